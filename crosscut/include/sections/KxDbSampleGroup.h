@@ -6,7 +6,8 @@
 // Record (version 1) after the styled entity: sectionsId [HardPointerId],
 // type [Char], useRange [Boolean], startStation, endStation [Double], lines
 // and view groups [Int32 count, HardPointerId each]. A newer version is
-// refused (eMakeMeProxy); a failed read leaves the group as it was.
+// refused (eMakeMeProxy) after the styled entity is read; other versions
+// read nothing more; a record that breaks off keeps what was read.
 #pragma once
 
 #include "KxScTypes.h"
@@ -80,8 +81,6 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
   ZcDbObjectId m_sectionsId;
   KxSc::SampleGroupType m_type = KxSc::kSampleGroupSelected;
   int m_useRange = 0;

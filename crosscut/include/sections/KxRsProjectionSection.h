@@ -9,8 +9,8 @@
 // [Int8], points [Int32 count, Point2d each], visibility [Boolean], style,
 // point label style, segment label style [HardPointerId], the source's own
 // record. Set record: version [UInt32, 1], count [Int32], each projection.
-// A newer version is refused (eMakeMeProxy); version 0 reads nothing; a
-// record that cannot be read changes nothing.
+// A newer version is refused (eMakeMeProxy); other versions read nothing; a
+// record that breaks off keeps what was read before the break.
 #pragma once
 
 #include <ge/Point2d.h>

@@ -8,10 +8,9 @@
 // inserted after anything else it is taken without a main one.
 //
 // Record after the label-set base: UInt32 version (1), Int32 count, each
-// generator inline. Version 0 holds no generators. A newer version is
-// refused (eMakeMeProxy); a failed read leaves the set as it was; a minor
-// generator with no main before it is dropped and reported on the command
-// line.
+// generator inline, each read generator appended by the rule above. Other
+// versions read nothing more; a newer version is refused (eMakeMeProxy); a
+// record that breaks off keeps the generators read before the break.
 #pragma once
 
 #include "KxRsCrossSectionGenerator.h"
@@ -58,7 +57,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   int place(int index, KxRsCrossSectionGenerator* generator, bool needsMain);
   // The object generators report to: the embedding one, else the set.
   ZcDbObject* generatorOwner() { return m_owner != nullptr ? m_owner : this; }

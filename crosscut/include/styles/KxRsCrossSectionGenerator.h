@@ -6,9 +6,9 @@
 // Filed inline after the label-generator base: UInt32 version (1),
 // generatorType [UInt8], section [SoftPointerId], stationDataName [String],
 // dimensionType [UInt8], dimensionValue [Double], minors [Int32 count, each
-// inline in this format]. A newer version is refused (eMakeMeProxy); an
-// offset generator whose step is not positive is refused (eInvalidInput),
-// since its offsets would never end. A failed read changes nothing.
+// inline in this format]. A newer version is refused (eMakeMeProxy); other
+// versions read nothing more; a record that breaks off keeps what was read.
+// An offset step that is not positive gives no offsets (they would never end).
 //
 // While one generator draws, a static labelling context (the generator, the
 // section, its line and view, the current point, offset or segment) answers

@@ -8,6 +8,7 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <toolkit/KxUtColor.h>
 
 #include <initializer_list>
 #include <memory>
@@ -20,17 +21,13 @@ CString ScLabelField(KxSt::ValueType type, const wchar_t* name) {
   return value != nullptr ? value->formatString() : CString();
 }
 
-// Index 0 is BYBLOCK.
-ZcCmColor ScLabelColor(int index) {
-  ZcCmColor color;
-  color.setColorIndex(static_cast<std::uint16_t>(index));
-  return color;
-}
+// The colour of a component as its text: "BYBLOCK" or a colour index.
+ZcCmColor ScLabelColor(const wchar_t* text) { return kxedStringToColor(CString(text)); }
 
 // One text component anchored on a location of the labelled object or on
 // another component of the layout.
 KxRsLabelEntityText* ScText(const wchar_t* name, const CString& contents, const wchar_t* anchor, int location,
-                            double height, double offsetX, double offsetY, int attachment, int colorIndex) {
+                            double height, double offsetX, double offsetY, int attachment, const wchar_t* color) {
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(name));
   text->contents().setValue(contents);
@@ -40,7 +37,7 @@ KxRsLabelEntityText* ScText(const wchar_t* name, const CString& contents, const 
   text->offsetX().setValue(offsetX);
   text->offsetY().setValue(offsetY);
   text->attachment().setValue(attachment);
-  text->color().setValue(ScLabelColor(colorIndex));
+  text->color().setValue(ScLabelColor(color));
   return text;
 }
 
@@ -58,7 +55,7 @@ KxRsLabelEntityLine* ScLine(const wchar_t* name, int from, double fromX, double 
   line->endPointAnchorPoint().setValue(to);
   line->endPointXOffset().setValue(toX);
   line->endPointYOffset().setValue(toY);
-  line->color().setValue(ScLabelColor(7));
+  line->color().setValue(ScLabelColor(L"7"));
   return line;
 }
 
@@ -70,23 +67,23 @@ KxDbLabelStyle* ScStyle(const CString& styleName, std::initializer_list<KxRsLabe
 }
 
 KxDbLabelStyle* ScTextStyle(const CString& styleName, const wchar_t* name, const CString& contents, int location,
-                            double height, double offsetX, double offsetY, int attachment, int colorIndex) {
+                            double height, double offsetX, double offsetY, int attachment, const wchar_t* color) {
   return ScStyle(styleName, {ScText(name, contents, L"<ОБЪЕКТ>", location, height, offsetX, offsetY, attachment,
-                                    colorIndex)});
+                                    color)});
 }
 
 }  // namespace
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleLine(const CString& name) {
   return ScTextStyle(name, L"Название (Текст)", ScLabelField(KxSt::kValueString, L"Название линии сечения"), 10, 2.5,
-                     0.0, 0.75, 6, 0);
+                     0.0, 0.75, 6, L"BYBLOCK");
 }
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStylePoint(const CString& name) {
   return ScTextStyle(name, L"Смещение - Отметка (Текст)",
                      ScLabelField(KxSt::kValueDistance, L"Смещение точки") + CString(L", ") +
                          ScLabelField(KxSt::kValueElevation, L"Отметка точки"),
-                     20, 1.0, 1.0, 1.0, 7, 7);
+                     20, 1.0, 1.0, 1.0, 7, L"7");
 }
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleOffset(const CString& name) {
@@ -94,7 +91,8 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleOffset(const CString& n
 }
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleTangent(const CString& name) {
-  return ScTextStyle(name, L"Уклон (Текст)", ScLabelField(KxSt::kValueGrade, L"Уклон"), 31, 2.5, 0.0, 0.75, 7, 0);
+  return ScTextStyle(name, L"Уклон (Текст)", ScLabelField(KxSt::kValueGrade, L"Уклон"), 31, 2.5, 0.0, 0.75, 7,
+                     L"BYBLOCK");
 }
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleOffsetElevation(const CString& name) {
@@ -103,7 +101,7 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleOffsetElevation(const C
                                           ScLabelField(KxSt::kValueDistance, L"Смещение точки вставки") +
                                           CString(L"\nОТМЕТКА = ") +
                                           ScLabelField(KxSt::kValueElevation, L"Отметка точки вставки"),
-                                      60, 2.5, 1.0, 1.0, 7, 7);
+                                      60, 2.5, 1.0, 1.0, 7, L"7");
   style->canBeDragged().setValue(1);
   return style;
 }
@@ -111,10 +109,9 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleOffsetElevation(const C
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleGrade(const CString& name) {
   KxRsLabelEntityLine* line = ScLine(L"Линия", 62, 0.0, 0.0, 64, 0.0, 0.0);
   line->draggedVisibility().setValue(1);
+  const CString grade = CString(L"Уклон: ") + ScLabelField(KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2");
   KxDbLabelStyle* style =
-      ScStyle(name, {line, ScText(L"Уклон (Текст)",
-                                  CString(L"Уклон: ") + ScLabelField(KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2"),
-                                  L"<ОБЪЕКТ>", 67, 2.5, 0.0, 1.0, 7, 7)});
+      ScStyle(name, {line, ScText(L"Уклон (Текст)", grade, L"<ОБЪЕКТ>", 67, 2.5, 0.0, 1.0, 7, L"7")});
   style->canBeDragged().setValue(1);
   return style;
 }
@@ -122,9 +119,9 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleGrade(const CString& na
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleAlignment(const CString& name) {
   return ScStyle(name, {ScLine(L"Ось (Линия)", 73, 0.0, 0.0, 71, 0.0, 5.0),
                         ScText(L"Название (Текст)", ScLabelField(KxSt::kValueString, L"Трасса - Название"),
-                               L"<ОБЪЕКТ>", 71, 2.5, 0.0, 6.0, 7, 7),
+                               L"<ОБЪЕКТ>", 71, 2.5, 0.0, 6.0, 7, L"7"),
                         ScText(L"Отметка (Текст)", ScLabelField(KxSt::kValueElevation, L"Отметка профиля"),
-                               L"Ось (Линия)", 0, 2.5, 5.0, -1.0, 0, 7)});
+                               L"Ось (Линия)", 0, 2.5, 5.0, -1.0, 0, L"7")});
 }
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleIntertrack(const CString& name) {
@@ -132,13 +129,13 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleIntertrack(const CStrin
                         ScLine(L"Засечка1 (Линия)", 83, -1.5, -1.5, 83, 1.5, 1.5),
                         ScLine(L"Засечка2 (Линия)", 85, -1.5, -1.5, 85, 1.5, 1.5),
                         ScText(L"Междупутье (Текст)", ScLabelField(KxSt::kValueDistance, L"Значение междупутья"),
-                               L"Размер (Линия)", 1, 2.5, 0.0, 1.0, 7, 7)});
+                               L"Размер (Линия)", 1, 2.5, 0.0, 1.0, 7, L"7")});
 }
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleProjection(const CString& name) {
   return ScStyle(name, {ScText(L"Название (Текст)", ScLabelField(KxSt::kValueString, L"Название проекции"),
-                               L"<ОБЪЕКТ>", 90, 2.5, 0.0, 1.0, 7, 7),
+                               L"<ОБЪЕКТ>", 90, 2.5, 0.0, 1.0, 7, L"7"),
                         ScText(L"Отметка (Текст)",
                                CString(L"Отметка: ") + ScLabelField(KxSt::kValueElevation, L"Отметка"), L"<ОБЪЕКТ>",
-                               90, 2.5, 0.0, -3.5, 7, 7)});
+                               90, 2.5, 0.0, -3.5, 7, L"7")});
 }

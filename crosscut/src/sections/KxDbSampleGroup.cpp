@@ -41,6 +41,8 @@ void SgSortByStation(ZcDbObjectIdArray& ids) {
                    [](double a, double b) { return a > b; });
 }
 
+// A member that does not open is passed over rather than stopping the host:
+// the ids come from the drawing, and a damaged one would stop it at every name.
 bool SgNameExists(const ZcDbObjectIdArray& ids, const CString& name) {
   for (int i = 0; i < ids.length(); ++i) {
     bool ok = false;
@@ -108,6 +110,8 @@ void KxDbSampleGroup::setEndStation(double station) {
   m_endStation = station;
 }
 
+// A container that does not open answers null instead of stopping the host:
+// the id comes from the drawing, and a damaged one must not end the session.
 KxDbSections* KxDbSampleGroup::sections(ZcDb::OpenMode mode) const {
   KxDbSections* container = nullptr;
   const ZcDbObjectId id = sectionsId();
@@ -121,6 +125,7 @@ int KxDbSampleGroup::lineCount() const {
   assertReadEnabled();
   return m_lines.length();
 }
+// An index outside the list answers null: reading past the list would crash.
 ZcDbObjectId KxDbSampleGroup::lineAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_lines.length() ? m_lines[index] : ZcDbObjectId::kNull;
@@ -176,10 +181,13 @@ int KxDbSampleGroup::viewGroupCount() const {
   assertReadEnabled();
   return m_viewGroups.length();
 }
+// An index outside the list answers null: reading past the list would crash.
 ZcDbObjectId KxDbSampleGroup::viewGroupAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_viewGroups.length() ? m_viewGroups[index] : ZcDbObjectId::kNull;
 }
+// A view group that does not open answers null instead of stopping the host:
+// the id comes from the drawing, and a damaged one must not end the session.
 KxDbSectionViewGroup* KxDbSampleGroup::viewGroup(int index, ZcDb::OpenMode mode) const {
   KxDbSectionViewGroup* group = nullptr;
   const ZcDbObjectId id = viewGroupAt(index);
@@ -208,7 +216,7 @@ void KxDbSampleGroup::viewGroupGetObjectIdArray(ZcDbObjectIdArray& ids, int sort
   ids = m_viewGroups;
   if (sortByName && ids.length() > 1)
     KxScExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return KxScMemberName(id, ok); },
-                     [](const CString& a, const CString& b) { return a.CompareNoCase(b) > 0; });
+                     [](const CString& a, const CString& b) { return a.CollateNoCase(b) > 0; });
 }
 ZcDbObjectId KxDbSampleGroup::viewGroupAtName(const CString& name) const {
   assertReadEnabled();
@@ -347,7 +355,8 @@ int KxDbSampleGroup::isChildObjectsOnLockedLayer() const {
 Zcad::ErrorStatus KxDbSampleGroup::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   const bool byContainer = !m_sectionsId.isNull() && idParenForErase() == m_sectionsId;
-  // Refused before anything changes: a section view on a locked layer.
+  // The locked-layer refusal comes before the base, which drops the group's
+  // style references: refused after it, a live group would have lost them.
   if (!byContainer && isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   if (byContainer) return Zcad::eOk;
@@ -364,7 +373,7 @@ Zcad::ErrorStatus KxDbSampleGroup::subErase(bool erasing) {
     KxDbStyleEntity* group = nullptr;
     if (zcdbOpenObject(group, m_viewGroups[g], ZcDb::kForWrite, true) != Zcad::eOk) continue;
     group->setParentForErase(this);
-    if (group->isErased() != erasing) group->erase(erasing);
+    group->erase(erasing);
     group->resetParentForErase();
     group->close();
   }
@@ -391,42 +400,33 @@ Zcad::ErrorStatus KxDbSampleGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSampleGroup::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSampleGroup::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readUInt32(&version);
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   ZcDbHardPointerId sections;
-  std::int8_t type = 2;
-  int useRange = 0;
-  double start = 0, end = 0;
   filer->readHardPointerId(&sections);
+  m_sectionsId = sections;
+  std::int8_t type = 0;
   filer->readInt8(&type);
-  filer->readBoolean(&useRange);
-  filer->readDouble(&start);
-  filer->readDouble(&end);
-  ZcDbObjectIdArray lists[2];
-  for (ZcDbObjectIdArray& list : lists) {
+  m_type = static_cast<KxSc::SampleGroupType>(type);
+  filer->readBoolean(&m_useRange);
+  filer->readDouble(&m_startStation);
+  filer->readDouble(&m_endStation);
+  for (ZcDbObjectIdArray* list : {&m_lines, &m_viewGroups}) {
     std::int32_t count = 0;
-    if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    filer->readInt32(&count);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    // A count the record cannot hold is refused before the list is sized:
+    // a damaged one would have the list take all memory.
     if (!kxst::countFits(filer, count, 1)) return kxst::refuse(filer, Zcad::eInvalidInput);
+    list->setLogicalLength(count);
     for (std::int32_t i = 0; i < count; ++i) {
       ZcDbHardPointerId id;
       filer->readHardPointerId(&id);
-      list.append(id);
+      (*list)[i] = id;
     }
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_sectionsId = sections;
-  m_type = static_cast<KxSc::SampleGroupType>(type);
-  m_useRange = useRange;
-  m_startStation = start;
-  m_endStation = end;
-  m_lines = lists[0];
-  m_viewGroups = lists[1];
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -154,7 +154,7 @@ int CsgValue(const CString& name, COleVariant& value, const KxStValue* format) {
     else if (name.Compare(kCsgSlopeLength) == 0) value = COleVariant(s.distanceTo(e));
     else if (name.Compare(kCsgGrade) == 0) {
       const double dx = e.x - s.x;
-      if (dx == 0.0) return 0;
+      if (dx == 0.0) return 0;  // a vertical segment has no grade: dividing would give no number
       value = COleVariant((kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx);
     } else if (name.Compare(kCsgStartOffset) == 0) value = COleVariant(s.x);
     else if (name.Compare(kCsgStartElevation) == 0) value = COleVariant(s.y);
@@ -194,8 +194,9 @@ void CsgPointLocations(KxStFeatureData& data) {
 
 ZcDbDatabase* CsgDatabase() { return zcdbHostApplicationServices()->workingDatabase(); }
 
-// Opens a generator's label style; null when it does not open (an erased
-// style leaves its labels out).
+// Opens a generator's label style; null when it does not open, and its labels
+// are left out instead of stopping the host: the id comes from the drawing,
+// and a dangling or erased one would stop it at every redraw.
 KxDbLabelStyle* CsgOpenStyle(const ZcDbObjectId& id) {
   KxDbLabelStyle* style = nullptr;
   if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;

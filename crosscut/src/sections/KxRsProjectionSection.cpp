@@ -108,7 +108,7 @@ void KxRsProjectionSection::removePointAt(int index) {
 void KxRsProjectionSection::removePointALL() { m_points.clear(); }
 
 int KxRsProjectionSection::setFromOldProjection(const KxRsSectionViewProjection* old) {
-  if (old == nullptr) return 0;
+  if (old == nullptr) return 0;  // nothing to take: reading through null would crash
   KxRsProjectionSource& s = *m_source;
   s.setName(old->name());
   s.setDescription(old->description());
@@ -122,12 +122,7 @@ int KxRsProjectionSection::setFromOldProjection(const KxRsSectionViewProjection*
   s.setSemanticDiameter(old->semanticDiameter());
   s.setSemanticCount(old->semanticCount());
   s.setSemanticNote(old->semanticNote());
-  // A name another projection of the line holds gets the next free one.
-  const CString name = old->name();
-  KxDbSampleLine* line = ownerSampleLine();
-  m_name = line != nullptr && m_name.CompareNoCase(name) != 0 && line->projectionSet().contains(name) != 0
-               ? line->projectionSet().nextName(name)
-               : name;
+  m_name = old->name();
   m_description = old->description();
   // The old point already carries its shift: it is not shifted again.
   m_points.assign(1, ZcGePoint2d(old->offset(), old->elevation()));
@@ -157,38 +152,31 @@ Zcad::ErrorStatus KxRsProjectionSection::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
-  if (version == 0) return filer->filerStatus();
-  CString name, description;
+  if (version != 1) return filer->filerStatus();
+  filer->readString(m_name);
+  filer->readString(m_description);
   std::int8_t type = 0;
-  std::int32_t count = 0;
-  filer->readString(name);
-  filer->readString(description);
   filer->readInt8(&type);
+  m_type = type;
+  std::int32_t count = 0;
   filer->readInt32(&count);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A count the record cannot hold is refused before the points are sized:
+  // a damaged one would have them take all memory.
   if (!kxst::countFits(filer, count, 16)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  std::vector<ZcGePoint2d> points(static_cast<std::size_t>(count));
-  for (ZcGePoint2d& p : points) filer->readPoint2d(&p);
-  int visibility = 1;
-  filer->readBoolean(&visibility);
+  m_points.assign(static_cast<std::size_t>(count), ZcGePoint2d());
+  for (ZcGePoint2d& p : m_points) filer->readPoint2d(&p);
+  filer->readBoolean(&m_visibility);
   ZcDbHardPointerId style, pointStyle, segmentStyle;
   filer->readHardPointerId(&style);
-  filer->readHardPointerId(&pointStyle);
-  filer->readHardPointerId(&segmentStyle);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  KxRsProjectionSource source(ownerDbObject());
-  if (const Zcad::ErrorStatus es = source.dwgInFields(filer); es != Zcad::eOk) return kxst::refuse(filer, es);
-  m_name = name;
-  m_description = description;
-  m_type = type;
-  m_points = std::move(points);
-  m_visibility = visibility;
   m_styleId = style;
+  filer->readHardPointerId(&pointStyle);
   m_pointLabelStyleId = pointStyle;
+  filer->readHardPointerId(&segmentStyle);
   m_segmentLabelStyleId = segmentStyle;
-  *m_source = source;
   m_shiftPending = false;
-  return Zcad::eOk;
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  return m_source->dwgInFields(filer);
 }
 
 // --- the update ---
@@ -215,9 +203,9 @@ bool PrjNetElevation(const KxDbNet* net, const ZcGePoint2d& at, int elevationTyp
 }  // namespace
 
 int KxRsProjectionSection::updateProjection() {
+  assertWriteEnabled();
   KxDbSampleLine* line = ownerSampleLine();
   if (line == nullptr) return 0;
-  assertWriteEnabled();
   const int objectType = m_source->objectType();
   const int elevationType = m_source->elevationType();
   const double delta = m_source->elevationDelta();
@@ -243,7 +231,8 @@ int KxRsProjectionSection::updateProjection() {
                  b != nullptr && objectType == KxSt::kProjectionPlatformBlock) {
         at = b->position();
         z = at.z;
-      } else if (const KxDbPoint* g = KxDbPoint::cast(entity); g != nullptr && objectType == KxSt::kProjectionGeoPoint) {
+      } else if (const KxDbPoint* g = KxDbPoint::cast(entity);
+                 g != nullptr && objectType == KxSt::kProjectionGeoPoint) {
         at = g->GetMarkerPosition();
         z = g->GetDescElevation();
       } else {
@@ -272,6 +261,7 @@ int KxRsProjectionSection::updateProjection() {
       case KxSt::kProjectionElevationObject:
       case KxSt::kProjectionElevationObjectTop:
       case KxSt::kProjectionElevationObjectAxis:
+        // No value stays no value: shifted, it would pass for a real elevation.
         if (applyShift && p.y != KxSt::kNoValue) p.y += delta;
         break;
       case KxSt::kProjectionElevationSection:
@@ -375,21 +365,17 @@ Zcad::ErrorStatus KxRsProjectionSectionSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
-  if (version == 0) return filer->filerStatus();
+  if (version != 1) return filer->filerStatus();
   std::int32_t n = 0;
-  if (const Zcad::ErrorStatus es = filer->readInt32(&n); es != Zcad::eOk) return es;
-  // A projection takes at least its version, names, counts and source.
-  if (!kxst::countFits(filer, n, 40)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  std::vector<std::unique_ptr<KxRsProjectionSection>> read;
-  for (std::int32_t i = 0; i < n; ++i) {
-    auto p = std::make_unique<KxRsProjectionSection>();
-    if (const Zcad::ErrorStatus es = p->dwgInFields(filer); es != Zcad::eOk) return kxst::refuse(filer, es);
-    read.push_back(std::move(p));
-  }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  filer->readInt32(&n);
   removeAll();
-  for (auto& p : read) append(p.release());
-  return Zcad::eOk;
+  for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
+    auto* projection = new KxRsProjectionSection();
+    const Zcad::ErrorStatus es = projection->dwgInFields(filer);
+    append(projection);
+    if (es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
 }
 
 // --- labels in a section view ---

@@ -18,15 +18,15 @@ bool CsgEqual(double a, double b) { return std::fabs(a - b) <= ZcGeContext::gTol
 // is bounded so that a damaged record cannot exhaust the stack.
 constexpr int kCsgMaxDepth = 8;
 
-bool CsgIsOffsetType(int type) { return type == KxRsCrossSectionGenerator::kOffsetMain ||
-                                         type == KxRsCrossSectionGenerator::kOffsetMinor; }
-
 }  // namespace
 
-KxRsCrossSectionGenerator::KxRsCrossSectionGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {}
+KxRsCrossSectionGenerator::KxRsCrossSectionGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {
+  m_overrides.rehash(1000);
+}
 
 KxRsCrossSectionGenerator::KxRsCrossSectionGenerator(const KxRsCrossSectionGenerator& other)
     : KxRsLabelGenerator(nullptr) {
+  m_overrides.rehash(1000);
   *this = other;
 }
 
@@ -111,6 +111,7 @@ int KxRsCrossSectionGenerator::minorCount() const {
   return static_cast<int>(m_minors.size());
 }
 
+// An index outside the list answers null: reading past the list would crash.
 KxRsCrossSectionGenerator* KxRsCrossSectionGenerator::minorAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < minorCount() ? m_minors[static_cast<std::size_t>(index)].get() : nullptr;
@@ -233,49 +234,31 @@ Zcad::ErrorStatus KxRsCrossSectionGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   return readRecord(filer, 0);
 }
 
-// The record is read into a generator of its own and taken over only whole.
 Zcad::ErrorStatus KxRsCrossSectionGenerator::readRecord(ZcDbDwgFiler* filer, int depth) {
   if (depth > kCsgMaxDepth) return kxst::refuse(filer, Zcad::eInvalidInput);
-  KxRsCrossSectionGenerator read(nullptr);
-  if (const Zcad::ErrorStatus es = read.KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readUInt32(&version);
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version == 1) {
-    std::uint8_t type = 0, dimension = 0;
-    ZcDbSoftPointerId section;
-    std::int32_t count = 0;
-    filer->readUInt8(&type);
-    filer->readSoftPointerId(&section);
-    filer->readString(read.m_stationDataName);
-    filer->readUInt8(&dimension);
-    filer->readDouble(&read.m_dimensionValue);
-    filer->readInt32(&count);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (type > kSegment || dimension > kDimensionBelow || !std::isfinite(read.m_dimensionValue))
-      return kxst::refuse(filer, Zcad::eInvalidInput);
-    read.m_type = static_cast<GeneratorType>(type);
-    read.m_sectionId = section;
-    read.m_dimensionType = static_cast<DimensionType>(dimension);
-    // A minor takes at least the base's version, its own version and count.
-    if (!kxst::countFits(filer, count, 12)) return kxst::refuse(filer, Zcad::eInvalidInput);
-    for (std::int32_t i = 0; i < count; ++i) {
-      auto minor = std::make_unique<KxRsCrossSectionGenerator>(nullptr);
-      if (const Zcad::ErrorStatus es = minor->readRecord(filer, depth + 1); es != Zcad::eOk) return es;
-      read.m_minors.push_back(std::move(minor));
-    }
-  }
-  // Offsets at a step that is not positive would never end.
-  if (CsgIsOffsetType(read.m_type) && !(read.step() > 0.0 && std::isfinite(read.step())))
-    return kxst::refuse(filer, Zcad::eInvalidInput);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  KxRsLabelGenerator::operator=(read);
-  m_type = read.m_type;
-  m_sectionId = read.m_sectionId;
-  m_stationDataName = read.m_stationDataName;
-  m_dimensionType = read.m_dimensionType;
-  m_dimensionValue = read.m_dimensionValue;
+  if (version != 1) return filer->filerStatus();
+  std::uint8_t type = 0, dimension = 0;
+  ZcDbSoftPointerId section;
+  filer->readUInt8(&type);
+  m_type = static_cast<GeneratorType>(type);
+  filer->readSoftPointerId(&section);
+  m_sectionId = section;
+  filer->readString(m_stationDataName);
+  filer->readUInt8(&dimension);
+  m_dimensionType = static_cast<DimensionType>(dimension);
+  filer->readDouble(&m_dimensionValue);
+  std::int32_t count = 0;
+  filer->readInt32(&count);
   m_minors.clear();
-  for (auto& minor : read.m_minors) minorAppend(minor.release());
-  return Zcad::eOk;
+  for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
+    auto minor = std::make_unique<KxRsCrossSectionGenerator>(nullptr);
+    const Zcad::ErrorStatus es = minor->readRecord(filer, depth + 1);
+    minorAppend(minor.release());
+    if (es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
 }

@@ -44,6 +44,7 @@ int KxDbCrossSectionLabelSet::count() const {
   return static_cast<int>(m_generators.size());
 }
 
+// An index outside the list answers null: reading past the list would crash.
 KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::at(int index) const {
   assertReadEnabled();
   return index >= 0 && index < static_cast<int>(m_generators.size()) ? m_generators[static_cast<std::size_t>(index)]
@@ -55,7 +56,7 @@ KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::append(KxRsCrossSectionGene
   auto* generator = new KxRsCrossSectionGenerator(nullptr);
   generator->setGeneratorType(type);
   generator->setStyleId(styleId);
-  return append(generator) ? generator : nullptr;
+  return append(generator) ? generator : nullptr;  // a refused one is freed: handing it out would dangle
 }
 
 int KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator* generator) {
@@ -114,6 +115,10 @@ void KxDbCrossSectionLabelSet::sort() {
         std::swap(m_generators[i], m_generators[j]);
 }
 
+// The style manager passes the drawing whose tree it builds, which need not
+// be the working one: styles of the working drawing would be ids of another
+// drawing there. A tree node that does not open leaves the generator without
+// a style instead of stopping the host: the tree is read from the drawing.
 void KxDbCrossSectionLabelSet::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   if (db == nullptr) db = zcdbHostApplicationServices()->workingDatabase();
@@ -145,32 +150,19 @@ Zcad::ErrorStatus KxDbCrossSectionLabelSet::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbCrossSectionLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A set that cannot be read keeps what it had.
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbCrossSectionLabelSet::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  filer->readUInt32(&version);
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  std::vector<std::unique_ptr<KxRsCrossSectionGenerator>> read;
-  if (version == 1) {
-    std::int32_t n = 0;
-    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (!kxst::countFits(filer, n, 12)) return kxst::refuse(filer, Zcad::eInvalidInput);
-    for (std::int32_t i = 0; i < n; ++i) {
-      auto generator = std::make_unique<KxRsCrossSectionGenerator>(nullptr);
-      if (const Zcad::ErrorStatus es = generator->dwgInFields(filer); es != Zcad::eOk) return es;
-      read.push_back(std::move(generator));
-    }
-  }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version != 1) return filer->filerStatus();
+  std::int32_t n = 0;
+  filer->readInt32(&n);
   removeAll();
-  int dropped = 0;
-  for (auto& generator : read) dropped += append(generator.release()) ? 0 : 1;
-  if (dropped > 0)
-    zcutPrintf(L"\nНабор подписей сечения \"%s\": вспомогательных смещений без главных удалено: %d",
-               static_cast<const wchar_t*>(name()), dropped);
-  return Zcad::eOk;
+  for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
+    auto* generator = new KxRsCrossSectionGenerator(nullptr);
+    const Zcad::ErrorStatus es = generator->dwgInFields(filer);
+    append(generator);
+    if (es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
 }

@@ -284,7 +284,7 @@ void PrjFill(KxRsProjectionSectionSet& set) {
   set.append(b);
 }
 
-TEST(ProjectionSectionRecord, RoundTripsAndRefusesLaterOrDamagedRecords) {
+TEST(ProjectionSectionRecord, RoundTripsRefusesLaterAndKeepsWhatWasRead) {
   KxRsProjectionSectionSet set;
   PrjFill(set);
   const auto good = kxp::testing::filedBytes(set);
@@ -315,9 +315,24 @@ TEST(ProjectionSectionRecord, RoundTripsAndRefusesLaterOrDamagedRecords) {
   inner.writeInt32(1);
   inner.writeUInt32(2);
   for (int i = 0; i < 8; ++i) inner.writeDouble(0.0);  // room for the fields it would have
-  sctest::ExpectLaterVersionRefused<KxRsProjectionSectionSet>(inner.buffer());
+  KxRsProjectionSectionSet withLater;
+  PrjFill(withLater);
+  EXPECT_EQ(kxp::testing::readBytesInto(withLater, inner.buffer()), Zcad::eMakeMeProxy);
+  ASSERT_EQ(withLater.count(), 1);  // the set was emptied, the later projection read nothing
+  EXPECT_EQ(withLater.at(0)->name(), CString());
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxRsProjectionSectionSet>(good, 3000, 656040u);
+  // Cut inside the second projection: the first one stays as read.
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 8);
+  KxRsProjectionSectionSet shortRead;
+  EXPECT_NE(kxp::testing::readBytesInto(shortRead, cut), Zcad::eOk);
+  ASSERT_GE(shortRead.count(), 1);
+  EXPECT_EQ(shortRead.at(0)->name(), CString(L"Труба"));
+  EXPECT_EQ(shortRead.at(0)->pointCount(), 2);
+
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 656040u, [](const std::vector<std::uint8_t>& bytes) {
+    KxRsProjectionSectionSet target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -7,6 +7,8 @@
 #include "KxDbSectionViewGroup.h"
 #include "RecordDamageTesting.h"
 
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
@@ -172,7 +174,67 @@ TEST_F(SampleGroup, NamesViewsAndErasing) {
   EXPECT_EQ(c->groupAt(0), groupId);
 }
 
-TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
+TEST_F(SampleGroup, ViewGroupsSortAndMatchByNameWithoutRegardToCase) {
+  const ZcDbObjectId groupId = MakeGroup(KxSc::kSampleGroupSelected);
+  std::vector<ZcDbObjectId> ids;
+  for (const wchar_t* name : {L"Окна Б", L"окна а", L"Окна В"}) {
+    auto* viewGroup = new KxDbSectionViewGroup();
+    viewGroup->setName(CString(name));
+    ids.push_back(Append(viewGroup));
+  }
+  Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+  for (const ZcDbObjectId& id : ids) group->viewGroupAppend(id);
+  ZcDbObjectIdArray sorted;
+  group->viewGroupGetObjectIdArray(sorted, 1);
+  ASSERT_EQ(sorted.length(), 3);
+  EXPECT_EQ(sorted[0], ids[1]);
+  EXPECT_EQ(sorted[1], ids[0]);
+  EXPECT_EQ(sorted[2], ids[2]);
+  ZcDbObjectIdArray asListed;
+  group->viewGroupGetObjectIdArray(asListed, 0);
+  EXPECT_EQ(asListed[0], ids[0]);
+  EXPECT_EQ(group->viewGroupAtName(CString(L"ОКНА В")), ids[2]);
+  EXPECT_TRUE(group->viewGroupAtName(CString(L"Окна Г")).isNull());
+  EXPECT_EQ(group->viewGroupNextName(CString(L"окна б")), CString(L"окна б (1)"));
+}
+
+TEST_F(SampleGroup, AViewOnALockedLayerRefusesTheEraseAndChangesNothing) {
+  const ZcDbObjectId groupId = MakeGroup(KxSc::kSampleGroupSelected);
+  ZcDbObjectId layerId;
+  {
+    ZcDbLayerTable* table = nullptr;
+    ASSERT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* layer = new ZcDbLayerTableRecord();
+    layer->setName(L"Закрытый");
+    layer->setIsLocked(true);
+    EXPECT_EQ(table->add(layerId, layer), Zcad::eOk);
+    layer->close();
+    table->close();
+  }
+  auto* view = new KxDbSectionView();
+  view->setLayer(layerId);
+  const ZcDbObjectId viewId = Append(view);
+  auto* viewGroup = new KxDbSectionViewGroup();
+  viewGroup->viewAppend(viewId);
+  const ZcDbObjectId viewGroupId = Append(viewGroup);
+  {
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+    EXPECT_EQ(group->viewGroupAppend(viewGroupId), 1);
+    EXPECT_EQ(group->viewGroupAppend(viewGroupId), 1);  // no look for a duplicate
+    EXPECT_EQ(group->viewGroupCount(), 2);
+    group->viewGroupRemoveAt(2);                        // outside: nothing changes
+    EXPECT_EQ(group->viewGroupCount(), 2);
+    EXPECT_EQ(group->isChildObjectsOnLockedLayer(), 1);
+    EXPECT_EQ(static_cast<int>(group->erase()), 87);
+  }
+  EXPECT_FALSE(groupId.isErased());
+  EXPECT_FALSE(viewGroupId.isErased());
+  Opened<KxDbSections> c(containerId);
+  ASSERT_EQ(c->groupCount(), 1);
+  EXPECT_EQ(c->groupAt(0), groupId);
+}
+
+TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndKeepsWhatWasRead) {
   KxDbSampleGroup group;
   group.setName(CString(L"Группа"));
   group.setType(KxSc::kSampleGroupRange);
@@ -190,9 +252,23 @@ TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   group.KxDbStyleEntity::dwgOutFields(&later);
   later.writeUInt32(2);
-  sctest::ExpectLaterVersionRefused<KxDbSampleGroup>(later.buffer());
+  KxDbSampleGroup newer;
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, later.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.name(), CString(L"Группа"));  // the styled entity was read first
+  EXPECT_EQ(newer.type(), KxSc::kSampleGroupSelected);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSampleGroup>(good, 3000, 332374u);
+  // Cut inside the view-group ids: the head and the ids before the cut stay.
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 4);
+  KxDbSampleGroup shortRead;
+  EXPECT_NE(kxp::testing::readBytesInto(shortRead, cut), Zcad::eOk);
+  EXPECT_EQ(shortRead.type(), KxSc::kSampleGroupRange);
+  EXPECT_EQ(shortRead.startStation(), 10.0);
+  EXPECT_EQ(shortRead.endStation(), 90.0);
+
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 332374u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSampleGroup target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -174,13 +174,14 @@ TEST(CrossSectionLabelSet, CopiesAndFilingKeepNestedMinors) {
   EXPECT_NE(copy.at(0), back.at(0));
   EXPECT_EQ(copy.at(0)->minorAt(0)->mainGenerator(), copy.at(0));
 
-  // The record of the earlier form holds no generators.
+  // A record of another version reads nothing of its own: the set keeps
+  // its generators.
   kxp::MemoryDwgFiler empty(ZcDb::kCopyFiler, nullptr);
   KxDbCrossSectionLabelSet blank;
   blank.KxDbLabelSet::dwgOutFields(&empty);
   empty.writeUInt32(0);
   ASSERT_EQ(kxp::testing::readBytesInto(back, empty.buffer()), Zcad::eOk);
-  EXPECT_EQ(back.count(), 0);
+  EXPECT_EQ(back.count(), 2);
 }
 
 // A set record with the given generators written as they are.
@@ -197,17 +198,25 @@ std::vector<std::uint8_t> LsRecord(std::uint32_t version, const std::vector<Gen*
   return out.buffer();
 }
 
-TEST(CrossSectionLabelSet, StoredRecordsThatCannotBeDrawnAreRefusedOrDropped) {
+TEST(CrossSectionLabelSet, StoredRecordsReadAsStoredAndDropStrayMinors) {
   KxDbCrossSectionLabelSet set;
   set.append(Make(Gen::kBreakPoint));
   const auto before = kxp::testing::filedBytes(set);
-  // A later version, and an offset generator without a positive step.
+  // A later version reads nothing of its own.
   EXPECT_EQ(kxp::testing::readBytesInto(set, LsRecord(2, {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(set), before);
+  // A step that is not positive is kept as stored (it draws no offsets).
   for (double step : {0.0, -5.0}) {
-    EXPECT_NE(kxp::testing::readBytesInto(set, LsRecord(1, {Make(Gen::kOffsetMain, step)})), Zcad::eOk);
-    EXPECT_EQ(kxp::testing::filedBytes(set), before);
+    ASSERT_EQ(kxp::testing::readBytesInto(set, LsRecord(1, {Make(Gen::kOffsetMain, step)})), Zcad::eOk);
+    ASSERT_EQ(set.count(), 1);
+    EXPECT_EQ(set.at(0)->step(), step);
   }
+  // A record cut inside its second generator keeps the first.
+  auto cut = LsRecord(1, {Make(Gen::kSegment), Make(Gen::kOffsetMain)});
+  cut.resize(cut.size() - 6);
+  EXPECT_NE(kxp::testing::readBytesInto(set, cut), Zcad::eOk);
+  ASSERT_GE(set.count(), 1);
+  EXPECT_EQ(set.at(0)->generatorType(), Gen::kSegment);
   // A minor with no main before it is dropped; the rest reads.
   ASSERT_EQ(kxp::testing::readBytesInto(
                 set, LsRecord(1, {Make(Gen::kSegment), Make(Gen::kOffsetMinor), Make(Gen::kOffsetMain)})),
@@ -220,12 +229,7 @@ TEST(CrossSectionLabelSet, StoredRecordsThatCannotBeDrawnAreRefusedOrDropped) {
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 384643u, [](const std::vector<std::uint8_t>& bytes) {
     KxDbCrossSectionLabelSet target;
     target.append(Make(Gen::kSegment));
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, bytes);
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
