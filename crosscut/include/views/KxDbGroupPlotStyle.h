@@ -6,9 +6,11 @@
 // Record after the object style's part: UInt32 version (3), plotRule
 // [UInt8], inRowCount, inColumnCount [Int32], startCorner, alignView,
 // cellSize [UInt8], rowSpace, columnSpace [Double], useBandBound [Boolean]
-// (2+), kilometreRatio [Int32] (3+). A newer version fails with
-// eMakeMeProxy; a failed read leaves the style as it was. Counts and the
-// kilometre ratio below 1 are refused by the setters and the reader.
+// (2+), kilometreRatio [Int32] (3+); version 0 holds nothing after the
+// version. Fields are read in place, so those a record does not hold keep
+// their values. A newer version fails with eMakeMeProxy (301) after the
+// object style's part. The layout takes counts and a kilometre ratio below
+// 1 as 1.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -69,7 +71,6 @@ public:
     ZcDbObjectId viewId;
     double leftPart = 0.0;   // from the view's left edge to its axis
     double rightPart = 0.0;  // from the axis to the right edge
-    double bottomPart = 0.0; // from the extents' bottom up to the datum
     double axisOffset = KxSt::kNoValue;
     double station = 0.0;
     int kilometre = INT_MIN;
@@ -88,8 +89,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
   struct Fields {
     PlotRule plotRule = kRows;
     long inRowCount = 3;

@@ -7,7 +7,6 @@
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
 #include <appearance/KxStFeatureData.h>
-#include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -117,7 +116,9 @@ void SvsReadAxe(ZcDbDwgFiler* filer, KxDbSectionViewStyle::Axe& a, std::uint32_t
   filer->readString(a.minorContent);
 }
 
-// 1000 over a scale, truncated; no value for a zero or unusable scale.
+// 1000 over a scale, truncated to a 32-bit integer. A zero scale, or one
+// whose quotient lies outside the integer range, gives no value: converting
+// such a quotient to an integer is undefined and would store garbage.
 void SvsScale(double scale, COleVariant& value) {
   if (scale == 0.0 || !std::isfinite(1000.0 / scale) || std::abs(1000.0 / scale) > 2147483647.0) return;
   value = COleVariant(static_cast<long>(std::trunc(1000.0 / scale)));
@@ -184,13 +185,19 @@ double KxDbSectionViewStyle::titleTextHeight() const { assertReadEnabled(); retu
 void KxDbSectionViewStyle::setTitleTextHeight(double value) { assertWriteEnabled(); m.titleTextHeight = value; }
 CString KxDbSectionViewStyle::titleContent() const { assertReadEnabled(); return m.titleContent; }
 void KxDbSectionViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m.titleContent = text; }
-int KxDbSectionViewStyle::titleLocation() const { assertReadEnabled(); return m.titleLocation; }
-void KxDbSectionViewStyle::setTitleLocation(int value) {
+KxSt::AnchorLocationType KxDbSectionViewStyle::titleLocation() const {
+  assertReadEnabled();
+  return static_cast<KxSt::AnchorLocationType>(m.titleLocation);
+}
+void KxDbSectionViewStyle::setTitleLocation(KxSt::AnchorLocationType value) {
   assertWriteEnabled();
   m.titleLocation = static_cast<unsigned char>(value);
 }
-int KxDbSectionViewStyle::titleAttachment() const { assertReadEnabled(); return m.titleAttachment; }
-void KxDbSectionViewStyle::setTitleAttachment(int value) {
+KxSt::TextAttachmentType KxDbSectionViewStyle::titleAttachment() const {
+  assertReadEnabled();
+  return static_cast<KxSt::TextAttachmentType>(m.titleAttachment);
+}
+void KxDbSectionViewStyle::setTitleAttachment(KxSt::TextAttachmentType value) {
   assertWriteEnabled();
   m.titleAttachment = static_cast<unsigned char>(value);
 }
@@ -237,37 +244,29 @@ Zcad::ErrorStatus KxDbSectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSectionViewStyle::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   // Records of 35 components get the horizontal geometry points.
   if (m_arrDisplayStyles2d.length() == kComponentCount - 1)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSvsComponentNames[35]), this, 1, 0));
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  Fields f = m;
-  Axe axes[4] = {m_axes[0], m_axes[1], m_axes[2], m_axes[3]};
+  // Read in place: a record cut short keeps what was read before the cut.
   ZcDbHardPointerId text;
   filer->readHardPointerId(&text);
-  f.titleTextStyle = text;
-  filer->readDouble(&f.titleTextHeight);
-  filer->readString(f.titleContent);
-  filer->readUInt8(&f.titleLocation);
-  filer->readUInt8(&f.titleAttachment);
-  filer->readDouble(&f.titleOffsetX);
-  filer->readDouble(&f.titleOffsetY);
-  filer->readDouble(&f.titleBorderGap);
-  filer->readBoolean(&f.clipHorizontalGrid);
-  filer->readBoolean(&f.clipVerticalGrid);
-  for (Axe& axe : axes) SvsReadAxe(filer, axe, version);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m = f;
-  for (int i = 0; i < 4; ++i) m_axes[i] = axes[i];
-  return Zcad::eOk;
+  m.titleTextStyle = text;
+  filer->readDouble(&m.titleTextHeight);
+  filer->readString(m.titleContent);
+  filer->readUInt8(&m.titleLocation);
+  filer->readUInt8(&m.titleAttachment);
+  filer->readDouble(&m.titleOffsetX);
+  filer->readDouble(&m.titleOffsetY);
+  filer->readDouble(&m.titleBorderGap);
+  filer->readBoolean(&m.clipHorizontalGrid);
+  filer->readBoolean(&m.clipVerticalGrid);
+  for (Axe& axe : m_axes) SvsReadAxe(filer, axe, version);
+  return filer->filerStatus();
 }
 
 // --- named values ---
@@ -288,9 +287,10 @@ const SvsNamedValue kSvsTitleValues[] = {
     {KxSt::kValueDistance, L"Правое смещение"},       {KxSt::kValueElevation, L"Диапазон отметок"},
     {KxSt::kValueElevation, L"Нижняя отметка"},       {KxSt::kValueElevation, L"Верхняя отметка"}};
 
-void SvsConnect(KxStFeatureData& data, std::initializer_list<SvsNamedValue> values) {
+template <class Callback>
+void SvsConnect(KxStFeatureData& data, Callback callback, std::initializer_list<SvsNamedValue> values) {
   data.removeAll();
-  data.setFeatureGetValueFunc(&KxDbSectionViewStyle::layout_FeatureGetValue);
+  data.setFeatureGetValueFunc(callback);
   for (const SvsNamedValue& v : values)
     if (KxStValue* value = kxstDefaultValue(v.type, v.name); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
@@ -305,22 +305,25 @@ void KxDbSectionViewStyle::connectToTitleData(KxStFeatureData& data) {
 }
 
 void KxDbSectionViewStyle::connectToAxeTitleData(KxStFeatureData& data) {
-  SvsConnect(data, {{KxSt::kValueDistance, L"Ширина окна смещений"},
-                    {KxSt::kValueDistance, L"Левое смещение"},
-                    {KxSt::kValueDistance, L"Правое смещение"},
-                    {KxSt::kValueInteger, L"Масштаб горизонтальный"},
-                    {KxSt::kValueInteger, L"Масштаб вертикальный"},
-                    {KxSt::kValueElevation, L"Диапазон отметок"},
-                    {KxSt::kValueElevation, L"Нижняя отметка"},
-                    {KxSt::kValueElevation, L"Верхняя отметка"}});
+  SvsConnect(data, &layout_FeatureGetValue,
+             {{KxSt::kValueDistance, L"Ширина окна смещений"},
+              {KxSt::kValueDistance, L"Левое смещение"},
+              {KxSt::kValueDistance, L"Правое смещение"},
+              {KxSt::kValueInteger, L"Масштаб горизонтальный"},
+              {KxSt::kValueInteger, L"Масштаб вертикальный"},
+              {KxSt::kValueElevation, L"Диапазон отметок"},
+              {KxSt::kValueElevation, L"Нижняя отметка"},
+              {KxSt::kValueElevation, L"Верхняя отметка"}});
 }
 
 void KxDbSectionViewStyle::connectToTickHorizontalData(KxStFeatureData& data) {
-  SvsConnect(data, {{KxSt::kValueDistance, L"Значение смещения"}, {KxSt::kValueDouble, L"Значение по оси абсцисс"}});
+  SvsConnect(data, &layout_FeatureGetValue,
+             {{KxSt::kValueDistance, L"Значение смещения"}, {KxSt::kValueDouble, L"Значение по оси абсцисс"}});
 }
 
 void KxDbSectionViewStyle::connectToTickVerticalData(KxStFeatureData& data) {
-  SvsConnect(data, {{KxSt::kValueElevation, L"Значение отметки"}, {KxSt::kValueDouble, L"Значение по оси ординат"}});
+  SvsConnect(data, &layout_FeatureGetValue,
+             {{KxSt::kValueElevation, L"Значение отметки"}, {KxSt::kValueDouble, L"Значение по оси ординат"}});
 }
 
 int KxDbSectionViewStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {

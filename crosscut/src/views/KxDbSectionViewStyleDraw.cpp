@@ -263,6 +263,8 @@ void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScView
   }
 }
 
+// Each axis routine empties the drawing context when it ends: it points at
+// the frame value, which may be gone after the call.
 void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                        ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const {
   assertReadEnabled();
@@ -289,6 +291,34 @@ void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, const KxScViewFram
   layout_data = LayoutData();
 }
 
+// --- the view's frame ---
+
+void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                    ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                    ZcGePolyline2d* clipOutline) const {
+  drawView(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipOutline);
+}
+void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                       ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                       ZcGiClipBoundary* clipBoundary) const {
+  drawAxeLeft(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+}
+void KxDbSectionViewStyle::drawAxeRight(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                        ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                        ZcGiClipBoundary* clipBoundary) const {
+  drawAxeRight(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+}
+void KxDbSectionViewStyle::drawAxeTop(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                      ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                      ZcGiClipBoundary* clipBoundary) const {
+  drawAxeTop(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+}
+void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                         ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                         ZcGiClipBoundary* clipBoundary) const {
+  drawAxeBottom(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+}
+
 // --- the frame ---
 
 void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v, int& marker,
@@ -296,7 +326,8 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
                                     const ZcGePolyline2d* clipOutline) const {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return;
-  // The drawing context is valid for this call only.
+  // The drawing context points at the frame value, which is gone after the
+  // call: it is emptied on return rather than left dangling.
   struct Reset {
     ~Reset() { layout_data = LayoutData(); }
   } reset;

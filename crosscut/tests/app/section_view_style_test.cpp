@@ -42,11 +42,16 @@ TEST(SectionViewStyle, DefaultsComponentsAndAccessors) {
   EXPECT_GE(style.axeTop().majorContent.Find(L"Значение смещения"), 0);
   EXPECT_GE(style.axeLeft().majorContent.Find(L"Значение отметки"), 0);
   EXPECT_TRUE(style.axeLeft().minorContent.IsEmpty());
-  style.setTitleLocation(260);
+  style.setTitleLocation(static_cast<KxSt::AnchorLocationType>(260));
   EXPECT_EQ(style.titleLocation(), 4);
   KxDbSectionViewStyle copy(style);
   EXPECT_EQ(kxp::testing::filedBytes(copy), kxp::testing::filedBytes(style));
 }
+
+// The value callback is protected: reached as the style's own code does.
+struct SvsValues : KxDbSectionViewStyle {
+  using KxDbSectionViewStyle::layout_FeatureGetValue;
+};
 
 TEST(SectionViewStyle, NamedValues) {
   KxScViewFrame view;
@@ -58,7 +63,7 @@ TEST(SectionViewStyle, NamedValues) {
   KxDbSectionViewStyle::layout_data = {&view, 7.5, 2.5};
   const auto value = [](const wchar_t* name, int expectedResult = 1) {
     COleVariant v;
-    EXPECT_EQ(KxDbSectionViewStyle::layout_FeatureGetValue(CString(name), v, nullptr), expectedResult) << name;
+    EXPECT_EQ(SvsValues::layout_FeatureGetValue(CString(name), v, nullptr), expectedResult) << name;
     return v;
   };
   EXPECT_EQ(value(L"Масштаб горизонтальный").lVal, 2000);
@@ -147,7 +152,11 @@ TEST(SectionViewStyleFiling, RoundTripOlderRecordsLaterVersionAndDamage) {
   ASSERT_EQ(kxp::testing::readBytesInto(v0, writer.record(0)), Zcad::eOk);
   EXPECT_DOUBLE_EQ(v0.titleTextHeight(), 9.0);
   sctest::ExpectLaterVersionRefused<KxDbSectionViewStyle>(writer.record(3));
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionViewStyle>(good, 1500, 469477u);
+  // Damaged copies read in place: some are refused, none crashes.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 469477u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSectionViewStyle target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }
