@@ -12,6 +12,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/TextStyleTable.h>
 #include <mfc/Variant.h>
 
 #include <cmath>
@@ -75,10 +76,16 @@ CString SvsFormat(KxSt::ValueType type, const wchar_t* name) {
   return value != nullptr ? value->formatString() : CString();
 }
 
+// The "Standard" text style of the working database (null without one).
 ZcDbObjectId SvsStandardTextStyle() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  return db != nullptr ? db->textstyle() : ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
+  table->getAt(L"Standard", id);
+  table->close();
+  return id;
 }
 
 void SvsWriteAxe(ZcDbDwgFiler* filer, const KxDbSectionViewStyle::Axe& a) {

@@ -24,7 +24,8 @@
 namespace {
 
 // More ticks than this in one run means an interval far too small for the
-// range: the run is left out rather than walked for ever.
+// range: the run is left out, since walking it would fill memory and stall
+// the drawing.
 constexpr double kSvsMaxTicks = 1.0e6;
 
 
@@ -337,6 +338,10 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
     boundary.m_vNormal = ZcGeVector3d::kZAxis;
     boundary.m_ptPoint = ZcGePoint3d::kOrigin;
     boundary.m_aptPoints = clipOutline->fitPoints();
+    boundary.m_xToClipSpace = ZcGeMatrix3d::kIdentity;
+    boundary.m_xInverseBlockRefXForm = ZcGeMatrix3d::kIdentity.inverse();
+    boundary.m_bClippingFront = false;
+    boundary.m_bClippingBack = false;
     boundary.m_bDrawBoundary = false;
     clip = &boundary;
   }

@@ -2,6 +2,7 @@
 // draws for a view value: tick walks against a set model of the ticks,
 // grid clipping, dragging and the centreline.
 #include "CrossCutTestSupport.h"
+#include "KxDbSectionView.h"
 #include "KxDbSectionViewStyle.h"
 #include "RecordDamageTesting.h"
 
@@ -9,6 +10,8 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <ge/Polyline2d.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
@@ -306,6 +309,50 @@ TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
   EXPECT_GT(top->points[1].x, 0.0);
   EXPECT_NEAR(left->points[0].y, 20 + 25 - 3.75, 1e-9);  // bottom attachment: the text's base at the anchor
   EXPECT_EQ(b.rec.count(kxp::GiCall::Text) + b.rec.count(kxp::GiCall::StyledText) > 0, true);  // tick texts only
+}
+
+// A new style takes the drawing's "Standard" text style even when another
+// one is current; a view open for read draws its frame with its sample
+// line's values in the title.
+TEST_F(SectionViewFrameTexts, StandardTextStyleAndTheFrameOfAView) {
+  ZcDbObjectId standard, other;
+  {
+    ZcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(table->getAt(L"Standard", standard), Zcad::eOk);
+    auto* record = new ZcDbTextStyleTableRecord();
+    record->setName(L"Другой");
+    ASSERT_EQ(table->add(other, record), Zcad::eOk);
+    record->close();
+    table->close();
+  }
+  ASSERT_EQ(db->setTextstyle(other), Zcad::eOk);
+  KxDbSectionViewStyle style;
+  EXPECT_EQ(style.titleTextStyle(), standard);
+  EXPECT_EQ(style.axeBottom().textStyle, standard);
+
+  MakeAlignment(3000.0);
+  auto* made = new KxDbSectionView();
+  made->setSampleLineId(MakeLine(380.0, L"Линия 7"));
+  made->setOffsetRange(-20, 20);
+  made->setElevationRange(0, 20);
+  made->setDynamic(0, 0);
+  made->setScale(1, 1);
+  made->setPosition(ZcGePoint3d(100, 50, 0));
+  const ZcDbObjectId viewId = Append(made);
+  std::unique_ptr<KxStValue> line(kxstDefaultValue(KxSt::kValueString, L"Название линии сечения"));
+  style.setTitleContent(line->formatString());
+  Opened<KxDbSectionView> view(viewId);
+  SvDrawn d;
+  style.drawView(&d.rec, view.object, d.marker, d.starts, d.ends, nullptr);
+  EXPECT_EQ(d.starts[0], ZcGePoint2d(80, 50));  // the left axis line, lower-left to upper-left
+  EXPECT_EQ(d.ends[0], ZcGePoint2d(80, 70));
+  EXPECT_EQ(d.marker - 1, d.starts.length());
+  bool titled = false;
+  for (const kxp::RecordedCall& call : d.rec.calls())
+    titled = titled || ((call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText) &&
+                        call.text == L"Линия 7");
+  EXPECT_TRUE(titled);
 }
 
 TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {
