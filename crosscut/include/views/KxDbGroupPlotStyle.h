@@ -30,10 +30,10 @@ public:
 
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
 
-  enum PlotRule { kRows = 0, kColumns = 1, kRowPerKilometre = 2, kColumnPerKilometre = 3 };
-  enum StartCorner { kLowerLeft = 0, kUpperLeft = 1, kLowerRight = 2, kUpperRight = 3 };
-  enum AlignView { kAlignLeft = 0, kAlignAxis = 1, kAlignRight = 2 };
-  enum CellSize { kCellUniform = 0, kCellPerRowColumn = 1 };
+  enum PlotRule : std::uint8_t { kRows = 0, kColumns = 1, kRowPerKilometre = 2, kColumnPerKilometre = 3 };
+  enum StartCorner : std::uint8_t { kLowerLeft = 0, kUpperLeft = 1, kLowerRight = 2, kUpperRight = 3 };
+  enum AlignView : std::uint8_t { kAlignLeft = 0, kAlignAxis = 1, kAlignRight = 2 };
+  enum CellSize : std::uint8_t { kCellUniform = 0, kCellPerRowColumn = 1 };
 
   KxDbGroupPlotStyle();
   KxDbGroupPlotStyle(const KxDbGroupPlotStyle& other);
@@ -91,14 +91,14 @@ public:
 private:
   struct Fields {
     PlotRule plotRule = kRows;
-    long inRowCount = 3;
-    long inColumnCount = 3;
+    std::int32_t inRowCount = 3;
+    std::int32_t inColumnCount = 3;
     StartCorner startCorner = kLowerLeft;
     AlignView alignView = kAlignAxis;
     CellSize cellSize = kCellPerRowColumn;
     double rowSpace = 5.0;
     double columnSpace = 5.0;
     int useBandBound = 1;
-    long kilometreRatio = 10;
+    std::int32_t kilometreRatio = 10;
   } m;
 };

@@ -34,15 +34,28 @@ ZcRxObject* KxDbGroupPlotStyle::clone() const {
 Zcad::ErrorStatus KxDbGroupPlotStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbGroupPlotStyle* style = KxDbGroupPlotStyle::cast(other);
+  // An object of another class cannot be copied as a group plot style:
+  // reading it as one would read past the object.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
 }
 
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m.plotRule)
-KXST_ACCESSORS(KxDbGroupPlotStyle, long, inRowCount, setInRowCount, m.inRowCount)
-KXST_ACCESSORS(KxDbGroupPlotStyle, long, inColumnCount, setInColumnCount, m.inColumnCount)
-KXST_ACCESSORS(KxDbGroupPlotStyle, long, kilometreRatio, setKilometreRatio, m.kilometreRatio)
+// The counts and the ratio are kept in 32 bits, as filed.
+#define KXGPS_INT32(get, set, member)          \
+  long KxDbGroupPlotStyle::get() const {       \
+    assertReadEnabled();                       \
+    return m.member;                           \
+  }                                            \
+  void KxDbGroupPlotStyle::set(long value) {   \
+    assertWriteEnabled();                      \
+    m.member = static_cast<std::int32_t>(value); \
+  }
+KXGPS_INT32(inRowCount, setInRowCount, inRowCount)
+KXGPS_INT32(inColumnCount, setInColumnCount, inColumnCount)
+KXGPS_INT32(kilometreRatio, setKilometreRatio, kilometreRatio)
+#undef KXGPS_INT32
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, m.startCorner)
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::AlignView, alignView, setAlignView, m.alignView)
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, m.cellSize)
@@ -78,12 +91,8 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint8_t byte = static_cast<std::uint8_t>(m.plotRule);
   filer->readUInt8(&byte);
   m.plotRule = static_cast<PlotRule>(byte);
-  std::int32_t count = static_cast<std::int32_t>(m.inRowCount);
-  filer->readInt32(&count);
-  m.inRowCount = count;
-  count = static_cast<std::int32_t>(m.inColumnCount);
-  filer->readInt32(&count);
-  m.inColumnCount = count;
+  filer->readInt32(&m.inRowCount);
+  filer->readInt32(&m.inColumnCount);
   byte = static_cast<std::uint8_t>(m.startCorner);
   filer->readUInt8(&byte);
   m.startCorner = static_cast<StartCorner>(byte);
@@ -96,11 +105,7 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&m.rowSpace);
   filer->readDouble(&m.columnSpace);
   if (version >= 2) filer->readBoolean(&m.useBandBound);
-  if (version >= 3) {
-    count = static_cast<std::int32_t>(m.kilometreRatio);
-    filer->readInt32(&count);
-    m.kilometreRatio = count;
-  }
+  if (version >= 3) filer->readInt32(&m.kilometreRatio);
   return filer->filerStatus();
 }
 
@@ -118,7 +123,7 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
   switch (m.plotRule) {
     case kRows: {
       // A count below 1 is taken as 1: it would divide by zero.
-      const int inRow = static_cast<int>(std::max<long>(1, m.inRowCount));
+      const int inRow = static_cast<int>(std::max<std::int32_t>(1, m.inRowCount));
       columns = inRow;
       rows = (n + inRow - 1) / inRow;
       for (int i = 0; i < n; ++i) place[i] = {i / inRow, i % inRow};
@@ -126,7 +131,7 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
     }
     case kColumns: {
       // A count below 1 is taken as 1: it would divide by zero.
-      const int inColumn = static_cast<int>(std::max<long>(1, m.inColumnCount));
+      const int inColumn = static_cast<int>(std::max<std::int32_t>(1, m.inColumnCount));
       rows = inColumn;
       columns = (n + inColumn - 1) / inColumn;
       for (int i = 0; i < n; ++i) place[i] = {i % inColumn, i / inColumn};

@@ -118,13 +118,15 @@ void SvsDrawRun(ZcGiWorldDraw* draw, const KxScViewFrame& v, const SvsPlacement&
     const ZcGePoint2d at = SvsTickPoint(v, p, position);
     if (showTick) {
       SvsTraits(draw, f.tick, v);
-      if (p.vertical) SvsSegment(draw, ZcGePoint2d(at.x - half, at.y), ZcGePoint2d(at.x + half, at.y), marker, starts, ends);
+      if (p.vertical)
+        SvsSegment(draw, ZcGePoint2d(at.x - half, at.y), ZcGePoint2d(at.x + half, at.y), marker, starts, ends);
       else SvsSegment(draw, ZcGePoint2d(at.x, at.y - half), ZcGePoint2d(at.x, at.y + half), marker, starts, ends);
     }
     if (showText) {
       KxDbSectionViewStyle::layout_data.tickValue = position;
       KxDbSectionViewStyle::layout_data.axisValue = position - first;
-      const ZcGePoint2d place = p.vertical ? ZcGePoint2d(at.x + p.sign * away, at.y) : ZcGePoint2d(at.x, at.y + p.sign * away);
+      const ZcGePoint2d place =
+          p.vertical ? ZcGePoint2d(at.x + p.sign * away, at.y) : ZcGePoint2d(at.x, at.y + p.sign * away);
       text.setLocation(ZcGePoint3d(place.x, place.y, 0.0));
       text.setContents(kxstContentToDisplay(f.content, &data));
       SvsTraits(draw, f.text, v);
@@ -190,7 +192,8 @@ void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFr
     else if (axe.titleLocation == 1) anchor = edge.midPoint();
     else if (axe.titleLocation == 2) anchor = edge.endPoint();
     ZcDbMText text;
-    SvsSetupText(text, v, axe.textStyle, axe.titleTextHeight, 8, side == 0 ? ZcGeVector3d::kYAxis : -ZcGeVector3d::kYAxis);
+    SvsSetupText(text, v, axe.textStyle, axe.titleTextHeight, 8,
+                 side == 0 ? ZcGeVector3d::kYAxis : -ZcGeVector3d::kYAxis);
     text.setLocation(ZcGePoint3d(anchor.x + axe.titleOffsetX, anchor.y + axe.titleOffsetY, 0.0));
     KxStFeatureData data;
     connectToAxeTitleData(data);
@@ -267,19 +270,22 @@ void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScView
 // Each axis routine empties the drawing context when it ends: it points at
 // the frame value, which may be gone after the call.
 void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
-                                       ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const {
+                                       ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
+                                       ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 0, marker, starts, ends, clip);
   layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
-                                        ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const {
+                                        ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
+                                        ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 1, marker, starts, ends, clip);
   layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
-                                      ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const {
+                                      ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
+                                      ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawHorizontalAxe(draw, view, 2, marker, starts, ends, clip);
   layout_data = LayoutData();
@@ -389,7 +395,8 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
 ZcGePoint2d KxScViewFrame::acadLocationPoint(int location) const {
   switch (location) {
     case 0: case 9: return acad2d(leftOffset, datumElevation);
-    case 1: case 7: return ZcGeLineSeg2d(acad2d(leftOffset, datumElevation), acad2d(rightOffset, maximumElevation)).midPoint();
+    case 1: case 7:
+      return ZcGeLineSeg2d(acad2d(leftOffset, datumElevation), acad2d(rightOffset, maximumElevation)).midPoint();
     case 2: case 5: return acad2d(rightOffset, maximumElevation);
     case 3: return acad2d(leftOffset, maximumElevation);
     case 4: return acadTopAxe().midPoint();

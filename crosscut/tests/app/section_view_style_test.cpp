@@ -252,7 +252,8 @@ TEST(SectionViewFrame, FirstVerticalTickAndHorizontalLimit) {
     ASSERT_FALSE(ticks.empty());
     EXPECT_DOUBLE_EQ(ticks.front(), c.first) << c.datum << " " << c.skip;
   }
-  for (const auto& [skip, left] : {std::pair{0, std::vector<double>{-20, -10}}, std::pair{1, std::vector<double>{-10}}}) {
+  for (const auto& [skip, left] :
+       {std::pair{0, std::vector<double>{-20, -10}}, std::pair{1, std::vector<double>{-10}}}) {
     KxDbSectionViewStyle style;
     style.axeTop().skipEdgeTick = skip;
     KxScViewFrame view = SvView(-25, -5, 0, 20);
