@@ -73,7 +73,7 @@ public:
 
   // The view drawn and the tick being labelled, read by the feature values.
   struct LayoutData {
-    const KxScViewFrame* view = nullptr;
+    KxDbSectionView* view = nullptr;
     double tickValue = 0.0;
     double axisValue = 0.0;
   };

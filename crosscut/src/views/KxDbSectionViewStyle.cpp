@@ -2,7 +2,9 @@
 // filing, and the named values its title and axis texts show.
 #include "KxDbSectionViewStyle.h"
 
+#include "KxDbSectionView.h"
 #include "KxScHooks.h"
+#include "KxScViewLineAccess.h"
 
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
@@ -345,28 +347,35 @@ int KxDbSectionViewStyle::layout_FeatureGetValue(const CString& name, COleVarian
     value = COleVariant(d.axisValue);
     return 1;
   }
-  const KxScViewFrame* v = d.view;
+  KxDbSectionView* v = d.view;
   if (v == nullptr) return 0;
-  if (is(L"Название окна сечения")) value = COleVariant(v->name);
-  else if (is(L"Описание окна сечения")) value = COleVariant(v->description);
-  else if (is(L"Название линии сечения") || is(L"Описание линии сечения")) {
-    if (!v->hasSampleLine) return 0;
-    value = COleVariant(is(L"Название линии сечения") ? v->lineName : v->lineDescription);
-  } else if (is(L"Пикет линии сечения")) {
-    KxDbAlignment* alignment = nullptr;
-    if (!v->hasSampleLine || v->alignmentId.isNull() ||
-        zcdbOpenObject(alignment, v->alignmentId, ZcDb::kForRead) != Zcad::eOk)
-      return 0;
-    value = COleVariant(kxdbStationToString(v->lineStation, alignment, 0, const_cast<KxStValue*>(format)));
-    alignment->close();
-  } else if (is(L"Базовая отметка окна") || is(L"Нижняя отметка")) value = COleVariant(v->datumElevation);
-  else if (is(L"Масштаб горизонтальный")) SvsScale(v->scaleHorizontal, value);
-  else if (is(L"Масштаб вертикальный")) SvsScale(v->scaleVertical, value);
-  else if (is(L"Ширина окна смещений")) value = COleVariant(v->rightOffset - v->leftOffset);
-  else if (is(L"Левое смещение")) value = COleVariant(v->leftOffset);
-  else if (is(L"Правое смещение")) value = COleVariant(v->rightOffset);
-  else if (is(L"Диапазон отметок")) value = COleVariant(v->maximumElevation - v->datumElevation);
-  else if (is(L"Верхняя отметка")) value = COleVariant(v->maximumElevation);
+  if (is(L"Название окна сечения")) value = COleVariant(v->name());
+  else if (is(L"Описание окна сечения")) value = COleVariant(v->description());
+  else if (is(L"Название линии сечения") || is(L"Описание линии сечения") || is(L"Пикет линии сечения")) {
+    // The sample line lives in a higher area: its texts come through the
+    // frame that start-up's answer reads from the line.
+    const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+    KxScViewFrame line;
+    if (access.viewFrame == nullptr || access.viewFrame(v, line) == 0 || !line.hasSampleLine) return 0;
+    if (is(L"Название линии сечения")) {
+      value = COleVariant(line.lineName);
+    } else if (is(L"Описание линии сечения")) {
+      value = COleVariant(line.lineDescription);
+    } else {
+      KxDbAlignment* alignment = nullptr;
+      if (line.alignmentId.isNull() || zcdbOpenObject(alignment, line.alignmentId, ZcDb::kForRead) != Zcad::eOk)
+        return 0;
+      value = COleVariant(kxdbStationToString(line.lineStation, alignment, 0, const_cast<KxStValue*>(format)));
+      alignment->close();
+    }
+  } else if (is(L"Базовая отметка окна") || is(L"Нижняя отметка")) value = COleVariant(v->datumElevation());
+  else if (is(L"Масштаб горизонтальный")) SvsScale(v->scaleHorizontal(), value);
+  else if (is(L"Масштаб вертикальный")) SvsScale(v->scaleVertical(), value);
+  else if (is(L"Ширина окна смещений")) value = COleVariant(v->rightOffset() - v->leftOffset());
+  else if (is(L"Левое смещение")) value = COleVariant(v->leftOffset());
+  else if (is(L"Правое смещение")) value = COleVariant(v->rightOffset());
+  else if (is(L"Диапазон отметок")) value = COleVariant(v->maximumElevation() - v->datumElevation());
+  else if (is(L"Верхняя отметка")) value = COleVariant(v->maximumElevation());
   // Any other name delivers nothing and leaves the variant as it was.
   return 1;
 }

@@ -3,6 +3,8 @@
 // with its border, and the centreline.
 #include "KxDbSectionViewStyle.h"
 
+#include "KxDbSectionView.h"
+
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
@@ -176,7 +178,7 @@ std::vector<double> SvsWalk(double start, double step, double limit, bool up) {
 void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& v, int side, int& marker,
                                            ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                            ZcGiClipBoundary* clip) const {
-  layout_data.view = &v;
+  layout_data.view = KxDbSectionView::cast(v.entity);
   const Axe& axe = m_axes[side];
   const int c = side == 0 ? 2 : 10;
   if (KxRsDisplayStyle* line = display(c); SvsShown(line, v)) {
@@ -222,7 +224,7 @@ void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFr
 void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& v, int side, int& marker,
                                              ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                              ZcGiClipBoundary* clip) const {
-  layout_data.view = &v;
+  layout_data.view = KxDbSectionView::cast(v.entity);
   const bool top = side == 2;
   const Axe& axe = m_axes[side];
   const int c = top ? 18 : 26;
@@ -267,35 +269,29 @@ void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScView
   }
 }
 
-// Each axis routine empties the drawing context when it ends: it points at
-// the frame value, which may be gone after the call.
 void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                        ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                        ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 0, marker, starts, ends, clip);
-  layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                         ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                         ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 1, marker, starts, ends, clip);
-  layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                       ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                       ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawHorizontalAxe(draw, view, 2, marker, starts, ends, clip);
-  layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                          ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                          ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawHorizontalAxe(draw, view, 3, marker, starts, ends, clip);
-  layout_data = LayoutData();
 }
 
 // --- the view's frame ---
@@ -333,11 +329,6 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
                                     const ZcGePolyline2d* clipOutline) const {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return;
-  // The drawing context points at the frame value, which is gone after the
-  // call: it is emptied on return rather than left dangling.
-  struct Reset {
-    ~Reset() { layout_data = LayoutData(); }
-  } reset;
   ZcGiClipBoundary boundary;
   ZcGiClipBoundary* clip = nullptr;
   if ((m.clipHorizontalGrid != 0 || m.clipVerticalGrid != 0) && clipOutline != nullptr) {
@@ -356,7 +347,7 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
   drawHorizontalAxe(draw, v, 2, marker, starts, ends, clip);
   drawHorizontalAxe(draw, v, 3, marker, starts, ends, clip);
   if (draw->isDragging()) return;
-  layout_data.view = &v;
+  layout_data.view = KxDbSectionView::cast(v.entity);
   KxRsDisplayStyle* titleText = display(0);
   KxRsDisplayStyle* titleBorder = display(1);
   const bool showText = SvsShown(titleText, v), showBorder = SvsShown(titleBorder, v);

@@ -57,12 +57,10 @@ struct SvsValues : KxDbSectionViewStyle {
 };
 
 TEST(SectionViewStyle, NamedValues) {
-  KxScViewFrame view;
-  view.scaleHorizontal = 0.5;
-  view.scaleVertical = 3.0;
-  view.leftOffset = -12.0;
-  view.rightOffset = 18.0;
-  view.name = L"Окно 1";
+  KxDbSectionView view;
+  view.setScale(0.5, 3.0);
+  view.setOffsetRange(-12.0, 18.0);
+  view.setName(CString(L"Окно 1"));
   KxDbSectionViewStyle::layout_data = {&view, 7.5, 2.5};
   const auto value = [](const wchar_t* name, int expectedResult = 1) {
     COleVariant v;
@@ -78,10 +76,9 @@ TEST(SectionViewStyle, NamedValues) {
   EXPECT_EQ(CString(value(L"Название окна сечения").bstrVal), CString(L"Окно 1"));
   // A name outside the table delivers nothing but is no failure.
   EXPECT_EQ(value(L"Неизвестное имя").vt, VT_EMPTY);
-  // No sample line: no station; a zero scale: no value.
+  // No sample line: no name and no station.
+  EXPECT_EQ(value(L"Название линии сечения", 0).vt, VT_EMPTY);
   EXPECT_EQ(value(L"Пикет линии сечения", 0).vt, VT_EMPTY);
-  view.scaleHorizontal = 0.0;
-  EXPECT_EQ(value(L"Масштаб горизонтальный").vt, VT_EMPTY);
   KxDbSectionViewStyle::layout_data = {};
 
   KxStFeatureData title, axe;

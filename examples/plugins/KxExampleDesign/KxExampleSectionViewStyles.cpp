@@ -105,10 +105,9 @@ void SectionViewStylesCommand() {
   }
   KxScViewFrame frame = kxscViewFrame(view);
   const ZcDbObjectId lineId = view->sampleLineId();
-  view->close();
-  // Drawn 250 below the views, at their scales.
+  // Drawn 250 below the views, at their scales; the view stays open for
+  // read while its style draws the frame, whose title texts read it.
   frame.origin.y -= 250.0;
-  frame.entity = nullptr;
   KxDbCrossSection* ground = nullptr;
   KxDbCrossSection* design = nullptr;
   if (KxDbSampleLine* line = nullptr; zcdbOpenObject(line, lineId, ZcDb::kForRead) == Zcad::eOk) {
@@ -127,6 +126,8 @@ void SectionViewStylesCommand() {
     style->drawView(&rec, frame, marker, starts, ends, nullptr);
     style->close();
   }
+  view->close();
+  frame.entity = nullptr;
   // The bands below the frame: elevations of both sections, then the
   // design's segments.
   const ZcGePoint3d lowerLeft = frame.transToAcad(frame.leftOffset, frame.datumElevation);
