@@ -71,7 +71,9 @@ public:
     CString minorContent;
   };
 
-  // The view drawn and the tick being labelled, read by the feature values.
+  // The view drawn (the `entity` of the frame value being drawn; null for a
+  // frame without one) and the tick being labelled, read by the feature
+  // values. Set by each axis routine and kept after the drawing.
   struct LayoutData {
     KxDbSectionView* view = nullptr;
     double tickValue = 0.0;
