@@ -6,9 +6,11 @@
 // Record after the object style's part: UInt32 version (3), plotRule
 // [UInt8], inRowCount, inColumnCount [Int32], startCorner, alignView,
 // cellSize [UInt8], rowSpace, columnSpace [Double], useBandBound [Boolean]
-// (2+), kilometreRatio [Int32] (3+). A newer version fails with
-// eMakeMeProxy; a failed read leaves the style as it was. Counts and the
-// kilometre ratio below 1 are refused by the setters and the reader.
+// (2+), kilometreRatio [Int32] (3+); version 0 holds nothing after the
+// version. Fields are read in place, so those a record does not hold keep
+// their values. A newer version fails with eMakeMeProxy (301) after the
+// object style's part. The layout takes counts and a kilometre ratio below
+// 1 as 1.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -28,10 +30,10 @@ public:
 
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
 
-  enum PlotRule { kRows = 0, kColumns = 1, kRowPerKilometre = 2, kColumnPerKilometre = 3 };
-  enum StartCorner { kLowerLeft = 0, kUpperLeft = 1, kLowerRight = 2, kUpperRight = 3 };
-  enum AlignView { kAlignLeft = 0, kAlignAxis = 1, kAlignRight = 2 };
-  enum CellSize { kCellUniform = 0, kCellPerRowColumn = 1 };
+  enum PlotRule : std::uint8_t { kRows = 0, kColumns = 1, kRowPerKilometre = 2, kColumnPerKilometre = 3 };
+  enum StartCorner : std::uint8_t { kLowerLeft = 0, kUpperLeft = 1, kLowerRight = 2, kUpperRight = 3 };
+  enum AlignView : std::uint8_t { kAlignLeft = 0, kAlignAxis = 1, kAlignRight = 2 };
+  enum CellSize : std::uint8_t { kCellUniform = 0, kCellPerRowColumn = 1 };
 
   KxDbGroupPlotStyle();
   KxDbGroupPlotStyle(const KxDbGroupPlotStyle& other);
@@ -69,7 +71,6 @@ public:
     ZcDbObjectId viewId;
     double leftPart = 0.0;   // from the view's left edge to its axis
     double rightPart = 0.0;  // from the axis to the right edge
-    double bottomPart = 0.0; // from the extents' bottom up to the datum
     double axisOffset = KxSt::kNoValue;
     double station = 0.0;
     int kilometre = INT_MIN;
@@ -88,18 +89,16 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
   struct Fields {
     PlotRule plotRule = kRows;
-    long inRowCount = 3;
-    long inColumnCount = 3;
+    std::int32_t inRowCount = 3;
+    std::int32_t inColumnCount = 3;
     StartCorner startCorner = kLowerLeft;
     AlignView alignView = kAlignAxis;
     CellSize cellSize = kCellPerRowColumn;
     double rowSpace = 5.0;
     double columnSpace = 5.0;
     int useBandBound = 1;
-    long kilometreRatio = 10;
+    std::int32_t kilometreRatio = 10;
   } m;
 };

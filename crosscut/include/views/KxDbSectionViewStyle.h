@@ -13,14 +13,16 @@
 // titleBorderGap [Double], clipHorizontalGrid, clipVerticalGrid [Boolean],
 // then the axes left, right, top, bottom (see Axe). Version 1 has no
 // skipEdgeTick; version 0 nothing after the version. A list of 35 components
-// gets the 36th on every read; a shorter one is completed with the default
-// components. A newer version fails with eMakeMeProxy (301); a failed read
-// leaves the style as it was.
+// gets the 36th on every read. A newer version fails with eMakeMeProxy (301)
+// after the object style's part, the own fields untouched; fields are read
+// in place, so a record cut short keeps what was read before the cut.
 #pragma once
 
 #include "KxScViewFrame.h"
 
 #include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxRsLabelEntity.h>
+#include <appearance/KxStViewTypes.h>
 #include <db/ObjectId.h>
 #include <ge/GeArrays.h>
 #include <mfc/CString.h>
@@ -28,6 +30,7 @@
 #include <cstdint>
 
 class COleVariant;
+class KxDbSectionView;
 class KxStFeatureData;
 class KxStValue;
 class ZcGePolyline2d;
@@ -68,9 +71,11 @@ public:
     CString minorContent;
   };
 
-  // The view drawn and the tick being labelled, read by the feature values.
+  // The view drawn (the `entity` of the frame value being drawn; null for a
+  // frame without one) and the tick being labelled, read by the feature
+  // values. Set by each axis routine and kept after the drawing.
   struct LayoutData {
-    const KxScViewFrame* view = nullptr;
+    KxDbSectionView* view = nullptr;
     double tickValue = 0.0;
     double axisValue = 0.0;
   };
@@ -87,10 +92,10 @@ public:
   void setTitleTextHeight(double value);
   CString titleContent() const;
   void setTitleContent(const CString& text);
-  int titleLocation() const;
-  void setTitleLocation(int value);
-  int titleAttachment() const;
-  void setTitleAttachment(int value);
+  KxSt::AnchorLocationType titleLocation() const;
+  void setTitleLocation(KxSt::AnchorLocationType value);
+  KxSt::TextAttachmentType titleAttachment() const;
+  void setTitleAttachment(KxSt::TextAttachmentType value);
   double titleOffsetX() const;
   void setTitleOffsetX(double value);
   double titleOffsetY() const;
@@ -151,7 +156,20 @@ public:
   static void connectToTickHorizontalData(KxStFeatureData& data);
   static void connectToTickVerticalData(KxStFeatureData& data);
 
-  // The frame of one view: the four axes, the title with its border and the
+  // The frame of a section view open for read, drawn from its frame value
+  // (`kxscDrawingFrame`) by the routines below.
+  void drawView(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
+                ZcGePoint2dArray& segmentEnds, ZcGePolyline2d* clipOutline) const;
+  void drawAxeLeft(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
+                   ZcGePoint2dArray& segmentEnds, ZcGiClipBoundary* clipBoundary) const;
+  void drawAxeRight(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
+                    ZcGePoint2dArray& segmentEnds, ZcGiClipBoundary* clipBoundary) const;
+  void drawAxeTop(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
+                  ZcGePoint2dArray& segmentEnds, ZcGiClipBoundary* clipBoundary) const;
+  void drawAxeBottom(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
+                     ZcGePoint2dArray& segmentEnds, ZcGiClipBoundary* clipBoundary) const;
+
+  // The frame of one view value: the four axes, the title with its border and the
   // centreline. Every segment takes the marker counter's value (then
   // incremented) and appends its ends to the two lists; grid lines are
   // clipped to `clipOutline` when a clip flag is set and one is given.
@@ -169,8 +187,9 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
-  // 1, or 0 when the station cannot be given; an unknown name answers 0
-  // and leaves the value as it was.
+protected:
+  // 1, or 0 when a sample-line value cannot be given (or no view is being
+  // drawn); an unknown name answers 1 and leaves the value as it was.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
 
 private:
@@ -178,8 +197,6 @@ private:
                        ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const;
   void drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& view, int side, int& marker,
                          ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const;
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-  void completeComponents();
 
   struct Fields {
     ZcDbObjectId titleTextStyle;

@@ -6,8 +6,6 @@
 #include "KxDbSampleLine.h"
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
-#include "KxDbSectionViewBandSet.h"
-#include "KxDbSectionViewBandStyle.h"
 
 #include <KxDbAlignment.h>
 #include <appearance/KxStNoValue.h>
@@ -47,30 +45,6 @@ KxScViewFrame kxscViewFrame(KxDbSectionView* view) {
   return frame;
 }
 
-namespace {
-
-// The frame with its bands and the title blocks their styles draw left of
-// them, so that laid-out views keep their title blocks apart too.
-ZcGeBoundBlock2d VlFullExtents(KxDbSectionView* view) {
-  const ZcGeBoundBlock2d box = view->acadBoundFull();
-  ZcGePoint2d lo = box.getMinPoint();
-  const ZcGePoint2d hi = box.getMaxPoint();
-  const KxDbSectionViewBandSet& bands = view->bandSet();
-  for (unsigned short location : {0, 1})
-    for (int i = 0; i < bands.count(location); ++i) {
-      const KxRsSectionViewBand* band = bands.at(i, location);
-      KxDbSectionViewBandStyle* style = nullptr;
-      if (band == nullptr || band->style().isNull() ||
-          zcdbOpenObject(style, band->style(), ZcDb::kForRead) != Zcad::eOk || style == nullptr)
-        continue;
-      lo.x = std::min(lo.x, band->acadBound().getMinPoint().x - style->titleOffset() - style->titleWidth());
-      style->close();
-    }
-  return ZcGeBoundBlock2d(lo, hi);
-}
-
-}  // namespace
-
 void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint2d& base,
                                    KxDbAlignment* givenAlignment) const {
   assertReadEnabled();
@@ -106,22 +80,19 @@ void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint
     }
     LayoutCell cell;
     cell.viewId = ids[i];
-    const ZcGeBoundBlock2d extents = useBandBound() != 0 ? VlFullExtents(view) : view->acadBound();
+    const ZcGeBoundBlock2d extents = useBandBound() != 0 ? view->acadBoundFull() : view->acadBound();
     const ZcGePoint2d lo = extents.getMinPoint(), hi = extents.getMaxPoint();
     cell.width = std::abs(hi.x - lo.x);
     cell.height = std::abs(hi.y - lo.y);
-    // The axis and datum inside the extents: at least the frame's parts,
-    // more where bands and their titles reach past the frame.
-    const ZcGePoint3d origin = view->position();
-    cell.leftPart = std::max(std::abs(view->leftOffset() * view->scaleHorizontal()), origin.x - std::min(lo.x, hi.x));
-    cell.rightPart = std::max(std::abs(view->rightOffset() * view->scaleHorizontal()), std::max(lo.x, hi.x) - origin.x);
-    cell.bottomPart = std::max(0.0, origin.y - std::min(lo.y, hi.y));
+    cell.leftPart = std::abs(view->leftOffset() * view->scaleHorizontal());
+    cell.rightPart = std::abs(view->rightOffset() * view->scaleHorizontal());
     cell.station = line->station();
     if (const KxStStationEquations* equations = alignment->workEquations(); equations != nullptr) {
       int block = 0;
       double remainder = 0.0;
       if ((*equations)[KxSt::kStationDelimiter100].externalStation(cell.station, block, remainder,
                                                                    ZcGeContext::gTol) != 0)
+        // A ratio below 1 is taken as 1: it would divide by zero.
         cell.kilometre = static_cast<int>(block / std::max<long>(1, kilometreRatio()));
     }
     cells.push_back(cell);

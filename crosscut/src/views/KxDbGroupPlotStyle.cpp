@@ -4,8 +4,6 @@
 #include "KxScExchangeOrder.h"
 
 #include <appearance/KxStAccessors.h>
-#include <appearance/KxStFiling.h>
-#include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 
@@ -36,26 +34,28 @@ ZcRxObject* KxDbGroupPlotStyle::clone() const {
 Zcad::ErrorStatus KxDbGroupPlotStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbGroupPlotStyle* style = KxDbGroupPlotStyle::cast(other);
+  // An object of another class cannot be copied as a group plot style:
+  // reading it as one would read past the object.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
 }
 
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m.plotRule)
-// Counts and the ratio divide the layout: below 1 they are refused.
-#define KXGPS_COUNT(get, set, member)      \
-  long KxDbGroupPlotStyle::get() const {   \
-    assertReadEnabled();                   \
-    return m.member;                       \
-  }                                        \
-  void KxDbGroupPlotStyle::set(long value) { \
-    assertWriteEnabled();                  \
-    if (value >= 1) m.member = value;      \
+// The counts and the ratio are kept in 32 bits, as filed.
+#define KXGPS_INT32(get, set, member)          \
+  long KxDbGroupPlotStyle::get() const {       \
+    assertReadEnabled();                       \
+    return m.member;                           \
+  }                                            \
+  void KxDbGroupPlotStyle::set(long value) {   \
+    assertWriteEnabled();                      \
+    m.member = static_cast<std::int32_t>(value); \
   }
-KXGPS_COUNT(inRowCount, setInRowCount, inRowCount)
-KXGPS_COUNT(inColumnCount, setInColumnCount, inColumnCount)
-KXGPS_COUNT(kilometreRatio, setKilometreRatio, kilometreRatio)
-#undef KXGPS_COUNT
+KXGPS_INT32(inRowCount, setInRowCount, inRowCount)
+KXGPS_INT32(inColumnCount, setInColumnCount, inColumnCount)
+KXGPS_INT32(kilometreRatio, setKilometreRatio, kilometreRatio)
+#undef KXGPS_INT32
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, m.startCorner)
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::AlignView, alignView, setAlignView, m.alignView)
 KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, m.cellSize)
@@ -82,40 +82,31 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGroupPlotStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbGroupPlotStyle::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  std::uint8_t rule = 0, corner = 0, align = 1, cell = 1;
-  std::int32_t inRow = 3, inColumn = 3, ratio = static_cast<std::int32_t>(m.kilometreRatio);
-  Fields f = m;
-  filer->readUInt8(&rule);
-  filer->readInt32(&inRow);
-  filer->readInt32(&inColumn);
-  filer->readUInt8(&corner);
-  filer->readUInt8(&align);
-  filer->readUInt8(&cell);
-  filer->readDouble(&f.rowSpace);
-  filer->readDouble(&f.columnSpace);
-  if (version >= 2) filer->readBoolean(&f.useBandBound);
-  if (version >= 3) filer->readInt32(&ratio);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (rule > 3 || corner > 3 || align > 2 || cell > 1 || inRow < 1 || inColumn < 1 || ratio < 1)
-    return kxst::refuse(filer, Zcad::eInvalidInput);
-  f.plotRule = static_cast<PlotRule>(rule);
-  f.inRowCount = inRow;
-  f.inColumnCount = inColumn;
-  f.startCorner = static_cast<StartCorner>(corner);
-  f.alignView = static_cast<AlignView>(align);
-  f.cellSize = static_cast<CellSize>(cell);
-  f.kilometreRatio = ratio;
-  m = f;
-  return Zcad::eOk;
+  // Read in place: fields the record does not hold keep their values.
+  std::uint8_t byte = static_cast<std::uint8_t>(m.plotRule);
+  filer->readUInt8(&byte);
+  m.plotRule = static_cast<PlotRule>(byte);
+  filer->readInt32(&m.inRowCount);
+  filer->readInt32(&m.inColumnCount);
+  byte = static_cast<std::uint8_t>(m.startCorner);
+  filer->readUInt8(&byte);
+  m.startCorner = static_cast<StartCorner>(byte);
+  byte = static_cast<std::uint8_t>(m.alignView);
+  filer->readUInt8(&byte);
+  m.alignView = static_cast<AlignView>(byte);
+  byte = static_cast<std::uint8_t>(m.cellSize);
+  filer->readUInt8(&byte);
+  m.cellSize = static_cast<CellSize>(byte);
+  filer->readDouble(&m.rowSpace);
+  filer->readDouble(&m.columnSpace);
+  if (version >= 2) filer->readBoolean(&m.useBandBound);
+  if (version >= 3) filer->readInt32(&m.kilometreRatio);
+  return filer->filerStatus();
 }
 
 // --- layout ---
@@ -131,14 +122,16 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
   std::vector<std::pair<int, int>> place(cells.size(), {-1, -1});
   switch (m.plotRule) {
     case kRows: {
-      const int inRow = static_cast<int>(std::max<long>(1, m.inRowCount));
+      // A count below 1 is taken as 1: it would divide by zero.
+      const int inRow = static_cast<int>(std::max<std::int32_t>(1, m.inRowCount));
       columns = inRow;
       rows = (n + inRow - 1) / inRow;
       for (int i = 0; i < n; ++i) place[i] = {i / inRow, i % inRow};
       break;
     }
     case kColumns: {
-      const int inColumn = static_cast<int>(std::max<long>(1, m.inColumnCount));
+      // A count below 1 is taken as 1: it would divide by zero.
+      const int inColumn = static_cast<int>(std::max<std::int32_t>(1, m.inColumnCount));
       rows = inColumn;
       columns = (n + inColumn - 1) / inColumn;
       for (int i = 0; i < n; ++i) place[i] = {i % inColumn, i / inColumn};
@@ -217,15 +210,12 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
     const double step = m.columnSpace + (uniform ? uniformW : columnWidth[leftward ? c + 1 : c]);
     x += leftward ? -step : step;
   }
-  // Rows. A view's position is its origin (offset 0 at its datum), which
-  // sits its bottom part above the lower edge of its extents: placing the
-  // origin itself on the row's bottom would push bands below the frame into
-  // the row beneath.
+  // Rows: a view's position (offset 0 at its datum) sits on its row's bottom.
   double y = base.y - (downward ? heightMax[0] : 0.0);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c)
       if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->position.x != KxSt::kNoValue)
-        cell->position.y = y + cell->bottomPart;
+        cell->position.y = y;
     if (r + 1 == rows) break;
     const double step = m.rowSpace + (uniform ? uniformH : heightMax[downward ? r + 1 : r]);
     y += downward ? -step : step;

@@ -83,7 +83,7 @@ void KxDbSectionView::drawStyleFrame(KxDbSectionViewStyle* style, ZcGiWorldDraw*
                                      const ZcGePolyline2d* outline) {
   // Frame, title, axes, ticks and grid, numbered from `counter` into the
   // segment lists that snaps and crossings read.
-  style->drawView(draw, kxscDrawingFrame(this), counter, m_segmentStarts, m_segmentEnds, outline);
+  style->drawView(draw, this, counter, m_segmentStarts, m_segmentEnds, const_cast<ZcGePolyline2d*>(outline));
 }
 
 bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {

@@ -2,17 +2,19 @@
 // filing, and the named values its title and axis texts show.
 #include "KxDbSectionViewStyle.h"
 
+#include "KxDbSectionView.h"
 #include "KxScHooks.h"
+#include "KxScViewLineAccess.h"
 
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
 #include <appearance/KxStFeatureData.h>
-#include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/TextStyleTable.h>
 #include <mfc/Variant.h>
 
 #include <cmath>
@@ -76,10 +78,16 @@ CString SvsFormat(KxSt::ValueType type, const wchar_t* name) {
   return value != nullptr ? value->formatString() : CString();
 }
 
+// The "Standard" text style of the working database (null without one).
 ZcDbObjectId SvsStandardTextStyle() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  return db != nullptr ? db->textstyle() : ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
+  table->getAt(L"Standard", id);
+  table->close();
+  return id;
 }
 
 void SvsWriteAxe(ZcDbDwgFiler* filer, const KxDbSectionViewStyle::Axe& a) {
@@ -117,7 +125,9 @@ void SvsReadAxe(ZcDbDwgFiler* filer, KxDbSectionViewStyle::Axe& a, std::uint32_t
   filer->readString(a.minorContent);
 }
 
-// 1000 over a scale, truncated; no value for a zero or unusable scale.
+// 1000 over a scale, truncated to a 32-bit integer. A zero scale, or one
+// whose quotient lies outside the integer range, gives no value: converting
+// such a quotient to an integer is undefined and would store garbage.
 void SvsScale(double scale, COleVariant& value) {
   if (scale == 0.0 || !std::isfinite(1000.0 / scale) || std::abs(1000.0 / scale) > 2147483647.0) return;
   value = COleVariant(static_cast<long>(std::trunc(1000.0 / scale)));
@@ -184,13 +194,19 @@ double KxDbSectionViewStyle::titleTextHeight() const { assertReadEnabled(); retu
 void KxDbSectionViewStyle::setTitleTextHeight(double value) { assertWriteEnabled(); m.titleTextHeight = value; }
 CString KxDbSectionViewStyle::titleContent() const { assertReadEnabled(); return m.titleContent; }
 void KxDbSectionViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m.titleContent = text; }
-int KxDbSectionViewStyle::titleLocation() const { assertReadEnabled(); return m.titleLocation; }
-void KxDbSectionViewStyle::setTitleLocation(int value) {
+KxSt::AnchorLocationType KxDbSectionViewStyle::titleLocation() const {
+  assertReadEnabled();
+  return static_cast<KxSt::AnchorLocationType>(m.titleLocation);
+}
+void KxDbSectionViewStyle::setTitleLocation(KxSt::AnchorLocationType value) {
   assertWriteEnabled();
   m.titleLocation = static_cast<unsigned char>(value);
 }
-int KxDbSectionViewStyle::titleAttachment() const { assertReadEnabled(); return m.titleAttachment; }
-void KxDbSectionViewStyle::setTitleAttachment(int value) {
+KxSt::TextAttachmentType KxDbSectionViewStyle::titleAttachment() const {
+  assertReadEnabled();
+  return static_cast<KxSt::TextAttachmentType>(m.titleAttachment);
+}
+void KxDbSectionViewStyle::setTitleAttachment(KxSt::TextAttachmentType value) {
   assertWriteEnabled();
   m.titleAttachment = static_cast<unsigned char>(value);
 }
@@ -237,37 +253,29 @@ Zcad::ErrorStatus KxDbSectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSectionViewStyle::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   // Records of 35 components get the horizontal geometry points.
   if (m_arrDisplayStyles2d.length() == kComponentCount - 1)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSvsComponentNames[35]), this, 1, 0));
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  Fields f = m;
-  Axe axes[4] = {m_axes[0], m_axes[1], m_axes[2], m_axes[3]};
+  // Read in place: a record cut short keeps what was read before the cut.
   ZcDbHardPointerId text;
   filer->readHardPointerId(&text);
-  f.titleTextStyle = text;
-  filer->readDouble(&f.titleTextHeight);
-  filer->readString(f.titleContent);
-  filer->readUInt8(&f.titleLocation);
-  filer->readUInt8(&f.titleAttachment);
-  filer->readDouble(&f.titleOffsetX);
-  filer->readDouble(&f.titleOffsetY);
-  filer->readDouble(&f.titleBorderGap);
-  filer->readBoolean(&f.clipHorizontalGrid);
-  filer->readBoolean(&f.clipVerticalGrid);
-  for (Axe& axe : axes) SvsReadAxe(filer, axe, version);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m = f;
-  for (int i = 0; i < 4; ++i) m_axes[i] = axes[i];
-  return Zcad::eOk;
+  m.titleTextStyle = text;
+  filer->readDouble(&m.titleTextHeight);
+  filer->readString(m.titleContent);
+  filer->readUInt8(&m.titleLocation);
+  filer->readUInt8(&m.titleAttachment);
+  filer->readDouble(&m.titleOffsetX);
+  filer->readDouble(&m.titleOffsetY);
+  filer->readDouble(&m.titleBorderGap);
+  filer->readBoolean(&m.clipHorizontalGrid);
+  filer->readBoolean(&m.clipVerticalGrid);
+  for (Axe& axe : m_axes) SvsReadAxe(filer, axe, version);
+  return filer->filerStatus();
 }
 
 // --- named values ---
@@ -288,9 +296,10 @@ const SvsNamedValue kSvsTitleValues[] = {
     {KxSt::kValueDistance, L"Правое смещение"},       {KxSt::kValueElevation, L"Диапазон отметок"},
     {KxSt::kValueElevation, L"Нижняя отметка"},       {KxSt::kValueElevation, L"Верхняя отметка"}};
 
-void SvsConnect(KxStFeatureData& data, std::initializer_list<SvsNamedValue> values) {
+template <class Callback>
+void SvsConnect(KxStFeatureData& data, Callback callback, std::initializer_list<SvsNamedValue> values) {
   data.removeAll();
-  data.setFeatureGetValueFunc(&KxDbSectionViewStyle::layout_FeatureGetValue);
+  data.setFeatureGetValueFunc(callback);
   for (const SvsNamedValue& v : values)
     if (KxStValue* value = kxstDefaultValue(v.type, v.name); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
@@ -305,22 +314,25 @@ void KxDbSectionViewStyle::connectToTitleData(KxStFeatureData& data) {
 }
 
 void KxDbSectionViewStyle::connectToAxeTitleData(KxStFeatureData& data) {
-  SvsConnect(data, {{KxSt::kValueDistance, L"Ширина окна смещений"},
-                    {KxSt::kValueDistance, L"Левое смещение"},
-                    {KxSt::kValueDistance, L"Правое смещение"},
-                    {KxSt::kValueInteger, L"Масштаб горизонтальный"},
-                    {KxSt::kValueInteger, L"Масштаб вертикальный"},
-                    {KxSt::kValueElevation, L"Диапазон отметок"},
-                    {KxSt::kValueElevation, L"Нижняя отметка"},
-                    {KxSt::kValueElevation, L"Верхняя отметка"}});
+  SvsConnect(data, &layout_FeatureGetValue,
+             {{KxSt::kValueDistance, L"Ширина окна смещений"},
+              {KxSt::kValueDistance, L"Левое смещение"},
+              {KxSt::kValueDistance, L"Правое смещение"},
+              {KxSt::kValueInteger, L"Масштаб горизонтальный"},
+              {KxSt::kValueInteger, L"Масштаб вертикальный"},
+              {KxSt::kValueElevation, L"Диапазон отметок"},
+              {KxSt::kValueElevation, L"Нижняя отметка"},
+              {KxSt::kValueElevation, L"Верхняя отметка"}});
 }
 
 void KxDbSectionViewStyle::connectToTickHorizontalData(KxStFeatureData& data) {
-  SvsConnect(data, {{KxSt::kValueDistance, L"Значение смещения"}, {KxSt::kValueDouble, L"Значение по оси абсцисс"}});
+  SvsConnect(data, &layout_FeatureGetValue,
+             {{KxSt::kValueDistance, L"Значение смещения"}, {KxSt::kValueDouble, L"Значение по оси абсцисс"}});
 }
 
 void KxDbSectionViewStyle::connectToTickVerticalData(KxStFeatureData& data) {
-  SvsConnect(data, {{KxSt::kValueElevation, L"Значение отметки"}, {KxSt::kValueDouble, L"Значение по оси ординат"}});
+  SvsConnect(data, &layout_FeatureGetValue,
+             {{KxSt::kValueElevation, L"Значение отметки"}, {KxSt::kValueDouble, L"Значение по оси ординат"}});
 }
 
 int KxDbSectionViewStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
@@ -335,28 +347,35 @@ int KxDbSectionViewStyle::layout_FeatureGetValue(const CString& name, COleVarian
     value = COleVariant(d.axisValue);
     return 1;
   }
-  const KxScViewFrame* v = d.view;
+  KxDbSectionView* v = d.view;
   if (v == nullptr) return 0;
-  if (is(L"Название окна сечения")) value = COleVariant(v->name);
-  else if (is(L"Описание окна сечения")) value = COleVariant(v->description);
-  else if (is(L"Название линии сечения") || is(L"Описание линии сечения")) {
-    if (!v->hasSampleLine) return 0;
-    value = COleVariant(is(L"Название линии сечения") ? v->lineName : v->lineDescription);
-  } else if (is(L"Пикет линии сечения")) {
-    KxDbAlignment* alignment = nullptr;
-    if (!v->hasSampleLine || v->alignmentId.isNull() ||
-        zcdbOpenObject(alignment, v->alignmentId, ZcDb::kForRead) != Zcad::eOk)
-      return 0;
-    value = COleVariant(kxdbStationToString(v->lineStation, alignment, 0, const_cast<KxStValue*>(format)));
-    alignment->close();
-  } else if (is(L"Базовая отметка окна") || is(L"Нижняя отметка")) value = COleVariant(v->datumElevation);
-  else if (is(L"Масштаб горизонтальный")) SvsScale(v->scaleHorizontal, value);
-  else if (is(L"Масштаб вертикальный")) SvsScale(v->scaleVertical, value);
-  else if (is(L"Ширина окна смещений")) value = COleVariant(v->rightOffset - v->leftOffset);
-  else if (is(L"Левое смещение")) value = COleVariant(v->leftOffset);
-  else if (is(L"Правое смещение")) value = COleVariant(v->rightOffset);
-  else if (is(L"Диапазон отметок")) value = COleVariant(v->maximumElevation - v->datumElevation);
-  else if (is(L"Верхняя отметка")) value = COleVariant(v->maximumElevation);
+  if (is(L"Название окна сечения")) value = COleVariant(v->name());
+  else if (is(L"Описание окна сечения")) value = COleVariant(v->description());
+  else if (is(L"Название линии сечения") || is(L"Описание линии сечения") || is(L"Пикет линии сечения")) {
+    // The sample line lives in a higher area: its texts come through the
+    // frame that start-up's answer reads from the line.
+    const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+    KxScViewFrame line;
+    if (access.viewFrame == nullptr || access.viewFrame(v, line) == 0 || !line.hasSampleLine) return 0;
+    if (is(L"Название линии сечения")) {
+      value = COleVariant(line.lineName);
+    } else if (is(L"Описание линии сечения")) {
+      value = COleVariant(line.lineDescription);
+    } else {
+      KxDbAlignment* alignment = nullptr;
+      if (line.alignmentId.isNull() || zcdbOpenObject(alignment, line.alignmentId, ZcDb::kForRead) != Zcad::eOk)
+        return 0;
+      value = COleVariant(kxdbStationToString(line.lineStation, alignment, 0, const_cast<KxStValue*>(format)));
+      alignment->close();
+    }
+  } else if (is(L"Базовая отметка окна") || is(L"Нижняя отметка")) value = COleVariant(v->datumElevation());
+  else if (is(L"Масштаб горизонтальный")) SvsScale(v->scaleHorizontal(), value);
+  else if (is(L"Масштаб вертикальный")) SvsScale(v->scaleVertical(), value);
+  else if (is(L"Ширина окна смещений")) value = COleVariant(v->rightOffset() - v->leftOffset());
+  else if (is(L"Левое смещение")) value = COleVariant(v->leftOffset());
+  else if (is(L"Правое смещение")) value = COleVariant(v->rightOffset());
+  else if (is(L"Диапазон отметок")) value = COleVariant(v->maximumElevation() - v->datumElevation());
+  else if (is(L"Верхняя отметка")) value = COleVariant(v->maximumElevation());
   // Any other name delivers nothing and leaves the variant as it was.
   return 1;
 }

@@ -3,6 +3,8 @@
 // with its border, and the centreline.
 #include "KxDbSectionViewStyle.h"
 
+#include "KxDbSectionView.h"
+
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
@@ -24,7 +26,8 @@
 namespace {
 
 // More ticks than this in one run means an interval far too small for the
-// range: the run is left out rather than walked for ever.
+// range: the run is left out, since walking it would fill memory and stall
+// the drawing.
 constexpr double kSvsMaxTicks = 1.0e6;
 
 
@@ -117,13 +120,15 @@ void SvsDrawRun(ZcGiWorldDraw* draw, const KxScViewFrame& v, const SvsPlacement&
     const ZcGePoint2d at = SvsTickPoint(v, p, position);
     if (showTick) {
       SvsTraits(draw, f.tick, v);
-      if (p.vertical) SvsSegment(draw, ZcGePoint2d(at.x - half, at.y), ZcGePoint2d(at.x + half, at.y), marker, starts, ends);
+      if (p.vertical)
+        SvsSegment(draw, ZcGePoint2d(at.x - half, at.y), ZcGePoint2d(at.x + half, at.y), marker, starts, ends);
       else SvsSegment(draw, ZcGePoint2d(at.x, at.y - half), ZcGePoint2d(at.x, at.y + half), marker, starts, ends);
     }
     if (showText) {
       KxDbSectionViewStyle::layout_data.tickValue = position;
       KxDbSectionViewStyle::layout_data.axisValue = position - first;
-      const ZcGePoint2d place = p.vertical ? ZcGePoint2d(at.x + p.sign * away, at.y) : ZcGePoint2d(at.x, at.y + p.sign * away);
+      const ZcGePoint2d place =
+          p.vertical ? ZcGePoint2d(at.x + p.sign * away, at.y) : ZcGePoint2d(at.x, at.y + p.sign * away);
       text.setLocation(ZcGePoint3d(place.x, place.y, 0.0));
       text.setContents(kxstContentToDisplay(f.content, &data));
       SvsTraits(draw, f.text, v);
@@ -173,7 +178,7 @@ std::vector<double> SvsWalk(double start, double step, double limit, bool up) {
 void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& v, int side, int& marker,
                                            ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                            ZcGiClipBoundary* clip) const {
-  layout_data.view = &v;
+  layout_data.view = KxDbSectionView::cast(v.entity);
   const Axe& axe = m_axes[side];
   const int c = side == 0 ? 2 : 10;
   if (KxRsDisplayStyle* line = display(c); SvsShown(line, v)) {
@@ -189,7 +194,8 @@ void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFr
     else if (axe.titleLocation == 1) anchor = edge.midPoint();
     else if (axe.titleLocation == 2) anchor = edge.endPoint();
     ZcDbMText text;
-    SvsSetupText(text, v, axe.textStyle, axe.titleTextHeight, 8, side == 0 ? ZcGeVector3d::kYAxis : -ZcGeVector3d::kYAxis);
+    SvsSetupText(text, v, axe.textStyle, axe.titleTextHeight, 8,
+                 side == 0 ? ZcGeVector3d::kYAxis : -ZcGeVector3d::kYAxis);
     text.setLocation(ZcGePoint3d(anchor.x + axe.titleOffsetX, anchor.y + axe.titleOffsetY, 0.0));
     KxStFeatureData data;
     connectToAxeTitleData(data);
@@ -218,7 +224,7 @@ void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFr
 void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& v, int side, int& marker,
                                              ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                              ZcGiClipBoundary* clip) const {
-  layout_data.view = &v;
+  layout_data.view = KxDbSectionView::cast(v.entity);
   const bool top = side == 2;
   const Axe& axe = m_axes[side];
   const int c = top ? 18 : 26;
@@ -264,29 +270,56 @@ void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScView
 }
 
 void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
-                                       ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const {
+                                       ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
+                                       ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 0, marker, starts, ends, clip);
-  layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
-                                        ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const {
+                                        ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
+                                        ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 1, marker, starts, ends, clip);
-  layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
-                                      ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const {
+                                      ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
+                                      ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawHorizontalAxe(draw, view, 2, marker, starts, ends, clip);
-  layout_data = LayoutData();
 }
 void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                          ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                          ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawHorizontalAxe(draw, view, 3, marker, starts, ends, clip);
-  layout_data = LayoutData();
+}
+
+// --- the view's frame ---
+
+void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                    ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                    ZcGePolyline2d* clipOutline) const {
+  drawView(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipOutline);
+}
+void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                       ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                       ZcGiClipBoundary* clipBoundary) const {
+  drawAxeLeft(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+}
+void KxDbSectionViewStyle::drawAxeRight(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                        ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                        ZcGiClipBoundary* clipBoundary) const {
+  drawAxeRight(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+}
+void KxDbSectionViewStyle::drawAxeTop(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                      ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                      ZcGiClipBoundary* clipBoundary) const {
+  drawAxeTop(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+}
+void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
+                                         ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
+                                         ZcGiClipBoundary* clipBoundary) const {
+  drawAxeBottom(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
 }
 
 // --- the frame ---
@@ -296,16 +329,16 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
                                     const ZcGePolyline2d* clipOutline) const {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return;
-  // The drawing context is valid for this call only.
-  struct Reset {
-    ~Reset() { layout_data = LayoutData(); }
-  } reset;
   ZcGiClipBoundary boundary;
   ZcGiClipBoundary* clip = nullptr;
   if ((m.clipHorizontalGrid != 0 || m.clipVerticalGrid != 0) && clipOutline != nullptr) {
     boundary.m_vNormal = ZcGeVector3d::kZAxis;
     boundary.m_ptPoint = ZcGePoint3d::kOrigin;
     boundary.m_aptPoints = clipOutline->fitPoints();
+    boundary.m_xToClipSpace = ZcGeMatrix3d::kIdentity;
+    boundary.m_xInverseBlockRefXForm = ZcGeMatrix3d::kIdentity.inverse();
+    boundary.m_bClippingFront = false;
+    boundary.m_bClippingBack = false;
     boundary.m_bDrawBoundary = false;
     clip = &boundary;
   }
@@ -314,7 +347,7 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
   drawHorizontalAxe(draw, v, 2, marker, starts, ends, clip);
   drawHorizontalAxe(draw, v, 3, marker, starts, ends, clip);
   if (draw->isDragging()) return;
-  layout_data.view = &v;
+  layout_data.view = KxDbSectionView::cast(v.entity);
   KxRsDisplayStyle* titleText = display(0);
   KxRsDisplayStyle* titleBorder = display(1);
   const bool showText = SvsShown(titleText, v), showBorder = SvsShown(titleBorder, v);
@@ -353,7 +386,8 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
 ZcGePoint2d KxScViewFrame::acadLocationPoint(int location) const {
   switch (location) {
     case 0: case 9: return acad2d(leftOffset, datumElevation);
-    case 1: case 7: return ZcGeLineSeg2d(acad2d(leftOffset, datumElevation), acad2d(rightOffset, maximumElevation)).midPoint();
+    case 1: case 7:
+      return ZcGeLineSeg2d(acad2d(leftOffset, datumElevation), acad2d(rightOffset, maximumElevation)).midPoint();
     case 2: case 5: return acad2d(rightOffset, maximumElevation);
     case 3: return acad2d(leftOffset, maximumElevation);
     case 4: return acadTopAxe().midPoint();

@@ -60,13 +60,16 @@ TEST(GroupLayout, RowsColumnsAndKilometres) {
   style.layoutCells(equal, ZcGePoint2d(0, 0), rows, columns, grid);
   EXPECT_EQ(GlGridWidths(equal, grid), (std::vector<double>{3, 2, 1}));
 
-  // Counts and ratio below 1 are refused.
+  // Counts are stored as given; the layout takes one below 1 as 1.
   style.setInRowCount(0);
   style.setInColumnCount(-2);
   style.setKilometreRatio(0);
-  EXPECT_EQ(style.inRowCount(), 3);
-  EXPECT_EQ(style.inColumnCount(), 3);
-  EXPECT_EQ(style.kilometreRatio(), 10);
+  EXPECT_EQ(style.inRowCount(), 0);
+  EXPECT_EQ(style.inColumnCount(), -2);
+  EXPECT_EQ(style.kilometreRatio(), 0);
+  style.setPlotRule(KxDbGroupPlotStyle::kRows);
+  style.layoutCells(five, ZcGePoint2d(0, 0), rows, columns, grid);
+  EXPECT_EQ(std::pair(rows, columns), std::pair(5, 1));
 }
 
 // The kilometre rules order the cells as the plain exchange of every

@@ -2,6 +2,7 @@
 // draws for a view value: tick walks against a set model of the ticks,
 // grid clipping, dragging and the centreline.
 #include "CrossCutTestSupport.h"
+#include "KxDbSectionView.h"
 #include "KxDbSectionViewStyle.h"
 #include "RecordDamageTesting.h"
 
@@ -9,6 +10,8 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <ge/Polyline2d.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
@@ -42,23 +45,26 @@ TEST(SectionViewStyle, DefaultsComponentsAndAccessors) {
   EXPECT_GE(style.axeTop().majorContent.Find(L"Значение смещения"), 0);
   EXPECT_GE(style.axeLeft().majorContent.Find(L"Значение отметки"), 0);
   EXPECT_TRUE(style.axeLeft().minorContent.IsEmpty());
-  style.setTitleLocation(260);
+  style.setTitleLocation(static_cast<KxSt::AnchorLocationType>(260));
   EXPECT_EQ(style.titleLocation(), 4);
   KxDbSectionViewStyle copy(style);
   EXPECT_EQ(kxp::testing::filedBytes(copy), kxp::testing::filedBytes(style));
 }
 
+// The value callback is protected: reached as the style's own code does.
+struct SvsValues : KxDbSectionViewStyle {
+  using KxDbSectionViewStyle::layout_FeatureGetValue;
+};
+
 TEST(SectionViewStyle, NamedValues) {
-  KxScViewFrame view;
-  view.scaleHorizontal = 0.5;
-  view.scaleVertical = 3.0;
-  view.leftOffset = -12.0;
-  view.rightOffset = 18.0;
-  view.name = L"Окно 1";
+  KxDbSectionView view;
+  view.setScale(0.5, 3.0);
+  view.setOffsetRange(-12.0, 18.0);
+  view.setName(CString(L"Окно 1"));
   KxDbSectionViewStyle::layout_data = {&view, 7.5, 2.5};
   const auto value = [](const wchar_t* name, int expectedResult = 1) {
     COleVariant v;
-    EXPECT_EQ(KxDbSectionViewStyle::layout_FeatureGetValue(CString(name), v, nullptr), expectedResult) << name;
+    EXPECT_EQ(SvsValues::layout_FeatureGetValue(CString(name), v, nullptr), expectedResult) << name;
     return v;
   };
   EXPECT_EQ(value(L"Масштаб горизонтальный").lVal, 2000);
@@ -70,10 +76,9 @@ TEST(SectionViewStyle, NamedValues) {
   EXPECT_EQ(CString(value(L"Название окна сечения").bstrVal), CString(L"Окно 1"));
   // A name outside the table delivers nothing but is no failure.
   EXPECT_EQ(value(L"Неизвестное имя").vt, VT_EMPTY);
-  // No sample line: no station; a zero scale: no value.
+  // No sample line: no name and no station.
+  EXPECT_EQ(value(L"Название линии сечения", 0).vt, VT_EMPTY);
   EXPECT_EQ(value(L"Пикет линии сечения", 0).vt, VT_EMPTY);
-  view.scaleHorizontal = 0.0;
-  EXPECT_EQ(value(L"Масштаб горизонтальный").vt, VT_EMPTY);
   KxDbSectionViewStyle::layout_data = {};
 
   KxStFeatureData title, axe;
@@ -147,7 +152,11 @@ TEST(SectionViewStyleFiling, RoundTripOlderRecordsLaterVersionAndDamage) {
   ASSERT_EQ(kxp::testing::readBytesInto(v0, writer.record(0)), Zcad::eOk);
   EXPECT_DOUBLE_EQ(v0.titleTextHeight(), 9.0);
   sctest::ExpectLaterVersionRefused<KxDbSectionViewStyle>(writer.record(3));
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSectionViewStyle>(good, 1500, 469477u);
+  // Damaged copies read in place: some are refused, none crashes.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 469477u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSectionViewStyle target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }
@@ -240,7 +249,8 @@ TEST(SectionViewFrame, FirstVerticalTickAndHorizontalLimit) {
     ASSERT_FALSE(ticks.empty());
     EXPECT_DOUBLE_EQ(ticks.front(), c.first) << c.datum << " " << c.skip;
   }
-  for (const auto& [skip, left] : {std::pair{0, std::vector<double>{-20, -10}}, std::pair{1, std::vector<double>{-10}}}) {
+  for (const auto& [skip, left] :
+       {std::pair{0, std::vector<double>{-20, -10}}, std::pair{1, std::vector<double>{-10}}}) {
     KxDbSectionViewStyle style;
     style.axeTop().skipEdgeTick = skip;
     KxScViewFrame view = SvView(-25, -5, 0, 20);
@@ -297,6 +307,50 @@ TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
   EXPECT_GT(top->points[1].x, 0.0);
   EXPECT_NEAR(left->points[0].y, 20 + 25 - 3.75, 1e-9);  // bottom attachment: the text's base at the anchor
   EXPECT_EQ(b.rec.count(kxp::GiCall::Text) + b.rec.count(kxp::GiCall::StyledText) > 0, true);  // tick texts only
+}
+
+// A new style takes the drawing's "Standard" text style even when another
+// one is current; a view open for read draws its frame with its sample
+// line's values in the title.
+TEST_F(SectionViewFrameTexts, StandardTextStyleAndTheFrameOfAView) {
+  ZcDbObjectId standard, other;
+  {
+    ZcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(table->getAt(L"Standard", standard), Zcad::eOk);
+    auto* record = new ZcDbTextStyleTableRecord();
+    record->setName(L"Другой");
+    ASSERT_EQ(table->add(other, record), Zcad::eOk);
+    record->close();
+    table->close();
+  }
+  ASSERT_EQ(db->setTextstyle(other), Zcad::eOk);
+  KxDbSectionViewStyle style;
+  EXPECT_EQ(style.titleTextStyle(), standard);
+  EXPECT_EQ(style.axeBottom().textStyle, standard);
+
+  MakeAlignment(3000.0);
+  auto* made = new KxDbSectionView();
+  made->setSampleLineId(MakeLine(380.0, L"Линия 7"));
+  made->setOffsetRange(-20, 20);
+  made->setElevationRange(0, 20);
+  made->setDynamic(0, 0);
+  made->setScale(1, 1);
+  made->setPosition(ZcGePoint3d(100, 50, 0));
+  const ZcDbObjectId viewId = Append(made);
+  std::unique_ptr<KxStValue> line(kxstDefaultValue(KxSt::kValueString, L"Название линии сечения"));
+  style.setTitleContent(line->formatString());
+  Opened<KxDbSectionView> view(viewId);
+  SvDrawn d;
+  style.drawView(&d.rec, view.object, d.marker, d.starts, d.ends, nullptr);
+  EXPECT_EQ(d.starts[0], ZcGePoint2d(80, 50));  // the left axis line, lower-left to upper-left
+  EXPECT_EQ(d.ends[0], ZcGePoint2d(80, 70));
+  EXPECT_EQ(d.marker - 1, d.starts.length());
+  bool titled = false;
+  for (const kxp::RecordedCall& call : d.rec.calls())
+    titled = titled || ((call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText) &&
+                        call.text == L"Линия 7");
+  EXPECT_TRUE(titled);
 }
 
 TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {

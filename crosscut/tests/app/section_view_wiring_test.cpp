@@ -243,7 +243,9 @@ TEST_F(ViewWiring, AGroupMovesItsViewsByItsPlotStyle) {
   EXPECT_EQ(at[3], ZcGePoint3d(1020, 550, 0));
 }
 
-TEST_F(ViewWiring, LaidOutViewsKeepTheirBandTitleBlocksApart) {
+// Views stacked in one column are measured with their bands (the full
+// bound) or by their frames alone; each datum sits on its row's bottom.
+TEST_F(ViewWiring, LaidOutViewsAreMeasuredWithOrWithoutTheirBands) {
   MakeAlignment(300.0);
   const ZcDbObjectId bandStyle = Style(KxSc::kViewBandStyleSection, L"Отметки");
   ZcDbObjectIdArray views;
@@ -258,21 +260,19 @@ TEST_F(ViewWiring, LaidOutViewsKeepTheirBandTitleBlocksApart) {
     view->bandSet().bandBottomAppend(band);
     views.append(Append(view));
   }
-  KxDbGroupPlotStyle style;  // one row, 5 apart
-  style.plotViews(views, ZcGePoint2d(0, 0), nullptr);
-  double firstRight = 0, secondTitleLeft = 0;
-  {
+  KxDbGroupPlotStyle style;
+  style.setPlotRule(KxDbGroupPlotStyle::kColumns);
+  style.setInColumnCount(2);
+  for (const int bound : {1, 0}) {
+    style.setUseBandBound(bound);
+    style.plotViews(views, ZcGePoint2d(0, 0), nullptr);
     Opened<KxDbSectionView> first(views[0]);
-    firstRight = first->bandSet().bandBottomAt(0)->acadBound().getMaxPoint().x;
     Opened<KxDbSectionView> second(views[1]);
-    Opened<KxDbSectionViewBandStyle> band(bandStyle);
-    ASSERT_GT(band->titleWidth(), 0.0);
-    secondTitleLeft = second->bandSet().bandBottomAt(0)->acadBound().getMinPoint().x - band->titleOffset() -
-                      band->titleWidth();
-    // The first view's title block starts at the base.
-    EXPECT_NEAR(first->position().x - 20 - band->titleOffset() - band->titleWidth(), 0.0, 1e-9);
+    const double full = first->acadBoundFull().getMaxPoint().y - first->acadBoundFull().getMinPoint().y;
+    ASSERT_GT(full, 20.0);  // the band adds to the frame's 20
+    EXPECT_EQ(first->position(), ZcGePoint3d(20, 0, 0)) << bound;
+    EXPECT_EQ(second->position(), ZcGePoint3d(20, (bound != 0 ? full : 20.0) + 5.0, 0)) << bound;
   }
-  EXPECT_NEAR(secondTitleLeft - firstRight, style.columnSpace(), 1e-9);
 }
 
 }  // namespace

@@ -220,9 +220,43 @@ TEST(GroupPlotStyle, DefaultsEveryVersionAndDamage) {
   KxDbGroupPlotStyle back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbGroupPlotStyle>(good, 1500, 729384u);
+  // Damaged copies read in place: some are refused, none crashes.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 729384u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbGroupPlotStyle target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
+
+  // Version 2 adds the band bound, not the ratio; version 0 holds nothing
+  // after the version; a later version is refused after the base part with
+  // the own fields untouched. Counts are kept as stored, even 0.
+  for (const std::uint32_t version : {2u, 0u, 4u}) {
+    kxp::MemoryDwgFiler record(ZcDb::kCopyFiler, nullptr);
+    KxDbGroupPlotStyle named;
+    named.setName(CString(L"Другой"));
+    named.KxDbObjectStyle::dwgOutFields(&record);
+    record.writeUInt32(version);
+    record.writeUInt8(1);
+    record.writeInt32(0);
+    record.writeInt32(-2);
+    record.writeUInt8(1);
+    record.writeUInt8(2);
+    record.writeUInt8(0);
+    record.writeDouble(1.5);
+    record.writeDouble(2.5);
+    record.writeBoolean(0);
+    record.writeInt32(7);
+    KxDbGroupPlotStyle target;
+    target.setKilometreRatio(12);
+    EXPECT_EQ(kxp::testing::readBytesInto(target, record.buffer()), version == 4u ? Zcad::eMakeMeProxy : Zcad::eOk);
+    EXPECT_EQ(target.name(), CString(L"Другой")) << version;
+    EXPECT_EQ(target.plotRule(), version == 2u ? KxDbGroupPlotStyle::kColumns : KxDbGroupPlotStyle::kRows);
+    EXPECT_EQ(target.inRowCount(), version == 2u ? 0 : 3);
+    EXPECT_EQ(target.inColumnCount(), version == 2u ? -2 : 3);
+    EXPECT_EQ(target.useBandBound(), version == 2u ? 0 : 1);
+    EXPECT_EQ(target.kilometreRatio(), 12);
+  }
 }
 
 }  // namespace

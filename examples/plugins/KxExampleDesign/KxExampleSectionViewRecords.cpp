@@ -107,8 +107,8 @@ void SectionViewRecordsCommand() {
     }
     view->close();
   }
-  // Laid out in a row by the drawing's group plot style, bands and their
-  // title blocks included, so that no view's band reaches its neighbour.
+  // Laid out in a row by the drawing's group plot style, each view measured
+  // with its bands.
   KxDbGroupPlotStyle* plot = nullptr;
   if (kxscStyleManager() != nullptr &&
       zcdbOpenObject(plot, kxscStyleManager()->styleStandard(KxSc::kViewGroupPlotStyle, db), ZcDb::kForRead) ==

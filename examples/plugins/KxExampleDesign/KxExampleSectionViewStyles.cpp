@@ -106,9 +106,10 @@ void SectionViewStylesCommand() {
   }
   KxScViewFrame frame = kxscViewFrame(view);
   const ZcDbObjectId lineId = view->sampleLineId();
-  // Drawn 250 below the views, at their scales.
+  // Drawn 250 below the views, at their scales; the view stays open for
+  // read while its style draws the frame, whose title texts read it, and
+  // while the bands draw for it.
   frame.origin.y -= 250.0;
-  frame.entity = nullptr;
   KxDbCrossSection* ground = nullptr;
   KxDbCrossSection* design = nullptr;
   if (KxDbSampleLine* line = nullptr; zcdbOpenObject(line, lineId, ZcDb::kForRead) == Zcad::eOk) {
