@@ -485,14 +485,14 @@ TEST(SampleLineRecord, EveryVersionReads) {
   }
 }
 
-TEST(SampleLineRecord, NewerVersionsAreRefusedAndChangeNothing) {
+TEST(SampleLineRecord, NewerVersionsAreRefusedAndKeepWhatWasRead) {
   KxDbSampleLine good;
   good.setStation(77.0);
-  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(good);
   const std::vector<std::uint8_t> newer = LineRecord([](ZcDbDwgFiler& f) { f.writeUInt32(7); });
   EXPECT_EQ(kxp::testing::readBytesInto(good, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(good), before);
-  // A sample point of a newer version fails the line.
+  EXPECT_EQ(good.station(), 77.0);
+  // A sample point of a newer version: the line reads on and answers the
+  // failed filer's status, keeping the fields read before the point.
   std::vector<std::uint8_t> bytes = LineRecord([](ZcDbDwgFiler& f) {
     f.writeUInt32(6);
     WriteHead(f);
@@ -504,22 +504,38 @@ TEST(SampleLineRecord, NewerVersionsAreRefusedAndChangeNothing) {
     WriteSamplePoint(f, 2, 1.0);
   });
   EXPECT_EQ(kxp::testing::readBytesInto(good, bytes), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(good), before);
+  EXPECT_EQ(good.station(), 42.0);
+  EXPECT_EQ(good.sampleLineNumber(), 9);
+  EXPECT_EQ(good.leftWidth(), -12.0);
+  EXPECT_EQ(good.linePolyline().numVerts(), 2u);
 }
 
-TEST(SampleLineRecord, DamagedRecordsFailCleanly) {
-  KxDbSampleLine line;
+TEST(SampleLineRecord, ARecordCutShortKeepsWhatWasRead) {
   const std::vector<std::uint8_t> good = OldLineRecord(6);
-  ASSERT_EQ(kxp::testing::readBytesInto(line, good), Zcad::eOk);
+  // Cut just after the sample points: head, geometry and points are kept,
+  // the earlier section ids stay, the damage is reported.
+  const std::vector<std::uint8_t> upToPoints = LineRecord([](ZcDbDwgFiler& f) {
+    f.writeUInt32(6);
+    WriteHead(f);
+    f.writeBoolean(1);
+    f.writeString(CString(L"<[Пикет]>"));
+    WriteGeometry(f);
+    f.writeInt32(5);
+    f.writeInt32(1);
+    WriteSamplePoint(f, 1, -3.0);
+  });
+  KxDbSampleLine line;
+  line.sectionAppend(ZcDbObjectId::kNull);
+  EXPECT_NE(kxp::testing::readBytesInto(line, good, upToPoints.size()), Zcad::eOk);
+  EXPECT_EQ(line.station(), 42.0);
+  EXPECT_EQ(line.lastNumber(), 5);
+  EXPECT_EQ(line.countSamplePoint(), 1);
+  EXPECT_EQ(line.sectionCount(), 1);
+
+  // Damaged copies are read or refused without harm.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 61u, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSampleLine probe;
-    probe.setStation(5.0);
-    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(probe);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bad);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(probe), untouched);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bad);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);
