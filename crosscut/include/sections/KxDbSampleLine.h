@@ -223,7 +223,8 @@ public:
   int updateReferences(KxDbSections* sections = nullptr, const KxDbAlignment* alignment = nullptr);
 
   ZcRxObject* clone() const override;
-  // Assigns from another sample line; eNotThatKindOfClass for anything else.
+  // Assigns from another sample line; eNotThatKindOfClass for anything else
+  // (taken blindly, another class would be read as a sample line).
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   // {91AB5018-85E9-4EA6-8C85-FE9DD7A75CE1}
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
@@ -311,10 +312,13 @@ public:
   virtual Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const;
   virtual Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
   virtual Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const;
-  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve, bool extend = false) const;
-  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction,
+                                              ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
+                                              bool extend = false) const;
   virtual Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& curve) const;
-  virtual Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction, ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                              ZcDbCurve*& curve) const;
   virtual Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const;
   virtual Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const;
   virtual Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const;

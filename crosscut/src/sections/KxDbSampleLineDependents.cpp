@@ -225,7 +225,8 @@ void KxDbSampleLine::sectionGetNameArray(CStringArray& names, int skipDynamic, i
     s->close();
   }
   if (sorted)
-    std::stable_sort(list.begin(), list.end(), [](const CString& a, const CString& b) { return a.CollateNoCase(b) < 0; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CString& a, const CString& b) { return a.CollateNoCase(b) < 0; });
   for (const CString& n : list) names.Add(n);
 }
 

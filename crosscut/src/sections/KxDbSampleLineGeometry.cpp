@@ -291,6 +291,5 @@ Zcad::ErrorStatus KxDbSampleLine::getGeomExtents(ZcDbExtents& extents) const {
     if (current == 0 || guid != projectGUID() || isErasedFromProject())
       return Zcad::eNotImplementedYet;
   }
-  if (m_linePolyline.numVerts() == 0) return Zcad::eInvalidExtents;
   return m_linePolyline.getGeomExtents(extents);
 }

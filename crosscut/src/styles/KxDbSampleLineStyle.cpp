@@ -59,7 +59,9 @@ KxRsDisplayStyle* KxDbSampleLineStyle::display(int position, bool plan) const {
   return position >= 0 && position < list.length() ? list[position] : nullptr;
 }
 
-KxRsDisplayStyle* KxDbSampleLineStyle::displayLine(ZcGiWorldDraw* draw) const { return display(0, isView2D(draw) != 0); }
+KxRsDisplayStyle* KxDbSampleLineStyle::displayLine(ZcGiWorldDraw* draw) const {
+  return display(0, isView2D(draw) != 0);
+}
 KxRsDisplayStyle* KxDbSampleLineStyle::displayVertex(ZcGiWorldDraw* draw) const {
   return display(1, isView2D(draw) != 0);
 }

@@ -478,6 +478,13 @@ TEST(SampleLineRecord, EveryVersionReads) {
     EXPECT_EQ(line.sectionCount(), version <= 4 ? 1 : 2);
     EXPECT_EQ(line.isDynamicName(), version == 6 ? 1 : 0);
     EXPECT_TRUE(line.sectionsId().isNull());
+    EXPECT_EQ(line.projectionSet().count(), 0);
+    // Before version 5 the one stored section id is appended to those
+    // listed; later versions replace the list by their two.
+    KxDbSampleLine listed;
+    listed.sectionAppend(ZcDbObjectId::kNull);
+    ASSERT_EQ(kxp::testing::readBytesInto(listed, OldLineRecord(version)), Zcad::eOk);
+    EXPECT_EQ(listed.sectionCount(), 2);
     // Written back in the current version, it reads the same.
     KxDbSampleLine again;
     ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(line)), Zcad::eOk);
