@@ -237,7 +237,7 @@ void KxDbSampleLine::setNameContent(const CString& text) {
 
 KxDbSections* KxDbSampleLine::sections(ZcDb::OpenMode mode) const {
   KxDbSections* container = nullptr;
-  if (sectionsId().isNull() || zcdbOpenObject(container, m_sectionsId, mode) != Zcad::eOk) return nullptr;
+  if (m_sectionsId.isNull() || zcdbOpenObject(container, m_sectionsId, mode) != Zcad::eOk) return nullptr;
   return container;
 }
 

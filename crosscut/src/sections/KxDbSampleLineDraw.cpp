@@ -54,7 +54,7 @@ bool KxDbSampleLine::worldDraw(ZcGiWorldDraw* draw) {
   KxDbSampleLineStyle* style = nullptr;
   const ZcDbObjectId styleId = this->styleId();
   if (styleId.isNull() || zcdbOpenObject(style, styleId, ZcDb::kForRead) != Zcad::eOk) return false;
-  if (points.size() >= 2 && SlApply(style->displayLine(draw), draw, this))
+  if (SlApply(style->displayLine(draw), draw, this))
     draw->geometry().polyline(static_cast<std::uint32_t>(points.size()), points.data());
   if (SlApply(style->displayVertex(draw), draw, this))
     for (const ZcGePoint3d& p : points) KxDbObjectStyle::worldDrawCross(draw, p, nullptr, 0.0);

@@ -41,9 +41,9 @@ struct KxDbSampleLine::GripRecord {
   int index = -1;
   ZcGePoint2d point;
   ZcGeVector2d direction;
-  double dimensionScale = 1.0;
-  ZcDbDimData* leftDimension = nullptr;   // handed to the host, not owned
+  ZcDbDimData* leftDimension = nullptr;  // handed to the host, not owned
   ZcDbDimData* rightDimension = nullptr;
+  double dimensionScale = 1.0;
 };
 
 bool KxDbSampleLine::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
@@ -166,7 +166,7 @@ Zcad::ErrorStatus KxDbSampleLine::getGripPoints(ZcDbGripDataPtrArray& grips, dou
   if (alignment == nullptr) return Zcad::eNotImplementedYet;
   const ZcGeVector2d d = SlgUnit(alignment->plan().direction(m_station));
   auto add = [&](int kind, int index, const ZcGePoint2d& point, const ZcGeVector2d& direction) {
-    auto* record = new GripRecord{kind, index, point, direction, 1.0};
+    auto* record = new GripRecord{kind, index, point, direction};
     m_gripData.push_back(record);
     auto* grip = new ZcDbGripData();
     grip->setGripPoint(ZcGePoint3d(point.x, point.y, 0));

@@ -76,6 +76,30 @@ TEST(SampleLineGeometry, UserPolylineAndAnUnupdatedLine) {
   EXPECT_TRUE(user.fitPointAt(1).isEqualTo(ZcGePoint2d(3, 0)));
 }
 
+// A bent user polyline through the crossing (10, 0): offsets are stations
+// on the plan of its points, a point taken to the nearest element whose
+// foot lies on it; beside the outer corner no element has one.
+TEST_F(SampleLine, OffsetsAlongABentUserPolyline) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+  ZcArray<ZcGePoint2d> points;
+  for (const ZcGePoint2d& p : {ZcGePoint2d(20, -5), ZcGePoint2d(10, -5), ZcGePoint2d(10, 10)}) points.append(p);
+  line->setGeometryPolyline(points);
+  line->updateLine();
+  ASSERT_EQ(line->isValid(), 1);
+  ASSERT_EQ(line->linePoints().length(), 3);
+  EXPECT_NEAR(line->leftOffset(), -15, 1e-9);
+  EXPECT_NEAR(line->rightOffset(), 10, 1e-9);
+  EXPECT_NEAR(line->width(), 25, 1e-9);
+  EXPECT_NEAR(line->pointOffset(ZcGePoint2d(15, -8)), -10, 1e-9);
+  EXPECT_NEAR(line->pointOffset(ZcGePoint2d(12, 3)), 3, 1e-9);
+  EXPECT_EQ(line->pointOffset(ZcGePoint2d(8, -7)), -1e20);
+  ExpectPoint(line->pointLocation(-12), 17, -5);
+  EXPECT_TRUE(line->startDirection().isEqualTo(ZcGeVector2d(-1, 0)));
+  EXPECT_TRUE(line->middleDirection().isEqualTo(ZcGeVector2d(0, 1)));
+  EXPECT_TRUE(line->endDirection().isEqualTo(ZcGeVector2d(0, 1)));
+}
+
 TEST_F(SampleLine, AStationBeyondTheEndLeavesTheLineInvalid) {
   const ZcDbObjectId id = MakeLine(50.0);
   Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
