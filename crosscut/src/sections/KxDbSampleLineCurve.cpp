@@ -210,8 +210,9 @@ Zcad::ErrorStatus KxDbSampleLine::getSubentPathsAtGsMarker(ZcDb::SubentType type
   assertReadEnabled();
   const Zcad::ErrorStatus es = m_linePolyline.getSubentPathsAtGsMarker(type, marker, pick, view, numPaths, paths,
                                                                        numInserts, entAndInsertStack);
-  // The plan line lives in no database: its paths would name no object, so
-  // they name the sample line instead.
+  // The plan line lives in no database: its paths would name the null id,
+  // a path to no object that selection could never resolve, so they name
+  // the sample line instead.
   for (int i = 0; es == Zcad::eOk && paths != nullptr && i < numPaths; ++i) {
     ZcDbObjectIdArray& ids = paths[i].objectIds();
     if (ids.length() > 0 && ids[ids.length() - 1].isNull()) ids[ids.length() - 1] = objectId();
