@@ -13,6 +13,7 @@
 #include <appearance/KxStConversion.h>
 #include <db/Extents.h>
 #include <db/entities/Xline.h>
+#include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -164,7 +165,15 @@ ZcGeVector2d KxDbSampleLine::endDirection() const {
 ZcGePoint2d KxDbSampleLine::pointLocation(double offset) const {
   assertReadEnabled();
   const SampleLinePlan plan(m_linePoints);
-  return plan->pointLocation(plan.station(m_coordinate) + offset, 0.0);
+  const double crossing = plan.station(m_coordinate);
+  if (crossing == KxSt::kNoValue) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
+  double station = crossing + offset;
+  // A station before the start is outside the plan (its first element would
+  // take it as a distance and answer a point inside).
+  const double tolerance = ZcGeContext::gTol.equalPoint();
+  if (station < -tolerance) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
+  if (station < 0.0) station = 0.0;
+  return plan->pointLocation(station, 0.0);
 }
 
 double KxDbSampleLine::pointOffset(const ZcGePoint2d& point) const {

@@ -95,6 +95,10 @@ TEST_F(SampleLine, OffsetsAlongABentUserPolyline) {
   EXPECT_NEAR(line->pointOffset(ZcGePoint2d(12, 3)), 3, 1e-9);
   EXPECT_EQ(line->pointOffset(ZcGePoint2d(8, -7)), -1e20);
   ExpectPoint(line->pointLocation(-12), 17, -5);
+  ExpectPoint(line->pointLocation(-15), 20, -5);
+  // Before the first vertex or beyond the last there is no point.
+  EXPECT_EQ(line->pointLocation(-16).x, -1e20);
+  EXPECT_EQ(line->pointLocation(11).x, -1e20);
   EXPECT_TRUE(line->startDirection().isEqualTo(ZcGeVector2d(-1, 0)));
   EXPECT_TRUE(line->middleDirection().isEqualTo(ZcGeVector2d(0, 1)));
   EXPECT_TRUE(line->endDirection().isEqualTo(ZcGeVector2d(0, 1)));
