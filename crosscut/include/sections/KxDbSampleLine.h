@@ -20,14 +20,15 @@
 // HardPointerId each], geologyExtendedDataId, sectionsId [HardPointerId],
 // sectionIds [Int32 count, HardPointerId each], the projection set (its
 // own record). Versions 1 to 5 read in their own
-// layouts. A newer version is refused (eMakeMeProxy); a record that cannot
-// be read leaves the line as it was.
+// layouts. A newer version is refused (eMakeMeProxy); a record that breaks
+// off keeps what was read before the break.
 #pragma once
 
 #include "KxScTypes.h"
 
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxStNoValue.h>
+#include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
@@ -137,7 +138,8 @@ public:
   bool model2d(ZcDbVoidPtrArray& entities) const override;
 
   // --- sample points (index accessors answer null, the null id or nothing
-  // outside their list) ---
+  // outside their list, where an unchecked index would read or free memory
+  // outside it) ---
   int countSamplePoint() const;
   KxRsSamplePoint* samplePointAppend(double offset, double elevation);
   KxRsSamplePoint* samplePointAppend(const ZcGePoint2d& point, double elevation);
@@ -221,7 +223,8 @@ public:
   int updateReferences(KxDbSections* sections = nullptr, const KxDbAlignment* alignment = nullptr);
 
   ZcRxObject* clone() const override;
-  // Assigns from another sample line; eNotThatKindOfClass for anything else.
+  // Assigns from another sample line; eNotThatKindOfClass for anything else
+  // (taken blindly, another class would be read as a sample line).
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   // {91AB5018-85E9-4EA6-8C85-FE9DD7A75CE1}
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
@@ -252,6 +255,13 @@ public:
   // recomputed; the offset is answered unchanged.
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
                                           const ZcGeVector3d& offset);
+  // The glyph of a grip, its shape and direction by the grip's kind.
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double gripSize);
+  // The width dimension of an end grip of a line of widths, made for the
+  // host with the grip's record as its data.
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double scale,
+                                    ZcDbDimDataPtrArray& dims);
   using KxDbStyleEntity::getGripPoints;
   using KxDbStyleEntity::moveGripPointsAt;
   struct GripRecord;
@@ -302,10 +312,13 @@ public:
   virtual Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const;
   virtual Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
   virtual Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const;
-  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve, bool extend = false) const;
-  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction,
+                                              ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
+                                              bool extend = false) const;
   virtual Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& curve) const;
-  virtual Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction, ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                              ZcDbCurve*& curve) const;
   virtual Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const;
   virtual Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const;
   virtual Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const;
@@ -320,8 +333,6 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-  struct Fields;
   void rebuildPolyline();
   ZcGeVector2d crossDirection(const KxDbAlignment* alignment) const;
   // The station of a plan point on the plan line and the station of the

@@ -6,9 +6,10 @@
 // the line's grips and dimension, all 1 by default.
 //
 // Record after the object style's part: UInt32 version (1), then the four
-// switches as Booleans. A stored list shorter than four components gets the
-// missing ones as defaults. A newer version fails with eMakeMeProxy (301); a
-// record that cannot be read leaves the style as it was.
+// switches as Booleans. The stored component lists replace the style's; a
+// position a short list lacks has no component (the accessors answer null).
+// A newer version fails with eMakeMeProxy (301) after the object style's
+// part, the switches unread.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
@@ -54,8 +55,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  void completeComponents();
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   int m_gripInsertion = 1;
   int m_gripEndPoint = 1;

@@ -14,7 +14,6 @@
 #include <db/GeDwgIO.h>
 
 #include <cmath>
-#include <memory>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLine, L"KxDbStyleEntity", 33, 4, 0, L"KXDBSAMPLELINE",
                         kxsc::classAppText(L"KxCrossCutModel", L"Линия сечения"))
@@ -238,7 +237,7 @@ void KxDbSampleLine::setNameContent(const CString& text) {
 
 KxDbSections* KxDbSampleLine::sections(ZcDb::OpenMode mode) const {
   KxDbSections* container = nullptr;
-  if (sectionsId().isNull() || zcdbOpenObject(container, m_sectionsId, mode) != Zcad::eOk) return nullptr;
+  if (m_sectionsId.isNull() || zcdbOpenObject(container, m_sectionsId, mode) != Zcad::eOk) return nullptr;
   return container;
 }
 
@@ -290,10 +289,12 @@ void KxDbSampleLine::rebuildPolyline() {
 
 namespace {
 
+// A damaged count is refused before anything is allocated for it: read as
+// given it would allocate without bound and read past the record.
 Zcad::ErrorStatus ReadLineIdList(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
   std::int32_t count = 0;
   if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
-  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   ids.setLogicalLength(0);
   for (std::int32_t i = 0; i < count; ++i) {
     ZcDbHardPointerId id;
@@ -308,26 +309,12 @@ void WriteLineIdList(ZcDbDwgFiler* filer, const ZcDbObjectIdArray& ids) {
   for (int i = 0; i < ids.length(); ++i) filer->writeHardPointerId(ids[i]);
 }
 
-}  // namespace
+void ReadLineId(ZcDbDwgFiler* filer, ZcDbObjectId& id) {
+  ZcDbHardPointerId read;
+  if (filer->readHardPointerId(&read) == Zcad::eOk) id = read;
+}
 
-// What a line record holds, read apart from the line.
-struct KxDbSampleLine::Fields {
-  std::int32_t number = -1;
-  int isValid = 0;
-  std::uint8_t type = 0, geometryType = 1;
-  double station = KxSt::kNoValue, crossAngle = 0, leftWidth = 30, rightWidth = 30;
-  ZcGePoint2d coordinate;
-  int isDynamicName = 0;
-  CString nameContent;
-  ZcArray<ZcGePoint2d> geometryPoints, linePoints;
-  std::int32_t lastNumber = 1;
-  std::vector<std::unique_ptr<KxRsSamplePoint>> points;
-  ZcDbObjectIdArray views, volumes, sections;
-  ZcDbHardPointerId labelStyle, redSection, geology, container;
-  bool hasContainerFields = false;
-  KxRsProjectionSectionSet projections;
-  bool hasProjections = false;
-};
+}  // namespace
 
 Zcad::ErrorStatus KxDbSampleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -360,108 +347,73 @@ Zcad::ErrorStatus KxDbSampleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
   return m_projectionSet->dwgOutFields(filer);
 }
 
+// Reads field by field into the line: a record that breaks off keeps what
+// was read before the break. Fields an older version lacks keep their values.
 Zcad::ErrorStatus KxDbSampleLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSampleLine::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
   if (version == 0) return filer->filerStatus();
-  Fields f;
-  f.crossAngle = m_crossAngle;
   if (version <= 4) {
     ZcDbHardPointerId dropped;
     filer->readHardPointerId(&dropped);
   }
-  filer->readInt32(&f.number);
-  filer->readBoolean(&f.isValid);
-  filer->readUInt8(&f.type);
-  filer->readDouble(&f.station);
-  filer->readPoint2d(&f.coordinate);
+  std::int32_t number = m_number;
+  if (filer->readInt32(&number) == Zcad::eOk) m_number = number;
+  filer->readBoolean(&m_isValid);
+  std::uint8_t byte = 0;
+  if (filer->readUInt8(&byte) == Zcad::eOk) m_type = static_cast<KxSc::SampleLineType>(byte);
+  filer->readDouble(&m_station);
+  filer->readPoint2d(&m_coordinate);
   if (version >= 6) {
-    filer->readBoolean(&f.isDynamicName);
-    filer->readString(f.nameContent);
+    filer->readBoolean(&m_isDynamicName);
+    CString text;
+    if (filer->readString(text) == Zcad::eOk) m_nameContent = text;
   }
-  filer->readUInt8(&f.geometryType);
-  filer->readDouble(&f.crossAngle);
-  filer->readDouble(&f.leftWidth);
-  filer->readDouble(&f.rightWidth);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (f.type > 1 || f.geometryType > 2) return kxst::refuse(filer, Zcad::eInvalidInput);
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, f.geometryPoints); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, f.linePoints); es != Zcad::eOk) return es;
+  if (filer->readUInt8(&byte) == Zcad::eOk) m_geometryType = static_cast<KxSc::SampleGeometryType>(byte);
+  filer->readDouble(&m_crossAngle);
+  filer->readDouble(&m_leftWidth);
+  filer->readDouble(&m_rightWidth);
+  ZcGeDwgIO::inFields(filer, m_geometryPoints);
+  ZcGeDwgIO::inFields(filer, m_linePoints);
+  rebuildPolyline();
   if (version <= 2) {
-    int flag = 0;
-    filer->readBoolean(&flag);
-    f.lastNumber = flag ? 1 : 0;
+    int flag = m_lastNumber;
+    if (filer->readBoolean(&flag) == Zcad::eOk) m_lastNumber = flag ? 1 : 0;
   } else {
-    filer->readInt32(&f.lastNumber);
+    std::int32_t last = m_lastNumber;
+    if (filer->readInt32(&last) == Zcad::eOk) m_lastNumber = last;
   }
   std::int32_t count = 0;
-  filer->readInt32(&count);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A sample point takes at least its version and nothing more.
-  if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  // A damaged count is refused: read as given it would allocate without
+  // bound. A sample point takes at least its version.
+  if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (KxRsSamplePoint* p : m_samplePoints) delete p;
+  m_samplePoints.clear();
   for (std::int32_t i = 0; i < count; ++i) {
-    auto point = std::make_unique<KxRsSamplePoint>();
-    // A point of a newer version fails the line, like any point that fails.
-    if (const Zcad::ErrorStatus es = point->dwgInFields(filer); es != Zcad::eOk) return kxst::refuse(filer, es);
-    f.points.push_back(std::move(point));
+    auto* point = new KxRsSamplePoint(this);
+    // The point's status is not looked at: the line goes on with its next
+    // field and answers the filer's status at the end.
+    point->dwgInFields(filer);
+    m_samplePoints.push_back(point);
   }
   if (version <= 4) {
     ZcDbHardPointerId section;
-    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&section); es != Zcad::eOk) return es;
-    f.sections.append(section);
+    if (filer->readHardPointerId(&section) == Zcad::eOk) m_sectionIds.append(section);
   }
-  if (const Zcad::ErrorStatus es = ReadLineIdList(filer, f.views); es != Zcad::eOk) return es;
-  filer->readHardPointerId(&f.labelStyle);
-  if (version >= 2) filer->readHardPointerId(&f.redSection);
+  if (const Zcad::ErrorStatus es = ReadLineIdList(filer, m_viewIds); es != Zcad::eOk) return es;
+  ReadLineId(filer, m_labelStyleId);
+  if (version >= 2) ReadLineId(filer, m_redSectionId);
   if (version >= 4)
-    if (const Zcad::ErrorStatus es = ReadLineIdList(filer, f.volumes); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = ReadLineIdList(filer, m_volumeSectionIds); es != Zcad::eOk) return es;
   if (version >= 5) {
-    filer->readHardPointerId(&f.geology);
-    filer->readHardPointerId(&f.container);
-    if (const Zcad::ErrorStatus es = ReadLineIdList(filer, f.sections); es != Zcad::eOk) return es;
-    // Read aside: the line takes the set only when the whole record reads.
-    if (const Zcad::ErrorStatus es = f.projections.dwgInFields(filer); es != Zcad::eOk) return es;
-    f.hasProjections = true;
+    ReadLineId(filer, m_geologyId);
+    ReadLineId(filer, m_sectionsId);
+    if (const Zcad::ErrorStatus es = ReadLineIdList(filer, m_sectionIds); es != Zcad::eOk) return es;
+    m_projectionSet->dwgInFields(filer);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-
-  m_number = f.number;
-  m_isValid = f.isValid;
-  m_type = static_cast<KxSc::SampleLineType>(f.type);
-  m_station = f.station;
-  m_coordinate = f.coordinate;
-  m_isDynamicName = f.isDynamicName;
-  m_nameContent = f.nameContent;
-  m_geometryType = static_cast<KxSc::SampleGeometryType>(f.geometryType);
-  m_crossAngle = f.crossAngle;
-  m_leftWidth = f.leftWidth;
-  m_rightWidth = f.rightWidth;
-  m_geometryPoints = f.geometryPoints;
-  m_linePoints = f.linePoints;
-  rebuildPolyline();
-  m_lastNumber = f.lastNumber;
-  for (KxRsSamplePoint* p : m_samplePoints) delete p;
-  m_samplePoints.clear();
-  for (auto& p : f.points) {
-    p->setOwnerDbObject(this);
-    m_samplePoints.push_back(p.release());
-  }
-  m_viewIds = f.views;
-  m_labelStyleId = f.labelStyle;
-  m_redSectionId = f.redSection;
-  m_volumeSectionIds = f.volumes;
-  m_geologyId = f.geology;
-  m_sectionsId = f.container;
-  m_sectionIds = f.sections;
-  // Versions before 5 had no projections.
-  m_projectionSet->removeAll();
-  if (f.hasProjections) m_projectionSet->takeFrom(f.projections);
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -5,6 +5,15 @@
 #include <db/entities/Spline.h>
 #include <ge/Plane.h>
 
+namespace {
+
+// The answers of the offset and split operations: 0 when the plan line
+// succeeds, 1 for any failure.
+constexpr Zcad::ErrorStatus kSlcSuccess = static_cast<Zcad::ErrorStatus>(0);
+constexpr Zcad::ErrorStatus kSlcFailure = static_cast<Zcad::ErrorStatus>(1);
+
+}  // namespace
+
 bool KxDbSampleLine::isClosed() const {
   assertReadEnabled();
   return m_linePolyline.isClosed();
@@ -85,12 +94,14 @@ Zcad::ErrorStatus KxDbSampleLine::getSecondDeriv(double param, ZcGeVector3d& der
   return m_linePolyline.getSecondDeriv(param, deriv);
 }
 
-Zcad::ErrorStatus KxDbSampleLine::getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve, bool extend) const {
+Zcad::ErrorStatus KxDbSampleLine::getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction,
+                                                    ZcGePoint3d& onCurve, bool extend) const {
   assertReadEnabled();
   return m_linePolyline.getClosestPointTo(given, direction, onCurve, extend);
 }
 
-Zcad::ErrorStatus KxDbSampleLine::getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve, bool extend) const {
+Zcad::ErrorStatus KxDbSampleLine::getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
+                                                    bool extend) const {
   assertReadEnabled();
   return m_linePolyline.getClosestPointTo(given, onCurve, extend);
 }
@@ -100,14 +111,15 @@ Zcad::ErrorStatus KxDbSampleLine::getOrthoProjectedCurve(const ZcGePlane& plane,
   return m_linePolyline.getOrthoProjectedCurve(plane, curve);
 }
 
-Zcad::ErrorStatus KxDbSampleLine::getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction, ZcDbCurve*& curve) const {
+Zcad::ErrorStatus KxDbSampleLine::getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                                    ZcDbCurve*& curve) const {
   assertReadEnabled();
   return m_linePolyline.getProjectedCurve(plane, direction, curve);
 }
 
 Zcad::ErrorStatus KxDbSampleLine::getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const {
   assertReadEnabled();
-  return m_linePolyline.getOffsetCurves(distance, curves) == Zcad::eOk ? static_cast<Zcad::ErrorStatus>(0) : static_cast<Zcad::ErrorStatus>(1);
+  return m_linePolyline.getOffsetCurves(distance, curves) == Zcad::eOk ? kSlcSuccess : kSlcFailure;
 }
 
 Zcad::ErrorStatus KxDbSampleLine::getSpline(ZcDbSpline*& spline) const {
@@ -117,12 +129,12 @@ Zcad::ErrorStatus KxDbSampleLine::getSpline(ZcDbSpline*& spline) const {
 
 Zcad::ErrorStatus KxDbSampleLine::getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const {
   assertReadEnabled();
-  return m_linePolyline.getSplitCurves(points, curves) == Zcad::eOk ? static_cast<Zcad::ErrorStatus>(0) : static_cast<Zcad::ErrorStatus>(1);
+  return m_linePolyline.getSplitCurves(points, curves) == Zcad::eOk ? kSlcSuccess : kSlcFailure;
 }
 
 Zcad::ErrorStatus KxDbSampleLine::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const {
   assertReadEnabled();
-  return m_linePolyline.getSplitCurves(params, curves) == Zcad::eOk ? static_cast<Zcad::ErrorStatus>(0) : static_cast<Zcad::ErrorStatus>(1);
+  return m_linePolyline.getSplitCurves(params, curves) == Zcad::eOk ? kSlcSuccess : kSlcFailure;
 }
 
 Zcad::ErrorStatus KxDbSampleLine::extend(bool extendStart, const ZcGePoint3d& toPoint) {
@@ -198,8 +210,9 @@ Zcad::ErrorStatus KxDbSampleLine::getSubentPathsAtGsMarker(ZcDb::SubentType type
   assertReadEnabled();
   const Zcad::ErrorStatus es = m_linePolyline.getSubentPathsAtGsMarker(type, marker, pick, view, numPaths, paths,
                                                                        numInserts, entAndInsertStack);
-  // The plan line lives in no database: its paths would name no object, so
-  // they name the sample line instead.
+  // The plan line lives in no database: its paths would name the null id,
+  // a path to no object that selection could never resolve, so they name
+  // the sample line instead.
   for (int i = 0; es == Zcad::eOk && paths != nullptr && i < numPaths; ++i) {
     ZcDbObjectIdArray& ids = paths[i].objectIds();
     if (ids.length() > 0 && ids[ids.length() - 1].isNull()) ids[ids.length() - 1] = objectId();

@@ -225,7 +225,8 @@ void KxDbSampleLine::sectionGetNameArray(CStringArray& names, int skipDynamic, i
     s->close();
   }
   if (sorted)
-    std::stable_sort(list.begin(), list.end(), [](const CString& a, const CString& b) { return a.CollateNoCase(b) < 0; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CString& a, const CString& b) { return a.CollateNoCase(b) < 0; });
   for (const CString& n : list) names.Add(n);
 }
 
@@ -354,8 +355,9 @@ void KxDbSampleLine::volumeSectionRemoveAll() {
 void KxDbSampleLine::updateRedSection() const {
   assertReadEnabled();
   ads_name name;
-  // A design section without an entity name is passed over rather than
-  // stopping the host.
+  // A line without a design section (a null or erased id read from the
+  // drawing) has no entity name: stopping the host there would stop it on
+  // bad data from the file, so the redraw is passed over.
   if (zcdbGetZdsName(name, m_redSectionId) != Zcad::eOk) return;
   zcdbEntUpd(name);
 }
@@ -450,10 +452,11 @@ void KxDbSampleLine::cascade(bool erasing, bool withMaterials) {
 
 Zcad::ErrorStatus KxDbSampleLine::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  // Refused before anything changes: a dependent on a locked layer.
-  if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  const bool byContainer = !m_sectionsId.isNull() && idParenForErase() == m_sectionsId;
+  if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
+  // An erase started by the container leaves its lists and the material
+  // sections to it.
+  const bool byContainer = idParenForErase() == m_sectionsId;
   if (!byContainer) {
     KxDbSections* container = nullptr;
     if (!m_sectionsId.isNull() && zcdbOpenObject(container, m_sectionsId, ZcDb::kForWrite) == Zcad::eOk) {
@@ -467,9 +470,7 @@ Zcad::ErrorStatus KxDbSampleLine::subErase(bool erasing) {
       container->close();
     }
   }
-  // A line erased through its container takes its material sections too:
-  // nothing else would erase them.
-  cascade(erasing, true);
+  cascade(erasing, !byContainer);
   return Zcad::eOk;
 }
 

@@ -54,7 +54,7 @@ bool KxDbSampleLine::worldDraw(ZcGiWorldDraw* draw) {
   KxDbSampleLineStyle* style = nullptr;
   const ZcDbObjectId styleId = this->styleId();
   if (styleId.isNull() || zcdbOpenObject(style, styleId, ZcDb::kForRead) != Zcad::eOk) return false;
-  if (points.size() >= 2 && SlApply(style->displayLine(draw), draw, this))
+  if (SlApply(style->displayLine(draw), draw, this))
     draw->geometry().polyline(static_cast<std::uint32_t>(points.size()), points.data());
   if (SlApply(style->displayVertex(draw), draw, this))
     for (const ZcGePoint3d& p : points) KxDbObjectStyle::worldDrawCross(draw, p, nullptr, 0.0);
@@ -66,23 +66,25 @@ bool KxDbSampleLine::worldDraw(ZcGiWorldDraw* draw) {
   style->close();
 
   // The own label, in plan views only. A label style that does not open (an
-  // erased style) leaves the line without its label.
-  KxDbLabelStyle* labelStyle = nullptr;
-  if (!m_labelStyleId.isNull() && kxutIsPlanView(draw) &&
-      zcdbOpenObject(labelStyle, m_labelStyleId, ZcDb::kForRead) == Zcad::eOk) {
+  // erased style, a dangling id read from the drawing) leaves the line
+  // without its label: stopping the host there would stop it on bad data
+  // from the file at every redraw.
+  if (!m_labelStyleId.isNull() && kxutIsPlanView(draw)) {
     g_slLabelLine = this;
-    g_slLabelLocation = -1;
-    if (labelStyle->visibility().value() == 1) {
-      connectToLabelStyleDataLine(labelStyle->featureData());
-      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+    KxDbLabelStyle* labelStyle = nullptr;
+    if (zcdbOpenObject(labelStyle, m_labelStyleId, ZcDb::kForRead) == Zcad::eOk) {
       KxRsLabel label(nullptr);
-      label.drawLabel(draw, labelStyle, this);
-      disconnectFromLabelStyle(labelStyle);
+      if (labelStyle->visibility().value() == 1) {
+        connectToLabelStyleDataLine(labelStyle->featureData());
+        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+        label.drawLabel(draw, labelStyle, this);
+        disconnectFromLabelStyle(labelStyle);
+      }
+      labelStyle->close();
     }
-    labelStyle->close();
-    // Nothing answers for this line once it is drawn.
+    // Kept after the drawing, the pointer would dangle once the line is
+    // closed, and a label style connected later would read freed memory.
     g_slLabelLine = nullptr;
-    g_slLabelLocation = -1;
   }
   return true;
 }

@@ -9,9 +9,11 @@
 
 #include <KxDbAlignment.h>
 #include <KxDbNet.h>
+#include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStConversion.h>
 #include <db/Extents.h>
 #include <db/entities/Xline.h>
+#include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -24,59 +26,23 @@ namespace {
 
 bool LineNoPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)); }
 
-// Length along a polyline to its point nearest `point` (the first nearest).
-// With `strict`, -1e20 when that point is an end and the point lies beyond
-// it (its foot is not on the polyline).
-double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& point, bool strict = false) {
-  if (poly.isEmpty()) return KxSt::kNoValue;
-  double best = -1, station = 0, along = 0;
-  bool beyond = false;
-  if (poly.length() == 1) return 0.0;
-  const int last = poly.length() - 2;
-  for (int i = 0; i + 1 < poly.length(); ++i) {
-    const ZcGeVector2d d = poly[i + 1] - poly[i];
-    const double len = d.length();
-    const double raw = len > 0 ? (point - poly[i]).dotProduct(d) / (len * len) : 0.0;
-    const double t = std::clamp(raw, 0.0, 1.0);
-    const double dist = point.distanceTo(poly[i] + d * t);
-    if (best < 0 || dist < best - 1e-12) {
-      best = dist;
-      station = along + t * len;
-      const double slack = len > 0 ? 1e-9 / len : 0.0;
-      beyond = (i == 0 && raw < -slack) || (i == last && raw > 1.0 + slack);
-    }
-    along += len;
+// The temporary plan along the line's points on which offsets along the
+// line are measured: stations run from 0 at the first point.
+class SampleLinePlan {
+public:
+  explicit SampleLinePlan(const ZcArray<ZcGePoint2d>& points) {
+    ZcDbPolyline polyline;
+    for (int i = 0; i < points.length(); ++i)
+      polyline.addVertexAt(static_cast<unsigned>(i), points[i], 0.0, -1.0, -1.0);
+    m_plan.append(&polyline);
   }
-  return strict && beyond ? KxSt::kNoValue : station;
-}
+  const KxRsAlignmentPlan* operator->() const { return &m_plan; }
+  // The station of a plan point; -1e20 when it has none.
+  double station(const ZcGePoint2d& point) const { return m_plan.stationOffset(point).x; }
 
-double PolylineLength(const ZcArray<ZcGePoint2d>& poly) {
-  double length = 0;
-  for (int i = 0; i + 1 < poly.length(); ++i) length += poly[i].distanceTo(poly[i + 1]);
-  return length;
-}
-
-// The point at a length along the polyline; false outside it.
-bool PolylinePointAt(const ZcArray<ZcGePoint2d>& poly, double station, ZcGePoint2d& point, ZcGeVector2d* dir) {
-  if (poly.isEmpty() || station < -1e-9) return false;
-  double along = 0;
-  for (int i = 0; i + 1 < poly.length(); ++i) {
-    const ZcGeVector2d d = poly[i + 1] - poly[i];
-    const double len = d.length();
-    if (station <= along + len + 1e-9 && len > 0) {
-      point = poly[i] + d * (std::clamp(station - along, 0.0, len) / len);
-      if (dir) *dir = d / len;
-      return true;
-    }
-    along += len;
-  }
-  if (station <= along + 1e-9) {
-    point = poly.last();
-    if (dir) *dir = ZcGeVector2d(1, 0);
-    return true;
-  }
-  return false;
-}
+private:
+  KxRsAlignmentPlan m_plan;
+};
 
 }  // namespace
 
@@ -144,7 +110,9 @@ void KxDbSampleLine::updateLine() {
   owner->close();
 }
 
-double KxDbSampleLine::lineStation(const ZcGePoint2d& point) const { return PolylineStation(m_linePoints, point); }
+double KxDbSampleLine::lineStation(const ZcGePoint2d& point) const {
+  return SampleLinePlan(m_linePoints).station(point);
+}
 
 double KxDbSampleLine::leftOffset() const {
   assertReadEnabled();
@@ -157,9 +125,10 @@ double KxDbSampleLine::leftOffset() const {
 double KxDbSampleLine::rightOffset() const {
   assertReadEnabled();
   if (!m_isValid) return 0.0;
-  double s = lineStation(m_coordinate);
+  const SampleLinePlan plan(m_linePoints);
+  double s = plan.station(m_coordinate);
   if (s == KxSt::kNoValue) s = 0;
-  return std::abs(PolylineLength(m_linePoints) - s);
+  return std::abs(plan->endStation() - s);
 }
 
 double KxDbSampleLine::width() const { return rightOffset() - leftOffset(); }
@@ -174,45 +143,45 @@ ZcGePoint2d KxDbSampleLine::endPoint() const {
   return m_isValid && !m_linePoints.isEmpty() ? m_linePoints.last() : ZcGePoint2d(0, 0);
 }
 
-namespace {
-ZcGeVector2d LineDirectionAt(const ZcArray<ZcGePoint2d>& poly, double station) {
-  ZcGePoint2d p;
-  ZcGeVector2d d(1, 0);
-  if (!PolylinePointAt(poly, station, p, &d)) return ZcGeVector2d(1, 0);
-  return d;
-}
-}  // namespace
-
 ZcGeVector2d KxDbSampleLine::startDirection() const {
   assertReadEnabled();
-  return m_isValid ? LineDirectionAt(m_linePoints, 0.0) : ZcGeVector2d(1, 0);
+  return m_isValid ? SampleLinePlan(m_linePoints)->direction(0.0) : ZcGeVector2d(1, 0);
 }
 
 ZcGeVector2d KxDbSampleLine::middleDirection() const {
   assertReadEnabled();
-  return m_isValid ? LineDirectionAt(m_linePoints, lineStation(m_coordinate)) : ZcGeVector2d(1, 0);
+  if (!m_isValid) return ZcGeVector2d(1, 0);
+  const SampleLinePlan plan(m_linePoints);
+  return plan->direction(plan.station(m_coordinate));
 }
 
 ZcGeVector2d KxDbSampleLine::endDirection() const {
   assertReadEnabled();
-  return m_isValid ? LineDirectionAt(m_linePoints, PolylineLength(m_linePoints)) : ZcGeVector2d(1, 0);
+  if (!m_isValid) return ZcGeVector2d(1, 0);
+  const SampleLinePlan plan(m_linePoints);
+  return plan->direction(plan->endStation());
 }
 
 ZcGePoint2d KxDbSampleLine::pointLocation(double offset) const {
   assertReadEnabled();
-  ZcGePoint2d p;
-  const double s = lineStation(m_coordinate);
-  if (s == KxSt::kNoValue || !PolylinePointAt(m_linePoints, s + offset, p, nullptr))
-    return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
-  return p;
+  const SampleLinePlan plan(m_linePoints);
+  const double crossing = plan.station(m_coordinate);
+  if (crossing == KxSt::kNoValue) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
+  double station = crossing + offset;
+  // A station before the start is outside the plan (its first element would
+  // take it as a distance and answer a point inside).
+  const double tolerance = ZcGeContext::gTol.equalPoint();
+  if (station < -tolerance) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
+  if (station < 0.0) station = 0.0;
+  return plan->pointLocation(station, 0.0);
 }
 
 double KxDbSampleLine::pointOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  // A point beyond either end has no foot on the line, hence no offset.
-  const double s = PolylineStation(m_linePoints, point, true);
+  const SampleLinePlan plan(m_linePoints);
+  const double s = plan.station(point);
   if (s == KxSt::kNoValue) return KxSt::kNoValue;
-  return s - lineStation(m_coordinate);
+  return s - plan.station(m_coordinate);
 }
 
 int KxDbSampleLine::getProjection(const ZcGePoint3d& point, double& offset) const {
@@ -226,9 +195,13 @@ int KxDbSampleLine::getProjection(const ZcDbCurve* curve, ZcArray<ZcGePoint2d>& 
   if (curve == nullptr) return 0;
   ZcGePoint3dArray hits;
   const ZcGePlane plane(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1));
-  if (m_linePolyline.intersectWith(curve, ZcDb::kOnBothOperands, plane, hits) != Zcad::eOk || hits.isEmpty())
-    return 0;
+  // A network is crossed through its plan polyline.
   const KxDbNet* net = KxDbNet::cast(curve);
+  const ZcDbEntity* crossed = curve;
+  if (net != nullptr) crossed = net->polyline();
+  if (crossed == nullptr || m_linePolyline.intersectWith(crossed, ZcDb::kOnBothOperands, plane, hits) != Zcad::eOk ||
+      hits.isEmpty())
+    return 0;
   int appended = 0;
   for (int i = 0; i < hits.length(); ++i) {
     double offset = 0;
@@ -327,6 +300,5 @@ Zcad::ErrorStatus KxDbSampleLine::getGeomExtents(ZcDbExtents& extents) const {
     if (current == 0 || guid != projectGUID() || isErasedFromProject())
       return Zcad::eNotImplementedYet;
   }
-  if (m_linePolyline.numVerts() == 0) return Zcad::eInvalidExtents;
   return m_linePolyline.getGeomExtents(extents);
 }

@@ -41,16 +41,14 @@ struct KxDbSampleLine::GripRecord {
   int index = -1;
   ZcGePoint2d point;
   ZcGeVector2d direction;
-  double dimensionScale = 1.0;
-  ZcDbDimData* leftDimension = nullptr;   // handed to the host, not owned
+  ZcDbDimData* leftDimension = nullptr;  // handed to the host, not owned
   ZcDbDimData* rightDimension = nullptr;
+  double dimensionScale = 1.0;
 };
 
-namespace {
-
-bool SlgWorldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
-                  ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double gripSize) {
-  const auto* record = grip != nullptr ? static_cast<const KxDbSampleLine::GripRecord*>(grip->appData()) : nullptr;
+bool KxDbSampleLine::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                    ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double gripSize) {
+  const auto* record = grip != nullptr ? static_cast<const GripRecord*>(grip->appData()) : nullptr;
   if (record == nullptr) return true;
   int glyph = -1;
   ZcGeVector2d direction = ZcGeVector2d::kXAxis;
@@ -65,6 +63,21 @@ bool SlgWorldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& e
   return kxobGripWorldDraw(glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), image, gripSize,
                            direction);
 }
+
+namespace {
+
+// The callbacks of a grip that do nothing.
+ZcDbGripOperations::ReturnValue SlgNoOperation(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+ZcDbGripOperations::ReturnValue SlgNoMenu(ZcDbGripDataArray&, const ZcDbObjectIdArray&, wchar_t*&, HMENU&,
+                                          ContextMenuItemIndexPtr&) {
+  return ZcDbGripOperations::eOk;
+}
+void SlgNoStatus(ZcDbGripData*, const ZcDbObjectId&, ZcDbGripOperations::GripStatus) {}
+void SlgNoViewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcDbObjectId&, ZcDbGripOperations::DrawType,
+                       ZcGePoint3d*, int) {}
+const wchar_t* SlgNoToolTip(ZcDbGripData*) { return nullptr; }
 
 // Places a width dimension from the crossing to an end, its text the width.
 void SlgPlaceDimension(ZcDbAlignedDimension* dim, const ZcGePoint2d& crossing, const ZcGePoint2d& end, double scale,
@@ -81,29 +94,37 @@ void SlgPlaceDimension(ZcDbAlignedDimension* dim, const ZcGePoint2d& crossing, c
   dim->setDimensionText(kxutDoubleToStr(width, 2, TRUE));
 }
 
-// The end of a width grip as getGripPoints places it.
-ZcGePoint2d SlgEnd(const KxDbSampleLine* line, const KxDbAlignment* alignment, int kind) {
-  const ZcGeVector2d d = SlgUnit(alignment->plan().direction(line->station()));
-  const ZcGeVector2d cross = SlgRotated(d, line->crossAngle());
-  return kind == 2 ? line->coordinate() + cross * std::abs(line->leftWidth())
-                   : line->coordinate() - cross * std::abs(line->rightWidth());
+// The end of a width grip: the alignment's offset of the width at the
+// station, taken from the crossing and turned by the crossing angle less a
+// right angle.
+ZcGePoint2d SlgEnd(const KxDbAlignment* alignment, double station, const ZcGePoint2d& crossing, double crossAngle,
+                   double width, int kind) {
+  const KxRsAlignmentPlan& plan = alignment->plan();
+  const double offset = kind == 2 ? -std::abs(width) : std::abs(width);
+  const ZcGeVector2d out = plan.pointLocation(station, offset) - plan.pointLocation(station, 0.0);
+  return crossing + SlgRotated(out, crossAngle - kSlgHalfPi);
 }
 
-void SlgDimensions(ZcDbGripData* grip, const ZcDbObjectId& entityId, double scale, ZcDbDimDataPtrArray& dims) {
-  auto* record = grip != nullptr ? static_cast<KxDbSampleLine::GripRecord*>(grip->appData()) : nullptr;
+}  // namespace
+
+void KxDbSampleLine::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double scale,
+                                           ZcDbDimDataPtrArray& dims) {
+  auto* record = grip != nullptr ? static_cast<GripRecord*>(grip->appData()) : nullptr;
   if (record == nullptr || (record->kind != 2 && record->kind != 3)) return;
   record->dimensionScale = scale;
   KxDbSampleLine* line = nullptr;
   if (zcdbOpenObject(line, entityId, ZcDb::kForRead) != Zcad::eOk) return;
   KxDbAlignment* alignment = line->geometryType() == KxSc::kGeometryWidths ? line->alignment(ZcDb::kForRead) : nullptr;
   if (alignment != nullptr) {
+    const double width = record->kind == 2 ? line->leftWidth() : line->rightWidth();
+    const ZcGePoint2d end =
+        SlgEnd(alignment, line->station(), line->coordinate(), line->crossAngle(), width, record->kind);
     auto* dim = new ZcDbAlignedDimension();
     dim->setDatabaseDefaults(line->database());
     dim->setDynamicDimension(true);
     dim->setNormal(ZcGeVector3d::kZAxis);
     dim->setElevation(0.0);
-    SlgPlaceDimension(dim, line->coordinate(), SlgEnd(line, alignment, record->kind), scale,
-                      record->kind == 2 ? line->leftWidth() : line->rightWidth());
+    SlgPlaceDimension(dim, line->coordinate(), end, scale, width);
     auto* data = new ZcDbDimData(dim);
     data->setOwnerId(entityId);
     data->setDimEditable(true);
@@ -118,15 +139,14 @@ void SlgDimensions(ZcDbGripData* grip, const ZcDbObjectId& entityId, double scal
   line->close();
 }
 
-}  // namespace
-
 // A typed width: the left one stored negative, the right one positive.
 ZcGeVector3d KxDbSampleLine::dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
                                                  const ZcGeVector3d& offset) {
+  if (entity == nullptr) return offset;
+  entity->assertWriteEnabled();
   auto* line = KxDbSampleLine::cast(entity);
   const auto* record = data != nullptr ? static_cast<const GripRecord*>(data->appData()) : nullptr;
   if (line == nullptr || record == nullptr) return offset;
-  line->assertWriteEnabled();
   if (record->kind == 2) line->setGeometryWidth(line->crossAngle(), value, line->rightWidth());
   else if (record->kind == 3) line->setGeometryWidth(line->crossAngle(), line->leftWidth(), value);
   line->updateLine();
@@ -145,30 +165,33 @@ Zcad::ErrorStatus KxDbSampleLine::getGripPoints(ZcDbGripDataPtrArray& grips, dou
   KxDbAlignment* alignment = this->alignment(ZcDb::kForRead);
   if (alignment == nullptr) return Zcad::eNotImplementedYet;
   const ZcGeVector2d d = SlgUnit(alignment->plan().direction(m_station));
-  alignment->close();
   auto add = [&](int kind, int index, const ZcGePoint2d& point, const ZcGeVector2d& direction) {
-    auto* record = new GripRecord{kind, index, point, direction, 1.0};
+    auto* record = new GripRecord{kind, index, point, direction};
     m_gripData.push_back(record);
     auto* grip = new ZcDbGripData();
     grip->setGripPoint(ZcGePoint3d(point.x, point.y, 0));
     grip->setAppData(record);
-    grip->setWorldDraw(&SlgWorldDraw);
-    grip->setHotGripDimensionFunc(&SlgDimensions);
-    grip->setHoverDimensionFunc(&SlgDimensions);
+    grip->setHotGripFunc(&SlgNoOperation);
+    grip->setHoverFunc(&SlgNoOperation);
+    grip->setRtClk(&SlgNoMenu);
+    grip->setGripOpStatFunc(&SlgNoStatus);
+    grip->setViewportDraw(&SlgNoViewportDraw);
+    grip->setToolTipFunc(&SlgNoToolTip);
+    grip->setWorldDraw(&KxDbSampleLine::grip_worldDraw);
+    grip->setHotGripDimensionFunc(&KxDbSampleLine::dim_gripDimensionFunc);
+    grip->setHoverDimensionFunc(&KxDbSampleLine::dim_gripDimensionFunc);
     grips.append(grip);
   };
   if (m_geometryType != KxSc::kGeometryPolyline)
     add(m_type == KxSc::kSampleLineByStation ? 0 : 1, -1, m_coordinate, d);
   if (m_geometryType == KxSc::kGeometryWidths) {
-    // The ends as the plan line has them: left along the cross direction,
-    // right against it.
-    const ZcGeVector2d cross = SlgRotated(d, m_crossAngle);
     const ZcGeVector2d across = SlgRotated(d, m_crossAngle - kSlgHalfPi);
-    add(2, -1, m_coordinate + cross * std::abs(m_leftWidth), across);
-    add(3, -1, m_coordinate - cross * std::abs(m_rightWidth), across);
+    add(2, -1, SlgEnd(alignment, m_station, m_coordinate, m_crossAngle, m_leftWidth, 2), across);
+    add(3, -1, SlgEnd(alignment, m_station, m_coordinate, m_crossAngle, m_rightWidth, 3), across);
   } else if (m_geometryType == KxSc::kGeometryPolyline) {
     for (int i = 0; i < m_geometryPoints.length(); ++i) add(4, i, m_geometryPoints[i], d);
   }
+  alignment->close();
   return Zcad::eOk;
 }
 
@@ -210,12 +233,11 @@ Zcad::ErrorStatus KxDbSampleLine::moveGripPointsAt(const ZcDbVoidPtrArray& appDa
         double s0 = KxSt::kNoValue, o0 = 0.0, s1 = KxSt::kNoValue, o1 = 0.0;
         plan.stationOffset(square, s1, o1);
         plan.stationOffset(m_coordinate, s0, o0);
-        if (SlgNoValue(s0) || SlgNoValue(s1)) break;
         const double g = o1 - o0;
-        if (record->kind == 2 && g < 0) {
+        if (record->kind == 2 && g < 0 && !SlgNoValue(g)) {
           m_leftWidth = -std::abs(g);
           changed = true;
-        } else if (record->kind == 3 && g > 0) {
+        } else if (record->kind == 3 && g > 0 && !SlgNoValue(g)) {
           m_rightWidth = std::abs(g);
           changed = true;
         }
@@ -227,6 +249,8 @@ Zcad::ErrorStatus KxDbSampleLine::moveGripPointsAt(const ZcDbVoidPtrArray& appDa
         break;
       }
       case 4:
+        // A vertex removed since the grips were handed out would be written
+        // outside the list.
         if (record->index >= 0 && record->index < m_geometryPoints.length()) {
           m_geometryPoints[record->index] += shift;
           changed = true;

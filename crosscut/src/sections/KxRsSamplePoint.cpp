@@ -9,7 +9,6 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 
-#include <memory>
 
 KxRsSamplePoint::KxRsSamplePoint(ZcDbObject* owner) : KxRsObject(owner) {}
 // A copy has every field of the point but no owner until a line takes it;
@@ -173,38 +172,42 @@ Zcad::ErrorStatus KxRsSamplePoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+// Reads field by field into the point: a record that breaks off keeps what
+// was read before the break.
 Zcad::ErrorStatus KxRsSamplePoint::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  // A newer point also marks the filer as failed: its owning line reads on,
+  // and would otherwise take the rest of the newer point as its own fields.
   if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
   if (version == 0) return filer->filerStatus();
-  KxRsSamplePoint read(*this);
+  std::int32_t number = m_number;
+  if (filer->readInt32(&number) == Zcad::eOk) m_number = number;
+  filer->readBoolean(&m_isValid);
   std::uint8_t type = 0;
-  filer->readInt32(&read.m_number);
-  filer->readBoolean(&read.m_isValid);
-  filer->readUInt8(&type);
-  filer->readString(read.m_name);
-  filer->readString(read.m_stationName);
-  filer->readString(read.m_description);
-  filer->readBoolean(&read.m_reserved);
-  filer->readString(read.m_code);
+  if (filer->readUInt8(&type) == Zcad::eOk) m_type = static_cast<KxSc::SamplePointType>(type);
+  auto text = [filer](CString& field) {
+    CString read;
+    if (filer->readString(read) == Zcad::eOk) field = read;
+  };
+  text(m_name);
+  text(m_stationName);
+  text(m_description);
+  filer->readBoolean(&m_reserved);
+  text(m_code);
   std::int32_t count = 0;
-  filer->readInt32(&count);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (type > 1) return kxst::refuse(filer, Zcad::eInvalidInput);
-  // Every code takes at least its length.
-  if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  read.m_additionalCodes.clear();
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  // A damaged count is refused: read as given it would allocate without
+  // bound. Every code takes at least its length.
+  if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_additionalCodes.clear();
   for (std::int32_t i = 0; i < count; ++i) {
     CString c;
     if (const Zcad::ErrorStatus es = filer->readString(c); es != Zcad::eOk) return es;
-    read.m_additionalCodes.push_back(c);
+    m_additionalCodes.push_back(c);
   }
-  filer->readPoint2d(&read.m_coordinate);
-  filer->readDouble(&read.m_offset);
-  filer->readDouble(&read.m_elevation);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  read.m_type = static_cast<KxSc::SamplePointType>(type);
-  *this = read;
-  return Zcad::eOk;
+  filer->readPoint2d(&m_coordinate);
+  filer->readDouble(&m_offset);
+  filer->readDouble(&m_elevation);
+  return filer->filerStatus();
 }

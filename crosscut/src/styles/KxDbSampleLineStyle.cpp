@@ -3,7 +3,6 @@
 #include "KxScHooks.h"
 
 #include <appearance/KxStAccessors.h>
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLineStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSAMPLELINESTYLE",
@@ -15,8 +14,6 @@ const wchar_t* const kSlsNames[KxDbSampleLineStyle::kComponentCount] = {L"Лин
                                                                         L"Исходные точки"};
 
 }  // namespace
-
-KxDbSampleLineStyle::KxDbSampleLineStyle() { completeComponents(); }
 
 KxDbSampleLineStyle::KxDbSampleLineStyle(const KxDbSampleLineStyle& other) : KxDbObjectStyle() { *this = other; }
 
@@ -33,23 +30,20 @@ KxDbSampleLineStyle& KxDbSampleLineStyle::operator=(const KxDbSampleLineStyle& o
 
 KxDbSampleLineStyle::~KxDbSampleLineStyle() = default;
 
-// Each list gets the components it lacks: the plan one visible only for the
-// line, its model copy invisible.
-void KxDbSampleLineStyle::completeComponents() {
-  for (int i = m_arrDisplayStyles2d.length(); i < kComponentCount; ++i)
-    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSlsNames[i]), this, i == 0 ? 1 : 0, 0));
-  for (int i = m_arrDisplayStyles3d.length(); i < kComponentCount; ++i) {
-    auto* copy = new KxRsDisplayStyle(*m_arrDisplayStyles2d[i]);
+// The four components: the plan one visible only for the line, each
+// followed by its model copy, invisible.
+KxDbSampleLineStyle::KxDbSampleLineStyle() {
+  for (int i = 0; i < kComponentCount; ++i) {
+    auto* plan = new KxRsDisplayStyle(CString(kSlsNames[i]), this, i == 0 ? 1 : 0, 0);
+    m_arrDisplayStyles2d.append(plan);
+    auto* copy = new KxRsDisplayStyle(*plan);
     copy->setOwnerDbObject(this);
     copy->setVisible(0);
     m_arrDisplayStyles3d.append(copy);
   }
 }
 
-ZcRxObject* KxDbSampleLineStyle::clone() const {
-  assertReadEnabled();
-  return new KxDbSampleLineStyle(*this);
-}
+ZcRxObject* KxDbSampleLineStyle::clone() const { return new KxDbSampleLineStyle(*this); }
 
 Zcad::ErrorStatus KxDbSampleLineStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
@@ -65,7 +59,9 @@ KxRsDisplayStyle* KxDbSampleLineStyle::display(int position, bool plan) const {
   return position >= 0 && position < list.length() ? list[position] : nullptr;
 }
 
-KxRsDisplayStyle* KxDbSampleLineStyle::displayLine(ZcGiWorldDraw* draw) const { return display(0, isView2D(draw) != 0); }
+KxRsDisplayStyle* KxDbSampleLineStyle::displayLine(ZcGiWorldDraw* draw) const {
+  return display(0, isView2D(draw) != 0);
+}
 KxRsDisplayStyle* KxDbSampleLineStyle::displayVertex(ZcGiWorldDraw* draw) const {
   return display(1, isView2D(draw) != 0);
 }
@@ -92,26 +88,17 @@ Zcad::ErrorStatus KxDbSampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-// A record that cannot be read leaves the style as it was: its own record,
-// saved first, is read back.
+// Reads into the style: the object style part replaces the component lists
+// by the stored ones (a short list stays short), then the switches.
 Zcad::ErrorStatus KxDbSampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSampleLineStyle::readRecord(ZcDbDwgFiler* filer) {
-  auto fail = [](Zcad::ErrorStatus es) { return es; };
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
-  completeComponents();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
-  int values[4] = {};
-  for (int& value : values)
-    if (filer->readBoolean(&value) != Zcad::eOk) return fail(filer->filerStatus());
-  m_gripInsertion = values[0] != 0 ? 1 : 0;
-  m_gripEndPoint = values[1] != 0 ? 1 : 0;
-  m_gripExtension = values[2] != 0 ? 1 : 0;
-  m_showDimExtension = values[3] != 0 ? 1 : 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  for (int* field : {&m_gripInsertion, &m_gripEndPoint, &m_gripExtension, &m_showDimExtension}) {
+    int value = 0;
+    if (filer->readBoolean(&value) == Zcad::eOk) *field = value != 0 ? 1 : 0;
+  }
   return filer->filerStatus();
 }

@@ -203,8 +203,9 @@ TEST_F(Container, ErasedWithItsAlignmentAndRestoredByUndo) {
   EXPECT_TRUE(containerId.isErased());
   EXPECT_TRUE(line.isErased());
   EXPECT_TRUE(ground.isErased());
-  // Erased through its container, the line takes its material sections too.
-  EXPECT_TRUE(material.isErased());
+  // Erased through its container, the line leaves its material sections to
+  // the volumes module.
+  EXPECT_FALSE(material.isErased());
   {
     // Erased through its container, the line stays listed there.
     Opened<KxDbSections> c(containerId, ZcDb::kForRead, true);
@@ -252,12 +253,17 @@ TEST_F(Container, LineErasedAloneLeavesItsContainerAndTakesItsSections) {
   const ZcDbObjectId line = MakeLine(10);
   const ZcDbObjectId a = MakeSection(line, {{-10, 1}, {10, 2}});
   const ZcDbObjectId b = MakeSection(line, {{-10, 3}, {10, 4}});
+  // A material section (a styled entity stands in) goes with a line erased
+  // on its own.
+  const ZcDbObjectId material = MakeSection(ZcDbObjectId::kNull, {});
   {
     Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->volumeSectionAppend(material);
     ASSERT_EQ(open->erase(), Zcad::eOk);
   }
   EXPECT_TRUE(a.isErased());
   EXPECT_TRUE(b.isErased());
+  EXPECT_TRUE(material.isErased());
   {
     Opened<KxDbSections> c(containerId);
     ASSERT_EQ(c->lineCount(), 1);

@@ -356,8 +356,11 @@ TEST_F(ProjectionSection, TheLineFilesItsProjections) {
   EXPECT_EQ(copy.projectionSet().at(1)->ownerSampleLine(), &copy);
   EXPECT_EQ(copy.projectionSet().at(0)->pointCount(), 0);
 
-  // Damaged lines holding projections: read whole or refused unchanged.
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSampleLine>(good, 1500, 545610u);
+  // Damaged lines holding projections are read or refused without harm.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 545610u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSampleLine probe;
+    return kxp::testing::readBytesInto(probe, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

@@ -76,6 +76,34 @@ TEST(SampleLineGeometry, UserPolylineAndAnUnupdatedLine) {
   EXPECT_TRUE(user.fitPointAt(1).isEqualTo(ZcGePoint2d(3, 0)));
 }
 
+// A bent user polyline through the crossing (10, 0): offsets are stations
+// on the plan of its points, a point taken to the nearest element whose
+// foot lies on it; beside the outer corner no element has one.
+TEST_F(SampleLine, OffsetsAlongABentUserPolyline) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+  ZcArray<ZcGePoint2d> points;
+  for (const ZcGePoint2d& p : {ZcGePoint2d(20, -5), ZcGePoint2d(10, -5), ZcGePoint2d(10, 10)}) points.append(p);
+  line->setGeometryPolyline(points);
+  line->updateLine();
+  ASSERT_EQ(line->isValid(), 1);
+  ASSERT_EQ(line->linePoints().length(), 3);
+  EXPECT_NEAR(line->leftOffset(), -15, 1e-9);
+  EXPECT_NEAR(line->rightOffset(), 10, 1e-9);
+  EXPECT_NEAR(line->width(), 25, 1e-9);
+  EXPECT_NEAR(line->pointOffset(ZcGePoint2d(15, -8)), -10, 1e-9);
+  EXPECT_NEAR(line->pointOffset(ZcGePoint2d(12, 3)), 3, 1e-9);
+  EXPECT_EQ(line->pointOffset(ZcGePoint2d(8, -7)), -1e20);
+  ExpectPoint(line->pointLocation(-12), 17, -5);
+  ExpectPoint(line->pointLocation(-15), 20, -5);
+  // Before the first vertex or beyond the last there is no point.
+  EXPECT_EQ(line->pointLocation(-16).x, -1e20);
+  EXPECT_EQ(line->pointLocation(11).x, -1e20);
+  EXPECT_TRUE(line->startDirection().isEqualTo(ZcGeVector2d(-1, 0)));
+  EXPECT_TRUE(line->middleDirection().isEqualTo(ZcGeVector2d(0, 1)));
+  EXPECT_TRUE(line->endDirection().isEqualTo(ZcGeVector2d(0, 1)));
+}
+
 TEST_F(SampleLine, AStationBeyondTheEndLeavesTheLineInvalid) {
   const ZcDbObjectId id = MakeLine(50.0);
   Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
@@ -478,6 +506,13 @@ TEST(SampleLineRecord, EveryVersionReads) {
     EXPECT_EQ(line.sectionCount(), version <= 4 ? 1 : 2);
     EXPECT_EQ(line.isDynamicName(), version == 6 ? 1 : 0);
     EXPECT_TRUE(line.sectionsId().isNull());
+    EXPECT_EQ(line.projectionSet().count(), 0);
+    // Before version 5 the one stored section id is appended to those
+    // listed; later versions replace the list by their two.
+    KxDbSampleLine listed;
+    listed.sectionAppend(ZcDbObjectId::kNull);
+    ASSERT_EQ(kxp::testing::readBytesInto(listed, OldLineRecord(version)), Zcad::eOk);
+    EXPECT_EQ(listed.sectionCount(), 2);
     // Written back in the current version, it reads the same.
     KxDbSampleLine again;
     ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(line)), Zcad::eOk);
@@ -485,14 +520,14 @@ TEST(SampleLineRecord, EveryVersionReads) {
   }
 }
 
-TEST(SampleLineRecord, NewerVersionsAreRefusedAndChangeNothing) {
+TEST(SampleLineRecord, NewerVersionsAreRefusedAndKeepWhatWasRead) {
   KxDbSampleLine good;
   good.setStation(77.0);
-  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(good);
   const std::vector<std::uint8_t> newer = LineRecord([](ZcDbDwgFiler& f) { f.writeUInt32(7); });
   EXPECT_EQ(kxp::testing::readBytesInto(good, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(good), before);
-  // A sample point of a newer version fails the line.
+  EXPECT_EQ(good.station(), 77.0);
+  // A sample point of a newer version: the line reads on and answers the
+  // failed filer's status, keeping the fields read before the point.
   std::vector<std::uint8_t> bytes = LineRecord([](ZcDbDwgFiler& f) {
     f.writeUInt32(6);
     WriteHead(f);
@@ -504,22 +539,38 @@ TEST(SampleLineRecord, NewerVersionsAreRefusedAndChangeNothing) {
     WriteSamplePoint(f, 2, 1.0);
   });
   EXPECT_EQ(kxp::testing::readBytesInto(good, bytes), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(good), before);
+  EXPECT_EQ(good.station(), 42.0);
+  EXPECT_EQ(good.sampleLineNumber(), 9);
+  EXPECT_EQ(good.leftWidth(), -12.0);
+  EXPECT_EQ(good.linePolyline().numVerts(), 2u);
 }
 
-TEST(SampleLineRecord, DamagedRecordsFailCleanly) {
-  KxDbSampleLine line;
+TEST(SampleLineRecord, ARecordCutShortKeepsWhatWasRead) {
   const std::vector<std::uint8_t> good = OldLineRecord(6);
-  ASSERT_EQ(kxp::testing::readBytesInto(line, good), Zcad::eOk);
+  // Cut just after the sample points: head, geometry and points are kept,
+  // the earlier section ids stay, the damage is reported.
+  const std::vector<std::uint8_t> upToPoints = LineRecord([](ZcDbDwgFiler& f) {
+    f.writeUInt32(6);
+    WriteHead(f);
+    f.writeBoolean(1);
+    f.writeString(CString(L"<[Пикет]>"));
+    WriteGeometry(f);
+    f.writeInt32(5);
+    f.writeInt32(1);
+    WriteSamplePoint(f, 1, -3.0);
+  });
+  KxDbSampleLine line;
+  line.sectionAppend(ZcDbObjectId::kNull);
+  EXPECT_NE(kxp::testing::readBytesInto(line, good, upToPoints.size()), Zcad::eOk);
+  EXPECT_EQ(line.station(), 42.0);
+  EXPECT_EQ(line.lastNumber(), 5);
+  EXPECT_EQ(line.countSamplePoint(), 1);
+  EXPECT_EQ(line.sectionCount(), 1);
+
+  // Damaged copies are read or refused without harm.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 61u, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSampleLine probe;
-    probe.setStation(5.0);
-    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(probe);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bad);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(probe), untouched);
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bad);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);

@@ -71,7 +71,7 @@ TEST(SampleLineStyle, CopiesOwnTheirComponentsAndKeepTheSwitches) {
   EXPECT_EQ(kxp::testing::filedBytes(*copy), kxp::testing::filedBytes(style));
 }
 
-TEST(SampleLineStyle, ReadsEveryVersionCompletesShortListsAndRefusesLaterOnes) {
+TEST(SampleLineStyle, ReadsEveryVersionKeepsShortListsShortAndRefusesLaterOnes) {
   KxDbSampleLineStyle style;
   style.display(3, false)->setVisible(1);
   style.setGripEndPoint(0);
@@ -85,21 +85,30 @@ TEST(SampleLineStyle, ReadsEveryVersionCompletesShortListsAndRefusesLaterOnes) {
       SCOPED_TRACE(testing::Message() << version << " " << components);
       KxDbSampleLineStyle read;
       ASSERT_EQ(kxp::testing::readBytesInto(read, SlsRecord(version, components)), Zcad::eOk);
-      EXPECT_EQ(read.displayStyle2dCount(), 4);
-      EXPECT_EQ(read.displayStyle3dCount(), 4);
-      EXPECT_EQ(read.display(3, true)->name(), CString(L"Исходные точки"));
-      EXPECT_EQ(read.display(3, false)->visible(), 0);
+      // The stored lists replace the style's: a short list stays short and
+      // the positions it lacks have no component.
+      EXPECT_EQ(read.displayStyle2dCount(), components);
+      EXPECT_EQ(read.displayStyle3dCount(), components);
+      EXPECT_EQ(read.display(0, true)->name(), CString(L"Линии"));
+      EXPECT_EQ(read.display(3, true) != nullptr, components == 4);
       EXPECT_EQ(read.gripInsertion(), 0);
       EXPECT_EQ(read.gripEndPoint(), 1);
+      EXPECT_EQ(read.gripExtension(), 0);
+      EXPECT_EQ(read.showDimExtension(), 1);
     }
   }
+  // A later version: 301 after the object style's part, the switches unread.
   KxDbSampleLineStyle refused;
   refused.setGripExtension(0);
-  const auto before = kxp::testing::filedBytes(refused);
-  EXPECT_EQ(kxp::testing::readBytesInto(refused, SlsRecord(2, 4, false)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+  EXPECT_EQ(kxp::testing::readBytesInto(refused, SlsRecord(2, 2, false)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(refused.displayStyle2dCount(), 2);
+  EXPECT_EQ(refused.gripExtension(), 0);
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSampleLineStyle>(good, 3000, 903580u);
+  // Damaged copies are read or refused without harm.
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 903580u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSampleLineStyle probe;
+    return kxp::testing::readBytesInto(probe, bytes);
+  });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
