@@ -16,6 +16,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <mfc/Variant.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
 #include <memory>
@@ -78,18 +79,6 @@ CString SvsFormat(KxSt::ValueType type, const wchar_t* name) {
   return value != nullptr ? value->formatString() : CString();
 }
 
-// The "Standard" text style of the working database (null without one).
-ZcDbObjectId SvsStandardTextStyle() {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  ZcDbObjectId id;
-  ZcDbTextStyleTable* table = nullptr;
-  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
-  table->getAt(L"Standard", id);
-  table->close();
-  return id;
-}
-
 void SvsWriteAxe(ZcDbDwgFiler* filer, const KxDbSectionViewStyle::Axe& a) {
   filer->writeUInt8(a.position);
   filer->writeHardPointerId(a.textStyle);
@@ -136,7 +125,8 @@ void SvsScale(double scale, COleVariant& value) {
 }  // namespace
 
 KxDbSectionViewStyle::KxDbSectionViewStyle() {
-  const ZcDbObjectId standard = SvsStandardTextStyle();
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  const ZcDbObjectId standard = kxutStandardTextStyle(services != nullptr ? services->workingDatabase() : nullptr);
   m.titleTextStyle = standard;
   m.titleContent = SvsFormat(KxSt::kValueString, L"Название окна сечения");
   Axe& left = m_axes[0];

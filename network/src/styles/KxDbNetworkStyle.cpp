@@ -11,6 +11,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
+#include <toolkit/KxUtDatabase.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetworkStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBNETWORKSTYLE",
                         kxntClassAppText(L"Стиль сети", true))
@@ -27,23 +28,13 @@ CString NetworkStyleFormat(int valueType) {
   return CString();
 }
 
-// The drawing's standard text style, the record named "Standard".
-ZcDbObjectId StandardTextStyle(ZcDbDatabase* db) {
-  ZcDbObjectId id;
-  ZcDbTextStyleTable* table = nullptr;
-  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
-  table->getAt(L"Standard", id);
-  table->close();
-  return id;
-}
-
 }  // namespace
 
 KxDbNetworkStyle::KxDbNetworkStyle() {
   for (const wchar_t* name : kNetworkStyleComponents)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 0, 0));
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  const ZcDbObjectId standard = StandardTextStyle(services != nullptr ? services->workingDatabase() : nullptr);
+  const ZcDbObjectId standard = kxutStandardTextStyle(services != nullptr ? services->workingDatabase() : nullptr);
   m_elevationTextStyle = standard;
   m_gradeTextStyle = standard;
   m_strElevationTextFormat = NetworkStyleFormat(KxSt::kValueElevation);

@@ -24,6 +24,7 @@
 #include <gi/WorldDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,17 +73,6 @@ struct CmsComponent {
 };
 constexpr CmsComponent kCmsAssemblyComponents[] = {
     {L"Точка вставки", 1}, {L"Базовая линия", 1}, {L"Точка смещения", 5}, {L"Смещение", 5}, {L"Заголовок", 0}};
-
-// The working drawing's standard text style, the record named "Standard".
-ZcDbObjectId CmsStandardTextStyle() {
-  ZcDbDatabase* db = kxcr::workingDatabase();
-  ZcDbObjectId id;
-  ZcDbTextStyleTable* table = nullptr;
-  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
-  table->getAt(L"Standard", id);
-  table->close();
-  return id;
-}
 
 template <class Style>
 Zcad::ErrorStatus CmsCopyFrom(Style* self, const ZcRxObject* other) {
@@ -352,7 +342,7 @@ int KxDbCorridorPointStyle::drawMarker(const ZcGePoint3d& point, double rotation
 KxDbCorridorAssemblyStyle::KxDbCorridorAssemblyStyle()
     : m_marker{KxCr::kMarkerDiagonalCross, 2,   KxCr::kRotationWorld, 0.0, 0, KxCr::kSizeAbsolute, 0.5,
                ZcGeScale3d(1.0, 1.0, 1.0), KxCr::kFormDrawn, ZcDbObjectId()},
-      m_titleTextStyle(CmsStandardTextStyle()),
+      m_titleTextStyle(kxutStandardTextStyle(kxcr::workingDatabase())),
       m_titleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции")) {
   for (const CmsComponent& c : kCmsAssemblyComponents) {
     CmsAppend(this, m_arrDisplayStyles2d, c.name, c.colour);

@@ -330,6 +330,15 @@ Zcad::ErrorStatus kxdbAddTextStyle(ZcDbObjectId& id, const wchar_t* name, const 
   return Zcad::eOk;
 }
 
+ZcDbObjectId kxutStandardTextStyle(ZcDbDatabase* db) {
+  ZcDbObjectId id;
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
+  table->getAt(L"Standard", id);
+  table->close();
+  return id;
+}
+
 Zcad::ErrorStatus kxutCreateTextStyleESKD1() { return CreatePreset(L"ESKD1", L"eskd1.shx", 0.2617, 1.2); }
 
 Zcad::ErrorStatus kxutCreateTextStyleGost2304() { return CreatePreset(L"ГОСТ 2.304", L"CS_Gost2304.shx", 0.0, 1.0); }

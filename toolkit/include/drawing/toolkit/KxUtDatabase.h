@@ -55,6 +55,9 @@ Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorI
 // An existing style of the name is answered as it is.
 Zcad::ErrorStatus kxdbAddTextStyle(ZcDbObjectId& id, const wchar_t* name, const wchar_t* fontFile, double textSize,
                                    double xScale, double obliqueDegrees, int flagBits);
+// The drawing's text style named "Standard"; the null id without a drawing
+// or without that record.
+ZcDbObjectId kxutStandardTextStyle(ZcDbDatabase* db);
 // The drafting-standard presets "ESKD1" and "ГОСТ 2.304", created once.
 Zcad::ErrorStatus kxutCreateTextStyleESKD1();
 Zcad::ErrorStatus kxutCreateTextStyleGost2304();
