@@ -192,6 +192,9 @@ void SectionsStationOrder(ZcDbObjectIdArray& ids, const KxDbSampleLine* open) {
     places.push_back(i);
     stations.push_back(station);
   }
+  // A list already in order makes no exchange: the common case of a line
+  // that kept its place costs one pass instead of every pair.
+  if (std::is_sorted(stations.begin(), stations.end())) return;
   for (std::size_t i = 0; i + 1 < places.size(); ++i) {
     for (std::size_t j = i + 1; j < places.size(); ++j) {
       if (!(stations[i] > stations[j])) continue;
