@@ -6,6 +6,7 @@
 // by offset and elevation find their point on a section view.
 #pragma once
 
+#include "KxScHooks.h"
 #include "KxScStyleManager.h"
 
 #include <foundation/KxBsApp.h>
@@ -46,10 +47,32 @@ public:
   static void convertOldViewLabels();
 
   KxScDatabaseReactor* reactor() const { return m_pReactor; }
-  KxScStyleManager m_styleManager;
 
 private:
   KxScDatabaseReactor* m_pReactor = nullptr;
+
+public:
+  KxScStyleManager m_styleManager;
+  // What outside modules install through the exported setters; nothing in
+  // the module installs one, and every use tests for null first.
+  KxScNotifyFunc sectionsRactorAppendFunc = nullptr;
+  KxScNotifyFunc sourceRactorAppendFunc = nullptr;
+  KxScNotifyFunc sourceRactorModifiedFunc = nullptr;
+  KxScNotifyFunc sourceRactorErasedFunc = nullptr;  // stored, never called
+  KxScNotifyFunc sectionRactorAppendFunc = nullptr;
+  KxScNotifyFunc sectionRactorModifiedFunc = nullptr;
+  KxScNotifyFunc sectionRactorErasedFunc = nullptr;  // stored, never called
+  KxScNotifyFunc groupRactorModifiedFunc = nullptr;  // stored, never called
+  KxScNotifyFunc groupRactorErasedFunc = nullptr;    // stored, never called
+  KxScNotifyFunc lineRactorModifiedFunc = nullptr;
+  KxScNotifyFunc lineRactorErasedFunc = nullptr;  // stored, never called
+  KxScSurfaceElevationFunc reliefSurfaceElevationFunc = nullptr;
+  KxScBoundsFunc redSectionBoundFunc = nullptr;
+  KxScBoundsFunc geologySectionBorderFunc = nullptr;
+  CString currentSectionItem;  // kept for outside user-interface modules
+  KxScCreateInProjectFunc createInProjectSampleLineFunc = nullptr;
+  KxScCreateInProjectFunc createInProjectSectionSourceFunc = nullptr;
+  KxScCreateInProjectFunc createInProjectCrossSectionFunc = nullptr;
 };
 
 // The module's application object; null outside the library's lifetime.

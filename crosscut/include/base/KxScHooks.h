@@ -1,8 +1,7 @@
 // The module-wide state of the sections module that every area reads: the
-// nine reactor switches and the callbacks outside modules install through the
-// exported setters. The application object owns nothing of it; the exports
-// write it and the objects read it, so lower areas need not know the
-// application.
+// nine reactor switches, and the places of the providers outside modules
+// install through the exported setters (the application object holds the
+// providers; lower areas reach them here without knowing the application).
 #pragma once
 
 #include <mfc/CString.h>
@@ -33,29 +32,21 @@ struct Switches {
   int volumeSection = 1;
 };
 
-struct Callbacks {
-  KxScNotifyFunc sectionsRactorAppend = nullptr;
-  KxScNotifyFunc sourceRactorAppend = nullptr;
-  KxScNotifyFunc sourceRactorModified = nullptr;
-  KxScNotifyFunc sourceRactorErased = nullptr;
-  KxScNotifyFunc sectionRactorAppend = nullptr;
-  KxScNotifyFunc sectionRactorModified = nullptr;
-  KxScNotifyFunc sectionRactorErased = nullptr;
-  KxScNotifyFunc groupRactorModified = nullptr;
-  KxScNotifyFunc groupRactorErased = nullptr;
-  KxScNotifyFunc lineRactorModified = nullptr;
-  KxScNotifyFunc lineRactorErased = nullptr;
-  KxScSurfaceElevationFunc reliefSurfaceElevation = nullptr;
-  KxScBoundsFunc redSectionBound = nullptr;
-  KxScBoundsFunc geologySectionBorder = nullptr;
-  KxScCreateInProjectFunc createInProjectSampleLine = nullptr;
-  KxScCreateInProjectFunc createInProjectSectionSource = nullptr;
-  KxScCreateInProjectFunc createInProjectCrossSection = nullptr;
-  CString currentSectionItem;
+// The providers that objects of lower areas call (projection sections, the
+// sample line, section views). The application object holds them as its own
+// members and lends their places here for its lifetime; without it each
+// answers null.
+struct ProviderSlots {
+  KxScSurfaceElevationFunc* reliefSurfaceElevation = nullptr;
+  KxScBoundsFunc* redSectionBound = nullptr;
+  KxScBoundsFunc* geologySectionBorder = nullptr;
 };
 
 Switches& switches();
-Callbacks& callbacks();
+void setProviderSlots(const ProviderSlots& slots);
+KxScSurfaceElevationFunc reliefSurfaceElevationFunc();
+KxScBoundsFunc redSectionBoundFunc();
+KxScBoundsFunc geologySectionBorderFunc();
 
 // The expression storage of a style code's node in a drawing, for objects of
 // lower areas that label themselves; installed by the application object

@@ -99,7 +99,7 @@ void CvSection(KxDbSection* legacy, KxDbSampleLine* line, const ZcDbObjectId& co
         source->setSectionStyle(entry != nullptr ? entry->objectStyleId() : ZcDbObjectId::kNull);
         source->setSectionsId(containerId);
         if (CvAppend(source, sourceId)) {
-          if (KxScCreateInProjectFunc f = kxsc::callbacks().createInProjectSectionSource) f(source);
+          if (KxScCreateInProjectFunc f = kxscGetApp() != nullptr ? kxscGetApp()->createInProjectSectionSourceFunc : nullptr) f(source);
           source->updateReferences(container);
           kxsc::switches().source = 0;
           source->close();
@@ -134,7 +134,7 @@ void CvSection(KxDbSection* legacy, KxDbSampleLine* line, const ZcDbObjectId& co
     CvLabels(section->labelSet(), entry);
     ZcDbObjectId sectionId;
     if (!CvAppend(section, sectionId)) continue;
-    if (KxScCreateInProjectFunc f = kxsc::callbacks().createInProjectCrossSection) f(section);
+    if (KxScCreateInProjectFunc f = kxscGetApp() != nullptr ? kxscGetApp()->createInProjectCrossSectionFunc : nullptr) f(section);
     section->updateReferences(line);
     // Each view of the line: the entry of the view's own style set for the
     // section's name, else the legacy no-code entry, gives its style and

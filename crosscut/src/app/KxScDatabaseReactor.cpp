@@ -9,6 +9,7 @@
 #include "KxRsSectionViewAlignmentSet.h"
 #include "KxDbSectionViewLabel.h"
 #include "KxScHooks.h"
+#include "KxScObjectsApp.h"
 
 #include <KxAgExports.h>
 #include <KxAgObjectManager.h>
@@ -22,6 +23,12 @@
 #include <algorithm>
 
 namespace {
+
+// An outside module's notification held by the application object, or null.
+KxScNotifyFunc Notify(KxScNotifyFunc KxScObjectsApp::*member) {
+  const KxScObjectsApp* app = kxscGetApp();
+  return app != nullptr ? app->*member : nullptr;
+}
 
 // Turns a switch off for a scope and back on (to 1, whatever it was).
 struct ReactorSwitchOff {
@@ -82,24 +89,28 @@ void KxScDatabaseReactor::goodbye(const ZcDbDatabase* db) { detach(const_cast<Zc
 void KxScDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr) return;
   const kxsc::Switches& sw = kxsc::switches();
-  const kxsc::Callbacks& cb = kxsc::callbacks();
   auto* target = const_cast<ZcDbObject*>(object);
   if (ReactorAs<KxDbAlignment>(object)) {
     ReactorTrace(L"APPEND", object);
-    if (sw.alignment && cb.sectionsRactorAppend) cb.sectionsRactorAppend(target);
+    if (sw.alignment) {
+      if (KxScNotifyFunc notify = Notify(&KxScObjectsApp::sectionsRactorAppendFunc)) notify(target);
+    }
   } else if (ReactorAs<KxDbCrossSectionSource>(object)) {
     ReactorTrace(L"APPEND", object);
-    if (sw.source && cb.sourceRactorAppend) cb.sourceRactorAppend(target);
+    if (sw.source) {
+      if (KxScNotifyFunc notify = Notify(&KxScObjectsApp::sourceRactorAppendFunc)) notify(target);
+    }
   } else if (ReactorAs<KxDbCrossSection>(object)) {
     ReactorTrace(L"APPEND", object);
-    if (sw.section && cb.sectionRactorAppend) cb.sectionRactorAppend(target);
+    if (sw.section) {
+      if (KxScNotifyFunc notify = Notify(&KxScObjectsApp::sectionRactorAppendFunc)) notify(target);
+    }
   }
 }
 
 void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr || object->isErased()) return;
   kxsc::Switches& sw = kxsc::switches();
-  const kxsc::Callbacks& cb = kxsc::callbacks();
   if (KxDbAlignment* alignment = ReactorAs<KxDbAlignment>(object)) {
     ReactorTrace(L"MODIFY", object);
     if (!sw.alignment || alignment->isUndoing()) return;
@@ -139,12 +150,14 @@ void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
         container->close();
       }
     }
-    if (cb.lineRactorModified) cb.lineRactorModified(line);
+    if (KxScNotifyFunc notify = Notify(&KxScObjectsApp::lineRactorModifiedFunc)) notify(line);
     return;
   }
   if (KxDbCrossSectionSource* source = ReactorAs<KxDbCrossSectionSource>(object)) {
     ReactorTrace(L"MODIFY", object);
-    if (sw.source && !source->isUndoing() && cb.sourceRactorModified) cb.sourceRactorModified(source);
+    if (sw.source && !source->isUndoing()) {
+      if (KxScNotifyFunc notify = Notify(&KxScObjectsApp::sourceRactorModifiedFunc)) notify(source);
+    }
     return;
   }
   if (KxDbCrossSection* section = ReactorAs<KxDbCrossSection>(object)) {
@@ -158,7 +171,7 @@ void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
         line->close();
       }
     }
-    if (cb.sectionRactorModified) cb.sectionRactorModified(section);
+    if (KxScNotifyFunc notify = Notify(&KxScObjectsApp::sectionRactorModifiedFunc)) notify(section);
     return;
   }
   if (KxDbSectionView* view = ReactorAs<KxDbSectionView>(object)) {

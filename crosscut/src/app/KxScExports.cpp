@@ -25,6 +25,13 @@ CString SettingsText(KxSt::ValueType type, double value) {
 
 ZcDbDatabase* ExportsWorkingDatabase() { return zcdbHostApplicationServices()->workingDatabase(); }
 
+// Stores a provider or text in the application object's member, replacing
+// the one before.
+template <class T, class V>
+void ScSetAppMember(T KxScObjectsApp::*member, const V& value) {
+  if (KxScObjectsApp* app = kxscGetApp()) app->*member = value;
+}
+
 }  // namespace
 
 KxScStyleManager* kxscStyleManager() { return kxscGetApp() != nullptr ? &kxscGetApp()->m_styleManager : nullptr; }
@@ -66,46 +73,66 @@ void kxscSetSourceRactorActive(int value) { kxsc::switches().source = value; }
 void kxscSetAlignmentRactorActive(int value) { kxsc::switches().alignment = value; }
 void kxscSetSectionByLineRactorActive(int value) { kxsc::switches().sectionByLine = value; }
 
-void kxscSetSectionsRactorAppendFunc(KxScNotifyFunc func) { kxsc::callbacks().sectionsRactorAppend = func; }
-void kxscSetSourceRactorAppendFunc(KxScNotifyFunc func) { kxsc::callbacks().sourceRactorAppend = func; }
-void kxscSetSourceRactorModifiedFunc(KxScNotifyFunc func) { kxsc::callbacks().sourceRactorModified = func; }
-void kxscSetSourceRactorErasedFunc(KxScNotifyFunc func) { kxsc::callbacks().sourceRactorErased = func; }
-void kxscSetSectionRactorAppendFunc(KxScNotifyFunc func) { kxsc::callbacks().sectionRactorAppend = func; }
-void kxscSetSectionRactorModifiedFunc(KxScNotifyFunc func) { kxsc::callbacks().sectionRactorModified = func; }
-void kxscSetSectionRactorErasedFunc(KxScNotifyFunc func) { kxsc::callbacks().sectionRactorErased = func; }
-void kxscSetGroupRactorModifiedFunc(KxScNotifyFunc func) { kxsc::callbacks().groupRactorModified = func; }
-void kxscSetGroupRactorErasedFunc(KxScNotifyFunc func) { kxsc::callbacks().groupRactorErased = func; }
-void kxscSetLineRactorModifiedFunc(KxScNotifyFunc func) { kxsc::callbacks().lineRactorModified = func; }
-void kxscSetLineRactorErasedFunc(KxScNotifyFunc func) { kxsc::callbacks().lineRactorErased = func; }
-void kxscSetReliefSurfaceElevationFunc(KxScSurfaceElevationFunc func) { kxsc::callbacks().reliefSurfaceElevation = func; }
-void kxscSetRedSectionBoundFunc(KxScBoundsFunc func) { kxsc::callbacks().redSectionBound = func; }
+void kxscSetSectionsRactorAppendFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::sectionsRactorAppendFunc, func);
+}
+void kxscSetSourceRactorAppendFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::sourceRactorAppendFunc, func);
+}
+void kxscSetSourceRactorModifiedFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::sourceRactorModifiedFunc, func);
+}
+void kxscSetSourceRactorErasedFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::sourceRactorErasedFunc, func);
+}
+void kxscSetSectionRactorAppendFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::sectionRactorAppendFunc, func);
+}
+void kxscSetSectionRactorModifiedFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::sectionRactorModifiedFunc, func);
+}
+void kxscSetSectionRactorErasedFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::sectionRactorErasedFunc, func);
+}
+void kxscSetGroupRactorModifiedFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::groupRactorModifiedFunc, func);
+}
+void kxscSetGroupRactorErasedFunc(KxScNotifyFunc func) { ScSetAppMember(&KxScObjectsApp::groupRactorErasedFunc, func); }
+void kxscSetLineRactorModifiedFunc(KxScNotifyFunc func) {
+  ScSetAppMember(&KxScObjectsApp::lineRactorModifiedFunc, func);
+}
+void kxscSetLineRactorErasedFunc(KxScNotifyFunc func) { ScSetAppMember(&KxScObjectsApp::lineRactorErasedFunc, func); }
+void kxscSetReliefSurfaceElevationFunc(KxScSurfaceElevationFunc func) {
+  ScSetAppMember(&KxScObjectsApp::reliefSurfaceElevationFunc, func);
+}
+void kxscSetRedSectionBoundFunc(KxScBoundsFunc func) { ScSetAppMember(&KxScObjectsApp::redSectionBoundFunc, func); }
 void kxscSetSectionViewGetGeologySectionBorderFunc(KxScBoundsFunc func) {
-  kxsc::callbacks().geologySectionBorder = func;
+  ScSetAppMember(&KxScObjectsApp::geologySectionBorderFunc, func);
 }
 void kxscSetCreateInProjectSampleLineFunc(KxScCreateInProjectFunc func) {
-  kxsc::callbacks().createInProjectSampleLine = func;
+  ScSetAppMember(&KxScObjectsApp::createInProjectSampleLineFunc, func);
 }
 void kxscSetCreateInProjectSectionSourceFunc(KxScCreateInProjectFunc func) {
-  kxsc::callbacks().createInProjectSectionSource = func;
+  ScSetAppMember(&KxScObjectsApp::createInProjectSectionSourceFunc, func);
 }
 void kxscSetCreateInProjectCrossSectionFunc(KxScCreateInProjectFunc func) {
-  kxsc::callbacks().createInProjectCrossSection = func;
+  ScSetAppMember(&KxScObjectsApp::createInProjectCrossSectionFunc, func);
 }
 int kxscCreateInProjectSampleLine(ZcDbEntity* entity) {
-  KxScCreateInProjectFunc f = kxsc::callbacks().createInProjectSampleLine;
+  KxScCreateInProjectFunc f = kxscGetApp() != nullptr ? kxscGetApp()->createInProjectSampleLineFunc : nullptr;
   return f != nullptr ? f(entity) : 0;
 }
 int kxscCreateInProjectSectionSource(ZcDbEntity* entity) {
-  KxScCreateInProjectFunc f = kxsc::callbacks().createInProjectSectionSource;
+  KxScCreateInProjectFunc f = kxscGetApp() != nullptr ? kxscGetApp()->createInProjectSectionSourceFunc : nullptr;
   return f != nullptr ? f(entity) : 0;
 }
 int kxscCreateInProjectCrossSection(ZcDbEntity* entity) {
-  KxScCreateInProjectFunc f = kxsc::callbacks().createInProjectCrossSection;
+  KxScCreateInProjectFunc f = kxscGetApp() != nullptr ? kxscGetApp()->createInProjectCrossSectionFunc : nullptr;
   return f != nullptr ? f(entity) : 0;
 }
 
-CString kxscCurrentSectionItem() { return kxsc::callbacks().currentSectionItem; }
-void kxscSetCurrentSectionItem(const CString& item) { kxsc::callbacks().currentSectionItem = item; }
+CString kxscCurrentSectionItem() { return kxscGetApp() != nullptr ? kxscGetApp()->currentSectionItem : CString(); }
+void kxscSetCurrentSectionItem(const CString& item) { ScSetAppMember(&KxScObjectsApp::currentSectionItem, item); }
 
 void kxscConvertOldSections() { KxScObjectsApp::convertOldSections(); }
 

@@ -114,9 +114,12 @@ const CrossCutClass kCrossCutDeletion[] = {
 
 }  // namespace
 
-KxScObjectsApp::KxScObjectsApp() = default;
+KxScObjectsApp::KxScObjectsApp() {
+  kxsc::setProviderSlots({&reliefSurfaceElevationFunc, &redSectionBoundFunc, &geologySectionBorderFunc});
+}
 
 KxScObjectsApp::~KxScObjectsApp() {
+  kxsc::setProviderSlots({});
   delete m_pReactor;
   m_pReactor = nullptr;
 }

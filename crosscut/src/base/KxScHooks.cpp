@@ -15,9 +15,22 @@ Switches& switches() {
   return all;
 }
 
-Callbacks& callbacks() {
-  static Callbacks all;
-  return all;
+namespace {
+ProviderSlots g_scProviderSlots;
+}  // namespace
+
+void setProviderSlots(const ProviderSlots& slots) { g_scProviderSlots = slots; }
+
+KxScSurfaceElevationFunc reliefSurfaceElevationFunc() {
+  return g_scProviderSlots.reliefSurfaceElevation != nullptr ? *g_scProviderSlots.reliefSurfaceElevation : nullptr;
+}
+
+KxScBoundsFunc redSectionBoundFunc() {
+  return g_scProviderSlots.redSectionBound != nullptr ? *g_scProviderSlots.redSectionBound : nullptr;
+}
+
+KxScBoundsFunc geologySectionBorderFunc() {
+  return g_scProviderSlots.geologySectionBorder != nullptr ? *g_scProviderSlots.geologySectionBorder : nullptr;
 }
 
 namespace {

@@ -245,7 +245,7 @@ int KxDbSampleLine::getSectionBoundaries(double& left, double& right, double& lo
     }
     section->close();
   }
-  if (KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound; bounds != nullptr) {
+  if (KxScBoundsFunc bounds = kxsc::redSectionBoundFunc(); bounds != nullptr) {
     ZcGePoint2d upperLeft, lowerRight;
     if (bounds(m_redSectionId, upperLeft, lowerRight)) {
       if (found) {

@@ -272,7 +272,7 @@ int KxRsProjectionSection::updateProjection() {
         }
         break;
       case KxSt::kProjectionElevationSurface:
-        if (KxScSurfaceElevationFunc get = kxsc::callbacks().reliefSurfaceElevation) {
+        if (KxScSurfaceElevationFunc get = kxsc::reliefSurfaceElevationFunc()) {
           double e = 0.0;
           if (get(m_source->elevationObjectName(), line->pointLocation(p.x), e) != 0) p.y = e + delta;
         }

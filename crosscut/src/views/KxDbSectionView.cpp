@@ -220,13 +220,13 @@ void KxDbSectionView::refreshElevationRange() {
   };
   for (int i = 0; i < elevations.length(); ++i) merge(elevations[i], elevations[i]);
   ZcGePoint2d upperLeft, lowerRight;
-  KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound;
+  KxScBoundsFunc bounds = kxsc::redSectionBoundFunc();
   if (bounds != nullptr && bounds(red, upperLeft, lowerRight) != 0)
     merge(lowerRight.y, upperLeft.y);
   // The geology border replaces only a range of which both bounds are
   // unset; a range with one bound unset stays unset through it.
   ZcGePoint2d lower, upper;
-  KxScBoundsFunc border = kxsc::callbacks().geologySectionBorder;
+  KxScBoundsFunc border = kxsc::geologySectionBorderFunc();
   if (border != nullptr && border(geology, lower, upper) != 0) {
     if (low == KxSt::kNoValue && high == KxSt::kNoValue) {
       low = lower.y;

@@ -223,7 +223,7 @@ int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
     case 3: {
       ZcGePoint2d plan;
       double onSurface = KxSt::kNoValue;
-      KxScSurfaceElevationFunc relief = kxsc::callbacks().reliefSurfaceElevation;
+      KxScSurfaceElevationFunc relief = kxsc::reliefSurfaceElevationFunc();
       if (relief != nullptr && line != nullptr && access.pointLocation != nullptr &&
           access.pointLocation(line, o, plan) && relief(m_surface, plan, onSurface) != 0)
         e = onSurface + m_delta;

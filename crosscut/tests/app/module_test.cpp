@@ -105,6 +105,18 @@ TEST(CrossCutExports, SwitchesCallbacksAndTheCurrentItem) {
   kxscSetCreateInProjectSampleLineFunc([](ZcDbEntity*) { return 7; });
   EXPECT_EQ(kxscCreateInProjectSampleLine(nullptr), 7);
   kxscSetCreateInProjectSampleLineFunc(nullptr);
+  // The setters store into the application object's members, the never-called ones too.
+  KxScObjectsApp* app = kxscGetApp();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->currentSectionItem, CString(L"Земля"));
+  KxScNotifyFunc erased = [](ZcDbObject*) {};
+  kxscSetSourceRactorErasedFunc(erased);
+  kxscSetGroupRactorModifiedFunc(erased);
+  EXPECT_EQ(app->sourceRactorErasedFunc, erased);
+  EXPECT_EQ(app->groupRactorModifiedFunc, erased);
+  kxscSetSourceRactorErasedFunc(nullptr);
+  kxscSetGroupRactorModifiedFunc(nullptr);
+  EXPECT_EQ(app->sourceRactorErasedFunc, nullptr);
 }
 
 class CrossCutDrawing : public Drawing {
@@ -116,7 +128,9 @@ protected:
   }
   void TearDown() override {
     kxp::SetDebugOutputSink(previous);
-    kxsc::callbacks() = kxsc::Callbacks{};
+    KxScObjectsApp* app = kxscGetApp();
+    app->sectionsRactorAppendFunc = app->sourceRactorAppendFunc = app->sourceRactorModifiedFunc = nullptr;
+    app->sectionRactorAppendFunc = app->sectionRactorModifiedFunc = app->lineRactorModifiedFunc = nullptr;
     kxsc::switches() = kxsc::Switches{};
     Drawing::TearDown();
   }

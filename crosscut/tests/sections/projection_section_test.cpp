@@ -36,7 +36,7 @@ protected:
     lineId = MakeLine(50.0, L"Линия", 30.0, 30.0);
   }
   void TearDown() override {
-    kxsc::callbacks().reliefSurfaceElevation = nullptr;
+    kxscSetReliefSurfaceElevationFunc(nullptr);
     Drawing::TearDown();
   }
   ZcDbObjectId HostPoint(double x, double y, double z) { return Append(new ZcDbPoint(ZcGePoint3d(x, y, z))); }
@@ -106,7 +106,7 @@ TEST_F(ProjectionSection, NamesAreUniqueInTheLineWithoutRegardToCase) {
 TEST_F(ProjectionSection, AHostPointTakesItsOffsetAndAnElevationByKind) {
   // A flat section "Проект" at 3 across the line.
   MakeSection(lineId, {{-30, 3}, {30, 3}}, L"Проект");
-  kxsc::callbacks().reliefSurfaceElevation = &SurfaceAt120;
+  kxscSetReliefSurfaceElevationFunc(&SurfaceAt120);
   const ZcDbObjectId point = HostPoint(50, 12, 7);  // offset -12
   struct Case {
     int elevationType;
@@ -139,7 +139,7 @@ TEST_F(ProjectionSection, AHostPointTakesItsOffsetAndAnElevationByKind) {
   EXPECT_NEAR(surveyed[0].y, 42.5, 1e-9);
 
   // No provider: the surface kind keeps the projected elevation.
-  kxsc::callbacks().reliefSurfaceElevation = nullptr;
+  kxscSetReliefSurfaceElevationFunc(nullptr);
   std::vector<ZcGePoint2d> points;
   ASSERT_EQ(Project(point, KxSt::kProjectionPlatformPoint, KxSt::kProjectionElevationSurface, 0.5, points,
                     L"Рельеф"),

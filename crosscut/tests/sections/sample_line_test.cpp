@@ -234,11 +234,11 @@ int RedBound(const ZcDbObjectId&, ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRigh
 TEST_F(SampleLine, DesignSectionExtentsWidenOnlyTheElevations) {
   const ZcDbObjectId line = MakeLine(40.0);
   MakeSection(line, {{-10, 10}, {10, 12}});
-  kxsc::callbacks().redSectionBound = &RedBound;
+  kxscSetRedSectionBoundFunc(&RedBound);
   Opened<KxDbSampleLine> open(line);
   double l = 0, r = 0, lo = 0, hi = 0;
   EXPECT_EQ(open->getSectionBoundaries(l, r, lo, hi), 1);
-  kxsc::callbacks().redSectionBound = nullptr;
+  kxscSetRedSectionBoundFunc(nullptr);
   EXPECT_EQ(gRedBoundCalls, 1);
   EXPECT_EQ(lo, -2.0);
   EXPECT_EQ(hi, 40.0);

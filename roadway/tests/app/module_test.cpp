@@ -148,14 +148,14 @@ TEST(RoadwayModule, SurfaceSectionsGoThroughTheInstalledProvider) {
 // At shut-down the module withdraws what it installed in the sections
 // module and its classes; loading it again puts them back.
 TEST(RoadwayModule, ShutDownWithdrawsTheBoundsProvider) {
-  ASSERT_NE(kxsc::callbacks().redSectionBound, nullptr);
+  ASSERT_NE(kxsc::redSectionBoundFunc(), nullptr);
   ASSERT_TRUE(zcrxUnloadModule(L"KxRoadwayModel20.zrx", false));
   EXPECT_FALSE(zcrxAppIsLoaded(L"KxRoadwayModel20.zrx"));
-  EXPECT_EQ(kxsc::callbacks().redSectionBound, nullptr);
+  EXPECT_EQ(kxsc::redSectionBoundFunc(), nullptr);
   EXPECT_EQ(zcrxClassDictionary->at(L"KxDbCorridorCodeStyleSet"), nullptr);
   EXPECT_EQ(zcrxServiceDictionary->at(L"KxRoadwayModelService"), nullptr);
   ASSERT_TRUE(zcrxLoadModule(L"KxRoadwayModel20.zrx", false, false));
-  EXPECT_NE(kxsc::callbacks().redSectionBound, nullptr);
+  EXPECT_NE(kxsc::redSectionBoundFunc(), nullptr);
   EXPECT_NE(zcrxClassDictionary->at(L"KxDbCorridorCodeStyleSet"), nullptr);
 }
 
@@ -190,7 +190,7 @@ TEST_F(RoadwayDrawing, ConvertersReadTheSettingsFormats) {
 }
 
 TEST_F(RoadwayDrawing, BoundsProviderIsInstalledAndAnswersOnlyForDesignSections) {
-  KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound;
+  KxScBoundsFunc bounds = kxsc::redSectionBoundFunc();
   ASSERT_NE(bounds, nullptr);
   ZcGePoint2d upperLeft(1, 2), lowerRight(3, 4);
   EXPECT_EQ(bounds(ZcDbObjectId::kNull, upperLeft, lowerRight), 0);
