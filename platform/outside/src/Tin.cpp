@@ -265,7 +265,10 @@ std::vector<TinSectionPoint> Tin::sectionAlong(const std::vector<std::array<doub
       const TinPoint &a = m_points[static_cast<std::size_t>(i)], &b = m_points[static_cast<std::size_t>(j)];
       const double ex = b.x - a.x, ey = b.y - a.y;
       const double denom = dx * ey - dy * ex;
-      if (std::abs(denom) < 1e-15) continue;  // parallel: its ends are met by the other edges
+      // Parallel, or along the cut up to rounding (where two such lines meet
+      // is noise, and a point there would lie off the surface): its ends are
+      // met by the other edges.
+      if (std::abs(denom) <= 1e-12 * length * std::hypot(ex, ey)) continue;
       const double t = ((a.x - px) * ey - (a.y - py) * ex) / denom;
       const double u = ((a.x - px) * dy - (a.y - py) * dx) / denom;
       if (t <= 0 || t >= 1 || u < 0 || u > 1) continue;

@@ -210,3 +210,35 @@ TEST(TerrainModule, NamedSurfacesThroughTheExports) {
 }
 
 }  // namespace
+
+// A cut that runs through a row of vertices lies along the edges between
+// them up to rounding; such an edge must not be taken for a crossing (where
+// two all but parallel lines meet is rounding noise), or the cut gains a
+// point off the surface. The triangles round two such edges of a surveyed
+// ground, and the cut of a sample line on a curve, exactly as met; a second
+// method, the elevation at each cut point's plan position, checks them.
+TEST(Tin, ACutAlongARowOfVerticesStaysOnTheSurface) {
+  kxp::Tin tin;
+  ASSERT_TRUE(tin.assign({
+      {0x1.691b9e263ab7ep+6, -0x1.3ce9eb9e02f84p+3, 0x1.8cb57b131064ep+6},
+      {0x1.6a38069023ce8p+6, -0x1.3e6528a2fa707p+4, 0x1.89d64d6ea577p+6},
+      {0x1.6b546efa0ce53p+6, -0x1.de555b76f364dp+4, 0x1.8a49893cc7266p+6},
+      {0x1.8fe6bb01d2423p+6, 0x1.7aecc95080b15p-1, 0x1.9196a32af75eep+6},
+      {0x1.94562b2a300c9p+6, -0x1.26580ab805deap+3, 0x1.8c8f028cdc582p+6},
+      {0x1.98c59b528dd7p+6, -0x1.322f710289e42p+4, 0x1.897b1676cf826p+6},
+      {0x1.9d350b7aeba16p+6, -0x1.d132dca910d9p+4, 0x1.89a5539e558cp+6},
+      {0x1.b7408e046bbd9p+6, 0x1.3e93031f23cbp+1, 0x1.926002c7d1b0bp+6},
+      {0x1.c125f8a6f7b44p+6, -0x1.ccd11ae644bfp+2, 0x1.8d60109d7ae4ap+6},
+      {0x1.cb0b634983abp+6, -0x1.0e3aedd706d9p+4, 0x1.89e2be821019dp+6}},
+                         {{0, 1, 4}, {1, 2, 5}, {3, 0, 4}, {3, 4, 7}, {4, 1, 5}, {4, 5, 8}, {5, 2, 6}, {5, 6, 9}, {7, 4, 8}, {8, 5, 9}}));
+  ASSERT_EQ(tin.triangles().size(), 10u);
+  const auto section = tin.sectionAlong({{0x1.84d0229ce7c83p+6, 0x1.995ff36ad569bp+4},
+                                         {0x1.9afd5366bcbc3p+6, -0x1.81b126d5cd5e9p+4}});
+  // The vertices at 35, 45 and 55 m along the cut and the crossings on either side.
+  ASSERT_GE(section.size(), 3u);
+  for (const auto& p : section) {
+    double z = 0;
+    ASSERT_TRUE(tin.elevationAt(p.x, p.y, z)) << p.distance;
+    EXPECT_NEAR(p.z, z, 1e-9) << p.distance;
+  }
+}
