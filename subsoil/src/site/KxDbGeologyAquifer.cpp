@@ -60,15 +60,13 @@ Zcad::ErrorStatus KxDbGeologyAquifer::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologyAquifer::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    ZcDbHardPointerId site;
-    if (in->readHardPointerId(&site) != Zcad::eOk) return in->filerStatus();
-    m_siteId = site;
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId site;
+  if (filer->readHardPointerId(&site) != Zcad::eOk) return filer->filerStatus();
+  m_siteId = site;
+  return filer->filerStatus();
 }
