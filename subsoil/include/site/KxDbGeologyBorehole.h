@@ -37,6 +37,8 @@ public:
   ~KxDbGeologyBorehole() override;
 
   CString objectTypeName() const override;
+  // {F1044DEA-F0ED-4710-A765-78F0DDB1A395}.
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
 
   ZcDbObjectId geologySiteId() const;
   void setGeologySiteId(const ZcDbObjectId& id);

@@ -124,6 +124,13 @@ void BhCopyRecords(std::vector<T*>& to, const std::vector<T*>& from, ZcDbObject*
   }
 }
 
+// Whether the object is a borehole log (the log class lives above this code).
+bool BhIsLog(const ZcDbObject* object) {
+  for (const ZcRxClass* c = object->isA(); c != nullptr; c = c->myParent())
+    if (std::wcscmp(c->name(), L"KxDbGeologyBoreholeView") == 0) return true;
+  return false;
+}
+
 // The colour of an interval by its element style's 3D source: 1 the
 // element's, 2 its geoindex's, 3 its main ground class's; white otherwise or
 // when something does not open.
@@ -206,6 +213,13 @@ void KxDbGeologyBorehole::clearRecords() {
 }
 
 CString KxDbGeologyBorehole::objectTypeName() const { return CString(L"Выработка"); }
+
+Zcad::ErrorStatus KxDbGeologyBorehole::getClassID(GUID* classId) const {
+  // A null pointer is refused instead of being written through.
+  if (classId == nullptr) return Zcad::eInvalidInput;
+  *classId = GUID{0xF1044DEA, 0xF0ED, 0x4710, {0xA7, 0x65, 0x78, 0xF0, 0xDD, 0xB1, 0xA3, 0x95}};
+  return Zcad::eOk;
+}
 
 #define KXGO_BH_PAIR(Type, Get, Set, field, Store) \
   Type KxDbGeologyBorehole::Get() const {          \
@@ -438,6 +452,10 @@ bool KxDbGeologyBorehole::viewIsNameExist(const CString& name) const {
     // A listed log that does not open (an id read from a drawing that names
     // nothing) is passed over: stopping the host on it would lose the drawing.
     if (zcdbOpenObject(log, m_views[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (!BhIsLog(log)) {
+      log->close();
+      continue;
+    }
     const bool same = log->name().CompareNoCase(name) == 0;
     log->close();
     if (same) return true;
@@ -652,7 +670,7 @@ void KxDbGeologyBorehole::drawMarker(ZcGiWorldDraw* draw, const KxDbGeologyBoreh
 
 void KxDbGeologyBorehole::draw3d(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style) {
   double h = 0.0, w = 0.0;
-  if (!style->getMarkerSize(h, w) || w <= 0.0) return;
+  if (!style->getMarkerSize(h, w)) return;
   KxRsDisplayStyle* marker = style->displayMarker(draw);
   if (marker != nullptr && marker->visibleForDraw(this)) {
     marker->setSubEntityTraits(draw->subEntityTraits(), this);
@@ -871,6 +889,10 @@ Zcad::ErrorStatus KxDbGeologyBorehole::subErase(bool erasing) {
   for (int i = 0; i < m_views.length(); ++i) {
     KxDbStyleEntity* log = nullptr;
     if (zcdbOpenObject(log, m_views[i], ZcDb::kForWrite, !erasing) != Zcad::eOk) continue;
+    if (!BhIsLog(log)) {
+      log->close();
+      continue;
+    }
     log->setParentForErase(this);
     log->erase(erasing);
     log->resetParentForErase();

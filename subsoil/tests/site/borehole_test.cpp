@@ -4,7 +4,9 @@
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyElementStyle.h"
+#include "KxDbGeologyExtendedData.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <db/DwgFiler.h>
@@ -547,6 +549,44 @@ TEST_F(GeologyBoreholes, ErasedFromOutsideLeavesTheSiteAndUneraseReturns) {
   EXPECT_EQ(open->erase(false), Zcad::eOk);
   open->close();
   EXPECT_TRUE(listed().contains(a));
+}
+
+TEST_F(GeologyBoreholes, ErasingTakesItsLogsAndLeavesTheSourceData) {
+  const ZcDbObjectId id = MakeBorehole(site, 0.0, 100.0, {{element, 2.0}});
+  const ZcDbObjectId other = MakeBorehole(site, 10.0, 100.0, {{element, 2.0}});
+  const ZcDbObjectId log = Append(new KxDbGeologyBoreholeView());
+  auto* data = new KxDbGeologyExtendedData(site, ZcDbObjectId::kNull);
+  data->boreholeAppend(other);
+  data->boreholeAppend(id);
+  const ZcDbObjectId source = Add(data);
+  KxDbGeologySite* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, site, ZcDb::kForWrite), Zcad::eOk);
+  s->extendedDataAppend(source);
+  s->close();
+  // The source data listing a borehole get the recalculation flag (the site
+  // itself is only read).
+  ASSERT_EQ(zcdbOpenObject(s, site, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->updateSampleLineByBorehole(id, 1), 1);
+  EXPECT_EQ(s->updateSampleLineByBorehole(site, 1), 0);  // not a borehole
+  s->close();
+  KxDbGeologyExtendedData* d = nullptr;
+  ASSERT_EQ(zcdbOpenObject(d, source, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(d->isNeedRecalculateSection(), 1);
+  d->close();
+
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+  b->viewAppend(log);
+  b->viewAppend(element);  // not a log: passed over
+  EXPECT_EQ(b->erase(), Zcad::eOk);
+  EXPECT_EQ(b->viewCount(), 0);
+  b->close();
+  EXPECT_TRUE(log.isErased());
+  EXPECT_FALSE(element.isErased());
+  ASSERT_EQ(zcdbOpenObject(d, source, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_FALSE(d->boreholeContains(id));
+  EXPECT_TRUE(d->boreholeContains(other));
+  d->close();
 }
 
 TEST_F(GeologyBoreholes, ColumnViewDrawsOneDiscPerIntervalInItsElementColour) {
