@@ -152,11 +152,16 @@ private:
          kInfoAuthors, kInfoListNomenclature, kInfoReportHold, kInfoGeoMorphology, kInfoObjective, kInfoCount };
   CString info(int which) const;
   void setInfo(int which, const CString& text);
+  // The report text `which`: the first six lie before the dates, the other
+  // four after them.
+  CString& infoText(int which);
+  const CString& infoText(int which) const;
 
   unsigned long m_number = 1;
-  CString m_info[kInfoCount];
+  CString m_infoHead[kInfoAuthors + 1];
   ZcDbDate m_startWork;
   ZcDbDate m_endWork;
+  CString m_infoTail[kInfoCount - kInfoListNomenclature];
   ZcDbObjectIdArray m_elements;
   ZcDbObjectIdArray m_aquifers;
   ZcDbObjectIdArray m_boreholes;

@@ -14,7 +14,9 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyAquifer, L"KxDbStyleObject", 33, 4, 0, L"KXDB
 
 KxDbGeologyAquifer::KxDbGeologyAquifer() = default;
 KxDbGeologyAquifer::KxDbGeologyAquifer(const KxDbGeologyAquifer& other)
-    : KxDbStyleObject(other), m_siteId(other.m_siteId) {}
+    : KxDbStyleObject(other), m_siteId(other.m_siteId) {
+  assertWriteEnabled();
+}
 KxDbGeologyAquifer& KxDbGeologyAquifer::operator=(const KxDbGeologyAquifer& other) {
   assertWriteEnabled();
   KxDbStyleObject::operator=(other);

@@ -80,6 +80,8 @@ void BhWriteDoubles(ZcDbDwgFiler* filer, const std::vector<double>& list) {
   filer->writeInt32(static_cast<std::int32_t>(list.size()));
   for (const double v : list) filer->writeDouble(v);
 }
+// A stored count larger than what remains of the record is refused before
+// anything is allocated: a damaged count would otherwise exhaust memory.
 Zcad::ErrorStatus BhReadDoubles(ZcDbDwgFiler* filer, std::vector<double>& list) {
   list.clear();
   std::int32_t count = 0;

@@ -117,14 +117,14 @@ KxDbGeologySite::KxDbGeologySite(const KxDbGeologySite& other)
       m_boreholes(other.m_boreholes), m_sampleLines(other.m_sampleLines), m_3dModelValid(other.m_3dModelValid),
       m_analysed(other.m_analysed), m_adjectives(other.m_adjectives), m_adjectivePoints(other.m_adjectivePoints),
       m_contents(other.m_contents), m_extendedData(other.m_extendedData) {
-  for (int i = 0; i < kInfoCount; ++i) m_info[i] = other.m_info[i];
+  for (int i = 0; i < kInfoCount; ++i) infoText(i) = other.infoText(i);
 }
 
 KxDbGeologySite& KxDbGeologySite::operator=(const KxDbGeologySite& other) {
   assertWriteEnabled();
   KxDbStyleObject::operator=(other);
   m_number = other.m_number;
-  for (int i = 0; i < kInfoCount; ++i) m_info[i] = other.m_info[i];
+  for (int i = 0; i < kInfoCount; ++i) infoText(i) = other.infoText(i);
   m_startWork = other.m_startWork, m_endWork = other.m_endWork;
   m_elements = other.m_elements, m_aquifers = other.m_aquifers, m_boreholes = other.m_boreholes;
   m_sampleLines = other.m_sampleLines, m_3dModelValid = other.m_3dModelValid, m_analysed = other.m_analysed;
@@ -264,13 +264,20 @@ int KxDbGeologySite::sampleLineIsNameExist(const CString& name) const {
 
 // --- report information ---
 
+CString& KxDbGeologySite::infoText(int which) {
+  return which <= kInfoAuthors ? m_infoHead[which] : m_infoTail[which - kInfoListNomenclature];
+}
+const CString& KxDbGeologySite::infoText(int which) const {
+  return which <= kInfoAuthors ? m_infoHead[which] : m_infoTail[which - kInfoListNomenclature];
+}
+
 CString KxDbGeologySite::info(int which) const {
   assertReadEnabled();
-  return m_info[which];
+  return infoText(which);
 }
 void KxDbGeologySite::setInfo(int which, const CString& text) {
   assertWriteEnabled();
-  m_info[which] = text;
+  infoText(which) = text;
 }
 
 #define KXGO_SITE_INFO(Get, Set, which)                                       \
@@ -409,10 +416,10 @@ Zcad::ErrorStatus KxDbGeologySite::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
   filer->writeUInt32(static_cast<std::uint32_t>(m_number));
-  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->writeString(m_info[i]);
+  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->writeString(infoText(i));
   m_startWork.dwgOut(filer);
   m_endWork.dwgOut(filer);
-  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->writeString(m_info[i]);
+  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->writeString(infoText(i));
   kxgo::writeIdList(filer, m_elements, false);
   kxgo::writeIdList(filer, m_aquifers, true);
   kxgo::writeIdList(filer, m_boreholes, false);
@@ -449,10 +456,10 @@ Zcad::ErrorStatus KxDbGeologySite::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t number = 0;
   filer->readUInt32(&number);
   m_number = number;
-  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->readString(m_info[i]);
+  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->readString(infoText(i));
   m_startWork.dwgIn(filer);
   m_endWork.dwgIn(filer);
-  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->readString(m_info[i]);
+  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->readString(infoText(i));
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_elements, false); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_aquifers, true); es != Zcad::eOk) return es;
