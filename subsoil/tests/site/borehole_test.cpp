@@ -10,6 +10,7 @@
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <db/DwgFiler.h>
+#include <ge/Plane.h>
 #include <db/entities/Line.h>
 #include <db/Resbuf.h>
 #include <ed/CommandLine.h>
@@ -22,6 +23,7 @@
 #include <mfc/Variant.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -454,9 +456,34 @@ TEST_F(GeologyBoreholes, DrawsItsMarkerAndMovesByItsGrip) {
   EXPECT_EQ(KxDbGeologyBorehole::cast(moved)->position(), ZcGePoint3d(15, 1, 151));
   EXPECT_EQ(KxDbGeologyBorehole::cast(moved)->elementCount(), 2);
   delete moved;
+  // Snaps: the mouth for the insertion mode only; none on the label (status 1).
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray geomIds;
+  for (const ZcDb::OsnapMode mode : {ZcDb::kOsModeIns, ZcDb::kOsModeEnd})
+    EXPECT_EQ(b->getOsnapPoints(mode, 0, ZcGePoint3d::kOrigin, ZcGePoint3d::kOrigin, ZcGeMatrix3d::kIdentity, snaps,
+                                geomIds),
+              Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 1);
+  EXPECT_EQ(snaps[0], b->position());
+  EXPECT_EQ(b->getOsnapPoints(ZcDb::kOsModeIns, KxDbGeologyBorehole::gsMarkerLabel, ZcGePoint3d::kOrigin,
+                              ZcGePoint3d::kOrigin, ZcGeMatrix3d::kIdentity, snaps, geomIds),
+            Zcad::eNotImplementedYet);
+  EXPECT_EQ(snaps.length(), 1);
+  ZcGePoint3dArray hits;
+  EXPECT_EQ(b->intersectWith(b, ZcDb::kOnBothOperands, hits), Zcad::eNotImplementedYet);
+  EXPECT_EQ(b->intersectWith(b, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, hits), Zcad::eNotImplementedYet);
+  EXPECT_EQ(hits.length(), 0);
+  GUID classId{};
+  ASSERT_EQ(b->getClassID(&classId), Zcad::eOk);
+  const GUID expected{0xF1044DEA, 0xF0ED, 0x4710, {0xA7, 0x65, 0x78, 0xF0, 0xDD, 0xB1, 0xA3, 0x95}};
+  EXPECT_EQ(std::memcmp(&classId, &expected, sizeof(GUID)), 0);
+
+  // Without its style: nothing drawn (false) and no extents (status 1).
   b->setStyleId(ZcDbObjectId::kNull);
   kxp::RecordingDraw none;
   EXPECT_FALSE(b->worldDraw(&none));
+  ZcDbExtents nothing;
+  EXPECT_EQ(b->getGeomExtents(nothing), Zcad::eNotImplementedYet);
   b->close();
 }
 
