@@ -154,11 +154,13 @@ TEST(GeologyClassifiers, DamagedRecordsAreReadOrRefused) {
   KxDbGeologyElementStyle style;
   KxDbGeologyAquifer aquifer;
   aquifer.setName(CString(L"Горизонт"));
-  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyClassGeoindex>(kxp::testing::filedBytes(index), 150, 1u).second, 0);
-  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyClassGround>(kxp::testing::filedBytes(ground), 150, 2u).second, 0);
-  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyElement>(kxp::testing::filedBytes(element), 150, 3u).second, 0);
-  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyElementStyle>(kxp::testing::filedBytes(style), 150, 4u).second, 0);
-  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyAquifer>(kxp::testing::filedBytes(aquifer), 150, 5u).second, 0);
+  using gotest::MutateIntoFreshInPlace;
+  using kxp::testing::filedBytes;
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyClassGeoindex>(filedBytes(index), 150, 1u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyClassGround>(filedBytes(ground), 150, 2u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyElement>(filedBytes(element), 150, 3u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyElementStyle>(filedBytes(style), 150, 4u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyAquifer>(filedBytes(aquifer), 150, 5u).second, 0);
 }
 
 class GeologyElements : public Drawing {
