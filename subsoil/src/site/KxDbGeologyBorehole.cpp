@@ -289,7 +289,7 @@ KxRsGeologyBoreholeElement* KxDbGeologyBorehole::elementAt(int index) const {
   return BhAt(m_elements, index);
 }
 void KxDbGeologyBorehole::elementAppend(KxRsGeologyBoreholeElement* record) {
-  if (record == nullptr) return;
+  if (record == nullptr) return;  // a null record would be dereferenced by every later use
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_elements.push_back(record);
@@ -334,7 +334,7 @@ KxRsGeologyBoreholeAquifer* KxDbGeologyBorehole::aquiferAt(int index) const {
   return BhAt(m_aquifers, index);
 }
 void KxDbGeologyBorehole::aquiferAppend(KxRsGeologyBoreholeAquifer* record) {
-  if (record == nullptr) return;
+  if (record == nullptr) return;  // as for intervals
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_aquifers.push_back(record);
@@ -381,7 +381,7 @@ KxRsGeologyBoreholeProbe* KxDbGeologyBorehole::probeAt(int index) const {
   return BhAt(m_probes, index);
 }
 void KxDbGeologyBorehole::probeAppend(KxRsGeologyBoreholeProbe* record) {
-  if (record == nullptr) return;
+  if (record == nullptr) return;  // as for intervals
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_probes.push_back(record);
