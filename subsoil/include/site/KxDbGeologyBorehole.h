@@ -7,6 +7,7 @@
 // of discs, one per interval.
 #pragma once
 
+#include "KxGoTypes.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <appearance/KxDbStyleEntity.h>
@@ -36,11 +37,13 @@ public:
   ~KxDbGeologyBorehole() override;
 
   CString objectTypeName() const override;
+  // {F1044DEA-F0ED-4710-A765-78F0DDB1A395}.
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
 
   ZcDbObjectId geologySiteId() const;
   void setGeologySiteId(const ZcDbObjectId& id);
-  int boreholeType() const;
-  void setBoreholeType(int type);
+  KxGo::BoreholeType boreholeType() const;
+  void setBoreholeType(KxGo::BoreholeType type);
   // x, y and the mouth elevation.
   ZcGePoint3d position() const;
   void setPosition(const ZcGePoint3d& position);
@@ -101,7 +104,7 @@ public:
   int probeCount() const;
   KxRsGeologyBoreholeProbe* probeAt(int index) const;
   void probeAppend(KxRsGeologyBoreholeProbe* record);
-  void probeAppend(double depth, int type);
+  void probeAppend(double depth, KxGo::ProbeType type);
   void probeRemoveAt(int index);
   void probeRemoveAll();
   int probeNextNumber() const;
@@ -116,7 +119,7 @@ public:
   void viewRemove(const ZcDbObjectId& id);
   void viewRemoveAll();
   void viewObjectIdArray(ZcDbObjectIdArray& ids) const;
-  // Case-blind; a log that cannot be opened is skipped.
+  // Case-blind.
   bool viewIsNameExist(const CString& name) const;
   CString viewNextName(const CString& base) const;
 
@@ -150,9 +153,18 @@ public:
   // The marker's rotation in world terms by the style's (or own) rule.
   double markerRotationWCSAngle(const KxDbGeologyBoreholeStyle* style) const;
 
+  // What the plan label callbacks read, shared by all boreholes while they
+  // draw: the anchor box of the marker last drawn and the borehole being
+  // labelled (null before any label). A label is drawn right after its own
+  // borehole's marker.
+  struct LayoutData {
+    ZcDbExtents box;
+    const KxDbGeologyBorehole* borehole = nullptr;
+  };
+  static LayoutData layout_data;
+
   // The plan label: the feature data of a label style and the callbacks that
-  // answer for the borehole being labelled (a label never uses another
-  // borehole's anchor box).
+  // answer for the borehole being labelled.
   static void connectToLabelStyleBorehole(KxDbLabelStyle* style);
   static void disconnectFromLabelStyle(KxDbLabelStyle* style);
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
@@ -217,6 +229,4 @@ private:
   std::vector<double> m_lateral;
   std::vector<double> m_frontal;
   int m_depthExtrapolation = 0;
-  // The anchor box of this borehole's marker, computed afresh each draw.
-  ZcDbExtents m_anchorBox;
 };

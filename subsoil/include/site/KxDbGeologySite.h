@@ -4,14 +4,16 @@
 // new objects, and the borehole analysis whose result (descriptive
 // adjectives, their points and contents lists) the geological sections are
 // built from. An element is known to the result by its 1-based position in
-// the elements list, a borehole by its position in the boreholes list: a
-// removal from either list clears the result.
+// the elements list, a borehole by its position in the boreholes list;
+// changing either list leaves a stored result as it is until the next
+// successful analysis replaces it.
 //
 // Filed after the style-object fields as UInt32 version 2: number, ten
 // texts and two dates of the report, the five lists (counted), the two
 // flags, the result (adjectives written in field order 1, 3, 2, 5, 4) and
 // the source data list; version 1 has no source data list; a later version
-// is refused (eMakeMeProxy). A record that cannot be read changes nothing.
+// is refused (eMakeMeProxy). A record is read field by field into the site:
+// a damaged one keeps what was read before the damage.
 #pragma once
 
 #include <numerics/KxGeGeology.h>
@@ -119,15 +121,15 @@ public:
   void setNumber(unsigned long number);
   int is3dModelValid() const;
   void setIs3dModelValid(int valid);
-  // 1 while the stored result belongs to the current lists and intervals.
+  // 1 once an analysis has succeeded (a stored result exists).
   int isAnalysis() const;
   void setIsAnalysis(int analysed);
 
   // --- analysis ---
   // Gathers the intervals of every listed borehole and computes the result;
-  // 1 on success. A failure (a borehole that cannot be opened, or the
-  // mathematics refusing) answers 0, keeps the earlier result and marks it
-  // stale (isAnalysis 0).
+  // answers the analysed flag. A borehole that cannot be opened answers 0 and
+  // changes nothing; a refusal of the mathematics keeps the earlier result
+  // and the flag.
   int analysis();
   // Appends the stored result behind what the arrays hold; 1.
   int getDescriptiveAdjectives(ZcArray<DescriptiveAdjectives>& adjectives, ZcArray<ZcGePoint3d>& points,
@@ -150,13 +152,16 @@ private:
          kInfoAuthors, kInfoListNomenclature, kInfoReportHold, kInfoGeoMorphology, kInfoObjective, kInfoCount };
   CString info(int which) const;
   void setInfo(int which, const CString& text);
-  // The result no longer matches the lists.
-  void clearResult();
+  // The report text `which`: the first six lie before the dates, the other
+  // four after them.
+  CString& infoText(int which);
+  const CString& infoText(int which) const;
 
   unsigned long m_number = 1;
-  CString m_info[kInfoCount];
+  CString m_infoHead[kInfoAuthors + 1];
   ZcDbDate m_startWork;
   ZcDbDate m_endWork;
+  CString m_infoTail[kInfoCount - kInfoListNomenclature];
   ZcDbObjectIdArray m_elements;
   ZcDbObjectIdArray m_aquifers;
   ZcDbObjectIdArray m_boreholes;

@@ -14,7 +14,9 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyAquifer, L"KxDbStyleObject", 33, 4, 0, L"KXDB
 
 KxDbGeologyAquifer::KxDbGeologyAquifer() = default;
 KxDbGeologyAquifer::KxDbGeologyAquifer(const KxDbGeologyAquifer& other)
-    : KxDbStyleObject(other), m_siteId(other.m_siteId) {}
+    : KxDbStyleObject(other), m_siteId(other.m_siteId) {
+  assertWriteEnabled();
+}
 KxDbGeologyAquifer& KxDbGeologyAquifer::operator=(const KxDbGeologyAquifer& other) {
   assertWriteEnabled();
   KxDbStyleObject::operator=(other);
@@ -60,15 +62,13 @@ Zcad::ErrorStatus KxDbGeologyAquifer::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologyAquifer::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    ZcDbHardPointerId site;
-    if (in->readHardPointerId(&site) != Zcad::eOk) return in->filerStatus();
-    m_siteId = site;
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId site;
+  if (filer->readHardPointerId(&site) != Zcad::eOk) return filer->filerStatus();
+  m_siteId = site;
+  return filer->filerStatus();
 }

@@ -45,6 +45,8 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyBorehole, L"KxDbStyleEntity", 33, 4, 0, L"KXD
 
 namespace {
 
+// Index accessors answer null (values 0, setters nothing) outside the list
+// rather than reading or writing past its end.
 template <class T>
 T* BhAt(const std::vector<T*>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
@@ -78,6 +80,8 @@ void BhWriteDoubles(ZcDbDwgFiler* filer, const std::vector<double>& list) {
   filer->writeInt32(static_cast<std::int32_t>(list.size()));
   for (const double v : list) filer->writeDouble(v);
 }
+// A stored count larger than what remains of the record is refused before
+// anything is allocated: a damaged count would otherwise exhaust memory.
 Zcad::ErrorStatus BhReadDoubles(ZcDbDwgFiler* filer, std::vector<double>& list) {
   list.clear();
   std::int32_t count = 0;
@@ -122,10 +126,11 @@ void BhCopyRecords(std::vector<T*>& to, const std::vector<T*>& from, ZcDbObject*
   }
 }
 
-// The borehole whose label is being drawn.
-const KxDbGeologyBorehole*& BhLabelled() {
-  static const KxDbGeologyBorehole* labelled = nullptr;
-  return labelled;
+// Whether the object is a borehole log (the log class lives above this code).
+bool BhIsLog(const ZcDbObject* object) {
+  for (const ZcRxClass* c = object->isA(); c != nullptr; c = c->myParent())
+    if (std::wcscmp(c->name(), L"KxDbGeologyBoreholeView") == 0) return true;
+  return false;
 }
 
 // The colour of an interval by its element style's 3D source: 1 the
@@ -161,6 +166,8 @@ ZcCmColor BhIntervalColor(const ZcDbObjectId& elementId) {
 }
 
 }  // namespace
+
+KxDbGeologyBorehole::LayoutData KxDbGeologyBorehole::layout_data;
 
 KxDbGeologyBorehole::KxDbGeologyBorehole()
     : m_startDate(ZcDbDate::kInitLocalTime), m_endDate(ZcDbDate::kInitLocalTime) {}
@@ -209,6 +216,13 @@ void KxDbGeologyBorehole::clearRecords() {
 
 CString KxDbGeologyBorehole::objectTypeName() const { return CString(L"Выработка"); }
 
+Zcad::ErrorStatus KxDbGeologyBorehole::getClassID(GUID* classId) const {
+  // A null pointer is refused instead of being written through.
+  if (classId == nullptr) return Zcad::eInvalidInput;
+  *classId = GUID{0xF1044DEA, 0xF0ED, 0x4710, {0xA7, 0x65, 0x78, 0xF0, 0xDD, 0xB1, 0xA3, 0x95}};
+  return Zcad::eOk;
+}
+
 #define KXGO_BH_PAIR(Type, Get, Set, field, Store) \
   Type KxDbGeologyBorehole::Get() const {          \
     assertReadEnabled();                           \
@@ -218,7 +232,7 @@ CString KxDbGeologyBorehole::objectTypeName() const { return CString(L"Выра�
     assertWriteEnabled();                          \
     field = static_cast<Store>(v);                 \
   }
-KXGO_BH_PAIR(int, boreholeType, setBoreholeType, m_type, std::int8_t)
+KXGO_BH_PAIR(KxGo::BoreholeType, boreholeType, setBoreholeType, m_type, std::int8_t)
 KXGO_BH_PAIR(int, isVirtual, setIsVirtual, m_isVirtual, int)
 KXGO_BH_PAIR(int, positionType, setPositionType, m_positionType, std::uint8_t)
 KXGO_BH_PAIR(int, individualMarkerRotationType, setIndividualMarkerRotationType, m_rotationType, int)
@@ -275,7 +289,7 @@ KxRsGeologyBoreholeElement* KxDbGeologyBorehole::elementAt(int index) const {
   return BhAt(m_elements, index);
 }
 void KxDbGeologyBorehole::elementAppend(KxRsGeologyBoreholeElement* record) {
-  if (record == nullptr) return;
+  if (record == nullptr) return;  // a null record would be dereferenced by every later use
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_elements.push_back(record);
@@ -320,7 +334,7 @@ KxRsGeologyBoreholeAquifer* KxDbGeologyBorehole::aquiferAt(int index) const {
   return BhAt(m_aquifers, index);
 }
 void KxDbGeologyBorehole::aquiferAppend(KxRsGeologyBoreholeAquifer* record) {
-  if (record == nullptr) return;
+  if (record == nullptr) return;  // as for intervals
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_aquifers.push_back(record);
@@ -367,12 +381,12 @@ KxRsGeologyBoreholeProbe* KxDbGeologyBorehole::probeAt(int index) const {
   return BhAt(m_probes, index);
 }
 void KxDbGeologyBorehole::probeAppend(KxRsGeologyBoreholeProbe* record) {
-  if (record == nullptr) return;
+  if (record == nullptr) return;  // as for intervals
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_probes.push_back(record);
 }
-void KxDbGeologyBorehole::probeAppend(double depth, int type) {
+void KxDbGeologyBorehole::probeAppend(double depth, KxGo::ProbeType type) {
   assertWriteEnabled();
   auto* record = new KxRsGeologyBoreholeProbe(this);
   record->setDepth(depth);
@@ -437,8 +451,13 @@ bool KxDbGeologyBorehole::viewIsNameExist(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_views.length(); ++i) {
     KxDbStyleEntity* log = nullptr;
-    // A log that cannot be opened has no name to compare.
+    // A listed log that does not open (an id read from a drawing that names
+    // nothing) is passed over: stopping the host on it would lose the drawing.
     if (zcdbOpenObject(log, m_views[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (!BhIsLog(log)) {
+      log->close();
+      continue;
+    }
     const bool same = log->name().CompareNoCase(name) == 0;
     log->close();
     if (same) return true;
@@ -625,7 +644,7 @@ void KxDbGeologyBorehole::placeMarkerBlock(ZcDbBlockReference& reference, const 
 
 void KxDbGeologyBorehole::drawMarker(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style) {
   // A fresh box for every borehole: a marker not drawn leaves it on the mouth.
-  m_anchorBox = ZcDbExtents(m_position, m_position);
+  layout_data.box = ZcDbExtents(m_position, m_position);
   KxRsDisplayStyle* component = style->displayMarker(draw);
   if (component == nullptr || !component->visibleForDraw(this)) return;
   component->setSubEntityTraits(draw->subEntityTraits(), this);
@@ -635,7 +654,7 @@ void KxDbGeologyBorehole::drawMarker(ZcGiWorldDraw* draw, const KxDbGeologyBoreh
     ZcDbBlockReference reference;
     placeMarkerBlock(reference, style, style->markerSizeType() == 3);
     ZcDbExtents extents;
-    if (reference.getGeomExtents(extents) == Zcad::eOk) m_anchorBox = extents;
+    if (reference.getGeomExtents(extents) == Zcad::eOk) layout_data.box = extents;
     if (draw->isKindOf(KxGiWorldDraw::desc())) {
       ZcDbVoidPtrArray pieces;
       if (reference.explode(pieces) == Zcad::eOk) static_cast<KxGiWorldDraw*>(draw)->appendEntities(pieces);
@@ -646,14 +665,14 @@ void KxDbGeologyBorehole::drawMarker(ZcGiWorldDraw* draw, const KxDbGeologyBoreh
   }
   double a = 0.0, b = 0.0;
   if (anchorHalfSizes(style, a, b))
-    m_anchorBox = ZcDbExtents(ZcGePoint3d(m_position.x - a, m_position.y - b, m_position.z - depth()),
-                              ZcGePoint3d(m_position.x + a, m_position.y + b, m_position.z));
+    layout_data.box = ZcDbExtents(ZcGePoint3d(m_position.x - a, m_position.y - b, m_position.z - depth()),
+                                  ZcGePoint3d(m_position.x + a, m_position.y + b, m_position.z));
   style->drawMarker(m_position, markerRotationWCSAngle(style), draw);
 }
 
 void KxDbGeologyBorehole::draw3d(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style) {
   double h = 0.0, w = 0.0;
-  if (!style->getMarkerSize(h, w) || w <= 0.0) return;
+  if (!style->getMarkerSize(h, w)) return;
   KxRsDisplayStyle* marker = style->displayMarker(draw);
   if (marker != nullptr && marker->visibleForDraw(this)) {
     marker->setSubEntityTraits(draw->subEntityTraits(), this);
@@ -685,10 +704,11 @@ bool KxDbGeologyBorehole::worldDraw(ZcGiWorldDraw* draw) {
 
 void KxDbGeologyBorehole::drawLabel(ZcGiWorldDraw* draw) {
   if (m_labelStyleId.isNull()) return;
-  // A label style that cannot be opened gives no label.
+  layout_data.borehole = this;
+  // A label style id read from a drawing that names no style that opens
+  // gives no label: stopping the host while drawing would lose the drawing.
   KxDbLabelStyle* style = nullptr;
   if (zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead) != Zcad::eOk) return;
-  BhLabelled() = this;
   if (style->visibility().value() == 1) {
     connectToLabelStyleBorehole(style);
     draw->subEntityTraits().setSelectionMarker(gsMarkerLabel);
@@ -727,7 +747,7 @@ void KxDbGeologyBorehole::disconnectFromLabelStyle(KxDbLabelStyle* style) {
 }
 
 int KxDbGeologyBorehole::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
-  const KxDbGeologyBorehole* b = BhLabelled();
+  const KxDbGeologyBorehole* b = layout_data.borehole;
   if (b == nullptr) return 0;
   if (name == L"Абсолютная отметка") {
     value = COleVariant(b->m_position.z);
@@ -753,9 +773,9 @@ int KxDbGeologyBorehole::layout_FeatureGetValue(const CString& name, COleVariant
 }
 
 int KxDbGeologyBorehole::layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity*) {
-  const KxDbGeologyBorehole* b = BhLabelled();
+  const KxDbGeologyBorehole* b = layout_data.borehole;
   if (b == nullptr || id < 10 || id > 18 || id == 14) return 0;
-  const ZcGePoint3d lo = b->m_anchorBox.minPoint(), hi = b->m_anchorBox.maxPoint();
+  const ZcGePoint3d lo = layout_data.box.minPoint(), hi = layout_data.box.maxPoint();
   const double x[3] = {lo.x, b->m_position.x, hi.x};
   const double y[3] = {hi.y, b->m_position.y, lo.y};
   const unsigned long k = id - 10;
@@ -771,12 +791,12 @@ int KxDbGeologyBorehole::layout_FeatureGetDirection(ZcGeVector2d& direction) {
 Zcad::ErrorStatus KxDbGeologyBorehole::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
   KxDbGeologyBoreholeStyle* style = nullptr;
-  if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
+  if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk) return Zcad::eNotImplementedYet;
   Zcad::ErrorStatus es = Zcad::eOk;
   if (style->markerForm() == 0 || style->markerForm() == 1) {
     double a = 0.0, b = 0.0;
     if (!anchorHalfSizes(style, a, b)) {
-      es = Zcad::eInvalidInput;
+      es = Zcad::eNotImplementedYet;
     } else {
       extents.addPoint(ZcGePoint3d(m_position.x - a, m_position.y - b, m_position.z - depth()));
       extents.addPoint(ZcGePoint3d(m_position.x + a, m_position.y + b, m_position.z));
@@ -802,26 +822,6 @@ Zcad::ErrorStatus KxDbGeologyBorehole::moveGripPointsAt(const ZcDbIntArray& indi
   if (indices.isEmpty() || indices[0] != 0) return Zcad::eOk;
   assertWriteEnabled();
   m_position += offset;
-  // A borehole placed on an alignment keeps its station and offset in step.
-  KxDbAlignment* alignment = nullptr;
-  if (!m_alignmentId.isNull() && zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) == Zcad::eOk) {
-    double length = KxSt::kNoValue, off = KxSt::kNoValue;
-    alignment->stationOffset(ZcGePoint2d(m_position.x, m_position.y), length, off);
-    if (length != KxSt::kNoValue && off != KxSt::kNoValue) {
-      // The station text "picket+plus" of the alignment's own counting.
-      const CString text = kxdbStationToString(length, alignment, 1);
-      const int plusAt = text.Find(L'+');
-      if (plusAt > 0) {
-        m_picket = static_cast<std::int32_t>(std::wcstol(static_cast<const wchar_t*>(text.Left(plusAt)), nullptr, 10));
-        m_plus = std::wcstod(static_cast<const wchar_t*>(text.Mid(plusAt + 1)), nullptr);
-      } else {
-        m_picket = 0;
-        m_plus = length;
-      }
-      m_offset = off;
-    }
-    alignment->close();
-  }
   return Zcad::eOk;
 }
 
@@ -829,18 +829,18 @@ Zcad::ErrorStatus KxDbGeologyBorehole::getOsnapPoints(ZcDb::OsnapMode mode, Ades
                                                       const ZcGePoint3d&, const ZcGePoint3d&, const ZcGeMatrix3d&,
                                                       ZcGePoint3dArray& snapPoints, ZcDbIntArray&) const {
   assertReadEnabled();
-  if (gsMarker == gsMarkerLabel) return Zcad::eInvalidInput;
+  if (gsMarker == gsMarkerLabel) return Zcad::eNotImplementedYet;
   if (mode == ZcDb::kOsModeIns) snapPoints.append(m_position);
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbGeologyBorehole::intersectWith(const ZcDbEntity*, ZcDb::Intersect, ZcGePoint3dArray&,
                                                      Adesk::GsMarker, Adesk::GsMarker) const {
-  return Zcad::eInvalidInput;
+  return Zcad::eNotImplementedYet;
 }
 Zcad::ErrorStatus KxDbGeologyBorehole::intersectWith(const ZcDbEntity*, ZcDb::Intersect, const ZcGePlane&,
                                                      ZcGePoint3dArray&, Adesk::GsMarker, Adesk::GsMarker) const {
-  return Zcad::eInvalidInput;
+  return Zcad::eNotImplementedYet;
 }
 
 Zcad::ErrorStatus KxDbGeologyBorehole::transformBy(const ZcGeMatrix3d& xform) {
@@ -865,7 +865,7 @@ Zcad::ErrorStatus KxDbGeologyBorehole::explode(ZcDbVoidPtrArray& entities) const
   assertReadEnabled();
   auto* clone = new KxDbGeologyBorehole(*this);
   {
-    KxGiWorldDraw capture(const_cast<KxDbGeologyBorehole*>(this));
+    KxGiWorldDraw capture(clone);
     capture.setRegenType(kZcGiStandardDisplay);
     clone->worldDraw(&capture);
     capture.entityArray(entities);
@@ -882,29 +882,32 @@ Zcad::ErrorStatus KxDbGeologyBorehole::subErase(bool erasing) {
     KxDbGeologySite* site = nullptr;
     if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
       if (erasing) site->boreholeRemove(objectId());
+      // An unerased borehole goes back into its site's list: taking it out
+      // again would leave a live borehole that its site no longer knows.
       else site->boreholeAppend(objectId());
       site->close();
     }
   }
-  // The logs follow the borehole; their list is kept so an unerase brings
-  // them back too.
   for (int i = 0; i < m_views.length(); ++i) {
     KxDbStyleEntity* log = nullptr;
-    if (zcdbOpenObject(log, m_views[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    if (zcdbOpenObject(log, m_views[i], ZcDb::kForWrite, !erasing) != Zcad::eOk) continue;
+    if (!BhIsLog(log)) {
+      log->close();
+      continue;
+    }
     log->setParentForErase(this);
     log->erase(erasing);
     log->resetParentForErase();
     log->close();
   }
-  // Out of the section source data that list it (on erase only).
-  if (erasing) {
-    const ZcDbObjectIdArray sources = extendedDataArray();
-    for (int i = 0; i < sources.length(); ++i) {
-      KxDbGeologyExtendedData* data = nullptr;
-      if (zcdbOpenObject(data, sources[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-      data->boreholeRemoveAt(data->boreholeFind(objectId()));
-      data->close();
-    }
+  m_views.setLogicalLength(0);
+  // Out of the section source data that list it.
+  const ZcDbObjectIdArray sources = extendedDataArray();
+  for (int i = 0; i < sources.length(); ++i) {
+    KxDbGeologyExtendedData* data = nullptr;
+    if (zcdbOpenObject(data, sources[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    data->boreholeRemoveAt(data->boreholeFind(objectId()));
+    data->close();
   }
   return Zcad::eOk;
 }
@@ -953,9 +956,8 @@ void KxDbGeologyBorehole::list() const {
       zcutPrintf(L"\n  \t%d: ОШИБКА!!!", static_cast<int>(i + 1));
       continue;
     }
-    // The observation's depth, written as a depth.
-    zcutPrintf(L"\n  \t%d: %s (глубина = %s)", static_cast<int>(i + 1), aquifer->name().GetString(),
-               BhNumber(f.distance, m_aquifers[i]->depth()).GetString());
+    zcutPrintf(L"\n  \t%d: %s (отметка = %s)", static_cast<int>(i + 1), aquifer->name().GetString(),
+               BhNumber(f.elevation, m_aquifers[i]->depth()).GetString());
     aquifer->close();
   }
 }
@@ -1038,7 +1040,8 @@ Zcad::ErrorStatus KxDbGeologyBorehole::readOwnFields(ZcDbDwgFiler* in) {
   if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
   for (std::vector<double>* list : {&m_readingDepths, &m_lateral, &m_frontal})
     if (const Zcad::ErrorStatus es = BhReadDoubles(in, *list); es != Zcad::eOk) return es;
-  // The three reading lists stay parallel.
+  // Reading lists of different lengths are refused: the accessors walk the
+  // three together and would read past the end of a shorter one.
   if (m_lateral.size() != m_readingDepths.size() || m_frontal.size() != m_readingDepths.size())
     return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
   if (version >= 2) in->readBoolean(&m_depthExtrapolation);
@@ -1047,8 +1050,6 @@ Zcad::ErrorStatus KxDbGeologyBorehole::readOwnFields(ZcDbDwgFiler* in) {
 
 Zcad::ErrorStatus KxDbGeologyBorehole::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    return readOwnFields(in);
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  return readOwnFields(filer);
 }

@@ -78,29 +78,20 @@ Zcad::ErrorStatus KxDbGeologyClassGround::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbGeologyClassGround::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    CString mainName, includeName;
-    double mainAngle = 0, mainScale = 0, includeAngle = 0, includeScale = 0;
-    ZcCmColor mainColor, includeColor;
-    in->readString(mainName);
-    in->readDouble(&mainAngle);
-    in->readDouble(&mainScale);
-    mainColor.dwgIn(in);
-    in->readString(includeName);
-    in->readDouble(&includeAngle);
-    in->readDouble(&includeScale);
-    includeColor.dwgIn(in);
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    m_mainName = mainName, m_mainAngle = mainAngle, m_mainScale = mainScale, m_mainColor = mainColor;
-    m_includeName = includeName, m_includeAngle = includeAngle, m_includeScale = includeScale;
-    m_includeColor = includeColor;
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  filer->readString(m_mainName);
+  filer->readDouble(&m_mainAngle);
+  filer->readDouble(&m_mainScale);
+  m_mainColor.dwgIn(filer);
+  filer->readString(m_includeName);
+  filer->readDouble(&m_includeAngle);
+  filer->readDouble(&m_includeScale);
+  m_includeColor.dwgIn(filer);
+  return filer->filerStatus();
 }
 
 // --- KxDbGeologyClassGeoindex ---
@@ -171,24 +162,17 @@ Zcad::ErrorStatus KxDbGeologyClassGeoindex::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbGeologyClassGeoindex::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    CString texts[3][3];
-    for (int g = 0; g < 3; ++g) {
-      in->readString(texts[g][0]);
-      in->readString(texts[g][2]);
-      in->readString(texts[g][1]);
-    }
-    ZcCmColor color;
-    color.dwgIn(in);
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    for (int g = 0; g < 3; ++g)
-      for (int t = 0; t < 3; ++t) m_texts[g][t] = texts[g][t];
-    m_color = color;
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  // Main text, lower index, upper index per group.
+  for (int g = 0; g < 3; ++g) {
+    filer->readString(m_texts[g][0]);
+    filer->readString(m_texts[g][2]);
+    filer->readString(m_texts[g][1]);
+  }
+  m_color.dwgIn(filer);
+  return filer->filerStatus();
 }

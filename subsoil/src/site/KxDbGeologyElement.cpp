@@ -86,23 +86,20 @@ Zcad::ErrorStatus KxDbGeologyElementStyle::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbGeologyElementStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    std::int32_t hatch = 0, background = 0, solid = 0;
-    in->readInt32(&hatch);
-    in->readInt32(&background);
-    in->readInt32(&solid);
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    // Sources a use does not know are replaced.
-    m_hatch = (hatch == 1 || hatch == 2 || hatch == 5 || hatch == 6) ? hatch : 5;
-    m_background = (background >= 1 && background <= 7) ? background : 7;
-    m_3d = (solid >= 1 && solid <= 7) ? solid : 1;
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  // Sources a use does not know are replaced.
+  std::int32_t source = 0;
+  if (filer->readInt32(&source) != Zcad::eOk) return filer->filerStatus();
+  m_hatch = (source == 1 || source == 2 || source == 5 || source == 6) ? source : 5;
+  if (filer->readInt32(&source) != Zcad::eOk) return filer->filerStatus();
+  m_background = (source >= 1 && source <= 7) ? source : 7;
+  if (filer->readInt32(&source) != Zcad::eOk) return filer->filerStatus();
+  m_3d = (source >= 1 && source <= 7) ? source : 1;
+  return filer->filerStatus();
 }
 
 // --- KxDbGeologyElement ---
@@ -179,25 +176,22 @@ Zcad::ErrorStatus KxDbGeologyElement::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologyElement::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    ZcDbHardPointerId site, main, include, geoindex, style;
-    in->readHardPointerId(&site);
-    in->readHardPointerId(&main);
-    in->readHardPointerId(&include);
-    in->readHardPointerId(&geoindex);
-    in->readHardPointerId(&style);  // the base's copy stays in force
-    std::int8_t consistency = -1;
-    in->readInt8(&consistency);
-    ZcCmColor color;
-    color.dwgIn(in);
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    m_siteId = site, m_groundMain = main, m_groundInclude = include, m_geoindex = geoindex;
-    m_consistency = consistency, m_color = color;
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId id;
+  if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+  m_siteId = id;
+  if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+  m_groundMain = id;
+  if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+  m_groundInclude = id;
+  if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+  m_geoindex = id;
+  if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();  // the base's style id stays
+  if (filer->readInt8(&m_consistency) != Zcad::eOk) return filer->filerStatus();
+  m_color.dwgIn(filer);
+  return filer->filerStatus();
 }

@@ -5,6 +5,7 @@
 #include "KxDbGeologyAquifer.h"
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyElement.h"
+#include "KxDbGeologyExtendedData.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
@@ -59,6 +60,8 @@ CString SiteNumberedName(const std::vector<CString>& names, const CString& base)
   return candidate;
 }
 
+// An index outside the list answers the null id rather than reading past the
+// end of the array.
 ZcDbObjectId SiteIdAt(const ZcDbObjectIdArray& ids, int index) {
   return index >= 0 && index < ids.length() ? ids[index] : ZcDbObjectId::kNull;
 }
@@ -67,16 +70,11 @@ void SiteAppendUnique(ZcDbObjectIdArray& ids, const ZcDbObjectId& id) {
   if (!ids.contains(id)) ids.append(id);
 }
 
-bool SiteRemoveAt(ZcDbObjectIdArray& ids, int index) {
-  if (index < 0 || index >= ids.length()) return false;
-  ids.removeAt(index);
-  return true;
+void SiteRemoveAt(ZcDbObjectIdArray& ids, int index) {
+  if (index >= 0 && index < ids.length()) ids.removeAt(index);
 }
 
-bool SiteRemove(ZcDbObjectIdArray& ids, const ZcDbObjectId& id) {
-  const int at = ids.find(id);
-  return at >= 0 && SiteRemoveAt(ids, at);
-}
+void SiteRemove(ZcDbObjectIdArray& ids, const ZcDbObjectId& id) { SiteRemoveAt(ids, ids.find(id)); }
 
 CString SiteDateText(const ZcDbDate& date) {
   CString text;
@@ -119,14 +117,14 @@ KxDbGeologySite::KxDbGeologySite(const KxDbGeologySite& other)
       m_boreholes(other.m_boreholes), m_sampleLines(other.m_sampleLines), m_3dModelValid(other.m_3dModelValid),
       m_analysed(other.m_analysed), m_adjectives(other.m_adjectives), m_adjectivePoints(other.m_adjectivePoints),
       m_contents(other.m_contents), m_extendedData(other.m_extendedData) {
-  for (int i = 0; i < kInfoCount; ++i) m_info[i] = other.m_info[i];
+  for (int i = 0; i < kInfoCount; ++i) infoText(i) = other.infoText(i);
 }
 
 KxDbGeologySite& KxDbGeologySite::operator=(const KxDbGeologySite& other) {
   assertWriteEnabled();
   KxDbStyleObject::operator=(other);
   m_number = other.m_number;
-  for (int i = 0; i < kInfoCount; ++i) m_info[i] = other.m_info[i];
+  for (int i = 0; i < kInfoCount; ++i) infoText(i) = other.infoText(i);
   m_startWork = other.m_startWork, m_endWork = other.m_endWork;
   m_elements = other.m_elements, m_aquifers = other.m_aquifers, m_boreholes = other.m_boreholes;
   m_sampleLines = other.m_sampleLines, m_3dModelValid = other.m_3dModelValid, m_analysed = other.m_analysed;
@@ -137,16 +135,9 @@ KxDbGeologySite& KxDbGeologySite::operator=(const KxDbGeologySite& other) {
 
 KxDbGeologySite::~KxDbGeologySite() = default;
 
-void KxDbGeologySite::clearResult() {
-  m_adjectives.setLogicalLength(0);
-  m_adjectivePoints.setLogicalLength(0);
-  m_contents.setLogicalLength(0);
-  m_analysed = 0;
-}
-
 // --- lists ---
 
-#define KXGO_SITE_LIST(prefix, member, reorders)                                        \
+#define KXGO_SITE_LIST(prefix, member)                                                  \
   int KxDbGeologySite::prefix##Count() const {                                          \
     assertReadEnabled();                                                                \
     return member.length();                                                             \
@@ -161,27 +152,25 @@ void KxDbGeologySite::clearResult() {
   }                                                                                     \
   void KxDbGeologySite::prefix##RemoveAt(int index) {                                   \
     assertWriteEnabled();                                                               \
-    if (SiteRemoveAt(member, index) && (reorders)) clearResult();                       \
+    SiteRemoveAt(member, index);                                                        \
   }                                                                                     \
   void KxDbGeologySite::prefix##Remove(const ZcDbObjectId& id) {                        \
     assertWriteEnabled();                                                               \
-    if (SiteRemove(member, id) && (reorders)) clearResult();                            \
+    SiteRemove(member, id);                                                             \
   }                                                                                     \
   void KxDbGeologySite::prefix##RemoveAll() {                                           \
     assertWriteEnabled();                                                               \
-    const bool had = member.length() > 0;                                               \
     member.setLogicalLength(0);                                                         \
-    if (had && (reorders)) clearResult();                                               \
   }                                                                                     \
   void KxDbGeologySite::prefix##ObjectIdArray(ZcDbObjectIdArray& ids) const {           \
     assertReadEnabled();                                                                \
     ids = member;                                                                       \
   }
-KXGO_SITE_LIST(element, m_elements, true)
-KXGO_SITE_LIST(aquifer, m_aquifers, false)
-KXGO_SITE_LIST(borehole, m_boreholes, true)
-KXGO_SITE_LIST(sampleLine, m_sampleLines, false)
-KXGO_SITE_LIST(extendedData, m_extendedData, false)
+KXGO_SITE_LIST(element, m_elements)
+KXGO_SITE_LIST(aquifer, m_aquifers)
+KXGO_SITE_LIST(borehole, m_boreholes)
+KXGO_SITE_LIST(sampleLine, m_sampleLines)
+KXGO_SITE_LIST(extendedData, m_extendedData)
 #undef KXGO_SITE_LIST
 
 ZcDbObjectId KxDbGeologySite::elementAt(const CString& name) const {
@@ -216,6 +205,7 @@ CString KxDbGeologySite::elementNextName(const CString&) const {
     if (kxutStrToInt(name, value) && value > largest) largest = value;
   }
   CString text;
+  // A name at the largest int is not counted past: adding one would overflow.
   text.Format(L"%i", largest < INT_MAX ? largest + 1 : largest);
   return text;
 }
@@ -274,13 +264,20 @@ int KxDbGeologySite::sampleLineIsNameExist(const CString& name) const {
 
 // --- report information ---
 
+CString& KxDbGeologySite::infoText(int which) {
+  return which <= kInfoAuthors ? m_infoHead[which] : m_infoTail[which - kInfoListNomenclature];
+}
+const CString& KxDbGeologySite::infoText(int which) const {
+  return which <= kInfoAuthors ? m_infoHead[which] : m_infoTail[which - kInfoListNomenclature];
+}
+
 CString KxDbGeologySite::info(int which) const {
   assertReadEnabled();
-  return m_info[which];
+  return infoText(which);
 }
 void KxDbGeologySite::setInfo(int which, const CString& text) {
   assertWriteEnabled();
-  m_info[which] = text;
+  infoText(which) = text;
 }
 
 #define KXGO_SITE_INFO(Get, Set, which)                                       \
@@ -349,13 +346,10 @@ int KxDbGeologySite::analysis() {
   ZcArray<BoreholeElementInfo> intervals;
   ZcArray<int> numbers;
   ZcArray<ZcGePoint3d> points;
-  bool complete = true;
-  for (int b = 0; b < m_boreholes.length() && complete; ++b) {
+  for (int b = 0; b < m_boreholes.length(); ++b) {
     KxDbGeologyBorehole* borehole = nullptr;
-    if (zcdbOpenObject(borehole, m_boreholes[b], ZcDb::kForRead) != Zcad::eOk) {
-      complete = false;
-      break;
-    }
+    // A borehole that cannot be opened: nothing changes.
+    if (zcdbOpenObject(borehole, m_boreholes[b], ZcDb::kForRead) != Zcad::eOk) return 0;
     for (int i = 0; i < borehole->elementCount(); ++i) {
       const KxRsGeologyBoreholeElement* interval = borehole->elementAt(i);
       BoreholeElementInfo record;
@@ -369,16 +363,13 @@ int KxDbGeologySite::analysis() {
     points.append(borehole->position());
     borehole->close();
   }
+  // The mathematics replaces the result only on success; a failure keeps the
+  // earlier result and the flag.
   ZcArray<int> firsts, seconds;
-  if (complete && KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, points, m_adjectives,
-                                                                        m_adjectivePoints, m_contents, firsts,
-                                                                        seconds) == 0) {
+  if (KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, points, m_adjectives,
+                                                            m_adjectivePoints, m_contents, firsts, seconds) == 0)
     m_analysed = 1;
-    return 1;
-  }
-  // The earlier result stays, marked stale.
-  m_analysed = 0;
-  return 0;
+  return m_analysed;
 }
 
 int KxDbGeologySite::getDescriptiveAdjectives(ZcArray<DescriptiveAdjectives>& adjectives, ZcArray<ZcGePoint3d>& points,
@@ -389,11 +380,16 @@ int KxDbGeologySite::getDescriptiveAdjectives(ZcArray<DescriptiveAdjectives>& ad
   return 1;
 }
 
-int KxDbGeologySite::updateSampleLineByBorehole(const ZcDbObjectId& boreholeId, int) {
+int KxDbGeologySite::updateSampleLineByBorehole(const ZcDbObjectId& boreholeId, int flag) {
   KxDbGeologyBorehole* borehole = nullptr;
   if (zcdbOpenObject(borehole, boreholeId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  // The source data that list the borehole get their recalculation flag with
-  // their own work; none lists a borehole yet.
+  const ZcDbObjectIdArray sources = borehole->extendedDataArray();
+  for (int i = 0; i < sources.length(); ++i) {
+    KxDbGeologyExtendedData* data = nullptr;
+    if (zcdbOpenObject(data, sources[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    data->setIsNeedRecalculateSection(flag);
+    data->close();
+  }
   borehole->close();
   return 1;
 }
@@ -420,10 +416,10 @@ Zcad::ErrorStatus KxDbGeologySite::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
   filer->writeUInt32(static_cast<std::uint32_t>(m_number));
-  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->writeString(m_info[i]);
+  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->writeString(infoText(i));
   m_startWork.dwgOut(filer);
   m_endWork.dwgOut(filer);
-  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->writeString(m_info[i]);
+  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->writeString(infoText(i));
   kxgo::writeIdList(filer, m_elements, false);
   kxgo::writeIdList(filer, m_aquifers, true);
   kxgo::writeIdList(filer, m_boreholes, false);
@@ -452,66 +448,54 @@ Zcad::ErrorStatus KxDbGeologySite::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologySite::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    std::uint32_t number = 0;
-    in->readUInt32(&number);
-    CString texts[kInfoCount];
-    for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) in->readString(texts[i]);
-    ZcDbDate start, end;
-    start.dwgIn(in);
-    end.dwgIn(in);
-    for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) in->readString(texts[i]);
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    ZcDbObjectIdArray elements, aquifers, boreholes, lines, data;
-    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, elements, false); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, aquifers, true); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, boreholes, false); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, lines, false); es != Zcad::eOk) return es;
-    int model3d = 0, analysed = 0;
-    in->readBoolean(&model3d);
-    in->readBoolean(&analysed);
-    std::int32_t count = 0;
-    if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
-    if (!kxst::countFits(in, count, 20)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-    ZcArray<DescriptiveAdjectives> adjectives;
-    for (std::int32_t i = 0; i < count; ++i) {
-      DescriptiveAdjectives a;
-      in->readInt32(&a.borehole);
-      in->readInt32(&a.contact);
-      in->readInt32(&a.second);
-      in->readInt32(&a.fifth);
-      in->readInt32(&a.fourth);
-      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-      adjectives.append(a);
-    }
-    ZcArray<ZcGePoint3d> points;
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, points); es != Zcad::eOk) return es;
-    if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
-    if (!kxst::countFits(in, count, 12)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-    ZcArray<ContentsList> contents;
-    for (std::int32_t i = 0; i < count; ++i) {
-      ContentsList c;
-      in->readInt32(&c.key);
-      in->readInt32(&c.firstEntry);
-      in->readInt32(&c.lastEntry);
-      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-      contents.append(c);
-    }
-    if (version >= 2)
-      if (const Zcad::ErrorStatus es = kxgo::readIdList(in, data, false); es != Zcad::eOk) return es;
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    m_number = number;
-    for (int i = 0; i < kInfoCount; ++i) m_info[i] = texts[i];
-    m_startWork = start, m_endWork = end;
-    m_elements = elements, m_aquifers = aquifers, m_boreholes = boreholes, m_sampleLines = lines;
-    m_3dModelValid = model3d, m_analysed = analysed;
-    m_adjectives = adjectives, m_adjectivePoints = points, m_contents = contents;
-    if (version >= 2) m_extendedData = data;
-    return Zcad::eOk;
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  std::uint32_t number = 0;
+  filer->readUInt32(&number);
+  m_number = number;
+  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->readString(infoText(i));
+  m_startWork.dwgIn(filer);
+  m_endWork.dwgIn(filer);
+  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->readString(infoText(i));
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_elements, false); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_aquifers, true); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_boreholes, false); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_sampleLines, false); es != Zcad::eOk) return es;
+  filer->readBoolean(&m_3dModelValid);
+  filer->readBoolean(&m_analysed);
+  // A count larger than the record can hold is refused before anything is
+  // allocated for it: a damaged count would otherwise exhaust memory.
+  std::int32_t count = 0;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, count, 20)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_adjectives.setLogicalLength(0);
+  for (std::int32_t i = 0; i < count; ++i) {
+    DescriptiveAdjectives a;
+    filer->readInt32(&a.borehole);
+    filer->readInt32(&a.contact);
+    filer->readInt32(&a.second);
+    filer->readInt32(&a.fifth);
+    filer->readInt32(&a.fourth);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    m_adjectives.append(a);
+  }
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_adjectivePoints); es != Zcad::eOk) return es;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, count, 12)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_contents.setLogicalLength(0);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ContentsList c;
+    filer->readInt32(&c.key);
+    filer->readInt32(&c.firstEntry);
+    filer->readInt32(&c.lastEntry);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    m_contents.append(c);
+  }
+  if (version >= 2)
+    if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_extendedData, false); es != Zcad::eOk) return es;
+  return filer->filerStatus();
 }

@@ -1,7 +1,7 @@
 // The site side of erasing a member of a geology site (an element or an
 // aquifer): unless the site itself erases it, the site drops the member on
 // erase and takes it back on unerase; on erase every borehole of the site
-// drops it too. A site that cannot be opened leaves nothing to update.
+// drops it too.
 #pragma once
 
 #include "KxDbGeologyBorehole.h"
@@ -15,6 +15,9 @@ inline void KxGoEraseSiteMember(const ZcDbObjectId& member, const ZcDbObjectId& 
                                 void (KxDbGeologySite::*siteAppend)(const ZcDbObjectId&),
                                 void (KxDbGeologyBorehole::*boreholeRemove)(const ZcDbObjectId&)) {
   KxDbGeologySite* site = erasingSite;
+  // A member without a site, or whose site id read from a drawing names no
+  // site that opens, is erased alone: stopping the host on that bad id would
+  // lose the whole drawing.
   if (site == nullptr && zcdbOpenObject(site, siteId, ZcDb::kForWrite) != Zcad::eOk) return;
   if (!bySite) {
     if (erasing)

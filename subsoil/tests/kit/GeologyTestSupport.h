@@ -92,4 +92,18 @@ inline std::string Visibility(const KxDbObjectStyle& style) {
   return flags;
 }
 
+// The mutation lane over fresh objects of a type that reads its record in
+// place: each damaged copy of `good` is read into a new T, which keeps what
+// was read before the damage and files out again whatever it holds. The
+// counts of accepted and refused copies.
+template <class T>
+std::pair<int, int> MutateIntoFreshInPlace(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  return kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+    T target;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    kxp::testing::filedBytes(target);
+    return es;
+  });
+}
+
 }  // namespace gotest

@@ -4,10 +4,13 @@
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyElementStyle.h"
+#include "KxDbGeologyExtendedData.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <db/DwgFiler.h>
+#include <ge/Plane.h>
 #include <db/entities/Line.h>
 #include <db/Resbuf.h>
 #include <ed/CommandLine.h>
@@ -20,6 +23,7 @@
 #include <mfc/Variant.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -267,10 +271,12 @@ TEST(GeologyBorehole, EveryVersionReadsAndALaterOneIsRefused) {
     EXPECT_EQ(old.depthExtrapolation(), version == 2 ? 1 : 0) << version;
   }
 
+  // A later version: refused after the base record, which stays as read.
   KxDbGeologyBorehole later;
-  const auto clean = kxp::testing::filedBytes(later);
   EXPECT_EQ(kxp::testing::readBytesInto(later, BoreholeAsVersion(b, 4)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(later), clean);
+  EXPECT_EQ(later.name(), b.name());
+  EXPECT_EQ(later.elementCount(), 0);
+  EXPECT_EQ(later.boreholeType(), -1);
 }
 
 TEST(GeologyBorehole, RecordsReadTheirVersions) {
@@ -318,10 +324,10 @@ TEST(GeologyBorehole, RecordsReadTheirVersions) {
   EXPECT_EQ(back.depth(), 4.2);
 }
 
-TEST(GeologyBorehole, DamagedRecordsAreReadOrRefusedWithoutChange) {
+TEST(GeologyBorehole, DamagedRecordsAreReadOrRefused) {
   KxDbGeologyBorehole b;
   FullBorehole(b);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBorehole>(kxp::testing::filedBytes(b), 300, 21u).second, 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyBorehole>(kxp::testing::filedBytes(b), 300, 21u).second, 0);
   KxDbGeologyBoreholeStyle style;
   style.setMarkerSizeType(3);
   style.setMarkerScale(2, 1, 1);
@@ -450,9 +456,34 @@ TEST_F(GeologyBoreholes, DrawsItsMarkerAndMovesByItsGrip) {
   EXPECT_EQ(KxDbGeologyBorehole::cast(moved)->position(), ZcGePoint3d(15, 1, 151));
   EXPECT_EQ(KxDbGeologyBorehole::cast(moved)->elementCount(), 2);
   delete moved;
+  // Snaps: the mouth for the insertion mode only; none on the label (status 1).
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray geomIds;
+  for (const ZcDb::OsnapMode mode : {ZcDb::kOsModeIns, ZcDb::kOsModeEnd})
+    EXPECT_EQ(b->getOsnapPoints(mode, 0, ZcGePoint3d::kOrigin, ZcGePoint3d::kOrigin, ZcGeMatrix3d::kIdentity, snaps,
+                                geomIds),
+              Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 1);
+  EXPECT_EQ(snaps[0], b->position());
+  EXPECT_EQ(b->getOsnapPoints(ZcDb::kOsModeIns, KxDbGeologyBorehole::gsMarkerLabel, ZcGePoint3d::kOrigin,
+                              ZcGePoint3d::kOrigin, ZcGeMatrix3d::kIdentity, snaps, geomIds),
+            Zcad::eNotImplementedYet);
+  EXPECT_EQ(snaps.length(), 1);
+  ZcGePoint3dArray hits;
+  EXPECT_EQ(b->intersectWith(b, ZcDb::kOnBothOperands, hits), Zcad::eNotImplementedYet);
+  EXPECT_EQ(b->intersectWith(b, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, hits), Zcad::eNotImplementedYet);
+  EXPECT_EQ(hits.length(), 0);
+  GUID classId{};
+  ASSERT_EQ(b->getClassID(&classId), Zcad::eOk);
+  const GUID expected{0xF1044DEA, 0xF0ED, 0x4710, {0xA7, 0x65, 0x78, 0xF0, 0xDD, 0xB1, 0xA3, 0x95}};
+  EXPECT_EQ(std::memcmp(&classId, &expected, sizeof(GUID)), 0);
+
+  // Without its style: nothing drawn (false) and no extents (status 1).
   b->setStyleId(ZcDbObjectId::kNull);
   kxp::RecordingDraw none;
   EXPECT_FALSE(b->worldDraw(&none));
+  ZcDbExtents nothing;
+  EXPECT_EQ(b->getGeomExtents(nothing), Zcad::eNotImplementedYet);
   b->close();
 }
 
@@ -547,6 +578,44 @@ TEST_F(GeologyBoreholes, ErasedFromOutsideLeavesTheSiteAndUneraseReturns) {
   EXPECT_TRUE(listed().contains(a));
 }
 
+TEST_F(GeologyBoreholes, ErasingTakesItsLogsAndLeavesTheSourceData) {
+  const ZcDbObjectId id = MakeBorehole(site, 0.0, 100.0, {{element, 2.0}});
+  const ZcDbObjectId other = MakeBorehole(site, 10.0, 100.0, {{element, 2.0}});
+  const ZcDbObjectId log = Append(new KxDbGeologyBoreholeView());
+  auto* data = new KxDbGeologyExtendedData(site, ZcDbObjectId::kNull);
+  data->boreholeAppend(other);
+  data->boreholeAppend(id);
+  const ZcDbObjectId source = Add(data);
+  KxDbGeologySite* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, site, ZcDb::kForWrite), Zcad::eOk);
+  s->extendedDataAppend(source);
+  s->close();
+  // The source data listing a borehole get the recalculation flag (the site
+  // itself is only read).
+  ASSERT_EQ(zcdbOpenObject(s, site, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->updateSampleLineByBorehole(id, 1), 1);
+  EXPECT_EQ(s->updateSampleLineByBorehole(site, 1), 0);  // not a borehole
+  s->close();
+  KxDbGeologyExtendedData* d = nullptr;
+  ASSERT_EQ(zcdbOpenObject(d, source, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(d->isNeedRecalculateSection(), 1);
+  d->close();
+
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+  b->viewAppend(log);
+  b->viewAppend(element);  // not a log: passed over
+  EXPECT_EQ(b->erase(), Zcad::eOk);
+  EXPECT_EQ(b->viewCount(), 0);
+  b->close();
+  EXPECT_TRUE(log.isErased());
+  EXPECT_FALSE(element.isErased());
+  ASSERT_EQ(zcdbOpenObject(d, source, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_FALSE(d->boreholeContains(id));
+  EXPECT_TRUE(d->boreholeContains(other));
+  d->close();
+}
+
 TEST_F(GeologyBoreholes, ColumnViewDrawsOneDiscPerIntervalInItsElementColour) {
   auto* byElement = new KxDbGeologyElementStyle();
   byElement->setColor3d(1);
@@ -577,7 +646,7 @@ TEST_F(GeologyBoreholes, ColumnViewDrawsOneDiscPerIntervalInItsElementColour) {
   b->close();
 }
 
-TEST_F(GeologyBoreholes, OnAnAlignmentItFollowsItsStationAndAGripMoveUpdatesIt) {
+TEST_F(GeologyBoreholes, OnAnAlignmentItFollowsItsStationAndAGripMoveLeavesIt) {
   auto* alignment = new KxDbAlignment();
   ZcGePoint2dArray points;
   points.append(ZcGePoint2d(0, 0));
@@ -596,13 +665,17 @@ TEST_F(GeologyBoreholes, OnAnAlignmentItFollowsItsStationAndAGripMoveUpdatesIt) 
   const double side = b->position().y;
   ZcDbIntArray first;
   first.append(0);
-  b->moveGripPointsAt(first, ZcGeVector3d(25.5, side > 0 ? 2.0 : -2.0, 0));
+  // A grip move moves the mouth only: the station fields stay as they were.
+  b->moveGripPointsAt(first, ZcGeVector3d(25.5, side > 0 ? 2.0 : -2.0, 1.0));
+  EXPECT_NEAR(b->position().x, 165.5, 1e-9);
+  EXPECT_NEAR(std::abs(b->position().y), 10.0, 1e-9);
+  EXPECT_NEAR(b->elevation(), 151.0, 1e-9);
   int picket = 0;
   double plus = 0, offset = 0;
   b->picketPlusOffset(picket, plus, offset);
   EXPECT_EQ(picket, 1);
-  EXPECT_NEAR(plus, 65.5, 1e-6);
-  EXPECT_NEAR(offset, 10.0, 1e-6);
+  EXPECT_EQ(plus, 40.0);
+  EXPECT_EQ(offset, 8.0);
   b->close();
 }
 
@@ -635,8 +708,8 @@ TEST_F(GeologyBoreholes, ListingNamesIntervalsAndObservations) {
   EXPECT_NE(out.find(L"Тип выработки: Неизвестно"), std::wstring::npos);
   EXPECT_NE(out.find(L"1: ИГЭ-1 (мощность = 2.00м)"), std::wstring::npos) << out;
   EXPECT_NE(out.find(L"2: ОШИБКА!!!"), std::wstring::npos);
-  // The observation is listed by its depth, not as an elevation.
-  EXPECT_NE(out.find(L"1: Горизонт (глубина = 4.25м)"), std::wstring::npos) << out;
+  // The observation's depth value is written by the elevation formatter.
+  EXPECT_NE(out.find(L"1: Горизонт (отметка = 4.25м)"), std::wstring::npos) << out;
 }
 
 TEST_F(GeologyBoreholes, LabelAnswersForItsOwnBorehole) {

@@ -24,6 +24,25 @@ std::vector<std::uint8_t> WithVersion(const T& object, std::uint32_t version) {
   return bytes;
 }
 
+// The filed bytes of `object`'s own fields: what follows its base's record.
+template <class Base, class T>
+std::vector<std::uint8_t> ElementTestOwnBytes(const T& object) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(object.Base::dwgOutFields(&base), Zcad::eOk);
+  const auto bytes = kxp::testing::filedBytes(object);
+  const std::size_t at = std::min(base.buffer().size(), bytes.size());
+  return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+}
+
+// A later version is refused after the base record is read: the object's own
+// fields stay as they were.
+template <class Base, class T>
+void ElementTestRefusedKeepsOwnFields(T& fresh, const std::vector<std::uint8_t>& bytes) {
+  const auto own = ElementTestOwnBytes<Base>(fresh);
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(ElementTestOwnBytes<Base>(fresh), own);
+}
+
 TEST(GeologyClassifiers, NewObjectsHaveTheirDefaults) {
   KxDbGeologyElement element;
   EXPECT_TRUE(element.geologySiteId().isNull() && element.groundMain().isNull() &&
@@ -109,26 +128,22 @@ TEST(GeologyClassifiers, RecordsRoundTripAndRefuseALaterVersion) {
   KxDbGeologyAquifer aquifer;
   aquifer.setName(CString(L"W"));
 
-  auto refused = [](auto& fresh, const std::vector<std::uint8_t>& bytes) {
-    const auto clean = kxp::testing::filedBytes(fresh);
-    EXPECT_EQ(kxp::testing::readBytesInto(fresh, bytes), Zcad::eMakeMeProxy);
-    EXPECT_EQ(kxp::testing::filedBytes(fresh), clean);
-  };
   KxDbGeologyClassGeoindex i2;
-  refused(i2, WithVersion<KxDbStyleObject>(index, 2));
+  ElementTestRefusedKeepsOwnFields<KxDbStyleObject>(i2, WithVersion<KxDbStyleObject>(index, 2));
   KxDbGeologyClassGround g2;
-  refused(g2, WithVersion<KxDbStyleObject>(ground, 2));
+  ElementTestRefusedKeepsOwnFields<KxDbStyleObject>(g2, WithVersion<KxDbStyleObject>(ground, 2));
   KxDbGeologyElement e2;
-  refused(e2, WithVersion<KxDbStyleEntity>(element, 2));
+  ElementTestRefusedKeepsOwnFields<KxDbStyleEntity>(e2, WithVersion<KxDbStyleEntity>(element, 2));
   KxDbGeologyAquifer a2;
-  refused(a2, WithVersion<KxDbStyleObject>(aquifer, 2));
+  ElementTestRefusedKeepsOwnFields<KxDbStyleObject>(a2, WithVersion<KxDbStyleObject>(aquifer, 2));
+  EXPECT_EQ(a2.name(), CString(L"W"));  // the base record stays as read
   KxDbGeologyElementStyle s2;
   KxDbGeologyElementStyle style;
   style.setColor2dHatch(6);
-  refused(s2, WithVersion<KxDbObjectStyle>(style, 2));
+  ElementTestRefusedKeepsOwnFields<KxDbObjectStyle>(s2, WithVersion<KxDbObjectStyle>(style, 2));
 }
 
-TEST(GeologyClassifiers, DamagedRecordsAreReadOrRefusedWithoutChange) {
+TEST(GeologyClassifiers, DamagedRecordsAreReadOrRefused) {
   KxDbGeologyClassGeoindex index;
   index.setN1(CString(L"Q"));
   index.setH3(CString(L"IV"));
@@ -139,11 +154,13 @@ TEST(GeologyClassifiers, DamagedRecordsAreReadOrRefusedWithoutChange) {
   KxDbGeologyElementStyle style;
   KxDbGeologyAquifer aquifer;
   aquifer.setName(CString(L"Горизонт"));
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyClassGeoindex>(kxp::testing::filedBytes(index), 150, 1u).second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyClassGround>(kxp::testing::filedBytes(ground), 150, 2u).second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyElement>(kxp::testing::filedBytes(element), 150, 3u).second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyElementStyle>(kxp::testing::filedBytes(style), 150, 4u).second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyAquifer>(kxp::testing::filedBytes(aquifer), 150, 5u).second, 0);
+  using gotest::MutateIntoFreshInPlace;
+  using kxp::testing::filedBytes;
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyClassGeoindex>(filedBytes(index), 150, 1u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyClassGround>(filedBytes(ground), 150, 2u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyElement>(filedBytes(element), 150, 3u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyElementStyle>(filedBytes(style), 150, 4u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxDbGeologyAquifer>(filedBytes(aquifer), 150, 5u).second, 0);
 }
 
 class GeologyElements : public Drawing {
