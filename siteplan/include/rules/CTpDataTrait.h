@@ -64,7 +64,7 @@ public:
 
 private:
   int IsValidCommandParameter(const int& code, const int& count) const;
-  void EvalBoundExtend(ZcGePoint3d& point, ZcGePoint3d) const { point.set(m_origin.x, m_origin.y, 0.0); }
+  void EvalBoundExtend(ZcGePoint3d& point, ZcGePoint3d) const { point = ZcGePoint3d::kOrigin; }
 
   CString m_name;
   ZcGePoint2d m_origin{0.0, 0.0};

@@ -168,11 +168,14 @@ Zcad::ErrorStatus CTpDataRuleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus CTpDataRuleLine::dwgInFields(ZcDbDwgFiler* filer) {
+  // The layout is the one of the rule object being read: versions 1 to 4
+  // without colour, 5 with it; outside such a read the line reads nothing.
+  const std::uint32_t version = KxDbRule::kFilerVersionNumber;
+  if (version < 1 || version > 5) return filer->filerStatus();
   filer->readDouble(&m_offset);
   filer->readDouble(&m_width);
   filer->readDouble(&m_indent);
-  // Only rule objects of version 5 store the colour of their lines.
-  if (KxDbRule::kFilerVersionNumber == 5) {
+  if (version == 5) {
     std::int32_t color = 0;
     filer->readInt32(&color);
     m_color = color;
@@ -251,8 +254,7 @@ CTpDataRuleLine* CTpDataRuleView::GetLine(const int& index) const {
 }
 
 void CTpDataRuleView::SetLineCount(const int& n) {
-  while (GetCountLine() < n && GetCountLine() < kxtc::kMaxInt16Count)
-    m_lines.push_back(std::make_unique<CTpDataRuleLine>());
+  while (GetCountLine() < n) m_lines.push_back(std::make_unique<CTpDataRuleLine>());
 }
 
 void CTpDataRuleView::SetLine(const int&, CTpDataRuleLine*&) {}
@@ -342,7 +344,8 @@ Zcad::ErrorStatus CTpDataRuleView::dwgInFields(ZcDbDwgFiler* filer) {
 
 Zcad::ErrorStatus CTpDataRuleView::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (m_lines.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
-  // The view number has one byte in DXF.
+  // The view number has one byte in DXF: a larger one would be read back as
+  // another view.
   if (m_view < 0 || m_view > kxtc::kMaxInt8Count) return Zcad::eInvalidInput;
   filer->writeUInt8(ZcDb::kDxfInt8, static_cast<std::uint8_t>(m_view));
   filer->writeInt32(ZcDb::kDxfInt32, (m_plinegen != 0 ? 1 : 0) | (m_offsetRequest != 0 ? 2 : 0));
@@ -450,7 +453,8 @@ Zcad::ErrorStatus CTpDataRule::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 Zcad::ErrorStatus CTpDataRule::dxfOutFields(ZcDbDxfFiler* filer) const {
-  // The view count has one byte in DXF.
+  // The view count has one byte in DXF: a larger count would be read back
+  // short, with the remaining views taken for the groups that follow.
   if (m_views.size() > static_cast<std::size_t>(kxtc::kMaxInt8Count)) return Zcad::eInvalidInput;
   filer->writeString(ZcDb::kDxfText, m_name);
   filer->writeUInt8(ZcDb::kDxfInt8, static_cast<std::uint8_t>(m_views.size()));

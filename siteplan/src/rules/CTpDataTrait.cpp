@@ -82,15 +82,6 @@ bool CTpDataTraitCmd::operator==(const CTpDataTraitCmd& o) const {
   return m_code == o.m_code && m_valueType == o.m_valueType && m_value == o.m_value;
 }
 
-namespace {
-
-// Code and value type are filed as one byte; the "none" value -1 is 255.
-int FromByte(std::uint8_t b) { return b == 0xFF ? -1 : b; }
-
-bool KnownCode(int code) { return code >= CTpDataTraitCmd::kFirstCode && code <= CTpDataTraitCmd::kLastCode; }
-
-}  // namespace
-
 Zcad::ErrorStatus CTpDataTraitCmd::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt8(static_cast<std::uint8_t>(m_code));
   filer->writeUInt8(static_cast<std::uint8_t>(m_valueType));
@@ -134,8 +125,9 @@ Zcad::ErrorStatus CTpDataTraitCmd::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint8_t code = 0, type = 0;
   filer->readUInt8(&code);
   if (Zcad::ErrorStatus es = filer->readUInt8(&type); es != Zcad::eOk) return es;
-  if (!KnownCode(code)) return kxtc::dwgRefuse(filer);
-  const int valueType = FromByte(type);
+  // Code and value type are kept as the bytes read; a code the sign drawing
+  // does not know draws nothing.
+  const int valueType = type;
   switch (valueType) {
     case kValueFlag:
     case kValueByte: {
@@ -256,7 +248,6 @@ Zcad::ErrorStatus CTpDataTraitCmd::dxfInFields(ZcDbDxfFiler* filer) {
   if ((es = dxfReadInt16(filer, ZcDb::kDxfInt16, code)) != Zcad::eOk ||
       (es = dxfReadInt16(filer, ZcDb::kDxfInt16, valueType)) != Zcad::eOk)
     return es;
-  if (!KnownCode(code)) return dxfBadValue(filer);
   switch (valueType) {
     case kValueFlag:
     case kValueByte: {
@@ -432,9 +423,9 @@ int CTpDataTrait::AddCommand(const int& code, const ZcArray<double>& numbers) {
     case 6: {
       int flag = 0;
       if (count == 1) {
-        if (!std::isfinite(numbers[0])) return 0;
-        flag = static_cast<int>(numbers[0]);
-        if (flag != 0 && flag != 1) return 0;
+        const double truncated = std::trunc(numbers[0]);  // NaN is neither 0 nor 1
+        if (truncated != 0.0 && truncated != 1.0) return 0;
+        flag = static_cast<int>(truncated);
       }
       command->setByte(code, CTpDataTraitCmd::kValueFlag, static_cast<std::uint8_t>(flag));
       break;
@@ -469,6 +460,7 @@ int CTpDataTrait::AddCommand(const int& code, const ZcArray<double>& numbers) {
 }
 
 int CTpDataTrait::AddCommand(const int& code, void* record) {
+  // A null record would be read through and stop the host.
   if (record == nullptr) return 0;
   auto command = std::make_unique<CTpDataTraitCmd>();
   switch (code) {

@@ -59,6 +59,8 @@ TEST(PolylineRecords, TopographicPolylineReadsEveryVersion) {
       {3, 0, 9.0, 3, Zcad::eOk, 0.0, 3},
       {4, 1, 1.5, 1, Zcad::eOk, 1.5, 1},
       {4, 0, 9.0, 2, Zcad::eOk, 0.0, 2},
+      // Values the setters would not take are kept as stored.
+      {4, 1, -2.0, 7, Zcad::eOk, -2.0, 7},
       {5, 0, 0.0, 0, Zcad::eMakeMeProxy, 0.0, 0},
   };
   for (const Pr3dFixture& f : fixtures) {
