@@ -311,7 +311,8 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
       t.setUserWidth(7.0);
       l.setUserWidth(7.0);
       const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
-      const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db) : kxp::testing::readBytesInto(l, bad, ZcDb::kCopyFiler, &db);
+      const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db)
+                                              : kxp::testing::readBytesInto(l, bad, ZcDb::kCopyFiler, &db);
       const std::vector<std::uint8_t> after = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
       if (es != Zcad::eOk && after == before) ++unchanged;
       return es;

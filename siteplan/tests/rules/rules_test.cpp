@@ -361,7 +361,9 @@ TEST(RuleObjects, EveryStoredVersionReads) {
   const ZcDbObjectId linetype = Continuous(db);
   for (int version = 1; version <= 5; ++version) {
     KxDbRule rule;
-    ASSERT_EQ(kxp::testing::readBytesInto(rule, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db), Zcad::eOk) << version;
+    ASSERT_EQ(kxp::testing::readBytesInto(rule, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db),
+              Zcad::eOk)
+        << version;
     EXPECT_EQ(KxDbRule::kFilerVersionNumber, 0xFFFFFFFFu);  // published only while reading
     const CTpDataRule& r = rule.rule();
     EXPECT_EQ(r.GetName(), CString(L"Бровка"));
@@ -393,7 +395,9 @@ TEST(RuleObjects, EveryStoredVersionReads) {
   kept.setRule(fence);
   const std::vector<std::uint8_t> before = tctest::Filed(kept, &db);
   for (int version : {0, 6, 300})
-    EXPECT_EQ(kxp::testing::readBytesInto(kept, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy) << version;
+    EXPECT_EQ(kxp::testing::readBytesInto(kept, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db),
+              Zcad::eMakeMeProxy)
+        << version;
   EXPECT_EQ(tctest::Filed(kept, &db), before);
   EXPECT_EQ(kept.rule(), fence);
 }
@@ -641,13 +645,14 @@ TEST(RuleObjects, DamagedDwgRecordsAreRefusedKeepingWhatWasReadBefore) {
   }
   EXPECT_EQ(KxDbRule::kFilerVersionNumber, 0xFFFFFFFFu);
 
-  // A rule cut inside its second view keeps the first one; its line type,
-  // stored after the views, is not read.
+  // A rule cut inside its second view keeps the first one written; its
+  // line type, stored after the views, is not read.
+  const CTpDataRuleView written = *rule.rule().GetViewByIndex(0);
   KxDbRule firstOnly;
   CTpDataRule one;
   one.SetName(CString(L"Забор"));
-  CTpDataRuleView* view = new CTpDataRuleView(*FenceRule().GetView(1));
-  one.SetView(1, view);
+  CTpDataRuleView* view = new CTpDataRuleView(written);
+  one.SetView(written.GetView(), view);
   firstOnly.setRule(one);
   firstOnly.setLinetypeId(Continuous(db));
   std::vector<std::uint8_t> cut = tctest::Filed(rule, &db);
@@ -655,7 +660,8 @@ TEST(RuleObjects, DamagedDwgRecordsAreRefusedKeepingWhatWasReadBefore) {
   KxDbRule partial;
   EXPECT_NE(kxp::testing::readBytesInto(partial, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
   ASSERT_EQ(partial.rule().GetCountView(), 1);
-  EXPECT_EQ(*partial.rule().GetView(1), *FenceRule().GetView(1));
+  ASSERT_NE(partial.rule().GetView(written.GetView()), nullptr);
+  EXPECT_EQ(*partial.rule().GetView(written.GetView()), written);
   EXPECT_TRUE(partial.linetypeId().isNull());
   // A sign cut inside its last command keeps the commands before it.
   cut = tctest::Filed(sign, &db);
