@@ -296,7 +296,9 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   old = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
   loose.list();
   kxp::SetCommandLineSink(old);
-  EXPECT_NE(listed.find(L"неопределено"), std::wstring::npos);
+  EXPECT_NE(listed.find(L"\nПараметры тополинии:\n"), std::wstring::npos);
+  EXPECT_NE(listed.find(L"\n        Нормаль:  X= 0.0000        Y= 0.0000        Z= 1.0000      "), std::wstring::npos);
+  EXPECT_NE(listed.find(L"\n        Правило:  неопределено"), std::wstring::npos);
 
   // The legacy listing: the rule's name or "unknown", and the view.
   {
