@@ -107,7 +107,7 @@ int KxDb3dPolylineParam::getGraphView() const {
 }
 
 Zcad::ErrorStatus KxDb3dPolylineParam::setJustification(Justify justification) {
-  if (static_cast<int>(justification) < 0 || static_cast<int>(justification) > 3) return Zcad::eInvalidInput;
+  if (static_cast<int>(justification) > 3) return Zcad::eInvalidInput;
   assertWriteEnabled();
   m_justification = static_cast<std::uint8_t>(justification);
   return Zcad::eOk;
