@@ -439,6 +439,8 @@ int CTpDataRule::SetView(const int& number, CTpDataRuleView*& view) {
   if (view == nullptr || number < kFirstView || number > kLastView) return 0;
   const auto key = static_cast<WORD>(number);
   CTpDataRuleView* old = nullptr;
+  // The view already kept under the number, given again, stays: deleting it
+  // would leave the rule holding a freed view.
   if (m_views.Lookup(key, old) && old != view) delete old;
   view->SetView(number);
   m_views.SetAt(key, view);
