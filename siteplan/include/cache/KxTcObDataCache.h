@@ -11,9 +11,10 @@
 // at unload (UnLoadData). Without an entry every getter answers 0 (the view
 // direction the Z axis) and every setter does nothing.
 //
-// The copies follow their objects: a rule or sign that is changed, erased
-// or unerased replaces or drops its copy at once, and a rule that is linked
-// to another line type leaves no link of its former line type behind.
+// Copies are added when a drawing is loaded and lazily when a rule or sign
+// is first asked for; a copy is replaced only by a later AddData or
+// LoadData for the same object, and stays when the object is changed or
+// erased.
 #pragma once
 
 #include "CTpDataRule.h"
@@ -79,8 +80,8 @@ public:
 
   // 1 and the cached copy (the cache keeps it: do not delete), opening and
   // caching the object once when it is not cached yet; 0 otherwise.
-  int GetDataRule(CTpDataRule*& rule, const ZcDbObjectId& ruleId, const ZcDbDatabase* db);
-  int GetDataTrait(CTpDataTrait*& sign, const ZcDbObjectId& signId, const ZcDbDatabase* db);
+  int GetDataRule(CTpDataRule*& rule, const ZcDbObjectId& ruleId, const ZcDbDatabase* db) const;
+  int GetDataTrait(CTpDataTrait*& sign, const ZcDbObjectId& signId, const ZcDbDatabase* db) const;
 
   // 1 and the linked id; 0 (the output untouched) when not linked.
   int getRuleIdByLinetypeId(ZcDbObjectId& ruleId, const ZcDbObjectId& linetypeId, const ZcDbDatabase* db) const;
@@ -93,20 +94,20 @@ public:
   int isLinetypeAssocWithRule(ZcDbObjectId linetypeId, const ZcDbDatabase* db) const;
 
   // Simplification of rule-driven lines.
-  int isGraphOptimizeByAngle(ZcDbDatabase* db) const;
+  int isGraphOptimizeByAngle(ZcDbDatabase* db);
   void setGraphOptimizeByAngle(ZcDbDatabase* db, int use);
   // Degrees; radians reduced into [0, 2 pi) when `radians`.
-  double getValueGraphOptimizeByAngle(ZcDbDatabase* db, bool radians) const;
+  double getValueGraphOptimizeByAngle(ZcDbDatabase* db, bool radians);
   // A value in radians (when `radians`) is kept in degrees reduced into [0, 360).
   void setValueGraphOptimizeByAngle(ZcDbDatabase* db, const double& value, bool radians);
-  int isGraphOptimizeByDistance(ZcDbDatabase* db) const;
+  int isGraphOptimizeByDistance(ZcDbDatabase* db);
   void setGraphOptimizeByDistance(ZcDbDatabase* db, int use);
-  double getValueGraphOptimizeByDistance(ZcDbDatabase* db) const;
+  double getValueGraphOptimizeByDistance(ZcDbDatabase* db);
   void setValueGraphOptimizeByDistance(ZcDbDatabase* db, const double& value);
   int getMaxElements(ZcDbDatabase* db) const;
   // The five options of the working drawing.
   void getOptionsPolylineParam(tagPolylineParamOptions& options) const;
-  void setOptionsPolylineParam(const tagPolylineParamOptions& options);
+  void setOptionsPolylineParam(const tagPolylineParamOptions& options) const;
 
   // The line view (1..4) of the working drawing; other values are ignored.
   void setLineView(int view);
@@ -115,7 +116,7 @@ public:
   // View state around switches between model and layout.
   int isSwitchedLayout(ZcDbDatabase* db) const;
   void setSwitchedLayout(ZcDbDatabase* db, int switched);
-  ZcGeVector3d lastViewDir(ZcDbDatabase* db) const;
+  ZcGeVector3d lastViewDir(ZcDbDatabase* db);
   void setLastViewDir(ZcDbDatabase* db, const ZcGeVector3d& direction);
 
   // The names of the cached rules of a drawing.
@@ -124,12 +125,11 @@ public:
   int getRuleID(const wchar_t* name, ZcDbObjectId& ruleId, const ZcDbDatabase* db) const;
 
 private:
-  friend struct KxTcObDataCacheNotice;
-
   tagDocData* entry(const ZcDbDatabase* db) const;
-  // Forgets a rule's copy and both directions of its link.
-  void dropRule(tagDocData& data, const ZcDbObjectId& ruleId);
-  void objectChanged(const ZcDbObject* object, bool erased);
+  // AddData, also for the lazy lookups.
+  void addCopy(const KxDbRule* rule) const;
+  void addCopy(const KxDbTrait* sign) const;
+  static Zcad::ErrorStatus link(tagDocData& data, const ZcDbObjectId& ruleId, const ZcDbObjectId& linetypeId);
   void readSetting(tagDocData& data, const ZcDbObjectId& recordId);
 
   std::unordered_map<const ZcDbDatabase*, std::unique_ptr<tagDocData>> m_docs;

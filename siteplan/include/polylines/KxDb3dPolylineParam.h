@@ -115,8 +115,7 @@ private:
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   Zcad::ErrorStatus readDxfRecord(ZcDbDxfFiler* filer);
   bool m_reading = false;  // not filed: set while a read runs
-  // The rule: the stored one, or the one the cache links to the line type
-  // (looked up, never stored, so that drawing changes nothing filed).
+  // The rule: the stored one, or the one the cache links to the line type.
   ZcDbObjectId drawingRule() const;
   // Whether the cached rule has a view under the graph view that asks for
   // a width.

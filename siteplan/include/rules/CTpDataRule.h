@@ -10,11 +10,8 @@
 #include "CTpDataBase.h"
 #include "CTpDataRuleView.h"
 
+#include <mfc/CMap.h>
 #include <mfc/CString.h>
-
-#include <cstdint>
-#include <map>
-#include <memory>
 
 class CTpDataRule : public CTpDataBase {
 public:
@@ -36,9 +33,9 @@ public:
   // a number outside 1..8 (the caller keeps the view then).
   int SetView(const int& number, CTpDataRuleView*& view);
   CTpDataRuleView* GetView(const int& number) const;
-  // In ascending order of view numbers; null outside 0..count-1.
+  // In the map's order; null outside 0..count-1.
   CTpDataRuleView* GetViewByIndex(const int& index) const;
-  int GetCountView() const { return static_cast<int>(m_views.size()); }
+  int GetCountView() const { return static_cast<int>(m_views.GetCount()); }
 
   void Dump() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
@@ -49,6 +46,9 @@ public:
   bool operator==(const CTpDataRule& other) const;
 
 private:
+  void deleteViews();
+  void keepReadView(CTpDataRuleView* view);
+
   CString m_name;
-  std::map<std::uint16_t, std::unique_ptr<CTpDataRuleView>> m_views;
+  CTypedPtrMap<CMapWordToPtr, WORD, CTpDataRuleView*> m_views{10};  // owned views by number
 };

@@ -6,8 +6,7 @@
 #include "CTpDataBase.h"
 #include "CTpDataRuleSign.h"
 
-#include <memory>
-#include <vector>
+#include <mfc/CArray.h>
 
 class CTpDataRuleLine : public CTpDataBase {
 public:
@@ -28,7 +27,7 @@ public:
 
   // Takes the element when it is valid (1); 0 for null or invalid.
   int AddSubObject(CTpDataRuleSign*& element);
-  int GetCountSubObject() const { return static_cast<int>(m_elements.size()); }
+  int GetCountSubObject() const { return static_cast<int>(m_elements.GetSize()); }
   // Null outside 0..count-1.
   CTpDataRuleSign* GetSubObject(const int& index) const;
 
@@ -41,9 +40,11 @@ public:
   bool operator==(const CTpDataRuleLine& other) const;
 
 private:
+  void deleteElements();
+
   double m_indent = 0.0;
   double m_width = 0.0;
   double m_offset = 0.0;
   int m_color = 0;
-  std::vector<std::unique_ptr<CTpDataRuleSign>> m_elements;
+  CTypedPtrArray<CPtrArray, CTpDataRuleSign*> m_elements;  // owned
 };

@@ -5,8 +5,7 @@
 #include "CTpDataBase.h"
 #include "CTpDataRuleLine.h"
 
-#include <memory>
-#include <vector>
+#include <mfc/CArray.h>
 
 class CTpDataRuleView : public CTpDataBase {
 public:
@@ -29,7 +28,7 @@ public:
   }
   int GetView() const { return m_view; }
 
-  int GetCountLine() const { return static_cast<int>(m_lines.size()); }
+  int GetCountLine() const { return static_cast<int>(m_lines.GetSize()); }
   // Null outside 0..count-1.
   CTpDataRuleLine* GetLine(const int& index) const;
   // Appends zero lines up to n lines; never removes any.
@@ -54,10 +53,11 @@ public:
 
 private:
   void copyLines(const CTpDataRuleView& other);
+  void deleteLines();
 
   int m_offsetRequest = 0;
   int m_view = 0;
   int m_plinegen = 1;
   double m_vertexBorder = 0.1;
-  std::vector<std::unique_ptr<CTpDataRuleLine>> m_lines;
+  CTypedPtrArray<CPtrArray, CTpDataRuleLine*> m_lines;  // owned
 };

@@ -14,8 +14,7 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
-#include <memory>
-#include <vector>
+#include <mfc/CArray.h>
 
 class CTpDataTrait : public CTpDataBase {
 public:
@@ -42,7 +41,7 @@ public:
   ZcGePoint2d getBoundLeftBottom() const;
   ZcGePoint2d getBoundRightTop() const;
 
-  int GetCountCommand() const { return static_cast<int>(m_commands.size()); }
+  int GetCountCommand() const { return static_cast<int>(m_commands.GetSize()); }
   // Null outside 0..count-1.
   const CTpDataTraitCmd* GetCommand(const int& index) const;
 
@@ -64,7 +63,8 @@ public:
 
 private:
   int IsValidCommandParameter(const int& code, const int& count) const;
-  void EvalBoundExtend(ZcGePoint3d& point, ZcGePoint3d) const { point.set(m_origin.x, m_origin.y, 0.0); }
+  void deleteCommands();
+  void EvalBoundExtend(ZcGePoint3d& point, ZcGePoint3d) const { point = ZcGePoint3d::kOrigin; }
 
   CString m_name;
   ZcGePoint2d m_origin{0.0, 0.0};
@@ -73,5 +73,5 @@ private:
   double m_circleRadius = 0.0;
   ZcGePoint2d m_first{-0.5, -0.5};
   ZcGePoint2d m_second{0.5, 0.5};
-  std::vector<std::unique_ptr<CTpDataTraitCmd>> m_commands;
+  CTypedPtrArray<CPtrArray, CTpDataTraitCmd*> m_commands;  // owned
 };

@@ -5,9 +5,11 @@
 // DWG: the object's fields, UInt16 version (5), the owner id as a hard
 // pointer when the filer is a wblock-clone filer, the rule, the linked line
 // type (hard pointer, versions 4 and 5). Versions 1 to 4 have lines without
-// colour; version 0 and versions above 5 are refused with eMakeMeProxy.
-// DXF: subclass "KxDbRule", 70 version, the rule's groups, 340 line type.
-// A record that cannot be read leaves the object as it was.
+// colour; version 0 and versions above 5 are refused with eMakeMeProxy. A
+// record that fails part way keeps the views read before the failure.
+// DXF: subclass "KxDbRule", 70 version, the rule's groups, 340 line type; a
+// record without the subclass leaves the rule as it was, and one that
+// cannot be read leaves the object as it was.
 #pragma once
 
 #include "CTpDataRule.h"
@@ -40,13 +42,7 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
-protected:
-  Zcad::ErrorStatus subErase(bool erasing) override;
-  Zcad::ErrorStatus subClose() override;
-
 private:
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
-
   CTpDataRule m_rule;
   ZcDbObjectId m_linetypeId;
 };

@@ -2,10 +2,12 @@
 // "Sign" of "Topo" in the named-objects dictionary).
 //
 // DWG: the object's fields, UInt16 version (4), the sign. Versions 2 to 4
-// carry the sign; versions 0 and 1 carry nothing more (the default sign);
-// versions above 4 are refused with eMakeMeProxy. DXF: subclass
-// "KxDbTrait", 70 version, the sign's groups. A record that cannot be read
-// leaves the object as it was.
+// carry the sign (a record that fails part way keeps the commands read
+// before the failure); versions 0 and 1 carry nothing more (the default
+// sign); versions above 4 are refused with eMakeMeProxy. DXF: subclass
+// "KxDbTrait", 70 version, the sign's groups; a record without the subclass
+// leaves the sign as it was, and one that cannot be read leaves the object
+// as it was.
 #pragma once
 
 #include "CTpDataTrait.h"
@@ -33,12 +35,6 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
-protected:
-  Zcad::ErrorStatus subErase(bool erasing) override;
-  Zcad::ErrorStatus subClose() override;
-
 private:
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
-
   CTpDataTrait m_sign;
 };

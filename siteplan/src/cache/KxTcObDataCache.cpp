@@ -2,7 +2,6 @@
 
 #include "KxDbRule.h"
 #include "KxDbTrait.h"
-#include "KxTcRuleEvents.h"
 
 #include <db/Database.h>
 #include <db/Dictionary.h>
@@ -17,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Every live cache hears the changes of rule and sign objects.
-std::vector<KxTcObDataCache*>& LiveCaches() {
-  static std::vector<KxTcObDataCache*> caches;
-  return caches;
-}
 
 ZcDbDatabase* WorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -68,23 +61,9 @@ double Reduce(double value, double period) {
 
 }  // namespace
 
-// The hook of the rule and sign objects, handed to every live cache.
-struct KxTcObDataCacheNotice {
-  static void changed(const ZcDbObject* object, bool erased) {
-    for (KxTcObDataCache* cache : LiveCaches()) cache->objectChanged(object, erased);
-  }
-};
+KxTcObDataCache::KxTcObDataCache() = default;
 
-KxTcObDataCache::KxTcObDataCache() {
-  LiveCaches().push_back(this);
-  kxtcSetRuleChangedFunc(&KxTcObDataCacheNotice::changed);
-}
-
-KxTcObDataCache::~KxTcObDataCache() {
-  auto& caches = LiveCaches();
-  caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
-  if (caches.empty()) kxtcSetRuleChangedFunc(nullptr);
-}
+KxTcObDataCache::~KxTcObDataCache() = default;
 
 KxTcObDataCache::tagDocData* KxTcObDataCache::entry(const ZcDbDatabase* db) const {
   auto it = m_docs.find(db);
@@ -171,54 +150,37 @@ void KxTcObDataCache::UnLoadData(ZcDbDatabase* db) { m_docs.erase(db); }
 
 // --- copies ---
 
-void KxTcObDataCache::AddData(const KxDbRule* rule) {
+void KxTcObDataCache::AddData(const KxDbRule* rule) { addCopy(rule); }
+
+void KxTcObDataCache::AddData(const KxDbTrait* sign) { addCopy(sign); }
+
+void KxTcObDataCache::addCopy(const KxDbRule* rule) const {
   if (rule == nullptr) return;
   tagDocData* data = entry(rule->database());
   if (data == nullptr) return;
   data->rules[rule->objectId()] = std::make_unique<CTpDataRule>(rule->rule());
+  // Only a valid line type is linked: a rule without one would otherwise be
+  // answered for the null id and hand the null id out as its line type,
+  // which copies and conversions would then give to their entities.
   const ZcDbObjectId linetype = rule->linetypeId();
-  if (linetype.isValid()) setLinkRuleAndLinetype(rule->objectId(), linetype, rule->database());
+  if (linetype.isValid()) link(*data, rule->objectId(), linetype);
 }
 
-void KxTcObDataCache::AddData(const KxDbTrait* sign) {
+void KxTcObDataCache::addCopy(const KxDbTrait* sign) const {
   if (sign == nullptr) return;
   tagDocData* data = entry(sign->database());
   if (data == nullptr) return;
   data->signs[sign->objectId()] = std::make_unique<CTpDataTrait>(sign->sign());
 }
 
-void KxTcObDataCache::dropRule(tagDocData& data, const ZcDbObjectId& ruleId) {
-  data.rules.erase(ruleId);
-  auto link = data.linetypeByRule.find(ruleId);
-  if (link == data.linetypeByRule.end()) return;
-  auto back = data.ruleByLinetype.find(link->second);
-  if (back != data.ruleByLinetype.end() && back->second == ruleId) data.ruleByLinetype.erase(back);
-  data.linetypeByRule.erase(link);
-}
-
-// Kept beyond lazy copying: without it a copy of an edited, erased or
-// undone rule or sign would keep drawing the old pattern until the drawing
-// is opened again.
-void KxTcObDataCache::objectChanged(const ZcDbObject* object, bool erased) {
-  tagDocData* data = entry(object->database());
-  if (data == nullptr) return;
-  if (const KxDbRule* rule = KxDbRule::cast(object)) {
-    dropRule(*data, rule->objectId());
-    if (!erased) AddData(rule);
-  } else if (const KxDbTrait* sign = KxDbTrait::cast(object)) {
-    data->signs.erase(sign->objectId());
-    if (!erased) AddData(sign);
-  }
-}
-
-int KxTcObDataCache::GetDataRule(CTpDataRule*& rule, const ZcDbObjectId& ruleId, const ZcDbDatabase* db) {
+int KxTcObDataCache::GetDataRule(CTpDataRule*& rule, const ZcDbObjectId& ruleId, const ZcDbDatabase* db) const {
   tagDocData* data = entry(db);
   if (data == nullptr) return 0;
   auto it = data->rules.find(ruleId);
   if (it == data->rules.end()) {
     KxDbRule* opened = nullptr;
     if (ruleId.isNull() || zcdbOpenObject(opened, ruleId, ZcDb::kForRead) != Zcad::eOk) return 0;
-    AddData(opened);
+    addCopy(opened);
     opened->close();
     it = data->rules.find(ruleId);
     if (it == data->rules.end()) return 0;  // a rule of another drawing
@@ -227,14 +189,14 @@ int KxTcObDataCache::GetDataRule(CTpDataRule*& rule, const ZcDbObjectId& ruleId,
   return 1;
 }
 
-int KxTcObDataCache::GetDataTrait(CTpDataTrait*& sign, const ZcDbObjectId& signId, const ZcDbDatabase* db) {
+int KxTcObDataCache::GetDataTrait(CTpDataTrait*& sign, const ZcDbObjectId& signId, const ZcDbDatabase* db) const {
   tagDocData* data = entry(db);
   if (data == nullptr) return 0;
   auto it = data->signs.find(signId);
   if (it == data->signs.end()) {
     KxDbTrait* opened = nullptr;
     if (signId.isNull() || zcdbOpenObject(opened, signId, ZcDb::kForRead) != Zcad::eOk) return 0;
-    AddData(opened);
+    addCopy(opened);
     opened->close();
     it = data->signs.find(signId);
     if (it == data->signs.end()) return 0;
@@ -269,14 +231,17 @@ Zcad::ErrorStatus KxTcObDataCache::setLinkRuleAndLinetype(const ZcDbObjectId& ru
                                                           const ZcDbDatabase* db) {
   tagDocData* data = entry(db);
   if (data == nullptr) return kNoEntry;
-  auto ruleOfLinetype = data->ruleByLinetype.find(linetypeId);
-  auto linetypeOfRule = data->linetypeByRule.find(ruleId);
-  const bool linetypeLinked = ruleOfLinetype != data->ruleByLinetype.end();
-  const bool ruleLinked = linetypeOfRule != data->linetypeByRule.end();
+  return link(*data, ruleId, linetypeId);
+}
+
+Zcad::ErrorStatus KxTcObDataCache::link(tagDocData& data, const ZcDbObjectId& ruleId,
+                                        const ZcDbObjectId& linetypeId) {
+  const bool linetypeLinked = data.ruleByLinetype.count(linetypeId) != 0;
+  const bool ruleLinked = data.linetypeByRule.count(ruleId) != 0;
   if (linetypeLinked && ruleLinked) return Zcad::eDuplicateKey;
   // A former partner of either id keeps its own entry in the opposite map.
-  data->ruleByLinetype[linetypeId] = ruleId;
-  data->linetypeByRule[ruleId] = linetypeId;
+  data.ruleByLinetype[linetypeId] = ruleId;
+  data.linetypeByRule[ruleId] = linetypeId;
   return Zcad::eOk;
 }
 
@@ -287,7 +252,7 @@ int KxTcObDataCache::isLinetypeAssocWithRule(ZcDbObjectId linetypeId, const ZcDb
 
 // --- simplification options ---
 
-int KxTcObDataCache::isGraphOptimizeByAngle(ZcDbDatabase* db) const {
+int KxTcObDataCache::isGraphOptimizeByAngle(ZcDbDatabase* db) {
   const tagDocData* data = entry(db);
   return data != nullptr ? data->options.bUseAngleMin : 0;
 }
@@ -296,7 +261,7 @@ void KxTcObDataCache::setGraphOptimizeByAngle(ZcDbDatabase* db, int use) {
   if (tagDocData* data = entry(db)) data->options.bUseAngleMin = use;
 }
 
-double KxTcObDataCache::getValueGraphOptimizeByAngle(ZcDbDatabase* db, bool radians) const {
+double KxTcObDataCache::getValueGraphOptimizeByAngle(ZcDbDatabase* db, bool radians) {
   const tagDocData* data = entry(db);
   if (data == nullptr) return 0.0;
   const double degrees = data->options.dAngleMin;
@@ -309,7 +274,7 @@ void KxTcObDataCache::setValueGraphOptimizeByAngle(ZcDbDatabase* db, const doubl
   data->options.dAngleMin = radians ? Reduce(value * 180.0 / std::numbers::pi, 360.0) : value;
 }
 
-int KxTcObDataCache::isGraphOptimizeByDistance(ZcDbDatabase* db) const {
+int KxTcObDataCache::isGraphOptimizeByDistance(ZcDbDatabase* db) {
   const tagDocData* data = entry(db);
   return data != nullptr ? data->options.bUseDistMin : 0;
 }
@@ -318,7 +283,7 @@ void KxTcObDataCache::setGraphOptimizeByDistance(ZcDbDatabase* db, int use) {
   if (tagDocData* data = entry(db)) data->options.bUseDistMin = use;
 }
 
-double KxTcObDataCache::getValueGraphOptimizeByDistance(ZcDbDatabase* db) const {
+double KxTcObDataCache::getValueGraphOptimizeByDistance(ZcDbDatabase* db) {
   const tagDocData* data = entry(db);
   return data != nullptr ? data->options.dDistMin : 0.0;
 }
@@ -336,7 +301,7 @@ void KxTcObDataCache::getOptionsPolylineParam(tagPolylineParamOptions& options) 
   if (const tagDocData* data = entry(WorkingDatabase())) options = data->options;
 }
 
-void KxTcObDataCache::setOptionsPolylineParam(const tagPolylineParamOptions& options) {
+void KxTcObDataCache::setOptionsPolylineParam(const tagPolylineParamOptions& options) const {
   if (tagDocData* data = entry(WorkingDatabase())) data->options = options;
 }
 
@@ -361,7 +326,7 @@ void KxTcObDataCache::setSwitchedLayout(ZcDbDatabase* db, int switched) {
   if (tagDocData* data = entry(db)) data->switchedLayout = switched;
 }
 
-ZcGeVector3d KxTcObDataCache::lastViewDir(ZcDbDatabase* db) const {
+ZcGeVector3d KxTcObDataCache::lastViewDir(ZcDbDatabase* db) {
   const tagDocData* data = entry(db);
   return data != nullptr ? data->lastViewDir : ZcGeVector3d::kZAxis;
 }

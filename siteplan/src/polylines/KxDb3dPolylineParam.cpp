@@ -8,6 +8,7 @@
 #include "KxTcModuleState.h"
 #include "KxTcObDataCache.h"
 #include "KxTcRuleDrawing.h"
+#include "KxTpGiTrait.h"
 
 #include <appearance/KxStFiling.h>
 #include <db/Database.h>
@@ -28,6 +29,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxDbFiling.h>
+#include <rx/Abort.h>
 #include <mfc/Guid.h>
 
 #include <algorithm>
@@ -105,7 +107,7 @@ int KxDb3dPolylineParam::getGraphView() const {
 }
 
 Zcad::ErrorStatus KxDb3dPolylineParam::setJustification(Justify justification) {
-  if (static_cast<int>(justification) < 0 || static_cast<int>(justification) > 3) return Zcad::eInvalidInput;
+  if (static_cast<int>(justification) > 3) return Zcad::eInvalidInput;
   assertWriteEnabled();
   m_justification = static_cast<std::uint8_t>(justification);
   return Zcad::eOk;
@@ -209,7 +211,7 @@ ZcRxObject* KxDb3dPolylineParam::clone() const {
 
 Zcad::ErrorStatus KxDb3dPolylineParam::copyFrom(const ZcRxObject* other) {
   const KxDb3dPolylineParam* src = KxDb3dPolylineParam::cast(other);
-  if (src == nullptr) return Zcad::eNotThatKindOfClass;
+  if (src == nullptr) zcrx_abort(L"Class mismatch");
   if (src == this) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::copyFrom(other); es != Zcad::eOk) return es;
   m_ruleId = src->m_ruleId;
@@ -275,11 +277,10 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeHardPointerId(m_ruleId);
   filer->writeUInt8(m_graphView);
   ZcGeDwgIO::outFields(filer, m_normal);
-  // Drawing files keep the width only when the rule's view asks for one;
-  // copies inside the session (undo, clones) keep it always, so that an
-  // undo or a copy made while the rule is missing does not lose it.
-  const bool asks = filer->filerType() != ZcDb::kFileFiler ||
-                    viewAsksWidth(database() != nullptr ? database() : tcWorkingDb());
+  // Drawing files keep the width only when the rule's view asks for one.
+  // Copies inside the session (undo, clones) keep it always: a copy or an
+  // undo made while the rule is missing would otherwise lose the width.
+  const bool asks = filer->filerType() != ZcDb::kFileFiler || viewAsksWidth(tcWorkingDb());
   const std::int32_t flags = asks ? 1 : 0;
   filer->writeInt32(flags);
   if ((flags & 1) != 0) filer->writeDouble(m_userWidth);
@@ -303,13 +304,12 @@ Zcad::ErrorStatus KxDb3dPolylineParam::readRecord(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into temporaries: a failed read keeps the polyline's values.
   ZcDbHardPointerId rule;
   std::uint8_t view = 0;
   ZcGeVector3d normal;
   std::int32_t flags = 0;
-  double width = 0.0;
-  std::int8_t justification = 0;
+  double width = m_userWidth;
+  std::int8_t justification = static_cast<std::int8_t>(m_justification);
   filer->readHardPointerId(&rule);
   filer->readUInt8(&view);
   ZcGeDwgIO::inFields(filer, normal);
@@ -318,13 +318,14 @@ Zcad::ErrorStatus KxDb3dPolylineParam::readRecord(ZcDbDwgFiler* filer) {
   if (hasWidth) filer->readDouble(&width);
   if (hasWidth || version >= 3) filer->readInt8(&justification);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!std::isfinite(width) || width < 0.0 || justification < 0 || justification > 3 || normal.isZeroLength() ||
-      !std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+  // A zero or non-finite normal is refused: no plane can be drawn on with
+  // it, and drawing the polyline would fail on every regeneration.
+  if (normal.isZeroLength() || !std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
     return kxtc::dwgRefuse(filer);
   m_ruleId = rule;
   m_graphView = view;
   m_normal = normal;
-  m_userWidth = hasWidth ? width : 0.0;
+  m_userWidth = width;
   m_justification = static_cast<std::uint8_t>(justification);
   return Zcad::eOk;
 }
@@ -407,19 +408,36 @@ Zcad::ErrorStatus KxDb3dPolylineParam::GetDataOnPlane(ZcGeCompositeCurve3d& chai
   if (n < 2) return Zcad::eInvalidInput;
   plane.set(ZcGePoint3d::kOrigin, m_normal.normal());
   const ZcGeMatrix3d toPlane = ZcGeMatrix3d::worldToPlane(plane);
-  std::vector<ZcGePoint3d> points;
-  std::vector<double> bulges;
-  for (int i = 0; i < n; ++i) {
+  auto onPlane = [&](int index) {
     ZcGePoint3d p;
-    getPointAt(i, p);
+    getPointAt(index, p);
     p.transformBy(toPlane);
     p.z = 0.0;
+    return p;
+  };
+  std::vector<std::unique_ptr<ZcGeCurve3d>> made;
+  const int segments = isClosed() ? n : n - 1;
+  for (int i = 0; i < segments; ++i) {
+    const KxSegType kind = segType(i);
+    if (kind != kLine && kind != kCoincident && kind != kArc) continue;  // points and empty segments
+    const ZcGePoint3d s = onPlane(i);
+    const ZcGePoint3d e = onPlane((i + 1) % n);
+    if (kind != kArc) {
+      made.push_back(std::make_unique<ZcGeLineSeg3d>(s, e));
+      continue;
+    }
     double bulge = 0.0;
     getBulgeAt(i, bulge);
-    points.push_back(p);
-    bulges.push_back(bulge);
+    ZcGeCircArc3d arc;
+    // An arc whose chord projects to a point has no arc on the plane: built
+    // from a default arc it would draw a circle the polyline does not have.
+    if (!arcFromChord(arc, ZcGeLineSeg3d(s, e), bulge)) continue;
+    const ZcGePoint3d mid = arc.evalPoint((arc.startAng() + arc.endAng()) / 2.0);
+    made.push_back(std::make_unique<ZcGeCircArc3d>(arc.startPoint(), mid, arc.endPoint()));
   }
-  kxtcChainFromVertices(points, bulges, isClosed(), chain);
+  ZcGeVoidPointerArray list;
+  for (auto& curve : made) list.append(curve.get());
+  chain.setCurveList(list);
   return Zcad::eOk;
 }
 
@@ -515,7 +533,8 @@ void KxDb3dPolylineParam::list() const {
   zcutPrintf(L"\n%16s  X= %s  Y= %s  Z= %s", L"Нормаль:", x.GetString(), y.GetString(), z.GetString());
   KxTcObDataCache* cache = kxtc::ruleCache();
   CTpDataRule* rule = nullptr;
-  if (cache != nullptr && !m_ruleId.isNull() && cache->GetDataRule(rule, m_ruleId, database()) != 0 && rule != nullptr) {
+  if (cache != nullptr && !m_ruleId.isNull() && cache->GetDataRule(rule, m_ruleId, tcWorkingDb()) != 0 &&
+      rule != nullptr) {
     zcutPrintf(L"\n%16s  %s", L"Правило:", rule->GetName().GetString());
     zcutPrintf(L"\n%16s  %i", L"Тип:", static_cast<int>(m_graphView));
     if (const CTpDataRuleView* view = rule->GetView(m_graphView)) {

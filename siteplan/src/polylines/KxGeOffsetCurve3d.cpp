@@ -153,7 +153,10 @@ void offMoveBound(KxGeImpCurve& c, const ZcGePoint3d& p, bool start) {
     if (std::abs(param) < 1e-10) param = 0.0;
     if (param > kOffPi) param -= kOffTwoPi;
   } else if (c.kind == KxGeImpCurve::kArc && param < c.lo) {
-    param += kOffTwoPi;  // an end before the start: the same point a turn on
+    // The angle of a point lies in [0, 2 pi); an arc that runs past angle 0
+    // ends beyond it. Taken as computed, such an end would lie before the
+    // start and the piece would vanish from the drawing.
+    param += kOffTwoPi;
   }
   if (start) c.lo = param;
   else c.hi = param;
@@ -359,6 +362,9 @@ void KxGeOffsetCurve3d::evaluate() {
     const double denom = offCross(line.vec, ray);
     if (std::abs(denom) <= 1e-15) return;
     const double t = offCross(connectors[k].from - line.start, ray) / denom;
+    // The crossing must lie on the ray, not behind its source vertex.
+    const double along = offCross(connectors[k].from - line.start, line.vec) / denom;
+    if (along < -offTol() / ray.length()) return;
     offMoveBound(line, line.pointAt(t), start);
   };
 
@@ -502,8 +508,8 @@ int KxGeOffsetCurve3d::shift_translate(const ZcGeCurve3d& curve, ZcGeCurve3d*& r
   }
   const double tau = ZcGeTol().equalPoint();
   const int last = pieceCount() - 1;
-  if (std::abs(c) < tau) c = 0.0;
-  if (std::abs(d) < tau) d = 0.0;
+  if (c < tau) c = 0.0;
+  if (d < tau) d = 0.0;
   if (ia < ib) {
     if (d == 0.0) {
       ib = ia;

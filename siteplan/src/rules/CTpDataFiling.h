@@ -2,9 +2,7 @@
 //
 // DXF: every item is read on its own and its group code checked; on a
 // mismatch the item is pushed back and the filer's error is set to
-// eInvalidDxfCode with "\nError: expected group code %d". DWG: counts are
-// checked before they are used, and a record that cannot be what it claims
-// sets the filer's status, so every later read of the filer fails too.
+// eInvalidDxfCode with "\nError: expected group code %d".
 #pragma once
 
 #include <db/AdsDefs.h>
@@ -29,15 +27,20 @@ Zcad::ErrorStatus dxfReadInt16(ZcDbDxfFiler* filer, int code, int& value);
 Zcad::ErrorStatus dxfReadInt32(ZcDbDxfFiler* filer, int code, std::int32_t& value);
 Zcad::ErrorStatus dxfReadPoint2d(ZcDbDxfFiler* filer, int code, double& x, double& y);
 Zcad::ErrorStatus dxfReadObjectId(ZcDbDxfFiler* filer, int code, ZcDbObjectId& id);
-// A count read from a 70 or 280 group: refused when negative.
+// A count read from a 70 or 280 group. A negative count is refused: read as
+// "no children" it would report a damaged record as read and leave the rest
+// of its groups to be taken for the fields that follow.
 Zcad::ErrorStatus dxfReadCount(ZcDbDxfFiler* filer, int code, int& count);
 
-// A DWG count (Int16): refused when negative.
+// A DWG count (Int16), refused when negative for the same reason: the
+// bytes after it would be read as the fields that follow, and the damaged
+// record reported as read.
 Zcad::ErrorStatus dwgReadCount(ZcDbDwgFiler* filer, int& count);
 // Marks a DWG record as unreadable; the status.
 Zcad::ErrorStatus dwgRefuse(ZcDbDwgFiler* filer);
 
-// Writers refuse counts their groups cannot hold.
+// Writers refuse (eInvalidInput) counts their groups cannot hold: a count
+// cut to 16 or 8 bits would make a record that cannot be read back.
 constexpr int kMaxInt16Count = 32767;
 constexpr int kMaxInt8Count = 255;
 

@@ -119,12 +119,17 @@ CTpDataRuleLine& CTpDataRuleLine::operator=(const CTpDataRuleLine& other) {
   m_width = other.m_width;
   m_indent = other.m_indent;
   m_color = other.m_color;
-  m_elements.clear();
-  for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CTpDataRuleSign>(*e));
+  deleteElements();
+  for (INT_PTR i = 0; i < other.m_elements.GetSize(); ++i) m_elements.Add(new CTpDataRuleSign(*other.m_elements[i]));
   return *this;
 }
 
-CTpDataRuleLine::~CTpDataRuleLine() = default;
+CTpDataRuleLine::~CTpDataRuleLine() { deleteElements(); }
+
+void CTpDataRuleLine::deleteElements() {
+  for (INT_PTR i = 0; i < m_elements.GetSize(); ++i) delete m_elements[i];
+  m_elements.RemoveAll();
+}
 
 void CTpDataRuleLine::SetWidth(const double& width) {
   if (width >= 0.0) m_width = width;
@@ -132,47 +137,50 @@ void CTpDataRuleLine::SetWidth(const double& width) {
 
 int CTpDataRuleLine::AddSubObject(CTpDataRuleSign*& element) {
   if (element == nullptr || element->IsValidData() == 0) return 0;
-  m_elements.emplace_back(element);
+  m_elements.Add(element);
   return 1;
 }
 
 CTpDataRuleSign* CTpDataRuleLine::GetSubObject(const int& index) const {
   if (index < 0 || index >= GetCountSubObject()) return nullptr;
-  return m_elements[static_cast<std::size_t>(index)].get();
+  return m_elements[index];
 }
 
 void CTpDataRuleLine::Dump() const {
-  for (const auto& e : m_elements) e->Dump();
+  for (INT_PTR i = 0; i < m_elements.GetSize(); ++i) m_elements[i]->Dump();
 }
 
 bool CTpDataRuleLine::operator==(const CTpDataRuleLine& o) const {
   if (m_offset != o.m_offset || m_width != o.m_width || m_indent != o.m_indent || m_color != o.m_color ||
-      m_elements.size() != o.m_elements.size())
+      m_elements.GetSize() != o.m_elements.GetSize())
     return false;
-  for (std::size_t i = 0; i < m_elements.size(); ++i)
+  for (INT_PTR i = 0; i < m_elements.GetSize(); ++i)
     if (!(*m_elements[i] == *o.m_elements[i])) return false;
   return true;
 }
 
 Zcad::ErrorStatus CTpDataRuleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
-  if (m_elements.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
+  if (m_elements.GetSize() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeDouble(m_offset);
   filer->writeDouble(m_width);
   filer->writeDouble(m_indent);
   // Rule objects write their current version, whose lines carry a colour.
   filer->writeInt32(m_color);
-  filer->writeInt16(static_cast<std::int16_t>(m_elements.size()));
-  for (const auto& e : m_elements)
-    if (Zcad::ErrorStatus es = e->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt16(static_cast<std::int16_t>(m_elements.GetSize()));
+  for (INT_PTR i = 0; i < m_elements.GetSize(); ++i)
+    if (Zcad::ErrorStatus es = m_elements[i]->dwgOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus CTpDataRuleLine::dwgInFields(ZcDbDwgFiler* filer) {
+  // The layout is the one of the rule object being read: versions 1 to 4
+  // without colour, 5 with it; outside such a read the line reads nothing.
+  const std::uint32_t version = KxDbRule::kFilerVersionNumber;
+  if (version < 1 || version > 5) return filer->filerStatus();
   filer->readDouble(&m_offset);
   filer->readDouble(&m_width);
   filer->readDouble(&m_indent);
-  // Only rule objects of version 5 store the colour of their lines.
-  if (KxDbRule::kFilerVersionNumber == 5) {
+  if (version == 5) {
     std::int32_t color = 0;
     filer->readInt32(&color);
     m_color = color;
@@ -180,21 +188,24 @@ Zcad::ErrorStatus CTpDataRuleLine::dwgInFields(ZcDbDwgFiler* filer) {
   int count = 0;
   if (Zcad::ErrorStatus es = kxtc::dwgReadCount(filer, count); es != Zcad::eOk) return es;
   for (int i = 0; i < count; ++i) {
-    std::unique_ptr<CTpDataRuleSign> element(new CTpDataRuleSign());
-    if (Zcad::ErrorStatus es = element->dwgInFields(filer); es != Zcad::eOk) return filer->filerStatus();
-    m_elements.push_back(std::move(element));
+    auto* element = new CTpDataRuleSign();
+    if (Zcad::ErrorStatus es = element->dwgInFields(filer); es != Zcad::eOk) {
+      delete element;
+      return filer->filerStatus();
+    }
+    m_elements.Add(element);
   }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus CTpDataRuleLine::dxfOutFields(ZcDbDxfFiler* filer) const {
-  if (m_elements.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
+  if (m_elements.GetSize() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeDouble(ZcDb::kDxfReal, m_offset);
   filer->writeDouble(ZcDb::kDxfReal, m_indent);
   filer->writeDouble(ZcDb::kDxfReal, m_width);
-  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_elements.size()));
-  for (const auto& e : m_elements)
-    if (Zcad::ErrorStatus es = e->dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_elements.GetSize()));
+  for (INT_PTR i = 0; i < m_elements.GetSize(); ++i)
+    if (Zcad::ErrorStatus es = m_elements[i]->dxfOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
@@ -208,16 +219,19 @@ Zcad::ErrorStatus CTpDataRuleLine::dxfInFields(ZcDbDxfFiler* filer) {
       (es = dxfReadCount(filer, ZcDb::kDxfInt16, count)) != Zcad::eOk)
     return es;
   for (int i = 0; i < count; ++i) {
-    std::unique_ptr<CTpDataRuleSign> element(new CTpDataRuleSign());
-    if ((es = element->dxfInFields(filer)) != Zcad::eOk) return es;
-    m_elements.push_back(std::move(element));
+    auto* element = new CTpDataRuleSign();
+    if ((es = element->dxfInFields(filer)) != Zcad::eOk) {
+      delete element;
+      return es;
+    }
+    m_elements.Add(element);
   }
   return filer->filerStatus();
 }
 
 // --- view ---
 
-CTpDataRuleView::CTpDataRuleView() { m_lines.push_back(std::make_unique<CTpDataRuleLine>()); }
+CTpDataRuleView::CTpDataRuleView() { m_lines.Add(new CTpDataRuleLine()); }
 
 CTpDataRuleView::CTpDataRuleView(const CTpDataRuleView& other)
     : CTpDataBase(other),
@@ -238,21 +252,25 @@ CTpDataRuleView& CTpDataRuleView::operator=(const CTpDataRuleView& other) {
   return *this;
 }
 
-CTpDataRuleView::~CTpDataRuleView() = default;
+CTpDataRuleView::~CTpDataRuleView() { deleteLines(); }
+
+void CTpDataRuleView::deleteLines() {
+  for (INT_PTR i = 0; i < m_lines.GetSize(); ++i) delete m_lines[i];
+  m_lines.RemoveAll();
+}
 
 void CTpDataRuleView::copyLines(const CTpDataRuleView& other) {
-  m_lines.clear();
-  for (const auto& l : other.m_lines) m_lines.push_back(std::make_unique<CTpDataRuleLine>(*l));
+  deleteLines();
+  for (INT_PTR i = 0; i < other.m_lines.GetSize(); ++i) m_lines.Add(new CTpDataRuleLine(*other.m_lines[i]));
 }
 
 CTpDataRuleLine* CTpDataRuleView::GetLine(const int& index) const {
   if (index < 0 || index >= GetCountLine()) return nullptr;
-  return m_lines[static_cast<std::size_t>(index)].get();
+  return m_lines[index];
 }
 
 void CTpDataRuleView::SetLineCount(const int& n) {
-  while (GetCountLine() < n && GetCountLine() < kxtc::kMaxInt16Count)
-    m_lines.push_back(std::make_unique<CTpDataRuleLine>());
+  while (GetCountLine() < n) m_lines.Add(new CTpDataRuleLine());
 }
 
 void CTpDataRuleView::SetLine(const int&, CTpDataRuleLine*&) {}
@@ -261,11 +279,11 @@ namespace {
 
 // The largest non-negative offset and the magnitude of the most negative
 // offset of the lines; 0 where there is none.
-void Sides(const std::vector<std::unique_ptr<CTpDataRuleLine>>& lines, double& left, double& right) {
+void Sides(const CTypedPtrArray<CPtrArray, CTpDataRuleLine*>& lines, double& left, double& right) {
   left = 0.0;
   right = 0.0;
-  for (const auto& l : lines) {
-    const double offset = l->GetOffset();
+  for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+    const double offset = lines[i]->GetOffset();
     if (offset >= 0.0) left = std::max(left, offset);
     else right = std::max(right, -offset);
   }
@@ -275,7 +293,7 @@ void Sides(const std::vector<std::unique_ptr<CTpDataRuleLine>>& lines, double& l
 
 bool CTpDataRuleView::getWidthLeft(double& width) const {
   width = 0.0;
-  if (m_lines.size() < 2) return false;
+  if (m_lines.GetSize() < 2) return false;
   double right = 0.0;
   Sides(m_lines, width, right);
   return true;
@@ -283,7 +301,7 @@ bool CTpDataRuleView::getWidthLeft(double& width) const {
 
 bool CTpDataRuleView::getWidthRight(double& width) const {
   width = 0.0;
-  if (m_lines.size() < 2) return false;
+  if (m_lines.GetSize() < 2) return false;
   double left = 0.0;
   Sides(m_lines, left, width);
   return true;
@@ -296,26 +314,26 @@ double CTpDataRuleView::width() const {
 }
 
 void CTpDataRuleView::Dump() const {
-  for (const auto& l : m_lines) l->Dump();
+  for (INT_PTR i = 0; i < m_lines.GetSize(); ++i) m_lines[i]->Dump();
 }
 
 bool CTpDataRuleView::operator==(const CTpDataRuleView& o) const {
   if (m_view != o.m_view || m_plinegen != o.m_plinegen || m_offsetRequest != o.m_offsetRequest ||
-      m_vertexBorder != o.m_vertexBorder || m_lines.size() != o.m_lines.size())
+      m_vertexBorder != o.m_vertexBorder || m_lines.GetSize() != o.m_lines.GetSize())
     return false;
-  for (std::size_t i = 0; i < m_lines.size(); ++i)
+  for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
     if (!(*m_lines[i] == *o.m_lines[i])) return false;
   return true;
 }
 
 Zcad::ErrorStatus CTpDataRuleView::dwgOutFields(ZcDbDwgFiler* filer) const {
-  if (m_lines.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
+  if (m_lines.GetSize() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeInt16(static_cast<std::int16_t>(m_view));
   filer->writeUInt8(static_cast<std::uint8_t>((m_plinegen != 0 ? 1 : 0) | (m_offsetRequest != 0 ? 2 : 0)));
   filer->writeDouble(m_vertexBorder);
-  filer->writeInt16(static_cast<std::int16_t>(m_lines.size()));
-  for (const auto& l : m_lines)
-    if (Zcad::ErrorStatus es = l->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt16(static_cast<std::int16_t>(m_lines.GetSize()));
+  for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
+    if (Zcad::ErrorStatus es = m_lines[i]->dwgOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
@@ -331,25 +349,29 @@ Zcad::ErrorStatus CTpDataRuleView::dwgInFields(ZcDbDwgFiler* filer) {
   int count = 0;
   if (Zcad::ErrorStatus es = kxtc::dwgReadCount(filer, count); es != Zcad::eOk) return es;
   // The stored lines replace the zero line of a new view.
-  m_lines.clear();
+  deleteLines();
   for (int i = 0; i < count; ++i) {
-    auto line = std::make_unique<CTpDataRuleLine>();
-    if (Zcad::ErrorStatus es = line->dwgInFields(filer); es != Zcad::eOk) return filer->filerStatus();
-    m_lines.push_back(std::move(line));
+    auto* line = new CTpDataRuleLine();
+    if (Zcad::ErrorStatus es = line->dwgInFields(filer); es != Zcad::eOk) {
+      delete line;
+      return filer->filerStatus();
+    }
+    m_lines.Add(line);
   }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus CTpDataRuleView::dxfOutFields(ZcDbDxfFiler* filer) const {
-  if (m_lines.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
-  // The view number has one byte in DXF.
+  if (m_lines.GetSize() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
+  // The view number has one byte in DXF: a larger one would be read back as
+  // another view.
   if (m_view < 0 || m_view > kxtc::kMaxInt8Count) return Zcad::eInvalidInput;
   filer->writeUInt8(ZcDb::kDxfInt8, static_cast<std::uint8_t>(m_view));
   filer->writeInt32(ZcDb::kDxfInt32, (m_plinegen != 0 ? 1 : 0) | (m_offsetRequest != 0 ? 2 : 0));
   filer->writeDouble(ZcDb::kDxfReal, m_vertexBorder);
-  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_lines.size()));
-  for (const auto& l : m_lines)
-    if (Zcad::ErrorStatus es = l->dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_lines.GetSize()));
+  for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
+    if (Zcad::ErrorStatus es = m_lines[i]->dxfOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
@@ -366,11 +388,14 @@ Zcad::ErrorStatus CTpDataRuleView::dxfInFields(ZcDbDxfFiler* filer) {
   m_view = view & 0xFF;
   m_plinegen = (flags & 1) != 0 ? 1 : 0;
   m_offsetRequest = (flags & 2) != 0 ? 1 : 0;
-  m_lines.clear();
+  deleteLines();
   for (int i = 0; i < count; ++i) {
-    auto line = std::make_unique<CTpDataRuleLine>();
-    if ((es = line->dxfInFields(filer)) != Zcad::eOk) return es;
-    m_lines.push_back(std::move(line));
+    auto* line = new CTpDataRuleLine();
+    if ((es = line->dxfInFields(filer)) != Zcad::eOk) {
+      delete line;
+      return es;
+    }
+    m_lines.Add(line);
   }
   return filer->filerStatus();
 }
@@ -382,12 +407,27 @@ CTpDataRule::CTpDataRule(const CTpDataRule& other) : CTpDataBase(other) { *this 
 CTpDataRule& CTpDataRule::operator=(const CTpDataRule& other) {
   if (this == &other) return *this;
   m_name = other.m_name;
-  m_views.clear();
-  for (const auto& [number, view] : other.m_views) m_views[number] = std::make_unique<CTpDataRuleView>(*view);
+  deleteViews();
+  for (POSITION pos = other.m_views.GetStartPosition(); pos != nullptr;) {
+    WORD number = 0;
+    CTpDataRuleView* view = nullptr;
+    other.m_views.GetNextAssoc(pos, number, view);
+    m_views.SetAt(number, new CTpDataRuleView(*view));
+  }
   return *this;
 }
 
-CTpDataRule::~CTpDataRule() = default;
+CTpDataRule::~CTpDataRule() { deleteViews(); }
+
+void CTpDataRule::deleteViews() {
+  for (POSITION pos = m_views.GetStartPosition(); pos != nullptr;) {
+    WORD number = 0;
+    CTpDataRuleView* view = nullptr;
+    m_views.GetNextAssoc(pos, number, view);
+    delete view;
+  }
+  m_views.RemoveAll();
+}
 
 int CTpDataRule::SetName(const CString& name) {
   if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) return 0;
@@ -397,42 +437,67 @@ int CTpDataRule::SetName(const CString& name) {
 
 int CTpDataRule::SetView(const int& number, CTpDataRuleView*& view) {
   if (view == nullptr || number < kFirstView || number > kLastView) return 0;
+  const auto key = static_cast<WORD>(number);
+  CTpDataRuleView* old = nullptr;
+  // The view already kept under the number, given again, stays: deleting it
+  // would leave the rule holding a freed view.
+  if (m_views.Lookup(key, old) && old != view) delete old;
   view->SetView(number);
-  m_views[static_cast<std::uint16_t>(number)].reset(view);
+  m_views.SetAt(key, view);
   return 1;
 }
 
 CTpDataRuleView* CTpDataRule::GetView(const int& number) const {
   if (number < 0 || number > 0xFFFF) return nullptr;
-  auto it = m_views.find(static_cast<std::uint16_t>(number));
-  return it != m_views.end() ? it->second.get() : nullptr;
+  CTpDataRuleView* view = nullptr;
+  return m_views.Lookup(static_cast<WORD>(number), view) ? view : nullptr;
 }
 
 CTpDataRuleView* CTpDataRule::GetViewByIndex(const int& index) const {
   if (index < 0 || index >= GetCountView()) return nullptr;
-  auto it = m_views.begin();
-  std::advance(it, index);
-  return it->second.get();
+  POSITION pos = m_views.GetStartPosition();
+  WORD number = 0;
+  CTpDataRuleView* view = nullptr;
+  for (int i = 0; i <= index; ++i) m_views.GetNextAssoc(pos, number, view);
+  return view;
 }
 
 void CTpDataRule::Dump() const {
-  for (const auto& [number, view] : m_views) view->Dump();
+  for (int i = 0; i < GetCountView(); ++i) GetViewByIndex(i)->Dump();
 }
 
 bool CTpDataRule::operator==(const CTpDataRule& o) const {
-  if (m_name != o.m_name || m_views.size() != o.m_views.size()) return false;
-  for (auto a = m_views.begin(), b = o.m_views.begin(); a != m_views.end(); ++a, ++b)
-    if (a->first != b->first || !(*a->second == *b->second)) return false;
+  if (m_name != o.m_name || GetCountView() != o.GetCountView()) return false;
+  for (POSITION pos = m_views.GetStartPosition(); pos != nullptr;) {
+    WORD number = 0;
+    CTpDataRuleView* view = nullptr;
+    m_views.GetNextAssoc(pos, number, view);
+    const CTpDataRuleView* same = o.GetView(number);
+    if (same == nullptr || !(*view == *same)) return false;
+  }
   return true;
 }
 
 Zcad::ErrorStatus CTpDataRule::dwgOutFields(ZcDbDwgFiler* filer) const {
-  if (m_views.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
+  if (GetCountView() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeString(m_name);
-  filer->writeInt16(static_cast<std::int16_t>(m_views.size()));
-  for (const auto& [number, view] : m_views)
+  filer->writeInt16(static_cast<std::int16_t>(GetCountView()));
+  for (POSITION pos = m_views.GetStartPosition(); pos != nullptr;) {
+    WORD number = 0;
+    CTpDataRuleView* view = nullptr;
+    m_views.GetNextAssoc(pos, number, view);
     if (Zcad::ErrorStatus es = view->dwgOutFields(filer); es != Zcad::eOk) return es;
+  }
   return filer->filerStatus();
+}
+
+// A view read goes in under its own number; one kept there before is
+// deleted.
+void CTpDataRule::keepReadView(CTpDataRuleView* view) {
+  const auto number = static_cast<WORD>(view->GetView());
+  CTpDataRuleView* old = nullptr;
+  if (m_views.Lookup(number, old)) delete old;
+  m_views.SetAt(number, view);
 }
 
 Zcad::ErrorStatus CTpDataRule::dwgInFields(ZcDbDwgFiler* filer) {
@@ -440,22 +505,28 @@ Zcad::ErrorStatus CTpDataRule::dwgInFields(ZcDbDwgFiler* filer) {
   int count = 0;
   if (Zcad::ErrorStatus es = kxtc::dwgReadCount(filer, count); es != Zcad::eOk) return es;
   for (int i = 0; i < count; ++i) {
-    auto view = std::make_unique<CTpDataRuleView>();
-    if (Zcad::ErrorStatus es = view->dwgInFields(filer); es != Zcad::eOk) return filer->filerStatus();
-    // A later view of the same number replaces an earlier one.
-    const auto number = static_cast<std::uint16_t>(view->GetView());
-    m_views[number] = std::move(view);
+    auto* view = new CTpDataRuleView();
+    if (Zcad::ErrorStatus es = view->dwgInFields(filer); es != Zcad::eOk) {
+      delete view;
+      return filer->filerStatus();
+    }
+    keepReadView(view);
   }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus CTpDataRule::dxfOutFields(ZcDbDxfFiler* filer) const {
-  // The view count has one byte in DXF.
-  if (m_views.size() > static_cast<std::size_t>(kxtc::kMaxInt8Count)) return Zcad::eInvalidInput;
+  // The view count has one byte in DXF: a larger count would be read back
+  // short, with the remaining views taken for the groups that follow.
+  if (GetCountView() > kxtc::kMaxInt8Count) return Zcad::eInvalidInput;
   filer->writeString(ZcDb::kDxfText, m_name);
-  filer->writeUInt8(ZcDb::kDxfInt8, static_cast<std::uint8_t>(m_views.size()));
-  for (const auto& [number, view] : m_views)
+  filer->writeUInt8(ZcDb::kDxfInt8, static_cast<std::uint8_t>(GetCountView()));
+  for (POSITION pos = m_views.GetStartPosition(); pos != nullptr;) {
+    WORD number = 0;
+    CTpDataRuleView* view = nullptr;
+    m_views.GetNextAssoc(pos, number, view);
     if (Zcad::ErrorStatus es = view->dxfOutFields(filer); es != Zcad::eOk) return es;
+  }
   return filer->filerStatus();
 }
 
@@ -468,10 +539,12 @@ Zcad::ErrorStatus CTpDataRule::dxfInFields(ZcDbDxfFiler* filer) {
     return es;
   count &= 0xFF;  // one unsigned byte
   for (int i = 0; i < count; ++i) {
-    auto view = std::make_unique<CTpDataRuleView>();
-    if ((es = view->dxfInFields(filer)) != Zcad::eOk) return es;
-    const auto number = static_cast<std::uint16_t>(view->GetView());
-    m_views[number] = std::move(view);
+    auto* view = new CTpDataRuleView();
+    if ((es = view->dxfInFields(filer)) != Zcad::eOk) {
+      delete view;
+      return es;
+    }
+    keepReadView(view);
   }
   return filer->filerStatus();
 }

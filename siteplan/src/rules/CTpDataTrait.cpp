@@ -10,6 +10,7 @@
 #include <db/SymbolNames.h>
 
 #include <cmath>
+#include <memory>
 
 // --- command ---
 
@@ -82,15 +83,6 @@ bool CTpDataTraitCmd::operator==(const CTpDataTraitCmd& o) const {
   return m_code == o.m_code && m_valueType == o.m_valueType && m_value == o.m_value;
 }
 
-namespace {
-
-// Code and value type are filed as one byte; the "none" value -1 is 255.
-int FromByte(std::uint8_t b) { return b == 0xFF ? -1 : b; }
-
-bool KnownCode(int code) { return code >= CTpDataTraitCmd::kFirstCode && code <= CTpDataTraitCmd::kLastCode; }
-
-}  // namespace
-
 Zcad::ErrorStatus CTpDataTraitCmd::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt8(static_cast<std::uint8_t>(m_code));
   filer->writeUInt8(static_cast<std::uint8_t>(m_valueType));
@@ -134,8 +126,9 @@ Zcad::ErrorStatus CTpDataTraitCmd::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint8_t code = 0, type = 0;
   filer->readUInt8(&code);
   if (Zcad::ErrorStatus es = filer->readUInt8(&type); es != Zcad::eOk) return es;
-  if (!KnownCode(code)) return kxtc::dwgRefuse(filer);
-  const int valueType = FromByte(type);
+  // Code and value type are kept as the bytes read; a code the sign drawing
+  // does not know draws nothing.
+  const int valueType = type;
   switch (valueType) {
     case kValueFlag:
     case kValueByte: {
@@ -256,7 +249,6 @@ Zcad::ErrorStatus CTpDataTraitCmd::dxfInFields(ZcDbDxfFiler* filer) {
   if ((es = dxfReadInt16(filer, ZcDb::kDxfInt16, code)) != Zcad::eOk ||
       (es = dxfReadInt16(filer, ZcDb::kDxfInt16, valueType)) != Zcad::eOk)
     return es;
-  if (!KnownCode(code)) return dxfBadValue(filer);
   switch (valueType) {
     case kValueFlag:
     case kValueByte: {
@@ -338,12 +330,17 @@ CTpDataTrait& CTpDataTrait::operator=(const CTpDataTrait& other) {
   m_borderType = other.m_borderType;
   m_circleCentre = other.m_circleCentre;
   m_circleRadius = other.m_circleRadius;
-  m_commands.clear();
-  for (const auto& c : other.m_commands) m_commands.push_back(std::make_unique<CTpDataTraitCmd>(*c));
+  deleteCommands();
+  for (INT_PTR i = 0; i < other.m_commands.GetSize(); ++i) m_commands.Add(new CTpDataTraitCmd(*other.m_commands[i]));
   return *this;
 }
 
-CTpDataTrait::~CTpDataTrait() = default;
+CTpDataTrait::~CTpDataTrait() { deleteCommands(); }
+
+void CTpDataTrait::deleteCommands() {
+  for (INT_PTR i = 0; i < m_commands.GetSize(); ++i) delete m_commands[i];
+  m_commands.RemoveAll();
+}
 
 int CTpDataTrait::SetName(const CString& name) {
   if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) return 0;
@@ -377,7 +374,7 @@ ZcGePoint2d CTpDataTrait::getBoundRightTop() const {
 
 const CTpDataTraitCmd* CTpDataTrait::GetCommand(const int& index) const {
   if (index < 0 || index >= GetCountCommand()) return nullptr;
-  return m_commands[static_cast<std::size_t>(index)].get();
+  return m_commands[index];
 }
 
 int CTpDataTrait::IsValidCommandParameter(const int& code, const int& count) const {
@@ -432,9 +429,9 @@ int CTpDataTrait::AddCommand(const int& code, const ZcArray<double>& numbers) {
     case 6: {
       int flag = 0;
       if (count == 1) {
-        if (!std::isfinite(numbers[0])) return 0;
-        flag = static_cast<int>(numbers[0]);
-        if (flag != 0 && flag != 1) return 0;
+        const double truncated = std::trunc(numbers[0]);  // NaN is neither 0 nor 1
+        if (truncated != 0.0 && truncated != 1.0) return 0;
+        flag = static_cast<int>(truncated);
       }
       command->setByte(code, CTpDataTraitCmd::kValueFlag, static_cast<std::uint8_t>(flag));
       break;
@@ -464,11 +461,12 @@ int CTpDataTrait::AddCommand(const int& code, const ZcArray<double>& numbers) {
       command->setDoubles(code, numbers);
       break;
   }
-  m_commands.push_back(std::move(command));
+  m_commands.Add(command.release());
   return 1;
 }
 
 int CTpDataTrait::AddCommand(const int& code, void* record) {
+  // A null record would be read through and stop the host.
   if (record == nullptr) return 0;
   auto command = std::make_unique<CTpDataTraitCmd>();
   switch (code) {
@@ -482,27 +480,27 @@ int CTpDataTrait::AddCommand(const int& code, void* record) {
     }
     default: return 0;
   }
-  m_commands.push_back(std::move(command));
+  m_commands.Add(command.release());
   return 1;
 }
 
 void CTpDataTrait::Dump() const {
   if (m_borderType != kBorderRectangle && m_borderType != kBorderCircle) return;
-  for (const auto& c : m_commands) c->Dump();
+  for (INT_PTR i = 0; i < m_commands.GetSize(); ++i) m_commands[i]->Dump();
 }
 
 bool CTpDataTrait::operator==(const CTpDataTrait& o) const {
   if (m_name != o.m_name || m_origin != o.m_origin || m_borderType != o.m_borderType ||
       m_circleCentre != o.m_circleCentre || m_circleRadius != o.m_circleRadius || m_first != o.m_first ||
-      m_second != o.m_second || m_commands.size() != o.m_commands.size())
+      m_second != o.m_second || m_commands.GetSize() != o.m_commands.GetSize())
     return false;
-  for (std::size_t i = 0; i < m_commands.size(); ++i)
+  for (INT_PTR i = 0; i < m_commands.GetSize(); ++i)
     if (!(*m_commands[i] == *o.m_commands[i])) return false;
   return true;
 }
 
 Zcad::ErrorStatus CTpDataTrait::dwgOutFields(ZcDbDwgFiler* filer) const {
-  if (m_commands.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
+  if (m_commands.GetSize() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeString(m_name);
   filer->writePoint2d(m_origin);
   filer->writeUInt8(static_cast<std::uint8_t>(m_borderType));
@@ -510,9 +508,9 @@ Zcad::ErrorStatus CTpDataTrait::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_circleRadius);
   filer->writePoint2d(m_first);
   filer->writePoint2d(m_second);
-  filer->writeInt16(static_cast<std::int16_t>(m_commands.size()));
-  for (const auto& c : m_commands)
-    if (Zcad::ErrorStatus es = c->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt16(static_cast<std::int16_t>(m_commands.GetSize()));
+  for (INT_PTR i = 0; i < m_commands.GetSize(); ++i)
+    if (Zcad::ErrorStatus es = m_commands[i]->dwgOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
@@ -529,15 +527,18 @@ Zcad::ErrorStatus CTpDataTrait::dwgInFields(ZcDbDwgFiler* filer) {
   int count = 0;
   if (Zcad::ErrorStatus es = kxtc::dwgReadCount(filer, count); es != Zcad::eOk) return es;
   for (int i = 0; i < count; ++i) {
-    auto command = std::make_unique<CTpDataTraitCmd>();
-    if (Zcad::ErrorStatus es = command->dwgInFields(filer); es != Zcad::eOk) return filer->filerStatus();
-    m_commands.push_back(std::move(command));
+    auto* command = new CTpDataTraitCmd();
+    if (Zcad::ErrorStatus es = command->dwgInFields(filer); es != Zcad::eOk) {
+      delete command;
+      return filer->filerStatus();
+    }
+    m_commands.Add(command);
   }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus CTpDataTrait::dxfOutFields(ZcDbDxfFiler* filer) const {
-  if (m_commands.size() > static_cast<std::size_t>(kxtc::kMaxInt16Count)) return Zcad::eInvalidInput;
+  if (m_commands.GetSize() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeString(ZcDb::kDxfText, m_name);
   filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_borderType));
   if (m_borderType == kBorderRectangle) {
@@ -548,9 +549,9 @@ Zcad::ErrorStatus CTpDataTrait::dxfOutFields(ZcDbDxfFiler* filer) const {
     filer->writeDouble(ZcDb::kDxfReal, m_circleRadius);
   }
   filer->writePoint2d(ZcDb::kDxfXCoord, m_origin);
-  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_commands.size()));
-  for (const auto& c : m_commands)
-    if (Zcad::ErrorStatus es = c->dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_commands.GetSize()));
+  for (INT_PTR i = 0; i < m_commands.GetSize(); ++i)
+    if (Zcad::ErrorStatus es = m_commands[i]->dxfOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
@@ -580,9 +581,12 @@ Zcad::ErrorStatus CTpDataTrait::dxfInFields(ZcDbDxfFiler* filer) {
   int count = 0;
   if ((es = dxfReadCount(filer, ZcDb::kDxfInt16, count)) != Zcad::eOk) return es;
   for (int i = 0; i < count; ++i) {
-    auto command = std::make_unique<CTpDataTraitCmd>();
-    if ((es = command->dxfInFields(filer)) != Zcad::eOk) return es;
-    m_commands.push_back(std::move(command));
+    auto* command = new CTpDataTraitCmd();
+    if ((es = command->dxfInFields(filer)) != Zcad::eOk) {
+      delete command;
+      return es;
+    }
+    m_commands.Add(command);
   }
   return filer->filerStatus();
 }

@@ -2,9 +2,7 @@
 
 #include "CTpDataFiling.h"
 #include "KxTcClassText.h"
-#include "KxTcRuleEvents.h"
 
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
 
@@ -14,8 +12,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbRule, L"AcDbObject", 33, 4, 3071, L"KXDBRULE",
 std::uint32_t KxDbRule::kFilerVersionNumber = 0xFFFFFFFFu;
 
 namespace {
-
-KxTcRuleChangedFunc g_changed = nullptr;
 
 // Publishes the version being read for the nested line reader.
 class PublishedVersion {
@@ -27,12 +23,6 @@ public:
 };
 
 }  // namespace
-
-void kxtcSetRuleChangedFunc(KxTcRuleChangedFunc func) { g_changed = func; }
-
-void kxtcNotifyRuleChanged(const ZcDbObject* object, bool erased) {
-  if (g_changed != nullptr && object != nullptr) g_changed(object, erased);
-}
 
 KxDbRule::KxDbRule() = default;
 
@@ -62,18 +52,6 @@ void KxDbRule::setLinetypeId(const ZcDbObjectId& id) {
   m_linetypeId = id;
 }
 
-Zcad::ErrorStatus KxDbRule::subErase(bool erasing) {
-  const Zcad::ErrorStatus es = ZcDbObject::subErase(erasing);
-  if (es == Zcad::eOk) kxtcNotifyRuleChanged(this, erasing);
-  return es;
-}
-
-Zcad::ErrorStatus KxDbRule::subClose() {
-  const Zcad::ErrorStatus es = ZcDbObject::subClose();
-  if (es == Zcad::eOk && isModified()) kxtcNotifyRuleChanged(this, isErased());
-  return es;
-}
-
 Zcad::ErrorStatus KxDbRule::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) return es;
@@ -84,35 +62,29 @@ Zcad::ErrorStatus KxDbRule::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbRule::readFields(ZcDbDwgFiler* filer) {
+Zcad::ErrorStatus KxDbRule::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
   if (Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
   if (version == 0 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  PublishedVersion published(version);
   if (filer->filerType() == ZcDb::kWblockCloneFiler) {
     ZcDbHardPointerId owner;  // the clone gets its owner from the copy
     filer->readHardPointerId(&owner);
   }
+  // The rule is read into a new one, which keeps the views read before a
+  // failing one.
   CTpDataRule rule;
-  {
-    PublishedVersion published(version);
-    if (Zcad::ErrorStatus es = rule.dwgInFields(filer); es != Zcad::eOk) return es;
-  }
-  ZcDbHardPointerId linetype;
-  if (version >= 4) filer->readHardPointerId(&linetype);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  const Zcad::ErrorStatus es = rule.dwgInFields(filer);
   m_rule = std::move(rule);
-  m_linetypeId = linetype;
-  return Zcad::eOk;
-}
-
-Zcad::ErrorStatus KxDbRule::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  // A record that cannot be read leaves the object as it was.
-  const Zcad::ErrorStatus es = kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
-  if (es != Zcad::eOk) return es;
-  if (filer->filerType() == ZcDb::kUndoFiler) kxtcNotifyRuleChanged(this, isErased());
-  return es;
+  if (es != Zcad::eOk) return filer->filerStatus();
+  if (version >= 4) {
+    ZcDbHardPointerId linetype;
+    filer->readHardPointerId(&linetype);
+    m_linetypeId = linetype;
+  }
+  return filer->filerStatus();
 }
 
 // DXF carries the rule and its line type too: a drawing saved as DXF and opened again
@@ -130,8 +102,9 @@ Zcad::ErrorStatus KxDbRule::dxfOutFields(ZcDbDxfFiler* filer) const {
 Zcad::ErrorStatus KxDbRule::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dxfInFields(filer); es != Zcad::eOk) return es;
-  if (!filer->atSubclassData(L"KxDbRule"))
-    return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", 100);
+  // A record with the object's own groups only (as other writers file it)
+  // carries no rule: the object keeps its own.
+  if (!filer->atSubclassData(L"KxDbRule")) return filer->filerStatus();
   resbuf rb;
   if (Zcad::ErrorStatus es = kxtc::dxfExpectVersion(filer, ZcDb::kDxfInt16, rb); es != Zcad::eOk) return es;
   if (rb.resval.rint <= 0 || rb.resval.rint > kCurrentVersionNumber) return Zcad::eMakeMeProxy;

@@ -2,9 +2,7 @@
 
 #include "CTpDataFiling.h"
 #include "KxTcClassText.h"
-#include "KxTcRuleEvents.h"
 
-#include <appearance/KxStFiling.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
 
@@ -29,18 +27,6 @@ void KxDbTrait::setSign(const CTpDataTrait& sign) {
   m_sign = sign;
 }
 
-Zcad::ErrorStatus KxDbTrait::subErase(bool erasing) {
-  const Zcad::ErrorStatus es = ZcDbObject::subErase(erasing);
-  if (es == Zcad::eOk) kxtcNotifyRuleChanged(this, erasing);
-  return es;
-}
-
-Zcad::ErrorStatus KxDbTrait::subClose() {
-  const Zcad::ErrorStatus es = ZcDbObject::subClose();
-  if (es == Zcad::eOk && isModified()) kxtcNotifyRuleChanged(this, isErased());
-  return es;
-}
-
 Zcad::ErrorStatus KxDbTrait::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) return es;
@@ -49,27 +35,20 @@ Zcad::ErrorStatus KxDbTrait::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbTrait::readFields(ZcDbDwgFiler* filer) {
+Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
   if (Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Versions 0 and 1 stored no sign: the object keeps its own.
+  if (version < 2) return filer->filerStatus();
+  // The sign is read into a new one, which keeps the commands read before a
+  // failing one.
   CTpDataTrait sign;
-  // Versions 0 and 1 stored no sign: the default one stands.
-  if (version >= 2)
-    if (Zcad::ErrorStatus es = sign.dwgInFields(filer); es != Zcad::eOk) return es;
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  sign.dwgInFields(filer);
   m_sign = std::move(sign);
-  return Zcad::eOk;
-}
-
-Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  // A record that cannot be read leaves the object as it was.
-  const Zcad::ErrorStatus es = kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readFields(f); });
-  if (es != Zcad::eOk) return es;
-  if (filer->filerType() == ZcDb::kUndoFiler) kxtcNotifyRuleChanged(this, isErased());
-  return es;
+  return filer->filerStatus();
 }
 
 // DXF carries the sign too: a drawing saved as DXF and opened again
@@ -86,8 +65,9 @@ Zcad::ErrorStatus KxDbTrait::dxfOutFields(ZcDbDxfFiler* filer) const {
 Zcad::ErrorStatus KxDbTrait::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dxfInFields(filer); es != Zcad::eOk) return es;
-  if (!filer->atSubclassData(L"KxDbTrait"))
-    return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", 100);
+  // A record with the object's own groups only (as other writers file it)
+  // carries no sign: the object keeps its own.
+  if (!filer->atSubclassData(L"KxDbTrait")) return filer->filerStatus();
   resbuf rb;
   if (Zcad::ErrorStatus es = kxtc::dxfExpectVersion(filer, ZcDb::kDxfInt16, rb); es != Zcad::eOk) return es;
   if (rb.resval.rint < 0 || rb.resval.rint > kCurrentVersionNumber) return Zcad::eMakeMeProxy;

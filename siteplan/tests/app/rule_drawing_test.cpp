@@ -296,7 +296,9 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   old = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
   loose.list();
   kxp::SetCommandLineSink(old);
-  EXPECT_NE(listed.find(L"неопределено"), std::wstring::npos);
+  EXPECT_NE(listed.find(L"\nПараметры тополинии:\n"), std::wstring::npos);
+  EXPECT_NE(listed.find(L"\n        Нормаль:  X= 0.0000        Y= 0.0000        Z= 1.0000      "), std::wstring::npos);
+  EXPECT_NE(listed.find(L"\n        Правило:  неопределено"), std::wstring::npos);
 
   // The legacy listing: the rule's name or "unknown", and the view.
   {
@@ -552,6 +554,44 @@ TEST_F(TopographicPolylineCurves, SourceDataOfOpenAndClosedPolylines) {
   KxDb3dPolylineParam single;
   single.addVertexAt(0, ZcGePoint3d(1, 1, 1));
   EXPECT_EQ(single.GetData(chain), Zcad::eInvalidInput);
+  ZcGePlane plane;
+  EXPECT_EQ(single.GetDataOnPlane(chain, plane), Zcad::eInvalidInput);
+}
+
+TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
+  // A straight, a vertical straight (a point on the plane), a coincident
+  // pair of vertices and a half circle: every one is a piece of the chain
+  // on the plane, the lines even without length, all with z 0.
+  KxDb3dPolylineParam pl;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl.addVertexAt(1, ZcGePoint3d(10, 0, 0));
+  pl.addVertexAt(2, ZcGePoint3d(10, 0, 5));
+  pl.addVertexAt(3, ZcGePoint3d(10, 0, 5));
+  pl.addVertexAt(4, ZcGePoint3d(20, 0, 5));
+  pl.setBulgeAt(3, 1.0);
+  ASSERT_EQ(pl.segType(2), KxDb3dPolyline::kCoincident);
+  ZcGeCompositeCurve3d chain;
+  ZcGePlane plane;
+  ASSERT_EQ(pl.GetDataOnPlane(chain, plane), Zcad::eOk);
+  ZcGeVoidPointerArray curves;
+  chain.getCurveList(curves);
+  ASSERT_EQ(curves.length(), 4);
+  const double lengths[] = {10.0, 0.0, 0.0, M_PI * 5.0};
+  for (int i = 0; i < 4; ++i) {
+    const auto* curve = static_cast<const ZcGeCurve3d*>(curves[i]);
+    EXPECT_EQ(curve->type(), i < 3 ? ZcGe::kLineSeg3d : ZcGe::kCircArc3d) << i;
+    ZcGeInterval range;
+    ZcGePoint3d start, end;
+    curve->getInterval(range, start, end);
+    EXPECT_NEAR(curve->length(range.lowerBound(), range.upperBound()), lengths[i], 1e-9) << i;
+    EXPECT_EQ(start.z, 0.0) << i;
+    EXPECT_EQ(end.z, 0.0) << i;
+  }
+  // Closed, the way back is a piece too.
+  pl.setClosed(true);
+  ASSERT_EQ(pl.GetDataOnPlane(chain, plane), Zcad::eOk);
+  chain.getCurveList(curves);
+  EXPECT_EQ(curves.length(), 5);
 }
 
 }  // namespace

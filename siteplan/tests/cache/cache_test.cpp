@@ -1,7 +1,7 @@
 // The per-drawing cache of rules and signs: what a drawing's dictionaries
 // give it, the line settings record, the conversions of its angle, the
-// links between rules and line types, and copies that follow their
-// objects; the line-type listener list.
+// links between rules and line types, and the life of the copies; the
+// line-type listener list.
 #include "KxDbRule.h"
 #include "KxDbTrait.h"
 #include "KxTcEventLineType.h"
@@ -204,7 +204,7 @@ TEST_F(Cache, LinksBetweenRulesAndLinetypes) {
   EXPECT_EQ(found, r2);
 }
 
-TEST_F(Cache, CopiesFollowTheirObjects) {
+TEST_F(Cache, CopiesStayUntilAddedAgain) {
   const ZcDbObjectId lt = kxp::testing::AddLinetype(&db, L"ЗАБОР");
   const ZcDbObjectId fence = AddRule(db, L"1", NamedRule(L"Забор", 0.5), lt);
   const ZcDbObjectId edge = AddRule(db, L"2", NamedRule(L"Бровка", -1));
@@ -230,37 +230,41 @@ TEST_F(Cache, CopiesFollowTheirObjects) {
   ASSERT_EQ(cache.GetDataTrait(sign, post, &db), 1);
   EXPECT_EQ(sign->GetName(), CString(L"Столб"));
 
-  // A changed rule replaces its copy at once.
+  // A changed rule keeps its copy until the copy is added again (AddData or
+  // a new load); then the new line type answers it too, and the former
+  // partner keeps its own entry.
   KxDbRule* open = nullptr;
   ASSERT_EQ(zcdbOpenObject(open, edge, ZcDb::kForWrite), Zcad::eOk);
   open->setRule(NamedRule(L"Обрыв", -2));
-  open->setLinetypeId(lt);  // takes the line type over
+  open->setLinetypeId(lt);
+  open->close();
+  ASSERT_EQ(cache.GetDataRule(rule, edge, &db), 1);
+  EXPECT_EQ(rule->GetName(), CString(L"Бровка"));
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, lt, &db), 1);
+  EXPECT_EQ(found, fence);
+  ASSERT_EQ(zcdbOpenObject(open, edge, ZcDb::kForRead), Zcad::eOk);
+  cache.AddData(open);
   open->close();
   ASSERT_EQ(cache.GetDataRule(rule, edge, &db), 1);
   EXPECT_EQ(rule->GetName(), CString(L"Обрыв"));
   EXPECT_EQ(cache.getRuleIdByLinetypeId(found, lt, &db), 1);
   EXPECT_EQ(found, edge);
   EXPECT_EQ(cache.getLineTypeIdByRuleId(found, fence, &db), 1);  // its own entry stays
+  EXPECT_EQ(found, lt);
 
-  // An erased rule or sign is gone from the cache, with its link; unerased
-  // it comes back.
+  // Erasing a rule or a sign leaves its copy and its link in the cache.
   ASSERT_EQ(zcdbOpenObject(open, edge, ZcDb::kForWrite), Zcad::eOk);
   open->erase();
   open->close();
-  EXPECT_EQ(cache.GetDataRule(rule, edge, &db), 0);
-  EXPECT_EQ(cache.isLinetypeAssocWithRule(lt, &db), 0);
-  cache.getRuleList(names, &db);
-  EXPECT_EQ(names.GetSize(), 1);
-  ASSERT_EQ(zcdbOpenObject(open, edge, ZcDb::kForWrite, true), Zcad::eOk);
-  open->erase(false);
-  open->close();
   EXPECT_EQ(cache.GetDataRule(rule, edge, &db), 1);
   EXPECT_EQ(cache.isLinetypeAssocWithRule(lt, &db), 1);
+  cache.getRuleList(names, &db);
+  EXPECT_EQ(names.GetSize(), 2);
   KxDbTrait* openSign = nullptr;
   ASSERT_EQ(zcdbOpenObject(openSign, post, ZcDb::kForWrite), Zcad::eOk);
   openSign->erase();
   openSign->close();
-  EXPECT_EQ(cache.GetDataTrait(sign, post, &db), 0);
+  EXPECT_EQ(cache.GetDataTrait(sign, post, &db), 1);
 
   // A rule made after the load is opened once and cached.
   const ZcDbObjectId later = AddRule(db, L"4", NamedRule(L"Позже", 1));

@@ -59,6 +59,8 @@ TEST(PolylineRecords, TopographicPolylineReadsEveryVersion) {
       {3, 0, 9.0, 3, Zcad::eOk, 0.0, 3},
       {4, 1, 1.5, 1, Zcad::eOk, 1.5, 1},
       {4, 0, 9.0, 2, Zcad::eOk, 0.0, 2},
+      // Values the setters would not take are kept as stored.
+      {4, 1, -2.0, 7, Zcad::eOk, -2.0, 7},
       {5, 0, 0.0, 0, Zcad::eMakeMeProxy, 0.0, 0},
   };
   for (const Pr3dFixture& f : fixtures) {
@@ -309,7 +311,8 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
       t.setUserWidth(7.0);
       l.setUserWidth(7.0);
       const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
-      const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db) : kxp::testing::readBytesInto(l, bad, ZcDb::kCopyFiler, &db);
+      const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db)
+                                              : kxp::testing::readBytesInto(l, bad, ZcDb::kCopyFiler, &db);
       const std::vector<std::uint8_t> after = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
       if (es != Zcad::eOk && after == before) ++unchanged;
       return es;

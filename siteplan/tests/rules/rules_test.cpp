@@ -161,7 +161,7 @@ TEST(Signs, CommandsFromNumbersFollowTheTableOfCounts) {
       {1, {1, 2}, 1, 9},          {1, {1}, 0, 0},           {2, {0, 0, 2, 3}, 1, 0}, {2, {0, 0, 2}, 0, 0},
       {3, {1, 2, 3}, 1, 0},       {3, {1, 2}, 0, 0},        {4, {}, 1, 0},           {4, {1}, 0, 0},
       {5, {}, 1, 9},              {5, {1, 2, 3}, 0, 0},     {6, {0.5}, 1, 2},        {6, {2}, 0, 0},
-      {6, {-1}, 0, 0},            {7, {}, 1, 8},            {7, {-0.1}, 0, 0},       {7, {NAN}, 0, 0},
+      {6, {-1}, 0, 0},            {6, {1e20}, 0, 0},        {6, {1.9}, 1, 2},        {7, {}, 1, 8},            {7, {-0.1}, 0, 0},       {7, {NAN}, 0, 0},
       {8, {}, 1, 5},              {8, {257}, 0, 0},         {8, {-1}, 0, 0},         {8, {256.9}, 1, 5},
       {9, {1, 2}, 1, 9},          {10, {1, 2, 3}, 0, 0},    {10, {1, 2}, 0, 0},      {10, {1, 2, 3, 4}, 1, 9},
       {11, {1, 2}, 1, 9},         {12, {1, 2}, 0, 0},       {13, {1, 2, 3}, 0, 0},   {14, {1, 2, 3}, 1, 9},
@@ -234,6 +234,50 @@ TEST(Signs, CommandsFromRecords) {
   EXPECT_EQ(sign.GetCommand(2)->GetByte(), 1);
   text.text = L"changed";  // the command keeps its own copy
   EXPECT_EQ(sign.GetCommand(0)->GetTextAt()->text, CString(L"Т"));
+}
+
+TEST(Signs, CommandsReadBackWithTheCodeAndValueTypeFiled) {
+  // Codes the sign drawing does not know and value types without payload
+  // are kept as filed, in both formats.
+  struct Case {
+    std::uint8_t code;
+    std::uint8_t valueType;
+  };
+  for (const Case& c : {Case{0, 3}, Case{24, 8}, Case{255, 255}, Case{9, 13}}) {
+    kxp::MemoryDwgFiler f;
+    f.writeUInt8(c.code);
+    f.writeUInt8(c.valueType);
+    if (c.valueType == 3) f.writeUInt8(7);
+    if (c.valueType == 8) f.writeDouble(2.5);
+    f.rewind();
+    CTpDataTraitCmd command;
+    ASSERT_EQ(command.dwgInFields(&f), Zcad::eOk) << int(c.code);
+    EXPECT_EQ(command.GetCode(), c.code);
+    EXPECT_EQ(command.GetValueType(), c.valueType);
+    if (c.valueType == 3) EXPECT_EQ(command.GetByte(), 7);
+    if (c.valueType == 8) EXPECT_EQ(command.GetDouble(), 2.5);
+    kxp::ResbufDxfFiler dxf;
+    ASSERT_EQ(command.dxfOutFields(&dxf), Zcad::eOk);
+    dxf.rewind();
+    CTpDataTraitCmd back;
+    ASSERT_EQ(back.dxfInFields(&dxf), Zcad::eOk) << int(c.code);
+    EXPECT_EQ(back, command);
+  }
+}
+
+TEST(Rules, LineRecordsReadOnlyWhileARuleObjectIsRead) {
+  // Outside the read of a rule object no version is published and a line
+  // reads nothing.
+  ASSERT_EQ(KxDbRule::kFilerVersionNumber, 0xFFFFFFFFu);
+  kxp::MemoryDwgFiler f;
+  f.writeDouble(1.0), f.writeDouble(2.0), f.writeDouble(3.0), f.writeInt32(5), f.writeInt16(0);
+  f.rewind();
+  CTpDataRuleLine line;
+  EXPECT_EQ(line.dwgInFields(&f), Zcad::eOk);
+  EXPECT_EQ(line, CTpDataRuleLine());
+  double first = 0.0;
+  ASSERT_EQ(f.readDouble(&first), Zcad::eOk);
+  EXPECT_EQ(first, 1.0);  // nothing was taken from the filer
 }
 
 TEST(Rules, DeepCopiesEqualTheirSources) {
@@ -317,7 +361,9 @@ TEST(RuleObjects, EveryStoredVersionReads) {
   const ZcDbObjectId linetype = Continuous(db);
   for (int version = 1; version <= 5; ++version) {
     KxDbRule rule;
-    ASSERT_EQ(kxp::testing::readBytesInto(rule, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db), Zcad::eOk) << version;
+    ASSERT_EQ(kxp::testing::readBytesInto(rule, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db),
+              Zcad::eOk)
+        << version;
     EXPECT_EQ(KxDbRule::kFilerVersionNumber, 0xFFFFFFFFu);  // published only while reading
     const CTpDataRule& r = rule.rule();
     EXPECT_EQ(r.GetName(), CString(L"Бровка"));
@@ -349,7 +395,9 @@ TEST(RuleObjects, EveryStoredVersionReads) {
   kept.setRule(fence);
   const std::vector<std::uint8_t> before = tctest::Filed(kept, &db);
   for (int version : {0, 6, 300})
-    EXPECT_EQ(kxp::testing::readBytesInto(kept, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy) << version;
+    EXPECT_EQ(kxp::testing::readBytesInto(kept, RuleRecord(version, linetype, &db), ZcDb::kCopyFiler, &db),
+              Zcad::eMakeMeProxy)
+        << version;
   EXPECT_EQ(tctest::Filed(kept, &db), before);
   EXPECT_EQ(kept.rule(), fence);
 }
@@ -565,11 +613,18 @@ TEST(RuleRecords, DxfReadersNameTheGroupTheyExpected) {
   EXPECT_EQ(read.dxfInFields(&noVersion), Zcad::eInvalidDxfCode);
   EXPECT_EQ(CString(noVersion.errorMessage()), CString(L"\nError: expected group code 70 (version #)"));
   EXPECT_EQ(read.rule(), rule);  // refused reads kept it
+  // A record with the object's own groups only carries no rule.
+  kxp::ResbufDxfFiler hostOnly;
+  KxDbRule plain;
+  ASSERT_EQ(plain.ZcDbObject::dxfOutFields(&hostOnly), Zcad::eOk);
+  hostOnly.rewind();
+  ASSERT_EQ(read.dxfInFields(&hostOnly), Zcad::eOk);
+  EXPECT_EQ(read.rule(), rule);
 }
 
 // --- damaged records ---
 
-TEST(RuleObjects, DamagedDwgRecordsAreRefusedAndChangeNothing) {
+TEST(RuleObjects, DamagedDwgRecordsAreRefusedKeepingWhatWasReadBefore) {
   ZcDbDatabase db(true);
   KxDbRule rule;
   rule.setRule(FenceRule());
@@ -579,24 +634,43 @@ TEST(RuleObjects, DamagedDwgRecordsAreRefusedAndChangeNothing) {
   sign.setSign(full);
   for (int which = 0; which < 2; ++which) {
     const std::vector<std::uint8_t> good = which == 0 ? tctest::Filed(rule, &db) : tctest::Filed(sign, &db);
-    int unchanged = 0;
     const auto [ok, refused] = tctest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
-      // A read into an object that holds other content: a refused read
-      // must leave that content as it was.
       KxDbRule r;
       KxDbTrait t;
-      r.setRule(CTpDataRule());
-      const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(r, &db) : tctest::Filed(t, &db);
-      const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(r, bad, ZcDb::kCopyFiler, &db) : kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db);
-      const std::vector<std::uint8_t> after = which == 0 ? tctest::Filed(r, &db) : tctest::Filed(t, &db);
-      if (es != Zcad::eOk && after == before) ++unchanged;
-      return es;
+      return which == 0 ? kxp::testing::readBytesInto(r, bad, ZcDb::kCopyFiler, &db)
+                        : kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db);
     });
     EXPECT_GT(refused, static_cast<int>(good.size()) - 1) << which;  // every truncation at least
-    EXPECT_EQ(unchanged, refused) << which;
     EXPECT_GT(ok, 0) << which;
   }
   EXPECT_EQ(KxDbRule::kFilerVersionNumber, 0xFFFFFFFFu);
+
+  // A rule cut inside its second view keeps the first one written; its
+  // line type, stored after the views, is not read.
+  const CTpDataRuleView written = *rule.rule().GetViewByIndex(0);
+  KxDbRule firstOnly;
+  CTpDataRule one;
+  one.SetName(CString(L"Забор"));
+  CTpDataRuleView* view = new CTpDataRuleView(written);
+  one.SetView(written.GetView(), view);
+  firstOnly.setRule(one);
+  firstOnly.setLinetypeId(Continuous(db));
+  std::vector<std::uint8_t> cut = tctest::Filed(rule, &db);
+  cut.resize(tctest::Filed(firstOnly, &db).size());  // within the second view
+  KxDbRule partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ASSERT_EQ(partial.rule().GetCountView(), 1);
+  ASSERT_NE(partial.rule().GetView(written.GetView()), nullptr);
+  EXPECT_EQ(*partial.rule().GetView(written.GetView()), written);
+  EXPECT_TRUE(partial.linetypeId().isNull());
+  // A sign cut inside its last command keeps the commands before it.
+  cut = tctest::Filed(sign, &db);
+  cut.pop_back();
+  KxDbTrait partialSign;
+  EXPECT_NE(kxp::testing::readBytesInto(partialSign, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ASSERT_EQ(partialSign.sign().GetCountCommand(), full.GetCountCommand() - 1);
+  for (int i = 0; i + 1 < full.GetCountCommand(); ++i)
+    EXPECT_EQ(*partialSign.sign().GetCommand(i), *full.GetCommand(i)) << i;
 }
 
 TEST(RuleObjects, DamagedDxfRecordsAreRefusedAndChangeNothing) {
