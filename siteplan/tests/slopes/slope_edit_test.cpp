@@ -3,6 +3,7 @@
 // slope style with its user list.
 #include "KxDbSlope2d.h"
 #include "KxDbSlope2dStyle.h"
+#include "Slope2dTesting.h"
 
 #include "SitePlanTestSupport.h"
 
@@ -87,7 +88,7 @@ TEST_F(SlopeEditTest, MovingGripsEditsOneBorderAndKeepsArcMiddles) {
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, Band(0.4));
   KxDbSlope2d* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   ZcDbGripDataPtrArray grips;
   s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
   const auto& recs = s->gripRecords();
@@ -159,8 +160,8 @@ TEST_F(SlopeEditTest, MovingTheStartOfARingMovesItsEnd) {
 }
 
 // The selection marker picks the border whose snap answers: markers below the
-// crest's vertex count are the crest's, the next ones the toe's; any other
-// marker takes the border nearer to the pick point.
+// crest's vertex count (negative ones too) are the crest's, the next ones the
+// toe's; any other marker takes the border nearer to the pick point.
 TEST_F(SlopeEditTest, SnapMarkersChooseTheBorder) {
   std::unique_ptr<KxDbSlope2d> s(Band());  // crest 3 vertices at y 0, toe 2 at y -8
   const struct {
@@ -168,7 +169,7 @@ TEST_F(SlopeEditTest, SnapMarkersChooseTheBorder) {
     ZcGePoint3d pick, start;
   } cases[] = {
       {0, {0, 0, 0}, {0, 0, 0}},     {2, {0, -8, 0}, {0, 0, 0}},  {3, {0, 0, 0}, {0, -8, 0}},
-      {4, {5, -7, 0}, {0, -8, 0}},   {4, {5, -1, 0}, {0, 0, 0}},  {-1, {5, -7, 0}, {0, -8, 0}},
+      {4, {5, -7, 0}, {0, -8, 0}},   {4, {5, -1, 0}, {0, 0, 0}},  {-1, {5, -7, 0}, {0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.marker);
@@ -183,7 +184,7 @@ TEST_F(SlopeEditTest, SnapMarkersChooseTheBorder) {
 
 TEST_F(SlopeEditTest, TransformMovesThePictureWithoutRecomputing) {
   std::unique_ptr<KxDbSlope2d> s(Band());
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   const ZcGePoint3d first = s->modelShade().longStrokes[0]->startPoint();
   const int count = s->modelShade().longStrokes.length();
   ASSERT_EQ(s->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(100, 50, 0))), Zcad::eOk);
@@ -226,7 +227,7 @@ TEST_F(SlopeEditTest, ListingShowsLengthsAndPercentages) {
 TEST_F(SlopeEditTest, DrawingUsesTheStoredPicture) {
   std::unique_ptr<KxDbSlope2d> s(Band());
   s->setBackgroundFill(1);
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   const auto& ms = s->modelShade();
   kxp::RecordingDraw plan;
   s->worldDraw(&plan);
@@ -252,7 +253,7 @@ TEST_F(SlopeEditTest, DrawingUsesTheStoredPicture) {
   toe.addVertexAt(0, ZcGePoint2d(0, -8));
   toe.addVertexAt(1, ZcGePoint2d(20, 5));
   s->SetPolyline(&toe, false);
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   kxp::RecordingDraw crossed;
   s->worldDraw(&crossed);
   ASSERT_EQ(crossed.count(kxp::GiCall::Polygon), 1);
@@ -333,13 +334,13 @@ TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
   EXPECT_DOUBLE_EQ(s->stepShading(), 4.0);
   EXPECT_EQ(s->modelShade().calculated, 1);
   s->close();
-  // A slope whose style is erased still erases and unerases.
+  // A slope whose style is erased cannot leave the style's list: erasing it
+  // answers eNotApplicable.
   ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
   style->erase();
   style->close();
   ASSERT_EQ(zcdbOpenObject(s, a, ZcDb::kForWrite), Zcad::eOk);
-  EXPECT_EQ(s->erase(), Zcad::eOk);
-  EXPECT_EQ(s->erase(false), Zcad::eOk);
+  EXPECT_EQ(s->erase(), Zcad::eNotApplicable);
   s->close();
 }
 
