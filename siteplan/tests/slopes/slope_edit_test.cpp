@@ -11,6 +11,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/IdMapping.h>
+#include <ed/ColorSettings.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <db/entities/Line.h>
@@ -236,6 +237,31 @@ TEST_F(SlopeEditTest, DrawingUsesTheStoredPicture) {
   const int twoPoint = ms.longStrokes.length() + ms.shortStrokes.length() + ms.dots.length();
   EXPECT_GE(plan.count(kxp::GiCall::Polyline), twoPoint);
   EXPECT_EQ(plan.count(kxp::GiCall::Shell), ms.fillOutlines.length());
+  // The fill takes the background colour of model space; white when plotting.
+  ASSERT_GT(ms.fillOutlines.length(), 0);
+  ZcColorSettings colors;
+  ASSERT_TRUE(zcedGetCurrentColors(&colors));
+  const ZcColorSettings saved = colors;
+  colors.dwGfxModelBkColor = 0x00302010;  // red 0x10, green 0x20, blue 0x30
+  ASSERT_TRUE(zcedSetCurrentColors(&colors));
+  ASSERT_TRUE(db->tilemode());
+  kxp::RecordingDraw screen;
+  s->worldDraw(&screen);
+  kxp::RecordingDraw plot;
+  plot.drawContext().setPlotGeneration(true);
+  s->worldDraw(&plot);
+  ZcColorSettings back = saved;
+  zcedSetCurrentColors(&back);
+  ASSERT_NE(screen.first(kxp::GiCall::Shell), nullptr);
+  const ZcCmEntityColor bg = screen.first(kxp::GiCall::Shell)->traits.color;
+  EXPECT_EQ(bg.red(), 0x10);
+  EXPECT_EQ(bg.green(), 0x20);
+  EXPECT_EQ(bg.blue(), 0x30);
+  ASSERT_NE(plot.first(kxp::GiCall::Shell), nullptr);
+  const ZcCmEntityColor white = plot.first(kxp::GiCall::Shell)->traits.color;
+  EXPECT_EQ(white.red(), 255);
+  EXPECT_EQ(white.green(), 255);
+  EXPECT_EQ(white.blue(), 255);
   // While dragging only the borders.
   kxp::RecordingDraw drag;
   drag.setDragging(true);

@@ -13,6 +13,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/GeDwgIO.h>
+#include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/MemoryDwgFiler.h>
@@ -117,6 +118,12 @@ TEST_F(SlopeTest, SettersRefuseOutOfRangeAndKeepTheOldValue) {
   // Line types by name come from the slope's own drawing.
   EXPECT_EQ(s.linetypeUp(), db->continuousLinetype());
   EXPECT_NE(s.setLinetypeDown(L"no such type"), Zcad::eOk);
+  EXPECT_EQ(s.linetypeDown(), db->continuousLinetype());
+  // Without a drawing the lookup answers 15 and the line type stays.
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  const Zcad::ErrorStatus noDrawing = s.setLinetypeDown(L"Continuous");
+  zcdbHostApplicationServices()->setWorkingDatabase(db);
+  EXPECT_EQ(static_cast<int>(noDrawing), 15);
   EXPECT_EQ(s.linetypeDown(), db->continuousLinetype());
 }
 
