@@ -261,7 +261,9 @@ private:
   }
   int cellX(double x) const { return static_cast<int>(std::floor((x - m_x0) / m_cell)); }
   int cellY(double y) const { return static_cast<int>(std::floor((y - m_y0) / m_cell)); }
-  static std::int64_t key(int ix, int iy) { return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy); }
+  static std::int64_t key(int ix, int iy) {
+    return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
+  }
 
   Slope2dWorkUse m_use;
   std::vector<Slope2dElement>& m_elements;

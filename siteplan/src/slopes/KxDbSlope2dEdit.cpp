@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <typeinfo>
 
 namespace {
 
@@ -176,7 +177,7 @@ bool KxDbSlope2d::IsPlanView(ZcGiWorldDraw* worldDraw) const {
 void KxDbSlope2d::drawBorder(ZcGiWorldDraw* mode, const ZcDbPolyline& line, int firstMarker) const {
   ZcDbPolyline copy;
   copy.copyFrom(&line);
-  if (dynamic_cast<KxGiWorldDraw*>(mode) != nullptr) {
+  if (typeid(*mode) == typeid(KxGiWorldDraw)) {
     mode->geometry().pline(copy);
     return;
   }
@@ -306,7 +307,8 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
         component->setSubEntityTraits(traits, this);
         return true;
       };
-      if (apply(s != nullptr ? s->displayLongTouches(mode) : nullptr, m_lineWeightLong)) strokesDraw(m_modelShade.longStrokes);
+      if (apply(s != nullptr ? s->displayLongTouches(mode) : nullptr, m_lineWeightLong))
+        strokesDraw(m_modelShade.longStrokes);
       restore();
       if (apply(s != nullptr ? s->displayShortTouches(mode) : nullptr, m_lineWeightShort))
         strokesDraw(m_modelShade.shortStrokes);
@@ -348,7 +350,8 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
       }
       restore();
     } else {
-      for (int i = 0; i < m_modelShade.fillOutlines.length(); ++i) mode->geometry().pline(*m_modelShade.fillOutlines[i]);
+      for (int i = 0; i < m_modelShade.fillOutlines.length(); ++i)
+        mode->geometry().pline(*m_modelShade.fillOutlines[i]);
     }
     if (s != nullptr) s->close();
   }

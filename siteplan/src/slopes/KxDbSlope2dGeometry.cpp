@@ -246,7 +246,8 @@ struct Slope2dRayIndex {
     const int sx = ux > 0 ? 1 : -1, sy = uy > 0 ? 1 : -1;
     double nextX = ux == 0.0 ? HUGE_VAL : (grid.gx + (cx + (ux > 0 ? 1 : 0)) * grid.cell - s.x) / ux;
     double nextY = uy == 0.0 ? HUGE_VAL : (grid.gy + (cy + (uy > 0 ? 1 : 0)) * grid.cell - s.y) / uy;
-    const double dX = ux == 0.0 ? HUGE_VAL : grid.cell / std::fabs(ux), dY = uy == 0.0 ? HUGE_VAL : grid.cell / std::fabs(uy);
+    const double dX = ux == 0.0 ? HUGE_VAL : grid.cell / std::fabs(ux);
+    const double dY = uy == 0.0 ? HUGE_VAL : grid.cell / std::fabs(uy);
     double entry = t0;
     bool found = false;
     double best = 0.0;
@@ -340,8 +341,11 @@ void Slope2dToeAlongCrest(const KxDb3dPolyline& crest, const KxDb3dPolyline& bot
 double Slope2dGridMargin(const KxDb3dPolyline& crest, const KxDb3dPolyline& toe) {
   const int n = crest.numVerts(), nt = toe.numVerts();
   double extent = 0.0;
-  for (int i = 0; i < n; ++i) extent = std::fmax(extent, std::fmax(std::fabs(crest.positionAt(i).x), std::fabs(crest.positionAt(i).y)));
-  for (int i = 0; i < nt; ++i) extent = std::fmax(extent, std::fmax(std::fabs(toe.positionAt(i).x), std::fabs(toe.positionAt(i).y)));
+  auto reach = [&extent](const ZcGePoint3d& p) {
+    extent = std::fmax(extent, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  };
+  for (int i = 0; i < n; ++i) reach(crest.positionAt(i));
+  for (int i = 0; i < nt; ++i) reach(toe.positionAt(i));
   return 1e-6 + 1e3 * ZcGeContext::gTol.equalPoint() + 1e-9 * extent;
 }
 
@@ -515,7 +519,8 @@ struct Slope2dRayBuild {
                       const std::vector<double>& midParam) {
     // The connecting segment of each crest vertex, -1 for none.
     std::vector<int> linkOfVertex(static_cast<size_t>(n > 0 ? n : 0), -1);
-    for (size_t q = 0; q < linkVertex.size(); ++q) linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
+    for (size_t q = 0; q < linkVertex.size(); ++q)
+      linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
     double o = 0.0;
     // A step that is not above 0 (a negative one read from a file) places no
     // stroke: stepping by it would never pass the end of an element.
