@@ -163,6 +163,11 @@ void KxDbSlope2d::deleteGripRecords() const {
   m_gripAppData.setLogicalLength(0);
 }
 
+// The drawing whose line types the slope takes (initial values, lookups by
+// name, repairs after reading, the plain models): its own, the working
+// drawing only while the slope is in none. A slope of a drawing read in the
+// background would otherwise file hard pointers to another drawing's line
+// types, which do not resolve when it is read back (corrupted data).
 ZcDbDatabase* KxDbSlope2d::ownDatabase() const {
   ZcDbDatabase* db = database();
   return db != nullptr ? db : Slope2dWorkingDb();
@@ -187,10 +192,6 @@ void KxDbSlope2d::reset() {
   m_modelShade.clear();
 }
 
-// Line types are looked up in the slope's own drawing, the working drawing
-// only while the slope is in none: a slope of a drawing read in the
-// background would otherwise file hard pointers to another drawing's line
-// types, which do not resolve when it is read back (corrupted data).
 
 ZcRxObject* KxDbSlope2d::clone() const {
   assertReadEnabled();
@@ -448,6 +449,7 @@ Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   reset();
   if (version == 0) return Zcad::eMakeMeProxy;
+  // The drawing being read is the slope's own (see ownDatabase).
   ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : ownDatabase();
 
   auto readLegacyPolyline = [&](bool up) {

@@ -13,4 +13,8 @@ struct KxTcSlope2dTesting {
   static bool crossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) {
     return KxDbSlope2d().IsCrossing(crest, toe);
   }
+  static int closestHit(const ZcArray<ZcGeCurve3d*>& curves, const ZcGeLinearEnt3d& linear, ZcGePoint3d& point,
+                        int skipTouching) {
+    return KxDbSlope2d().intersectContourWithLinearClosest(curves, linear, point, skipTouching);
+  }
 };

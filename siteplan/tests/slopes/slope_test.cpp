@@ -575,6 +575,32 @@ TEST_F(SlopeTest, GeometryMethodOnAStraightBand) {
   }
 }
 
+// The nearest hit of a ray on line segments and arcs: the nearer of an
+// arc's two points, curves touching the start skipped on request, nothing
+// for a line without a start point.
+TEST_F(SlopeTest, NearestHitOfARayOnTheToeCurves) {
+  ZcGeLineSeg3d far(ZcGePoint3d(-5, 10, 0), ZcGePoint3d(5, 10, 0));
+  ZcGeCircArc3d circle(ZcGePoint3d(0, 5, 0), ZcGeVector3d::kZAxis, 2.0);  // crossed at y 3 and 7
+  ZcGeLineSeg3d touching(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
+  ZcArray<ZcGeCurve3d*> curves;
+  curves.append(&far);
+  curves.append(&circle);
+  curves.append(&touching);
+  const ZcGeRay3d ray(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 1, 0));
+  ZcGePoint3d hit(9, 9, 9);
+  ASSERT_EQ(KxTcSlope2dTesting::closestHit(curves, ray, hit, 0), 1);
+  EXPECT_TRUE(hit.isEqualTo(ZcGePoint3d(0, 0, 0)));  // the segment that starts at the ray's start
+  ASSERT_EQ(KxTcSlope2dTesting::closestHit(curves, ray, hit, 1), 1);
+  EXPECT_TRUE(hit.isEqualTo(ZcGePoint3d(0, 3, 0)));
+  ZcArray<ZcGeCurve3d*> farOnly;
+  farOnly.append(&far);
+  const ZcGeRay3d away(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, -1, 0));
+  EXPECT_EQ(KxTcSlope2dTesting::closestHit(farOnly, away, hit, 0), 0);
+  EXPECT_TRUE(hit.isEqualTo(ZcGePoint3d::kOrigin));
+  EXPECT_EQ(KxTcSlope2dTesting::closestHit(curves, ZcGeLine3d(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 1, 0)), hit, 0),
+            0);
+}
+
 TEST_F(SlopeTest, GeometryMethodReinforcedShortStrokeHasItsFloor) {
   KxDbSlope2d s;
   SetBorders(s, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
