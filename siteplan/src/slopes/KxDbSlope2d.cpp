@@ -385,6 +385,9 @@ int Slope2dWidthToWeight(double mm) {
   return static_cast<int>(w);
 }
 
+// The counts of strokes, outlines and old entities are taken only when the
+// record still holds that many items: a damaged count would otherwise
+// allocate without bound and read past the record (a crash).
 bool Slope2dReadStrokes(ZcDbDwgFiler* filer, ZcArray<ZcGeLineSeg3d*>& strokes) {
   std::uint32_t n = 0;
   if (filer->readUInt32(&n) != Zcad::eOk) return false;
