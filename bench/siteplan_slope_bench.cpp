@@ -24,6 +24,14 @@
 #include <cmath>
 #include <memory>
 
+// The bench's way to the slope's private crossing tests.
+struct KxTcSlope2dTesting {
+  static bool anyCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) {
+    const KxDbSlope2d slope;
+    return slope.IsCrossing(crest, toe) || slope.IsSelfCrossing(crest) || slope.IsSelfCrossing(toe);
+  }
+};
+
 namespace {
 
 ZcDbPolyline SlopeBenchWave(int n, double offset) {
@@ -59,7 +67,7 @@ void SlopeBenchStrokes(benchmark::State& state, KxDbSlope2d::BuildMethod method)
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) {
-    slope.calculateModelShade();
+    slope.evaluateSlope();
     strokes = slope.modelShade().longStrokes.length() + slope.modelShade().shortStrokes.length();
     benchmark::DoNotOptimize(strokes);
   }
@@ -80,8 +88,7 @@ void BM_SlopeCrossingTests(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const ZcDbPolyline crest = SlopeBenchWave(n, 0.0), toe = SlopeBenchWave(n, 8.0);
   for (auto _ : state) {
-    bool any = KxDbSlope2d::IsCrossing(crest, toe) || KxDbSlope2d::IsSelfCrossing(crest) ||
-               KxDbSlope2d::IsSelfCrossing(toe);
+    bool any = KxTcSlope2dTesting::anyCrossing(crest, toe);
     benchmark::DoNotOptimize(any);
   }
   state.SetComplexityN(n);

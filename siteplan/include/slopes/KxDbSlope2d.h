@@ -162,19 +162,6 @@ public:
   // The grip records handed out so far (for callers that inspect grips).
   const ZcArray<GripAppData*>& gripRecords() const { return m_gripAppData; }
 
-  // Recomputes the picture from the borders and properties.
-  void calculateModelShade();
-
-  // Resolves a stored line weight (by layer, by block, default) to a concrete one.
-  ZcDb::LineWeight getLineWeightValue(int lineWeight) const;
-
-  // Border checks of the computation: crossings of crest and toe, and of a
-  // border with itself.
-  static bool IsSelfCrossing(const ZcDbPolyline& line);
-  static bool IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe);
-  // The vertices of `source` that survive weeding by the angle.
-  static void weed(const KxDb3dPolyline& source, KxDb3dPolyline& target, double angle);
-
 protected:
   // The slope style opened for read, or null; the caller closes it.
   KxDbSlope2dStyle* style() const;
@@ -182,6 +169,25 @@ protected:
 private:
   friend class KxDbSlope2dStyle;
   friend struct KxTcSlope2dPropertyFiling;
+  // The tests' way to the computation's private steps.
+  friend struct KxTcSlope2dTesting;
+
+  // Recomputes the picture from the borders and properties.
+  void calculateModelShade();
+  // Resolves a stored line weight (by layer, by block, default) to a concrete one.
+  ZcDb::LineWeight getLineWeightValue(int lineWeight) const;
+  // Border checks of the computation: crossings of crest and toe, and of a
+  // border with itself.
+  bool IsSelfCrossing(const ZcDbPolyline& line) const;
+  bool IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) const;
+  // The vertices of `source` that survive weeding by the angle.
+  static void weed(const KxDb3dPolyline& source, KxDb3dPolyline& target, double angle);
+  // The hit of a linear entity on a list of line segments and arcs nearest
+  // its start point (the earlier curve on a tie); non-zero when there is one.
+  // With `skipTouching` non-zero a curve that has the start point as an end
+  // point is left out. 0 for a linear entity without a start point.
+  int intersectContourWithLinearClosest(const ZcArray<ZcGeCurve3d*>& curves, const ZcGeLinearEnt3d& linear,
+                                        ZcGePoint3d& point, int skipTouching) const;
   void reset();
   void LoadFromStyle();
   // The own record after the host entity's part, for every version.

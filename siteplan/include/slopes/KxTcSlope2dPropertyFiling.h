@@ -36,7 +36,7 @@ struct KxTcSlope2dPropertyFiling {
   }
 
   // A filed line weight; a value that is no line weight (a damaged record) is taken as
-  // ByLayer, never kept as an enum value out of range.
+  // ByLayer: kept, it would lie outside the range of the enumeration, which is undefined.
   static ZcDb::LineWeight lineWeightOf(std::int32_t v) {
     const bool valid = v == ZcDb::kLnWtByLayer || v == ZcDb::kLnWtByBlock || v == ZcDb::kLnWtByLwDefault ||
                        ZcDbDatabase::isValidLineWeight(v);

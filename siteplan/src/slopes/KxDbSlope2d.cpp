@@ -39,9 +39,11 @@ ZcDbDatabase* Slope2dWorkingDb() {
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
 
-// The id of a named line type of a drawing; the lookup's status.
+// The id of a named line type of a drawing; the lookup's status (15 without
+// a drawing).
 Zcad::ErrorStatus Slope2dLinetypeId(ZcDbDatabase* db, const wchar_t* name, ZcDbObjectId& id) {
-  if (db == nullptr) return Zcad::eNoDatabase;
+  if (db == nullptr) return Zcad::eNullObjectPointer;
+  // A null name would be read through.
   if (name == nullptr) return Zcad::eInvalidInput;
   ZcDbLinetypeTable* table = nullptr;
   Zcad::ErrorStatus es = db->getLinetypeTable(table, ZcDb::kForRead);
@@ -161,6 +163,11 @@ void KxDbSlope2d::deleteGripRecords() const {
   m_gripAppData.setLogicalLength(0);
 }
 
+// The drawing whose line types the slope takes (initial values, lookups by
+// name, repairs after reading, the plain models): its own, the working
+// drawing only while the slope is in none. A slope of a drawing read in the
+// background would otherwise file hard pointers to another drawing's line
+// types, which do not resolve when it is read back (corrupted data).
 ZcDbDatabase* KxDbSlope2d::ownDatabase() const {
   ZcDbDatabase* db = database();
   return db != nullptr ? db : Slope2dWorkingDb();
@@ -184,6 +191,7 @@ void KxDbSlope2d::reset() {
   m_weedAngle = 0.0;
   m_modelShade.clear();
 }
+
 
 ZcRxObject* KxDbSlope2d::clone() const {
   assertReadEnabled();
@@ -225,6 +233,7 @@ Zcad::ErrorStatus KxDbSlope2d::copyFrom(const ZcRxObject* other) {
 }
 
 Zcad::ErrorStatus KxDbSlope2d::getClassID(GUID* pClsid) const {
+  // Nowhere to write the id: a null pointer would be written through.
   if (pClsid == nullptr) return Zcad::eInvalidInput;
   static const GUID kId = {0x44F5E297, 0x341B, 0x4C45, {0x8C, 0x1D, 0x4B, 0x1A, 0xD2, 0x15, 0xD7, 0x57}};
   *pClsid = kId;
@@ -258,12 +267,14 @@ Zcad::ErrorStatus KxDbSlope2d::setStyleId(const ZcDbObjectId& id) {
 
 void KxDbSlope2d::SetPolyline(ZcDbPolyline* line, bool up) {
   assertWriteEnabled();
+  // A null border would be read through.
   if (line == nullptr) return;
   (up ? m_upperBorder : m_bottomBorder).setPolyline(line);
 }
 
 void KxDbSlope2d::SetPolyline(KxDb3dPolyline* line, bool up) {
   assertWriteEnabled();
+  // A null border would be read through.
   if (line == nullptr) return;
   (up ? m_upperBorder : m_bottomBorder).loadData(*line);
 }
@@ -290,10 +301,8 @@ ZcDbPolyline* KxDbSlope2d::GetContour() {
     out->addVertexAt(out->numVerts(), p, bulge);
   }
   if (nu > 0 && nd > 0) {
-    ZcGePoint2d e, s, t;
-    up->getPointAt(nu - 1, e);
-    down->getPointAt(0u, s);
-    down->getPointAt(nd - 1, t);
+    const ZcGePoint3d e = m_upperBorder.positionAt(static_cast<int>(nu) - 1);
+    const ZcGePoint3d s = m_bottomBorder.positionAt(0), t = m_bottomBorder.positionAt(static_cast<int>(nd) - 1);
     if (e.distanceTo(s) < e.distanceTo(t)) {
       for (unsigned i = 0; i < nd; ++i) {
         ZcGePoint2d p;
@@ -362,19 +371,23 @@ Zcad::ErrorStatus KxDbSlope2d::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSlope2d::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the slope as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) { return readOwnFields(f); });
+  return readOwnFields(filer);
 }
 
 namespace {
 
 // A line width in millimetres of the old records as a stored line weight.
+// A width whose hundredfold is no int (a damaged record) is taken as by
+// layer: converting it would be undefined.
 int Slope2dWidthToWeight(double mm) {
   const double w = std::trunc(mm * 100.0);
   if (!std::isfinite(w) || w > 1e6 || w < -1e6) return ZcDb::kLnWtByLayer;
   return static_cast<int>(w);
 }
 
+// The counts of strokes, outlines and old entities are taken only when the
+// record still holds that many items: a damaged count would otherwise
+// allocate without bound and read past the record (a crash).
 bool Slope2dReadStrokes(ZcDbDwgFiler* filer, ZcArray<ZcGeLineSeg3d*>& strokes) {
   std::uint32_t n = 0;
   if (filer->readUInt32(&n) != Zcad::eOk) return false;
@@ -439,6 +452,7 @@ Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   reset();
   if (version == 0) return Zcad::eMakeMeProxy;
+  // The drawing being read is the slope's own (see ownDatabase).
   ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : ownDatabase();
 
   auto readLegacyPolyline = [&](bool up) {
@@ -480,128 +494,136 @@ Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
     return es != Zcad::eOk ? es : Zcad::eDwgObjectImproperlyRead;
   };
 
-  switch (version) {
-    case 1: {
-      if (!readLegacyPolyline(false) || !readLegacyPolyline(true)) return fail();
-      std::int16_t type = 0, ignored = 0;
-      filer->readDouble(&m_stepShading);
-      filer->readDouble(&m_lengthShort);
-      filer->readInt16(&type);
-      filer->readInt16(&ignored);
-      m_slopeType = static_cast<SlopeType>(type & 0xFF);
-      break;
-    }
-    case 2: {
-      if (!readLegacyPolyline(true) || !readLegacyPolyline(false)) return fail();
-      std::int32_t type = 0, ignored = 0;
-      filer->readInt32(&type);
-      filer->readInt32(&ignored);
-      filer->readDouble(&m_lengthShort);
-      filer->readDouble(&m_stepShading);
-      double s = 0, l = 0, u = 0, d = 0;
-      filer->readDouble(&s);
-      filer->readDouble(&l);
-      filer->readDouble(&u);
-      filer->readDouble(&d);
-      if (filer->filerStatus() != Zcad::eOk) return fail();
-      m_slopeType = static_cast<SlopeType>(type & 0xFF);
-      widths(u, d, l, s);
-      break;
-    }
-    case 3:
-    case 4:
-    case 5: {
-      if (!readBorders()) return fail();
-      std::uint32_t word = 0;
-      if (version == 5) {
-        filer->readUInt32(&word);
+  // The items of the stored version; false where a read failed, and the
+  // items after it stay as reset.
+  auto readItems = [&]() -> bool {
+    switch (version) {
+      case 1: {
+        if (!readLegacyPolyline(false) || !readLegacyPolyline(true)) return false;
+        std::int16_t type = 0, ignored = 0;
+        filer->readDouble(&m_stepShading);
+        filer->readDouble(&m_lengthShort);
+        filer->readInt16(&type);
+        filer->readInt16(&ignored);
+        m_slopeType = static_cast<SlopeType>(type & 0xFF);
+        break;
+      }
+      case 2: {
+        if (!readLegacyPolyline(true) || !readLegacyPolyline(false)) return false;
+        std::int32_t type = 0, ignored = 0;
+        filer->readInt32(&type);
+        filer->readInt32(&ignored);
         filer->readDouble(&m_lengthShort);
         filer->readDouble(&m_stepShading);
-        KxTcSlope2dPropertyFiling::readLineWeights(filer, *this);
-        packed(word, true);
-      } else {
-        double u = 0, d = 0, l = 0, s = 0;
+        double s = 0, l = 0, u = 0, d = 0;
+        filer->readDouble(&s);
+        filer->readDouble(&l);
         filer->readDouble(&u);
         filer->readDouble(&d);
-        filer->readDouble(&l);
-        filer->readDouble(&s);
-        filer->readDouble(&m_lengthShort);
-        filer->readDouble(&m_stepShading);
-        filer->readUInt32(&word);
-        bool ignored = false;
-        filer->readBool(&ignored);
-        if (filer->filerStatus() != Zcad::eOk) return fail();
+        if (filer->filerStatus() != Zcad::eOk) return false;
+        m_slopeType = static_cast<SlopeType>(type & 0xFF);
         widths(u, d, l, s);
-        packed(word, version == 4);
+        break;
       }
-      if (filer->filerStatus() != Zcad::eOk) return fail();
-      if (version == 3) {
-        std::uint32_t n = 0;
-        if (!Slope2dReadCount(filer, n)) return fail();
-        if (!Slope2dReadEntities<ZcDbLine>(filer, n, [&](ZcDbLine& l, std::uint32_t) {
-              m_modelShade.longStrokes.append(new ZcGeLineSeg3d(l.startPoint(), l.endPoint()));
-            }))
-          return fail();
-        if (!Slope2dReadCount(filer, n)) return fail();
-        for (std::uint32_t i = 0; i < n; i += 2) {
-          ZcDbLine line;
-          ZcDbPoint point;
-          if (line.dwgInFields(filer) != Zcad::eOk || point.dwgInFields(filer) != Zcad::eOk ||
-              filer->filerStatus() != Zcad::eOk)
-            return fail();
-          m_modelShade.shortStrokes.append(new ZcGeLineSeg3d(line.startPoint(), line.endPoint()));
-          m_modelShade.dots.append(point.position());
-        }
-        if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbLine>(filer, n, [](ZcDbLine&, std::uint32_t) {}))
-          return fail();
-        if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbFace>(filer, n, [](ZcDbFace&, std::uint32_t) {}))
-          return fail();
-      } else {
-        if (!readPicture(true, false)) return fail();
+      case 3:
+      case 4:
+      case 5: {
+        if (!readBorders()) return false;
+        std::uint32_t word = 0;
         if (version == 5) {
-          ZcDbObjectId dot;
-          if (Slope2dLinetypeId(db, L"slope2d_dot", dot) == Zcad::eOk) m_linetypeDown = dot;
+          filer->readUInt32(&word);
+          filer->readDouble(&m_lengthShort);
+          filer->readDouble(&m_stepShading);
+          KxTcSlope2dPropertyFiling::readLineWeights(filer, *this);
+          packed(word, true);
+        } else {
+          double u = 0, d = 0, l = 0, s = 0;
+          filer->readDouble(&u);
+          filer->readDouble(&d);
+          filer->readDouble(&l);
+          filer->readDouble(&s);
+          filer->readDouble(&m_lengthShort);
+          filer->readDouble(&m_stepShading);
+          filer->readUInt32(&word);
+          bool ignored = false;
+          filer->readBool(&ignored);
+          if (filer->filerStatus() != Zcad::eOk) return false;
+          widths(u, d, l, s);
+          packed(word, version == 4);
         }
+        if (filer->filerStatus() != Zcad::eOk) return false;
+        if (version == 3) {
+          std::uint32_t n = 0;
+          if (!Slope2dReadCount(filer, n)) return false;
+          if (!Slope2dReadEntities<ZcDbLine>(filer, n, [&](ZcDbLine& l, std::uint32_t) {
+                m_modelShade.longStrokes.append(new ZcGeLineSeg3d(l.startPoint(), l.endPoint()));
+              }))
+            return false;
+          if (!Slope2dReadCount(filer, n)) return false;
+          for (std::uint32_t i = 0; i < n; i += 2) {
+            ZcDbLine line;
+            ZcDbPoint point;
+            if (line.dwgInFields(filer) != Zcad::eOk || point.dwgInFields(filer) != Zcad::eOk ||
+                filer->filerStatus() != Zcad::eOk)
+              return false;
+            m_modelShade.shortStrokes.append(new ZcGeLineSeg3d(line.startPoint(), line.endPoint()));
+            m_modelShade.dots.append(point.position());
+          }
+          if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbLine>(filer, n, [](ZcDbLine&, std::uint32_t) {}))
+            return false;
+          if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbFace>(filer, n, [](ZcDbFace&, std::uint32_t) {}))
+            return false;
+        } else {
+          if (!readPicture(true, false)) return false;
+          if (version == 5) {
+            ZcDbObjectId dot;
+            if (Slope2dLinetypeId(db, L"slope2d_dot", dot) == Zcad::eOk) m_linetypeDown = dot;
+          }
+        }
+        break;
       }
-      break;
-    }
-    case 6:
-    case 7:
-    case 8: {
-      if (!readBorders()) return fail();
-      readPropertyBlock(version >= 7, version >= 8);
-      if (filer->filerStatus() != Zcad::eOk || !readPicture(true, false)) return fail();
-      break;
-    }
-    default: {  // 9 and 10
-      if (version == 10) {
-        ZcDbHardPointerId style;
-        filer->readHardPointerId(&style);
-        m_styleId = style;
-        if (!readBorders()) return fail();
-        if (m_styleId.isNull()) readPropertyBlock(true, true);
-      } else {
-        if (!readBorders()) return fail();
-        readPropertyBlock(true, true);
+      case 6:
+      case 7:
+      case 8: {
+        if (!readBorders()) return false;
+        readPropertyBlock(version >= 7, version >= 8);
+        if (filer->filerStatus() != Zcad::eOk || !readPicture(true, false)) return false;
+        break;
       }
-      filer->readInt32(&m_modelShade.calculated);
-      filer->readInt32(&m_modelShade.crossingError);
-      if (filer->filerStatus() != Zcad::eOk) return fail();
-      if (m_modelShade.weededUpperBorder.dwgInFields(filer) != Zcad::eOk) return fail();
-      if (!readPicture(false, true)) return fail();
-      break;
+      default: {  // 9 and 10
+        if (version == 10) {
+          ZcDbHardPointerId style;
+          filer->readHardPointerId(&style);
+          m_styleId = style;
+          if (!readBorders()) return false;
+          if (m_styleId.isNull()) readPropertyBlock(true, true);
+        } else {
+          if (!readBorders()) return false;
+          readPropertyBlock(true, true);
+        }
+        filer->readInt32(&m_modelShade.calculated);
+        filer->readInt32(&m_modelShade.crossingError);
+        if (filer->filerStatus() != Zcad::eOk) return false;
+        if (m_modelShade.weededUpperBorder.dwgInFields(filer) != Zcad::eOk) return false;
+        if (!readPicture(false, true)) return false;
+        break;
+      }
     }
-  }
-  if (filer->filerStatus() != Zcad::eOk) return fail();
+    return true;
+  };
+  // What was read is kept and repaired, whether or not the record read whole.
+  const bool whole = readItems() && filer->filerStatus() == Zcad::eOk;
   dwgInFieldsCorrect(db);
   if (version <= 8) calculateModelShade();
-  return filer->filerStatus();
+  return whole ? filer->filerStatus() : fail();
 }
 
 void KxDbSlope2d::dwgInFieldsCorrect(ZcDbDatabase* db) {
   if (m_slopeType > 3) m_slopeType = kReinforced;
   if (m_buildMethod > 1) m_buildMethod = kBuildByMathematics;
   if (m_shadeDeadMethod > 2) m_shadeDeadMethod = 2;
+  // A step that is no number (a damaged record) is repaired too: the stroke
+  // computation would never end on it.
   if (!std::isfinite(m_stepShading) || std::fabs(m_stepShading) <= ZcGeContext::gTol.equalPoint() ||
       m_stepShading > 1e10)
     m_stepShading = 2.0;
@@ -615,6 +637,8 @@ void KxDbSlope2d::dwgInFieldsCorrect(ZcDbDatabase* db) {
   }
   if (m_linetypeUp.isNull()) m_linetypeUp = Slope2dContinuous(db);
   if (m_linetypeDown.isNull()) m_linetypeDown = Slope2dContinuous(db);
+  // An angle that is no number (a damaged record) goes too: weeding by it
+  // would drop every vertex.
   if (!(m_weedAngle >= 0.0 && m_weedAngle < kSlope2dTwoPi)) m_weedAngle = 0.0;
   if (m_backgroundFill != 0) m_backgroundFill = 1;
   ZcArray<ZcDbPolyline*>& outlines = m_modelShade.fillOutlines;

@@ -261,7 +261,9 @@ private:
   }
   int cellX(double x) const { return static_cast<int>(std::floor((x - m_x0) / m_cell)); }
   int cellY(double y) const { return static_cast<int>(std::floor((y - m_y0) / m_cell)); }
-  static std::int64_t key(int ix, int iy) { return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy); }
+  static std::int64_t key(int ix, int iy) {
+    return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy);
+  }
 
   Slope2dWorkUse m_use;
   std::vector<Slope2dElement>& m_elements;
@@ -274,7 +276,7 @@ private:
 
 // --- crossing tests ---
 
-bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
+bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) const {
   const unsigned n = p.numVerts();
   if (n <= 3) return false;
   Slope2dWorkUse use;
@@ -297,7 +299,7 @@ bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
   });
 }
 
-bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) {
+bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) const {
   const unsigned nc = crest.numVerts(), nt = toe.numVerts();
   Slope2dWorkUse use;
   std::vector<Slope2dElement>& crestElements = use.work().first;
@@ -490,7 +492,6 @@ bool Slope2dVertexElementDirection(const ZcDbPolyline& crest, const ZcGePoint3d&
     const ZcGePoint3d at = leaving ? arc.startPoint() : arc.endPoint();
     ZcGeVector3d r = at - arc.center();
     dir = ZcGeVector3d(-r.y, r.x, 0.0);
-    if (arc.normal().z < 0) dir = -dir;
   } else {
     return false;
   }
@@ -538,15 +539,6 @@ private:
 void Slope2dFreeLines(ZcArray<void*>& lines) {
   for (int i = 0; i < lines.length(); ++i) delete static_cast<ZcDbEntity*>(lines[i]);
   lines.setLogicalLength(0);
-}
-
-// The message of a crossing that stops the computation: the crest crossing
-// the toe, or either crossing itself; null for none.
-const wchar_t* Slope2dCrossingMessage(const ZcDbPolyline& up, const ZcDbPolyline& down) {
-  if (KxDbSlope2d::IsCrossing(up, down)) return L"\nПересечение бровки и подошвы...";
-  if (KxDbSlope2d::IsSelfCrossing(up)) return L"\nСамопересечение бровки...";
-  if (KxDbSlope2d::IsSelfCrossing(down)) return L"\nСамопересечение подошвы...";
-  return nullptr;
 }
 
 // Every line runs from its far end to its crest-side end, whichever way
@@ -719,15 +711,21 @@ void Slope2dShortStrokesOf(KxDbSlope2d::ModelShade& ms, KxDbSlope2d::SlopeType t
 
 void KxDbSlope2d::calculateModelShade() {
   assertWriteEnabled();
-  ZcDbDatabase* db = database() != nullptr ? database() : Slope2dComputeWorkingDb();
+  ZcDbDatabase* db = Slope2dComputeWorkingDb();
   const double k = linetypeScale() * (db != nullptr ? kxobGetOutputScale(db) : 1.0);
-  const double g = 2.0 * getLineWeightValue(m_lineWeightShort) / 100.0;
+  const double g = 2.0 * static_cast<int>(getLineWeightValue(m_lineWeightShort)) / 100.0;
   ModelShade& ms = m_modelShade;
   ms.calculated = 1;
   // A border still being drawn (fewer than two vertices) keeps the picture
   // of the last computation.
   if (m_upperBorder.numVerts() < 2 || m_bottomBorder.numVerts() < 2) return;
-  const wchar_t* crossing = Slope2dCrossingMessage(*m_upperBorder.polyline(), *m_bottomBorder.polyline());
+  // The crest crossing the toe, or either crossing itself, stops the computation.
+  const ZcDbPolyline& up = *m_upperBorder.polyline();
+  const ZcDbPolyline& down = *m_bottomBorder.polyline();
+  const wchar_t* crossing = IsCrossing(up, down)     ? L"\nПересечение бровки и подошвы..."
+                            : IsSelfCrossing(up)   ? L"\nСамопересечение бровки..."
+                            : IsSelfCrossing(down) ? L"\nСамопересечение подошвы..."
+                                                   : nullptr;
   if (crossing != nullptr) {
     ms.calculated = 0;
     ms.crossingError = 1;
@@ -768,6 +766,10 @@ void KxDbSlope2d::calculateModelShade() {
   }
 
   const Slope2dCrestIndex crestIndex(*crestPl);
+  // The steps below take every line as running from its far end to the
+  // crest. The slope mathematics of this system starts its lines on the
+  // crest, so taken as given the strokes would be reversed and no line would
+  // end on a crest vertex (wrong strokes); the lines are turned first.
   Slope2dRunFromFarEnd(crestIndex, longLines);
   Slope2dRunFromFarEnd(crestIndex, shortLines);
   // Several long lines from one crest vertex: those square to the crest

@@ -13,6 +13,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/Polyline3d.h>
 #include <db/entities/Wipeout.h>
+#include <ed/ColorSettings.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
 #include <ed/Ucs.h>
@@ -27,9 +28,11 @@
 #include <primitives/KxObServices.h>
 #include <primitives/KxObWipeout.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
 #include <cwchar>
+#include <typeinfo>
 
 namespace {
 
@@ -75,6 +78,18 @@ ZcGePoint3d Slope2dCentroid(const KxDb3dPolyline& border) {
   const int n = border.numVerts();
   for (int i = 0; i < n; ++i) sum += border.positionAt(i).asVector();
   return n > 0 ? ZcGePoint3d::kOrigin + sum / n : ZcGePoint3d::kOrigin;
+}
+
+// The colour of the background fill: white when plotting, else the
+// background of model space (TILEMODE on) or of the layouts.
+ZcCmEntityColor Slope2dFillColor(ZcGiWorldDraw* mode) {
+  if (mode->context() != nullptr && mode->context()->isPlotGeneration()) return ZcCmEntityColor(255, 255, 255);
+  ZcColorSettings colors;
+  zcedGetCurrentColors(&colors);
+  ZcDbDatabase* db = kxdbGetDb();
+  const DWORD rgb = db != nullptr && db->tilemode() ? colors.dwGfxModelBkColor : colors.dwGfxLayoutBkColor;
+  return ZcCmEntityColor(static_cast<Adesk::UInt8>(rgb & 0xFF), static_cast<Adesk::UInt8>((rgb >> 8) & 0xFF),
+                         static_cast<Adesk::UInt8>((rgb >> 16) & 0xFF));
 }
 
 }  // namespace
@@ -147,9 +162,7 @@ int KxDbSlope2d::removeStyleReferences() const {
 Zcad::ErrorStatus KxDbSlope2d::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = ZcDbEntity::subErase(erasing); es != Zcad::eOk) return es;
-  // A slope whose style is gone still erases and unerases.
-  removeStyleReferences();
-  return Zcad::eOk;
+  return removeStyleReferences() != 0 ? Zcad::eOk : Zcad::eNotApplicable;
 }
 
 // --- drawing ---
@@ -158,13 +171,13 @@ bool KxDbSlope2d::IsPlanView(ZcGiWorldDraw* worldDraw) const {
   ZcDbDatabase* db = Slope2dEditWorkingDb();
   ZcGeVector3d dir;
   if (g_slope2dViewQuery != nullptr && g_slope2dViewQuery(db, dir) != 0) return dir.z == 1.0;
-  return worldDraw == nullptr || kxutIsPlanView(worldDraw) != 0;
+  return kxutIsPlanView(worldDraw) != 0;
 }
 
 void KxDbSlope2d::drawBorder(ZcGiWorldDraw* mode, const ZcDbPolyline& line, int firstMarker) const {
   ZcDbPolyline copy;
   copy.copyFrom(&line);
-  if (dynamic_cast<KxGiWorldDraw*>(mode) != nullptr) {
+  if (typeid(*mode) == typeid(KxGiWorldDraw)) {
     mode->geometry().pline(copy);
     return;
   }
@@ -181,17 +194,10 @@ void KxDbSlope2d::drawBorder(ZcGiWorldDraw* mode, const ZcDbPolyline& line, int 
 
 bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
-  // The style's values are read for this drawing only; nothing filed changes.
-  KxDbSlope2d* self = this;
-  struct Props {
-    SlopeType t; BuildMethod b; ShadeDirection sd; ShadeDeadMethod dm; PercentMethod pl, ps;
-    double ll, ls, st; ZcDb::LineWeight wu, wd, wl, ws; ZcDbObjectId lu, ld; std::int32_t fill; double weed;
-  } saved{m_slopeType, m_buildMethod, m_shadeDirection, m_shadeDeadMethod, m_percentMethodLong, m_percentMethodShort,
-          m_lengthLong, m_lengthShort, m_stepShading, m_lineWeightUp, m_lineWeightDown, m_lineWeightLong,
-          m_lineWeightShort, m_linetypeUp, m_linetypeDown, m_backgroundFill, m_weedAngle};
-  if (!m_styleId.isNull()) self->LoadFromStyle();
+  // With a style the slope takes the style's properties before it draws.
+  if (!m_styleId.isNull()) LoadFromStyle();
 
-  bool plan = IsPlanView(mode);
+  bool plan = IsPlanView(nullptr);
   const ZcGiRegenType regen = mode->regenType();
   if (regen == kZcGiHideOrShadeCommand || regen == kZcGiShadedDisplay) plan = false;
   ZcGiSubEntityTraits& traits = mode->subEntityTraits();
@@ -265,7 +271,7 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
                 delete wipeout;
               }
             }
-          } else if (n > 2) {
+          } else {
             ZcGePoint3dArray pts;
             ZcArray<Adesk::Int32> faces;
             faces.append(n);
@@ -275,15 +281,12 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
               pts.append(p);
               faces.append(v);
             }
-            // White when plotting; otherwise the background of the view,
-            // which is white for model space and layouts alike in this host.
-            const ZcCmEntityColor fill(255, 255, 255);
-            traits.setTrueColor(fill);
+            traits.setTrueColor(Slope2dFillColor(mode));
             traits.setFillType(kZcGiFillAlways);
             mode->geometry().shell(static_cast<Adesk::UInt32>(n), pts.asArrayPtr(),
                                    static_cast<Adesk::UInt32>(faces.length()), faces.asArrayPtr());
             traits.setFillType(kZcGiFillNever);
-            traits.setTrueColor(entityColor());
+            traits.setTrueColor(savedTrue);
           }
           restore();
         }
@@ -304,7 +307,8 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
         component->setSubEntityTraits(traits, this);
         return true;
       };
-      if (apply(s != nullptr ? s->displayLongTouches(mode) : nullptr, m_lineWeightLong)) strokesDraw(m_modelShade.longStrokes);
+      if (apply(s != nullptr ? s->displayLongTouches(mode) : nullptr, m_lineWeightLong))
+        strokesDraw(m_modelShade.longStrokes);
       restore();
       if (apply(s != nullptr ? s->displayShortTouches(mode) : nullptr, m_lineWeightShort))
         strokesDraw(m_modelShade.shortStrokes);
@@ -316,7 +320,7 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
         }
       }
       restore();
-      ZcDbDatabase* db = database() != nullptr ? database() : Slope2dEditWorkingDb();
+      ZcDbDatabase* db = Slope2dEditWorkingDb();
       const double scale = (db != nullptr ? kxobGetOutputScale(db) : 1.0) * linetypeScale();
       bool draw = true;
       if (s != nullptr) {
@@ -346,16 +350,11 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
       }
       restore();
     } else {
-      for (int i = 0; i < m_modelShade.fillOutlines.length(); ++i) mode->geometry().pline(*m_modelShade.fillOutlines[i]);
+      for (int i = 0; i < m_modelShade.fillOutlines.length(); ++i)
+        mode->geometry().pline(*m_modelShade.fillOutlines[i]);
     }
     if (s != nullptr) s->close();
   }
-  // Put back what the style lent for this drawing.
-  m_slopeType = saved.t, m_buildMethod = saved.b, m_shadeDirection = saved.sd, m_shadeDeadMethod = saved.dm;
-  m_percentMethodLong = saved.pl, m_percentMethodShort = saved.ps;
-  m_lengthLong = saved.ll, m_lengthShort = saved.ls, m_stepShading = saved.st;
-  m_lineWeightUp = saved.wu, m_lineWeightDown = saved.wd, m_lineWeightLong = saved.wl, m_lineWeightShort = saved.ws;
-  m_linetypeUp = saved.lu, m_linetypeDown = saved.ld, m_backgroundFill = saved.fill, m_weedAngle = saved.weed;
   return false;
 }
 
@@ -547,7 +546,7 @@ Zcad::ErrorStatus KxDbSlope2d::setLinetypeScale(double scale, bool doSubents) {
 Zcad::ErrorStatus KxDbSlope2d::deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
                                          bool isPrimary) const {
   // A slope is copied only within the block that owns it.
-  if (pOwnerObject == nullptr || pOwnerObject->objectId().isNull() || pOwnerObject->objectId() != ownerId()) {
+  if (pOwnerObject == nullptr || pOwnerObject->objectId() != ownerId()) {
     pClonedObject = nullptr;
     return Zcad::eOk;
   }
@@ -562,7 +561,7 @@ Zcad::ErrorStatus KxDbSlope2d::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::
   const int c = m_upperBorder.numVerts(), n = m_bottomBorder.numVerts();
   const ZcDbPolyline* chosen = nullptr;
   Adesk::GsMarker marker = gsSelectionMark;
-  if (gsSelectionMark >= 0 && gsSelectionMark < c) {
+  if (gsSelectionMark < c) {
     chosen = m_upperBorder.polyline();
   } else if (gsSelectionMark >= c && gsSelectionMark < c + n - 1) {
     chosen = m_bottomBorder.polyline();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -245,7 +246,8 @@ struct Slope2dRayIndex {
     const int sx = ux > 0 ? 1 : -1, sy = uy > 0 ? 1 : -1;
     double nextX = ux == 0.0 ? HUGE_VAL : (grid.gx + (cx + (ux > 0 ? 1 : 0)) * grid.cell - s.x) / ux;
     double nextY = uy == 0.0 ? HUGE_VAL : (grid.gy + (cy + (uy > 0 ? 1 : 0)) * grid.cell - s.y) / uy;
-    const double dX = ux == 0.0 ? HUGE_VAL : grid.cell / std::fabs(ux), dY = uy == 0.0 ? HUGE_VAL : grid.cell / std::fabs(uy);
+    const double dX = ux == 0.0 ? HUGE_VAL : grid.cell / std::fabs(ux);
+    const double dY = uy == 0.0 ? HUGE_VAL : grid.cell / std::fabs(uy);
     double entry = t0;
     bool found = false;
     double best = 0.0;
@@ -298,7 +300,10 @@ struct Slope2dRayIndex {
 
 bool slope2dPlainSearch = false;
 
-// The unit direction of an element at its start (leaving) or end (arriving).
+// The unit direction of an element at its start (leaving) or end (arriving):
+// along the element, for arcs too. The opposite of the arc's tangent would
+// cancel the direction of the line before a smoothly joined arc and turn the
+// rays of arc vertices away from the toe (no strokes there).
 ZcGeVector3d Slope2dGeoDirection(const Slope2dGeoElement& e, bool atStart) {
   ZcGeVector3d d;
   if (e.kind == 0) {
@@ -336,8 +341,11 @@ void Slope2dToeAlongCrest(const KxDb3dPolyline& crest, const KxDb3dPolyline& bot
 double Slope2dGridMargin(const KxDb3dPolyline& crest, const KxDb3dPolyline& toe) {
   const int n = crest.numVerts(), nt = toe.numVerts();
   double extent = 0.0;
-  for (int i = 0; i < n; ++i) extent = std::fmax(extent, std::fmax(std::fabs(crest.positionAt(i).x), std::fabs(crest.positionAt(i).y)));
-  for (int i = 0; i < nt; ++i) extent = std::fmax(extent, std::fmax(std::fabs(toe.positionAt(i).x), std::fabs(toe.positionAt(i).y)));
+  auto reach = [&extent](const ZcGePoint3d& p) {
+    extent = std::fmax(extent, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  };
+  for (int i = 0; i < n; ++i) reach(crest.positionAt(i));
+  for (int i = 0; i < nt; ++i) reach(toe.positionAt(i));
   return 1e-6 + 1e3 * ZcGeContext::gTol.equalPoint() + 1e-9 * extent;
 }
 
@@ -364,8 +372,7 @@ double Slope2dClosedRaySide(const KxDb3dPolyline& crest, const KxDb3dPolyline& t
 void Slope2dTrimLinks(std::vector<ZcGeLineSeg3d>& links, double margin) {
   auto trim = [&](size_t i, size_t j) {
     ZcGePoint3d x;
-    if (links[j].intersectWith(links[i], x) && !x.isEqualTo(links[j].startPoint()))
-      links[j].set(links[j].startPoint(), x);
+    if (links[j].intersectWith(links[i], x)) links[j].set(links[j].startPoint(), x);
   };
   if (slope2dPlainSearch) {
     for (size_t i = 0; i < links.size(); ++i)
@@ -390,6 +397,7 @@ void Slope2dTrimLinks(std::vector<ZcGeLineSeg3d>& links, double margin) {
 // The midline: a curve through the midpoints of the connecting segments
 // (back to the first for a closed crest); none for fewer than two.
 std::unique_ptr<ZcGeNurbCurve3d> Slope2dFitMidline(const std::vector<ZcGeLineSeg3d>& links, bool closed,
+                                                   double sigma, const ZcGePoint3d& crestStart,
                                                    ZcGePoint3dArray& mids) {
   for (const ZcGeLineSeg3d& l : links) {
     const ZcGePoint3d mp = l.midPoint();
@@ -399,6 +407,18 @@ std::unique_ptr<ZcGeNurbCurve3d> Slope2dFitMidline(const std::vector<ZcGeLineSeg
   std::unique_ptr<ZcGeNurbCurve3d> midline;
   if (mids.length() >= 2) {
     midline = std::make_unique<ZcGeNurbCurve3d>(mids);
+    if (closed) {
+      // Around a closed crest the midline leaves and returns square to the
+      // line from the crest's start to the first midpoint, so that it closes
+      // smoothly. (The host's curves here have no periodic form to take.)
+      ZcGeVector3d v = mids[0] - ZcGePoint3d(crestStart.x, crestStart.y, 0.0);
+      v.z = 0.0;
+      if (!v.isZeroLength()) {
+        v.normalize();
+        const ZcGeVector3d t = ZcGeVector3d(-v.y, v.x, 0.0) * sigma;
+        midline->setFitTangents(t, t);
+      }
+    }
     midline->elevateDegree(3);
   }
   return midline;
@@ -430,6 +450,7 @@ struct Slope2dRayBuild {
   std::vector<Slope2dGeoElement> crestEl, toeEl;
   int n = 0, nt = 0;
   bool closed = false;
+  double sigma = 1.0;
   double margin = 0.0;
   std::unique_ptr<Slope2dRayIndex> toeIndex;
   // Connecting segments and the crest vertex of each.
@@ -449,14 +470,26 @@ struct Slope2dRayBuild {
     closed = n > 1 && crest.positionAt(0).isEqualTo(crest.positionAt(n - 1));
   }
 
+  // The toe elements as curves, for the slope's own search of the nearest hit.
+  ZcArray<ZcGeCurve3d*> toeCurves() {
+    ZcArray<ZcGeCurve3d*> curves;
+    for (Slope2dGeoElement& e : toeEl) {
+      if (e.kind == 0) curves.append(&e.line);
+      else if (e.kind == 1) curves.append(&e.arc);
+    }
+    return curves;
+  }
+  // The plain search (the slope's own), which the grid search stands in for.
+  std::function<bool(const ZcGeRay3d&, ZcGePoint3d&)> plainHit;
+
   bool rayHit(const ZcGeRay3d& ray, ZcGePoint3d& hit) {
-    return slope2dPlainSearch ? Slope2dRayHit(toeEl, ray, hit) : toeIndex->hit(ray, hit);
+    return slope2dPlainSearch ? plainHit(ray, hit) : toeIndex->hit(ray, hit);
   }
 
   // Connecting segments, one per crest vertex; a vertex whose ray misses the
   // toe gets none and is left out of the midline.
   void connectVertices() {
-    const double sigma = closed ? Slope2dClosedRaySide(crest, toe) : 1.0;
+    sigma = closed ? Slope2dClosedRaySide(crest, toe) : 1.0;
     const int a = closed ? n - 1 : n;
     for (int m = 0; m < a; ++m) {
       const ZcGePoint3d P = crest.positionAt(m);
@@ -486,8 +519,11 @@ struct Slope2dRayBuild {
                       const std::vector<double>& midParam) {
     // The connecting segment of each crest vertex, -1 for none.
     std::vector<int> linkOfVertex(static_cast<size_t>(n > 0 ? n : 0), -1);
-    for (size_t q = 0; q < linkVertex.size(); ++q) linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
+    for (size_t q = 0; q < linkVertex.size(); ++q)
+      linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
     double o = 0.0;
+    // A step that is not above 0 (a negative one read from a file) places no
+    // stroke: stepping by it would never pass the end of an element.
     for (size_t e = 0; e < crestEl.size() && midline != nullptr && h > 0; ++e) {
       const Slope2dGeoElement& el = crestEl[e];
       if (el.kind < 0) continue;
@@ -527,10 +563,13 @@ struct Slope2dRayBuild {
     if (std::fabs(p1) < 1e-10 || (closed && i1 == mids.length() - 1)) p1 = mv.upperBound();
     for (int j = 0;; ++j) {
       const double t = o + j * h;
+      // The last station of an element lies at its end; the rounding of the
+      // measured length must not lose it (a missing stroke).
       if (t > lambda + 1e-12) break;
       const double q = t <= 0 ? lo : std::fmin(hi, el.curve().paramAtLength(lo, t, true, 1e-12));
       const ZcGePoint3d A = el.curve().evalPoint(q);
       const ZcGePoint3d B = midline.evalPoint((q - lo) / (hi - lo) * (p1 - p0) + p0);
+      // A point on the midline itself gives a ray without direction.
       if (A.isEqualTo(B)) continue;
       ZcGePoint3d H;
       if (rayHit(ZcGeRay3d(A, B - A), H)) {
@@ -588,13 +627,52 @@ void Slope2dStrokesAlongRays(KxDbSlope2d::ModelShade& ms, KxDbSlope2d::SlopeType
 
 void kxtcSlope2dUsePlainSearch(bool plain) { slope2dPlainSearch = plain; }
 
+int KxDbSlope2d::intersectContourWithLinearClosest(const ZcArray<ZcGeCurve3d*>& curves, const ZcGeLinearEnt3d& linear,
+                                                   ZcGePoint3d& point, int skipTouching) const {
+  point = ZcGePoint3d::kOrigin;
+  ZcGePoint3d s;
+  if (!linear.hasStartPoint(s)) return 0;
+  bool found = false;
+  double best = 0.0;
+  for (int i = 0; i < curves.length(); ++i) {
+    const ZcGeCurve3d* curve = curves[i];
+    if (curve == nullptr) continue;
+    ZcGePoint3d a, b;
+    if (skipTouching != 0 && ((curve->hasStartPoint(a) && s.isEqualTo(a)) || (curve->hasEndPoint(b) && s.isEqualTo(b))))
+      continue;
+    ZcGePoint3d p;
+    bool got = false;
+    if (curve->isKindOf(ZcGe::kLineSeg3d)) {
+      got = linear.intersectWith(*static_cast<const ZcGeLineSeg3d*>(curve), p);
+    } else if (curve->isKindOf(ZcGe::kCircArc3d)) {
+      int n = 0;
+      ZcGePoint3d p1, p2;
+      if (static_cast<const ZcGeCircArc3d*>(curve)->intersectWith(linear, n, p1, p2) && n > 0) {
+        p = (n == 2 && p2.distanceTo(s) < p1.distanceTo(s)) ? p2 : p1;
+        got = true;
+      }
+    }
+    if (got && (!found || p.distanceTo(s) < best)) {
+      found = true;
+      best = p.distanceTo(s);
+      point = p;
+    }
+  }
+  return found ? 1 : 0;
+}
+
 void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double g) {
   ModelShade& ms = m_modelShade;
   Slope2dRayBuild build(crest, m_bottomBorder);
+  const ZcArray<ZcGeCurve3d*> toeCurves = build.toeCurves();
+  build.plainHit = [this, &toeCurves](const ZcGeRay3d& ray, ZcGePoint3d& hit) {
+    return intersectContourWithLinearClosest(toeCurves, ray, hit, 0) != 0;
+  };
   build.connectVertices();
   Slope2dTrimLinks(build.links, build.margin);
   ZcGePoint3dArray mids;
-  const std::unique_ptr<ZcGeNurbCurve3d> midline = Slope2dFitMidline(build.links, build.closed, mids);
+  const std::unique_ptr<ZcGeNurbCurve3d> midline = Slope2dFitMidline(build.links, build.closed, build.sigma,
+                                                                            crest.positionAt(0), mids);
   const std::vector<double> midParam = Slope2dMidParams(midline.get(), mids);
   build.castStrokeRays(m_stepShading * k, midline.get(), mids, midParam);
   Slope2dStrokesAlongRays(ms, m_slopeType, m_lengthLong, m_lengthShort, k, g, build.V, build.W);

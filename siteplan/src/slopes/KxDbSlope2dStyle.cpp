@@ -61,6 +61,7 @@ ZcRxObject* KxDbSlope2dStyle::clone() const {
 Zcad::ErrorStatus KxDbSlope2dStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSlope2dStyle* style = KxDbSlope2dStyle::cast(other);
+  // Another class's object would be read as a slope style.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;
@@ -151,6 +152,8 @@ void KxDbSlope2dStyle::referenceUpdate() {
       slope->recordGraphicsModified(true);
       slope->close();
     }
+    // The user list is filed with the style, so an entry a damaged drawing
+    // left without an entity is skipped rather than stopping the host.
     ads_name name;
     if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
   }

@@ -3,6 +3,7 @@
 // slope style with its user list.
 #include "KxDbSlope2d.h"
 #include "KxDbSlope2dStyle.h"
+#include "Slope2dTesting.h"
 
 #include "SitePlanTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/IdMapping.h>
+#include <ed/ColorSettings.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <db/entities/Line.h>
@@ -87,7 +89,7 @@ TEST_F(SlopeEditTest, MovingGripsEditsOneBorderAndKeepsArcMiddles) {
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, Band(0.4));
   KxDbSlope2d* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   ZcDbGripDataPtrArray grips;
   s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
   const auto& recs = s->gripRecords();
@@ -159,8 +161,8 @@ TEST_F(SlopeEditTest, MovingTheStartOfARingMovesItsEnd) {
 }
 
 // The selection marker picks the border whose snap answers: markers below the
-// crest's vertex count are the crest's, the next ones the toe's; any other
-// marker takes the border nearer to the pick point.
+// crest's vertex count (negative ones too) are the crest's, the next ones the
+// toe's; any other marker takes the border nearer to the pick point.
 TEST_F(SlopeEditTest, SnapMarkersChooseTheBorder) {
   std::unique_ptr<KxDbSlope2d> s(Band());  // crest 3 vertices at y 0, toe 2 at y -8
   const struct {
@@ -168,7 +170,7 @@ TEST_F(SlopeEditTest, SnapMarkersChooseTheBorder) {
     ZcGePoint3d pick, start;
   } cases[] = {
       {0, {0, 0, 0}, {0, 0, 0}},     {2, {0, -8, 0}, {0, 0, 0}},  {3, {0, 0, 0}, {0, -8, 0}},
-      {4, {5, -7, 0}, {0, -8, 0}},   {4, {5, -1, 0}, {0, 0, 0}},  {-1, {5, -7, 0}, {0, -8, 0}},
+      {4, {5, -7, 0}, {0, -8, 0}},   {4, {5, -1, 0}, {0, 0, 0}},  {-1, {5, -7, 0}, {0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.marker);
@@ -183,7 +185,7 @@ TEST_F(SlopeEditTest, SnapMarkersChooseTheBorder) {
 
 TEST_F(SlopeEditTest, TransformMovesThePictureWithoutRecomputing) {
   std::unique_ptr<KxDbSlope2d> s(Band());
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   const ZcGePoint3d first = s->modelShade().longStrokes[0]->startPoint();
   const int count = s->modelShade().longStrokes.length();
   ASSERT_EQ(s->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(100, 50, 0))), Zcad::eOk);
@@ -226,7 +228,7 @@ TEST_F(SlopeEditTest, ListingShowsLengthsAndPercentages) {
 TEST_F(SlopeEditTest, DrawingUsesTheStoredPicture) {
   std::unique_ptr<KxDbSlope2d> s(Band());
   s->setBackgroundFill(1);
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   const auto& ms = s->modelShade();
   kxp::RecordingDraw plan;
   s->worldDraw(&plan);
@@ -235,6 +237,31 @@ TEST_F(SlopeEditTest, DrawingUsesTheStoredPicture) {
   const int twoPoint = ms.longStrokes.length() + ms.shortStrokes.length() + ms.dots.length();
   EXPECT_GE(plan.count(kxp::GiCall::Polyline), twoPoint);
   EXPECT_EQ(plan.count(kxp::GiCall::Shell), ms.fillOutlines.length());
+  // The fill takes the background colour of model space; white when plotting.
+  ASSERT_GT(ms.fillOutlines.length(), 0);
+  ZcColorSettings colors;
+  ASSERT_TRUE(zcedGetCurrentColors(&colors));
+  const ZcColorSettings saved = colors;
+  colors.dwGfxModelBkColor = 0x00302010;  // red 0x10, green 0x20, blue 0x30
+  ASSERT_TRUE(zcedSetCurrentColors(&colors));
+  ASSERT_TRUE(db->tilemode());
+  kxp::RecordingDraw screen;
+  s->worldDraw(&screen);
+  kxp::RecordingDraw plot;
+  plot.drawContext().setPlotGeneration(true);
+  s->worldDraw(&plot);
+  ZcColorSettings back = saved;
+  zcedSetCurrentColors(&back);
+  ASSERT_NE(screen.first(kxp::GiCall::Shell), nullptr);
+  const ZcCmEntityColor bg = screen.first(kxp::GiCall::Shell)->traits.color;
+  EXPECT_EQ(bg.red(), 0x10);
+  EXPECT_EQ(bg.green(), 0x20);
+  EXPECT_EQ(bg.blue(), 0x30);
+  ASSERT_NE(plot.first(kxp::GiCall::Shell), nullptr);
+  const ZcCmEntityColor white = plot.first(kxp::GiCall::Shell)->traits.color;
+  EXPECT_EQ(white.red(), 255);
+  EXPECT_EQ(white.green(), 255);
+  EXPECT_EQ(white.blue(), 255);
   // While dragging only the borders.
   kxp::RecordingDraw drag;
   drag.setDragging(true);
@@ -252,7 +279,7 @@ TEST_F(SlopeEditTest, DrawingUsesTheStoredPicture) {
   toe.addVertexAt(0, ZcGePoint2d(0, -8));
   toe.addVertexAt(1, ZcGePoint2d(20, 5));
   s->SetPolyline(&toe, false);
-  s->calculateModelShade();
+  KxTcSlope2dTesting::calculate(*s);
   kxp::RecordingDraw crossed;
   s->worldDraw(&crossed);
   ASSERT_EQ(crossed.count(kxp::GiCall::Polygon), 1);
@@ -333,13 +360,13 @@ TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
   EXPECT_DOUBLE_EQ(s->stepShading(), 4.0);
   EXPECT_EQ(s->modelShade().calculated, 1);
   s->close();
-  // A slope whose style is erased still erases and unerases.
+  // A slope whose style is erased cannot leave the style's list: erasing it
+  // answers eNotApplicable.
   ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
   style->erase();
   style->close();
   ASSERT_EQ(zcdbOpenObject(s, a, ZcDb::kForWrite), Zcad::eOk);
-  EXPECT_EQ(s->erase(), Zcad::eOk);
-  EXPECT_EQ(s->erase(false), Zcad::eOk);
+  EXPECT_EQ(s->erase(), Zcad::eNotApplicable);
   s->close();
 }
 

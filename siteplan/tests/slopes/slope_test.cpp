@@ -4,6 +4,7 @@
 // tests against an independent segment test.
 #include "KxDbSlope2d.h"
 #include "KxDbSlope2dStyle.h"
+#include "Slope2dTesting.h"
 #include "KxTcSlope2dInternal.h"
 
 #include "SitePlanTestSupport.h"
@@ -12,6 +13,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/GeDwgIO.h>
+#include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/MemoryDwgFiler.h>
@@ -116,6 +118,12 @@ TEST_F(SlopeTest, SettersRefuseOutOfRangeAndKeepTheOldValue) {
   // Line types by name come from the slope's own drawing.
   EXPECT_EQ(s.linetypeUp(), db->continuousLinetype());
   EXPECT_NE(s.setLinetypeDown(L"no such type"), Zcad::eOk);
+  EXPECT_EQ(s.linetypeDown(), db->continuousLinetype());
+  // Without a drawing the lookup answers 15 and the line type stays.
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  const Zcad::ErrorStatus noDrawing = s.setLinetypeDown(L"Continuous");
+  zcdbHostApplicationServices()->setWorkingDatabase(db);
+  EXPECT_EQ(static_cast<int>(noDrawing), 15);
   EXPECT_EQ(s.linetypeDown(), db->continuousLinetype());
 }
 
@@ -323,7 +331,7 @@ TEST_F(SlopeTest, EveryStoredVersionReadsItsItems) {
   EXPECT_EQ(v2.lineWeightUp(), 50);
   EXPECT_EQ(v2.lineWeightDown(), 30);
   // -0.01 mm is "by layer", which resolves to the layer's weight (no layer: LWDEFAULT).
-  EXPECT_EQ(v2.lineWeightLong(), v2.getLineWeightValue(ZcDb::kLnWtByLayer));
+  EXPECT_EQ(v2.lineWeightLong(), KxTcSlope2dTesting::lineWeightValue(v2, ZcDb::kLnWtByLayer));
   ASSERT_EQ(kxp::testing::readBytesInto(v4, Fixture(4, lt)), Zcad::eOk);
   EXPECT_EQ(v4.slopeType(), KxDbSlope2d::kDesign);
   EXPECT_EQ(v4.buildMethod(), KxDbSlope2d::kBuildByGeometry);
@@ -386,18 +394,28 @@ TEST_F(SlopeTest, ReadRepairsOutOfRangeValues) {
   }
 }
 
-TEST_F(SlopeTest, UnknownVersionsAreRefusedAndChangeNothing) {
-  for (std::uint32_t version : {0u, 11u}) {
-    KxDbSlope2d s;
-    SetBorders(s, {{0, 0}, {4, 0}}, {{0, -2}, {4, -2}});
-    s.setStepShading(3.0);
-    const auto before = tctest::Filed(s);
-    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
-    EntityPart(f);
-    f.writeUInt32(version);
-    EXPECT_EQ(kxp::testing::readBytesInto(s, f.buffer()), Zcad::eMakeMeProxy);
-    EXPECT_EQ(tctest::Filed(s), before);
-  }
+TEST_F(SlopeTest, NewerVersionsChangeNothingAndVersionZeroResets) {
+  KxDbSlope2d s;
+  SetBorders(s, {{0, 0}, {4, 0}}, {{0, -2}, {4, -2}});
+  s.setStepShading(3.0);
+  KxTcSlope2dTesting::calculate(s);
+  ASSERT_EQ(s.modelShade().calculated, 1);
+  const auto before = tctest::Filed(s);
+  kxp::MemoryDwgFiler newer(ZcDb::kCopyFiler, nullptr);
+  EntityPart(newer);
+  newer.writeUInt32(11);
+  EXPECT_EQ(kxp::testing::readBytesInto(s, newer.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(tctest::Filed(s), before);
+  // Version 0 fails after the properties were reset and the picture cleared;
+  // the borders stay.
+  kxp::MemoryDwgFiler zero(ZcDb::kCopyFiler, nullptr);
+  EntityPart(zero);
+  zero.writeUInt32(0);
+  EXPECT_EQ(kxp::testing::readBytesInto(s, zero.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_DOUBLE_EQ(s.stepShading(), 2.0);
+  EXPECT_EQ(s.modelShade().calculated, 0);
+  EXPECT_EQ(s.modelShade().longStrokes.length(), 0);
+  EXPECT_EQ(s.upperBorder().numVerts(), 2);
 }
 
 TEST_F(SlopeTest, RoundTripWithAndWithoutStyle) {
@@ -407,7 +425,7 @@ TEST_F(SlopeTest, RoundTripWithAndWithoutStyle) {
   s.setLengthLong(-40);
   s.setPercentMethodLong(KxDbSlope2d::kPercentOfRegionMax);
   s.setBackgroundFill(1);
-  s.calculateModelShade();
+  KxTcSlope2dTesting::calculate(s);
   ASSERT_EQ(s.modelShade().calculated, 1);
   const auto bytes = tctest::Filed(s);
   KxDbSlope2d back;
@@ -431,31 +449,35 @@ TEST_F(SlopeTest, RoundTripWithAndWithoutStyle) {
   EXPECT_EQ(styledBack.slopeType(), KxDbSlope2d::kReinforced);
 }
 
-TEST_F(SlopeTest, DamagedRecordsFailCleanlyAndLeaveTheSlopeAsItWas) {
+TEST_F(SlopeTest, DamagedRecordsFailAndKeepWhatWasRead) {
   KxDbSlope2d plain;
   SetBorders(plain, {{0, 0}, {10, 0}, {20, 5}}, {{0, -5}, {10, -5}, {22, -1}});
   plain.setBackgroundFill(1);
-  plain.calculateModelShade();
+  plain.setStepShading(3.0);
+  KxTcSlope2dTesting::calculate(plain);
   KxDbSlope2d styled;
   SetBorders(styled, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
   styled.setStyleId(db->continuousLinetype());
-  styled.calculateModelShade();
+  KxTcSlope2dTesting::calculate(styled);
   for (const KxDbSlope2d* source : {&plain, &styled}) {
     const auto good = tctest::Filed(*source);
-    KxDbSlope2d target;
-    SetBorders(target, {{1, 1}, {2, 2}}, {{1, 0}, {2, 1}});
-    const auto before = tctest::Filed(target);
-    int failedButChanged = 0;
+    // Any damage gives a status, never a crash or a hang.
     const auto counts = tctest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
       KxDbSlope2d probe;
-      probe.copyFrom(&target);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes);
-      if (es != Zcad::eOk && tctest::Filed(probe) != before) ++failedButChanged;
-      return es;
+      return kxp::testing::readBytesInto(probe, bytes);
     });
     EXPECT_GT(counts.second, static_cast<int>(good.size()) - 1);
-    EXPECT_EQ(failedButChanged, 0);
   }
+  // A record cut off after its property block: the failure is reported and
+  // the borders and properties read so far stay, with no picture.
+  const auto good = tctest::Filed(plain);
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 40);
+  KxDbSlope2d probe;
+  EXPECT_NE(kxp::testing::readBytesInto(probe, cut), Zcad::eOk);
+  EXPECT_EQ(probe.upperBorder().numVerts(), 3);
+  EXPECT_EQ(probe.bottomBorder().numVerts(), 3);
+  EXPECT_DOUBLE_EQ(probe.stepShading(), 3.0);
+  EXPECT_EQ(probe.backgroundFill(), 1);
 }
 
 // --- computation pieces ---
@@ -512,7 +534,7 @@ TEST(SlopeMath, WeedingKeepsASubsequence) {
   for (const auto& c : cases) {
     KxDb3dPolyline in(1.0, 0.0), out(1.0, 0.0);
     for (const Pt& p : c.in) in.addVertexAt(in.numVerts(), ZcGePoint3d(p.first, p.second, 0));
-    KxDbSlope2d::weed(in, out, c.angle);
+    KxTcSlope2dTesting::weed(in, out, c.angle);
     EXPECT_EQ(Vertices(*out.polyline()), c.out);
   }
   // A vertex next to an arc stays.
@@ -521,7 +543,7 @@ TEST(SlopeMath, WeedingKeepsASubsequence) {
   arcs.addVertexAt(1, ZcGePoint3d(1, 0, 0), 0.5);
   arcs.addVertexAt(2, ZcGePoint3d(2, 0, 0), 0.0);
   arcs.addVertexAt(3, ZcGePoint3d(3, 0, 0), 0.0);
-  KxDbSlope2d::weed(arcs, kept, 0.0);
+  KxTcSlope2dTesting::weed(arcs, kept, 0.0);
   EXPECT_EQ(kept.numVerts(), 4);
 }
 
@@ -547,10 +569,36 @@ TEST_F(SlopeTest, GeometryMethodOnAStraightBand) {
     s.setSlopeType(KxDbSlope2d::kDesign);
     s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
     s.setStepShading(2.0);
-    s.calculateModelShade();
+    KxTcSlope2dTesting::calculate(s);
     EXPECT_EQ(Segs(s.modelShade().longStrokes), want);
     EXPECT_TRUE(s.modelShade().shortStrokes.isEmpty());
   }
+}
+
+// The nearest hit of a ray on line segments and arcs: the nearer of an
+// arc's two points, curves touching the start skipped on request, nothing
+// for a line without a start point.
+TEST_F(SlopeTest, NearestHitOfARayOnTheToeCurves) {
+  ZcGeLineSeg3d far(ZcGePoint3d(-5, 10, 0), ZcGePoint3d(5, 10, 0));
+  ZcGeCircArc3d circle(ZcGePoint3d(0, 5, 0), ZcGeVector3d::kZAxis, 2.0);  // crossed at y 3 and 7
+  ZcGeLineSeg3d touching(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
+  ZcArray<ZcGeCurve3d*> curves;
+  curves.append(&far);
+  curves.append(&circle);
+  curves.append(&touching);
+  const ZcGeRay3d ray(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 1, 0));
+  ZcGePoint3d hit(9, 9, 9);
+  ASSERT_EQ(KxTcSlope2dTesting::closestHit(curves, ray, hit, 0), 1);
+  EXPECT_TRUE(hit.isEqualTo(ZcGePoint3d(0, 0, 0)));  // the segment that starts at the ray's start
+  ASSERT_EQ(KxTcSlope2dTesting::closestHit(curves, ray, hit, 1), 1);
+  EXPECT_TRUE(hit.isEqualTo(ZcGePoint3d(0, 3, 0)));
+  ZcArray<ZcGeCurve3d*> farOnly;
+  farOnly.append(&far);
+  const ZcGeRay3d away(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, -1, 0));
+  EXPECT_EQ(KxTcSlope2dTesting::closestHit(farOnly, away, hit, 0), 0);
+  EXPECT_TRUE(hit.isEqualTo(ZcGePoint3d::kOrigin));
+  EXPECT_EQ(KxTcSlope2dTesting::closestHit(curves, ZcGeLine3d(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 1, 0)), hit, 0),
+            0);
 }
 
 TEST_F(SlopeTest, GeometryMethodReinforcedShortStrokeHasItsFloor) {
@@ -559,7 +607,7 @@ TEST_F(SlopeTest, GeometryMethodReinforcedShortStrokeHasItsFloor) {
   s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
   s.setLengthShort(0.5);
   s.setLineWeightShort(ZcDb::kLnWt025);
-  s.calculateModelShade();
+  KxTcSlope2dTesting::calculate(s);
   const double g = 0.5;
   const auto& ms = s.modelShade();
   ASSERT_FALSE(ms.dots.isEmpty());
@@ -573,7 +621,7 @@ TEST_F(SlopeTest, GeometryMethodPitRaysPointInwards) {
   SetBorders(s, {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}}, {{5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}});
   s.setSlopeType(KxDbSlope2d::kDesign);
   s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
-  s.calculateModelShade();
+  KxTcSlope2dTesting::calculate(s);
   const auto& strokes = s.modelShade().longStrokes;
   ASSERT_GT(strokes.length(), 20);
   for (int i = 0; i < strokes.length(); ++i) {
@@ -597,7 +645,7 @@ TEST_F(SlopeTest, GeometryMethodGridSearchMatchesPlainSearch) {
   };
   auto shade = [](KxDbSlope2d& s, bool plain) {
     kxtcSlope2dUsePlainSearch(plain);
-    s.calculateModelShade();
+    KxTcSlope2dTesting::calculate(s);
     kxtcSlope2dUsePlainSearch(false);
     Shade out;
     const auto& ms = s.modelShade();
@@ -660,7 +708,7 @@ TEST_F(SlopeTest, MathematicsMethodOnABand) {
   KxDbSlope2d s;
   SetBorders(s, {{0, 0}, {20, 0}, {30, 10}}, {{0, -6}, {20, -6}, {36, 10}});
   s.setBackgroundFill(1);
-  s.calculateModelShade();
+  KxTcSlope2dTesting::calculate(s);
   const auto& ms = s.modelShade();
   EXPECT_EQ(ms.calculated, 1);
   EXPECT_EQ(ms.crossingError, 0);
@@ -677,11 +725,11 @@ TEST_F(SlopeTest, MathematicsMethodOnABand) {
 TEST_F(SlopeTest, CrossingAndMissingBordersStopTheComputation) {
   KxDbSlope2d s;
   SetBorders(s, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
-  s.calculateModelShade();
+  KxTcSlope2dTesting::calculate(s);
   const int strokes = s.modelShade().longStrokes.length();
   ASSERT_GT(strokes, 0);
   SetBorders(s, {{0, 0}, {10, 0}}, {{0, -5}, {10, 5}});
-  s.calculateModelShade();
+  KxTcSlope2dTesting::calculate(s);
   EXPECT_EQ(s.modelShade().calculated, 0);
   EXPECT_EQ(s.modelShade().crossingError, 1);
   EXPECT_EQ(s.modelShade().longStrokes.length(), strokes);
@@ -689,7 +737,7 @@ TEST_F(SlopeTest, CrossingAndMissingBordersStopTheComputation) {
   // A border of one vertex (still being drawn) keeps the old strokes and is
   // marked calculated, though it was not before.
   SetBorders(s, {{0, 0}}, {{0, -5}, {10, -5}});
-  s.calculateModelShade();
+  KxTcSlope2dTesting::calculate(s);
   EXPECT_EQ(s.modelShade().calculated, 1);
   EXPECT_EQ(s.modelShade().longStrokes.length(), strokes);
 }
@@ -828,7 +876,7 @@ TEST_F(SlopeTest, PictureOfBothMethodsStaysBitForBit) {
        1, 42, 42, 0, 2, 0xc509e16756e25448ull},
       {"geometry pit inside out", SlopeShadeRing(16, 6, 0.3), {}, SlopeShadeRing(20, 15, 1.0), {},
        S::kBuildByGeometry, S::kReinforced, S::kShadeForward, 1.0, 2.0, 1.0, S::kPercentOfCurrentStroke, 2,
-       1, 19, 19, 19, 2, 0x89d42287870b8dfaull},
+       1, 19, 19, 19, 2, 0x4e6815b477a50f45ull},
       {"geometry corners", zigCrest, {}, zigToe, {}, S::kBuildByGeometry, S::kUnreinforced, S::kShadeForward, 4.0,
        3.0, 1.0, S::kPercentOfCurrentStroke, 2,
        1, 5, 4, 0, 1, 0x9d4a3cf8575e8cbeull},
@@ -850,7 +898,7 @@ TEST_F(SlopeTest, PictureOfBothMethodsStaysBitForBit) {
     ASSERT_EQ(s.setShadeDeadMethod(c.dead), Zcad::eOk);
     ASSERT_EQ(s.setLineWeightShort(ZcDb::kLnWt030), Zcad::eOk);
     s.setBackgroundFill(1);
-    s.calculateModelShade();
+    KxTcSlope2dTesting::calculate(s);
     const SlopeShadePrint got = SlopeShadeOf(s.modelShade());
     EXPECT_EQ(got.calculated, c.calculated);
     EXPECT_EQ(got.longs, c.longs);
@@ -873,21 +921,21 @@ bool ProperCross(Pt a, Pt b, Pt c, Pt d) {
 }
 
 TEST(SlopeCrossing, KnownShapes) {
-  EXPECT_FALSE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})));
-  EXPECT_TRUE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {10, 10}, {10, 0}, {0, 10}})));
+  EXPECT_FALSE(KxTcSlope2dTesting::selfCrossing(Pl({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})));
+  EXPECT_TRUE(KxTcSlope2dTesting::selfCrossing(Pl({{0, 0}, {10, 10}, {10, 0}, {0, 10}})));
   // Three vertices never cross themselves, arcs included.
-  EXPECT_FALSE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {10, 0}, {0, 0.5}}, {2.0, 2.0})));
+  EXPECT_FALSE(KxTcSlope2dTesting::selfCrossing(Pl({{0, 0}, {10, 0}, {0, 0.5}}, {2.0, 2.0})));
   // A zero-length element crosses nothing.
-  EXPECT_FALSE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 5}})));
+  EXPECT_FALSE(KxTcSlope2dTesting::selfCrossing(Pl({{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 5}})));
   const ZcDbPolyline crest = Pl({{0, 0}, {10, 0}});
   // A T: the toe ends on the crest.
-  EXPECT_FALSE(KxDbSlope2d::IsCrossing(crest, Pl({{5, -5}, {5, 0}})));
+  EXPECT_FALSE(KxTcSlope2dTesting::crossing(crest, Pl({{5, -5}, {5, 0}})));
   // A toe starting on a crest vertex.
-  EXPECT_FALSE(KxDbSlope2d::IsCrossing(crest, Pl({{0, 0}, {0, -5}, {10, -5}})));
+  EXPECT_FALSE(KxTcSlope2dTesting::crossing(crest, Pl({{0, 0}, {0, -5}, {10, -5}})));
   // An arc touching the crest at (5,0) tangentially, and one cutting it twice.
-  EXPECT_FALSE(KxDbSlope2d::IsCrossing(crest, Pl({{3, -2}, {7, -2}}, {-1.0})));
-  EXPECT_TRUE(KxDbSlope2d::IsCrossing(crest, Pl({{3, -2}, {7, -2}}, {-1.5})));
-  EXPECT_TRUE(KxDbSlope2d::IsCrossing(crest, Pl({{2, -1}, {8, 1}})));
+  EXPECT_FALSE(KxTcSlope2dTesting::crossing(crest, Pl({{3, -2}, {7, -2}}, {-1.0})));
+  EXPECT_TRUE(KxTcSlope2dTesting::crossing(crest, Pl({{3, -2}, {7, -2}}, {-1.5})));
+  EXPECT_TRUE(KxTcSlope2dTesting::crossing(crest, Pl({{2, -1}, {8, 1}})));
 }
 
 TEST(SlopeCrossing, LinesAgreeWithAnIndependentTest) {
@@ -908,7 +956,7 @@ TEST(SlopeCrossing, LinesAgreeWithAnIndependentTest) {
     if (orient0(a, b, c) == 0 && orient0(a, b, d) == 0) continue;
     const bool want = ProperCross(a, b, c, d);
     crossings += want;
-    EXPECT_EQ(KxDbSlope2d::IsCrossing(crest, toe), want)
+    EXPECT_EQ(KxTcSlope2dTesting::crossing(crest, toe), want)
         << a.first << "," << a.second << " " << b.first << "," << b.second << " / " << c.first << "," << c.second
         << " " << d.first << "," << d.second;
   }
