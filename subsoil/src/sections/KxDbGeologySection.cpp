@@ -84,26 +84,25 @@ void GsDeleteAll(ZcArray<Rec*>& list) {
 }
 
 // Reads a counted record list (a negative count is none) into new records
-// owned by `owner`; the list is replaced only when every record was read.
+// owned by `owner`, replacing the list's records; a failed read keeps the
+// records read before it.
 template <class Rec>
 Zcad::ErrorStatus GsReadRecords(ZcDbDwgFiler* filer, ZcDbObject* owner, ZcArray<Rec*>& list) {
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
   if (n < 0) n = 0;
   if (!kxst::countFits(filer, n, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcArray<Rec*> read(0, 8);
+  GsDeleteAll(list);
   for (std::int32_t i = 0; i < n; ++i) {
     Rec* record = new Rec(owner, KxGo::kSectionDrawModeMain);
-    read.append(record);
+    list.append(record);
+    // A record that refuses its bytes (a later version of its own) leaves the
+    // rest of the record unread: reading on would take its bytes for the
+    // following fields and report the garbage as a good read.
     const Zcad::ErrorStatus es = record->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-      GsDeleteAll(read);
-      return es != Zcad::eOk ? es : filer->filerStatus();
-    }
+    if (es != Zcad::eOk) return es;
   }
-  GsDeleteAll(list);
-  list = read;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 template <class Rec>
@@ -482,9 +481,9 @@ void KxDbGeologySection::setProfileIndices(const ZcArray<int>& indices) {
   m_profileIndices = indices;
 }
 
-void KxDbGeologySection::correlationElementAppend(int number) {
+void KxDbGeologySection::correlationElementAppend(long element) {
   assertWriteEnabled();
-  m_correlationElements.append(number);
+  m_correlationElements.append(static_cast<int>(element));
 }
 int KxDbGeologySection::correlationElementAt(int index) const {
   assertReadEnabled();
@@ -1020,15 +1019,13 @@ Zcad::ErrorStatus KxDbGeologySection::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologySection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A refused record is read back from what the section held before.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = in->readUInt32(&version); es != Zcad::eOk) return es;
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    return readOwnFields(in, version);
-  });
+  // A failed read keeps what was read before the failure.
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  return readOwnFields(filer, version);
 }
 
 Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::uint32_t version) {
@@ -1045,7 +1042,8 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
     ZcGeDwgIO::inFields(filer, set.segmentStarts);
     ZcGeDwgIO::inFields(filer, set.segmentEnds);
     if (failed()) return filer->filerStatus();
-    // Segment starts and ends are parallel.
+    // Segment starts and ends are parallel: every reader of segment i takes
+    // both entries, and a shorter list would be read past its end.
     if (set.segmentStarts.length() != set.segmentEnds.length())
       return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   }
