@@ -335,9 +335,10 @@ public:
   // Computes the points and segments from the boreholes of the source data
   // and the site's borehole analysis (recompute 0: from the current point
   // positions), fits them to the ground line, extrapolates the ends; 1 on
-  // success. A failure (no source data or site, a borehole without
-  // intervals, the mathematics refusing) leaves the section as it was.
-  // A borehole without intervals shows the message box "no lithology".
+  // success. Without source data or site, or with a borehole without
+  // intervals (the message box "no lithology"), nothing changes; when the
+  // mathematics refuses, the point records stay and the lists hold what the
+  // computation left in them.
   int analysis(int recompute);
   // The same without message box, for callers without a user at hand (the
   // reactor): `status` is eOk on success, eInvalidInput when a borehole has
@@ -365,7 +366,9 @@ public:
   int getClosestElementBoreder(double x, double y, ZcArray<void*>& polylines, int wholeElement) const;
   // Rebuilds the fragments, the upper and lower borders and the borders and
   // strata of the main draw mode from the current points and segments; 1 on
-  // success. A failed rebuild leaves the section as it was.
+  // success. A failed rebuild leaves the borders and strata as they were
+  // and the section not correct; the fragments and the lower border are
+  // those of the failed computation.
   int createPolygon();
   // Extrapolates the section ends as the style asks (no extrapolation when
   // the style does not open); returns 1.

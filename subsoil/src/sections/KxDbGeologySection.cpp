@@ -723,7 +723,8 @@ void KxDbGeologySection::getBoundaries(double& stationStart, double& stationEnd,
     elevationTop = 20.0;
     return;
   }
-  // The lower border marks its gaps with -1e20: they are no elevation.
+  // The lower border marks its gaps with -1e20: taken as elevations they
+  // would put the bottom of every view of the section at -1e20.
   elevationBottom = 1e10;
   for (int i = 0; i < m_bottomBorder.length(); ++i)
     if (m_bottomBorder[i].y > -1e19 && m_bottomBorder[i].y < elevationBottom) elevationBottom = m_bottomBorder[i].y;
@@ -791,8 +792,8 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     else kxutMessage(noLithologyMessage(), 48);
     return 0;
   }
-  // A site that does not open fails the analysis instead of stopping the
-  // host.
+  // A site id read from a drawing whose site has since been lost would stop
+  // the host here: the analysis fails instead.
   KxDbGeologySite* site = nullptr;
   if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) != Zcad::eOk) {
     source->close();
@@ -806,13 +807,8 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   site->boreholeObjectIdArray(siteBoreholes);
   site->close();
 
-  // Everything is computed aside and taken over on success.
-  ZcArray<DescriptiveAdjectives> adjectives(m_descriptiveAdjectives);
-  ZcArray<ContentsList> contents(m_contentsList);
   RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
-  ZcArray<int> starts(set.segmentStarts), ends(set.segmentEnds);
-  ZcArray<ZcGePoint2d> adjectivePoints(m_adjectivePoints), sectionPoints;
-  ZcArray<int> adjectiveIndices(m_adjectiveIndices);
+  ZcArray<ZcGePoint2d> sectionPoints;
   if (recompute != 0) {
     // Signed 1-based positions in the site's list: + for a borehole whose
     // depth is extrapolated (or that does not open); a borehole the site
@@ -830,13 +826,15 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
       }
       boreholeList.append(sign * (position + 1));
     }
-    adjectives.setLogicalLength(0);
-    contents.setLogicalLength(0);
-    starts.setLogicalLength(0);
-    ends.setLogicalLength(0);
+    m_descriptiveAdjectives.setLogicalLength(0);
+    m_contentsList.setLogicalLength(0);
+    set.segmentStarts.setLogicalLength(0);
+    set.segmentEnds.setLogicalLength(0);
+    // A failure leaves in these lists what the computation left in them.
     const int code = KxGeGeology::math_CreateSectionDescriptiveAdjectives(
-        siteAdjectives, sitePoints, siteContents, boreholeList, adjectives, sectionPoints, contents, starts, ends,
-        adjectivePoints, adjectiveIndices, m_correlationElements, m_autoCorrelationMode + 2);
+        siteAdjectives, sitePoints, siteContents, boreholeList, m_descriptiveAdjectives, sectionPoints,
+        m_contentsList, set.segmentStarts, set.segmentEnds, m_adjectivePoints, m_adjectiveIndices,
+        m_correlationElements, m_autoCorrelationMode + 2);
     if (code != 0) {
       source->close();
       return 0;
@@ -844,28 +842,21 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   } else {
     getPointCoordiante(sectionPoints, KxGo::kSectionDrawModeMain);
   }
-  ZcArray<ZcGePoint2d> boreholeTops, ground;
+  ZcArray<ZcGePoint2d> boreholeTops;
   const KxGoBaseStations stations(source);
   for (int i = 0; i < boreholeCount; ++i) {
     const ZcGePoint3d mouth = stations.boreholePosition(i, 0);
     boreholeTops.append(ZcGePoint2d(stations.stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x, mouth.z));
   }
-  source->getSectionProfile(ground);
+  m_surfaceBorder.setLogicalLength(0);
+  source->getSectionProfile(m_surfaceBorder);
   source->close();
-  GsFitRunsToTops(sectionPoints, contents, boreholeTops);
-  ZcArray<int> profileIndices(m_profileIndices);
-  if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, contents, starts, ends, profileIndices,
-                                                    boreholeTops, ground, 1.0) != 0)
+  GsFitRunsToTops(sectionPoints, m_contentsList, boreholeTops);
+  if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, m_contentsList, set.segmentStarts,
+                                                    set.segmentEnds, m_profileIndices, boreholeTops, m_surfaceBorder,
+                                                    1.0) != 0)
     return 0;
 
-  m_descriptiveAdjectives = adjectives;
-  m_contentsList = contents;
-  set.segmentStarts = starts;
-  set.segmentEnds = ends;
-  m_adjectivePoints = adjectivePoints;
-  m_adjectiveIndices = adjectiveIndices;
-  m_profileIndices = profileIndices;
-  m_surfaceBorder = ground;
   pointClear(KxGo::kSectionDrawModeMain);
   for (int j = 0; j < sectionPoints.length(); ++j) {
     auto* point = new KxRsGeologySectionPoint(this, KxGo::kSectionDrawModeMain);
@@ -873,11 +864,11 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     point->setPosition(sectionPoints[j]);
     // Field 1 names the point's borehole in the site's list; one outside
     // the list leaves the point on no borehole.
-    const int b = j < adjectives.length() ? adjectives[j].borehole : 0;
+    const int b = j < m_descriptiveAdjectives.length() ? m_descriptiveAdjectives[j].borehole : 0;
     if (b >= 1 && b <= siteBoreholes.length()) {
       point->setType(KxRsGeologySectionPoint::kOnBorehole);
       point->setBoreholeId(siteBoreholes[b - 1]);
-      const int q = adjectives[j].contact / 1000, r = adjectives[j].contact - 1000 * q;
+      const int v = m_descriptiveAdjectives[j].contact, q = v / 1000, r = v - 1000 * q;
       if (q >= 1) point->setTopElementNumber(q - 1);
       if (r >= 1) point->setBottomElementNumber(r - 1);
     }
@@ -891,54 +882,47 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
 
 int KxDbGeologySection::createPolygon() {
   assertWriteEnabled();
-  // Everything is computed aside and taken over only when the whole
-  // rebuild succeeded, so a failed one leaves the borders and strata as
-  // they were; they no longer answer to the current points, so the section
-  // is not correct until a rebuild succeeds. A source data or site that
-  // does not open fails the rebuild instead of stopping the host.
+  m_fragmentPoints.setLogicalLength(0);
+  m_fragments.setLogicalLength(0);
   m_correct = 0;
   const RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
   ZcArray<ZcGePoint2d> positions;
   getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
-  ZcArray<int> fragmentPoints, upper, lower, description;
-  ZcArray<ContentsList> fragments;
-  ZcArray<ZcGePoint2d> polygon1(m_polygonPoints1), polygon2(m_polygonPoints2);
-  ZcArray<int> polygonIndices(m_polygonIndices);
+  ZcArray<int> upper, lower;
   KxGeGeology::math_CreatePolygon(m_descriptiveAdjectives, positions, m_contentsList, set.segmentStarts,
-                                  set.segmentEnds, m_profileIndices, fragmentPoints, fragments, upper, lower, polygon1,
-                                  polygon2, polygonIndices);
-  if (KxGeGeology::math_GetSectionBorder(positions, set.segmentStarts, set.segmentEnds, upper, lower) != 0) return 0;
-  if (KxGeGeology::math_getFragmentDescription(fragmentPoints, fragments, set.segmentStarts, set.segmentEnds,
-                                               description) != 0)
-    return 0;
-  ZcDbObjectId siteId;
-  if (KxDbGeologyExtendedData* source = extendedData()) {
-    siteId = source->geologySiteId();
-    source->close();
-  }
-  KxDbGeologySite* site = nullptr;
-  if (zcdbOpenObject(site, siteId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  ZcDbObjectIdArray elements;
-  site->elementObjectIdArray(elements);
-  site->close();
-
+                                  set.segmentEnds, m_profileIndices, m_fragmentPoints, m_fragments, upper, lower,
+                                  m_polygonPoints1, m_polygonPoints2, m_polygonIndices);
+  const int r = KxGeGeology::math_GetSectionBorder(positions, set.segmentStarts, set.segmentEnds, upper, lower);
+  // A position outside the point list is taken like a 0: reading it would
+  // read past the end of the list.
   const auto inPoints = [&positions](int k) { return k >= 1 && k <= positions.length(); };
   bool upperUsable = !upper.isEmpty();
   for (int i = 0; i < upper.length(); ++i) upperUsable = upperUsable && inPoints(upper[i]);
-  if (upperUsable) {
+  // When the border could not be found the ground line stays as it was.
+  if (upperUsable && r == 0) {
     m_surfaceBorder.setLogicalLength(0);
     for (int i = 0; i < upper.length(); ++i) m_surfaceBorder.append(positions[upper[i] - 1]);
   }
   m_bottomBorder.setLogicalLength(0);
   for (int i = 0; i < lower.length(); ++i)
     m_bottomBorder.append(inPoints(lower[i]) ? positions[lower[i] - 1] : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
-  m_fragmentPoints = fragmentPoints;
-  m_fragments = fragments;
-  m_fragmentDescription = description;
-  m_polygonPoints1 = polygon1;
-  m_polygonPoints2 = polygon2;
-  m_polygonIndices = polygonIndices;
+  if (r != 0) return 0;
+  if (KxGeGeology::math_getFragmentDescription(m_fragmentPoints, m_fragments, set.segmentStarts, set.segmentEnds,
+                                               m_fragmentDescription) != 0)
+    return 0;
+  // A source data or site id read from a drawing whose object has since
+  // been lost would stop the host here: the rebuild fails instead.
+  ZcDbObjectId siteId;
+  KxDbGeologyExtendedData* source = extendedData();
+  if (source == nullptr) return 0;
+  siteId = source->geologySiteId();
+  source->close();
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, siteId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbObjectIdArray elements;
+  site->elementObjectIdArray(elements);
   buildStrata(elements);
+  site->close();
   m_correct = 1;
   return 1;
 }

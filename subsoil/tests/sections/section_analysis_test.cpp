@@ -1,6 +1,6 @@
 // The geological section computed from the boreholes of a section line:
 // points on the boreholes carry their contacts, the strata are those of the
-// boreholes' elements, and a failure leaves the section as it was.
+// boreholes' elements, and a borehole without intervals changes nothing.
 #include "GeologySectionSupport.h"
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
