@@ -308,8 +308,8 @@ public:
   void setAdjectiveOutput(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& indices);
   const ZcArray<int>& fragmentDescription() const;
   void setFragmentDescription(const ZcArray<int>& description);
-  // Appends the ground line to `points`.
-  void getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const;
+  // Appends the ground line to `points`; 1.
+  int getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const;
   void setSurfaceBorder(const ZcArray<ZcGePoint2d>& points);
   const ZcArray<ZcGePoint2d>& bottomBorder() const;
   void setBottomBorder(const ZcArray<ZcGePoint2d>& points);

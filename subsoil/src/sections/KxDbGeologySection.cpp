@@ -437,9 +437,10 @@ void KxDbGeologySection::setFragmentDescription(const ZcArray<int>& description)
   assertWriteEnabled();
   m_fragmentDescription = description;
 }
-void KxDbGeologySection::getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const {
+int KxDbGeologySection::getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const {
   assertReadEnabled();
   points.append(m_surfaceBorder);
+  return 1;
 }
 void KxDbGeologySection::setSurfaceBorder(const ZcArray<ZcGePoint2d>& points) {
   assertWriteEnabled();
