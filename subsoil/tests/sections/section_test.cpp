@@ -319,12 +319,11 @@ TEST_F(GeologySection, RoundTripKeepsEverythingAndDamageIsRefused) {
     return kxp::testing::readBytesInto(target, bytes);
   });
   EXPECT_GT(damaged.second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionPoint>(kxp::testing::filedBytes(*s.pointAt(0, kMain)), 400, 7532u)
-                .second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionBorder>(kxp::testing::filedBytes(*s.borderAt(1, kMain)), 400, 7533u)
-                .second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionStratum>(kxp::testing::filedBytes(*s.stratumAt(0, kMain)), 400,
-                                                          7534u).second, 0);
+  using kxp::testing::filedBytes;
+  using kxp::testing::mutateIntoFresh;
+  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionPoint>(filedBytes(*s.pointAt(0, kMain)), 400, 7532u).second, 0);
+  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionBorder>(filedBytes(*s.borderAt(1, kMain)), 400, 7533u).second, 0);
+  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionStratum>(filedBytes(*s.stratumAt(0, kMain)), 400, 7534u).second, 0);
 }
 
 // A section record of the current version up to its label set: the main
@@ -377,6 +376,26 @@ TEST_F(GeologySection, AFailedReadKeepsWhatWasReadBeforeIt) {
   EXPECT_EQ(t.pointAt(2, kMain)->number(), 2);
   EXPECT_EQ(t.pointAt(3, kMain)->number(), -1);
   EXPECT_EQ(t.isCorrect(), 0);
+}
+
+TEST_F(GeologySection, RecordsKeepTheirStoredTypeAndDrawModeAsRead) {
+  // A point of a type the analysis does not make, and a stratum of a draw
+  // mode that selects no list: both come back as stored.
+  KxRsGeologySectionPoint point(nullptr, kAside);
+  point.setType(static_cast<KxRsGeologySectionPoint::Type>(7));
+  KxRsGeologySectionPoint pointBack;
+  ASSERT_EQ(kxp::testing::readBytesInto(pointBack, kxp::testing::filedBytes(point)), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(pointBack.type()), 7);
+  EXPECT_EQ(pointBack.drawMode(), kAside);
+  KxRsGeologySectionStratum stratum(nullptr, static_cast<KxGo::SectionDrawMode>(5));
+  stratum.borderAppend(3L);
+  KxDbGeologySection s;
+  auto* stratumBack = new KxRsGeologySectionStratum(nullptr, kMain);
+  ASSERT_EQ(kxp::testing::readBytesInto(*stratumBack, kxp::testing::filedBytes(stratum)), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(stratumBack->drawMode()), 5);
+  s.stratumAppend(stratumBack, kMain);
+  EXPECT_EQ(stratumBack->borderFind(3), nullptr);
+  EXPECT_EQ(stratumBack->borderContains(3), 1);
 }
 
 TEST_F(GeologySection, SourceDataLinksBackToTheSection) {
