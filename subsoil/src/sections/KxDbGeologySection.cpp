@@ -91,6 +91,7 @@ Zcad::ErrorStatus GsReadRecords(ZcDbDwgFiler* filer, ZcDbObject* owner, ZcArray<
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
   if (n < 0) n = 0;
+  // A damaged count beyond what the record holds would allocate without bound.
   if (!kxst::countFits(filer, n, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   GsDeleteAll(list);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -115,6 +116,7 @@ Zcad::ErrorStatus GsReadContents(ZcDbDwgFiler* filer, ZcArray<ContentsList>& lis
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
   if (n < 0) n = 0;
+  // A damaged count beyond what the record holds would allocate without bound.
   if (!kxst::countFits(filer, n, 12)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   ZcArray<ContentsList> read(n, 8);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -1039,6 +1041,7 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
   if (n < 0) n = 0;
+  // A damaged count beyond what the record holds would allocate without bound.
   if (!kxst::countFits(filer, n, 20)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   m_descriptiveAdjectives.setLogicalLength(0);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -1064,6 +1067,7 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
     if (failed()) return filer->filerStatus();
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
     if (n < 0) n = 0;
+    // A damaged count beyond what the record holds would allocate without bound.
     if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     m_aquiferBorders.setLogicalLength(0);
     for (std::int32_t i = 0; i < n && !failed(); ++i) {

@@ -622,6 +622,7 @@ Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
       // The older layout: vertex records, then the section's own fields.
       std::int32_t count = 0;
       if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
+      // A damaged count beyond what the record holds would allocate without bound.
       if (!kxst::countFits(in, count, 4)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       for (std::int32_t i = 0; i < count; ++i) {
         KxRsGeologySamplePoint vertex;
