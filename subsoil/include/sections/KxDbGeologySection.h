@@ -47,36 +47,14 @@ class KxRsGeologySectionBorder;
 class KxRsGeologySectionPoint;
 class KxRsGeologySectionStratum;
 
-// A list of border numbers held by a point or a stratum: appends skip a
-// number already listed.
-class KxRsGeologySectionBorderRefs : public KxRsObject {
-public:
-  using KxRsObject::KxRsObject;
-  KxRsGeologySectionBorder* borderAt(int index) const;
-  long borderNumberAt(int index) const;
-  int borderCount() const;
-  void borderAppend(KxRsGeologySectionBorder* border);
-  void borderAppend(long number);
-  // An index outside the list does nothing.
-  void borderRemoveAt(int index);
-  void borderRemoveAll();
-  // The section's border of that number when it is listed, else null.
-  KxRsGeologySectionBorder* borderFind(long number) const;
-  int borderContains(long number) const;
-  // Removes the first entry equal to the number.
-  void borderRemove(long number);
-  KxDbGeologySection* ownerSection() const;
-  KxGo::SectionDrawMode drawMode() const { return m_drawMode; }
-  // The owner's write check; a section as owner files this record for
-  // undo (KxDbGeologySection::recordChanging) instead of itself whole.
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
+// The records below refer to the section's other records by number,
+// resolved in the owner section within the record's own draw mode. A point
+// and a stratum list the numbers of their borders (appends skip a number
+// already listed); a border lists its strata and, in chain order, its
+// points. A record's write check files it for undo through its section
+// (KxDbGeologySection::recordChanging) instead of the whole section.
 
-protected:
-  ZcArray<int> m_borders;
-  KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;
-};
-
-class KxRsGeologySectionPoint : public KxRsGeologySectionBorderRefs {
+class KxRsGeologySectionPoint : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   enum Type : int { kOnBorehole = 0, kFree = 1 };
@@ -102,6 +80,23 @@ public:
   void setTopElementNumber(long number);
   long bottomElementNumber() const;
   void setBottomElementNumber(long number);
+  KxDbGeologySection* ownerSection() const;
+  KxGo::SectionDrawMode drawMode() const { return m_drawMode; }
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
+
+  KxRsGeologySectionBorder* borderAt(int index) const;
+  long borderNumberAt(int index) const;
+  int borderCount() const;
+  void borderAppend(KxRsGeologySectionBorder* border);
+  void borderAppend(long number);
+  // An index outside the list does nothing.
+  void borderRemoveAt(int index);
+  void borderRemoveAll();
+  // The section's border of that number when it is listed, else null.
+  KxRsGeologySectionBorder* borderFind(long number) const;
+  int borderContains(long number) const;
+  // Removes the first entry equal to the number.
+  void borderRemove(long number);
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // A failed read leaves the record as it was.
@@ -114,9 +109,11 @@ private:
   ZcDbObjectId m_boreholeId;
   long m_topElement = -1;
   long m_bottomElement = -1;
+  ZcArray<int> m_borders;
+  KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;
 };
 
-class KxRsGeologySectionStratum : public KxRsGeologySectionBorderRefs {
+class KxRsGeologySectionStratum : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
@@ -129,6 +126,23 @@ public:
   void setNumber(long number);
   ZcDbObjectId elementId() const;
   void setElementId(const ZcDbObjectId& id);
+  KxDbGeologySection* ownerSection() const;
+  KxGo::SectionDrawMode drawMode() const { return m_drawMode; }
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
+
+  KxRsGeologySectionBorder* borderAt(int index) const;
+  long borderNumberAt(int index) const;
+  int borderCount() const;
+  void borderAppend(KxRsGeologySectionBorder* border);
+  void borderAppend(long number);
+  // An index outside the list does nothing.
+  void borderRemoveAt(int index);
+  void borderRemoveAll();
+  // The section's border of that number when it is listed, else null.
+  KxRsGeologySectionBorder* borderFind(long number) const;
+  int borderContains(long number) const;
+  // Removes the first entry equal to the number.
+  void borderRemove(long number);
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // A failed read leaves the record as it was.
@@ -137,6 +151,8 @@ public:
 private:
   long m_number = -1;
   ZcDbObjectId m_elementId;
+  KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;
+  ZcArray<int> m_borders;
 };
 
 class KxRsGeologySectionBorder : public KxRsObject {
@@ -222,7 +238,7 @@ public:
   // check, and the record's undo when it is one of this section's.
   void recordChanging(const KxRsObject* record, bool recordModified);
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A failed read leaves the section as it was.
+  // A failed read keeps what was read before the failure.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
   // Draws the section into every view of its base line that shows geology,
@@ -292,8 +308,8 @@ public:
   void setAdjectiveOutput(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& indices);
   const ZcArray<int>& fragmentDescription() const;
   void setFragmentDescription(const ZcArray<int>& description);
-  // Appends the ground line to `points`.
-  void getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const;
+  // Appends the ground line to `points`; 1.
+  int getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const;
   void setSurfaceBorder(const ZcArray<ZcGePoint2d>& points);
   const ZcArray<ZcGePoint2d>& bottomBorder() const;
   void setBottomBorder(const ZcArray<ZcGePoint2d>& points);
@@ -310,7 +326,7 @@ public:
   const ZcArray<int>& profileIndices() const;
   void setProfileIndices(const ZcArray<int>& indices);
 
-  void correlationElementAppend(int number);
+  void correlationElementAppend(long element);
   int correlationElementAt(int index) const;
   void correlationElementRemoveAt(int index);
   void correlationElementRemoveAll();
@@ -319,9 +335,10 @@ public:
   // Computes the points and segments from the boreholes of the source data
   // and the site's borehole analysis (recompute 0: from the current point
   // positions), fits them to the ground line, extrapolates the ends; 1 on
-  // success. A failure (no source data or site, a borehole without
-  // intervals, the mathematics refusing) leaves the section as it was.
-  // A borehole without intervals shows the message box "no lithology".
+  // success. Without source data or site, or with a borehole without
+  // intervals (the message box "no lithology"), nothing changes; when the
+  // mathematics refuses, the point records stay and the lists hold what the
+  // computation left in them.
   int analysis(int recompute);
   // The same without message box, for callers without a user at hand (the
   // reactor): `status` is eOk on success, eInvalidInput when a borehole has
@@ -349,7 +366,9 @@ public:
   int getClosestElementBoreder(double x, double y, ZcArray<void*>& polylines, int wholeElement) const;
   // Rebuilds the fragments, the upper and lower borders and the borders and
   // strata of the main draw mode from the current points and segments; 1 on
-  // success. A failed rebuild leaves the section as it was.
+  // success. A failed rebuild leaves the borders and strata as they were
+  // and the section not correct; the fragments and the lower border are
+  // those of the failed computation.
   int createPolygon();
   // Extrapolates the section ends as the style asks (no extrapolation when
   // the style does not open); returns 1.

@@ -84,26 +84,26 @@ void GsDeleteAll(ZcArray<Rec*>& list) {
 }
 
 // Reads a counted record list (a negative count is none) into new records
-// owned by `owner`; the list is replaced only when every record was read.
+// owned by `owner`, replacing the list's records; a failed read keeps the
+// records read before it.
 template <class Rec>
 Zcad::ErrorStatus GsReadRecords(ZcDbDwgFiler* filer, ZcDbObject* owner, ZcArray<Rec*>& list) {
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
   if (n < 0) n = 0;
+  // A damaged count beyond what the record holds would allocate without bound.
   if (!kxst::countFits(filer, n, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcArray<Rec*> read(0, 8);
+  GsDeleteAll(list);
   for (std::int32_t i = 0; i < n; ++i) {
     Rec* record = new Rec(owner, KxGo::kSectionDrawModeMain);
-    read.append(record);
+    list.append(record);
+    // A record that refuses its bytes (a later version of its own) leaves the
+    // rest of the record unread: reading on would take its bytes for the
+    // following fields and report the garbage as a good read.
     const Zcad::ErrorStatus es = record->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-      GsDeleteAll(read);
-      return es != Zcad::eOk ? es : filer->filerStatus();
-    }
+    if (es != Zcad::eOk) return es;
   }
-  GsDeleteAll(list);
-  list = read;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 template <class Rec>
@@ -116,6 +116,7 @@ Zcad::ErrorStatus GsReadContents(ZcDbDwgFiler* filer, ZcArray<ContentsList>& lis
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
   if (n < 0) n = 0;
+  // A damaged count beyond what the record holds would allocate without bound.
   if (!kxst::countFits(filer, n, 12)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   ZcArray<ContentsList> read(n, 8);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -438,9 +439,10 @@ void KxDbGeologySection::setFragmentDescription(const ZcArray<int>& description)
   assertWriteEnabled();
   m_fragmentDescription = description;
 }
-void KxDbGeologySection::getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const {
+int KxDbGeologySection::getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const {
   assertReadEnabled();
   points.append(m_surfaceBorder);
+  return 1;
 }
 void KxDbGeologySection::setSurfaceBorder(const ZcArray<ZcGePoint2d>& points) {
   assertWriteEnabled();
@@ -482,9 +484,9 @@ void KxDbGeologySection::setProfileIndices(const ZcArray<int>& indices) {
   m_profileIndices = indices;
 }
 
-void KxDbGeologySection::correlationElementAppend(int number) {
+void KxDbGeologySection::correlationElementAppend(long element) {
   assertWriteEnabled();
-  m_correlationElements.append(number);
+  m_correlationElements.append(static_cast<int>(element));
 }
 int KxDbGeologySection::correlationElementAt(int index) const {
   assertReadEnabled();
@@ -724,7 +726,8 @@ void KxDbGeologySection::getBoundaries(double& stationStart, double& stationEnd,
     elevationTop = 20.0;
     return;
   }
-  // The lower border marks its gaps with -1e20: they are no elevation.
+  // The lower border marks its gaps with -1e20: taken as elevations they
+  // would put the bottom of every view of the section at -1e20.
   elevationBottom = 1e10;
   for (int i = 0; i < m_bottomBorder.length(); ++i)
     if (m_bottomBorder[i].y > -1e19 && m_bottomBorder[i].y < elevationBottom) elevationBottom = m_bottomBorder[i].y;
@@ -792,8 +795,8 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     else kxutMessage(noLithologyMessage(), 48);
     return 0;
   }
-  // A site that does not open fails the analysis instead of stopping the
-  // host.
+  // A site id read from a drawing whose site has since been lost would stop
+  // the host here: the analysis fails instead.
   KxDbGeologySite* site = nullptr;
   if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) != Zcad::eOk) {
     source->close();
@@ -807,13 +810,8 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   site->boreholeObjectIdArray(siteBoreholes);
   site->close();
 
-  // Everything is computed aside and taken over on success.
-  ZcArray<DescriptiveAdjectives> adjectives(m_descriptiveAdjectives);
-  ZcArray<ContentsList> contents(m_contentsList);
   RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
-  ZcArray<int> starts(set.segmentStarts), ends(set.segmentEnds);
-  ZcArray<ZcGePoint2d> adjectivePoints(m_adjectivePoints), sectionPoints;
-  ZcArray<int> adjectiveIndices(m_adjectiveIndices);
+  ZcArray<ZcGePoint2d> sectionPoints;
   if (recompute != 0) {
     // Signed 1-based positions in the site's list: + for a borehole whose
     // depth is extrapolated (or that does not open); a borehole the site
@@ -831,13 +829,15 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
       }
       boreholeList.append(sign * (position + 1));
     }
-    adjectives.setLogicalLength(0);
-    contents.setLogicalLength(0);
-    starts.setLogicalLength(0);
-    ends.setLogicalLength(0);
+    m_descriptiveAdjectives.setLogicalLength(0);
+    m_contentsList.setLogicalLength(0);
+    set.segmentStarts.setLogicalLength(0);
+    set.segmentEnds.setLogicalLength(0);
+    // A failure leaves in these lists what the computation left in them.
     const int code = KxGeGeology::math_CreateSectionDescriptiveAdjectives(
-        siteAdjectives, sitePoints, siteContents, boreholeList, adjectives, sectionPoints, contents, starts, ends,
-        adjectivePoints, adjectiveIndices, m_correlationElements, m_autoCorrelationMode + 2);
+        siteAdjectives, sitePoints, siteContents, boreholeList, m_descriptiveAdjectives, sectionPoints,
+        m_contentsList, set.segmentStarts, set.segmentEnds, m_adjectivePoints, m_adjectiveIndices,
+        m_correlationElements, m_autoCorrelationMode + 2);
     if (code != 0) {
       source->close();
       return 0;
@@ -845,28 +845,21 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   } else {
     getPointCoordiante(sectionPoints, KxGo::kSectionDrawModeMain);
   }
-  ZcArray<ZcGePoint2d> boreholeTops, ground;
+  ZcArray<ZcGePoint2d> boreholeTops;
   const KxGoBaseStations stations(source);
   for (int i = 0; i < boreholeCount; ++i) {
     const ZcGePoint3d mouth = stations.boreholePosition(i, 0);
     boreholeTops.append(ZcGePoint2d(stations.stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x, mouth.z));
   }
-  source->getSectionProfile(ground);
+  m_surfaceBorder.setLogicalLength(0);
+  source->getSectionProfile(m_surfaceBorder);
   source->close();
-  GsFitRunsToTops(sectionPoints, contents, boreholeTops);
-  ZcArray<int> profileIndices(m_profileIndices);
-  if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, contents, starts, ends, profileIndices,
-                                                    boreholeTops, ground, 1.0) != 0)
+  GsFitRunsToTops(sectionPoints, m_contentsList, boreholeTops);
+  if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, m_contentsList, set.segmentStarts,
+                                                    set.segmentEnds, m_profileIndices, boreholeTops, m_surfaceBorder,
+                                                    1.0) != 0)
     return 0;
 
-  m_descriptiveAdjectives = adjectives;
-  m_contentsList = contents;
-  set.segmentStarts = starts;
-  set.segmentEnds = ends;
-  m_adjectivePoints = adjectivePoints;
-  m_adjectiveIndices = adjectiveIndices;
-  m_profileIndices = profileIndices;
-  m_surfaceBorder = ground;
   pointClear(KxGo::kSectionDrawModeMain);
   for (int j = 0; j < sectionPoints.length(); ++j) {
     auto* point = new KxRsGeologySectionPoint(this, KxGo::kSectionDrawModeMain);
@@ -874,11 +867,11 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
     point->setPosition(sectionPoints[j]);
     // Field 1 names the point's borehole in the site's list; one outside
     // the list leaves the point on no borehole.
-    const int b = j < adjectives.length() ? adjectives[j].borehole : 0;
+    const int b = j < m_descriptiveAdjectives.length() ? m_descriptiveAdjectives[j].borehole : 0;
     if (b >= 1 && b <= siteBoreholes.length()) {
       point->setType(KxRsGeologySectionPoint::kOnBorehole);
       point->setBoreholeId(siteBoreholes[b - 1]);
-      const int q = adjectives[j].contact / 1000, r = adjectives[j].contact - 1000 * q;
+      const int v = m_descriptiveAdjectives[j].contact, q = v / 1000, r = v - 1000 * q;
       if (q >= 1) point->setTopElementNumber(q - 1);
       if (r >= 1) point->setBottomElementNumber(r - 1);
     }
@@ -892,54 +885,47 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
 
 int KxDbGeologySection::createPolygon() {
   assertWriteEnabled();
-  // Everything is computed aside and taken over only when the whole
-  // rebuild succeeded, so a failed one leaves the borders and strata as
-  // they were; they no longer answer to the current points, so the section
-  // is not correct until a rebuild succeeds. A source data or site that
-  // does not open fails the rebuild instead of stopping the host.
+  m_fragmentPoints.setLogicalLength(0);
+  m_fragments.setLogicalLength(0);
   m_correct = 0;
   const RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
   ZcArray<ZcGePoint2d> positions;
   getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
-  ZcArray<int> fragmentPoints, upper, lower, description;
-  ZcArray<ContentsList> fragments;
-  ZcArray<ZcGePoint2d> polygon1(m_polygonPoints1), polygon2(m_polygonPoints2);
-  ZcArray<int> polygonIndices(m_polygonIndices);
+  ZcArray<int> upper, lower;
   KxGeGeology::math_CreatePolygon(m_descriptiveAdjectives, positions, m_contentsList, set.segmentStarts,
-                                  set.segmentEnds, m_profileIndices, fragmentPoints, fragments, upper, lower, polygon1,
-                                  polygon2, polygonIndices);
-  if (KxGeGeology::math_GetSectionBorder(positions, set.segmentStarts, set.segmentEnds, upper, lower) != 0) return 0;
-  if (KxGeGeology::math_getFragmentDescription(fragmentPoints, fragments, set.segmentStarts, set.segmentEnds,
-                                               description) != 0)
-    return 0;
-  ZcDbObjectId siteId;
-  if (KxDbGeologyExtendedData* source = extendedData()) {
-    siteId = source->geologySiteId();
-    source->close();
-  }
-  KxDbGeologySite* site = nullptr;
-  if (zcdbOpenObject(site, siteId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  ZcDbObjectIdArray elements;
-  site->elementObjectIdArray(elements);
-  site->close();
-
+                                  set.segmentEnds, m_profileIndices, m_fragmentPoints, m_fragments, upper, lower,
+                                  m_polygonPoints1, m_polygonPoints2, m_polygonIndices);
+  const int r = KxGeGeology::math_GetSectionBorder(positions, set.segmentStarts, set.segmentEnds, upper, lower);
+  // A position outside the point list is taken like a 0: reading it would
+  // read past the end of the list.
   const auto inPoints = [&positions](int k) { return k >= 1 && k <= positions.length(); };
   bool upperUsable = !upper.isEmpty();
   for (int i = 0; i < upper.length(); ++i) upperUsable = upperUsable && inPoints(upper[i]);
-  if (upperUsable) {
+  // When the border could not be found the ground line stays as it was.
+  if (upperUsable && r == 0) {
     m_surfaceBorder.setLogicalLength(0);
     for (int i = 0; i < upper.length(); ++i) m_surfaceBorder.append(positions[upper[i] - 1]);
   }
   m_bottomBorder.setLogicalLength(0);
   for (int i = 0; i < lower.length(); ++i)
     m_bottomBorder.append(inPoints(lower[i]) ? positions[lower[i] - 1] : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
-  m_fragmentPoints = fragmentPoints;
-  m_fragments = fragments;
-  m_fragmentDescription = description;
-  m_polygonPoints1 = polygon1;
-  m_polygonPoints2 = polygon2;
-  m_polygonIndices = polygonIndices;
+  if (r != 0) return 0;
+  if (KxGeGeology::math_getFragmentDescription(m_fragmentPoints, m_fragments, set.segmentStarts, set.segmentEnds,
+                                               m_fragmentDescription) != 0)
+    return 0;
+  // A source data or site id read from a drawing whose object has since
+  // been lost would stop the host here: the rebuild fails instead.
+  ZcDbObjectId siteId;
+  KxDbGeologyExtendedData* source = extendedData();
+  if (source == nullptr) return 0;
+  siteId = source->geologySiteId();
+  source->close();
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, siteId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbObjectIdArray elements;
+  site->elementObjectIdArray(elements);
   buildStrata(elements);
+  site->close();
   m_correct = 1;
   return 1;
 }
@@ -1020,15 +1006,13 @@ Zcad::ErrorStatus KxDbGeologySection::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologySection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A refused record is read back from what the section held before.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = in->readUInt32(&version); es != Zcad::eOk) return es;
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    return readOwnFields(in, version);
-  });
+  // A failed read keeps what was read before the failure.
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  return readOwnFields(filer, version);
 }
 
 Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::uint32_t version) {
@@ -1045,7 +1029,8 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
     ZcGeDwgIO::inFields(filer, set.segmentStarts);
     ZcGeDwgIO::inFields(filer, set.segmentEnds);
     if (failed()) return filer->filerStatus();
-    // Segment starts and ends are parallel.
+    // Segment starts and ends are parallel: every reader of segment i takes
+    // both entries, and a shorter list would be read past its end.
     if (set.segmentStarts.length() != set.segmentEnds.length())
       return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   }
@@ -1056,6 +1041,7 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
   if (n < 0) n = 0;
+  // A damaged count beyond what the record holds would allocate without bound.
   if (!kxst::countFits(filer, n, 20)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   m_descriptiveAdjectives.setLogicalLength(0);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -1081,6 +1067,7 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
     if (failed()) return filer->filerStatus();
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
     if (n < 0) n = 0;
+    // A damaged count beyond what the record holds would allocate without bound.
     if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     m_aquiferBorders.setLogicalLength(0);
     for (std::int32_t i = 0; i < n && !failed(); ++i) {

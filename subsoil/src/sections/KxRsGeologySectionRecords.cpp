@@ -19,84 +19,96 @@ Zcad::ErrorStatus SrReadVersion(ZcDbDwgFiler* filer, std::uint32_t& version) {
   return version > 1 ? Zcad::eMakeMeProxy : Zcad::eOk;
 }
 
-// A stored draw mode outside 0 and 1 is refused: records of such a mode
-// would be held by a list that does not select them.
+// The stored draw mode, as stored.
 bool SrReadDrawMode(ZcDbDwgFiler* filer, KxGo::SectionDrawMode& mode) {
   std::int32_t value = 0;
   if (filer->readInt32(&value) != Zcad::eOk) return false;
-  if (value != KxGo::kSectionDrawModeMain && value != KxGo::kSectionDrawModeAside) return false;
   mode = static_cast<KxGo::SectionDrawMode>(value);
   return true;
 }
 
 }  // namespace
 
-// --- border number list of points and strata ---
+// --- border number lists of points and strata ---
+//
+// The point and the stratum hold the same border list with the same rules;
+// its members are written once here for both.
 
-KxDbGeologySection* KxRsGeologySectionBorderRefs::ownerSection() const {
-  return KxDbGeologySection::cast(ownerDbObject());
-}
-void KxRsGeologySectionBorderRefs::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (autoUndo != 0)
-    if (KxDbGeologySection* section = ownerSection()) {
-      section->recordChanging(this, recordModified != 0);
-      return;
-    }
-  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
-}
-KxRsGeologySectionBorder* KxRsGeologySectionBorderRefs::borderAt(int index) const {
-  assertReadEnabled();
-  const KxDbGeologySection* section = ownerSection();
-  return section != nullptr ? section->borderAtNumber(m_borders[index], m_drawMode) : nullptr;
-}
-long KxRsGeologySectionBorderRefs::borderNumberAt(int index) const { assertReadEnabled(); return m_borders[index]; }
-int KxRsGeologySectionBorderRefs::borderCount() const { assertReadEnabled(); return m_borders.length(); }
-void KxRsGeologySectionBorderRefs::borderAppend(KxRsGeologySectionBorder* border) {
-  if (border != nullptr) borderAppend(border->number());
-}
-void KxRsGeologySectionBorderRefs::borderAppend(long number) {
-  assertWriteEnabled();
-  if (SrFirstIndexOf(m_borders, number) < 0) m_borders.append(static_cast<int>(number));
-}
-void KxRsGeologySectionBorderRefs::borderRemoveAt(int index) {
-  assertWriteEnabled();
-  if (index >= 0 && index < m_borders.length()) m_borders.removeAt(index);
-}
-void KxRsGeologySectionBorderRefs::borderRemoveAll() {
-  assertWriteEnabled();
-  m_borders.setLogicalLength(0);
-}
-KxRsGeologySectionBorder* KxRsGeologySectionBorderRefs::borderFind(long number) const {
-  assertReadEnabled();
-  const KxDbGeologySection* section = ownerSection();
-  if (section == nullptr || SrFirstIndexOf(m_borders, number) < 0) return nullptr;
-  return section->borderAtNumber(number, m_drawMode);
-}
-int KxRsGeologySectionBorderRefs::borderContains(long number) const {
-  assertReadEnabled();
-  return SrFirstIndexOf(m_borders, number) >= 0 ? 1 : 0;
-}
-void KxRsGeologySectionBorderRefs::borderRemove(long number) {
-  assertWriteEnabled();
-  if (const int i = SrFirstIndexOf(m_borders, number); i >= 0) m_borders.removeAt(i);
-}
+#define KX_GS_BORDER_LIST(Record)                                                                      \
+  KxDbGeologySection* Record::ownerSection() const { return KxDbGeologySection::cast(ownerDbObject()); } \
+  void Record::assertWriteEnabled(int autoUndo, int recordModified) {                                  \
+    if (autoUndo != 0)                                                                                 \
+      if (KxDbGeologySection* section = ownerSection()) {                                              \
+        section->recordChanging(this, recordModified != 0);                                            \
+        return;                                                                                        \
+      }                                                                                                \
+    KxRsObject::assertWriteEnabled(autoUndo, recordModified);                                          \
+  }                                                                                                    \
+  KxRsGeologySectionBorder* Record::borderAt(int index) const {                                        \
+    assertReadEnabled();                                                                               \
+    const KxDbGeologySection* section = ownerSection();                                                \
+    return section != nullptr ? section->borderAtNumber(m_borders[index], m_drawMode) : nullptr;       \
+  }                                                                                                    \
+  long Record::borderNumberAt(int index) const {                                                       \
+    assertReadEnabled();                                                                               \
+    return m_borders[index];                                                                           \
+  }                                                                                                    \
+  int Record::borderCount() const {                                                                    \
+    assertReadEnabled();                                                                               \
+    return m_borders.length();                                                                         \
+  }                                                                                                    \
+  void Record::borderAppend(KxRsGeologySectionBorder* border) {                                        \
+    if (border != nullptr) borderAppend(border->number());                                             \
+  }                                                                                                    \
+  void Record::borderAppend(long number) {                                                             \
+    assertWriteEnabled();                                                                              \
+    if (SrFirstIndexOf(m_borders, number) < 0) m_borders.append(static_cast<int>(number));             \
+  }                                                                                                    \
+  void Record::borderRemoveAt(int index) {                                                             \
+    assertWriteEnabled();                                                                              \
+    if (index >= 0 && index < m_borders.length()) m_borders.removeAt(index);                           \
+  }                                                                                                    \
+  void Record::borderRemoveAll() {                                                                     \
+    assertWriteEnabled();                                                                              \
+    m_borders.setLogicalLength(0);                                                                     \
+  }                                                                                                    \
+  KxRsGeologySectionBorder* Record::borderFind(long number) const {                                    \
+    assertReadEnabled();                                                                               \
+    const KxDbGeologySection* section = ownerSection();                                                \
+    if (section == nullptr || SrFirstIndexOf(m_borders, number) < 0) return nullptr;                   \
+    return section->borderAtNumber(number, m_drawMode);                                                \
+  }                                                                                                    \
+  int Record::borderContains(long number) const {                                                      \
+    assertReadEnabled();                                                                               \
+    return SrFirstIndexOf(m_borders, number) >= 0 ? 1 : 0;                                             \
+  }                                                                                                    \
+  void Record::borderRemove(long number) {                                                             \
+    assertWriteEnabled();                                                                              \
+    if (const int i = SrFirstIndexOf(m_borders, number); i >= 0) m_borders.removeAt(i);                \
+  }
+
+KX_GS_BORDER_LIST(KxRsGeologySectionPoint)
+KX_GS_BORDER_LIST(KxRsGeologySectionStratum)
+#undef KX_GS_BORDER_LIST
 
 // --- point ---
 
-KxRsGeologySectionPoint::KxRsGeologySectionPoint(ZcDbObject* owner, KxGo::SectionDrawMode drawMode) {
-  setOwnerDbObject(owner);
-  m_drawMode = drawMode;
+KxRsGeologySectionPoint::KxRsGeologySectionPoint(ZcDbObject* owner, KxGo::SectionDrawMode drawMode)
+    : KxRsObject(owner), m_drawMode(drawMode) {}
+KxRsGeologySectionPoint::KxRsGeologySectionPoint(const KxRsGeologySectionPoint& other) : KxRsObject(nullptr) {
+  *this = other;
 }
-KxRsGeologySectionPoint::KxRsGeologySectionPoint(const KxRsGeologySectionPoint& other) { *this = other; }
 KxRsGeologySectionPoint& KxRsGeologySectionPoint::operator=(const KxRsGeologySectionPoint& other) {
   assertWriteEnabled();
-  KxRsGeologySectionBorderRefs::operator=(other);
+  KxRsObject::operator=(other);
   m_number = other.m_number;
   m_type = other.m_type;
   m_position = other.m_position;
   m_boreholeId = other.m_boreholeId;
   m_topElement = other.m_topElement;
   m_bottomElement = other.m_bottomElement;
+  m_borders = other.m_borders;
+  m_drawMode = other.m_drawMode;
   return *this;
 }
 long KxRsGeologySectionPoint::number() const { assertReadEnabled(); return m_number; }
@@ -148,9 +160,9 @@ Zcad::ErrorStatus KxRsGeologySectionPoint::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readInt32(&bottom);
   ZcGeDwgIO::inFields(filer, borders);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!SrReadDrawMode(filer, mode)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!SrReadDrawMode(filer, mode)) return filer->filerStatus();
   m_number = number;
-  m_type = type == kOnBorehole ? kOnBorehole : kFree;
+  m_type = static_cast<Type>(type);
   m_position = position;
   m_boreholeId = borehole;
   m_topElement = top;
@@ -162,16 +174,18 @@ Zcad::ErrorStatus KxRsGeologySectionPoint::dwgInFields(ZcDbDwgFiler* filer) {
 
 // --- stratum ---
 
-KxRsGeologySectionStratum::KxRsGeologySectionStratum(ZcDbObject* owner, KxGo::SectionDrawMode drawMode) {
-  setOwnerDbObject(owner);
-  m_drawMode = drawMode;
+KxRsGeologySectionStratum::KxRsGeologySectionStratum(ZcDbObject* owner, KxGo::SectionDrawMode drawMode)
+    : KxRsObject(owner), m_drawMode(drawMode) {}
+KxRsGeologySectionStratum::KxRsGeologySectionStratum(const KxRsGeologySectionStratum& other) : KxRsObject(nullptr) {
+  *this = other;
 }
-KxRsGeologySectionStratum::KxRsGeologySectionStratum(const KxRsGeologySectionStratum& other) { *this = other; }
 KxRsGeologySectionStratum& KxRsGeologySectionStratum::operator=(const KxRsGeologySectionStratum& other) {
   assertWriteEnabled();
-  KxRsGeologySectionBorderRefs::operator=(other);
+  KxRsObject::operator=(other);
   m_number = other.m_number;
   m_elementId = other.m_elementId;
+  m_borders = other.m_borders;
+  m_drawMode = other.m_drawMode;
   return *this;
 }
 long KxRsGeologySectionStratum::number() const { assertReadEnabled(); return m_number; }
@@ -202,7 +216,7 @@ Zcad::ErrorStatus KxRsGeologySectionStratum::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readHardPointerId(&element);
   ZcGeDwgIO::inFields(filer, borders);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!SrReadDrawMode(filer, mode)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!SrReadDrawMode(filer, mode)) return filer->filerStatus();
   m_number = number;
   m_elementId = element;
   m_borders = borders;
@@ -333,7 +347,7 @@ Zcad::ErrorStatus KxRsGeologySectionBorder::dwgInFields(ZcDbDwgFiler* filer) {
   ZcGeDwgIO::inFields(filer, strata);
   ZcGeDwgIO::inFields(filer, points);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!SrReadDrawMode(filer, mode)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!SrReadDrawMode(filer, mode)) return filer->filerStatus();
   m_number = number;
   m_strata = strata;
   m_points = points;

@@ -227,6 +227,7 @@ ZcGePoint2d KxDbGeologySampleLine::pointLocation(double station, double offset) 
 ZcGePoint2d KxDbGeologySampleLine::pointLocation(const ZcGePoint2d& so) const { return pointLocation(so.x, so.y); }
 
 int KxDbGeologySampleLine::splitName(CString& first, CString& second) const {
+  assertReadEnabled();
   const CString text = name();
   const int dash = text.Find(L'-');
   if (dash < 0) return 0;
@@ -356,11 +357,12 @@ unsigned long& SlLastLocation() {
 
 void KxDbGeologySampleLine::drawLabel(ZcGiWorldDraw* draw) const {
   if (m_labelStyleId.isNull()) return;
-  // A label style that cannot be opened gives no label rather than stopping
-  // the host.
+  SlLabelled() = this;
+  // A label style id read from a drawing whose style has since been erased or
+  // lost would stop the host on every redraw of the line: the line is drawn
+  // without its label instead.
   KxDbLabelStyle* style = nullptr;
   if (zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead) != Zcad::eOk) return;
-  SlLabelled() = this;
   if (style->visibility().value() == 1) {
     connectToLabelStyleLine(style);
     draw->subEntityTraits().setSelectionMarker(gsMarkerLabel);
@@ -556,9 +558,12 @@ void KxDbGeologySampleLine::drawTestPlan() const {
 
 Zcad::ErrorStatus KxDbGeologySampleLine::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  // Undo restores the site's list itself; an un-erase enters the line into
-  // its site again instead of removing it a second time.
+  // While undoing, the site, the source data and the views are restored by
+  // their own undo records: opening and erasing them again from here would
+  // erase or unlist them a second time.
   if (isUndoing()) return Zcad::eOk;
+  // An un-erase enters the line into its site again: removing it would leave
+  // a live line missing from its site's list.
   if (m_siteId.isNull() || idParenForErase() != m_siteId) {
     KxDbGeologySite* site = nullptr;
     if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
@@ -601,6 +606,8 @@ Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
     if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
     if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
     m_polyline.reset(false, 0);
+    // A read into a line that already holds legacy borehole ids (undo) would
+    // otherwise list every borehole twice.
     m_legacyBoreholes.setLogicalLength(0);
     if (version == 0) return in->filerStatus();
     ZcDbHardPointerId site;
@@ -615,6 +622,7 @@ Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
       // The older layout: vertex records, then the section's own fields.
       std::int32_t count = 0;
       if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
+      // A damaged count beyond what the record holds would allocate without bound.
       if (!kxst::countFits(in, count, 4)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       for (std::int32_t i = 0; i < count; ++i) {
         KxRsGeologySamplePoint vertex;
@@ -724,16 +732,16 @@ Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
     std::uint32_t version = 0;
     if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
     if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    // The older six-component layout keeps its first four; a short list is
-    // padded with the defaults.
-    const KxDbGeologySampleLineStyle defaults;
-    for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles3d, &m_arrDisplayStyles2d}) {
-      while (list->length() > 4) {
-        delete list->last();
-        list->removeLast();
+    // A style of the older six-component layout drops components 5 and 4,
+    // from the model list and then from the plan list.
+    if (m_arrDisplayStyles2d.length() == 6) {
+      for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles3d, &m_arrDisplayStyles2d}) {
+        for (const int index : {5, 4}) {
+          if (index >= list->length()) continue;
+          delete (*list)[index];
+          list->removeAt(index);
+        }
       }
-      while (list->length() < 4) list->append(new KxRsDisplayStyle(*defaults.displayStyle2dAt(list->length())));
-      for (int i = 0; i < list->length(); ++i) (*list)[i]->setOwnerDbObject(this);
     }
     if (version >= 1) in->readDouble(&m_stroke);
     if (version == 1) {
@@ -799,6 +807,8 @@ double KxRsGeologySamplePoint::station() const {
   const KxDbGeologySampleLine* line = ownerSampleLine();
   if (line == nullptr) return KxSt::kNoValue;
   const ZcGePoint3d p = position();
+  // Measured in plan: the line lies at elevation 0, so the point with its own
+  // elevation is never on it and every station would come back as no value.
   double distance = 0.0;
   if (line->m_polyline.getDistAtPoint(ZcGePoint3d(p.x, p.y, 0.0), distance) != Zcad::eOk) return KxSt::kNoValue;
   return distance;

@@ -1,6 +1,6 @@
 // The geological section computed from the boreholes of a section line:
 // points on the boreholes carry their contacts, the strata are those of the
-// boreholes' elements, and a failure leaves the section as it was.
+// boreholes' elements, and a borehole without intervals changes nothing.
 #include "GeologySectionSupport.h"
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
@@ -56,12 +56,29 @@ TEST_F(GeologySectionAnalysis, PointsOnBoreholesCarryTheirContactsAndStrataTileT
   s->getBoundaries(s0, s1, bottom, top);
   EXPECT_NEAR(top, 100.0, 1e-9);
   EXPECT_NEAR(bottom, 95.0, 1e-9);
-  // A rebuild that fails keeps the strata but leaves the section not correct.
+  // A rebuild that fails keeps the strata but leaves the section not correct;
+  // its lower border is the failed computation's (none without points).
   const int strata = s->stratumCount(KxGo::kSectionDrawModeMain);
   s->pointRemoveAll(KxGo::kSectionDrawModeMain);
+  ASSERT_FALSE(s->bottomBorder().isEmpty());
   EXPECT_EQ(s->createPolygon(), 0);
   EXPECT_EQ(s->isCorrect(), 0);
   EXPECT_EQ(s->stratumCount(KxGo::kSectionDrawModeMain), strata);
+  EXPECT_TRUE(s->bottomBorder().isEmpty());
+  // Recomputing from no points fails in the fitting to the ground line, after
+  // the ground line was taken from the source data; no point is made.
+  ZcArray<ZcGePoint2d> stale;
+  stale.append(ZcGePoint2d(-5, 1234));
+  s->setSurfaceBorder(stale);
+  EXPECT_EQ(s->analysis(0), 0);
+  EXPECT_EQ(s->pointCount(KxGo::kSectionDrawModeMain), 0);
+  ZcArray<ZcGePoint2d> ground, profile;
+  EXPECT_EQ(s->getSectionSurfaceBorder(ground), 1);
+  KxDbGeologyExtendedData* source = s->extendedData();
+  ASSERT_NE(source, nullptr);
+  source->getSectionProfile(profile);
+  source->close();
+  EXPECT_EQ(ground, profile);
   s->close();
 }
 

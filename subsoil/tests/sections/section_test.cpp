@@ -18,7 +18,8 @@ namespace {
 constexpr auto kMain = KxGo::kSectionDrawModeMain;
 constexpr auto kAside = KxGo::kSectionDrawModeAside;
 
-std::vector<long> GsBordersOf(const KxRsGeologySectionBorderRefs& record) {
+template <class Record>
+std::vector<long> GsBordersOf(const Record& record) {
   std::vector<long> out;
   for (int i = 0; i < record.borderCount(); ++i) out.push_back(record.borderNumberAt(i));
   return out;
@@ -274,7 +275,7 @@ TEST_F(GeologySection, EveryStoredVersionReadsAndALaterOneIsRefused) {
   EXPECT_EQ(kxp::testing::readBytesInto(st, bytes), Zcad::eMakeMeProxy);
 }
 
-TEST_F(GeologySection, RoundTripAndDamagedRecordsChangeNothing) {
+TEST_F(GeologySection, RoundTripKeepsEverythingAndDamageIsRefused) {
   const ZcDbObjectId source = MakeSite();
   KxDbGeologySection s;
   GsBuildGraph(s);
@@ -311,13 +312,90 @@ TEST_F(GeologySection, RoundTripAndDamagedRecordsChangeNothing) {
   EXPECT_EQ(back.fragments()[0].lastEntry, 3);
   EXPECT_EQ(back.aquiferBorders().length(), 1);
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySection>(good, 1500, 7531u).second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionPoint>(kxp::testing::filedBytes(*s.pointAt(0, kMain)), 400, 7532u)
-                .second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionBorder>(kxp::testing::filedBytes(*s.borderAt(1, kMain)), 400, 7533u)
-                .second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxRsGeologySectionStratum>(kxp::testing::filedBytes(*s.stratumAt(0, kMain)), 400,
-                                                          7534u).second, 0);
+  // Damaged copies are refused without harm; what a refused read leaves is
+  // what it read before the damage.
+  const auto damaged = kxp::testing::mutateRecord(good, 1500, 7531u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbGeologySection target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
+  EXPECT_GT(damaged.second, 0);
+  using kxp::testing::filedBytes;
+  using kxp::testing::mutateIntoFresh;
+  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionPoint>(filedBytes(*s.pointAt(0, kMain)), 400, 7532u).second, 0);
+  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionBorder>(filedBytes(*s.borderAt(1, kMain)), 400, 7533u).second, 0);
+  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionStratum>(filedBytes(*s.stratumAt(0, kMain)), 400, 7534u).second, 0);
+}
+
+// A section record of the current version up to its label set: the main
+// draw mode with the points of `from` (the last one filed as `lastVersion`),
+// an empty second draw mode and the correct flag.
+static std::vector<std::uint8_t> GsRecordUpToLabels(KxDbGeologySection& from, std::uint32_t lastVersion) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  from.KxDbStyleEntity::dwgOutFields(&out);
+  out.writeUInt32(7);
+  const int n = from.pointCount(kMain);
+  out.writeInt32(n);
+  for (int i = 0; i < n; ++i) {
+    if (i + 1 == n && lastVersion != 1) {
+      out.writeUInt32(lastVersion);
+      continue;
+    }
+    from.pointAt(i, kMain)->dwgOutFields(&out);
+  }
+  const ZcArray<int> none;
+  for (int mode = 0; mode < 2; ++mode) {
+    if (mode == 1) out.writeInt32(0);
+    out.writeInt32(0);
+    out.writeInt32(0);
+    ZcGeDwgIO::outFields(&out, none);
+    ZcGeDwgIO::outFields(&out, none);
+  }
+  out.writeBool(true);
+  return out.buffer();
+}
+
+TEST_F(GeologySection, AFailedReadKeepsWhatWasReadBeforeIt) {
+  KxDbGeologySection from;
+  GsBuildGraph(from);
+  // The label set refuses a later version of its own: the points, the
+  // correct flag and the rest read before it stay.
+  std::vector<std::uint8_t> bytes = GsRecordUpToLabels(from, 1);
+  kxp::MemoryDwgFiler labels(ZcDb::kCopyFiler, nullptr);
+  labels.writeUInt32(99);
+  bytes.insert(bytes.end(), labels.buffer().begin(), labels.buffer().end());
+  KxDbGeologySection s;
+  EXPECT_EQ(kxp::testing::readBytesInto(s, bytes), Zcad::eMakeMeProxy);
+  ASSERT_EQ(s.pointCount(kMain), 4);
+  EXPECT_EQ(s.pointAt(3, kMain)->position(), ZcGePoint2d(30, 97));
+  EXPECT_EQ(s.isCorrect(), 1);
+  // A point record of a later version stops the read there, with the points
+  // before it kept, rather than reading its bytes as the fields after it.
+  KxDbGeologySection t;
+  EXPECT_EQ(kxp::testing::readBytesInto(t, GsRecordUpToLabels(from, 2)), Zcad::eMakeMeProxy);
+  ASSERT_EQ(t.pointCount(kMain), 4);
+  EXPECT_EQ(t.pointAt(2, kMain)->number(), 2);
+  EXPECT_EQ(t.pointAt(3, kMain)->number(), -1);
+  EXPECT_EQ(t.isCorrect(), 0);
+}
+
+TEST_F(GeologySection, RecordsKeepTheirStoredTypeAndDrawModeAsRead) {
+  // A point of a type the analysis does not make, and a stratum of a draw
+  // mode that selects no list: both come back as stored.
+  KxRsGeologySectionPoint point(nullptr, kAside);
+  point.setType(static_cast<KxRsGeologySectionPoint::Type>(7));
+  KxRsGeologySectionPoint pointBack;
+  ASSERT_EQ(kxp::testing::readBytesInto(pointBack, kxp::testing::filedBytes(point)), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(pointBack.type()), 7);
+  EXPECT_EQ(pointBack.drawMode(), kAside);
+  KxRsGeologySectionStratum stratum(nullptr, static_cast<KxGo::SectionDrawMode>(5));
+  stratum.borderAppend(3L);
+  KxDbGeologySection s;
+  auto* stratumBack = new KxRsGeologySectionStratum(nullptr, kMain);
+  ASSERT_EQ(kxp::testing::readBytesInto(*stratumBack, kxp::testing::filedBytes(stratum)), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(stratumBack->drawMode()), 5);
+  s.stratumAppend(stratumBack, kMain);
+  EXPECT_EQ(stratumBack->borderFind(3), nullptr);
+  EXPECT_EQ(stratumBack->borderContains(3), 1);
 }
 
 TEST_F(GeologySection, SourceDataLinksBackToTheSection) {
