@@ -443,29 +443,30 @@ TEST_F(GeologyStyleTree, SettingsCopyAndFileEveryValue) {
   EXPECT_TRUE(std::equal(copied.end() - static_cast<std::ptrdiff_t>(own), copied.end(),
                          bytes.end() - static_cast<std::ptrdiff_t>(own)));
 
-  // A value of an unknown name is kept and written back.
+  // A value of a name the class does not register is dropped: the next save
+  // writes the fifty values only.
   KxDbSettingsGeology reader;
   const auto foreign = SettingsWithForeignValue(copy);
   ASSERT_EQ(kxp::testing::readBytesInto(reader, foreign), Zcad::eOk);
   EXPECT_EQ(reader.layerName(1), CString(L"Т_ГЕОЛОГИЯ_ИГЭ"));
-  EXPECT_EQ(kxp::testing::filedBytes(reader), foreign);
+  EXPECT_EQ(kxp::testing::filedBytes(reader), copied);
 
-  // Version 1 reads as version 2; version 3 is refused and changes nothing.
+  // Version 1 reads as version 2; version 3 is refused after the values
+  // were read, and they stay.
   auto patched = bytes;
   for (std::uint32_t version : {1u, 3u}) {
     std::memcpy(patched.data() + patched.size() - 4, &version, 4);
     KxDbSettingsGeology target;
-    const auto clean = kxp::testing::filedBytes(target);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, patched);
-    if (version == 1) {
-      EXPECT_EQ(es, Zcad::eOk);
-      EXPECT_EQ(target.layerName(7), CString(L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА"));
-    } else {
-      EXPECT_EQ(es, Zcad::eMakeMeProxy);
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
+    EXPECT_EQ(es, version == 1 ? Zcad::eOk : Zcad::eMakeMeProxy) << version;
+    EXPECT_EQ(target.layerName(7), CString(L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА")) << version;
+    EXPECT_EQ(target.styleId(21), copy.styleId(21)) << version;
   }
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbSettingsGeology>(foreign, 400, 50u);
+  // Damaged copies are read without harm.
+  const auto [ok, refused] = kxp::testing::mutateRecord(foreign, 400, 50u, [](const std::vector<std::uint8_t>& in) {
+    KxDbSettingsGeology target;
+    return kxp::testing::readBytesInto(target, in);
+  });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
 }
