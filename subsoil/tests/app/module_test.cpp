@@ -272,6 +272,22 @@ TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {
   EXPECT_EQ(styles().folderImportGround(db, 1), imported);
   EXPECT_EQ(KxGoStyleManager::styleType(imported), 11);
   EXPECT_EQ(KxGoStyleManager::styleType(styles().folderImportGeoindex(db, 1)), 13);
+  // Nodes are tested in the order of the kinds: an import data value wins
+  // over the keys of later kinds, not over those of earlier ones.
+  struct NodeCase {
+    const wchar_t* key;
+    int data;
+    int type;
+  };
+  for (const NodeCase& c : {NodeCase{L"Element", 11, 11}, NodeCase{L"Classifier", 11, 10},
+                            NodeCase{L"Class_Ground", 13, 12}, NodeCase{L"Class_Geoindex", 11, 11},
+                            NodeCase{L"Geology", 13, 1},
+                            NodeCase{L"Section_View_Band_Section", 0, 76}, NodeCase{L"element", 0, 0}}) {
+    auto* node = new KxDbTreeNode(CString(c.key), c.data);
+    node->setKey(CString(c.key));
+    const ZcDbObjectId id = Add(node);
+    EXPECT_EQ(KxGoStyleManager::styleType(id), c.type) << CString(c.key).GetString() << " " << c.data;
+  }
 
   const ZcDbObjectId style = styles().createDefault(21, CString(L"Мой"), db);
   ASSERT_FALSE(style.isNull());
