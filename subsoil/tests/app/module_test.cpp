@@ -15,7 +15,10 @@
 #include "KxGoStyleManager.h"
 #include "KxRsGeologySectionViewLabelSet.h"
 
+#include <KxDbAlignment.h>
+#include <KxDbProfile.h>
 #include <KxDbSectionView.h>
+#include "KxDbGeologySection.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -653,6 +656,48 @@ TEST_F(GeologyStyleTree, TheReactorAnalysesSitesWhileItsSwitchIsOn) {
   }
   kxgoSetGeologyUpdateBoreholeFormFunc(nullptr);
   kxgoSetRactorActive(1);
+}
+
+ZcDbObjectIdArray g_goProfileListCalls;
+void GoNoteProfileListCall(const ZcDbObjectId& id) { g_goProfileListCalls.append(id); }
+
+// An erased profile leaves every alignment-based source data that used it:
+// each one's section is computed again and the profile-list form is told
+// once per source data, with its alignment. Source data on another profile
+// are left alone.
+TEST_F(GeologyStyleTree, AnErasedProfileLeavesItsSourceData) {
+  const ZcDbObjectId site = MakeSite();
+  KxDbTreeNode* root = nullptr;
+  ASSERT_EQ(zcdbOpenObject(root, objects().root(db), ZcDb::kForWrite), Zcad::eOk);
+  root->setAtReference(CString(L"1"), site);
+  root->close();
+  const ZcDbObjectId profile = Append(new KxDbProfile()), other = Append(new KxDbProfile());
+  ZcDbObjectIdArray alignments, sources;
+  for (const ZcDbObjectId& used : {profile, other, profile}) {
+    alignments.append(Append(new KxDbAlignment()));
+    auto* data = new KxDbGeologyExtendedData(site, alignments.last());
+    data->setAlignmentProfileId(used);
+    data->setSecionId(Append(new KxDbGeologySection()));
+    sources.append(Append(data));
+    Enter<KxDbGeologyExtendedData>(sources.last());
+  }
+  g_goProfileListCalls.setLogicalLength(0);
+  kxgoSetGeologyUpdateProfileListSampleLineForm(&GoNoteProfileListCall);
+  KxDbProfile* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, profile, ZcDb::kForWrite), Zcad::eOk);
+  open->erase();
+  open->close();
+  kxgoSetGeologyUpdateProfileListSampleLineForm(nullptr);
+  ASSERT_EQ(g_goProfileListCalls.length(), 2);
+  EXPECT_EQ(g_goProfileListCalls[0], alignments[0]);
+  EXPECT_EQ(g_goProfileListCalls[1], alignments[2]);
+  const ZcDbObjectId left[] = {ZcDbObjectId::kNull, other, ZcDbObjectId::kNull};
+  for (int i = 0; i < 3; ++i) {
+    KxDbGeologyExtendedData* data = nullptr;
+    ASSERT_EQ(zcdbOpenObject(data, sources[i], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(data->alignmentProfileId(), left[i]) << i;
+    data->close();
+  }
 }
 
 // Every reactor procedure that holds the section switch off turns it on at
