@@ -87,20 +87,15 @@ CString KxGoObjectManager::objectLayer(int objectType, ZcDbDatabase* db) const {
 }
 
 ZcDbObjectId KxGoObjectManager::objectLayerId(int, const CString& nameTemplate, const CString& text1,
-                                              const CString& text2, ZcDbDatabase* db,
-                                              Zcad::ErrorStatus* status) const {
-  if (status != nullptr) *status = Zcad::eOk;
+                                              const CString& text2, ZcDbDatabase* db) const {
   if (db == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId zero = db->layerZero();
   CString name = nameTemplate;
   name.Replace(L"*", text1);
   name.Replace(L"#", text2);
-  // A name the layer table cannot take adds nothing: layer "0" is the answer.
-  if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) {
-    if (status != nullptr) *status = Zcad::eInvalidSymbolTableName;
-    return db->layerZero();
-  }
+  // Found or added; a name the layer table refuses leaves layer "0".
   const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
-  return id.isNull() ? db->layerZero() : id;
+  return id.isNull() ? zero : id;
 }
 
 int KxGoObjectManager::objectShowTooltip(int objectType, ZcDbDatabase* db) const {

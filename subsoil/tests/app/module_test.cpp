@@ -618,9 +618,9 @@ TEST_F(GeologyStyleTree, LayerNamesComeFromTheirTemplate) {
   EXPECT_STREQ(name, L"Г_A7_7");
   layer->close();
   EXPECT_EQ(objects().objectLayerId(1, CString(L"Г_*_#"), CString(L"A#"), CString(L"7"), db), id);
-  Zcad::ErrorStatus status = Zcad::eOk;
-  EXPECT_EQ(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db, &status), db->layerZero());
-  EXPECT_EQ(status, Zcad::eInvalidSymbolTableName);
+  // A name the layer table refuses gives layer "0".
+  EXPECT_EQ(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db), db->layerZero());
+  EXPECT_EQ(objects().objectLayerId(1, CString(), CString(), CString(), db), db->layerZero());
 }
 
 int g_goBoreholeCalls = 0;
