@@ -15,14 +15,14 @@
 
 namespace {
 
-// The value format of a kind in the drawing's geology settings; none (the
-// plain form) when the settings cannot be opened (a damaged drawing).
+// The value format of a kind in the drawing's geology settings. Settings
+// that do not open (a drawing loaded without its geology branch) give no
+// format, the plain form, instead of stopping the host.
 CString GoExportFormat(int valueType, ZcDbDatabase* db) {
   KxGoObjectsApp* app = kxgoGetApp();
   KxDbSettingsGeology* settings = nullptr;
-  const Zcad::ErrorStatus es =
-      app != nullptr ? zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead) : Zcad::eNullObjectPointer;
-  if (es != Zcad::eOk) return CString();
+  if (app == nullptr || zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead) != Zcad::eOk)
+    return CString();
   const CString format = settings->valueFormat(valueType);
   settings->close();
   return format;

@@ -209,6 +209,8 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
   return ids.isEmpty() ? 0 : 1;
 }
 
+// An id of a site's list without a host entity name (a damaged list read
+// from the drawing) is passed over instead of stopping the host.
 void KxGoObjectManager::updateObjects(int objectType, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(objectType, ids, db);
@@ -219,12 +221,16 @@ void KxGoObjectManager::updateSections(const ZcDbObjectId& styleId, ZcDbDatabase
   ZcDbObjectIdArray ids;
   getObjectArray(KxGo::kObjectSection, ids, db);
   for (int i = 0; i < ids.length(); ++i) {
+    // A section id without a host entity name (a damaged source data read
+    // from the drawing) is passed over instead of stopping the host.
     ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
+    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
+    zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (KxDbGeologySection* section = KxDbGeologySection::cast(entity); section != nullptr && section->styleId() == styleId)
-      if (section->updateSectionByStyle() != 0) section->createPolygon();
+    KxDbGeologySection* section = KxDbGeologySection::cast(entity);
+    if (section != nullptr && section->styleId() == styleId && section->updateSectionByStyle() != 0)
+      section->createPolygon();
     entity->recordGraphicsModified(true);
     entity->close();
   }

@@ -115,7 +115,9 @@ const KxGoClassKind kGoClassKinds[] = {
 };
 
 // Depth-first search for an entry name: a direct hit in a node wins over
-// its subfolders.
+// its subfolders. An entry that does not open, and nesting deeper than 64
+// (a tree that holds itself), are passed over instead of stopping the host
+// or recursing without end on a damaged drawing.
 ZcDbObjectId GoFindByName(const ZcDbObjectId& nodeId, const CString& name, int depth) {
   KxDbTreeNode* node = nullptr;
   if (depth > 64 || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
@@ -169,16 +171,22 @@ ZcDbObjectId KxGoStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
   const NodeInfo* node = nodeOf(type);
   if (node == nullptr || db == nullptr) return ZcDbObjectId::kNull;
   if (node->parent == 0) return root(db);
-  // A folder whose parent went missing answers null instead of stopping.
+  // A drawing without the branch or with a folder lost (data read from the
+  // drawing) answers null instead of stopping the host.
   return child(styleRoot(node->parent, db), node->key);
 }
 
+// A folder that does not open (a damaged drawing) answers null instead of
+// stopping the host.
 ZcDbObjectId KxGoStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
   return child(styleRoot(type, db), kGoStandard);
 }
 
+// A drawing without the branch answers null instead of stopping the host.
 ZcDbObjectId KxGoStyleManager::settings(ZcDbDatabase* db) const { return child(root(db), kGoSettingsKey); }
 
+// Settings that do not open (a drawing without them) answer null instead of
+// stopping the host.
 ZcDbObjectId KxGoStyleManager::styleDefault(int type, ZcDbDatabase* db) const {
   return kxst::settingsStyleId<KxDbSettingsGeology>(settings(db), type);
 }
@@ -615,6 +623,8 @@ int KxGoStyleManager::createDatabase(ZcDbDatabase* db) {
     }
     return ensureSettings(db) != 0 ? 1 : 1;
   }
+  // A folder that does not open while the branch is built (a damaged
+  // drawing) ends the build instead of stopping the host.
   if (ensureNodes(db) == 0) return 1;
   const CString standard(kGoStandard);
   for (int type : {21, 31, 33, 41, 44, 45, 46, 47, 48, 43, 51, 53, 63, 65, 66, 64, 61, 71, 73, 76, 75})
