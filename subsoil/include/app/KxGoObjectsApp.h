@@ -5,6 +5,7 @@
 // manager.
 #pragma once
 
+#include "KxGoHooks.h"
 #include "KxGoObjectManager.h"
 #include "KxGoStyleManager.h"
 
@@ -56,6 +57,9 @@ public:
 
 private:
   KxGoDatabaseReactor* m_pReactor = nullptr;
+  // The sample-line profile provider, the borehole form and the
+  // profile-list form callbacks; null until an outside module installs them.
+  kxgo::Callbacks m_callbacks;
 };
 
 // The module's application object; null outside the library's lifetime.

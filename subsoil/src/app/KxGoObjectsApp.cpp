@@ -109,9 +109,10 @@ KxDbGeologySectionView* GeologyOpenSectionView(const ZcDbObjectId& id, int openM
 
 }  // namespace
 
-KxGoObjectsApp::KxGoObjectsApp() = default;
+KxGoObjectsApp::KxGoObjectsApp() { kxgo::setCallbackStore(&m_callbacks); }
 
 KxGoObjectsApp::~KxGoObjectsApp() {
+  kxgo::setCallbackStore(nullptr);
   delete m_pReactor;
   m_pReactor = nullptr;
 }
@@ -143,12 +144,10 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
-  // Nothing of the module may outlive it: the reactor leaves every drawing
-  // it joined before it goes, and the installed callbacks are dropped.
+  // The reactor leaves every drawing it joined before it goes.
   if (m_pReactor != nullptr) m_pReactor->detachAll();
   delete m_pReactor;
   m_pReactor = nullptr;
-  kxgo::callbacks() = kxgo::Callbacks();
   kxgo::setUpdateObjectsFunc(nullptr);
   kxgo::setStyleRootFunc(nullptr);
   kxgo::setUpdateSectionsFunc(nullptr);
