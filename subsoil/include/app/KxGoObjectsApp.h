@@ -40,7 +40,8 @@ public:
   static int convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
                                         int toPoint);
 
-  // The profile views' geology range, installed with the profile module: the
+  // A geology range for the profile views, for an outside module to install
+  // with kxpfSetProfileGetGeologySectionBorderFunc (the module does not): the
   // lowest and highest elevation of the section of a source data as
   // lower.y and upper.y (x: the stations of its first and last borehole);
   // 1 when answered. 0, the points untouched, when the source data, its

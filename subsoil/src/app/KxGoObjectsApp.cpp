@@ -18,8 +18,6 @@
 #include "KxGoRecordClasses.h"
 #include "KxRsGeologySectionViewLabelSet.h"
 
-#include "KxPfExports.h"
-#include "KxPfObjectsApp.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -139,7 +137,6 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   kxgo::viewLabelServices() = {&GoViewLabelStyleType, &kxgoStationToString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
-  kxpfSetProfileGetGeologySectionBorderFunc(&KxGoObjectsApp::geologySectionBorder);
   return kRetOK;
 }
 
@@ -158,10 +155,6 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::viewLabelServices() = kxgo::ViewLabelServices();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
-  // Another module's range function stays.
-  if (const KxPfObjectsApp* profiles = kxpfGetApp();
-      profiles != nullptr && profiles->geologySectionBorderFunc == &KxGoObjectsApp::geologySectionBorder)
-    kxpfSetProfileGetGeologySectionBorderFunc(nullptr);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
     if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
   return kRetOK;
