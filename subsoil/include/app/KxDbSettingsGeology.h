@@ -5,8 +5,8 @@
 //
 // Filed as the settings base files them (version 41, the count, then name,
 // type code and value of each), followed by UInt32 version 2; versions 1 and
-// 2 read alike, a later one is refused (eMakeMeProxy). Stored values of
-// names this class does not know are kept and written back after its own.
+// 2 read alike, a later one is refused (eMakeMeProxy) once the values are
+// read. Stored values of names this class does not register are not kept.
 #pragma once
 
 #include "KxGoTypes.h"
@@ -15,7 +15,6 @@
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 
-#include <vector>
 
 class KxDbSettingsGeology : public KxDbSettings {
 public:
@@ -58,25 +57,13 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
-  // A stored value of a name this class does not register.
-  struct KeptValue {
-    CString name;
-    int type = 0;
-    int i = 0;
-    double d = 0.0;
-    CString s;
-    ZcDbObjectId id;
-  };
-
 private:
   void registerAll();
   void copyValues(const KxDbSettingsGeology& other);
   void* address(int row);
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   int m_tooltips[7] = {0, 0, 0, 1, 0, 0, 0};
   ZcDbObjectId m_styles[23];
   CString m_formats[13];
   CString m_layers[7];
-  std::vector<KeptValue> m_kept;
 };

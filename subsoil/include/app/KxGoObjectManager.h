@@ -23,10 +23,10 @@ public:
   // The settings' layer of a kind (may be empty); "0" without settings.
   CString objectLayer(int objectType, ZcDbDatabase* db) const;
   // The layer named by the template ("*" replaced by text1, then "#" by
-  // text2), made when missing. A name the drawing cannot take answers null
-  // and eInvalidSymbolTableName in `status`.
+  // text2), made with the host's defaults when missing; layer "0" when it
+  // can neither be found nor added. The object type takes no part.
   ZcDbObjectId objectLayerId(int objectType, const CString& nameTemplate, const CString& text1,
-                             const CString& text2, ZcDbDatabase* db, Zcad::ErrorStatus* status = nullptr) const;
+                             const CString& text2, ZcDbDatabase* db) const;
   int objectShowTooltip(int objectType, ZcDbDatabase* db) const;
   int objectNewObjectTooltip(int objectType, ZcDbDatabase* db) const;
   // Kinds 0..7 by exact class; -1 otherwise.

@@ -5,6 +5,7 @@
 // manager.
 #pragma once
 
+#include "KxGoHooks.h"
 #include "KxGoObjectManager.h"
 #include "KxGoStyleManager.h"
 
@@ -39,7 +40,8 @@ public:
   static int convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
                                         int toPoint);
 
-  // The profile views' geology range, installed with the profile module: the
+  // A geology range for the profile views, for an outside module to install
+  // with kxpfSetProfileGetGeologySectionBorderFunc (the module does not): the
   // lowest and highest elevation of the section of a source data as
   // lower.y and upper.y (x: the stations of its first and last borehole);
   // 1 when answered. 0, the points untouched, when the source data, its
@@ -56,6 +58,9 @@ public:
 
 private:
   KxGoDatabaseReactor* m_pReactor = nullptr;
+  // The sample-line profile provider, the borehole form and the
+  // profile-list form callbacks; null until an outside module installs them.
+  kxgo::Callbacks m_callbacks;
 };
 
 // The module's application object; null outside the library's lifetime.

@@ -14,6 +14,8 @@
 #include <mfc/CString.h>
 
 class KxDbLabelStyle;
+class KxDbStyleObject;
+class KxDbTreeNode;
 class ZcDbDatabase;
 
 class KxGoStyleManager {
@@ -67,7 +69,56 @@ public:
   // equal the nine given.
   static ZcDbObjectId findClassGeoindexByFormat(const ZcDbObjectId& node, const CString texts[9]);
 
+protected:
+  // A default style of each kind, made in the folder of its kind under
+  // `name` (its key too), with its kind text and a creation stamp; null when
+  // the folder does not open for write or already holds the name.
+  ZcDbObjectId createDefaultClassGround(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultClassGeoindex(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultElementObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeLabelStyleBorehole(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeViewObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeViewColumnSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeViewColumnStyleElement(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeViewColumnStyleConsistency(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeViewColumnStyleProbe(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeViewColumnStyleAquifer(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultBoreholeViewColumnStyleGraph(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultLineObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultLineLabelStyleLine(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelStyleSectionBorehole(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelStyleSectionElement(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelStyleSectionProbe(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionLabelStyleSectionAquifer(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionViewObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionViewLabelStylePoint(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionViewBandSet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultSectionViewBandStyleSection(const CString& name, ZcDbDatabase* db);
+
+  // The default label styles, named, with the scale use of their layout
+  // off and their text components; not in a drawing.
+  static KxDbLabelStyle* createDefaultLabelStyleBorehole(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleLine(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStylePoint(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleSectionBorehole(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleSectionElement(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleSectionProbe(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleSectionAquifer(const CString& name);
+
 private:
+  // The folder of a kind open for write, unless it is missing or already
+  // holds `name`.
+  KxDbTreeNode* openFolderForDefault(int type, const CString& name, ZcDbDatabase* db) const;
+  // Names a new style, gives it its kind text, adds it to the drawing,
+  // stamps it and enters it in the folder, which is closed. `mustAdd`: a
+  // style the drawing refuses stops the host.
+  ZcDbObjectId enterDefault(KxDbTreeNode* folder, int type, const CString& name, KxDbStyleObject* style,
+                            ZcDbDatabase* db, bool mustAdd = false);
+  // The same for a label style, stamped before it is added.
+  ZcDbObjectId enterDefaultLabel(KxDbTreeNode* folder, int type, const CString& name, KxDbLabelStyle* style,
+                                 ZcDbDatabase* db);
   ZcDbObjectId child(const ZcDbObjectId& parent, const wchar_t* key) const;
   ZcDbObjectId folderImport(ZcDbDatabase* db, int create, int type);
   int ensureNodes(ZcDbDatabase* db);

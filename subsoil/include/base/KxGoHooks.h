@@ -38,7 +38,10 @@ struct Callbacks {
 };
 
 Switches& switches();
+// The callback slots: those the application object holds once it installed
+// them (setCallbackStore), else a module-wide set.
 Callbacks& callbacks();
+void setCallbackStore(Callbacks* store);
 
 // The name of a borehole type; "Неизвестно" outside 0 to 37.
 CString boreholeTypeText(int type);

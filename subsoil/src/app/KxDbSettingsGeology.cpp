@@ -1,7 +1,6 @@
 // The geology settings object.
 #include "KxDbSettingsGeology.h"
 
-#include "KxGoFiling.h"
 #include "KxGoHooks.h"
 #include "KxGoObjectsApp.h"
 
@@ -97,7 +96,6 @@ void KxDbSettingsGeology::copyValues(const KxDbSettingsGeology& other) {
   for (int i = 0; i < 23; ++i) m_styles[i] = other.m_styles[i];
   for (int i = 0; i < 13; ++i) m_formats[i] = other.m_formats[i];
   for (int i = 0; i < 7; ++i) m_layers[i] = other.m_layers[i];
-  m_kept = other.m_kept;
 }
 
 void KxDbSettingsGeology::createDefault(ZcDbDatabase* db) {
@@ -175,93 +173,18 @@ void KxDbSettingsGeology::setLayerName(int objectType, const CString& name) {
 
 Zcad::ErrorStatus KxDbSettingsGeology::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(KxDbSettings::kCurrentVersionNumber);
-  filer->writeInt32(kValueCount + static_cast<int>(m_kept.size()));
-  auto* self = const_cast<KxDbSettingsGeology*>(this);
-  for (int row = 0; row < kValueCount; ++row) {
-    filer->writeString(CString(kGoSettingNames[row]));
-    const int type = valueTypeCode(row);
-    filer->writeInt32(type);
-    const void* value = self->address(row);
-    if (type == kInteger) filer->writeInt32(*static_cast<const int*>(value));
-    else if (type == kString) filer->writeString(*static_cast<const CString*>(value));
-    else filer->writeHardPointerId(ZcDbHardPointerId(*static_cast<const ZcDbObjectId*>(value)));
-  }
-  for (const KeptValue& kept : m_kept) {
-    filer->writeString(kept.name);
-    filer->writeInt32(kept.type);
-    switch (kept.type) {
-      case kInteger: filer->writeInt32(kept.i); break;
-      case kDouble: filer->writeDouble(kept.d); break;
-      case kString: filer->writeString(kept.s); break;
-      default: filer->writeHardPointerId(ZcDbHardPointerId(kept.id)); break;
-    }
-  }
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
   return filer->filerStatus();
 }
 
+// The values read by the base stay assigned whatever follows; a newer own
+// version is refused after them.
 Zcad::ErrorStatus KxDbSettingsGeology::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) { return readRecord(in); });
-}
-
-Zcad::ErrorStatus KxDbSettingsGeology::readRecord(ZcDbDwgFiler* in) {
-  if (const Zcad::ErrorStatus es = ZcDbObject::dwgInFields(in); es != Zcad::eOk) return es;
-  std::uint32_t baseVersion = 0;
-  if (in->readUInt32(&baseVersion) != Zcad::eOk) return in->filerStatus();
-  if (baseVersion == 1 || baseVersion > KxDbSettings::kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  std::vector<KeptValue> read;
-  if (baseVersion != 0) {
-    std::int32_t count = 0;
-    if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
-    if (!kxst::countFits(in, count, 8)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-    for (std::int32_t n = 0; n < count; ++n) {
-      KeptValue v;
-      std::int32_t type = -1;
-      if (in->readString(v.name) != Zcad::eOk || in->readInt32(&type) != Zcad::eOk) return in->filerStatus();
-      v.type = type;
-      switch (type) {
-        case kInteger: {
-          std::int32_t i = 0;
-          in->readInt32(&i);
-          v.i = i;
-          break;
-        }
-        case kDouble: in->readDouble(&v.d); break;
-        case kString: in->readString(v.s); break;
-        case kObjectId: {
-          ZcDbHardPointerId id;
-          in->readHardPointerId(&id);
-          v.id = id;
-          break;
-        }
-        default: return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-      }
-      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-      read.push_back(v);
-    }
-  }
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Every value read goes to the registered value of its name; a value of
-  // another type than registered is dropped, one of an unknown name kept.
-  m_kept.clear();
-  for (const KeptValue& v : read) {
-    int row = -1;
-    for (int r = 0; r < kValueCount && row < 0; ++r)
-      if (v.name == CString(kGoSettingNames[r])) row = r;
-    if (row < 0) {
-      m_kept.push_back(v);
-      continue;
-    }
-    if (v.type != valueTypeCode(row)) continue;
-    void* value = address(row);
-    if (v.type == kInteger) *static_cast<int*>(value) = v.i;
-    else if (v.type == kString) *static_cast<CString*>(value) = v.s;
-    else *static_cast<ZcDbObjectId*>(value) = v.id;
-  }
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

@@ -48,15 +48,21 @@ ZcDbObjectId GoReactorSiteOf(const ZcDbObject* object) {
 // The geology source data of the base object shown by a profile view (its
 // alignment) or a section view (its sample line); null when none.
 ZcDbObjectId GoReactorViewSourceData(const ZcDbObject* view) {
-  ZcDbObjectId base;
-  if (view->isA() == KxDbProfileView::desc()) base = static_cast<const KxDbProfileView*>(view)->alignmentId();
-  else if (view->isA() == KxDbSectionView::desc()) base = static_cast<const KxDbSectionView*>(view)->sampleLineId();
-  ZcDbObject* object = nullptr;
-  if (base.isNull() || zcdbOpenObject(object, base, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
   ZcDbObjectId data;
-  if (const KxDbAlignment* alignment = KxDbAlignment::cast(object)) data = alignment->geologyExtendedDataId();
-  else if (const KxDbSampleLine* line = KxDbSampleLine::cast(object)) data = line->geologyExtendedDataId();
-  object->close();
+  if (view->isA() == KxDbProfileView::desc()) {
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, static_cast<const KxDbProfileView*>(view)->alignmentId(), ZcDb::kForRead) !=
+        Zcad::eOk)
+      return data;
+    data = alignment->geologyExtendedDataId();
+    alignment->close();
+  } else if (view->isA() == KxDbSectionView::desc()) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, static_cast<const KxDbSectionView*>(view)->sampleLineId(), ZcDb::kForRead) != Zcad::eOk)
+      return data;
+    data = line->geologyExtendedDataId();
+    line->close();
+  }
   return data;
 }
 
@@ -69,13 +75,6 @@ public:
   GoSectionQuiet(const GoSectionQuiet&) = delete;
   GoSectionQuiet& operator=(const GoSectionQuiet&) = delete;
 };
-
-void GoReactorRedraw(const ZcDbObjectId& id) {
-  ZcDbEntity* entity = nullptr;
-  if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) return;
-  entity->recordGraphicsModified(true);
-  entity->close();
-}
 
 // A geology section view changed: its section and its labels are redrawn.
 void GoReactorGeologyViewModified(const KxDbGeologySectionView* view) {
@@ -97,20 +96,33 @@ void GoReactorGeologyViewModified(const KxDbGeologySectionView* view) {
 // A geology section view was erased or came back: its section is redrawn.
 void GoReactorGeologyViewErased(const KxDbGeologySectionView* view) {
   GoSectionQuiet quiet;
-  GoReactorRedraw(view->sectionId());
+  KxDbStyleEntity* section = nullptr;
+  if (zcdbOpenObject(section, view->sectionId(), ZcDb::kForWrite) != Zcad::eOk) return;
+  section->recordGraphicsModified(true);
+  section->close();
 }
 
 // A profile or section view changed, was erased or came back: the section
 // built on its base object's source data is redrawn, with the section
-// switch off meanwhile so the section's own row does not run.
-void GoReactorViewChanged(const ZcDbObject* view) {
+// switch off meanwhile so the section's own row does not run. On a change
+// the section is opened as a geological section, otherwise as any styled
+// entity.
+void GoReactorViewChanged(const ZcDbObject* view, bool modified) {
   GoSectionQuiet quiet;
   KxDbGeologyExtendedData* data = nullptr;
   if (zcdbOpenObject(data, GoReactorViewSourceData(view), ZcDb::kForRead) != Zcad::eOk) return;
-  ZcDbEntity* section = nullptr;
-  if (zcdbOpenObject(section, data->sectionId(), ZcDb::kForWrite) == Zcad::eOk) {
-    section->recordGraphicsModified(true);
-    section->close();
+  if (modified) {
+    KxDbGeologySection* section = nullptr;
+    if (zcdbOpenObject(section, data->sectionId(), ZcDb::kForWrite) == Zcad::eOk) {
+      section->recordGraphicsModified(true);
+      section->close();
+    }
+  } else {
+    KxDbStyleEntity* section = nullptr;
+    if (zcdbOpenObject(section, data->sectionId(), ZcDb::kForWrite) == Zcad::eOk) {
+      section->recordGraphicsModified(true);
+      section->close();
+    }
   }
   data->close();
 }
@@ -133,8 +145,7 @@ void GoReactorSectionModified(const ZcDbObject* object) {
 }
 
 // A profile was erased: every section on an alignment that took its ground
-// line from it is computed again without it. A section whose boreholes lack
-// intervals reports so on the command line (no user is asked from here).
+// line from it is computed again without it.
 void GoReactorProfileErased(const ZcDbObject* profile) {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbObjectIdArray sites;
@@ -144,12 +155,11 @@ void GoReactorProfileErased(const ZcDbObject* profile) {
     if (zcdbOpenObject(site, sites[s], ZcDb::kForRead) != Zcad::eOk) continue;
     ZcDbObjectIdArray sources;
     site->extendedDataObjectIdArray(sources);
-    site->close();
     for (int i = 0; i < sources.length(); ++i) {
       KxDbGeologyExtendedData* data = nullptr;
-      if (zcdbOpenObject(data, sources[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      if (zcdbOpenObject(data, sources[i], ZcDb::kForRead) != Zcad::eOk) continue;
       if (data->sampleObjectType() != 1 || data->alignmentProfileId().isNull() ||
-          data->alignmentProfileId() != profile->objectId()) {
+          data->alignmentProfileId() != profile->objectId() || data->upgradeOpen() != Zcad::eOk) {
         data->close();
         continue;
       }
@@ -159,13 +169,12 @@ void GoReactorProfileErased(const ZcDbObject* profile) {
       const bool opened = zcdbOpenObject(section, data->sectionId(), ZcDb::kForWrite) == Zcad::eOk;
       data->close();
       if (!opened) continue;
-      Zcad::ErrorStatus status = Zcad::eOk;
-      if (section->analysis(1, &status) != 0) section->createPolygon();
-      else if (status == Zcad::eInvalidInput) zcutPrintf(L"\n%s", KxDbGeologySection::noLithologyMessage());
+      if (section->analysis(1) != 0) section->createPolygon();
       section->close();
       if (KxGoUpdateProfileListSampleLineFormFunc form = kxgo::callbacks().profileListForm; form != nullptr)
         form(sampleObject);
     }
+    site->close();
   }
 }
 
@@ -229,8 +238,8 @@ void KxGoDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
 }
 
 void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
-  if (object == nullptr || kxgo::switches().reactor == 0 || object->isErased()) return;
-  if (GoReactorIsView(object)) return GoReactorViewChanged(object);
+  if (object == nullptr || kxgo::switches().reactor == 0) return;
+  if (GoReactorIsView(object)) return GoReactorViewChanged(object, true);
   if (object->isA() == KxDbGeologySectionView::desc())
     return GoReactorGeologyViewModified(static_cast<const KxDbGeologySectionView*>(object));
   if (object->isA() == KxDbGeologySection::desc()) return GoReactorSectionModified(object);
@@ -259,7 +268,7 @@ void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
 
 void KxGoDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* object, bool erased) {
   if (object == nullptr || kxgo::switches().reactor == 0) return;
-  if (GoReactorIsView(object)) return GoReactorViewChanged(object);
+  if (GoReactorIsView(object)) return GoReactorViewChanged(object, false);
   if (object->isA() == KxDbGeologySectionView::desc())
     return GoReactorGeologyViewErased(static_cast<const KxDbGeologySectionView*>(object));
   if (!erased) return;

@@ -15,14 +15,14 @@
 
 namespace {
 
-// The value format of a kind in the drawing's geology settings; none (the
-// plain form) when the settings cannot be opened (a damaged drawing).
+// The value format of a kind in the drawing's geology settings. Settings
+// that do not open (a drawing loaded without its geology branch) give no
+// format, the plain form, instead of stopping the host.
 CString GoExportFormat(int valueType, ZcDbDatabase* db) {
   KxGoObjectsApp* app = kxgoGetApp();
   KxDbSettingsGeology* settings = nullptr;
-  const Zcad::ErrorStatus es =
-      app != nullptr ? zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead) : Zcad::eNullObjectPointer;
-  if (es != Zcad::eOk) return CString();
+  if (app == nullptr || zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead) != Zcad::eOk)
+    return CString();
   const CString format = settings->valueFormat(valueType);
   settings->close();
   return format;
@@ -117,7 +117,9 @@ CString kxgoCoordinateToString(double value, int flag) {
 CString kxgoElevationToString(double value, int flag) {
   return GoValueText<KxStValueElevation>(KxSt::kValueElevation, value, flag);
 }
-CString kxgoAngleToString(double value, int flag) { return GoValueText<KxStValueAngle>(KxSt::kValueAngle, value, flag); }
+CString kxgoAngleToString(double value, int flag) {
+  return GoValueText<KxStValueAngle>(KxSt::kValueAngle, value, flag);
+}
 CString kxgoDirectionToString(double value, int flag) {
   return GoValueText<KxStValueDirection>(KxSt::kValueDirection, value, flag);
 }
@@ -125,8 +127,12 @@ CString kxgoAreaToString(double value, int flag) { return GoValueText<KxStValueA
 CString kxgoVolumeToString(double value, int flag) {
   return GoValueText<KxStValueVolume>(KxSt::kValueVolume, value, flag);
 }
-CString kxgoGradeToString(double value, int flag) { return GoValueText<KxStValueGrade>(KxSt::kValueGrade, value, flag); }
-CString kxgoPaperToString(double value, int flag) { return GoValueText<KxStValuePaper>(KxSt::kValuePaper, value, flag); }
+CString kxgoGradeToString(double value, int flag) {
+  return GoValueText<KxStValueGrade>(KxSt::kValueGrade, value, flag);
+}
+CString kxgoPaperToString(double value, int flag) {
+  return GoValueText<KxStValuePaper>(KxSt::kValuePaper, value, flag);
+}
 
 CString kxgoStationToString(double value, int flag, const KxStValue* format) {
   // The caller's own format wins; the settings' only stands in for none.
@@ -175,7 +181,9 @@ int kxgoStringToStation(const CString& text, double& value) {
 KxStValueInteger kxgoSettingsValueInteger(ZcDbDatabase* db) {
   return GoSettingsValue<KxStValueInteger>(KxSt::kValueInteger, db);
 }
-KxStValueDouble kxgoSettingsValueDouble(ZcDbDatabase* db) { return GoSettingsValue<KxStValueDouble>(KxSt::kValueDouble, db); }
+KxStValueDouble kxgoSettingsValueDouble(ZcDbDatabase* db) {
+  return GoSettingsValue<KxStValueDouble>(KxSt::kValueDouble, db);
+}
 KxStValueDistance kxgoSettingsValueDistance(ZcDbDatabase* db) {
   return GoSettingsValue<KxStValueDistance>(KxSt::kValueDistance, db);
 }
@@ -185,17 +193,25 @@ KxStValueCoordinate kxgoSettingsValueCoordinate(ZcDbDatabase* db) {
 KxStValueElevation kxgoSettingsValueElevation(ZcDbDatabase* db) {
   return GoSettingsValue<KxStValueElevation>(KxSt::kValueElevation, db);
 }
-KxStValueAngle kxgoSettingsValueAngle(ZcDbDatabase* db) { return GoSettingsValue<KxStValueAngle>(KxSt::kValueAngle, db); }
+KxStValueAngle kxgoSettingsValueAngle(ZcDbDatabase* db) {
+  return GoSettingsValue<KxStValueAngle>(KxSt::kValueAngle, db);
+}
 KxStValueDirection kxgoSettingsValueDirection(ZcDbDatabase* db) {
   return GoSettingsValue<KxStValueDirection>(KxSt::kValueDirection, db);
 }
 KxStValueArea kxgoSettingsValueArea(ZcDbDatabase* db) { return GoSettingsValue<KxStValueArea>(KxSt::kValueArea, db); }
-KxStValueVolume kxgoSettingsValueVolume(ZcDbDatabase* db) { return GoSettingsValue<KxStValueVolume>(KxSt::kValueVolume, db); }
-KxStValueGrade kxgoSettingsValueGrade(ZcDbDatabase* db) { return GoSettingsValue<KxStValueGrade>(KxSt::kValueGrade, db); }
+KxStValueVolume kxgoSettingsValueVolume(ZcDbDatabase* db) {
+  return GoSettingsValue<KxStValueVolume>(KxSt::kValueVolume, db);
+}
+KxStValueGrade kxgoSettingsValueGrade(ZcDbDatabase* db) {
+  return GoSettingsValue<KxStValueGrade>(KxSt::kValueGrade, db);
+}
 KxStValueStation kxgoSettingsValueStation(ZcDbDatabase* db) {
   return GoSettingsValue<KxStValueStation>(KxSt::kValueStation, db);
 }
-KxStValuePaper kxgoSettingsValuePaper(ZcDbDatabase* db) { return GoSettingsValue<KxStValuePaper>(KxSt::kValuePaper, db); }
+KxStValuePaper kxgoSettingsValuePaper(ZcDbDatabase* db) {
+  return GoSettingsValue<KxStValuePaper>(KxSt::kValuePaper, db);
+}
 
 // --- type names ---
 

@@ -87,20 +87,15 @@ CString KxGoObjectManager::objectLayer(int objectType, ZcDbDatabase* db) const {
 }
 
 ZcDbObjectId KxGoObjectManager::objectLayerId(int, const CString& nameTemplate, const CString& text1,
-                                              const CString& text2, ZcDbDatabase* db,
-                                              Zcad::ErrorStatus* status) const {
-  if (status != nullptr) *status = Zcad::eOk;
+                                              const CString& text2, ZcDbDatabase* db) const {
   if (db == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId zero = db->layerZero();
   CString name = nameTemplate;
   name.Replace(L"*", text1);
   name.Replace(L"#", text2);
-  // A name the layer table cannot take adds nothing: layer "0" is the answer.
-  if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) {
-    if (status != nullptr) *status = Zcad::eInvalidSymbolTableName;
-    return db->layerZero();
-  }
+  // Found or added; a name the layer table refuses leaves layer "0".
   const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
-  return id.isNull() ? db->layerZero() : id;
+  return id.isNull() ? zero : id;
 }
 
 int KxGoObjectManager::objectShowTooltip(int objectType, ZcDbDatabase* db) const {
@@ -214,6 +209,8 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
   return ids.isEmpty() ? 0 : 1;
 }
 
+// An id of a site's list without a host entity name (a damaged list read
+// from the drawing) is passed over instead of stopping the host.
 void KxGoObjectManager::updateObjects(int objectType, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(objectType, ids, db);
@@ -224,12 +221,16 @@ void KxGoObjectManager::updateSections(const ZcDbObjectId& styleId, ZcDbDatabase
   ZcDbObjectIdArray ids;
   getObjectArray(KxGo::kObjectSection, ids, db);
   for (int i = 0; i < ids.length(); ++i) {
+    // A section id without a host entity name (a damaged source data read
+    // from the drawing) is passed over instead of stopping the host.
     ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
+    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
+    zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (KxDbGeologySection* section = KxDbGeologySection::cast(entity); section != nullptr && section->styleId() == styleId)
-      if (section->updateSectionByStyle() != 0) section->createPolygon();
+    KxDbGeologySection* section = KxDbGeologySection::cast(entity);
+    if (section != nullptr && section->styleId() == styleId && section->updateSectionByStyle() != 0)
+      section->createPolygon();
     entity->recordGraphicsModified(true);
     entity->close();
   }

@@ -18,8 +18,6 @@
 #include "KxGoRecordClasses.h"
 #include "KxRsGeologySectionViewLabelSet.h"
 
-#include "KxPfExports.h"
-#include "KxPfObjectsApp.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -109,9 +107,10 @@ KxDbGeologySectionView* GeologyOpenSectionView(const ZcDbObjectId& id, int openM
 
 }  // namespace
 
-KxGoObjectsApp::KxGoObjectsApp() = default;
+KxGoObjectsApp::KxGoObjectsApp() { kxgo::setCallbackStore(&m_callbacks); }
 
 KxGoObjectsApp::~KxGoObjectsApp() {
+  kxgo::setCallbackStore(nullptr);
   delete m_pReactor;
   m_pReactor = nullptr;
 }
@@ -138,17 +137,14 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   kxgo::viewLabelServices() = {&GoViewLabelStyleType, &kxgoStationToString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
-  kxpfSetProfileGetGeologySectionBorderFunc(&KxGoObjectsApp::geologySectionBorder);
   return kRetOK;
 }
 
 AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
-  // Nothing of the module may outlive it: the reactor leaves every drawing
-  // it joined before it goes, and the installed callbacks are dropped.
+  // The reactor leaves every drawing it joined before it goes.
   if (m_pReactor != nullptr) m_pReactor->detachAll();
   delete m_pReactor;
   m_pReactor = nullptr;
-  kxgo::callbacks() = kxgo::Callbacks();
   kxgo::setUpdateObjectsFunc(nullptr);
   kxgo::setStyleRootFunc(nullptr);
   kxgo::setUpdateSectionsFunc(nullptr);
@@ -159,10 +155,6 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::viewLabelServices() = kxgo::ViewLabelServices();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
-  // Another module's range function stays.
-  if (const KxPfObjectsApp* profiles = kxpfGetApp();
-      profiles != nullptr && profiles->geologySectionBorderFunc == &KxGoObjectsApp::geologySectionBorder)
-    kxpfSetProfileGetGeologySectionBorderFunc(nullptr);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
     if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
   return kRetOK;

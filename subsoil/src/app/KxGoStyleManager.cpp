@@ -5,6 +5,7 @@
 #include "KxDbGeologyClassGround.h"
 #include "KxDbGeologyElementStyle.h"
 #include "KxDbSettingsGeology.h"
+#include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
 
 #include <appearance/KxDbLabelStyle.h>
@@ -89,57 +90,6 @@ const wchar_t* const kGoSettingsKey = L"Geology_Settings";
 
 const KxStStyleKinds kGoKinds(kGoNodes);
 
-bool GoIsLabelType(int type) {
-  return type == 33 || type == 53 || (type >= 63 && type <= 66) || type == 73;
-}
-
-// A default column style with its default content.
-KxDbStyleObject* GoNewColumnStyle(KxDbGeologyBoreholeViewColumnStyle* style) {
-  style->createDefault();
-  return style;
-}
-
-// The style object a creator makes for a kind; null for a kind without one.
-KxDbStyleObject* GoNewStyle(int type) {
-  switch (type) {
-    case 12: return new KxDbGeologyClassGround();
-    case 14: return new KxDbGeologyClassGeoindex();
-    case 21: {
-      auto* style = new KxDbGeologyElementStyle();
-      style->setColor3d(1);
-      return style;
-    }
-    case 31: return new KxDbGeologyBoreholeStyle();
-    case 41: return new KxDbGeologyBoreholeViewStyle();
-    case 43: {
-      // Its one element column takes the standard element column style,
-      // made before it.
-      auto* set = new KxDbGeologyBoreholeViewColumnSet();
-      set->createDefault();
-      return set;
-    }
-    case 44: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleElement());
-    case 45: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleConsistency());
-    case 46: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleProbe());
-    case 47: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleAquifer());
-    case 48: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleGraph());
-    case 51: return new KxDbGeologySampleLineStyle();
-    case 61: return new KxDbGeologySectionStyle();
-    case 71: return new KxDbGeologySectionViewStyle();
-    case 75: {
-      auto* set = new KxDbGeologySectionViewBandSet();
-      set->createDefault();
-      return set;
-    }
-    case 76: {
-      auto* style = new KxDbGeologySectionViewBandStyleSection();
-      style->createDefault();
-      return style;
-    }
-    default: return GoIsLabelType(type) ? KxGoStyleManager::createDefaultLabelStyle(type, CString()) : nullptr;
-  }
-}
-
 // Exact classes that classify as a style kind, in testing order.
 struct KxGoClassKind {
   ZcRxClass* (*desc)();
@@ -165,7 +115,9 @@ const KxGoClassKind kGoClassKinds[] = {
 };
 
 // Depth-first search for an entry name: a direct hit in a node wins over
-// its subfolders.
+// its subfolders. An entry that does not open, and nesting deeper than 64
+// (a tree that holds itself), are passed over instead of stopping the host
+// or recursing without end on a damaged drawing.
 ZcDbObjectId GoFindByName(const ZcDbObjectId& nodeId, const CString& name, int depth) {
   KxDbTreeNode* node = nullptr;
   if (depth > 64 || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
@@ -219,16 +171,22 @@ ZcDbObjectId KxGoStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
   const NodeInfo* node = nodeOf(type);
   if (node == nullptr || db == nullptr) return ZcDbObjectId::kNull;
   if (node->parent == 0) return root(db);
-  // A folder whose parent went missing answers null instead of stopping.
+  // A drawing without the branch or with a folder lost (data read from the
+  // drawing) answers null instead of stopping the host.
   return child(styleRoot(node->parent, db), node->key);
 }
 
+// A folder that does not open (a damaged drawing) answers null instead of
+// stopping the host.
 ZcDbObjectId KxGoStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
   return child(styleRoot(type, db), kGoStandard);
 }
 
+// A drawing without the branch answers null instead of stopping the host.
 ZcDbObjectId KxGoStyleManager::settings(ZcDbDatabase* db) const { return child(root(db), kGoSettingsKey); }
 
+// Settings that do not open (a drawing without them) answer null instead of
+// stopping the host.
 ZcDbObjectId KxGoStyleManager::styleDefault(int type, ZcDbDatabase* db) const {
   return kxst::settingsStyleId<KxDbSettingsGeology>(settings(db), type);
 }
@@ -248,24 +206,24 @@ KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
   if (!decided && cls == KxDbTreeNode::desc()) {
     const KxDbTreeNode* node = static_cast<const KxDbTreeNode*>(object);
     const CString key = node->key();
-    for (const NodeInfo& info : kGoNodes) {
-      if (info.type == KxGo::kStyleClassGround && node->data() == 11) {
-        type = KxGo::kStyleClassGroundImport;
-        break;
+    // The kinds in ascending order; the import folders, which have no key of
+    // their own, are known by their data value just before their parents.
+    for (int kind = KxGo::kStyleGeology; kind <= KxGo::kStyleSectionViewBandSection && type == KxGo::kStyleNone;
+         ++kind) {
+      if (kind == KxGo::kStyleClassGroundImport || kind == KxGo::kStyleClassGeoindexImport) {
+        if (node->data() == kind) type = static_cast<KxGo::StyleType>(kind);
+        continue;
       }
-      if (info.type == KxGo::kStyleClassGeoindex && node->data() == 13) {
-        type = KxGo::kStyleClassGeoindexImport;
-        break;
-      }
-      if (key == CString(info.key)) {
-        type = static_cast<KxGo::StyleType>(info.type);
-        break;
-      }
+      const NodeInfo* info = nodeOf(kind);
+      if (info != nullptr && key == CString(info->key)) type = static_cast<KxGo::StyleType>(kind);
     }
   } else if (!decided && cls == KxDbLabelStyle::desc()) {
     const ZcDbObjectId owner = object->ownerId();
     object->close();
     object = nullptr;
+    // An owner that does not open, or a style that owns itself (a damaged
+    // drawing), classifies as none rather than stopping the host or
+    // recursing without end.
     const KxStStyleOwner where = kxst::styleOwner(owner, id);
     if (!where.nestedIn.isNull()) return styleType(where.nestedIn);
     if (!where.inFolder) return KxGo::kStyleNone;
@@ -353,42 +311,196 @@ void GoFillLabelStyle(KxDbLabelStyle* style, int type) {
 
 }  // namespace
 
-KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CString& name) {
-  if (!GoIsLabelType(type)) return nullptr;
+namespace {
+
+// A label style named, the scale use of its layout off (a point label style
+// can be dragged), with the text components of its kind.
+KxDbLabelStyle* GoNewLabelStyle(const CString& name, int type) {
   auto* style = new KxDbLabelStyle();
   style->setName(name);
-  style->setTypeString(styleTypeString(type));
   style->layout().useScale() = 0;
   if (type == KxGo::kStyleSectionViewLabelPoint) style->draggedState().canBeDragged() = 1;
   GoFillLabelStyle(style, type);
+  return style;
+}
+
+// A column style or set with its own default content.
+template <class Style>
+Style* GoWithDefaults(Style* style) {
+  style->createDefault();
+  return style;
+}
+
+}  // namespace
+
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyleBorehole(const CString& name) {
+  return GoNewLabelStyle(name, KxGo::kStyleBoreholeLabelBorehole);
+}
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyleLine(const CString& name) {
+  return GoNewLabelStyle(name, KxGo::kStyleLineLabelLine);
+}
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStylePoint(const CString& name) {
+  return GoNewLabelStyle(name, KxGo::kStyleSectionViewLabelPoint);
+}
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyleSectionBorehole(const CString& name) {
+  return GoNewLabelStyle(name, KxGo::kStyleSectionLabelBorehole);
+}
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyleSectionElement(const CString& name) {
+  return GoNewLabelStyle(name, KxGo::kStyleSectionLabelElement);
+}
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyleSectionProbe(const CString& name) {
+  return GoNewLabelStyle(name, KxGo::kStyleSectionLabelProbe);
+}
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyleSectionAquifer(const CString& name) {
+  return GoNewLabelStyle(name, KxGo::kStyleSectionLabelAquifer);
+}
+
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CString& name) {
+  KxDbLabelStyle* style = nullptr;
+  switch (type) {
+    case 33: style = createDefaultLabelStyleBorehole(name); break;
+    case 53: style = createDefaultLabelStyleLine(name); break;
+    case 63: style = createDefaultLabelStyleSectionBorehole(name); break;
+    case 64: style = createDefaultLabelStyleSectionElement(name); break;
+    case 65: style = createDefaultLabelStyleSectionProbe(name); break;
+    case 66: style = createDefaultLabelStyleSectionAquifer(name); break;
+    case 73: style = createDefaultLabelStylePoint(name); break;
+    default: return nullptr;
+  }
+  style->setTypeString(styleTypeString(type));
+  style->layout().useScale() = 0;
   style->updateCreated(0);
   return style;
 }
 
-ZcDbObjectId KxGoStyleManager::createDefault(int type, const CString& name, ZcDbDatabase* db) {
-  const NodeInfo* kind = nodeOf(type);
-  if (kind == nullptr || kind->typeString == nullptr || db == nullptr) return ZcDbObjectId::kNull;
-  KxDbTreeNode* folder = kxst::openFolderForNew(styleRoot(type, db), name, db);
-  if (folder == nullptr) return ZcDbObjectId::kNull;
-  KxDbStyleObject* style = GoNewStyle(type);
-  if (style == nullptr) {
+KxDbTreeNode* KxGoStyleManager::openFolderForDefault(int type, const CString& name, ZcDbDatabase* db) const {
+  return kxst::openFolderForNew(styleRoot(type, db), name, db);
+}
+
+ZcDbObjectId KxGoStyleManager::enterDefault(KxDbTreeNode* folder, int type, const CString& name,
+                                            KxDbStyleObject* style, ZcDbDatabase* db, bool mustAdd) {
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  ZcDbObjectId id;
+  if (const Zcad::ErrorStatus es = db->addZcDbObject(id, style); es != Zcad::eOk) {
+    if (mustAdd) kxgo::failStatus(L"KxGoStyleManager", __LINE__, es);
+    delete style;
     folder->close();
     return ZcDbObjectId::kNull;
   }
-  style->setName(name);
-  style->setTypeString(styleTypeString(type));
-  if (type == KxGo::kStyleSectionObject) {
-    // The section style labels its boreholes and elements with the
-    // standard section label styles made before it.
-    auto* section = static_cast<KxDbGeologySectionStyle*>(style);
-    section->setBoreholeLabelStyle(styleStandard(KxGo::kStyleSectionLabelBorehole, db));
-    section->setLeftElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
-    section->setRightElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
-  }
   style->updateCreated(0);
-  const ZcDbObjectId id = kxst::enterInFolder(folder, name, style, db);
+  style->close();
+  folder->setAt(name, id, true);
   folder->close();
   return id;
+}
+
+ZcDbObjectId KxGoStyleManager::enterDefaultLabel(KxDbTreeNode* folder, int type, const CString& name,
+                                                 KxDbLabelStyle* style, ZcDbDatabase* db) {
+  style->setTypeString(styleTypeString(type));
+  style->layout().useScale() = 0;
+  style->updateCreated(0);
+  return kxst::enterAndClose(folder, name, style, db);
+}
+
+// Object styles: the folder first, then the style.
+#define KXGO_DEFAULT_STYLE(Member, Type, Make, MustAdd)                                             \
+  ZcDbObjectId KxGoStyleManager::Member(const CString& name, ZcDbDatabase* db) {                    \
+    KxDbTreeNode* folder = openFolderForDefault(Type, name, db);                                     \
+    return folder != nullptr ? enterDefault(folder, Type, name, Make, db, MustAdd) : ZcDbObjectId::kNull; \
+  }
+// Label styles: the builder of the kind.
+#define KXGO_DEFAULT_LABEL(Member, Type, Builder)                                                    \
+  ZcDbObjectId KxGoStyleManager::Member(const CString& name, ZcDbDatabase* db) {                     \
+    KxDbTreeNode* folder = openFolderForDefault(Type, name, db);                                      \
+    return folder != nullptr ? enterDefaultLabel(folder, Type, name, Builder(name), db) : ZcDbObjectId::kNull; \
+  }
+
+KXGO_DEFAULT_STYLE(createDefaultClassGround, 12, new KxDbGeologyClassGround(), false)
+KXGO_DEFAULT_STYLE(createDefaultClassGeoindex, 14, new KxDbGeologyClassGeoindex(), false)
+KXGO_DEFAULT_STYLE(createDefaultBoreholeObjectStyle, 31, new KxDbGeologyBoreholeStyle(), false)
+KXGO_DEFAULT_STYLE(createDefaultBoreholeViewObjectStyle, 41, new KxDbGeologyBoreholeViewStyle(), false)
+// Its one element column takes the standard element column style, made
+// before it.
+KXGO_DEFAULT_STYLE(createDefaultBoreholeViewColumnSet, 43, GoWithDefaults(new KxDbGeologyBoreholeViewColumnSet()),
+                   true)
+KXGO_DEFAULT_STYLE(createDefaultBoreholeViewColumnStyleElement, 44,
+                   GoWithDefaults(new KxDbGeologyBoreholeViewColumnStyleElement()), false)
+KXGO_DEFAULT_STYLE(createDefaultBoreholeViewColumnStyleConsistency, 45,
+                   GoWithDefaults(new KxDbGeologyBoreholeViewColumnStyleConsistency()), false)
+KXGO_DEFAULT_STYLE(createDefaultBoreholeViewColumnStyleProbe, 46,
+                   GoWithDefaults(new KxDbGeologyBoreholeViewColumnStyleProbe()), false)
+KXGO_DEFAULT_STYLE(createDefaultBoreholeViewColumnStyleAquifer, 47,
+                   GoWithDefaults(new KxDbGeologyBoreholeViewColumnStyleAquifer()), false)
+KXGO_DEFAULT_STYLE(createDefaultBoreholeViewColumnStyleGraph, 48,
+                   GoWithDefaults(new KxDbGeologyBoreholeViewColumnStyleGraph()), false)
+KXGO_DEFAULT_STYLE(createDefaultLineObjectStyle, 51, new KxDbGeologySampleLineStyle(), false)
+KXGO_DEFAULT_STYLE(createDefaultSectionViewObjectStyle, 71, new KxDbGeologySectionViewStyle(), false)
+KXGO_DEFAULT_STYLE(createDefaultSectionViewBandSet, 75, GoWithDefaults(new KxDbGeologySectionViewBandSet()), true)
+KXGO_DEFAULT_STYLE(createDefaultSectionViewBandStyleSection, 76,
+                   GoWithDefaults(new KxDbGeologySectionViewBandStyleSection()), false)
+
+KXGO_DEFAULT_LABEL(createDefaultBoreholeLabelStyleBorehole, 33, createDefaultLabelStyleBorehole)
+KXGO_DEFAULT_LABEL(createDefaultLineLabelStyleLine, 53, createDefaultLabelStyleLine)
+KXGO_DEFAULT_LABEL(createDefaultSectionLabelStyleSectionBorehole, 63, createDefaultLabelStyleSectionBorehole)
+KXGO_DEFAULT_LABEL(createDefaultSectionLabelStyleSectionElement, 64, createDefaultLabelStyleSectionElement)
+KXGO_DEFAULT_LABEL(createDefaultSectionLabelStyleSectionProbe, 65, createDefaultLabelStyleSectionProbe)
+KXGO_DEFAULT_LABEL(createDefaultSectionLabelStyleSectionAquifer, 66, createDefaultLabelStyleSectionAquifer)
+KXGO_DEFAULT_LABEL(createDefaultSectionViewLabelStylePoint, 73, createDefaultLabelStylePoint)
+
+#undef KXGO_DEFAULT_STYLE
+#undef KXGO_DEFAULT_LABEL
+
+ZcDbObjectId KxGoStyleManager::createDefaultElementObjectStyle(const CString& name, ZcDbDatabase* db) {
+  KxDbTreeNode* folder = openFolderForDefault(KxGo::kStyleElementObject, name, db);
+  if (folder == nullptr) return ZcDbObjectId::kNull;
+  // The 3D colour comes from the element's own colour.
+  auto* style = new KxDbGeologyElementStyle();
+  style->setColor3d(1);
+  return enterDefault(folder, KxGo::kStyleElementObject, name, style, db);
+}
+
+ZcDbObjectId KxGoStyleManager::createDefaultSectionObjectStyle(const CString& name, ZcDbDatabase* db) {
+  KxDbTreeNode* folder = openFolderForDefault(KxGo::kStyleSectionObject, name, db);
+  if (folder == nullptr) return ZcDbObjectId::kNull;
+  // Boreholes and elements are labelled with the standard section label
+  // styles made before it.
+  auto* style = new KxDbGeologySectionStyle();
+  style->setBoreholeLabelStyle(styleStandard(KxGo::kStyleSectionLabelBorehole, db));
+  style->setLeftElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
+  style->setRightElementLabelStyle(styleStandard(KxGo::kStyleSectionLabelElement, db));
+  return enterDefault(folder, KxGo::kStyleSectionObject, name, style, db);
+}
+
+ZcDbObjectId KxGoStyleManager::createDefault(int type, const CString& name, ZcDbDatabase* db) {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  switch (type) {
+    case 12: return createDefaultClassGround(name, db);
+    case 14: return createDefaultClassGeoindex(name, db);
+    case 21: return createDefaultElementObjectStyle(name, db);
+    case 31: return createDefaultBoreholeObjectStyle(name, db);
+    case 33: return createDefaultBoreholeLabelStyleBorehole(name, db);
+    case 41: return createDefaultBoreholeViewObjectStyle(name, db);
+    case 43: return createDefaultBoreholeViewColumnSet(name, db);
+    case 44: return createDefaultBoreholeViewColumnStyleElement(name, db);
+    case 45: return createDefaultBoreholeViewColumnStyleConsistency(name, db);
+    case 46: return createDefaultBoreholeViewColumnStyleProbe(name, db);
+    case 47: return createDefaultBoreholeViewColumnStyleAquifer(name, db);
+    // The graph column style too, like every other column kind.
+    case 48: return createDefaultBoreholeViewColumnStyleGraph(name, db);
+    case 51: return createDefaultLineObjectStyle(name, db);
+    case 53: return createDefaultLineLabelStyleLine(name, db);
+    case 61: return createDefaultSectionObjectStyle(name, db);
+    case 63: return createDefaultSectionLabelStyleSectionBorehole(name, db);
+    case 64: return createDefaultSectionLabelStyleSectionElement(name, db);
+    case 65: return createDefaultSectionLabelStyleSectionProbe(name, db);
+    case 66: return createDefaultSectionLabelStyleSectionAquifer(name, db);
+    case 71: return createDefaultSectionViewObjectStyle(name, db);
+    case 73: return createDefaultSectionViewLabelStylePoint(name, db);
+    case 75: return createDefaultSectionViewBandSet(name, db);
+    case 76: return createDefaultSectionViewBandStyleSection(name, db);
+    default: return ZcDbObjectId::kNull;
+  }
 }
 
 ZcDbObjectId KxGoStyleManager::folderImport(ZcDbDatabase* db, int create, int type) {
@@ -511,6 +623,8 @@ int KxGoStyleManager::createDatabase(ZcDbDatabase* db) {
     }
     return ensureSettings(db) != 0 ? 1 : 1;
   }
+  // A folder that does not open while the branch is built (a damaged
+  // drawing) ends the build instead of stopping the host.
   if (ensureNodes(db) == 0) return 1;
   const CString standard(kGoStandard);
   for (int type : {21, 31, 33, 41, 44, 45, 46, 47, 48, 43, 51, 53, 63, 65, 66, 64, 61, 71, 73, 76, 75})

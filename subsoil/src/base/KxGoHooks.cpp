@@ -63,9 +63,15 @@ Switches& switches() {
   return all;
 }
 
+namespace {
+Callbacks* g_goCallbackStore = nullptr;
+}  // namespace
+
+void setCallbackStore(Callbacks* store) { g_goCallbackStore = store; }
+
 Callbacks& callbacks() {
-  static Callbacks all;
-  return all;
+  static Callbacks unheld;
+  return g_goCallbackStore != nullptr ? *g_goCallbackStore : unheld;
 }
 
 namespace {

@@ -15,7 +15,10 @@
 #include "KxGoStyleManager.h"
 #include "KxRsGeologySectionViewLabelSet.h"
 
+#include <KxDbAlignment.h>
+#include <KxDbProfile.h>
 #include <KxDbSectionView.h>
+#include "KxDbGeologySection.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -272,6 +275,22 @@ TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {
   EXPECT_EQ(styles().folderImportGround(db, 1), imported);
   EXPECT_EQ(KxGoStyleManager::styleType(imported), 11);
   EXPECT_EQ(KxGoStyleManager::styleType(styles().folderImportGeoindex(db, 1)), 13);
+  // Nodes are tested in the order of the kinds: an import data value wins
+  // over the keys of later kinds, not over those of earlier ones.
+  struct NodeCase {
+    const wchar_t* key;
+    int data;
+    int type;
+  };
+  for (const NodeCase& c : {NodeCase{L"Element", 11, 11}, NodeCase{L"Classifier", 11, 10},
+                            NodeCase{L"Class_Ground", 13, 12}, NodeCase{L"Class_Geoindex", 11, 11},
+                            NodeCase{L"Geology", 13, 1},
+                            NodeCase{L"Section_View_Band_Section", 0, 76}, NodeCase{L"element", 0, 0}}) {
+    auto* node = new KxDbTreeNode(CString(c.key), c.data);
+    node->setKey(CString(c.key));
+    const ZcDbObjectId id = Add(node);
+    EXPECT_EQ(KxGoStyleManager::styleType(id), c.type) << CString(c.key).GetString() << " " << c.data;
+  }
 
   const ZcDbObjectId style = styles().createDefault(21, CString(L"Мой"), db);
   ASSERT_FALSE(style.isNull());
@@ -443,29 +462,30 @@ TEST_F(GeologyStyleTree, SettingsCopyAndFileEveryValue) {
   EXPECT_TRUE(std::equal(copied.end() - static_cast<std::ptrdiff_t>(own), copied.end(),
                          bytes.end() - static_cast<std::ptrdiff_t>(own)));
 
-  // A value of an unknown name is kept and written back.
+  // A value of a name the class does not register is dropped: the next save
+  // writes the fifty values only.
   KxDbSettingsGeology reader;
   const auto foreign = SettingsWithForeignValue(copy);
   ASSERT_EQ(kxp::testing::readBytesInto(reader, foreign), Zcad::eOk);
   EXPECT_EQ(reader.layerName(1), CString(L"Т_ГЕОЛОГИЯ_ИГЭ"));
-  EXPECT_EQ(kxp::testing::filedBytes(reader), foreign);
+  EXPECT_EQ(kxp::testing::filedBytes(reader), copied);
 
-  // Version 1 reads as version 2; version 3 is refused and changes nothing.
+  // Version 1 reads as version 2; version 3 is refused after the values
+  // were read, and they stay.
   auto patched = bytes;
   for (std::uint32_t version : {1u, 3u}) {
     std::memcpy(patched.data() + patched.size() - 4, &version, 4);
     KxDbSettingsGeology target;
-    const auto clean = kxp::testing::filedBytes(target);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, patched);
-    if (version == 1) {
-      EXPECT_EQ(es, Zcad::eOk);
-      EXPECT_EQ(target.layerName(7), CString(L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА"));
-    } else {
-      EXPECT_EQ(es, Zcad::eMakeMeProxy);
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
+    EXPECT_EQ(es, version == 1 ? Zcad::eOk : Zcad::eMakeMeProxy) << version;
+    EXPECT_EQ(target.layerName(7), CString(L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА")) << version;
+    EXPECT_EQ(target.styleId(21), copy.styleId(21)) << version;
   }
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbSettingsGeology>(foreign, 400, 50u);
+  // Damaged copies are read without harm.
+  const auto [ok, refused] = kxp::testing::mutateRecord(foreign, 400, 50u, [](const std::vector<std::uint8_t>& in) {
+    KxDbSettingsGeology target;
+    return kxp::testing::readBytesInto(target, in);
+  });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
 }
@@ -598,9 +618,9 @@ TEST_F(GeologyStyleTree, LayerNamesComeFromTheirTemplate) {
   EXPECT_STREQ(name, L"Г_A7_7");
   layer->close();
   EXPECT_EQ(objects().objectLayerId(1, CString(L"Г_*_#"), CString(L"A#"), CString(L"7"), db), id);
-  Zcad::ErrorStatus status = Zcad::eOk;
-  EXPECT_EQ(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db, &status), db->layerZero());
-  EXPECT_EQ(status, Zcad::eInvalidSymbolTableName);
+  // A name the layer table refuses gives layer "0".
+  EXPECT_EQ(objects().objectLayerId(1, CString(L"bad<*>"), CString(L"x"), CString(), db), db->layerZero());
+  EXPECT_EQ(objects().objectLayerId(1, CString(), CString(), CString(), db), db->layerZero());
 }
 
 int g_goBoreholeCalls = 0;
@@ -636,6 +656,48 @@ TEST_F(GeologyStyleTree, TheReactorAnalysesSitesWhileItsSwitchIsOn) {
   }
   kxgoSetGeologyUpdateBoreholeFormFunc(nullptr);
   kxgoSetRactorActive(1);
+}
+
+ZcDbObjectIdArray g_goProfileListCalls;
+void GoNoteProfileListCall(const ZcDbObjectId& id) { g_goProfileListCalls.append(id); }
+
+// An erased profile leaves every alignment-based source data that used it:
+// each one's section is computed again and the profile-list form is told
+// once per source data, with its alignment. Source data on another profile
+// are left alone.
+TEST_F(GeologyStyleTree, AnErasedProfileLeavesItsSourceData) {
+  const ZcDbObjectId site = MakeSite();
+  KxDbTreeNode* root = nullptr;
+  ASSERT_EQ(zcdbOpenObject(root, objects().root(db), ZcDb::kForWrite), Zcad::eOk);
+  root->setAtReference(CString(L"1"), site);
+  root->close();
+  const ZcDbObjectId profile = Append(new KxDbProfile()), other = Append(new KxDbProfile());
+  ZcDbObjectIdArray alignments, sources;
+  for (const ZcDbObjectId& used : {profile, other, profile}) {
+    alignments.append(Append(new KxDbAlignment()));
+    auto* data = new KxDbGeologyExtendedData(site, alignments.last());
+    data->setAlignmentProfileId(used);
+    data->setSecionId(Append(new KxDbGeologySection()));
+    sources.append(Append(data));
+    Enter<KxDbGeologyExtendedData>(sources.last());
+  }
+  g_goProfileListCalls.setLogicalLength(0);
+  kxgoSetGeologyUpdateProfileListSampleLineForm(&GoNoteProfileListCall);
+  KxDbProfile* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, profile, ZcDb::kForWrite), Zcad::eOk);
+  open->erase();
+  open->close();
+  kxgoSetGeologyUpdateProfileListSampleLineForm(nullptr);
+  ASSERT_EQ(g_goProfileListCalls.length(), 2);
+  EXPECT_EQ(g_goProfileListCalls[0], alignments[0]);
+  EXPECT_EQ(g_goProfileListCalls[1], alignments[2]);
+  const ZcDbObjectId left[] = {ZcDbObjectId::kNull, other, ZcDbObjectId::kNull};
+  for (int i = 0; i < 3; ++i) {
+    KxDbGeologyExtendedData* data = nullptr;
+    ASSERT_EQ(zcdbOpenObject(data, sources[i], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(data->alignmentProfileId(), left[i]) << i;
+    data->close();
+  }
 }
 
 // Every reactor procedure that holds the section switch off turns it on at

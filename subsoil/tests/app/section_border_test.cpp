@@ -1,6 +1,6 @@
-// The profile views' geology range: installed with the module, it answers
-// the elevations of a source data's section, and a profile view of an
-// alignment with that source data sizes itself to hold them.
+// The profile views' geology range: installed by an outside module, it
+// answers the elevations of a source data's section, and a profile view of
+// an alignment with that source data sizes itself to hold them.
 #include "GeologySectionSupport.h"
 #include "KxGoObjectsApp.h"
 
@@ -13,6 +13,17 @@ namespace {
 
 class GeologySectionBorderRange : public gotest::SectionSite {
 protected:
+  // The module itself installs no range function; the tests do.
+  void SetUp() override {
+    SectionSite::SetUp();
+    ASSERT_NE(kxpfGetApp(), nullptr);
+    EXPECT_EQ(kxpfGetApp()->geologySectionBorderFunc, nullptr);
+    kxpfSetProfileGetGeologySectionBorderFunc(&KxGoObjectsApp::geologySectionBorder);
+  }
+  void TearDown() override {
+    kxpfSetProfileGetGeologySectionBorderFunc(nullptr);
+    SectionSite::TearDown();
+  }
   // Under a flat ground at 100, sand over clay down to 95, 92 and 96 at
   // stations 0, 50 and 100.
   ZcDbObjectId MakeSectionThrough() {
@@ -37,7 +48,6 @@ protected:
 
 TEST_F(GeologySectionBorderRange, AnswersTheAnalysedSectionsLowestAndHighestElevation) {
   ASSERT_NE(kxpfGetApp(), nullptr);
-  EXPECT_EQ(kxpfGetApp()->geologySectionBorderFunc, &KxGoObjectsApp::geologySectionBorder);
   const ZcDbObjectId data = MakeSectionThrough();
   const ZcGePoint2d untouched(7, 7);
   ZcGePoint2d lower = untouched, upper = untouched;
