@@ -186,9 +186,6 @@ public:
   int CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const;
   int CreateAxes3DPoly(KxDb3dPolyline*& polyline) const;
   int CreateOffset3DPoly(KxDb3dPolyline*& polyline, int offsetIndex, int side) const;
-  // The elevation above a plan point of the 3D line (its unbounded form);
-  // 0 when the vertical through the point misses it.
-  static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
 
   // --- whole-street operations ---
   // The plan area of the strip between the axis and offset line `offset`
@@ -393,10 +390,14 @@ private:
   void growJunctionArrays(int size, bool emptyStreet);
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer, Fields& f);
-  void localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw,
+  // Draw one line or arc in the named line type (the double is not read).
+  void localDrawLine(ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, double value,
                      const wchar_t* lineType) const;
-  void localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
-                    ZcGiWorldDraw* draw, const wchar_t* lineType) const;
+  void localDrawArc(ZcGePoint3d start, ZcGePoint3d middle, ZcGePoint3d end, ZcGiWorldDraw* draw, double value,
+                    const wchar_t* lineType) const;
+  // The elevation above a plan point of the 3D line (its unbounded form);
+  // 0 when the vertical through the point misses it.
+  static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
   // Plan projections (x, y) of a point and of a segment's end points.
   ZcGePoint2d asPoint2d(ZcGePoint3d point) const;
   ZcGeLineSeg2d asLine2d(ZcGeLineSeg3d segment) const;

@@ -35,12 +35,8 @@ void Street3dJSetPlan(ZcArray<ZcGePoint3d>& list, int i, const ZcGePoint3d& p) {
 
 bool Street3dJSame(const ZcGePoint3d& a, const ZcGePoint3d& b) { return plan(a).distanceTo(plan(b)) <= tol(); }
 
-// The elevation of the level line between two vertices (z 0) at a point.
-double Street3dJLevel(const KxRsStreetVertex& a, const KxRsStreetVertex& b, const ZcGePoint3d& p) {
-  const ZcGePoint3d pa = a.getVertex(), pb = b.getVertex();
-  const ZcDbLine line(ZcGePoint3d(pa.x, pa.y, 0.0), ZcGePoint3d(pb.x, pb.y, 0.0));
-  return KxDbStreet3D::localGetElevation(line, plan(p));
-}
+// A vertex's point laid at z 0.
+ZcGePoint3d Street3dJLevel(const KxRsStreetVertex& v) { return ZcGePoint3d(v.getVertex().x, v.getVertex().y, 0.0); }
 
 }  // namespace
 
@@ -303,11 +299,13 @@ void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool 
   if (haveAxis && atEnd) {
     axis->getEndPoint(joint);
     const int c = static_cast<int>(m_f.vertices.size());
-    joint.z = Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 2)],
-                             *m_f.vertices[static_cast<std::size_t>(c - 1)], joint);
+    const ZcDbLine last(Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 2)]),
+                        Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 1)]));
+    joint.z = localGetElevation(last, plan(joint));
   } else if (haveAxis) {
     axis->getStartPoint(joint);
-    joint.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], joint);
+    const ZcDbLine first(Street3dJLevel(*m_f.vertices[0]), Street3dJLevel(*m_f.vertices[1]));
+    joint.z = localGetElevation(first, plan(joint));
   }
   delete axis;
   KxDbStreet3D* S = nullptr;
@@ -357,7 +355,8 @@ bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
   if (CreateAxesPoly(axis) == 1) {
     ZcGePoint3d p;
     axis->getEndPoint(p);
-    p.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], p);
+    const ZcDbLine first(Street3dJLevel(*m_f.vertices[0]), Street3dJLevel(*m_f.vertices[1]));
+    p.z = localGetElevation(first, plan(p));
     m_f.startStreetPoint = p;
   }
   delete axis;

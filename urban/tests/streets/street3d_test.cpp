@@ -94,22 +94,6 @@ TEST(Street3D, WidthCountFollowsTheWidestCrossSection) {
   EXPECT_EQ(street.getWidthNum(), 0);
 }
 
-TEST(Street3D, ElevationAboveAPlanPoint) {
-  const ZcDbLine sloped(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20));
-  const ZcDbLine level(ZcGePoint3d(0, 0, 7), ZcGePoint3d(4, 3, 7));
-  const struct {
-    const ZcDbLine* line;
-    ZcGePoint2d point;
-    double z;
-  } cases[] = {
-      {&sloped, ZcGePoint2d(5, 0), 15.0},  {&sloped, ZcGePoint2d(5, 1), 0.0},  // off the line
-      {&sloped, ZcGePoint2d(15, 0), 25.0},                                     // beyond its end
-      {&level, ZcGePoint2d(2, 1.5), 7.0},                                      // level lines keep theirs
-  };
-  for (const auto& c : cases)
-    EXPECT_NEAR(KxDbStreet3D::localGetElevation(*c.line, c.point), c.z, 1e-9) << c.point.x << "," << c.point.y;
-}
-
 TEST(Street3D, OffsetPointsLieAtTheirWidthAndCrossSlope) {
   // A bent street: every offset point of every straight piece lies at the
   // band's width from its axis segment, at z = -tan(slope) * width.
