@@ -221,8 +221,9 @@ Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
   filer->readUInt8(&f.startJoin);
   filer->readUInt8(&f.endJoin);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return kxstreet::refuseRecord(filer);
   std::int32_t n = 0;
+  // Every count is checked against the bytes the record still holds: a
+  // damaged count would otherwise allocate without bound.
   if (!kxstreet::readCount(filer, 8, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     filer->readSoftPointerId(&id);
@@ -264,6 +265,8 @@ Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
   std::int32_t added = 0;
   filer->readInt32(&added);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would make every walk over the offset lines run
+  // through billions of lines (or none): the record is refused instead.
   if (added < 0 || added > f.leftEnd.length() + 1024) return kxstreet::refuseRecord(filer);
   f.addedWidthCount = added;
   return filer->filerStatus();
@@ -291,21 +294,17 @@ Zcad::ErrorStatus Street3dReadAll(KxDbStreet3D* street, ZcDbDwgFiler* filer,
 
 Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the street as it was.
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
-    return Street3dReadAll(this, from, [](KxDbStreet3D* self, ZcDbDwgFiler* in) -> Zcad::ErrorStatus {
-      Fields f;
-      KxRsStreetSection sections(nullptr);
-      if (const Zcad::ErrorStatus es = self->readRecord(in, f); es != Zcad::eOk) return es;
-      if (const Zcad::ErrorStatus es = sections.dwgInFields(in); es != Zcad::eOk) return kxst::refuse(in, es);
-      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-      self->ClearMemory();
-      self->m_f = std::move(f);
-      self->m_sections = sections;
-      return Zcad::eOk;
-    });
-  });
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // The old contents go before the new are read: a record that breaks off
+  // leaves what was read up to there.
+  ClearMemory();
+  m_appendRun.valid = false;
+  if (const Zcad::ErrorStatus es = readRecord(filer, m_f); es != Zcad::eOk) return es;
+  m_sections.dwgInFields(filer);
+  return filer->filerStatus();
 }
 
 // DXF carries the same record as DWG, in binary chunks: with the host

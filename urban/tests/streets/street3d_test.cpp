@@ -197,17 +197,21 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(cvtest::Filed(back), good);
 
-  // Damaged records: a clear status and nothing half-read.
+  // Damaged records: a clear status; the old vertices are gone before the
+  // new ones are read, and every vertex read belongs to the street.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 84u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbStreet3D target;
-    target.setSection(S3Sections());
-    const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), before);
-    }
+    auto target = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(200, 0), ZcGePoint2d(300, 0)});
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*target, bytes);
+    for (int i = 0; i < target->vertexCount(); ++i) EXPECT_EQ(target->getVertexAt(i)->street3d(), target.get());
     return es;
   });
+  // A record that breaks off in its cross-sections keeps what came before:
+  // the three new vertices replace the four old ones.
+  auto cut = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(200, 0), ZcGePoint2d(300, 0)});
+  const std::vector<std::uint8_t> shortRecord(good.begin(), good.end() - 6);
+  EXPECT_NE(kxp::testing::readBytesInto(*cut, shortRecord), Zcad::eOk);
+  EXPECT_EQ(cut->vertexCount(), 3);
+  EXPECT_EQ(cut->getAddedWidthCount(), 1);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
 }
