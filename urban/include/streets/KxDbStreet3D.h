@@ -303,23 +303,31 @@ public:
   // A write open ends by pruning the stale entries the drawing found.
   Zcad::ErrorStatus subClose() override;
 
-  // The filed fields; a read fills a fresh set and takes it over whole.
+  // The filed fields, in their declaration order.
   struct Fields {
     std::vector<std::unique_ptr<KxRsStreetVertex>> vertices;
-    ZcDbObjectIdArray softPtrIdStreets;
-    ZcDbObjectId startId, endId;
+    ZcArray<ZcDbSoftPointerId> softPtrIdStreets;
+    ZcDbSoftPointerId startId, endId;
     std::uint8_t endJoin = kJoinNone, startJoin = kJoinNone;
+    KxRsStreetSection section{nullptr};
     int endVertexAdded = 0, startVertexAdded = 0;
-    ZcDbObjectId startStreetId;
+    ZcDbSoftPointerId startStreetId;
     ZcGePoint3d startStreetPoint;
-    ZcDbObjectId endStreetId;
+    ZcDbSoftPointerId endStreetId;
     ZcGePoint3d endStreetPoint;
     int addedWidthCount = 0;
-    ZcArray<ZcGePoint3d> leftEnd, rightEnd, leftStart, rightStart;
-    ZcArray<int> leftEndVertex, rightEndVertex, leftStartVertex, rightStartVertex;
-    std::int32_t endDirection = 0, startDirection = 0;
+    ZcArray<ZcGePoint3d> leftEnd;
+    ZcArray<int> leftEndVertex;
+    ZcArray<ZcGePoint3d> rightEnd;
+    ZcArray<int> rightEndVertex;
+    std::int32_t endDirection = 0;
+    ZcArray<ZcGePoint3d> leftStart;
+    ZcArray<int> leftStartVertex;
+    ZcArray<ZcGePoint3d> rightStart;
+    ZcArray<int> rightStartVertex;
+    std::int32_t startDirection = 0;
     ZcArray<ZcCmColor> offsetColors;
-    ZcDbObjectId lastIntersectionId;
+    ZcDbSoftPointerId lastIntersectionId;
     int showVertex = 1;
   };
 
@@ -404,7 +412,6 @@ private:
   int axisPolyline(ZcDbPolyline*& polyline, std::vector<double>* elevations) const;
   int offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int side, std::vector<double>* elevations) const;
 
-  KxRsStreetSection m_sections;
   Fields m_f;
   // Entries of the adjoining list found stale while drawing, pruned at
   // the next write open.

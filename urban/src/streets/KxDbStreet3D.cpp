@@ -43,7 +43,7 @@ void Street3dDropLast(ZcArray<T>& values, int n) {
 
 }  // namespace
 
-KxDbStreet3D::KxDbStreet3D() : m_sections(nullptr) {}
+KxDbStreet3D::KxDbStreet3D() = default;
 
 KxDbStreet3D::~KxDbStreet3D() {
   ClearMemory();
@@ -61,10 +61,10 @@ void KxDbStreet3D::ClearMemory() {
   m_f.offsetColors.setLogicalLength(0);
 }
 
-KxRsStreetSection KxDbStreet3D::getSection() const { return KxRsStreetSection(m_sections); }
+KxRsStreetSection KxDbStreet3D::getSection() const { return KxRsStreetSection(m_f.section); }
 
 void KxDbStreet3D::setSection(const KxRsStreetSection& sections) {
-  m_sections = sections;
+  m_f.section = sections;
   // The widths and slopes of every vertex may have changed: the running
   // points kept by appendVertex no longer hold.
   m_appendRun.valid = false;
@@ -82,11 +82,11 @@ KxRsStreetVertex* KxDbStreet3D::getVertexAt(int i) const {
 
 int KxDbStreet3D::getWidthNum() const {
   if (m_f.vertices.empty() || m_f.vertices.front() == nullptr) return 0;
-  const int n = m_sections.numSections();
+  const int n = m_f.section.numSections();
   if (n == 0) return m_f.addedWidthCount;
   int m = -1;
   for (int i = 0; i < n; ++i) {
-    const KxRsStreetSection::COneSection s = m_sections.getSectionAt(i);
+    const KxRsStreetSection::COneSection s = m_f.section.getSectionAt(i);
     m = std::max({m, static_cast<int>(s.leftBands.size()), static_cast<int>(s.rightBands.size())});
   }
   return m + m_f.addedWidthCount + 1;
@@ -208,7 +208,7 @@ Zcad::ErrorStatus KxDbStreet3D::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endStreetId));
   filer->writePoint3d(m_f.endStreetPoint);
   filer->writeInt32(m_f.addedWidthCount);
-  m_sections.dwgOutFields(filer);
+  m_f.section.dwgOutFields(filer);
   return filer->filerStatus();
 }
 
@@ -303,7 +303,7 @@ Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   ClearMemory();
   m_appendRun.valid = false;
   if (const Zcad::ErrorStatus es = readRecord(filer, m_f); es != Zcad::eOk) return es;
-  m_sections.dwgInFields(filer);
+  m_f.section.dwgInFields(filer);
   return filer->filerStatus();
 }
 
@@ -345,16 +345,15 @@ Zcad::ErrorStatus KxDbStreet3D::dxfInFields(ZcDbDxfFiler* filer) {
   kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
   const Zcad::ErrorStatus es = Street3dReadAll(this, &record, [](KxDbStreet3D* self, ZcDbDwgFiler* in) {
     Fields f;
-    KxRsStreetSection sections(nullptr);
     Zcad::ErrorStatus st = self->readRecord(in, f);
-    if (st == Zcad::eOk) st = sections.dwgInFields(in);
+    if (st == Zcad::eOk) st = f.section.dwgInFields(in);
     if (st == Zcad::eOk) st = in->filerStatus();
     // The chunks hold exactly one record.
     if (st == Zcad::eOk && kxst::remainingBytes(in) != 0) st = Zcad::eDwgObjectImproperlyRead;
     if (st != Zcad::eOk) return st;
     self->ClearMemory();
     self->m_f = std::move(f);
-    self->m_sections = sections;
+    self->m_appendRun.valid = false;
     return Zcad::eOk;
   });
   return es;
@@ -364,7 +363,7 @@ ZcRxObject* KxDbStreet3D::clone() const {
   assertReadEnabled();
   auto copy = std::make_unique<KxDbStreet3D>();
   if (!layerId().isNull()) copy->setLayer(layerId());
-  copy->m_sections = m_sections;
+  copy->m_f.section = m_f.section;
   const int n = m_f.leftEnd.length();
   for (ZcArray<ZcGePoint3d>* points : {&copy->m_f.leftEnd, &copy->m_f.rightEnd, &copy->m_f.leftStart, &copy->m_f.rightStart})
     points->setLogicalLength(n);

@@ -264,19 +264,19 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
 
 void KxDbStreet3D::bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVertex& aux, bool atEnd) {
   const int theirIndex = aux.getSectionIndex();
-  const bool known = theirIndex >= 0 && theirIndex < partner.m_sections.numSections();
+  const bool known = theirIndex >= 0 && theirIndex < partner.m_f.section.numSections();
   if (!atEnd) {
     // The borrowed first vertex brings a copy of its cross-section.
-    if (known) aux.setSectionIndex(m_sections.appendSection(partner.m_sections.getSectionAt(theirIndex)));
+    if (known) aux.setSectionIndex(m_f.section.appendSection(partner.m_f.section.getSectionAt(theirIndex)));
     return;
   }
   // The partner's cross-section comes over to the last real vertex; the
   // auxiliary vertex keeps the index it had.
   KxRsStreetVertex& lastReal = *m_f.vertices.back();
   KxRsStreetSection::COneSection theirs;
-  if (known) theirs = partner.m_sections.getSectionAt(theirIndex);
+  if (known) theirs = partner.m_f.section.getSectionAt(theirIndex);
   aux.setSectionIndex(lastReal.getSectionIndex());
-  if (known) lastReal.setSectionIndex(m_sections.appendSection(theirs));
+  if (known) lastReal.setSectionIndex(m_f.section.appendSection(theirs));
 }
 
 void KxDbStreet3D::giveBackBroughtSection(const KxRsStreetVertex& aux) {
@@ -286,8 +286,8 @@ void KxDbStreet3D::giveBackBroughtSection(const KxRsStreetVertex& aux) {
   lastReal.setSectionIndex(aux.getSectionIndex());
   bool used = false;
   for (const auto& v : m_f.vertices) used = used || v->getSectionIndex() == brought;
-  if (!used && brought == m_sections.numSections() - 1 && brought != aux.getSectionIndex())
-    m_sections.removeSectionAt(brought);
+  if (!used && brought == m_f.section.numSections() - 1 && brought != aux.getSectionIndex())
+    m_f.section.removeSectionAt(brought);
 }
 
 void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere) {
@@ -478,7 +478,7 @@ void KxDbStreet3D::handBackEndSection() {
   for (std::size_t i = 0; i + 1 < m_f.vertices.size(); ++i)
     if (m_f.vertices[i]->getSectionIndex() == brought) return;
   // Only the last entry goes, so that no other index moves.
-  if (brought == m_sections.numSections() - 1) m_sections.removeSectionAt(brought);
+  if (brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
 }
 
 bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {

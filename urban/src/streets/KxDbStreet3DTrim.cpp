@@ -159,7 +159,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   bool moved = false;
   ZcArray<void*> gaps;
   // The id this street registered under; its own id before any search.
-  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : m_f.lastIntersectionId;
+  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : ZcDbObjectId(m_f.lastIntersectionId);
   ZcGePoint3d myStart, myEnd;
   getStartPoint(myStart);
   getEndPoint(myEnd);
