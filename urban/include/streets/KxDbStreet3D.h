@@ -92,7 +92,8 @@ public:
   void setOffsetColorAt(int i, const ZcCmColor& color);
   void addBorderColor(const ZcCmColor& color);
   int offsetColorCount() const;
-  // Junction records per offset index; the caller keeps i within them.
+  // Junction records per offset index; the caller keeps i within the point
+  // lists, and the partner segments answer their last entry beyond theirs.
   ZcGePoint3d getLeftEnd(int i) const;
   ZcGePoint3d getRightEnd(int i) const;
   ZcGePoint3d getLeftStart(int i) const;

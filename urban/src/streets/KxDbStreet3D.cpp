@@ -141,10 +141,19 @@ ZcGePoint3d KxDbStreet3D::getLeftEnd(int i) const { return m_f.leftEnd[i]; }
 ZcGePoint3d KxDbStreet3D::getRightEnd(int i) const { return m_f.rightEnd[i]; }
 ZcGePoint3d KxDbStreet3D::getLeftStart(int i) const { return m_f.leftStart[i]; }
 ZcGePoint3d KxDbStreet3D::getRightStart(int i) const { return m_f.rightStart[i]; }
-int KxDbStreet3D::getLeftEndVertex(int i) const { return m_f.leftEndVertex[i]; }
-int KxDbStreet3D::getRightEndVertex(int i) const { return m_f.rightEndVertex[i]; }
-int KxDbStreet3D::getLeftStartVertex(int i) const { return m_f.leftStartVertex[i]; }
-int KxDbStreet3D::getRightStartVertex(int i) const { return m_f.rightStartVertex[i]; }
+namespace {
+
+// Entry i, or the last entry for an index beyond the list.
+int Street3dEntryOrLast(const ZcArray<int>& values, int i) {
+  return i >= values.length() ? values[values.length() - 1] : values[i];
+}
+
+}  // namespace
+
+int KxDbStreet3D::getLeftEndVertex(int i) const { return Street3dEntryOrLast(m_f.leftEndVertex, i); }
+int KxDbStreet3D::getRightEndVertex(int i) const { return Street3dEntryOrLast(m_f.rightEndVertex, i); }
+int KxDbStreet3D::getLeftStartVertex(int i) const { return Street3dEntryOrLast(m_f.leftStartVertex, i); }
+int KxDbStreet3D::getRightStartVertex(int i) const { return Street3dEntryOrLast(m_f.rightStartVertex, i); }
 
 void KxDbStreet3D::AddWidth(int n) {
   for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})

@@ -146,6 +146,9 @@ bool Street3dJArrivesCrossed(const KxDbStreet3D& partner, const ZcGePoint3d& lef
 void KxDbStreet3D::dropBorrowedVertex(bool atEnd) {
   if (atEnd) {
     if (m_f.endVertexAdded == 0) return;
+    // Whenever the auxiliary end vertex goes, the cross-section its
+    // continuation brought over goes back: else the last real vertex would
+    // keep the partner's cross-section.
     handBackEndSection();
     m_f.vertices.pop_back();
     m_f.endVertexAdded = 0;
@@ -170,6 +173,8 @@ KxDbStreet3D* KxDbStreet3D::openJunctionPartner(const ZcDbObjectId& id, bool atE
   }
   int seg = 0;
   const double d = S->distanceTo(at, seg);
+  // A distance of -1 means the partner has no axis piece to lie on; taking
+  // it as 0 would join a street the end does not meet.
   const bool taken = (d >= 0.0 && d < tol()) || (mine.added != 0 && Street3dJAbs(k) >= keptFrom && mine.id == id);
   if (!taken) {
     S->close();
@@ -222,6 +227,9 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
     }
     link = false;
   }
+  // The partner's join is cleared only for a link that is written: a
+  // partner that already runs on over this street keeps its join, else it
+  // would hold the borrowed vertex with its junction wiped out.
   if (link) theirs.join = kJoinNone;
   const int from = startsHere ? 1 : Street3dJAbs(S->numVerts() - 2);
   std::unique_ptr<KxRsStreetVertex> aux(S->m_f.vertices[static_cast<std::size_t>(from)]->clone());
@@ -280,7 +288,9 @@ void KxDbStreet3D::bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVe
 }
 
 void KxDbStreet3D::giveBackBroughtSection(const KxRsStreetVertex& aux) {
-  // The brought-over cross-section goes back.
+  // The brought-over cross-section goes back when the continuation fails:
+  // left in place, the last real vertex would keep the partner's
+  // cross-section for good (no later search hands it back).
   KxRsStreetVertex& lastReal = *m_f.vertices.back();
   const int brought = lastReal.getSectionIndex();
   lastReal.setSectionIndex(aux.getSectionIndex());
@@ -340,8 +350,9 @@ bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
   m_f.startStreetId = ownId;
   const std::uint8_t join = m_f.endJoin;
   KxRsStreetVertex* copy = m_f.vertices[1]->clone();
-  // It keeps the last vertex's cross-section, so nothing is handed back
-  // when it goes.
+  // It keeps the last vertex's cross-section: with vertex 1's, handing it
+  // back when it goes would give the last vertex vertex 1's cross-section
+  // (or drop the last cross-section of the street).
   copy->setSectionIndex(m_f.vertices.back()->getSectionIndex());
   if (m_f.startJoin != kJoinNone || appendVertex(copy) != 1) {
     delete copy;
@@ -350,6 +361,8 @@ bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
     m_f.endStreetId = m_f.startStreetId = ZcDbObjectId();
     return false;
   }
+  // Appending clears the end's join; the loop keeps the one just set, else
+  // the loop found would be recorded as no junction.
   m_f.endJoin = join;
   ZcDbPolyline* axis = nullptr;
   if (CreateAxesPoly(axis) == 1) {
@@ -368,7 +381,8 @@ int KxDbStreet3D::joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoi
   const int ak = Street3dJAbs(k);
   int seg = 0;
   const double d = distanceTo(end, seg);
-  if (!(d >= 0.0 && d < tol()) || seg >= static_cast<int>(m_f.vertices.size()) - 1) return -1;
+  const bool taken = (d >= 0.0 && d < tol()) || (m_f.endVertexAdded != 0 && ak > 1 && m_f.endId == ownId);
+  if (!taken || seg >= static_cast<int>(m_f.vertices.size()) - 1) return -1;
   if (mayJoin) m_f.endJoin = kJoinSelf;
   if (!((m_f.endVertexAdded == 0 && k < 2) || m_f.endId == ownId)) {
     m_f.endJoin = kJoinNone;
@@ -477,7 +491,8 @@ void KxDbStreet3D::handBackEndSection() {
   if (brought == kept) return;
   for (std::size_t i = 0; i + 1 < m_f.vertices.size(); ++i)
     if (m_f.vertices[i]->getSectionIndex() == brought) return;
-  // Only the last entry goes, so that no other index moves.
+  // Only a brought-over last entry goes: removing the last entry when it is
+  // another would take a cross-section from vertices that still name it.
   if (brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
 }
 
@@ -493,7 +508,12 @@ bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {
     if (other->m_f.endStreetId == ownId) other->m_f.endStreetId = ZcDbObjectId();
     other->close();
   }
-  if (m_f.startStreetId == ownId) m_f.startStreetId = ZcDbObjectId();
+  // The street itself stands as its own partner of a loop.
+  for (const ZcDbObjectId& partnerId : {ZcDbObjectId(m_f.startId), ZcDbObjectId(m_f.endId)}) {
+    if (partnerId != ownId || ownId.isNull()) continue;
+    if (m_f.startStreetId == ownId) m_f.startStreetId = ZcDbObjectId();
+    if (m_f.endStreetId == ownId) m_f.endStreetId = ZcDbObjectId();
+  }
   return m_f.vertices.size() >= 2;
 }
 
@@ -521,7 +541,9 @@ bool KxDbStreet3D::recomputeStartJunction(int k) {
 int KxDbStreet3D::joinOwnAxisAtStart(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& start) {
   int seg = 1;
   const double d = distanceTo(start, seg);
-  if (!(d >= 0.0 && d < tol()) || seg < 2) return -1;
+  const bool taken =
+      (d >= 0.0 && d < tol()) || (m_f.startVertexAdded != 0 && Street3dJAbs(k) > 0 && m_f.startId == ownId);
+  if (!taken || seg < 2) return -1;
   ZcGePoint3d s, t;
   getStartPoint(s);
   getEndPoint(t);

@@ -152,6 +152,8 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
   const int i = vertex;
   const int k = a < 0 ? -a : a;
   const int s = side > 0 ? 1 : -1;
+  // A vertex index outside the street cannot be built (reading it would
+  // fault).
   if (i < 0 || i >= n) return 0;
   const KxRsStreetVertex& vi = *m_f.vertices[static_cast<std::size_t>(i)];
   if (draw != nullptr) {
@@ -237,6 +239,8 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
   const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i + 1)) * w(i));
   const ZcGePoint2d inP = plan(in), A1p = plan(A1), B0p = plan(B0), B1p = plan(B1);
   ZcGeVector2d l1 = A1p - inP;
+  // A piece of no length has no direction of its own; the axis direction
+  // stands in for it, else a street that can be built would be refused.
   if (l1.length() <= tol()) l1 = d1;
   const ZcGeVector2d l2 = B1p - B0p;
   ZcGePoint2d K;
