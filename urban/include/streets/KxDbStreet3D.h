@@ -385,7 +385,9 @@ private:
   void bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVertex& aux, bool atEnd);
   void giveBackBroughtSection(const KxRsStreetVertex& aux);
   void recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere);
-  bool ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right) const;
+  // The consistency test of a junction of the street with itself, at the
+  // end or at the start.
+  bool ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right, bool atEnd) const;
   bool runLoopOnOverSecondVertex(const ZcDbObjectId& ownId);
   int joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& end);
   int settleEndJunction(const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k);

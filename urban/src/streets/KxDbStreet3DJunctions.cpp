@@ -327,17 +327,20 @@ void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool 
 
 // --- the end search ---
 
-bool KxDbStreet3D::ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right) const {
-  // Against its own offset lines before the last piece: the piece that
-  // arrives ends on its own line where its corner is sharp.
+bool KxDbStreet3D::ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right, bool atEnd) const {
+  // Against its own offset lines without the piece that arrives at the
+  // junction: with a sharp corner that piece ends (or starts) at the very
+  // point recorded, so every such loop would be refused.
   const int ak = Street3dJAbs(k);
+  const int count = static_cast<int>(m_f.vertices.size());
+  const int first = atEnd ? 1 : 2, last = atEnd ? count - 2 : count - 1;
   const auto on = [&](const ZcGePoint3d& p, int sd) {
     ZcGePoint3d run = offsetStartPoint(ak, sd);
-    for (int i = 1; i < static_cast<int>(m_f.vertices.size()) - 1; ++i) {
+    for (int i = 1; i <= last; ++i) {
       ZcGeLineSeg3d piece;
       int v = i, ss = sd;
       if (localCalcStreet(v, run, k, ss, nullptr, &piece, nullptr) != 1) return false;
-      if (distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
+      if (i >= first && distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
     }
     return false;
   };
@@ -404,7 +407,7 @@ int KxDbStreet3D::joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoi
   Street3dJSet(m_f.leftEndVertex, ak, segL);
   Street3dJSet(m_f.rightEndVertex, ak, segR);
   m_f.endDirection = sideR;
-  if (!isClosed() && ownEndArrivesCrossed(k, left, right)) {
+  if (!isClosed() && ownEndArrivesCrossed(k, left, right, true)) {
     m_f.endJoin = kJoinNone;
     return 1;
   }
@@ -555,6 +558,11 @@ int KxDbStreet3D::joinOwnAxisAtStart(const ZcDbObjectId& ownId, int k, bool mayJ
   }
   m_f.startId = ownId;
   if (!recomputeStartJunction(k)) {
+    m_f.startJoin = kJoinNone;
+    return -1;
+  }
+  const int ak = Street3dJAbs(k);
+  if (ownEndArrivesCrossed(k, m_f.leftStart[ak], m_f.rightStart[ak], false)) {
     m_f.startJoin = kJoinNone;
     return -1;
   }
