@@ -332,11 +332,10 @@ public:
     int showVertex = 1;
   };
 
+private:
   // Junction-array upkeep of the junction search.
   void AddWidth(int n);
   void ClearAddedWidth();
-
-private:
   // Offset computation with the junctions of the ends left out (kFreeStart,
   // kFreeEnd), as if the joins were 0.
   enum CalcFlags : unsigned { kFreeStart = 1u, kFreeEnd = 2u };

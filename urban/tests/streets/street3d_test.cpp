@@ -87,11 +87,20 @@ TEST(Street3D, WidthCountFollowsTheWidestCrossSection) {
   EXPECT_EQ(street.getWidthNum(), 0);  // no vertex yet
   ASSERT_EQ(street.appendVertex(cvtest::Street3dVertex(0, 0)), 1);
   EXPECT_EQ(street.getWidthNum(), 5);
+  // Without a typical cross-section only the added widths count: a record
+  // with addedWidthCount 2 (the Int32 just before the cross-sections).
   street.setSection(KxRsStreetSection());
-  street.AddWidth(2);
-  EXPECT_EQ(street.getWidthNum(), 2);  // only the added widths
-  street.ClearAddedWidth();
   EXPECT_EQ(street.getWidthNum(), 0);
+  std::vector<std::uint8_t> bytes = cvtest::Filed(street);
+  kxp::MemoryDwgFiler emptySections;
+  KxRsStreetSection().dwgOutFields(&emptySections);
+  const std::size_t at = bytes.size() - emptySections.buffer().size() - 4;
+  ASSERT_EQ(bytes[at], 0);
+  bytes[at] = 2;
+  KxDbStreet3D back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.getAddedWidthCount(), 2);
+  EXPECT_EQ(back.getWidthNum(), 2);
 }
 
 TEST(Street3D, OffsetPointsLieAtTheirWidthAndCrossSlope) {
@@ -166,7 +175,6 @@ TEST(Street3D, CornerArcsOfARoundedVertexAreConcentric) {
 TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
   street->setStartJoin(KxDbStreet3D::kJoinStreet);
-  street->AddWidth(1);
   const std::vector<std::uint8_t> good = cvtest::Filed(*street);
 
   KxDbStreet3D back;
@@ -180,7 +188,6 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   EXPECT_EQ(back.offsetColorCount(), 4);
   EXPECT_EQ(back.getOffsetColorAt(3).colorIndex(), 4);
   EXPECT_EQ(back.getStartJoin(), KxDbStreet3D::kJoinStreet);
-  EXPECT_EQ(back.getAddedWidthCount(), 1);
 
   // A default street: counts 0, showVertex 1, no cross-section.
   KxDbStreet3D empty, emptyBack;
@@ -211,7 +218,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   const std::vector<std::uint8_t> shortRecord(good.begin(), good.end() - 6);
   EXPECT_NE(kxp::testing::readBytesInto(*cut, shortRecord), Zcad::eOk);
   EXPECT_EQ(cut->vertexCount(), 3);
-  EXPECT_EQ(cut->getAddedWidthCount(), 1);
+  EXPECT_EQ(cut->getStartJoin(), KxDbStreet3D::kJoinStreet);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
 }
