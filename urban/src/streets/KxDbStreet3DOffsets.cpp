@@ -60,7 +60,11 @@ ZcDbObjectId Street3dLinetype(const wchar_t* name) {
 }
 
 // Appends a vertex whose start and end widths are the line weight of the
-// line it belongs to, in drawing units at the drawing's output scale.
+// line it belongs to, in drawing units at the drawing's output scale. The
+// weight counts in hundredths of a millimetre (taken as it is, weight 30
+// would make a line 30 paper millimetres wide), and the weights by layer,
+// by block and by default (negative) give no width instead of a negative
+// one.
 void Street3dAddVertex(ZcDbPolyline* poly, const ZcGePoint2d& p, double bulge, int weight) {
   const unsigned int at = poly->numVerts();
   poly->addVertexAt(at, p, bulge, -1.0, -1.0);

@@ -16,6 +16,7 @@
 #include <ge/LinearEnt3d.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtTextHeight.h>
 
 #include <win/testing/SourcePath.h>
 
@@ -138,6 +139,37 @@ TEST(Street3D, OffsetPointsLieAtTheirWidthAndCrossSlope) {
   std::unique_ptr<KxDb3dPolyline> ownedAxis(axis);
   ASSERT_EQ(axis->numVerts(), 3);
   for (int j = 0; j < 3; ++j) EXPECT_EQ(axis->elevationAt(j), 0.0);
+}
+
+TEST(Street3D, PlanPolylinesAreAsWideAsTheLineWeightsOfTheirLines) {
+  // Line weights 0.30 mm on the axis and 0.50 mm on line 1 at every vertex
+  // but the last, which has none of its own (no width).
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
+  for (int i = 0; i < 2; ++i) {
+    street->getVertexAt(i)->appendThickness(30);
+    street->getVertexAt(i)->appendThickness(50);
+  }
+  const double axisWidth = kxutCalculateTxtHeightToDrw(0.30, zcdbCurDwg());
+  const double lineWidth = kxutCalculateTxtHeightToDrw(0.50, zcdbCurDwg());
+  ZcDbPolyline* axis = nullptr;
+  ASSERT_EQ(street->CreateAxesPoly(axis), 1);
+  std::unique_ptr<ZcDbPolyline> ownedAxis(axis);
+  ASSERT_EQ(axis->numVerts(), 3u);
+  for (unsigned int j = 0; j < 3; ++j) {
+    double a = -1, b = -1;
+    ASSERT_EQ(axis->getWidthsAt(j, a, b), Zcad::eOk);
+    EXPECT_NEAR(a, j < 2 ? axisWidth : 0.0, 1e-12) << j;
+    EXPECT_NEAR(b, a, 1e-12) << j;
+  }
+  ZcDbPolyline* line = nullptr;
+  ASSERT_EQ(street->CreateOffsetPoly(line, 1, -1), 1);
+  std::unique_ptr<ZcDbPolyline> ownedLine(line);
+  ASSERT_GE(line->numVerts(), 3u);
+  double a = -1, b = -1;
+  ASSERT_EQ(line->getWidthsAt(0, a, b), Zcad::eOk);
+  EXPECT_NEAR(a, lineWidth, 1e-12);
+  ASSERT_EQ(line->getWidthsAt(line->numVerts() - 1, a, b), Zcad::eOk);
+  EXPECT_NEAR(a, 0.0, 1e-12);
 }
 
 TEST(Street3D, CornerArcsOfARoundedVertexAreConcentric) {
