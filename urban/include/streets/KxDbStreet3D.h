@@ -77,8 +77,8 @@ public:
   // without vertices.
   int getWidthNum() const;
 
-  ZcDbObjectId getStartId() const { return m_f.startId; }
-  ZcDbObjectId getEndId() const { return m_f.endId; }
+  ZcDbSoftPointerId getStartId() const { return m_f.startId; }
+  ZcDbSoftPointerId getEndId() const { return m_f.endId; }
   JoinCondition getStartJoin() const;
   void setStartJoin(JoinCondition join);
   JoinCondition getEndJoin() const;

@@ -81,6 +81,7 @@ KxRsStreetVertex* KxDbStreet3D::getVertexAt(int i) const {
 }
 
 int KxDbStreet3D::getWidthNum() const {
+  assertReadEnabled();
   if (m_f.vertices.empty() || m_f.vertices.front() == nullptr) return 0;
   const int n = m_f.section.numSections();
   if (n == 0) return m_f.addedWidthCount;
@@ -114,16 +115,10 @@ int KxDbStreet3D::getShowVertex() const {
 }
 void KxDbStreet3D::setShowVertex(int show) {
   assertWriteEnabled();
-  m_f.showVertex = show != 0 ? 1 : 0;
+  m_f.showVertex = show;
 }
-int KxDbStreet3D::getStartDirection() const {
-  assertReadEnabled();
-  return m_f.startDirection;
-}
-int KxDbStreet3D::getEndDirection() const {
-  assertReadEnabled();
-  return m_f.endDirection;
-}
+int KxDbStreet3D::getStartDirection() const { return m_f.startDirection; }
+int KxDbStreet3D::getEndDirection() const { return m_f.endDirection; }
 ZcCmColor KxDbStreet3D::getOffsetColorAt(int i) const {
   assertReadEnabled();
   return m_f.offsetColors[i];
