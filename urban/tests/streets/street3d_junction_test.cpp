@@ -226,6 +226,10 @@ TEST_F(Street3DJunction, SideStreetEndsOnTheMainStreetsOffsetLines) {
     EXPECT_EQ(side->getLeftEndVertex(k), 1);
     EXPECT_EQ(side->getRightEndVertex(k), 1);
   }
+  // The partner segments answer their last entry beyond their lists.
+  const int last = side->junctionRecordCount() - 1;
+  EXPECT_EQ(side->getLeftEndVertex(99), side->getLeftEndVertex(last));
+  EXPECT_EQ(side->getRightStartVertex(last + 1), side->getRightStartVertex(last));
   side->close();
   KxDbStreet3D* main = nullptr;
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
