@@ -57,7 +57,8 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbStreet3D);
 
   static const std::uint32_t kCurrentVersionNumber;
-  enum JoinCondition : std::uint8_t { kJoinNone = 0, kJoinSelf = 1, kJoinStreet = 2 };
+  // Kinds of junction at an end, kept in one byte each.
+  enum JoinCondition { kJoinNone = 0, kJoinSelf = 1, kJoinStreet = 2 };
 
   KxDbStreet3D();
   ~KxDbStreet3D() override;
