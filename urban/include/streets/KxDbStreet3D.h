@@ -57,7 +57,8 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbStreet3D);
 
   static const std::uint32_t kCurrentVersionNumber;
-  enum JoinCondition : std::uint8_t { kJoinNone = 0, kJoinSelf = 1, kJoinStreet = 2 };
+  // Kinds of junction at an end, kept in one byte each.
+  enum JoinCondition { kJoinNone = 0, kJoinSelf = 1, kJoinStreet = 2 };
 
   KxDbStreet3D();
   ~KxDbStreet3D() override;
@@ -77,8 +78,8 @@ public:
   // without vertices.
   int getWidthNum() const;
 
-  ZcDbObjectId getStartId() const { return m_f.startId; }
-  ZcDbObjectId getEndId() const { return m_f.endId; }
+  ZcDbSoftPointerId getStartId() const { return m_f.startId; }
+  ZcDbSoftPointerId getEndId() const { return m_f.endId; }
   JoinCondition getStartJoin() const;
   void setStartJoin(JoinCondition join);
   JoinCondition getEndJoin() const;
@@ -92,7 +93,8 @@ public:
   void setOffsetColorAt(int i, const ZcCmColor& color);
   void addBorderColor(const ZcCmColor& color);
   int offsetColorCount() const;
-  // Junction records per offset index; the caller keeps i within them.
+  // Junction records per offset index; the caller keeps i within the point
+  // lists, and the partner segments answer their last entry beyond theirs.
   ZcGePoint3d getLeftEnd(int i) const;
   ZcGePoint3d getRightEnd(int i) const;
   ZcGePoint3d getLeftStart(int i) const;
@@ -186,9 +188,6 @@ public:
   int CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const;
   int CreateAxes3DPoly(KxDb3dPolyline*& polyline) const;
   int CreateOffset3DPoly(KxDb3dPolyline*& polyline, int offsetIndex, int side) const;
-  // The elevation above a plan point of the 3D line (its unbounded form);
-  // 0 when the vertical through the point misses it.
-  static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
 
   // --- whole-street operations ---
   // The plan area of the strip between the axis and offset line `offset`
@@ -306,31 +305,38 @@ public:
   // A write open ends by pruning the stale entries the drawing found.
   Zcad::ErrorStatus subClose() override;
 
-  // The filed fields; a read fills a fresh set and takes it over whole.
+  // The filed fields, in their declaration order.
   struct Fields {
     std::vector<std::unique_ptr<KxRsStreetVertex>> vertices;
-    ZcDbObjectIdArray softPtrIdStreets;
-    ZcDbObjectId startId, endId;
+    ZcArray<ZcDbSoftPointerId> softPtrIdStreets;
+    ZcDbSoftPointerId startId, endId;
     std::uint8_t endJoin = kJoinNone, startJoin = kJoinNone;
+    KxRsStreetSection section{nullptr};
     int endVertexAdded = 0, startVertexAdded = 0;
-    ZcDbObjectId startStreetId;
+    ZcDbSoftPointerId startStreetId;
     ZcGePoint3d startStreetPoint;
-    ZcDbObjectId endStreetId;
+    ZcDbSoftPointerId endStreetId;
     ZcGePoint3d endStreetPoint;
     int addedWidthCount = 0;
-    ZcArray<ZcGePoint3d> leftEnd, rightEnd, leftStart, rightStart;
-    ZcArray<int> leftEndVertex, rightEndVertex, leftStartVertex, rightStartVertex;
-    std::int32_t endDirection = 0, startDirection = 0;
+    ZcArray<ZcGePoint3d> leftEnd;
+    ZcArray<int> leftEndVertex;
+    ZcArray<ZcGePoint3d> rightEnd;
+    ZcArray<int> rightEndVertex;
+    std::int32_t endDirection = 0;
+    ZcArray<ZcGePoint3d> leftStart;
+    ZcArray<int> leftStartVertex;
+    ZcArray<ZcGePoint3d> rightStart;
+    ZcArray<int> rightStartVertex;
+    std::int32_t startDirection = 0;
     ZcArray<ZcCmColor> offsetColors;
-    ZcDbObjectId lastIntersectionId;
+    ZcDbSoftPointerId lastIntersectionId;
     int showVertex = 1;
   };
 
+private:
   // Junction-array upkeep of the junction search.
   void AddWidth(int n);
   void ClearAddedWidth();
-
-private:
   // Offset computation with the junctions of the ends left out (kFreeStart,
   // kFreeEnd), as if the joins were 0.
   enum CalcFlags : unsigned { kFreeStart = 1u, kFreeEnd = 2u };
@@ -379,7 +385,9 @@ private:
   void bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVertex& aux, bool atEnd);
   void giveBackBroughtSection(const KxRsStreetVertex& aux);
   void recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere);
-  bool ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right) const;
+  // The consistency test of a junction of the street with itself, at the
+  // end or at the start.
+  bool ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right, bool atEnd) const;
   bool runLoopOnOverSecondVertex(const ZcDbObjectId& ownId);
   int joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& end);
   int settleEndJunction(const ZcDbObjectId& id, const ZcDbObjectId& ownId, int k);
@@ -393,17 +401,20 @@ private:
   void growJunctionArrays(int size, bool emptyStreet);
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer, Fields& f);
-  void localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw,
+  // Draw one line or arc in the named line type (the double is not read).
+  void localDrawLine(ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, double value,
                      const wchar_t* lineType) const;
-  void localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
-                    ZcGiWorldDraw* draw, const wchar_t* lineType) const;
+  void localDrawArc(ZcGePoint3d start, ZcGePoint3d middle, ZcGePoint3d end, ZcGiWorldDraw* draw, double value,
+                    const wchar_t* lineType) const;
+  // The elevation above a plan point of the 3D line (its unbounded form);
+  // 0 when the vertical through the point misses it.
+  static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
   // Plan projections (x, y) of a point and of a segment's end points.
   ZcGePoint2d asPoint2d(ZcGePoint3d point) const;
   ZcGeLineSeg2d asLine2d(ZcGeLineSeg3d segment) const;
   int axisPolyline(ZcDbPolyline*& polyline, std::vector<double>* elevations) const;
   int offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int side, std::vector<double>* elevations) const;
 
-  KxRsStreetSection m_sections;
   Fields m_f;
   // Entries of the adjoining list found stale while drawing, pruned at
   // the next write open.

@@ -43,7 +43,7 @@ void Street3dDropLast(ZcArray<T>& values, int n) {
 
 }  // namespace
 
-KxDbStreet3D::KxDbStreet3D() : m_sections(nullptr) {}
+KxDbStreet3D::KxDbStreet3D() = default;
 
 KxDbStreet3D::~KxDbStreet3D() {
   ClearMemory();
@@ -61,10 +61,10 @@ void KxDbStreet3D::ClearMemory() {
   m_f.offsetColors.setLogicalLength(0);
 }
 
-KxRsStreetSection KxDbStreet3D::getSection() const { return KxRsStreetSection(m_sections); }
+KxRsStreetSection KxDbStreet3D::getSection() const { return KxRsStreetSection(m_f.section); }
 
 void KxDbStreet3D::setSection(const KxRsStreetSection& sections) {
-  m_sections = sections;
+  m_f.section = sections;
   // The widths and slopes of every vertex may have changed: the running
   // points kept by appendVertex no longer hold.
   m_appendRun.valid = false;
@@ -81,12 +81,13 @@ KxRsStreetVertex* KxDbStreet3D::getVertexAt(int i) const {
 }
 
 int KxDbStreet3D::getWidthNum() const {
+  assertReadEnabled();
   if (m_f.vertices.empty() || m_f.vertices.front() == nullptr) return 0;
-  const int n = m_sections.numSections();
+  const int n = m_f.section.numSections();
   if (n == 0) return m_f.addedWidthCount;
   int m = -1;
   for (int i = 0; i < n; ++i) {
-    const KxRsStreetSection::COneSection s = m_sections.getSectionAt(i);
+    const KxRsStreetSection::COneSection s = m_f.section.getSectionAt(i);
     m = std::max({m, static_cast<int>(s.leftBands.size()), static_cast<int>(s.rightBands.size())});
   }
   return m + m_f.addedWidthCount + 1;
@@ -114,16 +115,10 @@ int KxDbStreet3D::getShowVertex() const {
 }
 void KxDbStreet3D::setShowVertex(int show) {
   assertWriteEnabled();
-  m_f.showVertex = show != 0 ? 1 : 0;
+  m_f.showVertex = show;
 }
-int KxDbStreet3D::getStartDirection() const {
-  assertReadEnabled();
-  return m_f.startDirection;
-}
-int KxDbStreet3D::getEndDirection() const {
-  assertReadEnabled();
-  return m_f.endDirection;
-}
+int KxDbStreet3D::getStartDirection() const { return m_f.startDirection; }
+int KxDbStreet3D::getEndDirection() const { return m_f.endDirection; }
 ZcCmColor KxDbStreet3D::getOffsetColorAt(int i) const {
   assertReadEnabled();
   return m_f.offsetColors[i];
@@ -141,10 +136,19 @@ ZcGePoint3d KxDbStreet3D::getLeftEnd(int i) const { return m_f.leftEnd[i]; }
 ZcGePoint3d KxDbStreet3D::getRightEnd(int i) const { return m_f.rightEnd[i]; }
 ZcGePoint3d KxDbStreet3D::getLeftStart(int i) const { return m_f.leftStart[i]; }
 ZcGePoint3d KxDbStreet3D::getRightStart(int i) const { return m_f.rightStart[i]; }
-int KxDbStreet3D::getLeftEndVertex(int i) const { return m_f.leftEndVertex[i]; }
-int KxDbStreet3D::getRightEndVertex(int i) const { return m_f.rightEndVertex[i]; }
-int KxDbStreet3D::getLeftStartVertex(int i) const { return m_f.leftStartVertex[i]; }
-int KxDbStreet3D::getRightStartVertex(int i) const { return m_f.rightStartVertex[i]; }
+namespace {
+
+// Entry i, or the last entry for an index beyond the list.
+int Street3dEntryOrLast(const ZcArray<int>& values, int i) {
+  return i >= values.length() ? values[values.length() - 1] : values[i];
+}
+
+}  // namespace
+
+int KxDbStreet3D::getLeftEndVertex(int i) const { return Street3dEntryOrLast(m_f.leftEndVertex, i); }
+int KxDbStreet3D::getRightEndVertex(int i) const { return Street3dEntryOrLast(m_f.rightEndVertex, i); }
+int KxDbStreet3D::getLeftStartVertex(int i) const { return Street3dEntryOrLast(m_f.leftStartVertex, i); }
+int KxDbStreet3D::getRightStartVertex(int i) const { return Street3dEntryOrLast(m_f.rightStartVertex, i); }
 
 void KxDbStreet3D::AddWidth(int n) {
   for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
@@ -208,7 +212,7 @@ Zcad::ErrorStatus KxDbStreet3D::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endStreetId));
   filer->writePoint3d(m_f.endStreetPoint);
   filer->writeInt32(m_f.addedWidthCount);
-  m_sections.dwgOutFields(filer);
+  m_f.section.dwgOutFields(filer);
   return filer->filerStatus();
 }
 
@@ -221,8 +225,9 @@ Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
   filer->readUInt8(&f.startJoin);
   filer->readUInt8(&f.endJoin);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return kxstreet::refuseRecord(filer);
   std::int32_t n = 0;
+  // Every count is checked against the bytes the record still holds: a
+  // damaged count would otherwise allocate without bound.
   if (!kxstreet::readCount(filer, 8, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     filer->readSoftPointerId(&id);
@@ -264,6 +269,8 @@ Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
   std::int32_t added = 0;
   filer->readInt32(&added);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A damaged count would make every walk over the offset lines run
+  // through billions of lines (or none): the record is refused instead.
   if (added < 0 || added > f.leftEnd.length() + 1024) return kxstreet::refuseRecord(filer);
   f.addedWidthCount = added;
   return filer->filerStatus();
@@ -291,21 +298,17 @@ Zcad::ErrorStatus Street3dReadAll(KxDbStreet3D* street, ZcDbDwgFiler* filer,
 
 Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the street as it was.
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
-    return Street3dReadAll(this, from, [](KxDbStreet3D* self, ZcDbDwgFiler* in) -> Zcad::ErrorStatus {
-      Fields f;
-      KxRsStreetSection sections(nullptr);
-      if (const Zcad::ErrorStatus es = self->readRecord(in, f); es != Zcad::eOk) return es;
-      if (const Zcad::ErrorStatus es = sections.dwgInFields(in); es != Zcad::eOk) return kxst::refuse(in, es);
-      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-      self->ClearMemory();
-      self->m_f = std::move(f);
-      self->m_sections = sections;
-      return Zcad::eOk;
-    });
-  });
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // The old contents go before the new are read: a record that breaks off
+  // leaves what was read up to there.
+  ClearMemory();
+  m_appendRun.valid = false;
+  if (const Zcad::ErrorStatus es = readRecord(filer, m_f); es != Zcad::eOk) return es;
+  m_f.section.dwgInFields(filer);
+  return filer->filerStatus();
 }
 
 // DXF carries the same record as DWG, in binary chunks: with the host
@@ -346,16 +349,15 @@ Zcad::ErrorStatus KxDbStreet3D::dxfInFields(ZcDbDxfFiler* filer) {
   kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
   const Zcad::ErrorStatus es = Street3dReadAll(this, &record, [](KxDbStreet3D* self, ZcDbDwgFiler* in) {
     Fields f;
-    KxRsStreetSection sections(nullptr);
     Zcad::ErrorStatus st = self->readRecord(in, f);
-    if (st == Zcad::eOk) st = sections.dwgInFields(in);
+    if (st == Zcad::eOk) st = f.section.dwgInFields(in);
     if (st == Zcad::eOk) st = in->filerStatus();
     // The chunks hold exactly one record.
     if (st == Zcad::eOk && kxst::remainingBytes(in) != 0) st = Zcad::eDwgObjectImproperlyRead;
     if (st != Zcad::eOk) return st;
     self->ClearMemory();
     self->m_f = std::move(f);
-    self->m_sections = sections;
+    self->m_appendRun.valid = false;
     return Zcad::eOk;
   });
   return es;
@@ -365,7 +367,7 @@ ZcRxObject* KxDbStreet3D::clone() const {
   assertReadEnabled();
   auto copy = std::make_unique<KxDbStreet3D>();
   if (!layerId().isNull()) copy->setLayer(layerId());
-  copy->m_sections = m_sections;
+  copy->m_f.section = m_f.section;
   const int n = m_f.leftEnd.length();
   for (ZcArray<ZcGePoint3d>* points : {&copy->m_f.leftEnd, &copy->m_f.rightEnd, &copy->m_f.leftStart, &copy->m_f.rightStart})
     points->setLogicalLength(n);

@@ -86,10 +86,10 @@ Zcad::ErrorStatus KxDbStreet3D::getSplitCurves(const ZcGeDoubleArray& params, Zc
   // The clone's cross-section goes with it into the piece's own set.
   const auto carrySection = [&](KxDbStreet3D& piece, KxRsStreetVertex& v) {
     const int index = v.getSectionIndex();
-    if (index < 0 || index >= m_sections.numSections()) return;
-    KxRsStreetSection set = piece.m_sections;
-    v.setSectionIndex(set.appendSection(m_sections.getSectionAt(index)));
-    piece.m_sections = set;
+    if (index < 0 || index >= m_f.section.numSections()) return;
+    KxRsStreetSection set = piece.m_f.section;
+    v.setSectionIndex(set.appendSection(m_f.section.getSectionAt(index)));
+    piece.m_f.section = set;
   };
   const auto append = [&](KxDbStreet3D& piece, std::unique_ptr<KxRsStreetVertex> v, bool retry) {
     carrySection(piece, *v);

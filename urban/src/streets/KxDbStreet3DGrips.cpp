@@ -42,11 +42,6 @@ bool Street3dGripParallel(const ZcGeVector2d& a, const ZcGeVector2d& b) {
   return std::fabs(cross(a, b)) <= tol() * la * lb;
 }
 
-// The elevation of the level line a-b (z 0) above a plan point.
-double Street3dGripLevel(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& p) {
-  return KxDbStreet3D::localGetElevation(ZcDbLine(lift(a), lift(b)), p);
-}
-
 struct Street3dGripUndo {
   int vertex = 0;
   int kind = 0;
@@ -105,7 +100,8 @@ Zcad::ErrorStatus KxDbStreet3D::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
       if (!arcIsPoint(arc)) {
         ZcGePoint2d s0, s1, s2;
         arcSamples(arc, s0, s1, s2);
-        const double z0 = Street3dGripLevel(P(i), P(i - 1), s0), z2 = Street3dGripLevel(P(i + 1), P(i), s2);
+        const double z0 = localGetElevation(ZcDbLine(lift(P(i)), lift(P(i - 1))), s0);
+        const double z2 = localGetElevation(ZcDbLine(lift(P(i + 1)), lift(P(i))), s2);
         const GripWorldDrawPtr circle = &Street3dGripGlyph<1>;
         make(ZcGePoint3d(s0.x, s0.y, z0), 1, i, circle, nullptr);
         make(ZcGePoint3d(s2.x, s2.y, z2), 2, i, circle, nullptr);
@@ -193,7 +189,8 @@ void KxDbStreet3D::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObje
     if (KxGeFillet::math_fillet_TT_arc_radius(Pm, Pi, Pn, R, arc) != 1) return;
     ZcGePoint2d s0, s1, s2;
     arcSamples(arc, s0, s1, s2);
-    const double z0 = Street3dGripLevel(Pm, Pi, s0), z2 = Street3dGripLevel(Pi, Pn, s2);
+    const double z0 = localGetElevation(ZcDbLine(lift(Pm), lift(Pi)), s0);
+    const double z2 = localGetElevation(ZcDbLine(lift(Pi), lift(Pn)), s2);
     auto* dim = new ZcDbRadialDimension();
     if (db != nullptr) dim->setDatabaseDefaults(db);
     dim->setNormal(ZcGeVector3d::kZAxis);

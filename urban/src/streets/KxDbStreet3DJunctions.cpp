@@ -35,12 +35,8 @@ void Street3dJSetPlan(ZcArray<ZcGePoint3d>& list, int i, const ZcGePoint3d& p) {
 
 bool Street3dJSame(const ZcGePoint3d& a, const ZcGePoint3d& b) { return plan(a).distanceTo(plan(b)) <= tol(); }
 
-// The elevation of the level line between two vertices (z 0) at a point.
-double Street3dJLevel(const KxRsStreetVertex& a, const KxRsStreetVertex& b, const ZcGePoint3d& p) {
-  const ZcGePoint3d pa = a.getVertex(), pb = b.getVertex();
-  const ZcDbLine line(ZcGePoint3d(pa.x, pa.y, 0.0), ZcGePoint3d(pb.x, pb.y, 0.0));
-  return KxDbStreet3D::localGetElevation(line, plan(p));
-}
+// A vertex's point laid at z 0.
+ZcGePoint3d Street3dJLevel(const KxRsStreetVertex& v) { return ZcGePoint3d(v.getVertex().x, v.getVertex().y, 0.0); }
 
 }  // namespace
 
@@ -150,6 +146,9 @@ bool Street3dJArrivesCrossed(const KxDbStreet3D& partner, const ZcGePoint3d& lef
 void KxDbStreet3D::dropBorrowedVertex(bool atEnd) {
   if (atEnd) {
     if (m_f.endVertexAdded == 0) return;
+    // Whenever the auxiliary end vertex goes, the cross-section its
+    // continuation brought over goes back: else the last real vertex would
+    // keep the partner's cross-section.
     handBackEndSection();
     m_f.vertices.pop_back();
     m_f.endVertexAdded = 0;
@@ -174,6 +173,8 @@ KxDbStreet3D* KxDbStreet3D::openJunctionPartner(const ZcDbObjectId& id, bool atE
   }
   int seg = 0;
   const double d = S->distanceTo(at, seg);
+  // A distance of -1 means the partner has no axis piece to lie on; taking
+  // it as 0 would join a street the end does not meet.
   const bool taken = (d >= 0.0 && d < tol()) || (mine.added != 0 && Street3dJAbs(k) >= keptFrom && mine.id == id);
   if (!taken) {
     S->close();
@@ -226,6 +227,9 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
     }
     link = false;
   }
+  // The partner's join is cleared only for a link that is written: a
+  // partner that already runs on over this street keeps its join, else it
+  // would hold the borrowed vertex with its junction wiped out.
   if (link) theirs.join = kJoinNone;
   const int from = startsHere ? 1 : Street3dJAbs(S->numVerts() - 2);
   std::unique_ptr<KxRsStreetVertex> aux(S->m_f.vertices[static_cast<std::size_t>(from)]->clone());
@@ -268,30 +272,32 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
 
 void KxDbStreet3D::bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVertex& aux, bool atEnd) {
   const int theirIndex = aux.getSectionIndex();
-  const bool known = theirIndex >= 0 && theirIndex < partner.m_sections.numSections();
+  const bool known = theirIndex >= 0 && theirIndex < partner.m_f.section.numSections();
   if (!atEnd) {
     // The borrowed first vertex brings a copy of its cross-section.
-    if (known) aux.setSectionIndex(m_sections.appendSection(partner.m_sections.getSectionAt(theirIndex)));
+    if (known) aux.setSectionIndex(m_f.section.appendSection(partner.m_f.section.getSectionAt(theirIndex)));
     return;
   }
   // The partner's cross-section comes over to the last real vertex; the
   // auxiliary vertex keeps the index it had.
   KxRsStreetVertex& lastReal = *m_f.vertices.back();
   KxRsStreetSection::COneSection theirs;
-  if (known) theirs = partner.m_sections.getSectionAt(theirIndex);
+  if (known) theirs = partner.m_f.section.getSectionAt(theirIndex);
   aux.setSectionIndex(lastReal.getSectionIndex());
-  if (known) lastReal.setSectionIndex(m_sections.appendSection(theirs));
+  if (known) lastReal.setSectionIndex(m_f.section.appendSection(theirs));
 }
 
 void KxDbStreet3D::giveBackBroughtSection(const KxRsStreetVertex& aux) {
-  // The brought-over cross-section goes back.
+  // The brought-over cross-section goes back when the continuation fails:
+  // left in place, the last real vertex would keep the partner's
+  // cross-section for good (no later search hands it back).
   KxRsStreetVertex& lastReal = *m_f.vertices.back();
   const int brought = lastReal.getSectionIndex();
   lastReal.setSectionIndex(aux.getSectionIndex());
   bool used = false;
   for (const auto& v : m_f.vertices) used = used || v->getSectionIndex() == brought;
-  if (!used && brought == m_sections.numSections() - 1 && brought != aux.getSectionIndex())
-    m_sections.removeSectionAt(brought);
+  if (!used && brought == m_f.section.numSections() - 1 && brought != aux.getSectionIndex())
+    m_f.section.removeSectionAt(brought);
 }
 
 void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere) {
@@ -303,11 +309,13 @@ void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool 
   if (haveAxis && atEnd) {
     axis->getEndPoint(joint);
     const int c = static_cast<int>(m_f.vertices.size());
-    joint.z = Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 2)],
-                             *m_f.vertices[static_cast<std::size_t>(c - 1)], joint);
+    const ZcDbLine last(Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 2)]),
+                        Street3dJLevel(*m_f.vertices[static_cast<std::size_t>(c - 1)]));
+    joint.z = localGetElevation(last, plan(joint));
   } else if (haveAxis) {
     axis->getStartPoint(joint);
-    joint.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], joint);
+    const ZcDbLine first(Street3dJLevel(*m_f.vertices[0]), Street3dJLevel(*m_f.vertices[1]));
+    joint.z = localGetElevation(first, plan(joint));
   }
   delete axis;
   KxDbStreet3D* S = nullptr;
@@ -319,17 +327,20 @@ void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool 
 
 // --- the end search ---
 
-bool KxDbStreet3D::ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right) const {
-  // Against its own offset lines before the last piece: the piece that
-  // arrives ends on its own line where its corner is sharp.
+bool KxDbStreet3D::ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right, bool atEnd) const {
+  // Against its own offset lines without the piece that arrives at the
+  // junction: with a sharp corner that piece ends (or starts) at the very
+  // point recorded, so every such loop would be refused.
   const int ak = Street3dJAbs(k);
+  const int count = static_cast<int>(m_f.vertices.size());
+  const int first = atEnd ? 1 : 2, last = atEnd ? count - 2 : count - 1;
   const auto on = [&](const ZcGePoint3d& p, int sd) {
     ZcGePoint3d run = offsetStartPoint(ak, sd);
-    for (int i = 1; i < static_cast<int>(m_f.vertices.size()) - 1; ++i) {
+    for (int i = 1; i <= last; ++i) {
       ZcGeLineSeg3d piece;
       int v = i, ss = sd;
       if (localCalcStreet(v, run, k, ss, nullptr, &piece, nullptr) != 1) return false;
-      if (distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
+      if (i >= first && distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
     }
     return false;
   };
@@ -342,8 +353,9 @@ bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
   m_f.startStreetId = ownId;
   const std::uint8_t join = m_f.endJoin;
   KxRsStreetVertex* copy = m_f.vertices[1]->clone();
-  // It keeps the last vertex's cross-section, so nothing is handed back
-  // when it goes.
+  // It keeps the last vertex's cross-section: with vertex 1's, handing it
+  // back when it goes would give the last vertex vertex 1's cross-section
+  // (or drop the last cross-section of the street).
   copy->setSectionIndex(m_f.vertices.back()->getSectionIndex());
   if (m_f.startJoin != kJoinNone || appendVertex(copy) != 1) {
     delete copy;
@@ -352,12 +364,15 @@ bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
     m_f.endStreetId = m_f.startStreetId = ZcDbObjectId();
     return false;
   }
+  // Appending clears the end's join; the loop keeps the one just set, else
+  // the loop found would be recorded as no junction.
   m_f.endJoin = join;
   ZcDbPolyline* axis = nullptr;
   if (CreateAxesPoly(axis) == 1) {
     ZcGePoint3d p;
     axis->getEndPoint(p);
-    p.z = Street3dJLevel(*m_f.vertices[0], *m_f.vertices[1], p);
+    const ZcDbLine first(Street3dJLevel(*m_f.vertices[0]), Street3dJLevel(*m_f.vertices[1]));
+    p.z = localGetElevation(first, plan(p));
     m_f.startStreetPoint = p;
   }
   delete axis;
@@ -369,7 +384,8 @@ int KxDbStreet3D::joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoi
   const int ak = Street3dJAbs(k);
   int seg = 0;
   const double d = distanceTo(end, seg);
-  if (!(d >= 0.0 && d < tol()) || seg >= static_cast<int>(m_f.vertices.size()) - 1) return -1;
+  const bool taken = (d >= 0.0 && d < tol()) || (m_f.endVertexAdded != 0 && ak > 1 && m_f.endId == ownId);
+  if (!taken || seg >= static_cast<int>(m_f.vertices.size()) - 1) return -1;
   if (mayJoin) m_f.endJoin = kJoinSelf;
   if (!((m_f.endVertexAdded == 0 && k < 2) || m_f.endId == ownId)) {
     m_f.endJoin = kJoinNone;
@@ -391,7 +407,7 @@ int KxDbStreet3D::joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoi
   Street3dJSet(m_f.leftEndVertex, ak, segL);
   Street3dJSet(m_f.rightEndVertex, ak, segR);
   m_f.endDirection = sideR;
-  if (!isClosed() && ownEndArrivesCrossed(k, left, right)) {
+  if (!isClosed() && ownEndArrivesCrossed(k, left, right, true)) {
     m_f.endJoin = kJoinNone;
     return 1;
   }
@@ -478,8 +494,9 @@ void KxDbStreet3D::handBackEndSection() {
   if (brought == kept) return;
   for (std::size_t i = 0; i + 1 < m_f.vertices.size(); ++i)
     if (m_f.vertices[i]->getSectionIndex() == brought) return;
-  // Only the last entry goes, so that no other index moves.
-  if (brought == m_sections.numSections() - 1) m_sections.removeSectionAt(brought);
+  // Only a brought-over last entry goes: removing the last entry when it is
+  // another would take a cross-section from vertices that still name it.
+  if (brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
 }
 
 bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {
@@ -494,7 +511,12 @@ bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {
     if (other->m_f.endStreetId == ownId) other->m_f.endStreetId = ZcDbObjectId();
     other->close();
   }
-  if (m_f.startStreetId == ownId) m_f.startStreetId = ZcDbObjectId();
+  // The street itself stands as its own partner of a loop.
+  for (const ZcDbObjectId& partnerId : {ZcDbObjectId(m_f.startId), ZcDbObjectId(m_f.endId)}) {
+    if (partnerId != ownId || ownId.isNull()) continue;
+    if (m_f.startStreetId == ownId) m_f.startStreetId = ZcDbObjectId();
+    if (m_f.endStreetId == ownId) m_f.endStreetId = ZcDbObjectId();
+  }
   return m_f.vertices.size() >= 2;
 }
 
@@ -522,7 +544,9 @@ bool KxDbStreet3D::recomputeStartJunction(int k) {
 int KxDbStreet3D::joinOwnAxisAtStart(const ZcDbObjectId& ownId, int k, bool mayJoin, const ZcGePoint2d& start) {
   int seg = 1;
   const double d = distanceTo(start, seg);
-  if (!(d >= 0.0 && d < tol()) || seg < 2) return -1;
+  const bool taken =
+      (d >= 0.0 && d < tol()) || (m_f.startVertexAdded != 0 && Street3dJAbs(k) > 0 && m_f.startId == ownId);
+  if (!taken || seg < 2) return -1;
   ZcGePoint3d s, t;
   getStartPoint(s);
   getEndPoint(t);
@@ -534,6 +558,11 @@ int KxDbStreet3D::joinOwnAxisAtStart(const ZcDbObjectId& ownId, int k, bool mayJ
   }
   m_f.startId = ownId;
   if (!recomputeStartJunction(k)) {
+    m_f.startJoin = kJoinNone;
+    return -1;
+  }
+  const int ak = Street3dJAbs(k);
+  if (ownEndArrivesCrossed(k, m_f.leftStart[ak], m_f.rightStart[ak], false)) {
     m_f.startJoin = kJoinNone;
     return -1;
   }

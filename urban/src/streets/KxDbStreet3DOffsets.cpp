@@ -59,8 +59,17 @@ ZcDbObjectId Street3dLinetype(const wchar_t* name) {
   return id;
 }
 
-void Street3dAddVertex(ZcDbPolyline* poly, const ZcGePoint2d& p, double bulge) {
-  poly->addVertexAt(poly->numVerts(), p, bulge, -1.0, -1.0);
+// Appends a vertex whose start and end widths are the line weight of the
+// line it belongs to, in drawing units at the drawing's output scale. The
+// weight counts in hundredths of a millimetre (taken as it is, weight 30
+// would make a line 30 paper millimetres wide), and the weights by layer,
+// by block and by default (negative) give no width instead of a negative
+// one.
+void Street3dAddVertex(ZcDbPolyline* poly, const ZcGePoint2d& p, double bulge, int weight) {
+  const unsigned int at = poly->numVerts();
+  poly->addVertexAt(at, p, bulge, -1.0, -1.0);
+  const double w = weight <= 0 ? 0.0 : kxutCalculateTxtHeightToDrw(weight * 0.01, zcdbCurDwg());
+  poly->setWidthsAt(at, w, w);
 }
 
 double Street3dBulge(const ZcGePoint2d& s0, const ZcGePoint2d& s1, const ZcGePoint2d& s2) {
@@ -105,7 +114,8 @@ double KxDbStreet3D::localGetElevation(const ZcDbLine& line, const ZcGePoint2d& 
 
 // --- drawing primitives ---
 
-void KxDbStreet3D::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw,
+// The double argument is not read.
+void KxDbStreet3D::localDrawLine(ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, double,
                                  const wchar_t* lineType) const {
   if (draw == nullptr) return;
   draw->subEntityTraits().setLineType(Street3dLinetype(lineType));
@@ -113,11 +123,13 @@ void KxDbStreet3D::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to,
   draw->geometry().polyline(2, pts, nullptr, -1);
 }
 
-void KxDbStreet3D::localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
-                                ZcGiWorldDraw* draw, const wchar_t* lineType) const {
+void KxDbStreet3D::localDrawArc(ZcGePoint3d start, ZcGePoint3d middle, ZcGePoint3d end, ZcGiWorldDraw* draw, double,
+                                const wchar_t* lineType) const {
   if (draw == nullptr) return;
   draw->subEntityTraits().setLineType(Street3dLinetype(lineType));
   if (start.distanceTo(end) <= tol() && start.distanceTo(middle) <= tol()) return;
+  // The host draws no arc through three points on one line: a flat corner
+  // arc is drawn as its chord, so that the line shows no gap there.
   if (Street3dParallel(plan(middle) - plan(start), plan(end) - plan(start))) {
     ZcGePoint3d pts[2] = {start, end};
     draw->geometry().polyline(2, pts, nullptr, -1);
@@ -144,6 +156,8 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
   const int i = vertex;
   const int k = a < 0 ? -a : a;
   const int s = side > 0 ? 1 : -1;
+  // A vertex index outside the street cannot be built (reading it would
+  // fault).
   if (i < 0 || i >= n) return 0;
   const KxRsStreetVertex& vi = *m_f.vertices[static_cast<std::size_t>(i)];
   if (draw != nullptr) {
@@ -229,6 +243,8 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
   const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i + 1)) * w(i));
   const ZcGePoint2d inP = plan(in), A1p = plan(A1), B0p = plan(B0), B1p = plan(B1);
   ZcGeVector2d l1 = A1p - inP;
+  // A piece of no length has no direction of its own; the axis direction
+  // stands in for it, else a street that can be built would be refused.
   if (l1.length() <= tol()) l1 = d1;
   const ZcGeVector2d l2 = B1p - B0p;
   ZcGePoint2d K;
@@ -276,7 +292,7 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
     if (arc != nullptr && !arcIsPoint(fillet)) arc->set(T1, M, T2);
   }
   if (draw != nullptr) {
-    if (drawPieceTrimmed(i, s, k, in, T1, draw) && rounded) localDrawArc(T1, M, T2, draw, L"Continuous");
+    if (drawPieceTrimmed(i, s, k, in, T1, draw) && rounded) localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
   }
   if (seg != nullptr) seg->set(in, T1);
   point = a >= 0 ? T2 : T1;
@@ -381,7 +397,7 @@ int KxDbStreet3D::junctionCorner(bool atEnd, const KxDbStreet3D& S, int a, int s
   if (arc != nullptr && !arcIsPoint(fillet)) arc->set(T1, M, T2);
   if (draw != nullptr) {
     const bool arcToo = atEnd ? drawPieceTrimmed(count - 1, sigma, k, in, T1, draw) : true;
-    if (arcToo && !arcIsPoint(fillet)) localDrawArc(T1, M, T2, draw, L"Continuous");
+    if (arcToo && !arcIsPoint(fillet)) localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
   }
   if (atEnd) {
     if (seg != nullptr) seg->set(in, T1);
@@ -423,15 +439,17 @@ int KxDbStreet3D::axisPolyline(ZcDbPolyline*& polyline, std::vector<double>* ele
   poly->setLinetype(L"CENTER");
   poly->setLinetypeScale(kxutCalculateTxtHeightToDrw(0.1, zcdbCurDwg()));
   if (!layerId().isNull()) poly->setLayer(layerId());
-  const auto push = [&](const ZcGePoint2d& p, double bulge, double z) {
-    Street3dAddVertex(poly.get(), p, bulge);
+  // Each vertex takes the line weight of the axis at the street vertex it
+  // comes from.
+  const auto push = [&](const ZcGePoint2d& p, double bulge, double z, int from) {
+    Street3dAddVertex(poly.get(), p, bulge, m_f.vertices[static_cast<std::size_t>(from)]->getThickness(0));
     if (elevations != nullptr) elevations->push_back(z);
   };
   ZcGePoint3d prev = m_f.vertices[0]->getVertex();
   prev.z = 0.0;
   if (m_f.startVertexAdded == 0) {
-    if (!m_f.startStreetId.isNull()) push(plan(m_f.startStreetPoint), 0.0, m_f.startStreetPoint.z);
-    else push(plan(prev), 0.0, 0.0);
+    if (!m_f.startStreetId.isNull()) push(plan(m_f.startStreetPoint), 0.0, m_f.startStreetPoint.z, 0);
+    else push(plan(prev), 0.0, 0.0, 0);
   }
   const int last = numVerts() - 1;
   for (int i = 1; i <= last; ++i) {
@@ -450,14 +468,14 @@ int KxDbStreet3D::axisPolyline(ZcDbPolyline*& polyline, std::vector<double>* ele
       }
       ZcGePoint2d s0, s1, s2;
       arcSamples(arc, s0, s1, s2);
-      push(s0, arcIsPoint(arc) ? 0.0 : Street3dBulge(s0, s1, s2), Street3dElevAlong(prev, V, s0));
+      push(s0, arcIsPoint(arc) ? 0.0 : Street3dBulge(s0, s1, s2), Street3dElevAlong(prev, V, s0), i);
       const double z2 = Street3dElevAlong(V, W, s2);
-      if (endHere) push(plan(m_f.endStreetPoint), 0.0, m_f.endStreetPoint.z);
-      else push(s2, 0.0, z2);
+      if (endHere) push(plan(m_f.endStreetPoint), 0.0, m_f.endStreetPoint.z, i);
+      else push(s2, 0.0, z2, i);
       prev = Street3dAt(s2, z2);
     } else {
-      if (endHere) push(plan(m_f.endStreetPoint), 0.0, m_f.endStreetPoint.z);
-      else push(plan(V), 0.0, 0.0);
+      if (endHere) push(plan(m_f.endStreetPoint), 0.0, m_f.endStreetPoint.z, i);
+      else push(plan(V), 0.0, 0.0, i);
       prev = V;
     }
   }
@@ -481,18 +499,20 @@ int KxDbStreet3D::offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int s
   if (localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr) != 1) return 0;
   auto poly = std::make_unique<ZcDbPolyline>();
   if (!layerId().isNull()) poly->setLayer(layerId());
-  const auto push = [&](const ZcGePoint2d& p, double bulge, double z) {
-    Street3dAddVertex(poly.get(), p, bulge);
+  // Each vertex takes the line weight of offset line k at the street vertex
+  // it comes from.
+  const auto push = [&](const ZcGePoint2d& p, double bulge, double z, int from) {
+    Street3dAddVertex(poly.get(), p, bulge, m_f.vertices[static_cast<std::size_t>(from)]->getThickness(k));
     if (elevations != nullptr) elevations->push_back(z);
   };
   if (m_f.startVertexAdded == 0 && m_f.startStreetId.isNull()) {
     if (pp.distanceTo(pn) <= tol()) {
-      push(plan(pp), 0.0, pp.z);
+      push(plan(pp), 0.0, pp.z, 0);
     } else {
       const double b = Street3dBulge(plan(startArc.startPoint()), plan(startArc.evalPoint(0.5 * (startArc.startAng() + startArc.endAng()))),
                                      plan(startArc.endPoint()));
-      push(plan(pn), -b, pn.z);
-      push(plan(pp), 0.0, pp.z);
+      push(plan(pn), -b, pn.z, 0);
+      push(plan(pp), 0.0, pp.z, 0);
     }
   }
   ZcGePoint3d run = pp;
@@ -503,17 +523,24 @@ int KxDbStreet3D::offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int s
     sd = s0;
     if (localCalcStreet(vi, run, k, sd, nullptr, &S, nullptr) != 1) return 0;
     ZcGePoint3d Pt = run;
+    // The meeting points of continuations: the plan line takes the nearest
+    // point of the piece's plan projection, the 3D line that of the piece
+    // itself in 3D.
+    const auto nearest = [&](const ZcGePoint3d& to) {
+      if (elevations != nullptr) return S.closestPointTo(to);
+      return lift(asLine2d(S).closestPointTo(plan(to)));
+    };
     if (i == 1 && !m_f.startStreetId.isNull()) {
-      const ZcGePoint3d q = S.closestPointTo(m_f.startStreetPoint);
-      push(plan(q), 0.0, q.z);
+      const ZcGePoint3d q = nearest(m_f.startStreetPoint);
+      push(plan(q), 0.0, q.z, i);
     }
-    if (i == last && !m_f.endStreetId.isNull()) Pt = S.closestPointTo(m_f.endStreetPoint);
+    if (i == last && !m_f.endStreetId.isNull()) Pt = nearest(m_f.endStreetPoint);
     const ZcGePoint3d Se = S.endPoint();
     if (plan(Pt).distanceTo(plan(Se)) <= tol() || (i == count - 1 && !m_f.endStreetId.isNull())) {
-      push(plan(Pt), 0.0, Pt.z);
+      push(plan(Pt), 0.0, Pt.z, i);
     } else {
-      push(plan(Se), Street3dBulge(plan(S.startPoint()), plan(Se), plan(Pt)), Se.z);
-      push(plan(Pt), 0.0, Pt.z);
+      push(plan(Se), Street3dBulge(plan(S.startPoint()), plan(Se), plan(Pt)), Se.z, i);
+      push(plan(Pt), 0.0, Pt.z, i);
     }
   }
   polyline = poly.release();
@@ -631,16 +658,16 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
       const ZcGePoint3d G = i == 1 && !m_f.startStreetId.isNull() ? m_f.startStreetPoint : prev;
       if (showVertex) {
         traits.setColor(5);
-        if (!hideFirst) localDrawLine(G, T1, draw, L"Continuous");
+        if (!hideFirst) localDrawLine(G, T1, draw, 0.0, L"Continuous");
         traits.setColor(11);
-        localDrawArc(T1, M, T2, draw, L"Continuous");
+        localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
         traits.setColor(8);
-        localDrawLine(T1, V, draw, L"Continuous");
-        localDrawLine(V, T2, draw, L"Continuous");
+        localDrawLine(T1, V, draw, 0.0, L"Continuous");
+        localDrawLine(V, T2, draw, 0.0, L"Continuous");
       } else {
         traits.setTrueColor(axisColor.entityColor());
-        if (!hideFirst) localDrawLine(G, T1, draw, L"CENTER");
-        localDrawArc(T1, M, T2, draw, L"CENTER");
+        if (!hideFirst) localDrawLine(G, T1, draw, 0.0, L"CENTER");
+        localDrawArc(T1, M, T2, draw, 0.0, L"CENTER");
       }
       prev = T2;
     } else {
@@ -649,10 +676,10 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
       if (!hideFirst) {
         if (showVertex) {
           traits.setColor(5);
-          localDrawLine(from, to, draw, L"Continuous");
+          localDrawLine(from, to, draw, 0.0, L"Continuous");
         } else {
           traits.setTrueColor(axisColor.entityColor());
-          localDrawLine(from, to, draw, L"CENTER");
+          localDrawLine(from, to, draw, 0.0, L"CENTER");
         }
       }
       prev = V;

@@ -228,12 +228,14 @@ int KxDbStreet3D::closestOffsetToImpl(const ZcGePoint2d& point, const ZcGeLineSe
                                       ZcGeLineSeg3d& out, int side, int segCount, unsigned flags) const {
   assertReadEnabled();
   const int count = vertexCount();
-  if (count < 2) return 0;
+  // A street without vertices has no offset line to start from (reading
+  // vertex 0 would fault).
+  if (count < 1) return 0;
   if (segIndex >= count) segIndex = count - 1;
   if (k > getWidthNum() - 1) k = getWidthNum() - 1;
   int s = segIndex > 0 ? segIndex : 0;
   const double d = distanceTo(point, s);
-  if (d < 0.0 || d > tol()) return 0;
+  if (d > tol()) return 0;
   const int absK = k < 0 ? -k : k;
   ZcGePoint3d run = offsetStartPoint(absK, side);
   const KxRsStreetVertex& v0 = *m_f.vertices[0];
@@ -244,7 +246,7 @@ int KxDbStreet3D::closestOffsetToImpl(const ZcGePoint2d& point, const ZcGeLineSe
   segIndex = -1;
   const ZcGePoint2d l0 = line.startPoint(), l1 = line.endPoint();
   const auto P = [&](int i) { return plan(m_f.vertices[static_cast<std::size_t>(i)]->getVertex()); };
-  for (int i = 1; i < segCount && i < count; ++i) {
+  for (int i = 1; i < segCount; ++i) {
     ZcGeLineSeg3d seg;
     int v = i, sd = side;
     // The last piece is taken without its end junction.

@@ -46,7 +46,7 @@ bool KxDbStreet3D::drawPieceTrimmed(int seg, int side, int k, const ZcGePoint3d&
                                     ZcGiWorldDraw* draw) const {
   int drawStart = 1, drawEnd = 1;
   if (findIntersectionPoints(seg, side, k, drawStart, drawEnd, from, to, draw) == 0) {
-    localDrawLine(from, to, draw, L"Continuous");
+    localDrawLine(from, to, draw, 0.0, L"Continuous");
     return true;
   }
   return drawEnd != 0;
@@ -159,7 +159,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   bool moved = false;
   ZcArray<void*> gaps;
   // The id this street registered under; its own id before any search.
-  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : m_f.lastIntersectionId;
+  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : ZcDbObjectId(m_f.lastIntersectionId);
   ZcGePoint3d myStart, myEnd;
   getStartPoint(myStart);
   getEndPoint(myEnd);
@@ -265,7 +265,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
     return 1;
   }
   if (moved) {
-    localDrawLine(A, B, draw, L"Continuous");
+    localDrawLine(A, B, draw, 0.0, L"Continuous");
     return 1;
   }
   return 0;
@@ -299,10 +299,10 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
   double cursor = 0.0;
   const auto at = [&](double d) { return from + dir * d; };
   for (const auto& [a, b] : covered) {
-    if (a - cursor > tol()) localDrawLine(at(cursor), at(a), draw, L"Continuous");
+    if (a - cursor > tol()) localDrawLine(at(cursor), at(a), draw, 0.0, L"Continuous");
     cursor = std::max(cursor, b);
   }
-  if (length - cursor > tol()) localDrawLine(at(cursor), to, draw, L"Continuous");
+  if (length - cursor > tol()) localDrawLine(at(cursor), to, draw, 0.0, L"Continuous");
   drawStart = covered.empty() || covered.front().first > tol() ? 1 : 0;
   drawEnd = length - cursor > tol() ? 1 : 0;
   return 1;

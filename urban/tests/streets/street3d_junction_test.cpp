@@ -226,6 +226,10 @@ TEST_F(Street3DJunction, SideStreetEndsOnTheMainStreetsOffsetLines) {
     EXPECT_EQ(side->getLeftEndVertex(k), 1);
     EXPECT_EQ(side->getRightEndVertex(k), 1);
   }
+  // The partner segments answer their last entry beyond their lists.
+  const int last = side->junctionRecordCount() - 1;
+  EXPECT_EQ(side->getLeftEndVertex(99), side->getLeftEndVertex(last));
+  EXPECT_EQ(side->getRightStartVertex(last + 1), side->getRightStartVertex(last));
   side->close();
   KxDbStreet3D* main = nullptr;
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
@@ -487,7 +491,7 @@ TEST_F(Street3DJunction, AStreetEndingOnItsOwnFirstSegmentLeavesItsOwnGap) {
   EXPECT_NEAR(edge[1].first, 48.0, 1e-7);
 }
 
-TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
+TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetGiveAClearStatus) {
   KxDbStreet3D* side = nullptr;
   ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForRead), Zcad::eOk);
   const std::vector<std::uint8_t> good = cvtest::Filed(*side, m_db);
@@ -497,7 +501,14 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
   EXPECT_EQ(back.getEndId(), m_main);
   EXPECT_EQ(back.getEndDirection(), 1);
   EXPECT_EQ(back.getLeftEnd(2), ZcGePoint3d(50 + 6.0 + 8.0, 6.0, -std::tan(0.015) * 6.0));
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbStreet3D>(good, 300, 841u, m_db);
+  // A damaged copy is read or refused with a status; whatever was read
+  // belongs to the street it was read into.
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbStreet3D target;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, m_db);
+    for (int i = 0; i < target.vertexCount(); ++i) EXPECT_EQ(target.getVertexAt(i)->street3d(), &target);
+    return es;
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
 }

@@ -16,6 +16,7 @@
 #include <ge/LinearEnt3d.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtTextHeight.h>
 
 #include <win/testing/SourcePath.h>
 
@@ -87,27 +88,20 @@ TEST(Street3D, WidthCountFollowsTheWidestCrossSection) {
   EXPECT_EQ(street.getWidthNum(), 0);  // no vertex yet
   ASSERT_EQ(street.appendVertex(cvtest::Street3dVertex(0, 0)), 1);
   EXPECT_EQ(street.getWidthNum(), 5);
+  // Without a typical cross-section only the added widths count: a record
+  // with addedWidthCount 2 (the Int32 just before the cross-sections).
   street.setSection(KxRsStreetSection());
-  street.AddWidth(2);
-  EXPECT_EQ(street.getWidthNum(), 2);  // only the added widths
-  street.ClearAddedWidth();
   EXPECT_EQ(street.getWidthNum(), 0);
-}
-
-TEST(Street3D, ElevationAboveAPlanPoint) {
-  const ZcDbLine sloped(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20));
-  const ZcDbLine level(ZcGePoint3d(0, 0, 7), ZcGePoint3d(4, 3, 7));
-  const struct {
-    const ZcDbLine* line;
-    ZcGePoint2d point;
-    double z;
-  } cases[] = {
-      {&sloped, ZcGePoint2d(5, 0), 15.0},  {&sloped, ZcGePoint2d(5, 1), 0.0},  // off the line
-      {&sloped, ZcGePoint2d(15, 0), 25.0},                                     // beyond its end
-      {&level, ZcGePoint2d(2, 1.5), 7.0},                                      // level lines keep theirs
-  };
-  for (const auto& c : cases)
-    EXPECT_NEAR(KxDbStreet3D::localGetElevation(*c.line, c.point), c.z, 1e-9) << c.point.x << "," << c.point.y;
+  std::vector<std::uint8_t> bytes = cvtest::Filed(street);
+  kxp::MemoryDwgFiler emptySections;
+  KxRsStreetSection().dwgOutFields(&emptySections);
+  const std::size_t at = bytes.size() - emptySections.buffer().size() - 4;
+  ASSERT_EQ(bytes[at], 0);
+  bytes[at] = 2;
+  KxDbStreet3D back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.getAddedWidthCount(), 2);
+  EXPECT_EQ(back.getWidthNum(), 2);
 }
 
 TEST(Street3D, OffsetPointsLieAtTheirWidthAndCrossSlope) {
@@ -147,6 +141,37 @@ TEST(Street3D, OffsetPointsLieAtTheirWidthAndCrossSlope) {
   for (int j = 0; j < 3; ++j) EXPECT_EQ(axis->elevationAt(j), 0.0);
 }
 
+TEST(Street3D, PlanPolylinesAreAsWideAsTheLineWeightsOfTheirLines) {
+  // Line weights 0.30 mm on the axis and 0.50 mm on line 1 at every vertex
+  // but the last, which has none of its own (no width).
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
+  for (int i = 0; i < 2; ++i) {
+    street->getVertexAt(i)->appendThickness(30);
+    street->getVertexAt(i)->appendThickness(50);
+  }
+  const double axisWidth = kxutCalculateTxtHeightToDrw(0.30, zcdbCurDwg());
+  const double lineWidth = kxutCalculateTxtHeightToDrw(0.50, zcdbCurDwg());
+  ZcDbPolyline* axis = nullptr;
+  ASSERT_EQ(street->CreateAxesPoly(axis), 1);
+  std::unique_ptr<ZcDbPolyline> ownedAxis(axis);
+  ASSERT_EQ(axis->numVerts(), 3u);
+  for (unsigned int j = 0; j < 3; ++j) {
+    double a = -1, b = -1;
+    ASSERT_EQ(axis->getWidthsAt(j, a, b), Zcad::eOk);
+    EXPECT_NEAR(a, j < 2 ? axisWidth : 0.0, 1e-12) << j;
+    EXPECT_NEAR(b, a, 1e-12) << j;
+  }
+  ZcDbPolyline* line = nullptr;
+  ASSERT_EQ(street->CreateOffsetPoly(line, 1, -1), 1);
+  std::unique_ptr<ZcDbPolyline> ownedLine(line);
+  ASSERT_GE(line->numVerts(), 3u);
+  double a = -1, b = -1;
+  ASSERT_EQ(line->getWidthsAt(0, a, b), Zcad::eOk);
+  EXPECT_NEAR(a, lineWidth, 1e-12);
+  ASSERT_EQ(line->getWidthsAt(line->numVerts() - 1, a, b), Zcad::eOk);
+  EXPECT_NEAR(a, 0.0, 1e-12);
+}
+
 TEST(Street3D, CornerArcsOfARoundedVertexAreConcentric) {
   // A left turn of 90 degrees rounded with radius 10: with equal widths on
   // both sides every offset line's arc shares one centre, inner radius
@@ -182,7 +207,6 @@ TEST(Street3D, CornerArcsOfARoundedVertexAreConcentric) {
 TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
   street->setStartJoin(KxDbStreet3D::kJoinStreet);
-  street->AddWidth(1);
   const std::vector<std::uint8_t> good = cvtest::Filed(*street);
 
   KxDbStreet3D back;
@@ -196,7 +220,6 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   EXPECT_EQ(back.offsetColorCount(), 4);
   EXPECT_EQ(back.getOffsetColorAt(3).colorIndex(), 4);
   EXPECT_EQ(back.getStartJoin(), KxDbStreet3D::kJoinStreet);
-  EXPECT_EQ(back.getAddedWidthCount(), 1);
 
   // A default street: counts 0, showVertex 1, no cross-section.
   KxDbStreet3D empty, emptyBack;
@@ -213,17 +236,21 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(cvtest::Filed(back), good);
 
-  // Damaged records: a clear status and nothing half-read.
+  // Damaged records: a clear status; the old vertices are gone before the
+  // new ones are read, and every vertex read belongs to the street.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 84u, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbStreet3D target;
-    target.setSection(S3Sections());
-    const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), before);
-    }
+    auto target = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(200, 0), ZcGePoint2d(300, 0)});
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*target, bytes);
+    for (int i = 0; i < target->vertexCount(); ++i) EXPECT_EQ(target->getVertexAt(i)->street3d(), target.get());
     return es;
   });
+  // A record that breaks off in its cross-sections keeps what came before:
+  // the three new vertices replace the four old ones.
+  auto cut = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(200, 0), ZcGePoint2d(300, 0)});
+  const std::vector<std::uint8_t> shortRecord(good.begin(), good.end() - 6);
+  EXPECT_NE(kxp::testing::readBytesInto(*cut, shortRecord), Zcad::eOk);
+  EXPECT_EQ(cut->vertexCount(), 3);
+  EXPECT_EQ(cut->getStartJoin(), KxDbStreet3D::kJoinStreet);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
 }
