@@ -12,8 +12,8 @@
 // roofColor; Boolean drawRoof; two counted colour lists (risk, porch);
 // HardPointerId of the outline linetype; fifteen per-aperture arrays.
 // Versions 5-6 and 1-4 are read too; a newer one gives eMakeMeProxy. A
-// record that cannot be read leaves the building as it was. In DXF the
-// record rides as binary chunks after the subclass marker and group 70.
+// read that fails keeps what it read before the failure. In DXF the record
+// rides as binary chunks after the subclass marker and group 70.
 #pragma once
 
 #include <db/CmColor.h>
@@ -254,8 +254,8 @@ public:
                                    const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
                                    ZcDbIntArray& geomIds) const override;
   // New buildings of the same settings along the offset middle line or on
-  // the pieces of a split; apertures move onto the piece that holds them
-  // (one cut by a split is dropped). 1 (not implemented) when there is
+  // the pieces of a split; an offset takes every aperture unchanged, a piece
+  // those whose parameter lies strictly inside it. 1 (not implemented) when there is
   // nothing to make.
   Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double distance,
@@ -318,12 +318,20 @@ private:
   int kxobIsPlanView() const;
   void Draw2d(ZcGiWorldDraw* draw);
   void Draw3d(ZcGiWorldDraw* draw);
-  void DrawOtmostka(ZcGiWorldDraw* draw, double width);
-  // The blind-area line as drawing makes it (the outline offset out or in
-  // by half the band plus the blind-area width); false when none results.
-  bool blindAreaLine(ZcDbPolyline& line) const;
-  void DrawApperture(ZcGiWorldDraw* draw, int in3d);
-  void DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work);
+  // The blind-area line: the outline offset out (type 0) or in by half the
+  // plan band plus the width, in the blind-area colour (not the argument's).
+  void DrawOtmostka(ZcGiWorldDraw* draw, TypeOtmostka type, ZcCmColor color, double width);
+  void DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int in3d);
+  // The cut-out of an aperture: a rectangle across the band in the
+  // aperture's own frame; on an arc segment five points along the arc with
+  // the arc's bulge.
+  void calcShellPoints(Aperture aperture, ZcGePoint3dArray& points);
+  void calcShellPoints(Aperture aperture, ZcGePoint3dArray& points, double& bulge);
+  // 1 with the four corners of the gap where the porch crosses the
+  // blind-area line exactly twice, else 0.
+  int checkOtmostkaPorch(Aperture aperture, ZcDbPolyline* porch, ZcGePoint3dArray& points);
+  void DrawShellIntersect(ZcGiWorldDraw* draw, ZcCmEntityColor color, ZcGePoint3dArray& points);
+  void DrawRoof(ZcGiWorldDraw* draw);
   void keepDrawn(const ZcDbEntity& drawn);
   KxDbBuilding* newLike(const ZcDbCurve& outline) const;
   Zcad::ErrorStatus splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrArray& curves) const;

@@ -448,16 +448,7 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_f.showOtmostka != 0);
   m_f.otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_f.otmostkaWidth);
-  // The blind-area line, so that a building read back has it (snaps) before
-  // it is drawn again. It is filed as drawing makes it from what is filed,
-  // not as the last drawing left it: that is the same line once the building
-  // has been drawn, and drawing a building never changes what is saved (a
-  // line left stale by a change not yet drawn is not filed).
-  if (m_f.showOtmostka != 0) {
-    ZcDbPolyline line;
-    if (!blindAreaLine(line)) line.copyFrom(&m_f.otmostka);
-    line.dwgOutFields(filer);
-  }
+  if (m_f.showOtmostka != 0) m_f.otmostka.dwgOutFields(filer);
   filer->writeBoolean(m_f.vis3d != 0);
   filer->writeDouble(m_f.floorHeight);
   filer->writeInt32(m_f.floorNum);
@@ -515,8 +506,10 @@ struct BuildingArrays {
 
 }  // namespace
 
+// Reads straight into the building: what a failed read reached stays read,
+// what it did not reach keeps its value.
 Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int version) {
-  Filed f(m_f);
+  Filed& f = m_f;
   auto bad = [&]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
   if (f.polyline.dwgInFields(filer) != Zcad::eOk) return bad();
   BuildingArrays a;
@@ -677,9 +670,7 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
     }
     rebuildColorTexts(f);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_f = f;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -690,15 +681,13 @@ Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
-    std::uint16_t version = 0;
-    if (const Zcad::ErrorStatus es = from->readUInt16(&version); es != Zcad::eOk) return es;
-    if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
-    if (version == 0) return from->filerStatus();
-    const Zcad::ErrorStatus es = readAfterVersion(from, version);
-    return es == Zcad::eOk ? from->filerStatus() : es;
-  });
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint16_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  const Zcad::ErrorStatus es = readAfterVersion(filer, version);
+  return es == Zcad::eOk ? filer->filerStatus() : es;
 }
 
 Zcad::ErrorStatus KxDbBuilding::dxfOutFields(ZcDbDxfFiler* filer) const {

@@ -15,26 +15,28 @@
 
 namespace {
 
-// Apertures of the source that lie wholly on a piece, re-parameterised on
-// the new building's own work polyline.
+// The apertures of the source whose parameter lies strictly between s and
+// e, re-parameterised on the new building's own work polyline.
 void BdCarryApertures(const KxDbBuilding& source, KxDbBuilding& target, const ZcDbPolyline& sourceWork,
-                      double s, double e, bool whole) {
+                      double s, double e) {
   std::unique_ptr<ZcDbPolyline> work(target.GetWorkPoly());
   for (int i = 0; i < source.apertureCount(); ++i) {
     KxDbBuilding::Aperture ap = *source.apertureAt(i);
-    if (!whole) {
-      double a = 0.0, b = 0.0;
-      if (!(ap.param > s && ap.param < e)) continue;
-      if (source.GetApertureParam(ap, a, b) == 0 || a > b || a < s || b > e) continue;  // cut by the split
-    }
+    if (!(ap.param > s && ap.param < e)) continue;
     ZcGePoint3d at, q;
-    if (sourceWork.getPointAtParam(ap.param, at) != Zcad::eOk) continue;
-    if (work->getClosestPointTo(at, q, false) != Zcad::eOk || work->getParamAtPoint(q, ap.param) != Zcad::eOk)
-      continue;
-    ap.insertPoint = q;
+    if (sourceWork.getPointAtParam(ap.param, at) == Zcad::eOk && work->getClosestPointTo(at, q, false) == Zcad::eOk &&
+        work->getParamAtPoint(q, ap.param) == Zcad::eOk)
+      ap.insertPoint = q;
     target.appendApertureRecord(ap, source.riskColorTexts()[static_cast<std::size_t>(i)],
                                 source.porchColorTexts()[static_cast<std::size_t>(i)]);
   }
+}
+
+// Every aperture of the source, unchanged.
+void BdCopyApertures(const KxDbBuilding& source, KxDbBuilding& target) {
+  for (int i = 0; i < source.apertureCount(); ++i)
+    target.appendApertureRecord(*source.apertureAt(i), source.riskColorTexts()[static_cast<std::size_t>(i)],
+                                source.porchColorTexts()[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ Zcad::ErrorStatus KxDbBuilding::getOffsetCurves(double distance, ZcDbVoidPtrArra
   }
   std::unique_ptr<ZcDbCurve> curve(static_cast<ZcDbCurve*>(made[0]));
   KxDbBuilding* b = newLike(*curve);
-  BdCarryApertures(*this, *b, *work, 0.0, 0.0, true);
+  BdCopyApertures(*this, *b);
   curves.append(b);
   return Zcad::eOk;
 }
@@ -95,7 +97,7 @@ Zcad::ErrorStatus KxDbBuilding::getOffsetCurvesGivenPlaneNormal(const ZcGeVector
   KxDbBuilding* b = nullptr;
   if (es == Zcad::eOk && made.length() >= 1) {
     b = newLike(*static_cast<ZcDbCurve*>(made[0]));
-    BdCarryApertures(*this, *b, *work, 0.0, 0.0, true);
+    BdCopyApertures(*this, *b);
   }
   for (int i = 0; i < made.length(); ++i) delete static_cast<ZcDbEntity*>(made[i]);
   if (b == nullptr) return Zcad::eNotImplementedYet;
@@ -115,8 +117,10 @@ Zcad::ErrorStatus KxDbBuilding::splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrA
     piece->getEndPoint(ep);
     work->getParamAtPoint(sp, s);
     work->getParamAtPoint(ep, e);
-    if (e <= s) work->getEndParam(e);  // the last piece of a closed wall ends at its end
-    BdCarryApertures(*this, *b, *work, s, e, false);
+    // The last piece of a closed wall ends at its start point, parameter 0:
+    // taken as such it would hold no aperture and lose those it carries.
+    if (e <= s) work->getEndParam(e);
+    BdCarryApertures(*this, *b, *work, s, e);
     curves.append(b);
   }
   return Zcad::eOk;
@@ -224,6 +228,12 @@ ZcRxObject* KxDbBuilding::clone() const {
   copy->m_f = m_f;
   for (const auto& e : m_drawn) copy->m_drawn.emplace_back(static_cast<ZcDbEntity*>(e->clone()));
   for (const auto& p : m_porchOutlines) copy->m_porchOutlines.emplace_back(static_cast<ZcDbPolyline*>(p->clone()));
+  // The blind-area line travels with the filed state, which holds it only
+  // while it is shown.
+  if (m_f.showOtmostka == 0) {
+    const ZcDbPolyline none;
+    copy->m_f.otmostka.copyFrom(&none);
+  }
   return copy;
 }
 

@@ -1,7 +1,7 @@
 // The building's grips: outline vertices and segment middles, which reshape
 // the outline through its own grip editing, and one grip per aperture,
-// which slides the aperture along the wall. A drag that leaves an aperture
-// where it may not stand is undone whole.
+// which slides the aperture along the wall. An outline drag that leaves an
+// aperture where it may not stand is moved back.
 #include "KxDbBuilding.h"
 
 #include <db/entities/GripData.h>
@@ -113,13 +113,10 @@ void KxDbBuilding::dragGrips(const std::vector<int>& numbers, const ZcGeVector3d
     else
       apertures.push_back(k - n);
   }
-  // An outline move that leaves an aperture where it may not stand is put
-  // back (to the outline as it was, exactly); the apertures of the same drag
-  // still move, each under its own test.
-  ZcDbPolyline before;
-  before.copyFrom(&m_f.polyline);
+  // An outline move that leaves an aperture where it may not stand is moved
+  // back; the apertures of the same drag still move, each under its own test.
   m_f.polyline.moveGripPointsAt(outline, offset);
-  if (TestAppertureAfterMove() == 0) m_f.polyline.copyFrom(&before);
+  if (TestAppertureAfterMove() == 0) m_f.polyline.moveGripPointsAt(outline, -offset);
   for (int k : apertures) MoveAperture(k, offset);
 }
 

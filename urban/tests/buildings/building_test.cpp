@@ -31,6 +31,15 @@ std::unique_ptr<ZcDbPolyline> BdOutline(const std::vector<ZcGePoint2d>& pts, boo
   return pl;
 }
 
+// Damaged copies of a record read into fresh buildings: each is read or
+// refused without harm (a refused read keeps what it read before the fault).
+std::pair<int, int> BdMutate(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  return kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbBuilding target;
+    return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler);
+  });
+}
+
 std::unique_ptr<KxDbBuilding> BdBuilding(const std::vector<ZcGePoint2d>& pts, bool closed,
                                          const std::vector<double>& bulges = {}) {
   KxDbBuilding::rxInit();
@@ -134,17 +143,20 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   b->otmostkaPolyline().getPointAt(0, drawnCorner);
   fromFile.otmostkaPolyline().getPointAt(0, readCorner);
   EXPECT_EQ(readCorner, drawnCorner);
-  // The line filed is the one drawing makes, so a building filed before it
-  // was ever drawn files the same bytes as after its drawing.
+  // The line filed is the one the last drawing made: a building not yet
+  // drawn files an empty line, and drawing it changes what is filed.
   auto fresh = BdRing();
   fresh->setShowOtmostka(1);
   fresh->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
   const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler);
+  KxDbBuilding undrawnBack;
+  ASSERT_EQ(kxp::testing::readBytesInto(undrawnBack, undrawn, ZcDb::kFileFiler), Zcad::eOk);
+  EXPECT_EQ(undrawnBack.otmostkaPolyline().numVerts(), 0u);
   KxGiWorldDraw freshDraw;
   fresh->worldDraw(&freshDraw);
   cvtest::FreeCaptured(freshDraw);
   EXPECT_GT(fresh->otmostkaPolyline().numVerts(), 0u);
-  EXPECT_EQ(kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler), undrawn);
+  EXPECT_NE(kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler), undrawn);
 
   // Without the blind area shown its line is not filed.
   b->setShowOtmostka(0);
@@ -159,7 +171,7 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(cvtest::Filed(back), good);
 
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbBuilding>(good, 400, 85u);
+  const auto [ok, refused] = BdMutate(good, 400, 85u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
 }
@@ -220,10 +232,10 @@ TEST(Building, OlderRecordsAndDxf) {
   EXPECT_EQ(back.houseColor().colorIndex(), 5);
   EXPECT_EQ(back.apertureRiskColor(0).colorIndex(), 1);
   EXPECT_EQ(back.getBuildingLineTypeId(), keep);
-  const auto [ok5, refused5] = kxp::testing::mutateIntoFresh<KxDbBuilding>(v5(1), 150, 805u);
+  const auto [ok5, refused5] = BdMutate(v5(1), 150, 805u);
   EXPECT_GT(refused5, 0);
   (void)ok5;
-  // Arrays of unequal lengths are refused and change nothing.
+  // Arrays of unequal lengths are refused; the apertures stay as they were.
   const std::vector<std::uint8_t> before = cvtest::Filed(back);
   EXPECT_NE(kxp::testing::readBytesInto(back, v5(2)), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), before);
@@ -299,7 +311,7 @@ TEST(Building, OlderRecordsAndDxf) {
     EXPECT_NEAR(v.apertureAt(0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
     EXPECT_EQ(v.houseColor(), KxDbBuilding().houseColor());
     EXPECT_EQ(v.riskColorTexts().size(), 1u);
-    const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbBuilding>(bytes, 150, 85u + version);
+    const auto [ok, refused] = BdMutate(bytes, 150, 85u + version);
     EXPECT_GT(refused, 0);
     (void)ok;
   }
