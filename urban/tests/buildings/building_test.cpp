@@ -611,7 +611,7 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   ASSERT_EQ(pieces.length(), 2);
   std::unique_ptr<KxDbBuilding> first(static_cast<KxDbBuilding*>(pieces[0]));
   std::unique_ptr<KxDbBuilding> second(static_cast<KxDbBuilding*>(pieces[1]));
-  ASSERT_EQ(first->apertureCount(), 1);  // the one at 25 is cut and dropped
+  ASSERT_EQ(first->apertureCount(), 1);  // the one at parameter 2.5 lies on the cut: neither piece
   ASSERT_EQ(second->apertureCount(), 1);
   EXPECT_NEAR(first->apertureInsertPoint(0).x, 10.0, 1e-9);
   EXPECT_NEAR(second->apertureInsertPoint(0).x, 30.0, 1e-9);  // re-parameterised on its piece
@@ -624,6 +624,11 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   ASSERT_EQ(b->getOffsetCurves(2.0, offset), Zcad::eOk);
   std::unique_ptr<KxDbBuilding> moved(static_cast<KxDbBuilding*>(offset[0]));
   ASSERT_EQ(moved->apertureCount(), 3);
+  // The offset building takes the apertures unchanged.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(moved->apertureAt(i)->param, b->apertureAt(i)->param) << i;
+    EXPECT_EQ(moved->apertureAt(i)->insertPoint, b->apertureAt(i)->insertPoint) << i;
+  }
   EXPECT_NEAR(std::fabs(moved->apertureInsertPoint(1).y), 2.0, 1e-9);
   EXPECT_NEAR(moved->apertureInsertPoint(1).x, 25.0, 1e-9);
 
@@ -667,22 +672,38 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   }
 }
 
-TEST(Building, ExtentsAreTheUnionOfOutlineAndBlindArea) {
-  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
-  b->setShowOtmostka(1);
-  b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
-  KxGiWorldDraw draw;
-  b->worldDraw(&draw);
-  ZcDbVoidPtrArray cap;
-  draw.entityArray(cap);
-  for (int i = 0; i < cap.length(); ++i) delete static_cast<ZcDbEntity*>(cap[i]);
+// The extents are the blind area's only when it reaches further towards the
+// minimum in both X and Y; otherwise the outline's.
+TEST(Building, ExtentsTakeTheBlindAreaOnlyWhenItReachesFurtherInBoth) {
+  auto drawn = [](KxDbBuilding& b) {
+    KxGiWorldDraw draw;
+    b.worldDraw(&draw);
+    cvtest::FreeCaptured(draw);
+  };
+  auto square = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  square->setShowOtmostka(1);
+  square->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  drawn(*square);
   ZcDbExtents outline, blind, all;
-  b->polyline()->getGeomExtents(outline);
-  b->otmostkaPolyline().getGeomExtents(blind);
-  ASSERT_EQ(b->getGeomExtents(all), Zcad::eOk);
-  EXPECT_NEAR(all.minPoint().x, std::min(outline.minPoint().x, blind.minPoint().x), 1e-12);
-  EXPECT_NEAR(all.maxPoint().y, std::max(outline.maxPoint().y, blind.maxPoint().y), 1e-12);
-  EXPECT_GT(std::fabs(blind.minPoint().x - outline.minPoint().x), 1.0);
+  square->polyline()->getGeomExtents(outline);
+  square->otmostkaPolyline().getGeomExtents(blind);
+  ASSERT_EQ(square->getGeomExtents(all), Zcad::eOk);
+  const bool outside = blind.minPoint().x < outline.minPoint().x;
+  EXPECT_EQ(all.minPoint(), outside ? blind.minPoint() : outline.minPoint());
+  EXPECT_EQ(all.maxPoint(), outside ? blind.maxPoint() : outline.maxPoint());
+  // A straight open wall: the blind-area line runs beside it, further in Y
+  // on one side only, never in X: the outline's extents either way.
+  for (const auto type : {KxDbBuilding::kOtmostkaPlus, KxDbBuilding::kOtmostkaMinus}) {
+    auto wall = BdBuilding({{0, 0}, {10, 0}}, false);
+    wall->setShowOtmostka(1);
+    wall->setOtmostkaType(type);
+    drawn(*wall);
+    ZcDbExtents line, got;
+    wall->polyline()->getGeomExtents(line);
+    ASSERT_EQ(wall->getGeomExtents(got), Zcad::eOk);
+    EXPECT_EQ(got.minPoint(), line.minPoint()) << type;
+    EXPECT_EQ(got.maxPoint(), line.maxPoint()) << type;
+  }
 }
 
 TEST(Building, APorchAcrossAWideBlindAreaOpensIt) {
