@@ -22,6 +22,7 @@
 #include <db/entities/Polyline.h>
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>
+#include <mfc/CArray.h>
 #include <mfc/CString.h>
 #include <mfc/Guid.h>
 #include <primitives/KxDbCurve.h>
@@ -111,8 +112,8 @@ public:
   ZcDbObjectId getBuildingLineTypeId() const { return m_f.buildingLineTypeId; }
   void setBuildingLineTypeId(const ZcDbObjectId& id) { m_f.buildingLineTypeId = id; }
   const ZcDbPolyline& otmostkaPolyline() const { return m_f.otmostka; }
-  const std::vector<CString>& riskColorTexts() const { return m_f.riskColorTexts; }
-  const std::vector<CString>& porchColorTexts() const { return m_f.porchColorTexts; }
+  const CStringArray& riskColorTexts() const { return m_f.riskColorTexts; }
+  const CStringArray& porchColorTexts() const { return m_f.porchColorTexts; }
   // A new middle line of the wall band; the caller deletes it.
   ZcDbPolyline* GetWorkPoly() const;
 
@@ -280,9 +281,9 @@ public:
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
 
   struct Filed {
-    std::vector<Aperture> apertures;
-    std::vector<CString> riskColorTexts;
-    std::vector<CString> porchColorTexts;
+    CArray<Aperture> apertures;
+    CStringArray riskColorTexts;
+    CStringArray porchColorTexts;
     ZcDbPolyline polyline;
     int justLine = kJustRight;
     int typeBuilding = kTypeContinuous;

@@ -62,8 +62,8 @@ double BuildingDouble(ZcDbDwgFiler* filer) {
 }
 
 // A counted list of colours in their DWG form, each kept as its colour text.
-bool BuildingReadColorTexts(ZcDbDwgFiler* filer, std::vector<CString>& texts) {
-  texts.clear();
+bool BuildingReadColorTexts(ZcDbDwgFiler* filer, CStringArray& texts) {
+  texts.RemoveAll();
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return false;
   if (!kxst::countFits(filer, n, 4)) {
@@ -73,7 +73,7 @@ bool BuildingReadColorTexts(ZcDbDwgFiler* filer, std::vector<CString>& texts) {
   for (std::int32_t i = 0; i < n; ++i) {
     ZcCmColor c;
     if (c.dwgIn(filer) != Zcad::eOk) return false;
-    texts.push_back(kxedColorToString(c));
+    texts.Add(kxedColorToString(c));
   }
   return filer->filerStatus() == Zcad::eOk;
 }
@@ -329,15 +329,15 @@ Zcad::ErrorStatus KxDbBuilding::addVertexAt(int index, ZcGePoint2d point, double
 
 int KxDbBuilding::apertureCount() const {
   assertReadEnabled();
-  return static_cast<int>(m_f.apertures.size());
+  return static_cast<int>(m_f.apertures.GetSize());
 }
 KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) {
-  if (i < 0 || i >= static_cast<int>(m_f.apertures.size())) return nullptr;
-  return &m_f.apertures[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= static_cast<int>(m_f.apertures.GetSize())) return nullptr;
+  return &m_f.apertures[i];
 }
 const KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) const {
-  if (i < 0 || i >= static_cast<int>(m_f.apertures.size())) return nullptr;
-  return &m_f.apertures[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= static_cast<int>(m_f.apertures.GetSize())) return nullptr;
+  return &m_f.apertures[i];
 }
 const KxDbBuilding::Aperture* KxDbBuilding::apertureAt(int i) const {
   assertReadEnabled();
@@ -398,8 +398,8 @@ void KxDbBuilding::setAperturePorchColor(int i, const ZcCmColor& color) {
   Aperture* a = apertureRef(i);
   if (a == nullptr) return;
   a->porchColor = color;
-  if (static_cast<std::size_t>(i) < m_f.porchColorTexts.size())
-    m_f.porchColorTexts[static_cast<std::size_t>(i)] = kxedColorToString(color);
+  if (i < m_f.porchColorTexts.GetSize())
+    m_f.porchColorTexts[i] = kxedColorToString(color);
 }
 ZcCmEntityColor KxDbBuilding::apertureRiskColor(int i) const {
   assertReadEnabled();
@@ -411,8 +411,8 @@ void KxDbBuilding::setApertureRiskColor(int i, const ZcCmColor& color) {
   Aperture* a = apertureRef(i);
   if (a == nullptr) return;
   a->riskColor = color;
-  if (static_cast<std::size_t>(i) < m_f.riskColorTexts.size())
-    m_f.riskColorTexts[static_cast<std::size_t>(i)] = kxedColorToString(color);
+  if (i < m_f.riskColorTexts.GetSize())
+    m_f.riskColorTexts[i] = kxedColorToString(color);
 }
 ZcGePoint3d KxDbBuilding::apertureInsertPoint(int i) const {
   assertReadEnabled();
@@ -425,11 +425,11 @@ ZcGePoint3d KxDbBuilding::apertureInsertPoint(int i) const {
 }
 
 void KxDbBuilding::rebuildColorTexts(Filed& f) const {
-  f.riskColorTexts.clear();
-  f.porchColorTexts.clear();
+  f.riskColorTexts.RemoveAll();
+  f.porchColorTexts.RemoveAll();
   for (const Aperture& a : f.apertures) {
-    f.riskColorTexts.push_back(kxedColorToString(a.riskColor));
-    f.porchColorTexts.push_back(kxedColorToString(a.porchColor));
+    f.riskColorTexts.Add(kxedColorToString(a.riskColor));
+    f.porchColorTexts.Add(kxedColorToString(a.porchColor));
   }
 }
 
@@ -454,8 +454,8 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeInt32(m_f.floorNum);
   m_f.roofColor.dwgOut(filer);
   filer->writeBoolean(m_f.drawRoof != 0);
-  for (const std::vector<CString>* texts : {&m_f.riskColorTexts, &m_f.porchColorTexts}) {
-    filer->writeInt32(static_cast<std::int32_t>(texts->size()));
+  for (const CStringArray* texts : {&m_f.riskColorTexts, &m_f.porchColorTexts}) {
+    filer->writeInt32(static_cast<std::int32_t>(texts->GetSize()));
     for (const CString& t : *texts) kxedStringToColor(t).dwgOut(filer);
   }
   filer->writeHardPointerId(ZcDbHardPointerId(m_f.buildingLineTypeId));
@@ -561,9 +561,10 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
                     version == 5 ? a.sidePoints.length() : a.side.length()})
       if (len != n) return bad();
     std::unique_ptr<ZcDbPolyline> work(version == 5 ? BuildingWorkPolyOf(f) : nullptr);
-    f.apertures.assign(static_cast<std::size_t>(n), Aperture());
+    f.apertures.RemoveAll();
+    f.apertures.SetSize(n);
     for (int i = 0; i < n; ++i) {
-      Aperture& ap = f.apertures[static_cast<std::size_t>(i)];
+      Aperture& ap = f.apertures[i];
       ap.insertPoint = a.points[i];
       ap.side = version == 5 ? BuildingSideOn(*work, a.param[i], a.sidePoints[i]) : a.side[i];
       ap.param = a.param[i];
@@ -580,10 +581,10 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
       ap.porchShow = a.porchShow[i];
       ap.line = a.line[i];
     }
-    if (f.riskColorTexts.size() == static_cast<std::size_t>(n) && f.porchColorTexts.size() == static_cast<std::size_t>(n)) {
+    if (f.riskColorTexts.GetSize() == n && f.porchColorTexts.GetSize() == n) {
       for (int i = 0; i < n; ++i) {
-        f.apertures[static_cast<std::size_t>(i)].riskColor = kxedStringToColor(f.riskColorTexts[static_cast<std::size_t>(i)]);
-        f.apertures[static_cast<std::size_t>(i)].porchColor = kxedStringToColor(f.porchColorTexts[static_cast<std::size_t>(i)]);
+        f.apertures[i].riskColor = kxedStringToColor(f.riskColorTexts[i]);
+        f.apertures[i].porchColor = kxedStringToColor(f.porchColorTexts[i]);
       }
     } else {
       rebuildColorTexts(f);
@@ -624,7 +625,7 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
         }
         return true;
       }
-      std::vector<CString> texts;
+      CStringArray texts;
       if (!BuildingReadColorTexts(filer, texts)) return false;
       for (const CString& t : texts) colors.push_back(kxedStringToColor(t));
       return true;
@@ -647,9 +648,10 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
                     static_cast<int>(porchColors.size())})
       if (len != n) return bad();
     std::unique_ptr<ZcDbPolyline> work(BuildingWorkPolyOf(f));
-    f.apertures.assign(static_cast<std::size_t>(n), Aperture());
+    f.apertures.RemoveAll();
+    f.apertures.SetSize(n);
     for (int i = 0; i < n; ++i) {
-      Aperture& ap = f.apertures[static_cast<std::size_t>(i)];
+      Aperture& ap = f.apertures[i];
       ap.param = a.param[i];
       work->getPointAtParam(ap.param, ap.insertPoint);
       ap.width = a.width[i];

@@ -146,7 +146,7 @@ int KxDbBuilding::chekAppertureInsert(const Aperture& aperture) const {
 int KxDbBuilding::TestAppertureAfterMove() {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   const double eps = kApertureEps;
-  for (std::size_t i = 0; i < m_f.apertures.size(); ++i) {
+  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
     Aperture& ap = m_f.apertures[i];
     ZcGePoint3d at, q;
     work->getPointAtParam(ap.param, at);
@@ -158,7 +158,7 @@ int KxDbBuilding::TestAppertureAfterMove() {
       ap.param = oldParam;
       return 0;
     }
-    for (std::size_t k = 0; k < m_f.apertures.size(); ++k) {
+    for (INT_PTR k = 0; k < m_f.apertures.GetSize(); ++k) {
       if (k == i) continue;
       double c = 0.0, d = 0.0;
       const bool refused = ApRange(*work, m_f.apertures[k], c, d) == 0 || std::fabs(s - c) < eps ||
@@ -202,9 +202,9 @@ int KxDbBuilding::addAperture(const ZcGePoint3d& point, const ZcGePoint3d& sideP
   ap.porchShow = porchShow;
   ap.line = line;
   if (chekAppertureInsert(ap) == 0) return 0;
-  m_f.apertures.push_back(ap);
-  m_f.riskColorTexts.push_back(kxedColorToString(riskColor));
-  m_f.porchColorTexts.push_back(kxedColorToString(porchColor));
+  m_f.apertures.Add(ap);
+  m_f.riskColorTexts.Add(kxedColorToString(riskColor));
+  m_f.porchColorTexts.Add(kxedColorToString(porchColor));
   return 1;
 }
 
@@ -235,15 +235,14 @@ int KxDbBuilding::RemoveAperture(ZcGePoint3d point) {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   double a = 0.0;
   if (work->getParamAtPoint(point, a) != Zcad::eOk) a = 0.0;
-  for (std::size_t i = 0; i < m_f.apertures.size(); ++i) {
+  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
     double p1 = 0.0, p2 = 0.0;
     if (ApRange(*work, m_f.apertures[i], p1, p2) == 0) continue;
     const bool inside = p1 <= p2 ? (p1 < a && a < p2) : (a > p1 || a < p2);
     if (!inside) continue;
-    m_f.apertures.erase(m_f.apertures.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < m_f.riskColorTexts.size()) m_f.riskColorTexts.erase(m_f.riskColorTexts.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < m_f.porchColorTexts.size())
-      m_f.porchColorTexts.erase(m_f.porchColorTexts.begin() + static_cast<std::ptrdiff_t>(i));
+    m_f.apertures.RemoveAt(i);
+    if (i < m_f.riskColorTexts.GetSize()) m_f.riskColorTexts.RemoveAt(i);
+    if (i < m_f.porchColorTexts.GetSize()) m_f.porchColorTexts.RemoveAt(i);
   }
   return 1;
 }

@@ -27,25 +27,25 @@ void BdCarryApertures(const KxDbBuilding& source, KxDbBuilding& target, const Zc
     if (sourceWork.getPointAtParam(ap.param, at) == Zcad::eOk && work->getClosestPointTo(at, q, false) == Zcad::eOk &&
         work->getParamAtPoint(q, ap.param) == Zcad::eOk)
       ap.insertPoint = q;
-    target.appendApertureRecord(ap, source.riskColorTexts()[static_cast<std::size_t>(i)],
-                                source.porchColorTexts()[static_cast<std::size_t>(i)]);
+    target.appendApertureRecord(ap, source.riskColorTexts()[i],
+                                source.porchColorTexts()[i]);
   }
 }
 
 // Every aperture of the source, unchanged.
 void BdCopyApertures(const KxDbBuilding& source, KxDbBuilding& target) {
   for (int i = 0; i < source.apertureCount(); ++i)
-    target.appendApertureRecord(*source.apertureAt(i), source.riskColorTexts()[static_cast<std::size_t>(i)],
-                                source.porchColorTexts()[static_cast<std::size_t>(i)]);
+    target.appendApertureRecord(*source.apertureAt(i), source.riskColorTexts()[i],
+                                source.porchColorTexts()[i]);
 }
 
 }  // namespace
 
 void KxDbBuilding::appendApertureRecord(const Aperture& ap, const CString& riskText, const CString& porchText) {
   assertWriteEnabled();
-  m_f.apertures.push_back(ap);
-  m_f.riskColorTexts.push_back(riskText);
-  m_f.porchColorTexts.push_back(porchText);
+  m_f.apertures.Add(ap);
+  m_f.riskColorTexts.Add(riskText);
+  m_f.porchColorTexts.Add(porchText);
 }
 
 KxDbBuilding* KxDbBuilding::newLike(const ZcDbCurve& outline) const {

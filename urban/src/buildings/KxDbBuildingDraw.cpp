@@ -260,7 +260,7 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int 
   const double scale = BuildingOutputScale();
   const double hw = m_f.houseWidth;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  for (std::size_t i = 0; i < m_f.apertures.size(); ++i) {
+  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
     Aperture& ap = m_f.apertures[i];
     work->getPointAtParam(ap.param, ap.insertPoint);
     double bulge = 0.0;

@@ -310,7 +310,7 @@ TEST(Building, OlderRecordsAndDxf) {
     EXPECT_EQ(v.apertureAt(0)->side, 1);
     EXPECT_NEAR(v.apertureAt(0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
     EXPECT_EQ(v.houseColor(), KxDbBuilding().houseColor());
-    EXPECT_EQ(v.riskColorTexts().size(), 1u);
+    EXPECT_EQ(v.riskColorTexts().GetSize(), 1);
     const auto [ok, refused] = BdMutate(bytes, 150, 85u + version);
     EXPECT_GT(refused, 0);
     (void)ok;
@@ -355,7 +355,7 @@ TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
   EXPECT_EQ(BdAdd(*ring, 0.2, 0.2, 1), 0);  // inside the wrapped range
   EXPECT_EQ(ring->RemoveAperture(BdAtDist(*ring, 0.2)), 1);
   EXPECT_EQ(ring->apertureCount(), 0);
-  EXPECT_TRUE(ring->riskColorTexts().empty());
+  EXPECT_TRUE(ring->riskColorTexts().IsEmpty());
 }
 
 TEST(Building, OverlapRuleMatchesAnIntervalCheckOnTheCircle) {
@@ -615,7 +615,7 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   ASSERT_EQ(second->apertureCount(), 1);
   EXPECT_NEAR(first->apertureInsertPoint(0).x, 10.0, 1e-9);
   EXPECT_NEAR(second->apertureInsertPoint(0).x, 30.0, 1e-9);  // re-parameterised on its piece
-  EXPECT_EQ(second->riskColorTexts().size(), 1u);
+  EXPECT_EQ(second->riskColorTexts().GetSize(), 1);
 
   ZcDbVoidPtrArray none;
   EXPECT_EQ(b->getOffsetCurves(0.0, none), Zcad::eNotImplementedYet);
