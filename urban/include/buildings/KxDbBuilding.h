@@ -74,7 +74,7 @@ public:
 
   // --- building settings ---
   const ZcDbPolyline* polyline() const;
-  void setPolyline(const ZcDbPolyline* outline);
+  void setPolyline(ZcDbPolyline* outline);
   unsigned int numVerts() const;
   bool isClosed() const override;
   void setClosed(int closed);
@@ -111,7 +111,7 @@ public:
   void setRoofColor(const ZcCmColor& color);
   ZcDbObjectId getBuildingLineTypeId() const { return m_f.buildingLineTypeId; }
   void setBuildingLineTypeId(const ZcDbObjectId& id) { m_f.buildingLineTypeId = id; }
-  const ZcDbPolyline& otmostkaPolyline() const { return m_f.otmostka; }
+  const ZcDbPolyline& otmostkaPolyline() const { return m_f.otmostkaPolyline; }
   const CStringArray& riskColorTexts() const { return m_f.riskColorTexts; }
   const CStringArray& porchColorTexts() const { return m_f.porchColorTexts; }
   // A new middle line of the wall band; the caller deletes it.
@@ -221,8 +221,8 @@ public:
   // --- drawing ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
   // What the last drawing drew, in drawing order.
-  int drawnEntityCount() const { return static_cast<int>(m_drawn.size()); }
-  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawn[static_cast<std::size_t>(i)].get(); }
+  int drawnEntityCount() const { return static_cast<int>(m_drawnEntities.size()); }
+  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawnEntities[static_cast<std::size_t>(i)].get(); }
   int porchOutlineCount() const { return static_cast<int>(m_porchOutlines.size()); }
 
   // --- curve protocol on the work polyline ---
@@ -291,7 +291,7 @@ public:
     double houseElevation = 0.0;
     ZcCmColor houseColor;
     int reservedInt = 0;
-    ZcDbPolyline otmostka;
+    ZcDbPolyline otmostkaPolyline;
     int showOtmostka = 0;
     ZcCmColor otmostkaColor;
     double otmostkaWidth = 1.0;
@@ -340,7 +340,7 @@ private:
 
   Filed m_f;
   std::vector<std::unique_ptr<ZcDbPolyline>> m_porchOutlines;
-  mutable std::vector<std::unique_ptr<ZcDbEntity>> m_drawn;
+  mutable std::vector<std::unique_ptr<ZcDbEntity>> m_drawnEntities;
   int m_markerCounter = 0;
   mutable int m_explodeLastOnly = 0;
   mutable std::vector<std::unique_ptr<KxBuildingGripData>> m_gripData;

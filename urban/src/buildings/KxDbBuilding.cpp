@@ -114,7 +114,7 @@ KxDbBuilding::Filed& KxDbBuilding::Filed::operator=(const Filed& other) {
   houseElevation = other.houseElevation;
   houseColor = other.houseColor;
   reservedInt = other.reservedInt;
-  otmostka.copyFrom(&other.otmostka);
+  otmostkaPolyline.copyFrom(&other.otmostkaPolyline);
   showOtmostka = other.showOtmostka;
   otmostkaColor = other.otmostkaColor;
   otmostkaWidth = other.otmostkaWidth;
@@ -146,7 +146,7 @@ const ZcDbPolyline* KxDbBuilding::polyline() const {
   assertReadEnabled();
   return &m_f.polyline;
 }
-void KxDbBuilding::setPolyline(const ZcDbPolyline* outline) {
+void KxDbBuilding::setPolyline(ZcDbPolyline* outline) {
   assertWriteEnabled();
   if (outline != nullptr) m_f.polyline.copyFrom(outline);
 }
@@ -448,7 +448,7 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_f.showOtmostka != 0);
   m_f.otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_f.otmostkaWidth);
-  if (m_f.showOtmostka != 0) m_f.otmostka.dwgOutFields(filer);
+  if (m_f.showOtmostka != 0) m_f.otmostkaPolyline.dwgOutFields(filer);
   filer->writeBoolean(m_f.vis3d != 0);
   filer->writeDouble(m_f.floorHeight);
   filer->writeInt32(m_f.floorNum);
@@ -525,7 +525,7 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
     f.otmostkaColor.dwgIn(filer);
     f.otmostkaWidth = BuildingDouble(filer);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (f.showOtmostka != 0 && f.otmostka.dwgInFields(filer) != Zcad::eOk) return bad();
+    if (f.showOtmostka != 0 && f.otmostkaPolyline.dwgInFields(filer) != Zcad::eOk) return bad();
     f.vis3d = BuildingFlag(filer);
     f.floorHeight = BuildingDouble(filer);
     f.floorNum = BuildingInt(filer);

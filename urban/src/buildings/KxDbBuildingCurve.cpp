@@ -144,13 +144,13 @@ Zcad::ErrorStatus KxDbBuilding::getSplitCurves(const ZcGePoint3dArray& points, Z
 
 Zcad::ErrorStatus KxDbBuilding::explode(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  if (m_explodeLastOnly != 0 && !m_drawn.empty()) {
-    entities.append(m_drawn.back()->clone());
+  if (m_explodeLastOnly != 0 && !m_drawnEntities.empty()) {
+    entities.append(m_drawnEntities.back()->clone());
     m_explodeLastOnly = 0;
     return Zcad::eOk;
   }
-  for (auto& e : m_drawn) entities.append(e.release());
-  m_drawn.clear();
+  for (auto& e : m_drawnEntities) entities.append(e.release());
+  m_drawnEntities.clear();
   return Zcad::eOk;
 }
 
@@ -209,7 +209,7 @@ Zcad::ErrorStatus KxDbBuilding::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk:
   const Adesk::GsMarker marker = static_cast<Adesk::GsMarker>(static_cast<int>(t) + 1);
   m_f.polyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
   const Zcad::ErrorStatus es =
-      m_f.otmostka.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+      m_f.otmostkaPolyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
   for (const auto& porch : m_porchOutlines) {
     ZcGePoint3d pq;
     double pt = 0.0;
@@ -226,13 +226,13 @@ ZcRxObject* KxDbBuilding::clone() const {
   auto* copy = new KxDbBuilding();
   copy->setPropertiesFrom(this);
   copy->m_f = m_f;
-  for (const auto& e : m_drawn) copy->m_drawn.emplace_back(static_cast<ZcDbEntity*>(e->clone()));
+  for (const auto& e : m_drawnEntities) copy->m_drawnEntities.emplace_back(static_cast<ZcDbEntity*>(e->clone()));
   for (const auto& p : m_porchOutlines) copy->m_porchOutlines.emplace_back(static_cast<ZcDbPolyline*>(p->clone()));
   // The blind-area line travels with the filed state, which holds it only
   // while it is shown.
   if (m_f.showOtmostka == 0) {
     const ZcDbPolyline none;
-    copy->m_f.otmostka.copyFrom(&none);
+    copy->m_f.otmostkaPolyline.copyFrom(&none);
   }
   return copy;
 }

@@ -76,7 +76,7 @@ void KxDbBuilding::keepDrawn(const ZcDbEntity& drawn) {
   auto* copy = static_cast<ZcDbEntity*>(drawn.clone());
   if (copy == nullptr) return;
   copy->setPropertiesFrom(this);
-  m_drawn.emplace_back(copy);
+  m_drawnEntities.emplace_back(copy);
 }
 
 int KxDbBuilding::kxobIsPlanView() const {
@@ -110,7 +110,7 @@ bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {
 }
 
 void KxDbBuilding::Draw2d(ZcGiWorldDraw* draw) {
-  m_drawn.clear();
+  m_drawnEntities.clear();
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   const double scale = BuildingOutputScale();
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -128,7 +128,7 @@ void KxDbBuilding::Draw2d(ZcGiWorldDraw* draw) {
 }
 
 void KxDbBuilding::Draw3d(ZcGiWorldDraw* draw) {
-  m_drawn.clear();
+  m_drawnEntities.clear();
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setSelectionMarker(m_markerCounter++);
@@ -151,14 +151,14 @@ void KxDbBuilding::DrawOtmostka(ZcGiWorldDraw* draw, TypeOtmostka type, ZcCmColo
   outline.copyFrom(&m_f.polyline);
   std::unique_ptr<ZcDbPolyline> first = BdFirstOffset(outline, d);
   if (!first) return;
-  m_f.otmostka.copyFrom(first.get());
-  m_f.otmostka.setClosed(first->isClosed());
-  m_f.otmostka.setElevation(m_f.houseElevation);
-  m_f.otmostka.setConstantWidth(0.0);
+  m_f.otmostkaPolyline.copyFrom(first.get());
+  m_f.otmostkaPolyline.setClosed(first->isClosed());
+  m_f.otmostkaPolyline.setElevation(m_f.houseElevation);
+  m_f.otmostkaPolyline.setConstantWidth(0.0);
   draw->subEntityTraits().setTrueColor(m_f.otmostkaColor.entityColor());
   draw->subEntityTraits().setLineType(linetypeId());
-  m_f.otmostka.worldDraw(draw);
-  keepDrawn(m_f.otmostka);
+  m_f.otmostkaPolyline.worldDraw(draw);
+  keepDrawn(m_f.otmostkaPolyline);
 }
 
 void KxDbBuilding::calcShellPoints(Aperture aperture, ZcGePoint3dArray& points) {
@@ -217,9 +217,9 @@ void KxDbBuilding::calcShellPoints(Aperture aperture, ZcGePoint3dArray& points, 
 
 int KxDbBuilding::checkOtmostkaPorch(Aperture aperture, ZcDbPolyline* porch, ZcGePoint3dArray& points) {
   if (m_f.houseWidth >= m_f.otmostkaWidth) return 0;
-  if (porch == nullptr || porch->numVerts() < 2 || m_f.otmostka.numVerts() < 2) return 0;
+  if (porch == nullptr || porch->numVerts() < 2 || m_f.otmostkaPolyline.numVerts() < 2) return 0;
   ZcGePoint3dArray hits;
-  if (porch->intersectWith(&m_f.otmostka, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() != 2) return 0;
+  if (porch->intersectWith(&m_f.otmostkaPolyline, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() != 2) return 0;
   ZcDbLine line(hits[0], hits[1]);
   int made = 0;
   for (const double d : {-aperture.porchLen / 10.0, aperture.porchLen / 10.0}) {
@@ -452,7 +452,7 @@ Zcad::ErrorStatus KxDbBuilding::getGeomExtents(ZcDbExtents& extents) const {
   if (const Zcad::ErrorStatus es = m_f.polyline.getGeomExtents(extents); es != Zcad::eOk) return es;
   if (m_f.showOtmostka == 0) return Zcad::eOk;
   ZcDbExtents blind;
-  if (const Zcad::ErrorStatus es = m_f.otmostka.getGeomExtents(blind); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_f.otmostkaPolyline.getGeomExtents(blind); es != Zcad::eOk) return es;
   if (extents.minPoint().x > blind.minPoint().x && extents.minPoint().y > blind.minPoint().y) extents = blind;
   return Zcad::eOk;
 }
