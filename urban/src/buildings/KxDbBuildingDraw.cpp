@@ -9,6 +9,7 @@
 #include <db/Resbuf.h>
 #include <ed/ColorSettings.h>
 #include <ed/SysVars.h>
+#include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <gi/Context.h>
 #include <gi/Geometry.h>
@@ -79,11 +80,12 @@ void KxDbBuilding::keepDrawn(const ZcDbEntity& drawn) {
   m_drawnEntities.emplace_back(copy);
 }
 
+// VIEWDIR as the host gives it (no document: looking straight down).
 int KxDbBuilding::kxobIsPlanView() const {
   resbuf rb{};
-  if (zcedGetVar(L"VIEWDIR", &rb) != RTNORM) return 0;
-  const ZcGeVector3d dir(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
-  return dir.isEqualTo(ZcGeVector3d::kZAxis) ? 1 : 0;
+  ZcGeVector3d dir = ZcGeVector3d::kZAxis;
+  if (zcedGetVar(L"VIEWDIR", &rb) == RTNORM) dir.set(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+  return dir.isEqualTo(ZcGeVector3d::kZAxis, ZcGeContext::gTol) ? 1 : 0;
 }
 
 bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {

@@ -9,6 +9,7 @@
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
+#include <db/entities/Hatch.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/Plane.h>
@@ -729,4 +730,69 @@ TEST(Building, APorchAcrossAWideBlindAreaOpensIt) {
   const int withGap = draws();
   b->setOtmostkaWidth(0.5);  // narrower than the band: no gap
   EXPECT_EQ(draws(), withGap - 1);
+}
+
+// The cut-out opens the band from the insertion point forward (just 0),
+// around it (1) or backward (2) on a straight wall, as a four-point filled
+// polygon across the band; on an arc wall it is a five-point "SOLID" hatch
+// whose loop has the arc's bulge on both long sides.
+TEST(Building, CutOutsSpanTheOpeningAcrossTheBand) {
+  auto firstCaptured = [](KxDbBuilding& b) {
+    KxGiWorldDraw plan;
+    b.worldDraw(&plan);
+    ZcDbVoidPtrArray ents;
+    plan.entityArray(ents);
+    std::unique_ptr<ZcDbEntity> cut;
+    for (int i = 0; i < ents.length(); ++i) {
+      auto* e = static_cast<ZcDbEntity*>(ents[i]);
+      if (!cut && e->isKindOf(ZcDbHatch::desc()))
+        cut.reset(e);
+      else
+        delete e;
+    }
+    return cut;
+  };
+  const struct {
+    int just;
+    double x0, x1;
+  } straight[] = {{0, 5.0, 6.0}, {1, 4.5, 5.5}, {2, 4.0, 5.0}};
+  for (const auto& row : straight) {
+    auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    ASSERT_EQ(BdAdd(*b, 5.0, 1.0, row.just), 1);
+    std::unique_ptr<ZcDbEntity> cut = firstCaptured(*b);
+    ASSERT_TRUE(cut) << row.just;
+    ZcDbExtents x;
+    ASSERT_EQ(cut->getGeomExtents(x), Zcad::eOk);
+    EXPECT_NEAR(x.minPoint().x, row.x0, 1e-9) << row.just;
+    EXPECT_NEAR(x.maxPoint().x, row.x1, 1e-9) << row.just;
+    EXPECT_NEAR(x.minPoint().y, -0.35, 1e-9) << row.just;
+    EXPECT_NEAR(x.maxPoint().y, 0.35, 1e-9) << row.just;
+  }
+  auto round = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {0.0, 0.5});
+  ASSERT_EQ(BdAdd(*round, 12.0, 1.0, 0), 1);
+  // The arc's cut-out is not the band's first piece: look for the five-point loop.
+  KxGiWorldDraw plan;
+  round->worldDraw(&plan);
+  ZcDbVoidPtrArray ents;
+  plan.entityArray(ents);
+  int fivePointLoops = 0;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* hatch = ZcDbHatch::cast(e.get());
+    if (hatch == nullptr || hatch->numLoops() != 1) continue;
+    std::int32_t type = 0;
+    ZcGePoint2dArray vertices;
+    ZcGeDoubleArray bulges;
+    ASSERT_EQ(hatch->getLoopAt(0, type, vertices, bulges), Zcad::eOk);
+    if (vertices.length() != 5) continue;
+    ++fivePointLoops;
+    EXPECT_EQ(type, ZcDbHatch::kPolyline);
+    EXPECT_EQ(std::wstring(hatch->patternName()), L"SOLID");
+    ASSERT_EQ(bulges.length(), 5);
+    EXPECT_NE(bulges[0], 0.0);
+    EXPECT_EQ(bulges[2], -bulges[0]);
+    EXPECT_EQ(bulges[1], 0.0);
+    EXPECT_TRUE(vertices[4].isEqualTo(vertices[0]));
+  }
+  EXPECT_EQ(fivePointLoops, 1);
 }
