@@ -176,14 +176,6 @@ public:
   void MoveAperture(const int& index, const ZcGeVector3d& offset);
   // Removes the apertures whose range holds the point of the work polyline.
   int RemoveAperture(ZcGePoint3d point);
-  // The range (start, end parameters on the work polyline) the aperture
-  // occupies, widened to a wider porch; a range over the closing vertex of a
-  // closed wall has start > end. 1 when both were found.
-  int GetApertureParam(const Aperture& aperture, double& startParam, double& endParam) const;
-  // 1 when the opening spans no vertex where the wall turns.
-  int checkInsertAppertureByAngles(const Aperture& aperture, double startParam, double endParam) const;
-  // 1 when the point lies left of the wall's direction at param (or on it).
-  int checkPointPosition(const double& param, const ZcGePoint3d& point) const;
 
   // --- grips: outline vertices and segment middles (numbered as the
   // outline's own grips), then one grip per aperture ---
@@ -273,10 +265,6 @@ public:
   // caller frees it with delete[].
   wchar_t* getLineTypeName() const;
   void setLineTypeFromName(const wchar_t* name);
-  // Every segment of the source offset by the distance and joined to the
-  // next at their (extended) crossing: mitred corners. 1 with one new
-  // polyline in `result`.
-  int GetOffsetHousePolyline(const ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) const;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
 
@@ -308,12 +296,25 @@ public:
   };
 
 private:
+  friend struct KxDbBuildingInternals;  // the building's own tests
+  // The range (start, end parameters on the work polyline) the aperture
+  // occupies, widened to a wider porch; a range over the closing vertex of a
+  // closed wall has start > end. 1 when both were found.
+  int GetApertureParam(Aperture aperture, double& startParam, double& endParam) const;
+  // 1 when the opening spans no vertex where the wall turns.
+  int checkInsertAppertureByAngles(Aperture aperture, double startParam, double endParam) const;
+  // 1 when the point lies left of the wall's direction at param (or on it).
+  int checkPointPosition(const double& param, const ZcGePoint3d& point) const;
+  // Every segment of the source offset by the distance and joined to the
+  // next at their (extended) crossing: mitred corners. 1 with one new
+  // polyline in `result`.
+  int GetOffsetHousePolyline(ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) const;
   Aperture* apertureRef(int i);
   const Aperture* apertureRef(int i) const;
   void rebuildColorTexts(Filed& f) const;
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readAfterVersion(ZcDbDwgFiler* filer, int version);
-  int chekAppertureInsert(const Aperture& aperture) const;
+  int chekAppertureInsert(Aperture aperture) const;
   int TestAppertureAfterMove();
   // 1 when the current view looks straight down (the view direction is +Z).
   int kxobIsPlanView() const;

@@ -113,17 +113,17 @@ int ApCornerFree(const ZcDbPolyline& work, double c, double startParam, double e
 
 }  // namespace
 
-int KxDbBuilding::GetApertureParam(const Aperture& aperture, double& startParam, double& endParam) const {
+int KxDbBuilding::GetApertureParam(Aperture aperture, double& startParam, double& endParam) const {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   return ApRange(*work, aperture, startParam, endParam);
 }
 
-int KxDbBuilding::checkInsertAppertureByAngles(const Aperture& aperture, double startParam, double endParam) const {
+int KxDbBuilding::checkInsertAppertureByAngles(Aperture aperture, double startParam, double endParam) const {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   return ApCornerFree(*work, aperture.param, startParam, endParam);
 }
 
-int KxDbBuilding::chekAppertureInsert(const Aperture& aperture) const {
+int KxDbBuilding::chekAppertureInsert(Aperture aperture) const {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   double s = 0.0, e = 0.0;
   if (ApRange(*work, aperture, s, e) == 0) return 0;

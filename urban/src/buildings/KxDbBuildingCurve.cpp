@@ -272,7 +272,7 @@ void KxDbBuilding::setLineTypeFromName(const wchar_t* name) {
   table->close();
 }
 
-int KxDbBuilding::GetOffsetHousePolyline(const ZcDbPolyline* source, double distance,
+int KxDbBuilding::GetOffsetHousePolyline(ZcDbPolyline* source, double distance,
                                          ZcDbVoidPtrArray& result) const {
   result.setLogicalLength(0);
   if (source == nullptr || source->numVerts() < 2) return 0;

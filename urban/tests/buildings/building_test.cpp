@@ -22,6 +22,16 @@
 #include <memory>
 #include <vector>
 
+// The building's own operations that only its members call.
+struct KxDbBuildingInternals {
+  static int range(const KxDbBuilding& b, const KxDbBuilding::Aperture& a, double& s, double& e) {
+    return b.GetApertureParam(a, s, e);
+  }
+  static int offsetHouse(const KxDbBuilding& b, ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) {
+    return b.GetOffsetHousePolyline(source, distance, result);
+  }
+};
+
 namespace {
 
 std::unique_ptr<ZcDbPolyline> BdOutline(const std::vector<ZcGePoint2d>& pts, bool closed,
@@ -333,14 +343,14 @@ TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
   auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1), 1);
   double s = 0.0, e = 0.0;
-  ASSERT_EQ(b->GetApertureParam(*b->apertureAt(0), s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*b, *b->apertureAt(0), s, e), 1);
   EXPECT_NEAR(BdDistOfParam(*b, s), 4.4, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*b, e), 5.6, 1e-9);
   KxDbBuilding::Aperture porch = *b->apertureAt(0);
   porch.porchShow = 1;
   porch.porchWidth = 2.0;
   porch.porchLineWidth = 0.1;
-  ASSERT_EQ(b->GetApertureParam(porch, s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*b, porch, s, e), 1);
   EXPECT_NEAR(BdDistOfParam(*b, s), 5.0 - 1.05, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*b, e), 5.0 + 1.05, 1e-9);
   // Across a right-angle corner: refused.
@@ -349,7 +359,7 @@ TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
 
   auto ring = BdRing();
   ASSERT_EQ(BdAdd(*ring, 9.5, 1.0, 0), 1);
-  ASSERT_EQ(ring->GetApertureParam(*ring->apertureAt(0), s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*ring, *ring->apertureAt(0), s, e), 1);
   EXPECT_GT(s, e);
   EXPECT_NEAR(BdDistOfParam(*ring, s), 9.5, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*ring, e), 0.5, 1e-9);
@@ -656,7 +666,7 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   // The mitred square: every side offset by 1, corners at their crossings.
   auto square = BdOutline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   ZcDbVoidPtrArray result;
-  ASSERT_EQ(b->GetOffsetHousePolyline(square.get(), 1.0, result), 1);
+  ASSERT_EQ(KxDbBuildingInternals::offsetHouse(*b, square.get(), 1.0, result), 1);
   std::unique_ptr<ZcDbPolyline> mitred(static_cast<ZcDbPolyline*>(result[0]));
   ASSERT_EQ(mitred->numVerts(), 4u);
   EXPECT_TRUE(mitred->isClosed());
