@@ -5,7 +5,10 @@
 
 #include "UrbanTestSupport.h"
 
+#include <db/Database.h>
 #include <db/Extents.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
@@ -805,4 +808,53 @@ TEST(Building, CutOutsSpanTheOpeningAcrossTheBand) {
     EXPECT_TRUE(vertices[4].isEqualTo(vertices[0]));
   }
   EXPECT_EQ(fivePointLoops, 1);
+}
+
+// The plan linetype: type 1 takes "G_BUILDING_LINE" when the drawing has it
+// and otherwise keeps the id it had; every other type takes "CONTINUOUS".
+// Names set later apply to type 1 only.
+TEST(Building, HouseTypePicksTheOutlineLinetype) {
+  ZcDbDatabase* db = cvtest::OpenDrawing()->database();
+  ZcDbObjectId continuous, dashed;
+  {
+    ZcDbLinetypeTable* table = nullptr;
+    ASSERT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(table->getAt(L"CONTINUOUS", continuous), Zcad::eOk);
+    auto* rec = new ZcDbLinetypeTableRecord();
+    rec->setName(L"DASHED");
+    ASSERT_EQ(table->add(dashed, rec), Zcad::eOk);
+    rec->close();
+    table->close();
+  }
+  auto b = BdBuilding({{0, 0}, {10, 0}}, false);
+  b->setHouseType(KxDbBuilding::kTypeContinuous);
+  EXPECT_EQ(b->typeBuilding(), 0);
+  EXPECT_EQ(b->getBuildingLineTypeId(), continuous);
+  b->setBuildingLineTypeId(dashed);
+  b->setHouseType(KxDbBuilding::kTypeBuildingLine);  // no "G_BUILDING_LINE" in the drawing
+  EXPECT_EQ(b->typeBuilding(), 1);
+  EXPECT_EQ(b->getBuildingLineTypeId(), dashed);
+  std::unique_ptr<wchar_t[]> name(b->getLineTypeName());
+  EXPECT_EQ(std::wstring(name.get()), L"DASHED");
+  b->setLineTypeFromName(L"NO_SUCH_LINE");
+  EXPECT_EQ(b->getBuildingLineTypeId(), dashed);
+  b->setLineTypeFromName(L"CONTINUOUS");
+  EXPECT_EQ(b->getBuildingLineTypeId(), continuous);
+  b->setHouseType(static_cast<KxDbBuilding::TypeBuilding>(7));  // any other type: CONTINUOUS
+  EXPECT_EQ(b->typeBuilding(), 7);
+  b->setLineTypeFromName(L"DASHED");  // only type 1 takes a name
+  EXPECT_EQ(b->getBuildingLineTypeId(), continuous);
+  ZcDbObjectId gLine;
+  {
+    ZcDbLinetypeTable* table = nullptr;
+    ASSERT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* rec = new ZcDbLinetypeTableRecord();
+    rec->setName(L"G_BUILDING_LINE");
+    ASSERT_EQ(table->add(gLine, rec), Zcad::eOk);
+    rec->close();
+    table->close();
+  }
+  b->setHouseType(KxDbBuilding::kTypeBuildingLine);
+  EXPECT_EQ(b->getBuildingLineTypeId(), gLine);
+  cvtest::CloseDrawings();
 }
