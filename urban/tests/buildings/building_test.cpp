@@ -30,6 +30,9 @@ struct KxDbBuildingInternals {
   static int range(const KxDbBuilding& b, const KxDbBuilding::Aperture& a, double& s, double& e) {
     return b.GetApertureParam(a, s, e);
   }
+  static int side(const KxDbBuilding& b, double param, const ZcGePoint3d& point) {
+    return b.checkPointPosition(param, point);
+  }
   static int offsetHouse(const KxDbBuilding& b, ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) {
     return b.GetOffsetHousePolyline(source, distance, result);
   }
@@ -857,4 +860,25 @@ TEST(Building, HouseTypePicksTheOutlineLinetype) {
   b->setHouseType(KxDbBuilding::kTypeBuildingLine);
   EXPECT_EQ(b->getBuildingLineTypeId(), gLine);
   cvtest::CloseDrawings();
+}
+
+// The side of a point against the wall's direction at a parameter: 1 on the
+// left or on the wall's line, 0 on the right; on an arc the tangent decides.
+TEST(Building, SideOfAPointFollowsTheWallDirection) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}}, false, {0.0, 0.0});
+  const struct {
+    double param;
+    ZcGePoint3d point;
+    int side;
+  } rows[] = {
+      {0.5, {5, 3, 0}, 1},  {0.5, {5, -3, 0}, 0}, {0.5, {20, 0, 0}, 1},  // on the line beyond the segment
+      {1.5, {7, 5, 0}, 1},  {1.5, {13, 5, 0}, 0}, {0.5, {0, 0, 0}, 1},   // at the segment's start vertex
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(KxDbBuildingInternals::side(*b, row.param, row.point), row.side) << row.param << " " << row.point.x;
+  // A half circle from (0,0) to (10,0) bulging below the chord (bulge 1,
+  // counter-clockwise): its centre (5,0) lies on the left of the wall.
+  auto arc = BdBuilding({{0, 0}, {10, 0}}, false, {1.0});
+  EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, 0, 0)), 1);
+  EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, -9, 0)), 0);
 }
