@@ -213,9 +213,9 @@ public:
   // --- drawing ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
   // What the last drawing drew, in drawing order.
-  int drawnEntityCount() const { return static_cast<int>(m_drawnEntities.size()); }
-  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawnEntities[static_cast<std::size_t>(i)].get(); }
-  int porchOutlineCount() const { return static_cast<int>(m_porchOutlines.size()); }
+  int drawnEntityCount() const { return m_drawnEntities.length(); }
+  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawnEntities[i]; }
+  int porchOutlineCount() const { return m_porchOutlines.length(); }
 
   // --- curve protocol on the work polyline ---
   Zcad::ErrorStatus getStartParam(double& param) const override;
@@ -335,14 +335,21 @@ private:
   void DrawShellIntersect(ZcGiWorldDraw* draw, ZcCmEntityColor color, ZcGePoint3dArray& points);
   void DrawRoof(ZcGiWorldDraw* draw);
   void keepDrawn(const ZcDbEntity& drawn);
+  // Deletes what the list owns and empties it.
+  template <class T>
+  static void deleteAll(ZcArray<T*>& owned) {
+    for (int i = 0; i < owned.length(); ++i) delete owned[i];
+    owned.setLogicalLength(0);
+  }
   KxDbBuilding* newLike(const ZcDbCurve& outline) const;
   Zcad::ErrorStatus splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrArray& curves) const;
   void dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset);
 
   Filed m_f;
-  std::vector<std::unique_ptr<ZcDbPolyline>> m_porchOutlines;
-  mutable std::vector<std::unique_ptr<ZcDbEntity>> m_drawnEntities;
+  // Owned: deleted when the lists are refilled and with the building.
+  ZcArray<ZcDbPolyline*> m_porchOutlines;
+  mutable ZcArray<ZcDbEntity*> m_drawnEntities;
   int m_markerCounter = 0;
   mutable int m_explodeLastOnly = 0;
-  mutable std::vector<std::unique_ptr<KxBuildingGripData>> m_gripData;
+  mutable ZcArray<KxBuildingGripData*> m_gripData;
 };

@@ -66,6 +66,8 @@ bool BuildingReadColorTexts(ZcDbDwgFiler* filer, CStringArray& texts) {
   texts.RemoveAll();
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return false;
+  // A count beyond the bytes left is refused: a damaged count would make the
+  // reader allocate without bound.
   if (!kxst::countFits(filer, n, 4)) {
     kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     return false;
@@ -129,7 +131,11 @@ KxDbBuilding::Filed& KxDbBuilding::Filed::operator=(const Filed& other) {
 }
 
 KxDbBuilding::KxDbBuilding() = default;
-KxDbBuilding::~KxDbBuilding() = default;
+KxDbBuilding::~KxDbBuilding() {
+  deleteAll(m_drawnEntities);
+  deleteAll(m_porchOutlines);
+  deleteAll(m_gripData);
+}
 
 CString KxDbBuilding::typeString() const { return CString(L"Здание"); }
 KxSt::EntityType KxDbBuilding::entityType() const { return KxSt::kEntityBuilding; }

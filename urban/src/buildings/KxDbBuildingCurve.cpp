@@ -61,7 +61,8 @@ KxDbBuilding* KxDbBuilding::newLike(const ZcDbCurve& outline) const {
   b->m_f.otmostkaType = m_f.otmostkaType;
   b->m_f.showOtmostka = m_f.showOtmostka;
   b->m_f.otmostkaWidth = m_f.otmostkaWidth;
-  for (const auto& porch : m_porchOutlines) b->m_porchOutlines.emplace_back(static_cast<ZcDbPolyline*>(porch->clone()));
+  for (int i = 0; i < m_porchOutlines.length(); ++i)
+    b->m_porchOutlines.append(static_cast<ZcDbPolyline*>(m_porchOutlines[i]->clone()));
   b->m_f.vis3d = m_f.vis3d;
   b->m_f.floorHeight = m_f.floorHeight;
   b->m_f.floorNum = m_f.floorNum;
@@ -144,13 +145,13 @@ Zcad::ErrorStatus KxDbBuilding::getSplitCurves(const ZcGePoint3dArray& points, Z
 
 Zcad::ErrorStatus KxDbBuilding::explode(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  if (m_explodeLastOnly != 0 && !m_drawnEntities.empty()) {
-    entities.append(m_drawnEntities.back()->clone());
+  if (m_explodeLastOnly != 0 && !m_drawnEntities.isEmpty()) {
+    entities.append(m_drawnEntities.last()->clone());
     m_explodeLastOnly = 0;
     return Zcad::eOk;
   }
-  for (auto& e : m_drawnEntities) entities.append(e.release());
-  m_drawnEntities.clear();
+  for (int i = 0; i < m_drawnEntities.length(); ++i) entities.append(m_drawnEntities[i]);
+  m_drawnEntities.setLogicalLength(0);
   return Zcad::eOk;
 }
 
@@ -210,7 +211,8 @@ Zcad::ErrorStatus KxDbBuilding::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk:
   m_f.polyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
   const Zcad::ErrorStatus es =
       m_f.otmostkaPolyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
-  for (const auto& porch : m_porchOutlines) {
+  for (int i = 0; i < m_porchOutlines.length(); ++i) {
+    const ZcDbPolyline* porch = m_porchOutlines[i];
     ZcGePoint3d pq;
     double pt = 0.0;
     porch->getClosestPointTo(pickPoint, pq, false);
@@ -226,8 +228,10 @@ ZcRxObject* KxDbBuilding::clone() const {
   auto* copy = new KxDbBuilding();
   copy->setPropertiesFrom(this);
   copy->m_f = m_f;
-  for (const auto& e : m_drawnEntities) copy->m_drawnEntities.emplace_back(static_cast<ZcDbEntity*>(e->clone()));
-  for (const auto& p : m_porchOutlines) copy->m_porchOutlines.emplace_back(static_cast<ZcDbPolyline*>(p->clone()));
+  for (int i = 0; i < m_drawnEntities.length(); ++i)
+    copy->m_drawnEntities.append(static_cast<ZcDbEntity*>(m_drawnEntities[i]->clone()));
+  for (int i = 0; i < m_porchOutlines.length(); ++i)
+    copy->m_porchOutlines.append(static_cast<ZcDbPolyline*>(m_porchOutlines[i]->clone()));
   // The blind-area line travels with the filed state, which holds it only
   // while it is shown.
   if (m_f.showOtmostka == 0) {

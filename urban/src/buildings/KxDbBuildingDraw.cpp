@@ -77,7 +77,7 @@ void KxDbBuilding::keepDrawn(const ZcDbEntity& drawn) {
   auto* copy = static_cast<ZcDbEntity*>(drawn.clone());
   if (copy == nullptr) return;
   copy->setPropertiesFrom(this);
-  m_drawnEntities.emplace_back(copy);
+  m_drawnEntities.append(copy);
 }
 
 // VIEWDIR as the host gives it (no document: looking straight down).
@@ -112,7 +112,7 @@ bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {
 }
 
 void KxDbBuilding::Draw2d(ZcGiWorldDraw* draw) {
-  m_drawnEntities.clear();
+  deleteAll(m_drawnEntities);
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   const double scale = BuildingOutputScale();
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -130,7 +130,7 @@ void KxDbBuilding::Draw2d(ZcGiWorldDraw* draw) {
 }
 
 void KxDbBuilding::Draw3d(ZcGiWorldDraw* draw) {
-  m_drawnEntities.clear();
+  deleteAll(m_drawnEntities);
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setSelectionMarker(m_markerCounter++);
@@ -258,7 +258,7 @@ void KxDbBuilding::DrawShellIntersect(ZcGiWorldDraw* draw, ZcCmEntityColor color
 void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int in3d) {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   ZcGePoint3dArray points;
-  m_porchOutlines.clear();
+  deleteAll(m_porchOutlines);
   const double scale = BuildingOutputScale();
   const double hw = m_f.houseWidth;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -342,9 +342,9 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int 
       const ZcGePoint3d q[4] = {m - dir * (ap.porchWidth / 2.0), m - dir * (ap.porchWidth / 2.0) + n * ap.porchLen,
                                 m + dir * (ap.porchWidth / 2.0) + n * ap.porchLen, m + dir * (ap.porchWidth / 2.0)};
       for (unsigned j = 0; j < 4; ++j) porch->addVertexAt(j, ZcGePoint2d(q[j].x, q[j].y));
-      auto outline = std::make_unique<ZcDbPolyline>();
+      auto* outline = new ZcDbPolyline();
       outline->copyFrom(porch.get());
-      m_porchOutlines.push_back(std::move(outline));
+      m_porchOutlines.append(outline);
       porch->setConstantWidth(ap.porchLineWidth);
       porch->setElevation(m_f.houseElevation);
       if (in3d != 0) porch->setThickness(ap.porchHeight);

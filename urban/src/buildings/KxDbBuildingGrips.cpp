@@ -65,7 +65,7 @@ Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
     auto* grip = new ZcDbGripData();
     grip->setAllData(p, rec.get(), nullptr, nullptr, nullptr, &grip_worldDraw, nullptr, nullptr, &grip_toolTipFunc);
     grips.append(grip);
-    m_gripData.push_back(std::move(rec));
+    m_gripData.append(rec.release());
   };
   const ZcDbPolyline& pl = m_f.polyline;
   const unsigned n = pl.numVerts();
@@ -138,5 +138,5 @@ Zcad::ErrorStatus KxDbBuilding::moveGripPointsAt(const ZcDbVoidPtrArray& records
 }
 
 void KxDbBuilding::gripStatus(ZcDb::GripStat status) {
-  if (status == ZcDb::kGripsToBeDeleted) m_gripData.clear();
+  if (status == ZcDb::kGripsToBeDeleted) deleteAll(m_gripData);
 }
