@@ -154,6 +154,7 @@ const ZcDbPolyline* KxDbBuilding::polyline() const {
 }
 void KxDbBuilding::setPolyline(ZcDbPolyline* outline) {
   assertWriteEnabled();
+  // A null polyline changes nothing: copying from it would crash.
   if (outline != nullptr) m_f.polyline.copyFrom(outline);
 }
 unsigned int KxDbBuilding::numVerts() const {

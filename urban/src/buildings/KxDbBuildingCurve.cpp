@@ -263,6 +263,7 @@ wchar_t* KxDbBuilding::getLineTypeName() const {
 }
 
 void KxDbBuilding::setLineTypeFromName(const wchar_t* name) {
+  // A null name changes nothing: looking it up would crash.
   if (m_f.typeBuilding != kTypeBuildingLine || name == nullptr) return;
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr) return;
