@@ -95,6 +95,30 @@ ZcDbPolyline* BuildingWorkPolyOf(const KxDbBuilding::Filed& f) {
   return work;
 }
 
+// The blind-area line drawing makes: the outline offset by plus (type 0) or
+// minus half the plan band plus the blind-area width, at the building's
+// elevation, width 0. False when the host makes no offset.
+bool BuildingBlindAreaLine(const KxDbBuilding::Filed& f, ZcDbPolyline& line) {
+  const double half = kxobGetOutputScale(BuildingWorkingDb()) * f.houseWidth * 0.5;
+  const double d = f.otmostkaType == KxDbBuilding::kOtmostkaPlus ? half + f.otmostkaWidth : -(f.otmostkaWidth + half);
+  ZcDbPolyline outline;
+  outline.copyFrom(&f.polyline);
+  ZcDbVoidPtrArray curves;
+  bool made = false;
+  if (outline.getOffsetCurves(d, curves) == Zcad::eOk && curves.length() > 0) {
+    auto* first = static_cast<ZcDbEntity*>(curves[0]);
+    if (first->isKindOf(ZcDbPolyline::desc())) {
+      line.copyFrom(first);
+      line.setClosed(static_cast<ZcDbPolyline*>(first)->isClosed());
+      line.setElevation(f.houseElevation);
+      line.setConstantWidth(0.0);
+      made = true;
+    }
+  }
+  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
+  return made;
+}
+
 }  // namespace
 
 KxDbBuilding::Filed::Filed() {
@@ -455,7 +479,17 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_f.showOtmostka != 0);
   m_f.otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_f.otmostkaWidth);
-  if (m_f.showOtmostka != 0) m_f.otmostkaPolyline.dwgOutFields(filer);
+  // The blind-area line is filed as drawing makes it from the filed outline
+  // and settings, not as the last drawing left it. Filing the last drawing's
+  // line would store a line that contradicts the record's own settings when
+  // they changed since that drawing (read back, snaps and extents answer on
+  // the stale line), and would make a save depend on whether the building
+  // was drawn first. Once drawn, both are the same line.
+  if (m_f.showOtmostka != 0) {
+    ZcDbPolyline line;
+    if (!BuildingBlindAreaLine(m_f, line)) line.copyFrom(&m_f.otmostkaPolyline);
+    line.dwgOutFields(filer);
+  }
   filer->writeBoolean(m_f.vis3d != 0);
   filer->writeDouble(m_f.floorHeight);
   filer->writeInt32(m_f.floorNum);

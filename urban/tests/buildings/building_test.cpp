@@ -160,20 +160,18 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   b->otmostkaPolyline().getPointAt(0, drawnCorner);
   fromFile.otmostkaPolyline().getPointAt(0, readCorner);
   EXPECT_EQ(readCorner, drawnCorner);
-  // The line filed is the one the last drawing made: a building not yet
-  // drawn files an empty line, and drawing it changes what is filed.
+  // The line filed is the one drawing makes from the filed settings, so a
+  // building filed before it was ever drawn files the same bytes as after
+  // its drawing.
   auto fresh = BdRing();
   fresh->setShowOtmostka(1);
   fresh->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
   const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler);
-  KxDbBuilding undrawnBack;
-  ASSERT_EQ(kxp::testing::readBytesInto(undrawnBack, undrawn, ZcDb::kFileFiler), Zcad::eOk);
-  EXPECT_EQ(undrawnBack.otmostkaPolyline().numVerts(), 0u);
   KxGiWorldDraw freshDraw;
   fresh->worldDraw(&freshDraw);
   cvtest::FreeCaptured(freshDraw);
   EXPECT_GT(fresh->otmostkaPolyline().numVerts(), 0u);
-  EXPECT_NE(kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler), undrawn);
+  EXPECT_EQ(kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler), undrawn);
 
   // Without the blind area shown its line is not filed.
   b->setShowOtmostka(0);
