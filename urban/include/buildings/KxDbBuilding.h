@@ -12,8 +12,8 @@
 // roofColor; Boolean drawRoof; two counted colour lists (risk, porch);
 // HardPointerId of the outline linetype; fifteen per-aperture arrays.
 // Versions 5-6 and 1-4 are read too; a newer one gives eMakeMeProxy. A
-// record that cannot be read leaves the building as it was. In DXF the
-// record rides as binary chunks after the subclass marker and group 70.
+// read that fails keeps what it read before the failure. In DXF the record
+// rides as binary chunks after the subclass marker and group 70.
 #pragma once
 
 #include <db/CmColor.h>
@@ -22,6 +22,7 @@
 #include <db/entities/Polyline.h>
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>
+#include <mfc/CArray.h>
 #include <mfc/CString.h>
 #include <mfc/Guid.h>
 #include <primitives/KxDbCurve.h>
@@ -73,7 +74,7 @@ public:
 
   // --- building settings ---
   const ZcDbPolyline* polyline() const;
-  void setPolyline(const ZcDbPolyline* outline);
+  void setPolyline(ZcDbPolyline* outline);
   unsigned int numVerts() const;
   bool isClosed() const override;
   void setClosed(int closed);
@@ -110,9 +111,9 @@ public:
   void setRoofColor(const ZcCmColor& color);
   ZcDbObjectId getBuildingLineTypeId() const { return m_f.buildingLineTypeId; }
   void setBuildingLineTypeId(const ZcDbObjectId& id) { m_f.buildingLineTypeId = id; }
-  const ZcDbPolyline& otmostkaPolyline() const { return m_f.otmostka; }
-  const std::vector<CString>& riskColorTexts() const { return m_f.riskColorTexts; }
-  const std::vector<CString>& porchColorTexts() const { return m_f.porchColorTexts; }
+  const ZcDbPolyline& otmostkaPolyline() const { return m_f.otmostkaPolyline; }
+  const CStringArray& riskColorTexts() const { return m_f.riskColorTexts; }
+  const CStringArray& porchColorTexts() const { return m_f.porchColorTexts; }
   // A new middle line of the wall band; the caller deletes it.
   ZcDbPolyline* GetWorkPoly() const;
 
@@ -175,14 +176,6 @@ public:
   void MoveAperture(const int& index, const ZcGeVector3d& offset);
   // Removes the apertures whose range holds the point of the work polyline.
   int RemoveAperture(ZcGePoint3d point);
-  // The range (start, end parameters on the work polyline) the aperture
-  // occupies, widened to a wider porch; a range over the closing vertex of a
-  // closed wall has start > end. 1 when both were found.
-  int GetApertureParam(const Aperture& aperture, double& startParam, double& endParam) const;
-  // 1 when the opening spans no vertex where the wall turns.
-  int checkInsertAppertureByAngles(const Aperture& aperture, double startParam, double endParam) const;
-  // 1 when the point lies left of the wall's direction at param (or on it).
-  int checkPointPosition(const double& param, const ZcGePoint3d& point) const;
 
   // --- grips: outline vertices and segment middles (numbered as the
   // outline's own grips), then one grip per aperture ---
@@ -220,9 +213,9 @@ public:
   // --- drawing ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
   // What the last drawing drew, in drawing order.
-  int drawnEntityCount() const { return static_cast<int>(m_drawn.size()); }
-  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawn[static_cast<std::size_t>(i)].get(); }
-  int porchOutlineCount() const { return static_cast<int>(m_porchOutlines.size()); }
+  int drawnEntityCount() const { return m_drawnEntities.length(); }
+  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawnEntities[i]; }
+  int porchOutlineCount() const { return m_porchOutlines.length(); }
 
   // --- curve protocol on the work polyline ---
   Zcad::ErrorStatus getStartParam(double& param) const override;
@@ -254,8 +247,8 @@ public:
                                    const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
                                    ZcDbIntArray& geomIds) const override;
   // New buildings of the same settings along the offset middle line or on
-  // the pieces of a split; apertures move onto the piece that holds them
-  // (one cut by a split is dropped). 1 (not implemented) when there is
+  // the pieces of a split; an offset takes every aperture unchanged, a piece
+  // those whose parameter lies strictly inside it. 1 (not implemented) when there is
   // nothing to make.
   Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double distance,
@@ -272,17 +265,13 @@ public:
   // caller frees it with delete[].
   wchar_t* getLineTypeName() const;
   void setLineTypeFromName(const wchar_t* name);
-  // Every segment of the source offset by the distance and joined to the
-  // next at their (extended) crossing: mitred corners. 1 with one new
-  // polyline in `result`.
-  int GetOffsetHousePolyline(const ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) const;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
 
   struct Filed {
-    std::vector<Aperture> apertures;
-    std::vector<CString> riskColorTexts;
-    std::vector<CString> porchColorTexts;
+    CArray<Aperture> apertures;
+    CStringArray riskColorTexts;
+    CStringArray porchColorTexts;
     ZcDbPolyline polyline;
     int justLine = kJustRight;
     int typeBuilding = kTypeContinuous;
@@ -290,7 +279,7 @@ public:
     double houseElevation = 0.0;
     ZcCmColor houseColor;
     int reservedInt = 0;
-    ZcDbPolyline otmostka;
+    ZcDbPolyline otmostkaPolyline;
     int showOtmostka = 0;
     ZcCmColor otmostkaColor;
     double otmostkaWidth = 1.0;
@@ -307,32 +296,60 @@ public:
   };
 
 private:
+  friend struct KxDbBuildingInternals;  // the building's own tests
+  // The range (start, end parameters on the work polyline) the aperture
+  // occupies, widened to a wider porch; a range over the closing vertex of a
+  // closed wall has start > end. 1 when both were found.
+  int GetApertureParam(Aperture aperture, double& startParam, double& endParam) const;
+  // 1 when the opening spans no vertex where the wall turns.
+  int checkInsertAppertureByAngles(Aperture aperture, double startParam, double endParam) const;
+  // 1 when the point lies left of the wall's direction at param (or on it).
+  int checkPointPosition(const double& param, const ZcGePoint3d& point) const;
+  // Every segment of the source offset by the distance and joined to the
+  // next at their (extended) crossing: mitred corners. 1 with one new
+  // polyline in `result`.
+  int GetOffsetHousePolyline(ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) const;
   Aperture* apertureRef(int i);
   const Aperture* apertureRef(int i) const;
   void rebuildColorTexts(Filed& f) const;
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readAfterVersion(ZcDbDwgFiler* filer, int version);
-  int chekAppertureInsert(const Aperture& aperture) const;
+  int chekAppertureInsert(Aperture aperture) const;
   int TestAppertureAfterMove();
   // 1 when the current view looks straight down (the view direction is +Z).
   int kxobIsPlanView() const;
   void Draw2d(ZcGiWorldDraw* draw);
   void Draw3d(ZcGiWorldDraw* draw);
-  void DrawOtmostka(ZcGiWorldDraw* draw, double width);
-  // The blind-area line as drawing makes it (the outline offset out or in
-  // by half the band plus the blind-area width); false when none results.
-  bool blindAreaLine(ZcDbPolyline& line) const;
-  void DrawApperture(ZcGiWorldDraw* draw, int in3d);
-  void DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work);
+  // The blind-area line: the outline offset out (type 0) or in by half the
+  // plan band plus the width, in the blind-area colour (not the argument's).
+  void DrawOtmostka(ZcGiWorldDraw* draw, TypeOtmostka type, ZcCmColor color, double width);
+  void DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int in3d);
+  // The cut-out of an aperture: a rectangle across the band in the
+  // aperture's own frame; on an arc segment five points along the arc with
+  // the arc's bulge.
+  void calcShellPoints(Aperture aperture, ZcGePoint3dArray& points);
+  void calcShellPoints(Aperture aperture, ZcGePoint3dArray& points, double& bulge);
+  // 1 with the four corners of the gap where the porch crosses the
+  // blind-area line exactly twice, else 0.
+  int checkOtmostkaPorch(Aperture aperture, ZcDbPolyline* porch, ZcGePoint3dArray& points);
+  void DrawShellIntersect(ZcGiWorldDraw* draw, ZcCmEntityColor color, ZcGePoint3dArray& points);
+  void DrawRoof(ZcGiWorldDraw* draw);
   void keepDrawn(const ZcDbEntity& drawn);
+  // Deletes what the list owns and empties it.
+  template <class T>
+  static void deleteAll(ZcArray<T*>& owned) {
+    for (int i = 0; i < owned.length(); ++i) delete owned[i];
+    owned.setLogicalLength(0);
+  }
   KxDbBuilding* newLike(const ZcDbCurve& outline) const;
   Zcad::ErrorStatus splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrArray& curves) const;
   void dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset);
 
   Filed m_f;
-  std::vector<std::unique_ptr<ZcDbPolyline>> m_porchOutlines;
-  mutable std::vector<std::unique_ptr<ZcDbEntity>> m_drawn;
+  // Owned: deleted when the lists are refilled and with the building.
+  ZcArray<ZcDbPolyline*> m_porchOutlines;
+  mutable ZcArray<ZcDbEntity*> m_drawnEntities;
   int m_markerCounter = 0;
   mutable int m_explodeLastOnly = 0;
-  mutable std::vector<std::unique_ptr<KxBuildingGripData>> m_gripData;
+  mutable ZcArray<KxBuildingGripData*> m_gripData;
 };

@@ -62,10 +62,12 @@ double BuildingDouble(ZcDbDwgFiler* filer) {
 }
 
 // A counted list of colours in their DWG form, each kept as its colour text.
-bool BuildingReadColorTexts(ZcDbDwgFiler* filer, std::vector<CString>& texts) {
-  texts.clear();
+bool BuildingReadColorTexts(ZcDbDwgFiler* filer, CStringArray& texts) {
+  texts.RemoveAll();
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return false;
+  // A count beyond the bytes left is refused: a damaged count would make the
+  // reader allocate without bound.
   if (!kxst::countFits(filer, n, 4)) {
     kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     return false;
@@ -73,7 +75,7 @@ bool BuildingReadColorTexts(ZcDbDwgFiler* filer, std::vector<CString>& texts) {
   for (std::int32_t i = 0; i < n; ++i) {
     ZcCmColor c;
     if (c.dwgIn(filer) != Zcad::eOk) return false;
-    texts.push_back(kxedColorToString(c));
+    texts.Add(kxedColorToString(c));
   }
   return filer->filerStatus() == Zcad::eOk;
 }
@@ -91,6 +93,30 @@ ZcDbPolyline* BuildingWorkPolyOf(const KxDbBuilding::Filed& f) {
   }
   for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
   return work;
+}
+
+// The blind-area line drawing makes: the outline offset by plus (type 0) or
+// minus half the plan band plus the blind-area width, at the building's
+// elevation, width 0. False when the host makes no offset.
+bool BuildingBlindAreaLine(const KxDbBuilding::Filed& f, ZcDbPolyline& line) {
+  const double half = kxobGetOutputScale(BuildingWorkingDb()) * f.houseWidth * 0.5;
+  const double d = f.otmostkaType == KxDbBuilding::kOtmostkaPlus ? half + f.otmostkaWidth : -(f.otmostkaWidth + half);
+  ZcDbPolyline outline;
+  outline.copyFrom(&f.polyline);
+  ZcDbVoidPtrArray curves;
+  bool made = false;
+  if (outline.getOffsetCurves(d, curves) == Zcad::eOk && curves.length() > 0) {
+    auto* first = static_cast<ZcDbEntity*>(curves[0]);
+    if (first->isKindOf(ZcDbPolyline::desc())) {
+      line.copyFrom(first);
+      line.setClosed(static_cast<ZcDbPolyline*>(first)->isClosed());
+      line.setElevation(f.houseElevation);
+      line.setConstantWidth(0.0);
+      made = true;
+    }
+  }
+  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
+  return made;
 }
 
 }  // namespace
@@ -114,7 +140,7 @@ KxDbBuilding::Filed& KxDbBuilding::Filed::operator=(const Filed& other) {
   houseElevation = other.houseElevation;
   houseColor = other.houseColor;
   reservedInt = other.reservedInt;
-  otmostka.copyFrom(&other.otmostka);
+  otmostkaPolyline.copyFrom(&other.otmostkaPolyline);
   showOtmostka = other.showOtmostka;
   otmostkaColor = other.otmostkaColor;
   otmostkaWidth = other.otmostkaWidth;
@@ -129,7 +155,11 @@ KxDbBuilding::Filed& KxDbBuilding::Filed::operator=(const Filed& other) {
 }
 
 KxDbBuilding::KxDbBuilding() = default;
-KxDbBuilding::~KxDbBuilding() = default;
+KxDbBuilding::~KxDbBuilding() {
+  deleteAll(m_drawnEntities);
+  deleteAll(m_porchOutlines);
+  deleteAll(m_gripData);
+}
 
 CString KxDbBuilding::typeString() const { return CString(L"Здание"); }
 KxSt::EntityType KxDbBuilding::entityType() const { return KxSt::kEntityBuilding; }
@@ -146,8 +176,9 @@ const ZcDbPolyline* KxDbBuilding::polyline() const {
   assertReadEnabled();
   return &m_f.polyline;
 }
-void KxDbBuilding::setPolyline(const ZcDbPolyline* outline) {
+void KxDbBuilding::setPolyline(ZcDbPolyline* outline) {
   assertWriteEnabled();
+  // A null polyline changes nothing: copying from it would crash.
   if (outline != nullptr) m_f.polyline.copyFrom(outline);
 }
 unsigned int KxDbBuilding::numVerts() const {
@@ -329,15 +360,15 @@ Zcad::ErrorStatus KxDbBuilding::addVertexAt(int index, ZcGePoint2d point, double
 
 int KxDbBuilding::apertureCount() const {
   assertReadEnabled();
-  return static_cast<int>(m_f.apertures.size());
+  return static_cast<int>(m_f.apertures.GetSize());
 }
 KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) {
-  if (i < 0 || i >= static_cast<int>(m_f.apertures.size())) return nullptr;
-  return &m_f.apertures[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= static_cast<int>(m_f.apertures.GetSize())) return nullptr;
+  return &m_f.apertures[i];
 }
 const KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) const {
-  if (i < 0 || i >= static_cast<int>(m_f.apertures.size())) return nullptr;
-  return &m_f.apertures[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= static_cast<int>(m_f.apertures.GetSize())) return nullptr;
+  return &m_f.apertures[i];
 }
 const KxDbBuilding::Aperture* KxDbBuilding::apertureAt(int i) const {
   assertReadEnabled();
@@ -398,8 +429,8 @@ void KxDbBuilding::setAperturePorchColor(int i, const ZcCmColor& color) {
   Aperture* a = apertureRef(i);
   if (a == nullptr) return;
   a->porchColor = color;
-  if (static_cast<std::size_t>(i) < m_f.porchColorTexts.size())
-    m_f.porchColorTexts[static_cast<std::size_t>(i)] = kxedColorToString(color);
+  if (i < m_f.porchColorTexts.GetSize())
+    m_f.porchColorTexts[i] = kxedColorToString(color);
 }
 ZcCmEntityColor KxDbBuilding::apertureRiskColor(int i) const {
   assertReadEnabled();
@@ -411,8 +442,8 @@ void KxDbBuilding::setApertureRiskColor(int i, const ZcCmColor& color) {
   Aperture* a = apertureRef(i);
   if (a == nullptr) return;
   a->riskColor = color;
-  if (static_cast<std::size_t>(i) < m_f.riskColorTexts.size())
-    m_f.riskColorTexts[static_cast<std::size_t>(i)] = kxedColorToString(color);
+  if (i < m_f.riskColorTexts.GetSize())
+    m_f.riskColorTexts[i] = kxedColorToString(color);
 }
 ZcGePoint3d KxDbBuilding::apertureInsertPoint(int i) const {
   assertReadEnabled();
@@ -425,11 +456,11 @@ ZcGePoint3d KxDbBuilding::apertureInsertPoint(int i) const {
 }
 
 void KxDbBuilding::rebuildColorTexts(Filed& f) const {
-  f.riskColorTexts.clear();
-  f.porchColorTexts.clear();
+  f.riskColorTexts.RemoveAll();
+  f.porchColorTexts.RemoveAll();
   for (const Aperture& a : f.apertures) {
-    f.riskColorTexts.push_back(kxedColorToString(a.riskColor));
-    f.porchColorTexts.push_back(kxedColorToString(a.porchColor));
+    f.riskColorTexts.Add(kxedColorToString(a.riskColor));
+    f.porchColorTexts.Add(kxedColorToString(a.porchColor));
   }
 }
 
@@ -448,14 +479,15 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_f.showOtmostka != 0);
   m_f.otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_f.otmostkaWidth);
-  // The blind-area line, so that a building read back has it (snaps) before
-  // it is drawn again. It is filed as drawing makes it from what is filed,
-  // not as the last drawing left it: that is the same line once the building
-  // has been drawn, and drawing a building never changes what is saved (a
-  // line left stale by a change not yet drawn is not filed).
+  // The blind-area line is filed as drawing makes it from the filed outline
+  // and settings, not as the last drawing left it. Filing the last drawing's
+  // line would store a line that contradicts the record's own settings when
+  // they changed since that drawing (read back, snaps and extents answer on
+  // the stale line), and would make a save depend on whether the building
+  // was drawn first. Once drawn, both are the same line.
   if (m_f.showOtmostka != 0) {
     ZcDbPolyline line;
-    if (!blindAreaLine(line)) line.copyFrom(&m_f.otmostka);
+    if (!BuildingBlindAreaLine(m_f, line)) line.copyFrom(&m_f.otmostkaPolyline);
     line.dwgOutFields(filer);
   }
   filer->writeBoolean(m_f.vis3d != 0);
@@ -463,8 +495,8 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeInt32(m_f.floorNum);
   m_f.roofColor.dwgOut(filer);
   filer->writeBoolean(m_f.drawRoof != 0);
-  for (const std::vector<CString>* texts : {&m_f.riskColorTexts, &m_f.porchColorTexts}) {
-    filer->writeInt32(static_cast<std::int32_t>(texts->size()));
+  for (const CStringArray* texts : {&m_f.riskColorTexts, &m_f.porchColorTexts}) {
+    filer->writeInt32(static_cast<std::int32_t>(texts->GetSize()));
     for (const CString& t : *texts) kxedStringToColor(t).dwgOut(filer);
   }
   filer->writeHardPointerId(ZcDbHardPointerId(m_f.buildingLineTypeId));
@@ -515,8 +547,10 @@ struct BuildingArrays {
 
 }  // namespace
 
+// Reads straight into the building: what a failed read reached stays read,
+// what it did not reach keeps its value.
 Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int version) {
-  Filed f(m_f);
+  Filed& f = m_f;
   auto bad = [&]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
   if (f.polyline.dwgInFields(filer) != Zcad::eOk) return bad();
   BuildingArrays a;
@@ -532,7 +566,7 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
     f.otmostkaColor.dwgIn(filer);
     f.otmostkaWidth = BuildingDouble(filer);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (f.showOtmostka != 0 && f.otmostka.dwgInFields(filer) != Zcad::eOk) return bad();
+    if (f.showOtmostka != 0 && f.otmostkaPolyline.dwgInFields(filer) != Zcad::eOk) return bad();
     f.vis3d = BuildingFlag(filer);
     f.floorHeight = BuildingDouble(filer);
     f.floorNum = BuildingInt(filer);
@@ -568,9 +602,10 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
                     version == 5 ? a.sidePoints.length() : a.side.length()})
       if (len != n) return bad();
     std::unique_ptr<ZcDbPolyline> work(version == 5 ? BuildingWorkPolyOf(f) : nullptr);
-    f.apertures.assign(static_cast<std::size_t>(n), Aperture());
+    f.apertures.RemoveAll();
+    f.apertures.SetSize(n);
     for (int i = 0; i < n; ++i) {
-      Aperture& ap = f.apertures[static_cast<std::size_t>(i)];
+      Aperture& ap = f.apertures[i];
       ap.insertPoint = a.points[i];
       ap.side = version == 5 ? BuildingSideOn(*work, a.param[i], a.sidePoints[i]) : a.side[i];
       ap.param = a.param[i];
@@ -587,10 +622,10 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
       ap.porchShow = a.porchShow[i];
       ap.line = a.line[i];
     }
-    if (f.riskColorTexts.size() == static_cast<std::size_t>(n) && f.porchColorTexts.size() == static_cast<std::size_t>(n)) {
+    if (f.riskColorTexts.GetSize() == n && f.porchColorTexts.GetSize() == n) {
       for (int i = 0; i < n; ++i) {
-        f.apertures[static_cast<std::size_t>(i)].riskColor = kxedStringToColor(f.riskColorTexts[static_cast<std::size_t>(i)]);
-        f.apertures[static_cast<std::size_t>(i)].porchColor = kxedStringToColor(f.porchColorTexts[static_cast<std::size_t>(i)]);
+        f.apertures[i].riskColor = kxedStringToColor(f.riskColorTexts[i]);
+        f.apertures[i].porchColor = kxedStringToColor(f.porchColorTexts[i]);
       }
     } else {
       rebuildColorTexts(f);
@@ -631,7 +666,7 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
         }
         return true;
       }
-      std::vector<CString> texts;
+      CStringArray texts;
       if (!BuildingReadColorTexts(filer, texts)) return false;
       for (const CString& t : texts) colors.push_back(kxedStringToColor(t));
       return true;
@@ -654,9 +689,10 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
                     static_cast<int>(porchColors.size())})
       if (len != n) return bad();
     std::unique_ptr<ZcDbPolyline> work(BuildingWorkPolyOf(f));
-    f.apertures.assign(static_cast<std::size_t>(n), Aperture());
+    f.apertures.RemoveAll();
+    f.apertures.SetSize(n);
     for (int i = 0; i < n; ++i) {
-      Aperture& ap = f.apertures[static_cast<std::size_t>(i)];
+      Aperture& ap = f.apertures[i];
       ap.param = a.param[i];
       work->getPointAtParam(ap.param, ap.insertPoint);
       ap.width = a.width[i];
@@ -677,9 +713,7 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
     }
     rebuildColorTexts(f);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_f = f;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -690,15 +724,13 @@ Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
-    std::uint16_t version = 0;
-    if (const Zcad::ErrorStatus es = from->readUInt16(&version); es != Zcad::eOk) return es;
-    if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
-    if (version == 0) return from->filerStatus();
-    const Zcad::ErrorStatus es = readAfterVersion(from, version);
-    return es == Zcad::eOk ? from->filerStatus() : es;
-  });
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint16_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  const Zcad::ErrorStatus es = readAfterVersion(filer, version);
+  return es == Zcad::eOk ? filer->filerStatus() : es;
 }
 
 Zcad::ErrorStatus KxDbBuilding::dxfOutFields(ZcDbDxfFiler* filer) const {

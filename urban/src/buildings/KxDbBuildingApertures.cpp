@@ -53,7 +53,7 @@ int ApRange(const ZcDbPolyline& work, const KxDbBuilding::Aperture& ap, double& 
   if (ApWallClosed(work)) {
     for (double* e : {&a, &b}) {
       if (*e < 0.0) *e = len - std::fabs(*e);
-      else if (*e >= len) *e -= len;  // the closing vertex is the start too
+      else if (*e > len) *e -= len;
     }
   }
   double p0 = 0.0, p1 = 0.0;
@@ -91,88 +91,86 @@ int ApCornerFree(const ZcDbPolyline& work, double c, double startParam, double e
   const double e = whole ? c : static_cast<double>(static_cast<int>(endParam));
   double s1 = e - 1.0, s2 = e + 1.0;
   if (ApWallClosed(work) && static_cast<int>(e) == 0) {
-    // The vertex before the closing one; a closed outline that repeats its
-    // first vertex at the end steps over the repeat.
+    // The vertex before vertex 0 is the last one, or the one before it when
+    // the outline repeats its first vertex at the end. Comparing the points
+    // at the start and end parameters instead would always match on a closed
+    // outline and take the vertex two back, testing the corner against a
+    // diagonal.
     s1 = (work.isClosed() && ApFirstLastCoincide(work) && work.numVerts() != 2) ? ep - 2.0 : ep - 1.0;
     s2 = e + 1.0;
   }
-  if (s1 < sp || s2 > ep) return 1;  // an end of an open wall turns nowhere
+  // An end vertex of an open wall has no segment on one side: there is no
+  // corner to test (the neighbouring point would not exist).
+  if (s1 < sp || s2 > ep) return 1;
+  // The incoming segment's direction where it arrives at the vertex: an arc
+  // taken at its own start would refuse an opening across a smooth
+  // arc-to-line join and let one across a real corner through.
   const ZcGeVector3d t1 = ApSegmentTangent(work, static_cast<int>(s1), true);
   const ZcGeVector3d t2 = ApSegmentTangent(work, static_cast<int>(e), false);
-  if (t1.isZeroLength() || t2.isZeroLength()) return 1;
   const double angle = t1.angleTo(t2);
   return (angle < kApertureEps || std::fabs(angle - M_PI) < kApertureEps) ? 1 : 0;
 }
 
-// The range as one or two plain intervals of the work polyline's parameter.
-std::vector<std::pair<double, double>> ApIntervals(const ZcDbPolyline& work, double s, double e) {
-  if (s <= e) return {{s, e}};
-  double sp = 0.0, ep = 0.0;
-  work.getStartParam(sp);
-  work.getEndParam(ep);
-  return {{s, ep}, {sp, e}};
-}
-
-// Two ranges conflict when they share an end or overlap anywhere
-// (containment included; a range over the closing vertex is two intervals).
-bool ApConflict(const ZcDbPolyline& work, double s, double e, double c, double d) {
-  if (std::fabs(s - c) < kApertureEps || std::fabs(s - d) < kApertureEps || std::fabs(e - c) < kApertureEps ||
-      std::fabs(e - d) < kApertureEps)
-    return true;
-  for (const auto& x : ApIntervals(work, s, e))
-    for (const auto& y : ApIntervals(work, c, d))
-      if (x.first < y.second - kApertureEps && y.first < x.second - kApertureEps) return true;
-  return false;
-}
-
 }  // namespace
 
-int KxDbBuilding::GetApertureParam(const Aperture& aperture, double& startParam, double& endParam) const {
+int KxDbBuilding::GetApertureParam(Aperture aperture, double& startParam, double& endParam) const {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   return ApRange(*work, aperture, startParam, endParam);
 }
 
-int KxDbBuilding::checkInsertAppertureByAngles(const Aperture& aperture, double startParam, double endParam) const {
+int KxDbBuilding::checkInsertAppertureByAngles(Aperture aperture, double startParam, double endParam) const {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   return ApCornerFree(*work, aperture.param, startParam, endParam);
 }
 
-int KxDbBuilding::chekAppertureInsert(const Aperture& aperture) const {
+int KxDbBuilding::chekAppertureInsert(Aperture aperture) const {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   double s = 0.0, e = 0.0;
   if (ApRange(*work, aperture, s, e) == 0) return 0;
   if (ApCornerFree(*work, aperture.param, s, e) == 0) return 0;
+  const double eps = kApertureEps;
   for (const Aperture& other : m_f.apertures) {
     double c = 0.0, d = 0.0;
     if (ApRange(*work, other, c, d) == 0) return 0;
-    if (ApConflict(*work, s, e, c, d)) return 0;
+    if (std::fabs(s - c) < eps || std::fabs(s - d) < eps || std::fabs(e - c) < eps || std::fabs(e - d) < eps) return 0;
+    if (s - c > eps && d - s > eps) return 0;
+    if (e - c > eps && d - e > eps) return 0;
+    if (c > d && (s - c > eps || d - s > eps || e - c > eps || d - e > eps)) return 0;
+    // A new opening that encloses an existing one (neither of its ends lies
+    // inside the other) would overlap it.
+    if (s <= e ? (c - s > eps && e - c > eps) : (c - s > eps || e - c > eps)) return 0;
   }
   return 1;
 }
 
 int KxDbBuilding::TestAppertureAfterMove() {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
-  // Every aperture is re-projected onto the current wall; the new positions
-  // are taken over only when all of them are valid.
-  std::vector<Aperture> moved = m_f.apertures;
-  std::vector<std::pair<double, double>> ranges;
-  for (Aperture& ap : moved) {
+  const double eps = kApertureEps;
+  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
+    Aperture& ap = m_f.apertures[i];
     ZcGePoint3d at, q;
-    if (work->getPointAtParam(ap.param, at) != Zcad::eOk) return 0;
-    if (work->getClosestPointTo(at, q, false) != Zcad::eOk) return 0;
-    double t = 0.0;
-    if (work->getParamAtPoint(q, t) != Zcad::eOk) return 0;
-    ap.param = t;
-    ap.insertPoint = q;
+    work->getPointAtParam(ap.param, at);
+    work->getClosestPointTo(at, q, false);
+    const double oldParam = ap.param;
+    work->getParamAtPoint(q, ap.param);
     double s = 0.0, e = 0.0;
-    if (ApRange(*work, ap, s, e) == 0) return 0;
-    if (ApCornerFree(*work, ap.param, s, e) == 0) return 0;
-    ranges.emplace_back(s, e);
+    if (ApRange(*work, ap, s, e) == 0 || ApCornerFree(*work, ap.param, s, e) == 0) {
+      ap.param = oldParam;
+      return 0;
+    }
+    for (INT_PTR k = 0; k < m_f.apertures.GetSize(); ++k) {
+      if (k == i) continue;
+      double c = 0.0, d = 0.0;
+      const bool refused = ApRange(*work, m_f.apertures[k], c, d) == 0 || std::fabs(s - c) < eps ||
+                           std::fabs(s - d) < eps || std::fabs(e - c) < eps || std::fabs(e - d) < eps ||
+                           (c < s && s < d) || (c < e && e < d);
+      if (refused) {
+        ap.param = oldParam;
+        return 0;
+      }
+    }
+    ap.insertPoint = q;
   }
-  for (std::size_t i = 0; i < ranges.size(); ++i)
-    for (std::size_t k = i + 1; k < ranges.size(); ++k)
-      if (ApConflict(*work, ranges[i].first, ranges[i].second, ranges[k].first, ranges[k].second)) return 0;
-  m_f.apertures = std::move(moved);
   return 1;
 }
 
@@ -204,30 +202,31 @@ int KxDbBuilding::addAperture(const ZcGePoint3d& point, const ZcGePoint3d& sideP
   ap.porchShow = porchShow;
   ap.line = line;
   if (chekAppertureInsert(ap) == 0) return 0;
-  m_f.apertures.push_back(ap);
-  m_f.riskColorTexts.push_back(kxedColorToString(riskColor));
-  m_f.porchColorTexts.push_back(kxedColorToString(porchColor));
+  m_f.apertures.Add(ap);
+  m_f.riskColorTexts.Add(kxedColorToString(riskColor));
+  m_f.porchColorTexts.Add(kxedColorToString(porchColor));
   return 1;
 }
 
 void KxDbBuilding::MoveAperture(const int& index, const ZcGeVector3d& offset) {
   assertWriteEnabled();
-  Aperture* ap = apertureRef(index);
-  if (ap == nullptr) return;
-  const ZcGePoint3d p = ap->insertPoint + offset;
-  const double oldParam = ap->param;
+  // An index outside the list is ignored: the host hands grip numbers over
+  // as they come, and an error thrown out of a grip drag would stop it.
+  if (apertureRef(index) == nullptr) return;
+  const ZcGePoint3d p = apertureRef(index)->insertPoint + offset;
   double t = 0.0;
-  {
-    std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
-    ZcGePoint3d q;
-    if (work->getClosestPointTo(p, q, false) != Zcad::eOk || work->getParamAtPoint(q, t) != Zcad::eOk) return;
-  }
-  ap->param = t;
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  ZcGePoint3d q;
+  work->getClosestPointTo(p, q, false);
+  work->getParamAtPoint(q, t);
+  apertureRef(index)->param = t;
   if (TestAppertureAfterMove() == 0) {
-    apertureRef(index)->param = oldParam;
+    Aperture* ap = apertureRef(index);
+    work->getParamAtPoint(ap->insertPoint, ap->param);
     return;
   }
-  ap = apertureRef(index);
+  Aperture* ap = apertureRef(index);
+  work->getPointAtParam(ap->param, ap->insertPoint);
   ap->side = checkPointPosition(t, p);
 }
 
@@ -236,15 +235,14 @@ int KxDbBuilding::RemoveAperture(ZcGePoint3d point) {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   double a = 0.0;
   if (work->getParamAtPoint(point, a) != Zcad::eOk) a = 0.0;
-  for (std::size_t i = 0; i < m_f.apertures.size(); ++i) {
+  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
     double p1 = 0.0, p2 = 0.0;
     if (ApRange(*work, m_f.apertures[i], p1, p2) == 0) continue;
     const bool inside = p1 <= p2 ? (p1 < a && a < p2) : (a > p1 || a < p2);
     if (!inside) continue;
-    m_f.apertures.erase(m_f.apertures.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < m_f.riskColorTexts.size()) m_f.riskColorTexts.erase(m_f.riskColorTexts.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < m_f.porchColorTexts.size())
-      m_f.porchColorTexts.erase(m_f.porchColorTexts.begin() + static_cast<std::ptrdiff_t>(i));
+    m_f.apertures.RemoveAt(i);
+    if (i < m_f.riskColorTexts.GetSize()) m_f.riskColorTexts.RemoveAt(i);
+    if (i < m_f.porchColorTexts.GetSize()) m_f.porchColorTexts.RemoveAt(i);
   }
   return 1;
 }

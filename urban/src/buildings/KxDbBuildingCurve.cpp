@@ -15,35 +15,37 @@
 
 namespace {
 
-// Apertures of the source that lie wholly on a piece, re-parameterised on
-// the new building's own work polyline.
+// The apertures of the source whose parameter lies strictly between s and
+// e, re-parameterised on the new building's own work polyline.
 void BdCarryApertures(const KxDbBuilding& source, KxDbBuilding& target, const ZcDbPolyline& sourceWork,
-                      double s, double e, bool whole) {
+                      double s, double e) {
   std::unique_ptr<ZcDbPolyline> work(target.GetWorkPoly());
   for (int i = 0; i < source.apertureCount(); ++i) {
     KxDbBuilding::Aperture ap = *source.apertureAt(i);
-    if (!whole) {
-      double a = 0.0, b = 0.0;
-      if (!(ap.param > s && ap.param < e)) continue;
-      if (source.GetApertureParam(ap, a, b) == 0 || a > b || a < s || b > e) continue;  // cut by the split
-    }
+    if (!(ap.param > s && ap.param < e)) continue;
     ZcGePoint3d at, q;
-    if (sourceWork.getPointAtParam(ap.param, at) != Zcad::eOk) continue;
-    if (work->getClosestPointTo(at, q, false) != Zcad::eOk || work->getParamAtPoint(q, ap.param) != Zcad::eOk)
-      continue;
-    ap.insertPoint = q;
-    target.appendApertureRecord(ap, source.riskColorTexts()[static_cast<std::size_t>(i)],
-                                source.porchColorTexts()[static_cast<std::size_t>(i)]);
+    if (sourceWork.getPointAtParam(ap.param, at) == Zcad::eOk && work->getClosestPointTo(at, q, false) == Zcad::eOk &&
+        work->getParamAtPoint(q, ap.param) == Zcad::eOk)
+      ap.insertPoint = q;
+    target.appendApertureRecord(ap, source.riskColorTexts()[i],
+                                source.porchColorTexts()[i]);
   }
+}
+
+// Every aperture of the source, unchanged.
+void BdCopyApertures(const KxDbBuilding& source, KxDbBuilding& target) {
+  for (int i = 0; i < source.apertureCount(); ++i)
+    target.appendApertureRecord(*source.apertureAt(i), source.riskColorTexts()[i],
+                                source.porchColorTexts()[i]);
 }
 
 }  // namespace
 
 void KxDbBuilding::appendApertureRecord(const Aperture& ap, const CString& riskText, const CString& porchText) {
   assertWriteEnabled();
-  m_f.apertures.push_back(ap);
-  m_f.riskColorTexts.push_back(riskText);
-  m_f.porchColorTexts.push_back(porchText);
+  m_f.apertures.Add(ap);
+  m_f.riskColorTexts.Add(riskText);
+  m_f.porchColorTexts.Add(porchText);
 }
 
 KxDbBuilding* KxDbBuilding::newLike(const ZcDbCurve& outline) const {
@@ -59,7 +61,8 @@ KxDbBuilding* KxDbBuilding::newLike(const ZcDbCurve& outline) const {
   b->m_f.otmostkaType = m_f.otmostkaType;
   b->m_f.showOtmostka = m_f.showOtmostka;
   b->m_f.otmostkaWidth = m_f.otmostkaWidth;
-  for (const auto& porch : m_porchOutlines) b->m_porchOutlines.emplace_back(static_cast<ZcDbPolyline*>(porch->clone()));
+  for (int i = 0; i < m_porchOutlines.length(); ++i)
+    b->m_porchOutlines.append(static_cast<ZcDbPolyline*>(m_porchOutlines[i]->clone()));
   b->m_f.vis3d = m_f.vis3d;
   b->m_f.floorHeight = m_f.floorHeight;
   b->m_f.floorNum = m_f.floorNum;
@@ -80,7 +83,7 @@ Zcad::ErrorStatus KxDbBuilding::getOffsetCurves(double distance, ZcDbVoidPtrArra
   }
   std::unique_ptr<ZcDbCurve> curve(static_cast<ZcDbCurve*>(made[0]));
   KxDbBuilding* b = newLike(*curve);
-  BdCarryApertures(*this, *b, *work, 0.0, 0.0, true);
+  BdCopyApertures(*this, *b);
   curves.append(b);
   return Zcad::eOk;
 }
@@ -95,7 +98,7 @@ Zcad::ErrorStatus KxDbBuilding::getOffsetCurvesGivenPlaneNormal(const ZcGeVector
   KxDbBuilding* b = nullptr;
   if (es == Zcad::eOk && made.length() >= 1) {
     b = newLike(*static_cast<ZcDbCurve*>(made[0]));
-    BdCarryApertures(*this, *b, *work, 0.0, 0.0, true);
+    BdCopyApertures(*this, *b);
   }
   for (int i = 0; i < made.length(); ++i) delete static_cast<ZcDbEntity*>(made[i]);
   if (b == nullptr) return Zcad::eNotImplementedYet;
@@ -115,8 +118,10 @@ Zcad::ErrorStatus KxDbBuilding::splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrA
     piece->getEndPoint(ep);
     work->getParamAtPoint(sp, s);
     work->getParamAtPoint(ep, e);
-    if (e <= s) work->getEndParam(e);  // the last piece of a closed wall ends at its end
-    BdCarryApertures(*this, *b, *work, s, e, false);
+    // The last piece of a closed wall ends at its start point, parameter 0:
+    // taken as such it would hold no aperture and lose those it carries.
+    if (e <= s) work->getEndParam(e);
+    BdCarryApertures(*this, *b, *work, s, e);
     curves.append(b);
   }
   return Zcad::eOk;
@@ -140,13 +145,13 @@ Zcad::ErrorStatus KxDbBuilding::getSplitCurves(const ZcGePoint3dArray& points, Z
 
 Zcad::ErrorStatus KxDbBuilding::explode(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  if (m_explodeLastOnly != 0 && !m_drawn.empty()) {
-    entities.append(m_drawn.back()->clone());
+  if (m_explodeLastOnly != 0 && !m_drawnEntities.isEmpty()) {
+    entities.append(m_drawnEntities.last()->clone());
     m_explodeLastOnly = 0;
     return Zcad::eOk;
   }
-  for (auto& e : m_drawn) entities.append(e.release());
-  m_drawn.clear();
+  for (int i = 0; i < m_drawnEntities.length(); ++i) entities.append(m_drawnEntities[i]);
+  m_drawnEntities.setLogicalLength(0);
   return Zcad::eOk;
 }
 
@@ -205,8 +210,9 @@ Zcad::ErrorStatus KxDbBuilding::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk:
   const Adesk::GsMarker marker = static_cast<Adesk::GsMarker>(static_cast<int>(t) + 1);
   m_f.polyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
   const Zcad::ErrorStatus es =
-      m_f.otmostka.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
-  for (const auto& porch : m_porchOutlines) {
+      m_f.otmostkaPolyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+  for (int i = 0; i < m_porchOutlines.length(); ++i) {
+    const ZcDbPolyline* porch = m_porchOutlines[i];
     ZcGePoint3d pq;
     double pt = 0.0;
     porch->getClosestPointTo(pickPoint, pq, false);
@@ -222,8 +228,16 @@ ZcRxObject* KxDbBuilding::clone() const {
   auto* copy = new KxDbBuilding();
   copy->setPropertiesFrom(this);
   copy->m_f = m_f;
-  for (const auto& e : m_drawn) copy->m_drawn.emplace_back(static_cast<ZcDbEntity*>(e->clone()));
-  for (const auto& p : m_porchOutlines) copy->m_porchOutlines.emplace_back(static_cast<ZcDbPolyline*>(p->clone()));
+  for (int i = 0; i < m_drawnEntities.length(); ++i)
+    copy->m_drawnEntities.append(static_cast<ZcDbEntity*>(m_drawnEntities[i]->clone()));
+  for (int i = 0; i < m_porchOutlines.length(); ++i)
+    copy->m_porchOutlines.append(static_cast<ZcDbPolyline*>(m_porchOutlines[i]->clone()));
+  // The blind-area line travels with the filed state, which holds it only
+  // while it is shown.
+  if (m_f.showOtmostka == 0) {
+    const ZcDbPolyline none;
+    copy->m_f.otmostkaPolyline.copyFrom(&none);
+  }
   return copy;
 }
 
@@ -249,6 +263,7 @@ wchar_t* KxDbBuilding::getLineTypeName() const {
 }
 
 void KxDbBuilding::setLineTypeFromName(const wchar_t* name) {
+  // A null name changes nothing: looking it up would crash.
   if (m_f.typeBuilding != kTypeBuildingLine || name == nullptr) return;
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr) return;
@@ -262,7 +277,7 @@ void KxDbBuilding::setLineTypeFromName(const wchar_t* name) {
   table->close();
 }
 
-int KxDbBuilding::GetOffsetHousePolyline(const ZcDbPolyline* source, double distance,
+int KxDbBuilding::GetOffsetHousePolyline(ZcDbPolyline* source, double distance,
                                          ZcDbVoidPtrArray& result) const {
   result.setLogicalLength(0);
   if (source == nullptr || source->numVerts() < 2) return 0;

@@ -9,16 +9,21 @@
 #include <db/Resbuf.h>
 #include <ed/ColorSettings.h>
 #include <ed/SysVars.h>
+#include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <gi/Context.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxObServices.h>
-#include <toolkit/KxUtCoordinateTransformation.h>
+#include <toolkit/KxUtBulge.h>
+#include <db/entities/Hatch.h>
+#include <db/entities/Line.h>
+#include <ge/CircArc3d.h>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,18 +32,16 @@ double BuildingOutputScale() { return kxobGetOutputScale(zcdbHostApplicationServ
 
 ZcGeVector3d BdLeftNormal(const ZcGeVector3d& dir) { return ZcGeVector3d(-dir.y, dir.x, 0.0); }
 
-// The background colour of the drawing (white when plotting).
-ZcCmEntityColor BdBackground(ZcGiWorldDraw* draw) {
-  ZcCmEntityColor color;
-  if (draw->context() != nullptr && draw->context()->isPlotGeneration()) {
-    color.setRGB(255, 255, 255);
-    return color;
-  }
+// The background colour of the drawing: the model or layout background the
+// host reports, or a default colour when it reports nothing.
+ZcCmColor BdBackground() {
+  ZcCmColor color;
   ZcColorSettings settings{};
   if (zcedGetCurrentColors(&settings)) {
     resbuf rb{};
-    const bool model = zcedGetVar(L"TILEMODE", &rb) != RTNORM || rb.resval.rint == 1;
+    const bool model = zcedGetVar(L"TILEMODE", &rb) == RTNORM && rb.resval.rint == 1;
     const unsigned long value = model ? settings.dwGfxModelBkColor : settings.dwGfxLayoutBkColor;
+    color.setColorMethod(ZcCmEntityColor::kByColor);
     color.setRGB(static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
                  static_cast<std::uint8_t>((value >> 16) & 0xFF));
   }
@@ -52,19 +55,20 @@ ZcDbPolyline* BdTwoPoints(const ZcGePoint3d& a, const ZcGePoint3d& b) {
   return pl;
 }
 
-// The four corners of the gap where a porch crosses the blind-area line
-// exactly twice; false when the band is not narrower than the blind area.
-bool BdPorchGap(const ZcDbPolyline& porch, const ZcDbPolyline& blind, double houseWidth, double blindWidth,
-                double porchLen, std::vector<ZcGePoint3d>& out) {
-  if (houseWidth >= blindWidth || porch.numVerts() < 2 || blind.numVerts() < 2) return false;
-  ZcGePoint3dArray hits;
-  if (porch.intersectWith(&blind, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() != 2) return false;
-  ZcGeVector3d along = hits[1] - hits[0];
-  along.z = 0.0;
-  if (along.isZeroLength()) return false;
-  const ZcGeVector3d n = BdLeftNormal(along.normal()) * (porchLen / 10.0);
-  out = {hits[1] - n, hits[0] - n, hits[0] + n, hits[1] + n};
-  return true;
+// The first offset curve of a curve as a polyline (the caller owns it);
+// null when the host makes none.
+std::unique_ptr<ZcDbPolyline> BdFirstOffset(const ZcDbCurve& curve, double d) {
+  ZcDbVoidPtrArray made;
+  std::unique_ptr<ZcDbPolyline> first;
+  if (curve.getOffsetCurves(d, made) == Zcad::eOk && made.length() > 0) {
+    auto* e = static_cast<ZcDbEntity*>(made[0]);
+    if (e->isKindOf(ZcDbPolyline::desc())) {
+      first = std::make_unique<ZcDbPolyline>();
+      first->copyFrom(e);
+    }
+  }
+  for (int i = 0; i < made.length(); ++i) delete static_cast<ZcDbEntity*>(made[i]);
+  return first;
 }
 
 }  // namespace
@@ -73,12 +77,16 @@ void KxDbBuilding::keepDrawn(const ZcDbEntity& drawn) {
   auto* copy = static_cast<ZcDbEntity*>(drawn.clone());
   if (copy == nullptr) return;
   copy->setPropertiesFrom(this);
-  m_drawn.emplace_back(copy);
+  m_drawnEntities.append(copy);
 }
 
-// The view direction is taken normalised, so that a view point straight
-// above the drawing at any height counts as a plan view.
-int KxDbBuilding::kxobIsPlanView() const { return kxutIsPlanView(nullptr) != 0 ? 1 : 0; }
+// VIEWDIR as the host gives it (no document: looking straight down).
+int KxDbBuilding::kxobIsPlanView() const {
+  resbuf rb{};
+  ZcGeVector3d dir = ZcGeVector3d::kZAxis;
+  if (zcedGetVar(L"VIEWDIR", &rb) == RTNORM) dir.set(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+  return dir.isEqualTo(ZcGeVector3d::kZAxis, ZcGeContext::gTol) ? 1 : 0;
+}
 
 bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
@@ -104,7 +112,7 @@ bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {
 }
 
 void KxDbBuilding::Draw2d(ZcGiWorldDraw* draw) {
-  m_drawn.clear();
+  deleteAll(m_drawnEntities);
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   const double scale = BuildingOutputScale();
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -115,13 +123,14 @@ void KxDbBuilding::Draw2d(ZcGiWorldDraw* draw) {
   work->setConstantWidth(scale * m_f.houseWidth);
   work->setElevation(m_f.houseElevation);
   draw->geometry().pline(*work);
-  if (m_f.showOtmostka != 0) DrawOtmostka(draw, m_f.otmostkaWidth);
-  DrawApperture(draw, 0);
+  if (m_f.showOtmostka != 0)
+    DrawOtmostka(draw, static_cast<TypeOtmostka>(m_f.otmostkaType), m_f.otmostkaColor, m_f.otmostkaWidth);
+  DrawApperture(draw, BdBackground(), 0);
   keepDrawn(*work);
 }
 
 void KxDbBuilding::Draw3d(ZcGiWorldDraw* draw) {
-  m_drawn.clear();
+  deleteAll(m_drawnEntities);
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setSelectionMarker(m_markerCounter++);
@@ -131,55 +140,143 @@ void KxDbBuilding::Draw3d(ZcGiWorldDraw* draw) {
   work->setElevation(m_f.houseElevation);
   work->worldDraw(draw);
   keepDrawn(*work);
-  if (m_f.showOtmostka != 0) DrawOtmostka(draw, m_f.otmostkaWidth);
-  DrawApperture(draw, 1);
-  if (m_f.drawRoof != 0) DrawRoof(draw, *work);
+  if (m_f.showOtmostka != 0)
+    DrawOtmostka(draw, static_cast<TypeOtmostka>(m_f.otmostkaType), m_f.otmostkaColor, m_f.otmostkaWidth);
+  DrawApperture(draw, BdBackground(), 1);
+  if (m_f.drawRoof != 0) DrawRoof(draw);
 }
 
-bool KxDbBuilding::blindAreaLine(ZcDbPolyline& line) const {
+void KxDbBuilding::DrawOtmostka(ZcGiWorldDraw* draw, TypeOtmostka type, ZcCmColor, double width) {
   const double half = BuildingOutputScale() * m_f.houseWidth * 0.5;
-  const double width = m_f.otmostkaWidth;
-  const double d = m_f.otmostkaType == kOtmostkaPlus ? half + width : -(width + half);
-  ZcDbVoidPtrArray curves;
-  if (m_f.polyline.getOffsetCurves(d, curves) != Zcad::eOk) return false;
-  bool made = false;
-  if (curves.length() > 0) {
-    auto* first = static_cast<ZcDbEntity*>(curves[0]);
-    if (first->isKindOf(ZcDbPolyline::desc())) {
-      line.copyFrom(first);
-      line.setClosed(static_cast<ZcDbPolyline*>(first)->isClosed());
-      line.setElevation(m_f.houseElevation);
-      line.setConstantWidth(0.0);
-      made = true;
-    }
-  }
-  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
-  return made;
-}
-
-void KxDbBuilding::DrawOtmostka(ZcGiWorldDraw* draw, double) {
-  if (!blindAreaLine(m_f.otmostka)) return;
+  const double d = type == kOtmostkaPlus ? half + width : -(width + half);
+  ZcDbPolyline outline;
+  outline.copyFrom(&m_f.polyline);
+  std::unique_ptr<ZcDbPolyline> first = BdFirstOffset(outline, d);
+  if (!first) return;
+  m_f.otmostkaPolyline.copyFrom(first.get());
+  m_f.otmostkaPolyline.setClosed(first->isClosed());
+  m_f.otmostkaPolyline.setElevation(m_f.houseElevation);
+  m_f.otmostkaPolyline.setConstantWidth(0.0);
   draw->subEntityTraits().setTrueColor(m_f.otmostkaColor.entityColor());
   draw->subEntityTraits().setLineType(linetypeId());
-  m_f.otmostka.worldDraw(draw);
-  keepDrawn(m_f.otmostka);
+  m_f.otmostkaPolyline.worldDraw(draw);
+  keepDrawn(m_f.otmostkaPolyline);
 }
 
-void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, int in3d) {
+void KxDbBuilding::calcShellPoints(Aperture aperture, ZcGePoint3dArray& points) {
+  points.setLogicalLength(0);
+  const double hw = m_f.houseWidth, w = aperture.width, e = m_f.houseElevation;
+  const double x = aperture.insertPoint.x, y = aperture.insertPoint.y;
+  // `just` values other than 0 and 2 are taken as the middle.
+  double x0 = x - w / 2.0, x1 = x + w / 2.0;
+  if (aperture.just == kApStart) x0 = x, x1 = x + w;
+  if (aperture.just == kApEnd) x0 = x - w, x1 = x;
+  points.append(ZcGePoint3d(x0, y - hw / 2.0, e));
+  points.append(ZcGePoint3d(x0, y + hw / 2.0, e));
+  points.append(ZcGePoint3d(x1, y + hw / 2.0, e));
+  points.append(ZcGePoint3d(x1, y - hw / 2.0, e));
+}
+
+void KxDbBuilding::calcShellPoints(Aperture aperture, ZcGePoint3dArray& points, double& bulge) {
+  points.setLogicalLength(0);
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
-  m_porchOutlines.clear();
-  const ZcCmEntityColor background = BdBackground(draw);
+  const int k = static_cast<int>(aperture.param);
+  const bool onArc = k >= 0 && k < static_cast<int>(work->numVerts()) &&
+                     work->segType(static_cast<unsigned>(k)) == ZcDbPolyline::kArc;
+  if (!onArc) {
+    calcShellPoints(aperture, points);
+    return;
+  }
+  const double hw = m_f.houseWidth, w = aperture.width;
+  double dist = 0.0;
+  getDistAtPoint(aperture.insertPoint, dist);
+  ZcGePoint3d start = aperture.insertPoint, mid = aperture.insertPoint, end = aperture.insertPoint;
+  if (aperture.just == kApStart) {
+    getPointAtDist(dist + w / 2.0, mid);
+    getPointAtDist(dist + w, end);
+  } else if (aperture.just == kApEnd) {
+    getPointAtDist(dist - w, start);
+    getPointAtDist(dist - w / 2.0, mid);
+  } else {
+    getPointAtDist(dist - w / 2.0, start);
+    getPointAtDist(dist + w / 2.0, end);
+  }
+  kxutGetBulgeFrom3Point(start, mid, end, bulge);
+  ZcDbPolyline chord;
+  chord.addVertexAt(0, ZcGePoint2d(start.x, start.y), bulge);
+  chord.addVertexAt(1, ZcGePoint2d(end.x, end.y));
+  std::unique_ptr<ZcDbPolyline> outer = BdFirstOffset(chord, 1.2 * hw / 2.0);
+  std::unique_ptr<ZcDbPolyline> inner = BdFirstOffset(chord, -1.2 * hw / 2.0);
+  if (!outer || !inner || outer->numVerts() < 2 || inner->numVerts() < 2) return;
+  ZcGePoint3d p;
+  for (const auto& [pl, at] : {std::pair<ZcDbPolyline*, unsigned>{outer.get(), 0u}, {outer.get(), 1u},
+                               {inner.get(), 1u}, {inner.get(), 0u}}) {
+    pl->getPointAt(at, p);
+    points.append(p);
+  }
+  points.append(points[0]);
+}
+
+int KxDbBuilding::checkOtmostkaPorch(Aperture aperture, ZcDbPolyline* porch, ZcGePoint3dArray& points) {
+  if (m_f.houseWidth >= m_f.otmostkaWidth) return 0;
+  if (porch == nullptr || porch->numVerts() < 2 || m_f.otmostkaPolyline.numVerts() < 2) return 0;
+  ZcGePoint3dArray hits;
+  if (porch->intersectWith(&m_f.otmostkaPolyline, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() != 2) return 0;
+  ZcDbLine line(hits[0], hits[1]);
+  int made = 0;
+  for (const double d : {-aperture.porchLen / 10.0, aperture.porchLen / 10.0}) {
+    ZcDbVoidPtrArray curves;
+    if (line.getOffsetCurves(d, curves) == Zcad::eOk && curves.length() > 0) {
+      const auto* side = static_cast<const ZcDbCurve*>(curves[0]);
+      ZcGePoint3d a, b;
+      side->getStartPoint(a);
+      side->getEndPoint(b);
+      if (d < 0.0) {
+        points.append(b);
+        points.append(a);
+      } else {
+        points.append(a);
+        points.append(b);
+      }
+      ++made;
+    }
+    for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
+  }
+  return made == 2 ? 1 : 0;
+}
+
+void KxDbBuilding::DrawShellIntersect(ZcGiWorldDraw* draw, ZcCmEntityColor color, ZcGePoint3dArray& points) {
+  if (points.length() < 4) return;
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  traits.setSelectionMarker(m_markerCounter++);
+  traits.setTrueColor(color);
+  traits.setFillType(kZcGiFillAlways);
+  traits.setThickness(0.0);
+  draw->geometry().polygon(4, points.asArrayPtr());
+}
+
+void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int in3d) {
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  ZcGePoint3dArray points;
+  deleteAll(m_porchOutlines);
   const double scale = BuildingOutputScale();
   const double hw = m_f.houseWidth;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  for (Aperture& ap : m_f.apertures) {
+  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
+    Aperture& ap = m_f.apertures[i];
     work->getPointAtParam(ap.param, ap.insertPoint);
-    ZcGeVector3d dir;
-    const int k = static_cast<int>(ap.param);
+    double bulge = 0.0;
+    calcShellPoints(ap, points, bulge);
+    ZcGePoint3d pc;
+    double p = 0.0;
+    work->getClosestPointTo(ap.insertPoint, pc, false);
+    work->getParamAtPoint(pc, p);
+    const int k = static_cast<int>(p);
     const bool onArc = k >= 0 && k < static_cast<int>(work->numVerts()) &&
                        work->segType(static_cast<unsigned>(k)) == ZcDbPolyline::kArc;
+    ZcGeVector3d dir;
     if (onArc) {
-      work->getFirstDeriv(ap.param, dir);
+      work->getFirstDeriv(p, dir);
     } else {
       ZcGePoint3d a, b;
       work->getPointAt(static_cast<unsigned>(k), a);
@@ -189,62 +286,53 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, int in3d) {
         work->getPointAt(static_cast<unsigned>(k - 1), b), dir = b - a;
     }
     dir.z = 0.0;
-    if (dir.isZeroLength()) continue;
-    dir.normalize();
+    const ZcGeMatrix3d rotation =
+        ZcGeMatrix3d::rotation(std::atan2(dir.y, dir.x), ZcGeVector3d::kZAxis, ap.insertPoint);
+    traits.setSelectionMarker(m_markerCounter++);
+    if (draw->context() != nullptr && draw->context()->isPlotGeneration()) {
+      background.setColorMethod(ZcCmEntityColor::kByColor);
+      background.setRGB(255, 255, 255);
+    }
+    if (onArc) {
+      ZcDbHatch hatch;
+      hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
+      hatch.setAssociative(false);
+      hatch.setElevation(0.0);
+      hatch.setPattern(ZcDbHatch::kPreDefined, L"SOLID");
+      ZcGePoint2dArray loop;
+      ZcGeDoubleArray bulges;
+      for (int j = 0; j < points.length(); ++j) {
+        loop.append(ZcGePoint2d(points[j].x, points[j].y));
+        bulges.append(j == 0 ? bulge : (j == 2 ? -bulge : 0.0));
+      }
+      hatch.appendLoop(ZcDbHatch::kPolyline, loop, bulges);
+      hatch.setColor(background);
+      hatch.evaluateHatch();
+      draw->geometry().draw(&hatch);
+    } else {
+      traits.setTrueColor(background.entityColor());
+      traits.setFillType(kZcGiFillAlways);
+      draw->geometry().pushModelTransform(rotation);
+      if (points.length() >= 4) draw->geometry().polygon(4, points.asArrayPtr());
+      traits.setThickness(0.0);
+      draw->geometry().popModelTransform();
+    }
+    if (!dir.isZeroLength()) dir.normalize();
     const ZcGeVector3d left = BdLeftNormal(dir);
     const double w = ap.width;
-    // Centre of the opening; `just` values other than 0 and 2 are the middle.
+    // `just` values other than 0 and 2 are taken as the middle.
     ZcGePoint3d m = ap.insertPoint;
     if (ap.just == kApStart) m = ap.insertPoint + dir * (w / 2.0);
     if (ap.just == kApEnd) m = ap.insertPoint - dir * (w / 2.0);
-    m.z = m_f.houseElevation;
-    // Cut-out in the background colour across the band.
-    traits.setSelectionMarker(m_markerCounter++);
-    traits.setTrueColor(background);
-    traits.setFillType(kZcGiFillAlways);
-    // The cut-out spans the band as drawn: in plan the band is widened by
-    // the output scale, and a cut-out of the bare width would leave slivers
-    // of wall across the opening.
-    const double halfBand = (in3d != 0 ? hw : scale * hw) / 2.0;
-    if (onArc) {
-      // Points along the arc, offset to both band edges.
-      double dc = 0.0;
-      work->getDistAtParam(ap.param, dc);
-      double d0 = dc - w / 2.0;
-      if (ap.just == kApStart) d0 = dc;
-      if (ap.just == kApEnd) d0 = dc - w;
-      std::vector<ZcGePoint3d> outer, inner;
-      for (int s = 0; s <= 8; ++s) {
-        ZcGePoint3d p;
-        double t = 0.0;
-        if (work->getPointAtDist(d0 + w * s / 8.0, p) != Zcad::eOk || work->getParamAtPoint(p, t) != Zcad::eOk) continue;
-        ZcGeVector3d tan;
-        work->getFirstDeriv(t, tan);
-        tan.z = 0.0;
-        if (tan.isZeroLength()) continue;
-        tan.normalize();
-        const ZcGeVector3d n = BdLeftNormal(tan) * (1.2 * halfBand);
-        outer.push_back(p + n);
-        inner.insert(inner.begin(), p - n);
-      }
-      outer.insert(outer.end(), inner.begin(), inner.end());
-      if (outer.size() >= 3) draw->geometry().polygon(static_cast<Adesk::UInt32>(outer.size()), outer.data());
-    } else {
-      const ZcGePoint3d pts[4] = {m - dir * (w / 2.0) - left * halfBand, m - dir * (w / 2.0) + left * halfBand,
-                                  m + dir * (w / 2.0) + left * halfBand, m + dir * (w / 2.0) - left * halfBand};
-      draw->geometry().polygon(4, pts);
-    }
-    traits.setThickness(0.0);
-    traits.setFillType(kZcGiFillNever);
     if (ap.line != 0) {
       const ZcGeVector3d n = ap.side == 1 ? -left : left;
       std::unique_ptr<ZcDbPolyline> line(BdTwoPoints(m + dir * (w / 2.0) + n * (hw * 0.5 * scale),
                                                      m - dir * (w / 2.0) + n * (hw * 0.5 * scale)));
       line->setConstantWidth(0.0);
       line->setColor(m_f.houseColor);
-      line->setElevation(m_f.houseElevation);
       traits.setSelectionMarker(m_markerCounter++);
       traits.setTrueColor(m_f.houseColor.entityColor());
+      line->setElevation(m_f.houseElevation);
       line->worldDraw(draw);
       keepDrawn(*line);
     }
@@ -253,26 +341,19 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, int in3d) {
       auto porch = std::make_unique<ZcDbPolyline>();
       const ZcGePoint3d q[4] = {m - dir * (ap.porchWidth / 2.0), m - dir * (ap.porchWidth / 2.0) + n * ap.porchLen,
                                 m + dir * (ap.porchWidth / 2.0) + n * ap.porchLen, m + dir * (ap.porchWidth / 2.0)};
-      for (unsigned i = 0; i < 4; ++i) porch->addVertexAt(i, ZcGePoint2d(q[i].x, q[i].y));
-      auto outline = std::make_unique<ZcDbPolyline>();
+      for (unsigned j = 0; j < 4; ++j) porch->addVertexAt(j, ZcGePoint2d(q[j].x, q[j].y));
+      auto* outline = new ZcDbPolyline();
       outline->copyFrom(porch.get());
-      m_porchOutlines.push_back(std::move(outline));
-      // Where the porch crosses the blind-area line twice, the line is
-      // opened under it: a band a fifth of the porch depth wide.
-      if (m_f.showOtmostka != 0) {
-        std::vector<ZcGePoint3d> pts;
-        if (BdPorchGap(*porch, m_f.otmostka, m_f.houseWidth, m_f.otmostkaWidth, ap.porchLen, pts)) {
-          traits.setSelectionMarker(m_markerCounter++);
-          traits.setTrueColor(background);
-          traits.setFillType(kZcGiFillAlways);
-          traits.setThickness(0.0);
-          draw->geometry().polygon(4, pts.data());
-          traits.setFillType(kZcGiFillNever);
-        }
-      }
+      m_porchOutlines.append(outline);
       porch->setConstantWidth(ap.porchLineWidth);
       porch->setElevation(m_f.houseElevation);
       if (in3d != 0) porch->setThickness(ap.porchHeight);
+      if (m_f.showOtmostka != 0) {
+        ZcDbPolyline copy;
+        copy.copyFrom(porch.get());
+        ZcGePoint3dArray gap;
+        if (checkOtmostkaPorch(ap, &copy, gap) == 1) DrawShellIntersect(draw, background.entityColor(), gap);
+      }
       porch->setColor(ap.porchColor);
       traits.setSelectionMarker(m_markerCounter++);
       traits.setTrueColor(ap.porchColor.entityColor());
@@ -285,48 +366,51 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, int in3d) {
       const double h = ap.riskLen / 2.0;
       std::unique_ptr<ZcDbPolyline> markB(BdTwoPoints(b - left * h, b + left * h));
       std::unique_ptr<ZcDbPolyline> markA(BdTwoPoints(a - left * h, a + left * h));
+      for (ZcDbPolyline* mark : {markB.get(), markA.get()}) {
+        mark->setConstantWidth(ap.riskWidth);
+        mark->setColor(ap.riskColor);
+      }
       traits.setSelectionMarker(m_markerCounter++);
       traits.setTrueColor(ap.riskColor.entityColor());
       traits.setLineType(linetypeId());
       for (ZcDbPolyline* mark : {markB.get(), markA.get()}) {
-        mark->setConstantWidth(ap.riskWidth);
-        mark->setColor(ap.riskColor);
         if (in3d != 0) mark->setThickness(ap.riskHeight);
         mark->setElevation(m_f.houseElevation);
-        draw->geometry().pline(*mark);
-        keepDrawn(*mark);
       }
+      for (ZcDbPolyline* mark : {markB.get(), markA.get()}) draw->geometry().pline(*mark);
+      for (ZcDbPolyline* mark : {markB.get(), markA.get()}) keepDrawn(*mark);
     }
   }
 }
 
-void KxDbBuilding::DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work) {
-  if (draw->isDragging() || !work.isClosed()) return;
-  std::vector<ZcGePoint3d> pts;
-  const unsigned n = work.numVerts();
+void KxDbBuilding::DrawRoof(ZcGiWorldDraw* draw) {
+  if (draw->isDragging()) return;
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  if (!work->isClosed()) return;
+  ZcGePoint3dArray pts;
+  const unsigned n = work->numVerts();
   for (unsigned i = 0; i < n; ++i) {
-    if (work.segType(i) == ZcDbPolyline::kArc) {
-      for (int s = 0; s < 30; ++s) {
-        ZcGePoint3d p;
-        work.getPointAtParam(i + s / 29.0, p);
-        pts.push_back(p);
-      }
-    } else if (work.segType(i) == ZcDbPolyline::kLine) {
+    if (work->segType(i) == ZcDbPolyline::kArc) {
+      ZcGeCircArc3d arc;
+      work->getArcSegAt(i, arc);
+      ZcGePoint3dArray samples;
+      arc.getSamplePoints(30, samples);
+      pts.append(samples);
+    } else if (work->segType(i) == ZcDbPolyline::kLine) {
       ZcGePoint3d a, b;
-      work.getPointAt(i, a);
-      work.getPointAt((i + 1) % n, b);
+      work->getPointAt(i, a);
+      work->getPointAt((i + 1) % n, b);
       for (const ZcGePoint3d& p : {a, b}) {
         bool held = false;
-        for (const ZcGePoint3d& q : pts) held = held || q.isEqualTo(p);
-        if (!held) pts.push_back(p);
+        for (int j = 0; j < pts.length() && !held; ++j) held = pts[j].isEqualTo(p);
+        if (!held) pts.append(p);
       }
     }
   }
   const double z = m_f.floorNum * m_f.floorHeight + m_f.houseElevation;
-  for (ZcGePoint3d& p : pts) p.z = z;
-  if (pts.size() < 3) return;
+  for (int j = 0; j < pts.length(); ++j) pts[j].z = z;
   draw->subEntityTraits().setTrueColor(m_f.roofColor.entityColor());
-  draw->geometry().polygon(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+  draw->geometry().polygon(static_cast<Adesk::UInt32>(pts.length()), pts.asArrayPtr());
 }
 
 // --- curve protocol on the work polyline ---
@@ -367,14 +451,11 @@ Zcad::ErrorStatus KxDbBuilding::getArea(double& area) const { KX_BUILDING_ON_WOR
 
 Zcad::ErrorStatus KxDbBuilding::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
-  // The union of the outline and the blind area.
   if (const Zcad::ErrorStatus es = m_f.polyline.getGeomExtents(extents); es != Zcad::eOk) return es;
   if (m_f.showOtmostka == 0) return Zcad::eOk;
-  // The blind area's outline is made here as drawing makes it, so that the
-  // extents do not depend on whether the building has been drawn.
-  ZcDbPolyline blind;
-  ZcDbExtents box;
-  if (blindAreaLine(blind) && blind.getGeomExtents(box) == Zcad::eOk) extents.addExt(box);
+  ZcDbExtents blind;
+  if (const Zcad::ErrorStatus es = m_f.otmostkaPolyline.getGeomExtents(blind); es != Zcad::eOk) return es;
+  if (extents.minPoint().x > blind.minPoint().x && extents.minPoint().y > blind.minPoint().y) extents = blind;
   return Zcad::eOk;
 }
 

@@ -1,7 +1,7 @@
 // The building's grips: outline vertices and segment middles, which reshape
 // the outline through its own grip editing, and one grip per aperture,
-// which slides the aperture along the wall. A drag that leaves an aperture
-// where it may not stand is undone whole.
+// which slides the aperture along the wall. An outline drag that leaves an
+// aperture where it may not stand is moved back.
 #include "KxDbBuilding.h"
 
 #include <db/entities/GripData.h>
@@ -65,7 +65,7 @@ Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
     auto* grip = new ZcDbGripData();
     grip->setAllData(p, rec.get(), nullptr, nullptr, nullptr, &grip_worldDraw, nullptr, nullptr, &grip_toolTipFunc);
     grips.append(grip);
-    m_gripData.push_back(std::move(rec));
+    m_gripData.append(rec.release());
   };
   const ZcDbPolyline& pl = m_f.polyline;
   const unsigned n = pl.numVerts();
@@ -113,13 +113,10 @@ void KxDbBuilding::dragGrips(const std::vector<int>& numbers, const ZcGeVector3d
     else
       apertures.push_back(k - n);
   }
-  // An outline move that leaves an aperture where it may not stand is put
-  // back (to the outline as it was, exactly); the apertures of the same drag
-  // still move, each under its own test.
-  ZcDbPolyline before;
-  before.copyFrom(&m_f.polyline);
+  // An outline move that leaves an aperture where it may not stand is moved
+  // back; the apertures of the same drag still move, each under its own test.
   m_f.polyline.moveGripPointsAt(outline, offset);
-  if (TestAppertureAfterMove() == 0) m_f.polyline.copyFrom(&before);
+  if (TestAppertureAfterMove() == 0) m_f.polyline.moveGripPointsAt(outline, -offset);
   for (int k : apertures) MoveAperture(k, offset);
 }
 
@@ -141,5 +138,5 @@ Zcad::ErrorStatus KxDbBuilding::moveGripPointsAt(const ZcDbVoidPtrArray& records
 }
 
 void KxDbBuilding::gripStatus(ZcDb::GripStat status) {
-  if (status == ZcDb::kGripsToBeDeleted) m_gripData.clear();
+  if (status == ZcDb::kGripsToBeDeleted) deleteAll(m_gripData);
 }

@@ -5,10 +5,14 @@
 
 #include "UrbanTestSupport.h"
 
+#include <db/Database.h>
 #include <db/Extents.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
+#include <db/entities/Hatch.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/Plane.h>
@@ -21,6 +25,19 @@
 #include <memory>
 #include <vector>
 
+// The building's own operations that only its members call.
+struct KxDbBuildingInternals {
+  static int range(const KxDbBuilding& b, const KxDbBuilding::Aperture& a, double& s, double& e) {
+    return b.GetApertureParam(a, s, e);
+  }
+  static int side(const KxDbBuilding& b, double param, const ZcGePoint3d& point) {
+    return b.checkPointPosition(param, point);
+  }
+  static int offsetHouse(const KxDbBuilding& b, ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) {
+    return b.GetOffsetHousePolyline(source, distance, result);
+  }
+};
+
 namespace {
 
 std::unique_ptr<ZcDbPolyline> BdOutline(const std::vector<ZcGePoint2d>& pts, bool closed,
@@ -29,6 +46,15 @@ std::unique_ptr<ZcDbPolyline> BdOutline(const std::vector<ZcGePoint2d>& pts, boo
   for (unsigned i = 0; i < pts.size(); ++i) pl->addVertexAt(i, pts[i], i < bulges.size() ? bulges[i] : 0.0);
   pl->setClosed(closed);
   return pl;
+}
+
+// Damaged copies of a record read into fresh buildings: each is read or
+// refused without harm (a refused read keeps what it read before the fault).
+std::pair<int, int> BdMutate(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
+  return kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbBuilding target;
+    return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler);
+  });
 }
 
 std::unique_ptr<KxDbBuilding> BdBuilding(const std::vector<ZcGePoint2d>& pts, bool closed,
@@ -134,8 +160,9 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   b->otmostkaPolyline().getPointAt(0, drawnCorner);
   fromFile.otmostkaPolyline().getPointAt(0, readCorner);
   EXPECT_EQ(readCorner, drawnCorner);
-  // The line filed is the one drawing makes, so a building filed before it
-  // was ever drawn files the same bytes as after its drawing.
+  // The line filed is the one drawing makes from the filed settings, so a
+  // building filed before it was ever drawn files the same bytes as after
+  // its drawing.
   auto fresh = BdRing();
   fresh->setShowOtmostka(1);
   fresh->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
@@ -159,7 +186,7 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(cvtest::Filed(back), good);
 
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbBuilding>(good, 400, 85u);
+  const auto [ok, refused] = BdMutate(good, 400, 85u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
 }
@@ -220,10 +247,10 @@ TEST(Building, OlderRecordsAndDxf) {
   EXPECT_EQ(back.houseColor().colorIndex(), 5);
   EXPECT_EQ(back.apertureRiskColor(0).colorIndex(), 1);
   EXPECT_EQ(back.getBuildingLineTypeId(), keep);
-  const auto [ok5, refused5] = kxp::testing::mutateIntoFresh<KxDbBuilding>(v5(1), 150, 805u);
+  const auto [ok5, refused5] = BdMutate(v5(1), 150, 805u);
   EXPECT_GT(refused5, 0);
   (void)ok5;
-  // Arrays of unequal lengths are refused and change nothing.
+  // Arrays of unequal lengths are refused; the apertures stay as they were.
   const std::vector<std::uint8_t> before = cvtest::Filed(back);
   EXPECT_NE(kxp::testing::readBytesInto(back, v5(2)), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), before);
@@ -298,8 +325,8 @@ TEST(Building, OlderRecordsAndDxf) {
     EXPECT_EQ(v.apertureAt(0)->side, 1);
     EXPECT_NEAR(v.apertureAt(0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
     EXPECT_EQ(v.houseColor(), KxDbBuilding().houseColor());
-    EXPECT_EQ(v.riskColorTexts().size(), 1u);
-    const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbBuilding>(bytes, 150, 85u + version);
+    EXPECT_EQ(v.riskColorTexts().GetSize(), 1);
+    const auto [ok, refused] = BdMutate(bytes, 150, 85u + version);
     EXPECT_GT(refused, 0);
     (void)ok;
   }
@@ -320,14 +347,14 @@ TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
   auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1), 1);
   double s = 0.0, e = 0.0;
-  ASSERT_EQ(b->GetApertureParam(*b->apertureAt(0), s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*b, *b->apertureAt(0), s, e), 1);
   EXPECT_NEAR(BdDistOfParam(*b, s), 4.4, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*b, e), 5.6, 1e-9);
   KxDbBuilding::Aperture porch = *b->apertureAt(0);
   porch.porchShow = 1;
   porch.porchWidth = 2.0;
   porch.porchLineWidth = 0.1;
-  ASSERT_EQ(b->GetApertureParam(porch, s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*b, porch, s, e), 1);
   EXPECT_NEAR(BdDistOfParam(*b, s), 5.0 - 1.05, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*b, e), 5.0 + 1.05, 1e-9);
   // Across a right-angle corner: refused.
@@ -336,14 +363,14 @@ TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
 
   auto ring = BdRing();
   ASSERT_EQ(BdAdd(*ring, 9.5, 1.0, 0), 1);
-  ASSERT_EQ(ring->GetApertureParam(*ring->apertureAt(0), s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*ring, *ring->apertureAt(0), s, e), 1);
   EXPECT_GT(s, e);
   EXPECT_NEAR(BdDistOfParam(*ring, s), 9.5, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*ring, e), 0.5, 1e-9);
   EXPECT_EQ(BdAdd(*ring, 0.2, 0.2, 1), 0);  // inside the wrapped range
   EXPECT_EQ(ring->RemoveAperture(BdAtDist(*ring, 0.2)), 1);
   EXPECT_EQ(ring->apertureCount(), 0);
-  EXPECT_TRUE(ring->riskColorTexts().empty());
+  EXPECT_TRUE(ring->riskColorTexts().IsEmpty());
 }
 
 TEST(Building, OverlapRuleMatchesAnIntervalCheckOnTheCircle) {
@@ -599,11 +626,11 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   ASSERT_EQ(pieces.length(), 2);
   std::unique_ptr<KxDbBuilding> first(static_cast<KxDbBuilding*>(pieces[0]));
   std::unique_ptr<KxDbBuilding> second(static_cast<KxDbBuilding*>(pieces[1]));
-  ASSERT_EQ(first->apertureCount(), 1);  // the one at 25 is cut and dropped
+  ASSERT_EQ(first->apertureCount(), 1);  // the one at parameter 2.5 lies on the cut: neither piece
   ASSERT_EQ(second->apertureCount(), 1);
   EXPECT_NEAR(first->apertureInsertPoint(0).x, 10.0, 1e-9);
   EXPECT_NEAR(second->apertureInsertPoint(0).x, 30.0, 1e-9);  // re-parameterised on its piece
-  EXPECT_EQ(second->riskColorTexts().size(), 1u);
+  EXPECT_EQ(second->riskColorTexts().GetSize(), 1);
 
   ZcDbVoidPtrArray none;
   EXPECT_EQ(b->getOffsetCurves(0.0, none), Zcad::eNotImplementedYet);
@@ -612,6 +639,11 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   ASSERT_EQ(b->getOffsetCurves(2.0, offset), Zcad::eOk);
   std::unique_ptr<KxDbBuilding> moved(static_cast<KxDbBuilding*>(offset[0]));
   ASSERT_EQ(moved->apertureCount(), 3);
+  // The offset building takes the apertures unchanged.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(moved->apertureAt(i)->param, b->apertureAt(i)->param) << i;
+    EXPECT_EQ(moved->apertureAt(i)->insertPoint, b->apertureAt(i)->insertPoint) << i;
+  }
   EXPECT_NEAR(std::fabs(moved->apertureInsertPoint(1).y), 2.0, 1e-9);
   EXPECT_NEAR(moved->apertureInsertPoint(1).x, 25.0, 1e-9);
 
@@ -638,7 +670,7 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   // The mitred square: every side offset by 1, corners at their crossings.
   auto square = BdOutline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   ZcDbVoidPtrArray result;
-  ASSERT_EQ(b->GetOffsetHousePolyline(square.get(), 1.0, result), 1);
+  ASSERT_EQ(KxDbBuildingInternals::offsetHouse(*b, square.get(), 1.0, result), 1);
   std::unique_ptr<ZcDbPolyline> mitred(static_cast<ZcDbPolyline*>(result[0]));
   ASSERT_EQ(mitred->numVerts(), 4u);
   EXPECT_TRUE(mitred->isClosed());
@@ -655,22 +687,38 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   }
 }
 
-TEST(Building, ExtentsAreTheUnionOfOutlineAndBlindArea) {
-  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
-  b->setShowOtmostka(1);
-  b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
-  KxGiWorldDraw draw;
-  b->worldDraw(&draw);
-  ZcDbVoidPtrArray cap;
-  draw.entityArray(cap);
-  for (int i = 0; i < cap.length(); ++i) delete static_cast<ZcDbEntity*>(cap[i]);
+// The extents are the blind area's only when it reaches further towards the
+// minimum in both X and Y; otherwise the outline's.
+TEST(Building, ExtentsTakeTheBlindAreaOnlyWhenItReachesFurtherInBoth) {
+  auto drawn = [](KxDbBuilding& b) {
+    KxGiWorldDraw draw;
+    b.worldDraw(&draw);
+    cvtest::FreeCaptured(draw);
+  };
+  auto square = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  square->setShowOtmostka(1);
+  square->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  drawn(*square);
   ZcDbExtents outline, blind, all;
-  b->polyline()->getGeomExtents(outline);
-  b->otmostkaPolyline().getGeomExtents(blind);
-  ASSERT_EQ(b->getGeomExtents(all), Zcad::eOk);
-  EXPECT_NEAR(all.minPoint().x, std::min(outline.minPoint().x, blind.minPoint().x), 1e-12);
-  EXPECT_NEAR(all.maxPoint().y, std::max(outline.maxPoint().y, blind.maxPoint().y), 1e-12);
-  EXPECT_GT(std::fabs(blind.minPoint().x - outline.minPoint().x), 1.0);
+  square->polyline()->getGeomExtents(outline);
+  square->otmostkaPolyline().getGeomExtents(blind);
+  ASSERT_EQ(square->getGeomExtents(all), Zcad::eOk);
+  const bool outside = blind.minPoint().x < outline.minPoint().x;
+  EXPECT_EQ(all.minPoint(), outside ? blind.minPoint() : outline.minPoint());
+  EXPECT_EQ(all.maxPoint(), outside ? blind.maxPoint() : outline.maxPoint());
+  // A straight open wall: the blind-area line runs beside it, further in Y
+  // on one side only, never in X: the outline's extents either way.
+  for (const auto type : {KxDbBuilding::kOtmostkaPlus, KxDbBuilding::kOtmostkaMinus}) {
+    auto wall = BdBuilding({{0, 0}, {10, 0}}, false);
+    wall->setShowOtmostka(1);
+    wall->setOtmostkaType(type);
+    drawn(*wall);
+    ZcDbExtents line, got;
+    wall->polyline()->getGeomExtents(line);
+    ASSERT_EQ(wall->getGeomExtents(got), Zcad::eOk);
+    EXPECT_EQ(got.minPoint(), line.minPoint()) << type;
+    EXPECT_EQ(got.maxPoint(), line.maxPoint()) << type;
+  }
 }
 
 TEST(Building, APorchAcrossAWideBlindAreaOpensIt) {
@@ -696,4 +744,139 @@ TEST(Building, APorchAcrossAWideBlindAreaOpensIt) {
   const int withGap = draws();
   b->setOtmostkaWidth(0.5);  // narrower than the band: no gap
   EXPECT_EQ(draws(), withGap - 1);
+}
+
+// The cut-out opens the band from the insertion point forward (just 0),
+// around it (1) or backward (2) on a straight wall, as a four-point filled
+// polygon across the band; on an arc wall it is a five-point "SOLID" hatch
+// whose loop has the arc's bulge on both long sides.
+TEST(Building, CutOutsSpanTheOpeningAcrossTheBand) {
+  auto firstCaptured = [](KxDbBuilding& b) {
+    KxGiWorldDraw plan;
+    b.worldDraw(&plan);
+    ZcDbVoidPtrArray ents;
+    plan.entityArray(ents);
+    std::unique_ptr<ZcDbEntity> cut;
+    for (int i = 0; i < ents.length(); ++i) {
+      auto* e = static_cast<ZcDbEntity*>(ents[i]);
+      if (!cut && e->isKindOf(ZcDbHatch::desc()))
+        cut.reset(e);
+      else
+        delete e;
+    }
+    return cut;
+  };
+  const struct {
+    int just;
+    double x0, x1;
+  } straight[] = {{0, 5.0, 6.0}, {1, 4.5, 5.5}, {2, 4.0, 5.0}};
+  for (const auto& row : straight) {
+    auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    ASSERT_EQ(BdAdd(*b, 5.0, 1.0, row.just), 1);
+    std::unique_ptr<ZcDbEntity> cut = firstCaptured(*b);
+    ASSERT_TRUE(cut) << row.just;
+    ZcDbExtents x;
+    ASSERT_EQ(cut->getGeomExtents(x), Zcad::eOk);
+    EXPECT_NEAR(x.minPoint().x, row.x0, 1e-9) << row.just;
+    EXPECT_NEAR(x.maxPoint().x, row.x1, 1e-9) << row.just;
+    EXPECT_NEAR(x.minPoint().y, -0.35, 1e-9) << row.just;
+    EXPECT_NEAR(x.maxPoint().y, 0.35, 1e-9) << row.just;
+  }
+  auto round = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {0.0, 0.5});
+  ASSERT_EQ(BdAdd(*round, 12.0, 1.0, 0), 1);
+  // The arc's cut-out is not the band's first piece: look for the five-point loop.
+  KxGiWorldDraw plan;
+  round->worldDraw(&plan);
+  ZcDbVoidPtrArray ents;
+  plan.entityArray(ents);
+  int fivePointLoops = 0;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* hatch = ZcDbHatch::cast(e.get());
+    if (hatch == nullptr || hatch->numLoops() != 1) continue;
+    std::int32_t type = 0;
+    ZcGePoint2dArray vertices;
+    ZcGeDoubleArray bulges;
+    ASSERT_EQ(hatch->getLoopAt(0, type, vertices, bulges), Zcad::eOk);
+    if (vertices.length() != 5) continue;
+    ++fivePointLoops;
+    EXPECT_EQ(type, ZcDbHatch::kPolyline);
+    EXPECT_EQ(std::wstring(hatch->patternName()), L"SOLID");
+    ASSERT_EQ(bulges.length(), 5);
+    EXPECT_NE(bulges[0], 0.0);
+    EXPECT_EQ(bulges[2], -bulges[0]);
+    EXPECT_EQ(bulges[1], 0.0);
+    EXPECT_TRUE(vertices[4].isEqualTo(vertices[0]));
+  }
+  EXPECT_EQ(fivePointLoops, 1);
+}
+
+// The plan linetype: type 1 takes "G_BUILDING_LINE" when the drawing has it
+// and otherwise keeps the id it had; every other type takes "CONTINUOUS".
+// Names set later apply to type 1 only.
+TEST(Building, HouseTypePicksTheOutlineLinetype) {
+  ZcDbDatabase* db = cvtest::OpenDrawing()->database();
+  ZcDbObjectId continuous, dashed;
+  {
+    ZcDbLinetypeTable* table = nullptr;
+    ASSERT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(table->getAt(L"CONTINUOUS", continuous), Zcad::eOk);
+    auto* rec = new ZcDbLinetypeTableRecord();
+    rec->setName(L"DASHED");
+    ASSERT_EQ(table->add(dashed, rec), Zcad::eOk);
+    rec->close();
+    table->close();
+  }
+  auto b = BdBuilding({{0, 0}, {10, 0}}, false);
+  b->setHouseType(KxDbBuilding::kTypeContinuous);
+  EXPECT_EQ(b->typeBuilding(), 0);
+  EXPECT_EQ(b->getBuildingLineTypeId(), continuous);
+  b->setBuildingLineTypeId(dashed);
+  b->setHouseType(KxDbBuilding::kTypeBuildingLine);  // no "G_BUILDING_LINE" in the drawing
+  EXPECT_EQ(b->typeBuilding(), 1);
+  EXPECT_EQ(b->getBuildingLineTypeId(), dashed);
+  std::unique_ptr<wchar_t[]> name(b->getLineTypeName());
+  EXPECT_EQ(std::wstring(name.get()), L"DASHED");
+  b->setLineTypeFromName(L"NO_SUCH_LINE");
+  EXPECT_EQ(b->getBuildingLineTypeId(), dashed);
+  b->setLineTypeFromName(L"CONTINUOUS");
+  EXPECT_EQ(b->getBuildingLineTypeId(), continuous);
+  b->setHouseType(static_cast<KxDbBuilding::TypeBuilding>(7));  // any other type: CONTINUOUS
+  EXPECT_EQ(b->typeBuilding(), 7);
+  b->setLineTypeFromName(L"DASHED");  // only type 1 takes a name
+  EXPECT_EQ(b->getBuildingLineTypeId(), continuous);
+  ZcDbObjectId gLine;
+  {
+    ZcDbLinetypeTable* table = nullptr;
+    ASSERT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* rec = new ZcDbLinetypeTableRecord();
+    rec->setName(L"G_BUILDING_LINE");
+    ASSERT_EQ(table->add(gLine, rec), Zcad::eOk);
+    rec->close();
+    table->close();
+  }
+  b->setHouseType(KxDbBuilding::kTypeBuildingLine);
+  EXPECT_EQ(b->getBuildingLineTypeId(), gLine);
+  cvtest::CloseDrawings();
+}
+
+// The side of a point against the wall's direction at a parameter: 1 on the
+// left or on the wall's line, 0 on the right; on an arc the tangent decides.
+TEST(Building, SideOfAPointFollowsTheWallDirection) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}}, false, {0.0, 0.0});
+  const struct {
+    double param;
+    ZcGePoint3d point;
+    int side;
+  } rows[] = {
+      {0.5, {5, 3, 0}, 1},  {0.5, {5, -3, 0}, 0}, {0.5, {20, 0, 0}, 1},  // on the line beyond the segment
+      {1.5, {7, 5, 0}, 1},  {1.5, {13, 5, 0}, 0}, {0.5, {0, 0, 0}, 1},   // at the segment's start vertex
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(KxDbBuildingInternals::side(*b, row.param, row.point), row.side) << row.param << " " << row.point.x;
+  // A half circle from (0,0) to (10,0) bulging below the chord (bulge 1,
+  // counter-clockwise): its centre (5,0) lies on the left of the wall.
+  auto arc = BdBuilding({{0, 0}, {10, 0}}, false, {1.0});
+  EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, 0, 0)), 1);
+  EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, -9, 0)), 0);
 }
