@@ -21,9 +21,10 @@
 // 40-byte block and version 2 as a 20-byte block, both holding the colour's
 // method and value in the 32-bit word at byte offset 4; version 1 has no
 // names and radii (they are derived from the vertices). A newer version is
-// refused with eMakeMeProxy (301); a record that cannot be read (short,
-// damaged, a count beyond the record, a piece index below -1)
-// leaves the street as it was and returns a failure status.
+// refused with eMakeMeProxy (301) before anything changes; otherwise the
+// street is cleared and read in place, so that a record that cannot be read
+// (short, damaged, a count beyond the record) keeps what was read before
+// the failure and returns a failure status.
 #pragma once
 
 #include "KxRsStreetVertex.h"
@@ -296,8 +297,6 @@ public:
   // lines (right side first, then left, each from line 1 out), with a new
   // polyline of that line for the caller; 0 and the axis for a point on it.
   double getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& polyline) const;
-  // Joins other onto the end or start of poly where an end coincides.
-  static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
   // The area enclosed by offset line a on both sides and the closing lines;
   // 0 for an unsuitable street or index, -1 when a polyline fails.
   double area(int a) const;
@@ -455,9 +454,6 @@ public:
   static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
 
   // --- host protocol ---
-  // Added to a drawing: makes sure the drawing has the "CENTER" line type
-  // of the axis (loaded from the shipped line-type file when missing).
-  Zcad::ErrorStatus setOwnerId(ZcDbObjectId ownerId) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
@@ -474,7 +470,7 @@ public:
   // when the vertex is not one of its own).
   void vertexChanging(const KxRsStreetVertex* vertex, bool recordModified);
 
-  // The filed fields; a read fills a fresh set and takes it over whole.
+  // The filed fields.
   struct Fields {
     std::vector<std::unique_ptr<KxRsStreetVertex>> vertices;
     ZcDbObjectIdArray adjoiningStreets;
@@ -520,6 +516,10 @@ protected:
                                ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int lineWeight) const;
 
 private:
+  // The street tests reach the joining of polylines directly.
+  friend struct KxDbStreetJoinAccess;
+  // Joins other onto the end or start of poly where an end coincides.
+  static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
   void pruneStaleAdjoining();
   // Flags of the internal offset computation: leave the start or end
   // junction out (a free end), so queries change nothing on the street.

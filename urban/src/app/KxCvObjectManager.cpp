@@ -8,9 +8,12 @@
 #include <appearance/KxDbTableData.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStObjectTree.h>
+#include <db/AdsNames.h>
 #include <db/Database.h>
+#include <db/Entity.h>
 #include <db/HostApplicationServices.h>
 #include <db/SymbolNames.h>
+#include <ed/EntityUpdate.h>
 
 #include <memory>
 
@@ -102,7 +105,17 @@ void KxCvObjectManager::updateObjects(KxCv::ObjectType type, ZcDbDatabase* db) c
   if (!IsCivilScheduleKind(type)) return;
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  kxst::redrawEntities(ids);
+  for (const ZcDbObjectId& id : ids) {
+    ads_name name;
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk)
+      kxcv::failStatus(L"KxCvObjectManager", 214, es);
+    zcdbEntUpd(name);
+    ZcDbEntity* table = nullptr;
+    if (zcdbOpenObject(table, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    table->recordGraphicsModified(true);
+    table->close();
+  }
+  zcedUpdateDisplay();
 }
 
 int KxCvObjectManager::isNameExists(KxCv::ObjectType type, const CString& name, ZcDbDatabase* db) const {

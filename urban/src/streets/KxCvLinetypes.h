@@ -1,5 +1,4 @@
-// Line types the streets draw with, loaded into a drawing when a street
-// enters it (never while drawing: drawing changes nothing in the drawing).
+// Line types the streets draw with, loaded into a drawing that lacks them.
 #pragma once
 
 class ZcDbDatabase;

@@ -317,14 +317,6 @@ void kxcvEnsureCenterLinetype(ZcDbDatabase* db) {
   if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
 }
 
-Zcad::ErrorStatus KxDbStreet::setOwnerId(ZcDbObjectId ownerId) {
-  const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
-  ZcDbDatabase* db = database();
-  if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
-  kxcvEnsureCenterLinetype(db);
-  return es;
-}
-
 Zcad::ErrorStatus KxDbStreet::subClose() {
   if (isWriteEnabled() && !objectId().isNull()) pruneStaleAdjoining();
   return KxDbCurve::subClose();

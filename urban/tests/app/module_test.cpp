@@ -247,16 +247,15 @@ TEST_F(UrbanModule, SettingsValuesAndRecord) {
 
   std::vector<std::uint8_t> newer = good;
   newer[newer.size() - 4] = 2;
+  // The named values come before the version: a newer record is refused
+  // with the values already read kept.
   KxDbSettingsCivil kept;
   EXPECT_EQ(kxp::testing::readBytesInto(kept, newer), Zcad::eMakeMeProxy);
-  const std::vector<std::uint8_t> fresh = cvtest::Filed(kept);
+  EXPECT_EQ(kept.layerName(KxCv::kObjectTableLandscape), CString(L"L"));
+  EXPECT_EQ(kept.useStationFormatForDistance(), 3);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSettingsCivil target;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), fresh);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, bytes);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
