@@ -499,9 +499,6 @@ public:
   };
 
 protected:
-  // Closing a write open drops the adjoining streets that no longer start
-  // or end on this street, or no longer exist (drawing only skips them).
-  Zcad::ErrorStatus subClose() override;
   // 1 when the street at place i of the adjoining list has its end (atEnd 1)
   // or start on this street's side s, and its two offset lines matching
   // line a arrive on pieces that enclose piece vertexIndex.
@@ -520,7 +517,6 @@ private:
   friend struct KxDbStreetJoinAccess;
   // Joins other onto the end or start of poly where an end coincides.
   static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
-  void pruneStaleAdjoining();
   // Flags of the internal offset computation: leave the start or end
   // junction out (a free end), so queries change nothing on the street.
   enum CalcFlags { kCalcNoStartJoin = 1, kCalcNoEndJoin = 2 };

@@ -75,9 +75,8 @@ void KxCvObjectManager::setObjectLayer(KxCv::ObjectType type, const CString& nam
 }
 
 ZcDbObjectId KxCvObjectManager::objectLayerId(KxCv::ObjectType, const CString& pattern, const CString& starText,
-                                              const CString& hashText, ZcDbDatabase* db,
-                                              Zcad::ErrorStatus* status) const {
-  return kxst::patternLayerId(pattern, starText, hashText, db, status);
+                                              const CString& hashText, ZcDbDatabase* db) const {
+  return kxst::patternLayerId(pattern, starText, hashText, db, nullptr);
 }
 
 ZcDbObjectId KxCvObjectManager::objectLayerId(KxCv::ObjectType type) const {

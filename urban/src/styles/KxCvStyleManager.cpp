@@ -145,7 +145,8 @@ ZcDbObjectId KxCvStyleManager::styleDefault(KxCv::StyleType type, ZcDbDatabase* 
 KxCv::StyleType KxCvStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
 
 KxCv::StyleType KxCvStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth) const {
-  // A chain of owners that does not end at a node (a damaged drawing) ends here.
+  // A cycle of owners in a damaged drawing would recurse without end: a
+  // chain this deep ends here.
   if (depth > 64) return kStyleUnknown;
   ZcDbObject* obj = OpenCivil<ZcDbObject>(id, ZcDb::kForRead);
   if (obj == nullptr) return kStyleUnknown;

@@ -272,9 +272,7 @@ TEST_F(UrbanModule, ObjectManagerLayersAndSchedules) {
   Objects().setObjectLayer(KxCv::kObjectTablePavement, L"Площадки", db);
   EXPECT_EQ(Objects().objectLayer(KxCv::kObjectTablePavement, db), CString(L"Площадки"));
 
-  Zcad::ErrorStatus status = Zcad::eOk;
-  const ZcDbObjectId ab = Objects().objectLayerId(KxCv::kObjectTablePavement, L"*_#", L"A", L"B", db, &status);
-  EXPECT_EQ(status, Zcad::eOk);
+  const ZcDbObjectId ab = Objects().objectLayerId(KxCv::kObjectTablePavement, L"*_#", L"A", L"B", db);
   ZcDbLayerTable* table = nullptr;
   ASSERT_EQ(db->getLayerTable(table, ZcDb::kForRead), Zcad::eOk);
   ZcDbObjectId found, zero;
@@ -283,8 +281,7 @@ TEST_F(UrbanModule, ObjectManagerLayersAndSchedules) {
   table->close();
   EXPECT_EQ(ab, found);
   // A pattern that makes no valid name creates nothing.
-  EXPECT_EQ(Objects().objectLayerId(KxCv::kObjectTablePavement, L"*|#", L"A", L"B", db, &status), zero);
-  EXPECT_EQ(status, Zcad::eInvalidInput);
+  EXPECT_EQ(Objects().objectLayerId(KxCv::kObjectTablePavement, L"*|#", L"A", L"B", db), zero);
   const ZcDbObjectId pavements = Objects().objectLayerId(KxCv::kObjectTablePavement);
   EXPECT_NE(pavements, zero);
 

@@ -232,6 +232,27 @@ TEST(Street, AssignmentCopiesShapeButNotTheJunctionPartners) {
   EXPECT_EQ(copy.getRightEndRadius(), 8.0);
 }
 
+// The first vertex of an empty street sizes the per-offset records without
+// any computation; appending resets only the end junction, inserting at the
+// start only the start junction; a null record is refused.
+TEST(Street, FirstVertexSizesTheRecordsAndResetsOnlyItsOwnEnd) {
+  for (const bool atStart : {false, true}) {
+    KxDbStreet s;
+    s.setStartJoin(KxDbStreet::kJoinStreet);
+    s.setEndJoin(KxDbStreet::kJoinStreet);
+    KxRsStreetVertex* v = NewVertex(0, 0, 3);
+    EXPECT_EQ(atStart ? s.addVertexStart(v) : s.appendVertex(v), 1) << atStart;
+    EXPECT_EQ(s.vertexCount(), 1);
+    EXPECT_EQ(s.offsetRecordCount(), 3);
+    EXPECT_EQ(s.getStartJoin(), atStart ? KxDbStreet::kJoinNone : KxDbStreet::kJoinStreet) << atStart;
+    EXPECT_EQ(s.getEndJoin(), atStart ? KxDbStreet::kJoinStreet : KxDbStreet::kJoinNone) << atStart;
+    EXPECT_EQ(s.appendVertex(nullptr), 0);
+    EXPECT_EQ(s.addVertexStart(nullptr), 0);
+    EXPECT_EQ(s.addVertexAt(0, nullptr), 0);
+    EXPECT_EQ(s.vertexCount(), 1);
+  }
+}
+
 TEST(Street, VersionOneNamesFollowTheOffsetLineCount) {
   struct Case {
     int lines;
