@@ -169,6 +169,8 @@ int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
   m_f.startJoin = kJoinNone;
   m_f.vertices.emplace(m_f.vertices.begin(), vertex);
   if (m_f.vertices.size() < 2) return 1;
+  // Vertex indexes 0 to 2, but none past the last vertex: a street of two
+  // vertices has no vertex 2 to read.
   const int last = std::min(2, static_cast<int>(m_f.vertices.size()) - 1);
   if (StreetRecompute(this, 0, last, nullptr, nullptr) != 1) {
     m_f.vertices.front().release();
@@ -182,6 +184,7 @@ int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
   const int count = static_cast<int>(m_f.vertices.size());
+  // An index off the list would insert outside it.
   if (index < 0 || index > count) return 0;
   fileVertexUndo(kUndoInserted, index);
   vertex->setOwnerDbObject(this);
@@ -199,6 +202,7 @@ int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
 int KxDbStreet::removeVertexAt(int index) {
   assertWriteEnabled(false, true);
   const int count = static_cast<int>(m_f.vertices.size());
+  // An index off the list would delete outside it.
   if (count < 2 || index < 0 || index >= count) return 0;
   fileVertexUndo(kUndoRemoved, index);
   m_f.startJoin = kJoinNone;
@@ -217,6 +221,8 @@ int KxDbStreet::removeVertexAt(int index) {
 int KxDbStreet::setVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled(false, true);
   const int count = static_cast<int>(m_f.vertices.size());
+  // A null record would be read by every later operation, an index off the
+  // list would write outside it.
   if (vertex == nullptr || index < 0 || index >= count) return 0;
   fileVertexUndo(kUndoReplaced, index);
   vertex->setOwnerDbObject(this);
