@@ -1,4 +1,5 @@
-// Line types the streets draw with, loaded into a drawing that lacks them.
+// Line types the streets draw with, loaded into a drawing when a street
+// enters it (never while drawing: drawing changes nothing in the drawing).
 #pragma once
 
 class ZcDbDatabase;

@@ -317,3 +317,11 @@ void kxcvEnsureCenterLinetype(ZcDbDatabase* db) {
   table->close();
   if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
 }
+
+Zcad::ErrorStatus KxDbStreet::setOwnerId(ZcDbObjectId ownerId) {
+  const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
+  ZcDbDatabase* db = database();
+  if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
+  kxcvEnsureCenterLinetype(db);
+  return es;
+}

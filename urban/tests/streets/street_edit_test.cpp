@@ -432,17 +432,15 @@ TEST_F(StreetEdit, DerivedCurvesComeFromTheAxisAndNeedIt) {
   EXPECT_EQ(lone.extend(true, ZcGePoint3d(-5, 0, 0)), Zcad::eDegenerateGeometry);
 }
 
-TEST_F(StreetEdit, DrawingLoadsTheAxisLineType) {
+TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
   ZcDbLinetypeTable* table = nullptr;
-  KxDbStreet* s = nullptr;
-  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
-  ZcDbVoidPtrArray drawn;
-  ASSERT_EQ(s->explode(drawn), Zcad::eOk);
-  for (void* e : drawn) delete static_cast<ZcDbEntity*>(e);
   ASSERT_EQ(m_db->getLinetypeTable(table, ZcDb::kForRead), Zcad::eOk);
   EXPECT_TRUE(table->has(L"CENTER"));
   table->close();
+  // Drawing needs nothing more of the database.
   ZcDbPolyline* axis = nullptr;
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
   ASSERT_EQ(s->CreateAxesPoly(axis), 1);
   s->close();
   wchar_t* linetype = axis->linetype();  // the caller's copy
