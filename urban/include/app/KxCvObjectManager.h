@@ -27,10 +27,10 @@ public:
   CString objectLayer(KxCv::ObjectType type, ZcDbDatabase* db) const;
   void setObjectLayer(KxCv::ObjectType type, const CString& name, ZcDbDatabase* db);
   // The layer named by the pattern with every "*" replaced by `starText` and
-  // every "#" by `hashText`, made when missing. A name that is no valid layer
-  // name gives the id of layer "0" and eInvalidInput in `status`.
+  // every "#" by `hashText`, made when missing; the id of layer "0" when the
+  // layer cannot be made.
   ZcDbObjectId objectLayerId(KxCv::ObjectType type, const CString& pattern, const CString& starText,
-                             const CString& hashText, ZcDbDatabase* db, Zcad::ErrorStatus* status = nullptr) const;
+                             const CString& hashText, ZcDbDatabase* db) const;
   // The layer of the type in the working drawing, made when missing.
   ZcDbObjectId objectLayerId(KxCv::ObjectType type) const;
   // -1: no object kind is recognised from an id.

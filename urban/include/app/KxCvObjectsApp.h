@@ -8,10 +8,7 @@
 
 #include "KxCvDocData.h"
 
-#include <ap/DataManager.h>
 #include <foundation/KxBsApp.h>
-
-#include <memory>
 
 class KxCvObEditorReactor;
 
@@ -40,7 +37,6 @@ public:
 private:
   KxCvObEditorReactor* m_pEditorReactor;
   int m_reactorAttached = 0;
-  std::unique_ptr<ZcApDataManager<KxCvDocData>> m_docData;
 };
 
 // The module's application object; null outside the library's lifetime.

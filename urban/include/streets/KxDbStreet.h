@@ -21,9 +21,10 @@
 // 40-byte block and version 2 as a 20-byte block, both holding the colour's
 // method and value in the 32-bit word at byte offset 4; version 1 has no
 // names and radii (they are derived from the vertices). A newer version is
-// refused with eMakeMeProxy (301); a record that cannot be read (short,
-// damaged, a count beyond the record, a piece index below -1)
-// leaves the street as it was and returns a failure status.
+// refused with eMakeMeProxy (301) before anything changes; otherwise the
+// street is cleared and read in place, so that a record that cannot be read
+// (short, damaged, a count beyond the record) keeps what was read before
+// the failure and returns a failure status.
 #pragma once
 
 #include "KxRsStreetVertex.h"
@@ -296,8 +297,6 @@ public:
   // lines (right side first, then left, each from line 1 out), with a new
   // polyline of that line for the caller; 0 and the axis for a point on it.
   double getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& polyline) const;
-  // Joins other onto the end or start of poly where an end coincides.
-  static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
   // The area enclosed by offset line a on both sides and the closing lines;
   // 0 for an unsuitable street or index, -1 when a polyline fails.
   double area(int a) const;
@@ -474,7 +473,7 @@ public:
   // when the vertex is not one of its own).
   void vertexChanging(const KxRsStreetVertex* vertex, bool recordModified);
 
-  // The filed fields; a read fills a fresh set and takes it over whole.
+  // The filed fields.
   struct Fields {
     std::vector<std::unique_ptr<KxRsStreetVertex>> vertices;
     ZcDbObjectIdArray adjoiningStreets;
@@ -503,9 +502,6 @@ public:
   };
 
 protected:
-  // Closing a write open drops the adjoining streets that no longer start
-  // or end on this street, or no longer exist (drawing only skips them).
-  Zcad::ErrorStatus subClose() override;
   // 1 when the street at place i of the adjoining list has its end (atEnd 1)
   // or start on this street's side s, and its two offset lines matching
   // line a arrive on pieces that enclose piece vertexIndex.
@@ -520,7 +516,10 @@ protected:
                                ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int lineWeight) const;
 
 private:
-  void pruneStaleAdjoining();
+  // The street tests reach the joining of polylines directly.
+  friend struct KxDbStreetJoinAccess;
+  // Joins other onto the end or start of poly where an end coincides.
+  static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
   // Flags of the internal offset computation: leave the start or end
   // junction out (a free end), so queries change nothing on the street.
   enum CalcFlags { kCalcNoStartJoin = 1, kCalcNoEndJoin = 2 };

@@ -5,7 +5,7 @@
 //
 // Filed by the settings base as 8 named values, then UInt32 version 1; a
 // later version fails with eMakeMeProxy (301). A record that cannot be read
-// leaves the settings as they were.
+// keeps the values read before the failure.
 #pragma once
 
 #include "KxCvTypes.h"

@@ -102,8 +102,8 @@ CString kxcvDoubleToStringEx(double value, int precision) {
 }
 
 int kxcvUseStationFormatForDistance() {
-  // A drawing without the civil settings (one this system refused) formats
-  // distances.
+  // A drawing without civil settings (one refused at load, or damaged) would
+  // stop the host here at every distance text: it formats distances instead.
   KxDbSettingsCivil* settings = nullptr;
   const ZcDbObjectId id = KxCvStyleManager::instance().settings(CivilExportDatabase());
   if (id.isNull() || zcdbOpenObject(settings, id, ZcDb::kForRead) != Zcad::eOk) return 0;

@@ -8,9 +8,12 @@
 #include <appearance/KxDbTableData.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStObjectTree.h>
+#include <db/AdsNames.h>
 #include <db/Database.h>
+#include <db/Entity.h>
 #include <db/HostApplicationServices.h>
 #include <db/SymbolNames.h>
+#include <ed/EntityUpdate.h>
 
 #include <memory>
 
@@ -72,9 +75,8 @@ void KxCvObjectManager::setObjectLayer(KxCv::ObjectType type, const CString& nam
 }
 
 ZcDbObjectId KxCvObjectManager::objectLayerId(KxCv::ObjectType, const CString& pattern, const CString& starText,
-                                              const CString& hashText, ZcDbDatabase* db,
-                                              Zcad::ErrorStatus* status) const {
-  return kxst::patternLayerId(pattern, starText, hashText, db, status);
+                                              const CString& hashText, ZcDbDatabase* db) const {
+  return kxst::patternLayerId(pattern, starText, hashText, db, nullptr);
 }
 
 ZcDbObjectId KxCvObjectManager::objectLayerId(KxCv::ObjectType type) const {
@@ -102,7 +104,17 @@ void KxCvObjectManager::updateObjects(KxCv::ObjectType type, ZcDbDatabase* db) c
   if (!IsCivilScheduleKind(type)) return;
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  kxst::redrawEntities(ids);
+  for (const ZcDbObjectId& id : ids) {
+    ads_name name;
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk)
+      kxcv::failStatus(L"KxCvObjectManager", 214, es);
+    zcdbEntUpd(name);
+    ZcDbEntity* table = nullptr;
+    if (zcdbOpenObject(table, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    table->recordGraphicsModified(true);
+    table->close();
+  }
+  zcedUpdateDisplay();
 }
 
 int KxCvObjectManager::isNameExists(KxCv::ObjectType type, const CString& name, ZcDbDatabase* db) const {

@@ -15,6 +15,7 @@
 #include "KxDbTableDataCivilCommonPavement.h"
 #include "KxRsStreetDocData.h"
 
+#include <ap/DataManager.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
@@ -28,6 +29,8 @@
 #include <rx/ZcRxDictionary.h>
 #include <rx/ZcRxService.h>
 #include <toolkit/KxUtDatabase.h>
+
+#include <memory>
 
 namespace {
 
@@ -84,11 +87,20 @@ ZcEditor* CivilHostEditor() {
 
 ZcApDocument* CivilCurrentDocument() { return zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr; }
 
+// The host's document data manager that keeps one view record per open
+// document while the module is started.
+std::unique_ptr<ZcApDataManager<KxCvDocData>>& CivilDocDataManager() {
+  static std::unique_ptr<ZcApDataManager<KxCvDocData>> manager;
+  return manager;
+}
+
 }  // namespace
 
 KxCvObjectsApp::KxCvObjectsApp() : m_pEditorReactor(new KxCvObEditorReactor()) {}
 
 KxCvObjectsApp::~KxCvObjectsApp() {
+  // A reactor deleted while still attached would leave the editor calling
+  // freed memory at its next notice: it is detached first.
   if (m_reactorAttached != 0) {
     if (ZcEditor* editor = CivilHostEditor()) editor->removeReactor(m_pEditorReactor);
   }
@@ -100,7 +112,8 @@ AppRetCode KxCvObjectsApp::OnkInitAppMsg() {
     editor->addReactor(m_pEditorReactor);
     m_reactorAttached = 1;
   }
-  if (!m_docData && zcDocManager != nullptr) m_docData = std::make_unique<ZcApDataManager<KxCvDocData>>();
+  if (!CivilDocDataManager() && zcDocManager != nullptr)
+    CivilDocDataManager() = std::make_unique<ZcApDataManager<KxCvDocData>>();
   KxDb3dFence::setLayoutSwitchFunc(&CivilLayoutSwitch);
   return kRetOK;
 }
@@ -112,7 +125,7 @@ AppRetCode KxCvObjectsApp::OnkUnloadAppMsg() {
   }
   // Per-document records go with the module.
   KxDb3dFence::setLayoutSwitchFunc(nullptr);
-  m_docData.reset();
+  CivilDocDataManager().reset();
   kxcvReleaseStreetDocData();
   return kRetOK;
 }
@@ -130,7 +143,10 @@ const wchar_t* KxCvObjectsApp::GetModuleName() { return L"KxUrbanModel"; }
 const CStringArray& KxCvObjectsApp::GetModuleDependencies() {
   static CStringArray deps;
   deps.RemoveAll();
-  // The style trees and settings of a drawing are the appearance module's.
+  // The styles module is listed in place of the primitives module below it:
+  // started before the styles module, this module would find every new
+  // drawing without its version record, refuse it, and leave it without the
+  // "Civil" branch and settings.
   deps.Add(CString(L"KxAppearance"));
   return deps;
 }
@@ -153,8 +169,8 @@ void KxCvObjectsApp::UnregisterDatabaseObjects() {
 }
 
 KxCvDocData* KxCvObjectsApp::docData() {
-  if (!m_docData || CivilCurrentDocument() == nullptr) return nullptr;
-  return &m_docData->docData();
+  if (!CivilDocDataManager() || CivilCurrentDocument() == nullptr) return nullptr;
+  return &CivilDocDataManager()->docData();
 }
 
 void KxCvObjectsApp::refreshFences() {

@@ -94,6 +94,7 @@ void KxDbStreet::ClearMemory() {
 }
 
 Zcad::ErrorStatus KxDbStreet::getClassID(GUID* pClsid) const {
+  // A null pointer would be written through.
   if (pClsid == nullptr) return Zcad::eInvalidInput;
   *pClsid = {0x0D98D90C, 0x4DF0, 0x40B8, {0xA3, 0x25, 0x66, 0x85, 0x81, 0xD2, 0x2B, 0x64}};
   return Zcad::eOk;
@@ -323,37 +324,4 @@ Zcad::ErrorStatus KxDbStreet::setOwnerId(ZcDbObjectId ownerId) {
   if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
   kxcvEnsureCenterLinetype(db);
   return es;
-}
-
-Zcad::ErrorStatus KxDbStreet::subClose() {
-  if (isWriteEnabled() && !objectId().isNull()) pruneStaleAdjoining();
-  return KxDbCurve::subClose();
-}
-
-void KxDbStreet::pruneStaleAdjoining() {
-  const ZcDbObjectId me = objectId();
-  const ZcDbObjectId registered = m_f.intersectionStreetId.isNull() ? me : m_f.intersectionStreetId;
-  for (int i = m_f.adjoiningStreets.length() - 1; i >= 0; --i) {
-    const ZcDbObjectId id = m_f.adjoiningStreets[i];
-    bool stale = false;
-    if (id == me || id == registered) {
-      stale = m_f.startJoin != kJoinSelf && m_f.endJoin != kJoinSelf && !m_f.endExtended;
-    } else {
-      KxDbStreet* other = nullptr;
-      const Zcad::ErrorStatus es = zcdbOpenObject(other, id, ZcDb::kForRead);
-      if (es == Zcad::eWasErased) {
-        stale = true;
-      } else if (es == Zcad::eOk && other != nullptr) {
-        const bool ends = other->m_f.endJoin != kJoinNone && (other->m_f.endId == me || other->m_f.endId == registered);
-        const bool starts =
-            other->m_f.startJoin != kJoinNone && (other->m_f.startId == me || other->m_f.startId == registered);
-        stale = !ends && !starts;
-        other->close();
-      }
-      // A street open elsewhere (for write: it is being searched) stays.
-    }
-    if (!stale) continue;
-    assertWriteEnabled();  // the list as it was goes to cancel and undo
-    m_f.adjoiningStreets.removeAt(i);
-  }
 }

@@ -343,6 +343,10 @@ static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f
     ZcGeDoubleArray params;
     params.append(t1);
     params.append(t2);
+    // The piece between the two parameters is cut by the polyline's own
+    // split, which trims a cut arc along its circle: moving the end vertices
+    // of the whole segments to the cut points while they keep their bulges
+    // would bend an arc cut part-way off the met street's line.
     ZcDbVoidPtrArray pieces;
     if (t2 - t1 <= 1e-12) {
       ZcGePoint3d p;
@@ -406,18 +410,9 @@ int KxDbStreet::CreateOffsetPolyEnd(ZcDbPolyline*& polyline, int a) const {
 }
 
 int KxDbStreet::joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other) {
-  if (poly == nullptr || other == nullptr || other->numVerts() == 0) return 1;
+  // An empty polyline has no end to coincide with: nothing is joined.
+  if (poly == nullptr || other == nullptr || other->numVerts() == 0 || poly->numVerts() == 0) return 1;
   const unsigned int n = other->numVerts();
-  if (poly->numVerts() == 0) {
-    for (unsigned int i = 0; i < n; ++i) {
-      ZcGePoint2d p;
-      double b = 0.0;
-      other->getPointAt(i, p);
-      other->getBulgeAt(i, b);
-      poly->addVertexAt(i, p, b, -1.0, -1.0);
-    }
-    return 1;
-  }
   ZcGePoint2d ps, pe, os, oe;
   poly->getPointAt(0, ps);
   poly->getPointAt(poly->numVerts() - 1, pe);
@@ -448,7 +443,7 @@ int KxDbStreet::joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other) {
       poly->addVertexAt(poly->numVerts(), pointOf(i), 0.0, -1.0, -1.0);
     }
   } else if (ps.distanceTo(oe) <= eps) {
-    for (unsigned int i = 0; i < n; ++i) poly->addVertexAt(i, pointOf(i), i + 1 < n ? bulgeOf(i) : 0.0, -1.0, -1.0);
+    for (unsigned int i = 0; i < n; ++i) poly->addVertexAt(i, pointOf(i), bulgeOf(i), -1.0, -1.0);
   } else if (ps.distanceTo(os) <= eps) {
     // Inserted in reverse before the start; the first vertex of other,
     // next to the joint, carries no bulge.
@@ -543,6 +538,10 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
     return true;
   };
   if (!drawPieces(0)) return false;
+  // The "CENTER" line type of the axis is loaded when the street enters a
+  // drawing (setOwnerId), not here: loading it while drawing would change
+  // the drawing each time it is shown, so that a drawing only opened and
+  // viewed would be saved with a different line-type table.
   ZcGePoint2d P = plan(m_f.vertices[0]->getVertex());
   const int last = numVerts() - 1;
   const bool show = m_f.showVertex;
@@ -564,6 +563,8 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
       ZcGePoint2d A, M, B;
       arcSamples(arc, A, M, B);
       if (!skipStraight) localDrawLine(lift(from), lift(A), draw, weight, type, 1.0);
+      // A rounding that shrank to the vertex (legs in line) is no arc: three
+      // equal points have no circle through them.
       if (!arcIsPoint(arc)) {
         if (show) traits.setColor(11);
         localDrawArc(lift(A), lift(M), lift(B), draw, weight, type, 1.0);

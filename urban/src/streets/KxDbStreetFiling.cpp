@@ -1,6 +1,6 @@
-// The street's record: writing version 4, reading versions 0 to 4 into a
-// fresh set of fields that replaces the street's only when the whole record
-// was read; and the partial undo records of its vertex edits.
+// The street's record: writing version 4, reading versions 0 to 4 in place
+// (a failed read keeps what was read before it); and the partial undo
+// records of its vertex edits.
 #include "KxDbStreet.h"
 
 #include "StreetRecordReading.h"
@@ -27,9 +27,12 @@ bool ReadStreetColorBlock(ZcDbDwgFiler* filer, std::size_t size, ZcCmColor& colo
   return true;
 }
 
+// A list of names, emptied first.
 bool ReadStreetNames(ZcDbDwgFiler* filer, ZcArray<CString>& names) {
+  names.setLogicalLength(0);
   std::uint32_t n = 0;
   if (filer->readUInt32(&n) != Zcad::eOk) return false;
+  // A count beyond what the record holds would reserve memory without end.
   if (!kxst::countFits(filer, n, 8)) {
     kxstreet::refuseRecord(filer);
     return false;
@@ -39,11 +42,6 @@ bool ReadStreetNames(ZcDbDwgFiler* filer, ZcArray<CString>& names) {
     CString name;
     filer->readUInt32(&length);
     if (filer->readString(name) != Zcad::eOk) return false;
-    // The length the writer gave must be that of the text.
-    if (length != static_cast<std::uint32_t>(name.GetLength())) {
-      kxstreet::refuseRecord(filer);
-      return false;
-    }
     names.append(name);
   }
   return true;
@@ -105,32 +103,16 @@ Zcad::ErrorStatus KxDbStreet::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbStreet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the street as it was.
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    Fields read;
-    if (version == 1) {
-      // A version-1 street without vertices keeps its radii.
-      read.leftStartRadius = m_f.leftStartRadius;
-      read.rightStartRadius = m_f.rightStartRadius;
-      read.leftEndRadius = m_f.leftEndRadius;
-      read.rightEndRadius = m_f.rightEndRadius;
-    }
-    if (version > 0) {
-      if (const Zcad::ErrorStatus es = readFields(from, version, read); es != Zcad::eOk) return es;
-    }
-    // The ids, joins, flags, radii and directions of a version-0 record are
-    // those of a cleared street: what it had before.
-    if (version == 0) {
-      ClearMemory();
-      return from->filerStatus();
-    }
-    m_f = std::move(read);
-    return from->filerStatus();
-  });
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // The fields are read in place: what was read before a failure stays. A
+  // version-0 record leaves the street cleared.
+  ClearMemory();
+  if (version == 0) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = readFields(filer, version, m_f); es != Zcad::eOk) return es;
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f) {
@@ -142,7 +124,6 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
   filer->readUInt8(&f.startJoin);
   filer->readUInt8(&f.endJoin);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return kxstreet::refuseRecord(filer);
 
   std::int32_t n = 0;
   if (!kxstreet::readCount(filer, 8, n)) return filer->filerStatus();
@@ -159,13 +140,9 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
   }
   for (ZcArray<ZcGePoint2d>* points : {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints})
     if (!kxstreet::readPoints(filer, *points)) return filer->filerStatus();
-  // Piece indexes on the partner street: no index is below -1 (none).
   const int vertexCount = static_cast<int>(f.vertices.size());
-  for (ZcArray<int>* indexes : {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices}) {
+  for (ZcArray<int>* indexes : {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices})
     if (!kxstreet::readInts(filer, *indexes)) return filer->filerStatus();
-    for (int i = 0; i < indexes->length(); ++i)
-      if ((*indexes)[i] < -1) return kxstreet::refuseRecord(filer);
-  }
   filer->readInt32(&f.startDirection);
   filer->readInt32(&f.endDirection);
 

@@ -86,27 +86,27 @@ static int StreetRecompute(const KxDbStreet* street, int from, int to, ZcArray<Z
   return 1;
 }
 
+// The per-offset junction records sized to the offset lines of the first
+// vertex of an empty street.
+static void StreetSizeOffsetRecords(KxDbStreet::Fields& f, int n) {
+  for (ZcArray<ZcGePoint2d>* points : {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints}) {
+    points->setLogicalLength(0);
+    for (int k = 0; k < n; ++k) points->append(ZcGePoint2d());
+  }
+  for (ZcArray<int>* indexes :
+       {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices}) {
+    indexes->setLogicalLength(0);
+    for (int k = 0; k < n; ++k) indexes->append(0);
+  }
+}
+
 int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
   const std::uint32_t serialBefore = writeSerial();
   assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
   fileVertexUndo(kUndoAppended, static_cast<int>(m_f.vertices.size()));
-  const bool first = m_f.vertices.empty();
   vertex->setOwnerDbObject(this);
-  if (first) {
-    // The per-offset junction records follow the offset lines of the first vertex.
-    const int n = vertex->WidthNum();
-    for (ZcArray<ZcGePoint2d>* points :
-         {&m_f.leftEndPoints, &m_f.rightEndPoints, &m_f.leftStartPoints, &m_f.rightStartPoints}) {
-      points->setLogicalLength(0);
-      for (int k = 0; k < n; ++k) points->append(ZcGePoint2d());
-    }
-    for (ZcArray<int>* indexes :
-         {&m_f.leftEndVertices, &m_f.rightEndVertices, &m_f.leftStartVertices, &m_f.rightStartVertices}) {
-      indexes->setLogicalLength(0);
-      for (int k = 0; k < n; ++k) indexes->append(0);
-    }
-  }
+  if (m_f.vertices.empty()) StreetSizeOffsetRecords(m_f, vertex->WidthNum());
   m_f.endJoin = kJoinNone;
   m_f.vertices.emplace_back(vertex);
   AppendRun& run = m_appendRun;
@@ -163,11 +163,14 @@ int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
 int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
   assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
-  if (m_f.vertices.empty()) return appendVertex(vertex);
   fileVertexUndo(kUndoInserted, 0);
   vertex->setOwnerDbObject(this);
+  if (m_f.vertices.empty()) StreetSizeOffsetRecords(m_f, vertex->WidthNum());
   m_f.startJoin = kJoinNone;
   m_f.vertices.emplace(m_f.vertices.begin(), vertex);
+  if (m_f.vertices.size() < 2) return 1;
+  // Vertex indexes 0 to 2, but none past the last vertex: a street of two
+  // vertices has no vertex 2 to read.
   const int last = std::min(2, static_cast<int>(m_f.vertices.size()) - 1);
   if (StreetRecompute(this, 0, last, nullptr, nullptr) != 1) {
     m_f.vertices.front().release();
@@ -181,6 +184,7 @@ int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
   const int count = static_cast<int>(m_f.vertices.size());
+  // An index off the list would insert outside it.
   if (index < 0 || index > count) return 0;
   fileVertexUndo(kUndoInserted, index);
   vertex->setOwnerDbObject(this);
@@ -198,6 +202,7 @@ int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
 int KxDbStreet::removeVertexAt(int index) {
   assertWriteEnabled(false, true);
   const int count = static_cast<int>(m_f.vertices.size());
+  // An index off the list would delete outside it.
   if (count < 2 || index < 0 || index >= count) return 0;
   fileVertexUndo(kUndoRemoved, index);
   m_f.startJoin = kJoinNone;
@@ -216,6 +221,8 @@ int KxDbStreet::removeVertexAt(int index) {
 int KxDbStreet::setVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled(false, true);
   const int count = static_cast<int>(m_f.vertices.size());
+  // A null record would be read by every later operation, an index off the
+  // list would write outside it.
   if (vertex == nullptr || index < 0 || index >= count) return 0;
   fileVertexUndo(kUndoReplaced, index);
   vertex->setOwnerDbObject(this);
@@ -239,6 +246,8 @@ void KxDbStreet::removeLastVertex() {
   assertWriteEnabled();
   if (m_f.vertices.empty()) return;
   m_f.vertices.pop_back();
+  // A street outside any drawing has no id: a search would enter a null id
+  // in the records of the streets it meets.
   if (!objectId().isNull()) searchJunctionsAgain();
 }
 
@@ -246,6 +255,7 @@ void KxDbStreet::removeFirstVertex() {
   assertWriteEnabled();
   if (m_f.vertices.empty()) return;
   m_f.vertices.erase(m_f.vertices.begin());
+  // No search without an id, as for the last vertex.
   if (!objectId().isNull()) searchJunctionsAgain();
 }
 

@@ -1,5 +1,6 @@
 #include "KxCvStyleManager.h"
 
+#include "KxCvFail.h"
 #include "KxCvTreeEntry.h"
 #include "KxDbSettingsCivil.h"
 #include "KxDbTableDataCivilCommonArchitectural.h"
@@ -66,18 +67,25 @@ T* OpenCivil(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
   return obj;
 }
 
-ZcDbObjectId CreateCivilNode(const ZcDbObjectId& parentId, StyleType type) {
-  KxDbTreeNode* parent = OpenCivil<KxDbTreeNode>(parentId, ZcDb::kForWrite);
-  if (parent == nullptr) return ZcDbObjectId::kNull;
-  const KxStStyleKind* kind = FindCivilKind(type);
-  const ZcDbObjectId id = parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
-  parent->close();
-  return id;
+// A node of the branch that must exist, opened; one that does not open stops
+// the host with the line of the step that needed it.
+KxDbTreeNode* OpenCivilNodeOrStop(const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
+  KxDbTreeNode* node = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(node, id, mode);
+  if (es != Zcad::eOk || node == nullptr) kxcv::failStatus(L"KxCvStyleManager", line, es);
+  return node;
 }
 
-int SetCivilData(const ZcDbObjectId& civilId) {
-  KxDbTreeNode* civil = OpenCivil<KxDbTreeNode>(civilId, ZcDb::kForWrite);
-  if (civil == nullptr) return 0;
+// The child node of the type made under an open parent (an existing child of
+// the same key is kept).
+ZcDbObjectId CreateCivilChild(KxDbTreeNode* parent, StyleType type) {
+  const KxStStyleKind* kind = FindCivilKind(type);
+  return parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
+}
+
+// The "Civil" node's data set to 1 at the end of making or repairing.
+int SetCivilData(const ZcDbObjectId& civilId, int line) {
+  KxDbTreeNode* civil = OpenCivilNodeOrStop(civilId, ZcDb::kForWrite, line);
   civil->setData(1);
   civil->close();
   return 1;
@@ -104,6 +112,11 @@ ZcDbObjectId KxCvStyleManager::settings(ZcDbDatabase* db) const {
   return kxcv::treeEntry(root(db), kxcv::kKeyCivilSettings);
 }
 
+// The lookups below answer null (or 0) where a node they open is missing or
+// does not open: stopping the host there would take it down for a drawing
+// refused at load (no branch at all) and for every lookup under the nodes
+// that are never made ("Common_Object_Styles", "Common_Label_Styles",
+// "Grading_Root").
 ZcDbObjectId KxCvStyleManager::styleRoot(KxCv::StyleType type, ZcDbDatabase* db) const {
   if (type == kStyleCivilRoot) return root(db);
   if (type == kStyleCommonRoot) return rootCommon(db);
@@ -132,7 +145,8 @@ ZcDbObjectId KxCvStyleManager::styleDefault(KxCv::StyleType type, ZcDbDatabase* 
 KxCv::StyleType KxCvStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
 
 KxCv::StyleType KxCvStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth) const {
-  // A chain of owners that does not end at a node (a damaged drawing) ends here.
+  // A cycle of owners in a damaged drawing would recurse without end: a
+  // chain this deep ends here.
   if (depth > 64) return kStyleUnknown;
   ZcDbObject* obj = OpenCivil<ZcDbObject>(id, ZcDb::kForRead);
   if (obj == nullptr) return kStyleUnknown;
@@ -283,24 +297,31 @@ int KxCvStyleManager::createDatabase(ZcDbDatabase* db) {
     styles->close();
     return fixDatabaseOldStyles(db, civilId);
   }
-  const KxStStyleKind* civil = FindCivilKind(kStyleCivilRoot);
-  civilId = styles->create(CString(civil->key), CString(civil->caption), 0, civil->sort, -1);
+  civilId = CreateCivilChild(styles, kStyleCivilRoot);
   styles->close();
-  const ZcDbObjectId common = CreateCivilNode(civilId, kStyleCommonRoot);
-  const ZcDbObjectId tables = CreateCivilNode(common, kStyleCommonTable);
-  if (tables.isNull()) return 0;
+  KxDbTreeNode* civil = OpenCivilNodeOrStop(civilId, ZcDb::kForWrite, 77);
+  const ZcDbObjectId commonId = CreateCivilChild(civil, kStyleCommonRoot);
+  civil->close();
+  KxDbTreeNode* common = OpenCivilNodeOrStop(commonId, ZcDb::kForWrite, 83);
+  const ZcDbObjectId tablesId = CreateCivilChild(common, kStyleCommonTable);
+  common->close();
+  KxDbTreeNode* tables = OpenCivil<KxDbTreeNode>(tablesId, ZcDb::kForWrite);
+  if (tables == nullptr) return 0;
   for (StyleType type : {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape})
-    if (CreateCivilNode(tables, type).isNull()) return 0;
+    CreateCivilChild(tables, type);
+  tables->close();
   for (StyleType type : {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape})
     createDefaultCivilTableStyle(type, CString(kxcv::kNameStandard), db);
-  const ZcDbObjectId settingsId = kxcv::treeEntry(civilId, kxcv::kKeyCivilSettings);
+  civil = OpenCivilNodeOrStop(civilId, ZcDb::kForRead, 120);
+  const ZcDbObjectId settingsId = civil->at(CString(kxcv::kKeyCivilSettings));
+  civil->close();
   if (settingsId.isNull()) {
     if (createSettings(db, civilId) == 0) return 0;
   } else if (KxDbSettingsCivil* civilSettings = OpenCivil<KxDbSettingsCivil>(settingsId, ZcDb::kForWrite)) {
     civilSettings->upgradeDefault(db);
     civilSettings->close();
   }
-  return SetCivilData(civilId);
+  return SetCivilData(civilId, 140);
 }
 
 int KxCvStyleManager::createSettings(ZcDbDatabase* db, const ZcDbObjectId& civilId) {
@@ -330,5 +351,5 @@ int KxCvStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     civilSettings->upgradeDefault(db);
     civilSettings->close();
   }
-  return SetCivilData(civilId);
+  return SetCivilData(civilId, 618);
 }

@@ -3,6 +3,7 @@
 #include "KxCvClassText.h"
 #include "KxCvStyleManager.h"
 
+#include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsCivil, L"KxDbSettings", 33, 4, 0, L"KxDbSettingsCivil",
@@ -45,6 +46,9 @@ void KxDbSettingsCivil::registerAll() {
 
 void KxDbSettingsCivil::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
+  // The standard styles are looked up in the drawing being prepared, not in
+  // the working one: ids of another drawing's styles would be filed here as
+  // dangling references.
   if (db == nullptr && zcdbHostApplicationServices() != nullptr)
     db = zcdbHostApplicationServices()->workingDatabase();
   m_useStationFormatForDistance = 0;
@@ -124,5 +128,11 @@ Zcad::ErrorStatus KxDbSettingsCivil::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbSettingsCivil::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  // The values read before a failure stay.
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -247,16 +247,15 @@ TEST_F(UrbanModule, SettingsValuesAndRecord) {
 
   std::vector<std::uint8_t> newer = good;
   newer[newer.size() - 4] = 2;
+  // The named values come before the version: a newer record is refused
+  // with the values already read kept.
   KxDbSettingsCivil kept;
   EXPECT_EQ(kxp::testing::readBytesInto(kept, newer), Zcad::eMakeMeProxy);
-  const std::vector<std::uint8_t> fresh = cvtest::Filed(kept);
+  EXPECT_EQ(kept.layerName(KxCv::kObjectTableLandscape), CString(L"L"));
+  EXPECT_EQ(kept.useStationFormatForDistance(), 3);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSettingsCivil target;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(target), fresh);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, bytes);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
@@ -273,9 +272,7 @@ TEST_F(UrbanModule, ObjectManagerLayersAndSchedules) {
   Objects().setObjectLayer(KxCv::kObjectTablePavement, L"Площадки", db);
   EXPECT_EQ(Objects().objectLayer(KxCv::kObjectTablePavement, db), CString(L"Площадки"));
 
-  Zcad::ErrorStatus status = Zcad::eOk;
-  const ZcDbObjectId ab = Objects().objectLayerId(KxCv::kObjectTablePavement, L"*_#", L"A", L"B", db, &status);
-  EXPECT_EQ(status, Zcad::eOk);
+  const ZcDbObjectId ab = Objects().objectLayerId(KxCv::kObjectTablePavement, L"*_#", L"A", L"B", db);
   ZcDbLayerTable* table = nullptr;
   ASSERT_EQ(db->getLayerTable(table, ZcDb::kForRead), Zcad::eOk);
   ZcDbObjectId found, zero;
@@ -284,8 +281,7 @@ TEST_F(UrbanModule, ObjectManagerLayersAndSchedules) {
   table->close();
   EXPECT_EQ(ab, found);
   // A pattern that makes no valid name creates nothing.
-  EXPECT_EQ(Objects().objectLayerId(KxCv::kObjectTablePavement, L"*|#", L"A", L"B", db, &status), zero);
-  EXPECT_EQ(status, Zcad::eInvalidInput);
+  EXPECT_EQ(Objects().objectLayerId(KxCv::kObjectTablePavement, L"*|#", L"A", L"B", db), zero);
   const ZcDbObjectId pavements = Objects().objectLayerId(KxCv::kObjectTablePavement);
   EXPECT_NE(pavements, zero);
 

@@ -449,7 +449,7 @@ TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
   delete axis;
 }
 
-TEST_F(StreetEdit, StalePartnersAreDroppedWhenTheStreetIsNextWritten) {
+TEST_F(StreetEdit, MovingAStreetRebuildsItsPartnerList) {
   const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
       m_db, EdStreet({cvtest::StreetVertex(20, 40, {0.0, 2, 1}), cvtest::StreetVertex(20, 0, {0.0, 2, 1})}));
   addAllStreetId(m_id);
@@ -460,20 +460,25 @@ TEST_F(StreetEdit, StalePartnersAreDroppedWhenTheStreetIsNextWritten) {
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
   ASSERT_EQ(s->adjoiningStreetCount(), 1);
   s->close();
-  // The side street moves off; the main street still lists it until it
-  // is next opened for write.
+  // The side street moves off; the main street keeps listing it (opening
+  // and closing it changes nothing) until its own junctions are searched.
   KxDbStreet* moved = nullptr;
   ASSERT_EQ(zcdbOpenObject(moved, side, ZcDb::kForWrite), Zcad::eOk);
   moved->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, 10, 0)));
   EXPECT_EQ(moved->getEndJoin(), KxDbStreet::kJoinNone);
   moved->close();
-  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(s->adjoiningStreetCount(), 1);
-  s->close();
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
   s->close();
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->adjoiningStreetCount(), 1);
+  s->close();
+  // Moving the main street empties its list and searches its own ends
+  // again: the side street no longer meets it.
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(s->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(1, 0, 0))), Zcad::eOk);
   EXPECT_EQ(s->adjoiningStreetCount(), 0);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet::kJoinNone);
+  EXPECT_EQ(s->getEndJoin(), KxDbStreet::kJoinNone);
   s->close();
 }
 

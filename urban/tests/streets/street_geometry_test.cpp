@@ -22,6 +22,11 @@
 #include <memory>
 #include <vector>
 
+// The street's joining of two polylines, reached by the tests.
+struct KxDbStreetJoinAccess {
+  static int join(ZcDbPolyline* poly, const ZcDbPolyline* other) { return KxDbStreet::joinPoly(poly, other); }
+};
+
 namespace {
 
 // Opens the drawing of a piece with openings to the tests.
@@ -290,7 +295,7 @@ TEST(StreetDrawing, JoinKeepsTheRingAreaInAllFourCases) {
   for (const Case& c : cases) {
     auto poly = make(c.pa, 0.0, c.pb);
     auto other = make(c.oa, c.bulge, c.ob);
-    KxDbStreet::joinPoly(poly.get(), other.get());
+    KxDbStreetJoinAccess::join(poly.get(), other.get());
     poly->setClosed(true);
     double got = 0.0;
     ASSERT_EQ(poly->getArea(got), Zcad::eOk);

@@ -1,7 +1,7 @@
 // The plan street: its data and copies, and its record: version 4 read
 // back field by field, versions 1 to 3 built as older drawings hold them
-// (colour blocks, default names and radii), version 0, newer versions and
-// damaged records refused without a change.
+// (colour blocks, default names and radii), version 0, newer versions
+// refused, and damaged records that keep what was read before the damage.
 #include "KxDbStreet.h"
 
 #include "UrbanTestSupport.h"
@@ -232,6 +232,27 @@ TEST(Street, AssignmentCopiesShapeButNotTheJunctionPartners) {
   EXPECT_EQ(copy.getRightEndRadius(), 8.0);
 }
 
+// The first vertex of an empty street sizes the per-offset records without
+// any computation; appending resets only the end junction, inserting at the
+// start only the start junction; a null record is refused.
+TEST(Street, FirstVertexSizesTheRecordsAndResetsOnlyItsOwnEnd) {
+  for (const bool atStart : {false, true}) {
+    KxDbStreet s;
+    s.setStartJoin(KxDbStreet::kJoinStreet);
+    s.setEndJoin(KxDbStreet::kJoinStreet);
+    KxRsStreetVertex* v = NewVertex(0, 0, 3);
+    EXPECT_EQ(atStart ? s.addVertexStart(v) : s.appendVertex(v), 1) << atStart;
+    EXPECT_EQ(s.vertexCount(), 1);
+    EXPECT_EQ(s.offsetRecordCount(), 3);
+    EXPECT_EQ(s.getStartJoin(), atStart ? KxDbStreet::kJoinNone : KxDbStreet::kJoinStreet) << atStart;
+    EXPECT_EQ(s.getEndJoin(), atStart ? KxDbStreet::kJoinStreet : KxDbStreet::kJoinNone) << atStart;
+    EXPECT_EQ(s.appendVertex(nullptr), 0);
+    EXPECT_EQ(s.addVertexStart(nullptr), 0);
+    EXPECT_EQ(s.addVertexAt(0, nullptr), 0);
+    EXPECT_EQ(s.vertexCount(), 1);
+  }
+}
+
 TEST(Street, VersionOneNamesFollowTheOffsetLineCount) {
   struct Case {
     int lines;
@@ -320,37 +341,35 @@ TEST(Street, VersionZeroClearsAndNewerVersionsAreRefused) {
   EXPECT_EQ(s.getRightEndRadius(), 8.0);  // scalars stay
 }
 
-TEST(Street, DamagedRecordsAreRefusedWithoutAChange) {
+TEST(Street, DamagedRecordsFailAndKeepWhatWasRead) {
   KxDbStreet full;
   FillStreet(full);
   OldStreet o;
   o.vertices = {{ZcGePoint3d(0, 0, 0), 2.0}, {ZcGePoint3d(10, 0, 0), 3.0}};
   o.colourWords = {0xC3000001u};
   for (const Bytes& good : {cvtest::Filed(full), OldRecord(o)}) {
-    KxDbStreet reference;
-    FillStreet(reference);
-    const Bytes before = cvtest::Filed(reference);
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 500, 82u, [&](const Bytes& bytes) {
       KxDbStreet target;
       FillStreet(target);
-      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(cvtest::Filed(target), before);
-      }
-      return es;
+      return kxp::testing::readBytesInto(target, bytes);
     });
     EXPECT_GE(refused, static_cast<int>(good.size()) - 1);
     EXPECT_GT(ok, 0);
   }
 
-  // A junction record whose piece index is below -1 (none).
-  KxDbStreet bad;
-  bad.appendVertex(NewVertex(0, 0, 2));
-  bad.appendVertex(NewVertex(9, 0, 2));
-  bad.setLeftEndVertex(1, -5);
+  // Cut inside the last coupling name: the street is cleared, then
+  // everything before the cut is read, and the radii after it stay.
+  Bytes cut = cvtest::Filed(full);
+  cut.resize(cut.size() - 4 * sizeof(double) - 2);
   KxDbStreet target;
-  EXPECT_NE(kxp::testing::readBytesInto(target, cvtest::Filed(bad)), Zcad::eOk);
-  EXPECT_EQ(target.vertexCount(), 0);
+  target.appendOffsetName(L"Старое");
+  target.setLeftEndRadius(99.0);
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.vertexCount(), 3);
+  EXPECT_EQ(target.offsetNameCount(), 4);
+  EXPECT_EQ(target.getNameOffset(3), CString(L"Газон"));
+  EXPECT_EQ(target.offsetCouplingNameCount(), 3);
+  EXPECT_EQ(target.getLeftEndRadius(), 99.0);
 }
 
 }  // namespace
