@@ -155,8 +155,16 @@ TEST(GeologySectionGeneratorRecord, RoundTripNewerVersionAndDamagedCopies) {
   Gen untouched;
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.generatorType(), Gen::kBorehole);
-  // Damaged copies are read or refused; a refused one changes nothing.
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<Gen>(good, 300, 75u);
+  // A record that ends after the kind keeps the kind read.
+  Gen shortRead;
+  EXPECT_NE(kxp::testing::readBytesInto(shortRead, std::vector<std::uint8_t>(good.begin(), good.begin() + 5)),
+            Zcad::eOk);
+  EXPECT_EQ(shortRead.generatorType(), Gen::kAquifer);
+  // Damaged copies are read or refused without harm.
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 75u, [](const std::vector<std::uint8_t>& b) {
+    Gen target;
+    return kxp::testing::readBytesInto(target, b);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }
