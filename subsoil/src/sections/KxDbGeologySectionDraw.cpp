@@ -283,7 +283,8 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
       auto& index = byNumber[mode];
       if (!indexed[mode]) {
         index.reserve(static_cast<std::size_t>(records->points.length()));
-        for (int i = 0; i < records->points.length(); ++i) index.emplace(records->points[i]->number(), records->points[i]);
+        for (int i = 0; i < records->points.length(); ++i)
+          index.emplace(records->points[i]->number(), records->points[i]);
         indexed[mode] = true;
       }
       const auto found = index.find(number);

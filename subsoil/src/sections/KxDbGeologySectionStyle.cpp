@@ -68,10 +68,12 @@ static_assert(kSsBoreholeLeftElementLabel == kSsLeftLabel && kSsBoreholeRightEle
 KxDbGeologySectionStyle::KxDbGeologySectionStyle() {
   for (const SsComponentDefault& c : kSsComponents)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(c.name), this, c.planVisible, 0));
-  for (const wchar_t* name : kSsHatches) m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kSsHatches)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   for (const SsComponentDefault& c : kSsComponents)
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(c.name), this, 0, 0));
-  for (const wchar_t* name : kSsHatches) m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kSsHatches)
+    m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
 }
 
 KxDbGeologySectionStyle::KxDbGeologySectionStyle(const KxDbGeologySectionStyle& other) : KxDbObjectStyle() {
@@ -177,25 +179,35 @@ KxRsDisplayHatchStyle* KxDbGeologySectionStyle::displayHatchConsistency(KxGo::Co
 
 // --- fields ---
 
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, boreholeLabelStyle, setBoreholeLabelStyle, m_boreholeLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, upperBoundaryLabelStyle, setUpperBoundaryLabelStyle, m_upperBoundaryLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, bottomBoundaryLabelStyle, setBottomBoundaryLabelStyle, m_bottomBoundaryLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, leftElementLabelStyle, setLeftElementLabelStyle, m_leftElementLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, rightElementLabelStyle, setRightElementLabelStyle, m_rightElementLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, boreholeLabelStyle, setBoreholeLabelStyle,
+            m_boreholeLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, upperBoundaryLabelStyle, setUpperBoundaryLabelStyle,
+            m_upperBoundaryLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, bottomBoundaryLabelStyle, setBottomBoundaryLabelStyle,
+            m_bottomBoundaryLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, leftElementLabelStyle, setLeftElementLabelStyle,
+            m_leftElementLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, rightElementLabelStyle, setRightElementLabelStyle,
+            m_rightElementLabelStyle)
 KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, probeLabelStyle, setProbeLabelStyle, m_probeLabelStyle)
 KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, aquiferLabelStyle, setAquiferLabelStyle, m_aquiferLabelStyle)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, useElementColor, setUseElementColor, m_useElementColor)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, leftElementColumnWidth, setLeftElementColumnWidth, m_leftElementColumnWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, rightElementColumnWidth, setRightElementColumnWidth, m_rightElementColumnWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, consistencyColumnWidth, setConsistencyColumnWidth, m_consistencyColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, leftElementColumnWidth, setLeftElementColumnWidth,
+            m_leftElementColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, rightElementColumnWidth, setRightElementColumnWidth,
+            m_rightElementColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, consistencyColumnWidth, setConsistencyColumnWidth,
+            m_consistencyColumnWidth)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignOffsetX, setProbeSignOffsetX, m_probeSignOffsetX)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignOffsetY, setProbeSignOffsetY, m_probeSignOffsetY)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignSize, setProbeSignSize, m_probeSignSize)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, extrapolateLeftSide, setExtrapolateLeftSide, m_extrapolateLeftSide)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, extrapolateRightSide, setExtrapolateRightSide, m_extrapolateRightSide)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionLeftSideWidth, setSectionLeftSideWidth, m_sectionLeftSideWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionRightSideWidth, setSectionRightSideWidth, m_sectionRightSideWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripBoreholeElement, setShowGripBoreholeElement, m_showGripBoreholeElement)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionRightSideWidth, setSectionRightSideWidth,
+            m_sectionRightSideWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripBoreholeElement, setShowGripBoreholeElement,
+            m_showGripBoreholeElement)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripThinning, setShowGripThinning, m_showGripThinning)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripThinningLens, setShowGripThinningLens, m_showGripThinningLens)
 

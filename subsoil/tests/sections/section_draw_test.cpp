@@ -23,7 +23,8 @@ double GdArea(const std::vector<ZcGePoint3d>& loop) {
 
 // The x range of a closed five-point rectangle drawn at the column's foot.
 bool GdIsRectangle(const kxp::RecordedCall* c) {
-  return c->points.size() == 5 && c->points[0].isEqualTo(c->points[4]) && std::abs(c->points[0].y - c->points[1].y) < 1e-9;
+  return c->points.size() == 5 && c->points[0].isEqualTo(c->points[4]) &&
+         std::abs(c->points[0].y - c->points[1].y) < 1e-9;
 }
 
 class GeologySectionDraw : public gotest::SectionSite {

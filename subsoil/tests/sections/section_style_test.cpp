@@ -66,7 +66,8 @@ TEST_F(GeologySectionStyle, NewStyleHoldsItsComponentsHatchesAndDefaults) {
     EXPECT_EQ(style.displayStyle2dAt(i)->visible(), i < 18 ? 1 : 0) << i;
     EXPECT_EQ(style.displayStyle3dAt(i)->visible(), 0) << i;
   }
-  EXPECT_EQ(style.display2dBoreholeRightElementLabel()->name(), CString(L"Выработка - подпись правого столбца литологии"));
+  EXPECT_EQ(style.display2dBoreholeRightElementLabel()->name(),
+            CString(L"Выработка - подпись правого столбца литологии"));
   EXPECT_EQ(style.display3dBoreholeRightElementHatch(nullptr), style.displayStyle3dAt(21));
   EXPECT_EQ(style.displayElementBorder(nullptr), style.displayStyle2dAt(4));
 
