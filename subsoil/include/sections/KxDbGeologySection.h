@@ -412,9 +412,9 @@ public:
   enum ThinningMoveMode : int { kThinningMoveFree = 0, kThinningMoveSlide1 = 1, kThinningMoveSlide2 = 2 };
   static ThinningMoveMode m_eThinningMoveMode;
 
-  // Grips in every view of the base line; status 1 (and nothing appended)
-  // without style, with the element borders hidden, without source data
-  // or when a view has faults.
+  // Grips in every view of the base line; status 1 without style, with the
+  // element borders hidden, without source data, or at the first view with
+  // faults (the grips of earlier views stay appended).
   using KxDbStyleEntity::getGripPoints;
   using KxDbStyleEntity::moveGripPointsAt;
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
@@ -464,9 +464,6 @@ public:
   // nothing when the elevation leaves them or the position is outside.
   static void boreholeDragThicknesses(const KxDbGeologyBorehole* borehole, int boundaryPosition, double elevation,
                                       ZcArray<int>& indices, ZcArray<double>& thicknesses);
-  // 0 pinch-out (a free point on three segments or more), 1 lens pinch-out
-  // (fewer), 2 on a borehole with its place in the borehole's run.
-  int sectionPointLocation(const KxRsGeologySectionPoint* point, int& boundaryPosition) const;
   void setBoreholeElementDraging(int value);
   ZcDbObjectId dragBoreholeId() const { return m_dragBoreholeId; }
   const ZcArray<int>& dragElementIndices() const { return m_dragElementIndices; }
@@ -486,6 +483,9 @@ public:
   int boundaryLineByNode(ZcGePoint2d point, ZcArray<int>& segmentIndices) const;
 
 protected:
+  // 0 pinch-out (a free point on three segments or more), 1 lens pinch-out
+  // (fewer), 2 on a borehole with its place in the borehole's run.
+  int sectionPointLocation(const KxRsGeologySectionPoint* point, int& boundaryPosition) const;
   // A grip at the point carrying `appData` (remembered until the grips are
   // released) with the drawing and tool-tip callbacks only.
   ZcDbGripData* grip_create(const ZcGePoint3d& point, void* appData) const;

@@ -139,8 +139,8 @@ public:
   void referenceUpdate() override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // Older component lists are brought to the current 22 components; a
-  // failed read leaves the style as it was.
+  // A plan list of the older 21 components gets the right column label; a
+  // failed read keeps what was read before it (301 for a later version).
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:

@@ -95,6 +95,16 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
+  // The labels of one kind for every borehole of the section's source data,
+  // drawn with the label style that generateLabels has opened; kinds 3 and
+  // 6 share generateLabelElement.
+  void generateLabelBorehole(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view);
+  void generateLabelProbe(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view);
+  void generateLabelAquifer(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view);
+  void generateLabelElement(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view);
+  void generateLabelElementUpper(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view);
+  void generateLabelElementBottom(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view);
+
   GeneratorType m_type = kBorehole;
   ZcDbObjectId m_labelStyle;
 };

@@ -80,8 +80,7 @@ ZcDbHatch* GsdNewHatch(const std::vector<ZcGePoint2dArray>& loops) {
   hatch->setHatchObjectType(ZcDbHatch::kHatchObject);
   hatch->setAssociative(false);
   hatch->setElevation(0.0);
-  for (const ZcGePoint2dArray& loop : loops)
-    if (loop.length() >= 3) hatch->appendLoop(ZcDbHatch::kPolyline, loop, ZcGeDoubleArray());
+  for (const ZcGePoint2dArray& loop : loops) hatch->appendLoop(ZcDbHatch::kPolyline, loop, ZcGeDoubleArray());
   return hatch;
 }
 
@@ -89,11 +88,10 @@ ZcDbHatch* GsdNewHatch(const std::vector<ZcGePoint2dArray>& loops) {
 // table's names only: an unknown name draws nothing) in the colour.
 void GsdDrawHatchLayer(ZcGiWorldDraw* draw, ZcDbHatch* hatch, const CString& name, double angle, double scale,
                        bool angleAndScaleForSolid, const ZcCmColor& color) {
-  if (hatch->numLoops() == 0) return;
   if (hatch->setPattern(ZcDbHatch::kPreDefined, name.GetString()) != Zcad::eOk) return;
   if (angleAndScaleForSolid || name.CompareNoCase(L"SOLID") != 0) {
     hatch->setPatternAngle(angle);
-    if (scale > 0.0 && std::isfinite(scale)) hatch->setPatternScale(scale);
+    hatch->setPatternScale(scale);
   }
   GsdSetColor(draw, color);
   hatch->setColor(color, true);
@@ -231,6 +229,9 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
     return;
   }
 
+  // Source data, site, stratum elements and boreholes that do not open are
+  // passed over rather than stopping the host: ids read from a drawing that
+  // lost those objects would otherwise stop it at every regeneration.
   KxDbGeologyExtendedData* source = extendedData();
   if (source == nullptr) return;
   const ZcDbObjectId siteId = source->geologySiteId();
@@ -282,7 +283,8 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
       auto& index = byNumber[mode];
       if (!indexed[mode]) {
         index.reserve(static_cast<std::size_t>(records->points.length()));
-        for (int i = 0; i < records->points.length(); ++i) index.emplace(records->points[i]->number(), records->points[i]);
+        for (int i = 0; i < records->points.length(); ++i)
+          index.emplace(records->points[i]->number(), records->points[i]);
         indexed[mode] = true;
       }
       const auto found = index.find(number);
@@ -442,7 +444,7 @@ void KxDbGeologySection::drawBoreholeColumn(KxDbGeologyBorehole* borehole, const
         if (KxRsDisplayHatchStyle* hatchStyle = style->displayHatchConsistency(element->consistency(), draw)) {
           ZcDbHatch* hatch = GsdNewHatch(cellLoop(cLeft, cRight));
           hatch->setPatternAngle(hatchStyle->angle());
-          if (hatchStyle->scale() > 0.0) hatch->setPatternScale(hatchStyle->scale());
+          hatch->setPatternScale(hatchStyle->scale());
           const auto type = static_cast<ZcDbHatch::HatchPatternType>(hatchStyle->type());
           if (hatch->setPattern(type, hatchStyle->hatchName().GetString()) == Zcad::eOk &&
               hatch->evaluateHatch() == Zcad::eOk) {

@@ -38,6 +38,15 @@ bool GsgViews(const KxDbGeologySection* section, ZcDbObjectIdArray& views) {
   return true;
 }
 
+// Turns the geology reactor off for its lifetime and on again at its end,
+// on every way out.
+struct GsgReactorOff {
+  GsgReactorOff() { kxgo::switches().reactor = 0; }
+  ~GsgReactorOff() { kxgo::switches().reactor = 1; }
+  GsgReactorOff(const GsgReactorOff&) = delete;
+  GsgReactorOff& operator=(const GsgReactorOff&) = delete;
+};
+
 bool GsgInside(const ZcGeBoundBlock2d& bound, const ZcGePoint3d& p) { return bound.contains(ZcGePoint2d(p.x, p.y)); }
 
 }  // namespace
@@ -108,23 +117,21 @@ Zcad::ErrorStatus KxDbGeologySection::getGripPoints(ZcDbGripDataPtrArray& grips,
     sectionStyle->close();
     return kGsgNoResult;
   }
-  // Everything is gathered first, so a refusal appends nothing.
-  ZcArray<GripAppData> data;
-  ZcArray<ZcGePoint3d> points;
   for (int v = 0; v < views.length(); ++v) {
     KxDbBaseView* view = nullptr;
     if (zcdbOpenObject(view, views[v], ZcDb::kForRead) != Zcad::eOk) continue;
+    ZcArray<GripAppData> data;
+    ZcArray<ZcGePoint3d> points;
     const bool usable = gripsInView(view, v, sectionStyle, data, points);
     view->close();
+    // A view with faults ends the call; the grips of earlier views stay.
     if (!usable) {
       sectionStyle->close();
       return kGsgNoResult;
     }
+    for (int i = 0; i < data.length(); ++i) grips.append(grip_create(points[i], new GripAppData(data[i])));
   }
   sectionStyle->close();
-  for (int i = 0; i < data.length(); ++i) {
-    grips.append(grip_create(points[i], new GripAppData(data[i])));
-  }
   return Zcad::eOk;
 }
 
@@ -239,12 +246,16 @@ void KxDbGeologySection::moveGripInView(const GripAppData& grip, KxDbBaseView* v
     syncPoint(positions);
     createPolygon();
   } else if (grip.kind == 0) {
-    setBoreholeElementDraging(1);
+    m_boreholeElementDraging = 1;
+    m_dragElementIndices.setLogicalLength(0);
+    m_dragElementThicknesses.setLogicalLength(0);
     KxDbGeologyBorehole* borehole = nullptr;
     if (zcdbOpenObject(borehole, set.points[grip.pointIndex]->boreholeId(), ZcDb::kForRead) == Zcad::eOk) {
       m_dragBoreholeId = borehole->objectId();
-      // The borehole stands on the ground line of the section: the target
-      // is taken into the borehole's own elevations (mouth over ground).
+      // The borehole is drawn from the section's ground line down, so the
+      // target is taken into the borehole's own elevations (mouth over
+      // ground); compared as it is, a boundary dragged by nothing would
+      // change both thicknesses by the mouth's height over the ground line.
       double lift = 0.0;
       if (KxDbGeologyExtendedData* source = extendedData()) {
         const int index = source->boreholeFind(m_dragBoreholeId);
@@ -274,9 +285,9 @@ Zcad::ErrorStatus KxDbGeologySection::moveGripPointsAt(const ZcDbVoidPtrArray& a
     return Zcad::eOk;
   }
   const auto* grip = static_cast<const GripAppData*>(appData[0]);
-  if (grip == nullptr || grip->viewIndex < 0 || grip->viewIndex >= views.length()) return Zcad::eOk;
   KxDbBaseView* view = nullptr;
-  if (zcdbOpenObject(view, views[grip->viewIndex], ZcDb::kForRead) != Zcad::eOk) {
+  if (grip == nullptr || grip->viewIndex < 0 || grip->viewIndex >= views.length() ||
+      zcdbOpenObject(view, views[grip->viewIndex], ZcDb::kForRead) != Zcad::eOk) {
     createAquiferBorder();
     return Zcad::eOk;
   }
@@ -296,7 +307,7 @@ void KxDbGeologySection::transformExtendedData() {
   assertWriteEnabled();
   ZcDbObjectId siteId;
   {
-    kxgo::SwitchOff quiet(kxgo::switches().reactor);
+    const GsgReactorOff quiet;
     KxDbGeologyBorehole* borehole = nullptr;
     if (zcdbOpenObject(borehole, m_dragBoreholeId, ZcDb::kForWrite) != Zcad::eOk) return;
     for (int i = 0; i < m_dragElementIndices.length() && i < m_dragElementThicknesses.length(); ++i)
@@ -315,7 +326,6 @@ void KxDbGeologySection::transformExtendedData() {
 }
 
 void KxDbGeologySection::dragStatus(ZcDb::DragStat status) {
-  KxDbStyleEntity::dragStatus(status);
   if (status != ZcDb::kDragAbort) return;
   kxgo::updateObjects(KxGo::kObjectSectionView, zcdbHostApplicationServices()->workingDatabase());
   if (isWriteEnabled()) recordGraphicsModified(true);

@@ -68,10 +68,12 @@ static_assert(kSsBoreholeLeftElementLabel == kSsLeftLabel && kSsBoreholeRightEle
 KxDbGeologySectionStyle::KxDbGeologySectionStyle() {
   for (const SsComponentDefault& c : kSsComponents)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(c.name), this, c.planVisible, 0));
-  for (const wchar_t* name : kSsHatches) m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kSsHatches)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   for (const SsComponentDefault& c : kSsComponents)
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(c.name), this, 0, 0));
-  for (const wchar_t* name : kSsHatches) m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  for (const wchar_t* name : kSsHatches)
+    m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
 }
 
 KxDbGeologySectionStyle::KxDbGeologySectionStyle(const KxDbGeologySectionStyle& other) : KxDbObjectStyle() {
@@ -177,25 +179,35 @@ KxRsDisplayHatchStyle* KxDbGeologySectionStyle::displayHatchConsistency(KxGo::Co
 
 // --- fields ---
 
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, boreholeLabelStyle, setBoreholeLabelStyle, m_boreholeLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, upperBoundaryLabelStyle, setUpperBoundaryLabelStyle, m_upperBoundaryLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, bottomBoundaryLabelStyle, setBottomBoundaryLabelStyle, m_bottomBoundaryLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, leftElementLabelStyle, setLeftElementLabelStyle, m_leftElementLabelStyle)
-KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, rightElementLabelStyle, setRightElementLabelStyle, m_rightElementLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, boreholeLabelStyle, setBoreholeLabelStyle,
+            m_boreholeLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, upperBoundaryLabelStyle, setUpperBoundaryLabelStyle,
+            m_upperBoundaryLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, bottomBoundaryLabelStyle, setBottomBoundaryLabelStyle,
+            m_bottomBoundaryLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, leftElementLabelStyle, setLeftElementLabelStyle,
+            m_leftElementLabelStyle)
+KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, rightElementLabelStyle, setRightElementLabelStyle,
+            m_rightElementLabelStyle)
 KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, probeLabelStyle, setProbeLabelStyle, m_probeLabelStyle)
 KXST_REF_ACCESSORS(KxDbGeologySectionStyle, ZcDbObjectId, aquiferLabelStyle, setAquiferLabelStyle, m_aquiferLabelStyle)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, useElementColor, setUseElementColor, m_useElementColor)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, leftElementColumnWidth, setLeftElementColumnWidth, m_leftElementColumnWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, rightElementColumnWidth, setRightElementColumnWidth, m_rightElementColumnWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, consistencyColumnWidth, setConsistencyColumnWidth, m_consistencyColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, leftElementColumnWidth, setLeftElementColumnWidth,
+            m_leftElementColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, rightElementColumnWidth, setRightElementColumnWidth,
+            m_rightElementColumnWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, consistencyColumnWidth, setConsistencyColumnWidth,
+            m_consistencyColumnWidth)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignOffsetX, setProbeSignOffsetX, m_probeSignOffsetX)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignOffsetY, setProbeSignOffsetY, m_probeSignOffsetY)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, probeSignSize, setProbeSignSize, m_probeSignSize)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, extrapolateLeftSide, setExtrapolateLeftSide, m_extrapolateLeftSide)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, extrapolateRightSide, setExtrapolateRightSide, m_extrapolateRightSide)
 KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionLeftSideWidth, setSectionLeftSideWidth, m_sectionLeftSideWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionRightSideWidth, setSectionRightSideWidth, m_sectionRightSideWidth)
-KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripBoreholeElement, setShowGripBoreholeElement, m_showGripBoreholeElement)
+KXST_ACCESSORS(KxDbGeologySectionStyle, double, sectionRightSideWidth, setSectionRightSideWidth,
+            m_sectionRightSideWidth)
+KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripBoreholeElement, setShowGripBoreholeElement,
+            m_showGripBoreholeElement)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripThinning, setShowGripThinning, m_showGripThinning)
 KXST_ACCESSORS(KxDbGeologySectionStyle, int, showGripThinningLens, setShowGripThinningLens, m_showGripThinningLens)
 
@@ -223,77 +235,55 @@ Zcad::ErrorStatus KxDbGeologySectionStyle::dwgOutFields(ZcDbDwgFiler* filer) con
   return filer->filerStatus();
 }
 
-// Brings stored component lists to the current layout: a plan list of the
-// 21-component layout gets the right column label at 14 (and the model list
-// with it); lists still shorter are completed with the new style's
-// components, so every fixed index has its item.
+// Brings a stored plan list of the 21-component layout to the current one:
+// the left column label takes its current name and the right column label
+// is inserted at 14 (into the model list too when it holds any). Lists of
+// other lengths stay as read.
 void KxDbGeologySectionStyle::upgradeComponents() {
-  if (m_arrDisplayStyles2d.length() == kComponentCount - 1) {
-    const CString leftName(kSsComponents[kSsLeftLabel].name);
-    const CString rightName(kSsComponents[kSsRightLabel].name);
-    m_arrDisplayStyles2d[kSsLeftLabel]->setName(leftName);
-    m_arrDisplayStyles2d.insertAt(kSsRightLabel, new KxRsDisplayStyle(rightName, this, 1, 0));
-    if (m_arrDisplayStyles3d.length() > kSsRightLabel) {
-      m_arrDisplayStyles3d[kSsLeftLabel]->setName(leftName);
-      m_arrDisplayStyles3d.insertAt(kSsRightLabel, new KxRsDisplayStyle(rightName, this, 0, 0));
-    }
-  }
-  for (int i = m_arrDisplayStyles2d.length(); i < kComponentCount; ++i)
-    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSsComponents[i].name), this, kSsComponents[i].planVisible, 0));
-  for (int i = m_arrDisplayStyles3d.length(); i < kComponentCount; ++i)
-    m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kSsComponents[i].name), this, 0, 0));
-  for (int i = m_arrDisplayHatchStyles2d.length(); i < kHatchCount; ++i)
-    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(kSsHatches[i]), this));
-  for (int i = m_arrDisplayHatchStyles3d.length(); i < kHatchCount; ++i)
-    m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(kSsHatches[i]), this));
+  if (m_arrDisplayStyles2d.length() != kComponentCount - 1) return;
+  const CString leftName(kSsComponents[kSsLeftLabel].name);
+  const CString rightName(kSsComponents[kSsRightLabel].name);
+  m_arrDisplayStyles2d[kSsLeftLabel]->setName(leftName);
+  m_arrDisplayStyles2d.insertAt(kSsRightLabel, new KxRsDisplayStyle(rightName, this, 1, 0));
+  if (m_arrDisplayStyles3d.isEmpty()) return;
+  // A model list too short for the fixed places keeps what it holds.
+  if (m_arrDisplayStyles3d.length() > kSsLeftLabel) m_arrDisplayStyles3d[kSsLeftLabel]->setName(leftName);
+  if (m_arrDisplayStyles3d.length() >= kSsRightLabel)
+    m_arrDisplayStyles3d.insertAt(kSsRightLabel, new KxRsDisplayStyle(rightName, this, 0, 0));
 }
 
 Zcad::ErrorStatus KxDbGeologySectionStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = in->readUInt32(&version); es != Zcad::eOk) return es;
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    upgradeComponents();
-    if (version == 0) return in->filerStatus();
-    ZcDbHardPointerId ids[6];
-    for (ZcDbHardPointerId& id : ids) in->readHardPointerId(&id);
-    int useElementColor = 0, extrapolateLeft = 0, extrapolateRight = 0;
-    double widths[6] = {}, leftSide = 0, rightSide = 0;
-    in->readBoolean(&useElementColor);
-    for (double& v : widths) in->readDouble(&v);
-    in->readBoolean(&extrapolateLeft);
-    in->readBoolean(&extrapolateRight);
-    in->readDouble(&leftSide);
-    in->readDouble(&rightSide);
-    int grips[3] = {m_showGripBoreholeElement, m_showGripThinning, m_showGripThinningLens};
-    if (version >= 2)
-      for (int& g : grips) in->readBoolean(&g);
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  upgradeComponents();
+  if (version >= 1) {
+    for (ZcDbObjectId* id : {&m_boreholeLabelStyle, &m_upperBoundaryLabelStyle, &m_bottomBoundaryLabelStyle,
+                             &m_leftElementLabelStyle, &m_probeLabelStyle, &m_aquiferLabelStyle}) {
+      ZcDbHardPointerId read(*id);
+      filer->readHardPointerId(&read);
+      *id = read;
+    }
+    filer->readBoolean(&m_useElementColor);
+    for (double* v : {&m_leftElementColumnWidth, &m_rightElementColumnWidth, &m_consistencyColumnWidth,
+                      &m_probeSignOffsetX, &m_probeSignOffsetY, &m_probeSignSize})
+      filer->readDouble(v);
+    filer->readBoolean(&m_extrapolateLeftSide);
+    filer->readBoolean(&m_extrapolateRightSide);
+    filer->readDouble(&m_sectionLeftSideWidth);
+    filer->readDouble(&m_sectionRightSideWidth);
+  }
+  if (version >= 2) {
+    filer->readBoolean(&m_showGripBoreholeElement);
+    filer->readBoolean(&m_showGripThinning);
+    filer->readBoolean(&m_showGripThinningLens);
+  }
+  if (version >= 3) {
     ZcDbHardPointerId right(m_rightElementLabelStyle);
-    if (version >= 3) in->readHardPointerId(&right);
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    m_boreholeLabelStyle = ids[0];
-    m_upperBoundaryLabelStyle = ids[1];
-    m_bottomBoundaryLabelStyle = ids[2];
-    m_leftElementLabelStyle = ids[3];
-    m_probeLabelStyle = ids[4];
-    m_aquiferLabelStyle = ids[5];
-    m_useElementColor = useElementColor;
-    m_leftElementColumnWidth = widths[0];
-    m_rightElementColumnWidth = widths[1];
-    m_consistencyColumnWidth = widths[2];
-    m_probeSignOffsetX = widths[3];
-    m_probeSignOffsetY = widths[4];
-    m_probeSignSize = widths[5];
-    m_extrapolateLeftSide = extrapolateLeft;
-    m_extrapolateRightSide = extrapolateRight;
-    m_sectionLeftSideWidth = leftSide;
-    m_sectionRightSideWidth = rightSide;
-    m_showGripBoreholeElement = grips[0];
-    m_showGripThinning = grips[1];
-    m_showGripThinningLens = grips[2];
+    filer->readHardPointerId(&right);
     m_rightElementLabelStyle = right;
-    return in->filerStatus();
-  });
+  }
+  return filer->filerStatus();
 }

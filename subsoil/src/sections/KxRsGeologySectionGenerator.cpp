@@ -221,130 +221,212 @@ int SgGen::layout_FeatureGetValue(const CString& name, COleVariant& value, const
 
 int SgGen::layout_FeatureGetDirection(ZcGeVector2d&) { return 1; }
 
+namespace {
+
+// What the labels of one call are drawn with: the open label style and the
+// one temporary label item.
+struct SgDrawing {
+  KxDbLabelStyle* style = nullptr;
+  KxRsLabel* item = nullptr;
+};
+
+SgDrawing& SgCurrent() {
+  static SgDrawing drawing;
+  return drawing;
+}
+
+void SgDrawOne(ZcGiWorldDraw* draw, KxDbGeologySection* section) {
+  const SgDrawing& d = SgCurrent();
+  if (d.style != nullptr && d.item != nullptr) d.item->drawLabel(draw, d.style, section);
+}
+
+// Calls `each(borehole, station, sectionTop)` for every borehole of the
+// section's source data that opens; null ids and boreholes that do not
+// open are skipped, and nothing is done without source data.
+template <typename Each>
+void SgEachBorehole(KxDbGeologySection* section, Each each) {
+  KxDbGeologyExtendedData* source = section->extendedData();
+  if (source == nullptr) return;
+  const KxGoBaseStations stations(source);
+  for (int i = 0; i < source->boreholeCount(); ++i) {
+    KxDbGeologyBorehole* borehole = nullptr;
+    const ZcDbObjectId id = source->boreholeId(i);
+    if (id.isNull() || zcdbOpenObject(borehole, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcGePoint3d plan = stations.boreholePosition(i, 1);
+    const double s = stations.stationOffset(ZcGePoint2d(plan.x, plan.y)).x;
+    const double t = stations.boreholePosition(i, 0).z;
+    each(borehole, s, t);
+    borehole->close();
+  }
+  source->close();
+}
+
+// The values of one element interval of a borehole (top and bottom drawing
+// points in `top` and `bottom`).
+void SgIntervalValues(KxDbBaseView* view, const KxDbGeologyBorehole* borehole,
+                      const KxRsGeologyBoreholeElement* interval, double s, double t, ZcGePoint2d& top,
+                      ZcGePoint2d& bottom) {
+  SgGen::LabelValues& v = SgGen::labelValues();
+  const double m = borehole->elevation();
+  const double ua = interval->elevationUpperAbsolute(), h = interval->power();
+  const double br = interval->elevationBottomRelative();
+  top = SgAt(view, s, t - (m - ua));
+  bottom = SgAt(view, s, t + br);
+  v.elementTopAbsolute = ua;
+  v.elementBottomAbsolute = ua - h;
+  v.elementTopRelative = -(m - ua);
+  v.elementBottomRelative = br;
+  v.elementThickness = h;
+  v.elementName.Empty();
+  v.elementDescription.Empty();
+  KxDbGeologyElement* element = nullptr;
+  if (zcdbOpenObject(element, interval->elementId(), ZcDb::kForRead) == Zcad::eOk) {
+    v.elementName = element->name();
+    v.elementDescription = element->description();
+    element->close();
+  }
+}
+
+}  // namespace
+
 void SgGen::generateLabels(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
-  LabelValues& v = labelValues();
-  v.section = section;
+  labelValues().section = section;
   assertReadEnabled();
   if (m_type > kElementRight) return;
   KxDbLabelStyle* style = nullptr;
-  if (m_labelStyle.isNull() || zcdbOpenObject(style, m_labelStyle, ZcDb::kForRead) != Zcad::eOk) return;
+  if (zcdbOpenObject(style, m_labelStyle, ZcDb::kForRead) != Zcad::eOk) return;
   if (style->visibility().value() == 0) {
     style->close();
     return;
   }
   connectToLabelStyle(style);
-  double wl = 0, wr = 0, wc = 0;
-  bool leftShown = false, rightShown = false;
-  if (m_type == kElementLeft || m_type == kElementRight) {
-    if (KxDbGeologySectionStyle* own = section->style()) {
-      const double hs = view->scaleHorizontal();
-      wl = own->leftElementColumnWidth() * hs;
-      wr = own->rightElementColumnWidth() * hs;
-      if (KxRsDisplayStyle* c = own->displayBoreholeConsistencyElementColumn(draw); c != nullptr && c->visible())
-        wc = own->consistencyColumnWidth() * hs;
-      KxRsDisplayStyle* left = own->displayBoreholeLeftElementColumn(draw);
-      KxRsDisplayStyle* right = own->displayBoreholeRightElementColumn(draw);
-      leftShown = left != nullptr && left->visible() != 0;
-      rightShown = right != nullptr && right->visible() != 0;
-      own->close();
-    }
-  }
   KxRsLabel item;
-  const auto drawOne = [&]() { item.drawLabel(draw, style, section); };
-  if (KxDbGeologyExtendedData* source = section->extendedData()) {
-    const KxGoBaseStations stations(source);
-    for (int i = 0; i < source->boreholeCount(); ++i) {
-      KxDbGeologyBorehole* borehole = nullptr;
-      const ZcDbObjectId id = source->boreholeId(i);
-      if (id.isNull() || zcdbOpenObject(borehole, id, ZcDb::kForRead) != Zcad::eOk) continue;
-      const ZcGePoint3d plan = stations.boreholePosition(i, 1);
-      const double s = stations.stationOffset(ZcGePoint2d(plan.x, plan.y)).x;
-      const double t = stations.boreholePosition(i, 0).z;
-      switch (m_type) {
-        case kBorehole: {
-          v.boreholePoint = SgAt(view, s, t);
-          v.boreholeName = borehole->name();
-          const ZcGePoint3d mouth = borehole->position();
-          v.boreholeX = mouth.x;
-          v.boreholeY = mouth.y;
-          v.boreholeTop = t;
-          v.boreholeDepth = borehole->depth();
-          const ZcDbDate start = borehole->startDate(), end = borehole->endDate();
-          v.startDate = dateText(start.year(), start.month(), start.day());
-          v.endDate = dateText(end.year(), end.month(), end.day());
-          drawOne();
-          break;
-        }
-        case kProbe:
-          for (int k = 0; k < borehole->probeCount(); ++k) {
-            const KxRsGeologyBoreholeProbe* probe = borehole->probeAt(k);
-            if (probe == nullptr) continue;
-            const double d = probe->depth();
-            v.probePoint = SgAt(view, s, t - d);
-            v.probeAbsolute = t - d;
-            v.probeRelative = -d;
-            v.probeNumber = static_cast<std::int32_t>(probe->number());
-            drawOne();
-          }
-          break;
-        case kAquifer:
-          for (int k = 0; k < borehole->aquiferCount(); ++k) {
-            const KxRsGeologyBoreholeAquifer* aquifer = borehole->aquiferAt(k);
-            if (aquifer == nullptr) continue;
-            const double d = aquifer->depth();
-            v.aquiferPoint = SgAt(view, s, t - d);
-            v.aquiferAbsolute = t - d;
-            v.aquiferRelative = -d;
-            v.aquiferDepth = d;
-            v.aquiferDate = aquifer->detectionDateString();
-            drawOne();
-          }
-          break;
-        default: {
-          const double m = borehole->elevation();
-          for (int k = 0; k < borehole->elementCount(); ++k) {
-            const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
-            if (interval == nullptr) continue;
-            const double ua = interval->elevationUpperAbsolute(), h = interval->power();
-            const double br = interval->elevationBottomRelative();
-            const ZcGePoint2d top = SgAt(view, s, t - (m - ua)), bottom = SgAt(view, s, t + br);
-            v.elementTopAbsolute = ua;
-            v.elementBottomAbsolute = ua - h;
-            v.elementTopRelative = -(m - ua);
-            v.elementBottomRelative = br;
-            v.elementThickness = h;
-            v.elementName.Empty();
-            v.elementDescription.Empty();
-            KxDbGeologyElement* element = nullptr;
-            if (zcdbOpenObject(element, interval->elementId(), ZcDb::kForRead) == Zcad::eOk) {
-              v.elementName = element->name();
-              v.elementDescription = element->description();
-              element->close();
-            }
-            const double y = top.y - (top.y - bottom.y) * 0.5;
-            if (m_type == kElementUpper) {
-              v.elementPoint = top;
-              drawOne();
-            } else if (m_type == kElementBottom) {
-              v.elementPoint = bottom;
-              drawOne();
-            } else if (m_type == kElementRight && wr > 0 && rightShown) {
-              v.elementPoint = ZcGePoint2d(top.x + wc * 0.5 + wr * 0.5, y);
-              drawOne();
-            } else if (m_type == kElementLeft && wl > 0 && leftShown) {
-              v.elementPoint = ZcGePoint2d(top.x - wl * 0.5 - wc * 0.5, y);
-              drawOne();
-            }
-          }
-          break;
-        }
-      }
-      borehole->close();
-    }
-    source->close();
+  SgDrawing& current = SgCurrent();
+  const SgDrawing outer = current;
+  current.style = style;
+  current.item = &item;
+  switch (m_type) {
+    case kBorehole: generateLabelBorehole(draw, section, view); break;
+    case kProbe: generateLabelProbe(draw, section, view); break;
+    case kAquifer: generateLabelAquifer(draw, section, view); break;
+    case kElementUpper: generateLabelElementUpper(draw, section, view); break;
+    case kElementBottom: generateLabelElementBottom(draw, section, view); break;
+    default: generateLabelElement(draw, section, view); break;
   }
+  current = outer;
   style->disconnectFeatureData();
   style->close();
+}
+
+void SgGen::generateLabelBorehole(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
+  LabelValues& v = labelValues();
+  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
+    v.boreholePoint = SgAt(view, s, t);
+    v.boreholeName = borehole->name();
+    const ZcGePoint3d mouth = borehole->position();
+    v.boreholeX = mouth.x;
+    v.boreholeY = mouth.y;
+    v.boreholeTop = t;
+    v.boreholeDepth = borehole->depth();
+    const ZcDbDate start = borehole->startDate(), end = borehole->endDate();
+    v.startDate = dateText(start.year(), start.month(), start.day());
+    v.endDate = dateText(end.year(), end.month(), end.day());
+    SgDrawOne(draw, section);
+  });
+}
+
+void SgGen::generateLabelProbe(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
+  LabelValues& v = labelValues();
+  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
+    for (int k = 0; k < borehole->probeCount(); ++k) {
+      const KxRsGeologyBoreholeProbe* probe = borehole->probeAt(k);
+      if (probe == nullptr) continue;
+      const double d = probe->depth();
+      v.probePoint = SgAt(view, s, t - d);
+      v.probeAbsolute = t - d;
+      v.probeRelative = -d;
+      v.probeNumber = static_cast<std::int32_t>(probe->number());
+      SgDrawOne(draw, section);
+    }
+  });
+}
+
+void SgGen::generateLabelAquifer(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
+  LabelValues& v = labelValues();
+  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
+    for (int k = 0; k < borehole->aquiferCount(); ++k) {
+      const KxRsGeologyBoreholeAquifer* aquifer = borehole->aquiferAt(k);
+      if (aquifer == nullptr) continue;
+      const double d = aquifer->depth();
+      v.aquiferPoint = SgAt(view, s, t - d);
+      v.aquiferAbsolute = t - d;
+      v.aquiferRelative = -d;
+      v.aquiferDepth = d;
+      v.aquiferDate = aquifer->detectionDateString();
+      SgDrawOne(draw, section);
+    }
+  });
+}
+
+void SgGen::generateLabelElementUpper(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
+  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
+    for (int k = 0; k < borehole->elementCount(); ++k) {
+      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
+      if (interval == nullptr) continue;
+      ZcGePoint2d top, bottom;
+      SgIntervalValues(view, borehole, interval, s, t, top, bottom);
+      labelValues().elementPoint = top;
+      SgDrawOne(draw, section);
+    }
+  });
+}
+
+void SgGen::generateLabelElementBottom(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
+  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
+    for (int k = 0; k < borehole->elementCount(); ++k) {
+      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
+      if (interval == nullptr) continue;
+      ZcGePoint2d top, bottom;
+      SgIntervalValues(view, borehole, interval, s, t, top, bottom);
+      labelValues().elementPoint = bottom;
+      SgDrawOne(draw, section);
+    }
+  });
+}
+
+void SgGen::generateLabelElement(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
+  // The columns as the section drawing lays them out beside the axis.
+  double wl = 0, wr = 0, wc = 0;
+  bool leftShown = false, rightShown = false;
+  if (KxDbGeologySectionStyle* own = section->style()) {
+    const double hs = view->scaleHorizontal();
+    wl = own->leftElementColumnWidth() * hs;
+    wr = own->rightElementColumnWidth() * hs;
+    if (KxRsDisplayStyle* c = own->displayBoreholeConsistencyElementColumn(draw); c != nullptr && c->visible())
+      wc = own->consistencyColumnWidth() * hs;
+    KxRsDisplayStyle* left = own->displayBoreholeLeftElementColumn(draw);
+    KxRsDisplayStyle* right = own->displayBoreholeRightElementColumn(draw);
+    leftShown = left != nullptr && left->visible() != 0;
+    rightShown = right != nullptr && right->visible() != 0;
+    own->close();
+  }
+  const bool rightColumn = m_type == kElementRight;
+  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
+    for (int k = 0; k < borehole->elementCount(); ++k) {
+      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
+      if (interval == nullptr) continue;
+      ZcGePoint2d top, bottom;
+      SgIntervalValues(view, borehole, interval, s, t, top, bottom);
+      const double y = top.y - (top.y - bottom.y) * 0.5;
+      if (rightColumn && wr > 0 && rightShown) {
+        labelValues().elementPoint = ZcGePoint2d(top.x + wc * 0.5 + wr * 0.5, y);
+        SgDrawOne(draw, section);
+      } else if (!rightColumn && wl > 0 && leftShown) {
+        labelValues().elementPoint = ZcGePoint2d(top.x - wl * 0.5 - wc * 0.5, y);
+        SgDrawOne(draw, section);
+      }
+    }
+  });
 }
 
 Zcad::ErrorStatus SgGen::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -361,12 +443,11 @@ Zcad::ErrorStatus SgGen::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
   if (version != 1) return filer->filerStatus();
-  std::uint8_t type = 0;
-  ZcDbHardPointerId style;
+  std::uint8_t type = m_type;
   filer->readUInt8(&type);
-  filer->readHardPointerId(&style);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   m_type = static_cast<GeneratorType>(type);
+  ZcDbHardPointerId style(m_labelStyle);
+  filer->readHardPointerId(&style);
   m_labelStyle = style;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

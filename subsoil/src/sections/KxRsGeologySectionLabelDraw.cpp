@@ -130,7 +130,9 @@ void KxRsGeologySectionLabelSet::generateLabels(ZcGiWorldDraw* draw, KxDbGeology
     KxRsGeologySectionLabel* label = m_labels[i];
     if (label->visibility() == 0 || !frame.contains(label->positionSE())) continue;
     c.label = label;
-    // A label whose style does not open is not drawn.
+    // A label whose style does not open is passed over rather than stopping
+    // the host: a style id read from a drawing that lost the style would
+    // otherwise stop it at every regeneration.
     KxDbLabelStyle* style = nullptr;
     if (zcdbOpenObject(style, label->styleId(), ZcDb::kForRead) != Zcad::eOk) continue;
     if (style->visibility().value() != 0) {
@@ -150,7 +152,9 @@ void KxRsGeologySectionLabelSet::drawAll(ZcGiWorldDraw* draw, KxDbGeologySection
 void KxRsGeologySectionLabelSet::drawGeneratorSectionBorehole(ZcGiWorldDraw* draw, KxDbGeologySection* section,
                                                               KxDbBaseView* view, const ZcDbObjectId&) {
   assertReadEnabled();
-  // Without the section's own style there is no mouth label style.
+  // Without the section's own style no mouth label is drawn, rather than
+  // stopping the host: a section read from a drawing that lost its style
+  // would otherwise stop it at every regeneration.
   KxDbGeologySectionStyle* own = section->style();
   if (own == nullptr) return;
   const ZcDbObjectId labelStyle = own->boreholeLabelStyle();

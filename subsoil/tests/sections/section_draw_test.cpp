@@ -23,7 +23,8 @@ double GdArea(const std::vector<ZcGePoint3d>& loop) {
 
 // The x range of a closed five-point rectangle drawn at the column's foot.
 bool GdIsRectangle(const kxp::RecordedCall* c) {
-  return c->points.size() == 5 && c->points[0].isEqualTo(c->points[4]) && std::abs(c->points[0].y - c->points[1].y) < 1e-9;
+  return c->points.size() == 5 && c->points[0].isEqualTo(c->points[4]) &&
+         std::abs(c->points[0].y - c->points[1].y) < 1e-9;
 }
 
 class GeologySectionDraw : public gotest::SectionSite {
@@ -227,4 +228,33 @@ TEST_F(GeologySectionDraw, WhileDraggedOnlyTheElementBordersAreDrawn) {
   hidden.setDragging(true);
   Draw(id, style, hidden);
   EXPECT_TRUE(hidden.calls().empty());
+}
+
+// The ground line is drawn only for a section through more than one
+// borehole, whatever its component says.
+TEST_F(GeologySectionDraw, TheGroundLineNeedsMoreThanOneBorehole) {
+  const auto groundLines = [this](const ZcDbObjectIdArray& holes) {
+    const ZcDbObjectId id = MakeSection(holes);
+    KxDbGeologySection* s = nullptr;
+    EXPECT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_EQ(s->analysis(1), 1);
+    s->close();
+    KxDbGeologySectionStyle style;
+    Show(style, {5, 7, 8, 9}, 0);
+    kxp::RecordingDraw rec;
+    Draw(id, style, rec);
+    int count = 0;
+    for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline)) {
+      bool level = c->points.size() >= 2 && std::abs(c->points.front().x - c->points.back().x) > 1;
+      for (const ZcGePoint3d& p : c->points) level = level && std::abs(p.y - 20) < 1e-9;
+      if (level) ++count;
+    }
+    return count;
+  };
+  ZcDbObjectIdArray one, two;
+  one.append(MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  two.append(MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  two.append(MakeBorehole(site, 50.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  EXPECT_EQ(groundLines(one), 0);
+  EXPECT_EQ(groundLines(two), 1);
 }

@@ -132,6 +132,48 @@ TEST_F(GeologySectionLabels, IntervalsStandAtTheirTopBottomAndColumnMiddles) {
   EXPECT_TRUE(right.isEqualTo(ZcGePoint2d(41.5, 13)));
 }
 
+// The mouth and aquifer labels of the labelled borehole; a kind above 6 or
+// a hidden label style draws nothing, so the values stay as they were.
+TEST_F(GeologySectionLabels, MouthAndAquiferLabelsAnswerTheirBoreholeValues) {
+  const ZcDbObjectId id = Section(120.5, ZcDbObjectId::kNull);
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, hole, ZcDb::kForWrite), Zcad::eOk);
+  b->setName(CString(L"Скв-7"));
+  b->aquiferAppend(MakeAquifer(site, L"А1"), 4.0);
+  ZcDbDate detected;
+  detected.setDate(5, 9, 2021);
+  b->aquiferAt(0)->setDetectionDate(detected);
+  b->close();
+
+  Generate(id, Gen::kBorehole);
+  COleVariant name;
+  Gen::layout_FeatureGetValue(CString(L"Название"), name, nullptr);
+  EXPECT_EQ(CString(name.bstrVal), CString(L"Скв-7"));
+  EXPECT_DOUBLE_EQ(GlNumber(L"Отметка лотка"), 120.5);
+  EXPECT_DOUBLE_EQ(GlNumber(L"Координата X"), 0.0);
+  ZcGePoint2d mouth;
+  ASSERT_EQ(Gen::layout_FeatureGetLocation(80, mouth, nullptr), 1);
+  EXPECT_TRUE(mouth.isEqualTo(ZcGePoint2d(40, 2 * (120.5 - 90))));
+
+  Generate(id, Gen::kAquifer);
+  EXPECT_DOUBLE_EQ(GlNumber(L"Абсолютная отметка горизонта"), 116.5);
+  EXPECT_DOUBLE_EQ(GlNumber(L"Отметка относительно устья"), -4.0);
+  EXPECT_DOUBLE_EQ(GlNumber(L"Глубина горизонта"), 4.0);
+  COleVariant date;
+  Gen::layout_FeatureGetValue(CString(L"Дата определения"), date, nullptr);
+  EXPECT_EQ(CString(date.bstrVal), CString(L"09.05.2021"));
+
+  Gen::labelValues().aquiferAbsolute = -1.0;
+  Generate(id, static_cast<Gen::GeneratorType>(7));
+  EXPECT_DOUBLE_EQ(GlNumber(L"Абсолютная отметка горизонта"), -1.0);
+  KxDbLabelStyle* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, labelStyle, ZcDb::kForWrite), Zcad::eOk);
+  open->visibility().setValue(0);
+  open->close();
+  Generate(id, Gen::kAquifer);
+  EXPECT_DOUBLE_EQ(GlNumber(L"Абсолютная отметка горизонта"), -1.0);
+}
+
 TEST(GeologySectionLabelDates, ShortDatesAndDatesBefore1900) {
   const std::wstring previous = kxp::SetShortDatePattern(L"dd.MM.yyyy");
   EXPECT_EQ(Gen::dateText(2005, 3, 7), CString(L"07.03.2005"));
@@ -155,8 +197,16 @@ TEST(GeologySectionGeneratorRecord, RoundTripNewerVersionAndDamagedCopies) {
   Gen untouched;
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.generatorType(), Gen::kBorehole);
-  // Damaged copies are read or refused; a refused one changes nothing.
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<Gen>(good, 300, 75u);
+  // A record that ends after the kind keeps the kind read.
+  Gen shortRead;
+  EXPECT_NE(kxp::testing::readBytesInto(shortRead, std::vector<std::uint8_t>(good.begin(), good.begin() + 5)),
+            Zcad::eOk);
+  EXPECT_EQ(shortRead.generatorType(), Gen::kAquifer);
+  // Damaged copies are read or refused without harm.
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 75u, [](const std::vector<std::uint8_t>& b) {
+    Gen target;
+    return kxp::testing::readBytesInto(target, b);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }

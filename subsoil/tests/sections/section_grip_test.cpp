@@ -2,6 +2,8 @@
 // thicknesses a boundary drag records and commits into the borehole, and
 // the look-ups of points and segments.
 #include "GeologySectionSupport.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySectionStyle.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
@@ -111,6 +113,50 @@ TEST_F(GeologySectionGrips, IntervalGripsStandAtTheContactsBelowEachMouth) {
   two.append(&first);
   two.append(&second);
   EXPECT_EQ(s->moveGripPointsAt(two, ZcGeVector3d(0, 1, 0), 0), Zcad::eNotImplementedYet);
+  s->close();
+}
+
+namespace {
+// A view of the section line that uses faults.
+struct SgFaultView : gotest::SectionTestView {
+  int useFaults() const override { return 1; }
+};
+}  // namespace
+
+// Grips are handed out view by view: a view with faults ends the call with
+// status 1, and the grips of the views before it stay handed out.
+TEST_F(GeologySectionGrips, AViewWithFaultsEndsTheGripsAfterThoseOfEarlierViews) {
+  const ZcDbObjectId id = Analysed();
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+  KxDbGeologyExtendedData* data = s->extendedData();
+  ASSERT_NE(data, nullptr);
+  const ZcDbObjectId lineId = data->sampleObjectId();
+  data->close();
+  s->close();
+  const ZcDbObjectId plain = Append(new gotest::SectionTestView());
+  const ZcDbObjectId faulted = Append(new SgFaultView());
+  KxDbGeologySampleLine* line = nullptr;
+  ASSERT_EQ(zcdbOpenObject(line, lineId, ZcDb::kForWrite), Zcad::eOk);
+  line->viewAppend(plain);
+  line->viewAppend(faulted);
+  line->viewAppend(plain);
+  line->close();
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbGripDataPtrArray grips;
+  EXPECT_EQ(s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eNotImplementedYet);
+  ASSERT_EQ(grips.length(), 4);
+  for (ZcDbGripData* grip : grips)
+    EXPECT_EQ(static_cast<const KxDbGeologySection::GripAppData*>(grip->appData())->viewIndex, 0);
+  // Moving a grip whose view is gone moves nothing and keeps the status.
+  KxDbGeologySection::GripAppData lost = *static_cast<const KxDbGeologySection::GripAppData*>(grips[0]->appData());
+  lost.viewIndex = 7;
+  ZcDbVoidPtrArray one;
+  one.append(&lost);
+  EXPECT_EQ(s->moveGripPointsAt(one, ZcGeVector3d(0, -2, 0), 0), Zcad::eOk);
+  EXPECT_EQ(s->isBoreholeElementDraging(), 0);
+  s->gripStatus(ZcDb::kGripsToBeDeleted);
+  for (ZcDbGripData* grip : grips) delete grip;
   s->close();
 }
 

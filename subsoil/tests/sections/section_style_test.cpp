@@ -36,10 +36,12 @@ struct SsCutStyle : KxDbGeologySectionStyle {
   }
 };
 
-std::vector<std::uint8_t> SsVersion1Record(const KxDbGeologySectionStyle& base) {
+// The fields of a version-1 record (labelled `version`, so that a later
+// label leaves the record short).
+std::vector<std::uint8_t> SsVersion1Record(const KxDbGeologySectionStyle& base, std::uint32_t version = 1) {
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
   base.KxDbObjectStyle::dwgOutFields(&out);
-  out.writeUInt32(1);
+  out.writeUInt32(version);
   for (int i = 0; i < 6; ++i) out.writeHardPointerId(ZcDbHardPointerId());
   out.writeBoolean(0);
   for (double v : {4.5, 3.0, 1.0, 0.5, 0.5, 2.0}) out.writeDouble(v);
@@ -64,7 +66,8 @@ TEST_F(GeologySectionStyle, NewStyleHoldsItsComponentsHatchesAndDefaults) {
     EXPECT_EQ(style.displayStyle2dAt(i)->visible(), i < 18 ? 1 : 0) << i;
     EXPECT_EQ(style.displayStyle3dAt(i)->visible(), 0) << i;
   }
-  EXPECT_EQ(style.display2dBoreholeRightElementLabel()->name(), CString(L"Выработка - подпись правого столбца литологии"));
+  EXPECT_EQ(style.display2dBoreholeRightElementLabel()->name(),
+            CString(L"Выработка - подпись правого столбца литологии"));
   EXPECT_EQ(style.display3dBoreholeRightElementHatch(nullptr), style.displayStyle3dAt(21));
   EXPECT_EQ(style.displayElementBorder(nullptr), style.displayStyle2dAt(4));
 
@@ -135,22 +138,52 @@ TEST_F(GeologySectionStyle, FilingRoundTripsUpgradesOldListsAndRefusesLaterVersi
   EXPECT_EQ(upgraded.showGripThinning(), 0);
   EXPECT_EQ(upgraded.rightElementLabelStyle(), labelStyle);
 
-  // Shorter lists are completed so that every fixed index has its item.
+  // Lists of other lengths stay as read; the fixed places they do not hold
+  // answer null. A 21-component plan list beside an empty model list gets
+  // its new item in the plan list only.
   SsCutStyle damaged;
   damaged.cut(5, 0, 3);
-  KxDbGeologySectionStyle padded;
-  ASSERT_EQ(kxp::testing::readBytesInto(padded, SsVersion1Record(damaged)), Zcad::eOk);
-  EXPECT_EQ(padded.displayStyle2dCount(), 22);
-  EXPECT_EQ(padded.displayStyle3dCount(), 22);
-  EXPECT_EQ(padded.displayHatchStyle2dCount(), 8);
-  EXPECT_EQ(padded.display2dBoreholeAquiferLabel()->visible(), 1);
-  EXPECT_NE(padded.displayHatchConsistencyRun(nullptr), nullptr);
+  KxDbGeologySectionStyle kept;
+  ASSERT_EQ(kxp::testing::readBytesInto(kept, SsVersion1Record(damaged)), Zcad::eOk);
+  EXPECT_EQ(kept.displayStyle2dCount(), 5);
+  EXPECT_EQ(kept.displayStyle3dCount(), 0);
+  EXPECT_EQ(kept.displayHatchStyle2dCount(), 3);
+  EXPECT_NE(kept.display2dElementBorder(), nullptr);
+  EXPECT_EQ(kept.display2dBoreholeAquiferLabel(), nullptr);
+  EXPECT_EQ(kept.display3dSectionTopBorder(), nullptr);
+  EXPECT_EQ(kept.displayHatchConsistencyRun(nullptr), nullptr);
+  SsCutStyle planOnly;
+  planOnly.dropComponent(14);
+  planOnly.cut(21, 0, 8);
+  KxDbGeologySectionStyle planUpgraded;
+  ASSERT_EQ(kxp::testing::readBytesInto(planUpgraded, SsVersion1Record(planOnly)), Zcad::eOk);
+  EXPECT_EQ(planUpgraded.displayStyle2dCount(), 22);
+  EXPECT_EQ(planUpgraded.displayStyle3dCount(), 0);
+  EXPECT_EQ(planUpgraded.display2dBoreholeRightElementLabel()->visible(), 1);
+
+  // A record that ends early keeps the fields read before the end: a
+  // version-2 label over version-1 fields fails at the grip flags.
+  KxDbGeologySectionStyle shortRead;
+  EXPECT_NE(kxp::testing::readBytesInto(shortRead, SsVersion1Record(old, 2)), Zcad::eOk);
+  EXPECT_EQ(shortRead.useElementColor(), 0);
+  EXPECT_EQ(shortRead.leftElementColumnWidth(), 4.5);
+  EXPECT_EQ(shortRead.sectionLeftSideWidth(), 7.0);
+  EXPECT_EQ(shortRead.displayStyle2dCount(), 22);
 
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   style.KxDbObjectStyle::dwgOutFields(&later);
   later.writeUInt32(4);
-  EXPECT_EQ(kxp::testing::readBytesInto(back, later.buffer()), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  // A later version: 301, with the object style part read.
+  KxDbGeologySectionStyle newer;
+  newer.displayStyle2dAt(0)->setVisible(0);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, later.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.displayStyle2dAt(0)->visible(), 1);
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySectionStyle>(good, 400, 7541u).second, 0);
+  // Damaged copies are read or refused without harm.
+  const auto [accepted, refused] = kxp::testing::mutateRecord(good, 400, 7541u, [](const std::vector<std::uint8_t>& b) {
+    KxDbGeologySectionStyle target;
+    return kxp::testing::readBytesInto(target, b);
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0);
 }
