@@ -303,8 +303,19 @@ TEST_F(SitePlanModule, NewDrawingGetsBothTreesAndTheirSettings) {
                        L"34 Стандартный", L"35 Стандартный", L"36 Стандартный", L"41 Стандартный",
                        L"42 Стандартный", L"43 Стандартный", L"44 Стандартный", L"45 Стандартный",
                        L"46 Стандартный", L"47 Стандартный", L"73 Стандартный", L"74 Стандартный", L"51 ",
-                       L"60 Набор объектных данных", L"71 ", L"120 Стандартный", L"120 Неукрепленный",
-                       L"120 Укрепленный", L"120 Проектный", L"120 Добычного уступа"}));
+                       L"60 Набор объектных данных", L"71 ", L"120 Стандартный"}));
+  // The four further slope styles come from their own routine, with slope
+  // types 0 to 3 in the order of their names.
+  const wchar_t* further[] = {L"Неукрепленный", L"Укрепленный", L"Проектный", L"Добычного уступа"};
+  for (int i = 0; i < 4; ++i) {
+    KxDbSlope2dStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, Styles().styleByName(KxTc::kStyleSlope2dStyles, CString(further[i]), db),
+                             ZcDb::kForRead),
+              Zcad::eOk)
+        << i;
+    EXPECT_EQ(static_cast<int>(style->slopeType()), i);
+    style->close();
+  }
 
   // The settings name the standard styles the trees got.
   KxDbSettingsGeneral* settings = nullptr;
