@@ -117,8 +117,8 @@ public:
   // The type of a style object (by its class or the node that owns it) or
   // of a node (by its key); 0 for anything else.
   KxTc::StyleType styleType(const ZcDbObjectId& id) const;
-  static CString styleTypeString(KxTc::StyleType type);
-  static CString styleHelpTheme(KxTc::StyleType type);
+  CString styleTypeString(KxTc::StyleType type) const;
+  CString styleHelpTheme(KxTc::StyleType type) const;
 
   // A default object of the type under the name in its node, made by the
   // default-styles routines: 21, 31..36, 41..48, 73, 74, 60, 71, 120; null

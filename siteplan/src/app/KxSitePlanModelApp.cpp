@@ -170,8 +170,8 @@ KxSitePlanModelApp::KxSitePlanModelApp()
 
 KxSitePlanModelApp::~KxSitePlanModelApp() {
   // An editor reactor left by a module that was never unloaded would stay
-  // in the host editor pointing at the rule cache freed below (a crash at
-  // the next system-variable change).
+  // in the host editor after the library is unmapped (a crash at the
+  // editor's next notice).
   delete m_pEditorReactor;
   m_pEditorReactor = nullptr;
   delete m_pEventLineTypeManager;
@@ -184,7 +184,7 @@ KxSitePlanModelApp::~KxSitePlanModelApp() {
 }
 
 AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
-  if (m_pEditorReactor == nullptr) m_pEditorReactor = new KxTcObEditorReactor(m_pDataCache);
+  if (m_pEditorReactor == nullptr) m_pEditorReactor = new KxTcObEditorReactor();
   m_pLineTypeEventManager->addReactors();
   m_pLineTypeEventManager->addListener(m_pEventLineType);
   kxtcSetSlope2dViewQuery(&SlopeViewQuery);

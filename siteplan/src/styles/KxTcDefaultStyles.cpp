@@ -204,7 +204,7 @@ KxDbLabelStyle* KxTcStyleManager::createDefaultLabelStyle(KxTc::StyleType type, 
     case kStyleGeneralLabelPointOn: style = createDefaultLabelStylePointOn(name); break;
     default: return nullptr;
   }
-  style->setTypeString(styleTypeString(type));
+  style->setTypeString(KxTcStyleManager().styleTypeString(type));
   style->layout().useScale().setValue(1);
   style->updateCreated(1);
   return style;
@@ -269,7 +269,7 @@ KxDbTableStyle* KxTcStyleManager::createDefaultTableStyle(KxTc::StyleType type, 
     case kStyleGeneralTableQTODetailed: style = createDefaultTableStyleQTODetailed(name); break;
     default: return nullptr;
   }
-  style->setTypeString(styleTypeString(type));
+  style->setTypeString(KxTcStyleManager().styleTypeString(type));
   style->updateCreated(1);
   return style;
 }

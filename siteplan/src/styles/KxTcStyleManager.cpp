@@ -235,7 +235,9 @@ KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth)
     type = kStyleGeneralQuantityDataGroup;
   } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
              obj->isKindOf(KxDbExpressionStorage::desc()) || obj->isKindOf(KxDbDataPropertySet::desc())) {
-    // Typed by the node that owns it.
+    // Typed by the node that owns it. An owner that cannot be opened (a
+    // damaged drawing) gives 0: stopping the host would bring it down on
+    // bad data read from a file.
     const ZcDbObjectId ownerId = obj->ownerId();
     obj->close();
     const KxStStyleOwner where = kxst::styleOwner(ownerId, id);
@@ -264,9 +266,9 @@ KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth)
   return type;
 }
 
-CString KxTcStyleManager::styleTypeString(KxTc::StyleType type) { return kKinds.typeString(type); }
+CString KxTcStyleManager::styleTypeString(KxTc::StyleType type) const { return kKinds.typeString(type); }
 
-CString KxTcStyleManager::styleHelpTheme(KxTc::StyleType type) { return kKinds.help(type, L".htm"); }
+CString KxTcStyleManager::styleHelpTheme(KxTc::StyleType type) const { return kKinds.help(type, L".htm"); }
 
 ZcDbObjectId KxTcStyleManager::createDefault(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) {
   const bool made = IsGeneralStyleType(type) || type == kStyleGeneralObjectData ||

@@ -291,7 +291,7 @@ TEST_F(SitePlanModule, NewDrawingGetsBothTreesAndTheirSettings) {
     node->close();
   }
   EXPECT_TRUE(Styles().styleRoot(KxTc::kStyleGeneralTableIntersection, db).isNull());  // node 48 is not made
-  EXPECT_EQ(M::styleTypeString(KxTc::kStyleGeneralTableIntersection),
+  EXPECT_EQ(Styles().styleTypeString(KxTc::kStyleGeneralTableIntersection),
             CString(L"Стиль общей ведомости - Пересечения с объектом"));
   EXPECT_TRUE(Styles().styleRoot(static_cast<KxTc::StyleType>(5), db).isNull());
 
@@ -401,8 +401,8 @@ TEST_F(SitePlanModule, StyleTypesOfNodesAndStyles) {
                {120, L"Стиль 2D откоса", L"h03030323.htm"},
                {99, L"Неизвестный стиль", L".htm"}};
   for (const auto& t : texts) {
-    EXPECT_EQ(M::styleTypeString(static_cast<KxTc::StyleType>(t.type)), CString(t.text)) << t.type;
-    EXPECT_EQ(M::styleHelpTheme(static_cast<KxTc::StyleType>(t.type)), CString(t.help)) << t.type;
+    EXPECT_EQ(Styles().styleTypeString(static_cast<KxTc::StyleType>(t.type)), CString(t.text)) << t.type;
+    EXPECT_EQ(Styles().styleHelpTheme(static_cast<KxTc::StyleType>(t.type)), CString(t.help)) << t.type;
   }
   EXPECT_EQ(Styles().styleByName(KxTc::kStyleGeneralLabelSO, CString(L"СТАНДАРТНЫЙ"), db), so);
   EXPECT_TRUE(Styles().styleExpressionStorage(KxTc::kStyleGeneralLabelSO, db).isNull());

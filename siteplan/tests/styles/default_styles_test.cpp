@@ -140,7 +140,7 @@ TEST_F(DefaultStyles, NewDrawingHoldsEveryDefaultStyle) {
     ASSERT_FALSE(id.isNull()) << k.type;
     KxDbStyleObject* style = nullptr;
     ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk);
-    EXPECT_EQ(style->typeString(), KxTcStyleManager::styleTypeString(type)) << k.type;
+    EXPECT_EQ(style->typeString(), KxTcStyleManager().styleTypeString(type)) << k.type;
     EXPECT_EQ(style->createdName(), CString(L"ARDENTO")) << k.type;
     style->close();
     if (k.columns > 0) {
