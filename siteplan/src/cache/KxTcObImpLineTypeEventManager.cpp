@@ -232,6 +232,9 @@ void KxTcObImpLineTypeEventManager::beginCommand() {
 void KxTcObImpLineTypeEventManager::resetStatus() {
   if (tagDbStatus* s = status(ltWorkingDb())) {
     s->modifiedObjects.clear();
+    // Snapshots are kept per object until it is modified (see
+    // onOpenedForModify); those of objects opened but never changed would
+    // otherwise outlive the command and compare against stale line types.
     s->snapshots.clear();
     s->isCommandActive = 0;
     s->isUndoActive = 0;
