@@ -7,12 +7,11 @@
 
 #include <ed/EditorReactor.h>
 
-class KxTcObDataCache;
-
 class KxTcObEditorReactor : public ZcEditorReactor {
 public:
-  // Attaches itself to the host editor when there is one.
-  explicit KxTcObEditorReactor(KxTcObDataCache* cache);
+  // Attaches itself to the host editor when there is one. The view state
+  // is kept in the rule cache of the module's application object.
+  KxTcObEditorReactor();
   ~KxTcObEditorReactor() override;
 
   bool isAttached() const { return m_attached; }
@@ -22,6 +21,5 @@ public:
   void commandEnded(const wchar_t* command) override;
 
 private:
-  KxTcObDataCache* m_cache;
   bool m_attached = false;
 };

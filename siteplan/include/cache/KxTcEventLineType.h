@@ -17,6 +17,8 @@ public:
 
   KxTcEventLineType();
   ~KxTcEventLineType() override;
+  KxTcEventLineType(const KxTcEventLineType&) = default;
+  KxTcEventLineType& operator=(const KxTcEventLineType&) = default;
 
   virtual void eventEntityLineTypeChanged(ZcDbObjectId entity, ZcDbObjectId lineType, ZcDbDatabase* db);
   virtual void eventLinetypeAppend(const wchar_t* name, ZcDbObjectId lineType, ZcDbDatabase* db);

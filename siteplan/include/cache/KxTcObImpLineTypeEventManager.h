@@ -37,7 +37,6 @@ public:
     std::vector<tagModifiedObject> modifiedObjects;  // the queue
     // One snapshot per object opened for change, until it is modified.
     std::unordered_map<ZcDbObjectId, tagModifiedObject> snapshots;
-    std::vector<tagModifiedObject> appendedLinetypes;
     int isFiring = 0;
     int isCommandActive = 0;
     int isUndoActive = 0;  // set while the command "U" runs
@@ -46,7 +45,7 @@ public:
   };
 
   KxTcObImpLineTypeEventManager();
-  ~KxTcObImpLineTypeEventManager();
+  virtual ~KxTcObImpLineTypeEventManager();
   KxTcObImpLineTypeEventManager(const KxTcObImpLineTypeEventManager&) = delete;
   KxTcObImpLineTypeEventManager& operator=(const KxTcObImpLineTypeEventManager&) = delete;
 
@@ -95,9 +94,9 @@ public:
   class TcDatabaseReactor;
 
 private:
-  std::unique_ptr<TcDatabaseReactor> m_databaseReactor;
   std::unique_ptr<TcDocManagerReactor> m_docManagerReactor;
   std::unique_ptr<TcEditorReactor> m_editorReactor;
+  std::unique_ptr<TcDatabaseReactor> m_databaseReactor;
   bool m_reactorsAdded = false;
   std::unordered_map<const ZcDbDatabase*, std::unique_ptr<tagDbStatus>> m_status;
   ZcArray<KxTcEventLineType*> m_listeners;

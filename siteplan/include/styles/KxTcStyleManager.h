@@ -17,14 +17,14 @@
 //
 // The manager holds no state: it builds the trees at the first load of a
 // drawing and answers lookups by style type. Every lookup takes the
-// database explicitly; a node or object that is missing or cannot be
-// opened (a drawing without trees, a damaged one) gives the null id, never
-// a stop of the host.
+// database explicitly. A node or object that is missing or cannot be
+// opened gives the null id rather than stopping the host: drawings this
+// system refuses to prepare have no trees, and any outside module asking
+// them for a style would otherwise bring the host down.
 //
 // The built-in default objects of the trees (marker, label and table
 // styles, registries, the object-data set, slope styles) are made by the
-// default-styles routines, which the trees call through a hook; without it
-// the trees are built without them.
+// default-styles routines below.
 #pragma once
 
 #include "KxTcTypes.h"
@@ -78,13 +78,14 @@ public:
   static const wchar_t* const s_strNameStandard;  // "Стандартный"
 
   // Makes one built-in default object of a type under a name in its node
-  // when the name is free (type 120 with the names of the additional slope
-  // styles makes those); its id, null when nothing was made.
+  // when the name is free; its id, null when nothing was made. The trees
+  // and createDefault go through this hook, which is the module's own maker
+  // unless a test installs another (null puts the module's maker back).
   using DefaultObjectFunc = ZcDbObjectId (*)(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
   static void setDefaultObjectFunc(DefaultObjectFunc func);
   static DefaultObjectFunc defaultObjectFunc();
   // The module's own maker behind that hook: the default-styles routines
-  // below, chosen by type (and, for 120, by name).
+  // below, chosen by type.
   static ZcDbObjectId makeDefaultObject(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
   // The names of the slope styles made besides the standard one.
   static const wchar_t* const kAdditionalSlopeStyleNames[4];
@@ -116,12 +117,12 @@ public:
   // The type of a style object (by its class or the node that owns it) or
   // of a node (by its key); 0 for anything else.
   KxTc::StyleType styleType(const ZcDbObjectId& id) const;
-  static CString styleTypeString(KxTc::StyleType type);
-  static CString styleHelpTheme(KxTc::StyleType type);
+  CString styleTypeString(KxTc::StyleType type) const;
+  CString styleHelpTheme(KxTc::StyleType type) const;
 
   // A default object of the type under the name in its node, made by the
   // default-styles routines: 21, 31..36, 41..48, 73, 74, 60, 71, 120; null
-  // for other types, a taken name or without the routines.
+  // for other types or a taken name.
   ZcDbObjectId createDefault(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
 
   // --- default styles ---
@@ -168,10 +169,10 @@ public:
   static KxDbTableStyle* createDefaultTableStyleQTODetailed(const CString& name);
 
 protected:
-  // An existing tree: its settings object is made when missing and brought
-  // up to date otherwise. The nodes and styles that trees of older versions
-  // lack are added by the repair of old trees, which keeps their version
-  // until it has run.
+  // An existing tree of an older (or the current) version: adds what the
+  // older versions lacked, makes or updates the settings object and stores
+  // the current version. 0 when a node could not be opened (what was added
+  // stays; the next load goes on from there).
   int fixDatabaseOldStylesGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId);
   int fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId);
 

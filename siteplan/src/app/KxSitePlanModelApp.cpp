@@ -169,6 +169,9 @@ KxSitePlanModelApp::KxSitePlanModelApp()
 }
 
 KxSitePlanModelApp::~KxSitePlanModelApp() {
+  // An editor reactor left by a module that was never unloaded would stay
+  // in the host editor after the library is unmapped (a crash at the
+  // editor's next notice).
   delete m_pEditorReactor;
   m_pEditorReactor = nullptr;
   delete m_pEventLineTypeManager;
@@ -181,14 +184,10 @@ KxSitePlanModelApp::~KxSitePlanModelApp() {
 }
 
 AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
-  if (m_pEditorReactor == nullptr) m_pEditorReactor = new KxTcObEditorReactor(m_pDataCache);
+  if (m_pEditorReactor == nullptr) m_pEditorReactor = new KxTcObEditorReactor();
   m_pLineTypeEventManager->addReactors();
   m_pLineTypeEventManager->addListener(m_pEventLineType);
   kxtcSetSlope2dViewQuery(&SlopeViewQuery);
-  // The trees get their built-in default objects from the module's own
-  // maker unless another one was installed first.
-  if (KxTcStyleManager::defaultObjectFunc() == nullptr)
-    KxTcStyleManager::setDefaultObjectFunc(&KxTcStyleManager::makeDefaultObject);
   // Labels and schedules reach the style trees through these links.
   KxTcObjectLinks& links = kxtcObjectLinks();
   links.styleType = [](const ZcDbObjectId& id) { return kxtc::styles().styleType(id); };
@@ -201,9 +200,8 @@ AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
 
 AppRetCode KxSitePlanModelApp::OnkUnloadAppMsg() {
   kxtcSetSlope2dViewQuery(nullptr);
-  if (KxTcStyleManager::defaultObjectFunc() == &KxTcStyleManager::makeDefaultObject)
-    KxTcStyleManager::setDefaultObjectFunc(nullptr);
-  // No object keeps the label reactor once the module lets it go.
+  // No object keeps the label reactor once the module lets it go: an object
+  // still holding it would call into a reactor freed with the module.
   static_cast<KxTcGeneralLabelReactor*>(m_objectManager.generalLabelReactor())->detachAll(nullptr);
   kxtcObjectLinks() = KxTcObjectLinks();
   delete m_pEditorReactor;
@@ -277,7 +275,9 @@ void KxSitePlanModelApp::setObjectEnable(int enable) {
     zcrxDynamicLinker->lockApplication(GetAppID());
     return;
   }
-  // A release without a pin before it has nothing to release.
+  // A release without a pin before it has nothing to release. Counting it
+  // would take the count below 0, and the next pin would then never be
+  // released: the host could not unload the module any more.
   if (g_lockCount == 0) return;
   if (--g_lockCount == 0) zcrxDynamicLinker->unlockApplication(GetAppID());
 }

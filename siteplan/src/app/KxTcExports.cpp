@@ -116,8 +116,9 @@ CString kxtcDoubleToStringEx(double value, int precision) {
 }
 
 int kxtcUseStationFormatForDistance() {
-  // A drawing without the general settings (one this system refused) uses
-  // distances.
+  // A drawing without the general settings (one this system refused to
+  // prepare) uses distances: stopping the host there would bring it down on
+  // any drawing of an unknown version that an outside module formats for.
   KxDbSettingsGeneral* settings = nullptr;
   const ZcDbObjectId id = kxtc::styles().settingsGeneral(kxtc::workingDatabase());
   if (id.isNull() || zcdbOpenObject(settings, id, ZcDb::kForRead) != Zcad::eOk) return 0;

@@ -19,11 +19,16 @@ ZcEditor* HostEditor() {
   return registry != nullptr ? ZcEditor::cast(registry->at(ZCED_EDITOR_OBJ)) : nullptr;
 }
 
+KxTcObDataCache* Cache() {
+  KxSitePlanModelApp* app = kxtcGetObjectApp();
+  return app != nullptr ? app->dataCache() : nullptr;
+}
+
 bool IsTileMode(const wchar_t* name) { return name != nullptr && CString(name).CompareNoCase(L"TILEMODE") == 0; }
 
 }  // namespace
 
-KxTcObEditorReactor::KxTcObEditorReactor(KxTcObDataCache* cache) : m_cache(cache) {
+KxTcObEditorReactor::KxTcObEditorReactor() {
   if (ZcEditor* editor = HostEditor()) {
     editor->addReactor(this);
     m_attached = true;
@@ -36,22 +41,25 @@ KxTcObEditorReactor::~KxTcObEditorReactor() {
 }
 
 void KxTcObEditorReactor::sysVarWillChange(const wchar_t* name) {
-  if (!IsTileMode(name) || m_cache == nullptr) return;
+  KxTcObDataCache* cache = Cache();
+  if (!IsTileMode(name) || cache == nullptr) return;
   resbuf value;
   if (zcedGetVar(L"VIEWDIR", &value) != RTNORM) return;
   ZcGeVector3d direction(value.resval.rpoint[0], value.resval.rpoint[1], value.resval.rpoint[2]);
   direction.normalize(ZcGeContext::gTol);
-  m_cache->setLastViewDir(kxtc::workingDatabase(), direction);
+  cache->setLastViewDir(kxtc::workingDatabase(), direction);
 }
 
 void KxTcObEditorReactor::sysVarChanged(const wchar_t* name, bool success) {
-  if (IsTileMode(name) && success && m_cache != nullptr) m_cache->setSwitchedLayout(kxtc::workingDatabase(), 1);
+  KxTcObDataCache* cache = Cache();
+  if (IsTileMode(name) && success && cache != nullptr) cache->setSwitchedLayout(kxtc::workingDatabase(), 1);
 }
 
 void KxTcObEditorReactor::commandEnded(const wchar_t*) {
-  if (m_cache == nullptr) return;
+  KxTcObDataCache* cache = Cache();
+  if (cache == nullptr) return;
   ZcDbDatabase* db = kxtc::workingDatabase();
-  if (m_cache->isSwitchedLayout(db) == 0) return;
+  if (cache->isSwitchedLayout(db) == 0) return;
   KxSitePlanModelApp::redrawSlopesAndParamPolylines();
-  m_cache->setSwitchedLayout(db, 0);
+  cache->setSwitchedLayout(db, 0);
 }

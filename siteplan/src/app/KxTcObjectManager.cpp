@@ -19,7 +19,10 @@
 #include <appearance/KxStObjectTree.h>
 #include <appearance/KxStStyleTree.h>
 #include <appearance/KxStXDataLinks.h>
+#include <db/AdsNames.h>
 #include <db/Database.h>
+#include <db/Entity.h>
+#include <ed/EntityUpdate.h>
 
 #include <memory>
 
@@ -91,7 +94,9 @@ ZcDbObjectId KxTcObjectManager::objectLayerId(KxTc::ObjectType, const CString& p
                                               const CString& second, ZcDbDatabase* db,
                                               Zcad::ErrorStatus* status) const {
   // A name that is no valid symbol name answers layer "0", as a failed
-  // creation does, and makes nothing.
+  // creation does, and makes nothing: a layer named with "|" would pass for
+  // a layer of an external reference and one with "*" or "?" would match
+  // as a wildcard, corrupting the drawing's layer table.
   return kxst::patternLayerId(pattern, first, second, db, status);
 }
 
@@ -130,7 +135,18 @@ int KxTcObjectManager::getObjectArray(KxTc::ObjectType type, ZcDbObjectIdArray& 
 void KxTcObjectManager::updateObjects(KxTc::ObjectType type, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  kxst::redrawEntities(ids);
+  for (const ZcDbObjectId& id : ids) {
+    // The ids come from a selection of the drawing: each has a name.
+    ads_name name;
+    const Zcad::ErrorStatus es = zcdbGetZdsName(name, id);
+    if (es != Zcad::eOk) kxtc::failStatus(L"KxTcObjectManager", __LINE__, es);
+    zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
 }
 
 int KxTcObjectManager::isNameExists(KxTc::ObjectType type, const CString& name, ZcDbDatabase* db) const {

@@ -41,9 +41,10 @@ ZcEditor* ltHostEditor() {
 
 bool ltIsCeltype(const wchar_t* name) { return name != nullptr && CString(name).CompareNoCase(L"CELTYPE") == 0; }
 
-// Whether the drawing undoes or redoes: then nothing is collected. (Any
-// undo or redo counts, not only the command "U": the guard must never
-// fight a step the user takes back.)
+// Whether the drawing undoes or redoes: then nothing is collected. Any
+// undo or redo counts, not only the command "U": a line type that an UNDO
+// or REDO step restores would otherwise be set back by the guard, leaving
+// the drawing in a state that is neither before nor after the step.
 bool ltUndoing(const ZcDbDatabase* db, const ZcDbObject* obj) {
   if (obj != nullptr && obj->isUndoing()) return true;
   return db != nullptr && const_cast<ZcDbDatabase*>(db)->undoController().isUndoing();
@@ -130,11 +131,10 @@ private:
 
 // --- the manager ---
 
-KxTcObImpLineTypeEventManager::KxTcObImpLineTypeEventManager()
-    : m_databaseReactor(std::make_unique<TcDatabaseReactor>(this)),
-      m_docManagerReactor(std::make_unique<TcDocManagerReactor>(this)),
-      m_editorReactor(std::make_unique<TcEditorReactor>(this)),
-      m_listeners(0, 8) {
+KxTcObImpLineTypeEventManager::KxTcObImpLineTypeEventManager() : m_listeners(0, 8) {
+  m_databaseReactor = std::make_unique<TcDatabaseReactor>(this);
+  m_docManagerReactor = std::make_unique<TcDocManagerReactor>(this);
+  m_editorReactor = std::make_unique<TcEditorReactor>(this);
   m_previous = g_ltCurrent;
   g_ltCurrent = this;
 }
@@ -232,6 +232,9 @@ void KxTcObImpLineTypeEventManager::beginCommand() {
 void KxTcObImpLineTypeEventManager::resetStatus() {
   if (tagDbStatus* s = status(ltWorkingDb())) {
     s->modifiedObjects.clear();
+    // Snapshots are kept per object until it is modified (see
+    // onOpenedForModify); those of objects opened but never changed would
+    // otherwise outlive the command and compare against stale line types.
     s->snapshots.clear();
     s->isCommandActive = 0;
     s->isUndoActive = 0;
@@ -296,7 +299,9 @@ void KxTcObImpLineTypeEventManager::onAppended(const ZcDbDatabase* db, const ZcD
   if (kxtc::ObjectAppendedHook hook = kxtc::objectAppendedHook(); hook != nullptr && obj != nullptr) hook(obj);
   tagDbStatus* s = status(db);
   if (s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 || ltUndoing(db, obj)) return;
-  // A new line type is named by the time the events go out.
+  // A new line type is queued at once (it is named by the time the events
+  // go out). Kept among the snapshots, it would be dropped by the next
+  // modification of any other object and no listener would hear of it.
   if (ZcDbLinetypeTableRecord::cast(obj) != nullptr) s->modifiedObjects.push_back({obj->objectId(), {}, 0});
 }
 

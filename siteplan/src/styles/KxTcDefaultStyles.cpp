@@ -204,7 +204,7 @@ KxDbLabelStyle* KxTcStyleManager::createDefaultLabelStyle(KxTc::StyleType type, 
     case kStyleGeneralLabelPointOn: style = createDefaultLabelStylePointOn(name); break;
     default: return nullptr;
   }
-  style->setTypeString(styleTypeString(type));
+  style->setTypeString(KxTcStyleManager().styleTypeString(type));
   style->layout().useScale().setValue(1);
   style->updateCreated(1);
   return style;
@@ -269,7 +269,7 @@ KxDbTableStyle* KxTcStyleManager::createDefaultTableStyle(KxTc::StyleType type, 
     case kStyleGeneralTableQTODetailed: style = createDefaultTableStyleQTODetailed(name); break;
     default: return nullptr;
   }
-  style->setTypeString(styleTypeString(type));
+  style->setTypeString(KxTcStyleManager().styleTypeString(type));
   style->updateCreated(1);
   return style;
 }
@@ -497,16 +497,7 @@ ZcDbObjectId KxTcStyleManager::makeDefaultObject(KxTc::StyleType type, const CSt
     case kStyleGeneralSemanticDataRegistry: return manager.createDefaultGeneralSemanticRegistry(db);
     case kStyleGeneralObjectData: return manager.createDefaultGeneralPropertySet(name, db);
     case kStyleGeneralQuantityDataRegistry: return manager.createDefaultQuantityDataRegistry(db);
-    case kStyleSlope2dStyles: {
-      for (const wchar_t* additional : kAdditionalSlopeStyleNames) {
-        if (name.CompareNoCase(additional) != 0) continue;
-        // The additional styles come as one set, each with its slope type.
-        if (!manager.styleByName(kStyleSlope2dStyles, name, db).isNull()) return ZcDbObjectId::kNull;
-        manager.createAdditionalSlope2dObjectStyles(db);
-        return manager.styleByName(kStyleSlope2dStyles, name, db);
-      }
-      return manager.createDefaultSlope2dObjectStyle(name, db);
-    }
+    case kStyleSlope2dStyles: return manager.createDefaultSlope2dObjectStyle(name, db);
     default: break;
   }
   if (DsIsTableType(type)) return manager.createDefaultGeneralTableStyle(type, name, db);

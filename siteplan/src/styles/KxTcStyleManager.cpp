@@ -64,7 +64,7 @@ namespace {
 
 using namespace KxTc;
 
-M::DefaultObjectFunc g_defaultObject = nullptr;
+M::DefaultObjectFunc g_defaultObject = &M::makeDefaultObject;
 
 // The rows of the table of style types: the node's key, the type of the
 // node holding it (0: the "Styles" node), its caption (null: no node is
@@ -144,18 +144,8 @@ int CreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types) 
   return kKinds.createNodes(parentId, types, false);
 }
 
-int SetVersion(const ZcDbObjectId& rootId, long version) {
-  KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  root->setData(version);
-  root->close();
-  return 1;
-}
-
 // The built-in default object of a type, through the default-styles routines.
-void MakeDefault(StyleType type, const wchar_t* name, ZcDbDatabase* db) {
-  if (g_defaultObject != nullptr) g_defaultObject(type, CString(name), db);
-}
+void MakeDefault(StyleType type, const wchar_t* name, ZcDbDatabase* db) { g_defaultObject(type, CString(name), db); }
 
 bool IsGeneralStyleType(StyleType type) {
   return type == kStyleGeneralObjectMarker || (type >= kStyleGeneralLabelNote && type <= kStyleGeneralLabelPointOn) ||
@@ -172,7 +162,9 @@ T* OpenAs(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
 
 }  // namespace
 
-void KxTcStyleManager::setDefaultObjectFunc(DefaultObjectFunc func) { g_defaultObject = func; }
+void KxTcStyleManager::setDefaultObjectFunc(DefaultObjectFunc func) {
+  g_defaultObject = func != nullptr ? func : &KxTcStyleManager::makeDefaultObject;
+}
 
 KxTcStyleManager::DefaultObjectFunc KxTcStyleManager::defaultObjectFunc() { return g_defaultObject; }
 
@@ -225,7 +217,8 @@ ZcDbObjectId KxTcStyleManager::styleDefault(KxTc::StyleType type, ZcDbDatabase* 
 KxTc::StyleType KxTcStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
 
 KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth) const {
-  // A chain of owners that does not end at a node (a damaged drawing) ends here.
+  // A chain of owners that does not end at a node (a damaged drawing) ends
+  // here instead of recursing until the stack overflows.
   if (depth > 64) return kStyleUnknown;
   ZcDbObject* obj = OpenAs<ZcDbObject>(id, ZcDb::kForRead);
   if (obj == nullptr) return kStyleUnknown;
@@ -242,7 +235,9 @@ KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth)
     type = kStyleGeneralQuantityDataGroup;
   } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
              obj->isKindOf(KxDbExpressionStorage::desc()) || obj->isKindOf(KxDbDataPropertySet::desc())) {
-    // Typed by the node that owns it.
+    // Typed by the node that owns it. An owner that cannot be opened (a
+    // damaged drawing) gives 0: stopping the host would bring it down on
+    // bad data read from a file.
     const ZcDbObjectId ownerId = obj->ownerId();
     obj->close();
     const KxStStyleOwner where = kxst::styleOwner(ownerId, id);
@@ -271,136 +266,18 @@ KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth)
   return type;
 }
 
-CString KxTcStyleManager::styleTypeString(KxTc::StyleType type) { return kKinds.typeString(type); }
+CString KxTcStyleManager::styleTypeString(KxTc::StyleType type) const { return kKinds.typeString(type); }
 
-CString KxTcStyleManager::styleHelpTheme(KxTc::StyleType type) { return kKinds.help(type, L".htm"); }
+CString KxTcStyleManager::styleHelpTheme(KxTc::StyleType type) const { return kKinds.help(type, L".htm"); }
 
 ZcDbObjectId KxTcStyleManager::createDefault(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) {
   const bool made = IsGeneralStyleType(type) || type == kStyleGeneralObjectData ||
                     type == kStyleGeneralQuantityDataRegistry || type == kStyleSlope2dStyles;
-  if (!made || g_defaultObject == nullptr) return ZcDbObjectId::kNull;
+  if (!made) return ZcDbObjectId::kNull;
   return g_defaultObject(type, name, db);
 }
 
 // --- the trees ---
-
-int KxTcStyleManager::createDatabase(ZcDbDatabase* db) {
-  if (createDatabaseGeneral(db) == 0) return 0;
-  return createDatabaseTopoplan(db) != 0 ? 1 : 0;
-}
-
-int KxTcStyleManager::createDatabaseGeneral(ZcDbDatabase* db) {
-  if (db == nullptr) return 0;
-  KxDbTreeNode* styles = OpenAs<KxDbTreeNode>(kxstGetStylesRoot(db), ZcDb::kForWrite);
-  if (styles == nullptr) return 0;
-  ZcDbObjectId generalId;
-  if (styles->at(CString(kNodeKey_General_Root), generalId) != 0 && !generalId.isNull()) {
-    styles->close();
-    return fixDatabaseOldStylesGeneral(db, generalId);
-  }
-  const KxStStyleKind* root = FindKind(kStyleGeneralRoot);
-  generalId = styles->create(CString(root->key), CString(root->caption), 0, root->sort, -1);
-  styles->close();
-  if (CreateNodes(generalId, {kStyleGeneralObjectStyles, kStyleGeneralLabelStyles, kStyleGeneralTableStyles,
-                              kStyleGeneralSemanticData, kStyleGeneralObjectData, kStyleGeneralQuantityData}) == 0)
-    return 0;
-
-  if (CreateNodes(styleRoot(kStyleGeneralObjectStyles, db), {kStyleGeneralObjectMarker}) == 0) return 0;
-  MakeDefault(kStyleGeneralObjectMarker, s_strNameStandard, db);
-
-  static const StyleType kLabelKinds[] = {kStyleGeneralLabelNote,  kStyleGeneralLabelTwoPoints, kStyleGeneralLabelTangent,
-                                          kStyleGeneralLabelCurve, kStyleGeneralLabelSO,        kStyleGeneralLabelPointOn};
-  if (CreateNodes(styleRoot(kStyleGeneralLabelStyles, db),
-                  {kStyleGeneralLabelNote, kStyleGeneralLabelTwoPoints, kStyleGeneralLabelTangent,
-                   kStyleGeneralLabelCurve, kStyleGeneralLabelSO, kStyleGeneralLabelPointOn}) == 0)
-    return 0;
-  for (StyleType type : kLabelKinds) MakeDefault(type, s_strNameStandard, db);
-
-  // The intersection node (48) is not made.
-  static const StyleType kTableKinds[] = {kStyleGeneralTableEntityPoint,  kStyleGeneralTableEntityLine,
-                                          kStyleGeneralTableEntityArea,   kStyleGeneralTableEntitySummary,
-                                          kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment,
-                                          kStyleGeneralTablePointOn,      kStyleGeneralTableQTOSummary,
-                                          kStyleGeneralTableQTODetailed};
-  if (CreateNodes(styleRoot(kStyleGeneralTableStyles, db),
-                  {kStyleGeneralTableEntityPoint, kStyleGeneralTableEntityLine, kStyleGeneralTableEntityArea,
-                   kStyleGeneralTableEntitySummary, kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment,
-                   kStyleGeneralTablePointOn, kStyleGeneralTableQTOSummary, kStyleGeneralTableQTODetailed}) == 0)
-    return 0;
-  for (StyleType type : kTableKinds) MakeDefault(type, s_strNameStandard, db);
-
-  MakeDefault(kStyleGeneralSemanticDataRegistry, L"", db);
-  if (CreateNodes(styleRoot(kStyleGeneralSemanticData, db), {kStyleGeneralSemanticDataGroup}) == 0) return 0;
-  MakeDefault(kStyleGeneralObjectData, L"Набор объектных данных", db);
-  MakeDefault(kStyleGeneralQuantityDataRegistry, L"", db);
-  if (CreateNodes(styleRoot(kStyleGeneralQuantityData, db), {kStyleGeneralQuantityDataGroup}) == 0) return 0;
-
-  const ZcDbObjectId settingsId = kxst::treeEntry(generalId, kNodeKey_General_Settings);
-  if (settingsId.isNull()) {
-    if (createSettingsGeneral(db, generalId) == 0) return 0;
-  } else if (KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite)) {
-    settings->upgradeDefault(db);
-    settings->close();
-  }
-  return SetVersion(generalId, kCurrentStyleVersionGeneral);
-}
-
-int KxTcStyleManager::createDatabaseTopoplan(ZcDbDatabase* db) {
-  if (db == nullptr) return 0;
-  KxDbTreeNode* styles = OpenAs<KxDbTreeNode>(kxstGetStylesRoot(db), ZcDb::kForWrite);
-  if (styles == nullptr) return 0;
-  ZcDbObjectId topoplanId;
-  if (styles->at(CString(kNodeKey_Topoplan_Root), topoplanId) != 0 && !topoplanId.isNull()) {
-    styles->close();
-    return fixDatabaseOldStylesTopoplan(db, topoplanId);
-  }
-  const KxStStyleKind* root = FindKind(kStyleTopoplanRoot);
-  topoplanId = styles->create(CString(root->key), CString(root->caption), 0, root->sort, -1);
-  styles->close();
-  if (CreateNodes(topoplanId, {kStyleSlope2dRoot}) == 0) return 0;
-  if (CreateNodes(styleRoot(kStyleSlope2dRoot, db), {kStyleSlope2dStyles}) == 0) return 0;
-  MakeDefault(kStyleSlope2dStyles, s_strNameStandard, db);
-  for (const wchar_t* name : kAdditionalSlopeStyleNames) MakeDefault(kStyleSlope2dStyles, name, db);
-  if (kxst::treeEntry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0)
-    return 0;
-  return SetVersion(topoplanId, kCurrentStyleVersionTopoplan);
-}
-
-int KxTcStyleManager::createSettingsGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId) {
-  auto settings = std::make_unique<KxDbSettingsGeneral>(db);
-  settings->createDefault(db);
-  // The root is opened only once the defaults are known (they read the
-  // tree); a settings object nobody could own is never added.
-  KxDbTreeNode* general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForWrite);
-  if (general == nullptr) return 0;
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) {
-    general->close();
-    return 0;
-  }
-  settings.release()->close();
-  general->setAt(CString(kNodeKey_General_Settings), id, true);
-  general->close();
-  return 1;
-}
-
-int KxTcStyleManager::createSettingsTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId) {
-  auto settings = std::make_unique<KxDbSettingsTopoplan>(db);
-  settings->createDefault(db);
-  // The root is opened only once the defaults are known (they read the
-  // tree); a settings object nobody could own is never added.
-  KxDbTreeNode* topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForWrite);
-  if (topoplan == nullptr) return 0;
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) {
-    topoplan->close();
-    return 0;
-  }
-  settings.release()->close();
-  topoplan->setAt(CString(kNodeKey_Topoplan_Settings), id, true);
-  topoplan->close();
-  return 1;
-}
 
 namespace {
 
@@ -423,16 +300,157 @@ void RepairTableStyle(KxTcStyleManager& manager, StyleType type, ZcDbDatabase* d
   node->close();
 }
 
-// False when the root does not open for write (a damaged drawing).
-bool RepairSetVersion(const ZcDbObjectId& rootId, long version) {
-  KxDbTreeNode* root = nullptr;
-  if (rootId.isNull() || zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return false;
-  root->setData(version);
-  root->close();
-  return true;
+// A node that must exist: a failed open stops the host.
+KxDbTreeNode* MustOpenNode(const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
+  KxDbTreeNode* node = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(node, id, mode);
+  if (es != Zcad::eOk) kxtc::failStatus(L"KxTcStyleManager", line, es);
+  return node;
 }
 
 }  // namespace
+
+
+int KxTcStyleManager::createDatabase(ZcDbDatabase* db) {
+  if (createDatabaseGeneral(db) == 0) return 0;
+  return createDatabaseTopoplan(db) != 0 ? 1 : 0;
+}
+
+int KxTcStyleManager::createDatabaseGeneral(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  KxDbTreeNode* styles = OpenAs<KxDbTreeNode>(kxstGetStylesRoot(db), ZcDb::kForWrite);
+  if (styles == nullptr) return 0;
+  ZcDbObjectId generalId;
+  if (styles->at(CString(kNodeKey_General_Root), generalId) != 0 && !generalId.isNull()) {
+    styles->close();
+    return fixDatabaseOldStylesGeneral(db, generalId);
+  }
+  const KxStStyleKind* root = FindKind(kStyleGeneralRoot);
+  generalId = styles->create(CString(root->key), CString(root->caption), 0, root->sort, -1);
+  styles->close();
+  KxDbTreeNode* node = MustOpenNode(generalId, ZcDb::kForWrite, __LINE__);
+  for (StyleType type : {kStyleGeneralObjectStyles, kStyleGeneralLabelStyles, kStyleGeneralTableStyles,
+                         kStyleGeneralSemanticData, kStyleGeneralObjectData, kStyleGeneralQuantityData})
+    RepairNode(node, type, -1);
+  node->close();
+
+  node = MustOpenNode(styleRoot(kStyleGeneralObjectStyles, db), ZcDb::kForWrite, __LINE__);
+  RepairNode(node, kStyleGeneralObjectMarker, -1);
+  node->close();
+  MakeDefault(kStyleGeneralObjectMarker, s_strNameStandard, db);
+
+  static const StyleType kLabelKinds[] = {kStyleGeneralLabelNote,  kStyleGeneralLabelTwoPoints, kStyleGeneralLabelTangent,
+                                          kStyleGeneralLabelCurve, kStyleGeneralLabelSO,        kStyleGeneralLabelPointOn};
+  node = MustOpenNode(styleRoot(kStyleGeneralLabelStyles, db), ZcDb::kForWrite, __LINE__);
+  for (StyleType type : kLabelKinds) RepairNode(node, type, -1);
+  node->close();
+  for (StyleType type : kLabelKinds) MakeDefault(type, s_strNameStandard, db);
+
+  // The intersection node (48) is not made.
+  if (CreateNodes(styleRoot(kStyleGeneralTableStyles, db),
+                  {kStyleGeneralTableEntityPoint, kStyleGeneralTableEntityLine, kStyleGeneralTableEntityArea,
+                   kStyleGeneralTableEntitySummary, kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment,
+                   kStyleGeneralTablePointOn, kStyleGeneralTableQTOSummary, kStyleGeneralTableQTODetailed}) == 0)
+    return 0;
+  // The standard style of each table kind, then the node's expression
+  // storage with the predefined expression where the kind has them.
+  RepairTableStyle(*this, kStyleGeneralTableEntityPoint, db, true, true);
+  RepairTableStyle(*this, kStyleGeneralTableEntityLine, db, true, true);
+  RepairTableStyle(*this, kStyleGeneralTableEntityArea, db, true, true);
+  RepairTableStyle(*this, kStyleGeneralTableEntitySummary, db, false, false);
+  RepairTableStyle(*this, kStyleGeneralTableLayerSummary, db, true, true);
+  RepairTableStyle(*this, kStyleGeneralTableSegment, db, false, false);
+  RepairTableStyle(*this, kStyleGeneralTablePointOn, db, false, false);
+  RepairTableStyle(*this, kStyleGeneralTableQTOSummary, db, true, false);
+  RepairTableStyle(*this, kStyleGeneralTableQTODetailed, db, true, false);
+
+  // The registries and the property set go to the drawing whose tree is
+  // built, also when it is not the working one: made in the working drawing
+  // they would land in another drawing's tree and this tree would lack them.
+  MakeDefault(kStyleGeneralSemanticDataRegistry, L"", db);
+  if (CreateNodes(styleRoot(kStyleGeneralSemanticData, db), {kStyleGeneralSemanticDataGroup}) == 0) return 0;
+  MakeDefault(kStyleGeneralObjectData, L"Набор объектных данных", db);
+  MakeDefault(kStyleGeneralQuantityDataRegistry, L"", db);
+  if (CreateNodes(styleRoot(kStyleGeneralQuantityData, db), {kStyleGeneralQuantityDataGroup}) == 0) return 0;
+
+  node = MustOpenNode(generalId, ZcDb::kForRead, __LINE__);
+  const ZcDbObjectId settingsId = node->at(CString(kNodeKey_General_Settings));
+  node->close();
+  if (settingsId.isNull()) {
+    createSettingsGeneral(db, generalId);
+  } else if (KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite)) {
+    settings->upgradeDefault(db);
+    settings->close();
+  }
+  node = MustOpenNode(generalId, ZcDb::kForWrite, __LINE__);
+  node->setData(kCurrentStyleVersionGeneral);
+  node->close();
+  return 1;
+}
+
+int KxTcStyleManager::createDatabaseTopoplan(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  KxDbTreeNode* styles = OpenAs<KxDbTreeNode>(kxstGetStylesRoot(db), ZcDb::kForWrite);
+  if (styles == nullptr) return 0;
+  ZcDbObjectId topoplanId;
+  if (styles->at(CString(kNodeKey_Topoplan_Root), topoplanId) != 0 && !topoplanId.isNull()) {
+    styles->close();
+    return fixDatabaseOldStylesTopoplan(db, topoplanId);
+  }
+  const KxStStyleKind* root = FindKind(kStyleTopoplanRoot);
+  topoplanId = styles->create(CString(root->key), CString(root->caption), 0, root->sort, -1);
+  styles->close();
+  KxDbTreeNode* node = MustOpenNode(topoplanId, ZcDb::kForWrite, __LINE__);
+  RepairNode(node, kStyleSlope2dRoot, -1);
+  node->close();
+  node = MustOpenNode(styleRoot(kStyleSlope2dRoot, db), ZcDb::kForWrite, __LINE__);
+  RepairNode(node, kStyleSlope2dStyles, -1);
+  node->close();
+  MakeDefault(kStyleSlope2dStyles, s_strNameStandard, db);
+  createAdditionalSlope2dObjectStyles(db);
+  node = MustOpenNode(topoplanId, ZcDb::kForRead, __LINE__);
+  const bool hasSettings = !node->at(CString(kNodeKey_Topoplan_Settings)).isNull();
+  node->close();
+  if (!hasSettings) createSettingsTopoplan(db, topoplanId);
+  node = MustOpenNode(topoplanId, ZcDb::kForWrite, __LINE__);
+  node->setData(kCurrentStyleVersionTopoplan);
+  node->close();
+  return 1;
+}
+
+// The settings object is added to the drawing first, then entered in the
+// root when the root opens for write.
+int KxTcStyleManager::createSettingsGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId) {
+  auto* settings = new KxDbSettingsGeneral(db);
+  settings->createDefault(db);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settings) != Zcad::eOk) {
+    delete settings;
+    return 0;
+  }
+  settings->close();
+  KxDbTreeNode* general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForWrite);
+  if (general == nullptr) return 0;
+  general->setAt(CString(kNodeKey_General_Settings), id, true);
+  general->close();
+  return 1;
+}
+
+int KxTcStyleManager::createSettingsTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId) {
+  auto* settings = new KxDbSettingsTopoplan(db);
+  settings->createDefault(db);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settings) != Zcad::eOk) {
+    delete settings;
+    return 0;
+  }
+  settings->close();
+  KxDbTreeNode* topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForWrite);
+  if (topoplan == nullptr) return 0;
+  topoplan->setAt(CString(kNodeKey_Topoplan_Settings), id, true);
+  topoplan->close();
+  return 1;
+}
 
 int KxTcStyleManager::fixDatabaseOldStylesGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId) {
   KxDbTreeNode* general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForRead);
@@ -498,7 +516,10 @@ int KxTcStyleManager::fixDatabaseOldStylesGeneral(ZcDbDatabase* db, const ZcDbOb
     settings->upgradeDefault(db);
     settings->close();
   }
-  return RepairSetVersion(generalId, kCurrentStyleVersionGeneral) ? 1 : 0;
+  general = MustOpenNode(generalId, ZcDb::kForWrite, __LINE__);
+  general->setData(kCurrentStyleVersionGeneral);
+  general->close();
+  return 1;
 }
 
 int KxTcStyleManager::fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId) {
@@ -511,7 +532,7 @@ int KxTcStyleManager::fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbO
     if ((topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForWrite)) == nullptr) return 0;
     topoplan->setCaption(CString(FindKind(kStyleTopoplanRoot)->caption));
     topoplan->close();
-    for (const wchar_t* name : kAdditionalSlopeStyleNames) MakeDefault(kStyleSlope2dStyles, name, db);
+    createAdditionalSlope2dObjectStyles(db);
   }
   if (settingsId.isNull()) {
     createSettingsTopoplan(db, topoplanId);
@@ -519,5 +540,8 @@ int KxTcStyleManager::fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbO
     settings->upgradeDefault(db);
     settings->close();
   }
-  return RepairSetVersion(topoplanId, kCurrentStyleVersionTopoplan) ? 1 : 0;
+  topoplan = MustOpenNode(topoplanId, ZcDb::kForWrite, __LINE__);
+  topoplan->setData(kCurrentStyleVersionTopoplan);
+  topoplan->close();
+  return 1;
 }

@@ -291,7 +291,7 @@ TEST_F(SitePlanModule, NewDrawingGetsBothTreesAndTheirSettings) {
     node->close();
   }
   EXPECT_TRUE(Styles().styleRoot(KxTc::kStyleGeneralTableIntersection, db).isNull());  // node 48 is not made
-  EXPECT_EQ(M::styleTypeString(KxTc::kStyleGeneralTableIntersection),
+  EXPECT_EQ(Styles().styleTypeString(KxTc::kStyleGeneralTableIntersection),
             CString(L"Стиль общей ведомости - Пересечения с объектом"));
   EXPECT_TRUE(Styles().styleRoot(static_cast<KxTc::StyleType>(5), db).isNull());
 
@@ -303,8 +303,19 @@ TEST_F(SitePlanModule, NewDrawingGetsBothTreesAndTheirSettings) {
                        L"34 Стандартный", L"35 Стандартный", L"36 Стандартный", L"41 Стандартный",
                        L"42 Стандартный", L"43 Стандартный", L"44 Стандартный", L"45 Стандартный",
                        L"46 Стандартный", L"47 Стандартный", L"73 Стандартный", L"74 Стандартный", L"51 ",
-                       L"60 Набор объектных данных", L"71 ", L"120 Стандартный", L"120 Неукрепленный",
-                       L"120 Укрепленный", L"120 Проектный", L"120 Добычного уступа"}));
+                       L"60 Набор объектных данных", L"71 ", L"120 Стандартный"}));
+  // The four further slope styles come from their own routine, with slope
+  // types 0 to 3 in the order of their names.
+  const wchar_t* further[] = {L"Неукрепленный", L"Укрепленный", L"Проектный", L"Добычного уступа"};
+  for (int i = 0; i < 4; ++i) {
+    KxDbSlope2dStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, Styles().styleByName(KxTc::kStyleSlope2dStyles, CString(further[i]), db),
+                             ZcDb::kForRead),
+              Zcad::eOk)
+        << i;
+    EXPECT_EQ(static_cast<int>(style->slopeType()), i);
+    style->close();
+  }
 
   // The settings name the standard styles the trees got.
   KxDbSettingsGeneral* settings = nullptr;
@@ -390,8 +401,8 @@ TEST_F(SitePlanModule, StyleTypesOfNodesAndStyles) {
                {120, L"Стиль 2D откоса", L"h03030323.htm"},
                {99, L"Неизвестный стиль", L".htm"}};
   for (const auto& t : texts) {
-    EXPECT_EQ(M::styleTypeString(static_cast<KxTc::StyleType>(t.type)), CString(t.text)) << t.type;
-    EXPECT_EQ(M::styleHelpTheme(static_cast<KxTc::StyleType>(t.type)), CString(t.help)) << t.type;
+    EXPECT_EQ(Styles().styleTypeString(static_cast<KxTc::StyleType>(t.type)), CString(t.text)) << t.type;
+    EXPECT_EQ(Styles().styleHelpTheme(static_cast<KxTc::StyleType>(t.type)), CString(t.help)) << t.type;
   }
   EXPECT_EQ(Styles().styleByName(KxTc::kStyleGeneralLabelSO, CString(L"СТАНДАРТНЫЙ"), db), so);
   EXPECT_TRUE(Styles().styleExpressionStorage(KxTc::kStyleGeneralLabelSO, db).isNull());

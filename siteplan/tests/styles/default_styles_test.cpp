@@ -140,7 +140,7 @@ TEST_F(DefaultStyles, NewDrawingHoldsEveryDefaultStyle) {
     ASSERT_FALSE(id.isNull()) << k.type;
     KxDbStyleObject* style = nullptr;
     ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk);
-    EXPECT_EQ(style->typeString(), KxTcStyleManager::styleTypeString(type)) << k.type;
+    EXPECT_EQ(style->typeString(), KxTcStyleManager().styleTypeString(type)) << k.type;
     EXPECT_EQ(style->createdName(), CString(L"ARDENTO")) << k.type;
     style->close();
     if (k.columns > 0) {
@@ -233,6 +233,16 @@ TEST_F(DefaultStyles, RoutinesMakeOnlyWhatIsMissing) {
   m.createAdditionalSlope2dObjectStyles(db);
   EXPECT_EQ(m.styleByName(KxTc::kStyleSlope2dStyles, CString(L"Проектный"), db), design);
   EXPECT_EQ(DsKeys(m.styleRoot(KxTc::kStyleSlope2dStyles, db)).size(), 5u);
+  // A slope style asked for by name is one plain style with the class's
+  // defaults, whatever the name; a taken name makes nothing.
+  EXPECT_TRUE(m.createDefault(KxTc::kStyleSlope2dStyles, CString(L"Проектный"), db).isNull());
+  const ZcDbObjectId mine = m.createDefault(KxTc::kStyleSlope2dStyles, CString(L"Мой откос"), db);
+  KxDbSlope2dStyle* mineStyle = nullptr;
+  ASSERT_EQ(zcdbOpenObject(mineStyle, mine, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(mineStyle->slopeType(), KxDbSlope2dStyle().slopeType());
+  EXPECT_EQ(mineStyle->typeString(), CString(L"Стиль 2D откоса"));
+  mineStyle->close();
+  EXPECT_EQ(DsKeys(m.styleRoot(KxTc::kStyleSlope2dStyles, db)).size(), 6u);
 
   // Loose styles: typed and stamped, null for types without one.
   std::unique_ptr<KxDbTableStyle> intersection(
