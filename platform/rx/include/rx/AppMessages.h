@@ -30,7 +30,7 @@ enum AppRetCode {
 // Version of the module interface. Every module exports
 // `extern "C" int zcrxGetApiVersion()` answering the version it was built
 // against; the dynamic linker refuses a module whose answer differs.
-inline constexpr int kZcrxApiVersion = 20;
+inline constexpr int kZcrxApiVersion = 0x7E20028;  // 132251688
 
 // Signatures of the two functions every module exports with C linkage.
 extern "C" {
