@@ -129,6 +129,44 @@ TEST_F(RuleDrawing, PatternsFlowAcrossVerticesAndSumToTheLength) {
   EXPECT_TRUE(std::abs(len - 3.0 * 3.14159265358979) < 1e-6 || std::abs(len - 3.14159265358979) < 1e-6) << len;
 }
 
+// A filler takes up what the fixed elements leave of each piece, so every
+// piece begins the pattern afresh; a piece too short for the fixed elements
+// is drawn or left blank whole by the filler's direction.
+TEST_F(RuleDrawing, FillersStretchThePatternOverEachPiece) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  struct Case {
+    const char* what;
+    std::vector<double> fixed;  // segment lengths before the filler
+    double filler;
+    std::vector<ZcGePoint3d> pts;
+    std::vector<ZcGePoint3d> dashStarts;
+    double drawn;
+  };
+  const Case cases[] = {
+      {"dash, gap, blank filler", {2, -1}, -1, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {{0, 0, 0}, {10, 0, 0}}, 4.0},
+      {"too long: drawn whole", {3}, 1, {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}}, {{0, 0, 0}, {2, 0, 0}}, 12.0},
+      {"too long: blank whole", {-3}, -1, {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}}, {}, 0.0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTpDataRule data = RdRule({0.0}, c.fixed);
+    auto* filler = new CTpDataRuleSign(c.filler, CTpDataRuleSign::kFiller);
+    ASSERT_EQ(data.GetView(1)->GetLine(0)->AddSubObject(filler), 1);
+    const ZcDbObjectId rule = RdAddRule(db, (L"F" + std::to_wstring(n++)).c_str(), data);
+    std::vector<KxTcRuleLineLayout> lines;
+    int dashes = 0;
+    ASSERT_EQ(kxtcLayOutRule(RdInput(db, rule, c.pts), lines, dashes), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(RdDrawnLength(lines[0]), c.drawn, 1e-9);
+    ASSERT_EQ(lines[0].dashes.size(), c.dashStarts.size());
+    for (std::size_t i = 0; i < c.dashStarts.size(); ++i) {
+      const KxGeImpCurve& dash = lines[0].dashes[i];
+      EXPECT_TRUE(dash.pointAt(dash.lo).isEqualTo(c.dashStarts[i])) << i;
+    }
+  }
+}
+
 TEST_F(RuleDrawing, SignsStandBetweenTheVerticesClearOfTheBorder) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   CTpDataTrait sign;
