@@ -167,6 +167,55 @@ TEST_F(RuleDrawing, FillersStretchThePatternOverEachPiece) {
   }
 }
 
+// Dashes take their line's colour index, or the polyline's colour for index
+// 0; signs always take the polyline's colour and are left out while the host
+// drags.
+TEST_F(RuleDrawing, DashColoursSignColoursAndDragging) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  CTpDataTrait sign;
+  sign.SetName(L"SC");
+  ZcArray<double> box;
+  for (double v : {-0.5, -0.5, 0.5, 0.5}) box.append(v);
+  ASSERT_EQ(sign.AddCommand(2, box), 1);
+  ZcArray<double> stroke;
+  for (double v : {-0.5, 0.0, 0.5, 0.0}) stroke.append(v);
+  ASSERT_EQ(sign.AddCommand(10, stroke), 1);
+  const ZcDbObjectId signId = RdAddSign(db, sign);
+  CTpDataRule data = RdRule({0.0, 2.0}, {1.7, 0.0}, signId);
+  data.GetView(1)->GetLine(1)->SetColorIndex(5);
+  const ZcDbObjectId rule = RdAddRule(db, L"C", data);
+  KxTcRuleDrawInput in = RdInput(db, rule, {{0, 0, 0}, {9, 0, 0}, {9, 6, 0}});
+  ZcDbLine owner;
+  owner.setColorIndex(3);
+  in.entity = &owner;
+  for (const bool dragging : {false, true}) {
+    SCOPED_TRACE(dragging ? "dragging" : "still");
+    kxp::RecordingDraw rec;
+    rec.setDragging(dragging);
+    ASSERT_EQ(kxtcDrawByRule(in, &rec), 1);
+    int dashes[2] = {0, 0};  // in the polyline's colour, in the line's
+    int signs = 0;
+    for (const kxp::RecordedCall& call : rec.calls()) {
+      if (call.kind != kxp::GiCall::Draw || call.depth != 0) continue;
+      const int color = call.traits.color.colorIndex();
+      if (call.modelToWorld.isEqualTo(ZcGeMatrix3d::kIdentity)) {
+        EXPECT_TRUE(color == 3 || color == 5) << color;
+        ++dashes[color == 5 ? 1 : 0];
+      } else {
+        EXPECT_EQ(color, 3);  // a sign: the polyline's colour
+        ++signs;
+      }
+    }
+    EXPECT_GT(dashes[0], 0);
+    EXPECT_GT(dashes[1], 0);
+    if (dragging) {
+      EXPECT_EQ(signs, 0);
+    } else {
+      EXPECT_GT(signs, 0);
+    }
+  }
+}
+
 TEST_F(RuleDrawing, SignsStandBetweenTheVerticesClearOfTheBorder) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   CTpDataTrait sign;

@@ -283,7 +283,9 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
     // A refused read keeps the groups read before the error.
     EXPECT_EQ(read.numVerts(), e.verts);
     EXPECT_DOUBLE_EQ(read.getUserWidth(), 3.0);
-    if (e.status == Zcad::eOk) EXPECT_TRUE(read.getRuleId().isNull());
+    if (e.status == Zcad::eOk) {
+      EXPECT_TRUE(read.getRuleId().isNull());
+    }
   }
 }
 
