@@ -12,10 +12,11 @@
 // DXF, after the host polyline's groups: 100 "KxDbPolylineParam", 70
 // version; when the rule is known 330 rule, 2 rule name, 170 view, 140
 // width, 280 justification. The reader takes a missing 330 as no rule,
-// and vertices 10 (with bulges 42) replace the polyline's.
+// and appends vertices 10 (with bulges 42) to the polyline's.
 #pragma once
 
 #include <db/entities/Polyline.h>
+#include <ge/GeArrays.h>
 
 #include <cstdint>
 
@@ -42,6 +43,9 @@ public:
   Zcad::ErrorStatus setJustification(Justify justification);
   Justify getJustification() const { return static_cast<Justify>(m_justification); }
 
+  // Every vertex at the elevation with its bulge; a closed polyline repeats
+  // its first point, an open one drops its last bulge.
+  void GetData(ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) const;
   // The polyline's segments in world coordinates; eInvalidInput with fewer
   // than 2 vertices.
   Zcad::ErrorStatus GetData(ZcGeCompositeCurve3d& chain) const;
@@ -59,7 +63,6 @@ public:
 private:
   // The record after the state is kept (a refused read restores it).
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-  Zcad::ErrorStatus readDxfRecord(ZcDbDxfFiler* filer);
   bool m_reading = false;  // not filed: set while a read runs
   ZcDbObjectId m_ruleId;
   std::uint8_t m_graphView = 1;

@@ -47,8 +47,6 @@ public:
   // The entity being drawn: its drawing gives the continuous line type and
   // the standard text style. Not owned.
   const ZcDbEntity* owner = nullptr;
-  // Draws the border of a rectangle or circle sign (border type 4 has none).
-  bool drawBorder = false;
 };
 
 // |tan(sweep / 4)|, negative when the arc's normal points down; true.

@@ -4,8 +4,8 @@
 //
 // Filed by the settings base as 36 named values (in the order they are
 // registered), then UInt32 version 1; a later version fails with
-// eMakeMeProxy. A record that cannot be read leaves the settings as they
-// were. "SavedSettingsVersion" records how far the defaults have been
+// eMakeMeProxy, keeping the values the base record set.
+// "SavedSettingsVersion" records how far the defaults have been
 // brought (4 when current).
 #pragma once
 
@@ -64,8 +64,7 @@ private:
   void copyValues(const KxDbSettingsGeneral& other);
   CString* layerSlot(KxTc::ObjectType type);
   ZcDbObjectId* styleSlot(KxTc::StyleType type);
-  void setTableDefaults(std::initializer_list<int> objectTypes, std::initializer_list<int> styleTypes,
-                        ZcDbDatabase* db);
+  void setTableDefaults(std::initializer_list<int> objectTypes, std::initializer_list<int> styleTypes);
 
   CString m_labelLayers[3];      // object types 11..13
   ZcDbObjectId m_markerStyle;    // 21

@@ -31,6 +31,15 @@ bool convertLegacyById(KxTcObConvertObjects& converter, const ZcDbObjectId& id) 
   return true;
 }
 
+// The host's model-space and paper-space records (other paper-space layouts
+// are stepped through as blocks).
+bool convertIsSpaceBlock(const ZcDbBlockTableRecord& block) {
+  CString name;
+  if (block.getName(name) != Zcad::eOk) return false;
+  return name.CompareNoCase(ZcDbBlockTableRecord::kModelSpace) == 0 ||
+         name.CompareNoCase(ZcDbBlockTableRecord::kPaperSpace) == 0;
+}
+
 }  // namespace
 
 int KxTcObConvertObjects::convert() { return convert(kxtc::workingDatabase()); }
@@ -40,8 +49,8 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
   ZcDbBlockTable* table = nullptr;
   const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);
   if (es != Zcad::eOk || table == nullptr) return es != Zcad::eOk ? es : Zcad::eNullObjectPointer;
-  // Block definitions other than the layouts' own blocks: their ids first,
-  // since a conversion appends to the block it steps through.
+  // Every block record but model and paper space: their ids first, since a
+  // conversion changes the block it steps through.
   ZcDbObjectIdArray blocks;
   ZcDbBlockTableIterator* it = nullptr;
   if (table->newIterator(it) == Zcad::eOk && it != nullptr) {
@@ -60,7 +69,7 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
     if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
     ZcDbBlockTableRecord* block = ZcDbBlockTableRecord::cast(obj);
     ZcDbObjectIdArray entities;
-    if (block != nullptr && !block->isLayout()) entities = block->entityIds();
+    if (block != nullptr && !convertIsSpaceBlock(*block)) entities = block->entityIds();
     obj->close();
     for (int k = 0; k < entities.length(); ++k) convertLegacyById(*this, entities[k]);
   }
@@ -69,12 +78,13 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
   if (db == kxtc::workingDatabase()) {
     kxst::selectByDxfNames({L"KxDbPolylineParam"}, selected);
   } else {
-    // Another database than the editor's: its layouts stepped through.
+    // Another database than the editor's: its model and paper space stepped
+    // through.
     for (int i = 0; i < blocks.length(); ++i) {
       ZcDbObject* obj = nullptr;
       if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
       ZcDbBlockTableRecord* block = ZcDbBlockTableRecord::cast(obj);
-      if (block != nullptr && block->isLayout()) {
+      if (block != nullptr && convertIsSpaceBlock(*block)) {
         const ZcDbObjectIdArray ids = block->entityIds();
         for (int k = 0; k < ids.length(); ++k)
           if (ids[k].objectClass() == KxDbPolylineParam::desc()) selected.append(ids[k]);

@@ -16,11 +16,14 @@
 #include <db/DxfFiler.h>
 #include <ed/CommandLine.h>
 #include <ge/CircArc3d.h>
+#include <ge/CompositeCurve3d.h>
+#include <ge/LinearEnt3d.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbPolylineParam, L"AcDbPolyline", 33, 4, 3071, L"KXDBPOLYLINEPARAM",
@@ -50,7 +53,7 @@ void KxDbPolylineParam::setUserWidth(double width) {
 }
 
 Zcad::ErrorStatus KxDbPolylineParam::setJustification(Justify justification) {
-  if (static_cast<int>(justification) < 0 || static_cast<int>(justification) > 3) return Zcad::eInvalidInput;
+  if (static_cast<int>(justification) > 3) return Zcad::eInvalidInput;
   m_justification = static_cast<std::uint8_t>(justification);
   return Zcad::eOk;
 }
@@ -114,7 +117,6 @@ Zcad::ErrorStatus KxDbPolylineParam::readRecord(ZcDbDwgFiler* filer) {
     }
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!std::isfinite(width) || width < 0.0 || justification < 0 || justification > 3) return kxtc::dwgRefuse(filer);
   m_ruleId = rule;
   m_graphView = view;
   m_userWidth = width;
@@ -143,14 +145,6 @@ Zcad::ErrorStatus KxDbPolylineParam::dxfOutFields(ZcDbDxfFiler* filer) const {
 
 Zcad::ErrorStatus KxDbPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
-  m_reading = true;
-  const Zcad::ErrorStatus es =
-      kxst::readOrRestore(*this, [&]() { return readDxfRecord(filer); });
-  m_reading = false;
-  return es;
-}
-
-Zcad::ErrorStatus KxDbPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbPolylineParam")) return filer->filerStatus();
   resbuf item{};
@@ -168,13 +162,13 @@ Zcad::ErrorStatus KxDbPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
         m_graphView = static_cast<std::uint8_t>(item.resval.rint);
         m_userWidth = 0.0;
         if (filer->readItem(&item) == Zcad::eOk) {
-          if (item.restype == 140 && std::isfinite(item.resval.rreal) && item.resval.rreal >= 0.0)
+          if (item.restype == 140)
             m_userWidth = item.resval.rreal;
           else
             filer->pushBackItem();
         }
         if (filer->readItem(&item) == Zcad::eOk) {
-          if (item.restype == 280 && item.resval.rint >= 0 && item.resval.rint <= 3)
+          if (item.restype == 280)
             m_justification = static_cast<std::uint8_t>(item.resval.rint);
           else
             filer->pushBackItem();
@@ -187,20 +181,14 @@ Zcad::ErrorStatus KxDbPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
       }
     }
   }
-  // Vertices given here replace the polyline's (appended to the ones the
-  // polyline's own groups gave, they would double the outline).
-  bool replaced = false;
+  // Vertices given after the rule's groups are appended to the polyline.
   while (!filer->atEndOfObject() && !filer->atExtendedData()) {
     if (filer->readItem(&item) != Zcad::eOk) break;
     if (item.restype == 10) {
-      if (!std::isfinite(item.resval.rpoint[0]) || !std::isfinite(item.resval.rpoint[1]))
-        return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", 10);
-      if (!replaced) {
-        reset(false, 0);
-        replaced = true;
-      }
       addVertexAt(numVerts(), ZcGePoint2d(item.resval.rpoint[0], item.resval.rpoint[1]));
-    } else if (item.restype == 42 && replaced && numVerts() > 0 && std::isfinite(item.resval.rreal)) {
+    } else if (item.restype == 42 && numVerts() > 0) {
+      // A bulge before any vertex has no vertex to go to (the last index
+      // would be out of range): it ends the read as an unexpected group.
       setBulgeAt(numVerts() - 1, item.resval.rreal);
     } else {
       filer->pushBackItem();
@@ -213,21 +201,46 @@ Zcad::ErrorStatus KxDbPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
 
 // --- drawing ---
 
+void KxDbPolylineParam::GetData(ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) const {
+  assertReadEnabled();
+  points.setLogicalLength(0);
+  bulges.setLogicalLength(0);
+  const unsigned int n = numVerts();
+  for (unsigned int i = 0; i < n; ++i) {
+    ZcGePoint2d p;
+    getPointAt(i, p);
+    double bulge = 0.0;
+    getBulgeAt(i, bulge);
+    points.append(ZcGePoint3d(p.x, p.y, elevation()));
+    bulges.append(bulge);
+  }
+  if (n == 0) return;
+  if (isClosed()) {
+    points.append(points[0]);
+  } else {
+    bulges.removeLast();
+  }
+}
+
 Zcad::ErrorStatus KxDbPolylineParam::GetData(ZcGeCompositeCurve3d& chain) const {
   assertReadEnabled();
   const unsigned int n = numVerts();
   if (n < 2) return Zcad::eInvalidInput;
-  std::vector<ZcGePoint3d> points;
-  std::vector<double> bulges;
-  for (unsigned int i = 0; i < n; ++i) {
-    ZcGePoint3d p;
-    getPointAt(i, p);
-    double bulge = 0.0;
-    getBulgeAt(i, bulge);
-    points.push_back(p);
-    bulges.push_back(bulge);
+  std::vector<std::unique_ptr<ZcGeCurve3d>> made;
+  const unsigned int segments = isClosed() ? n : n - 1;
+  for (unsigned int i = 0; i < segments; ++i) {
+    const SegType kind = segType(i);
+    if (kind == kLine || kind == kCoincident) {
+      auto line = std::make_unique<ZcGeLineSeg3d>();
+      if (getLineSegAt(i, *line) == Zcad::eOk) made.push_back(std::move(line));
+    } else if (kind == kArc) {
+      auto arc = std::make_unique<ZcGeCircArc3d>();
+      if (getArcSegAt(i, *arc) == Zcad::eOk) made.push_back(std::move(arc));
+    }
   }
-  kxtcChainFromVertices(points, bulges, isClosed(), chain);
+  ZcGeVoidPointerArray list;
+  for (auto& curve : made) list.append(curve.get());
+  chain.setCurveList(list);
   return Zcad::eOk;
 }
 

@@ -42,6 +42,11 @@ double ruleParamAt(const KxGeImpCurve& piece, double arcLength) {
   return piece.radius > 0.0 ? piece.lo + arcLength / piece.radius : piece.lo;
 }
 
+// The direction of travel as an angle in the chain's own plane (about its
+// Z axis). The chain lies in the polyline's plane coordinates, where the
+// sign's normal is Z: measured about the polyline's world normal instead,
+// the angle of a polyline whose normal is not +Z would come out mirrored or
+// skewed and turn its signs off the line.
 double ruleDirectionAngle(const ZcGeVector3d& d) {
   double a = std::atan2(d.y, d.x);
   if (a < 0.0) a += 2.0 * 3.14159265358979323846;

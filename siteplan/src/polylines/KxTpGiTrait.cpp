@@ -24,14 +24,6 @@ namespace {
 
 constexpr double kTraitPi = std::numbers::pi;
 
-// The last part of a font file name: a sign names a font, never a place.
-CString traitFontName(const CString& name) {
-  int cut = -1;
-  for (int i = 0; i < name.GetLength(); ++i)
-    if (name[i] == L'/' || name[i] == L'\\' || name[i] == L':') cut = i;
-  return name.Mid(cut + 1);
-}
-
 // The numbers of a command as points (pairs); an odd last number is left out.
 std::vector<ZcGePoint3d> traitPoints(const CTpDataTraitCmd& cmd) {
   std::vector<ZcGePoint3d> points;
@@ -68,7 +60,6 @@ KxTpGiTrait& KxTpGiTrait::operator=(const KxTpGiTrait& other) {
   position = other.position;
   offset = other.offset;
   owner = other.owner;
-  drawBorder = other.drawBorder;
   return *this;
 }
 
@@ -85,6 +76,8 @@ ZcGeMatrix3d KxTpGiTrait::signTransform() const {
 }
 
 bool KxTpGiTrait::draw(ZcGiWorldDraw* mode) const {
+  // Without a world draw there is nothing to draw into: answering false
+  // avoids dereferencing a null pointer.
   if (mode == nullptr) return false;
   mode->geometry().pushModelTransform(signTransform());
   drawCommands(mode);
@@ -98,6 +91,9 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
   const ZcDbObjectId savedLinetype = traits.lineTypeId();
   const ZcGiFillType savedFill = traits.fillType();
   const ZcCmEntityColor savedColor = traits.trueColor();
+  // A sign drawn without an owner (or an owner outside a drawing) keeps the
+  // traits' line type and the default text style instead of dereferencing
+  // a null drawing.
   ZcDbDatabase* db = owner != nullptr ? owner->database() : nullptr;
   if (db != nullptr) traits.setLineType(db->continuousLinetype());
 
@@ -125,21 +121,9 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
   double width = 0.0;
   bool upright = false;
   ZcGiFillType fill = savedFill;
+  // A sign of scale 0 would give the work polyline an infinite width, and
+  // its captured (exploded) copy non-finite widths: such a sign divides by 1.
   const double unit = scale != 0.0 ? scale : 1.0;
-
-  if (drawBorder) {
-    if (trait.GetBorderType() == CTpDataTrait::kBorderRectangle) {
-      ZcGePoint2d a, b;
-      trait.GetBorder(a, b);
-      const ZcGePoint3d corners[5] = {{a.x, a.y, 0}, {b.x, a.y, 0}, {b.x, b.y, 0}, {a.x, b.y, 0}, {a.x, a.y, 0}};
-      geometry.polyline(5, corners);
-    } else if (trait.GetBorderType() == CTpDataTrait::kBorderCircle) {
-      ZcGePoint2d c;
-      double r = 0.0;
-      trait.GetCircle(c, r);
-      if (r > 0.0) geometry.circle(ZcGePoint3d(c.x, c.y, 0.0), r, z);
-    }
-  }
 
   for (int i = 0; i < trait.GetCountCommand(); ++i) {
     const CTpDataTraitCmd* cmd = trait.GetCommand(i);
@@ -261,10 +245,9 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         if (style == nullptr) break;
         readTextStyle();
         textStyle.setTextSize(style->height);
-        // A width factor of 0 would give texts of no width: kept at 1.
-        textStyle.setXScale(style->widthFactor > 0.0 ? style->widthFactor : 1.0);
+        textStyle.setXScale(style->widthFactor);
         textStyle.setObliquingAngle(style->obliquingAngle);
-        textStyle.setFileName(traitFontName(style->fontFileName).GetString());
+        textStyle.setFileName(style->fontFileName.GetString());
         break;
       }
       case 23:

@@ -5,6 +5,7 @@
 
 #include <appearance/KxStAccessors.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsGeneral, L"KxDbSettings", 33, 4, 0, L"KxDbSettingsGeneral",
@@ -37,8 +38,14 @@ const wchar_t* const kTableStyleKeys[8] = {
     L"GeneralTableStyleCommonLayerSummary", L"GeneralTableStyleCurveEntitySegment",
     L"GeneralTableStyleCurveEntityPointOn", L"GeneralTableStyleCurveEntityIntersection"};
 
-ZcDbObjectId Standard(int styleType, ZcDbDatabase* db) {
-  return KxTcStyleManager().styleStandard(static_cast<KxTc::StyleType>(styleType), db);
+// The "Стандартный" style of the node of a style type in the working
+// database (the drawing being set up whenever the module fills settings).
+// A node that is missing or cannot be opened (a damaged drawing's tree)
+// gives no style instead of stopping the host on data read from a file.
+ZcDbObjectId Standard(int styleType) {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* working = services != nullptr ? services->workingDatabase() : nullptr;
+  return KxTcStyleManager().styleStandard(static_cast<KxTc::StyleType>(styleType), working);
 }
 
 }  // namespace
@@ -111,34 +118,34 @@ ZcDbObjectId* KxDbSettingsGeneral::styleSlot(KxTc::StyleType type) {
 }
 
 void KxDbSettingsGeneral::setTableDefaults(std::initializer_list<int> objectTypes,
-                                           std::initializer_list<int> styleTypes, ZcDbDatabase* db) {
+                                           std::initializer_list<int> styleTypes) {
   for (int type : objectTypes)
     *layerSlot(static_cast<KxTc::ObjectType>(type)) = CString(kTableLayerDefaults[type - KxTc::kObjectTableEntityPoint]);
-  for (int type : styleTypes) *styleSlot(static_cast<KxTc::StyleType>(type)) = Standard(type, db);
+  for (int type : styleTypes) *styleSlot(static_cast<KxTc::StyleType>(type)) = Standard(type);
 }
 
-void KxDbSettingsGeneral::createDefault(ZcDbDatabase* db) {
+void KxDbSettingsGeneral::createDefault(ZcDbDatabase*) {
   assertWriteEnabled();
   for (int i = 0; i < 3; ++i) m_labelLayers[i] = CString(kLabelLayerDefaults[i]);
-  m_markerStyle = Standard(KxTc::kStyleGeneralObjectMarker, db);
-  for (int i = 0; i < 6; ++i) m_labelStyles[i] = Standard(KxTc::kStyleGeneralLabelNote + i, db);
-  m_labelStyleSOFixed = Standard(KxTc::kStyleGeneralLabelSO, db);
+  m_markerStyle = Standard(KxTc::kStyleGeneralObjectMarker);
+  for (int i = 0; i < 6; ++i) m_labelStyles[i] = Standard(KxTc::kStyleGeneralLabelNote + i);
+  m_labelStyleSOFixed = Standard(KxTc::kStyleGeneralLabelSO);
   m_markerStyleSO = ZcDbObjectId::kNull;
   m_markerStyleSOFixed = ZcDbObjectId::kNull;
   m_useStationFormatForDistance = 0;
-  setTableDefaults({20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, {41, 42, 43, 44, 45, 46, 47, 73, 74}, db);
+  setTableDefaults({20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, {41, 42, 43, 44, 45, 46, 47, 73, 74});
   m_savedSettingsVersion = kCurrentSettingsVersion;
 }
 
-void KxDbSettingsGeneral::upgradeDefault(ZcDbDatabase* db) {
+void KxDbSettingsGeneral::upgradeDefault(ZcDbDatabase*) {
   assertWriteEnabled();
   if (m_savedSettingsVersion == kCurrentSettingsVersion) return;
   if (m_savedSettingsVersion < 2) {
     m_useStationFormatForDistance = 0;
-    setTableDefaults({20, 21, 22, 23, 25, 26, 27}, {41, 42, 43, 44, 46, 47}, db);
+    setTableDefaults({20, 21, 22, 23, 25, 26, 27}, {41, 42, 43, 44, 46, 47});
   }
-  if (m_savedSettingsVersion < 3) setTableDefaults({24}, {45}, db);
-  if (m_savedSettingsVersion < 4) setTableDefaults({28, 29}, {73, 74}, db);
+  if (m_savedSettingsVersion < 3) setTableDefaults({24}, {45});
+  if (m_savedSettingsVersion < 4) setTableDefaults({28, 29}, {73, 74});
   m_savedSettingsVersion = kCurrentSettingsVersion;
 }
 
@@ -188,6 +195,13 @@ Zcad::ErrorStatus KxDbSettingsGeneral::dwgOutFields(ZcDbDwgFiler* filer) const {
   return dwgOutVersionRecord(filer, kCurrentVersionNumber);
 }
 
+// The base record sets the values it holds; a newer class version then
+// answers eMakeMeProxy with those values kept.
 Zcad::ErrorStatus KxDbSettingsGeneral::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -4,6 +4,7 @@
 #include "KxTcStyleManager.h"
 
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsTopoplan, L"KxDbSettings", 33, 4, 0, L"KxDbSettingsTopoplan",
@@ -34,10 +35,15 @@ void KxDbSettingsTopoplan::registerAll() {
   registerValue(CString(L"SavedSettingsVersion"), &m_savedSettingsVersion);
 }
 
-void KxDbSettingsTopoplan::createDefault(ZcDbDatabase* db) {
+void KxDbSettingsTopoplan::createDefault(ZcDbDatabase*) {
   assertWriteEnabled();
   m_slopeLayer = CString(L"А_2D_ОТКОС");  // the first letter is the Cyrillic А
-  m_slopeStyle = KxTcStyleManager().styleStandard(KxTc::kStyleSlope2dStyles, db);
+  // The node is looked up in the working database, the drawing being set up
+  // whenever the module fills settings; a missing node (a damaged drawing's
+  // tree) gives no style instead of stopping the host on data from a file.
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* working = services != nullptr ? services->workingDatabase() : nullptr;
+  m_slopeStyle = KxTcStyleManager().styleStandard(KxTc::kStyleSlope2dStyles, working);
   m_savedSettingsVersion = kCurrentSettingsVersion;
 }
 
@@ -75,6 +81,13 @@ Zcad::ErrorStatus KxDbSettingsTopoplan::dwgOutFields(ZcDbDwgFiler* filer) const 
   return dwgOutVersionRecord(filer, kCurrentVersionNumber);
 }
 
+// The base record sets the values it holds; a newer class version then
+// answers eMakeMeProxy with those values kept.
 Zcad::ErrorStatus KxDbSettingsTopoplan::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
 }

@@ -129,6 +129,93 @@ TEST_F(RuleDrawing, PatternsFlowAcrossVerticesAndSumToTheLength) {
   EXPECT_TRUE(std::abs(len - 3.0 * 3.14159265358979) < 1e-6 || std::abs(len - 3.14159265358979) < 1e-6) << len;
 }
 
+// A filler takes up what the fixed elements leave of each piece, so every
+// piece begins the pattern afresh; a piece too short for the fixed elements
+// is drawn or left blank whole by the filler's direction.
+TEST_F(RuleDrawing, FillersStretchThePatternOverEachPiece) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  struct Case {
+    const char* what;
+    std::vector<double> fixed;  // segment lengths before the filler
+    double filler;
+    std::vector<ZcGePoint3d> pts;
+    std::vector<ZcGePoint3d> dashStarts;
+    double drawn;
+  };
+  const Case cases[] = {
+      {"dash, gap, blank filler", {2, -1}, -1, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {{0, 0, 0}, {10, 0, 0}}, 4.0},
+      {"too long: drawn whole", {3}, 1, {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}}, {{0, 0, 0}, {2, 0, 0}}, 12.0},
+      {"too long: blank whole", {-3}, -1, {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}}, {}, 0.0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTpDataRule data = RdRule({0.0}, c.fixed);
+    auto* filler = new CTpDataRuleSign(c.filler, CTpDataRuleSign::kFiller);
+    ASSERT_EQ(data.GetView(1)->GetLine(0)->AddSubObject(filler), 1);
+    const ZcDbObjectId rule = RdAddRule(db, (L"F" + std::to_wstring(n++)).c_str(), data);
+    std::vector<KxTcRuleLineLayout> lines;
+    int dashes = 0;
+    ASSERT_EQ(kxtcLayOutRule(RdInput(db, rule, c.pts), lines, dashes), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(RdDrawnLength(lines[0]), c.drawn, 1e-9);
+    ASSERT_EQ(lines[0].dashes.size(), c.dashStarts.size());
+    for (std::size_t i = 0; i < c.dashStarts.size(); ++i) {
+      const KxGeImpCurve& dash = lines[0].dashes[i];
+      EXPECT_TRUE(dash.pointAt(dash.lo).isEqualTo(c.dashStarts[i])) << i;
+    }
+  }
+}
+
+// Dashes take their line's colour index, or the polyline's colour for index
+// 0; signs always take the polyline's colour and are left out while the host
+// drags.
+TEST_F(RuleDrawing, DashColoursSignColoursAndDragging) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  CTpDataTrait sign;
+  sign.SetName(L"SC");
+  ZcArray<double> box;
+  for (double v : {-0.5, -0.5, 0.5, 0.5}) box.append(v);
+  ASSERT_EQ(sign.AddCommand(2, box), 1);
+  ZcArray<double> stroke;
+  for (double v : {-0.5, 0.0, 0.5, 0.0}) stroke.append(v);
+  ASSERT_EQ(sign.AddCommand(10, stroke), 1);
+  const ZcDbObjectId signId = RdAddSign(db, sign);
+  CTpDataRule data = RdRule({0.0, 2.0}, {1.7, 0.0}, signId);
+  data.GetView(1)->GetLine(1)->SetColorIndex(5);
+  const ZcDbObjectId rule = RdAddRule(db, L"C", data);
+  KxTcRuleDrawInput in = RdInput(db, rule, {{0, 0, 0}, {9, 0, 0}, {9, 6, 0}});
+  ZcDbLine owner;
+  owner.setColorIndex(3);
+  in.entity = &owner;
+  for (const bool dragging : {false, true}) {
+    SCOPED_TRACE(dragging ? "dragging" : "still");
+    kxp::RecordingDraw rec;
+    rec.setDragging(dragging);
+    ASSERT_EQ(kxtcDrawByRule(in, &rec), 1);
+    int dashes[2] = {0, 0};  // in the polyline's colour, in the line's
+    int signs = 0;
+    for (const kxp::RecordedCall& call : rec.calls()) {
+      if (call.kind != kxp::GiCall::Draw || call.depth != 0) continue;
+      const int color = call.traits.color.colorIndex();
+      if (call.modelToWorld.isEqualTo(ZcGeMatrix3d::kIdentity)) {
+        EXPECT_TRUE(color == 3 || color == 5) << color;
+        ++dashes[color == 5 ? 1 : 0];
+      } else {
+        EXPECT_EQ(color, 3);  // a sign: the polyline's colour
+        ++signs;
+      }
+    }
+    EXPECT_GT(dashes[0], 0);
+    EXPECT_GT(dashes[1], 0);
+    if (dragging) {
+      EXPECT_EQ(signs, 0);
+    } else {
+      EXPECT_GT(signs, 0);
+    }
+  }
+}
+
 TEST_F(RuleDrawing, SignsStandBetweenTheVerticesClearOfTheBorder) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   CTpDataTrait sign;

@@ -9,6 +9,9 @@
 #include <db/GeDwgIO.h>
 #include <db/LayerTable.h>
 #include <db/ResbufDxfFiler.h>
+#include <ge/CircArc3d.h>
+#include <ge/CompositeCurve3d.h>
+#include <ge/LinearEnt3d.h>
 
 #include <gtest/gtest.h>
 
@@ -247,7 +250,7 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
     int version;
     Zcad::ErrorStatus status;
     const wchar_t* message;
-    unsigned int verts;
+    unsigned int verts;  // the two of the polyline's own groups and those appended
   };
   auto item = [](int code, double x = 0, double y = 0) {
     kxp::DxfItem it;
@@ -259,8 +262,9 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
   const Edit edits[] = {
       {"no rule", {}, 5, Zcad::eOk, nullptr, 2},
       {"old version reads the version only", {}, 3, Zcad::eOk, nullptr, 2},
-      {"vertices replace", {item(10, 1, 1), item(42, 0.5), item(10, 4, 1), item(10, 4, 5)}, 5, Zcad::eOk, nullptr, 3},
-      {"a stray group", {item(10, 1, 1), item(41, 2)}, 5, Zcad::eInvalidDxfCode, L"\nError: expected group code 41", 2},
+      {"vertices are appended", {item(10, 1, 1), item(42, 0.5), item(10, 4, 1), item(10, 4, 5)}, 5, Zcad::eOk, nullptr,
+       5},
+      {"a stray group", {item(10, 1, 1), item(41, 2)}, 5, Zcad::eInvalidDxfCode, L"\nError: expected group code 41", 3},
       {"newer", {}, 6, Zcad::eMakeMeProxy, nullptr, 2},
   };
   for (const Edit& e : edits) {
@@ -276,12 +280,11 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
     if (e.message != nullptr) {
       EXPECT_EQ(CString(in.errorMessage()), CString(e.message));
     }
+    // A refused read keeps the groups read before the error.
+    EXPECT_EQ(read.numVerts(), e.verts);
+    EXPECT_DOUBLE_EQ(read.getUserWidth(), 3.0);
     if (e.status == Zcad::eOk) {
       EXPECT_TRUE(read.getRuleId().isNull());
-      EXPECT_EQ(read.numVerts(), e.verts);
-    } else {
-      EXPECT_EQ(read.numVerts(), 0u);  // a refused read keeps the object
-      EXPECT_DOUBLE_EQ(read.getUserWidth(), 3.0);
     }
   }
 }
@@ -322,7 +325,9 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
     EXPECT_GT(ok, 0);
   }
 
-  // DXF: every group's code or value changed in turn.
+  // DXF: every group's code or value changed in turn. The topographic
+  // polyline refuses a damaged record whole; the legacy one keeps the groups
+  // read before the error, so only its refusal is counted.
   for (int which = 0; which < 2; ++which) {
     kxp::ResbufDxfFiler out(ZcDb::kFileFiler, &db);
     ASSERT_EQ(which == 0 ? topo.dxfOutFields(&out) : legacy.dxfOutFields(&out), Zcad::eOk);
@@ -346,12 +351,51 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
         const Zcad::ErrorStatus es = which == 0 ? t.dxfInFields(&in) : l.dxfInFields(&in);
         if (es != Zcad::eOk) {
           ++refusedDxf;
+          if (which == 1) continue;
           EXPECT_EQ(which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db), before) << i << " " << variant;
         }
       }
     }
     EXPECT_GT(refusedDxf, 0);
   }
+}
+
+// The legacy polyline's data: vertices at the elevation with their bulges,
+// and its segments as a chain of lines and arcs, zero-length ones included.
+TEST(PolylineRecords, LegacyPolylineDataAsPointsAndAsAChain) {
+  KxDbPolylineParam pl;
+  pl.addVertexAt(0, ZcGePoint2d(0, 0));
+  pl.addVertexAt(1, ZcGePoint2d(4, 0), 1.0);
+  pl.addVertexAt(2, ZcGePoint2d(4, 4));
+  pl.addVertexAt(3, ZcGePoint2d(4, 4));
+  pl.setElevation(2.0);
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    pl.setClosed(closed);
+    ZcGePoint3dArray points;
+    ZcGeDoubleArray bulges;
+    pl.GetData(points, bulges);
+    ASSERT_EQ(points.length(), closed ? 5 : 4);
+    ASSERT_EQ(bulges.length(), 4 - (closed ? 0 : 1));
+    EXPECT_TRUE(points[1].isEqualTo(ZcGePoint3d(4, 0, 2)));
+    EXPECT_TRUE(points[points.length() - 1].isEqualTo(closed ? ZcGePoint3d(0, 0, 2) : ZcGePoint3d(4, 4, 2)));
+    EXPECT_DOUBLE_EQ(bulges[1], 1.0);
+
+    ZcGeCompositeCurve3d chain;
+    ASSERT_EQ(pl.GetData(chain), Zcad::eOk);
+    ASSERT_EQ(chain.numCurves(), closed ? 4 : 3);
+    ASSERT_EQ(chain.curveAt(1)->type(), ZcGe::kCircArc3d);
+    // Bulge 1 over a chord of 4: the half circle of radius 2.
+    EXPECT_NEAR(static_cast<const ZcGeCircArc3d*>(chain.curveAt(1))->radius(), 2.0, 1e-9);
+    ASSERT_EQ(chain.curveAt(2)->type(), ZcGe::kLineSeg3d);
+    const auto* coincident = static_cast<const ZcGeLineSeg3d*>(chain.curveAt(2));
+    EXPECT_TRUE(coincident->startPoint().isEqualTo(coincident->endPoint()));
+    EXPECT_NEAR(coincident->startPoint().z, 2.0, 1e-12);
+  }
+  KxDbPolylineParam one;
+  one.addVertexAt(0, ZcGePoint2d(1, 1));
+  ZcGeCompositeCurve3d none;
+  EXPECT_EQ(one.GetData(none), Zcad::eInvalidInput);
 }
 
 }  // namespace

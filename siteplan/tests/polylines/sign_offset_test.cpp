@@ -123,9 +123,9 @@ TEST(ConventionalSign, CirclesTextsAndTheTraitsLeftBehind) {
     const ZcGePoint2d ext = measure.extents(L"00000", false, -1, false);
     EXPECT_NEAR(call->points[0].x, -ext.x, 1e-9);
     EXPECT_NEAR(call->points[0].y, -ext.y / 2.0, 1e-9);
-    // The font is named, never a place: only the file's own name is kept.
+    // The text style takes the sign's font file name as it is given.
     ASSERT_TRUE(call->style);
-    EXPECT_STREQ(call->style->fileName(), L"txt.shx");
+    EXPECT_STREQ(call->style->fileName(), L"../../etc/txt.shx");
   }
   // Upright text against a direction of 180 degrees: turned by pi.
   {

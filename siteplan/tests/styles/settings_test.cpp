@@ -3,6 +3,7 @@
 // by value, newer ones refused, damaged ones refused without a change).
 #include "KxDbSettingsGeneral.h"
 #include "KxDbSettingsTopoplan.h"
+#include "KxTcStyleManager.h"
 
 #include "SitePlanTestSupport.h"
 
@@ -148,11 +149,13 @@ TEST(Settings, RecordsRoundTripRefuseNewerVersionsAndDamage) {
   EXPECT_EQ(tctest::Filed(back), good);
   EXPECT_EQ(back.useStationFormatForDistance(), 1);
 
-  // Class version 2: refused, nothing changes.
+  // Class version 2: refused after the base record has set its values.
+  KxDbSettingsGeneral newer;
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, SettingsRecord({{L"SavedSettingsVersion", 3, nullptr}}, 2)),
+            Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.savedSettingsVersion(), 3);
   KxDbSettingsGeneral kept;
   const std::vector<std::uint8_t> before = tctest::Filed(kept);
-  EXPECT_EQ(kxp::testing::readBytesInto(kept, SettingsRecord({{L"SavedSettingsVersion", 3, nullptr}}, 2)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(tctest::Filed(kept), before);
   // The base's version after 41 is refused as well.
   std::vector<std::uint8_t> newerBase = SettingsRecord({});
   KxDbSettingsGeneral probe;
@@ -165,6 +168,9 @@ TEST(Settings, RecordsRoundTripRefuseNewerVersionsAndDamage) {
   KxDbSettingsTopoplan t;
   t.createDefault(nullptr);
   const std::vector<std::uint8_t> topo = tctest::Filed(t);
+  // A damaged record is refused; the object keeps its values, or, when the
+  // class version after a whole base record is cut off or reads as newer
+  // (301), the values that base record set.
   for (const std::vector<std::uint8_t>* record : {&good, &topo}) {
     int unchanged = 0;
     const auto [ok, refused] = tctest::Mutate(*record, 3000, [&](const std::vector<std::uint8_t>& bad) {
@@ -173,13 +179,40 @@ TEST(Settings, RecordsRoundTripRefuseNewerVersionsAndDamage) {
       const bool general = record == &good;
       const std::vector<std::uint8_t> was = general ? tctest::Filed(g) : tctest::Filed(p);
       const Zcad::ErrorStatus es = general ? kxp::testing::readBytesInto(g, bad) : kxp::testing::readBytesInto(p, bad);
-      if (es != Zcad::eOk && (general ? tctest::Filed(g) : tctest::Filed(p)) == was) ++unchanged;
+      const std::vector<std::uint8_t> after = general ? tctest::Filed(g) : tctest::Filed(p);
+      if (es != Zcad::eOk && (after == was || after == *record || es == Zcad::eMakeMeProxy)) ++unchanged;
       return es;
     });
     EXPECT_GT(refused, 0);
     EXPECT_EQ(unchanged, refused);
     EXPECT_GT(ok, 0);
   }
+}
+
+// In a drawing with its style trees, the defaults are the "Стандартный"
+// styles of the nodes; the fixed entity style repeats node 35, and the
+// intersection table style and the point marker style stay null.
+using SettingsInDrawing = tctest::ModuleFixture;
+
+TEST_F(SettingsInDrawing, DefaultStylesAreTheStandardStylesOfTheNodes) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const KxTcStyleManager styles;
+  KxDbSettingsGeneral s(db);
+  s.setGeneralMarkerStyleEntitySO(db->layerTableId());
+  s.createDefault(db);
+  for (int type : {21, 31, 32, 33, 34, 35, 36, 41, 42, 43, 44, 45, 46, 47, 73, 74})
+    EXPECT_EQ(s.styleId(static_cast<StyleType>(type)), styles.styleStandard(static_cast<StyleType>(type), db))
+        << type;
+  EXPECT_FALSE(s.styleId(static_cast<StyleType>(35)).isNull());
+  EXPECT_EQ(s.generalLabelStyleEntitySOFixed(), s.styleId(static_cast<StyleType>(35)));
+  EXPECT_TRUE(s.styleId(static_cast<StyleType>(48)).isNull());
+  EXPECT_TRUE(s.generalMarkerStyleEntityPointOn().isNull());
+  EXPECT_TRUE(s.generalMarkerStyleEntitySO().isNull());
+  EXPECT_TRUE(s.generalMarkerStyleEntitySOFixed().isNull());
+  KxDbSettingsTopoplan t(db);
+  t.createDefault(db);
+  EXPECT_FALSE(t.styleId(KxTc::kStyleSlope2dStyles).isNull());
+  EXPECT_EQ(t.styleId(KxTc::kStyleSlope2dStyles), styles.styleStandard(KxTc::kStyleSlope2dStyles, db));
 }
 
 }  // namespace
