@@ -14,6 +14,7 @@
 #include <gi/WorldDraw.h>
 
 #include <toolkit/KxUtCoordinateTransformation.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
 #include <memory>
@@ -113,7 +114,8 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
   auto readTextStyle = [&]() {
     if (textStyleRead) return;
     textStyleRead = true;
-    if (db != nullptr) fromZcDbTextStyle(textStyle, db->textstyle());
+    const ZcDbObjectId standard = kxutStandardTextStyle(db);
+    if (!standard.isNull()) fromZcDbTextStyle(textStyle, standard);
   };
 
   const ZcGeVector3d z = normal.isZeroLength() ? ZcGeVector3d::kZAxis : normal.normal();
