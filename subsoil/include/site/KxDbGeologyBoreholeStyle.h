@@ -57,12 +57,6 @@ public:
   KxRsDisplayStyle* display3dMarker() const;
   KxRsDisplayStyle* display3dView3d() const;
 
-  // Half height and half width of the marker; 0 when the size cannot be had
-  // (VIEWSIZE unknown) or is not a positive finite number.
-  int getMarkerSize(double& halfHeight, double& halfWidth) const;
-  // Draws the marker at a point with a world rotation.
-  int drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -71,6 +65,15 @@ protected:
   virtual int drawAdditionalMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
 
 private:
+  // The borehole sizes and draws its marker through these.
+  friend class KxDbGeologyBorehole;
+  friend struct KxGoBoreholeStyleTesting;
+  // Half height and half width of the marker; 0 when the size cannot be had
+  // (VIEWSIZE unknown, or not finite).
+  int getMarkerSize(double& halfHeight, double& halfWidth) const;
+  // Draws the marker at a point with a world rotation.
+  int drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
+
   int m_markerType = 2;
   std::uint8_t m_additional = 2;
   int m_rotationType = 0;
