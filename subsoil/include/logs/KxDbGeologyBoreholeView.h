@@ -67,6 +67,8 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus subErase(bool erasing) override;
+  // Always true: the log lies in the plan.
+  bool isPlanar() const override;
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

@@ -370,6 +370,8 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgInFields(ZcDbDwgFiler* filer) {
   });
 }
 
+bool KxDbGeologyBoreholeView::isPlanar() const { return true; }
+
 Zcad::ErrorStatus KxDbGeologyBoreholeView::getClassID(GUID* classId) const {
   if (classId == nullptr) return Zcad::eInvalidInput;
   *classId = GUID{0xF79F5FC1, 0xB517, 0x4443, {0xBB, 0x26, 0x96, 0x09, 0xB2, 0x43, 0x5C, 0x6D}};

@@ -294,6 +294,7 @@ void KxDbGeologyBoreholeViewColumnSet::setOwnerDbObject(ZcDbObject* owner) {
 }
 
 ZcDbObject* KxDbGeologyBoreholeViewColumnSet::ownerDbObject() const {
+  assertReadEnabled();
   return m_owner != nullptr ? m_owner : const_cast<KxDbGeologyBoreholeViewColumnSet*>(this);
 }
 

@@ -177,8 +177,11 @@ int KxDbGeologyBoreholeStyle::drawMarker(const ZcGePoint3d& point, double rotati
   assertReadEnabled();
   if (draw == nullptr) return 1;
   if (m_form == 0) {
-    ZcDbPoint host(point);
+    ZcDbPoint host;
+    if (database() != nullptr) host.setDatabaseDefaults(database());
+    else host.setDatabaseDefaults();
     host.setEcsRotation(-rotation);
+    host.setPosition(point);
     host.worldDraw(draw);
   } else if (m_form == 1) {
     drawBaseMarker(point, rotation, draw);

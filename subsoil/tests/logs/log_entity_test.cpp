@@ -78,6 +78,33 @@ TEST_F(GeologyLog, ColumnsAreLaidOutFromThePreviousLeftEdge) {
     EXPECT_DOUBLE_EQ(second->top(), 50);
     EXPECT_DOUBLE_EQ(second->bottom(), 17.5);
   }
+  // At the origin over a borehole of depth 0 the first box still spans its
+  // width and gap; without a borehole it is the point (0, 0) and the next
+  // box is laid out from it at y 0.
+  {
+    auto log = Log({{20, 5}, {30, 5}});
+    log->setPosition(ZcGePoint3d::kOrigin);
+    log->setBoreholeId(MakeBorehole(MakeSite(), 0, 150.0, {}));
+    struct Box {
+      int index;
+      double left, right;
+    };
+    ZcGePoint2d lo, hi;
+    for (const Box b : {Box{0, 0, 25}, Box{1, 25, 60}}) {
+      log->columnBound(b.index).getMinMaxPoints(lo, hi);
+      EXPECT_DOUBLE_EQ(lo.x, b.left) << b.index;
+      EXPECT_DOUBLE_EQ(hi.x, b.right) << b.index;
+      EXPECT_DOUBLE_EQ(lo.y, 0.0) << b.index;
+      EXPECT_DOUBLE_EQ(hi.y, 0.0) << b.index;
+    }
+    log->setBoreholeId(ZcDbObjectId::kNull);
+    for (const Box b : {Box{0, 0, 0}, Box{1, 25, 35}}) {
+      log->columnBound(b.index).getMinMaxPoints(lo, hi);
+      EXPECT_DOUBLE_EQ(lo.x, b.left) << b.index;
+      EXPECT_DOUBLE_EQ(hi.x, b.right) << b.index;
+      EXPECT_DOUBLE_EQ(hi.y, 0.0) << b.index;
+    }
+  }
   // A column of a named set has no log and draws nothing.
   KxDbGeologyBoreholeViewColumnSet named;
   named.append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement));
@@ -261,6 +288,14 @@ TEST_F(GeologyLog, ReferencesGripsAndErase) {
   EXPECT_EQ(log->erase(), Zcad::eOk);
   log->close();
   EXPECT_EQ(viewCount(), 0);
+  // Unerasing leaves the borehole's list alone too; updateReferences lists
+  // the log again.
+  ASSERT_EQ(zcdbOpenObject(log, id, ZcDb::kForWrite, true), Zcad::eOk);
+  EXPECT_EQ(log->erase(false), Zcad::eOk);
+  EXPECT_EQ(viewCount(), 0);
+  log->updateReferences();
+  log->close();
+  EXPECT_EQ(viewCount(), 1);
 }
 
 TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {

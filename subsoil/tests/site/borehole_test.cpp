@@ -420,6 +420,21 @@ TEST(GeologyBoreholeStyle, DefaultMarkerIsACircleAndACross) {
     EXPECT_NEAR(arms[0]->points[0].distanceTo(at), 0.6, 1e-12);
     EXPECT_NEAR(arms[1]->points[0].distanceTo(at), 0.3, 1e-12);
   }
+  // Form 0 draws the host point whatever the shapes; form 2 (the borehole's
+  // block) draws nothing here.
+  for (const int form : {0, 2}) {
+    KxDbGeologyBoreholeStyle s;
+    s.setMarkerForm(form);
+    s.setAdditionalMarkerType(3);
+    kxp::RecordingDraw marker;
+    EXPECT_EQ(KxGoBoreholeStyleTesting::draw(s, at, 0.0, &marker), 1);
+    if (form == 2) {
+      EXPECT_TRUE(marker.calls().empty());
+    } else {
+      EXPECT_FALSE(marker.calls().empty());
+      EXPECT_LT(marker.count(kxp::GiCall::Polyline), 3);
+    }
+  }
   for (const double bad : {0.0, std::nan("")}) {
     KxDbGeologyBoreholeStyle s;
     s.setMarkerSize(bad);
