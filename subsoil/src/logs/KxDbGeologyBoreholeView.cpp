@@ -343,9 +343,15 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeHardPointerId(ZcDbHardPointerId(m_boreholeId));
   filer->writeDouble(m_scale);
   m_columns->dwgOutFields(filer);
-  // The segments of the last draw, so that snaps work after reopening.
-  ZcGeDwgIO::outFields(filer, m_starts);
-  ZcGeDwgIO::outFields(filer, m_ends);
+  // The selection segments are rebuilt by every draw. Filed into a drawing
+  // file they would make the saved record depend on whether the log was
+  // drawn since it was opened (a redraw alone would change the file, and a
+  // DXF round trip would not give back the saved record): a drawing file
+  // keeps none; copies and undo keep them.
+  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
+  const ZcArray<ZcGePoint2d> noSegments;
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_starts);
+  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_ends);
   return filer->filerStatus();
 }
 

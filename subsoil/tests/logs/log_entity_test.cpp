@@ -315,12 +315,13 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   EXPECT_EQ(back.columnSet().at(1)->ownerColumnSet(), &back.columnSet());
   EXPECT_EQ(back.segmentStarts().length(), 16);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, db), bytes);
-  // A drawing file keeps the segments too, so snaps work after reopening.
+  // A drawing file keeps no segments: saving does not depend on drawing.
   KxDbGeologyBoreholeView reopened;
   ASSERT_EQ(kxp::testing::readBytesInto(reopened, kxp::testing::filedBytes(*log, ZcDb::kFileFiler, db),
                                         ZcDb::kFileFiler, db),
             Zcad::eOk);
-  EXPECT_EQ(reopened.segmentEnds().length(), 16);
+  EXPECT_EQ(reopened.segmentEnds().length(), 0);
+  EXPECT_EQ(reopened.columnSet().count(), 2);
 
   // The own version follows the styled-entity record; 2 is refused, changing
   // nothing; a stored scale of 0 is read as it stands.
