@@ -84,19 +84,19 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerType, setMarkerType, m_markerType)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerType, markerType, setMarkerType, m_markerType)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, unsigned char, additionalMarkerType, setAdditionalMarkerType, m_additional)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, double, markerRotation, setMarkerRotation, m_rotation)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_useIndividual)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerSizeType, setMarkerSizeType, m_sizeType)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerForm, setMarkerForm, m_form)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerSizeType, markerSizeType, setMarkerSizeType, m_sizeType)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerFormType, markerForm, setMarkerForm, m_form)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useClassColor, setUseClassColor, m_useClassColor)
 
-int KxDbGeologyBoreholeStyle::markerRotationType() const {
+KxGo::MarkerRotationType KxDbGeologyBoreholeStyle::markerRotationType() const {
   assertReadEnabled();
   return m_rotationType;
 }
-bool KxDbGeologyBoreholeStyle::setMarkerRotationType(int type) {
+bool KxDbGeologyBoreholeStyle::setMarkerRotationType(KxGo::MarkerRotationType type) {
   assertWriteEnabled();
   m_rotationType = type;
   return true;

@@ -147,7 +147,9 @@ TEST_F(GeologyLog, ElevationMappingAndScale) {
 TEST_F(GeologyLog, AnchorsOfTheExtents) {
   auto empty = Log({});
   for (int location = 0; location <= 11; ++location)
-    EXPECT_TRUE(empty->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(location)).isEqualTo(ZcGePoint2d(100, 50))) << location;
+    EXPECT_TRUE(empty->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(location))
+                    .isEqualTo(ZcGePoint2d(100, 50)))
+        << location;
   auto log = Log({{20, 5}, {30, 5}});
   // Extents: x 100..160, y 17.5..80.
   const std::pair<int, ZcGePoint2d> anchors[] = {
@@ -155,7 +157,8 @@ TEST_F(GeologyLog, AnchorsOfTheExtents) {
       {5, {160, 80}},   {6, {100, 48.75}}, {7, {130, 48.75}}, {8, {160, 48.75}}, {9, {100, 17.5}},
       {10, {130, 17.5}}, {11, {160, 17.5}}, {12, {0, 0}},     {-1, {0, 0}}};
   for (const auto& [location, point] : anchors)
-    EXPECT_TRUE(log->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(location)).isEqualTo(point)) << location;
+    EXPECT_TRUE(log->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(location)).isEqualTo(point))
+        << location;
 }
 
 TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
