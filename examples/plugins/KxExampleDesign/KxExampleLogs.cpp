@@ -112,7 +112,7 @@ void LgPrint(ZcDbDatabase* db, const wchar_t* command) {
       columns += (k ? L", " : L"") + LgText(log->columnSet().at(k)->typeString());
     ZcDbExtents extents;
     log->getGeomExtents(extents);
-    const ZcGePoint2d bottom = log->acadLocationPoint(1);
+    const ZcGePoint2d bottom = log->acadLocationPoint(KxSt::kAnchorCenterAlt);
     Say(L"  " + LgText(log->name()) + L" of " + borehole + L" at (" + Fixed(log->position().x) + L", " +
         Fixed(log->position().y) + L"), scale " + Fixed(log->scaleVertical()) + L", columns " + columns);
     Say(L"    extents (" + Fixed(extents.minPoint().x) + L", " + Fixed(extents.minPoint().y) + L")..(" +

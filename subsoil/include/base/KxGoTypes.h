@@ -70,5 +70,15 @@ using BoreholeType = int;
 using ConsistencyType = std::int8_t;
 // Probe types 0 to 2.
 using ProbeType = int;
+// A borehole marker's base shape: 0 none, 1 dot, 2 cross, 3 diagonal cross,
+// 4 tick.
+using MarkerType = int;
+// 0 a world angle, 1 an angle in the current UCS; other values no rotation.
+using MarkerRotationType = int;
+// 0 times the output scale, 1 drawing units, 2 percent of the view height,
+// 3 times the block scale.
+using MarkerSizeType = int;
+// 0 a host point, 1 the drawn shapes, 2 a block.
+using MarkerFormType = int;
 
 }  // namespace KxGo

@@ -35,8 +35,8 @@ public:
   void setBoreholeId(const ZcDbObjectId& id);
   KxDbGeologyBoreholeViewColumnSet& columnSet() const;
   double scaleVertical() const;
-  // A scale that is not a finite positive number is refused (false).
-  bool setScaleVertical(double scale);
+  // Drawing units per metre of depth; zero or below is not supported.
+  void setScaleVertical(double scale);
 
   // Elevation at drawing ordinate y and back; kNoValue outside the
   // borehole or when it cannot be opened.
@@ -45,7 +45,7 @@ public:
   double boreholeDepth() const;
   // The box of the column at `index` without (or with) its header.
   ZcGeBoundBlock2d columnBound(int index, bool withHeader = false) const;
-  ZcGePoint2d acadLocationPoint(int location) const;
+  ZcGePoint2d acadLocationPoint(KxSt::AnchorLocationType location) const;
   void updateReferences();
 
   const ZcArray<ZcGePoint2d>& segmentStarts() const { return m_starts; }
@@ -67,6 +67,8 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus subErase(bool erasing) override;
+  // Always true: the log lies in the plan.
+  bool isPlanar() const override;
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxRsLabelEntity.h>
+#include <appearance/KxStViewTypes.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 
@@ -33,12 +35,12 @@ public:
   void setTitleTextHeight(double height);
   CString titleContent() const;
   void setTitleContent(const CString& text);
-  // A KxSt::AnchorLocationType of the log's extents.
-  int titleLocation() const;
-  void setTitleLocation(int location);
-  // A KxSt::TextAttachmentType (host attachment less 1).
-  int titleAttachment() const;
-  void setTitleAttachment(int attachment);
+  // The anchor of the log's extents the title is placed at.
+  KxSt::AnchorLocationType titleLocation() const;
+  void setTitleLocation(KxSt::AnchorLocationType location);
+  // The title's attachment (the host's attachment less 1).
+  KxSt::TextAttachmentType titleAttachment() const;
+  void setTitleAttachment(KxSt::TextAttachmentType attachment);
   double titleOffsetX() const;
   void setTitleOffsetX(double offset);
   double titleOffsetY() const;
@@ -53,7 +55,7 @@ public:
   void connectToTitleData(KxStFeatureData& data);
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   // The title text at its anchor of the log's extents, with its border.
-  // Without its borehole the borehole's values stay empty.
+  // Without its borehole the borehole's values stay as the caller set them.
   void drawTitle(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log);
 
   // The log and its open borehole while a title is filled.

@@ -4,6 +4,8 @@
 // Component 0 is the marker, component 1 the 3D column of the intervals.
 #pragma once
 
+#include "KxGoTypes.h"
+
 #include <appearance/KxDbObjectStyle.h>
 #include <db/ObjectId.h>
 #include <ge/Point3d.h>
@@ -25,25 +27,25 @@ public:
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
 
-  int markerType() const;
-  void setMarkerType(int type);
+  KxGo::MarkerType markerType() const;
+  void setMarkerType(KxGo::MarkerType type);
   unsigned char additionalMarkerType() const;
   void setAdditionalMarkerType(unsigned char flags);
-  int markerRotationType() const;
-  bool setMarkerRotationType(int type);
+  KxGo::MarkerRotationType markerRotationType() const;
+  bool setMarkerRotationType(KxGo::MarkerRotationType type);
   double markerRotation() const;
   void setMarkerRotation(double rotation);
   int useIndividualMarkerRotation() const;
   void setUseIndividualMarkerRotation(int value);
-  int markerSizeType() const;
-  void setMarkerSizeType(int type);
+  KxGo::MarkerSizeType markerSizeType() const;
+  void setMarkerSizeType(KxGo::MarkerSizeType type);
   double markerSize() const;
   // A negative size is refused (0).
   int setMarkerSize(double size);
   ZcGeScale3d markerScale() const;
   void setMarkerScale(double x, double y, double z);
-  int markerForm() const;
-  void setMarkerForm(int form);
+  KxGo::MarkerFormType markerForm() const;
+  void setMarkerForm(KxGo::MarkerFormType form);
   ZcDbObjectId markerBlock() const;
   // 1 when the id is a block of the working drawing.
   int setMarkerBlock(const ZcDbObjectId& id);
@@ -57,12 +59,6 @@ public:
   KxRsDisplayStyle* display3dMarker() const;
   KxRsDisplayStyle* display3dView3d() const;
 
-  // Half height and half width of the marker; 0 when the size cannot be had
-  // (VIEWSIZE unknown) or is not a positive finite number.
-  int getMarkerSize(double& halfHeight, double& halfWidth) const;
-  // Draws the marker at a point with a world rotation.
-  int drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -71,6 +67,15 @@ protected:
   virtual int drawAdditionalMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
 
 private:
+  // The borehole sizes and draws its marker through these.
+  friend class KxDbGeologyBorehole;
+  friend struct KxGoBoreholeStyleTesting;
+  // Half height and half width of the marker; 0 when the size cannot be had
+  // (VIEWSIZE unknown, or not finite).
+  int getMarkerSize(double& halfHeight, double& halfWidth) const;
+  // Draws the marker at a point with a world rotation.
+  int drawMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const;
+
   int m_markerType = 2;
   std::uint8_t m_additional = 2;
   int m_rotationType = 0;

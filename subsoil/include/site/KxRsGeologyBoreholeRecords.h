@@ -5,6 +5,8 @@
 // order of its interval list.
 #pragma once
 
+#include "KxGoTypes.h"
+
 #include <db/Date.h>
 #include <mfc/CString.h>
 #include <db/ObjectId.h>
@@ -83,8 +85,8 @@ public:
   KxDbGeologyBorehole* ownerBorehole() const;
   double depth() const;
   void setDepth(double depth);
-  int probeType() const;
-  void setProbeType(int type);
+  KxGo::ProbeType probeType() const;
+  void setProbeType(KxGo::ProbeType type);
   long number() const;
   void setNumber(long number);
   double elevationRelative() const;

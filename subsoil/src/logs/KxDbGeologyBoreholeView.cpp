@@ -66,11 +66,9 @@ KxDbGeologyBoreholeViewColumnSet& KxDbGeologyBoreholeView::columnSet() const {
   return *m_columns;
 }
 double KxDbGeologyBoreholeView::scaleVertical() const { assertReadEnabled(); return m_scale; }
-bool KxDbGeologyBoreholeView::setScaleVertical(double scale) {
-  if (!std::isfinite(scale) || scale <= 0.0) return false;
+void KxDbGeologyBoreholeView::setScaleVertical(double scale) {
   assertWriteEnabled();
   m_scale = scale;
-  return true;
 }
 
 bool KxDbGeologyBoreholeView::boreholeLevels(double& mouth, double& depth) const {
@@ -112,9 +110,11 @@ ZcGeBoundBlock2d KxDbGeologyBoreholeView::columnBound(int index, bool withHeader
   // The first column spans from the position by its width and gap; each
   // later one starts at the previous left edge plus the previous width and
   // its own gap.
+  // Without its borehole the first box is the point (0, 0).
   double mouth = 0.0, depth = 0.0;
   double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
-  if (boreholeLevels(mouth, depth)) {
+  const bool levels = boreholeLevels(mouth, depth);
+  if (levels) {
     left = m_position.x;
     top = m_position.y;
     bottom = m_position.y - depth * m_scale;
@@ -124,7 +124,7 @@ ZcGeBoundBlock2d KxDbGeologyBoreholeView::columnBound(int index, bool withHeader
     const KxRsGeologyBoreholeViewColumn* c = m_columns->at(k);
     const double w = c->width();
     if (k == 0) {
-      if (left != 0.0 || top != 0.0 || bottom != 0.0) right = left + w + c->gap();
+      if (levels) right = left + w + c->gap();
     } else {
       left += previousWidth + c->gap();
       right += w + c->gap();
@@ -154,7 +154,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::getGeomExtents(ZcDbExtents& extents) 
   return Zcad::eOk;
 }
 
-ZcGePoint2d KxDbGeologyBoreholeView::acadLocationPoint(int location) const {
+ZcGePoint2d KxDbGeologyBoreholeView::acadLocationPoint(KxSt::AnchorLocationType location) const {
   ZcDbExtents box;
   getGeomExtents(box);
   const double x0 = box.minPoint().x, y0 = box.minPoint().y, x1 = box.maxPoint().x, y1 = box.maxPoint().y;
@@ -264,6 +264,8 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::intersectSegment(const ZcDbEntity* ot
                                                             Adesk::GsMarker otherMarker) const {
   assertReadEnabled();
   if (other == nullptr) return Zcad::eNullEntityPointer;
+  // Lists of unequal length (a damaged record) would be read past the end of
+  // the shorter one.
   if (thisMarker <= 0 || otherMarker <= 0 || thisMarker > m_starts.length() || m_starts.length() != m_ends.length())
     return Zcad::eNotImplementedYet;
   const ZcGePoint2d a = m_starts[static_cast<int>(thisMarker) - 1], b = m_ends[static_cast<int>(thisMarker) - 1];
@@ -321,13 +323,13 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::transformBy(const ZcGeMatrix3d& xform
 
 Zcad::ErrorStatus KxDbGeologyBoreholeView::subErase(bool erasing) {
   // The base's erase first (the style's references), then out of the
-  // borehole's list unless the borehole itself erases the log.
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  if (m_boreholeId.isNull() || idParenForErase() == m_boreholeId) return Zcad::eOk;
+  // borehole's list unless the borehole itself erases the log. The same in
+  // both directions: updateReferences lists the log again.
+  KxDbStyleEntity::subErase(erasing);
+  if (idParenForErase() == m_boreholeId) return Zcad::eOk;
   KxDbGeologyBorehole* borehole = nullptr;
   if (zcdbOpenObject(borehole, m_boreholeId, ZcDb::kForWrite) == Zcad::eOk) {
-    if (erasing) borehole->viewRemove(objectId());
-    else borehole->viewAppend(objectId());
+    borehole->viewRemove(objectId());
     borehole->close();
   }
   return Zcad::eOk;
@@ -341,9 +343,11 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeHardPointerId(ZcDbHardPointerId(m_boreholeId));
   filer->writeDouble(m_scale);
   m_columns->dwgOutFields(filer);
-  // The selection segments are built by drawing: a drawing file (and a DXF
-  // export) keeps none, so that drawing never changes what is filed; copies
-  // and undo keep them.
+  // The selection segments are rebuilt by every draw. Filed into a drawing
+  // file they would make the saved record depend on whether the log was
+  // drawn since it was opened (a redraw alone would change the file, and a
+  // DXF round trip would not give back the saved record): a drawing file
+  // keeps none; copies and undo keep them.
   const bool toFile = filer->filerType() == ZcDb::kFileFiler;
   const ZcArray<ZcGePoint2d> noSegments;
   ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_starts);
@@ -363,11 +367,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgInFields(ZcDbDwgFiler* filer) {
     ZcDbHardPointerId id;
     in->readHardPointerId(&id);
     m_boreholeId = id;
-    double scale = 0.0;
-    if (in->readDouble(&scale) != Zcad::eOk) return in->filerStatus();
-    // A scale that is not a finite positive number would divide by zero.
-    if (!std::isfinite(scale) || scale <= 0.0) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-    m_scale = scale;
+    in->readDouble(&m_scale);
     if (const Zcad::ErrorStatus es = m_columns->dwgInFields(in); es != Zcad::eOk) return es;
     m_columns->setOwnerDbObject(this);
     if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
@@ -375,6 +375,8 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgInFields(ZcDbDwgFiler* filer) {
     return in->filerStatus();
   });
 }
+
+bool KxDbGeologyBoreholeView::isPlanar() const { return true; }
 
 Zcad::ErrorStatus KxDbGeologyBoreholeView::getClassID(GUID* classId) const {
   if (classId == nullptr) return Zcad::eInvalidInput;

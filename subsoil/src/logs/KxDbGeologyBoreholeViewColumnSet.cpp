@@ -168,7 +168,8 @@ void KxRsGeologyBoreholeViewColumn::worldDraw(ZcGiWorldDraw* draw, int& marker, 
   if (log == nullptr) return;
   ZcGePoint2d lo, hi;
   acadBound().getMinMaxPoints(lo, hi);
-  // A column whose style is missing is skipped.
+  // A column whose style cannot be opened (erased, or missing from a damaged
+  // drawing) would stop the host here: it is skipped instead.
   KxDbGeologyBoreholeViewColumnStyle* style = nullptr;
   if (zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk) return;
   style->drawColumnBorder(draw, log, this, lo, hi, marker, starts, ends);
@@ -273,8 +274,8 @@ void KxDbGeologyBoreholeViewColumnSet::createDefault() {
   auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement);
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   const ZcDbObjectId folder = kxgo::styleRoot(KxGo::kStyleBoreholeViewColumnElement, db);
-  // A style folder that does not open (a damaged drawing) leaves the column
-  // without a style.
+  // A style folder that does not open (a damaged drawing) would stop the
+  // host: the column is appended without a style instead.
   KxDbTreeNode* node = nullptr;
   ZcDbObjectId standard;
   if (zcdbOpenObject(node, folder, ZcDb::kForRead) == Zcad::eOk) {
@@ -293,6 +294,7 @@ void KxDbGeologyBoreholeViewColumnSet::setOwnerDbObject(ZcDbObject* owner) {
 }
 
 ZcDbObject* KxDbGeologyBoreholeViewColumnSet::ownerDbObject() const {
+  assertReadEnabled();
   return m_owner != nullptr ? m_owner : const_cast<KxDbGeologyBoreholeViewColumnSet*>(this);
 }
 
@@ -313,13 +315,16 @@ int KxDbGeologyBoreholeViewColumnSet::append(KxRsGeologyBoreholeViewColumn* colu
 
 int KxDbGeologyBoreholeViewColumnSet::insertAt(int index, KxRsGeologyBoreholeViewColumn* column) {
   assertWriteEnabled();
+  // A null column, an index out of range or a column already in the set
+  // would be dereferenced, written out of bounds or deleted twice: it is
+  // not placed (a column out of range is deleted, as the set owns it).
   if (column == nullptr) return -1;
   if (index < 0 || index > m_columns.length()) {
     delete column;
     return -1;
   }
   for (int i = 0; i < m_columns.length(); ++i)
-    if (m_columns[i] == column) return -1;  // already in the set
+    if (m_columns[i] == column) return -1;
   m_columns.insertAt(index, column);
   relink();
   return index;
@@ -327,11 +332,13 @@ int KxDbGeologyBoreholeViewColumnSet::insertAt(int index, KxRsGeologyBoreholeVie
 
 KxRsGeologyBoreholeViewColumn* KxDbGeologyBoreholeViewColumnSet::at(int index) const {
   assertReadEnabled();
+  // An index out of range would be read out of bounds: null instead.
   return index >= 0 && index < m_columns.length() ? m_columns[index] : nullptr;
 }
 
 int KxDbGeologyBoreholeViewColumnSet::removeAt(int index) {
   assertWriteEnabled();
+  // An index out of range would delete out of bounds: nothing happens.
   if (index < 0 || index >= m_columns.length()) return 0;
   delete m_columns[index];
   m_columns.removeAt(index);
@@ -390,24 +397,22 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnSet::dwgOutFields(ZcDbDwgFiler* f
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version != 1) return in->filerStatus();
-    in->readBoolean(&m_insertBlock);
-    in->readString(m_blockName);
-    clearAllColumn();
-    std::int32_t n = 0;
-    if (in->readInt32(&n) != Zcad::eOk) return in->filerStatus();
-    // A column record takes at least its version and type.
-    if (!kxst::countFits(in, n, 5)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-    for (std::int32_t i = 0; i < n; ++i) {
-      auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement);
-      append(column);
-      if (const Zcad::ErrorStatus es = column->dwgInFields(in); es != Zcad::eOk) return es;
-    }
-    return in->filerStatus();
-  });
+  // A failed read keeps what was read before the failure.
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version != 1) return filer->filerStatus();
+  filer->readBoolean(&m_insertBlock);
+  filer->readString(m_blockName);
+  clearAllColumn();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement);
+    const Zcad::ErrorStatus es = column->dwgInFields(filer);
+    append(column);
+    if (es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
 }

@@ -175,6 +175,8 @@ void KxDbGeologyBoreholeViewColumnStyle::connectToTitleData(KxStFeatureData& dat
 int KxDbGeologyBoreholeViewColumnStyle::layout_FeatureGetValue(const CString& name, COleVariant& result,
                                                                const KxStValue*) {
   const LayoutData& d = layout_data;
+  // Asked outside a header drawing the context is empty: a null column or
+  // style would be dereferenced.
   if (name == L"Тип колонки" && d.column != nullptr) result = COleVariant(d.column->typeString());
   else if (name == L"Описание колонки" && d.column != nullptr) result = COleVariant(d.column->description());
   else if (name == L"Стиль колонки" && d.style != nullptr) result = COleVariant(d.style->name());
@@ -207,7 +209,7 @@ void KxDbGeologyBoreholeViewColumnStyle::drawColumnBorder(ZcGiWorldDraw* draw, K
   text.setTextHeight(m_titleTextHeight);
   text.setLocation(ZcGePoint3d((t1.x + t2.x) * 0.5, (t1.y + t2.y) * 0.5, 0.0));
   text.setDirection(m_titleTextDirection);
-  text.setWidth(m_width - 4.0 > 0.0 ? m_width - 4.0 : 0.0);
+  text.setWidth(m_width - 4.0);
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(5));
   KxStFeatureData data;
   connectToTitleData(data);

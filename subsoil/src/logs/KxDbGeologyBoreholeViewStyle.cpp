@@ -71,13 +71,19 @@ double KxDbGeologyBoreholeViewStyle::titleTextHeight() const { assertReadEnabled
 void KxDbGeologyBoreholeViewStyle::setTitleTextHeight(double height) { assertWriteEnabled(); m_titleTextHeight = height; }
 CString KxDbGeologyBoreholeViewStyle::titleContent() const { assertReadEnabled(); return m_titleContent; }
 void KxDbGeologyBoreholeViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m_titleContent = text; }
-int KxDbGeologyBoreholeViewStyle::titleLocation() const { assertReadEnabled(); return m_titleLocation; }
-void KxDbGeologyBoreholeViewStyle::setTitleLocation(int location) {
+KxSt::AnchorLocationType KxDbGeologyBoreholeViewStyle::titleLocation() const {
+  assertReadEnabled();
+  return static_cast<KxSt::AnchorLocationType>(m_titleLocation);
+}
+void KxDbGeologyBoreholeViewStyle::setTitleLocation(KxSt::AnchorLocationType location) {
   assertWriteEnabled();
   m_titleLocation = static_cast<std::uint8_t>(location);
 }
-int KxDbGeologyBoreholeViewStyle::titleAttachment() const { assertReadEnabled(); return m_titleAttachment; }
-void KxDbGeologyBoreholeViewStyle::setTitleAttachment(int attachment) {
+KxSt::TextAttachmentType KxDbGeologyBoreholeViewStyle::titleAttachment() const {
+  assertReadEnabled();
+  return static_cast<KxSt::TextAttachmentType>(m_titleAttachment);
+}
+void KxDbGeologyBoreholeViewStyle::setTitleAttachment(KxSt::TextAttachmentType attachment) {
   assertWriteEnabled();
   m_titleAttachment = static_cast<std::uint8_t>(attachment);
 }
@@ -120,7 +126,10 @@ int KxDbGeologyBoreholeViewStyle::layout_FeatureGetValue(const CString& name, CO
     if (name == L"Название") { result = COleVariant(log->name()); return 1; }
     if (name == L"Описание") { result = COleVariant(log->description()); return 1; }
     if (name == L"Вертикальный масштаб") {
-      result = COleVariant(static_cast<long>(std::trunc(1000.0 / log->scaleVertical())));
+      // A scale of 0 (not supported) would convert an infinite quotient to an
+      // integer, which is undefined: the value is then left as it was.
+      const double ratio = std::trunc(1000.0 / log->scaleVertical());
+      if (std::isfinite(ratio) && std::fabs(ratio) < 2147483647.0) result = COleVariant(static_cast<long>(ratio));
       return 1;
     }
   }
@@ -136,19 +145,26 @@ int KxDbGeologyBoreholeViewStyle::layout_FeatureGetValue(const CString& name, CO
 void KxDbGeologyBoreholeViewStyle::drawTitle(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log) {
   assertReadEnabled();
   if (draw == nullptr || log == nullptr || isView2D(draw) == 0 || draw->isDragging()) return;
+  // A log whose borehole cannot be opened (erased, or missing from a damaged
+  // drawing) would stop the host here: its title is drawn without the
+  // borehole's values instead.
+  KxDbGeologyBorehole* borehole = nullptr;
+  if (zcdbOpenObject(borehole, log->boreholeId(), ZcDb::kForRead) != Zcad::eOk) borehole = nullptr;
+  layout_data = {log, borehole};
   KxRsDisplayStyle* textPart = displayTitleText();
   KxRsDisplayStyle* borderPart = displayTitleBorder();
   const bool showText = textPart != nullptr && textPart->visibleForDraw(log) != 0;
   const bool showBorder = borderPart != nullptr && borderPart->visibleForDraw(log) != 0;
-  if (!showText && !showBorder) return;
-  KxDbGeologyBorehole* borehole = nullptr;
-  if (zcdbOpenObject(borehole, log->boreholeId(), ZcDb::kForRead) != Zcad::eOk) borehole = nullptr;
+  if (!showText && !showBorder) {
+    if (borehole != nullptr) borehole->close();
+    return;
+  }
   ZcDbMText text;
   text.setDatabaseDefaults(log->database() != nullptr ? log->database() : database());
   if (!m_titleTextStyle.isNull()) text.setTextStyle(m_titleTextStyle);
   text.setTextHeight(m_titleTextHeight);
   text.setRotation(0.0);
-  const ZcGePoint2d anchor = log->acadLocationPoint(m_titleLocation);
+  const ZcGePoint2d anchor = log->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(m_titleLocation));
   text.setLocation(ZcGePoint3d(anchor.x + m_titleOffsetX, anchor.y + m_titleOffsetY, 0.0));
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(m_titleAttachment + 1));
   KxStFeatureData data;

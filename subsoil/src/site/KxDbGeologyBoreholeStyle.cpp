@@ -84,19 +84,19 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerType, setMarkerType, m_markerType)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerType, markerType, setMarkerType, m_markerType)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, unsigned char, additionalMarkerType, setAdditionalMarkerType, m_additional)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, double, markerRotation, setMarkerRotation, m_rotation)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_useIndividual)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerSizeType, setMarkerSizeType, m_sizeType)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, markerForm, setMarkerForm, m_form)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerSizeType, markerSizeType, setMarkerSizeType, m_sizeType)
+KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerFormType, markerForm, setMarkerForm, m_form)
 KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useClassColor, setUseClassColor, m_useClassColor)
 
-int KxDbGeologyBoreholeStyle::markerRotationType() const {
+KxGo::MarkerRotationType KxDbGeologyBoreholeStyle::markerRotationType() const {
   assertReadEnabled();
   return m_rotationType;
 }
-bool KxDbGeologyBoreholeStyle::setMarkerRotationType(int type) {
+bool KxDbGeologyBoreholeStyle::setMarkerRotationType(KxGo::MarkerRotationType type) {
   assertWriteEnabled();
   m_rotationType = type;
   return true;
@@ -106,8 +106,8 @@ double KxDbGeologyBoreholeStyle::markerSize() const {
   return m_size;
 }
 int KxDbGeologyBoreholeStyle::setMarkerSize(double size) {
-  if (size < 0.0) return 0;
   assertWriteEnabled();
+  if (size < 0.0) return 0;
   m_size = size;
   return 1;
 }
@@ -124,6 +124,7 @@ ZcDbObjectId KxDbGeologyBoreholeStyle::markerBlock() const {
   return m_block;
 }
 int KxDbGeologyBoreholeStyle::setMarkerBlock(const ZcDbObjectId& id) {
+  assertWriteEnabled();
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr) return 0;
   ZcDbBlockTable* table = nullptr;
@@ -131,7 +132,6 @@ int KxDbGeologyBoreholeStyle::setMarkerBlock(const ZcDbObjectId& id) {
   const bool has = table->has(id);
   table->close();
   if (!has) return 0;
-  assertWriteEnabled();
   m_block = id;
   return 1;
 }
@@ -165,11 +165,9 @@ int KxDbGeologyBoreholeStyle::getMarkerSize(double& halfHeight, double& halfWidt
       break;
     default: break;
   }
-  // A size that is not a positive finite number draws nothing.
-  if (!std::isfinite(h) || !std::isfinite(w) || h <= 0.0 || w <= 0.0) {
-    halfHeight = halfWidth = 0.0;
-    return m_sizeType >= 0 && m_sizeType <= 3 && std::isfinite(h) && std::isfinite(w) ? 1 : 0;
-  }
+  // A size or scale that is not finite (a damaged record) would hand infinite
+  // or NaN coordinates to the host's graphics: it counts as not computable.
+  if (!std::isfinite(h) || !std::isfinite(w)) return 0;
   halfHeight = h / 2.0;
   halfWidth = w / 2.0;
   return 1;
@@ -179,8 +177,11 @@ int KxDbGeologyBoreholeStyle::drawMarker(const ZcGePoint3d& point, double rotati
   assertReadEnabled();
   if (draw == nullptr) return 1;
   if (m_form == 0) {
-    ZcDbPoint host(point);
+    ZcDbPoint host;
+    if (database() != nullptr) host.setDatabaseDefaults(database());
+    else host.setDatabaseDefaults();
     host.setEcsRotation(-rotation);
+    host.setPosition(point);
     host.worldDraw(draw);
   } else if (m_form == 1) {
     drawBaseMarker(point, rotation, draw);
@@ -193,7 +194,6 @@ int KxDbGeologyBoreholeStyle::drawBaseMarker(const ZcGePoint3d& point, double ro
   if (draw == nullptr || !(m_size > 0.0)) return 1;
   double h = 0.0, w = 0.0;
   if (!getMarkerSize(h, w)) return 0;
-  if (h <= 0.0 || w <= 0.0) return 1;
   ZcGiWorldGeometry& geometry = draw->geometry();
   auto stroke = [&](double angle, double x0, double y0, double x1, double y1) {
     const ZcGePoint3d pts[2] = {BhStylePlace(point, angle, x0, y0), BhStylePlace(point, angle, x1, y1)};
@@ -201,8 +201,7 @@ int KxDbGeologyBoreholeStyle::drawBaseMarker(const ZcGePoint3d& point, double ro
   };
   if (m_markerType == 1) {
     const ZcGePoint3d pts[2] = {point, point};
-    geometry.polyline(2, pts);
-    return 1;
+    return geometry.polyline(2, pts) ? 0 : 1;
   }
   if (m_markerType < 2 || m_markerType > 4) return 1;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -221,10 +220,10 @@ int KxDbGeologyBoreholeStyle::drawBaseMarker(const ZcGePoint3d& point, double ro
 
 int KxDbGeologyBoreholeStyle::drawAdditionalMarker(const ZcGePoint3d& point, double rotation,
                                                    ZcGiWorldDraw* draw) const {
+  // Without a world draw there is nothing to draw into (a null dereference).
   if (draw == nullptr || m_size == 0.0) return 1;
   double h = 0.0, w = 0.0;
   if (!getMarkerSize(h, w)) return 0;
-  if (h <= 0.0 || w <= 0.0) return 1;
   if (m_additional & 1) {
     const ZcGePoint3d pts[5] = {BhStylePlace(point, rotation, -w, -h), BhStylePlace(point, rotation, -w, h),
                                 BhStylePlace(point, rotation, w, h), BhStylePlace(point, rotation, w, -h),

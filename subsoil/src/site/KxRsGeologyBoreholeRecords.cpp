@@ -170,11 +170,11 @@ void KxRsGeologyBoreholeProbe::setDepth(double depth) {
   assertWriteEnabled();
   m_depth = depth;
 }
-int KxRsGeologyBoreholeProbe::probeType() const {
+KxGo::ProbeType KxRsGeologyBoreholeProbe::probeType() const {
   assertReadEnabled();
   return m_type;
 }
-void KxRsGeologyBoreholeProbe::setProbeType(int type) {
+void KxRsGeologyBoreholeProbe::setProbeType(KxGo::ProbeType type) {
   assertWriteEnabled();
   m_type = static_cast<std::uint8_t>(type);
 }

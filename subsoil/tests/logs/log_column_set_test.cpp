@@ -208,14 +208,38 @@ TEST(GeologyLogColumnSet, FilingRoundTripAndVersions) {
   EXPECT_EQ(column.gap(), 3.0);
 }
 
-TEST(GeologyLogColumnSet, DamagedRecordsAreReadOrRefusedWithoutChange) {
+TEST(GeologyLogColumnSet, FailedReadKeepsWhatWasRead) {
   KxDbGeologyBoreholeViewColumnSet set;
   set.setBlockName(CString(L"Б"));
   set.append(NamedColumn(L"ИГЭ", Column::kElement));
   set.append(NamedColumn(L"К", Column::kConsistency));
   set.at(1)->setGap(5.0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeViewColumnSet>(kxp::testing::filedBytes(set), 300, 41u).second,
-            0);
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(set);
+  // The second column record claims a later version: 301, with the name and
+  // the first column read and nothing of the set's former columns left.
+  std::vector<std::uint8_t> newer = good;
+  KxDbGeologyBoreholeViewColumnSet one;
+  one.append(NamedColumn(L"К", Column::kConsistency));
+  one.at(0)->setGap(5.0);
+  const std::size_t tail = kxp::testing::filedBytes(one).size();
+  KxDbGeologyBoreholeViewColumnSet none;
+  const std::size_t head = kxp::testing::filedBytes(none).size();
+  // The second record starts where a one-column set's record would end.
+  const std::size_t secondAt = good.size() - (tail - head);
+  ASSERT_EQ(newer[secondAt], 1);
+  newer[secondAt] = 2;
+  KxDbGeologyBoreholeViewColumnSet target;
+  for (const wchar_t* name : {L"x", L"y", L"z"}) target.append(NamedColumn(name));
+  EXPECT_EQ(kxp::testing::readBytesInto(target, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(target.blockName(), CString(L"Б"));
+  ASSERT_GE(target.count(), 1);
+  EXPECT_EQ(target.at(0)->description(), CString(L"ИГЭ"));
+  // Damaged copies are read or refused without a crash.
+  const auto counts = kxp::testing::mutateRecord(good, 300, 41u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbGeologyBoreholeViewColumnSet fresh;
+    return kxp::testing::readBytesInto(fresh, bytes);
+  });
+  EXPECT_GT(counts.second, 0);
 }
 
 class GeologyLogColumnSetDrawing : public gotest::Drawing {};

@@ -102,8 +102,8 @@ TEST(GeologyLogWindowStyle, DefaultsFilingAndVersions) {
   EXPECT_EQ(style.displayTitleBorder()->name(), CString(L"Заголовок окна - граница"));
 
   style.setTitleContent(CString(L"Скважина"));
-  style.setTitleLocation(9);
-  style.setTitleAttachment(0);
+  style.setTitleLocation(KxSt::kAnchorBottomLeft);
+  style.setTitleAttachment(KxSt::kTextAttachmentTopLeft);
   style.setTitleOffsetX(-2.0);
   style.setTitleBorderGap(0.5);
   const auto bytes = kxp::testing::filedBytes(style);

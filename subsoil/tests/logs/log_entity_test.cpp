@@ -78,6 +78,33 @@ TEST_F(GeologyLog, ColumnsAreLaidOutFromThePreviousLeftEdge) {
     EXPECT_DOUBLE_EQ(second->top(), 50);
     EXPECT_DOUBLE_EQ(second->bottom(), 17.5);
   }
+  // At the origin over a borehole of depth 0 the first box still spans its
+  // width and gap; without a borehole it is the point (0, 0) and the next
+  // box is laid out from it at y 0.
+  {
+    auto log = Log({{20, 5}, {30, 5}});
+    log->setPosition(ZcGePoint3d::kOrigin);
+    log->setBoreholeId(MakeBorehole(MakeSite(), 0, 150.0, {}));
+    struct Box {
+      int index;
+      double left, right;
+    };
+    ZcGePoint2d lo, hi;
+    for (const Box b : {Box{0, 0, 25}, Box{1, 25, 60}}) {
+      log->columnBound(b.index).getMinMaxPoints(lo, hi);
+      EXPECT_DOUBLE_EQ(lo.x, b.left) << b.index;
+      EXPECT_DOUBLE_EQ(hi.x, b.right) << b.index;
+      EXPECT_DOUBLE_EQ(lo.y, 0.0) << b.index;
+      EXPECT_DOUBLE_EQ(hi.y, 0.0) << b.index;
+    }
+    log->setBoreholeId(ZcDbObjectId::kNull);
+    for (const Box b : {Box{0, 0, 0}, Box{1, 25, 35}}) {
+      log->columnBound(b.index).getMinMaxPoints(lo, hi);
+      EXPECT_DOUBLE_EQ(lo.x, b.left) << b.index;
+      EXPECT_DOUBLE_EQ(hi.x, b.right) << b.index;
+      EXPECT_DOUBLE_EQ(hi.y, 0.0) << b.index;
+    }
+  }
   // A column of a named set has no log and draws nothing.
   KxDbGeologyBoreholeViewColumnSet named;
   named.append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement));
@@ -104,11 +131,10 @@ TEST_F(GeologyLog, ElevationMappingAndScale) {
   EXPECT_EQ(log->transAcadToElevation(50.0 - 6.6 * 5), none);
   EXPECT_DOUBLE_EQ(log->boreholeDepth(), 6.5);
 
-  for (double bad : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
-    EXPECT_FALSE(log->setScaleVertical(bad)) << bad;
-    EXPECT_EQ(log->scaleVertical(), 5.0);
-  }
-  ASSERT_TRUE(log->setScaleVertical(2.0));
+  // The scale is stored as given.
+  log->setScaleVertical(-1.0);
+  EXPECT_EQ(log->scaleVertical(), -1.0);
+  log->setScaleVertical(2.0);
   EXPECT_DOUBLE_EQ(log->transElevationToAcad(143.5), 50.0 - 13.0);
 
   // Without its borehole nothing maps, above the top without opening it.
@@ -121,7 +147,9 @@ TEST_F(GeologyLog, ElevationMappingAndScale) {
 TEST_F(GeologyLog, AnchorsOfTheExtents) {
   auto empty = Log({});
   for (int location = 0; location <= 11; ++location)
-    EXPECT_TRUE(empty->acadLocationPoint(location).isEqualTo(ZcGePoint2d(100, 50))) << location;
+    EXPECT_TRUE(empty->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(location))
+                    .isEqualTo(ZcGePoint2d(100, 50)))
+        << location;
   auto log = Log({{20, 5}, {30, 5}});
   // Extents: x 100..160, y 17.5..80.
   const std::pair<int, ZcGePoint2d> anchors[] = {
@@ -129,7 +157,8 @@ TEST_F(GeologyLog, AnchorsOfTheExtents) {
       {5, {160, 80}},   {6, {100, 48.75}}, {7, {130, 48.75}}, {8, {160, 48.75}}, {9, {100, 17.5}},
       {10, {130, 17.5}}, {11, {160, 17.5}}, {12, {0, 0}},     {-1, {0, 0}}};
   for (const auto& [location, point] : anchors)
-    EXPECT_TRUE(log->acadLocationPoint(location).isEqualTo(point)) << location;
+    EXPECT_TRUE(log->acadLocationPoint(static_cast<KxSt::AnchorLocationType>(location)).isEqualTo(point))
+        << location;
 }
 
 TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
@@ -212,7 +241,7 @@ TEST_F(GeologyLog, TitleValuesOfTheLogAndItsBorehole) {
   };
   const std::pair<double, long> scales[] = {{5.0, 200}, {3.0, 333}};
   for (const auto& [scale, shown] : scales) {
-    ASSERT_TRUE(log->setScaleVertical(scale));
+    log->setScaleVertical(scale);
     EXPECT_EQ(value(L"Вертикальный масштаб").lVal, shown) << scale;
   }
   EXPECT_EQ(value(L"Абсолютная отметка").dblVal, 150.0);
@@ -262,12 +291,20 @@ TEST_F(GeologyLog, ReferencesGripsAndErase) {
   EXPECT_EQ(log->erase(), Zcad::eOk);
   log->close();
   EXPECT_EQ(viewCount(), 0);
+  // Unerasing leaves the borehole's list alone too; updateReferences lists
+  // the log again.
+  ASSERT_EQ(zcdbOpenObject(log, id, ZcDb::kForWrite, true), Zcad::eOk);
+  EXPECT_EQ(log->erase(false), Zcad::eOk);
+  EXPECT_EQ(viewCount(), 0);
+  log->updateReferences();
+  log->close();
+  EXPECT_EQ(viewCount(), 1);
 }
 
 TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   auto log = Log({{20, 5}, {30, 0}});
   log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
-  ASSERT_TRUE(log->setScaleVertical(2.5));
+  log->setScaleVertical(2.5);
   kxp::RecordingDraw rec;
   ASSERT_TRUE(log->worldDraw(&rec));
   const auto bytes = kxp::testing::filedBytes(*log, ZcDb::kCopyFiler, db);
@@ -281,9 +318,16 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   EXPECT_EQ(back.columnSet().at(1)->ownerColumnSet(), &back.columnSet());
   EXPECT_EQ(back.segmentStarts().length(), 16);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, db), bytes);
+  // A drawing file keeps no segments: saving does not depend on drawing.
+  KxDbGeologyBoreholeView reopened;
+  ASSERT_EQ(kxp::testing::readBytesInto(reopened, kxp::testing::filedBytes(*log, ZcDb::kFileFiler, db),
+                                        ZcDb::kFileFiler, db),
+            Zcad::eOk);
+  EXPECT_EQ(reopened.segmentEnds().length(), 0);
+  EXPECT_EQ(reopened.columnSet().count(), 2);
 
-  // The own version follows the styled-entity record; 2 is refused, and so
-  // is a stored scale of 0, both changing nothing.
+  // The own version follows the styled-entity record; 2 is refused, changing
+  // nothing; a stored scale of 0 is read as it stands.
   kxp::MemoryDwgFiler own(ZcDb::kCopyFiler, db);
   own.writeUInt32(1);
   own.writePoint3d(ZcGePoint3d(100, 50, 0));
@@ -305,14 +349,15 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   ASSERT_EQ(stored, 2.5);
   std::vector<std::uint8_t> flat = bytes;
   for (int i = 0; i < 8; ++i) flat[scaleAt + i] = 0;
-  for (const auto* damaged : {&newer, &flat}) {
+  {
     KxDbGeologyBoreholeView plain;
     const auto clean = kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, db);
-    EXPECT_NE(kxp::testing::readBytesInto(plain, *damaged, ZcDb::kCopyFiler, db), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::readBytesInto(plain, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
     EXPECT_EQ(kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, db), clean);
   }
-  KxDbGeologyBoreholeView plain;
-  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
+  KxDbGeologyBoreholeView zeroScale;
+  EXPECT_EQ(kxp::testing::readBytesInto(zeroScale, flat, ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(zeroScale.scaleVertical(), 0.0);
 
   EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeView>(bytes, 300, 44u).second, 0);
 }
@@ -321,7 +366,7 @@ TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
   auto log = Log({{20, 5}, {30, 5}});
   log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
   log->setName(CString(L"Колонка 1"));
-  ASSERT_TRUE(log->setScaleVertical(2.5));
+  log->setScaleVertical(2.5);
   kxp::RecordingDraw drawn;
   ASSERT_TRUE(log->worldDraw(&drawn));
   ASSERT_EQ(log->segmentStarts().length(), 16);

@@ -28,6 +28,14 @@
 #include <memory>
 #include <random>
 
+// Reaches the style's marker sizing and drawing, which only the borehole uses.
+struct KxGoBoreholeStyleTesting {
+  static int size(const KxDbGeologyBoreholeStyle& s, double& h, double& w) { return s.getMarkerSize(h, w); }
+  static int draw(const KxDbGeologyBoreholeStyle& s, const ZcGePoint3d& at, double r, ZcGiWorldDraw* d) {
+    return s.drawMarker(at, r, d);
+  }
+};
+
 namespace {
 
 using gotest::Drawing;
@@ -339,13 +347,13 @@ TEST(GeologyBorehole, DamagedRecordsAreReadOrRefused) {
 TEST(GeologyBoreholeStyle, MarkerSizesByType) {
   KxDbGeologyBoreholeStyle style;
   double h = 0, w = 0;
-  ASSERT_EQ(style.getMarkerSize(h, w), 1);
+  ASSERT_EQ(KxGoBoreholeStyleTesting::size(style, h, w), 1);
   EXPECT_DOUBLE_EQ(h, 0.15);
   EXPECT_DOUBLE_EQ(w, 0.15);
   style.setMarkerSizeType(3);
   style.setMarkerScale(2, 1, 1);
   EXPECT_EQ(style.setMarkerSize(1.0), 1);
-  ASSERT_EQ(style.getMarkerSize(h, w), 1);
+  ASSERT_EQ(KxGoBoreholeStyleTesting::size(style, h, w), 1);
   EXPECT_DOUBLE_EQ(w, 1.0);
   EXPECT_DOUBLE_EQ(h, 0.5);
   EXPECT_EQ(style.setMarkerSize(-1.0), 0);
@@ -367,7 +375,7 @@ TEST(GeologyBoreholeStyle, DefaultMarkerIsACircleAndACross) {
   KxDbGeologyBoreholeStyle style;
   kxp::RecordingDraw rec;
   const ZcGePoint3d at(10, 20, 5);
-  EXPECT_EQ(style.drawMarker(at, 0.0, &rec), 1);
+  EXPECT_EQ(KxGoBoreholeStyleTesting::draw(style, at, 0.0, &rec), 1);
   const auto lines = rec.callsOf(kxp::GiCall::Polyline);
   ASSERT_EQ(lines.size(), 3u);
   // Cross arms reach 0.3 from the point each way.
@@ -385,7 +393,7 @@ TEST(GeologyBoreholeStyle, DefaultMarkerIsACircleAndACross) {
   style.setMarkerType(0);
   style.setAdditionalMarkerType(3);
   kxp::RecordingDraw rect;
-  style.drawMarker(at, 0.0, &rect);
+  KxGoBoreholeStyleTesting::draw(style, at, 0.0, &rect);
   const auto shapes = rect.callsOf(kxp::GiCall::Polyline);
   ASSERT_EQ(shapes.size(), 2u);
   ASSERT_EQ(shapes[0]->points.size(), 5u);
@@ -399,14 +407,42 @@ TEST(GeologyBoreholeStyle, DefaultMarkerIsACircleAndACross) {
   EXPECT_NEAR(maxX, 1.0, 1e-6);
   EXPECT_NEAR(maxY, 0.5, 1e-6);
 
-  // Sizes and scales that are zero, negative or not finite draw nothing.
-  for (const double bad : {0.0, -2.0, std::nan("")}) {
+  // A negative x scale mirrors the cross: its arms still reach 2w and 2h.
+  // A size of 0 draws nothing; a size that is not finite cannot be computed.
+  {
     KxDbGeologyBoreholeStyle s;
     s.setMarkerSizeType(3);
-    s.setMarkerScale(bad, 1, 1);
+    s.setMarkerScale(-2, 1, 1);
+    kxp::RecordingDraw mirrored;
+    EXPECT_EQ(KxGoBoreholeStyleTesting::draw(s, at, 0.0, &mirrored), 1);
+    const auto arms = mirrored.callsOf(kxp::GiCall::Polyline);
+    ASSERT_GE(arms.size(), 2u);
+    EXPECT_NEAR(arms[0]->points[0].distanceTo(at), 0.6, 1e-12);
+    EXPECT_NEAR(arms[1]->points[0].distanceTo(at), 0.3, 1e-12);
+  }
+  // Form 0 draws the host point whatever the shapes; form 2 (the borehole's
+  // block) draws nothing here.
+  for (const int form : {0, 2}) {
+    KxDbGeologyBoreholeStyle s;
+    s.setMarkerForm(form);
+    s.setAdditionalMarkerType(3);
+    kxp::RecordingDraw marker;
+    EXPECT_EQ(KxGoBoreholeStyleTesting::draw(s, at, 0.0, &marker), 1);
+    if (form == 2) {
+      EXPECT_TRUE(marker.calls().empty());
+    } else {
+      EXPECT_FALSE(marker.calls().empty());
+      EXPECT_LT(marker.count(kxp::GiCall::Polyline), 3);
+    }
+  }
+  for (const double bad : {0.0, std::nan("")}) {
+    KxDbGeologyBoreholeStyle s;
+    s.setMarkerSize(bad);
     kxp::RecordingDraw none;
-    s.drawMarker(at, 0.0, &none);
+    KxGoBoreholeStyleTesting::draw(s, at, 0.0, &none);
     EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0) << bad;
+    double h = 0, w = 0;
+    EXPECT_EQ(KxGoBoreholeStyleTesting::size(s, h, w), std::isnan(bad) ? 0 : 1) << bad;
   }
 }
 
@@ -687,7 +723,7 @@ TEST_F(GeologyBoreholes, MarkerSizeInPercentOfTheViewHeight) {
   s.setMarkerSizeType(2);
   s.setMarkerSize(2.0);
   double h = 0, w = 0;
-  ASSERT_EQ(s.getMarkerSize(h, w), 1);
+  ASSERT_EQ(KxGoBoreholeStyleTesting::size(s, h, w), 1);
   EXPECT_DOUBLE_EQ(h, 1.0);
   EXPECT_DOUBLE_EQ(w, 1.0);
 }
