@@ -205,7 +205,7 @@ TEST_F(LinkerTest, FailedLoadsGiveAStatusAndCloseTheLibrary) {
       {L"", Zcad::eInvalidInput, "No module name", {}},
       {L"KxTestNoEntry.zrx", Zcad::eNotApplicable, "does not export zcrxEntryPoint",
        {"KxTestNoEntry ctor", "KxTestNoEntry dtor"}},
-      {L"KxTestBadVersion.zrx", Zcad::eInvalidFileVersion, "built for module interface 1020", {}},
+      {L"KxTestBadVersion.zrx", Zcad::eInvalidFileVersion, "built for module interface " + std::to_string(kZcrxApiVersion + 1000), {}},
       {L"KxTestFailInit.zrx", Zcad::eVetoed, "failed to initialise",
        {"KxTestFailInit ctor", "*msg 1", "KxTestFailInit dtor"}},
       {garbagePath, Zcad::eOpenFileFailed, "Cannot load module \"Garbage.zrx\"", {}},
