@@ -224,7 +224,9 @@ inline Zcad::ErrorStatus readStyleVersion(ZcDbDwgFiler* in, std::uint32_t curren
   return in->filerStatus();
 }
 
-// A derived style's copyFrom: `other` must be of the style's own kind.
+// A derived style's copyFrom: `other` must be of the style's own kind. An
+// object of another kind is refused (eNotThatKindOfClass): assigning it as
+// one would read fields it does not have.
 template <class Style>
 Zcad::ErrorStatus copyStyleFrom(Style& style, const ZcRxObject* other) {
   const Style* source = Style::cast(other);
