@@ -122,6 +122,9 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
   for (const ConsistencyRun& r : runs) {
     const ZcGePoint2d a(lower.x, levels.y(r.bottom));
     const ZcGePoint2d b(upper.x, levels.y(r.top));
+    // A run the log cannot place (a negative thickness) is left out: drawn
+    // at the no-value ordinate its hatch and frame would run 1e20 off the
+    // log and wreck the log's extents.
     if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) continue;
     if (r.consistency >= 0 && r.consistency <= 6) {
       if (const KxRsDisplayHatchStyle* pattern = displayHatchStyle2dAt(r.consistency); pattern != nullptr)
@@ -276,7 +279,7 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
       const ZcGePoint2d p0(lower.x + m_signOffsetX, y + m_signOffsetY);
       const ZcGePoint2d triangle[3] = {p0, ZcGePoint2d(p0.x - s, p0.y + 1.5 * s), ZcGePoint2d(p0.x + s, p0.y + 1.5 * s)};
       sign->setSubEntityTraits(traits, log);
-      kxgo::logdraw::filledFace(draw, triangle, 3);
+      kxgo::logdraw::filledFace(draw, triangle, 3, false);
     }
     if (kxgo::logdraw::shown(label, log)) {
       layout_data = {water, lower.x, lower.x + std::fabs(upper.x - lower.x) / 2.0, upper.x, y};

@@ -287,7 +287,7 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
     if (kxgo::logdraw::shown(background, log)) {
       traits.setTrueColor(backgroundColor.entityColor());
       const ZcGePoint2d face[4] = {a, ZcGePoint2d(a.x, b.y), b, ZcGePoint2d(b.x, a.y)};
-      kxgo::logdraw::filledFace(draw, face, 4);
+      kxgo::logdraw::filledFace(draw, face, 4, true);
     }
     if (kxgo::logdraw::shown(hatch, log)) {
       KxDbGeologyClassGround* ground = nullptr;

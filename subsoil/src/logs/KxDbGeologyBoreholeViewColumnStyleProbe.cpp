@@ -144,16 +144,15 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
       sign->setSubEntityTraits(traits, log);
       if (kind == 0) {
         const ZcGePoint2d triangle[3] = {p0, ZcGePoint2d(p0.x + size / 2.0, p0.y + size), ZcGePoint2d(p0.x + size, p0.y)};
-        kxgo::logdraw::filledFace(draw, triangle, 3);
+        kxgo::logdraw::filledFace(draw, triangle, 3, false);
       } else if (kind == 1) {
         const ZcGePoint2d square[4] = {p0, ZcGePoint2d(p0.x, p0.y + size), ZcGePoint2d(p0.x + size, p0.y + size),
                                        ZcGePoint2d(p0.x + size, p0.y)};
-        kxgo::logdraw::filledFace(draw, square, 4);
+        kxgo::logdraw::filledFace(draw, square, 4, false);
       } else {
         const double r = size / 2.0;
         traits.setFillType(kZcGiFillAlways);
         draw->geometry().circle(ZcGePoint3d(p0.x + r, p0.y + r, 0.0), r, ZcGeVector3d::kZAxis);
-        traits.setFillType(kZcGiFillNever);
       }
     }
     if (kxgo::logdraw::shown(label, log)) {

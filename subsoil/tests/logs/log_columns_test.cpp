@@ -114,16 +114,6 @@ protected:
   ZcArray<ZcGePoint2d> starts, ends;
 };
 
-// Damaged copies of a good record read into fresh styles: the number
-// refused. A refused read keeps what it read before the damage.
-template <class T>
-int RefusedMutations(const std::vector<std::uint8_t>& good, int rounds, std::uint32_t seed) {
-  return kxp::testing::mutateRecord(good, rounds, seed, [](const std::vector<std::uint8_t>& bytes) {
-           T target;
-           return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, nullptr);
-         }).second;
-}
-
 // Opens a column style's protected label getters to the tests.
 template <class Style>
 struct ColumnGetters : Style {
@@ -427,7 +417,7 @@ TEST_F(GeologyLogColumns, ElementStyleDefaultsCopiesAndFiling) {
   EXPECT_EQ(upgraded.displayBackground()->name(), CString(L"Подложка элемента"));
   EXPECT_EQ(upgraded.displayStyle2dAt(7), nullptr);
 
-  EXPECT_GT(RefusedMutations<Style>(bytes, 300, 45u), 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<Style>(bytes, 300, 45u).second, 0);
 }
 
 // --- probe column ---
@@ -563,7 +553,7 @@ TEST_F(GeologyLogColumns, ProbeStyleDefaultsCopiesAndFiling) {
   ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
   EXPECT_EQ(plain.signGroundNormalSize(), 1.0);
 
-  EXPECT_GT(RefusedMutations<Style>(bytes, 300, 46u), 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<Style>(bytes, 300, 46u).second, 0);
 }
 
 // --- consistency and groundwater columns ---
@@ -644,7 +634,7 @@ TEST_F(GeologyLogColumns, ConsistencyHatchStyleAndUnopenedElements) {
   EXPECT_EQ(plain.displayHatchPlastic()->hatchName(), CString(L"ANSI37"));
   newer[bytes.size() - 4] = 0;
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eOk);
-  EXPECT_GT(RefusedMutations<Style>(bytes, 200, 47u), 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<Style>(bytes, 200, 47u).second, 0);
 }
 
 TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
@@ -721,7 +711,7 @@ TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
   old.insert(old.end(), {0, 0, 0, 0});
   ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
   EXPECT_EQ(plain.layoutLabel()->count(), 0);
-  EXPECT_GT(RefusedMutations<Style>(bytes, 300, 48u), 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<Style>(bytes, 300, 48u).second, 0);
 }
 
 // The width, header and own components (after the base's three) of the
@@ -868,7 +858,7 @@ TEST_F(GeologyLogColumns, GraphStyleFilingAndVersions) {
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
   // The base record is read before the version; the own fields are not.
   EXPECT_EQ(plain.layoutLabel()->count(), 0);
-  EXPECT_GT(RefusedMutations<Style>(bytes, 300, 49u), 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<Style>(bytes, 300, 49u).second, 0);
 }
 
 // --- the whole log ---

@@ -708,7 +708,7 @@ TEST_F(GeologySectionLines, EveryVersionReadsAndALaterOneIsRefused) {
   EXPECT_EQ(kxp::testing::readBytesInto(zero, SlWithVersion<KxDbStyleEntity>(*data, 0)), Zcad::eOk);
   EXPECT_EQ(zero.boreholeCount(), 2);
   EXPECT_EQ(kxp::testing::readBytesInto(dataLater, SlWithVersion<KxDbStyleEntity>(*data, 2)), Zcad::eMakeMeProxy);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyExtendedData>(dataBytes, 200, 32u).second, 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyExtendedData>(dataBytes, 200, 32u).second, 0);
   data->close();
 }
 
