@@ -150,7 +150,6 @@ inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisp
     bulges.append(0.0);
   }
   ZcDbHatch hatch;
-  if (log != nullptr && log->database() != nullptr) hatch.setDatabaseDefaults(log->database());
   hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
   hatch.appendLoop(ZcDbHatch::kPolyline, boundary, bulges);
   hatch.setPatternAngle(angle);
