@@ -164,7 +164,8 @@ public:
                                    ZcDbIntArray& geomIds) const override;
 
   // --- vertex editing: ownership passes on 1; on 0 the vertex is the
-  // caller's again (setVertexAt: the old vertex goes back in place) ---
+  // caller's again, except that a refused setVertexAt leaves the new vertex
+  // in place (the replaced one is the caller's either way) ---
   int appendVertex(KxRsStreetVertex* vertex);
   int addVertexAt(int index, KxRsStreetVertex* vertex);
   int addVertexStart(KxRsStreetVertex* vertex);
@@ -173,6 +174,10 @@ public:
   // Delete the first (last) vertex and search the junctions again.
   void removeFirstVertex();
   void removeLastVertex();
+  // The distance from point to the nearest of the axis and the offset lines
+  // (right side outwards, then left; ties keep the earlier line); out gets a
+  // new plan polyline of that line, which the caller deletes.
+  double getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& out) const;
 
   // --- offset computation: one vertex of offset line |a| on a side (1
   // left, -1 right); point carries the previous call's result in and this
@@ -398,7 +403,9 @@ private:
   // Every offset line can be built at vertices first..last; the running
   // points of the last vertex in left/right when given.
   bool checkOffsets(int first, int last, std::vector<ZcGePoint3d>* left, std::vector<ZcGePoint3d>* right) const;
-  void growJunctionArrays(int size, bool emptyStreet);
+  // An empty street's eight junction arrays take `size` entries; otherwise
+  // they grow until leftEnd holds at least size + spare entries.
+  void growJunctionArrays(int size, bool emptyStreet, int spare);
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer, Fields& f);
   // Draw one line or arc in the named line type (the double is not read).

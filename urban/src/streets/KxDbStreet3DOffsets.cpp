@@ -690,7 +690,7 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
 
 // --- vertex editing ---
 
-void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet) {
+void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet, int spare) {
   if (emptyStreet) {
     for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
       points->setLogicalLength(size);
@@ -698,7 +698,9 @@ void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet) {
       ids->setLogicalLength(size);
     return;
   }
-  while (m_f.leftEnd.length() - 1 < size) {
+  // Each array grows by copies of its last entry until leftEnd holds `size`
+  // entries beyond the spare ones.
+  while (m_f.leftEnd.length() - spare < size) {
     for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
       points->append(points->length() > 0 ? ZcGePoint3d((*points)[points->length() - 1]) : ZcGePoint3d());
     for (ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex})
@@ -711,7 +713,7 @@ int KxDbStreet3D::appendVertex(KxRsStreetVertex* vertex) {
   assertWriteEnabled();
   if (vertex == nullptr) return 0;
   vertex->setOwnerDbObject(this);
-  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty(), 1);
   m_f.endJoin = kJoinNone;
   m_f.vertices.emplace_back(vertex);
   AppendRun& run = m_appendRun;
@@ -774,9 +776,11 @@ int KxDbStreet3D::appendVertex(KxRsStreetVertex* vertex) {
 
 int KxDbStreet3D::addVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled();
+  // An index outside 0 .. count is refused: inserting there would write
+  // past the vertex list.
   if (vertex == nullptr || index < 0 || index > static_cast<int>(m_f.vertices.size())) return 0;
   vertex->setOwnerDbObject(this);
-  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  // The junction arrays are left as they are.
   m_f.startJoin = m_f.endJoin = kJoinNone;
   m_f.vertices.emplace(m_f.vertices.begin() + index, vertex);
   const int count = static_cast<int>(m_f.vertices.size());
@@ -793,7 +797,7 @@ int KxDbStreet3D::addVertexStart(KxRsStreetVertex* vertex) {
   assertWriteEnabled();
   if (vertex == nullptr) return 0;
   vertex->setOwnerDbObject(this);
-  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty(), 0);
   m_f.startJoin = kJoinNone;
   m_f.vertices.emplace(m_f.vertices.begin(), vertex);
   const int count = static_cast<int>(m_f.vertices.size());
@@ -812,20 +816,16 @@ int KxDbStreet3D::addVertexStart(KxRsStreetVertex* vertex) {
 
 int KxDbStreet3D::setVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled();
+  // A null vertex or an index outside the list is refused: the slot would be
+  // left empty or written past the list.
   if (vertex == nullptr || index < 0 || index >= static_cast<int>(m_f.vertices.size())) return 0;
   vertex->setOwnerDbObject(this);
-  std::unique_ptr<KxRsStreetVertex>& slot = m_f.vertices[static_cast<std::size_t>(index)];
-  KxRsStreetVertex* old = slot.release();
-  slot.reset(vertex);
+  // The replaced vertex stays the caller's; a refused replacement stays in
+  // place all the same.
+  m_f.vertices[static_cast<std::size_t>(index)].release();
+  m_f.vertices[static_cast<std::size_t>(index)].reset(vertex);
   if (m_f.vertices.size() == 1) return 1;
-  if (!checkOffsets(0, static_cast<int>(m_f.vertices.size()) - 1, nullptr, nullptr)) {
-    // The old vertex goes back; the refused one stays the caller's.
-    slot.release();
-    slot.reset(old);
-    return 0;
-  }
-  // The replaced vertex stays the caller's.
-  return 1;
+  return checkOffsets(0, static_cast<int>(m_f.vertices.size()) - 1, nullptr, nullptr) ? 1 : 0;
 }
 
 void KxDbStreet3D::removeVertexAt(int index) {
@@ -843,6 +843,58 @@ void KxDbStreet3D::removeVertexAt(int index) {
     m_f.rightEnd[k].x = right[static_cast<std::size_t>(k)].x;
     m_f.rightEnd[k].y = right[static_cast<std::size_t>(k)].y;
   }
+}
+
+double KxDbStreet3D::getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& out) const {
+  assertReadEnabled();
+  out = nullptr;
+  // The distance from point to a line's point nearest to it seen along Z;
+  // -1 when the host finds none.
+  const auto distance = [&point](const ZcDbPolyline& line) {
+    ZcGePoint3d nearest;
+    if (line.getClosestPointTo(point, ZcGeVector3d::kZAxis, nearest, false) != Zcad::eOk) return -1.0;
+    return point.distanceTo(nearest);
+  };
+  ZcDbPolyline* axis = nullptr;
+  if (CreateAxesPoly(axis) != 1) {
+    delete axis;
+    return -1.0;
+  }
+  std::unique_ptr<ZcDbPolyline> heldAxis(axis);
+  double d = distance(*axis);
+  if (d == 0.0) {
+    out = heldAxis.release();
+    return 0.0;
+  }
+  int bestK = 0, bestSide = 0;
+  for (int side : {-1, 1}) {
+    for (int k = 1; k < getWidthNum(); ++k) {
+      ZcDbPolyline* raw = nullptr;
+      if (CreateOffsetPoly(raw, k, side) != 1) {
+        delete raw;
+        continue;
+      }
+      std::unique_ptr<ZcDbPolyline> line(raw);
+      const double c = distance(*line);
+      if (c < 0.0) continue;
+      if (d < 0.0 || c < d) {
+        bestK = k;
+        bestSide = side;
+        d = c;
+      }
+      if (d == 0.0) {
+        out = line.release();
+        return 0.0;
+      }
+    }
+  }
+  if (bestK == 0) {
+    out = heldAxis.release();
+  } else if (CreateOffsetPoly(out, bestK, bestSide) != 1) {
+    delete out;
+    out = nullptr;
+  }
+  return d;
 }
 
 // --- whole-street operations ---
