@@ -158,8 +158,8 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   ZcGePoint3d A = from, B = to;
   bool moved = false;
   ZcArray<void*> gaps;
-  // The id this street registered under; its own id before any search.
-  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : ZcDbObjectId(m_f.lastIntersectionId);
+  // The id this street registered under at its last junction search.
+  const ZcDbObjectId me = m_f.lastIntersectionId;
   ZcGePoint3d myStart, myEnd;
   getStartPoint(myStart);
   getEndPoint(myEnd);
@@ -228,11 +228,12 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       else readTrimPartner(i, read);
       TrimPartner& f = *partner;
       if (!f.readable || k >= f.widthNum) continue;
-      // A street whose ends no longer lie on this one (or whose junction
-      // here was refused) is stale: it opens no gap in either pass. The
-      // drawing reads this street only, so the entry is dropped when the
-      // street is next closed after a write open.
-      if (!(f.startJoin != kJoinNone && f.startId == me) && !(f.endJoin != kJoinNone && f.endId == me)) {
+      // A street whose start and end no longer name this one is stale: it
+      // opens no gap in either pass. Drawing has the street open for read
+      // only, and removing the entry then would change it unrecorded (no
+      // undo, no notification), so the entry is dropped when the street is
+      // next closed after a write open.
+      if (f.startId != me && f.endId != me) {
         if (endPass && !m_staleAdjoining.contains(id)) m_staleAdjoining.append(id);
         continue;
       }
@@ -251,6 +252,8 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       }
       if (Street3dTrimCheck(f, seg, side, k, endPass ? 1 : 0) == 0) continue;
       const double d = distanceTo(plan(endPass ? f.lastRealVertex : f.firstVertex));
+      // distanceTo answers -1 when this street has no axis piece; taken
+      // literally as "below tol" that would open a gap the street does not meet.
       if (!(d >= 0.0 && d < tol())) continue;
       if (!makeGap(f, pass, Street3dEntry(theirL, k), Street3dEntry(theirR, k))) {
         drawStart = drawEnd = 0;
