@@ -287,6 +287,9 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
+  // The hot-grip operation of vertex grips: does nothing, answers success.
+  static ZcDbGripOperations::ReturnValue grip_hotGripNoOp(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                          int contextFlags);
   static void hoverDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
                                       ZcArray<ZcDbDimData*>& dims);
   static void hotGripDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
@@ -416,6 +419,7 @@ private:
   // The elevation above a plan point of the 3D line (its unbounded form);
   // 0 when the vertical through the point misses it.
   static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
+  friend struct KxDbStreet3DTesting;
   // Plan projections (x, y) of a point and of a segment's end points.
   ZcGePoint2d asPoint2d(ZcGePoint3d point) const;
   ZcGeLineSeg2d asLine2d(ZcGeLineSeg3d segment) const;
