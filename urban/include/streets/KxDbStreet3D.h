@@ -274,8 +274,8 @@ public:
 
   // A new street (in no drawing) with the layer, cross-sections, vertex
   // clones, the plan end points of the offset lines, the meeting streets
-  // and the added-vertex flags; its junction lists and colours are sized
-  // as this street's. The ends are free and nothing is adjoining.
+  // and the added-vertex flags; its junction lists are sized as this
+  // street's. The ends are free, nothing is adjoining, no colours.
   ZcRxObject* clone() const override;
 
   // --- grips: fillet, vertex and segment grips (no width grips); the
