@@ -902,26 +902,31 @@ double KxDbStreet3D::getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& 
 double KxDbStreet3D::area(int offset, int side) const {
   assertReadEnabled();
   if (numVerts() < 2) return 0.0;
-  ZcDbPolyline* edge = nullptr;
-  if (offsetPolyline(edge, offset, side, nullptr) != 1) return 0.0;
-  std::unique_ptr<ZcDbPolyline> ownedEdge(edge);
-  ZcDbPolyline* axis = nullptr;
-  if (axisPolyline(axis, nullptr) != 1) return 0.0;
-  std::unique_ptr<ZcDbPolyline> ownedAxis(axis);
-  const unsigned int n = axis->numVerts();
-  // Back along the axis: each segment's bulge negated, on the vertex that
-  // now starts it.
-  for (unsigned int j = n; j-- > 0;) {
-    ZcGePoint2d p;
+  KxDb3dPolyline* edge = nullptr;
+  if (CreateOffset3DPoly(edge, offset, side) != 1) {
+    delete edge;
+    return 0.0;
+  }
+  std::unique_ptr<KxDb3dPolyline> ownedEdge(edge);
+  KxDb3dPolyline* axis = nullptr;
+  if (CreateAxes3DPoly(axis) != 1) {
+    delete axis;
+    return 0.0;
+  }
+  std::unique_ptr<KxDb3dPolyline> ownedAxis(axis);
+  // Back along the axis: the first axis vertex closes with a straight piece,
+  // every other one carries the negated bulge of the axis segment ending there.
+  for (int j = axis->numVerts(); j-- > 0;) {
+    ZcGePoint3d p;
     axis->getPointAt(j, p);
     double bulge = 0.0;
     if (j > 0) axis->getBulgeAt(j - 1, bulge);
-    edge->addVertexAt(edge->numVerts(), p, -bulge, -1.0, -1.0);
+    edge->addVertexAt(edge->numVerts(), p, -bulge);
   }
-  edge->setClosed(true);
+  edge->setClosed(1);
   double result = 0.0;
   if (edge->getArea(result) != Zcad::eOk) return 0.0;
-  return std::fabs(result);
+  return result;
 }
 
 Zcad::ErrorStatus KxDbStreet3D::transformBy(const ZcGeMatrix3d& matrix) {
