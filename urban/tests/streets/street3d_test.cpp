@@ -9,6 +9,7 @@
 #include <db/Extents.h>
 #include <db/LinetypeTable.h>
 #include <db/ResbufDxfFiler.h>
+#include <ed/CommandLine.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/CircArc3d.h>
@@ -474,6 +475,17 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
   e->getDistAtParam(end, le);
   EXPECT_NEAR(bent->area(1, 1), 3.5 * 0.5 * (la + le), 1e-6);
 
+  // list: one line per offset index 1 .. 3, the two strips together.
+  {
+    std::wstring printed;
+    const kxp::CommandLineSink old = kxp::SetCommandLineSink([&printed](const std::wstring& t) { printed += t; });
+    street->list();
+    kxp::SetCommandLineSink(old);
+    for (const wchar_t* line : {L"\nПлощадь 1-го смещения = 280.000000", L"\nПлощадь 2-го смещения = 480.000000",
+                                L"\nПлощадь 3-го смещения = 640.000000"})
+      EXPECT_NE(printed.find(line), std::wstring::npos) << printed.size();
+    EXPECT_EQ(printed.find(L"4-го"), std::wstring::npos);
+  }
   double both = 0.0;
   ASSERT_EQ(street->getArea(both), Zcad::eOk);
   EXPECT_NEAR(both, street->area(1, 1) + street->area(1, -1), 1e-9);
