@@ -367,8 +367,10 @@ private:
   int findIntersectionPoints(int seg, int side, int k, int& drawStart, int& drawEnd, const ZcGePoint3d& from,
                              const ZcGePoint3d& to, ZcGiWorldDraw* draw) const;
   int localIntersectCheck(int seg, int side, int k, int i, int atEnd) const;
+  // Draws the parts of the piece outside the gaps and frees every record;
+  // the double goes through to localDrawLine unread.
   int localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from, ZcGePoint3d to,
-                               ZcGiWorldDraw* draw) const;
+                               ZcGiWorldDraw* draw, double value) const;
   // Draws a straight piece through the trimming; false when its end lies
   // in a gap (the corner arc after it is then left out).
   bool drawPieceTrimmed(int seg, int side, int k, const ZcGePoint3d& from, const ZcGePoint3d& to,

@@ -264,7 +264,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   }
   if (gaps.length() > 0) {
     int ds = drawStart, de = drawEnd;
-    localDrawLineIntersected(gaps, ds, de, A, B, draw);
+    localDrawLineIntersected(gaps, ds, de, A, B, draw, 0.0);
     return 1;
   }
   if (moved) {
@@ -275,7 +275,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
 }
 
 int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
-                                           ZcGePoint3d to, ZcGiWorldDraw* draw) const {
+                                           ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const {
   // Each gap covers an interval of the piece (from its start, or from the
   // piece's start when it begins before the piece, to its end, or to the
   // piece's end); the parts outside every interval are drawn.
@@ -302,10 +302,10 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
   double cursor = 0.0;
   const auto at = [&](double d) { return from + dir * d; };
   for (const auto& [a, b] : covered) {
-    if (a - cursor > tol()) localDrawLine(at(cursor), at(a), draw, 0.0, L"Continuous");
+    if (a - cursor > tol()) localDrawLine(at(cursor), at(a), draw, value, L"Continuous");
     cursor = std::max(cursor, b);
   }
-  if (length - cursor > tol()) localDrawLine(at(cursor), to, draw, 0.0, L"Continuous");
+  if (length - cursor > tol()) localDrawLine(at(cursor), to, draw, value, L"Continuous");
   drawStart = covered.empty() || covered.front().first > tol() ? 1 : 0;
   drawEnd = length - cursor > tol() ? 1 : 0;
   return 1;
