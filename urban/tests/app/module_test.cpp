@@ -73,7 +73,7 @@ TEST_F(UrbanModule, ClassesServiceReactorAndRecordsComeAndGoWithTheModule) {
     int proxy;
   };
   const Expected classes[] = {
-      {L"KxDbStairs", L"KxDbCurve", L"KXDBSTAIRS", 3071},
+      {L"KxDbStairs", L"KxDbEntity", L"KXDBSTAIRS", 3071},
       {L"KxDb3dFence", L"KxDb3dPolyline", L"KXDB3DFENCE", 3071},
       {L"KxDbBuilding", L"KxDbCurve", L"KXDBBUILDING", 3071},
       {L"KxDbStreet", L"KxDbCurve", L"KXDBSTREET", 3071},
