@@ -139,8 +139,6 @@ private:
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   void sortGates();
-  // The gaps of the gates as distance ranges along the plan polyline.
-  std::vector<std::pair<double, double>> gapRanges(double margin) const;
   void DrawLittle(ZcGiWorldDraw* draw) const;
   void DrawSegmetsInPlan(ZcGiWorldDraw* draw) const;
   void DrawSegments3d(ZcGiWorldDraw* draw) const;

@@ -100,10 +100,33 @@ TEST(Fence, GateClearanceAndCapacity) {
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(s->gateWidthByIndex(1), 1.6);
 
-  // A gate wider than its arc's diameter is refused.
+  // A gate wider than its arc's diameter is added like any other when it
+  // keeps clear of the vertices; it has no chord, so its zone covers the
+  // whole fence and the configuration is not valid.
   auto arc = FcFence({{0, 0, 0}, {2, 0, 0}});
   arc->setBulgeAt(0, 1.0);  // a half circle of radius 1
-  EXPECT_EQ(arc->addGate(ZcGePoint3d(1, -1, 0), 2.5, ok), 0);
+  arc->setLenthSqure(0.0);
+  EXPECT_EQ(arc->addGate(ZcGePoint3d(1, -1, 0), 2.1, ok), 1);
+  EXPECT_EQ(arc->TestFromMoveGRP(), 0);
+
+  // Gates of one segment come in ascending order whatever order they were
+  // added in, with their widths.
+  auto seg = FcFence({{0, 0, 0}, {30, 0, 0}, {30, 10, 0}});
+  for (const double x : {20.0, 5.0, 12.0}) ASSERT_EQ(seg->addGate(ZcGePoint3d(x, 0, 0), x / 10.0, ok), 1);
+  ASSERT_EQ(seg->addGate(ZcGePoint3d(30, 5, 0), 1.0, ok), 1);
+  ZcArray<double> widths;
+  const ZcArray<ZcGePoint3d> onFirst = seg->GetGateForSeg(0, widths);
+  ASSERT_EQ(onFirst.length(), 3);
+  ASSERT_EQ(widths.length(), 3);
+  const double wantX[3] = {5.0, 12.0, 20.0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(onFirst[i].x, wantX[i], 1e-9) << i;
+    EXPECT_NEAR(widths[i], wantX[i] / 10.0, 1e-12) << i;
+  }
+  // Drawing leaves the fence's own gates in ascending order.
+  FcDraw(*seg, kZcGiStandardDisplay);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(seg->coordinate(i).x, wantX[i], 1e-9) << i;
+  EXPECT_NEAR(seg->coordinate(3).y, 5.0, 1e-9);
 }
 
 // A segment broken at its gates: the gap edges lie W/2 + Q (Q = the post
