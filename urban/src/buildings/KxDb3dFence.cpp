@@ -608,7 +608,7 @@ KxDb3dFence::LayoutSwitchFunc KxDb3dFence::s_layoutSwitch = nullptr;
 
 void KxDb3dFence::setLayoutSwitchFunc(LayoutSwitchFunc func) { s_layoutSwitch = func; }
 
-int KxDb3dFence::IsPlanView(ZcGiWorldDraw* draw) {
+int KxDb3dFence::IsPlanView(ZcGiWorldDraw* draw) const {
   ZcGeVector3d saved;
   if (s_layoutSwitch != nullptr && s_layoutSwitch(saved) != 0) return saved.z == 1.0 ? 1 : 0;
   return kxutIsPlanView(draw);
@@ -902,8 +902,10 @@ bool KxDb3dFence::model2d(ZcDbVoidPtrArray& entities) const {
 }
 
 bool KxDb3dFence::model3d(ZcDbVoidPtrArray& entities) const {
-  ZcDb3dPolyline* poly = nullptr;
-  if (getSamplePolyline3d(poly) == 0 || poly == nullptr) return true;
+  ZcGePoint3dArray chain;
+  getSamplePoints(chain);
+  const bool closed = chain.length() > 1 && chain.first().isEqualTo(chain.last());
+  auto* poly = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, chain, closed);
   if (!layerId().isNull()) poly->setLayer(layerId());
   entities.append(poly);
   return true;

@@ -9,6 +9,7 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
 #include <ge/CircArc3d.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -409,4 +410,35 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   const auto [okCount, refused] = kxp::testing::mutateIntoFresh<KxDb3dFence>(good, 300, 59u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(okCount + refused, 300);
+}
+
+// Ticks on an arc run along the perpendicular of the chord between sample
+// points as it stands: a quarter circle of radius 5 (length 7.85, spacing 3)
+// has int(7.85 / 3) + 1 = 3 samples, two chords of 2 r sin(pi / 8) and two
+// ticks of half their length. The 3D model closes on a closed chain.
+TEST(Fence, ArcTicksFollowTheChordAndModelsCloseOnTheChain) {
+  auto f = FcFence({{5, 0, 0}, {0, 5, 0}});
+  f->setBulgeAt(0, std::tan(M_PI / 8.0));  // a quarter circle about the origin
+  const double chord = 2.0 * 5.0 * std::sin(M_PI / 8.0);
+  int ticks = 0;
+  for (const auto& e : FcDraw(*f, kZcGiStandardDisplay))
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 2) {
+      double bulge = 0.0;
+      pl->getBulgeAt(0, bulge);
+      if (bulge != 0.0) continue;  // the fence line itself
+      ZcGePoint3d a, b;
+      pl->getPointAt(0, a);
+      pl->getPointAt(1, b);
+      ++ticks;
+      EXPECT_NEAR(a.distanceTo(b), chord * 0.5, 1e-9);
+    }
+  EXPECT_EQ(ticks, 2);
+
+  auto square = FcFence({{0, 0, 1}, {10, 0, 1}, {10, 10, 2}, {0, 10, 2}});
+  square->setClosed(1);
+  ZcDbVoidPtrArray models;
+  ASSERT_TRUE(square->model3d(models));
+  ASSERT_EQ(models.length(), 1);
+  std::unique_ptr<ZcDb3dPolyline> model(static_cast<ZcDb3dPolyline*>(models[0]));
+  EXPECT_TRUE(model->isClosed());
 }
