@@ -463,9 +463,14 @@ void FnReplacePieces(const KxDb3dFence& source, ZcDbVoidPtrArray& curves, const 
       fence->loadData(*poly);
       if (gates != nullptr)
         for (int g = 0; g < gates->length(); ++g) {
+          // A gate is looked up and added at its place on the piece's plan:
+          // at its own elevation no piece of a fence off the plan's plane
+          // answers a parameter for it, and every gate would be lost.
+          ZcGePoint3d at = (*gates)[g];
+          at.z = poly->polyline()->elevation();
           double t = 0.0;
           int ok = 0;
-          if (poly->getParamAtPoint((*gates)[g], t) == Zcad::eOk) fence->addGate((*gates)[g], widths[g], ok);
+          if (poly->getParamAtPoint(at, t) == Zcad::eOk) fence->addGate(at, widths[g], ok);
         }
     }
     fence->setHeight3d(source.getHeight3d());

@@ -442,3 +442,41 @@ TEST(Fence, ArcTicksFollowTheChordAndModelsCloseOnTheChain) {
   std::unique_ptr<ZcDb3dPolyline> model(static_cast<ZcDb3dPolyline*>(models[0]));
   EXPECT_TRUE(model->isClosed());
 }
+
+// Split pieces are fences with the source's height and the gates that lie
+// on them (added again, so a gate too near the new end is dropped), also
+// for a fence off elevation 0; offset curves are fences without gates.
+// The pieces are told apart by class: the module's classes are registered.
+using FenceInModule = cvtest::ModuleFixture;
+
+TEST_F(FenceInModule, SplitPiecesKeepTheirGatesAndOffsetsNone) {
+  for (const double z : {0.0, 5.0}) {
+    SCOPED_TRACE(z);
+    auto f = FcFence({{0, 0, z}, {20, 0, z}});
+    f->setHeight3d(3.0);
+    int ok = 0;
+    ASSERT_EQ(f->addGate(ZcGePoint3d(5, 0, 0), 1.0, ok), 1);
+    ASSERT_EQ(f->addGate(ZcGePoint3d(10.5, 0, 0), 1.0, ok), 1);
+    ZcGePoint3dArray at;
+    at.append(ZcGePoint3d(10, 0, f->polyline()->elevation()));
+    ZcDbVoidPtrArray pieces;
+    ASSERT_EQ(f->getSplitCurves(at, pieces), Zcad::eOk);
+    ASSERT_EQ(pieces.length(), 2);
+    std::unique_ptr<KxDb3dFence> first(KxDb3dFence::cast(static_cast<ZcRxObject*>(pieces[0])));
+    std::unique_ptr<KxDb3dFence> second(KxDb3dFence::cast(static_cast<ZcRxObject*>(pieces[1])));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->countGates(), 1);
+    EXPECT_NEAR(first->coordinate(0).x, 5.0, 1e-9);
+    EXPECT_EQ(second->countGates(), 0);  // 0.5 from the new end vertex: too near
+    EXPECT_EQ(first->heightFence(), 3.0);
+
+    ZcDbVoidPtrArray offsets;
+    ASSERT_EQ(f->getOffsetCurves(1.0, offsets), Zcad::eOk);
+    ASSERT_EQ(offsets.length(), 1);
+    std::unique_ptr<KxDb3dFence> offset(KxDb3dFence::cast(static_cast<ZcRxObject*>(offsets[0])));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->countGates(), 0);
+    EXPECT_EQ(offset->heightFence(), 3.0);
+  }
+}
