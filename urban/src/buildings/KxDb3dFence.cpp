@@ -760,6 +760,8 @@ void KxDb3dFence::CreateGate(ZcGiWorldDraw* draw) const {
 }
 
 void KxDb3dFence::GateDraw(ZcGiWorldDraw* draw, ZcGePoint3d point, ZcGeVector3d direction, int gate) const {
+  // A gate the fence does not have draws nothing rather than reading a
+  // width past the end of the gate list.
   if (gate < 0 || gate >= m_gateWidths.length()) return;
   const double s = linetypeScale();
   ZcGeVector3d d = direction;
