@@ -867,13 +867,14 @@ void KxDb3dFence::DrawSegments3d(ZcGiWorldDraw* draw) const {
 
 bool KxDb3dFence::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  sortGates();
   const bool plan = IsPlanView(nullptr) != 0;
   const ZcGiRegenType type = draw->regenType();
   if (type == kZcGiStandardDisplay || type == kZcGiForExplode || type == kZcGiSaveWorldDrawForProxy) {
     draw->subEntityTraits().setLineType(linetypeId());
     draw->subEntityTraits().setTrueColor(entityColor());
     if (numVerts() < 2) return true;
+    // The drawing steps take the gates in ascending order and leave them so.
+    sortGates();
     if (plan) {
       DrawLittle(draw);
       DrawSegmetsInPlan(draw);
@@ -884,6 +885,7 @@ bool KxDb3dFence::worldDraw(ZcGiWorldDraw* draw) {
   } else if (type == kZcGiHideOrShadeCommand || type == kZcGiRenderCommand) {
     draw->subEntityTraits().setLineType(linetypeId());
     draw->subEntityTraits().setTrueColor(entityColor());
+    sortGates();
     DrawSegments3d(draw);
   }
   return true;
