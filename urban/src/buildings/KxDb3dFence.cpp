@@ -377,9 +377,8 @@ Zcad::ErrorStatus KxDb3dFence::moveGripPointsAt(const ZcDbIntArray& indices, con
 Zcad::ErrorStatus KxDb3dFence::getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
                                              const ZcGeVector3d& curViewDir, int bitflags) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDb3dPolyline::getGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
-      es != Zcad::eOk)
-    return es;
+  const Zcad::ErrorStatus es = KxDb3dPolyline::getGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+  if (es != Zcad::eOk) return es;
   const ZcArray<ZcGePoint3d> pts = GetPointFromParam(0);
   for (int i = 0; i < pts.length(); ++i) {
     auto rec = std::make_unique<KxFenceGripData>();

@@ -271,7 +271,8 @@ bool KxDbStairs::worldDraw(ZcGiWorldDraw* draw) {
       }
       ZcGiSubEntityTraits& traits = draw->subEntityTraits();
       const Adesk::UInt16 index = traits.color();
-      traits.setTrueColor(ZcCmEntityColor(static_cast<std::uint8_t>(bk & 0xFF), static_cast<std::uint8_t>((bk >> 8) & 0xFF),
+      traits.setTrueColor(ZcCmEntityColor(static_cast<std::uint8_t>(bk & 0xFF),
+                                          static_cast<std::uint8_t>((bk >> 8) & 0xFF),
                                           static_cast<std::uint8_t>((bk >> 16) & 0xFF)));
       traits.setFillType(kZcGiFillAlways);
       const ZcGePoint3d corners[4] = {a[0], b[0], b[b.length() - 1], a[a.length() - 1]};

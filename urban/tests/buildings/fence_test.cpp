@@ -25,7 +25,8 @@ namespace {
 std::unique_ptr<KxDb3dFence> FcFence(const std::vector<ZcGePoint3d>& pts) {
   KxDb3dFence::rxInit();
   auto f = std::make_unique<KxDb3dFence>();
-  for (int i = 0; i < static_cast<int>(pts.size()); ++i) EXPECT_EQ(f->addVertexAt(i, pts[static_cast<std::size_t>(i)]), Zcad::eOk);
+  for (int i = 0; i < static_cast<int>(pts.size()); ++i)
+    EXPECT_EQ(f->addVertexAt(i, pts[static_cast<std::size_t>(i)]), Zcad::eOk);
   return f;
 }
 
