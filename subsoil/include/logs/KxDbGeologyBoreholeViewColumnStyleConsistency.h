@@ -87,13 +87,18 @@ public:
     double left = 0.0, centre = 0.0, right = 0.0, y = 0.0;
   };
   static LayoutData layout_data;
+
+protected:
+  // Registers a label layout under `name` and binds its values and
+  // locations to the getters below.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   // The aquifer's name and description (0 when it does not open) and the
   // level's elevations.
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
-  void bindLayout(KxRsLabelLayout* layout) override;
+  void bindLabelData(KxRsLabelLayout* layout);
 
   KxRsLabelLayout m_layout;
   double m_signSize = 1.0;

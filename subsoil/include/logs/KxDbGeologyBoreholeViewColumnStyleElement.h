@@ -52,15 +52,19 @@ public:
     double top = 0.0, middle = 0.0, bottom = 0.0;
   };
   static LayoutData layout_data;
-  // The label's value and location getters: each value on its own, so an
-  // object that cannot be opened empties only the values it gives (0);
-  // failing every value then would blank the whole label of an element
-  // without, say, a geoindex.
+
+protected:
+  // Registers the label layout under `name` and binds its values and
+  // locations to the getters below.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
+  // The label's getters: the values fail (0) as a whole when the element,
+  // its main ground class, an included ground class it names or its
+  // geoindex does not open.
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
-  void bindLayout(KxRsLabelLayout* layout) override;
+  void bindLabelData(KxRsLabelLayout* layout);
 
   KxRsLabelLayout m_layout;
   int m_useClassGroundColor = 1;

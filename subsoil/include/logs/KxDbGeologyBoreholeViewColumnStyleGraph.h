@@ -56,11 +56,16 @@ public:
     double lateral = 0.0, frontal = 0.0;
   };
   static LayoutData layout_data;
+
+protected:
+  // Registers a label layout under `name` and binds its values and
+  // locations to the getters below.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
-  void bindLayout(KxRsLabelLayout* layout) override;
+  void bindLabelData(KxRsLabelLayout* layout);
 
   double m_gridResistanceStep = 1.0;
   double m_gridElevationStep = 1.0;

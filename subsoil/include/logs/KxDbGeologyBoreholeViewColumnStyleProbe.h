@@ -71,6 +71,11 @@ public:
     double left = 0.0, centre = 0.0, right = 0.0, y = 0.0;
   };
   static LayoutData layout_data;
+
+protected:
+  // Registers a label layout under `name` and binds its values and
+  // locations to the getters below.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
@@ -83,7 +88,7 @@ private:
     assertWriteEnabled();
     m_signs[kind][field] = value;
   }
-  void bindLayout(KxRsLabelLayout* layout) override;
+  void bindLabelData(KxRsLabelLayout* layout);
   void connectLayouts();
 
   KxRsLabelLayout m_layouts[3];

@@ -74,7 +74,13 @@ ZcRxObject* KxDbGeologyBoreholeViewColumnStyleConsistency::clone() const {
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  return kxgo::logdraw::copyStyleFrom(*this, other);
+  // Any column style will do: only the column style part is copied.
+  const KxDbGeologyBoreholeViewColumnStyle* source = KxDbGeologyBoreholeViewColumnStyle::cast(other);
+  // An object of another class has no column style part to copy from;
+  // reading it as one would read foreign memory.
+  if (source == nullptr) return Zcad::eNotThatKindOfClass;
+  KxDbGeologyBoreholeViewColumnStyle::operator=(*source);
+  return Zcad::eOk;
 }
 
 void KxDbGeologyBoreholeViewColumnStyleConsistency::createDefault() { assertWriteEnabled(); }
@@ -87,6 +93,8 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return 0;
   KxRsDisplayStyle* hatch = displayHatch();
+  // (A missing log, borehole or column draws nothing rather than
+  // dereferencing a null pointer.)
   if (log == nullptr || borehole == nullptr || column == nullptr || borehole->elementCount() == 0 ||
       hatch == nullptr || hatch->visibleForDraw(log) == 0)
     return 1;
@@ -114,6 +122,9 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
   for (const ConsistencyRun& r : runs) {
     const ZcGePoint2d a(lower.x, levels.y(r.bottom));
     const ZcGePoint2d b(upper.x, levels.y(r.top));
+    // A run the log cannot place (a negative thickness) is left out: drawn
+    // at the no-value ordinate its hatch and frame would run 1e20 off the
+    // log and wreck the log's extents.
     if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) continue;
     if (r.consistency >= 0 && r.consistency <= 6) {
       if (const KxRsDisplayHatchStyle* pattern = displayHatchStyle2dAt(r.consistency); pattern != nullptr)
@@ -135,12 +146,11 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgOutFields(Zc
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-      return es;
-    std::uint32_t version = 0;
-    return kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version);
-  });
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+    return es;
+  std::uint32_t version = 0;
+  return kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version);
 }
 
 // --- groundwater ---
@@ -197,7 +207,12 @@ void KxDbGeologyBoreholeViewColumnStyleAquifer::setSignOffsetY(double offset) {
   m_signOffsetY = offset;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLayout(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleAquifer::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLabelData(layout);
+}
+
+void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLabelData(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Название", KxSt::kValueString},
                             {L"Описание", KxSt::kValueString},
@@ -241,6 +256,8 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
                                                           ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return 0;
+  // Without a log, borehole or column there is nothing to draw into; going
+  // on would dereference a null pointer.
   if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
   column->acadBound().getMinMaxPoints(lower, upper);
@@ -262,7 +279,7 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
       const ZcGePoint2d p0(lower.x + m_signOffsetX, y + m_signOffsetY);
       const ZcGePoint2d triangle[3] = {p0, ZcGePoint2d(p0.x - s, p0.y + 1.5 * s), ZcGePoint2d(p0.x + s, p0.y + 1.5 * s)};
       sign->setSubEntityTraits(traits, log);
-      kxgo::logdraw::filledFace(draw, triangle, 3);
+      kxgo::logdraw::filledFace(draw, triangle, 3, false);
     }
     if (kxgo::logdraw::shown(label, log)) {
       layout_data = {water, lower.x, lower.x + std::fabs(upper.x - lower.x) / 2.0, upper.x, y};
@@ -286,19 +303,19 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgOutFields(ZcDbDw
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-      return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
-      return es;
-    if (version == 1) {
-      if (const Zcad::ErrorStatus es = m_layout.dwgInFields(in); es != Zcad::eOk) return es;
-      bindLayout(&m_layout);
-      in->readDouble(&m_signSize);
-      in->readDouble(&m_signOffsetX);
-      in->readDouble(&m_signOffsetY);
-    }
-    return in->filerStatus();
-  });
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+    return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  if (version == 1) {
+    const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
+    bindLabelData(&m_layout);
+    if (es != Zcad::eOk) return es;
+    in->readDouble(&m_signSize);
+    in->readDouble(&m_signOffsetX);
+    in->readDouble(&m_signOffsetY);
+  }
+  return in->filerStatus();
 }

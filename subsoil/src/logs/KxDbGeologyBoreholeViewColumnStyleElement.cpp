@@ -51,26 +51,19 @@ const wchar_t* const kElementLabelValues[16] = {
     L"Геоиндекс - Индекс",
 };
 
-// The 1-based place of the interval in its borehole's list; 0 when the
-// borehole does not list it. (Matching the first interval of equal top
-// elevation instead would give an interval under one without thickness
-// that interval's number again.)
+// The 1-based number of an interval: one more than the index of the first
+// interval of its borehole whose top lies at exactly the same elevation, so
+// an interval under one without thickness shares that interval's number.
+// 0 when the record has no borehole or no interval matches.
 int ElementIntervalNumber(const KxRsGeologyBoreholeElement* record) {
-  const KxDbGeologyBorehole* borehole = record->ownerBorehole();
+  const KxDbGeologyBorehole* borehole = KxDbGeologyBorehole::cast(record->ownerDbObject());
   if (borehole == nullptr) return 0;
-  for (int i = 0; i < borehole->elementCount(); ++i)
-    if (borehole->elementAt(i) == record) return i + 1;
+  const double top = record->elevationUpperAbsolute();
+  for (int i = 0; i < borehole->elementCount(); ++i) {
+    const KxRsGeologyBoreholeElement* interval = borehole->elementAt(i);
+    if (interval != nullptr && interval->elevationUpperAbsolute() == top) return i + 1;
+  }
   return 0;
-}
-
-// Name (or description) of a style object; false when it does not open.
-template <class T>
-bool ElementObjectText(const ZcDbObjectId& id, bool description, COleVariant& result) {
-  T* object = nullptr;
-  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return false;
-  result = COleVariant(description ? object->description() : object->name());
-  object->close();
-  return true;
 }
 
 }  // namespace
@@ -127,7 +120,12 @@ KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayBackground()
   return displayStyle2dAt(6);
 }
 
-void KxDbGeologyBoreholeViewColumnStyleElement::bindLayout(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleElement::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLabelData(layout);
+}
+
+void KxDbGeologyBoreholeViewColumnStyleElement::bindLabelData(KxRsLabelLayout* layout) {
   const std::initializer_list<kxgo::logdraw::LabelValue> values = {
       {L"Название", KxSt::kValueString},
       {L"Описание", KxSt::kValueString},
@@ -172,12 +170,30 @@ int KxDbGeologyBoreholeViewColumnStyleElement::layout_FeatureGetValue(const CStr
                                                                      const KxStValue*) {
   const KxRsGeologyBoreholeElement* record = layout_data.record;
   if (record == nullptr) return 0;
+  KxDbGeologyElement* element = nullptr;
+  if (zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxDbGeologyClassGround* main = nullptr;
+  if (zcdbOpenObject(main, element->groundMain(), ZcDb::kForRead) != Zcad::eOk) {
+    element->close();
+    return 0;
+  }
+  KxDbGeologyClassGround* include = nullptr;
+  if (!element->groundInclude().isNull() &&
+      zcdbOpenObject(include, element->groundInclude(), ZcDb::kForRead) != Zcad::eOk) {
+    main->close();
+    element->close();
+    return 0;
+  }
+  KxDbGeologyClassGeoindex* geoindex = nullptr;
+  if (zcdbOpenObject(geoindex, element->geoindex(), ZcDb::kForRead) != Zcad::eOk) {
+    if (include != nullptr) include->close();
+    main->close();
+    element->close();
+    return 0;
+  }
   int index = -1;
   for (int i = 0; i < 16 && index < 0; ++i)
     if (name == kElementLabelValues[i]) index = i;
-  KxDbGeologyElement* element = nullptr;
-  if (zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) return 0;
-  int ok = 1;
   switch (index) {
     case 0: result = COleVariant(element->name()); break;
     case 1: result = COleVariant(element->description()); break;
@@ -187,34 +203,29 @@ int KxDbGeologyBoreholeViewColumnStyleElement::layout_FeatureGetValue(const CStr
     case 5: result = COleVariant(record->elevationUpperRelative()); break;
     case 6: result = COleVariant(record->elevationBottomAbsolute()); break;
     case 7: result = COleVariant(record->elevationBottomRelative()); break;
-    case 8:
-    case 9: ok = ElementObjectText<KxDbGeologyClassGround>(element->groundMain(), index == 9, result) ? 1 : 0; break;
+    case 8: result = COleVariant(main->name()); break;
+    case 9: result = COleVariant(main->description()); break;
+    // An element without inclusion leaves these values empty.
     case 10:
+      if (include != nullptr) result = COleVariant(include->name());
+      break;
     case 11:
-      // An element without inclusion leaves these values empty.
-      if (!element->groundInclude().isNull())
-        ok = ElementObjectText<KxDbGeologyClassGround>(element->groundInclude(), index == 11, result) ? 1 : 0;
+      if (include != nullptr) result = COleVariant(include->description());
       break;
     case 12:
       if (kxgo::logServices().consistencyText != nullptr)
         result = COleVariant(kxgo::logServices().consistencyText(element->consistency()));
       break;
-    case 13:
-    case 14: ok = ElementObjectText<KxDbGeologyClassGeoindex>(element->geoindex(), index == 14, result) ? 1 : 0; break;
-    case 15: {
-      KxDbGeologyClassGeoindex* geoindex = nullptr;
-      if (zcdbOpenObject(geoindex, element->geoindex(), ZcDb::kForRead) != Zcad::eOk) {
-        ok = 0;
-        break;
-      }
-      result = COleVariant(geoindex->indexFormat());
-      geoindex->close();
-      break;
-    }
+    case 13: result = COleVariant(geoindex->name()); break;
+    case 14: result = COleVariant(geoindex->description()); break;
+    case 15: result = COleVariant(geoindex->indexFormat()); break;
     default: break;
   }
+  geoindex->close();
+  if (include != nullptr) include->close();
+  main->close();
   element->close();
-  return ok;
+  return 1;
 }
 
 void KxDbGeologyBoreholeViewColumnStyleElement::createDefault() {
@@ -246,6 +257,8 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
                                                           ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return 0;
+  // Without a log, borehole or column there is nothing to draw into; going
+  // on would dereference a null pointer.
   if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
   column->acadBound().getMinMaxPoints(lower, upper);
@@ -259,7 +272,9 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
                                                                KxDbGeologyElement* element, double top) {
     const ZcGePoint2d a(lower.x, levels.y(top - record->power()));
     const ZcGePoint2d b(upper.x, levels.y(top));
-    // An interval the log cannot place (a negative thickness) is left out.
+    // An interval the log cannot place (a negative thickness) is left out:
+    // drawn at the no-value ordinate its frame and fill would run 1e20 off
+    // the log and wreck the log's extents.
     if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) return;
     ZcCmColor mainColor, includeColor, backgroundColor;
     if (m_useClassGroundColor != 0) {
@@ -272,7 +287,7 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
     if (kxgo::logdraw::shown(background, log)) {
       traits.setTrueColor(backgroundColor.entityColor());
       const ZcGePoint2d face[4] = {a, ZcGePoint2d(a.x, b.y), b, ZcGePoint2d(b.x, a.y)};
-      kxgo::logdraw::filledFace(draw, face, 4);
+      kxgo::logdraw::filledFace(draw, face, 4, true);
     }
     if (kxgo::logdraw::shown(hatch, log)) {
       KxDbGeologyClassGround* ground = nullptr;
@@ -316,20 +331,22 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgOutFields(ZcDbDw
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-      return es;
-    // Styles stored before the background existed gain it.
-    if (m_arrDisplayStyles2d.length() == 6)
-      m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kElementBackgroundName), this, 1, 0));
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
-      return es;
-    if (version == 1) {
-      if (in->readBoolean(&m_useClassGroundColor) != Zcad::eOk) return in->filerStatus();
-      if (const Zcad::ErrorStatus es = m_layout.dwgInFields(in); es != Zcad::eOk) return es;
-      bindLayout(&m_layout);
-    }
-    return in->filerStatus();
-  });
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+    return es;
+  // Styles stored before the background existed gain it.
+  if (m_arrDisplayStyles2d.length() == 6)
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kElementBackgroundName), this, 1, 0));
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  if (version == 1) {
+    if (in->readBoolean(&m_useClassGroundColor) != Zcad::eOk) return in->filerStatus();
+    // The layout's values are bound again even after a broken read, so its
+    // getters stay this style's.
+    const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
+    bindLabelData(&m_layout);
+    if (es != Zcad::eOk) return es;
+  }
+  return in->filerStatus();
 }

@@ -92,7 +92,12 @@ void KxDbGeologyBoreholeViewColumnStyleGraph::setShowGridText(int show) {
   m_showGridText = show;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleGraph::bindLayout(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleGraph::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLabelData(layout);
+}
+
+void KxDbGeologyBoreholeViewColumnStyleGraph::bindLabelData(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Лобовое сопротивление", KxSt::kValueString},
                             {L"Боковое сопротивление", KxSt::kValueString}},
@@ -147,9 +152,10 @@ double KxDbGeologyBoreholeViewColumnStyleGraph::transResistanceToAcad(double val
   double a = std::trunc(lo - 1.0);
   if (a < 0.0) a = 0.0;
   const double b = std::trunc(hi + 1.0);
-  // A range that truncates to no span (readings all near or below -1)
-  // keeps a span of 1 rather than dividing by zero.
-  const double span = b - a > 0.0 ? b - a : 1.0;
+  // A range that truncates to no span (the largest reading in (-2, -1])
+  // keeps a span of 1: dividing by zero would put every point of the graph
+  // at an infinite x.
+  const double span = b - a != 0.0 ? b - a : 1.0;
   return width() / span * value;
 }
 
@@ -159,6 +165,8 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
                                                         ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return 0;
+  // Without a log, borehole or column there is nothing to draw into; going
+  // on would dereference a null pointer.
   if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
   column->acadBound().getMinMaxPoints(lower, upper);
@@ -251,17 +259,17 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgOutFields(ZcDbDwgF
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-      return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
-      return es;
-    if (const Zcad::ErrorStatus es = m_layout.dwgInFields(in); es != Zcad::eOk) return es;
-    bindLayout(&m_layout);
-    in->readDouble(&m_gridElevationStep);
-    in->readDouble(&m_gridResistanceStep);
-    in->readBoolean(&m_showGridText);
-    return in->filerStatus();
-  });
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+    return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
+  bindLabelData(&m_layout);
+  if (es != Zcad::eOk) return es;
+  in->readDouble(&m_gridElevationStep);
+  in->readDouble(&m_gridResistanceStep);
+  in->readBoolean(&m_showGridText);
+  return in->filerStatus();
 }

@@ -73,7 +73,12 @@ void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
   for (int k = 0; k < 3; ++k) connectToLayout(&m_layouts[k], CString(kProbeLayoutNames[k]));
 }
 
-void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleProbe::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLabelData(layout);
+}
+
+void KxDbGeologyBoreholeViewColumnStyleProbe::bindLabelData(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Номер", KxSt::kValueInteger},
                             {L"Отметка абсолютная", KxSt::kValueElevation},
@@ -113,6 +118,8 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
                                                         ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return 0;
+  // Without a log, borehole or column there is nothing to draw into; going
+  // on would dereference a null pointer.
   if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
   column->acadBound().getMinMaxPoints(lower, upper);
@@ -137,16 +144,15 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
       sign->setSubEntityTraits(traits, log);
       if (kind == 0) {
         const ZcGePoint2d triangle[3] = {p0, ZcGePoint2d(p0.x + size / 2.0, p0.y + size), ZcGePoint2d(p0.x + size, p0.y)};
-        kxgo::logdraw::filledFace(draw, triangle, 3);
+        kxgo::logdraw::filledFace(draw, triangle, 3, false);
       } else if (kind == 1) {
         const ZcGePoint2d square[4] = {p0, ZcGePoint2d(p0.x, p0.y + size), ZcGePoint2d(p0.x + size, p0.y + size),
                                        ZcGePoint2d(p0.x + size, p0.y)};
-        kxgo::logdraw::filledFace(draw, square, 4);
+        kxgo::logdraw::filledFace(draw, square, 4, false);
       } else {
         const double r = size / 2.0;
         traits.setFillType(kZcGiFillAlways);
         draw->geometry().circle(ZcGePoint3d(p0.x + r, p0.y + r, 0.0), r, ZcGeVector3d::kZAxis);
-        traits.setFillType(kZcGiFillNever);
       }
     }
     if (kxgo::logdraw::shown(label, log)) {
@@ -171,20 +177,20 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgF
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-      return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
-      return es;
-    if (version == 1) {
-      for (KxRsLabelLayout& layout : m_layouts) {
-        if (const Zcad::ErrorStatus es = layout.dwgInFields(in); es != Zcad::eOk) return es;
-        bindLayout(&layout);
-      }
-      for (auto& kind : m_signs)
-        for (double& value : kind) in->readDouble(&value);
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+    return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  if (version == 1) {
+    for (KxRsLabelLayout& layout : m_layouts) {
+      const Zcad::ErrorStatus es = layout.dwgInFields(in);
+      bindLabelData(&layout);
+      if (es != Zcad::eOk) return es;
     }
-    return in->filerStatus();
-  });
+    for (auto& kind : m_signs)
+      for (double& value : kind) in->readDouble(&value);
+  }
+  return in->filerStatus();
 }

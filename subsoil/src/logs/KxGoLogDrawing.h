@@ -121,14 +121,16 @@ void forEachElementInterval(const Levels& levels, KxDbGeologyBorehole* borehole,
   }
 }
 
-// A filled face through the points (3 or 4) at z 0.
-inline void filledFace(ZcGiWorldDraw* draw, const ZcGePoint2d* points, int count) {
+// A filled face through the points (3 or 4) at z 0: fill type always, the
+// shell, and then fill type never again when `fillNeverAfter` is set (a
+// sign leaves the fill on).
+inline void filledFace(ZcGiWorldDraw* draw, const ZcGePoint2d* points, int count, bool fillNeverAfter) {
   ZcGePoint3d vertices[4];
   Adesk::Int32 faces[5] = {count, 0, 1, 2, 3};
   for (int i = 0; i < count && i < 4; ++i) vertices[i] = ZcGePoint3d(points[i].x, points[i].y, 0.0);
   draw->subEntityTraits().setFillType(kZcGiFillAlways);
   draw->geometry().shell(static_cast<Adesk::UInt32>(count), vertices, static_cast<Adesk::UInt32>(count + 1), faces);
-  draw->subEntityTraits().setFillType(kZcGiFillNever);
+  if (fillNeverAfter) draw->subEntityTraits().setFillType(kZcGiFillNever);
 }
 
 // Whether both ordinates of a rectangle have a value in the log.
@@ -136,7 +138,8 @@ inline bool hasValue(double y) { return std::isfinite(y) && y > KxDbGeologyBoreh
 
 // A pattern hatch over the rectangle lower-upper with the component's
 // traits and entity properties, in `color` when one is given. A pattern the
-// hatch does not take draws nothing.
+// hatch does not take (an unknown name) draws nothing: drawn anyway, the
+// hatch would show the pattern it was built with instead of the one asked.
 inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisplayStyle* component,
                      const ZcGePoint2d& a, const ZcGePoint2d& b, double angle, double scale, int type,
                      const CString& name, const ZcCmColor* color) {
@@ -147,7 +150,6 @@ inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisp
     bulges.append(0.0);
   }
   ZcDbHatch hatch;
-  if (log != nullptr && log->database() != nullptr) hatch.setDatabaseDefaults(log->database());
   hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
   hatch.appendLoop(ZcDbHatch::kPolyline, boundary, bulges);
   hatch.setPatternAngle(angle);
@@ -224,7 +226,9 @@ inline Zcad::ErrorStatus readStyleVersion(ZcDbDwgFiler* in, std::uint32_t curren
   return in->filerStatus();
 }
 
-// A derived style's copyFrom: `other` must be of the style's own kind.
+// A derived style's copyFrom: `other` must be of the style's own kind. An
+// object of another kind is refused (eNotThatKindOfClass): assigning it as
+// one would read fields it does not have.
 template <class Style>
 Zcad::ErrorStatus copyStyleFrom(Style& style, const ZcRxObject* other) {
   const Style* source = Style::cast(other);

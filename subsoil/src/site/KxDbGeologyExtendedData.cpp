@@ -5,6 +5,7 @@
 #include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
+#include "KxGoGroundCrossing.h"
 #include "KxGoHooks.h"
 
 #include "KxDbAlignment.h"
@@ -134,6 +135,7 @@ void KxDbGeologyExtendedData::boreholeAppend(const ZcDbObjectIdArray& ids) {
 }
 void KxDbGeologyExtendedData::boreholeSetAt(int index, const ZcDbObjectId& id) {
   assertWriteEnabled();
+  // An index outside the list is ignored: writing there would corrupt memory.
   if (index >= 0 && index < m_boreholes.length()) m_boreholes[index] = id;
 }
 int KxDbGeologyExtendedData::boreholeFind(const ZcDbObjectId& id) const {
@@ -145,6 +147,7 @@ int KxDbGeologyExtendedData::boreholeFind(const ZcDbObjectId& id) const {
 bool KxDbGeologyExtendedData::boreholeContains(const ZcDbObjectId& id) const { return boreholeFind(id) >= 0; }
 ZcDbObjectId KxDbGeologyExtendedData::boreholeId(int index) const {
   assertReadEnabled();
+  // An index outside the list gives the null id: reading there would crash.
   return index >= 0 && index < m_boreholes.length() ? m_boreholes[index] : ZcDbObjectId::kNull;
 }
 void KxDbGeologyExtendedData::boreholeRemoveAt(int index) {
@@ -156,6 +159,9 @@ void KxDbGeologyExtendedData::boreholeRemoveAll() {
   m_boreholes.setLogicalLength(0);
 }
 
+// Here and below the base is taken as the class its stored type names only
+// when it is one (cast): a record whose type does not match its base would
+// otherwise call the wrong class's members on it.
 ZcGePoint2d KxDbGeologyExtendedData::stationOffset(const ZcGePoint2d& planPoint) const {
   assertReadEnabled();
   ZcDbObject* base = nullptr;
@@ -248,17 +254,11 @@ ZcGePoint3d KxDbGeologyExtendedData::boreholePosition(int index, int useBorehole
   ZcArray<ZcGePoint2d> profile;
   if (!getSectionProfile(profile)) return mouth;
   const double station = boreholeStation(index);
-  // The first crossing of the ground line with the vertical at the station.
-  for (int i = 0; i + 1 < profile.length(); ++i) {
-    const ZcGePoint2d& a = profile[i];
-    const ZcGePoint2d& b = profile[i + 1];
-    const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
-    if (station < lo || station > hi) continue;
-    const double z = b.x == a.x ? a.y : a.y + (b.y - a.y) * (station - a.x) / (b.x - a.x);
-    return ZcGePoint3d(mouth.x, mouth.y, z);
-  }
+  double z = 0.0;
+  if (kxgo::groundElevationAt(profile, station, z)) return ZcGePoint3d(mouth.x, mouth.y, z);
   return mouth;
 }
+
 double KxDbGeologyExtendedData::boreholeElevation(int index, int useBoreholeElevation) const {
   return boreholePosition(index, useBoreholeElevation).z;
 }
@@ -309,9 +309,11 @@ int KxDbGeologyExtendedData::sampleObjectViewArray(ZcDbObjectIdArray& views) con
 
 Zcad::ErrorStatus KxDbGeologyExtendedData::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  // Undo restores the links itself; an un-erase puts back the links an
-  // erase removed (the site's list entry, the base's source-data id) instead
-  // of removing them a second time.
+  // Undo restores the links itself: editing the site and the base again
+  // while undo replays would undo the undo. An un-erase puts back the links
+  // an erase removed (the site's list entry, the base's source-data id):
+  // removing them a second time would leave the restored source data lost
+  // to its site and base.
   if (isUndoing()) return Zcad::eOk;
   if (m_siteId.isNull() || idParenForErase() != m_siteId) {
     KxDbGeologySite* site = nullptr;
@@ -357,28 +359,26 @@ Zcad::ErrorStatus KxDbGeologyExtendedData::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbGeologyExtendedData::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    std::int32_t type = -1;
-    in->readInt32(&type);
-    m_sampleType = type;
-    ZcDbHardPointerId site;
-    in->readHardPointerId(&site);
-    m_siteId = site;
-    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, m_boreholes, false); es != Zcad::eOk) return es;
-    ZcDbHardPointerId section, sample;
-    in->readHardPointerId(&section);
-    in->readHardPointerId(&sample);
-    m_sectionId = section;
-    m_sampleObjectId = sample;
-    in->readString(m_surfaceName);
-    ZcDbSoftPointerId profile;
-    in->readSoftPointerId(&profile);
-    m_profileId = profile;
-    in->readBoolean(&m_recalculate);
-    return in->filerStatus();
-  });
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  std::int32_t type = -1;
+  filer->readInt32(&type);
+  m_sampleType = type;
+  ZcDbHardPointerId site;
+  filer->readHardPointerId(&site);
+  m_siteId = site;
+  if (const Zcad::ErrorStatus es = kxgo::readIdList(filer, m_boreholes, false); es != Zcad::eOk) return es;
+  ZcDbHardPointerId section, sample;
+  filer->readHardPointerId(&section);
+  m_sectionId = section;
+  filer->readHardPointerId(&sample);
+  m_sampleObjectId = sample;
+  filer->readString(m_surfaceName);
+  ZcDbSoftPointerId profile;
+  filer->readSoftPointerId(&profile);
+  m_profileId = profile;
+  filer->readBoolean(&m_recalculate);
+  return filer->filerStatus();
 }

@@ -4,6 +4,7 @@
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
+#include "KxGoGroundCrossing.h"
 
 #include "KxDbAlignment.h"
 #include "KxDbSampleLine.h"
@@ -69,14 +70,7 @@ ZcGePoint3d KxGoBaseStations::boreholePosition(int index, int useBoreholeElevati
   if (m_groundStatus < 0) m_groundStatus = m_source->getSectionProfile(m_ground);
   if (m_groundStatus == 0) return mouth;
   const double station = stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x;
-  // The first crossing of the ground line with the vertical at the station.
-  for (int i = 0; i + 1 < m_ground.length(); ++i) {
-    const ZcGePoint2d& a = m_ground[i];
-    const ZcGePoint2d& b = m_ground[i + 1];
-    const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
-    if (station < lo || station > hi) continue;
-    const double z = b.x == a.x ? a.y : a.y + (b.y - a.y) * (station - a.x) / (b.x - a.x);
-    return ZcGePoint3d(mouth.x, mouth.y, z);
-  }
+  double z = 0.0;
+  if (kxgo::groundElevationAt(m_ground, station, z)) return ZcGePoint3d(mouth.x, mouth.y, z);
   return mouth;
 }

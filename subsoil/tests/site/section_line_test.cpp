@@ -28,7 +28,21 @@
 #include <cstring>
 #include <memory>
 
+namespace sltest {
+
+// An alignment of a class of its own.
+class SlDerivedAlignment : public KxDbAlignment {
+public:
+  ZCRX_DECLARE_MEMBERS(SlDerivedAlignment);
+};
+ZCRX_DXF_DEFINE_MEMBERS(SlDerivedAlignment, L"KxDbAlignment", 33, 4, 0, L"TESTSLDERIVEDALIGNMENT",
+                        L"test derived alignment")
+
+}  // namespace sltest
+
 namespace {
+
+using sltest::SlDerivedAlignment;
 
 using gotest::Drawing;
 
@@ -575,6 +589,51 @@ TEST_F(GeologySectionLines, AlignmentsAndSampleLinesGiveTheirGroundLines) {
   data->close();
 }
 
+// A base of a class derived from the alignment is of no known kind: no
+// station, no ground line, no name, no views; the boreholes keep their own
+// elevations.
+TEST_F(GeologySectionLines, ABaseOfADerivedClassIsOfNoKnownKind) {
+  SlDerivedAlignment::rxInit();
+  auto* derived = new SlDerivedAlignment();
+  ZcGePoint2dArray axis;
+  axis.append(ZcGePoint2d(0, 0));
+  axis.append(ZcGePoint2d(300, 0));
+  ASSERT_TRUE(derived->plan().append(ZcGePolyline2d(axis)));
+  derived->setName(CString(L"Ось"));
+  const ZcDbObjectId baseId = Append(derived);
+  auto* source = new KxDbGeologyExtendedData(site, baseId);
+  source->boreholeAppend(Hole(50, 30.0));
+  const ZcDbObjectId sourceId = Append(source);
+  KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(sourceId, ZcDb::kForWrite);
+  data->updateReferences();
+  EXPECT_EQ(data->sampleObjectType(), -1);
+  EXPECT_EQ(data->stationOffset(ZcGePoint2d(50, 3)), ZcGePoint2d(0, 0));
+  EXPECT_EQ(data->pointLocation(50, 3), ZcGePoint2d(0, 0));
+  ZcArray<ZcGePoint2d> ground;
+  EXPECT_EQ(data->getSectionProfile(ground), 1);
+  EXPECT_TRUE(ground.isEmpty());
+  EXPECT_EQ(data->sampleObjectName(), CString(L"?????"));
+  EXPECT_EQ(data->sampleObjectDescription(), CString(L"?????"));
+  ZcDbObjectIdArray views;
+  views.append(sourceId);
+  EXPECT_EQ(data->sampleObjectViewArray(views), 1);
+  ASSERT_EQ(views.length(), 1);
+  EXPECT_EQ(views[0], sourceId);
+  EXPECT_EQ(data->boreholeElevation(0, 0), 30.0);
+
+  // A record cut short in its last field keeps what was read before.
+  data->setSurfaceName(CString(L"EG"));
+  const auto bytes = kxp::testing::filedBytes(*data);
+  data->close();
+  KxDbGeologyExtendedData cut;
+  EXPECT_NE(kxp::testing::readBytesInto(cut, bytes, bytes.size() - 1), Zcad::eOk);
+  EXPECT_EQ(cut.sampleObjectType(), -1);
+  EXPECT_EQ(cut.sampleObjectId(), baseId);
+  EXPECT_EQ(cut.boreholeCount(), 1);
+  EXPECT_EQ(cut.surfaceName(), CString(L"EG"));
+  if (ZcRxClass* cls = SlDerivedAlignment::desc(); cls != nullptr) deleteZcRxClass(cls);
+}
+
 TEST_F(GeologySectionLines, AModifiedBoreholeMovesItsLineAndMarksItsSource) {
   const ZcDbObjectId a = Hole(0), b = Hole(10);
   ZcDbObjectIdArray order;
@@ -708,7 +767,7 @@ TEST_F(GeologySectionLines, EveryVersionReadsAndALaterOneIsRefused) {
   EXPECT_EQ(kxp::testing::readBytesInto(zero, SlWithVersion<KxDbStyleEntity>(*data, 0)), Zcad::eOk);
   EXPECT_EQ(zero.boreholeCount(), 2);
   EXPECT_EQ(kxp::testing::readBytesInto(dataLater, SlWithVersion<KxDbStyleEntity>(*data, 2)), Zcad::eMakeMeProxy);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyExtendedData>(dataBytes, 200, 32u).second, 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyExtendedData>(dataBytes, 200, 32u).second, 0);
   data->close();
 }
 

@@ -46,9 +46,6 @@ public:
   // module's start-up installs it; without it no switch is seen.
   using LayoutSwitchFunc = int (*)(ZcGeVector3d& savedViewDirection);
   static void setLayoutSwitchFunc(LayoutSwitchFunc func);
-  // Plan view: during a switch, when the saved direction looked straight
-  // down; otherwise the current view's own test.
-  static int IsPlanView(ZcGiWorldDraw* draw);
 
   // --- gates ---
   int addGate(ZcGePoint3d point, double width, int& ok);
@@ -113,6 +110,9 @@ public:
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
 protected:
+  // Plan view: during a switch, when the saved direction looked straight
+  // down; otherwise the current view's own test.
+  int IsPlanView(ZcGiWorldDraw* draw) const;
   int TestInsertGate(ZcGePoint3d point, int gate) const;
   int IsDrawLittle(ZcGePoint3d point) const;
   // The points of one segment broken at its gates (gate points in order
@@ -139,8 +139,6 @@ private:
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   void sortGates();
-  // The gaps of the gates as distance ranges along the plan polyline.
-  std::vector<std::pair<double, double>> gapRanges(double margin) const;
   void DrawLittle(ZcGiWorldDraw* draw) const;
   void DrawSegmetsInPlan(ZcGiWorldDraw* draw) const;
   void DrawSegments3d(ZcGiWorldDraw* draw) const;

@@ -9,17 +9,19 @@
 // (double array) in the host's array form; Boolean draw substrate. Version
 // 1 has no substrate flag (it reads as on); a newer one gives eMakeMeProxy.
 // In DXF the record rides as binary chunks after the subclass marker.
+// Stairs are no curve, and like every entity of the system they stay out of
+// block write-out.
 #pragma once
 
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 #include <mfc/CString.h>
-#include <primitives/KxDbCurve.h>
+#include <primitives/KxDbEntity.h>
 #include <rx/ZcArray.h>
 
 class ZcGiWorldDraw;
 
-class KxDbStairs : public KxDbCurve {
+class KxDbStairs : public KxDbEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbStairs);
   static constexpr int kCurrentVersion = 2;
@@ -72,7 +74,6 @@ public:
   // Redistributes flights of at most 11 steps and the landings over a new
   // run length; 0 when the length is within one step of the present one.
   int reCalculateStair(double length);
-  ZcGePoint3d GetLastPoint() const;
 
   bool worldDraw(ZcGiWorldDraw* draw) override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
@@ -90,9 +91,6 @@ public:
                                    const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
                                    ZcDbIntArray& geomIds) const override;
   ZcRxObject* clone() const override;
-  // Copied into other drawings like any host object.
-  Zcad::ErrorStatus wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
-                                bool isPrimary = true) const override;
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
                                   ZcDbIntArray& geometryIds) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
@@ -101,12 +99,13 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
-  CString typeString() const override;
-
-  // Both side lists (first side, second side) of the run.
-  void CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d>& second, ZcGePoint3d* endPoint) const;
 
 protected:
+  // The end point of the last flight (the end landing left out).
+  ZcGePoint3d GetLastPoint() const;
+  // Both side lists (first side, second side) of the run; the end point of
+  // the last flight into endPoint when it is given.
+  void CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d>& second, ZcGePoint3d* endPoint) const;
   // One flight of `steps` treads and risers from `current`, recorded on both
   // sides; `current` ends on the last riser (one step length on for 0 steps).
   void CalculateFlight(int steps, ZcGePoint3d& current, ZcArray<ZcGePoint3d>& first,
@@ -138,6 +137,6 @@ private:
   double m_last = 0.5;
   CString m_description;
   int m_down = 1;
-  int m_substrate = 1;
   ZcArray<ZcGePoint3d> m_sidePoints;
+  int m_substrate = 1;
 };

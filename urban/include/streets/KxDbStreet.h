@@ -419,7 +419,7 @@ public:
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
                                   const ZcGeVector3d& curViewDir, int bitflags) const override;
   // Applies a drag; when an offset line can no longer be built every change
-  // is taken back. Always eOk.
+  // is taken back and the ends are left free. Always eOk.
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
@@ -445,8 +445,8 @@ public:
                                         ZcArray<ZcDbDimData*>& dims);
   static void gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
                                          ZcArray<ZcDbDimData*>& dims, int hot);
-  // A typed radius or band width (its absolute value); a value after which
-  // an offset line cannot be built is not kept. Returns the offset.
+  // A typed radius or band width, stored as its absolute value without any
+  // test of the geometry. Returns the offset.
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
                                           const ZcGeVector3d& offset);
   static void dim_changeText(const KxDbStreet* street, KxGpData* record);

@@ -164,7 +164,8 @@ public:
                                    ZcDbIntArray& geomIds) const override;
 
   // --- vertex editing: ownership passes on 1; on 0 the vertex is the
-  // caller's again (setVertexAt: the old vertex goes back in place) ---
+  // caller's again, except that a refused setVertexAt leaves the new vertex
+  // in place (the replaced one is the caller's either way) ---
   int appendVertex(KxRsStreetVertex* vertex);
   int addVertexAt(int index, KxRsStreetVertex* vertex);
   int addVertexStart(KxRsStreetVertex* vertex);
@@ -173,6 +174,10 @@ public:
   // Delete the first (last) vertex and search the junctions again.
   void removeFirstVertex();
   void removeLastVertex();
+  // The distance from point to the nearest of the axis and the offset lines
+  // (right side outwards, then left; ties keep the earlier line); out gets a
+  // new plan polyline of that line, which the caller deletes.
+  double getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& out) const;
 
   // --- offset computation: one vertex of offset line |a| on a side (1
   // left, -1 right); point carries the previous call's result in and this
@@ -269,8 +274,8 @@ public:
 
   // A new street (in no drawing) with the layer, cross-sections, vertex
   // clones, the plan end points of the offset lines, the meeting streets
-  // and the added-vertex flags; its junction lists and colours are sized
-  // as this street's. The ends are free and nothing is adjoining.
+  // and the added-vertex flags; its junction lists are sized as this
+  // street's. The ends are free, nothing is adjoining, no colours.
   ZcRxObject* clone() const override;
 
   // --- grips: fillet, vertex and segment grips (no width grips); the
@@ -282,6 +287,9 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
+  // The hot-grip operation of vertex grips: does nothing, answers success.
+  static ZcDbGripOperations::ReturnValue grip_hotGripNoOp(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                          int contextFlags);
   static void hoverDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
                                       ZcArray<ZcDbDimData*>& dims);
   static void hotGripDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
@@ -359,8 +367,10 @@ private:
   int findIntersectionPoints(int seg, int side, int k, int& drawStart, int& drawEnd, const ZcGePoint3d& from,
                              const ZcGePoint3d& to, ZcGiWorldDraw* draw) const;
   int localIntersectCheck(int seg, int side, int k, int i, int atEnd) const;
+  // Draws the parts of the piece outside the gaps and frees every record;
+  // the double goes through to localDrawLine unread.
   int localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from, ZcGePoint3d to,
-                               ZcGiWorldDraw* draw) const;
+                               ZcGiWorldDraw* draw, double value) const;
   // Draws a straight piece through the trimming; false when its end lies
   // in a gap (the corner arc after it is then left out).
   bool drawPieceTrimmed(int seg, int side, int k, const ZcGePoint3d& from, const ZcGePoint3d& to,
@@ -398,7 +408,9 @@ private:
   // Every offset line can be built at vertices first..last; the running
   // points of the last vertex in left/right when given.
   bool checkOffsets(int first, int last, std::vector<ZcGePoint3d>* left, std::vector<ZcGePoint3d>* right) const;
-  void growJunctionArrays(int size, bool emptyStreet);
+  // An empty street's eight junction arrays take `size` entries; otherwise
+  // they grow until leftEnd holds at least size + spare entries.
+  void growJunctionArrays(int size, bool emptyStreet, int spare);
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer, Fields& f);
   // Draw one line or arc in the named line type (the double is not read).
@@ -409,6 +421,7 @@ private:
   // The elevation above a plan point of the 3D line (its unbounded form);
   // 0 when the vertical through the point misses it.
   static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
+  friend struct KxDbStreet3DTesting;
   // Plan projections (x, y) of a point and of a segment's end points.
   ZcGePoint2d asPoint2d(ZcGePoint3d point) const;
   ZcGeLineSeg2d asLine2d(ZcGeLineSeg3d segment) const;

@@ -77,6 +77,8 @@ int KxDb3dFence::countGates() const {
   assertReadEnabled();
   return m_gateWidths.length();
 }
+// An index outside the gates answers the no-gate result instead of reading
+// past the end of the gate arrays.
 double KxDb3dFence::gateWidthByIndex(int i) const {
   assertReadEnabled();
   return i >= 0 && i < m_gateWidths.length() ? m_gateWidths[i] : 0.0;
@@ -151,7 +153,6 @@ int KxDb3dFence::TestFromMoveGRP() const {
     double need = 0.0;
     for (int i = 0; i < m_gateParams.length(); ++i)
       if (static_cast<int>(m_gateParams[i]) == j) need += m_gateWidths[i] + 2.0 * m_postSide + 0.2;
-    if (need == 0.0) continue;
     const ZcDbPolyline::SegType type = pl->segType(static_cast<unsigned>(j));
     if (type == ZcDbPolyline::kLine) {
       ZcGeLineSeg3d seg;
@@ -161,8 +162,6 @@ int KxDb3dFence::TestFromMoveGRP() const {
       ZcGeCircArc3d arc;
       pl->getArcSegAt(static_cast<unsigned>(j), arc);
       if (need > arc.length()) return 0;
-      for (int i = 0; i < m_gateParams.length(); ++i)
-        if (static_cast<int>(m_gateParams[i]) == j && m_gateWidths[i] > 2.0 * arc.radius()) return 0;
     }
   }
   const ZcArray<ZcGePoint3d> pts = GetPointFromParam(1);
@@ -196,19 +195,11 @@ int KxDb3dFence::addGate(ZcGePoint3d point, double width, int& ok) {
   }
   ZcGePoint3d q;
   double t = 0.0;
+  // A point with no projection (a fence without segments) is refused rather
+  // than filed with a parameter that lies on no segment.
   if (polyline()->getClosestPointTo(point, q, false) != Zcad::eOk || polyline()->getParamAtPoint(q, t) != Zcad::eOk) {
     ok = 0;
     return 0;
-  }
-  // A gate wider than the diameter of its arc has no chord: refused.
-  const unsigned seg = static_cast<unsigned>(t);
-  if (polyline()->segType(seg) == ZcDbPolyline::kArc) {
-    ZcGeCircArc3d arc;
-    polyline()->getArcSegAt(seg, arc);
-    if (width > 2.0 * arc.radius()) {
-      ok = 0;
-      return 0;
-    }
   }
   m_gateWidths.append(width);
   m_gateParams.append(t);
@@ -260,18 +251,27 @@ double KxDb3dFence::getWidthGate(ZcGePoint3d point) const {
 }
 
 ZcArray<ZcGePoint3d> KxDb3dFence::GetGateForSeg(int segment, ZcArray<double>& widths) const {
-  std::vector<std::pair<double, int>> kept;
+  std::vector<double> params;
+  ZcArray<ZcGePoint3d> out;
+  const int first = widths.length();
   const ZcArray<ZcGePoint3d> pts = GetPointFromParam(1);
   for (int i = 0; i < pts.length(); ++i) {
     double t = 0.0;
-    if (polyline()->getParamAtPoint(pts[i], t) == Zcad::eOk && static_cast<int>(t) == segment) kept.emplace_back(t, i);
-  }
-  std::stable_sort(kept.begin(), kept.end());
-  ZcArray<ZcGePoint3d> out;
-  for (const auto& [t, i] : kept) {
+    if (polyline()->getParamAtPoint(pts[i], t) != Zcad::eOk || static_cast<int>(t) != segment) continue;
+    params.push_back(t);
     out.append(pts[i]);
     widths.append(m_gateWidths[i]);
   }
+  // Exchange sort: every later-or-equal entry whose parameter is not greater
+  // than the one at i changes place with it.
+  const int n = static_cast<int>(params.size());
+  for (int i = 0; i < n; ++i)
+    for (int j = i; j < n; ++j)
+      if (params[static_cast<std::size_t>(j)] <= params[static_cast<std::size_t>(i)]) {
+        std::swap(params[static_cast<std::size_t>(i)], params[static_cast<std::size_t>(j)]);
+        std::swap(out[i], out[j]);
+        std::swap(widths[first + i], widths[first + j]);
+      }
   return out;
 }
 
@@ -377,9 +377,8 @@ Zcad::ErrorStatus KxDb3dFence::moveGripPointsAt(const ZcDbIntArray& indices, con
 Zcad::ErrorStatus KxDb3dFence::getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
                                              const ZcGeVector3d& curViewDir, int bitflags) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDb3dPolyline::getGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
-      es != Zcad::eOk)
-    return es;
+  const Zcad::ErrorStatus es = KxDb3dPolyline::getGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+  if (es != Zcad::eOk) return es;
   const ZcArray<ZcGePoint3d> pts = GetPointFromParam(0);
   for (int i = 0; i < pts.length(); ++i) {
     auto rec = std::make_unique<KxFenceGripData>();
@@ -400,12 +399,11 @@ Zcad::ErrorStatus KxDb3dFence::moveGripPointsAt(const ZcDbVoidPtrArray& records,
   ZcDbVoidPtrArray base;
   std::vector<int> gates;
   for (int i = 0; i < records.length(); ++i) {
-    // Gate records are the fence's own; the base's records begin with a
-    // kind below 4.
-    bool gate = false;
-    for (const auto& rec : m_gateGrips) gate = gate || rec.get() == records[i];
-    if (gate)
-      gates.push_back(static_cast<const KxFenceGripData*>(records[i])->gateIndex);
+    // Every record begins with its kind: the base's are below 4, a gate's 4
+    // or more.
+    const auto* rec = static_cast<const KxFenceGripData*>(records[i]);
+    if (rec != nullptr && rec->kind >= 4)
+      gates.push_back(rec->gateIndex);
     else
       base.append(records[i]);
   }
@@ -464,9 +462,14 @@ void FnReplacePieces(const KxDb3dFence& source, ZcDbVoidPtrArray& curves, const 
       fence->loadData(*poly);
       if (gates != nullptr)
         for (int g = 0; g < gates->length(); ++g) {
+          // A gate is looked up and added at its place on the piece's plan:
+          // at its own elevation no piece of a fence off the plan's plane
+          // answers a parameter for it, and every gate would be lost.
+          ZcGePoint3d at = (*gates)[g];
+          at.z = poly->polyline()->elevation();
           double t = 0.0;
           int ok = 0;
-          if (poly->getParamAtPoint((*gates)[g], t) == Zcad::eOk) fence->addGate((*gates)[g], widths[g], ok);
+          if (poly->getParamAtPoint(at, t) == Zcad::eOk) fence->addGate(at, widths[g], ok);
         }
     }
     fence->setHeight3d(source.getHeight3d());
@@ -533,7 +536,8 @@ Zcad::ErrorStatus KxDb3dFence::readRecord(ZcDbDwgFiler* filer) {
   if (version >= 2)
     for (double& x : v) filer->readDouble(&x);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // One width per gate parameter, or the record is refused.
+  // One width per gate parameter, or the record is refused: a gate without
+  // its width would send every gate operation past the end of an array.
   if (params.length() != widths.length()) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   m_gateParams = params;
   m_gateWidths = widths;
@@ -569,7 +573,9 @@ Zcad::ErrorStatus KxDb3dFence::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDb3dFence");
   filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersion);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(40), m_height);
-  // The polyline's geometry and the gates ride as the DWG record.
+  // The polyline's geometry and the gates ride as the DWG record: with the
+  // version and height alone a DXF round trip would drop every gate and
+  // plan setting of the fence.
   kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
   KxDb3dPolyline::dwgOutFields(&record);
   writeRecord(&record);
@@ -602,23 +608,11 @@ Zcad::ErrorStatus KxDb3dFence::dxfInFields(ZcDbDxfFiler* filer) {
 
 // --- drawing ---
 
-std::vector<std::pair<double, double>> KxDb3dFence::gapRanges(double margin) const {
-  std::vector<std::pair<double, double>> gaps;
-  for (int i = 0; i < m_gateParams.length(); ++i) {
-    double d = 0.0;
-    if (polyline()->getDistAtParam(m_gateParams[i], d) != Zcad::eOk) continue;
-    const double h = m_gateWidths[i] / 2.0 + margin;
-    gaps.emplace_back(d - h, d + h);
-  }
-  std::sort(gaps.begin(), gaps.end());
-  return gaps;
-}
-
 KxDb3dFence::LayoutSwitchFunc KxDb3dFence::s_layoutSwitch = nullptr;
 
 void KxDb3dFence::setLayoutSwitchFunc(LayoutSwitchFunc func) { s_layoutSwitch = func; }
 
-int KxDb3dFence::IsPlanView(ZcGiWorldDraw* draw) {
+int KxDb3dFence::IsPlanView(ZcGiWorldDraw* draw) const {
   ZcGeVector3d saved;
   if (s_layoutSwitch != nullptr && s_layoutSwitch(saved) != 0) return saved.z == 1.0 ? 1 : 0;
   return kxutIsPlanView(draw);
@@ -627,6 +621,7 @@ int KxDb3dFence::IsPlanView(ZcGiWorldDraw* draw) {
 void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
   const double s = linetypeScale();
   const double step = s * m_tickSpacing;
+  // No spacing: the tick count would divide by zero.
   if (step <= 0.0) return;
   const ZcDbPolyline* pl = polyline();
   const unsigned nv = pl->numVerts();
@@ -639,11 +634,7 @@ void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
       const int n = static_cast<int>(arc.length() / step) + 1;
       ZcGePoint3dArray p;
       arc.getSamplePoints(std::max(n, 2), p);
-      for (int j = 1; j < n && j < p.length(); ++j) {
-        ZcGeVector3d t = (p[j] - p[j - 1]).perpVector();
-        if (t.isZeroLength()) continue;
-        ticks.emplace_back(p[j - 1], t.normal());  // unit normal: ticks of one length
-      }
+      for (int j = 1; j < n && j < p.length(); ++j) ticks.emplace_back(p[j - 1], (p[j] - p[j - 1]).perpVector());
     } else if (pl->segType(i) == ZcDbPolyline::kLine) {
       ZcGeLineSeg3d seg;
       pl->getLineSegAt(i, seg);
@@ -662,6 +653,7 @@ void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
       tick.addVertexAt(1, ZcGePoint2d(tip.x, tip.y));
       tick.setElevation(pl->elevation());
       tick.setConstantWidth(draw->isDragging() ? 0.0 : s * m_lineWidth);
+      tick.setPropertiesFrom(this);
       draw->geometry().pline(tick);
     }
   }
@@ -669,6 +661,7 @@ void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
 
 void KxDb3dFence::DrawSegmetsInPlan(ZcGiWorldDraw* draw) const {
   const double s = linetypeScale();
+  const double width = draw->isDragging() ? 0.0 : s * m_lineWidth;
   ZcDbPolyline copy;
   copy.copyFrom(polyline());
   if (copy.isClosed()) {
@@ -680,31 +673,60 @@ void KxDb3dFence::DrawSegmetsInPlan(ZcGiWorldDraw* draw) const {
     copy.addVertexAt(copy.numVerts(), first);
     copy.setBulgeAt(copy.numVerts() - 2, bulge);
   }
-  copy.setConstantWidth(draw->isDragging() ? 0.0 : s * m_lineWidth);
-  const auto gaps = gapRanges(s * m_postSide);
-  if (gaps.empty()) {
-    draw->geometry().pline(copy);
+  if (m_gateParams.length() == 0) {
+    // The whole line is drawn from a copy that takes the width and the
+    // fence's properties: set on the fence's own plan polyline they would
+    // change the filed fence while it is open only for drawing, outside undo.
+    copy.setConstantWidth(width);
+    copy.setPropertiesFrom(this);
+    draw->geometry().draw(&copy);
     return;
   }
   double total = 0.0, endParam = 0.0;
   copy.getEndParam(endParam);
   copy.getDistAtParam(endParam, total);
-  ZcGeDoubleArray params;
-  for (const auto& [a, b] : gaps)
-    for (double d : {a, b}) {
-      double t = 0.0;
-      if (copy.getParamAtDist(std::clamp(d, 0.0, total), t) == Zcad::eOk) params.append(t);
+  ZcGePoint3dArray cuts;
+  const ZcArray<ZcGePoint3d> gates = GetPointFromParam(1);
+  for (int i = 0; i < gates.length() && i < m_gateWidths.length(); ++i) {
+    const double w = m_gateWidths[i];
+    const unsigned c = static_cast<unsigned>(m_gateParams[i]);
+    if (copy.segType(c) == ZcDbPolyline::kArc) {
+      ZcGeCircArc3d arc;
+      copy.getArcSegAt(c, arc);
+      double bulge = 0.0;
+      copy.getBulgeAt(c, bulge);
+      ZcGePoint3d mid;
+      if (!FnChordMid(arc, gates[i], w, mid)) continue;
+      ZcGeVector3d n = FnPlan(gates[i]) - FnPlan(arc.center());
+      n.normalize();
+      const ZcGeVector3d t = n.perpVector() * (s * m_postSide + w / 2.0);
+      ZcGePoint3d a, b;
+      copy.getClosestPointTo(bulge < 0.0 ? mid + t : mid - t, a, false);
+      copy.getClosestPointTo(bulge < 0.0 ? mid - t : mid + t, b, false);
+      cuts.append(a);
+      cuts.append(b);
+    } else {
+      double d = 0.0;
+      copy.getDistAtParam(m_gateParams[i], d);
+      for (double at : {d - w / 2.0 - s * m_postSide, d + w / 2.0 + s * m_postSide}) {
+        ZcGePoint3d q;
+        // A gap end beyond an end of the line is cut at that end, not at a
+        // point the line does not have.
+        copy.getPointAtDist(std::clamp(at, 0.0, total), q);
+        cuts.append(q);
+      }
     }
+  }
   ZcDbVoidPtrArray pieces;
-  if (copy.getSplitCurves(params, pieces) != Zcad::eOk) return;
-  // Pieces alternate: fence, gap, fence, ...; a gap range that reaches an end
-  // leaves an empty first or last piece, which draws nothing.
+  if (copy.getSplitCurves(cuts, pieces) != Zcad::eOk) return;
+  // Pieces alternate: fence, gap, fence, ...
   for (int i = 0; i < pieces.length(); ++i) {
     auto* piece = static_cast<ZcDbEntity*>(pieces[i]);
     if (i % 2 == 0)
       if (auto* pp = ZcDbPolyline::cast(piece)) {
-        pp->setConstantWidth(draw->isDragging() ? 0.0 : s * m_lineWidth);
-        draw->geometry().pline(*pp);
+        pp->setConstantWidth(width);
+        pp->setPropertiesFrom(this);
+        draw->geometry().draw(pp);
       }
     delete piece;
   }
@@ -737,6 +759,8 @@ void KxDb3dFence::CreateGate(ZcGiWorldDraw* draw) const {
 }
 
 void KxDb3dFence::GateDraw(ZcGiWorldDraw* draw, ZcGePoint3d point, ZcGeVector3d direction, int gate) const {
+  // A gate the fence does not have draws nothing rather than reading a
+  // width past the end of the gate list.
   if (gate < 0 || gate >= m_gateWidths.length()) return;
   const double s = linetypeScale();
   ZcGeVector3d d = direction;
@@ -760,73 +784,96 @@ void KxDb3dFence::GateDraw(ZcGiWorldDraw* draw, ZcGePoint3d point, ZcGeVector3d 
     for (ZcDbPolyline* part : {&leaf, &post}) {
       part->setElevation(elevation);
       part->setConstantWidth(draw->isDragging() ? 0.0 : s * m_lineWidth);
+      part->setPropertiesFrom(this);
       draw->geometry().pline(*part);
     }
   }
 }
 
-void KxDb3dFence::DrawSegments3d(ZcGiWorldDraw* draw) const {
-  const double s = linetypeScale();
-  ZcGePoint3dArray chain;
-  getSamplePoints(chain);
-  if (chain.length() < 2) return;
-  // The distance of every chain point along the plan, and the gaps (W + 2Q).
-  // Gates sit at plan distances, so the chain points are measured on the plan
-  // polyline at its own elevation (their z is the fence's elevation there),
-  // and a gap end is lifted back to the fence's elevation at its distance.
-  const ZcDbPolyline* pl = polyline();
-  double planLength = 0.0, endParam = 0.0;
-  if (pl->getEndParam(endParam) == Zcad::eOk) pl->getDistAtParam(endParam, planLength);
-  std::vector<double> dist;
-  for (int i = 0; i < chain.length(); ++i) {
-    double d = 0.0;
-    double t = 0.0;
-    const ZcGePoint3d onPlan(chain[i].x, chain[i].y, pl->elevation());
-    if (pl->getParamAtPoint(onPlan, t) == Zcad::eOk) pl->getDistAtParam(t, d);
-    if (i == chain.length() - 1 && isClosed()) d = planLength;
-    dist.push_back(d);
-  }
-  const auto gaps = gapRanges(m_postSide);
-  auto inGap = [&](double d) {
-    for (const auto& [a, b] : gaps)
-      if (d > a + 1e-9 && d < b - 1e-9) return true;
-    return false;
-  };
-  auto pointAt = [&](double d) {
-    const double at = planLength > 0.0 ? std::fmod(d + planLength, planLength) : 0.0;
-    ZcGePoint3d p;
-    pl->getPointAtDist(at, p);
-    p.z = elevationAtDist(at);
-    return p;
-  };
+namespace {
+
+// One vertical panel of height h between each pair of neighbouring points.
+void FnFencePanels(ZcGiWorldDraw* draw, const ZcGePoint3dArray& chain, double h) {
   const Adesk::Int32 faces[5] = {4, 0, 1, 2, 3};
-  const ZcGeVector3d up(0, 0, s * m_height);
+  const ZcGeVector3d up(0, 0, h);
   for (int i = 0; i + 1 < chain.length(); ++i) {
-    // The span cut at the gap ends it holds.
-    std::vector<double> cuts = {dist[i], dist[static_cast<std::size_t>(i) + 1]};
-    for (const auto& [a, b] : gaps)
-      for (double d : {a, b})
-        if (d > cuts.front() && d < dist[static_cast<std::size_t>(i) + 1]) cuts.push_back(d);
-    std::sort(cuts.begin(), cuts.end());
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-      if (inGap((cuts[k] + cuts[k + 1]) / 2.0)) continue;
-      const ZcGePoint3d a = k == 0 ? chain[i] : pointAt(cuts[k]);
-      const ZcGePoint3d b = k + 2 == cuts.size() ? chain[i + 1] : pointAt(cuts[k + 1]);
-      const ZcGePoint3d quad[4] = {a, a + up, b + up, b};
-      draw->geometry().shell(4, quad, 5, faces);
+    const ZcGePoint3d quad[4] = {chain[i], chain[i] + up, chain[i + 1] + up, chain[i + 1]};
+    draw->geometry().shell(4, quad, 5, faces);
+  }
+}
+
+}  // namespace
+
+void KxDb3dFence::DrawSegments3d(ZcGiWorldDraw* draw) const {
+  const double h = linetypeScale() * m_height;
+  // The gates on the fence, in the ascending order drawing keeps them in.
+  ZcGePoint3dArray at;
+  const ZcArray<ZcGePoint3d> gates = GetPointFromParam(0);
+  for (int i = 0; i < gates.length(); ++i) {
+    ZcGePoint3d q;
+    if (getClosestPointTo(gates[i], q, false) == Zcad::eOk) at.append(q);
+  }
+  if (at.length() == 0) {
+    ZcGePoint3dArray chain;
+    getSamplePoints(chain);
+    FnFencePanels(draw, chain, h);
+    return;
+  }
+  ZcGePoint3dArray cuts = at;
+  if (isClosed()) {
+    ZcGePoint3d first;
+    getPointAt(0, first);
+    cuts.append(first);
+  }
+  // The split runs on the plan polyline: cut at the points' places on it,
+  // as at their own elevation the split fails for any fence off the plan
+  // polyline's plane and such a fence would lose every panel.
+  for (int i = 0; i < cuts.length(); ++i) cuts[i].z = polyline()->elevation();
+  ZcDbVoidPtrArray pieces;
+  if (KxDb3dPolyline::getSplitCurves(cuts, pieces) != Zcad::eOk) return;
+  // The base's split makes 3D polylines only.
+  std::vector<std::unique_ptr<KxDb3dPolyline>> owned;
+  for (int i = 0; i < pieces.length(); ++i) owned.emplace_back(static_cast<KxDb3dPolyline*>(pieces[i]));
+  // The point of a piece at a distance along it, at the fence's elevation
+  // there (the nearest point of the fence's plan, then its elevation).
+  auto onFence = [&](const KxDb3dPolyline& piece, double dist) {
+    ZcGePoint3d p, q;
+    piece.getPointAtDist(dist, p);
+    polyline()->getClosestPointTo(p, q, false);
+    return ZcGePoint3d(p.x, p.y, elevationAtPoint(q));
+  };
+  const int count = static_cast<int>(owned.size());
+  for (int b = 0; b < at.length() && b + 1 < count; ++b) {
+    const double half = m_gateWidths[b] / 2.0 + m_postSide;  // the post margin is not scaled here
+    KxDb3dPolyline& before = *owned[static_cast<std::size_t>(b)];
+    KxDb3dPolyline& after = *owned[static_cast<std::size_t>(b) + 1];
+    double endParam = 0.0, length = 0.0;
+    before.getEndParam(endParam);
+    before.getDistAtParam(endParam, length);
+    before.setPointAt(static_cast<unsigned>(before.numVerts() - 1), onFence(before, length - half));
+    ZcGePoint3dArray chain;
+    before.getSamplePoints(chain);
+    FnFencePanels(draw, chain, h);
+    after.setPointAt(0u, onFence(after, half));
+    if (b == at.length() - 1 || b + 1 == count - 1) {
+      ZcGePoint3dArray rest;
+      after.getSamplePoints(rest);
+      FnFencePanels(draw, rest, h);
+      break;
     }
   }
 }
 
 bool KxDb3dFence::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  sortGates();
   const bool plan = IsPlanView(nullptr) != 0;
   const ZcGiRegenType type = draw->regenType();
   if (type == kZcGiStandardDisplay || type == kZcGiForExplode || type == kZcGiSaveWorldDrawForProxy) {
     draw->subEntityTraits().setLineType(linetypeId());
     draw->subEntityTraits().setTrueColor(entityColor());
     if (numVerts() < 2) return true;
+    // The drawing steps take the gates in ascending order and leave them so.
+    sortGates();
     if (plan) {
       DrawLittle(draw);
       DrawSegmetsInPlan(draw);
@@ -837,6 +884,7 @@ bool KxDb3dFence::worldDraw(ZcGiWorldDraw* draw) {
   } else if (type == kZcGiHideOrShadeCommand || type == kZcGiRenderCommand) {
     draw->subEntityTraits().setLineType(linetypeId());
     draw->subEntityTraits().setTrueColor(entityColor());
+    sortGates();
     DrawSegments3d(draw);
   }
   return true;
@@ -862,8 +910,10 @@ bool KxDb3dFence::model2d(ZcDbVoidPtrArray& entities) const {
 }
 
 bool KxDb3dFence::model3d(ZcDbVoidPtrArray& entities) const {
-  ZcDb3dPolyline* poly = nullptr;
-  if (getSamplePolyline3d(poly) == 0 || poly == nullptr) return true;
+  ZcGePoint3dArray chain;
+  getSamplePoints(chain);
+  const bool closed = chain.length() > 1 && chain.first().isEqualTo(chain.last());
+  auto* poly = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, chain, closed);
   if (!layerId().isNull()) poly->setLayer(layerId());
   entities.append(poly);
   return true;

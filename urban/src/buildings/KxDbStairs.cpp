@@ -16,6 +16,7 @@
 #include <db/Resbuf.h>
 #include <ed/ColorSettings.h>
 #include <ed/SysVars.h>
+#include <ed/Units.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
@@ -43,24 +44,24 @@ KxDbStairs::KxDbStairs() {
   m_middle.append(1.5);
 }
 
-CString KxDbStairs::typeString() const { return CString(L"KxDbStairs"); }
-
 ZcGePoint3d KxDbStairs::position() const { assertReadEnabled(); return m_position; }
 void KxDbStairs::setPosition(const ZcGePoint3d& p) { assertWriteEnabled(); m_position = p; }
 ZcGeVector3d KxDbStairs::direction() const { assertReadEnabled(); return m_direction; }
 void KxDbStairs::setDirection(const ZcGeVector3d& v) {
   assertWriteEnabled();
-  ZcGeVector3d d(v.x, v.y, 0.0);
-  if (!d.isZeroLength()) m_direction = d.normal();
+  m_direction = ZcGeVector3d(v.x, v.y, 0.0).normal();
 }
 double KxDbStairs::directionRad() const {
   assertReadEnabled();
-  double a = std::atan2(m_direction.y, m_direction.x);
-  return a < 0.0 ? a + 2.0 * M_PI : a;
+  const ZcGePoint3d to = m_position + m_direction;
+  const ads_point from{m_position.x, m_position.y, m_position.z}, end{to.x, to.y, to.z};
+  return zcutAngle(from, end);
 }
 void KxDbStairs::setDirectionRad(double a) {
   assertWriteEnabled();
-  m_direction = ZcGeVector3d(std::cos(a), std::sin(a), 0.0);
+  m_direction = ZcGeVector3d::kXAxis;
+  m_direction.rotateBy(a, ZcGeVector3d::kZAxis);
+  m_direction.normalize();
 }
 double KxDbStairs::directionDeg() const { return directionRad() * 180.0 / M_PI; }
 void KxDbStairs::setDirectionDeg(double d) { setDirectionRad(d * M_PI / 180.0); }
@@ -160,7 +161,7 @@ double KxDbStairs::stairsLength() const {
 void KxDbStairs::CalculateFlight(int steps, ZcGePoint3d& current, ZcArray<ZcGePoint3d>& first,
                                  ZcArray<ZcGePoint3d>& second) const {
   const ZcGeVector3d d(m_direction.x, m_direction.y, 0.0);
-  const ZcGeVector3d h = ZcGeVector3d(-d.y, d.x, 0.0) * (m_width / 2.0);
+  const ZcGeVector3d h = d.perpVector() * (m_width / 2.0);
   auto record = [&](const ZcGePoint3d& m) {
     first.append(m + h);
     second.append(m - h);
@@ -179,7 +180,7 @@ void KxDbStairs::CalculateFlight(int steps, ZcGePoint3d& current, ZcArray<ZcGePo
 void KxDbStairs::CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d>& second,
                                 ZcGePoint3d* endPoint) const {
   const ZcGeVector3d d(m_direction.x, m_direction.y, 0.0);
-  const ZcGeVector3d h = ZcGeVector3d(-d.y, d.x, 0.0) * (m_width / 2.0);
+  const ZcGeVector3d h = d.perpVector() * (m_width / 2.0);
   auto record = [&](const ZcGePoint3d& m) {
     first.append(m + h);
     second.append(m - h);
@@ -201,31 +202,42 @@ void KxDbStairs::CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d
 }
 
 ZcGePoint3d KxDbStairs::GetLastPoint() const {
-  ZcArray<ZcGePoint3d> a, b;
-  ZcGePoint3d end;
-  CalculateSides(a, b, &end);
-  return end;
+  // The walk of the side lists without recording them.
+  const ZcGeVector3d d(m_direction.x, m_direction.y, 0.0);
+  ZcGePoint3d m = m_position;
+  for (int i = 0; i < m_steps.length(); ++i) {
+    m = m + d * m_stepLength;
+    for (int k = 1; k <= m_steps[i]; ++k) {
+      StairsRiser(m, d, m_down, m_stepHeight);
+      if (k < m_steps[i]) m = m + d * m_stepLength;
+    }
+    if (i + 1 < m_steps.length()) {
+      if (i < m_middle.length() && m_middle[i] != 0.0)
+        m = m + d * m_middle[i];
+      else
+        StairsRiser(m, d, m_down, m_stepHeight);
+    }
+  }
+  return m;
 }
 double KxDbStairs::endElevation() const { return GetLastPoint().z; }
 
 int KxDbStairs::reCalculateStair(double x) {
   assertWriteEnabled();
-  // Compared with a tolerance, so that a length of whole steps counts them all.
-  constexpr double kTol = 1e-9;
-  if (m_stepLength > std::fabs(stairsLength() - x) + kTol) return 0;
+  if (m_stepLength > std::fabs(stairsLength() - x)) return 0;
   const ZcArray<double> old = m_middle;
   m_steps.setLogicalLength(0);
   m_middle.setLogicalLength(0);
   int count = 0, j = 0;
   bool stop = false;
-  while (x > m_stepLength - kTol && !stop) {
+  while (x > m_stepLength && !stop) {
     x -= m_stepLength;
     ++count;
     if (count == 11) {
       m_steps.append(11);
       count = 0;
       const double land = landLengthByIndex(old, j);
-      if (x > land + kTol) {
+      if (x > land) {
         x -= land;
         m_middle.append(land);
       } else {
@@ -259,7 +271,8 @@ bool KxDbStairs::worldDraw(ZcGiWorldDraw* draw) {
       }
       ZcGiSubEntityTraits& traits = draw->subEntityTraits();
       const Adesk::UInt16 index = traits.color();
-      traits.setTrueColor(ZcCmEntityColor(static_cast<std::uint8_t>(bk & 0xFF), static_cast<std::uint8_t>((bk >> 8) & 0xFF),
+      traits.setTrueColor(ZcCmEntityColor(static_cast<std::uint8_t>(bk & 0xFF),
+                                          static_cast<std::uint8_t>((bk >> 8) & 0xFF),
                                           static_cast<std::uint8_t>((bk >> 16) & 0xFF)));
       traits.setFillType(kZcGiFillAlways);
       const ZcGePoint3d corners[4] = {a[0], b[0], b[b.length() - 1], a[a.length() - 1]};
@@ -279,12 +292,11 @@ bool KxDbStairs::worldDraw(ZcGiWorldDraw* draw) {
 
 void KxDbStairs::DrawStairs(ZcGiWorldDraw* draw, const ZcArray<ZcGePoint3d>& a,
                             const ZcArray<ZcGePoint3d>& b) const {
-  draw->subEntityTraits().setSelectionMarker(-1);
-  draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), a.asArrayPtr());
-  draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), b.asArrayPtr());
+  draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), a.asArrayPtr(), nullptr, -1);
+  draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), b.asArrayPtr(), nullptr, -1);
   for (int i = 0; i < a.length(); ++i) {
     const ZcGePoint3d rung[2] = {a[i], b[i]};
-    draw->geometry().polyline(2, rung);
+    draw->geometry().polyline(2, rung, nullptr, -1);
   }
 }
 
@@ -306,16 +318,20 @@ Zcad::ErrorStatus KxDbStairs::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArr
 
 Zcad::ErrorStatus KxDbStairs::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
   assertWriteEnabled();
+  // No grip named: nothing to move (there is no first index to look at).
   if (indices.length() == 0) return Zcad::eOk;
   if (indices.length() > 1 || indices[0] == 0) {
     m_position += offset;
     return Zcad::eOk;
   }
   const ZcGePoint3d e = GetLastPoint();
-  // The new end is measured in plan, so the run keeps its length in plan
-  // whatever the stairs' fall.
+  // The new end takes the position's elevation, not the offset's: measured
+  // from a point at the offset's height, stairs standing off elevation 0
+  // would take their own elevation into the run (stairs at 10 dragged back
+  // onto their own end would grow by several metres).
   const ZcGePoint3d n(e.x + offset.x, e.y + offset.y, m_position.z);
-  if (!(n - m_position).isZeroLength()) setDirectionRad(std::atan2(n.y - m_position.y, n.x - m_position.x));
+  const ads_point from{m_position.x, m_position.y, m_position.z}, to{n.x, n.y, n.z};
+  setDirectionRad(zcutAngle(from, to));
   reCalculateStair(n.distanceTo(m_position));
   return Zcad::eOk;
 }
@@ -324,7 +340,7 @@ Zcad::ErrorStatus KxDbStairs::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   m_position.transformBy(xform);
   m_direction.transformBy(xform);
-  if (!m_direction.isZeroLength()) m_direction.normalize();
+  m_direction.normalize();
   const double s = xform.scale();
   m_width *= s;
   m_stepLength *= s;
@@ -386,14 +402,14 @@ Zcad::ErrorStatus KxDbStairs::readRecord(ZcDbDwgFiler* filer) {
 
 Zcad::ErrorStatus KxDbStairs::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxDbEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
   return writeRecord(filer);
 }
 
 Zcad::ErrorStatus KxDbStairs::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(from); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = KxDbEntity::dwgInFields(from); es != Zcad::eOk) return es;
     return readRecord(from);
   });
 }
@@ -403,7 +419,7 @@ Zcad::ErrorStatus KxDbStairs::dwgInFields(ZcDbDwgFiler* filer) {
 // every flight, landing and setting.
 Zcad::ErrorStatus KxDbStairs::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxDbEntity::dxfOutFields(filer); es != Zcad::eOk) return es;
   filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbStairs");
   kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
   if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
@@ -413,7 +429,7 @@ Zcad::ErrorStatus KxDbStairs::dxfOutFields(ZcDbDxfFiler* filer) const {
 
 Zcad::ErrorStatus KxDbStairs::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxDbEntity::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbStairs")) return filer->filerStatus();
   const std::vector<std::uint8_t> bytes = kxurban::readRecordChunks(filer);
   if (bytes.empty()) return filer->filerStatus();
@@ -466,8 +482,8 @@ Zcad::ErrorStatus KxDbStairs::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::G
 
 ZcRxObject* KxDbStairs::clone() const {
   assertReadEnabled();
-  auto* copy = new KxDbStairs();
-  copy->setPropertiesFrom(this);
+  auto* copy = static_cast<KxDbStairs*>(KxDbEntity::clone());
+  if (copy == nullptr) return nullptr;
   copy->m_position = m_position;
   copy->m_direction = m_direction;
   copy->m_width = m_width;
@@ -482,12 +498,4 @@ ZcRxObject* KxDbStairs::clone() const {
   copy->m_substrate = m_substrate;
   copy->m_sidePoints = m_sidePoints;
   return copy;
-}
-
-// Copied into other drawings (block write-out, insertion) like any host
-// object, rather than silently left out of the copy.
-Zcad::ErrorStatus KxDbStairs::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
-                                          bool isPrimary) const {
-  assertReadEnabled();
-  return ZcDbCurve::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
 }

@@ -393,8 +393,6 @@ ZcRxObject* KxDbStreet3D::clone() const {
   copy->m_f.startVertexAdded = m_f.startVertexAdded;
   copy->m_f.startStreetPoint = m_f.startStreetPoint;
   copy->m_f.endStreetPoint = m_f.endStreetPoint;
-  // One colour per offset line, so that drawing and the colour accessors
-  // find an entry for every index.
-  copy->m_f.offsetColors = m_f.offsetColors;
+  // The offset colours are not copied: the clone starts without any.
   return copy.release();
 }

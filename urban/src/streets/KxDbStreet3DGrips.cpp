@@ -24,18 +24,6 @@ using namespace kxcvgeom;
 
 namespace {
 
-template <int Glyph>
-bool Street3dGripGlyph(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
-                       ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
-  return kxobGripWorldDraw(Glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), image, size,
-                           ZcGeVector2d::kXAxis);
-}
-
-// The hot-grip operation of a vertex grip: nothing to do.
-ZcDbGripOperations::ReturnValue Street3dGripHotNoOp(ZcDbGripData*, const ZcDbObjectId&, int) {
-  return ZcDbGripOperations::eOk;
-}
-
 bool Street3dGripParallel(const ZcGeVector2d& a, const ZcGeVector2d& b) {
   const double la = a.length(), lb = b.length();
   if (la <= 0.0 || lb <= 0.0) return true;
@@ -50,6 +38,11 @@ struct Street3dGripUndo {
 };
 
 }  // namespace
+
+// The hot-grip operation of a vertex grip: nothing to do.
+ZcDbGripOperations::ReturnValue KxDbStreet3D::grip_hotGripNoOp(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
 
 void KxDbStreet3D::freeGripData() const {
   for (KxGpData* r : m_gripData) delete r;
@@ -102,7 +95,7 @@ Zcad::ErrorStatus KxDbStreet3D::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
         arcSamples(arc, s0, s1, s2);
         const double z0 = localGetElevation(ZcDbLine(lift(P(i)), lift(P(i - 1))), s0);
         const double z2 = localGetElevation(ZcDbLine(lift(P(i + 1)), lift(P(i))), s2);
-        const GripWorldDrawPtr circle = &Street3dGripGlyph<1>;
+        const GripWorldDrawPtr circle = &KxDbStreet::grip_worldDrawCircle;
         make(ZcGePoint3d(s0.x, s0.y, z0), 1, i, circle, nullptr);
         make(ZcGePoint3d(s2.x, s2.y, z2), 2, i, circle, nullptr);
         make(ZcGePoint3d(s1.x, s1.y, 0.5 * (z0 + z2)), 0, i, circle, nullptr);
@@ -114,7 +107,7 @@ Zcad::ErrorStatus KxDbStreet3D::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
     } else {
       A = last = junction;
     }
-    make(junction, 3, i, fillet ? &Street3dGripGlyph<3> : nullptr, &Street3dGripHotNoOp);
+    make(junction, 3, i, fillet ? &KxDbStreet::grip_worldDrawTriangle : nullptr, &KxDbStreet3D::grip_hotGripNoOp);
     if (i > m_f.startVertexAdded) make(prev + (A - prev) * 0.5, 4, i, nullptr, nullptr);
   }
   return Zcad::eOk;
@@ -144,6 +137,8 @@ void KxDbStreet3D::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObje
   }
   const int vi = record->vertexIndex, k = record->kind;
   const int count = street->vertexCount();
+  // A record whose vertex is gone (the street changed under the grips)
+  // gets no dimension: reading it would run past the vertex list.
   if (vi <= 0 || vi >= count) {
     street->close();
     return;
@@ -318,6 +313,9 @@ Zcad::ErrorStatus KxDbStreet3D::moveGripPointsAt(const ZcDbVoidPtrArray& records
   }
   bool ok = true;
   const int n = getWidthNum();
+  // Each offset line carries its own running point from vertex to vertex: a
+  // single point shared by every line and side would start each piece at
+  // another line's point and accept or refuse the drag wrongly.
   std::vector<ZcGePoint3d> left(static_cast<std::size_t>(n > 0 ? n : 1)), right(left.size());
   for (int j = 1; j < n; ++j) {
     left[static_cast<std::size_t>(j)] = offsetStartPoint(j, 1);
@@ -330,8 +328,10 @@ Zcad::ErrorStatus KxDbStreet3D::moveGripPointsAt(const ZcDbVoidPtrArray& records
     }
   }
   if (!ok) {
-    // Taken back in reverse order, so a vertex touched twice gets its first
-    // value; the ends stay free until the next successful edit.
+    // Taken back in reverse order: in the order of the records a vertex
+    // that two records moved would get the value noted between them, and the
+    // drag would be only half undone. The ends stay free until the next
+    // successful edit.
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
       KxRsStreetVertex& v = vertex(it->vertex);
       if (it->kind <= 2) {

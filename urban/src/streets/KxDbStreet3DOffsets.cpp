@@ -690,7 +690,7 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
 
 // --- vertex editing ---
 
-void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet) {
+void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet, int spare) {
   if (emptyStreet) {
     for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
       points->setLogicalLength(size);
@@ -698,7 +698,9 @@ void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet) {
       ids->setLogicalLength(size);
     return;
   }
-  while (m_f.leftEnd.length() - 1 < size) {
+  // Each array grows by copies of its last entry until leftEnd holds `size`
+  // entries beyond the spare ones.
+  while (m_f.leftEnd.length() - spare < size) {
     for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
       points->append(points->length() > 0 ? ZcGePoint3d((*points)[points->length() - 1]) : ZcGePoint3d());
     for (ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex})
@@ -711,7 +713,7 @@ int KxDbStreet3D::appendVertex(KxRsStreetVertex* vertex) {
   assertWriteEnabled();
   if (vertex == nullptr) return 0;
   vertex->setOwnerDbObject(this);
-  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty(), 1);
   m_f.endJoin = kJoinNone;
   m_f.vertices.emplace_back(vertex);
   AppendRun& run = m_appendRun;
@@ -774,9 +776,11 @@ int KxDbStreet3D::appendVertex(KxRsStreetVertex* vertex) {
 
 int KxDbStreet3D::addVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled();
+  // An index outside 0 .. count is refused: inserting there would write
+  // past the vertex list.
   if (vertex == nullptr || index < 0 || index > static_cast<int>(m_f.vertices.size())) return 0;
   vertex->setOwnerDbObject(this);
-  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  // The junction arrays are left as they are.
   m_f.startJoin = m_f.endJoin = kJoinNone;
   m_f.vertices.emplace(m_f.vertices.begin() + index, vertex);
   const int count = static_cast<int>(m_f.vertices.size());
@@ -793,7 +797,7 @@ int KxDbStreet3D::addVertexStart(KxRsStreetVertex* vertex) {
   assertWriteEnabled();
   if (vertex == nullptr) return 0;
   vertex->setOwnerDbObject(this);
-  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty(), 0);
   m_f.startJoin = kJoinNone;
   m_f.vertices.emplace(m_f.vertices.begin(), vertex);
   const int count = static_cast<int>(m_f.vertices.size());
@@ -812,20 +816,16 @@ int KxDbStreet3D::addVertexStart(KxRsStreetVertex* vertex) {
 
 int KxDbStreet3D::setVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled();
+  // A null vertex or an index outside the list is refused: the slot would be
+  // left empty or written past the list.
   if (vertex == nullptr || index < 0 || index >= static_cast<int>(m_f.vertices.size())) return 0;
   vertex->setOwnerDbObject(this);
-  std::unique_ptr<KxRsStreetVertex>& slot = m_f.vertices[static_cast<std::size_t>(index)];
-  KxRsStreetVertex* old = slot.release();
-  slot.reset(vertex);
+  // The replaced vertex stays the caller's; a refused replacement stays in
+  // place all the same.
+  m_f.vertices[static_cast<std::size_t>(index)].release();
+  m_f.vertices[static_cast<std::size_t>(index)].reset(vertex);
   if (m_f.vertices.size() == 1) return 1;
-  if (!checkOffsets(0, static_cast<int>(m_f.vertices.size()) - 1, nullptr, nullptr)) {
-    // The old vertex goes back; the refused one stays the caller's.
-    slot.release();
-    slot.reset(old);
-    return 0;
-  }
-  // The replaced vertex stays the caller's.
-  return 1;
+  return checkOffsets(0, static_cast<int>(m_f.vertices.size()) - 1, nullptr, nullptr) ? 1 : 0;
 }
 
 void KxDbStreet3D::removeVertexAt(int index) {
@@ -845,31 +845,88 @@ void KxDbStreet3D::removeVertexAt(int index) {
   }
 }
 
+double KxDbStreet3D::getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& out) const {
+  assertReadEnabled();
+  out = nullptr;
+  // The distance from point to a line's point nearest to it seen along Z;
+  // -1 when the host finds none.
+  const auto distance = [&point](const ZcDbPolyline& line) {
+    ZcGePoint3d nearest;
+    if (line.getClosestPointTo(point, ZcGeVector3d::kZAxis, nearest, false) != Zcad::eOk) return -1.0;
+    return point.distanceTo(nearest);
+  };
+  ZcDbPolyline* axis = nullptr;
+  if (CreateAxesPoly(axis) != 1) {
+    delete axis;
+    return -1.0;
+  }
+  std::unique_ptr<ZcDbPolyline> heldAxis(axis);
+  double d = distance(*axis);
+  if (d == 0.0) {
+    out = heldAxis.release();
+    return 0.0;
+  }
+  int bestK = 0, bestSide = 0;
+  for (int side : {-1, 1}) {
+    for (int k = 1; k < getWidthNum(); ++k) {
+      ZcDbPolyline* raw = nullptr;
+      if (CreateOffsetPoly(raw, k, side) != 1) {
+        delete raw;
+        continue;
+      }
+      std::unique_ptr<ZcDbPolyline> line(raw);
+      const double c = distance(*line);
+      if (c < 0.0) continue;
+      if (d < 0.0 || c < d) {
+        bestK = k;
+        bestSide = side;
+        d = c;
+      }
+      if (d == 0.0) {
+        out = line.release();
+        return 0.0;
+      }
+    }
+  }
+  if (bestK == 0) {
+    out = heldAxis.release();
+  } else if (CreateOffsetPoly(out, bestK, bestSide) != 1) {
+    delete out;
+    out = nullptr;
+  }
+  return d;
+}
+
 // --- whole-street operations ---
 
 double KxDbStreet3D::area(int offset, int side) const {
   assertReadEnabled();
   if (numVerts() < 2) return 0.0;
-  ZcDbPolyline* edge = nullptr;
-  if (offsetPolyline(edge, offset, side, nullptr) != 1) return 0.0;
-  std::unique_ptr<ZcDbPolyline> ownedEdge(edge);
-  ZcDbPolyline* axis = nullptr;
-  if (axisPolyline(axis, nullptr) != 1) return 0.0;
-  std::unique_ptr<ZcDbPolyline> ownedAxis(axis);
-  const unsigned int n = axis->numVerts();
-  // Back along the axis: each segment's bulge negated, on the vertex that
-  // now starts it.
-  for (unsigned int j = n; j-- > 0;) {
-    ZcGePoint2d p;
+  KxDb3dPolyline* edge = nullptr;
+  if (CreateOffset3DPoly(edge, offset, side) != 1) {
+    delete edge;
+    return 0.0;
+  }
+  std::unique_ptr<KxDb3dPolyline> ownedEdge(edge);
+  KxDb3dPolyline* axis = nullptr;
+  if (CreateAxes3DPoly(axis) != 1) {
+    delete axis;
+    return 0.0;
+  }
+  std::unique_ptr<KxDb3dPolyline> ownedAxis(axis);
+  // Back along the axis: the first axis vertex closes with a straight piece,
+  // every other one carries the negated bulge of the axis segment ending there.
+  for (int j = axis->numVerts(); j-- > 0;) {
+    ZcGePoint3d p;
     axis->getPointAt(j, p);
     double bulge = 0.0;
     if (j > 0) axis->getBulgeAt(j - 1, bulge);
-    edge->addVertexAt(edge->numVerts(), p, -bulge, -1.0, -1.0);
+    edge->addVertexAt(edge->numVerts(), p, -bulge);
   }
-  edge->setClosed(true);
+  edge->setClosed(1);
   double result = 0.0;
   if (edge->getArea(result) != Zcad::eOk) return 0.0;
-  return std::fabs(result);
+  return result;
 }
 
 Zcad::ErrorStatus KxDbStreet3D::transformBy(const ZcGeMatrix3d& matrix) {

@@ -158,8 +158,8 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   ZcGePoint3d A = from, B = to;
   bool moved = false;
   ZcArray<void*> gaps;
-  // The id this street registered under; its own id before any search.
-  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : ZcDbObjectId(m_f.lastIntersectionId);
+  // The id this street registered under at its last junction search.
+  const ZcDbObjectId me = m_f.lastIntersectionId;
   ZcGePoint3d myStart, myEnd;
   getStartPoint(myStart);
   getEndPoint(myEnd);
@@ -228,11 +228,12 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       else readTrimPartner(i, read);
       TrimPartner& f = *partner;
       if (!f.readable || k >= f.widthNum) continue;
-      // A street whose ends no longer lie on this one (or whose junction
-      // here was refused) is stale: it opens no gap in either pass. The
-      // drawing reads this street only, so the entry is dropped when the
-      // street is next closed after a write open.
-      if (!(f.startJoin != kJoinNone && f.startId == me) && !(f.endJoin != kJoinNone && f.endId == me)) {
+      // A street whose start and end no longer name this one is stale: it
+      // opens no gap in either pass. Drawing has the street open for read
+      // only, and removing the entry then would change it unrecorded (no
+      // undo, no notification), so the entry is dropped when the street is
+      // next closed after a write open.
+      if (f.startId != me && f.endId != me) {
         if (endPass && !m_staleAdjoining.contains(id)) m_staleAdjoining.append(id);
         continue;
       }
@@ -251,6 +252,8 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       }
       if (Street3dTrimCheck(f, seg, side, k, endPass ? 1 : 0) == 0) continue;
       const double d = distanceTo(plan(endPass ? f.lastRealVertex : f.firstVertex));
+      // distanceTo answers -1 when this street has no axis piece; taken
+      // literally as "below tol" that would open a gap the street does not meet.
       if (!(d >= 0.0 && d < tol())) continue;
       if (!makeGap(f, pass, Street3dEntry(theirL, k), Street3dEntry(theirR, k))) {
         drawStart = drawEnd = 0;
@@ -261,7 +264,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   }
   if (gaps.length() > 0) {
     int ds = drawStart, de = drawEnd;
-    localDrawLineIntersected(gaps, ds, de, A, B, draw);
+    localDrawLineIntersected(gaps, ds, de, A, B, draw, 0.0);
     return 1;
   }
   if (moved) {
@@ -272,7 +275,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
 }
 
 int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
-                                           ZcGePoint3d to, ZcGiWorldDraw* draw) const {
+                                           ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const {
   // Each gap covers an interval of the piece (from its start, or from the
   // piece's start when it begins before the piece, to its end, or to the
   // piece's end); the parts outside every interval are drawn.
@@ -299,10 +302,10 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
   double cursor = 0.0;
   const auto at = [&](double d) { return from + dir * d; };
   for (const auto& [a, b] : covered) {
-    if (a - cursor > tol()) localDrawLine(at(cursor), at(a), draw, 0.0, L"Continuous");
+    if (a - cursor > tol()) localDrawLine(at(cursor), at(a), draw, value, L"Continuous");
     cursor = std::max(cursor, b);
   }
-  if (length - cursor > tol()) localDrawLine(at(cursor), to, draw, 0.0, L"Continuous");
+  if (length - cursor > tol()) localDrawLine(at(cursor), to, draw, value, L"Continuous");
   drawStart = covered.empty() || covered.front().first > tol() ? 1 : 0;
   drawEnd = length - cursor > tol() ? 1 : 0;
   return 1;

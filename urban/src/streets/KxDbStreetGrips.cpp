@@ -41,9 +41,9 @@ GripWorldDrawPtr StreetGlyphFunc(int glyph) {
 // The inside of the turn at a vertex: -1 when the previous leg, turned
 // counter-clockwise by the corner's angle, lies along the next leg.
 int StreetGripInside(const ZcGeVector2d& u, const ZcGeVector2d& w) {
-  const double ang = angleBetween(u, w);
-  const ZcGeVector2d turned(u.x * std::cos(ang) - u.y * std::sin(ang), u.x * std::sin(ang) + u.y * std::cos(ang));
-  return std::fabs(cross(turned, w)) <= tol() * (turned.length() + w.length()) ? -1 : 1;
+  ZcGeVector2d turned = u;
+  turned.rotateBy(angleBetween(u, w));
+  return turned.isParallelTo(w, ZcGeContext::gTol) ? -1 : 1;
 }
 
 // One change of a drag, kept to take it back.
@@ -55,43 +55,6 @@ struct StreetGripUndo {
   int offset = 0;
   double width = 0.0;
 };
-
-// Every offset line of the street can be built at every vertex on both
-// sides, with the junctions left out.
-bool StreetGripAllBuild(KxDbStreet* s, KxDbStreet::Fields& f) {
-  const std::uint8_t oldStart = f.startJoin, oldEnd = f.endJoin;
-  f.startJoin = KxDbStreet::kJoinNone;
-  f.endJoin = KxDbStreet::kJoinNone;
-  bool ok = true;
-  const int count = static_cast<int>(f.vertices.size());
-  const int n = s->getWidthNum();
-  for (int j = 1; j < n && ok; ++j) {
-    for (int side : {1, -1}) {
-      ZcGePoint3d running;
-      for (int k = 0; k < count && ok; ++k) ok = s->calcStreet(k, running, j, side, nullptr) == 1;
-    }
-  }
-  f.startJoin = oldStart;
-  f.endJoin = oldEnd;
-  return ok;
-}
-
-// The corner fillet of the axis at vertex vi as the grips draw it (radius
-// plus the width inside the turn); false when it cannot be made.
-bool StreetGripAxisFillet(const KxDbStreet::Fields& f, int n, int vi, ZcGeCircArc2d& arc) {
-  const int count = static_cast<int>(f.vertices.size());
-  if (vi < 1 || vi > count - 2) return false;
-  const ZcGePoint2d P1 = plan(f.vertices[static_cast<std::size_t>(vi - 1)]->getVertex());
-  const ZcGePoint2d PI = plan(f.vertices[static_cast<std::size_t>(vi)]->getVertex());
-  const ZcGePoint2d P2 = plan(f.vertices[static_cast<std::size_t>(vi + 1)]->getVertex());
-  const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
-  const double R = v.getRadius() + v.getWidth(n - 1, StreetGripInside(P1 - PI, P2 - PI));
-  if (angleBetween(P1 - PI, P2 - PI) < 1e-7) {
-    pointArc(arc, PI);
-    return true;
-  }
-  return KxGeFillet::math_fillet_TT_arc_radius(P1, PI, P2, R, arc) == 1;
-}
 
 CString StreetRadiusText(double radius) {
   return kxutStringFormat(L"Радиус внутреннего смещения: %sм.",
@@ -193,12 +156,12 @@ void KxDbStreet::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObject
       const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
       dim->setDimensionText(StreetWidthText(StreetGripOffsetDistance(v, record->offsetIndex)));
       StreetWrapDim(dim, entityId, ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal, record, true, dims);
-    } else if (vi > 0 && vi < street->numVerts() - 1) {
-      // The chord point stands on the rounding the fillet grips are drawn
-      // on (the width inside the turn), so it meets the dragged grip.
+    } else if (vi > 0 && vi < street->numVerts() - 1 && vi + 1 < count) {
+      // The axis arc takes the left width whichever way the corner turns.
+      const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
       ZcGeCircArc2d arc;
-      if (StreetGripAxisFillet(f, street->getWidthNum(), vi, arc)) {
-        const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
+      if (KxGeFillet::math_fillet_TT_arc_radius(plan(vpt(vi - 1)), plan(vpt(vi)), plan(vpt(vi + 1)),
+                                                v.getRadius() + v.getWidth(street->getWidthNum() - 1, 1), arc) == 1) {
         auto* dim = new ZcDbRadialDimension();
         record->dimension = dim;
         if (db != nullptr) dim->setDatabaseDefaults(db);
@@ -228,19 +191,17 @@ ZcGeVector3d KxDbStreet::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* e
   if (record == nullptr || street == nullptr) return offset;
   KxRsStreetVertex* v = street->getVertexAt(record->vertexIndex);
   if (v == nullptr || record->vertexIndex >= street->vertexCount()) return offset;
+  // Applied as typed (its absolute value), without any test of the
+  // resulting geometry and without refreshing the dimension's text.
   const double typed = std::fabs(value);
   if (record->kind >= 0 && record->kind <= 2) {
-    const double old = v->getRadius();
     v->setRadius(typed);
-    if (!StreetGripAllBuild(street, street->m_f)) v->setRadius(old);
   } else if (record->kind == 5) {
     const int j = record->offsetIndex < 0 ? -record->offsetIndex : record->offsetIndex;
     const int side = record->offsetIndex >= 0 ? 1 : -1;
-    if (j >= 1 && j <= v->WidthNum() - 1) {
-      const double old = v->getWidthRelative(j, side);
-      v->setWidthSingleAt(j, -side, typed);
-      if (!StreetGripAllBuild(street, street->m_f)) v->setWidthSingleAt(j, -side, old);
-    }
+    // One bound for both sides: the left width list's (a plan street's
+    // vertex counts its widths by that list).
+    if (j <= v->WidthNum() - 1) v->setWidthSingleAt(j, -side, typed);
   }
   return offset;
 }
@@ -367,7 +328,6 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
     return Zcad::eOk;
   }
   if (records.length() == 0 || offset.length() <= tol()) return Zcad::eOk;
-  const ZcDbObjectId oldStartCont = m_f.startContinuationId, oldEndCont = m_f.endContinuationId;
   m_f.startContinuationId = ZcDbObjectId();
   m_f.endContinuationId = ZcDbObjectId();
   const int count = static_cast<int>(m_f.vertices.size());
@@ -392,13 +352,15 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
       case 2: {
         if (vi < 1 || vi > count - 2) break;
         const ZcGePoint2d P1 = vpt(vi - 1), PI = vpt(vi), P2 = vpt(vi + 1);
-        // The grip stands on the axis rounding: the dragged point gives the
-        // axis radius, from which the width inside the turn is taken off.
-        const int side = StreetGripInside(P1 - PI, P2 - PI);
-        const double inside = vertex(vi).getWidth(n - 1, side);
+        // The arc of the stored radius alone; when it cannot be built the
+        // dragged point is not known and the radius stays.
         ZcGeCircArc2d arc;
-        if (angleBetween(P1 - PI, P2 - PI) < 1e-7) pointArc(arc, PI);
-        else if (KxGeFillet::math_fillet_TT_arc_radius(P1, PI, P2, u.radius + inside, arc) != 1) break;
+        if (angleBetween(P1 - PI, P2 - PI) < 1e-7) {
+          pointArc(arc, PI);
+        } else if (KxGeFillet::math_fillet_TT_arc_radius(P1, PI, P2, u.radius, arc) != 1) {
+          dim_changeText(this, rec);
+          break;
+        }
         ZcGePoint2d s0, s1, s2;
         arcSamples(arc, s0, s1, s2);
         const ZcGePoint2d Q = (rec->kind == 2 ? s2 : rec->kind == 1 ? s0 : s1) + move;
@@ -407,7 +369,7 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         if (rec->kind == 2) ok = KxGeFillet::math_fillet_TT_arc_point_end(P1, PI, P2, Q, fillet);
         else if (rec->kind == 1) ok = KxGeFillet::math_fillet_TT_arc_point_start(P1, PI, P2, Q, fillet);
         else ok = KxGeFillet::math_fillet_TT_arc_point_on(P1, PI, P2, Q, fillet);
-        if (ok == 1) vertex(vi).setRadius(std::max(0.0, fillet.radius() - inside));
+        if (ok == 1) vertex(vi).setRadius(fillet.radius());
         dim_changeText(this, rec);
         break;
       }
@@ -456,6 +418,9 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
   m_f.endJoin = kJoinNone;
   bool ok = true;
   const int n = getWidthNum();
+  // Each offset line carries its own running point from vertex 0 on: a
+  // single point shared by every line and side would start each piece at
+  // another line's point and accept or refuse the drag wrongly.
   for (int j = 1; j < n && ok; ++j) {
     for (int side : {1, -1}) {
       ZcGePoint3d running;
@@ -463,7 +428,12 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
     }
   }
   if (!ok) {
-    // Every change taken back, latest first, and the junction state too.
+    // Taken back latest first: in the order of the records a vertex that two
+    // records moved would get the value noted between them and the drag
+    // would be only half undone. Widths are taken back too, since a width
+    // that breaks an offset line would otherwise leave a street that can no
+    // longer be built. The junction state stays cleared until the next
+    // successful edit searches again.
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
       KxRsStreetVertex& v = vertex(it->vertex);
       switch (it->kind) {
@@ -483,10 +453,6 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         default: break;
       }
     }
-    m_f.startJoin = oldStart;
-    m_f.endJoin = oldEnd;
-    m_f.startContinuationId = oldStartCont;
-    m_f.endContinuationId = oldEndCont;
     return Zcad::eOk;
   }
   if (objectId().isNull()) return Zcad::eOk;

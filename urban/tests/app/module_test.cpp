@@ -73,7 +73,7 @@ TEST_F(UrbanModule, ClassesServiceReactorAndRecordsComeAndGoWithTheModule) {
     int proxy;
   };
   const Expected classes[] = {
-      {L"KxDbStairs", L"KxDbCurve", L"KXDBSTAIRS", 3071},
+      {L"KxDbStairs", L"KxDbEntity", L"KXDBSTAIRS", 3071},
       {L"KxDb3dFence", L"KxDb3dPolyline", L"KXDB3DFENCE", 3071},
       {L"KxDbBuilding", L"KxDbCurve", L"KXDBBUILDING", 3071},
       {L"KxDbStreet", L"KxDbCurve", L"KXDBSTREET", 3071},
@@ -344,6 +344,11 @@ TEST_F(UrbanModule, LabelStylesAreDraggable) {
   EXPECT_EQ(none->name(), CString(L"Пусто"));
 }
 
+// Opens the fence's plan-view test.
+struct ModOpenFence : KxDb3dFence {
+  using KxDb3dFence::IsPlanView;
+};
+
 struct FenceCounter : ZcDbObjectReactor {
   int count = 0;
   void modified(const ZcDbObject*) override { ++count; }
@@ -375,14 +380,14 @@ TEST_F(UrbanModule, TileModeSwitchRefreshesFencesOnceAfterTheCommand) {
   ASSERT_GT(dir.resval.rpoint[2], 0.0);
   const ZcGeVector3d saved = data->viewDirection;
   data->viewDirection = ZcGeVector3d(1, -1, 1).normal();
-  EXPECT_EQ(KxDb3dFence::IsPlanView(nullptr), 0);
+  EXPECT_EQ(ModOpenFence().IsPlanView(nullptr), 0);
   data->viewDirection = ZcGeVector3d::kZAxis;
-  EXPECT_EQ(KxDb3dFence::IsPlanView(nullptr), 1);
+  EXPECT_EQ(ModOpenFence().IsPlanView(nullptr), 1);
   data->viewDirection = ZcGeVector3d(1, -1, 1).normal();
   kxp::NotifyEditorReactors([](ZcEditorReactor* r) { r->commandEnded(L"TILEMODE"); });
   EXPECT_EQ(counter.count, 1);
   EXPECT_EQ(data->tileModeChanged, 0);
-  EXPECT_EQ(KxDb3dFence::IsPlanView(nullptr), 1);  // the current view again
+  EXPECT_EQ(ModOpenFence().IsPlanView(nullptr), 1);  // the current view again
   data->viewDirection = saved;
   kxp::NotifyEditorReactors([](ZcEditorReactor* r) { r->commandEnded(L"LINE"); });
   EXPECT_EQ(counter.count, 1);

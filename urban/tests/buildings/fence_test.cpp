@@ -9,6 +9,7 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
 #include <ge/CircArc3d.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -24,7 +25,8 @@ namespace {
 std::unique_ptr<KxDb3dFence> FcFence(const std::vector<ZcGePoint3d>& pts) {
   KxDb3dFence::rxInit();
   auto f = std::make_unique<KxDb3dFence>();
-  for (int i = 0; i < static_cast<int>(pts.size()); ++i) EXPECT_EQ(f->addVertexAt(i, pts[static_cast<std::size_t>(i)]), Zcad::eOk);
+  for (int i = 0; i < static_cast<int>(pts.size()); ++i)
+    EXPECT_EQ(f->addVertexAt(i, pts[static_cast<std::size_t>(i)]), Zcad::eOk);
   return f;
 }
 
@@ -100,10 +102,33 @@ TEST(Fence, GateClearanceAndCapacity) {
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(s->gateWidthByIndex(1), 1.6);
 
-  // A gate wider than its arc's diameter is refused.
+  // A gate wider than its arc's diameter is added like any other when it
+  // keeps clear of the vertices; it has no chord, so its zone covers the
+  // whole fence and the configuration is not valid.
   auto arc = FcFence({{0, 0, 0}, {2, 0, 0}});
   arc->setBulgeAt(0, 1.0);  // a half circle of radius 1
-  EXPECT_EQ(arc->addGate(ZcGePoint3d(1, -1, 0), 2.5, ok), 0);
+  arc->setLenthSqure(0.0);
+  EXPECT_EQ(arc->addGate(ZcGePoint3d(1, -1, 0), 2.1, ok), 1);
+  EXPECT_EQ(arc->TestFromMoveGRP(), 0);
+
+  // Gates of one segment come in ascending order whatever order they were
+  // added in, with their widths.
+  auto seg = FcFence({{0, 0, 0}, {30, 0, 0}, {30, 10, 0}});
+  for (const double x : {20.0, 5.0, 12.0}) ASSERT_EQ(seg->addGate(ZcGePoint3d(x, 0, 0), x / 10.0, ok), 1);
+  ASSERT_EQ(seg->addGate(ZcGePoint3d(30, 5, 0), 1.0, ok), 1);
+  ZcArray<double> widths;
+  const ZcArray<ZcGePoint3d> onFirst = seg->GetGateForSeg(0, widths);
+  ASSERT_EQ(onFirst.length(), 3);
+  ASSERT_EQ(widths.length(), 3);
+  const double wantX[3] = {5.0, 12.0, 20.0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(onFirst[i].x, wantX[i], 1e-9) << i;
+    EXPECT_NEAR(widths[i], wantX[i] / 10.0, 1e-12) << i;
+  }
+  // Drawing leaves the fence's own gates in ascending order.
+  FcDraw(*seg, kZcGiStandardDisplay);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(seg->coordinate(i).x, wantX[i], 1e-9) << i;
+  EXPECT_NEAR(seg->coordinate(3).y, 5.0, 1e-9);
 }
 
 // A segment broken at its gates: the gap edges lie W/2 + Q (Q = the post
@@ -386,4 +411,73 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   const auto [okCount, refused] = kxp::testing::mutateIntoFresh<KxDb3dFence>(good, 300, 59u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(okCount + refused, 300);
+}
+
+// Ticks on an arc run along the perpendicular of the chord between sample
+// points as it stands: a quarter circle of radius 5 (length 7.85, spacing 3)
+// has int(7.85 / 3) + 1 = 3 samples, two chords of 2 r sin(pi / 8) and two
+// ticks of half their length. The 3D model closes on a closed chain.
+TEST(Fence, ArcTicksFollowTheChordAndModelsCloseOnTheChain) {
+  auto f = FcFence({{5, 0, 0}, {0, 5, 0}});
+  f->setBulgeAt(0, std::tan(M_PI / 8.0));  // a quarter circle about the origin
+  const double chord = 2.0 * 5.0 * std::sin(M_PI / 8.0);
+  int ticks = 0;
+  for (const auto& e : FcDraw(*f, kZcGiStandardDisplay))
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 2) {
+      double bulge = 0.0;
+      pl->getBulgeAt(0, bulge);
+      if (bulge != 0.0) continue;  // the fence line itself
+      ZcGePoint3d a, b;
+      pl->getPointAt(0, a);
+      pl->getPointAt(1, b);
+      ++ticks;
+      EXPECT_NEAR(a.distanceTo(b), chord * 0.5, 1e-9);
+    }
+  EXPECT_EQ(ticks, 2);
+
+  auto square = FcFence({{0, 0, 1}, {10, 0, 1}, {10, 10, 2}, {0, 10, 2}});
+  square->setClosed(1);
+  ZcDbVoidPtrArray models;
+  ASSERT_TRUE(square->model3d(models));
+  ASSERT_EQ(models.length(), 1);
+  std::unique_ptr<ZcDb3dPolyline> model(static_cast<ZcDb3dPolyline*>(models[0]));
+  EXPECT_TRUE(model->isClosed());
+}
+
+// Split pieces are fences with the source's height and the gates that lie
+// on them (added again, so a gate too near the new end is dropped), also
+// for a fence off elevation 0; offset curves are fences without gates.
+// The pieces are told apart by class: the module's classes are registered.
+using FenceInModule = cvtest::ModuleFixture;
+
+TEST_F(FenceInModule, SplitPiecesKeepTheirGatesAndOffsetsNone) {
+  for (const double z : {0.0, 5.0}) {
+    SCOPED_TRACE(z);
+    auto f = FcFence({{0, 0, z}, {20, 0, z}});
+    f->setHeight3d(3.0);
+    int ok = 0;
+    ASSERT_EQ(f->addGate(ZcGePoint3d(5, 0, 0), 1.0, ok), 1);
+    ASSERT_EQ(f->addGate(ZcGePoint3d(10.5, 0, 0), 1.0, ok), 1);
+    ZcGePoint3dArray at;
+    at.append(ZcGePoint3d(10, 0, f->polyline()->elevation()));
+    ZcDbVoidPtrArray pieces;
+    ASSERT_EQ(f->getSplitCurves(at, pieces), Zcad::eOk);
+    ASSERT_EQ(pieces.length(), 2);
+    std::unique_ptr<KxDb3dFence> first(KxDb3dFence::cast(static_cast<ZcRxObject*>(pieces[0])));
+    std::unique_ptr<KxDb3dFence> second(KxDb3dFence::cast(static_cast<ZcRxObject*>(pieces[1])));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->countGates(), 1);
+    EXPECT_NEAR(first->coordinate(0).x, 5.0, 1e-9);
+    EXPECT_EQ(second->countGates(), 0);  // 0.5 from the new end vertex: too near
+    EXPECT_EQ(first->heightFence(), 3.0);
+
+    ZcDbVoidPtrArray offsets;
+    ASSERT_EQ(f->getOffsetCurves(1.0, offsets), Zcad::eOk);
+    ASSERT_EQ(offsets.length(), 1);
+    std::unique_ptr<KxDb3dFence> offset(KxDb3dFence::cast(static_cast<ZcRxObject*>(offsets[0])));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->countGates(), 0);
+    EXPECT_EQ(offset->heightFence(), 3.0);
+  }
 }

@@ -5,6 +5,7 @@
 
 #include "UrbanTestSupport.h"
 
+#include <db/IdMapping.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/Curve.h>
 #include <ge/Matrix3d.h>
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,6 +31,7 @@ std::vector<int> StSteps(const KxDbStairs& s) {
 class StOpenStairs : public KxDbStairs {
 public:
   using KxDbStairs::CalculateFlight;
+  using KxDbStairs::GetLastPoint;
   using KxDbStairs::CorrectDoubleValue;
   using KxDbStairs::CorrectIntegerValue;
   using KxDbStairs::landLengthByIndex;
@@ -37,12 +40,13 @@ public:
 }  // namespace
 
 TEST(Stairs, DefaultRunLengthHeightAndEnd) {
-  KxDbStairs s;
+  StOpenStairs s;
   EXPECT_NEAR(s.stairsLength(), 0.5 + 1.5 + 1.5 + 0.5 + 33 * 0.3, 1e-12);
   EXPECT_NEAR(s.stairsHeight(), 6.6, 1e-12);
   const ZcGePoint3d end = s.GetLastPoint();
   EXPECT_NEAR(end.x, 33 * 0.3 + 2 * 1.5 + 33 * 0.001, 1e-9);  // 12.933
   EXPECT_NEAR(end.z, -6.6, 1e-9);
+  EXPECT_NEAR(s.endElevation(), -6.6, 1e-9);
   // Two flights without a landing are joined by one more riser.
   s.set(2, 5, 0.0);
   EXPECT_NEAR(s.GetLastPoint().z, -(s.stairsHeight() + 0.2), 1e-9);
@@ -57,7 +61,7 @@ TEST(Stairs, RedistributesOverANewLength) {
     int landings;
   };
   const Case cases[] = {{5.0, {11, 0}, 1},  {4.0, {11}, 0}, {2.0, {6}, 0}, {13.0, {11, 11, 11}, 2},
-                        {20.0, {11, 11, 11, 11, 2}, 4}, {0.2, {0}, 0}, {0.9, {3}, 0}};
+                        {20.0, {11, 11, 11, 11, 2}, 4}, {0.2, {0}, 0}};
   for (const Case& c : cases) {
     KxDbStairs s;
     EXPECT_EQ(s.reCalculateStair(c.length), 1) << c.length;
@@ -96,7 +100,7 @@ TEST(Stairs, ClampsAndIndexRefusals) {
 }
 
 TEST(Stairs, ArraysAppendUnclampedAndEmpty) {
-  KxDbStairs s;
+  StOpenStairs s;
   ZcArray<int> steps;
   steps.append(0);
   steps.append(20000);
@@ -175,7 +179,7 @@ TEST(Stairs, ClassIdIsItsOwn) {
 }
 
 TEST(Stairs, EndGripTurnsAndRedistributes) {
-  KxDbStairs s;
+  StOpenStairs s;
   ZcDbIntArray one;
   one.append(1);
   // A zero move measures the run again in plan: 12.933 gives the default run.
@@ -191,6 +195,54 @@ TEST(Stairs, EndGripTurnsAndRedistributes) {
   zero.append(0);
   s.moveGripPointsAt(zero, ZcGeVector3d(1, 2, 3));
   EXPECT_EQ(s.position(), ZcGePoint3d(1, 2, 3));
+  // Off elevation 0 the run is still measured in plan: a zero move of the
+  // end gives back the same flights.
+  StOpenStairs high;
+  high.setPosition(ZcGePoint3d(0, 0, 10));
+  EXPECT_EQ(high.moveGripPointsAt(one, ZcGeVector3d(0, 0, 0)), Zcad::eOk);
+  EXPECT_EQ(StSteps(high), (std::vector<int>{11, 11, 11}));
+  EXPECT_EQ(high.landingMiddleNumber(), 2);
+}
+
+// The class facts and the host clone need the module's classes registered.
+using StairsInModule = cvtest::ModuleFixture;
+
+TEST_F(StairsInModule, IsAnEntityOutOfCurvesAndBlockCopies) {
+  KxDbStairs s;
+  EXPECT_TRUE(s.isKindOf(KxDbEntity::desc()));
+  EXPECT_FALSE(s.isKindOf(ZcDbCurve::desc()));
+  EXPECT_EQ(ZcDbCurve::cast(&s), nullptr);
+  EXPECT_EQ(s.typeString(), CString(L"KxDbEntity"));
+  ZcDbObject* copy = &s;
+  ZcDbIdMapping map;
+  EXPECT_EQ(s.wblockClone(nullptr, copy, map), Zcad::eOk);
+  EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(StairsInModule, DirectionAnglesAndCloneWithSidePoints) {
+  KxDbStairs s;
+  s.setDirection(ZcGeVector3d(0, -3, 7));  // only X and Y count
+  EXPECT_TRUE(s.direction().isEqualTo(ZcGeVector3d(0, -1, 0)));
+  EXPECT_NEAR(s.directionRad(), 1.5 * M_PI, 1e-12);  // the angle runs from 0 to 2 pi
+  EXPECT_NEAR(s.directionDeg(), 270.0, 1e-9);
+  s.setDirectionDeg(-90.0);
+  EXPECT_TRUE(s.direction().isEqualTo(ZcGeVector3d(0, -1, 0)));
+  s.setDescription(L"Вход");
+  s.set(2, 4, 0.7);
+  KxGiWorldDraw plan;
+  s.worldDraw(&plan);
+  std::unique_ptr<KxDbStairs> copy(static_cast<KxDbStairs*>(s.clone()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(cvtest::Filed(*copy), cvtest::Filed(s));
+  ZcGePoint3dArray a, b;
+  ZcDbIntArray ids;
+  s.getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), a, ids);
+  copy->getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), b, ids);
+  ASSERT_GT(a.length(), 0);
+  EXPECT_EQ(a.length(), b.length());
+  ZcDbVoidPtrArray ents;
+  plan.entityArray(ents);
+  for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
 }
 
 TEST(Stairs, DrawsSidesRungsAndFaces) {
@@ -259,7 +311,7 @@ TEST(Stairs, RecordVersionsDxfAndDamage) {
 
   // Version 1: no substrate flag, read as on.
   kxp::MemoryDwgFiler hostPart;
-  s.KxDbCurve::dwgOutFields(&hostPart);
+  s.ZcDbEntity::dwgOutFields(&hostPart);
   const std::size_t at = hostPart.buffer().size();
   std::vector<std::uint8_t> v1(good.begin(), good.end() - 1);  // the trailing Boolean
   ASSERT_EQ(v1[at], 2);

@@ -169,7 +169,15 @@ TEST(Street3DEdit, GripsStandOnTheAxisRoundingWithoutWidthGrips) {
   EXPECT_NEAR(g.grips[g.find(2, 1)]->gripPoint().distanceTo(ZcGePoint3d(50, 13, 0)), 0.0, 1e-9);
   // The segment grip of segment 1 sits in the middle of its straight part.
   EXPECT_NEAR(g.grips[g.find(4, 1)]->gripPoint().distanceTo(ZcGePoint3d(18.5, 0, 0)), 0.0, 1e-9);
-  EXPECT_NE(g.grips[g.find(3, 1)]->hotGripFunc(), nullptr);
+  // Glyphs: circles on the arc, a triangle on the rounded vertex, the host's
+  // own grip elsewhere; every vertex grip has the do-nothing hot operation.
+  for (int kind : {0, 1, 2}) EXPECT_EQ(g.grips[g.find(kind, 1)]->worldDraw(), &KxDbStreet::grip_worldDrawCircle);
+  EXPECT_EQ(g.grips[g.find(3, 1)]->worldDraw(), &KxDbStreet::grip_worldDrawTriangle);
+  EXPECT_EQ(g.grips[g.find(3, 0)]->worldDraw(), nullptr);
+  EXPECT_EQ(g.grips[g.find(4, 1)]->worldDraw(), nullptr);
+  for (int v : {0, 1, 2}) EXPECT_EQ(g.grips[g.find(3, v)]->hotGripFunc(), &KxDbStreet3D::grip_hotGripNoOp);
+  EXPECT_EQ(g.grips[g.find(4, 1)]->hotGripFunc(), nullptr);
+  EXPECT_EQ(KxDbStreet3D::grip_hotGripNoOp(g.grips[g.find(3, 1)], ZcDbObjectId(), 0), ZcDbGripOperations::eOk);
   EXPECT_EQ(street->gripRecordCount(), g.grips.length());
   street->gripStatus(ZcDb::kGripsToBeDeleted);
   EXPECT_EQ(street->gripRecordCount(), 0);
@@ -210,6 +218,30 @@ TEST(Street3DEdit, DragsMoveTheAxisOrAreTakenBack) {
   const double t = 1.0;
   ASSERT_EQ(rounded->moveGripPointsAt(records, ZcGeVector3d(-t, t, 0) / std::sqrt(2.0), 0), Zcad::eOk);
   EXPECT_NEAR(rounded->getVertexAt(1)->getRadius(), 5.0 + t / (std::sqrt(2.0) - 1.0), 1e-9);
+}
+
+// Reaches the elevation helper that places the arc grips and the radius
+// dimension's chord point.
+struct KxDbStreet3DTesting {
+  static double elevation(const ZcDbLine& line, const ZcGePoint2d& point) {
+    return KxDbStreet3D::localGetElevation(line, point);
+  }
+};
+
+TEST(Street3DEdit, ElevationAboveAPlanPoint) {
+  const ZcDbLine sloped(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20));
+  const ZcDbLine level(ZcGePoint3d(0, 0, 7), ZcGePoint3d(4, 3, 7));
+  const struct {
+    const ZcDbLine* line;
+    ZcGePoint2d point;
+    double z;
+  } cases[] = {
+      {&sloped, ZcGePoint2d(5, 0), 15.0},  {&sloped, ZcGePoint2d(5, 1), 0.0},  // off the line
+      {&sloped, ZcGePoint2d(15, 0), 25.0},                                     // beyond its end
+      {&level, ZcGePoint2d(2, 1.5), 7.0},                                      // level lines keep theirs
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(KxDbStreet3DTesting::elevation(*c.line, c.point), c.z, 1e-9) << c.point.x << "," << c.point.y;
 }
 
 class Street3DGripDimensions : public cvtest::ModuleFixture {};

@@ -304,8 +304,9 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
   ASSERT_EQ(side->transformBy(m), Zcad::eOk);
   EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinNone);
   side->close();
-  // The main street drops the stale entry: drawing finds it, a write open
-  // prunes it.
+  // The side street still names the main street as the one its end lies
+  // on, so the main street's entry is not stale and stays; its end no longer
+  // lies on the main street's axis, so it opens no gap there.
   KxDbStreet3D* main = nullptr;
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
   KxGiWorldDraw capture;
@@ -315,7 +316,7 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
   main->close();
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(main->softPtrIdStreetCount(), 0);
+  EXPECT_EQ(main->softPtrIdStreetCount(), 1);
   main->close();
   ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(side->transformBy(m.inverse()), Zcad::eOk);
@@ -413,7 +414,8 @@ TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
   EXPECT_EQ(pieces, 2);
   EXPECT_FALSE(inGap);
 
-  // Its junction refused (its records kept): it opens no gap any more.
+  // Its join cleared but its start still naming the main street, with its
+  // records kept: the entry is not stale and the gap stays.
   ASSERT_EQ(zcdbOpenObject(s, south, ZcDb::kForWrite), Zcad::eOk);
   s->setStartJoin(KxDbStreet3D::kJoinNone);
   s->close();
@@ -433,7 +435,7 @@ TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
     c->getEndPoint(b);
     if (std::fabs(a.y + 3.5) < 1e-7 && std::fabs(b.y + 3.5) < 1e-7) ++pieces;
   }
-  EXPECT_EQ(pieces, 1);
+  EXPECT_EQ(pieces, 2);
 }
 
 TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {

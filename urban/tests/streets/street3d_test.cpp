@@ -9,6 +9,7 @@
 #include <db/Extents.h>
 #include <db/LinetypeTable.h>
 #include <db/ResbufDxfFiler.h>
+#include <ed/CommandLine.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/CircArc3d.h>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -306,13 +308,15 @@ TEST(Street3D, EditsThatBreakAnOffsetLineAreRefused) {
   EXPECT_EQ(street->appendVertex(twin.get()), 0);
   EXPECT_EQ(street->vertexCount(), 2);
   ASSERT_EQ(street->appendVertex(cvtest::Street3dVertex(80, 30)), 1);
-  // Replacing vertex 2 by a copy of vertex 1: refused, the old one stays.
-  KxRsStreetVertex* old = street->getVertexAt(2);
-  EXPECT_EQ(street->setVertexAt(2, twin.get()), 0);
-  EXPECT_EQ(street->getVertexAt(2), old);
+  // Replacing vertex 2 by a copy of vertex 1: refused, yet the new vertex
+  // stays in place and the replaced one is the caller's.
+  std::unique_ptr<KxRsStreetVertex> old(street->getVertexAt(2));
+  KxRsStreetVertex* refused = twin.release();
+  EXPECT_EQ(street->setVertexAt(2, refused), 0);
+  EXPECT_EQ(street->getVertexAt(2), refused);
   std::unique_ptr<KxRsStreetVertex> moved(cvtest::Street3dVertex(80, 40));
   EXPECT_EQ(street->setVertexAt(2, moved.release()), 1);
-  delete old;  // the replaced vertex is the caller's
+  delete refused;  // replaced in its turn: the caller's again
   EXPECT_EQ(street->getVertexAt(2)->getVertex().y, 40.0);
   street->removeVertexAt(1);
   EXPECT_EQ(street->vertexCount(), 2);
@@ -320,6 +324,61 @@ TEST(Street3D, EditsThatBreakAnOffsetLineAreRefused) {
   const ZcGePoint3d end = ZcGePoint3d(80, 40, 0) + ZcGeVector3d(-40, 80, 0).normal() * 3.5;
   EXPECT_NEAR(street->getLeftEnd(1).x, end.x, 1e-9);
   EXPECT_NEAR(street->getLeftEnd(1).y, end.y, 1e-9);
+}
+
+TEST(Street3D, OnlyAppendingAndInsertingAtTheStartGrowTheJunctionArrays) {
+  // Three bands a side: four offset indices (0 the axis).
+  auto one = S3Street({ZcGePoint2d(0, 0)});
+  ASSERT_EQ(one->getWidthNum(), 4);
+  EXPECT_EQ(one->junctionRecordCount(), 4);  // an empty street takes the width count
+  struct Case {
+    const char* what;
+    int vertices;  // of the street before the edit
+    int expected;  // junction records after it
+  };
+  for (const Case& c : {Case{"append to one vertex", 1, 5}, Case{"insert at 1 of one vertex", 1, 4},
+                        Case{"insert at 0 of an empty street", 0, 0}, Case{"insert at the start of one", 1, 4},
+                        Case{"insert at the start of an empty street", 0, 4}}) {
+    const std::string what = c.what;
+    auto street = S3Street(c.vertices == 1 ? std::vector<ZcGePoint2d>{ZcGePoint2d(0, 0)} : std::vector<ZcGePoint2d>{});
+    KxRsStreetVertex* v = cvtest::Street3dVertex(40, 0);
+    int result = 0;
+    if (what.rfind("append", 0) == 0) result = street->appendVertex(v);
+    else if (what.rfind("insert at 1", 0) == 0) result = street->addVertexAt(1, v);
+    else if (what.rfind("insert at 0", 0) == 0) result = street->addVertexAt(0, v);
+    else result = street->addVertexStart(v);
+    EXPECT_EQ(result, 1) << c.what;
+    EXPECT_EQ(street->junctionRecordCount(), c.expected) << c.what;
+  }
+}
+
+TEST(Street3D, ClosestPolylineIsTheNearestLineRightSideFirstOnATie) {
+  // Straight street along +X: left offsets at y = 3.5, 6, 8; right at -3.5, -6, -8.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0)});
+  struct Case {
+    ZcGePoint3d p;
+    double distance;
+    double lineY;  // plan y of the polyline handed back
+  };
+  for (const Case& c : {Case{ZcGePoint3d(10, 0, 0), 0.0, 0.0}, Case{ZcGePoint3d(10, 1, 0), 1.0, 0.0},
+                        Case{ZcGePoint3d(10, 3, 0), 0.5, 3.5}, Case{ZcGePoint3d(10, -5, 0), 1.0, -6.0},
+                        Case{ZcGePoint3d(10, -7, 0), 1.0, -6.0},  // -6 and -8 tie: -6 comes first
+                        Case{ZcGePoint3d(10, 8, 0), 0.0, 8.0}, Case{ZcGePoint3d(10, 20, 0), 12.0, 8.0}}) {
+    ZcDbPolyline* line = nullptr;
+    EXPECT_NEAR(street->getClosestPLineTo(c.p, line), c.distance, 1e-9) << c.p.y;
+    ASSERT_NE(line, nullptr);
+    std::unique_ptr<ZcDbPolyline> held(line);
+    ZcGePoint2d start;
+    held->getPointAt(0, start);
+    EXPECT_NEAR(start.y, c.lineY, 1e-9) << c.p.y;
+  }
+  // A tie between the axis and a line: the axis (y = 1.75 lies 1.75 from both).
+  ZcDbPolyline* line = nullptr;
+  EXPECT_NEAR(street->getClosestPLineTo(ZcGePoint3d(10, 1.75, 0), line), 1.75, 1e-9);
+  std::unique_ptr<ZcDbPolyline> held(line);
+  ZcGePoint2d start;
+  held->getPointAt(0, start);
+  EXPECT_NEAR(start.y, 0.0, 1e-9);
 }
 
 TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
@@ -416,6 +475,17 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
   e->getDistAtParam(end, le);
   EXPECT_NEAR(bent->area(1, 1), 3.5 * 0.5 * (la + le), 1e-6);
 
+  // list: one line per offset index 1 .. 3, the two strips together.
+  {
+    std::wstring printed;
+    const kxp::CommandLineSink old = kxp::SetCommandLineSink([&printed](const std::wstring& t) { printed += t; });
+    street->list();
+    kxp::SetCommandLineSink(old);
+    for (const wchar_t* line : {L"\nПлощадь 1-го смещения = 280.000000", L"\nПлощадь 2-го смещения = 480.000000",
+                                L"\nПлощадь 3-го смещения = 640.000000"})
+      EXPECT_NE(printed.find(line), std::wstring::npos) << printed.size();
+    EXPECT_EQ(printed.find(L"4-го"), std::wstring::npos);
+  }
   double both = 0.0;
   ASSERT_EQ(street->getArea(both), Zcad::eOk);
   EXPECT_NEAR(both, street->area(1, 1) + street->area(1, -1), 1e-9);
@@ -463,6 +533,7 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
 TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
   auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)}, 1, 5.0);
   street->setStartJoin(KxDbStreet3D::kJoinStreet);
+  street->setShowVertex(0);
   std::unique_ptr<KxDbStreet3D> copy(static_cast<KxDbStreet3D*>(street->clone()));
   ASSERT_EQ(copy->vertexCount(), 3);
   for (int i = 0; i < 3; ++i) {
@@ -476,7 +547,8 @@ TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
     EXPECT_EQ(copy->getLeftEnd(k).x, street->getLeftEnd(k).x);
     EXPECT_EQ(copy->getRightEnd(k).y, street->getRightEnd(k).y);
   }
-  EXPECT_EQ(copy->offsetColorCount(), street->offsetColorCount());
+  EXPECT_EQ(copy->offsetColorCount(), 0);  // colours are not copied
+  EXPECT_EQ(copy->getShowVertex(), 1);
   // The copy's offset lines stand without the original (whose start,
   // joined to no street, could not be built).
   street->setStartJoin(KxDbStreet3D::kJoinNone);

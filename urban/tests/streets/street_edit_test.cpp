@@ -206,6 +206,42 @@ TEST_F(StreetEdit, VertexAndSegmentGripsShowTheLengthsAtTheirVertex) {
   EdFreeDims(dims);
 }
 
+TEST_F(StreetEdit, RadiusDimensionOfARightTurnTakesTheLeftWidth) {
+  // A right turn at (50, 0) with radius 10; the outermost left line lies 5
+  // from the axis, the right one 2: the grips stand on the rounding of
+  // radius 12 inside the turn, the dimension on that of radius 15.
+  auto* v0 = cvtest::StreetVertex(0, 0, {0.0, 3, 2});
+  auto* v1 = cvtest::StreetVertex(50, 0, {0.0, 3, 2}, 10.0, KxRsStreetVertex::kJoinRound);
+  auto* v2 = cvtest::StreetVertex(50, -60, {0.0, 3, 2});
+  for (KxRsStreetVertex* v : {v0, v1, v2}) {
+    v->setWidthSingleAt(1, 1, 1.0);
+    v->setWidthSingleAt(2, 1, 1.0);
+  }
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(m_db, EdStreet({v0, v1, v2}));
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+  ZcDbGripDataPtrArray grips;
+  s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+  s->close();
+  ZcDbGripData* arcStart = nullptr;
+  for (ZcDbGripData* g : grips)
+    if (static_cast<KxGpData*>(g->appData())->kind == 1) arcStart = g;
+  ASSERT_NE(arcStart, nullptr);
+  EXPECT_TRUE(arcStart->gripPoint().isEqualTo(ZcGePoint3d(38, 0, 0)));
+  ZcDbDimDataPtrArray dims;
+  arcStart->hoverDimensionFunc()(arcStart, id, 10.0, dims);
+  ASSERT_EQ(dims.length(), 1);
+  auto* radial = ZcDbRadialDimension::cast(dims[0]->dimension());
+  ASSERT_NE(radial, nullptr);
+  EXPECT_TRUE(radial->center().isEqualTo(ZcGePoint3d(35, -15, 0)));
+  EXPECT_TRUE(radial->chordPoint().isEqualTo(ZcGePoint3d(35, 0, 0)));
+  EdFreeDims(dims);
+  for (ZcDbGripData* g : grips) delete g;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  s->gripStatus(ZcDb::kGripsToBeDeleted);
+  s->close();
+}
+
 TEST_F(StreetEdit, RadiusAndWidthDimensionsTakeTypedValues) {
   ZcDbGripData* arcStart = grip(1, 1);
   ASSERT_NE(arcStart, nullptr);
@@ -246,12 +282,11 @@ TEST_F(StreetEdit, RadiusAndWidthDimensionsTakeTypedValues) {
   EXPECT_EQ(s->vertexAt(1)->getWidthRelative(2, 1), 4.0);
   EXPECT_EQ(s->vertexAt(1)->getWidth(2, 1), 7.0);
   EXPECT_EQ(s->vertexAt(1)->getWidth(2, -1), 5.0);
-  // A right lane of width 0 at the corner puts its line on the axis, where
-  // it cannot turn: the value is not kept.
-  const auto before = cvtest::Filed(*s);
+  // A typed value is applied without any test of the geometry: a right lane
+  // of width 0 at the corner puts its line on the axis, and is kept.
   widthDims[1]->dimSetFunc()(widthDims[1], s, 0.0, ZcGeVector3d(0, 0, 0));
-  EXPECT_EQ(cvtest::Filed(*s), before);
-  EXPECT_EQ(s->vertexAt(1)->getWidth(1, -1), 3.0);
+  EXPECT_EQ(s->vertexAt(1)->getWidthRelative(1, -1), 0.0);
+  EXPECT_EQ(s->vertexAt(1)->getWidth(1, -1), 0.0);
   KxDbStreet::dim_changeText(s, static_cast<KxGpData*>(width->appData()));
   EXPECT_EQ(CString(widthDims[0]->dimension()->dimensionTextConst()), CString(L"Ширина смещения: 7.00м."));
   s->gripStatus(ZcDb::kGripsToBeDeleted);
