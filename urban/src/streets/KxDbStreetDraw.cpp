@@ -591,6 +591,35 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
 
 // --- openings ---
 
+namespace {
+
+// Takes entry i off the street's list of adjoining streets while the street
+// is drawn (open for read: the open is raised for the change and lowered
+// again). False when the street cannot be written now; the entry stays.
+bool StreetDropAdjoining(const KxDbStreet* street, int i) {
+  auto* s = const_cast<KxDbStreet*>(street);
+  if (s->isWriteEnabled()) {
+    s->removeIdAt(i);
+    return true;
+  }
+  if (s->upgradeOpen() != Zcad::eOk) return false;
+  s->removeIdAt(i);
+  s->downgradeOpen();
+  return true;
+}
+
+// A boundary point of an opening of a street that starts on this one is
+// taken when it lies on the ray from `from` through `to`, or when the line
+// through it and `from` meets that ray in exactly one point.
+bool StreetRayTakes(const ZcGePoint2d& q, const ZcGePoint2d& from, const ZcGePoint2d& to) {
+  const ZcGeRay2d ray(from, to);
+  if (ray.isOn(q)) return true;
+  ZcGePoint2d x;
+  return ZcGeLine2d(q, from).intersectWith(ray, x);
+}
+
+}  // namespace
+
 int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, int keepEnd) const {
   const CString text = getNameOffsetCoupling(a);
   const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
@@ -607,13 +636,21 @@ int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, in
       const int k = P->getIndexNeedOffsetByName(text);
       std::vector<ZcGePoint2d> points;
       const ZcGePoint2d none;
-      if (P->m_f.endJoin != kJoinNone && P->m_f.endId == myId) {
+      const bool ends = P->m_f.endId == myId;
+      const bool starts = P->m_f.startJoin != kJoinNone && P->m_f.startId == myId;
+      if (ends) {
         points.push_back(StreetClampEntry(P->m_f.rightEndPoints, k, none));
         points.push_back(StreetClampEntry(P->m_f.leftEndPoints, k, none));
       }
-      if (P->m_f.startJoin != kJoinNone && P->m_f.startId == myId) {
+      if (starts) {
         points.push_back(StreetClampEntry(P->m_f.rightStartPoints, k, none));
         points.push_back(StreetClampEntry(P->m_f.leftStartPoints, k, none));
+      }
+      if (!ends && !starts) {
+        // The street no longer meets this one: its entry goes.
+        if (opened != nullptr) opened->close();
+        if (StreetDropAdjoining(this, i)) --i;
+        continue;
       }
       for (const ZcGePoint2d& q : points) {
         if (arcIsPoint(arc) || !arc.isOn(q, tolOf(1e-6))) continue;
@@ -758,7 +795,6 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
       const KxDbStreet* P = this;
       KxDbStreet* opened = nullptr;
       if (!isSelf) {
-        // A stale entry is skipped here; the junction search prunes it.
         if (zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) continue;
         P = opened;
       }
@@ -772,7 +808,9 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
         const ZcGePoint2d pEnd = plan(ends ? P->getEndPoint() : P->getStartPoint());
         const ZcGePoint2d myStart = plan(getStartPoint()), myEnd = plan(getEndPoint());
         // A partner running the same way keeps the side, one running the
-        // other way (start against start, end against end) swaps it.
+        // other way (start against start, end against end) swaps it: taking
+        // its point of the same side name would move the piece's end across
+        // the street and draw a line over the carriageway.
         if (!isSelf && O == 1 && myStart.distanceTo(pEnd) <= tol() && !m_f.startExtended &&
             id == m_f.startContinuationId) {
           const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pr : pl, k, none);
@@ -790,6 +828,23 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
           if (encloses && distanceTo(pEnd) < tol() &&
               distanceToOffset(L, s, a, NL) + distanceToOffset(R, s, a, NR) <= tol()) {
             KxStreetOpening o;
+            // A street starting here has its boundary points tested against
+            // the piece first: a first point against the ray from F through
+            // T, a second one against the ray from T through F.
+            const auto takeFirst = [&](const ZcGePoint2d& q) {
+              if (ends || StreetRayTakes(q, plan(F), plan(T))) {
+                o.x1 = q.x, o.y1 = q.y, o.firstSet = 1;
+              } else {
+                drawStraight = 0;
+              }
+            };
+            const auto takeSecond = [&](const ZcGePoint2d& q) {
+              if (ends || StreetRayTakes(q, plan(T), plan(F))) {
+                o.x2 = q.x, o.y2 = q.y, o.secondSet = 1;
+              } else {
+                drawArc = 0;
+              }
+            };
             if (s == -1) {
               if (NL < O && O < NR) {
                 drawStraight = 0;
@@ -798,11 +853,11 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
                 return 1;
               }
               if (NL == O) {
-                o.x1 = L.x, o.y1 = L.y, o.firstSet = 1;
+                takeFirst(L);
                 if (O < NR) drawArc = 0;
               }
               if (NR == O) {
-                o.x2 = R.x, o.y2 = R.y, o.secondSet = 1;
+                takeSecond(R);
                 if (NL < O) drawStraight = 0;
               }
             } else {
@@ -813,11 +868,11 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
                 return 1;
               }
               if (NL == O) {
-                o.x2 = L.x, o.y2 = L.y, o.secondSet = 1;
+                takeSecond(L);
                 if (NR < O) drawStraight = 0;
               }
               if (NR == O) {
-                o.x1 = R.x, o.y1 = R.y, o.firstSet = 1;
+                takeFirst(R);
                 if (O < NL) drawArc = 0;
               }
             }
@@ -825,7 +880,11 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
           }
         }
       }
+      // A street that has the offset line but neither ends nor starts on
+      // this one any more leaves the list.
+      const bool stale = ends && matches && !(P->m_f.endId == myId) && !(P->m_f.startId == myId);
       if (opened != nullptr) opened->close();
+      if (stale && StreetDropAdjoining(this, i)) --i;
     }
   }
   if (!openings.empty()) {
@@ -836,7 +895,7 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
     if (calcPiece(vi, running, a, sd, nullptr, &straight, &arc, 0) != 1) return 0;
     ZcDbPolyline poly;
     poly.addVertexAt(0, plan(F), 0.0, -1.0, -1.0);
-    if (arc.radius() > 1e-10 && drawArc) {
+    if (arc.radius() > 1e-10) {
       ZcGePoint2d s0, s1, s2;
       arcSamples(arc, s0, s1, s2);
       poly.addVertexAt(1, plan(T), StreetBulge(s0, s1, s2), -1.0, -1.0);
@@ -846,7 +905,6 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
     }
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
     localDrawPLineIntersected(openings, &poly, draw, v.getThickness(a));
-    drawArc = 0;
     return 1;
   }
   if (continuation) {

@@ -145,6 +145,55 @@ TEST_F(StreetJunction, MainStreetDrawsAnOpeningOnItsLeftOnly) {
   EXPECT_NEAR(gapTo, 50 + 3 + 8, 1e-6);
 }
 
+// A street listed as adjoining that now ends on another street leaves the
+// list the next time the street it left is drawn; one that still meets it
+// stays however often the street is drawn.
+TEST_F(StreetJunction, DrawingDropsAStreetThatNoLongerMeetsIt) {
+  const auto drawMain = [&](int& leftPieces) {
+    KxDbStreet* main = nullptr;
+    ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+    KxGiWorldDraw capture;
+    ASSERT_TRUE(main->worldDraw(&capture));
+    main->close();
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    leftPieces = 0;
+    for (int i = 0; i < ents.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+      auto* c = ZcDbCurve::cast(e.get());
+      ZcGePoint3d a, b;
+      if (c == nullptr || c->getStartPoint(a) != Zcad::eOk || c->getEndPoint(b) != Zcad::eOk) continue;
+      if (std::fabs(a.y - 4.0) < 1e-7 && std::fabs(b.y - 4.0) < 1e-7) ++leftPieces;
+    }
+  };
+  const auto listed = [&]() {
+    KxDbStreet* main = nullptr;
+    EXPECT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+    const int n = main->adjoiningStreetCount();
+    main->close();
+    return n;
+  };
+  int leftPieces = 0;
+  for (int run = 0; run < 2; ++run) {
+    drawMain(leftPieces);
+    EXPECT_EQ(leftPieces, 2);
+    EXPECT_EQ(listed(), 1);
+  }
+  // The side street moves onto a third street far off.
+  const ZcDbObjectId third = kxp::testing::AppendToModelSpace(
+      m_db, JStreet({cvtest::StreetVertex(0, 500, {0.0, 4, 3}), cvtest::StreetVertex(100, 500, {0.0, 4, 3})}));
+  addAllStreetId(third);
+  KxDbStreet* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(side->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, 500, 0))), Zcad::eOk);
+  EXPECT_EQ(side->getEndId(), third);
+  side->close();
+  EXPECT_EQ(listed(), 1);
+  drawMain(leftPieces);
+  EXPECT_EQ(leftPieces, 1);
+  EXPECT_EQ(listed(), 0);
+}
+
 TEST_F(StreetJunction, TransformAndItsInverseRestoreTheStreet) {
   const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(7, -3, 0)) *
                          ZcGeMatrix3d::rotation(0.3, ZcGeVector3d::kZAxis, ZcGePoint3d(10, 20, 0));
