@@ -653,6 +653,9 @@ int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, in
         continue;
       }
       for (const ZcGePoint2d& q : points) {
+        // On the arc within the tolerance with which the junction placed
+        // the point there (filletTC): a tighter test would miss arrivals
+        // and draw the arc across the opening.
         if (arcIsPoint(arc) || !arc.isOn(q, tolOf(1e-6))) continue;
         if (q.distanceTo(arc.startPoint()) <= tol() || q.distanceTo(arc.endPoint()) <= tol()) continue;
         ZcGePoint2d s0, s1, s2;
@@ -707,6 +710,49 @@ std::vector<std::pair<double, double>> StreetVisibleStretches(const ZcDbPolyline
 
 }  // namespace
 
+namespace {
+
+// Distance along the polyline to the point of it nearest to (x, y).
+double StreetDistAlong(const ZcDbPolyline& poly, double x, double y) {
+  ZcGePoint3d c;
+  double d = 0.0;
+  if (poly.getClosestPointTo(ZcGePoint3d(x, y, 0.0), c, false) != Zcad::eOk) return 0.0;
+  poly.getDistAtPoint(c, d);
+  return d;
+}
+
+// The polyline split at a distance along it: the part before (when asked)
+// and the part after; a null part where the split leaves nothing.
+void StreetSplitAt(const ZcDbPolyline& poly, double dist, std::unique_ptr<ZcDbPolyline>* before,
+                   std::unique_ptr<ZcDbPolyline>& after) {
+  double total = 0.0;
+  ZcGePoint3d endPoint;
+  poly.getEndPoint(endPoint);
+  poly.getDistAtPoint(endPoint, total);
+  if (dist <= tol()) {
+    after.reset(static_cast<ZcDbPolyline*>(poly.clone()));
+    return;
+  }
+  if (dist >= total - tol()) {
+    if (before != nullptr) before->reset(static_cast<ZcDbPolyline*>(poly.clone()));
+    return;
+  }
+  double param = 0.0;
+  poly.getParamAtDist(dist, param);
+  ZcGeDoubleArray params;
+  params.append(param);
+  ZcDbVoidPtrArray pieces;
+  if (poly.getSplitCurves(params, pieces) != Zcad::eOk) return;
+  for (int i = 0; i < pieces.length(); ++i) {
+    auto* piece = static_cast<ZcDbPolyline*>(pieces[i]);
+    if (i == 0 && before != nullptr) before->reset(piece);
+    else if (i == pieces.length() - 1 && pieces.length() > 1) after.reset(piece);
+    else delete piece;
+  }
+}
+
+}  // namespace
+
 int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings, ZcDbPolyline* poly,
                                           ZcGiWorldDraw* draw, int weight) const {
   if (poly == nullptr) return 1;
@@ -714,24 +760,47 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
     localDrawPline(poly, draw, weight, ZcDbObjectId(), 1.0);
     return 1;
   }
-  double total = 0.0;
-  for (const auto& v : StreetVisibleStretches(*poly, openings, total)) {
-    if (v.second - v.first <= 1e-9) continue;
-    double p1 = 0.0, p2 = 0.0;
-    poly->getParamAtDist(v.first, p1);
-    poly->getParamAtDist(v.second, p2);
-    ZcGeDoubleArray params;
-    if (p1 > 1e-12) params.append(p1);
-    params.append(p2);
-    ZcDbVoidPtrArray pieces;
-    if (poly->getSplitCurves(params, pieces) != Zcad::eOk) continue;
-    const int want = p1 > 1e-12 ? 1 : 0;
-    for (int i = 0; i < pieces.length(); ++i) {
-      auto* piece = static_cast<ZcDbPolyline*>(pieces[i]);
-      if (i == want) localDrawPline(piece, draw, weight, ZcDbObjectId(), 1.0);
-      delete piece;
+  // An opening that starts before the polyline goes first, else the one
+  // whose first point is nearest to the start (the earlier on a tie).
+  std::size_t chosen = openings.size();
+  for (std::size_t i = 0; i < openings.size() && chosen == openings.size(); ++i)
+    if (!openings[i].firstSet) chosen = i;
+  if (chosen == openings.size()) {
+    double best = 0.0;
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+      const double d = StreetDistAlong(*poly, openings[i].x1, openings[i].y1);
+      if (chosen == openings.size() || d < best) chosen = i, best = d;
     }
   }
+  // Openings that end before the chosen one ends lie inside it.
+  if (openings[chosen].secondSet) {
+    const double end = StreetDistAlong(*poly, openings[chosen].x2, openings[chosen].y2);
+    std::vector<KxStreetOpening> kept;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+      if (i != chosen && openings[i].secondSet && StreetDistAlong(*poly, openings[i].x2, openings[i].y2) < end)
+        continue;
+      if (i == chosen) at = kept.size();
+      kept.push_back(openings[i]);
+    }
+    openings.swap(kept);
+    chosen = at;
+  }
+  KxStreetOpening& o = openings[chosen];
+  const double first = o.firstSet ? StreetDistAlong(*poly, o.x1, o.y1) : 0.0;
+  std::unique_ptr<ZcDbPolyline> before, after;
+  if (first > tol()) {
+    o.firstSet = 0;
+    StreetSplitAt(*poly, first, &before, after);
+    if (before) localDrawPline(before.get(), draw, weight, ZcDbObjectId(), 1.0);
+    if (after) localDrawPLineIntersected(openings, after.get(), draw, weight);
+    return 1;
+  }
+  const KxStreetOpening used = o;
+  openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(chosen));
+  if (!used.secondSet) return 1;
+  StreetSplitAt(*poly, StreetDistAlong(*poly, used.x2, used.y2), nullptr, after);
+  if (after) localDrawPLineIntersected(openings, after.get(), draw, weight);
   return 1;
 }
 

@@ -187,7 +187,10 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
     if (m_f.endExtended && m_f.endJoin == kJoinStreet) {
       // The street runs on into the partner over the borrowed vertex: the
       // offset line ends where the rounding at its own last vertex ended,
-      // on the partner's matching line.
+      // on the partner's matching line. A fillet is not sought here: the
+      // borrowed segment lies along the partner's own axis, so no rounding
+      // into the partner's line exists, the end would fail and no street
+      // could ever run on into another.
       StreetReadHold partner(this, m_f.endId, false);
       if (partner.street == nullptr) return 0;
       const int k = partner.street->getIndexOffsetByName(getNameOffsetCoupling(a));
@@ -248,7 +251,9 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   }
   ZcGeCircArc2d fillet;
   if (step || r <= 1e-10) {
-    // A step, or a rounding of no radius: the corner is the point X.
+    // A step, or a rounding of no radius: the corner is the point X. The
+    // fillet routine finds no arc of radius 0, so a plain corner of the
+    // innermost line would make every street with such a vertex fail.
     pointArc(fillet, X);
   } else if (KxGeFillet::math_fillet_TT_arc_radius(P0, X, Q3, r, fillet) != 1) {
     return 0;
