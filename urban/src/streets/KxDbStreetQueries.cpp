@@ -29,7 +29,7 @@ double KxDbStreet::distanceTo(const ZcGePoint2d& point, int& segment) const {
   if (count < 2) return -1.0;
   const int ext = m_f.startExtended ? 1 : 0;
   const int from = segment >= count ? count - 1 : segment;
-  const int last = numVerts() - 1;
+  const int last = count - 1;
   ZcGePoint2d A = plan(m_f.vertices[static_cast<std::size_t>(ext)]->getVertex());
   double best = -1.0;
   for (int i = ext + 1; i <= last; ++i) {
