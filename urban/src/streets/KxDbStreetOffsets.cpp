@@ -5,6 +5,7 @@
 #include "KxDbStreet.h"
 
 #include <db/ObjectId.h>
+#include <db/entities/Polyline.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -381,24 +382,29 @@ int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIn
   ZcGeVector2d N = leftNormal(PB - PA);
   const KxRsStreetVertex& pv = *partner->m_f.vertices[static_cast<std::size_t>(endV)];
   if (pv.getJoinType() == KxRsStreetVertex::kJoinRound && endV < partner->numVerts() - 1 && endV + 1 < pc) {
-    // The partner's axis is rounded at that corner: the normal is taken on
-    // the rounding where it lies nearest to this street's second vertex.
+    // The partner's axis is rounded at that corner: a polyline through the
+    // three partner vertices carries the rounding's bulge on its second
+    // segment, and the normal is taken where it lies nearest to this
+    // street's second vertex.
     const ZcGePoint2d PC = plan(partner->m_f.vertices[static_cast<std::size_t>(endV + 1)]->getVertex());
     ZcGeCircArc2d corner;
     const double r = (s == -1 ? m_f.rightStartRadius : m_f.leftStartRadius) + outerWidth(0, s);
     if (KxGeFillet::math_fillet_TT_arc_radius(PA, PB, PC, r, corner) == 1 && !arcIsPoint(corner)) {
-      const ZcGePoint2d c0 = corner.startPoint(), c1 = corner.endPoint();
-      double best = distToSegment(PA, c0, V1);
-      ZcGeVector2d dir = c0 - PA;
-      const double dArc = distToArc(corner, V1);
-      if (dArc < best) {
-        best = dArc;
-        ZcGeVector2d radial = V1 - corner.center();
-        if (radial.length() > 0.0)
-          dir = corner.isClockWise() ? ZcGeVector2d(radial.y, -radial.x) : ZcGeVector2d(-radial.y, radial.x);
-      }
-      if (distToSegment(c1, PC, V1) < best) dir = PC - c1;
-      if (dir.length() > 0.0) N = leftNormal(dir);
+      ZcGePoint2d c0, c1, c2;
+      arcSamples(corner, c0, c1, c2);
+      double bulge = 0.0;
+      kxutGetBulgeFrom3Point(lift(c0), lift(c1), lift(c2), bulge);
+      ZcDbPolyline around;
+      around.addVertexAt(0, PA, 0.0, -1.0, -1.0);
+      around.addVertexAt(1, PB, bulge, -1.0, -1.0);
+      around.addVertexAt(2, PC, 0.0, -1.0, -1.0);
+      ZcGePoint3d nearest;
+      double param = 0.0;
+      ZcGeVector3d deriv;
+      if (around.getClosestPointTo(lift(V1), nearest, false) == Zcad::eOk &&
+          around.getParamAtPoint(nearest, param) == Zcad::eOk && around.getFirstDeriv(param, deriv) == Zcad::eOk &&
+          deriv.length() > 0.0)
+        N = leftNormal(ZcGeVector2d(deriv.x, deriv.y));
     }
   }
   const int partnerSide = angleBetween(V1 - V0, N) < M_PI / 2.0 ? 1 : -1;
