@@ -111,18 +111,34 @@ double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offs
 
 int KxDbStreet::getOffsetLineTo(const ZcGePoint2d& point, int offsetIndex, ZcGeLineSeg2d& segment, int side) const {
   assertReadEnabled();
-  int pieceOnAxis = 0;
-  const double d = distanceTo(point, pieceOnAxis);
-  if (d < 0.0 || d > tol()) return 0;
+  if (distanceTo(point) != 0.0) return 0;
   const int n = getWidthNum();
   if (offsetIndex > n - 1) offsetIndex = n - 1;
   const int count = static_cast<int>(m_f.vertices.size());
   if (count < 2) return 1;
-  const int target = pieceOnAxis + (m_f.startExtended ? 1 : 0);
+  // The piece holding the point, on the axis rounded with the vertex radii.
+  int target = -1;
+  ZcGePoint2d A = plan(m_f.vertices[0]->getVertex());
+  for (int i = 1; i < count && target < 0; ++i) {
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const ZcGePoint2d V = plan(v.getVertex());
+    if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      const ZcGePoint2d next = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+      ZcGeCircArc2d arc;
+      if (angleBetween(A - V, next - V) < 1e-7) pointArc(arc, V);
+      else if (KxGeFillet::math_fillet_TT_arc_radius(A, V, next, v.getRadius(), arc) != 1) return 0;
+      if (distToSegment(A, arc.startPoint(), point) == 0.0 || distToArc(arc, point) == 0.0) target = i;
+      A = arc.endPoint();
+    } else {
+      if (distToSegment(A, V, point) == 0.0) target = i;
+      A = V;
+    }
+  }
+  if (target < 0) return 0;
   ZcGePoint3d running;
   int vi = 0, sd = side;
   if (calcPiece(vi, running, offsetIndex, sd, nullptr, nullptr, nullptr, 0) != 1) return 0;
-  for (int i = 1; i <= target && i < count; ++i) {
+  for (int i = 1; i <= target; ++i) {
     ZcGeLineSeg2d straight;
     vi = i;
     sd = side;
