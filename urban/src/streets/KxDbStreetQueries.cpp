@@ -94,8 +94,7 @@ double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offs
     ZcGeCircArc2d arc;
     vi = i;
     sd = side;
-    if (calcPiece(vi, running, QueryAbs(offsetIndex), sd, nullptr, &straight, &arc,
-                  kCalcNoStartJoin | kCalcNoEndJoin) != 1)
+    if (calcPiece(vi, running, QueryAbs(offsetIndex), sd, nullptr, &straight, &arc, kCalcNoStartJoin) != 1)
       return 1e20;
     const double d =
         std::min(distToSegment(straight.startPoint(), straight.endPoint(), point), distToArc(arc, point));
