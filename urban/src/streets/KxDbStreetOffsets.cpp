@@ -301,7 +301,8 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
   // On its own axis the search passes the first segment: the last vertex of
   // a closed ring (the borrowed copy of vertex 1) ends that segment too,
   // where the normal is square to this street's last direction and gives
-  // no side.
+  // no side: rounding alone would pick it and the ring could close on the
+  // wrong side.
   int seg = self ? 1 : 0;
   if (partner->distanceTo(Vn, seg) < 0.0) return 0;
   const int pc = static_cast<int>(partner->m_f.vertices.size());
