@@ -240,10 +240,10 @@ int KxDbStreet::closestArcOffsetToImpl(const ZcGeLineSeg2d& axisSegment, const Z
     if (sdir.length() <= 0.0) continue;
     if (!lineCross(line.startPoint(), line.endPoint() - line.startPoint(), straight.startPoint(), sdir, D)) continue;
     // The fillet leaves the meeting line on its far side from this street
-    // and turns away from the meeting street's axis. (Taking the meeting
+    // and turns away from the meeting street's axis. Taking the meeting
     // line's start and choosing Q by the two sides would round into this
     // street's carriageway at a start junction, where that line starts at
-    // the junction.)
+    // the junction: the side street's lines would end inside the road.
     const ZcGePoint2d far =
         line.startPoint().distanceTo(D) >= line.endPoint().distanceTo(D) ? line.startPoint() : line.endPoint();
     const ZcGePoint2d Q = dot(straight.endPoint() - D, ref) >= dot(straight.startPoint() - D, ref)

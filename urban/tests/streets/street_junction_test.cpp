@@ -417,3 +417,44 @@ TEST_F(StreetJunction, EachEndJoinsByWhatItMeets) {
     }
   }
 }
+
+// A side street starting on the main street rounds each of its lines into
+// the main street's matching line outside the main carriageway: the
+// rounding's centre lies beyond the main street's line, its ends on both.
+TEST_F(StreetJunction, AStartRoundsOutsideThePartnersCarriageway) {
+  const ZcDbObjectId main2 = kxp::testing::AppendToModelSpace(
+      m_db, JStreet({cvtest::StreetVertex(0, 1000, {0.0, 4, 3}), cvtest::StreetVertex(100, 1000, {0.0, 4, 3})}));
+  const ZcDbObjectId side2 = kxp::testing::AppendToModelSpace(
+      m_db,
+      JStreet({cvtest::StreetVertex(50, 1000, {0.0, 3, 2}), cvtest::StreetVertex(50, 1060, {0.0, 3, 2})}, 6.0));
+  addAllStreetId(main2);
+  addAllStreetId(side2);
+  JSearch(main2);
+  JSearch(side2);
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, side2, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet::kJoinStreet);
+  EXPECT_EQ(s->getStartDirection(), 1);
+  const struct {
+    int k;
+    double w, edge, r;  // side street's half-width, main street's line, rounding radius
+  } lines[] = {{1, 3.0, 1004.0, 8.0}, {2, 5.0, 1007.0, 6.0}};
+  for (const auto& l : lines) {
+    for (const int side : {1, -1}) {
+      ZcGeCircArc2d arc;
+      ZcGePoint3d onPartner, onOwn;
+      int vi = 0, sd = side;
+      ASSERT_EQ(s->localCalcStreet(vi, onPartner, -l.k, sd, nullptr, nullptr, &arc), 1);
+      vi = 0, sd = side;
+      ASSERT_EQ(s->localCalcStreet(vi, onOwn, l.k, sd, nullptr, nullptr, nullptr), 1);
+      // Left of a street running north is west.
+      const double x = 50.0 - side * l.w;
+      EXPECT_NEAR(arc.radius(), l.r, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(arc.center().y, l.edge + l.r, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(arc.center().x, x - side * l.r, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(onOwn.distanceTo(ZcGePoint3d(x, l.edge + l.r, 0)), 0.0, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(onPartner.distanceTo(ZcGePoint3d(x - side * l.r, l.edge, 0)), 0.0, 1e-7) << l.k << " " << side;
+    }
+  }
+  s->close();
+}
