@@ -653,10 +653,7 @@ int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, in
         continue;
       }
       for (const ZcGePoint2d& q : points) {
-        // On the arc within the tolerance with which the junction placed
-        // the point there (filletTC): a tighter test would miss arrivals
-        // and draw the arc across the opening.
-        if (arcIsPoint(arc) || !arc.isOn(q, tolOf(1e-6))) continue;
+        if (arcIsPoint(arc) || !arc.isOn(q)) continue;
         if (q.distanceTo(arc.startPoint()) <= tol() || q.distanceTo(arc.endPoint()) <= tol()) continue;
         ZcGePoint2d s0, s1, s2;
         arcSamples(arc, s0, s1, s2);

@@ -278,7 +278,7 @@ int KxDbStreet::filletTC(const ZcGeLineSeg2d& segment, const ZcGeCircArc2d& arc,
   std::vector<std::unique_ptr<ZcGeCircArc2d>> owned;
   for (int i = 0; i < list.length(); ++i) owned.emplace_back(static_cast<ZcGeCircArc2d*>(list[i]));
   if (owned.empty()) return 0;
-  const ZcGeTol onTol = tolOf(1e-6);
+  const ZcGeTol onTol = ZcGeContext::gTol;
   const ZcGeVector2d segDir = segment.endPoint() - segment.startPoint();
   // The other arc of the same circle between the same end points: through
   // the reflection of the middle point through the centre.
