@@ -296,6 +296,9 @@ int KxDbStreet::filletTC(const ZcGeLineSeg2d& segment, const ZcGeCircArc2d& arc,
     const bool startOnSeg = segment.isOn(cand.startPoint(), onTol) && arc.isOn(cand.endPoint(), onTol);
     const bool startOnArc = arc.isOn(cand.startPoint(), onTol) && segment.isOn(cand.endPoint(), onTol);
     if (!startOnSeg && !startOnArc) continue;
+    // The sweep: here end angle minus start angle in either sense. Taking
+    // 2 pi minus it for a counter-clockwise arc would count a small fillet
+    // as a near-full circle and replace it by its complementary arc.
     double g = cand.endAng() - cand.startAng();
     if (g >= M_PI) {
       complement(cand);
