@@ -591,6 +591,35 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
 
 // --- openings ---
 
+namespace {
+
+// Takes entry i off the street's list of adjoining streets while the street
+// is drawn (open for read: the open is raised for the change and lowered
+// again). False when the street cannot be written now; the entry stays.
+bool StreetDropAdjoining(const KxDbStreet* street, int i) {
+  auto* s = const_cast<KxDbStreet*>(street);
+  if (s->isWriteEnabled()) {
+    s->removeIdAt(i);
+    return true;
+  }
+  if (s->upgradeOpen() != Zcad::eOk) return false;
+  s->removeIdAt(i);
+  s->downgradeOpen();
+  return true;
+}
+
+// A boundary point of an opening of a street that starts on this one is
+// taken when it lies on the ray from `from` through `to`, or when the line
+// through it and `from` meets that ray in exactly one point.
+bool StreetRayTakes(const ZcGePoint2d& q, const ZcGePoint2d& from, const ZcGePoint2d& to) {
+  const ZcGeRay2d ray(from, to);
+  if (ray.isOn(q)) return true;
+  ZcGePoint2d x;
+  return ZcGeLine2d(q, from).intersectWith(ray, x);
+}
+
+}  // namespace
+
 int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, int keepEnd) const {
   const CString text = getNameOffsetCoupling(a);
   const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
@@ -607,16 +636,24 @@ int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, in
       const int k = P->getIndexNeedOffsetByName(text);
       std::vector<ZcGePoint2d> points;
       const ZcGePoint2d none;
-      if (P->m_f.endJoin != kJoinNone && P->m_f.endId == myId) {
+      const bool ends = P->m_f.endId == myId;
+      const bool starts = P->m_f.startJoin != kJoinNone && P->m_f.startId == myId;
+      if (ends) {
         points.push_back(StreetClampEntry(P->m_f.rightEndPoints, k, none));
         points.push_back(StreetClampEntry(P->m_f.leftEndPoints, k, none));
       }
-      if (P->m_f.startJoin != kJoinNone && P->m_f.startId == myId) {
+      if (starts) {
         points.push_back(StreetClampEntry(P->m_f.rightStartPoints, k, none));
         points.push_back(StreetClampEntry(P->m_f.leftStartPoints, k, none));
       }
+      if (!ends && !starts) {
+        // The street no longer meets this one: its entry goes.
+        if (opened != nullptr) opened->close();
+        if (StreetDropAdjoining(this, i)) --i;
+        continue;
+      }
       for (const ZcGePoint2d& q : points) {
-        if (arcIsPoint(arc) || !arc.isOn(q, tolOf(1e-6))) continue;
+        if (arcIsPoint(arc) || !arc.isOn(q)) continue;
         if (q.distanceTo(arc.startPoint()) <= tol() || q.distanceTo(arc.endPoint()) <= tol()) continue;
         ZcGePoint2d s0, s1, s2;
         arcSamples(arc, s0, s1, s2);
@@ -670,6 +707,49 @@ std::vector<std::pair<double, double>> StreetVisibleStretches(const ZcDbPolyline
 
 }  // namespace
 
+namespace {
+
+// Distance along the polyline to the point of it nearest to (x, y).
+double StreetDistAlong(const ZcDbPolyline& poly, double x, double y) {
+  ZcGePoint3d c;
+  double d = 0.0;
+  if (poly.getClosestPointTo(ZcGePoint3d(x, y, 0.0), c, false) != Zcad::eOk) return 0.0;
+  poly.getDistAtPoint(c, d);
+  return d;
+}
+
+// The polyline split at a distance along it: the part before (when asked)
+// and the part after; a null part where the split leaves nothing.
+void StreetSplitAt(const ZcDbPolyline& poly, double dist, std::unique_ptr<ZcDbPolyline>* before,
+                   std::unique_ptr<ZcDbPolyline>& after) {
+  double total = 0.0;
+  ZcGePoint3d endPoint;
+  poly.getEndPoint(endPoint);
+  poly.getDistAtPoint(endPoint, total);
+  if (dist <= tol()) {
+    after.reset(static_cast<ZcDbPolyline*>(poly.clone()));
+    return;
+  }
+  if (dist >= total - tol()) {
+    if (before != nullptr) before->reset(static_cast<ZcDbPolyline*>(poly.clone()));
+    return;
+  }
+  double param = 0.0;
+  poly.getParamAtDist(dist, param);
+  ZcGeDoubleArray params;
+  params.append(param);
+  ZcDbVoidPtrArray pieces;
+  if (poly.getSplitCurves(params, pieces) != Zcad::eOk) return;
+  for (int i = 0; i < pieces.length(); ++i) {
+    auto* piece = static_cast<ZcDbPolyline*>(pieces[i]);
+    if (i == 0 && before != nullptr) before->reset(piece);
+    else if (i == pieces.length() - 1 && pieces.length() > 1) after.reset(piece);
+    else delete piece;
+  }
+}
+
+}  // namespace
+
 int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings, ZcDbPolyline* poly,
                                           ZcGiWorldDraw* draw, int weight) const {
   if (poly == nullptr) return 1;
@@ -677,24 +757,47 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
     localDrawPline(poly, draw, weight, ZcDbObjectId(), 1.0);
     return 1;
   }
-  double total = 0.0;
-  for (const auto& v : StreetVisibleStretches(*poly, openings, total)) {
-    if (v.second - v.first <= 1e-9) continue;
-    double p1 = 0.0, p2 = 0.0;
-    poly->getParamAtDist(v.first, p1);
-    poly->getParamAtDist(v.second, p2);
-    ZcGeDoubleArray params;
-    if (p1 > 1e-12) params.append(p1);
-    params.append(p2);
-    ZcDbVoidPtrArray pieces;
-    if (poly->getSplitCurves(params, pieces) != Zcad::eOk) continue;
-    const int want = p1 > 1e-12 ? 1 : 0;
-    for (int i = 0; i < pieces.length(); ++i) {
-      auto* piece = static_cast<ZcDbPolyline*>(pieces[i]);
-      if (i == want) localDrawPline(piece, draw, weight, ZcDbObjectId(), 1.0);
-      delete piece;
+  // An opening that starts before the polyline goes first, else the one
+  // whose first point is nearest to the start (the earlier on a tie).
+  std::size_t chosen = openings.size();
+  for (std::size_t i = 0; i < openings.size() && chosen == openings.size(); ++i)
+    if (!openings[i].firstSet) chosen = i;
+  if (chosen == openings.size()) {
+    double best = 0.0;
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+      const double d = StreetDistAlong(*poly, openings[i].x1, openings[i].y1);
+      if (chosen == openings.size() || d < best) chosen = i, best = d;
     }
   }
+  // Openings that end before the chosen one ends lie inside it.
+  if (openings[chosen].secondSet) {
+    const double end = StreetDistAlong(*poly, openings[chosen].x2, openings[chosen].y2);
+    std::vector<KxStreetOpening> kept;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+      if (i != chosen && openings[i].secondSet && StreetDistAlong(*poly, openings[i].x2, openings[i].y2) < end)
+        continue;
+      if (i == chosen) at = kept.size();
+      kept.push_back(openings[i]);
+    }
+    openings.swap(kept);
+    chosen = at;
+  }
+  KxStreetOpening& o = openings[chosen];
+  const double first = o.firstSet ? StreetDistAlong(*poly, o.x1, o.y1) : 0.0;
+  std::unique_ptr<ZcDbPolyline> before, after;
+  if (first > tol()) {
+    o.firstSet = 0;
+    StreetSplitAt(*poly, first, &before, after);
+    if (before) localDrawPline(before.get(), draw, weight, ZcDbObjectId(), 1.0);
+    if (after) localDrawPLineIntersected(openings, after.get(), draw, weight);
+    return 1;
+  }
+  const KxStreetOpening used = o;
+  openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(chosen));
+  if (!used.secondSet) return 1;
+  StreetSplitAt(*poly, StreetDistAlong(*poly, used.x2, used.y2), nullptr, after);
+  if (after) localDrawPLineIntersected(openings, after.get(), draw, weight);
   return 1;
 }
 
@@ -758,7 +861,6 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
       const KxDbStreet* P = this;
       KxDbStreet* opened = nullptr;
       if (!isSelf) {
-        // A stale entry is skipped here; the junction search prunes it.
         if (zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) continue;
         P = opened;
       }
@@ -772,7 +874,9 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
         const ZcGePoint2d pEnd = plan(ends ? P->getEndPoint() : P->getStartPoint());
         const ZcGePoint2d myStart = plan(getStartPoint()), myEnd = plan(getEndPoint());
         // A partner running the same way keeps the side, one running the
-        // other way (start against start, end against end) swaps it.
+        // other way (start against start, end against end) swaps it: taking
+        // its point of the same side name would move the piece's end across
+        // the street and draw a line over the carriageway.
         if (!isSelf && O == 1 && myStart.distanceTo(pEnd) <= tol() && !m_f.startExtended &&
             id == m_f.startContinuationId) {
           const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pr : pl, k, none);
@@ -790,6 +894,23 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
           if (encloses && distanceTo(pEnd) < tol() &&
               distanceToOffset(L, s, a, NL) + distanceToOffset(R, s, a, NR) <= tol()) {
             KxStreetOpening o;
+            // A street starting here has its boundary points tested against
+            // the piece first: a first point against the ray from F through
+            // T, a second one against the ray from T through F.
+            const auto takeFirst = [&](const ZcGePoint2d& q) {
+              if (ends || StreetRayTakes(q, plan(F), plan(T))) {
+                o.x1 = q.x, o.y1 = q.y, o.firstSet = 1;
+              } else {
+                drawStraight = 0;
+              }
+            };
+            const auto takeSecond = [&](const ZcGePoint2d& q) {
+              if (ends || StreetRayTakes(q, plan(T), plan(F))) {
+                o.x2 = q.x, o.y2 = q.y, o.secondSet = 1;
+              } else {
+                drawArc = 0;
+              }
+            };
             if (s == -1) {
               if (NL < O && O < NR) {
                 drawStraight = 0;
@@ -798,11 +919,11 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
                 return 1;
               }
               if (NL == O) {
-                o.x1 = L.x, o.y1 = L.y, o.firstSet = 1;
+                takeFirst(L);
                 if (O < NR) drawArc = 0;
               }
               if (NR == O) {
-                o.x2 = R.x, o.y2 = R.y, o.secondSet = 1;
+                takeSecond(R);
                 if (NL < O) drawStraight = 0;
               }
             } else {
@@ -813,11 +934,11 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
                 return 1;
               }
               if (NL == O) {
-                o.x2 = L.x, o.y2 = L.y, o.secondSet = 1;
+                takeSecond(L);
                 if (NR < O) drawStraight = 0;
               }
               if (NR == O) {
-                o.x1 = R.x, o.y1 = R.y, o.firstSet = 1;
+                takeFirst(R);
                 if (O < NL) drawArc = 0;
               }
             }
@@ -825,7 +946,11 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
           }
         }
       }
+      // A street that has the offset line but neither ends nor starts on
+      // this one any more leaves the list.
+      const bool stale = ends && matches && !(P->m_f.endId == myId) && !(P->m_f.startId == myId);
       if (opened != nullptr) opened->close();
+      if (stale && StreetDropAdjoining(this, i)) --i;
     }
   }
   if (!openings.empty()) {
@@ -836,7 +961,7 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
     if (calcPiece(vi, running, a, sd, nullptr, &straight, &arc, 0) != 1) return 0;
     ZcDbPolyline poly;
     poly.addVertexAt(0, plan(F), 0.0, -1.0, -1.0);
-    if (arc.radius() > 1e-10 && drawArc) {
+    if (arc.radius() > 1e-10) {
       ZcGePoint2d s0, s1, s2;
       arcSamples(arc, s0, s1, s2);
       poly.addVertexAt(1, plan(T), StreetBulge(s0, s1, s2), -1.0, -1.0);
@@ -846,7 +971,6 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
     }
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
     localDrawPLineIntersected(openings, &poly, draw, v.getThickness(a));
-    drawArc = 0;
     return 1;
   }
   if (continuation) {

@@ -534,6 +534,8 @@ int KxDbStreet::joinOwnAxisAtEnd(const ZcDbObjectId& id, int index, bool mayJoin
     // A closed street runs on over its second vertex.
     if (m_f.startJoin != kJoinNone) {
       m_f.endJoin = kJoinNone;
+      m_f.startContinuationId = ZcDbObjectId();
+      m_f.endContinuationId = ZcDbObjectId();
       return -1;
     }
     std::unique_ptr<KxRsStreetVertex> copy(m_f.vertices[1]->clone());
@@ -554,9 +556,10 @@ int KxDbStreet::joinOwnAxisAtEnd(const ZcDbObjectId& id, int index, bool mayJoin
     }
     delete axis;
   }
+  // From vertex 0, the start junction (if any) in place.
   ZcGePoint2d left, right;
   int pl = 0, pr = 0, sr = 0;
-  if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
+  if (StreetRunOffset(this, index, 0, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
       (sr == -1 && pr < pl)) {
     m_f.endJoin = kJoinNone;
     return -1;
@@ -585,8 +588,7 @@ int KxDbStreet::settleEndJunction(const ZcDbObjectId& rid, const ZcDbObjectId& i
   recordJunctionEnd(true, index, left, right, pl, pr, sr);
   if (m_f.endJoin != kJoinNone) reportMissingCouplings(cand);
   if (!m_f.endExtended) {
-    const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
-    if (JunctionRightOnlyOnOffset(cand, left, right, k, tol())) {
+    if (JunctionRightOnlyOnOffset(cand, left, right, JunctionAbs(index), tol())) {
       m_f.endJoin = kJoinNone;
       cand->close();
       return -1;
@@ -641,7 +643,9 @@ int KxDbStreet::runStartJunction(int index, ZcGePoint2d& lp, ZcGePoint2d& rp, in
     // The joint's rounding belongs to this street: its lines start where
     // that rounding leaves the borrowed segment (the point before the
     // corner), which is also where its offset polylines start and where
-    // the lending street's lines stop.
+    // the lending street's lines stop. The point after the corner lies off
+    // the lending street's line: its last piece would cut across the
+    // rounding.
     m_f.startJoin = kJoinStreet;
     vl = 1, sl = 1, vr = 1, s2 = -1;
     if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
@@ -695,8 +699,7 @@ int KxDbStreet::settleStartJunction(const ZcDbObjectId& rid, const ZcDbObjectId&
   if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) return -1;
   recordJunctionEnd(false, index, lp, rp, pl, pr, sr);
   if (m_f.startJoin != kJoinNone) {
-    const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
-    if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, k, tol())) {
+    if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, JunctionAbs(index), tol())) {
       m_f.startJoin = kJoinNone;
       cand->close();
       return -1;

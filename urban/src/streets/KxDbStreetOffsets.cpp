@@ -5,6 +5,7 @@
 #include "KxDbStreet.h"
 
 #include <db/ObjectId.h>
+#include <db/entities/Polyline.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -187,7 +188,10 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
     if (m_f.endExtended && m_f.endJoin == kJoinStreet) {
       // The street runs on into the partner over the borrowed vertex: the
       // offset line ends where the rounding at its own last vertex ended,
-      // on the partner's matching line.
+      // on the partner's matching line. A fillet is not sought here: the
+      // borrowed segment lies along the partner's own axis, so no rounding
+      // into the partner's line exists, the end would fail and no street
+      // could ever run on into another.
       StreetReadHold partner(this, m_f.endId, false);
       if (partner.street == nullptr) return 0;
       const int k = partner.street->getIndexOffsetByName(getNameOffsetCoupling(a));
@@ -248,7 +252,9 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   }
   ZcGeCircArc2d fillet;
   if (step || r <= 1e-10) {
-    // A step, or a rounding of no radius: the corner is the point X.
+    // A step, or a rounding of no radius: the corner is the point X. The
+    // fillet routine finds no arc of radius 0, so a plain corner of the
+    // innermost line would make every street with such a vertex fail.
     pointArc(fillet, X);
   } else if (KxGeFillet::math_fillet_TT_arc_radius(P0, X, Q3, r, fillet) != 1) {
     return 0;
@@ -295,7 +301,8 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
   // On its own axis the search passes the first segment: the last vertex of
   // a closed ring (the borrowed copy of vertex 1) ends that segment too,
   // where the normal is square to this street's last direction and gives
-  // no side.
+  // no side: rounding alone would pick it and the ring could close on the
+  // wrong side.
   int seg = self ? 1 : 0;
   if (partner->distanceTo(Vn, seg) < 0.0) return 0;
   const int pc = static_cast<int>(partner->m_f.vertices.size());
@@ -376,24 +383,29 @@ int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIn
   ZcGeVector2d N = leftNormal(PB - PA);
   const KxRsStreetVertex& pv = *partner->m_f.vertices[static_cast<std::size_t>(endV)];
   if (pv.getJoinType() == KxRsStreetVertex::kJoinRound && endV < partner->numVerts() - 1 && endV + 1 < pc) {
-    // The partner's axis is rounded at that corner: the normal is taken on
-    // the rounding where it lies nearest to this street's second vertex.
+    // The partner's axis is rounded at that corner: a polyline through the
+    // three partner vertices carries the rounding's bulge on its second
+    // segment, and the normal is taken where it lies nearest to this
+    // street's second vertex.
     const ZcGePoint2d PC = plan(partner->m_f.vertices[static_cast<std::size_t>(endV + 1)]->getVertex());
     ZcGeCircArc2d corner;
     const double r = (s == -1 ? m_f.rightStartRadius : m_f.leftStartRadius) + outerWidth(0, s);
     if (KxGeFillet::math_fillet_TT_arc_radius(PA, PB, PC, r, corner) == 1 && !arcIsPoint(corner)) {
-      const ZcGePoint2d c0 = corner.startPoint(), c1 = corner.endPoint();
-      double best = distToSegment(PA, c0, V1);
-      ZcGeVector2d dir = c0 - PA;
-      const double dArc = distToArc(corner, V1);
-      if (dArc < best) {
-        best = dArc;
-        ZcGeVector2d radial = V1 - corner.center();
-        if (radial.length() > 0.0)
-          dir = corner.isClockWise() ? ZcGeVector2d(radial.y, -radial.x) : ZcGeVector2d(-radial.y, radial.x);
-      }
-      if (distToSegment(c1, PC, V1) < best) dir = PC - c1;
-      if (dir.length() > 0.0) N = leftNormal(dir);
+      ZcGePoint2d c0, c1, c2;
+      arcSamples(corner, c0, c1, c2);
+      double bulge = 0.0;
+      kxutGetBulgeFrom3Point(lift(c0), lift(c1), lift(c2), bulge);
+      ZcDbPolyline around;
+      around.addVertexAt(0, PA, 0.0, -1.0, -1.0);
+      around.addVertexAt(1, PB, bulge, -1.0, -1.0);
+      around.addVertexAt(2, PC, 0.0, -1.0, -1.0);
+      ZcGePoint3d nearest;
+      double param = 0.0;
+      ZcGeVector3d deriv;
+      if (around.getClosestPointTo(lift(V1), nearest, false) == Zcad::eOk &&
+          around.getParamAtPoint(nearest, param) == Zcad::eOk && around.getFirstDeriv(param, deriv) == Zcad::eOk &&
+          deriv.length() > 0.0)
+        N = leftNormal(ZcGeVector2d(deriv.x, deriv.y));
     }
   }
   const int partnerSide = angleBetween(V1 - V0, N) < M_PI / 2.0 ? 1 : -1;

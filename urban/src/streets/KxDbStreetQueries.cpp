@@ -29,7 +29,7 @@ double KxDbStreet::distanceTo(const ZcGePoint2d& point, int& segment) const {
   if (count < 2) return -1.0;
   const int ext = m_f.startExtended ? 1 : 0;
   const int from = segment >= count ? count - 1 : segment;
-  const int last = numVerts() - 1;
+  const int last = count - 1;
   ZcGePoint2d A = plan(m_f.vertices[static_cast<std::size_t>(ext)]->getVertex());
   double best = -1.0;
   for (int i = ext + 1; i <= last; ++i) {
@@ -94,8 +94,7 @@ double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offs
     ZcGeCircArc2d arc;
     vi = i;
     sd = side;
-    if (calcPiece(vi, running, QueryAbs(offsetIndex), sd, nullptr, &straight, &arc,
-                  kCalcNoStartJoin | kCalcNoEndJoin) != 1)
+    if (calcPiece(vi, running, QueryAbs(offsetIndex), sd, nullptr, &straight, &arc, kCalcNoStartJoin) != 1)
       return 1e20;
     const double d =
         std::min(distToSegment(straight.startPoint(), straight.endPoint(), point), distToArc(arc, point));
@@ -111,18 +110,34 @@ double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offs
 
 int KxDbStreet::getOffsetLineTo(const ZcGePoint2d& point, int offsetIndex, ZcGeLineSeg2d& segment, int side) const {
   assertReadEnabled();
-  int pieceOnAxis = 0;
-  const double d = distanceTo(point, pieceOnAxis);
-  if (d < 0.0 || d > tol()) return 0;
+  if (distanceTo(point) != 0.0) return 0;
   const int n = getWidthNum();
   if (offsetIndex > n - 1) offsetIndex = n - 1;
   const int count = static_cast<int>(m_f.vertices.size());
   if (count < 2) return 1;
-  const int target = pieceOnAxis + (m_f.startExtended ? 1 : 0);
+  // The piece holding the point, on the axis rounded with the vertex radii.
+  int target = -1;
+  ZcGePoint2d A = plan(m_f.vertices[0]->getVertex());
+  for (int i = 1; i < count && target < 0; ++i) {
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const ZcGePoint2d V = plan(v.getVertex());
+    if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      const ZcGePoint2d next = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+      ZcGeCircArc2d arc;
+      if (angleBetween(A - V, next - V) < 1e-7) pointArc(arc, V);
+      else if (KxGeFillet::math_fillet_TT_arc_radius(A, V, next, v.getRadius(), arc) != 1) return 0;
+      if (distToSegment(A, arc.startPoint(), point) == 0.0 || distToArc(arc, point) == 0.0) target = i;
+      A = arc.endPoint();
+    } else {
+      if (distToSegment(A, V, point) == 0.0) target = i;
+      A = V;
+    }
+  }
+  if (target < 0) return 0;
   ZcGePoint3d running;
   int vi = 0, sd = side;
   if (calcPiece(vi, running, offsetIndex, sd, nullptr, nullptr, nullptr, 0) != 1) return 0;
-  for (int i = 1; i <= target && i < count; ++i) {
+  for (int i = 1; i <= target; ++i) {
     ZcGeLineSeg2d straight;
     vi = i;
     sd = side;
@@ -225,10 +240,10 @@ int KxDbStreet::closestArcOffsetToImpl(const ZcGeLineSeg2d& axisSegment, const Z
     if (sdir.length() <= 0.0) continue;
     if (!lineCross(line.startPoint(), line.endPoint() - line.startPoint(), straight.startPoint(), sdir, D)) continue;
     // The fillet leaves the meeting line on its far side from this street
-    // and turns away from the meeting street's axis. (Taking the meeting
+    // and turns away from the meeting street's axis. Taking the meeting
     // line's start and choosing Q by the two sides would round into this
     // street's carriageway at a start junction, where that line starts at
-    // the junction.)
+    // the junction: the side street's lines would end inside the road.
     const ZcGePoint2d far =
         line.startPoint().distanceTo(D) >= line.endPoint().distanceTo(D) ? line.startPoint() : line.endPoint();
     const ZcGePoint2d Q = dot(straight.endPoint() - D, ref) >= dot(straight.startPoint() - D, ref)
@@ -263,7 +278,7 @@ int KxDbStreet::filletTC(const ZcGeLineSeg2d& segment, const ZcGeCircArc2d& arc,
   std::vector<std::unique_ptr<ZcGeCircArc2d>> owned;
   for (int i = 0; i < list.length(); ++i) owned.emplace_back(static_cast<ZcGeCircArc2d*>(list[i]));
   if (owned.empty()) return 0;
-  const ZcGeTol onTol = tolOf(1e-6);
+  const ZcGeTol onTol = ZcGeContext::gTol;
   const ZcGeVector2d segDir = segment.endPoint() - segment.startPoint();
   // The other arc of the same circle between the same end points: through
   // the reflection of the middle point through the centre.
@@ -281,6 +296,9 @@ int KxDbStreet::filletTC(const ZcGeLineSeg2d& segment, const ZcGeCircArc2d& arc,
     const bool startOnSeg = segment.isOn(cand.startPoint(), onTol) && arc.isOn(cand.endPoint(), onTol);
     const bool startOnArc = arc.isOn(cand.startPoint(), onTol) && segment.isOn(cand.endPoint(), onTol);
     if (!startOnSeg && !startOnArc) continue;
+    // The sweep: here end angle minus start angle in either sense. Taking
+    // 2 pi minus it for a counter-clockwise arc would count a small fillet
+    // as a near-full circle and replace it by its complementary arc.
     double g = cand.endAng() - cand.startAng();
     if (g >= M_PI) {
       complement(cand);

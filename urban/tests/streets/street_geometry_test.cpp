@@ -407,6 +407,33 @@ TEST(StreetQueries, ClosestOffsetMatchesTheAnalyticCrossing) {
   EXPECT_EQ(main.closestOffsetTo(ZcGePoint2d(90, 20), line, 1, p2, segment, 1, 3), 0);
 }
 
+// The straight part of the offset piece beside a point that lies exactly on
+// the axis; an index above the street's lines means its last line.
+TEST(StreetQueries, OffsetLineBesideAPointExactlyOnTheAxis) {
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0, 4.0}));
+  s.appendVertex(GeoVertex(40, 0, {3.0, 4.0}));
+  ASSERT_EQ(s.appendVertex(GeoVertex(40, 50, {3.0, 4.0})), 1);
+  const struct {
+    ZcGePoint2d point;
+    int offset, side, answer;
+    ZcGePoint2d from, to;
+  } cases[] = {
+      {{10, 0}, 1, 1, 1, {0, 3}, {33, 3}},          // first leg, left: rounded by 7 - 3 inside the turn
+      {{10, 0}, 1, -1, 1, {0, -3}, {43, -3}},       // right: the outer side, sharp
+      {{40, 20}, 1, 1, 1, {37, 7}, {37, 50}},       // second leg, after the rounding
+      {{10, 0}, 9, -1, 1, {0, -7}, {47, -7}},       // 9 is the last line (4 + 3)
+      {{10, 1e-9}, 1, 1, 0, {0, 0}, {0, 0}},        // off the axis
+  };
+  for (const auto& c : cases) {
+    ZcGeLineSeg2d seg(ZcGePoint2d(-1, -1), ZcGePoint2d(-2, -2));
+    EXPECT_EQ(s.getOffsetLineTo(c.point, c.offset, seg, c.side), c.answer) << c.point.x << "," << c.point.y;
+    if (c.answer != 1) continue;
+    EXPECT_NEAR(seg.startPoint().distanceTo(c.from), 0.0, 1e-9) << c.point.x << " " << c.offset << " " << c.side;
+    EXPECT_NEAR(seg.endPoint().distanceTo(c.to), 0.0, 1e-9) << c.point.x << " " << c.offset << " " << c.side;
+  }
+}
+
 namespace {
 
 KxGpData* GripOf(const ZcDbGripDataPtrArray& grips, int kind, int vertex, int offset = 0) {

@@ -145,6 +145,55 @@ TEST_F(StreetJunction, MainStreetDrawsAnOpeningOnItsLeftOnly) {
   EXPECT_NEAR(gapTo, 50 + 3 + 8, 1e-6);
 }
 
+// A street listed as adjoining that now ends on another street leaves the
+// list the next time the street it left is drawn; one that still meets it
+// stays however often the street is drawn.
+TEST_F(StreetJunction, DrawingDropsAStreetThatNoLongerMeetsIt) {
+  const auto drawMain = [&](int& leftPieces) {
+    KxDbStreet* main = nullptr;
+    ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+    KxGiWorldDraw capture;
+    ASSERT_TRUE(main->worldDraw(&capture));
+    main->close();
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    leftPieces = 0;
+    for (int i = 0; i < ents.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+      auto* c = ZcDbCurve::cast(e.get());
+      ZcGePoint3d a, b;
+      if (c == nullptr || c->getStartPoint(a) != Zcad::eOk || c->getEndPoint(b) != Zcad::eOk) continue;
+      if (std::fabs(a.y - 4.0) < 1e-7 && std::fabs(b.y - 4.0) < 1e-7) ++leftPieces;
+    }
+  };
+  const auto listed = [&]() {
+    KxDbStreet* main = nullptr;
+    EXPECT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+    const int n = main->adjoiningStreetCount();
+    main->close();
+    return n;
+  };
+  int leftPieces = 0;
+  for (int run = 0; run < 2; ++run) {
+    drawMain(leftPieces);
+    EXPECT_EQ(leftPieces, 2);
+    EXPECT_EQ(listed(), 1);
+  }
+  // The side street moves onto a third street far off.
+  const ZcDbObjectId third = kxp::testing::AppendToModelSpace(
+      m_db, JStreet({cvtest::StreetVertex(0, 500, {0.0, 4, 3}), cvtest::StreetVertex(100, 500, {0.0, 4, 3})}));
+  addAllStreetId(third);
+  KxDbStreet* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(side->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, 500, 0))), Zcad::eOk);
+  EXPECT_EQ(side->getEndId(), third);
+  side->close();
+  EXPECT_EQ(listed(), 1);
+  drawMain(leftPieces);
+  EXPECT_EQ(leftPieces, 1);
+  EXPECT_EQ(listed(), 0);
+}
+
 TEST_F(StreetJunction, TransformAndItsInverseRestoreTheStreet) {
   const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(7, -3, 0)) *
                          ZcGeMatrix3d::rotation(0.3, ZcGeVector3d::kZAxis, ZcGePoint3d(10, 20, 0));
@@ -367,4 +416,45 @@ TEST_F(StreetJunction, EachEndJoinsByWhatItMeets) {
       partner->close();
     }
   }
+}
+
+// A side street starting on the main street rounds each of its lines into
+// the main street's matching line outside the main carriageway: the
+// rounding's centre lies beyond the main street's line, its ends on both.
+TEST_F(StreetJunction, AStartRoundsOutsideThePartnersCarriageway) {
+  const ZcDbObjectId main2 = kxp::testing::AppendToModelSpace(
+      m_db, JStreet({cvtest::StreetVertex(0, 1000, {0.0, 4, 3}), cvtest::StreetVertex(100, 1000, {0.0, 4, 3})}));
+  const ZcDbObjectId side2 = kxp::testing::AppendToModelSpace(
+      m_db,
+      JStreet({cvtest::StreetVertex(50, 1000, {0.0, 3, 2}), cvtest::StreetVertex(50, 1060, {0.0, 3, 2})}, 6.0));
+  addAllStreetId(main2);
+  addAllStreetId(side2);
+  JSearch(main2);
+  JSearch(side2);
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, side2, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet::kJoinStreet);
+  EXPECT_EQ(s->getStartDirection(), 1);
+  const struct {
+    int k;
+    double w, edge, r;  // side street's half-width, main street's line, rounding radius
+  } lines[] = {{1, 3.0, 1004.0, 8.0}, {2, 5.0, 1007.0, 6.0}};
+  for (const auto& l : lines) {
+    for (const int side : {1, -1}) {
+      ZcGeCircArc2d arc;
+      ZcGePoint3d onPartner, onOwn;
+      int vi = 0, sd = side;
+      ASSERT_EQ(s->localCalcStreet(vi, onPartner, -l.k, sd, nullptr, nullptr, &arc), 1);
+      vi = 0, sd = side;
+      ASSERT_EQ(s->localCalcStreet(vi, onOwn, l.k, sd, nullptr, nullptr, nullptr), 1);
+      // Left of a street running north is west.
+      const double x = 50.0 - side * l.w;
+      EXPECT_NEAR(arc.radius(), l.r, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(arc.center().y, l.edge + l.r, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(arc.center().x, x - side * l.r, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(onOwn.distanceTo(ZcGePoint3d(x, l.edge + l.r, 0)), 0.0, 1e-7) << l.k << " " << side;
+      EXPECT_NEAR(onPartner.distanceTo(ZcGePoint3d(x - side * l.r, l.edge, 0)), 0.0, 1e-7) << l.k << " " << side;
+    }
+  }
+  s->close();
 }
