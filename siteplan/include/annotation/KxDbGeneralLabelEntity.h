@@ -155,8 +155,6 @@ protected:
   void connectToLabelStyle(KxDbLabelStyle* style) override;
 
 private:
-  void initElevations();
-
   std::uint8_t m_type = kNotSet;
   ZcDbObjectId m_styleTangentId;
   ZcDbObjectId m_styleCurveId;
