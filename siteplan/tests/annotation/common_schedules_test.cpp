@@ -67,13 +67,28 @@ struct CsRow : KxDbTableData {
   static void set(int row) { setCurrentItem(row); }
 };
 
+// The callbacks a table installs into its feature data, reached as the
+// feature data reaches them.
+template <class T>
+struct CsValueOf : T {
+  using T::layout_FeatureGetValue;
+};
+template <class T>
+struct CsIndexOf : T {
+  using T::layout_FeatureGetMultiTypeFeatureIndex;
+};
+template <class T>
+struct CsObjectOf : T {
+  using T::layout_FeatureGetDataObjectInfo;
+};
+
 // The value of a name for one row, through the connected feature data's
 // callback.
 template <class Table>
 COleVariant CsValue(int row, const wchar_t* name, int* answered = nullptr) {
   CsRow::set(row);
   COleVariant v;
-  const int r = Table::layout_FeatureGetValue(CString(name), v, nullptr);
+  const int r = CsValueOf<Table>::layout_FeatureGetValue(CString(name), v, nullptr);
   if (answered != nullptr) *answered = r;
   return v;
 }
@@ -124,7 +139,7 @@ TEST_F(CommonSchedules, PointRowsInTheWorldReference) {
   CsValue<KxDbTableDataCommonEntityPoint>(0, L"Нет такого", &answered);
   EXPECT_EQ(answered, 1);  // an unknown name does not fail the build
   ZcDbObjectId object;
-  EXPECT_EQ(KxDbTableDataCommonEntityPoint::layout_FeatureGetDataObjectInfo(object), 1);
+  EXPECT_EQ(CsObjectOf<KxDbTableDataCommonEntityPoint>::layout_FeatureGetDataObjectInfo(object), 1);
   EXPECT_EQ(object, point);
   table.finishCreateTable(nullptr);
   EXPECT_EQ(table.itemCount(), 0);
@@ -196,7 +211,7 @@ TEST_F(CommonSchedules, LayerSummaryGroupsByLayerAndKind) {
     EXPECT_EQ(CString(CsValue<T>(r, L"Имя слоя").bstrVal), CString(rows[r].layer));
     EXPECT_EQ(CsValue<T>(r, L"Количество").lVal, rows[r].count);
     int index = -1;
-    EXPECT_EQ(T::layout_FeatureGetMultiTypeFeatureIndex(index), 1);
+    EXPECT_EQ(CsIndexOf<T>::layout_FeatureGetMultiTypeFeatureIndex(index), 1);
     EXPECT_EQ(index, rows[r].variant);
   }
   EXPECT_NEAR(CsValue<T>(0, L"Суммарная длина").dblVal, 5.0, 1e-9);  // the vertical line has no plan length
@@ -222,13 +237,13 @@ TEST_F(CommonSchedules, ObjectSummaryUsesEachKindsValues) {
   using T = KxDbTableDataCommonEntitySummary;
   CsRow::set(0);
   int index = -1;
-  T::layout_FeatureGetMultiTypeFeatureIndex(index);
+  CsIndexOf<T>::layout_FeatureGetMultiTypeFeatureIndex(index);
   EXPECT_EQ(index, 1);
   EXPECT_EQ(CString(CsValue<T>(0, L"Локализация").bstrVal), CString(L"Линейный"));
   EXPECT_EQ(CsValue<T>(0, L"Количество вершин").lVal, 4);
   EXPECT_DOUBLE_EQ(CsValue<T>(1, L"Координата - Z").dblVal, 9.0);
   CsRow::set(1);
-  T::layout_FeatureGetMultiTypeFeatureIndex(index);
+  CsIndexOf<T>::layout_FeatureGetMultiTypeFeatureIndex(index);
   EXPECT_EQ(index, 0);
   table.finishCreateTable(nullptr);
   data.clearData();
