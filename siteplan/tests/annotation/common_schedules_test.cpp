@@ -304,11 +304,15 @@ void CsRecordLane(ZcDbDatabase* db) {
   Table back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(tctest::Filed(back, db), bytes);
-  // The version is the last field: 2 is refused with 301.
+  // The version follows the base table's record: 2 is refused with 301, and
+  // the base fields read so far stay.
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, db);
+  table.KxDbTableData::dwgOutFields(&head);
   std::vector<std::uint8_t> newer = bytes;
-  newer[newer.size() - 4] = 2;
+  newer[head.size()] = 2;
   Table fresh;
   EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(fresh, newer, ZcDb::kCopyFiler, db)), 301);
+  EXPECT_EQ(fresh.name(), CString(L"Ведомость"));
   const auto [accepted, refused] = tctest::Mutate(bytes, 150, [&](const std::vector<std::uint8_t>& b) {
     Table target;
     return kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, db);
@@ -324,6 +328,10 @@ TEST_F(CommonSchedules, RecordsRoundTripRefuseNewerAndSurviveDamage) {
   CsRecordLane<KxDbTableDataCommonEntityArea>(db);
   CsRecordLane<KxDbTableDataCommonEntitySummary>(db);
   CsRecordLane<KxDbTableDataCommonLayerSummary>(db);
+  CsRecordLane<KxDbTableDataCurveEntitySegment>(db);
+  CsRecordLane<KxDbTableDataCurveEntityPointOn>(db);
+  CsRecordLane<KxDbTableDataQuantitySummary>(db);
+  CsRecordLane<KxDbTableDataQuantityDetailed>(db);
 }
 
 }  // namespace
