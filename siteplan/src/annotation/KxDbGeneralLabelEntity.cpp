@@ -44,7 +44,9 @@ bool EntityLabelIsNullPoint(const ZcGePoint2d& p) {
 
 bool EntityLabelIsNullVector(const ZcGeVector2d& v) { return v.x == KxSt::kNoValue && v.y == KxSt::kNoValue; }
 
-double EntityLabelAzimuth(const ZcGeVector2d& v) { return kxgeDirectionToAzimuth(v.angle(), false, kEntityLabelHalfPi, true); }
+double EntityLabelAzimuth(const ZcGeVector2d& v) {
+  return kxgeDirectionToAzimuth(v.angle(), false, kEntityLabelHalfPi, true);
+}
 
 ZcDbCurve* EntityLabelOpenCurve(const ZcDbObjectId& id) {
   ZcDbObject* object = nullptr;
@@ -658,7 +660,8 @@ int KxDbGeneralLabelEntity::layout_FeatureGetValueTangent(const CString& name, C
     value = KxRsPlanEntityTangent(line).azimuth();
     return 1;
   }
-  const int shared = EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
+  const int shared =
+      EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
   return shared < 0 ? 0 : shared;
 }
 
@@ -693,7 +696,8 @@ int KxDbGeneralLabelEntity::layout_FeatureGetValueCurve(const CString& name, COl
   }
   if (name == L"Начало - Направление") return EntityLabelSetAny(value, curve.startAzimuth());
   if (name == L"Конец - Направление") return EntityLabelSetAny(value, curve.endAzimuth());
-  const int shared = EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
+  const int shared =
+      EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
   return shared < 0 ? 0 : shared;
 }
 

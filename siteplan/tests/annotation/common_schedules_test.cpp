@@ -170,7 +170,8 @@ TEST_F(CommonSchedules, LineCountsOfOpenAndClosedPolylines) {
     EXPECT_EQ(CsValue<KxDbTableDataCommonEntityLine>(row, L"Номер строки").lVal, row + 1);
     EXPECT_EQ(CsValue<KxDbTableDataCommonEntityLine>(row, L"Количество вершин").lVal, expected[row].vertices);
     EXPECT_EQ(CsValue<KxDbTableDataCommonEntityLine>(row, L"Количество сегментов").lVal, expected[row].segments);
-    EXPECT_EQ(CString(CsValue<KxDbTableDataCommonEntityLine>(row, L"Замкнутость").bstrVal), CString(expected[row].closed));
+    EXPECT_EQ(CString(CsValue<KxDbTableDataCommonEntityLine>(row, L"Замкнутость").bstrVal),
+              CString(expected[row].closed));
     EXPECT_NEAR(CsValue<KxDbTableDataCommonEntityLine>(row, L"Длина").dblVal, expected[row].length, 1e-9);
   }
   table.finishCreateTable(nullptr);
