@@ -769,7 +769,7 @@ int KxDbGeneralLabelEntity::layout_FeatureGetLocation(unsigned long number, ZcGe
   if (label == nullptr) return 0;
   ZcGePoint2d found = point;
   if (number == 10 || number == 23 || number == 40) {
-    if (curve != nullptr) found = label->placement().locationFromPlacement(curve);
+    found = label->placement().locationFromPlacement(static_cast<ZcDbEntity*>(curve));
   } else if (number == 20 || number == 21 || number == 22 || number == 30 || number == 31) {
     if (curve == nullptr) return 0;
     int kind = -1;
