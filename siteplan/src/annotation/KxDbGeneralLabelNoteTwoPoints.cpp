@@ -167,6 +167,7 @@ CString KxDbGeneralLabelNote::labelTypeString() const { return CString(L"Под�
 CString KxDbGeneralLabelNote::labeledObjectString() const { return CString(L"Заметка"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelNote::getClassID(GUID* pClsid) const {
+  // A null pointer is refused rather than written through.
   if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0xE7A6DBC5, 0x0977, 0x4DD4, {0x91, 0x14, 0x6B, 0x18, 0xD7, 0x5F, 0x09, 0xCD}};
   return Zcad::eOk;
@@ -348,6 +349,7 @@ CString KxDbGeneralLabelTwoPoints::labelTypeString() const { return CString(L"П
 CString KxDbGeneralLabelTwoPoints::labeledObjectString() const { return CString(L"Две точки"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::getClassID(GUID* pClsid) const {
+  // A null pointer is refused rather than written through.
   if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0x8F68910A, 0x7923, 0x49D0, {0x97, 0xED, 0xED, 0xD0, 0x90, 0x5E, 0x99, 0x16}};
   return Zcad::eOk;
