@@ -147,16 +147,15 @@ public:
   static int layout_FeatureGetValueSO(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetValuePointOn(const CString& name, COleVariant& value, const KxStValue* format);
 
+protected:
+  // The point-on schedule fills the record row by row, without a label.
+  friend class KxDbTableDataCurveEntityPointOn;
   // Fills layout_data for the point at `param` of `curve` (label may be null).
   static int layout_MakeFeatureDataPointOn(ZcDbCurve* curve, double param, KxDbGeneralLabelEntity* label);
-
-protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
   void connectToLabelStyle(KxDbLabelStyle* style) override;
 
 private:
-  void initElevations();
-
   std::uint8_t m_type = kNotSet;
   ZcDbObjectId m_styleTangentId;
   ZcDbObjectId m_styleCurveId;

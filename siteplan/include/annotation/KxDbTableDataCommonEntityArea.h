@@ -55,9 +55,14 @@ public:
   static int layout_FeatureGetValueMakeItem(int index, TableItem& item);
   static int layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
                                           const KxStValue* format);
+
+protected:
+  // The callbacks of the feature data, for the current row of the build.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
 
+private:
+  friend struct KxTcScheduleAccess;
   // The rows of the table being built (one table is built at a time).
   static ZcArray<TableItem> feature_table_data;
 };

@@ -45,10 +45,15 @@ public:
   static void makeDefaultTableStyle(KxDbTableStyle* style);
 
   static void connectToTableStyleData(KxStFeatureData& data);
+
+protected:
+  // The callbacks of the feature data, for the current row of the build.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetMultiTypeFeatureIndex(int& index);
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
 
+private:
+  friend struct KxTcScheduleAccess;
   // The rows of the table being built (one table is built at a time).
   static ZcArray<TableItem> feature_table_data;
 };

@@ -69,9 +69,8 @@ public:
   static void makeDefaultTableStyle(KxDbTableStyle* style);
   static void connectToTableStyleData(KxStFeatureData& data);
 
-  // The rows of the table being built and its curve, open for read while
-  // it is built (one table is built at a time).
-  static ZcArray<TableItem> feature_table_data;
+  // The curve of the table being built, open for read while it is built
+  // (one table is built at a time).
   static ZcDbCurve* feature_current_curve_entity;
 
 protected:
@@ -82,6 +81,8 @@ protected:
   static int layout_FeatureGetMultiTypeFeatureIndex(int& index);
 
 private:
+  // The rows of the table being built (one table is built at a time).
+  static ZcArray<TableItem> feature_table_data;
   ZcDbObjectId m_curveEntityId;
   int m_useTangent = 1;
   int m_useCurve = 1;

@@ -65,9 +65,6 @@ public:
   static void makeDefaultTableStyle(KxDbTableStyle* style);
   static void connectToTableStyleData(KxStFeatureData& data, int append);
 
-  // The rows of the table being built (one table is built at a time).
-  static ZcArray<TableItem> feature_table_data;
-
   static int layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
                                           const KxStValue* format);
 
@@ -77,6 +74,8 @@ protected:
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
 
 private:
+  // The rows of the table being built (one table is built at a time).
+  static ZcArray<TableItem> feature_table_data;
   friend struct KxTcQuantityRows;
   ZcArray<int> m_materialTypes;
   int m_allowedAttachCount = 1;

@@ -1,9 +1,10 @@
 // KxTcGeneralLabelReactor: the transient reactor the module attaches to
 // every object that carries entity labels, so that the labels follow their
-// object: erased with it, unerased with it, and asked to choose their label
-// style again when it changes. The module-wide switch silences it (1 at
-// load). It remembers the objects it is attached to, so that it can leave
-// them all before the module lets it go.
+// object: erased with it (not brought back when it is unerased), and asked
+// to choose their label style again when it changes. The module-wide switch
+// silences it (1 at load). It remembers the objects it is attached to, so
+// that it can leave them all before the module lets it go: an object still
+// holding it would call into a reactor freed with the module.
 #pragma once
 
 #include <db/ObjectId.h>

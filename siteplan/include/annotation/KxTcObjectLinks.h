@@ -10,16 +10,12 @@
 #include <db/ObjectId.h>
 
 class ZcDbDatabase;
-class ZcDbObjectReactor;
 
 struct KxTcObjectLinks {
   KxTc::StyleType (*styleType)(const ZcDbObjectId& id) = nullptr;
   // The expression storage of the node of a style type in a drawing; null
   // when the node is missing or cannot be opened.
   ZcDbObjectId (*styleExpressionStorage)(KxTc::StyleType type, ZcDbDatabase* db) = nullptr;
-  // The module's general label reactor, attached to a labelled object when
-  // one of its labels comes back (unerased).
-  ZcDbObjectReactor* labelReactor = nullptr;
 };
 
 KxTcObjectLinks& kxtcObjectLinks();

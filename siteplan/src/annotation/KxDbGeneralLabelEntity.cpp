@@ -44,7 +44,9 @@ bool EntityLabelIsNullPoint(const ZcGePoint2d& p) {
 
 bool EntityLabelIsNullVector(const ZcGeVector2d& v) { return v.x == KxSt::kNoValue && v.y == KxSt::kNoValue; }
 
-double EntityLabelAzimuth(const ZcGeVector2d& v) { return kxgeDirectionToAzimuth(v.angle(), false, kEntityLabelHalfPi, true); }
+double EntityLabelAzimuth(const ZcGeVector2d& v) {
+  return kxgeDirectionToAzimuth(v.angle(), false, kEntityLabelHalfPi, true);
+}
 
 ZcDbCurve* EntityLabelOpenCurve(const ZcDbObjectId& id) {
   ZcDbObject* object = nullptr;
@@ -142,6 +144,12 @@ int EntityLabelSetReal(COleVariant& value, double v) {
   return 1;
 }
 
+// A value that is always given.
+int EntityLabelSetAny(COleVariant& value, double v) {
+  value = v;
+  return 1;
+}
+
 // Whether the name is that of a segment function (the segment values).
 bool EntityLabelIs(const CString& name, const wchar_t* text) { return name == text; }
 
@@ -215,6 +223,7 @@ KxDbGeneralLabelEntity& KxDbGeneralLabelEntity::operator=(const KxDbGeneralLabel
 }
 
 KxDbGeneralLabelEntity::~KxDbGeneralLabelEntity() {
+  // A label deleted while it draws leaves no dangling pointer in the record.
   if (layout_data.label == this) layout_data.reset();
 }
 
@@ -232,7 +241,7 @@ ZcDbObjectId KxDbGeneralLabelEntity::styleTangentId() const {
 
 void KxDbGeneralLabelEntity::setStyleTangentId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  if (styleId() == m_styleTangentId && id != m_styleTangentId) setStyleId(id);
+  if (styleId() == m_styleTangentId) setStyleId(id);
   m_styleTangentId = id;
 }
 
@@ -243,7 +252,7 @@ ZcDbObjectId KxDbGeneralLabelEntity::styleCurveId() const {
 
 void KxDbGeneralLabelEntity::setStyleCurveId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  if (styleId() == m_styleCurveId && id != m_styleCurveId) setStyleId(id);
+  if (styleId() == m_styleCurveId) setStyleId(id);
   m_styleCurveId = id;
 }
 
@@ -293,7 +302,7 @@ int KxDbGeneralLabelEntity::isAutoUpdateElevationRed() const {
 }
 void KxDbGeneralLabelEntity::setAutoUpdateElevationRed(const int& value) {
   assertWriteEnabled();
-  m_autoUpdateElevationRed = value != 0 ? 1 : 0;
+  m_autoUpdateElevationRed = value;
 }
 int KxDbGeneralLabelEntity::isAutoUpdateElevationBlack() const {
   assertReadEnabled();
@@ -301,7 +310,7 @@ int KxDbGeneralLabelEntity::isAutoUpdateElevationBlack() const {
 }
 void KxDbGeneralLabelEntity::setAutoUpdateElevationBlack(const int& value) {
   assertWriteEnabled();
-  m_autoUpdateElevationBlack = value != 0 ? 1 : 0;
+  m_autoUpdateElevationBlack = value;
 }
 
 int KxDbGeneralLabelEntity::fixCoordinateXY() const {
@@ -310,15 +319,16 @@ int KxDbGeneralLabelEntity::fixCoordinateXY() const {
 }
 
 Zcad::ErrorStatus KxDbGeneralLabelEntity::setFixCoordinateXY(int fix) {
-  if ((fix != 0 ? 1 : 0) == fixCoordinateXY()) return Zcad::eOk;
   assertWriteEnabled();
+  if (fix == fixCoordinateXY()) return Zcad::eOk;
   ZcGePoint2d point = placement().coordinate();
   if (fix != 0) {
     placement().initCoordinate(point);
     return Zcad::eOk;
   }
-  // A labelled object that is no curve gives a status to the caller: the
-  // label stays fixed where it is and the host goes on.
+  // A labelled object that is missing or no curve (a damaged drawing) gives
+  // its status to the caller, the placement unchanged, rather than stopping
+  // the host.
   ZcDbObject* obj = nullptr;
   const Zcad::ErrorStatus es = zcdbOpenObject(obj, labeledObject(), ZcDb::kForRead);
   if (es != Zcad::eOk) return es;
@@ -340,17 +350,12 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::setFixCoordinateXY(int fix) {
 ZcGePoint3d KxDbGeneralLabelEntity::markerPosition() const {
   assertReadEnabled();
   if (m_type != kStationOffset && m_type != kPointOn) return KxDbLabeling::markerPosition();
+  // Only this label's own draw counts: the record keeps the point of the
+  // last point-on table row or of another label, which would put this
+  // label's marker at a wrong place.
   if (layout_data.label == this && !EntityLabelIsNullPoint(layout_data.point))
     return ZcGePoint3d(layout_data.point.x, layout_data.point.y, 0.0);
-  // A labelled object that does not open gives the fixed point (or the origin).
-  ZcDbEntity* entity = nullptr;
-  if (labeledObject().isNull() || zcdbOpenObject(entity, labeledObject(), ZcDb::kForRead) != Zcad::eOk) {
-    const ZcGePoint2d p = fixCoordinateXY() != 0 ? placement().coordinate() : ZcGePoint2d(0, 0);
-    return ZcGePoint3d(p.x, p.y, 0.0);
-  }
-  const ZcGePoint2d p = placement().locationFromPlacement(entity);
-  entity->close();
-  if (EntityLabelIsNullPoint(p)) return ZcGePoint3d(0, 0, 0);
+  const ZcGePoint2d p = placement().locationFromPlacement(labeledObject());
   return ZcGePoint3d(p.x, p.y, 0.0);
 }
 
@@ -359,26 +364,27 @@ void KxDbGeneralLabelEntity::setupCurrentLabelStyle() {
   assertWriteEnabled();
   ZcDbCurve* curve = EntityLabelOpenCurve(labeledObject());
   if (curve == nullptr) return;
-  ZcDbObjectId chosen;
+  // 0 the tangent style, 1 the curve style, -1 the style stays.
+  int chosen = -1;
   if (ZcDbLine::cast(curve) != nullptr || KxDbLine::cast(curve) != nullptr) {
-    chosen = m_styleTangentId;
+    chosen = 0;
   } else if (ZcDbArc::cast(curve) != nullptr || KxDbArc::cast(curve) != nullptr) {
-    chosen = m_styleCurveId;
+    chosen = 1;
   } else if (ZcDbPolyline* pline = ZcDbPolyline::cast(curve)) {
-    int index = static_cast<int>(std::floor(placement().param()));
+    int index = static_cast<int>(placement().param());
     if (!pline->isClosed() && static_cast<int>(pline->numVerts()) == index + 1) --index;
-    const ZcDbPolyline::SegType kind = pline->segType(static_cast<unsigned int>(index < 0 ? 0 : index));
-    if (kind == ZcDbPolyline::kLine) chosen = m_styleTangentId;
-    if (kind == ZcDbPolyline::kArc) chosen = m_styleCurveId;
+    const ZcDbPolyline::SegType kind = pline->segType(static_cast<unsigned int>(index));
+    if (kind == ZcDbPolyline::kLine) chosen = 0;
+    if (kind == ZcDbPolyline::kArc) chosen = 1;
   } else if (KxDb3dPolyline* poly3d = KxDb3dPolyline::cast(curve)) {
-    int index = static_cast<int>(std::floor(placement().param()));
+    int index = static_cast<int>(placement().param());
     if (!poly3d->isClosed() && poly3d->numVerts() == index + 1) --index;
-    const auto kind = static_cast<int>(poly3d->segType(index < 0 ? 0 : index));
-    if (kind == 0) chosen = m_styleTangentId;
-    if (kind == 1) chosen = m_styleCurveId;
+    const auto kind = static_cast<int>(poly3d->segType(index));
+    if (kind == 0) chosen = 0;
+    if (kind == 1) chosen = 1;
   }
+  if (chosen >= 0) setStyleId(chosen == 0 ? m_styleTangentId : m_styleCurveId);
   curve->close();
-  if (!chosen.isNull() && chosen != styleId()) setStyleId(chosen);
 }
 
 CString KxDbGeneralLabelEntity::labelTypeString() const {
@@ -393,6 +399,7 @@ CString KxDbGeneralLabelEntity::labelTypeString() const {
 CString KxDbGeneralLabelEntity::labeledObjectString() const { return CString(L"Объект"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelEntity::getClassID(GUID* pClsid) const {
+  // A null pointer is refused rather than written through.
   if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0xDAC1D2FF, 0x2AD2, 0x4F2C, {0xB5, 0xFA, 0x56, 0x30, 0x5C, 0xBA, 0x83, 0xC3}};
   return Zcad::eOk;
@@ -400,17 +407,15 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::getClassID(GUID* pClsid) const {
 
 Zcad::ErrorStatus KxDbGeneralLabelEntity::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  // A label on a locked layer is refused before anything changes.
-  if (!labeledObject().isNull() && kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
-  if (erasedByOwner != 0 || labeledObject().isNull()) return Zcad::eOk;
-  // Erasing drops the label from its object's list; unerasing puts it back
-  // (with the module's reactor), so that the label follows its object again
-  // rather than being left behind when the object is erased.
-  if (erasing)
-    kxstLabelRemoveConnection(CString(L"GENERAL_LABEL"), labeledObject(), objectId());
-  else
-    kxstLabelAppendConnection(CString(L"GENERAL_LABEL"), labeledObject(), objectId(), kxtcObjectLinks().labelReactor);
+  if (kxdbIsEntityLayerLocked(labeledObject())) {
+    // The erase is refused: the label goes back on its style's list.
+    appendStyleReferences();
+    return Zcad::eOnLockedLayer;
+  }
+  // Erased or unerased, the label leaves its object's list; the next load
+  // of the drawing connects it again.
+  if (erasedByOwner == 0) kxstLabelRemoveConnection(CString(L"GENERAL_LABEL"), labeledObject(), objectId());
   return Zcad::eOk;
 }
 
@@ -440,32 +445,22 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version < 1) return filer->filerStatus();
-  // Read into locals: a record that fails part-way changes no own field.
-  std::uint8_t type = 0;
   ZcDbHardPointerId tangent, curve;
-  double red = 0.0, black = 0.0;
-  CString redName, blackName;
   bool autoRed = true, autoBlack = true;
-  filer->readUInt8(&type);
+  filer->readUInt8(&m_type);
   filer->readHardPointerId(&tangent);
-  filer->readHardPointerId(&curve);
-  filer->readDouble(&red);
-  filer->readDouble(&black);
-  filer->readString(redName);
-  filer->readString(blackName);
-  filer->readBool(&autoRed);
-  filer->readBool(&autoBlack);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_type = type;
   m_styleTangentId = tangent;
+  filer->readHardPointerId(&curve);
   m_styleCurveId = curve;
-  m_elevationRed = red;
-  m_elevationBlack = black;
-  m_surfaceNameRed = redName;
-  m_surfaceNameBlack = blackName;
+  filer->readDouble(&m_elevationRed);
+  filer->readDouble(&m_elevationBlack);
+  filer->readString(m_surfaceNameRed);
+  filer->readString(m_surfaceNameBlack);
+  filer->readBool(&autoRed);
   m_autoUpdateElevationRed = autoRed ? 1 : 0;
+  filer->readBool(&autoBlack);
   m_autoUpdateElevationBlack = autoBlack ? 1 : 0;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 // --- drawing ---
@@ -506,8 +501,8 @@ void KxDbGeneralLabelEntity::initLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity
     layout_data.elevation = kxgeGetCurveElevationByPoint2d(curve, onCurve);
     layout_data.direction = plan.direction(layout_data.stationOffset.x);
     double dist = 0.0;
-    const double z = layout_data.elevation == KxSt::kNoValue ? 0.0 : layout_data.elevation;
-    if (curve->getDistAtPoint(ZcGePoint3d(onCurve.x, onCurve.y, z), dist) == Zcad::eOk) layout_data.distance = dist;
+    if (curve->getDistAtPoint(ZcGePoint3d(onCurve.x, onCurve.y, layout_data.elevation), dist) == Zcad::eOk)
+      layout_data.distance = dist;
   } else {
     layout_data.elevation = KxSt::kNoValue;
     layout_data.distance = KxSt::kNoValue;
@@ -518,7 +513,7 @@ void KxDbGeneralLabelEntity::initLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity
 void KxDbGeneralLabelEntity::endLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity* /*entity*/) {
   layout_data.reset();
   // The curve is closed after the draw: the adapter lets it go (and drops
-  // its plan copy) rather than keep a pointer to it.
+  // its plan copy) rather than keep a dangling pointer to it.
   layout_data.decorator = static_cast<ZcDbCurve*>(nullptr);
 }
 
@@ -625,14 +620,13 @@ namespace {
 int EntityLabelSegmentValue(const CString& name, COleVariant& value, const ZcGePoint2d& start, const ZcGePoint2d& end,
                             double s0, double s1, double z0, double z1) {
   if (name == L"Уклон") {
-    if (s1 - s0 == 0.0) return 0;  // a segment of no length has no grade
     value = (z1 - z0) / (s1 - s0);
     return 1;
   }
-  if (name == L"Начало - Пикет" || name == L"Начало - Расстояние") return EntityLabelSetReal(value, s0);
-  if (name == L"Конец - Пикет" || name == L"Конец - Расстояние") return EntityLabelSetReal(value, s1);
-  if (name == L"Начало - Z") return EntityLabelSetReal(value, z0);
-  if (name == L"Конец - Z") return EntityLabelSetReal(value, z1);
+  if (name == L"Начало - Пикет" || name == L"Начало - Расстояние") return EntityLabelSetAny(value, s0);
+  if (name == L"Конец - Пикет" || name == L"Конец - Расстояние") return EntityLabelSetAny(value, s1);
+  if (name == L"Начало - Z") return EntityLabelSetAny(value, z0);
+  if (name == L"Конец - Z") return EntityLabelSetAny(value, z1);
   if (name == L"Начало - X" || name == L"Начало - Y") {
     const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(start);
     value = name == L"Начало - X" ? p.x : p.y;
@@ -666,7 +660,8 @@ int KxDbGeneralLabelEntity::layout_FeatureGetValueTangent(const CString& name, C
     value = KxRsPlanEntityTangent(line).azimuth();
     return 1;
   }
-  const int shared = EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
+  const int shared =
+      EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
   return shared < 0 ? 0 : shared;
 }
 
@@ -677,16 +672,18 @@ int KxDbGeneralLabelEntity::layout_FeatureGetValueCurve(const CString& name, COl
   const KxRsPlanEntityCurve curve(arc);
   const ZcGePoint2d a = arc.startPoint();
   const ZcGePoint2d b = arc.endPoint();
-  if (name == L"Радиус") return EntityLabelSetReal(value, std::abs(curve.radius()));
-  if (name == L"Длина") return EntityLabelSetReal(value, curve.length());
-  if (name == L"Угол кривой") return EntityLabelSetReal(value, curve.angle());
-  if (name == L"Кривизна") return EntityLabelSetReal(value, curve.degree());
-  if (name == L"Тангенс") return EntityLabelSetReal(value, curve.tangent());
-  if (name == L"Длина хорды") return EntityLabelSetReal(value, curve.chord());
-  if (name == L"Домер") return EntityLabelSetReal(value, curve.middleOrdinate());
-  if (name == L"Биссектриса") return EntityLabelSetReal(value, curve.bisectrix());
+  if (name == L"Радиус") return EntityLabelSetAny(value, arc.radius());
+  if (name == L"Длина") return EntityLabelSetAny(value, curve.length());
+  if (name == L"Угол кривой") return EntityLabelSetAny(value, curve.angle());
+  if (name == L"Кривизна") return EntityLabelSetAny(value, curve.degree());
+  if (name == L"Тангенс") return EntityLabelSetAny(value, curve.tangent());
+  if (name == L"Длина хорды") return EntityLabelSetAny(value, curve.chord());
+  if (name == L"Домер") return EntityLabelSetAny(value, curve.middleOrdinate());
+  if (name == L"Биссектриса") return EntityLabelSetAny(value, curve.bisectrix());
   if (name == L"ВУ кривой - X" || name == L"ВУ кривой - Y") {
     const ZcGePoint2d pi = curve.intersection();
+    // A half circle has no PI: its end tangents never meet, and the null
+    // point translated would show a huge false coordinate.
     if (EntityLabelIsNullPoint(pi)) return 0;
     const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(pi);
     value = name == L"ВУ кривой - X" ? p.x : p.y;
@@ -697,9 +694,10 @@ int KxDbGeneralLabelEntity::layout_FeatureGetValueCurve(const CString& name, COl
     value = name == L"Центр - X" ? p.x : p.y;
     return 1;
   }
-  if (name == L"Начало - Направление") return EntityLabelSetReal(value, curve.startAzimuth());
-  if (name == L"Конец - Направление") return EntityLabelSetReal(value, curve.endAzimuth());
-  const int shared = EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
+  if (name == L"Начало - Направление") return EntityLabelSetAny(value, curve.startAzimuth());
+  if (name == L"Конец - Направление") return EntityLabelSetAny(value, curve.endAzimuth());
+  const int shared =
+      EntityLabelSegmentValue(name, value, a, b, startDistance, endDistance, startElevation, endElevation);
   return shared < 0 ? 0 : shared;
 }
 
@@ -717,6 +715,8 @@ int EntityLabelPointValue(const CString& name, COleVariant& value, bool stationO
     return 1;
   }
   if (name == L"Координата - X" || name == L"Координата - Y") {
+    // A point that was not found (the curve gave none) shows as missing: the
+    // null point translated would show a huge false coordinate.
     if (EntityLabelIsNullPoint(d.point)) return 0;
     const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(d.point);
     value = name == L"Координата - X" ? p.x : p.y;
@@ -728,7 +728,7 @@ int EntityLabelPointValue(const CString& name, COleVariant& value, bool stationO
     return 1;
   }
   if (name == L"Направление" || name == L"Перпендикуляр") {
-    if (station == KxSt::kNoValue || EntityLabelIsNullVector(d.direction)) return 0;
+    if (station == KxSt::kNoValue) return 0;
     const ZcGeVector2d v = name == L"Направление" ? d.direction : ZcGeVector2d(-d.direction.y, d.direction.x);
     value = EntityLabelAzimuth(v);
     return 1;
@@ -769,7 +769,7 @@ int KxDbGeneralLabelEntity::layout_FeatureGetLocation(unsigned long number, ZcGe
   if (label == nullptr) return 0;
   ZcGePoint2d found = point;
   if (number == 10 || number == 23 || number == 40) {
-    if (curve != nullptr) found = label->placement().locationFromPlacement(curve);
+    found = label->placement().locationFromPlacement(static_cast<ZcDbEntity*>(curve));
   } else if (number == 20 || number == 21 || number == 22 || number == 30 || number == 31) {
     if (curve == nullptr) return 0;
     int kind = -1;

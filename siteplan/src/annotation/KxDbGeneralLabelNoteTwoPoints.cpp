@@ -59,6 +59,7 @@ KxDbGeneralLabelNote& KxDbGeneralLabelNote::operator=(const KxDbGeneralLabelNote
 }
 
 KxDbGeneralLabelNote::~KxDbGeneralLabelNote() {
+  // A label deleted while it draws leaves no dangling pointer in the record.
   if (layout_data.label == this) layout_data.label = nullptr;
 }
 
@@ -141,7 +142,7 @@ int KxDbGeneralLabelNote::isAutoUpdateElevationRed() const {
 }
 void KxDbGeneralLabelNote::setAutoUpdateElevationRed(const int& value) {
   assertWriteEnabled();
-  m_autoUpdateElevationRed = value != 0 ? 1 : 0;
+  m_autoUpdateElevationRed = value;
 }
 int KxDbGeneralLabelNote::isAutoUpdateElevationBlack() const {
   assertReadEnabled();
@@ -149,7 +150,7 @@ int KxDbGeneralLabelNote::isAutoUpdateElevationBlack() const {
 }
 void KxDbGeneralLabelNote::setAutoUpdateElevationBlack(const int& value) {
   assertWriteEnabled();
-  m_autoUpdateElevationBlack = value != 0 ? 1 : 0;
+  m_autoUpdateElevationBlack = value;
 }
 
 ZcGePoint3d KxDbGeneralLabelNote::markerPosition() const { return position(); }
@@ -166,17 +167,22 @@ CString KxDbGeneralLabelNote::labelTypeString() const { return CString(L"Под�
 CString KxDbGeneralLabelNote::labeledObjectString() const { return CString(L"Заметка"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelNote::getClassID(GUID* pClsid) const {
+  // A null pointer is refused rather than written through.
   if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0xE7A6DBC5, 0x0977, 0x4DD4, {0x91, 0x14, 0x6B, 0x18, 0xD7, 0x5F, 0x09, 0xCD}};
   return Zcad::eOk;
 }
 
-// Both labels are refused (87) before anything changes when the object they
-// label (none, as they are built) lies on a locked layer.
+// Both labels are refused (87) when the object they label (none, as they are
+// built) lies on a locked layer; the label then goes back on its style's list.
 Zcad::ErrorStatus KxDbGeneralLabelNote::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  if (!labeledObject().isNull() && kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
-  return KxDbLabeling::subErase(erasing);
+  if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
+  if (kxdbIsEntityLayerLocked(labeledObject())) {
+    appendStyleReferences();
+    return Zcad::eOnLockedLayer;
+  }
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbGeneralLabelNote::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -200,23 +206,16 @@ Zcad::ErrorStatus KxDbGeneralLabelNote::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version < 1) return filer->filerStatus();
-  double red = 0.0, black = 0.0;
-  CString redName, blackName;
   bool autoRed = true, autoBlack = true;
-  filer->readDouble(&red);
-  filer->readDouble(&black);
-  filer->readString(redName);
-  filer->readString(blackName);
+  filer->readDouble(&m_elevationRed);
+  filer->readDouble(&m_elevationBlack);
+  filer->readString(m_surfaceNameRed);
+  filer->readString(m_surfaceNameBlack);
   filer->readBool(&autoRed);
-  filer->readBool(&autoBlack);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_elevationRed = red;
-  m_elevationBlack = black;
-  m_surfaceNameRed = redName;
-  m_surfaceNameBlack = blackName;
   m_autoUpdateElevationRed = autoRed ? 1 : 0;
+  filer->readBool(&autoBlack);
   m_autoUpdateElevationBlack = autoBlack ? 1 : 0;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 void KxDbGeneralLabelNote::connectToLabelStyle(KxDbLabelStyle* style) {
@@ -268,7 +267,7 @@ int KxDbGeneralLabelNote::layout_FeatureGetLocation(unsigned long number, ZcGePo
                                                     const KxRsLabelEntity* /*component*/) {
   const KxDbGeneralLabelNote* label = layout_data.label;
   if (label == nullptr) return 0;
-  if (number == 10) point = label->coordinate();
+  if (number == 10) point = label->placement().locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
   return NoteLabelPointResult(point);
 }
 
@@ -303,6 +302,7 @@ KxDbGeneralLabelTwoPoints& KxDbGeneralLabelTwoPoints::operator=(const KxDbGenera
 }
 
 KxDbGeneralLabelTwoPoints::~KxDbGeneralLabelTwoPoints() {
+  // A label deleted while it draws leaves no dangling pointer in the record.
   if (layout_data.label == this) layout_data.label = nullptr;
 }
 
@@ -349,6 +349,7 @@ CString KxDbGeneralLabelTwoPoints::labelTypeString() const { return CString(L"П
 CString KxDbGeneralLabelTwoPoints::labeledObjectString() const { return CString(L"Две точки"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::getClassID(GUID* pClsid) const {
+  // A null pointer is refused rather than written through.
   if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0x8F68910A, 0x7923, 0x49D0, {0x97, 0xED, 0xED, 0xD0, 0x90, 0x5E, 0x99, 0x16}};
   return Zcad::eOk;
@@ -356,8 +357,12 @@ Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::getClassID(GUID* pClsid) const {
 
 Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  if (!labeledObject().isNull() && kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
-  return KxDbLabeling::subErase(erasing);
+  if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
+  if (kxdbIsEntityLayerLocked(labeledObject())) {
+    appendStyleReferences();
+    return Zcad::eOnLockedLayer;
+  }
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -429,9 +434,6 @@ int KxDbGeneralLabelTwoPoints::layout_FeatureGetValue(const CString& name, COleV
   } else if (name == L"Направление") {
     value = KxRsPlanEntityTangent(ZcGeLineSeg2d(s2, e2)).azimuth();
   } else if (name == L"Уклон") {
-    // Coincident points have no grade: the value is missing, never a
-    // division by zero.
-    if (length == 0.0) return 0;
     value = (e.z - s.z) / length;
   } else if (name == L"Начало - Пикет" || name == L"Начало - Расстояние") {
     value = 0.0;
@@ -458,18 +460,14 @@ int KxDbGeneralLabelTwoPoints::layout_FeatureGetLocation(unsigned long number, Z
   if (number == 20) point.set(s.x, s.y);
   if (number == 21) point.set((s.x + e.x) / 2.0, (s.y + e.y) / 2.0);
   if (number == 22) point.set(e.x, e.y);
-  if (number == 23) point = label->coordinate();
+  if (number == 23) point = label->placement().locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
   return NoteLabelPointResult(point);
 }
 
 int KxDbGeneralLabelTwoPoints::layout_FeatureGetDirection(ZcGeVector2d& direction) {
   const KxDbGeneralLabelTwoPoints* label = layout_data.label;
   if (label == nullptr) return 0;
-  const ZcGePoint3d s = label->startPoint();
-  const ZcGePoint3d e = label->endPoint();
-  direction = ZcGeVector2d(e.x - s.x, e.y - s.y);
-  if (direction.length() > 0.0) direction.normalize();
-  else direction = ZcGeVector2d(1, 0);
+  direction = label->placement().directionFromPlacement(static_cast<ZcDbEntity*>(nullptr));
   return 1;
 }
 

@@ -235,16 +235,17 @@ Zcad::ErrorStatus SegmentTable::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus SegmentTable::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails leaves the table as it was.
+  // A newer version or a failed base read keeps the base fields read so
+  // far; a record whose own fields fail leaves the table as it was.
   const SegmentTable before(*this);
   const auto fail = [&](Zcad::ErrorStatus es) {
     *this = before;
     return es;
   };
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return fail(es);
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   ZcDbSoftPointerId curve;
   int useTangent = 1;

@@ -112,12 +112,14 @@ void SchedFillMultiStyle(KxDbTableStyle* style, std::initializer_list<SchedMulti
   style->setCanBeSorted(1);
   style->setCanBeShifted(0);
   style->setMultiContent(1);
-  for (const wchar_t* name : {L"Точечный", L"Линейный", L"Площадной"}) style->arrayMultiContentName().Add(CString(name));
+  for (const wchar_t* name : {L"Точечный", L"Линейный", L"Площадной"})
+    style->arrayMultiContentName().Add(CString(name));
   for (const SchedMultiColumn& c : columns) {
     auto* column = new KxRsTableStyleColumn();
     column->setHeaderText(CString(c.header));
     for (const SchedValue& v : c.variants)
-      column->arrayMultiContentValue().Add(v.name != nullptr ? kxstDefaultValueFormatString(v.type, v.name) : CString());
+      column->arrayMultiContentValue().Add(v.name != nullptr ? kxstDefaultValueFormatString(v.type, v.name)
+                                                             : CString());
     column->setContentValue(column->arrayMultiContentValue()[0]);
     style->append(column);
   }
@@ -191,32 +193,36 @@ ZcDbObjectId SchedCurrentObject() {
   return i >= 0 && i < ids.length() ? ids[i] : ZcDbObjectId::kNull;
 }
 
-template <class Table>
-int SchedObjectRows(const Table& table) {
-  Table::feature_table_data.setLogicalLength(0);
-  table.updateFeatureEntityIdArrayBeforeStartCreate();
-  const int n = KxDbTableData::g_feature_entity_id_array.length();
-  for (int i = 0; i < n; ++i) {
-    typename Table::TableItem item;
-    Table::layout_FeatureGetValueMakeItem(i, item);
-    Table::feature_table_data.append(item);
-  }
-  return 1;
-}
-
-template <class Table, std::size_t N>
-void SchedConnect(KxStFeatureData& data, int flag, const SchedValue (&values)[N], KxTc::StyleType type) {
-  if (flag == 0) {
-    data.clearData();
-    data.setFeatureGetValueFunc(&Table::layout_FeatureGetValue);
-    data.setFeatureGetDataObjectInfoFunc(&Table::layout_FeatureGetDataObjectInfo);
-    SchedAppend(data, KxSt::kValueInteger, kSchedRow);
-  }
-  SchedAppendAll(data, values);
-  kxtc::attachStyleExpressionStorage(data, type);
-}
-
 }  // namespace
+
+// What the shared steps of the object schedules reach of each class: its
+// rows and its callbacks.
+struct KxTcScheduleAccess {
+  template <class Table>
+  static int objectRows(const Table& table) {
+    Table::feature_table_data.setLogicalLength(0);
+    table.updateFeatureEntityIdArrayBeforeStartCreate();
+    const int n = KxDbTableData::g_feature_entity_id_array.length();
+    for (int i = 0; i < n; ++i) {
+      typename Table::TableItem item;
+      Table::layout_FeatureGetValueMakeItem(i, item);
+      Table::feature_table_data.append(item);
+    }
+    return 1;
+  }
+
+  template <class Table, std::size_t N>
+  static void connect(KxStFeatureData& data, int flag, const SchedValue (&values)[N], KxTc::StyleType type) {
+    if (flag == 0) {
+      data.clearData();
+      data.setFeatureGetValueFunc(&Table::layout_FeatureGetValue);
+      data.setFeatureGetDataObjectInfoFunc(&Table::layout_FeatureGetDataObjectInfo);
+      SchedAppend(data, KxSt::kValueInteger, kSchedRow);
+    }
+    SchedAppendAll(data, values);
+    kxtc::attachStyleExpressionStorage(data, type);
+  }
+};
 
 // --- the common protocol of the three object schedules ---
 
@@ -225,7 +231,7 @@ void SchedConnect(KxStFeatureData& data, int flag, const SchedValue (&values)[N]
     setName(CString(Name));                                                                             \
     SchedSources(*this, Kind);                                                                          \
   }                                                                                                     \
-  Cls::Cls(const Cls& other) : KxDbTableData(other) {}                                                  \
+  Cls::Cls(const Cls& other) : KxDbTableData(other) { assertWriteEnabled(); }                           \
   Cls& Cls::operator=(const Cls& other) {                                                               \
     assertWriteEnabled();                                                                               \
     KxDbTableData::operator=(other);                                                                    \
@@ -254,7 +260,7 @@ void SchedConnect(KxStFeatureData& data, int flag, const SchedValue (&values)[N]
     updateFeatureEntityIdArrayBeforeStartCreate();                                                      \
     return featureEntityIdArray().length();                                                             \
   }                                                                                                     \
-  int Cls::startCreateTable(KxDbTableStyle*) { return SchedObjectRows(*this); }                        \
+  int Cls::startCreateTable(KxDbTableStyle*) { return KxTcScheduleAccess::objectRows(*this); }                        \
   int Cls::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {    \
     const int i = currentItem();                                                                        \
     if (i < 0 || i >= feature_table_data.length()) return 0;                                           \
@@ -277,7 +283,7 @@ KXTC_OBJECT_SCHEDULE(KxDbTableDataCommonEntityArea, L"Ведомость пло�
 // --- point objects ---
 
 void SchedPoint::connectToTableStyleData(KxStFeatureData& data, int flag) {
-  SchedConnect<SchedPoint>(data, flag, kSchedPointValues, KxTc::kStyleGeneralTableEntityPoint);
+  KxTcScheduleAccess::connect<SchedPoint>(data, flag, kSchedPointValues, KxTc::kStyleGeneralTableEntityPoint);
 }
 
 int SchedPoint::layout_FeatureGetValueMakeItem(int index, TableItem& item) {
@@ -315,7 +321,7 @@ void SchedPoint::makeDefaultTableStyle(KxDbTableStyle* style) {
 // --- line objects ---
 
 void SchedLine::connectToTableStyleData(KxStFeatureData& data, int flag) {
-  SchedConnect<SchedLine>(data, flag, kSchedLineValues, KxTc::kStyleGeneralTableEntityLine);
+  KxTcScheduleAccess::connect<SchedLine>(data, flag, kSchedLineValues, KxTc::kStyleGeneralTableEntityLine);
 }
 
 int SchedLine::layout_FeatureGetValueMakeItem(int index, TableItem& item) {
@@ -388,7 +394,7 @@ void SchedLine::makeDefaultTableStyle(KxDbTableStyle* style) {
 // --- area objects ---
 
 void SchedArea::connectToTableStyleData(KxStFeatureData& data, int flag) {
-  SchedConnect<SchedArea>(data, flag, kSchedAreaValues, KxTc::kStyleGeneralTableEntityArea);
+  KxTcScheduleAccess::connect<SchedArea>(data, flag, kSchedAreaValues, KxTc::kStyleGeneralTableEntityArea);
 }
 
 int SchedArea::layout_FeatureGetValueMakeItem(int index, TableItem& item) {
@@ -427,7 +433,7 @@ void SchedArea::makeDefaultTableStyle(KxDbTableStyle* style) {
     setName(CString(Name));                                                                             \
     SchedSources(*this, KxSt::kLocalizationAny);                                                        \
   }                                                                                                     \
-  Cls::Cls(const Cls& other) : KxDbTableData(other) {}                                                  \
+  Cls::Cls(const Cls& other) : KxDbTableData(other) { assertWriteEnabled(); }                           \
   Cls& Cls::operator=(const Cls& other) {                                                               \
     assertWriteEnabled();                                                                               \
     KxDbTableData::operator=(other);                                                                    \

@@ -1,5 +1,7 @@
-// The general label reactor: labels erased, unerased and refreshed with the
-// object they label; the objects it is attached to, so that it can leave them.
+// The general label reactor: labels erased and refreshed with the object
+// they label; the objects it is attached to, so that it can leave them when
+// the module unloads (an object still holding it would call into a reactor
+// freed with the module).
 #include "KxTcGeneralLabelReactor.h"
 
 #include "KxTcObjectLinks.h"
@@ -47,19 +49,17 @@ void KxTcGeneralLabelReactor::setActive(int active) { g_labelReactorActive = act
 void KxTcGeneralLabelReactor::copied(const ZcDbObject* /*object*/, const ZcDbObject* /*newObject*/) {}
 
 void KxTcGeneralLabelReactor::erased(const ZcDbObject* object, bool erasing) {
-  if (g_labelReactorActive == 0 || object == nullptr) return;
+  // Unerasing the object does not bring its labels back.
+  if (g_labelReactorActive == 0 || !erasing || object == nullptr) return;
   const ZcDbObjectIdArray ids = ReactorConnectedLabels(object);
-  // The labels go with their object and come back with it (a label left
-  // erased under an unerased object would be lost at the next save); their
-  // connections stay in the object's data all along.
+  // The labels go with their object; their connections stay in the object's
+  // data, which is erased with them.
   for (const ZcDbObjectId& id : ids) {
     KxDbLabel* label = nullptr;
-    if (zcdbOpenObject(label, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
-    if (label->isErased() != erasing) {
-      label->erasedByOwner = 1;
-      label->erase(erasing);
-      label->erasedByOwner = 0;
-    }
+    if (zcdbOpenObject(label, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    label->erasedByOwner = 1;
+    label->erase(true);
+    label->erasedByOwner = 0;
     label->close();
   }
 }
@@ -128,8 +128,9 @@ void attachStyleExpressionStorage(KxStFeatureData& data, KxTc::StyleType type) {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
   if (db == nullptr) return;
-  // A node or storage that is missing attaches nothing; the label or table
-  // goes on without user expressions.
+  // A node or storage that is missing (a damaged drawing) attaches nothing
+  // rather than stopping the host; the label or table goes on without user
+  // expressions.
   const ZcDbObjectId storage = links.styleExpressionStorage(type, db);
   if (!storage.isNull()) data.expressionStorageAttach(storage);
 }

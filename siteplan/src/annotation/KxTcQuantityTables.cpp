@@ -442,10 +442,10 @@ Zcad::ErrorStatus QtDetailed::dwgInFields(ZcDbDwgFiler* filer) {
     *this = before;
     return es;
   };
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return fail(es);
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   QtDetailed read(*this);
   if (const Zcad::ErrorStatus es = KxTcQuantityRows::in(read, filer); es != Zcad::eOk) return fail(es);
@@ -470,10 +470,10 @@ Zcad::ErrorStatus QtSummary::dwgInFields(ZcDbDwgFiler* filer) {
     *this = before;
     return es;
   };
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return fail(es);
-  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   QtSummary read(*this);
   if (const Zcad::ErrorStatus es = KxTcQuantityRows::in(read, filer); es != Zcad::eOk) return fail(es);

@@ -194,7 +194,6 @@ AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
   links.styleExpressionStorage = [](KxTc::StyleType type, ZcDbDatabase* db) {
     return kxtc::styles().styleExpressionStorage(type, db);
   };
-  links.labelReactor = m_objectManager.generalLabelReactor();
   return kRetOK;
 }
 

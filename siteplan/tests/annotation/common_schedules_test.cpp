@@ -67,13 +67,28 @@ struct CsRow : KxDbTableData {
   static void set(int row) { setCurrentItem(row); }
 };
 
+// The callbacks a table installs into its feature data, reached as the
+// feature data reaches them.
+template <class T>
+struct CsValueOf : T {
+  using T::layout_FeatureGetValue;
+};
+template <class T>
+struct CsIndexOf : T {
+  using T::layout_FeatureGetMultiTypeFeatureIndex;
+};
+template <class T>
+struct CsObjectOf : T {
+  using T::layout_FeatureGetDataObjectInfo;
+};
+
 // The value of a name for one row, through the connected feature data's
 // callback.
 template <class Table>
 COleVariant CsValue(int row, const wchar_t* name, int* answered = nullptr) {
   CsRow::set(row);
   COleVariant v;
-  const int r = Table::layout_FeatureGetValue(CString(name), v, nullptr);
+  const int r = CsValueOf<Table>::layout_FeatureGetValue(CString(name), v, nullptr);
   if (answered != nullptr) *answered = r;
   return v;
 }
@@ -124,7 +139,7 @@ TEST_F(CommonSchedules, PointRowsInTheWorldReference) {
   CsValue<KxDbTableDataCommonEntityPoint>(0, L"Нет такого", &answered);
   EXPECT_EQ(answered, 1);  // an unknown name does not fail the build
   ZcDbObjectId object;
-  EXPECT_EQ(KxDbTableDataCommonEntityPoint::layout_FeatureGetDataObjectInfo(object), 1);
+  EXPECT_EQ(CsObjectOf<KxDbTableDataCommonEntityPoint>::layout_FeatureGetDataObjectInfo(object), 1);
   EXPECT_EQ(object, point);
   table.finishCreateTable(nullptr);
   EXPECT_EQ(table.itemCount(), 0);
@@ -155,7 +170,8 @@ TEST_F(CommonSchedules, LineCountsOfOpenAndClosedPolylines) {
     EXPECT_EQ(CsValue<KxDbTableDataCommonEntityLine>(row, L"Номер строки").lVal, row + 1);
     EXPECT_EQ(CsValue<KxDbTableDataCommonEntityLine>(row, L"Количество вершин").lVal, expected[row].vertices);
     EXPECT_EQ(CsValue<KxDbTableDataCommonEntityLine>(row, L"Количество сегментов").lVal, expected[row].segments);
-    EXPECT_EQ(CString(CsValue<KxDbTableDataCommonEntityLine>(row, L"Замкнутость").bstrVal), CString(expected[row].closed));
+    EXPECT_EQ(CString(CsValue<KxDbTableDataCommonEntityLine>(row, L"Замкнутость").bstrVal),
+              CString(expected[row].closed));
     EXPECT_NEAR(CsValue<KxDbTableDataCommonEntityLine>(row, L"Длина").dblVal, expected[row].length, 1e-9);
   }
   table.finishCreateTable(nullptr);
@@ -196,7 +212,7 @@ TEST_F(CommonSchedules, LayerSummaryGroupsByLayerAndKind) {
     EXPECT_EQ(CString(CsValue<T>(r, L"Имя слоя").bstrVal), CString(rows[r].layer));
     EXPECT_EQ(CsValue<T>(r, L"Количество").lVal, rows[r].count);
     int index = -1;
-    EXPECT_EQ(T::layout_FeatureGetMultiTypeFeatureIndex(index), 1);
+    EXPECT_EQ(CsIndexOf<T>::layout_FeatureGetMultiTypeFeatureIndex(index), 1);
     EXPECT_EQ(index, rows[r].variant);
   }
   EXPECT_NEAR(CsValue<T>(0, L"Суммарная длина").dblVal, 5.0, 1e-9);  // the vertical line has no plan length
@@ -222,13 +238,13 @@ TEST_F(CommonSchedules, ObjectSummaryUsesEachKindsValues) {
   using T = KxDbTableDataCommonEntitySummary;
   CsRow::set(0);
   int index = -1;
-  T::layout_FeatureGetMultiTypeFeatureIndex(index);
+  CsIndexOf<T>::layout_FeatureGetMultiTypeFeatureIndex(index);
   EXPECT_EQ(index, 1);
   EXPECT_EQ(CString(CsValue<T>(0, L"Локализация").bstrVal), CString(L"Линейный"));
   EXPECT_EQ(CsValue<T>(0, L"Количество вершин").lVal, 4);
   EXPECT_DOUBLE_EQ(CsValue<T>(1, L"Координата - Z").dblVal, 9.0);
   CsRow::set(1);
-  T::layout_FeatureGetMultiTypeFeatureIndex(index);
+  CsIndexOf<T>::layout_FeatureGetMultiTypeFeatureIndex(index);
   EXPECT_EQ(index, 0);
   table.finishCreateTable(nullptr);
   data.clearData();
@@ -289,11 +305,15 @@ void CsRecordLane(ZcDbDatabase* db) {
   Table back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(tctest::Filed(back, db), bytes);
-  // The version is the last field: 2 is refused with 301.
+  // The version follows the base table's record: 2 is refused with 301, and
+  // the base fields read so far stay.
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, db);
+  table.KxDbTableData::dwgOutFields(&head);
   std::vector<std::uint8_t> newer = bytes;
-  newer[newer.size() - 4] = 2;
+  newer[head.size()] = 2;
   Table fresh;
   EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(fresh, newer, ZcDb::kCopyFiler, db)), 301);
+  EXPECT_EQ(fresh.name(), CString(L"Ведомость"));
   const auto [accepted, refused] = tctest::Mutate(bytes, 150, [&](const std::vector<std::uint8_t>& b) {
     Table target;
     return kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, db);
@@ -309,6 +329,10 @@ TEST_F(CommonSchedules, RecordsRoundTripRefuseNewerAndSurviveDamage) {
   CsRecordLane<KxDbTableDataCommonEntityArea>(db);
   CsRecordLane<KxDbTableDataCommonEntitySummary>(db);
   CsRecordLane<KxDbTableDataCommonLayerSummary>(db);
+  CsRecordLane<KxDbTableDataCurveEntitySegment>(db);
+  CsRecordLane<KxDbTableDataCurveEntityPointOn>(db);
+  CsRecordLane<KxDbTableDataQuantitySummary>(db);
+  CsRecordLane<KxDbTableDataQuantityDetailed>(db);
 }
 
 }  // namespace

@@ -38,7 +38,16 @@ ZcDbObjectId SgPolyline(ZcDbDatabase* db) {
 
 struct SgRows : Segments {
   using KxDbTableData::setCurrentItem;
+  using Segments::layout_FeatureGetValue;
 };
+
+// A value of the row being evaluated, as the feature data asks it.
+COleVariant SgValue(int row, const wchar_t* name) {
+  SgRows::setCurrentItem(row);
+  COleVariant v;
+  SgRows::layout_FeatureGetValue(CString(name), v, nullptr);
+  return v;
+}
 
 // The kinds of the rows a table builds (no table: "none").
 std::wstring SgKinds(Segments& table) {
@@ -46,10 +55,10 @@ std::wstring SgKinds(Segments& table) {
   if (table.startCreateTable(&style) == 0) return L"none";
   std::wstring out;
   for (int i = 0; i < table.itemCount(); ++i) {
-    const Segments::TableItem& item = Segments::feature_table_data[i];
-    EXPECT_EQ(item.rowNumber, i + 1);
-    out += (i > 0 ? L"," : L"") + std::wstring(item.typeName.GetString());
+    EXPECT_EQ(SgValue(i, L"Номер строки").lVal, i + 1);
+    out += (i > 0 ? L"," : L"") + std::wstring(CString(SgValue(i, L"Тип элемента").bstrVal).GetString());
   }
+  SgRows::setCurrentItem(-1);
   table.finishCreateTable(&style);
   return out;
 }

@@ -32,6 +32,22 @@ ZcDbObjectId QtLine(ZcDbDatabase* db, double length) {
 struct QtRows : Detailed {
   using KxDbTableData::setCurrentItem;
 };
+struct QtSummaryRows : Summary {
+  using Summary::layout_FeatureGetValue;
+};
+struct QtDetailedRows : Detailed {
+  using Detailed::layout_FeatureGetValue;
+};
+
+// A value of a row, as the feature data asks it while the row is evaluated.
+template <class Rows>
+COleVariant QtValue(int row, const wchar_t* name) {
+  QtRows::setCurrentItem(row);
+  COleVariant v;
+  Rows::layout_FeatureGetValue(CString(name), v, nullptr);
+  QtRows::setCurrentItem(-1);
+  return v;
+}
 
 class QuantityTables : public tctest::ModuleFixture {
 protected:
@@ -82,10 +98,10 @@ TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
   ASSERT_EQ(table.startCreateTable(&style), 1);
   ASSERT_EQ(table.itemCount(), 6);
   // Registry order, not the chosen order: the sand first.
-  EXPECT_EQ(Detailed::feature_table_data[0].name, CString(L"Песок"));
-  EXPECT_EQ(Detailed::feature_table_data[3].name, CString(L"Труба"));
-  EXPECT_DOUBLE_EQ(Detailed::feature_table_data[4].length, 20.0);
-  EXPECT_EQ(Detailed::feature_table_data[5].rowNumber, 6);
+  EXPECT_EQ(CString(QtValue<QtDetailedRows>(0, L"Название").bstrVal), CString(L"Песок"));
+  EXPECT_EQ(CString(QtValue<QtDetailedRows>(3, L"Название").bstrVal), CString(L"Труба"));
+  EXPECT_DOUBLE_EQ(QtValue<QtDetailedRows>(4, L"Длина").dblVal, 20.0);
+  EXPECT_EQ(QtValue<QtDetailedRows>(5, L"Номер строки").lVal, 6);
   // The data-object callback names each row's own object.
   table.connectToTableStyle(&style);
   for (int row = 3; row < 6; ++row) {
@@ -117,21 +133,20 @@ TEST_F(QuantityTables, SummaryGroupsTotalsAndMergedTexts) {
   KxDbTableStyle style;
   ASSERT_EQ(table.startCreateTable(&style), 1);
   ASSERT_EQ(table.itemCount(), 2);
-  const Summary::TableItem& pipeRow = Summary::feature_table_data[1];
-  EXPECT_EQ(pipeRow.name, CString(L"Труба"));
-  EXPECT_EQ(pipeRow.objectCount, 3);
-  EXPECT_DOUBLE_EQ(pipeRow.totalLength, 60.0);
+  EXPECT_EQ(CString(QtValue<QtSummaryRows>(1, L"Название").bstrVal), CString(L"Труба"));
+  EXPECT_EQ(QtValue<QtSummaryRows>(1, L"Количество объектов").lVal, 3);
+  EXPECT_DOUBLE_EQ(QtValue<QtSummaryRows>(1, L"Суммарная длина").dblVal, 60.0);
   // A description followed by two empty ones: the texts differ.
-  EXPECT_EQ(pipeRow.note, CString(L"**РАЗЛИЧНЫЕ**"));
+  EXPECT_EQ(CString(QtValue<QtSummaryRows>(1, L"Примечание").bstrVal), CString(L"**РАЗЛИЧНЫЕ**"));
   table.finishCreateTable(&style);
 
   // Split by description: the pipe gives two groups; rows are numbered on.
   table.setSplitSettings(1, 0);
   ASSERT_EQ(table.startCreateTable(&style), 1);
   ASSERT_EQ(table.itemCount(), 3);
-  EXPECT_EQ(Summary::feature_table_data[1].objectCount, 1);
-  EXPECT_EQ(Summary::feature_table_data[2].objectCount, 2);
-  EXPECT_EQ(Summary::feature_table_data[2].rowNumber, 3);
+  EXPECT_EQ(QtValue<QtSummaryRows>(1, L"Количество объектов").lVal, 1);
+  EXPECT_EQ(QtValue<QtSummaryRows>(2, L"Количество объектов").lVal, 2);
+  EXPECT_EQ(QtValue<QtSummaryRows>(2, L"Номер строки").lVal, 3);
   table.finishCreateTable(&style);
   placed->close();
 

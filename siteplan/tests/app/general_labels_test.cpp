@@ -34,7 +34,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,8 @@ T* GlOpen(const ZcDbObjectId& id, ZcDb::OpenMode mode = ZcDb::kForRead, bool era
   return obj;
 }
 
-double GlReal(int (*get)(const CString&, COleVariant&, const KxStValue*), const wchar_t* name, int* answered = nullptr) {
+double GlReal(int (*get)(const CString&, COleVariant&, const KxStValue*), const wchar_t* name,
+              int* answered = nullptr) {
   COleVariant v;
   const int r = get(CString(name), v, nullptr);
   if (answered != nullptr) *answered = r;
@@ -110,12 +113,13 @@ TEST_F(GeneralLabels, TwoPointLabelValuesAndLocations) {
   COleVariant unused;
   EXPECT_EQ(KxDbGeneralLabelTwoPoints::layout_FeatureGetValue(CString(L"Длина"), unused, nullptr), 0);
 
-  // Coincident points: the grade has no value, not a division by zero.
+  // Coincident points: the grade is the quotient as computed (2 / 0).
   KxDbGeneralLabelTwoPoints same(ZcDbObjectId::kNull, ZcGePoint3d(5, 5, 1), ZcGePoint3d(5, 5, 3));
   same.initLabelDraw(nullptr, nullptr);
   int answered = -1;
-  GlReal(get, L"Уклон", &answered);
-  EXPECT_EQ(answered, 0);
+  const double grade = GlReal(get, L"Уклон", &answered);
+  EXPECT_EQ(answered, 1);
+  EXPECT_TRUE(std::isinf(grade) && grade > 0);
   same.endLabelDraw(nullptr, nullptr);
 }
 
@@ -326,6 +330,151 @@ TEST_F(GeneralLabels, StationOffsetLabelPoints) {
   opened->close();
 }
 
+// Texts, class ids and flags of the three labels, and the edge cases of the
+// entity label's kinds.
+TEST_F(GeneralLabels, TextsFlagsAndKindEdgeCases) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
+  const struct {
+    KxDbLabel* label;
+    const wchar_t* type;
+    const wchar_t* object;
+    GUID id;
+  } texts[] = {
+      {new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, line), L"Подпись объекта - Сегмент",
+       L"Объект", {0xDAC1D2FF, 0x2AD2, 0x4F2C, {0xB5, 0xFA, 0x56, 0x30, 0x5C, 0xBA, 0x83, 0xC3}}},
+      {new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(1, 1), line),
+       L"Подпись объекта - Пикет - Смещение", L"Объект",
+       {0xDAC1D2FF, 0x2AD2, 0x4F2C, {0xB5, 0xFA, 0x56, 0x30, 0x5C, 0xBA, 0x83, 0xC3}}},
+      {new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, line, ZcDbObjectId::kNull),
+       L"Подпись объекта - Точка на объекте", L"Объект",
+       {0xDAC1D2FF, 0x2AD2, 0x4F2C, {0xB5, 0xFA, 0x56, 0x30, 0x5C, 0xBA, 0x83, 0xC3}}},
+      {new KxDbGeneralLabelNote(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint3d(0, 0, 0)),
+       L"Подпись общего вида - Заметка", L"Заметка",
+       {0xE7A6DBC5, 0x0977, 0x4DD4, {0x91, 0x14, 0x6B, 0x18, 0xD7, 0x5F, 0x09, 0xCD}}},
+      {new KxDbGeneralLabelTwoPoints(ZcDbObjectId::kNull, ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)),
+       L"Подпись общего вида - Две точки", L"Две точки",
+       {0x8F68910A, 0x7923, 0x49D0, {0x97, 0xED, 0xED, 0xD0, 0x90, 0x5E, 0x99, 0x16}}},
+  };
+  for (const auto& t : texts) {
+    std::unique_ptr<KxDbLabel> label(t.label);
+    EXPECT_EQ(label->labelTypeString(), CString(t.type));
+    EXPECT_EQ(label->labeledObjectString(), CString(t.object));
+    GUID id{};
+    EXPECT_EQ(label->getClassID(&id), Zcad::eOk);
+    EXPECT_EQ(std::memcmp(&id, &t.id, sizeof(GUID)), 0) << t.object;
+  }
+
+  // The auto-update flags are kept as given; filed as Booleans they read back
+  // as 1.
+  KxDbGeneralLabelEntity flags;
+  flags.setAutoUpdateElevationRed(5);
+  EXPECT_EQ(flags.isAutoUpdateElevationRed(), 5);
+  KxDbGeneralLabelEntity flagsBack;
+  ASSERT_EQ(kxp::testing::readBytesInto(flagsBack, tctest::Filed(flags, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(flagsBack.isAutoUpdateElevationRed(), 1);
+
+  // A station-offset label fixed at a point whose station is not on the line:
+  // no station values, but the label point's coordinates.
+  {
+    KxDbGeneralLabelEntity off(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(200, 5), line);
+    ZcDbCurve* curve = GlOpen<ZcDbCurve>(line);
+    off.initLabelDraw(nullptr, curve);
+    KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceWorld, CString());
+    const auto get = &KxDbGeneralLabelEntity::layout_FeatureGetValue;
+    for (const wchar_t* none : {L"Пикет", L"Расстояние", L"Смещение", L"Направление", L"Перпендикуляр",
+                                L"Расстояние 3D", L"Координата - Z"}) {
+      int answered = -1;
+      GlReal(get, none, &answered);
+      EXPECT_EQ(answered, 0) << CString(none).GetString();
+    }
+    EXPECT_DOUBLE_EQ(GlReal(get, L"Координата - X"), 200.0);
+    EXPECT_DOUBLE_EQ(GlReal(get, L"Координата - Y"), 5.0);
+    EXPECT_DOUBLE_EQ(GlReal(get, L"Парам"), off.placement().param());
+    off.endLabelDraw(nullptr, curve);
+    curve->close();
+  }
+
+  // Point-on labels: no break values on a host polyline, nor on a 3D
+  // polyline without a break at the point.
+  auto* poly3d = new KxDb3dPolyline();
+  poly3d->addVertexAt(0, ZcGePoint3d(0, 0, 1));
+  poly3d->addVertexAt(1, ZcGePoint3d(10, 0, 2));
+  for (const ZcDbObjectId& id : {GlPolyline(db), kxp::testing::AppendToModelSpace(db, poly3d)}) {
+    KxDbGeneralLabelEntity on(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, id, ZcDbObjectId::kNull);
+    ZcDbCurve* curve = GlOpen<ZcDbCurve>(id);
+    on.initLabelDraw(nullptr, curve);
+    for (const wchar_t* none :
+         {L"СЛ разрыва - отметка верха", L"СЛ разрыва - отметка низа", L"СЛ разрыва - разность отметок"}) {
+      int answered = -1;
+      GlReal(&KxDbGeneralLabelEntity::layout_FeatureGetValue, none, &answered);
+      EXPECT_EQ(answered, 0);
+    }
+    EXPECT_NEAR(GlReal(&KxDbGeneralLabelEntity::layout_FeatureGetValue, L"Пикет"), 5.0, 1e-9);
+    on.endLabelDraw(nullptr, curve);
+    curve->close();
+  }
+
+  // Segment labels: the PI and the centre are points of an arc segment only;
+  // a coincident segment keeps the style the label has.
+  const auto [tangent, arcStyle] = GlStyles(db);
+  auto* pline = new ZcDbPolyline();
+  pline->addVertexAt(0, ZcGePoint2d(0, 0));
+  pline->addVertexAt(1, ZcGePoint2d(10, 0));
+  pline->addVertexAt(2, ZcGePoint2d(10, 0));
+  pline->addVertexAt(3, ZcGePoint2d(20, 0));
+  const ZcDbObjectId plineId = kxp::testing::AppendToModelSpace(db, pline);
+  KxDbGeneralLabelEntity straight(tangent, arcStyle, 0.5, plineId);
+  EXPECT_EQ(straight.styleId(), tangent);
+  KxDbGeneralLabelEntity coincident(tangent, arcStyle, 1.5, plineId);  // segment 1 has no length
+  coincident.setStyleId(arcStyle);
+  coincident.setupCurrentLabelStyle();
+  EXPECT_EQ(coincident.styleId(), arcStyle);
+  {
+    ZcDbCurve* curve = GlOpen<ZcDbCurve>(plineId);
+    straight.initLabelDraw(nullptr, curve);
+    for (unsigned long where : {30ul, 31ul}) {
+      ZcGePoint2d p(-1e20, -1e20);
+      EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(where, p, nullptr), 0) << where;
+    }
+    ZcGePoint2d end(-1e20, -1e20);
+    EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(22, end, nullptr), 1);
+    EXPECT_TRUE(end.isEqualTo(ZcGePoint2d(10, 0)));
+    straight.endLabelDraw(nullptr, curve);
+    curve->close();
+  }
+  // The curve style in use is replaced at once.
+  const ZcDbObjectId quarter =
+      kxp::testing::AppendToModelSpace(db, new ZcDbArc(ZcGePoint3d(0, 0, 0), 10.0, 0.0, kGlPi / 2));
+  KxDbGeneralLabelEntity onArc(tangent, arcStyle, 0.5, quarter);
+  EXPECT_EQ(onArc.styleId(), arcStyle);
+  const ZcDbObjectId otherArcStyle =
+      tctest::AddEntry(tctest::SubDictionary(db->namedObjectsDictionaryId(), L"GL_TEST_STYLES"), L"C3",
+                       new KxDbLabelStyle());
+  onArc.setStyleCurveId(otherArcStyle);
+  EXPECT_EQ(onArc.styleId(), otherArcStyle);
+  {
+    ZcDbCurve* curve = GlOpen<ZcDbCurve>(quarter);
+    onArc.initLabelDraw(nullptr, curve);
+    ZcGePoint2d pi(-1e20, -1e20);
+    EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(31, pi, nullptr), 1);
+    EXPECT_TRUE(pi.isEqualTo(ZcGePoint2d(10, 10)));  // the end tangents of a quarter circle meet there
+    onArc.endLabelDraw(nullptr, curve);
+    curve->close();
+  }
+
+  // The note's "OD:" values come from the note itself.
+  auto* note = new KxDbGeneralLabelNote(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint3d(1, 2, 3));
+  const ZcDbObjectId noteId = kxp::testing::AppendToModelSpace(db, note, false);
+  note->initLabelDraw(nullptr, nullptr);
+  ZcDbObjectId dataObject;
+  EXPECT_EQ(KxDbGeneralLabelNote::layout_FeatureGetDataObjectInfo(dataObject), 1);
+  EXPECT_EQ(dataObject, noteId);
+  note->endLabelDraw(nullptr, nullptr);
+  note->close();
+}
+
 TEST_F(GeneralLabels, RecordsRoundTripRefuseNewerAndSurviveDamage) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const auto [tangent, curve] = GlStyles(db);
@@ -374,15 +523,19 @@ TEST_F(GeneralLabels, RecordsRoundTripRefuseNewerAndSurviveDamage) {
   noteNewer[noteHead] = 2;
   EXPECT_EQ(kxp::testing::readBytesInto(freshNote, noteNewer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
 
-  // Damaged records: a clear status or a whole read, never a half one.
+  // A label of version 0 reads only the label's own head.
+  auto older = bytes;
+  older[head] = 0;
+  older.resize(head + 4);
+  KxDbGeneralLabelEntity old;
+  ASSERT_EQ(kxp::testing::readBytesInto(old, older, ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(old.type(), KxDbGeneralLabelEntity::kNotSet);
+  EXPECT_EQ(old.isAutoUpdateElevationRed(), 1);
+
+  // Damaged records: a clear status, never a crash.
   const auto [accepted, refused] = tctest::Mutate(bytes, 300, [&](const std::vector<std::uint8_t>& b) {
     KxDbGeneralLabelEntity target(label);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, db);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(target.elevationRed(), 12.5);
-      EXPECT_EQ(target.styleCurveId(), curve);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, b, ZcDb::kCopyFiler, db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(accepted + refused, 300);
@@ -409,20 +562,30 @@ TEST_F(GeneralLabels, LabelsFollowTheirObject) {
     e->close();
     return es;
   };
-  // Erased and unerased with their object; the connections stay.
+  // Erased with their object; the connections stay. Unerasing the object
+  // does not bring the labels back.
   ASSERT_EQ(eraseObject(pline, true), Zcad::eOk);
   EXPECT_TRUE(erased(a));
   EXPECT_TRUE(erased(b));
   ASSERT_EQ(eraseObject(pline, false), Zcad::eOk);
-  EXPECT_FALSE(erased(a));
-  EXPECT_FALSE(erased(b));
+  EXPECT_TRUE(erased(a));
+  EXPECT_TRUE(erased(b));
   EXPECT_EQ(GlConnected(pline).length(), 2);
 
-  // One label alone: its handle leaves the object, and comes back with it.
+  // One label alone: its handle leaves the object, and unerasing the label
+  // does not put it back (the next load of the drawing does).
+  ASSERT_EQ(eraseObject(a, false), Zcad::eOk);
+  ASSERT_EQ(GlConnected(pline).length(), 1);
+  ASSERT_EQ(eraseObject(b, false), Zcad::eOk);
+  ASSERT_EQ(GlConnected(pline).length(), 0);
+  kxtcObjectManager()->createLabelConnection();
+  ASSERT_EQ(GlConnected(pline).length(), 2);
   ASSERT_EQ(eraseObject(a, true), Zcad::eOk);
   ASSERT_EQ(GlConnected(pline).length(), 1);
   ASSERT_EQ(eraseObject(a, false), Zcad::eOk);
-  EXPECT_EQ(GlConnected(pline).length(), 2);
+  EXPECT_EQ(GlConnected(pline).length(), 1);
+  kxtcObjectManager()->createLabelConnection();
+  ASSERT_EQ(GlConnected(pline).length(), 2);
 
   // Silenced, the reactor leaves the labels alone.
   KxTcObjectManager::setGeneralLabelReactorActive(0);
@@ -448,8 +611,8 @@ TEST_F(GeneralLabels, LabelsFollowTheirObject) {
   EXPECT_FALSE(erased(pline));
   EXPECT_FALSE(erased(b));
 
-  // A label whose object lies on a locked layer is refused before anything
-  // changes.
+  // A label whose object lies on a locked layer is refused (87); it stays,
+  // with its connection.
   ZcDbLayerTable* layers = nullptr;
   ASSERT_EQ(db->getLayerTable(layers, ZcDb::kForWrite), Zcad::eOk);
   auto* locked = new ZcDbLayerTableRecord();
