@@ -391,7 +391,7 @@ Zcad::ErrorStatus KxDbGeologySectionView::subErase(bool erasing) {
   // an unerased view goes back into the list at once.
   if (!m_sampleLineId.isNull() && idParenForErase() != m_sampleLineId) {
     KxDbGeologySampleLine* line = nullptr;
-    if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite, true) == Zcad::eOk) {
+    if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite) == Zcad::eOk) {
       if (erasing) line->viewRemove(objectId());
       else line->viewAppend(objectId());
       line->close();

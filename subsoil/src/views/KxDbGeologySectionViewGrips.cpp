@@ -321,18 +321,12 @@ Zcad::ErrorStatus KxDbGeologySectionView::intersectDrawn(const ZcDbEntity* other
     return KxGeIntersection::intPline(segment, const_cast<ZcDb3dPolyline*>(pline3d), type, plane, points);
   // Any other entity is not consulted: the segment against every other
   // segment of this view's latest draw.
-  const ZcGeVector2d r = b - a;
+  const ZcGeLineSeg2d picked(a, b);
   for (int i = 0; i < m_starts.length(); ++i) {
     if (i == static_cast<int>(thisMarker) - 1) continue;
-    const ZcGePoint2d c = m_starts[i];
-    const ZcGeVector2d q = m_ends[i] - c;
-    const double den = r.x * q.y - r.y * q.x;
-    if (den == 0.0) continue;
-    const ZcGeVector2d ac = c - a;
-    const double t = (ac.x * q.y - ac.y * q.x) / den;
-    const double u = (ac.x * r.y - ac.y * r.x) / den;
-    if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0) continue;
-    points.append(ZcGePoint3d(a.x + t * r.x, a.y + t * r.y, 0.0));
+    ZcGePoint2d crossing;
+    if (picked.intersectWith(ZcGeLineSeg2d(m_starts[i], m_ends[i]), crossing, ZcGeContext::gTol))
+      points.append(GsvPoint(crossing));
   }
   return Zcad::eOk;
 }
