@@ -476,13 +476,14 @@ void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbGeo
   }
 }
 
-#define KXGO_SVS_AXE(Name, Side)                                                                              \
-  void KxDbGeologySectionViewStyle::drawAxe##Name(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker,      \
-                                                  ZcArray<ZcGePoint2d>& startPoints,                         \
-                                                  ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary*) {      \
-    assertReadEnabled();                                                                                      \
-    if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return;                                   \
-    drawAxe(Side, draw, view, marker, startPoints, endPoints);                                                \
+// Each axis on its own; the plan-view test belongs to the whole frame.
+#define KXGO_SVS_AXE(Name, Side)                                                                           \
+  void KxDbGeologySectionViewStyle::drawAxe##Name(ZcGiWorldDraw* draw, KxDbGeologySectionView* view,     \
+                                                  int& marker, ZcArray<ZcGePoint2d>& startPoints,        \
+                                                  ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary*) {  \
+    assertReadEnabled();                                                                                   \
+    if (draw == nullptr || view == nullptr) return;                                                        \
+    drawAxe(Side, draw, view, marker, startPoints, endPoints);                                             \
   }
 KXGO_SVS_AXE(Left, 0)
 KXGO_SVS_AXE(Right, 1)
