@@ -76,8 +76,7 @@ public:
   int updateStationDynamic() const;
   int updateElevationDynamic() const;
 
-  // A scale that is not a finite positive number is refused (false): the
-  // inverse transformation divides by it.
+  // Set as given; true.
   bool setScaleHorizontal(double scale);
   bool setScaleVertical(double scale);
   bool setScale(double horizontal, double vertical);

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 class COleVariant;
-class KxDbBaseView;
+class KxDbGeologySectionView;
 class ZcGePolyline2d;
 class ZcGiClipBoundary;
 class ZcGiWorldDraw;
@@ -30,7 +30,9 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologySectionViewStyle);
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   static constexpr int kComponentCount = 27;
-  // Tick loops stop after this many ticks of one kind on one axis.
+  // Tick loops stop after this many ticks of one kind on one axis: an
+  // interval tiny against the range would otherwise hang the drawing or
+  // exhaust memory.
   static constexpr int kMaxTicks = 10000;
 
   // One axis of the frame; filed in the order of its fields.
@@ -93,11 +95,15 @@ public:
 #undef KXGO_SVS_DECLARE
 
   // The values of one axis's ticks: r0, r0 + interval, ... (by repeated
-  // addition) while not above r1. None for an interval that is not
-  // positive and finite or a range end below its start; at most kMaxTicks.
+  // addition) while not above r1; none for a range end below its start.
+  // The loop would never end for an interval that is not positive or a
+  // range that is not finite (such loops give no ticks) or an interval too
+  // small to move the value (it stops at the value it cannot leave); at
+  // most kMaxTicks are made.
   static ZcArray<double> tickValues(double r0, double r1, double interval);
-  // The scale text of a view scale: 1000 / scale truncated toward zero;
-  // 0 for a scale that is not positive and finite, clamped to the int range.
+  // The scale text of a view scale: 1000 / scale truncated toward zero.
+  // A quotient outside the int range (a scale of 0 among them) is clamped
+  // to it and a NaN gives 0, since converting them is undefined.
   static int scaleNumber(double scale);
 
   // The value fields of the view title, the axis titles and the station and
@@ -111,7 +117,7 @@ public:
 
   // The view whose texts are being built, with the tick being labelled.
   struct LayoutData {
-    KxDbBaseView* view = nullptr;
+    KxDbGeologySectionView* view = nullptr;
     double tickValue = 0.0;
     double tickOffset = 0.0;
   };
@@ -119,29 +125,28 @@ public:
 
   // The whole frame of a view: the four axes (left, right, top, bottom),
   // then, unless dragging, the title with its border and the lines at the
-  // faults (x of each point a station) that lie in the view's station
-  // range. The ranges are the view's bound in view coordinates. Every
-  // marked segment (axis lines, ticks) takes the running marker, which is
-  // incremented, and appends its ends to startPoints and endPoints. Nothing
-  // for a world draw that is not a plan view.
-  void drawView(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
-                ZcArray<ZcGePoint2d>& endPoints, ZcGePolyline2d* unused = nullptr,
-                const ZcArray<ZcGePoint2d>* faults = nullptr);
-  void drawAxeLeft(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+  // view's faults whose station is valid for it. The ranges are the view's
+  // start and end stations and elevations. Every marked segment (axis
+  // lines, ticks) takes the running marker, which is incremented, and
+  // appends its ends to startPoints and endPoints. Nothing for a world draw
+  // that is not a plan view. The polyline is not read.
+  void drawView(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                ZcArray<ZcGePoint2d>& endPoints, ZcGePolyline2d* unused = nullptr);
+  void drawAxeLeft(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                    ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
-  void drawAxeRight(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+  void drawAxeRight(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                     ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
-  void drawAxeTop(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+  void drawAxeTop(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                   ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
-  void drawAxeBottom(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+  void drawAxeBottom(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                      ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* unused = nullptr);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  void drawAxe(int side, ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
-               ZcArray<ZcGePoint2d>& endPoints);
+  void drawAxe(int side, ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker,
+               ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints);
   KxRsDisplayStyle* component(int index) const;
   void padComponents();
 

@@ -25,8 +25,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySectionView, L"KxDbBaseView", 33, 4, 0, L"KXD
 
 namespace {
 
-bool gsvScaleUsable(double scale) { return std::isfinite(scale) && scale > 0.0; }
-
 void gsvReadFlag(ZcDbDwgFiler* filer, bool& flag) {
   int value = 0;
   if (filer->readBoolean(&value) == Zcad::eOk) flag = value != 0;
@@ -113,26 +111,26 @@ double KxDbGeologySectionView::endStation() const { assertReadEnabled(); return 
 double KxDbGeologySectionView::endElevation() const { assertReadEnabled(); return m_endElevation; }
 
 bool KxDbGeologySectionView::setStartStation(double station) {
-  if (station > m_endStation) return false;
   assertWriteEnabled();
+  if (station > m_endStation) return false;
   m_startStation = station;
   return true;
 }
 bool KxDbGeologySectionView::setEndStation(double station) {
-  if (station < m_startStation) return false;
   assertWriteEnabled();
+  if (station < m_startStation) return false;
   m_endStation = station;
   return true;
 }
 bool KxDbGeologySectionView::setStartElevation(double elevation) {
-  if (elevation > m_endElevation) return false;
   assertWriteEnabled();
+  if (elevation > m_endElevation) return false;
   m_startElevation = elevation;
   return true;
 }
 bool KxDbGeologySectionView::setEndElevation(double elevation) {
-  if (elevation < m_startElevation) return false;
   assertWriteEnabled();
+  if (elevation < m_startElevation) return false;
   m_endElevation = elevation;
   return true;
 }
@@ -171,19 +169,16 @@ int KxDbGeologySectionView::updateElevationDynamic() const {
 double KxDbGeologySectionView::scaleHorizontal() const { assertReadEnabled(); return m_scaleHorizontal; }
 double KxDbGeologySectionView::scaleVertical() const { assertReadEnabled(); return m_scaleVertical; }
 bool KxDbGeologySectionView::setScaleHorizontal(double scale) {
-  if (!gsvScaleUsable(scale)) return false;
   assertWriteEnabled();
   m_scaleHorizontal = scale;
   return true;
 }
 bool KxDbGeologySectionView::setScaleVertical(double scale) {
-  if (!gsvScaleUsable(scale)) return false;
   assertWriteEnabled();
   m_scaleVertical = scale;
   return true;
 }
 bool KxDbGeologySectionView::setScale(double horizontal, double vertical) {
-  if (!gsvScaleUsable(horizontal) || !gsvScaleUsable(vertical)) return false;
   assertWriteEnabled();
   m_scaleHorizontal = horizontal;
   m_scaleVertical = vertical;
@@ -287,9 +282,6 @@ ZcGePoint3d KxDbGeologySectionView::transToAcadForGeology(const ZcGePoint2d& poi
 }
 ZcGePoint2d KxDbGeologySectionView::transToViewForGeology(const ZcGePoint3d& point) {
   assertReadEnabled();
-  // The setters and the reader keep both scales positive; a view whose
-  // scale is still not usable answers the no-point result.
-  if (!gsvScaleUsable(m_scaleHorizontal) || !gsvScaleUsable(m_scaleVertical)) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return ZcGePoint2d((point.x - m_position.x) / m_scaleHorizontal + m_startStation,
                      (point.y - m_position.y) / m_scaleVertical + m_startElevation);
 }
@@ -399,7 +391,7 @@ Zcad::ErrorStatus KxDbGeologySectionView::subErase(bool erasing) {
   // an unerased view goes back into the list at once.
   if (!m_sampleLineId.isNull() && idParenForErase() != m_sampleLineId) {
     KxDbGeologySampleLine* line = nullptr;
-    if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite, true) == Zcad::eOk) {
+    if (zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite) == Zcad::eOk) {
       if (erasing) line->viewRemove(objectId());
       else line->viewAppend(objectId());
       line->close();
@@ -448,9 +440,11 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeBoolean(m_stationDynamic ? 1 : 0);
   filer->writeBoolean(m_elevationDynamic ? 1 : 0);
   filer->writeInt32(m_sectionDrawMode);
-  // The selection segments are built by drawing: a drawing file (and a DXF
-  // export) keeps none, so that drawing never changes what is filed; copies
-  // and undo keep them.
+  // The drawn segments are remade by every draw. Filed into a drawing file
+  // or a DXF export they would make the stored record depend on whether the
+  // view was displayed or exported just before: saving an unchanged drawing
+  // twice, or reading back its own DXF export, would not give the same
+  // record. Files therefore keep empty lists; copies and undo keep them.
   const bool toFile = filer->filerType() == ZcDb::kFileFiler;
   const ZcArray<ZcGePoint2d> noSegments;
   ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_starts);
@@ -464,53 +458,45 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbGeologySectionView::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbBaseView::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version != 1) return in->filerStatus();
-    ZcDbHardPointerId line;
-    in->readHardPointerId(&line);
-    m_sampleLineId = line;
-    ZcDbSoftPointerId section;
-    in->readSoftPointerId(&section);
-    m_sectionId = section;
-    gsvReadFlag(in, m_showTooltip);
-    gsvReadFlag(in, m_clipLabels);
-    gsvReadFlag(in, m_autoUpdate);
-    gsvReadFlag(in, m_useFaults);
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_faults); es != Zcad::eOk) return es;
-    gsvReadFlag(in, m_wipeoutInView);
-    gsvReadFlag(in, m_wipeoutInBand);
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_wipeouts); es != Zcad::eOk) return es;
-    in->readPoint3d(&m_position);
-    in->readDouble(&m_startStation);
-    in->readDouble(&m_startElevation);
-    in->readDouble(&m_endStation);
-    in->readDouble(&m_endElevation);
-    double horizontal = 0.0, vertical = 0.0;
-    in->readDouble(&horizontal);
-    if (in->readDouble(&vertical) != Zcad::eOk) return in->filerStatus();
-    // A scale that is not a finite positive number would divide by zero.
-    if (!gsvScaleUsable(horizontal) || !gsvScaleUsable(vertical))
-      return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-    m_scaleHorizontal = horizontal;
-    m_scaleVertical = vertical;
-    gsvReadFlag(in, m_stationDynamic);
-    gsvReadFlag(in, m_elevationDynamic);
-    in->readInt32(&m_sectionDrawMode);
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_ends); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = m_bandSet->dwgInFields(in); es != Zcad::eOk) return es;
-    m_bandSet->setOwnerDbObject(this);
-    if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(in); es != Zcad::eOk) return es;
-    m_labelSet->setOwnerDbObject(this);
-    gsvReadFlag(in, m_overloadStyle);
-    ZcDbSoftPointerId style;
-    in->readSoftPointerId(&style);
-    m_sectionStyleId = style;
-    return in->filerStatus();
-  });
+  // A failed read keeps the fields read before it.
+  if (const Zcad::ErrorStatus es = KxDbBaseView::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version != 1) return filer->filerStatus();
+  ZcDbHardPointerId line;
+  filer->readHardPointerId(&line);
+  m_sampleLineId = line;
+  ZcDbSoftPointerId section;
+  filer->readSoftPointerId(&section);
+  m_sectionId = section;
+  gsvReadFlag(filer, m_showTooltip);
+  gsvReadFlag(filer, m_clipLabels);
+  gsvReadFlag(filer, m_autoUpdate);
+  gsvReadFlag(filer, m_useFaults);
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_faults); es != Zcad::eOk) return es;
+  gsvReadFlag(filer, m_wipeoutInView);
+  gsvReadFlag(filer, m_wipeoutInBand);
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_wipeouts); es != Zcad::eOk) return es;
+  filer->readPoint3d(&m_position);
+  filer->readDouble(&m_startStation);
+  filer->readDouble(&m_startElevation);
+  filer->readDouble(&m_endStation);
+  filer->readDouble(&m_endElevation);
+  filer->readDouble(&m_scaleHorizontal);
+  filer->readDouble(&m_scaleVertical);
+  gsvReadFlag(filer, m_stationDynamic);
+  gsvReadFlag(filer, m_elevationDynamic);
+  filer->readInt32(&m_sectionDrawMode);
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_starts); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_ends); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_bandSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  m_bandSet->setOwnerDbObject(this);
+  if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  m_labelSet->setOwnerDbObject(this);
+  gsvReadFlag(filer, m_overloadStyle);
+  ZcDbSoftPointerId style;
+  filer->readSoftPointerId(&style);
+  m_sectionStyleId = style;
+  return filer->filerStatus();
 }
-

@@ -27,7 +27,7 @@ bool KxDbGeologySectionView::drawFrame(ZcGiWorldDraw* draw, int& marker) {
   // Without its view style the view draws nothing.
   KxDbGeologySectionViewStyle* style = nullptr;
   if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk) return false;
-  style->drawView(draw, this, marker, m_starts, m_ends, nullptr, &m_faults);
+  style->drawView(draw, this, marker, m_starts, m_ends, nullptr);
   style->close();
   return true;
 }
@@ -55,7 +55,8 @@ bool KxDbGeologySectionView::worldDraw(ZcGiWorldDraw* draw) {
   if (m_stationDynamic) updateStationDynamic();
   if (m_elevationDynamic) updateElevationDynamic();
   if (!drawFrame(draw, marker)) return false;
-  for (int i = 0; i < m_bandSet->bandTopCount(); ++i) m_bandSet->bandTopAt(i)->worldDraw(draw, marker, m_starts, m_ends);
+  for (int i = 0; i < m_bandSet->bandTopCount(); ++i)
+    m_bandSet->bandTopAt(i)->worldDraw(draw, marker, m_starts, m_ends);
   for (int i = 0; i < m_bandSet->bandBottomCount(); ++i)
     m_bandSet->bandBottomAt(i)->worldDraw(draw, marker, m_starts, m_ends);
   m_labelSet->generateLabels(draw, nullptr);

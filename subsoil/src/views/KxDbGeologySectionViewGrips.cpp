@@ -40,7 +40,31 @@ bool GsvGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& en
                            ZcGeVector2d(1, 0));
 }
 
-const wchar_t* GsvGripToolTip(ZcDbGripData*) { return nullptr; }
+ZcDbGripOperations::ReturnValue GsvGripNoOp(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+ZcDbGripOperations::ReturnValue GsvGripRightClick(ZcDbGripDataArray&, const ZcDbObjectIdArray&, wchar_t*&, HMENU&,
+                                                  ContextMenuItemIndexPtr&) {
+  return ZcDbGripOperations::eOk;
+}
+void GsvGripViewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcDbObjectId&, ZcDbGripOperations::DrawType,
+                         ZcGePoint3d*, int) {}
+void GsvGripOpStatus(ZcDbGripData*, const ZcDbObjectId&, ZcDbGripOperations::GripStatus) {}
+
+// A grip of the view: its glyph by kind, callbacks that do nothing, no
+// tooltip.
+ZcDbGripData* GsvNewGrip(const ZcGePoint3d& at, KxDbGeologySectionView::ViewGripRecord* record) {
+  auto* grip = new ZcDbGripData();
+  grip->setGripPoint(at);
+  grip->setAppData(record);
+  grip->setWorldDraw(&GsvGripDraw);
+  grip->setHotGripFunc(&GsvGripNoOp);
+  grip->setHoverFunc(&GsvGripNoOp);
+  grip->setRtClk(&GsvGripRightClick);
+  grip->setViewportDraw(&GsvGripViewportDraw);
+  grip->setGripOpStatFunc(&GsvGripOpStatus);
+  return grip;
+}
 
 ZcGePoint3d GsvPoint(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
 
@@ -68,12 +92,7 @@ Zcad::ErrorStatus KxDbGeologySectionView::getGripPoints(ZcDbGripDataPtrArray& gr
     auto* record = new ViewGripRecord();
     record->kind = kind;
     m_gripRecords.append(record);
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(points[kind]);
-    grip->setAppData(record);
-    grip->setWorldDraw(&GsvGripDraw);
-    grip->setToolTipFunc(&GsvGripToolTip);
-    grips.append(grip);
+    grips.append(GsvNewGrip(points[kind], record));
   }
   return Zcad::eOk;
 }
@@ -122,8 +141,8 @@ Zcad::ErrorStatus KxDbGeologySectionView::getOsnapPoints(ZcDb::OsnapMode mode, A
                                                          ZcDbIntArray&) const {
   assertReadEnabled();
   if (gsMarker < 0) return snapLabelPoint(mode, gsMarker, snapPoints);
-  // A marker must name a segment of the latest draw: an unknown (stale)
-  // one is no result.
+  // A marker past the end of the drawn-segment lists (a stale one, from an
+  // older draw) would read outside them: no result.
   if (gsMarker == 0 || m_starts.isEmpty() || m_starts.length() != m_ends.length() || gsMarker > m_starts.length())
     return kGsvNoResult;
   const ZcGePoint2d a = m_starts[static_cast<int>(gsMarker) - 1], b = m_ends[static_cast<int>(gsMarker) - 1];
@@ -169,6 +188,8 @@ bool GsvLabelMarker(Adesk::GsMarker marker, int count, int& index) {
 
 Zcad::ErrorStatus KxDbGeologySectionView::snapLabelPoint(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker,
                                                          ZcGePoint3dArray& points) const {
+  // A marker naming no label of the set (none held, or a stale index past
+  // its end) would read outside the set: no result.
   int index = 0;
   if (!GsvLabelMarker(gsMarker, m_labelSet->count(), index)) return kGsvNoResult;
   KxDbGeologyViewLabel* label = nullptr;
@@ -196,12 +217,7 @@ Zcad::ErrorStatus KxDbGeologySectionView::getGripPointsAtSubentPath(const ZcDbFu
     record->labelIndex = index;
     record->path = path;
     m_subentGripRecords.append(record);
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(GsvLabelPoint(const_cast<KxDbGeologySectionView*>(this), label));
-    grip->setAppData(record);
-    grip->setWorldDraw(&GsvGripDraw);
-    grip->setToolTipFunc(&GsvGripToolTip);
-    grips.append(grip);
+    grips.append(GsvNewGrip(GsvLabelPoint(const_cast<KxDbGeologySectionView*>(this), label), record));
   }
   label->close();
   return Zcad::eOk;
@@ -220,6 +236,8 @@ Zcad::ErrorStatus KxDbGeologySectionView::moveGripPointsAtSubentPaths(const ZcDb
     const std::pair<int, int> key(record->kind, record->labelIndex);
     if (handled.contains(key)) continue;
     handled.append(key);
+    // A record whose label has left the set meanwhile would read past its
+    // end: skipped.
     if (record->labelIndex < 0 || record->labelIndex >= m_labelSet->count()) continue;
     KxDbGeologyViewLabel* label = nullptr;
     if (zcdbOpenObject(label, m_labelSet->at(record->labelIndex), ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -285,6 +303,8 @@ Zcad::ErrorStatus KxDbGeologySectionView::intersectDrawn(const ZcDbEntity* other
                                                          Adesk::GsMarker otherMarker) const {
   assertReadEnabled();
   if (other == nullptr) return Zcad::eNullEntityPointer;
+  // Lists of unequal length (a damaged record) would be read past the end
+  // of the shorter one: no result.
   if (thisMarker <= 0 || otherMarker <= 0 || thisMarker > m_starts.length() || m_starts.length() != m_ends.length())
     return kGsvNoResult;
   const ZcGePoint2d a = m_starts[static_cast<int>(thisMarker) - 1], b = m_ends[static_cast<int>(thisMarker) - 1];
@@ -301,18 +321,12 @@ Zcad::ErrorStatus KxDbGeologySectionView::intersectDrawn(const ZcDbEntity* other
     return KxGeIntersection::intPline(segment, const_cast<ZcDb3dPolyline*>(pline3d), type, plane, points);
   // Any other entity is not consulted: the segment against every other
   // segment of this view's latest draw.
-  const ZcGeVector2d r = b - a;
+  const ZcGeLineSeg2d picked(a, b);
   for (int i = 0; i < m_starts.length(); ++i) {
     if (i == static_cast<int>(thisMarker) - 1) continue;
-    const ZcGePoint2d c = m_starts[i];
-    const ZcGeVector2d q = m_ends[i] - c;
-    const double den = r.x * q.y - r.y * q.x;
-    if (den == 0.0) continue;
-    const ZcGeVector2d ac = c - a;
-    const double t = (ac.x * q.y - ac.y * q.x) / den;
-    const double u = (ac.x * r.y - ac.y * r.x) / den;
-    if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0) continue;
-    points.append(ZcGePoint3d(a.x + t * r.x, a.y + t * r.y, 0.0));
+    ZcGePoint2d crossing;
+    if (picked.intersectWith(ZcGeLineSeg2d(m_starts[i], m_ends[i]), crossing, ZcGeContext::gTol))
+      points.append(GsvPoint(crossing));
   }
   return Zcad::eOk;
 }
@@ -327,8 +341,8 @@ Zcad::ErrorStatus KxDbGeologySectionView::getSubentPathsAtGsMarker(ZcDb::SubentT
   subentPaths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
     // Only a view in the model space or the paper space has label
-    // subentities; a block table that does not open, or lacks either, is
-    // no result rather than a host stop.
+    // subentities. A damaged drawing whose block table does not open or
+    // lacks either space would stop the host here; it gets status 3 instead.
     ZcDbBlockTable* table = nullptr;
     if (database() == nullptr || database()->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk)
       return Zcad::eInvalidInput;

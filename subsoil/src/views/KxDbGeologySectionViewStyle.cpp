@@ -3,6 +3,7 @@
 // lists.
 #include "KxDbGeologySectionViewStyle.h"
 
+#include "KxDbGeologySectionView.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
@@ -171,7 +172,8 @@ KxDbGeologySectionViewStyle::~KxDbGeologySectionViewStyle() = default;
 // style's components, so that every fixed index has its item.
 void KxDbGeologySectionViewStyle::padComponents() {
   for (int i = m_arrDisplayStyles2d.length(); i < kComponentCount; ++i)
-    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSvsComponents[i].name), this, kSvsComponents[i].visible, 0));
+    m_arrDisplayStyles2d.append(
+        new KxRsDisplayStyle(CString(kSvsComponents[i].name), this, kSvsComponents[i].visible, 0));
   for (int i = m_arrDisplayStyles3d.length(); i < kComponentCount; ++i)
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kSvsComponents[i].name), this, 0, 0));
 }
@@ -222,24 +224,40 @@ void KxDbGeologySectionViewStyle::setTitleContent(const CString& text) {
   m_titleContent = text;
 }
 
-KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeLeft() { return m_axeLeft; }
-KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeRight() { return m_axeRight; }
-KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeTop() { return m_axeTop; }
-KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeBottom() { return m_axeBottom; }
+KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeLeft() {
+  assertReadEnabled();
+  return m_axeLeft;
+}
+KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeRight() {
+  assertReadEnabled();
+  return m_axeRight;
+}
+KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeTop() {
+  assertReadEnabled();
+  return m_axeTop;
+}
+KxDbGeologySectionViewStyle::Axe& KxDbGeologySectionViewStyle::axeBottom() {
+  assertReadEnabled();
+  return m_axeBottom;
+}
 
 // --- ticks and values ---
 
 ZcArray<double> KxDbGeologySectionViewStyle::tickValues(double r0, double r1, double interval) {
   ZcArray<double> values;
   if (!(interval > 0.0) || !std::isfinite(interval) || !std::isfinite(r0) || !std::isfinite(r1)) return values;
-  for (double v = r0; v <= r1 && values.length() < kMaxTicks; v += interval) values.append(v);
+  for (double v = r0; v <= r1 && values.length() < kMaxTicks; v += interval) {
+    values.append(v);
+    if (v + interval == v) break;
+  }
   return values;
 }
 
 int KxDbGeologySectionViewStyle::scaleNumber(double scale) {
-  if (!(scale > 0.0) || !std::isfinite(scale)) return 0;
   const double quotient = std::trunc(1000.0 / scale);
+  if (std::isnan(quotient)) return 0;
   if (quotient >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (quotient <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(quotient);
 }
 
@@ -291,8 +309,8 @@ COleVariant SvsStationValue(double station) {
 
 }  // namespace
 
-// The view's ranges are its bounds in view coordinates (station,
-// elevation).
+// The ranges are the view's start and end stations and elevations, as
+// stored.
 int KxDbGeologySectionViewStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const LayoutData& d = layout_data;
   if (name == L"Значение пикета") {
@@ -307,21 +325,19 @@ int KxDbGeologySectionViewStyle::layout_FeatureGetValue(const CString& name, COl
     value = COleVariant(d.tickOffset);
     return 1;
   }
-  KxDbBaseView* view = d.view;
+  KxDbGeologySectionView* view = d.view;
   if (view == nullptr) return 1;
   if (name == L"Название") value = COleVariant(view->name());
-  else if (name == L"Масштаб горизонтальный") value = COleVariant(static_cast<long>(scaleNumber(view->scaleHorizontal())));
-  else if (name == L"Масштаб вертикальный грунтов") value = COleVariant(static_cast<long>(scaleNumber(view->scaleVertical())));
-  else {
-    ZcGePoint2d lo, hi;
-    view->bound().getMinMaxPoints(lo, hi);
-    if (name == L"Диапазон пикетов") value = COleVariant(hi.x - lo.x);
-    else if (name == L"Начальный пикет") value = SvsStationValue(lo.x);
-    else if (name == L"Конечный пикет") value = SvsStationValue(hi.x);
-    else if (name == L"Диапазон отметок") value = COleVariant(hi.y - lo.y);
-    else if (name == L"Нижняя отметка") value = COleVariant(lo.y);
-    else if (name == L"Верхняя отметка") value = COleVariant(hi.y);
-  }
+  else if (name == L"Масштаб горизонтальный")
+    value = COleVariant(static_cast<long>(scaleNumber(view->scaleHorizontal())));
+  else if (name == L"Масштаб вертикальный грунтов")
+    value = COleVariant(static_cast<long>(scaleNumber(view->scaleVertical())));
+  else if (name == L"Диапазон пикетов") value = COleVariant(view->endStation() - view->startStation());
+  else if (name == L"Начальный пикет") value = SvsStationValue(view->startStation());
+  else if (name == L"Конечный пикет") value = SvsStationValue(view->endStation());
+  else if (name == L"Диапазон отметок") value = COleVariant(view->endElevation() - view->startElevation());
+  else if (name == L"Нижняя отметка") value = COleVariant(view->startElevation());
+  else if (name == L"Верхняя отметка") value = COleVariant(view->endElevation());
   return 1;
 }
 
@@ -351,7 +367,7 @@ const SvsAxeKind kSvsAxes[4] = {
 // Values equal within the host's global geometry tolerance.
 bool SvsEqual(double a, double b) { return isEqual(a, b, ZcGeContext::gTol); }
 
-bool SvsVisible(KxRsDisplayStyle* part, KxDbBaseView* view) {
+bool SvsVisible(KxRsDisplayStyle* part, KxDbGeologySectionView* view) {
   return part != nullptr && part->visibleForDraw(view) != 0;
 }
 
@@ -368,7 +384,7 @@ void SvsLine(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b, in
   if (marker != nullptr) draw->subEntityTraits().setSelectionMarker(0);
 }
 
-void SvsText(ZcDbMText& text, KxDbBaseView* view, const ZcDbObjectId& style, double height, double rotation,
+void SvsText(ZcDbMText& text, KxDbGeologySectionView* view, const ZcDbObjectId& style, double height, double rotation,
              int attachment) {
   ZcDbDatabase* db = view != nullptr ? view->database() : nullptr;
   if (db == nullptr && zcdbHostApplicationServices() != nullptr) db = zcdbHostApplicationServices()->workingDatabase();
@@ -381,7 +397,7 @@ void SvsText(ZcDbMText& text, KxDbBaseView* view, const ZcDbObjectId& style, dou
 
 }  // namespace
 
-void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker,
+void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker,
                                           ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints) {
   const SvsAxeKind& k = kSvsAxes[side];
   const Axe& axe = side == 0 ? m_axeLeft : side == 1 ? m_axeRight : side == 2 ? m_axeTop : m_axeBottom;
@@ -410,12 +426,13 @@ void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbBas
     title->setSubEntityTraits(traits, view);
     kxstDrawMText(draw, &text);
   }
-  ZcGePoint2d lo, hi;
-  view->bound().getMinMaxPoints(lo, hi);
   const bool elevations = side < 2;
-  const double r0 = elevations ? lo.y : lo.x;
-  const double r1 = elevations ? hi.y : hi.x;
-  const double across = side == 0 ? lo.x : side == 1 ? hi.x : side == 2 ? hi.y : lo.y;
+  const double r0 = elevations ? view->startElevation() : view->startStation();
+  const double r1 = elevations ? view->endElevation() : view->endStation();
+  const double across = side == 0   ? view->startStation()
+                        : side == 1 ? view->endStation()
+                        : side == 2 ? view->endElevation()
+                                    : view->startElevation();
   ZcArray<double> majors;
   for (const bool major : {true, false}) {
     KxRsDisplayStyle* tick = component(major ? k.majorTick : k.minorTick);
@@ -438,7 +455,8 @@ void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbBas
         for (int m = 0; m < majors.length() && !taken; ++m) taken = SvsEqual(majors[m], v);
         if (taken) continue;
       }
-      const ZcGePoint3d p3 = elevations ? view->transToAcadForGeology(across, v) : view->transToAcadForGeology(v, across);
+      const ZcGePoint3d p3 =
+          elevations ? view->transToAcadForGeology(across, v) : view->transToAcadForGeology(v, across);
       const ZcGePoint2d p(p3.x, p3.y);
       if (showTick) {
         tick->setSubEntityTraits(traits, view);
@@ -458,13 +476,14 @@ void KxDbGeologySectionViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbBas
   }
 }
 
-#define KXGO_SVS_AXE(Name, Side)                                                                              \
-  void KxDbGeologySectionViewStyle::drawAxe##Name(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker,      \
-                                                  ZcArray<ZcGePoint2d>& startPoints,                         \
-                                                  ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary*) {      \
-    assertReadEnabled();                                                                                      \
-    if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return;                                   \
-    drawAxe(Side, draw, view, marker, startPoints, endPoints);                                                \
+// Each axis on its own; the plan-view test belongs to the whole frame.
+#define KXGO_SVS_AXE(Name, Side)                                                                           \
+  void KxDbGeologySectionViewStyle::drawAxe##Name(ZcGiWorldDraw* draw, KxDbGeologySectionView* view,     \
+                                                  int& marker, ZcArray<ZcGePoint2d>& startPoints,        \
+                                                  ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary*) {  \
+    assertReadEnabled();                                                                                   \
+    if (draw == nullptr || view == nullptr) return;                                                        \
+    drawAxe(Side, draw, view, marker, startPoints, endPoints);                                             \
   }
 KXGO_SVS_AXE(Left, 0)
 KXGO_SVS_AXE(Right, 1)
@@ -472,9 +491,9 @@ KXGO_SVS_AXE(Top, 2)
 KXGO_SVS_AXE(Bottom, 3)
 #undef KXGO_SVS_AXE
 
-void KxDbGeologySectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbBaseView* view, int& marker,
+void KxDbGeologySectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker,
                                            ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints,
-                                           ZcGePolyline2d*, const ZcArray<ZcGePoint2d>* faults) {
+                                           ZcGePolyline2d*) {
   assertReadEnabled();
   if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return;
   layout_data.view = view;
@@ -511,16 +530,13 @@ void KxDbGeologySectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbBaseView* vi
     }
   }
   KxRsDisplayStyle* grid = displayFaultGrid();
-  if (faults == nullptr || !SvsVisible(grid, view)) return;
+  if (!SvsVisible(grid, view)) return;
   grid->setSubEntityTraits(traits, view);
-  ZcGePoint2d lo, hi;
-  view->bound().getMinMaxPoints(lo, hi);
-  for (int i = 0; i < faults->length(); ++i) {
-    const double x = (*faults)[i].x;
-    // A station valid for the view: within its range or at either end.
-    if (!SvsEqual(x, lo.x) && !SvsEqual(x, hi.x) && (x < lo.x || x > hi.x)) continue;
-    const ZcGePoint3d a = view->transToAcadForGeology(x, lo.y);
-    const ZcGePoint3d b = view->transToAcadForGeology(x, hi.y);
+  for (int i = 0; i < view->faultCount(); ++i) {
+    const double x = view->faultAt(i).x;
+    if (!view->isStationValid(x)) continue;
+    const ZcGePoint3d a = view->transToAcadForGeology(x, view->startElevation());
+    const ZcGePoint3d b = view->transToAcadForGeology(x, view->endElevation());
     SvsLine(draw, ZcGePoint2d(a.x, a.y), ZcGePoint2d(b.x, b.y), nullptr, nullptr, nullptr);
   }
 }

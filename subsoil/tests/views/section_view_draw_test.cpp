@@ -8,10 +8,12 @@
 #include "KxDbGeologySectionViewBandStyle.h"
 #include "KxDbGeologySectionViewStyle.h"
 
+#include <db/entities/Point.h>
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -142,6 +144,62 @@ TEST_F(GeologySectionViewTicks, TicksStartAtTheRangeAndStayBounded) {
   kxp::RecordingDraw huge;
   ASSERT_TRUE(view->worldDraw(&huge));
   EXPECT_LE(view->segmentStarts().length(), 4 * 2 * KxDbGeologySectionViewStyle::kMaxTicks + 4);
+  view->close();
+}
+
+}  // namespace
+
+namespace {
+
+class GeologySectionViewSnaps : public gotest::Drawing {};
+
+// Snaps and intersections on the segments of the latest draw. With the
+// default style and view the first marked segment is the left axis line
+// from (0, 0) to (0, 50); 6 major and 15 minor ticks cross it, and the
+// bottom and top axis lines meet its ends.
+TEST_F(GeologySectionViewSnaps, SnapsAndCrossingsOnTheDrawnSegments) {
+  auto* view = new KxDbGeologySectionView();
+  view->setStyleId(Add(new KxDbGeologySectionViewStyle()));
+  const ZcDbObjectId id = Append(view);
+  ASSERT_EQ(zcdbOpenObject(view, id, ZcDb::kForWrite), Zcad::eOk);
+  view->setPosition(ZcGePoint3d(0, 0, 4));
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(view->worldDraw(&rec));
+  ASSERT_TRUE(view->segmentStarts()[0].isEqualTo(ZcGePoint2d(0, 0)));
+  ASSERT_TRUE(view->segmentEnds()[0].isEqualTo(ZcGePoint2d(0, 50)));
+  const ZcGePoint3d pick(3, 20, 0), last(-7, 35, 0);
+  struct Snap {
+    int mode;
+    Zcad::ErrorStatus es;
+    std::vector<ZcGePoint3d> points;
+  };
+  const Snap snaps[] = {{1, Zcad::eOk, {{0, 0, 0}, {0, 50, 0}}},
+                        {2, Zcad::eOk, {{0, 25, 0}}},
+                        {7, Zcad::eOk, {{0, 0, 4}}},
+                        {8, Zcad::eOk, {{0, 35, 0}}},
+                        {10, Zcad::eOk, {{0, 20, 0}}},
+                        {3, Zcad::eNotImplementedYet, {}}};
+  for (const Snap& snap : snaps) {
+    ZcGePoint3dArray points;
+    ZcDbIntArray ids;
+    EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(snap.mode), 1, pick, last, ZcGeMatrix3d(), points, ids), snap.es)
+        << snap.mode;
+    ASSERT_EQ(points.length(), static_cast<int>(snap.points.size())) << snap.mode;
+    for (int i = 0; i < points.length(); ++i)
+      EXPECT_TRUE(points[i].isEqualTo(snap.points[static_cast<std::size_t>(i)])) << snap.mode;
+  }
+  // An entity of a class the view does not know: the picked segment against
+  // the view's other drawn segments.
+  ZcDbPoint other(ZcGePoint3d(500, 500, 0));
+  ZcGePoint3dArray crossings;
+  ASSERT_EQ(view->intersectWith(&other, ZcDb::kOnBothOperands, crossings, 1, 1), Zcad::eOk);
+  EXPECT_EQ(crossings.length(), 6 + 15 + 2);
+  for (const ZcGePoint3d& p : crossings) EXPECT_TRUE(std::fabs(p.x) < 1e-9 && p.y > -1e-9 && p.y < 50 + 1e-9);
+  ZcGePoint3dArray none;
+  EXPECT_EQ(view->intersectWith(nullptr, ZcDb::kOnBothOperands, none, 1, 1), Zcad::eNullEntityPointer);
+  EXPECT_EQ(view->intersectWith(&other, ZcDb::kOnBothOperands, none, 0, 1), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view->intersectWith(&other, ZcDb::kOnBothOperands, none, view->segmentStarts().length() + 1, 1),
+            Zcad::eNotImplementedYet);
   view->close();
 }
 

@@ -3,6 +3,7 @@
 // filing with padded component lists.
 #include "GeologyTestSupport.h"
 
+#include "KxDbGeologySectionView.h"
 #include "KxDbGeologySectionViewStyle.h"
 #include "KxGoHooks.h"
 
@@ -29,53 +30,16 @@ class GeologySectionViewStyle : public gotest::Drawing {};
 
 // A frame from station 0 to 300 and elevation 101.3 to 125, drawn at
 // (station, 2 × (elevation − 100)).
-class SvsFrameView : public KxDbBaseView {
-public:
-  KxSt::ViewType type() override { return KxSt::kGeologySectionView; }
-  ZcDbObjectId planEntityId() override { return ZcDbObjectId::kNull; }
-  double scaleHorizontal() const override { return 1.0; }
-  double scaleVertical() const override { return 2.0; }
-  double scaleGround() const override { return 2.0; }
-  ZcGePoint3d position() override { return ZcGePoint3d::kOrigin; }
-  int useFaults() const override { return 0; }
-  int getFaultViews(ZcArray<void*>&) const override { return 0; }
-  int showTooltip() const override { return 0; }
-  ZcGePoint3d transToAcad(double s, double e, int) override { return ZcGePoint3d(s, 2 * (e - 100), 0); }
-  ZcGePoint3d transToAcad(const ZcGePoint2d& p, int) override { return transToAcad(p.x, p.y, 0); }
-  ZcGePoint2d transToView(const ZcGePoint3d& p) override { return ZcGePoint2d(p.x, p.y / 2 + 100); }
-  ZcGeBoundBlock2d bound() override { return ZcGeBoundBlock2d(ZcGePoint2d(0, 101.3), ZcGePoint2d(300, 125)); }
-  ZcGeBoundBlock2d acadBound() override { return ZcGeBoundBlock2d(Lo(), Hi()); }
-  ZcGeBoundBlock2d acadBoundFull() override { return acadBound(); }
-  ZcGeLineSeg2d acadLeftAxe() override { return ZcGeLineSeg2d(Lo(), ZcGePoint2d(Lo().x, Hi().y)); }
-  ZcGeLineSeg2d acadRightAxe() override { return ZcGeLineSeg2d(ZcGePoint2d(Hi().x, Lo().y), Hi()); }
-  ZcGeLineSeg2d acadTopAxe() override { return ZcGeLineSeg2d(ZcGePoint2d(Lo().x, Hi().y), Hi()); }
-  ZcGeLineSeg2d acadBottomAxe() override { return ZcGeLineSeg2d(Lo(), ZcGePoint2d(Hi().x, Lo().y)); }
-  ZcGeLineSeg2d acadDiagonal() override { return ZcGeLineSeg2d(Lo(), Hi()); }
-  ZcGePoint2d acadLocationPoint(KxSt::AnchorLocationType at) override {
-    switch (static_cast<int>(at)) {
-      case 3: return ZcGePoint2d(Lo().x, Hi().y);
-      case 4: return ZcGePoint2d((Lo().x + Hi().x) / 2, Hi().y);
-      case 5: return Hi();
-      case 9: return Lo();
-      case 11: return ZcGePoint2d(Hi().x, Lo().y);
-      default: return ZcGePoint2d::kOrigin;
-    }
-  }
-  int showGeology() const override { return 1; }
-  int overloadStyle() const override { return 0; }
-  ZcDbObjectId sectionStyleId() override { return ZcDbObjectId::kNull; }
-  ZcGePoint3d transToAcadForGeology(double s, double e) override { return transToAcad(s, e, 0); }
-  ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& p) override { return transToAcad(p, 0); }
-  ZcGePoint2d transToViewForGeology(const ZcGePoint3d& p) override { return transToView(p); }
-
-private:
-  static ZcGePoint2d Lo() { return ZcGePoint2d(0, 2.6); }
-  static ZcGePoint2d Hi() { return ZcGePoint2d(300, 50); }
-};
+void SvsFrame(KxDbGeologySectionView& view) {
+  view.setStationElevation(0, 101.3, 300, 125);
+  view.setScale(1.0, 2.0);
+  view.setPosition(ZcGePoint3d(0, 2.6, 0));
+}
 
 TEST_F(GeologySectionViewStyle, FrameDrawsItsAxesTicksTitleAndFaults) {
   ViewStyle style;
-  SvsFrameView view;
+  KxDbGeologySectionView view;
+  SvsFrame(view);
   // Left and right: majors 101.3, 111.3, 121.3 and the 7 minors between
   // them; top: majors 0..300 by 100 and 9 minors; bottom: its line only.
   {
@@ -133,8 +97,8 @@ TEST_F(GeologySectionViewStyle, FrameDrawsItsAxesTicksTitleAndFaults) {
     kxp::RecordingDraw rec;
     int marker = 1;
     ZcArray<ZcGePoint2d> starts, ends;
-    const ZcArray<ZcGePoint2d> faults{{-10, 0}, {0, 0}, {150, 0}, {300 + 1e-12, 0}, {301, 0}};
-    style.drawView(&rec, &view, marker, starts, ends, nullptr, &faults);
+    for (const double station : {-10.0, 0.0, 150.0, 300 + 1e-12, 301.0}) view.faultNew(station, 0);
+    style.drawView(&rec, &view, marker, starts, ends);
     EXPECT_EQ(marker, 1);
     const auto lines = rec.callsOf(kxp::GiCall::Polyline);
     ASSERT_EQ(lines.size(), 3u);
@@ -145,6 +109,44 @@ TEST_F(GeologySectionViewStyle, FrameDrawsItsAxesTicksTitleAndFaults) {
     style.drawView(&minors, &view, marker, starts, ends);
     EXPECT_EQ(marker, 1 + 10);  // 101.3 to 123.8 by 2.5, majors included
   }
+}
+
+// The ranges are the view's start and end values as stored: a station range
+// whose end lies below its start gets no station ticks, and the title values
+// come from the stored bounds.
+TEST_F(GeologySectionViewStyle, RangesAreTheStoredStartAndEnd) {
+  ViewStyle style;
+  KxDbGeologySectionView view;
+  SvsFrame(view);
+  view.setStationElevation(300, 101.3, 0, 125);
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ZcArray<ZcGePoint2d> starts, ends;
+  style.drawView(&rec, &view, marker, starts, ends);
+  // The four lines and the elevation ticks only.
+  EXPECT_EQ(marker, 1 + 4 + 2 * (3 + 7));
+
+  view.setName(CString(L"Окно 7"));
+  view.setScale(0.5, 0.3);
+  ViewStyle::layout_data = {&view, 0.0, 0.0};
+  const std::pair<const wchar_t*, double> numbers[] = {{L"Диапазон пикетов", -300.0}, {L"Диапазон отметок", 23.7},
+                                                       {L"Нижняя отметка", 101.3}, {L"Верхняя отметка", 125.0}};
+  for (const auto& [name, expected] : numbers) {
+    COleVariant value;
+    EXPECT_EQ(ViewStyle::layout_FeatureGetValue(CString(name), value, nullptr), 1);
+    EXPECT_NEAR(value.dblVal, expected, 1e-9) << CString(name).GetString();
+  }
+  COleVariant scale, ground, start, title;
+  ViewStyle::layout_FeatureGetValue(CString(L"Масштаб горизонтальный"), scale, nullptr);
+  ViewStyle::layout_FeatureGetValue(CString(L"Масштаб вертикальный грунтов"), ground, nullptr);
+  ViewStyle::layout_FeatureGetValue(CString(L"Начальный пикет"), start, nullptr);
+  ViewStyle::layout_FeatureGetValue(CString(L"Название"), title, nullptr);
+  EXPECT_EQ(scale.lVal, 2000);
+  EXPECT_EQ(ground.lVal, 3333);
+  ASSERT_EQ(start.vt, VT_BSTR);
+  EXPECT_EQ(CString(start.bstrVal), kxgo::numberTexts().station(300, 1));
+  EXPECT_EQ(CString(title.bstrVal), CString(L"Окно 7"));
+  ViewStyle::layout_data = {};
 }
 
 TEST_F(GeologySectionViewStyle, NewStyleHoldsTheDefaultTitleAxesAndComponents) {
@@ -214,6 +216,7 @@ TEST(GeologySectionViewStyleTicks, TickValuesAndScaleNumbers) {
       {0.0, 10.0, -1.0, {}},
       {0.0, 10.0, nan, {}},
       {0.0, inf, 1.0, {}},
+      {1e20, 1e20 + 1e5, 1.0, {1e20}},  // the interval cannot move the value
   };
   for (const Case& c : cases) {
     const ZcArray<double> ticks = ViewStyle::tickValues(c.r0, c.r1, c.interval);
@@ -222,8 +225,10 @@ TEST(GeologySectionViewStyleTicks, TickValuesAndScaleNumbers) {
   }
   EXPECT_EQ(ViewStyle::tickValues(0.0, 1e12, 1.0).length(), ViewStyle::kMaxTicks);
 
-  const std::pair<double, int> scales[] = {{0.5, 2000}, {1.0, 1000}, {3.0, 333}, {0.0, 0},     {-2.0, 0},
-                                           {nan, 0},    {inf, 0},    {1e-9, INT_MAX}, {2000.0, 0}};
+  // 1000 / scale truncated toward zero; quotients past the int range clamp.
+  const std::pair<double, int> scales[] = {{0.5, 2000},     {1.0, 1000},       {3.0, 333},   {-2.0, -500},
+                                           {-3.0, -333},    {0.0, INT_MAX},    {nan, 0},     {inf, 0},
+                                           {1e-9, INT_MAX}, {-1e-9, INT_MIN},  {2000.0, 0}};
   for (const auto& [scale, number] : scales) EXPECT_EQ(ViewStyle::scaleNumber(scale), number) << scale;
 }
 

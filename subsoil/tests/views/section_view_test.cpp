@@ -87,7 +87,7 @@ TEST_F(GeologySectionViews, TransformationAndItsInverseAreIdentity) {
   }
 }
 
-TEST_F(GeologySectionViews, RangesAndScalesRefused) {
+TEST_F(GeologySectionViews, RangesRefusedScalesSetAsGiven) {
   KxDbGeologySectionView view;
   EXPECT_FALSE(view.setEndStation(-1));
   EXPECT_FALSE(view.setStartStation(2001));
@@ -97,15 +97,16 @@ TEST_F(GeologySectionViews, RangesAndScalesRefused) {
   EXPECT_TRUE(view.setStationElevation(10, 20, 5, 1));
   EXPECT_EQ(view.endStation(), 5);
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  for (const double bad : {0.0, -0.5, nan, inf, -inf}) {
-    EXPECT_FALSE(view.setScaleHorizontal(bad)) << bad;
-    EXPECT_FALSE(view.setScaleVertical(bad)) << bad;
-    EXPECT_FALSE(view.setScale(bad, 2.0)) << bad;
-    EXPECT_FALSE(view.setScale(2.0, bad)) << bad;
-  }
+  // The scales are stored as given, whatever their value.
   EXPECT_EQ(view.scaleHorizontal(), 0.5);
   EXPECT_EQ(view.scaleVertical(), 1.0);
   EXPECT_EQ(view.scaleGround(), 1.0);
+  EXPECT_TRUE(view.setScale(0.0, -0.5));
+  EXPECT_EQ(view.scaleHorizontal(), 0.0);
+  EXPECT_EQ(view.scaleGround(), -0.5);
+  EXPECT_TRUE(view.setScaleHorizontal(inf));
+  EXPECT_EQ(view.scaleHorizontal(), inf);
+  view.setScale(0.5, 1.0);
   // The station test takes the tolerance at the ends; the elevation test none.
   view.setStationElevation(0, 0, 100, 10);
   EXPECT_TRUE(view.isStationValid(100 + 1e-12));
@@ -397,8 +398,8 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
   EXPECT_EQ(back.labelSet().count(), 1);
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 
-  // A record written by hand reads; a later version and unusable scales
-  // are refused and change nothing.
+  // A record written by hand reads, its scales as stored; a later version
+  // is refused; a read that fails part way keeps what it read before.
   KxDbGeologySectionView plain;
   const auto base = kxp::testing::filedBytes(plain);
   const std::size_t own = GsvOwnRecord(1, 0.25).size();
@@ -417,21 +418,31 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
   KxDbGeologySectionView zero;
   ASSERT_EQ(kxp::testing::readBytesInto(zero, record(0, 0.25)), Zcad::eOk);
   EXPECT_EQ(zero.scaleHorizontal(), 0.5);
-  struct Bad {
-    std::uint32_t version;
-    double horizontal;
-    Zcad::ErrorStatus es;
-  };
-  for (const Bad b : {Bad{2, 0.25, Zcad::eMakeMeProxy}, Bad{1, 0.0, Zcad::eDwgObjectImproperlyRead},
-                      Bad{1, -1.0, Zcad::eDwgObjectImproperlyRead},
-                      Bad{1, std::numeric_limits<double>::infinity(), Zcad::eDwgObjectImproperlyRead}}) {
-    KxDbGeologySectionView refused;
-    refused.setStationElevation(1, 2, 3, 4);
-    const auto clean = kxp::testing::filedBytes(refused);
-    EXPECT_EQ(kxp::testing::readBytesInto(refused, record(b.version, b.horizontal)), b.es) << b.horizontal;
-    EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
+  for (const double horizontal : {0.0, -1.0, std::numeric_limits<double>::infinity()}) {
+    KxDbGeologySectionView odd;
+    ASSERT_EQ(kxp::testing::readBytesInto(odd, record(1, horizontal)), Zcad::eOk) << horizontal;
+    EXPECT_EQ(odd.scaleHorizontal(), horizontal);
   }
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySectionView>(bytes, 300, 76u).second, 0);
+  KxDbGeologySectionView later;
+  later.setStationElevation(1, 2, 3, 4);
+  const auto clean = kxp::testing::filedBytes(later);
+  EXPECT_EQ(kxp::testing::readBytesInto(later, record(2, 0.25)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(later), clean);
+  std::vector<std::uint8_t> cut = record(1, 0.25);
+  cut.resize(cut.size() - 12);
+  KxDbGeologySectionView partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
+  EXPECT_EQ(partial.startStation(), 10);
+  EXPECT_EQ(partial.scaleHorizontal(), 0.25);
+  EXPECT_EQ(partial.sectionDarwMode(), 1);
+  // Damaged copies are read without harm; a refused one keeps what it read.
+  EXPECT_GT(kxp::testing::mutateRecord(bytes, 300, 76u,
+                                       [](const std::vector<std::uint8_t>& damaged) {
+                                         KxDbGeologySectionView target;
+                                         return kxp::testing::readBytesInto(target, damaged);
+                                       })
+                .second,
+            0);
 }
 
 }  // namespace
