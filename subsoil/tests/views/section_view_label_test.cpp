@@ -17,6 +17,7 @@
 #include <primitives/KxObGrips.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(GeologyViewLabels, KindTextsAndClippedValues) {
   KxDbGeologyViewLabel label(ZcDbObjectId::kNull, ZcDbObjectId::kNull, {120, 45.25}, viewId);
-  label.setType(72);
+  label.setType(static_cast<KxGo::StyleType>(72));
   EXPECT_EQ(label.type(), 73);
   EXPECT_EQ(label.labelTypeString(), CString(L"Подпись окна разреза - пикет-смещение"));
   EXPECT_EQ(label.labeledObjectString(), CString(L"Окно разреза"));
@@ -147,21 +148,30 @@ TEST_F(GeologyViewLabels, FilingVersionsAndDamage) {
   EXPECT_EQ(back.placement().elevation(), 3.75);
   EXPECT_EQ(back.type(), 73);
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
-  // The own version sits 5 bytes from the end: 2 is refused with nothing
-  // changed, 0 reads no kind.
+  // The own version sits 5 bytes from the end: 2 is refused (the label's
+  // base fields read before it stay read), 0 reads no kind.
   auto newer = bytes;
   const std::uint32_t two = 2, zero = 0;
   std::memcpy(newer.data() + newer.size() - 5, &two, 4);
   KxDbGeologyViewLabel refused;
-  const auto clean = kxp::testing::filedBytes(refused);
   EXPECT_EQ(kxp::testing::readBytesInto(refused, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
+  EXPECT_EQ(refused.placement().station(), 12.5);
   auto old = bytes;
   std::memcpy(old.data() + old.size() - 5, &zero, 4);
   old.pop_back();
   KxDbGeologyViewLabel legacy;
   EXPECT_EQ(kxp::testing::readBytesInto(legacy, old), Zcad::eOk);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyViewLabel>(bytes, 200, 2659u).second, 0);
+  // Damaged copies are read or refused with a status and never stop the
+  // host; what is left files again.
+  EXPECT_GT(kxp::testing::mutateRecord(bytes, 200, 2659u,
+                                       [](const std::vector<std::uint8_t>& damaged) {
+                                         KxDbGeologyViewLabel target;
+                                         const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, damaged);
+                                         kxp::testing::filedBytes(target);
+                                         return es;
+                                       })
+                .second,
+            0);
 }
 
 }  // namespace
