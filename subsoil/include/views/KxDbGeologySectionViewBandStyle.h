@@ -161,9 +161,6 @@ public:
     const KxDbGeologyExtendedData* sourceData = nullptr;
     std::int32_t startIndex = -1;
     std::int32_t endIndex = -1;
-    // The stations of the start and end boreholes along the section line.
-    double startStation = 0.0;
-    double endStation = 0.0;
   };
   static LayoutData layout_data;
 

@@ -235,10 +235,10 @@ void KxDbGeologySectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbGe
   if (title == nullptr || title->visibleForDraw(view) == 0) return;
   ZcDbMText text;
   text.setDatabaseDefaults(view != nullptr && view->database() != nullptr ? view->database() : database());
-  if (!m_titleTextStyle.isNull()) text.setTextStyle(m_titleTextStyle);
+  text.setTextStyle(m_titleTextStyle);
   text.setTextHeight(m_titleTextHeight);
   text.setLocation(ZcGePoint3d((tx0 + tx1) * 0.5, (y0 + y1) * 0.5, 0.0));
-  text.setWidth(m_titleWidth - 4.0 > 0.0 ? m_titleWidth - 4.0 : 0.0);
+  text.setWidth(m_titleWidth - 4.0);
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(5));
   text.setRotation(0.0);
   title->setSubEntityTraits(traits, view);
@@ -499,8 +499,8 @@ int KxDbGeologySectionViewBandStyleSection::layout_FeatureGetValueDistance(const
     start->close();
     return 0;
   }
-  const double s0 = d.startStation;
-  const double s1 = d.endStation;
+  const double s0 = source->boreholeStation(d.startIndex);
+  const double s1 = source->boreholeStation(d.endIndex);
   int found = 1;
   if (name == L"Расстояние") value = COleVariant(std::fabs(s1 - s0));
   else if (name == L"Пикет начала") value = COleVariant(s0);
@@ -553,6 +553,8 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
         layout_data.borehole = borehole;
         layout_data.xLeft = layout_data.xRight = x;
         m_layoutBorehole.drawLayout(draw, view);
+        // Left pointing at the closed borehole, a later value request would
+        // read a closed object.
         layout_data.borehole = nullptr;
         borehole->close();
       }
@@ -564,11 +566,10 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
       layout_data.sourceData = source;
       layout_data.startIndex = i - 1;
       layout_data.endIndex = i;
-      layout_data.startStation = stations[i - 1];
-      layout_data.endStation = stations[i];
       layout_data.xLeft = view->transToAcadForGeology(stations[i - 1], 0.0).x;
       layout_data.xRight = view->transToAcadForGeology(stations[i], 0.0).x;
       m_layoutDistance.drawLayout(draw, view);
+      // Likewise the source data, closed below.
       layout_data.sourceData = nullptr;
     }
   }

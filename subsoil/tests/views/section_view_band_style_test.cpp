@@ -20,6 +20,7 @@
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ using SectionBandStyle = KxDbGeologySectionViewBandStyleSection;
 struct BsProbe : gotest::CutStyle<SectionBandStyle> {
   using SectionBandStyle::layout_FeatureGetLocation;
   using SectionBandStyle::layout_FeatureGetValueBorehole;
+  using SectionBandStyle::layout_FeatureGetValueDistance;
 };
 
 std::vector<std::wstring> BsRegistry(const BandStyle& style) {
@@ -340,6 +342,46 @@ TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine)
     EXPECT_NEAR(strokes[i]->points[1].y, -30.0, 1e-9) << i;
   }
   EXPECT_GE(texts(rec2), 2);
+
+  // The distance values of a pair listed against the station order (the
+  // third borehole first), each borehole's own values read from it.
+  ASSERT_EQ(zcdbOpenObject(data, dataId, ZcDb::kForRead), Zcad::eOk);
+  struct BsHole {
+    double mouth, bottom, depth;
+  };
+  BsHole h[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    KxDbGeologyBorehole* b = nullptr;
+    ASSERT_EQ(zcdbOpenObject(b, data->boreholeId(i), ZcDb::kForRead), Zcad::eOk);
+    h[i] = {b->elevation(), b->bottomElevation(), b->depth()};
+    b->close();
+  }
+  auto& d = SectionBandStyle::layout_data;
+  d = {};
+  d.sourceData = data;
+  d.startIndex = 2;
+  d.endIndex = 0;
+  const std::pair<const wchar_t*, double> distanceValues[] = {
+      {L"Расстояние", std::fabs(stations[0] - stations[2])},
+      {L"Пикет начала", stations[2]},
+      {L"Пикет конца", stations[0]},
+      {L"Абсолютная отметка устья начала", h[2].mouth},
+      {L"Абсолютная отметка устья коцна", h[0].mouth},
+      {L"Абсолютная отметка подошвы начала", h[2].bottom},
+      {L"Абсолютная отметка подошвы коцна", h[0].bottom},
+      {L"Глубина начала", h[2].depth},
+      {L"Глубина конца", h[0].depth}};
+  for (const auto& [name, expected] : distanceValues) {
+    COleVariant value;
+    EXPECT_EQ(BsProbe::layout_FeatureGetValueDistance(CString(name), value, nullptr), 1) << CString(name).GetString();
+    EXPECT_DOUBLE_EQ(value.dblVal, expected) << CString(name).GetString();
+  }
+  COleVariant unknown;
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueDistance(CString(L"Абсолютная отметка устья конца"), unknown, nullptr), 0);
+  d.endIndex = 7;  // a borehole that does not open
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueDistance(CString(L"Расстояние"), unknown, nullptr), 0);
+  d = {};
+  data->close();
 
   // Nothing without a section line, or when not a plan view.
   kxp::RecordingDraw none;
