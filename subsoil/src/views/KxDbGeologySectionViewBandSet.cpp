@@ -199,6 +199,8 @@ int KxDbGeologySectionViewBandSet::count(std::int16_t location) const {
 KxRsGeologySectionViewBand* KxDbGeologySectionViewBandSet::at(int index, std::int16_t location) const {
   assertReadEnabled();
   const ZcArray<KxRsGeologySectionViewBand*>& bands = list(location);
+  // An index outside the list (the first band of an empty list) would read
+  // past the array and stop the host.
   return index >= 0 && index < bands.length() ? bands[index] : nullptr;
 }
 
@@ -244,6 +246,7 @@ void KxDbGeologySectionViewBandSet::removeAll(std::int16_t location) {
 
 bool KxDbGeologySectionViewBandSet::moveBandUp(int index, std::int16_t location) {
   assertWriteEnabled();
+  // An index past the list would copy a band that is not there.
   if (index <= 0 || index >= list(location).length()) return false;
   auto* copy = new KxRsGeologySectionViewBand(*list(location)[index]);
   removeAt(index, location);
@@ -253,6 +256,7 @@ bool KxDbGeologySectionViewBandSet::moveBandUp(int index, std::int16_t location)
 
 bool KxDbGeologySectionViewBandSet::moveBandDown(int index, std::int16_t location) {
   assertWriteEnabled();
+  // A negative index would copy a band that is not there.
   if (index < 0 || index >= list(location).length() - 1) return false;
   auto* copy = new KxRsGeologySectionViewBand(*list(location)[index]);
   removeAt(index, location);
