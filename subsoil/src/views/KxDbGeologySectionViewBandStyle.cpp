@@ -198,7 +198,8 @@ void KxDbGeologySectionViewBandStyle::connectToTitleData(KxStFeatureData& data) 
   data.removeAll();
   data.setFeatureGetValueFunc(&KxDbGeologySectionViewBandStyle::layout_FeatureGetValue);
   for (const wchar_t* name : {L"Тип полоски", L"Описание полоски", L"Стиль полоски"})
-    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name); value != nullptr)
+      data.valueAppend(value, 1, 0, 0);
 }
 
 int KxDbGeologySectionViewBandStyle::layout_FeatureGetValue(const CString& name, COleVariant& value,

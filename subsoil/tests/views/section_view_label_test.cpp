@@ -230,14 +230,16 @@ TEST_F(GeologyViewLabelGrips, LabelSnapsAndDeletionFromTheLargestIndex) {
   ZcGePoint3dArray points;
   ZcDbIntArray ids;
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -1, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -1, {}, {}, ZcGeMatrix3d(), points, ids),
+            Zcad::eNotImplementedYet);
   view->close();
   const ZcDbObjectId l0 = AddLabel(10, 10), l1 = AddLabel(20, 20), l2 = AddLabel(30, 30), l3 = AddLabel(40, 40);
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eOk);
   ASSERT_EQ(points.length(), 1);
   EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(10, 20, 0)));
-  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(1), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(1), -2, {}, {}, ZcGeMatrix3d(), points, ids),
+            Zcad::eNotImplementedYet);
   ASSERT_EQ(view->deleteSubentPaths({Path(1), Path(3)}), Zcad::eOk);
   view->close();
   EXPECT_EQ(Ids(), (ZcDbObjectIdArray{l0, l2}));
