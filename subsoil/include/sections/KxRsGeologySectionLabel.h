@@ -44,7 +44,7 @@ public:
 
   void drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* labelledEntity) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // A failed read leaves the label as it was.
+  // A failed read keeps what was read before it.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
@@ -77,7 +77,8 @@ public:
   void labelRemoveAll();
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // A failed read changes nothing; version 0 reads nothing.
+  // Version 1 replaces the labels by those read (a label's own result is
+  // not examined); version 0 reads nothing and keeps the labels.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   // Draws the visible labels whose anchor lies in the view's frame, the

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 #include <db/ObjectId.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/Point2d.h>
@@ -85,7 +84,7 @@ private:
   KxRsGeologySectionViewBand* m_next = nullptr;
 };
 
-class KxDbGeologySectionViewBandSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbGeologySectionViewBandSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologySectionViewBandSet);
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
@@ -163,4 +162,7 @@ private:
   CString m_blockName;
   ZcArray<KxRsGeologySectionViewBand*> m_top;
   ZcArray<KxRsGeologySectionViewBand*> m_bottom;
+  // The object that holds the set (its view), or null for a set that is a
+  // database object of its own. A copy starts without one.
+  ZcDbObject* m_owner = nullptr;
 };

@@ -17,9 +17,9 @@
 #include <cstdint>
 
 class COleVariant;
-class KxDbBaseView;
 class KxDbGeologyBorehole;
 class KxDbGeologyExtendedData;
+class KxDbGeologySectionView;
 class KxRsDisplayStyle;
 class KxRsGeologySectionViewBand;
 class KxRsLabelEntity;
@@ -64,7 +64,8 @@ public:
   KxRsDisplayStyle* displayTitleText() const;
 
   // The registered layouts (owned by the derived style) and their names;
-  // null and empty for an index out of range.
+  // null and empty for an index out of range (read past the list, it would
+  // stop the host).
   int layoutCount() const;
   KxRsLabelLayout* layoutObjectAt(int index) const;
   CString layoutNameAt(int index) const;
@@ -74,7 +75,7 @@ public:
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   // The band's border (four marked segments) and its title box with the
   // title text, lower and upper being the corners of the band.
-  void drawBandBorder(ZcGiWorldDraw* draw, KxDbBaseView* view, KxRsGeologySectionViewBand* band,
+  void drawBandBorder(ZcGiWorldDraw* draw, KxDbGeologySectionView* view, KxRsGeologySectionViewBand* band,
                       const ZcGePoint2d& lower, const ZcGePoint2d& upper, int& marker,
                       ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints);
 
@@ -149,7 +150,7 @@ public:
   // and the distance layout between neighbours. 0 when nothing was
   // processed (not a plan view, no section line or source data, a source
   // data whose base is not a geology section line).
-  int drawBand(ZcGiWorldDraw* draw, double bottom, KxDbBaseView* view, const ZcDbObjectId& sampleLineId);
+  int drawBand(ZcGiWorldDraw* draw, double bottom, KxDbGeologySectionView* view);
 
   struct LayoutData {
     double xLeft = 0.0;
@@ -160,9 +161,6 @@ public:
     const KxDbGeologyExtendedData* sourceData = nullptr;
     std::int32_t startIndex = -1;
     std::int32_t endIndex = -1;
-    // The stations of the start and end boreholes along the section line.
-    double startStation = 0.0;
-    double endStation = 0.0;
   };
   static LayoutData layout_data;
 

@@ -7,6 +7,7 @@
 // Record after the label's: UInt32 version (1), UInt8 kind (73).
 #pragma once
 
+#include "KxGoTypes.h"
 #include <appearance/KxDbLabel.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
@@ -22,7 +23,7 @@ class KxDbGeologyViewLabel : public KxDbLabel {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologyViewLabel);
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  static constexpr int kLabelKind = 73;
+  static constexpr KxGo::StyleType kLabelKind = KxGo::kStyleSectionViewLabelPoint;
 
   // The view and label being drawn; set only while a label inside its
   // view's frame (or of a view that does not clip) draws.
@@ -40,9 +41,9 @@ public:
   KxDbGeologyViewLabel& operator=(const KxDbGeologyViewLabel& other);
   ~KxDbGeologyViewLabel() override;
 
-  int type() const;
+  KxGo::StyleType type() const;
   // Only kind 73 is taken.
-  void setType(int kind);
+  void setType(KxGo::StyleType kind);
 
   CString labelTypeString() const override;
   CString labeledObjectString() const override;

@@ -6,6 +6,7 @@
 // kept until the set is emptied) but never written.
 #pragma once
 
+#include "KxGoTypes.h"
 #include <appearance/KxRsLabel.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -26,9 +27,9 @@ public:
   explicit KxRsGeologySectionViewLabel(ZcDbObject* owner = nullptr);
   ~KxRsGeologySectionViewLabel() override;
 
-  std::uint8_t type() const;
+  KxGo::StyleType type() const;
   // Only the point label kind (73) is taken.
-  void setType(std::uint8_t type);
+  void setType(KxGo::StyleType type);
   ZcGePoint2d positionSE() const;
   void setPositionSE(const ZcGePoint2d& stationElevation);
 

@@ -343,15 +343,10 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeHardPointerId(ZcDbHardPointerId(m_boreholeId));
   filer->writeDouble(m_scale);
   m_columns->dwgOutFields(filer);
-  // The selection segments are rebuilt by every draw. Filed into a drawing
-  // file they would make the saved record depend on whether the log was
-  // drawn since it was opened (a redraw alone would change the file, and a
-  // DXF round trip would not give back the saved record): a drawing file
-  // keeps none; copies and undo keep them.
-  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
-  const ZcArray<ZcGePoint2d> noSegments;
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_starts);
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_ends);
+  // The segments of the latest draw: object snaps of a reopened drawing
+  // find them before the log is drawn again.
+  ZcGeDwgIO::outFields(filer, m_starts);
+  ZcGeDwgIO::outFields(filer, m_ends);
   return filer->filerStatus();
 }
 

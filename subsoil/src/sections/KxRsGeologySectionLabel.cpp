@@ -5,7 +5,6 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
-#include <memory>
 
 // --- label ---
 
@@ -47,20 +46,16 @@ Zcad::ErrorStatus KxRsGeologySectionLabel::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxRsGeologySectionLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Read into a copy and take it over only when the whole record is read.
-  KxRsGeologySectionLabel read(*this);
-  if (const Zcad::ErrorStatus es = read.KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 1) {
-    filer->readUInt8(&read.m_type);
-    filer->readPoint2d(&read.m_positionSE);
-    filer->readPoint2d(&read.m_positionSEoffset);
+    filer->readUInt8(&m_type);
+    filer->readPoint2d(&m_positionSE);
+    filer->readPoint2d(&m_positionSEoffset);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  *this = read;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 // --- label set ---
@@ -96,6 +91,7 @@ KxRsGeologySectionLabel* KxRsGeologySectionLabelSet::labelAt(int index) const {
 
 void KxRsGeologySectionLabelSet::labelAppend(KxRsGeologySectionLabel* label) {
   assertWriteEnabled();
+  // Taking over a null label would stop the host at its first use.
   if (label == nullptr) return;
   label->setOwnerDbObject(ownerDbObject());
   m_labels.append(label);
@@ -128,27 +124,18 @@ Zcad::ErrorStatus KxRsGeologySectionLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  std::int32_t n = 0;
-  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  // A label takes at least its version, kind and two points.
-  if (!kxst::countFits(filer, n, 37)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  // The labels are read aside; the list is replaced only when every one of
-  // them was read, so a damaged record keeps the labels held before.
-  ZcArray<KxRsGeologySectionLabel*> read(0, 8);
-  auto dropRead = [&read]() {
-    for (int i = 0; i < read.length(); ++i) delete read[i];
-  };
-  for (std::int32_t i = 0; i < n; ++i) {
-    auto label = std::make_unique<KxRsGeologySectionLabel>(nullptr);
-    const Zcad::ErrorStatus es = label->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-      dropRead();
-      return es != Zcad::eOk ? es : filer->filerStatus();
-    }
-    label->setOwnerDbObject(ownerDbObject());
-    read.append(label.release());
-  }
   labelRemoveAll();
-  m_labels = read;
+  std::int32_t n = 0;
+  filer->readInt32(&n);
+  // A damaged count would make up to 2^31 empty labels and exhaust memory:
+  // a count that the rest of the record cannot hold (a label takes at least
+  // its version, kind and two points) is refused.
+  if (n > 0 && !kxst::countFits(filer, n, 37)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto* label = new KxRsGeologySectionLabel(nullptr);
+    label->dwgInFields(filer);
+    label->setOwnerDbObject(ownerDbObject());
+    m_labels.append(label);
+  }
   return filer->filerStatus();
 }

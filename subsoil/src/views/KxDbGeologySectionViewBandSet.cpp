@@ -122,7 +122,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySectionViewBandSet, L"KxDbLabelSet", 33, 4, 0
 KxDbGeologySectionViewBandSet::KxDbGeologySectionViewBandSet() : m_top(0, 8), m_bottom(0, 8) {}
 
 KxDbGeologySectionViewBandSet::KxDbGeologySectionViewBandSet(const KxDbGeologySectionViewBandSet& other)
-    : EmbeddedRecord(other), m_insertBlock(other.m_insertBlock), m_blockName(other.m_blockName), m_top(0, 8),
+    : KxDbLabelSet(other), m_insertBlock(other.m_insertBlock), m_blockName(other.m_blockName), m_top(0, 8),
       m_bottom(0, 8) {
   copyBandsFrom(other);
 }
@@ -173,10 +173,12 @@ void KxDbGeologySectionViewBandSet::relink(std::int16_t location) {
 }
 
 void KxDbGeologySectionViewBandSet::assertReadEnabled() const {
-  kxst::EmbeddedRecord<KxDbLabelSet>::assertReadEnabled();
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+  else KxDbLabelSet::assertReadEnabled();
 }
 void KxDbGeologySectionViewBandSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  kxst::EmbeddedRecord<KxDbLabelSet>::assertWriteEnabled(autoUndo, recordModified);
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
 }
 
 void KxDbGeologySectionViewBandSet::setOwnerDbObject(ZcDbObject* owner) {
@@ -197,6 +199,8 @@ int KxDbGeologySectionViewBandSet::count(std::int16_t location) const {
 KxRsGeologySectionViewBand* KxDbGeologySectionViewBandSet::at(int index, std::int16_t location) const {
   assertReadEnabled();
   const ZcArray<KxRsGeologySectionViewBand*>& bands = list(location);
+  // An index outside the list (the first band of an empty list) would read
+  // past the array and stop the host.
   return index >= 0 && index < bands.length() ? bands[index] : nullptr;
 }
 
@@ -206,10 +210,12 @@ int KxDbGeologySectionViewBandSet::append(KxRsGeologySectionViewBand* band, std:
 
 int KxDbGeologySectionViewBandSet::insertAt(int index, KxRsGeologySectionViewBand* band, std::int16_t location) {
   assertWriteEnabled();
+  // A null band, a band already held (it would be deleted twice) or an
+  // index outside the list (a write past the array) would stop the host.
   if (band == nullptr) return -1;
   for (const ZcArray<KxRsGeologySectionViewBand*>* bands : {&m_top, &m_bottom})
     for (int i = 0; i < bands->length(); ++i)
-      if ((*bands)[i] == band) return -1;  // already held: neither taken twice nor deleted
+      if ((*bands)[i] == band) return -1;
   ZcArray<KxRsGeologySectionViewBand*>& bands = list(location);
   if (index < 0 || index > bands.length()) {
     delete band;
@@ -223,6 +229,7 @@ int KxDbGeologySectionViewBandSet::insertAt(int index, KxRsGeologySectionViewBan
 int KxDbGeologySectionViewBandSet::removeAt(int index, std::int16_t location) {
   assertWriteEnabled();
   ZcArray<KxRsGeologySectionViewBand*>& bands = list(location);
+  // An index outside the list would delete past the array.
   if (index < 0 || index >= bands.length()) return 0;
   delete bands[index];
   bands.removeAt(index);
@@ -239,6 +246,7 @@ void KxDbGeologySectionViewBandSet::removeAll(std::int16_t location) {
 
 bool KxDbGeologySectionViewBandSet::moveBandUp(int index, std::int16_t location) {
   assertWriteEnabled();
+  // An index past the list would copy a band that is not there.
   if (index <= 0 || index >= list(location).length()) return false;
   auto* copy = new KxRsGeologySectionViewBand(*list(location)[index]);
   removeAt(index, location);
@@ -248,6 +256,7 @@ bool KxDbGeologySectionViewBandSet::moveBandUp(int index, std::int16_t location)
 
 bool KxDbGeologySectionViewBandSet::moveBandDown(int index, std::int16_t location) {
   assertWriteEnabled();
+  // A negative index would copy a band that is not there.
   if (index < 0 || index >= list(location).length() - 1) return false;
   auto* copy = new KxRsGeologySectionViewBand(*list(location)[index]);
   removeAt(index, location);
@@ -260,7 +269,8 @@ void KxDbGeologySectionViewBandSet::createDefault() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   const ZcDbObjectId folder = kxgo::styleRoot(KxGo::kStyleSectionViewBandSection, db);
   KxDbTreeNode* node = nullptr;
-  // A drawing without the band style folder gets no default bands.
+  // A drawing read without the band style folder (a damaged file) gets no
+  // default bands: stopping the host there would lose the user's drawing.
   if (zcdbOpenObject(node, folder, ZcDb::kForRead) != Zcad::eOk) return;
   ZcDbObjectId standard;
   if (node->at(CString(L"Стандартный"), standard) == 0) standard = ZcDbObjectId::kNull;
@@ -313,8 +323,10 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandSet::readList(ZcDbDwgFiler* in, std:
   removeAll(location);
   std::int32_t n = 0;
   if (in->readInt32(&n) != Zcad::eOk) return in->filerStatus();
-  // A band record takes at least its version, location and type.
-  if (!kxst::countFits(in, n, 6)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+  // A damaged count would make up to 2^31 bands and exhaust memory: a count
+  // that the rest of the record cannot hold (a band takes at least its
+  // version, location and type) is refused.
+  if (n > 0 && !kxst::countFits(in, n, 6)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
   for (std::int32_t i = 0; i < n; ++i) {
     auto* band = new KxRsGeologySectionViewBand(KxRsGeologySectionViewBand::kSectionData);
     band->setOwnerDbObject(ownerDbObject());
@@ -329,15 +341,13 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandSet::readList(ZcDbDwgFiler* in, std:
 
 Zcad::ErrorStatus KxDbGeologySectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version != 1) return in->filerStatus();
-    in->readBoolean(&m_insertBlock);
-    in->readString(m_blockName);
-    if (const Zcad::ErrorStatus es = readList(in, 0); es != Zcad::eOk) return es;
-    return readList(in, 1);
-  });
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version != 1) return filer->filerStatus();
+  filer->readBoolean(&m_insertBlock);
+  filer->readString(m_blockName);
+  if (const Zcad::ErrorStatus es = readList(filer, 0); es != Zcad::eOk) return es;
+  return readList(filer, 1);
 }

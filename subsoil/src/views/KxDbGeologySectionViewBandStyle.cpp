@@ -6,6 +6,7 @@
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
+#include "KxDbGeologySectionView.h"
 #include "KxDbGeologySectionViewBandSet.h"
 #include "KxGoBaseStations.h"
 #include "KxGoFiling.h"
@@ -185,6 +186,7 @@ void KxDbGeologySectionViewBandStyle::layoutRemoveAll() {
   m_layoutNames.setLogicalLength(0);
 }
 int KxDbGeologySectionViewBandStyle::layoutCount() const { return m_layouts.length(); }
+// An index outside the registry would read past the list and stop the host.
 KxRsLabelLayout* KxDbGeologySectionViewBandStyle::layoutObjectAt(int index) const {
   return index >= 0 && index < m_layouts.length() ? m_layouts[index] : nullptr;
 }
@@ -196,7 +198,8 @@ void KxDbGeologySectionViewBandStyle::connectToTitleData(KxStFeatureData& data) 
   data.removeAll();
   data.setFeatureGetValueFunc(&KxDbGeologySectionViewBandStyle::layout_FeatureGetValue);
   for (const wchar_t* name : {L"Тип полоски", L"Описание полоски", L"Стиль полоски"})
-    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name); value != nullptr)
+      data.valueAppend(value, 1, 0, 0);
 }
 
 int KxDbGeologySectionViewBandStyle::layout_FeatureGetValue(const CString& name, COleVariant& value,
@@ -208,7 +211,7 @@ int KxDbGeologySectionViewBandStyle::layout_FeatureGetValue(const CString& name,
   return 1;
 }
 
-void KxDbGeologySectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbBaseView* view,
+void KxDbGeologySectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbGeologySectionView* view,
                                                      KxRsGeologySectionViewBand* band, const ZcGePoint2d& lower,
                                                      const ZcGePoint2d& upper, int& marker,
                                                      ZcArray<ZcGePoint2d>& startPoints,
@@ -233,10 +236,10 @@ void KxDbGeologySectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbBa
   if (title == nullptr || title->visibleForDraw(view) == 0) return;
   ZcDbMText text;
   text.setDatabaseDefaults(view != nullptr && view->database() != nullptr ? view->database() : database());
-  if (!m_titleTextStyle.isNull()) text.setTextStyle(m_titleTextStyle);
+  text.setTextStyle(m_titleTextStyle);
   text.setTextHeight(m_titleTextHeight);
   text.setLocation(ZcGePoint3d((tx0 + tx1) * 0.5, (y0 + y1) * 0.5, 0.0));
-  text.setWidth(m_titleWidth - 4.0 > 0.0 ? m_titleWidth - 4.0 : 0.0);
+  text.setWidth(m_titleWidth - 4.0);
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(5));
   text.setRotation(0.0);
   title->setSubEntityTraits(traits, view);
@@ -267,26 +270,24 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandStyle::dwgOutFields(ZcDbDwgFiler* fi
 
 Zcad::ErrorStatus KxDbGeologySectionViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    padComponents();
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 0) return in->filerStatus();
-    in->readDouble(&m_height);
-    ZcDbHardPointerId text;
-    in->readHardPointerId(&text);
-    m_textStyle = text;
-    in->readDouble(&m_titleWidth);
-    in->readDouble(&m_titleOffset);
-    in->readDouble(&m_titleTextHeight);
-    ZcDbHardPointerId titleText;
-    in->readHardPointerId(&titleText);
-    m_titleTextStyle = titleText;
-    in->readString(m_titleTextContent);
-    return in->filerStatus();
-  });
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  padComponents();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  filer->readDouble(&m_height);
+  ZcDbHardPointerId text;
+  filer->readHardPointerId(&text);
+  m_textStyle = text;
+  filer->readDouble(&m_titleWidth);
+  filer->readDouble(&m_titleOffset);
+  filer->readDouble(&m_titleTextHeight);
+  ZcDbHardPointerId titleText;
+  filer->readHardPointerId(&titleText);
+  m_titleTextStyle = titleText;
+  filer->readString(m_titleTextContent);
+  return filer->filerStatus();
 }
 
 // --- section band style ---
@@ -331,6 +332,8 @@ ZcRxObject* KxDbGeologySectionViewBandStyleSection::clone() const {
 
 Zcad::ErrorStatus KxDbGeologySectionViewBandStyleSection::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
+  // Assigning from a null object or one of another class would read past
+  // it and stop the host.
   if (other == nullptr) return Zcad::eNullObjectPointer;
   const auto* style = KxDbGeologySectionViewBandStyleSection::cast(other);
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
@@ -497,8 +500,8 @@ int KxDbGeologySectionViewBandStyleSection::layout_FeatureGetValueDistance(const
     start->close();
     return 0;
   }
-  const double s0 = d.startStation;
-  const double s1 = d.endStation;
+  const double s0 = source->boreholeStation(d.startIndex);
+  const double s1 = source->boreholeStation(d.endIndex);
   int found = 1;
   if (name == L"Расстояние") value = COleVariant(std::fabs(s1 - s0));
   else if (name == L"Пикет начала") value = COleVariant(s0);
@@ -515,16 +518,15 @@ int KxDbGeologySectionViewBandStyleSection::layout_FeatureGetValueDistance(const
   return found;
 }
 
-int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bottom, KxDbBaseView* view,
-                                                     const ZcDbObjectId& sampleLineId) {
+int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bottom, KxDbGeologySectionView* view) {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0 || view == nullptr) return 0;
-  KxDbGeologySampleLine* line = nullptr;
-  if (zcdbOpenObject(line, sampleLineId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  const ZcDbObjectId sourceId = line->geologyExtendedDataId();
-  line->close();
+  KxDbGeologySampleLine* line = view->sampleLine();
+  if (line == nullptr) return 0;
   KxDbGeologyExtendedData* source = nullptr;
-  if (zcdbOpenObject(source, sourceId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const Zcad::ErrorStatus opened = zcdbOpenObject(source, line->geologyExtendedDataId(), ZcDb::kForRead);
+  line->close();
+  if (opened != Zcad::eOk) return 0;
   if (source->sampleObjectType() != 0) {
     source->close();
     return 0;
@@ -552,6 +554,8 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
         layout_data.borehole = borehole;
         layout_data.xLeft = layout_data.xRight = x;
         m_layoutBorehole.drawLayout(draw, view);
+        // Left pointing at the closed borehole, a later value request would
+        // read a closed object.
         layout_data.borehole = nullptr;
         borehole->close();
       }
@@ -563,11 +567,10 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
       layout_data.sourceData = source;
       layout_data.startIndex = i - 1;
       layout_data.endIndex = i;
-      layout_data.startStation = stations[i - 1];
-      layout_data.endStation = stations[i];
       layout_data.xLeft = view->transToAcadForGeology(stations[i - 1], 0.0).x;
       layout_data.xRight = view->transToAcadForGeology(stations[i], 0.0).x;
       m_layoutDistance.drawLayout(draw, view);
+      // Likewise the source data, closed below.
       layout_data.sourceData = nullptr;
     }
   }
@@ -586,16 +589,13 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandStyleSection::dwgOutFields(ZcDbDwgFi
 
 Zcad::ErrorStatus KxDbGeologySectionViewBandStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbGeologySectionViewBandStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version == 2) {
-      if (const Zcad::ErrorStatus es = m_layoutBorehole.dwgInFields(in); es != Zcad::eOk) return es;
-      if (const Zcad::ErrorStatus es = m_layoutDistance.dwgInFields(in); es != Zcad::eOk) return es;
-      registerLayouts();
-    }
-    return in->filerStatus();
-  });
+  if (const Zcad::ErrorStatus es = KxDbGeologySectionViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 2) {
+    if (const Zcad::ErrorStatus es = m_layoutBorehole.dwgInFields(filer); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = m_layoutDistance.dwgInFields(filer); es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
 }

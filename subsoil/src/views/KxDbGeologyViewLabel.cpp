@@ -43,8 +43,11 @@ KxDbGeologyViewLabel& KxDbGeologyViewLabel::operator=(const KxDbGeologyViewLabel
 
 KxDbGeologyViewLabel::~KxDbGeologyViewLabel() = default;
 
-int KxDbGeologyViewLabel::type() const { assertReadEnabled(); return m_kind; }
-void KxDbGeologyViewLabel::setType(int kind) {
+KxGo::StyleType KxDbGeologyViewLabel::type() const {
+  assertReadEnabled();
+  return static_cast<KxGo::StyleType>(m_kind);
+}
+void KxDbGeologyViewLabel::setType(KxGo::StyleType kind) {
   if (kind != kLabelKind) return;
   assertWriteEnabled();
   m_kind = static_cast<std::uint8_t>(kind);
@@ -58,7 +61,7 @@ CString KxDbGeologyViewLabel::labelTypeString() const {
 CString KxDbGeologyViewLabel::labeledObjectString() const { return CString(L"Окно разреза"); }
 
 ZcGePoint3d KxDbGeologyViewLabel::markerPosition() const {
-  if (layout_data.view == nullptr) return KxDbLabeling::markerPosition();
+  // During a draw the placement hands out the anchor of that draw.
   const ZcGePoint2d p = placement().locationFromPlacement(layout_data.view);
   return ZcGePoint3d(p.x, p.y, 0.0);
 }
@@ -160,8 +163,9 @@ int KxDbGeologyViewLabel::layout_FeatureGetDirection(ZcGeVector2d& direction) {
 }
 
 Zcad::ErrorStatus KxDbGeologyViewLabel::subErase(bool erasing) {
-  // A view on a locked layer refuses before anything changes, so a refused
-  // erase leaves the label and its references as they were.
+  // A view on a locked layer refuses before the base erase: refused after
+  // it, the label would stay in the drawing with its style references
+  // already dropped.
   const ZcDbObjectId viewId = labeledObject();
   if (!viewId.isNull() && kxdbIsEntityLayerLocked(viewId)) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
@@ -170,6 +174,8 @@ Zcad::ErrorStatus KxDbGeologyViewLabel::subErase(bool erasing) {
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
   KxRsGeologySectionViewLabelSet& labels = view->labelSet();
   if (erasing) labels.remove(objectId());
+  // A label erased while its view was held open kept its id: appended again
+  // it would be listed twice (two sets of grips, erased twice by index).
   else if (!labels.getLabelsArray().contains(objectId())) labels.append(objectId());
   view->close();
   return Zcad::eOk;
@@ -191,15 +197,10 @@ Zcad::ErrorStatus KxDbGeologyViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 
 Zcad::ErrorStatus KxDbGeologyViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    if (version != 1) return in->filerStatus();
-    std::uint8_t kind = 0;
-    if (in->readUInt8(&kind) != Zcad::eOk) return in->filerStatus();
-    m_kind = kind;
-    return in->filerStatus();
-  });
+  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 1) filer->readUInt8(&m_kind);
+  return filer->filerStatus();
 }

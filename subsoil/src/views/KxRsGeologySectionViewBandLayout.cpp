@@ -63,6 +63,6 @@ void KxRsGeologySectionViewBand::worldDraw(ZcGiWorldDraw* draw, int& marker, ZcA
   if (m_visibility == 0 || m_type != kSectionData) return;
   KxDbGeologySectionViewBandStyleSection* section = nullptr;
   if (zcdbOpenObject(section, m_style, ZcDb::kForRead) != Zcad::eOk) return;
-  section->drawBand(draw, lo.y, view, view->sampleLineId());
+  section->drawBand(draw, lo.y, view);
   section->close();
 }

@@ -11,14 +11,14 @@
 KxRsGeologySectionViewLabel::KxRsGeologySectionViewLabel(ZcDbObject* owner) : KxRsLabel(owner) {}
 KxRsGeologySectionViewLabel::~KxRsGeologySectionViewLabel() = default;
 
-std::uint8_t KxRsGeologySectionViewLabel::type() const {
+KxGo::StyleType KxRsGeologySectionViewLabel::type() const {
   assertReadEnabled();
-  return m_type;
+  return static_cast<KxGo::StyleType>(m_type);
 }
-void KxRsGeologySectionViewLabel::setType(std::uint8_t type) {
+void KxRsGeologySectionViewLabel::setType(KxGo::StyleType type) {
   if (type != kPointLabelType) return;
   assertWriteEnabled();
-  m_type = type;
+  m_type = static_cast<std::uint8_t>(type);
 }
 ZcGePoint2d KxRsGeologySectionViewLabel::positionSE() const {
   assertReadEnabled();
@@ -88,6 +88,7 @@ int KxRsGeologySectionViewLabelSet::count() const {
 }
 ZcDbObjectId KxRsGeologySectionViewLabelSet::at(int index) const {
   assertReadEnabled();
+  // An index outside the list would read past the array and stop the host.
   return index >= 0 && index < m_ids.length() ? m_ids[index] : ZcDbObjectId::kNull;
 }
 void KxRsGeologySectionViewLabelSet::append(const ZcDbObjectId& id) {
@@ -115,6 +116,7 @@ ZcDbObjectIdArray KxRsGeologySectionViewLabelSet::getLabelsArray() const {
 }
 
 void KxRsGeologySectionViewLabelSet::append(KxRsGeologySectionViewLabel* label) {
+  // Taking over a null record would stop the host at its first use.
   if (label == nullptr) return;
   assertWriteEnabled();
   label->setOwnerDbObject(ownerDbObject());
@@ -126,6 +128,7 @@ int KxRsGeologySectionViewLabelSet::countOld() const {
 }
 KxRsGeologySectionViewLabel* KxRsGeologySectionViewLabelSet::atOld(int index) const {
   assertReadEnabled();
+  // An index outside the list would read past the array and stop the host.
   return index >= 0 && index < m_old.length() ? m_old[index] : nullptr;
 }
 void KxRsGeologySectionViewLabelSet::removeAtOld(int index) {
@@ -154,46 +157,31 @@ Zcad::ErrorStatus KxRsGeologySectionViewLabelSet::dwgOutFields(ZcDbDwgFiler* fil
   return filer->filerStatus();
 }
 
-// The record is read aside and taken only when it reads whole, so that a
-// refused record leaves the set as it was.
 Zcad::ErrorStatus KxRsGeologySectionViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcDbObjectIdArray ids(0, 8);
-  ZcArray<KxRsGeologySectionViewLabel*> old(0, 8);
-  const auto dropOld = [&old] {
-    for (int i = 0; i < old.length(); ++i) delete old[i];
-  };
-  if (version == 1 || version == 2) {
-    std::int32_t n = 0;
-    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    // An id takes at least one byte, a legacy record at least its flags.
-    if (!kxst::countFits(filer, n, version == 2 ? 1 : 8))
-      return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    for (std::int32_t i = 0; i < n; ++i) {
-      if (version == 2) {
-        ZcDbSoftPointerId id;
-        if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-        ids.append(id);
-        continue;
-      }
-      auto* label = new KxRsGeologySectionViewLabel(ownerDbObject());
-      old.append(label);
-      const Zcad::ErrorStatus es = label->dwgInFields(filer);
-      if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-        dropOld();
-        return es != Zcad::eOk ? es : filer->filerStatus();
-      }
-    }
-  }
-  if (filer->filerStatus() != Zcad::eOk) {
-    dropOld();
-    return filer->filerStatus();
-  }
   removeAll();
-  m_ids = ids;
-  m_old = old;
-  return Zcad::eOk;
+  if (version != 1 && version != 2) return filer->filerStatus();
+  std::int32_t n = 0;
+  filer->readInt32(&n);
+  // A damaged count would make up to 2^31 ids or records and exhaust
+  // memory: a count the rest of the record cannot hold (an id takes at
+  // least one byte, a legacy record at least its flags) is refused.
+  if (n > 0 && !kxst::countFits(filer, n, version == 2 ? 1 : 8))
+    return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (version == 2) {
+      ZcDbSoftPointerId id;
+      filer->readSoftPointerId(&id);
+      m_ids.append(id);
+      continue;
+    }
+    auto* label = new KxRsGeologySectionViewLabel(nullptr);
+    label->dwgInFields(filer);
+    label->setOwnerDbObject(ownerDbObject());
+    m_old.append(label);
+  }
+  return filer->filerStatus();
 }

@@ -318,12 +318,17 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   EXPECT_EQ(back.columnSet().at(1)->ownerColumnSet(), &back.columnSet());
   EXPECT_EQ(back.segmentStarts().length(), 16);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, db), bytes);
-  // A drawing file keeps no segments: saving does not depend on drawing.
+  // A drawing file keeps the segments too: a reopened log snaps before it
+  // is drawn again.
   KxDbGeologyBoreholeView reopened;
   ASSERT_EQ(kxp::testing::readBytesInto(reopened, kxp::testing::filedBytes(*log, ZcDb::kFileFiler, db),
                                         ZcDb::kFileFiler, db),
             Zcad::eOk);
-  EXPECT_EQ(reopened.segmentEnds().length(), 0);
+  ASSERT_EQ(reopened.segmentEnds().length(), 16);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_TRUE(reopened.segmentStarts()[i].isEqualTo(log->segmentStarts()[i]));
+    EXPECT_TRUE(reopened.segmentEnds()[i].isEqualTo(log->segmentEnds()[i]));
+  }
   EXPECT_EQ(reopened.columnSet().count(), 2);
 
   // The own version follows the styled-entity record; 2 is refused, changing

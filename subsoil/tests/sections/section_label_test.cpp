@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -122,26 +121,48 @@ TEST(GeologySectionLabelSet, FilingRoundTripsAndRefusesLaterVersions) {
   EXPECT_EQ(SlFiled(*label), labelBytes);
 }
 
-TEST(GeologySectionLabelSet, DamagedRecordsAreReadOrRefusedWithoutChange) {
-  KxRsGeologySectionLabelSet set;
+TEST(GeologySectionLabelSet, FailedReadsKeepWhatWasRead) {
+  KxDbGeologySection section;
+  KxRsGeologySectionLabelSet set(&section);
   for (double s : {1.0, 2.0, 3.0}) set.labelAppend(SlLabel(s, 10 * s));
-  const auto check = [](auto fresh) {
-    return [fresh](const SlBytes& bytes) {
-      auto target = fresh();
-      const SlBytes clean = SlFiled(*target);
-      const Zcad::ErrorStatus es = SlRead(*target, bytes);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(SlFiled(*target), clean);
-      }
-      return es;
-    };
+  const SlBytes good = SlFiled(set);
+
+  // A version-1 record cut inside its third label: the labels held before
+  // are gone, the two whole labels and the third (its read is not examined)
+  // are in the set, each with the set's owner, and the filer's error is
+  // returned.
+  const SlBytes third = SlFiled(*set.labelAt(2));
+  const SlBytes cut(good.begin(), good.end() - static_cast<std::ptrdiff_t>(third.size() / 2));
+  KxDbGeologySection reader;
+  KxRsGeologySectionLabelSet back(&reader);
+  back.labelAppend(SlLabel(99, 99));
+  EXPECT_NE(SlRead(back, cut), Zcad::eOk);
+  ASSERT_EQ(back.labelCount(), 3);
+  EXPECT_EQ(back.labelAt(0)->positionSE(), ZcGePoint2d(1, 10));
+  EXPECT_EQ(back.labelAt(1)->positionSE(), ZcGePoint2d(2, 20));
+  EXPECT_EQ(back.labelAt(2)->ownerDbObject(), &reader);
+
+  // A label cut inside its callout point keeps the kind and anchor read.
+  KxRsGeologySectionLabel label;
+  const SlBytes labelBytes = SlFiled(*set.labelAt(1));
+  EXPECT_NE(SlRead(label, SlBytes(labelBytes.begin(), labelBytes.end() - 8)), Zcad::eOk);
+  EXPECT_EQ(label.positionSE(), ZcGePoint2d(2, 20));
+
+  // Damaged copies are read or refused with a status, never stop the host,
+  // and what is left files again.
+  const auto readSet = [](const SlBytes& bytes) {
+    KxRsGeologySectionLabelSet target;
+    target.labelAppend(SlLabel(7, 7));
+    const Zcad::ErrorStatus es = SlRead(target, bytes);
+    SlFiled(target);
+    return es;
   };
-  const auto freshSet = [] {
-    auto s = std::make_unique<KxRsGeologySectionLabelSet>();
-    s->labelAppend(SlLabel(7, 7));
-    return s;
+  const auto readLabel = [](const SlBytes& bytes) {
+    KxRsGeologySectionLabel target;
+    const Zcad::ErrorStatus es = SlRead(target, bytes);
+    SlFiled(target);
+    return es;
   };
-  const auto freshLabel = [] { return std::unique_ptr<KxRsGeologySectionLabel>(SlLabel(4, 4)); };
-  EXPECT_GT(kxp::testing::mutateRecord(SlFiled(set), 2000, 7501u, check(freshSet)).second, 0);
-  EXPECT_GT(kxp::testing::mutateRecord(SlFiled(*set.labelAt(0)), 1000, 7502u, check(freshLabel)).second, 0);
+  EXPECT_GT(kxp::testing::mutateRecord(good, 2000, 7501u, readSet).second, 0);
+  EXPECT_GT(kxp::testing::mutateRecord(SlFiled(*set.labelAt(0)), 1000, 7502u, readLabel).second, 0);
 }

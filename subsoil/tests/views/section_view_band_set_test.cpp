@@ -226,7 +226,8 @@ TEST(GeologySectionViewBandSet, FilingRoundTripAndVersions) {
   ASSERT_EQ(kxp::testing::readBytesInto(back, zero), Zcad::eOk);
   EXPECT_EQ(BandOrder(back, 0), L"ab");
 
-  // A band of version 2 ends the set's read with 301; the set is as before.
+  // A band of version 2 ends the set's read with 301 at once: the flag and
+  // the name are read, the top list was emptied, the bottom list is kept.
   const auto own = BandBytes([](ZcDbDwgFiler& f) {
     f.writeUInt32(1);
     f.writeBoolean(0);
@@ -239,7 +240,18 @@ TEST(GeologySectionViewBandSet, FilingRoundTripAndVersions) {
   std::vector<std::uint8_t> laterBand(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(base));
   laterBand.insert(laterBand.end(), own.begin(), own.end());
   EXPECT_EQ(kxp::testing::readBytesInto(back, laterBand), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+  EXPECT_EQ(back.insertBlock(), 0);
+  EXPECT_EQ(back.blockName(), CString());
+  EXPECT_EQ(back.count(0), 0);
+  EXPECT_EQ(BandOrder(back, 1), L"c");
+
+  // A record cut inside its bottom list keeps the top bands read.
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  FillBands(back, L"xy", 1);
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 4);
+  EXPECT_NE(kxp::testing::readBytesInto(back, cut), Zcad::eOk);
+  EXPECT_EQ(BandOrder(back, 0), L"ab");
+  EXPECT_EQ(back.count(1), 0);
 
   // Band records: version 2 refused, version 0 reads nothing; the stored
   // location is replaced by the list the band is read into.
@@ -265,13 +277,20 @@ TEST(GeologySectionViewBandSet, FilingRoundTripAndVersions) {
   EXPECT_EQ(BandOrder(back, 1), L"a");
 }
 
-TEST(GeologySectionViewBandSet, DamagedRecordsAreReadOrRefusedWithoutChange) {
+TEST(GeologySectionViewBandSet, DamagedRecordsAreReadOrRefusedWithAStatus) {
   BandSet set;
   set.setBlockName(CString(L"Б"));
   FillBands(set, L"a", 0);
   FillBands(set, L"bc", 1);
   set.at(1, 1)->setGap(5.0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<BandSet>(kxp::testing::filedBytes(set), 400, 76u).second, 0);
+  // Never a stop of the host; what is left files again.
+  const auto readDamaged = [](const std::vector<std::uint8_t>& damaged) {
+    BandSet target;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, damaged);
+    kxp::testing::filedBytes(target);
+    return es;
+  };
+  EXPECT_GT(kxp::testing::mutateRecord(kxp::testing::filedBytes(set), 400, 76u, readDamaged).second, 0);
 }
 
 class GeologySectionViewBandSetDrawing : public gotest::Drawing {};

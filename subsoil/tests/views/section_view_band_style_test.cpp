@@ -6,6 +6,7 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySectionViewBandSet.h"
+#include "KxDbGeologySectionView.h"
 #include "KxDbGeologySectionViewBandStyle.h"
 #include "KxDbGeologySectionViewStyle.h"
 #include "KxGoHooks.h"
@@ -19,6 +20,8 @@
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@ using SectionBandStyle = KxDbGeologySectionViewBandStyleSection;
 struct BsProbe : gotest::CutStyle<SectionBandStyle> {
   using SectionBandStyle::layout_FeatureGetLocation;
   using SectionBandStyle::layout_FeatureGetValueBorehole;
+  using SectionBandStyle::layout_FeatureGetValueDistance;
 };
 
 std::vector<std::wstring> BsRegistry(const BandStyle& style) {
@@ -207,7 +211,7 @@ TEST_F(GeologySectionViewBandStyle, FilingReadsEveryVersionAndPadsShortLists) {
   const std::size_t objectStyle = objectPart.buffer().size();
   const std::size_t base = basePart.buffer().size();
   // The base record's version 2 and the section record's version 3 are
-  // refused without change.
+  // refused with 301 (what was read before them is the same as held).
   for (const std::size_t at : {objectStyle, base}) {
     std::vector<std::uint8_t> later = good;
     later[at] = at == base ? 3 : 2;
@@ -233,9 +237,25 @@ TEST_F(GeologySectionViewBandStyle, FilingReadsEveryVersionAndPadsShortLists) {
   EXPECT_EQ(padded.displayStyle3dCount(), 5);
   EXPECT_EQ(padded.displayDistance()->name(), CString(L"Расстояния"));
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<SectionBandStyle>(good, 300, 5309u).second, 0);
+  // Damaged copies are read or refused with a status and never stop the
+  // host; what is left files again.
+  const auto readInto = [](auto fresh) {
+    return [fresh](const std::vector<std::uint8_t>& damaged) {
+      auto target = fresh();
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*target, damaged);
+      kxp::testing::filedBytes(*target);
+      return es;
+    };
+  };
+  EXPECT_GT(kxp::testing::mutateRecord(good, 300, 5309u,
+                                       readInto([] { return std::make_unique<SectionBandStyle>(); }))
+                .second,
+            0);
   BandStyle plain;
-  EXPECT_GT(kxp::testing::mutateIntoFresh<BandStyle>(kxp::testing::filedBytes(plain), 200, 4817u).second, 0);
+  EXPECT_GT(kxp::testing::mutateRecord(kxp::testing::filedBytes(plain), 200, 4817u,
+                                       readInto([] { return std::make_unique<BandStyle>(); }))
+                .second,
+            0);
 }
 
 TEST_F(GeologySectionViewBandStyle, NewDrawingHasTheThreeBandStylesAndADefaultSetOfOneBand) {
@@ -291,7 +311,9 @@ TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine)
   data->close();
   ASSERT_EQ(stations.size(), 3u);
 
-  gotest::SectionTestView view;  // x is the station
+  KxDbGeologySectionView view;  // x is the station
+  view.setScaleHorizontal(1.0);
+  view.setSampleLineId(line);
   const auto texts = [](const kxp::RecordingDraw& rec) {
     int n = 0;
     for (const auto& call : rec.calls()) n += call.text.empty() ? 0 : 1;
@@ -300,7 +322,7 @@ TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine)
   SectionBandStyle elevations;
   elevations.createDefault();
   kxp::RecordingDraw rec;
-  EXPECT_EQ(elevations.drawBand(&rec, -30.0, &view, line), 1);
+  EXPECT_EQ(elevations.drawBand(&rec, -30.0, &view), 1);
   EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 0u);  // no distance strokes
   const int boreholeTexts = texts(rec);
   EXPECT_GE(boreholeTexts, 3);
@@ -308,7 +330,7 @@ TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine)
   SectionBandStyle distances;
   distances.createDefaultDistance();
   kxp::RecordingDraw rec2;
-  EXPECT_EQ(distances.drawBand(&rec2, -30.0, &view, line), 1);
+  EXPECT_EQ(distances.drawBand(&rec2, -30.0, &view), 1);
   // Two strokes per neighbouring pair, across the band (10 high) at the
   // pair's stations.
   const auto strokes = rec2.callsOf(kxp::GiCall::Polyline);
@@ -321,12 +343,53 @@ TEST_F(GeologySectionViewBandContents, BoreholesAndDistancesAlongTheSectionLine)
   }
   EXPECT_GE(texts(rec2), 2);
 
+  // The distance values of a pair listed against the station order (the
+  // third borehole first), each borehole's own values read from it.
+  ASSERT_EQ(zcdbOpenObject(data, dataId, ZcDb::kForRead), Zcad::eOk);
+  struct BsHole {
+    double mouth, bottom, depth;
+  };
+  BsHole h[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    KxDbGeologyBorehole* b = nullptr;
+    ASSERT_EQ(zcdbOpenObject(b, data->boreholeId(i), ZcDb::kForRead), Zcad::eOk);
+    h[i] = {b->elevation(), b->bottomElevation(), b->depth()};
+    b->close();
+  }
+  auto& d = SectionBandStyle::layout_data;
+  d = {};
+  d.sourceData = data;
+  d.startIndex = 2;
+  d.endIndex = 0;
+  const std::pair<const wchar_t*, double> distanceValues[] = {
+      {L"Расстояние", std::fabs(stations[0] - stations[2])},
+      {L"Пикет начала", stations[2]},
+      {L"Пикет конца", stations[0]},
+      {L"Абсолютная отметка устья начала", h[2].mouth},
+      {L"Абсолютная отметка устья коцна", h[0].mouth},
+      {L"Абсолютная отметка подошвы начала", h[2].bottom},
+      {L"Абсолютная отметка подошвы коцна", h[0].bottom},
+      {L"Глубина начала", h[2].depth},
+      {L"Глубина конца", h[0].depth}};
+  for (const auto& [name, expected] : distanceValues) {
+    COleVariant value;
+    EXPECT_EQ(BsProbe::layout_FeatureGetValueDistance(CString(name), value, nullptr), 1) << CString(name).GetString();
+    EXPECT_DOUBLE_EQ(value.dblVal, expected) << CString(name).GetString();
+  }
+  COleVariant unknown;
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueDistance(CString(L"Абсолютная отметка устья конца"), unknown, nullptr), 0);
+  d.endIndex = 7;  // a borehole that does not open
+  EXPECT_EQ(BsProbe::layout_FeatureGetValueDistance(CString(L"Расстояние"), unknown, nullptr), 0);
+  d = {};
+  data->close();
+
   // Nothing without a section line, or when not a plan view.
   kxp::RecordingDraw none;
-  EXPECT_EQ(distances.drawBand(&none, 0.0, &view, ZcDbObjectId::kNull), 0);
+  KxDbGeologySectionView bare;
+  EXPECT_EQ(distances.drawBand(&none, 0.0, &bare), 0);
   kxp::RecordingDraw shaded;
   shaded.setRegenType(kZcGiHideOrShadeCommand);
-  EXPECT_EQ(distances.drawBand(&shaded, 0.0, &view, line), 0);
+  EXPECT_EQ(distances.drawBand(&shaded, 0.0, &view), 0);
   EXPECT_TRUE(none.calls().empty());
 }
 
@@ -357,11 +420,13 @@ TEST_F(GeologySectionViewBandContents, BentLineBandsStandAtTheStationsAlongTheLi
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(data->boreholeStation(i), expected[i], 1e-9) << i;
   data->close();
 
-  gotest::SectionTestView view;  // x is the station
+  KxDbGeologySectionView view;  // x is the station
+  view.setScaleHorizontal(1.0);
+  view.setSampleLineId(line);
   SectionBandStyle distances;
   distances.createDefaultDistance();
   kxp::RecordingDraw rec;
-  ASSERT_EQ(distances.drawBand(&rec, -30.0, &view, line), 1);
+  ASSERT_EQ(distances.drawBand(&rec, -30.0, &view), 1);
   const auto strokes = rec.callsOf(kxp::GiCall::Polyline);
   ASSERT_EQ(strokes.size(), 6u);
   const double xs[] = {0, 50, 50, 100, 100, 160};
@@ -379,7 +444,7 @@ TEST_F(GeologySectionViewBandContents, BentLineBandsStandAtTheStationsAlongTheLi
   SectionBandStyle elevations;
   elevations.createDefault();
   kxp::RecordingDraw rec2;
-  ASSERT_EQ(elevations.drawBand(&rec2, -30.0, &view, line), 1);
+  ASSERT_EQ(elevations.drawBand(&rec2, -30.0, &view), 1);
   std::vector<double> textX;
   for (const auto& call : rec2.calls())
     if (!call.text.empty()) textX.push_back(call.points[0].x);

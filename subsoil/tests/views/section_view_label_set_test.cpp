@@ -104,20 +104,43 @@ TEST_F(GeologyViewLabelSet, FilingReadsBothVersionsAndWritesOnlyIds) {
   EXPECT_EQ(back.atOld(0)->type(), 73);
   EXPECT_EQ(kxp::testing::filedBytes(back), (std::vector<std::uint8_t>{2, 0, 0, 0, 0, 0, 0, 0}));
 
-  // Version 3 of the set or 2 of a legacy record: refused, nothing changes.
+  // Version 3 of the set: refused before anything changes.
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   std::vector<std::uint8_t> later = bytes;
   later[0] = 3;
   EXPECT_EQ(kxp::testing::readBytesInto(back, later), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::readBytesInto(back, LegacyLabels({{1.0, 2.0}}, 2)), Zcad::eMakeMeProxy);
   EXPECT_EQ(back.getLabelsArray(), (ZcDbObjectIdArray{a, b}));
-  EXPECT_EQ(back.countOld(), 0);
+  // A legacy record of version 2 refuses itself, but its result is not
+  // examined: the set is emptied and holds the record as made.
+  EXPECT_EQ(kxp::testing::readBytesInto(back, LegacyLabels({{1.0, 2.0}}, 2)), Zcad::eOk);
+  EXPECT_EQ(back.count(), 0);
+  ASSERT_EQ(back.countOld(), 1);
+  EXPECT_EQ(back.atOld(0)->positionSE(), ZcGePoint2d(0, 0));
+  EXPECT_EQ(back.atOld(0)->type(), 73);
   // Version 0 empties the set and reads nothing more.
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   ASSERT_EQ(kxp::testing::readBytesInto(back, std::vector<std::uint8_t>{0, 0, 0, 0}), Zcad::eOk);
   EXPECT_EQ(back.count(), 0);
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<LabelSet>(bytes, 200, 9043u).second, 0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<LabelSet>(LegacyLabels({{10.0, 101.5}, {25.0, 99.0}}), 300, 6271u).second, 0);
+  // A record cut inside its second id keeps the first one read.
+  ASSERT_EQ(kxp::testing::readBytesInto(back, LegacyLabels({{10.0, 101.5}})), Zcad::eOk);
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
+  EXPECT_NE(kxp::testing::readBytesInto(back, cut), Zcad::eOk);
+  EXPECT_EQ(back.countOld(), 0);
+  ASSERT_GE(back.count(), 1);
+  EXPECT_EQ(back.at(0), a);
+
+  // Damaged copies are read or refused with a status and never stop the
+  // host; what is left files again.
+  const auto readDamaged = [](const std::vector<std::uint8_t>& damaged) {
+    LabelSet target;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, damaged);
+    kxp::testing::filedBytes(target);
+    return es;
+  };
+  EXPECT_GT(kxp::testing::mutateRecord(bytes, 200, 9043u, readDamaged).second, 0);
+  EXPECT_GT(kxp::testing::mutateRecord(LegacyLabels({{10.0, 101.5}, {25.0, 99.0}}), 300, 6271u, readDamaged).second,
+            0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <primitives/KxObGrips.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(GeologyViewLabels, KindTextsAndClippedValues) {
   KxDbGeologyViewLabel label(ZcDbObjectId::kNull, ZcDbObjectId::kNull, {120, 45.25}, viewId);
-  label.setType(72);
+  label.setType(static_cast<KxGo::StyleType>(72));
   EXPECT_EQ(label.type(), 73);
   EXPECT_EQ(label.labelTypeString(), CString(L"Подпись окна разреза - пикет-смещение"));
   EXPECT_EQ(label.labeledObjectString(), CString(L"Окно разреза"));
@@ -147,21 +148,30 @@ TEST_F(GeologyViewLabels, FilingVersionsAndDamage) {
   EXPECT_EQ(back.placement().elevation(), 3.75);
   EXPECT_EQ(back.type(), 73);
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
-  // The own version sits 5 bytes from the end: 2 is refused with nothing
-  // changed, 0 reads no kind.
+  // The own version sits 5 bytes from the end: 2 is refused (the label's
+  // base fields read before it stay read), 0 reads no kind.
   auto newer = bytes;
   const std::uint32_t two = 2, zero = 0;
   std::memcpy(newer.data() + newer.size() - 5, &two, 4);
   KxDbGeologyViewLabel refused;
-  const auto clean = kxp::testing::filedBytes(refused);
   EXPECT_EQ(kxp::testing::readBytesInto(refused, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
+  EXPECT_EQ(refused.placement().station(), 12.5);
   auto old = bytes;
   std::memcpy(old.data() + old.size() - 5, &zero, 4);
   old.pop_back();
   KxDbGeologyViewLabel legacy;
   EXPECT_EQ(kxp::testing::readBytesInto(legacy, old), Zcad::eOk);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyViewLabel>(bytes, 200, 2659u).second, 0);
+  // Damaged copies are read or refused with a status and never stop the
+  // host; what is left files again.
+  EXPECT_GT(kxp::testing::mutateRecord(bytes, 200, 2659u,
+                                       [](const std::vector<std::uint8_t>& damaged) {
+                                         KxDbGeologyViewLabel target;
+                                         const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, damaged);
+                                         kxp::testing::filedBytes(target);
+                                         return es;
+                                       })
+                .second,
+            0);
 }
 
 }  // namespace
@@ -220,14 +230,16 @@ TEST_F(GeologyViewLabelGrips, LabelSnapsAndDeletionFromTheLargestIndex) {
   ZcGePoint3dArray points;
   ZcDbIntArray ids;
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -1, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -1, {}, {}, ZcGeMatrix3d(), points, ids),
+            Zcad::eNotImplementedYet);
   view->close();
   const ZcDbObjectId l0 = AddLabel(10, 10), l1 = AddLabel(20, 20), l2 = AddLabel(30, 30), l3 = AddLabel(40, 40);
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(7), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eOk);
   ASSERT_EQ(points.length(), 1);
   EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(10, 20, 0)));
-  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(1), -2, {}, {}, ZcGeMatrix3d(), points, ids), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view->getOsnapPoints(ZcDb::OsnapMode(1), -2, {}, {}, ZcGeMatrix3d(), points, ids),
+            Zcad::eNotImplementedYet);
   ASSERT_EQ(view->deleteSubentPaths({Path(1), Path(3)}), Zcad::eOk);
   view->close();
   EXPECT_EQ(Ids(), (ZcDbObjectIdArray{l0, l2}));
