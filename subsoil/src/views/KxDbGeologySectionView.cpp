@@ -440,15 +440,8 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeBoolean(m_stationDynamic ? 1 : 0);
   filer->writeBoolean(m_elevationDynamic ? 1 : 0);
   filer->writeInt32(m_sectionDrawMode);
-  // The drawn segments are remade by every draw. Filed into a drawing file
-  // or a DXF export they would make the stored record depend on whether the
-  // view was displayed or exported just before: saving an unchanged drawing
-  // twice, or reading back its own DXF export, would not give the same
-  // record. Files therefore keep empty lists; copies and undo keep them.
-  const bool toFile = filer->filerType() == ZcDb::kFileFiler;
-  const ZcArray<ZcGePoint2d> noSegments;
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_starts);
-  ZcGeDwgIO::outFields(filer, toFile ? noSegments : m_ends);
+  ZcGeDwgIO::outFields(filer, m_starts);
+  ZcGeDwgIO::outFields(filer, m_ends);
   m_bandSet->dwgOutFields(filer);
   m_labelSet->dwgOutFields(filer);
   filer->writeBoolean(m_overloadStyle ? 1 : 0);
