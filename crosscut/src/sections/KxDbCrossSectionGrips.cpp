@@ -220,7 +220,7 @@ Zcad::ErrorStatus KxDbCrossSection::getSubentPathsAtGsMarker(ZcDb::SubentType ty
   if (gsMark <= 0) return Zcad::eInvalidIndex;
   numPaths = 1;
   subentPaths = new ZcDbFullSubentPath[1];
-  subentPaths[0] = ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, gsMark);
+  subentPaths[0] = ZcDbFullSubentPath(objectId(), ZcDbSubentId(KxDbCrossSection::desc(), gsMark));
   return Zcad::eOk;
 }
 

@@ -368,6 +368,9 @@ TEST_F(CrossSectionGrips, SubEntitiesSnapsAndCrossingsGoThroughTheMarkersView) {
   ASSERT_EQ(design->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 2, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
             Zcad::eOk);
   ASSERT_EQ(n, 1);
+  EXPECT_EQ(paths[0].subentId().type(), ZcDb::kClassSubentType);
+  EXPECT_EQ(paths[0].subentId().typeClass(), KxDbCrossSection::desc());
+  EXPECT_EQ(paths[0].subentId().index(), 2);
   ZcDbGripDataPtrArray grips;
   ASSERT_EQ(design->getGripPointsAtSubentPath(paths[0], grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
   ASSERT_EQ(grips.length(), 1);  // the axis point, in the second view only

@@ -114,7 +114,8 @@ Zcad::ErrorStatus KxDbProfile::highlight(const ZcDbFullSubentPath& path, bool hi
   if (m_views.isEmpty()) return ZcDbEntity::highlight(path, highlightAll);
   Zcad::ErrorStatus result = Zcad::eOk;
   for (int k = 0; k < m_views.length(); ++k)
-    result = ZcDbEntity::highlight(ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, k + 1), highlightAll);
+    result = ZcDbEntity::highlight(ZcDbFullSubentPath(objectId(), ZcDbSubentId(KxDbProfile::desc(), k + 1)),
+                                   highlightAll);
   return result;
 }
 

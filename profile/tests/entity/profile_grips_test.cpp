@@ -384,7 +384,9 @@ TEST_F(ProfileEditing, SubEntityPathsAndHighlight) {
   g_pgHighlighted.clear();
   const auto previous = kxp::SetEntityHighlightHook(
       [](const ZcDbEntity*, const ZcDbFullSubentPath& path, bool, bool on) {
-        g_pgHighlighted.emplace_back(static_cast<long>(path.subentId().index()), on);
+        // Every view's path names the profile's class.
+        if (path.subentId().typeClass() == KxDbProfile::desc())
+          g_pgHighlighted.emplace_back(static_cast<long>(path.subentId().index()), on);
         return Zcad::eOk;
       });
   EXPECT_EQ(profile->highlight(ZcDbFullSubentPath(id, ZcDb::kClassSubentType, 7), false), Zcad::eOk);

@@ -165,7 +165,7 @@ void KxDbRedSection::highlightSubassembly(const ZcDbObjectId& subassemblyId) con
   assertReadEnabled();
   for (const auto& [marker, data] : m_markers)
     if (data.subassemblyId == subassemblyId)
-      highlight(ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, marker), false);
+      highlight(ZcDbFullSubentPath(objectId(), ZcDbSubentId(KxDbRedSection::desc(), marker)), false);
 }
 
 Zcad::ErrorStatus KxDbRedSection::getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,

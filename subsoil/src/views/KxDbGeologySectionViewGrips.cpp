@@ -356,7 +356,7 @@ Zcad::ErrorStatus KxDbGeologySectionView::getSubentPathsAtGsMarker(ZcDb::SubentT
   if (gsMark >= 0 || gsMark == INT_MIN) return Zcad::eInvalidIndex;
   numPaths = 1;
   subentPaths = new ZcDbFullSubentPath[1];
-  subentPaths[0] = ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, gsMark);
+  subentPaths[0] = ZcDbFullSubentPath(objectId(), ZcDbSubentId(KxDbGeologySectionView::desc(), gsMark));
   return Zcad::eOk;
 }
 

@@ -288,6 +288,8 @@ TEST_F(GeologySectionViews, MarkersSubentityPathsAndStaleSnaps) {
   ASSERT_EQ(view.getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -3, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
             Zcad::eOk);
   ASSERT_EQ(n, 1);
+  EXPECT_EQ(paths[0].subentId().type(), ZcDb::kClassSubentType);
+  EXPECT_EQ(paths[0].subentId().typeClass(), KxDbGeologySectionView::desc());
   ZcArray<Adesk::GsMarker> markers;
   EXPECT_EQ(view.getGsMarkersAtSubentPath(paths[0], markers), Zcad::eOk);
   EXPECT_EQ(markers, ZcArray<Adesk::GsMarker>{-3});

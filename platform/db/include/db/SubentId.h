@@ -7,22 +7,33 @@
 #include <db/ObjectId.h>
 #include <rx/ZcArray.h>
 
+class ZcRxClass;
+
 class ZcDbSubentId {
 public:
   ZcDbSubentId() = default;
   ZcDbSubentId(ZcDb::SubentType type, Adesk::GsMarker index) : mType(type), mIndex(index) {}
+  // A class sub-entity: type kClassSubentType, named by the class whose
+  // part it is.
+  ZcDbSubentId(ZcRxClass* typeClass, Adesk::GsMarker index)
+      : mType(ZcDb::kClassSubentType), mIndex(index), mTypeClass(typeClass) {}
 
   ZcDb::SubentType type() const { return mType; }
   void setType(ZcDb::SubentType type) { mType = type; }
   Adesk::GsMarker index() const { return mIndex; }
   void setIndex(Adesk::GsMarker index) { mIndex = index; }
+  ZcRxClass* typeClass() const { return mTypeClass; }
+  void setTypeClass(ZcRxClass* typeClass) { mTypeClass = typeClass; }
 
-  bool operator==(const ZcDbSubentId& o) const { return mType == o.mType && mIndex == o.mIndex; }
+  bool operator==(const ZcDbSubentId& o) const {
+    return mType == o.mType && mIndex == o.mIndex && mTypeClass == o.mTypeClass;
+  }
   bool operator!=(const ZcDbSubentId& o) const { return !(*this == o); }
 
 private:
   ZcDb::SubentType mType = ZcDb::kNullSubentType;
   Adesk::GsMarker mIndex = 0;
+  ZcRxClass* mTypeClass = nullptr;
 };
 
 class ZcDbFullSubentPath {
