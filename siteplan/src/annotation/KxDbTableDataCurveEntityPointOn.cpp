@@ -337,6 +337,7 @@ void PointOnTable::connectToTableStyleData(KxStFeatureData& data) {
 
 int PointOnTable::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
   const int i = currentItem();
+  // A current row outside the rows (no build running) would read past them.
   if (i < 0 || i >= feature_table_data.length()) return 0;
   const TableItem& item = feature_table_data[i];
   if (name == L"Номер строки") {

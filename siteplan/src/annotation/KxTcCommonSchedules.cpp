@@ -112,13 +112,15 @@ void SchedFillMultiStyle(KxDbTableStyle* style, std::initializer_list<SchedMulti
   style->setCanBeSorted(1);
   style->setCanBeShifted(0);
   style->setMultiContent(1);
-  for (const wchar_t* name : {L"Точечный", L"Линейный", L"Площадной"}) style->arrayMultiContentName().Add(CString(name));
+  for (const wchar_t* name : {L"Точечный", L"Линейный", L"Площадной"})
+    style->arrayMultiContentName().Add(CString(name));
   for (const SchedMultiColumn& c : columns) {
     auto* column = new KxRsTableStyleColumn();
     column->setHeaderText(CString(c.header));
+    // The variants are the column's content; its single content stays empty.
     for (const SchedValue& v : c.variants)
-      column->arrayMultiContentValue().Add(v.name != nullptr ? kxstDefaultValueFormatString(v.type, v.name) : CString());
-    column->setContentValue(column->arrayMultiContentValue()[0]);
+      column->arrayMultiContentValue().Add(v.name != nullptr ? kxstDefaultValueFormatString(v.type, v.name)
+                                                             : CString());
     style->append(column);
   }
 }

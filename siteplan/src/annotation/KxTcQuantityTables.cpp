@@ -178,6 +178,7 @@ struct KxTcQuantityRows {
   }                                                                                            \
   void Cls::finishCreateTable(KxDbTableStyle*) { feature_table_data.setLogicalLength(0); }    \
   int Cls::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* f) { \
+    /* A current row outside the rows (no build running) would read past them. */             \
     const int i = currentItem();                                                               \
     if (i < 0 || i >= feature_table_data.length()) return 0;                                  \
     return layout_FeatureGetValueByItem(feature_table_data[i], name, value, f);                \
