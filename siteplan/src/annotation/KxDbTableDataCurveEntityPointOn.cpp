@@ -396,6 +396,7 @@ Zcad::ErrorStatus PointOnTable::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&m_curveChordHeight);
   filer->readBoolean(&m_useManualStation);
   ZcGeDwgIO::inFields(filer, m_arrayManualStation);
+  m_arrayManualStation.setGrowLength(8);
   filer->readBoolean(&m_useMinDistance);
   filer->readDouble(&m_minDistanceBetweenPoint);
   return filer->filerStatus();
