@@ -31,7 +31,8 @@ public:
   };
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  // No source gives more stations than this (a tiny step on a long curve).
+  // The straights give no more stations than this each (a tiny step on a
+  // long straight).
   static constexpr int kMaxStationsPerSource = 1000000;
 
   KxDbTableDataCurveEntityPointOn();
@@ -57,35 +58,33 @@ public:
   void setUseVertexStation(int use);
   int useAdditionalStation() const;
   void setUseAdditionalStation(int use);
+  // The setters store what they are given and mark the table for update
+  // when it differs from what was stored.
   double additionalStationStep() const;
-  // Steps must be finite and above zero (eInvalidInput otherwise, nothing changed).
-  Zcad::ErrorStatus setAdditionalStationStep(double step);
+  void setAdditionalStationStep(double step);
   int additionalStationFromRange() const;
-  // Counting from the range start needs a stored start (not the no value).
-  Zcad::ErrorStatus setAdditionalStationFromRange(int use);
+  void setAdditionalStationFromRange(int use);
   int useTangentStation() const;
   void setUseTangentStation(int use);
   double tangentPointStep() const;
-  Zcad::ErrorStatus setTangentPointStep(double step);
+  void setTangentPointStep(double step);
   int useCurveStation() const;
   void setUseCurveStation(int use);
   double curveChordHeight() const;
-  Zcad::ErrorStatus setCurveChordHeight(double height);
+  void setCurveChordHeight(double height);
   int useManualStation() const;
   void setUseManualStation(int use);
   const ZcArray<double>& arrayManualStation() const;
-  // Non-finite stations are refused (eInvalidInput, nothing changed).
-  Zcad::ErrorStatus setArrayManualStation(const ZcArray<double>& stations);
+  // Copies the stations and always marks the table for update.
+  void setArrayManualStation(const ZcArray<double>& stations);
   int useMinDistance() const;
   void setUseMinDistance(int use);
   double minDistanceBetweenPoint() const;
-  Zcad::ErrorStatus setMinDistanceBetweenPoint(double distance);
+  void setMinDistanceBetweenPoint(double distance);
 
   // The curve parameters of the table's points; `params` unchanged when the
   // curve does not open.
   void getParamArray(ZcArray<double>& params) const;
-  // The stored start of the data range, also while the start is automatic.
-  double storedRangeStartValue() const;
 
   static void makeDefaultTableStyle(KxDbTableStyle* style);
   static void connectToTableStyleData(KxStFeatureData& data);
@@ -96,6 +95,8 @@ public:
 
 protected:
   void makeParamList(ZcDbCurve* curve, ZcArray<double>& params) const;
+  // The stored start of the data range, also while the start is automatic.
+  double storedRangeStartValue() const;
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
 

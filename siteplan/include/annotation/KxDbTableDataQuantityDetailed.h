@@ -53,7 +53,7 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
-  // The chosen quantity definitions by number; a repeated number is kept once.
+  // The chosen quantity definitions by number, copied in and out as they are.
   void setMaterialTypes(const ZcArray<int>& types);
   ZcArray<int> materialTypes() const;
   void setAllowedAttachTypes(int count, int length, int area);
@@ -65,10 +65,9 @@ public:
   static void makeDefaultTableStyle(KxDbTableStyle* style);
   static void connectToTableStyleData(KxStFeatureData& data, int append);
 
+protected:
   static int layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
                                           const KxStValue* format);
-
-protected:
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   // The row's own object.
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);

@@ -28,7 +28,8 @@ public:
   // at a chord height; 1 when there were any.
   int sampleStations(double fromParam, double toParam, double chordHeight, ZcArray<double>& out) const;
   // Segment i of a summed polyline: 1 with the stations of its two ends
-  // when it is a straight (a coincident pair counts as one), 0 when it is
+  // when it is a straight (a coincident pair counts as one; the closing
+  // straight of a closed polyline ends at the total), 0 when it is
   // an arc; -1 when the lengths are not summed or i is no segment (ask
   // the curve then).
   int straightStations(int i, double& from, double& to) const;

@@ -15,6 +15,7 @@
 #include <db/entities/Curve.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <foundation/KxBsServices.h>
 #include <ge/CircArc2d.h>
 #include <ge/GeTol.h>
 #include <ge/LinearEnt2d.h>
@@ -44,17 +45,6 @@ void PtSet(PointOnTable& table, T& field, T value) {
   if (field == value) return;
   field = value;
   table.setNeedUpdate(1);
-}
-
-// start, start + step, ... below `length`, then `length`; at most `cap`
-// stations, the ones before 0 (which lie on no point) skipped but the last
-// of them.
-void PtRegularStations(double origin, double step, double length, ZcArray<double>& out, int cap) {
-  double k = 0.0;
-  if (origin < 0.0) k = std::floor(-origin / step);
-  int n = 0;
-  for (double s = origin + k * step; s < length && n < cap; s = origin + (++k) * step, ++n) out.append(s);
-  out.append(length);
 }
 
 }  // namespace
@@ -131,23 +121,12 @@ double PointOnTable::additionalStationStep() const {
   assertReadEnabled();
   return m_additionalStationStep;
 }
-Zcad::ErrorStatus PointOnTable::setAdditionalStationStep(double step) {
-  if (!PtStep(step)) return Zcad::eInvalidInput;
-  PtSet(*this, m_additionalStationStep, step);
-  return Zcad::eOk;
-}
+void PointOnTable::setAdditionalStationStep(double step) { PtSet(*this, m_additionalStationStep, step); }
 int PointOnTable::additionalStationFromRange() const {
   assertReadEnabled();
   return m_additionalStationFromRange;
 }
-Zcad::ErrorStatus PointOnTable::setAdditionalStationFromRange(int use) {
-  if (use != 0) {
-    const double start = storedRangeStartValue();
-    if (start == KxSt::kNoValue || !std::isfinite(start)) return Zcad::eInvalidInput;
-  }
-  PtSet(*this, m_additionalStationFromRange, use);
-  return Zcad::eOk;
-}
+void PointOnTable::setAdditionalStationFromRange(int use) { PtSet(*this, m_additionalStationFromRange, use); }
 int PointOnTable::useTangentStation() const {
   assertReadEnabled();
   return m_useTangentStation;
@@ -157,11 +136,7 @@ double PointOnTable::tangentPointStep() const {
   assertReadEnabled();
   return m_tangentPointStep;
 }
-Zcad::ErrorStatus PointOnTable::setTangentPointStep(double step) {
-  if (!PtStep(step)) return Zcad::eInvalidInput;
-  PtSet(*this, m_tangentPointStep, step);
-  return Zcad::eOk;
-}
+void PointOnTable::setTangentPointStep(double step) { PtSet(*this, m_tangentPointStep, step); }
 int PointOnTable::useCurveStation() const {
   assertReadEnabled();
   return m_useCurveStation;
@@ -171,11 +146,7 @@ double PointOnTable::curveChordHeight() const {
   assertReadEnabled();
   return m_curveChordHeight;
 }
-Zcad::ErrorStatus PointOnTable::setCurveChordHeight(double height) {
-  if (!PtStep(height)) return Zcad::eInvalidInput;
-  PtSet(*this, m_curveChordHeight, height);
-  return Zcad::eOk;
-}
+void PointOnTable::setCurveChordHeight(double height) { PtSet(*this, m_curveChordHeight, height); }
 int PointOnTable::useManualStation() const {
   assertReadEnabled();
   return m_useManualStation;
@@ -185,13 +156,10 @@ const ZcArray<double>& PointOnTable::arrayManualStation() const {
   assertReadEnabled();
   return m_arrayManualStation;
 }
-Zcad::ErrorStatus PointOnTable::setArrayManualStation(const ZcArray<double>& stations) {
+void PointOnTable::setArrayManualStation(const ZcArray<double>& stations) {
   assertWriteEnabled();
-  for (int i = 0; i < stations.length(); ++i)
-    if (!std::isfinite(stations[i])) return Zcad::eInvalidInput;
   m_arrayManualStation = stations;
   setNeedUpdate(1);
-  return Zcad::eOk;
 }
 int PointOnTable::useMinDistance() const {
   assertReadEnabled();
@@ -202,10 +170,8 @@ double PointOnTable::minDistanceBetweenPoint() const {
   assertReadEnabled();
   return m_minDistanceBetweenPoint;
 }
-Zcad::ErrorStatus PointOnTable::setMinDistanceBetweenPoint(double distance) {
-  if (!std::isfinite(distance) || distance < 0.0) return Zcad::eInvalidInput;
+void PointOnTable::setMinDistanceBetweenPoint(double distance) {
   PtSet(*this, m_minDistanceBetweenPoint, distance);
-  return Zcad::eOk;
 }
 
 double PointOnTable::storedRangeStartValue() const {
@@ -224,14 +190,13 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
   params.setLogicalLength(0);
   const KxDbCurveDecorator decorator(curve);
   const KxTcCurveStations along(decorator);
-  const double length = decorator.endStation();
   ZcArray<double> stations;
   if (m_useVertexStation != 0) along.vertexStations(stations);
-  if (m_useAdditionalStation != 0 && PtStep(m_additionalStationStep)) {
-    double origin = m_additionalStationFromRange != 0 ? storedRangeStartValue() : 0.0;
-    // A start of no value counts from the curve's start.
-    if (origin == KxSt::kNoValue || !std::isfinite(origin)) origin = 0.0;
-    PtRegularStations(origin, m_additionalStationStep, length, stations, kMaxStationsPerSource);
+  if (m_useAdditionalStation != 0) {
+    // A step that is not above zero, or an origin of no value, gives only
+    // the origin and the plan length (the decorator's walk).
+    const double origin = m_additionalStationFromRange != 0 ? storedRangeStartValue() : 0.0;
+    decorator.getPointDistArray(m_additionalStationStep, stations, origin);
   }
   int tangents = 0;
   const int segments = m_useTangentStation != 0 ? kxgeGetCurveSegCount(curve, &tangents) : 0;
@@ -250,6 +215,9 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
         if (kxgeGetCurveSegType(curve, i + 0.5, kind, line, arc, s0, s1, z0, z1) == 0 || kind != 0) continue;
         v = decorator.station(line.startPoint());
         w = decorator.station(line.endPoint());
+        // The closing straight of a closed curve ends where the curve
+        // starts: read as station 0, its stations along it would be lost.
+        if (w <= v && i == segments - 1 && curve->isClosed()) w = decorator.endStation();
       }
       // A segment end without a station gives nothing.
       if (v == KxSt::kNoValue || w == KxSt::kNoValue) continue;
@@ -274,13 +242,16 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
   stations.append(rangeStartValue());
   stations.append(rangeEndValue());
 
+  // A NaN (a typed or filed station) would leave the sort undefined; it
+  // lies at no point of the curve and gives no row either way.
+  for (int i = stations.length() - 1; i >= 0; --i)
+    if (std::isnan(stations[i])) stations.removeAt(i);
   kxutQSortDouble(stations);
-  const double tol = ZcGeContext::gTol.equalPoint();
   ZcArray<double> kept;
   kept.setPhysicalLength(stations.length());
   for (int i = 0; i < stations.length(); ++i) {
     if (isInsideRange(stations[i]) == 0) continue;
-    if (i > 0 && std::fabs(stations[i] - stations[i - 1]) <= tol) continue;
+    if (i > 0 && isEqual(stations[i], stations[i - 1], ZcGeContext::gTol)) continue;
     kept.append(stations[i]);
   }
   if (m_useMinDistance != 0 && kept.length() > 2) {
@@ -366,6 +337,7 @@ void PointOnTable::connectToTableStyleData(KxStFeatureData& data) {
 
 int PointOnTable::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
   const int i = currentItem();
+  // A current row outside the rows (no build running) would read past them.
   if (i < 0 || i >= feature_table_data.length()) return 0;
   const TableItem& item = feature_table_data[i];
   if (name == L"Номер строки") {
@@ -406,55 +378,26 @@ Zcad::ErrorStatus PointOnTable::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus PointOnTable::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A newer version or a failed base read keeps the base fields read so
-  // far; a record whose own fields fail leaves the table as it was.
-  const PointOnTable before(*this);
-  const auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  PointOnTable read(*this);
   ZcDbSoftPointerId curve;
   filer->readSoftPointerId(&curve);
-  read.m_curveEntityId = curve;
-  filer->readBoolean(&read.m_useVertexStation);
-  filer->readBoolean(&read.m_useAdditionalStation);
-  filer->readDouble(&read.m_additionalStationStep);
-  filer->readBoolean(&read.m_additionalStationFromRange);
-  filer->readBoolean(&read.m_useTangentStation);
-  filer->readDouble(&read.m_tangentPointStep);
-  filer->readBoolean(&read.m_useCurveStation);
-  filer->readDouble(&read.m_curveChordHeight);
-  filer->readBoolean(&read.m_useManualStation);
-  ZcArray<double> manual;
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, manual); es != Zcad::eOk) return fail(es);
-  filer->readBoolean(&read.m_useMinDistance);
-  filer->readDouble(&read.m_minDistanceBetweenPoint);
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  bool valid = PtStep(read.m_additionalStationStep) && PtStep(read.m_tangentPointStep) &&
-               PtStep(read.m_curveChordHeight) && std::isfinite(read.m_minDistanceBetweenPoint) &&
-               read.m_minDistanceBetweenPoint >= 0.0;
-  for (int i = 0; i < manual.length(); ++i) valid = valid && std::isfinite(manual[i]);
-  if (read.m_additionalStationFromRange != 0 && storedRangeStartValue() == KxSt::kNoValue) valid = false;
-  if (!valid) return fail(Zcad::eInvalidInput);
-  read.m_arrayManualStation = manual;
-  m_curveEntityId = read.m_curveEntityId;
-  m_useVertexStation = read.m_useVertexStation;
-  m_useAdditionalStation = read.m_useAdditionalStation;
-  m_additionalStationStep = read.m_additionalStationStep;
-  m_additionalStationFromRange = read.m_additionalStationFromRange;
-  m_useTangentStation = read.m_useTangentStation;
-  m_tangentPointStep = read.m_tangentPointStep;
-  m_useCurveStation = read.m_useCurveStation;
-  m_curveChordHeight = read.m_curveChordHeight;
-  m_useManualStation = read.m_useManualStation;
-  m_arrayManualStation = manual;
-  m_useMinDistance = read.m_useMinDistance;
-  m_minDistanceBetweenPoint = read.m_minDistanceBetweenPoint;
+  m_curveEntityId = curve;
+  filer->readBoolean(&m_useVertexStation);
+  filer->readBoolean(&m_useAdditionalStation);
+  filer->readDouble(&m_additionalStationStep);
+  filer->readBoolean(&m_additionalStationFromRange);
+  filer->readBoolean(&m_useTangentStation);
+  filer->readDouble(&m_tangentPointStep);
+  filer->readBoolean(&m_useCurveStation);
+  filer->readDouble(&m_curveChordHeight);
+  filer->readBoolean(&m_useManualStation);
+  ZcGeDwgIO::inFields(filer, m_arrayManualStation);
+  m_arrayManualStation.setGrowLength(8);
+  filer->readBoolean(&m_useMinDistance);
+  filer->readDouble(&m_minDistanceBetweenPoint);
   return filer->filerStatus();
 }

@@ -178,6 +178,7 @@ void SegmentTable::connectToTableStyleData(KxStFeatureData& data) {
 
 int SegmentTable::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const int i = currentItem();
+  // A current row outside the rows (no build running) would read past them.
   if (i < 0 || i >= feature_table_data.length()) return 0;
   const TableItem& item = feature_table_data[i];
   if (name == L"Номер строки") {
@@ -235,27 +236,15 @@ Zcad::ErrorStatus SegmentTable::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus SegmentTable::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A newer version or a failed base read keeps the base fields read so
-  // far; a record whose own fields fail leaves the table as it was.
-  const SegmentTable before(*this);
-  const auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   ZcDbSoftPointerId curve;
-  int useTangent = 1;
-  int useCurve = 1;
   filer->readSoftPointerId(&curve);
-  filer->readBoolean(&useTangent);
-  filer->readBoolean(&useCurve);
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
   m_curveEntityId = curve;
-  m_useTangent = useTangent;
-  m_useCurve = useCurve;
-  return Zcad::eOk;
+  filer->readBoolean(&m_useTangent);
+  filer->readBoolean(&m_useCurve);
+  return filer->filerStatus();
 }

@@ -117,10 +117,10 @@ void SchedFillMultiStyle(KxDbTableStyle* style, std::initializer_list<SchedMulti
   for (const SchedMultiColumn& c : columns) {
     auto* column = new KxRsTableStyleColumn();
     column->setHeaderText(CString(c.header));
+    // The variants are the column's content; its single content stays empty.
     for (const SchedValue& v : c.variants)
       column->arrayMultiContentValue().Add(v.name != nullptr ? kxstDefaultValueFormatString(v.type, v.name)
                                                              : CString());
-    column->setContentValue(column->arrayMultiContentValue()[0]);
     style->append(column);
   }
 }

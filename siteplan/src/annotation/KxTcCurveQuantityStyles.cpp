@@ -67,7 +67,8 @@ void KxDbTableDataCurveEntitySegment::makeDefaultTableStyle(KxDbTableStyle* styl
   style->setMultiContent(1);
   style->arrayMultiContentName().Add(CString(L"Прямая"));
   style->arrayMultiContentName().Add(CString(L"Кривая"));
-  // Per column: the straight's content and the arc's (a null name: empty).
+  // Per column: the straight's content and the arc's (a null name: empty);
+  // the variants are the column's content, its single content stays empty.
   struct Multi {
     const wchar_t* group;
     const wchar_t* header;
@@ -89,7 +90,6 @@ void KxDbTableDataCurveEntitySegment::makeDefaultTableStyle(KxDbTableStyle* styl
     column->setHeaderText(CString(c.header));
     column->arrayMultiContentValue().Add(CqContent(c.type, c.straight));
     column->arrayMultiContentValue().Add(CqContent(c.type, c.arc));
-    column->setContentValue(column->arrayMultiContentValue()[0]);
     style->append(column);
   }
 }

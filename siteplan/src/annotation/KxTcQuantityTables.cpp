@@ -28,14 +28,6 @@ ZcArray<QtSummary::TableItem> QtSummary::feature_table_data;
 
 namespace {
 
-ZcArray<int> QtUnique(const ZcArray<int>& types) {
-  ZcArray<int> out;
-  out.setGrowLength(8);
-  for (int i = 0; i < types.length(); ++i)
-    if (!out.contains(types[i])) out.append(types[i]);
-  return out;
-}
-
 int QtReal(COleVariant& value, double v) {
   if (v == KxSt::kNoValue) return 0;
   value = v;
@@ -123,29 +115,32 @@ struct KxTcQuantityRows {
     filer->writeBoolean(t.m_allowedAttachArea);
     filer->writeBoolean(t.m_calcLineByLength);
   }
-  // Reads the shared fields into `t`; a count that cannot fit in what is
-  // left of the record is refused.
+  // Reads the shared fields into `t` as they come: the numbers read, each
+  // once, then the flags. Reading stops at the first failed read.
   template <class T>
   static Zcad::ErrorStatus in(T& t, ZcDbDwgFiler* filer) {
     std::int32_t n = 0;
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (n < 0 || n > 1000000) return Zcad::eInvalidInput;
     ZcArray<int> types;
-    for (std::int32_t i = 0; i < n; ++i) {
+    types.setGrowLength(8);
+    for (std::int32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
       std::int32_t v = 0;
-      if (filer->readInt32(&v) != Zcad::eOk) return filer->filerStatus();
-      types.append(v);
+      if (filer->readInt32(&v) == Zcad::eOk && !types.contains(v)) types.append(v);
     }
-    int flags[4] = {1, 1, 1, 1};
-    for (int& f : flags) filer->readBoolean(&f);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    t.m_materialTypes = QtUnique(types);
-    t.m_allowedAttachCount = flags[0] != 0 ? 1 : 0;
-    t.m_allowedAttachLength = flags[1] != 0 ? 1 : 0;
-    t.m_allowedAttachArea = flags[2] != 0 ? 1 : 0;
-    t.m_calcLineByLength = flags[3] != 0 ? 1 : 0;
-    return Zcad::eOk;
+    t.m_materialTypes = types;
+    filer->readBoolean(&t.m_allowedAttachCount);
+    filer->readBoolean(&t.m_allowedAttachLength);
+    filer->readBoolean(&t.m_allowedAttachArea);
+    filer->readBoolean(&t.m_calcLineByLength);
+    return filer->filerStatus();
   }
+  // The rows of the detailed table from the gathered objects; null rows:
+  // only counted.
+  static int detailedRows(const KxDbTableDataQuantityDetailed& t,
+                          ZcArray<KxDbTableDataQuantityDetailed::TableItem>* rows);
+  // The groups of the summary table from the gathered objects, as rows.
+  static void summaryRows(const KxDbTableDataQuantitySummary& t,
+                          ZcArray<KxDbTableDataQuantitySummary::TableItem>& rows);
 };
 
 #define KXTC_QUANTITY_COMMON(Cls)                                                              \
@@ -178,12 +173,12 @@ struct KxTcQuantityRows {
     return m_calcLineByLength == 1 ? 1 : 0;                                                    \
   }                                                                                            \
   Cls::~Cls() = default;                                                                       \
-  int Cls::itemCount() const { return feature_table_data.length(); }                          \
   void Cls::connectToTableStyle(KxDbTableStyle* style) {                                       \
     if (style != nullptr) connectToTableStyleData(style->featureData(), 0);                    \
   }                                                                                            \
   void Cls::finishCreateTable(KxDbTableStyle*) { feature_table_data.setLogicalLength(0); }    \
   int Cls::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* f) { \
+    /* A current row outside the rows (no build running) would read past them. */             \
     const int i = currentItem();                                                               \
     if (i < 0 || i >= feature_table_data.length()) return 0;                                  \
     return layout_FeatureGetValueByItem(feature_table_data[i], name, value, f);                \
@@ -224,14 +219,14 @@ int QtDetailed::approximateItemCount() const {
   return m_materialTypes.length() * featureEntityIdArray().length();
 }
 
-int QtDetailed::startCreateTable(KxDbTableStyle*) {
-  feature_table_data.setLogicalLength(0);
-  updateFeatureEntityIdArrayBeforeStartCreate();
-  const int byLength = m_calcLineByLength;
-  KxTcQuantityRows::select(*this, [&](const KxRsQuantityDefinition& definition, const ZcDbObjectId& object,
-                                      const KxRsQuantityValue& value) {
-    TableItem item;
-    item.rowNumber = feature_table_data.length() + 1;
+int KxTcQuantityRows::detailedRows(const QtDetailed& t, ZcArray<QtDetailed::TableItem>* rows) {
+  int count = 0;
+  const int byLength = t.m_calcLineByLength;
+  select(t, [&](const KxRsQuantityDefinition& definition, const ZcDbObjectId& object, const KxRsQuantityValue& value) {
+    ++count;
+    if (rows == nullptr) return;
+    QtDetailed::TableItem item;
+    item.rowNumber = count;
     item.name = definition.name();
     item.description = definition.description();
     item.attachTypeName = KxRsQuantityValue::quantityAttachTypeStringValue(value.attachType());
@@ -244,10 +239,20 @@ int QtDetailed::startCreateTable(KxDbTableStyle*) {
     item.length3d = d.length3d();
     item.area = d.area();
     item.objectId = object;
-    feature_table_data.append(item);
+    rows->append(item);
   });
+  return count;
+}
+
+int QtDetailed::startCreateTable(KxDbTableStyle*) {
+  feature_table_data.setLogicalLength(0);
+  updateFeatureEntityIdArrayBeforeStartCreate();
+  KxTcQuantityRows::detailedRows(*this, &feature_table_data);
   return 1;
 }
+
+// The selected values counted again: the number of rows.
+int QtDetailed::itemCount() const { return KxTcQuantityRows::detailedRows(*this, nullptr); }
 
 int QtDetailed::layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
                                              const KxStValue*) {
@@ -342,35 +347,34 @@ int QtSummary::approximateItemCount() const {
   return m_materialTypes.length();
 }
 
-int QtSummary::startCreateTable(KxDbTableStyle*) {
-  feature_table_data.setLogicalLength(0);
-  updateFeatureEntityIdArrayBeforeStartCreate();
-  ZcArray<TableItem> groups;
-  const int byLength = m_calcLineByLength;
-  KxTcQuantityRows::select(
-      *this,
+void KxTcQuantityRows::summaryRows(const QtSummary& t, ZcArray<QtSummary::TableItem>& rows) {
+  rows.setLogicalLength(0);
+  ZcArray<QtSummary::TableItem> groups;
+  const int byLength = t.m_calcLineByLength;
+  select(
+      t,
       [&](const KxRsQuantityDefinition& definition, const ZcDbObjectId& object, const KxRsQuantityValue& value) {
         const CString attach = KxRsQuantityValue::quantityAttachTypeStringValue(value.attachType());
         const CString note = value.description();
         int g = 0;
         for (; g < groups.length(); ++g) {
-          if (m_splitByDescription != 0 && groups[g].note != note) continue;
-          if (m_splitByAttachType != 0 && groups[g].attachTypeName != attach) continue;
+          if (t.m_splitByDescription != 0 && groups[g].note != note) continue;
+          if (t.m_splitByAttachType != 0 && groups[g].attachTypeName != attach) continue;
           break;
         }
         if (g == groups.length()) {
-          TableItem item;
-          item.rowNumber = feature_table_data.length() + groups.length() + 1;
+          QtSummary::TableItem item;
+          item.rowNumber = rows.length() + groups.length() + 1;
           item.name = definition.name();
           item.description = definition.description();
           item.unitName = definition.unitString();
           groups.append(item);
         }
-        TableItem& group = groups[g];
+        QtSummary::TableItem& group = groups[g];
         group.consumptionText =
-            mergeText(group.consumptionText, definition.valueToDisplayString(value.consumption()));
-        group.attachTypeName = mergeText(group.attachTypeName, attach);
-        group.note = mergeText(group.note, note);
+            QtSummary::mergeText(group.consumptionText, definition.valueToDisplayString(value.consumption()));
+        group.attachTypeName = QtSummary::mergeText(group.attachTypeName, attach);
+        group.note = QtSummary::mergeText(group.note, note);
         ++group.objectCount;
         const KxDbEntityDecorator d(object);
         QtAddTotal(group.quantity, value.calculateValue(object, definition.number(), byLength));
@@ -379,10 +383,22 @@ int QtSummary::startCreateTable(KxDbTableStyle*) {
         QtAddTotal(group.totalArea, d.area());
       },
       [&](const KxRsQuantityDefinition&) {
-        feature_table_data.append(groups);
+        rows.append(groups);
         groups.setLogicalLength(0);
       });
+}
+
+int QtSummary::startCreateTable(KxDbTableStyle*) {
+  updateFeatureEntityIdArrayBeforeStartCreate();
+  KxTcQuantityRows::summaryRows(*this, feature_table_data);
   return 1;
+}
+
+// The groups made again by the same rule: the number of rows.
+int QtSummary::itemCount() const {
+  ZcArray<TableItem> rows;
+  KxTcQuantityRows::summaryRows(*this, rows);
+  return rows.length();
 }
 
 int QtSummary::layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
@@ -437,20 +453,13 @@ Zcad::ErrorStatus QtDetailed::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus QtDetailed::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const QtDetailed before(*this);
-  const auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  QtDetailed read(*this);
-  if (const Zcad::ErrorStatus es = KxTcQuantityRows::in(read, filer); es != Zcad::eOk) return fail(es);
-  KxTcQuantityRows::copy(*this, read);
-  return Zcad::eOk;
+  KxTcQuantityRows::in(*this, filer);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus QtSummary::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -465,25 +474,13 @@ Zcad::ErrorStatus QtSummary::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus QtSummary::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const QtSummary before(*this);
-  const auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
-  QtSummary read(*this);
-  if (const Zcad::ErrorStatus es = KxTcQuantityRows::in(read, filer); es != Zcad::eOk) return fail(es);
-  int byDescription = 0;
-  int byAttach = 0;
-  filer->readBoolean(&byDescription);
-  filer->readBoolean(&byAttach);
-  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
-  KxTcQuantityRows::copy(*this, read);
-  m_splitByDescription = byDescription != 0 ? 1 : 0;
-  m_splitByAttachType = byAttach != 0 ? 1 : 0;
-  return Zcad::eOk;
+  KxTcQuantityRows::in(*this, filer);
+  filer->readBoolean(&m_splitByDescription);
+  filer->readBoolean(&m_splitByAttachType);
+  return filer->filerStatus();
 }

@@ -28,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,38 @@ TEST_F(CommonSchedules, DefaultNamesAndDocumentTypes) {
     std::unique_ptr<KxDbTableData> table(k.table);
     EXPECT_EQ(table->name(), CString(k.name));
     EXPECT_EQ(static_cast<int>(table->documentType()), k.documentType) << k.documentType;
+  }
+}
+
+// Every object schedule gathers by type (source type 1) the entity types
+// of its kind; the summaries and the quantity tables those of every kind.
+TEST_F(CommonSchedules, SourcesAreTheEntityTypesOfTheKind) {
+  const std::vector<int> point = {100, 101, 400, 401};
+  const std::vector<int> line = {200, 201, 202, 203, 204, 205, 206, 500, 501, 502, 503, 504, 505, 506, 507, 508, 509};
+  const std::vector<int> area = {300, 301, 600};
+  std::vector<int> any = point;
+  any.insert(any.end(), line.begin(), line.end());
+  any.insert(any.end(), area.begin(), area.end());
+  const struct {
+    KxDbTableData* table;
+    const std::vector<int>* types;
+  } kinds[] = {
+      {new KxDbTableDataCommonEntityPoint(), &point},    {new KxDbTableDataCommonEntityLine(), &line},
+      {new KxDbTableDataCommonEntityArea(), &area},      {new KxDbTableDataCommonEntitySummary(), &any},
+      {new KxDbTableDataCommonLayerSummary(), &any},     {new KxDbTableDataQuantitySummary(), &any},
+      {new KxDbTableDataQuantityDetailed(), &any},
+  };
+  for (const auto& k : kinds) {
+    std::unique_ptr<KxDbTableData> table(k.table);
+    SCOPED_TRACE(static_cast<int>(table->documentType()));
+    EXPECT_EQ(static_cast<int>(table->sourceType()), 1);
+    const ZcArray<KxSt::EntityType> types = table->sourceObjectTypeArray();
+    std::vector<int> sorted;
+    for (int i = 0; i < types.length(); ++i) sorted.push_back(static_cast<int>(types[i]));
+    std::vector<int> expected = *k.types;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
   }
 }
 

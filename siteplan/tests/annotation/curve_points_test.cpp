@@ -1,6 +1,6 @@
 // The table of points along a curve: the stations it lists (worked
 // values, the range, merging and the minimum distance), its rows and
-// values, the refused settings and its record.
+// values, its settings and its record.
 #include "KxDbTableDataCurveEntityPointOn.h"
 
 #include "KxDb3dPolylineParam.h"
@@ -150,7 +150,7 @@ TEST_F(CurvePoints, SourcesRangeAndMinimumDistance) {
        [](PointOn& t) {
          t.setUseVertexStation(0);
          t.setRangeStartValue(5);
-         ASSERT_EQ(t.setAdditionalStationFromRange(1), Zcad::eOk);
+         t.setAdditionalStationFromRange(1);
        },
        {0, 5, 25, 45, 50}},
   };
@@ -212,7 +212,7 @@ TEST_F(CurvePoints, StraightsOfAClosedRingRunToItsFullLength) {
   t.setUseVertexStation(0);
   t.setUseAdditionalStation(0);
   t.setUseTangentStation(1);
-  ASSERT_EQ(t.setTangentPointStep(4), Zcad::eOk);
+  t.setTangentPointStep(4);
   const std::vector<double> params = CpParams(t);
   const double stations[] = {0, 4, 8, 10, 14, 18, 20, 24, 28, 30, 34, 38, 40};
   ASSERT_EQ(params.size(), std::size(stations));
@@ -313,22 +313,67 @@ TEST_F(CurvePoints, SummedStationsAnswerAsTheAdapter) {
   }
 }
 
-TEST_F(CurvePoints, RefusedSettingsKeepTheOldValue) {
-  EXPECT_EQ(table.setAdditionalStationStep(0.0), Zcad::eInvalidInput);
-  EXPECT_EQ(table.setAdditionalStationStep(-2.0), Zcad::eInvalidInput);
-  EXPECT_EQ(table.setTangentPointStep(NAN), Zcad::eInvalidInput);
-  EXPECT_EQ(table.setCurveChordHeight(0.0), Zcad::eInvalidInput);
-  EXPECT_DOUBLE_EQ(table.additionalStationStep(), 20.0);
-  EXPECT_DOUBLE_EQ(table.tangentPointStep(), 20.0);
-  // The stored range start is still the no value.
-  EXPECT_EQ(table.setAdditionalStationFromRange(1), Zcad::eInvalidInput);
-  EXPECT_EQ(table.additionalStationFromRange(), 0);
-  EXPECT_EQ(table.setArrayManualStation(ZcArray<double>{1.0, INFINITY}), Zcad::eInvalidInput);
-  EXPECT_TRUE(table.arrayManualStation().isEmpty());
+// The setters store what they are given, and mark the table for update
+// only when the value changes; steps that cannot walk still end the list.
+TEST_F(CurvePoints, SettingsStoredAsGivenAndStepsThatCannotWalkEnd) {
+  struct Case {
+    const char* what;
+    void (*set)(PointOn&);
+    double (*get)(const PointOn&);
+    double expected;
+  };
+  const Case cases[] = {
+      {"zero regular step", [](PointOn& t) { t.setAdditionalStationStep(0.0); },
+       [](const PointOn& t) { return t.additionalStationStep(); }, 0.0},
+      {"negative regular step", [](PointOn& t) { t.setAdditionalStationStep(-2.0); },
+       [](const PointOn& t) { return t.additionalStationStep(); }, -2.0},
+      {"zero straight step", [](PointOn& t) { t.setTangentPointStep(0.0); },
+       [](const PointOn& t) { return t.tangentPointStep(); }, 0.0},
+      {"zero chord height", [](PointOn& t) { t.setCurveChordHeight(0.0); },
+       [](const PointOn& t) { return t.curveChordHeight(); }, 0.0},
+      {"negative minimum distance", [](PointOn& t) { t.setMinDistanceBetweenPoint(-1.0); },
+       [](const PointOn& t) { return t.minDistanceBetweenPoint(); }, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointOn t;
+    t.setCurveEntityId(curve);
+    t.setUseTangentStation(1);
+    t.setUseCurveStation(1);
+    t.setNeedUpdate(0);
+    c.set(t);
+    EXPECT_DOUBLE_EQ(c.get(t), c.expected);
+    EXPECT_EQ(t.isNeedUpdate(), 1);
+    t.setNeedUpdate(0);
+    c.set(t);  // the same value again: nothing to update
+    EXPECT_EQ(t.isNeedUpdate(), 0);
+    // The list still ends, with at least the range ends.
+    EXPECT_GE(t.approximateItemCount(), 2);
+  }
+  // Counting from a stored range start that is still no value.
+  PointOn t;
+  t.setCurveEntityId(curve);
+  t.setAdditionalStationFromRange(1);
+  EXPECT_EQ(t.additionalStationFromRange(), 1);
+  EXPECT_GE(t.approximateItemCount(), 2);
+  // Manual stations are kept as given; the ones at no point give no row.
+  t.setNeedUpdate(0);
+  t.setUseManualStation(1);
+  t.setArrayManualStation(ZcArray<double>{1.0, INFINITY, NAN});
+  EXPECT_EQ(t.arrayManualStation().length(), 3);
+  EXPECT_EQ(t.isNeedUpdate(), 1);
+  t.setNeedUpdate(0);
+  t.setArrayManualStation(t.arrayManualStation());
+  EXPECT_EQ(t.isNeedUpdate(), 1);  // always marked
+  t.setUseAdditionalStation(0);
+  t.setUseVertexStation(0);
+  CpExpectStations(t, {0, 1, 50});
   // A tiny step on the curve stays bounded.
-  ASSERT_EQ(table.setAdditionalStationStep(1e-9), Zcad::eOk);
-  table.setUseMinDistance(0);
-  EXPECT_LE(table.approximateItemCount(), PointOn::kMaxStationsPerSource + 8);
+  t.setAdditionalStationFromRange(0);
+  t.setUseAdditionalStation(1);
+  t.setAdditionalStationStep(1e-9);
+  t.setUseMinDistance(0);
+  EXPECT_LE(t.approximateItemCount(), 10);
 }
 
 TEST_F(CurvePoints, RowsShowThePointsAndTheCurve) {
@@ -389,15 +434,8 @@ TEST_F(CurvePoints, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
   const auto [accepted, refused] = tctest::Mutate(bytes, 200, [&](const std::vector<std::uint8_t>& b) {
     PointOn probe;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
-    if (es != Zcad::eOk) {
-      // The table's own settings stay as constructed.
-      EXPECT_DOUBLE_EQ(probe.additionalStationStep(), 20.0);
-      EXPECT_EQ(probe.useTangentStation(), 0);
-      EXPECT_TRUE(probe.arrayManualStation().isEmpty());
-    } else {
-      EXPECT_GT(probe.additionalStationStep(), 0.0);
-      EXPECT_GT(probe.tangentPointStep(), 0.0);
-    }
+    // Whatever steps were read, listing the points ends.
+    EXPECT_GE(probe.approximateItemCount(), 0);
     return es;
   });
   EXPECT_GT(refused, 0);

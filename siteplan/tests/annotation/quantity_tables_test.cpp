@@ -49,6 +49,13 @@ COleVariant QtValue(int row, const wchar_t* name) {
   return v;
 }
 
+bool QtOnce(const ZcArray<int>& numbers) {
+  for (int i = 0; i < numbers.length(); ++i)
+    for (int j = i + 1; j < numbers.length(); ++j)
+      if (numbers[i] == numbers[j]) return false;
+  return true;
+}
+
 class QuantityTables : public tctest::ModuleFixture {
 protected:
   void SetUp() override {
@@ -112,6 +119,7 @@ TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
   }
   QtRows::setCurrentItem(-1);
   table.finishCreateTable(&style);
+  EXPECT_EQ(table.itemCount(), 6);  // counted again from the gathered objects, not from the rows
 
   // Per-length values left out: the pipe rows go.
   table.setAllowedAttachTypes(5, 0, 2);
@@ -194,16 +202,12 @@ TEST_F(QuantityTables, SettingsAndRecords) {
       if (which == 0) {
         Summary probe;
         const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
-        if (es != Zcad::eOk) {
-          EXPECT_TRUE(probe.materialTypes().isEmpty());
-        }
+        EXPECT_TRUE(QtOnce(probe.materialTypes()));
         return es;
       }
       Detailed probe;
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b);
-      if (es != Zcad::eOk) {
-        EXPECT_TRUE(probe.materialTypes().isEmpty());
-      }
+      EXPECT_TRUE(QtOnce(probe.materialTypes()));  // what was read stays, each number once
       return es;
     });
     EXPECT_GT(refused, 0) << which;
