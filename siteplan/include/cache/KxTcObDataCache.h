@@ -23,10 +23,8 @@
 #include <db/ObjectId.h>
 #include <ge/Vector3d.h>
 #include <mfc/CArray.h>
+#include <mfc/CMap.h>
 #include <mfc/CString.h>
-
-#include <memory>
-#include <unordered_map>
 
 class KxDbRule;
 class KxDbTrait;
@@ -46,18 +44,34 @@ public:
     int nCountSubObj = 10000;
   };
 
+  // Rules and signs by object id: the key is the id's slot pointer (an id
+  // stays the same slot while its drawing lives, erased or not), the value
+  // an owned copy.
+  typedef CTypedPtrMap<CMapPtrToPtr, void*, CTpDataRule*> RuleCopyMap;
+  typedef CTypedPtrMap<CMapPtrToPtr, void*, CTpDataTrait*> SignCopyMap;
+  // Ids both ways, each kept as its 64-bit old-id value.
+  typedef CMap<INT64, INT64, INT64, INT64> IdLinkMap;
+
   struct tagDocData {
+    tagDocData();
+    // Deletes the cached copies.
+    ~tagDocData();
+    tagDocData(const tagDocData&) = delete;
+    tagDocData& operator=(const tagDocData&) = delete;
+
     ZcDbObjectId ruleDictionaryId;     // "Topo"/"Rule"
     ZcDbObjectId signDictionaryId;     // "Topo"/"Sign"
     ZcDbObjectId settingDictionaryId;  // "Geoline"
-    // Hash maps: every regeneration of a rule-driven line looks its rule
-    // and signs up here.
-    std::unordered_map<ZcDbObjectId, std::unique_ptr<CTpDataRule>> rules;
-    std::unordered_map<ZcDbObjectId, std::unique_ptr<CTpDataTrait>> signs;
-    std::unordered_map<ZcDbObjectId, ZcDbObjectId> ruleByLinetype;
-    std::unordered_map<ZcDbObjectId, ZcDbObjectId> linetypeByRule;
+    RuleCopyMap rules;
+    SignCopyMap signs;
+    IdLinkMap ruleByLinetype;
+    IdLinkMap linetypeByRule;
     int lineView = 1;
-    tagPolylineParamOptions options;
+    int bUseAngleMin = 0;
+    double dAngleMin = 2.0;  // degrees
+    int bUseDistMin = 0;
+    double dDistMin = 5.0;
+    int nCountSubObj = 10000;
     int switchedLayout = 0;
     ZcGeVector3d lastViewDir = ZcGeVector3d::kZAxis;
   };
@@ -132,5 +146,10 @@ private:
   static Zcad::ErrorStatus link(tagDocData& data, const ZcDbObjectId& ruleId, const ZcDbObjectId& linetypeId);
   void readSetting(tagDocData& data, const ZcDbObjectId& recordId);
 
-  std::unordered_map<const ZcDbDatabase*, std::unique_ptr<tagDocData>> m_docs;
+  // Replaces the copy kept under `id` (deleting the former one).
+  static void putRule(tagDocData& data, const ZcDbObjectId& id, const CTpDataRule& rule);
+  static void putSign(tagDocData& data, const ZcDbObjectId& id, const CTpDataTrait& sign);
+
+  // Owned entries by database.
+  CMap<const ZcDbDatabase*, const ZcDbDatabase*, tagDocData*, tagDocData*> m_docs;
 };

@@ -14,12 +14,11 @@
 // collected.
 #pragma once
 
+#include <db/DatabaseReactor.h>
 #include <db/ObjectId.h>
+#include <mfc/CArray.h>
+#include <mfc/CMap.h>
 #include <rx/ZcArray.h>
-
-#include <memory>
-#include <unordered_map>
-#include <vector>
 
 class KxTcEventLineType;
 class ZcDbDatabase;
@@ -27,21 +26,58 @@ class ZcDbObject;
 
 class KxTcObImpLineTypeEventManager {
 public:
-  // A collected event, or a snapshot of an object opened for change.
-  struct tagModifiedObject {
-    ZcDbObjectId objectId;
-    ZcDbObjectId linetypeId;  // the line type when opened; null for type 0
-    int type = -1;  // 0 line type appended, 1 entity snapshot, 2 entity changed, 3 layer changed
+  class TcDocManagerReactor;
+  class TcEditorReactor;
+
+  // Watches the objects and the header of the attached drawings.
+  class TcDatabaseReactor : public ZcDbDatabaseReactor {
+  public:
+    // A collected event, or a snapshot of an object opened for change.
+    struct tagModifiedObject {
+      ZcDbObjectId objectId;
+      ZcDbObjectId linetypeId;  // the line type when opened; null for type 0
+      int type = -1;  // 0 line type appended, 1 entity snapshot, 2 entity changed, 3 layer changed
+    };
+    typedef CTypedPtrArray<CPtrArray, tagModifiedObject*> ModifiedObjectArray;
+
+    explicit TcDatabaseReactor(KxTcObImpLineTypeEventManager* owner);
+    ~TcDatabaseReactor() override;
+    TcDatabaseReactor(const TcDatabaseReactor&) = delete;
+    TcDatabaseReactor& operator=(const TcDatabaseReactor&) = delete;
+
+    void objectAppended(const ZcDbDatabase* db, const ZcDbObject* obj) override;
+    void objectOpenedForModify(const ZcDbDatabase* db, const ZcDbObject* obj) override;
+    void objectModified(const ZcDbDatabase* db, const ZcDbObject* obj) override;
+    void headerSysVarWillChange(const ZcDbDatabase* db, const wchar_t* name) override;
+    void headerSysVarChanged(const ZcDbDatabase* db, const wchar_t* name, bool success) override;
+    void goodbye(const ZcDbDatabase* db) override;
+
+    // The snapshot list of a drawing (null when it has none).
+    ModifiedObjectArray* snapshots(const ZcDbDatabase* db) const;
+    // Deletes the snapshots of a drawing, keeping its (empty) list.
+    void deleteSnapshots(const ZcDbDatabase* db);
+
+    // Per attached drawing: the snapshots of the objects opened for change,
+    // one per object until it is modified; owned.
+    CMap<const ZcDbDatabase*, const ZcDbDatabase*, ModifiedObjectArray*, ModifiedObjectArray*> snapshotMap;
+    // Per drawing: CELTYPE before a change.
+    CMap<const ZcDbDatabase*, const ZcDbDatabase*, ZcDbObjectId, const ZcDbObjectId&> celtypeMap;
+    KxTcObImpLineTypeEventManager* manager;
   };
+  typedef TcDatabaseReactor::tagModifiedObject tagModifiedObject;
+
   struct tagDbStatus {
-    std::vector<tagModifiedObject> modifiedObjects;  // the queue
-    // One snapshot per object opened for change, until it is modified.
-    std::unordered_map<ZcDbObjectId, tagModifiedObject> snapshots;
+    tagDbStatus();
+    // Deletes the queued records.
+    ~tagDbStatus();
+    tagDbStatus(const tagDbStatus&) = delete;
+    tagDbStatus& operator=(const tagDbStatus&) = delete;
+    void deleteQueue();
+
+    TcDatabaseReactor::ModifiedObjectArray modifiedObjects;  // the queue; owns its records
     int isFiring = 0;
     int isCommandActive = 0;
     int isUndoActive = 0;  // set while the command "U" runs
-    bool celtypeRemembered = false;
-    ZcDbObjectId celtype;  // CELTYPE before a change
   };
 
   KxTcObImpLineTypeEventManager();
@@ -56,8 +92,8 @@ public:
   void addListener(KxTcEventLineType* listener);
   // Removes the first occurrence; the others keep their order.
   void removeListener(KxTcEventLineType* listener);
-  int listenerCount() const { return m_listeners.length(); }
-  KxTcEventLineType* listenerAt(int index) const { return m_listeners[index]; }
+  int listenerCount() const { return listeners.length(); }
+  KxTcEventLineType* listenerAt(int index) const { return listeners[index]; }
 
   // The editor and document-manager reactors (start-up and shut-down).
   void addReactors();
@@ -79,26 +115,17 @@ public:
   int isUndoActive(const ZcDbDatabase* db) const;
   tagDbStatus* status(const ZcDbDatabase* db) const;
 
-  // What the reactors hear; public for them.
-  void onOpenedForModify(const ZcDbDatabase* db, const ZcDbObject* obj);
-  void onAppended(const ZcDbDatabase* db, const ZcDbObject* obj);
-  void onModified(const ZcDbDatabase* db, const ZcDbObject* obj);
-  void onCeltypeWillChange(const ZcDbDatabase* db);
-  void onCeltypeChanged(const ZcDbDatabase* db);
   void cleanRuleLinetypes(ZcDbDatabase* db);
+
+private:
+  friend class TcDatabaseReactor;
   // A database that goes away leaves no status behind.
   void databaseGone(const ZcDbDatabase* db);
 
-  class TcDocManagerReactor;
-  class TcEditorReactor;
-  class TcDatabaseReactor;
-
-private:
-  std::unique_ptr<TcDocManagerReactor> m_docManagerReactor;
-  std::unique_ptr<TcEditorReactor> m_editorReactor;
-  std::unique_ptr<TcDatabaseReactor> m_databaseReactor;
-  bool m_reactorsAdded = false;
-  std::unordered_map<const ZcDbDatabase*, std::unique_ptr<tagDbStatus>> m_status;
-  ZcArray<KxTcEventLineType*> m_listeners;
+  TcDocManagerReactor* docManagerReactor;
+  TcEditorReactor* editorReactor;
+  TcDatabaseReactor* databaseReactor;
+  CMap<const ZcDbDatabase*, const ZcDbDatabase*, tagDbStatus*, tagDbStatus*> statusMap;
+  ZcArray<KxTcEventLineType*> listeners;
   KxTcObImpLineTypeEventManager* m_previous = nullptr;
 };

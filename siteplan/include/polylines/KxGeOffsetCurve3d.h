@@ -14,8 +14,8 @@
 #include <ge/CompositeCurve3d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
+#include <rx/ZcArray.h>
 
-#include <memory>
 #include <vector>
 
 class ZcGeCurve3d;
@@ -50,11 +50,20 @@ struct KxGeImpCurve {
 };
 
 // One offset piece: its current (trimmed or extended) curve and the piece as
-// first built; both empty for an empty piece.
-struct KxGeImpSegment3d {
+// first built; both empty for an empty piece. Assigning a piece copies both.
+class KxGeImpSegment3d {
+public:
+  KxGeImpSegment3d() = default;
+  // A piece built from a line or an arc; empty for anything else.
+  explicit KxGeImpSegment3d(const KxGeImpCurve& built);
+  KxGeImpSegment3d(const KxGeImpSegment3d&) = default;
+  KxGeImpSegment3d& operator=(const KxGeImpSegment3d&) = default;
+  virtual ~KxGeImpSegment3d();
+
+  bool hasGeometry() const { return !curve.isEmpty(); }
+
   KxGeImpCurve curve;
   KxGeImpCurve untrimmed;
-  bool hasGeometry() const { return !curve.isEmpty(); }
 };
 
 class KxGeOffsetCurve3d {
@@ -84,10 +93,11 @@ public:
 
   int pieceCount() const { return static_cast<int>(m_sourcePieces.size()); }
   const KxGeImpCurve& sourcePiece(int i) const { return m_sourcePieces[static_cast<std::size_t>(i)]; }
-  const KxGeImpSegment3d& piece(int i) const { return m_pieces[static_cast<std::size_t>(i)]; }
+  const KxGeImpSegment3d& piece(int i) const { return *m_pieces[i]; }
 
 private:
   void evaluate();
+  void deletePieces();
   // Corner of two consecutive offset pieces; false when there is none.
   bool fillet(const KxGeImpCurve& a, const KxGeImpCurve& b, ZcGePoint3d& corner) const;
   bool locate(const ZcGePoint3d& point, int& piece, double& param) const;
@@ -96,5 +106,6 @@ private:
   double m_distance = 0.0;
   ZcGeCompositeCurve3d m_source;
   std::vector<KxGeImpCurve> m_sourcePieces;
-  std::vector<KxGeImpSegment3d> m_pieces;
+  // One owned piece per source piece, rebuilt by every evaluation.
+  ZcArray<KxGeImpSegment3d*> m_pieces{0, 8};
 };

@@ -59,15 +59,67 @@ double Reduce(double value, double period) {
   return r;
 }
 
+// Map keys and values for ids: the id's slot pointer, also as its old-id value.
+void* CacheKeyOf(const ZcDbObjectId& id) { return static_cast<void*>(id.stub()); }
+ZcDbObjectId CacheIdOfKey(void* key) { return ZcDbObjectId::fromStub(static_cast<kxp::DbStub*>(key)); }
+INT64 CacheLinkOf(const ZcDbObjectId& id) { return static_cast<INT64>(id.asOldId()); }
+ZcDbObjectId CacheIdOfLink(INT64 value) {
+  return ZcDbObjectId::fromStub(reinterpret_cast<kxp::DbStub*>(static_cast<std::intptr_t>(value)));
+}
+
 }  // namespace
 
-KxTcObDataCache::KxTcObDataCache() = default;
+KxTcObDataCache::tagDocData::tagDocData()
+    : rules(10), signs(10), ruleByLinetype(10), linetypeByRule(10) {
+  ruleByLinetype.InitHashTable(17);
+  linetypeByRule.InitHashTable(17);
+}
 
-KxTcObDataCache::~KxTcObDataCache() = default;
+KxTcObDataCache::tagDocData::~tagDocData() {
+  void* key = nullptr;
+  CTpDataRule* rule = nullptr;
+  for (POSITION pos = rules.GetStartPosition(); pos != nullptr;) {
+    rules.GetNextAssoc(pos, key, rule);
+    delete rule;
+  }
+  rules.RemoveAll();
+  CTpDataTrait* sign = nullptr;
+  for (POSITION pos = signs.GetStartPosition(); pos != nullptr;) {
+    signs.GetNextAssoc(pos, key, sign);
+    delete sign;
+  }
+  signs.RemoveAll();
+}
+
+KxTcObDataCache::KxTcObDataCache() : m_docs(10) { m_docs.InitHashTable(17); }
+
+KxTcObDataCache::~KxTcObDataCache() {
+  const ZcDbDatabase* db = nullptr;
+  tagDocData* data = nullptr;
+  for (POSITION pos = m_docs.GetStartPosition(); pos != nullptr;) {
+    m_docs.GetNextAssoc(pos, db, data);
+    delete data;
+  }
+  m_docs.RemoveAll();
+}
 
 KxTcObDataCache::tagDocData* KxTcObDataCache::entry(const ZcDbDatabase* db) const {
-  auto it = m_docs.find(db);
-  return it != m_docs.end() ? it->second.get() : nullptr;
+  tagDocData* data = nullptr;
+  return m_docs.Lookup(db, data) ? data : nullptr;
+}
+
+void KxTcObDataCache::putRule(tagDocData& data, const ZcDbObjectId& id, const CTpDataRule& rule) {
+  CTpDataRule* copy = new CTpDataRule(rule);
+  CTpDataRule*& slot = data.rules[CacheKeyOf(id)];
+  delete slot;
+  slot = copy;
+}
+
+void KxTcObDataCache::putSign(tagDocData& data, const ZcDbObjectId& id, const CTpDataTrait& sign) {
+  CTpDataTrait* copy = new CTpDataTrait(sign);
+  CTpDataTrait*& slot = data.signs[CacheKeyOf(id)];
+  delete slot;
+  slot = copy;
 }
 
 bool KxTcObDataCache::hasEntry(const ZcDbDatabase* db) const { return entry(db) != nullptr; }
@@ -76,8 +128,8 @@ bool KxTcObDataCache::hasEntry(const ZcDbDatabase* db) const { return entry(db) 
 
 void KxTcObDataCache::LoadData(ZcDbDatabase* db) {
   if (db == nullptr) return;
-  std::unique_ptr<tagDocData>& slot = m_docs[db];
-  if (!slot) slot = std::make_unique<tagDocData>();
+  tagDocData*& slot = m_docs[db];
+  if (slot == nullptr) slot = new tagDocData();
   tagDocData& data = *slot;
 
   ZcDbDictionary* nod = nullptr;
@@ -88,7 +140,7 @@ void KxTcObDataCache::LoadData(ZcDbDatabase* db) {
     if (topo->getAt(L"Rule", id) == Zcad::eOk) {
       data.ruleDictionaryId = id;
       ForEachEntry<KxDbRule>(id, [this, &data](const KxDbRule* rule) {
-        data.rules[rule->objectId()] = std::make_unique<CTpDataRule>(rule->rule());
+        putRule(data, rule->objectId(), rule->rule());
         const ZcDbObjectId linetype = rule->linetypeId();
         if (linetype.isValid()) setLinkRuleAndLinetype(rule->objectId(), linetype, rule->database());
       });
@@ -96,7 +148,7 @@ void KxTcObDataCache::LoadData(ZcDbDatabase* db) {
     if (topo->getAt(L"Sign", id) == Zcad::eOk) {
       data.signDictionaryId = id;
       ForEachEntry<KxDbTrait>(id, [&data](const KxDbTrait* sign) {
-        data.signs[sign->objectId()] = std::make_unique<CTpDataTrait>(sign->sign());
+        putSign(data, sign->objectId(), sign->sign());
       });
     }
     topo->close();
@@ -132,7 +184,7 @@ void KxTcObDataCache::readSetting(tagDocData& data, const ZcDbObjectId& recordId
     }
   }
   if (current) {
-    tagPolylineParamOptions& o = data.options;
+    tagDocData& o = data;
     for (const resbuf* rb = list; rb != nullptr && rb->rbnext != nullptr; rb = rb->rbnext) {
       if (rb->restype != 1) continue;
       const resbuf* value = rb->rbnext;
@@ -146,7 +198,12 @@ void KxTcObDataCache::readSetting(tagDocData& data, const ZcDbObjectId& recordId
   zcutRelRb(list);
 }
 
-void KxTcObDataCache::UnLoadData(ZcDbDatabase* db) { m_docs.erase(db); }
+void KxTcObDataCache::UnLoadData(ZcDbDatabase* db) {
+  tagDocData* data = entry(db);
+  if (data == nullptr) return;
+  delete data;  // with its copies
+  m_docs.RemoveKey(db);
+}
 
 // --- copies ---
 
@@ -158,7 +215,7 @@ void KxTcObDataCache::addCopy(const KxDbRule* rule) const {
   if (rule == nullptr) return;
   tagDocData* data = entry(rule->database());
   if (data == nullptr) return;
-  data->rules[rule->objectId()] = std::make_unique<CTpDataRule>(rule->rule());
+  putRule(*data, rule->objectId(), rule->rule());
   // Only a valid line type is linked: a rule without one would otherwise be
   // answered for the null id and hand the null id out as its line type,
   // which copies and conversions would then give to their entities.
@@ -170,38 +227,36 @@ void KxTcObDataCache::addCopy(const KxDbTrait* sign) const {
   if (sign == nullptr) return;
   tagDocData* data = entry(sign->database());
   if (data == nullptr) return;
-  data->signs[sign->objectId()] = std::make_unique<CTpDataTrait>(sign->sign());
+  putSign(*data, sign->objectId(), sign->sign());
 }
 
 int KxTcObDataCache::GetDataRule(CTpDataRule*& rule, const ZcDbObjectId& ruleId, const ZcDbDatabase* db) const {
   tagDocData* data = entry(db);
   if (data == nullptr) return 0;
-  auto it = data->rules.find(ruleId);
-  if (it == data->rules.end()) {
+  CTpDataRule* copy = nullptr;
+  if (!data->rules.Lookup(CacheKeyOf(ruleId), copy)) {
     KxDbRule* opened = nullptr;
     if (ruleId.isNull() || zcdbOpenObject(opened, ruleId, ZcDb::kForRead) != Zcad::eOk) return 0;
     addCopy(opened);
     opened->close();
-    it = data->rules.find(ruleId);
-    if (it == data->rules.end()) return 0;  // a rule of another drawing
+    if (!data->rules.Lookup(CacheKeyOf(ruleId), copy)) return 0;  // a rule of another drawing
   }
-  rule = it->second.get();
+  rule = copy;
   return 1;
 }
 
 int KxTcObDataCache::GetDataTrait(CTpDataTrait*& sign, const ZcDbObjectId& signId, const ZcDbDatabase* db) const {
   tagDocData* data = entry(db);
   if (data == nullptr) return 0;
-  auto it = data->signs.find(signId);
-  if (it == data->signs.end()) {
+  CTpDataTrait* copy = nullptr;
+  if (!data->signs.Lookup(CacheKeyOf(signId), copy)) {
     KxDbTrait* opened = nullptr;
     if (signId.isNull() || zcdbOpenObject(opened, signId, ZcDb::kForRead) != Zcad::eOk) return 0;
     addCopy(opened);
     opened->close();
-    it = data->signs.find(signId);
-    if (it == data->signs.end()) return 0;
+    if (!data->signs.Lookup(CacheKeyOf(signId), copy)) return 0;
   }
-  sign = it->second.get();
+  sign = copy;
   return 1;
 }
 
@@ -211,9 +266,9 @@ int KxTcObDataCache::getRuleIdByLinetypeId(ZcDbObjectId& ruleId, const ZcDbObjec
                                            const ZcDbDatabase* db) const {
   const tagDocData* data = entry(db);
   if (data == nullptr) return 0;
-  auto it = data->ruleByLinetype.find(linetypeId);
-  if (it == data->ruleByLinetype.end()) return 0;
-  ruleId = it->second;
+  INT64 linked = 0;
+  if (!data->ruleByLinetype.Lookup(CacheLinkOf(linetypeId), linked)) return 0;
+  ruleId = CacheIdOfLink(linked);
   return 1;
 }
 
@@ -221,9 +276,9 @@ int KxTcObDataCache::getLineTypeIdByRuleId(ZcDbObjectId& linetypeId, const ZcDbO
                                            const ZcDbDatabase* db) const {
   const tagDocData* data = entry(db);
   if (data == nullptr) return 0;
-  auto it = data->linetypeByRule.find(ruleId);
-  if (it == data->linetypeByRule.end()) return 0;
-  linetypeId = it->second;
+  INT64 linked = 0;
+  if (!data->linetypeByRule.Lookup(CacheLinkOf(ruleId), linked)) return 0;
+  linetypeId = CacheIdOfLink(linked);
   return 1;
 }
 
@@ -236,73 +291,85 @@ Zcad::ErrorStatus KxTcObDataCache::setLinkRuleAndLinetype(const ZcDbObjectId& ru
 
 Zcad::ErrorStatus KxTcObDataCache::link(tagDocData& data, const ZcDbObjectId& ruleId,
                                         const ZcDbObjectId& linetypeId) {
-  const bool linetypeLinked = data.ruleByLinetype.count(linetypeId) != 0;
-  const bool ruleLinked = data.linetypeByRule.count(ruleId) != 0;
+  const bool linetypeLinked = data.ruleByLinetype.PLookup(CacheLinkOf(linetypeId)) != nullptr;
+  const bool ruleLinked = data.linetypeByRule.PLookup(CacheLinkOf(ruleId)) != nullptr;
   if (linetypeLinked && ruleLinked) return Zcad::eDuplicateKey;
   // A former partner of either id keeps its own entry in the opposite map.
-  data.ruleByLinetype[linetypeId] = ruleId;
-  data.linetypeByRule[ruleId] = linetypeId;
+  data.ruleByLinetype[CacheLinkOf(linetypeId)] = CacheLinkOf(ruleId);
+  data.linetypeByRule[CacheLinkOf(ruleId)] = CacheLinkOf(linetypeId);
   return Zcad::eOk;
 }
 
 int KxTcObDataCache::isLinetypeAssocWithRule(ZcDbObjectId linetypeId, const ZcDbDatabase* db) const {
   const tagDocData* data = entry(db);
-  return data != nullptr && data->ruleByLinetype.count(linetypeId) != 0 ? 1 : 0;
+  return data != nullptr && data->ruleByLinetype.PLookup(CacheLinkOf(linetypeId)) != nullptr ? 1 : 0;
 }
 
 // --- simplification options ---
 
 int KxTcObDataCache::isGraphOptimizeByAngle(ZcDbDatabase* db) {
   const tagDocData* data = entry(db);
-  return data != nullptr ? data->options.bUseAngleMin : 0;
+  return data != nullptr ? data->bUseAngleMin : 0;
 }
 
 void KxTcObDataCache::setGraphOptimizeByAngle(ZcDbDatabase* db, int use) {
-  if (tagDocData* data = entry(db)) data->options.bUseAngleMin = use;
+  if (tagDocData* data = entry(db)) data->bUseAngleMin = use;
 }
 
 double KxTcObDataCache::getValueGraphOptimizeByAngle(ZcDbDatabase* db, bool radians) {
   const tagDocData* data = entry(db);
   if (data == nullptr) return 0.0;
-  const double degrees = data->options.dAngleMin;
+  const double degrees = data->dAngleMin;
   return radians ? Reduce(degrees * std::numbers::pi / 180.0, kTwoPi) : degrees;
 }
 
 void KxTcObDataCache::setValueGraphOptimizeByAngle(ZcDbDatabase* db, const double& value, bool radians) {
   tagDocData* data = entry(db);
   if (data == nullptr) return;
-  data->options.dAngleMin = radians ? Reduce(value * 180.0 / std::numbers::pi, 360.0) : value;
+  data->dAngleMin = radians ? Reduce(value * 180.0 / std::numbers::pi, 360.0) : value;
 }
 
 int KxTcObDataCache::isGraphOptimizeByDistance(ZcDbDatabase* db) {
   const tagDocData* data = entry(db);
-  return data != nullptr ? data->options.bUseDistMin : 0;
+  return data != nullptr ? data->bUseDistMin : 0;
 }
 
 void KxTcObDataCache::setGraphOptimizeByDistance(ZcDbDatabase* db, int use) {
-  if (tagDocData* data = entry(db)) data->options.bUseDistMin = use;
+  if (tagDocData* data = entry(db)) data->bUseDistMin = use;
 }
 
 double KxTcObDataCache::getValueGraphOptimizeByDistance(ZcDbDatabase* db) {
   const tagDocData* data = entry(db);
-  return data != nullptr ? data->options.dDistMin : 0.0;
+  return data != nullptr ? data->dDistMin : 0.0;
 }
 
 void KxTcObDataCache::setValueGraphOptimizeByDistance(ZcDbDatabase* db, const double& value) {
-  if (tagDocData* data = entry(db)) data->options.dDistMin = value;
+  if (tagDocData* data = entry(db)) data->dDistMin = value;
 }
 
 int KxTcObDataCache::getMaxElements(ZcDbDatabase* db) const {
   const tagDocData* data = entry(db);
-  return data != nullptr ? data->options.nCountSubObj : 0;
+  return data != nullptr ? data->nCountSubObj : 0;
 }
 
 void KxTcObDataCache::getOptionsPolylineParam(tagPolylineParamOptions& options) const {
-  if (const tagDocData* data = entry(WorkingDatabase())) options = data->options;
+  const tagDocData* data = entry(WorkingDatabase());
+  if (data == nullptr) return;
+  options.bUseAngleMin = data->bUseAngleMin;
+  options.dAngleMin = data->dAngleMin;
+  options.bUseDistMin = data->bUseDistMin;
+  options.dDistMin = data->dDistMin;
+  options.nCountSubObj = data->nCountSubObj;
 }
 
 void KxTcObDataCache::setOptionsPolylineParam(const tagPolylineParamOptions& options) const {
-  if (tagDocData* data = entry(WorkingDatabase())) data->options = options;
+  tagDocData* data = entry(WorkingDatabase());
+  if (data == nullptr) return;
+  data->bUseAngleMin = options.bUseAngleMin;
+  data->dAngleMin = options.dAngleMin;
+  data->bUseDistMin = options.bUseDistMin;
+  data->dDistMin = options.dDistMin;
+  data->nCountSubObj = options.nCountSubObj;
 }
 
 // --- line view and view state ---
@@ -341,13 +408,18 @@ void KxTcObDataCache::getRuleList(CStringArray& names, const ZcDbDatabase* db) c
   names.RemoveAll();
   const tagDocData* data = entry(db);
   if (data == nullptr) return;
-  // In the order of the rule objects (their creation order), whatever the
-  // hash map's order.
+  // In the order of the rule objects (their creation order): the map's own
+  // order follows the slot addresses and would change from run to run.
   std::vector<std::pair<ZcDbObjectId, const CTpDataRule*>> ordered;
-  ordered.reserve(data->rules.size());
-  for (const auto& [id, rule] : data->rules) ordered.emplace_back(id, rule.get());
+  ordered.reserve(static_cast<std::size_t>(data->rules.GetCount()));
+  void* key = nullptr;
+  CTpDataRule* rule = nullptr;
+  for (POSITION pos = data->rules.GetStartPosition(); pos != nullptr;) {
+    data->rules.GetNextAssoc(pos, key, rule);
+    ordered.emplace_back(CacheIdOfKey(key), rule);
+  }
   std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [id, rule] : ordered) names.Add(rule->GetName());
+  for (const auto& entryOf : ordered) names.Add(entryOf.second->GetName());
 }
 
 int KxTcObDataCache::getRuleID(const wchar_t* name, ZcDbObjectId& ruleId, const ZcDbDatabase* db) const {
@@ -355,10 +427,15 @@ int KxTcObDataCache::getRuleID(const wchar_t* name, ZcDbObjectId& ruleId, const 
   const tagDocData* data = entry(db);
   if (data == nullptr) return 0;
   // The first matching rule object in creation order.
-  const ZcDbObjectId* found = nullptr;
-  for (const auto& [id, rule] : data->rules)
-    if (rule->GetName().CompareNoCase(name) == 0 && (found == nullptr || id < *found)) found = &id;
-  if (found == nullptr) return 0;
-  ruleId = *found;
+  ZcDbObjectId found;
+  void* key = nullptr;
+  CTpDataRule* rule = nullptr;
+  for (POSITION pos = data->rules.GetStartPosition(); pos != nullptr;) {
+    data->rules.GetNextAssoc(pos, key, rule);
+    const ZcDbObjectId id = CacheIdOfKey(key);
+    if (rule->GetName().CompareNoCase(name) == 0 && (found.isNull() || id < found)) found = id;
+  }
+  if (found.isNull()) return 0;
+  ruleId = found;
   return 1;
 }

@@ -64,40 +64,136 @@ bool isRuleLinetype(const ZcDbObjectId& linetypeId, const ZcDbDatabase* db) {
 
 // --- the reactors ---
 
-class KxTcObImpLineTypeEventManager::TcDatabaseReactor : public ZcDbDatabaseReactor {
-public:
-  explicit TcDatabaseReactor(KxTcObImpLineTypeEventManager* owner) : m_owner(owner) {}
-  void objectAppended(const ZcDbDatabase* db, const ZcDbObject* obj) override { m_owner->onAppended(db, obj); }
-  void objectOpenedForModify(const ZcDbDatabase* db, const ZcDbObject* obj) override {
-    m_owner->onOpenedForModify(db, obj);
-  }
-  void objectModified(const ZcDbDatabase* db, const ZcDbObject* obj) override { m_owner->onModified(db, obj); }
-  void headerSysVarWillChange(const ZcDbDatabase* db, const wchar_t* name) override {
-    if (ltIsCeltype(name)) m_owner->onCeltypeWillChange(db);
-  }
-  void headerSysVarChanged(const ZcDbDatabase* db, const wchar_t* name, bool) override {
-    if (ltIsCeltype(name)) m_owner->onCeltypeChanged(db);
-  }
-  void goodbye(const ZcDbDatabase* db) override { m_owner->databaseGone(db); }
+KxTcObImpLineTypeEventManager::TcDatabaseReactor::TcDatabaseReactor(KxTcObImpLineTypeEventManager* owner)
+    : snapshotMap(10), celtypeMap(10), manager(owner) {
+  snapshotMap.InitHashTable(17);
+  celtypeMap.InitHashTable(17);
+}
 
-private:
-  KxTcObImpLineTypeEventManager* m_owner;
-};
+KxTcObImpLineTypeEventManager::TcDatabaseReactor::~TcDatabaseReactor() {
+  const ZcDbDatabase* db = nullptr;
+  ModifiedObjectArray* list = nullptr;
+  for (POSITION pos = snapshotMap.GetStartPosition(); pos != nullptr;) {
+    snapshotMap.GetNextAssoc(pos, db, list);
+    for (INT_PTR i = 0; i < list->GetSize(); ++i) delete list->GetAt(i);
+    delete list;
+  }
+  snapshotMap.RemoveAll();
+}
+
+KxTcObImpLineTypeEventManager::TcDatabaseReactor::ModifiedObjectArray*
+KxTcObImpLineTypeEventManager::TcDatabaseReactor::snapshots(const ZcDbDatabase* db) const {
+  ModifiedObjectArray* list = nullptr;
+  return snapshotMap.Lookup(db, list) ? list : nullptr;
+}
+
+void KxTcObImpLineTypeEventManager::TcDatabaseReactor::deleteSnapshots(const ZcDbDatabase* db) {
+  ModifiedObjectArray* list = snapshots(db);
+  if (list == nullptr) return;
+  for (INT_PTR i = 0; i < list->GetSize(); ++i) delete list->GetAt(i);
+  list->RemoveAll();
+}
+
+// A snapshot of an object opened for change: a layer with its line type,
+// an entity other than a vertex or a sequence end with its line type.
+void KxTcObImpLineTypeEventManager::TcDatabaseReactor::objectOpenedForModify(const ZcDbDatabase* db,
+                                                                              const ZcDbObject* obj) {
+  ModifiedObjectArray* list = snapshots(db);
+  tagDbStatus* s = manager->status(db);
+  if (list == nullptr || s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 ||
+      ltUndoing(db, obj))
+    return;
+  tagModifiedObject snapshot;
+  snapshot.objectId = obj->objectId();
+  if (const auto* layer = ZcDbLayerTableRecord::cast(obj)) {
+    snapshot.linetypeId = layer->linetypeObjectId();
+    snapshot.type = 3;
+  } else if (const auto* entity = ZcDbEntity::cast(obj)) {
+    if (ZcDbVertex::cast(obj) != nullptr || ZcDbSequenceEnd::cast(obj) != nullptr) return;
+    snapshot.linetypeId = entity->linetypeId();
+    snapshot.type = 1;
+  } else {
+    return;
+  }
+  // The state at the first open counts until the object is modified. The
+  // snapshots are kept per object: dropping every snapshot of the drawing
+  // at the first modification would miss the changes of objects that are
+  // open together, and a rule line type would pass the guard.
+  for (INT_PTR i = 0; i < list->GetSize(); ++i)
+    if (list->GetAt(i)->objectId == snapshot.objectId) return;
+  list->Add(new tagModifiedObject(snapshot));
+}
+
+void KxTcObImpLineTypeEventManager::TcDatabaseReactor::objectAppended(const ZcDbDatabase* db,
+                                                                       const ZcDbObject* obj) {
+  if (kxtc::ObjectAppendedHook hook = kxtc::objectAppendedHook(); hook != nullptr && obj != nullptr) hook(obj);
+  tagDbStatus* s = manager->status(db);
+  if (snapshots(db) == nullptr || s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 ||
+      ltUndoing(db, obj))
+    return;
+  // A new line type is queued at once (it is named by the time the events
+  // go out). Kept among the snapshots, it would be dropped by the next
+  // modification of any other object and no listener would hear of it.
+  if (ZcDbLinetypeTableRecord::cast(obj) != nullptr)
+    s->modifiedObjects.Add(new tagModifiedObject{obj->objectId(), {}, 0});
+}
+
+void KxTcObImpLineTypeEventManager::TcDatabaseReactor::objectModified(const ZcDbDatabase* db,
+                                                                       const ZcDbObject* obj) {
+  ModifiedObjectArray* list = snapshots(db);
+  tagDbStatus* s = manager->status(db);
+  if (list == nullptr || s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 ||
+      ltUndoing(db, obj))
+    return;
+  INT_PTR at = 0;
+  while (at < list->GetSize() && list->GetAt(at)->objectId != obj->objectId()) ++at;
+  if (at == list->GetSize()) return;
+  tagModifiedObject* snapshot = list->GetAt(at);
+  list->RemoveAt(at);
+  if (const auto* layer = ZcDbLayerTableRecord::cast(obj)) {
+    if (snapshot->type == 3 && layer->linetypeObjectId() != snapshot->linetypeId)
+      s->modifiedObjects.Add(new tagModifiedObject(*snapshot));
+  } else if (const auto* entity = ZcDbEntity::cast(obj)) {
+    if (snapshot->type == 1 && entity->linetypeId() != snapshot->linetypeId)
+      s->modifiedObjects.Add(new tagModifiedObject{snapshot->objectId, snapshot->linetypeId, 2});
+  }
+  delete snapshot;
+}
+
+void KxTcObImpLineTypeEventManager::TcDatabaseReactor::headerSysVarWillChange(const ZcDbDatabase* db,
+                                                                               const wchar_t* name) {
+  if (!ltIsCeltype(name) || manager->status(db) == nullptr) return;
+  celtypeMap[db] = db->celtype();
+}
+
+// The CELTYPE guard: a rule line type as CELTYPE is set back to the value
+// remembered before the change, or to Continuous.
+void KxTcObImpLineTypeEventManager::TcDatabaseReactor::headerSysVarChanged(const ZcDbDatabase* db,
+                                                                            const wchar_t* name, bool) {
+  if (!ltIsCeltype(name) || manager->status(db) == nullptr) return;
+  ZcDbObjectId before;
+  const bool remembered = celtypeMap.Lookup(db, before) != FALSE;
+  celtypeMap.RemoveKey(db);
+  auto* writable = const_cast<ZcDbDatabase*>(db);
+  if (kxtc::isRuleLinetype(db->celtype(), db)) writable->setCeltype(remembered ? before : db->continuousLinetype());
+}
+
+void KxTcObImpLineTypeEventManager::TcDatabaseReactor::goodbye(const ZcDbDatabase* db) { manager->databaseGone(db); }
 
 class KxTcObImpLineTypeEventManager::TcDocManagerReactor : public ZcApDocManagerReactor {
 public:
-  explicit TcDocManagerReactor(KxTcObImpLineTypeEventManager* owner) : m_owner(owner) {}
+  explicit TcDocManagerReactor(KxTcObImpLineTypeEventManager* owner) : manager(owner) {}
   void documentLockModeWillChange(ZcApDocument* doc, ZcAp::DocLockMode, ZcAp::DocLockMode, ZcAp::DocLockMode,
                                   const wchar_t*) override {
     if (doc == nullptr || (doc->lockMode(true) & ZcAp::kWrite) == 0) return;
     fireOutsideCommand(doc->database());
   }
-  void documentLockModeChangeVetoed(ZcApDocument*, const wchar_t*) override { m_owner->resetStatus(); }
+  void documentLockModeChangeVetoed(ZcApDocument*, const wchar_t*) override { manager->resetStatus(); }
   void documentLockModeChanged(ZcApDocument* doc, ZcAp::DocLockMode, ZcAp::DocLockMode, ZcAp::DocLockMode,
                                const wchar_t* globalCmdName) override {
     if (doc == nullptr) return;
     if (globalCmdName != nullptr && globalCmdName[0] == L'#') {
-      if (tagDbStatus* s = m_owner->status(doc->database())) s->snapshots.clear();
+      manager->databaseReactor->deleteSnapshots(doc->database());
       return;
     }
     fireOutsideCommand(doc->database());
@@ -105,43 +201,63 @@ public:
 
 private:
   void fireOutsideCommand(ZcDbDatabase* db) {
-    if (m_owner->hasPendingEvents(db) != 0 && m_owner->isCommandActive(db) == 0) m_owner->fireEvents(db);
+    if (manager->hasPendingEvents(db) != 0 && manager->isCommandActive(db) == 0) manager->fireEvents(db);
   }
-  KxTcObImpLineTypeEventManager* m_owner;
+  KxTcObImpLineTypeEventManager* manager;
 };
 
 class KxTcObImpLineTypeEventManager::TcEditorReactor : public ZcEditorReactor {
 public:
-  explicit TcEditorReactor(KxTcObImpLineTypeEventManager* owner) : m_owner(owner) {}
+  explicit TcEditorReactor(KxTcObImpLineTypeEventManager* owner) : manager(owner) {}
   void commandWillStart(const wchar_t* cmdStr) override {
-    m_owner->beginCommand();
-    if (cmdStr != nullptr && CString(cmdStr).CompareNoCase(L"U") == 0) m_owner->beginUndo(ltWorkingDb());
+    manager->beginCommand();
+    if (cmdStr != nullptr && CString(cmdStr).CompareNoCase(L"U") == 0) manager->beginUndo(ltWorkingDb());
   }
   void commandEnded(const wchar_t*) override {
     ZcDbDatabase* db = ltWorkingDb();
-    if (m_owner->hasPendingEvents(db) != 0) m_owner->fireEvents(db);
-    m_owner->resetStatus();
+    if (manager->hasPendingEvents(db) != 0) manager->fireEvents(db);
+    manager->resetStatus();
   }
-  void commandCancelled(const wchar_t*) override { m_owner->resetStatus(); }
-  void commandFailed(const wchar_t*) override { m_owner->resetStatus(); }
+  void commandCancelled(const wchar_t*) override { manager->resetStatus(); }
+  void commandFailed(const wchar_t*) override { manager->resetStatus(); }
 
 private:
-  KxTcObImpLineTypeEventManager* m_owner;
+  KxTcObImpLineTypeEventManager* manager;
 };
 
 // --- the manager ---
 
-KxTcObImpLineTypeEventManager::KxTcObImpLineTypeEventManager() : m_listeners(0, 8) {
-  m_databaseReactor = std::make_unique<TcDatabaseReactor>(this);
-  m_docManagerReactor = std::make_unique<TcDocManagerReactor>(this);
-  m_editorReactor = std::make_unique<TcEditorReactor>(this);
+KxTcObImpLineTypeEventManager::tagDbStatus::tagDbStatus() = default;
+
+KxTcObImpLineTypeEventManager::tagDbStatus::~tagDbStatus() { deleteQueue(); }
+
+void KxTcObImpLineTypeEventManager::tagDbStatus::deleteQueue() {
+  for (INT_PTR i = 0; i < modifiedObjects.GetSize(); ++i) delete modifiedObjects.GetAt(i);
+  modifiedObjects.RemoveAll();
+}
+
+KxTcObImpLineTypeEventManager::KxTcObImpLineTypeEventManager() : statusMap(10), listeners(0, 8) {
+  statusMap.InitHashTable(17);
+  databaseReactor = new TcDatabaseReactor(this);
+  docManagerReactor = new TcDocManagerReactor(this);
+  editorReactor = new TcEditorReactor(this);
   m_previous = g_ltCurrent;
   g_ltCurrent = this;
 }
 
 KxTcObImpLineTypeEventManager::~KxTcObImpLineTypeEventManager() {
   removeReactors();
-  for (auto& entry : m_status) const_cast<ZcDbDatabase*>(entry.first)->removeReactor(m_databaseReactor.get());
+  const ZcDbDatabase* db = nullptr;
+  tagDbStatus* s = nullptr;
+  for (POSITION pos = statusMap.GetStartPosition(); pos != nullptr;) {
+    statusMap.GetNextAssoc(pos, db, s);
+    const_cast<ZcDbDatabase*>(db)->removeReactor(databaseReactor);
+    delete s;
+  }
+  statusMap.RemoveAll();
+  delete databaseReactor;
+  delete docManagerReactor;
+  delete editorReactor;
   // A manager made while another was current hands that one back.
   if (g_ltCurrent == this) g_ltCurrent = m_previous;
 }
@@ -149,58 +265,65 @@ KxTcObImpLineTypeEventManager::~KxTcObImpLineTypeEventManager() {
 KxTcObImpLineTypeEventManager* KxTcObImpLineTypeEventManager::current() { return g_ltCurrent; }
 
 void KxTcObImpLineTypeEventManager::addListener(KxTcEventLineType* listener) {
-  if (listener != nullptr) m_listeners.append(listener);
+  if (listener != nullptr) listeners.append(listener);
 }
 
 void KxTcObImpLineTypeEventManager::removeListener(KxTcEventLineType* listener) {
-  for (int i = 0; i < m_listeners.length(); ++i) {
-    if (m_listeners[i] == listener) {
-      m_listeners.removeAt(i);
+  for (int i = 0; i < listeners.length(); ++i) {
+    if (listeners[i] == listener) {
+      listeners.removeAt(i);
       return;
     }
   }
 }
 
 void KxTcObImpLineTypeEventManager::addReactors() {
-  if (m_reactorsAdded) return;
-  if (zcDocManager != nullptr) zcDocManager->addReactor(m_docManagerReactor.get());
-  if (ZcEditor* editor = ltHostEditor()) editor->addReactor(m_editorReactor.get());
-  m_reactorsAdded = true;
+  if (zcDocManager != nullptr) zcDocManager->addReactor(docManagerReactor);
+  if (ZcEditor* editor = ltHostEditor()) editor->addReactor(editorReactor);
 }
 
 void KxTcObImpLineTypeEventManager::removeReactors() {
-  if (!m_reactorsAdded) return;
-  if (ZcEditor* editor = ltHostEditor()) editor->removeReactor(m_editorReactor.get());
-  if (zcDocManager != nullptr) zcDocManager->removeReactor(m_docManagerReactor.get());
-  m_reactorsAdded = false;
+  if (ZcEditor* editor = ltHostEditor()) editor->removeReactor(editorReactor);
+  if (zcDocManager != nullptr) zcDocManager->removeReactor(docManagerReactor);
 }
 
 void KxTcObImpLineTypeEventManager::attachDatabase(ZcDbDatabase* db) {
   if (db == nullptr) return;
-  if (m_status.find(db) == m_status.end()) {
-    m_status[db] = std::make_unique<tagDbStatus>();
-    db->addReactor(m_databaseReactor.get());
+  if (status(db) == nullptr) {
+    statusMap[db] = new tagDbStatus();
+    db->addReactor(databaseReactor);
+    databaseReactor->snapshotMap[db] = new TcDatabaseReactor::ModifiedObjectArray();
   }
   cleanRuleLinetypes(db);
 }
 
-void KxTcObImpLineTypeEventManager::databaseGone(const ZcDbDatabase* db) { m_status.erase(db); }
+void KxTcObImpLineTypeEventManager::databaseGone(const ZcDbDatabase* db) {
+  if (TcDatabaseReactor::ModifiedObjectArray* list = databaseReactor->snapshots(db)) {
+    databaseReactor->deleteSnapshots(db);
+    delete list;
+    databaseReactor->snapshotMap.RemoveKey(db);
+  }
+  databaseReactor->celtypeMap.RemoveKey(db);
+  if (tagDbStatus* s = status(db)) {
+    delete s;
+    statusMap.RemoveKey(db);
+  }
+}
 
 void KxTcObImpLineTypeEventManager::detachDatabase(ZcDbDatabase* db) {
-  auto it = m_status.find(db);
-  if (it == m_status.end()) return;
-  db->removeReactor(m_databaseReactor.get());
-  m_status.erase(it);
+  if (status(db) == nullptr) return;
+  db->removeReactor(databaseReactor);
+  databaseGone(db);
 }
 
 KxTcObImpLineTypeEventManager::tagDbStatus* KxTcObImpLineTypeEventManager::status(const ZcDbDatabase* db) const {
-  auto it = m_status.find(db);
-  return it != m_status.end() ? it->second.get() : nullptr;
+  tagDbStatus* s = nullptr;
+  return statusMap.Lookup(db, s) ? s : nullptr;
 }
 
 int KxTcObImpLineTypeEventManager::hasPendingEvents(const ZcDbDatabase* db) const {
   const tagDbStatus* s = status(db);
-  return s != nullptr && !s->modifiedObjects.empty() ? 1 : 0;
+  return s != nullptr && !s->modifiedObjects.IsEmpty() ? 1 : 0;
 }
 
 int KxTcObImpLineTypeEventManager::isCommandActive(const ZcDbDatabase* db) const {
@@ -224,18 +347,20 @@ void KxTcObImpLineTypeEventManager::beginUndo(const ZcDbDatabase* db) {
 
 void KxTcObImpLineTypeEventManager::beginCommand() {
   if (tagDbStatus* s = status(ltWorkingDb())) {
-    s->modifiedObjects.clear();
+    s->deleteQueue();
     s->isCommandActive = 1;
   }
 }
 
 void KxTcObImpLineTypeEventManager::resetStatus() {
-  if (tagDbStatus* s = status(ltWorkingDb())) {
-    s->modifiedObjects.clear();
+  ZcDbDatabase* db = ltWorkingDb();
+  if (tagDbStatus* s = status(db)) {
+    s->deleteQueue();
     // Snapshots are kept per object until it is modified (see
-    // onOpenedForModify); those of objects opened but never changed would
-    // otherwise outlive the command and compare against stale line types.
-    s->snapshots.clear();
+    // objectOpenedForModify); those of objects opened but never changed
+    // would otherwise outlive the command and compare against stale line
+    // types.
+    databaseReactor->deleteSnapshots(db);
     s->isCommandActive = 0;
     s->isUndoActive = 0;
   }
@@ -247,12 +372,14 @@ void KxTcObImpLineTypeEventManager::fireEvents(ZcDbDatabase* db) {
   s->isFiring = 1;
   // Listeners may open objects; the queue is taken first so that nothing
   // they cause is handed out in the same round.
-  const std::vector<tagModifiedObject> queue = std::move(s->modifiedObjects);
-  s->modifiedObjects.clear();
-  const ZcArray<KxTcEventLineType*> listeners = m_listeners;
-  for (const tagModifiedObject& event : queue) {
-    for (int i = 0; i < listeners.length(); ++i) {
-      KxTcEventLineType* listener = listeners[i];
+  TcDatabaseReactor::ModifiedObjectArray queue;
+  queue.Append(s->modifiedObjects);
+  s->modifiedObjects.RemoveAll();
+  const ZcArray<KxTcEventLineType*> called = listeners;
+  for (INT_PTR q = 0; q < queue.GetSize(); ++q) {
+    const tagModifiedObject& event = *queue.GetAt(q);
+    for (int i = 0; i < called.length(); ++i) {
+      KxTcEventLineType* listener = called[i];
       switch (event.type) {
         case 2: listener->eventEntityLineTypeChanged(event.objectId, event.linetypeId, db); break;
         case 3: listener->eventLayerLinetypeChanged(event.objectId, event.linetypeId, db); break;
@@ -269,75 +396,9 @@ void KxTcObImpLineTypeEventManager::fireEvents(ZcDbDatabase* db) {
         default: break;
       }
     }
+    delete queue.GetAt(q);
   }
   if (tagDbStatus* again = status(db)) again->isFiring = 0;
-}
-
-void KxTcObImpLineTypeEventManager::onOpenedForModify(const ZcDbDatabase* db, const ZcDbObject* obj) {
-  tagDbStatus* s = status(db);
-  if (s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 || ltUndoing(db, obj)) return;
-  tagModifiedObject snapshot;
-  snapshot.objectId = obj->objectId();
-  if (const auto* layer = ZcDbLayerTableRecord::cast(obj)) {
-    snapshot.linetypeId = layer->linetypeObjectId();
-    snapshot.type = 3;
-  } else if (const auto* entity = ZcDbEntity::cast(obj)) {
-    if (ZcDbVertex::cast(obj) != nullptr || ZcDbSequenceEnd::cast(obj) != nullptr) return;
-    snapshot.linetypeId = entity->linetypeId();
-    snapshot.type = 1;
-  } else {
-    return;
-  }
-  // The state at the first open counts until the object is modified. The
-  // snapshots are kept per object: dropping every snapshot of the drawing
-  // at the first modification would miss the changes of objects that are
-  // open together, and a rule line type would pass the guard.
-  s->snapshots.emplace(snapshot.objectId, snapshot);
-}
-
-void KxTcObImpLineTypeEventManager::onAppended(const ZcDbDatabase* db, const ZcDbObject* obj) {
-  if (kxtc::ObjectAppendedHook hook = kxtc::objectAppendedHook(); hook != nullptr && obj != nullptr) hook(obj);
-  tagDbStatus* s = status(db);
-  if (s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 || ltUndoing(db, obj)) return;
-  // A new line type is queued at once (it is named by the time the events
-  // go out). Kept among the snapshots, it would be dropped by the next
-  // modification of any other object and no listener would hear of it.
-  if (ZcDbLinetypeTableRecord::cast(obj) != nullptr) s->modifiedObjects.push_back({obj->objectId(), {}, 0});
-}
-
-void KxTcObImpLineTypeEventManager::onModified(const ZcDbDatabase* db, const ZcDbObject* obj) {
-  tagDbStatus* s = status(db);
-  if (s == nullptr || obj == nullptr || s->isFiring != 0 || s->isUndoActive != 0 || ltUndoing(db, obj)) return;
-  auto it = s->snapshots.find(obj->objectId());
-  if (it == s->snapshots.end()) return;
-  const tagModifiedObject snapshot = it->second;
-  s->snapshots.erase(it);
-  if (const auto* layer = ZcDbLayerTableRecord::cast(obj)) {
-    if (snapshot.type == 3 && layer->linetypeObjectId() != snapshot.linetypeId)
-      s->modifiedObjects.push_back(snapshot);
-  } else if (const auto* entity = ZcDbEntity::cast(obj)) {
-    if (snapshot.type == 1 && entity->linetypeId() != snapshot.linetypeId)
-      s->modifiedObjects.push_back({snapshot.objectId, snapshot.linetypeId, 2});
-  }
-}
-
-void KxTcObImpLineTypeEventManager::onCeltypeWillChange(const ZcDbDatabase* db) {
-  tagDbStatus* s = status(db);
-  if (s == nullptr) return;
-  s->celtype = db->celtype();
-  s->celtypeRemembered = true;
-}
-
-void KxTcObImpLineTypeEventManager::onCeltypeChanged(const ZcDbDatabase* db) {
-  tagDbStatus* s = status(db);
-  if (s == nullptr) return;
-  const bool remembered = s->celtypeRemembered;
-  const ZcDbObjectId before = s->celtype;
-  s->celtypeRemembered = false;
-  s->celtype = ZcDbObjectId::kNull;
-  auto* writable = const_cast<ZcDbDatabase*>(db);
-  if (kxtc::isRuleLinetype(db->celtype(), db))
-    writable->setCeltype(remembered ? before : db->continuousLinetype());
 }
 
 void KxTcObImpLineTypeEventManager::cleanRuleLinetypes(ZcDbDatabase* db) {

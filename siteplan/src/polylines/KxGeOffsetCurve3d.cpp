@@ -247,6 +247,14 @@ KxGeImpCurve KxGeImpCurve::fromCurve(const ZcGeCurve3d* curve) {
   return c;
 }
 
+// --- KxGeImpSegment3d ---
+
+KxGeImpSegment3d::KxGeImpSegment3d(const KxGeImpCurve& built) {
+  if (built.kind == KxGeImpCurve::kLine || built.kind == KxGeImpCurve::kArc) curve = untrimmed = built;
+}
+
+KxGeImpSegment3d::~KxGeImpSegment3d() = default;
+
 // --- KxGeOffsetCurve3d ---
 
 KxGeOffsetCurve3d::KxGeOffsetCurve3d(const ZcGeCompositeCurve3d& source, double distance)
@@ -254,7 +262,12 @@ KxGeOffsetCurve3d::KxGeOffsetCurve3d(const ZcGeCompositeCurve3d& source, double 
   evaluate();
 }
 
-KxGeOffsetCurve3d::~KxGeOffsetCurve3d() = default;
+KxGeOffsetCurve3d::~KxGeOffsetCurve3d() { deletePieces(); }
+
+void KxGeOffsetCurve3d::deletePieces() {
+  for (int i = 0; i < m_pieces.length(); ++i) delete m_pieces[i];
+  m_pieces.removeAll();
+}
 
 KxGeOffsetCurve3d& KxGeOffsetCurve3d::SetCurve(const ZcGeCompositeCurve3d& source) {
   m_source = source;
@@ -272,7 +285,7 @@ KxGeOffsetCurve3d& KxGeOffsetCurve3d::SetOffsetDistance(double distance) {
 }
 
 void KxGeOffsetCurve3d::evaluate() {
-  m_pieces.clear();
+  deletePieces();
   m_sourcePieces.clear();
   const int n = m_source.numCurves();
   const double sd = m_sign * m_distance;
@@ -286,7 +299,7 @@ void KxGeOffsetCurve3d::evaluate() {
   for (int i = 0; i < n; ++i) {
     const KxGeImpCurve src = KxGeImpCurve::fromCurve(m_source.curveAt(i));
     m_sourcePieces.push_back(src);
-    KxGeImpSegment3d piece;
+    KxGeImpCurve built;  // stays empty for a piece without an offset
     const ZcGePoint3d s = src.pointAt(src.lo);
     const ZcGePoint3d e = src.pointAt(src.hi);
     bool degenerate = false;
@@ -295,21 +308,20 @@ void KxGeOffsetCurve3d::evaluate() {
     if (src.kind == KxGeImpCurve::kLine) {
       degenerate = s.isEqualTo(e);
       if (!degenerate) {
-        piece.curve = src;
-        piece.curve.start = s + offPerp(tStart) * sd;
-        piece.curve.vec = tStart * src.vec.length();
+        built = src;
+        built.start = s + offPerp(tStart) * sd;
+        built.vec = tStart * src.vec.length();
       }
     } else if (src.kind == KxGeImpCurve::kArc) {
       const double r = src.normal.z >= 0.0 ? src.radius - sd : src.radius + sd;
       if (r > 0.0) {
-        piece.curve = src;
-        piece.curve.radius = r;
+        built = src;
+        built.radius = r;
       }
     } else {
       degenerate = true;  // nothing this class can offset
     }
-    piece.untrimmed = piece.curve;
-    m_pieces.push_back(piece);
+    m_pieces.append(new KxGeImpSegment3d(built));
 
     if (degenerate) {
       // A zero-length piece shares its vertex with the next piece that has
@@ -374,31 +386,31 @@ void KxGeOffsetCurve3d::evaluate() {
   // with its direct neighbour would leave a first piece followed by an empty
   // one unjoined, with a gap or an overlap at its corner.)
   for (int k = 0; current < 0 && k < n; ++k) {
-    if (!m_pieces[k].hasGeometry()) continue;
+    if (!m_pieces[k]->hasGeometry()) continue;
     int next = k + 1;
-    while (next < n && !m_pieces[next].hasGeometry()) ++next;
+    while (next < n && !m_pieces[next]->hasGeometry()) ++next;
     if (next >= n) break;
     if (!swallowed(k)) {
       current = k;
       break;
     }
-    m_pieces[k].curve = KxGeImpCurve();
-    if (m_pieces[next].curve.kind == KxGeImpCurve::kLine) moveToConnector(m_pieces[next].curve, next, true);
+    m_pieces[k]->curve = KxGeImpCurve();
+    if (m_pieces[next]->curve.kind == KxGeImpCurve::kLine) moveToConnector(m_pieces[next]->curve, next, true);
   }
   if (current < 0) return;
   // Chain steps.
   for (int b = current + 1; b < n; ++b) {
-    if (!m_pieces[b].hasGeometry()) continue;
+    if (!m_pieces[b]->hasGeometry()) continue;
     if (swallowed(b)) {
-      if (b == n - 1 && m_pieces[b - 1].hasGeometry() && m_pieces[b - 1].curve.kind == KxGeImpCurve::kLine)
-        moveToConnector(m_pieces[b - 1].curve, b, false);
-      m_pieces[b].curve = KxGeImpCurve();
+      if (b == n - 1 && m_pieces[b - 1]->hasGeometry() && m_pieces[b - 1]->curve.kind == KxGeImpCurve::kLine)
+        moveToConnector(m_pieces[b - 1]->curve, b, false);
+      m_pieces[b]->curve = KxGeImpCurve();
       continue;
     }
     ZcGePoint3d corner;
-    if (fillet(m_pieces[current].curve, m_pieces[b].curve, corner)) {
-      offMoveBound(m_pieces[current].curve, corner, false);
-      offMoveBound(m_pieces[b].curve, corner, true);
+    if (fillet(m_pieces[current]->curve, m_pieces[b]->curve, corner)) {
+      offMoveBound(m_pieces[current]->curve, corner, false);
+      offMoveBound(m_pieces[b]->curve, corner, true);
     }
     current = b;
   }
@@ -451,7 +463,7 @@ bool KxGeOffsetCurve3d::fillet(const KxGeImpCurve& a, const KxGeImpCurve& b, ZcG
 
 bool KxGeOffsetCurve3d::translatePart(int index, double c, double d, KxGeImpCurve& result) const {
   if (index < 0 || index >= pieceCount()) return false;
-  const KxGeImpSegment3d& piece = m_pieces[static_cast<std::size_t>(index)];
+  const KxGeImpSegment3d& piece = *m_pieces[index];
   if (!piece.hasGeometry()) return false;
   const double tau = ZcGeTol().equalPoint();
   const KxGeImpCurve& cur = piece.curve;
@@ -479,7 +491,7 @@ bool KxGeOffsetCurve3d::translatePart(int index, double c, double d, KxGeImpCurv
 
 bool KxGeOffsetCurve3d::translatePoint(int index, double param, ZcGePoint3d& result) const {
   if (index < 0 || index >= pieceCount()) return false;
-  const KxGeImpSegment3d& piece = m_pieces[static_cast<std::size_t>(index)];
+  const KxGeImpSegment3d& piece = *m_pieces[index];
   if (!piece.hasGeometry()) return false;
   const double eps = 1e-12;
   if (param < piece.curve.lo - eps || param > piece.curve.hi + eps) return false;

@@ -18,11 +18,14 @@
 #include <db/LinetypeTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
+#include <db/entities/Line.h>
+#include <db/testing/BlockContents.h>
 #include <db/testing/SymbolRecords.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -304,6 +307,43 @@ TEST(LineTypeListeners, AddedInOrderRemovedOneRegistrationAtATime) {
   facade.removeEvent(&a);
   facade.removeEvent(&b);
   EXPECT_EQ(manager.listenerCount(), 0);
+}
+
+// Objects open together are each compared with their own snapshot, and a
+// drawing that goes away while watched takes its status and snapshots with it.
+TEST(LineTypeListeners, ObjectsOpenTogetherAreQueuedEachAndADeletedDrawingLeavesNothing) {
+  KxTcObImpLineTypeEventManager manager;
+  auto other = std::make_unique<ZcDbDatabase>(true);
+  ZcDbDatabase* db = other.get();
+  const ZcDbObjectId plain = kxp::testing::AddLinetype(db, L"PLAIN");
+  const ZcDbObjectId first =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  const ZcDbObjectId second =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 1, 0), ZcGePoint3d(1, 1, 0)));
+  manager.attachDatabase(db);
+  ASSERT_NE(manager.status(db), nullptr);
+  EXPECT_EQ(manager.hasPendingEvents(db), 0);
+  ZcDbEntity* a = nullptr;
+  ZcDbEntity* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(a, first, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(b, second, ZcDb::kForWrite), Zcad::eOk);
+  a->setLinetype(plain);
+  b->setLinetype(plain);
+  a->close();
+  b->close();
+  const KxTcObImpLineTypeEventManager::tagDbStatus* status = manager.status(db);
+  ASSERT_EQ(status->modifiedObjects.GetSize(), 2);
+  EXPECT_EQ(status->modifiedObjects.GetAt(0)->objectId, first);
+  EXPECT_EQ(status->modifiedObjects.GetAt(0)->type, 2);
+  EXPECT_EQ(status->modifiedObjects.GetAt(1)->objectId, second);
+  EXPECT_NE(status->modifiedObjects.GetAt(1)->linetypeId, plain);  // the line type it had before
+  // Unchanged objects queue nothing.
+  ASSERT_EQ(zcdbOpenObject(a, first, ZcDb::kForWrite), Zcad::eOk);
+  a->close();
+  EXPECT_EQ(manager.status(db)->modifiedObjects.GetSize(), 2);
+  other.reset();
+  EXPECT_EQ(manager.status(db), nullptr);
+  EXPECT_EQ(manager.hasPendingEvents(db), 0);
 }
 
 }  // namespace
