@@ -413,6 +413,9 @@ Zcad::ErrorStatus KxDb3dFence::moveGripPointsAt(const ZcDbVoidPtrArray& records,
 }
 
 void KxDb3dFence::gripStatus(ZcDb::GripStat status) {
+  // The base's vertex and segment grip records are handed out with the gate
+  // grips; without the base's own release they would gather, one set per
+  // grip query, until the fence is deleted.
   KxDb3dPolyline::gripStatus(status);
   if (status == ZcDb::kGripsToBeDeleted) m_gateGrips.clear();
 }
