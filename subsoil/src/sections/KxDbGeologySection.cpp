@@ -774,13 +774,14 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   ZcArray<ZcGePoint2d> sectionPoints;
   if (recompute != 0) {
     // Signed 1-based positions in the site's list: + for a borehole whose
-    // depth is extrapolated (or that does not open); a borehole the site
-    // does not hold is passed over.
+    // depth is extrapolated (or that does not open). The list ends at the
+    // first borehole the site does not hold, so that the columns stay the
+    // first boreholes of the source data, in order, each with its own top.
     ZcArray<int> boreholeList;
     for (int i = 0; i < boreholeCount; ++i) {
       const ZcDbObjectId id = source->boreholeId(i);
       int position = -1;
-      if (!siteBoreholes.find(id, position)) continue;
+      if (!siteBoreholes.find(id, position)) break;
       int sign = 1;
       KxDbGeologyBorehole* borehole = nullptr;
       if (zcdbOpenObject(borehole, id, ZcDb::kForRead) == Zcad::eOk) {

@@ -267,3 +267,26 @@ TEST_F(GeologySectionAnalysis, TheSectionFollowsTheGroundLineBetweenBoreholes) {
   EXPECT_EQ(s->pointCount(KxGo::kSectionDrawModeMain), points);
   s->close();
 }
+
+TEST_F(GeologySectionAnalysis, TheBoreholesPassedEndAtTheFirstOneOfAnotherSite) {
+  // The second borehole belongs to another site: only the first is passed,
+  // and its column stands on its own top at station 0.
+  const ZcDbObjectId other = MakeSite();
+  ZcDbObjectIdArray holes;
+  holes.append(MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  holes.append(MakeBorehole(other, 50.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  holes.append(MakeBorehole(site, 100.0, 100.0, {{sand, 1.0}, {clay, 1.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  std::set<std::pair<long, long>> contacts;  // (station, elevation × 10)
+  for (int j = 0; j < s->pointCount(KxGo::kSectionDrawModeMain); ++j) {
+    const KxRsGeologySectionPoint* p = s->pointAt(j, KxGo::kSectionDrawModeMain);
+    if (p->type() != KxRsGeologySectionPoint::kOnBorehole) continue;
+    EXPECT_EQ(p->boreholeId(), holes[0]);
+    contacts.insert({std::lround(p->station()), std::lround(p->elevation() * 10)});
+  }
+  EXPECT_EQ(contacts, (std::set<std::pair<long, long>>{{0, 1000}, {0, 980}, {0, 950}}));
+  s->close();
+}
