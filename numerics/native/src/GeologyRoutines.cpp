@@ -319,35 +319,190 @@ bool readEdges(const int* edges, int nEdges, int nPts, std::vector<std::pair<int
 
 }  // namespace
 
+namespace {
+
+double groundFitOrient(P2 a, P2 b, P2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// Whether the segments ab and cd meet (cross or touch).
+bool groundFitSegmentsMeet(P2 a, P2 b, P2 c, P2 d) {
+  const double o1 = groundFitOrient(c, d, a), o2 = groundFitOrient(c, d, b);
+  const double o3 = groundFitOrient(a, b, c), o4 = groundFitOrient(a, b, d);
+  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return true;
+  auto on = [](P2 p, P2 q, P2 r, double o) {
+    return o == 0 && std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+           r.y <= std::max(p.y, q.y);
+  };
+  return on(c, d, a, o1) || on(c, d, b, o2) || on(a, b, c, o3) || on(a, b, d, o4);
+}
+
+// Ground elevation at a station: the first profile segment that covers it.
+bool groundFitElevation(const std::vector<P2>& profile, double x, double& y) {
+  for (size_t i = 0; i + 1 < profile.size(); ++i) {
+    const P2 a = profile[i], b = profile[i + 1];
+    if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x) || a.x == b.x) continue;
+    y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    return true;
+  }
+  return false;
+}
+
+struct GroundFitEdge {
+  int a, b;
+  bool negative;  // the first number's sign, handed back unchanged
+};
+
+// Whether an edge (not one of the skipped ones) meets the segment pq anywhere
+// but at an end it shares with it.
+bool groundFitBlocked(const std::vector<P2>& pts, const std::vector<GroundFitEdge>& edges, int p, int q,
+                      int skip = -1) {
+  for (size_t e = 0; e < edges.size(); ++e) {
+    const int a = edges[e].a, b = edges[e].b;
+    if (int(e) == skip || a == p || a == q || b == p || b == q) continue;
+    if (groundFitSegmentsMeet(pts[p], pts[q], pts[a], pts[b])) return true;
+  }
+  return false;
+}
+
+// Whether nothing of the section lies above the point at its station.
+bool groundFitOnTop(const std::vector<P2>& pts, const std::vector<GroundFitEdge>& edges, P2 at, int self = -1) {
+  const double eps = 1e-9 * (1 + std::abs(at.y));
+  for (const GroundFitEdge& e : edges) {
+    if (e.a == self || e.b == self) continue;
+    const P2 a = pts[e.a], b = pts[e.b];
+    if (at.x < std::min(a.x, b.x) || at.x > std::max(a.x, b.x)) continue;
+    const double y = a.x == b.x ? std::max(a.y, b.y) : a.y + (b.y - a.y) * (at.x - a.x) / (b.x - a.x);
+    if (y > at.y + eps) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int KX_IG_H7Q(double* pts, int* nPts, int* capP, int* cols, int* nCols, int* edges, int* nEdges,
-                         int* capE, double* /*tops*/, double* profile, int* nProfile, double* /*tolerance*/,
+                         int* capE, double* tops, double* profile, int* nProfile, double* /*tolerance*/,
                          int*, int*, int*, int*, int*, int*, int* outList, int* nOut, int* capO) {
-  if (!pts || !cols || !edges || !profile || !outList || !nOut || !geologyRoutinesValidCount(nPts) || !geologyRoutinesValidCount(capP) ||
-      !geologyRoutinesValidCount(nCols) || !geologyRoutinesValidCount(nEdges) || !geologyRoutinesValidCount(capE) || !geologyRoutinesValidCount(nProfile) ||
-      !geologyRoutinesValidCount(capO) || *nPts > *capP || *nEdges > *capE)
+  if (!pts || !cols || !edges || !tops || !profile || !outList || !nOut || !geologyRoutinesValidCount(nPts) ||
+      !geologyRoutinesValidCount(capP) || !geologyRoutinesValidCount(nCols) || !geologyRoutinesValidCount(nEdges) ||
+      !geologyRoutinesValidCount(capE) || !geologyRoutinesValidCount(nProfile) || !geologyRoutinesValidCount(capO) ||
+      *nPts > *capP || *nEdges > *capE || *nCols > *capP)
     return kGeologyRoutinesInvalid;
-  std::vector<std::pair<int, int>> runs;
-  if (!readColumns(cols, *nCols, *nPts, runs)) return kGeologyRoutinesInvalid;
-  int out = 0;
-  const int np = std::min(*nProfile, *capP);
-  for (auto [f, l] : runs) {
-    if (l <= f) continue;
-    const double x = pts[2 * f];
-    for (int i = 0; i + 1 < np; ++i) {
-      const double x0 = profile[2 * i], y0 = profile[2 * i + 1], x1 = profile[2 * i + 2], y1 = profile[2 * i + 3];
-      if (!geologyRoutinesIsFin(x0) || !geologyRoutinesIsFin(y0) || !geologyRoutinesIsFin(x1) || !geologyRoutinesIsFin(y1)) return kGeologyRoutinesInvalid;
-      const double lo = std::min(x0, x1), hi = std::max(x0, x1);
-      if (x < lo || x > hi || hi - lo <= 0) continue;
-      const double y = y0 + (y1 - y0) * (x - x0) / (x1 - x0);
-      if (y > pts[2 * f + 3] && y != pts[2 * f + 1]) {
-        if (out + 1 > *capO) return kGeologyRoutinesFull;
-        pts[2 * f + 1] = y;
-        outList[out++] = f + 1;
+  const int np0 = *nPts;
+  std::vector<std::pair<int, int>> runs, raw;
+  if (!readColumns(cols, *nCols, np0, runs) || !readEdges(edges, *nEdges, np0, raw)) return kGeologyRoutinesInvalid;
+  std::vector<P2> p(np0);
+  for (int i = 0; i < np0; ++i) {
+    p[i] = {pts[2 * i], pts[2 * i + 1]};
+    if (!geologyRoutinesIsFin(p[i].x) || !geologyRoutinesIsFin(p[i].y)) return kGeologyRoutinesInvalid;
+  }
+  std::vector<P2> ground(std::min(*nProfile, *capP));
+  for (size_t i = 0; i < ground.size(); ++i) {
+    ground[i] = {profile[2 * i], profile[2 * i + 1]};
+    if (!geologyRoutinesIsFin(ground[i].x) || !geologyRoutinesIsFin(ground[i].y)) return kGeologyRoutinesInvalid;
+  }
+  std::vector<GroundFitEdge> edgeList;
+  for (int e = 0; e < *nEdges; ++e) edgeList.push_back({raw[e].first, raw[e].second, edges[2 * e] < 0});
+
+  // Columns onto their tops: one top per column, in column order. Every
+  // column moves to its top's station and is lifted or lowered so that its
+  // first point stands on the top; the points between two columns follow
+  // both linearly in station, those beyond the outer columns the nearest one.
+  const int n = int(runs.size());
+  std::vector<double> fromX(n), toX(n), lift(n);
+  for (int k = 0; k < n; ++k) {
+    const int first = runs[k].first;
+    fromX[k] = p[first].x, toX[k] = tops[2 * k], lift[k] = tops[2 * k + 1] - p[first].y;
+    if (!geologyRoutinesIsFin(toX[k]) || !geologyRoutinesIsFin(tops[2 * k + 1])) return kGeologyRoutinesInvalid;
+    // Columns or tops out of station order would fold the section over.
+    if (k > 0 && !(fromX[k] > fromX[k - 1] && toX[k] > toX[k - 1])) return kGeologyRoutinesInvalid;
+  }
+  if (n > 0) {
+    for (P2& q : p) {
+      int k = 0;
+      while (k + 1 < n && q.x >= fromX[k + 1]) ++k;
+      if (q.x == fromX[k] || (k == 0 && q.x < fromX[0]) || k == n - 1) {
+        q.x = toX[k] + (q.x - fromX[k]);
+        q.y += lift[k];
+      } else {
+        const double t = (q.x - fromX[k]) / (fromX[k + 1] - fromX[k]);
+        q.x = toX[k] + t * (toX[k + 1] - toX[k]);
+        q.y += lift[k] + t * (lift[k + 1] - lift[k]);
       }
-      break;
+    }
+    for (int k = 0; k < n; ++k) p[runs[k].first] = {toX[k], tops[2 * k + 1]};
+  }
+
+  // The ground line between the outer columns onto the profile: every point
+  // of the section's upper border that lies on no column is set onto the
+  // profile, and the profile's bends between two points of the upper border
+  // become points of the border. A change that would make edges cross or
+  // touch is not made.
+  std::vector<int> placed;
+  if (n >= 2 && ground.size() >= 2) {
+    const double lo = toX[0], hi = toX[n - 1];
+    std::vector<bool> onColumn(np0, false), withEdge(np0, false);
+    for (auto [f, l] : runs)
+      for (int i = f; i <= l; ++i) onColumn[i] = true;
+    for (const GroundFitEdge& e : edgeList) withEdge[e.a] = withEdge[e.b] = true;
+    for (int i = 0; i < np0; ++i) {
+      double y = 0;
+      if (onColumn[i] || !withEdge[i] || !(p[i].x > lo && p[i].x < hi)) continue;
+      if (!groundFitOnTop(p, edgeList, p[i], i) || !groundFitElevation(ground, p[i].x, y) || y == p[i].y) continue;
+      const P2 was = p[i];
+      p[i].y = y;
+      bool blocked = !groundFitOnTop(p, edgeList, p[i], i);
+      for (const GroundFitEdge& e : edgeList)
+        if (!blocked && (e.a == i || e.b == i)) blocked = groundFitBlocked(p, edgeList, e.a, e.b);
+      if (blocked)
+        p[i] = was;
+      else
+        placed.push_back(i);
+    }
+    const size_t edgeCount = edgeList.size();
+    for (size_t e = 0; e < edgeCount; ++e) {
+      const int a = edgeList[e].a, b = edgeList[e].b;
+      const P2 pa = p[a], pb = p[b];
+      if (pa.x == pb.x || std::min(pa.x, pb.x) < lo || std::max(pa.x, pb.x) > hi) continue;
+      const P2 mid{0.5 * (pa.x + pb.x), 0.5 * (pa.y + pb.y)};
+      if (!groundFitOnTop(p, edgeList, pa, a) || !groundFitOnTop(p, edgeList, pb, b) ||
+          !groundFitOnTop(p, edgeList, mid, -1))
+        continue;
+      std::vector<P2> bends;
+      for (const P2& g : ground)
+        if (g.x > std::min(pa.x, pb.x) && g.x < std::max(pa.x, pb.x)) bends.push_back(g);
+      if (bends.empty()) continue;
+      const bool rightwards = pa.x < pb.x;
+      std::stable_sort(bends.begin(), bends.end(),
+                       [rightwards](P2 u, P2 v) { return rightwards ? u.x < v.x : u.x > v.x; });
+      const size_t firstNew = p.size();
+      for (const P2& g : bends) p.push_back(g);
+      std::vector<int> chain{a};
+      for (size_t k = 0; k < bends.size(); ++k) chain.push_back(int(firstNew + k));
+      chain.push_back(b);
+      bool blocked = false;
+      for (size_t k = 0; k + 1 < chain.size() && !blocked; ++k)
+        blocked = groundFitBlocked(p, edgeList, chain[k], chain[k + 1], int(e));
+      if (blocked) {
+        p.resize(firstNew);
+        continue;
+      }
+      const bool negative = edgeList[e].negative;
+      edgeList[e].b = chain[1];
+      for (size_t k = 1; k + 1 < chain.size(); ++k) {
+        edgeList.push_back({chain[k], chain[k + 1], negative});
+        placed.push_back(chain[k]);
+      }
     }
   }
-  *nOut = out;
+  if (int(p.size()) > *capP || int(edgeList.size()) > *capE || int(placed.size()) > *capO)
+    return kGeologyRoutinesFull;
+  std::sort(placed.begin(), placed.end());
+  for (size_t i = 0; i < p.size(); ++i) pts[2 * i] = p[i].x, pts[2 * i + 1] = p[i].y;
+  for (size_t e = 0; e < edgeList.size(); ++e) {
+    edges[2 * e] = (edgeList[e].negative ? -1 : 1) * (edgeList[e].a + 1);
+    edges[2 * e + 1] = edgeList[e].b + 1;
+  }
+  for (size_t i = 0; i < placed.size(); ++i) outList[i] = placed[i] + 1;
+  *nPts = int(p.size()), *nEdges = int(edgeList.size()), *nOut = int(placed.size());
   return kGeologyRoutinesOk;
 }
 

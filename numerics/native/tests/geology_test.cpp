@@ -27,8 +27,23 @@ struct GeologySection {
 
 constexpr int kGeologyCap = 4000;
 
-// Runs contacts -> section -> extrapolation -> polygons, stopping at the first failure.
-GeologySection geologyBuild(const std::vector<GeologyHole>& holes, double left = 0, double right = 0) {
+// A fit of the built section to borehole tops and a ground profile: column c
+// of station x and top elevation y goes to the top (shift + stretch * x,
+// y + lift + c); the profile runs through the tops and, between two of them,
+// through `bends` stations where it bulges above their chord, by `bump` at
+// mid-strip (a concave ground, which no edge of the section reaches).
+struct GeologyFit {
+  double shift = 0, stretch = 1, lift = 0, bump = 0;
+  int bends = 0;
+  unsigned seed = 1;
+  std::vector<double> before, tops, profile;  // section points before the fit, tops, profile (x, y pairs)
+  std::vector<int> placed;                    // the routine's out list
+  int nBefore = 0;
+};
+
+// Runs contacts -> section -> (fit) -> extrapolation -> polygons, stopping at the first failure.
+GeologySection geologyBuild(const std::vector<GeologyHole>& holes, double left = 0, double right = 0,
+                            GeologyFit* fit = nullptr) {
   GeologySection s;
   std::vector<int> info(3 * kGeologyCap, 0), numbers(kGeologyCap, 0);
   std::vector<double> thick(kGeologyCap, 0), mouths(3 * kGeologyCap, 0);
@@ -53,6 +68,39 @@ GeologySection geologyBuild(const std::vector<GeologyHole>& holes, double left =
                         work.data(), &s.nEdges, &cap, &mode, colPts.data(), ptInts.data(), work.data(), work.data(),
                         work.data(), &nX);
   if (s.status != 0) return s;
+  if (fit != nullptr) {
+    fit->before.assign(s.pts.begin(), s.pts.begin() + 2 * s.nPts), fit->nBefore = s.nPts;
+    fit->tops.assign(2 * kGeologyCap, 0), fit->profile.clear();
+    std::mt19937 rng(fit->seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int c = 0; c < s.nCols; ++c) {
+      const int first = s.cols[3 * c + 1] - 1;
+      fit->tops[2 * c] = fit->shift + fit->stretch * s.pts[2 * first];
+      fit->tops[2 * c + 1] = s.pts[2 * first + 1] + fit->lift + c;
+      if (c > 0) {
+        const double x0 = fit->tops[2 * c - 2], y0 = fit->tops[2 * c - 1];
+        const double x1 = fit->tops[2 * c], y1 = fit->tops[2 * c + 1];
+        std::vector<double> at;
+        for (int k = 0; k < fit->bends; ++k) at.push_back(0.05 + 0.9 * u(rng));
+        std::sort(at.begin(), at.end());
+        for (double t : at) {
+          const double bulge = fit->bump * std::sin(std::acos(-1.0) * t);
+          fit->profile.insert(fit->profile.end(), {x0 + t * (x1 - x0), y0 + t * (y1 - y0) + bulge});
+        }
+      }
+      fit->profile.insert(fit->profile.end(), {fit->tops[2 * c], fit->tops[2 * c + 1]});
+    }
+    int nG = int(fit->profile.size()) / 2, nOut = 0;
+    double tol = 1;
+    std::vector<double> profile(fit->profile);
+    profile.resize(2 * kGeologyCap, 0);
+    std::vector<int> work(2 * kGeologyCap, 0), out(kGeologyCap, 0);
+    s.status = KX_IG_H7Q(s.pts.data(), &s.nPts, &cap, s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
+                         fit->tops.data(), profile.data(), &nG, &tol, work.data(), &cap, work.data(), &cap,
+                         work.data(), &cap, out.data(), &nOut, &cap);
+    if (s.status != 0) return s;
+    fit->placed.assign(out.begin(), out.begin() + nOut);
+  }
   s.status = KX_IG_H4(s.pts.data(), &s.nPts, &cap, s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap, &left,
                       &right, &mode);
   if (s.status != 0) return s;
@@ -341,19 +389,125 @@ TEST(NativeGeology, UncorrelatedColumnsSplitAtMidStation) {
   EXPECT_EQ(s.nPoly, 5);
 }
 
-TEST(NativeGeology, ProfileFitMovesColumnTopsOnlyWhereItStaysAboveTheNextContact) {
-  double pts[] = {0, 10, 0, 8, 10, 11, 10, 5};
-  int cols[] = {1, 1, 2, 2, 3, 4}, edges[] = {1, 2, 3, 4, 1, 3, 2, 4};
-  double profile[] = {-1, 12, 5, 12, 11, 3}, tol = 1;
-  int nP = 4, cap = 100, nC = 2, nE = 4, nG = 3, nOut = 0, w[100] = {}, c = 0;
-  std::vector<int> out(100);
-  ASSERT_EQ(KX_IG_H7Q(pts, &nP, &cap, cols, &nC, edges, &nE, &cap, nullptr, profile, &nG, &tol, w, &c, w, &c, w, &c,
-                      out.data(), &nOut, &cap),
-            0);
-  EXPECT_DOUBLE_EQ(pts[1], 12);  // raised to the ground
-  EXPECT_DOUBLE_EQ(pts[5], 11);  // ground at 10 would be 3.8, below the next contact: kept
-  ASSERT_EQ(nOut, 1);
-  EXPECT_EQ(out[0], 1);
+// Two columns joined over a top point at mid-station: A (station 0) with its
+// top 1 at 10 and point 2 at 6, B (station 10) with its top 3 at 12 and point
+// 4 at 4, and point 5 at (5, 11) on the ground between them.
+struct GeologyFitCase {
+  double pts[20] = {0, 10, 0, 6, 10, 12, 10, 4, 5, 11};
+  int cols[6] = {1, 1, 2, 2, 3, 4}, edges[20] = {1, 2, 3, 4, 1, 5, 5, 3, 2, 4};
+  int nP = 5, nC = 2, nE = 5, cap = 10, nOut = -1, w[20] = {}, c = 0, out[10] = {};
+  double tol = 1;
+  int run(double* tops, std::vector<double> profile) {
+    int nG = int(profile.size()) / 2;
+    profile.resize(20, 0);
+    return KX_IG_H7Q(pts, &nP, &cap, cols, &nC, edges, &nE, &cap, tops, profile.data(), &nG, &tol, w, &c, w, &c, w,
+                     &c, out, &nOut, &cap);
+  }
+};
+
+TEST(NativeGeology, ProfileFitStandsColumnsOnTheirTopsAndTheGroundOnTheProfile) {
+  // Tops: A at (100, 20), B at (120, 18). Worked by hand: A is lifted by 10,
+  // B by 6; point 5 at half the strip goes to station 110 lifted by 8, (110,
+  // 19); the profile puts it at 21 and adds its bend (105, 25) between A's top
+  // and point 5 as a new point 6.
+  GeologyFitCase f;
+  double tops[] = {100, 20, 120, 18};
+  ASSERT_EQ(f.run(tops, {95, 20, 100, 20, 105, 25, 110, 21, 120, 18, 125, 18}), 0);
+  ASSERT_EQ(f.nP, 6);
+  const double want[] = {100, 20, 100, 16, 120, 18, 120, 10, 110, 21, 105, 25};
+  for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(f.pts[i], want[i]) << i;
+  ASSERT_EQ(f.nE, 6);
+  const int edges[] = {1, 2, 3, 4, 1, 6, 5, 3, 2, 4, 6, 5};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(f.edges[i], edges[i]) << i;
+  ASSERT_EQ(f.nOut, 2);
+  EXPECT_EQ(f.out[0], 5);
+  EXPECT_EQ(f.out[1], 6);
+
+  // Tops where the columns already stand and no profile: nothing moves.
+  GeologyFitCase same;
+  double here[] = {0, 10, 10, 12};
+  ASSERT_EQ(same.run(here, {}), 0);
+  const GeologyFitCase start;
+  EXPECT_EQ(std::vector<double>(same.pts, same.pts + 10), std::vector<double>(start.pts, start.pts + 10));
+  EXPECT_EQ(same.nP, 5);
+  EXPECT_EQ(same.nE, 5);
+  EXPECT_EQ(same.nOut, 0);
+}
+
+TEST(NativeGeology, ProfileFitRefusesTopsOutOfOrderAndKeepsEdgesFromCrossing) {
+  // Tops out of station order would fold the section: refused, nothing written.
+  GeologyFitCase f;
+  double reversed[] = {120, 20, 100, 18};
+  EXPECT_EQ(f.run(reversed, {}), 1);
+  EXPECT_EQ(f.nP, 5);
+  EXPECT_DOUBLE_EQ(f.pts[0], 0);
+  EXPECT_EQ(f.nOut, -1);
+  double same[] = {100, 20, 100, 18};
+  EXPECT_EQ(GeologyFitCase().run(same, {}), 1);
+  EXPECT_EQ(GeologyFitCase().run(nullptr, {}), 1);
+  // A profile dipping under the contact 2-4 would drag point 5 and its bend
+  // across it: the ground keeps its chord there.
+  GeologyFitCase dip;
+  double tops[] = {100, 20, 120, 18};
+  ASSERT_EQ(dip.run(tops, {100, 20, 105, 5, 110, 5, 120, 18}), 0);
+  EXPECT_EQ(dip.nP, 5);
+  EXPECT_DOUBLE_EQ(dip.pts[9], 19);
+  EXPECT_EQ(dip.nOut, 0);
+}
+
+TEST(NativeGeology, ProfileFitOfBuiltSectionsTilesUnderTheProfile) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(0, 1);
+  size_t placed = 0;
+  for (int it = 0; it < 60; ++it) {
+    std::vector<GeologyHole> site = kGeologySite;
+    if (it % 2 == 1) {
+      site.clear();
+      double x = 0;
+      for (int b = 0, nb = 2 + int(rng() % 4); b < nb; ++b, x += 5 + 30 * u(rng)) {
+        GeologyHole h{x, 0, 50 + 10 * u(rng), {}};
+        for (int e = 0, ne = 1 + int(rng() % 5); e < ne; ++e) h.run.push_back({1 + int(rng() % 4), 0.5 + 4 * u(rng)});
+        site.push_back(h);
+      }
+    }
+    GeologyFit fit;
+    fit.shift = 200 * u(rng) - 100, fit.stretch = 0.5 + u(rng), fit.lift = 20 * u(rng) - 10;
+    fit.bump = 6 * u(rng), fit.bends = int(rng() % 4), fit.seed = unsigned(it);
+    const double left = (it % 3) * 4.0, right = (it % 4) * 3.0;
+    const GeologySection s = geologyBuild(site, left, right, &fit);
+    SCOPED_TRACE(it);
+    ASSERT_EQ(s.status, 0);
+    // Every column ends on its top and keeps its depths below it.
+    GeologyOutline o;
+    for (int c = 0; c < s.nCols; ++c) {
+      const int f = s.cols[3 * c + 1] - 1, l = s.cols[3 * c + 2] - 1;
+      EXPECT_EQ(s.pts[2 * f], fit.tops[2 * c]);
+      EXPECT_EQ(s.pts[2 * f + 1], fit.tops[2 * c + 1]);
+      for (int i = f; i <= l; ++i) {
+        EXPECT_EQ(s.pts[2 * i], fit.tops[2 * c]);
+        EXPECT_NEAR(fit.tops[2 * c + 1] - s.pts[2 * i + 1], fit.before[2 * f + 1] - fit.before[2 * i + 1], 1e-9);
+      }
+      if (c > 0) {
+        const double x0 = o.x.back(), b0 = o.bottom.back();
+        const double x1 = fit.tops[2 * c], b1 = s.pts[2 * l + 1];
+        for (size_t g = 0; g + 1 < fit.profile.size(); g += 2)
+          if (fit.profile[g] > x0 && fit.profile[g] < x1)
+            o.x.push_back(fit.profile[g]), o.top.push_back(fit.profile[g + 1]),
+                o.bottom.push_back(b0 + (b1 - b0) * (fit.profile[g] - x0) / (x1 - x0));
+      }
+      o.x.push_back(fit.tops[2 * c]), o.top.push_back(fit.tops[2 * c + 1]), o.bottom.push_back(s.pts[2 * l + 1]);
+    }
+    // Every placed point lies on the profile, and the ground follows it.
+    GeologyOutline ground{o.x, o.top, o.top};
+    for (int k : fit.placed) EXPECT_NEAR(s.pts[2 * (k - 1) + 1], ground.yTop(s.pts[2 * (k - 1)]), 1e-9) << k;
+    if (left > 0) o.x.insert(o.x.begin(), o.x.front() - left), o.top.insert(o.top.begin(), o.top.front()),
+                  o.bottom.insert(o.bottom.begin(), o.bottom.front());
+    if (right > 0)
+      o.x.push_back(o.x.back() + right), o.top.push_back(o.top.back()), o.bottom.push_back(o.bottom.back());
+    expectTiling(s, o, rng, 60);
+    placed += fit.placed.size();
+  }
+  EXPECT_GT(placed, 60u);
 }
 
 TEST(NativeGeology, BadInputGetsAStatusNeverACrash) {

@@ -102,10 +102,13 @@ TEST(KxGeGeologyConstruction, SiteToPolygonsTilesTheExtrapolatedSection) {
   EXPECT_EQ(colPts[1], ZcGePoint2d(50, 98));  // station 50 after a plan distance of 50
   EXPECT_EQ(colPts[2], ZcGePoint2d(100, 101));
 
-  ZcArray<ZcGePoint2d> tops, profile;
+  // Tops where the columns stand and no profile: nothing moves.
+  ZcArray<ZcGePoint2d> tops(colPts), profile;
+  const ZcArray<ZcGePoint2d> unfitted(pts);
   ZcArray<int> fitted;
   ASSERT_EQ(KxGeGeology::math_RecalculateSectionByProfile(pts, cols, ef, es, fitted, tops, profile, 1.0), 0);
-  EXPECT_EQ(fitted.length(), 0);  // no profile: nothing moves
+  EXPECT_EQ(fitted.length(), 0);
+  EXPECT_TRUE(pts == unfitted);
   ASSERT_EQ(KxGeGeology::math_ExtrapolateSection(pts, cols, ef, es, 10, 5, 2), 0);
 
   ZcArray<int> nodes, l1, l2, lineValues, intList;

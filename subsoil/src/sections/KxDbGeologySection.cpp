@@ -37,46 +37,6 @@ Rec* GsAtNumber(const ZcArray<Rec*>& list, long number) {
   return nullptr;
 }
 
-// Stands each borehole's run of points on its top (station along the base,
-// ground elevation): the runs move to the tops' stations and elevations, the
-// points between runs follow by linear interpolation, those beyond the ends
-// with the nearest run. Runs and tops pair in order; a count that differs,
-// or runs out of station order, leave the points as they are. Points that
-// already stand on their tops do not move.
-void GsFitRunsToTops(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& runs,
-                     const ZcArray<ZcGePoint2d>& tops) {
-  const int n = runs.length();
-  if (n == 0 || n != tops.length()) return;
-  std::vector<double> fromX(n), toX(n), shiftY(n);
-  for (int k = 0; k < n; ++k) {
-    const int first = runs[k].firstEntry;
-    if (first < 1 || first > points.length() || runs[k].lastEntry > points.length()) return;
-    fromX[k] = points[first - 1].x;
-    toX[k] = tops[k].x;
-    shiftY[k] = tops[k].y - points[first - 1].y;
-    if (!std::isfinite(toX[k]) || !std::isfinite(shiftY[k]) || std::abs(toX[k]) > 1e19) return;
-    if (k > 0 && !(fromX[k] > fromX[k - 1] && toX[k] > toX[k - 1])) return;
-  }
-  for (int i = 0; i < points.length(); ++i) {
-    const double x = points[i].x;
-    int k = 0;
-    while (k + 1 < n && x > fromX[k + 1]) ++k;
-    double newX, dy;
-    if (n == 1 || x <= fromX[0]) {
-      newX = toX[0] + (x - fromX[0]);
-      dy = shiftY[0];
-    } else if (x >= fromX[n - 1]) {
-      newX = toX[n - 1] + (x - fromX[n - 1]);
-      dy = shiftY[n - 1];
-    } else {
-      const double t = (x - fromX[k]) / (fromX[k + 1] - fromX[k]);
-      newX = toX[k] + t * (toX[k + 1] - toX[k]);
-      dy = shiftY[k] + t * (shiftY[k + 1] - shiftY[k]);
-    }
-    points[i].set(newX, points[i].y + dy);
-  }
-}
-
 template <class Rec>
 void GsDeleteAll(ZcArray<Rec*>& list) {
   for (int i = 0; i < list.length(); ++i) delete list[i];
@@ -814,13 +774,14 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   ZcArray<ZcGePoint2d> sectionPoints;
   if (recompute != 0) {
     // Signed 1-based positions in the site's list: + for a borehole whose
-    // depth is extrapolated (or that does not open); a borehole the site
-    // does not hold is passed over.
+    // depth is extrapolated (or that does not open). The list ends at the
+    // first borehole the site does not hold, so that the columns stay the
+    // first boreholes of the source data, in order, each with its own top.
     ZcArray<int> boreholeList;
     for (int i = 0; i < boreholeCount; ++i) {
       const ZcDbObjectId id = source->boreholeId(i);
       int position = -1;
-      if (!siteBoreholes.find(id, position)) continue;
+      if (!siteBoreholes.find(id, position)) break;
       int sign = 1;
       KxDbGeologyBorehole* borehole = nullptr;
       if (zcdbOpenObject(borehole, id, ZcDb::kForRead) == Zcad::eOk) {
@@ -854,7 +815,6 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   m_surfaceBorder.setLogicalLength(0);
   source->getSectionProfile(m_surfaceBorder);
   source->close();
-  GsFitRunsToTops(sectionPoints, m_contentsList, boreholeTops);
   if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, m_contentsList, set.segmentStarts,
                                                     set.segmentEnds, m_profileIndices, boreholeTops, m_surfaceBorder,
                                                     1.0) != 0)

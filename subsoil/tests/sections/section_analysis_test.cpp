@@ -231,3 +231,62 @@ TEST_F(GeologySectionAnalysis, BoreholesStandOnTheGroundLine) {
   EXPECT_EQ(contacts, (std::set<std::pair<long, long>>{{0, 1000}, {0, 980}, {0, 950}, {50, 1000}, {50, 990}, {50, 960}}));
   s->close();
 }
+
+namespace {
+
+// Ground at 100 with a hump of 4 m half-way between stations 0 and 50.
+int SectionHumpGround(const KxDbGeologyExtendedData*, ZcArray<ZcGePoint2d>& points) {
+  for (const ZcGePoint2d& p : {ZcGePoint2d(-10, 100), ZcGePoint2d(0, 100), ZcGePoint2d(25, 104), ZcGePoint2d(50, 100),
+                               ZcGePoint2d(300, 100)})
+    points.append(p);
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(GeologySectionAnalysis, TheSectionFollowsTheGroundLineBetweenBoreholes) {
+  kxgo::callbacks().sampleLineProfile = &SectionHumpGround;
+  ZcDbObjectIdArray holes;
+  holes.append(MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  holes.append(MakeBorehole(site, 50.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes, true);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  // The hump's top is a point of the section's upper border, and the sand
+  // fills it.
+  ZcArray<ZcGePoint2d> ground;
+  s->getSectionSurfaceBorder(ground);
+  EXPECT_TRUE(ground.contains(ZcGePoint2d(25, 104))) << ground.length();
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(25, 103)), sand);
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(25, 104.5)), ZcDbObjectId::kNull);
+  // Recomputed from its own points the section stays as it is.
+  const int points = s->pointCount(KxGo::kSectionDrawModeMain);
+  ASSERT_EQ(s->analysis(0), 1);
+  EXPECT_EQ(s->pointCount(KxGo::kSectionDrawModeMain), points);
+  s->close();
+}
+
+TEST_F(GeologySectionAnalysis, TheBoreholesPassedEndAtTheFirstOneOfAnotherSite) {
+  // The second borehole belongs to another site: only the first is passed,
+  // and its column stands on its own top at station 0.
+  const ZcDbObjectId other = MakeSite();
+  ZcDbObjectIdArray holes;
+  holes.append(MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  holes.append(MakeBorehole(other, 50.0, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  holes.append(MakeBorehole(site, 100.0, 100.0, {{sand, 1.0}, {clay, 1.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  std::set<std::pair<long, long>> contacts;  // (station, elevation × 10)
+  for (int j = 0; j < s->pointCount(KxGo::kSectionDrawModeMain); ++j) {
+    const KxRsGeologySectionPoint* p = s->pointAt(j, KxGo::kSectionDrawModeMain);
+    if (p->type() != KxRsGeologySectionPoint::kOnBorehole) continue;
+    EXPECT_EQ(p->boreholeId(), holes[0]);
+    contacts.insert({std::lround(p->station()), std::lround(p->elevation() * 10)});
+  }
+  EXPECT_EQ(contacts, (std::set<std::pair<long, long>>{{0, 1000}, {0, 980}, {0, 950}}));
+  s->close();
+}

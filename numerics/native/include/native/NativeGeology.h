@@ -75,8 +75,13 @@
                  int* nCols, int* capC, int* outEdges, int* edgeWork, int* nEdges, int* capE,         \
                  int* mode, double* colPts, int* ptInts, int* work1, int* work2, int* extra,          \
                  int* nExtra))                                                                      \
-  /* Fits column tops to the ground profile (linear interpolation) where the profile covers */       \
-  /* the station and the new top stays above the next contact. Out list: moved points. */           \
+  /* Fits the section to the borehole tops and the ground profile. Tops: one (station, */            \
+  /* elevation) per column, in column order (their count is the column count). Each column moves */  \
+  /* to its top's station and stands on it; points between columns follow both linearly in */        \
+  /* station, points beyond the outer columns the nearest one. Between the outer columns, */         \
+  /* upper-border points on no column go onto the profile and the profile's bends are inserted */    \
+  /* into the upper border (new points appended, split edges keep their sign) wherever no edges */   \
+  /* would cross. Columns or tops out of station order: 1. Out list: points placed on the profile. */\
   X(KX_IG_H7Q, (double* pts, int* nPts, int* capP, int* cols, int* nCols, int* edges, int* nEdges,   \
                 int* capE, double* tops, double* profile, int* nProfile, double* tolerance,          \
                 int* w1, int* c1, int* w2, int* c2, int* w3, int* c3, int* outList, int* nOut,       \
