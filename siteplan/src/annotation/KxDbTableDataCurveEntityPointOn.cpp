@@ -68,9 +68,12 @@ PointOnTable::KxDbTableDataCurveEntityPointOn(const PointOnTable& other)
       m_useManualStation(other.m_useManualStation),
       m_arrayManualStation(other.m_arrayManualStation),
       m_useMinDistance(other.m_useMinDistance),
-      m_minDistanceBetweenPoint(other.m_minDistanceBetweenPoint) {}
+      m_minDistanceBetweenPoint(other.m_minDistanceBetweenPoint) {
+  assertWriteEnabled();
+}
 
 PointOnTable& PointOnTable::operator=(const PointOnTable& other) {
+  assertWriteEnabled();
   if (this == &other) return *this;
   KxDbTableData::operator=(other);
   m_curveEntityId = other.m_curveEntityId;

@@ -62,9 +62,12 @@ SegmentTable::KxDbTableDataCurveEntitySegment(const SegmentTable& other)
     : KxDbTableData(other),
       m_curveEntityId(other.m_curveEntityId),
       m_useTangent(other.m_useTangent),
-      m_useCurve(other.m_useCurve) {}
+      m_useCurve(other.m_useCurve) {
+  assertWriteEnabled();
+}
 
 SegmentTable& SegmentTable::operator=(const SegmentTable& other) {
+  assertWriteEnabled();
   if (this == &other) return *this;
   KxDbTableData::operator=(other);
   m_curveEntityId = other.m_curveEntityId;

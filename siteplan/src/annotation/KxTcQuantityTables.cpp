@@ -198,10 +198,12 @@ QtDetailed::KxDbTableDataQuantityDetailed() {
 }
 
 QtDetailed::KxDbTableDataQuantityDetailed(const QtDetailed& other) : KxDbTableData(other) {
+  assertWriteEnabled();
   KxTcQuantityRows::copy(*this, other);
 }
 
 QtDetailed& QtDetailed::operator=(const QtDetailed& other) {
+  assertWriteEnabled();
   if (this == &other) return *this;
   KxDbTableData::operator=(other);
   KxTcQuantityRows::copy(*this, other);
@@ -308,10 +310,12 @@ QtSummary::KxDbTableDataQuantitySummary() {
 QtSummary::KxDbTableDataQuantitySummary(const QtSummary& other)
     : KxDbTableData(other), m_splitByDescription(other.m_splitByDescription),
       m_splitByAttachType(other.m_splitByAttachType) {
+  assertWriteEnabled();
   KxTcQuantityRows::copy(*this, other);
 }
 
 QtSummary& QtSummary::operator=(const QtSummary& other) {
+  assertWriteEnabled();
   if (this == &other) return *this;
   KxDbTableData::operator=(other);
   KxTcQuantityRows::copy(*this, other);
