@@ -411,15 +411,18 @@ TEST(NurbCurve3d, InterpolatesAHelix) {
 ZcGePoint3dArray loopOfFitPoints(int which) {
   ZcGePoint3dArray p;
   if (which == 0) {
-    for (int i = 0; i <= 4; ++i) p.append(ZcGePoint3d(std::cos(i * std::numbers::pi / 2), std::sin(i * std::numbers::pi / 2), 0));
+    for (int i = 0; i <= 4; ++i)
+      p.append(ZcGePoint3d(std::cos(i * std::numbers::pi / 2), std::sin(i * std::numbers::pi / 2), 0));
   } else if (which == 1) {
-    for (const ZcGePoint3d& q : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(4, -1, 0), ZcGePoint3d(9, 0.5, 0), ZcGePoint3d(10, 6, 0),
-                                 ZcGePoint3d(6, 7, 0), ZcGePoint3d(5.5, 3, 0), ZcGePoint3d(1, 5, 0), ZcGePoint3d(0, 0, 0)})
+    for (const ZcGePoint3d& q : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(4, -1, 0), ZcGePoint3d(9, 0.5, 0),
+                                 ZcGePoint3d(10, 6, 0), ZcGePoint3d(6, 7, 0), ZcGePoint3d(5.5, 3, 0),
+                                 ZcGePoint3d(1, 5, 0), ZcGePoint3d(0, 0, 0)})
       p.append(q);
   } else {
     for (int i = 0; i <= 30; ++i) {
       const double a = 2 * std::numbers::pi * (i % 30) / 30.0;
-      p.append(ZcGePoint3d((5 + std::cos(3 * a)) * std::cos(a), (5 + std::cos(3 * a)) * std::sin(a), 0.5 * std::sin(a)));
+      const double r = 5 + std::cos(3 * a);
+      p.append(ZcGePoint3d(r * std::cos(a), r * std::sin(a), 0.5 * std::sin(a)));
     }
   }
   return p;
