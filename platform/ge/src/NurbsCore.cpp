@@ -309,6 +309,50 @@ void refineKnotsHomogeneous(int p, std::vector<double>& U, std::vector<double>& 
 
 }  // namespace
 
+bool clampEnds(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w, int dim) {
+  const int n = static_cast<int>(ctrl.size()) / dim - 1;
+  if (n < 1 || p < 1 || static_cast<int>(U.size()) != n + p + 2) return false;
+  const double a = U[p], b = U[n + 1];
+  if (!(a < b)) return false;
+  const bool rational = !w.empty();
+  const int hd = dim + 1;
+  std::vector<double> X;
+  auto raise = [&](double k) {
+    const auto run = std::equal_range(U.begin(), U.end(), k);
+    for (auto m = run.second - run.first; m < p; ++m) X.push_back(k);
+  };
+  raise(a);
+  raise(b);
+  std::vector<double> Pw;
+  for (int i = 0; i <= n; ++i) {
+    const double wt = rational ? w[i] : 1.0;
+    for (int c = 0; c < dim; ++c) Pw.push_back(ctrl[i * dim + c] * wt);
+    Pw.push_back(wt);
+  }
+  std::vector<double> bU = U;
+  refineKnotsHomogeneous(p, bU, Pw, hd, X);
+  // With a knot of multiplicity p or more, the control point p places before
+  // its last copy lies on the curve there, and so does the one before the
+  // first copy of the end knot.
+  const int lastA = static_cast<int>(std::upper_bound(bU.begin(), bU.end(), a) - bU.begin()) - 1;
+  const int firstB = static_cast<int>(std::lower_bound(bU.begin(), bU.end(), b) - bU.begin());
+  const int first = lastA - p, last = firstB - 1;
+  if (first < 0 || last < first + 1 || (last + 1) * hd > static_cast<int>(Pw.size())) return false;
+  std::vector<double> nU(p + 1, a), nC, nW;
+  for (int i = lastA + 1; i < firstB; ++i) nU.push_back(bU[i]);
+  for (int i = 0; i <= p; ++i) nU.push_back(b);
+  for (int i = first; i <= last; ++i) {
+    const double wt = Pw[i * hd + dim];
+    for (int c = 0; c < dim; ++c) nC.push_back(rational ? Pw[i * hd + c] / wt : Pw[i * hd + c]);
+    if (rational) nW.push_back(wt);
+  }
+  if (static_cast<int>(nU.size()) != static_cast<int>(nC.size()) / dim + p + 1) return false;
+  U.swap(nU);
+  ctrl.swap(nC);
+  w.swap(nW);
+  return true;
+}
+
 bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
                    int dim, int times) {
   const int n = static_cast<int>(ctrl.size()) / dim - 1;
@@ -503,6 +547,141 @@ bool interpolateCubic(const std::vector<double>& pts, int dim, const std::vector
     for (int c = 0; c < dim; ++c) ctrl[i * dim + c] = rhs[c * nc + i];
   for (double v : ctrl)
     if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool wrapPeriodic(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w, int dim) {
+  const int n = static_cast<int>(ctrl.size()) / dim;
+  if (p < 1 || n < 1 || static_cast<int>(U.size()) != n + 1 || (!w.empty() && static_cast<int>(w.size()) != n))
+    return false;
+  std::vector<double> d(n);
+  for (int i = 0; i < n; ++i) d[i] = U[i + 1] - U[i];
+  std::vector<double> E(n + 2 * p + 1);
+  for (int i = 0; i <= n; ++i) E[p + i] = U[i];
+  for (int j = 1; j <= p; ++j) E[p - j] = E[p - j + 1] - d[((n - j) % n + n) % n];
+  for (int j = 1; j <= p; ++j) E[p + n + j] = E[p + n + j - 1] + d[(j - 1) % n];
+  U.swap(E);
+  for (int i = 0; i < p; ++i)
+    for (int c = 0; c < dim; ++c) ctrl.push_back(ctrl[(i % n) * dim + c]);
+  if (!w.empty())
+    for (int i = 0; i < p; ++i) w.push_back(w[i % n]);
+  return true;
+}
+
+bool clampedToPeriodic(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+                       int dim) {
+  int n = static_cast<int>(ctrl.size()) / dim - 1;
+  if (p < 1 || n < 1 || static_cast<int>(U.size()) != n + p + 2) return false;
+  bool clamped = true;
+  for (int i = 1; i <= p; ++i) clamped = clamped && U[i] == U[0] && U[n + 1 + i] == U[n + 1];
+  std::vector<double> cU = U, cC = ctrl, cW = w;
+  if (!clamped && !clampEnds(p, cU, cC, cW, dim)) return false;
+  n = static_cast<int>(cC.size()) / dim - 1;
+  // One period: the joint knot p times, the inner knots, the end once. With
+  // the joint of multiplicity p the control point at the joint is the p-th
+  // stored one, so the clamped points move p - 1 places up.
+  std::vector<double> V(cU.begin() + 1, cU.begin() + n + 2);
+  std::vector<double> D(static_cast<std::size_t>(n) * dim), Dw;
+  for (int j = 0; j < n; ++j) {
+    const int from = ((j - p + 1) % n + n) % n;
+    for (int c = 0; c < dim; ++c) D[j * dim + c] = cC[from * dim + c];
+    if (!cW.empty()) Dw.push_back(cW[from]);
+  }
+  if (!wrapPeriodic(p, V, D, Dw, dim)) return false;
+  U.swap(V);
+  ctrl.swap(D);
+  w.swap(Dw);
+  return true;
+}
+
+namespace {
+
+// Solves a tridiagonal system in place (no pivoting: the interpolation
+// matrices are totally positive). lo[i], di[i], up[i] are row i's entries.
+bool solveTridiagonal(const std::vector<double>& lo, std::vector<double> di, const std::vector<double>& up,
+                      std::vector<double>& x) {
+  const int n = static_cast<int>(di.size());
+  std::vector<double> c(n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) {
+      di[i] -= lo[i] * c[i - 1];
+      x[i] -= lo[i] * x[i - 1];
+    }
+    if (di[i] == 0.0) return false;
+    c[i] = i + 1 < n ? up[i] / di[i] : 0.0;
+    x[i] /= di[i];
+  }
+  for (int i = n - 2; i >= 0; --i) x[i] -= c[i] * x[i + 1];
+  return true;
+}
+
+}  // namespace
+
+bool interpolateCubicPeriodic(const std::vector<double>& pts, int dim, const std::vector<double>& params,
+                              std::vector<double>& U, std::vector<double>& ctrl) {
+  const int m = static_cast<int>(params.size()) - 1;
+  if (m < 2 || static_cast<int>(pts.size()) != m * dim) return false;
+  for (int i = 1; i <= m; ++i)
+    if (!(params[i] > params[i - 1])) return false;
+  const int p = 3;
+  // The knots of the stored form, from a placeholder set of control points.
+  std::vector<double> E = params, zero(static_cast<std::size_t>(m) * dim, 0.0), none;
+  if (!wrapPeriodic(p, E, zero, none, dim)) return false;
+  const int nn = m + p;
+  // Row i: the curve at params[i] equals point i. At a simple knot only three
+  // basis functions are non-zero: those of the control points i, i+1, i+2
+  // (modulo m). With y[k] = D[k + 1] the system is cyclic tridiagonal.
+  std::vector<double> lo(m), di(m), up(m);
+  double N[4];
+  for (int i = 0; i < m; ++i) {
+    const int span = findSpan(nn - 1, p, params[i], E);
+    basisFuns(span, params[i], p, E, N);
+    double row[3] = {0.0, 0.0, 0.0};
+    for (int j = 0; j <= p; ++j) {
+      if (N[j] == 0.0) continue;
+      const int off = (((span - p + j) - i) % m + m) % m;
+      if (off > 2) return false;
+      row[off] += N[j];
+    }
+    lo[i] = row[0];
+    di[i] = row[1];
+    up[i] = row[2];
+  }
+  std::vector<double> D(static_cast<std::size_t>(m) * dim);
+  for (int c = 0; c < dim; ++c) {
+    std::vector<double> x(m);
+    for (int i = 0; i < m; ++i) x[i] = pts[i * dim + c];
+    std::vector<double> y(m);
+    if (m == 2) {
+      // Both off-diagonal entries fall on the same other unknown.
+      const double a00 = di[0], a01 = lo[0] + up[0], a10 = lo[1] + up[1], a11 = di[1];
+      const double det = a00 * a11 - a01 * a10;
+      if (!(std::fabs(det) > 0.0)) return false;
+      y[0] = (x[0] * a11 - a01 * x[1]) / det;
+      y[1] = (a00 * x[1] - a10 * x[0]) / det;
+    } else {
+      // Sherman-Morrison: the corners (row 0's lower, row m-1's upper) as a
+      // rank-one change of a tridiagonal matrix.
+      const double beta = lo[0], alpha = up[m - 1], gamma = -di[0];
+      std::vector<double> dd = di;
+      dd[0] -= gamma;
+      dd[m - 1] -= alpha * beta / gamma;
+      y = x;
+      std::vector<double> z(m, 0.0);
+      z[0] = gamma;
+      z[m - 1] = alpha;
+      if (!solveTridiagonal(lo, dd, up, y) || !solveTridiagonal(lo, dd, up, z)) return false;
+      const double fact = (y[0] + beta * y[m - 1] / gamma) / (1.0 + z[0] + beta * z[m - 1] / gamma);
+      for (int i = 0; i < m; ++i) y[i] -= fact * z[i];
+    }
+    for (int k = 0; k < m; ++k) D[((k + 1) % m) * dim + c] = y[k];
+  }
+  for (double v : D)
+    if (!std::isfinite(v)) return false;
+  std::vector<double> V = params, noWeights;
+  if (!wrapPeriodic(p, V, D, noWeights, dim)) return false;
+  U.swap(V);
+  ctrl.swap(D);
   return true;
 }
 

@@ -47,6 +47,23 @@ void reverse(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vect
 bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
                    int dim, int times = 1);
 
+// Makes both ends clamped (end knots of multiplicity p + 1) without moving any
+// point of the interval; false (nothing changed) for a bad input.
+bool clampEnds(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w, int dim);
+
+// Periodic form of one period: n control points (dim values each, weights
+// alike when given) over the n + 1 knots of the period are stored as n + p
+// control points (the first p repeated at the end) over n + 2p + 1 knots (the
+// spacing of the period continued on both sides). False for a bad input.
+bool wrapPeriodic(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w, int dim);
+
+// Turns a clamped curve whose ends meet into its periodic form (stored as
+// wrapPeriodic leaves it) without moving any point of [U[p], U[n+1]]: the
+// joint becomes a knot of multiplicity p. False (nothing changed) for a curve
+// that is not clamped at both ends.
+bool clampedToPeriodic(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+                       int dim);
+
 // End condition of a cubic interpolation: none (natural end, zero second
 // derivative) or a given first derivative.
 struct EndCondition {
@@ -62,6 +79,14 @@ struct EndCondition {
 bool interpolateCubic(const std::vector<double>& pts, int dim, const std::vector<double>& params,
                       const EndCondition& start, const EndCondition& end, std::vector<double>& U,
                       std::vector<double>& ctrl);
+
+// Periodic C2 cubic interpolation of count points (the closing point not
+// repeated) at the parameters params[0] < ... < params[count - 1] < params[count]
+// (the last is where the curve returns to the first point). Leaves the
+// periodic form in U and ctrl, as wrapPeriodic stores it. False for fewer than
+// two points or a singular system.
+bool interpolateCubicPeriodic(const std::vector<double>& pts, int dim, const std::vector<double>& params,
+                              std::vector<double>& U, std::vector<double>& ctrl);
 
 // Solves A x = b for a banded matrix with kl sub- and ku super-diagonals by
 // Gaussian elimination with partial pivoting. A is n rows of the full band

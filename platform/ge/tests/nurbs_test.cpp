@@ -404,6 +404,232 @@ TEST(NurbCurve3d, InterpolatesAHelix) {
   EXPECT_EQ(knots.multiplicityAt(0), 4);
 }
 
+// Closed and periodic forms. Oracles: the fit points and their chord
+// parameters, the shape before the operation, the chord sum of a fine polygon
+// for the length, and the periodic identities C(t) = C(t + period) with equal
+// point and derivatives at the two ends of the period.
+ZcGePoint3dArray loopOfFitPoints(int which) {
+  ZcGePoint3dArray p;
+  if (which == 0) {
+    for (int i = 0; i <= 4; ++i)
+      p.append(ZcGePoint3d(std::cos(i * std::numbers::pi / 2), std::sin(i * std::numbers::pi / 2), 0));
+  } else if (which == 1) {
+    for (const ZcGePoint3d& q : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(4, -1, 0), ZcGePoint3d(9, 0.5, 0),
+                                 ZcGePoint3d(10, 6, 0), ZcGePoint3d(6, 7, 0), ZcGePoint3d(5.5, 3, 0),
+                                 ZcGePoint3d(1, 5, 0), ZcGePoint3d(0, 0, 0)})
+      p.append(q);
+  } else {
+    for (int i = 0; i <= 30; ++i) {
+      const double a = 2 * std::numbers::pi * (i % 30) / 30.0;
+      const double r = 5 + std::cos(3 * a);
+      p.append(ZcGePoint3d(r * std::cos(a), r * std::sin(a), 0.5 * std::sin(a)));
+    }
+  }
+  return p;
+}
+
+std::vector<double> chordParams3d(const ZcGePoint3dArray& p) {
+  std::vector<double> u{0.0};
+  for (int i = 1; i < p.length(); ++i) u.push_back(u.back() + p[i].distanceTo(p[i - 1]));
+  return u;
+}
+
+double polygonLength3d(const ZcGeNurbCurve3d& c, double a, double b) {
+  double sum = 0.0;
+  ZcGePoint3d prev = c.evalPoint(a);
+  for (int i = 1; i <= 20000; ++i) {
+    const ZcGePoint3d q = c.evalPoint(a + (b - a) * i / 20000.0);
+    sum += q.distanceTo(prev);
+    prev = q;
+  }
+  return sum;
+}
+
+void expectPeriodicIdentities(const ZcGeNurbCurve3d& c, int smoothDerivs) {
+  double period = 0.0;
+  ASSERT_TRUE(c.isPeriodic(period));
+  EXPECT_TRUE(c.isPeriodicSpline());
+  ZcGeInterval iv;
+  c.getInterval(iv);
+  EXPECT_NEAR(period, iv.length(), 1e-12 * period);
+  const double a = iv.lowerBound(), b = iv.upperBound();
+  ZcGeVector3dArray da, db;
+  const ZcGePoint3d pa = c.evalPoint(a, smoothDerivs, da), pb = c.evalPoint(b, smoothDerivs, db);
+  EXPECT_LT(pa.distanceTo(pb), 1e-10 * period);
+  for (int k = 0; k < smoothDerivs; ++k)
+    EXPECT_LT((da[k] - db[k]).length(), 1e-8 * (1.0 + da[k].length())) << "derivative " << k + 1;
+  for (int i = 0; i < 9; ++i) {
+    const double t = a + period * (0.05 + 0.1 * i);
+    EXPECT_LT(c.evalPoint(t + period).distanceTo(c.evalPoint(t)), 1e-9 * period) << t;
+    EXPECT_LT(c.evalPoint(t - 2 * period).distanceTo(c.evalPoint(t)), 1e-9 * period) << t;
+    EXPECT_NEAR(c.paramOf(c.evalPoint(t)), t, 1e-6 * period) << t;
+  }
+  EXPECT_NEAR(c.length(), polygonLength3d(c, a, b), 1e-6 * period);
+}
+
+// A closed fit made periodic passes through its fit points at their chord
+// parameters and is smooth across the joint (C2: the cubic's continuity),
+// also after the degree was raised, which it keeps.
+TEST(NurbCurve3d, PeriodicFitPassesThroughItsPointsAndIsSmoothAcrossTheJoint) {
+  for (int which = 0; which < 3; ++which) {
+    for (int plus : {0, 3}) {
+      SCOPED_TRACE(::testing::Message() << "loop " << which << " raised by " << plus);
+      const ZcGePoint3dArray fit = loopOfFitPoints(which);
+      ZcGeNurbCurve3d c(fit);
+      c.elevateDegree(plus);
+      c.makeClosed();  // already closed: nothing changes
+      c.setFitTangents(ZcGeVector3d(0, 1, 0), ZcGeVector3d(0, 1, 0));
+      c.makePeriodic();
+      EXPECT_EQ(c.degree(), 3 + plus);
+      EXPECT_TRUE(c.hasFitData());
+      EXPECT_EQ(c.numFitPoints(), fit.length());
+      ZcGeVector3d s, e;
+      EXPECT_FALSE(c.getFitTangents(s, e));
+      const std::vector<double> u = chordParams3d(fit);
+      ZcGeInterval iv;
+      c.getInterval(iv);
+      EXPECT_DOUBLE_EQ(iv.lowerBound(), 0.0);
+      EXPECT_NEAR(iv.upperBound(), u.back(), 1e-12 * u.back());
+      for (int i = 0; i < fit.length(); ++i) EXPECT_LT(c.evalPoint(u[i]).distanceTo(fit[i]), 1e-10) << i;
+      expectPeriodicIdentities(c, 2);
+      // Editing a fit point refits periodically.
+      ASSERT_TRUE(c.setFitPointAt(1, fit[1] + ZcGeVector3d(0.3, 0.2, 0)));
+      EXPECT_EQ(c.degree(), 3 + plus);
+      expectPeriodicIdentities(c, 2);
+    }
+  }
+  // The four points of a circle: by symmetry the joint at (1, 0) runs straight up.
+  ZcGeNurbCurve3d ring(loopOfFitPoints(0));
+  ring.makePeriodic();
+  ZcGeVector3dArray d;
+  ring.evalPoint(0.0, 1, d);
+  EXPECT_TRUE(d[0].isCodirectionalTo(ZcGeVector3d(0, 1, 0), ZcGeTol()));
+}
+
+// Without fit data the periodic form is the same curve with a wrapping
+// parameter; an open curve does not become periodic.
+TEST(NurbCurve3d, MakePeriodicWithoutFitDataKeepsEveryPoint) {
+  struct Case {
+    const char* name;
+    int degree;
+    std::vector<double> knots;
+    std::vector<double> weights;
+  };
+  const std::vector<Case> cases = {
+      {"cubic", 3, {0, 0, 0, 0, 1, 2.5, 3, 4, 4, 4, 4}, {}},
+      {"quadratic, rational, double knot", 2, {0, 0, 0, 1, 1, 2.5, 3, 3, 3}, {1, 0.5, 2, 1, 0.7, 1}},
+      {"cubic, unclamped", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int count = static_cast<int>(k.knots.size()) - k.degree - 1;
+    ZcGeDoubleArray kv, wv;
+    for (double v : k.knots) kv.append(v);
+    for (double v : k.weights) wv.append(v);
+    ZcGePoint3dArray cp;
+    for (int i = 0; i < count; ++i) cp.append(ZcGePoint3d(3.0 * i, 5.0 * std::sin(1.3 * i), 0.5 * i * i - 2.0));
+    const ZcGeNurbCurve3d open = k.weights.empty() ? ZcGeNurbCurve3d(k.degree, ZcGeKnotVector(kv), cp)
+                                                   : ZcGeNurbCurve3d(k.degree, ZcGeKnotVector(kv), cp, wv);
+    ZcGeNurbCurve3d stays(open);
+    stays.makePeriodic();
+    double period = 0.0;
+    EXPECT_FALSE(stays.isPeriodic(period));
+    EXPECT_EQ(stays.numControlPoints(), open.numControlPoints());
+    // Closed by its own straight piece, then periodic: every point stays.
+    ZcGeNurbCurve3d closed(open);
+    closed.makeClosed();
+    ASSERT_TRUE(closed.isClosed());
+    ZcGeNurbCurve3d periodic(closed);
+    periodic.makePeriodic();
+    EXPECT_EQ(periodic.degree(), k.degree);
+    ZcGeInterval iv;
+    closed.getInterval(iv);
+    for (int i = 0; i <= 200; ++i) {
+      const double t = iv.lowerBound() + iv.length() * i / 200.0;
+      EXPECT_LT(periodic.evalPoint(t).distanceTo(closed.evalPoint(t)), 1e-11) << t;
+      EXPECT_LT(periodic.evalPoint(t + iv.length()).distanceTo(closed.evalPoint(t)), 1e-9) << t;
+    }
+    ASSERT_TRUE(periodic.isPeriodic(period));
+    EXPECT_NEAR(period, iv.length(), 1e-12);
+    EXPECT_NEAR(periodic.length(), closed.length(), 1e-9 * closed.length());
+    // Raising the degree keeps the periodic curve where it was.
+    ZcGeNurbCurve3d raised(periodic);
+    raised.elevateDegree(2);
+    EXPECT_EQ(raised.degree(), k.degree + 2);
+    EXPECT_TRUE(raised.isPeriodic(period));
+    for (int i = 0; i <= 200; ++i) {
+      const double t = iv.lowerBound() + 1.5 * iv.length() * i / 200.0;
+      EXPECT_LT(raised.evalPoint(t).distanceTo(periodic.evalPoint(t)), 1e-10) << t;
+    }
+  }
+}
+
+// makeClosed: a fit gets its first point again at the end; a curve without
+// fit data keeps its points and returns along the chord from its end.
+TEST(NurbCurve3d, MakeClosedAppendsTheReturn) {
+  ZcGePoint3dArray fit;
+  for (const ZcGePoint3d& q : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(4, 1, 0), ZcGePoint3d(7, 5, 1), ZcGePoint3d(3, 8, 0)})
+    fit.append(q);
+  ZcGeNurbCurve3d c(fit);
+  c.elevateDegree(3);
+  ASSERT_FALSE(c.isClosed());
+  c.makeClosed();
+  EXPECT_TRUE(c.isClosed());
+  EXPECT_EQ(c.degree(), 6);
+  ASSERT_EQ(c.numFitPoints(), 5);
+  ZcGePoint3dArray closedFit(fit);
+  closedFit.append(fit[0]);
+  const std::vector<double> u = chordParams3d(closedFit);
+  for (int i = 0; i < closedFit.length(); ++i) EXPECT_LT(c.evalPoint(u[i]).distanceTo(closedFit[i]), 1e-10) << i;
+  // Without tangents a closed fit leaves and returns in one direction.
+  ZcGeVector3dArray da, db;
+  c.evalPoint(0.0, 1, da);
+  c.evalPoint(u.back(), 1, db);
+  EXPECT_TRUE(da[0].isCodirectionalTo(db[0], ZcGeTol()));
+
+  ZcGeDoubleArray kv;
+  for (double v : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0}) kv.append(v);
+  ZcGePoint3dArray cp;
+  for (const ZcGePoint3d& q : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(2, 3, 0), ZcGePoint3d(5, 3, 0), ZcGePoint3d(6, 0, 0)})
+    cp.append(q);
+  const ZcGeNurbCurve3d arch(2, ZcGeKnotVector(kv), cp);
+  ZcGeNurbCurve3d shut(arch);
+  shut.makeClosed();
+  ZcGeInterval iv;
+  shut.getInterval(iv);
+  EXPECT_DOUBLE_EQ(iv.upperBound(), 2.0 + 6.0);
+  EXPECT_TRUE(shut.isClosed());
+  for (int i = 0; i <= 100; ++i) {
+    const double t = 2.0 * i / 100.0;
+    EXPECT_LT(shut.evalPoint(t).distanceTo(arch.evalPoint(t)), 1e-12) << t;
+    const ZcGePoint3d back = shut.evalPoint(2.0 + 6.0 * i / 100.0);
+    EXPECT_NEAR(back.y, 0.0, 1e-12);
+    EXPECT_NEAR(back.x, 6.0 - 6.0 * i / 100.0, 1e-12);
+  }
+  // A closed curve stays as it is.
+  ZcGeNurbCurve3d again(shut);
+  again.makeClosed();
+  EXPECT_EQ(again.numControlPoints(), shut.numControlPoints());
+}
+
+// Refits keep a raised degree: tangents set after the raise give a curve of
+// the raised degree through the fit points with those end directions.
+TEST(NurbCurve3d, RefitKeepsTheRaisedDegree) {
+  const ZcGePoint3dArray fit = loopOfFitPoints(1);
+  ZcGeNurbCurve3d c(fit);
+  c.elevateDegree(3);
+  const ZcGeVector3d t(1, -1, 0);
+  ASSERT_TRUE(c.setFitTangents(t, t));
+  EXPECT_EQ(c.degree(), 6);
+  const std::vector<double> u = chordParams3d(fit);
+  for (int i = 0; i < fit.length(); ++i) EXPECT_LT(c.evalPoint(u[i]).distanceTo(fit[i]), 1e-10) << i;
+  ZcGeVector3dArray d;
+  c.evalPoint(0.0, 1, d);
+  EXPECT_TRUE(d[0].isCodirectionalTo(t, ZcGeTol()));
+  c.evalPoint(u.back(), 1, d);
+  EXPECT_TRUE(d[0].isCodirectionalTo(t, ZcGeTol()));
+}
+
 TEST(KnotVector, MultiplicitiesIntervalsAndEdits) {
   const double src[] = {0, 0, 0, 1, 2, 2, 3, 3, 3};
   ZcGeKnotVector k(9, src);

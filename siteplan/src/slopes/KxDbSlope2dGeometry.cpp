@@ -395,7 +395,10 @@ void Slope2dTrimLinks(std::vector<ZcGeLineSeg3d>& links, double margin) {
 }
 
 // The midline: a curve through the midpoints of the connecting segments
-// (back to the first for a closed crest); none for fewer than two.
+// (back to the first for a closed crest), raised by three degrees; none for
+// fewer than two. Around a closed crest it is closed, its fit tangents are
+// square to the line from the crest's start to the first midpoint, and it is
+// made periodic, so that it runs smoothly across its joint.
 std::unique_ptr<ZcGeNurbCurve3d> Slope2dFitMidline(const std::vector<ZcGeLineSeg3d>& links, bool closed,
                                                    double sigma, const ZcGePoint3d& crestStart,
                                                    ZcGePoint3dArray& mids) {
@@ -407,19 +410,16 @@ std::unique_ptr<ZcGeNurbCurve3d> Slope2dFitMidline(const std::vector<ZcGeLineSeg
   std::unique_ptr<ZcGeNurbCurve3d> midline;
   if (mids.length() >= 2) {
     midline = std::make_unique<ZcGeNurbCurve3d>(mids);
+    midline->elevateDegree(3);
     if (closed) {
-      // Around a closed crest the midline leaves and returns square to the
-      // line from the crest's start to the first midpoint, so that it closes
-      // smoothly. (The host's curves here have no periodic form to take.)
+      midline->makeClosed();
       ZcGeVector3d v = mids[0] - ZcGePoint3d(crestStart.x, crestStart.y, 0.0);
       v.z = 0.0;
-      if (!v.isZeroLength()) {
-        v.normalize();
-        const ZcGeVector3d t = ZcGeVector3d(-v.y, v.x, 0.0) * sigma;
-        midline->setFitTangents(t, t);
-      }
+      v.normalize();
+      const ZcGeVector3d t = ZcGeVector3d(-v.y, v.x, 0.0) * sigma;
+      midline->setFitTangents(t, t);
+      midline->makePeriodic();
     }
-    midline->elevateDegree(3);
   }
   return midline;
 }

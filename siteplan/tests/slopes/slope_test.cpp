@@ -873,10 +873,10 @@ TEST_F(SlopeTest, PictureOfBothMethodsStaysBitForBit) {
        1, 5, 5, 0, 1, 0x771e0e89ede0a8cfull},
       {"geometry ring", SlopeShadeRing(24, 20, 1.0), {}, SlopeShadeRing(30, 9, 0.5), {}, S::kBuildByGeometry,
        S::kUnreinforced, S::kShadeForward, 1.5, 1e10, 1.5, S::kPercentOfCurrentStroke, 2,
-       1, 42, 42, 0, 2, 0xc509e16756e25448ull},
+       1, 42, 42, 0, 2, 0x47f41258830f0810ull},
       {"geometry pit inside out", SlopeShadeRing(16, 6, 0.3), {}, SlopeShadeRing(20, 15, 1.0), {},
        S::kBuildByGeometry, S::kReinforced, S::kShadeForward, 1.0, 2.0, 1.0, S::kPercentOfCurrentStroke, 2,
-       1, 19, 19, 19, 2, 0x4e6815b477a50f45ull},
+       1, 19, 19, 19, 2, 0x4eeb10a6d8f98623ull},
       {"geometry corners", zigCrest, {}, zigToe, {}, S::kBuildByGeometry, S::kUnreinforced, S::kShadeForward, 4.0,
        3.0, 1.0, S::kPercentOfCurrentStroke, 2,
        1, 5, 4, 0, 1, 0x9d4a3cf8575e8cbeull},
@@ -906,6 +906,42 @@ TEST_F(SlopeTest, PictureOfBothMethodsStaysBitForBit) {
     EXPECT_EQ(got.dots, c.dots);
     EXPECT_EQ(got.outlines, c.outlines);
     EXPECT_EQ(got.hash, c.hash);
+  }
+}
+
+// A regular ring around a regular ring turned half a step: the picture has
+// the mirror lines of both through every crest vertex and every middle of a
+// crest side, and so has the midline of a closed crest, which runs smoothly
+// across its joint. With the step half a side every stroke starts on one of
+// those lines and so runs straight towards the centre, next to the joint too.
+TEST_F(SlopeTest, StrokesOfARegularRingRunTowardsTheCentre) {
+  using S = KxDbSlope2d;
+  const int n = 12;
+  std::vector<Pt> toePts;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2.0 * M_PI * ((i % n) + 0.5) / n;
+    toePts.emplace_back(8.0 * std::cos(a), 8.0 * std::sin(a));
+  }
+  const std::vector<Pt> crestPts = SlopeShadeRing(n, 20.0, 0.0);
+  const double side = 2.0 * 20.0 * std::sin(M_PI / n);
+  KxDbSlope2d s;
+  ZcDbPolyline crest = SlopeShadeBorder(crestPts, {}), toe = SlopeShadeBorder(toePts, {});
+  s.SetPolyline(&crest, true);
+  s.SetPolyline(&toe, false);
+  ASSERT_EQ(s.setBuildMethod(S::kBuildByGeometry), Zcad::eOk);
+  ASSERT_EQ(s.setSlopeType(S::kDesign), Zcad::eOk);
+  ASSERT_EQ(s.setStepShading(side / 2.0), Zcad::eOk);
+  KxTcSlope2dTesting::calculate(s);
+  const KxDbSlope2d::ModelShade& ms = s.modelShade();
+  ASSERT_GE(ms.longStrokes.length(), 2 * n);
+  for (int i = 0; i < ms.longStrokes.length(); ++i) {
+    const ZcGePoint3d a = ms.longStrokes[i]->startPoint(), b = ms.longStrokes[i]->endPoint();
+    const ZcGeVector3d d = b - a, r = a - ZcGePoint3d::kOrigin;
+    // Every station is a crest vertex or the middle of a crest side.
+    const double atVertex = std::fabs(r.length() - 20.0), atMiddle = std::fabs(r.length() - 20.0 * std::cos(M_PI / n));
+    EXPECT_LT(std::fmin(atVertex, atMiddle), 1e-9) << "stroke " << i;
+    EXPECT_LT(std::fabs(d.x * r.y - d.y * r.x), 1e-8 * d.length() * r.length()) << "stroke " << i;
+    EXPECT_LT(d.dotProduct(r), 0.0) << "stroke " << i;
   }
 }
 

@@ -93,8 +93,17 @@ public:
   // interval or at a knot of full multiplicity.
   bool insertKnot(double newKnot);
   ZcGeNurbCurve3d& addKnot(double newKnot) { insertKnot(newKnot); return *this; }
-  // Raises the degree by plusDegree; the curve does not change.
+  // Raises the degree by plusDegree (up to 25); the curve does not change and
+  // a periodic curve stays periodic. Later refits keep the raised degree.
   ZcGeNurbCurve3d& elevateDegree(int plusDegree);
+  // Closes an open curve: with fit data the first fit point is appended and
+  // the curve refitted; without, a straight piece joins the end to the start.
+  ZcGeNurbCurve3d& makeClosed();
+  // Gives a closed curve its periodic form (nothing for an open one): with fit
+  // data a periodic fit, smooth across the joint (the fit tangents are
+  // dropped); without, the same curve with its parameter wrapping over one
+  // period, the joint a knot of multiplicity `degree`.
+  ZcGeNurbCurve3d& makePeriodic();
   ZcGeNurbCurve3d& makeRational(double weight = 1.0);
   ZcGeNurbCurve3d& makeNonRational();
   // Keeps the part over [newStartParam, newEndParam] as the whole curve.
@@ -119,6 +128,7 @@ private:
   void setDefinition(int degree, const ZcGeKnotVector& knots, const ZcGePoint3dArray& controlPoints,
                      const ZcGeDoubleArray* weights, bool isPeriodic);
   bool refit();
+  bool raiseDegree(int plusDegree);
   void syncKnots();
   double wrap(double param) const;
 
