@@ -454,9 +454,6 @@ public:
   static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
 
   // --- host protocol ---
-  // Added to a drawing: makes sure the drawing has the "CENTER" line type
-  // of the axis (loaded from the shipped line-type file when missing).
-  Zcad::ErrorStatus setOwnerId(ZcDbObjectId ownerId) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;

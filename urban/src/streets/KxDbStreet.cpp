@@ -307,7 +307,7 @@ void KxDbStreet::removeAdjoiningStreetAll() {
   m_f.adjoiningStreets.removeAll();
 }
 
-// --- life in a drawing ---
+// --- line types of the drawing ---
 
 void kxcvEnsureCenterLinetype(ZcDbDatabase* db) {
   if (db == nullptr) return;
@@ -318,10 +318,7 @@ void kxcvEnsureCenterLinetype(ZcDbDatabase* db) {
   if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
 }
 
-Zcad::ErrorStatus KxDbStreet::setOwnerId(ZcDbObjectId ownerId) {
-  const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
-  ZcDbDatabase* db = database();
-  if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
-  kxcvEnsureCenterLinetype(db);
-  return es;
+void kxcvLoadCenterLinetype(ZcDbDatabase* db) {
+  if (db == nullptr) return;
+  db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
 }

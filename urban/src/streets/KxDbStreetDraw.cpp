@@ -2,6 +2,7 @@
 // polylines, the closing lines at the ends, the area of an offset line
 // pair, the drawing with the openings that adjoining streets cut, and the
 // conversion into plain host entities.
+#include "KxCvLinetypes.h"
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet.h"
 
@@ -538,10 +539,8 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
     return true;
   };
   if (!drawPieces(0)) return false;
-  // The "CENTER" line type of the axis is loaded when the street enters a
-  // drawing (setOwnerId), not here: loading it while drawing would change
-  // the drawing each time it is shown, so that a drawing only opened and
-  // viewed would be saved with a different line-type table.
+  // The working drawing gets the axis's line type when it lacks it.
+  kxcvEnsureCenterLinetype(zcdbHostApplicationServices()->workingDatabase());
   ZcGePoint2d P = plan(m_f.vertices[0]->getVertex());
   const int last = numVerts() - 1;
   const bool show = m_f.showVertex;
