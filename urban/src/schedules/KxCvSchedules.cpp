@@ -147,15 +147,11 @@ double SettingArea(KxBsSettingsDictionary& settings, const wchar_t* prefix, int 
   return value;
 }
 
-// A count: an integer setting, or a whole number written as text; 0 when
-// missing or negative.
+// A count: an integer setting; 0 when missing.
 int SettingCount(KxBsSettingsDictionary& settings, const wchar_t* name) {
   int count = 0;
-  if (!settings.read(CString(name), count)) {
-    CString text;
-    if (!settings.read(CString(name), text) || !kxutStrToInt(text, count)) count = 0;
-  }
-  return count < 0 ? 0 : count;
+  if (!settings.read(CString(name), count)) count = 0;
+  return count;
 }
 
 template <class Item>
@@ -431,7 +427,8 @@ bool IsPavementText(const resbuf* rb) { return rb != nullptr && rb->restype == 1
 bool IsPavementInteger(const resbuf* rb) { return rb != nullptr && (rb->restype == 1070 || rb->restype == 1071); }
 
 // The row of a hatch's data: type, name, position, note after the
-// application name; false when the data have another form.
+// application name; false when the data have another form (reading an item
+// of another type as a text would read memory that holds no text).
 bool PavementRow(const resbuf* data, Pave::TableItem& row) {
   const resbuf* rb = data != nullptr ? data->rbnext : nullptr;  // past (1001 app)
   const resbuf* type = rb;

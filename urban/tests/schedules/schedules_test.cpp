@@ -115,8 +115,8 @@ TEST_F(Schedules, ArchitecturalRowsAreSortedByPositionAndNumbered) {
 }
 
 TEST_F(Schedules, LandscapeReadsTreesLawnsAndBedsThenSortsAcrossThem) {
-  WriteSection(L"Vedom_Ozel", {{L"Count_TB", 2}, {L"Count_L", 1}},
-               {{L"Count_FB", L"1"}, {L"NumberTB_0", L"4"}, {L"NameTB_0", L"Липа"}, {L"OldTB_0", L"10"}, {L"CountTB_0", L"6"},
+  WriteSection(L"Vedom_Ozel", {{L"Count_TB", 2}, {L"Count_L", 1}, {L"Count_FB", 1}},
+               {{L"NumberTB_0", L"4"}, {L"NameTB_0", L"Липа"}, {L"OldTB_0", L"10"}, {L"CountTB_0", L"6"},
                 {L"NumberTB_1", L"1"}, {L"NameTB_1", L"Клён"}, {L"OldTB_1", L"5"}, {L"CountTB_1", L"3"},
                 {L"NumberL_0", L"3"}, {L"NameL_0", L"Газон"}, {L"AreaL_0", L"12.5"},
                 {L"NumberFB_0", L"2"}, {L"NameFB_0", L"Цветник"}, {L"AreaFB_0", L"40"}});
