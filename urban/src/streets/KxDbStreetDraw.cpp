@@ -714,7 +714,8 @@ int KxDbStreet::localDrawLineIntersected(std::vector<KxStreetOpening> openings, 
   const auto visible = StreetVisibleStretches(line, openings, total);
   const ZcGeVector3d dir = total > 0.0 ? (to - from) / total : ZcGeVector3d();
   for (const auto& v : visible)
-    if (v.second - v.first > 1e-9) localDrawLine(from + dir * v.first, from + dir * v.second, draw, weight, ZcDbObjectId(), 1.0);
+    if (v.second - v.first > 1e-9)
+      localDrawLine(from + dir * v.first, from + dir * v.second, draw, weight, ZcDbObjectId(), 1.0);
   if (!openings.empty() && (visible.empty() || visible.front().first > 1e-9)) drawStraight = 0;
   const bool endDrawn = !visible.empty() && total - visible.back().second <= 1e-9;
   if (!endDrawn) drawArc = 0;

@@ -82,7 +82,9 @@ bool AtEnd(CArchive& ar) {
   return ar.IsBufferEmpty() && (file == nullptr || file->GetPosition() >= file->GetLength());
 }
 
-std::wstring Wide(const CString& text) { return std::wstring(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+std::wstring Wide(const CString& text) {
+  return std::wstring(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+}
 
 }  // namespace
 
