@@ -265,7 +265,9 @@ TEST(StreetSection, FailedLoadsKeepWhatWasReadAndFailedSavesChangeNothing) {
         EXPECT_EQ(target.getSectionAt(0).name, CString(L"Keep"));
       } else {
         EXPECT_LE(target.numSections(), 1);
-        if (target.numSections() == 1) EXPECT_EQ(target.getSectionAt(0), source.getSectionAt(0));
+        if (target.numSections() == 1) {
+          EXPECT_EQ(target.getSectionAt(0), source.getSectionAt(0));
+        }
       }
     }
     while (target.numSections() > 0) target.removeSectionAt(0);

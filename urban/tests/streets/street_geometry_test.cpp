@@ -479,7 +479,7 @@ TEST(StreetGrips, GripKindsAndAFailedDragTakesEverythingBack) {
   FreeGrips(grips);
 }
 
-TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheOffsets) {
+TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheAxisAlone) {
   const struct {
     int join;
     double endParam;

@@ -212,8 +212,8 @@ TEST(StreetVertex, DamagedRecordsFailAndKeepWhatWasRead) {
   EXPECT_GT(ok, 0);
 
   // A record cut inside the last scale keeps everything before it: the
-  // point, corner, widths, line weights, section index, line types and the
-  // first two scales.
+  // point, corner, widths, line weights, section index and line types. The
+  // scale count no longer fits what is left of the record: no scale is read.
   const std::vector<std::uint8_t> cut(good.begin(), good.end() - 4);
   KxRsStreetVertex v;
   kxp::MemoryDwgFiler in(cut.data(), cut.size(), ZcDb::kCopyFiler, nullptr);
@@ -223,8 +223,7 @@ TEST(StreetVertex, DamagedRecordsFailAndKeepWhatWasRead) {
   EXPECT_EQ(v.getWidth(2, 1), 5.0);
   EXPECT_EQ(v.getThickness(1), 50);
   EXPECT_EQ(v.LineTypeCount(), 3);
-  ASSERT_EQ(v.ScaleCount(), 2);
-  EXPECT_EQ(v.getScale(1), 2.5);
+  EXPECT_EQ(v.ScaleCount(), 0);
 
   // A section index below -1 is stored as read.
   kxp::MemoryDwgFiler bad;
