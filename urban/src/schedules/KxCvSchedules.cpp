@@ -139,14 +139,6 @@ int SettingInt(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
   return value;
 }
 
-// An area: a decimal number with a point or a comma; -1 otherwise. Read as
-// a whole number, a lawn of 12.5 m2 would show -1 in the schedule.
-double SettingArea(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
-  double value = -1.0;
-  if (!kxutStrToDouble(SettingText(settings, prefix, k), value, TRUE) || !std::isfinite(value)) value = -1.0;
-  return value;
-}
-
 // A count: an integer setting; 0 when missing.
 int SettingCount(KxBsSettingsDictionary& settings, const wchar_t* name) {
   int count = 0;
@@ -307,10 +299,7 @@ int Land::layout_FeatureGetValue(const CString& name, COleVariant& value, const 
     if (row.age == kNoAge) return 0;
     value = COleVariant(row.age);
   } else if (name == kFeatureQuantity) {
-    if (row.quantity == std::floor(row.quantity) && std::fabs(row.quantity) < 2e9)
-      value = COleVariant(static_cast<int>(row.quantity));
-    else
-      value = COleVariant(row.quantity);
+    value = COleVariant(row.quantity);
   } else if (name == kFeatureNote) {
     value = COleVariant(row.note);
   }
@@ -337,7 +326,7 @@ void Land::makeFeatureDataArray() {
     TableItem row;
     row.position = SettingInt(settings, L"NumberL_", k);
     row.name = SettingText(settings, L"NameL_", k);
-    row.quantity = SettingArea(settings, L"AreaL_", k);
+    row.quantity = SettingInt(settings, L"AreaL_", k);
     row.note = SettingText(settings, L"CntnsL_", k);
     row.age = kNoAge;
     feature_table_data.push_back(std::move(row));
@@ -346,7 +335,7 @@ void Land::makeFeatureDataArray() {
     TableItem row;
     row.position = SettingInt(settings, L"NumberFB_", k);
     row.name = SettingText(settings, L"NameFB_", k);
-    row.quantity = SettingArea(settings, L"AreaFB_", k);
+    row.quantity = SettingInt(settings, L"AreaFB_", k);
     row.note = SettingText(settings, L"CntnsFB_", k);
     row.age = kNoAge;
     feature_table_data.push_back(std::move(row));
