@@ -182,8 +182,8 @@ public:
   void setEndContinuationPoint(const ZcGePoint3d& point);
   ZcDbObjectId getIntersectionStreetId() const;
   void setIntersectionStreetId(const ZcDbObjectId& id);
-  bool getShowVertex() const;
-  void setShowVertex(bool show);
+  int getShowVertex() const;
+  void setShowVertex(int show);
 
   // Per offset index the end points and the vertex indexes of their
   // segments; a point index outside the records gives the origin, a vertex

@@ -208,7 +208,7 @@ KXST_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_f.leftE
 KXST_ACCESSORS(KxDbStreet, double, getRightEndRadius, setRightEndRadius, m_f.rightEndRadius)
 KXST_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_f.endExtended)
 KXST_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_f.startExtended)
-KXST_ACCESSORS(KxDbStreet, bool, getShowVertex, setShowVertex, m_f.showVertex)
+KXST_ACCESSORS(KxDbStreet, int, getShowVertex, setShowVertex, m_f.showVertex)
 
 KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartId, setStartId, m_f.startId)
 KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndId, setEndId, m_f.endId)
