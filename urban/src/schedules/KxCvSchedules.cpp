@@ -102,7 +102,8 @@ Zcad::ErrorStatus ConnectSchedule(KxStFeatureData& data, KxStFeatureData::GetVal
   data.setFeatureGetValueFunc(func);
   for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
   // A drawing without the module's branch (one the module did not prepare)
-  // has no user expressions: the status says so, the table still builds.
+  // does not stop the host, as a failed open would: it has no user
+  // expressions, the status says so and the table still builds.
   const ZcDbObjectId tables =
       kxcv::stylesPath(ScheduleDatabase(), {kxcv::kKeyCivilRoot, kxcv::kKeyCommonRoot, kxcv::kKeyCommonTableStyles});
   if (tables.isNull()) return Zcad::eKeyNotFound;
