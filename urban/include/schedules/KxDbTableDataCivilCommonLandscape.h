@@ -5,7 +5,8 @@
 // lawns ("Count_L"; "NumberL_k", "NameL_k", "AreaL_k", "CntnsL_k") and flower
 // beds ("Count_FB"; the same with "FB"), sorted by the position number across
 // the three groups and numbered from 1. The area of a lawn or flower bed
-// stands in the quantity column, decimals included; they have no age.
+// stands in the quantity column when it is a whole number (else -1); they
+// have no age.
 //
 // Record: the schedule base's, then UInt32 version 1 (a later one is
 // refused with eMakeMeProxy).
@@ -20,7 +21,7 @@ public:
     int position = -1;
     CString name;
     int age = -1;
-    double quantity = -1.0;
+    int quantity = -1;
     CString note;
   };
 

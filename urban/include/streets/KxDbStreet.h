@@ -182,8 +182,8 @@ public:
   void setEndContinuationPoint(const ZcGePoint3d& point);
   ZcDbObjectId getIntersectionStreetId() const;
   void setIntersectionStreetId(const ZcDbObjectId& id);
-  bool getShowVertex() const;
-  void setShowVertex(bool show);
+  int getShowVertex() const;
+  void setShowVertex(int show);
 
   // Per offset index the end points and the vertex indexes of their
   // segments; a point index outside the records gives the origin, a vertex
@@ -454,9 +454,6 @@ public:
   static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
 
   // --- host protocol ---
-  // Added to a drawing: makes sure the drawing has the "CENTER" line type
-  // of the axis (loaded from the shipped line-type file when missing).
-  Zcad::ErrorStatus setOwnerId(ZcDbObjectId ownerId) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;

@@ -200,9 +200,6 @@ public:
   double area(int offset, int side) const;
   // Moves the vertices in plan (they stay at z = 0) and frees the ends.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
-  // Entering a drawing, loads the axis's line type "CENTER" when the drawing
-  // lacks it (drawing only reads the drawing, so it cannot load it then).
-  Zcad::ErrorStatus setOwnerId(ZcDbObjectId ownerId) override;
   void list() const override;
   // New 3D polylines coloured by band: the axis, then the right offset
   // lines outwards, then the left ones; status 40 when one cannot be built.
@@ -310,8 +307,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
-  // A write open ends by pruning the stale entries the drawing found.
-  Zcad::ErrorStatus subClose() override;
 
   // The filed fields, in their declaration order.
   struct Fields {
@@ -429,9 +424,6 @@ private:
   int offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int side, std::vector<double>* elevations) const;
 
   Fields m_f;
-  // Entries of the adjoining list found stale while drawing, pruned at
-  // the next write open.
-  mutable ZcDbObjectIdArray m_staleAdjoining;
   // Partners read once per drawing for the trimming.
 public:
   struct TrimPartner;

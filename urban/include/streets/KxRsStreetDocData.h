@@ -27,6 +27,9 @@ public:
 
 // The record of the current document; null without a current document.
 KxRsStreetDocData* kxcvStreetDocData();
+// Makes the per-document manager, which follows the host's documents
+// (module load).
+void kxcvCreateStreetDocData();
 // Drops every document's record and the per-document manager (module
 // unload).
 void kxcvReleaseStreetDocData();

@@ -8,16 +8,16 @@
 // cross-section name, description, UInt32 left band count and bands, UInt32
 // right band count and bands; a band is Double slope, Double width, UInt32
 // code, String label, String note, String colour text. No version of its
-// own. A record that cannot be read leaves the set as it was and returns
-// the filer's status.
+// own. Reading empties the set first and keeps the cross-sections read
+// before a failure; the owner reports the filer's status.
 //
 // Template file (an archive): the header string "Ardenta Street sections
 // File.", the double 1.0, then the cross-sections to the end of the file
 // (name, description, int left count and bands, int right count and bands; a
 // band is colour text, double slope, double width, int code, label, note).
-// Loading parses into a new set and replaces the set only when the whole
-// file was read; saving writes a temporary file next to the target and
-// renames it into place, so a failed save leaves the old file.
+// Loading empties the set and keeps the cross-sections completed before a
+// failure; saving writes a temporary file next to the target and renames it
+// into place, so a failed save leaves the old file.
 #pragma once
 
 #include <db/CmColor.h>
@@ -57,16 +57,8 @@ public:
   };
 
   static constexpr const wchar_t* kFileHeader = L"Ardenta Street sections File.";
-  static constexpr const wchar_t* kDefaultFileName = L"StreetTemp.log";
-
-  // The template file of sets built by the constructor: the user setting
-  // "StreetSectionsFile" of the module's registry key "KxUrbanModel", by
-  // default "StreetTemp.log" in the user's data folder. Resolved when a
-  // set's path is asked for, not when a set is made.
-  static CString defaultFilePath();
-  // Stores the setting (an empty path restores the default); 0 when it
-  // cannot be stored.
-  static int setDefaultFilePath(const CString& path);
+  // The template file of a set built by the constructor.
+  static constexpr const wchar_t* kDefaultFilePath = L"c:\\StreetTemp.log";
 
   explicit KxRsStreetSection(ZcDbObject* owner = nullptr);
   // A copy has the source's owner and cross-sections and an empty path.
@@ -90,11 +82,8 @@ public:
   ZcCmColor getBandColor(int sectionIndex, int bandIndex, int side) const;
 
   // The template file used by Load and Save.
-  CString filePath() const { return m_useDefaultPath ? defaultFilePath() : m_filePath; }
-  void setFilePath(const CString& path) {
-    m_filePath = path;
-    m_useDefaultPath = false;
-  }
+  CString filePath() const { return m_filePath; }
+  void setFilePath(const CString& path) { m_filePath = path; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
@@ -102,9 +91,9 @@ public:
   // Writes or reads the template file's content; reading throws a
   // CArchiveException when the content ends inside a cross-section.
   virtual void Serialize(CArchive& archive);
-  // 1 when the whole file was read (the set then holds its cross-sections);
-  // 0 for an empty path or a file that cannot be opened or read (the set is
-  // unchanged).
+  // 1 when the whole file was read; 0 for an empty path or a file that
+  // cannot be opened (the set unchanged) or read (the set keeps the
+  // cross-sections completed before the failure).
   int Load();
   // 1 when the file was written; 0 otherwise (an existing file stays).
   int Save();
@@ -112,5 +101,4 @@ public:
 private:
   std::vector<COneSection> m_sections;
   CString m_filePath;
-  bool m_useDefaultPath = false;
 };

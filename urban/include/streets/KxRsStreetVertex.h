@@ -12,8 +12,8 @@
 // and thicknesses, UInt32 sectionIndex (-1 as 0xFFFFFFFF), UInt32 count and
 // HardPointerId line types, UInt32 count and Double scales. Version 0 ends
 // after the section index. A record that cannot be read (a short or damaged
-// one, a count beyond the record, a section index below -1) leaves the
-// vertex as it was and returns a failure status.
+// one, a count beyond the record) keeps the fields read before the failure
+// and returns a failure status.
 #pragma once
 
 #include "KxRsStreetSection.h"

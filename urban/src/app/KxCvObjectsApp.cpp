@@ -114,6 +114,7 @@ AppRetCode KxCvObjectsApp::OnkInitAppMsg() {
   }
   if (!CivilDocDataManager() && zcDocManager != nullptr)
     CivilDocDataManager() = std::make_unique<ZcApDataManager<KxCvDocData>>();
+  kxcvCreateStreetDocData();
   KxDb3dFence::setLayoutSwitchFunc(&CivilLayoutSwitch);
   return kRetOK;
 }

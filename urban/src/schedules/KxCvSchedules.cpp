@@ -102,7 +102,8 @@ Zcad::ErrorStatus ConnectSchedule(KxStFeatureData& data, KxStFeatureData::GetVal
   data.setFeatureGetValueFunc(func);
   for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
   // A drawing without the module's branch (one the module did not prepare)
-  // has no user expressions: the status says so, the table still builds.
+  // does not stop the host, as a failed open would: it has no user
+  // expressions, the status says so and the table still builds.
   const ZcDbObjectId tables =
       kxcv::stylesPath(ScheduleDatabase(), {kxcv::kKeyCivilRoot, kxcv::kKeyCommonRoot, kxcv::kKeyCommonTableStyles});
   if (tables.isNull()) return Zcad::eKeyNotFound;
@@ -139,23 +140,11 @@ int SettingInt(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
   return value;
 }
 
-// An area: a decimal number with a point or a comma; -1 otherwise. Read as
-// a whole number, a lawn of 12.5 m2 would show -1 in the schedule.
-double SettingArea(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
-  double value = -1.0;
-  if (!kxutStrToDouble(SettingText(settings, prefix, k), value, TRUE) || !std::isfinite(value)) value = -1.0;
-  return value;
-}
-
-// A count: an integer setting, or a whole number written as text; 0 when
-// missing or negative.
+// A count: an integer setting; 0 when missing.
 int SettingCount(KxBsSettingsDictionary& settings, const wchar_t* name) {
   int count = 0;
-  if (!settings.read(CString(name), count)) {
-    CString text;
-    if (!settings.read(CString(name), text) || !kxutStrToInt(text, count)) count = 0;
-  }
-  return count < 0 ? 0 : count;
+  if (!settings.read(CString(name), count)) count = 0;
+  return count;
 }
 
 template <class Item>
@@ -311,10 +300,7 @@ int Land::layout_FeatureGetValue(const CString& name, COleVariant& value, const 
     if (row.age == kNoAge) return 0;
     value = COleVariant(row.age);
   } else if (name == kFeatureQuantity) {
-    if (row.quantity == std::floor(row.quantity) && std::fabs(row.quantity) < 2e9)
-      value = COleVariant(static_cast<int>(row.quantity));
-    else
-      value = COleVariant(row.quantity);
+    value = COleVariant(row.quantity);
   } else if (name == kFeatureNote) {
     value = COleVariant(row.note);
   }
@@ -341,7 +327,7 @@ void Land::makeFeatureDataArray() {
     TableItem row;
     row.position = SettingInt(settings, L"NumberL_", k);
     row.name = SettingText(settings, L"NameL_", k);
-    row.quantity = SettingArea(settings, L"AreaL_", k);
+    row.quantity = SettingInt(settings, L"AreaL_", k);
     row.note = SettingText(settings, L"CntnsL_", k);
     row.age = kNoAge;
     feature_table_data.push_back(std::move(row));
@@ -350,7 +336,7 @@ void Land::makeFeatureDataArray() {
     TableItem row;
     row.position = SettingInt(settings, L"NumberFB_", k);
     row.name = SettingText(settings, L"NameFB_", k);
-    row.quantity = SettingArea(settings, L"AreaFB_", k);
+    row.quantity = SettingInt(settings, L"AreaFB_", k);
     row.note = SettingText(settings, L"CntnsFB_", k);
     row.age = kNoAge;
     feature_table_data.push_back(std::move(row));
@@ -431,7 +417,8 @@ bool IsPavementText(const resbuf* rb) { return rb != nullptr && rb->restype == 1
 bool IsPavementInteger(const resbuf* rb) { return rb != nullptr && (rb->restype == 1070 || rb->restype == 1071); }
 
 // The row of a hatch's data: type, name, position, note after the
-// application name; false when the data have another form.
+// application name; false when the data have another form (reading an item
+// of another type as a text would read memory that holds no text).
 bool PavementRow(const resbuf* data, Pave::TableItem& row) {
   const resbuf* rb = data != nullptr ? data->rbnext : nullptr;  // past (1001 app)
   const resbuf* type = rb;

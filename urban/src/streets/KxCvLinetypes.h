@@ -1,5 +1,5 @@
-// Line types the streets draw with, loaded into a drawing when a street
-// enters it (never while drawing: drawing changes nothing in the drawing).
+// Line types the streets draw with, loaded into the working drawing by the
+// streets' drawing.
 #pragma once
 
 class ZcDbDatabase;
@@ -7,3 +7,8 @@ class ZcDbDatabase;
 // Loads the "CENTER" line type of the shipped line-type file into db when the
 // drawing lacks it; nothing when db is null or its table does not open.
 void kxcvEnsureCenterLinetype(ZcDbDatabase* db);
+
+// Loads the "CENTER" line type of the shipped line-type file into db whether
+// or not the drawing has it (a drawing that has it keeps its own); nothing
+// when db is null.
+void kxcvLoadCenterLinetype(ZcDbDatabase* db);

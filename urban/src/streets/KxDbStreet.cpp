@@ -208,7 +208,7 @@ KXST_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_f.leftE
 KXST_ACCESSORS(KxDbStreet, double, getRightEndRadius, setRightEndRadius, m_f.rightEndRadius)
 KXST_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_f.endExtended)
 KXST_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_f.startExtended)
-KXST_ACCESSORS(KxDbStreet, bool, getShowVertex, setShowVertex, m_f.showVertex)
+KXST_ACCESSORS(KxDbStreet, int, getShowVertex, setShowVertex, m_f.showVertex)
 
 KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartId, setStartId, m_f.startId)
 KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndId, setEndId, m_f.endId)
@@ -307,7 +307,7 @@ void KxDbStreet::removeAdjoiningStreetAll() {
   m_f.adjoiningStreets.removeAll();
 }
 
-// --- life in a drawing ---
+// --- line types of the drawing ---
 
 void kxcvEnsureCenterLinetype(ZcDbDatabase* db) {
   if (db == nullptr) return;
@@ -318,10 +318,7 @@ void kxcvEnsureCenterLinetype(ZcDbDatabase* db) {
   if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
 }
 
-Zcad::ErrorStatus KxDbStreet::setOwnerId(ZcDbObjectId ownerId) {
-  const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
-  ZcDbDatabase* db = database();
-  if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
-  kxcvEnsureCenterLinetype(db);
-  return es;
+void kxcvLoadCenterLinetype(ZcDbDatabase* db) {
+  if (db == nullptr) return;
+  db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
 }

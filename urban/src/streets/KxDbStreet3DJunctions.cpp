@@ -106,14 +106,6 @@ void KxDbStreet3D::removeLastVertex() {
   searchJunctions();
 }
 
-Zcad::ErrorStatus KxDbStreet3D::subClose() {
-  if (isWriteEnabled()) {
-    for (int i = 0; i < m_staleAdjoining.length(); ++i) removeSoftPtrIdStreets(m_staleAdjoining[i]);
-    m_staleAdjoining.setLogicalLength(0);
-  }
-  return KxDbCurve::subClose();
-}
-
 // --- steps both ends share ---
 
 namespace {

@@ -588,16 +588,6 @@ int KxDbStreet3D::CreateOffset3DPoly(KxDb3dPolyline*& polyline, int offsetIndex,
   return Street3dLift(planPoly, z, polyline);
 }
 
-// --- life in a drawing ---
-
-Zcad::ErrorStatus KxDbStreet3D::setOwnerId(ZcDbObjectId ownerId) {
-  const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
-  ZcDbDatabase* db = database();
-  if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
-  kxcvEnsureCenterLinetype(db);
-  return es;
-}
-
 // --- drawing ---
 
 bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
@@ -613,9 +603,9 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
     sd = -1;
     if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
   }
-  // The axis's line type was loaded when the street entered the drawing;
-  // drawing never adds to the drawing (a drawing without it draws the axis
-  // continuous).
+  // The axis's line type, from the shipped line-type file (a drawing that
+  // has it keeps its own).
+  kxcvLoadCenterLinetype(zcdbHostApplicationServices()->workingDatabase());
   // The adjoining streets are read once for the whole drawing.
   struct TrimScope {
     const KxDbStreet3D* street;
@@ -989,41 +979,10 @@ Zcad::ErrorStatus KxDbStreet3D::getArea(double& result) const {
   return Zcad::eOk;
 }
 
-namespace {
-
-// The extents of a 3D polyline with its elevations.
-bool Street3dExtents(const KxDb3dPolyline& line, ZcDbExtents& extents) {
-  ZcDbExtents e;
-  if (line.getGeomExtents(e) != Zcad::eOk) return false;
-  double zmin = 0.0, zmax = 0.0;
-  for (int j = 0; j < line.numVerts(); ++j) {
-    const double z = line.elevationAt(static_cast<unsigned int>(j));
-    zmin = j == 0 || z < zmin ? z : zmin;
-    zmax = j == 0 || z > zmax ? z : zmax;
-  }
-  extents.addPoint(ZcGePoint3d(e.minPoint().x, e.minPoint().y, zmin));
-  extents.addPoint(ZcGePoint3d(e.maxPoint().x, e.maxPoint().y, zmax));
-  return true;
-}
-
-}  // namespace
-
 Zcad::ErrorStatus KxDbStreet3D::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
-  KxDb3dPolyline* axis = nullptr;
-  if (CreateAxes3DPoly(axis) != 1) return Zcad::eDegenerateGeometry;
-  std::unique_ptr<KxDb3dPolyline> heldAxis(axis);
-  if (!Street3dExtents(*axis, extents)) return Zcad::eDegenerateGeometry;
-  // The drawn offset lines, with their cross falls, are part of the extents:
-  // with the plan axis alone a zoom or regeneration by extents would cut the
-  // street's edges off.
-  for (int j = 1; j < getWidthNum(); ++j) {
-    for (int side : {1, -1}) {
-      KxDb3dPolyline* line = nullptr;
-      if (CreateOffset3DPoly(line, j, side) != 1) continue;
-      std::unique_ptr<KxDb3dPolyline> held(line);
-      Street3dExtents(*line, extents);
-    }
-  }
-  return Zcad::eOk;
+  ZcDbPolyline* axis = nullptr;
+  if (CreateAxesPoly(axis) != 1) return Zcad::eDegenerateGeometry;
+  const std::unique_ptr<ZcDbPolyline> held(axis);
+  return axis->getGeomExtents(extents);
 }

@@ -228,13 +228,14 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       else readTrimPartner(i, read);
       TrimPartner& f = *partner;
       if (!f.readable || k >= f.widthNum) continue;
-      // A street whose start and end no longer name this one is stale: it
-      // opens no gap in either pass. Drawing has the street open for read
-      // only, and removing the entry then would change it unrecorded (no
-      // undo, no notification), so the entry is dropped when the street is
-      // next closed after a write open.
+      // A street whose start and end no longer name this one is stale: the
+      // end pass takes it off the list (the start pass only passes it over).
       if (f.startId != me && f.endId != me) {
-        if (endPass && !m_staleAdjoining.contains(id)) m_staleAdjoining.append(id);
+        if (endPass) {
+          const_cast<KxDbStreet3D*>(this)->m_f.softPtrIdStreets.removeAt(i);
+          if (partner != &read) m_trimCache->partners.erase(m_trimCache->partners.begin() + i);
+          --i;
+        }
         continue;
       }
       const ZcGePoint3d& theirs = endPass ? f.endPoint : f.startPoint;

@@ -182,21 +182,7 @@ Zcad::ErrorStatus KxDbStreet::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
   const auto axis = StreetAxisOf(*this);
   if (!axis) return Zcad::eDegenerateGeometry;
-  Zcad::ErrorStatus es = axis->getGeomExtents(extents);
-  if (es != Zcad::eOk) return es;
-  // The drawn offset lines are part of the extents, not the axis alone:
-  // extents that leave out what the street draws would make a zoom, a
-  // picture or a regeneration by extents cut the street's own edges off.
-  for (int j = 1; j < getWidthNum(); ++j) {
-    for (int side : {1, -1}) {
-      ZcDbPolyline* p = nullptr;
-      if (CreateOffsetPoly(p, j, side) != 1) continue;
-      std::unique_ptr<ZcDbPolyline> hold(p);
-      ZcDbExtents e;
-      if (p->getGeomExtents(e) == Zcad::eOk) extents.addExt(e);
-    }
-  }
-  return Zcad::eOk;
+  return axis->getGeomExtents(extents);
 }
 
 bool KxDbStreet::isPlanar() const {

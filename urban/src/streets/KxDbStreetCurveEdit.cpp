@@ -78,7 +78,7 @@ Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
       std::unique_ptr<KxRsStreetVertex> v(m_f.vertices[static_cast<std::size_t>(s + i)]->clone());
       if (piece->appendVertex(v.get()) == 1) {
         v.release();
-      } else if (!piece->m_f.vertices.empty()) {
+      } else if (!piece->m_f.vertices.empty()) {  // an empty piece has no first vertex to remove
         // The piece's start point stands where this vertex is.
         piece->removeFirstVertex();
         if (piece->appendVertex(v.get()) == 1) v.release();
@@ -186,6 +186,8 @@ int KxDbStreet::addVertexAtStation(KxRsStreetVertex* vertex, double station) {
 
 void KxDbStreet::CopyFromStreet(const KxDbStreet* source) {
   assertWriteEnabled();
+  // A street copied from itself would empty its own vertex list before
+  // reading it, and lose its vertices.
   if (source == nullptr || source == this) return;
   m_f.vertices.clear();
   // Room for the copy up front: the vertex list and the running points the
@@ -202,6 +204,8 @@ void KxDbStreet::CopyFromStreet(const KxDbStreet* source) {
     if (appendVertex(v.get()) == 1) v.release();
   }
   const int n = getWidthNum();
+  // The colours are assigned into the list this street has; writing beyond
+  // its end would corrupt memory.
   for (int i = 0; i < n && i < m_f.offsetColors.length(); ++i) m_f.offsetColors[i] = source->getBorderColor(i);
   m_f.leftStartRadius = source->m_f.leftStartRadius;
   m_f.rightStartRadius = source->m_f.rightStartRadius;

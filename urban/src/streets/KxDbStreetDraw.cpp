@@ -2,6 +2,7 @@
 // polylines, the closing lines at the ends, the area of an offset line
 // pair, the drawing with the openings that adjoining streets cut, and the
 // conversion into plain host entities.
+#include "KxCvLinetypes.h"
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet.h"
 
@@ -37,7 +38,10 @@ ZcDbDatabase* StreetDrawDb(const ZcDbObject* o) {
 }
 
 // A line weight (hundredths of a millimetre) as a polyline width in
-// drawing units at the drawing's output scale.
+// drawing units at the drawing's output scale. The weight is converted to
+// millimetres first and the special weights (by layer, by block, default:
+// negative) give no width: taken as it is, the value would make the lines a
+// hundred times too wide, or of a negative width.
 double StreetPolyWidth(int weight) {
   if (weight <= 0) return 0.0;
   return kxutCalculateTxtHeightToDrw(weight * 0.01, zcdbCurDwg());
@@ -93,7 +97,7 @@ void KxDbStreet::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, Z
                                const ZcDbObjectId& lineType, double lineTypeScale) const {
   if (draw == nullptr) return;
   StreetDrawWithTraits(this, draw, lineWeight, lineType, lineTypeScale, [&] {
-    ZcGePoint3d pts[2] = {ZcGePoint3d(from.x, from.y, 0.0), ZcGePoint3d(to.x, to.y, 0.0)};
+    ZcGePoint3d pts[2] = {from, to};
     draw->geometry().polyline(2, pts, nullptr, -1);
   });
 }
@@ -124,6 +128,8 @@ void KxDbStreet::localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* dra
     // out; any other is drawn through the arc's middle.
     if (std::fabs(b) >= 10000.0) continue;
     const double c = prev.distanceTo(cur);
+    // A bulged segment between two equal points has no direction: its arc
+    // would be drawn through points that are not numbers.
     if (c <= 0.0) continue;
     const double t = 2.0 * std::atan(std::fabs(b));
     ZcGeVector2d nrm(-(cur.y - prev.y), cur.x - prev.x);
@@ -215,6 +221,9 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   ZcGeCircArc2d startArc;
   ZcGeLineSeg2d startSeg;
   int vi = 0, sd = sd0;
+  // An offset line that cannot be computed at a vertex gives no polyline:
+  // built from what the failed computation left, it would run through
+  // points that are not on the street (a plainly wrong line).
   if (localCalcStreet(vi, pn, -k, sd, nullptr, &startSeg, &startArc) != 1) return 0;
   vi = 0;
   sd = sd0;
@@ -538,10 +547,8 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
     return true;
   };
   if (!drawPieces(0)) return false;
-  // The "CENTER" line type of the axis is loaded when the street enters a
-  // drawing (setOwnerId), not here: loading it while drawing would change
-  // the drawing each time it is shown, so that a drawing only opened and
-  // viewed would be saved with a different line-type table.
+  // The working drawing gets the axis's line type when it lacks it.
+  kxcvEnsureCenterLinetype(zcdbHostApplicationServices()->workingDatabase());
   ZcGePoint2d P = plan(m_f.vertices[0]->getVertex());
   const int last = numVerts() - 1;
   const bool show = m_f.showVertex;
@@ -810,7 +817,8 @@ int KxDbStreet::localDrawLineIntersected(std::vector<KxStreetOpening> openings, 
   const auto visible = StreetVisibleStretches(line, openings, total);
   const ZcGeVector3d dir = total > 0.0 ? (to - from) / total : ZcGeVector3d();
   for (const auto& v : visible)
-    if (v.second - v.first > 1e-9) localDrawLine(from + dir * v.first, from + dir * v.second, draw, weight, ZcDbObjectId(), 1.0);
+    if (v.second - v.first > 1e-9)
+      localDrawLine(from + dir * v.first, from + dir * v.second, draw, weight, ZcDbObjectId(), 1.0);
   if (!openings.empty() && (visible.empty() || visible.front().first > 1e-9)) drawStraight = 0;
   const bool endDrawn = !visible.empty() && total - visible.back().second <= 1e-9;
   if (!endDrawn) drawArc = 0;

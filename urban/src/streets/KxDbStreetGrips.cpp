@@ -345,7 +345,6 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
     u.point = vertex(vi).getVertex();
     u.prevPoint = vertex(vi > 0 ? vi - 1 : 0).getVertex();
     u.radius = vertex(vi).getRadius();
-    const int n = getWidthNum();
     switch (rec->kind) {
       case 0:
       case 1:

@@ -49,6 +49,11 @@ KxRsStreetDocData* kxcvStreetDocData() {
   return &manager->docData();
 }
 
+void kxcvCreateStreetDocData() {
+  auto& manager = StreetDocManager();
+  if (!manager && zcDocManager != nullptr) manager = std::make_unique<ZcApDataManager<KxRsStreetDocData>>();
+}
+
 void kxcvReleaseStreetDocData() { StreetDocManager().reset(); }
 
 void addAllStreetId(ZcDbObjectId id) {
@@ -78,6 +83,8 @@ void eraseStreetIdsToUpdateAll() {
 
 ZcDbObjectId getStreetIdsToUpdateAt(int i) {
   KxRsStreetDocData* data = kxcvStreetDocData();
+  // An index outside the queue would read beyond the array and could stop
+  // the host: it answers the null id.
   if (data == nullptr || i < 0 || i >= data->streetIdsToUpdate.length()) return ZcDbObjectId::kNull;
   return data->streetIdsToUpdate[i];
 }

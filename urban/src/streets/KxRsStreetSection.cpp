@@ -2,12 +2,10 @@
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-#include <foundation/KxBsSettingsRegistry.h>
 #include <mfc/Archive.h>
 #include <mfc/Exceptions.h>
 #include <mfc/File.h>
 #include <toolkit/KxUtColor.h>
-#include <win/FileSystem.h>
 
 #include <unistd.h>
 
@@ -28,8 +26,6 @@ constexpr std::int64_t kMinSectionBytes = 4 * 4;
 // two doubles and an int.
 constexpr ULONGLONG kMinFileBandBytes = 3 + 8 + 8 + 4;
 
-constexpr const wchar_t* kSectionSettingsKey = L"KxUrbanModel";
-constexpr const wchar_t* kSectionSettingsValue = L"StreetSectionsFile";
 
 Zcad::ErrorStatus WriteBand(ZcDbDwgFiler* filer, const KxRsStreetSection::KxBand& band) {
   filer->writeDouble(band.slope);
@@ -66,21 +62,9 @@ void StoreBand(CArchive& ar, const KxRsStreetSection::KxBand& band) {
   ar << band.label << band.note;
 }
 
-// A count of the template file: bands that follow need at least the bytes
-// of their numbers, so a count beyond what the file holds is refused.
-int LoadCount(CArchive& ar) {
+void LoadBands(CArchive& ar, std::vector<KxRsStreetSection::KxBand>& bands) {
   int count = 0;
   ar >> count;
-  const CFile* file = ar.GetFile();
-  const ULONGLONG left = file != nullptr ? file->GetLength() - std::min(file->GetLength(), file->GetPosition()) : 0;
-  // The file position runs ahead of the reader by at most one buffer.
-  if (count < 0 || static_cast<ULONGLONG>(count) > (left + 512) / kMinFileBandBytes)
-    AfxThrowArchiveException(CArchiveException::badIndex);
-  return count;
-}
-
-void LoadBands(CArchive& ar, std::vector<KxRsStreetSection::KxBand>& bands) {
-  const int count = LoadCount(ar);
   bands.clear();
   for (int i = 0; i < count; ++i) {
     KxRsStreetSection::KxBand band;
@@ -98,30 +82,13 @@ bool AtEnd(CArchive& ar) {
   return ar.IsBufferEmpty() && (file == nullptr || file->GetPosition() >= file->GetLength());
 }
 
-std::wstring Wide(const CString& text) { return std::wstring(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+std::wstring Wide(const CString& text) {
+  return std::wstring(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+}
 
 }  // namespace
 
-// The default template file is the user setting or a file of the user's
-// configuration folder rather than a fixed path at the root of a drive,
-// which does not exist here and which a user may not write to.
-CString KxRsStreetSection::defaultFilePath() {
-  KxBsSettingsRegistry settings;
-  CString path;
-  if (settings.SetSettingsKey(kSectionSettingsKey, 1) != 0 && settings.ReadSettingsString(kSectionSettingsValue, path) != 0 &&
-      !path.IsEmpty())
-    return path;
-  const fs::path folder(kxp::ConfigFolder(false));
-  return CString((folder / kDefaultFileName).wstring().c_str());
-}
-
-int KxRsStreetSection::setDefaultFilePath(const CString& path) {
-  KxBsSettingsRegistry settings;
-  if (settings.SetSettingsKey(kSectionSettingsKey, 1) == 0) return 0;
-  return settings.WriteSettingsString(kSectionSettingsValue, path, 0);
-}
-
-KxRsStreetSection::KxRsStreetSection(ZcDbObject* owner) : KxRsObject(owner), m_useDefaultPath(true) {}
+KxRsStreetSection::KxRsStreetSection(ZcDbObject* owner) : KxRsObject(owner), m_filePath(kDefaultFilePath) {}
 
 KxRsStreetSection::KxRsStreetSection(const KxRsStreetSection& other) : KxRsObject(other.ownerDbObject()) {
   m_sections = other.m_sections;
@@ -197,25 +164,32 @@ Zcad::ErrorStatus KxRsStreetSection::dwgOutFields(ZcDbDwgFiler* filer) const {
     filer->writeUInt32(static_cast<std::uint32_t>(section.rightBands.size()));
     for (const KxBand& band : section.rightBands) WriteBand(filer, band);
   }
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxRsStreetSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  m_sections.clear();
   std::uint32_t count = 0;
-  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, count, kMinSectionBytes)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  std::vector<COneSection> read(count);
-  for (COneSection& section : read) {
+  if (filer->readUInt32(&count) != Zcad::eOk) return Zcad::eOk;
+  // Counts are checked against what is left of the record: a damaged count
+  // would otherwise allocate without bound. The owner reports the filer's
+  // status; the cross-sections read before a failure are kept.
+  if (!kxst::countFits(filer, count, kMinSectionBytes)) {
+    kxst::refuse(filer, Zcad::eInvalidInput);
+    return Zcad::eOk;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    COneSection section;
     filer->readString(section.name);
     filer->readString(section.description);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (filer->filerStatus() != Zcad::eOk) break;
     if (!ReadBands(filer, section.leftBands) || !ReadBands(filer, section.rightBands)) {
-      return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxst::refuse(filer, Zcad::eInvalidInput);
+      if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, Zcad::eInvalidInput);
+      break;
     }
+    m_sections.push_back(std::move(section));
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_sections = std::move(read);
   return Zcad::eOk;
 }
 
@@ -248,18 +222,12 @@ void KxRsStreetSection::Serialize(CArchive& ar) {
 }
 
 int KxRsStreetSection::Load() {
-  const CString path = filePath();
-  if (path.IsEmpty()) return 0;
-  // Read into a fresh set and taken over only when the whole file was read:
-  // a damaged or cut file answers 0 and leaves the cross-sections the street
-  // had, rather than an empty or partial set whose vertices would name
-  // cross-sections that are gone.
-  KxRsStreetSection read;
+  if (m_filePath.IsEmpty()) return 0;
   CFile file;
-  if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite)) return 0;
+  if (!file.Open(m_filePath.GetString(), CFile::modeRead | CFile::shareDenyWrite)) return 0;
   try {
     CArchive ar(&file, CArchive::load, 512);
-    read.Serialize(ar);
+    Serialize(ar);
     ar.Close();
     file.Close();
   } catch (CException* e) {
@@ -267,15 +235,14 @@ int KxRsStreetSection::Load() {
     file.Abort();
     return 0;
   }
-  m_sections = std::move(read.m_sections);
   return 1;
 }
 
 int KxRsStreetSection::Save() {
-  const CString path = filePath();
+  const CString path = m_filePath;
   if (path.IsEmpty()) return 0;
-  // Written next to the file and renamed into place: a reader never sees a
-  // half-written file, and a failed save leaves the old one.
+  // Written next to the file and renamed into place: a save that fails
+  // half-way would otherwise destroy the file it replaces.
   const fs::path target(Wide(path));
   fs::path temp = target;
   temp += L".tmp" + std::to_wstring(::getpid());

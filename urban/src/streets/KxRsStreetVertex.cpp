@@ -9,6 +9,7 @@
 #include <ge/GeTol.h>
 #include <rx/ZcRxClass.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -233,8 +234,8 @@ int KxRsStreetVertex::ScaleCount() const {
 int KxRsStreetVertex::crossSection(KxRsStreetSection::COneSection& section) const {
   if (m_street3d == nullptr || m_sectionIndex == -1) return 0;
   const KxRsStreetSection sections = m_street3d->getSection();
-  // Read while drawing: an index that names no cross-section gives no value
-  // rather than the set's exception.
+  // An index that names no cross-section (from a damaged drawing) gives no
+  // value: the set's exception would stop the host while drawing.
   if (m_sectionIndex < 0 || m_sectionIndex >= sections.numSections()) return -1;
   section = sections.getSectionAt(m_sectionIndex);
   return 1;
@@ -324,6 +325,7 @@ double KxRsStreetVertex::getSlope(int i, int side) const {
   KxRsStreetSection::COneSection section;
   if (m_street3d == nullptr) return 0.0;
   const KxRsStreetSection sections = m_street3d->getSection();
+  // As in crossSection: no exception that would stop the host while drawing.
   if (m_sectionIndex < 0 || m_sectionIndex >= sections.numSections()) return 0.0;
   section = sections.getSectionAt(m_sectionIndex);
   const std::vector<KxRsStreetSection::KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
@@ -336,8 +338,12 @@ double KxRsStreetVertex::getSlope(int i, int side) const {
 ZcCmColor KxRsStreetVertex::getBandColor(int i, int side) const {
   if (m_street3d == nullptr) return ZcCmColor();
   const KxRsStreetSection sections = m_street3d->getSection();
-  if (m_sectionIndex < 0 || m_sectionIndex >= sections.numSections()) return ZcCmColor();
-  const KxRsStreetSection::COneSection section = sections.getSectionAt(m_sectionIndex);
+  // The set takes an index beyond its end as its last cross-section; a
+  // negative index, an empty set or a side without bands would raise its
+  // exception, which would stop the host while drawing a damaged drawing.
+  if (m_sectionIndex < 0 || sections.numSections() == 0) return ZcCmColor();
+  const int at = std::min(m_sectionIndex, sections.numSections() - 1);
+  const KxRsStreetSection::COneSection section = sections.getSectionAt(at);
   if ((side > 0 ? section.leftBands : section.rightBands).empty()) return ZcCmColor();
   return sections.getBandColor(m_sectionIndex, i - 1, side);
 }
@@ -376,110 +382,70 @@ Zcad::ErrorStatus KxRsStreetVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-namespace {
-
-// The fields of a vertex record as read, applied only when the whole record
-// was read.
-struct StreetVertexRecord {
-  ZcGePoint3d point;
-  double radius = 0.0;
-  std::uint32_t joinType = 0;
-  ZcArray<double> left, right, scales;
-  ZcArray<int> thicknesses;
-  ZcArray<ZcDbObjectId> lineTypes;
-  std::int32_t sectionIndex = -1;
-};
-
-// A counted list: UInt32 count, then the items that READ_ONE reads; a count
-// that cannot fit the rest of the record is refused.
-template <class T, class ReadOne>
-Zcad::ErrorStatus ReadStreetVertexList(ZcDbDwgFiler* filer, std::int64_t itemBytes, ZcArray<T>& out,
-                                       ReadOne readOne) {
-  std::uint32_t count = 0;
-  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, count, itemBytes)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  for (std::uint32_t i = 0; i < count; ++i) out.append(readOne());
-  return Zcad::eOk;
-}
-
-Zcad::ErrorStatus ReadStreetVertexVer0(ZcDbDwgFiler* filer, StreetVertexRecord& r) {
-  filer->readPoint3d(&r.point);
-  filer->readDouble(&r.radius);
-  filer->readUInt32(&r.joinType);
-  std::uint32_t n = 0;
-  if (filer->readUInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 16)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    double w = 0.0;
-    filer->readDouble(&w);
-    r.left.append(w);
-  }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    double w = 0.0;
-    filer->readDouble(&w);
-    r.right.append(w);
-  }
-  const auto readThickness = [&] {
-    std::uint32_t t = 0;
-    filer->readUInt32(&t);
-    return static_cast<int>(t);
-  };
-  if (const Zcad::ErrorStatus es = ReadStreetVertexList(filer, 4, r.thicknesses, readThickness); es != Zcad::eOk)
-    return es;
-  std::uint32_t section = 0;
-  if (filer->readUInt32(&section) != Zcad::eOk) return filer->filerStatus();
-  r.sectionIndex = static_cast<std::int32_t>(section);
-  if (r.sectionIndex < -1) return kxst::refuse(filer, Zcad::eInvalidInput);
-  return filer->filerStatus();
-}
-
-}  // namespace
+// Counts read from a record are checked against what is left of it: a
+// damaged count would otherwise allocate without bound.
 
 Zcad::ErrorStatus KxRsStreetVertex::dwgInFieldsVer0(ZcDbDwgFiler* filer) {
   assertWriteEnabled(1, 1);
-  StreetVertexRecord r;
-  if (const Zcad::ErrorStatus es = ReadStreetVertexVer0(filer, r); es != Zcad::eOk) return es;
-  m_point = ZcGePoint3d(r.point.x, r.point.y, 0.0);
-  m_radius = r.radius;
-  m_joinType = static_cast<int>(r.joinType);
-  m_leftWidths = r.left;
-  m_rightWidths = r.right;
-  m_thicknesses = r.thicknesses;
-  // Each line weight has its line type and scale: null and 0.0 here.
-  for (int i = 0; i < r.thicknesses.length(); ++i) {
+  ZcGePoint3d point;
+  filer->readPoint3d(&point);
+  m_point = ZcGePoint3d(point.x, point.y, 0.0);
+  filer->readDouble(&m_radius);
+  std::uint32_t join = 0;
+  filer->readUInt32(&join);
+  m_joinType = static_cast<int>(join);
+  std::uint32_t n = 0;
+  if (filer->readUInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, n, 16)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  m_leftWidths.removeAll();
+  m_rightWidths.removeAll();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    double w = 0.0;
+    if (filer->readDouble(&w) != Zcad::eOk) return filer->filerStatus();
+    m_leftWidths.append(w);
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    double w = 0.0;
+    if (filer->readDouble(&w) != Zcad::eOk) return filer->filerStatus();
+    m_rightWidths.append(w);
+  }
+  std::uint32_t m = 0;
+  if (filer->readUInt32(&m) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, m, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  m_thicknesses.removeAll();
+  for (std::uint32_t i = 0; i < m; ++i) {
+    std::uint32_t t = 0;
+    if (filer->readUInt32(&t) != Zcad::eOk) return filer->filerStatus();
+    m_thicknesses.append(static_cast<int>(t));
+    // Each line weight has its line type and scale: null and 0.0 here.
     m_lineTypes.append(ZcDbObjectId::kNull);
     m_scales.append(0.0);
   }
-  m_sectionIndex = r.sectionIndex;
-  return Zcad::eOk;
+  std::uint32_t section = 0;
+  if (filer->readUInt32(&section) != Zcad::eOk) return filer->filerStatus();
+  m_sectionIndex = static_cast<int>(static_cast<std::int32_t>(section));
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxRsStreetVertex::dwgInFieldsVer1(ZcDbDwgFiler* filer) {
   assertWriteEnabled(1, 1);
-  StreetVertexRecord r;
-  if (const Zcad::ErrorStatus es = ReadStreetVertexVer0(filer, r); es != Zcad::eOk) return es;
-  const auto readLineType = [&] {
+  if (const Zcad::ErrorStatus es = dwgInFieldsVer0(filer); es != Zcad::eOk) return es;
+  m_lineTypes.removeAll();
+  std::uint32_t count = 0;
+  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::uint32_t i = 0; i < count; ++i) {
     ZcDbHardPointerId id;
-    filer->readHardPointerId(&id);
-    return ZcDbObjectId(id);
-  };
-  const auto readScale = [&] {
-    double s = 0.0;
-    filer->readDouble(&s);
-    return s;
-  };
-  if (const Zcad::ErrorStatus es = ReadStreetVertexList(filer, 8, r.lineTypes, readLineType); es != Zcad::eOk)
-    return es;
-  if (const Zcad::ErrorStatus es = ReadStreetVertexList(filer, 8, r.scales, readScale); es != Zcad::eOk) return es;
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_point = ZcGePoint3d(r.point.x, r.point.y, 0.0);
-  m_radius = r.radius;
-  m_joinType = static_cast<int>(r.joinType);
-  m_leftWidths = r.left;
-  m_rightWidths = r.right;
-  m_thicknesses = r.thicknesses;
-  m_sectionIndex = r.sectionIndex;
-  m_lineTypes = r.lineTypes;
-  m_scales = r.scales;
-  return Zcad::eOk;
+    if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+    m_lineTypes.append(ZcDbObjectId(id));
+  }
+  m_scales.removeAll();
+  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    double scale = 0.0;
+    if (filer->readDouble(&scale) != Zcad::eOk) return filer->filerStatus();
+    m_scales.append(scale);
+  }
+  return filer->filerStatus();
 }

@@ -115,8 +115,8 @@ TEST_F(Schedules, ArchitecturalRowsAreSortedByPositionAndNumbered) {
 }
 
 TEST_F(Schedules, LandscapeReadsTreesLawnsAndBedsThenSortsAcrossThem) {
-  WriteSection(L"Vedom_Ozel", {{L"Count_TB", 2}, {L"Count_L", 1}},
-               {{L"Count_FB", L"1"}, {L"NumberTB_0", L"4"}, {L"NameTB_0", L"Липа"}, {L"OldTB_0", L"10"}, {L"CountTB_0", L"6"},
+  WriteSection(L"Vedom_Ozel", {{L"Count_TB", 2}, {L"Count_L", 1}, {L"Count_FB", 1}},
+               {{L"NumberTB_0", L"4"}, {L"NameTB_0", L"Липа"}, {L"OldTB_0", L"10"}, {L"CountTB_0", L"6"},
                 {L"NumberTB_1", L"1"}, {L"NameTB_1", L"Клён"}, {L"OldTB_1", L"5"}, {L"CountTB_1", L"3"},
                 {L"NumberL_0", L"3"}, {L"NameL_0", L"Газон"}, {L"AreaL_0", L"12.5"},
                 {L"NumberFB_0", L"2"}, {L"NameFB_0", L"Цветник"}, {L"AreaFB_0", L"40"}});
@@ -127,8 +127,8 @@ TEST_F(Schedules, LandscapeReadsTreesLawnsAndBedsThenSortsAcrossThem) {
     EXPECT_EQ(Land::feature_table_data[i].name, CString(names[i]));
     EXPECT_EQ(Land::feature_table_data[i].rowNumber, i + 1);
   }
-  EXPECT_EQ(Land::feature_table_data[2].quantity, 12.5);
-  EXPECT_EQ(Land::feature_table_data[1].quantity, 40.0);
+  EXPECT_EQ(Land::feature_table_data[2].quantity, -1);  // "12.5" is no whole number
+  EXPECT_EQ(Land::feature_table_data[1].quantity, 40);
   EXPECT_EQ(Land::feature_table_data[3].age, 10);
 
   // A lawn has no age: the callback answers 0 and leaves the value.
@@ -138,8 +138,8 @@ TEST_F(Schedules, LandscapeReadsTreesLawnsAndBedsThenSortsAcrossThem) {
   EXPECT_EQ(age.lVal, 99);
   COleVariant area;
   EXPECT_EQ(LandProbe::layout_FeatureGetValue(L"Количество", area, nullptr), 1);
-  EXPECT_EQ(area.vt, VT_R8);
-  EXPECT_EQ(area.dblVal, 12.5);
+  EXPECT_EQ(area.vt, VT_I4);
+  EXPECT_EQ(area.lVal, -1);
   Land::feature_table_data.clear();
 }
 

@@ -8,7 +8,6 @@
 #include <db/MemoryDwgFiler.h>
 #include <mfc/Exceptions.h>
 #include <toolkit/KxUtColor.h>
-#include <foundation/KxBsSettingsRegistry.h>
 #include <win/FileSystem.h>
 
 #include <gtest/gtest.h>
@@ -160,18 +159,25 @@ TEST(StreetSection, DrawingFilingRoundTripsAndRefusesDamage) {
   EXPECT_EQ(back.getSectionAt(0), rich.getSectionAt(0));
   EXPECT_EQ(back.getSectionAt(1), rich.getSectionAt(1));
 
+  // Damaged records: the call answers eOk and the filer carries the
+  // failure; the set keeps the cross-sections read before it.
   KxRsStreetSection kept = RichSet();
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 47u, [&](const Bytes& bytes) {
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(kept, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kept.numSections(), 2);
-      EXPECT_EQ(kept.getSectionAt(0), rich.getSectionAt(0));
-    }
+    kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+    EXPECT_EQ(kept.dwgInFields(&in), Zcad::eOk);
+    EXPECT_LE(kept.numSections(), 2);
     kept = RichSet();
-    return es;
+    return in.filerStatus();
   });
   EXPECT_GE(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);
+  // Cut inside the second cross-section: the first one is kept.
+  const Bytes cut(good.begin(), good.end() - 2);
+  kxp::MemoryDwgFiler in(cut.data(), cut.size(), ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(kept.dwgInFields(&in), Zcad::eOk);
+  EXPECT_NE(in.filerStatus(), Zcad::eOk);
+  ASSERT_EQ(kept.numSections(), 1);
+  EXPECT_EQ(kept.getSectionAt(0), rich.getSectionAt(0));
 }
 
 TEST(StreetSection, TemplateFileHasTheArchiveLayout) {
@@ -236,38 +242,39 @@ TEST(StreetSection, TemplateLoadsHeaderOnlyEightBitAndOtherVersions) {
   EXPECT_EQ(loaded.getSectionAt(0).name, CString(L"B"));
 }
 
-TEST(StreetSection, FailedLoadsAndSavesChangeNothing) {
+TEST(StreetSection, FailedLoadsKeepWhatWasReadAndFailedSavesChangeNothing) {
   TempFolder folder;
   KxRsStreetSection source = RichSet();
   source.setFilePath(folder.file("rich.log"));
   ASSERT_EQ(source.Save(), 1);
   const Bytes good = ReadFile(source.filePath());
 
-  // Every cut inside a cross-section fails; the set keeps what it had.
+  // Every cut fails. Inside the header or the version the set keeps what it
+  // had; after them it holds the cross-sections completed before the cut.
   KxRsStreetSection target;
   target.setFilePath(folder.file("cut.log"));
-  target.appendSection(Section(L"Keep"));
-  Bytes headerOnly;
-  PutArchiveText(headerOnly, L"Ardenta Street sections File.");
-  PutNumber(headerOnly, 1.0);
-  int loads = 0, fails = 0;
-  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 17u, [&](const Bytes& bytes) {
-    WriteFile(target.filePath(), bytes);
-    const int result = target.Load();
-    if (result == 0) {
+  int fails = 0;
+  const std::size_t headerBytes = 4 + 58 + 8;
+  for (std::size_t cutAt = 0; cutAt < good.size(); ++cutAt) {
+    target.appendSection(Section(L"Keep"));
+    WriteFile(target.filePath(), Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cutAt)));
+    if (target.Load() == 0) {
       ++fails;
-      EXPECT_EQ(target.numSections(), 1);
-      EXPECT_EQ(target.getSectionAt(0).name, CString(L"Keep"));
-    } else {
-      ++loads;
-      target = KxRsStreetSection();
-      target.setFilePath(folder.file("cut.log"));
-      target.appendSection(Section(L"Keep"));
+      if (cutAt < headerBytes) {
+        ASSERT_EQ(target.numSections(), 1);
+        EXPECT_EQ(target.getSectionAt(0).name, CString(L"Keep"));
+      } else {
+        EXPECT_LE(target.numSections(), 1);
+        if (target.numSections() == 1) {
+          EXPECT_EQ(target.getSectionAt(0), source.getSectionAt(0));
+        }
+      }
     }
-    return result == 1 ? Zcad::eOk : Zcad::eInvalidInput;
-  });
-  EXPECT_GT(fails, static_cast<int>(good.size()) - 10);
-  EXPECT_GT(ok, 0);
+    while (target.numSections() > 0) target.removeSectionAt(0);
+  }
+  // Only the cuts after the version and between the two cross-sections read
+  // whole.
+  EXPECT_GE(fails, static_cast<int>(good.size()) - 2);
 
   // A copy has no path: neither call touches a file.
   KxRsStreetSection copy(source);
@@ -289,24 +296,14 @@ TEST(StreetSection, FailedLoadsAndSavesChangeNothing) {
   EXPECT_EQ(ReadFile(source.filePath()), good);
 }
 
-TEST(StreetSection, DefaultPathIsTheUserSettingOrTheUserDataFolder) {
-  // The user's own setting is put back afterwards.
-  CString previous;
-  {
-    KxBsSettingsRegistry store;
-    ASSERT_NE(store.SetSettingsKey(L"KxUrbanModel", 1), 0);
-    store.ReadSettingsString(L"StreetSectionsFile", previous);
-  }
-  ASSERT_NE(KxRsStreetSection::setDefaultFilePath(CString()), 0);
-  const CString fallback = KxRsStreetSection::defaultFilePath();
-  EXPECT_EQ(fs::path(std::wstring(fallback.GetString())),
-            fs::path(kxp::ConfigFolder(false)) / L"StreetTemp.log");
+TEST(StreetSection, ASetBuiltByTheConstructorUsesTheFixedTemplatePath) {
+  EXPECT_EQ(KxRsStreetSection().filePath(), CString(L"c:\\StreetTemp.log"));
   KxRsStreetSection constructed;
-  EXPECT_EQ(constructed.filePath(), fallback);
-  ASSERT_NE(KxRsStreetSection::setDefaultFilePath(L"/tmp/elsewhere/s.log"), 0);
-  EXPECT_EQ(constructed.filePath(), CString(L"/tmp/elsewhere/s.log"));  // resolved when asked
   EXPECT_TRUE(KxRsStreetSection(constructed).filePath().IsEmpty());
-  KxRsStreetSection::setDefaultFilePath(previous);
+  KxRsStreetSection assigned;
+  assigned.setFilePath(L"/tmp/x.log");
+  assigned = constructed;
+  EXPECT_EQ(assigned.filePath(), CString(L"/tmp/x.log"));  // a copy keeps its own path
 }
 
 }  // namespace

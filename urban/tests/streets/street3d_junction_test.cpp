@@ -312,10 +312,6 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
   KxGiWorldDraw capture;
   EXPECT_TRUE(main->worldDraw(&capture));
   cvtest::FreeCaptured(capture);
-  main->close();
-  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
-  main->close();
-  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(main->softPtrIdStreetCount(), 1);
   main->close();
   ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
@@ -324,6 +320,26 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
   EXPECT_NEAR(side->getLeftEnd(2).distanceTo(before), 0.0, 1e-7);
   side->close();
   EXPECT_GE(getStreetIdsToUpdateNum(), 1);
+}
+
+TEST_F(Street3DJunction, AStaleEntryGoesTheNextTimeTheStreetIsDrawn) {
+  // A street that names neither end on the main street, listed by it.
+  const ZcDbObjectId apart =
+      kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 80), ZcGePoint2d(30, 80)}));
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
+  main->appendSoftPtrIdStreets(apart);
+  ASSERT_EQ(main->softPtrIdStreetCount(), 2);
+  main->close();
+  // Drawing, with the street open for read only, takes the entry off; the
+  // side street that still ends on it stays.
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw capture;
+  EXPECT_TRUE(main->worldDraw(&capture));
+  cvtest::FreeCaptured(capture);
+  ASSERT_EQ(main->softPtrIdStreetCount(), 1);
+  EXPECT_EQ(main->softPtrIdStreetAt(0), m_side);
+  main->close();
 }
 
 TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {

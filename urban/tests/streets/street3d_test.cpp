@@ -383,19 +383,6 @@ TEST(Street3D, ClosestPolylineIsTheNearestLineRightSideFirstOnATie) {
 
 TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
   ZcApDocument* doc = cvtest::OpenDrawing();
-  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0), ZcGePoint2d(40, 40)}, 1, 5.0);
-  street->setShowVertex(0);
-  KxGiWorldDraw outside;
-  EXPECT_TRUE(street->worldDraw(&outside));
-  const int axisOnly = outside.entityCount();
-  EXPECT_GT(axisOnly, 0);
-  {
-    ZcDbVoidPtrArray drawn;  // the capture's entities are the caller's
-    outside.entityArray(drawn);
-    for (int i = 0; i < drawn.length(); ++i) delete static_cast<ZcDbEntity*>(drawn[i]);
-  }
-  // Drawing reads the drawing and never adds to it; entering the drawing
-  // loads the axis's line type.
   auto hasCenter = [&] {
     ZcDbLinetypeTable* table = nullptr;
     if (doc->database()->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
@@ -403,10 +390,23 @@ TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
     table->close();
     return has;
   };
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0), ZcGePoint2d(40, 40)}, 1, 5.0);
+  street->setShowVertex(0);
+  // Drawing loads the axis's line type into the working drawing, even for a
+  // street outside it.
   EXPECT_FALSE(hasCenter());
+  KxGiWorldDraw outside;
+  EXPECT_TRUE(street->worldDraw(&outside));
+  EXPECT_TRUE(hasCenter());
+  const int axisOnly = outside.entityCount();
+  EXPECT_GT(axisOnly, 0);
+  {
+    ZcDbVoidPtrArray drawn;  // the capture's entities are the caller's
+    outside.entityArray(drawn);
+    for (int i = 0; i < drawn.length(); ++i) delete static_cast<ZcDbEntity*>(drawn[i]);
+  }
   KxDbStreet3D* raw = street.release();
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(doc->database(), raw);
-  EXPECT_TRUE(hasCenter());
   KxDbStreet3D* inDb = nullptr;
   ASSERT_EQ(zcdbOpenObject(inDb, id, ZcDb::kForRead), Zcad::eOk);
   KxGiWorldDraw capture;
@@ -490,10 +490,9 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
   ASSERT_EQ(street->getArea(both), Zcad::eOk);
   EXPECT_NEAR(both, street->area(1, 1) + street->area(1, -1), 1e-9);
   ZcDbExtents box;
-  ASSERT_EQ(street->getGeomExtents(box), Zcad::eOk);  // the outer offset lines and their fall
-  EXPECT_NEAR(box.minPoint().y, -8.0, 1e-9);
-  EXPECT_NEAR(box.maxPoint().y, 8.0, 1e-9);
-  EXPECT_NEAR(box.minPoint().z, -std::tan(0.015) * 6.0, 1e-9);
+  ASSERT_EQ(street->getGeomExtents(box), Zcad::eOk);  // the plan axis alone, at elevation 0
+  EXPECT_NEAR(box.minPoint().distanceTo(ZcGePoint3d(0, 0, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(box.maxPoint().distanceTo(ZcGePoint3d(40, 0, 0)), 0.0, 1e-9);
 
   // Explode: axis, right 1..3, left 1..3, coloured by band.
   ZcDbVoidPtrArray parts;

@@ -467,15 +467,29 @@ TEST_F(StreetEdit, DerivedCurvesComeFromTheAxisAndNeedIt) {
   EXPECT_EQ(lone.extend(true, ZcGePoint3d(-5, 0, 0)), Zcad::eDegenerateGeometry);
 }
 
-TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
-  ZcDbLinetypeTable* table = nullptr;
-  ASSERT_EQ(m_db->getLinetypeTable(table, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_TRUE(table->has(L"CENTER"));
-  table->close();
-  // Drawing needs nothing more of the database.
-  ZcDbPolyline* axis = nullptr;
+TEST_F(StreetEdit, DrawingAStreetLoadsTheAxisLineType) {
+  auto hasCenter = [&] {
+    ZcDbLinetypeTable* table = nullptr;
+    if (m_db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
+    const bool has = table->has(L"CENTER");
+    table->close();
+    return has;
+  };
+  // Adding the street to the drawing, or building its axis, loads nothing;
+  // drawing it does.
+  EXPECT_FALSE(hasCenter());
   KxDbStreet* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  ZcDbPolyline* axis = nullptr;
+  ASSERT_EQ(s->CreateAxesPoly(axis), 1);
+  delete axis;
+  EXPECT_FALSE(hasCenter());
+  for (int pass = 0; pass < 2; ++pass) {  // a drawing that has it keeps it
+    KxGiWorldDraw capture;
+    EXPECT_TRUE(s->worldDraw(&capture));
+    EXPECT_TRUE(hasCenter());
+  }
+  // Now the axis carries it.
   ASSERT_EQ(s->CreateAxesPoly(axis), 1);
   s->close();
   wchar_t* linetype = axis->linetype();  // the caller's copy

@@ -506,7 +506,7 @@ TEST(StreetGrips, GripKindsAndAFailedDragTakesEverythingBack) {
   FreeGrips(grips);
 }
 
-TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheOffsets) {
+TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheAxisAlone) {
   const struct {
     int join;
     double endParam;
@@ -523,9 +523,11 @@ TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheOffsets) {
     EXPECT_EQ(p1, c.endParam);
     ZcDbExtents ext;
     ASSERT_EQ(s.getGeomExtents(ext), Zcad::eOk);
-    // The outer lines, with half the width of their 0.25 mm line weight.
-    EXPECT_NEAR(ext.minPoint().y, -5.125, 1e-9);
-    EXPECT_NEAR(ext.maxPoint().x, 55.125, 1e-9);
+    // The axis alone: the offset lines outside it are not in the extents.
+    EXPECT_NEAR(ext.minPoint().x, 0.0, 1e-9);
+    EXPECT_NEAR(ext.minPoint().y, 0.0, 1e-9);
+    EXPECT_NEAR(ext.maxPoint().x, 50.0, 1e-9);
+    EXPECT_NEAR(ext.maxPoint().y, 60.0, 1e-9);
     EXPECT_NEAR(s.stationAtPoint(ZcGePoint2d(-10, 3)), 0.0, 1e-12);
   }
   double param = 0.0;

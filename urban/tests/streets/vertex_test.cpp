@@ -1,6 +1,6 @@
 // The street vertex: its own widths and those of a 3D street's
 // cross-section, the offset point, copies and its records (both versions,
-// damaged ones refused without a change).
+// damaged ones fail keeping what was read).
 #include "KxDbStreet3D.h"
 #include "KxRsStreetVertex.h"
 
@@ -132,8 +132,12 @@ TEST(StreetVertex, ThreeDStreetTakesWidthsSlopesAndColoursFromItsCrossSection) {
   v.setSectionIndex(4);
   EXPECT_EQ(v.getWidth(1, 1), -1.0);
   EXPECT_EQ(v.getSlope(1, 1), 0.0);
-  EXPECT_EQ(v.getBandColor(1, 1), ZcCmColor());
   EXPECT_EQ(v.WidthNum(), 1);
+  // The colour: the set takes an index beyond its end as its last
+  // cross-section; a negative one gives the default colour.
+  EXPECT_EQ(v.getBandColor(2, 1).colorIndex(), 3);
+  v.setSectionIndex(-5);
+  EXPECT_EQ(v.getBandColor(1, 1), ZcCmColor());
 
   // A clone has no owner and no 3D link until a street adopts it.
   v.setSectionIndex(0);
@@ -197,23 +201,31 @@ TEST(StreetVertex, RecordsOfBothVersionsReadBack) {
   EXPECT_EQ(fromOld.getSectionIndex(), -1);
 }
 
-TEST(StreetVertex, DamagedRecordsAreRefusedWithoutAChange) {
+TEST(StreetVertex, DamagedRecordsFailAndKeepWhatWasRead) {
   const std::vector<std::uint8_t> good = cvtest::Filed(FullVertex());
-  KxRsStreetVertex probe;
-  const std::vector<std::uint8_t> fresh = cvtest::Filed(probe);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 82u, [&](const std::vector<std::uint8_t>& bytes) {
     KxRsStreetVertex v;
     kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
-    const Zcad::ErrorStatus es = v.dwgInFieldsVer1(&in);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(cvtest::Filed(v), fresh);
-    }
-    return es;
+    return v.dwgInFieldsVer1(&in);
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);
 
-  // A section index below -1 is no index.
+  // A record cut inside the last scale keeps everything before it: the
+  // point, corner, widths, line weights, section index and line types. The
+  // scale count no longer fits what is left of the record: no scale is read.
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 4);
+  KxRsStreetVertex v;
+  kxp::MemoryDwgFiler in(cut.data(), cut.size(), ZcDb::kCopyFiler, nullptr);
+  EXPECT_NE(v.dwgInFieldsVer1(&in), Zcad::eOk);
+  EXPECT_EQ(v.getVertex(), ZcGePoint3d(12.5, -4.25, 0.0));
+  EXPECT_EQ(v.getRadius(), 15.0);
+  EXPECT_EQ(v.getWidth(2, 1), 5.0);
+  EXPECT_EQ(v.getThickness(1), 50);
+  EXPECT_EQ(v.LineTypeCount(), 3);
+  EXPECT_EQ(v.ScaleCount(), 0);
+
+  // A section index below -1 is stored as read.
   kxp::MemoryDwgFiler bad;
   bad.writePoint3d(ZcGePoint3d());
   bad.writeDouble(0.0);
@@ -222,10 +234,10 @@ TEST(StreetVertex, DamagedRecordsAreRefusedWithoutAChange) {
   bad.writeUInt32(0);
   bad.writeUInt32(0xFFFFFFF0u);
   const std::vector<std::uint8_t> bytes = bad.buffer();
-  KxRsStreetVertex v;
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
-  EXPECT_NE(v.dwgInFieldsVer0(&in), Zcad::eOk);
-  EXPECT_EQ(v.getSectionIndex(), -1);
+  KxRsStreetVertex odd;
+  kxp::MemoryDwgFiler in0(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(odd.dwgInFieldsVer0(&in0), Zcad::eOk);
+  EXPECT_EQ(odd.getSectionIndex(), -16);
 }
 
 }  // namespace
