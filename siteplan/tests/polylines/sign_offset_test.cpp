@@ -368,4 +368,38 @@ TEST(OffsetCurve, PartsOfTheSourceMapOntoTheirOwnOffsetPiece) {
   EXPECT_EQ(offset.shift_translate(ZcGePoint3d(10, 0.5, 0), moved), 0);
 }
 
+TEST(OffsetCurve, PiecesAreHostCurvesOnTheirSourceParameters) {
+  // Offset to the right of an L turning left: the corner lies outside, so the
+  // first piece is extended past its end and the second before its start.
+  const ZcGeCompositeCurve3d chain = SgPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  KxGeOffsetCurve3d offset(chain, -1.0);
+  ASSERT_EQ(offset.pieceCount(), 2);
+  const ZcGeCurve3d* first = offset.piece(0).curve;
+  const ZcGeCurve3d* second = offset.piece(1).curve;
+  ASSERT_TRUE(first != nullptr && first->type() == ZcGe::kLineSeg3d);
+  ASSERT_TRUE(second != nullptr && second->type() == ZcGe::kLineSeg3d);
+  ZcGeInterval a, b;
+  first->getInterval(a);
+  second->getInterval(b);
+  // The corner (11, -1) is at 1.1 along the first source piece and -0.1 along the second.
+  EXPECT_NEAR(a.lowerBound(), 0.0, 1e-12);
+  EXPECT_NEAR(a.upperBound(), 1.1, 1e-12);
+  EXPECT_NEAR(b.lowerBound(), -0.1, 1e-12);
+  EXPECT_NEAR(b.upperBound(), 1.0, 1e-12);
+  // A parameter names the point beside the source point of the same parameter.
+  EXPECT_TRUE(first->evalPoint(0.5).isEqualTo(ZcGePoint3d(5, -1, 0)));
+  EXPECT_TRUE(second->evalPoint(0.5).isEqualTo(ZcGePoint3d(11, 5, 0)));
+  // The piece as first built keeps the source interval.
+  ZcGeInterval built;
+  offset.piece(0).untrimmed->getInterval(built);
+  EXPECT_EQ(built.lowerBound(), 0.0);
+  EXPECT_EQ(built.upperBound(), 1.0);
+  // Copies of a piece own their own curves.
+  KxGeImpSegment3d copy = offset.piece(0);
+  ASSERT_NE(copy.curve, first);
+  copy.curve->setInterval(ZcGeInterval(0.0, 0.5));
+  first->getInterval(a);
+  EXPECT_NEAR(a.upperBound(), 1.1, 1e-12);
+}
+
 }  // namespace
