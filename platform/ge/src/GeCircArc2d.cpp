@@ -113,7 +113,7 @@ ZcGeCircArc2d& ZcGeCircArc2d::setAngles(double startAng, double endAng) {
   double sweep = endAng - startAng;
   if (sweep >= kTwoPi) sweep = kTwoPi;
   else if (sweep < 0.0) sweep = wrapTwoPi(sweep);
-  mStartAng = wrapTwoPi(startAng);
+  mStartAng = startAng;
   mEndAng = mStartAng + sweep;
   return *this;
 }

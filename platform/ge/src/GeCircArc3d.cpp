@@ -18,10 +18,17 @@ double wrapTwoPi(double a) {
   return a;
 }
 
-// A 2D linear entity of the same kind (line, ray, segment) with the given point and vector.
+// A 2D linear entity of the same kind (line, ray, segment) with the given point and vector; a
+// segment keeps the interval of the 3D one.
 ZcGeLinearEnt2d* makeLinear2d(const ZcGeLinearEnt3d& kind, const ZcGePoint2d& p, const ZcGeVector2d& v) {
   switch (kind.type()) {
-    case ZcGe::kLineSeg3d: return new ZcGeLineSeg2d(p, v);
+    case ZcGe::kLineSeg3d: {
+      auto* seg = new ZcGeLineSeg2d(p, v);
+      double lo, hi;
+      kind.paramBounds(lo, hi);
+      seg->setInterval(ZcGeInterval(lo, hi));
+      return seg;
+    }
     case ZcGe::kRay3d: return new ZcGeRay2d(p, v);
     default: return new ZcGeLine2d(p, v);
   }
@@ -62,7 +69,7 @@ ZcGePoint3d ZcGeCircArc3d::fromPlane(const ZcGePoint2d& p) const {
 ZcGeCircArc2d ZcGeCircArc3d::planeArc() const {
   ZcGeCircArc2d a;
   a.set(ZcGePoint2d(0, 0), mRadius, 0.0, kTwoPi, ZcGeVector2d::kXAxis, false);
-  // Angles are already normalized; set them directly through setAngles.
+  // The same angles, so that parameters agree with this arc's.
   a.setAngles(mStartAng, mEndAng);
   return a;
 }
@@ -89,7 +96,7 @@ ZcGeCircArc3d& ZcGeCircArc3d::setAngles(double startAngle, double endAngle) {
   double sweep = endAngle - startAngle;
   if (sweep >= kTwoPi) sweep = kTwoPi;
   else if (sweep < 0.0) sweep = wrapTwoPi(sweep);
-  mStartAng = wrapTwoPi(startAngle);
+  mStartAng = startAngle;
   mEndAng = mStartAng + sweep;
   return *this;
 }

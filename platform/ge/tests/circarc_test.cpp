@@ -17,21 +17,21 @@ using V3 = ZcGeVector3d;
 double sweep(const ZcGeCircArc2d& a) { return a.endAng() - a.startAng(); }
 }  // namespace
 
-TEST(CircArc2d, AnglesAreNormalizedWithEndAfterStart) {
-  struct Case { double s, e, expStart, expSweep; };
+TEST(CircArc2d, StartIsKeptAsGivenWithEndAfterStart) {
+  struct Case { double s, e, expSweep; };
   const Case cases[] = {
-      {-std::numbers::pi / 2, 0, 3 * std::numbers::pi / 2, std::numbers::pi / 2},      // start reduced into [0, 2pi)
-      {3 * std::numbers::pi / 2, std::numbers::pi / 2, 3 * std::numbers::pi / 2, std::numbers::pi},  // end before start wraps
-      {0, 2 * std::numbers::pi, 0, 2 * std::numbers::pi},                  // full circle kept
-      {1, 1 + 7 * std::numbers::pi, 1, 2 * std::numbers::pi},              // more than a turn: full circle
-      {5 * std::numbers::pi, 5.5 * std::numbers::pi, std::numbers::pi, std::numbers::pi / 2},
+      {-std::numbers::pi / 2, 0, std::numbers::pi / 2},                      // negative start kept
+      {3 * std::numbers::pi / 2, std::numbers::pi / 2, std::numbers::pi},    // end before start wraps
+      {0, 2 * std::numbers::pi, 2 * std::numbers::pi},                       // full circle kept
+      {1, 1 + 7 * std::numbers::pi, 2 * std::numbers::pi},                   // more than a turn: full circle
+      {5 * std::numbers::pi, 5.5 * std::numbers::pi, std::numbers::pi / 2},  // start beyond 2pi kept
   };
   for (const Case& c : cases) {
     const ZcGeCircArc2d a(P2(0, 0), 2, c.s, c.e);
-    EXPECT_NEAR(a.startAng(), c.expStart, 1e-12) << c.s << " " << c.e;
+    EXPECT_EQ(a.startAng(), c.s) << c.s << " " << c.e;
     EXPECT_NEAR(sweep(a), c.expSweep, 1e-12) << c.s << " " << c.e;
-    EXPECT_GE(a.startAng(), 0.0);
-    EXPECT_LT(a.startAng(), 2 * std::numbers::pi);
+    // The start lies where the circle is at that angle.
+    EXPECT_TRUE(a.startPoint().isEqualTo(P2(2 * std::cos(c.s), 2 * std::sin(c.s)))) << c.s << " " << c.e;
   }
 }
 
@@ -471,4 +471,48 @@ TEST(CircArc3d, MeasuresTangentsAndTransforms) {
   // The seen-from-direction closest point of the generic base.
   const ZcGeCircArc3d flat(P3(0, 0, 0), V3(0, 0, 1), 2);
   EXPECT_TRUE(flat.projClosestPointTo(P3(5, 0, 9), V3(0, 0, 1)).isEqualTo(P3(2, 0, 0), ZcGeTol()));
+}
+
+// An arc's setInterval keeps the bounds as given, below 0 and beyond 2pi
+// included: a parameter names the same point of the circle before and after.
+TEST(CircArc3d, SetIntervalKeepsTheAnglesGivenOnTheSameCircle) {
+  const P3 c(1, 2, 0);
+  const double r = 3;
+  auto onCircle = [&](double t) { return P3(c.x + r * std::cos(t), c.y + r * std::sin(t), 0); };
+  const double pi = std::numbers::pi;
+  struct Case { const char* name; double lo, hi; };
+  const Case cases[] = {{"negative start", -pi / 2, pi / 4},
+                        {"start beyond 2pi", 2 * pi + 0.5, 2 * pi + 2},
+                        {"trim inside", 0.3, 1.1},
+                        {"both negative", -3, -1}};
+  for (const Case& k : cases) {
+    ZcGeCircArc3d arc(c, V3(0, 0, 1), V3(1, 0, 0), r, 0.0, pi);
+    const P3 before = arc.evalPoint(k.lo);
+    ASSERT_TRUE(arc.setInterval(ZcGeInterval(k.lo, k.hi))) << k.name;
+    ZcGeInterval iv;
+    arc.getInterval(iv);
+    EXPECT_EQ(iv.lowerBound(), k.lo) << k.name;
+    EXPECT_EQ(iv.upperBound(), k.hi) << k.name;
+    EXPECT_TRUE(arc.evalPoint(k.lo).isEqualTo(before)) << k.name;
+    EXPECT_TRUE(arc.startPoint().isEqualTo(onCircle(k.lo))) << k.name;
+    EXPECT_TRUE(arc.endPoint().isEqualTo(onCircle(k.hi))) << k.name;
+    EXPECT_NEAR(arc.length(k.lo, k.hi), r * (k.hi - k.lo), 1e-12) << k.name;
+    const double mid = 0.5 * (k.lo + k.hi);
+    EXPECT_NEAR(arc.paramOf(onCircle(mid)), mid, 1e-12) << k.name;
+    EXPECT_TRUE(arc.isOn(onCircle(mid))) << k.name;
+    EXPECT_FALSE(arc.isOn(onCircle(k.hi + 0.5))) << k.name;
+    // The 2D arc does the same.
+    ZcGeCircArc2d a2(P2(c.x, c.y), r, 0.0, pi);
+    ASSERT_TRUE(a2.setInterval(ZcGeInterval(k.lo, k.hi))) << k.name;
+    a2.getInterval(iv);
+    EXPECT_EQ(iv.lowerBound(), k.lo) << k.name;
+    EXPECT_EQ(iv.upperBound(), k.hi) << k.name;
+    EXPECT_NEAR(a2.paramOf(P2(onCircle(mid).x, onCircle(mid).y)), mid, 1e-12) << k.name;
+  }
+  // setAngles keeps a negative start too.
+  ZcGeCircArc3d arc(c, V3(0, 0, 1), V3(1, 0, 0), r, -pi / 2, pi / 2);
+  EXPECT_EQ(arc.startAng(), -pi / 2);
+  EXPECT_TRUE(arc.startPoint().isEqualTo(onCircle(-pi / 2)));
+  EXPECT_TRUE(arc.isOn(onCircle(0.0)));
+  EXPECT_FALSE(arc.isOn(onCircle(pi)));
 }

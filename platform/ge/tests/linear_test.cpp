@@ -148,7 +148,11 @@ TEST(LinearEnt2d, CurveProtocolOnSegments) {
   ASSERT_TRUE(p1 && p2);
   EXPECT_NEAR(p1->length(), 2.5, 1e-14);
   EXPECT_NEAR(p2->length(), 7.5, 1e-14);
-  EXPECT_TRUE(p2->evalPoint(0.0).isEqualTo(P2(2.5, 0)));
+  // The second part keeps the segment's parameters: it starts at 0.25.
+  ZcGePoint2d start;
+  ASSERT_TRUE(p2->hasStartPoint(start));
+  EXPECT_TRUE(start.isEqualTo(P2(2.5, 0)));
+  EXPECT_TRUE(p2->evalPoint(0.25).isEqualTo(P2(2.5, 0)));
   delete p1;
   delete p2;
   seg.getSplitCurves(0.0, p1, p2);
@@ -214,4 +218,88 @@ TEST(LinearEnt3d, PlanesAndOffsets) {
   EXPECT_TRUE(seg.isPlanar(pl));
   EXPECT_TRUE(pl.isOn(P3(3, 0, 1)));
   EXPECT_NEAR(seg.distanceTo(P3(2, 3, 5)), 5.0, 1e-12);
+}
+
+// A segment's setInterval trims or extends it on its own carrier: every
+// parameter keeps naming the point it named, in 2D and 3D.
+TEST(LineSeg, SetIntervalTrimsOrExtendsOnTheSameParameterisation) {
+  const P3 a(1, 2, 3), b(4, 6, 3);  // |b - a| = 5
+  auto along = [&](double t) { return a + (b - a) * t; };
+  struct Case { const char* name; double lo, hi; };
+  const Case cases[] = {
+      {"trim", 0.25, 0.75},
+      {"extend both ways", -0.5, 1.5},
+      {"beyond the end", 1.2, 3.0},
+      {"before the start", -2.0, -1.0}};
+  for (const Case& c : cases) {
+    ZcGeLineSeg3d s3(a, b);
+    ZcGeLineSeg2d s2(P2(a.x, a.y), P2(b.x, b.y));
+    ASSERT_TRUE(s3.setInterval(ZcGeInterval(c.lo, c.hi))) << c.name;
+    ASSERT_TRUE(s2.setInterval(ZcGeInterval(c.lo, c.hi))) << c.name;
+    ZcGeInterval iv3, iv2;
+    s3.getInterval(iv3);
+    s2.getInterval(iv2);
+    EXPECT_EQ(iv3.lowerBound(), c.lo) << c.name;
+    EXPECT_EQ(iv3.upperBound(), c.hi) << c.name;
+    EXPECT_EQ(iv2.lowerBound(), c.lo) << c.name;
+    EXPECT_EQ(iv2.upperBound(), c.hi) << c.name;
+    for (double t : {c.lo, 0.0, 0.5, 1.0, c.hi, 0.5 * (c.lo + c.hi)}) {
+      EXPECT_TRUE(s3.evalPoint(t).isEqualTo(along(t))) << c.name << " t=" << t;
+      EXPECT_TRUE(s2.evalPoint(t).isEqualTo(P2(along(t).x, along(t).y))) << c.name << " t=" << t;
+    }
+    EXPECT_TRUE(s3.startPoint().isEqualTo(along(c.lo))) << c.name;
+    EXPECT_TRUE(s3.endPoint().isEqualTo(along(c.hi))) << c.name;
+    EXPECT_TRUE(s3.midPoint().isEqualTo(along(0.5 * (c.lo + c.hi)))) << c.name;
+    EXPECT_TRUE(s3.baryComb(0.25).isEqualTo(along(c.lo + 0.25 * (c.hi - c.lo)))) << c.name;
+    EXPECT_NEAR(s3.length(), along(c.lo).distanceTo(along(c.hi)), 1e-12) << c.name;
+    EXPECT_NEAR(s2.length(), along(c.lo).distanceTo(along(c.hi)), 1e-12) << c.name;
+    // A point of the new part answers its own parameter.
+    const double mid = 0.5 * (c.lo + c.hi);
+    EXPECT_NEAR(s3.paramOf(along(mid)), mid, 1e-12) << c.name;
+    EXPECT_TRUE(s3.isOn(along(mid))) << c.name;
+    // Reversed: the ends swap and the interval stays.
+    ZcGeLineSeg3d r = s3;
+    r.reverseParam();
+    ZcGeInterval ivr;
+    r.getInterval(ivr);
+    EXPECT_EQ(ivr.lowerBound(), c.lo) << c.name;
+    EXPECT_EQ(ivr.upperBound(), c.hi) << c.name;
+    EXPECT_TRUE(r.startPoint().isEqualTo(along(c.hi))) << c.name;
+    EXPECT_TRUE(r.endPoint().isEqualTo(along(c.lo))) << c.name;
+  }
+  // Setting the ends again starts the parameterisation afresh.
+  ZcGeLineSeg3d s(a, b);
+  s.setInterval(ZcGeInterval(-1.0, 2.0));
+  s.set(b, a);
+  ZcGeInterval iv;
+  s.getInterval(iv);
+  EXPECT_EQ(iv.lowerBound(), 0.0);
+  EXPECT_EQ(iv.upperBound(), 1.0);
+  EXPECT_TRUE(s.startPoint().isEqualTo(b));
+}
+
+// Intersections see the segment as trimmed or extended.
+TEST(LineSeg, IntersectionsFollowTheIntervalThatWasSet) {
+  ZcGeLineSeg3d seg(P3(0, 0, 0), P3(1, 0, 0));
+  const ZcGeLine3d cross(P3(1.5, -1, 0), V3(0, 1, 0));
+  P3 at;
+  EXPECT_FALSE(seg.intersectWith(cross, at));
+  seg.setInterval(ZcGeInterval(0.0, 2.0));
+  ASSERT_TRUE(seg.intersectWith(cross, at));
+  EXPECT_TRUE(at.isEqualTo(P3(1.5, 0, 0)));
+  // A circle about the origin of radius 0.5 crosses the carrier at x = +-0.5;
+  // the segment trimmed to [0.6, 2] reaches neither.
+  const ZcGeCircArc3d circle(P3(0, 0, 0), V3(0, 0, 1), 0.5);
+  int n = -1;
+  P3 p1, p2;
+  circle.intersectWith(seg, n, p1, p2);
+  EXPECT_EQ(n, 1);
+  EXPECT_TRUE(p1.isEqualTo(P3(0.5, 0, 0)));
+  seg.setInterval(ZcGeInterval(0.6, 2.0));
+  circle.intersectWith(seg, n, p1, p2);
+  EXPECT_EQ(n, 0);
+  seg.setInterval(ZcGeInterval(-1.0, 0.0));
+  circle.intersectWith(seg, n, p1, p2);
+  EXPECT_EQ(n, 1);
+  EXPECT_TRUE(p1.isEqualTo(P3(-0.5, 0, 0)));
 }

@@ -1,11 +1,13 @@
 // What the module's objects read of the running application without
-// reaching up to it: the rule cache it owns and its object-enable switch.
-// The application sets both at start-up and clears them at its end.
+// reaching up to it: the rule cache and line-type event manager it owns and
+// its object-enable switch. The application sets them at start-up and clears
+// them at its end.
 #pragma once
 
 #include <db/ObjectId.h>
 
 class KxTcObDataCache;
+class KxTcObImpLineTypeEventManager;
 class ZcDbDatabase;
 class ZcDbObject;
 
@@ -14,6 +16,11 @@ namespace kxtc {
 // The module's rule cache; null while the module is not started.
 KxTcObDataCache* ruleCache();
 void setRuleCache(KxTcObDataCache* cache);
+
+// The application's line-type event manager, with which the public facade
+// registers listeners; null while the module is not started.
+KxTcObImpLineTypeEventManager* lineTypeEventManager();
+void setLineTypeEventManager(KxTcObImpLineTypeEventManager* manager);
 
 // The switch with which the product's commands allow editing rule-driven
 // objects (0 off).

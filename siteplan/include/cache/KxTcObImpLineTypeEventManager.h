@@ -85,10 +85,6 @@ public:
   KxTcObImpLineTypeEventManager(const KxTcObImpLineTypeEventManager&) = delete;
   KxTcObImpLineTypeEventManager& operator=(const KxTcObImpLineTypeEventManager&) = delete;
 
-  // The manager made last and still alive (the running module's); null
-  // without one.
-  static KxTcObImpLineTypeEventManager* current();
-
   void addListener(KxTcEventLineType* listener);
   // Removes the first occurrence; the others keep their order.
   void removeListener(KxTcEventLineType* listener);
@@ -127,5 +123,4 @@ private:
   TcDatabaseReactor* databaseReactor;
   CMap<const ZcDbDatabase*, const ZcDbDatabase*, tagDbStatus*, tagDbStatus*> statusMap;
   ZcArray<KxTcEventLineType*> listeners;
-  KxTcObImpLineTypeEventManager* m_previous = nullptr;
 };

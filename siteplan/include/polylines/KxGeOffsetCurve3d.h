@@ -16,13 +16,11 @@
 #include <ge/Vector3d.h>
 #include <rx/ZcArray.h>
 
-#include <vector>
-
 class ZcGeCurve3d;
 
-// One piece of a chain: a line (point at t: start + vec * t) or a circular
-// arc (point at angle a: centre + r (cos a x + sin a y), y = normal x x),
-// with its parameter interval.
+// A view of one line (point at t: start + vec * t) or circular arc (point at
+// angle a: centre + r (cos a x + sin a y), y = normal x x) of a chain, with
+// its parameter interval: what the drawing code measures and draws.
 struct KxGeImpCurve {
   enum Kind { kEmpty = 0, kLine = 1, kArc = 2 };
   Kind kind = kEmpty;
@@ -43,27 +41,32 @@ struct KxGeImpCurve {
   // [0, 2 pi)); false when the point is off it.
   bool paramOf(const ZcGePoint3d& point, double& param) const;
   double length() const;
-  // The host curve of the piece over [from, to]; null for an empty piece.
-  ZcGeCurve3d* makeCurve(double from, double to) const;
-  // A line or arc of a host chain; an empty piece for anything else.
+  // A host line segment or arc with this view's parameterisation and
+  // interval; null for an empty view.
+  ZcGeCurve3d* makeCurve() const;
+  // A host line segment or arc, its parameterisation and interval kept; an
+  // empty view for anything else (or null).
   static KxGeImpCurve fromCurve(const ZcGeCurve3d* curve);
 };
 
-// One offset piece: its current (trimmed or extended) curve and the piece as
-// first built; both empty for an empty piece. Assigning a piece copies both.
+// One offset piece: its current curve (a line segment or an arc, its interval
+// trimmed or extended at the corners) and a copy of the piece as first built;
+// both owned, both null for an empty piece. Assigning a piece copies both.
 class KxGeImpSegment3d {
 public:
   KxGeImpSegment3d() = default;
-  // A piece built from a line or an arc; empty for anything else.
-  explicit KxGeImpSegment3d(const KxGeImpCurve& built);
-  KxGeImpSegment3d(const KxGeImpSegment3d&) = default;
-  KxGeImpSegment3d& operator=(const KxGeImpSegment3d&) = default;
+  // A piece built from a line segment or an arc (copied); empty for anything else.
+  explicit KxGeImpSegment3d(const ZcGeCurve3d* built);
+  KxGeImpSegment3d(const KxGeImpSegment3d& other);
+  KxGeImpSegment3d& operator=(const KxGeImpSegment3d& other);
   virtual ~KxGeImpSegment3d();
 
-  bool hasGeometry() const { return !curve.isEmpty(); }
+  bool hasGeometry() const;
+  // Empties the piece.
+  void clear();
 
-  KxGeImpCurve curve;
-  KxGeImpCurve untrimmed;
+  ZcGeCurve3d* curve = nullptr;
+  ZcGeCurve3d* untrimmed = nullptr;
 };
 
 class KxGeOffsetCurve3d {
@@ -91,8 +94,9 @@ public:
   bool translatePart(int piece, double from, double to, KxGeImpCurve& result) const;
   bool translatePoint(int piece, double param, ZcGePoint3d& result) const;
 
-  int pieceCount() const { return static_cast<int>(m_sourcePieces.size()); }
-  const KxGeImpCurve& sourcePiece(int i) const { return m_sourcePieces[static_cast<std::size_t>(i)]; }
+  int pieceCount() const { return m_pieces.length(); }
+  // Source piece i of the chain as a view.
+  KxGeImpCurve sourcePiece(int i) const { return KxGeImpCurve::fromCurve(m_source.curveAt(i)); }
   const KxGeImpSegment3d& piece(int i) const { return *m_pieces[i]; }
 
 private:
@@ -105,7 +109,6 @@ private:
   int m_sign = 1;
   double m_distance = 0.0;
   ZcGeCompositeCurve3d m_source;
-  std::vector<KxGeImpCurve> m_sourcePieces;
   // One owned piece per source piece, rebuilt by every evaluation.
   ZcArray<KxGeImpSegment3d*> m_pieces{0, 8};
 };

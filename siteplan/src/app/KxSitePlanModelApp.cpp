@@ -162,6 +162,7 @@ KxSitePlanModelApp::KxSitePlanModelApp()
       m_pLineTypeEventManager(new KxTcObImpLineTypeEventManager()),
       m_pEventLineType(new KxTcObEventLineType()) {
   kxtc::setRuleCache(m_pDataCache);
+  kxtc::setLineTypeEventManager(m_pLineTypeEventManager);
   // A slope appended to a watched drawing joins the users of its style.
   kxtc::setObjectAppendedHook([](const ZcDbObject* object) {
     if (const KxDbSlope2d* slope = KxDbSlope2d::cast(object)) slope->appendStyleReferences();
@@ -176,6 +177,7 @@ KxSitePlanModelApp::~KxSitePlanModelApp() {
   m_pEditorReactor = nullptr;
   delete m_pEventLineTypeManager;
   delete m_pEventLineType;
+  if (kxtc::lineTypeEventManager() == m_pLineTypeEventManager) kxtc::setLineTypeEventManager(nullptr);
   delete m_pLineTypeEventManager;
   if (kxtc::ruleCache() == m_pDataCache) kxtc::setRuleCache(nullptr);
   kxtc::setObjectAppendedHook(nullptr);

@@ -1,6 +1,7 @@
 #include "KxTcEventLineType.h"
 
 #include "KxTcEventLineTypeManager.h"
+#include "KxTcModuleState.h"
 #include "KxTcObImpLineTypeEventManager.h"
 
 ZCRX_NO_CONS_DEFINE_MEMBERS(KxTcEventLineType, L"AcRxObject")
@@ -13,12 +14,12 @@ void KxTcEventLineType::eventLinetypeAppend(const wchar_t*, ZcDbObjectId, ZcDbDa
 void KxTcEventLineType::eventLayerLinetypeChanged(ZcDbObjectId, ZcDbObjectId, ZcDbDatabase*) {}
 
 void KxTcEventLineTypeManager::addEvent(KxTcEventLineType* listener) {
-  if (KxTcObImpLineTypeEventManager* manager = KxTcObImpLineTypeEventManager::current())
+  if (KxTcObImpLineTypeEventManager* manager = kxtc::lineTypeEventManager())
     manager->addListener(listener);
 }
 
 void KxTcEventLineTypeManager::removeEvent(KxTcEventLineType* listener) {
-  if (KxTcObImpLineTypeEventManager* manager = KxTcObImpLineTypeEventManager::current())
+  if (KxTcObImpLineTypeEventManager* manager = kxtc::lineTypeEventManager())
     manager->removeListener(listener);
 }
 

@@ -2,6 +2,7 @@
 
 namespace {
 KxTcObDataCache* g_tcRuleCache = nullptr;
+KxTcObImpLineTypeEventManager* g_tcLineTypeEventManager = nullptr;
 int g_tcObjectEnable = 0;
 kxtc::ObjectAppendedHook g_tcAppendedHook = nullptr;
 }  // namespace
@@ -10,6 +11,8 @@ namespace kxtc {
 
 KxTcObDataCache* ruleCache() { return g_tcRuleCache; }
 void setRuleCache(KxTcObDataCache* cache) { g_tcRuleCache = cache; }
+KxTcObImpLineTypeEventManager* lineTypeEventManager() { return g_tcLineTypeEventManager; }
+void setLineTypeEventManager(KxTcObImpLineTypeEventManager* manager) { g_tcLineTypeEventManager = manager; }
 int objectEnableSwitch() { return g_tcObjectEnable; }
 void setObjectEnableSwitch(int enable) { g_tcObjectEnable = enable; }
 ObjectAppendedHook objectAppendedHook() { return g_tcAppendedHook; }

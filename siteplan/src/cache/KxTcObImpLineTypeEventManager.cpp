@@ -27,8 +27,6 @@
 
 namespace {
 
-KxTcObImpLineTypeEventManager* g_ltCurrent = nullptr;
-
 ZcDbDatabase* ltWorkingDb() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
@@ -241,8 +239,6 @@ KxTcObImpLineTypeEventManager::KxTcObImpLineTypeEventManager() : statusMap(10), 
   databaseReactor = new TcDatabaseReactor(this);
   docManagerReactor = new TcDocManagerReactor(this);
   editorReactor = new TcEditorReactor(this);
-  m_previous = g_ltCurrent;
-  g_ltCurrent = this;
 }
 
 KxTcObImpLineTypeEventManager::~KxTcObImpLineTypeEventManager() {
@@ -258,11 +254,7 @@ KxTcObImpLineTypeEventManager::~KxTcObImpLineTypeEventManager() {
   delete databaseReactor;
   delete docManagerReactor;
   delete editorReactor;
-  // A manager made while another was current hands that one back.
-  if (g_ltCurrent == this) g_ltCurrent = m_previous;
 }
-
-KxTcObImpLineTypeEventManager* KxTcObImpLineTypeEventManager::current() { return g_ltCurrent; }
 
 void KxTcObImpLineTypeEventManager::addListener(KxTcEventLineType* listener) {
   if (listener != nullptr) listeners.append(listener);

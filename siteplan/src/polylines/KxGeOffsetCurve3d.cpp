@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,9 @@ constexpr double kOffPi = std::numbers::pi;
 constexpr double kOffTwoPi = 2.0 * std::numbers::pi;
 
 double offTol() { return ZcGeContext::gTol.equalPoint(); }
+
+// Every interval made here carries this tolerance.
+ZcGeInterval offInterval(double lo, double hi) { return ZcGeInterval(lo, hi, 1e-12); }
 
 // The quarter turn to the left in the XY plane.
 ZcGeVector3d offPerp(const ZcGeVector3d& v) { return ZcGeVector3d(-v.y, v.x, 0.0); }
@@ -146,7 +151,9 @@ KxGeImpCurve offReversed(const KxGeImpCurve& c) {
 }
 
 // Moves the start (or end) of a piece to a point on its line or circle.
-void offMoveBound(KxGeImpCurve& c, const ZcGePoint3d& p, bool start) {
+void offMoveBound(ZcGeCurve3d* piece, const ZcGePoint3d& p, bool start) {
+  if (piece == nullptr) return;
+  const KxGeImpCurve c = KxGeImpCurve::fromCurve(piece);
   double param = 0.0;
   if (!c.paramOf(p, param)) return;
   if (c.kind == KxGeImpCurve::kArc && start) {
@@ -158,8 +165,7 @@ void offMoveBound(KxGeImpCurve& c, const ZcGePoint3d& p, bool start) {
     // start and the piece would vanish from the drawing.
     param += kOffTwoPi;
   }
-  if (start) c.lo = param;
-  else c.hi = param;
+  piece->setInterval(start ? offInterval(param, c.hi) : offInterval(c.lo, param));
 }
 
 }  // namespace
@@ -212,16 +218,12 @@ double KxGeImpCurve::length() const {
   return 0.0;
 }
 
-ZcGeCurve3d* KxGeImpCurve::makeCurve(double from, double to) const {
-  if (kind == kLine) return new ZcGeLineSeg3d(pointAt(from), pointAt(to));
-  if (kind == kArc) {
-    // The reference direction turned to the start, so that the arc runs
-    // from 0 over the sweep whatever the sign of the start angle.
-    const ZcGeVector3d y = normal.crossProduct(xAxis);
-    const ZcGeVector3d ref = xAxis * std::cos(from) + y * std::sin(from);
-    return new ZcGeCircArc3d(centre, normal, ref, radius, 0.0, std::max(0.0, to - from));
-  }
-  return nullptr;
+ZcGeCurve3d* KxGeImpCurve::makeCurve() const {
+  ZcGeCurve3d* curve = nullptr;
+  if (kind == kLine) curve = new ZcGeLineSeg3d(start, vec);
+  else if (kind == kArc) curve = new ZcGeCircArc3d(centre, normal, xAxis, radius);
+  if (curve != nullptr) curve->setInterval(offInterval(lo, hi));
+  return curve;
 }
 
 KxGeImpCurve KxGeImpCurve::fromCurve(const ZcGeCurve3d* curve) {
@@ -230,10 +232,9 @@ KxGeImpCurve KxGeImpCurve::fromCurve(const ZcGeCurve3d* curve) {
   if (curve->type() == ZcGe::kLineSeg3d) {
     const auto* line = static_cast<const ZcGeLineSeg3d*>(curve);
     c.kind = kLine;
-    c.start = line->startPoint();
-    c.vec = line->endPoint() - line->startPoint();
-    c.lo = 0.0;
-    c.hi = 1.0;
+    c.start = line->pointOnLine();
+    c.vec = line->paramVector();
+    line->paramBounds(c.lo, c.hi);
   } else if (curve->type() == ZcGe::kCircArc3d) {
     const auto* arc = static_cast<const ZcGeCircArc3d*>(curve);
     c.kind = kArc;
@@ -249,11 +250,42 @@ KxGeImpCurve KxGeImpCurve::fromCurve(const ZcGeCurve3d* curve) {
 
 // --- KxGeImpSegment3d ---
 
-KxGeImpSegment3d::KxGeImpSegment3d(const KxGeImpCurve& built) {
-  if (built.kind == KxGeImpCurve::kLine || built.kind == KxGeImpCurve::kArc) curve = untrimmed = built;
+namespace {
+bool offIsPieceCurve(const ZcGeCurve3d* c) {
+  return c != nullptr && (c->type() == ZcGe::kLineSeg3d || c->type() == ZcGe::kCircArc3d);
+}
+ZcGeCurve3d* offCopy(const ZcGeCurve3d* c) { return c != nullptr ? static_cast<ZcGeCurve3d*>(c->copy()) : nullptr; }
+}  // namespace
+
+KxGeImpSegment3d::KxGeImpSegment3d(const ZcGeCurve3d* built) {
+  if (!offIsPieceCurve(built)) return;
+  curve = offCopy(built);
+  untrimmed = offCopy(built);
 }
 
-KxGeImpSegment3d::~KxGeImpSegment3d() = default;
+KxGeImpSegment3d::KxGeImpSegment3d(const KxGeImpSegment3d& other)
+    : curve(offCopy(other.curve)), untrimmed(offCopy(other.untrimmed)) {}
+
+KxGeImpSegment3d& KxGeImpSegment3d::operator=(const KxGeImpSegment3d& other) {
+  if (this == &other) return *this;
+  ZcGeCurve3d* c = offCopy(other.curve);
+  ZcGeCurve3d* u = offCopy(other.untrimmed);
+  clear();
+  curve = c;
+  untrimmed = u;
+  return *this;
+}
+
+KxGeImpSegment3d::~KxGeImpSegment3d() { clear(); }
+
+bool KxGeImpSegment3d::hasGeometry() const { return offIsPieceCurve(curve); }
+
+void KxGeImpSegment3d::clear() {
+  delete curve;
+  delete untrimmed;
+  curve = nullptr;
+  untrimmed = nullptr;
+}
 
 // --- KxGeOffsetCurve3d ---
 
@@ -286,8 +318,8 @@ KxGeOffsetCurve3d& KxGeOffsetCurve3d::SetOffsetDistance(double distance) {
 
 void KxGeOffsetCurve3d::evaluate() {
   deletePieces();
-  m_sourcePieces.clear();
   const int n = m_source.numCurves();
+  std::vector<KxGeImpCurve> sources;
   const double sd = m_sign * m_distance;
   struct Connector {
     ZcGePoint3d from, to;
@@ -298,7 +330,7 @@ void KxGeOffsetCurve3d::evaluate() {
   ZcGeVector3d prevEnd = ZcGeVector3d::kXAxis;
   for (int i = 0; i < n; ++i) {
     const KxGeImpCurve src = KxGeImpCurve::fromCurve(m_source.curveAt(i));
-    m_sourcePieces.push_back(src);
+    sources.push_back(src);
     KxGeImpCurve built;  // stays empty for a piece without an offset
     const ZcGePoint3d s = src.pointAt(src.lo);
     const ZcGePoint3d e = src.pointAt(src.hi);
@@ -321,7 +353,8 @@ void KxGeOffsetCurve3d::evaluate() {
     } else {
       degenerate = true;  // nothing this class can offset
     }
-    m_pieces.append(new KxGeImpSegment3d(built));
+    const std::unique_ptr<ZcGeCurve3d> host(built.makeCurve());
+    m_pieces.append(new KxGeImpSegment3d(host.get()));
 
     if (degenerate) {
       // A zero-length piece shares its vertex with the next piece that has
@@ -357,7 +390,7 @@ void KxGeOffsetCurve3d::evaluate() {
   }
   if (n > 0) {
     // The closing connector at the end of the last piece.
-    const KxGeImpCurve& last = m_sourcePieces.back();
+    const KxGeImpCurve& last = sources.back();
     const ZcGePoint3d e = last.pointAt(last.hi);
     connectors.push_back(started ? Connector{e, e + offPerp(prevEnd) * sd}
                                  : Connector{ZcGePoint3d::kOrigin, ZcGePoint3d::kOrigin});
@@ -369,7 +402,8 @@ void KxGeOffsetCurve3d::evaluate() {
   };
   // Where a line piece crosses the ray from a source vertex through the far
   // end of its connector.
-  auto moveToConnector = [&](KxGeImpCurve& line, int k, bool start) {
+  auto moveToConnector = [&](ZcGeCurve3d* piece, int k, bool start) {
+    const KxGeImpCurve line = KxGeImpCurve::fromCurve(piece);
     const ZcGeVector3d ray = connectors[k].to - connectors[k].from;
     const double denom = offCross(line.vec, ray);
     if (std::abs(denom) <= 1e-15) return;
@@ -377,7 +411,7 @@ void KxGeOffsetCurve3d::evaluate() {
     // The crossing must lie on the ray, not behind its source vertex.
     const double along = offCross(connectors[k].from - line.start, line.vec) / denom;
     if (along < -offTol() / ray.length()) return;
-    offMoveBound(line, line.pointAt(t), start);
+    offMoveBound(piece, line.pointAt(t), start);
   };
 
   int current = -1;
@@ -394,21 +428,22 @@ void KxGeOffsetCurve3d::evaluate() {
       current = k;
       break;
     }
-    m_pieces[k]->curve = KxGeImpCurve();
-    if (m_pieces[next]->curve.kind == KxGeImpCurve::kLine) moveToConnector(m_pieces[next]->curve, next, true);
+    m_pieces[k]->clear();
+    if (m_pieces[next]->curve->type() == ZcGe::kLineSeg3d) moveToConnector(m_pieces[next]->curve, next, true);
   }
   if (current < 0) return;
   // Chain steps.
   for (int b = current + 1; b < n; ++b) {
     if (!m_pieces[b]->hasGeometry()) continue;
     if (swallowed(b)) {
-      if (b == n - 1 && m_pieces[b - 1]->hasGeometry() && m_pieces[b - 1]->curve.kind == KxGeImpCurve::kLine)
+      if (b == n - 1 && m_pieces[b - 1]->hasGeometry() && m_pieces[b - 1]->curve->type() == ZcGe::kLineSeg3d)
         moveToConnector(m_pieces[b - 1]->curve, b, false);
-      m_pieces[b]->curve = KxGeImpCurve();
+      m_pieces[b]->clear();
       continue;
     }
     ZcGePoint3d corner;
-    if (fillet(m_pieces[current]->curve, m_pieces[b]->curve, corner)) {
+    if (fillet(KxGeImpCurve::fromCurve(m_pieces[current]->curve), KxGeImpCurve::fromCurve(m_pieces[b]->curve),
+               corner)) {
       offMoveBound(m_pieces[current]->curve, corner, false);
       offMoveBound(m_pieces[b]->curve, corner, true);
     }
@@ -466,7 +501,8 @@ bool KxGeOffsetCurve3d::translatePart(int index, double c, double d, KxGeImpCurv
   const KxGeImpSegment3d& piece = *m_pieces[index];
   if (!piece.hasGeometry()) return false;
   const double tau = ZcGeTol().equalPoint();
-  const KxGeImpCurve& cur = piece.curve;
+  const KxGeImpCurve cur = KxGeImpCurve::fromCurve(piece.curve);
+  const KxGeImpCurve untrimmed = KxGeImpCurve::fromCurve(piece.untrimmed);
   double lo = 0.0, hi = 0.0;
   if (c <= cur.lo && d >= cur.hi) {
     lo = cur.lo;
@@ -478,12 +514,12 @@ bool KxGeOffsetCurve3d::translatePart(int index, double c, double d, KxGeImpCurv
     if (std::abs(lo) <= tau) lo = cur.lo;
     if (cur.kind == KxGeImpCurve::kLine) {
       if (std::abs(hi - 1.0) <= tau) hi = cur.hi;
-    } else if (hi == piece.untrimmed.hi) {
+    } else if (hi == untrimmed.hi) {
       hi = cur.hi;
     }
   }
   if (hi < lo) return false;
-  result = piece.untrimmed;
+  result = untrimmed;
   result.lo = lo;
   result.hi = hi;
   return true;
@@ -493,9 +529,11 @@ bool KxGeOffsetCurve3d::translatePoint(int index, double param, ZcGePoint3d& res
   if (index < 0 || index >= pieceCount()) return false;
   const KxGeImpSegment3d& piece = *m_pieces[index];
   if (!piece.hasGeometry()) return false;
+  ZcGeInterval interval;
+  piece.curve->getInterval(interval);
   const double eps = 1e-12;
-  if (param < piece.curve.lo - eps || param > piece.curve.hi + eps) return false;
-  result = piece.curve.pointAt(param);
+  if (param < interval.lowerBound() - eps || param > interval.upperBound() + eps) return false;
+  result = piece.curve->evalPoint(param);
   return true;
 }
 
@@ -525,25 +563,28 @@ int KxGeOffsetCurve3d::shift_translate(const ZcGeCurve3d& curve, ZcGeCurve3d*& r
   if (ia < ib) {
     if (d == 0.0) {
       ib = ia;
-      d = m_sourcePieces[static_cast<std::size_t>(ia)].hi;
+      d = sourcePiece(ia).hi;
     } else {
       ia = ib;
-      c = m_sourcePieces[static_cast<std::size_t>(ia)].lo;
+      c = sourcePiece(ia).lo;
     }
   } else if (ia > ib) {
-    if (ia == last - 1 && std::abs(c - m_sourcePieces[static_cast<std::size_t>(ia)].hi) <= tau && ib == 0 &&
-        std::abs(d - m_sourcePieces[0].lo) <= tau) {
+    if (ia == last - 1 && std::abs(c - sourcePiece(ia).hi) <= tau && ib == 0 &&
+        std::abs(d - sourcePiece(0).lo) <= tau) {
       ++ia;
-      c = m_sourcePieces[static_cast<std::size_t>(ia)].lo;
-      d = m_sourcePieces[static_cast<std::size_t>(ia)].hi;
+      c = sourcePiece(ia).lo;
+      d = sourcePiece(ia).hi;
     }
-    if (ia == last && ib == 0) d = m_sourcePieces[static_cast<std::size_t>(ia)].hi;
+    if (ia == last && ib == 0) d = sourcePiece(ia).hi;
     ib = ia;
   }
   KxGeImpCurve part;
   if (!translatePart(ib, c, d, part)) return 0;
-  result = part.makeCurve(part.lo, part.hi);
-  return result != nullptr ? 1 : 0;
+  // A copy of the piece as first built, on the interval found.
+  result = offCopy(m_pieces[ib]->untrimmed);
+  if (result == nullptr) return 0;
+  result->setInterval(offInterval(part.lo, part.hi));
+  return 1;
 }
 
 int KxGeOffsetCurve3d::shift_translate(const ZcGePoint3d& point, ZcGePoint3d& result) const {

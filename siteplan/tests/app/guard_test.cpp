@@ -5,6 +5,7 @@
 #include "KxSitePlanModelApp.h"
 #include "KxTcEventLineType.h"
 #include "KxTcEventLineTypeManager.h"
+#include "KxTcModuleState.h"
 #include "KxTcObDataCache.h"
 #include "KxTcObImpLineTypeEventManager.h"
 
@@ -176,7 +177,7 @@ TEST_F(LineTypeGuard, ListenersInOrderCeltypeAndChangesOutsideCommands) {
   g_gdEntity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
   KxTcObImpLineTypeEventManager* manager = kxtcGetObjectApp()->lineTypeEventManager();
   ASSERT_NE(manager->status(db), nullptr);
-  ASSERT_EQ(KxTcObImpLineTypeEventManager::current(), manager);
+  ASSERT_EQ(kxtc::lineTypeEventManager(), manager);
   ASSERT_EQ(manager->listenerCount(), 4);
   run(L"GDSET", plainLt);
   EXPECT_EQ(log, L"ABA");

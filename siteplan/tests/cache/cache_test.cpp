@@ -6,6 +6,7 @@
 #include "KxDbTrait.h"
 #include "KxTcEventLineType.h"
 #include "KxTcEventLineTypeManager.h"
+#include "KxTcModuleState.h"
 #include "KxTcObDataCache.h"
 #include "KxTcObImpLineTypeEventManager.h"
 
@@ -292,7 +293,11 @@ TEST_F(Cache, CopiesStayUntilAddedAgain) {
 class Listener : public KxTcEventLineType {};
 
 TEST(LineTypeListeners, AddedInOrderRemovedOneRegistrationAtATime) {
+  // The facade reaches the manager that the application hands out; this one
+  // stands in for it here.
   KxTcObImpLineTypeEventManager manager;
+  KxTcObImpLineTypeEventManager* const running = kxtc::lineTypeEventManager();
+  kxtc::setLineTypeEventManager(&manager);
   KxTcEventLineTypeManager facade;
   Listener a, b;
   facade.removeEvent(&a);  // never added: nothing
@@ -307,6 +312,7 @@ TEST(LineTypeListeners, AddedInOrderRemovedOneRegistrationAtATime) {
   facade.removeEvent(&a);
   facade.removeEvent(&b);
   EXPECT_EQ(manager.listenerCount(), 0);
+  kxtc::setLineTypeEventManager(running);
 }
 
 // Objects open together are each compared with their own snapshot, and a

@@ -262,7 +262,7 @@ TEST(OffsetCurve, DistanceZeroIsTheIdentity) {
   KxGeOffsetCurve3d offset(chain, 0.0);
   ASSERT_EQ(offset.pieceCount(), 3);
   for (int i = 0; i < 3; ++i) {
-    const KxGeImpCurve& c = offset.piece(i).curve;
+    const KxGeImpCurve c = KxGeImpCurve::fromCurve(offset.piece(i).curve);
     EXPECT_TRUE(c.pointAt(c.lo).isEqualTo(pts[i])) << i;
     EXPECT_TRUE(c.pointAt(c.hi).isEqualTo(pts[i + 1])) << i;
   }
@@ -274,7 +274,7 @@ TEST(OffsetCurve, ParallelLinesMeetAtCornersAtTheDistanceFromBothSources) {
   for (double d : {1.0, -1.0, 0.5, -2.0}) {
     KxGeOffsetCurve3d offset(chain, d);
     for (int i = 0; i < 3; ++i) {
-      const KxGeImpCurve& c = offset.piece(i).curve;
+      const KxGeImpCurve c = KxGeImpCurve::fromCurve(offset.piece(i).curve);
       ASSERT_FALSE(c.isEmpty());
       for (double t : {c.lo, (c.lo + c.hi) / 2, c.hi})
         EXPECT_NEAR(SgDistanceToLine(c.pointAt(t), pts[i], pts[i + 1]), std::abs(d), 1e-9) << d << " " << i;
@@ -286,8 +286,8 @@ TEST(OffsetCurve, ParallelLinesMeetAtCornersAtTheDistanceFromBothSources) {
     // Corners: the end of one piece is the start of the next, at |d| from
     // both source lines.
     for (int i = 0; i + 1 < 3; ++i) {
-      const KxGeImpCurve& a = offset.piece(i).curve;
-      const KxGeImpCurve& b = offset.piece(i + 1).curve;
+      const KxGeImpCurve a = KxGeImpCurve::fromCurve(offset.piece(i).curve);
+      const KxGeImpCurve b = KxGeImpCurve::fromCurve(offset.piece(i + 1).curve);
       const ZcGePoint3d corner = a.pointAt(a.hi);
       EXPECT_TRUE(corner.isEqualTo(b.pointAt(b.lo))) << d << " " << i;
       EXPECT_NEAR(SgDistanceToLine(corner, pts[i], pts[i + 1]), std::abs(d), 1e-9);
@@ -295,7 +295,7 @@ TEST(OffsetCurve, ParallelLinesMeetAtCornersAtTheDistanceFromBothSources) {
     }
     // Changing the distance evaluates again; the same distance changes nothing.
     offset.SetOffsetDistance(0.0);
-    EXPECT_TRUE(offset.piece(0).curve.pointAt(0.0).isEqualTo(pts[0]));
+    EXPECT_TRUE(KxGeImpCurve::fromCurve(offset.piece(0).curve).pointAt(0.0).isEqualTo(pts[0]));
   }
 }
 
@@ -310,7 +310,7 @@ TEST(OffsetCurve, ArcsTakeRadiusMinusOrPlusTheDistanceAndVanishPastTheCentre) {
   const ZcGeCompositeCurve3d chain(list);
   for (double d : {0.5, -0.5, 1.5}) {
     KxGeOffsetCurve3d offset(chain, d);
-    const KxGeImpCurve& arc = offset.piece(1).curve;
+    const KxGeImpCurve arc = KxGeImpCurve::fromCurve(offset.piece(1).curve);
     ASSERT_EQ(arc.kind, KxGeImpCurve::kArc);
     EXPECT_NEAR(arc.radius, 2.0 - d, 1e-12) << d;
   }
@@ -319,8 +319,8 @@ TEST(OffsetCurve, ArcsTakeRadiusMinusOrPlusTheDistanceAndVanishPastTheCentre) {
   EXPECT_TRUE(past.piece(0).hasGeometry());
   EXPECT_TRUE(past.piece(2).hasGeometry());
   // The two lines are joined across the vanished arc.
-  const KxGeImpCurve& a = past.piece(0).curve;
-  const KxGeImpCurve& b = past.piece(2).curve;
+  const KxGeImpCurve a = KxGeImpCurve::fromCurve(past.piece(0).curve);
+  const KxGeImpCurve b = KxGeImpCurve::fromCurve(past.piece(2).curve);
   EXPECT_TRUE(a.pointAt(a.hi).isEqualTo(b.pointAt(b.lo)));
 }
 
@@ -333,15 +333,16 @@ TEST(OffsetCurve, ZeroLengthAndSwallowedPiecesAreGone) {
   EXPECT_FALSE(a.piece(1).hasGeometry());
   KxGeImpCurve part;
   EXPECT_FALSE(a.translatePart(1, 0.0, 1.0, part));
-  EXPECT_TRUE(a.piece(0).curve.pointAt(a.piece(0).curve.hi).isEqualTo(ZcGePoint3d(9, 1, 0)));
+  const KxGeImpCurve firstPiece = KxGeImpCurve::fromCurve(a.piece(0).curve);
+  EXPECT_TRUE(firstPiece.pointAt(firstPiece.hi).isEqualTo(ZcGePoint3d(9, 1, 0)));
 
   // A short piece between two sharp corners, offset inwards by more than it
   // carries: emptied, its neighbours joined directly.
   const ZcGeCompositeCurve3d notch = SgPolyline({{0, 0, 0}, {10, 0, 0}, {10, 0.5, 0}, {0, 0.5, 0}});
   KxGeOffsetCurve3d b(notch, 1.0);
   EXPECT_FALSE(b.piece(1).hasGeometry());
-  const KxGeImpCurve& first = b.piece(0).curve;
-  const KxGeImpCurve& last = b.piece(2).curve;
+  const KxGeImpCurve first = KxGeImpCurve::fromCurve(b.piece(0).curve);
+  const KxGeImpCurve last = KxGeImpCurve::fromCurve(b.piece(2).curve);
   ASSERT_FALSE(first.isEmpty());
   ASSERT_FALSE(last.isEmpty());
 }
@@ -365,6 +366,40 @@ TEST(OffsetCurve, PartsOfTheSourceMapOntoTheirOwnOffsetPiece) {
   EXPECT_TRUE(moved.isEqualTo(ZcGePoint3d(9, 4, 0)));
   // A point whose parameter falls in the trimmed-away part: none.
   EXPECT_EQ(offset.shift_translate(ZcGePoint3d(10, 0.5, 0), moved), 0);
+}
+
+TEST(OffsetCurve, PiecesAreHostCurvesOnTheirSourceParameters) {
+  // Offset to the right of an L turning left: the corner lies outside, so the
+  // first piece is extended past its end and the second before its start.
+  const ZcGeCompositeCurve3d chain = SgPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  KxGeOffsetCurve3d offset(chain, -1.0);
+  ASSERT_EQ(offset.pieceCount(), 2);
+  const ZcGeCurve3d* first = offset.piece(0).curve;
+  const ZcGeCurve3d* second = offset.piece(1).curve;
+  ASSERT_TRUE(first != nullptr && first->type() == ZcGe::kLineSeg3d);
+  ASSERT_TRUE(second != nullptr && second->type() == ZcGe::kLineSeg3d);
+  ZcGeInterval a, b;
+  first->getInterval(a);
+  second->getInterval(b);
+  // The corner (11, -1) is at 1.1 along the first source piece and -0.1 along the second.
+  EXPECT_NEAR(a.lowerBound(), 0.0, 1e-12);
+  EXPECT_NEAR(a.upperBound(), 1.1, 1e-12);
+  EXPECT_NEAR(b.lowerBound(), -0.1, 1e-12);
+  EXPECT_NEAR(b.upperBound(), 1.0, 1e-12);
+  // A parameter names the point beside the source point of the same parameter.
+  EXPECT_TRUE(first->evalPoint(0.5).isEqualTo(ZcGePoint3d(5, -1, 0)));
+  EXPECT_TRUE(second->evalPoint(0.5).isEqualTo(ZcGePoint3d(11, 5, 0)));
+  // The piece as first built keeps the source interval.
+  ZcGeInterval built;
+  offset.piece(0).untrimmed->getInterval(built);
+  EXPECT_EQ(built.lowerBound(), 0.0);
+  EXPECT_EQ(built.upperBound(), 1.0);
+  // Copies of a piece own their own curves.
+  KxGeImpSegment3d copy = offset.piece(0);
+  ASSERT_NE(copy.curve, first);
+  copy.curve->setInterval(ZcGeInterval(0.0, 0.5));
+  first->getInterval(a);
+  EXPECT_NEAR(a.upperBound(), 1.1, 1e-12);
 }
 
 }  // namespace

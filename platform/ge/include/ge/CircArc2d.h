@@ -2,8 +2,9 @@
 //
 // Conventions: the parameter is the angle from the reference vector, measured
 // in the arc's sense (counter-clockwise, or clockwise when isClockWise()).
-// startAng() is in [0, 2pi), endAng() >= startAng(), and the sweep
-// endAng() - startAng() is in [0, 2pi] (2pi: full circle). The point at
+// startAng() is kept as given (it may be negative or beyond 2pi), endAng() >=
+// startAng(), and the sweep endAng() - startAng() is in [0, 2pi] (2pi: full
+// circle); setInterval trims or extends on the same angles. The point at
 // parameter t is center + radius * (cos t * refVec + sin t * side) with side =
 // refVec.perpVector() for a counter-clockwise arc and its negation for a
 // clockwise one. Parameters outside [startAng, endAng] evaluate on the circle.
@@ -70,7 +71,7 @@ public:
   ZcGeCircArc2d& setCenter(const ZcGePoint2d& cent) { mCenter = cent; return *this; }
   // The radius is kept as a magnitude.
   ZcGeCircArc2d& setRadius(double radius);
-  // Start reduced into [0, 2pi); end follows so the sweep is in [0, 2pi]:
+  // Start kept as given; end follows so the sweep is in [0, 2pi]:
   // an end before the start wraps by full turns, a sweep over 2pi is a full circle.
   ZcGeCircArc2d& setAngles(double startAng, double endAng);
   ZcGeCircArc2d& setToComplement();

@@ -2,8 +2,9 @@
 // its normal vector.
 //
 // Conventions: the parameter is the angle from the reference vector measured
-// counter-clockwise about the normal (right hand). startAng() is in [0, 2pi),
-// endAng() >= startAng(), sweep in [0, 2pi]. The point at t is center +
+// counter-clockwise about the normal (right hand). startAng() is kept as given
+// (it may be negative or beyond 2pi), endAng() >= startAng(), sweep in [0, 2pi];
+// setInterval trims or extends on the same angles. The point at t is center +
 // radius * (cos t * refVec + sin t * (normal x refVec)). A clockwise arc seen
 // from +Z has a normal with negative z.
 #pragma once

@@ -1,9 +1,12 @@
 // 3D linear entities: the common base, the infinite line, the segment, the ray.
-// All three are point + t * vector: a line for every t, a segment for t in
-// [0, 1] (start at 0, end at 1), a ray for t >= 0. The vector is kept as given,
-// so the parameter is in units of its length; direction() is the unit vector.
-// reverseParam(): a segment swaps its ends; a line or ray turns its vector
-// around (for a ray this turns it about its start point).
+// All three are point + t * vector: a line for every t, a segment for t in its
+// interval (made [0, 1], start at 0 and end at 1, by its constructors and
+// setters), a ray for t >= 0. The vector is kept as given, so the parameter is
+// in units of its length; direction() is the unit vector. A segment's
+// setInterval trims or extends it on the same parameterisation: a point keeps
+// its parameter. reverseParam(): a segment swaps its ends and keeps its
+// interval; a line or ray turns its vector around (for a ray this turns it
+// about its start point).
 #pragma once
 
 #include <ge/Curve3d.h>
@@ -110,7 +113,7 @@ protected:
   void getIntervalImpl(ZcGeInterval& intrvl) const override;
 };
 
-// Segment from start (t = 0) to end (t = 1).
+// Segment from start (t = lower bound, 0 when made) to end (t = upper bound, 1 when made).
 class ZcGeLineSeg3d : public ZcGeLinearEnt3d {
 public:
   ZcGeLineSeg3d() = default;  // (0,0)-(1,0)
@@ -123,24 +126,37 @@ public:
   }
   ZcGeEntity3d* copy() const override { return new ZcGeLineSeg3d(*this); }
 
-  ZcGeLineSeg3d& set(const ZcGePoint3d& pnt1, const ZcGePoint3d& pnt2) { mPoint = pnt1; mVec = pnt2 - pnt1; return *this; }
-  ZcGeLineSeg3d& set(const ZcGePoint3d& pnt, const ZcGeVector3d& vec) { mPoint = pnt; mVec = vec; return *this; }
+  // Both setters start the parameterisation afresh: [0, 1] from start to end.
+  ZcGeLineSeg3d& set(const ZcGePoint3d& pnt1, const ZcGePoint3d& pnt2) { return set(pnt1, pnt2 - pnt1); }
+  ZcGeLineSeg3d& set(const ZcGePoint3d& pnt, const ZcGeVector3d& vec) {
+    mPoint = pnt;
+    mVec = vec;
+    mLower = 0.0;
+    mUpper = 1.0;
+    return *this;
+  }
   // Perpendicular bisector plane (through the midpoint, normal along the segment).
   void getBisector(ZcGePlane& plane) const;
   // Barycentric combination (1 - blendCoeff) * start + blendCoeff * end.
   ZcGePoint3d baryComb(double blendCoeff) const;
 
-  ZcGePoint3d startPoint() const { return mPoint; }
-  ZcGePoint3d endPoint() const { return mPoint + mVec; }
-  ZcGePoint3d midPoint() const { return mPoint + mVec * 0.5; }
+  ZcGePoint3d startPoint() const { return mPoint + mVec * mLower; }
+  ZcGePoint3d endPoint() const { return mPoint + mVec * mUpper; }
+  ZcGePoint3d midPoint() const { return mPoint + mVec * (0.5 * (mLower + mUpper)); }
   using ZcGeCurve3d::length;
-  double length() const { return mVec.length(); }
+  double length() const { return (mUpper - mLower) * mVec.length(); }
 
-  void paramBounds(double& lo, double& hi) const override { lo = 0.0; hi = 1.0; }
+  void paramBounds(double& lo, double& hi) const override { lo = mLower; hi = mUpper; }
 
 protected:
   void getIntervalImpl(ZcGeInterval& intrvl) const override;
   bool setIntervalImpl(const ZcGeInterval& intrvl) override;
+  void reverseParamImpl() override;
+
+private:
+  // The segment's interval on its carrier pointOnLine + t * vector.
+  double mLower = 0.0;
+  double mUpper = 1.0;
 };
 
 // Ray from pointOnLine (t = 0) along the vector.
