@@ -52,7 +52,7 @@ void GeoPrintTree(const ZcDbObjectId& nodeId, int depth) {
   KxDbTreeNode* node = nullptr;
   if (depth > 8 || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return;
   std::wstring line(static_cast<std::size_t>(2 * depth), L' ');
-  line += GeoText(node->key()) + L" (" + std::to_wstring(KxGoStyleManager::styleType(nodeId)) + L")";
+  line += GeoText(node->key()) + L" (" + std::to_wstring(kxgoStyleManager()->styleType(nodeId)) + L")";
   ZcDbObjectIdArray entries, folders;
   node->getObjectArray(entries, 0);
   node->close();
@@ -62,7 +62,7 @@ void GeoPrintTree(const ZcDbObjectId& nodeId, int depth) {
     if (zcdbOpenObject(sub, entries[i], ZcDb::kForRead) == Zcad::eOk) {
       sub->close();
       folders.append(entries[i]);
-    } else if (KxGoStyleManager::styleType(entries[i]) != KxGo::kStyleNone) {
+    } else if (kxgoStyleManager()->styleType(entries[i]) != KxGo::kStyleNone) {
       styles += (styles.empty() ? L": " : L", ") + GeoName(entries[i]);
     }
   }

@@ -30,7 +30,7 @@ public:
   int objectShowTooltip(int objectType, ZcDbDatabase* db) const;
   int objectNewObjectTooltip(int objectType, ZcDbDatabase* db) const;
   // Kinds 0..7 by exact class; -1 otherwise.
-  static KxGo::ObjectType objectType(const ZcDbObjectId& id);
+  KxGo::ObjectType objectType(const ZcDbObjectId& id) const;
   // Kind 0 replaces `ids`, every other kind appends; non-zero when `ids`
   // is not empty afterwards. 0, `ids` untouched, without sites.
   int getObjectArray(int objectType, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const;

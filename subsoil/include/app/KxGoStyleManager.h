@@ -23,14 +23,6 @@ public:
   KxGoStyleManager() = default;
   virtual ~KxGoStyleManager() = default;
 
-  // One row of the branch: kind, own key, parent kind (0 for the styles
-  // root), caption, children sorted, and for a kind of styles its type text
-  // and help topic.
-  using NodeInfo = KxStStyleKind;
-  // The 37 rows, in the order a new branch is built; null past the end.
-  static const NodeInfo* nodeInfo(int row);
-  static const NodeInfo* nodeOf(int type);
-
   // 0 when the styles root cannot be opened for write.
   int createDatabase(ZcDbDatabase* db);
 
@@ -51,23 +43,23 @@ public:
   ZcDbObjectId styleDefault(int type, ZcDbDatabase* db) const;
   ZcDbObjectId settings(ZcDbDatabase* db) const;
 
-  static KxGo::StyleType styleType(const ZcDbObjectId& id);
-  static CString styleTypeString(int type);
-  static CString styleHelpTheme(int type);
+  KxGo::StyleType styleType(const ZcDbObjectId& id) const;
+  CString styleTypeString(int type) const;
+  CString styleHelpTheme(int type) const;
 
   // A default style of the kind under the name in its folder; null for a
   // kind without a creator, a taken name or a missing folder.
   ZcDbObjectId createDefault(int type, const CString& name, ZcDbDatabase* db);
   // A new label style of kind 33, 53, 63..66 or 73, not in a database.
-  static KxDbLabelStyle* createDefaultLabelStyle(int type, const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyle(int type, const CString& name) const;
 
   ZcDbObjectId folderImportGround(ZcDbDatabase* db, int create);
   ZcDbObjectId folderImportGeoindex(ZcDbDatabase* db, int create);
-  static ZcDbObjectId findClassGround(const ZcDbObjectId& node, const CString& name);
-  static ZcDbObjectId findClassGeoindexByName(const ZcDbObjectId& node, const CString& name);
+  ZcDbObjectId findClassGround(const ZcDbObjectId& node, const CString& name) const;
+  ZcDbObjectId findClassGeoindexByName(const ZcDbObjectId& node, const CString& name) const;
   // The last geoindex below the node whose texts n1 h1 l1 n2 h2 l2 n3 h3 l3
   // equal the nine given.
-  static ZcDbObjectId findClassGeoindexByFormat(const ZcDbObjectId& node, const CString texts[9]);
+  ZcDbObjectId findClassGeoindexByFormat(const ZcDbObjectId& node, const CString texts[9]) const;
 
 protected:
   // A default style of each kind, made in the folder of its kind under

@@ -340,11 +340,6 @@ public:
   // mathematics refuses, the point records stay and the lists hold what the
   // computation left in them.
   int analysis(int recompute);
-  // The same without message box, for callers without a user at hand (the
-  // reactor): `status` is eOk on success, eInvalidInput when a borehole has
-  // no intervals, eNotApplicable for any other failure.
-  int analysis(int recompute, Zcad::ErrorStatus* status);
-  static const wchar_t* noLithologyMessage();
   // Rebuilds the aquifer borders through the boreholes that observe each
   // aquifer of the site, a run of them per stretch without a gap, clipped
   // by the ground line; 0 when the source data does not open.
@@ -353,8 +348,8 @@ public:
   // the ground line and the aquifer line in turn from crossing to crossing
   // (the whole aquifer line without crossing), appended to `result`; 0 when
   // either line is empty.
-  static int setAuqiferByProfile(const ZcArray<ZcGePoint2d>& aquiferLine, const ZcArray<ZcGePoint2d>& groundLine,
-                                 ZcArray<ZcGePoint2d>& result);
+  int setAuqiferByProfile(const ZcArray<ZcGePoint2d>& aquiferLine, const ZcArray<ZcGePoint2d>& groundLine,
+                          ZcArray<ZcGePoint2d>& result);
   // Kept for callers of the alternative analysis: does nothing, 1.
   int analysisAlternative();
   // The geology element of the stratum holding the point; null when none.

@@ -114,7 +114,7 @@ int KxGoObjectManager::objectNewObjectTooltip(int objectType, ZcDbDatabase* db) 
   return value;
 }
 
-KxGo::ObjectType KxGoObjectManager::objectType(const ZcDbObjectId& id) {
+KxGo::ObjectType KxGoObjectManager::objectType(const ZcDbObjectId& id) const {
   ZcDbObject* object = nullptr;
   if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return KxGo::kObjectNone;
   const ZcRxClass* cls = object->isA();

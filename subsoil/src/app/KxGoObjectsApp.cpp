@@ -40,7 +40,10 @@ namespace {
 
 constexpr const wchar_t* kGeologyServiceName = L"KxSubsoilModelService";
 
-int GoViewLabelStyleType(const ZcDbObjectId& id) { return static_cast<int>(KxGoStyleManager::styleType(id)); }
+int GoViewLabelStyleType(const ZcDbObjectId& id) {
+  KxGoObjectsApp* app = kxgoGetApp();
+  return app != nullptr ? static_cast<int>(app->m_styleManager.styleType(id)) : static_cast<int>(KxGo::kStyleNone);
+}
 
 struct GeologyClass {
   void (*rxInit)();

@@ -82,7 +82,6 @@ const KxStStyleKind kGoNodes[] = {
     {KxGo::kStyleSectionViewBandSection, L"Section_View_Band_Section", 74, L"Данные разреза", 1,
      L"Стиль полоски окна разреза - Данные разреза", L"dan_razr.htm"},
 };
-constexpr int kGoNodeCount = sizeof(kGoNodes) / sizeof(kGoNodes[0]);
 
 const wchar_t* const kGoStandard = L"Стандартный";
 const wchar_t* const kGoImported = L"Импортированные";
@@ -134,13 +133,10 @@ ZcDbObjectId GoFindByName(const ZcDbObjectId& nodeId, const CString& name, int d
   return found;
 }
 
+// The row of a kind in the branch; null for a number that is no kind.
+const KxStStyleKind* GoNodeOf(int type) { return kGoKinds.find(type); }
+
 }  // namespace
-
-const KxGoStyleManager::NodeInfo* KxGoStyleManager::nodeInfo(int row) {
-  return row >= 0 && row < kGoNodeCount ? &kGoNodes[row] : nullptr;
-}
-
-const KxGoStyleManager::NodeInfo* KxGoStyleManager::nodeOf(int type) { return kGoKinds.find(type); }
 
 ZcDbObjectId KxGoStyleManager::child(const ZcDbObjectId& parent, const wchar_t* key) const {
   return kxst::treeEntry(parent, key);
@@ -168,7 +164,7 @@ ZcDbObjectId KxGoStyleManager::rootClassGeoindex(ZcDbDatabase* db) const {
 }
 
 ZcDbObjectId KxGoStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
-  const NodeInfo* node = nodeOf(type);
+  const KxStStyleKind* node = GoNodeOf(type);
   if (node == nullptr || db == nullptr) return ZcDbObjectId::kNull;
   if (node->parent == 0) return root(db);
   // A drawing without the branch or with a folder lost (data read from the
@@ -191,7 +187,7 @@ ZcDbObjectId KxGoStyleManager::styleDefault(int type, ZcDbDatabase* db) const {
   return kxst::settingsStyleId<KxDbSettingsGeology>(settings(db), type);
 }
 
-KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
+KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) const {
   ZcDbObject* object = nullptr;
   if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return KxGo::kStyleNone;
   const ZcRxClass* cls = object->isA();
@@ -214,7 +210,7 @@ KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
         if (node->data() == kind) type = static_cast<KxGo::StyleType>(kind);
         continue;
       }
-      const NodeInfo* info = nodeOf(kind);
+      const KxStStyleKind* info = GoNodeOf(kind);
       if (info != nullptr && key == CString(info->key)) type = static_cast<KxGo::StyleType>(kind);
     }
   } else if (!decided && cls == KxDbLabelStyle::desc()) {
@@ -228,16 +224,16 @@ KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
     if (!where.nestedIn.isNull()) return styleType(where.nestedIn);
     if (!where.inFolder) return KxGo::kStyleNone;
     for (int labelType : {33, 53, 73, 63, 64, 65, 66})
-      if (where.folderKey == CString(nodeOf(labelType)->key)) return static_cast<KxGo::StyleType>(labelType);
+      if (where.folderKey == CString(GoNodeOf(labelType)->key)) return static_cast<KxGo::StyleType>(labelType);
     return KxGo::kStyleNone;
   }
   if (object != nullptr) object->close();
   return type;
 }
 
-CString KxGoStyleManager::styleTypeString(int type) { return kGoKinds.typeString(type); }
+CString KxGoStyleManager::styleTypeString(int type) const { return kGoKinds.typeString(type); }
 
-CString KxGoStyleManager::styleHelpTheme(int type) { return kGoKinds.help(type); }
+CString KxGoStyleManager::styleHelpTheme(int type) const { return kGoKinds.help(type); }
 
 namespace {
 
@@ -355,7 +351,7 @@ KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyleSectionAquifer(const CS
   return GoNewLabelStyle(name, KxGo::kStyleSectionLabelAquifer);
 }
 
-KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CString& name) {
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CString& name) const {
   KxDbLabelStyle* style = nullptr;
   switch (type) {
     case 33: style = createDefaultLabelStyleBorehole(name); break;
@@ -530,14 +526,15 @@ ZcDbObjectId KxGoStyleManager::folderImportGeoindex(ZcDbDatabase* db, int create
   return folderImport(db, create, 13);
 }
 
-ZcDbObjectId KxGoStyleManager::findClassGround(const ZcDbObjectId& node, const CString& name) {
+ZcDbObjectId KxGoStyleManager::findClassGround(const ZcDbObjectId& node, const CString& name) const {
   return GoFindByName(node, name, 0);
 }
-ZcDbObjectId KxGoStyleManager::findClassGeoindexByName(const ZcDbObjectId& node, const CString& name) {
+ZcDbObjectId KxGoStyleManager::findClassGeoindexByName(const ZcDbObjectId& node, const CString& name) const {
   return GoFindByName(node, name, 0);
 }
 
-ZcDbObjectId KxGoStyleManager::findClassGeoindexByFormat(const ZcDbObjectId& nodeId, const CString texts[9]) {
+ZcDbObjectId KxGoStyleManager::findClassGeoindexByFormat(const ZcDbObjectId& nodeId,
+                                                         const CString texts[9]) const {
   KxDbTreeNode* node = nullptr;
   if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
   ZcDbObjectIdArray all;
@@ -558,7 +555,7 @@ ZcDbObjectId KxGoStyleManager::findClassGeoindexByFormat(const ZcDbObjectId& nod
 }
 
 int KxGoStyleManager::ensureNodes(ZcDbDatabase* db) {
-  for (const NodeInfo& info : kGoNodes) {
+  for (const KxStStyleKind& info : kGoNodes) {
     const ZcDbObjectId parentId = info.parent == 0 ? kxstGetStylesRoot(db) : styleRoot(info.parent, db);
     KxDbTreeNode* parent = nullptr;
     if (zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;

@@ -15,12 +15,14 @@
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <db/entities/Polyline.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtConversion.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -485,63 +487,50 @@ Zcad::ErrorStatus KxDbGeologySection::subErase(bool erasing) {
 
 namespace {
 
-// The point at parameter t of a polyline (segment index + fraction).
-ZcGePoint2d GsAt(const ZcArray<ZcGePoint2d>& line, double t) {
-  const int i = std::min(static_cast<int>(t), line.length() - 2);
-  const double f = t - i;
-  return ZcGePoint2d(line[i].x + f * (line[i + 1].x - line[i].x), line[i].y + f * (line[i + 1].y - line[i].y));
-}
-
-// The vertices of a polyline between two parameters, the ends included.
-void GsPiece(const ZcArray<ZcGePoint2d>& line, double t0, double t1, ZcArray<ZcGePoint2d>& out) {
-  out.append(GsAt(line, t0));
-  for (int v = static_cast<int>(std::floor(t0)) + 1; v < t1; ++v)
-    if (v > t0) out.append(line[v]);
-  out.append(GsAt(line, t1));
+// A host lightweight polyline through the points: straight segments, the
+// constant width.
+ZcDbPolyline* GsHostPolyline(const ZcArray<ZcGePoint2d>& line) {
+  auto* polyline = new ZcDbPolyline(static_cast<unsigned int>(line.length()));
+  for (int i = 0; i < line.length(); ++i)
+    polyline->addVertexAt(static_cast<unsigned int>(i), line[i], 0.0, -1.0, -1.0);
+  return polyline;
 }
 
 }  // namespace
 
 int KxDbGeologySection::setAuqiferByProfile(const ZcArray<ZcGePoint2d>& aquiferLine,
                                             const ZcArray<ZcGePoint2d>& groundLine, ZcArray<ZcGePoint2d>& result) {
+  assertWriteEnabled();
   if (aquiferLine.isEmpty() || groundLine.isEmpty()) return 0;
-  // Crossings as (parameter on the aquifer line, parameter on the ground
-  // line), in order along the aquifer line.
-  std::vector<std::pair<double, double>> crossings;
-  for (int i = 0; i + 1 < aquiferLine.length(); ++i) {
-    const ZcGePoint2d& a0 = aquiferLine[i];
-    const ZcGeVector2d da = aquiferLine[i + 1] - a0;
-    for (int j = 0; j + 1 < groundLine.length(); ++j) {
-      const ZcGePoint2d& b0 = groundLine[j];
-      const ZcGeVector2d db = groundLine[j + 1] - b0;
-      const double den = da.x * db.y - da.y * db.x;
-      if (std::abs(den) < 1e-12) continue;
-      const ZcGeVector2d w = b0 - a0;
-      const double s = (w.x * db.y - w.y * db.x) / den, u = (w.x * da.y - w.y * da.x) / den;
-      if (s < 0.0 || s > 1.0 || u < 0.0 || u > 1.0) continue;
-      const double ta = i + s, tb = j + u;
-      bool seen = false;
-      for (const auto& c : crossings) seen = seen || (std::abs(c.first - ta) < 1e-9 && std::abs(c.second - tb) < 1e-9);
-      if (!seen) crossings.emplace_back(ta, tb);
-    }
-  }
-  if (crossings.empty() || aquiferLine.length() < 2 || groundLine.length() < 2) {
+  const std::unique_ptr<ZcDbPolyline> onAquifer(GsHostPolyline(aquiferLine));
+  const std::unique_ptr<ZcDbPolyline> onGround(GsHostPolyline(groundLine));
+  ZcGePoint3dArray crossings;
+  onAquifer->intersectWith(onGround.get(), ZcDb::kOnBothOperands, crossings);
+  if (crossings.isEmpty()) {
     result.append(aquiferLine);
     return 1;
   }
-  std::sort(crossings.begin(), crossings.end());
-  std::vector<double> onA{0.0}, onB{0.0};
-  for (const auto& c : crossings) {
-    onA.push_back(c.first);
-    onB.push_back(c.second);
+  ZcGeDoubleArray aquiferParams, groundParams;
+  for (int i = 0; i < crossings.length(); ++i) {
+    double param = 0.0;
+    onAquifer->getParamAtPoint(crossings[i], param);
+    aquiferParams.append(param);
+    onGround->getParamAtPoint(crossings[i], param);
+    groundParams.append(param);
   }
-  onA.push_back(aquiferLine.length() - 1.0);
-  std::sort(onB.begin() + 1, onB.end());
-  onB.push_back(groundLine.length() - 1.0);
-  for (std::size_t i = 0; i + 1 < onA.size() && i + 1 < onB.size(); ++i) {
-    if (i % 2 == 0) GsPiece(aquiferLine, onA[i], onA[i + 1], result);
-    else GsPiece(groundLine, onB[i], onB[i + 1], result);
+  ZcDbVoidPtrArray aquiferPieces, groundPieces;
+  onAquifer->getSplitCurves(aquiferParams, aquiferPieces);
+  onGround->getSplitCurves(groundParams, groundPieces);
+  for (int i = 0; i < aquiferPieces.length() && i < groundPieces.length(); ++i) {
+    const auto* piece = static_cast<const ZcDbPolyline*>(i % 2 == 0 ? aquiferPieces[i] : groundPieces[i]);
+    for (unsigned int v = 0; v < piece->numVerts(); ++v) {
+      ZcGePoint2d vertex;
+      piece->getPointAt(v, vertex);
+      result.append(vertex);
+    }
   }
+  for (int i = 0; i < aquiferPieces.length(); ++i) delete static_cast<ZcDbPolyline*>(aquiferPieces[i]);
+  for (int i = 0; i < groundPieces.length(); ++i) delete static_cast<ZcDbPolyline*>(groundPieces[i]);
   return 1;
 }
 
@@ -727,16 +716,8 @@ int KxDbGeologySection::updateSectionByStyle() {
   return 1;
 }
 
-const wchar_t* KxDbGeologySection::noLithologyMessage() {
-  return L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.";
-}
-
-int KxDbGeologySection::analysis(int recompute) { return analysis(recompute, nullptr); }
-
-int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
+int KxDbGeologySection::analysis(int recompute) {
   assertWriteEnabled();
-  // Every failure but the missing lithology is "not applicable".
-  if (status != nullptr) *status = Zcad::eNotApplicable;
   KxDbGeologyExtendedData* source = extendedData();
   if (source == nullptr) return 0;
   const int boreholeCount = source->boreholeCount();
@@ -749,10 +730,7 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   }
   if (withoutIntervals) {
     source->close();
-    // Asked with a status the caller reports it; a command's user sees the
-    // message box.
-    if (status != nullptr) *status = Zcad::eInvalidInput;
-    else kxutMessage(noLithologyMessage(), 48);
+    kxutMessage(L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.", 48);
     return 0;
   }
   // A site id read from a drawing whose site has since been lost would stop
@@ -839,7 +817,6 @@ int KxDbGeologySection::analysis(int recompute, Zcad::ErrorStatus* status) {
   }
   updateSectionByStyle();
   createAquiferBorder();
-  if (status != nullptr) *status = Zcad::eOk;
   return 1;
 }
 

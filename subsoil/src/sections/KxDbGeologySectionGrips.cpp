@@ -321,8 +321,7 @@ void KxDbGeologySection::transformExtendedData() {
   if (zcdbOpenObject(site, siteId, ZcDb::kForWrite) != Zcad::eOk) return;
   site->analysis();
   site->close();
-  Zcad::ErrorStatus status = Zcad::eOk;
-  if (analysis(1, &status) == 1) createPolygon();
+  if (analysis(1) == 1) createPolygon();
 }
 
 void KxDbGeologySection::dragStatus(ZcDb::DragStat status) {

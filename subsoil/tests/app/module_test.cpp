@@ -186,20 +186,20 @@ TEST_F(GeologyStyleTree, ANewDrawingGetsTheWholeBranch) {
     EXPECT_EQ(node->needSort(), row.sorted) << row.key;
     EXPECT_EQ(node->key(), CString(row.key));
     node->close();
-    EXPECT_EQ(KxGoStyleManager::styleType(id), row.kind) << row.key;
+    EXPECT_EQ(styles().styleType(id), row.kind) << row.key;
     EXPECT_EQ(styles().styleRoot(row.kind, db), id) << row.key;
   }
   // Help topics and kind texts of the leaf kinds.
-  EXPECT_EQ(KxGoStyleManager::styleHelpTheme(21), CString(L"ggel.htm"));
-  EXPECT_EQ(KxGoStyleManager::styleHelpTheme(76), CString(L"dan_razr.htm"));
-  EXPECT_TRUE(KxGoStyleManager::styleHelpTheme(48).IsEmpty());
-  EXPECT_EQ(KxGoStyleManager::styleTypeString(43), CString(L"Набор стобцов окна колонки"));
-  EXPECT_EQ(KxGoStyleManager::styleTypeString(13), CString(L"Неизвестный стиль"));
+  EXPECT_EQ(styles().styleHelpTheme(21), CString(L"ggel.htm"));
+  EXPECT_EQ(styles().styleHelpTheme(76), CString(L"dan_razr.htm"));
+  EXPECT_TRUE(styles().styleHelpTheme(48).IsEmpty());
+  EXPECT_EQ(styles().styleTypeString(43), CString(L"Набор стобцов окна колонки"));
+  EXPECT_EQ(styles().styleTypeString(13), CString(L"Неизвестный стиль"));
   // Every leaf but the classifiers holds its "Стандартный" style of its kind.
   for (int kind : {21, 31, 33, 41, 43, 44, 45, 46, 47, 48, 51, 53, 61, 63, 64, 65, 66, 71, 73, 75, 76}) {
     const ZcDbObjectId standard = styles().styleStandard(kind, db);
     ASSERT_FALSE(standard.isNull()) << kind;
-    EXPECT_EQ(KxGoStyleManager::styleType(standard), kind);
+    EXPECT_EQ(styles().styleType(standard), kind);
   }
   EXPECT_TRUE(styles().styleStandard(12, db).isNull());
   KxDbGeologyElementStyle* element = nullptr;
@@ -273,8 +273,8 @@ TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {
   const ZcDbObjectId imported = styles().folderImportGround(db, 1);
   ASSERT_FALSE(imported.isNull());
   EXPECT_EQ(styles().folderImportGround(db, 1), imported);
-  EXPECT_EQ(KxGoStyleManager::styleType(imported), 11);
-  EXPECT_EQ(KxGoStyleManager::styleType(styles().folderImportGeoindex(db, 1)), 13);
+  EXPECT_EQ(styles().styleType(imported), 11);
+  EXPECT_EQ(styles().styleType(styles().folderImportGeoindex(db, 1)), 13);
   // Nodes are tested in the order of the kinds: an import data value wins
   // over the keys of later kinds, not over those of earlier ones.
   struct NodeCase {
@@ -289,7 +289,7 @@ TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {
     auto* node = new KxDbTreeNode(CString(c.key), c.data);
     node->setKey(CString(c.key));
     const ZcDbObjectId id = Add(node);
-    EXPECT_EQ(KxGoStyleManager::styleType(id), c.type) << CString(c.key).GetString() << " " << c.data;
+    EXPECT_EQ(styles().styleType(id), c.type) << CString(c.key).GetString() << " " << c.data;
   }
 
   const ZcDbObjectId style = styles().createDefault(21, CString(L"Мой"), db);
@@ -298,7 +298,7 @@ TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {
   EXPECT_TRUE(styles().createDefault(20, CString(L"Папка"), db).isNull());
 
   const ZcDbObjectId sand = styles().createDefault(12, CString(L"Песок"), db);
-  EXPECT_EQ(KxGoStyleManager::findClassGround(styles().rootClassifier(db), CString(L"песок")), sand);
+  EXPECT_EQ(styles().findClassGround(styles().rootClassifier(db), CString(L"песок")), sand);
 
   // A lost folder answers null, and comes back at the next load.
   KxDbTreeNode* element = nullptr;
@@ -323,9 +323,9 @@ TEST_F(GeologyStyleTree, GeoindexesAreFoundByTheirTexts) {
     index->close();
   }
   CString texts[9] = {CString(L"Q"), CString(L"IV")};
-  EXPECT_EQ(KxGoStyleManager::findClassGeoindexByFormat(styles().rootClassifier(db), texts), second);
+  EXPECT_EQ(styles().findClassGeoindexByFormat(styles().rootClassifier(db), texts), second);
   texts[2] = CString(L"x");
-  EXPECT_TRUE(KxGoStyleManager::findClassGeoindexByFormat(styles().rootClassifier(db), texts).isNull());
+  EXPECT_TRUE(styles().findClassGeoindexByFormat(styles().rootClassifier(db), texts).isNull());
 }
 
 TEST_F(GeologyStyleTree, SettingsHoldTheirFiftyValues) {
@@ -513,11 +513,11 @@ TEST_F(GeologyStyleTree, ObjectManagerListsTheSitesObjects) {
   EXPECT_EQ(objects().getObjectArray(0, ids, db), 1);
   ASSERT_EQ(ids.length(), 1);
   EXPECT_EQ(ids[0], site);
-  EXPECT_EQ(KxGoObjectManager::objectType(site), KxGo::kObjectSite);
-  EXPECT_EQ(KxGoObjectManager::objectType(element), KxGo::kObjectElement);
-  EXPECT_EQ(KxGoObjectManager::objectType(aquifer), KxGo::kObjectAquifer);
-  EXPECT_EQ(KxGoObjectManager::objectType(borehole), KxGo::kObjectBorehole);
-  EXPECT_EQ(KxGoObjectManager::objectType(objects().root(db)), KxGo::kObjectNone);
+  EXPECT_EQ(objects().objectType(site), KxGo::kObjectSite);
+  EXPECT_EQ(objects().objectType(element), KxGo::kObjectElement);
+  EXPECT_EQ(objects().objectType(aquifer), KxGo::kObjectAquifer);
+  EXPECT_EQ(objects().objectType(borehole), KxGo::kObjectBorehole);
+  EXPECT_EQ(objects().objectType(objects().root(db)), KxGo::kObjectNone);
   EXPECT_EQ(objects().isNameExists(2, CString(L"ВЕРХОВОДКА"), db), 1);
   EXPECT_EQ(objects().isNameExists(3, CString(L""), db), 0);
   EXPECT_EQ(objects().objectLayer(1, db), CString(L"Т_ГЕОЛОГИЯ_ИГЭ"));
@@ -552,10 +552,10 @@ TEST_F(GeologyStyleTree, ObjectManagerListsTheSitesObjects) {
     ASSERT_EQ(ids.length(), 1) << kind;
     EXPECT_EQ(ids[0], expected) << kind;
   }
-  EXPECT_EQ(KxGoObjectManager::objectType(log), KxGo::kObjectBoreholeView);
-  EXPECT_EQ(KxGoObjectManager::objectType(lineId), KxGo::kObjectSampleLine);
-  EXPECT_EQ(KxGoObjectManager::objectType(viewId), KxGo::kObjectSectionView);
-  EXPECT_EQ(KxGoObjectManager::objectType(label), KxGo::kObjectNone);
+  EXPECT_EQ(objects().objectType(log), KxGo::kObjectBoreholeView);
+  EXPECT_EQ(objects().objectType(lineId), KxGo::kObjectSampleLine);
+  EXPECT_EQ(objects().objectType(viewId), KxGo::kObjectSectionView);
+  EXPECT_EQ(objects().objectType(label), KxGo::kObjectNone);
   ZcDbObjectIdArray selected;
   EXPECT_EQ(objects().getObjectArrayBySSGet(3, selected), 1);
   EXPECT_EQ(selected.length(), 1);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -90,17 +91,20 @@ TEST_F(GeologySectionAnalysis, ABoreholeWithoutIntervalsLeavesTheSectionAsItWas)
   KxDbGeologySection* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
   const auto before = kxp::testing::filedBytes(*s);
-  // A command's user is told by a message box; a caller asking for the
-  // status (the reactor) gets it without one.
+  // The user is told once, by an exclamation box with an OK button.
   int boxes = 0;
-  const kxp::MessageBoxSink previous =
-      kxp::SetMessageBoxSink([&boxes](HWND, const wchar_t*, const wchar_t*, UINT) { return ++boxes, IDOK; });
+  std::wstring text;
+  UINT type = 0;
+  const kxp::MessageBoxSink previous = kxp::SetMessageBoxSink(
+      [&boxes, &text, &type](HWND, const wchar_t* message, const wchar_t*, UINT kind) {
+        text = message != nullptr ? message : L"";
+        type = kind;
+        return ++boxes, IDOK;
+      });
   EXPECT_EQ(s->analysis(1), 0);
   EXPECT_EQ(boxes, 1);
-  Zcad::ErrorStatus status = Zcad::eOk;
-  EXPECT_EQ(s->analysis(1, &status), 0);
-  EXPECT_EQ(status, Zcad::eInvalidInput);
-  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(text, L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.");
+  EXPECT_EQ(type, 48u);
   kxp::SetMessageBoxSink(previous);
   EXPECT_EQ(kxp::testing::filedBytes(*s), before);
   // Without points nothing can be recomputed from them.
@@ -145,16 +149,23 @@ TEST(GeologySectionAquiferClip, FollowsTheAquiferLineToTheCrossingThenTheGround)
       {line({{0, 97}, {20, 98}}), line({{0, 97}, {20, 98}})},
       // Rising through the ground at 10: the ground line after it.
       {line({{0, 95}, {20, 105}}), line({{0, 95}, {10, 100}, {10, 100}, {20, 100}})},
+      // Above the ground between 5 and 15: the ground line there.
+      {line({{0, 95}, {10, 105}, {20, 95}}),
+       line({{0, 95}, {5, 100}, {5, 100}, {15, 100}, {15, 100}, {20, 95}})},
+      // A single observation, under or on the ground: kept.
+      {line({{10, 97}}), line({{10, 97}})},
+      {line({{10, 100}}), line({{10, 100}})},
   };
+  KxDbGeologySection section;
   for (const Row& r : rows) {
     ZcArray<ZcGePoint2d> result;
-    ASSERT_EQ(KxDbGeologySection::setAuqiferByProfile(r.aquifer, ground, result), 1);
+    ASSERT_EQ(section.setAuqiferByProfile(r.aquifer, ground, result), 1);
     ASSERT_EQ(result.length(), r.expected.length());
     for (int i = 0; i < result.length(); ++i) EXPECT_TRUE(result[i].isEqualTo(r.expected[i])) << i;
   }
   ZcArray<ZcGePoint2d> result;
-  EXPECT_EQ(KxDbGeologySection::setAuqiferByProfile(ZcArray<ZcGePoint2d>(), ground, result), 0);
-  EXPECT_EQ(KxDbGeologySection::setAuqiferByProfile(ground, ZcArray<ZcGePoint2d>(), result), 0);
+  EXPECT_EQ(section.setAuqiferByProfile(ZcArray<ZcGePoint2d>(), ground, result), 0);
+  EXPECT_EQ(section.setAuqiferByProfile(ground, ZcArray<ZcGePoint2d>(), result), 0);
   EXPECT_TRUE(result.isEmpty());
 }
 
