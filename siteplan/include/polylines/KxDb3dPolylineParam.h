@@ -26,7 +26,8 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDb3dPolylineParam);
 
   static const std::uint32_t kCurrentVersionNumber;
-  enum Justify { kDefault = 0, kLeft = 1, kCentre = 2, kRight = 3 };
+  // An int underneath: a stored justification above 3 is kept as read.
+  enum Justify : int { kDefault = 0, kLeft = 1, kCentre = 2, kRight = 3 };
 
   KxDb3dPolylineParam();
   explicit KxDb3dPolylineParam(const ZcDbObjectId& ruleId);

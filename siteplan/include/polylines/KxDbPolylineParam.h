@@ -27,7 +27,8 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbPolylineParam);
 
   static const std::uint16_t kCurrentVersionNumber;
-  enum Justify { kDefault = 0, kLeft = 1, kCentre = 2, kRight = 3 };
+  // An int underneath: a stored justification above 3 is kept as read.
+  enum Justify : int { kDefault = 0, kLeft = 1, kCentre = 2, kRight = 3 };
 
   KxDbPolylineParam();
   ~KxDbPolylineParam() override;

@@ -488,6 +488,9 @@ TEST_F(StreetEdit, DrawingAStreetLoadsTheAxisLineType) {
     KxGiWorldDraw capture;
     EXPECT_TRUE(s->worldDraw(&capture));
     EXPECT_TRUE(hasCenter());
+    ZcDbVoidPtrArray drawn;  // the captured pieces are the caller's
+    capture.entityArray(drawn);
+    for (int i = 0; i < drawn.length(); ++i) delete static_cast<ZcDbEntity*>(drawn[i]);
   }
   // Now the axis carries it.
   ASSERT_EQ(s->CreateAxesPoly(axis), 1);
