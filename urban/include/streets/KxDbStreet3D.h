@@ -432,15 +432,11 @@ private:
   // Entries of the adjoining list found stale while drawing, pruned at
   // the next write open.
   mutable ZcDbObjectIdArray m_staleAdjoining;
-  // Partners read once per drawing for the trimming.
+  // What the trimming reads of an adjoining street, each time it needs it.
 public:
   struct TrimPartner;
 private:
-  struct TrimCache;
-  mutable TrimCache* m_trimCache = nullptr;
   bool readTrimPartner(int i, TrimPartner& into) const;
-  void beginTrimCache() const;
-  void endTrimCache() const;
   // Transient grip records of the last grip request (owned).
   mutable std::vector<KxGpData*> m_gripData;
   void freeGripData() const;

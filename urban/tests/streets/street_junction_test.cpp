@@ -482,7 +482,8 @@ TEST_F(StreetJunction, AStreetStartingOnTheMainStreetOpensItsMouth) {
     axis.push_back(cvtest::StreetVertex(100, y0, {0.0, 4, 3}));
     const ZcDbObjectId main = kxp::testing::AppendToModelSpace(m_db, JStreet(axis));
     const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
-        m_db, JStreet({cvtest::StreetVertex(50, y0, {0.0, 3, 2}), cvtest::StreetVertex(50, y0 + 60 * c.north, {0.0, 3, 2})},
+        m_db, JStreet({cvtest::StreetVertex(50, y0, {0.0, 3, 2}),
+                       cvtest::StreetVertex(50, y0 + 60 * c.north, {0.0, 3, 2})},
                       6.0));
     addAllStreetId(main);
     addAllStreetId(side);
