@@ -424,15 +424,11 @@ private:
   int offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int side, std::vector<double>* elevations) const;
 
   Fields m_f;
-  // Partners read once per drawing for the trimming.
+  // What the trimming reads of an adjoining street, each time it needs it.
 public:
   struct TrimPartner;
 private:
-  struct TrimCache;
-  mutable TrimCache* m_trimCache = nullptr;
   bool readTrimPartner(int i, TrimPartner& into) const;
-  void beginTrimCache() const;
-  void endTrimCache() const;
   // Transient grip records of the last grip request (owned).
   mutable std::vector<KxGpData*> m_gripData;
   void freeGripData() const;

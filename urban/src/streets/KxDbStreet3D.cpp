@@ -48,7 +48,6 @@ KxDbStreet3D::KxDbStreet3D() = default;
 KxDbStreet3D::~KxDbStreet3D() {
   ClearMemory();
   freeGripData();
-  endTrimCache();
 }
 
 void KxDbStreet3D::ClearMemory() {

@@ -606,12 +606,6 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
   // The axis's line type, from the shipped line-type file (a drawing that
   // has it keeps its own).
   kxcvLoadCenterLinetype(zcdbHostApplicationServices()->workingDatabase());
-  // The adjoining streets are read once for the whole drawing.
-  struct TrimScope {
-    const KxDbStreet3D* street;
-    ~TrimScope() { street->endTrimCache(); }
-  } trimScope{this};
-  beginTrimCache();
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   const bool showVertex = m_f.showVertex != 0;
   const ZcCmColor axisColor = m_f.offsetColors.length() > 0 ? m_f.offsetColors[0] : ZcCmColor();

@@ -7,12 +7,7 @@
 
 #include <db/entities/Line.h>
 
-#include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
-#include <utility>
-#include <vector>
 
 using namespace kxcvgeom;
 
@@ -52,8 +47,8 @@ bool KxDbStreet3D::drawPieceTrimmed(int seg, int side, int k, const ZcGePoint3d&
   return drawEnd != 0;
 }
 
-// What the trimming reads of one adjoining street; a drawing reads each
-// once and keeps, per offset line, where the street's gap lies on this one.
+// What the trimming reads of one adjoining street: it is opened, read and
+// closed again for every piece (nothing is kept between pieces).
 struct KxDbStreet3D::TrimPartner {
   bool readable = false;
   bool self = false;
@@ -64,12 +59,6 @@ struct KxDbStreet3D::TrimPartner {
   ZcArray<int> leftEndVertex, rightEndVertex, leftStartVertex, rightStartVertex;
   int startDirection = 0, endDirection = 0;
   std::uint8_t startJoin = 0, endJoin = 0;
-  // (pass, k, side) -> segL, segR and the summed distances.
-  std::map<std::tuple<int, int, int>, std::tuple<int, int, double>> gapSegments;
-};
-
-struct KxDbStreet3D::TrimCache {
-  std::vector<TrimPartner> partners;
 };
 
 bool KxDbStreet3D::readTrimPartner(int i, TrimPartner& into) const {
@@ -109,19 +98,6 @@ bool KxDbStreet3D::readTrimPartner(int i, TrimPartner& into) const {
   return true;
 }
 
-void KxDbStreet3D::beginTrimCache() const {
-  endTrimCache();
-  m_trimCache = new TrimCache();
-  m_trimCache->partners.resize(static_cast<std::size_t>(m_f.softPtrIdStreets.length()));
-  for (int i = 0; i < m_f.softPtrIdStreets.length(); ++i)
-    readTrimPartner(i, m_trimCache->partners[static_cast<std::size_t>(i)]);
-}
-
-void KxDbStreet3D::endTrimCache() const {
-  delete m_trimCache;
-  m_trimCache = nullptr;
-}
-
 namespace {
 
 int Street3dTrimCheck(const KxDbStreet3D::TrimPartner& f, int seg, int side, int k, int atEnd) {
@@ -139,10 +115,6 @@ int Street3dTrimCheck(const KxDbStreet3D::TrimPartner& f, int seg, int side, int
 
 int KxDbStreet3D::localIntersectCheck(int seg, int side, int k, int i, int atEnd) const {
   if (i < 0 || i >= m_f.softPtrIdStreets.length()) return 0;
-  if (m_trimCache != nullptr && i < static_cast<int>(m_trimCache->partners.size())) {
-    const TrimPartner& f = m_trimCache->partners[static_cast<std::size_t>(i)];
-    return f.readable ? Street3dTrimCheck(f, seg, side, k, atEnd) : 0;
-  }
   TrimPartner f;
   if (!readTrimPartner(i, f)) return 0;
   return Street3dTrimCheck(f, seg, side, k, atEnd);
@@ -167,18 +139,9 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
 
   // Makes the gap that points L and R of another street open on this line.
   // Returns false when the whole piece lies in the gap.
-  const auto makeGap = [&](TrimPartner& f, int pass, const ZcGePoint3d& L, const ZcGePoint3d& R) {
-    const bool endPass = pass == 0;
+  const auto makeGap = [&](bool endPass, const ZcGePoint3d& L, const ZcGePoint3d& R) {
     int segL = 0, segR = 0;
-    double sum = 0.0;
-    const auto key = std::make_tuple(pass, k, side);
-    const auto found = f.gapSegments.find(key);
-    if (found != f.gapSegments.end()) {
-      std::tie(segL, segR, sum) = found->second;
-    } else {
-      sum = distanceToOffset(L, side, k, segL) + distanceToOffset(R, side, k, segR);
-      if (m_trimCache != nullptr) f.gapSegments[key] = std::make_tuple(segL, segR, sum);
-    }
+    const double sum = distanceToOffset(L, side, k, segL) + distanceToOffset(R, side, k, segR);
     if (std::fabs(sum) > tol()) return true;
     // Gap points are measured from the piece's ends in plan; the piece's
     // length is taken in 3D in the end pass, except against the gap end of
@@ -222,18 +185,14 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       const ZcDbObjectId id = m_f.softPtrIdStreets[i];
       if (id == me && !(endPass ? (m_f.endJoin == kJoinSelf || m_f.endVertexAdded != 0) : m_f.startJoin == kJoinSelf))
         continue;
-      TrimPartner read;
-      TrimPartner* partner = &read;
-      if (m_trimCache != nullptr && i < static_cast<int>(m_trimCache->partners.size())) partner = &m_trimCache->partners[static_cast<std::size_t>(i)];
-      else readTrimPartner(i, read);
-      TrimPartner& f = *partner;
+      TrimPartner f;
+      readTrimPartner(i, f);
       if (!f.readable || k >= f.widthNum) continue;
       // A street whose start and end no longer name this one is stale: the
       // end pass takes it off the list (the start pass only passes it over).
       if (f.startId != me && f.endId != me) {
         if (endPass) {
           const_cast<KxDbStreet3D*>(this)->m_f.softPtrIdStreets.removeAt(i);
-          if (partner != &read) m_trimCache->partners.erase(m_trimCache->partners.begin() + i);
           --i;
         }
         continue;
@@ -251,12 +210,12 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
         B = side == -1 ? Street3dEntry(theirL, k) : Street3dEntry(theirR, k);
         continue;
       }
-      if (Street3dTrimCheck(f, seg, side, k, endPass ? 1 : 0) == 0) continue;
+      if (localIntersectCheck(seg, side, k, i, endPass ? 1 : 0) == 0) continue;
       const double d = distanceTo(plan(endPass ? f.lastRealVertex : f.firstVertex));
       // distanceTo answers -1 when this street has no axis piece; taken
       // literally as "below tol" that would open a gap the street does not meet.
       if (!(d >= 0.0 && d < tol())) continue;
-      if (!makeGap(f, pass, Street3dEntry(theirL, k), Street3dEntry(theirR, k))) {
+      if (!makeGap(endPass, Street3dEntry(theirL, k), Street3dEntry(theirR, k))) {
         drawStart = drawEnd = 0;
         Street3dFreeGaps(gaps);
         return 1;
@@ -277,37 +236,142 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
 
 int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
                                            ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const {
-  // Each gap covers an interval of the piece (from its start, or from the
-  // piece's start when it begins before the piece, to its end, or to the
-  // piece's end); the parts outside every interval are drawn.
+  // Distances along the piece, on a host line from its start to its end.
+  const ZcDbLine line(from, to);
   const double length = from.distanceTo(to);
-  if (length <= 0.0) {
-    Street3dFreeGaps(gaps);
+  const auto along = [&line](const ZcGePoint3d& p) {
+    double d = 0.0;
+    if (line.getDistAtPoint(p, d) == Zcad::eOk) return d;
+    // A gap point recorded by the joining street can lie off the piece in
+    // height (that street's own cross fall): the host gives no distance for
+    // a point off the line, and the gap would be lost and drawn over. Its
+    // distance is that of the piece's point nearest to it.
+    ZcGePoint3d c;
+    if (line.getClosestPointTo(p, c, false) == Zcad::eOk && line.getDistAtPoint(c, d) == Zcad::eOk) return d;
+    return 0.0;
+  };
+  // A record's point whose flag is clear is not on the piece: the gap runs
+  // on over that end of the piece, so the point stands for the piece's
+  // start (a clear gap start) or end (a clear gap end) as they now are.
+  const auto startOf = [&](const OffsetGap* g) { return g->hasGapStart != 0 ? g->gapStart : from; };
+  const auto endOf = [&](const OffsetGap* g) { return g->hasGapEnd != 0 ? g->gapEnd : to; };
+  const auto drawPart = [&](const ZcGePoint3d& a, const ZcGePoint3d& b) {
+    localDrawLine(a, b, draw, value, L"Continuous");
+  };
+  const auto drop = [&gaps](int& i) {
+    delete Street3dGap(gaps, i);
+    gaps.removeAt(i);
+    --i;
+  };
+
+  // The start end of the piece.
+  double s = 0.0;
+  if (drawStart == 0) {
+    // It begins inside a gap: it goes on from the farthest end of the gaps
+    // that begin before it.
+    int chosen = -1;
+    for (int i = 0; i < gaps.length(); ++i) {
+      const OffsetGap* g = Street3dGap(gaps, i);
+      if (g->hasGapStart != 0) continue;
+      const double d = along(endOf(g));
+      if (d > s) s = d, chosen = i;
+    }
+    if (!(along(to) > s)) {
+      Street3dFreeGaps(gaps);
+      return 1;
+    }
+    if (chosen >= 0) from = endOf(Street3dGap(gaps, chosen));
+    drawStart = 1;
+    for (int i = 0; i < gaps.length(); ++i) {
+      OffsetGap* g = Street3dGap(gaps, i);
+      const double ge = along(endOf(g)), gs = along(startOf(g));
+      if (ge > s && gs < s) {
+        // It covers the new start too.
+        g->hasGapStart = 0;
+        drawStart = 0;
+      }
+      if (!(ge > s)) drop(i);
+    }
+  } else {
+    // Drawn up to the nearest gap start.
+    s = length;
+    int chosen = -1;
+    for (int i = 0; i < gaps.length(); ++i) {
+      const double d = along(startOf(Street3dGap(gaps, i)));
+      if (d < s) s = d, chosen = i;
+    }
+    if (chosen >= 0) {
+      OffsetGap* g = Street3dGap(gaps, chosen);
+      const ZcGePoint3d at = startOf(g);
+      drawPart(from, at);
+      drawStart = 0;
+      g->hasGapStart = 0;
+      from = at;
+    }
+  }
+
+  // The end end, mirrored.
+  double e = length;
+  if (drawEnd == 0) {
+    // It ends inside a gap: it stops at the nearest start of the gaps that
+    // run on past it.
+    int chosen = -1;
+    for (int i = 0; i < gaps.length(); ++i) {
+      const OffsetGap* g = Street3dGap(gaps, i);
+      if (g->hasGapEnd != 0) continue;
+      const double d = along(startOf(g));
+      if (d < e) e = d, chosen = i;
+    }
+    if (!(e > along(from))) {
+      Street3dFreeGaps(gaps);
+      return 1;
+    }
+    if (chosen >= 0) to = startOf(Street3dGap(gaps, chosen));
+    drawEnd = 1;
+    for (int i = 0; i < gaps.length(); ++i) {
+      OffsetGap* g = Street3dGap(gaps, i);
+      const double gs = along(startOf(g)), ge = along(endOf(g));
+      if (gs < e && !(ge < e)) {
+        // It covers the new end too.
+        g->hasGapEnd = 0;
+        drawEnd = 0;
+      }
+      if (!(gs < e)) drop(i);
+    }
+  } else {
+    // Drawn from the farthest gap end.
+    e = 0.0;
+    int chosen = -1;
+    for (int i = 0; i < gaps.length(); ++i) {
+      const double d = along(endOf(Street3dGap(gaps, i)));
+      if (d > e) e = d, chosen = i;
+    }
+    if (chosen < 0) {
+      drawPart(from, to);
+      if (gaps.length() == 0) return 0;
+    } else {
+      OffsetGap* g = Street3dGap(gaps, chosen);
+      const ZcGePoint3d at = endOf(g);
+      drawPart(at, to);
+      drawEnd = 0;
+      g->hasGapEnd = 0;
+      to = at;
+    }
+  }
+
+  // The middle, between the gaps drawn around so far.
+  if (s < e) {
+    if (gaps.length() == 0) {
+      drawPart(from, to);
+    } else if (gaps.length() == 1 && Street3dGap(gaps, 0)->gapStart.isEqualTo(from) &&
+               Street3dGap(gaps, 0)->gapEnd.isEqualTo(to)) {
+      Street3dFreeGaps(gaps);
+    } else {
+      int ds = drawStart, de = drawEnd;
+      localDrawLineIntersected(gaps, ds, de, from, to, draw, value);
+    }
     return 1;
   }
-  const ZcGeVector3d dir = (to - from) / length;
-  const auto along = [&](const ZcGePoint3d& p) {
-    const double d = (p - from).dotProduct(dir);
-    return d < 0.0 ? 0.0 : (d > length ? length : d);
-  };
-  std::vector<std::pair<double, double>> covered;
-  for (int i = 0; i < gaps.length(); ++i) {
-    const OffsetGap* g = Street3dGap(gaps, i);
-    double a = g->hasGapStart != 0 ? along(g->gapStart) : 0.0;
-    double b = g->hasGapEnd != 0 ? along(g->gapEnd) : length;
-    if (a > b) std::swap(a, b);
-    covered.emplace_back(a, b);
-  }
   Street3dFreeGaps(gaps);
-  std::sort(covered.begin(), covered.end());
-  double cursor = 0.0;
-  const auto at = [&](double d) { return from + dir * d; };
-  for (const auto& [a, b] : covered) {
-    if (a - cursor > tol()) localDrawLine(at(cursor), at(a), draw, value, L"Continuous");
-    cursor = std::max(cursor, b);
-  }
-  if (length - cursor > tol()) localDrawLine(at(cursor), to, draw, value, L"Continuous");
-  drawStart = covered.empty() || covered.front().first > tol() ? 1 : 0;
-  drawEnd = length - cursor > tol() ? 1 : 0;
   return 1;
 }

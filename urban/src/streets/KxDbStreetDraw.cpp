@@ -897,7 +897,14 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
           continuation = true;
         } else {
           const bool encloses = localIntersectCheck(O, s, a, i, ends ? 1 : 0) == 1;
-          const ZcGePoint2d L = StreetClampEntry(pl, k, none), R = StreetClampEntry(pr, k, none);
+          // A street leaving this one has its left and right the other way
+          // round along this street than one arriving here: its points are
+          // taken with left and right exchanged. As an arriving street's,
+          // its right point would open the gap and its left one close it
+          // before it, so the opening would run backwards and the line be
+          // drawn whole across the leaving street's mouth.
+          const ZcGePoint2d L = StreetClampEntry(ends ? pl : pr, k, none);
+          const ZcGePoint2d R = StreetClampEntry(ends ? pr : pl, k, none);
           int NL = 0, NR = 0;
           if (encloses && distanceTo(pEnd) < tol() &&
               distanceToOffset(L, s, a, NL) + distanceToOffset(R, s, a, NR) <= tol()) {

@@ -634,11 +634,14 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
 
 int KxDbStreet::runStartJunction(int index, ZcGePoint2d& lp, ZcGePoint2d& rp, int& pl, int& pr, int& sr) {
   // The start pieces with the junction in place: points, pieces, side;
-  // after a borrowed first vertex the joint at vertex 1 as well.
+  // after a borrowed first vertex the joint at vertex 1 as well. The start
+  // piece is asked for the point before its rounding, which at a start lies
+  // on the partner's line: the points kept are where this street's lines
+  // arrive on the partner, which the partner cuts its openings between.
   ZcGePoint3d a, b;
   int vl = 0, sl = 1, vr = 0, s2 = -1;
-  if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
-  if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
+  if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
+  if (localCalcStreet(vr, b, -JunctionAbs(index), s2, nullptr) != 1) return 0;
   if (m_f.startExtended && m_f.vertices.size() > 2) {
     // The joint's rounding belongs to this street: its lines start where
     // that rounding leaves the borrowed segment (the point before the

@@ -685,3 +685,77 @@ TEST_F(Street3DJunction, EachEndJoinsByWhatItMeets) {
     }
   }
 }
+
+// The main street's left lines are drawn around the gaps of side streets
+// ending on it from the north: two streets on one piece leave it in three
+// parts, three in four (the middle ones drawn by the repeated walk). Each
+// gap runs the side street's half-width plus its rounding radius either
+// side of its axis.
+TEST_F(Street3DJunction, LinesAreDrawnAroundEveryGapOfTheirPieces) {
+  const struct {
+    const char* name;
+    std::vector<double> mainVertices, sides;  // x of the main street's vertices, of the side streets
+  } cases[] = {
+      {"two streets on one piece", {0, 100}, {25, 75}},
+      {"three streets on one piece", {0, 100}, {20, 50, 80}},
+  };
+  double y = 1000.0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    y += 500.0;
+    std::vector<ZcGePoint2d> axis;
+    for (double x : c.mainVertices) axis.emplace_back(x, y);
+    const ZcDbObjectId main = kxp::testing::AppendToModelSpace(m_db, J3Street(axis));
+    addAllStreetId(main);
+    for (double x : c.sides) {
+      const ZcDbObjectId side =
+          kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(x, y + 60), ZcGePoint2d(x, y)}, 6.0));
+      addAllStreetId(side);
+      J3Search(side);
+    }
+    KxDbStreet3D* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, main, ZcDb::kForRead), Zcad::eOk);
+    KxGiWorldDraw capture;
+    ASSERT_TRUE(s->worldDraw(&capture));
+    s->close();
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    std::vector<std::vector<std::pair<double, double>>> left(4);
+    for (int i = 0; i < ents.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+      auto* curve = ZcDbCurve::cast(e.get());
+      ZcGePoint3d a, b;
+      if (curve == nullptr || curve->getStartPoint(a) != Zcad::eOk || curve->getEndPoint(b) != Zcad::eOk) continue;
+      for (int k = 1; k < 4; ++k)
+        if (std::fabs(a.y - y - kJ3Widths[k]) < 1e-7 && std::fabs(b.y - y - kJ3Widths[k]) < 1e-7 &&
+            std::fabs(a.x - b.x) > 1e-9)
+          left[static_cast<std::size_t>(k)].emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+    }
+    for (int k = 1; k < 4; ++k) {
+      const double w = kJ3Widths[k], half = w + 6.0 + 8.0 - w;
+      // The expected stretches: the line less every gap.
+      std::vector<std::pair<double, double>> expected;
+      double at = 0.0;
+      for (double x : c.sides) {
+        expected.emplace_back(at, x - half);
+        at = x + half;
+      }
+      expected.emplace_back(at, 100.0);
+      // Drawn pieces meeting end to end are one stretch.
+      auto drawn = left[static_cast<std::size_t>(k)];
+      std::sort(drawn.begin(), drawn.end());
+      std::vector<std::pair<double, double>> merged;
+      for (const auto& p : drawn) {
+        if (!merged.empty() && p.first <= merged.back().second + 1e-7)
+          merged.back().second = std::max(merged.back().second, p.second);
+        else
+          merged.push_back(p);
+      }
+      ASSERT_EQ(merged.size(), expected.size()) << k;
+      for (std::size_t i = 0; i < merged.size(); ++i) {
+        EXPECT_NEAR(merged[i].first, expected[i].first, 1e-6) << k << " " << i;
+        EXPECT_NEAR(merged[i].second, expected[i].second, 1e-6) << k << " " << i;
+      }
+    }
+  }
+}

@@ -458,3 +458,88 @@ TEST_F(StreetJunction, AStartRoundsOutsideThePartnersCarriageway) {
   }
   s->close();
 }
+
+// A side street starting on the main street, on either side of it: each
+// line of the side street arrives on the main street's matching line, and
+// the main street leaves that line open between the two arrivals. Nothing
+// drawn of the main street's line reaches into the mouth, whose edges lie
+// the side street's half-width plus its rounding radius from its axis; the
+// rest of the line is drawn, also where a vertex of the main street lies in
+// the mouth and the opening spans two of its pieces.
+TEST_F(StreetJunction, AStreetStartingOnTheMainStreetOpensItsMouth) {
+  const struct {
+    const char* name;
+    double north;  // +1: the side street leaves northwards, on the main street's left
+    double middle;  // x of a vertex of the main street between its ends, 0 for none
+  } sides[] = {{"left", 1.0, 0.0}, {"right", -1.0, 0.0}, {"left, over a vertex", 1.0, 45.0},
+               {"right, over a vertex", -1.0, 55.0}};
+  double y0 = 3000.0;
+  for (const auto& c : sides) {
+    SCOPED_TRACE(c.name);
+    y0 += 500.0;
+    std::vector<KxRsStreetVertex*> axis{cvtest::StreetVertex(0, y0, {0.0, 4, 3})};
+    if (c.middle > 0.0) axis.push_back(cvtest::StreetVertex(c.middle, y0, {0.0, 4, 3}));
+    axis.push_back(cvtest::StreetVertex(100, y0, {0.0, 4, 3}));
+    const ZcDbObjectId main = kxp::testing::AppendToModelSpace(m_db, JStreet(axis));
+    const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
+        m_db, JStreet({cvtest::StreetVertex(50, y0, {0.0, 3, 2}),
+                       cvtest::StreetVertex(50, y0 + 60 * c.north, {0.0, 3, 2})},
+                      6.0));
+    addAllStreetId(main);
+    addAllStreetId(side);
+    JSearch(main);
+    JSearch(side);
+    const struct {
+      int k;
+      double edge, half;  // the main street's line, the side street's half-width plus radius
+    } lines[] = {{1, 4.0, 3.0 + 8.0}, {2, 7.0, 5.0 + 6.0}};
+    KxDbStreet* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, side, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(s->getStartJoin(), KxDbStreet::kJoinStreet);
+    EXPECT_EQ(s->getStartDirection(), c.north > 0 ? 1 : -1);
+    // The recorded start points lie on the main street's line.
+    for (const auto& l : lines) {
+      for (const ZcGePoint2d& p : {s->getLeftStart(l.k), s->getRightStart(l.k)}) {
+        EXPECT_NEAR(p.y, y0 + c.north * l.edge, 1e-7) << l.k;
+        EXPECT_NEAR(std::fabs(p.x - 50.0), l.half, 1e-7) << l.k;
+      }
+    }
+    s->close();
+    KxDbStreet* m = nullptr;
+    ASSERT_EQ(zcdbOpenObject(m, main, ZcDb::kForRead), Zcad::eOk);
+    KxGiWorldDraw capture;
+    ASSERT_TRUE(m->worldDraw(&capture));
+    m->close();
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    std::vector<std::vector<std::pair<double, double>>> drawn(3), across(3);
+    for (int i = 0; i < ents.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+      auto* curve = ZcDbCurve::cast(e.get());
+      ZcGePoint3d a, b;
+      if (curve == nullptr || curve->getStartPoint(a) != Zcad::eOk || curve->getEndPoint(b) != Zcad::eOk) continue;
+      for (const auto& l : lines)
+        for (const double sd : {1.0, -1.0}) {
+          const double y = y0 + sd * l.edge;
+          if (std::fabs(a.y - y) > 1e-7 || std::fabs(b.y - y) > 1e-7) continue;
+          (sd == c.north ? drawn : across)[static_cast<std::size_t>(l.k)].emplace_back(std::min(a.x, b.x),
+                                                                                       std::max(a.x, b.x));
+        }
+    }
+    for (const auto& l : lines) {
+      const auto& pieces = drawn[static_cast<std::size_t>(l.k)];
+      // The line up to the mouth and on from it, nothing inside it.
+      double length = 0.0;
+      for (const auto& p : pieces) {
+        length += p.second - p.first;
+        EXPECT_TRUE(p.second <= 50.0 - l.half + 1e-6 || p.first >= 50.0 + l.half - 1e-6)
+            << l.k << ": " << p.first << " .. " << p.second;
+      }
+      EXPECT_NEAR(length, 100.0 - 2.0 * l.half, 1e-6) << l.k;
+      // The other side is drawn whole.
+      double other = 0.0;
+      for (const auto& p : across[static_cast<std::size_t>(l.k)]) other += p.second - p.first;
+      EXPECT_NEAR(other, 100.0, 1e-6) << l.k;
+    }
+  }
+}
