@@ -402,10 +402,7 @@ void Slope2dTrimLinks(std::vector<ZcGeLineSeg3d>& links, double margin) {
 std::unique_ptr<ZcGeNurbCurve3d> Slope2dFitMidline(const std::vector<ZcGeLineSeg3d>& links, bool closed,
                                                    double sigma, const ZcGePoint3d& crestStart,
                                                    ZcGePoint3dArray& mids) {
-  for (const ZcGeLineSeg3d& l : links) {
-    const ZcGePoint3d mp = l.midPoint();
-    mids.append(ZcGePoint3d(mp.x, mp.y, 0.0));
-  }
+  for (const ZcGeLineSeg3d& l : links) mids.append(l.midPoint());
   if (closed && !links.empty()) mids.append(mids[0]);
   std::unique_ptr<ZcGeNurbCurve3d> midline;
   if (mids.length() >= 2) {
@@ -413,7 +410,7 @@ std::unique_ptr<ZcGeNurbCurve3d> Slope2dFitMidline(const std::vector<ZcGeLineSeg
     midline->elevateDegree(3);
     if (closed) {
       midline->makeClosed();
-      ZcGeVector3d v = mids[0] - ZcGePoint3d(crestStart.x, crestStart.y, 0.0);
+      ZcGeVector3d v = mids[0] - crestStart;
       v.z = 0.0;
       v.normalize();
       const ZcGeVector3d t = ZcGeVector3d(-v.y, v.x, 0.0) * sigma;

@@ -254,8 +254,12 @@ TEST(Signs, CommandsReadBackWithTheCodeAndValueTypeFiled) {
     ASSERT_EQ(command.dwgInFields(&f), Zcad::eOk) << int(c.code);
     EXPECT_EQ(command.GetCode(), c.code);
     EXPECT_EQ(command.GetValueType(), c.valueType);
-    if (c.valueType == 3) EXPECT_EQ(command.GetByte(), 7);
-    if (c.valueType == 8) EXPECT_EQ(command.GetDouble(), 2.5);
+    if (c.valueType == 3) {
+      EXPECT_EQ(command.GetByte(), 7);
+    }
+    if (c.valueType == 8) {
+      EXPECT_EQ(command.GetDouble(), 2.5);
+    }
     kxp::ResbufDxfFiler dxf;
     ASSERT_EQ(command.dxfOutFields(&dxf), Zcad::eOk);
     dxf.rewind();

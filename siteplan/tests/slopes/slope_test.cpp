@@ -575,6 +575,26 @@ TEST_F(SlopeTest, GeometryMethodOnAStraightBand) {
   }
 }
 
+// Borders lying at one raised elevation give the strokes of the same band at
+// elevation 0: the midline runs through the true midpoints of the connecting
+// segments, at the borders' height, so every ray stays in their plane.
+TEST_F(SlopeTest, GeometryMethodOnARaisedBand) {
+  KxDbSlope2d s;
+  ZcDbPolyline c = Pl({{0, 0}, {10, 0}}), t = Pl({{0, -5}, {10, -5}});
+  c.setElevation(3.0);
+  t.setElevation(3.0);
+  s.SetPolyline(&c, true);
+  s.SetPolyline(&t, false);
+  s.setSlopeType(KxDbSlope2d::kDesign);
+  s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
+  s.setStepShading(2.0);
+  KxTcSlope2dTesting::calculate(s);
+  const std::vector<std::pair<Pt, Pt>> want = {{{0, 0}, {0, -5}}, {{2, 0}, {2, -5}}, {{4, 0}, {4, -5}},
+                                               {{6, 0}, {6, -5}}, {{8, 0}, {8, -5}}, {{10, 0}, {10, -5}},
+                                               {{10, 0}, {10, -5}}};
+  EXPECT_EQ(Segs(s.modelShade().longStrokes), want);
+}
+
 // The nearest hit of a ray on line segments and arcs: the nearer of an
 // arc's two points, curves touching the start skipped on request, nothing
 // for a line without a start point.
