@@ -31,7 +31,7 @@ KxRsStreetSection Bench3dSections() {
     KxRsStreetSection::KxBand band;
     band.width = w;
     band.slope = 0.02;
-    s.leftBands.push_back(band);
+    s.leftBands.Add(band);
   }
   s.rightBands = s.leftBands;
   sections.appendSection(s);

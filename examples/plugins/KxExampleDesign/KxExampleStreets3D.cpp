@@ -35,8 +35,9 @@ KxRsStreetSection Demo3dSections() {
   KxRsStreetSection sections;
   KxRsStreetSection::COneSection s;
   s.name = L"Жилая улица";
-  s.leftBands = {Demo3dBand(3.5, 0.02, 8, L"Проезжая часть"), Demo3dBand(6.0, 0.015, 2, L"Тротуар"),
-                 Demo3dBand(8.0, 0.0, 3, L"Газон")};
+  s.leftBands.Add(Demo3dBand(3.5, 0.02, 8, L"Проезжая часть"));
+  s.leftBands.Add(Demo3dBand(6.0, 0.015, 2, L"Тротуар"));
+  s.leftBands.Add(Demo3dBand(8.0, 0.0, 3, L"Газон"));
   s.rightBands = s.leftBands;
   sections.appendSection(s);
   return sections;

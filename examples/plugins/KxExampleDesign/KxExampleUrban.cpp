@@ -157,8 +157,8 @@ KxRsStreetSection::COneSection CrossSection(const wchar_t* name, double carriage
     walk.slope = 0.015;
     walk.label = L"Тротуар";
     walk.color.setRGB(180, 120, 60);
-    bands->push_back(road);
-    bands->push_back(walk);
+    bands->Add(road);
+    bands->Add(walk);
   }
   return section;
 }

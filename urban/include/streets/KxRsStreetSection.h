@@ -21,11 +21,10 @@
 #pragma once
 
 #include <db/CmColor.h>
+#include <mfc/CArray.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
-
-#include <vector>
 
 class CArchive;
 class ZcDbDwgFiler;
@@ -47,13 +46,11 @@ public:
   };
 
   struct COneSection {
-    std::vector<KxBand> leftBands;
-    std::vector<KxBand> rightBands;
+    CArray<KxBand> leftBands;
+    CArray<KxBand> rightBands;
     CString name;
     CString description;
-    bool operator==(const COneSection& o) const {
-      return leftBands == o.leftBands && rightBands == o.rightBands && name == o.name && description == o.description;
-    }
+    bool operator==(const COneSection& o) const;
   };
 
   static constexpr const wchar_t* kFileHeader = L"Ardenta Street sections File.";
@@ -64,8 +61,13 @@ public:
   // A copy has the source's owner and cross-sections and an empty path.
   KxRsStreetSection(const KxRsStreetSection& other);
   KxRsStreetSection* operator=(const KxRsStreetSection* other);
-  KxRsStreetSection& operator=(const KxRsStreetSection& other);
+  void operator=(const KxRsStreetSection& other);
   ~KxRsStreetSection() override;
+
+  // The owner's access discipline, as in the base.
+  void assertReadEnabled() const override;
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
+  void setOwnerDbObject(ZcDbObject* owner) override;
 
   int numSections() const;
   // Index errors raise the framework's invalid-argument exception.
@@ -85,8 +87,8 @@ public:
   CString filePath() const { return m_filePath; }
   void setFilePath(const CString& path) { m_filePath = path; }
 
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   // Writes or reads the template file's content; reading throws a
   // CArchiveException when the content ends inside a cross-section.
@@ -99,6 +101,6 @@ public:
   int Save();
 
 private:
-  std::vector<COneSection> m_sections;
+  CArray<COneSection> m_sections;
   CString m_filePath;
 };

@@ -87,7 +87,7 @@ int KxDbStreet3D::getWidthNum() const {
   int m = -1;
   for (int i = 0; i < n; ++i) {
     const KxRsStreetSection::COneSection s = m_f.section.getSectionAt(i);
-    m = std::max({m, static_cast<int>(s.leftBands.size()), static_cast<int>(s.rightBands.size())});
+    m = std::max({m, static_cast<int>(s.leftBands.GetSize()), static_cast<int>(s.rightBands.GetSize())});
   }
   return m + m_f.addedWidthCount + 1;
 }

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <utility>
 
 namespace {
 
@@ -36,11 +35,11 @@ Zcad::ErrorStatus WriteBand(ZcDbDwgFiler* filer, const KxRsStreetSection::KxBand
   return filer->writeString(kxedColorToString(band.color));
 }
 
-bool ReadBands(ZcDbDwgFiler* filer, std::vector<KxRsStreetSection::KxBand>& bands) {
+bool ReadBands(ZcDbDwgFiler* filer, CArray<KxRsStreetSection::KxBand>& bands) {
   std::uint32_t count = 0;
   if (filer->readUInt32(&count) != Zcad::eOk) return false;
   if (!kxst::countFits(filer, count, kMinBandBytes)) return false;
-  bands.resize(count);
+  bands.SetSize(static_cast<INT_PTR>(count));
   for (KxRsStreetSection::KxBand& band : bands) {
     std::uint32_t code = 0;
     CString color;
@@ -62,10 +61,10 @@ void StoreBand(CArchive& ar, const KxRsStreetSection::KxBand& band) {
   ar << band.label << band.note;
 }
 
-void LoadBands(CArchive& ar, std::vector<KxRsStreetSection::KxBand>& bands) {
+void LoadBands(CArchive& ar, CArray<KxRsStreetSection::KxBand>& bands) {
   int count = 0;
   ar >> count;
-  bands.clear();
+  bands.RemoveAll();
   for (int i = 0; i < count; ++i) {
     KxRsStreetSection::KxBand band;
     CString color;
@@ -73,7 +72,7 @@ void LoadBands(CArchive& ar, std::vector<KxRsStreetSection::KxBand>& bands) {
     ar >> band.slope >> band.width >> band.code;
     ar >> band.label >> band.note;
     band.color = kxedStringToColor(color);
-    bands.push_back(std::move(band));
+    bands.Add(band);
   }
 }
 
@@ -86,51 +85,72 @@ std::wstring Wide(const CString& text) {
   return std::wstring(text.GetString(), static_cast<std::size_t>(text.GetLength()));
 }
 
+bool SameStreetBands(const CArray<KxRsStreetSection::KxBand>& a, const CArray<KxRsStreetSection::KxBand>& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (INT_PTR k = 0; k < a.GetSize(); ++k)
+    if (!(a[k] == b[k])) return false;
+  return true;
+}
+
 }  // namespace
+
+bool KxRsStreetSection::COneSection::operator==(const COneSection& o) const {
+  return SameStreetBands(leftBands, o.leftBands) && SameStreetBands(rightBands, o.rightBands) && name == o.name &&
+         description == o.description;
+}
 
 KxRsStreetSection::KxRsStreetSection(ZcDbObject* owner) : KxRsObject(owner), m_filePath(kDefaultFilePath) {}
 
-KxRsStreetSection::KxRsStreetSection(const KxRsStreetSection& other) : KxRsObject(other.ownerDbObject()) {
-  m_sections = other.m_sections;
-}
+KxRsStreetSection::KxRsStreetSection(const KxRsStreetSection& other) : KxRsObject(nullptr) { *this = other; }
 
 KxRsStreetSection* KxRsStreetSection::operator=(const KxRsStreetSection* other) {
   if (other != nullptr) *this = *other;
   return this;
 }
 
-KxRsStreetSection& KxRsStreetSection::operator=(const KxRsStreetSection& other) {
-  if (this == &other) return *this;
-  KxRsObject::setOwnerDbObject(other.ownerDbObject());
-  m_sections = other.m_sections;
-  return *this;
+void KxRsStreetSection::operator=(const KxRsStreetSection& other) {
+  if (this == &other) return;
+  setOwnerDbObject(other.ownerDbObject());
+  m_sections.RemoveAll();
+  m_sections.Copy(other.m_sections);
 }
 
 KxRsStreetSection::~KxRsStreetSection() = default;
 
-int KxRsStreetSection::numSections() const { return static_cast<int>(m_sections.size()); }
+void KxRsStreetSection::assertReadEnabled() const { KxRsObject::assertReadEnabled(); }
+
+void KxRsStreetSection::assertWriteEnabled(int autoUndo, int recordModified) {
+  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+void KxRsStreetSection::setOwnerDbObject(ZcDbObject* owner) { KxRsObject::setOwnerDbObject(owner); }
+
+int KxRsStreetSection::numSections() const { return static_cast<int>(m_sections.GetSize()); }
 
 KxRsStreetSection::COneSection KxRsStreetSection::getSectionAt(int i) const {
   if (i < 0 || i >= numSections()) AfxThrowInvalidArgException();
-  return m_sections[static_cast<std::size_t>(i)];
+  return m_sections[i];
 }
 
 void KxRsStreetSection::setSectionAt(COneSection section, int i) {
   if (i < 0 || i >= numSections()) AfxThrowInvalidArgException();
-  m_sections[static_cast<std::size_t>(i)] = std::move(section);
+  COneSection& own = m_sections[i];
+  own.description = section.description;
+  own.name = section.name;
+  own.leftBands.Copy(section.leftBands);
+  own.rightBands.Copy(section.rightBands);
 }
 
 int KxRsStreetSection::appendSection(COneSection section) {
   const int existing = getSectionByName(section.name);
   if (existing >= 0) return existing;
-  m_sections.push_back(std::move(section));
-  return numSections() - 1;
+  return static_cast<int>(m_sections.Add(section));
 }
 
 int KxRsStreetSection::getSectionByName(CString name) const {
   name.MakeUpper();
   for (int i = 0; i < numSections(); ++i) {
-    CString own = m_sections[static_cast<std::size_t>(i)].name;
+    CString own = m_sections[i].name;
     own.MakeUpper();
     if (own == name) return i;
   }
@@ -139,18 +159,19 @@ int KxRsStreetSection::getSectionByName(CString name) const {
 
 void KxRsStreetSection::removeSectionAt(int i) {
   if (i < 0 || i >= numSections()) AfxThrowInvalidArgException();
-  m_sections.erase(m_sections.begin() + i);
+  m_sections.RemoveAt(i);
 }
 
 ZcCmColor KxRsStreetSection::getBandColor(int sectionIndex, int bandIndex, int side) const {
-  if (sectionIndex < 0 || m_sections.empty()) AfxThrowInvalidArgException();
+  if (sectionIndex < 0 || m_sections.IsEmpty()) AfxThrowInvalidArgException();
   if (sectionIndex > numSections() - 1) sectionIndex = numSections() - 1;
-  const COneSection& section = m_sections[static_cast<std::size_t>(sectionIndex)];
-  const std::vector<KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
-  if (bands.empty()) AfxThrowInvalidArgException();
+  const COneSection section = m_sections[sectionIndex];
+  const CArray<KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
+  if (bands.IsEmpty()) AfxThrowInvalidArgException();
+  const int last = static_cast<int>(bands.GetSize()) - 1;
   if (bandIndex < 0) bandIndex = 0;
-  if (bandIndex > static_cast<int>(bands.size()) - 1) bandIndex = static_cast<int>(bands.size()) - 1;
-  return bands[static_cast<std::size_t>(bandIndex)].color;
+  if (bandIndex > last) bandIndex = last;
+  return bands[bandIndex].color;
 }
 
 Zcad::ErrorStatus KxRsStreetSection::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -159,9 +180,9 @@ Zcad::ErrorStatus KxRsStreetSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (const COneSection& section : m_sections) {
     filer->writeString(section.name);
     filer->writeString(section.description);
-    filer->writeUInt32(static_cast<std::uint32_t>(section.leftBands.size()));
+    filer->writeUInt32(static_cast<std::uint32_t>(section.leftBands.GetSize()));
     for (const KxBand& band : section.leftBands) WriteBand(filer, band);
-    filer->writeUInt32(static_cast<std::uint32_t>(section.rightBands.size()));
+    filer->writeUInt32(static_cast<std::uint32_t>(section.rightBands.GetSize()));
     for (const KxBand& band : section.rightBands) WriteBand(filer, band);
   }
   return Zcad::eOk;
@@ -169,7 +190,7 @@ Zcad::ErrorStatus KxRsStreetSection::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxRsStreetSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  m_sections.clear();
+  m_sections.RemoveAll();
   std::uint32_t count = 0;
   if (filer->readUInt32(&count) != Zcad::eOk) return Zcad::eOk;
   // Counts are checked against what is left of the record: a damaged count
@@ -188,7 +209,7 @@ Zcad::ErrorStatus KxRsStreetSection::dwgInFields(ZcDbDwgFiler* filer) {
       if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, Zcad::eInvalidInput);
       break;
     }
-    m_sections.push_back(std::move(section));
+    m_sections.Add(section);
   }
   return Zcad::eOk;
 }
@@ -199,9 +220,9 @@ void KxRsStreetSection::Serialize(CArchive& ar) {
     ar << 1.0;
     for (const COneSection& section : m_sections) {
       ar << section.name << section.description;
-      ar << static_cast<int>(section.leftBands.size());
+      ar << static_cast<int>(section.leftBands.GetSize());
       for (const KxBand& band : section.leftBands) StoreBand(ar, band);
-      ar << static_cast<int>(section.rightBands.size());
+      ar << static_cast<int>(section.rightBands.GetSize());
       for (const KxBand& band : section.rightBands) StoreBand(ar, band);
     }
     return;
@@ -211,13 +232,13 @@ void KxRsStreetSection::Serialize(CArchive& ar) {
   double version = 0.0;
   ar >> header;
   ar >> version;
-  m_sections.clear();
+  m_sections.RemoveAll();
   while (!AtEnd(ar)) {
     COneSection section;
     ar >> section.name >> section.description;
     LoadBands(ar, section.leftBands);
     LoadBands(ar, section.rightBands);
-    m_sections.push_back(std::move(section));
+    m_sections.Add(section);
   }
 }
 

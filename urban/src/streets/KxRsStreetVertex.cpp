@@ -248,11 +248,11 @@ double KxRsStreetVertex::getWidth(int i, int side) const {
   const int uses = crossSection(section);
   if (uses < 0) return -1.0;
   if (uses > 0) {
-    const std::vector<KxRsStreetSection::KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
-    const int n = static_cast<int>(bands.size());
+    const CArray<KxRsStreetSection::KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
+    const int n = static_cast<int>(bands.GetSize());
     if (n == 0) return 0.0;
     if (i == 0) return 0.0;
-    return bands[static_cast<std::size_t>(i <= n ? i - 1 : n - 1)].width;
+    return bands[i <= n ? i - 1 : n - 1].width;
   }
   if (i > m_leftWidths.length() - 1) return -1.0;
   const ZcArray<double>& widths = side > 0 ? m_leftWidths : m_rightWidths;
@@ -307,7 +307,7 @@ void KxRsStreetVertex::removeWidthAll() {
 int KxRsStreetVertex::WidthNum() const {
   KxRsStreetSection::COneSection section;
   if (crossSection(section) > 0)
-    return 1 + static_cast<int>(std::max(section.leftBands.size(), section.rightBands.size()));
+    return 1 + static_cast<int>(std::max(section.leftBands.GetSize(), section.rightBands.GetSize()));
   return m_leftWidths.length();
 }
 
@@ -328,11 +328,11 @@ double KxRsStreetVertex::getSlope(int i, int side) const {
   // As in crossSection: no exception that would stop the host while drawing.
   if (m_sectionIndex < 0 || m_sectionIndex >= sections.numSections()) return 0.0;
   section = sections.getSectionAt(m_sectionIndex);
-  const std::vector<KxRsStreetSection::KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
-  const int n = static_cast<int>(bands.size());
+  const CArray<KxRsStreetSection::KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
+  const int n = static_cast<int>(bands.GetSize());
   if (n == 0) return 0.0;
   i = AbsIndex(i);
-  return bands[static_cast<std::size_t>(i >= 1 && i <= n ? i - 1 : n - 1)].slope;
+  return bands[i >= 1 && i <= n ? i - 1 : n - 1].slope;
 }
 
 ZcCmColor KxRsStreetVertex::getBandColor(int i, int side) const {
@@ -344,7 +344,7 @@ ZcCmColor KxRsStreetVertex::getBandColor(int i, int side) const {
   if (m_sectionIndex < 0 || sections.numSections() == 0) return ZcCmColor();
   const int at = std::min(m_sectionIndex, sections.numSections() - 1);
   const KxRsStreetSection::COneSection section = sections.getSectionAt(at);
-  if ((side > 0 ? section.leftBands : section.rightBands).empty()) return ZcCmColor();
+  if ((side > 0 ? section.leftBands : section.rightBands).IsEmpty()) return ZcCmColor();
   return sections.getBandColor(m_sectionIndex, i - 1, side);
 }
 

@@ -65,6 +65,13 @@ inline KxRsStreetVertex* StreetVertex(double x, double y, std::initializer_list<
   return v;
 }
 
+// The band list of a typical cross-section: the given bands in order.
+inline CArray<KxRsStreetSection::KxBand> Bands(std::initializer_list<KxRsStreetSection::KxBand> bands) {
+  CArray<KxRsStreetSection::KxBand> list;
+  for (const KxRsStreetSection::KxBand& band : bands) list.Add(band);
+  return list;
+}
+
 // A vertex of a 3D street: the section of that index, the join and corner
 // radius.
 inline KxRsStreetVertex* Street3dVertex(double x, double y, int joinType = 0, double radius = 0.0, int section = 0) {

@@ -3,6 +3,7 @@
 // 8-bit and damaged files, atomic saves).
 #include "KxRsStreetSection.h"
 
+#include "KxDbStreet3D.h"
 #include "UrbanTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
@@ -46,13 +47,13 @@ KxRsStreetSection RichSet() {
   KxRsStreetSection set;
   KxRsStreetSection::COneSection a = Section(L"Магистраль");
   a.description = L"две полосы";
-  a.leftBands = {ColourBand(1, 3.5), ColourBand(3, 5.0)};
+  a.leftBands = cvtest::Bands({ColourBand(1, 3.5), ColourBand(3, 5.0)});
   a.leftBands[1].color.setRGB(10, 200, 30);
   a.leftBands[0].label = L"Проезд";
   a.leftBands[0].note = L"асфальт";
   a.leftBands[0].code = 7;
   a.leftBands[0].slope = -0.02;
-  a.rightBands = {ColourBand(5, 4.0)};
+  a.rightBands = cvtest::Bands({ColourBand(5, 4.0)});
   set.appendSection(a);
   set.appendSection(Section(L"Пустой"));
   return set;
@@ -133,8 +134,8 @@ TEST(StreetSection, BandColourClampsSectionAndBand) {
   set.appendSection(Section(L"1"));
   set.appendSection(Section(L"2"));
   KxRsStreetSection::COneSection third = Section(L"3");
-  third.leftBands = {ColourBand(1), ColourBand(3)};
-  third.rightBands = {ColourBand(5)};
+  third.leftBands = cvtest::Bands({ColourBand(1), ColourBand(3)});
+  third.rightBands = cvtest::Bands({ColourBand(5)});
   set.appendSection(third);
   struct Case {
     int section, band, side, aci;
@@ -180,6 +181,36 @@ TEST(StreetSection, DrawingFilingRoundTripsAndRefusesDamage) {
   EXPECT_EQ(kept.getSectionAt(0), rich.getSectionAt(0));
 }
 
+TEST(StreetSection, DrawingRecordPutsTheBandColourLast) {
+  // One cross-section "A" with one left band and none on the right, written
+  // call by call in the record's order: a band is slope, width, code, label,
+  // note and the colour text last (the template file puts it first).
+  KxRsStreetSection set;
+  KxRsStreetSection::COneSection a = Section(L"A");
+  a.description = L"d";
+  KxRsStreetSection::KxBand band = ColourBand(1, 3.5);
+  band.slope = 0.25;
+  band.code = 9;
+  band.label = L"L";
+  band.note = L"N";
+  a.leftBands = cvtest::Bands({band});
+  set.appendSection(a);
+
+  kxp::MemoryDwgFiler expected;
+  expected.writeInt32(1);
+  expected.writeString(CString(L"A"));
+  expected.writeString(CString(L"d"));
+  expected.writeUInt32(1);
+  expected.writeDouble(0.25);
+  expected.writeDouble(3.5);
+  expected.writeUInt32(9);
+  expected.writeString(CString(L"L"));
+  expected.writeString(CString(L"N"));
+  expected.writeString(kxedColorToString(band.color));
+  expected.writeUInt32(0);
+  EXPECT_EQ(cvtest::Filed(set), expected.buffer());
+}
+
 TEST(StreetSection, TemplateFileHasTheArchiveLayout) {
   TempFolder folder;
   KxRsStreetSection set;
@@ -189,7 +220,7 @@ TEST(StreetSection, TemplateFileHasTheArchiveLayout) {
   band.slope = 0.25;
   band.code = 9;
   band.label = L"L";
-  a.leftBands = {band};
+  a.leftBands = cvtest::Bands({band});
   set.appendSection(a);
   ASSERT_EQ(set.Save(), 1);
 
@@ -304,6 +335,14 @@ TEST(StreetSection, ASetBuiltByTheConstructorUsesTheFixedTemplatePath) {
   assigned.setFilePath(L"/tmp/x.log");
   assigned = constructed;
   EXPECT_EQ(assigned.filePath(), CString(L"/tmp/x.log"));  // a copy keeps its own path
+
+  // Copies report to the source's owner.
+  KxDbStreet3D::rxInit();
+  KxDbStreet3D street;
+  const KxRsStreetSection owned(&street);
+  EXPECT_EQ(KxRsStreetSection(owned).ownerDbObject(), &street);
+  assigned = owned;
+  EXPECT_EQ(assigned.ownerDbObject(), &street);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ KxRsStreetSection::COneSection E3Section(const wchar_t* name, double scale) {
     KxRsStreetSection::KxBand band;
     band.width = w * scale;
     band.slope = 0.02;
-    s.leftBands.push_back(band);
+    s.leftBands.Add(band);
   }
   s.rightBands = s.leftBands;
   return s;

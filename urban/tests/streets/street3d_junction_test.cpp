@@ -37,7 +37,7 @@ KxRsStreetSection::KxBand J3Band(double width, double slope) {
 KxRsStreetSection::COneSection J3Section(const wchar_t* name, double scale) {
   KxRsStreetSection::COneSection s;
   s.name = name;
-  s.leftBands = {J3Band(3.5 * scale, 0.02), J3Band(6.0 * scale, 0.015), J3Band(8.0 * scale, 0.0)};
+  s.leftBands = cvtest::Bands({J3Band(3.5 * scale, 0.02), J3Band(6.0 * scale, 0.015), J3Band(8.0 * scale, 0.0)});
   s.rightBands = s.leftBands;
   return s;
 }

@@ -46,7 +46,7 @@ KxRsStreetSection S3Sections() {
   KxRsStreetSection sections;
   KxRsStreetSection::COneSection s;
   s.name = L"Main";
-  s.leftBands = {S3Band(3.5, 0.02, 1), S3Band(6.0, 0.015, 3), S3Band(8.0, 0.0, 5)};
+  s.leftBands = cvtest::Bands({S3Band(3.5, 0.02, 1), S3Band(6.0, 0.015, 3), S3Band(8.0, 0.0, 5)});
   s.rightBands = s.leftBands;
   sections.appendSection(s);
   return sections;
@@ -80,10 +80,10 @@ TEST(Street3D, WidthCountFollowsTheWidestCrossSection) {
   KxRsStreetSection sections;
   KxRsStreetSection::COneSection a, b;
   a.name = L"A";
-  a.leftBands = {S3Band(1, 0, 1), S3Band(2, 0, 1)};
-  a.rightBands = {S3Band(1, 0, 1), S3Band(2, 0, 1), S3Band(3, 0, 1)};
+  a.leftBands = cvtest::Bands({S3Band(1, 0, 1), S3Band(2, 0, 1)});
+  a.rightBands = cvtest::Bands({S3Band(1, 0, 1), S3Band(2, 0, 1), S3Band(3, 0, 1)});
   b.name = L"B";
-  b.leftBands = {S3Band(1, 0, 1), S3Band(2, 0, 1), S3Band(3, 0, 1), S3Band(4, 0, 1)};
+  b.leftBands = cvtest::Bands({S3Band(1, 0, 1), S3Band(2, 0, 1), S3Band(3, 0, 1), S3Band(4, 0, 1)});
   sections.appendSection(a);
   sections.appendSection(b);
   street.setSection(sections);
@@ -112,8 +112,8 @@ TEST(Street3D, OffsetPointsLieAtTheirWidthAndCrossSlope) {
   auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
   const KxRsStreetSection::COneSection s = S3Sections().getSectionAt(0);
   for (int k = 1; k < street->getWidthNum(); ++k) {
-    const double w = s.leftBands[static_cast<std::size_t>(k - 1)].width;
-    const double z = -std::tan(s.leftBands[static_cast<std::size_t>(k - 1)].slope) * w;
+    const double w = s.leftBands[k - 1].width;
+    const double z = -std::tan(s.leftBands[k - 1].slope) * w;
     for (int side : {1, -1}) {
       ZcGePoint3d run;
       ASSERT_EQ(street->calcStreet(0, run, k, side, nullptr, nullptr, nullptr), 1);

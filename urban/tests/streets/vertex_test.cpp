@@ -107,7 +107,7 @@ TEST(StreetVertex, ThreeDStreetTakesWidthsSlopesAndColoursFromItsCrossSection) {
   KxRsStreetSection sections;
   KxRsStreetSection::COneSection section;
   section.name = L"A";
-  section.leftBands = {Band(3.5, 0.02), Band(5.0, 0.04)};
+  section.leftBands = cvtest::Bands({Band(3.5, 0.02), Band(5.0, 0.04)});
   section.leftBands[0].color.setColorIndex(1);
   section.leftBands[1].color.setColorIndex(3);
   sections.appendSection(section);
