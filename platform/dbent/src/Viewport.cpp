@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbViewport, L"AcDbViewport", ZcDbEntity, L"VIEWPORT")
 
@@ -31,6 +32,16 @@ constexpr double kNewLensLength = 50.0;
 constexpr std::int16_t kNewCircleZoom = 100;
 constexpr std::int16_t kNewMajorGrid = 5;
 constexpr std::int16_t kFrozenLayerCode = 331;
+// The groups a record may leave out, one bit each in the mask of the groups
+// a viewport writes (a new viewport writes them all; one read from a file
+// writes those the file gave).
+constexpr int kOptionalGroups[] = {13, 14, 15, 16, 17, 42, 43, 44, 50, 72, 90,
+                                   1,  281, 71, 74, 110, 111, 112, 79, 146, 170, 61};
+constexpr std::uint32_t BitOf(int code) {
+  for (std::uint32_t i = 0; i < std::size(kOptionalGroups); ++i)
+    if (kOptionalGroups[i] == code) return 1u << i;
+  return 0;
+}
 bool Positive(double v) { return std::isfinite(v) && v > 0.0; }
 bool Finite2(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool Finite2(const ZcGeVector2d& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -222,6 +233,7 @@ std::int32_t ZcDbViewport::statusFlags() const {
 }
 Zcad::ErrorStatus ZcDbViewport::setStatusFlags(std::int32_t flags) {
   assertWriteEnabled();
+  mGroups |= BitOf(90);
   mFlags = flags;
   return Zcad::eOk;
 }
@@ -231,6 +243,7 @@ bool ZcDbViewport::isLocked() const {
 }
 Zcad::ErrorStatus ZcDbViewport::setLocked(bool locked) {
   assertWriteEnabled();
+  mGroups |= BitOf(90);
   mFlags = locked ? (mFlags | kLockedFlag) : (mFlags & ~kLockedFlag);
   return Zcad::eOk;
 }
@@ -241,6 +254,7 @@ ZcGeVector3d ZcDbViewport::viewDirection() const {
 Zcad::ErrorStatus ZcDbViewport::setViewDirection(const ZcGeVector3d& direction) {
   if (!IsValidNormal(direction)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(16);
   mViewDirection = direction;
   return Zcad::eOk;
 }
@@ -251,6 +265,7 @@ ZcGePoint3d ZcDbViewport::viewTarget() const {
 Zcad::ErrorStatus ZcDbViewport::setViewTarget(const ZcGePoint3d& target) {
   if (!IsFinite(target)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(17);
   mTarget = target;
   return Zcad::eOk;
 }
@@ -261,6 +276,7 @@ double ZcDbViewport::lensLength() const {
 Zcad::ErrorStatus ZcDbViewport::setLensLength(double length) {
   if (!Positive(length)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(42);
   mLensLength = length;
   return Zcad::eOk;
 }
@@ -271,6 +287,7 @@ double ZcDbViewport::frontClipDistance() const {
 Zcad::ErrorStatus ZcDbViewport::setFrontClipDistance(double distance) {
   if (!std::isfinite(distance)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(43);
   mFrontClip = distance;
   return Zcad::eOk;
 }
@@ -281,6 +298,7 @@ double ZcDbViewport::backClipDistance() const {
 Zcad::ErrorStatus ZcDbViewport::setBackClipDistance(double distance) {
   if (!std::isfinite(distance)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(44);
   mBackClip = distance;
   return Zcad::eOk;
 }
@@ -291,6 +309,7 @@ ZcGePoint2d ZcDbViewport::snapBasePoint() const {
 Zcad::ErrorStatus ZcDbViewport::setSnapBasePoint(const ZcGePoint2d& base) {
   if (!Finite2(base)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(13);
   mSnapBase = base;
   return Zcad::eOk;
 }
@@ -301,6 +320,7 @@ ZcGeVector2d ZcDbViewport::snapIncrement() const {
 Zcad::ErrorStatus ZcDbViewport::setSnapIncrement(const ZcGeVector2d& increment) {
   if (!Finite2(increment)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(14);
   mSnapSpacing = increment;
   return Zcad::eOk;
 }
@@ -311,6 +331,7 @@ ZcGeVector2d ZcDbViewport::gridIncrement() const {
 Zcad::ErrorStatus ZcDbViewport::setGridIncrement(const ZcGeVector2d& increment) {
   if (!Finite2(increment)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(15);
   mGridSpacing = increment;
   return Zcad::eOk;
 }
@@ -321,6 +342,7 @@ double ZcDbViewport::snapAngle() const {
 Zcad::ErrorStatus ZcDbViewport::setSnapAngle(double angle) {
   if (!std::isfinite(angle)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(50);
   mSnapAngleDeg = NormAngle(angle) * 180.0 / kPi;
   return Zcad::eOk;
 }
@@ -368,6 +390,7 @@ Zcad::ErrorStatus ZcDbViewport::setUcs(const ZcGePoint3d& origin, const ZcGeVect
                                        const ZcGeVector3d& yAxis) {
   if (!IsFinite(origin) || !IsValidNormal(xAxis) || !IsValidNormal(yAxis)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(110) | BitOf(111) | BitOf(112);
   mUcsOrigin = origin;
   mUcsXAxis = xAxis;
   mUcsYAxis = yAxis;
@@ -380,6 +403,7 @@ double ZcDbViewport::elevation() const {
 Zcad::ErrorStatus ZcDbViewport::setElevation(double elevation) {
   if (!std::isfinite(elevation)) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  mGroups |= BitOf(146);
   mElevation = elevation;
   return Zcad::eOk;
 }
@@ -465,6 +489,7 @@ Zcad::ErrorStatus ZcDbViewport::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(mElevation);
   filer->writeInt16(mShadePlot);
   filer->writeInt16(mMajorGrid);
+  filer->writeUInt32(mGroups);
   filer->writeUInt32(static_cast<std::uint32_t>(mOtherGroups.size()));
   for (const kxp::KeptDxfGroup& g : mOtherGroups) {
     filer->writeInt16(static_cast<std::int16_t>(g.code));
@@ -522,6 +547,8 @@ Zcad::ErrorStatus ZcDbViewport::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t circleZoom = kNewCircleZoom, frozenCode = kFrozenLayerCode, renderMode = 0;
   std::int16_t ucsPerViewport = 0, ucsIcon = 0, orthoType = 0, shadePlot = 0, majorGrid = kNewMajorGrid;
   std::int32_t flags = 0;
+  // A version-1 record wrote none of the optional groups.
+  std::uint32_t groupsPresent = 0;
   std::vector<ZcDbObjectId> frozen;
   ZcDbHardPointerId clip, namedUcs, baseUcs;
   CString plotStyle;
@@ -564,6 +591,7 @@ Zcad::ErrorStatus ZcDbViewport::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readDouble(&elevation);
     filer->readInt16(&shadePlot);
     filer->readInt16(&majorGrid);
+    filer->readUInt32(&groupsPresent);
     filer->readUInt32(&count);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
     if (!IsFinite(ucsOrigin) || !IsFinite(ucsX) || !IsFinite(ucsY) || !std::isfinite(elevation) ||
@@ -639,6 +667,7 @@ Zcad::ErrorStatus ZcDbViewport::dwgInFields(ZcDbDwgFiler* filer) {
   mElevation = elevation;
   mShadePlot = shadePlot;
   mMajorGrid = majorGrid;
+  mGroups = groupsPresent & kAllGroups;
   mOtherGroups = std::move(others);
   return Zcad::eOk;
 }
@@ -654,37 +683,37 @@ Zcad::ErrorStatus ZcDbViewport::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeInt16(code(68), mOn ? 1 : 0);
   filer->writeInt16(code(69), mNumber);
   filer->writePoint2d(code(12), mViewCenter);
-  filer->writePoint2d(code(13), mSnapBase);
-  filer->writeVector2d(code(14), mSnapSpacing);
-  filer->writeVector2d(code(15), mGridSpacing);
-  filer->writeVector3d(code(16), mViewDirection);
-  filer->writePoint3d(code(17), mTarget);
-  filer->writeDouble(code(42), mLensLength);
-  filer->writeDouble(code(43), mFrontClip);
-  filer->writeDouble(code(44), mBackClip);
+  if (mGroups & BitOf(13)) filer->writePoint2d(code(13), mSnapBase);
+  if (mGroups & BitOf(14)) filer->writeVector2d(code(14), mSnapSpacing);
+  if (mGroups & BitOf(15)) filer->writeVector2d(code(15), mGridSpacing);
+  if (mGroups & BitOf(16)) filer->writeVector3d(code(16), mViewDirection);
+  if (mGroups & BitOf(17)) filer->writePoint3d(code(17), mTarget);
+  if (mGroups & BitOf(42)) filer->writeDouble(code(42), mLensLength);
+  if (mGroups & BitOf(43)) filer->writeDouble(code(43), mFrontClip);
+  if (mGroups & BitOf(44)) filer->writeDouble(code(44), mBackClip);
   filer->writeDouble(code(45), mViewHeight);
-  filer->writeDouble(code(50), mSnapAngleDeg);
+  if (mGroups & BitOf(50)) filer->writeDouble(code(50), mSnapAngleDeg);
   // The twist as the file gave it while it still names the same angle.
   const bool twistAsRead = NormAngle(mTwistDeg * kPi / 180.0) == mTwist;
   filer->writeDouble(code(51), twistAsRead ? mTwistDeg : mTwist * 180.0 / kPi);
-  filer->writeInt16(code(72), mCircleZoom);
+  if (mGroups & BitOf(72)) filer->writeInt16(code(72), mCircleZoom);
   for (const ZcDbObjectId& id : mFrozenLayers)
     if (!id.isNull() && !id.isErased()) filer->writeObjectId(code(mFrozenCode), id);
-  filer->writeInt32(code(90), mFlags);
+  if (mGroups & BitOf(90)) filer->writeInt32(code(90), mFlags);
   if (!mClipEntity.isNull()) filer->writeObjectId(code(340), mClipEntity);
-  filer->writeString(code(1), mPlotStyleSheet.c_str());
-  filer->writeInt16(code(281), mRenderMode);
-  filer->writeInt16(code(71), mUcsPerViewport);
-  filer->writeInt16(code(74), mUcsIconAtOrigin);
-  filer->writePoint3d(code(110), mUcsOrigin);
-  filer->writeVector3d(code(111), mUcsXAxis);
-  filer->writeVector3d(code(112), mUcsYAxis);
+  if (mGroups & BitOf(1)) filer->writeString(code(1), mPlotStyleSheet.c_str());
+  if (mGroups & BitOf(281)) filer->writeInt16(code(281), mRenderMode);
+  if (mGroups & BitOf(71)) filer->writeInt16(code(71), mUcsPerViewport);
+  if (mGroups & BitOf(74)) filer->writeInt16(code(74), mUcsIconAtOrigin);
+  if (mGroups & BitOf(110)) filer->writePoint3d(code(110), mUcsOrigin);
+  if (mGroups & BitOf(111)) filer->writeVector3d(code(111), mUcsXAxis);
+  if (mGroups & BitOf(112)) filer->writeVector3d(code(112), mUcsYAxis);
   if (!mNamedUcs.isNull()) filer->writeObjectId(code(345), mNamedUcs);
   if (!mBaseUcs.isNull()) filer->writeObjectId(code(346), mBaseUcs);
-  filer->writeInt16(code(79), mOrthoType);
-  filer->writeDouble(code(146), mElevation);
-  filer->writeInt16(code(170), mShadePlot);
-  filer->writeInt16(code(61), mMajorGrid);
+  if (mGroups & BitOf(79)) filer->writeInt16(code(79), mOrthoType);
+  if (mGroups & BitOf(146)) filer->writeDouble(code(146), mElevation);
+  if (mGroups & BitOf(170)) filer->writeInt16(code(170), mShadePlot);
+  if (mGroups & BitOf(61)) filer->writeInt16(code(61), mMajorGrid);
   const std::size_t n = mOtherGroups.size();
   for (std::size_t i = 0; i < n; ++i) {
     const kxp::KeptDxfGroup& g = mOtherGroups[i];
@@ -749,12 +778,14 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
   ZcDbObjectId clip, namedUcs, baseUcs;
   std::wstring plotStyle;
   std::vector<kxp::KeptDxfGroup> others;
+  std::uint32_t groupsPresent = 0;
   auto idOf = [](const resbuf& rb) {
     ZcDbObjectId id;
     zcdbGetObjectId(id, rb.resval.rlname);
     return id;
   };
   es = ReadDxfGroups(filer, [&](const resbuf& rb) {
+    groupsPresent |= BitOf(rb.restype);
     switch (rb.restype) {
       case 10: c = RbPoint(rb); return IsFinite(c);
       case 40: w = rb.resval.rreal; return Positive(w);
@@ -839,6 +870,7 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
   mElevation = elevation;
   mShadePlot = shadePlot;
   mMajorGrid = majorGrid;
+  mGroups = groupsPresent;
   mOtherGroups = std::move(others);
   return Zcad::eOk;
 }

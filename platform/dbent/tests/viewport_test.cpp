@@ -64,11 +64,22 @@ TEST(Viewport, FilingRoundTripsAndRefusesCorruptedData) {
   src.setTwistAngle(0.5);
   src.setNumber(3);
   src.setOff();
+  src.setLocked(true);
+  src.setViewDirection(ZcGeVector3d(1, -1, 1));
+  src.setViewTarget(ZcGePoint3d(1, 2, 3));
+  src.setSnapAngle(0.25);
+  src.setUcs(ZcGePoint3d(7, 8, 9), ZcGeVector3d(0, 1, 0), ZcGeVector3d(-1, 0, 0));
   auto same = [&](const ZcDbViewport& v, double tol) {
+    ZcGePoint3d o;
+    ZcGeVector3d x, y;
+    v.getUcs(o, x, y);
     return v.centerPoint().distanceTo(src.centerPoint()) <= tol && std::fabs(v.width() - 200) <= tol &&
            std::fabs(v.height() - 100) <= tol && v.viewCenter().distanceTo(ZcGePoint2d(500, 600)) <= tol &&
            std::fabs(v.viewHeight() - 250) <= tol && std::fabs(v.twistAngle() - 0.5) <= tol && v.number() == 3 &&
-           !v.isOn();
+           !v.isOn() && v.isLocked() && v.viewDirection().isEqualTo(ZcGeVector3d(1, -1, 1)) &&
+           v.viewTarget().isEqualTo(ZcGePoint3d(1, 2, 3)) && std::fabs(v.snapAngle() - 0.25) <= tol &&
+           o.isEqualTo(ZcGePoint3d(7, 8, 9)) && x.isEqualTo(ZcGeVector3d(0, 1, 0)) &&
+           y.isEqualTo(ZcGeVector3d(-1, 0, 0));
   };
   kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);
   ASSERT_EQ(src.dwgOutFields(&out), Zcad::eOk);
@@ -327,8 +338,13 @@ TEST(ViewportDxf, OtherFramingsOfTheRecordComeBackAsWritten) {
   // entity's, the viewport takes its own.
   const std::vector<vpdxf::Group> r12 = {{10, "10.0"}, {20, "20.0"}, {30, "0.0"}, {40, "8.0"},
                                         {41, "6.0"},  {68, "1"},    {69, "2"}};
+  // A record of an older writer: none of the groups after the clip entity
+  // (no UCS, render or shade-plot mode); they are not added.
+  const std::vector<vpdxf::Group> older(vpdxf::kEveryGroup.begin(), vpdxf::kEveryGroup.begin() + 32);
+  ASSERT_EQ(older.back(), (vpdxf::Group{340, "31"}));
   const Case cases[] = {
       {"frozen layers as hard pointers", "AC1027", hardFrozen, vpdxf::Resolved(hardFrozen)},
+      {"a record without the later groups", "AC1027", older, vpdxf::Resolved(older)},
       {"a release 12 record", "AC1009", r12, {}},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@
 // render mode, UCS-per-viewport flag, UCS-icon flag, Point3d UCS origin,
 // Vector3d UCS x and y axes, HardPointerId named UCS and base UCS, Int16
 // orthographic type, Double elevation, Int16 shade-plot mode, major grid
-// frequency, UInt32 count and the kept groups (Int16 code, UInt8 kind,
+// frequency, UInt32 mask of the groups written to DXF, UInt32 count and the
+// kept groups (Int16 code, UInt8 kind,
 // the value: Double, Int64, String, bytes or an id of the code's kind).
 // A version-1 record reads with the defaults of a new viewport.
 // DXF: subclass "AcDbViewport", 10 centre, 40 width, 41 height, 68 status
@@ -35,7 +36,9 @@
 // clip entity, 1 plot style sheet, 281 render mode, 71 UCS per viewport,
 // 74 UCS icon at origin, 110 / 111 / 112 UCS origin and axes, 345 named UCS,
 // 346 base UCS, 79 orthographic type, 146 elevation, 170 shade-plot mode,
-// 61 major grid frequency, then the kept groups.
+// 61 major grid frequency, then the kept groups. Groups from 13 on that a
+// record leaves out stay out when it is written back (a new viewport, or a
+// value set, writes them).
 #pragma once
 
 #include <cstdint>
@@ -173,5 +176,8 @@ private:
   double mElevation = 0.0;
   std::int16_t mShadePlot = 0;
   std::int16_t mMajorGrid = 5;
+  // The optional groups written, one bit each (see Viewport.cpp).
+  static constexpr std::uint32_t kAllGroups = (1u << 22) - 1;
+  std::uint32_t mGroups = kAllGroups;
   std::vector<kxp::KeptDxfGroup> mOtherGroups;
 };
