@@ -1,16 +1,31 @@
 // Paper-space viewports: the scale between paper and view, the frame they
-// draw, and their filing.
+// draw, and their filing; a viewport record of a DXF file comes back through
+// the native file with every group it was written with.
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
 #include <db/Extents.h>
+#include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
+#include <db/entities/Polyline.h>
 #include <db/entities/Viewport.h>
 #include <ge/Matrix3d.h>
+#include <mfc/Utf16.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,11 +64,22 @@ TEST(Viewport, FilingRoundTripsAndRefusesCorruptedData) {
   src.setTwistAngle(0.5);
   src.setNumber(3);
   src.setOff();
+  src.setLocked(true);
+  src.setViewDirection(ZcGeVector3d(1, -1, 1));
+  src.setViewTarget(ZcGePoint3d(1, 2, 3));
+  src.setSnapAngle(0.25);
+  src.setUcs(ZcGePoint3d(7, 8, 9), ZcGeVector3d(0, 1, 0), ZcGeVector3d(-1, 0, 0));
   auto same = [&](const ZcDbViewport& v, double tol) {
+    ZcGePoint3d o;
+    ZcGeVector3d x, y;
+    v.getUcs(o, x, y);
     return v.centerPoint().distanceTo(src.centerPoint()) <= tol && std::fabs(v.width() - 200) <= tol &&
            std::fabs(v.height() - 100) <= tol && v.viewCenter().distanceTo(ZcGePoint2d(500, 600)) <= tol &&
            std::fabs(v.viewHeight() - 250) <= tol && std::fabs(v.twistAngle() - 0.5) <= tol && v.number() == 3 &&
-           !v.isOn();
+           !v.isOn() && v.isLocked() && v.viewDirection().isEqualTo(ZcGeVector3d(1, -1, 1)) &&
+           v.viewTarget().isEqualTo(ZcGePoint3d(1, 2, 3)) && std::fabs(v.snapAngle() - 0.25) <= tol &&
+           o.isEqualTo(ZcGePoint3d(7, 8, 9)) && x.isEqualTo(ZcGeVector3d(0, 1, 0)) &&
+           y.isEqualTo(ZcGeVector3d(-1, 0, 0));
   };
   kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);
   ASSERT_EQ(src.dwgOutFields(&out), Zcad::eOk);
@@ -94,3 +120,298 @@ TEST(Viewport, FilingRoundTripsAndRefusesCorruptedData) {
 }
 
 }  // namespace
+
+// --- the whole record through DXF, the native file and DXF again ---
+
+namespace vpdxf {
+
+// DXF text from "code|value|code|value|...".
+std::string ToDxf(std::string_view compact) {
+  std::string out;
+  std::size_t pos = 0;
+  bool isCode = true;
+  while (pos <= compact.size()) {
+    std::size_t bar = compact.find('|', pos);
+    if (bar == std::string_view::npos) bar = compact.size();
+    const std::string_view item = compact.substr(pos, bar - pos);
+    if (isCode) out.append(item.size() < 3 ? 3 - item.size() : 0, ' ');
+    out.append(item);
+    out.push_back('\n');
+    isCode = !isCode;
+    pos = bar + 1;
+  }
+  return out;
+}
+
+using Group = std::pair<int, std::string>;
+
+// The groups of a DXF text.
+std::vector<Group> GroupsOf(const std::string& text) {
+  std::vector<Group> out;
+  std::istringstream in(text);
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    out.emplace_back(std::stoi(code), value);
+  }
+  return out;
+}
+
+// The records of a DXF text: each from its 0 group to the next.
+std::vector<std::vector<Group>> RecordsOf(const std::string& text) {
+  std::vector<std::vector<Group>> out;
+  for (const Group& g : GroupsOf(text)) {
+    if (g.first == 0) out.emplace_back();
+    if (!out.empty()) out.back().push_back(g);
+  }
+  return out;
+}
+
+std::string Trimmed(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a);
+}
+
+// A paper-space drawing: layers 0, HIDDEN_A and HIDDEN_B, a viewport with
+// the groups given and a polyline (handle 31) that may clip it.
+std::string Drawing(const std::vector<Group>& viewport, const char* version = "AC1027") {
+  std::string t = std::string("0|SECTION|2|HEADER|9|$ACADVER|1|") + version + "|9|$HANDSEED|5|400|0|ENDSEC|";
+  t += "0|SECTION|2|TABLES|0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|3|";
+  int handle = 0x10;
+  for (const char* name : {"0", "HIDDEN_A", "HIDDEN_B"}) {
+    char h[8];
+    std::snprintf(h, sizeof h, "%X", handle++);
+    t += std::string("0|LAYER|5|") + h + "|330|2|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|2|" + name +
+         "|70|0|62|7|";
+  }
+  t += "0|ENDTAB|0|TABLE|2|BLOCK_RECORD|5|1|100|AcDbSymbolTable|70|2|"
+       "0|BLOCK_RECORD|5|1F|330|1|100|AcDbSymbolTableRecord|100|AcDbBlockTableRecord|2|*Model_Space|"
+       "0|BLOCK_RECORD|5|1E|330|1|100|AcDbSymbolTableRecord|100|AcDbBlockTableRecord|2|*Paper_Space|"
+       "0|ENDTAB|0|ENDSEC|0|SECTION|2|ENTITIES|0|VIEWPORT|5|30|330|1E|100|AcDbEntity|67|1|8|0|100|AcDbViewport|";
+  for (const auto& [code, value] : viewport) t += std::to_string(code) + "|" + value + "|";
+  t += "0|LWPOLYLINE|5|31|330|1E|100|AcDbEntity|67|1|8|0|100|AcDbPolyline|90|3|70|1|"
+       "10|30.0|20|60.0|10|170.0|20|60.0|10|100.0|20|150.0|0|ENDSEC|0|EOF";
+  return ToDxf(t);
+}
+
+// Every group of the record, each with a value other than a new viewport's.
+// Handles: 331 -> the layers HIDDEN_A (11) and HIDDEN_B (12), 340 -> the
+// polyline (31).
+const std::vector<Group> kEveryGroup = {
+    {10, "100.0"},  {20, "90.0"},   {30, "0.0"},     {40, "150.0"},   {41, "100.0"},  {68, "1"},
+    {69, "2"},      {12, "5.5"},    {22, "6.25"},    {13, "1.5"},     {23, "2.5"},    {14, "0.5"},
+    {24, "0.25"},   {15, "2.0"},    {25, "4.0"},     {16, "1.0"},     {26, "-1.0"},   {36, "1.0"},
+    {17, "1.0"},    {27, "2.0"},    {37, "3.0"},     {42, "35.0"},    {43, "1.25"},   {44, "-2.5"},
+    {45, "30.0"},   {50, "15.0"},   {51, "30.0"},    {72, "250"},     {331, "11"},    {331, "12"},
+    {90, "82689"},  {340, "31"},    {1, "mono.ctb"}, {281, "3"},      {71, "1"},      {74, "1"},
+    {110, "7.0"},   {120, "8.0"},   {130, "9.0"},    {111, "0.0"},    {121, "1.0"},   {131, "0.0"},
+    {112, "-1.0"},  {122, "0.0"},   {132, "0.0"},    {79, "2"},       {146, "4.5"},   {170, "2"},
+    {61, "7"},      {292, "1"},     {282, "2"},      {141, "0.3"},    {142, "-0.2"},  {63, "5"},
+    {421, "16711935"}};
+
+// The groups of the AcDbViewport part of the viewport numbered 2; handles
+// are replaced by what they name ("LAYER HIDDEN_A", "LWPOLYLINE").
+std::vector<Group> ViewportGroupsOf(const std::string& text) {
+  const auto records = RecordsOf(text);
+  std::map<std::string, std::string> named;
+  for (const auto& r : records) {
+    std::string handle, name;
+    for (const Group& g : r) {
+      if (g.first == 5 && handle.empty()) handle = Trimmed(g.second);
+      if (g.first == 2 && name.empty()) name = g.second;
+    }
+    named[handle] = r[0].second + (r[0].second == "LAYER" ? " " + name : "");
+  }
+  for (const auto& r : records) {
+    if (r[0].second != "VIEWPORT") continue;
+    std::vector<Group> out;
+    bool inPart = false;
+    for (const Group& g : r) {
+      if (g.first == 100) inPart = g.second == "AcDbViewport";
+      else if (g.first == 1001) break;
+      else if (inPart)
+        out.emplace_back(g.first, g.first == 331 || g.first == 340 ? named[Trimmed(g.second)] : g.second);
+    }
+    if (std::find(out.begin(), out.end(), Group{69, "2"}) != out.end()) return out;
+  }
+  return {};
+}
+
+// Equal groups code by code in their order; numbers compare as numbers,
+// exactly.
+void ExpectSameGroups(const std::vector<Group>& expected, const std::vector<Group>& actual) {
+  std::map<int, std::vector<std::string>> want, got;
+  for (const auto& [code, value] : expected) want[code].push_back(value);
+  for (const auto& [code, value] : actual) got[code].push_back(value);
+  for (const auto& [code, values] : want) {
+    SCOPED_TRACE("group " + std::to_string(code));
+    ASSERT_EQ(got[code].size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::string& a = values[i];
+      const std::string& b = got[code][i];
+      char* endA = nullptr;
+      char* endB = nullptr;
+      const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
+      if (*endA == 0 && *endB == 0 && !a.empty() && !b.empty()) EXPECT_EQ(x, y) << a << " / " << b;
+      else EXPECT_EQ(Trimmed(a), Trimmed(b));
+    }
+  }
+  for (const auto& [code, values] : got) EXPECT_TRUE(want.count(code) != 0) << "group " << code << " added";
+}
+
+std::vector<Group> Resolved(std::vector<Group> groups) {
+  for (auto& [code, value] : groups) {
+    if (code == 331) value = value == "11" ? "LAYER HIDDEN_A" : "LAYER HIDDEN_B";
+    if (code == 340) value = "LWPOLYLINE";
+  }
+  return groups;
+}
+
+}  // namespace vpdxf
+
+TEST(ViewportDxf, EveryGroupComesBackAsWrittenThroughTheNativeFile) {
+  ZcDbDatabase first(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(first, vpdxf::Drawing(vpdxf::kEveryGroup)), Zcad::eOk)
+      << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(kxp::WriteDrawingBytes(first, bytes), Zcad::eOk);
+  ZcDbDatabase native(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(native, bytes.data(), bytes.size()), Zcad::eOk);
+  std::string text;
+  ASSERT_EQ(kxp::WriteDxfText(native, text), Zcad::eOk);
+  vpdxf::ExpectSameGroups(vpdxf::Resolved(vpdxf::kEveryGroup), vpdxf::ViewportGroupsOf(text));
+
+  // What the class makes of the groups, after the second reading.
+  ZcDbDatabase again(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(again, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  ZcDbBlockTable* bt = nullptr;
+  ASSERT_EQ(again.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* ps = nullptr;
+  ASSERT_EQ(bt->getAt(ZcDbBlockTableRecord::kPaperSpace, ps, ZcDb::kForRead), Zcad::eOk);
+  bt->close();
+  ZcDbViewport* vp = nullptr;
+  for (const ZcDbObjectId& id : ps->entityIds()) {
+    ZcDbViewport* v = nullptr;
+    if (zcdbOpenObject(v, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    if (v->number() == 2) {
+      vp = v;
+      break;
+    }
+    v->close();
+  }
+  ps->close();
+  ASSERT_NE(vp, nullptr);
+  EXPECT_TRUE(vp->isLocked());
+  EXPECT_TRUE(vp->viewDirection().isEqualTo(ZcGeVector3d(1, -1, 1)));
+  EXPECT_TRUE(vp->viewTarget().isEqualTo(ZcGePoint3d(1, 2, 3)));
+  EXPECT_NEAR(vp->snapAngle(), 15.0 * 3.14159265358979323846 / 180.0, 1e-15);
+  ZcDbObjectIdArray frozen;
+  ASSERT_EQ(vp->getFrozenLayerList(frozen), Zcad::eOk);
+  std::vector<std::wstring> names;
+  for (const ZcDbObjectId& id : frozen) {
+    ZcDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(zcdbOpenObject(layer, id, ZcDb::kForRead), Zcad::eOk);
+    const wchar_t* name = nullptr;
+    layer->getName(name);
+    names.emplace_back(name);
+    layer->close();
+  }
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"HIDDEN_A", L"HIDDEN_B"}));
+  ZcDbEntity* clip = nullptr;
+  ASSERT_EQ(zcdbOpenObject(clip, vp->nonRectClipEntityId(), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_NE(ZcDbPolyline::cast(clip), nullptr);
+  clip->close();
+  vp->close();
+}
+
+TEST(ViewportDxf, OtherFramingsOfTheRecordComeBackAsWritten) {
+  struct Case {
+    const char* what;
+    const char* version;
+    std::vector<vpdxf::Group> groups;
+    std::vector<vpdxf::Group> expected;  // the AcDbViewport part written back
+  };
+  std::vector<vpdxf::Group> hardFrozen = vpdxf::kEveryGroup;
+  for (auto& g : hardFrozen)
+    if (g.first == 331) g.first = 341;
+  // A record of release 12 (no subclass markers): its entity groups stay the
+  // entity's, the viewport takes its own.
+  const std::vector<vpdxf::Group> r12 = {{10, "10.0"}, {20, "20.0"}, {30, "0.0"}, {40, "8.0"},
+                                        {41, "6.0"},  {68, "1"},    {69, "2"}};
+  // A record of an older writer: none of the groups after the clip entity
+  // (no UCS, render or shade-plot mode); they are not added.
+  const std::vector<vpdxf::Group> older(vpdxf::kEveryGroup.begin(), vpdxf::kEveryGroup.begin() + 32);
+  ASSERT_EQ(older.back(), (vpdxf::Group{340, "31"}));
+  const Case cases[] = {
+      {"frozen layers as hard pointers", "AC1027", hardFrozen, vpdxf::Resolved(hardFrozen)},
+      {"a record without the later groups", "AC1027", older, vpdxf::Resolved(older)},
+      {"a release 12 record", "AC1009", r12, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcDbDatabase first(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(first, vpdxf::Drawing(c.groups, c.version)), Zcad::eOk)
+        << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(kxp::WriteDrawingBytes(first, bytes), Zcad::eOk);
+    ZcDbDatabase native(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(native, bytes.data(), bytes.size()), Zcad::eOk);
+    std::string text;
+    ASSERT_EQ(kxp::WriteDxfText(native, text), Zcad::eOk);
+    const std::vector<vpdxf::Group> back = vpdxf::ViewportGroupsOf(text);
+    if (!c.expected.empty()) {
+      vpdxf::ExpectSameGroups(c.expected, back);
+      continue;
+    }
+    // Release 12: the given values come back, and no entity group (layer,
+    // handle, paper flag) was taken into the viewport's part.
+    for (const vpdxf::Group& g : c.groups)
+      EXPECT_NE(std::find_if(back.begin(), back.end(),
+                             [&](const vpdxf::Group& b) {
+                               return b.first == g.first && std::strtod(b.second.c_str(), nullptr) ==
+                                                                std::strtod(g.second.c_str(), nullptr);
+                             }),
+                back.end())
+          << g.first;
+    for (const vpdxf::Group& b : back) EXPECT_TRUE(b.first != 8 && b.first != 5 && b.first != 67) << b.first;
+  }
+}
+
+TEST(ViewportDxf, DamagedRecordsReadCleanlyOrAreReported) {
+  // Each group of the viewport in turn gets a bad value, an empty one, an
+  // out-of-range number, or is taken out. The record reads as a viewport,
+  // or is kept as a proxy with a warning, or the read fails with a message;
+  // what was read saves, reads again and writes a DXF that reads again.
+  const std::vector<vpdxf::Group>& good = vpdxf::kEveryGroup;
+  int kept = 0, read = 0;
+  for (std::size_t i = 0; i < good.size(); ++i) {
+    for (const char* bad : std::initializer_list<const char*>{"x", "", "1e999", "-99999999999", "nan", nullptr}) {
+      SCOPED_TRACE(std::to_string(good[i].first) + " " + (bad ? bad : "(taken out)"));
+      std::vector<vpdxf::Group> groups = good;
+      if (bad == nullptr) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
+      else groups[i].second = bad;
+      ZcDbDatabase db(false, true);
+      if (kxp::ReadDxfText(db, vpdxf::Drawing(groups)) != Zcad::eOk) {
+        EXPECT_NE(std::wstring(kxp::LastDxfInMessage()), L"");
+        continue;
+      }
+      const kxp::DxfInSummary& summary = kxp::LastDxfInSummary();
+      if (summary.kept.count(L"VIEWPORT") != 0) {
+        ++kept;
+        EXPECT_FALSE(summary.warnings.empty());
+      } else {
+        ++read;
+      }
+      std::vector<std::uint8_t> bytes;
+      ASSERT_EQ(kxp::WriteDrawingBytes(db, bytes), Zcad::eOk);
+      ZcDbDatabase native(false, true);
+      ASSERT_EQ(kxp::ReadDrawingBytes(native, bytes.data(), bytes.size()), Zcad::eOk);
+      std::string text;
+      ASSERT_EQ(kxp::WriteDxfText(native, text), Zcad::eOk);
+      ZcDbDatabase again(false, true);
+      EXPECT_EQ(kxp::ReadDxfText(again, text), Zcad::eOk);
+    }
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(read, 0);
+}
