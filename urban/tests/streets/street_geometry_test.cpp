@@ -27,6 +27,13 @@ struct KxDbStreetJoinAccess {
   static int join(ZcDbPolyline* poly, const ZcDbPolyline* other) { return KxDbStreet::joinPoly(poly, other); }
 };
 
+// The street's polyline drawing primitive, reached by the tests.
+struct KxDbStreetDrawAccess {
+  static void drawPline(const KxDbStreet& s, const ZcDbPolyline* poly, ZcGiWorldDraw* draw) {
+    s.localDrawPline(poly, draw, ZcDb::kLnWt000, ZcDbObjectId(), 1.0);
+  }
+};
+
 namespace {
 
 // Opens the drawing of a piece with openings to the tests.
@@ -247,7 +254,7 @@ TEST(StreetDrawing, PolylineArcsKeepTheirMiddleAndHugeBulgesAreSkipped) {
     p.addVertexAt(0, ZcGePoint2d(1, 0), c.bulge);
     p.addVertexAt(1, ZcGePoint2d(-1, 0), 0.0);
     KxGiWorldDraw capture;
-    s.localDrawPline(&p, &capture, 0, ZcDbObjectId(), 1.0);
+    KxDbStreetDrawAccess::drawPline(s, &p, &capture);
     ZcDbVoidPtrArray ents;
     capture.entityArray(ents);
     ASSERT_EQ(ents.length(), c.drawn) << c.bulge;
