@@ -185,7 +185,11 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
 // it is drawn, so that the two streets' lines and closing lines meet in one
 // point, also where a sharp joint puts it beyond the piece's own end or
 // the two streets' widths differ there. Without such a record, the point
-// of the piece nearest the continuation point.
+// of the piece nearest the continuation point. The nearest point alone
+// would, at a sharp joint, end the polyline a strip width short of (or
+// beyond) the line as drawn and the other street's polyline: the area and
+// the intersections taken from it come out wrong (half the area of a
+// straight street continued round a sharp corner).
 static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
                                            bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
