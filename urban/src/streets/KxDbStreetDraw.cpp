@@ -161,8 +161,18 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
     if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      // The rounding of the axis polyline: the vertex's radius plus its
+      // outermost left width, or a point arc at the vertex when the legs
+      // point the same way.
       ZcGeCircArc2d arc;
-      if (!axisRounding(i, prev, arc)) return 0;
+      const ZcGePoint2d V = plan(v.getVertex());
+      const ZcGePoint2d W = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+      if (std::fabs(angleBetween(prev - V, W - V)) < 1e-7) {
+        pointArc(arc, V);
+      } else {
+        const double r = v.getRadius() + v.getWidth(getWidthNum() - 1, 1);
+        if (KxGeFillet::math_fillet_TT_arc_radius(prev, V, W, r, arc) != 1) return 0;
+      }
       ZcGePoint2d s0, s1, s2;
       arcSamples(arc, s0, s1, s2);
       StreetAddVertex(poly.get(), s0, arcIsPoint(arc) ? 0.0 : StreetBulge(s0, s1, s2), v.getThickness(0));
