@@ -181,6 +181,8 @@ int KxDbStreet::offsetColorCount() const {
   return m_f.offsetColors.length();
 }
 
+// The colour readers take the index by its magnitude and answer the default
+// colour beyond the list: reading outside the list could stop the host.
 ZcCmColor KxDbStreet::getOffsetColorAt(int i) const {
   assertReadEnabled();
   return StreetEntry(m_f.offsetColors, StreetIndex(i), ZcCmColor());
