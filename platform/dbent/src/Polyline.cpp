@@ -962,16 +962,52 @@ Zcad::ErrorStatus ZcDbPolyline::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk:
   return Zcad::eOk;
 }
 
+namespace {
+
+// Whether the other entity is one whose geometry the polyline cannot take
+// as a single curve and which is given one of its own selection markers:
+// only the entity knows what its marker names, so it is asked itself.
+bool PolylineAsksTheOther(const ZcDbEntity* pEnt, Adesk::GsMarker otherMarker) {
+  if (pEnt == nullptr || otherMarker == 0) return false;
+  const ZcDbCurve* curve = ZcDbCurve::cast(pEnt);
+  ZcGeCurve3d* ge = nullptr;
+  if (curve != nullptr && curve->getZcGeCurve(ge) == Zcad::eOk && ge != nullptr) {
+    delete ge;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The other entity, when asked, intersects itself with this polyline (the
+// markers swapped); when it has no intersection of its own, the polyline
+// meets its exploded pieces.
 Zcad::ErrorStatus ZcDbPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
-                                              ZcGePoint3dArray& points, Adesk::GsMarker, Adesk::GsMarker) const {
+                                              ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                              Adesk::GsMarker otherMarker) const {
   assertReadEnabled();
+  if (PolylineAsksTheOther(pEnt, otherMarker)) {
+    const ZcDb::Intersect swapped = intType == ZcDb::kExtendThis ? ZcDb::kExtendArg
+                                    : intType == ZcDb::kExtendArg ? ZcDb::kExtendThis
+                                                                  : intType;
+    const Zcad::ErrorStatus es = pEnt->intersectWith(this, swapped, points, otherMarker, thisMarker);
+    if (es != Zcad::eNotApplicable) return es;
+  }
   return kxp::IntersectEntities(this, pEnt, intType, nullptr, points);
 }
 
 Zcad::ErrorStatus ZcDbPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
-                                              const ZcGePlane& projPlane, ZcGePoint3dArray& points, Adesk::GsMarker,
-                                              Adesk::GsMarker) const {
+                                              const ZcGePlane& projPlane, ZcGePoint3dArray& points,
+                                              Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker) const {
   assertReadEnabled();
+  if (PolylineAsksTheOther(pEnt, otherMarker)) {
+    const ZcDb::Intersect swapped = intType == ZcDb::kExtendThis ? ZcDb::kExtendArg
+                                    : intType == ZcDb::kExtendArg ? ZcDb::kExtendThis
+                                                                  : intType;
+    const Zcad::ErrorStatus es = pEnt->intersectWith(this, swapped, projPlane, points, otherMarker, thisMarker);
+    if (es != Zcad::eNotApplicable) return es;
+  }
   return kxp::IntersectEntities(this, pEnt, intType, &projPlane, points);
 }
 

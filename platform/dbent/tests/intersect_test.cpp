@@ -199,3 +199,53 @@ TEST(Intersect, ManyPiecesMatchTheOracleAlsoWhereExtentsOnlyTouch) {
 }
 
 }  // namespace intersect_many_pieces
+
+namespace {
+
+// An entity the polyline cannot read as one curve: it answers for itself
+// and notes how it was asked; with an answer of eNotApplicable the polyline
+// meets its exploded pieces (one line along x = 2).
+struct ForeignMarked : ZcDbEntity {
+  mutable Adesk::GsMarker askedThis = -1, askedOther = -1;
+  mutable ZcDb::Intersect askedType = ZcDb::kOnBothOperands;
+  Zcad::ErrorStatus answer = Zcad::eOk;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity*, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker) const override {
+    askedThis = thisMarker;
+    askedOther = otherMarker;
+    askedType = type;
+    if (answer == Zcad::eOk) points.append(ZcGePoint3d(7, 7, 0));
+    return answer;
+  }
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override {
+    entities.append(new ZcDbLine(ZcGePoint3d(2, -5, 0), ZcGePoint3d(2, 5, 0)));
+    return Zcad::eOk;
+  }
+};
+
+}  // namespace
+
+TEST(Intersect, APolylineAsksAnEntityItCannotReadAboutItsOwnMarker) {
+  ZcDbPolyline poly;
+  poly.addVertexAt(0, ZcGePoint2d(0, 0), 0.0, -1.0, -1.0);
+  poly.addVertexAt(1, ZcGePoint2d(10, 0), 0.0, -1.0, -1.0);
+  ForeignMarked foreign;
+  ZcGePoint3dArray points;
+  // With a marker of its own: asked, markers and extend mode swapped.
+  ASSERT_EQ(poly.intersectWith(&foreign, ZcDb::kExtendThis, points, 4, 9), Zcad::eOk);
+  EXPECT_EQ(foreign.askedThis, 9);
+  EXPECT_EQ(foreign.askedOther, 4);
+  EXPECT_EQ(foreign.askedType, ZcDb::kExtendArg);
+  ASSERT_EQ(points.length(), 1);
+  EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(7, 7, 0)));
+  // Without one, or when it has no answer: its exploded pieces.
+  for (Adesk::GsMarker other : {0, 9}) {
+    foreign.answer = other == 0 ? Zcad::eOk : Zcad::eNotApplicable;
+    foreign.askedThis = -1;
+    points.setLogicalLength(0);
+    ASSERT_EQ(poly.intersectWith(&foreign, ZcDb::kOnBothOperands, points, 0, other), Zcad::eOk);
+    EXPECT_EQ(foreign.askedThis, other == 0 ? -1 : 9);
+    ASSERT_EQ(points.length(), 1);
+    EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(2, 0, 0)));
+  }
+}

@@ -145,17 +145,19 @@ public:
   ZcCmColor getOffsetColorAt(int i) const;
   void setOffsetColorAt(int i, const ZcCmColor& color);
   void addBorderColor(const ZcCmColor& color);
+  // As getOffsetColorAt, without an access check.
   ZcCmColor getBorderColor(int i) const;
 
   // --- junctions ---
-  ZcDbObjectId getStartId() const;
-  void setStartId(const ZcDbObjectId& id);
-  ZcDbObjectId getEndId() const;
-  void setEndId(const ZcDbObjectId& id);
+  ZcDbSoftPointerId getStartId() const;
+  void setStartId(ZcDbSoftPointerId& id);
+  ZcDbSoftPointerId getEndId() const;
+  void setEndId(ZcDbSoftPointerId& id);
   JoinCondition getStartJoin() const;
   void setStartJoin(JoinCondition join);
   JoinCondition getEndJoin() const;
   void setEndJoin(JoinCondition join);
+  // Without an access check.
   int getStartDirection() const;
   void setStartDirection(int direction);
   int getEndDirection() const;
@@ -300,12 +302,6 @@ public:
   // The area enclosed by offset line a on both sides and the closing lines;
   // 0 for an unsuitable street or index, -1 when a polyline fails.
   double area(int a) const;
-  void localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw, int lineWeight,
-                     const ZcDbObjectId& lineType, double lineTypeScale) const;
-  void localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end, ZcGiWorldDraw* draw,
-                    int lineWeight, const ZcDbObjectId& lineType, double lineTypeScale) const;
-  void localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, int lineWeight,
-                      const ZcDbObjectId& lineType, double lineTypeScale) const;
   bool worldDraw(ZcGiWorldDraw* draw) override;
   void viewportDraw(ZcGiViewportDraw* draw) override;
   void dragStatus(ZcDb::DragStat status) override;
@@ -513,8 +509,21 @@ protected:
                                ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int lineWeight) const;
 
 private:
-  // The street tests reach the joining of polylines directly.
+  // The street tests reach the joining of polylines and the drawing
+  // primitives directly.
   friend struct KxDbStreetJoinAccess;
+  friend struct KxDbStreetDrawAccess;
+  // The drawing primitives: one line, one arc through three points, a
+  // polyline segment by segment (without the closing segment; a bulge of
+  // 10000 or more is left out), each with the line weight, line type (the
+  // drawing's continuous one for a null id) and scale, restoring the
+  // traits afterwards.
+  void localDrawLine(ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, ZcDb::LineWeight lineWeight,
+                     ZcDbObjectId lineType, double lineTypeScale) const;
+  void localDrawArc(ZcGePoint3d start, ZcGePoint3d middle, ZcGePoint3d end, ZcGiWorldDraw* draw,
+                    ZcDb::LineWeight lineWeight, ZcDbObjectId lineType, double lineTypeScale) const;
+  void localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, ZcDb::LineWeight lineWeight,
+                      ZcDbObjectId lineType, double lineTypeScale) const;
   // Joins other onto the end or start of poly where an end coincides.
   static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
   // Flags of the internal offset computation: leave the start or end
@@ -536,8 +545,8 @@ private:
   int findIntersectionPoints(int vertexIndex, int side, int a, int& drawStraight, int& drawArc,
                              ZcGePoint3d& from, ZcGePoint3d& to, ZcGiWorldDraw* draw) const;
   int trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, int keepEnd) const;
-  void drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, int weight, const ZcDbObjectId& lineType,
-                     double scale) const;
+  void drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, ZcDb::LineWeight weight,
+                     const ZcDbObjectId& lineType, double scale) const;
   double outerWidth(int i, int side) const;
   void reportMissingCouplings(const KxDbStreet* partner) const;
   void reportOwnCouplings() const;

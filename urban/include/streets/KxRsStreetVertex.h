@@ -38,20 +38,27 @@ public:
   // An empty vertex given the other's fields (pointer form of assignment);
   // its 3D link starts null.
   explicit KxRsStreetVertex(KxRsStreetVertex* other);
+  // Copy every field, the 3D link and the base's link included. Neither
+  // form of assignment checks write access: a vertex of a street is changed
+  // through its setters.
   KxRsStreetVertex(const KxRsStreetVertex& other);
   KxRsStreetVertex& operator=(const KxRsStreetVertex& other);
-  // Copies every field but keeps this vertex's own 3D link.
+  // Copies the owner and every stored value but keeps this vertex's own 3D
+  // link.
   KxRsStreetVertex* operator=(KxRsStreetVertex* other);
   ~KxRsStreetVertex() override;
 
   // A new vertex without owner (the caller owns it).
   KxRsStreetVertex* clone() const;
 
-  // A vertex of a plan street lets the street file an undo record of this
-  // vertex alone before it changes (KxDbStreet::vertexChanging).
+  // The vertex keeps its owner in its own link; the base's link stays
+  // empty. The checks go to the owner's host checks (nothing without an
+  // owner); a vertex of a plan street has the street file an undo record of
+  // this vertex alone before it changes (KxDbStreet::vertexChanging).
+  void assertReadEnabled() const override;
   void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
-
   void setOwnerDbObject(ZcDbObject* owner) override;
+  ZcDbObject* ownerDbObject() const { return m_owner; }
   // The owning 3D street (exactly of that class), else null.
   KxDbStreet3D* street3d() const { return m_street3d; }
 
@@ -126,6 +133,7 @@ private:
   void copyFields(const KxRsStreetVertex& other);
   static KxDbStreet3D* street3dOf(ZcDbObject* owner);
 
+  ZcDbObject* m_owner = nullptr;
   ZcGePoint3d m_point;
   double m_radius = 0.0;
   int m_joinType = 0;

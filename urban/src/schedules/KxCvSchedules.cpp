@@ -171,7 +171,7 @@ Zcad::ErrorStatus ScheduleIn(KxDbTableData* table, ZcDbDwgFiler* filer) {
 // --- small architectural forms ---
 
 Arch::KxDbTableDataCivilCommonArchitectural() { setName(CString(L"Ведомость малых архитектурных форм")); }
-Arch::KxDbTableDataCivilCommonArchitectural(const Arch& other) : KxDbTableData(other) {}
+Arch::KxDbTableDataCivilCommonArchitectural(const Arch& other) : KxDbTableData(other) { assertWriteEnabled(); }
 Arch& Arch::operator=(const Arch& other) {
   assertWriteEnabled();
   KxDbTableData::operator=(other);
@@ -255,7 +255,7 @@ Zcad::ErrorStatus Arch::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(thi
 // --- landscaping elements ---
 
 Land::KxDbTableDataCivilCommonLandscape() { setName(CString(L"Ведомость элементов озеленения")); }
-Land::KxDbTableDataCivilCommonLandscape(const Land& other) : KxDbTableData(other) {}
+Land::KxDbTableDataCivilCommonLandscape(const Land& other) : KxDbTableData(other) { assertWriteEnabled(); }
 Land& Land::operator=(const Land& other) {
   assertWriteEnabled();
   KxDbTableData::operator=(other);
@@ -368,7 +368,7 @@ Zcad::ErrorStatus Land::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(thi
 // --- pavements, paths and grounds ---
 
 Pave::KxDbTableDataCivilCommonPavement() { setName(CString(L"Ведомость тротуаров, дорожек и площадок")); }
-Pave::KxDbTableDataCivilCommonPavement(const Pave& other) : KxDbTableData(other) {}
+Pave::KxDbTableDataCivilCommonPavement(const Pave& other) : KxDbTableData(other) { assertWriteEnabled(); }
 Pave& Pave::operator=(const Pave& other) {
   assertWriteEnabled();
   KxDbTableData::operator=(other);

@@ -181,6 +181,8 @@ int KxDbStreet::offsetColorCount() const {
   return m_f.offsetColors.length();
 }
 
+// The colour readers take the index by its magnitude and answer the default
+// colour beyond the list: reading outside the list could stop the host.
 ZcCmColor KxDbStreet::getOffsetColorAt(int i) const {
   assertReadEnabled();
   return StreetEntry(m_f.offsetColors, StreetIndex(i), ZcCmColor());
@@ -196,12 +198,16 @@ void KxDbStreet::addBorderColor(const ZcCmColor& color) {
   m_f.offsetColors.append(color);
 }
 
-ZcCmColor KxDbStreet::getBorderColor(int i) const { return getOffsetColorAt(i); }
+ZcCmColor KxDbStreet::getBorderColor(int i) const {
+  return StreetEntry(m_f.offsetColors, StreetIndex(i), ZcCmColor());
+}
 
 // --- scalar fields ---
 
-KXST_ACCESSORS(KxDbStreet, int, getStartDirection, setStartDirection, m_f.startDirection)
-KXST_ACCESSORS(KxDbStreet, int, getEndDirection, setEndDirection, m_f.endDirection)
+int KxDbStreet::getStartDirection() const { return m_f.startDirection; }
+KXST_SETTER(KxDbStreet, int, setStartDirection, m_f.startDirection)
+int KxDbStreet::getEndDirection() const { return m_f.endDirection; }
+KXST_SETTER(KxDbStreet, int, setEndDirection, m_f.endDirection)
 KXST_ACCESSORS(KxDbStreet, double, getLeftStartRadius, setLeftStartRadius, m_f.leftStartRadius)
 KXST_ACCESSORS(KxDbStreet, double, getRightStartRadius, setRightStartRadius, m_f.rightStartRadius)
 KXST_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_f.leftEndRadius)
@@ -210,8 +216,10 @@ KXST_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_f.endExtended
 KXST_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_f.startExtended)
 KXST_ACCESSORS(KxDbStreet, int, getShowVertex, setShowVertex, m_f.showVertex)
 
-KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartId, setStartId, m_f.startId)
-KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndId, setEndId, m_f.endId)
+KXST_GETTER(KxDbStreet, ZcDbSoftPointerId, getStartId, m_f.startId)
+KXST_SETTER(KxDbStreet, ZcDbSoftPointerId&, setStartId, m_f.startId)
+KXST_GETTER(KxDbStreet, ZcDbSoftPointerId, getEndId, m_f.endId)
+KXST_SETTER(KxDbStreet, ZcDbSoftPointerId&, setEndId, m_f.endId)
 KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartContinuationId, setStartContinuationId, m_f.startContinuationId)
 KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndContinuationId, setEndContinuationId, m_f.endContinuationId)
 KXST_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, m_f.startContinuationPoint)

@@ -42,29 +42,24 @@ std::unique_ptr<ZcDbPolyline> StreetLineOfMarker(const KxDbStreet& s, Adesk::GsM
 }
 
 // Intersects the street's lines with another entity. A marker names one
-// line (1 the axis, then the left and the right offset lines); a whole street
-// (marker 0) meets another street axis to axis, and any other entity by its
-// axis and then the offset lines of both sides. The plane form answers eOk
-// for a named line and, for a whole street, the first failing offset line.
+// line (1 the axis, then the left and the right offset lines), which meets
+// the entity with the caller's other marker; the plane form then answers
+// eOk. A whole street (marker 0) meets another street axis to axis (the
+// other's marker taken as 1: its axis), and any other entity by its axis
+// and then the offset lines of both sides; the plane form answers the first
+// failing offset line.
 Zcad::ErrorStatus StreetIntersect(const KxDbStreet& s, const ZcDbEntity* other, ZcDb::Intersect type,
                                   const ZcGePlane* plane, ZcGePoint3dArray& points, Adesk::GsMarker mine,
                                   Adesk::GsMarker theirs) {
   NeedStreetsToReload(1);
   if (other == nullptr) return Zcad::eNullEntityPointer;
-  const KxDbStreet* otherStreet = KxDbStreet::cast(other);
-  if (mine == 0 && otherStreet != nullptr) theirs = 1;
-  std::unique_ptr<ZcDbPolyline> otherLine;
-  if (otherStreet != nullptr) {
-    // The other street takes part by the line its marker names (its axis
-    // for the whole street).
-    otherLine = StreetLineOfMarker(*otherStreet, theirs == 0 ? 1 : theirs);
-    if (!otherLine) return Zcad::eDegenerateGeometry;
-    other = otherLine.get();
-  }
+  const bool otherIsStreet = other->isA() == KxDbStreet::desc();
+  if (mine == 0 && otherIsStreet) theirs = 1;
   auto meet = [&](const ZcDbPolyline& line, ZcGePoint3dArray& into) {
-    return plane != nullptr ? line.intersectWith(other, type, *plane, into) : line.intersectWith(other, type, into);
+    return plane != nullptr ? line.intersectWith(other, type, *plane, into, 0, theirs)
+                            : line.intersectWith(other, type, into, 0, theirs);
   };
-  if (mine != 0 || otherStreet != nullptr) {
+  if (mine != 0 || otherIsStreet) {
     const auto line = StreetLineOfMarker(s, mine == 0 ? 1 : mine);
     if (!line) return Zcad::eDegenerateGeometry;
     const Zcad::ErrorStatus es = meet(*line, points);

@@ -69,7 +69,7 @@ T StreetClampEntry(const ZcArray<T>& list, int i, const T& none) {
 // Draws with FN under the given line weight and line type (the drawing's
 // continuous one when none is given) and scale, then restores the traits.
 template <class DrawFn>
-void StreetDrawWithTraits(const KxDbStreet* street, ZcGiWorldDraw* draw, int lineWeight,
+void StreetDrawWithTraits(const KxDbStreet* street, ZcGiWorldDraw* draw, ZcDb::LineWeight lineWeight,
                           const ZcDbObjectId& lineType, double lineTypeScale, DrawFn fn) {
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   const ZcDbObjectId savedType = traits.lineTypeId();
@@ -82,7 +82,7 @@ void StreetDrawWithTraits(const KxDbStreet* street, ZcGiWorldDraw* draw, int lin
   }
   traits.setLineType(type);
   traits.setLineTypeScale(lineTypeScale);
-  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight));
+  traits.setLineWeight(lineWeight);
   fn();
   traits.setLineType(savedType);
   traits.setLineWeight(savedWeight);
@@ -93,8 +93,8 @@ void StreetDrawWithTraits(const KxDbStreet* street, ZcGiWorldDraw* draw, int lin
 
 // --- primitives ---
 
-void KxDbStreet::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw, int lineWeight,
-                               const ZcDbObjectId& lineType, double lineTypeScale) const {
+void KxDbStreet::localDrawLine(ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, ZcDb::LineWeight lineWeight,
+                               ZcDbObjectId lineType, double lineTypeScale) const {
   if (draw == nullptr) return;
   StreetDrawWithTraits(this, draw, lineWeight, lineType, lineTypeScale, [&] {
     ZcGePoint3d pts[2] = {from, to};
@@ -102,16 +102,15 @@ void KxDbStreet::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, Z
   });
 }
 
-void KxDbStreet::localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
-                              ZcGiWorldDraw* draw, int lineWeight, const ZcDbObjectId& lineType,
-                              double lineTypeScale) const {
+void KxDbStreet::localDrawArc(ZcGePoint3d start, ZcGePoint3d middle, ZcGePoint3d end, ZcGiWorldDraw* draw,
+                              ZcDb::LineWeight lineWeight, ZcDbObjectId lineType, double lineTypeScale) const {
   if (draw == nullptr) return;
   StreetDrawWithTraits(this, draw, lineWeight, lineType, lineTypeScale,
                        [&] { draw->geometry().circularArc(start, middle, end); });
 }
 
-void KxDbStreet::localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, int lineWeight,
-                                const ZcDbObjectId& lineType, double lineTypeScale) const {
+void KxDbStreet::localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, ZcDb::LineWeight lineWeight,
+                                ZcDbObjectId lineType, double lineTypeScale) const {
   if (polyline == nullptr) return;
   const unsigned int n = polyline->numVerts();
   for (unsigned int i = 1; i < n; ++i) {
@@ -162,8 +161,18 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
     if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      // The rounding of the axis polyline: the vertex's radius plus its
+      // outermost left width, or a point arc at the vertex when the legs
+      // point the same way.
       ZcGeCircArc2d arc;
-      if (!axisRounding(i, prev, arc)) return 0;
+      const ZcGePoint2d V = plan(v.getVertex());
+      const ZcGePoint2d W = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+      if (std::fabs(angleBetween(prev - V, W - V)) < 1e-7) {
+        pointArc(arc, V);
+      } else {
+        const double r = v.getRadius() + v.getWidth(getWidthNum() - 1, 1);
+        if (KxGeFillet::math_fillet_TT_arc_radius(prev, V, W, r, arc) != 1) return 0;
+      }
       ZcGePoint2d s0, s1, s2;
       arcSamples(arc, s0, s1, s2);
       StreetAddVertex(poly.get(), s0, arcIsPoint(arc) ? 0.0 : StreetBulge(s0, s1, s2), v.getThickness(0));
@@ -186,7 +195,11 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
 // it is drawn, so that the two streets' lines and closing lines meet in one
 // point, also where a sharp joint puts it beyond the piece's own end or
 // the two streets' widths differ there. Without such a record, the point
-// of the piece nearest the continuation point.
+// of the piece nearest the continuation point. The nearest point alone
+// would, at a sharp joint, end the polyline a strip width short of (or
+// beyond) the line as drawn and the other street's polyline: the area and
+// the intersections taken from it come out wrong (half the area of a
+// straight street continued round a sharp corner).
 static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
                                            bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
@@ -558,7 +571,7 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
     traits.setSelectionMarker(1);
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     const ZcGePoint2d V = plan(v.getVertex());
-    const int weight = show ? 0 : v.getThickness(0);
+    const auto weight = static_cast<ZcDb::LineWeight>(show ? 0 : v.getThickness(0));
     const ZcDbObjectId type = show || v.LineTypeCount() == 0 ? ZcDbObjectId() : v.getLineType(0);
     const bool skipStraight = m_f.startExtended && i == 1;
     const ZcGePoint2d from = i == 1 && !m_f.startContinuationId.isNull() ? plan(m_f.startContinuationPoint) : P;
@@ -577,8 +590,8 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
         localDrawArc(lift(A), lift(M), lift(B), draw, weight, type, 1.0);
         if (show) {
           traits.setColor(8);
-          localDrawLine(lift(A), lift(V), draw, 0, ZcDbObjectId(), 1.0);
-          localDrawLine(lift(V), lift(B), draw, 0, ZcDbObjectId(), 1.0);
+          localDrawLine(lift(A), lift(V), draw, ZcDb::kLnWt000, ZcDbObjectId(), 1.0);
+          localDrawLine(lift(V), lift(B), draw, ZcDb::kLnWt000, ZcDbObjectId(), 1.0);
         }
       }
       P = B;
@@ -761,7 +774,7 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
                                           ZcGiWorldDraw* draw, int weight) const {
   if (poly == nullptr) return 1;
   if (openings.empty()) {
-    localDrawPline(poly, draw, weight, ZcDbObjectId(), 1.0);
+    localDrawPline(poly, draw, static_cast<ZcDb::LineWeight>(weight), ZcDbObjectId(), 1.0);
     return 1;
   }
   // An opening that starts before the polyline goes first, else the one
@@ -796,7 +809,7 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
   if (first > tol()) {
     o.firstSet = 0;
     StreetSplitAt(*poly, first, &before, after);
-    if (before) localDrawPline(before.get(), draw, weight, ZcDbObjectId(), 1.0);
+    if (before) localDrawPline(before.get(), draw, static_cast<ZcDb::LineWeight>(weight), ZcDbObjectId(), 1.0);
     if (after) localDrawPLineIntersected(openings, after.get(), draw, weight);
     return 1;
   }
@@ -818,7 +831,8 @@ int KxDbStreet::localDrawLineIntersected(std::vector<KxStreetOpening> openings, 
   const ZcGeVector3d dir = total > 0.0 ? (to - from) / total : ZcGeVector3d();
   for (const auto& v : visible)
     if (v.second - v.first > 1e-9)
-      localDrawLine(from + dir * v.first, from + dir * v.second, draw, weight, ZcDbObjectId(), 1.0);
+      localDrawLine(from + dir * v.first, from + dir * v.second, draw, static_cast<ZcDb::LineWeight>(weight),
+                    ZcDbObjectId(), 1.0);
   if (!openings.empty() && (visible.empty() || visible.front().first > 1e-9)) drawStraight = 0;
   const bool endDrawn = !visible.empty() && total - visible.back().second <= 1e-9;
   if (!endDrawn) drawArc = 0;
@@ -990,7 +1004,7 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
   }
   if (continuation) {
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
-    localDrawLine(F, T, draw, v.getThickness(a), ZcDbObjectId(), 1.0);
+    localDrawLine(F, T, draw, static_cast<ZcDb::LineWeight>(v.getThickness(a)), ZcDbObjectId(), 1.0);
     return 1;
   }
   return 0;

@@ -105,7 +105,7 @@ int KxDbStreet::calcStreet(int vertexIndex, ZcGePoint3d& point, int offsetIndex,
   return localCalcStreet(vertexIndex, point, offsetIndex, side, draw, segment, arc);
 }
 
-void KxDbStreet::drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, int weight,
+void KxDbStreet::drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, ZcDb::LineWeight weight,
                                const ZcDbObjectId& lineType, double scale) const {
   ZcGePoint2d s0, s1, s2;
   arcSamples(arc, s0, s1, s2);
@@ -147,7 +147,7 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   const int p = vertexIndex;
   const KxRsStreetVertex& vp = *m_f.vertices[static_cast<std::size_t>(p)];
   const ZcGePoint2d P0 = plan(point);
-  const int weight = vp.getThickness(a);
+  const auto weight = static_cast<ZcDb::LineWeight>(vp.getThickness(a));
   const ZcDbObjectId lineType = a < vp.LineTypeCount() ? vp.getLineType(a) : ZcDbObjectId();
   const double scale = a < vp.ScaleCount() ? vp.getScale(a) : 1.0;
   const ZcGePoint2d V = plan(vp.getVertex());
@@ -343,7 +343,7 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
   vertexIndex = piece;
   side = partnerSide;
   if (draw != nullptr) {
-    const int weight = vl.getThickness(a);
+    const auto weight = static_cast<ZcDb::LineWeight>(vl.getThickness(a));
     const ZcDbObjectId lineType = a < vl.LineTypeCount() ? vl.getLineType(a) : ZcDbObjectId();
     const double scale = a < vl.ScaleCount() ? vl.getScale(a) : 1.0;
     int drawStraight = 1, drawArc = 1;
@@ -430,7 +430,7 @@ int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIn
   vertexIndex = piece;
   side = partnerSide;
   if (draw != nullptr && !m_f.startExtended) {
-    const int weight = v1.getThickness(a);
+    const auto weight = static_cast<ZcDb::LineWeight>(v1.getThickness(a));
     const ZcDbObjectId lineType = a < v1.LineTypeCount() ? v1.getLineType(a) : ZcDbObjectId();
     if (!arcIsPoint(fillet)) localDrawArc(lift(T1), lift(M), lift(T2), draw, weight, lineType, 1.0);
   }

@@ -25,25 +25,27 @@ KxDbStreet3D* KxRsStreetVertex::street3dOf(ZcDbObject* owner) {
   return cls != nullptr && owner->isA() == cls ? static_cast<KxDbStreet3D*>(owner) : nullptr;
 }
 
+void KxRsStreetVertex::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+}
+
 void KxRsStreetVertex::assertWriteEnabled(int autoUndo, int recordModified) {
-  ZcDbObject* owner = ownerDbObject();
-  if (autoUndo != 0 && owner != nullptr) {
+  if (m_owner == nullptr) return;
+  if (autoUndo != 0) {
     ZcRxClass* street = KxDbStreet::desc();
-    if (street != nullptr && owner->isA() == street) {
-      static_cast<KxDbStreet*>(owner)->vertexChanging(this, recordModified != 0);
+    if (street != nullptr && m_owner->isA() == street) {
+      static_cast<KxDbStreet*>(m_owner)->vertexChanging(this, recordModified != 0);
       return;
     }
   }
-  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+  m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
 }
 
-KxRsStreetVertex::KxRsStreetVertex(ZcDbObject* owner) : KxRsObject(owner) {
+KxRsStreetVertex::KxRsStreetVertex(ZcDbObject* owner) : KxRsObject(nullptr), m_owner(owner) {
   m_street3d = street3dOf(owner);
 }
 
-KxRsStreetVertex::KxRsStreetVertex(KxRsStreetVertex* other) : KxRsObject(nullptr) {
-  if (other != nullptr) copyFields(*other);
-}
+KxRsStreetVertex::KxRsStreetVertex(KxRsStreetVertex* other) : KxRsObject(nullptr) { *this = other; }
 
 KxRsStreetVertex::KxRsStreetVertex(const KxRsStreetVertex& other) : KxRsObject(other) {
   copyFields(other);
@@ -52,9 +54,6 @@ KxRsStreetVertex::KxRsStreetVertex(const KxRsStreetVertex& other) : KxRsObject(o
 
 KxRsStreetVertex& KxRsStreetVertex::operator=(const KxRsStreetVertex& other) {
   if (this == &other) return *this;
-  // Checked on the street that holds this vertex, before the copy takes
-  // the other's owner.
-  assertWriteEnabled();
   KxRsObject::operator=(other);
   copyFields(other);
   m_street3d = other.m_street3d;
@@ -62,8 +61,8 @@ KxRsStreetVertex& KxRsStreetVertex::operator=(const KxRsStreetVertex& other) {
 }
 
 KxRsStreetVertex* KxRsStreetVertex::operator=(KxRsStreetVertex* other) {
+  // A null vertex has nothing to give (reading it would stop the host).
   if (other == nullptr || other == this) return this;
-  assertWriteEnabled();
   copyFields(*other);
   return this;
 }
@@ -71,7 +70,7 @@ KxRsStreetVertex* KxRsStreetVertex::operator=(KxRsStreetVertex* other) {
 KxRsStreetVertex::~KxRsStreetVertex() = default;
 
 void KxRsStreetVertex::copyFields(const KxRsStreetVertex& other) {
-  KxRsObject::setOwnerDbObject(other.ownerDbObject());
+  m_owner = other.m_owner;
   m_point = other.m_point;
   m_radius = other.m_radius;
   m_joinType = other.m_joinType;
@@ -99,7 +98,7 @@ KxRsStreetVertex* KxRsStreetVertex::clone() const {
 }
 
 void KxRsStreetVertex::setOwnerDbObject(ZcDbObject* owner) {
-  KxRsObject::setOwnerDbObject(owner);
+  m_owner = owner;
   m_street3d = street3dOf(owner);
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -206,6 +207,29 @@ TEST_F(Schedules, DefaultStylesAndFeatureData) {
   EXPECT_NE(Pave::connectToTableStyleData(style.featureData()), Zcad::eOk);
   zcdbHostApplicationServices()->setWorkingDatabase(m_doc->database());
   EXPECT_EQ(Pave::connectToTableStyleData(style.featureData()), Zcad::eOk);
+}
+
+// Both copies check write access (a write check counts on the object) and
+// take the base table data, the name included.
+template <class T>
+void ScheduleCopies() {
+  T source;
+  source.setName(L"Своя");
+  const T fresh;
+  T copy(source);
+  EXPECT_EQ(copy.name(), CString(L"Своя"));
+  EXPECT_GT(copy.writeSerial(), std::max(fresh.writeSerial(), source.writeSerial()));
+  T assigned;
+  const std::uint32_t before = assigned.writeSerial();
+  assigned = source;
+  EXPECT_EQ(assigned.name(), CString(L"Своя"));
+  EXPECT_GT(assigned.writeSerial(), before);
+}
+
+TEST_F(Schedules, CopiesCheckWriteAccessAndTakeTheBaseTableData) {
+  ScheduleCopies<Arch>();
+  ScheduleCopies<Land>();
+  ScheduleCopies<Pave>();
 }
 
 TEST_F(Schedules, RecordsKeepTheBaseAndRefuseNewerVersions) {

@@ -399,16 +399,24 @@ TEST_F(StreetEdit, IntersectionsBySelectionMarker) {
   }
   // A whole street meets another street axis to axis, whatever line of the
   // other was picked; a line of this street named by its marker meets the
-  // other's line named by the other marker (its left line runs at x = 24).
+  // other's line named by the other marker (its left line runs at x = 24),
+  // and the whole other street (its axis at x = 25 and its lines 1 and 2 on
+  // both sides) without one.
   const struct {
     Adesk::GsMarker mine, theirs;
-    double x, y;
-  } streets[] = {{0, 2, 25, 0}, {1, 2, 24, 0}, {3, 1, 25, 5}, {3, 0, 25, 5}};
+    std::vector<double> xs;
+  } streets[] = {{0, 2, {25}}, {1, 2, {24}}, {3, 1, {25}}, {3, 0, {23, 24, 25, 26, 27}}};
   for (const auto& c : streets) {
     ZcGePoint3dArray points;
     ASSERT_EQ(s->intersectWith(other.get(), ZcDb::kOnBothOperands, points, c.mine, c.theirs), Zcad::eOk);
-    ASSERT_EQ(points.length(), 1) << c.mine << " " << c.theirs;
-    EXPECT_TRUE(points[0].isEqualTo(ZcGePoint3d(c.x, c.y, 0))) << c.mine << " " << c.theirs;
+    ASSERT_EQ(points.length(), static_cast<int>(c.xs.size())) << c.mine << " " << c.theirs;
+    std::vector<double> xs;
+    for (const ZcGePoint3d& p : points) {
+      EXPECT_NEAR(p.y, c.mine == 3 ? 5.0 : 0.0, 1e-9) << c.mine << " " << c.theirs;
+      xs.push_back(p.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 1e-9) << c.mine << " " << c.theirs;
   }
   EXPECT_EQ(NeedStreetsToReload(0), 1);
   // The end snap of the picked left sidewalk line.

@@ -27,6 +27,13 @@ struct KxDbStreetJoinAccess {
   static int join(ZcDbPolyline* poly, const ZcDbPolyline* other) { return KxDbStreet::joinPoly(poly, other); }
 };
 
+// The street's polyline drawing primitive, reached by the tests.
+struct KxDbStreetDrawAccess {
+  static void drawPline(const KxDbStreet& s, const ZcDbPolyline* poly, ZcGiWorldDraw* draw) {
+    s.localDrawPline(poly, draw, ZcDb::kLnWt000, ZcDbObjectId(), 1.0);
+  }
+};
+
 namespace {
 
 // Opens the drawing of a piece with openings to the tests.
@@ -184,6 +191,29 @@ TEST(StreetOffsets, RoundedCornerIsConcentricOnBothSides) {
   EXPECT_NEAR(axisArc.radius(), 17.0, 1e-7);
 }
 
+// The axis polyline is rounded with the vertex radius plus the outermost
+// left width, whichever way the street turns: a right turn of a street
+// 4 wide on the left and 9 on the right gets the radius 5 + 4.
+TEST(StreetOffsets, AxisPolylineRoundingAddsTheOutermostLeftWidth) {
+  KxDbStreet s;
+  for (const ZcGePoint2d& p : {ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(50, -60)}) {
+    auto* v = new KxRsStreetVertex();
+    v->setVertex(ZcGePoint3d(p.x, p.y, 0));
+    v->setRadius(5.0);
+    v->setJoinType(p.x == 50 && p.y == 0 ? KxRsStreetVertex::kJoinRound : KxRsStreetVertex::kJoinSharp);
+    v->appendWidth(0.0, 0.0);
+    v->appendWidth(4.0, 9.0);
+    ASSERT_EQ(s.appendVertex(v), 1);
+  }
+  ZcDbPolyline* axis = nullptr;
+  ASSERT_EQ(s.CreateAxesPoly(axis), 1);
+  std::unique_ptr<ZcDbPolyline> hold(axis);
+  ZcGeCircArc2d arc;
+  ASSERT_EQ(axis->getArcSegAt(1, arc), Zcad::eOk);
+  EXPECT_NEAR(arc.radius(), 9.0, 1e-9);
+  EXPECT_NEAR(arc.center().distanceTo(ZcGePoint2d(41, -9)), 0.0, 1e-9);
+}
+
 TEST(StreetOffsets, SharpOuterCornerAndNegativeIndexGiveTheCornerPoints) {
   KxDbStreet s;
   s.appendVertex(GeoVertex(0, 0, {3.0}));
@@ -247,7 +277,7 @@ TEST(StreetDrawing, PolylineArcsKeepTheirMiddleAndHugeBulgesAreSkipped) {
     p.addVertexAt(0, ZcGePoint2d(1, 0), c.bulge);
     p.addVertexAt(1, ZcGePoint2d(-1, 0), 0.0);
     KxGiWorldDraw capture;
-    s.localDrawPline(&p, &capture, 0, ZcDbObjectId(), 1.0);
+    KxDbStreetDrawAccess::drawPline(s, &p, &capture);
     ZcDbVoidPtrArray ents;
     capture.entityArray(ents);
     ASSERT_EQ(ents.length(), c.drawn) << c.bulge;

@@ -543,3 +543,24 @@ TEST_F(StreetJunction, AStreetStartingOnTheMainStreetOpensItsMouth) {
     }
   }
 }
+
+// Queuing the neighbours: the main street queues the side street that ends
+// on it (from its list of adjoining streets), the side street the main
+// street it ends on; each raises the per-drawing update flag.
+TEST_F(StreetJunction, RedrawingAdjoiningStreetsQueuesTheStreetsJoinedToIt) {
+  const struct {
+    ZcDbObjectId* street;
+    ZcDbObjectId* queued;
+  } cases[] = {{&m_main, &m_side}, {&m_side, &m_main}};
+  for (const auto& c : cases) {
+    eraseStreetIdsToUpdateAll();
+    NeedStreetsToUpdate(0);
+    KxDbStreet* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, *c.street, ZcDb::kForRead), Zcad::eOk);
+    s->redrawAdjoiningStreets();
+    s->close();
+    ASSERT_EQ(getStreetIdsToUpdateNum(), 1);
+    EXPECT_EQ(getStreetIdsToUpdateAt(0), *c.queued);
+    EXPECT_EQ(NeedStreetsToUpdate(0), 1);
+  }
+}

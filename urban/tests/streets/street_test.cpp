@@ -211,8 +211,9 @@ TEST(Street, AssignmentCopiesShapeButNotTheJunctionPartners) {
   FillStreet(source);
   source.setStartContinuationId(a);
   source.setEndContinuationId(b);
-  source.setStartId(c);
-  source.setEndId(c);
+  ZcDbSoftPointerId soft(c);
+  source.setStartId(soft);
+  source.setEndId(soft);
   source.addAdjoiningStreet(c);
   source.addAdjoiningStreet(c);
   EXPECT_EQ(source.adjoiningStreetCount(), 1);

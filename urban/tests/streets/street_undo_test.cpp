@@ -75,8 +75,20 @@ const std::vector<UnEdit>& UnEdits() {
        },
        true},
       {"move a vertex", [](KxDbStreet* s) { s->vertexAt(2)->setVertex(ZcGePoint3d(85, -10, 0)); }, true},
-      {"copy one vertex onto another", [](KxDbStreet* s) { *s->vertexAt(1) = *s->vertexAt(3); }, true},
-      {"copy one vertex onto another by pointer", [](KxDbStreet* s) { *s->vertexAt(2) = s->vertexAt(0); }, true},
+      // Assigning a vertex checks nothing: the caller asserts write access
+      // on the street, which files the whole street.
+      {"copy one vertex onto another",
+       [](KxDbStreet* s) {
+         s->assertWriteEnabled();
+         *s->vertexAt(1) = *s->vertexAt(3);
+       },
+       false},
+      {"copy one vertex onto another by pointer",
+       [](KxDbStreet* s) {
+         s->assertWriteEnabled();
+         *s->vertexAt(2) = s->vertexAt(0);
+       },
+       false},
       {"set a radius", [](KxDbStreet* s) { s->vertexAt(1)->setRadius(8.0); }, true},
       {"set widths",
        [](KxDbStreet* s) {
@@ -157,6 +169,30 @@ TEST_F(StreetUndo, EachVertexEditIsUndoneAndCancelledToTheBytesOfBefore) {
     m_db->disableUndoRecording(false);
     EXPECT_FALSE(undo.undoLastGroup()) << edit.name;
   }
+}
+
+// A vertex keeps its street in its own link (the base's stays empty) and
+// reports its setters to it; assigning a vertex, in either form, checks
+// nothing, so it works on a street open for read alone.
+TEST_F(StreetUndo, AssigningAVertexChecksNothingItsSettersCheckTheStreet) {
+  KxDbStreet* s = openForWrite();
+  ASSERT_NE(s, nullptr);
+  KxRsStreetVertex* v = s->vertexAt(1);
+  EXPECT_EQ(v->ownerDbObject(), s);
+  EXPECT_EQ(static_cast<const KxRsObject*>(v)->ownerDbObject(), nullptr);
+  const std::uint32_t serial = s->writeSerial();
+  *v = *s->vertexAt(3);
+  *s->vertexAt(2) = s->vertexAt(0);
+  EXPECT_EQ(s->writeSerial(), serial);
+  EXPECT_EQ(v->getVertex(), s->vertexAt(3)->getVertex());
+  v->setRadius(7.0);
+  EXPECT_GT(s->writeSerial(), serial);
+  ASSERT_EQ(s->cancel(), Zcad::eOk);
+
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  *s->vertexAt(1) = *s->vertexAt(3);
+  EXPECT_EQ(s->vertexAt(1)->getRadius(), s->vertexAt(3)->getRadius());
+  s->close();
 }
 
 // A street built one open and one group per vertex, as a command per
