@@ -4,10 +4,11 @@ conversion succeeds and ezdxf opens (and audits) both files; the plain file
 holds every schedule table (ACAD_TABLE) of the normal export, and every line
 type that the normal export draws with (its entities' own, and those the
 proxy graphics of the system's objects name, decoded by ezdxf) is the line
-type of some entity of the plain file. Where GDAL's ogrinfo is installed,
-plain_ogr_check.py then reads the plain files beside the normal ones (each
-object of the system gives features). Skipped (exit status 77) without
-ezdxf.
+type of some entity of the plain file; each table's block holds its TEXTs
+and LINEs once, as many entities of each type as in the normal export.
+Where GDAL's ogrinfo is installed, plain_ogr_check.py then reads the plain
+files beside the normal ones (each object of the system gives features).
+Skipped (exit status 77) without ezdxf.
 
 Usage: plain_export_check.py KXHOST MODULES SCENARIO_OUT WORK_FOLDER
 """
@@ -42,6 +43,34 @@ def tables(doc):
     return sum(1 for layout in doc.layouts for e in layout if e.dxftype() == "ACAD_TABLE")
 
 
+def piece_key(e):
+    """What tells one TEXT or LINE of a table block from another."""
+    if e.dxftype() == "TEXT":
+        return ("TEXT", e.dxf.text, tuple(round(c, 6) for c in e.dxf.insert))
+    return ("LINE", tuple(round(c, 6) for c in e.dxf.start), tuple(round(c, 6) for c in e.dxf.end))
+
+
+def table_contents(doc):
+    """For each schedule table (by handle): the number of entities of each
+    type its block holds, and the TEXTs and LINEs that block holds twice."""
+    contents = {}
+    for layout in doc.layouts:
+        for e in layout:
+            if e.dxftype() != "ACAD_TABLE":
+                continue
+            name = e.xtags.get_subclass("AcDbBlockReference").get_first_value(2, None)
+            block = doc.blocks.get(name) if name else None
+            counts, seen, twice = {}, set(), 0
+            for piece in block or []:
+                counts[piece.dxftype()] = counts.get(piece.dxftype(), 0) + 1
+                if piece.dxftype() in ("TEXT", "LINE"):
+                    key = piece_key(piece)
+                    twice += key in seen
+                    seen.add(key)
+            contents[e.dxf.handle] = (name, counts, twice)
+    return contents
+
+
 def own_linetype(e):
     return e.dxf.get("linetype", "BYLAYER").upper() if e.dxf.hasattr("linetype") else "BYLAYER"
 
@@ -74,6 +103,16 @@ def check(kxhost, modules, source, work):
     if plain_tables != expected_tables:
         problems.append("%s: %d schedule tables in the plain export, %d in the normal one" %
                         (stem, plain_tables, expected_tables))
+    # Each table's block holds its content once, as in the normal export.
+    normal_contents = table_contents(normal)
+    for handle, (name, counts, twice) in sorted(table_contents(plain).items()):
+        if twice:
+            problems.append("%s: table %s (block %s) holds %d TEXTs and LINEs twice in the plain export" %
+                            (stem, handle, name, twice))
+        expected = normal_contents.get(handle)
+        if expected is not None and counts != expected[1]:
+            problems.append("%s: table %s (block %s) holds %s in the plain export, %s in the normal one" %
+                            (stem, handle, name, counts, expected[1]))
     missing = drawn_linetypes(normal) - {own_linetype(e) for e in all_entities(plain)}
     if missing:
         problems.append("%s: line types drawn but not in the plain export: %s" % (stem, sorted(missing)))

@@ -54,7 +54,7 @@ def object_inserts(path):
 def drawn_objects(path):
     """The entities of the system in ENTITIES (records of the classes of
     CLASSES that are not the host's, and proxies) that carry a drawing
-    (group 92 above 0)."""
+    (its byte count above 0: group 160, or 92 in files before 2013)."""
     pairs = pairs_of(path)
     classes = set()
     for i, (code, value) in enumerate(pairs):
@@ -63,7 +63,7 @@ def drawn_objects(path):
                 pairs[i + 2][0] == "2" and not pairs[i + 2][1].startswith("AcDb"):
             classes.add(pairs[i + 1][1])
     return sum(1 for t, g in entity_records(pairs)
-               if (t in classes or t == "ACAD_PROXY_ENTITY") and int(g.get("92", "0") or 0) > 0)
+               if (t in classes or t == "ACAD_PROXY_ENTITY") and int(g.get("160", g.get("92", "0")) or 0) > 0)
 
 
 def features_by_handle(path):

@@ -512,14 +512,19 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::subErase(bool erasing) {
   ZcDbDatabase* db = database();
   const bool undoing = isUndoing() || (db != nullptr && db->undoController().isUndoing());
   if (!undoing) {
-    // The block's entities go (and come back) with it.
-    for (const ZcDbObjectId& id : mEntities) {
+    // The block's entities go with it, and those come back with it: an
+    // entity erased before the block stays erased (a table block's pieces
+    // replaced by a rebuild, say).
+    const ZcDbObjectIdArray ids = erasing ? mEntities : mErasedWithBlock;
+    ZcDbObjectIdArray gone;
+    for (const ZcDbObjectId& id : ids) {
       if (id.isErased() == erasing) continue;
       ZcDbObject* ent = nullptr;
       if (zcdbOpenObject(ent, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
-      ent->erase(erasing);
+      if (ent->erase(erasing) == Zcad::eOk && erasing) gone.append(id);
       ent->close();
     }
+    mErasedWithBlock = gone;
   }
   return ZcDbSymbolTableRecord::subErase(erasing);
 }

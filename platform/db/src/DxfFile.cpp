@@ -582,7 +582,7 @@ private:
   }
 
   // The drawing of an entity of a class other programs do not know, as
-  // proxy graphics (92 byte count, 310 chunks) at the end of its AcDbEntity
+  // proxy graphics (160 byte count, 310 chunks) at the end of its AcDbEntity
   // groups, where DXF readers look for it. The record's text starts at
   // start (a code line).
   void writeProxyGraphics(const ZcDbEntity* ent, std::size_t start) {
@@ -615,7 +615,7 @@ private:
     }
     if (!inEntity) return;
     DxfWriterFiler groups(&mDb);
-    groups.writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(bytes.size()));
+    groups.writeInt64(static_cast<ZcDb::DxfCode>(160), static_cast<std::int64_t>(bytes.size()));
     for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
       ads_binary chunk;
       chunk.clen = static_cast<short>(std::min(kChunk, bytes.size() - off));
@@ -1782,7 +1782,7 @@ private:
         continue;
       }
       if (!inEntity) continue;
-      // The byte count: 92, or 160 in files of version 2010 and later.
+      // The byte count: 92, or 160 in files of version 2013 and later.
       if (code(k) == 92 || code(k) == 160) {
         in = true;
         continue;
@@ -1811,7 +1811,8 @@ private:
       switch (code(k)) {
         case 91: DxfReaderFiler::parseInt(raw(k), classId); break;
         case 95: DxfReaderFiler::parseInt(raw(k), format); break;
-        case 92: inGraphics = entity; break;
+        case 92:
+        case 160: inGraphics = entity; break;
         case 93:
           inData = true;
           inGraphics = false;

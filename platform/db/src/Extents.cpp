@@ -2,6 +2,7 @@
 #include <db/Extents.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <db/BlockTableRecord.h>
 #include <db/Entity.h>
@@ -28,6 +29,13 @@ void ZcDbExtents::comparingSet(const ZcGePoint3d& a, const ZcGePoint3d& b) {
 }
 
 void ZcDbExtents::addPoint(const ZcGePoint3d& p) {
+  // The first point is the whole box: the empty box's bounds (+-1e20) are
+  // no bounds for points beyond them.
+  if (isEmpty() && !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z)) {
+    mMin = p;
+    mMax = p;
+    return;
+  }
   mMin.set(std::min(mMin.x, p.x), std::min(mMin.y, p.y), std::min(mMin.z, p.z));
   mMax.set(std::max(mMax.x, p.x), std::max(mMax.y, p.y), std::max(mMax.z, p.z));
 }

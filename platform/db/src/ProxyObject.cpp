@@ -26,6 +26,9 @@ namespace {
 constexpr std::uint32_t kMaxProxyParents = 256;
 // Bytes per binary-chunk group, as DXF writers use.
 constexpr std::size_t kProxyChunk = 127;
+// The byte count before an entity's proxy graphics: 160 in the files
+// written (version 2013); files before 2013 give 92, and both are read.
+constexpr auto kProxyGraphicsSizeCode = static_cast<ZcDb::DxfCode>(160);
 // Most groups and binary bytes of one group a kept record reads from a
 // stream.
 constexpr std::uint32_t kMaxKeptGroups = 1u << 24;
@@ -255,8 +258,11 @@ Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) co
   // and names its class by the class's row in the file being written.
   const bool foreign = keepsForeignProxy();
   bool inProxyPart = false;
+  // In the proxy part of an entity the graphics' byte count goes out as the
+  // file's version has it (160), whichever code the record was read with.
+  bool inEntityProxyPart = false;
   if (entity && !mGraphics.empty() && !foreign) {
-    filer->writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(mGraphics.size()));
+    filer->writeInt64(kProxyGraphicsSizeCode, static_cast<std::int64_t>(mGraphics.size()));
     for (std::size_t off = 0; off < mGraphics.size(); off += kProxyChunk) {
       ads_binary chunk;
       chunk.clen = static_cast<short>(std::min(kProxyChunk, mGraphics.size() - off));
@@ -300,6 +306,10 @@ Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) co
           inProxyPart = false;
           break;
         }
+        if (inEntityProxyPart && g.code == 92) {
+          filer->writeInt64(kProxyGraphicsSizeCode, g.integer);
+          break;
+        }
         filer->writeInt64(code, g.integer);
         break;
       case KeptDxfGroup::kBinary: {
@@ -311,8 +321,10 @@ Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) co
       }
       case KeptDxfGroup::kObject: filer->writeObjectId(code, g.id); break;
       case KeptDxfGroup::kText:
-        if (foreign && g.code == ZcDb::kDxfSubclass)
+        if (foreign && g.code == ZcDb::kDxfSubclass) {
           inProxyPart = g.text == (entity ? L"AcDbProxyEntity" : L"AcDbProxyObject");
+          inEntityProxyPart = entity && inProxyPart;
+        }
         filer->writeString(code, g.text.c_str());
         break;
     }
@@ -345,7 +357,7 @@ Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* f
   if (const auto* writer = dynamic_cast<const DxfWriterFiler*>(filer)) classId = writer->classId(rec.className.c_str());
   filer->writeInt32(static_cast<ZcDb::DxfCode>(91), classId);
   if (entity) {
-    filer->writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(mGraphics.size()));
+    filer->writeInt64(kProxyGraphicsSizeCode, static_cast<std::int64_t>(mGraphics.size()));
     for (std::size_t off = 0; off < mGraphics.size(); off += kProxyChunk) {
       ads_binary chunk;
       chunk.clen = static_cast<short>(std::min(kProxyChunk, mGraphics.size() - off));
@@ -387,7 +399,7 @@ Zcad::ErrorStatus ProxyData::dxfInProxy(ZcDbObject* self, ZcDbDxfFiler* filer, b
   bool inData = false, inGraphics = false;
   resbuf rb;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
-    if (rb.restype == 92) {
+    if (rb.restype == 92 || rb.restype == 160) {
       inGraphics = entity;
     } else if (rb.restype == 93) {
       inData = true;

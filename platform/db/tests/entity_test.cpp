@@ -439,6 +439,18 @@ TEST_F(EntityTest, ExtentsGrowTransformAndIntersect) {
   EXPECT_EQ(e.set(ZcGePoint3d(1, 0, 0), ZcGePoint3d(0, 1, 1)), Zcad::eInvalidExtents);
   EXPECT_EQ(e.minPoint(), ZcGePoint3d(-1, 2, 0)) << "unchanged";
 
+  // Points beyond 1e20 (the empty box's bounds) bound the box all the same.
+  ZcDbExtents far;
+  far.addPoint(ZcGePoint3d(1e60, -3e25, 0));
+  EXPECT_EQ(far.minPoint(), ZcGePoint3d(1e60, -3e25, 0));
+  EXPECT_EQ(far.maxPoint(), ZcGePoint3d(1e60, -3e25, 0));
+  far.addPoint(ZcGePoint3d(2e60, -5e25, 1e30));
+  EXPECT_EQ(far.minPoint(), ZcGePoint3d(1e60, -5e25, 0));
+  EXPECT_EQ(far.maxPoint(), ZcGePoint3d(2e60, -3e25, 1e30));
+  ZcDbExtents notANumber;
+  notANumber.addPoint(ZcGePoint3d(std::nan(""), 0, 0));
+  EXPECT_TRUE(notANumber.isEmpty());
+
   // A 2 x 1 box turned a quarter about z becomes 1 x 2.
   ZcDbExtents box(ZcGePoint3d(0, 0, 0), ZcGePoint3d(2, 1, 0));
   box.transformBy(ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d(0, 0, 1)));

@@ -473,20 +473,28 @@ TEST_F(SymbolTableTest, EntitiesAppendIterateAndGoWithTheirBlock) {
   KxTestSegment seg;
   EXPECT_EQ(loose.appendZcDbEntity(&seg), Zcad::eNotInDatabase);
 
-  // A named block erased takes its entities with it, and brings them back.
+  // A named block erased takes its entities with it, and brings back those
+  // it took: an entity erased before the block stays erased.
   ASSERT_EQ(db.getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
   auto* block = new ZcDbBlockTableRecord();
   block->setName(L"Well");
-  ZcDbObjectId blockId, inner;
+  ZcDbObjectId blockId, inner, replaced;
   ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
   table->close();
-  auto* innerSeg = new KxTestSegment();
-  ASSERT_EQ(block->appendZcDbEntity(inner, innerSeg), Zcad::eOk);
-  innerSeg->close();
-  ASSERT_EQ(block->erase(), Zcad::eOk);
-  EXPECT_TRUE(inner.isErased());
-  ASSERT_EQ(block->erase(false), Zcad::eOk);
-  EXPECT_FALSE(inner.isErased());
+  for (ZcDbObjectId* id : {&replaced, &inner}) {
+    auto* innerSeg = new KxTestSegment();
+    ASSERT_EQ(block->appendZcDbEntity(*id, innerSeg), Zcad::eOk);
+    innerSeg->close();
+  }
+  ASSERT_EQ(eraseRecord(replaced), Zcad::eOk);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(block->erase(), Zcad::eOk);
+    EXPECT_TRUE(inner.isErased());
+    ASSERT_EQ(block->erase(false), Zcad::eOk);
+    EXPECT_FALSE(inner.isErased()) << round;
+    EXPECT_TRUE(replaced.isErased()) << round;
+    EXPECT_EQ(block->entityIds().length(), 1) << round;
+  }
   block->close();
 }
 

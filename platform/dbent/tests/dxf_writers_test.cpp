@@ -999,9 +999,34 @@ TEST(DxfHabitsTest, AnotherProgramsProxiesKeepTheirDataAsBytes) {
   EXPECT_TRUE(Contains(ours, Dxf("0|ACAD_PROXY_OBJECT|5|80|330|C|100|AcDbProxyObject|90|499|91|" +
                                  std::to_string(objectClass) + "|93|41|310|903313A31580|340|45|94|0|95|38|70|0|  0")));
   EXPECT_TRUE(Contains(ours, Dxf("100|AcDbProxyEntity|90|498|91|" + std::to_string(entityClass) +
-                                 "|92|4|310|0A0B0C0D|93|41|310|903313A31580|94|0|95|38|70|0|  0")));
+                                 "|160|4|310|0A0B0C0D|93|41|310|903313A31580|94|0|95|38|70|0|  0")));
   EXPECT_TRUE(Contains(ours, Dxf("0|CLASS|1|MYOBJ|2|MyObject|3|MyApp|90|0|91|1|280|1|281|0|")));
   ExpectStableThroughDxfAndNative(db);
+}
+
+// The byte count of a proxy entity's graphics is group 92 before version 2013
+// and 160 from it on; either reads in a file of any version, and the file
+// written (2013) gives 160.
+TEST(DxfHabitsTest, ProxyGraphicsReadUnderEitherCountCodeAndGoOutUnder160) {
+  for (const char* version : {"AC1015", "AC1027"}) {
+    for (const char* code : {"|92|4|", "|160|4|"}) {
+      std::string entities = kForeignProxyEntities;
+      entities.replace(entities.find("|92|4|"), 6, code);
+      std::string text = R2000("", entities, kForeignProxyObjects, kForeignProxyClasses);
+      text.replace(text.find("AC1015"), 6, version);
+      ZcDbDatabase db(false, true);
+      ASSERT_TRUE(Reads(db, text)) << version << code;
+      ZcDbProxyEntity* entity = nullptr;
+      ZcDbObjectId id;
+      ASSERT_EQ(db.getZcDbObjectId(id, false, ZcDbHandle(0x45)), Zcad::eOk);
+      ASSERT_EQ(zcdbOpenObject(entity, id, ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(entity->graphics(), (std::vector<std::uint8_t>{0x0A, 0x0B, 0x0C, 0x0D})) << version << code;
+      entity->close();
+      const std::string ours = DxfOf(db);
+      EXPECT_TRUE(Contains(ours, Dxf("160|4|310|0A0B0C0D|93|41|"))) << version << code;
+      EXPECT_FALSE(Contains(ours, Dxf("92|4|310|0A0B0C0D|"))) << version << code;
+    }
+  }
 }
 
 // Deterministic mutations of the foreign files above: every read ends with

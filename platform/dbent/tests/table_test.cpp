@@ -602,13 +602,24 @@ TEST_F(TableInDb, ClosingWritesTheAnonymousBlockOfLinesAndTexts) {
   t->deleteRows(3);
   t->close();
   ASSERT_EQ(zcdbOpenObject(block, blockId, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_LT(block->entityIds().length(), ids.length());
+  const ZcDbObjectIdArray rewritten = block->entityIds();
   block->close();
+  EXPECT_LT(rewritten.length(), ids.length());
   t = open(id, ZcDb::kForWrite);
   ASSERT_EQ(t->erase(), Zcad::eOk);
   t->close();
   ZcDbObject* gone = nullptr;
   EXPECT_EQ(zcdbOpenObject(gone, blockId, ZcDb::kForRead), Zcad::eWasErased);
+  // Unerased, the table gets its block back holding each of its pieces
+  // once; those the change replaced stay erased.
+  ZcDbObject* back = nullptr;
+  ASSERT_EQ(zcdbOpenObject(back, id, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(back->erase(false), Zcad::eOk);
+  back->close();
+  ASSERT_EQ(zcdbOpenObject(block, blockId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(block->entityIds().length(), rewritten.length());
+  block->close();
+  for (const ZcDbObjectId& piece : ids) EXPECT_TRUE(piece.isErased());
 }
 
 TEST_F(TableInDb, DrawingFilesAndDxfKeepEveryCell) {

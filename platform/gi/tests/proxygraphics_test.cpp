@@ -168,14 +168,17 @@ TEST(ProxyGraphicsTest, DxfCarriesTheDrawingAndKeepsTheData) {
   d.add(new KxTestPlate(ZcGePoint3d(10, 20, 0), 4));
   std::string text;
   ASSERT_EQ(kxp::WriteDxfText(d.db, text), Zcad::eOk);
-  // 92 and 310 inside the AcDbEntity groups, before the filed state.
+  // 160 (the byte count, as files of version 2013 give it) and 310 inside
+  // the AcDbEntity groups, before the filed state.
   const std::size_t rec = text.find("\n  0\nKXTESTPLATE\n");
   ASSERT_NE(rec, std::string::npos);
-  const std::size_t g92 = text.find("\n 92\n", rec), ent = text.find("\n100\nAcDbEntity\n", rec),
+  const std::size_t g160 = text.find("\n160\n", rec), ent = text.find("\n100\nAcDbEntity\n", rec),
                     state = text.find("\n100\nKxDbFiledState\n", rec);
-  ASSERT_NE(g92, std::string::npos);
-  EXPECT_LT(ent, g92);
-  EXPECT_LT(g92, state);
+  ASSERT_NE(g160, std::string::npos);
+  EXPECT_LT(ent, g160);
+  EXPECT_LT(g160, state);
+  const std::size_t next = text.find("\n  0\n", rec + 1);
+  EXPECT_EQ(text.substr(rec, next - rec).find("\n 92\n"), std::string::npos);
   // Our reader still restores the entity from its filed state.
   ZcDbDatabase loaded(false, true);
   ASSERT_EQ(kxp::ReadDxfText(loaded, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());

@@ -115,9 +115,14 @@ private:
 std::wstring Number(double v) {
   if (!std::isfinite(v)) return L"?";
   if (std::fabs(v) < 5e-5) v = 0.0;
+  // Fixed notation up to 1e15 (every whole number there is exact); beyond,
+  // the shortest form that reads back as the same value ("1e+60").
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+  const auto r = std::fabs(v) < 1e15 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4)
+                                     : std::to_chars(buf, buf + sizeof buf, v);
+  if (r.ec != std::errc()) return L"?";
   std::string s(buf, r.ptr);
+  if (s.find('e') != std::string::npos) return Utf8ToWide(s);
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kxp {
@@ -425,13 +426,16 @@ bool MakePlainDrawing(ZcDbDatabase& source, ZcDbDatabase& target, int& converted
   std::vector<Job> jobs;
   // The standard entities, which stay: an object of the system may erase
   // host entities with itself (a schedule its tables), and those are put back.
-  std::vector<ZcDbObjectId> staying;
+  struct Staying {
+    ZcDbObjectId block, entity;
+  };
+  std::vector<Staying> staying;
   for (const ZcDbObjectId& blockId : BlockIds(target)) {
     for (const ZcDbObjectId& id : EntityIdsOf(blockId)) {
       ZcDbEntity* e = nullptr;
       if (zcdbOpenObject(e, id, ZcDb::kForRead) != Zcad::eOk || e == nullptr) continue;
       if (NeedsPlainForm(e)) jobs.push_back({blockId, id, ZcDbObjectId()});
-      else staying.push_back(id);
+      else staying.push_back({blockId, id});
       e->close();
     }
   }
@@ -446,10 +450,16 @@ bool MakePlainDrawing(ZcDbDatabase& source, ZcDbDatabase& target, int& converted
     if (!EraseOriginal(job.entity, job.ref, kept, error)) return false;
     if (!kept) ++converted;
   }
-  for (const ZcDbObjectId& id : staying) {
-    if (!id.isErased()) continue;
+  // An entity erased with its block comes back with the block, if at all:
+  // the block of a table is rebuilt when the table comes back, and the
+  // pieces it had then stay erased (put back, they would be drawn twice).
+  std::set<ZcDbObjectId> erasedBlocks;
+  for (const Staying& s : staying)
+    if (s.block.isErased()) erasedBlocks.insert(s.block);
+  for (const Staying& s : staying) {
+    if (!s.entity.isErased() || erasedBlocks.count(s.block) != 0) continue;
     ZcDbObject* obj = nullptr;
-    if (zcdbOpenObject(obj, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    if (zcdbOpenObject(obj, s.entity, ZcDb::kForWrite, true) != Zcad::eOk) continue;
     obj->erase(false);
     obj->close();
   }

@@ -133,6 +133,28 @@ TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
   EXPECT_THAT(Read(mDir / "site.svg"), StartsWith("<?xml"));
 }
 
+// Extents far beyond the usual range print as numbers: fixed below 1e15,
+// the shortest form that reads back the same beyond.
+TEST_F(FileCommands, HugeExtentsPrintAsNumbers) {
+  struct Case {
+    const char* entity;
+    const char* extents;
+  };
+  const Case cases[] = {
+      {"POINT\n8\n0\n10\n1e60\n20\n0\n30\n0", "Extents: x 1e+60 to 1e+60, y 0 to 0, z 0 to 0\n"},
+      {"LINE\n8\n0\n10\n-3e25\n20\n1.5\n30\n0\n11\n-2e25\n21\n2\n31\n0",
+       "Extents: x -3e+25 to -2e+25, y 1.5 to 2, z 0 to 0\n"},
+      {"POINT\n8\n0\n10\n1.7976931348623157e308\n20\n999999999999999\n30\n1e15",
+       "Extents: x 1.7976931348623157e+308 to 1.7976931348623157e+308, y 999999999999999 to 999999999999999, "
+       "z 1e+15 to 1e+15\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = mDir / "far.dxf";
+    std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n0\n" << c.entity << "\n0\nENDSEC\n0\nEOF\n";
+    EXPECT_THAT(Info(file.string()), HasSubstr(c.extents)) << c.entity;
+  }
+}
+
 TEST_F(FileCommands, BadFilesAndNamesFailOnOneLineAndWriteNothing) {
   const std::string kxd = MakeDrawing();
   fs::create_directories(mDir / "folder.kxd");

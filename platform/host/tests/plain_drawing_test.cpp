@@ -20,6 +20,7 @@
 #include <db/entities/Circle.h>
 #include <db/entities/Hatch.h>
 #include <db/entities/Line.h>
+#include <db/entities/Table.h>
 #include <db/entities/Text.h>
 #include <gi/Gi.h>
 #include <gi/Renderer.h>
@@ -385,6 +386,56 @@ TEST(PlainDrawingTest, LinetypesCarryOverAndCompanionEntitiesStay) {
   EXPECT_EQ(line->linetypeId(), dashed);
   EXPECT_DOUBLE_EQ(line->linetypeScale(), 2.0);
   line->close();
+}
+
+// A schedule table that its object erases with itself, and whose block was
+// rebuilt since it was made, comes back with its block holding each piece
+// once: the pieces of the table as it is (its explode), not those the
+// rebuild replaced.
+TEST(PlainDrawingTest, ATableErasedWithItsObjectComesBackWithItsPiecesOnce) {
+  KxPlainTestDashed::rxInit();
+  ZcDbDatabase db(true);
+  ZcDbObjectId tableId, objectId;
+  {
+    ZcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(zcdbOpenObject(model, ModelSpaceOf(db), ZcDb::kForWrite), Zcad::eOk);
+    auto* table = new ZcDbTable();
+    table->setSize(3, 2);
+    table->setTextString(0, 0, L"Ведомость");
+    table->setTextString(1, 0, L"1");
+    table->setTextString(1, 1, L"12.5");
+    ASSERT_EQ(model->appendZcDbEntity(tableId, table), Zcad::eOk);
+    table->close();
+    ZcDbEntity* object = new KxPlainTestDashed(ZcDbObjectId(), tableId);
+    ASSERT_EQ(model->appendZcDbEntity(objectId, object), Zcad::eOk);
+    object->close();
+    model->close();
+  }
+  ZcDbTable* table = nullptr;
+  ASSERT_EQ(zcdbOpenObject(table, tableId, ZcDb::kForWrite), Zcad::eOk);
+  table->setTextString(2, 1, L"7.25");
+  table->close();
+
+  int converted = 0;
+  std::wstring error;
+  ASSERT_TRUE(kxp::MakePlainDrawing(db, db, converted, error)) << std::string(error.begin(), error.end());
+  EXPECT_EQ(converted, 1);
+  EXPECT_TRUE(objectId.isErased());
+  ASSERT_FALSE(tableId.isErased());
+  ASSERT_EQ(zcdbOpenObject(table, tableId, ZcDb::kForRead), Zcad::eOk);
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(table->explode(pieces), Zcad::eOk);
+  const ZcDbObjectId blockId = table->blockTableRecord();
+  table->close();
+  std::map<std::wstring, std::size_t> expected;
+  for (int i = 0; i < pieces.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> piece(static_cast<ZcDbEntity*>(pieces[i]));
+    ++expected[piece->isA()->name()];
+  }
+  ASSERT_GT(expected[L"AcDbText"], 0u);
+  std::map<std::wstring, std::size_t> held;
+  for (const auto& [name, ids] : EntitiesOf(blockId)) held[name] = ids.size();
+  EXPECT_EQ(held, expected);
 }
 
 }  // namespace

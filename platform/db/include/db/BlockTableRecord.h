@@ -123,6 +123,8 @@ private:
   bool namedEntities(std::uint64_t serial, std::uint32_t count, ZcDbObjectIdArray& ids, bool& cutBack) const;
 
   ZcDbObjectIdArray mEntities;
+  // The entities the block's erasing erased, which come back with it.
+  ZcDbObjectIdArray mErasedWithBlock;
   // Undo states of the entity list (see BlockTable.cpp); null until the
   // first one is taken.
   mutable kxp::BlockEntityHistory* mpHistory = nullptr;
