@@ -371,11 +371,14 @@ Zcad::ErrorStatus ZcDbSymbolTable::dwgInFields(ZcDbDwgFiler* filer) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
   }
+  // A record listed twice is kept once; the ids seen are hashed, so a table
+  // of many records reads in time linear in their number.
   ZcDbObjectIdArray ids;
+  std::unordered_set<ZcDbObjectId> seen;
   for (std::uint32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
     ZcDbHardOwnershipId id;
     filer->readHardOwnershipId(&id);
-    if (!id.isNull() && !ids.contains(id)) ids.append(id);
+    if (!id.isNull() && seen.insert(id).second) ids.append(id);
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   mIds = ids;
