@@ -9,15 +9,20 @@
 //   spread over every symbol table that holds named records of its own
 //   (layers, line types, text styles, dimension styles, applications, UCSs,
 //   views, blocks) and a dictionary of the named-objects dictionary holding
-//   xrecords.
-// Each program reports "us/record" (the time of one iteration over N) and,
-// at the larger sizes, "x 25k/record": that figure over the one at 25,000
-// records of the same benchmark (1 when the time is linear in the records).
-// The smallest size runs first (registration order): run each benchmark with
-// all its sizes, not one size alone, for the ratio.
+//   xrecords;
+// - BM_DxfReadLayers / BM_DxfReadRecords: the DXF file of the same drawing
+//   (written once from the .kxd) read into a new database, for comparison.
+// Each benchmark reports "us/record" (the elapsed time of one iteration over
+// N), "cpu us/record" (the same in processor time of the reading thread)
+// and, at the larger sizes, "x 25k/record" and "x 25k cpu/record": those
+// figures over the ones at 25,000 records of the same benchmark (1 when the
+// time is linear in the records). The smallest size runs first
+// (registration order): run each benchmark with all its sizes, not one size
+// alone, for the ratios.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -129,16 +134,30 @@ const std::filesystem::path& drawingFile(Spread spread, int records) {
   return file;
 }
 
-// Seconds per record of each benchmark at each size, for the ratio to 25k.
-void perRecord(benchmark::State& state, const char* name, double seconds) {
-  static std::map<std::pair<std::string, std::int64_t>, double> noted;
+// The processor time of this thread, in seconds: on a loaded machine the
+// ratio of processor times per record shows the growth of the work where
+// elapsed times also show the waits for a processor.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds per record of each benchmark at each size (elapsed and processor),
+// for the ratio to 25k.
+void perRecord(benchmark::State& state, const char* name, double seconds, double cpuSeconds) {
+  static std::map<std::pair<std::string, std::int64_t>, std::pair<double, double>> noted;
   const std::int64_t records = state.range(0);
-  const double each = seconds / static_cast<double>(records);
-  noted[{name, records}] = each;
+  const double iterations = static_cast<double>(state.iterations());
+  const double each = seconds / iterations / static_cast<double>(records);
+  const double cpuEach = cpuSeconds / iterations / static_cast<double>(records);
+  noted[{name, records}] = {each, cpuEach};
   state.counters["us/record"] = each * 1e6;
+  state.counters["cpu us/record"] = cpuEach * 1e6;
   auto base = noted.find({name, 25000});
-  if (records != 25000 && base != noted.end() && base->second > 0)
-    state.counters["x 25k/record"] = each / base->second;
+  if (records == 25000 || base == noted.end()) return;
+  if (base->second.first > 0) state.counters["x 25k/record"] = each / base->second.first;
+  if (base->second.second > 0) state.counters["x 25k cpu/record"] = cpuEach / base->second.second;
 }
 
 void readBench(benchmark::State& state, Spread spread, const char* name) {
@@ -148,19 +167,21 @@ void readBench(benchmark::State& state, Spread spread, const char* name) {
     return;
   }
   const std::wstring path = file.wstring();
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = std::make_unique<ZcDbDatabase>(false, true);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadSeconds();
     if (kxp::ReadDrawing(*db, path.c_str()) != Zcad::eOk) state.SkipWithError("the drawing was not read");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += threadSeconds() - cpuStart;
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();
   }
-  perRecord(state, name, seconds / static_cast<double>(state.iterations()));
+  perRecord(state, name, seconds, cpuSeconds);
 }
 
 void toDxfBench(benchmark::State& state, Spread spread, const char* name) {
@@ -173,26 +194,65 @@ void toDxfBench(benchmark::State& state, Spread spread, const char* name) {
   std::filesystem::path dxf = file;
   dxf.replace_extension(".dxf");
   const std::wstring dxfPath = dxf.wstring();
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = std::make_unique<ZcDbDatabase>(false, true);
     if (kxp::ReadDrawing(*db, path.c_str()) != Zcad::eOk) state.SkipWithError("the drawing was not read");
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadSeconds();
     if (kxp::DxfOut(*db, dxfPath.c_str()) != Zcad::eOk) state.SkipWithError("the DXF file was not written");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += threadSeconds() - cpuStart;
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();
   }
-  perRecord(state, name, seconds / static_cast<double>(state.iterations()));
+  perRecord(state, name, seconds, cpuSeconds);
+}
+
+// The DXF file of the same drawing (written once from the .kxd), read into a
+// new database: the reference the native read is measured against.
+void dxfReadBench(benchmark::State& state, Spread spread, const char* name) {
+  const std::filesystem::path& file = drawingFile(spread, static_cast<int>(state.range(0)));
+  if (file.empty()) {
+    state.SkipWithError("the drawing was not saved");
+    return;
+  }
+  std::filesystem::path dxf = file;
+  dxf.replace_extension(".in.dxf");
+  const std::wstring dxfPath = dxf.wstring();
+  if (!std::filesystem::exists(dxf)) {
+    ZcDbDatabase db(false, true);
+    if (kxp::ReadDrawing(db, file.wstring().c_str()) != Zcad::eOk || kxp::DxfOut(db, dxfPath.c_str()) != Zcad::eOk) {
+      state.SkipWithError("the DXF file was not written");
+      return;
+    }
+  }
+  double seconds = 0, cpuSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<ZcDbDatabase>(false, true);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadSeconds();
+    if (kxp::DxfIn(*db, dxfPath.c_str()) != Zcad::eOk) state.SkipWithError("the DXF file was not read");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += threadSeconds() - cpuStart;
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  perRecord(state, name, seconds, cpuSeconds);
 }
 
 void BM_KxdReadLayers(benchmark::State& state) { readBench(state, Spread::kLayers, "read layers"); }
 void BM_KxdToDxfLayers(benchmark::State& state) { toDxfBench(state, Spread::kLayers, "dxf layers"); }
 void BM_KxdReadRecords(benchmark::State& state) { readBench(state, Spread::kEveryTable, "read records"); }
 void BM_KxdToDxfRecords(benchmark::State& state) { toDxfBench(state, Spread::kEveryTable, "dxf records"); }
+void BM_DxfReadLayers(benchmark::State& state) { dxfReadBench(state, Spread::kLayers, "dxf read layers"); }
+void BM_DxfReadRecords(benchmark::State& state) { dxfReadBench(state, Spread::kEveryTable, "dxf read records"); }
 
 }  // namespace
 
@@ -200,3 +260,5 @@ BENCHMARK(BM_KxdReadLayers)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmar
 BENCHMARK(BM_KxdToDxfLayers)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KxdReadRecords)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KxdToDxfRecords)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfReadLayers)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfReadRecords)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
