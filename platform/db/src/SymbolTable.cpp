@@ -2,10 +2,12 @@
 #include <db/SymbolTable.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 #include <cwchar>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <db/AdsNames.h>
 #include <db/Database.h>
@@ -24,19 +26,51 @@ ZCRX_DEFINE_HOST_MEMBERS(ZcDbSymbolTableRecord, L"AcDbSymbolTableRecord", ZcDbOb
 namespace kxp {
 
 namespace {
-std::atomic<std::uint64_t> gNameEpoch{1};
 constexpr std::uint32_t kTableVersion = 1;
 constexpr std::uint32_t kRecordVersion = 1;
 constexpr std::int16_t kDependentBits = 16 | 32;
+
+// A set of ids of live objects (never null) by their slots: open addressing
+// in one array that doubles when half full, so the members of a large table
+// are found without a node per member.
+class RecordIdSet {
+public:
+  // Whether the id was not yet a member (it is one now).
+  bool insert(const ZcDbObjectId& id) {
+    if ((mCount + 1) * 2 > mSlots.size()) grow();
+    if (!place(id.stub())) return false;
+    ++mCount;
+    return true;
+  }
+
+private:
+  bool place(const void* key) {
+    const std::size_t mask = mSlots.size() - 1;
+    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(key) >> 4;
+    std::size_t i = static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull) & mask;
+    while (mSlots[i] != nullptr) {
+      if (mSlots[i] == key) return false;
+      i = (i + 1) & mask;
+    }
+    mSlots[i] = key;
+    return true;
+  }
+  void grow() {
+    std::vector<const void*> old(mSlots.empty() ? 32 : mSlots.size() * 2, nullptr);
+    old.swap(mSlots);
+    for (const void* key : old)
+      if (key != nullptr) place(key);
+  }
+
+  std::vector<const void*> mSlots;
+  std::size_t mCount = 0;
+};
 
 bool isAnonymousRequest(const wchar_t* name) {
   return name != nullptr && name[0] == L'*' && name[1] != 0 && name[2] == 0 &&
          ((name[1] >= L'A' && name[1] <= L'Z') || (name[1] >= L'a' && name[1] <= L'z'));
 }
 }  // namespace
-
-std::uint64_t SymbolNameEpoch() { return gNameEpoch.load(); }
-void BumpSymbolNameEpoch() { ++gNameEpoch; }
 
 ZcDbObjectId RbId(const resbuf& rb) {
   ZcDbObjectId id;
@@ -115,18 +149,61 @@ bool SymbolRecordsAreSound(const ZcDbSymbolTable* table, std::wstring* why) {
            L" table: " + what;
     return false;
   };
-  std::unordered_set<std::wstring> liveNames;
-  for (const ZcDbObjectId& id : table->recordIds(true)) {
+  // The records in list order; the first that fails a check of its own ends
+  // the walk. The folded names of the live records that share none are
+  // gathered with their places and sorted (by hash, then name, then place):
+  // a record whose name an earlier one has follows that one. Sorting keeps
+  // the cost per record flat in large tables, where a set of as many names
+  // would scatter its nodes over memory.
+  const ZcDbObjectIdArray ids = table->recordIds(true);
+  struct NamedRecord {
+    std::size_t hash;
+    int at;
+    CString folded;
+  };
+  std::vector<NamedRecord> named;
+  named.reserve(static_cast<std::size_t>(ids.length()));
+  int failedAt = -1;
+  const wchar_t* failure = nullptr;
+  for (int i = 0; i < ids.length() && failedAt < 0; ++i) {
+    const ZcDbObjectId& id = ids[i];
     const ZcDbSymbolTableRecord* rec = Peek<ZcDbSymbolTableRecord>(id);
-    if (rec == nullptr) return fault(id, nullptr, L"not a record of a table");
-    if (kind == nullptr || !rec->isKindOf(kind)) return fault(id, rec, L"a record of another kind");
-    if (rec->ownerId() != table->objectId()) return fault(id, rec, L"owned by another object than its table");
+    if (rec == nullptr) failure = L"not a record of a table";
+    else if (kind == nullptr || !rec->isKindOf(kind)) failure = L"a record of another kind";
+    else if (rec->ownerId() != table->objectId()) failure = L"owned by another object than its table";
+    if (failure != nullptr) {
+      failedAt = i;
+      break;
+    }
     ReadableScope readable(rec);
     const wchar_t* name = rec->getName();
-    if (!SymbolRecordRules::nameAccepted(rec, name)) return fault(id, rec, L"its name is not valid");
+    if (!SymbolRecordRules::nameAccepted(rec, name)) {
+      failure = L"its name is not valid";
+      failedAt = i;
+      break;
+    }
     if (id.isErased() || SymbolRecordRules::nameShared(rec, name)) continue;
-    if (!liveNames.insert(std::wstring(ZcDbSymbolTableRecord::foldName(name).View())).second)
-      return fault(id, rec, L"another record has its name");
+    CString folded = ZcDbSymbolTableRecord::foldName(name);
+    const std::size_t hash = std::hash<std::wstring_view>()(folded.View());
+    named.push_back(NamedRecord{hash, i, std::move(folded)});
+  }
+  std::sort(named.begin(), named.end(), [](const NamedRecord& a, const NamedRecord& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    const int byName = a.folded.View().compare(b.folded.View());
+    return byName != 0 ? byName < 0 : a.at < b.at;
+  });
+  int sharedAt = -1;
+  for (std::size_t k = 1; k < named.size(); ++k) {
+    if (named[k].hash != named[k - 1].hash || named[k].folded.View() != named[k - 1].folded.View()) continue;
+    if (sharedAt < 0 || named[k].at < sharedAt) sharedAt = named[k].at;
+  }
+  if (sharedAt >= 0) {
+    const ZcDbObjectId& id = ids[sharedAt];
+    return fault(id, Peek<ZcDbSymbolTableRecord>(id), L"another record has its name");
+  }
+  if (failedAt >= 0) {
+    const ZcDbObjectId& id = ids[failedAt];
+    return fault(id, Peek<ZcDbSymbolTableRecord>(id), failure);
   }
   return true;
 }
@@ -196,8 +273,7 @@ ZcDbSymbolTable::~ZcDbSymbolTable() = default;
 kxp::SymbolIndex& ZcDbSymbolTable::index() const {
   if (!mpIndex) mpIndex = std::make_unique<kxp::SymbolIndex>();
   kxp::SymbolIndex& idx = *mpIndex;
-  const std::uint64_t epoch = kxp::SymbolNameEpoch();
-  if (idx.valid && idx.epoch == epoch) return idx;
+  if (idx.valid) return idx;
   idx.byName.clear();
   idx.nextNumber.clear();
   for (const ZcDbObjectId& id : mIds) {
@@ -205,7 +281,6 @@ kxp::SymbolIndex& ZcDbSymbolTable::index() const {
     if (rec == nullptr) continue;
     idx.byName[std::wstring(ZcDbSymbolTableRecord::foldName(rec->mName).View())].push_back(id);
   }
-  idx.epoch = epoch;
   idx.valid = true;
   return idx;
 }
@@ -371,11 +446,14 @@ Zcad::ErrorStatus ZcDbSymbolTable::dwgInFields(ZcDbDwgFiler* filer) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
   }
+  // A record listed twice is kept once; the ids seen are hashed, so a table
+  // of many records reads in time linear in their number.
   ZcDbObjectIdArray ids;
+  kxp::RecordIdSet seen;
   for (std::uint32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
     ZcDbHardOwnershipId id;
     filer->readHardOwnershipId(&id);
-    if (!id.isNull() && !ids.contains(id)) ids.append(id);
+    if (!id.isNull() && seen.insert(id)) ids.append(id);
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   mIds = ids;
@@ -458,7 +536,7 @@ Zcad::ErrorStatus ZcDbSymbolTableRecord::setName(const wchar_t* pName) {
   assertWriteEnabled();
   mName = name;
   nameChanged();
-  if (table != nullptr) kxp::BumpSymbolNameEpoch();
+  if (table != nullptr) table->invalidateIndex();
   return Zcad::eOk;
 }
 
@@ -466,7 +544,7 @@ void ZcDbSymbolTableRecord::setNameUnchecked(const wchar_t* name) {
   assertWriteEnabled();
   mName = name ? name : L"";
   nameChanged();
-  if (ownerTable() != nullptr) kxp::BumpSymbolNameEpoch();
+  if (ZcDbSymbolTable* table = ownerTable()) table->invalidateIndex();
 }
 
 bool ZcDbSymbolTableRecord::isDependent() const {
@@ -512,8 +590,10 @@ Zcad::ErrorStatus ZcDbSymbolTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   mName = name;
   mDependencyFlags = static_cast<std::int16_t>(flags & kxp::kDependentBits);
   nameChanged();
-  // Only a record already in a table can make an index stale.
-  if (ownerTable() != nullptr) kxp::BumpSymbolNameEpoch();
+  // Only a record already in a table can make an index stale: its own
+  // table's, so a drawing's records read one after another with look-ups in
+  // other tables between them make no index be built again.
+  if (ZcDbSymbolTable* table = ownerTable()) table->invalidateIndex();
   return Zcad::eOk;
 }
 
@@ -565,7 +645,7 @@ Zcad::ErrorStatus ZcDbSymbolTableRecord::dxfInEnd(ZcDbDxfFiler* filer) {
   if (validateName(mName) != Zcad::eOk)
     return filer->setError(Zcad::eInvalidSymbolTableName, L"\nError: invalid symbol name \"%s\"", mName.GetString());
   nameChanged();
-  if (ownerTable() != nullptr) kxp::BumpSymbolNameEpoch();
+  if (ZcDbSymbolTable* table = ownerTable()) table->invalidateIndex();
   return Zcad::eOk;
 }
 

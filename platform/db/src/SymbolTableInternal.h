@@ -31,17 +31,13 @@ T* Peek(ZcDbObjectId id) {
   return T::cast(PeekObject(id));
 }
 
-// Counts renames of records anywhere in the process; a table whose index was
-// built at another count rebuilds it.
-std::uint64_t SymbolNameEpoch();
-void BumpSymbolNameEpoch();
-
-// Folded name -> records of that name in table order (erased ones too).
+// Folded name -> records of that name in table order (erased ones too). A
+// record whose name changes (set, read from a filer) marks its own table's
+// index stale; the table builds it again at its next look-up.
 struct SymbolIndex {
   std::unordered_map<std::wstring, std::vector<ZcDbObjectId>> byName;
   // Folded prefix -> the number uniqueName tries first.
   std::unordered_map<std::wstring, int> nextNumber;
-  std::uint64_t epoch = ~std::uint64_t(0);
   bool valid = false;
 };
 

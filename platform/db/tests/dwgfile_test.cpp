@@ -3,11 +3,15 @@
 #include <db/DwgFile.h>
 #include <db/EntityGraphicsCapture.h>
 #include <db/IdMapping.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -422,6 +426,63 @@ TEST(DwgFileTest, FailedSaveLeavesTheEarlierFileIntact) {
 // handle seed (and so the checksum): the erased object leaves no trace.
 // Erased entities of a block, a dictionary entry and a reference to an
 // erased object are left out on reading back.
+// The layers of a file share no name (up to case): a file whose layer is
+// renamed in its bytes to another layer's name is refused, whether the two
+// are neighbours in the table's list or apart; renamed to a name of its own,
+// it reads.
+TEST(DwgFileTest, LayersSharingANameAreRefused) {
+  ZcDbDatabase db(true, true);
+  {
+    ZcDbLayerTable* table = nullptr;
+    ASSERT_EQ(db.getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    for (const wchar_t* name : {L"SharedNameA", L"SharedNameB", L"SharedNameC"}) {
+      auto* rec = new ZcDbLayerTableRecord();
+      rec->setName(name);
+      ASSERT_EQ(table->add(rec), Zcad::eOk);
+      rec->close();
+    }
+    table->close();
+  }
+  const std::vector<std::uint8_t> saved = saveBytes(db, kxp::DrawingPacking::kStored);
+  auto utf16 = [](const std::wstring& text) {
+    std::vector<std::uint8_t> out;
+    for (const wchar_t c : text) {
+      out.push_back(static_cast<std::uint8_t>(c));
+      out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return out;
+  };
+  struct Rename {
+    const wchar_t* from;
+    const wchar_t* to;
+    Zcad::ErrorStatus expected;
+  };
+  const Rename renames[] = {
+      {L"SharedNameB", L"sharednameA", Zcad::eDwgNeedsRecovery},
+      {L"SharedNameC", L"SHAREDNAMEA", Zcad::eDwgNeedsRecovery},
+      {L"SharedNameA", L"SharedNameC", Zcad::eDwgNeedsRecovery},
+      {L"SharedNameC", L"SharedNameD", Zcad::eOk},
+  };
+  for (const Rename& r : renames) {
+    SCOPED_TRACE(std::string(r.to, r.to + std::wcslen(r.to)));
+    std::vector<std::uint8_t> bytes = saved;
+    const std::vector<std::uint8_t> from = utf16(r.from), to = utf16(r.to);
+    auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy(to.begin(), to.end(), at);
+    ASSERT_EQ(std::search(at + 1, bytes.end(), from.begin(), from.end()), bytes.end()) << "the name is filed once";
+    restampDwgChecksum(bytes);
+    ZcDbDatabase loaded(false, true);
+    EXPECT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), r.expected);
+    if (r.expected != Zcad::eOk) continue;
+    ZcDbLayerTable* table = nullptr;
+    ASSERT_EQ(loaded.getLayerTable(table), Zcad::eOk);
+    EXPECT_FALSE(table->lookUp(L"SharedNameD").isNull());
+    EXPECT_TRUE(table->lookUp(r.from).isNull());
+    table->close();
+  }
+}
+
 TEST(DwgFileTest, ErasedObjectsAreLeftOutOfTheFile) {
   kxtest::RichDrawing with = kxtest::BuildRichDrawing(true);
   kxtest::RichDrawing without = kxtest::BuildRichDrawing(false);

@@ -837,6 +837,40 @@ TEST_F(SymbolTableTest, TablesRoundTripTheirRecordList) {
   EXPECT_EQ(copy.lookUp(L"ROAD"), ids[1]) << "the name index is rebuilt from the records";
 }
 
+// A record list that names records more than once reads as each record
+// once, where it first appears; the order of first appearance is worked out
+// here with a set of its own. A long list grows the reader's set of the ids
+// seen several times.
+TEST_F(SymbolTableTest, RecordListedTwiceIsKeptOnceInFirstPlace) {
+  std::vector<ZcDbObjectId> layers;
+  for (int i = 0; i < 300; ++i) layers.push_back(addLayer((L"Twice" + std::to_wstring(i)).c_str()));
+  std::vector<ZcDbObjectId> listed;
+  for (int i = 0; i < 300; ++i) {
+    listed.push_back(layers[static_cast<std::size_t>((i * 7) % 300)]);
+    if (i % 3 == 0) listed.push_back(layers[static_cast<std::size_t>(i / 2)]);
+    listed.push_back(layers[static_cast<std::size_t>((i * 7) % 300)]);
+  }
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db.getLayerTable(table), Zcad::eOk);
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(table->ZcDbObject::dwgOutFields(&out), Zcad::eOk);
+  table->close();
+  out.writeUInt32(1);
+  out.writeUInt32(static_cast<std::uint32_t>(listed.size()));
+  for (const ZcDbObjectId& id : listed) out.writeHardOwnershipId(id);
+  ZcDbLayerTable copy;
+  kxp::MemoryDwgFiler in(out.buffer().data(), out.size(), ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(copy.dwgInFields(&in), Zcad::eOk);
+  EXPECT_TRUE(in.atEnd());
+  std::vector<ZcDbObjectId> expected;
+  std::set<ZcDbObjectId> seen;
+  for (const ZcDbObjectId& id : listed)
+    if (seen.insert(id).second) expected.push_back(id);
+  const ZcDbObjectIdArray ids = copy.recordIds(true);
+  ASSERT_EQ(static_cast<std::size_t>(ids.length()), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ids[static_cast<int>(i)], expected[i]) << i;
+}
+
 // Every truncation and a deterministic set of byte flips of each record's
 // stream: reading fails with a status or succeeds, never crashes, and a
 // truncated stream never reads as complete.
