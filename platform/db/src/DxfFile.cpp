@@ -1342,11 +1342,13 @@ private:
     }
     if (chosen == nullptr) chosen = chosenFolded;
     // A polyline's flags decide its kind: some writers put the marker of a
-    // 3D polyline on polyface meshes.
-    if (chosen != nullptr && e.type() == L"POLYLINE") {
+    // 3D polyline on polyface meshes. An INSERT marked as a plain block
+    // reference that gives several columns or rows is an array of them.
+    const bool polyline = chosen != nullptr && e.type() == L"POLYLINE";
+    if (chosen != nullptr && (polyline || e.type() == L"INSERT")) {
       if (DxfClassChooser chooser = FindDxfClassChooser(e.type().c_str())) {
         ZcRxClass* c = chooser(EntryView(*this, e));
-        if (c != nullptr && c != chosen) {
+        if (c != nullptr && c != chosen && (polyline || c->isDerivedFrom(chosen))) {
           chosen = c;
           e.plain = true;
         }
