@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <condition_variable>
+#include <cwchar>
 #include <cwctype>
 #include <functional>
 #include <map>
@@ -40,6 +41,7 @@
 #include <db/Resbuf.h>
 #include <db/StandardContents.h>
 #include <db/SymbolTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
@@ -1502,6 +1504,9 @@ private:
       ZcDbObject* rec = newObject(cls);
       if (rec == nullptr) continue;
       const std::wstring name = firstText(e, 2);
+      // A shape-file style of empty name (flag 1) is kept: complex line types point at it.
+      if (ZcDbTextStyleTableRecord* ts = ZcDbTextStyleTableRecord::cast(rec); ts != nullptr && name.empty())
+        ts->setIsShapeFile((std::wcstol(firstText(e, 70).c_str(), nullptr, 10) & 1) != 0);
       Zcad::ErrorStatus es = Zcad::eWrongObjectType;
       if (ZcDbSymbolTableRecord* r = ZcDbSymbolTableRecord::cast(rec)) es = r->setName(name.c_str());
       if (es != Zcad::eOk) {
