@@ -1398,7 +1398,8 @@ TEST(DxfOtherWritersTest, ShapeElementsArraysAndPointOrdersComeBackAsWritten) {
            style->close();
          }
          const std::string ours = DxfOf(db);
-         EXPECT_TRUE(Contains(ours, "  2\n\n 70\n1\n 40\n0.0\n 41\n1.0\n 50\n0.0\n 71\n0\n 42\n2.5\n  3\nltypeshp.shx\n"))
+         EXPECT_TRUE(Contains(ours, "  2\n\n 70\n1\n 40\n0.0\n 41\n1.0\n 50\n0.0\n 71\n0\n 42\n2.5\n"
+                                    "  3\nltypeshp.shx\n"))
              << ours;
          EXPECT_TRUE(Contains(ours, " 74\n4\n 75\n132\n340\n43\n 46\n0.1\n 50\n30.0\n 44\n-0.1\n 45\n0.05\n")) << ours;
          EXPECT_TRUE(Contains(ours, " 74\n5\n 75\n7\n340\n44\n 46\n2.0\n"));
