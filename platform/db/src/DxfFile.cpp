@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <condition_variable>
+#include <cwchar>
 #include <cwctype>
 #include <functional>
 #include <map>
@@ -40,6 +41,7 @@
 #include <db/Resbuf.h>
 #include <db/StandardContents.h>
 #include <db/SymbolTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
@@ -1342,11 +1344,13 @@ private:
     }
     if (chosen == nullptr) chosen = chosenFolded;
     // A polyline's flags decide its kind: some writers put the marker of a
-    // 3D polyline on polyface meshes.
-    if (chosen != nullptr && e.type() == L"POLYLINE") {
+    // 3D polyline on polyface meshes. An INSERT marked as a plain block
+    // reference that gives several columns or rows is an array of them.
+    const bool polyline = chosen != nullptr && e.type() == L"POLYLINE";
+    if (chosen != nullptr && (polyline || e.type() == L"INSERT")) {
       if (DxfClassChooser chooser = FindDxfClassChooser(e.type().c_str())) {
         ZcRxClass* c = chooser(EntryView(*this, e));
-        if (c != nullptr && c != chosen) {
+        if (c != nullptr && c != chosen && (polyline || c->isDerivedFrom(chosen))) {
           chosen = c;
           e.plain = true;
         }
@@ -1500,6 +1504,9 @@ private:
       ZcDbObject* rec = newObject(cls);
       if (rec == nullptr) continue;
       const std::wstring name = firstText(e, 2);
+      // A shape-file style of empty name (flag 1) is kept: complex line types point at it.
+      if (ZcDbTextStyleTableRecord* ts = ZcDbTextStyleTableRecord::cast(rec); ts != nullptr && name.empty())
+        ts->setIsShapeFile((std::wcstol(firstText(e, 70).c_str(), nullptr, 10) & 1) != 0);
       Zcad::ErrorStatus es = Zcad::eWrongObjectType;
       if (ZcDbSymbolTableRecord* r = ZcDbSymbolTableRecord::cast(rec)) es = r->setName(name.c_str());
       if (es != Zcad::eOk) {

@@ -585,10 +585,11 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
     case ResbufKind::kPoint: {
       if (!parseReal(v, rb->resval.rpoint[0])) return badValue(g);
       for (int k = 1; k < 3; ++k) {
-        if (mPos >= mEnd || group(mPos).code != g.code + 10 * k) break;
-        const DxfGroup c = group(mPos);
+        const std::size_t at = coordinateGroup(start, g.code, g.code + 10 * k);
+        if (at == SIZE_MAX) break;
+        const DxfGroup c = group(at);
         if (!parseReal(rawValue(c), rb->resval.rpoint[k])) return badValue(c);
-        ++mPos;
+        if (at == mPos) ++mPos;
       }
       break;
     }
@@ -628,6 +629,32 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
   rb->restype = static_cast<short>(g.code);
   mLastStart = start;
   return Zcad::eOk;
+}
+
+std::size_t DxfReaderFiler::coordinateGroup(std::size_t x, int xCode, int code) const {
+  // Usually the coordinates follow one another.
+  if (mPos < mEnd && group(mPos).code == code) return mPos;
+  // Early files give the x of several points first, then their y and z
+  // (10, 11, 20, 21, 30, 31), and some give y or z before x: the coordinate
+  // is the first group of its code after x and before the next point of the
+  // same code, or else one before x that no earlier point of that code can
+  // own; always within the subclass. Codes that have a value of their own (a
+  // real 38 after an 18) are never taken from afar, and neither are the
+  // coordinates of extended data.
+  if (xCode >= 1000 || resbufKind(code) != ResbufKind::kUnknown) return SIZE_MAX;
+  auto bounds = [](int c) { return c == 0 || c == ZcDb::kDxfSubclass || c == ZcDb::kDxfRegAppName; };
+  for (std::size_t k = x + 1; k < mEnd; ++k) {
+    const int c = group(k).code;
+    if (c == code) return k;
+    if (c == xCode || bounds(c)) break;
+  }
+  std::size_t found = SIZE_MAX;
+  for (std::size_t k = x; k > mBegin;) {
+    const int c = group(--k).code;
+    if (c == xCode || bounds(c)) return found == SIZE_MAX || c == xCode ? SIZE_MAX : found;
+    if (c == code && found == SIZE_MAX) found = k;
+  }
+  return found;
 }
 
 void DxfReaderFiler::pushBackItem() {

@@ -559,6 +559,10 @@ bool ZcDbSymbolTableRecord::isResolved() const {
 
 bool ZcDbSymbolTableRecord::isRenamable() const { return !isDependent(); }
 
+ZcDbObjectId ZcDbSymbolTableRecord::counterpartIn(const ZcDbSymbolTable* table) const {
+  return table->lookUp(mName);
+}
+
 Zcad::ErrorStatus ZcDbSymbolTableRecord::refuseEraseUnlessUndoing(bool erasing) const {
   if (!erasing || isUndoing()) return Zcad::eOk;
   ZcDbDatabase* db = database();
@@ -665,7 +669,7 @@ Zcad::ErrorStatus ZcDbSymbolTableRecord::wblockClone(ZcRxObject* pOwnerObject, Z
   if (dest == nullptr || dest == database() || destTable == nullptr)
     return ZcDbObject::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
 
-  const ZcDbObjectId existing = destTable->lookUp(mName);
+  const ZcDbObjectId existing = counterpartIn(destTable);
   if (!existing.isNull()) {
     if (idMap.duplicateRecordCloning() == ZcDb::kDrcReplace) {
       // What the record points at comes along, then its data replaces the

@@ -158,6 +158,26 @@ Zcad::ErrorStatus ZcDbTextStyleTableRecord::font(wchar_t*& pTypeface, bool& bold
   return Zcad::eOk;
 }
 
+Zcad::ErrorStatus ZcDbTextStyleTableRecord::validateName(const wchar_t* name) const {
+  if (name != nullptr && *name == 0 && mShapeFile) return Zcad::eOk;
+  return ZcDbSymbolTableRecord::validateName(name);
+}
+
+bool ZcDbTextStyleTableRecord::allowsSharedName(const wchar_t* name) const {
+  return name != nullptr && *name == 0 && mShapeFile;
+}
+
+ZcDbObjectId ZcDbTextStyleTableRecord::counterpartIn(const ZcDbSymbolTable* table) const {
+  if (getName()[0] != 0 || !mShapeFile) return ZcDbSymbolTableRecord::counterpartIn(table);
+  for (const ZcDbObjectId& id : table->recordIds()) {
+    const auto* other = kxp::Peek<ZcDbTextStyleTableRecord>(id);
+    if (other != nullptr && other->mShapeFile && kxp::SymbolRecordName(id).IsEmpty() &&
+        foldName(other->mFileName) == foldName(mFileName))
+      return id;
+  }
+  return ZcDbObjectId();
+}
+
 std::int16_t ZcDbTextStyleTableRecord::dxfFlags() const {
   std::int16_t f = 0;
   if (mShapeFile) f |= 1;

@@ -7,6 +7,7 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <db/testing/SymbolRecords.h>
 #include <win/testing/ScratchFolder.h>
 
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,47 @@ TEST(DatabaseInsert, BlockFromAnotherDrawingMergesItsRecords) {
   EXPECT_EQ(target.insert(untouched, L"", &source), Zcad::eInvalidInput);
   EXPECT_EQ(target.insert(untouched, L"X", nullptr), Zcad::eInvalidInput);
   EXPECT_EQ(untouched, blockId);
+}
+
+// Shape-file styles have an empty name (several of them in one drawing):
+// each stands for the style of its own file when records are merged.
+TEST(DatabaseInsert, ShapeFileStylesOfEmptyNameMergeByTheirFile) {
+  auto addShapeStyle = [](ZcDbDatabase& db, const wchar_t* file) {
+    auto* rec = new ZcDbTextStyleTableRecord();
+    rec->setIsShapeFile(true);
+    EXPECT_EQ(rec->setName(L""), Zcad::eOk);
+    rec->setFileName(file);
+    return kxp::testing::AddTableRecord(&db, &ZcDbDatabase::getTextStyleTable, rec);
+  };
+  ZcDbDatabase source(true, true);
+  addShapeStyle(source, L"ltypeshp.shx");
+  addShapeStyle(source, L"kx_marks.shx");
+  ZcDbDatabase target(true, true);
+  const ZcDbObjectId own = addShapeStyle(target, L"KX_MARKS.SHX");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(target.insert(blockId, L"PART", &source, true), Zcad::eOk);
+  ZcDbTextStyleTable* styles = nullptr;
+  ASSERT_EQ(target.getTextStyleTable(styles, ZcDb::kForRead), Zcad::eOk);
+  std::vector<std::wstring> files;
+  for (const ZcDbObjectId& id : styles->recordIds()) {
+    ZcDbTextStyleTableRecord* rec = nullptr;
+    ASSERT_EQ(zcdbOpenObject(rec, id, ZcDb::kForRead), Zcad::eOk);
+    if (rec->getName()[0] == 0) {
+      const wchar_t* file = nullptr;
+      rec->fileName(file);
+      files.emplace_back(file);
+      EXPECT_TRUE(rec->isShapeFile());
+      if (id == own) {
+        EXPECT_EQ(std::wstring(file), L"KX_MARKS.SHX");
+      }
+    }
+    rec->close();
+  }
+  styles->close();
+  EXPECT_EQ(files, (std::vector<std::wstring>{L"KX_MARKS.SHX", L"ltypeshp.shx"}));
+  // A style that is not a shape file still needs a name.
+  ZcDbTextStyleTableRecord plain;
+  EXPECT_EQ(plain.setName(L""), Zcad::eInvalidSymbolTableName);
 }
 
 TEST(DatabaseShareMode, AHeldFileRefusesWritersOrReadersAsItsModeSays) {

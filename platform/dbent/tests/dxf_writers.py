@@ -21,7 +21,8 @@ ezdxf writes, from R12 (no subclass markers) to R2018, with the entities and
 objects that a CAD program keeps (multilines, images, multileaders, meshes,
 traces, shapes, groups, gradients, transparency, materials, styles), the
 dimension kinds, and the habits of two other writers: a dimension style with
-names where handles belong and a zero Z scale; common groups after the class
+names where handles belong, a zero Z scale, an array of inserts marked as a
+plain block reference and a line type with a shape element; common groups after the class
 marker or before the entity marker, MTEXT "73 0" and layer names with "?".
 """
 import math
@@ -170,12 +171,20 @@ def join(recs):
 
 def writer_a(path):
     """A dimension style that names its text style where the handle belongs
-    and leaves the leader block empty; an insert with Z scale 0."""
+    and leaves the leader block empty; an insert with Z scale 0; an array of
+    inserts marked as a plain block reference; a line type with a shape
+    element on the shape-file style of empty name."""
     base = path + ".base.dxf"
     doc = ezdxf.new("R2010", setup=True)
     add_block_with_attributes(doc)
+    doc.styles.add_shx("ltypeshp.shx")
+    doc.linetypes.add("KX_SHAPED", pattern="A,.5,-.25,[132,ltypeshp.shx,x=-.1,s=.1,r=30],-.25",
+                      description="dash, shape, dash", length=1.0)
     msp = doc.modelspace()
     msp.add_blockref("VALVE", (5, 5), dxfattribs={"xscale": 1.5, "yscale": 1.5, "zscale": 0.0})
+    holes = msp.add_blockref("VALVE", (30, 0), dxfattribs={"linetype": "KX_SHAPED"})
+    holes.dxf.column_count, holes.dxf.row_count = 4, 3
+    holes.dxf.column_spacing, holes.dxf.row_spacing = 2.0, 1.5
     dim = msp.add_linear_dim(base=(0, 8), p1=(0, 0), p2=(10, 0))
     dim.render()
     doc.saveas(base)
@@ -187,6 +196,8 @@ def writer_a(path):
                 if code == "340":
                     r[i] = ("340", "Standard")
             r.append(("341", ""))
+        if r[0] == ("0", "INSERT"):
+            r[:] = [("100", "AcDbBlockReference") if t == ("100", "AcDbMInsertBlock") else t for t in r]
     write_tags(join(recs), path)
 
 
@@ -388,6 +399,40 @@ def differences(a, b):
     return problems
 
 
+def pattern(linetype):
+    """The elements of a line type: length and, for a text or shape, its
+    flags, shape number, style (a handle), scale, rotation, offsets, text."""
+    elements = []
+    for code, value in linetype.pattern_tags.tags if linetype.pattern_tags else []:
+        if code == 49:
+            elements.append({49: value, 74: 0})
+        elif elements and code in (74, 75, 340, 46, 50, 44, 45, 9):
+            elements[-1][code] = value
+    return elements
+
+
+def table_differences(a, b):
+    """Line types whose elements differ, and shape-file styles (empty name)
+    that are lost."""
+    problems = []
+    for lt in a.linetypes:
+        name = lt.dxf.name
+        if not b.linetypes.has_entry(name):
+            problems.append(f"LTYPE {name}: missing")
+            continue
+        pa, pb = pattern(lt), pattern(b.linetypes.get(name))
+        if len(pa) != len(pb) or not all(x.keys() == y.keys() and all(same(x[k], y[k]) for k in x)
+                                         for x, y in zip(pa, pb)):
+            problems.append(f"LTYPE {name}: pattern {pa!r} -> {pb!r}")
+
+    def shapes(doc):
+        return sorted((s.dxf.handle, s.dxf.font, s.dxf.flags) for s in doc.styles if s.dxf.name == "")
+
+    if shapes(a) != shapes(b):
+        problems.append(f"shape-file styles {shapes(a)!r} -> {shapes(b)!r}")
+    return problems
+
+
 def counts(doc):
     n = {}
     for e in counted(doc):
@@ -412,7 +457,7 @@ def check(source, copies):
     for path in copies:
         b = ezdxf.readfile(path)
         name = os.path.basename(path)
-        problems += [f"{name}: {p}" for p in differences(a, b)]
+        problems += [f"{name}: {p}" for p in differences(a, b) + table_differences(a, b)]
         nb = counts(b)
         problems += [f"{name}: {t} {n[t]} -> {nb.get(t, 0)}" for t in sorted(n) if nb.get(t, 0) != n[t]]
         docs.append((name, b))

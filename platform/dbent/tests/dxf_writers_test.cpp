@@ -30,9 +30,13 @@
 #include <db/DxfFile.h>
 #include <db/IdMapping.h>
 #include <db/LayerTable.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
 #include <db/Layout.h>
 #include <db/ProxyObject.h>
 #include <db/Resbuf.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <db/entities/Angular2LineDimension.h>
 #include <db/entities/Arc.h>
 #include <db/entities/Attribute.h>
@@ -47,6 +51,7 @@
 #include <db/entities/MText.h>
 #include <db/entities/OrdinateDimension.h>
 #include <db/entities/PolyFaceMesh.h>
+#include <db/entities/Polyline.h>
 #include <db/entities/Polyline2d.h>
 #include <db/entities/Polyline3d.h>
 #include <db/entities/RotatedDimension.h>
@@ -1364,6 +1369,135 @@ TEST(DxfOtherWritersTest, EntitiesOfOtherWritersReadAsTheyMean) {
   }
 }
 
+// A complex line type whose shape elements point at shape-file styles of
+// empty name (two files, so two such styles).
+const char* const kShapeLinetypeTables =
+    "0|TABLE|2|STYLE|5|41|100|AcDbSymbolTable|70|3|"
+    "0|STYLE|5|42|330|41|100|AcDbSymbolTableRecord|100|AcDbTextStyleTableRecord|2|Standard|70|0|40|0.0|41|1.0|"
+    "50|0.0|71|0|42|2.5|3|txt|4||"
+    "0|STYLE|5|43|330|41|100|AcDbSymbolTableRecord|100|AcDbTextStyleTableRecord|2||70|1|40|0.0|41|1.0|"
+    "50|0.0|71|0|42|2.5|3|ltypeshp.shx|4||"
+    "0|STYLE|5|44|330|41|100|AcDbSymbolTableRecord|100|AcDbTextStyleTableRecord|2||70|1|40|0.0|41|1.0|"
+    "50|0.0|71|0|42|0.2|3|kx_marks.shx|4||0|ENDTAB|"
+    "0|TABLE|2|LTYPE|5|45|100|AcDbSymbolTable|70|1|"
+    "0|LTYPE|5|46|330|45|100|AcDbSymbolTableRecord|100|AcDbLinetypeTableRecord|2|SHAPED|70|0|"
+    "3|dash, shape, dash, mark|72|65|73|4|40|1.5|49|0.5|74|0|"
+    "49|-0.25|74|4|75|132|340|43|46|0.1|50|30.0|44|-0.1|45|0.05|49|-0.25|74|0|"
+    "49|-0.5|74|5|75|7|340|44|46|2.0|50|0.0|44|0.0|45|0.0|0|ENDTAB|";
+
+// Line type shape elements, arrays of inserts marked as plain references and
+// points whose coordinates come in another order come back as written.
+TEST(DxfOtherWritersTest, ShapeElementsArraysAndPointOrdersComeBackAsWritten) {
+  const std::vector<EntityCase> cases = {
+      {"a line type's shape elements keep their shape-file styles of empty name",
+       R2000(kShapeLinetypeTables,
+             "0|LINE|5|30|100|AcDbEntity|8|0|6|SHAPED|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|10.0|21|0.0|31|0.0|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         ZcDbLinetypeTable* lt = nullptr;
+         ASSERT_EQ(db.getLinetypeTable(lt, ZcDb::kForRead), Zcad::eOk);
+         ZcDbLinetypeTableRecord* rec = nullptr;
+         ASSERT_EQ(lt->getAt(L"SHAPED", rec, ZcDb::kForRead), Zcad::eOk);
+         lt->close();
+         ASSERT_EQ(rec->numDashes(), 4);
+         const ZcDbObjectId arrow = rec->shapeStyleAt(1), mark = rec->shapeStyleAt(3);
+         EXPECT_EQ(rec->shapeNumberAt(1), 132);
+         EXPECT_DOUBLE_EQ(rec->shapeScaleAt(1), 0.1);
+         EXPECT_NEAR(rec->shapeRotationAt(1), 30 * kDeg, 1e-12);
+         EXPECT_TRUE(rec->shapeOffsetAt(1).isEqualTo(ZcGeVector2d(-0.1, 0.05)));
+         EXPECT_FALSE(rec->shapeIsUcsOrientedAt(1));
+         EXPECT_EQ(rec->shapeNumberAt(3), 7);
+         EXPECT_TRUE(rec->shapeIsUcsOrientedAt(3));
+         EXPECT_TRUE(rec->shapeStyleAt(0).isNull());
+         rec->close();
+         ASSERT_FALSE(arrow.isNull());
+         ASSERT_FALSE(mark.isNull());
+         EXPECT_NE(arrow, mark);
+         for (const auto& [id, file] : {std::pair(arrow, L"ltypeshp.shx"), std::pair(mark, L"kx_marks.shx")}) {
+           ZcDbTextStyleTableRecord* style = nullptr;
+           ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk);
+           EXPECT_STREQ(style->getName(), L"");
+           EXPECT_TRUE(style->isShapeFile());
+           const wchar_t* name = nullptr;
+           style->fileName(name);
+           EXPECT_STREQ(name, file);
+           style->close();
+         }
+         const std::string ours = DxfOf(db);
+         EXPECT_TRUE(Contains(ours, "  2\n\n 70\n1\n 40\n0.0\n 41\n1.0\n 50\n0.0\n 71\n0\n 42\n2.5\n"
+                                    "  3\nltypeshp.shx\n"))
+             << ours;
+         EXPECT_TRUE(Contains(ours, " 74\n4\n 75\n132\n340\n43\n 46\n0.1\n 50\n30.0\n 44\n-0.1\n 45\n0.05\n")) << ours;
+         EXPECT_TRUE(Contains(ours, " 74\n5\n 75\n7\n340\n44\n 46\n2.0\n"));
+         // A style made here still needs a name.
+         ZcDbTextStyleTableRecord unnamed;
+         EXPECT_EQ(unnamed.setName(L""), Zcad::eInvalidSymbolTableName);
+       }},
+      {"an insert marked as a block reference with 4 columns and 3 rows is an array",
+       R2000("", "0|INSERT|5|30|100|AcDbEntity|8|0|100|AcDbBlockReference|2|VALVE|10|1.0|20|2.0|30|0.0|"
+                 "70|4|71|3|44|2.0|45|1.5|"
+                 "0|INSERT|5|31|100|AcDbEntity|8|0|100|AcDbBlockReference|2|VALVE|10|5.0|20|5.0|30|0.0|70|1|71|1|"),
+       [](ZcDbDatabase& db, const kxp::DxfInSummary&) {
+         int arrays = 0, single = 0;
+         for (const ZcDbObjectId& id : ModelSpace(db)) {
+           ZcDbBlockReference* ref = nullptr;
+           ASSERT_EQ(zcdbOpenObject(ref, id, ZcDb::kForRead), Zcad::eOk);
+           if (const ZcDbMInsertBlock* m = ZcDbMInsertBlock::cast(ref)) {
+             ++arrays;
+             EXPECT_EQ(m->columns(), 4);
+             EXPECT_EQ(m->rows(), 3);
+             EXPECT_DOUBLE_EQ(m->columnSpacing(), 2.0);
+             EXPECT_DOUBLE_EQ(m->rowSpacing(), 1.5);
+             EXPECT_TRUE(kxtest::Near(m->position(), ZcGePoint3d(1, 2, 0)));
+           } else {
+             ++single;
+             EXPECT_TRUE(kxtest::Near(ref->position(), ZcGePoint3d(5, 5, 0)));
+           }
+           ref->close();
+         }
+         EXPECT_EQ(arrays, 1);
+         EXPECT_EQ(single, 1);
+         EXPECT_TRUE(Contains(DxfOf(db), " 70\n4\n 71\n3\n 44\n2.0\n 45\n1.5\n"));
+       }},
+  };
+  for (const EntityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, c.text));
+    EXPECT_TRUE(kxp::LastDxfInSummary().skipped.empty());
+    c.check(db, kxp::LastDxfInSummary());
+    ExpectStableThroughDxfAndNative(db);
+  }
+  // Each coordinate pairs with its point by group code, whatever the order
+  // the groups come in.
+  const char* const orders[] = {
+      "10|1.0|20|2.0|30|5.0|11|3.0|21|4.0|31|6.0|", "10|1.0|11|3.0|20|2.0|21|4.0|30|5.0|31|6.0|",
+      "11|3.0|10|1.0|21|4.0|20|2.0|31|6.0|30|5.0|", "10|1.0|11|3.0|21|4.0|31|6.0|20|2.0|30|5.0|",
+      "20|2.0|21|4.0|10|1.0|11|3.0|30|5.0|31|6.0|", "30|5.0|20|2.0|10|1.0|31|6.0|21|4.0|11|3.0|",
+  };
+  for (bool markers : {false, true}) {
+    for (const char* order : orders) {
+      SCOPED_TRACE(std::string(order) + (markers ? " with markers" : ""));
+      const std::string line = markers ? "0|LINE|5|30|100|AcDbEntity|8|0|100|AcDbLine|" + std::string(order)
+                                       : "0|LINE|8|0|62|3|" + std::string(order) + "39|0.5|";
+      ZcDbDatabase db(false, true);
+      ASSERT_TRUE(Reads(db, markers ? R2000("", line) : R12(line)));
+      First<ZcDbLine> l(db);
+      ASSERT_TRUE(l.get());
+      EXPECT_TRUE(kxtest::Near(l->startPoint(), ZcGePoint3d(1, 2, 5)));
+      EXPECT_TRUE(kxtest::Near(l->endPoint(), ZcGePoint3d(3, 4, 6)));
+    }
+  }
+  // Points that give x and y only, one point after another, keep their own y.
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, R2000("", "0|LWPOLYLINE|5|30|100|AcDbEntity|8|0|100|AcDbPolyline|90|3|70|0|"
+                                  "10|0.0|20|1.0|10|2.0|20|3.0|10|4.0|20|5.0|")));
+  First<ZcDbPolyline> pl(db);
+  ASSERT_TRUE(pl.get());
+  ZcGePoint2d p;
+  ASSERT_EQ(pl->getPointAt(1, p), Zcad::eOk);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(2, 3)));
+}
+
 }  // namespace other_writers
 
 namespace {
@@ -1392,6 +1526,11 @@ std::vector<std::string> OtherWritersFiles() {
           "0|CIRCLE|8|0|10|0.0|20|0.0|30|0.0|40|0.0|0|ENDBLK|8|0|0|ENDSEC|0|SECTION|2|ENTITIES|"
           "0|INSERT|8|0|2|B1|10|0.0|20|0.0|30|0.0|70|3|71|2|44|2.0|45|5.0|"
           "0|LINE|8|WALLS|100|AcDbEntity|370|10|10|1.0|20|2.0|30|0.0|11|4.0|21|6.0|31|0.0|0|ENDSEC|0|EOF"),
+      R2000(other_writers::kShapeLinetypeTables,
+            "0|INSERT|5|30|100|AcDbEntity|8|0|6|SHAPED|100|AcDbBlockReference|2|VALVE|10|1.0|20|2.0|30|0.0|"
+            "70|4|71|3|44|2.0|45|1.5|0|LINE|5|31|100|AcDbEntity|8|0|100|AcDbLine|10|1.0|11|3.0|20|2.0|21|4.0|"),
+      other_writers::R12("0|LINE|8|0|10|1.0|11|3.0|20|2.0|21|4.0|30|5.0|31|6.0|"
+                         "0|LINE|8|0|21|4.0|20|2.0|31|6.0|30|5.0|10|1.0|11|3.0|"),
   };
 }
 

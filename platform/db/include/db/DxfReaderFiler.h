@@ -266,6 +266,10 @@ public:
 
 private:
   Zcad::ErrorStatus badValue(const DxfGroup& g);
+  // The index of the group with coordinate code `code` of the point whose
+  // first coordinate (code `xCode`) is group x, or SIZE_MAX when the point
+  // has none.
+  std::size_t coordinateGroup(std::size_t x, int xCode, int code) const;
   std::string_view longValue(const DxfGroup& g) const;
   Zcad::ErrorStatus notWritable();
 

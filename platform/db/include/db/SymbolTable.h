@@ -192,6 +192,9 @@ protected:
   virtual bool acceptsAnonymousNames() const { return false; }
   // Whether several live records may share this name (viewports "*Active").
   virtual bool allowsSharedName(const wchar_t* /*name*/) const { return false; }
+  // The record of another drawing's table of this kind that stands for this
+  // one in a wblock clone (null: none): the live record of the same name.
+  virtual ZcDbObjectId counterpartIn(const ZcDbSymbolTable* table) const;
   // The flag bits the record files in DXF group 70 besides the dependency
   // bits (16: dependent on an external reference, 32: resolved).
   virtual std::int16_t dxfFlags() const { return 0; }

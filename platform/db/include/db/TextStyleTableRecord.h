@@ -55,6 +55,13 @@ public:
   ZcDbObjectId tableIdIn(const ZcDbDatabase* db) const override;
 
 protected:
+  // A shape-file style may have an empty name (the form other programs give
+  // the style a complex line type's shape element points at), and several
+  // such styles share it.
+  Zcad::ErrorStatus validateName(const wchar_t* name) const override;
+  bool allowsSharedName(const wchar_t* name) const override;
+  // A shape-file style of empty name stands for the one of the same file.
+  ZcDbObjectId counterpartIn(const ZcDbSymbolTable* table) const override;
   std::int16_t dxfFlags() const override;
   void setDxfFlags(std::int16_t flags) override;
   Zcad::ErrorStatus subErase(bool erasing) override;
