@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,25 @@ Rec* GsAtNumber(const ZcArray<Rec*>& list, long number) {
     if (list[i]->number() == number) return list[i];
   return nullptr;
 }
+
+// The first record of each number in the list, for clearing a whole list
+// in one pass (one search of the list per link would make a clear quadratic
+// in the number of records).
+template <class Rec>
+class GsNumberIndex {
+public:
+  explicit GsNumberIndex(const ZcArray<Rec*>& list) {
+    m_first.reserve(static_cast<std::size_t>(list.length()));
+    for (int i = 0; i < list.length(); ++i) m_first.emplace(list[i]->number(), list[i]);
+  }
+  Rec* at(long number) const {
+    const auto it = m_first.find(number);
+    return it != m_first.end() ? it->second : nullptr;
+  }
+
+private:
+  std::unordered_map<long, Rec*> m_first;
+};
 
 template <class Rec>
 void GsDeleteAll(ZcArray<Rec*>& list) {
@@ -273,7 +293,20 @@ void KxDbGeologySection::borderRemoveAll(KxGo::SectionDrawMode mode) {
 void KxDbGeologySection::borderClear(KxGo::SectionDrawMode mode) {
   RecordSet* set = recordSet(mode);
   if (set == nullptr) return;
-  while (set->borders.length() > 0) borderRemoveAt(0, mode);
+  // Each border unlinked as its removal does, in list order; the point and
+  // stratum lists do not change meanwhile, so one index of each serves all.
+  const GsNumberIndex<KxRsGeologySectionPoint> points(set->points);
+  const GsNumberIndex<KxRsGeologySectionStratum> strata(set->strata);
+  for (int b = 0; b < set->borders.length(); ++b) {
+    KxRsGeologySectionBorder* border = set->borders[b];
+    const long number = border->number();
+    for (int i = 0; i < border->pointCount(); ++i)
+      if (KxRsGeologySectionPoint* point = points.at(border->pointNumberAt(i))) point->borderRemove(number);
+    for (int i = 0; i < border->stratumCount(); ++i)
+      if (KxRsGeologySectionStratum* stratum = strata.at(border->stratumNumberAt(i))) stratum->borderRemove(number);
+    delete border;
+  }
+  set->borders.setLogicalLength(0);
 }
 
 void KxDbGeologySection::pointAppend(KxRsGeologySectionPoint* point, KxGo::SectionDrawMode mode) {
@@ -319,7 +352,16 @@ void KxDbGeologySection::pointRemoveAll(KxGo::SectionDrawMode mode) {
 void KxDbGeologySection::pointClear(KxGo::SectionDrawMode mode) {
   RecordSet* set = recordSet(mode);
   if (set == nullptr) return;
-  while (set->points.length() > 0) pointRemoveAt(0, mode);
+  // Each point unlinked as its removal does, in list order; the border list
+  // does not change meanwhile.
+  const GsNumberIndex<KxRsGeologySectionBorder> borders(set->borders);
+  for (int p = 0; p < set->points.length(); ++p) {
+    KxRsGeologySectionPoint* point = set->points[p];
+    for (int i = 0; i < point->borderCount(); ++i)
+      if (KxRsGeologySectionBorder* border = borders.at(point->borderNumberAt(i))) border->pointRemove(point->number());
+    delete point;
+  }
+  set->points.setLogicalLength(0);
 }
 
 static const ZcArray<int> kGsNoSegments;
