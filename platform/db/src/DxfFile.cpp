@@ -2877,10 +2877,19 @@ private:
           sound = false;
           break;
         }
+        // A handle of no object of the file would name whatever object
+        // takes that handle later.
+        if (isHandleCode(code(k))) {
+          const std::uint64_t h = std::wcstoull(value.c_str(), nullptr, 16);
+          if (h != 0 && !isLive(mDb.impl().find(h))) {
+            sound = false;
+            break;
+          }
+        }
         values.emplace_back(code(k), std::move(value));
       }
       if (!sound || values.empty() || groups + values.size() > kMaxKeptHeaderGroups) {
-        warn(L"header variable " + wname + L": not kept (its values do not read)");
+        warn(L"header variable " + wname + L": not kept (its values do not read or name no object of the file)");
         continue;
       }
       if (isWrittenDefault(wname, values)) continue;

@@ -165,6 +165,10 @@ TEST(DxfHeaderVariablesTest, AHandleVariableIsWrittenOnlyWhileItsObjectLives) {
   ASSERT_EQ(back.vars.count("$DRAGVS"), 1u);
   EXPECT_EQ(back.vars.at("$DRAGVS"), (HeaderGroups{{349, "2A"}}));
   EXPECT_EQ(back.vars.count("$INTERFEREOBJVS"), 0u);
+  bool warned = false;
+  for (const std::wstring& w : kxp::LastDxfInSummary().warnings)
+    warned |= w.find(L"$INTERFEREOBJVS") != std::wstring::npos;
+  EXPECT_TRUE(warned);
   // Once the line is erased, $DRAGVS would name nothing: it is left out.
   ZcDbObjectId line;
   ASSERT_EQ(db.getZcDbObjectId(line, false, ZcDbHandle(0x2A)), Zcad::eOk);
