@@ -294,4 +294,12 @@ Zcad::ErrorStatus ReadResbufChain(ZcDbDwgFiler* filer, resbuf*& chain);
 // denies writing (forWrite) or reading (else).
 bool FileHeldAgainst(const wchar_t* path, const ZcDbDatabase* db, bool forWrite);
 
+// The header variables a DXF file gave beyond those the database holds, kept
+// as read in an xrecord of the named-objects dictionary under this key (so
+// the native file keeps them as any xrecord, and readers of either age take
+// it). The chain: per variable its name (3), then per group its code (70)
+// and its value text (1). DXF files carry them in their header instead: the
+// DXF writer leaves the entry and the xrecord out.
+constexpr const wchar_t* kDxfHeaderVariablesKey = L"KX_DXF_HEADER_VARIABLES";
+
 }  // namespace kxp

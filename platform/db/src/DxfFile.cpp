@@ -42,6 +42,7 @@
 #include <db/StandardContents.h>
 #include <db/SymbolTable.h>
 #include <db/TextStyleTableRecord.h>
+#include <db/Xrecord.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
@@ -52,6 +53,7 @@
 #include <rx/ZcRxDictionary.h>
 
 #include "BigPages.h"
+#include "CodePages.h"
 #include "DbInternal.h"
 #include "ObjectPool.h"
 #include "DrawingFileIO.h"
@@ -168,6 +170,92 @@ private:
 };
 
 bool isLive(const DbStub* s) { return s != nullptr && s->object != nullptr && !s->erased && !s->unappended; }
+
+// The header variables the DXF writer writes from the database: a file's
+// own values of these are taken by the database, never kept beside it.
+bool isDatabaseHeaderVariable(std::wstring_view name) {
+  static const std::set<std::wstring_view> kOwned = {
+      L"$ACADVER",   L"$EXTMIN",    L"$EXTMAX",    L"$LIMMIN",     L"$LIMMAX",    L"$ORTHOMODE", L"$FILLMODE",
+      L"$LTSCALE",   L"$TEXTSIZE",  L"$TEXTSTYLE", L"$CLAYER",     L"$CELTYPE",   L"$CECOLOR",   L"$CELTSCALE",
+      L"$DIMSTYLE",  L"$CTABLESTYLE", L"$LUNITS",  L"$LUPREC",     L"$AUNITS",    L"$AUPREC",    L"$ELEVATION",
+      L"$THICKNESS", L"$PDMODE",    L"$ISOLINES",  L"$PDSIZE",     L"$PLINEWID",  L"$TILEMODE",  L"$ANGBASE",
+      L"$ANGDIR",    L"$UCSORG",    L"$UCSXDIR",   L"$UCSYDIR",    L"$HANDSEED",  L"$MEASUREMENT", L"$CELWEIGHT",
+      L"$LWDISPLAY", L"$INSUNITS"};
+  return kOwned.count(name) != 0;
+}
+
+// Group codes whose value is a handle.
+bool isHandleCode(int code) {
+  return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+         code == 480 || code == 481 || code == 1005;
+}
+
+// Whether a header group's value text reads as its code's kind (numbers
+// as numbers, handles as hexadecimal): only such groups are kept and
+// written back, so a kept variable never makes a file other readers refuse.
+bool headerGroupReads(int code, const std::wstring& value) {
+  if (code < 0 || code == 999 || code == 9 || code == 0) return false;
+  if (isHandleCode(code)) {
+    if (value.empty() || value.size() > 16) return false;
+    for (wchar_t c : value)
+      if (!std::iswxdigit(static_cast<wint_t>(c))) return false;
+    return true;
+  }
+  // The second and third coordinates of a point are groups of their own.
+  const bool coordinate = (code >= 20 && code <= 39) || (code >= 120 && code <= 139) ||
+                          (code >= 220 && code <= 239) || (code >= 1020 && code <= 1039);
+  const ResbufKind kind = coordinate ? ResbufKind::kReal : resbufKind(code);
+  if (kind == ResbufKind::kString) return true;
+  if (kind == ResbufKind::kUnknown || kind == ResbufKind::kNone || kind == ResbufKind::kBinary ||
+      kind == ResbufKind::kName)
+    return false;
+  std::string narrow;
+  for (wchar_t c : value) {
+    if (c < 0x20 || c > 0x7E) return false;
+    narrow.push_back(static_cast<char>(c));
+  }
+  if (kind == ResbufKind::kReal || kind == ResbufKind::kPoint) {
+    double d = 0;
+    return DxfReaderFiler::parseReal(narrow, d) && std::isfinite(d);
+  }
+  std::int64_t n = 0;
+  return DxfReaderFiler::parseInt(narrow, n);
+}
+
+// One header variable kept as read: its name and its groups in order.
+struct KeptHeaderVariable {
+  std::wstring name;
+  std::vector<std::pair<int, std::wstring>> groups;
+};
+
+// The kept header variables of a database (none without the xrecord).
+std::vector<KeptHeaderVariable> keptHeaderVariables(ZcDbDatabase& db) {
+  std::vector<KeptHeaderVariable> vars;
+  ZcDbObjectId id;
+  {
+    ReadOpen nod(db.namedObjectsDictionaryId());
+    const ZcDbDictionary* d = ZcDbDictionary::cast(nod.get());
+    if (d == nullptr || d->getAt(kDxfHeaderVariablesKey, id) != Zcad::eOk) return vars;
+  }
+  ReadOpen open(id);
+  const ZcDbXrecord* x = ZcDbXrecord::cast(open.get());
+  resbuf* chain = nullptr;
+  if (x == nullptr || x->rbChain(&chain) != Zcad::eOk) return vars;
+  ResbufChain owned(chain);
+  // Groups out of the expected shape end the list (a damaged record).
+  for (const resbuf* rb = chain; rb != nullptr; rb = rb->rbnext) {
+    if (rb->restype == 3 && rb->resval.rstring != nullptr) {
+      vars.push_back(KeptHeaderVariable{rb->resval.rstring, {}});
+      continue;
+    }
+    if (vars.empty() || rb->restype != 70 || rb->rbnext == nullptr || rb->rbnext->restype != 1 ||
+        rb->rbnext->resval.rstring == nullptr)
+      break;
+    vars.back().groups.emplace_back(rb->resval.rint, rb->rbnext->resval.rstring);
+    rb = rb->rbnext;
+  }
+  return vars;
+}
 
 // Write-enables an object of the drawing being built for the reader's own
 // changes, without notifications or undo.
@@ -397,16 +485,44 @@ private:
 
   void var(const char* name) { mF.writeRaw(9, name); }
 
+  // A kept variable's groups, when every one of them still reads as its
+  // kind (handles: of live objects); false writes nothing.
+  bool writeKept(const KeptHeaderVariable& v) {
+    if (v.groups.empty()) return false;
+    for (const auto& [code, value] : v.groups) {
+      if (!headerGroupReads(code, value)) return false;
+      if (isHandleCode(code)) {
+        const std::uint64_t h = std::wcstoull(value.c_str(), nullptr, 16);
+        if (h != 0 && !isLive(mDb.impl().find(h))) return false;
+      }
+    }
+    mF.writeRaw(9, v.name.c_str());
+    for (const auto& [code, value] : v.groups) mF.writeRaw(code, value.c_str());
+    return true;
+  }
+
   void writeHeader() {
     const DbHeader& h = mDb.impl().header;
+    const std::vector<KeptHeaderVariable> kept = keptHeaderVariables(mDb);
+    auto keptNamed = [&](const wchar_t* name) -> const KeptHeaderVariable* {
+      for (const KeptHeaderVariable& v : kept)
+        if (v.name == name) return &v;
+      return nullptr;
+    };
     mF.writeRaw(0, "SECTION");
     mF.writeRaw(2, "HEADER");
     var("$ACADVER");
     mF.writeRaw(1, "AC1027");
-    var("$DWGCODEPAGE");
-    mF.writeRaw(3, "ANSI_1252");
-    var("$INSBASE");
-    mF.writePoint3d(ZcDb::kDxfXCoord, ZcGePoint3d());
+    // The code page and insertion base as read, else the defaults; the file's
+    // texts are UTF-8 whatever code page it names (as its version wants).
+    if (const KeptHeaderVariable* v = keptNamed(L"$DWGCODEPAGE"); v == nullptr || !writeKept(*v)) {
+      var("$DWGCODEPAGE");
+      mF.writeRaw(3, "ANSI_1252");
+    }
+    if (const KeptHeaderVariable* v = keptNamed(L"$INSBASE"); v == nullptr || !writeKept(*v)) {
+      var("$INSBASE");
+      mF.writePoint3d(ZcDb::kDxfXCoord, ZcGePoint3d());
+    }
     var("$EXTMIN");
     mF.writePoint3d(ZcDb::kDxfXCoord, h.extmin);
     var("$EXTMAX");
@@ -489,6 +605,11 @@ private:
     mF.writeBool(ZcDb::kDxfBool, h.lwdisplay);
     var("$INSUNITS");
     mF.writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(h.insunits));
+    // The other variables the drawing's DXF file gave, as read, in its order.
+    for (const KeptHeaderVariable& v : kept) {
+      if (v.name == L"$DWGCODEPAGE" || v.name == L"$INSBASE" || isDatabaseHeaderVariable(v.name)) continue;
+      writeKept(v);
+    }
     mF.writeRaw(0, "ENDSEC");
   }
 
@@ -782,6 +903,14 @@ private:
   Zcad::ErrorStatus writeObjects() {
     mF.writeRaw(0, "SECTION");
     mF.writeRaw(2, "OBJECTS");
+    // The kept header variables went out in the header.
+    {
+      ReadOpen nod(mDb.namedObjectsDictionaryId());
+      ZcDbObjectId kept;
+      if (const ZcDbDictionary* d = ZcDbDictionary::cast(nod.get());
+          d != nullptr && d->getAt(kDxfHeaderVariablesKey, kept) == Zcad::eOk && isLive(kept.stub()))
+        markWritten(kept.stub());
+    }
     Zcad::ErrorStatus es = writeObject(mDb.namedObjectsDictionaryId());
     if (es != Zcad::eOk) return es;
     for (DbStub* s : mLive) {
@@ -912,8 +1041,11 @@ public:
     // Texts of files before AC1021 are in a code page.
     std::wstring version;
     if (varText("$ACADVER", version) && version.size() == 6 && version.compare(0, 2, L"AC") == 0 &&
-        version < L"AC1021")
+        version < L"AC1021") {
       mF.setLegacyText(true);
+      es = setCodePage();
+      if (es != Zcad::eOk) return es;
+    }
     // Files before release 13 have no subclass markers; some writers put
     // them on a few records, not always on every part: such a record that
     // does not read with its markers is read as the groups it holds.
@@ -949,6 +1081,7 @@ public:
     repairLayoutBlocks();
     dropDanglingLayouts();
     completeDrawing();
+    keepHeaderVariables();
     // The check the native reader applies: what this reader accepts saves
     // and opens again.
     std::wstring why;
@@ -965,6 +1098,27 @@ public:
   const DxfInSummary& summary() const { return mSummary; }
 
 private:
+  // The code page $DWGCODEPAGE names decodes the texts (1252 without one,
+  // or with a name this system does not know: a warning says so). A page
+  // whose converter the system lacks stops the read: its texts would not
+  // come back as written.
+  Zcad::ErrorStatus setCodePage() {
+    std::wstring name;
+    if (!varText("$DWGCODEPAGE", name)) return Zcad::eOk;
+    int page = CodePageOfName(name);
+    if (page == 0) {
+      warn(L"code page \"" + name + L"\" unknown: texts read as ANSI_1252");
+      page = 1252;
+    }
+    if (!CodePageDecoder(page).available()) {
+      mMessage = L"\nError: the texts of the file are in code page \"" + name +
+                 L"\", for which this system has no converter";
+      return Zcad::eNotImplemented;
+    }
+    mF.setCodePage(page);
+    return Zcad::eOk;
+  }
+
   Zcad::ErrorStatus fail(Zcad::ErrorStatus es) {
     if (mMessage.empty()) mMessage = mF.errorMessage() ? mF.errorMessage() : L"";
     return es;
@@ -1071,8 +1225,12 @@ private:
   Zcad::ErrorStatus readHeaderSection(std::size_t& i) {
     std::string current;
     while (i < count() && code(i) != 0) {
-      if (code(i) == 9) current = std::string(raw(i));
-      else if (!current.empty()) mVars[current].push_back(i);
+      if (code(i) == 9) {
+        current = std::string(raw(i));
+        if (!current.empty() && mVars.emplace(current, std::vector<std::size_t>()).second) mVarOrder.push_back(current);
+      } else if (!current.empty()) {
+        mVars[current].push_back(i);
+      }
       ++i;
     }
     return endOfSection(i);
@@ -2676,6 +2834,109 @@ private:
     if (varPoint("$LIMMAX", p)) mDb.setLimmax(ZcGePoint2d(p[0], p[1]));
   }
 
+  // The code page and insertion base the writer gives a drawing without
+  // kept ones: a file of this platform keeps nothing more than it held.
+  static bool isWrittenDefault(const std::wstring& name, const std::vector<std::pair<int, std::wstring>>& values) {
+    if (name == L"$DWGCODEPAGE") return values.size() == 1 && values[0].first == 3 && values[0].second == L"ANSI_1252";
+    if (name != L"$INSBASE" || values.size() != 3) return false;
+    for (std::size_t k = 0; k < 3; ++k) {
+      double d = 1;
+      const std::string narrow(values[k].second.begin(), values[k].second.end());
+      if (values[k].first != static_cast<int>(10 * (k + 1)) || !DxfReaderFiler::parseReal(narrow, d) || d != 0.0)
+        return false;
+    }
+    return true;
+  }
+
+  // The variables the database does not hold, kept as read (see
+  // kDxfHeaderVariablesKey); a variable with a group that does not read as
+  // its kind is left out with a warning.
+  void keepHeaderVariables() {
+    constexpr std::size_t kMaxKeptHeaderGroups = 1 << 16;
+    ResbufChain chain;
+    resbuf* tail = nullptr;
+    auto append = [&](int type, const std::wstring* text, int number) {
+      resbuf* rb = zcutNewRb(type);
+      if (text != nullptr) {
+        rb->resval.rstring = zcutNewString(text->c_str());
+      } else {
+        rb->resval.rint = static_cast<short>(number);
+      }
+      if (tail == nullptr) chain.reset(rb);
+      else tail->rbnext = rb;
+      tail = rb;
+    };
+    std::size_t groups = 0;
+    for (const std::string& name : mVarOrder) {
+      const std::wstring wname(name.begin(), name.end());
+      if (isDatabaseHeaderVariable(wname)) continue;
+      const std::vector<std::size_t>& at = mVars[name];
+      std::vector<std::pair<int, std::wstring>> values;
+      bool sound = !at.empty();
+      for (std::size_t k : at) {
+        if (code(k) == 999) continue;
+        std::wstring value = mF.text(k);
+        // Numbers and handles without the blanks around them; texts whole.
+        if (resbufKind(code(k)) != ResbufKind::kString || isHandleCode(code(k))) {
+          const std::string_view r = raw(k);
+          value.assign(r.begin(), r.end());
+        }
+        if (code(k) > 32767 || !headerGroupReads(code(k), value)) {
+          sound = false;
+          break;
+        }
+        // A handle of no object of the file would name whatever object
+        // takes that handle later.
+        if (isHandleCode(code(k))) {
+          const std::uint64_t h = std::wcstoull(value.c_str(), nullptr, 16);
+          if (h != 0 && !isLive(mDb.impl().find(h))) {
+            sound = false;
+            break;
+          }
+        }
+        values.emplace_back(code(k), std::move(value));
+      }
+      if (!sound || values.empty() || groups + values.size() > kMaxKeptHeaderGroups) {
+        warn(L"header variable " + wname + L": not kept (its values do not read or name no object of the file)");
+        continue;
+      }
+      if (isWrittenDefault(wname, values)) continue;
+      groups += values.size();
+      append(3, &wname, 0);
+      for (const auto& [c, v] : values) {
+        append(70, nullptr, c);
+        append(1, &v, 0);
+      }
+    }
+    ZcDbObjectId existing;
+    {
+      ReadOpen nod(mDb.namedObjectsDictionaryId());
+      const ZcDbDictionary* d = ZcDbDictionary::cast(nod.get());
+      if (d == nullptr) return;
+      d->getAt(kDxfHeaderVariablesKey, existing);
+    }
+    if (chain.get() == nullptr && existing.isNull()) return;
+    if (!existing.isNull()) {
+      ZcDbXrecord* x = ZcDbXrecord::cast(objectAt(existing));
+      if (x == nullptr) {
+        warn(std::wstring(L"the header variables are not kept: the entry ") + kDxfHeaderVariablesKey +
+             L" of the named-objects dictionary is not an xrecord");
+        return;
+      }
+      BuildWrite w(x);
+      x->setFromRbChain(chain.get());
+      return;
+    }
+    ZcDbDictionary* d = ZcDbDictionary::cast(objectAt(mDb.namedObjectsDictionaryId()));
+    if (d == nullptr) return;
+    auto* x = new ZcDbXrecord();
+    x->setFromRbChain(chain.get());
+    BuildWrite w(d);
+    ZcDbObjectId id;
+    if (d->setAt(kDxfHeaderVariablesKey, x, id) != Zcad::eOk) delete x;
+    else x->close();
+  }
+
   // --- other programs' habits ---
 
   // Common groups of an entity that other programs write out of place:
@@ -2927,6 +3188,7 @@ private:
   ZcDbDatabase& mDb;
   DxfReaderFiler mF;
   std::map<std::string, std::vector<std::size_t>> mVars;
+  std::vector<std::string> mVarOrder;  // the names of mVars in the order the file gives them
   std::vector<ClassInfo> mClassRows;
   std::unordered_map<std::wstring, std::size_t> mRowByDxf;
   std::unordered_map<std::wstring, std::size_t> mRowByDxfFolded;

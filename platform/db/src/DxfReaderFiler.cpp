@@ -19,6 +19,7 @@
 #include <mfc/Utf16.h>
 
 #include "BigPages.h"
+#include "CodePages.h"
 #include "DbInternal.h"
 #include "DrawingFileIO.h"
 
@@ -32,31 +33,35 @@ KX_DXF_HOT std::string_view trimBlanks(std::string_view v) {
   return v;
 }
 
-// Code page 1252 for the bytes 0x80..0x9F; the rest equals Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-std::wstring decodeLegacy(std::string_view v) {
+// Text in a code page; "\U+XXXX" stands for a character outside it. The
+// escape is looked for only where a character starts (the second byte of a
+// double-byte character may be a backslash).
+std::wstring decodeLegacy(std::string_view v, int codePage) {
+  const CodePageDecoder page(codePage);
   std::wstring out;
   out.reserve(v.size());
-  for (std::size_t i = 0; i < v.size(); ++i) {
+  std::size_t run = 0;  // start of the bytes not yet decoded
+  std::size_t i = 0;
+  while (i < v.size()) {
     const auto b = static_cast<unsigned char>(v[i]);
-    // "\U+XXXX": a character outside the code page.
-    if (b == '\\' && i + 7 <= v.size() && (v[i + 1] == 'U' || v[i + 1] == 'u') &&
-        v[i + 2] == '+') {
+    if (page.isLeadByte(b)) {
+      i += 2;
+      continue;
+    }
+    if (b == '\\' && i + 7 <= v.size() && (v[i + 1] == 'U' || v[i + 1] == 'u') && v[i + 2] == '+') {
       unsigned cp = 0;
       auto r = std::from_chars(v.data() + i + 3, v.data() + i + 7, cp, 16);
       if (r.ec == std::errc() && r.ptr == v.data() + i + 7) {
+        out += page.decode(v.substr(run, i - run));
         out.push_back(static_cast<wchar_t>(cp));
-        i += 6;
+        i += 7;
+        run = i;
         continue;
       }
     }
-    if (b >= 0x80 && b <= 0x9F) out.push_back(static_cast<wchar_t>(kCp1252High[b - 0x80]));
-    else out.push_back(static_cast<wchar_t>(b));
+    ++i;
   }
+  if (run < v.size()) out += page.decode(v.substr(run));
   return out;
 }
 
@@ -515,7 +520,7 @@ std::wstring DxfReaderFiler::text(const DxfGroup& g) const {
   const std::string_view v = rawValue(g);
   std::wstring out;
   if (!mLegacy && IsValidUtf8(v)) out = Utf8ToWide(v);
-  else out = decodeLegacy(v);
+  else out = decodeLegacy(v, mLegacy ? mCodePage : 1252);
   decodeCarets(out);
   return out;
 }

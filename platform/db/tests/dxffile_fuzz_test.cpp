@@ -73,18 +73,15 @@ std::string mutate(const std::string& good, const std::vector<std::string>& line
   return joinLines(l);
 }
 
-TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
-  kxtest::RichDrawing source = kxtest::BuildRichDrawing(false);
-  std::string good;
-  ASSERT_EQ(kxp::WriteDxfText(*source.db, good), Zcad::eOk);
+// Reads `cases` damaged forms of `good` (see the file comment).
+void fuzzDxfText(const std::string& good, std::uint64_t seed, int kCases) {
   const std::vector<std::string> lines = splitLines(good);
 
-  DxfFuzzRng rng(0x6B78647866ull);
+  DxfFuzzRng rng(seed);
   auto target = std::make_unique<ZcDbDatabase>(true);
   int failures = 0, successes = 0;
   std::map<Zcad::ErrorStatus, int> statuses;
   const auto start = std::chrono::steady_clock::now();
-  constexpr int kCases = 5000;
   for (int i = 0; i < kCases; ++i) {
     int kind = 0;
     const std::string text = mutate(good, lines, rng, kind);
@@ -150,6 +147,27 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
   EXPECT_GE(statuses.size(), 3u);
   for (const auto& [status, n] : statuses) std::printf("%-28ls %d\n", zcadErrorStatusText(status), n);
   std::printf("%d failed, %d read, %.2f s\n", failures, successes, seconds);
+}
+
+TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
+  kxtest::RichDrawing source = kxtest::BuildRichDrawing(false);
+  std::string good;
+  ASSERT_EQ(kxp::WriteDxfText(*source.db, good), Zcad::eOk);
+  fuzzDxfText(good, 0x6B78647866ull, 5000);
+}
+
+// An old file in a double-byte code page (a backslash as a second byte, an
+// escape after it) with header variables the database keeps beside its own.
+TEST(DxfFileFuzzTest, DamagedOldFileInACodePageNeverCrashesAndNeverHalfLoads) {
+  const std::string good =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n"
+      "  9\n$DIMSCALE\n 40\n2.5\n  9\n$PEXTMIN\n 10\n1.0\n 20\n2.0\n 30\n0.0\n  9\n$MIRRTEXT\n 70\n1\n"
+      "  9\n$DRAGVS\n349\n2A\n  9\n$LASTSAVEDBY\n  1\n\x83\x8C\x95\x5C\n  9\n$INSUNITS\n 70\n21\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\n\x83\x8C\x95\x5C\n"
+      " 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  5\n2A\n  8\n\x83\x8C\x95\x5C\n 10\n0.0\n 20\n0.0\n"
+      " 30\n0.0\n 40\n1.0\n  1\n\x95\x5C\\U+00B1\x83\n  0\nENDSEC\n  0\nEOF\n";
+  fuzzDxfText(good, 0x636F646570ull, 1500);
 }
 
 }  // namespace

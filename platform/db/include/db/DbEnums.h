@@ -81,7 +81,8 @@ enum UnitsValue {
   kUnitsMils = 9, kUnitsYards = 10, kUnitsAngstroms = 11, kUnitsNanometers = 12,
   kUnitsMicrons = 13, kUnitsDecimeters = 14, kUnitsDekameters = 15, kUnitsHectometers = 16,
   kUnitsGigameters = 17, kUnitsAstronomical = 18, kUnitsLightYears = 19, kUnitsParsecs = 20,
-  kUnitsMax = kUnitsParsecs
+  kUnitsUSSurveyFeet = 21, kUnitsUSSurveyInch = 22, kUnitsUSSurveyYard = 23, kUnitsUSSurveyMile = 24,
+  kUnitsMax = kUnitsUSSurveyMile
 };
 
 // Linear unit formats (LUNITS).

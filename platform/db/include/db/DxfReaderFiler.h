@@ -200,8 +200,11 @@ public:
   bool textEquals(const DxfGroup& g, const wchar_t* s) const;
   bool textEquals(std::size_t index, const wchar_t* s) const { return textEquals(group(index), s); }
 
-  // Files before AC1021 hold texts in a code page.
+  // Files before AC1021 hold texts in a code page: the one $DWGCODEPAGE
+  // names (1252 when it names none).
   void setLegacyText(bool legacy) { mLegacy = legacy; }
+  void setCodePage(int codePage) { mCodePage = codePage; }
+  int codePage() const { return mCodePage; }
   // Files before AC1012 (DXF R12) have no subclass markers: atSubclassData
   // then answers true and goes back to the start of the read range, so each
   // class part of an object reads the whole record and takes its own groups.
@@ -295,6 +298,7 @@ private:
   std::size_t mBegin = 0;
   std::size_t mLastStart = SIZE_MAX;
   bool mLegacy = false;
+  int mCodePage = 1252;
   bool mNoMarkers = false;
   struct KnownRecord {
     ZcDbObjectId table, record;
