@@ -202,6 +202,15 @@ public:
 
   // Files before AC1021 hold texts in a code page.
   void setLegacyText(bool legacy) { mLegacy = legacy; }
+  bool legacyText() const { return mLegacy; }
+  // Notes of an object's reading (a value the drawing cannot hold, read as
+  // the nearest it can): the file reader reports them with the record.
+  void addNote(std::wstring note) { mNotes.push_back(std::move(note)); }
+  std::vector<std::wstring> takeNotes() {
+    std::vector<std::wstring> notes;
+    notes.swap(mNotes);
+    return notes;
+  }
   // Files before AC1012 (DXF R12) have no subclass markers: atSubclassData
   // then answers true and goes back to the start of the read range, so each
   // class part of an object reads the whole record and takes its own groups.
@@ -266,6 +275,7 @@ public:
 
 private:
   Zcad::ErrorStatus badValue(const DxfGroup& g);
+  void skipIgnoredGroups();
   std::string_view longValue(const DxfGroup& g) const;
   Zcad::ErrorStatus notWritable();
 
@@ -292,6 +302,7 @@ private:
   std::size_t mLastStart = SIZE_MAX;
   bool mLegacy = false;
   bool mNoMarkers = false;
+  std::vector<std::wstring> mNotes;
   struct KnownRecord {
     ZcDbObjectId table, record;
     std::wstring name;
