@@ -760,6 +760,6 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
     mBackgroundColor.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                             static_cast<std::uint8_t>(rgb));
   ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : database();
-  mStyle = TextStyleAsRead(db, styleName);
+  mStyle = TextStyleAsRead(db, styleName, reader != nullptr);
   return Zcad::eOk;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <db/Database.h>
+#include <db/DxfReaderFiler.h>
 #include <db/Extents.h>
 #include <db/Resbuf.h>
 #include <db/SymbolTable.h>
@@ -46,9 +47,10 @@ ZcDbObjectId DefaultTextStyle(ZcDbDatabase* db) {
   return id;
 }
 
-ZcDbObjectId TextStyleAsRead(ZcDbDatabase* db, const CString& name) {
+ZcDbObjectId TextStyleAsRead(ZcDbDatabase* db, const CString& name, bool fromFile) {
   ZcDbObjectId id = TextStyleByName(db, name);
-  if (!id.isNull() || db == nullptr || name.IsEmpty()) return id.isNull() ? DefaultTextStyle(db) : id;
+  if (!id.isNull()) return id;
+  if (!fromFile || db == nullptr || name.IsEmpty()) return DefaultTextStyle(db);
   ZcDbObjectId model = TextStyleByName(db, CString(L"Standard"));
   if (model.isNull()) model = DefaultTextStyle(db);
   auto* rec = new ZcDbTextStyleTableRecord();
@@ -721,7 +723,7 @@ Zcad::ErrorStatus ZcDbText::dxfInTextFields(ZcDbDxfFiler* filer) {
   mHorz = static_cast<ZcDb::TextHorzMode>(horz);
   mVert = static_cast<ZcDb::TextVertMode>(vert);
   ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : database();
-  mStyle = TextStyleAsRead(db, styleName);
+  mStyle = TextStyleAsRead(db, styleName, dynamic_cast<kxp::DxfReaderFiler*>(filer) != nullptr);
   return Zcad::eOk;
 }
 
