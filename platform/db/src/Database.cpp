@@ -2,6 +2,7 @@
 #include <db/Database.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -592,6 +593,15 @@ bool ZcDbDatabase::isValidLineWeight(int weight) {
   for (int v : kValid)
     if (v == weight) return true;
   return false;
+}
+
+int kxp::NearestLineWeight(int width) {
+  int best = ZcDb::kLnWt000;
+  for (int c = 0; c <= ZcDb::kLnWt211; ++c) {
+    if (!ZcDbDatabase::isValidLineWeight(c)) continue;
+    if (std::abs(c - width) <= std::abs(best - width)) best = c;
+  }
+  return best;
 }
 
 bool kxp::IsAssignableLineWeight(int weight) {

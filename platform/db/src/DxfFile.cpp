@@ -1078,6 +1078,7 @@ public:
     applyHeader();
     noteLostOwners();
     dropDanglingEntries();
+    adoptUnownedObjects();
     repairLayoutBlocks();
     dropDanglingLayouts();
     completeDrawing();
@@ -1825,10 +1826,12 @@ private:
     mF.setWithoutSubclassMarkers(mIgnoreMarkers || e.plain || !hasMarkers(e));
     mF.setRange(e.begin, e.end);
     Zcad::ErrorStatus es;
+    mF.takeNotes();
     {
       BuildWrite w(obj);
       es = obj->dxfIn(&mF);
     }
+    for (std::wstring& note : mF.takeNotes()) warn(recordLabel(e) + L": " + note);
     if (es == Zcad::eOk && mF.filerStatus() != Zcad::eOk && mF.filerStatus() != Zcad::eEndOfFile) es = mF.filerStatus();
     if (es != Zcad::eOk) {
       if (mF.errorMessage() != nullptr && *mF.errorMessage() != 0) mMessage = mF.errorMessage();
@@ -3044,6 +3047,50 @@ private:
         if (DxfReaderFiler::parseHandle(raw(j), h) && !h.isNull())
           warn(recordLabel(e) + L": its owner " + Utf8ToWide(raw(j)) + L" is not in the file");
         break;
+      }
+    }
+  }
+
+  // Objects the file gives no owner (some writers leave out 330) are owned
+  // by what holds them: the dictionary that lists them, or the object that
+  // names them with a hard-owner link (360: an extension dictionary, the
+  // reactor of an image). A saved drawing then names that owner, as other
+  // readers expect. An owner that would close a loop of owners is not taken.
+  void adoptUnownedObjects() {
+    const ZcDbObjectId root = mDb.namedObjectsDictionaryId();
+    auto adopt = [&](ZcDbObjectId child, ZcDbObjectId owner) {
+      if (child.isNull() || child == owner || child == root) return;
+      ZcDbObject* obj = objectAt(child);
+      if (obj == nullptr || !obj->ownerId().isNull() || objectAt(owner) == nullptr) return;
+      ZcDbObjectId up = owner;
+      for (int depth = 0; depth < 1024 && !up.isNull(); ++depth) {
+        if (up == child) return;
+        const ZcDbObject* o = objectAt(up);
+        if (o == nullptr) break;
+        up = o->ownerId();
+      }
+      DatabaseAccess::setOwnerRaw(obj, owner);
+    };
+    for (const Entry& e : mEntries) {
+      if ((e.kind != Entry::kObject && e.kind != Entry::kEntity) || e.id.isNull()) continue;
+      ZcDbObject* obj = objectAt(e.id);
+      if (obj == nullptr) continue;
+      if (ZcDbDictionary* dict = ZcDbDictionary::cast(obj)) {
+        std::vector<ZcDbObjectId> held;
+        {
+          ReadOpen open(e.id);
+          if (open.get() == nullptr) continue;
+          std::unique_ptr<ZcDbDictionaryIterator> it(dict->newIterator());
+          for (; it && !it->done(); it->next()) held.push_back(it->objectId());
+        }
+        for (ZcDbObjectId id : held) adopt(id, e.id);
+      }
+      for (std::size_t k = e.begin; k < e.end; ++k) {
+        if (code(k) != 360) continue;
+        ZcDbHandle h;
+        ZcDbObjectId id;
+        if (DxfReaderFiler::parseHandle(raw(k), h) && !h.isNull() && mDb.getZcDbObjectId(id, false, h) == Zcad::eOk)
+          adopt(id, e.id);
       }
     }
   }

@@ -562,12 +562,7 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
   std::memset(rb, 0, sizeof *rb);
   rb->restype = ZcDb::kDxfEnd;
   if (mStatus != Zcad::eOk) return mStatus;
-  // Groups without a value kind (stray coordinates, unknown codes) are
-  // skipped, and so are subclass markers in a record read without them
-  // (the few some writers put into files of release 12 mean nothing).
-  while (mPos < mEnd && (resbufKind(group(mPos).code) == ResbufKind::kUnknown ||
-                         (mNoMarkers && group(mPos).code == ZcDb::kDxfSubclass)))
-    ++mPos;
+  skipIgnoredGroups();
   if (mPos >= mEnd) return Zcad::eEndOfFile;
   const std::size_t start = mPos;
   const DxfGroup g = group(mPos++);
@@ -669,9 +664,26 @@ void DxfReaderFiler::pushBackItem() {
   }
 }
 
-bool DxfReaderFiler::atEndOfObject() { return mPos >= mEnd || group(mPos).code == 0; }
+// Groups without a value kind (stray coordinates, unknown codes, groups the
+// file reader took out) are skipped, and so are subclass markers in a record
+// read without them (the few some writers put into files of release 12 mean
+// nothing). The questions where the reading stands skip them too: extended
+// data after such groups is still extended data.
+void DxfReaderFiler::skipIgnoredGroups() {
+  while (mPos < mEnd && (resbufKind(group(mPos).code) == ResbufKind::kUnknown ||
+                         (mNoMarkers && group(mPos).code == ZcDb::kDxfSubclass)))
+    ++mPos;
+}
 
-bool DxfReaderFiler::atExtendedData() { return mPos < mEnd && group(mPos).code == ZcDb::kDxfRegAppName; }
+bool DxfReaderFiler::atEndOfObject() {
+  skipIgnoredGroups();
+  return mPos >= mEnd || group(mPos).code == 0;
+}
+
+bool DxfReaderFiler::atExtendedData() {
+  skipIgnoredGroups();
+  return mPos < mEnd && group(mPos).code == ZcDb::kDxfRegAppName;
+}
 
 bool DxfReaderFiler::atSubclassData(const wchar_t* subClassName) {
   if (mNoMarkers && subClassName != nullptr) {

@@ -79,17 +79,6 @@ void CommandLinePrintf(const wchar_t* format, ...) {
 
 namespace {
 
-// The standard line weight nearest a width in hundredths of a millimetre
-// that is none (other writers write any width); the wider of two as near.
-int nearestWeight(int w) {
-  int best = ZcDb::kLnWt000;
-  for (int c = 0; c <= ZcDb::kLnWt211; ++c) {
-    if (!ZcDbDatabase::isValidLineWeight(c)) continue;
-    if (std::abs(c - w) <= std::abs(best - w)) best = c;
-  }
-  return best;
-}
-
 bool isKind(ZcDbObjectId id, ZcRxClass* cls) {
   ZcRxClass* c = id.objectClass();
   return c != nullptr && cls != nullptr && c->isDerivedFrom(cls);
@@ -799,8 +788,13 @@ done:
   if (knownLayer.isNull() && kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
     return filer->setError(Zcad::eBadLayerName, L"\nError: bad layer name \"%s\"", layerName.GetString());
   if (colorIndex > 256) return filer->setError(Zcad::eBadColorIndex, L"\nError: bad color index %d", colorIndex);
-  if (!kxp::IsAssignableLineWeight(weight) && weight > 0 && weight < ZcDb::kLnWt211)
-    weight = kxp::nearestWeight(weight);
+  if (!kxp::IsAssignableLineWeight(weight) && weight > 0 && weight < ZcDb::kLnWt211) {
+    const int read = weight;
+    weight = kxp::NearestLineWeight(weight);
+    if (reader != nullptr)
+      reader->addNote(L"line weight " + std::to_wstring(read) + L" is no standard width; read as " +
+                      std::to_wstring(weight));
+  }
   if (!kxp::IsAssignableLineWeight(weight))
     return filer->setError(Zcad::eBadLineWeightValue, L"\nError: bad line weight %d", weight);
   if (!std::isfinite(scale) || scale <= 0.0)

@@ -2,10 +2,13 @@
 #include <db/LayerTable.h>
 
 #include <cmath>
+#include <string>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
+#include <db/DxfReaderFiler.h>
 #include <db/Entity.h>
+#include <db/LineWeights.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/Resbuf.h>
 #include <rx/ZcRxClass.h>
@@ -352,7 +355,15 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
     if (dollar >= 0) color.setNames(colorName.Mid(dollar + 1), colorName.Left(dollar));
     else color.setNames(colorName);
   }
-  if (!isLayerWeight(weight)) weight = ZcDb::kLnWtByLwDefault;
+  if (!isLayerWeight(weight)) {
+    // A width between the standard ones takes the nearest, as an entity's
+    // does; anything else the default.
+    const int read = weight;
+    weight = weight > 0 && weight < ZcDb::kLnWt211 ? kxp::NearestLineWeight(weight) : ZcDb::kLnWtByLwDefault;
+    if (auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer))
+      reader->addNote(L"line weight " + std::to_wstring(read) + L" is no standard width; read as " +
+                      std::to_wstring(weight));
+  }
   mColor = color;
   mOff = off;
   mPlottable = plottable;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <db/Database.h>
+#include <db/DxfReaderFiler.h>
 #include <db/Extents.h>
 #include <db/SymbolTable.h>
 #include <db/entities/Text.h>
@@ -28,6 +29,39 @@ bool validAttachment(int a) { return a >= ZcDbMText::kTopLeft && a <= ZcDbMText:
 bool validFlow(int f) { return f >= ZcDbMText::kLtoR && f <= ZcDbMText::kByStyle; }
 bool validSpacing(double f) { return std::isfinite(f) && f >= 0.25 - 1e-12 && f <= 4.0 + 1e-12; }
 bool validBgScale(double f) { return std::isfinite(f) && f >= 1.0 - 1e-12 && f <= 5.0 + 1e-12; }
+
+// Appends a chunk of the contents to the text before it. Files in a code
+// page spell a character outside it "\U+XXXX", and the filer decodes such a
+// spelling chunk by chunk: one that a writer split between two chunks is
+// still literal, and is decoded here over the seam.
+void appendMTextChunk(std::wstring& text, const std::wstring& chunk, bool decodeEscapes) {
+  std::size_t used = 0;
+  if (decodeEscapes && !text.empty() && !chunk.empty()) {
+    const std::size_t from = text.size() > 6 ? text.size() - 6 : 0;
+    for (std::size_t p = from; p < text.size(); ++p) {
+      if (text[p] != L'\\') continue;
+      const std::wstring joined = text.substr(p) + chunk.substr(0, 7 - (text.size() - p));
+      if (joined.size() != 7 || (joined[1] != L'U' && joined[1] != L'u') || joined[2] != L'+') continue;
+      unsigned cp = 0;
+      bool hex = true;
+      for (std::size_t i = 3; i < 7 && hex; ++i) {
+        const wchar_t c = joined[i];
+        const int d = c >= L'0' && c <= L'9' ? c - L'0'
+                      : c >= L'a' && c <= L'f' ? c - L'a' + 10
+                      : c >= L'A' && c <= L'F' ? c - L'A' + 10
+                                               : -1;
+        hex = d >= 0;
+        cp = cp * 16 + static_cast<unsigned>(d);
+      }
+      if (!hex) continue;
+      used = 7 - (text.size() - p);
+      text.resize(p);
+      text.push_back(static_cast<wchar_t>(cp));
+      break;
+    }
+  }
+  text.append(chunk, used, std::wstring::npos);
+}
 
 wchar_t* copyString(const std::wstring& s) {
   auto* out = new wchar_t[s.size() + 1];
@@ -658,6 +692,8 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
   std::int32_t rgb = 0;
   std::wstring chunks, last;
   CString styleName;
+  const auto* reader = dynamic_cast<const kxp::DxfReaderFiler*>(filer);
+  const bool legacyText = reader != nullptr && reader->legacyText();
   es = ReadDxfGroups(filer, [&](const resbuf& rb) {
     switch (rb.restype) {
       case 10: p = RbPoint(rb); havePos = true; return IsFinite(p);
@@ -680,7 +716,9 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
         return spacing == ZcDb::kAtLeast || spacing == ZcDb::kExactly;
       case 90: bgFlags = static_cast<int>(rb.resval.rlong); return true;
       case 421: rgb = rb.resval.rlong; haveRgb = true; return true;
-      case 3: chunks += rb.resval.rstring != nullptr ? rb.resval.rstring : L""; return true;
+      case 3:
+        appendMTextChunk(chunks, rb.resval.rstring != nullptr ? rb.resval.rstring : L"", legacyText);
+        return true;
       case 1: last = rb.resval.rstring != nullptr ? rb.resval.rstring : L""; return true;
       case 7: styleName = rb.resval.rstring != nullptr ? rb.resval.rstring : L""; return true;
       case 210: n = RbVector(rb); return IsValidNormal(n);
@@ -710,7 +748,8 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
   mHeight = definedHeight;
   mAttachment = static_cast<AttachmentPoint>(att);
   mFlow = static_cast<FlowDirection>(flow);
-  mContents = CString((chunks + last).c_str());
+  appendMTextChunk(chunks, last, legacyText);
+  mContents = CString(chunks.c_str());
   mSpacingStyle = static_cast<ZcDb::LineSpacingStyle>(spacing);
   mSpacingFactor = factor;
   mBackgroundFill = (bgFlags & 1) != 0;
@@ -721,7 +760,6 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
     mBackgroundColor.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                             static_cast<std::uint8_t>(rgb));
   ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : database();
-  mStyle = TextStyleByName(db, styleName);
-  if (mStyle.isNull()) mStyle = DefaultTextStyle(db);
+  mStyle = TextStyleAsRead(db, styleName, reader != nullptr);
   return Zcad::eOk;
 }

@@ -33,6 +33,13 @@ inline kxp::TextBox MeasureTextLine(const wchar_t* text, double height, double w
 ZcDbObjectId TextStyleByName(ZcDbDatabase* db, const CString& name);
 // The current text style of a database, else its "Standard" record.
 ZcDbObjectId DefaultTextStyle(ZcDbDatabase* db);
+// The text style a record names. A name a file names that the drawing does
+// not hold (other writers name styles they do not define) becomes a style of
+// its own with the settings of "Standard", so that the text draws as with
+// "Standard" and its style goes back under the name read. Without a name,
+// with one no style can take, or outside a file (fromFile false), the
+// default style.
+ZcDbObjectId TextStyleAsRead(ZcDbDatabase* db, const CString& name, bool fromFile);
 // Unit axes of a text's frame: x along the base line at rotation in the
 // entity coordinate system of normal, y = normal x x.
 void TextFrameAxes(const ZcGeVector3d& normal, double rotation, ZcGeVector3d& xDir, ZcGeVector3d& yDir);

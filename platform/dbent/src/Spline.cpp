@@ -101,6 +101,23 @@ Zcad::ErrorStatus ZcDbSpline::setFitData(const ZcGePoint3dArray& fitPoints, int 
   return refit() ? Zcad::eOk : Zcad::eInvalidInput;
 }
 
+// Fit data as a file holds it. Beside control points read with it the curve
+// stays as read (a fit through the points need not give the same curve: a
+// closed periodic one may move); without them the curve is fitted.
+bool ZcDbSpline::keepFitData(const ZcGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                             const ZcGeVector3d& startTangent, const ZcGeVector3d& endTangent, bool keepCurve) {
+  if (!keepCurve || !mCurve) return setFitData(fitPoints, degree, fitTolerance, startTangent, endTangent) == Zcad::eOk;
+  ZcDbSpline check;
+  if (check.setFitData(fitPoints, degree, fitTolerance, startTangent, endTangent) != Zcad::eOk) return false;
+  mFitPoints = check.mFitPoints;
+  mFitDegree = check.mFitDegree;
+  mFitTol = check.mFitTol;
+  mStartTangent = check.mStartTangent;
+  mEndTangent = check.mEndTangent;
+  mHasFit = true;
+  return true;
+}
+
 Zcad::ErrorStatus ZcDbSpline::getFitData(ZcGePoint3dArray& fitPoints, int& degree, double& fitTolerance,
                                          bool& tangentsExist, ZcGeVector3d& startTangent,
                                          ZcGeVector3d& endTangent) const {
@@ -830,7 +847,7 @@ Zcad::ErrorStatus ZcDbSpline::dwgInFields(ZcDbDwgFiler* filer) {
   } else if (tmp.setNurbsData(degree, rational, closed, periodic, ctl, knots, w, ctrlTol, knotTol) != Zcad::eOk) {
     return bad();
   }
-  if (hasFit && tmp.setFitData(fit, fitDegree, fitTol, st, et) != Zcad::eOk) return bad();
+  if (hasFit && !tmp.keepFitData(fit, fitDegree, fitTol, st, et, nc > 0)) return bad();
   mCurve = std::move(tmp.mCurve);
   mClosed = closed;
   mCtrlTol = ctrlTol;
@@ -927,7 +944,7 @@ Zcad::ErrorStatus ZcDbSpline::dxfInFields(ZcDbDxfFiler* filer) {
   if (ctl.length() > 0 &&
       tmp.setNurbsData(degree, rational, closed, periodic, ctl, knots, w, ctrlTol, knotTol) != Zcad::eOk)
     return filer->setError(Zcad::eInvalidDxfCode, L"\nError: SPLINE with inconsistent control data");
-  if (fit.length() > 0 && tmp.setFitData(fit, degree, fitTol, st, et) != Zcad::eOk)
+  if (fit.length() > 0 && !tmp.keepFitData(fit, degree, fitTol, st, et, ctl.length() > 0))
     return filer->setError(Zcad::eInvalidDxfCode, L"\nError: SPLINE with bad fit data");
   if (ctl.length() == 0 && fit.length() == 0)
     return filer->setError(Zcad::eMissingDxfField, L"\nError: SPLINE without control or fit points");

@@ -5,8 +5,12 @@
 #include <string>
 
 #include <db/Database.h>
+#include <db/DxfReaderFiler.h>
 #include <db/Extents.h>
+#include <db/Resbuf.h>
 #include <db/SymbolTable.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/TextMetrics.h>
@@ -40,6 +44,49 @@ ZcDbObjectId DefaultTextStyle(ZcDbDatabase* db) {
   if (db == nullptr) return ZcDbObjectId::kNull;
   ZcDbObjectId id = db->textstyle();
   if (id.isNull()) id = TextStyleByName(db, CString(L"Standard"));
+  return id;
+}
+
+ZcDbObjectId TextStyleAsRead(ZcDbDatabase* db, const CString& name, bool fromFile) {
+  ZcDbObjectId id = TextStyleByName(db, name);
+  if (!id.isNull()) return id;
+  if (!fromFile || db == nullptr || name.IsEmpty()) return DefaultTextStyle(db);
+  ZcDbObjectId model = TextStyleByName(db, CString(L"Standard"));
+  if (model.isNull()) model = DefaultTextStyle(db);
+  auto* rec = new ZcDbTextStyleTableRecord();
+  ZcDbTextStyleTableRecord* from = nullptr;
+  if (!model.isNull() && zcdbOpenObject(from, model, ZcDb::kForRead) == Zcad::eOk) {
+    const wchar_t* file = nullptr;
+    if (from->fileName(file) == Zcad::eOk) rec->setFileName(file);
+    if (from->bigFontFileName(file) == Zcad::eOk) rec->setBigFontFileName(file);
+    rec->setTextSize(from->textSize());
+    rec->setXScale(from->xScale());
+    rec->setObliquingAngle(from->obliquingAngle());
+    rec->setPriorSize(from->priorSize());
+    rec->setFlagBits(from->flagBits());
+    rec->setIsVertical(from->isVertical());
+    rec->setIsShapeFile(from->isShapeFile());
+    wchar_t* face = nullptr;
+    bool bold = false, italic = false;
+    int charset = 0, pitch = 0;
+    if (from->font(face, bold, italic, charset, pitch) == Zcad::eOk) {
+      rec->setFont(face != nullptr ? face : L"", bold, italic, charset, pitch);
+      zcutDelString(face);
+    }
+    from->close();
+  }
+  ZcDbTextStyleTable* table = nullptr;
+  Zcad::ErrorStatus es = rec->setName(name.GetString());
+  if (es == Zcad::eOk) es = db->getTextStyleTable(table, ZcDb::kForWrite);
+  if (es == Zcad::eOk) {
+    es = table->add(id, rec);
+    table->close();
+  }
+  if (es != Zcad::eOk) {
+    delete rec;
+    return DefaultTextStyle(db);
+  }
+  rec->close();
   return id;
 }
 
@@ -676,8 +723,7 @@ Zcad::ErrorStatus ZcDbText::dxfInTextFields(ZcDbDxfFiler* filer) {
   mHorz = static_cast<ZcDb::TextHorzMode>(horz);
   mVert = static_cast<ZcDb::TextVertMode>(vert);
   ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : database();
-  mStyle = TextStyleByName(db, styleName);
-  if (mStyle.isNull()) mStyle = DefaultTextStyle(db);
+  mStyle = TextStyleAsRead(db, styleName, dynamic_cast<kxp::DxfReaderFiler*>(filer) != nullptr);
   return Zcad::eOk;
 }
 

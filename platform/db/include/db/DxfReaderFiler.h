@@ -205,6 +205,15 @@ public:
   void setLegacyText(bool legacy) { mLegacy = legacy; }
   void setCodePage(int codePage) { mCodePage = codePage; }
   int codePage() const { return mCodePage; }
+  bool legacyText() const { return mLegacy; }
+  // Notes of an object's reading (a value the drawing cannot hold, read as
+  // the nearest it can): the file reader reports them with the record.
+  void addNote(std::wstring note) { mNotes.push_back(std::move(note)); }
+  std::vector<std::wstring> takeNotes() {
+    std::vector<std::wstring> notes;
+    notes.swap(mNotes);
+    return notes;
+  }
   // Files before AC1012 (DXF R12) have no subclass markers: atSubclassData
   // then answers true and goes back to the start of the read range, so each
   // class part of an object reads the whole record and takes its own groups.
@@ -273,6 +282,7 @@ private:
   // first coordinate (code `xCode`) is group x, or SIZE_MAX when the point
   // has none.
   std::size_t coordinateGroup(std::size_t x, int xCode, int code) const;
+  void skipIgnoredGroups();
   std::string_view longValue(const DxfGroup& g) const;
   Zcad::ErrorStatus notWritable();
 
@@ -300,6 +310,7 @@ private:
   bool mLegacy = false;
   int mCodePage = 1252;
   bool mNoMarkers = false;
+  std::vector<std::wstring> mNotes;
   struct KnownRecord {
     ZcDbObjectId table, record;
     std::wstring name;

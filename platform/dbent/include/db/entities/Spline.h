@@ -168,6 +168,8 @@ public:
 
 private:
   bool refit();
+  bool keepFitData(const ZcGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                   const ZcGeVector3d& startTangent, const ZcGeVector3d& endTangent, bool keepCurve);
   bool definitionOk() const;
 
   std::unique_ptr<ZcGeNurbCurve3d> mCurve;
