@@ -9,7 +9,10 @@
 // large call that maps fresh pages every time grows faster than its work.
 // The slope mathematics allocates its working buffers zeroed for every call
 // (and its stroke records for every region) and gives them back at the end;
-// the zeroed pages are faulted in only where the routines write. The
+// the zeroed pages are faulted in only where the routines write. Under the
+// host's heap policy (rx/MemoryPolicy.h) the freed buffers stay with the
+// process, so calls after the first fault in no new pages; KX_MEMORY=system
+// shows the C library's policy, which maps them afresh on every call. The
 // crossing tests keep their working elements from one call to the next, and
 // the outlines are sized at once.
 #include <KxDbSlope2d.h>

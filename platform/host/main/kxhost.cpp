@@ -3,6 +3,8 @@
 #include <host/HostApp.h>
 #include <host/Interrupts.h>
 
+#include <rx/MemoryPolicy.h>
+
 #include <mfc/Utf16.h>
 
 #include <cstdio>
@@ -10,6 +12,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  // Large working blocks are kept for the next call instead of being given
+  // back to the system and faulted in again.
+  kxp::KeepFreedMemory();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const kxp::HostArguments parsed = kxp::ParseHostArguments(args);
   if (!parsed.ok) {

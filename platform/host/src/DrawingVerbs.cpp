@@ -229,13 +229,27 @@ int CountModelSpace(ZcDbDatabase* db, std::wstring& error, const std::wstring& c
   return n;
 }
 
-// Makes a document over db and makes it current.
-bool OpenDocument(std::unique_ptr<ZcDbDatabase> db, const std::wstring& fileName, std::wstring& error) {
+// Closes the document the scenario made last, which no verb can return to,
+// so that a long scenario keeps one drawing in memory. The manager refuses
+// a document that is no longer open or that a command still holds; such a
+// one is left to the host's shut-down.
+void CloseScenarioDrawing(ScenarioContext& context) {
+  ZcApDocument* doc = context.drawing();
+  context.setDrawing(nullptr);
+  if (doc != nullptr) zcDocManager->closeDocument(doc);
+}
+
+// Makes a document over db and makes it current, in place of the one the
+// scenario made before.
+bool OpenDocument(ScenarioContext& context, std::unique_ptr<ZcDbDatabase> db, const std::wstring& fileName,
+                  std::wstring& error) {
+  CloseScenarioDrawing(context);
   ZcApDocument* doc = CreateDocumentForDatabase(std::move(db), fileName.empty() ? nullptr : fileName.c_str());
   if (doc == nullptr) {
     error = L"cannot open a document for the drawing";
     return false;
   }
+  context.setDrawing(doc);
   const Zcad::ErrorStatus es = zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
   if (es != Zcad::eOk) {
     error = L"cannot make the drawing current: " + StatusText(es);
@@ -253,7 +267,7 @@ bool NoOpenBlock(const ScenarioContext& context, std::wstring& error) {
 
 bool NewDrawing(ScenarioContext& context, const ScenarioStep&, std::wstring& error) {
   if (!NoOpenBlock(context, error)) return false;
-  if (!OpenDocument(std::make_unique<ZcDbDatabase>(true), L"", error)) return false;
+  if (!OpenDocument(context, std::make_unique<ZcDbDatabase>(true), L"", error)) return false;
   HostMessage(L"New drawing " + std::wstring(zcDocManager->curDocument()->fileName()) + L".");
   return true;
 }
@@ -268,7 +282,7 @@ bool ReadInto(ScenarioContext& context, const ScenarioStep& step, bool dxf, std:
   if (!ReadDrawingFile(*db, path, step.args[0], error, dxf ? DrawingFileKind::kDxf : DrawingFileKind::kNative)) {
     return false;
   }
-  if (!OpenDocument(std::move(db), PathText(path), error)) return false;
+  if (!OpenDocument(context, std::move(db), PathText(path), error)) return false;
   HostMessage(L"Opened " + step.args[0] + L".");
   if (dxf) HostMessage(LastDxfInSummary().line());
   return true;

@@ -8,6 +8,7 @@
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
+#include <ap/DocumentIterator.h>
 #include <ap/DocumentServices.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -149,6 +150,64 @@ TEST_F(DrawingVerbs, ClockFixesNowUntilTheRunEnds) {
   EXPECT_GE(ZcDbDate(ZcDbDate::kInitLocalTime).year(), 2024);  // back on the system clock
   ASSERT_TRUE(Run("probe\n", error));
   EXPECT_GE(seen[4].year(), 2024);
+}
+
+// new, open and dxfin close the drawing the scenario made before: however many
+// drawings a scenario goes through, one of its own is open at a time. A
+// document opened outside the scenario's verbs stays open.
+TEST_F(DrawingVerbs, EachNewDrawingClosesTheOneTheScenarioMadeBefore) {
+  ZcApDocument* outside = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+  ASSERT_NE(outside, nullptr);
+  struct Seen {
+    int documents;
+    std::wstring current;
+    int entities;
+  };
+  std::vector<Seen> seen;
+  mRunner.addVerb(L"probe", {L"probe", L"", 0, 0, [&](kxp::ScenarioContext&, const kxp::ScenarioStep&, std::wstring&) {
+                               ZcApDocument* doc = zcDocManager->curDocument();
+                               int entities = -1;
+                               ZcDbBlockTableRecord* space = nullptr;
+                               if (doc != nullptr && doc->database() != nullptr) {
+                                 ZcDbBlockTable* table = nullptr;
+                                 if (doc->database()->getBlockTable(table, ZcDb::kForRead) == Zcad::eOk) {
+                                   table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
+                                   table->close();
+                                 }
+                               }
+                               if (space != nullptr) {
+                                 ZcDbBlockTableRecordIterator* it = nullptr;
+                                 if (space->newIterator(it) == Zcad::eOk) {
+                                   for (entities = 0; !it->done(); it->step()) ++entities;
+                                   delete it;
+                                 }
+                                 space->close();
+                               }
+                               seen.push_back({zcDocManager->documentCount(),
+                                               doc != nullptr ? std::wstring(doc->fileName()) : L"", entities});
+                               return true;
+                             }});
+  std::wstring error;
+  ASSERT_TRUE(Run("new\nline 0,0 1,1\nline 1,1 2,0\nsave two.kxd\ndxfout two.dxf\nprobe\n"
+                  "new\nline 0,0 5,5\nprobe\nopen two.kxd\nprobe\ndxfin two.dxf\nprobe\nopen two.kxd\nprobe\n",
+                  error))
+      << kxp::WideToUtf8(error);
+  ASSERT_EQ(seen.size(), 5u);
+  const int entities[] = {2, 1, 2, 2, 2};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].documents, 2) << "probe " << i;  // the outside document and the scenario's last
+    EXPECT_EQ(seen[i].entities, entities[i]) << "probe " << i;
+  }
+  EXPECT_THAT(kxp::WideToUtf8(seen[2].current), HasSubstr("two.kxd"));
+  EXPECT_THAT(kxp::WideToUtf8(seen[3].current), HasSubstr("two.dxf"));
+  // A second run starts from the outside document and the first run's last.
+  ASSERT_TRUE(Run("new\nprobe\n", error)) << kxp::WideToUtf8(error);
+  EXPECT_EQ(seen.back().documents, 3);
+  bool outsideOpen = false;
+  ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
+  for (; !it->done(); it->step()) outsideOpen = outsideOpen || it->document() == outside;
+  delete it;
+  EXPECT_TRUE(outsideOpen);
 }
 
 TEST_F(DrawingVerbs, EveryEntityVerbAddsOneEntityThatSurvivesBothFileFormats) {

@@ -1,5 +1,6 @@
 // The scenario verbs that make, save, read, export and render drawings. They
-// work on the current document of the document manager:
+// work on the current document of the document manager; new, open and dxfin
+// close the document the scenario made before (no verb returns to it):
 //   new                                  a new drawing (standard contents), made current
 //   open <file>                          read a native drawing file into a new document
 //   dxfin <file>                         read a DXF file into a new document

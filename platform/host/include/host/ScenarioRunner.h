@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class ZcApDocument;
+
 namespace kxp {
 
 // What verbs share while a scenario runs.
@@ -52,10 +54,17 @@ public:
   void setOpenBlock(std::wstring name) { mOpenBlock = std::move(name); }
   void closeBlock() { mOpenBlock.clear(); }
 
+  // The document the last "new", "open" or "dxfin" made (null: none yet).
+  // No verb returns to a document once another one is made, so the next of
+  // these verbs closes it: a long scenario holds one drawing at a time.
+  ZcApDocument* drawing() const { return mDrawing; }
+  void setDrawing(ZcApDocument* doc) { mDrawing = doc; }
+
 private:
   std::filesystem::path mOutDir;
   std::filesystem::path mScenarioDir;
   std::wstring mOpenBlock;
+  ZcApDocument* mDrawing = nullptr;
 };
 
 class ScenarioRunner {
