@@ -74,13 +74,13 @@ CString DsTexts(const ZcDbObjectId& styleId) {
   return all;
 }
 
-class AlignmentDefaultStyles : public agtest::ModuleFixture {
+class AlignmentDefaultStyles : public agkit::ModuleFixture {
 protected:
   KxAgStyleManager& styles() { return *kxagStyleManager(); }
 };
 
 TEST_F(AlignmentDefaultStyles, LabelStylesHaveTheirComponents) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const struct {
     int type;
     const wchar_t* name;
@@ -129,7 +129,7 @@ TEST_F(AlignmentDefaultStyles, LabelStylesHaveTheirComponents) {
 }
 
 TEST_F(AlignmentDefaultStyles, GradeStyleMirrorsItsTwoGroups) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   KxDbLabelStyle* style = nullptr;
   ASSERT_EQ(zcdbOpenObject(style, styles().styleStandard(KxAg::kStyleLabelProfilePVI, db), ZcDb::kForRead),
             Zcad::eOk);
@@ -167,7 +167,7 @@ TEST_F(AlignmentDefaultStyles, GradeStyleMirrorsItsTwoGroups) {
 }
 
 TEST_F(AlignmentDefaultStyles, CreateDefaultRefusesTakenNamesAndKeepsStoragesPerKind) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   for (int t : {20, 31, 41, 52, 60})
     for (const wchar_t* name : {L"Стандартный", L"СТАНДАРТНЫЙ", L"стандартный"})
       EXPECT_TRUE(styles().createDefault(static_cast<KxAg::StyleType>(t), CString(name), db).isNull()) << t;
@@ -227,7 +227,7 @@ ZcDbObjectId DsAddFolder(const ZcDbObjectId& parentId, const wchar_t* key) {
 }  // namespace
 
 TEST_F(AlignmentDefaultStyles, EachKindIsMadeByItsOwnOperation) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   // The corridor folders, as the corridors module makes them.
   const ZcDbObjectId corridor = DsAddFolder(styles().root(db), L"Corridor");
   for (const wchar_t* key : {L"Corridor_Style_Set", L"Corridor_Polyline", L"Corridor_Surface"})
@@ -292,7 +292,7 @@ TEST_F(AlignmentDefaultStyles, EachKindIsMadeByItsOwnOperation) {
 }
 
 TEST_F(AlignmentDefaultStyles, TableBuildersAndFolderStorages) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   DsFactory f;
   // Each builder gives the named columns of its table class, the same as the
   // finished style of its kind.
@@ -336,7 +336,7 @@ TEST_F(AlignmentDefaultStyles, TableBuildersAndFolderStorages) {
 }
 
 TEST_F(AlignmentDefaultStyles, TableStylesCarryTheirColumns) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const struct {
     int type;
     int columns;
@@ -406,10 +406,10 @@ protected:
   // does; the loaded drawing's database.
   ZcDbDatabase* SaveAndLoad(ZcDbDatabase* db) {
     EXPECT_EQ(db->saveAs(m_file.wstring().c_str()), Zcad::eOk);
-    agtest::CloseDrawings();
+    agkit::CloseDrawings();
     auto loaded = std::make_unique<ZcDbDatabase>(false);
     EXPECT_EQ(loaded->readDwgFile(m_file.wstring().c_str()), Zcad::eOk);
-    return agtest::OpenDatabase(std::move(loaded))->database();
+    return agkit::OpenDatabase(std::move(loaded))->database();
   }
 };
 
@@ -437,7 +437,7 @@ void DsSetData(const ZcDbObjectId& nodeId, long data) {
 
 TEST_F(AlignmentStyleUpgrade, VersionsOneAndTwoGetTheirTableStyles) {
   for (long version : {1L, 2L}) {
-    ZcDbDatabase* db = agtest::OpenDrawing()->database();
+    ZcDbDatabase* db = agkit::OpenDrawing()->database();
     const ZcDbObjectId alignment = styles().alignmentRoot(db);
     const int labelStyles = DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db));
     DsRemoveKeys(alignment, {M::kNodeKey_Alignment_Table_Styles});
@@ -455,12 +455,12 @@ TEST_F(AlignmentStyleUpgrade, VersionsOneAndTwoGetTheirTableStyles) {
     }
     EXPECT_TRUE(styles().styleRoot(KxAg::kStyleLabelBreak, db).isNull()) << version;
     EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db)), labelStyles);
-    agtest::CloseDrawings();
+    agkit::CloseDrawings();
   }
 }
 
 TEST_F(AlignmentStyleUpgrade, VersionZeroUnderTheStylesRootIsCompleted) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId stylesRoot = kxstGetStylesRoot(db);
   const ZcDbObjectId alignment = styles().alignmentRoot(db);
   const ZcDbObjectId labels = styles().styleRoot(KxAg::kStyleLabelFolder, db);
@@ -565,7 +565,7 @@ namespace {
 // and entered, nothing else appears, and the version is written again. A
 // node that opens for read but not for write at the end stops the host.
 TEST_F(AlignmentDefaultStyles, CurrentTreeGetsOnlyItsSettings) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId node = styles().alignmentRoot(db);
   DsRemoveKeys(node, {M::kNodeKey_Alignment_Settings});
   const int entries = DsNodeCount(node);

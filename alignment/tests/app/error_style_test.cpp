@@ -20,14 +20,14 @@
 
 namespace {
 
-using agtest::AddCurve;
-using agtest::AddSpiral;
-using agtest::AddTangent;
-using agtest::StartAt;
+using agkit::AddCurve;
+using agkit::AddSpiral;
+using agkit::AddTangent;
+using agkit::StartAt;
 
 constexpr double kErrNoLimit = -1e20;
 
-class ErrorStyle : public agtest::DrawingFixture {};
+class ErrorStyle : public agkit::DrawingFixture {};
 
 // An error style that checks only what a test switches on.
 void ErrOnlyWhatIsAsked(KxDbAlignmentErrorStyle& s) {
@@ -112,13 +112,13 @@ TEST_F(ErrorStyle, RecordsOfEveryVersion) {
   written.spiralLengthArray().removeAt(3);
   written.spiralLengthArray()[0].maxLength = 31;
   KxDbAlignmentErrorStyle read;
-  ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(written)), Zcad::eOk);
-  EXPECT_EQ(agtest::Filed(read), agtest::Filed(written));
+  ASSERT_EQ(kxp::testing::readBytesInto(read, agkit::Filed(written)), Zcad::eOk);
+  EXPECT_EQ(agkit::Filed(read), agkit::Filed(written));
   EXPECT_EQ(read.spiralLengthArray().length(), 15);
   EXPECT_EQ(read.curveSameDegreeCount(), 5);
 
   // Version 1 ends before the table: the reader's table and switch stay.
-  std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  std::vector<std::uint8_t> bytes = agkit::Filed(written);
   const std::size_t tableBytes = 4 /*switch*/ + 4 + 15 * 24;
   std::vector<std::uint8_t> v1(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(tableBytes));
   // The version follows the object style's part.
@@ -145,7 +145,7 @@ TEST_F(ErrorStyle, RecordsOfEveryVersion) {
   KxDbAlignmentErrorStyle noLayer;
   noLayer.setBorderLayerId(ZcDbObjectId::kNull);
   KxDbAlignmentErrorStyle withLayer;
-  ASSERT_EQ(kxp::testing::readBytesInto(withLayer, agtest::Filed(noLayer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(withLayer, agkit::Filed(noLayer)), Zcad::eOk);
   EXPECT_EQ(withLayer.borderLayerId(), doc->database()->layerZero());
 }
 
@@ -156,7 +156,7 @@ TEST_F(ErrorStyle, FailedReadsKeepWhatWasRead) {
   written.setCurveMinRadius(900);
   written.setSpiralUseSpiralLengthArray(1);
   written.displayPlanSign()->setVisible(0);
-  const std::vector<std::uint8_t> good = agtest::Filed(written);
+  const std::vector<std::uint8_t> good = agkit::Filed(written);
 
   // Cut inside the seventh row: six rows, the fields before them read.
   std::vector<std::uint8_t> cut(good.begin(), good.end() - (10 * 24 - 8));
@@ -178,7 +178,7 @@ TEST_F(ErrorStyle, FailedReadsKeepWhatWasRead) {
   EXPECT_EQ(newer.spiralUseSpiralLengthArray(), 0);
 
   // Damaged records of any kind are read or refused without harm.
-  const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = agkit::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentErrorStyle probe;
     return kxp::testing::readBytesInto(probe, bytes);
   });

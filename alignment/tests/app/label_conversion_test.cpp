@@ -83,7 +83,7 @@ std::wstring ConvTempFile(int version) {
       .wstring();
 }
 
-class LabelConversion : public agtest::ModuleFixture {
+class LabelConversion : public agkit::ModuleFixture {
 protected:
   ZcDbObjectId Handle(ZcDbDatabase* db, const ZcDbHandle& h) {
     ZcDbObjectId id;
@@ -97,7 +97,7 @@ protected:
 TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
   for (std::uint32_t version : {1u, 2u}) {
     SCOPED_TRACE(version);
-    ZcDbDatabase* db = agtest::OpenDrawing()->database();
+    ZcDbDatabase* db = agkit::OpenDrawing()->database();
     kxagGetApp()->prepareDatabase(db);
     auto* style = new KxDbAlignmentStyle();
     ZcDbObjectId styleId, alignmentId;
@@ -105,14 +105,14 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
     style->close();
     auto* a = new KxDbAlignment();
     a->setStyleId(styleId);
-    agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
-    agtest::AddCurve(a->plan(), 300.0, 0.6);
-    agtest::AddTangent(a->plan(), 150);
+    agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    agkit::AddCurve(a->plan(), 300.0, 0.6);
+    agkit::AddTangent(a->plan(), 150);
     ASSERT_EQ(kxdbAppendEntityWithID(a, alignmentId, 1), 0);
     const int tangentNumber = a->plan().at(2)->number();
     // Another styled entity: the other alignment of a point-on label.
     auto* other = new KxDbAlignment();
-    agtest::StartAt(other->plan(), ZcGePoint2d(0, 10), 0.0, 300);
+    agkit::StartAt(other->plan(), ZcGePoint2d(0, 10), 0.0, 300);
     ZcDbObjectId otherId;
     ASSERT_EQ(kxdbAppendEntityWithID(other, otherId, 1), 0);
     other->close();
@@ -172,7 +172,7 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
     oldRecord.insert(oldRecord.begin() + setAt, oldSet.begin(), oldSet.end());
     file = ConvReplaceRecord(file, record.buffer(), oldRecord);
     const ZcDbHandle handle = alignmentId.handle(), otherHandle = otherId.handle(), profileHandle = profileId.handle();
-    agtest::CloseDrawings();
+    agkit::CloseDrawings();
 
     const std::wstring path = ConvTempFile(static_cast<int>(version));
     {
@@ -250,7 +250,7 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
     std::vector<ZcDbHandle> labelHandles;
     for (int i = 0; i < labels.length(); ++i) labelHandles.push_back(labels[i].handle());
     ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
-    agtest::CloseDrawings();
+    agkit::CloseDrawings();
     ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
     std::filesystem::remove(std::filesystem::path(path));
     db = zcDocManager->curDocument()->database();
@@ -260,6 +260,6 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
     again->close();
     ASSERT_EQ(listed.length(), labels.length());
     for (int i = 0; i < listed.length(); ++i) EXPECT_EQ(listed[i].handle(), labelHandles[i]);
-    agtest::CloseDrawings();
+    agkit::CloseDrawings();
   }
 }

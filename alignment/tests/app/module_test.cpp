@@ -50,7 +50,7 @@ ZcDbBlockTableRecord* ModelSpace(ZcDbDatabase* db) {
 
 ZcDbObjectId AddAlignment(int number, ZcDbDatabase* db = nullptr, bool survey = false) {
   auto* a = new KxDbAlignment();
-  agtest::RoadPlan(a->plan());
+  agkit::RoadPlan(a->plan());
   a->setNumber(number);
   a->setHasProject(1);
   a->setProjectGUID(kProject);
@@ -84,14 +84,14 @@ ZcDbObjectId NodeAt(const ZcDbObjectId& nodeId, const wchar_t* key) {
   return id;
 }
 
-class AlignmentModule : public agtest::ModuleFixture {
+class AlignmentModule : public agkit::ModuleFixture {
 protected:
   void SetUp() override {
     kxutSetProjectData(0, GUID_NULL);
-    agtest::ModuleFixture::SetUp();
+    agkit::ModuleFixture::SetUp();
   }
   void TearDown() override {
-    agtest::ModuleFixture::TearDown();
+    agkit::ModuleFixture::TearDown();
     kxutSetProjectData(0, GUID_NULL);
     kxagSetAlignmentRactorActive(1);
   }
@@ -167,8 +167,8 @@ TEST_F(AlignmentModule, ClassesAreRegisteredInOrderAndRemovedAtUnload) {
 }
 
 TEST_F(AlignmentModule, UnloadWithOpenDrawingsLeavesNoReactorBehind) {
-  ZcApDocument* first = agtest::OpenDrawing();
-  ZcApDocument* second = agtest::OpenDrawing();
+  ZcApDocument* first = agkit::OpenDrawing();
+  ZcApDocument* second = agkit::OpenDrawing();
   ASSERT_TRUE(zcrxUnloadModule(L"KxAlignmentModel20.zrx", false));
   // Changes to both drawings no longer reach the deleted reactor.
   for (ZcApDocument* doc : {first, second}) {
@@ -185,7 +185,7 @@ TEST_F(AlignmentModule, UnloadWithOpenDrawingsLeavesNoReactorBehind) {
 }
 
 TEST_F(AlignmentModule, NewDrawingGetsTheStyleTreeAndSettings) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId module = styles().root(db);
   ASSERT_FALSE(module.isNull());
   EXPECT_EQ(NodeAt(kxstGetStylesRoot(db), M::kNodeKey_Module_Root), module);
@@ -232,7 +232,7 @@ TEST_F(AlignmentModule, NewDrawingGetsTheStyleTreeAndSettings) {
 }
 
 TEST_F(AlignmentModule, OldLayoutMovesUnderTheModuleRoot) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId stylesRoot = kxstGetStylesRoot(db);
   const ZcDbObjectId alignment = styles().alignmentRoot(db);
   const ZcDbObjectId settings = styles().settings(db);
@@ -259,7 +259,7 @@ TEST_F(AlignmentModule, OldLayoutMovesUnderTheModuleRoot) {
 }
 
 TEST_F(AlignmentModule, StyleTypesCaptionsAndHelpTopics) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const struct {
     int type;
     const wchar_t* caption;
@@ -306,7 +306,7 @@ TEST_F(AlignmentModule, StyleTypesCaptionsAndHelpTopics) {
 }
 
 TEST_F(AlignmentModule, SettingsDefaultsAndUpgrade) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   KxDbSettingsAlignment* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, styles().settings(db), ZcDb::kForWrite), Zcad::eOk);
   for (int t = 0; t <= 6; ++t) {
@@ -386,12 +386,12 @@ TEST_F(AlignmentModule, SettingsRecordReadsByNameAndRefusesDamage) {
   KxDbSettingsAlignment s;
   s.setNegativeSymbol(CString(L"м"));
   s.setStationSnapStep(2.5);
-  const std::vector<std::uint8_t> good = agtest::Filed(s);
+  const std::vector<std::uint8_t> good = agkit::Filed(s);
   KxDbSettingsAlignment back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.negativeSymbol(), CString(L"м"));
   EXPECT_EQ(back.stationSnapStep(), 2.5);
-  EXPECT_EQ(agtest::Filed(back), good);
+  EXPECT_EQ(agkit::Filed(back), good);
 
   // A newer record version is refused (301) after the values: those read
   // before the refusal stay.
@@ -406,11 +406,11 @@ TEST_F(AlignmentModule, SettingsRecordReadsByNameAndRefusesDamage) {
   // Damaged records are refused or read; whatever a refused one leaves is a
   // whole record that files and reads back.
   int whole = 0;
-  const auto [ok, refused] = agtest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = agkit::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSettingsAlignment t;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad);
     KxDbSettingsAlignment again;
-    if (es != Zcad::eOk && kxp::testing::readBytesInto(again, agtest::Filed(t)) == Zcad::eOk) ++whole;
+    if (es != Zcad::eOk && kxp::testing::readBytesInto(again, agkit::Filed(t)) == Zcad::eOk) ++whole;
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -431,7 +431,7 @@ TEST_F(AlignmentModule, ObjectManagerAnswersDefaultsWithoutSettings) {
   EXPECT_EQ(objects().currentAlignmentNumber(&db), -1);
   EXPECT_EQ(objects().negativeSymbol(&db), CString(L"-"));
   objects().setCurrentAlignment(ZcDbObjectId::kNull, &db);  // nothing to write to, no stop
-  ZcDbDatabase* prepared = agtest::OpenDrawing()->database();
+  ZcDbDatabase* prepared = agkit::OpenDrawing()->database();
   EXPECT_EQ(objects().objectLayer(KxAg::kObjectSectionViewGroup, prepared), CString());
   const ZcDbObjectId layer = objects().objectLayerId(KxAg::kObjectAlignment, CString(L"Т_*_#"), CString(L"А"),
                                                      CString(L"1"), prepared);
@@ -441,7 +441,7 @@ TEST_F(AlignmentModule, ObjectManagerAnswersDefaultsWithoutSettings) {
 
 TEST_F(AlignmentModule, ReactorFilesAlignmentsByNumber) {
   kxutSetProjectData(1, kProject);
-  ZcApDocument* doc = agtest::OpenDrawing();
+  ZcApDocument* doc = agkit::OpenDrawing();
   ZcDbDatabase* db = doc->database();
   const ZcDbObjectId root = objects().root(KxAg::kObjectAlignment, db);
   ASSERT_FALSE(root.isNull());
@@ -461,7 +461,7 @@ TEST_F(AlignmentModule, ReactorFilesAlignmentsByNumber) {
   opened->close();
 
   // An alignment appended to another open drawing is filed there.
-  ZcApDocument* otherDoc = agtest::OpenDrawing();
+  ZcApDocument* otherDoc = agkit::OpenDrawing();
   ZcDbDatabase* other = otherDoc->database();
   ASSERT_NE(other, db);
   zcdbHostApplicationServices()->setWorkingDatabase(db);
@@ -503,7 +503,7 @@ void OnModified(ZcDbObject*) { ++g_modified; }
 void OnErased(ZcDbObject*, int erased) { g_erased += erased != 0 ? 1 : -1; }
 
 TEST_F(AlignmentModule, ReactorHooksSwitchAndCurrentAlignment) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   g_modified = g_erased = 0;
   kxagAppendAlignmentRactorModifiedFunc(&OnModified);
   kxagAppendAlignmentRactorModifiedFunc(&OnModified);  // twice: runs twice
@@ -550,7 +550,7 @@ TEST_F(AlignmentModule, ReactorHooksSwitchAndCurrentAlignment) {
 
 TEST_F(AlignmentModule, ObjectListsAndRepair) {
   kxutSetProjectData(1, kProject);
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   ZcDbObjectIdArray ids;
   ids.append(ZcDbObjectId::kNull);
   EXPECT_EQ(objects().getObjectArray(KxAg::kObjectAlignment, ids, db), 0);  // empty root
@@ -609,7 +609,7 @@ TEST_F(AlignmentModule, ObjectListsAndRepair) {
 }
 
 TEST_F(AlignmentModule, PlacementsOnAlignments) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   const ZcDbObjectId id = AddAlignment(1);
   KxDbAlignment* a = nullptr;
   ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForRead), Zcad::eOk);
@@ -656,7 +656,7 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
 
 TEST_F(AlignmentModule, OpensThatMustSucceedStopTheHost) {
   kxutSetProjectData(1, kProject);
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId a = AddAlignment(1);
   auto* view = new KxDbCorridor();  // any styled entity stands for a profile view
   ZcDbObjectId viewId;
@@ -699,7 +699,7 @@ TEST_F(AlignmentModule, OpensThatMustSucceedStopTheHost) {
 }
 
 TEST_F(AlignmentModule, ValueFormattersAndSlots) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   EXPECT_EQ(kxagOffsetToString(-1e20, 0), CString(L"?????"));
   EXPECT_NE(kxagDistanceToString(-1e20, 0), CString(L"?????"));
   EXPECT_EQ(kxagDoubleToString(1.5), kxagSettingsValue(KxSt::kValueDouble)->asDouble()->valueToPrompt(1.5));

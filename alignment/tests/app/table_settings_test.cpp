@@ -17,14 +17,14 @@
 
 namespace {
 
-class AlignmentTableSettings : public agtest::ModuleFixture {};
+class AlignmentTableSettings : public agkit::ModuleFixture {};
 
 // Tangent, curve, tangent.
 ZcDbObjectId TsAlignment() {
   auto* alignment = new KxDbAlignment();
-  agtest::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
-  agtest::AddCurve(alignment->plan(), 50.0, 0.5);
-  agtest::AddTangent(alignment->plan(), 100.0);
+  agkit::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  agkit::AddCurve(alignment->plan(), 50.0, 0.5);
+  agkit::AddTangent(alignment->plan(), 100.0);
   ZcDbObjectId id;
   EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
   alignment->close();
@@ -32,7 +32,7 @@ ZcDbObjectId TsAlignment() {
 }
 
 TEST_F(AlignmentTableSettings, CaptionsComeFromTheSettingsObject) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId id = TsAlignment();
   KxDbSettingsAlignment* settings = nullptr;
   ASSERT_EQ(zcdbOpenObject(settings, kxagStyleManager()->settings(db), ZcDb::kForWrite), Zcad::eOk);
@@ -64,7 +64,7 @@ TEST_F(AlignmentTableSettings, CaptionsComeFromTheSettingsObject) {
 // A settings object that cannot be opened for read stops the host, naming
 // the table's source and line; counting rows needs no captions.
 TEST_F(AlignmentTableSettings, UnreadableSettingsStopTheHost) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId id = TsAlignment();
   KxDbSettingsAlignment* settings = nullptr;
   ASSERT_EQ(zcdbOpenObject(settings, kxagStyleManager()->settings(db), ZcDb::kForWrite), Zcad::eOk);
@@ -90,7 +90,7 @@ TEST_F(AlignmentTableSettings, UnreadableSettingsStopTheHost) {
 // A drawing whose settings object is gone (erased: what a damaged drawing
 // holds) builds its tables with the default captions instead of stopping.
 TEST_F(AlignmentTableSettings, ErasedSettingsGiveTheDefaultCaptions) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   const ZcDbObjectId id = TsAlignment();
   KxDbSettingsAlignment* settings = nullptr;
   ASSERT_EQ(zcdbOpenObject(settings, kxagStyleManager()->settings(db), ZcDb::kForWrite), Zcad::eOk);

@@ -12,10 +12,10 @@ namespace {
 
 using cortest::Line3d;
 
-class CorridorDraw : public agtest::DrawingFixture {
+class CorridorDraw : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     lineStyle = cortest::AddStyle(db, new KxDbCorridorStylePolyline());
     surfaceStyle = cortest::AddStyle(db, new KxDbCorridorStyleSurface());
     region = new KxRsCorridorRegion();
@@ -25,7 +25,7 @@ protected:
   }
   void TearDown() override {
     kxutSetProjectData(0, GUID_NULL);
-    agtest::DrawingFixture::TearDown();
+    agkit::DrawingFixture::TearDown();
   }
 
   // Switches the plan components of a style on or off by position and
@@ -69,7 +69,7 @@ protected:
 
 // A plan along the X axis from (0, 0), `length` long.
 void CdStraightPlan(KxRsAlignmentPlan& plan, double length) {
-  agtest::StartAt(plan, ZcGePoint2d(0, 0), 0.0, length);
+  agkit::StartAt(plan, ZcGePoint2d(0, 0), 0.0, length);
 }
 
 TEST_F(CorridorDraw, StringSegmentsWithCrossesBeforeTheirLine) {

@@ -13,10 +13,10 @@ namespace {
 
 using cortest::Line3d;
 
-class CorridorRecords : public agtest::DrawingFixture {
+class CorridorRecords : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     root = cortest::PrepareDrawing(db);
     ASSERT_FALSE(root.isNull());
     lineStyle = kxagStyleManager()->styleByName(KxAg::kStyleCorridorPolyline, CString(cortest::kStandard), db);
@@ -24,7 +24,7 @@ protected:
   }
   void TearDown() override {
     kxutSetProjectData(0, GUID_NULL);
-    agtest::DrawingFixture::TearDown();
+    agkit::DrawingFixture::TearDown();
   }
 
   // Two regions: the first with two strings (two segments on one), a strip,
@@ -39,7 +39,7 @@ protected:
     r->styleSet().createDefault();
     r->styleSet().polylineAppend(CString(L"Кромка"))->setDescription(CString(L"край"));
     r->styleSet().surfaceAppend(CString(L"Откос"))->setVisibility(0);
-    agtest::RoadPlan(r->alignPlan());
+    agkit::RoadPlan(r->alignPlan());
     auto* s = cortest::NewString(L"Кромка", {{0, 3.5, 100.1}, {50, 3.5, 100.4}, {100, 3.6, 100.9}});
     s->setNumber(11);
     s->setDescription(CString(L"левая"));
@@ -76,11 +76,11 @@ ZcDbObjectId CrRootEntry(const ZcDbObjectId& root, const wchar_t* key) {
 TEST_F(CorridorRecords, RoundTripKeepsEveryField) {
   KxDbCorridor written;
   Fill(written);
-  const std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  const std::vector<std::uint8_t> bytes = agkit::Filed(written);
   KxDbCorridor read;
   read.append(new KxRsCorridorRegion());
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
-  EXPECT_EQ(agtest::Filed(read), bytes);
+  EXPECT_EQ(agkit::Filed(read), bytes);
   ASSERT_EQ(read.count(), 2);
   EXPECT_EQ(read.showTooltip(), 1);
   KxRsCorridorRegion* r = read.atNumber(3);
@@ -124,13 +124,13 @@ TEST_F(CorridorRecords, RoundTripKeepsEveryField) {
   std::vector<std::uint8_t> expected = kxp::testing::filedBytes(empty);
   expected.resize(base);
   expected.insert(expected.end(), own.buffer().begin(), own.buffer().end());
-  EXPECT_EQ(agtest::Filed(empty), expected);
+  EXPECT_EQ(agkit::Filed(empty), expected);
 }
 
 TEST_F(CorridorRecords, NewerVersionsFailWith301) {
   KxDbCorridor written;
   Fill(written);
-  const std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  const std::vector<std::uint8_t> bytes = agkit::Filed(written);
   const std::size_t corridorVersion = cortest::BasePartSize<KxDbStyleEntity>(written);
   // Region version: after the corridor's version, flag and count.
   kxp::MemoryDwgFiler corridorHead(ZcDb::kCopyFiler);
@@ -212,7 +212,7 @@ TEST_F(CorridorRecords, RegionThatFailsKeepsWhatWasReadBeforeIt) {
   KxRsCorridorRegion* r = target.at(1);
   r->polylineAppend(cortest::NewString(L"старая", {{1, 2, 3}}));
   r->surfaceAppend(cortest::NewStrip(L"старая", Line3d({{0, 0, 0}, {1, 0, 0}}), Line3d({{0, 1, 0}, {1, 1, 0}})));
-  agtest::RoadPlan(r->alignPlan());
+  agkit::RoadPlan(r->alignPlan());
   ASSERT_GT(r->alignPlan().count(), 0);
 
   std::vector<std::uint8_t> bytes = good;
@@ -241,7 +241,7 @@ TEST_F(CorridorRecords, RegionThatFailsKeepsWhatWasReadBeforeIt) {
 
   // A corridor record cut inside its second region: 301, the corridor's
   // fields and its first region read.
-  std::vector<std::uint8_t> corridorBytes = agtest::Filed(written);
+  std::vector<std::uint8_t> corridorBytes = agkit::Filed(written);
   corridorBytes.resize(corridorBytes.size() - 40);
   KxDbCorridor read;
   EXPECT_EQ(kxp::testing::readBytesInto(read, corridorBytes), Zcad::eMakeMeProxy);
@@ -254,11 +254,11 @@ TEST_F(CorridorRecords, RegionThatFailsKeepsWhatWasReadBeforeIt) {
 TEST_F(CorridorRecords, DamagedRecordsFailWithoutHarm) {
   KxDbCorridor written;
   Fill(written);
-  const std::vector<std::uint8_t> good = agtest::Filed(written);
+  const std::vector<std::uint8_t> good = agkit::Filed(written);
   KxDbCorridor reference;
   reference.append(new KxRsCorridorRegion());
   reference.at(0)->polylineAppend(cortest::NewString(L"x", {{1, 2, 3}}));
-  const auto [ok, refused] = agtest::Mutate(good, 600, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = agkit::Mutate(good, 600, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbCorridor read;
     read.append(new KxRsCorridorRegion(*reference.at(0)));
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
@@ -268,7 +268,7 @@ TEST_F(CorridorRecords, DamagedRecordsFailWithoutHarm) {
     read.worldDraw(&rec);
     ZcDbExtents box;
     read.getGeomExtents(box);
-    agtest::Filed(read);
+    agkit::Filed(read);
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -293,7 +293,7 @@ TEST_F(CorridorRecords, TriangleIndicesAreReadAsStored) {
     strip.setFaceIndex(a, b, t);
     KxRsCorridorSurface read;
     read.setNumber(99);
-    EXPECT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(strip)), Zcad::eOk) << c.third.size();
+    EXPECT_EQ(kxp::testing::readBytesInto(read, agkit::Filed(strip)), Zcad::eOk) << c.third.size();
     ZcArray<int> ra, rb, rt;
     read.getFaceIndex(ra, rb, rt);
     EXPECT_TRUE(ra == a && rb == b && rt == t) << c.first.size();
@@ -306,7 +306,7 @@ TEST_F(CorridorRecords, CopiesAreDeep) {
   Fill(original);
   std::unique_ptr<KxDbCorridor> copy(static_cast<KxDbCorridor*>(original.clone()));
   ASSERT_EQ(copy->count(), 2);
-  EXPECT_EQ(agtest::Filed(*copy), agtest::Filed(original));
+  EXPECT_EQ(agkit::Filed(*copy), agkit::Filed(original));
   KxRsCorridorRegion* r = copy->at(0);
   EXPECT_NE(r, original.at(0));
   EXPECT_EQ(r->ownerDbObject(), copy.get());

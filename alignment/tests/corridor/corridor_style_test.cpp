@@ -10,11 +10,11 @@
 
 namespace {
 
-class CorridorStyles : public agtest::DrawingFixture {
+class CorridorStyles : public agkit::DrawingFixture {
 protected:
   void TearDown() override {
     kxutSetProjectData(0, GUID_NULL);
-    agtest::DrawingFixture::TearDown();
+    agkit::DrawingFixture::TearDown();
   }
 };
 
@@ -70,7 +70,7 @@ TEST_F(CorridorStyles, SurfaceRecordRoundTripsWithLineWeightBytes) {
     written.setSlopeShortLineTypeId(db->byBlockLinetype());
     written.display2dSlope()->setVisible(1);
     KxDbCorridorStyleSurface read;
-    ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(written)), Zcad::eOk) << w;
+    ASSERT_EQ(kxp::testing::readBytesInto(read, agkit::Filed(written)), Zcad::eOk) << w;
     EXPECT_EQ(read.slopeLongLineWeight(), w);
     EXPECT_EQ(read.slopeShortLineWeight(), ZcDb::kLnWt050);
     EXPECT_EQ(read.slopeFromStart(), 0);
@@ -79,7 +79,7 @@ TEST_F(CorridorStyles, SurfaceRecordRoundTripsWithLineWeightBytes) {
     EXPECT_EQ(read.slopeShortPercent(), 0.4);
     EXPECT_EQ(read.slopeShortLineTypeId(), db->byBlockLinetype());
     EXPECT_EQ(read.display2dSlope()->visible(), 1);
-    EXPECT_EQ(agtest::Filed(read), agtest::Filed(written));
+    EXPECT_EQ(agkit::Filed(read), agkit::Filed(written));
   }
 }
 
@@ -103,7 +103,7 @@ TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
       }
     };
     Access::Cut(cut, plan, model);
-    return agtest::Filed(cut);
+    return agkit::Filed(cut);
   };
   {
     KxDbCorridorStylePolyline read;
@@ -144,7 +144,7 @@ TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
     ASSERT_EQ(old.displayStyle2dCount(), 3);
     ASSERT_EQ(old.display2dHatchSurface(), nullptr);
     KxDbCorridorStyleSurface read;
-    ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(old)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(read, agkit::Filed(old)), Zcad::eOk);
     EXPECT_EQ(read.displayStyle2dCount(), 4);
     EXPECT_EQ(read.displayStyle3dCount(), modelCount);
     EXPECT_EQ(read.display2dHatch()->name(), CString(L"Штриховка"));
@@ -158,7 +158,7 @@ TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
 TEST_F(CorridorStyles, NewerStyleRecordsAreRefusedAndChangeNothing) {
   KxDbCorridorStyleSurface surface;
   surface.setSlopeLongLength(3.0);
-  std::vector<std::uint8_t> bytes = agtest::Filed(surface);
+  std::vector<std::uint8_t> bytes = agkit::Filed(surface);
   // The class version follows the object-style part.
   bytes[cortest::BasePartSize<KxDbObjectStyle>(surface)] = 2;
   KxDbCorridorStyleSurface read;
@@ -167,7 +167,7 @@ TEST_F(CorridorStyles, NewerStyleRecordsAreRefusedAndChangeNothing) {
   EXPECT_EQ(read.slopeLongLength(), 42.0);
 
   KxDbCorridorStylePolyline line;
-  std::vector<std::uint8_t> lineBytes = agtest::Filed(line);
+  std::vector<std::uint8_t> lineBytes = agkit::Filed(line);
   lineBytes[cortest::BasePartSize<KxDbObjectStyle>(line)] = 2;
   KxDbCorridorStylePolyline lineRead;
   EXPECT_EQ(kxp::testing::readBytesInto(lineRead, lineBytes), Zcad::eMakeMeProxy);
@@ -283,13 +283,13 @@ TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
   written.surfaceAppend(CString(L"Откос"));
   KxDbCorridorStyleSet read;
   read.polylineAppend(CString(L"Старый"));
-  std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  std::vector<std::uint8_t> bytes = agkit::Filed(written);
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.polylineCount(), 1);
   EXPECT_EQ(read.polylineAt(0)->description(), CString(L"край"));
   EXPECT_EQ(read.surfaceAt(0)->objectStyleId(), style);
   EXPECT_EQ(read.surfaceCodeNoCodes()->visibility(), 0);
-  EXPECT_EQ(agtest::Filed(read), bytes);
+  EXPECT_EQ(agkit::Filed(read), bytes);
 
   // The set's version follows the label-set part: a newer one fails before
   // the lists are touched. The string default entry's version follows the
@@ -309,7 +309,7 @@ TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
   KxDbCorridorStyleSet two;
   two.polylineAppend(CString(L"Кромка"));
   two.polylineAppend(CString(L"Ось"));
-  std::vector<std::uint8_t> cut = agtest::Filed(two);
+  std::vector<std::uint8_t> cut = agkit::Filed(two);
   cut.resize(cut.size() - 30);
   KxDbCorridorStyleSet partial;
   EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
@@ -332,12 +332,12 @@ TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
   set.surfaceAppend(CString(L"Откос"))->setDescription(CString(L"насыпь"));
   auto lane = [](const auto& written) {
     using Style = std::remove_cv_t<std::remove_reference_t<decltype(written)>>;
-    const std::vector<std::uint8_t> good = agtest::Filed(written);
-    return agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
+    const std::vector<std::uint8_t> good = agkit::Filed(written);
+    return agkit::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
       Style read;
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
       if (es != Zcad::eOk) {
-        const std::vector<std::uint8_t> kept = agtest::Filed(read);
+        const std::vector<std::uint8_t> kept = agkit::Filed(read);
         Style again;
         EXPECT_EQ(kxp::testing::readBytesInto(again, kept), Zcad::eOk);
       }

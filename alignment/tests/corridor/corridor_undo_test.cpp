@@ -4,11 +4,10 @@
 // filed bytes of the corridor as they were before the edit.
 #include "CorridorTestSupport.h"
 
-#include <db/UndoController.h>
+#include <db/testing/UndoTesting.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,7 @@ KxRsCorridorRegion* CuRegion(int number, double x0) {
   return r;
 }
 
-struct CuEdit {
-  const char* name;
-  std::function<void(KxDbCorridor*)> apply;
-};
+using CuEdit = kxp::testing::ObjectEdit<KxDbCorridor>;
 
 const std::vector<CuEdit>& CuEdits() {
   static const std::vector<CuEdit> edits = {
@@ -70,68 +66,24 @@ const std::vector<CuEdit>& CuEdits() {
   return edits;
 }
 
-class CorridorUndo : public agtest::DrawingFixture {
+class CorridorUndo : public kxp::testing::ObjectUndoTest<agkit::DrawingFixture, KxDbCorridor> {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    ObjectUndoTest::SetUp();
     auto* corridor = new KxDbCorridor();
     for (int r = 0; r < 3; ++r) corridor->append(CuRegion(r + 1, 50.0 * r));
-    m_id = kxp::testing::AppendToModelSpace(db, corridor);
-    db->undoController().clear();
+    Keep(corridor);
   }
-
-  std::vector<std::uint8_t> bytes() {
-    KxDbCorridor* c = nullptr;
-    EXPECT_EQ(zcdbOpenObject(c, m_id, ZcDb::kForRead), Zcad::eOk);
-    if (c == nullptr) return {};
-    std::vector<std::uint8_t> out = kxp::testing::filedBytes(*c, ZcDb::kCopyFiler, db);
-    c->close();
-    return out;
-  }
-  KxDbCorridor* openForWrite() {
-    KxDbCorridor* c = nullptr;
-    EXPECT_EQ(zcdbOpenObject(c, m_id, ZcDb::kForWrite), Zcad::eOk);
-    return c;
-  }
-
-  ZcDbObjectId m_id;
 };
 
-TEST_F(CorridorUndo, EachPartEditIsUndoneAndCancelledToTheBytesOfBefore) {
-  kxp::UndoController& undo = db->undoController();
-  const std::vector<std::uint8_t> before = bytes();
-  for (const CuEdit& edit : CuEdits()) {
-    undo.startUndoGroup();
-    KxDbCorridor* c = openForWrite();
-    ASSERT_NE(c, nullptr) << edit.name;
-    edit.apply(c);
-    c->close();
-    undo.endUndoGroup();
-    EXPECT_NE(bytes(), before) << edit.name << ": the edit changed nothing";
-    ASSERT_TRUE(undo.undoLastGroup()) << edit.name;
-    EXPECT_EQ(bytes(), before) << edit.name << " (undo)";
-
-    c = openForWrite();
-    ASSERT_NE(c, nullptr) << edit.name;
-    edit.apply(c);
-    c->cancel();
-    EXPECT_EQ(bytes(), before) << edit.name << " (cancel)";
-  }
-}
+TEST_F(CorridorUndo, EachPartEditIsUndoneAndCancelledToTheBytesOfBefore) { ExpectEachEditUndone(CuEdits(), true); }
 
 // A part edit files no whole corridor: after it the open still takes
 // partial records (a whole state would have made them needless).
 TEST_F(CorridorUndo, PartEditsFileNoWholeCorridor) {
-  for (const CuEdit& edit : CuEdits()) {
-    if (std::string(edit.name) == "part edits around a whole-corridor edit") continue;
-    db->undoController().startUndoGroup();
-    KxDbCorridor* c = openForWrite();
-    ASSERT_NE(c, nullptr) << edit.name;
-    edit.apply(c);
-    EXPECT_NE(c->undoFiler(), nullptr) << edit.name;
-    c->cancel();
-    db->undoController().endUndoGroup();
-  }
+  ExpectPartialRecordsOnly(CuEdits(), [](const CuEdit& edit) {
+    return std::string(edit.name) == "part edits around a whole-corridor edit";
+  });
 }
 
 }  // namespace

@@ -22,14 +22,14 @@
 
 namespace {
 
-using agtest::AddCurve;
-using agtest::AddTangent;
-using agtest::StartAt;
+using agkit::AddCurve;
+using agkit::AddTangent;
+using agkit::StartAt;
 
-class AlignmentCurve : public agtest::DrawingFixture {
+class AlignmentCurve : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
@@ -37,7 +37,7 @@ protected:
   }
   void TearDown() override {
     for (int i = 0; i < pieces.length(); ++i) delete pieces[i];
-    agtest::DrawingFixture::TearDown();
+    agkit::DrawingFixture::TearDown();
   }
   // Tangent 100, left curve R 200 over 0.5 rad, tangent 120.
   void cornerPlan() {
@@ -89,7 +89,7 @@ TEST_F(AlignmentCurve, EmptyPlanAnswersNotAvailable) {
 }
 
 TEST_F(AlignmentCurve, ParametersDistancesAndPoints) {
-  agtest::RoadPlan(alignment.plan(), ZcGePoint2d(50, -20));
+  agkit::RoadPlan(alignment.plan(), ZcGePoint2d(50, -20));
   const KxRsAlignmentPlan& plan = alignment.plan();
   double v = 0;
   ZcGePoint3d p;
@@ -131,7 +131,7 @@ TEST_F(AlignmentCurve, ParametersDistancesAndPoints) {
 }
 
 TEST_F(AlignmentCurve, ClosestPointAgreesWithEveryElementAsked) {
-  agtest::RoadPlan(alignment.plan());
+  agkit::RoadPlan(alignment.plan());
   for (int ix = -2; ix <= 8; ++ix) {
     for (int iy = -2; iy <= 4; ++iy) {
       const ZcGePoint2d q(ix * 60.0, iy * 55.0);
@@ -216,7 +216,7 @@ TEST_F(AlignmentCurve, TransformMovesPIsAndKeepsDesignValues) {
 }
 
 TEST_F(AlignmentCurve, SplitPiecesCoverTheAlignment) {
-  agtest::RoadPlan(alignment.plan());
+  agkit::RoadPlan(alignment.plan());
   alignment.setStartInternalStation(1000.0);
   const double total = alignment.plan().length();
   ZcGeDoubleArray params;
@@ -314,7 +314,7 @@ TEST_F(AlignmentCurve, OffsetAlignmentRunsParallel) {
 }
 
 TEST_F(AlignmentCurve, HostOffsetOfThePolylineThroughTheElements) {
-  agtest::RoadPlan(alignment.plan());
+  agkit::RoadPlan(alignment.plan());
   ZcDbVoidPtrArray curves;
   ASSERT_EQ(alignment.getOffsetCurves(2.0, curves), Zcad::eOk);
   ASSERT_FALSE(curves.isEmpty());

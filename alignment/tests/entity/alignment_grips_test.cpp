@@ -26,24 +26,24 @@ namespace {
 
 constexpr double kGripDelta = 0.6;  // deflection of the corner, to the left
 
-class AlignmentGrips : public agtest::DrawingFixture {
+class AlignmentGrips : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
     auto* a = new KxDbAlignment();
     a->setStyleId(styleId);
-    agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
-    agtest::AddCurve(a->plan(), 300, kGripDelta);
-    agtest::AddTangent(a->plan(), 150);
+    agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    agkit::AddCurve(a->plan(), 300, kGripDelta);
+    agkit::AddTangent(a->plan(), 150);
     ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
     a->close();
   }
   void TearDown() override {
     releaseGrips();
-    agtest::DrawingFixture::TearDown();
+    agkit::DrawingFixture::TearDown();
   }
   void setStyle(void (*edit)(KxDbAlignmentStyle*)) {
     KxDbAlignmentStyle* s = nullptr;
@@ -345,7 +345,7 @@ TEST_F(AlignmentGrips, MarkerPathsOnlyForTheModelAndPaperSpaces) {
     ZcDbBlockTableRecord* block = nullptr;
     ASSERT_EQ(zcdbOpenObject(block, c.block, ZcDb::kForWrite), Zcad::eOk);
     auto* a = new KxDbAlignment();
-    agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
     ZcDbObjectId aid;
     ASSERT_EQ(block->appendZcDbEntity(aid, a), Zcad::eOk);
     block->close();

@@ -119,7 +119,7 @@ TEST(AlignmentRecord, NewAlignmentDefaults) {
   EXPECT_EQ(a.descriptionPIStart(), CString(L"НТ"));
   EXPECT_EQ(a.descriptionPI(0), CString(L"НТ"));
   // The version written is 13, right after the styled-curve record.
-  const std::vector<std::uint8_t> bytes = agtest::Filed(a);
+  const std::vector<std::uint8_t> bytes = agkit::Filed(a);
   kxp::MemoryDwgFiler base;
   ASSERT_EQ(a.KxDbStyleCurve::dwgOutFields(&base), Zcad::eOk);
   kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
@@ -132,13 +132,13 @@ TEST(AlignmentRecord, NewAlignmentDefaults) {
 TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   ZcDbDatabase db(true);
   KxDbAlignment a;
-  agtest::RoadPlan(a.plan());
+  agkit::RoadPlan(a.plan());
   a.setStartInternalStation(500.0);
   a.setStationOrder(KxSt::kStationDecreasing);
   a.setUseStationIndex(1);
   a.setStationIndex(25.0);
   a.setNegativeSymbol(CString(L"м"));
-  agtest::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(0, -10), 0.0, 300);
+  agkit::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(0, -10), 0.0, 300);
   a.setStationAlignmentUseStationIndex(1);
   const ZcDbObjectId p1 = NewObject(db), p2 = NewObject(db), v1 = NewObject(db);
   a.profileAppend(p1);
@@ -185,7 +185,7 @@ TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   EXPECT_EQ(b.projectionSourceSetAt(5), nullptr);
   EXPECT_EQ(b.descriptionPI(3), CString());
   b.setDescriptionPI(7, CString(L"x"));
-  EXPECT_TRUE(agtest::IsUndefined(b.descriptionPICoordinate(9)));
+  EXPECT_TRUE(agkit::IsUndefined(b.descriptionPICoordinate(9)));
 
   // A copy owns copies of the sets.
   auto* copy = static_cast<KxDbAlignment*>(b.clone());
@@ -203,7 +203,7 @@ TEST(AlignmentRecord, OlderVersionsReadTheirFields) {
   old.tree = NewObject(db);
   old.currentProfile = NewObject(db);
   KxDbAlignment source;
-  agtest::RoadPlan(source.plan());
+  agkit::RoadPlan(source.plan());
 
   {  // Version 1: no PI start number, no tooltip profiles, errors or later.
     KxDbAlignment a;
@@ -249,7 +249,7 @@ TEST(AlignmentRecord, OlderVersionsReadTheirFields) {
 TEST(AlignmentRecord, NewerVersionChangesNothingAndAFailedReadKeepsWhatWasRead) {
   ZcDbDatabase db(true);
   KxDbAlignment source;
-  agtest::RoadPlan(source.plan());
+  agkit::RoadPlan(source.plan());
   source.setStartInternalStation(250.0);
   source.profileAppend(NewObject(db));
   source.projectionSourceSetAppend(CString(L"a"), CString(L"b"));
@@ -262,7 +262,7 @@ TEST(AlignmentRecord, NewerVersionChangesNothingAndAFailedReadKeepsWhatWasRead) 
 
   const ZcDbObjectId kept = NewObject(db);
   auto target = [&kept](KxDbAlignment& a) {
-    agtest::StartAt(a.plan(), ZcGePoint2d(5, 5), 1.0, 10);
+    agkit::StartAt(a.plan(), ZcGePoint2d(5, 5), 1.0, 10);
     a.setStartInternalStation(42.0);
     a.profileAppend(kept);
     a.projectionSourceSetAppend(CString(L"keep"), CString());
@@ -311,7 +311,7 @@ TEST(AlignmentRecord, NewerVersionChangesNothingAndAFailedReadKeepsWhatWasRead) 
 
   // Every truncation and thousands of damaged variants: a status each time
   // (never a stop of the host), and some variants still read.
-  const auto [ok, refused] = agtest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = agkit::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignment a;
     target(a);
     return kxp::testing::readBytesInto(a, bad, ZcDb::kCopyFiler, &db);

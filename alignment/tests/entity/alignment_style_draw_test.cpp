@@ -16,10 +16,10 @@
 
 namespace {
 
-using agtest::AddCurve;
-using agtest::AddSpiral;
-using agtest::AddTangent;
-using agtest::StartAt;
+using agkit::AddCurve;
+using agkit::AddSpiral;
+using agkit::AddTangent;
+using agkit::StartAt;
 
 // A style whose lists lost their last component, as older records hold them.
 class StyleSevenComponents : public KxDbAlignmentStyle {
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> StyleOldRecord(const KxDbAlignmentStyle& base, std::ui
 }
 
 // Class descriptions come with the module.
-class AlignmentStyleRecord : public agtest::ModuleFixture {};
+class AlignmentStyleRecord : public agkit::ModuleFixture {};
 
 }  // namespace
 
@@ -102,8 +102,8 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   written.setLeftTooltipOffset(42.0);
   written.displayStyle2dAt(3)->setVisible(0);
   KxDbAlignmentStyle read;
-  ASSERT_EQ(kxp::testing::readBytesInto(read, agtest::Filed(written)), Zcad::eOk);
-  EXPECT_EQ(agtest::Filed(read), agtest::Filed(written));
+  ASSERT_EQ(kxp::testing::readBytesInto(read, agkit::Filed(written)), Zcad::eOk);
+  EXPECT_EQ(agkit::Filed(read), agkit::Filed(written));
   EXPECT_EQ(read.gripCurveMid(), 0);
   EXPECT_EQ(read.spiralSegmentCount(), 33u);
   EXPECT_EQ(read.displayStyle2dAt(3)->visible(), 0);
@@ -133,7 +133,7 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
     EXPECT_EQ(v3.rightTooltipOffset(), 13.0);
     KxDbAlignmentStyle v0;
     ASSERT_EQ(kxp::testing::readBytesInto(v0, StyleOldRecord(base, 0)), Zcad::eOk);
-    EXPECT_EQ(agtest::Filed(v0), agtest::Filed(base));
+    EXPECT_EQ(agkit::Filed(v0), agkit::Filed(base));
   }
   {
     KxDbAlignmentStyle v4;
@@ -146,7 +146,7 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   seven.dropLast();
   seven.displayStyle2dAt(0)->setVisible(0);
   KxDbAlignmentStyle upgraded;
-  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven))),
+  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, agkit::Filed(static_cast<const KxDbAlignmentStyle&>(seven))),
             Zcad::eOk);
   ASSERT_EQ(upgraded.displayStyle2dCount(), 8);
   ASSERT_EQ(upgraded.displayStyle3dCount(), 8);
@@ -164,7 +164,7 @@ TEST_F(AlignmentStyleRecord, FailedReadsKeepWhatWasRead) {
   written.setSpiralSegmentCount(12);
   written.setSnapRadius(5.0);
   written.displayStyle2dAt(2)->setVisible(0);
-  const std::vector<std::uint8_t> good = agtest::Filed(written);
+  const std::vector<std::uint8_t> good = agkit::Filed(written);
 
   // Cut after the segment count: the grips and the count are read.
   kxp::MemoryDwgFiler base;
@@ -181,7 +181,7 @@ TEST_F(AlignmentStyleRecord, FailedReadsKeepWhatWasRead) {
   StyleSevenComponents seven;
   seven.dropLast();
   seven.displayStyle2dAt(0)->setVisible(0);
-  std::vector<std::uint8_t> v4 = agtest::Filed(static_cast<const KxDbAlignmentStyle&>(seven));
+  std::vector<std::uint8_t> v4 = agkit::Filed(static_cast<const KxDbAlignmentStyle&>(seven));
   kxp::MemoryDwgFiler sevenBase;
   ASSERT_EQ(seven.KxDbObjectStyle::dwgOutFields(&sevenBase), Zcad::eOk);
   v4[sevenBase.buffer().size()] = 4;
@@ -194,7 +194,7 @@ TEST_F(AlignmentStyleRecord, FailedReadsKeepWhatWasRead) {
   EXPECT_EQ(newer.snapRadius(), 77.0);
 
   // Damaged records of any kind are read or refused without harm.
-  const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = agkit::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentStyle probe;
     return kxp::testing::readBytesInto(probe, bytes);
   });
@@ -204,10 +204,10 @@ TEST_F(AlignmentStyleRecord, FailedReadsKeepWhatWasRead) {
 
 // --- drawing ---
 
-class AlignmentDrawing : public agtest::DrawingFixture {
+class AlignmentDrawing : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();

@@ -77,7 +77,7 @@ std::vector<std::uint8_t> OldGenRecord(std::uint32_t version, int hgpCount) {
   return f.buffer();
 }
 
-class LabelGeneratorRecord : public agtest::ModuleFixture {};
+class LabelGeneratorRecord : public agkit::ModuleFixture {};
 
 }  // namespace
 
@@ -105,13 +105,13 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     // Read back, written anew: the current record is stable, except that
     // a list of 13 ids kept from a version 2 record is cut to 9 when the
     // current record is read.
-    const std::vector<std::uint8_t> bytes = agtest::Filed(g);
+    const std::vector<std::uint8_t> bytes = agkit::Filed(g);
     Gen again(nullptr);
     ASSERT_EQ(kxp::testing::readBytesInto(again, bytes), Zcad::eOk);
     if (c.hgpRead == 13) {
       EXPECT_EQ(again.styleIdArrayHGP().length(), 9);
     } else {
-      EXPECT_EQ(agtest::Filed(again), bytes);
+      EXPECT_EQ(agkit::Filed(again), bytes);
     }
   }
   Gen newer(nullptr);
@@ -147,12 +147,12 @@ TEST_F(LabelGeneratorRecord, CopiesNamesAndDamagedRecords) {
 
   // Damaged records are read without harm: each gives a status, and what
   // was read stays readable and fileable.
-  const std::vector<std::uint8_t> good = agtest::Filed(major);
-  const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
+  const std::vector<std::uint8_t> good = agkit::Filed(major);
+  const auto [ok, refused] = agkit::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
     Gen target(nullptr);
     target.setGeneratorType(Gen::kPIs);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    EXPECT_FALSE(agtest::Filed(target).empty());
+    EXPECT_FALSE(agkit::Filed(target).empty());
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -166,7 +166,7 @@ TEST_F(LabelGeneratorRecord, AFailedReadKeepsWhatWasRead) {
   source.setGeneratorType(Gen::kStationEquations);
   source.setAliasProfile2(CString(L"Проект"));
   source.setKilometreRatio(7);
-  std::vector<std::uint8_t> cut = agtest::Filed(source);
+  std::vector<std::uint8_t> cut = agkit::Filed(source);
   cut.pop_back();
   Gen target(nullptr);
   target.setGeneratorType(Gen::kPIs);
@@ -207,7 +207,7 @@ namespace {
 
 constexpr double kGenPi = 3.14159265358979323846;
 
-class GeneratorDrawing : public agtest::DrawingFixture {
+class GeneratorDrawing : public agkit::DrawingFixture {
 protected:
   // A label style in the drawing: a tick at the label's location (code) and
   // one text per entry "key=field".
@@ -259,12 +259,12 @@ protected:
 }  // namespace
 
 TEST_F(GeneratorDrawing, MajorMinorAndKilometreStations) {
-  const CString km = agtest::PreciseField(KxSt::kValueInteger, L"Номер километра");
+  const CString km = agkit::PreciseField(KxSt::kValueInteger, L"Номер километра");
   const ZcDbObjectId normal = AddStyle(10, {{L"N", km}});
   const ZcDbObjectId kmStyle = AddStyle(10, {{L"K", km}});
   const ZcDbObjectId minorStyle = AddStyle(10, {{L"m", CString(L"")}});
   KxDbAlignment alignment;
-  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 2500.0);
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 2500.0);
   KxDbAlignmentLabelSet& set = alignment.labelSet();
   Gen* major = set.append(Gen::kMajorStations, normal);
   major->setUseKilometreStyle(1);
@@ -328,9 +328,9 @@ TEST_F(GeneratorDrawing, MajorMinorAndKilometreStations) {
 }
 
 TEST_F(GeneratorDrawing, StartEndAndStylesThatDoNotOpen) {
-  const ZcDbObjectId style = AddStyle(10, {{L"S", agtest::PreciseField(KxSt::kValueStation, L"Значение пикета")}});
+  const ZcDbObjectId style = AddStyle(10, {{L"S", agkit::PreciseField(KxSt::kValueStation, L"Значение пикета")}});
   KxDbAlignment alignment;
-  agtest::StartAt(alignment.plan(), ZcGePoint2d(10, 20), kGenPi / 2.0, 350.0);
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(10, 20), kGenPi / 2.0, 350.0);
   KxDbAlignmentLabelSet& set = alignment.labelSet();
   set.append(Gen::kStartEnd, style);
   set.append(Gen::kMajorStations, ZcDbObjectId::kNull);  // no style: skipped
@@ -356,15 +356,15 @@ TEST_F(GeneratorDrawing, PIValuesOfACurveAndOfSpirals) {
       {L"E", KxSt::kValueDistance, L"Клотоида 1 - Конец - Радиус"}, {L"S", KxSt::kValueString, L"ВУ - Сторона поворота"},
   };
   std::vector<std::pair<std::wstring, CString>> texts;
-  for (const Field& f : fields) texts.emplace_back(f.key, agtest::PreciseField(f.type, f.name));
+  for (const Field& f : fields) texts.emplace_back(f.key, agkit::PreciseField(f.type, f.name));
   const ZcDbObjectId style = AddStyle(20, texts);
 
   const double R = 200.0, delta = 0.5;
   KxDbAlignment curve;
   curve.setStartNumberPI(7);
-  agtest::StartAt(curve.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
-  agtest::AddCurve(curve.plan(), R, delta);
-  agtest::AddTangent(curve.plan(), 300.0);
+  agkit::StartAt(curve.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  agkit::AddCurve(curve.plan(), R, delta);
+  agkit::AddTangent(curve.plan(), 300.0);
   curve.labelSet().append(Gen::kPIs, style);
   kxp::RecordingDraw rec;
   curve.labelSet().drawAll(&rec, &curve);
@@ -390,11 +390,11 @@ TEST_F(GeneratorDrawing, PIValuesOfACurveAndOfSpirals) {
   // With transition spirals of length Ls.
   const double Ls = 40.0;
   KxDbAlignment spirals;
-  agtest::StartAt(spirals.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
-  agtest::AddSpiral(spirals.plan(), 1e20, R, Ls, true);
-  agtest::AddCurve(spirals.plan(), R, delta);
-  agtest::AddSpiral(spirals.plan(), R, 1e20, Ls, true);
-  agtest::AddTangent(spirals.plan(), 300.0);
+  agkit::StartAt(spirals.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  agkit::AddSpiral(spirals.plan(), 1e20, R, Ls, true);
+  agkit::AddCurve(spirals.plan(), R, delta);
+  agkit::AddSpiral(spirals.plan(), R, 1e20, Ls, true);
+  agkit::AddTangent(spirals.plan(), 300.0);
   spirals.labelSet().append(Gen::kPIs, style);
   kxp::RecordingDraw rec2;
   spirals.labelSet().drawAll(&rec2, &spirals);
@@ -446,13 +446,13 @@ TEST_F(GeneratorDrawing, ProfilePVIsByGradeCase) {
   ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
   profile->close();
   kxagSetAlignmentGetProfileDataPVIFunc(&GenTestPVIs);
-  const CString elevation = agtest::PreciseField(KxSt::kValueElevation, L"Отметка точки перелома");
-  const CString before = agtest::PreciseField(KxSt::kValueDistance, L"Расстояние до предыдущего пикета");
+  const CString elevation = agkit::PreciseField(KxSt::kValueElevation, L"Отметка точки перелома");
+  const CString before = agkit::PreciseField(KxSt::kValueDistance, L"Расстояние до предыдущего пикета");
   const ZcDbObjectId plain = AddStyle(10, {{L"H", elevation}, {L"P", before}});
   const ZcDbObjectId upDown = AddStyle(10, {{L"UD", elevation}});
 
   KxDbAlignment alignment;
-  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
   Gen* g = alignment.labelSet().append(Gen::kProfilePVIs, plain);
   g->setProfile1(profileId);
   kxp::RecordingDraw rec;
@@ -487,7 +487,7 @@ TEST_F(GeneratorDrawing, TheAlignmentDrawsAndHandsOutItsGeneratedLabels) {
   objectStyle->close();
   auto* alignment = new KxDbAlignment();
   alignment->setStyleId(objectStyleId);
-  agtest::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 450.0);
+  agkit::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 450.0);
   alignment->labelSet().append(Gen::kMajorStations, style);
   kxp::RecordingDraw rec;
   EXPECT_TRUE(alignment->worldDraw(&rec));
@@ -517,7 +517,7 @@ TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
   const ZcDbObjectId plain = AddStyle(10, {{L"G", CString(L"")}});
   const ZcDbObjectId tangentSpiral = AddStyle(10, {{L"TS", CString(L"")}});
   KxDbAlignment road;
-  agtest::RoadPlan(road.plan());  // tangent 100, spiral 40, curve, spiral 40, tangent 120
+  agkit::RoadPlan(road.plan());  // tangent 100, spiral 40, curve, spiral 40, tangent 120
   Gen* hgp = road.labelSet().append(Gen::kGeometryPoints, plain);
   kxp::RecordingDraw rec;
   road.labelSet().drawAll(&rec, &road);
@@ -537,10 +537,10 @@ TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
   // A user's station equation: picket 2 runs from 200 to 280 (80 m), labelled
   // at its middle; the equation set's own entries are not labelled.
   const ZcDbObjectId equation =
-      AddStyle(31, {{L"L", agtest::PreciseField(KxSt::kValueDistance, L"Длина пикета")},
-                    {L"B", agtest::PreciseField(KxSt::kValueInteger, L"Номер пикета начала")}});
+      AddStyle(31, {{L"L", agkit::PreciseField(KxSt::kValueDistance, L"Длина пикета")},
+                    {L"B", agkit::PreciseField(KxSt::kValueInteger, L"Номер пикета начала")}});
   KxDbAlignment line;
-  agtest::StartAt(line.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
+  agkit::StartAt(line.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
   line.setUseEquations(1);
   ASSERT_EQ(line.equations().at(KxSt::kStationDelimiter100).append(KxStStationEquation::Value(280.0, 3, 280.0, 4)), 1);
   line.labelSet().append(Gen::kStationEquations, equation);
@@ -611,10 +611,10 @@ TEST_F(GeneratorDrawing, ProfileGeometryPointsAndExtremes) {
   kxagSetAlignmentGetProfileDataVGPFunc(&GenTestVGP);
   kxagSetAlignmentGetProfileDataExtremumFunc(&GenTestExtremes);
   kxagSetAlignmentGetProfileDataAtStationFunc(&GenTestElevation);
-  const ZcDbObjectId style = AddStyle(10, {{L"E1", agtest::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")},
-                                           {L"E2", agtest::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 2")}});
+  const ZcDbObjectId style = AddStyle(10, {{L"E1", agkit::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")},
+                                           {L"E2", agkit::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 2")}});
   KxDbAlignment alignment;
-  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
   // Only profile 2: its points are labelled, profile 1 values are absent.
   Gen* vgp = alignment.labelSet().append(Gen::kProfileGeometryPoints, style);
   vgp->setProfile2(profileId);
@@ -655,7 +655,7 @@ TEST_F(GeneratorDrawing, StartEndMarkersEvenOutsideTheRange) {
   ASSERT_EQ(db->addZcDbObject(markerId, marker), Zcad::eOk);
   marker->close();
   KxDbAlignment alignment;
-  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
   Gen* ends = alignment.labelSet().append(Gen::kStartEnd, style);
   ends->setMarkerStyleId(markerId);
   kxp::RecordingDraw labelled;
@@ -675,16 +675,16 @@ TEST_F(GeneratorDrawing, StartEndMarkersEvenOutsideTheRange) {
 // A compound curve's radii, across and down, in element order; the plain PI
 // after it shows empty lists.
 TEST_F(GeneratorDrawing, CompoundPIRadiiAndThePIAfterIt) {
-  const CString h = agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Гор.");
-  const CString v = agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Верт.");
+  const CString h = agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Гор.");
+  const CString v = agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Радиусы многорадиусной кривой - Верт.");
   const ZcDbObjectId style = AddStyle(20, {{L"H", h}, {L"V", v}});
   KxDbAlignment alignment;
-  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
-  agtest::AddCurve(alignment.plan(), 600.0, 0.2);
-  agtest::AddCurve(alignment.plan(), 400.0, 0.2);
-  agtest::AddTangent(alignment.plan(), 100.0);
-  agtest::AddCurve(alignment.plan(), 300.0, 0.3);
-  agtest::AddTangent(alignment.plan(), 100.0);
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  agkit::AddCurve(alignment.plan(), 600.0, 0.2);
+  agkit::AddCurve(alignment.plan(), 400.0, 0.2);
+  agkit::AddTangent(alignment.plan(), 100.0);
+  agkit::AddCurve(alignment.plan(), 300.0, 0.3);
+  agkit::AddTangent(alignment.plan(), 100.0);
   alignment.labelSet().append(Gen::kPIs, style);
   kxp::RecordingDraw rec;
   alignment.labelSet().drawAll(&rec, &alignment);
@@ -735,7 +735,7 @@ struct GenProbe : Gen {
 // no profile values where the profile data gives none.
 TEST_F(GeneratorDrawing, CallbacksAnswerFromTheLabelState) {
   KxDbAlignment alignment;
-  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
   Gen equations(nullptr), points(nullptr);
   equations.setGeneratorType(Gen::kStationEquations);
   points.setGeneratorType(Gen::kGeometryPoints);

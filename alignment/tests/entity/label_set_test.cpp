@@ -38,7 +38,7 @@ std::vector<int> Types(const KxDbAlignmentLabelSet& set) {
   return types;
 }
 
-class AlignmentLabelSet : public agtest::ModuleFixture {};
+class AlignmentLabelSet : public agkit::ModuleFixture {};
 
 }  // namespace
 
@@ -83,7 +83,7 @@ TEST_F(AlignmentLabelSet, SortOrdersByType) {
 }
 
 TEST_F(AlignmentLabelSet, AliasRules) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   auto* rec = new ZcDbXrecord();
   ZcDbObjectId notAProfile;
@@ -166,7 +166,7 @@ TEST_F(AlignmentLabelSet, OpenModeChecksGoToTheOwner) {
 }
 
 TEST_F(AlignmentLabelSet, DefaultSetWithAndWithoutStartEndStyle) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   KxAgStyleManager& styles = *kxagStyleManager();
   const ZcDbObjectId folderId = styles.styleRoot(KxAg::kStyleLabelStation, db);
   ASSERT_FALSE(folderId.isNull());
@@ -252,10 +252,10 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   set.append(Gen::kPIs, ZcDbObjectId::kNull)->setName(CString(L"ВУ"));
   set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
   set.labelAppend(ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> bytes = agtest::Filed(set);
+  const std::vector<std::uint8_t> bytes = agkit::Filed(set);
   KxDbAlignmentLabelSet back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
-  EXPECT_EQ(agtest::Filed(back), bytes);
+  EXPECT_EQ(agkit::Filed(back), bytes);
   ASSERT_EQ(back.count(), 2);
   ASSERT_EQ(back.at(0)->minorCount(), 1);
   EXPECT_EQ(back.at(0)->minorAt(0)->step(), 20.0);
@@ -289,9 +289,9 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   KxDbAlignmentLabelSet v0;
   EXPECT_EQ(kxp::testing::readBytesInto(v0, OldSetRecord(0, 0)), Zcad::eOk);
   EXPECT_EQ(v0.count(), 0);
-  const std::vector<std::uint8_t> before = agtest::Filed(back);
+  const std::vector<std::uint8_t> before = agkit::Filed(back);
   EXPECT_EQ(kxp::testing::readBytesInto(back, OldSetRecord(4, 0)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(agtest::Filed(back), before);
+  EXPECT_EQ(agkit::Filed(back), before);
 }
 
 TEST_F(AlignmentLabelSet, DamagedRecordsKeepWhatWasRead) {
@@ -301,7 +301,7 @@ TEST_F(AlignmentLabelSet, DamagedRecordsKeepWhatWasRead) {
   set.append(Gen::kGeometryPoints, ZcDbObjectId::kNull);
   set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
   set.labelAppend(ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> good = agtest::Filed(set);
+  const std::vector<std::uint8_t> good = agkit::Filed(set);
 
   // Cut inside the alias: generators and label ids are read, the aliases
   // were emptied before the aliases were read.
@@ -317,12 +317,12 @@ TEST_F(AlignmentLabelSet, DamagedRecordsKeepWhatWasRead) {
   EXPECT_EQ(cut.aliasCount(), 0);
 
   // Damaged bytes are read without harm and the good record reads back whole.
-  const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = agkit::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentLabelSet target;
     target.append(Gen::kPIs, ZcDbObjectId::kNull);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     EXPECT_EQ(kxp::testing::readBytesInto(target, good), Zcad::eOk);
-    EXPECT_EQ(agtest::Filed(target), good);
+    EXPECT_EQ(agkit::Filed(target), good);
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -358,7 +358,7 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
     EXPECT_EQ(r.type(), read) << stored;
     EXPECT_EQ(r.number(), 4);
     EXPECT_EQ(r.entityNumber(), 6);
-    EXPECT_TRUE(agtest::IsUndefined(r.draggedPosition()));  // not in version 1
+    EXPECT_TRUE(agkit::IsUndefined(r.draggedPosition()));  // not in version 1
   }
   KxRsAlignmentLabel pi(ZcDbObjectId::kNull, 3, ZcDbObjectId::kNull);
   pi.setName(CString(L"ВУ"));
@@ -366,19 +366,19 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
   EXPECT_NEAR(pi.direction().x, 0.0, 1e-12);
   EXPECT_NEAR(pi.direction().y, 1.0, 1e-12);
   EXPECT_TRUE(pi.alignment().isNull());
-  const std::vector<std::uint8_t> bytes = agtest::Filed(pi);
+  const std::vector<std::uint8_t> bytes = agkit::Filed(pi);
   KxRsAlignmentLabel back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
-  EXPECT_EQ(agtest::Filed(back), bytes);
+  EXPECT_EQ(agkit::Filed(back), bytes);
   EXPECT_EQ(back.type(), KxAg::kStyleLabelPI);
   EXPECT_EQ(back.indexPI(), 3);
   EXPECT_EQ(back.name(), CString(L"ВУ"));
   // A station/offset label starts dragged to its own position.
   const KxRsAlignmentLabel so(ZcDbObjectId::kNull, ZcGePoint2d(7, 8), 1);
   EXPECT_TRUE(so.draggedPosition().isEqualTo(ZcGePoint2d(7, 8)));
-  const std::vector<std::uint8_t> before = agtest::Filed(back);
+  const std::vector<std::uint8_t> before = agkit::Filed(back);
   EXPECT_EQ(kxp::testing::readBytesInto(back, OldLabelRecord(3, 34)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(agtest::Filed(back), before);
+  EXPECT_EQ(agkit::Filed(back), before);
   // Cut inside the PI index: the fields before it are read, the index
   // keeps its value.
   std::vector<std::uint8_t> shorter = bytes;
@@ -394,9 +394,9 @@ TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
 // The record names its alignment while that can be opened, also while it
 // is open for write; an erased one is named by the null id.
 TEST_F(AlignmentLabelSet, LabelRecordNamesOnlyALiveAlignment) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   auto* a = new KxDbAlignment();
-  agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
   ZcDbObjectId id;
   ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
   a->close();
@@ -434,7 +434,7 @@ struct LsConnectingLabel : KxDbAlignmentLabel {
 // The style's own kind picks the vocabulary, whatever kind the label is; a
 // style that is no label kind of this module gets nothing.
 TEST_F(AlignmentLabelSet, StandaloneLabelTakesItsStylesVocabulary) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   struct Case {
     KxAg::StyleType labelKind;
     KxAg::StyleType styleKind;

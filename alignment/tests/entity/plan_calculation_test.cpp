@@ -15,10 +15,10 @@
 
 namespace {
 
-using agtest::AddCurve;
-using agtest::AddSpiral;
-using agtest::AddTangent;
-using agtest::StartAt;
+using agkit::AddCurve;
+using agkit::AddSpiral;
+using agkit::AddTangent;
+using agkit::StartAt;
 
 // The grip code's access to the plan calculation.
 class CalcEditedAlignment : public KxDbAlignment {
@@ -38,10 +38,10 @@ void ExpectSameRebuiltPlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan
   }
 }
 
-class PlanCalculation : public agtest::DrawingFixture {
+class PlanCalculation : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();

@@ -14,10 +14,10 @@
 
 namespace {
 
-using agtest::AddCurve;
-using agtest::AddSpiral;
-using agtest::AddTangent;
-using agtest::StartAt;
+using agkit::AddCurve;
+using agkit::AddSpiral;
+using agkit::AddTangent;
+using agkit::StartAt;
 
 double MathDistanceToLine(const ZcGePoint2d& p, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcGeVector2d u = (b - a).normal();

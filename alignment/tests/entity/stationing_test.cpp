@@ -11,13 +11,13 @@
 
 namespace {
 
-using agtest::IsUndefined;
+using agkit::IsUndefined;
 
 constexpr double kNoValue = -1e20;
 
 TEST(Stationing, DecreasingOrderFromStartStation) {
   KxDbAlignment a;
-  agtest::RoadPlan(a.plan());
+  agkit::RoadPlan(a.plan());
   a.setStartInternalStation(1000.0);
   a.setStationOrder(KxSt::kStationDecreasing);
   EXPECT_DOUBLE_EQ(a.lengthToStation(250.0), 750.0);
@@ -31,7 +31,7 @@ TEST(Stationing, DecreasingOrderFromStartStation) {
 
 TEST(Stationing, WithoutStationAlignmentLengthsAndPointsAreTheOwnPlans) {
   KxDbAlignment a;
-  agtest::RoadPlan(a.plan());
+  agkit::RoadPlan(a.plan());
   for (double length : {-5.0, 0.0, 123.4, 1e6, kNoValue}) {
     EXPECT_EQ(a.convertLength(length, 1), length);
     EXPECT_EQ(a.convertLength(length, 0), length);
@@ -49,8 +49,8 @@ TEST(Stationing, WithoutStationAlignmentLengthsAndPointsAreTheOwnPlans) {
 class StationAlignmentTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    agtest::RoadPlan(a.plan());
-    agtest::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(-50, -20), 0.0, 600);
+    agkit::RoadPlan(a.plan());
+    agkit::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(-50, -20), 0.0, 600);
     a.setUseStationAlignment(1);
   }
   KxDbAlignment a;
@@ -76,7 +76,7 @@ TEST_F(StationAlignmentTest, PointLocationInvertsStationOffset) {
 TEST_F(StationAlignmentTest, BeyondTheStationAlignmentThereIsNoValue) {
   // The station alignment starts at x = -50: a length before it has none.
   a.stationAlignmentPlan().removeAll();
-  agtest::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(20, -20), 0.0, 50);
+  agkit::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(20, -20), 0.0, 50);
   EXPECT_EQ(a.convertLength(5.0, 1), kNoValue);
   EXPECT_TRUE(IsUndefined(a.pointLocation(5.0, 1.0)));
   EXPECT_EQ(kxdbConvertLength(500.0, a.plan(), a.stationAlignmentPlan(), 1), kNoValue);
@@ -113,7 +113,7 @@ TEST_F(StationAlignmentTest, IrregularStationsOfAStationAlignmentThatProjectsNow
   // A station alignment far beyond the road: none of its stations reaches
   // the own plan, the list empties and nothing is appended.
   a.stationAlignmentPlan().removeAll();
-  agtest::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(1e5, -20), 0.0, 300);
+  agkit::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(1e5, -20), 0.0, 300);
   a.stationAlignmentEquations().set(0.0, KxSt::kStationIncreasing, 300.0, 0);
   ZcArray<double> lengths;
   ASSERT_NE(a.getStationLength(lengths, 0, 0, 5.0, KxSt::kStationDelimiter100), 0);
@@ -129,7 +129,7 @@ TEST_F(StationAlignmentTest, IrregularStationsOfAStationAlignmentThatProjectsNow
 
 TEST(Stationing, StepZeroListsNoMinorStations) {
   KxDbAlignment a;
-  agtest::RoadPlan(a.plan());
+  agkit::RoadPlan(a.plan());
   ZcArray<double> lengths;
   a.getStationLength(lengths, 0, 1, 0.0, KxSt::kStationDelimiter100);
   ASSERT_FALSE(lengths.isEmpty());
@@ -155,13 +155,13 @@ class StationText : public ::testing::TestWithParam<CountingCase> {};
 TEST_P(StationText, TextReadsBackToTheLength) {
   const CountingCase c = GetParam();
   KxDbAlignment a;
-  agtest::RoadPlan(a.plan());
+  agkit::RoadPlan(a.plan());
   a.setStartInternalStation(1000.0);
   a.setUseStationIndex(c.useStationIndex);
   a.setStationIndex(25.0);
   a.setNegativeSymbol(CString(L"минус"));
   if (c.useStationAlignment != 0) {
-    agtest::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(-50, -20), 0.0, 600);
+    agkit::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(-50, -20), 0.0, 600);
     a.stationAlignmentEquations().set(500.0, KxSt::kStationIncreasing, 600.0, 0);
     a.setUseStationAlignment(1);
     a.setStationAlignmentUseStationIndex(c.stationAlignmentUseStationIndex);
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Counting, StationText,
 
 TEST(StationTextCases, NoValueAndNegativeLengths) {
   KxDbAlignment a;
-  agtest::RoadPlan(a.plan());
+  agkit::RoadPlan(a.plan());
   EXPECT_EQ(kxdbStationToString(kNoValue, &a, 0), CString(L"?????"));
   EXPECT_EQ(kxdbStationToString(kNoValue, &a, 1), CString(L"?????"));
   // A text before the start reads, but is no length of the alignment; the
@@ -210,7 +210,7 @@ TEST(StationTextCases, NoValueAndNegativeLengths) {
 
 TEST(StationTextCases, DisplayFormatDecidesTheForm) {
   KxDbAlignment a;
-  agtest::RoadPlan(a.plan());
+  agkit::RoadPlan(a.plan());
   a.setUseStationIndex(1);
   a.setStationIndex(20.0);
   KxStValueStation distance;

@@ -21,17 +21,9 @@
 #include <utility>
 #include <vector>
 
-namespace agtest {
+namespace agkit {
 
 inline bool IsUndefined(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
-
-// --- plans (from the module's test kit) ---
-
-using agkit::AddCurve;
-using agkit::AddSpiral;
-using agkit::AddTangent;
-using agkit::RoadPlan;
-using agkit::StartAt;
 
 // --- module and drawings ---
 
@@ -72,4 +64,4 @@ std::vector<std::uint8_t> Filed(const T& obj) {
 // variants with 1 to 4 bytes changed; (accepted, refused) counts.
 inline constexpr kxp::testing::MutationLane Mutate{20261214u};
 
-}  // namespace agtest
+}  // namespace agkit

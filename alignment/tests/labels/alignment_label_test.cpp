@@ -46,18 +46,18 @@ CString LabelText(const CString& name) {
   return CString(v.bstrVal);
 }
 
-class AlignmentLabels : public agtest::DrawingFixture {
+class AlignmentLabels : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     auto* style = new KxDbAlignmentStyle();
     ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
     style->close();
     auto* a = new KxDbAlignment();
     a->setStyleId(styleId);
-    agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
-    agtest::AddCurve(a->plan(), kLabelR, kLabelDelta);
-    agtest::AddTangent(a->plan(), 150);
+    agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    agkit::AddCurve(a->plan(), kLabelR, kLabelDelta);
+    agkit::AddTangent(a->plan(), 150);
     ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
     a->close();
   }
@@ -228,10 +228,10 @@ TEST_F(AlignmentLabels, VocabulariesPerKind) {
 // ", ", and down, one per line; a simple PI gives empty texts.
 TEST_F(AlignmentLabels, CompoundPIRadiiAreWrittenIntoTheText) {
   auto* compound = new KxDbAlignment();
-  agtest::StartAt(compound->plan(), ZcGePoint2d(0, 0), 0.0, 100);
-  agtest::AddCurve(compound->plan(), 600.0, 0.2);
-  agtest::AddCurve(compound->plan(), 400.0, 0.2);
-  agtest::AddTangent(compound->plan(), 100);
+  agkit::StartAt(compound->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  agkit::AddCurve(compound->plan(), 600.0, 0.2);
+  agkit::AddCurve(compound->plan(), 400.0, 0.2);
+  agkit::AddTangent(compound->plan(), 100);
   ZcDbObjectId compoundId;
   ASSERT_EQ(kxdbAppendEntityWithID(compound, compoundId, 1), 0);
   compound->close();
@@ -324,8 +324,8 @@ TEST_F(AlignmentLabels, PILabelsGoWhenPIsChangeInNumber) {
                                                           ZcGePoint2d(10, 0), 0, id));
   KxDbAlignment* a = open(ZcDb::kForWrite);
   a->updateInfoPI(1);
-  agtest::AddCurve(a->plan(), 200, -0.4);
-  agtest::AddTangent(a->plan(), 100);
+  agkit::AddCurve(a->plan(), 200, -0.4);
+  agkit::AddTangent(a->plan(), 100);
   a->updateInfoPI(1);
   ASSERT_EQ(a->labelSet().labelIds().length(), 1);
   EXPECT_EQ(a->labelSet().labelIds()[0], so);
@@ -369,13 +369,13 @@ TEST_F(AlignmentLabels, RecordOfEveryVersion) {
   label.setDescription(L"у моста");
   label.setAlignment(id);
   label.setProfile2(styleId);
-  const std::vector<std::uint8_t> good = agtest::Filed(label);
+  const std::vector<std::uint8_t> good = agkit::Filed(label);
   KxDbAlignmentLabel back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.type(), KxAg::kStyleLabelPointOn);
   EXPECT_EQ(back.name(), CString(L"Точка 1"));
   EXPECT_EQ(back.description(), CString(L"у моста"));
-  EXPECT_EQ(agtest::Filed(back), good);
+  EXPECT_EQ(agkit::Filed(back), good);
 
   // The same fields under versions 0, 1 and 3, written field by field.
   auto write = [&](std::uint32_t version) {
@@ -400,9 +400,9 @@ TEST_F(AlignmentLabels, RecordOfEveryVersion) {
   ASSERT_EQ(kxp::testing::readBytesInto(v0, write(0)), Zcad::eOk);
   EXPECT_EQ(v0.name(), CString());
   KxDbAlignmentLabel newer(back);
-  const std::vector<std::uint8_t> before = agtest::Filed(newer);
+  const std::vector<std::uint8_t> before = agkit::Filed(newer);
   EXPECT_EQ(kxp::testing::readBytesInto(newer, write(3)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(agtest::Filed(newer), before);
+  EXPECT_EQ(agkit::Filed(newer), before);
 
   // Cut inside the last profile id: the fields before the cut are read,
   // the second profile keeps its own.
@@ -417,7 +417,7 @@ TEST_F(AlignmentLabels, RecordOfEveryVersion) {
   EXPECT_EQ(cut.alignment(), id);
   EXPECT_TRUE(cut.profile2().isNull());
 
-  const auto [ok, refused] = agtest::Mutate(good, 1500, [&](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = agkit::Mutate(good, 1500, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignmentLabel l(back);
     return kxp::testing::readBytesInto(l, bad);
   });
@@ -531,7 +531,7 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   // Spiral 40, curve R 200, spiral 40 between two tangents.
   auto* road = new KxDbAlignment();
   road->setStyleId(styleId);
-  agtest::RoadPlan(road->plan(), ZcGePoint2d(0, 10));
+  agkit::RoadPlan(road->plan(), ZcGePoint2d(0, 10));
   ZcDbObjectId roadId;
   ASSERT_EQ(kxdbAppendEntityWithID(road, roadId, 1), 0);
   KxDbAlignmentLabel pi(ZcDbObjectId::kNull, 0, roadId);
@@ -581,12 +581,12 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
 // its tangents run from the PI to their far ends.
 TEST_F(AlignmentLabels, PIsOfTwoSpiralsAndOfNoElements) {
   auto* spirals = new KxDbAlignment();
-  agtest::StartAt(spirals->plan(), ZcGePoint2d(0, 0), 0.0, 100);
-  agtest::AddSpiral(spirals->plan(), 1e20, 200, 40, true);
-  agtest::AddSpiral(spirals->plan(), 200, 1e20, 40, true);
-  agtest::AddTangent(spirals->plan(), 100);
+  agkit::StartAt(spirals->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  agkit::AddSpiral(spirals->plan(), 1e20, 200, 40, true);
+  agkit::AddSpiral(spirals->plan(), 200, 1e20, 40, true);
+  agkit::AddTangent(spirals->plan(), 100);
   auto* corner = new KxDbAlignment();
-  agtest::StartAt(corner->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  agkit::StartAt(corner->plan(), ZcGePoint2d(0, 0), 0.0, 100);
   ASSERT_EQ(corner->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(100, 0), ZcGePoint2d(180, 60))), 1);
   ZcDbObjectId spiralsId, cornerId;
   ASSERT_EQ(kxdbAppendEntityWithID(spirals, spiralsId, 1), 0);

@@ -30,14 +30,14 @@ namespace {
 constexpr double kRecR = 200.0;
 constexpr double kRecDelta = 0.5;
 
-class LabelRecordDrawing : public agtest::DrawingFixture {
+class LabelRecordDrawing : public agkit::DrawingFixture {
 protected:
   void SetUp() override {
-    agtest::DrawingFixture::SetUp();
+    agkit::DrawingFixture::SetUp();
     alignment.setStartNumberPI(3);
-    agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
-    agtest::AddCurve(alignment.plan(), kRecR, kRecDelta);
-    agtest::AddTangent(alignment.plan(), 200.0);
+    agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+    agkit::AddCurve(alignment.plan(), kRecR, kRecDelta);
+    agkit::AddTangent(alignment.plan(), 200.0);
   }
   // A label style: a tick at the location `code` and a text "key=field" per
   // entry.
@@ -90,14 +90,14 @@ protected:
 }  // namespace
 
 TEST_F(LabelRecordDrawing, PIRecordShowsItsCurveAtThePI) {
-  const ZcDbObjectId style = Style(20, {{L"T", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Входной тангенс")},
-                                        {L"K", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Длина")},
-                                        {L"D", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Домер")},
-                                        {L"B", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Биссектриса")},
-                                        {L"R", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиус")},
-                                        {L"N", agtest::PreciseField(KxSt::kValueInteger, L"ВУ - Номер")},
-                                        {L"P", agtest::PreciseField(KxSt::kValueString, L"Название точки")},
-                                        {L"H", agtest::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")}});
+  const ZcDbObjectId style = Style(20, {{L"T", agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Входной тангенс")},
+                                        {L"K", agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Длина")},
+                                        {L"D", agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Домер")},
+                                        {L"B", agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Биссектриса")},
+                                        {L"R", agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Радиус")},
+                                        {L"N", agkit::PreciseField(KxSt::kValueInteger, L"ВУ - Номер")},
+                                        {L"P", agkit::PreciseField(KxSt::kValueString, L"Название точки")},
+                                        {L"H", agkit::PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")}});
   KxRsAlignmentLabel record(style, 0, ZcDbObjectId::kNull);
   record.setName(CString(L"ВУ-А"));
   ZcGePoint3d tick;
@@ -118,8 +118,8 @@ TEST_F(LabelRecordDrawing, PIRecordShowsItsCurveAtThePI) {
 }
 
 TEST_F(LabelRecordDrawing, StationOffsetAndElementRecords) {
-  const ZcDbObjectId so = Style(40, {{L"S", agtest::PreciseField(KxSt::kValueDistance, L"Значение смещения")},
-                                     {L"X", agtest::PreciseField(KxSt::kValueCoordinate, L"Координата - Восток")}});
+  const ZcDbObjectId so = Style(40, {{L"S", agkit::PreciseField(KxSt::kValueDistance, L"Значение смещения")},
+                                     {L"X", agkit::PreciseField(KxSt::kValueCoordinate, L"Координата - Восток")}});
   // Station 50, offset 5 to the left of an alignment along +X, and the same
   // point fixed in XY.
   for (int fixed : {0, 1}) {
@@ -133,9 +133,9 @@ TEST_F(LabelRecordDrawing, StationOffsetAndElementRecords) {
   }
 
   // The curve element, halfway along it.
-  const ZcDbObjectId curveStyle = Style(50, {{L"R", agtest::PreciseField(KxSt::kValueDistance, L"Радиус")},
-                                             {L"L", agtest::PreciseField(KxSt::kValueDistance, L"Длина")},
-                                             {L"T", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Тангенс")}});
+  const ZcDbObjectId curveStyle = Style(50, {{L"R", agkit::PreciseField(KxSt::kValueDistance, L"Радиус")},
+                                             {L"L", agkit::PreciseField(KxSt::kValueDistance, L"Длина")},
+                                             {L"T", agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Тангенс")}});
   const int curveNumber = alignment.plan().at(1)->number();
   KxRsAlignmentLabel curve(KxAg::kStyleLabelCurve, curveStyle, curveNumber, 0.5);
   ZcGePoint3d tick;
@@ -148,8 +148,8 @@ TEST_F(LabelRecordDrawing, StationOffsetAndElementRecords) {
 }
 
 TEST_F(LabelRecordDrawing, RecordsThatCannotBeDrawnDrawNothing) {
-  const ZcDbObjectId pi = Style(20, {{L"R", agtest::PreciseField(KxSt::kValueDistance, L"ВУ - Радиус")}});
-  const ZcDbObjectId element = Style(50, {{L"R", agtest::PreciseField(KxSt::kValueDistance, L"Радиус")}});
+  const ZcDbObjectId pi = Style(20, {{L"R", agkit::PreciseField(KxSt::kValueDistance, L"ВУ - Радиус")}});
+  const ZcDbObjectId element = Style(50, {{L"R", agkit::PreciseField(KxSt::kValueDistance, L"Радиус")}});
   KxRsAlignmentLabel strayPI(pi, 5, ZcDbObjectId::kNull);
   KxRsAlignmentLabel hidden(pi, 0, ZcDbObjectId::kNull);
   hidden.setVisibility(0);

@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace agtest {
+namespace agkit {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class ScratchFolder {
@@ -73,4 +73,4 @@ inline bool SameTable(const KxAgTableSuperElevation& a, const KxAgTableSuperElev
   return true;
 }
 
-}  // namespace agtest
+}  // namespace agkit

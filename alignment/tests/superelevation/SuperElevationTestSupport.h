@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace agtest {
+namespace agkit {
 
 struct RaisedEvent {
   KxSt::EventType type;
@@ -147,4 +147,4 @@ inline const KxRsSuperElevationCriticalStation* StationOfType(const KxRsSuperEle
   return i >= 0 ? &curve.at(i) : nullptr;
 }
 
-}  // namespace agtest
+}  // namespace agkit

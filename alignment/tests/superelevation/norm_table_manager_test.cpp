@@ -19,14 +19,14 @@ std::string TableFile(const char* name, const char* version = "1") {
 }
 
 TEST(NormTableManager, ReloadReadsEveryTableFileOfTheFolder) {
-  agtest::ScratchFolder folder("tables");
-  agtest::WriteBytes(folder.path() / "Main.xml", TableFile("Main"));
-  agtest::WriteBytes(folder.path() / "broken.xml", "not a table <<");
-  agtest::WriteBytes(folder.path() / "Other.xml", TableFile("Elsewhere"));
-  agtest::WriteBytes(folder.path() / "Unsafe.xml", TableFile("../../escape"));
-  agtest::WriteBytes(folder.path() / "Old.xml", TableFile("Old", "2"));
-  agtest::WriteBytes(folder.path() / "Shout.XML", TableFile("Shout"));
-  agtest::WriteBytes(folder.path() / "notes.txt", TableFile("Notes"));
+  agkit::ScratchFolder folder("tables");
+  agkit::WriteBytes(folder.path() / "Main.xml", TableFile("Main"));
+  agkit::WriteBytes(folder.path() / "broken.xml", "not a table <<");
+  agkit::WriteBytes(folder.path() / "Other.xml", TableFile("Elsewhere"));
+  agkit::WriteBytes(folder.path() / "Unsafe.xml", TableFile("../../escape"));
+  agkit::WriteBytes(folder.path() / "Old.xml", TableFile("Old", "2"));
+  agkit::WriteBytes(folder.path() / "Shout.XML", TableFile("Shout"));
+  agkit::WriteBytes(folder.path() / "notes.txt", TableFile("Notes"));
   fs::create_directories(folder.path() / "dir.xml");
 
   KxAgTableSuperElevationManager manager;
@@ -82,7 +82,7 @@ TEST(NormTableManager, LooksUpAndNamesTables) {
 }
 
 TEST(NormTableManager, RenamesTablesWithTheirFiles) {
-  agtest::ScratchFolder folder("tables");
+  agkit::ScratchFolder folder("tables");
   KxAgTableSuperElevationManager manager;
   manager.setPath(folder.managerPath());
   KxAgTableSuperElevation* a = manager.createTable(CString(L"a"));
@@ -112,11 +112,11 @@ TEST(NormTableManager, RenamesTablesWithTheirFiles) {
   EXPECT_EQ(read.name(), CString(L"d"));
   // A file in the way: the move fails, the other file stays as it was and
   // the table bears the new name.
-  agtest::WriteBytes(folder.path() / "e.xml", "someone else's");
+  agkit::WriteBytes(folder.path() / "e.xml", "someone else's");
   EXPECT_EQ(manager.setTableName(a, CString(L"e")), 0);
   EXPECT_EQ(a->name(), CString(L"e"));
   EXPECT_TRUE(fs::exists(folder.path() / "d.xml"));
-  EXPECT_EQ(agtest::ReadBytes(folder.path() / "e.xml"), "someone else's");
+  EXPECT_EQ(agkit::ReadBytes(folder.path() / "e.xml"), "someone else's");
 
   // Names without a forbidden character are taken, the empty one too.
   KxAgTableSuperElevation* dots = manager.createTable(CString(L"f"));
@@ -131,7 +131,7 @@ TEST(NormTableManager, RenamesTablesWithTheirFiles) {
 }
 
 TEST(NormTableManager, DeletesAndRestoresFromTheBackup) {
-  agtest::ScratchFolder folder("tables");
+  agkit::ScratchFolder folder("tables");
   KxAgTableSuperElevationManager manager;
   manager.setPath(folder.managerPath());
   KxAgTableSuperElevation* first = manager.createTable(CString(L"first"));

@@ -124,17 +124,17 @@ TEST(NormTable, SortingCarriesValuesAndCopiesAreIndependent) {
   EXPECT_TRUE(t.description().IsEmpty());
   KxAgTableSuperElevation assigned(CString(L"X"));
   assigned = copy;
-  EXPECT_TRUE(agtest::SameTable(assigned, copy));
+  EXPECT_TRUE(agkit::SameTable(assigned, copy));
 }
 
 TEST(NormTableFile, WritesTheFormatAndReadsItBack) {
-  agtest::ScratchFolder folder("norm");
+  agkit::ScratchFolder folder("norm");
   KxAgTableSuperElevation t(CString(L"Дорога"));
   t.setDescription(CString(L"Категория <III> & \"выше\""));
   t.setMaxGrade(0.08);
   ASSERT_EQ(t.save(folder.file(L"road.xml")), 1);
 
-  const std::string text = agtest::ReadBytes(folder.path() / "road.xml");
+  const std::string text = agkit::ReadBytes(folder.path() / "road.xml");
   // The writer's order of elements and its number format.
   const char* order[] = {"<TableSuperElevation", "Version=\"1\"", "<Description>", "<GradeArray>",
                          "curveRadius=\"400.00000000\" fullGrade=\"0.06000000\"", "<WidthArray>",
@@ -154,13 +154,13 @@ TEST(NormTableFile, WritesTheFormatAndReadsItBack) {
   read.superElevationGradeArray().removeAll();
   read.setMinShoulderWidth(9.0);
   ASSERT_EQ(read.load(folder.file(L"road.xml")), 1);
-  EXPECT_TRUE(agtest::SameTable(read, t, 1e-12));
+  EXPECT_TRUE(agkit::SameTable(read, t, 1e-12));
 
   // The no-value marker goes out as "." and comes back.
   t.superElevationGradeArray().append(Row(kNoTableValue, 0.07));
   t.setMinShoulderWidth(kNoTableValue);
   ASSERT_EQ(t.save(folder.file(L"marker.xml")), 1);
-  EXPECT_NE(agtest::ReadBytes(folder.path() / "marker.xml").find("curveRadius=\".\""), std::string::npos);
+  EXPECT_NE(agkit::ReadBytes(folder.path() / "marker.xml").find("curveRadius=\".\""), std::string::npos);
   ASSERT_EQ(read.load(folder.file(L"marker.xml")), 1);
   EXPECT_EQ(read.superElevationGradeArray()[0].curveRadius, kNoTableValue);
   EXPECT_NEAR(read.superElevationGradeArray()[0].fullGrade, 0.07, 1e-12);
@@ -191,7 +191,7 @@ TEST(NormTableFile, ReadsTheFixtureSortedAndTolerant) {
 }
 
 TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
-  agtest::ScratchFolder folder("norm");
+  agkit::ScratchFolder folder("norm");
   const std::string head = "<TableSuperElevation Version=\"1\" Name=\"N\">";
   struct Case {
     const char* what;
@@ -221,13 +221,13 @@ TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
       {"empty file", "", 0, -1, 0, 0},
   };
   for (const Case& c : cases) {
-    agtest::WriteBytes(folder.path() / "t.xml", c.text);
+    agkit::WriteBytes(folder.path() / "t.xml", c.text);
     KxAgTableSuperElevation t(CString(L"kept"));
     t.setMaxGrade(0.5);
     const KxAgTableSuperElevation before(t);
     EXPECT_EQ(t.load(folder.file(L"t.xml")), c.result) << c.what;
     if (c.grades < 0) {
-      EXPECT_TRUE(agtest::SameTable(t, WithoutRows(before))) << c.what;
+      EXPECT_TRUE(agkit::SameTable(t, WithoutRows(before))) << c.what;
       continue;
     }
     // Fields the file does not give stay as they were.
@@ -242,24 +242,24 @@ TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
   }
   KxAgTableSuperElevation t(CString(L"kept"));
   EXPECT_EQ(t.load(folder.file(L"nowhere.xml")), 0);
-  EXPECT_TRUE(agtest::SameTable(t, WithoutRows(KxAgTableSuperElevation(CString(L"kept")))));
+  EXPECT_TRUE(agkit::SameTable(t, WithoutRows(KxAgTableSuperElevation(CString(L"kept")))));
 }
 
 TEST(NormTableFile, DamagedFilesGiveAClearResult) {
-  agtest::ScratchFolder folder("norm");
-  const std::string good = agtest::ReadBytes(RoadXml());
+  agkit::ScratchFolder folder("norm");
+  const std::string good = agkit::ReadBytes(RoadXml());
   ASSERT_GT(good.size(), 100u);
   KxAgTableSuperElevation start(CString(L"start"));
   start.setDescription(CString(L"как было"));
   int read = 0, refused = 0;
   auto check = [&](const std::string& bytes) {
-    agtest::WriteBytes(folder.path() / "d.xml", bytes);
+    agkit::WriteBytes(folder.path() / "d.xml", bytes);
     KxAgTableSuperElevation t(start);
     const int result = t.load(folder.file(L"d.xml"));
     ASSERT_TRUE(result == 0 || result == 1);
     if (result == 0) {
       // A refused file leaves no rows and the rest as it was.
-      EXPECT_TRUE(agtest::SameTable(t, WithoutRows(start)));
+      EXPECT_TRUE(agkit::SameTable(t, WithoutRows(start)));
       ++refused;
       return;
     }

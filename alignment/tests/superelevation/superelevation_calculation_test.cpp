@@ -10,12 +10,12 @@
 namespace {
 
 using CS = KxRsSuperElevationCriticalStation;
-using agtest::BuildPlan;
-using agtest::CountEvents;
-using agtest::StationOfType;
-using agtest::Stations;
+using agkit::BuildPlan;
+using agkit::CountEvents;
+using agkit::StationOfType;
+using agkit::Stations;
 
-class TwoLane : public agtest::SuperElevationFixture {
+class TwoLane : public agkit::SuperElevationFixture {
 protected:
   // The alignment of a plan with its design calculated by the table "Norm".
   void design(const std::vector<std::string>& plan) {
@@ -77,7 +77,7 @@ TEST_F(TwoLane, FullRunoffOfTheWorkedExample) {
   EXPECT_EQ(CountEvents(KxSt::kEventInformation, L"Уклон внутренней обочины меньше уклона виража"), 2);
   EXPECT_EQ(CountEvents(KxSt::kEventInformation, L"Кривая 1: полный отгон виража в начале"), 1);
   EXPECT_EQ(CountEvents(KxSt::kEventError), 0);
-  for (const agtest::RaisedEvent& e : agtest::RaisedEvents()) {
+  for (const agkit::RaisedEvent& e : agkit::RaisedEvents()) {
     EXPECT_EQ(e.title, CString(L"Вираж"));
     EXPECT_TRUE(e.nullId);
   }
@@ -130,7 +130,7 @@ TEST_F(TwoLane, RunoffLengthByAlignmentStartSpiralAndUser) {
     EXPECT_EQ(StationOfType(curve, 2) != nullptr, c.hasBegin);
   }
   // A user length longer than the way to the start: only the failure.
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   BuildPlan(m_alignment.plan(), {"T40", "R400/100", "T300"});
   KxRsSuperElevationCurve p = NormParameters();
   p.setUseUserLengthOnStart(1);
@@ -250,7 +250,7 @@ TEST_F(TwoLane, EndRunoffKeepsItsShoulderEndBeyondTheAlignment) {
   EXPECT_EQ(curve.last().stationType(), 106);
   EXPECT_EQ(StationOfType(curve, 107), nullptr);
   // Joined to a curve that leaves the way too short: only the failure.
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   KxRsSuperElevationCurve p = NormParameters();
   p.setUseUserLengthOnEnd(1);
   p.setEndUserLength(100);
@@ -345,8 +345,8 @@ TEST_F(TwoLane, TablesAreFoundByNameInAnyLetterCase) {
   EXPECT_EQ(design().first()->count(), 0);
   EXPECT_EQ(design().first()->isCalculated(), 0);
   ASSERT_EQ(CountEvents(KxSt::kEventError, L"Не задана таблица виражей для кривой \"Кривая 1\": ПК "), 1);
-  EXPECT_TRUE(agtest::RaisedEvents().back().hasPoint);
-  EXPECT_NE(agtest::RaisedEvents().back().text2.Find(L"Расчет виража по данной кривой прерван."), -1);
+  EXPECT_TRUE(agkit::RaisedEvents().back().hasPoint);
+  EXPECT_NE(agkit::RaisedEvents().back().text2.Find(L"Расчет виража по данной кривой прерван."), -1);
 }
 
 TEST_F(TwoLane, GradesWithoutSoundRunoffFailClearly) {
@@ -364,7 +364,7 @@ TEST_F(TwoLane, GradesWithoutSoundRunoffFailClearly) {
       t.superElevationGradeArray().removeAll();
       if (c.grade > -1) t.superElevationGradeArray().append(KxAgTableSuperElevation::SuperElevationGrade(500, c.grade));
     });
-    agtest::RaisedEvents().clear();
+    agkit::RaisedEvents().clear();
     KxRsSuperElevationCurve p = NormParameters();
     p.setLaneLeftNormalGrade(c.laneGrade);
     p.setLaneRightNormalGrade(c.laneGrade);
@@ -381,11 +381,11 @@ TEST_F(TwoLane, GradesWithoutSoundRunoffFailClearly) {
     }
   }
   // A road kind that is not calculated.
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   design().first()->setAlignType(static_cast<KxAg::SuperElevationType>(1));
   design().first()->calculate(1, 1);
   EXPECT_EQ(CountEvents(KxSt::kEventError, L"Кривая 1: ПК "), 1);
-  EXPECT_NE(agtest::RaisedEvents().back().text.Find(L"Указанный тип виража не реализован! Создайте вираж заново."), -1);
+  EXPECT_NE(agkit::RaisedEvents().back().text.Find(L"Указанный тип виража не реализован! Создайте вираж заново."), -1);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 namespace {
 
 using CS = KxRsSuperElevationCriticalStation;
-using agtest::BuildPlan;
-using agtest::CountEvents;
-using agtest::StationOfType;
-using agtest::Stations;
+using agkit::BuildPlan;
+using agkit::CountEvents;
+using agkit::StationOfType;
+using agkit::Stations;
 
 double Tol() { return ZcGeContext::gTol.equalPoint(); }
 
@@ -61,7 +61,7 @@ void RemoveStations(KxRsSuperElevationCurve* curve) {
   while (curve->count() > 0) curve->removeAt(curve->at(0).station());
 }
 
-class Design : public agtest::SuperElevationFixture {
+class Design : public agkit::SuperElevationFixture {
 protected:
   void calculate(const std::vector<std::string>& plan) {
     BuildPlan(m_alignment.plan(), plan);
@@ -159,7 +159,7 @@ TEST_F(Design, CriticalStationRecordRoundTrips) {
   s.setWidthShoulderOutsideRight(values[15]);
   s.setSmoothCurveLength(3.5);
   s.setDirection(-1);
-  const auto bytes = agtest::Filed(s);
+  const auto bytes = agkit::Filed(s);
   EXPECT_EQ(bytes.size(), 4u + 18 * 8 + 4 + 4);
   CS read(m_b);
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
@@ -307,7 +307,7 @@ TEST_F(Design, InterpolatesInsideTheListOnly) {
   // made.
   c->append(At(c, CS::kHighLaneLevel, 140));
   c->at(1) = At(c, CS::kHighLaneLevel, 100);  // list: 7@100, 4@100, 101@200
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   CS none;
   EXPECT_EQ(c->createInterpolatedCriticalStation(100, none), 0);
   EXPECT_EQ(CountEvents(KxSt::kEventError), 1);
@@ -519,7 +519,7 @@ TEST_F(Design, RebuildKeepsCurvesThatApply) {
   EXPECT_EQ(design().first()->name(), CString(L"Кривая 2"));
 
   // The table shrinks below the curve's radius: clearEmpty takes it out.
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   KxRsSuperElevationCurve* curve = design().first();
   curve->setTableSuperElevationName(CString(L"nowhere"));
   design().clearEmpty();
@@ -531,25 +531,25 @@ TEST_F(Design, RebuildKeepsCurvesThatApply) {
   design().clearEmpty();
   EXPECT_EQ(design().count(), 0);
   ASSERT_EQ(CountEvents(KxSt::kEventWarning, L"Кривая Кривая 2 удалена из виража"), 1);
-  EXPECT_NE(agtest::RaisedEvents().back().text2.Find(L"ее радиус превышает максимально допустимый"), -1);
+  EXPECT_NE(agkit::RaisedEvents().back().text2.Find(L"ее радиус превышает максимально допустимый"), -1);
 
   // The element goes: so does its curve.
   calculate({"T200", "R400/150", "T300", "R400/150", "T200"});
   ASSERT_EQ(design().count(), 2);
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   m_alignment.plan().removeLast();
   m_alignment.plan().removeLast();
   design().clearEmpty();
   ASSERT_EQ(design().count(), 1);
   EXPECT_EQ(CountEvents(KxSt::kEventWarning, L"Кривая Кривая 2 удалена из виража"), 1);
-  EXPECT_NE(agtest::RaisedEvents().back().text2.Find(L"ее более не существует в трассе"), -1);
-  EXPECT_FALSE(agtest::RaisedEvents().back().hasPoint);
+  EXPECT_NE(agkit::RaisedEvents().back().text2.Find(L"ее более не существует в трассе"), -1);
+  EXPECT_FALSE(agkit::RaisedEvents().back().hasPoint);
 }
 
 TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {
   editNorm([](KxAgTableSuperElevation& t) { t.setMinTangentLengthSameDir(50); });
   const std::vector<std::string> plan = {"T200", "R400/100", "T80", "R400/100", "T200"};
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   calculate(plan);
   ASSERT_EQ(design().count(), 2);
   const KxRsSuperElevationCurve* first = design().atIndex(0);
@@ -565,7 +565,7 @@ TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {
                {{1}, L"Наложение виражей Кривая 2 и Кривая 1"},
                {{1, 3}, L"Наложение виражей Кривая 1 и Кривая 2"}};
   for (const Case& c : cases) {
-    agtest::RaisedEvents().clear();
+    agkit::RaisedEvents().clear();
     ZcArray<int> indexes;
     for (int i : c.indexes) indexes.append(i);
     design().refresh(indexes, 0, nullptr);
@@ -573,7 +573,7 @@ TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {
     EXPECT_EQ(CountEvents(KxSt::kEventWarning, c.text), 1) << c.indexes.size();
     // Reported at the middle of the chord of the refreshed curve's element,
     // with the text twice.
-    const agtest::RaisedEvent& e = agtest::RaisedEvents().back();
+    const agkit::RaisedEvent& e = agkit::RaisedEvents().back();
     const KxRsPlanEntity* element = m_alignment.plan().at(c.indexes.back());
     ASSERT_TRUE(e.hasPoint);
     EXPECT_NEAR(e.point.x, (element->startPoint(0).x + element->endPoint(0).x) / 2, 1e-9);
@@ -591,7 +591,7 @@ TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {
   design().calculate(&p);
   ASSERT_EQ(design().count(), 2);
   ASSERT_NE(numberAt(3), 3);
-  agtest::RaisedEvents().clear();
+  agkit::RaisedEvents().clear();
   ZcArray<int> firstAndNumberOfSecond;
   firstAndNumberOfSecond.append(1);
   firstAndNumberOfSecond.append(numberAt(3));
@@ -632,13 +632,13 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   ASSERT_EQ(design().count(), 2);
   design().atIndex(1)->setLaneRightCount(3);
   design().atIndex(1)->setRotationPoint(static_cast<KxRsSuperElevationCurve::RotationPoint>(1));
-  const auto bytes = agtest::Filed(design());
+  const auto bytes = agkit::Filed(design());
 
   KxDbAlignment other;
   BuildPlan(other.plan(), {"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
   ASSERT_EQ(kxp::testing::readBytesInto(other.superElevation(), bytes), Zcad::eOk);
   other.superElevation().setOwnerDbObject(&other);
-  EXPECT_EQ(agtest::Filed(other.superElevation()), bytes);
+  EXPECT_EQ(agkit::Filed(other.superElevation()), bytes);
   EXPECT_EQ(other.superElevation().identifierCounter(), design().identifierCounter());
   ASSERT_EQ(other.superElevation().count(), 2);
   const KxRsSuperElevationCurve* read = other.superElevation().atIndex(1);
@@ -657,7 +657,7 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   auto newer = bytes;
   newer[0] = 2;
   EXPECT_EQ(kxp::testing::readBytesInto(other.superElevation(), newer), Zcad::eMakeMeProxy);
-  const auto curveBytes = agtest::Filed(*design().atIndex(0));
+  const auto curveBytes = agkit::Filed(*design().atIndex(0));
   auto newerCurve = curveBytes;
   newerCurve[0] = 3;
   KxRsSuperElevationCurve curve(*design().atIndex(1));
@@ -668,7 +668,7 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   EXPECT_NE(kxp::testing::readBytesInto(curve, curveCut), Zcad::eOk);
   EXPECT_EQ(Stations(curve), Stations(*design().atIndex(0)));
   EXPECT_EQ(curve.name(), design().atIndex(0)->name());
-  EXPECT_EQ(agtest::Filed(other.superElevation()), bytes);
+  EXPECT_EQ(agkit::Filed(other.superElevation()), bytes);
 }
 
 TEST_F(Design, OlderCurveRecordsRead) {
@@ -676,7 +676,7 @@ TEST_F(Design, OlderCurveRecordsRead) {
   KxRsSuperElevationCurve source(nullptr);
   source.setName(CString(L"старая"));
   source.setLaneLeftCount(4);
-  auto bytes = agtest::Filed(source);
+  auto bytes = agkit::Filed(source);
   bytes.resize(bytes.size() - 8);
   bytes[0] = 1;
   KxRsSuperElevationCurve v1(nullptr);
@@ -696,7 +696,7 @@ TEST_F(Design, OlderCurveRecordsRead) {
   // A station of a newer version inside a sound record fails the record
   // rather than reading the fields behind it from the wrong bytes.
   calculate({"T200", "R400/150", "T300"});
-  auto withNewerStation = agtest::Filed(*design().first());
+  auto withNewerStation = agkit::Filed(*design().first());
   ASSERT_GT(design().first()->count(), 0);
   withNewerStation[16] = 2;  // version, identifier, number, count, then the first station's version
   KxRsSuperElevationCurve target(nullptr);
@@ -707,8 +707,8 @@ TEST_F(Design, OlderCurveRecordsRead) {
 TEST_F(Design, DamagedDesignRecordsKeepTheCurvesReadBeforeTheDamage) {
   calculate({"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
   ASSERT_EQ(design().count(), 2);
-  const auto good = agtest::Filed(design());
-  const std::size_t second = 12 + agtest::Filed(*design().atIndex(0)).size();
+  const auto good = agkit::Filed(design());
+  const std::size_t second = 12 + agkit::Filed(*design().atIndex(0)).size();
   KxRsSuperElevationCurve stranger(nullptr);
   struct Case {
     const char* what;
@@ -736,8 +736,8 @@ TEST_F(Design, DamagedDesignRecordsKeepTheCurvesReadBeforeTheDamage) {
   BuildPlan(m_alignment.plan(), {"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
   KxRsSuperElevationCurve p = NormParameters();
   design().calculate(&p);
-  const auto record = agtest::Filed(m_alignment);
-  const auto [ok, refused] = agtest::Mutate(record, 2000, [&](const std::vector<std::uint8_t>& bad) {
+  const auto record = agkit::Filed(m_alignment);
+  const auto [ok, refused] = agkit::Mutate(record, 2000, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAlignment a;
     return kxp::testing::readBytesInto(a, bad);
   });
@@ -745,7 +745,7 @@ TEST_F(Design, DamagedDesignRecordsKeepTheCurvesReadBeforeTheDamage) {
   EXPECT_GT(ok, 0);
   KxDbAlignment back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, record), Zcad::eOk);
-  EXPECT_EQ(agtest::Filed(back.superElevation()), agtest::Filed(design()));
+  EXPECT_EQ(agkit::Filed(back.superElevation()), agkit::Filed(design()));
   EXPECT_EQ(back.superElevation().atIndex(1)->alignment(), &back);
 }
 

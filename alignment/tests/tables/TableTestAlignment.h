@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace agtest {
+namespace agkit {
 
 // The first leg runs 100 m east to the PI, the second `secondLeg` long,
 // turned by `turn` (positive: to the left); the alignment is appended to
@@ -38,4 +38,4 @@ inline ZcDbObjectId AddTableAlignment(double turn, double radius, double secondL
   return id;
 }
 
-}  // namespace agtest
+}  // namespace agkit

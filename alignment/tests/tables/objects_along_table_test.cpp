@@ -16,7 +16,7 @@
 
 namespace {
 
-class AlignmentObjectsAlongTable : public agtest::ModuleFixture {};
+class AlignmentObjectsAlongTable : public agkit::ModuleFixture {};
 
 ZcDbObjectId OaPoint(double x, double y) {
   auto* point = new ZcDbPoint(ZcGePoint3d(x, y, 7.5));
@@ -27,9 +27,9 @@ ZcDbObjectId OaPoint(double x, double y) {
 }
 
 TEST_F(AlignmentObjectsAlongTable, OffsetBoundsAreInclusiveAndRowsGoByStation) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   KxDbTableDataAlignmentAlongPoint table;
-  table.setAlignmentId(agtest::AddTableAlignment(0.5, 50.0));
+  table.setAlignmentId(agkit::AddTableAlignment(0.5, 50.0));
   // Along the first leg (due east from the origin): left is +y.
   ZcDbObjectIdArray ids;
   const ZcDbObjectId left = OaPoint(30, 10);     // exactly 10 left: listed
@@ -72,9 +72,9 @@ TEST_F(AlignmentObjectsAlongTable, OffsetBoundsAreInclusiveAndRowsGoByStation) {
 // smaller station swaps with the first, so two at one station may change
 // places (list: left at 50, right at 50, then one at 20).
 TEST_F(AlignmentObjectsAlongTable, EqualStationsFollowTheExchangeSort) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   KxDbTableDataAlignmentAlongPoint table;
-  table.setAlignmentId(agtest::AddTableAlignment(0.5, 50.0));
+  table.setAlignmentId(agkit::AddTableAlignment(0.5, 50.0));
   const ZcDbObjectId left = OaPoint(50, 5), right = OaPoint(50, -5), first = OaPoint(20, 0);
   ZcDbObjectIdArray ids;
   for (const ZcDbObjectId& id : {left, right, first}) ids.append(id);
@@ -98,9 +98,9 @@ TEST_F(AlignmentObjectsAlongTable, EqualStationsFollowTheExchangeSort) {
 // an object before the alignment's start (no station) and one outside the
 // data range are left out.
 TEST_F(AlignmentObjectsAlongTable, BlockReferencesAndObjectsOffThePlan) {
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
   KxDbTableDataAlignmentAlongPoint table;
-  table.setAlignmentId(agtest::AddTableAlignment(0.5, 50.0));
+  table.setAlignmentId(agkit::AddTableAlignment(0.5, 50.0));
   const ZcDbObjectId wells = kxp::testing::AddLayer(db, L"Колодцы");
   ZcDbBlockTable* blocks = nullptr;
   ASSERT_EQ(db->getBlockTable(blocks, ZcDb::kForWrite), Zcad::eOk);

@@ -18,15 +18,15 @@ namespace {
 
 constexpr double kPtPi = 3.14159265358979323846;
 
-class AlignmentPITable : public agtest::ModuleFixture {};
+class AlignmentPITable : public agkit::ModuleFixture {};
 
 TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   const double radius = 50.0;
   for (double turn : {kPtPi / 4, -kPtPi / 4}) {
     SCOPED_TRACE(turn);
     KxDbTableDataAlignmentPI table;
-    table.setAlignmentId(agtest::AddTableAlignment(turn, radius));
+    table.setAlignmentId(agkit::AddTableAlignment(turn, radius));
     EXPECT_EQ(table.approximateItemCount(), 3);
     ASSERT_EQ(table.startCreateTable(nullptr), 1);
     ASSERT_EQ(table.itemCount(), 3);
@@ -76,7 +76,7 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
 // Tangent 100 east, tangent 100 turned right by 0.4 (a PI without a curve),
 // tangent 100 turned left by 0.5 with a curve of radius 50 at the PI.
 TEST_F(AlignmentPITable, RangeWithoutTheStartAndAPIWithoutCurve) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   auto* alignment = new KxDbAlignment();
   KxRsAlignmentPlan& plan = alignment->plan();
   const ZcGePoint2d p1(100, 0);
@@ -85,8 +85,8 @@ TEST_F(AlignmentPITable, RangeWithoutTheStartAndAPIWithoutCurve) {
   const ZcGePoint2d tc1 = p2 - ZcGeVector2d(std::cos(-0.4), std::sin(-0.4)) * t;
   plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), p1));
   plan.append(new KxRsPlanEntityTangent(p1, tc1));
-  agtest::AddCurve(plan, 50.0, 0.5);
-  agtest::AddTangent(plan, 100.0 - t);
+  agkit::AddCurve(plan, 50.0, 0.5);
+  agkit::AddTangent(plan, 100.0 - t);
   // Labels number the PIs from 7; the table numbers them by their index.
   alignment->setStartNumberPI(7);
   ZcDbObjectId id;
@@ -127,9 +127,9 @@ TEST_F(AlignmentPITable, RangeWithoutTheStartAndAPIWithoutCurve) {
 }
 
 TEST_F(AlignmentPITable, ErasedAlignmentBuildsNothing) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   KxDbTableDataAlignmentPI table;
-  const ZcDbObjectId id = agtest::AddTableAlignment(0.5, 30.0);
+  const ZcDbObjectId id = agkit::AddTableAlignment(0.5, 30.0);
   table.setAlignmentId(id);
   ZcDbObject* obj = nullptr;
   ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
@@ -149,10 +149,10 @@ namespace {
 // each), tangent: one compound PI.
 ZcDbObjectId PtCompound() {
   auto* alignment = new KxDbAlignment();
-  agtest::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
-  agtest::AddCurve(alignment->plan(), 100.0, 0.3);
-  agtest::AddCurve(alignment->plan(), 200.0, 0.3);
-  agtest::AddTangent(alignment->plan(), 100.0);
+  agkit::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  agkit::AddCurve(alignment->plan(), 100.0, 0.3);
+  agkit::AddCurve(alignment->plan(), 200.0, 0.3);
+  agkit::AddTangent(alignment->plan(), 100.0);
   ZcDbObjectId id;
   EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
   alignment->close();
@@ -160,7 +160,7 @@ ZcDbObjectId PtCompound() {
 }
 
 TEST_F(AlignmentPITable, CompoundCurveOneRowOrOnePerCurve) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   KxDbTableDataAlignmentPI table;
   table.setAlignmentId(PtCompound());
   ASSERT_EQ(table.startCreateTable(nullptr), 1);
@@ -205,13 +205,13 @@ namespace {
 ZcDbObjectId PtCompoundWithTransitions(bool useFullLength) {
   auto* alignment = new KxDbAlignment();
   KxRsAlignmentPlan& plan = alignment->plan();
-  agtest::StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100.0);
-  agtest::AddSpiral(plan, 1e20, 200, 40, true);
-  agtest::AddCurve(plan, 200.0, 0.3);
-  agtest::AddSpiral(plan, 200, 100, 40, true);
-  agtest::AddCurve(plan, 100.0, 0.2);
-  agtest::AddSpiral(plan, 100, 1e20, 50, true);
-  agtest::AddTangent(plan, 100.0);
+  agkit::StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100.0);
+  agkit::AddSpiral(plan, 1e20, 200, 40, true);
+  agkit::AddCurve(plan, 200.0, 0.3);
+  agkit::AddSpiral(plan, 200, 100, 40, true);
+  agkit::AddCurve(plan, 100.0, 0.2);
+  agkit::AddSpiral(plan, 100, 1e20, 50, true);
+  agkit::AddTangent(plan, 100.0);
   plan.setUseFullLength(useFullLength ? 1 : 0);
   ZcDbObjectId id;
   EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
@@ -220,7 +220,7 @@ ZcDbObjectId PtCompoundWithTransitions(bool useFullLength) {
 }
 
 TEST_F(AlignmentPITable, CompoundWithTransitionsSplitModes) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   struct Case {
     int mode;
     bool useFullLength;

@@ -13,12 +13,12 @@
 
 namespace {
 
-class AlignmentPlanElementsTable : public agtest::ModuleFixture {};
+class AlignmentPlanElementsTable : public agkit::ModuleFixture {};
 
 TEST_F(AlignmentPlanElementsTable, RowsFollowTheTypeSwitches) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   KxDbTableDataAlignmentSegment table;
-  table.setAlignmentId(agtest::AddTableAlignment(0.5, 50.0));
+  table.setAlignmentId(agkit::AddTableAlignment(0.5, 50.0));
   EXPECT_EQ(table.approximateItemCount(), 3);
   ASSERT_EQ(table.startCreateTable(nullptr), 1);
   {
@@ -50,10 +50,10 @@ struct SgRowAccess : KxDbTableDataAlignmentSegment {
 // Only elements lying wholly inside the range are rows; a row answers its
 // element's variant and, through the label values, its element's values.
 TEST_F(AlignmentPlanElementsTable, RangeAndRowValues) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   const double t = 50.0 * std::tan(0.25);
   KxDbTableDataAlignmentSegment table;
-  table.setAlignmentId(agtest::AddTableAlignment(0.5, 50.0));
+  table.setAlignmentId(agkit::AddTableAlignment(0.5, 50.0));
   struct Case {
     int autoStart, autoEnd;
     double start, end;

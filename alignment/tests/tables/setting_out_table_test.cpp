@@ -12,17 +12,17 @@
 
 namespace {
 
-class AlignmentSettingOutTable : public agtest::ModuleFixture {};
+class AlignmentSettingOutTable : public agkit::ModuleFixture {};
 
 using SoRows = ZcArray<KxDbTableDataAlignmentEntity::TableItem>;
 
 TEST_F(AlignmentSettingOutTable, TangentCurveTangentWithPointsOnTheCurve) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   // A 25 m curve: radius 50, turn 0.5 rad.
   const double radius = 50.0, turn = 0.5;
   const double t = radius * std::tan(turn / 2);
   KxDbTableDataAlignmentEntity table;
-  table.setAlignmentId(agtest::AddTableAlignment(turn, radius));
+  table.setAlignmentId(agkit::AddTableAlignment(turn, radius));
   ASSERT_EQ(table.startCreateTable(nullptr), 1);
   {
     const SoRows& rows = KxDbTableDataAlignmentEntity::feature_table_data;
@@ -62,7 +62,7 @@ TEST_F(AlignmentSettingOutTable, TangentCurveTangentWithPointsOnTheCurve) {
 // leaves the table without an end row, and a short element between two
 // others does not pass its end caption on.
 TEST_F(AlignmentSettingOutTable, ShortElementsAreLeftOut) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   struct Case {
     const char* what;
     std::vector<double> tangents;  // tangent, curve (0.5 rad, radius 50), tangent, ...

@@ -21,7 +21,7 @@
 
 namespace {
 
-class AlignmentTableRecords : public agtest::ModuleFixture {};
+class AlignmentTableRecords : public agkit::ModuleFixture {};
 
 // The bytes of the table base's record alone: the own version follows them.
 template <class T>
@@ -41,12 +41,12 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
   T changed;
   change(changed);
   EXPECT_FALSE(same(changed, defaults));
-  const std::vector<std::uint8_t> good = agtest::Filed(changed);
+  const std::vector<std::uint8_t> good = agkit::Filed(changed);
 
   T read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_TRUE(same(read, changed));
-  EXPECT_EQ(agtest::Filed(read), good);
+  EXPECT_EQ(agkit::Filed(read), good);
 
   const std::size_t at = TrBaseSize(changed);
   ASSERT_GE(good.size(), at + 4);
@@ -56,7 +56,7 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
   T untouched;
   change(untouched);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(agtest::Filed(untouched), good);
+  EXPECT_EQ(agkit::Filed(untouched), good);
   // A record of version 0 has no own fields: the defaults stay.
   std::vector<std::uint8_t> old(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at + 4));
   old[at] = old[at + 1] = old[at + 2] = old[at + 3] = 0;
@@ -65,10 +65,10 @@ void TrCheckRecord(const wchar_t* name, KxSt::DocumentType document, Change chan
   EXPECT_TRUE(same(fromOld, defaults));
 
   // Damaged records give a status without harm; what was read stays fileable.
-  const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = agkit::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     T target;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    EXPECT_FALSE(agtest::Filed(target).empty());
+    EXPECT_FALSE(agkit::Filed(target).empty());
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -122,7 +122,7 @@ TEST_F(AlignmentTableRecords, AFailedReadKeepsTheFieldsReadBeforeIt) {
   source.setEntityMinLength(2.5);
   source.setUsePointOnCurve(1);
   source.setPointOnCurveStep(20.0);
-  std::vector<std::uint8_t> cut = agtest::Filed(source);
+  std::vector<std::uint8_t> cut = agkit::Filed(source);
   cut.pop_back();
   KxDbTableDataAlignmentEntity target;
   target.setPointOnCurveStep(7.0);
@@ -162,11 +162,11 @@ TEST_F(AlignmentTableRecords, DefaultsAndTheNeedForAnUpdate) {
   // Copies carry the base, the alignment and the options.
   entity.setUsePointOnCurve(1);
   const KxDbTableDataAlignmentEntity copy(entity);
-  EXPECT_EQ(agtest::Filed(copy), agtest::Filed(entity));
+  EXPECT_EQ(agkit::Filed(copy), agkit::Filed(entity));
   KxDbTableDataAlignmentAlongPoint assigned;
   along.setLeftOffset(3.0);
   assigned = along;
-  EXPECT_EQ(agtest::Filed(assigned), agtest::Filed(along));
+  EXPECT_EQ(agkit::Filed(assigned), agkit::Filed(along));
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ double TrPlanEnd(const ZcDbObjectId& id) {
 // during a build, and the state after the finish.
 template <class T>
 void TrCheckProtocol(int usesRange, int buildsInvalidPlan) {
-  const ZcDbObjectId id = agtest::AddTableAlignment(0.5, 30.0);
+  const ZcDbObjectId id = agkit::AddTableAlignment(0.5, 30.0);
   T table;
   table.setAlignmentId(id);
   EXPECT_EQ(table.alignmentId(), id);
@@ -253,7 +253,7 @@ void TrCheckProtocol(int usesRange, int buildsInvalidPlan) {
 }  // namespace
 
 TEST_F(AlignmentTableRecords, SharedBuildProtocolAndRange) {
-  agtest::OpenDrawing();
+  agkit::OpenDrawing();
   {
     SCOPED_TRACE("PI");
     TrCheckProtocol<KxDbTableDataAlignmentPI>(1, 0);

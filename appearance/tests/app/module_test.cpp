@@ -35,9 +35,9 @@
 
 namespace {
 
-using aptest::SendToModule;
+using sttest::SendToModule;
 
-class ModuleTest : public aptest::ModuleFixture {
+class ModuleTest : public sttest::ModuleFixture {
 protected:
   // The product dictionary of a database, open for write (null when missing).
   static ZcDbDictionary* Product(ZcDbDatabase* db, bool create = false) {
@@ -262,7 +262,7 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
   EXPECT_TRUE(kxstGetStylesRoot(&loose).isNull());
 
   // The host sends the drawing-load message for a new document.
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   const ZcDbObjectId objects = kxstGetObjectsRoot(db), styles = kxstGetStylesRoot(db),
                      documents = kxstGetDocumentsRoot(db);
   ASSERT_FALSE(objects.isNull());
@@ -307,7 +307,7 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
 }
 
 TEST_F(ModuleTest, DrawingWithoutVersionRecordLosesItsTrees) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   SendToModule(kLoadDwgMsg);
   const ZcDbObjectId objects = kxstGetObjectsRoot(db), styles = kxstGetStylesRoot(db);
   AddStyle<KxDbStationDataSet>(styles, L"Kept", L"Kept");
@@ -341,7 +341,7 @@ TEST_F(ModuleTest, DrawingWithoutVersionRecordLosesItsTrees) {
 }
 
 TEST_F(ModuleTest, OldStyleTreesAreReKeyedOnceAndForeignRootsReplaced) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   SendToModule(kLoadDwgMsg);
   const ZcDbObjectId styles = kxstGetStylesRoot(db);
   ZcDbObjectId nested;
@@ -386,7 +386,7 @@ TEST_F(ModuleTest, OldStyleTreesAreReKeyedOnceAndForeignRootsReplaced) {
 }
 
 TEST_F(ModuleTest, LegacyReactorEntriesAreRemoved) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   ZcDbDictionary* product = Product(db, true);
   auto* reactors = new ZcDbDictionary();
   ZcDbObjectId reactorsId;
@@ -413,15 +413,15 @@ TEST_F(ModuleTest, SaveRewritesTheVersionOfValidDrawingsOnly) {
     int afterSave;
   };
   for (const Case& c : {Case{30, 41}, Case{0, 41}, Case{1, 1}, Case{42, 42}, Case{-5, -5}}) {
-    ZcDbDatabase* db = aptest::OpenDrawing()->database();
+    ZcDbDatabase* db = sttest::OpenDrawing()->database();
     SetVersion(db, c.stored);
     EXPECT_EQ(kxstIsDrawingValid(zcDocManager->curDocument()), c.afterSave == 41 ? 1 : 0) << c.stored;
     SendToModule(kSaveMsg);
     EXPECT_EQ(kxstDrawingVersion(zcDocManager->curDocument()), c.afterSave) << c.stored;
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
   }
   // Without the record nothing is written.
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   ZcDbDictionary* product = Product(db);
   ZcDbObjectId removed;
   ASSERT_EQ(product->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
@@ -432,20 +432,20 @@ TEST_F(ModuleTest, SaveRewritesTheVersionOfValidDrawingsOnly) {
 }
 
 TEST_F(ModuleTest, DrawingFilesKeepTheRootAndItsStyles) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   SendToModule(kLoadDwgMsg);
   AddStyle<KxDbStationDataSet>(kxstGetStylesRoot(db), L"Set", L"Set");
-  const std::wstring path = aptest::TempFile("root.dwg");
+  const std::wstring path = sttest::TempFile("root.dwg");
   ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
   std::string dxf;
   ASSERT_EQ(kxp::WriteDxfText(*db, dxf), Zcad::eOk);
   const ZcDbHandle stylesHandle = kxstGetStylesRoot(db).handle();
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
 
   auto loaded = std::make_unique<ZcDbDatabase>(false, true);
   ASSERT_EQ(loaded->readDwgFile(path.c_str()), Zcad::eOk);
   std::filesystem::remove(path);
-  ZcDbDatabase* reread = aptest::OpenDatabase(std::move(loaded))->database();
+  ZcDbDatabase* reread = sttest::OpenDatabase(std::move(loaded))->database();
   SendToModule(kLoadDwgMsg);  // finds what is there
   const ZcDbObjectId styles = kxstGetStylesRoot(reread);
   EXPECT_EQ(styles.handle(), stylesHandle);
@@ -465,7 +465,7 @@ TEST_F(ModuleTest, DrawingFilesKeepTheRootAndItsStyles) {
   // back as tree nodes under their keys.
   auto fromDxf = std::make_unique<ZcDbDatabase>(false, true);
   ASSERT_EQ(kxp::ReadDxfText(*fromDxf, dxf), Zcad::eOk);
-  ZcDbDatabase* dxfDb = aptest::OpenDatabase(std::move(fromDxf))->database();
+  ZcDbDatabase* dxfDb = sttest::OpenDatabase(std::move(fromDxf))->database();
   for (const ZcDbObjectId& id : {kxstGetObjectsRoot(dxfDb), kxstGetStylesRoot(dxfDb), kxstGetDocumentsRoot(dxfDb)}) {
     ZcDbObject* obj = nullptr;
     ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForRead), Zcad::eOk);
@@ -476,7 +476,7 @@ TEST_F(ModuleTest, DrawingFilesKeepTheRootAndItsStyles) {
 }
 
 TEST_F(ModuleTest, DrawingQueries) {
-  ZcApDocument* doc = aptest::OpenDrawing();
+  ZcApDocument* doc = sttest::OpenDrawing();
   ZcDbDatabase* db = doc->database();
   SendToModule(kLoadDwgMsg);
   // A database no document shows maps to the current document.
@@ -528,7 +528,7 @@ TEST_F(ModuleTest, DrawingQueries) {
 // The four manager accessors hand out one object each, the managers that
 // the rest of the module works with, and these answer from the drawing.
 TEST_F(ModuleTest, ManagerAccessorsAnswerTheRealManagers) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   SendToModule(kLoadDwgMsg);
 
   EXPECT_EQ(kxstDocumentManager(), kxstDocumentManager());

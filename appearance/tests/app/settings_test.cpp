@@ -46,7 +46,7 @@ public:
   }
 };
 
-class SettingsTest : public aptest::DrawingFixture {
+class SettingsTest : public sttest::DrawingFixture {
 protected:
   ZcDbObjectId Add(ZcDbObject* obj) {
     ZcDbObjectId id;
@@ -81,19 +81,19 @@ TEST_F(SettingsTest, ValuesAreFiledByNameAcrossReleases) {
   newer.link = target;
   // A newer drawing: the unknown value is skipped, the others are taken.
   OldSettings old;
-  ASSERT_EQ(kxp::testing::readBytesInto(old, aptest::Filed(newer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(old, sttest::Filed(newer)), Zcad::eOk);
   EXPECT_EQ(old.count, 9);
   EXPECT_EQ(old.label, CString(L"newer"));
   EXPECT_EQ(old.other, -1);  // the first registration of "Count" won
   EXPECT_EQ(old.valueCount(), 2);
   // An older drawing: the value it lacks keeps its default.
   NewSettings reread;
-  ASSERT_EQ(kxp::testing::readBytesInto(reread, aptest::Filed(old)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(reread, sttest::Filed(old)), Zcad::eOk);
   EXPECT_EQ(reread.count, 9);
   EXPECT_DOUBLE_EQ(reread.added, 0.5);
   EXPECT_TRUE(reread.link.isNull());
   NewSettings full;
-  ASSERT_EQ(kxp::testing::readBytesInto(full, aptest::Filed(newer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(full, sttest::Filed(newer)), Zcad::eOk);
   EXPECT_EQ(full.link, target);
   EXPECT_DOUBLE_EQ(full.added, 2.25);
 }
@@ -110,14 +110,14 @@ TEST_F(SettingsTest, SettingsBaseDefaultsFormatsAndVersions) {
   settings.setValueFormat(11, CString(L"<[(P3)]>"));
   settings.setValueFormat(13, CString(L"ignored"));
   EXPECT_EQ(settings.valueCount(), 14);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(settings);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(settings);
   KxDbSettingsBase copy;
   ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
   EXPECT_DOUBLE_EQ(copy.outputScale(), 250.0);
   EXPECT_EQ(copy.valueFormat(11), CString(L"<[(P3)]>"));
   // A copy files like the original.
   KxDbSettingsBase copied(settings);
-  EXPECT_EQ(aptest::Filed(copied), bytes);
+  EXPECT_EQ(sttest::Filed(copied), bytes);
   // The class's own version comes last.
   std::vector<std::uint8_t> newer = bytes;
   newer[newer.size() - 4] = 2;
@@ -128,14 +128,14 @@ TEST_F(SettingsTest, SettingsBaseDefaultsFormatsAndVersions) {
 TEST_F(SettingsTest, CorruptedSettingsRecordsFailCleanly) {
   NewSettings source;
   source.label = L"some text";
-  const std::vector<std::uint8_t> good = aptest::Filed(source);
+  const std::vector<std::uint8_t> good = sttest::Filed(source);
   for (std::size_t len = 0; len < good.size(); ++len) {
     NewSettings reader;
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.label, CString(L"default")) << len;
   }
-  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     NewSettings reader;
     return kxp::testing::readBytesInto(reader, bad);
   });
@@ -182,7 +182,7 @@ TEST_F(SettingsTest, DrawingSettingsDefaultsAndTheTwentyOneKeys) {
   EXPECT_EQ(settings->settingsValue(KxSt::kValueDistance)->name(), CString(L"Длина"));
   EXPECT_EQ(distance->formatString(), CString(L"<[Длина(Uds_m|P2|Rn|Sn|Ap|En|Of)]>"));
 
-  aptest::SendToModule(kSaveMsg);
+  sttest::SendToModule(kSaveMsg);
   const std::vector<std::pair<std::wstring, int>> pairs = CommonPairs();
   const std::set<std::wstring> expected = {
       L"ValueInteger", L"ValueString", L"ValueDouble", L"ValueDistance", L"ValueCoordinate", L"ValueElevation",
@@ -208,7 +208,7 @@ TEST_F(SettingsTest, DrawingSettingsRoundTripByName) {
   settings->setEmptyValueString(CString());
   settings->setUpdateDrawingOnRegenAll(1);
   settings->settingsValue(KxSt::kValueStation)->setFormatString(CString(L"<[(P3|Tm)]>"));
-  aptest::SendToModule(kSaveMsg);
+  sttest::SendToModule(kSaveMsg);
 
   KxStSettingsDrawing reread(db);
   EXPECT_EQ(reread.visibleOsnapByLayer(), static_cast<int>(0x80000000u));
@@ -251,7 +251,7 @@ TEST_F(SettingsTest, MalformedStoredValuesLeaveDefaults) {
 TEST_F(SettingsTest, ManagerFollowsDocumentsAndUnloadDiscardsChanges) {
   KxBsDataManager<KxStSettingsDrawing>* manager = kxstGetApp()->m_pSettingsManager;
   ASSERT_NE(manager, nullptr);
-  ZcApDocument* second = aptest::OpenDrawing();
+  ZcApDocument* second = sttest::OpenDrawing();
   KxStSettingsDrawing* first = kxstGetApp()->settingsDrawing(doc);
   KxStSettingsDrawing* other = kxstGetApp()->settingsDrawing(second);
   EXPECT_NE(first, other);
@@ -276,7 +276,7 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
   KxDbStorageMap map;
   map.m_map[7] = a;
   map.m_map[12] = b;
-  const std::vector<std::uint8_t> mapBytes = aptest::Filed(map);
+  const std::vector<std::uint8_t> mapBytes = sttest::Filed(map);
   KxDbStorageMap mapCopy;
   ASSERT_EQ(kxp::testing::readBytesInto(mapCopy, mapBytes), Zcad::eOk);
   ASSERT_EQ(mapCopy.m_map.size(), 2u);
@@ -300,7 +300,7 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
   helper.m_ids.append(a);
   helper.m_ids.append(ZcDbObjectId::kNull);
   helper.m_ids.append(b);
-  const std::vector<std::uint8_t> listBytes = aptest::Filed(helper);
+  const std::vector<std::uint8_t> listBytes = sttest::Filed(helper);
   KxDbStyleCopyHelper listCopy;
   ASSERT_EQ(kxp::testing::readBytesInto(listCopy, listBytes), Zcad::eOk);
   EXPECT_EQ(listCopy.m_ids, helper.m_ids);  // null ids included
@@ -317,7 +317,7 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
       const std::vector<std::uint8_t> cut(good->begin(), good->begin() + static_cast<std::ptrdiff_t>(len));
       EXPECT_NE(good == &mapBytes ? kxp::testing::readBytesInto(m, cut) : kxp::testing::readBytesInto(h, cut), Zcad::eOk) << len;
     }
-    const auto [ok, refused] = aptest::Mutate(*good, 2000, [&](const std::vector<std::uint8_t>& bad) {
+    const auto [ok, refused] = sttest::Mutate(*good, 2000, [&](const std::vector<std::uint8_t>& bad) {
       KxDbStorageMap m;
       KxDbStyleCopyHelper h;
       return good == &mapBytes ? kxp::testing::readBytesInto(m, bad) : kxp::testing::readBytesInto(h, bad);

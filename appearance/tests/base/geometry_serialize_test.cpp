@@ -3,8 +3,6 @@
 #include <appearance/KxGeDwgIO.h>
 #include <appearance/KxGeSerialize.h>
 
-#include "ArchiveBytes.h"
-
 #include <db/MemoryDwgFiler.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
@@ -13,18 +11,22 @@
 #include <mfc/CString.h>
 #include <mfc/Guid.h>
 #include <mfc/Variant.h>
+#include <mfc/testing/ArchiveBytes.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
-using aptest::ArchiveLoad;
-using aptest::ArchiveStore;
-using aptest::Bytes;
+using kxp::testing::ArchiveLoad;
+using kxp::testing::ArchiveStore;
 
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 double DoubleAt(const Bytes& b, size_t offset) {
   double d = 0;

@@ -151,10 +151,10 @@ protected:
       if (!own->isNull()) ids.push_back(own);
     std::vector<ZcDbHandle> handles;
     for (ZcDbObjectId* id : ids) handles.push_back(id->handle());
-    const std::wstring path = aptest::TempFile("propertydata.dwg");
+    const std::wstring path = sttest::TempFile("propertydata.dwg");
     ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
     KxStObjectDataManager::instance()->forgetDatabase(db);
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
     std::filesystem::remove(path);
     ASSERT_NE(zcDocManager->curDocument(), nullptr);

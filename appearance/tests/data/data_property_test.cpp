@@ -273,12 +273,12 @@ TEST(DataPropertyDouble, OfferedDefaultToleranceCaptionExactness) {
   EXPECT_EQ(p.defaultValue(), 3.25);
 }
 
-class DataPropertyInDrawing : public aptest::ModuleFixture {
+class DataPropertyInDrawing : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    aptest::OpenDrawing();
-    aptest::SendToModule(kLoadDwgMsg);
+    sttest::ModuleFixture::SetUp();
+    sttest::OpenDrawing();
+    sttest::SendToModule(kLoadDwgMsg);
   }
 };
 
@@ -386,7 +386,7 @@ TEST(DataPropertyFiling, VersionsTruncationAndMutation) {
     std::vector<std::uint8_t> shorter(good.begin(), good.begin() + static_cast<long>(cut));
     EXPECT_NE(ReadProperty(shorter, back), Zcad::eOk) << cut;
   }
-  const auto [ok, refused] = aptest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
     std::unique_ptr<KxRsDataProperty> p;
     return ReadProperty(bad, p);
   });

@@ -74,7 +74,7 @@ protected:
 
   int RecordCount(const ZcDbObjectId& s) {
     Open<KxDbDataStorage> storage(StorageOf(s), ZcDb::kForRead);
-    return aptest::FiledRecordCount(*storage.get());
+    return sttest::FiledRecordCount(*storage.get());
   }
 
   KxStObjectDataManager* manager = KxStObjectDataManager::instance();
@@ -108,8 +108,8 @@ TEST_F(ObjectDataManagerTest, FindsSetsWhateverTheCase) {
 }
 
 TEST_F(ObjectDataManagerTest, DrawingWithoutTheNodesHasNoObjectData) {
-  ZcDbDatabase* second = aptest::OpenDrawing()->database();
-  aptest::SendToModule(kLoadDwgMsg);
+  ZcDbDatabase* second = sttest::OpenDrawing()->database();
+  sttest::SendToModule(kLoadDwgMsg);
   EXPECT_TRUE(manager->objectDataRoot(second).isNull());
   ZcDbObjectIdArray all;
   manager->getAllPropertySetArray(all, second);
@@ -298,10 +298,10 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAt
   manager->setValue(b, set, CString(L"Diameter"), ObjectDataManagerI4(22), 0);
   manager->setValue(b, other, CString(L"Note"), COleVariant(CString(L"заметка")), 0);
   const ZcDbHandle ha = a.handle(), hb = b.handle(), hs = set.handle(), ho = other.handle();
-  const std::wstring path = aptest::TempFile("objectdata.dwg");
+  const std::wstring path = sttest::TempFile("objectdata.dwg");
   ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
   manager->forgetDatabase(db);
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
 
   // Opened through the document manager, as the host opens drawings.
   ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);

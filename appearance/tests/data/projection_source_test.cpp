@@ -16,7 +16,7 @@
 
 namespace {
 
-class ProjectionSources : public aptest::ModuleFixture {};
+class ProjectionSources : public sttest::ModuleFixture {};
 
 // A set holding sources named as given.
 void fill(KxRsProjectionSourceSet& set, std::initializer_list<const wchar_t*> names) {
@@ -152,7 +152,7 @@ TEST(ProjectionSource, SetsOwnTheirSourcesAndCopiesBelongToTheCopy) {
 }
 
 TEST_F(ProjectionSources, LayerOfTheProjectedEntity) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   const ZcDbObjectId layer = kxp::testing::AddLayer(db, L"Сети_В1");
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 0, 0));
   line->setLayer(layer);
@@ -161,12 +161,12 @@ TEST_F(ProjectionSources, LayerOfTheProjectedEntity) {
   EXPECT_EQ(s.objectLayerName(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   s.setProjectionEntityId(id);
   EXPECT_EQ(s.objectLayerName(), CString(L"Сети_В1"));
-  aptest::Erase(id);
+  sttest::Erase(id);
   EXPECT_EQ(s.objectLayerName(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
 }
 
 TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   const ZcDbObjectId entity =
       kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
   KxRsProjectionSourceSet set;
@@ -175,7 +175,7 @@ TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
   set.append(fullSource(L"Водопровод", entity));
   set.append(new KxRsProjectionSource());
   set.at(1)->setName(L"Пустой");
-  const std::vector<std::uint8_t> bytes = aptest::Filed(set);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(set);
 
   KxRsProjectionSourceSet read;
   fill(read, {L"будет заменён"});
@@ -188,10 +188,10 @@ TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
     EXPECT_EQ(read.at(i)->ownerSet(), &read);
   }
   EXPECT_EQ(read.at(0)->projectionEntityId(), entity);
-  EXPECT_EQ(aptest::Filed(read), bytes);
+  EXPECT_EQ(sttest::Filed(read), bytes);
 
   // A single source files the same record the set embeds.
-  const std::vector<std::uint8_t> one = aptest::Filed(*set.at(0));
+  const std::vector<std::uint8_t> one = sttest::Filed(*set.at(0));
   KxRsProjectionSource single;
   ASSERT_EQ(kxp::testing::readBytesInto(single, one), Zcad::eOk);
   expectSameSource(single, *set.at(0));
@@ -201,7 +201,7 @@ TEST(ProjectionSourceFiling, NewerVersionsAreRefusedAndVersionZeroReadsNothing) 
   KxRsProjectionSourceSet set;
   fill(set, {L"Один"});
   for (std::uint32_t version : {2u, 77u}) {
-    std::vector<std::uint8_t> bytes = aptest::Filed(set);
+    std::vector<std::uint8_t> bytes = sttest::Filed(set);
     std::memcpy(bytes.data(), &version, 4);
     KxRsProjectionSourceSet read;
     fill(read, {L"Прежний"});
@@ -209,7 +209,7 @@ TEST(ProjectionSourceFiling, NewerVersionsAreRefusedAndVersionZeroReadsNothing) 
     ASSERT_EQ(read.count(), 1);
     EXPECT_EQ(read.at(0)->name(), CString(L"Прежний"));
 
-    bytes = aptest::Filed(*set.at(0));
+    bytes = sttest::Filed(*set.at(0));
     std::memcpy(bytes.data(), &version, 4);
     KxRsProjectionSource source;
     source.setName(L"Прежний");
@@ -228,14 +228,14 @@ TEST(ProjectionSourceFiling, DamagedRecordsFailCleanlyAndChangeNothing) {
   set.setName(L"Набор");
   set.append(fullSource(L"Водопровод", ZcDbObjectId::kNull));
   set.append(fullSource(L"Канализация", ZcDbObjectId::kNull));
-  const std::vector<std::uint8_t> good = aptest::Filed(set);
+  const std::vector<std::uint8_t> good = sttest::Filed(set);
 
   // Every truncation fails. Once the set's own fields are read its old
   // sources are gone; the sources read in full before the cut stay, each in
   // this set.
   KxRsProjectionSourceSet named;
   named.setName(L"Набор");
-  const std::size_t countAt = aptest::Filed(named).size() - 4;
+  const std::size_t countAt = sttest::Filed(named).size() - 4;
   for (std::size_t n = 0; n < good.size(); ++n) {
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
     KxRsProjectionSourceSet read;
@@ -268,7 +268,7 @@ TEST(ProjectionSourceFiling, DamagedRecordsFailCleanlyAndChangeNothing) {
   }
 
   // Many deterministic corruptions: a status every time, never a crash.
-  const auto [accepted, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [accepted, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bytes) {
     KxRsProjectionSourceSet read;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
     for (int i = 0; i < read.count(); ++i) EXPECT_EQ(read.at(i)->ownerSet(), &read);

@@ -15,7 +15,7 @@ COleVariant PropertyDataFilingI4(int v) { return COleVariant(v, VT_I4); }
 std::size_t BaseLength() {
   KxDbStorage storage;
   storage.setName(CString(L"sample"));
-  return aptest::Filed(storage).size() - 4;  // less the storage version
+  return sttest::Filed(storage).size() - 4;  // less the storage version
 }
 
 void PutUInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
@@ -30,7 +30,7 @@ void ExpectRobustReader(const std::vector<std::uint8_t>& good) {
     EXPECT_NE(kxp::testing::readBytesInto(read, std::vector<std::uint8_t>(good.begin(), good.begin() + n)), Zcad::eOk)
         << "cut at " << n;
   }
-  const auto [ok, refused] = aptest::Mutate(good, 1500, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 1500, [](const std::vector<std::uint8_t>& bad) {
     T read;
     return kxp::testing::readBytesInto(read, bad);
   });
@@ -48,15 +48,15 @@ TEST_F(PropertyDataFilingTest, Groups) {
   quantityGroup.setName(CString(L"sample"));
   for (const int n : {3, 1}) quantityGroup.append(n);
 
-  const std::vector<std::uint8_t> sg = aptest::Filed(semanticGroup), qg = aptest::Filed(quantityGroup);
+  const std::vector<std::uint8_t> sg = sttest::Filed(semanticGroup), qg = sttest::Filed(quantityGroup);
   KxDbSemanticPropertyGroup sgBack;
   ASSERT_EQ(kxp::testing::readBytesInto(sgBack, sg), Zcad::eOk);
   ASSERT_EQ(sgBack.count(), 3);
   EXPECT_EQ(sgBack.at(2), 9);
-  EXPECT_EQ(aptest::Filed(sgBack), sg);
+  EXPECT_EQ(sttest::Filed(sgBack), sg);
   KxDbQuantityDataGroup qgBack;
   ASSERT_EQ(kxp::testing::readBytesInto(qgBack, qg), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(qgBack), qg);
+  EXPECT_EQ(sttest::Filed(qgBack), qg);
 
   const std::size_t base = BaseLength();
   std::vector<std::uint8_t> newer = sg;
@@ -98,10 +98,10 @@ TEST_F(PropertyDataFilingTest, QuantityRegistry) {
   registry.removeAt(0);
   KxDbQuantityDataRegistry::createQuantity(CString(L"Песок"), &registry);
 
-  const std::vector<std::uint8_t> good = aptest::Filed(registry);
+  const std::vector<std::uint8_t> good = sttest::Filed(registry);
   KxDbQuantityDataRegistry back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(back), good);
+  EXPECT_EQ(sttest::Filed(back), good);
   ASSERT_EQ(back.count(), 2);
   EXPECT_EQ(back.at(0)->number(), 2);
   EXPECT_EQ(back.at(1)->number(), 3);
@@ -126,7 +126,7 @@ TEST_F(PropertyDataFilingTest, QuantityRegistry) {
   KxDbQuantityDataRegistry one;
   fill(KxDbQuantityDataRegistry::createQuantity(CString(L"x"), &one));
   KxDbQuantityDataRegistry oneBack;
-  ASSERT_EQ(kxp::testing::readBytesInto(oneBack, aptest::Filed(one)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(oneBack, sttest::Filed(one)), Zcad::eOk);
   const KxRsQuantityDefinition* r = oneBack.at(0);
   EXPECT_EQ(r->description(), CString(L"мелкий"));
   EXPECT_EQ(r->quantityUnit(), KxSt::kQuantityUnitDouble);
@@ -153,30 +153,30 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
   semantic->setValue(a, CString(L"Note"), COleVariant(CString(L"знак")), 0);
   std::vector<std::uint8_t> good;
   {
-    KxDbSemanticStorage* storage = aptest::SemanticManagerPeek::Storage(semantic, ZcDb::kForRead);
+    KxDbSemanticStorage* storage = sttest::SemanticManagerPeek::Storage(semantic, ZcDb::kForRead);
     ASSERT_NE(storage, nullptr);
-    good = aptest::Filed(*storage);
+    good = sttest::Filed(*storage);
     storage->close();
   }
   KxDbSemanticStorage back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(back), good);
-  EXPECT_EQ(aptest::SemanticStoragePeek::Holding(back, diameter), 2);
-  EXPECT_EQ(aptest::SemanticStoragePeek::Holding(back, a), 4);
+  EXPECT_EQ(sttest::Filed(back), good);
+  EXPECT_EQ(sttest::SemanticStoragePeek::Holding(back, diameter), 2);
+  EXPECT_EQ(sttest::SemanticStoragePeek::Holding(back, a), 4);
   ZcDbObjectIdArray ids;
   back.getObjectIdArray(diameter, ids);
   EXPECT_EQ(ids, (ZcDbObjectIdArray{a, b}));
 
   // The own version follows the storage base (an empty storage ends with
   // version and count); then count, first number, the first record's version.
-  const std::size_t own = aptest::Filed(KxDbSemanticStorage()).size() - 8;
+  const std::size_t own = sttest::Filed(KxDbSemanticStorage()).size() - 8;
   for (const std::size_t at : {own, own + 12}) {
     std::vector<std::uint8_t> newer = good;
     PutUInt32(newer, at, 2);
     EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
     // A newer storage version leaves the records; a newer record version
     // comes after every record was deleted.
-    EXPECT_EQ(aptest::SemanticStoragePeek::Holding(back, diameter), at == own ? 2 : 0) << at;
+    EXPECT_EQ(sttest::SemanticStoragePeek::Holding(back, diameter), at == own ? 2 : 0) << at;
   }
   ExpectRobustReader<KxDbSemanticStorage>(good);
 }
@@ -196,28 +196,28 @@ TEST_F(PropertyDataFilingTest, QuantityStorage) {
   ASSERT_EQ(quantity->setValue(a, CString(L"Труба"), v, 0), 1);
   std::vector<std::uint8_t> good;
   {
-    KxDbQuantityStorage* storage = aptest::QuantityManagerPeek::Storage(quantity, ZcDb::kForRead);
+    KxDbQuantityStorage* storage = sttest::QuantityManagerPeek::Storage(quantity, ZcDb::kForRead);
     ASSERT_NE(storage, nullptr);
-    good = aptest::Filed(*storage);
+    good = sttest::Filed(*storage);
     storage->close();
   }
   KxDbQuantityStorage back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(back), good);
+  EXPECT_EQ(sttest::Filed(back), good);
   KxRsQuantityValue r;
   ASSERT_EQ(back.getValue(a, pipe, r), 1);
   EXPECT_EQ(r.attachType(), KxSt::kQuantityAttachLength);
   EXPECT_DOUBLE_EQ(r.consumption(), 1.25);
   EXPECT_EQ(r.expression(), CString(L"{Длина}"));
   EXPECT_EQ(r.description(), CString(L"ввод"));
-  EXPECT_EQ(aptest::QuantityStoragePeek::Holding(back, pipe), 2);
+  EXPECT_EQ(sttest::QuantityStoragePeek::Holding(back, pipe), 2);
 
-  const std::size_t own = aptest::Filed(KxDbQuantityStorage()).size() - 8;
+  const std::size_t own = sttest::Filed(KxDbQuantityStorage()).size() - 8;
   for (const std::size_t at : {own, own + 12}) {
     std::vector<std::uint8_t> newer = good;
     PutUInt32(newer, at, 2);
     EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy) << at;
-    EXPECT_EQ(aptest::QuantityStoragePeek::Holding(back, pipe), at == own ? 2 : 0) << at;
+    EXPECT_EQ(sttest::QuantityStoragePeek::Holding(back, pipe), at == own ? 2 : 0) << at;
   }
   ExpectRobustReader<KxDbQuantityStorage>(good);
 }

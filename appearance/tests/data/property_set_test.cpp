@@ -214,7 +214,7 @@ TEST_F(PropertySetInDrawing, DeepCloneStartsWithAnEmptyStorageOfItsOwn) {
   EXPECT_NE(cloneStorage, storageId);
   {
     Open<KxDbDataStorage> storage(cloneStorage, ZcDb::kForRead);
-    EXPECT_EQ(aptest::FiledRecordCount(*storage.get()), 0);
+    EXPECT_EQ(sttest::FiledRecordCount(*storage.get()), 0);
     EXPECT_EQ(storage->ownerId(), clone);
   }
   Open<KxDbDataStorage> storage(storageId, ZcDb::kForRead);
@@ -250,7 +250,7 @@ TEST_F(PropertySetInDrawing, FilingRoundTripVersionsAndMutation) {
   {
     Open<KxDbDataPropertySet> s(set);
     s->removeAt(0);  // the counter stays at 4
-    good = aptest::Filed(*s.get());
+    good = sttest::Filed(*s.get());
   }
   KxDbDataPropertySet back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
@@ -258,7 +258,7 @@ TEST_F(PropertySetInDrawing, FilingRoundTripVersionsAndMutation) {
   EXPECT_EQ(back.nextNumber(), 4);
   EXPECT_EQ(back.at(0)->number(), 2);
   EXPECT_EQ(back.at(0)->propertySet(), &back);
-  EXPECT_EQ(aptest::Filed(back), good);
+  EXPECT_EQ(sttest::Filed(back), good);
 
   // The set's version follows the style-object part: find it as the first
   // UInt32 1 followed by the count 2.
@@ -290,7 +290,7 @@ TEST_F(PropertySetInDrawing, FilingRoundTripVersionsAndMutation) {
               Zcad::eOk)
         << cut;
   }
-  const auto [ok, refused] = aptest::Mutate(good, 1500, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 1500, [](const std::vector<std::uint8_t>& bad) {
     KxDbDataPropertySet s;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, bad);
     // Whatever was read keeps numbers unique and below the counter.
@@ -325,7 +325,7 @@ TEST_F(PropertySetInDrawing, StorageFilingKeepsRecordsOfObjectsPresent) {
     kxp::MemoryDwgFiler in(good.data(), good.size(), ZcDb::kFileFiler, db);
     KxDbDataStorage back;
     ASSERT_EQ(back.dwgInFields(&in), Zcad::eOk);
-    EXPECT_EQ(aptest::FiledRecordCount(back), 2);
+    EXPECT_EQ(sttest::FiledRecordCount(back), 2);
     EXPECT_TRUE(back.isObjectExist(a) && back.isObjectExist(b));
     kxp::MemoryDwgFiler again(ZcDb::kFileFiler, db);
     ASSERT_EQ(back.dwgOutFields(&again), Zcad::eOk);
@@ -337,14 +337,14 @@ TEST_F(PropertySetInDrawing, StorageFilingKeepsRecordsOfObjectsPresent) {
     kxp::MemoryDwgFiler in(good.data(), good.size(), ZcDb::kFileFiler, &empty);
     KxDbDataStorage back;
     ASSERT_EQ(back.dwgInFields(&in), Zcad::eOk);
-    EXPECT_EQ(aptest::FiledRecordCount(back), 0);
+    EXPECT_EQ(sttest::FiledRecordCount(back), 0);
   }
   for (std::size_t cut = 1; cut < good.size(); ++cut) {
     kxp::MemoryDwgFiler in(good.data(), cut, ZcDb::kFileFiler, db);
     KxDbDataStorage back;
     EXPECT_NE(back.dwgInFields(&in), Zcad::eOk) << cut;
   }
-  const auto [ok, refused] = aptest::Mutate(good, 1500, [this](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 1500, [this](const std::vector<std::uint8_t>& bad) {
     kxp::MemoryDwgFiler in(bad.data(), bad.size(), ZcDb::kFileFiler, db);
     KxDbDataStorage back;
     return back.dwgInFields(&in);

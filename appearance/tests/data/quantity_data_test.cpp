@@ -322,7 +322,7 @@ TEST_F(QuantityDataTest, ADeepClonedRegistryStartsWithAnEmptyStorageOfItsOwn) {
   EXPECT_NE(cloneStorage, sourceStorage);
   {
     Open<KxDbQuantityStorage> storage(cloneStorage, ZcDb::kForRead);
-    EXPECT_EQ(aptest::QuantityStoragePeek::Holding(*storage.get(), pipe), 0);
+    EXPECT_EQ(sttest::QuantityStoragePeek::Holding(*storage.get(), pipe), 0);
     EXPECT_EQ(storage->ownerId(), clone);
   }
   KxRsQuantityValue v;

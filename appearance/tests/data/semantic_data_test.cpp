@@ -56,8 +56,8 @@ TEST_F(SemanticDataTest, NodesAreFoundAndNumbersAreNeverReused) {
 }
 
 TEST_F(SemanticDataTest, DrawingWithoutStylesRootHasNoSemanticData) {
-  aptest::CloseDrawings();
-  ZcApDocument* bare = aptest::OpenDrawing();  // no module load message: no style tree
+  sttest::CloseDrawings();
+  ZcApDocument* bare = sttest::OpenDrawing();  // no module load message: no style tree
   ZcDbDatabase* other = bare->database();
   EXPECT_TRUE(semantic->semanticDataRoot(other).isNull());
   EXPECT_TRUE(quantity->quantityDataRoot(other).isNull());
@@ -205,13 +205,13 @@ TEST_F(SemanticDataTest, DeletedPropertyLeavesRecordsTagsAndGroups) {
   EXPECT_EQ(Diameter(b), -1);
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{b});
   {
-    KxDbSemanticStorage* storage = aptest::SemanticManagerPeek::Storage(semantic, ZcDb::kForRead);
+    KxDbSemanticStorage* storage = sttest::SemanticManagerPeek::Storage(semantic, ZcDb::kForRead);
     ASSERT_NE(storage, nullptr);
-    EXPECT_EQ(aptest::SemanticStoragePeek::Holding(*storage, diameter), 0);
+    EXPECT_EQ(sttest::SemanticStoragePeek::Holding(*storage, diameter), 0);
     // The records left are those of the remaining properties.
-    EXPECT_FALSE(aptest::SemanticStoragePeek::HasRecord(*storage, diameter));
-    EXPECT_TRUE(aptest::SemanticStoragePeek::HasRecord(*storage, material));
-    EXPECT_TRUE(aptest::SemanticStoragePeek::HasRecord(*storage, checked));
+    EXPECT_FALSE(sttest::SemanticStoragePeek::HasRecord(*storage, diameter));
+    EXPECT_TRUE(sttest::SemanticStoragePeek::HasRecord(*storage, material));
+    EXPECT_TRUE(sttest::SemanticStoragePeek::HasRecord(*storage, checked));
     storage->close();
   }
   Open<KxDbSemanticPropertyGroup> g(group, ZcDb::kForRead);

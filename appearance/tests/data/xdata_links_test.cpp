@@ -23,10 +23,10 @@ public:
   int opened = 0;
 };
 
-class XDataLinks : public aptest::DrawingFixture {
+class XDataLinks : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
+    sttest::DrawingFixture::SetUp();
     holder = Add();
     for (int i = 0; i < 3; ++i) targets.push_back(Add());
   }

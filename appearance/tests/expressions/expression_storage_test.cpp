@@ -230,7 +230,7 @@ TEST(ExpressionStorageFilingTest, RecordLayoutAndRoundTrip) {
   auto storage = Sample();
   storage->setExpressionGetValueFunc(&GetValue);
   storage->semanticDataPropertyAppend(CString(L"SD:Depth"));
-  const std::vector<std::uint8_t> bytes = aptest::Filed(*storage);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(*storage);
   const std::vector<std::uint8_t> tail = ExpectedTail();
   ASSERT_GT(bytes.size(), tail.size());
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<std::ptrdiff_t>(tail.size())));
@@ -254,12 +254,12 @@ TEST(ExpressionStorageFilingTest, RecordLayoutAndRoundTrip) {
   EXPECT_EQ(read.expressionGetDataObjectInfoFunc(), nullptr);
   EXPECT_EQ(read.isSemanticDataExist(), 0);
   EXPECT_EQ(read.isObjectDataExist(), 0);
-  EXPECT_EQ(aptest::Filed(read), bytes);
+  EXPECT_EQ(sttest::Filed(read), bytes);
 }
 
 TEST(ExpressionStorageFilingTest, NamesFromAFileAreTakenAsTheyStand) {
   KxDbExpressionStorage storage;
-  const std::vector<std::uint8_t> head = aptest::Filed(storage);
+  const std::vector<std::uint8_t> head = sttest::Filed(storage);
   const std::size_t styleSize = head.size() - 12;  // version, two empty counts
   kxp::MemoryDwgFiler f;
   f.writeBytes(head.data(), styleSize);
@@ -284,7 +284,7 @@ TEST(ExpressionStorageFilingTest, NamesFromAFileAreTakenAsTheyStand) {
 
 TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
   auto storage = Sample();
-  const std::vector<std::uint8_t> good = aptest::Filed(*storage);
+  const std::vector<std::uint8_t> good = sttest::Filed(*storage);
   const std::size_t tailAt = good.size() - ExpectedTail().size();
   struct Case {
     std::size_t offset;  // from the start of the storage's own record
@@ -309,19 +309,19 @@ TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
     KxDbExpressionStorage one;
     one.setName(CString(L"x"));
     one.append(CString(L"e"))->setExpression(CString(L"1"));
-    std::vector<std::uint8_t> bytes = aptest::Filed(one);
+    std::vector<std::uint8_t> bytes = sttest::Filed(one);
     bytes[bytes.size() - 4 - 1] = type;  // the last byte before the property count
     KxDbExpressionStorage read;
     ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk) << int(type);
     ASSERT_EQ(read.count(), 1);
     EXPECT_EQ(static_cast<int>(read.at(0)->type()), static_cast<int>(type));
-    EXPECT_EQ(aptest::Filed(read), bytes) << int(type);
+    EXPECT_EQ(sttest::Filed(read), bytes) << int(type);
   }
 }
 
 TEST(ExpressionStorageFilingTest, EveryTruncationFailsCleanly) {
   auto storage = Sample();
-  const std::vector<std::uint8_t> good = aptest::Filed(*storage);
+  const std::vector<std::uint8_t> good = sttest::Filed(*storage);
   for (std::size_t n = 0; n < good.size(); ++n) {
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     KxDbExpressionStorage read;
@@ -339,8 +339,8 @@ TEST(ExpressionStorageFilingTest, EveryTruncationFailsCleanly) {
 
 TEST(ExpressionStorageFilingTest, MutatedRecordsNeverCrash) {
   auto storage = Sample();
-  const std::vector<std::uint8_t> good = aptest::Filed(*storage);
-  const auto [accepted, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const std::vector<std::uint8_t> good = sttest::Filed(*storage);
+  const auto [accepted, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbExpressionStorage read;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bad);
     if (es == Zcad::eOk) {
@@ -361,11 +361,11 @@ TEST(ExpressionStorageFilingTest, MutatedRecordsNeverCrash) {
 
 // --- in a drawing ---
 
-class ExpressionStorageDrawingTest : public aptest::ModuleFixture {};
+class ExpressionStorageDrawingTest : public sttest::ModuleFixture {};
 
 TEST_F(ExpressionStorageDrawingTest, SavedWithTheDrawingUnderItsTreeNode) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
-  aptest::SendToModule(kLoadDwgMsg);
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
+  sttest::SendToModule(kLoadDwgMsg);
   KxDbTreeNode* styles = nullptr;
   ASSERT_EQ(zcdbOpenObject(styles, kxstGetStylesRoot(db), ZcDb::kForWrite), Zcad::eOk);
   const ZcDbObjectId nodeId = styles->create(CString(L"Profiles"), CString(L"Profiles"));
@@ -383,15 +383,15 @@ TEST_F(ExpressionStorageDrawingTest, SavedWithTheDrawingUnderItsTreeNode) {
   node->close();
   EXPECT_EQ(kxstGetExpressionStorageId(nodeId), storageId);
 
-  const std::wstring path = aptest::TempFile("expressions.dwg");
+  const std::wstring path = sttest::TempFile("expressions.dwg");
   ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
   const ZcDbHandle nodeHandle = nodeId.handle();
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
 
   auto loaded = std::make_unique<ZcDbDatabase>(false, true);
   ASSERT_EQ(loaded->readDwgFile(path.c_str()), Zcad::eOk);
   std::filesystem::remove(path);
-  ZcDbDatabase* reread = aptest::OpenDatabase(std::move(loaded))->database();
+  ZcDbDatabase* reread = sttest::OpenDatabase(std::move(loaded))->database();
   ZcDbObjectId rereadNode;
   ASSERT_EQ(reread->getZcDbObjectId(rereadNode, false, nodeHandle), Zcad::eOk);
   const ZcDbObjectId rereadStorage = kxstGetExpressionStorageId(rereadNode);

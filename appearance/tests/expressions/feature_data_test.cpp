@@ -92,10 +92,10 @@ double AsDouble(const COleVariant& v) {
   return v.dblVal;
 }
 
-class FeatureData : public aptest::ModuleFixture {
+class FeatureData : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
+    sttest::ModuleFixture::SetUp();
     g_current = &current;
     savedSources_ = kxstExpressionDataSources();
     saved_ = ZcGeContext::gTol;
@@ -108,7 +108,7 @@ protected:
     KxStFeatureData::g_matrixUCS.setToIdentity();
     KxStFeatureData::coordinateReferenceClear();
     ZcGeContext::gTol = saved_;
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
 
   void Connect(KxStFeatureData& data) {
@@ -285,7 +285,7 @@ int ObjectDataValue(const ZcDbObjectId& object, const ZcDbObjectId& set, const C
 }
 
 TEST_F(FeatureData, SemanticAndObjectDataNames) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   current.object = Db()->layerZero();
   // The values are asked as templates show them, in the working drawing.
   const KxStFeatureDataSources saved = kxstFeatureDataSources();
@@ -324,7 +324,7 @@ TEST_F(FeatureData, SemanticAndObjectDataNames) {
 }
 
 TEST_F(FeatureData, PropertySetsAndSemanticNumbersNeedTheDataObjectFunction) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   KxStFeatureData data;
   ZcArray<int> numbers;
   numbers.append(77);
@@ -365,7 +365,7 @@ KxDbExpressionStorage* StorageWith(std::initializer_list<std::pair<const wchar_t
 }
 
 TEST_F(FeatureData, AttachedExpressionsAnswerBeforeTheValueFunction) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   std::vector<CString> names;
   KxStFeatureData data;
   data.setFeatureGetValueFunc(&GetValue);
@@ -392,7 +392,7 @@ TEST_F(FeatureData, AttachedExpressionsAnswerBeforeTheValueFunction) {
 }
 
 TEST_F(FeatureData, LoadExpressionValuesSkipsTakenNamesAndBooleans) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   std::vector<CString> names;
   KxStFeatureData data;
   KxDbExpressionStorage* storage = StorageWith({{L"Площадь", L"2*3"}, {L"Условие", L"1 > 0"}, {L"Объём", L"8"}}, &names);
@@ -413,7 +413,7 @@ TEST_F(FeatureData, LoadExpressionValuesSkipsTakenNamesAndBooleans) {
 }
 
 TEST_F(FeatureData, CopiesOwnTheirOwnStorage) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   std::vector<CString> names;
   auto* data = new KxStFeatureData;
   data->setFeatureGetValueFunc(&GetValue);
@@ -429,7 +429,7 @@ TEST_F(FeatureData, CopiesOwnTheirOwnStorage) {
 }
 
 TEST_F(FeatureData, AttachingByIdCopiesTheStoredStorage) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   std::vector<CString> names;
   KxDbExpressionStorage* stored = StorageWith({{L"A", L"1.5*2"}}, &names);
   ZcDbObjectId id;
@@ -462,7 +462,7 @@ void NumericNames(const ZcDbObjectId& set, CStringArray& names) {
 }
 
 TEST_F(FeatureData, WithSemanticDataTheStorageLearnsPropertyNamesAndLoads) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   g_root = Db()->layerZero();
   KxStFeatureDataSources sources;
   sources.semanticDataRoot = &Root;
@@ -488,7 +488,7 @@ TEST_F(FeatureData, WithSemanticDataTheStorageLearnsPropertyNamesAndLoads) {
 // --- coordinate reference ---
 
 TEST_F(FeatureData, CoordinateReferenceWorldUcsAndNamedUcs) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   const ZcGePoint2d p(110, 205);
 
   KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceWorld, L"");

@@ -158,10 +158,10 @@ TEST(PropertyNameAndDescription, SplitAtTheFirstBar) {
   EXPECT_EQ(kxstStringGetPropertyDescription(CString(L"и|")), CString(L""));
 }
 
-class SettingsValues : public aptest::ModuleFixture {};
+class SettingsValues : public sttest::ModuleFixture {};
 
 TEST_F(SettingsValues, SharedObjectsOfTheDrawing) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   KxStSettingsDrawing* settings = kxstSettingsDrawing(db);
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->database(), db);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace aptest {
+namespace sttest {
 
 inline void Erase(const ZcDbObjectId& id) {
   ZcDbObject* obj = nullptr;
@@ -15,4 +15,4 @@ inline void Erase(const ZcDbObjectId& id) {
   obj->close();
 }
 
-}  // namespace aptest
+}  // namespace sttest

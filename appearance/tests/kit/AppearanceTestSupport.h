@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace aptest {
+namespace sttest {
 
 // Drawings from the test kit: a new drawing, or an existing database (read
 // from a file), opened as the current document (and working database).
@@ -67,4 +67,4 @@ inline std::wstring TempFile(const std::string& name) {
 // with 1 to 4 bytes changed; (accepted, refused) counts.
 inline constexpr kxp::testing::MutationLane Mutate{20261213u, false};
 
-}  // namespace aptest
+}  // namespace sttest

@@ -35,18 +35,18 @@ public:
   T* obj = nullptr;
 };
 
-class ObjectDataFixture : public aptest::ModuleFixture {
+class ObjectDataFixture : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    doc = aptest::OpenDrawing();
+    sttest::ModuleFixture::SetUp();
+    doc = sttest::OpenDrawing();
     db = doc->database();
-    aptest::SendToModule(kLoadDwgMsg);
+    sttest::SendToModule(kLoadDwgMsg);
     MakeRoot();
   }
   void TearDown() override {
     KxStObjectDataManager::instance()->forgetDatabase(db);
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
 
   void MakeRoot() {

@@ -14,7 +14,7 @@
 
 #include "AppearanceTestSupport.h"
 
-namespace aptest {
+namespace sttest {
 
 struct SemanticStoragePeek : KxDbSemanticStorage {
   static int Holding(const KxDbSemanticStorage& s, int number) {
@@ -58,4 +58,4 @@ inline int FiledRecordCount(const KxDbDataStorage& storage) {
   return n;
 }
 
-}  // namespace aptest
+}  // namespace sttest

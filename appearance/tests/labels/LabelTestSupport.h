@@ -77,11 +77,11 @@ inline int StationData(const CString& name, KxSt::ValueType type, COleVariant& v
 
 // A module-loaded drawing with a label style whose feature data is
 // connected to the answers above (location 0 at (10, 20)).
-class LabelFixture : public aptest::ModuleFixture {
+class LabelFixture : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    doc = aptest::OpenDrawing();
+    sttest::ModuleFixture::SetUp();
+    doc = sttest::OpenDrawing();
     db = doc->database();
     answers() = Answers();
     answers().points[0] = ZcGePoint2d(10, 20);
@@ -91,7 +91,7 @@ protected:
   }
   void TearDown() override {
     style.reset();
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
 
   void Connect() {

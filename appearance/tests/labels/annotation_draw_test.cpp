@@ -50,12 +50,12 @@ struct Captured {
 class AnnotationDrawTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    doc = aptest::OpenDrawing();
+    doc = sttest::OpenDrawing();
     db = doc->database();
     red.setRGB(255, 0, 0);
     white.setRGB(255, 255, 255);
   }
-  void TearDown() override { aptest::CloseDrawings(); }
+  void TearDown() override { sttest::CloseDrawings(); }
 
   std::unique_ptr<ZcDbMText> MText(const wchar_t* contents, ZcDbMText::AttachmentPoint attachment,
                                    const ZcGePoint3d& at = ZcGePoint3d::kOrigin,

@@ -297,7 +297,7 @@ TEST_F(LabelEntityTest, LabelingRecordsOfEveryVersion) {
   const ZcDbObjectId styleId = MakeStyle(1);
   KxDbLabeling source(styleId, markerId, lineId);
   source.setMarkerLeaderAttachment(KxSt::kMarkerLeaderAtOutline);
-  const std::vector<std::uint8_t> v2 = aptest::Filed(source);
+  const std::vector<std::uint8_t> v2 = sttest::Filed(source);
 
   KxDbLabeling back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, v2), Zcad::eOk);
@@ -1104,13 +1104,13 @@ TEST_F(LabelEntityTest, DraggedStateSurvivesSaveAndLoadOfARealFile) {
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
   const ZcDbHandle handle = id.handle();
 
-  const std::wstring path = aptest::TempFile("labels.dwg");
+  const std::wstring path = sttest::TempFile("labels.dwg");
   ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
   auto loaded = std::make_unique<ZcDbDatabase>(false, true);
   ASSERT_EQ(loaded->readDwgFile(path.c_str()), Zcad::eOk);
   std::filesystem::remove(path);
-  db = aptest::OpenDatabase(std::move(loaded))->database();
+  db = sttest::OpenDatabase(std::move(loaded))->database();
   ZcDbObjectId back;
   ASSERT_EQ(db->getZcDbObjectId(back, false, handle), Zcad::eOk);
   auto* reread = Open<KxDbLabel>(back, ZcDb::kForRead);
@@ -1145,13 +1145,13 @@ TEST_F(LabelEntityTest, PinnedLabelSurvivesDxfOutAndIn) {
   label->componentErase(CString(L"Линия.1"));
   const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, label);
   const ZcDbHandle handle = id.handle();
-  const std::wstring path = aptest::TempFile("labels.dxf");
+  const std::wstring path = sttest::TempFile("labels.dxf");
   ASSERT_EQ(db->dxfOut(path.c_str()), Zcad::eOk);
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
   auto loaded = std::make_unique<ZcDbDatabase>(false, true);
   ASSERT_EQ(loaded->dxfIn(path.c_str()), Zcad::eOk);
   std::filesystem::remove(path);
-  db = aptest::OpenDatabase(std::move(loaded))->database();
+  db = sttest::OpenDatabase(std::move(loaded))->database();
   ZcDbObjectId back;
   ASSERT_EQ(db->getZcDbObjectId(back, false, handle), Zcad::eOk);
   auto* reread = Open<KxDbLabel>(back, ZcDb::kForRead);
@@ -1173,7 +1173,7 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
   source.setComponentOverridenText(CString(L"a"), CString(L"b"));
   source.setComponentOverridenText(CString(L"c"), CString(L"d"));
   source.componentErase(CString(L"e"));
-  const std::vector<std::uint8_t> good = aptest::Filed(source);
+  const std::vector<std::uint8_t> good = sttest::Filed(source);
 
   // Reading the same record twice leaves each override once.
   KxDbLabel twice;
@@ -1241,7 +1241,7 @@ TEST_F(LabelEntityTest, LabelRecordsVersionsTruncationAndMutation) {
   }
   // Damaged records: a status every time, never a crash or a hang (a huge
   // stored count ends when the record runs out).
-  const auto [ok, refused] = aptest::Mutate(good, 2000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 2000, [](const std::vector<std::uint8_t>& bad) {
     KxDbLabel l;
     return kxp::testing::readBytesInto(l, bad);
   });

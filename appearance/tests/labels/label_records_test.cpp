@@ -43,12 +43,12 @@ Bytes Record(std::uint32_t version, const std::function<void(kxp::MemoryDwgFiler
 // it was (checked through its filed bytes).
 template <class T>
 void ExpectTruncationsRefused(const Bytes& good, const T& pristine) {
-  const Bytes before = aptest::Filed(pristine);
+  const Bytes before = sttest::Filed(pristine);
   for (std::size_t n = 0; n < good.size(); ++n) {
     T target(pristine);
     const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_NE(kxp::testing::readBytesInto(target, part), Zcad::eOk) << "prefix " << n;
-    EXPECT_EQ(aptest::Filed(target), before) << "prefix " << n;
+    EXPECT_EQ(sttest::Filed(target), before) << "prefix " << n;
   }
 }
 
@@ -115,14 +115,14 @@ TEST_F(LabelItem, PositionFollowsOffsetOrPinnedPoint) {
 }
 
 TEST_F(LabelItem, RecordRoundTripsAndOlderAndNewerVersions) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   KxRsLabel item;
   item.setStyleId(LabelRecordsDb()->layerZero());
   item.setVisibility(0);
   item.setIsFlip(1);
   item.setIsPinned(1);
   item.setOffset(ZcGeVector2d(-7.25, 3.5));
-  const Bytes good = aptest::Filed(item);
+  const Bytes good = sttest::Filed(item);
 
   KxRsLabel read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
@@ -131,7 +131,7 @@ TEST_F(LabelItem, RecordRoundTripsAndOlderAndNewerVersions) {
   EXPECT_EQ(read.isFlip(), 1);
   EXPECT_EQ(read.isPinned(), 1);
   EXPECT_EQ(read.offset(), ZcGeVector2d(-7.25, 3.5));
-  EXPECT_EQ(aptest::Filed(read), good);
+  EXPECT_EQ(sttest::Filed(read), good);
 
   // Version 0 carries nothing after the version; version 2 is newer.
   KxRsLabel untouched;
@@ -141,12 +141,12 @@ TEST_F(LabelItem, RecordRoundTripsAndOlderAndNewerVersions) {
   EXPECT_EQ(untouched.isPinned(), 0);
 
   ExpectTruncationsFail(good, KxRsLabel());
-  const auto [ok, refused] = aptest::Mutate(good, 400, [](const Bytes& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabel target;
     return kxp::testing::readBytesInto(target, bad);
   });
   EXPECT_GT(ok + refused, 0);
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
 }
 
 int AnchorAt55(unsigned long, ZcGePoint2d& point, const KxRsLabelEntity*) {
@@ -159,7 +159,7 @@ int AlongX(ZcGeVector2d& direction) {
 }
 
 TEST_F(LabelItem, DrawsTheStyleLayoutOnlyInPlace) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   {
     KxDbLabelStyle style;
     ASSERT_EQ(style.layout().append(new KxRsLabelEntityLine), 1);
@@ -196,7 +196,7 @@ TEST_F(LabelItem, DrawsTheStyleLayoutOnlyInPlace) {
     item.drawLabel(nullptr, nullptr, nullptr);  // no style: nothing, no crash
     style.disconnectFeatureData();
   }
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
 }
 
 // --- generators ---
@@ -284,7 +284,7 @@ TEST_F(Generator, PlacesLabelsAtTheStepsOfARealCurveWithinItsRange) {
 }
 
 TEST_F(Generator, CopiesTakeSettingsButNotTheOwner) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   ZcDbObject* ownerA = nullptr;
   ZcDbObject* ownerB = nullptr;
   ASSERT_EQ(zcdbOpenObject(ownerA, LabelRecordsDb()->layerZero(), ZcDb::kForWrite), Zcad::eOk);
@@ -312,11 +312,11 @@ TEST_F(Generator, CopiesTakeSettingsButNotTheOwner) {
   }
   ownerA->close();
   ownerB->close();
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
 }
 
 TEST_F(Generator, RecordVersionsTruncationAndMutation) {
-  aptest::OpenDrawing();
+  sttest::OpenDrawing();
   KxRsLabelGenerator g;
   g.setName(L"Шаг 20");
   g.setVisibility(0);
@@ -326,10 +326,10 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   g.setStart(12.5);
   g.setEnd(880);
   g.setStep(20);
-  const Bytes good = aptest::Filed(g);
+  const Bytes good = sttest::Filed(g);
   KxRsLabelGenerator read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(read), good);
+  EXPECT_EQ(sttest::Filed(read), good);
   EXPECT_EQ(read.visibility(), 0);
   EXPECT_EQ(read.end(), 880.0);
 
@@ -362,11 +362,11 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   KxRsLabelGenerator cut;
   EXPECT_NE(kxp::testing::readBytesInto(cut, named), Zcad::eOk);
   EXPECT_EQ(cut.name(), CString(L"Обрыв"));
-  aptest::Mutate(good, 400, [](const Bytes& bad) {
+  sttest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelGenerator target;
     return kxp::testing::readBytesInto(target, bad);
   });
-  aptest::CloseDrawings();
+  sttest::CloseDrawings();
 }
 
 // --- selection-marker registry ---
@@ -473,7 +473,7 @@ TEST(LabelMarkers, CopiesStartEmptyAndAssignmentKeepsOwnRecords) {
 TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
   KxRsLabelMarkerFactory empty;
   for (int i = 0; i < 5; ++i) empty.nextMarker();
-  const Bytes none = aptest::Filed(empty);
+  const Bytes none = sttest::Filed(empty);
   KxRsLabelMarkerFactory readEmpty;
   readEmpty[1].value1 = 1;
   ASSERT_EQ(kxp::testing::readBytesInto(readEmpty, none), Zcad::eOk);
@@ -490,7 +490,7 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
     d.value4 = i / 4.0;
     full.append(d);
   }
-  const Bytes good = aptest::Filed(full);
+  const Bytes good = sttest::Filed(full);
   KxRsLabelMarkerFactory read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(read.count(), 20);
@@ -534,7 +534,7 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
   EXPECT_EQ(kxp::testing::readBytesInto(read, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(read.count(), 0);
 
-  aptest::Mutate(good, 400, [](const Bytes& bad) {
+  sttest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelMarkerFactory target;
     return kxp::testing::readBytesInto(target, bad);
   });
@@ -544,8 +544,8 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
 
 class DraggedState : public ::testing::Test {
 protected:
-  void SetUp() override { aptest::OpenDrawing(); }
-  void TearDown() override { aptest::CloseDrawings(); }
+  void SetUp() override { sttest::OpenDrawing(); }
+  void TearDown() override { sttest::CloseDrawings(); }
 };
 
 TEST_F(DraggedState, DefaultsOfANewStyle) {
@@ -619,10 +619,10 @@ void ChangeAll(KxRsLabelDraggedState& s, ZcDbObjectId linetype) {
 TEST_F(DraggedState, ChangedSettingsRoundTripWithFlags) {
   KxRsLabelDraggedState s;
   ChangeAll(s, LabelRecordsDb()->byLayerLinetype());
-  const Bytes good = aptest::Filed(s);
+  const Bytes good = sttest::Filed(s);
   KxRsLabelDraggedState read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(read), good);
+  EXPECT_EQ(sttest::Filed(read), good);
   EXPECT_EQ(read.canBeDragged().value(), 1);
   EXPECT_EQ(read.leaderColor().value().colorIndex(), 3);
   EXPECT_EQ(read.borderLinetype().value(), LabelRecordsDb()->byLayerLinetype());
@@ -632,18 +632,18 @@ TEST_F(DraggedState, ChangedSettingsRoundTripWithFlags) {
   EXPECT_EQ(read.maskColor().overrideable(), 0);
   // Differs from a default record in every setting: no two bytes streams
   // agree.
-  EXPECT_NE(aptest::Filed(KxRsLabelDraggedState()), good);
+  EXPECT_NE(sttest::Filed(KxRsLabelDraggedState()), good);
 }
 
 TEST_F(DraggedState, VersionsTruncationAndMutation) {
   KxRsLabelDraggedState s;
   ChangeAll(s, LabelRecordsDb()->byLayerLinetype());
-  const Bytes good = aptest::Filed(s);
+  const Bytes good = sttest::Filed(s);
 
   KxRsLabelDraggedState target;
   EXPECT_EQ(kxp::testing::readBytesInto(target, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::readBytesInto(target, Record(0, [](auto&) {})), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(target), aptest::Filed(KxRsLabelDraggedState()));
+  EXPECT_EQ(sttest::Filed(target), sttest::Filed(KxRsLabelDraggedState()));
 
   ExpectTruncationsFail(good, KxRsLabelDraggedState());
   // A record cut short keeps the settings read before the cut.
@@ -652,7 +652,7 @@ TEST_F(DraggedState, VersionsTruncationAndMutation) {
   EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
   EXPECT_EQ(partial.canBeDragged().value(), 1);
   EXPECT_EQ(partial.textHeight().value(), 4.2);
-  aptest::Mutate(good, 400, [](const Bytes& bad) {
+  sttest::Mutate(good, 400, [](const Bytes& bad) {
     KxRsLabelDraggedState t;
     return kxp::testing::readBytesInto(t, bad);
   });

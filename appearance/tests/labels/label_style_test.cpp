@@ -139,7 +139,7 @@ TEST_F(LabelStyleTest, CopiesOwnTheirLayoutAndDraggedState) {
   EXPECT_EQ(copy.draggedState().ownerStyle(), &copy);
   EXPECT_EQ(copy.canBeDragged().value(), 1);
   EXPECT_EQ(copy.useDataFromLabel(), 1);
-  EXPECT_EQ(aptest::Filed(copy.layout()), aptest::Filed(layout()));
+  EXPECT_EQ(sttest::Filed(copy.layout()), sttest::Filed(layout()));
 }
 
 TEST_F(LabelStyleTest, StyleRecordRoundTripsAndReadsItsVersions) {
@@ -147,10 +147,10 @@ TEST_F(LabelStyleTest, StyleRecordRoundTripsAndReadsItsVersions) {
   style->draggedState().textHeight().setValue(5.0);
   style->setUseDataFromLabel(1);
   style->setName(CString(L"Подпись"));
-  const std::vector<std::uint8_t> bytes = aptest::Filed(*style);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(*style);
   KxDbLabelStyle read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(read), bytes);
+  EXPECT_EQ(sttest::Filed(read), bytes);
   ASSERT_EQ(read.layout().count(), 4);
   const int kinds[] = {1, 2, 3, 4};
   for (int i = 0; i < 4; ++i) {
@@ -230,7 +230,7 @@ TEST_F(LabelStyleTest, LayoutNamesOrderAndReferenceDirection) {
 
   // A stored kind code other than 1 to 4 is refused without stopping.
   KxRsLabelLayout empty;
-  std::vector<std::uint8_t> bytes = aptest::Filed(empty);
+  std::vector<std::uint8_t> bytes = sttest::Filed(empty);
   bytes.resize(bytes.size() - 4);
   kxp::MemoryDwgFiler f;
   for (std::uint8_t b : bytes) f.writeUInt8(b);
@@ -244,7 +244,7 @@ TEST_F(LabelStyleTest, LayoutNamesOrderAndReferenceDirection) {
 TEST_F(LabelStyleTest, LabelSetFilesItsVersion) {
   KxDbLabelSet set;
   set.setName(CString(L"Набор"));
-  const std::vector<std::uint8_t> bytes = aptest::Filed(set);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(set);
   KxDbLabelSet read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.name(), CString(L"Набор"));
@@ -420,7 +420,7 @@ TEST_F(LabelVersionTest, LayoutVersionOneKeepsLaterFields) {
   EXPECT_EQ(read.coordinateReference(), KxSt::kCoordinateReferenceWorld);
   EXPECT_EQ(read.coordinateUCSName(), CString(L"STROYSETKA"));
 
-  std::vector<std::uint8_t> newer = aptest::Filed(read);
+  std::vector<std::uint8_t> newer = sttest::Filed(read);
   newer[0] = 4;
   EXPECT_EQ(kxp::testing::readBytesInto(read, newer), Zcad::eMakeMeProxy);
 }
@@ -429,7 +429,7 @@ TEST_F(LabelVersionTest, LayoutVersionOneKeepsLaterFields) {
 // record and many corrupted copies read with a clear status.
 TEST_F(LabelStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
   FillLayout();
-  const std::vector<std::uint8_t> good = aptest::Filed(*style);
+  const std::vector<std::uint8_t> good = sttest::Filed(*style);
   for (int i = 0; i < layout().count(); ++i) {
     const KxRsLabelEntity* c = layout().at(i);
     kxp::MemoryDwgFiler out;
@@ -446,7 +446,7 @@ TEST_F(LabelStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
     KxDbLabelStyle read;
     EXPECT_NE(kxp::testing::readBytesInto(read, cut), Zcad::eOk) << n;
   }
-  const auto [ok, refused] = aptest::Mutate(good, 600, [](const std::vector<std::uint8_t>& bytes) {
+  const auto [ok, refused] = sttest::Mutate(good, 600, [](const std::vector<std::uint8_t>& bytes) {
     KxDbLabelStyle read;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
     // Whatever was read can be queried and drawn without harm.

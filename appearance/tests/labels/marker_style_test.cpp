@@ -23,10 +23,10 @@ namespace markertest {
 
 using kxp::GiCall;
 
-class MarkerStyleTest : public aptest::DrawingFixture {
+class MarkerStyleTest : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
+    sttest::DrawingFixture::SetUp();
     kxobSetOutputScale(2.0, db);
   }
 
@@ -338,11 +338,11 @@ TEST_F(MarkerStyleTest, CopyCloneAndCopyFrom) {
 TEST_F(MarkerStyleTest, FilingRoundTrip) {
   KxDbMarkerStyle source;
   Customise(source, ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   KxDbMarkerStyle read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   ExpectSameFields(read, source);
-  EXPECT_EQ(aptest::Filed(read), bytes);
+  EXPECT_EQ(sttest::Filed(read), bytes);
 }
 
 // The offset of the marker record: the bytes the object style part files.
@@ -355,7 +355,7 @@ std::size_t OwnPartOffset(const KxDbMarkerStyle& style) {
 TEST_F(MarkerStyleTest, NewerVersionIsRefused) {
   KxDbMarkerStyle source;
   Customise(source, ZcDbObjectId::kNull);
-  std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  std::vector<std::uint8_t> bytes = sttest::Filed(source);
   const std::size_t at = OwnPartOffset(source);
   ASSERT_LT(at + 4, bytes.size());
   // The version is the first UInt32 of the record; find its byte of value 1.
@@ -372,7 +372,7 @@ TEST_F(MarkerStyleTest, NewerVersionIsRefused) {
 TEST_F(MarkerStyleTest, TruncatedRecordsFailAndKeepWhatWasRead) {
   KxDbMarkerStyle source;
   Customise(source, ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     SCOPED_TRACE(n);
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
@@ -389,8 +389,8 @@ TEST_F(MarkerStyleTest, TruncatedRecordsFailAndKeepWhatWasRead) {
 TEST_F(MarkerStyleTest, CorruptedRecordsGiveAStatus) {
   KxDbMarkerStyle source;
   Customise(source, ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
-  const auto [accepted, refused] = aptest::Mutate(bytes, 2000, [](const std::vector<std::uint8_t>& bad) {
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
+  const auto [accepted, refused] = sttest::Mutate(bytes, 2000, [](const std::vector<std::uint8_t>& bad) {
     KxDbMarkerStyle read;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bad);
     // Whatever was accepted is a drawable style.

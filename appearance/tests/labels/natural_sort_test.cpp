@@ -101,10 +101,10 @@ TEST(NumberedNames, TrimTheSuffix) {
   for (const Case& c : cases) EXPECT_EQ(kxstTrimNameNumber(CString(c.name)), CString(c.trimmed)) << c.name;
 }
 
-class NumberedNamesInTree : public aptest::DrawingFixture {
+class NumberedNamesInTree : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
+    sttest::DrawingFixture::SetUp();
     auto* node = new KxDbTreeNode(CString(L"Styles"), 0);
     ASSERT_EQ(db->addZcDbObject(container, node), Zcad::eOk);
     node->close();

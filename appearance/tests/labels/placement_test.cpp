@@ -57,7 +57,7 @@ protected:
   void SetUp() override {
     saved_ = ZcGeContext::gTol;
     ZcGeContext::gTol.setEqualPoint(1e-8);
-    aptest::OpenDrawing();
+    sttest::OpenDrawing();
     // An L: 300 along X, then 200 up Y; vertices at parameters 0, 1, 2.
     auto* pline = new ZcDbPolyline;
     pline->addVertexAt(0, ZcGePoint2d(0, 0));
@@ -71,7 +71,7 @@ protected:
   }
   void TearDown() override {
     KxStPlacement::isCaсhed = 0;
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     ZcGeContext::gTol = saved_;
   }
 
@@ -322,7 +322,7 @@ TEST_F(Placement, LocationCacheAnswersForEveryPlacement) {
 TEST_F(Placement, AnEntityThatDoesNotOpenHasNoLocation) {
   // An erased entity, or one a damaged drawing names, answers "no location"
   // in plan and in 3D, and the host goes on.
-  aptest::Erase(lineId);
+  sttest::Erase(lineId);
   auto saved = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
   ZcGePoint2d plan;
   ZcGePoint3d spatial;
@@ -370,12 +370,12 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
   // Bytes after version (4) and type (2): what each kind files.
   const std::size_t fieldBytes[] = {0, 8, 8, 4, 12, 16, 16, 16, 16, 4, 40, 40, 16, 24, 56, 32, 12};
   for (std::size_t i = 0; i < std::size(kinds); ++i) {
-    const Bytes good = aptest::Filed(kinds[i]);
+    const Bytes good = sttest::Filed(kinds[i]);
     EXPECT_EQ(good.size(), 6 + fieldBytes[i]) << "kind " << kinds[i].placementType();
     KxStPlacement read;
     ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
     EXPECT_EQ(read.placementType(), kinds[i].placementType());
-    EXPECT_EQ(aptest::Filed(read), good);
+    EXPECT_EQ(sttest::Filed(read), good);
     if (kinds[i].placementType() != -1) {
       EXPECT_TRUE(read == kinds[i]) << "kind " << kinds[i].placementType();
     }
@@ -396,7 +396,7 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
 TEST_F(Placement, RecordVersionsAndForeignFields) {
   // A coordinate files no elevation: reading keeps the target's.
   KxStPlacement target = KxStPlacement::newPoint(ZcGePoint3d(0, 0, 77), nullptr);
-  ASSERT_EQ(kxp::testing::readBytesInto(target, aptest::Filed(KxStPlacement::newCoordinate(ZcGePoint2d(5, 6), nullptr))),
+  ASSERT_EQ(kxp::testing::readBytesInto(target, sttest::Filed(KxStPlacement::newCoordinate(ZcGePoint2d(5, 6), nullptr))),
             Zcad::eOk);
   EXPECT_EQ(target.placementType(), 4);
   EXPECT_EQ(target.coordinate(), ZcGePoint2d(5, 6));
@@ -414,8 +414,8 @@ TEST_F(Placement, RecordVersionsAndForeignFields) {
   EXPECT_EQ(p.placementType(), 40);
   EXPECT_TRUE(IsNoLocation(p.locationFromPlacement(lId)));
 
-  const Bytes good = aptest::Filed(KxStPlacement::newTwoPoints(ZcGePoint3d(0, 0, 1), ZcGePoint3d(4, 4, 2), 0.5, nullptr));
-  aptest::Mutate(good, 500, [&](const Bytes& bad) {
+  const Bytes good = sttest::Filed(KxStPlacement::newTwoPoints(ZcGePoint3d(0, 0, 1), ZcGePoint3d(4, 4, 2), 0.5, nullptr));
+  sttest::Mutate(good, 500, [&](const Bytes& bad) {
     KxStPlacement t;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad);
     // Whatever was read converts without an entity or a crash.

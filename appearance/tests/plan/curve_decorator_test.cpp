@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kNo = -1e20;
 
-class CurveDecorator : public aptest::ModuleFixture {};
+class CurveDecorator : public sttest::ModuleFixture {};
 
 std::vector<double> values(const ZcArray<double>& a) {
   std::vector<double> v;

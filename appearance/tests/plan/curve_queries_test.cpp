@@ -29,7 +29,7 @@ namespace {
 
 constexpr double kEps = 1e-7;
 
-class CurveQueries : public aptest::ModuleFixture {};
+class CurveQueries : public sttest::ModuleFixture {};
 
 // (0,0) -> (10,0) straight, (10,0) -> (20,0) a half circle below the chord
 // (bulge 1, centre (15,0), radius 5), (20,0) -> (20,10) straight.

@@ -42,7 +42,7 @@ namespace {
 
 constexpr double kEntityDecoratorNo = -1e20;
 
-class EntityDecorator : public aptest::ModuleFixture {};
+class EntityDecorator : public sttest::ModuleFixture {};
 
 std::unique_ptr<ZcDbPolyline> rectangle(double w, double h, bool closed) {
   auto pl = std::make_unique<ZcDbPolyline>();
@@ -248,7 +248,7 @@ TEST_F(EntityDecorator, LengthsOfARisingPolyline) {
 }
 
 TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
-  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
   const ZcDbObjectId roads = kxp::testing::AddLayer(db, L"Дороги");
 
   // A block "Колодец" and a reference to it on the roads layer.
@@ -325,7 +325,7 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
 
   // An erased object answers neutrally.
   const ZcDbObjectId gone = kxp::testing::AppendToModelSpace(db, rectangle(3, 3, true).release());
-  aptest::Erase(gone);
+  sttest::Erase(gone);
   KxDbEntityDecorator d(gone);
   EXPECT_EQ(d.entityType(), -1);
   EXPECT_EQ(d.entity(), nullptr);

@@ -3,16 +3,17 @@
 // boundary lists and filing.
 #include <appearance/KxStStationEquations.h>
 
-#include "ArchiveBytes.h"
 #include "AppearanceTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
 #include <ge/GeTol.h>
+#include <mfc/testing/ArchiveBytes.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <random>
 #include <string>
@@ -558,7 +559,7 @@ TEST(StationEquationFiling, DwgRoundTripAndLayout) {
   KxStStationEquations set;
   const KxStStationEquation eq = Sample(set);
   ASSERT_EQ(eq.count(), 3);
-  const aptest::Bytes bytes = aptest::Filed(eq);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(eq);
   // Digit (1) + count (4) + per entry 8+4+8+4+4 and the note.
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[1], 3);
@@ -586,7 +587,7 @@ TEST(StationEquationFiling, DwgRoundTripAndLayout) {
 TEST(StationEquationFiling, DwgReaderRejectsDamage) {
   KxStStationEquations set;
   const KxStStationEquation eq = Sample(set);
-  const aptest::Bytes bytes = aptest::Filed(eq);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(eq);
   // Every truncation fails; reading emptied the list first and keeps the
   // digit and the entries read in full before the cut.
   int lastCount = 0;
@@ -595,7 +596,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
     other.set(0.0, kStationIncreasing, 100.0, 1);
     KxStStationEquation& target = other[KxSt::kStationDelimiter10];
     ASSERT_EQ(target.append(Value(0.0, 0, 5.0, 1)), 1);
-    aptest::Bytes cut(bytes.begin(), bytes.begin() + n);
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + n);
     EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk) << n;
     EXPECT_LT(target.count(), eq.count()) << n;
     EXPECT_GE(target.count(), lastCount) << n;
@@ -608,7 +609,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
   // conversions on what was read end (stored entries are not re-checked).
   std::mt19937 rng(7);
   for (int round = 0; round < 2000; ++round) {
-    aptest::Bytes damaged = bytes;
+    std::vector<std::uint8_t> damaged = bytes;
     const int flips = 1 + int(rng() % 4);
     for (int f = 0; f < flips; ++f) damaged[rng() % damaged.size()] = std::uint8_t(rng());
     KxStStationEquations holder;
@@ -667,13 +668,14 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
 TEST(StationEquationFiling, ArchiveRoundTripAndDamage) {
   KxStStationEquations set;
   KxStStationEquation eq = Sample(set);
-  const aptest::Bytes bytes = aptest::ArchiveStore([&](CArchive& ar) { EXPECT_EQ(eq.serialize(ar), 1); });
+  const std::vector<std::uint8_t> bytes =
+      kxp::testing::ArchiveStore([&](CArchive& ar) { EXPECT_EQ(eq.serialize(ar), 1); });
   // 32-bit digit and count first.
   ASSERT_GE(bytes.size(), 8u);
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[4], 3);
   KxStStationEquation back;
-  EXPECT_EQ(aptest::ArchiveLoad(bytes, [&](CArchive& ar) { return back.serialize(ar); }), 1);
+  EXPECT_EQ(kxp::testing::ArchiveLoad(bytes, [&](CArchive& ar) { return back.serialize(ar); }), 1);
   ExpectSameEntries(eq, back);
 
   // A cut record throws; the list was emptied first and keeps the entries
@@ -681,8 +683,8 @@ TEST(StationEquationFiling, ArchiveRoundTripAndDamage) {
   for (size_t n = 0; n < bytes.size(); ++n) {
     KxStStationEquation target;
     target.removeAll();
-    aptest::Bytes cut(bytes.begin(), bytes.begin() + n);
-    EXPECT_EQ(aptest::ArchiveLoad(cut, [&](CArchive& ar) { return target.serialize(ar); }),
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + n);
+    EXPECT_EQ(kxp::testing::ArchiveLoad(cut, [&](CArchive& ar) { return target.serialize(ar); }),
               -1 - CArchiveException::endOfFile)
         << n;
     EXPECT_LT(target.count(), 3);
@@ -690,10 +692,10 @@ TEST(StationEquationFiling, ArchiveRoundTripAndDamage) {
   }
   std::mt19937 rng(11);
   for (int round = 0; round < 2000; ++round) {
-    aptest::Bytes damaged = bytes;
+    std::vector<std::uint8_t> damaged = bytes;
     damaged[rng() % damaged.size()] = std::uint8_t(rng());
     KxStStationEquation target;
-    const int r = aptest::ArchiveLoad(damaged, [&](CArchive& ar) { return target.serialize(ar); });
+    const int r = kxp::testing::ArchiveLoad(damaged, [&](CArchive& ar) { return target.serialize(ar); });
     EXPECT_TRUE(r == 1 || r < 0);
   }
 }
@@ -722,7 +724,7 @@ TEST(StationEquationSet, ConversionsWithoutEquationsAndFiling) {
 
   // Filing keeps everything but the use flag, which stays as it was.
   Sample(set);
-  const aptest::Bytes bytes = aptest::Filed(set);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(set);
   KxStStationEquations back;
   back.set(0, kStationIncreasing, 0, 1);
   EXPECT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
@@ -732,16 +734,17 @@ TEST(StationEquationSet, ConversionsWithoutEquationsAndFiling) {
   EXPECT_EQ(back[kStationDelimiter100].parent(), &back);
   for (size_t n = 0; n < bytes.size(); n += 3) {
     KxStStationEquations target;
-    aptest::Bytes cut(bytes.begin(), bytes.begin() + n);
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + n);
     EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
     // The scalars are read in place: what was read before the cut is kept.
     EXPECT_EQ(target.length(), n >= 17 ? 1000.0 : 0.0) << n;
     // Each equation list keeps the entries read before the cut too.
     EXPECT_LE(target[kStationDelimiter100].count(), set[kStationDelimiter100].count()) << n;
   }
-  const aptest::Bytes archived = aptest::ArchiveStore([&](CArchive& ar) { EXPECT_EQ(set.serialize(ar), 1); });
+  const std::vector<std::uint8_t> archived =
+      kxp::testing::ArchiveStore([&](CArchive& ar) { EXPECT_EQ(set.serialize(ar), 1); });
   KxStStationEquations loaded;
-  EXPECT_EQ(aptest::ArchiveLoad(archived, [&](CArchive& ar) { return loaded.serialize(ar); }), 1);
+  EXPECT_EQ(kxp::testing::ArchiveLoad(archived, [&](CArchive& ar) { return loaded.serialize(ar); }), 1);
   EXPECT_EQ(loaded.length(), 1000.0);
   ExpectSameEntries(set[kStationDelimiter100], loaded[kStationDelimiter100]);
 }

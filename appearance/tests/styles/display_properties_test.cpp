@@ -28,10 +28,10 @@ ZcCmColor Aci(std::uint16_t index) {
   return c;
 }
 
-class DisplayProperties : public aptest::DrawingFixture {
+class DisplayProperties : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
+    sttest::DrawingFixture::SetUp();
     dashed = kxp::testing::AddLinetype(db, L"DASHED");
     center = kxp::testing::AddLinetype(db, L"CENTER");
     entityLayer = AddLayer(L"ENTITY", 3, dashed, ZcDb::kLnWt050);

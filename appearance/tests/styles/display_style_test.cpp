@@ -66,24 +66,24 @@ public:
 };
 ZCRX_DXF_DEFINE_MEMBERS(Painted, L"KxDbStyleEntity", 33, 4, 0, L"TESTPAINTED", L"test painted entity")
 
-class DisplayTest : public aptest::ModuleFixture {
+class DisplayTest : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
+    sttest::ModuleFixture::SetUp();
     Styled::rxInit();
     Painted::rxInit();
     zcrxBuildClassHierarchy();
-    db = aptest::OpenDrawing()->database();
+    db = sttest::OpenDrawing()->database();
     dashed = kxp::testing::AddLinetype(db, L"DASHED");
     road = AddLayer(L"ROAD", dashed, ZcDb::kLnWt050, false);
     frozen = AddLayer(L"ICE", ZcDbObjectId::kNull, ZcDb::kLnWt013, true);
   }
   void TearDown() override {
     KxGiWorldDraw::g_transferInProgress = 0;
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     for (ZcRxClass* cls : {Styled::desc(), Painted::desc()})
       if (cls != nullptr) deleteZcRxClass(cls);
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
 
   ZcDbObjectId AddLayer(const wchar_t* name, const ZcDbObjectId& linetype, ZcDb::LineWeight weight, bool freeze) {
@@ -316,10 +316,10 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   ZcCmColor green;
   green.setColorIndex(3);
   style.setColor(green);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(style);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(style);
   KxRsDisplayStyle read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(read), bytes);
+  EXPECT_EQ(sttest::Filed(read), bytes);
   EXPECT_EQ(read.layerId(), road);
   EXPECT_EQ(read.isHidden(), 1);
 
@@ -349,10 +349,10 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   hatch.setHatchName(CString(L"ANSI31"));
   hatch.setAngle(0.5);
   hatch.setScale(4);
-  const std::vector<std::uint8_t> hatchBytes = aptest::Filed(hatch);
+  const std::vector<std::uint8_t> hatchBytes = sttest::Filed(hatch);
   KxRsDisplayHatchStyle hatchRead;
   ASSERT_EQ(kxp::testing::readBytesInto(hatchRead, hatchBytes), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(hatchRead), hatchBytes);
+  EXPECT_EQ(sttest::Filed(hatchRead), hatchBytes);
   newer = hatchBytes;
   newer[0] = 2;
   EXPECT_EQ(kxp::testing::readBytesInto(hatchRead, newer), Zcad::eMakeMeProxy);
@@ -364,7 +364,7 @@ TEST_F(DisplayTest, ObjectStyleFilesItsListsByVersion) {
   Styled source;
   source.displayStyle2dAt(0)->setLineWeight(50);
   source.displayHatchStyle2dAt(0)->setHatchName(CString(L"ANSI31"));
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   Styled read;
   read.deleteDisplayStyles();
   read.deleteDisplayHatchStyles();
@@ -375,7 +375,7 @@ TEST_F(DisplayTest, ObjectStyleFilesItsListsByVersion) {
   EXPECT_EQ(read.displayHatchStyle3dCount(), 0);
   EXPECT_EQ(read.displayStyle2dAt(0)->lineWeight(), 50);
   EXPECT_EQ(read.displayStyle2dAt(0)->ownerDbObject(), &read);
-  EXPECT_EQ(aptest::Filed(read), bytes);
+  EXPECT_EQ(sttest::Filed(read), bytes);
 
   // A version 1 record: display lists from the file, hatch lists kept.
   kxp::MemoryDwgFiler v1;
@@ -424,7 +424,7 @@ TEST_F(DisplayTest, AssignedStylesOwnIndependentCopies) {
 TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
   Styled source;
   source.setName(CString(L"S"));
-  const std::vector<std::uint8_t> good = aptest::Filed(source);
+  const std::vector<std::uint8_t> good = sttest::Filed(source);
   for (std::size_t len = 0; len < good.size(); ++len) {
     Styled reader;
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
@@ -453,7 +453,7 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
     EXPECT_EQ(kxp::testing::readBytesInto(refused, newer.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(refused.displayHatchStyle2dCount(), 1);  // not reached: the constructor's
   }
-  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     Styled reader;
     return kxp::testing::readBytesInto(reader, bad);
   });
@@ -464,11 +464,11 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
     KxRsDisplayStyle stored(nullptr);
     stored.setLineWeight(weight);
     KxRsDisplayStyle reader(nullptr);
-    EXPECT_EQ(kxp::testing::readBytesInto(reader, aptest::Filed(stored)), Zcad::eOk) << weight;
+    EXPECT_EQ(kxp::testing::readBytesInto(reader, sttest::Filed(stored)), Zcad::eOk) << weight;
     EXPECT_EQ(reader.lineWeight(), weight);
   }
-  const std::vector<std::uint8_t> hatch = aptest::Filed(KxRsDisplayHatchStyle(CString(L"h"), nullptr));
-  const auto [hOk, hRefused] = aptest::Mutate(hatch, 1000, [](const std::vector<std::uint8_t>& bad) {
+  const std::vector<std::uint8_t> hatch = sttest::Filed(KxRsDisplayHatchStyle(CString(L"h"), nullptr));
+  const auto [hOk, hRefused] = sttest::Mutate(hatch, 1000, [](const std::vector<std::uint8_t>& bad) {
     KxRsDisplayHatchStyle reader;
     return kxp::testing::readBytesInto(reader, bad);
   });

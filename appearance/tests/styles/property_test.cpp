@@ -28,7 +28,7 @@ ZcCmColor PropertyAci(std::uint16_t index) {
 // Files `out` and reads the bytes back into `in`.
 template <class T>
 Zcad::ErrorStatus RoundTrip(const T& out, T& in) {
-  return kxp::testing::readBytesInto(in, aptest::Filed(out));
+  return kxp::testing::readBytesInto(in, sttest::Filed(out));
 }
 
 TEST(Property, DefaultsCopiesAndComparisons) {
@@ -146,7 +146,7 @@ TEST(Property, EveryRecordRoundTrips) {
 TEST(Property, RecordLayoutVersionsAndDamage) {
   KxStPropertyInteger source(77);
   source.setOverridden(1);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   // UInt32 version 1, three Booleans, the Int32: read back field by field.
   {
     kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
@@ -202,8 +202,8 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
 
   // Mutations of a string record: a status every time, never a crash.
   KxStPropertyString text(CString(L"A fairly long setting text"));
-  const std::vector<std::uint8_t> good = aptest::Filed(text);
-  const auto counts = aptest::Mutate(good, 400, [](const std::vector<std::uint8_t>& bad) {
+  const std::vector<std::uint8_t> good = sttest::Filed(text);
+  const auto counts = sttest::Mutate(good, 400, [](const std::vector<std::uint8_t>& bad) {
     KxStPropertyString target(CString(L"kept"));
     return kxp::testing::readBytesInto(target, bad);
   });
@@ -211,10 +211,10 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
   EXPECT_GT(counts.second, 0);
 }
 
-class PropertyWithOwner : public aptest::DrawingFixture {
+class PropertyWithOwner : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
+    sttest::DrawingFixture::SetUp();
     auto* record = new ZcDbXrecord();
     ASSERT_EQ(db->addZcDbObject(ownerId, record), Zcad::eOk);
     record->close();
@@ -267,10 +267,10 @@ TEST_F(PropertyWithOwner, RecordNames) {
   KxStPropertyLinetype linetypeIn;
   KxStPropertyTextStyle styleIn;
   KxStPropertyBlock blockIn;
-  ASSERT_EQ(kxp::testing::readBytesInto(layerIn, aptest::Filed(layer)), Zcad::eOk);
-  ASSERT_EQ(kxp::testing::readBytesInto(linetypeIn, aptest::Filed(linetype)), Zcad::eOk);
-  ASSERT_EQ(kxp::testing::readBytesInto(styleIn, aptest::Filed(style)), Zcad::eOk);
-  ASSERT_EQ(kxp::testing::readBytesInto(blockIn, aptest::Filed(block)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(layerIn, sttest::Filed(layer)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(linetypeIn, sttest::Filed(linetype)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(styleIn, sttest::Filed(style)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(blockIn, sttest::Filed(block)), Zcad::eOk);
   EXPECT_TRUE(layerIn == layer);
   EXPECT_TRUE(linetypeIn == linetype);
   EXPECT_TRUE(styleIn == style);

@@ -7,10 +7,10 @@
 
 namespace selectortest {
 
-class SelectorTest : public aptest::DrawingFixture {
+class SelectorTest : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
+    sttest::DrawingFixture::SetUp();
     a = db->layerZero();  // any two distinct ids serve as styles
     b = db->byLayerLinetype();
   }
@@ -70,14 +70,14 @@ TEST_F(SelectorTest, FilingKeepsRangesInOrder) {
   selector.setUseSelector(1);
   selector.append(5, 20, b);
   selector.append(0, 10, a);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(selector);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(selector);
   KxRsStyleSelector read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.useSelector(), 1);
   ASSERT_EQ(read.count(), 2);
   EXPECT_EQ(read.at(0).styleId, b);
   EXPECT_EQ(read.at(1).to, 10);
-  EXPECT_EQ(aptest::Filed(read), bytes);
+  EXPECT_EQ(sttest::Filed(read), bytes);
 
   // A negative count gives an empty list; a newer version is refused.
   kxp::MemoryDwgFiler negative;
@@ -100,7 +100,7 @@ TEST_F(SelectorTest, CorruptedRecordsFailCleanly) {
   KxRsStyleSelector selector;
   selector.append(0, 10, a);
   selector.append(5, 20, b);
-  const std::vector<std::uint8_t> good = aptest::Filed(selector);
+  const std::vector<std::uint8_t> good = sttest::Filed(selector);
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxRsStyleSelector reader;
     reader.append(1, 2, a);
@@ -115,7 +115,7 @@ TEST_F(SelectorTest, CorruptedRecordsFailCleanly) {
   huge.writeInt32(0x7fffffff);
   KxRsStyleSelector reader;
   EXPECT_NE(kxp::testing::readBytesInto(reader, huge.buffer()), Zcad::eOk);
-  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxRsStyleSelector r;
     return kxp::testing::readBytesInto(r, bad);
   });

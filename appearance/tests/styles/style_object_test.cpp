@@ -39,20 +39,20 @@ CString LoginName() {
   return name;
 }
 
-class StyleObjectTest : public aptest::ModuleFixture {
+class StyleObjectTest : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
+    sttest::ModuleFixture::SetUp();
     TestStyled::rxInit();
     zcrxBuildClassHierarchy();
-    doc = aptest::OpenDrawing();
+    doc = sttest::OpenDrawing();
     db = doc->database();
     node = Add(new KxDbTreeNode(CString(L"Folder"), 0));
   }
   void TearDown() override {
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     if (ZcRxClass* cls = TestStyled::desc(); cls != nullptr) deleteZcRxClass(cls);
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
 
   ZcDbObjectId Add(ZcDbObject* obj) {
@@ -249,7 +249,7 @@ TEST_F(StyleObjectTest, ReferenceCountCountsHardPointers) {
 }
 
 TEST_F(StyleObjectTest, AppendedStyledEntitiesJoinTheirStylesUsers) {
-  aptest::SendToModule(kLoadDwgMsg);  // attaches the reactor
+  sttest::SendToModule(kLoadDwgMsg);  // attaches the reactor
   const ZcDbObjectId style = AddStyle(L"S");
   const ZcDbObjectId e1 = AddEntity(style), e2 = AddEntity(style);
   AddEntity(ZcDbObjectId::kNull);
@@ -263,7 +263,7 @@ TEST_F(StyleObjectTest, AppendedStyledEntitiesJoinTheirStylesUsers) {
   set->referenceUpdate();  // every user can be reached
   set->close();
   // Detached at drawing unload: later entities go unnoticed.
-  aptest::SendToModule(kUnloadDwgMsg);
+  sttest::SendToModule(kUnloadDwgMsg);
   AddEntity(style);
   ASSERT_EQ(zcdbOpenObject(set, style, ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(set->referenceEntityCount(), 2);
@@ -308,7 +308,7 @@ TEST_F(StyleObjectTest, FilingByVersion) {
     set->updateCreated(1);
     set->referenceEntityAppend(theirs);
     KxDbStationDataSet copy;
-    ASSERT_EQ(kxp::testing::readBytesInto(copy, aptest::Filed(*set)), Zcad::eOk);
+    ASSERT_EQ(kxp::testing::readBytesInto(copy, sttest::Filed(*set)), Zcad::eOk);
     EXPECT_EQ(copy.name(), CString(L"S"));
     EXPECT_EQ(copy.description(), CString(L"desc"));
     EXPECT_EQ(copy.createdDate(), set->createdDate());
@@ -366,7 +366,7 @@ TEST_F(StyleObjectTest, CorruptedRecordsFailCleanly) {
   source.setName(CString(L"Name"));
   source.setDescription(CString(L"Description"));
   source.referenceEntityAppend(user);
-  const std::vector<std::uint8_t> good = aptest::Filed(source);
+  const std::vector<std::uint8_t> good = sttest::Filed(source);
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbStationDataSet reader;
     reader.setName(CString(L"keep"));
@@ -376,7 +376,7 @@ TEST_F(StyleObjectTest, CorruptedRecordsFailCleanly) {
     if (len + 4 < good.size()) { EXPECT_EQ(reader.name(), CString(L"keep")) << len;
     }
   }
-  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbStationDataSet reader;
     return kxp::testing::readBytesInto(reader, bad);
   });

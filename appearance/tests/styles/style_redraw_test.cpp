@@ -34,21 +34,21 @@ public:
 };
 ZCRX_DXF_DEFINE_MEMBERS(NamedByStyle, L"KxDbStyleEntity", 33, 4, 0, L"TESTNAMEDBYSTYLE", L"test entity")
 
-class StyleRedrawTest : public aptest::ModuleFixture {
+class StyleRedrawTest : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
+    sttest::ModuleFixture::SetUp();
     NamedByStyle::rxInit();
     zcrxBuildClassHierarchy();
-    doc = aptest::OpenDrawing();
+    doc = sttest::OpenDrawing();
     db = doc->database();
     kxp::ResetEntityDisplay();
   }
   void TearDown() override {
     kxp::ResetEntityDisplay();
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     if (ZcRxClass* cls = NamedByStyle::desc(); cls != nullptr) deleteZcRxClass(cls);
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
   ZcDbObjectId AddStyle(const wchar_t* name) {
     auto* set = new KxDbStationDataSet();
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(StyleRedrawTest, UsersAreDrawnAgainFromTheStylesNewState) {
-  aptest::SendToModule(kLoadDwgMsg);  // the reactor lists styled entities as users
+  sttest::SendToModule(kLoadDwgMsg);  // the reactor lists styled entities as users
   const ZcDbObjectId style = AddStyle(L"Before");
   const ZcDbObjectId user1 = AddEntity(style), user2 = AddEntity(style);
   const ZcDbObjectId other = AddEntity(AddStyle(L"Other"));

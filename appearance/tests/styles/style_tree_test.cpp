@@ -12,11 +12,11 @@
 
 namespace {
 
-class StyleTreeEntering : public aptest::ModuleFixture {
+class StyleTreeEntering : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
-    db = aptest::OpenDrawing()->database();
+    sttest::ModuleFixture::SetUp();
+    db = sttest::OpenDrawing()->database();
     auto* node = new KxDbTreeNode(CString(L"Folder"), 0);
     ASSERT_EQ(db->addZcDbObject(folder, node), Zcad::eOk);
     node->close();

@@ -58,23 +58,23 @@ public:
 };
 ZCRX_DXF_DEFINE_MEMBERS(Stroke, L"KxDbStyleCurve", 33, 4, 0, L"TESTSTYLEDSTROKE", L"test styled curve")
 
-class StyledTest : public aptest::ModuleFixture {
+class StyledTest : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
+    sttest::ModuleFixture::SetUp();
     Drawn::rxInit();
     Stroke::rxInit();
     zcrxBuildClassHierarchy();
-    doc = aptest::OpenDrawing();
+    doc = sttest::OpenDrawing();
     db = doc->database();
-    aptest::SendToModule(kLoadDwgMsg);  // attaches the database reactor
+    sttest::SendToModule(kLoadDwgMsg);  // attaches the database reactor
   }
   void TearDown() override {
     kxutSetProjectData(0, GUID_NULL);
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     for (ZcRxClass* cls : {Drawn::desc(), Stroke::desc()})
       if (cls != nullptr) deleteZcRxClass(cls);
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
 
   ZcDbObjectId AddStyle() {
@@ -533,10 +533,10 @@ TEST_F(StyledTest, FilingRoundTripAndVersions) {
   source.setHasProject(1);
   source.updateCreated();
   source.gsMarkerAppend(-2);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   Drawn copy;
   ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(copy), bytes);  // every filed field came back
+  EXPECT_EQ(sttest::Filed(copy), bytes);  // every filed field came back
   EXPECT_TRUE(Users(style).empty());     // reading does no bookkeeping
 
   // Version 3: the entity reads the short form, the curve the full one.
@@ -574,7 +574,7 @@ TEST_F(StyledTest, CorruptedRecordsFailCleanly) {
     EXPECT_EQ(reader.name(), CString(L"keep")) << len;
   }
   for (bool curve : {false, true}) {
-    const auto [ok, refused] = aptest::Mutate(good, 3000, [curve](const std::vector<std::uint8_t>& bad) {
+    const auto [ok, refused] = sttest::Mutate(good, 3000, [curve](const std::vector<std::uint8_t>& bad) {
       if (curve) {
         Stroke reader;
         return kxp::testing::readBytesInto(reader, bad);

@@ -10,10 +10,10 @@
 
 namespace {
 
-class TreeNodeTest : public aptest::DrawingFixture {
+class TreeNodeTest : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
+    sttest::DrawingFixture::SetUp();
     root = AddNode(L"Root");
   }
 
@@ -242,7 +242,7 @@ TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
   node->setAtReference(CString(L"Ref"), ref);
   node->setAtReference(CString(L"Gone"), ZcDbObjectId::kNull);  // dropped at reading
   node->setExpressionStorageId(storage);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(*node.node);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(*node.node);
 
   KxDbTreeNode copy;
   ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
@@ -298,7 +298,7 @@ TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {
   Open node(root);
   node->setAtReference(CString(L"a"), a);
   node->setAt(CString(L"b"), b, false);
-  const std::vector<std::uint8_t> good = aptest::Filed(*node.node);
+  const std::vector<std::uint8_t> good = sttest::Filed(*node.node);
   // Every truncation fails; the reader keeps what it read, never more
   // entries than were filed, and files again.
   for (std::size_t len = 0; len < good.size(); ++len) {
@@ -306,12 +306,12 @@ TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
     EXPECT_LE(reader.count(), 2) << len;
-    (void)aptest::Filed(reader);
+    (void)sttest::Filed(reader);
   }
-  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTreeNode reader;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, bad);
-    if (es == Zcad::eOk) (void)aptest::Filed(reader);  // what was read files again
+    if (es == Zcad::eOk) (void)sttest::Filed(reader);  // what was read files again
     return es;
   });
   EXPECT_GT(ok, 0);

@@ -51,18 +51,18 @@ public:
 };
 ZCRX_DXF_DEFINE_MEMBERS(FrameView, L"KxDbBaseView", 33, 4, 0, L"TESTFRAMEVIEW", L"test view")
 
-class ViewTest : public aptest::ModuleFixture {
+class ViewTest : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
-    aptest::ModuleFixture::SetUp();
+    sttest::ModuleFixture::SetUp();
     FrameView::rxInit();
     zcrxBuildClassHierarchy();
-    aptest::OpenDrawing();
+    sttest::OpenDrawing();
   }
   void TearDown() override {
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     if (ZcRxClass* cls = FrameView::desc(); cls != nullptr) deleteZcRxClass(cls);
-    aptest::ModuleFixture::TearDown();
+    sttest::ModuleFixture::TearDown();
   }
 };
 
@@ -106,7 +106,7 @@ TEST_F(ViewTest, FilingAndCopiesLeaveTheTopProfileOut) {
   view.setName(CString(L"PV-1"));
   view.setNumber(3);
   view.setGeologyTopProfile(Points({ZcGePoint2d(0, 100), ZcGePoint2d(10, 110)}));
-  const std::vector<std::uint8_t> bytes = aptest::Filed(view);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(view);
   // Exactly the styled entity's record: no version of the view's own.
   kxp::MemoryDwgFiler base;
   view.KxDbStyleEntity::dwgOutFields(&base);
@@ -119,7 +119,7 @@ TEST_F(ViewTest, FilingAndCopiesLeaveTheTopProfileOut) {
   copy = view;
   EXPECT_EQ(copy.number(), 3);
   EXPECT_EQ(copy.geologyTopProfileElevationAt(5), -1e20);
-  const auto [ok, refused] = aptest::Mutate(bytes, 2000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(bytes, 2000, [](const std::vector<std::uint8_t>& bad) {
     FrameView reader;
     return kxp::testing::readBytesInto(reader, bad);
   });

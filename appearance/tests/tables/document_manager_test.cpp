@@ -29,11 +29,11 @@ public:
 ZCRX_DXF_DEFINE_MEMBERS(AlignmentEntityTable, L"KxDbTableData", 33, 4, 0, L"KXDBTABLEDATAALIGNMENTENTITY",
                         L"test alignment entity table")
 
-class DocumentManagerTest : public aptest::DrawingFixture {
+class DocumentManagerTest : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
-    aptest::SendToModule(kLoadDwgMsg);  // creates the tree, attaches the reactor
+    sttest::DrawingFixture::SetUp();
+    sttest::SendToModule(kLoadDwgMsg);  // creates the tree, attaches the reactor
     kxp::ResetEntityDisplay();
     AlignmentEntityTable::rxInit();
     zcrxBuildClassHierarchy();
@@ -41,9 +41,9 @@ protected:
   void TearDown() override {
     // The display keeps the ids it showed: they must not outlive the drawing.
     kxp::ResetEntityDisplay();
-    aptest::CloseDrawings();
+    sttest::CloseDrawings();
     if (ZcRxClass* cls = AlignmentEntityTable::desc(); cls != nullptr) deleteZcRxClass(cls);
-    aptest::DrawingFixture::TearDown();
+    sttest::DrawingFixture::TearDown();
   }
 
   KxStDocumentManager& manager() { return KxStDocumentManager::instance(); }

@@ -18,11 +18,11 @@ namespace tabledatatest {
 using tabletest::AddLine;
 using tabletest::LineSchedule;
 
-class TableDataTest : public aptest::DrawingFixture {
+class TableDataTest : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
-    aptest::SendToModule(kLoadDwgMsg);
+    sttest::DrawingFixture::SetUp();
+    sttest::SendToModule(kLoadDwgMsg);
   }
 };
 
@@ -151,10 +151,10 @@ void FillTable(KxDbTableData& table, ZcDbDatabase* db) {
 TEST_F(TableDataTest, FilingRoundTripKeepsEveryField) {
   KxDbTableData source;
   FillTable(source, db);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   KxDbTableData copy;
   ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(copy), bytes);
+  EXPECT_EQ(sttest::Filed(copy), bytes);
   EXPECT_EQ(copy.isNeedUpdate(), 1);
   EXPECT_EQ(copy.sourceObjectLayerArray().length(), 2);
   EXPECT_EQ(copy.sourceObjectIdArray(), source.sourceObjectIdArray());
@@ -165,13 +165,13 @@ TEST_F(TableDataTest, FilingRoundTripKeepsEveryField) {
   // The flag is filed as it stands.
   source.setNeedUpdate(0);
   KxDbTableData clean;
-  ASSERT_EQ(kxp::testing::readBytesInto(clean, aptest::Filed(source)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(clean, sttest::Filed(source)), Zcad::eOk);
   EXPECT_EQ(clean.isNeedUpdate(), 0);
 
   // Copies refer to the same settings.
   KxDbTableData assigned;
   assigned = source;
-  EXPECT_EQ(aptest::Filed(assigned), aptest::Filed(source));
+  EXPECT_EQ(sttest::Filed(assigned), sttest::Filed(source));
 }
 
 std::vector<std::uint8_t> VersionOnly(std::uint32_t version) {
@@ -192,7 +192,7 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
 
   KxDbTableData source;
   FillTable(source, db);
-  const std::vector<std::uint8_t> good = aptest::Filed(source);
+  const std::vector<std::uint8_t> good = sttest::Filed(source);
   // Where the schedule's own fields begin: after its base fields and version.
   kxp::MemoryDwgFiler head;
   source.KxDbStyleEntity::dwgOutFields(&head);
@@ -211,7 +211,7 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
   // Object kinds outside the enumeration are refused; its two ends read.
   KxDbTableData kinds;
   kinds.setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{KxSt::kEntityBuilding});
-  const std::vector<std::uint8_t> one = aptest::Filed(kinds);
+  const std::vector<std::uint8_t> one = sttest::Filed(kinds);
   auto int32Bytes = [](std::int32_t v) {
     kxp::MemoryDwgFiler f;
     f.writeInt32(v);
@@ -238,7 +238,7 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
     }
   }
 
-  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTableData reader;
     return kxp::testing::readBytesInto(reader, bad);
   });

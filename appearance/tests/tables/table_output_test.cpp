@@ -36,11 +36,11 @@ namespace tableoutputtest {
 using tabletest::AddLine;
 using tabletest::LineSchedule;
 
-class TableOutputTest : public aptest::DrawingFixture {
+class TableOutputTest : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
-    aptest::SendToModule(kLoadDwgMsg);
+    sttest::DrawingFixture::SetUp();
+    sttest::SendToModule(kLoadDwgMsg);
     kxp::ResetEntityDisplay();
     KxDbTableStyle* style = tabletest::AddTableStyle(db, styleId);
     style->setName(CString(L"Стиль линий"));
@@ -57,7 +57,7 @@ protected:
   void TearDown() override {
     // The display keeps the ids it showed: they must not outlive the drawing.
     kxp::ResetEntityDisplay();
-    aptest::DrawingFixture::TearDown();
+    sttest::DrawingFixture::TearDown();
   }
 
   // A schedule of the given lines with the test style, in the drawing.

@@ -39,18 +39,18 @@ int GetValue(const CString& name, COleVariant& value, const KxStValue*) {
   return 1;
 }
 
-class TableStyleTest : public aptest::DrawingFixture {
+class TableStyleTest : public sttest::DrawingFixture {
 protected:
   void SetUp() override {
-    aptest::DrawingFixture::SetUp();
-    aptest::SendToModule(kLoadDwgMsg);
+    sttest::DrawingFixture::SetUp();
+    sttest::SendToModule(kLoadDwgMsg);
     Values().clear();
     Values()[L"Имя"] = COleVariant(L"Колодец");
     Values()[L"Длина"] = COleVariant(12.54);
   }
   void TearDown() override {
     Values().clear();
-    aptest::DrawingFixture::TearDown();
+    sttest::DrawingFixture::TearDown();
   }
 
   // Connects the style's feature data the way a schedule kind does.
@@ -290,11 +290,11 @@ void FillStyle(KxDbTableStyle& style) {
 TEST_F(TableStyleTest, FilingRoundTripKeepsEveryFieldAndTheColumnsInOrder) {
   KxDbTableStyle source;
   FillStyle(source);
-  const std::vector<std::uint8_t> bytes = aptest::Filed(source);
+  const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   KxDbTableStyle copy;
   copy.append(new KxRsTableStyleColumn(CString(L"old"), CString(), 0, 0.0));
   ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
-  EXPECT_EQ(aptest::Filed(copy), bytes);
+  EXPECT_EQ(sttest::Filed(copy), bytes);
   ASSERT_EQ(copy.count(), 3);
   EXPECT_EQ(copy.at(0)->headerText(), CString(L"Первый"));
   EXPECT_EQ(copy.at(2)->headerText(), CString(L"Третий"));
@@ -340,7 +340,7 @@ TEST_F(TableStyleTest, StoredVersions) {
 TEST_F(TableStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
   KxDbTableStyle source;
   FillStyle(source);
-  const std::vector<std::uint8_t> good = aptest::Filed(source);
+  const std::vector<std::uint8_t> good = sttest::Filed(source);
   const std::size_t header = VersionOnly(2).size();
   // Where this style's own fields begin: after its base fields and version.
   kxp::MemoryDwgFiler head;
@@ -361,12 +361,12 @@ TEST_F(TableStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
     for (int i = 0; len >= own && i < reader.count(); ++i)
       EXPECT_EQ(reader.at(i)->headerText(), source.at(i)->headerText()) << len;
   }
-  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+  const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTableStyle reader;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, bad);
     // Whatever was accepted files again without trouble.
     if (es == Zcad::eOk) {
-      EXPECT_FALSE(aptest::Filed(reader).empty());
+      EXPECT_FALSE(sttest::Filed(reader).empty());
     }
     return es;
   });

@@ -55,7 +55,7 @@ TEST(BandSegments, GradeClassification) {
 // Drawn in a drawing so that label texts have a text style to draw with; a
 // view from offset -20 to 20 at scale 1 with its origin at (0, 0), and cross
 // sections of no line, open for read until the test ends.
-class BandDraw : public sctest::Drawing {
+class BandDraw : public sckit::Drawing {
 protected:
   // The numbers the drawn texts show, in drawing order.
   static Series Numbers(const kxp::RecordingDraw& rec) {

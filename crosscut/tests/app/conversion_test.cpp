@@ -25,7 +25,7 @@ struct LegacyEraseWatch : ZcDbDatabaseReactor {
   }
 };
 
-class Conversion : public sctest::Drawing {
+class Conversion : public sckit::Drawing {
 protected:
   ZcDbObjectId OldAlignment(long number, double y) {
     auto* alignment = agkit::StraightAlignment(ZcGePoint2d(0, y), ZcGePoint2d(100, y));

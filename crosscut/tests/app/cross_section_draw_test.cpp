@@ -22,7 +22,7 @@
 
 namespace {
 
-class CrossSectionDraw : public sctest::Drawing {
+class CrossSectionDraw : public sckit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

@@ -20,7 +20,7 @@ namespace {
 
 using Gen = KxRsCrossSectionGenerator;
 
-class CrossSectionLabels : public sctest::Drawing {
+class CrossSectionLabels : public sckit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

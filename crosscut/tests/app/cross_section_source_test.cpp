@@ -16,7 +16,7 @@
 
 namespace {
 
-class SectionSource : public sctest::Drawing {
+class SectionSource : public sckit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

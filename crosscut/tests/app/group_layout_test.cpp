@@ -158,7 +158,7 @@ TEST(GroupLayout, CornersCellSizesAndAlignment) {
     }
 }
 
-class GroupPlotViews : public sctest::Drawing {};
+class GroupPlotViews : public sckit::Drawing {};
 
 TEST_F(GroupPlotViews, MeasuresAndMovesTheViewsOfItsList) {
   MakeAlignment(3000.0);

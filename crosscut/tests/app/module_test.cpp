@@ -22,7 +22,7 @@
 
 namespace {
 
-using sctest::Drawing;
+using sckit::Drawing;
 
 TEST(CrossCutModule, LoadsAfterItsDependenciesAndRegistersItsClasses) {
   for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx", L"KxAlignmentModel20.zrx"})

@@ -12,7 +12,7 @@
 
 namespace {
 
-using sctest::Drawing;
+using sckit::Drawing;
 
 class SampleLineDraw : public Drawing {
 protected:

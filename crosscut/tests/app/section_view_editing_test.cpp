@@ -165,7 +165,7 @@ TEST(SectionViewSnaps, ExtentsCoverTheFrameOfACurrentProjectOnly) {
 
 // --- in a drawing ---
 
-class SectionViewEditing : public sctest::Drawing {
+class SectionViewEditing : public sckit::Drawing {
 protected:
   // A view of a line at station 50 with one section "Земля", in a group,
   // with an offset-elevation label at (5, 100) and a grade label from
@@ -622,7 +622,7 @@ TEST_F(SectionViewEditing, GroupMembershipEdgesAndRecord) {
     group.KxDbStyleEntity::dwgOutFields(&out);
     out.writeUInt32(version);
     if (version == 2) {
-      sctest::ExpectLaterVersionRefused<KxDbSectionViewGroup>(out.buffer());
+      sckit::ExpectLaterVersionRefused<KxDbSectionViewGroup>(out.buffer());
     } else {
       KxDbSectionViewGroup old;
       ASSERT_EQ(kxp::testing::readBytesInto(old, out.buffer()), Zcad::eOk);
@@ -633,7 +633,7 @@ TEST_F(SectionViewEditing, GroupMembershipEdgesAndRecord) {
   KxDbSectionViewGroup partial;
   EXPECT_NE(kxp::testing::readBytesInto(partial, good, good.size() - 20), Zcad::eOk);
   EXPECT_EQ(partial.sampleGroupId(), b);
-  sctest::ExpectDamageReadSafely<KxDbSectionViewGroup>(good, 2000, 340150u);
+  sckit::ExpectDamageReadSafely<KxDbSectionViewGroup>(good, 2000, 340150u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-class SectionViewLabelValues : public sctest::Drawing {
+class SectionViewLabelValues : public sckit::Drawing {
 protected:
   ZcDbObjectId viewId;
   void SetUp() override {

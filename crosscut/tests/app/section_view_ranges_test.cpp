@@ -44,12 +44,12 @@ namespace {
 
 // --- dynamic ranges over a drawing ---
 
-class SectionViewRanges : public sctest::Drawing {
+class SectionViewRanges : public sckit::Drawing {
 protected:
   void TearDown() override {
     kxscSetRedSectionBoundFunc(nullptr);
     kxscSetSectionViewGetGeologySectionBorderFunc(nullptr);
-    sctest::Drawing::TearDown();
+    sckit::Drawing::TearDown();
   }
   std::pair<double, double> RangeOf(const std::vector<std::pair<double, double>>& points) {
     MakeAlignment();
@@ -133,7 +133,7 @@ TEST_F(SectionViewRanges, ADesignSectionBoxCounts) {
   EXPECT_DOUBLE_EQ(maximum, 120);
 }
 
-class SectionViewBands : public sctest::Drawing {
+class SectionViewBands : public sckit::Drawing {
 protected:
   ZcDbObjectId Style(double height) {
     auto* style = new KxDbSectionViewBandStyleSection();
@@ -193,7 +193,7 @@ TEST_F(SectionViewBands, BandsStackOnTheFrameAndOnEachOther) {
   EXPECT_EQ(set.bandBottomLast()->ownerSectionView(), &view);
 }
 
-class SectionViewProjected : public sctest::Drawing {};
+class SectionViewProjected : public sckit::Drawing {};
 
 // Every kind of projected object with its two names (the kind's name, and
 // the value labels show, which spells "2Д" and "3Д" with a Cyrillic letter).
@@ -369,7 +369,7 @@ TEST_F(SectionViewProjected, PointLabelsReadTheSectionsOfTheLine) {
   KxRsSectionViewLabelSet::layout_data = {};
 }
 
-class SectionViewOldLabels : public sctest::Drawing {};
+class SectionViewOldLabels : public sckit::Drawing {};
 
 TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
   // A label set as older drawings filed it: three records, one of a kind
@@ -440,7 +440,7 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(refused.type(), KxSc::kStyleUnknown);
     EXPECT_TRUE(refused.placement().endPoint().isEqualTo(ZcGePoint2d(6, 100.5)));
-    sctest::ExpectDamageReadSafely<KxDbSectionViewLabel>(good, 2000, 984938u);
+    sckit::ExpectDamageReadSafely<KxDbSectionViewLabel>(good, 2000, 984938u);
   }
   // A second run finds no records left and makes no more labels.
   KxScObjectsApp::convertOldViewLabels();
@@ -449,7 +449,7 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
 }
 
 
-class SectionViewRecordLabels : public sctest::Drawing {
+class SectionViewRecordLabels : public sckit::Drawing {
 protected:
   // A label style of one small text anchored on `location`.
   ZcDbObjectId Anchored(int location) {

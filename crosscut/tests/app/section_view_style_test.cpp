@@ -151,7 +151,7 @@ TEST(SectionViewStyleFiling, RoundTripOlderRecordsLaterVersionAndDamage) {
   v0.setTitleTextHeight(9.0);
   ASSERT_EQ(kxp::testing::readBytesInto(v0, writer.record(0)), Zcad::eOk);
   EXPECT_DOUBLE_EQ(v0.titleTextHeight(), 9.0);
-  sctest::ExpectLaterVersionRefused<KxDbSectionViewStyle>(writer.record(3));
+  sckit::ExpectLaterVersionRefused<KxDbSectionViewStyle>(writer.record(3));
   // Damaged copies read in place: some are refused, none crashes.
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 469477u, [](const std::vector<std::uint8_t>& bytes) {
     KxDbSectionViewStyle target;
@@ -267,7 +267,7 @@ TEST(SectionViewFrame, FirstVerticalTickAndHorizontalLimit) {
   EXPECT_EQ(d.starts.length(), 1);  // the line
 }
 
-class SectionViewFrameTexts : public sctest::Drawing {};
+class SectionViewFrameTexts : public sckit::Drawing {};
 
 TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
   KxDbSectionViewStyle style;

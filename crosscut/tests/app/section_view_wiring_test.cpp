@@ -24,7 +24,7 @@
 
 namespace {
 
-class ViewWiring : public sctest::Drawing {
+class ViewWiring : public sckit::Drawing {
 protected:
   // The drawing's style of a code and name.
   ZcDbObjectId Style(int code, const wchar_t* name) {

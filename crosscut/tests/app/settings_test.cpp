@@ -11,7 +11,7 @@
 
 namespace {
 
-using sctest::Drawing;
+using sckit::Drawing;
 
 class SectionSettings : public Drawing {
 protected:

@@ -20,7 +20,7 @@
 
 namespace {
 
-class StyleRepair : public sctest::Drawing {
+class StyleRepair : public sckit::Drawing {
 protected:
   KxScStyleManager* manager() { return &kxscGetApp()->m_styleManager; }
   ZcDbObjectId Node(int type) { return manager()->styleRoot(static_cast<KxSc::StyleType>(type), db); }

@@ -30,7 +30,7 @@
 
 namespace {
 
-using sctest::Drawing;
+using sckit::Drawing;
 
 // The branch as the drawing must hold it: key, parent key, caption, sorted.
 struct StNode {

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace sctest {
+namespace sckit {
 
 // The modules the tests use, lowest first.
 inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx", L"KxAlignmentModel20.zrx",
@@ -69,4 +69,4 @@ protected:
   ZcDbObjectId alignmentId, containerId;
 };
 
-}  // namespace sctest
+}  // namespace sckit

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace sctest {
+namespace sckit {
 
 // Reads a record of a later version into a fresh object: refused, the
 // object as it was built.
@@ -51,4 +51,4 @@ void ExpectDamageReadSafely(const std::vector<std::uint8_t>& good, int rounds, s
   EXPECT_GT(ok + bad, rounds);
 }
 
-}  // namespace sctest
+}  // namespace sckit

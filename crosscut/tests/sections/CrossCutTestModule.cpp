@@ -5,6 +5,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kCrossCutModuleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(sctest::kModules));
+    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(sckit::kModules));
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-class Container : public sctest::Drawing {
+class Container : public sckit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

@@ -240,7 +240,7 @@ TEST(CrossSectionQueries, OffsetsThinnedByTolerance) {
   }
 }
 
-class CrossSectionInDrawing : public sctest::Drawing {
+class CrossSectionInDrawing : public sckit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

@@ -120,7 +120,7 @@ TEST(LegacySection, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   section.KxDbStyleEntity::dwgOutFields(&later);
   later.writeUInt32(2);
-  sctest::ExpectLaterVersionRefused<KxDbSection>(later.buffer());
+  sckit::ExpectLaterVersionRefused<KxDbSection>(later.buffer());
 
   const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSection>(good, 3000, 757876u);
   EXPECT_GT(bad, 0);

@@ -28,7 +28,7 @@ namespace {
 
 // A line across the straight alignment at station 50: plan x = 50, offset
 // -o at y = +o (left of the alignment) and +o at y = -o.
-class ProjectionSection : public sctest::Drawing {
+class ProjectionSection : public sckit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
@@ -309,7 +309,7 @@ TEST(ProjectionSectionRecord, RoundTripsRefusesLaterAndKeepsWhatWasRead) {
   // A later set, and a later projection inside a current set.
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   later.writeUInt32(2);
-  sctest::ExpectLaterVersionRefused<KxRsProjectionSectionSet>(later.buffer());
+  sckit::ExpectLaterVersionRefused<KxRsProjectionSectionSet>(later.buffer());
   kxp::MemoryDwgFiler inner(ZcDb::kCopyFiler, nullptr);
   inner.writeUInt32(1);
   inner.writeInt32(1);

@@ -14,7 +14,7 @@
 
 namespace {
 
-class SampleGroup : public sctest::Drawing {
+class SampleGroup : public sckit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

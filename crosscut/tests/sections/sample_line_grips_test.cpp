@@ -11,7 +11,7 @@
 
 namespace {
 
-using sctest::Drawing;
+using sckit::Drawing;
 
 class SampleLineGrips : public Drawing {
 protected:

@@ -19,7 +19,7 @@
 
 namespace {
 
-using sctest::Drawing;
+using sckit::Drawing;
 
 class SampleLine : public Drawing {
 protected:

@@ -15,7 +15,7 @@ namespace {
 
 // The alignment filed in a current project, where the object manager finds
 // the cross sections of its sample lines.
-class SectionPointStyle : public sctest::Drawing {
+class SectionPointStyle : public sckit::Drawing {
 protected:
   void TearDown() override {
     kxutSetProjectData(0, GUID{});

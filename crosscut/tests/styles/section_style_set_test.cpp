@@ -110,7 +110,7 @@ TEST(SectionStyleSet, CopiesOwnTheirEntriesAndFilingRoundTrips) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SsetRecord(2, 4, {L"a"})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  sctest::ExpectDamageReadSafely<KxDbSectionStyleSet>(good, 3000, 782438u);
+  sckit::ExpectDamageReadSafely<KxDbSectionStyleSet>(good, 3000, 782438u);
 }
 
 // A set held by another object: every entry, fixed, read or copied in,

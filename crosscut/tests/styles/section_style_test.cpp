@@ -139,7 +139,7 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   EXPECT_DOUBLE_EQ(cut.workTextHeight(), 4.0);
   EXPECT_DOUBLE_EQ(cut.volumeTextHeight(), 3.5);
 
-  sctest::ExpectDamageReadSafely<KxDbSectionStyleSection>(good, 3000, 709315u);
+  sckit::ExpectDamageReadSafely<KxDbSectionStyleSection>(good, 3000, 709315u);
 }
 
 TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition) {
@@ -199,7 +199,7 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   KxDbSectionStyleSurface refused;
   EXPECT_EQ(kxp::testing::readBytesInto(refused, out.buffer()), Zcad::eMakeMeProxy);
   EXPECT_EQ(refused.displayStyle2dAt(2)->visible(), 1);  // the object style's part is read
-  sctest::ExpectDamageReadSafely<KxDbSectionStyleSurface>(good, 1500, 462573u);
+  sckit::ExpectDamageReadSafely<KxDbSectionStyleSurface>(good, 1500, 462573u);
 }
 
 TEST(SectionStyle, PointAndVolumeStylesAndTheEarlierVolumeForm) {

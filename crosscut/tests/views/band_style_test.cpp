@@ -111,8 +111,8 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
   Style fresh;
   fresh.KxDbSectionViewBandStyle::dwgOutFields(&later);
   later.writeUInt32(Style::kCurrentVersionNumber + 1);
-  sctest::ExpectLaterVersionRefused<Style>(later.buffer());
-  sctest::ExpectDamageReadSafely<Style>(good, 1500, seed);
+  sckit::ExpectLaterVersionRefused<Style>(later.buffer());
+  sckit::ExpectDamageReadSafely<Style>(good, 1500, seed);
 }
 
 // The title answers its three values from the band and style being drawn,

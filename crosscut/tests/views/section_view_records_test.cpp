@@ -29,7 +29,7 @@ void RecLaterRefused(std::uint32_t later) {
   out.writeUInt32(later);
   out.writeInt32(0);
   out.writeInt32(0);
-  sctest::ExpectLaterVersionRefused<T>(out.buffer());
+  sckit::ExpectLaterVersionRefused<T>(out.buffer());
 }
 
 // --- bands ---
@@ -145,7 +145,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
     set.KxDbLabelSet::dwgOutFields(&later);
     later.writeUInt32(2);
-    sctest::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
+    sckit::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
   }
   // A record cut inside its last band: the lists were emptied, and the bands
   // read before the cut stay, the last one with what it read.
@@ -157,7 +157,7 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     EXPECT_EQ(BandOrder(part, 0), L"ab");
     EXPECT_EQ(BandOrder(part, 1), L"c");
   }
-  sctest::ExpectDamageReadSafely<KxDbSectionViewBandSet>(good, 3000, 805386u);
+  sckit::ExpectDamageReadSafely<KxDbSectionViewBandSet>(good, 3000, 805386u);
 }
 
 // --- view labels ---
@@ -217,7 +217,7 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
     EXPECT_EQ(kxp::testing::readBytesInto(record, later.buffer()), Zcad::eMakeMeProxy);
     EXPECT_EQ(record.type(), 82);
   }
-  sctest::ExpectDamageReadSafely<KxRsSectionViewLabelSet>(out.buffer(), 3000, 744750u);
+  sckit::ExpectDamageReadSafely<KxRsSectionViewLabelSet>(out.buffer(), 3000, 744750u);
 }
 
 double LabelValue(const wchar_t* name, int& ok) {
@@ -308,7 +308,7 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   EXPECT_EQ(back.at(1)->number(), 2);
   RecLaterRefused<KxRsSectionViewAlignmentSet>(2);
   RecLaterRefused<KxRsSectionViewAlignment>(2);
-  sctest::ExpectDamageReadSafely<KxRsSectionViewAlignmentSet>(good, 3000, 448510u);
+  sckit::ExpectDamageReadSafely<KxRsSectionViewAlignmentSet>(good, 3000, 448510u);
 
   // A set cut short in its second record: the present records are gone, the
   // first is read whole, the second keeps what was read before the cut, and
@@ -458,7 +458,7 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
   RecLaterRefused<KxRsSectionViewIntertrackSet>(2);
   RecLaterRefused<KxRsSectionViewIntertrack>(2);
-  sctest::ExpectDamageReadSafely<KxRsSectionViewIntertrackSet>(good, 3000, 640913u);
+  sckit::ExpectDamageReadSafely<KxRsSectionViewIntertrackSet>(good, 3000, 640913u);
 }
 
 // --- projections ---
@@ -508,7 +508,7 @@ TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
   EXPECT_EQ(old.objectTypeName(), CString(L"Проекция"));
   RecLaterRefused<KxRsSectionViewProjectionSet>(2);
   RecLaterRefused<KxRsSectionViewProjection>(3);
-  sctest::ExpectDamageReadSafely<KxRsSectionViewProjectionSet>(good, 3000, 536277u);
+  sckit::ExpectDamageReadSafely<KxRsSectionViewProjectionSet>(good, 3000, 536277u);
 }
 
 // What the label style of the projection being drawn reads, in a view of

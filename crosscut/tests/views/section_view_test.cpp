@@ -215,7 +215,7 @@ TEST(SectionView, EveryVersionReadsAndALaterOneIsRefused) {
   KxDbSectionView zero;
   ASSERT_EQ(kxp::testing::readBytesInto(zero, SvOldRecord(0)), Zcad::eOk);
   EXPECT_DOUBLE_EQ(zero.leftOffset(), -30);
-  sctest::ExpectLaterVersionRefused<KxDbSectionView>(SvOldRecord(4));
+  sckit::ExpectLaterVersionRefused<KxDbSectionView>(SvOldRecord(4));
 
   // A stored scale of 0 is read as it stands.
   KxDbSectionView target;
@@ -244,7 +244,7 @@ TEST(SectionView, DamagedRecordsAreSurvived) {
   KxDbSectionView full;
   SvFill(full);
   full.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
-  sctest::ExpectDamageReadSafely<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 992017u);
+  sckit::ExpectDamageReadSafely<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 992017u);
 }
 
 TEST(SectionView, TheDrawnSegmentsAreFiledInADrawingFile) {

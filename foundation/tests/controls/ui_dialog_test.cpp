@@ -579,10 +579,11 @@ TEST_F(UiDialogTest, RenderedDialogShowsItsFields) {
   Open(dlg);
   dlg.ShowWindow(SW_SHOW);
   dlg.m_btn.SetImage(UINT(5005));
-  const std::string out = (fndtest::BinDir() / "ui_dialog.png").string();
-  ASSERT_TRUE(kxp::RenderWindowToPng(dlg.GetSafeHwnd(), kxp::Utf8ToWide(out)));
-  auto picture = kxp::RenderWindow(dlg.GetSafeHwnd());
-  ASSERT_NE(nullptr, picture);
+  // Drawn on the face colour, with its fields, frames and texts in other
+  // colours.
+  const fndtest::RenderedWindow shot = fndtest::RenderToScratchPng(dlg.GetSafeHwnd());
+  EXPECT_EQ(1u, shot.colours.count(fndtest::PixelOf(GetSysColor(COLOR_3DFACE))));
+  EXPECT_GE(shot.colours.size(), 3u);
   dlg.DestroyWindow();
 }
 

@@ -801,8 +801,10 @@ TEST_F(UiListCtrlTest, RenderedList) {
   List().SetItemText(1, 2, L"BYLAYER");
   List().SetColumnParams(4, 5, 1);
   List().SetCursorPosition(1, 0);
-  const std::string out = (fndtest::BinDir() / "ui_listctrl.png").string();
-  EXPECT_TRUE(kxp::RenderWindowToPng(dlg_->GetSafeHwnd(), kxp::Utf8ToWide(out)));
+  // The rows on the window colour, the header, lines and texts in others.
+  const fndtest::RenderedWindow shot = fndtest::RenderToScratchPng(dlg_->GetSafeHwnd());
+  EXPECT_EQ(1u, shot.colours.count(fndtest::PixelOf(GetSysColor(COLOR_WINDOW))));
+  EXPECT_GE(shot.colours.size(), 3u);
 }
 
 }  // namespace

@@ -231,8 +231,10 @@ TEST_F(UiProgressTest, RenderedDialog) {
   p.StartOperation(0, 100);
   p.SetStep(1);
   p.SetOperationProgress(40);
-  const std::string out = (fndtest::BinDir() / "ui_progress.png").string();
-  EXPECT_TRUE(kxp::RenderWindowToPng(p.GetWnd()->GetSafeHwnd(), kxp::Utf8ToWide(out)));
+  // The dialog on the face colour, its bar and texts in other colours.
+  const fndtest::RenderedWindow shot = fndtest::RenderToScratchPng(p.GetWnd()->GetSafeHwnd());
+  EXPECT_EQ(1u, shot.colours.count(fndtest::PixelOf(GetSysColor(COLOR_3DFACE))));
+  EXPECT_GE(shot.colours.size(), 3u);
   p.CompleteOperation();
 }
 

@@ -305,8 +305,10 @@ TEST_F(UiButtonTest, Rendered) {
   dlg_->m_b1.AutoLoad();
   dlg_->m_b1.EnableImageOnly(false);
   dlg_->m_check.SendMessage(BM_SETCHECK, BST_CHECKED);
-  const std::string out = (fndtest::BinDir() / "ui_button.png").string();
-  EXPECT_TRUE(kxp::RenderWindowToPng(dlg_->GetSafeHwnd(), kxp::Utf8ToWide(out)));
+  // The buttons on the face colour, their edges, images and texts in others.
+  const fndtest::RenderedWindow shot = fndtest::RenderToScratchPng(dlg_->GetSafeHwnd());
+  EXPECT_EQ(1u, shot.colours.count(fndtest::PixelOf(GetSysColor(COLOR_3DFACE))));
+  EXPECT_GE(shot.colours.size(), 3u);
 }
 
 TEST(UiColorButtonTest, TextsIndexesAndLayout) {
@@ -394,8 +396,7 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
     light += op.call == kxp::GdiCall::kFillRect && op.rect.left == 1 && op.rect.top == 1 &&
              op.fillColor == GetSysColor(COLOR_3DLIGHT);
   EXPECT_GT(light, 0);
-  const std::string out = (fndtest::BinDir() / "ui_color_button.png").string();
-  EXPECT_TRUE(kxp::RenderWindowToPng(dlg.GetSafeHwnd(), kxp::Utf8ToWide(out)));
+  fndtest::RenderToScratchPng(dlg.GetSafeHwnd());
   dlg.DestroyWindow();
   frame.DestroyWindow();
   kxp::UnregisterDialogTemplate(IDD_COLOR);

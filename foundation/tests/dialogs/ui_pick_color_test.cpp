@@ -73,7 +73,7 @@ TEST_F(ColorPick, DefaultsAndPaletteLayout) {
     c18 = ChildRect(r.dialog, 10018);
     c1 = ChildRect(r.dialog, 10001);
     c2 = ChildRect(r.dialog, 10002);
-    EXPECT_TRUE(kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_color.png").string())));
+    fndtest::RenderToScratchPng(r.dialog);
     return Ans::Do({A::Click(10045)});
   });
   D dlg(nullptr);

@@ -333,13 +333,15 @@ TEST_F(HatchDialogTest, RendersToPng) {
   KxBsDlgSelectHatch dlg(&frame_);
   dlg.m_strPatternName = L"КИРПИЧ";
   dlg.m_strFolder = DataFolder();
-  bool rendered = false;
+  fndtest::RenderedWindow shot;
   Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest&) {
-    const std::string out = (BinDir() / "ui_pick_hatch.png").string();
-    rendered = kxp::RenderWindowToPng(d.GetSafeHwnd(), kxp::Utf8ToWide(out));
+    shot = fndtest::RenderToScratchPng(d.GetSafeHwnd());
     return Ans::Cancel();
   });
-  EXPECT_TRUE(rendered);
+  // The dialog on the face colour, its list, pattern preview and texts in
+  // other colours.
+  EXPECT_EQ(1u, shot.colours.count(fndtest::PixelOf(GetSysColor(COLOR_3DFACE))));
+  EXPECT_GE(shot.colours.size(), 3u);
 }
 
 }  // namespace

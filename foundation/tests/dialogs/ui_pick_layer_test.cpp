@@ -194,7 +194,7 @@ TEST_F(LayerDialogs, ListsTheLayersSortedWithTheirPropertiesAndReturnsTheChoice)
       }
       byBlockVisible = dlg.GetDlgItem(L::kIdByBlock)->IsWindowVisible();
       createEnabled = dlg.GetDlgItem(L::kIdCreate)->IsWindowEnabled();
-      kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_layer.png").string()));
+      fndtest::RenderToScratchPng(r.dialog);
       Select(dlg.List(), {L"Стены"});
       return Ans::Do({A::Click(IDOK)});
     });
@@ -464,7 +464,7 @@ TEST_F(LayerDialogs, CreatingALayerFromTheChoiceDialogSelectsItAndReportsIt) {
     if (r.resourceId == G::IDD) {
       title = r.caption;
       auto* create = static_cast<G*>(CWnd::FromHandle(r.dialog));
-      kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_create_layer.png").string()));
+      fndtest::RenderToScratchPng(r.dialog);
       create->Item(G::kName)->SetValue(_variant_t(L"Фундаменты"));
       ZcCmColor green;
       green.setColorIndex(3);

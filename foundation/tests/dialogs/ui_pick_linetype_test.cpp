@@ -208,8 +208,7 @@ TEST_F(LineTypePick, BrowsedFileIsReadOnlyWithTheExactExtension) {
       if (r.round == 0) return Ans::Do({A::Check(UiPickLinetypeD::kIdFromFile, BST_CHECKED), A::Click(UiPickLinetypeD::kIdBrowse)});
       if (r.round == 1) {
         rows = Rows(r.dialog);
-        if (kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_linetype.png").string())) == false)
-          ADD_FAILURE() << "no picture";
+        fndtest::RenderToScratchPng(r.dialog);
         return Ans::Do({A::Click(UiPickLinetypeD::kIdBrowse)});
       }
       rowsAfterUpper = Rows(r.dialog);

@@ -241,17 +241,18 @@ TEST_F(LineWeightPick, ItemsDrawTheirBarAndText) {
 }
 
 TEST_F(LineWeightPick, RendersToPng) {
-  const fs::path out = BinDir() / "ui_pick_lineweight.png";
-  bool written = false;
+  fndtest::RenderedWindow shot;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
-    written = kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide(out.string()));
+    shot = fndtest::RenderToScratchPng(r.dialog);
     return Ans::Cancel();
   });
   UiPickLineweightD dlg(nullptr);
   dlg.m_nLineWeight = 35;
   dlg.DoModal();
-  EXPECT_TRUE(written);
-  EXPECT_TRUE(fs::exists(out));
+  // The dialog on the face colour, its list of weights and texts in other
+  // colours.
+  EXPECT_EQ(1u, shot.colours.count(fndtest::PixelOf(GetSysColor(COLOR_3DFACE))));
+  EXPECT_GE(shot.colours.size(), 3u);
 }
 
 TEST_F(LineWeightPick, PageScrollMovesTheTopByFourItems) {

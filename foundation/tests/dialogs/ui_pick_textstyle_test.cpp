@@ -96,7 +96,7 @@ TEST_F(TextStylePick, ListsLiveIndependentStylesWithTheirFontsAndReturnsTheChoic
       nameWidth = d.List().GetColumnWidth(0);
       fontWidth = d.List().GetColumnWidth(1);
       d.GetClientRect(&client);
-      kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_textstyle.png").string()));
+      fndtest::RenderToScratchPng(r.dialog);
       // The user clicks the "Без шрифта" row and presses OK.
       for (int i = 0; i < d.List().GetItemCount(); ++i)
         if (d.List().GetItemText(i, 0) == L"Без шрифта") {

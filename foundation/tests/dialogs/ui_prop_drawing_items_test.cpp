@@ -167,7 +167,7 @@ TEST_F(DrawingItems, SetColorNamesTheTrueColourAndTheSwatchShowsIt) {
   const CRect r = colour->GetRect();
   const CPoint inSwatch(r.left + 3 + r.Height() / 2, r.CenterPoint().y);
   EXPECT_EQ(0xFF0000u, Pixel(inSwatch)) << "the swatch is pure red";
-  kxp::RenderWindowToPng(grid_->GetSafeHwnd(), kxp::Utf8ToWide((BinDir() / "ui_prop_colour.png").string()));
+  fndtest::RenderToScratchPng(grid_->GetSafeHwnd());
 
   colour->SetVaries(TRUE);
   EXPECT_EQ(CKxUiPropManager::GetVariesItemText(), colour->FormatProperty());

@@ -9,16 +9,23 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/testing/SymbolRecords.h>
+#include <gdi/Recording.h>
+#include <gdi/SystemColors.h>
 #include <mfc/Utf16.h>
 #include <rx/ModuleLoader.h>
 #include <win/Registry.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -111,6 +118,50 @@ inline const kxp::LoadedModuleInfo* FindLoaded(const std::wstring& name) {
     if (m.name == name) return &m;
   }
   return nullptr;
+}
+
+// A window painted into a picture, written as a PNG file to a scratch folder
+// and rasterised: the picture's size, its pixels (0x00RRGGBB, row by row)
+// and the distinct colours among them. The PNG file must start with the
+// PNG signature and its header must give the picture's size.
+struct RenderedWindow {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::set<std::uint32_t> colours;
+};
+
+inline RenderedWindow RenderToScratchPng(HWND hwnd) {
+  RenderedWindow out;
+  const std::shared_ptr<kxp::GdiPicture> picture = kxp::RenderWindow(hwnd);
+  EXPECT_NE(picture, nullptr) << "the window drew nothing";
+  if (picture == nullptr) return out;
+  out.width = picture->width;
+  out.height = picture->height;
+  out.pixels = kxp::RasterizePicture(*picture);
+  EXPECT_EQ(out.pixels.size(), std::size_t(out.width) * std::size_t(out.height));
+  out.colours.insert(out.pixels.begin(), out.pixels.end());
+
+  TempDir dir;
+  EXPECT_TRUE(kxp::WritePicturePng(*picture, dir.wide("window.png")));
+  std::ifstream in(dir.path() / "window.png", std::ios::binary);
+  const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_GE(png.size(), 24u);
+  if (png.size() < 24) return out;
+  const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
+  auto bigEndian = [&](std::size_t at) {
+    return (std::uint32_t(png[at]) << 24) | (std::uint32_t(png[at + 1]) << 16) | (std::uint32_t(png[at + 2]) << 8) |
+           std::uint32_t(png[at + 3]);
+  };
+  EXPECT_EQ(bigEndian(16), std::uint32_t(out.width)) << "PNG width";
+  EXPECT_EQ(bigEndian(20), std::uint32_t(out.height)) << "PNG height";
+  return out;
+}
+
+// The pixel colour of a system colour.
+inline std::uint32_t PixelOf(COLORREF colour) {
+  return (std::uint32_t(GetRValue(colour)) << 16) | (std::uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
 }
 
 }  // namespace fndtest

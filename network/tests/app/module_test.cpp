@@ -32,7 +32,6 @@
 
 namespace {
 
-using nttest::Append;
 using nttest::Build;
 using nttest::Line;
 
@@ -189,7 +188,7 @@ protected:
     auto* net = new KxDbNet();
     Build(*net, Line(n));
     net->setUniqueName(CString(name));
-    const ZcDbObjectId id = Append(db, net);
+    const ZcDbObjectId id = nttest::Append(db, net);
     net->close();
     return id;
   }
@@ -197,7 +196,7 @@ protected:
   // A network label of the net, entered into the net's label set.
   ZcDbObjectId AppendLabel(const ZcDbObjectId& netId) {
     auto* label = new KxDbNetworkLabel(KxDbNetworkLabel::kPointOn, ZcDbObjectId::kNull, 0.0, netId);
-    const ZcDbObjectId id = Append(db, label);
+    const ZcDbObjectId id = nttest::Append(db, label);
     label->close();
     KxDbNet* net = nullptr;
     EXPECT_EQ(zcdbOpenObject(net, netId, ZcDb::kForWrite), Zcad::eOk);
@@ -222,7 +221,7 @@ TEST_F(ModuleDrawing, ObjectManagerKnowsNetsAndLabels) {
   const ZcDbObjectId b = AppendNet(2, L"B");
   const ZcDbObjectId label = AppendLabel(a);
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
-  const ZcDbObjectId other = Append(db, line);
+  const ZcDbObjectId other = nttest::Append(db, line);
   line->close();
 
   EXPECT_EQ(manager->objectType(a), KxNt::kObjectNet);
@@ -342,10 +341,10 @@ protected:
     net = AppendNet(3, L"R");
     other = AppendNet(2, L"S");
     auto* own = new NtTestCountingLabel(net);
-    ownLabel = Append(db, own);
+    ownLabel = nttest::Append(db, own);
     own->close();
     auto* referring = new NtTestCountingLabel(other);
-    referringLabel = Append(db, referring);
+    referringLabel = nttest::Append(db, referring);
     referring->close();
     KxDbNet* n = nullptr;
     ASSERT_EQ(zcdbOpenObject(n, net, ZcDb::kForWrite), Zcad::eOk);
@@ -431,7 +430,7 @@ TEST_F(ModuleDrawing, TheReactorLeavesEveryDrawingItJoined) {
   auto* spy = new (storage) SpyReactor();
   for (ZcDbDatabase* d : {db, second.get()}) {
     auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
-    Append(d, line);
+    nttest::Append(d, line);
     line->close();
   }
   EXPECT_EQ(spy->heard, 0);
@@ -451,7 +450,7 @@ TEST_F(ModuleDrawing, UnloadingLeavesNoReactorOrConverter) {
   EXPECT_EQ(zcrxClassDictionary->at(L"KxDbNet"), nullptr);
   // The drawing goes on without the module's reactor.
   auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
-  Append(db, line);
+  nttest::Append(db, line);
   line->close();
 
   ASSERT_TRUE(zcrxLoadModule(L"KxUtilityModel20.zrx", false, false));

@@ -11,17 +11,14 @@
 
 #include <db/Database.h>
 #include <db/UndoController.h>
+#include <db/testing/UndoTesting.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct NuEdit {
-  const char* name;
-  std::function<void(KxDbNet*)> apply;
-};
+using NuEdit = kxp::testing::ObjectEdit<KxDbNet>;
 
 // The net of the fixture has seven vertices (a well at 3), inscriptions on
 // spans 1 and 4, a break in every span and a connection at its start.
@@ -100,10 +97,10 @@ const std::vector<NuEdit>& NuEdits() {
   return edits;
 }
 
-class NetUndo : public nttest::DrawingTest {
+class NetUndo : public kxp::testing::ObjectUndoTest<nttest::DrawingTest, KxDbNet> {
 protected:
   void SetUp() override {
-    nttest::DrawingTest::SetUp();
+    ObjectUndoTest::SetUp();
     auto* net = new KxDbNet();
     std::vector<ZcGePoint2d> points;
     for (int i = 0; i < 7; ++i) points.emplace_back(10.0 * i, (i % 3) * 2.0);
@@ -113,67 +110,19 @@ protected:
     EXPECT_EQ(net->addInscription(ZcGePoint3d(45, 2, 0)), 1);
     for (int k = 0; k + 1 < 7; ++k) EXPECT_EQ(net->addBreakOfNet(k + 0.25, k + 0.75), 1);
     EXPECT_EQ(net->connect(0, CString(L"Т-2"), 17), 1);
-    m_id = nttest::Append(db, net);
-    net->close();
-    db->undoController().clear();
+    Keep(net);
   }
-  std::vector<std::uint8_t> bytes() {
-    KxDbNet* net = nullptr;
-    EXPECT_EQ(zcdbOpenObject(net, m_id, ZcDb::kForRead), Zcad::eOk);
-    if (net == nullptr) return {};
-    std::vector<std::uint8_t> out = nttest::Filed(*net, ZcDb::kCopyFiler, db);
-    net->close();
-    return out;
-  }
-  KxDbNet* openForWrite() {
-    KxDbNet* net = nullptr;
-    EXPECT_EQ(zcdbOpenObject(net, m_id, ZcDb::kForWrite), Zcad::eOk);
-    return net;
-  }
-
-  ZcDbObjectId m_id;
 };
 
-TEST_F(NetUndo, EachPartEditIsUndoneToTheBytesOfBefore) {
-  kxp::UndoController& undo = db->undoController();
-  const std::vector<std::uint8_t> before = bytes();
-  for (const NuEdit& edit : NuEdits()) {
-    undo.startUndoGroup();
-    KxDbNet* net = openForWrite();
-    ASSERT_NE(net, nullptr) << edit.name;
-    edit.apply(net);
-    net->close();
-    undo.endUndoGroup();
-    EXPECT_NE(bytes(), before) << edit.name << ": the edit changed nothing";
-    ASSERT_TRUE(undo.undoLastGroup()) << edit.name;
-    EXPECT_EQ(bytes(), before) << edit.name;
-  }
-}
+TEST_F(NetUndo, EachPartEditIsUndoneToTheBytesOfBefore) { ExpectEachEditUndone(NuEdits(), false); }
 
-TEST_F(NetUndo, EachPartEditIsCancelledToTheBytesOfBefore) {
-  const std::vector<std::uint8_t> before = bytes();
-  for (const NuEdit& edit : NuEdits()) {
-    KxDbNet* net = openForWrite();
-    ASSERT_NE(net, nullptr) << edit.name;
-    edit.apply(net);
-    net->cancel();
-    EXPECT_EQ(bytes(), before) << edit.name;
-  }
-}
+TEST_F(NetUndo, EachPartEditIsCancelledToTheBytesOfBefore) { ExpectEachEditCancelled(NuEdits()); }
 
 // A part edit files no whole net: after it the open still takes partial
 // records (a whole state would have made them needless).
 TEST_F(NetUndo, PartEditsFileNoWholeNet) {
-  for (const NuEdit& edit : NuEdits()) {
-    if (std::string(edit.name).find("whole-net edit") != std::string::npos) continue;
-    db->undoController().startUndoGroup();
-    KxDbNet* net = openForWrite();
-    ASSERT_NE(net, nullptr) << edit.name;
-    edit.apply(net);
-    EXPECT_NE(net->undoFiler(), nullptr) << edit.name;
-    net->cancel();
-    db->undoController().endUndoGroup();
-  }
+  ExpectPartialRecordsOnly(
+      NuEdits(), [](const NuEdit& edit) { return std::string(edit.name).find("whole-net edit") != std::string::npos; });
 }
 
 // Two edits in two groups come back one group at a time.

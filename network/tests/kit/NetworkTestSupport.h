@@ -117,18 +117,8 @@ Kind* ChangeKind(KxDbNet& net, int index, KxDbVertex::TypeVertex type) {
   return made;
 }
 
-// A fixture whose tests each get a new current drawing, closed after the
-// test.
-class DrawingTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    doc = OpenDrawing();
-    db = doc->database();
-  }
-  void TearDown() override { CloseDrawings(); }
-
-  ZcApDocument* doc = nullptr;
-  ZcDbDatabase* db = nullptr;
-};
+// A fixture whose tests each get a new current drawing that the loaded
+// modules prepared, closed after the test.
+using DrawingTest = kxp::testing::DrawingTest;
 
 }  // namespace nttest

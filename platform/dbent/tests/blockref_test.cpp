@@ -35,6 +35,7 @@
 #include <db/entities/MInsertBlock.h>
 #include <db/entities/Vertex.h>
 #include <db/testing/BlockContents.h>
+#include <win/testing/ScratchFolder.h>
 #include <gi/RecordingDraw.h>
 #include <gi/Renderer.h>
 #include <rx/ZcRxClass.h>
@@ -770,7 +771,8 @@ TEST(BlockReferencePictureTest, RendersReferencesAndAnArray) {
   add(new ZcDbMInsertBlock(ZcGePoint3d(0, 12, 0), f.block, 3, 2, 7.0, 6.0));
   kxp::Renderer renderer;
   ASSERT_EQ(renderer.addModelSpace(f.db.get()), Zcad::eOk);
-  const fs::path png = fs::read_symlink("/proc/self/exe").parent_path() / "block_reference_picture.png";
+  const kxp::testing::ScratchFolder scratch("kx-blockref");
+  const fs::path png = scratch / "block_reference_picture.png";
   ASSERT_EQ(renderer.writePng(png.wstring().c_str()), Zcad::eOk);
   // Left: the plain copy's line end (-1, -1); bottom: the scaled copy's
   // line start (2 * -1, -1) turned by 30 degrees; top: the last array row's

@@ -36,6 +36,7 @@
 #include <db/testing/BlockContents.h>
 #include <gi/RecordingDraw.h>
 #include <gi/Renderer.h>
+#include <win/testing/ScratchFolder.h>
 #include <gi/TextMetrics.h>
 #include <rx/ZcRxClass.h>
 
@@ -591,7 +592,8 @@ TEST(DimensionPictureTest, RendersABlockWithAttributesAndEveryDimension) {
   kxp::Renderer renderer;
   ASSERT_EQ(renderer.addModelSpace(db.get()), Zcad::eOk);
   // Beside the test program, in the build tree.
-  const fs::path png = fs::read_symlink("/proc/self/exe").parent_path() / "dimension_block_picture.png";
+  const kxp::testing::ScratchFolder scratch("kx-dimension");
+  const fs::path png = scratch / "dimension_block_picture.png";
   ASSERT_EQ(renderer.writePng(png.wstring().c_str()), Zcad::eOk);
   EXPECT_GT(fs::file_size(png), 1000u);
   // The scene spans the drawing: the pump at (60, 20) and the angular

@@ -35,6 +35,7 @@
 #include <gi/RecordingDraw.h>
 #include <gi/TextMetrics.h>
 #include <gi/Renderer.h>
+#include <win/testing/ScratchFolder.h>
 #include <mfc/Utf16.h>
 
 #include "CurveTestSupport.h"
@@ -819,7 +820,8 @@ TEST(TextDrawing, RendersAPicture) {
     fragments += parts.length();
   }
   EXPECT_EQ(r.stats().texts, 5 + fragments + 1);
-  const fs::path png = fs::read_symlink("/proc/self/exe").parent_path() / "text_mtext_drawing.png";
+  const kxp::testing::ScratchFolder scratch("kx-mtext");
+  const fs::path png = scratch / "text_mtext_drawing.png";
   ASSERT_EQ(r.writePng(png.wstring().c_str()), Zcad::eOk);
   EXPECT_GT(fs::file_size(png), 1000u);
   // The yellow background fill shows in the picture.

@@ -23,6 +23,8 @@
 #include <numbers>
 #include <sstream>
 
+#include <win/testing/ScratchFolder.h>
+
 #include <gtest/gtest.h>
 
 #include "CurveTestSupport.h"
@@ -1087,7 +1089,8 @@ TEST_F(TableInDb, RendersToAPicture) {
   kxp::Renderer renderer(options);
   ASSERT_EQ(renderer.addModelSpace(&db), Zcad::eOk);
   EXPECT_EQ(renderer.stats().texts, 18);
-  const fs::path png = fs::current_path() / "table_render.png";
+  const kxp::testing::ScratchFolder scratch("kx-table");
+  const fs::path png = scratch / "table_render.png";
   ASSERT_EQ(renderer.writePng(png.wstring().c_str()), Zcad::eOk);
   EXPECT_GT(fs::file_size(png), 1000u);
 }

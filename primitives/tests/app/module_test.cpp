@@ -27,14 +27,7 @@
 
 namespace {
 
-class ModuleTest : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(prtest::kModules.load()); }
-  void TearDown() override {
-    prtest::CloseDrawings();
-    prtest::kModules.unload();
-  }
-};
+using ModuleTest = prtest::ModuleFixture;
 
 TEST_F(ModuleTest, LoadRegistersTheBasesAndTheServiceAndUnloadRemovesThem) {
   struct Expected {

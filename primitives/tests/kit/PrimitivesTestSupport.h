@@ -92,29 +92,30 @@ protected:
   }
 };
 
+// The module loaded through the host's loader for every test of a fixture
+// (every drawing closed, then the module unloaded, after it).
+class ModuleFixture : public kxp::testing::ModuleTest {
+protected:
+  ModuleFixture() : kxp::testing::ModuleTest(kModules) {}
+};
+
 // A fixture base for grip tests: the module loaded and a current drawing
 // before each test; after it the grips and dimension data the test took are
 // freed, every drawing closed and the module unloaded.
-class GripTest : public ::testing::Test {
+class GripTest : public kxp::testing::WithCurrentDrawing<ModuleFixture> {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(kModules.load());
-    db = OpenDrawing()->database();
-  }
   void TearDown() override {
     for (ZcDbGripData* g : grips) delete g;
     for (ZcDbDimData* d : dims) {
       delete d->dimension();
       delete d;
     }
-    CloseDrawings();
-    kModules.unload();
+    WithCurrentDrawing::TearDown();
   }
 
   // Appends the entity to model space and closes it.
   ZcDbObjectId Add(ZcDbEntity* entity) { return kxp::testing::AppendToModelSpace(db, entity); }
 
-  ZcDbDatabase* db = nullptr;
   ZcDbGripDataPtrArray grips;
   ZcDbDimDataPtrArray dims;
 };

@@ -15,28 +15,15 @@ namespace pfkit {
 inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx", L"KxAlignmentModel20.zrx",
                                                  L"KxProfileModel20.zrx"};
 
-// A fixture base: the modules loaded before each test and unloaded after it.
-// Drawings a test opens stay its own to close before the modules go.
-class ModuleTest : public ::testing::Test {
+// A fixture base: the modules loaded before each test; every drawing
+// closed, then the modules unloaded, after it.
+class ModuleTest : public kxp::testing::ModuleTest {
 protected:
-  void SetUp() override { ASSERT_TRUE(kModules.load()); }
-  void TearDown() override { kModules.unload(); }
+  ModuleTest() : kxp::testing::ModuleTest(kModules) {}
 };
 
 // A fixture base: the modules loaded and a new current drawing opened before
 // each test; every drawing closed, then the modules unloaded, after it.
-class DrawingTest : public ModuleTest {
-protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(ModuleTest::SetUp());
-    db = kxp::testing::OpenDrawing()->database();
-  }
-  void TearDown() override {
-    kxp::testing::CloseDrawings();
-    ModuleTest::TearDown();
-  }
-
-  ZcDbDatabase* db = nullptr;
-};
+using DrawingTest = kxp::testing::WithCurrentDrawing<ModuleTest>;
 
 }  // namespace pfkit

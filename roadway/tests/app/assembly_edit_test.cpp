@@ -68,10 +68,10 @@ public:
   void dropSubassembly(const ZcDbObjectId& id) override { EditLogCall(this, L"sub " + std::to_wstring(id.asOldId())); }
 };
 
-class AssemblyEdit : public crtest::Drawing {
+class AssemblyEdit : public crkit::Drawing {
 protected:
   void SetUp() override {
-    crtest::Drawing::SetUp();
+    crkit::Drawing::SetUp();
     kxcrRegisterSubassemblyBaseClass(new EditTestLane);
     editLog = &log;
     savedSections = kxcr::links().redSections;
@@ -95,7 +95,7 @@ protected:
     kxcr::links().redSections = savedSections;
     editLog = nullptr;
     kxcrUnregisterSubassemblyBaseClasses();
-    crtest::Drawing::TearDown();
+    crkit::Drawing::TearDown();
   }
 
   // A lane on a point of `base`, or on assembly offset `offset`, put into

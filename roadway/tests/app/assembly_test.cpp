@@ -55,17 +55,17 @@ public:
   CString className() override { return CString(L"AsmFollower"); }
 };
 
-class Assemblies : public crtest::Drawing {
+class Assemblies : public crkit::Drawing {
 protected:
   void SetUp() override {
-    crtest::Drawing::SetUp();
+    crkit::Drawing::SetUp();
     kxcrRegisterSubassemblyBaseClass(new AsmTestStep);
     kxcrRegisterSubassemblyBaseClass(new AsmTestMarker);
     kxcrRegisterSubassemblyBaseClass(new AsmTestFollower);
   }
   void TearDown() override {
     kxcrUnregisterSubassemblyBaseClasses();
-    crtest::Drawing::TearDown();
+    crkit::Drawing::TearDown();
   }
 
   // An assembly at (10, 5) with offsets 1 (3, 0) and 2 (-2, 1).

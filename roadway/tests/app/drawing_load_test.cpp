@@ -34,7 +34,7 @@ public:
   CString className() override { return CString(L"DlMarker"); }
 };
 
-class DrawingLoad : public crtest::Drawing {
+class DrawingLoad : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

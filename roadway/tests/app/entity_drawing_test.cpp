@@ -57,15 +57,15 @@ ZcDbDate EdDate(int y, int m, int d) {
   return date;
 }
 
-class EntityDrawing : public crtest::Drawing {
+class EntityDrawing : public crkit::Drawing {
 protected:
   void SetUp() override {
-    crtest::Drawing::SetUp();
+    crkit::Drawing::SetUp();
     kxcrRegisterSubassemblyBaseClass(new EdTestTriangle);
   }
   void TearDown() override {
     kxcrUnregisterSubassemblyBaseClasses();
-    crtest::Drawing::TearDown();
+    crkit::Drawing::TearDown();
   }
   ZcDbObjectId StandardStyle(KxCr::StyleType type) { return kxcr::styleInNode(type, L"Стандартный", db); }
 
@@ -202,13 +202,13 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
   ZcArray<CString> override;
   override.append(CString(L"Кромка"));
   s->appliedSubassembly()->setPointCodes(1, override);
-  const auto bytes = crtest::ArchiveOf(*s.object);
+  const auto bytes = crkit::ArchiveOf(*s.object);
   // Year, month, day.
   EXPECT_NE(EdFind(bytes, {2024, 3, 17, 8, 30, 15, 250}), std::string::npos);
   EXPECT_NE(EdFind(bytes, {2025, 11, 2}), std::string::npos);
 
   KxDbSubassembly back;
-  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
+  ASSERT_EQ(crkit::LoadArchive(back, bytes), 1);
   EXPECT_EQ(back.basePointLink().baseSubassemblyId, assemblyId);
   EXPECT_EQ(back.basePointLink().pointNumber, 7);
   EXPECT_DOUBLE_EQ(back.basePointLink().shiftX, 1.5);
@@ -220,14 +220,14 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
   ZcArray<CString> codes;
   ASSERT_EQ(back.appliedSubassembly()->getPointCodes(1, codes), 1);
   EXPECT_EQ(codes.length(), 1);
-  EXPECT_EQ(crtest::ArchiveOf(back), bytes);
+  EXPECT_EQ(crkit::ArchiveOf(back), bytes);
 
   // Version 6 is refused before anything is read.
   auto newer = bytes;
   newer[0] = 6;
   KxDbSubassembly kept;
   const auto keptBefore = filedBytes(kept);
-  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
+  EXPECT_EQ(crkit::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), keptBefore);
 
   // Versions up to 4 carry a value after the type name that is skipped.
@@ -238,7 +238,7 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
     old[0] = version;
     old.insert(old.begin() + static_cast<std::ptrdiff_t>(afterType), {0x2a, 0, 0, 0});
     KxDbSubassembly read;
-    ASSERT_EQ(crtest::LoadArchive(read, old), 1);
+    ASSERT_EQ(crkit::LoadArchive(read, old), 1);
     EXPECT_EQ(read.basePointLink().pointNumber, 7);
     EXPECT_EQ(read.libraryItemName(), CString(L"Полоса движения"));
   }
@@ -247,7 +247,7 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 400, 68u, [&](const std::vector<std::uint8_t>& bad) {
     KxDbSubassembly target;
     const auto was = filedBytes(target);
-    const int read = crtest::LoadArchive(target, bad);
+    const int read = crkit::LoadArchive(target, bad);
     if (read != 1) {
       EXPECT_EQ(filedBytes(target), was);
     }
@@ -264,13 +264,13 @@ TEST_F(EntityDrawing, AssemblyArchiveRoundTripDatesAndVersions) {
   a.setDescription(CString(L"двухполосная"));
   a.setCreatedDate(EdDate(2024, 3, 17));
   a.setModifiedName(CString(L"Петров"));
-  const auto bytes = crtest::ArchiveOf(a);
+  const auto bytes = crkit::ArchiveOf(a);
   // Year, day, month.
   EXPECT_NE(EdFind(bytes, {2024, 17, 3, 8, 30, 15, 250}), std::string::npos);
   EXPECT_EQ(EdFind(bytes, {2024, 3, 17}), std::string::npos);
 
   KxDbAssembly back;
-  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
+  ASSERT_EQ(crkit::LoadArchive(back, bytes), 1);
   EXPECT_EQ(back.name(), CString(L"Дорога"));
   EXPECT_EQ(back.offsetAt(0)->name(), CString(L"Дорога"));
   EXPECT_EQ(back.offsetsCount(), 2);
@@ -281,20 +281,20 @@ TEST_F(EntityDrawing, AssemblyArchiveRoundTripDatesAndVersions) {
   auto older = bytes;
   older[0] = 1;
   KxDbAssembly first;
-  EXPECT_EQ(crtest::LoadArchive(first, older), 1);
+  EXPECT_EQ(crkit::LoadArchive(first, older), 1);
   EXPECT_EQ(first.offsetsCount(), 2);
 
   auto newer = bytes;
   newer[0] = 3;
   KxDbAssembly kept;
   const auto before = filedBytes(kept);
-  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
+  EXPECT_EQ(crkit::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), before);
 
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 400, 69u, [&](const std::vector<std::uint8_t>& bad) {
     KxDbAssembly target;
     const auto was = filedBytes(target);
-    const int read = crtest::LoadArchive(target, bad);
+    const int read = crkit::LoadArchive(target, bad);
     if (read != 1) {
       EXPECT_EQ(filedBytes(target), was);
     }

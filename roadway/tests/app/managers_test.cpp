@@ -22,7 +22,7 @@
 
 namespace {
 
-using crtest::Drawing;
+using crkit::Drawing;
 
 class CorridorManagers : public Drawing {
 protected:

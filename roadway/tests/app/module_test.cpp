@@ -25,7 +25,7 @@
 
 namespace {
 
-using crtest::Drawing;
+using crkit::Drawing;
 
 // A small type of a test: counts its destructions.
 class CountedType : public KxCrSubassembly {

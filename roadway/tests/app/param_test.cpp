@@ -105,7 +105,7 @@ TEST(CrParam, DefinitionFields) {
   EXPECT_EQ(KxCrParam(static_cast<KxCr::ParamType>(7)).promptToValue(L"1"), 0);
 }
 
-using CrParamText = crtest::Drawing;
+using CrParamText = crkit::Drawing;
 
 // 5 % = 50 per mille = a rise of 1:20: the three texts name one grade.
 TEST_F(CrParamText, GradeTextsPickTheirFormatBySign) {

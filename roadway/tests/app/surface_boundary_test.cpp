@@ -13,7 +13,7 @@
 
 namespace {
 
-using SurfaceBoundary = crtest::Drawing;
+using SurfaceBoundary = crkit::Drawing;
 using kxp::testing::filedBytes;
 using kxp::testing::readBytesInto;
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using SurfaceNames = crtest::Drawing;
+using SurfaceNames = crkit::Drawing;
 
 TEST_F(SurfaceNames, PrefixSeparatorAlignmentAndDescription) {
   auto* alignment = new KxDbAlignment();

@@ -152,10 +152,10 @@ public:
   CString className() override { return CString(L"AaTargeted"); }
 };
 
-class AppliedAssemblies : public crtest::Drawing {
+class AppliedAssemblies : public crkit::Drawing {
 protected:
   void SetUp() override {
-    crtest::Drawing::SetUp();
+    crkit::Drawing::SetUp();
     crkit::RegisterSubassemblyType(new AaProbe);
     crkit::RegisterSubassemblyType(new AaFree);
     crkit::RegisterSubassemblyType(new AaFail);
@@ -170,7 +170,7 @@ protected:
   }
   void TearDown() override {
     crkit::UnregisterSubassemblyTypes();
-    crtest::Drawing::TearDown();
+    crkit::Drawing::TearDown();
   }
   // A subassembly of the assembly, in no group yet.
   ZcDbObjectId Make(const wchar_t* type, int offsetNumber, double dx, double dy,

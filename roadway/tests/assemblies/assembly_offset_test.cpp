@@ -16,7 +16,7 @@ namespace {
 using kxp::testing::filedBytes;
 using kxp::testing::readBytesInto;
 
-using AssemblyOffsets = crtest::Drawing;
+using AssemblyOffsets = crkit::Drawing;
 
 TEST_F(AssemblyOffsets, ChainEditsKeepInsideTheChain) {
   const ZcDbObjectId a = Append(new KxDbSubassembly), b = Append(new KxDbSubassembly), c = Append(new KxDbSubassembly);
@@ -119,7 +119,7 @@ TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageKeepsWhatWasRead) {
 TEST_F(AssemblyOffsets, ArchiveRoundTripNewerVersionsAndDamage) {
   const ZcDbObjectId id = Append(new KxDbSubassembly);
   KxRsAssemblyOffset offset = SampleOffset(2, id);
-  const auto bytes = crtest::ArchiveOf(offset);
+  const auto bytes = crkit::ArchiveOf(offset);
   const auto layout = kxp::testing::ArchiveStore([&](CArchive& ar) {
     ar << DWORD{1} << DWORD{3} << 1.5 << -0.25 << CString(L"Center") << DWORD{0} << DWORD{2};
     for (const wchar_t* name : {L"Группа 1", L"Группа 2"})
@@ -127,32 +127,32 @@ TEST_F(AssemblyOffsets, ArchiveRoundTripNewerVersionsAndDamage) {
   });
   EXPECT_EQ(bytes, layout);
   KxRsAssemblyOffset back;
-  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
+  ASSERT_EQ(crkit::LoadArchive(back, bytes), 1);
   EXPECT_EQ(filedBytes(back), filedBytes(offset));
   auto newer = bytes;
   newer[0] = 2;
   KxRsAssemblyOffset kept = SampleOffset(1, id);
   const auto before = filedBytes(kept);
-  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
+  EXPECT_EQ(crkit::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), before);
   KxRsAssemblyGroup group = *offset.groupAt(0);
-  auto groupBytes = crtest::ArchiveOf(group);
+  auto groupBytes = crkit::ArchiveOf(group);
   groupBytes[0] = 2;
   KxRsAssemblyGroup keptGroup = group;
-  EXPECT_EQ(crtest::LoadArchive(keptGroup, groupBytes), 0);
+  EXPECT_EQ(crkit::LoadArchive(keptGroup, groupBytes), 0);
   EXPECT_EQ(keptGroup.subassemblyIdFirst(), id);
   // A group of a newer version inside an offset's archive is kept as it
   // read itself (its result is not examined).
-  auto innerNewer = crtest::ArchiveOf(offset);
-  const std::size_t firstGroupAt = innerNewer.size() - 2 * crtest::ArchiveOf(*offset.groupAt(0)).size();
+  auto innerNewer = crkit::ArchiveOf(offset);
+  const std::size_t firstGroupAt = innerNewer.size() - 2 * crkit::ArchiveOf(*offset.groupAt(0)).size();
   innerNewer[firstGroupAt] = 2;
   KxRsAssemblyOffset inner;
-  EXPECT_NE(crtest::LoadArchive(inner, innerNewer), 0);
+  EXPECT_NE(crkit::LoadArchive(inner, innerNewer), 0);
   EXPECT_GE(inner.numGroups(), 1);
   EXPECT_EQ(inner.name(), CString(L"Center"));
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 600, 864532u, [&](const std::vector<std::uint8_t>& damaged) {
     KxRsAssemblyOffset target = SampleOffset(1, id);
-    return crtest::LoadArchive(target, damaged) == 1 ? Zcad::eOk : Zcad::eInvalidInput;
+    return crkit::LoadArchive(target, damaged) == 1 ? Zcad::eOk : Zcad::eInvalidInput;
   });
   EXPECT_GT(refused, 0);
 }

@@ -27,7 +27,7 @@ namespace {
 using Gen = KxRsCorridorGenerator;
 using GenT = KxRsCorridorGeneratorTesting;
 
-class CodedDrawing : public crtest::Drawing {
+class CodedDrawing : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

@@ -406,14 +406,14 @@ TEST_F(Applied, ALinkWithoutEndReadsBackWithout) {
   EXPECT_EQ(back.endPoint(), nullptr);
 }
 
-using AppliedArchive = crtest::Drawing;
+using AppliedArchive = crkit::Drawing;
 
 TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
   const ZcDbObjectId line = Append(new KxDbSubassembly);
   KxRsAppliedSubassembly a;
   FillEdits(a);
   a.setBaseSubassemblyId(line);
-  const auto bytes = crtest::ArchiveOf(a);
+  const auto bytes = crkit::ArchiveOf(a);
   // The layout, item by item: no elements and no output values; in the code
   // entries the count of codes comes before the number.
   const auto layout = kxp::testing::ArchiveStore([&](CArchive& ar) {
@@ -429,7 +429,7 @@ TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
   EXPECT_EQ(bytes, layout);
   KxRsAppliedSubassembly back;
   back.addPoint(7, 7, 7, Codes({}));
-  ASSERT_EQ(crtest::LoadArchive(back, bytes), 1);
+  ASSERT_EQ(crkit::LoadArchive(back, bytes), 1);
   EXPECT_EQ(back.idBaseSubassembly(), line);
   EXPECT_EQ(back.points().length(), 1);  // elements are not in the archive
   EXPECT_DOUBLE_EQ(back.changedParamByKey(L"Width")->valueDouble(), 3.5);
@@ -445,20 +445,20 @@ TEST_F(AppliedArchive, EditsRoundTripAndTokensResolveOnlyToLiveObjects) {
     erased->erase();
   }
   KxRsAppliedSubassembly gone;
-  ASSERT_EQ(crtest::LoadArchive(gone, bytes), 1);
+  ASSERT_EQ(crkit::LoadArchive(gone, bytes), 1);
   EXPECT_TRUE(gone.idBaseSubassembly().isNull());
   auto newer = bytes;
   newer[0] = 6;
   KxRsAppliedSubassembly kept;
   FillEdits(kept);
   const auto before = filedBytes(kept);
-  EXPECT_EQ(crtest::LoadArchive(kept, newer), 0);
+  EXPECT_EQ(crkit::LoadArchive(kept, newer), 0);
   EXPECT_EQ(filedBytes(kept), before);
   // A short archive throws; the elements, which it never carries, stay.
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 800, 71u, [](const std::vector<std::uint8_t>& damaged) {
     KxRsAppliedSubassembly target;
     FillEdits(target);
-    const int read = crtest::LoadArchive(target, damaged);
+    const int read = crkit::LoadArchive(target, damaged);
     EXPECT_EQ(target.points().length(), 3);
     EXPECT_NE(target.outputParamByKey(L"Out"), nullptr);
     return read == 1 ? Zcad::eOk : Zcad::eInvalidInput;

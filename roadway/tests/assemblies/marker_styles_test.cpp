@@ -23,7 +23,7 @@
 
 namespace {
 
-using crtest::Drawing;
+using crkit::Drawing;
 using kxp::testing::filedBytes;
 using kxp::testing::readBytesInto;
 

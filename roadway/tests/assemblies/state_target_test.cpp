@@ -118,7 +118,7 @@ TEST(CalculatedState, OutputValuesReplacedOrOnlyDropped) {
   EXPECT_EQ(s.outputParameters().GetCount(), 0);
 }
 
-using StateTargets = crtest::Drawing;
+using StateTargets = crkit::Drawing;
 
 TEST_F(StateTargets, LookupsMatchKeyIgnoringCaseAndSubassembly) {
   const ZcDbObjectId own = Append(new KxDbSubassembly);
@@ -178,7 +178,7 @@ public:
   }
 };
 
-using Targets = crtest::Drawing;
+using Targets = crkit::Drawing;
 
 TEST_F(Targets, SelectionRulesAndTheLeftLimit) {
   struct Row {

@@ -73,10 +73,10 @@ private:
 };
 
 // An assembly at (10, 5) with a lane on its base point, shifted (1, -0.5).
-class SubassemblyGrips : public crtest::Drawing {
+class SubassemblyGrips : public crkit::Drawing {
 protected:
   void SetUp() override {
-    crtest::Drawing::SetUp();
+    crkit::Drawing::SetUp();
     crkit::RegisterSubassemblyType(new GripsTestLane);
     auto* assembly = new KxDbAssembly;
     assembly->setPosition(ZcGePoint2d(10, 5));
@@ -94,7 +94,7 @@ protected:
   }
   void TearDown() override {
     crkit::UnregisterSubassemblyTypes();
-    crtest::Drawing::TearDown();
+    crkit::Drawing::TearDown();
   }
   void ShowTypeGrips(int show) {
     Opened<KxDbSettingsCorridor>(kxcr::links().settings(db), ZcDb::kForWrite)->setShowSubassemblyGripPoints(show);

@@ -64,16 +64,16 @@ private:
   CString m_key;
 };
 
-class Subassemblies : public crtest::Drawing {
+class Subassemblies : public crkit::Drawing {
 protected:
   void SetUp() override {
-    crtest::Drawing::SetUp();
+    crkit::Drawing::SetUp();
     crkit::RegisterSubassemblyType(new SubaTestLane(L"TestLane"));
     crkit::RegisterSubassemblyType(new SubaTestLane(L"OtherLane"));
   }
   void TearDown() override {
     crkit::UnregisterSubassemblyTypes();
-    crtest::Drawing::TearDown();
+    crkit::Drawing::TearDown();
   }
 
   ZcDbObjectId Lane(const KxDbSubassembly::BasePointLink& link, int edge = 0, const wchar_t* type = L"TestLane") {

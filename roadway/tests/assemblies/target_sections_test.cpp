@@ -52,7 +52,7 @@ TsCut TsMakeCut(const std::vector<double>& heights, const std::vector<double>& d
   return TsCut{ZcGePolyline3d(p3), ZcGePolyline2d(p2)};
 }
 
-class TargetSections : public crtest::Drawing {
+class TargetSections : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

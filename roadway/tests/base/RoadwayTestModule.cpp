@@ -5,6 +5,6 @@
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kRoadwayModuleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(crtest::kModules));
+    ::testing::AddGlobalTestEnvironment(new kxp::testing::ModuleEnvironment(crkit::kModules));
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-class CorridorDataLines : public crtest::Drawing {
+class CorridorDataLines : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

@@ -43,7 +43,7 @@ KxCrSelectedCode CdsCode(const wchar_t* text, int type, int first = 0, int secon
   return code;
 }
 
-class CorridorDescriptions : public crtest::Drawing {
+class CorridorDescriptions : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

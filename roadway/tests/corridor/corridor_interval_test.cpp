@@ -40,7 +40,7 @@ void CiExpectNear(const ZcArray<double>& stations, const std::vector<double>& ex
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(stations[static_cast<int>(i)], expected[i], 1e-9) << i;
 }
 
-class CorridorIntervals : public crtest::Drawing {
+class CorridorIntervals : public crkit::Drawing {
 protected:
   // An alignment along the x axis: a tangent 0 to `tangentEnd`, then, when
   // `curveLength` > 0, a left curve of radius 100 of that length.

@@ -166,7 +166,7 @@ TEST(LegacySurfaceDesc, EveryVersionReadsNewerAsTheLatest) {
   EXPECT_GT(ok, 0);
 }
 
-class LegacyConversion : public crtest::Drawing {
+class LegacyConversion : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

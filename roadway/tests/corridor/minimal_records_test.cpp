@@ -35,7 +35,7 @@ void CheckVersionRecord(std::uint32_t seed) {
   EXPECT_EQ(ok + bad, static_cast<int>(good.size()) + 600);
 }
 
-using MinimalRecords = crtest::Drawing;
+using MinimalRecords = crkit::Drawing;
 
 TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
   {

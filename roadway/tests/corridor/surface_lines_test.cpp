@@ -72,7 +72,7 @@ struct SlOwned {
   }
 };
 
-class SurfaceLines : public crtest::Drawing {
+class SurfaceLines : public crkit::Drawing {
 protected:
   static constexpr double kZ = 5.0;
   // Offsets of the points with the assembly offset at -3.

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace crtest {
+namespace crkit {
 
 // The modules the tests use, lowest first.
 inline const kxp::testing::ModuleStack kModules{L"KxAppearance20.zrx",    L"KxAlignmentModel20.zrx",
@@ -50,4 +50,4 @@ int LoadArchive(T& object, const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-}  // namespace crtest
+}  // namespace crkit

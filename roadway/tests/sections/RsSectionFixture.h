@@ -128,7 +128,7 @@ public:
   }
 };
 
-class Section : public crtest::Drawing {
+class Section : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

@@ -31,10 +31,10 @@ public:
   CString className() override { return CString(L"SideLane"); }
 };
 
-class AppliedAtSection : public crtest::Drawing {
+class AppliedAtSection : public crkit::Drawing {
 protected:
   void SetUp() override {
-    crtest::Drawing::SetUp();
+    crkit::Drawing::SetUp();
     crkit::RegisterSubassemblyType(new SideLane);
     auto* a = new KxDbAssembly;
     a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(2, 0.5), CString(L"Правая")));
@@ -42,7 +42,7 @@ protected:
   }
   void TearDown() override {
     crkit::UnregisterSubassemblyTypes();
-    crtest::Drawing::TearDown();
+    crkit::Drawing::TearDown();
   }
   // A lane of the assembly's offset 0 at its offset point.
   ZcDbObjectId Lane() {

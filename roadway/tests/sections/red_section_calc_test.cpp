@@ -90,7 +90,7 @@ std::vector<ZcGePoint2d> CalcPoints(const KxDbRedSection& section) {
   return out;
 }
 
-class RedSectionCalc : public crtest::Drawing {
+class RedSectionCalc : public crkit::Drawing {
 protected:
   void SetUp() override {
     kxutSetProjectData(1, kCalcProject);

@@ -54,7 +54,7 @@ public:
   CString className() override { return CString(L"RdWedge"); }
 };
 
-class RedSectionDrawing : public crtest::Drawing {
+class RedSectionDrawing : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();

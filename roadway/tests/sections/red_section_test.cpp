@@ -64,7 +64,7 @@ CString RsKeys(const KxDbRedSection& section) {
   return keys;
 }
 
-class RedSections : public crtest::Drawing {
+class RedSections : public crkit::Drawing {
 protected:
   void SetUp() override {
     // The alignment is filed in the project's object tree, through which

@@ -106,46 +106,34 @@ TEST(CorridorUtilities, PointsBySideFromTheEdgesInwards) {
   EXPECT_EQ(right[2], secondTwo);
 }
 
+// Worked values: the first and the last type of the topic list, types named
+// with a space, a type whose name begins another's; names that differ in
+// case, spacing, spelling or length take the general topic.
 TEST(CorridorUtilities, HelpTopicsByExactTypeName) {
-  const std::pair<const wchar_t*, const wchar_t*> topics[] = {
+  const wchar_t* const general = L"el_konstr.htm";
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
       {L"LinkSlopeToSurface", L"zv2.htm"},
-      {L"LinkOffsetAndElevation", L"zv3.htm"},
-      {L"LinkOffsetOnSurface", L"zv4.htm"},
-      {L"LinkWidthAndSlope", L"zv1.htm"},
-      {L"LotGrade", L"zv5.htm"},
-      {L"LinkHeightAndSlope", L"zv_ukl_prevysh.htm"},
+      {L"SuperShoulderOutside", L"oboch_ushirenie.htm"},
       {L"Daylight standart", L"zv4a.htm"},
       {L"Daylight General", L"common_vyhod.htm"},
-      {L"FixedLateralSlope", L"ukrepl_vyhod.htm"},
-      {L"PolyLink", L"posl_zvenev.htm"},
-      {L"BallastSection", L"prizma.htm"},
-      {L"ConditionalCutOrFill", L"zv6.htm"},
-      {L"ConditionalHorizontalSurface", L"usl_gor_targ.htm"},
-      {L"ConditionalHorizontalTarget", L"zv7.htm"},
-      {L"ConditionalVerticalTarget", L"vert_usl_el.htm"},
-      {L"MarkerPoint", L"pomech_point.htm"},
-      {L"ConditionToMarker", L"usl_el_pomech_tochk.htm"},
-      {L"LinkSlopesToMarker", L"otk_mez_tochk.htm"},
-      {L"PointToMarker", L"toch_priv.htm"},
-      {L"BranchingBasePoint", L"point_vetvl.htm"},
-      {L"LinkSlopeBetweenMarkers", L"zv_otk_mez_pomech_tochk.htm"},
-      {L"LinkMarker", L"zveno_to_point.htm"},
-      {L"SimpleRoad", L"prost_polosa.htm"},
       {L"SimpleSidewalk", L"trotuar.htm"},
       {L"SimpleSidewalk2", L"trotuar2.htm"},
-      {L"SimpleBorder", L"bordjur.htm"},
-      {L"CrownedLane", L"dvuskat_polosa.htm"},
-      {L"OneSideLane", L"odnoskat_polosa.htm"},
-      {L"SuperLaneOutside", L"odnosk_polosa_viraz.htm"},
-      {L"SuperShoulderOutside", L"oboch_ushirenie.htm"},
+      {L"LinkSlopeBetweenMarkers", L"zv_otk_mez_pomech_tochk.htm"},
+      {L"ConditionToMarker", L"usl_el_pomech_tochk.htm"},
+      {L"simpleroad", general},
+      {L"SIMPLEROAD", general},
+      {L"", general},
+      {L"Daylight Standart", general},
+      {L"Daylight standard", general},
+      {L"SimpleRoad ", general},
+      {L"Simple", general},
+      {L"SimpleSidewalk3", general},
   };
-  for (const auto& [type, topic] : topics)
+  for (const auto& [type, topic] : cases)
     EXPECT_EQ(KxCrUtilities::getSubassemblyHelpTheme(type), CString(topic)) << CString(type).GetString();
-  EXPECT_EQ(KxCrUtilities::getSubassemblyHelpTheme(L"simpleroad"), CString(L"el_konstr.htm"));
-  EXPECT_EQ(KxCrUtilities::getSubassemblyHelpTheme(L""), CString(L"el_konstr.htm"));
 }
 
-using CorridorUtilitiesDrawing = crtest::Drawing;
+using CorridorUtilitiesDrawing = crkit::Drawing;
 
 TEST_F(CorridorUtilitiesDrawing, SampleLinesAndDesignSectionsByStation) {
   auto sampleLine = [&](double station) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using crtest::Drawing;
+using crkit::Drawing;
 using kxp::testing::filedBytes;
 using kxp::testing::readBytesInto;
 

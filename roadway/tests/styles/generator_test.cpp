@@ -16,7 +16,7 @@
 
 namespace {
 
-using crtest::Drawing;
+using crkit::Drawing;
 using Gen = KxRsCorridorGenerator;
 using GenT = KxRsCorridorGeneratorTesting;
 

@@ -5,9 +5,8 @@
 #include "GeologyTestSupport.h"
 #include "KxDbGeologySection.h"
 
-#include <db/UndoController.h>
+#include <db/testing/UndoTesting.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,10 +42,7 @@ KxDbGeologySection* SuSection() {
   return s;
 }
 
-struct SuEdit {
-  const char* name;
-  std::function<void(KxDbGeologySection*)> apply;
-};
+using SuEdit = kxp::testing::ObjectEdit<KxDbGeologySection>;
 
 const std::vector<SuEdit>& SuEdits() {
   static const std::vector<SuEdit> edits = {
@@ -92,64 +88,24 @@ const std::vector<SuEdit>& SuEdits() {
   return edits;
 }
 
-class GeologySectionUndo : public gotest::Drawing {
+class GeologySectionUndo : public kxp::testing::ObjectUndoTest<gotest::Drawing, KxDbGeologySection> {
 protected:
   void SetUp() override {
-    gotest::Drawing::SetUp();
-    m_id = Append(SuSection());
-    db->undoController().clear();
+    ObjectUndoTest::SetUp();
+    Keep(SuSection());
   }
-  std::vector<std::uint8_t> bytes() {
-    KxDbGeologySection* s = nullptr;
-    EXPECT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
-    if (s == nullptr) return {};
-    std::vector<std::uint8_t> out = kxp::testing::filedBytes(*s, ZcDb::kCopyFiler, db);
-    s->close();
-    return out;
-  }
-  KxDbGeologySection* openForWrite() {
-    KxDbGeologySection* s = nullptr;
-    EXPECT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
-    return s;
-  }
-  ZcDbObjectId m_id;
 };
 
 TEST_F(GeologySectionUndo, EachRecordEditIsUndoneAndCancelledToTheBytesOfBefore) {
-  kxp::UndoController& undo = db->undoController();
-  const std::vector<std::uint8_t> before = bytes();
-  for (const SuEdit& edit : SuEdits()) {
-    undo.startUndoGroup();
-    KxDbGeologySection* s = openForWrite();
-    ASSERT_NE(s, nullptr) << edit.name;
-    edit.apply(s);
-    s->close();
-    undo.endUndoGroup();
-    EXPECT_NE(bytes(), before) << edit.name << ": the edit changed nothing";
-    ASSERT_TRUE(undo.undoLastGroup()) << edit.name;
-    EXPECT_EQ(bytes(), before) << edit.name << " (undo)";
-
-    s = openForWrite();
-    ASSERT_NE(s, nullptr) << edit.name;
-    edit.apply(s);
-    s->cancel();
-    EXPECT_EQ(bytes(), before) << edit.name << " (cancel)";
-  }
+  ExpectEachEditUndone(SuEdits(), true);
 }
 
 // A record edit files no whole section: after it the open still takes
 // partial records (a whole state would have made them needless).
 TEST_F(GeologySectionUndo, RecordEditsFileNoWholeSection) {
-  for (const SuEdit& edit : SuEdits()) {
-    if (std::string(edit.name) == "record edits around a whole-section edit") continue;
-    db->undoController().startUndoGroup();
-    KxDbGeologySection* s = openForWrite();
-    ASSERT_NE(s, nullptr) << edit.name;
-    edit.apply(s);
-    EXPECT_NE(s->undoFiler(), nullptr) << edit.name;
-    s->cancel();
-    db->undoController().endUndoGroup();
-  }
+  ExpectPartialRecordsOnly(SuEdits(), [](const SuEdit& edit) {
+    return std::string(edit.name) == "record edits around a whole-section edit";
+  });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/UndoController.h>
+#include <db/testing/UndoTesting.h>
 
 #include <gtest/gtest.h>
 
@@ -116,33 +117,17 @@ const std::vector<UnEdit>& UnEdits() {
   return edits;
 }
 
-class StreetUndo : public cvtest::ModuleFixture {
+class StreetUndo
+    : public kxp::testing::ObjectUndoTest<kxp::testing::WithCurrentDrawing<cvtest::ModuleFixture>, KxDbStreet> {
 protected:
   void SetUp() override {
-    cvtest::ModuleFixture::SetUp();
-    m_db = cvtest::OpenDrawing()->database();
-    m_id = kxp::testing::AppendToModelSpace(m_db, UnStreet(5));
-    m_db->undoController().clear();
+    ObjectUndoTest::SetUp();
+    Keep(UnStreet(5));
   }
-  std::vector<std::uint8_t> bytes() {
-    KxDbStreet* s = nullptr;
-    EXPECT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
-    if (s == nullptr) return {};
-    std::vector<std::uint8_t> out = cvtest::Filed(*s, m_db);
-    s->close();
-    return out;
-  }
-  KxDbStreet* openForWrite() {
-    KxDbStreet* s = nullptr;
-    EXPECT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
-    return s;
-  }
-  ZcDbDatabase* m_db = nullptr;
-  ZcDbObjectId m_id;
 };
 
 TEST_F(StreetUndo, EachVertexEditIsUndoneAndCancelledToTheBytesOfBefore) {
-  kxp::UndoController& undo = m_db->undoController();
+  kxp::UndoController& undo = db->undoController();
   const std::vector<std::uint8_t> before = bytes();
   for (const UnEdit& edit : UnEdits()) {
     undo.startUndoGroup();
@@ -155,7 +140,7 @@ TEST_F(StreetUndo, EachVertexEditIsUndoneAndCancelledToTheBytesOfBefore) {
     EXPECT_EQ(bytes(), before) << "undo of " << edit.name;
 
     for (bool recording : {true, false}) {
-      m_db->disableUndoRecording(!recording);
+      db->disableUndoRecording(!recording);
       s = openForWrite();
       edit.apply(s);
       // A vertex edit leaves the open without a whole state: what it
@@ -166,7 +151,7 @@ TEST_F(StreetUndo, EachVertexEditIsUndoneAndCancelledToTheBytesOfBefore) {
       ASSERT_EQ(s->cancel(), Zcad::eOk);
       EXPECT_EQ(bytes(), before) << "cancel of " << edit.name << (recording ? "" : " without undo recording");
     }
-    m_db->disableUndoRecording(false);
+    db->disableUndoRecording(false);
     EXPECT_FALSE(undo.undoLastGroup()) << edit.name;
   }
 }
@@ -189,7 +174,7 @@ TEST_F(StreetUndo, AssigningAVertexChecksNothingItsSettersCheckTheStreet) {
   EXPECT_GT(s->writeSerial(), serial);
   ASSERT_EQ(s->cancel(), Zcad::eOk);
 
-  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
   *s->vertexAt(1) = *s->vertexAt(3);
   EXPECT_EQ(s->vertexAt(1)->getRadius(), s->vertexAt(3)->getRadius());
   s->close();
@@ -199,7 +184,7 @@ TEST_F(StreetUndo, AssigningAVertexChecksNothingItsSettersCheckTheStreet) {
 // vertex builds it: each undo takes off one vertex, and the vertices
 // appended again give the same street.
 TEST_F(StreetUndo, AStreetBuiltVertexByVertexIsUndoneVertexByVertex) {
-  kxp::UndoController& undo = m_db->undoController();
+  kxp::UndoController& undo = db->undoController();
   auto appendOne = [&](int i) {
     undo.startUndoGroup();
     KxDbStreet* s = openForWrite();
