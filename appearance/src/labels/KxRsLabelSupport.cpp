@@ -6,6 +6,7 @@
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -80,9 +81,7 @@ Zcad::ErrorStatus writeVersionedProperties(ZcDbDwgFiler* filer, std::uint32_t ve
 
 Zcad::ErrorStatus readVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {
   version = 0;
-  const Zcad::ErrorStatus es = filer->readUInt32(&version);
-  if (es != Zcad::eOk) return es;
-  return version > current ? Zcad::eMakeMeProxy : Zcad::eOk;
+  return kxob::dwgInVersion(filer, current, version);
 }
 
 ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity,
