@@ -6,7 +6,6 @@
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
-#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -77,11 +76,6 @@ Zcad::ErrorStatus writeVersionedProperties(ZcDbDwgFiler* filer, std::uint32_t ve
   if (es != Zcad::eOk) return es;
   if ((es = writeProperties(filer, properties)) != Zcad::eOk) return es;
   return filer->filerStatus();
-}
-
-Zcad::ErrorStatus readVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {
-  version = 0;
-  return kxob::dwgInVersion(filer, current, version);
 }
 
 ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity,
