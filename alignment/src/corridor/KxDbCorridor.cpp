@@ -6,6 +6,7 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStConversion.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -198,8 +199,8 @@ Zcad::ErrorStatus KxDbCorridor::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   CorDeleteRegions(m_regions);
   // Version 1. A region that fails is discarded and the read stops with
   // 301; the regions read before it stay.

@@ -1,4 +1,5 @@
 #include "KxDbCorridorStylePolyline.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxAgClassText.h"
 #include "KxAgCorridorLinks.h"
@@ -77,8 +78,8 @@ Zcad::ErrorStatus KxDbCorridorStylePolyline::dwgInFields(ZcDbDwgFiler* filer) {
   CspCompleteList(m_arrDisplayStyles2d, this);
   CspCompleteList(m_arrDisplayStyles3d, this);
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }
 

@@ -1,4 +1,5 @@
 #include "KxDbCorridorStyleSurface.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxAgClassText.h"
 #include "KxAgCorridorLinks.h"
@@ -103,8 +104,8 @@ Zcad::ErrorStatus KxDbCorridorStyleSurface::dwgInFields(ZcDbDwgFiler* filer) {
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kCssComponents[3].name), this, 0, 0));
   }
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   std::uint8_t weight = 0;
   ZcDbHardPointerId lineType;
   filer->readBoolean(&m_bSlopeFromStart);

@@ -1,4 +1,5 @@
 #include "KxRsCorridorPolyline.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxDbCorridor.h"
 #include "KxDbCorridorStylePolyline.h"
@@ -156,8 +157,8 @@ Zcad::ErrorStatus KxRsCorridorPolyline::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsCorridorPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   std::int32_t number = m_nNumber;
   filer->readInt32(&number);
   m_nNumber = number;

@@ -1,4 +1,5 @@
 #include "KxRsCorridorRegion.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxDbCorridor.h"
 
@@ -219,8 +220,8 @@ Zcad::ErrorStatus KxRsCorridorRegion::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsCorridorRegion::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   CrgDeleteAll(m_polylines);
   CrgDeleteAll(m_surfaces);
   m_plan.removeAll();

@@ -7,6 +7,7 @@
 
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -408,8 +409,8 @@ Zcad::ErrorStatus KxRsCorridorSurface::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsCorridorSurface::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   std::int32_t number = m_nNumber;
   filer->readInt32(&number);
   m_nNumber = number;

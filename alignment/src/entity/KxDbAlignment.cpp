@@ -9,6 +9,7 @@
 #include <appearance/KxRsProjectionSourceSet.h>
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -539,8 +540,7 @@ Zcad::ErrorStatus KxDbAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   projectionSourceSetRemoveAll();
   // Versions 12 and 0 hold nothing after the version.
   if (version != 0 && version != 12 && (es = readFields(filer, version)) != Zcad::eOk) return es;

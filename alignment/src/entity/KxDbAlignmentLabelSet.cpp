@@ -8,6 +8,7 @@
 
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbTreeNode.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
@@ -382,8 +383,8 @@ Zcad::ErrorStatus KxDbAlignmentLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   auto ok = [filer] { return filer->filerStatus() == Zcad::eOk; };
 

@@ -7,6 +7,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxStFiling.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 #include <memory>
@@ -401,8 +402,8 @@ Zcad::ErrorStatus KxRsAlignmentGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
 
   // Fields are taken as they are read; a record that fails part-way keeps

@@ -4,6 +4,7 @@
 #include "KxDbAlignment.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 #include <cmath>
@@ -303,8 +304,8 @@ Zcad::ErrorStatus KxRsAlignmentLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   // Each field takes its value once it is read: a record cut short keeps
   // what was read before the cut and its current values after it.

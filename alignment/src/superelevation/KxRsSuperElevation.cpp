@@ -7,6 +7,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -257,8 +258,8 @@ Zcad::ErrorStatus KxRsSuperElevation::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxRsSuperElevation::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   clearAll();
   if (version >= 1) {
     std::uint32_t count = 0;

@@ -1,4 +1,5 @@
 #include "KxRsSuperElevationCriticalStation.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxRsSuperElevationCurve.h"
 
@@ -81,8 +82,8 @@ Zcad::ErrorStatus KxRsSuperElevationCriticalStation::dwgOutFields(ZcDbDwgFiler* 
 
 Zcad::ErrorStatus KxRsSuperElevationCriticalStation::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   // Version 0 holds nothing more: the fields stay as they were.
   if (version == 0) return filer->filerStatus();
   // The fields are read in place, in their filing order.

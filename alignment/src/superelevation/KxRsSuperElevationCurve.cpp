@@ -8,6 +8,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxStAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -462,9 +463,8 @@ Zcad::ErrorStatus KxRsSuperElevationCurve::dwgOutFields(ZcDbDwgFiler* filer) con
 Zcad::ErrorStatus KxRsSuperElevationCurve::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
+  Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   m_stations.removeAll();
   m_elementIndexHint = -1;
   m_listIndexHint = -1;

@@ -11,6 +11,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
@@ -36,8 +37,7 @@ template <class ReadOwn>
 Zcad::ErrorStatus readTableRecord(KxDbTableData& table, ZcDbDwgFiler* filer, ReadOwn readOwn) {
   if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kTableRecordVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kTableRecordVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   kxst::FieldReader in(filer);
   readOwn(in);

@@ -1,4 +1,5 @@
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -32,8 +33,7 @@ Zcad::ErrorStatus dwgOutEmptyRecord(ZcDbDwgFiler* filer) {
 
 Zcad::ErrorStatus dwgInEmptyRecord(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  return version > 0 ? Zcad::eMakeMeProxy : filer->filerStatus();
+  return kxob::dwgInVersion(filer, 0, version);
 }
 
 }  // namespace kxst

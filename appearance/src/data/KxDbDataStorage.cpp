@@ -4,6 +4,7 @@
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxGeDwgIO.h>
 #include <appearance/KxRsDataProperty.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -90,8 +91,8 @@ Zcad::ErrorStatus KxRsDataStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsDataStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   m_values.clear();
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;

@@ -1,5 +1,6 @@
 // Ordered lists of distinct property numbers.
 #include <appearance/KxDbNumberList.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
@@ -73,8 +74,8 @@ Zcad::ErrorStatus KxDbNumberList::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   m_arrNumbers.removeAll();
   if (version == 1) return ZcGeDwgIO::inFields(filer, m_arrNumbers);
   return filer->filerStatus();

@@ -3,6 +3,7 @@
 
 #include <appearance/KxDbQuantityStorage.h>
 #include <appearance/KxRsQuantityDefinition.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -328,8 +329,8 @@ Zcad::ErrorStatus KxDbQuantityDataRegistry::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // The definitions and categories go first; what is read before a damaged
   // record stays. A version-0 record keeps the storage and the counter.
   destroyDefinitions();

@@ -1,5 +1,6 @@
 // The base of the central value storages.
 #include <appearance/KxDbStorage.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -29,8 +30,8 @@ Zcad::ErrorStatus KxDbStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }
 

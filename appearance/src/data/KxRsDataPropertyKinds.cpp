@@ -3,6 +3,7 @@
 
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtConversion.h>
@@ -32,9 +33,7 @@ CString VariantText(const COleVariant& v) {
 // Reads a kind's version: 301 for 0 and for anything newer.
 Zcad::ErrorStatus ReadKindVersion(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version == 0 || version > kKindVersion) return Zcad::eMakeMeProxy;
-  return Zcad::eOk;
+  return kxob::dwgInVersion(filer, kKindVersion, version, kxob::NewerVersion::kProxy, 1);
 }
 
 // Reads "count, then count items" one item at a time, so a damaged count

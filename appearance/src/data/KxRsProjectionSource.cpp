@@ -4,6 +4,7 @@
 
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/Entity.h>
@@ -81,8 +82,8 @@ Zcad::ErrorStatus KxRsProjectionSource::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsProjectionSource::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t objectType = 0, count = 0, elevationType = 0;
   ZcDbSoftPointerId entity;
@@ -315,8 +316,8 @@ Zcad::ErrorStatus KxRsProjectionSourceSet::dwgOutFields(ZcDbDwgFiler* filer) con
 Zcad::ErrorStatus KxRsProjectionSourceSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   filer->readString(m_name);
   filer->readString(m_description);

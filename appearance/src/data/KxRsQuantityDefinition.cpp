@@ -6,6 +6,7 @@
 #include <appearance/KxGeDwgIO.h>
 #include <appearance/KxRsQuantityValue.h>
 #include <appearance/KxStValueNumeric.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtCompare.h>
@@ -230,8 +231,8 @@ Zcad::ErrorStatus KxRsQuantityDefinition::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxRsQuantityDefinition::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   // The fields are read in place: a read cut short keeps those read before.
   KxGeDwgIO::inFields(filer, m_guid);

@@ -10,6 +10,7 @@
 #include <appearance/KxStQuantityDataManager.h>
 #include <appearance/KxStValueMeasured.h>
 #include <appearance/KxStValueNumeric.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -201,8 +202,8 @@ Zcad::ErrorStatus KxRsQuantityValue::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsQuantityValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   // The fields are read in place: a read cut short keeps those read before.
   std::uint8_t type = 0;

@@ -8,6 +8,7 @@
 
 #include <appearance/KxDbNumberList.h>
 #include <appearance/KxDbTreeNode.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/ObjectId.h>
@@ -80,8 +81,7 @@ template <class Map, class ReadValue>
 Zcad::ErrorStatus readRecordFields(ZcDbDwgFiler* filer, std::uint32_t currentVersion, Map& values,
                                    ReadValue readValue) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > currentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, currentVersion, version); es != Zcad::eOk) return es;
   values.clear();
   if (version == 1) {
     if (const Zcad::ErrorStatus es = readEntityValues(filer, values, readValue); es != Zcad::eOk) return es;
@@ -109,8 +109,7 @@ template <class Records, class MakeRecord>
 Zcad::ErrorStatus readNumberRecords(ZcDbDwgFiler* filer, std::uint32_t currentVersion, Records& records,
                                     MakeRecord makeRecord) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > currentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, currentVersion, version); es != Zcad::eOk) return es;
   records.clear();
   if (version == 1) {
     std::int32_t count = 0;

@@ -7,6 +7,7 @@
 #include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -267,8 +268,8 @@ Zcad::ErrorStatus KxDbExpressionStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   removeAll();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();

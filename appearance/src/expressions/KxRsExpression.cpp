@@ -6,6 +6,7 @@
 #include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -809,8 +810,8 @@ Zcad::ErrorStatus KxRsExpression::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsExpression::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   CString name, description, text;
   std::uint8_t type = 0;
   if (filer->readString(name) != Zcad::eOk || filer->readString(description) != Zcad::eOk ||

@@ -1,5 +1,6 @@
 // The label set base: class identity and version only.
 #include <appearance/KxDbLabelSet.h>
+#include <primitives/KxDbFiling.h>
 
 #include "KxStInternal.h"
 
@@ -29,7 +30,6 @@ Zcad::ErrorStatus KxDbLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   return filer->filerStatus();
 }

@@ -5,6 +5,7 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFeatureData.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -225,8 +226,7 @@ Zcad::ErrorStatus KxDbLabelStyle::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
 
   es = m_layout.dwgInFields(filer);

@@ -18,6 +18,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include "KxStInternal.h"
@@ -140,8 +141,8 @@ Zcad::ErrorStatus KxDbMarkerStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentMarkerStyleVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentMarkerStyleVersion, version); es != Zcad::eOk)
+    return es;
   std::uint8_t byte = static_cast<std::uint8_t>(m_markerType);
   ZcDbHardPointerId block = m_markerBlock;
   filer->readUInt8(&byte);

@@ -2,6 +2,7 @@
 #include <appearance/KxRsLabel.h>
 
 #include <appearance/KxDbLabelStyle.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
@@ -105,8 +106,8 @@ Zcad::ErrorStatus KxRsLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   if (version == 1) {
     ZcDbHardPointerId style = m_styleId;
     filer->readHardPointerId(&style);

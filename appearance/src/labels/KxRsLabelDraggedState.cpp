@@ -1,5 +1,6 @@
 // The settings of dragged labels of a label style.
 #include <appearance/KxRsLabelDraggedState.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -144,8 +145,8 @@ Zcad::ErrorStatus KxRsLabelDraggedState::dwgOutFields(ZcDbDwgFiler* filer) const
 Zcad::ErrorStatus KxRsLabelDraggedState::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   for (int i = 0; i < kPropertyCount; ++i) {
     const Zcad::ErrorStatus es = property(i)->dwgInFields(filer);

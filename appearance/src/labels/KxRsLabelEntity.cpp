@@ -11,6 +11,7 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -255,9 +256,8 @@ Zcad::ErrorStatus KxRsLabelEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsLabelEntity::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
+  Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   CString name, description;
   if ((es = filer->readString(name)) != Zcad::eOk) return es;

@@ -7,6 +7,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -356,7 +357,7 @@ Zcad::ErrorStatus KxRsLabelEntityBlock::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   using kxst::label::readProperties;
   if (version == 1) {
     es = readProperties(filer, {&m_anchorEntity, &m_anchorPoint, &m_block, &m_height, &m_angle, &m_attachment,

@@ -8,6 +8,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStArrowheads.h>
 #include <appearance/KxStFeatureData.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Line.h>
@@ -202,7 +203,7 @@ Zcad::ErrorStatus KxRsLabelEntityLeader::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 1) {
     es = kxst::label::readProperties(
         filer, {&m_insertionPointAnchorPoint, &m_draggedPointAnchorPoint, &m_arrowType, &m_arrowSize,

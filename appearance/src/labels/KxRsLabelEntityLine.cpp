@@ -5,6 +5,7 @@
 
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Line.h>
@@ -175,7 +176,7 @@ Zcad::ErrorStatus KxRsLabelEntityLine::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 1) {
     es = kxst::label::readProperties(
         filer, {&m_startPointAnchorEntity, &m_startPointAnchorPoint, &m_useEndPointAnchor, &m_endPointAnchorEntity,

@@ -16,6 +16,7 @@
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -488,7 +489,7 @@ Zcad::ErrorStatus KxRsLabelEntityText::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   using kxst::label::readProperties;
   es = readProperties(filer, {&m_anchorEntity, &m_anchorPoint, &m_contents, &m_height, &m_angle, &m_attachment,

@@ -1,5 +1,6 @@
 // The shared settings and range test of label generators.
 #include <appearance/KxRsLabelGenerator.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -123,8 +124,8 @@ Zcad::ErrorStatus KxRsLabelGenerator::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsLabelGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   if (version == 1 || version == 2) {
     filer->readString(m_strName);
     // Version 1 has no visibility: it keeps its current value.

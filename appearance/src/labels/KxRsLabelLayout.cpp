@@ -7,6 +7,7 @@
 #include <appearance/KxRsLabelEntityLeader.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -328,9 +329,8 @@ Zcad::ErrorStatus KxRsLabelLayout::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsLabelLayout::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
+  Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version >= 1) {
     es = kxst::label::readProperties(filer, {&m_textStyle, &m_visibility, &m_displayMode, &m_layer, &m_useScale,
                                              &m_orientationReference, &m_planReadableText, &m_planReadableBias,

@@ -1,5 +1,6 @@
 // The selection-marker registry of labels drawn as part of an object.
 #include <appearance/KxRsLabelMarkerFactory.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -81,8 +82,8 @@ Zcad::ErrorStatus KxRsLabelMarkerFactory::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxRsLabelMarkerFactory::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   removeAll();
   if (version != 1) return filer->filerStatus();
   std::int32_t next = 0, count = 0;

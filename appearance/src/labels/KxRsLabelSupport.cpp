@@ -78,13 +78,6 @@ Zcad::ErrorStatus writeVersionedProperties(ZcDbDwgFiler* filer, std::uint32_t ve
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus readVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {
-  version = 0;
-  const Zcad::ErrorStatus es = filer->readUInt32(&version);
-  if (es != Zcad::eOk) return es;
-  return version > current ? Zcad::eMakeMeProxy : Zcad::eOk;
-}
-
 ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity,
                                ZcDbEntity* drawn, const wchar_t* source, int line, bool setTraitsLayer) {
   ZcGiSubEntityTraits& traits = worldDraw->subEntityTraits();

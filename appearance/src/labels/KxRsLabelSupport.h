@@ -48,9 +48,6 @@ Zcad::ErrorStatus readProperties(ZcDbDwgFiler* filer, std::initializer_list<KxSt
 // its properties; the filer's status.
 Zcad::ErrorStatus writeVersionedProperties(ZcDbDwgFiler* filer, std::uint32_t version,
                                            std::initializer_list<const KxStProperty*> properties);
-// Reads the version of a component kind's record: eMakeMeProxy when it is
-// newer than `current`.
-Zcad::ErrorStatus readVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version);
 
 // The open layer record of a component's drawing, chosen and opened by the
 // common steps: the sub-entity traits get the layer (and `drawn`, when

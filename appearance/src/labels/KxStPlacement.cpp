@@ -6,6 +6,7 @@
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Curve.h>
@@ -661,8 +662,8 @@ Zcad::ErrorStatus KxStPlacement::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxStPlacement::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::int16_t type = 0;
   if (filer->readInt16(&type) != Zcad::eOk) return filer->filerStatus();

@@ -13,6 +13,7 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Arc.h>
@@ -630,8 +631,8 @@ Zcad::ErrorStatus KxRsAlignmentPlan::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsAlignmentPlan::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   deleteAll();
   if (version == 0) return filer->filerStatus();
   // The record is read in place: what was read before a failure stays.

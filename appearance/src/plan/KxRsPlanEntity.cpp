@@ -9,6 +9,7 @@
 #include <appearance/KxRsPlanEntitySwitch.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
@@ -180,8 +181,8 @@ Zcad::ErrorStatus KxRsPlanEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsPlanEntity::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   std::int32_t number = 0;
   if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
   m_number = number;

@@ -5,6 +5,7 @@
 #include <appearance/KxStPlaneGeometry.h>
 
 #include <primitives/KxDbBreak.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <gi/Geometry.h>
@@ -188,8 +189,8 @@ Zcad::ErrorStatus KxRsPlanEntityBreak::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsPlanEntityBreak::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   filer->readPoint2d(&m_position);
   filer->readDouble(&m_startAngle);
   filer->readDouble(&m_endAngle);

@@ -10,6 +10,7 @@
 #include <numerics/KxGeFillet.h>
 #include <numerics/KxUtMathematics.h>
 #include <primitives/KxDbArc.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Arc.h>
@@ -591,8 +592,8 @@ Zcad::ErrorStatus KxRsPlanEntityCurve::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsPlanEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1 && version != 2) return filer->filerStatus();
   filer->readPoint2d(&m_center);
   filer->readPoint2d(&m_start);

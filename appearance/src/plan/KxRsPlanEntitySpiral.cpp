@@ -7,6 +7,7 @@
 
 #include <numerics/KxMtNoValue.h>
 #include <primitives/KxDbSpiral.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <gi/Geometry.h>
@@ -468,8 +469,8 @@ Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1 && version != 2) return filer->filerStatus();
   m_drawSegmentCount = 10;
   filer->readPoint2d(&m_basePoint);

@@ -6,6 +6,7 @@
 #include <appearance/KxStPlaneGeometry.h>
 
 #include <primitives/KxDbSwitch.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -245,8 +246,8 @@ Zcad::ErrorStatus KxRsPlanEntitySwitch::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsPlanEntitySwitch::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   std::uint8_t kind = 0, transfer = 0;
   filer->readUInt8(&kind);
   m_switchType = static_cast<KxSt::SwitchType>(kind);

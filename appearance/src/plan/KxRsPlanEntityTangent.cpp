@@ -6,6 +6,7 @@
 
 #include <numerics/KxUtMathematics.h>
 #include <primitives/KxDbLine.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Line.h>
@@ -343,8 +344,8 @@ Zcad::ErrorStatus KxRsPlanEntityTangent::dwgOutFields(ZcDbDwgFiler* filer) const
 Zcad::ErrorStatus KxRsPlanEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   filer->readPoint2d(&m_start);
   filer->readPoint2d(&m_end);
   filer->readBoolean(&m_blockLength);

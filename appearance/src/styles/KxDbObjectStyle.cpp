@@ -1,6 +1,7 @@
 // The object display style: its component lists, their filing and copying,
 // and the arrow and cross drawing helpers.
 #include <appearance/KxDbObjectStyle.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/Resbuf.h>
@@ -142,8 +143,8 @@ Zcad::ErrorStatus KxDbObjectStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentObjectStyleVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentObjectStyleVersion, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   // A record of a newer version reads nothing past its version, so the
   // records after it would be read from the wrong bytes: the read stops there

@@ -6,6 +6,7 @@
 
 #include <foundation/CKxUiDialog.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -71,8 +72,10 @@ Zcad::ErrorStatus KxDbSettings::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version == 1 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  // No layout was ever filed as version 1.
+  if (version == 1) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
@@ -200,8 +203,8 @@ Zcad::ErrorStatus KxDbSettingsBase::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }
 
@@ -288,8 +291,7 @@ Zcad::ErrorStatus KxDbSettings::dwgInVersionRecord(ZcDbDwgFiler* filer, std::uin
   return kxst::readOrRestore(*this, filer, [this, currentVersion](ZcDbDwgFiler* from) {
     if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(from); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
-    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
-    if (version > currentVersion) return Zcad::eMakeMeProxy;
+    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(from, currentVersion, version); es != Zcad::eOk) return es;
     return from->filerStatus();
   });
 }

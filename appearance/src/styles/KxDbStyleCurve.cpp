@@ -12,6 +12,7 @@
 #include <db/entities/BlockReference.h>
 #include <ed/CommandLine.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include "KxStInternal.h"

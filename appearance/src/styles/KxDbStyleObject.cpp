@@ -12,6 +12,7 @@
 #include <ed/SysVars.h>
 #include <primitives/KxDbCurve.h>
 #include <primitives/KxDbEntity.h>
+#include <primitives/KxDbFiling.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
@@ -277,8 +278,10 @@ Zcad::ErrorStatus KxDbStyleObject::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version == 1 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  // No layout was ever filed as version 1.
+  if (version == 1) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   // Read into locals; the object changes only when the whole record read.
   CString name, description, creator, modifier, type = m_strTypeString;

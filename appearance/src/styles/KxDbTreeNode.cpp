@@ -2,6 +2,7 @@
 #include <appearance/KxDbTreeNode.h>
 
 #include <appearance/KxDbStyleObject.h>
+#include <primitives/KxDbFiling.h>
 #include "KxStInternal.h"
 
 #include <db/Database.h>
@@ -355,8 +356,10 @@ Zcad::ErrorStatus KxDbTreeNode::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version == 1 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  // No layout was ever filed as version 1.
+  if (version == 1) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
   std::int32_t data = 0, count = 0;
   filer->readString(m_strKey);

@@ -14,6 +14,7 @@
 #include <foundation/KxBsServices.h>
 #include <gi/SubEntityTraits.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtColor.h>
 
 namespace {
@@ -117,8 +118,7 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId layer, linetype;
   std::int32_t weight = m_nLineWeight;
@@ -340,8 +340,7 @@ Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgOutFields(ZcDbDwgFiler* filer) const
 Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t type = m_nType;
   filer->readString(m_strName);

@@ -1,5 +1,6 @@
 // The style selector.
 #include <appearance/KxRsStyleSelector.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 
@@ -24,8 +25,7 @@ Zcad::ErrorStatus KxRsStyleSelector::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsStyleSelector::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   filer->readBoolean(&m_bUseSelector);

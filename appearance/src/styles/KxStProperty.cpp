@@ -1,5 +1,6 @@
 // Typed property descriptors.
 #include <appearance/KxStProperty.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/BlockTableRecord.h>
 #include <db/DwgFiler.h>
@@ -101,8 +102,8 @@ Zcad::ErrorStatus KxStProperty::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxStProperty::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   filer->readBoolean(&m_bLocked);
   filer->readBoolean(&m_bOverridden);

@@ -8,6 +8,7 @@
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -173,8 +174,7 @@ Zcad::ErrorStatus KxRsTableStyleColumn::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsTableStyleColumn::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   CString upper, header, content;
   std::int32_t count = 0;

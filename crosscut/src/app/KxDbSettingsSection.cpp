@@ -7,6 +7,7 @@
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 #include <memory>
@@ -310,7 +311,7 @@ Zcad::ErrorStatus KxDbSettingsSection::dwgInFields(ZcDbDwgFiler* filer) {
   // A refused class version keeps the values read before it.
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }

@@ -14,6 +14,7 @@
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -597,8 +598,10 @@ Zcad::ErrorStatus KxDbCrossSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   pointRemoveAll();
   overrideRemoveAll();
   m_pointsInOrder = false;  // as filed: the next append checks them all
@@ -739,8 +742,10 @@ Zcad::ErrorStatus KxRsCrossSectionPoint::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxRsCrossSectionPoint::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   filer->readString(m_code);
   filer->readString(m_description);
@@ -867,8 +872,10 @@ Zcad::ErrorStatus KxRsCrossSectionOverride::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxRsCrossSectionOverride::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbSoftPointerId view;
   ZcDbHardPointerId style;

@@ -9,6 +9,7 @@
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 #include <type_traits>
@@ -64,8 +65,8 @@ Zcad::ErrorStatus KxRsSectionPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxRsSectionPoint::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   filer->readString(code);
   filer->readString(description);
@@ -124,8 +125,8 @@ Zcad::ErrorStatus KxRsSectionSurface::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxRsSectionSurface::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version >= 1) {
     filer->readString(name);
     filer->readString(secondText);
@@ -182,8 +183,8 @@ Zcad::ErrorStatus KxRsSectionVolume::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxRsSectionVolume::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version >= 1)
     for (CString& text : texts) filer->readString(text);
   if (version >= 2) {
@@ -308,8 +309,8 @@ Zcad::ErrorStatus LsReadList(ZcDbDwgFiler* filer, std::vector<std::unique_ptr<Re
 Zcad::ErrorStatus KxDbSection::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   if (const Zcad::ErrorStatus es =
           LsReadList(filer, m_points, [this] { return std::make_unique<KxRsSectionPoint>(0.0, 0.0, this); });

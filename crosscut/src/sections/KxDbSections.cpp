@@ -13,6 +13,7 @@
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/CArray.h>
 #include <toolkit/KxUtDatabase.h>
@@ -537,8 +538,10 @@ Zcad::ErrorStatus KxDbSections::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbSections::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId alignment;
   ZcDbObjectIdArray lines, groups, sources;

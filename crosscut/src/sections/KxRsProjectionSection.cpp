@@ -25,6 +25,7 @@
 #include <gi/WorldDraw.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDbPoint.h>
+#include <primitives/KxDbFiling.h>
 
 #include <climits>
 #include <cmath>
@@ -150,8 +151,10 @@ Zcad::ErrorStatus KxRsProjectionSection::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxRsProjectionSection::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   filer->readString(m_name);
   filer->readString(m_description);
@@ -363,8 +366,10 @@ Zcad::ErrorStatus KxRsProjectionSectionSet::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxRsProjectionSectionSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   std::int32_t n = 0;
   filer->readInt32(&n);

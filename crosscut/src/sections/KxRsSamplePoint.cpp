@@ -4,6 +4,7 @@
 
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
@@ -176,10 +177,12 @@ Zcad::ErrorStatus KxRsSamplePoint::dwgOutFields(ZcDbDwgFiler* filer) const {
 // was read before the break.
 Zcad::ErrorStatus KxRsSamplePoint::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   // A newer point also marks the filer as failed: its owning line reads on,
   // and would otherwise take the rest of the newer point as its own fields.
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t number = m_number;
   if (filer->readInt32(&number) == Zcad::eOk) m_number = number;

@@ -6,6 +6,7 @@
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONSTYLESET",
@@ -83,8 +84,8 @@ Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) con
 Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   kxst::FieldReader r(filer);
   r.str(m_code).str(m_description).boolean(m_visibility).id(m_objectStyleId).id(m_labelStyleId);
@@ -256,8 +257,8 @@ Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   for (int i = 0; i < 3; ++i) removeAll(static_cast<Group>(i));
   if (version == 0) return filer->filerStatus();
   ZcDbObject* owner = ownerDbObject();

@@ -3,6 +3,7 @@
 #include "KxRsCrossSectionGenerator.h"
 
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 #include <KxRsProfileLabel.h>
@@ -238,8 +239,8 @@ Zcad::ErrorStatus KxRsCrossSectionGenerator::readRecord(ZcDbDwgFiler* filer, int
   if (depth > kCsgMaxDepth) return kxst::refuse(filer, Zcad::eInvalidInput);
   if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   std::uint8_t type = 0, dimension = 0;
   ZcDbSoftPointerId section;

@@ -5,6 +5,7 @@
 
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <ed/CommandLine.h>
@@ -152,8 +153,8 @@ Zcad::ErrorStatus KxDbCrossSectionLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   if (version != 1) return filer->filerStatus();
   std::int32_t n = 0;
   filer->readInt32(&n);

@@ -2,6 +2,7 @@
 // each plan component with a hidden model copy.
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleVolume.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxScHooks.h"
 
@@ -33,8 +34,7 @@ void SpvAppend(KxDbObjectStyle* style, ZcArray<KxRsDisplayStyle*>& plan, ZcArray
 Zcad::ErrorStatus SpvReadVersion(KxDbObjectStyle* style, ZcDbDwgFiler* filer, std::uint32_t current) {
   if (const Zcad::ErrorStatus es = style->KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > current) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, current, version); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 

@@ -5,6 +5,7 @@
 
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 #include <algorithm>
@@ -84,8 +85,8 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   // Read in place: fields the record does not hold keep their values.
   std::uint8_t byte = static_cast<std::uint8_t>(m.plotRule);

@@ -14,6 +14,7 @@
 
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <ge/LinearEnt2d.h>
@@ -445,8 +446,8 @@ Zcad::ErrorStatus KxDbSectionView::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbBaseView::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   auto flag = [filer](int& field) {
     int b = 0;

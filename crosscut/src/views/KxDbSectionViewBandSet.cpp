@@ -13,6 +13,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <ge/BoundBlock2d.h>
@@ -194,8 +195,7 @@ Zcad::ErrorStatus KxRsSectionViewBand::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsSectionViewBand::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t v = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&v); es != Zcad::eOk) return es;
-  if (v > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, v); es != Zcad::eOk) return es;
   if (v != 1 && v != 2) return filer->filerStatus();
   // Fields are read in place; a record cut short keeps what was read.
   std::uint8_t location = m_location, type = m_type;
@@ -406,8 +406,8 @@ Zcad::ErrorStatus KxDbSectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   // Read in place: a record cut short keeps the bands read before the damage.
   int insert = m_insertBlock;

@@ -13,6 +13,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStPlacement.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
@@ -248,8 +249,8 @@ Zcad::ErrorStatus KxDbSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Only version 1 holds fields of its own; each takes what is read.
   if (version != 1) return filer->filerStatus();
   std::uint8_t kind = 0;

@@ -15,6 +15,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 #include <gi/SubEntityTraits.h>
@@ -172,8 +173,8 @@ Zcad::ErrorStatus KxRsSectionViewAlignment::dwgOutFields(ZcDbDwgFiler* filer) co
 Zcad::ErrorStatus KxRsSectionViewAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   int visible = m_visibility, use = m_useIntertrack;
   std::int32_t type = m_type;
@@ -297,8 +298,8 @@ Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgOutFields(ZcDbDwgFiler* filer)
 Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   filer->readInt32(&m_nextNumber);
   removeAll();

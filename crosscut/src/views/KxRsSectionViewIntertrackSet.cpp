@@ -13,6 +13,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <gi/SubEntityTraits.h>
@@ -169,8 +170,8 @@ Zcad::ErrorStatus KxRsSectionViewIntertrack::dwgOutFields(ZcDbDwgFiler* filer) c
 Zcad::ErrorStatus KxRsSectionViewIntertrack::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   int visible = m_visibility;
   std::int32_t type = m_type;
@@ -277,8 +278,8 @@ Zcad::ErrorStatus KxRsSectionViewIntertrackSet::dwgOutFields(ZcDbDwgFiler* filer
 Zcad::ErrorStatus KxRsSectionViewIntertrackSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   filer->readInt32(&m_nextNumber);
   removeAll();

@@ -12,6 +12,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
@@ -72,8 +73,8 @@ Zcad::ErrorStatus KxRsSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 1) {
     std::uint8_t kind = static_cast<std::uint8_t>(m_type);
     filer->readUInt8(&kind);
@@ -177,8 +178,8 @@ Zcad::ErrorStatus KxRsSectionViewLabelSet::dwgOutFields(ZcDbDwgFiler* filer) con
 Zcad::ErrorStatus KxRsSectionViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   removeAll();
   if (version != 1 && version != 2) return filer->filerStatus();
   std::int32_t n = 0;

@@ -34,6 +34,7 @@
 #include <primitives/KxDbLine.h>
 #include <primitives/KxDbPoint.h>
 #include <primitives/KxDbSpiral.h>
+#include <primitives/KxDbFiling.h>
 
 #include <climits>
 #include <memory>
@@ -262,8 +263,8 @@ Zcad::ErrorStatus KxRsSectionViewProjection::dwgOutFields(ZcDbDwgFiler* filer) c
 Zcad::ErrorStatus KxRsSectionViewProjection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   int visible = m_visibility;
   std::int32_t kind = m_objectType, rule = m_elevationType;
@@ -362,8 +363,8 @@ Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgOutFields(ZcDbDwgFiler* filer
 Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   removeAll();
   return kxsc::readRecords<KxRsSectionViewProjection>(

@@ -15,6 +15,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueGrade.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -242,8 +243,8 @@ Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbSectionViewBandStyle::readBase(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1 && version != 2) return filer->filerStatus();
   ZcDbHardPointerId text = m.textStyle, title = m.titleTextStyle;
   filer->readDouble(&m.height);
@@ -414,8 +415,8 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgInFields(ZcDbDwgFiler* fil
 Zcad::ErrorStatus KxDbSectionViewBandStyleSection::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = readBase(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Older records hold eight components.
   if (version < 3) {
     appendDisplay(kBsSectionNames[5], 0, 256);
@@ -565,8 +566,8 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::dwgInFields(ZcDbDwgFiler* fil
 Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = readBase(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   for (KxRsLabelLayout& layout : m_layouts)
     if (const Zcad::ErrorStatus es = layout.dwgInFields(filer); es != Zcad::eOk) return es;

@@ -2,6 +2,7 @@
 #include "KxDbVolumeMaterialSet.h"
 
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include "KxVlNames.h"
 
 #include <db/DwgFiler.h>
@@ -143,7 +144,10 @@ Zcad::ErrorStatus KxRsVolumeMaterialCriteria::dwgInFields(ZcDbDwgFiler* filer) {
   // The stored version is read and not compared: every version has this
   // layout.
   std::uint32_t version = 0, count = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+      es != Zcad::eOk)
+    return es;
   filer->readString(m_name);
   m_data.clear();
   if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
@@ -335,7 +339,10 @@ Zcad::ErrorStatus KxRsVolumeMaterial::dwgInFields(ZcDbDwgFiler* filer) {
   // layout. Only a failed read of the version is reported; the set's read
   // returns the filer's status at its end.
   std::uint32_t version = 0, type = 0, count = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+      es != Zcad::eOk)
+    return es;
   filer->readString(m_name);
   ZcDbHardPointerId style;
   filer->readHardPointerId(&style);
@@ -475,8 +482,10 @@ Zcad::ErrorStatus KxDbVolumeMaterialSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   materialRemoveAll();
   if (version >= 1) {
     std::int32_t count = 0;

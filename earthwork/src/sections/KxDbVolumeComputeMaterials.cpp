@@ -12,6 +12,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <primitives/KxObServices.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -255,8 +256,10 @@ Zcad::ErrorStatus KxDbVolumeComputeMaterials::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version >= 1) {
     ZcDbHardPointerId alignment;
     std::int32_t mode = 0;

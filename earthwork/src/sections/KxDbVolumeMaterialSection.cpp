@@ -12,6 +12,7 @@
 #include <KxDbSettingsCorridor.h>
 #include <KxScExports.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Polyline.h>
@@ -230,8 +231,10 @@ Zcad::ErrorStatus KxDbVolumeMaterialSection::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId line, data;
   filer->readHardPointerId(&line);

@@ -1,4 +1,5 @@
 #include "KxDbSettingsNetwork.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxNtClassText.h"
 #include "KxNtStyleManager.h"
@@ -197,7 +198,7 @@ Zcad::ErrorStatus KxDbSettingsNetwork::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   return filer->filerStatus();
 }

@@ -1,4 +1,5 @@
 #include "KxDbNetworkLabelSet.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxNtClassText.h"
 
@@ -160,8 +161,8 @@ Zcad::ErrorStatus KxDbNetworkLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   readIds(filer, m_labels);
   readIds(filer, m_references);

@@ -24,6 +24,7 @@
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -237,8 +238,8 @@ Zcad::ErrorStatus KxDbNetworkLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbNetworkLabel::readOwnFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::uint8_t type = kUndefined;
   ZcDbSoftPointerId other;

@@ -1,4 +1,5 @@
 #include "KxDbNetTrenchTableStyle.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
@@ -152,8 +153,10 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   std::int32_t tableType = m_tableType;
   filer->readInt32(&tableType);
   m_tableType = tableType;

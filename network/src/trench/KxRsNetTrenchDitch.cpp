@@ -4,6 +4,7 @@
 #include "KxNtFiling.h"
 
 #include <appearance/KxStAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Ray.h>
@@ -462,8 +463,10 @@ Zcad::ErrorStatus KxRsNetTrenchDitch::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsNetTrenchDitch::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t value = 0;
   if (filer->readInt32(&value) == Zcad::eOk) m_shaftId = value;

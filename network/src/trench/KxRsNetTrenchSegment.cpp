@@ -5,6 +5,7 @@
 #include "KxNtTrenchGeometry.h"
 
 #include <appearance/KxStAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <toolkit/KxUtConversion.h>
@@ -113,8 +114,10 @@ Zcad::ErrorStatus Params::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus Params::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t owner = m_ownerSegmentId, start = m_startVertexId, end = m_endVertexId, joint = m_jointConnection;
   filer->readString(m_netName);
@@ -607,8 +610,10 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxRsNetTrenchSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t number = m_number;
   filer->readInt32(&number);

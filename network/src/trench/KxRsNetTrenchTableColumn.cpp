@@ -1,4 +1,5 @@
 #include "KxRsNetTrenchTableColumn.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxRsNetTrenchDitch.h"
 #include "KxRsNetTrenchSegment.h"
@@ -44,8 +45,8 @@ Zcad::ErrorStatus KxRsNetTrenchTableColumn::dwgOutFields(ZcDbDwgFiler* filer) co
 Zcad::ErrorStatus KxRsNetTrenchTableColumn::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   std::int32_t value = 0;
   if (filer->readInt32(&value) == Zcad::eOk) m_propertyType = value;
   filer->readString(m_caption);

@@ -13,15 +13,27 @@ Zcad::ErrorStatus dwgOutVersion(ZcDbDwgFiler* filer, std::uint32_t version) {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {
+Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version,
+                               NewerVersion newer, std::uint32_t oldest) {
   if (filer == nullptr) return Zcad::eNullObjectPointer;
   std::uint32_t stored = 0;
-  const Zcad::ErrorStatus es = filer->readUInt32(&stored);
-  if (es != Zcad::eOk) return es;
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (filer->readUInt32(&stored) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   version = stored;
-  if (stored > current) return Zcad::eMakeMeProxy;
-  return Zcad::eOk;
+  if (stored < oldest) return Zcad::eMakeMeProxy;
+  if (stored <= current) return Zcad::eOk;
+  switch (newer) {
+    case NewerVersion::kProxy:
+      return Zcad::eMakeMeProxy;
+    case NewerVersion::kRefuse:
+      filer->setFilerStatus(Zcad::eMakeMeProxy);
+      return Zcad::eMakeMeProxy;
+    case NewerVersion::kClamp:
+      version = current;
+      return Zcad::eOk;
+    case NewerVersion::kAccept:
+      return Zcad::eOk;
+  }
+  return Zcad::eMakeMeProxy;
 }
 
 Zcad::ErrorStatus dxfOutVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t version) {

@@ -347,8 +347,11 @@ Zcad::ErrorStatus KxDbLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version != kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Only the current layout is read: an older or newer record gives a proxy.
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kProxy,
+                                                      kCurrentVersionNumber);
+      es != Zcad::eOk)
+    return es;
   // Read into temporaries: a failing stream leaves the line as it was.
   int arrow = 0;
   std::uint8_t block = 0;

@@ -11,6 +11,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxDbFiling.h>
 
 #include <memory>
 
@@ -181,8 +182,8 @@ Zcad::ErrorStatus KxDbProfileLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   removeAll();
   std::int32_t n = 0;

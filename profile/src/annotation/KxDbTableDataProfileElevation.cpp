@@ -18,6 +18,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueGrade.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
@@ -378,8 +379,8 @@ Zcad::ErrorStatus KxDbTableDataProfileElevation::dwgInFields(ZcDbDwgFiler* filer
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   ZcDbSoftPointerId id;
   filer->readSoftPointerId(&id);

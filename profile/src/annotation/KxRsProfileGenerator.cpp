@@ -9,6 +9,7 @@
 
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/LinearEnt2d.h>
 
@@ -26,8 +27,8 @@ Zcad::ErrorStatus KxRsProfileLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsProfileLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }
 
@@ -297,8 +298,8 @@ Zcad::ErrorStatus KxRsProfileGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version < 1) return filer->filerStatus();
   std::uint8_t byte = 0;
   ZcDbSoftPointerId profile;

@@ -6,6 +6,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueBase.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -399,8 +400,8 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Settings an older version does not store keep their present values.
   removeAll();
   m_captions.clear();

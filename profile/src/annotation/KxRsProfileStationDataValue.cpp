@@ -11,6 +11,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueBase.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
@@ -334,8 +335,8 @@ void PfSdReadColumn(ZcDbDwgFiler* filer, std::vector<int>& integers, std::vector
 Zcad::ErrorStatus KxRsProfileStationDataValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   m_integers.clear();
   m_reals.clear();
   m_texts.clear();

@@ -13,6 +13,7 @@
 #include <rx/Abort.h>
 #include <rx/ErrorStatus.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 
 #include <cmath>
 
@@ -471,8 +472,8 @@ Zcad::ErrorStatus KxRsProfileOverride::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsProfileOverride::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   filer->readBoolean(&m_bDrawProfile);
   filer->readBoolean(&m_bOverrideStyle);

@@ -9,6 +9,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <ge/GeArrays.h>
@@ -399,8 +400,8 @@ Zcad::ErrorStatus KxRsProfilePVI::readOldLayout(ZcDbDwgFiler* filer, std::uint32
 Zcad::ErrorStatus KxRsProfilePVI::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version <= 4) return readOldLayout(filer, version);
   Data& d = m;
   int flag = 0;

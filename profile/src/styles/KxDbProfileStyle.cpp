@@ -7,6 +7,7 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <ap/DocManager.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -627,8 +628,8 @@ Zcad::ErrorStatus KxDbProfileStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   upgradeComponents();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   auto flag = [filer](int& field) { filer->readBoolean(&field); };
   flag(s.gripPVI);

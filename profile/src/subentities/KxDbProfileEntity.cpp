@@ -7,6 +7,7 @@
 #include "KxDbProfileEntityCurveCircular.h"
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxPfViewMapping.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxPfViewFrame.h"
 #include "KxPfClassText.h"
@@ -152,8 +153,8 @@ Zcad::ErrorStatus KxDbProfileEntity::dwgOutFieldsWithoutBaseClass(ZcDbDwgFiler* 
 // before the failure.
 Zcad::ErrorStatus KxDbProfileEntity::dwgInFieldsWithoutBaseClass(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   ZcDbHardPointerId id;
   if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
   m_idOwnerView = id;
@@ -220,8 +221,9 @@ Zcad::ErrorStatus KxDbProfileEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kLastVersionNumberOfPreviousObject) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kLastVersionNumberOfPreviousObject, version);
+      es != Zcad::eOk)
+    return es;
   for (ZcGePoint2d* point : {&m_start, &m_end, &m_center}) {
     ZcGePoint2d p;
     if (const Zcad::ErrorStatus es = filer->readPoint2d(&p); es != Zcad::eOk) return es;

@@ -3,6 +3,7 @@
 #include "KxDbProfileEntityCurveAsymmetric.h"
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxPfViewMapping.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
@@ -199,8 +200,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgInFields(ZcDbDwgFiler* fi
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Each field takes its value once it is read: a record cut short keeps what came before the cut.
   ZcGePoint2d start;
   if (const Zcad::ErrorStatus es = filer->readPoint2d(&start); es != Zcad::eOk) return es;

@@ -2,6 +2,7 @@
 // sag), derived values, lock rules, filing and the profile queries.
 #include "KxDbProfileEntityCurveCircular.h"
 #include "KxPfViewMapping.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxPfViewFrame.h"
 #include "KxPfClassText.h"
@@ -97,8 +98,11 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::dwgInFields(ZcDbDwgFiler* file
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version != kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Only the current layout is read: an older or newer record gives a proxy.
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kProxy,
+                                                      kCurrentVersionNumber);
+      es != Zcad::eOk)
+    return es;
   for (ZcGePoint2d* point : {&m_start, &m_end, &m_center}) {
     ZcGePoint2d p;
     if (const Zcad::ErrorStatus es = filer->readPoint2d(&p); es != Zcad::eOk) return es;

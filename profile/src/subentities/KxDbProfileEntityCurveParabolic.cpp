@@ -2,6 +2,7 @@
 // lock-aware edits with their predicates, the area and the filing.
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxPfViewMapping.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
@@ -116,8 +117,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::dwgInFields(ZcDbDwgFiler* fil
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Each field takes its value once it is read: a record cut short keeps what came before the cut.
   ZcGePoint2d start;
   if (const Zcad::ErrorStatus es = filer->readPoint2d(&start); es != Zcad::eOk) return es;

@@ -5,6 +5,7 @@
 #include "KxPfClassText.h"
 
 #include <appearance/KxStPlaneGeometry.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -67,8 +68,8 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   auto readPoint = [filer](ZcGePoint2d& field) {
     ZcGePoint2d p;
     const Zcad::ErrorStatus es = filer->readPoint2d(&p);

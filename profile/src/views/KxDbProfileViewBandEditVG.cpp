@@ -8,6 +8,7 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxStAnnotationDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/SubentId.h>
 #include <db/entities/MText.h>
@@ -52,8 +53,8 @@ Zcad::ErrorStatus KxDbProfileViewBandEditVG::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId view, profile;
   filer->readHardPointerId(&view);

@@ -1,6 +1,7 @@
 // The band set of profile views: its two band lists, its profile aliases
 // and its filing.
 #include "KxDbProfileViewBandSet.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxDbProfile.h"
 #include "KxPfClassText.h"
@@ -299,8 +300,8 @@ Zcad::ErrorStatus KxDbProfileViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   // Read in place: a record that fails to read is deleted and its status
   // returned, and the records read before it stay.

@@ -14,6 +14,7 @@
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <ap/DocManager.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -704,8 +705,8 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::dwgInFields(ZcDbDwgFiler* fil
   // What is read stays read: a failure leaves the fields read before it.
   if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   readFields(filer, version);
   PdUpgradeComponents(m_arrDisplayStyles2d, this, version);

@@ -18,6 +18,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtAngle.h>
@@ -347,8 +348,8 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleSD::dwgInFields(ZcDbDwgFiler* filer) {
   // What is read before an error stays.
   if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 1) {
     // A point layout that refuses its record (a newer version, a bad
     // component kind) leaves the filer where it stopped: reading the range

@@ -7,6 +7,7 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueTypes.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -284,8 +285,8 @@ Zcad::ErrorStatus KxDbProfileViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   upgradeComponents();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version >= 1) {
     auto flag = [filer](int& field) {
       int b = 0;

@@ -10,6 +10,7 @@
 
 #include "KxDbAlignment.h"
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 namespace {
@@ -267,8 +268,7 @@ Zcad::ErrorStatus KxRsProfileViewBand::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsProfileViewBand::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t v = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&v); es != Zcad::eOk) return es;
-  if (v > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, v); es != Zcad::eOk) return es;
   if (v == 0) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   // The fields are read in place: a record that breaks off keeps what was
   // read before the break, and the filer's status reports it.

@@ -12,6 +12,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <entity/KxDbAlignment.h>
@@ -77,8 +78,8 @@ Zcad::ErrorStatus KxRsProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 1) {
     filer->readUInt8(&m_type);
     filer->readPoint2d(&m_position);
@@ -168,8 +169,8 @@ Zcad::ErrorStatus KxRsProfileViewLabelSet::dwgOutFields(ZcDbDwgFiler* filer) con
 Zcad::ErrorStatus KxRsProfileViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   removeAll();
   if (version != 1 && version != 2) return filer->filerStatus();
   std::int32_t n = 0;

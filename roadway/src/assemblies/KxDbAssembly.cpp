@@ -13,6 +13,7 @@
 #include <ge/Point3d.h>
 #include <primitives/KxObGrips.h>
 #include <primitives/KxObServices.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtDatabase.h>
 
 const unsigned long KxDbAssembly::kCurrentVersionNumber = 2;
@@ -301,7 +302,7 @@ Zcad::ErrorStatus KxDbAssembly::dwgInFields(ZcDbDwgFiler* filer) {
     Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
     std::uint32_t version = 0;
     // Every stored version is read with the one layout.
-    if (es == Zcad::eOk) es = from->readUInt32(&version);
+    if (es == Zcad::eOk) es = kxob::dwgInVersion(from, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
     ZcDbHardPointerId styleSet, style;
     ZcGePoint2d position;
     std::int32_t count = 0;

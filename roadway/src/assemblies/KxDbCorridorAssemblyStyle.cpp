@@ -23,6 +23,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -475,8 +476,8 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Read straight into the style: a record that breaks off keeps what was
   // read before the break. A version 0 record has no title fields, and
   // records before version 2 no text style and height: the style keeps its
@@ -558,8 +559,8 @@ Zcad::ErrorStatus KxDbCorridorPointStyle::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   CmsReadMarker(m_marker, filer);
   return filer->filerStatus();
 }

@@ -7,6 +7,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <rx/Abort.h>
 
@@ -109,8 +110,8 @@ Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgOutFields(ZcDbDwgFiler* filer) const
 Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Read straight into the entry: a record that breaks off keeps what was
   // read before the break.
   filer->readString(m_code);
@@ -373,8 +374,8 @@ Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   clear(m_points);
   clear(m_links);
   clear(m_shapes);

@@ -11,6 +11,7 @@
 #include "KxRsTarget.h"
 
 #include <appearance/KxStFiling.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/entities/Line.h>
@@ -438,7 +439,7 @@ Zcad::ErrorStatus KxDbSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
     std::uint32_t version = 0;
     // Every stored version is read with the one layout, the library item
     // name from version 2 on.
-    if (es == Zcad::eOk) es = from->readUInt32(&version);
+    if (es == Zcad::eOk) es = kxob::dwgInVersion(from, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
     CString typeName, name, library;
     ZcDbHardPointerId assemblyId, baseId;
     ZcGePoint2d position, shift;

@@ -8,6 +8,7 @@
 #include "KxRsTarget.h"
 
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 #include <base/KxCrParam.h>
 #include <base/KxCrSubassembly.h>
 #include <base/KxRsParamValue.h>
@@ -997,10 +998,10 @@ Zcad::ErrorStatus KxRsAppliedAssembly::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
-  if (es != Zcad::eOk) return es;
   // A later version is read with the current layout.
-  return readBody(filer, std::min<unsigned long>(version, kCurrentVersionNumber), true);
+  const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kClamp);
+  if (es != Zcad::eOk) return es;
+  return readBody(filer, version, true);
 }
 
 Zcad::ErrorStatus KxRsAppliedAssembly::dwgInFieldsNoVersion(ZcDbDwgFiler* filer) {

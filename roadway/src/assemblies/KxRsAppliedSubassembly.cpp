@@ -1,4 +1,5 @@
 #include "KxRsAppliedSubassembly.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxCrAssemblySection.h"
 #include "KxCrHooks.h"
@@ -821,9 +822,8 @@ Zcad::ErrorStatus KxRsAppliedSubassembly::readRecord(ZcDbDwgFiler* filer, std::u
 Zcad::ErrorStatus KxRsAppliedSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
+  Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if ((es = readRecord(filer, version)) != Zcad::eOk) return es;
   m_updated = true;
   return Zcad::eOk;

@@ -1,4 +1,5 @@
 #include "KxRsCorridorElements.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxRsAppliedSubassembly.h"
 
@@ -82,9 +83,7 @@ KXCE_DEFINE_COMMON(KxRsCorridorShape)
 // owner does not keep a half-read record as a good one.
 static Zcad::ErrorStatus kxcrReadElementVersion(ZcDbDwgFiler* filer, unsigned int current) {
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
-  if (es != Zcad::eOk) return es;
-  return version > current ? Zcad::eMakeMeProxy : Zcad::eOk;
+  return kxob::dwgInVersion(filer, current, version);
 }
 
 // --- point ---

@@ -11,6 +11,7 @@
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbPolyline.h>
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/Object.h>
@@ -529,9 +530,8 @@ Zcad::ErrorStatus KxRsTarget::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsTarget::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
+  Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   close();
   m_isCalculated = 0;
   KxRsTarget read;

@@ -1,5 +1,6 @@
 #include "KxCrParam.h"
 #include "KxRsParamValue.h"
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <mfc/Archive.h>
@@ -58,9 +59,8 @@ Zcad::ErrorStatus KxRsParamValue::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsParamValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  Zcad::ErrorStatus es = filer->readUInt32(&version);
+  Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   KxRsParamValue read;
   std::int32_t integer = 0;
   if ((es = filer->readString(read.m_key)) != Zcad::eOk || (es = filer->readBoolean(&read.m_redefined)) != Zcad::eOk ||

@@ -1,6 +1,7 @@
 // The design section's model: fields, copies, targets, the assembly it
 // applies, names, erasing and filing. Its drawing is KxDbRedSectionDraw.cpp.
 #include "KxDbRedSection.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxCrHooks.h"
 #include "KxDbAssembly.h"
@@ -426,8 +427,7 @@ Zcad::ErrorStatus KxDbRedSection::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   // Every read below stops at the first field the filer cannot read and
   // returns its status: reading on would make targets without end from a
   // damaged count, and a damaged record would be reported as read.

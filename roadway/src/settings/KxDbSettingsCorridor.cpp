@@ -12,6 +12,7 @@
 #include <appearance/KxStValueAngle.h>
 #include <appearance/KxStValueCoordinate.h>
 #include <appearance/KxStValueStation.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
@@ -404,7 +405,7 @@ Zcad::ErrorStatus KxDbSettingsCorridor::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }

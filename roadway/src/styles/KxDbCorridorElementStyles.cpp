@@ -6,6 +6,7 @@
 #include <KxDbSectionView.h>
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
 #include <gi/Geometry.h>
@@ -36,8 +37,7 @@ KxRsDisplayStyle* CesAt(const ZcArray<KxRsDisplayStyle*>& list, int index) {
 Zcad::ErrorStatus CesReadHead(KxDbObjectStyle* style, ZcDbDwgFiler* filer, std::uint32_t current,
                               std::uint32_t& version) {
   if (const Zcad::ErrorStatus es = style->KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > current) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, current, version); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 

@@ -3,6 +3,7 @@
 #include "KxCrHooks.h"
 
 #include <appearance/KxStAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSURFACEDESCSTYLE",
@@ -122,8 +123,7 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgInFields(ZcDbDwgFiler* filer)
   Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   // Fields are read straight into the style: a record that breaks off keeps
   // what was read before the break.
   int flag = 0;

@@ -27,6 +27,7 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtDatabase.h>
 #include <mfc/Guid.h>
 
@@ -441,9 +442,8 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version < 1) return filer->filerStatus();
   ZcDbHardPointerId tangent, curve;
   bool autoRed = true, autoBlack = true;

@@ -15,6 +15,7 @@
 #include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxDbFiling.h>
 #include <db/CmColor.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -134,9 +135,7 @@ Zcad::ErrorStatus SchedOut(const KxDbTableData& table, ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus SchedIn(KxDbTableData& table, ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (version > 1) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, 1, version); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 

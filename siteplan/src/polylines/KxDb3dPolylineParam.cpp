@@ -301,8 +301,8 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDb3dPolylineParam::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId rule;
   std::uint8_t view = 0;

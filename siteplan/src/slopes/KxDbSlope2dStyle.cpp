@@ -2,6 +2,7 @@
 // the update of the slopes that use it.
 #include "KxDbSlope2dStyle.h"
 #include "KxTcSlope2dPropertyFiling.h"
+#include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -127,8 +128,7 @@ Zcad::ErrorStatus KxDbSlope2dStyle::dwgInFields(ZcDbDwgFiler* filer) {
   const ZcDbObjectId savedOwner = ownerId();
   Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
   std::uint32_t version = 0;
-  if (es == Zcad::eOk) es = filer->readUInt32(&version);
-  if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
+  if (es == Zcad::eOk) es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es == Zcad::eOk) {
     KxTcSlope2dPropertyFiling::read(filer, *this, true, true);
     es = filer->filerStatus();

@@ -1,4 +1,5 @@
 #include "KxDbSettingsTopoplan.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
@@ -87,7 +88,7 @@ Zcad::ErrorStatus KxDbSettingsTopoplan::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }

@@ -10,6 +10,7 @@
 #include <appearance/KxStValueMeasured.h>
 #include <appearance/KxStValueNumeric.h>
 #include <appearance/KxStValueStation.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsGeology, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSGEOLOGY",
@@ -184,7 +185,7 @@ Zcad::ErrorStatus KxDbSettingsGeology::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }

@@ -15,6 +15,7 @@
 #include <appearance/KxDbLabelSet.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
@@ -209,8 +210,8 @@ Zcad::ErrorStatus KxRsGeologyBoreholeViewColumn::dwgOutFields(ZcDbDwgFiler* file
 Zcad::ErrorStatus KxRsGeologyBoreholeViewColumn::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 1) {
     filer->readUInt8(&m_type);
     filer->readBoolean(&m_visibility);
@@ -400,8 +401,8 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnSet::dwgInFields(ZcDbDwgFiler* fi
   // A failed read keeps what was read before the failure.
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   filer->readBoolean(&m_insertBlock);
   filer->readString(m_blockName);

@@ -13,6 +13,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxDbFiling.h>
 #include <db/CmColor.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
@@ -221,8 +222,7 @@ inline void appendElevationText(KxRsLabelLayout& layout) {
 // newer than `current` makes the style a proxy.
 inline Zcad::ErrorStatus readStyleVersion(ZcDbDwgFiler* in, std::uint32_t current, std::uint32_t& version) {
   version = 0;
-  if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-  if (version > current) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, current, version); es != Zcad::eOk) return es;
   return in->filerStatus();
 }
 

@@ -18,6 +18,7 @@
 #include <db/entities/Polyline.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxObServices.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtConversion.h>
 
 #include <algorithm>
@@ -988,8 +989,8 @@ Zcad::ErrorStatus KxDbGeologySection::dwgInFields(ZcDbDwgFiler* filer) {
   // A failed read keeps what was read before the failure.
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   return readOwnFields(filer, version);
 }

@@ -6,6 +6,7 @@
 #include "KxGoHooks.h"
 
 #include <appearance/KxStAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySectionStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBGEOLOGYSECTIONSTYLE",
@@ -256,8 +257,8 @@ Zcad::ErrorStatus KxDbGeologySectionStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   upgradeComponents();
   if (version >= 1) {
     for (ZcDbObjectId* id : {&m_boreholeLabelStyle, &m_upperBoundaryLabelStyle, &m_bottomBoundaryLabelStyle,

@@ -17,6 +17,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 #include <win/DateFormat.h>
@@ -440,8 +441,10 @@ Zcad::ErrorStatus SgGen::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus SgGen::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   std::uint8_t type = m_type;
   filer->readUInt8(&type);

@@ -3,6 +3,7 @@
 #include "KxRsGeologySectionLabel.h"
 
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 
@@ -48,8 +49,8 @@ Zcad::ErrorStatus KxRsGeologySectionLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 1) {
     filer->readUInt8(&m_type);
     filer->readPoint2d(&m_positionSE);
@@ -121,8 +122,8 @@ Zcad::ErrorStatus KxRsGeologySectionLabelSet::dwgOutFields(ZcDbDwgFiler* filer) 
 Zcad::ErrorStatus KxRsGeologySectionLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   labelRemoveAll();
   std::int32_t n = 0;

@@ -3,6 +3,7 @@
 #include "KxDbGeologySection.h"
 
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 
@@ -15,8 +16,8 @@ int SrFirstIndexOf(const ZcArray<int>& list, long number) {
 }
 
 Zcad::ErrorStatus SrReadVersion(ZcDbDwgFiler* filer, std::uint32_t& version) {
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  return version > 1 ? Zcad::eMakeMeProxy : Zcad::eOk;
+  version = 0;
+  return kxob::dwgInVersion(filer, 1, version);
 }
 
 // The stored draw mode, as stored.

@@ -1,5 +1,6 @@
 // The aquifer of a site.
 #include "KxDbGeologyAquifer.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologySite.h"
@@ -64,8 +65,8 @@ Zcad::ErrorStatus KxDbGeologyAquifer::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId site;
   if (filer->readHardPointerId(&site) != Zcad::eOk) return filer->filerStatus();

@@ -25,6 +25,7 @@
 #include <ed/CommandLine.h>
 #include <mfc/Variant.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include <ge/Matrix3d.h>
@@ -996,8 +997,7 @@ Zcad::ErrorStatus KxDbGeologyBorehole::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologyBorehole::readOwnFields(ZcDbDwgFiler* in) {
   std::uint32_t version = 0;
-  if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
   if (version == 0) return in->filerStatus();
   ZcDbHardPointerId site;
   in->readHardPointerId(&site);

@@ -6,6 +6,7 @@
 
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStDrawing.h>
+#include <primitives/KxDbFiling.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -263,8 +264,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
     if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
     if (version == 0) return in->filerStatus();
     std::uint8_t byte = 0;
     in->readUInt8(&byte);

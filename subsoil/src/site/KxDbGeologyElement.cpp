@@ -9,6 +9,7 @@
 #include "KxGoSiteMember.h"
 
 #include <appearance/KxStAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 // --- KxDbGeologyElementStyle ---
@@ -88,8 +89,8 @@ Zcad::ErrorStatus KxDbGeologyElementStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   // Sources a use does not know are replaced.
   std::int32_t source = 0;
@@ -178,8 +179,8 @@ Zcad::ErrorStatus KxDbGeologyElement::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId id;
   if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();

@@ -18,6 +18,7 @@
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 
@@ -361,8 +362,8 @@ Zcad::ErrorStatus KxDbGeologyExtendedData::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   std::int32_t type = -1;
   filer->readInt32(&type);
   m_sampleType = type;

@@ -1,6 +1,7 @@
 // The geology site: lists, report information, names, analysis, erasing and
 // filing.
 #include "KxDbGeologySite.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxDbGeologyAquifer.h"
 #include "KxDbGeologyBorehole.h"
@@ -450,8 +451,8 @@ Zcad::ErrorStatus KxDbGeologySite::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   std::uint32_t number = 0;
   filer->readUInt32(&number);

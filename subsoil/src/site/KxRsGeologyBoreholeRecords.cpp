@@ -1,5 +1,6 @@
 // The inline records of a borehole.
 #include "KxRsGeologyBoreholeRecords.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxDbGeologyBorehole.h"
 
@@ -9,8 +10,7 @@ namespace {
 
 // Reads the record's version; a later one than `current` is refused.
 Zcad::ErrorStatus BhRecordVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > current) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, current, version); es != Zcad::eOk) return es;
   return Zcad::eOk;
 }
 

@@ -11,6 +11,7 @@
 
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
@@ -454,8 +455,8 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgInFields(ZcDbDwgFiler* filer) {
   // A failed read keeps the fields read before it.
   if (const Zcad::ErrorStatus es = KxDbBaseView::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   ZcDbHardPointerId line;
   filer->readHardPointerId(&line);

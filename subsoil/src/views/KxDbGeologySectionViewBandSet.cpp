@@ -10,6 +10,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
@@ -98,8 +99,8 @@ Zcad::ErrorStatus KxRsGeologySectionViewBand::dwgOutFields(ZcDbDwgFiler* filer) 
 Zcad::ErrorStatus KxRsGeologySectionViewBand::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 1) {
     filer->readUInt8(&m_location);
     filer->readUInt8(&m_type);
@@ -343,8 +344,8 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1) return filer->filerStatus();
   filer->readBoolean(&m_insertBlock);
   filer->readString(m_blockName);

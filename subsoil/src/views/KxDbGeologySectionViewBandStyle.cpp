@@ -24,6 +24,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -273,8 +274,8 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandStyle::dwgInFields(ZcDbDwgFiler* fil
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   padComponents();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   filer->readDouble(&m_height);
   ZcDbHardPointerId text;
@@ -591,8 +592,8 @@ Zcad::ErrorStatus KxDbGeologySectionViewBandStyleSection::dwgInFields(ZcDbDwgFil
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbGeologySectionViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 2) {
     if (const Zcad::ErrorStatus es = m_layoutBorehole.dwgInFields(filer); es != Zcad::eOk) return es;
     if (const Zcad::ErrorStatus es = m_layoutDistance.dwgInFields(filer); es != Zcad::eOk) return es;

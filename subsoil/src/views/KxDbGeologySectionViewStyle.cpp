@@ -13,6 +13,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueTypes.h>
+#include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -568,8 +569,7 @@ Zcad::ErrorStatus KxDbGeologySectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) 
     if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
     padComponents();
     std::uint32_t version = 0;
-    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
     if (version == 0) return in->filerStatus();
     ZcDbHardPointerId text;
     in->readHardPointerId(&text);

@@ -15,6 +15,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStPlacement.h>
 #include <appearance/KxStValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
@@ -199,8 +200,8 @@ Zcad::ErrorStatus KxDbGeologyViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // A failed read goes on with the version as it was; only a newer one stops here.
+  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
   if (version == 1) filer->readUInt8(&m_kind);
   return filer->filerStatus();
 }

@@ -3,6 +3,7 @@
 #include "KxRsGeologySectionViewLabelSet.h"
 
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -44,8 +45,8 @@ Zcad::ErrorStatus KxRsGeologySectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer)
 Zcad::ErrorStatus KxRsGeologySectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 1) {
     filer->readUInt8(&m_type);
     filer->readPoint2d(&m_positionSE);
@@ -160,8 +161,8 @@ Zcad::ErrorStatus KxRsGeologySectionViewLabelSet::dwgOutFields(ZcDbDwgFiler* fil
 Zcad::ErrorStatus KxRsGeologySectionViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   removeAll();
   if (version != 1 && version != 2) return filer->filerStatus();
   std::int32_t n = 0;

@@ -13,6 +13,7 @@
 #include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxDbFiling.h>
 #include <db/AdsDefs.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -161,8 +162,7 @@ Zcad::ErrorStatus ScheduleOut(const KxDbTableData* table, ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus ScheduleIn(KxDbTableData* table, ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = table->KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > 1) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, 1, version); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 

@@ -6,6 +6,7 @@
 
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <primitives/KxDbFiling.h>
 #include <db/AdsDefs.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
@@ -288,8 +289,10 @@ namespace {
 Zcad::ErrorStatus Street3dReadAll(KxDbStreet3D* street, ZcDbDwgFiler* filer,
                                   Zcad::ErrorStatus (*readBody)(KxDbStreet3D*, ZcDbDwgFiler*)) {
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > KxDbStreet3D::kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersion(filer, KxDbStreet3D::kCurrentVersionNumber, version);
+      es != Zcad::eOk)
+    return es;
   return readBody(street, filer);
 }
 
@@ -299,8 +302,8 @@ Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // The old contents go before the new are read: a record that breaks off
   // leaves what was read up to there.
   ClearMemory();

@@ -1,4 +1,5 @@
 #include "KxDbSettingsCivil.h"
+#include <primitives/KxDbFiling.h>
 
 #include "KxCvClassText.h"
 #include "KxCvStyleManager.h"
@@ -132,7 +133,7 @@ Zcad::ErrorStatus KxDbSettingsCivil::dwgInFields(ZcDbDwgFiler* filer) {
   // The values read before a failure stay.
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }

@@ -6,6 +6,7 @@
 #include <appearance/KxStEmbeddedRecord.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Object.h>
@@ -118,8 +119,7 @@ public:
   // The own version, a newer stored one read with the layout of `current`
   // (for the records that read a later version instead of refusing it).
   FieldReader& version(std::uint32_t& value, std::uint32_t current) {
-    u32(value);
-    if (ok() && value > current) value = current;
+    if (ok()) m_es = kxob::dwgInVersion(m_filer, current, value, kxob::NewerVersion::kClamp);
     return *this;
   }
 

@@ -1,8 +1,9 @@
 // The version field of the system's filed classes.
 //
 // DWG: a class writes its base's fields, then its own version as a UInt32,
-// then its fields. On reading, a stored version above the class's current
-// one fails with eMakeMeProxy (301) and nothing more is read.
+// then its fields. On reading, what a stored version above the class's
+// current one gives is the class's choice (NewerVersion); most fail with
+// eMakeMeProxy (301) and read nothing more.
 // DXF: after the base's groups, group 100 with the class's subclass marker
 // and group 70 with the version as a 16-bit value. A reader that misses the
 // version group pushes the item back and sets the filer's error to
@@ -18,10 +19,24 @@ class ZcDbDxfFiler;
 
 namespace kxob {
 
+// What reading a stored version above the class's current one gives.
+enum class NewerVersion {
+  kProxy,   // eMakeMeProxy; the filer's status stays as it is
+  kRefuse,  // eMakeMeProxy, also recorded as the filer's error
+  kClamp,   // eOk, `version` set to `current`: read with the current layout
+  kAccept,  // eOk, `version` as stored: every version has the same layout
+};
+
 Zcad::ErrorStatus dwgOutVersion(ZcDbDwgFiler* filer, std::uint32_t version);
-// Reads the version into `version`; eMakeMeProxy when it exceeds `current`,
-// otherwise the filer's status.
-Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version);
+// Reads the UInt32 version of a record whose class is at version `current`:
+//   read failure         -> the filer's status, `version` untouched
+//   oldest <= stored <= current -> eOk, `version` as stored
+//   stored >  current    -> as `newer` says (`version` as stored unless clamped)
+//   stored <  oldest     -> eMakeMeProxy, `version` as stored (for the classes
+//                           that read no older layout)
+// A null filer gives eNullObjectPointer.
+Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version,
+                               NewerVersion newer = NewerVersion::kProxy, std::uint32_t oldest = 0);
 
 Zcad::ErrorStatus dxfOutVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t version);
 // Moves to the subclass marker and reads the version group. eInvalidDxfCode
