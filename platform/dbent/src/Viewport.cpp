@@ -771,7 +771,7 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   // A record without subclass markers (release 12) gives this part all its
   // groups, the entity's among them: those are not kept again.
-  const auto* reader = dynamic_cast<const kxp::DxfReaderFiler*>(filer);
+  auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer);
   const bool wholeRecord = reader != nullptr && reader->withoutSubclassMarkers();
   ZcGePoint3d c;
   ZcGePoint2d vc;
@@ -791,9 +791,17 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
   std::vector<kxp::KeptDxfGroup> others;
   std::uint32_t groupsPresent = 0;
   bool viewCenterRead = false, viewHeightRead = false, twistRead = false;
-  auto idOf = [](const resbuf& rb) {
+  // A handle that names no object of the file links to nothing: it is left
+  // out, with a note the reader reports.
+  auto idOf = [&](const resbuf& rb) {
     ZcDbObjectId id;
     zcdbGetObjectId(id, rb.resval.rlname);
+    if (reader != nullptr && id.isNull() && !reader->danglingHandle().isNull()) {
+      wchar_t handle[17] = {};
+      reader->danglingHandle().getIntoAsciiBuffer(handle, std::size(handle));
+      reader->addNote(L"group " + std::to_wstring(rb.restype) + L": handle " + handle +
+                      L" names no object of the file; left out");
+    }
     return id;
   };
   es = ReadDxfGroups(filer, [&](const resbuf& rb) {
@@ -841,7 +849,9 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
       case 170: shadePlot = rb.resval.rint; return true;
       case 61: majorGrid = rb.resval.rint; return true;
       default:
-        if (!wholeRecord) KeepViewportItem(rb, others);
+        if (wholeRecord) return true;
+        if (kxp::resbufKind(rb.restype) == kxp::ResbufKind::kName) idOf(rb);
+        KeepViewportItem(rb, others);
         return true;
     }
   });

@@ -469,6 +469,43 @@ TEST(ViewportDxf, ViewGroupsTheRecordLeftOutAreNotAdded) {
   }
 }
 
+TEST(ViewportDxf, LinksToNoObjectOfTheFileAreLeftOutWithAWarning) {
+  // The file holds layers 10 to 12 and the polyline 31; handle 7A names
+  // nothing. Each case gives one link; the warning names its group and handle.
+  const std::vector<vpdxf::Group> base = {{10, "100.0"}, {20, "90.0"}, {30, "0.0"}, {40, "150.0"},
+                                          {41, "100.0"}, {68, "1"},    {69, "2"}};
+  struct Case {
+    vpdxf::Group link;
+    bool dangling;
+  };
+  const Case cases[] = {
+      {{331, "7A"}, true}, {{341, "7A"}, true}, {{340, "7A"}, true}, {{345, "7A"}, true},
+      {{346, "7A"}, true}, {{332, "7A"}, true},  // a group the viewport keeps as it is
+      {{331, "11"}, false}, {{340, "31"}, false}, {{332, "31"}, false}, {{340, "0"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.link.first) + " " + c.link.second);
+    std::vector<vpdxf::Group> record = base;
+    record.push_back(c.link);
+    ZcDbDatabase db(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(db, vpdxf::Drawing(record)), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    const std::wstring expected =
+        L"group " + std::to_wstring(c.link.first) + L": handle 7A names no object of the file; left out";
+    int found = 0;
+    for (const std::wstring& w : kxp::LastDxfInSummary().warnings)
+      if (w.find(expected) != std::wstring::npos && w.find(L"VIEWPORT") != std::wstring::npos) ++found;
+    EXPECT_EQ(found, c.dangling ? 1 : 0);
+    // A link that names an object comes back naming it.
+    std::string text;
+    ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+    const std::vector<vpdxf::Group> back = vpdxf::ViewportGroupsOf(text);
+    const bool written = std::any_of(back.begin(), back.end(), [&](const vpdxf::Group& g) {
+      return g.first == c.link.first && g.second != "0";
+    });
+    EXPECT_EQ(written, !c.dangling && c.link.second != "0");
+  }
+}
+
 TEST(ViewportDxf, DamagedRecordsReadCleanlyOrAreReported) {
   // Each group of the viewport in turn gets a bad value, an empty one, an
   // out-of-range number, or is taken out. The record reads as a viewport,
