@@ -226,7 +226,65 @@ bool headerGroupReads(int code, const std::wstring& value) {
 struct KeptHeaderVariable {
   std::wstring name;
   std::vector<std::pair<int, std::wstring>> groups;
+  // A variable that names a record the database holds as current, kept
+  // because the file spelt it otherwise than the record (or named none):
+  // the record it stood for when read (the fallback for an unknown name).
+  bool names = false;
+  ZcDbObjectId record;
+  bool found = false;  // whether the name found that record
 };
+
+// The header variables whose value is the name of the drawing's current
+// layer, linetype, text style, dimension style or table style.
+constexpr const wchar_t* kNamingHeaderVariables[] = {L"$CLAYER", L"$CELTYPE", L"$TEXTSTYLE", L"$DIMSTYLE",
+                                                     L"$CTABLESTYLE"};
+
+// The database's current record a naming variable stands for (null for
+// another variable).
+ZcDbObjectId* namedHeaderRecord(DbHeader& h, std::wstring_view var) {
+  if (var == L"$CLAYER") return &h.clayer;
+  if (var == L"$CELTYPE") return &h.celtype;
+  if (var == L"$TEXTSTYLE") return &h.textstyle;
+  if (var == L"$DIMSTYLE") return &h.dimstyle;
+  if (var == L"$CTABLESTYLE") return &h.tablestyle;
+  return nullptr;
+}
+
+// The table styles of a drawing (null without them).
+ZcDbObjectId tableStyleDictionary(ZcDbDatabase& db) {
+  ZcDbObjectId id;
+  ReadOpen nod(db.namedObjectsDictionaryId());
+  const ZcDbDictionary* d = ZcDbDictionary::cast(nod.get());
+  if (d == nullptr || d->getAt(L"ACAD_TABLESTYLE", id) != Zcad::eOk) id.setNull();
+  return id;
+}
+
+// The record of the naming variable's table called `name` (names fold
+// case as the table's look-up does); null when there is none.
+ZcDbObjectId namedHeaderLookUp(ZcDbDatabase& db, std::wstring_view var, const std::wstring& name) {
+  ZcDbObjectId id;
+  if (var == L"$CTABLESTYLE") {
+    ReadOpen open(tableStyleDictionary(db));
+    const ZcDbDictionary* d = ZcDbDictionary::cast(open.get());
+    if (d == nullptr || d->getAt(name.c_str(), id) != Zcad::eOk) id.setNull();
+    return id;
+  }
+  const DbRoot root = var == L"$CLAYER"     ? DbRoot::kLayerTable
+                      : var == L"$CELTYPE"   ? DbRoot::kLinetypeTable
+                      : var == L"$TEXTSTYLE" ? DbRoot::kTextStyleTable
+                                             : DbRoot::kDimStyleTable;
+  return FindSymbolRecord(db.rootId(root), name.c_str());
+}
+
+// The name under which the drawing holds a naming variable's record.
+CString namedHeaderRecordName(ZcDbDatabase& db, std::wstring_view var, ZcDbObjectId id) {
+  CString name;
+  if (id.isNull()) return name;
+  if (var != L"$CTABLESTYLE") return SymbolRecordName(id);
+  ReadOpen open(tableStyleDictionary(db));
+  if (const ZcDbDictionary* d = ZcDbDictionary::cast(open.get())) d->nameAt(id, name);
+  return name;
+}
 
 // The kept header variables of a database (none without the xrecord).
 std::vector<KeptHeaderVariable> keptHeaderVariables(ZcDbDatabase& db) {
@@ -245,7 +303,17 @@ std::vector<KeptHeaderVariable> keptHeaderVariables(ZcDbDatabase& db) {
   // Groups out of the expected shape end the list (a damaged record).
   for (const resbuf* rb = chain; rb != nullptr; rb = rb->rbnext) {
     if (rb->restype == 3 && rb->resval.rstring != nullptr) {
-      vars.push_back(KeptHeaderVariable{rb->resval.rstring, {}});
+      vars.push_back(KeptHeaderVariable{rb->resval.rstring, {}, false, ZcDbObjectId(), false});
+      // A naming variable carries the record it stood for next.
+      if (rb->rbnext != nullptr && rb->rbnext->restype == 340) {
+        rb = rb->rbnext;
+        vars.back().names = true;
+        if (zcdbGetObjectId(vars.back().record, rb->resval.rlname) != Zcad::eOk) vars.back().record.setNull();
+        if (rb->rbnext != nullptr && rb->rbnext->restype == 290) {
+          rb = rb->rbnext;
+          vars.back().found = rb->resval.rint != 0;
+        }
+      }
       continue;
     }
     if (vars.empty() || rb->restype != 70 || rb->rbnext == nullptr || rb->rbnext->restype != 1 ||
@@ -509,6 +577,16 @@ private:
         if (v.name == name) return &v;
       return nullptr;
     };
+    // A name as the file wrote it while the drawing's current record is
+    // still the one it stood for, and the name still finds that record (or,
+    // for a name the file did not define, still finds none).
+    auto writeNameAsRead = [&](const wchar_t* name, ZcDbObjectId current) {
+      const KeptHeaderVariable* v = keptNamed(name);
+      if (v == nullptr || !v->names || v->record != current || v->groups.size() != 1) return false;
+      const ZcDbObjectId found = namedHeaderLookUp(mDb, name, v->groups.front().second);
+      if (found != (v->found ? current : ZcDbObjectId())) return false;
+      return writeKept(*v);
+    };
     mF.writeRaw(0, "SECTION");
     mF.writeRaw(2, "HEADER");
     var("$ACADVER");
@@ -539,13 +617,17 @@ private:
     mF.writeDouble(ZcDb::kDxfReal, h.ltscale);
     var("$TEXTSIZE");
     mF.writeDouble(ZcDb::kDxfReal, h.textsize);
-    if (!h.textstyle.isNull()) {
+    if (writeNameAsRead(L"$TEXTSTYLE", h.textstyle)) {
+    } else if (!h.textstyle.isNull()) {
       var("$TEXTSTYLE");
       mF.writeString(ZcDb::kDxfTextStyleName, recordName(h.textstyle));
     }
-    var("$CLAYER");
-    mF.writeString(ZcDb::kDxfLayerName, h.clayer.isNull() ? CString(L"0") : recordName(h.clayer));
-    if (!h.celtype.isNull()) {
+    if (!writeNameAsRead(L"$CLAYER", h.clayer)) {
+      var("$CLAYER");
+      mF.writeString(ZcDb::kDxfLayerName, h.clayer.isNull() ? CString(L"0") : recordName(h.clayer));
+    }
+    if (writeNameAsRead(L"$CELTYPE", h.celtype)) {
+    } else if (!h.celtype.isNull()) {
       var("$CELTYPE");
       mF.writeString(ZcDb::kDxfLinetypeName, recordName(h.celtype));
     }
@@ -554,12 +636,14 @@ private:
     h.cecolor.dxfOut(&mF);
     var("$CELTSCALE");
     mF.writeDouble(ZcDb::kDxfReal, h.celtscale);
-    if (!h.dimstyle.isNull()) {
+    if (writeNameAsRead(L"$DIMSTYLE", h.dimstyle)) {
+    } else if (!h.dimstyle.isNull()) {
       var("$DIMSTYLE");
       mF.writeString(ZcDb::kDxfSymTableRecName, recordName(h.dimstyle));
     }
     // The current table style by its key in the table-style dictionary.
-    if (const CString name = dictionaryKey(h.tablestyle); !name.IsEmpty()) {
+    if (writeNameAsRead(L"$CTABLESTYLE", h.tablestyle)) {
+    } else if (const CString name = dictionaryKey(h.tablestyle); !name.IsEmpty()) {
       var("$CTABLESTYLE");
       mF.writeString(ZcDb::kDxfTextStyleName, name);
     }
@@ -2910,6 +2994,34 @@ private:
         append(70, nullptr, c);
         append(1, &v, 0);
       }
+    }
+    // The names of current records the file spelt otherwise than the
+    // record, or that name no record (the database then keeps its own):
+    // the name goes with the record it stands for, after the others so
+    // that a build that knows no such entry still reads the rest.
+    for (const wchar_t* var : kNamingHeaderVariables) {
+      const std::string narrow(var, var + std::wcslen(var));
+      const std::vector<std::size_t>* at = varGroups(narrow.c_str());
+      if (at == nullptr) continue;
+      std::vector<std::size_t> groupsRead;
+      for (std::size_t k : *at)
+        if (code(k) != 999) groupsRead.push_back(k);
+      if (groupsRead.size() != 1 || resbufKind(code(groupsRead.front())) != ResbufKind::kString ||
+          isHandleCode(code(groupsRead.front())) || code(groupsRead.front()) > 32767)
+        continue;
+      const std::wstring name = mF.text(groupsRead.front());
+      const ZcDbObjectId current = *namedHeaderRecord(mDb.impl().header, var);
+      if (name.empty() || name == namedHeaderRecordName(mDb, var, current).GetString()) continue;
+      const std::wstring wvar(var);
+      append(3, &wvar, 0);
+      resbuf* rb = zcutNewRb(340);
+      if (zcdbGetZdsName(rb->resval.rlname, current) != Zcad::eOk) rb->resval.rlname[0] = rb->resval.rlname[1] = 0;
+      tail->rbnext = rb;
+      tail = rb;
+      const bool found = !current.isNull() && namedHeaderLookUp(mDb, var, name) == current;
+      append(290, nullptr, found ? 1 : 0);
+      append(70, nullptr, code(groupsRead.front()));
+      append(1, &name, 0);
     }
     ZcDbObjectId existing;
     {

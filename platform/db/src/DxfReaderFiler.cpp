@@ -620,6 +620,7 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
       if (!parseHandle(trimBlanks(v), h)) return badValue(g);
       ZcDbObjectId id;
       if (!h.isNull() && mpDb != nullptr) mpDb->getZcDbObjectId(id, false, h);
+      mDanglingHandle = !h.isNull() && mpDb != nullptr && id.isNull() ? h : ZcDbHandle();
       zcdbGetZdsName(rb->resval.rlname, id);
       break;
     }

@@ -181,6 +181,98 @@ TEST(DxfHeaderVariablesTest, AHandleVariableIsWrittenOnlyWhileItsObjectLives) {
   EXPECT_EQ(headerOf(out).vars.count("$DRAGVS"), 0u);
 }
 
+// A release 12 file whose tables hold the layers 0 and Walls; the header
+// gives one naming variable.
+std::string namingHeaderFile(const std::string& variable, int code, const std::string& name) {
+  return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n" + variable + "\n" +
+         std::string(code < 10 ? "  " : " ") + std::to_string(code) + "\n" + name + "\n  0\nENDSEC\n" +
+         "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n2\n"
+         "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"
+         "  0\nLAYER\n  2\nWalls\n 70\n0\n 62\n1\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n" + kEntitiesAndEof;
+}
+
+ZcDbObjectId currentRecordOf(ZcDbDatabase& db, const std::string& variable) {
+  if (variable == "$CLAYER") return db.clayer();
+  if (variable == "$CELTYPE") return db.celtype();
+  if (variable == "$TEXTSTYLE") return db.textstyle();
+  return db.dimstyle();
+}
+
+TEST(DxfHeaderVariablesTest, NamesOfCurrentRecordsComeBackAsTheFileSpeltThem) {
+  struct Case {
+    const char* variable;
+    int code;
+    const char* name;    // as the file writes it
+    const char* record;  // the record the drawing uses: the table's own name, or the fallback
+  };
+  const Case cases[] = {
+      {"$DIMSTYLE", 2, "ISO-25", "Standard"},    // no such style: drawn with Standard
+      {"$TEXTSTYLE", 7, "STANDARD", "Standard"},  // the table spells it otherwise
+      {"$CLAYER", 8, "walls", "Walls"},
+      {"$CLAYER", 8, "Walls", "Walls"},
+      {"$CLAYER", 8, "Missing", "0"},
+      {"$CELTYPE", 6, "BYLAYER", "ByLayer"},
+      {"$CELTYPE", 6, "ByLayer", "ByLayer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + " " + c.name);
+    const std::string text = namingHeaderFile(c.variable, c.code, c.name);
+    const HeaderGroups asWritten = headerOf(text).vars.at(c.variable);
+    ZcDbDatabase db(false, true);
+    const std::string direct = readAndWrite(db, text);
+    EXPECT_EQ(kxp::WideToUtf8(kxp::SymbolRecordName(currentRecordOf(db, c.variable)).GetString()), c.record);
+    for (const std::string& out : {direct, throughNativeFile(db)}) {
+      const ParsedHeader back = headerOf(out);
+      ASSERT_EQ(back.vars.count(c.variable), 1u);
+      EXPECT_EQ(back.vars.at(c.variable), asWritten);
+      EXPECT_EQ(std::set<std::string>(back.order.begin(), back.order.end()).size(), back.order.size());
+      EXPECT_EQ(out.find("KX_DXF_HEADER_VARIABLES"), std::string::npos);
+    }
+  }
+}
+
+TEST(DxfHeaderVariablesTest, ANameAsReadGivesWayOnceTheDrawingNoLongerUsesItsRecord) {
+  ZcDbDatabase db(false, true);
+  std::string out = readAndWrite(db, namingHeaderFile("$CLAYER", 8, "walls"));
+  const ZcDbObjectId walls = db.clayer(), zero = kxp::FindSymbolRecord(db.layerTableId(), L"0");
+  ASSERT_FALSE(zero.isNull());
+  // Another current layer is written by its own name; back on Walls, the
+  // file's spelling again.
+  ASSERT_EQ(db.setClayer(zero), Zcad::eOk);
+  ASSERT_EQ(kxp::WriteDxfText(db, out), Zcad::eOk);
+  EXPECT_EQ(headerOf(out).vars.at("$CLAYER"), (HeaderGroups{{8, "0"}}));
+  ASSERT_EQ(db.setClayer(walls), Zcad::eOk);
+  ASSERT_EQ(kxp::WriteDxfText(db, out), Zcad::eOk);
+  EXPECT_EQ(headerOf(out).vars.at("$CLAYER"), (HeaderGroups{{8, "walls"}}));
+  // Renamed, the record no longer answers to the file's spelling.
+  {
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, walls, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_EQ(ZcDbLayerTableRecord::cast(obj)->setName(L"Doors"), Zcad::eOk);
+    obj->close();
+  }
+  ASSERT_EQ(kxp::WriteDxfText(db, out), Zcad::eOk);
+  EXPECT_EQ(headerOf(out).vars.at("$CLAYER"), (HeaderGroups{{8, "Doors"}}));
+
+  // A name the file did not define stays while the fallback is current, but
+  // not once a record of that name exists (a reader would take that one).
+  ZcDbDatabase fallback(false, true);
+  out = readAndWrite(fallback, namingHeaderFile("$CLAYER", 8, "Missing"));
+  EXPECT_EQ(headerOf(out).vars.at("$CLAYER"), (HeaderGroups{{8, "Missing"}}));
+  {
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, fallback.layerTableId(), ZcDb::kForWrite), Zcad::eOk);
+    auto* layer = new ZcDbLayerTableRecord();
+    layer->setName(L"MISSING");
+    ZcDbObjectId added;
+    ASSERT_EQ(ZcDbLayerTable::cast(obj)->add(added, layer), Zcad::eOk);
+    layer->close();
+    obj->close();
+  }
+  ASSERT_EQ(kxp::WriteDxfText(fallback, out), Zcad::eOk);
+  EXPECT_EQ(headerOf(out).vars.at("$CLAYER"), (HeaderGroups{{8, "0"}}));
+}
+
 TEST(DxfUnitsTest, UnitsBeyondParsecsComeBackAsRead) {
   // US survey feet, inch, yard and mile; 25 is no unit and leaves the
   // default.

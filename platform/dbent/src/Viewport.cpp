@@ -42,6 +42,13 @@ constexpr std::uint32_t BitOf(int code) {
     if (kOptionalGroups[i] == code) return 1u << i;
   return 0;
 }
+// The view groups every viewport writes unless its record left them out (a
+// release 12 record keeps its view in its extended data): one bit each, set
+// when the record did not give the group.
+constexpr std::uint32_t kNoViewCenter = 1u << 29;
+constexpr std::uint32_t kNoViewHeight = 1u << 30;
+constexpr std::uint32_t kNoTwist = 1u << 31;
+constexpr std::uint32_t kAbsentViewGroups = kNoViewCenter | kNoViewHeight | kNoTwist;
 bool Positive(double v) { return std::isfinite(v) && v > 0.0; }
 bool Finite2(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool Finite2(const ZcGeVector2d& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -170,6 +177,7 @@ Zcad::ErrorStatus ZcDbViewport::setViewCenter(const ZcGePoint2d& center) {
   if (!std::isfinite(center.x) || !std::isfinite(center.y)) return Zcad::eInvalidInput;
   assertWriteEnabled();
   mViewCenter = center;
+  mGroups &= ~kNoViewCenter;
   return Zcad::eOk;
 }
 double ZcDbViewport::viewHeight() const {
@@ -180,6 +188,7 @@ Zcad::ErrorStatus ZcDbViewport::setViewHeight(double height) {
   if (!Positive(height)) return Zcad::eInvalidInput;
   assertWriteEnabled();
   mViewHeight = height;
+  mGroups &= ~kNoViewHeight;
   return Zcad::eOk;
 }
 double ZcDbViewport::twistAngle() const {
@@ -191,6 +200,7 @@ Zcad::ErrorStatus ZcDbViewport::setTwistAngle(double angle) {
   assertWriteEnabled();
   mTwist = NormAngle(angle);
   mTwistDeg = mTwist * 180.0 / kPi;
+  mGroups &= ~kNoTwist;
   return Zcad::eOk;
 }
 double ZcDbViewport::customScale() const {
@@ -201,6 +211,7 @@ Zcad::ErrorStatus ZcDbViewport::setCustomScale(double scale) {
   if (!Positive(scale)) return Zcad::eInvalidInput;
   assertWriteEnabled();
   mViewHeight = mHeight / scale;
+  mGroups &= ~kNoViewHeight;
   return Zcad::eOk;
 }
 std::int16_t ZcDbViewport::number() const {
@@ -667,7 +678,7 @@ Zcad::ErrorStatus ZcDbViewport::dwgInFields(ZcDbDwgFiler* filer) {
   mElevation = elevation;
   mShadePlot = shadePlot;
   mMajorGrid = majorGrid;
-  mGroups = groupsPresent & kAllGroups;
+  mGroups = groupsPresent & (kAllGroups | kAbsentViewGroups);
   mOtherGroups = std::move(others);
   return Zcad::eOk;
 }
@@ -682,7 +693,7 @@ Zcad::ErrorStatus ZcDbViewport::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeDouble(code(41), mHeight);
   filer->writeInt16(code(68), mOn ? 1 : 0);
   filer->writeInt16(code(69), mNumber);
-  filer->writePoint2d(code(12), mViewCenter);
+  if (!(mGroups & kNoViewCenter)) filer->writePoint2d(code(12), mViewCenter);
   if (mGroups & BitOf(13)) filer->writePoint2d(code(13), mSnapBase);
   if (mGroups & BitOf(14)) filer->writeVector2d(code(14), mSnapSpacing);
   if (mGroups & BitOf(15)) filer->writeVector2d(code(15), mGridSpacing);
@@ -691,11 +702,11 @@ Zcad::ErrorStatus ZcDbViewport::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (mGroups & BitOf(42)) filer->writeDouble(code(42), mLensLength);
   if (mGroups & BitOf(43)) filer->writeDouble(code(43), mFrontClip);
   if (mGroups & BitOf(44)) filer->writeDouble(code(44), mBackClip);
-  filer->writeDouble(code(45), mViewHeight);
+  if (!(mGroups & kNoViewHeight)) filer->writeDouble(code(45), mViewHeight);
   if (mGroups & BitOf(50)) filer->writeDouble(code(50), mSnapAngleDeg);
   // The twist as the file gave it while it still names the same angle.
   const bool twistAsRead = NormAngle(mTwistDeg * kPi / 180.0) == mTwist;
-  filer->writeDouble(code(51), twistAsRead ? mTwistDeg : mTwist * 180.0 / kPi);
+  if (!(mGroups & kNoTwist)) filer->writeDouble(code(51), twistAsRead ? mTwistDeg : mTwist * 180.0 / kPi);
   if (mGroups & BitOf(72)) filer->writeInt16(code(72), mCircleZoom);
   for (const ZcDbObjectId& id : mFrozenLayers)
     if (!id.isNull() && !id.isErased()) filer->writeObjectId(code(mFrozenCode), id);
@@ -760,7 +771,7 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   // A record without subclass markers (release 12) gives this part all its
   // groups, the entity's among them: those are not kept again.
-  const auto* reader = dynamic_cast<const kxp::DxfReaderFiler*>(filer);
+  auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer);
   const bool wholeRecord = reader != nullptr && reader->withoutSubclassMarkers();
   ZcGePoint3d c;
   ZcGePoint2d vc;
@@ -779,9 +790,18 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
   std::wstring plotStyle;
   std::vector<kxp::KeptDxfGroup> others;
   std::uint32_t groupsPresent = 0;
-  auto idOf = [](const resbuf& rb) {
+  bool viewCenterRead = false, viewHeightRead = false, twistRead = false;
+  // A handle that names no object of the file links to nothing: it is left
+  // out, with a note the reader reports.
+  auto idOf = [&](const resbuf& rb) {
     ZcDbObjectId id;
     zcdbGetObjectId(id, rb.resval.rlname);
+    if (reader != nullptr && id.isNull() && !reader->danglingHandle().isNull()) {
+      wchar_t handle[17] = {};
+      reader->danglingHandle().getIntoAsciiBuffer(handle, std::size(handle));
+      reader->addNote(L"group " + std::to_wstring(rb.restype) + L": handle " + handle +
+                      L" names no object of the file; left out");
+    }
     return id;
   };
   es = ReadDxfGroups(filer, [&](const resbuf& rb) {
@@ -792,7 +812,7 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
       case 41: h = rb.resval.rreal; return Positive(h);
       case 68: status = rb.resval.rint; return true;
       case 69: number = rb.resval.rint; return true;
-      case 12: vc = RbPoint2(rb); return Finite2(vc);
+      case 12: viewCenterRead = true; vc = RbPoint2(rb); return Finite2(vc);
       case 13: snapBase = RbPoint2(rb); return Finite2(snapBase);
       case 14: snapSpacing = RbVector2(rb); return Finite2(snapSpacing);
       case 15: gridSpacing = RbVector2(rb); return Finite2(gridSpacing);
@@ -801,9 +821,9 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
       case 42: lens = rb.resval.rreal; return std::isfinite(lens);
       case 43: front = rb.resval.rreal; return std::isfinite(front);
       case 44: back = rb.resval.rreal; return std::isfinite(back);
-      case 45: vh = rb.resval.rreal; return Positive(vh);
+      case 45: viewHeightRead = true; vh = rb.resval.rreal; return Positive(vh);
       case 50: snapAngleDeg = rb.resval.rreal; return std::isfinite(snapAngleDeg);
-      case 51: twistDeg = rb.resval.rreal; return std::isfinite(twistDeg);
+      case 51: twistRead = true; twistDeg = rb.resval.rreal; return std::isfinite(twistDeg);
       case 72: circleZoom = rb.resval.rint; return true;
       case 331:
       case 341: {
@@ -829,7 +849,9 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
       case 170: shadePlot = rb.resval.rint; return true;
       case 61: majorGrid = rb.resval.rint; return true;
       default:
-        if (!wholeRecord) KeepViewportItem(rb, others);
+        if (wholeRecord) return true;
+        if (kxp::resbufKind(rb.restype) == kxp::ResbufKind::kName) idOf(rb);
+        KeepViewportItem(rb, others);
         return true;
     }
   });
@@ -870,7 +892,8 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
   mElevation = elevation;
   mShadePlot = shadePlot;
   mMajorGrid = majorGrid;
-  mGroups = groupsPresent;
+  mGroups = groupsPresent | (viewCenterRead ? 0 : kNoViewCenter) | (viewHeightRead ? 0 : kNoViewHeight) |
+            (twistRead ? 0 : kNoTwist);
   mOtherGroups = std::move(others);
   return Zcad::eOk;
 }

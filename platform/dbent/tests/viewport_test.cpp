@@ -377,6 +377,135 @@ TEST(ViewportDxf, OtherFramingsOfTheRecordComeBackAsWritten) {
   }
 }
 
+namespace vpdxf {
+
+// The extended data of a record, in order.
+std::vector<Group> ExtendedDataOf(const std::string& text) {
+  for (const auto& r : RecordsOf(text)) {
+    if (r[0].second != "VIEWPORT" || std::find(r.begin(), r.end(), Group{69, "2"}) == r.end()) continue;
+    const auto at = std::find_if(r.begin(), r.end(), [](const Group& g) { return g.first == 1001; });
+    return std::vector<Group>(at, r.end());
+  }
+  return {};
+}
+
+}  // namespace vpdxf
+
+TEST(ViewportDxf, ViewGroupsTheRecordLeftOutAreNotAdded) {
+  // The view of a release 12 viewport lives in its "ACAD" extended data,
+  // which comes back as read; the view groups come back only when given.
+  const std::vector<vpdxf::Group> mview = {{1001, "ACAD"}, {1000, "MVIEW"}, {1002, "{"},   {1070, "16"},
+                                           {1040, "30.0"}, {1040, "20.0"},  {1040, "5.0"}, {1040, "6.0"},
+                                           {1002, "}"}};
+  const std::vector<vpdxf::Group> base = {{10, "10.0"}, {20, "20.0"}, {30, "0.0"}, {40, "8.0"},
+                                          {41, "6.0"},  {68, "1"},    {69, "2"}};
+  struct Case {
+    const char* what;
+    const char* version;
+    std::vector<vpdxf::Group> view;  // the view groups the record gives
+  };
+  const Case cases[] = {
+      {"release 12, no view groups", "AC1009", {}},
+      {"release 12, view centre only", "AC1009", {{12, "5.0"}, {22, "6.0"}}},
+      {"release 12, height and twist", "AC1009", {{45, "20.0"}, {51, "30.0"}}},
+      {"AC1027 without a view height", "AC1027", {{12, "5.0"}, {22, "6.0"}, {51, "30.0"}}},
+      {"AC1027 with all three", "AC1027", {{12, "5.0"}, {22, "6.0"}, {45, "20.0"}, {51, "30.0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<vpdxf::Group> record = base, part = base;
+    record.insert(record.end(), c.view.begin(), c.view.end());
+    part.insert(part.end(), c.view.begin(), c.view.end());
+    record.insert(record.end(), mview.begin(), mview.end());
+    ZcDbDatabase first(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(first, vpdxf::Drawing(record, c.version)), Zcad::eOk)
+        << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    std::string direct;
+    ASSERT_EQ(kxp::WriteDxfText(first, direct), Zcad::eOk);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(kxp::WriteDrawingBytes(first, bytes), Zcad::eOk);
+    ZcDbDatabase native(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(native, bytes.data(), bytes.size()), Zcad::eOk);
+    std::string text;
+    ASSERT_EQ(kxp::WriteDxfText(native, text), Zcad::eOk);
+    for (const std::string& out : {direct, text}) {
+      vpdxf::ExpectSameGroups(part, vpdxf::ViewportGroupsOf(out));
+      vpdxf::ExpectSameGroups(mview, vpdxf::ExtendedDataOf(out));
+    }
+
+    // A view set on the viewport is written, whatever the record gave.
+    ZcDbBlockTableRecord* ps = nullptr;
+    {
+      ZcDbBlockTable* bt = nullptr;
+      ASSERT_EQ(native.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
+      ASSERT_EQ(bt->getAt(ZcDbBlockTableRecord::kPaperSpace, ps, ZcDb::kForRead), Zcad::eOk);
+      bt->close();
+    }
+    bool set = false;
+    for (const ZcDbObjectId& id : ps->entityIds()) {
+      ZcDbViewport* v = nullptr;
+      if (zcdbOpenObject(v, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+      if (v->number() == 2) {
+        EXPECT_EQ(v->setViewCenter(ZcGePoint2d(7.0, 8.0)), Zcad::eOk);
+        EXPECT_EQ(v->setViewHeight(12.0), Zcad::eOk);
+        EXPECT_EQ(v->setTwistAngle(0.5), Zcad::eOk);
+        set = true;
+      }
+      v->close();
+    }
+    ps->close();
+    ASSERT_TRUE(set);
+    ASSERT_EQ(kxp::WriteDxfText(native, text), Zcad::eOk);
+    const std::vector<vpdxf::Group> back = vpdxf::ViewportGroupsOf(text);
+    auto valueOf = [&](int code) {
+      for (const vpdxf::Group& g : back)
+        if (g.first == code) return std::strtod(g.second.c_str(), nullptr);
+      return -1.0;
+    };
+    EXPECT_EQ(valueOf(12), 7.0);
+    EXPECT_EQ(valueOf(22), 8.0);
+    EXPECT_EQ(valueOf(45), 12.0);
+    EXPECT_NEAR(valueOf(51), 0.5 * 180.0 / 3.14159265358979323846, 1e-12);
+  }
+}
+
+TEST(ViewportDxf, LinksToNoObjectOfTheFileAreLeftOutWithAWarning) {
+  // The file holds layers 10 to 12 and the polyline 31; handle 7A names
+  // nothing. Each case gives one link; the warning names its group and handle.
+  const std::vector<vpdxf::Group> base = {{10, "100.0"}, {20, "90.0"}, {30, "0.0"}, {40, "150.0"},
+                                          {41, "100.0"}, {68, "1"},    {69, "2"}};
+  struct Case {
+    vpdxf::Group link;
+    bool dangling;
+  };
+  const Case cases[] = {
+      {{331, "7A"}, true}, {{341, "7A"}, true}, {{340, "7A"}, true}, {{345, "7A"}, true},
+      {{346, "7A"}, true}, {{332, "7A"}, true},  // a group the viewport keeps as it is
+      {{331, "11"}, false}, {{340, "31"}, false}, {{332, "31"}, false}, {{340, "0"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.link.first) + " " + c.link.second);
+    std::vector<vpdxf::Group> record = base;
+    record.push_back(c.link);
+    ZcDbDatabase db(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(db, vpdxf::Drawing(record)), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    const std::wstring expected =
+        L"group " + std::to_wstring(c.link.first) + L": handle 7A names no object of the file; left out";
+    int found = 0;
+    for (const std::wstring& w : kxp::LastDxfInSummary().warnings)
+      if (w.find(expected) != std::wstring::npos && w.find(L"VIEWPORT") != std::wstring::npos) ++found;
+    EXPECT_EQ(found, c.dangling ? 1 : 0);
+    // A link that names an object comes back naming it.
+    std::string text;
+    ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+    const std::vector<vpdxf::Group> back = vpdxf::ViewportGroupsOf(text);
+    const bool written = std::any_of(back.begin(), back.end(), [&](const vpdxf::Group& g) {
+      return g.first == c.link.first && g.second != "0";
+    });
+    EXPECT_EQ(written, !c.dangling && c.link.second != "0");
+  }
+}
+
 TEST(ViewportDxf, DamagedRecordsReadCleanlyOrAreReported) {
   // Each group of the viewport in turn gets a bad value, an empty one, an
   // out-of-range number, or is taken out. The record reads as a viewport,

@@ -214,6 +214,10 @@ public:
     notes.swap(mNotes);
     return notes;
   }
+  // The handle of the last handle group read when it names no object of the
+  // drawing (null when it named one, or was null): a reader that drops such
+  // a link says so with a note.
+  ZcDbHandle danglingHandle() const { return mDanglingHandle; }
   // Files before AC1012 (DXF R12) have no subclass markers: atSubclassData
   // then answers true and goes back to the start of the read range, so each
   // class part of an object reads the whole record and takes its own groups.
@@ -311,6 +315,7 @@ private:
   int mCodePage = 1252;
   bool mNoMarkers = false;
   std::vector<std::wstring> mNotes;
+  ZcDbHandle mDanglingHandle;
   struct KnownRecord {
     ZcDbObjectId table, record;
     std::wstring name;

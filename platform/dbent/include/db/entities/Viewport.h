@@ -176,7 +176,8 @@ private:
   double mElevation = 0.0;
   std::int16_t mShadePlot = 0;
   std::int16_t mMajorGrid = 5;
-  // The optional groups written, one bit each (see Viewport.cpp).
+  // The optional groups written, one bit each, and the view groups the record
+  // left out (see Viewport.cpp).
   static constexpr std::uint32_t kAllGroups = (1u << 22) - 1;
   std::uint32_t mGroups = kAllGroups;
   std::vector<kxp::KeptDxfGroup> mOtherGroups;
