@@ -36,6 +36,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -338,6 +339,12 @@ void CorridorBenchSave(benchmark::State& state, bool dxf) {
   }
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(file, ec);
+  // KX_CORRIDOR_SAVE_KEEP names a folder that keeps the files (to compare
+  // the bytes of two builds).
+  if (const char* keep = std::getenv("KX_CORRIDOR_SAVE_KEEP"))
+    std::filesystem::copy_file(file, std::filesystem::path(keep) / ("corridor-" + std::to_string(n) +
+                                                                     file.extension().string()),
+                               std::filesystem::copy_options::overwrite_existing, ec);
   std::filesystem::remove(file, ec);
   zcdbHostApplicationServices()->setWorkingDatabase(BenchDrawing().db.get());
   const double object = built > base ? static_cast<double>(built - base) / (1024.0 * 1024.0) : 0.0;
