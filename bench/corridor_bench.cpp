@@ -31,9 +31,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -42,25 +50,28 @@ struct CorridorBenchDrawing {
   ZcDbObjectId line, surface, slope;
 };
 
+// A new drawing holding the three corridor styles the regions use.
+CorridorBenchDrawing MakeCorridorBenchDrawing() {
+  CorridorBenchDrawing d;
+  zcrxLoadModule(L"KxAlignmentModel20.zrx", false, false);
+  d.db = std::make_unique<ZcDbDatabase>(true);
+  zcdbHostApplicationServices()->setWorkingDatabase(d.db.get());
+  auto add = [&](ZcDbObject* style) {
+    ZcDbObjectId id;
+    d.db->addZcDbObject(id, style);
+    style->close();
+    return id;
+  };
+  d.line = add(new KxDbCorridorStylePolyline());
+  d.surface = add(new KxDbCorridorStyleSurface());
+  auto* slope = new KxDbCorridorStyleSurface();
+  slope->display2dSlope()->setVisible(1);
+  d.slope = add(slope);
+  return d;
+}
+
 CorridorBenchDrawing& BenchDrawing() {
-  static CorridorBenchDrawing drawing = [] {
-    CorridorBenchDrawing d;
-    zcrxLoadModule(L"KxAlignmentModel20.zrx", false, false);
-    d.db = std::make_unique<ZcDbDatabase>(true);
-    zcdbHostApplicationServices()->setWorkingDatabase(d.db.get());
-    auto add = [&](ZcDbObject* style) {
-      ZcDbObjectId id;
-      d.db->addZcDbObject(id, style);
-      style->close();
-      return id;
-    };
-    d.line = add(new KxDbCorridorStylePolyline());
-    d.surface = add(new KxDbCorridorStyleSurface());
-    auto* slope = new KxDbCorridorStyleSurface();
-    slope->display2dSlope()->setVisible(1);
-    d.slope = add(slope);
-    return d;
-  }();
+  static CorridorBenchDrawing drawing = MakeCorridorBenchDrawing();
   return drawing;
 }
 
@@ -69,8 +80,7 @@ const double kBenchOffsets[] = {-9.0, -4.5, -3.5, 3.5, 4.5, 9.0};
 const double kBenchHeights[] = {97.0, 99.9, 100.0, 100.0, 99.9, 97.0};
 
 // A region of six strings of `perString` points each, from station x0.
-KxRsCorridorRegion* BenchRegion(int perString, double x0 = 0.0) {
-  CorridorBenchDrawing& d = BenchDrawing();
+KxRsCorridorRegion* BenchRegion(int perString, double x0 = 0.0, const CorridorBenchDrawing& d = BenchDrawing()) {
   auto* region = new KxRsCorridorRegion();
   region->styleSet().polylineCodeNoCodes()->setObjectStyleId(d.line);
   region->styleSet().surfaceCodeNoCodes()->setObjectStyleId(d.surface);
@@ -275,5 +285,82 @@ BENCHMARK(BM_CorridorStringEditByCommand)->Arg(100)->Arg(800)->Unit(benchmark::k
 
 void BM_CorridorStringEditWholeUndo(benchmark::State& state) { CorridorBenchStringEdits(state, true); }
 BENCHMARK(BM_CorridorStringEditWholeUndo)->Arg(100)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// Saving a corridor of n regions of 60 string points each (480,000 points at
+// 8,000 regions), one object of the drawing, by the save paths a user takes:
+// ZcDbDatabase::saveAs to a native drawing file and ZcDbDatabase::dxfOut to
+// DXF, one save per size (each takes seconds at 8,000 regions). "object MB"
+// is the heap the corridor holds (the bytes in use by the allocator,
+// mallinfo2, after building it less before). Memory of the save is read from
+// /proc/self/status: free heap pages are given back (malloc_trim) and the
+// high-water mark of the resident set (VmHWM) is reset (5 written to
+// /proc/self/clear_refs) just before the save; "save MB" is the mark after
+// the save less VmRSS before it (what the save took beyond the drawing),
+// "peak MB" the mark itself, "save/object" the ratio of the save's memory to
+// the object's and "file MB" the size written.
+long CorridorBenchStatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(key);
+  while (std::getline(status, line))
+    if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::stol(line.substr(n + 1));
+  return 0;
+}
+
+std::size_t CorridorBenchHeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void CorridorBenchSave(benchmark::State& state, bool dxf) {
+  const int n = static_cast<int>(state.range(0));
+  malloc_trim(0);
+  const std::size_t base = CorridorBenchHeapBytes();
+  CorridorBenchDrawing d = MakeCorridorBenchDrawing();
+  auto* corridor = new KxDbCorridor();
+  for (int r = 0; r < n; ++r) corridor->append(BenchRegion(kBenchRegionPoints, r * kBenchRegionPoints, d));
+  kxbench::AppendToModelSpace(d.db.get(), corridor);
+  const std::size_t built = CorridorBenchHeapBytes();
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("kx-corridor-save-" + std::to_string(getpid()) + (dxf ? ".dxf" : ".kxd"));
+  long before = 0, peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    before = CorridorBenchStatusKb("VmRSS");
+    state.ResumeTiming();
+    const Zcad::ErrorStatus es = dxf ? d.db->dxfOut(file.wstring().c_str()) : d.db->saveAs(file.wstring().c_str());
+    state.PauseTiming();
+    peak = CorridorBenchStatusKb("VmHWM");
+    if (es != Zcad::eOk) state.SkipWithError("the save failed");
+    state.ResumeTiming();
+  }
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(file, ec);
+  // KX_CORRIDOR_SAVE_KEEP names a folder that keeps the files (to compare
+  // the bytes of two builds).
+  if (const char* keep = std::getenv("KX_CORRIDOR_SAVE_KEEP"))
+    std::filesystem::copy_file(file, std::filesystem::path(keep) / ("corridor-" + std::to_string(n) +
+                                                                     file.extension().string()),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::remove(file, ec);
+  zcdbHostApplicationServices()->setWorkingDatabase(BenchDrawing().db.get());
+  const double object = built > base ? static_cast<double>(built - base) / (1024.0 * 1024.0) : 0.0;
+  const double save = static_cast<double>(peak - before) / 1024.0;
+  state.counters["object MB"] = object;
+  state.counters["save MB"] = save;
+  state.counters["peak MB"] = static_cast<double>(peak) / 1024.0;
+  if (object > 0) state.counters["save/object"] = save / object;
+  state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetComplexityN(n);
+}
+
+void BM_CorridorSaveNative(benchmark::State& state) { CorridorBenchSave(state, false); }
+BENCHMARK(BM_CorridorSaveNative)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CorridorSaveDxf(benchmark::State& state) { CorridorBenchSave(state, true); }
+BENCHMARK(BM_CorridorSaveDxf)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

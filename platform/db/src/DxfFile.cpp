@@ -380,7 +380,10 @@ using DxfTextSink = std::function<Zcad::ErrorStatus(std::string_view)>;
 class DxfWriter {
 public:
   DxfWriter(ZcDbDatabase& db, int precision, DxfTextSink sink = nullptr)
-      : mDb(db), mF(&db, precision), mSink(std::move(sink)), mWrittenMark(NewWalkMark()) {}
+      : mDb(db), mF(&db, precision), mSink(std::move(sink)), mWrittenMark(NewWalkMark()) {
+    // The text goes on in pieces as it is written, within a record too.
+    if (mSink) mF.setTextSink(mSink, kSinkPiece);
+  }
 
   // The text, or with a sink the part not yet handed on.
   Zcad::ErrorStatus run(std::string& out) {
@@ -394,7 +397,7 @@ public:
     if (es == Zcad::eOk) es = writeBlocks();
     if (es == Zcad::eOk) es = writeEntities();
     if (es == Zcad::eOk) es = writeObjects();
-    if (es == Zcad::eOk) es = mSinkStatus;
+    if (es == Zcad::eOk) es = mF.filerStatus();
     if (es != Zcad::eOk) return es;
     mF.writeRaw(0, "EOF");
     out = mF.takeText();
@@ -432,13 +435,6 @@ private:
       it->second.hooks = FindDxfSubEntities(cls);
     }
     return it->second;
-  }
-
-  // Hands the text written so far to the sink, between records.
-  void handOn() {
-    if (!mSink || mF.text().size() < kSinkPiece || mSinkStatus != Zcad::eOk) return;
-    mSinkStatus = mSink(mF.text());
-    mF.clearText();
   }
 
   bool written(const DbStub* s) const { return s->walkMark == mWrittenMark; }
@@ -724,7 +720,6 @@ private:
     DbStub* s = id.stub();
     if (!isLive(s) || written(s)) return Zcad::eOk;
     markWritten(s);
-    handOn();
     ZcDbObjectIdArray subs;
     bool sequence = false;
     CString layer;
@@ -769,11 +764,13 @@ private:
       if (facts.host) {
         es = obj->dxfOut(&mF);
       } else {
-        const std::size_t start = mF.text().size();
+        // An entity's drawing, captured once, goes out as its groups are
+        // written (see writeProxyGraphics).
+        std::vector<std::uint8_t> graphics;
+        if (const ZcDbEntity* ent = ZcDbEntity::cast(obj)) captureProxyGraphics(ent, graphics);
+        if (!graphics.empty()) mF.setEntityGroups([this, &graphics] { writeProxyGraphics(graphics); });
         es = obj->dxfOutFields(&mF);
-        if (es == Zcad::eOk) {
-          if (const ZcDbEntity* ent = ZcDbEntity::cast(obj)) writeProxyGraphics(ent, start);
-        }
+        mF.endEntityGroups(es == Zcad::eOk);
         if (es == Zcad::eOk) es = writeFiledState(obj);
         if (es == Zcad::eOk) es = writeXData(obj);
       }
@@ -790,46 +787,21 @@ private:
 
   // The drawing of an entity of a class other programs do not know, as
   // proxy graphics (160 byte count, 310 chunks) at the end of its AcDbEntity
-  // groups, where DXF readers look for it. The record's text starts at
-  // start (a code line).
-  void writeProxyGraphics(const ZcDbEntity* ent, std::size_t start) {
+  // groups, where DXF readers look for it: captured before the record is
+  // written, written by the filer where those groups end.
+  static void captureProxyGraphics(const ZcDbEntity* ent, std::vector<std::uint8_t>& bytes) {
     EntityGraphicsCapture capture = GetEntityGraphicsCapture();
-    if (capture == nullptr) return;
-    std::vector<std::uint8_t> bytes;
-    if (capture(ent, bytes)) insertGraphics(bytes, start);
+    if (capture == nullptr || !capture(ent, bytes) || bytes.size() > 0x7FFFFFFF) bytes.clear();
   }
 
-  void insertGraphics(const std::vector<std::uint8_t>& bytes, std::size_t start) {
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return;
-    const std::string_view t = mF.text();
-    std::size_t pos = start, at = t.size();
-    bool inEntity = false;
-    while (pos < t.size()) {
-      const std::size_t codeEnd = t.find('\n', pos);
-      if (codeEnd == std::string::npos) break;
-      const std::size_t valueEnd = t.find('\n', codeEnd + 1);
-      if (valueEnd == std::string::npos) break;
-      std::string_view codeText(t.data() + pos, codeEnd - pos);
-      while (!codeText.empty() && codeText.front() == ' ') codeText.remove_prefix(1);
-      if (codeText == "100") {
-        if (inEntity) {
-          at = pos;
-          break;
-        }
-        inEntity = std::string_view(t.data() + codeEnd + 1, valueEnd - codeEnd - 1) == "AcDbEntity";
-      }
-      pos = valueEnd + 1;
-    }
-    if (!inEntity) return;
-    DxfWriterFiler groups(&mDb);
-    groups.writeInt64(static_cast<ZcDb::DxfCode>(160), static_cast<std::int64_t>(bytes.size()));
+  void writeProxyGraphics(const std::vector<std::uint8_t>& bytes) {
+    mF.writeInt64(static_cast<ZcDb::DxfCode>(160), static_cast<std::int64_t>(bytes.size()));
     for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
       ads_binary chunk;
       chunk.clen = static_cast<short>(std::min(kChunk, bytes.size() - off));
       chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(bytes.data() + off));
-      groups.writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+      mF.writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
     }
-    if (groups.filerStatus() == Zcad::eOk) mF.insertText(at, groups.text());
   }
 
   Zcad::ErrorStatus writeFiledState(const ZcDbObject* obj) {
@@ -1009,7 +981,6 @@ private:
   ZcDbDatabase& mDb;
   DxfWriterFiler mF;
   DxfTextSink mSink;
-  Zcad::ErrorStatus mSinkStatus = Zcad::eOk;
   std::vector<DbStub*> mLive;
   // Slots written carry this mark (a record is written once).
   std::uint32_t mWrittenMark;

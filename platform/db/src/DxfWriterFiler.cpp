@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <cwchar>
 
 #include <db/AdsDefs.h>
 #include <db/AdsNames.h>
@@ -80,7 +81,41 @@ void DxfWriterFiler::grow(std::size_t n) {
   mOut.resize(std::max(mUsed + n, std::max<std::size_t>(mOut.size() * 2, 4096)));
 }
 
-void DxfWriterFiler::code(int c) { used(formatCodeInto(room(16), c)); }
+void DxfWriterFiler::handOn() {
+  if (mStatus == Zcad::eOk) {
+    const Zcad::ErrorStatus es = mSink(text());
+    if (es != Zcad::eOk) mStatus = es;
+  }
+  mUsed = 0;
+}
+
+void DxfWriterFiler::subclassMarker(bool entity) {
+  if (!mEntityGroups) return;
+  if (!mInEntity) {
+    mInEntity = entity;
+    return;
+  }
+  // Taken first: the groups it writes are not markers to look at.
+  const std::function<void()> write = std::move(mEntityGroups);
+  mEntityGroups = nullptr;
+  mInEntity = false;
+  write();
+}
+
+void DxfWriterFiler::endEntityGroups(bool written) {
+  if (mEntityGroups && mInEntity && written) {
+    const std::function<void()> write = std::move(mEntityGroups);
+    mEntityGroups = nullptr;
+    write();
+  }
+  mEntityGroups = nullptr;
+  mInEntity = false;
+}
+
+void DxfWriterFiler::code(int c) {
+  startGroup();
+  used(formatCodeInto(room(16), c));
+}
 
 void DxfWriterFiler::value(std::string_view v) {
   char* p = room(v.size() + 1);
@@ -148,6 +183,7 @@ void DxfWriterFiler::number(std::int64_t v) {
 }
 
 void DxfWriterFiler::real(int c, double v, int prec) {
+  startGroup();
   char* e = formatCodeInto(room(16 + kRealTextRoom), c);
   e = formatDoubleInto(e, v, prec == kDfltPrec ? mPrecision : prec);
   *e++ = '\n';
@@ -155,6 +191,7 @@ void DxfWriterFiler::real(int c, double v, int prec) {
 }
 
 void DxfWriterFiler::writeRaw(int c, std::string_view utf8Value) {
+  if (c == ZcDb::kDxfSubclass) subclassMarker(utf8Value == "AcDbEntity");
   code(c);
   // The value may hold control characters only in caret form.
   if (std::none_of(utf8Value.begin(), utf8Value.end(),
@@ -180,6 +217,7 @@ void DxfWriterFiler::writeRaw(int c, std::string_view utf8Value) {
 }
 
 void DxfWriterFiler::writeRaw(int c, const wchar_t* v) {
+  if (c == ZcDb::kDxfSubclass) subclassMarker(v != nullptr && std::wcscmp(v, L"AcDbEntity") == 0);
   code(c);
   escapedText(v);
 }
@@ -226,6 +264,7 @@ Zcad::ErrorStatus DxfWriterFiler::writeObjectId(ZcDb::DxfCode c, const ZcDbObjec
 
 Zcad::ErrorStatus DxfWriterFiler::writeZcDbHandle(ZcDb::DxfCode c, const ZcDbHandle& h) {
   // Upper-case hexadecimal digits without leading zeros, as handles print.
+  startGroup();
   char* const buf = room(16 + 20);
   char* e = formatCodeInto(buf, c == ZcDb::kDxfHandle ? mHandleCode : static_cast<int>(c));
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -239,6 +278,7 @@ Zcad::ErrorStatus DxfWriterFiler::writeZcDbHandle(ZcDb::DxfCode c, const ZcDbHan
 }
 
 Zcad::ErrorStatus DxfWriterFiler::writeString(ZcDb::DxfCode c, const wchar_t* v) {
+  if (c == ZcDb::kDxfSubclass) subclassMarker(v != nullptr && std::wcscmp(v, L"AcDbEntity") == 0);
   code(c);
   escapedText(v);
   return mStatus;
@@ -246,10 +286,17 @@ Zcad::ErrorStatus DxfWriterFiler::writeString(ZcDb::DxfCode c, const wchar_t* v)
 
 Zcad::ErrorStatus DxfWriterFiler::writeBChunk(ZcDb::DxfCode c, const ads_binary& v) {
   code(c);
-  if (v.clen > 0 && v.buf != nullptr)
-    value(BytesToHex(reinterpret_cast<const std::uint8_t*>(v.buf), static_cast<std::size_t>(v.clen)));
-  else
-    value("");
+  // Upper-case hexadecimal, two digits a byte, straight into the text.
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const std::size_t n = v.clen > 0 && v.buf != nullptr ? static_cast<std::size_t>(v.clen) : 0;
+  char* p = room(2 * n + 1);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(v.buf);
+  for (std::size_t i = 0; i < n; ++i) {
+    *p++ = kHexDigits[b[i] >> 4];
+    *p++ = kHexDigits[b[i] & 0x0F];
+  }
+  *p++ = '\n';
+  used(p);
   return mStatus;
 }
 

@@ -23,6 +23,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <db/DwgFile.h>
 #include <db/DxfReaderFiler.h>
@@ -822,6 +825,96 @@ TEST(DxfFileTest, LongTextsReadBackWhole) {
     ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
     EXPECT_STREQ(rb.resval.rstring, L"after");
   }
+}
+
+// Groups given to go after an entity's "AcDbEntity" groups land right
+// before the next subclass marker, or at the end of the record when none
+// follows; a record without the marker, or one that failed, gets none.
+TEST(DxfFileTest, EntityGroupsGoRightAfterTheEntityMarkerGroups) {
+  struct Case {
+    std::vector<const wchar_t*> markers;  // the record's subclass markers, each followed by a 1 group
+    bool written;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{L"AcDbEntity", L"AcDbThing"}, true, "100|AcDbEntity|1|AcDbEntity-data|999|G|100|AcDbThing|1|AcDbThing-data|"},
+      {{L"AcDbObject", L"AcDbEntity", L"AcDbThing", L"AcDbMore"},
+       true,
+       "100|AcDbObject|1|AcDbObject-data|100|AcDbEntity|1|AcDbEntity-data|999|G|100|AcDbThing|1|AcDbThing-data|"
+       "100|AcDbMore|1|AcDbMore-data|"},
+      {{L"AcDbEntity"}, true, "100|AcDbEntity|1|AcDbEntity-data|999|G|"},
+      {{L"AcDbEntity"}, false, "100|AcDbEntity|1|AcDbEntity-data|"},
+      {{L"AcDbThing"}, true, "100|AcDbThing|1|AcDbThing-data|"},
+  };
+  for (const Case& c : cases) {
+    kxp::DxfWriterFiler w;
+    int calls = 0;
+    w.setEntityGroups([&] {
+      ++calls;
+      w.writeString(ZcDb::kDxfComment, L"G");
+      // Groups it writes are not taken for markers.
+      w.writeString(ZcDb::kDxfSubclass, L"AcDbEntity");
+    });
+    for (const wchar_t* m : c.markers) {
+      w.writeString(ZcDb::kDxfSubclass, m);
+      w.writeString(ZcDb::kDxfText, (std::wstring(m) + L"-data").c_str());
+    }
+    w.endEntityGroups(c.written);
+    std::string text(w.text());
+    // The marker the hook writes after its own group, in the expected form.
+    std::string expected = c.expected;
+    const std::size_t g = expected.find("999|G|");
+    if (g != std::string::npos) expected.insert(g + 6, "100|AcDbEntity|");
+    std::string flat;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      line.erase(0, line.find_first_not_of(' '));
+      flat += line + "|";
+    }
+    EXPECT_EQ(flat, expected);
+    EXPECT_EQ(calls, g == std::string::npos ? 0 : 1);
+  }
+}
+
+// A text handed on in pieces goes on between groups: one record far larger
+// than a piece comes out in many pieces that put together are the whole
+// text, each at most a piece and a group long.
+TEST(DxfFileTest, ARecordLargerThanAPieceGoesOnInPieces) {
+  kxp::DxfWriterFiler whole;
+  kxp::DxfWriterFiler pieces;
+  std::string joined;
+  std::size_t count = 0, largest = 0;
+  constexpr std::size_t kPiece = 4096;
+  pieces.setTextSink(
+      [&](std::string_view piece) {
+        joined.append(piece);
+        largest = std::max(largest, piece.size());
+        ++count;
+        return Zcad::eOk;
+      },
+      kPiece);
+  for (kxp::DxfWriterFiler* w : {&whole, &pieces}) {
+    w->writeRaw(0, "XRECORD");
+    for (int i = 0; i < 5000; ++i) {
+      w->writeDouble(ZcDb::kDxfReal, i * 0.25);
+      w->writeString(ZcDb::kDxfText, (L"text " + std::to_wstring(i)).c_str());
+      const char bytes[3] = {static_cast<char>(i), 0x7F, static_cast<char>(0xA5)};
+      ads_binary chunk{3, const_cast<char*>(bytes)};
+      w->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+      w->writeZcDbHandle(ZcDb::kDxfHardPointerId, ZcDbHandle(std::uint64_t(i) * 977));
+    }
+  }
+  joined.append(pieces.text());
+  EXPECT_GT(count, std::size_t(20));
+  EXPECT_LE(largest, kPiece + 64);
+  EXPECT_TRUE(joined == whole.text());
+  EXPECT_NE(whole.text().find("\n310\n" "007FA5\n"), std::string::npos);
+  // A sink that fails: the status says so and the text after it is dropped.
+  kxp::DxfWriterFiler failing;
+  failing.setTextSink([](std::string_view) { return Zcad::eFileTooLarge; }, 16);
+  for (int i = 0; i < 100; ++i) failing.writeInt32(ZcDb::kDxfInt32, i);
+  EXPECT_EQ(failing.filerStatus(), Zcad::eFileTooLarge);
+  EXPECT_LT(failing.text().size(), std::size_t(64));
 }
 
 // The reader keeps the start of every record and splits the groups of a

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,18 +42,34 @@ public:
     mUsed = 0;
     return std::move(mOut);
   }
-  // Inserts whole groups (text of another writer) at a group boundary.
-  void insertText(std::size_t at, std::string_view groups) {
-    mOut.resize(mUsed);
-    mOut.insert(std::min(at, mUsed), groups);
-    mUsed = mOut.size();
-  }
   // Room for the text to come, and forgetting the text written so far (a
   // writer that hands the text on in pieces, keeping the room).
   void reserveText(std::size_t bytes) {
     if (mOut.size() < bytes) mOut.resize(bytes);
   }
   void clearText() { mUsed = 0; }
+
+  // Hands the text on in pieces: once pieceBytes are written, the text goes
+  // to the sink before the next group starts, so that a record of any size
+  // is held a piece at a time. A sink's failure becomes the filer's status
+  // (the text after it is dropped). A null sink keeps the whole text.
+  using TextSink = std::function<Zcad::ErrorStatus(std::string_view)>;
+  void setTextSink(TextSink sink, std::size_t pieceBytes) {
+    mSink = std::move(sink);
+    mPieceBytes = pieceBytes;
+  }
+
+  // Groups that go after an entity's "AcDbEntity" groups: write is called
+  // once, before the next subclass marker (group 100) that follows the
+  // "AcDbEntity" marker, or by endEntityGroups when no marker follows it.
+  // Nothing is written for a record without that marker.
+  void setEntityGroups(std::function<void()> write) {
+    mEntityGroups = std::move(write);
+    mInEntity = false;
+  }
+  // Ends the record: the groups still due are written when the record had
+  // the marker and `written` is true, and forgotten either way.
+  void endEntityGroups(bool written);
 
   // One group with its value text as given (UTF-8; control characters are
   // escaped as for every text).
@@ -114,6 +131,13 @@ private:
   }
   void used(const char* end) { mUsed = static_cast<std::size_t>(end - mOut.data()); }
   void grow(std::size_t n);
+  // A group starts: the text so far goes to the sink when a piece is full.
+  void startGroup() {
+    if (mSink && mUsed >= mPieceBytes) handOn();
+  }
+  void handOn();
+  // Group 100 with this value is about to be written.
+  void subclassMarker(bool entity);
   void append(const char* p, std::size_t n) { used(static_cast<char*>(std::memcpy(room(n), p, n)) + n); }
 
   void code(int c);
@@ -128,6 +152,10 @@ private:
   std::size_t mUsed = 0;
   int mHandleCode = 5;
   std::map<std::wstring, int> mClassIds;
+  TextSink mSink;
+  std::size_t mPieceBytes = 0;
+  std::function<void()> mEntityGroups;
+  bool mInEntity = false;
 };
 
 }  // namespace kxp
