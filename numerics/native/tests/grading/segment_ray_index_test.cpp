@@ -2,7 +2,7 @@
 // every answer must be the one of testing every segment, bit for bit, on
 // random bands, scatters and rays (from the segments' own ends, along the
 // axes, grazing ends and starting far outside).
-#include "../src/SegmentRayIndex.h"
+#include "SegmentRayIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -22,17 +22,17 @@ using namespace kxn::fillet;
 namespace {
 
 struct Circle {
-  V2 c;
+  PlaneVec c;
   double r = 0.0;
 };
 
 // The line through p in direction d; n its left normal; signed distance of X
 // is dot(n, X) - h.
 struct Line {
-  V2 p, d, n;
+  PlaneVec p, d, n;
   double h = 0.0;
-  double dist(V2 x) const { return dot(n, x) - h; }
-  V2 foot(V2 x) const { return x - dist(x) * n; }
+  double dist(PlaneVec x) const { return dot(n, x) - h; }
+  PlaneVec foot(PlaneVec x) const { return x - dist(x) * n; }
 };
 
 bool makeCircle(const double* cx, const double* cy, const double* r, Circle& out) {
@@ -44,7 +44,7 @@ bool makeCircle(const double* cx, const double* cy, const double* r, Circle& out
 
 bool makeLine(const double* x1, const double* y1, const double* x2, const double* y2, Line& out) {
   if (!x1 || !y1 || !x2 || !y2) return false;
-  const V2 a{*x1, *y1}, b{*x2, *y2};
+  const PlaneVec a{*x1, *y1}, b{*x2, *y2};
   if (!finite(a) || !finite(b)) return false;
   const double len = norm(b - a);
   if (!(len > 0.0) || !std::isfinite(len)) return false;
@@ -62,25 +62,25 @@ double scaleOf(std::initializer_list<double> values) {
 }
 
 // The point where a fillet circle (centre o, radius rho) touches circle k.
-V2 touchPoint(const Circle& k, V2 o, double rho) {
-  const V2 u = unit(o - k.c);
-  const V2 a = k.c + k.r * u, b = k.c - k.r * u;
+PlaneVec touchPoint(const Circle& k, PlaneVec o, double rho) {
+  const PlaneVec u = unit(o - k.c);
+  const PlaneVec a = k.c + k.r * u, b = k.c - k.r * u;
   return std::fabs(norm(a - o) - rho) <= std::fabs(norm(b - o) - rho) ? a : b;
 }
 
-bool touchesFromOutside(const Circle& k, V2 o, double rho, double eps) {
+bool touchesFromOutside(const Circle& k, PlaneVec o, double rho, double eps) {
   return std::fabs(norm(o - k.c) - (k.r + rho)) <= eps;
 }
 
-bool touches(const Circle& k, V2 o, double rho, double eps) {
+bool touches(const Circle& k, PlaneVec o, double rho, double eps) {
   const double d = norm(o - k.c);
   return std::fabs(d - (k.r + rho)) <= eps || std::fabs(d - std::fabs(k.r - rho)) <= eps;
 }
 
 // Intersections of circles (c1, d1) and (c2, d2); branch +1 / -1 picks the
 // side of the line c1 -> c2. False when they do not meet.
-bool circleCircle(V2 c1, double d1, V2 c2, double d2, int branch, double eps, V2& out) {
-  const V2 e = c2 - c1;
+bool circleCircle(PlaneVec c1, double d1, PlaneVec c2, double d2, int branch, double eps, PlaneVec& out) {
+  const PlaneVec e = c2 - c1;
   const double d = norm(e);
   if (!(d > eps)) return false;
   const double a = (d1 * d1 - d2 * d2 + d * d) / (2.0 * d);
@@ -89,13 +89,13 @@ bool circleCircle(V2 c1, double d1, V2 c2, double d2, int branch, double eps, V2
     if (h2 < -2.0 * eps * std::max(d1, eps)) return false;
     h2 = 0.0;
   }
-  const V2 u = (1.0 / d) * e;
+  const PlaneVec u = (1.0 / d) * e;
   out = c1 + a * u + (branch * std::sqrt(h2)) * perpLeft(u);
   return finite(out);
 }
 
 // Intersections of the line {X : n.X = level} with circle (c, d).
-bool lineCircle(const Line& line, double level, V2 c, double d, int branch, double eps, V2& out) {
+bool lineCircle(const Line& line, double level, PlaneVec c, double d, int branch, double eps, PlaneVec& out) {
   const double delta = dot(line.n, c) - level;
   double k2 = d * d - delta * delta;
   if (k2 < 0.0) {
@@ -134,11 +134,11 @@ private:
   std::vector<ArcRecord> mList;
 };
 
-ArcRecord shorterArc(V2 o, double rho, V2 start, V2 end) {
+ArcRecord shorterArc(PlaneVec o, double rho, PlaneVec start, PlaneVec end) {
   return {o, signedRadiusShorter(o, rho, start, end), start, end};
 }
 
-ArcRecord arcThrough(V2 o, double rho, V2 start, V2 end, V2 via, double eps) {
+ArcRecord arcThrough(PlaneVec o, double rho, PlaneVec start, PlaneVec end, PlaneVec via, double eps) {
   if (norm(via - start) <= eps || norm(via - end) <= eps) return shorterArc(o, rho, start, end);
   return {o, signedRadiusThrough(o, rho, start, end, via), start, end};
 }
@@ -147,7 +147,7 @@ ArcRecord arcThrough(V2 o, double rho, V2 start, V2 end, V2 via, double eps) {
 
 // Centre of the fillet of radius rho of family (type1, type2, branch):
 // type +1 touches from outside, -1 one inside the other.
-bool ccCentre(const Circle& a, const Circle& b, double rho, int t1, int t2, int branch, double eps, V2& o) {
+bool ccCentre(const Circle& a, const Circle& b, double rho, int t1, int t2, int branch, double eps, PlaneVec& o) {
   const double d1 = t1 > 0 ? a.r + rho : std::fabs(a.r - rho);
   const double d2 = t2 > 0 ? b.r + rho : std::fabs(b.r - rho);
   if (!(d1 > eps) || !(d2 > eps)) return false;
@@ -159,7 +159,7 @@ void ccByRadius(const Circle& a, const Circle& b, double rho, bool outsideOnly, 
     for (int t2 : {1, -1}) {
       if (outsideOnly && (t1 < 0 || t2 < 0)) continue;
       for (int branch : {1, -1}) {
-        V2 o;
+        PlaneVec o;
         if (!ccCentre(a, b, rho, t1, t2, branch, eps, o)) continue;
         out.add(shorterArc(o, rho, touchPoint(a, o, rho), touchPoint(b, o, rho)));
       }
@@ -177,7 +177,7 @@ void solveLength(double length, double scale, const Family& family, double eps, 
   const double logMin = std::log(rhoMin), logMax = std::log(rhoMax);
   auto eval = [&](double logRho, double& g, ArcRecord& rec) {
     const double rho = std::exp(logRho);
-    V2 o, s, e;
+    PlaneVec o, s, e;
     if (!family(rho, o, s, e)) return false;
     g = rho * shorterSweep(o, s, e) - length;
     rec = shorterArc(o, rho, s, e);
@@ -222,7 +222,7 @@ void ccByLength(const Circle& a, const Circle& b, double length, bool outsideOnl
     for (int t2 : {1, -1}) {
       if (outsideOnly && (t1 < 0 || t2 < 0)) continue;
       for (int branch : {1, -1}) {
-        auto family = [&](double rho, V2& o, V2& s, V2& e) {
+        auto family = [&](double rho, PlaneVec& o, PlaneVec& s, PlaneVec& e) {
           if (!ccCentre(a, b, rho, t1, t2, branch, eps, o)) return false;
           s = touchPoint(a, o, rho);
           e = touchPoint(b, o, rho);
@@ -236,20 +236,20 @@ void ccByLength(const Circle& a, const Circle& b, double length, bool outsideOnl
 // Fillets that touch circle a at the point of a nearest to p and touch b.
 // The centre is a.c + t n (n towards the touch point), rho = |t - a.r|, and
 // |O - b.c| = b.r +- rho is linear in t once the signs are fixed.
-void ccTouchingAt(const Circle& a, const Circle& b, V2 p, double eps, bool swapEnds, Solutions& out) {
-  const V2 n = unit(p - a.c);
+void ccTouchingAt(const Circle& a, const Circle& b, PlaneVec p, double eps, bool swapEnds, Solutions& out) {
+  const PlaneVec n = unit(p - a.c);
   if (!(norm(n) > 0.0)) return;
-  const V2 t = a.c + a.r * n;
-  const V2 aa = a.c - b.c;
+  const PlaneVec t = a.c + a.r * n;
+  const PlaneVec aa = a.c - b.c;
   for (int k : {1, -1}) {
     const double den = 2.0 * (dot(aa, n) + a.r - k * b.r);
     if (std::fabs(den) <= 1e-300) continue;
     const double s = (a.r * a.r + b.r * b.r - dot(aa, aa) - 2.0 * k * a.r * b.r) / den;
     const double rho = std::fabs(s - a.r);
     if (!(rho > eps) || !std::isfinite(rho)) continue;
-    const V2 o = a.c + s * n;
+    const PlaneVec o = a.c + s * n;
     if (!touches(b, o, rho, std::max(eps, 1e-9 * rho))) continue;
-    const V2 e = touchPoint(b, o, rho);
+    const PlaneVec e = touchPoint(b, o, rho);
     out.add(swapEnds ? shorterArc(o, rho, e, t) : shorterArc(o, rho, t, e));
   }
 }
@@ -257,14 +257,14 @@ void ccTouchingAt(const Circle& a, const Circle& b, V2 p, double eps, bool swapE
 // ---- inversion about a point ----
 
 struct Inversion {
-  V2 p;
-  V2 point(V2 x) const {
-    const V2 r = x - p;
+  PlaneVec p;
+  PlaneVec point(PlaneVec x) const {
+    const PlaneVec r = x - p;
     return p + (1.0 / dot(r, r)) * r;
   }
   // Image of a circle not through p.
   Circle circle(const Circle& k) const {
-    const V2 r = k.c - p;
+    const PlaneVec r = k.c - p;
     const double pw = dot(r, r) - k.r * k.r;
     return {p + (1.0 / pw) * r, k.r / std::fabs(pw)};
   }
@@ -281,30 +281,30 @@ struct Inversion {
 template <class Touch1, class Touch2>
 void throughByInversion(const Inversion& inv, const Circle& k1, const Circle& k2, double eps, const Touch1& touch1,
                         const Touch2& touch2, Solutions& out) {
-  const V2 e = k2.c - k1.c;
+  const PlaneVec e = k2.c - k1.c;
   const double d = norm(e);
   if (!(d > 0.0)) return;
-  const V2 u = (1.0 / d) * e, f = perpLeft(u);
+  const PlaneVec u = (1.0 / d) * e, f = perpLeft(u);
   for (int s2 : {1, -1}) {
     const double w = (s2 * k2.r - k1.r) / d;
     if (std::fabs(w) > 1.0 + 1e-12) continue;
     const double root = std::sqrt(std::max(0.0, 1.0 - w * w));
     for (int sign : {1, -1}) {
       if (root == 0.0 && sign < 0) continue;
-      const V2 m = w * u + (sign * root) * f;
+      const PlaneVec m = w * u + (sign * root) * f;
       const double level = dot(m, k1.c) - k1.r;
       const double delta = dot(m, inv.p) - level;
       if (std::fabs(delta) <= 1e-300) continue;
-      const V2 o = inv.p - (1.0 / (2.0 * delta)) * m;
+      const PlaneVec o = inv.p - (1.0 / (2.0 * delta)) * m;
       const double rho = 1.0 / (2.0 * std::fabs(delta));
       if (!(rho > eps) || !std::isfinite(rho) || !finite(o)) continue;
-      const V2 s = touch1(o, rho), en = touch2(o, rho);
+      const PlaneVec s = touch1(o, rho), en = touch2(o, rho);
       out.add(arcThrough(o, rho, s, en, inv.p, eps));
     }
   }
 }
 
-void ccThrough(const Circle& a, const Circle& b, V2 p, bool outsideOnly, double eps, Solutions& out) {
+void ccThrough(const Circle& a, const Circle& b, PlaneVec p, bool outsideOnly, double eps, Solutions& out) {
   const bool onA = std::fabs(norm(p - a.c) - a.r) <= eps;
   const bool onB = std::fabs(norm(p - b.c) - b.r) <= eps;
   Solutions raw(eps);
@@ -315,8 +315,8 @@ void ccThrough(const Circle& a, const Circle& b, V2 p, bool outsideOnly, double 
   } else {
     const Inversion inv{p};
     throughByInversion(
-        inv, inv.circle(a), inv.circle(b), eps, [&](V2 o, double rho) { return touchPoint(a, o, rho); },
-        [&](V2 o, double rho) { return touchPoint(b, o, rho); }, raw);
+        inv, inv.circle(a), inv.circle(b), eps, [&](PlaneVec o, double rho) { return touchPoint(a, o, rho); },
+        [&](PlaneVec o, double rho) { return touchPoint(b, o, rho); }, raw);
   }
   for (const ArcRecord& rec : raw.list()) {
     const double rho = std::fabs(rec.radius);
@@ -332,7 +332,7 @@ void ccThrough(const Circle& a, const Circle& b, V2 p, bool outsideOnly, double 
 
 // Centre of the fillet of radius rho on side `side` of the line, touching the
 // circle from outside (type +1) or inside (-1), intersection branch `branch`.
-bool tcCentre(const Line& l, const Circle& k, double rho, int side, int type, int branch, double eps, V2& o) {
+bool tcCentre(const Line& l, const Circle& k, double rho, int side, int type, int branch, double eps, PlaneVec& o) {
   const double d = type > 0 ? k.r + rho : std::fabs(k.r - rho);
   if (!(d > eps)) return false;
   return lineCircle(l, l.h + side * rho, k.c, d, branch, eps, o);
@@ -343,7 +343,7 @@ void tcByRadius(const Line& l, const Circle& k, double rho, double eps, std::vec
   for (int side : {1, -1})
     for (int type : {1, -1})
       for (int branch : {1, -1}) {
-        V2 o;
+        PlaneVec o;
         if (!tcCentre(l, k, rho, side, type, branch, eps, o)) continue;
         sol.add(shorterArc(o, rho, l.foot(o), touchPoint(k, o, rho)));
       }
@@ -352,9 +352,9 @@ void tcByRadius(const Line& l, const Circle& k, double rho, double eps, std::vec
 
 // Fillets that touch the line at the foot of p and touch the circle: centre
 // F + side s n with |F + side s n - C| = R +- s, linear in s.
-void tcTouchingLineAt(const Line& l, const Circle& k, V2 p, double eps, Solutions& out) {
-  const V2 f = l.foot(p);
-  const V2 a = f - k.c;
+void tcTouchingLineAt(const Line& l, const Circle& k, PlaneVec p, double eps, Solutions& out) {
+  const PlaneVec f = l.foot(p);
+  const PlaneVec a = f - k.c;
   const double an = dot(a, l.n);
   const double num = k.r * k.r - dot(a, a);
   for (int side : {1, -1})
@@ -363,7 +363,7 @@ void tcTouchingLineAt(const Line& l, const Circle& k, V2 p, double eps, Solution
       if (std::fabs(den) <= 1e-300) continue;
       const double s = num / den;
       if (!(s > eps) || !std::isfinite(s)) continue;
-      const V2 o = f + (side * s) * l.n;
+      const PlaneVec o = f + (side * s) * l.n;
       if (!touches(k, o, s, std::max(eps, 1e-9 * s))) continue;
       out.add(shorterArc(o, s, f, touchPoint(k, o, s)));
     }
@@ -371,10 +371,10 @@ void tcTouchingLineAt(const Line& l, const Circle& k, V2 p, double eps, Solution
 
 // Fillets that touch the circle at the point of it nearest to p and touch
 // the line: centre C + t u, rho = |t - R|, distance to the line = rho.
-void tcTouchingCircleAt(const Line& l, const Circle& k, V2 p, double eps, Solutions& out) {
-  const V2 u = unit(p - k.c);
+void tcTouchingCircleAt(const Line& l, const Circle& k, PlaneVec p, double eps, Solutions& out) {
+  const PlaneVec u = unit(p - k.c);
   if (!(norm(u) > 0.0)) return;
-  const V2 t = k.c + k.r * u;
+  const PlaneVec t = k.c + k.r * u;
   const double e = l.dist(k.c), g = dot(l.n, u);
   const double ts[2] = {std::fabs(1.0 - g) > 1e-300 ? (k.r + e) / (1.0 - g) : NAN,
                         std::fabs(1.0 + g) > 1e-300 ? (k.r - e) / (1.0 + g) : NAN};
@@ -382,13 +382,13 @@ void tcTouchingCircleAt(const Line& l, const Circle& k, V2 p, double eps, Soluti
     if (!std::isfinite(s)) continue;
     const double rho = std::fabs(s - k.r);
     if (!(rho > eps) || !std::isfinite(rho)) continue;
-    const V2 o = k.c + s * u;
+    const PlaneVec o = k.c + s * u;
     if (std::fabs(std::fabs(l.dist(o)) - rho) > std::max(eps, 1e-9 * rho)) continue;
     out.add(shorterArc(o, rho, l.foot(o), t));
   }
 }
 
-void tcThrough(const Line& l, const Circle& k, V2 p, double eps, Solutions& out) {
+void tcThrough(const Line& l, const Circle& k, PlaneVec p, double eps, Solutions& out) {
   if (std::fabs(l.dist(p)) <= eps) {
     tcTouchingLineAt(l, k, p, eps, out);
     return;
@@ -403,8 +403,8 @@ void tcThrough(const Line& l, const Circle& k, V2 p, double eps, Solutions& out)
   const Inversion inv{p};
   Solutions raw(eps);
   throughByInversion(
-      inv, inv.line(l), inv.circle(k), eps, [&](V2 o, double) { return l.foot(o); },
-      [&](V2 o, double rho) { return touchPoint(k, o, rho); }, raw);
+      inv, inv.line(l), inv.circle(k), eps, [&](PlaneVec o, double) { return l.foot(o); },
+      [&](PlaneVec o, double rho) { return touchPoint(k, o, rho); }, raw);
   for (const ArcRecord& rec : raw.list()) {
     const double rho = std::fabs(rec.radius);
     const double tol = std::max(eps, 1e-9 * rho);
@@ -417,7 +417,7 @@ void tcByLength(const Line& l, const Circle& k, double length, double scale, dou
   for (int side : {1, -1})
     for (int type : {1, -1})
       for (int branch : {1, -1}) {
-        auto family = [&](double rho, V2& o, V2& s, V2& e) {
+        auto family = [&](double rho, PlaneVec& o, PlaneVec& s, PlaneVec& e) {
           if (!tcCentre(l, k, rho, side, type, branch, eps, o)) return false;
           s = l.foot(o);
           e = touchPoint(k, o, rho);
@@ -474,7 +474,7 @@ int KX_J_OKR3U(double* px, double* py, double* c1x, double* c1y, double* r1, dou
                double* records) {
   Circle a, b;
   if (!px || !py || !records || !makeCircle(c1x, c1y, r1, a) || !makeCircle(c2x, c2y, r2, b)) return -1;
-  const V2 p{*px, *py};
+  const PlaneVec p{*px, *py};
   if (!finite(p)) return -1;
   const double scale = scaleOf({a.c.x, a.c.y, a.r, b.c.x, b.c.y, b.r, p.x, p.y});
   Solutions sol(1e-9 * scale);
@@ -499,7 +499,7 @@ int KX_JCL_OK2(double* c1x, double* c1y, double* r1, double* c2x, double* c2y, d
                double* records, double* tol) {
   Circle a, b;
   if (!px || !py || !records || !makeCircle(c1x, c1y, r1, a) || !makeCircle(c2x, c2y, r2, b)) return -1;
-  const V2 p{*px, *py};
+  const PlaneVec p{*px, *py};
   if (!finite(p) || norm(p - a.c) == 0.0) return -1;
   const double eps = epsOf(tol, scaleOf({a.c.x, a.c.y, a.r, b.c.x, b.c.y, b.r, p.x, p.y}));
   Solutions sol(eps);
@@ -513,7 +513,7 @@ int KX_JCL_OK4(double* c1x, double* c1y, double* r1, double* c2x, double* c2y, d
   Circle a, b;
   if (!px || !py || !records || !count || !capacity || !makeCircle(c1x, c1y, r1, a) || !makeCircle(c2x, c2y, r2, b))
     return -1;
-  const V2 p{*px, *py};
+  const PlaneVec p{*px, *py};
   if (!finite(p)) return -1;
   const double eps = epsOf(tol, scaleOf({a.c.x, a.c.y, a.r, b.c.x, b.c.y, b.r, p.x, p.y}));
   Solutions sol(eps);
@@ -586,7 +586,7 @@ int KX_JCL_RC4(double* p1x, double* p1y, double* p2x, double* p2y, double* cx, d
   if (!px || !py || !records || !count || !capacity || !makeLine(p1x, p1y, p2x, p2y, l) ||
       !makeCircle(cx, cy, rc, k))
     return -1;
-  const V2 p{*px, *py};
+  const PlaneVec p{*px, *py};
   if (!finite(p)) return -1;
   const double eps = epsOf(tol, scaleOf({l.p.x, l.p.y, k.c.x, k.c.y, k.r, p.x, p.y}));
   Solutions sol(eps);
@@ -605,7 +605,7 @@ int KX_JCL_RC1(double* p1x, double* p1y, double* p2x, double* p2y, double* px, d
   for (double* o : outs)
     if (!o) return -1;
   if (!px || !py || !makeLine(p1x, p1y, p2x, p2y, l) || !makeCircle(cx, cy, rc, k)) return -1;
-  const V2 p{*px, *py};
+  const PlaneVec p{*px, *py};
   if (!finite(p)) return -1;
   const double eps = epsOf(tol, scaleOf({l.p.x, l.p.y, k.c.x, k.c.y, k.r, p.x, p.y}));
   Solutions sol(eps);
@@ -630,7 +630,7 @@ int KX_JCL_RC2(double* p1x, double* p1y, double* p2x, double* p2y, double* cx, d
   for (double* o : outs)
     if (!o) return -1;
   if (!px || !py || !makeLine(p1x, p1y, p2x, p2y, l) || !makeCircle(cx, cy, rc, k)) return -1;
-  const V2 p{*px, *py};
+  const PlaneVec p{*px, *py};
   if (!finite(p) || norm(p - k.c) == 0.0) return -1;
   const double eps = epsOf(tol, scaleOf({l.p.x, l.p.y, k.c.x, k.c.y, k.r, p.x, p.y}));
   Solutions sol(eps);

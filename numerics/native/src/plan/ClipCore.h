@@ -24,16 +24,16 @@ inline double norm(V2 a) { return std::hypot(a.x, a.y); }
 enum Status { kOk = 0, kInvalid = 1, kBadNumber = 2, kFull = 3, kNoArea = 4 };
 enum class Location { Outside = 0, Inside = 1, On = 2 };
 
-struct Layout {
+struct ClipLayout {
   int vpp = 0, ix = 0, iy = 0, iz = 0;
 };
 // Reads and checks a layout; iz may be null (no z).
-bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Layout& out);
+bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, ClipLayout& out);
 
 // The caller's coordinate buffer: `count` points in use out of `capacity`.
 class PointBuffer {
 public:
-  PointBuffer(double* coords, Layout layout, int count, int capacity)
+  PointBuffer(double* coords, ClipLayout layout, int count, int capacity)
       : mCoords(coords), mLayout(layout), mCount(count), mCapacity(capacity) {}
   bool valid(int number) const { return number >= 1 && number <= mCount; }
   V2 xy(int number) const {
@@ -51,7 +51,7 @@ public:
 
 private:
   double* mCoords;
-  Layout mLayout;
+  ClipLayout mLayout;
   int mCount;
   int mCapacity;
 };

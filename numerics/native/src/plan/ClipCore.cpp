@@ -6,7 +6,7 @@
 
 namespace kxn::clip {
 
-bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Layout& out) {
+bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, ClipLayout& out) {
   if (!vpp || !ix || !iy) return false;
   out = {*vpp, *ix, *iy, iz ? *iz : 0};
   if (out.vpp < 2 || out.vpp > 64) return false;

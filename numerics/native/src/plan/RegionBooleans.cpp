@@ -217,7 +217,7 @@ int regionOp(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCoun
              int* firstCount, int* firstCap, int* secondList, int* secondCount, int* secondCap, double* tol,
              int* resultList, int* resultCount, int* resultCap, int* pairs, int* pairCapacity, Op op,
              int* ringCount, int* holeCount) {
-  Layout lay;
+  ClipLayout lay;
   if (!coords || !firstList || !secondList || !resultList || !resultCount || !resultCap || *resultCap < 0 ||
       !pairs || !pairCapacity || *pairCapacity < 0 || !holeCount || !readLayout(vpp, ix, iy, iz, lay) ||
       !countOk(pointCount, capacity) || !countOk(firstCount, firstCap) || !countOk(secondCount, secondCap))

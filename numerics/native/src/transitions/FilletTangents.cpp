@@ -21,8 +21,8 @@ namespace {
 enum Status { kOk = 0, kInvalid = 1, kNoCorner = 2, kUnmet = 3, kOutsideLeg = 4 };
 
 struct Corner {
-  V2 p1, pi, p2;
-  V2 d1, d2;           // unit directions of the legs
+  PlaneVec p1, pi, p2;
+  PlaneVec d1, d2;           // unit directions of the legs
   double len1 = 0.0;   // |PI - P1|
   double len2 = 0.0;   // |P2 - PI|
   double delta = 0.0;  // deflection angle, (0, pi)
@@ -35,7 +35,7 @@ int makeCorner(const double* const* a, Corner& c) {
   c.pi = {*a[2], *a[3]};
   c.p2 = {*a[4], *a[5]};
   if (!finite(c.p1) || !finite(c.pi) || !finite(c.p2)) return kInvalid;
-  const V2 e1 = c.pi - c.p1, e2 = c.p2 - c.pi;
+  const PlaneVec e1 = c.pi - c.p1, e2 = c.p2 - c.pi;
   c.len1 = norm(e1);
   c.len2 = norm(e2);
   c.scale = std::max({1.0, std::fabs(c.pi.x), std::fabs(c.pi.y), c.len1, c.len2});
@@ -53,7 +53,7 @@ int makeCorner(const double* const* a, Corner& c) {
 
 struct TTArc {
   double radius = 0.0;  // signed
-  V2 centre, t1, t2;
+  PlaneVec centre, t1, t2;
   double length = 0.0;
 };
 
@@ -73,9 +73,9 @@ bool arcFromTangentLength(const Corner& c, double t, TTArc& arc) {
 // legs through q, the one whose arc from T1 to T2 (in the corner's sense)
 // contains q. The centres lie on the inner bisector b at distance D from PI
 // with radius D cos(delta/2) ... solved from |q - D b| = r.
-bool tangentLengthThrough(const Corner& c, V2 q, double& tOut) {
-  const V2 b = unit(c.d2 - c.d1);
-  const V2 rel = q - c.pi;
+bool tangentLengthThrough(const Corner& c, PlaneVec q, double& tOut) {
+  const PlaneVec b = unit(c.d2 - c.d1);
+  const PlaneVec rel = q - c.pi;
   const double sinHalf = std::sin(c.delta / 2.0);  // cos of the half inner angle
   const double cosHalf = std::cos(c.delta / 2.0);  // sin of the half inner angle
   const double a = sinHalf * sinHalf;
@@ -147,19 +147,19 @@ int twoTangentFillet(const double* const* corner, const double* q, double* const
       break;
     }
     case Given::Start: {
-      const V2 t1{*out[3], *out[4]};
+      const PlaneVec t1{*out[3], *out[4]};
       if (!finite(t1)) return kInvalid;
       t = dot(c.pi - t1, c.d1);
       break;
     }
     case Given::End: {
-      const V2 t2{*out[5], *out[6]};
+      const PlaneVec t2{*out[5], *out[6]};
       if (!finite(t2)) return kInvalid;
       t = dot(t2 - c.pi, c.d2);
       break;
     }
     case Given::Through: {
-      const V2 qp{q[0], q[1]};
+      const PlaneVec qp{q[0], q[1]};
       if (!finite(qp)) return kInvalid;
       if (!tangentLengthThrough(c, qp, t)) return kUnmet;
       break;
@@ -186,18 +186,18 @@ int allArcsThrough(const double* const* corner, const double* q, double* records
   if (!records || !count) return kInvalid;
   Corner c;
   if (const int st = makeCorner(corner, c); st != kOk) return st;
-  const V2 qp{q[0], q[1]};
+  const PlaneVec qp{q[0], q[1]};
   if (!finite(qp)) return kInvalid;
   const double eps = onLine > 0.0 && std::isfinite(onLine) ? onLine : 1e-10 * c.scale;
-  const V2 rel = qp - c.pi;
+  const PlaneVec rel = qp - c.pi;
   const double qq = dot(rel, rel);
   const double dist1 = std::fabs(cross(c.d1, rel));
   const double dist2 = std::fabs(cross(c.d2, rel));
   const bool onALine = std::min(dist1, dist2) <= eps;
 
   std::vector<ArcRecord> found;
-  const V2 bisectors[2] = {unit(c.d2 - c.d1), unit(c.d1 + c.d2)};
-  for (const V2& b : bisectors) {
+  const PlaneVec bisectors[2] = {unit(c.d2 - c.d1), unit(c.d1 + c.d2)};
+  for (const PlaneVec& b : bisectors) {
     const double sinBeta = std::fabs(cross(b, c.d1));
     const double cosBeta2 = 1.0 - sinBeta * sinBeta;
     if (!(cosBeta2 > 1e-15)) continue;

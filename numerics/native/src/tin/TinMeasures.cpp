@@ -46,7 +46,7 @@ double positiveIntegral(const HPoint (&t)[3]) {
 int KX_J_ADTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
               signed char* marks, double* level, int* triangleCount, int* skipMark, int* counted, int* crossing,
               double* cut, double* fill, double* planArea) {
-  Layout lay;
+  ClipLayout lay;
   if (!points || !pointCount || *pointCount < 0 || !triangles || !level || !std::isfinite(*level) ||
       !triangleCount || *triangleCount < 0 || !skipMark || !counted || !crossing || !cut || !fill || !planArea ||
       !readLayout(vpp, ix, iy, iz, lay) || lay.iz <= 0)
@@ -86,7 +86,7 @@ int KX_J_ADTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
 int KX_J_ADTR2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, double* plane,
                int* triangleCount, int* first, int* last, int* counted, int* crossing, int* above, int* below,
                int* largest, double* cut, double* fill, double* planArea, double* surfaceArea) {
-  Layout lay;
+  ClipLayout lay;
   if (!points || !pointCount || *pointCount < 0 || !triangles || !plane || !triangleCount || *triangleCount < 0 ||
       !first || !last || !counted || !crossing || !above || !below || !largest || !cut || !fill || !planArea ||
       !surfaceArea || !readLayout(vpp, ix, iy, iz, lay) || lay.iz <= 0)

@@ -35,7 +35,7 @@ int KX_NJ_PRF2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCo
                int* triangleCount, double* xy, int* xyCount, double* interval, int* closed, int* recordCap,
                double* records, double* startStation, signed char* flags, int* recordCount, int* onCount,
                double* length) {
-  Layout lay;
+  ClipLayout lay;
   if (!points || !pointCount || *pointCount < 0 || !triangles || !triangleCount || *triangleCount < 0 || !xy ||
       !xyCount || *xyCount < 2 || !interval || !std::isfinite(*interval) || *interval <= 0.0 || !closed ||
       !recordCap || *recordCap < 0 || !records || !startStation || !std::isfinite(*startStation) || !flags ||

@@ -66,7 +66,7 @@ extern "C" {
 
 int KX_JJ_CRLI(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity, int* list,
                int* count, int* listCap, double* tol) {
-  Layout lay;
+  ClipLayout lay;
   if (!coords || !list || !readLayout(vpp, ix, iy, iz, lay) || !countOk(pointCount, capacity) ||
       !countOk(count, listCap))
     return kInvalid;
@@ -97,7 +97,7 @@ int KX_JJ_CRLI(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCo
 // The list's numbers are taken as valid (the routine is not told the size of
 // the coordinate buffer): callers clean a list with KX_JJ_CRLI first.
 int KX_JJ_CRI(double* coords, int* vpp, int* ix, int* iy, int* list, int* count) {
-  Layout lay;
+  ClipLayout lay;
   if (!coords || !list || !count || *count < 0 || !readLayout(vpp, ix, iy, nullptr, lay)) return kInvalid;
   // Chains as ranges of the list.
   std::vector<std::pair<int, int>> ranges;
@@ -133,7 +133,7 @@ int KX_JJ_CRI(double* coords, int* vpp, int* ix, int* iy, int* list, int* count)
 int KX_J_STRL(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
               signed char* flags, double* tol, int* contourList, int* contourCount, int* contourCap,
               int* objectList, int* objectCount, int* objectCap) {
-  Layout lay;
+  ClipLayout lay;
   if (!coords || !flags || !contourList || !objectList || !readLayout(vpp, ix, iy, iz, lay) ||
       !countOk(pointCount, capacity) || !countOk(contourCount, contourCap) || !countOk(objectCount, objectCap))
     return kInvalid;
@@ -159,7 +159,7 @@ int KX_J_STRL(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCou
 int KX_JJ_CR1S(double* coords, int* vpp, int* ix, int* iy, int* pointCount, int* capacity, int* firstList,
                int* firstCount, int* firstCap, int* secondList, int* secondCount, int* secondCap, int* resultList,
                int* resultCount, int* resultCap, double* tol, int* pairs, int* pairCapacity) {
-  Layout lay;
+  ClipLayout lay;
   if (!coords || !firstList || !secondList || !resultList || !resultCount || !resultCap || *resultCap < 0 ||
       !pairs || !pairCapacity || *pairCapacity < 0 || !readLayout(vpp, ix, iy, nullptr, lay) ||
       !countOk(pointCount, capacity) || !countOk(firstCount, firstCap) || !countOk(secondCount, secondCap))
@@ -202,7 +202,7 @@ int KX_JJ_CR1S(double* coords, int* vpp, int* ix, int* iy, int* pointCount, int*
 // The list's numbers are taken as valid, as for KX_JJ_CRI.
 int KX_MM_KKKA(int* list, int* count, double* coords, int* vpp, int* ix, int* iy, double* px, double* py,
                double* tol) {
-  Layout lay;
+  ClipLayout lay;
   if (!list || !count || *count < 0 || !coords || !px || !py || !readLayout(vpp, ix, iy, nullptr, lay)) return -1;
   const V2 p{*px, *py};
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return -1;
@@ -222,7 +222,7 @@ int KX_MM_KKKA(int* list, int* count, double* coords, int* vpp, int* ix, int* iy
 int KX_J_CLP3(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
               int* polygonList, int* polygonCount, int* polylineList, int* polylineCount, int* insideList,
               int* insideCount, int* insideCap, int* outsideList, int* outsideCount, int* outsideCap) {
-  Layout lay;
+  ClipLayout lay;
   if (!coords || !polygonList || !polygonCount || *polygonCount < 0 || !polylineList || !polylineCount ||
       *polylineCount < 0 || !insideList || !outsideList || !readLayout(vpp, ix, iy, iz, lay) ||
       !countOk(pointCount, capacity) || !countOk(insideCount, insideCap) || !countOk(outsideCount, outsideCap))
