@@ -643,6 +643,52 @@ void BM_NativeLoad(benchmark::State& state) {
   counters(state, s.native.size());
 }
 
+// A file of n LINE records, each valid or with a start x that does not read
+// as a number (then the record is left out with a warning).
+std::string lineRecordsDxf(std::int64_t n, bool damaged) {
+  std::string out = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  out.reserve(static_cast<std::size_t>(n) * 80 + 64);
+  char handle[24];
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto end = std::to_chars(handle, handle + sizeof handle, 0x100 + i, 16).ptr;
+    out += "0\nLINE\n5\n";
+    out.append(handle, end);
+    out += damaged ? "\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\nabc\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n"
+                   : "\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n";
+  }
+  return out + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Reads the file of n valid or damaged LINE records from disk: every damaged
+// record is skipped with a warning, and the read stays linear in the records
+// ("x valid": the time over the valid file's of the same size, run first).
+void readLineRecordsFile(benchmark::State& state, bool damaged) {
+  const std::int64_t n = state.range(0);
+  const std::string path = scratchFolder() + (damaged ? "/skipped-" : "/valid-") + std::to_string(n) + ".dxf";
+  const std::string text = lineRecordsDxf(n, damaged);
+  if (!writeWithFsync(path, text)) state.SkipWithError("cannot write the file");
+  const std::wstring wpath = std::filesystem::path(path).wstring();
+  LoopClock clock(state);
+  for (auto _ : state) {
+    auto db = std::make_unique<ZcDbDatabase>(false, true);
+    if (kxp::DxfIn(*db, wpath.c_str()) != Zcad::eOk) state.SkipWithError("DXF read failed");
+    clock.pause();
+    const auto& skipped = kxp::LastDxfInSummary().skipped;
+    const auto it = skipped.find(L"LINE");
+    if ((it == skipped.end() ? 0 : static_cast<std::int64_t>(it->second)) != (damaged ? n : 0))
+      state.SkipWithError("the records were not skipped as made");
+    db.reset();
+    clock.resume();
+  }
+  const double t = clock.perIteration();
+  noteTime(state, damaged ? "DxfReadSkippedLines" : "DxfReadValidLines", t);
+  if (damaged) ratioTo(state, "x valid", "DxfReadValidLines", n, t, false);
+  if (t > 0) state.counters["us/record"] = t * 1e6 / static_cast<double>(n);
+  counters(state, text.size());
+}
+void BM_DxfReadValidLinesFile(benchmark::State& state) { readLineRecordsFile(state, false); }
+void BM_DxfReadSkippedLinesFile(benchmark::State& state) { readLineRecordsFile(state, true); }
+
 BENCHMARK(BM_DxfWriteLimit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfWriteStreamLimit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -652,6 +698,13 @@ BENCHMARK(BM_NewProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfReadFileNewProcess)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfReadValidLinesFile)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfReadSkippedLinesFile)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

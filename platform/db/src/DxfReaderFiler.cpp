@@ -341,6 +341,7 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   mHasMarkers = false;
   mTextAfterEof = false;
   mText = std::string_view();
+  mLineMarkOffset = mLineMarkFeeds = 0;
   mPos = mEnd = mBegin = 0;
   mLastStart = SIZE_MAX;
   mByLayerLinetype = ZcDbObjectId();
@@ -539,7 +540,12 @@ std::uint32_t DxfReaderFiler::lineOf(const DxfGroup& g) const {
   // The value line follows the code line: its number is one more than the
   // line feeds before it.
   const std::size_t end = std::min<std::size_t>(g.offset, mText.size());
-  return static_cast<std::uint32_t>(countLineFeeds(mText.substr(0, end)));
+  const std::size_t mark = std::min(mLineMarkOffset, mText.size());
+  if (end >= mark) mLineMarkFeeds += countLineFeeds(mText.substr(mark, end - mark));
+  else if (mark - end <= end) mLineMarkFeeds -= countLineFeeds(mText.substr(end, mark - end));
+  else mLineMarkFeeds = countLineFeeds(mText.substr(0, end));
+  mLineMarkOffset = end;
+  return static_cast<std::uint32_t>(mLineMarkFeeds);
 }
 
 void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {

@@ -189,7 +189,8 @@ public:
     return g.length != DxfGroup::kLongValue ? mText.substr(g.offset, g.length) : longValue(g);
   }
   // The line number of the group's code line, from 1 (counted when asked:
-  // messages only).
+  // messages only; from the last group asked for, so a message per record
+  // costs the distance between them, not the text before it).
   std::uint32_t lineOf(const DxfGroup& g) const;
   std::string_view rawValue(std::size_t index) const { return rawValue(group(index)); }
   std::uint32_t lineOfGroup(std::size_t index) const { return lineOf(group(index)); }
@@ -293,6 +294,9 @@ private:
   ZcDbDatabase* mpDb;
   std::string mOwned;     // the text parse() was given
   std::string_view mText;  // the text read
+  // The last offset lineOf counted to and the line feeds before it.
+  mutable std::size_t mLineMarkOffset = 0;
+  mutable std::size_t mLineMarkFeeds = 0;
   void loadWindow(std::size_t begin, std::size_t end) const;
 
   DxfBlockArray<DxfRecordStart> mStarts;  // every record's start (and the first group's)
