@@ -1,6 +1,9 @@
 // Geological sections through 5, 50 and 200 boreholes of four layered
 // elements on a section line: the analysis, the polygon rebuild, the
-// drawing into a view, and one step of a contact drag on the largest.
+// drawing into a view, and one step of a contact drag on the largest. The
+// section line runs through the boreholes, so the analysis asks the station
+// of n boreholes on a line of about n pieces: each is found through the
+// plan's tree of piece boxes (log n per borehole, not n).
 #include "BenchDrawing.h"
 
 #include <KxDbGeologyBorehole.h>

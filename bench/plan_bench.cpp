@@ -1,6 +1,11 @@
 // Station/offset of a point and point at a station on plans of 100 to 10,000
-// elements (tangents, spirals and curves winding back and forth): both are
-// logarithmic in the element count.
+// elements (tangents, spirals and curves winding back and forth). The station
+// of a point asks the elements nearest to it first through the plan's tree of
+// element boxes: a few elements per point, logarithmic in the element count
+// (the tree is built by the first query). The stations of every element's
+// start and end (what the profile views ask of each element, each through
+// the plan's station of a point) are n log n for n elements. A point that
+// projects onto no element is answered after every element was asked.
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
@@ -68,7 +73,20 @@ void BM_StationOffset(benchmark::State& state) {
   state.SetLabel(std::to_string(plan->count()) + " elements");
 }
 
+// Every element's start and end station, the tree built by the first.
+void BM_ElementStations(benchmark::State& state) {
+  const auto plan = buildPlan(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int i = 0; i < plan->count(); ++i) sum += plan->at(i)->startStation(0) + plan->at(i)->endStation(0);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetComplexityN(plan->count());
+  state.SetLabel(std::to_string(plan->count()) + " elements");
+}
+
 }  // namespace
 
 BENCHMARK(BM_PointAtStation)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_StationOffset)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ElementStations)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

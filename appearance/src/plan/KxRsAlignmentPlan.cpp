@@ -20,6 +20,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/CircArc2d.h>
+#include <ge/Interval.h>
 #include <ge/CircArc3d.h>
 #include <ge/GeTol.h>
 #include <ge/LinearEnt3d.h>
@@ -72,6 +73,7 @@ KxRsAlignmentPlan::~KxRsAlignmentPlan() { deleteAll(); }
 void KxRsAlignmentPlan::deleteAll() {
   for (KxRsPlanEntity* e : m_entities) delete e;
   m_entities.clear();
+  dropStationIndex();
 }
 
 KxRsAlignmentPlan& KxRsAlignmentPlan::operator=(const KxRsAlignmentPlan& other) {
@@ -108,6 +110,7 @@ void KxRsAlignmentPlan::relink() {
     m_entities[i]->m_next = i + 1 < n ? m_entities[i + 1] : nullptr;
     m_entities[i]->m_plan = this;
   }
+  dropStationIndex();
 }
 
 // --- elements ---
@@ -237,8 +240,174 @@ double KxRsAlignmentPlan::stationAtParam(double param) const {
   return e->startStation(0) + e->length(0) * (param - i);
 }
 
-ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
-  assertReadEnabled();
+// The tree of the element boxes for the station of a point. An element's
+// answer is the distance from the point to a foot on the element, so no
+// element whose box lies farther from the point than the best answer found
+// can give a smaller one. The boxes hold each element with a margin for the
+// rounding of the answers and the tolerance of the feet; elements without a
+// box (breaks, switches, other kinds, non-finite shapes) are asked always.
+namespace kxplanstationindex {
+
+struct Box {
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  void add(const ZcGePoint2d& p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  void add(const Box& b) {
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+  }
+  double distanceTo(const ZcGePoint2d& p) const {
+    const double dx = std::max({x0 - p.x, 0.0, p.x - x1});
+    const double dy = std::max({y0 - p.y, 0.0, p.y - y1});
+    return std::hypot(dx, dy);
+  }
+};
+
+// A leaf holds `count` > 0 elements from order[first]; an inner node has
+// `count` 0 and its children at `first` and `right`.
+struct Node {
+  Box box;
+  int first = 0;
+  int count = 0;
+  int right = -1;
+};
+
+struct Tree {
+  std::vector<Box> boxes;   // per element
+  std::vector<int> order;   // boxed elements grouped by leaf
+  std::vector<Node> nodes;  // nodes[0] is the root when an element has a box
+};
+
+constexpr int kSamples = 16;
+constexpr int kLeaf = 4;
+constexpr double kRelativeMargin = 1e-9;
+
+bool isFinite(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The box of the points, grown by `margin` plus the relative margin of their
+// magnitude and of `scale`; false when a point is not finite.
+bool boxOf(const ZcGePoint2d* points, int count, double margin, double scale, Box& box) {
+  if (count <= 0 || !isFinite(points[0])) return false;
+  box = {points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int k = 1; k < count; ++k) {
+    if (!isFinite(points[k])) return false;
+    box.add(points[k]);
+  }
+  const double size = std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1), std::fabs(box.y1)});
+  const double grow = margin + kRelativeMargin * (1.0 + size + std::fabs(scale));
+  if (!std::isfinite(grow)) return false;
+  box.x0 -= grow;
+  box.y0 -= grow;
+  box.x1 += grow;
+  box.y1 += grow;
+  return true;
+}
+
+// The box of one element's answers; false when the element has none.
+// Curved elements are sampled at equal arc lengths h: every point of the
+// element lies within h / 2 of a sample (the margin is a whole h).
+bool elementBox(const KxRsPlanEntity* e, Box& box) {
+  ZcGePoint2d samples[kSamples + 1];
+  if (const KxRsPlanEntityTangent* t = e->asTangent()) {
+    samples[0] = t->startPoint(0);
+    samples[1] = t->endPoint(0);
+    return boxOf(samples, 2, 0.0, 0.0, box);
+  }
+  if (const KxRsPlanEntityCurve* c = e->asCurve()) {
+    const ZcGeCircArc2d arc = c->curve();
+    ZcGeInterval range;
+    arc.getInterval(range);
+    const double lo = range.lowerBound(), hi = range.upperBound();
+    for (int k = 0; k <= kSamples; ++k) samples[k] = arc.evalPoint(lo + (hi - lo) * k / kSamples);
+    const double len = arc.radius() * std::fabs(hi - lo);
+    return boxOf(samples, kSamples + 1, len / kSamples, arc.radius() + len, box);
+  }
+  if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
+    const KxGeSpiral spiral = s->spiral();
+    const double len = spiral.length();
+    if (!std::isfinite(len) || len < 0.0) return false;
+    for (int k = 0; k <= kSamples; ++k) {
+      samples[k] = spiral.evalPoint(static_cast<double>(k) / kSamples);
+      if (kxp::isInvalidPoint(samples[k])) return false;
+    }
+    return boxOf(samples, kSamples + 1, len / kSamples, len, box);
+  }
+  return false;
+}
+
+// Splits order[first, first + count) at the median of the box centres along
+// the longer side of their extent, down to leaves of a few elements.
+int build(Tree& tree, int first, int count) {
+  const int id = static_cast<int>(tree.nodes.size());
+  tree.nodes.emplace_back();
+  Box box = tree.boxes[tree.order[first]];
+  for (int k = 1; k < count; ++k) box.add(tree.boxes[tree.order[first + k]]);
+  tree.nodes[id].box = box;
+  if (count <= kLeaf) {
+    tree.nodes[id].first = first;
+    tree.nodes[id].count = count;
+    return id;
+  }
+  const bool alongX = box.x1 - box.x0 >= box.y1 - box.y0;
+  auto centre = [&](int e) {
+    const Box& b = tree.boxes[e];
+    return alongX ? b.x0 + b.x1 : b.y0 + b.y1;
+  };
+  const int half = count / 2;
+  std::nth_element(tree.order.begin() + first, tree.order.begin() + first + half,
+                   tree.order.begin() + first + count, [&](int a, int b) { return centre(a) < centre(b); });
+  const int left = build(tree, first, half);
+  const int right = build(tree, first + half, count - half);
+  tree.nodes[id].first = left;
+  tree.nodes[id].count = 0;
+  tree.nodes[id].right = right;
+  return id;
+}
+
+}  // namespace kxplanstationindex
+
+struct KxRsAlignmentPlan::StationIndex {
+  std::vector<double> starts;  // S(i), summed in the order of the scan
+  std::vector<int> always;     // elements asked for every point, in index order
+  kxplanstationindex::Tree tree;
+};
+
+void KxRsAlignmentPlan::dropStationIndex() const {
+  const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
+  m_stationIndex.reset();
+}
+
+std::shared_ptr<const KxRsAlignmentPlan::StationIndex> KxRsAlignmentPlan::stationIndex() const {
+  const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
+  if (m_stationIndex != nullptr) return m_stationIndex;
+  namespace idx = kxplanstationindex;
+  auto index = std::make_shared<StationIndex>();
+  idx::Tree& tree = index->tree;
+  const int n = static_cast<int>(m_entities.size());
+  index->starts.resize(m_entities.size());
+  tree.boxes.resize(m_entities.size());
+  double start = 0.0;
+  for (int i = 0; i < n; ++i) {
+    index->starts[i] = start;
+    start += m_entities[i]->length(0);
+    if (idx::elementBox(m_entities[i], tree.boxes[i])) tree.order.push_back(i);
+    else index->always.push_back(i);
+  }
+  if (!tree.order.empty()) {
+    tree.nodes.reserve(2 * tree.order.size() / idx::kLeaf + 2);
+    idx::build(tree, 0, static_cast<int>(tree.order.size()));
+  }
+  m_stationIndex = index;
+  return m_stationIndex;
+}
+
+ZcGePoint2d KxRsAlignmentPlan::stationOffsetByScan(const ZcGePoint2d& point) const {
   double bestAbs = 0.0;
   ZcGePoint2d best = KxRsPlanEntity::kInvalidPoint;
   double start = 0.0;
@@ -253,6 +422,70 @@ ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
     }
     start += e->length(0);
   }
+  return best;
+}
+
+// The candidate with the smallest absolute offset, the lower index on a tie
+// (what asking every element in order gives). Elements are asked nearest box
+// first; the search ends when no box left can hold an answer as small as the
+// best. An answer that is not a number, or a point that is not finite, takes
+// the scan, whose result then depends on the order of the answers.
+ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
+  assertReadEnabled();
+  if (m_entities.empty()) return KxRsPlanEntity::kInvalidPoint;
+  namespace idx = kxplanstationindex;
+  if (!idx::isFinite(point)) return stationOffsetByScan(point);
+  const std::shared_ptr<const StationIndex> index = stationIndex();
+  bool found = false;
+  double bestAbs = 0.0;
+  int bestIndex = -1;
+  ZcGePoint2d best = KxRsPlanEntity::kInvalidPoint;
+  bool notANumber = false;
+  auto ask = [&](int i) {
+    const ZcGePoint2d so = m_entities[i]->stationOffset(point);
+    if (!isValidPoint(so)) return;
+    const double a = std::fabs(so.y);
+    if (std::isnan(a)) {
+      notANumber = true;
+      return;
+    }
+    if (!found || a < bestAbs || (a == bestAbs && i < bestIndex)) {
+      found = true;
+      bestAbs = a;
+      bestIndex = i;
+      best.set(so.x + index->starts[i], so.y);
+    }
+  };
+  for (const int i : index->always) ask(i);
+  // The rounding of a distance grows with the size of the coordinates.
+  const double slack = idx::kRelativeMargin * (std::fabs(point.x) + std::fabs(point.y));
+  const idx::Tree& tree = index->tree;
+  if (!tree.nodes.empty()) {
+    using Entry = std::pair<double, int>;
+    std::vector<Entry> heap;
+    heap.emplace_back(tree.nodes[0].box.distanceTo(point), 0);
+    const auto farther = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    while (!heap.empty() && !notANumber) {
+      std::pop_heap(heap.begin(), heap.end(), farther);
+      const Entry top = heap.back();
+      heap.pop_back();
+      if (found && top.first > bestAbs + slack) break;
+      const idx::Node& node = tree.nodes[top.second];
+      if (node.count > 0) {
+        for (int k = 0; k < node.count; ++k) {
+          const int i = tree.order[node.first + k];
+          if (found && tree.boxes[i].distanceTo(point) > bestAbs + slack) continue;
+          ask(i);
+        }
+        continue;
+      }
+      for (const int child : {node.first, node.right}) {
+        heap.emplace_back(tree.nodes[child].box.distanceTo(point), child);
+        std::push_heap(heap.begin(), heap.end(), farther);
+      }
+    }
+  }
+  if (notANumber) return stationOffsetByScan(point);
   return best;
 }
 
@@ -462,6 +695,7 @@ int KxRsAlignmentPlan::append(KxRsPlanEntity* entity) {
   entity->m_plan = this;
   if (entity->m_number == -1) entity->m_number = m_lastNumber++;
   m_entities.push_back(entity);
+  dropStationIndex();
   return 1;
 }
 
@@ -554,11 +788,13 @@ void KxRsAlignmentPlan::removeAll() {
 void KxRsAlignmentPlan::move(const ZcGeVector2d& offset) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->move(offset);
+  dropStationIndex();
 }
 
 void KxRsAlignmentPlan::rotateBy(double angle, const ZcGePoint2d& base) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->rotateBy(angle, base);
+  dropStationIndex();
 }
 
 // --- options ---
@@ -649,6 +885,7 @@ Zcad::ErrorStatus KxRsAlignmentPlan::dwgInFields(ZcDbDwgFiler* filer) {
     e->m_prev = m_entities.empty() ? nullptr : m_entities.back();
     if (e->m_prev != nullptr) e->m_prev->m_next = e;
     m_entities.push_back(e);
+    dropStationIndex();
     if (const Zcad::ErrorStatus es = e->dwgInFields(filer); es != Zcad::eOk) return es;
   }
   int maxNumber = std::numeric_limits<int>::min();

@@ -42,6 +42,7 @@ ZcGePoint2d KxRsPlanEntityBreak::position() const {
   return m_position;
 }
 void KxRsPlanEntityBreak::setPosition(const ZcGePoint2d& point) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position = point;
 }
@@ -50,6 +51,7 @@ double KxRsPlanEntityBreak::startAngle() const {
   return m_startAngle;
 }
 void KxRsPlanEntityBreak::setStartAngle(double angle) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_startAngle = angle;
 }
@@ -58,6 +60,7 @@ double KxRsPlanEntityBreak::endAngle() const {
   return m_endAngle;
 }
 void KxRsPlanEntityBreak::setEndAngle(double angle) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_endAngle = angle;
 }
@@ -66,6 +69,7 @@ int KxRsPlanEntityBreak::blockAngle() const {
   return m_blockAngle;
 }
 void KxRsPlanEntityBreak::setBlockAngle(int value) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockAngle = value;
 }
@@ -84,11 +88,13 @@ int KxRsPlanEntityBreak::isClockWise() const {
 }
 
 void KxRsPlanEntityBreak::setAngle(double a) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_endAngle = m_startAngle - a;
 }
 
 void KxRsPlanEntityBreak::set(ZcDbEntity* entity) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr || !entity->isKindOf(KxDbBreak::desc())) return;
   const auto* b = static_cast<const KxDbBreak*>(entity);
@@ -114,11 +120,13 @@ double KxRsPlanEntityBreak::endDirection(int) const { return endAngle(); }
 double KxRsPlanEntityBreak::length(int) const { return 0.0; }
 
 void KxRsPlanEntityBreak::move(const ZcGeVector2d& offset) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position += offset;
 }
 
 void KxRsPlanEntityBreak::rotateBy(double angle, const ZcGePoint2d& base) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position.rotateBy(angle, base);
   ZcGeVector2d s(1.0, 0.0), e(1.0, 0.0);
@@ -129,6 +137,7 @@ void KxRsPlanEntityBreak::rotateBy(double angle, const ZcGePoint2d& base) {
 }
 
 void KxRsPlanEntityBreak::flip() {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_startAngle += std::numbers::pi;
   m_endAngle += std::numbers::pi;
@@ -187,6 +196,7 @@ Zcad::ErrorStatus KxRsPlanEntityBreak::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxRsPlanEntityBreak::dwgInFields(ZcDbDwgFiler* filer) {
+  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

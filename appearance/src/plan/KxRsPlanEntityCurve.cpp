@@ -99,6 +99,7 @@ KxRsPlanEntityCurve::KxRsPlanEntityCurve(const ZcGePoint2d& start, const ZcGePoi
 KxRsPlanEntityCurve::~KxRsPlanEntityCurve() = default;
 
 KxRsPlanEntityCurve& KxRsPlanEntityCurve::operator=(const KxRsPlanEntityCurve& other) {
+  const PlanEdit planEdit(this);
   if (this == &other) return *this;
   KxRsPlanEntity::operator=(other);
   m_center = other.m_center;
@@ -114,6 +115,7 @@ KxRsPlanEntityCurve& KxRsPlanEntityCurve::operator=(const KxRsPlanEntityCurve& o
 
 void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& centre, const ZcGePoint2d& end,
                               int clockwise) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start = start;
   m_center = centre;
@@ -122,22 +124,26 @@ void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& centr
 }
 
 void KxRsPlanEntityCurve::set(const ZcGeCircArc2d& arc) {
+  const PlanEdit planEdit(this);
   set(arc.startPoint(), arc.center(), arc.endPoint(), arc.isClockWise() ? 1 : 0);
 }
 
 void KxRsPlanEntityCurve::set(const ZcGeCircArc3d& arc) {
+  const PlanEdit planEdit(this);
   const ZcGePoint3d c = arc.center(), s = arc.startPoint(), e = arc.endPoint();
   set(ZcGePoint2d(s.x, s.y), ZcGePoint2d(c.x, c.y), ZcGePoint2d(e.x, e.y), arc.normal().z < 0.0 ? 1 : 0);
 }
 
 void KxRsPlanEntityCurve::set(const ZcGePoint2d& centre, double radius, double startAngle, double endAngle,
                               int clockwise) {
+  const PlanEdit planEdit(this);
   ZcGeCircArc2d arc(centre, std::fabs(radius), startAngle, endAngle);
   if (clockwise != 0) arc.setToComplement();
   set(arc);
 }
 
 void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& through, const ZcGePoint2d& end) {
+  const PlanEdit planEdit(this);
   ZcGeCircArc2d arc;
   ZcGe::ErrorCondition error = ZcGe::kOk;
   arc.set(start, through, end, error);
@@ -146,6 +152,7 @@ void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& throu
 }
 
 void KxRsPlanEntityCurve::set(const ZcDbEntity* entity) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr) return;
   if (entity->isKindOf(KxDbArc::desc())) {
@@ -182,6 +189,7 @@ ZcGeCircArc2d KxRsPlanEntityCurve::curve() const {
 }
 
 void KxRsPlanEntityCurve::setCenterPoint(const ZcGePoint2d& point) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_center = point;
 }
@@ -190,18 +198,21 @@ double KxRsPlanEntityCurve::startAngle() const { return curve().startAng(); }
 double KxRsPlanEntityCurve::endAngle() const { return curve().endAng(); }
 
 void KxRsPlanEntityCurve::setStartAngle(double angle) {
+  const PlanEdit planEdit(this);
   ZcGeCircArc2d c = curve();
   c.setAngles(angle, c.endAng());
   set(c);
 }
 
 void KxRsPlanEntityCurve::setEndAngle(double angle) {
+  const PlanEdit planEdit(this);
   ZcGeCircArc2d c = curve();
   c.setAngles(c.startAng(), angle);
   set(c);
 }
 
 void KxRsPlanEntityCurve::setStartPoint(const ZcGePoint2d& point) {
+  const PlanEdit planEdit(this);
   const ZcGePoint2d s = startPoint(0), e = endPoint(0);
   // Parallel end tangents do not meet, and the (0, 0) that stands for their
   // intersection would refit the arc to lines through the origin (a plainly
@@ -214,6 +225,7 @@ void KxRsPlanEntityCurve::setStartPoint(const ZcGePoint2d& point) {
 }
 
 void KxRsPlanEntityCurve::setEndPoint(const ZcGePoint2d& point) {
+  const PlanEdit planEdit(this);
   const ZcGePoint2d s = startPoint(0), e = endPoint(0);
   if (!KxRsPlanEntityCurveTangentsMeet(*this)) return;  // as in setStartPoint
   const ZcGePoint2d pi = intersection(0);
@@ -223,11 +235,13 @@ void KxRsPlanEntityCurve::setEndPoint(const ZcGePoint2d& point) {
 }
 
 void KxRsPlanEntityCurve::setTangent(double t) {
+  const PlanEdit planEdit(this);
   const ZcGePoint2d pi = intersection(0);
   setStartPoint(pi + (m_start - pi).normal() * std::fabs(t));
 }
 
 void KxRsPlanEntityCurve::setRadius(double radius, int keepCentre, int applySign) {
+  const PlanEdit planEdit(this);
   const double r = std::fabs(radius);
   if (keepCentre != 0) {
     ZcGeCircArc2d c = curve();
@@ -249,19 +263,31 @@ void KxRsPlanEntityCurve::setRadius(double radius, int keepCentre, int applySign
   }
 }
 
-void KxRsPlanEntityCurve::setDegree(double degree) { setRadius(1.0 / degree, 0, 1); }
-void KxRsPlanEntityCurve::setChord(double chord) { setRadius(chord / (2.0 * std::sin(angle() / 2.0)), 0, 1); }
+void KxRsPlanEntityCurve::setDegree(double degree) {
+  const PlanEdit planEdit(this);
+  setRadius(1.0 / degree, 0, 1);
+}
+void KxRsPlanEntityCurve::setChord(double chord) {
+  const PlanEdit planEdit(this);
+  setRadius(chord / (2.0 * std::sin(angle() / 2.0)), 0, 1);
+}
 void KxRsPlanEntityCurve::setBisectrix(double value) {
+  const PlanEdit planEdit(this);
   setRadius(value / (1.0 / std::cos(angle() / 2.0) - 1.0), 0, 1);
 }
 void KxRsPlanEntityCurve::setMiddleOrdinate(double value) {
+  const PlanEdit planEdit(this);
   const double th = angle();
   const double s = radius() >= 0.0 ? 1.0 : -1.0;
   setRadius(s * value / (2.0 * std::tan(th / 2.0) - th), 0, 1);
 }
-void KxRsPlanEntityCurve::setLength(double length) { setRadius(length / angle(), 0, 1); }
+void KxRsPlanEntityCurve::setLength(double length) {
+  const PlanEdit planEdit(this);
+  setRadius(length / angle(), 0, 1);
+}
 
 void KxRsPlanEntityCurve::setLength(double length, int mode) {
+  const PlanEdit planEdit(this);
   const Arc a = arc();
   if (!(a.r > 0.0)) return;
   const double len = std::min(std::fabs(length), (2.0 * std::numbers::pi) * a.r);
@@ -480,6 +506,7 @@ double KxRsPlanEntityCurve::length(int full) const {
 }
 
 void KxRsPlanEntityCurve::move(const ZcGeVector2d& offset) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_center += offset;
   m_start += offset;
@@ -487,6 +514,7 @@ void KxRsPlanEntityCurve::move(const ZcGeVector2d& offset) {
 }
 
 void KxRsPlanEntityCurve::rotateBy(double angle, const ZcGePoint2d& base) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_center.rotateBy(angle, base);
   m_start.rotateBy(angle, base);
@@ -494,6 +522,7 @@ void KxRsPlanEntityCurve::rotateBy(double angle, const ZcGePoint2d& base) {
 }
 
 void KxRsPlanEntityCurve::flip() {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   std::swap(m_start, m_end);
   m_clockwise = m_clockwise ? 0 : 1;
@@ -590,6 +619,7 @@ Zcad::ErrorStatus KxRsPlanEntityCurve::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxRsPlanEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
+  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

@@ -73,17 +73,20 @@ KxRsPlanEntityTangent::KxRsPlanEntityTangent(double startX, double startY, doubl
 KxRsPlanEntityTangent::~KxRsPlanEntityTangent() = default;
 
 void KxRsPlanEntityTangent::set(const ZcGePoint2d& start, const ZcGePoint2d& end) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start = start;
   m_end = end;
 }
 
 void KxRsPlanEntityTangent::setStartPoint(const ZcGePoint2d& point) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start = point;
 }
 
 void KxRsPlanEntityTangent::setEndPoint(const ZcGePoint2d& point) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_end = point;
 }
@@ -98,6 +101,7 @@ double KxRsPlanEntityTangent::azimuth() const { return kxp::planAzimuthOf(direct
 ZcGeLineSeg2d KxRsPlanEntityTangent::tangent(int full) const { return ZcGeLineSeg2d(startPoint(full), endPoint(full)); }
 
 void KxRsPlanEntityTangent::setLength(double length, int mode) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   ZcGeVector2d u = m_end - m_start;
   if (u.length() == 0.0) u = ZcGeVector2d(1.0, 0.0);
@@ -118,6 +122,7 @@ int KxRsPlanEntityTangent::blockLength() const {
   return m_blockLength;
 }
 void KxRsPlanEntityTangent::setBlockLength(int value) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockLength = value;
 }
@@ -126,6 +131,7 @@ int KxRsPlanEntityTangent::blockDirection() const {
   return m_blockDirection;
 }
 void KxRsPlanEntityTangent::setBlockDirection(int value) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockDirection = value;
 }
@@ -181,6 +187,7 @@ int KxRsPlanEntityTangent::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::F
 }
 
 void KxRsPlanEntityTangent::set(ZcDbEntity* entity) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr || !entity->isKindOf(KxDbLine::desc())) return;
   const auto* line = static_cast<const KxDbLine*>(entity);
@@ -248,18 +255,21 @@ double KxRsPlanEntityTangent::length(int full) const {
 }
 
 void KxRsPlanEntityTangent::move(const ZcGeVector2d& offset) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start += offset;
   m_end += offset;
 }
 
 void KxRsPlanEntityTangent::rotateBy(double angle, const ZcGePoint2d& base) {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start.rotateBy(angle, base);
   m_end.rotateBy(angle, base);
 }
 
 void KxRsPlanEntityTangent::flip() {
+  const PlanEdit planEdit(this);
   assertWriteEnabled();
   std::swap(m_start, m_end);
 }
@@ -342,6 +352,7 @@ Zcad::ErrorStatus KxRsPlanEntityTangent::dwgOutFields(ZcDbDwgFiler* filer) const
 }
 
 Zcad::ErrorStatus KxRsPlanEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
+  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

@@ -3,9 +3,11 @@
 // the start of the first element (0) growing by the element lengths; offsets
 // are positive to the right of travel. The plan owns its elements.
 //
-// The plan keeps no stationing of its own: every station query sums the
-// element lengths from the first element, and the station of a point asks
-// every element, so that editing an element needs no further bookkeeping.
+// Station queries sum the element lengths from the first element. The
+// station of a point asks the elements nearest to it first through a
+// bounding-box tree of the elements built on the first such query; any edit
+// of the plan or of one of its elements drops the tree, and the next query
+// builds it again.
 #pragma once
 
 #include <appearance/KxRsPlanEntity.h>
@@ -15,6 +17,8 @@
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class ZcDbCurve;
@@ -140,6 +144,15 @@ protected:
                          double spiralOutLength) const;
 
 private:
+  friend class KxRsPlanEntity;
+  struct StationIndex;
+  // The tree of the elements' boxes, built when missing.
+  std::shared_ptr<const StationIndex> stationIndex() const;
+  // Every element asked in order: the rule of stationOffset as written.
+  ZcGePoint2d stationOffsetByScan(const ZcGePoint2d& point) const;
+  // Drops the tree after a change of the chain or of an element.
+  void dropStationIndex() const;
+
   // Index of the first element with station < S(i) + L(i) and its start S(i);
   // -1 when none, with `start` then the plan length.
   int walkTo(double station, double& start) const;
@@ -157,4 +170,6 @@ private:
   int m_blockEndDirection = 1;
   int m_useFullLength = 0;
   int m_useFullLengthExcludeLast = 0;
+  mutable std::mutex m_stationIndexMutex;
+  mutable std::shared_ptr<const StationIndex> m_stationIndex;
 };

@@ -1,0 +1,330 @@
+// The station of a point through the plan's tree of element boxes, against a
+// second method that asks every element in order and keeps the first of the
+// smallest absolute offsets: random plans of tangents, curves and clothoids,
+// points near and far, off the ends and on exact ties, and the tree after
+// every kind of change of the plan or of one of its elements.
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsPlanEntityBreak.h>
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+
+#include <db/MemoryDwgFiler.h>
+#include <ge/CircArc2d.h>
+#include <ge/Polyline2d.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ssInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+
+// The second method: every element asked in order, a later answer taken only
+// when its absolute offset is strictly smaller.
+ZcGePoint2d ssScan(const KxRsAlignmentPlan& plan, const ZcGePoint2d& p) {
+  ZcGePoint2d best(-1e20, -1e20);
+  bool found = false;
+  double bestAbs = 0.0, start = 0.0;
+  for (int i = 0; i < plan.count(); ++i) {
+    const ZcGePoint2d so = plan.at(i)->stationOffset(p);
+    if (!ssInvalid(so) && (!found || std::fabs(so.y) < bestAbs)) {
+      found = true;
+      bestAbs = std::fabs(so.y);
+      best.set(so.x + start, so.y);
+    }
+    start += plan.at(i)->length(0);
+  }
+  return best;
+}
+
+// Both parts equal to the last bit.
+::testing::AssertionResult ssSameAnswer(const KxRsAlignmentPlan& plan, const ZcGePoint2d& p) {
+  const ZcGePoint2d got = plan.stationOffset(p), want = ssScan(plan, p);
+  if (got.x == want.x && got.y == want.y) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "point (" << p.x << ", " << p.y << "): tree (" << got.x << ", " << got.y
+                                       << "), scan (" << want.x << ", " << want.y << ")";
+}
+
+void ssAddTangent(KxRsAlignmentPlan& plan, double length) {
+  const ZcGePoint2d s = plan.endPoint();
+  const double d = plan.endDirection();
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(s, s + ZcGeVector2d(std::cos(d), std::sin(d)) * length)), 1);
+}
+
+void ssAddCurve(KxRsAlignmentPlan& plan, double radius, double sweep) {
+  const ZcGePoint2d s = plan.endPoint();
+  const double d = plan.endDirection();
+  const ZcGeVector2d left(-std::sin(d), std::cos(d));
+  const ZcGePoint2d c = s + left * ((sweep > 0 ? 1.0 : -1.0) * radius);
+  ZcGePoint2d e = s;
+  e.rotateBy(sweep, c);
+  ASSERT_EQ(plan.append(new KxRsPlanEntityCurve(s, c, e, sweep < 0 ? 1 : 0)), 1);
+}
+
+void ssAddSpiral(KxRsAlignmentPlan& plan, double r0, double r1, double length, bool left) {
+  ASSERT_EQ(plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), left ? -std::fabs(r0) : std::fabs(r0),
+                                                 plan.endDirection(), r1, length, 0)),
+            1);
+}
+
+// A winding chain of tangents, curves and spiral-curve-spiral groups that
+// turns either way and comes back near itself.
+KxRsAlignmentPlan ssRandomPlan(std::mt19937& rng, int groups) {
+  std::uniform_real_distribution<double> tangent(2.0, 150.0), radius(30.0, 500.0), sweep(0.2, 2.5),
+      spiral(10.0, 60.0), unit(0.0, 1.0);
+  KxRsAlignmentPlan plan;
+  const ZcGePoint2d p(unit(rng) * 1000 - 500, unit(rng) * 1000 + 3000);
+  const double d = unit(rng) * 6.0;
+  plan.append(new KxRsPlanEntityTangent(p, p + ZcGeVector2d(std::cos(d), std::sin(d)) * tangent(rng)));
+  for (int g = 0; g < groups; ++g) {
+    const bool left = unit(rng) < 0.5;
+    const double r = radius(rng);
+    const double kind = unit(rng);
+    if (kind < 0.4) {
+      ssAddCurve(plan, r, left ? sweep(rng) : -sweep(rng));
+    } else if (kind < 0.8) {
+      ssAddSpiral(plan, 1e20, r, spiral(rng), left);
+      ssAddCurve(plan, r, left ? sweep(rng) * 0.5 : -sweep(rng) * 0.5);
+      ssAddSpiral(plan, r, 1e20, spiral(rng), left);
+    } else if (g % 5 == 0) {
+      // A break between two tangents: it answers no point but has its place.
+      EXPECT_EQ(plan.append(new KxRsPlanEntityBreak(plan.endPoint(), plan.endDirection(), plan.endDirection())), 1);
+    }
+    ssAddTangent(plan, tangent(rng));
+  }
+  return plan;
+}
+
+// Points of every kind around a plan: near it, far away, off both ends along
+// and across the end directions, at element ends and near curve centres.
+std::vector<ZcGePoint2d> ssProbePoints(const KxRsAlignmentPlan& plan, std::mt19937& rng, int count) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<ZcGePoint2d> points;
+  const ZcGePoint2d a = plan.startPoint(), b = plan.endPoint();
+  double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  for (int i = 0; i < plan.count(); ++i) {
+    const ZcGePoint2d q = plan.at(i)->startPoint(0);
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  const double w = x1 - x0 + 100, h = y1 - y0 + 100;
+  for (int k = 0; k < count; ++k) {
+    switch (k % 6) {
+      case 0: {
+        const double s = unit(rng) * plan.length();
+        points.push_back(plan.pointLocation(s, (unit(rng) - 0.5) * 60.0));
+        break;
+      }
+      case 1: points.emplace_back(x0 - w + unit(rng) * 3 * w, y0 - h + unit(rng) * 3 * h); break;
+      case 2: {
+        const bool atStart = unit(rng) < 0.5;
+        const double d = atStart ? plan.startDirection() + std::numbers::pi : plan.endDirection();
+        const ZcGePoint2d e = atStart ? a : b;
+        const ZcGeVector2d along(std::cos(d), std::sin(d)), across(-along.y, along.x);
+        points.push_back(e + along * (unit(rng) * 200.0) + across * ((unit(rng) - 0.5) * 100.0));
+        break;
+      }
+      case 3: {
+        const KxRsPlanEntity* e = plan.at(static_cast<int>(unit(rng) * plan.count()) % plan.count());
+        const ZcGePoint2d q = e->startPoint(0);
+        const double d = e->startDirection(0) + std::numbers::pi / 2;
+        const double o = k % 12 == 3 ? 0.0 : (unit(rng) - 0.5) * 40.0;
+        points.push_back(q + ZcGeVector2d(std::cos(d), std::sin(d)) * o);
+        break;
+      }
+      case 4: {
+        const KxRsPlanEntity* e = plan.at(static_cast<int>(unit(rng) * plan.count()) % plan.count());
+        if (const KxRsPlanEntityCurve* c = e->asCurve()) {
+          points.push_back(c->curve().center() + ZcGeVector2d(unit(rng) - 0.5, unit(rng) - 0.5) * 2.0);
+        } else {
+          points.push_back(e->endPoint(0));
+        }
+        break;
+      }
+      default: points.emplace_back(x0 + unit(rng) * (x1 - x0), y0 + unit(rng) * (y1 - y0)); break;
+    }
+  }
+  return points;
+}
+
+std::vector<std::uint8_t> ssFiled(const KxRsAlignmentPlan& plan) {
+  kxp::MemoryDwgFiler out;
+  EXPECT_EQ(plan.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+}  // namespace
+
+TEST(AlignmentPlanStationSearch, TreeAnswersAsEveryElementAskedInOrder) {
+  std::mt19937 rng(2026);
+  int answered = 0, none = 0;
+  for (int round = 0; round < 10; ++round) {
+    const KxRsAlignmentPlan plan = ssRandomPlan(rng, 3 + round * round * 3);
+    for (const ZcGePoint2d& p : ssProbePoints(plan, rng, 600)) {
+      ASSERT_TRUE(ssSameAnswer(plan, p)) << "round " << round << ", " << plan.count() << " elements";
+      (ssInvalid(plan.stationOffset(p)) ? none : answered) += 1;
+    }
+  }
+  // Both outcomes are reached: points with a station and points with none.
+  EXPECT_GT(answered, 3000);
+  EXPECT_GT(none, 50);
+  // An empty plan and a point that is not finite.
+  const KxRsAlignmentPlan empty;
+  EXPECT_TRUE(ssInvalid(empty.stationOffset(ZcGePoint2d(1, 2))));
+  const KxRsAlignmentPlan plan = ssRandomPlan(rng, 20);
+  EXPECT_TRUE(ssSameAnswer(plan, ZcGePoint2d(std::nan(""), 3000)));
+  EXPECT_TRUE(ssSameAnswer(plan, ZcGePoint2d(HUGE_VAL, 3000)));
+}
+
+TEST(AlignmentPlanStationSearch, ExactTiesGoToTheLowerIndex) {
+  // A serpentine of parallel legs 20 apart, joined by half circles: a point
+  // on the line midway between two legs is exactly 10 from both, and the
+  // earlier leg gives the answer wherever the legs lie in the tree.
+  // Exact coordinates, so that both distances are exactly 10.
+  KxRsAlignmentPlan plan;
+  constexpr int kLegs = 60;
+  for (int leg = 0; leg < kLegs; ++leg) {
+    const double y = 20.0 * leg;
+    const bool east = leg % 2 == 0;
+    if (leg > 0) {
+      // Half circles turning left at x = 400 and right at x = 0.
+      const double x = east ? 0.0 : 400.0;
+      ASSERT_EQ(plan.append(new KxRsPlanEntityCurve(ZcGePoint2d(x, y - 20.0), ZcGePoint2d(x, y - 10.0),
+                                                    ZcGePoint2d(x, y), east ? 1 : 0)),
+                1);
+    }
+    ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(east ? 0.0 : 400.0, y),
+                                                    ZcGePoint2d(east ? 400.0 : 0.0, y))),
+              1);
+  }
+  ASSERT_EQ(plan.count(), 2 * kLegs - 1);
+  std::vector<double> legStart(kLegs);
+  double s = 0.0;
+  for (int i = 0; i < plan.count(); ++i) {
+    if (i % 2 == 0) legStart[i / 2] = s;
+    s += plan.at(i)->length(0);
+  }
+  for (int leg = 0; leg + 1 < kLegs; ++leg) {
+    for (const double x : {40.0, 125.0, 200.0, 333.0}) {
+      const ZcGePoint2d p(x, 20.0 * leg + 10.0);
+      ASSERT_TRUE(ssSameAnswer(plan, p));
+      const ZcGePoint2d so = plan.stationOffset(p);
+      // The earlier leg runs +x on even legs and -x on odd ones.
+      EXPECT_EQ(so.x, legStart[leg] + (leg % 2 == 0 ? x : 400.0 - x)) << "leg " << leg << " x " << x;
+      EXPECT_EQ(std::fabs(so.y), 10.0);
+    }
+  }
+}
+
+TEST(AlignmentPlanStationSearch, TreeFollowsEveryChange) {
+  // The tree is built by a first query, the plan or one of its elements is
+  // changed, and the answers are again those of the scan of the new shape.
+  struct Edit {
+    std::string name;
+    std::function<void(KxRsAlignmentPlan&)> apply;
+  };
+  auto firstOf = [](KxRsAlignmentPlan& plan, KxSt::PlanEntityType type) -> KxRsPlanEntity* {
+    for (int i = 0; i < plan.count(); ++i)
+      if (plan.at(i)->type() == type) return plan.at(i);
+    return nullptr;
+  };
+  const std::vector<Edit> edits = {
+      {"tangent start point", [&](KxRsAlignmentPlan& p) {
+         p.at(0)->asTangent()->setStartPoint(p.at(0)->startPoint(0) + ZcGeVector2d(-300, 250));
+       }},
+      {"tangent set", [&](KxRsAlignmentPlan& p) {
+         KxRsPlanEntityTangent* t = p.last()->asTangent();
+         t->set(t->startPoint(0), t->endPoint(0) + ZcGeVector2d(500, -400));
+       }},
+      {"curve radius", [&](KxRsAlignmentPlan& p) {
+         firstOf(p, KxSt::kPlanEntityCurve)->asCurve()->setRadius(900.0);
+       }},
+      {"curve turned the other way", [&](KxRsAlignmentPlan& p) {
+         KxRsPlanEntityCurve* c = firstOf(p, KxSt::kPlanEntityCurve)->asCurve();
+         c->setClockWise(c->isClockWise() ? 0 : 1);
+       }},
+      {"curve set from an arc", [&](KxRsAlignmentPlan& p) {
+         firstOf(p, KxSt::kPlanEntityCurve)->asCurve()->set(ZcGeCircArc2d(p.startPoint(), 250.0, 0.5, 4.0));
+       }},
+      {"curve assigned", [&](KxRsAlignmentPlan& p) {
+         const KxRsPlanEntityCurve other(p.endPoint(), 120.0, 1.0, 2.5, 0);
+         *firstOf(p, KxSt::kPlanEntityCurve)->asCurve() = other;
+       }},
+      {"spiral length", [&](KxRsAlignmentPlan& p) {
+         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(400.0);
+       }},
+      {"spiral start angle", [&](KxRsAlignmentPlan& p) {
+         KxRsPlanEntitySpiral* s = firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral();
+         s->setStartAngle(s->startAngle() + 1.5);
+       }},
+      {"spiral base point", [&](KxRsAlignmentPlan& p) {
+         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBasePoint(p.startPoint() + ZcGeVector2d(-50, 600));
+       }},
+      {"element moved", [&](KxRsAlignmentPlan& p) { p.at(p.count() / 2)->move(ZcGeVector2d(700, 300)); }},
+      {"element rotated", [&](KxRsAlignmentPlan& p) { p.at(1)->rotateBy(2.0, p.endPoint()); }},
+      {"element flipped", [&](KxRsAlignmentPlan& p) { p.at(p.count() / 3)->flip(); }},
+      {"plan moved", [&](KxRsAlignmentPlan& p) { p.move(ZcGeVector2d(-40, 35)); }},
+      {"plan rotated", [&](KxRsAlignmentPlan& p) { p.rotateBy(0.7, ZcGePoint2d(0, 0)); }},
+      {"first removed", [&](KxRsAlignmentPlan& p) { p.removeFirst(); }},
+      {"last removed", [&](KxRsAlignmentPlan& p) { p.removeLast(); }},
+      {"middle removed", [&](KxRsAlignmentPlan& p) { p.removeAt(p.count() / 2); }},
+      {"tangent appended", [&](KxRsAlignmentPlan& p) { ssAddTangent(p, 900.0); }},
+      {"polyline appended", [&](KxRsAlignmentPlan& p) {
+         ZcGePoint2dArray pts;
+         pts.append(p.endPoint());
+         pts.append(p.endPoint() + ZcGeVector2d(0, 800));
+         pts.append(p.endPoint() + ZcGeVector2d(-900, 800));
+         EXPECT_EQ(p.append(ZcGePolyline2d(pts)), 1);
+       }},
+      {"cleared and rebuilt", [&](KxRsAlignmentPlan& p) {
+         const ZcGePoint2d at = p.endPoint();
+         p.removeAll();
+         p.append(new KxRsPlanEntityTangent(at, at + ZcGeVector2d(300, 300)));
+       }},
+      {"assigned another plan", [&](KxRsAlignmentPlan& p) {
+         std::mt19937 other(99);
+         p = ssRandomPlan(other, 15);
+       }},
+      {"read from a file", [&](KxRsAlignmentPlan& p) {
+         std::mt19937 other(98);
+         const std::vector<std::uint8_t> bytes = ssFiled(ssRandomPlan(other, 12));
+         kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+         EXPECT_EQ(p.dwgInFields(&in), Zcad::eOk);
+       }},
+  };
+  std::mt19937 rng(5);
+  for (const Edit& edit : edits) {
+    std::mt19937 shape(17);
+    KxRsAlignmentPlan plan = ssRandomPlan(shape, 25);
+    const std::vector<ZcGePoint2d> before = ssProbePoints(plan, rng, 60);
+    for (const ZcGePoint2d& p : before) ASSERT_TRUE(ssSameAnswer(plan, p)) << edit.name << " (before)";
+    const KxRsAlignmentPlan copy(plan);
+    edit.apply(plan);
+    int changed = 0;
+    std::vector<ZcGePoint2d> probes = ssProbePoints(plan, rng, 240);
+    // Beside the middle of every element, the changed one among them.
+    for (int i = 0; i < plan.count(); ++i) {
+      const ZcGePoint2d q = plan.at(i)->pointLocation(plan.at(i)->length(0) / 2, 3.0);
+      if (!ssInvalid(q)) probes.push_back(q);
+    }
+    probes.insert(probes.end(), before.begin(), before.end());
+    for (const ZcGePoint2d& p : probes) {
+      ASSERT_TRUE(ssSameAnswer(plan, p)) << edit.name;
+      ASSERT_TRUE(ssSameAnswer(copy, p)) << edit.name << " (the copy made before)";
+      const ZcGePoint2d a = plan.stationOffset(p), b = copy.stationOffset(p);
+      if (a.x != b.x || a.y != b.y) ++changed;
+    }
+    // The edit does change answers, so that a stale tree would be seen.
+    EXPECT_GT(changed, 0) << edit.name;
+  }
+}
