@@ -189,6 +189,11 @@ function(kx_folder_targets target short)
   kx_folder_dirs(public ${here}/include)
   kx_folder_dirs(private ${here}/src)
   target_include_directories(${target} PUBLIC ${public} PRIVATE ${private})
+  # What tools/check-headers.py compiles each header of the folder with: the folder, the
+  # library's include paths and its definitions.
+  set(kx_dirs "$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;>")
+  set(kx_defs "$<JOIN:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,;>")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/headers/${target}.txt CONTENT "${here}\n${kx_dirs}\n${kx_defs}\n")
 
   if(NOT KX_BUILD_TESTS)
     return()

@@ -22,7 +22,8 @@ extra=()
 build_type=${KX_BUILD_TYPE:-}
 if [ "${CI:-}" = "true" ]; then
   # CI runs no benchmark, so it does not build them (a developer's build does).
-  extra+=(-DKX_WERROR=OFF -DKX_BUILD_BENCH=OFF)
+  # Nor the test that compiles every header alone (minutes of a clean run).
+  extra+=(-DKX_WERROR=OFF -DKX_BUILD_BENCH=OFF -DKX_CHECK_HEADERS=OFF)
   build_type=${build_type:-CI}
 fi
 [ -z "$build_type" ] || extra+=(-DCMAKE_BUILD_TYPE="$build_type")

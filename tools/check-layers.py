@@ -27,11 +27,17 @@ A file may include a file of its own area, of an area its own may include, of
 a lower unit of its layer, or of the platform when it is part of the system.
 A test (a file below tests/<area>/) may include any area of its own unit: it
 sits in the area of what it tests, and its fixtures may need the areas above
-(a view to draw a profile in); no code includes a test.
+(a view to draw a profile in); no code includes a test: a file outside every tests/
+folder (examples/ and bench/ excepted) that includes a file of some tests/ folder, a
+test kit or another test helper, is reported.
 Included names are resolved the way the build finds them: a quoted name next
 to the including file first, then a file of the same unit, then a public
 header (below some include/ folder) of another unit. Names found nowhere in
 the tree (system and third-party headers) are not checked.
+
+An area whose item says it "uses the platform only" includes no file of another
+area or module ("uses the platform and the native library only": but the
+module's own library folders); its tests are not bound by it.
 
 A class of a unit with areas keeps its header and its code in one area: the
 classes of a header X.h (in include/<area>/ or src/<area>/) are every class or
@@ -116,6 +122,9 @@ def listed_names(readme):
 MAY_USE_RE = re.compile(r"\bmay use\s+((?:`[A-Za-z0-9_.-]+`(?:\s*,\s*|\s+and\s+)?)+)")
 MAY_USE_ALL_RE = re.compile(r"\bmay use every area(\s+below)?\b")
 BACKQUOTED_RE = re.compile(r"`([A-Za-z0-9_.-]+)`")
+# "uses the platform only" / "uses the platform and the native library only": the area's
+# code includes no file of another area or module (but the module's own library folders).
+PLATFORM_ONLY_RE = re.compile(r"\buses the platform( and the native library)? only\b")
 
 
 def area_graph(path, items, problems):
@@ -164,6 +173,13 @@ class Unit:
         self.areas = [area for area, _ in items]   # area names (empty: one area)
         # The areas each area may include besides itself.
         self.allowed = area_graph(path, items, problems if problems is not None else [])
+        # The areas whose item says they use the platform only: area -> whether the
+        # module's own library folders (as numerics/native) are allowed too.
+        self.platform_only = {}
+        for area, text in items:
+            match = PLATFORM_ONLY_RE.search(text)
+            if match:
+                self.platform_only[area] = bool(match.group(1))
 
     def area_of(self, rel):
         """(area rank, area name) of a file of this unit."""
@@ -278,11 +294,6 @@ def unit_of(units, rel):
     return best
 
 
-def is_test(unit, rel):
-    """A file below the tests/ folder of its unit."""
-    return rel[len(unit.path) + 1:].startswith("tests/")
-
-
 def is_public(unit, rel):
     """A file below some include/ folder of its unit."""
     return "/include/" in "/" + rel[len(unit.path) + 1:]
@@ -333,13 +344,42 @@ class Resolver:
             return public[0], None
         if len(public) > 1:
             return None, public
+        # A test helper of another unit that code other than tests names: the build does
+        # not find it there, but it is reported as the include of a test helper it is.
+        helpers = [] if test else [c for c in candidates if self.unit_cache.get(c) is not None
+                                   and is_test(self.unit_cache[c], c)]
+        if helpers:
+            return helpers[0], None
         return None, None
+
+
+def platform_only_rule(from_unit, from_rel, to_unit, to_rel):
+    """The rule an include breaks from an area whose README item says it uses
+    the platform only, or None."""
+    _, from_area = from_unit.area_of(from_rel)
+    if from_area not in from_unit.platform_only or is_test(from_unit, from_rel):
+        return None
+    if to_unit.layer == LAYER_PLATFORM:
+        return None
+    if to_unit is from_unit and to_unit.area_of(to_rel)[1] == from_area:
+        return None
+    if from_unit.platform_only[from_area] and to_unit.path.startswith(from_unit.path + "/"):
+        return None
+    return (f"area {from_unit.label(from_rel)} uses the platform only (its README says) but "
+            f"includes {to_unit.label(to_rel)}")
 
 
 def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
     """The rule an include from one tree file to another breaks, or None."""
-    if is_kit(to_unit, to_rel) and not is_test(from_unit, from_rel):
-        return f"{from_rel} is no test but includes the test kit of {to_unit.name}"
+    return (layer_rule(from_rel, from_unit, to_rel, to_unit)
+            or platform_only_rule(from_unit, from_rel, to_unit, to_rel))
+
+
+def layer_rule(from_rel, from_unit, to_rel, to_unit):
+    """The rule of the layers and areas an include breaks, or None."""
+    if is_test(to_unit, to_rel) and not is_test(from_unit, from_rel) and from_unit.layer != LAYER_TOP:
+        what = "the test kit" if is_kit(to_unit, to_rel) else "a test helper"
+        return f"{from_rel} is no test but includes {what} of {to_unit.name}"
     if from_unit is to_unit and is_kit(to_unit, to_rel):
         return None
     if from_unit is to_unit:

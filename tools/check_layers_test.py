@@ -228,6 +228,68 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(status, 1, out)
         self.assertIn("module foundation includes the higher module toolkit", out)
 
+    def test_code_that_is_no_test_may_include_no_test_helper(self):
+        helpers = {"foundation/tests/base/BaseHelper.h": "#include <foundation/Base.h>\n",
+                   "foundation/tests/kit/FoundationKit.h": "#include <foundation/Top.h>\n"}
+        # Tests, test plug-ins, examples and benchmarks may include them.
+        status, out = run({**helpers,
+                           "foundation/tests/top/top_test.cpp": '#include "BaseHelper.h"\n',
+                           "foundation/tests/plugins/Plug.cpp": '#include "../base/BaseHelper.h"\n',
+                           "bench/b.cpp": '#include "../foundation/tests/base/BaseHelper.h"\n'})
+        self.assertEqual(status, 0, out)
+        cases = [
+            # a helper of its own unit, by a path and by name, from code and from a header
+            ("foundation/src/top/Uses.cpp", '#include "../../tests/base/BaseHelper.h"\n',
+             "is no test but includes a test helper of foundation"),
+            ("foundation/include/top/foundation/Uses.h", '#include "BaseHelper.h"\n',
+             "is no test but includes a test helper of foundation"),
+            # a lower unit's helper and test kit, which the build finds for tests only
+            ("toolkit/src/Uses.cpp", '#include "../../foundation/tests/base/BaseHelper.h"\n',
+             "is no test but includes a test helper of foundation"),
+            ("toolkit/src/Kit.cpp", "#include <FoundationKit.h>\n",
+             "is no test but includes the test kit of foundation"),
+            ("platform/hi/src/Hi.cpp", "#include <BaseHelper.h>\n",
+             "is no test but includes a test helper of foundation"),
+        ]
+        for rel, text, rule in cases:
+            with self.subTest(rel=rel):
+                status, out = run({**helpers, rel: text})
+                self.assertEqual(status, 1, out)
+                self.assertEqual(len(out.strip().splitlines()), 1, out)
+                self.assertIn(f"{rel}:1:", out)
+                self.assertIn(rule, out)
+
+    def test_an_area_that_uses_the_platform_only_includes_nothing_else(self):
+        readme = ("- `base`: low; uses the platform only.\n"
+                  "- `top`: high; uses the platform and the native library only.\n")
+        lib = {"foundation/README.md": readme,
+               "foundation/include/top/foundation/Top.h": "#include <hi/Hi.h>\n",
+               "foundation/native/include/native/Lib.h": "#include <lo/Lo.h>\n",
+               "foundation/src/top/Top.cpp": '#include <foundation/Top.h>\n#include <native/Lib.h>\n'}
+        status, out = run(lib)
+        self.assertEqual(status, 0, out)
+        # Its tests may include more.
+        status, out = run({**lib, "foundation/tests/base/b_test.cpp": "#include <foundation/Top.h>\n"})
+        self.assertEqual(status, 0, out)
+        cases = [
+            ("foundation/src/base/Lib.cpp", "#include <native/Lib.h>\n", "foundation/native"),
+            ("foundation/src/top/Uses.cpp", "#include <foundation/Base.h>\n", "foundation/base"),
+        ]
+        for rel, text, used in cases:
+            with self.subTest(rel=rel):
+                status, out = run({**lib, rel: text})
+                self.assertEqual(status, 1, out)
+                self.assertEqual(len(out.strip().splitlines()), 1, out)
+                area = rel.split("/")[2]
+                self.assertIn(f"{rel}:1:", out)
+                self.assertIn(f"area foundation/{area} uses the platform only (its README says) but includes {used}",
+                              out)
+        # A lower module is no platform either.
+        status, out = run({"toolkit/README.md": "- `low`: uses the platform only.\n",
+                           "toolkit/include/low/toolkit/Tool.h": "#include <foundation/Top.h>\n"})
+        self.assertEqual(status, 1, out)
+        self.assertIn("area toolkit/low uses the platform only (its README says) but includes foundation/top", out)
+
     def test_a_class_whose_code_lies_in_another_area_than_its_header_is_reported(self):
         base_h = "foundation/include/base/foundation/Widget.h"
         cases = [

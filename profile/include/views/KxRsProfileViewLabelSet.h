@@ -13,6 +13,7 @@
 #include <appearance/KxRsLabel.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
+#include <mfc/CString.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
