@@ -5,6 +5,8 @@
 
 #include <rx/ZcRxClass.h>
 
+class ZcRxDictionary;
+
 struct ZcRxClassAccess {
   static ZcRxClass* make(const wchar_t* name, const wchar_t* parentName) { return new ZcRxClass(name, parentName); }
   static void destroy(ZcRxClass* cls) { delete cls; }

@@ -2,6 +2,7 @@
 // cursor currently shown (one per program in the headless window model).
 #pragma once
 
+#include <mfc/Geometry.h>
 #include <mfc/StringTable.h>
 #include <mfc/WinTypes.h>
 

@@ -5,6 +5,7 @@
 // below), bitmaps from the bitmap table of gdi/ResourceTable.h.
 #pragma once
 
+#include <mfc/Geometry.h>
 #include <mfc/StringTable.h>
 #include <mfc/WinTypes.h>
 
