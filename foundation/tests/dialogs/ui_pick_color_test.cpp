@@ -235,7 +235,9 @@ TEST_F(ColorPick, SwatchDrawsLettersFillCrossOrOnlyItsFace) {
     EXPECT_TRUE(face);
     EXPECT_EQ(c.fill, fill);
     // The host's colour for the index, as the session shows it (7 follows the background).
-    if (c.fill) EXPECT_EQ(COLORREF(zcedGetRGB(c.index)), fillColour);
+    if (c.fill) {
+      EXPECT_EQ(COLORREF(zcedGetRGB(c.index)), fillColour);
+    }
     EXPECT_EQ(c.letters != nullptr, letters);
     EXPECT_EQ(c.cross ? 2 : 0, lines);
     swatch.DestroyWindow();
