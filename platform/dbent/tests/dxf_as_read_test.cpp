@@ -25,29 +25,13 @@
 #include <db/entities/MText.h>
 #include <db/entities/Spline.h>
 #include <db/entities/Text.h>
+#include <db/testing/CompactDxf.h>
 #include <mfc/Utf16.h>
 
 namespace dxf_as_read {
 namespace {
 
-// DXF text from code|value|code|value|... (a closing bar ends the last value).
-std::string AsReadDxf(std::string_view compact) {
-  if (!compact.empty() && compact.back() == '|') compact.remove_suffix(1);
-  std::string out;
-  std::size_t pos = 0;
-  bool isCode = true;
-  while (pos <= compact.size()) {
-    std::size_t bar = compact.find('|', pos);
-    if (bar == std::string_view::npos) bar = compact.size();
-    const std::string_view item = compact.substr(pos, bar - pos);
-    if (isCode) out.append(item.size() < 3 ? 3 - item.size() : 0, ' ');
-    out.append(item);
-    out.push_back('\n');
-    isCode = !isCode;
-    pos = bar + 1;
-  }
-  return out;
-}
+std::string AsReadDxf(std::string_view compact) { return kxp::testing::CompactDxf(compact); }
 
 // A file of a version with subclass markers: a text style "Standard" with a
 // font file of its own, the given entities and objects.

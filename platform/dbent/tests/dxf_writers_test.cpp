@@ -57,6 +57,7 @@
 #include <db/entities/RotatedDimension.h>
 #include <db/entities/Spline.h>
 #include <db/entities/Wipeout.h>
+#include <db/testing/CompactDxf.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ZcRxClass.h>
 #include <mfc/Utf16.h>
@@ -173,25 +174,7 @@ TEST_F(DxfWritersTest, EveryHabitReadsWithEzdxfsCountsAndRoundTripsWithNothingLo
 
 // --- the habits one by one, in small hand-written files ---
 
-// DXF text from a compact form: code|value|code|value|... (a closing bar
-// ends the last value).
-std::string Dxf(std::string_view compact) {
-  if (!compact.empty() && compact.back() == '|') compact.remove_suffix(1);
-  std::string out;
-  std::size_t pos = 0;
-  bool isCode = true;
-  while (pos <= compact.size()) {
-    std::size_t bar = compact.find('|', pos);
-    if (bar == std::string_view::npos) bar = compact.size();
-    const std::string_view item = compact.substr(pos, bar - pos);
-    if (isCode) out.append(item.size() < 3 ? 3 - item.size() : 0, ' ');
-    out.append(item);
-    out.push_back('\n');
-    isCode = !isCode;
-    pos = bar + 1;
-  }
-  return out;
-}
+std::string Dxf(std::string_view compact) { return kxp::testing::CompactDxf(compact); }
 
 // A file with subclass markers (AC1015) of the given sections' records.
 std::string R2000(std::string_view tables, std::string_view entities, std::string_view objects = "",

@@ -12,6 +12,7 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Viewport.h>
+#include <db/testing/CompactDxf.h>
 #include <ge/Matrix3d.h>
 #include <mfc/Utf16.h>
 
@@ -125,23 +126,7 @@ TEST(Viewport, FilingRoundTripsAndRefusesCorruptedData) {
 
 namespace vpdxf {
 
-// DXF text from "code|value|code|value|...".
-std::string ToDxf(std::string_view compact) {
-  std::string out;
-  std::size_t pos = 0;
-  bool isCode = true;
-  while (pos <= compact.size()) {
-    std::size_t bar = compact.find('|', pos);
-    if (bar == std::string_view::npos) bar = compact.size();
-    const std::string_view item = compact.substr(pos, bar - pos);
-    if (isCode) out.append(item.size() < 3 ? 3 - item.size() : 0, ' ');
-    out.append(item);
-    out.push_back('\n');
-    isCode = !isCode;
-    pos = bar + 1;
-  }
-  return out;
-}
+std::string ToDxf(std::string_view compact) { return kxp::testing::CompactDxf(compact); }
 
 using Group = std::pair<int, std::string>;
 
