@@ -4,6 +4,7 @@
 #include <host/Progress.h>
 
 #include <db/DwgFile.h>
+#include <db/HostApplicationServices.h>
 #include <db/DxfFile.h>
 
 #include <mfc/Utf16.h>
@@ -155,7 +156,11 @@ bool ReadDrawingFile(ZcDbDatabase& db, const fs::path& path, const std::wstring&
   Zcad::ErrorStatus es = Zcad::eOk;
   {
     const ProgressLine progress(L"reading " + name);
+    ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+    ZcDbDatabase* const working = services->workingDatabase();
+    services->setWorkingDatabase(&db);
     es = dxf ? DxfIn(db, wide.c_str()) : ReadDrawing(db, wide.c_str());
+    services->setWorkingDatabase(working);
   }
   if (es == Zcad::eOk) return true;
   error = L"cannot read " + name + L": " + PlainStatusText(es);

@@ -14,6 +14,9 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Date.h>
+#include <db/Dictionary.h>
+#include <db/DxfFile.h>
+#include <db/HostApplicationServices.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/Angular3PointDimension.h>
 #include <db/entities/Attribute.h>
@@ -26,6 +29,8 @@
 #include <db/entities/Text.h>
 #include <db/entities/Wipeout.h>
 #include <rx/ModuleLoader.h>
+#include <rx/RxMacros.h>
+#include <rx/ZcRxClass.h>
 
 #include <mfc/Utf16.h>
 
@@ -41,6 +46,24 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+
+// An object that, like a style of an older release read today, takes the
+// working drawing's text style as its default and files nothing of it: read,
+// it keeps the default it was made with.
+class KxWorkingDefaultProbe : public ZcDbObject {
+public:
+  ZCRX_DECLARE_MEMBERS(KxWorkingDefaultProbe);
+  KxWorkingDefaultProbe() {
+    ZcDbDatabase* working = zcdbHostApplicationServices()->workingDatabase();
+    if (working != nullptr) mTextStyle = working->textstyle();
+  }
+  ZcDbObjectId textStyle() const { return mTextStyle; }
+
+private:
+  ZcDbObjectId mTextStyle;
+};
+
+ZCRX_DXF_DEFINE_MEMBERS(KxWorkingDefaultProbe, L"AcDbObject", 33, 4, 0, L"KXWORKINGDEFAULTPROBE", L"kx tests")
 
 namespace {
 
@@ -528,6 +551,50 @@ TEST_F(DrawingVerbs, BlockSectionsAreCheckedBeforeAnythingRuns) {
   // Nothing ran: no line, no block.
   EXPECT_TRUE(BlockEntities(L"*Model_Space").empty());
   EXPECT_TRUE(BlockEntities(L"A").empty());
+}
+
+// A drawing read by open or dxfin is the working one while it is read: an
+// object read from DXF keeps the default it takes from the working drawing,
+// which must be its own drawing's, not one of the drawing the scenario had
+// before (closed by the read's verb: a save then wrote a reference into a
+// drawing that no longer exists).
+TEST_F(DrawingVerbs, ObjectsReadTakeTheirDefaultsFromTheirOwnDrawing) {
+  KxWorkingDefaultProbe::rxInit();
+  {
+    ZcDbDatabase db(true);
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(nod, ZcDb::kForWrite), Zcad::eOk);
+    ZcDbObjectId id;
+    auto* probe = new KxWorkingDefaultProbe();
+    ASSERT_EQ(nod->setAt(L"PROBE", probe, id), Zcad::eOk);
+    probe->close();
+    nod->close();
+    ASSERT_EQ(kxp::DxfOut(db, (mOut / "probe.dxf").wstring().c_str(), 16), Zcad::eOk);
+  }
+  std::vector<bool> own;
+  mRunner.addVerb(L"probe", {L"probe", L"", 0, 0, [&](kxp::ScenarioContext&, const kxp::ScenarioStep&, std::wstring&) {
+                               ZcDbDatabase* db = zcDocManager->curDocument()->database();
+                               ZcDbDictionary* nod = nullptr;
+                               ZcDbObject* object = nullptr;
+                               if (db->getNamedObjectsDictionary(nod, ZcDb::kForRead) == Zcad::eOk) {
+                                 nod->getAt(L"PROBE", object, ZcDb::kForRead);
+                                 nod->close();
+                               }
+                               auto* probe = KxWorkingDefaultProbe::cast(object);
+                               if (probe == nullptr && object != nullptr) object->close();
+                               if (probe == nullptr) return false;
+                               // Its own drawing's text style, or none (a DXF read applies the
+                               // drawing's current text style once every record is read).
+                               own.push_back(probe->textStyle().isNull() || probe->textStyle().database() == db);
+                               probe->close();
+                               return true;
+                             }});
+  std::wstring error;
+  ASSERT_TRUE(Run("new\ndxfin probe.dxf\nprobe\nsave probe.kxd\nopen probe.kxd\nprobe\n", error))
+      << kxp::WideToUtf8(error);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_TRUE(own[0]);
+  EXPECT_TRUE(own[1]);
 }
 
 }  // namespace

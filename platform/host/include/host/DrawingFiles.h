@@ -36,6 +36,11 @@ std::wstring OneLine(const std::wstring& text);
 // names, by the file's first bytes. `name` is the file as the user named it.
 // On failure db is as it was and `error` is one line: "NAME is a directory",
 // "cannot read NAME: why" (for DXF with the reader's line and what it found).
+// db is the working drawing while it is read, as when the host opens a
+// drawing (the one working before is again afterwards): an object that takes
+// a default from the working drawing (a style's text style, say) and whose
+// record does not file it takes its own drawing's, not a reference into
+// another drawing, which that drawing's closing would leave dangling.
 bool ReadDrawingFile(ZcDbDatabase& db, const std::filesystem::path& path, const std::wstring& name,
                      std::wstring& error, DrawingFileKind kind = DrawingFileKind::kUnknown);
 
