@@ -7,8 +7,8 @@
 
 #include "KxAgNoValue.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -121,8 +121,8 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::copyFrom(const ZcRxObject* other) {
 }
 
 #define KX_AG_DEFINE_DOUBLE(name, Name, def) \
-  KXST_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
-#define KX_AG_DEFINE_INT(name, Name, def) KXST_ACCESSORS(KxDbAlignmentErrorStyle, int, name, set##Name, m_fields.name)
+  KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
+#define KX_AG_DEFINE_INT(name, Name, def) KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, name, set##Name, m_fields.name)
 KX_AG_ERROR_STYLE_DOUBLES(KX_AG_DEFINE_DOUBLE)
 KX_AG_ERROR_STYLE_INTS(KX_AG_DEFINE_INT)
 #undef KX_AG_DEFINE_DOUBLE

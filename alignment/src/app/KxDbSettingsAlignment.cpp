@@ -4,8 +4,8 @@
 #include "KxAgStyleManager.h"
 #include "KxAgAppInternal.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -243,26 +243,26 @@ void KxDbSettingsAlignment::setNewObjectTooltip(KxAg::ObjectType type, int value
   if (type >= 0 && type < 7) m_newObjectTooltip[type] = value;
 }
 
-KXST_ACCESSORS(KxDbSettingsAlignment, int, useCurrentAlignment, setUseCurrentAlignment, m_useCurrentAlignment)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, currentAlignment, setCurrentAlignment, m_currentAlignment)
-KXST_ACCESSORS(KxDbSettingsAlignment, int, useCurrentProfile, setUseCurrentProfile, m_useCurrentProfile)
-KXST_ACCESSORS(KxDbSettingsAlignment, int, checkErrorAlignment, setCheckErrorAlignment, m_checkErrorAlignment)
-KXST_ACCESSORS(KxDbSettingsAlignment, int, useFullLength, setUseFullLength, m_useFullLength)
-KXST_ACCESSORS(KxDbSettingsAlignment, int,
+KXOB_ACCESSORS(KxDbSettingsAlignment, int, useCurrentAlignment, setUseCurrentAlignment, m_useCurrentAlignment)
+KXOB_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId, currentAlignment, setCurrentAlignment, m_currentAlignment)
+KXOB_ACCESSORS(KxDbSettingsAlignment, int, useCurrentProfile, setUseCurrentProfile, m_useCurrentProfile)
+KXOB_ACCESSORS(KxDbSettingsAlignment, int, checkErrorAlignment, setCheckErrorAlignment, m_checkErrorAlignment)
+KXOB_ACCESSORS(KxDbSettingsAlignment, int, useFullLength, setUseFullLength, m_useFullLength)
+KXOB_ACCESSORS(KxDbSettingsAlignment, int,
     useFullLengthExcludeLast, setUseFullLengthExcludeLast, m_useFullLengthExcludeLast)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, CString, negativeSymbol, setNegativeSymbol, m_negativeSymbol)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+KXOB_REF_ACCESSORS(KxDbSettingsAlignment, CString, negativeSymbol, setNegativeSymbol, m_negativeSymbol)
+KXOB_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
     alignmentLabelStyleSOFixed, setAlignmentLabelStyleSOFixed, m_labelStyleSOFixed)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+KXOB_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
     alignmentLabelStyleSOSwitch, setAlignmentLabelStyleSOSwitch, m_labelStyleSOSwitch)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+KXOB_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
     alignmentMarkerStyleSO, setAlignmentMarkerStyleSO, m_markerStyleSO)
-KXST_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
+KXOB_REF_ACCESSORS(KxDbSettingsAlignment, ZcDbObjectId,
     alignmentMarkerStyleSOFixed, setAlignmentMarkerStyleSOFixed, m_markerStyleSOFixed)
-KXST_ACCESSORS(KxDbSettingsAlignment, int, useStationSnap, setUseStationSnap, m_useStationSnap)
-KXST_ACCESSORS(KxDbSettingsAlignment, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
-KXST_ACCESSORS(KxDbSettingsAlignment, int, useOffsetSnap, setUseOffsetSnap, m_useOffsetSnap)
-KXST_ACCESSORS(KxDbSettingsAlignment, double, offsetSnapStep, setOffsetSnapStep, m_offsetSnapStep)
+KXOB_ACCESSORS(KxDbSettingsAlignment, int, useStationSnap, setUseStationSnap, m_useStationSnap)
+KXOB_ACCESSORS(KxDbSettingsAlignment, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
+KXOB_ACCESSORS(KxDbSettingsAlignment, int, useOffsetSnap, setUseOffsetSnap, m_useOffsetSnap)
+KXOB_ACCESSORS(KxDbSettingsAlignment, double, offsetSnapStep, setOffsetSnapStep, m_offsetSnapStep)
 
 int KxDbSettingsAlignment::savedSettingsVersion() const {
   assertReadEnabled();

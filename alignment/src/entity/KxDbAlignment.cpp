@@ -7,9 +7,9 @@
 
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsProjectionSourceSet.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -129,33 +129,33 @@ ZcRxObject* KxDbAlignment::clone() const {
 
 // --- plain accessors ---
 
-KXST_ACCESSORS(KxDbAlignment, int, isCompound, setIsCompound, m_bIsCompound)
-KXST_ACCESSORS(KxDbAlignment, int, startNumberPI, setStartNumberPI, m_nStartNumberPI)
-KXST_ACCESSORS(KxDbAlignment, double, startInternalStation, setStartInternalStation, m_startInternalStation)
-KXST_ACCESSORS(KxDbAlignment, KxSt::StationOrderType, stationOrder, setStationOrder, m_stationOrder)
-KXST_ACCESSORS(KxDbAlignment, int, useEquations, setUseEquations, m_bUseEquations)
-KXST_ACCESSORS(KxDbAlignment, int, useStationIndex, setUseStationIndex, m_bUseStationIndex)
-KXST_ACCESSORS(KxDbAlignment, double, stationIndex, setStationIndex, m_stationIndex)
-KXST_ACCESSORS(KxDbAlignment, int, useStationAlignment, setUseStationAlignment, m_bUseStationAlignment)
-KXST_ACCESSORS(KxDbAlignment, int, stationAlignmentUseStationIndex, setStationAlignmentUseStationIndex, m_bStationAlignmentUseStationIndex)
-KXST_ACCESSORS(KxDbAlignment, double, stationAlignmentStationIndex, setStationAlignmentStationIndex, m_stationAlignmentStationIndex)
-KXST_REF_ACCESSORS(KxDbAlignment, CString, negativeSymbol, setNegativeSymbol, m_strNegativeSymbol)
-KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, sectionsId, setSectionsId, m_idSections)
-KXST_ACCESSORS(KxDbAlignment, int, showTooltip, setShowTooltip, m_bShowTooltip)
-KXST_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIStart, setDescriptionPIStart, m_strDescriptionPIStart)
-KXST_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIEnd, setDescriptionPIEnd, m_strDescriptionPIEnd)
-KXST_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIFormatString, setDescriptionPIFormatString, m_strDescriptionPIFormat)
-KXST_ACCESSORS(KxDbAlignment, int, skipPIRedefinedDescIndexing, setSkipPIRedefinedDescIndexing, m_bSkipPIRedefinedDescIndexing)
-KXST_ACCESSORS(KxDbAlignment, int, showTooltipProfile1, setShowTooltipProfile1, m_bShowTooltipProfile1)
-KXST_ACCESSORS(KxDbAlignment, int, showTooltipProfile2, setShowTooltipProfile2, m_bShowTooltipProfile2)
-KXST_ACCESSORS(KxDbAlignment, int, showTooltipProfileDifference, setShowTooltipProfileDifference, m_bShowTooltipProfileDifference)
-KXST_ACCESSORS(KxDbAlignment, int, checkError, setCheckError, m_bCheckError)
-KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, errorStyleId, setErrorStyleId, m_idErrorStyle)
-KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, errorProfileId, setErrorProfileId, m_idErrorProfile)
-KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, geologyExtendedDataId, setGeologyExtendedDataId, m_idGeologyExtendedData)
-KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, currentProfile, setCurrentProfile, m_idCurrentProfile)
-KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, materialDataId, setMaterialDataId, m_idMaterialData)
-KXST_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, corridorDataId, setCorridorDataId, m_idCorridorData)
+KXOB_ACCESSORS(KxDbAlignment, int, isCompound, setIsCompound, m_bIsCompound)
+KXOB_ACCESSORS(KxDbAlignment, int, startNumberPI, setStartNumberPI, m_nStartNumberPI)
+KXOB_ACCESSORS(KxDbAlignment, double, startInternalStation, setStartInternalStation, m_startInternalStation)
+KXOB_ACCESSORS(KxDbAlignment, KxSt::StationOrderType, stationOrder, setStationOrder, m_stationOrder)
+KXOB_ACCESSORS(KxDbAlignment, int, useEquations, setUseEquations, m_bUseEquations)
+KXOB_ACCESSORS(KxDbAlignment, int, useStationIndex, setUseStationIndex, m_bUseStationIndex)
+KXOB_ACCESSORS(KxDbAlignment, double, stationIndex, setStationIndex, m_stationIndex)
+KXOB_ACCESSORS(KxDbAlignment, int, useStationAlignment, setUseStationAlignment, m_bUseStationAlignment)
+KXOB_ACCESSORS(KxDbAlignment, int, stationAlignmentUseStationIndex, setStationAlignmentUseStationIndex, m_bStationAlignmentUseStationIndex)
+KXOB_ACCESSORS(KxDbAlignment, double, stationAlignmentStationIndex, setStationAlignmentStationIndex, m_stationAlignmentStationIndex)
+KXOB_REF_ACCESSORS(KxDbAlignment, CString, negativeSymbol, setNegativeSymbol, m_strNegativeSymbol)
+KXOB_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, sectionsId, setSectionsId, m_idSections)
+KXOB_ACCESSORS(KxDbAlignment, int, showTooltip, setShowTooltip, m_bShowTooltip)
+KXOB_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIStart, setDescriptionPIStart, m_strDescriptionPIStart)
+KXOB_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIEnd, setDescriptionPIEnd, m_strDescriptionPIEnd)
+KXOB_REF_ACCESSORS(KxDbAlignment, CString, descriptionPIFormatString, setDescriptionPIFormatString, m_strDescriptionPIFormat)
+KXOB_ACCESSORS(KxDbAlignment, int, skipPIRedefinedDescIndexing, setSkipPIRedefinedDescIndexing, m_bSkipPIRedefinedDescIndexing)
+KXOB_ACCESSORS(KxDbAlignment, int, showTooltipProfile1, setShowTooltipProfile1, m_bShowTooltipProfile1)
+KXOB_ACCESSORS(KxDbAlignment, int, showTooltipProfile2, setShowTooltipProfile2, m_bShowTooltipProfile2)
+KXOB_ACCESSORS(KxDbAlignment, int, showTooltipProfileDifference, setShowTooltipProfileDifference, m_bShowTooltipProfileDifference)
+KXOB_ACCESSORS(KxDbAlignment, int, checkError, setCheckError, m_bCheckError)
+KXOB_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, errorStyleId, setErrorStyleId, m_idErrorStyle)
+KXOB_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, errorProfileId, setErrorProfileId, m_idErrorProfile)
+KXOB_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, geologyExtendedDataId, setGeologyExtendedDataId, m_idGeologyExtendedData)
+KXOB_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, currentProfile, setCurrentProfile, m_idCurrentProfile)
+KXOB_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, materialDataId, setMaterialDataId, m_idMaterialData)
+KXOB_REF_ACCESSORS(KxDbAlignment, ZcDbObjectId, corridorDataId, setCorridorDataId, m_idCorridorData)
 
 ZcDbObjectId KxDbAlignment::surveyObejctId() const {
   assertReadEnabled();

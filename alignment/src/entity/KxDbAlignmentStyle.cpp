@@ -3,8 +3,8 @@
 
 #include "KxAgClassText.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTSTYLE",
@@ -123,32 +123,32 @@ Zcad::ErrorStatus KxDbAlignmentStyle::dwgInFields(ZcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
-KXST_GETTER(KxDbAlignmentStyle, int, gripPI, m_options.gripPI)
-KXST_SETTER(KxDbAlignmentStyle, int, setGripPI, m_options.gripPI)
-KXST_GETTER(KxDbAlignmentStyle, int, gripTangentMid, m_options.gripTangentMid)
-KXST_SETTER(KxDbAlignmentStyle, int, setGripTangentMid, m_options.gripTangentMid)
-KXST_GETTER(KxDbAlignmentStyle, int, gripCurveMid, m_options.gripCurveMid)
-KXST_SETTER(KxDbAlignmentStyle, int, setGripCurveMid, m_options.gripCurveMid)
-KXST_GETTER(KxDbAlignmentStyle, int, gripCurveStartEnd, m_options.gripCurveStartEnd)
-KXST_SETTER(KxDbAlignmentStyle, int, setGripCurveStartEnd, m_options.gripCurveStartEnd)
-KXST_GETTER(KxDbAlignmentStyle, int, gripPIOnTangent, m_options.gripPIOnTangent)
-KXST_SETTER(KxDbAlignmentStyle, int, setGripPIOnTangent, m_options.gripPIOnTangent)
-KXST_GETTER(KxDbAlignmentStyle, int, gripPIImplicit, m_options.gripPIImplicit)
-KXST_SETTER(KxDbAlignmentStyle, int, setGripPIImplicit, m_options.gripPIImplicit)
-KXST_SETTER(KxDbAlignmentStyle, std::uint32_t, setSpiralSegmentCount, m_options.spiralSegmentCount)
-KXST_GETTER(KxDbAlignmentStyle, int, showDimRadius, m_options.showDimRadius)
-KXST_SETTER(KxDbAlignmentStyle, int, setShowDimRadius, m_options.showDimRadius)
-KXST_GETTER(KxDbAlignmentStyle, int, useSnapRadius, m_options.useSnapRadius)
-KXST_SETTER(KxDbAlignmentStyle, int, setUseSnapRadius, m_options.useSnapRadius)
-KXST_SETTER(KxDbAlignmentStyle, double, setSnapRadius, m_options.snapRadius)
-KXST_GETTER(KxDbAlignmentStyle, int, enableEntCountChanging, m_options.enableEntCountChanging)
-KXST_SETTER(KxDbAlignmentStyle, int, setEnableEntCountChanging, m_options.enableEntCountChanging)
-KXST_GETTER(KxDbAlignmentStyle, int, useLeftTooltipOffset, m_options.useLeftTooltipOffset)
-KXST_SETTER(KxDbAlignmentStyle, int, setUseLeftTooltipOffset, m_options.useLeftTooltipOffset)
-KXST_SETTER(KxDbAlignmentStyle, double, setLeftTooltipOffset, m_options.leftTooltipOffset)
-KXST_GETTER(KxDbAlignmentStyle, int, useRightTooltipOffset, m_options.useRightTooltipOffset)
-KXST_SETTER(KxDbAlignmentStyle, int, setUseRightTooltipOffset, m_options.useRightTooltipOffset)
-KXST_SETTER(KxDbAlignmentStyle, double, setRightTooltipOffset, m_options.rightTooltipOffset)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripPI, m_options.gripPI)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripPI, m_options.gripPI)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripTangentMid, m_options.gripTangentMid)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripTangentMid, m_options.gripTangentMid)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripCurveMid, m_options.gripCurveMid)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripCurveMid, m_options.gripCurveMid)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripCurveStartEnd, m_options.gripCurveStartEnd)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripCurveStartEnd, m_options.gripCurveStartEnd)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripPIOnTangent, m_options.gripPIOnTangent)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripPIOnTangent, m_options.gripPIOnTangent)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripPIImplicit, m_options.gripPIImplicit)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripPIImplicit, m_options.gripPIImplicit)
+KXOB_SETTER(KxDbAlignmentStyle, std::uint32_t, setSpiralSegmentCount, m_options.spiralSegmentCount)
+KXOB_GETTER(KxDbAlignmentStyle, int, showDimRadius, m_options.showDimRadius)
+KXOB_SETTER(KxDbAlignmentStyle, int, setShowDimRadius, m_options.showDimRadius)
+KXOB_GETTER(KxDbAlignmentStyle, int, useSnapRadius, m_options.useSnapRadius)
+KXOB_SETTER(KxDbAlignmentStyle, int, setUseSnapRadius, m_options.useSnapRadius)
+KXOB_SETTER(KxDbAlignmentStyle, double, setSnapRadius, m_options.snapRadius)
+KXOB_GETTER(KxDbAlignmentStyle, int, enableEntCountChanging, m_options.enableEntCountChanging)
+KXOB_SETTER(KxDbAlignmentStyle, int, setEnableEntCountChanging, m_options.enableEntCountChanging)
+KXOB_GETTER(KxDbAlignmentStyle, int, useLeftTooltipOffset, m_options.useLeftTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, int, setUseLeftTooltipOffset, m_options.useLeftTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, double, setLeftTooltipOffset, m_options.leftTooltipOffset)
+KXOB_GETTER(KxDbAlignmentStyle, int, useRightTooltipOffset, m_options.useRightTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, int, setUseRightTooltipOffset, m_options.useRightTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, double, setRightTooltipOffset, m_options.rightTooltipOffset)
 
 std::uint32_t KxDbAlignmentStyle::spiralSegmentCount() const {
   assertReadEnabled();

@@ -7,8 +7,8 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityCurve.h>
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -91,46 +91,48 @@ std::uint32_t KxRsSuperElevationCurve::identifier() const {
 
 // --- accessors ---
 
-#define KXAG_CURVE_SET(Type, Setter, Member, Clears) \
+// The inputs of the computed superelevation: setting one also marks the
+// curve as not calculated.
+#define KXAG_CURVE_INPUT_SET(Type, Setter, Member)   \
   void KxRsSuperElevationCurve::Setter(Type value) { \
     assertWriteEnabled();                            \
     Member = value;                                  \
-    if (Clears) m_bIsCalculated = 0;                 \
+    m_bIsCalculated = 0;                             \
   }
-#define KXAG_CURVE_FIELD(Type, Getter, Setter, Member, Clears) \
-  KXST_GETTER(KxRsSuperElevationCurve, Type, Getter, Member)   \
-  KXAG_CURVE_SET(Type, Setter, Member, Clears)
+#define KXAG_CURVE_INPUT(Type, Getter, Setter, Member)       \
+  KXOB_GETTER(KxRsSuperElevationCurve, Type, Getter, Member) \
+  KXAG_CURVE_INPUT_SET(Type, Setter, Member)
 
-KXST_GETTER(KxRsSuperElevationCurve, CString, name, m_name)
-KXAG_CURVE_SET(const CString&, setName, m_name, false)
-KXAG_CURVE_FIELD(int, alignCurveNumber, setAlignCurveNumber, m_alignCurveNumber, false)
-KXST_GETTER(KxRsSuperElevationCurve, CString, tableSuperElevationName, m_tableSuperElevationName)
-KXAG_CURVE_SET(const CString&, setTableSuperElevationName, m_tableSuperElevationName, true)
-KXAG_CURVE_FIELD(KxAg::SuperElevationType, alignType, setAlignType, m_alignType, true)
-KXAG_CURVE_FIELD(KxRsSuperElevationCurve::RotationPoint, rotationPoint, setRotationPoint, m_rotationPoint, true)
-KXAG_CURVE_FIELD(int, useSmoothCurves, setUseSmoothCurves, m_bUseSmoothCurves, true)
-KXAG_CURVE_FIELD(int, useWidthChangingForOutsideLine, setUseWidthChangingForOutsideLine,
-                 m_bUseWidthChangingForOutsideLine, true)
-KXAG_CURVE_FIELD(int, useUserLengthOnStart, setUseUserLengthOnStart, m_bUseUserLengthOnStart, true)
-KXAG_CURVE_FIELD(double, startShift, setStartShift, m_startShift, true)
-KXAG_CURVE_FIELD(double, startUserLength, setStartUserLength, m_startUserLength, true)
-KXAG_CURVE_FIELD(int, useUserLengthOnEnd, setUseUserLengthOnEnd, m_bUseUserLengthOnEnd, true)
-KXAG_CURVE_FIELD(double, endShift, setEndShift, m_endShift, true)
-KXAG_CURVE_FIELD(double, endUserLength, setEndUserLength, m_endUserLength, true)
-KXAG_CURVE_FIELD(int, laneLeftCount, setLaneLeftCount, m_laneLeftCount, false)
-KXAG_CURVE_FIELD(int, laneRightCount, setLaneRightCount, m_laneRightCount, false)
-KXAG_CURVE_FIELD(double, laneLeftNormalWidth, setLaneLeftNormalWidth, m_laneLeftNormalWidth, true)
-KXAG_CURVE_FIELD(double, laneLeftNormalGrade, setLaneLeftNormalGrade, m_laneLeftNormalGrade, true)
-KXAG_CURVE_FIELD(double, laneRightNormalWidth, setLaneRightNormalWidth, m_laneRightNormalWidth, true)
-KXAG_CURVE_FIELD(double, laneRightNormalGrade, setLaneRightNormalGrade, m_laneRightNormalGrade, true)
-KXAG_CURVE_FIELD(double, shoulderLeftNormalWidth, setShoulderLeftNormalWidth, m_shoulderLeftNormalWidth, true)
-KXAG_CURVE_FIELD(double, shoulderLeftNormalGrade, setShoulderLeftNormalGrade, m_shoulderLeftNormalGrade, true)
-KXAG_CURVE_FIELD(double, shoulderRightNormalWidth, setShoulderRightNormalWidth, m_shoulderRightNormalWidth, true)
-KXAG_CURVE_FIELD(double, shoulderRightNormalGrade, setShoulderRightNormalGrade, m_shoulderRightNormalGrade, true)
-KXST_GETTER(KxRsSuperElevationCurve, int, isCalculated, m_bIsCalculated)
+KXOB_GETTER(KxRsSuperElevationCurve, CString, name, m_name)
+KXOB_SETTER(KxRsSuperElevationCurve, const CString&, setName, m_name)
+KXOB_ACCESSORS(KxRsSuperElevationCurve, int, alignCurveNumber, setAlignCurveNumber, m_alignCurveNumber)
+KXOB_GETTER(KxRsSuperElevationCurve, CString, tableSuperElevationName, m_tableSuperElevationName)
+KXAG_CURVE_INPUT_SET(const CString&, setTableSuperElevationName, m_tableSuperElevationName)
+KXAG_CURVE_INPUT(KxAg::SuperElevationType, alignType, setAlignType, m_alignType)
+KXAG_CURVE_INPUT(KxRsSuperElevationCurve::RotationPoint, rotationPoint, setRotationPoint, m_rotationPoint)
+KXAG_CURVE_INPUT(int, useSmoothCurves, setUseSmoothCurves, m_bUseSmoothCurves)
+KXAG_CURVE_INPUT(int, useWidthChangingForOutsideLine, setUseWidthChangingForOutsideLine,
+                 m_bUseWidthChangingForOutsideLine)
+KXAG_CURVE_INPUT(int, useUserLengthOnStart, setUseUserLengthOnStart, m_bUseUserLengthOnStart)
+KXAG_CURVE_INPUT(double, startShift, setStartShift, m_startShift)
+KXAG_CURVE_INPUT(double, startUserLength, setStartUserLength, m_startUserLength)
+KXAG_CURVE_INPUT(int, useUserLengthOnEnd, setUseUserLengthOnEnd, m_bUseUserLengthOnEnd)
+KXAG_CURVE_INPUT(double, endShift, setEndShift, m_endShift)
+KXAG_CURVE_INPUT(double, endUserLength, setEndUserLength, m_endUserLength)
+KXOB_ACCESSORS(KxRsSuperElevationCurve, int, laneLeftCount, setLaneLeftCount, m_laneLeftCount)
+KXOB_ACCESSORS(KxRsSuperElevationCurve, int, laneRightCount, setLaneRightCount, m_laneRightCount)
+KXAG_CURVE_INPUT(double, laneLeftNormalWidth, setLaneLeftNormalWidth, m_laneLeftNormalWidth)
+KXAG_CURVE_INPUT(double, laneLeftNormalGrade, setLaneLeftNormalGrade, m_laneLeftNormalGrade)
+KXAG_CURVE_INPUT(double, laneRightNormalWidth, setLaneRightNormalWidth, m_laneRightNormalWidth)
+KXAG_CURVE_INPUT(double, laneRightNormalGrade, setLaneRightNormalGrade, m_laneRightNormalGrade)
+KXAG_CURVE_INPUT(double, shoulderLeftNormalWidth, setShoulderLeftNormalWidth, m_shoulderLeftNormalWidth)
+KXAG_CURVE_INPUT(double, shoulderLeftNormalGrade, setShoulderLeftNormalGrade, m_shoulderLeftNormalGrade)
+KXAG_CURVE_INPUT(double, shoulderRightNormalWidth, setShoulderRightNormalWidth, m_shoulderRightNormalWidth)
+KXAG_CURVE_INPUT(double, shoulderRightNormalGrade, setShoulderRightNormalGrade, m_shoulderRightNormalGrade)
+KXOB_GETTER(KxRsSuperElevationCurve, int, isCalculated, m_bIsCalculated)
 
-#undef KXAG_CURVE_FIELD
-#undef KXAG_CURVE_SET
+#undef KXAG_CURVE_INPUT
+#undef KXAG_CURVE_INPUT_SET
 
 // --- the plan ---
 

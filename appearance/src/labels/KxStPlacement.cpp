@@ -1,12 +1,12 @@
 // Label anchors in the terms of the labelled object, and their conversion to
 // and from plan locations.
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStPlacement.h>
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Curve.h>
@@ -225,16 +225,16 @@ KxStPlacement KxStPlacement::newNetworkCase(int index, double param, ZcDbObject*
 
 // --- fields ---
 
-KXST_ACCESSORS(KxStPlacement, double, distance, setDistance, m_distance)
-KXST_ACCESSORS(KxStPlacement, double, param, setParam, m_param)
-KXST_ACCESSORS(KxStPlacement, int, vertexIndex, setVertexIndex, m_vertexIndex)
-KXST_ACCESSORS(KxStPlacement, double, station, setStation, m_station)
-KXST_ACCESSORS(KxStPlacement, double, offset, setOffset, m_offset)
-KXST_ACCESSORS(KxStPlacement, double, elevation, setElevation, m_elevation)
-KXST_ACCESSORS(KxStPlacement, int, elementIndex, setElementIndex, m_elementIndex)
-KXST_ACCESSORS(KxStPlacement, double, elementParam, setElementParam, m_elementParam)
-KXST_ACCESSORS(KxStPlacement, double, startElevation, setStartElevation, m_startElevation)
-KXST_ACCESSORS(KxStPlacement, double, endElevation, setEndElevation, m_endElevation)
+KXOB_ACCESSORS(KxStPlacement, double, distance, setDistance, m_distance)
+KXOB_ACCESSORS(KxStPlacement, double, param, setParam, m_param)
+KXOB_ACCESSORS(KxStPlacement, int, vertexIndex, setVertexIndex, m_vertexIndex)
+KXOB_ACCESSORS(KxStPlacement, double, station, setStation, m_station)
+KXOB_ACCESSORS(KxStPlacement, double, offset, setOffset, m_offset)
+KXOB_ACCESSORS(KxStPlacement, double, elevation, setElevation, m_elevation)
+KXOB_ACCESSORS(KxStPlacement, int, elementIndex, setElementIndex, m_elementIndex)
+KXOB_ACCESSORS(KxStPlacement, double, elementParam, setElementParam, m_elementParam)
+KXOB_ACCESSORS(KxStPlacement, double, startElevation, setStartElevation, m_startElevation)
+KXOB_ACCESSORS(KxStPlacement, double, endElevation, setEndElevation, m_endElevation)
 
 ZcGePoint2d KxStPlacement::coordinate() const {
   assertReadEnabled();

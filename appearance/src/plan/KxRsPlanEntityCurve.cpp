@@ -6,7 +6,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 
-#include <appearance/KxStAccessors.h>
+#include <primitives/KxObAccessors.h>
 #include <numerics/KxGeFillet.h>
 #include <numerics/KxUtMathematics.h>
 #include <primitives/KxDbArc.h>
@@ -312,11 +312,11 @@ ZcGePoint2d KxRsPlanEntityCurve::centerPoint() const {
   return m_center;
 }
 
-KXST_ACCESSORS(KxRsPlanEntityCurve, int, isClockWise, setClockWise, m_clockwise)
-KXST_ACCESSORS(KxRsPlanEntityCurve, int, blockLength, setBlockLength, m_blockLength)
-KXST_ACCESSORS(KxRsPlanEntityCurve, int, blockRadius, setBlockRadius, m_blockRadius)
-KXST_ACCESSORS(KxRsPlanEntityCurve, int, blockAngle, setBlockAngle, m_blockAngle)
-KXST_ACCESSORS(KxRsPlanEntityCurve, int, addToPrevPI, setAddToPrevPI, m_addToPrevPI)
+KXOB_ACCESSORS(KxRsPlanEntityCurve, int, isClockWise, setClockWise, m_clockwise)
+KXOB_ACCESSORS(KxRsPlanEntityCurve, int, blockLength, setBlockLength, m_blockLength)
+KXOB_ACCESSORS(KxRsPlanEntityCurve, int, blockRadius, setBlockRadius, m_blockRadius)
+KXOB_ACCESSORS(KxRsPlanEntityCurve, int, blockAngle, setBlockAngle, m_blockAngle)
+KXOB_ACCESSORS(KxRsPlanEntityCurve, int, addToPrevPI, setAddToPrevPI, m_addToPrevPI)
 
 double KxRsPlanEntityCurve::radius() const {
   assertReadEnabled();

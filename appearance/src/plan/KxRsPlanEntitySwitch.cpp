@@ -2,11 +2,11 @@
 #include <appearance/KxRsPlanEntitySwitch.h>
 
 #include <appearance/KxRsAlignmentPlan.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStPlaneGeometry.h>
 
 #include <primitives/KxDbSwitch.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 
 #include <db/DwgFiler.h>
 
@@ -78,23 +78,23 @@ void KxRsPlanEntitySwitch::setTransit(int value) {
   m_transit = value;
 }
 
-KXST_ACCESSORS(KxRsPlanEntitySwitch, KxSt::SwitchType, switchType, setSwitchType, m_switchType)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, KxSt::SwitchTransferType, switchTransferType, setSwitchTransferType,
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, KxSt::SwitchType, switchType, setSwitchType, m_switchType)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, KxSt::SwitchTransferType, switchTransferType, setSwitchTransferType,
                m_switchTransferType)
-KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchNumber, setSwitchNumber, m_number)
-KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchName, setSwitchName, m_name)
-KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchDescription, setSwitchDescription, m_description)
-KXST_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchRailStation, setSwitchRailStation, m_railStation)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockStation, setBlockStation, m_blockStation)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockOffset, setBlockOffset, m_blockOffset)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthA, setBlockLengthA, m_items[0].blockLength)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthB, setBlockLengthB, m_items[1].blockLength)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthC, setBlockLengthC, m_items[2].blockLength)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthD, setBlockLengthD, m_items[3].blockLength)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleA, setBlockAngleA, m_items[0].blockAngle)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleB, setBlockAngleB, m_items[1].blockAngle)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleC, setBlockAngleC, m_items[2].blockAngle)
-KXST_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleD, setBlockAngleD, m_items[3].blockAngle)
+KXOB_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchNumber, setSwitchNumber, m_number)
+KXOB_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchName, setSwitchName, m_name)
+KXOB_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchDescription, setSwitchDescription, m_description)
+KXOB_REF_ACCESSORS(KxRsPlanEntitySwitch, CString, switchRailStation, setSwitchRailStation, m_railStation)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockStation, setBlockStation, m_blockStation)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockOffset, setBlockOffset, m_blockOffset)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthA, setBlockLengthA, m_items[0].blockLength)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthB, setBlockLengthB, m_items[1].blockLength)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthC, setBlockLengthC, m_items[2].blockLength)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockLengthD, setBlockLengthD, m_items[3].blockLength)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleA, setBlockAngleA, m_items[0].blockAngle)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleB, setBlockAngleB, m_items[1].blockAngle)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleC, setBlockAngleC, m_items[2].blockAngle)
+KXOB_ACCESSORS(KxRsPlanEntitySwitch, int, blockAngleD, setBlockAngleD, m_items[3].blockAngle)
 
 KxRsPlanEntitySwitch::KxStSwitchItem KxRsPlanEntitySwitch::at(int index) const {
   assertReadEnabled();

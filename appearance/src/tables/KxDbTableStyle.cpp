@@ -2,9 +2,9 @@
 #include <appearance/KxDbTableStyle.h>
 
 #include <appearance/KxDbTableData.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 
 #include <db/AdsNames.h>
 #include <db/DwgFiler.h>
@@ -116,30 +116,30 @@ void KxDbTableStyle::copyFields(const KxDbTableStyle& other, bool withFeatureDat
 
 // --- accessors: the setters store without comparing ---
 
-KXST_ACCESSORS(KxDbTableStyle, int, isTitleVisible, setTitleVisible, m_bTitleVisible)
-KXST_ACCESSORS(KxDbTableStyle, int, isHeaderVisible, setHeaderVisible, m_bHeaderVisible)
-KXST_ACCESSORS(KxDbTableStyle, int, isHeaderNumberVisible, setHeaderNumberVisible, m_bHeaderNumberVisible)
-KXST_ACCESSORS(KxDbTableStyle, int, useDrawingScale, setUseDrawingScale, m_bUseDrawingScale)
-KXST_ACCESSORS(KxDbTableStyle, int, canBeSortedExtra, setCanBeSortedExtra, m_bCanBeSortedExtra)
-KXST_ACCESSORS(KxDbTableStyle, double, titleRowHeight, setTitleRowHeight, m_dTitleRowHeight)
-KXST_ACCESSORS(KxDbTableStyle, double, upperHeaderRowHeight, setUpperHeaderRowHeight, m_dUpperHeaderRowHeight)
-KXST_ACCESSORS(KxDbTableStyle, double, headerRowHeight, setHeaderRowHeight, m_dHeaderRowHeight)
-KXST_ACCESSORS(KxDbTableStyle, double, headerNumberRowHeight, setHeaderNumberRowHeight, m_dHeaderNumberRowHeight)
-KXST_ACCESSORS(KxDbTableStyle, double, dataRowHeight, setDataRowHeight, m_dDataRowHeight)
-KXST_ACCESSORS(KxDbTableStyle, int, sortData, setSortData, m_bSortData)
-KXST_ACCESSORS(KxDbTableStyle, int, sortColumnIndex, setSortColumnIndex, m_nSortColumnIndex)
-KXST_ACCESSORS(KxDbTableStyle, int, isSortAscending, setSortAscending, m_bSortAscending)
-KXST_ACCESSORS(KxDbTableStyle, int, sortDataExtra, setSortDataExtra, m_bSortDataExtra)
-KXST_ACCESSORS(KxDbTableStyle, int, sortColumnIndexExtra, setSortColumnIndexExtra, m_nSortColumnIndexExtra)
-KXST_ACCESSORS(KxDbTableStyle, int, isSortAscendingExtra, setSortAscendingExtra, m_bSortAscendingExtra)
-KXST_ACCESSORS(KxDbTableStyle, int, excelStartRowShift, setExcelStartRowShift, m_nExcelStartRowShift)
-KXST_ACCESSORS(KxDbTableStyle, int, excelStartColumnShift, setExcelStartColumnShift, m_nExcelStartColumnShift)
-KXST_ACCESSORS(KxDbTableStyle, double, excelRowHeightScale, setExcelRowHeightScale, m_dExcelRowHeightScale)
-KXST_ACCESSORS(KxDbTableStyle, int, isMultiContent, setMultiContent, m_bMultiContent)
-KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatTitle, setSplitRepeatTitle, m_bSplitRepeatTitle)
-KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeader, setSplitRepeatHeader, m_bSplitRepeatHeader)
-KXST_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
-KXST_ACCESSORS(KxDbTableStyle, KxSt::CoordinateReferenceType, coordinateReference, setCoordinateReference, m_eCoordinateReference)
+KXOB_ACCESSORS(KxDbTableStyle, int, isTitleVisible, setTitleVisible, m_bTitleVisible)
+KXOB_ACCESSORS(KxDbTableStyle, int, isHeaderVisible, setHeaderVisible, m_bHeaderVisible)
+KXOB_ACCESSORS(KxDbTableStyle, int, isHeaderNumberVisible, setHeaderNumberVisible, m_bHeaderNumberVisible)
+KXOB_ACCESSORS(KxDbTableStyle, int, useDrawingScale, setUseDrawingScale, m_bUseDrawingScale)
+KXOB_ACCESSORS(KxDbTableStyle, int, canBeSortedExtra, setCanBeSortedExtra, m_bCanBeSortedExtra)
+KXOB_ACCESSORS(KxDbTableStyle, double, titleRowHeight, setTitleRowHeight, m_dTitleRowHeight)
+KXOB_ACCESSORS(KxDbTableStyle, double, upperHeaderRowHeight, setUpperHeaderRowHeight, m_dUpperHeaderRowHeight)
+KXOB_ACCESSORS(KxDbTableStyle, double, headerRowHeight, setHeaderRowHeight, m_dHeaderRowHeight)
+KXOB_ACCESSORS(KxDbTableStyle, double, headerNumberRowHeight, setHeaderNumberRowHeight, m_dHeaderNumberRowHeight)
+KXOB_ACCESSORS(KxDbTableStyle, double, dataRowHeight, setDataRowHeight, m_dDataRowHeight)
+KXOB_ACCESSORS(KxDbTableStyle, int, sortData, setSortData, m_bSortData)
+KXOB_ACCESSORS(KxDbTableStyle, int, sortColumnIndex, setSortColumnIndex, m_nSortColumnIndex)
+KXOB_ACCESSORS(KxDbTableStyle, int, isSortAscending, setSortAscending, m_bSortAscending)
+KXOB_ACCESSORS(KxDbTableStyle, int, sortDataExtra, setSortDataExtra, m_bSortDataExtra)
+KXOB_ACCESSORS(KxDbTableStyle, int, sortColumnIndexExtra, setSortColumnIndexExtra, m_nSortColumnIndexExtra)
+KXOB_ACCESSORS(KxDbTableStyle, int, isSortAscendingExtra, setSortAscendingExtra, m_bSortAscendingExtra)
+KXOB_ACCESSORS(KxDbTableStyle, int, excelStartRowShift, setExcelStartRowShift, m_nExcelStartRowShift)
+KXOB_ACCESSORS(KxDbTableStyle, int, excelStartColumnShift, setExcelStartColumnShift, m_nExcelStartColumnShift)
+KXOB_ACCESSORS(KxDbTableStyle, double, excelRowHeightScale, setExcelRowHeightScale, m_dExcelRowHeightScale)
+KXOB_ACCESSORS(KxDbTableStyle, int, isMultiContent, setMultiContent, m_bMultiContent)
+KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatTitle, setSplitRepeatTitle, m_bSplitRepeatTitle)
+KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeader, setSplitRepeatHeader, m_bSplitRepeatHeader)
+KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
+KXOB_ACCESSORS(KxDbTableStyle, KxSt::CoordinateReferenceType, coordinateReference, setCoordinateReference, m_eCoordinateReference)
 
 ZcDbObjectId KxDbTableStyle::acadTableStyleId() const {
   assertReadEnabled();

@@ -8,10 +8,10 @@
 #include "KxDbSections.h"
 #include "KxScHooks.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -37,24 +37,24 @@ KxDbCrossSectionSource& KxDbCrossSectionSource::operator=(const KxDbCrossSection
 
 KxDbCrossSectionSource::~KxDbCrossSectionSource() = default;
 
-KXST_ACCESSORS(KxDbCrossSectionSource, int, sourceNumber, setSourceNumber, m.sourceNumber)
-KXST_ACCESSORS(KxDbCrossSectionSource, KxSc::SectionSourceType, sourceType, setSourceType, m.sourceType)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, autoUpdate, setAutoUpdate, m.autoUpdate)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, updateOnlyInterpolation, setUpdateOnlyInterpolation, m.updateOnlyInterpolation)
-KXST_REF_ACCESSORS(KxDbCrossSectionSource, CString, reliefSurfaceName, setReliefSurfaceName, m.reliefSurfaceName)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, isAddThisAlignPoint, setIsAddThisAlignPoint, m.isAddThisAlignPoint)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, isMarkPointType, setIsMarkPointType, m.isMarkPointType)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, corridorSurfaceAdditionalCondition, setCorridorSurfaceAdditionalCondition, m.corridorSurfaceAdditionalCondition)
-KXST_REF_ACCESSORS(KxDbCrossSectionSource, CString, blackSourceName, setBlackSourceName, m.blackSourceName)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByGrade, setIsCleanupByGrade, m.isCleanupByGrade)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByOffset, setIsCleanupByOffset, m.isCleanupByOffset)
-KXST_ACCESSORS(KxDbCrossSectionSource, double, cleanupGradeValue, setCleanupGradeValue, m.cleanupGradeValue)
-KXST_ACCESSORS(KxDbCrossSectionSource, double, cleanupOffsetValue, setCleanupOffsetValue, m.cleanupOffsetValue)
-KXST_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionStyle, setSectionStyle, m.sectionStyle)
-KXST_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionLabelSet, setSectionLabelSet, m.sectionLabelSet)
-KXST_REF_ACCESSORS(KxDbCrossSectionSource, CString, sectionLayer, setSectionLayer, m.sectionLayer)
-KXST_ACCESSORS(KxDbCrossSectionSource, int, sectionShowTooltip, setSectionShowTooltip, m.sectionShowTooltip)
-KXST_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionsId, setSectionsId, m.sectionsId)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, sourceNumber, setSourceNumber, m.sourceNumber)
+KXOB_ACCESSORS(KxDbCrossSectionSource, KxSc::SectionSourceType, sourceType, setSourceType, m.sourceType)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, autoUpdate, setAutoUpdate, m.autoUpdate)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, updateOnlyInterpolation, setUpdateOnlyInterpolation, m.updateOnlyInterpolation)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, reliefSurfaceName, setReliefSurfaceName, m.reliefSurfaceName)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isAddThisAlignPoint, setIsAddThisAlignPoint, m.isAddThisAlignPoint)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isMarkPointType, setIsMarkPointType, m.isMarkPointType)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, corridorSurfaceAdditionalCondition, setCorridorSurfaceAdditionalCondition, m.corridorSurfaceAdditionalCondition)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, blackSourceName, setBlackSourceName, m.blackSourceName)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByGrade, setIsCleanupByGrade, m.isCleanupByGrade)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByOffset, setIsCleanupByOffset, m.isCleanupByOffset)
+KXOB_ACCESSORS(KxDbCrossSectionSource, double, cleanupGradeValue, setCleanupGradeValue, m.cleanupGradeValue)
+KXOB_ACCESSORS(KxDbCrossSectionSource, double, cleanupOffsetValue, setCleanupOffsetValue, m.cleanupOffsetValue)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionStyle, setSectionStyle, m.sectionStyle)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionLabelSet, setSectionLabelSet, m.sectionLabelSet)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, sectionLayer, setSectionLayer, m.sectionLayer)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, sectionShowTooltip, setSectionShowTooltip, m.sectionShowTooltip)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionsId, setSectionsId, m.sectionsId)
 
 int KxDbCrossSectionSource::isRoundElevation() const {
   assertReadEnabled();

@@ -2,8 +2,8 @@
 
 #include "KxScHooks.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLineStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSAMPLELINESTYLE",
@@ -73,10 +73,10 @@ KxRsDisplayStyle* KxDbSampleLineStyle::displayPoint(ZcGiWorldDraw* draw) const {
   return display(3, isView2D(draw) != 0);
 }
 
-KXST_ACCESSORS(KxDbSampleLineStyle, int, gripInsertion, setGripInsertion, m_gripInsertion)
-KXST_ACCESSORS(KxDbSampleLineStyle, int, gripEndPoint, setGripEndPoint, m_gripEndPoint)
-KXST_ACCESSORS(KxDbSampleLineStyle, int, gripExtension, setGripExtension, m_gripExtension)
-KXST_ACCESSORS(KxDbSampleLineStyle, int, showDimExtension, setShowDimExtension, m_showDimExtension)
+KXOB_ACCESSORS(KxDbSampleLineStyle, int, gripInsertion, setGripInsertion, m_gripInsertion)
+KXOB_ACCESSORS(KxDbSampleLineStyle, int, gripEndPoint, setGripEndPoint, m_gripEndPoint)
+KXOB_ACCESSORS(KxDbSampleLineStyle, int, gripExtension, setGripExtension, m_gripExtension)
+KXOB_ACCESSORS(KxDbSampleLineStyle, int, showDimExtension, setShowDimExtension, m_showDimExtension)
 
 Zcad::ErrorStatus KxDbSampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -4,11 +4,11 @@
 #include "KxScHooks.h"
 
 #include <ap/DocManager.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -133,15 +133,15 @@ KxRsDisplayHatchStyle* KxDbSectionStyleSection::displayHatchAreaCut(ZcGiWorldDra
   return m_arrDisplayHatchStyles2d.length() > 1 ? m_arrDisplayHatchStyles2d[1] : nullptr;
 }
 
-KXST_REF_ACCESSORS(KxDbSectionStyleSection, ZcDbObjectId, workTextStyle, setWorkTextStyle, m.workTextStyle)
-KXST_ACCESSORS(KxDbSectionStyleSection, double, workTextHeight, setWorkTextHeight, m.workTextHeight)
-KXST_ACCESSORS(KxDbSectionStyleSection, double, workTextOffset, setWorkTextOffset, m.workTextOffset)
-KXST_REF_ACCESSORS(KxDbSectionStyleSection, CString, workTextFormat, setWorkTextFormat, m.workTextFormat)
-KXST_ACCESSORS(KxDbSectionStyleSection, int, useCurrentSurfacePoints, setUseCurrentSurfacePoints, m.useCurrentSurfacePoints)
-KXST_ACCESSORS(KxDbSectionStyleSection, int, useOtherSurfacePoints, setUseOtherSurfacePoints, m.useOtherSurfacePoints)
-KXST_REF_ACCESSORS(KxDbSectionStyleSection, ZcDbObjectId, volumeTextStyle, setVolumeTextStyle, m.volumeTextStyle)
-KXST_ACCESSORS(KxDbSectionStyleSection, double, volumeTextHeight, setVolumeTextHeight, m.volumeTextHeight)
-KXST_REF_ACCESSORS(KxDbSectionStyleSection, CString, volumeTextFormat, setVolumeTextFormat, m.volumeTextFormat)
+KXOB_REF_ACCESSORS(KxDbSectionStyleSection, ZcDbObjectId, workTextStyle, setWorkTextStyle, m.workTextStyle)
+KXOB_ACCESSORS(KxDbSectionStyleSection, double, workTextHeight, setWorkTextHeight, m.workTextHeight)
+KXOB_ACCESSORS(KxDbSectionStyleSection, double, workTextOffset, setWorkTextOffset, m.workTextOffset)
+KXOB_REF_ACCESSORS(KxDbSectionStyleSection, CString, workTextFormat, setWorkTextFormat, m.workTextFormat)
+KXOB_ACCESSORS(KxDbSectionStyleSection, int, useCurrentSurfacePoints, setUseCurrentSurfacePoints, m.useCurrentSurfacePoints)
+KXOB_ACCESSORS(KxDbSectionStyleSection, int, useOtherSurfacePoints, setUseOtherSurfacePoints, m.useOtherSurfacePoints)
+KXOB_REF_ACCESSORS(KxDbSectionStyleSection, ZcDbObjectId, volumeTextStyle, setVolumeTextStyle, m.volumeTextStyle)
+KXOB_ACCESSORS(KxDbSectionStyleSection, double, volumeTextHeight, setVolumeTextHeight, m.volumeTextHeight)
+KXOB_REF_ACCESSORS(KxDbSectionStyleSection, CString, volumeTextFormat, setVolumeTextFormat, m.volumeTextFormat)
 
 Zcad::ErrorStatus KxDbSectionStyleSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

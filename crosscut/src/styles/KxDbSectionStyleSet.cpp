@@ -2,11 +2,11 @@
 
 #include "KxScHooks.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONSTYLESET",
@@ -38,10 +38,10 @@ KxRsSectionStyleSetCode& KxRsSectionStyleSetCode::operator=(const KxRsSectionSty
   return *this;
 }
 
-KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, CString, description, setDescription, m_description)
-KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyleId)
-KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
-KXST_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, labelStyleIdAdditional, setLabelStyleIdAdditional, m_labelStyleIdAdditional)
+KXOB_REF_ACCESSORS(KxRsSectionStyleSetCode, CString, description, setDescription, m_description)
+KXOB_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyleId)
+KXOB_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
+KXOB_REF_ACCESSORS(KxRsSectionStyleSetCode, ZcDbObjectId, labelStyleIdAdditional, setLabelStyleIdAdditional, m_labelStyleIdAdditional)
 
 CString KxRsSectionStyleSetCode::code() const {
   assertReadEnabled();

@@ -3,9 +3,9 @@
 #include "KxScHooks.h"
 #include "KxScExchangeOrder.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 #include <algorithm>
@@ -42,7 +42,7 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m.plotRule)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m.plotRule)
 // The counts and the ratio are kept in 32 bits, as filed.
 #define KXGPS_INT32(get, set, member)          \
   long KxDbGroupPlotStyle::get() const {       \
@@ -57,12 +57,12 @@ KXGPS_INT32(inRowCount, setInRowCount, inRowCount)
 KXGPS_INT32(inColumnCount, setInColumnCount, inColumnCount)
 KXGPS_INT32(kilometreRatio, setKilometreRatio, kilometreRatio)
 #undef KXGPS_INT32
-KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, m.startCorner)
-KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::AlignView, alignView, setAlignView, m.alignView)
-KXST_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, m.cellSize)
-KXST_ACCESSORS(KxDbGroupPlotStyle, double, rowSpace, setRowSpace, m.rowSpace)
-KXST_ACCESSORS(KxDbGroupPlotStyle, double, columnSpace, setColumnSpace, m.columnSpace)
-KXST_ACCESSORS(KxDbGroupPlotStyle, int, useBandBound, setUseBandBound, m.useBandBound)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, m.startCorner)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::AlignView, alignView, setAlignView, m.alignView)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, m.cellSize)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, double, rowSpace, setRowSpace, m.rowSpace)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, double, columnSpace, setColumnSpace, m.columnSpace)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, int, useBandBound, setUseBandBound, m.useBandBound)
 
 Zcad::ErrorStatus KxDbGroupPlotStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -8,7 +8,6 @@
 #include "KxScHooks.h"
 
 #include <appearance/KxRsLabelEntityLine.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -16,6 +15,7 @@
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueGrade.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -341,15 +341,15 @@ void KxDbSectionViewBandStyleSection::setMinorOffsetInterval(double value) {
   assertWriteEnabled();
   m.minorOffsetInterval = value;
 }
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, centerlineUse, setCenterlineUse, m.centerlineUse)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentExistingUse, setAlignmentExistingUse, m.alignmentExistingUse)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentDesignedUse, setAlignmentDesignedUse, m.alignmentDesignedUse)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, majorOffsetUse, setMajorOffsetUse, m.majorOffsetUse)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, minorOffsetUse, setMinorOffsetUse, m.minorOffsetUse)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface1UsePoint, setSurface1UsePoint, m.surface1UsePoint)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface2UsePoint, setSurface2UsePoint, m.surface2UsePoint)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, int, projectionUse, setProjectionUse, m.projectionUse)
-KXST_ACCESSORS(KxDbSectionViewBandStyleSection, double, muteDistance, setMuteDistance, m.muteDistance)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, centerlineUse, setCenterlineUse, m.centerlineUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentExistingUse, setAlignmentExistingUse, m.alignmentExistingUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentDesignedUse, setAlignmentDesignedUse, m.alignmentDesignedUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, majorOffsetUse, setMajorOffsetUse, m.majorOffsetUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, minorOffsetUse, setMinorOffsetUse, m.minorOffsetUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface1UsePoint, setSurface1UsePoint, m.surface1UsePoint)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface2UsePoint, setSurface2UsePoint, m.surface2UsePoint)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, projectionUse, setProjectionUse, m.projectionUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, double, muteDistance, setMuteDistance, m.muteDistance)
 
 void KxDbSectionViewBandStyleSection::createDefault() {
   assertWriteEnabled();

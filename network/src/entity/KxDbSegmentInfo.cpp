@@ -7,7 +7,7 @@
 #include "KxNtFiling.h"
 #include "KxNtTypes.h"
 
-#include <appearance/KxStAccessors.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <ge/GeArrays.h>
@@ -71,18 +71,18 @@ bool KxDbSegmentInfo::isCable() const {
   return m_strTypePipe.IsEmpty() && m_strPipeName.IsEmpty();
 }
 
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, materialPipe, setMaterialPipe, m_strMaterialPipe)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, typePipe, setTypePipe, m_strTypePipe)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeName, setPipeName, m_strPipeName)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeGost, setPipeGost, m_strPipeGost)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeIsolation, setPipeIsolation, m_strPipeIsolation)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationType, setIsolationType, m_strIsolationType)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationName, setIsolationName, m_strIsolationName)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationGost, setIsolationGost, m_strIsolationGost)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag1, setPipeTag1, m_strPipeTag1)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag2, setPipeTag2, m_strPipeTag2)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag3, setPipeTag3, m_strPipeTag3)
-KXST_REF_ACCESSORS(KxDbSegmentInfo, CString, foundationName, setFoundationName, m_strFoundationName)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, materialPipe, setMaterialPipe, m_strMaterialPipe)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, typePipe, setTypePipe, m_strTypePipe)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeName, setPipeName, m_strPipeName)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeGost, setPipeGost, m_strPipeGost)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeIsolation, setPipeIsolation, m_strPipeIsolation)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationType, setIsolationType, m_strIsolationType)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationName, setIsolationName, m_strIsolationName)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, isolationGost, setIsolationGost, m_strIsolationGost)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag1, setPipeTag1, m_strPipeTag1)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag2, setPipeTag2, m_strPipeTag2)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, pipeTag3, setPipeTag3, m_strPipeTag3)
+KXOB_REF_ACCESSORS(KxDbSegmentInfo, CString, foundationName, setFoundationName, m_strFoundationName)
 
 double KxDbSegmentInfo::pipeDiam() const { return isCable() ? KxNt::kNoValue : m_dPipeDiam; }
 

@@ -5,9 +5,9 @@
 #include "KxNtHooks.h"
 
 #include <appearance/KxRsDisplayStyle.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStValueTypes.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -87,23 +87,23 @@ KxRsDisplayStyle* KxDbNetworkStyle::displayProjectGradeLabel(ZcGiWorldDraw*) con
   return displayStyle2dAt(1);
 }
 
-KXST_GETTER(KxDbNetworkStyle, ZcDbObjectId, projectElevationTextStyle, m_elevationTextStyle)
-KXST_GETTER(KxDbNetworkStyle, double, projectElevationTextHeight, m_dElevationTextHeight)
-KXST_GETTER(KxDbNetworkStyle, double, projectElevationTextOffset, m_dElevationTextOffset)
-KXST_GETTER(KxDbNetworkStyle, CString, projectElevationTextFormat, m_strElevationTextFormat)
-KXST_GETTER(KxDbNetworkStyle, ZcDbObjectId, projectGradeTextStyle, m_gradeTextStyle)
-KXST_GETTER(KxDbNetworkStyle, double, projectGradeTextHeight, m_dGradeTextHeight)
-KXST_GETTER(KxDbNetworkStyle, double, projectGradeTextOffset, m_dGradeTextOffset)
-KXST_GETTER(KxDbNetworkStyle, CString, projectGradeTextFormat, m_strGradeTextFormat)
+KXOB_GETTER(KxDbNetworkStyle, ZcDbObjectId, projectElevationTextStyle, m_elevationTextStyle)
+KXOB_GETTER(KxDbNetworkStyle, double, projectElevationTextHeight, m_dElevationTextHeight)
+KXOB_GETTER(KxDbNetworkStyle, double, projectElevationTextOffset, m_dElevationTextOffset)
+KXOB_GETTER(KxDbNetworkStyle, CString, projectElevationTextFormat, m_strElevationTextFormat)
+KXOB_GETTER(KxDbNetworkStyle, ZcDbObjectId, projectGradeTextStyle, m_gradeTextStyle)
+KXOB_GETTER(KxDbNetworkStyle, double, projectGradeTextHeight, m_dGradeTextHeight)
+KXOB_GETTER(KxDbNetworkStyle, double, projectGradeTextOffset, m_dGradeTextOffset)
+KXOB_GETTER(KxDbNetworkStyle, CString, projectGradeTextFormat, m_strGradeTextFormat)
 
-KXST_SETTER(KxDbNetworkStyle, const ZcDbObjectId&, setProjectElevationTextStyle, m_elevationTextStyle)
-KXST_SETTER(KxDbNetworkStyle, double, setProjectElevationTextHeight, m_dElevationTextHeight)
-KXST_SETTER(KxDbNetworkStyle, double, setProjectElevationTextOffset, m_dElevationTextOffset)
-KXST_SETTER(KxDbNetworkStyle, const CString&, setProjectElevationTextFormat, m_strElevationTextFormat)
-KXST_SETTER(KxDbNetworkStyle, const ZcDbObjectId&, setProjectGradeTextStyle, m_gradeTextStyle)
-KXST_SETTER(KxDbNetworkStyle, double, setProjectGradeTextHeight, m_dGradeTextHeight)
-KXST_SETTER(KxDbNetworkStyle, double, setProjectGradeTextOffset, m_dGradeTextOffset)
-KXST_SETTER(KxDbNetworkStyle, const CString&, setProjectGradeTextFormat, m_strGradeTextFormat)
+KXOB_SETTER(KxDbNetworkStyle, const ZcDbObjectId&, setProjectElevationTextStyle, m_elevationTextStyle)
+KXOB_SETTER(KxDbNetworkStyle, double, setProjectElevationTextHeight, m_dElevationTextHeight)
+KXOB_SETTER(KxDbNetworkStyle, double, setProjectElevationTextOffset, m_dElevationTextOffset)
+KXOB_SETTER(KxDbNetworkStyle, const CString&, setProjectElevationTextFormat, m_strElevationTextFormat)
+KXOB_SETTER(KxDbNetworkStyle, const ZcDbObjectId&, setProjectGradeTextStyle, m_gradeTextStyle)
+KXOB_SETTER(KxDbNetworkStyle, double, setProjectGradeTextHeight, m_dGradeTextHeight)
+KXOB_SETTER(KxDbNetworkStyle, double, setProjectGradeTextOffset, m_dGradeTextOffset)
+KXOB_SETTER(KxDbNetworkStyle, const CString&, setProjectGradeTextFormat, m_strGradeTextFormat)
 
 Zcad::ErrorStatus KxDbNetworkStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

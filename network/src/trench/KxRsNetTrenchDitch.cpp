@@ -3,8 +3,8 @@
 #include "KxDbNetTrench.h"
 #include "KxNtFiling.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Ray.h>
@@ -82,31 +82,31 @@ void KxRsNetTrenchDitch::copyUserParams(const KxRsNetTrenchDitch& o) {
   m_color = o.m_color;
 }
 
-KXST_ACCESSORS(KxRsNetTrenchDitch, int, number, setNumber, m_number)
-KXST_ACCESSORS(KxRsNetTrenchDitch, int, shaftId, setShaftId, m_shaftId)
-KXST_REF_ACCESSORS(KxRsNetTrenchDitch, CString, netName, setNetName, m_netName)
-KXST_ACCESSORS(KxRsNetTrenchDitch, int, shaftNumber, setShaftNumber, m_shaftNumber)
-KXST_REF_ACCESSORS(KxRsNetTrenchDitch, CString, shaftMark, setShaftMark, m_shaftMark)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, shaftHeight, setShaftHeight, m_shaftHeight)
-KXST_REF_ACCESSORS(KxRsNetTrenchDitch, ZcGePoint3d, shaftPosition, setShaftPosition, m_shaftPosition)
-KXST_REF_ACCESSORS(KxRsNetTrenchDitch, ZcGeVector2d, direction, setDirection, m_direction)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, workZone, setWorkZone, m_workZone)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, sandBaseHeight, setSandBaseHeight, m_sandBaseHeight)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, density, setDensity, m_density)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, shortage, setShortage, m_shortage)
-KXST_REF_ACCESSORS(KxRsNetTrenchDitch, CString, description, setDescription, m_description)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, bottomArea, setBottomArea, m_bottomArea)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, upArea, setUpArea, m_upArea)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, ditchVolume, setDitchVolume, m_ditchVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, shaftVolume, setShaftVolume, m_shaftVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, sandVolume, setSandVolume, m_sandVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessVolume, setExcessVolume, m_excessVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, excessWeight, setExcessWeight, m_excessWeight)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
+KXOB_ACCESSORS(KxRsNetTrenchDitch, int, number, setNumber, m_number)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, int, shaftId, setShaftId, m_shaftId)
+KXOB_REF_ACCESSORS(KxRsNetTrenchDitch, CString, netName, setNetName, m_netName)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, int, shaftNumber, setShaftNumber, m_shaftNumber)
+KXOB_REF_ACCESSORS(KxRsNetTrenchDitch, CString, shaftMark, setShaftMark, m_shaftMark)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, shaftHeight, setShaftHeight, m_shaftHeight)
+KXOB_REF_ACCESSORS(KxRsNetTrenchDitch, ZcGePoint3d, shaftPosition, setShaftPosition, m_shaftPosition)
+KXOB_REF_ACCESSORS(KxRsNetTrenchDitch, ZcGeVector2d, direction, setDirection, m_direction)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, workZone, setWorkZone, m_workZone)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, sandBaseHeight, setSandBaseHeight, m_sandBaseHeight)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, density, setDensity, m_density)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, shortage, setShortage, m_shortage)
+KXOB_REF_ACCESSORS(KxRsNetTrenchDitch, CString, description, setDescription, m_description)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, bottomArea, setBottomArea, m_bottomArea)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, upArea, setUpArea, m_upArea)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, ditchVolume, setDitchVolume, m_ditchVolume)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, shaftVolume, setShaftVolume, m_shaftVolume)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, sandVolume, setSandVolume, m_sandVolume)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, excessVolume, setExcessVolume, m_excessVolume)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, excessWeight, setExcessWeight, m_excessWeight)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
                m_mechanizedDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchDitch, double, perimeter, setPerimeter, m_perimeter)
+KXOB_ACCESSORS(KxRsNetTrenchDitch, double, perimeter, setPerimeter, m_perimeter)
 
 double KxRsNetTrenchDitch::shaftDiameter() const {
   assertReadEnabled();

@@ -4,8 +4,8 @@
 #include "KxNtFiling.h"
 #include "KxNtTrenchGeometry.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <toolkit/KxUtConversion.h>
@@ -66,25 +66,25 @@ void Params::copyUserParams(const Params& other) {
   m_workZone = other.m_workZone;
 }
 
-KXST_REF_ACCESSORS(Params, CString, netName, setNetName, m_netName)
-KXST_ACCESSORS(Params, int, ownerSegmentId, setOwnerSegmentId, m_ownerSegmentId)
-KXST_ACCESSORS(Params, int, startVertexId, setStartVertexId, m_startVertexId)
-KXST_ACCESSORS(Params, int, endVertexId, setEndVertexId, m_endVertexId)
-KXST_ACCESSORS(Params, double, startStation, setStartStation, m_startStation)
-KXST_ACCESSORS(Params, double, endStation, setEndStation, m_endStation)
-KXST_ACCESSORS(Params, double, startParam, setStartParam, m_startParam)
-KXST_ACCESSORS(Params, double, endParam, setEndParam, m_endParam)
-KXST_REF_ACCESSORS(Params, ZcGePoint3d, startPipeCoordinate, setStartPipeCoordinate, m_startPipeCoordinate)
-KXST_REF_ACCESSORS(Params, ZcGePoint3d, endPipeCoordinate, setEndPipeCoordinate, m_endPipeCoordinate)
-KXST_ACCESSORS(Params, double, pipeDiameter, setPipeDiameter, m_pipeDiameter)
-KXST_ACCESSORS(Params, double, pipeWallWidth, setPipeWallWidth, m_pipeWallWidth)
-KXST_REF_ACCESSORS(Params, CString, pipeInscription, setPipeInscription, m_pipeInscription)
-KXST_ACCESSORS(Params, double, startElevation, setStartElevation, m_startElevation)
-KXST_ACCESSORS(Params, double, endElevation, setEndElevation, m_endElevation)
-KXST_ACCESSORS(Params, double, pouringHeight, setPouringHeight, m_pouringHeight)
-KXST_ACCESSORS(Params, double, filingUpHeight, setFilingUpHeight, m_filingUpHeight)
-KXST_ACCESSORS(Params, int, jointConnection, setJointConnection, m_jointConnection)
-KXST_ACCESSORS(Params, double, workZone, setWorkZone, m_workZone)
+KXOB_REF_ACCESSORS(Params, CString, netName, setNetName, m_netName)
+KXOB_ACCESSORS(Params, int, ownerSegmentId, setOwnerSegmentId, m_ownerSegmentId)
+KXOB_ACCESSORS(Params, int, startVertexId, setStartVertexId, m_startVertexId)
+KXOB_ACCESSORS(Params, int, endVertexId, setEndVertexId, m_endVertexId)
+KXOB_ACCESSORS(Params, double, startStation, setStartStation, m_startStation)
+KXOB_ACCESSORS(Params, double, endStation, setEndStation, m_endStation)
+KXOB_ACCESSORS(Params, double, startParam, setStartParam, m_startParam)
+KXOB_ACCESSORS(Params, double, endParam, setEndParam, m_endParam)
+KXOB_REF_ACCESSORS(Params, ZcGePoint3d, startPipeCoordinate, setStartPipeCoordinate, m_startPipeCoordinate)
+KXOB_REF_ACCESSORS(Params, ZcGePoint3d, endPipeCoordinate, setEndPipeCoordinate, m_endPipeCoordinate)
+KXOB_ACCESSORS(Params, double, pipeDiameter, setPipeDiameter, m_pipeDiameter)
+KXOB_ACCESSORS(Params, double, pipeWallWidth, setPipeWallWidth, m_pipeWallWidth)
+KXOB_REF_ACCESSORS(Params, CString, pipeInscription, setPipeInscription, m_pipeInscription)
+KXOB_ACCESSORS(Params, double, startElevation, setStartElevation, m_startElevation)
+KXOB_ACCESSORS(Params, double, endElevation, setEndElevation, m_endElevation)
+KXOB_ACCESSORS(Params, double, pouringHeight, setPouringHeight, m_pouringHeight)
+KXOB_ACCESSORS(Params, double, filingUpHeight, setFilingUpHeight, m_filingUpHeight)
+KXOB_ACCESSORS(Params, int, jointConnection, setJointConnection, m_jointConnection)
+KXOB_ACCESSORS(Params, double, workZone, setWorkZone, m_workZone)
 
 Zcad::ErrorStatus Params::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -253,27 +253,27 @@ void KxRsNetTrenchSegment::copyUserParams(const KxRsNetTrenchSegment& other) {
   for (std::size_t i = 0; i < n; ++i) m_params[i]->copyUserParams(*other.m_params[i]);
 }
 
-KXST_ACCESSORS(KxRsNetTrenchSegment, int, number, setNumber, m_number)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, length, setLength, m_length)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, startHeight, setStartHeight, m_startHeight)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, endHeight, setEndHeight, m_endHeight)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, startElevation, setStartElevation, m_startElevation)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, endElevation, setEndElevation, m_endElevation)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, bottomWidth, setBottomWidth, m_bottomWidth)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, density, setDensity, m_density)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, shortage, setShortage, m_shortage)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, startSectionArea, setStartSectionArea, m_startSectionArea)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, endSectionArea, setEndSectionArea, m_endSectionArea)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, bottomArea, setBottomArea, m_bottomArea)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, sandVolume, setSandVolume, m_sandVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, pipesVolume, setPipesVolume, m_pipesVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, trenchVolume, setTrenchVolume, m_trenchVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
+KXOB_ACCESSORS(KxRsNetTrenchSegment, int, number, setNumber, m_number)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, length, setLength, m_length)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, startHeight, setStartHeight, m_startHeight)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, endHeight, setEndHeight, m_endHeight)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, startElevation, setStartElevation, m_startElevation)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, endElevation, setEndElevation, m_endElevation)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, bottomWidth, setBottomWidth, m_bottomWidth)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, density, setDensity, m_density)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, shortage, setShortage, m_shortage)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, startSectionArea, setStartSectionArea, m_startSectionArea)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, endSectionArea, setEndSectionArea, m_endSectionArea)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, bottomArea, setBottomArea, m_bottomArea)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, sandVolume, setSandVolume, m_sandVolume)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, filingUpVolume, setFilingUpVolume, m_filingUpVolume)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, pipesVolume, setPipesVolume, m_pipesVolume)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, trenchVolume, setTrenchVolume, m_trenchVolume)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, manualDiggingVolume, setManualDiggingVolume, m_manualDiggingVolume)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, mechanizedDiggingVolume, setMechanizedDiggingVolume,
                m_mechanizedDiggingVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessVolume, setExcessVolume, m_excessVolume)
-KXST_ACCESSORS(KxRsNetTrenchSegment, double, excessWeight, setExcessWeight, m_excessWeight)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, excessVolume, setExcessVolume, m_excessVolume)
+KXOB_ACCESSORS(KxRsNetTrenchSegment, double, excessWeight, setExcessWeight, m_excessWeight)
 
 double KxRsNetTrenchSegment::grade() const {
   assertReadEnabled();

@@ -4,6 +4,7 @@
 
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 #include <primitives/KxObServices.h>
 
@@ -236,15 +237,8 @@ void KxDb3dPolyline::setApproximate(double lineStep, double arcStep) {
   setApproximateArc(arcStep);
 }
 
-double KxDb3dPolyline::approximateLine() const {
-  assertReadEnabled();
-  return m_lineStep;
-}
-
-double KxDb3dPolyline::approximateArc() const {
-  assertReadEnabled();
-  return m_arcStep;
-}
+KXOB_GETTER(KxDb3dPolyline, double, approximateLine, m_lineStep)
+KXOB_GETTER(KxDb3dPolyline, double, approximateArc, m_arcStep)
 
 bool KxDb3dPolyline::checkLineApproximationStep(double step, CString* message) {
   if (step == 0.0 || (step >= kMinStep && step <= kMaxStep)) return true;

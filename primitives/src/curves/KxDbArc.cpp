@@ -7,6 +7,7 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 #include <primitives/KxObServices.h>
 
@@ -238,46 +239,16 @@ Zcad::ErrorStatus KxDbArc::setEntity(const ZcDbCurve* curve) {
 
 // --- stored values ---
 
-ZcGePoint3d KxDbArc::center() const {
-  assertReadEnabled();
-  return m_center;
-}
-ZcGePoint3d KxDbArc::startPoint() const {
-  assertReadEnabled();
-  return m_start;
-}
-ZcGePoint3d KxDbArc::endPoint() const {
-  assertReadEnabled();
-  return m_end;
-}
-ZcGeVector3d KxDbArc::normal() const {
-  assertReadEnabled();
-  return m_normal;
-}
-int KxDbArc::isClockWise() const {
-  assertReadEnabled();
-  return m_clockwise;
-}
-int KxDbArc::arrowVisibility() const {
-  assertReadEnabled();
-  return m_arrow;
-}
-int KxDbArc::isGreaterPI() const {
-  assertReadEnabled();
-  return m_greaterPI;
-}
-int KxDbArc::blockType() const {
-  assertReadEnabled();
-  return m_blockType;
-}
-int KxDbArc::number() const {
-  assertReadEnabled();
-  return m_number;
-}
-double KxDbArc::ApproximateArc() const {
-  assertReadEnabled();
-  return m_approximation;
-}
+KXOB_GETTER(KxDbArc, ZcGePoint3d, center, m_center)
+KXOB_GETTER(KxDbArc, ZcGePoint3d, startPoint, m_start)
+KXOB_GETTER(KxDbArc, ZcGePoint3d, endPoint, m_end)
+KXOB_GETTER(KxDbArc, ZcGeVector3d, normal, m_normal)
+KXOB_GETTER(KxDbArc, int, isClockWise, m_clockwise)
+KXOB_GETTER(KxDbArc, int, arrowVisibility, m_arrow)
+KXOB_GETTER(KxDbArc, int, isGreaterPI, m_greaterPI)
+KXOB_GETTER(KxDbArc, int, blockType, m_blockType)
+KXOB_GETTER(KxDbArc, int, number, m_number)
+KXOB_GETTER(KxDbArc, double, ApproximateArc, m_approximation)
 
 // --- plan-design quantities ---
 
@@ -434,10 +405,7 @@ Zcad::ErrorStatus KxDbArc::getSamplePoints(ZcGePoint3dArray& points) const {
 
 // --- plain setters ---
 
-void KxDbArc::setNumber(int number) {
-  assertWriteEnabled();
-  m_number = number;
-}
+KXOB_SETTER(KxDbArc, int, setNumber, m_number)
 
 int KxDbArc::setNormal(const ZcGeVector3d& normal) {
   assertWriteEnabled();

@@ -7,6 +7,7 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 #include <primitives/KxObServices.h>
 
@@ -65,15 +66,8 @@ Zcad::ErrorStatus KxDbLine::set(const ZcGePoint3d& start, const ZcGePoint3d& end
   return Zcad::eOk;
 }
 
-ZcGePoint3d KxDbLine::startPoint() const {
-  assertReadEnabled();
-  return m_start;
-}
-
-ZcGePoint3d KxDbLine::endPoint() const {
-  assertReadEnabled();
-  return m_end;
-}
+KXOB_GETTER(KxDbLine, ZcGePoint3d, startPoint, m_start)
+KXOB_GETTER(KxDbLine, ZcGePoint3d, endPoint, m_end)
 
 Zcad::ErrorStatus KxDbLine::setStartPoint(const ZcGePoint3d& point) {
   assertWriteEnabled();
@@ -126,10 +120,7 @@ Zcad::ErrorStatus KxDbLine::setEntity(const ZcDbCurve* curve) {
   return Zcad::eNotApplicable;
 }
 
-int KxDbLine::number() const {
-  assertReadEnabled();
-  return m_number;
-}
+KXOB_GETTER(KxDbLine, int, number, m_number)
 
 Zcad::ErrorStatus KxDbLine::setNumber(int number) {
   assertWriteEnabled();
@@ -137,10 +128,7 @@ Zcad::ErrorStatus KxDbLine::setNumber(int number) {
   return Zcad::eOk;
 }
 
-int KxDbLine::arrowVisibility() const {
-  assertReadEnabled();
-  return m_arrow;
-}
+KXOB_GETTER(KxDbLine, int, arrowVisibility, m_arrow)
 
 Zcad::ErrorStatus KxDbLine::setArrowVisibility(int visible) {
   assertWriteEnabled();
@@ -148,10 +136,7 @@ Zcad::ErrorStatus KxDbLine::setArrowVisibility(int visible) {
   return Zcad::eOk;
 }
 
-int KxDbLine::blockType() const {
-  assertReadEnabled();
-  return m_blockType;
-}
+KXOB_GETTER(KxDbLine, int, blockType, m_blockType)
 
 Zcad::ErrorStatus KxDbLine::setBlockType(int type) {
   assertWriteEnabled();

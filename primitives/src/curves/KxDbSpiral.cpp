@@ -4,6 +4,7 @@
 #include <primitives/KxDbSpiral.h>
 
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 #include <primitives/KxObServices.h>
 
@@ -98,70 +99,14 @@ Zcad::ErrorStatus KxDbSpiral::set(const ZcGePoint2d& basePoint, const ZcGeVector
 
 // --- accessors ---
 
-ZcGePoint2d KxDbSpiral::basePoint() const {
-  assertReadEnabled();
-  return m_basePoint;
-}
-void KxDbSpiral::setBasePoint(const ZcGePoint2d& point) {
-  assertWriteEnabled();
-  m_basePoint = point;
-}
-ZcGeVector2d KxDbSpiral::startDirection() const {
-  assertReadEnabled();
-  return m_startDirection;
-}
-void KxDbSpiral::setStartDirection(const ZcGeVector2d& direction) {
-  assertWriteEnabled();
-  m_startDirection = direction;
-}
-double KxDbSpiral::startRadius() const {
-  assertReadEnabled();
-  return m_startRadius;
-}
-void KxDbSpiral::setStartRadius(double radius) {
-  assertWriteEnabled();
-  m_startRadius = radius;
-}
-double KxDbSpiral::endRadius() const {
-  assertReadEnabled();
-  return m_endRadius;
-}
-void KxDbSpiral::setEndRadius(double radius) {
-  assertWriteEnabled();
-  m_endRadius = radius;
-}
-double KxDbSpiral::baseLength() const {
-  assertReadEnabled();
-  return m_baseLength;
-}
-void KxDbSpiral::setBaseLength(double length) {
-  assertWriteEnabled();
-  m_baseLength = length;
-}
-double KxDbSpiral::offset() const {
-  assertReadEnabled();
-  return m_offset;
-}
-void KxDbSpiral::setOffset(double offset) {
-  assertWriteEnabled();
-  m_offset = offset;
-}
-int KxDbSpiral::segmentCount() const {
-  assertReadEnabled();
-  return m_segmentCount;
-}
-void KxDbSpiral::setSegmentCount(int count) {
-  assertWriteEnabled();
-  m_segmentCount = count;
-}
-int KxDbSpiral::arrowVisibility() const {
-  assertReadEnabled();
-  return m_arrowVisibility;
-}
-void KxDbSpiral::setArrowVisibility(int visible) {
-  assertWriteEnabled();
-  m_arrowVisibility = visible;
-}
+KXOB_REF_ACCESSORS(KxDbSpiral, ZcGePoint2d, basePoint, setBasePoint, m_basePoint)
+KXOB_REF_ACCESSORS(KxDbSpiral, ZcGeVector2d, startDirection, setStartDirection, m_startDirection)
+KXOB_ACCESSORS(KxDbSpiral, double, startRadius, setStartRadius, m_startRadius)
+KXOB_ACCESSORS(KxDbSpiral, double, endRadius, setEndRadius, m_endRadius)
+KXOB_ACCESSORS(KxDbSpiral, double, baseLength, setBaseLength, m_baseLength)
+KXOB_ACCESSORS(KxDbSpiral, double, offset, setOffset, m_offset)
+KXOB_ACCESSORS(KxDbSpiral, int, segmentCount, setSegmentCount, m_segmentCount)
+KXOB_ACCESSORS(KxDbSpiral, int, arrowVisibility, setArrowVisibility, m_arrowVisibility)
 
 KxGeSpiral KxDbSpiral::spiral() const {
   assertReadEnabled();

@@ -4,6 +4,7 @@
 #include "KxDbPlanCommon.h"
 
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 
 #include <db/DwgFiler.h>
@@ -59,40 +60,23 @@ void KxDbBreak::set(const ZcGePoint3d& position, double startAngle, double endAn
   m_displayRadius = std::fabs(displayRadius);
 }
 
-ZcGePoint3d KxDbBreak::position() const {
-  assertReadEnabled();
-  return m_position;
-}
-
-void KxDbBreak::setPosition(const ZcGePoint3d& position) {
-  assertWriteEnabled();
-  m_position = position;
-}
-
-ZcGeVector3d KxDbBreak::normal() const {
-  assertReadEnabled();
-  return m_normal;
-}
+KXOB_GETTER(KxDbBreak, ZcGePoint3d, position, m_position)
+KXOB_SETTER(KxDbBreak, const ZcGePoint3d&, setPosition, m_position)
+KXOB_GETTER(KxDbBreak, ZcGeVector3d, normal, m_normal)
 
 void KxDbBreak::setNormal(const ZcGeVector3d& normal) {
   assertWriteEnabled();
   m_normal = normal.normal(ZcGeContext::gTol);
 }
 
-double KxDbBreak::startAngle() const {
-  assertReadEnabled();
-  return m_startAngle;
-}
+KXOB_GETTER(KxDbBreak, double, startAngle, m_startAngle)
 
 void KxDbBreak::setStartAngle(double angle) {
   assertWriteEnabled();
   m_startAngle = std::fmod(angle, (2.0 * std::numbers::pi));
 }
 
-double KxDbBreak::endAngle() const {
-  assertReadEnabled();
-  return m_endAngle;
-}
+KXOB_GETTER(KxDbBreak, double, endAngle, m_endAngle)
 
 void KxDbBreak::setEndAngle(double angle) {
   assertWriteEnabled();
@@ -114,10 +98,7 @@ void KxDbBreak::setTurnAngle(double angle) {
   m_endAngle = std::fmod(m_startAngle - angle, (2.0 * std::numbers::pi));
 }
 
-double KxDbBreak::displayRadius() const {
-  assertReadEnabled();
-  return m_displayRadius;
-}
+KXOB_GETTER(KxDbBreak, double, displayRadius, m_displayRadius)
 
 void KxDbBreak::setDisplayRadius(double radius) {
   assertWriteEnabled();

@@ -3,6 +3,7 @@
 
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 
 #include <db/AdsDefs.h>
@@ -71,108 +72,33 @@ KxDbLeader::Type KxDbLeader::type() const {
   assertReadEnabled();
   return static_cast<Type>(m_type);
 }
-void KxDbLeader::setType(Type layout) {
-  assertWriteEnabled();
-  m_type = layout;
-}
+KXOB_SETTER(KxDbLeader, Type, setType, m_type)
 KxDbLeader::Marker KxDbLeader::typeArrow() const {
   assertReadEnabled();
   return static_cast<Marker>(m_endMark);
 }
-void KxDbLeader::setTypeArrow(Marker mark) {
-  assertWriteEnabled();
-  m_endMark = mark;
-}
-int KxDbLeader::isFlip() const {
-  assertReadEnabled();
-  return m_flip;
-}
-void KxDbLeader::setFlip(int on) {
-  assertWriteEnabled();
-  m_flip = on;
-}
-int KxDbLeader::isNearToCircle() const {
-  assertReadEnabled();
-  return m_nearToCircle;
-}
-void KxDbLeader::setNearToCircle(int on) {
-  assertWriteEnabled();
-  m_nearToCircle = on;
-}
-double KxDbLeader::widthLine() const {
-  assertReadEnabled();
-  return m_lineWidth;
-}
+KXOB_SETTER(KxDbLeader, Marker, setTypeArrow, m_endMark)
+KXOB_ACCESSORS(KxDbLeader, int, isFlip, setFlip, m_flip)
+KXOB_ACCESSORS(KxDbLeader, int, isNearToCircle, setNearToCircle, m_nearToCircle)
+KXOB_GETTER(KxDbLeader, double, widthLine, m_lineWidth)
 void KxDbLeader::setWidthLine(double width) {
   assertWriteEnabled();
   if (!(width >= 0.0)) return;
   m_lineWidth = width;
 }
-double KxDbLeader::txtHeight() const {
-  assertReadEnabled();
-  return m_textHeight;
-}
+KXOB_GETTER(KxDbLeader, double, txtHeight, m_textHeight)
 void KxDbLeader::setTxtHeight(double height) {
   assertWriteEnabled();
   if (!(height > 0.0)) return;
   m_textHeight = height;
 }
-double KxDbLeader::rotate() const {
-  assertReadEnabled();
-  return m_rotation;
-}
-void KxDbLeader::setRotate(double rotation) {
-  assertWriteEnabled();
-  m_rotation = rotation;
-}
-double KxDbLeader::elevation() const {
-  assertReadEnabled();
-  return m_elevation;
-}
-void KxDbLeader::setElevation(double elevation) {
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
-CString KxDbLeader::upString() const {
-  assertReadEnabled();
-  return m_upText;
-}
-void KxDbLeader::setUpString(const CString& text) {
-  assertWriteEnabled();
-  m_upText = text;
-}
-CString KxDbLeader::downString() const {
-  assertReadEnabled();
-  return m_downText;
-}
-void KxDbLeader::setDownString(const CString& text) {
-  assertWriteEnabled();
-  m_downText = text;
-}
-ZcCmColor KxDbLeader::colorUpStr() const {
-  assertReadEnabled();
-  return m_upColor;
-}
-void KxDbLeader::setColorUpStr(ZcCmColor color) {
-  assertWriteEnabled();
-  m_upColor = color;
-}
-ZcCmColor KxDbLeader::colorDownStr() const {
-  assertReadEnabled();
-  return m_downColor;
-}
-void KxDbLeader::setColorDownStr(ZcCmColor color) {
-  assertWriteEnabled();
-  m_downColor = color;
-}
-CString KxDbLeader::txtStyleName() const {
-  assertReadEnabled();
-  return m_styleName;
-}
-void KxDbLeader::setTxtStyleName(const CString& name) {
-  assertWriteEnabled();
-  m_styleName = name;
-}
+KXOB_ACCESSORS(KxDbLeader, double, rotate, setRotate, m_rotation)
+KXOB_ACCESSORS(KxDbLeader, double, elevation, setElevation, m_elevation)
+KXOB_REF_ACCESSORS(KxDbLeader, CString, upString, setUpString, m_upText)
+KXOB_REF_ACCESSORS(KxDbLeader, CString, downString, setDownString, m_downText)
+KXOB_ACCESSORS(KxDbLeader, ZcCmColor, colorUpStr, setColorUpStr, m_upColor)
+KXOB_ACCESSORS(KxDbLeader, ZcCmColor, colorDownStr, setColorDownStr, m_downColor)
+KXOB_REF_ACCESSORS(KxDbLeader, CString, txtStyleName, setTxtStyleName, m_styleName)
 
 // --- tags ---
 

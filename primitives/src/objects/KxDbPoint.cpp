@@ -3,6 +3,7 @@
 
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 
 #include <db/AdsDefs.h>
@@ -95,10 +96,7 @@ void KxDbPoint::setBit(std::uint32_t& word, std::uint32_t bit, int on) {
 
 // --- marker ---
 
-ZcGePoint3d KxDbPoint::GetMarkerPosition() const {
-  assertReadEnabled();
-  return m_markerPosition;
-}
+KXOB_GETTER(KxDbPoint, ZcGePoint3d, GetMarkerPosition, m_markerPosition)
 
 void KxDbPoint::SetMarkerPosition(const ZcGePoint3d& position) {
   assertWriteEnabled();
@@ -109,10 +107,7 @@ void KxDbPoint::SetMarkerPosition(const ZcGePoint3d& position) {
   }
 }
 
-double KxDbPoint::GetMarkerSize() const {
-  assertReadEnabled();
-  return m_markerSize;
-}
+KXOB_GETTER(KxDbPoint, double, GetMarkerSize, m_markerSize)
 
 void KxDbPoint::SetMarkerSize(double size) {
   assertWriteEnabled();
@@ -180,35 +175,15 @@ void KxDbPoint::SetMarkerFill(int on) { setBit(m_markerKind, kBitFill, on); }
 
 // --- texts ---
 
-ZcGePoint3d KxDbPoint::GetDescPosition() const {
-  assertReadEnabled();
-  return m_textPosition;
-}
-void KxDbPoint::SetDescPosition(const ZcGePoint3d& position) {
-  assertWriteEnabled();
-  m_textPosition = position;
-}
-double KxDbPoint::GetDescTextRotate() const {
-  assertReadEnabled();
-  return m_textRotation;
-}
-void KxDbPoint::SetDescTextRotate(double rotation) {
-  assertWriteEnabled();
-  m_textRotation = rotation;
-}
-double KxDbPoint::GetDescHeight() const {
-  assertReadEnabled();
-  return m_textHeight;
-}
+KXOB_REF_ACCESSORS(KxDbPoint, ZcGePoint3d, GetDescPosition, SetDescPosition, m_textPosition)
+KXOB_ACCESSORS(KxDbPoint, double, GetDescTextRotate, SetDescTextRotate, m_textRotation)
+KXOB_GETTER(KxDbPoint, double, GetDescHeight, m_textHeight)
 void KxDbPoint::SetDescHeight(double height) {
   assertWriteEnabled();
   if (!(height > 0.0)) return;
   m_textHeight = height;
 }
-CString KxDbPoint::GetDescStyle() const {
-  assertReadEnabled();
-  return m_styleName;
-}
+KXOB_GETTER(KxDbPoint, CString, GetDescStyle, m_styleName)
 void KxDbPoint::SetDescStyle(const CString& name) {
   assertWriteEnabled();
   if (kxdbGetDb() == nullptr || name.IsEmpty()) return;
@@ -216,62 +191,24 @@ void KxDbPoint::SetDescStyle(const CString& name) {
   if (kxdbGetTextStyleIdFromString(name.GetString(), id) != Zcad::eOk) return;
   m_styleName = name;
 }
-long KxDbPoint::GetDescNumber() const {
-  assertReadEnabled();
-  return m_number;
-}
+KXOB_GETTER(KxDbPoint, long, GetDescNumber, m_number)
 void KxDbPoint::SetDescNumber(long number) {
   assertWriteEnabled();
   m_number = static_cast<std::int32_t>(number);
 }
-double KxDbPoint::GetDescElevation() const {
-  assertReadEnabled();
-  return m_elevation;
-}
-void KxDbPoint::SetDescElevation(double elevation) {
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
-CString KxDbPoint::GetDescText() const {
-  assertReadEnabled();
-  return m_description;
-}
+KXOB_ACCESSORS(KxDbPoint, double, GetDescElevation, SetDescElevation, m_elevation)
+KXOB_GETTER(KxDbPoint, CString, GetDescText, m_description)
 void KxDbPoint::SetDescText(const CString& text) {
   assertWriteEnabled();
   m_description = text.GetLength() > kMaxDescription ? text.Left(kMaxDescription) : text;
 }
-CString KxDbPoint::GetName() const {
-  assertReadEnabled();
-  return m_name;
-}
-void KxDbPoint::SetName(const CString& name) {
-  assertWriteEnabled();
-  m_name = name;
-}
-CString KxDbPoint::GetCode1() const {
-  assertReadEnabled();
-  return m_code1;
-}
-CString KxDbPoint::GetCode2() const {
-  assertReadEnabled();
-  return m_code2;
-}
-CString KxDbPoint::GetCode3() const {
-  assertReadEnabled();
-  return m_code3;
-}
-void KxDbPoint::SetCode1(const CString& code) {
-  assertWriteEnabled();
-  m_code1 = code;
-}
-void KxDbPoint::SetCode2(const CString& code) {
-  assertWriteEnabled();
-  m_code2 = code;
-}
-void KxDbPoint::SetCode3(const CString& code) {
-  assertWriteEnabled();
-  m_code3 = code;
-}
+KXOB_REF_ACCESSORS(KxDbPoint, CString, GetName, SetName, m_name)
+KXOB_GETTER(KxDbPoint, CString, GetCode1, m_code1)
+KXOB_GETTER(KxDbPoint, CString, GetCode2, m_code2)
+KXOB_GETTER(KxDbPoint, CString, GetCode3, m_code3)
+KXOB_SETTER(KxDbPoint, const CString&, SetCode1, m_code1)
+KXOB_SETTER(KxDbPoint, const CString&, SetCode2, m_code2)
+KXOB_SETTER(KxDbPoint, const CString&, SetCode3, m_code3)
 
 int KxDbPoint::GetDescVisibleNumber() const {
   assertReadEnabled();
@@ -299,55 +236,16 @@ void KxDbPoint::SetDescVisibleText(int on) { setBit(m_textFlags, 4u, on); }
 void KxDbPoint::SetDescVisibleName(int on) { setBit(m_textFlags, 8u, on); }
 void KxDbPoint::SetLeaderVisible(int on) { setBit(m_textFlags, kBitLeader, on); }
 
-ZcCmColor KxDbPoint::GetDescColorNumber() const {
-  assertReadEnabled();
-  return m_numberColor;
-}
-ZcCmColor KxDbPoint::GetDescColorElevation() const {
-  assertReadEnabled();
-  return m_elevationColor;
-}
-ZcCmColor KxDbPoint::GetDescColorText() const {
-  assertReadEnabled();
-  return m_descriptionColor;
-}
-ZcCmColor KxDbPoint::GetDescColorName() const {
-  assertReadEnabled();
-  return m_nameColor;
-}
-void KxDbPoint::SetDescColorNumber(ZcCmColor& color) {
-  assertWriteEnabled();
-  m_numberColor = color;
-}
-void KxDbPoint::SetDescColorElevation(ZcCmColor& color) {
-  assertWriteEnabled();
-  m_elevationColor = color;
-}
-void KxDbPoint::SetDescColorText(ZcCmColor& color) {
-  assertWriteEnabled();
-  m_descriptionColor = color;
-}
-void KxDbPoint::SetDescColorName(ZcCmColor& color) {
-  assertWriteEnabled();
-  m_nameColor = color;
-}
-
-ZcGeVector3d KxDbPoint::GetNormal() const {
-  assertReadEnabled();
-  return m_normal;
-}
-void KxDbPoint::SetNormal(const ZcGeVector3d& normal) {
-  assertWriteEnabled();
-  m_normal = normal;
-}
-signed char KxDbPoint::localPrecison() const {
-  assertReadEnabled();
-  return m_localPrecision;
-}
-void KxDbPoint::setLocalPrecison(signed char precision) {
-  assertWriteEnabled();
-  m_localPrecision = precision;
-}
+KXOB_GETTER(KxDbPoint, ZcCmColor, GetDescColorNumber, m_numberColor)
+KXOB_GETTER(KxDbPoint, ZcCmColor, GetDescColorElevation, m_elevationColor)
+KXOB_GETTER(KxDbPoint, ZcCmColor, GetDescColorText, m_descriptionColor)
+KXOB_GETTER(KxDbPoint, ZcCmColor, GetDescColorName, m_nameColor)
+KXOB_SETTER(KxDbPoint, ZcCmColor&, SetDescColorNumber, m_numberColor)
+KXOB_SETTER(KxDbPoint, ZcCmColor&, SetDescColorElevation, m_elevationColor)
+KXOB_SETTER(KxDbPoint, ZcCmColor&, SetDescColorText, m_descriptionColor)
+KXOB_SETTER(KxDbPoint, ZcCmColor&, SetDescColorName, m_nameColor)
+KXOB_REF_ACCESSORS(KxDbPoint, ZcGeVector3d, GetNormal, SetNormal, m_normal)
+KXOB_ACCESSORS(KxDbPoint, signed char, localPrecison, setLocalPrecison, m_localPrecision)
 
 // --- own edits ---
 

@@ -6,6 +6,7 @@
 #include "KxDbPlanCommon.h"
 
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxObClassText.h>
 
 #include <db/DwgFiler.h>
@@ -144,289 +145,53 @@ KxDbSwitch::SwitchType KxDbSwitch::switchType() const {
   assertReadEnabled();
   return static_cast<SwitchType>(m_switchType);
 }
-void KxDbSwitch::setSwitchType(SwitchType kind) {
-  assertWriteEnabled();
-  m_switchType = kind;
-}
+KXOB_SETTER(KxDbSwitch, SwitchType, setSwitchType, m_switchType)
 
 KxDbSwitch::TransferType KxDbSwitch::transferType() const {
   assertReadEnabled();
   return static_cast<TransferType>(m_transferType);
 }
-void KxDbSwitch::setTransferType(TransferType kind) {
-  assertWriteEnabled();
-  m_transferType = kind;
-}
-
-ZcGePoint3d KxDbSwitch::position() const {
-  assertReadEnabled();
-  return m_position;
-}
-void KxDbSwitch::setPosition(const ZcGePoint3d& position) {
-  assertWriteEnabled();
-  m_position = position;
-}
-
-ZcGeVector3d KxDbSwitch::normal() const {
-  assertReadEnabled();
-  return m_normal;
-}
-void KxDbSwitch::setNormal(const ZcGeVector3d& normal) {
-  assertWriteEnabled();
-  m_normal = normal;
-}
-
-CString KxDbSwitch::number() const {
-  assertReadEnabled();
-  return m_number;
-}
-void KxDbSwitch::setNumber(const CString& text) {
-  assertWriteEnabled();
-  m_number = text;
-}
-
-CString KxDbSwitch::name() const {
-  assertReadEnabled();
-  return m_name;
-}
-void KxDbSwitch::setName(const CString& text) {
-  assertWriteEnabled();
-  m_name = text;
-}
-
-CString KxDbSwitch::description() const {
-  assertReadEnabled();
-  return m_description;
-}
-void KxDbSwitch::setDescription(const CString& text) {
-  assertWriteEnabled();
-  m_description = text;
-}
-
-CString KxDbSwitch::railStation() const {
-  assertReadEnabled();
-  return m_station;
-}
-void KxDbSwitch::setRailStation(const CString& text) {
-  assertWriteEnabled();
-  m_station = text;
-}
+KXOB_SETTER(KxDbSwitch, TransferType, setTransferType, m_transferType)
+KXOB_REF_ACCESSORS(KxDbSwitch, ZcGePoint3d, position, setPosition, m_position)
+KXOB_REF_ACCESSORS(KxDbSwitch, ZcGeVector3d, normal, setNormal, m_normal)
+KXOB_REF_ACCESSORS(KxDbSwitch, CString, number, setNumber, m_number)
+KXOB_REF_ACCESSORS(KxDbSwitch, CString, name, setName, m_name)
+KXOB_REF_ACCESSORS(KxDbSwitch, CString, description, setDescription, m_description)
+KXOB_REF_ACCESSORS(KxDbSwitch, CString, railStation, setRailStation, m_station)
 
 double KxDbSwitch::isTransit() const {
   assertReadEnabled();
   return static_cast<double>(m_transit);
 }
-void KxDbSwitch::setTransit(int transit) {
-  assertWriteEnabled();
-  m_transit = transit;
-}
-
-double KxDbSwitch::markerRadius() const {
-  assertReadEnabled();
-  return m_markerRadius;
-}
-void KxDbSwitch::setMarkerRadius(double value) {
-  assertWriteEnabled();
-  m_markerRadius = value;
-}
-
-double KxDbSwitch::markerHeight() const {
-  assertReadEnabled();
-  return m_markerHeight;
-}
-void KxDbSwitch::setMarkerHeight(double value) {
-  assertWriteEnabled();
-  m_markerHeight = value;
-}
-
-double KxDbSwitch::markerDistance() const {
-  assertReadEnabled();
-  return m_markerDistance;
-}
-void KxDbSwitch::setMarkerDistance(double value) {
-  assertWriteEnabled();
-  m_markerDistance = value;
-}
-
-int KxDbSwitch::showMarker() const {
-  assertReadEnabled();
-  return m_showMarker;
-}
-void KxDbSwitch::setShowMarker(int flag) {
-  assertWriteEnabled();
-  m_showMarker = flag;
-}
-
-int KxDbSwitch::showHatch() const {
-  assertReadEnabled();
-  return m_showHatch;
-}
-void KxDbSwitch::setShowHatch(int flag) {
-  assertWriteEnabled();
-  m_showHatch = flag;
-}
-
-CString KxDbSwitch::hatchPattern() const {
-  assertReadEnabled();
-  return m_hatchPattern;
-}
-void KxDbSwitch::setHatchPattern(const CString& pattern) {
-  assertWriteEnabled();
-  m_hatchPattern = pattern;
-}
-
-int KxDbSwitch::showCenterLine() const {
-  assertReadEnabled();
-  return m_showCenterLine;
-}
-void KxDbSwitch::setShowCenterLine(int flag) {
-  assertWriteEnabled();
-  m_showCenterLine = flag;
-}
-
-double KxDbSwitch::centerLineLength() const {
-  assertReadEnabled();
-  return m_centerLineLength;
-}
-void KxDbSwitch::setCenterLineLength(double value) {
-  assertWriteEnabled();
-  m_centerLineLength = value;
-}
-
-int KxDbSwitch::joinEnds() const {
-  assertReadEnabled();
-  return m_joinEnds;
-}
-void KxDbSwitch::setJoinEnds(int flag) {
-  assertWriteEnabled();
-  m_joinEnds = flag;
-}
-
-int KxDbSwitch::offsetLines() const {
-  assertReadEnabled();
-  return m_offsetLines;
-}
-void KxDbSwitch::setOffsetLines(int flag) {
-  assertWriteEnabled();
-  m_offsetLines = flag;
-}
-
-double KxDbSwitch::offsetDistance() const {
-  assertReadEnabled();
-  return m_offsetDistance;
-}
-void KxDbSwitch::setOffsetDistance(double value) {
-  assertWriteEnabled();
-  m_offsetDistance = value;
-}
-
-int KxDbSwitch::showOstrjakLine() const {
-  assertReadEnabled();
-  return m_showOstrjakLine;
-}
-void KxDbSwitch::setShowOstrjakLine(int flag) {
-  assertWriteEnabled();
-  m_showOstrjakLine = flag;
-}
-
-int KxDbSwitch::sideOstrjakLine() const {
-  assertReadEnabled();
-  return m_sideOstrjakLine;
-}
-void KxDbSwitch::setSideOstrjakLine(int flag) {
-  assertWriteEnabled();
-  m_sideOstrjakLine = flag;
-}
-
-int KxDbSwitch::showNumberText() const {
-  assertReadEnabled();
-  return m_showNumberText;
-}
-void KxDbSwitch::setShowNumberText(int flag) {
-  assertWriteEnabled();
-  m_showNumberText = flag;
-}
-
-double KxDbSwitch::numberTextHeight() const {
-  assertReadEnabled();
-  return m_numberTextHeight;
-}
-void KxDbSwitch::setNumberTextHeight(double value) {
-  assertWriteEnabled();
-  m_numberTextHeight = value;
-}
-
-CString KxDbSwitch::numberTextStyle() const {
-  assertReadEnabled();
-  return m_numberTextStyle;
-}
-void KxDbSwitch::setNumberTextStyle(const CString& style) {
-  assertWriteEnabled();
-  m_numberTextStyle = style;
-}
-
-double KxDbSwitch::numberTextOffset() const {
-  assertReadEnabled();
-  return m_numberTextOffset;
-}
-void KxDbSwitch::setNumberTextOffset(double value) {
-  assertWriteEnabled();
-  m_numberTextOffset = value;
-}
-
-double KxDbSwitch::ostrjakDistance() const {
-  assertReadEnabled();
-  return m_ostrjakDistance;
-}
-void KxDbSwitch::setOstrjakDistance(double value) {
-  assertWriteEnabled();
-  m_ostrjakDistance = value;
-}
-
-int KxDbSwitch::showIzostyk() const {
-  assertReadEnabled();
-  return m_showIzostyk;
-}
-void KxDbSwitch::setShowIzostyk(int flag) {
-  assertWriteEnabled();
-  m_showIzostyk = flag;
-}
-
-double KxDbSwitch::izostykDistance() const {
-  assertReadEnabled();
-  return m_izostykDistance;
-}
-void KxDbSwitch::setIzostykDistance(double value) {
-  assertWriteEnabled();
-  m_izostykDistance = value;
-}
-
-ZcCmColor KxDbSwitch::izostykColor() const {
-  assertReadEnabled();
-  return m_izostykColor;
-}
-void KxDbSwitch::setIzostykColor(const ZcCmColor& color) {
-  assertWriteEnabled();
-  m_izostykColor = color;
-}
+KXOB_SETTER(KxDbSwitch, int, setTransit, m_transit)
+KXOB_ACCESSORS(KxDbSwitch, double, markerRadius, setMarkerRadius, m_markerRadius)
+KXOB_ACCESSORS(KxDbSwitch, double, markerHeight, setMarkerHeight, m_markerHeight)
+KXOB_ACCESSORS(KxDbSwitch, double, markerDistance, setMarkerDistance, m_markerDistance)
+KXOB_ACCESSORS(KxDbSwitch, int, showMarker, setShowMarker, m_showMarker)
+KXOB_ACCESSORS(KxDbSwitch, int, showHatch, setShowHatch, m_showHatch)
+KXOB_REF_ACCESSORS(KxDbSwitch, CString, hatchPattern, setHatchPattern, m_hatchPattern)
+KXOB_ACCESSORS(KxDbSwitch, int, showCenterLine, setShowCenterLine, m_showCenterLine)
+KXOB_ACCESSORS(KxDbSwitch, double, centerLineLength, setCenterLineLength, m_centerLineLength)
+KXOB_ACCESSORS(KxDbSwitch, int, joinEnds, setJoinEnds, m_joinEnds)
+KXOB_ACCESSORS(KxDbSwitch, int, offsetLines, setOffsetLines, m_offsetLines)
+KXOB_ACCESSORS(KxDbSwitch, double, offsetDistance, setOffsetDistance, m_offsetDistance)
+KXOB_ACCESSORS(KxDbSwitch, int, showOstrjakLine, setShowOstrjakLine, m_showOstrjakLine)
+KXOB_ACCESSORS(KxDbSwitch, int, sideOstrjakLine, setSideOstrjakLine, m_sideOstrjakLine)
+KXOB_ACCESSORS(KxDbSwitch, int, showNumberText, setShowNumberText, m_showNumberText)
+KXOB_ACCESSORS(KxDbSwitch, double, numberTextHeight, setNumberTextHeight, m_numberTextHeight)
+KXOB_REF_ACCESSORS(KxDbSwitch, CString, numberTextStyle, setNumberTextStyle, m_numberTextStyle)
+KXOB_ACCESSORS(KxDbSwitch, double, numberTextOffset, setNumberTextOffset, m_numberTextOffset)
+KXOB_ACCESSORS(KxDbSwitch, double, ostrjakDistance, setOstrjakDistance, m_ostrjakDistance)
+KXOB_ACCESSORS(KxDbSwitch, int, showIzostyk, setShowIzostyk, m_showIzostyk)
+KXOB_ACCESSORS(KxDbSwitch, double, izostykDistance, setIzostykDistance, m_izostykDistance)
+KXOB_REF_ACCESSORS(KxDbSwitch, ZcCmColor, izostykColor, setIzostykColor, m_izostykColor)
 
 KxDbSwitch::RailType KxDbSwitch::railType() const {
   assertReadEnabled();
   return static_cast<RailType>(m_railType);
 }
-void KxDbSwitch::setRailType(RailType type) {
-  assertWriteEnabled();
-  m_railType = type;
-}
-
-CString KxDbSwitch::projectNumber() const {
-  assertReadEnabled();
-  return m_projectNumber;
-}
-void KxDbSwitch::setProjectNumber(const CString& text) {
-  assertWriteEnabled();
-  m_projectNumber = text;
-}
+KXOB_SETTER(KxDbSwitch, RailType, setRailType, m_railType)
+KXOB_REF_ACCESSORS(KxDbSwitch, CString, projectNumber, setProjectNumber, m_projectNumber)
 
 // --- branches ---
 

@@ -1,4 +1,5 @@
 // The segment records of the design polyline: tangent, curve and spline.
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxRsPolyEntity.h>
 #include <primitives/KxRsPolyEntityCurve.h>
 #include <primitives/KxRsPolyEntitySpline.h>
@@ -52,10 +53,7 @@ int KxRsPolyEntity::entityAfter() const {
   assertReadEnabled();
   return static_cast<int>(m_entityAfter);
 }
-KxRsPolyEntity::Constraint KxRsPolyEntity::constraint() const {
-  assertReadEnabled();
-  return m_constraint;
-}
+KXOB_GETTER(KxRsPolyEntity, KxRsPolyEntity::Constraint, constraint, m_constraint)
 int KxRsPolyEntity::setConstraint(Constraint constraint) {
   assertWriteEnabled();
   m_constraint = constraint;
@@ -180,49 +178,28 @@ int KxRsPolyEntityTangent::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d&
   return 1;
 }
 
-KxRsPolyEntityTangent::LineConstraintType KxRsPolyEntityTangent::lineConstraint() const {
-  assertReadEnabled();
-  return m_lineConstraint;
-}
+KXOB_GETTER(KxRsPolyEntityTangent, KxRsPolyEntityTangent::LineConstraintType, lineConstraint, m_lineConstraint)
 int KxRsPolyEntityTangent::setLineConstraint(LineConstraintType kind) {
   assertWriteEnabled();
   m_lineConstraint = kind;
   return 1;
 }
-int KxRsPolyEntityTangent::isModified() const {
-  assertReadEnabled();
-  return m_isModified;
-}
+KXOB_GETTER(KxRsPolyEntityTangent, int, isModified, m_isModified)
 int KxRsPolyEntityTangent::setIsModified(int modified) {
   assertWriteEnabled();
   m_isModified = modified;
   return 1;
 }
-int KxRsPolyEntityTangent::addToEnd() const {
-  assertReadEnabled();
-  return m_addToEnd;
-}
+KXOB_GETTER(KxRsPolyEntityTangent, int, addToEnd, m_addToEnd)
 int KxRsPolyEntityTangent::setAddToEnd(int atEnd) {
   assertWriteEnabled();
   m_addToEnd = atEnd;
   return 1;
 }
-const KxRsPolyEntityTangent::Block& KxRsPolyEntityTangent::definition() const {
-  assertReadEnabled();
-  return m_definition;
-}
-const KxRsPolyEntityTangent::Block& KxRsPolyEntityTangent::current() const {
-  assertReadEnabled();
-  return m_current;
-}
-void KxRsPolyEntityTangent::setDefinition(const Block& block) {
-  assertWriteEnabled();
-  m_definition = block;
-}
-void KxRsPolyEntityTangent::setCurrent(const Block& block) {
-  assertWriteEnabled();
-  m_current = block;
-}
+KXOB_GETTER(KxRsPolyEntityTangent, const KxRsPolyEntityTangent::Block&, definition, m_definition)
+KXOB_GETTER(KxRsPolyEntityTangent, const KxRsPolyEntityTangent::Block&, current, m_current)
+KXOB_SETTER(KxRsPolyEntityTangent, const Block&, setDefinition, m_definition)
+KXOB_SETTER(KxRsPolyEntityTangent, const Block&, setCurrent, m_current)
 bool KxRsPolyEntityTangent::operator==(const KxRsPolyEntityTangent& o) const {
   return id() == o.id() && entityBefore() == o.entityBefore() && entityAfter() == o.entityAfter() &&
          constraint() == o.constraint() && m_lineConstraint == o.m_lineConstraint &&
@@ -286,10 +263,7 @@ int KxRsPolyEntityCurve::setPassThroughPoint1(const ZcGePoint3d& point) {
   m_definition.start = point;
   return 1;
 }
-ZcGePoint3d KxRsPolyEntityCurve::passThroughPoint2() const {
-  assertReadEnabled();
-  return m_definition.middle;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, ZcGePoint3d, passThroughPoint2, m_definition.middle)
 int KxRsPolyEntityCurve::setPassThroughPoint2(const ZcGePoint3d& point) {
   if (!validCurveKind(m_curveConstraint) || isCircleKind()) return 0;
   assertWriteEnabled();
@@ -352,10 +326,7 @@ double KxRsPolyEntityCurve::length() const {
   return radius() * std::fabs(4.0 * std::atan(bulge()));
 }
 
-ZcGePoint3d KxRsPolyEntityCurve::midPoint() const {
-  assertReadEnabled();
-  return m_current.middle;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, ZcGePoint3d, midPoint, m_current.middle)
 
 double KxRsPolyEntityCurve::chordLength() const { return planDist(startPoint(), endPoint()); }
 double KxRsPolyEntityCurve::centerAngle() const { return std::fabs(4.0 * std::atan(bulge())); }
@@ -384,67 +355,40 @@ int KxRsPolyEntityCurve::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& d
   return 1;
 }
 
-KxRsPolyEntityCurve::CurveConstraitType KxRsPolyEntityCurve::curveConstraint() const {
-  assertReadEnabled();
-  return m_curveConstraint;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, KxRsPolyEntityCurve::CurveConstraitType, curveConstraint, m_curveConstraint)
 int KxRsPolyEntityCurve::setCurveConstraint(CurveConstraitType kind) {
   assertWriteEnabled();
   m_curveConstraint = kind;
   return 1;
 }
-int KxRsPolyEntityCurve::isModified() const {
-  assertReadEnabled();
-  return m_isModified;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, int, isModified, m_isModified)
 int KxRsPolyEntityCurve::setIsModified(int modified) {
   assertWriteEnabled();
   m_isModified = modified;
   return 1;
 }
-int KxRsPolyEntityCurve::addToEnd() const {
-  assertReadEnabled();
-  return m_addToEnd;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, int, addToEnd, m_addToEnd)
 int KxRsPolyEntityCurve::setAddToEnd(int atEnd) {
   assertWriteEnabled();
   m_addToEnd = atEnd;
   return 1;
 }
-int KxRsPolyEntityCurve::isClockWise() const {
-  assertReadEnabled();
-  return m_isClockWise;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, int, isClockWise, m_isClockWise)
 int KxRsPolyEntityCurve::setIsClockWise(int cw) {
   assertWriteEnabled();
   m_isClockWise = cw;
   return 1;
 }
-int KxRsPolyEntityCurve::isGreatPI() const {
-  assertReadEnabled();
-  return m_isGreatPI;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, int, isGreatPI, m_isGreatPI)
 int KxRsPolyEntityCurve::setIsGreatePI(int great) {
   assertWriteEnabled();
   m_isGreatPI = great;
   return 1;
 }
-const KxRsPolyEntityCurve::Block& KxRsPolyEntityCurve::definition() const {
-  assertReadEnabled();
-  return m_definition;
-}
-const KxRsPolyEntityCurve::Block& KxRsPolyEntityCurve::current() const {
-  assertReadEnabled();
-  return m_current;
-}
-void KxRsPolyEntityCurve::setDefinition(const Block& block) {
-  assertWriteEnabled();
-  m_definition = block;
-}
-void KxRsPolyEntityCurve::setCurrent(const Block& block) {
-  assertWriteEnabled();
-  m_current = block;
-}
+KXOB_GETTER(KxRsPolyEntityCurve, const KxRsPolyEntityCurve::Block&, definition, m_definition)
+KXOB_GETTER(KxRsPolyEntityCurve, const KxRsPolyEntityCurve::Block&, current, m_current)
+KXOB_SETTER(KxRsPolyEntityCurve, const Block&, setDefinition, m_definition)
+KXOB_SETTER(KxRsPolyEntityCurve, const Block&, setCurrent, m_current)
 bool KxRsPolyEntityCurve::operator==(const KxRsPolyEntityCurve& o) const {
   return id() == o.id() && entityBefore() == o.entityBefore() && entityAfter() == o.entityAfter() &&
          constraint() == o.constraint() && m_curveConstraint == o.m_curveConstraint &&
@@ -570,14 +514,7 @@ int KxRsPolyEntitySpline::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& 
   return 1;
 }
 
-ZcGePoint3dArray KxRsPolyEntitySpline::pointsOfSpline() const {
-  assertReadEnabled();
-  return m_points;
-}
-void KxRsPolyEntitySpline::setPointsOfSpline(const ZcGePoint3dArray& points) {
-  assertWriteEnabled();
-  m_points = points;
-}
+KXOB_REF_ACCESSORS(KxRsPolyEntitySpline, ZcGePoint3dArray, pointsOfSpline, setPointsOfSpline, m_points)
 int KxRsPolyEntitySpline::numPoints() const {
   assertReadEnabled();
   return m_points.length();
@@ -604,64 +541,43 @@ int KxRsPolyEntitySpline::indexByPoint(const ZcGePoint3d& point) const {
   return -1;
 }
 
-int KxRsPolyEntitySpline::order() const {
-  assertReadEnabled();
-  return m_order;
-}
+KXOB_GETTER(KxRsPolyEntitySpline, int, order, m_order)
 int KxRsPolyEntitySpline::setOrder(int order) {
   assertWriteEnabled();
   m_order = order;
   return 1;
 }
-ZcGeVector3d KxRsPolyEntitySpline::vecDirAtStart() const {
-  assertReadEnabled();
-  return m_vecDirAtStart;
-}
+KXOB_GETTER(KxRsPolyEntitySpline, ZcGeVector3d, vecDirAtStart, m_vecDirAtStart)
 int KxRsPolyEntitySpline::setVecDirAtStart(const ZcGeVector3d& v) {
   assertWriteEnabled();
   m_vecDirAtStart = v;
   return 1;
 }
-ZcGeVector3d KxRsPolyEntitySpline::vecDirAtEnd() const {
-  assertReadEnabled();
-  return m_vecDirAtEnd;
-}
+KXOB_GETTER(KxRsPolyEntitySpline, ZcGeVector3d, vecDirAtEnd, m_vecDirAtEnd)
 int KxRsPolyEntitySpline::setVecDirAtEnd(const ZcGeVector3d& v) {
   assertWriteEnabled();
   m_vecDirAtEnd = v;
   return 1;
 }
-int KxRsPolyEntitySpline::isBlockedStartVecDir() const {
-  assertReadEnabled();
-  return m_isBlockedStartVecDir;
-}
+KXOB_GETTER(KxRsPolyEntitySpline, int, isBlockedStartVecDir, m_isBlockedStartVecDir)
 int KxRsPolyEntitySpline::setIsBlockedStartVecDir(int blocked) {
   assertWriteEnabled();
   m_isBlockedStartVecDir = blocked;
   return 1;
 }
-int KxRsPolyEntitySpline::isBlockedEndVecDir() const {
-  assertReadEnabled();
-  return m_isBlockedEndVecDir;
-}
+KXOB_GETTER(KxRsPolyEntitySpline, int, isBlockedEndVecDir, m_isBlockedEndVecDir)
 int KxRsPolyEntitySpline::setIsBlockedEndVecDir(int blocked) {
   assertWriteEnabled();
   m_isBlockedEndVecDir = blocked;
   return 1;
 }
-double KxRsPolyEntitySpline::angleAtStart() const {
-  assertReadEnabled();
-  return m_angleAtStart;
-}
+KXOB_GETTER(KxRsPolyEntitySpline, double, angleAtStart, m_angleAtStart)
 int KxRsPolyEntitySpline::setAngleAtStart(double angle) {
   assertWriteEnabled();
   m_angleAtStart = angle;
   return 1;
 }
-double KxRsPolyEntitySpline::angleAtEnd() const {
-  assertReadEnabled();
-  return m_angleAtEnd;
-}
+KXOB_GETTER(KxRsPolyEntitySpline, double, angleAtEnd, m_angleAtEnd)
 int KxRsPolyEntitySpline::setAngleAtEnd(double angle) {
   assertWriteEnabled();
   m_angleAtEnd = angle;

@@ -19,7 +19,6 @@
 
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabelLayout.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStNoValue.h>
 #include <ge/LinearEnt2d.h>
 
@@ -146,23 +145,40 @@ public:
   KxRsDisplayStyle* displayProjSpiralLabel() const { return displayAt(31); }
   KxRsDisplayStyle* displayProjBordersLabel() const { return displayAt(32); }
 
-  KXST_INLINE_REF_ACCESSORS(int, curvePIVisibility, setCurvePIVisibility, m_curvePIVisibility)
-  KXST_INLINE_REF_ACCESSORS(int, reservedValue, setReservedValue, m_reservedValue)
-  KXST_INLINE_REF_ACCESSORS(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
-  KXST_INLINE_REF_ACCESSORS(int, drawComboOnly, setDrawComboOnly, m_drawComboOnly)
-  KXST_INLINE_REF_ACCESSORS(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projTangentFormat, setProjTangentFormat, m_projTangentFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projCurveAngFormat, setProjCurveAngFormat, m_projCurveAngFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projCurveLenFormat, setProjCurveLenFormat, m_projCurveLenFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projSpiralFormat, setProjSpiralFormat, m_projSpiralFormat)
-  KXST_INLINE_REF_ACCESSORS(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, projSpiralTextHeight, setProjSpiralTextHeight, m_projSpiralTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveShift, setGraphCurveShift, m_graphCurveShift)
-  KXST_INLINE_REF_ACCESSORS(int, graphRoundCurve, setGraphRoundCurve, m_graphRoundCurve)
-  KXST_INLINE_REF_ACCESSORS(int, graphRoundSpiral, setGraphRoundSpiral, m_graphRoundSpiral)
+  int curvePIVisibility() const;
+  void setCurvePIVisibility(int value);
+  int reservedValue() const;
+  void setReservedValue(int value);
+  int useProjectGraphic() const;
+  void setUseProjectGraphic(int value);
+  int drawComboOnly() const;
+  void setDrawComboOnly(int value);
+  CString projStationFormat() const;
+  void setProjStationFormat(const CString& value);
+  CString projTangentFormat() const;
+  void setProjTangentFormat(const CString& value);
+  CString projCurveAngFormat() const;
+  void setProjCurveAngFormat(const CString& value);
+  CString projCurveLenFormat() const;
+  void setProjCurveLenFormat(const CString& value);
+  CString projSpiralFormat() const;
+  void setProjSpiralFormat(const CString& value);
+  double projStationTextHeight() const;
+  void setProjStationTextHeight(double value);
+  double projMinTextHeight() const;
+  void setProjMinTextHeight(double value);
+  double projTangentTextHeight() const;
+  void setProjTangentTextHeight(double value);
+  double projCurveTextHeight() const;
+  void setProjCurveTextHeight(double value);
+  double projSpiralTextHeight() const;
+  void setProjSpiralTextHeight(double value);
+  double graphCurveShift() const;
+  void setGraphCurveShift(double value);
+  int graphRoundCurve() const;
+  void setGraphRoundCurve(int value);
+  int graphRoundSpiral() const;
+  void setGraphRoundSpiral(int value);
 
   // The band of the alignment held by KxMtProfile's band slot between the
   // two stations: the projected strip when switched on, else the full

@@ -21,7 +21,6 @@
 #include "KxDbProfileViewBandStyle.h"
 
 #include <appearance/KxRsLabelLayout.h>
-#include <appearance/KxStAccessors.h>
 
 class KxDbProfile;
 class KxRsLabelEntity;
@@ -139,55 +138,104 @@ public:
   KxRsLabelLayout& layoutStationData() { return m_layoutsOwn[kLayoutStationData]; }
   KxRsLabelLayout& layoutDistance() { return m_layoutsOwn[kLayoutDistance]; }
 
-  KXST_INLINE_REF_ACCESSORS(int, precision, setPrecision, m_precision)
-  KXST_INLINE_REF_ACCESSORS(int, kilometreRatio, setKilometreRatio, m_kilometreRatio)
-  KXST_INLINE_REF_ACCESSORS(int, kilometreShift, setKilometreShift, m_kilometreShift)
-  KXST_INLINE_REF_ACCESSORS(int, stationDigit, setStationDigit, m_stationDigit)
-  KXST_INLINE_REF_ACCESSORS(int, stationShift, setStationShift, m_stationShift)
-  KXST_INLINE_REF_ACCESSORS(double, pointInterval, setPointInterval, m_pointInterval)
-  KXST_INLINE_REF_ACCESSORS(int, stationUse, setStationUse, m_stationUse)
-  KXST_INLINE_REF_ACCESSORS(int, pointUse, setPointUse, m_pointUse)
-  KXST_INLINE_REF_ACCESSORS(int, profile1UsePVI, setProfile1UsePVI, m_profile1UsePVI)
-  KXST_INLINE_REF_ACCESSORS(int, profile2UsePVI, setProfile2UsePVI, m_profile2UsePVI)
-  KXST_INLINE_REF_ACCESSORS(int, profile1UseVGP, setProfile1UseVGP, m_profile1UseVGP)
-  KXST_INLINE_REF_ACCESSORS(int, profile2UseVGP, setProfile2UseVGP, m_profile2UseVGP)
-  KXST_INLINE_REF_ACCESSORS(int, stationDataUse, setStationDataUse, m_stationDataUse)
-  KXST_INLINE_REF_ACCESSORS(int, equationUse, setEquationUse, m_equationUse)
-  KXST_INLINE_REF_ACCESSORS(double, muteDistance, setMuteDistance, m_muteDistance)
-  KXST_INLINE_REF_ACCESSORS(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
-  KXST_INLINE_REF_ACCESSORS(ProjectGraphicMode, projectGraphicMode, setProjectGraphicMode, m_projectGraphicMode)
-  KXST_INLINE_REF_ACCESSORS(double, projMinTextDist, setProjMinTextDist, m_projMinTextDist)
-  KXST_INLINE_REF_ACCESSORS(double, projKilometreTextHeight, setProjKilometreTextHeight, m_projKilometreTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
-  KXST_INLINE_REF_ACCESSORS(CString, projKilometreFormat, setProjKilometreFormat, m_projKilometreFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
-  KXST_INLINE_REF_ACCESSORS(double, projElevationTextHeight, setProjElevationTextHeight, m_projElevationTextHeight)
-  KXST_INLINE_REF_ACCESSORS(CString, projElevationFormat, setProjElevationFormat, m_projElevationFormat)
-  KXST_INLINE_REF_ACCESSORS(double, projElevationDifferenceTextHeight, setProjElevationDifferenceTextHeight, m_projElevationDifferenceTextHeight)
-  KXST_INLINE_REF_ACCESSORS(CString, projElevationDifferenceFormat, setProjElevationDifferenceFormat, m_projElevationDifferenceFormat)
-  KXST_INLINE_REF_ACCESSORS(int, projPointStart, setProjPointStart, m_projPointStart)
-  KXST_INLINE_REF_ACCESSORS(int, projPointEnd, setProjPointEnd, m_projPointEnd)
-  KXST_INLINE_REF_ACCESSORS(int, projPointKilometre, setProjPointKilometre, m_projPointKilometre)
-  KXST_INLINE_REF_ACCESSORS(int, projPointStationMajor, setProjPointStationMajor, m_projPointStationMajor)
-  KXST_INLINE_REF_ACCESSORS(int, projPointStationMinor, setProjPointStationMinor, m_projPointStationMinor)
-  KXST_INLINE_REF_ACCESSORS(double, projPointStationMinorStep, setProjPointStationMinorStep, m_projPointStationMinorStep)
-  KXST_INLINE_REF_ACCESSORS(int, projPointPVIProfile1, setProjPointPVIProfile1, m_projPointPVIProfile1)
-  KXST_INLINE_REF_ACCESSORS(int, projPointPVIProfile2, setProjPointPVIProfile2, m_projPointPVIProfile2)
-  KXST_INLINE_REF_ACCESSORS(int, projPointVGProfile1, setProjPointVGProfile1, m_projPointVGProfile1)
-  KXST_INLINE_REF_ACCESSORS(int, projPointVGProfile2, setProjPointVGProfile2, m_projPointVGProfile2)
-  KXST_INLINE_REF_ACCESSORS(int, projPointStationData, setProjPointStationData, m_projPointStationData)
-  KXST_INLINE_REF_ACCESSORS(int, projPointIntersect, setProjPointIntersect, m_projPointIntersect)
-  KXST_INLINE_REF_ACCESSORS(int, projPointExtremumProfile1, setProjPointExtremumProfile1, m_projPointExtremumProfile1)
-  KXST_INLINE_REF_ACCESSORS(int, projPointExtremumProfile2, setProjPointExtremumProfile2, m_projPointExtremumProfile2)
-  KXST_INLINE_REF_ACCESSORS(double, projDistanceTextHeight, setProjDistanceTextHeight, m_projDistanceTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, projEquationTextHeight, setProjEquationTextHeight, m_projEquationTextHeight)
-  KXST_INLINE_REF_ACCESSORS(CString, projDistanceFormat, setProjDistanceFormat, m_projDistanceFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projEquationFormat, setProjEquationFormat, m_projEquationFormat)
-  KXST_INLINE_REF_ACCESSORS(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
-  KXST_INLINE_REF_ACCESSORS(double, irregularPrecision, setIrregularPrecision, m_irregularPrecision)
-  KXST_INLINE_REF_ACCESSORS(double, distanceSDPercent, setDistanceSDPercent, m_distanceSDPercent)
-  KXST_INLINE_REF_ACCESSORS(int, roundDistance, setRoundDistance, m_roundDistance)
-  KXST_INLINE_REF_ACCESSORS(int, roundDistancePrecision, setRoundDistancePrecision, m_roundDistancePrecision)
+  int precision() const;
+  void setPrecision(int value);
+  int kilometreRatio() const;
+  void setKilometreRatio(int value);
+  int kilometreShift() const;
+  void setKilometreShift(int value);
+  int stationDigit() const;
+  void setStationDigit(int value);
+  int stationShift() const;
+  void setStationShift(int value);
+  double pointInterval() const;
+  void setPointInterval(double value);
+  int stationUse() const;
+  void setStationUse(int value);
+  int pointUse() const;
+  void setPointUse(int value);
+  int profile1UsePVI() const;
+  void setProfile1UsePVI(int value);
+  int profile2UsePVI() const;
+  void setProfile2UsePVI(int value);
+  int profile1UseVGP() const;
+  void setProfile1UseVGP(int value);
+  int profile2UseVGP() const;
+  void setProfile2UseVGP(int value);
+  int stationDataUse() const;
+  void setStationDataUse(int value);
+  int equationUse() const;
+  void setEquationUse(int value);
+  double muteDistance() const;
+  void setMuteDistance(double value);
+  int useProjectGraphic() const;
+  void setUseProjectGraphic(int value);
+  ProjectGraphicMode projectGraphicMode() const;
+  void setProjectGraphicMode(ProjectGraphicMode value);
+  double projMinTextDist() const;
+  void setProjMinTextDist(double value);
+  double projKilometreTextHeight() const;
+  void setProjKilometreTextHeight(double value);
+  double projStationTextHeight() const;
+  void setProjStationTextHeight(double value);
+  CString projKilometreFormat() const;
+  void setProjKilometreFormat(const CString& value);
+  CString projStationFormat() const;
+  void setProjStationFormat(const CString& value);
+  double projElevationTextHeight() const;
+  void setProjElevationTextHeight(double value);
+  CString projElevationFormat() const;
+  void setProjElevationFormat(const CString& value);
+  double projElevationDifferenceTextHeight() const;
+  void setProjElevationDifferenceTextHeight(double value);
+  CString projElevationDifferenceFormat() const;
+  void setProjElevationDifferenceFormat(const CString& value);
+  int projPointStart() const;
+  void setProjPointStart(int value);
+  int projPointEnd() const;
+  void setProjPointEnd(int value);
+  int projPointKilometre() const;
+  void setProjPointKilometre(int value);
+  int projPointStationMajor() const;
+  void setProjPointStationMajor(int value);
+  int projPointStationMinor() const;
+  void setProjPointStationMinor(int value);
+  double projPointStationMinorStep() const;
+  void setProjPointStationMinorStep(double value);
+  int projPointPVIProfile1() const;
+  void setProjPointPVIProfile1(int value);
+  int projPointPVIProfile2() const;
+  void setProjPointPVIProfile2(int value);
+  int projPointVGProfile1() const;
+  void setProjPointVGProfile1(int value);
+  int projPointVGProfile2() const;
+  void setProjPointVGProfile2(int value);
+  int projPointStationData() const;
+  void setProjPointStationData(int value);
+  int projPointIntersect() const;
+  void setProjPointIntersect(int value);
+  int projPointExtremumProfile1() const;
+  void setProjPointExtremumProfile1(int value);
+  int projPointExtremumProfile2() const;
+  void setProjPointExtremumProfile2(int value);
+  double projDistanceTextHeight() const;
+  void setProjDistanceTextHeight(double value);
+  double projEquationTextHeight() const;
+  void setProjEquationTextHeight(double value);
+  CString projDistanceFormat() const;
+  void setProjDistanceFormat(const CString& value);
+  CString projEquationFormat() const;
+  void setProjEquationFormat(const CString& value);
+  double projMinTextHeight() const;
+  void setProjMinTextHeight(double value);
+  double irregularPrecision() const;
+  void setIrregularPrecision(double value);
+  double distanceSDPercent() const;
+  void setDistanceSDPercent(double value);
+  int roundDistance() const;
+  void setRoundDistance(int value);
+  int roundDistancePrecision() const;
+  void setRoundDistancePrecision(int value);
 
   // Draws the band's content between the two stations: the projected form
   // when it is switched on, else the full form. 0 when nothing is drawn.

@@ -14,7 +14,6 @@
 #include "KxDbProfileViewBandStyle.h"
 
 #include <appearance/KxRsLabelLayout.h>
-#include <appearance/KxStAccessors.h>
 #include <db/entities/MText.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Point2d.h>
@@ -129,35 +128,49 @@ public:
   KxRsDisplayStyle* displayProjTangentLabel() const { return displayAt(25); }
   KxRsDisplayStyle* displayProjCurveLabel() const { return displayAt(26); }
 
-  KXST_INLINE_REF_ACCESSORS(int, gradePrecision, setGradePrecision, m_gradePrecision)
-  KXST_INLINE_REF_ACCESSORS(int, curveVisibility, setCurveVisibility, m_curveVisibility)
-  KXST_INLINE_REF_ACCESSORS(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
-  double projMinTextHeight() const {
-    assertReadEnabled();
-    return m_projMinTextHeight;
-  }
+  int gradePrecision() const;
+  void setGradePrecision(int value);
+  int curveVisibility() const;
+  void setCurveVisibility(int value);
+  int useProjectGraphic() const;
+  void setUseProjectGraphic(int value);
+  double projMinTextHeight() const;
   // 0 and no change for a negative height.
   int setProjMinTextHeight(double height);
-  KXST_INLINE_REF_ACCESSORS(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
-  KXST_INLINE_REF_ACCESSORS(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
-  KXST_INLINE_REF_ACCESSORS(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
-  KXST_INLINE_REF_ACCESSORS(CString, projTangentGradeFormat, setProjTangentGradeFormat, m_projTangentGradeFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projTangentLengthFormat, setProjTangentLengthFormat, m_projTangentLengthFormat)
-  KXST_INLINE_REF_ACCESSORS(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
-  KXST_INLINE_REF_ACCESSORS(CString, projCurveRadiusFormat, setProjCurveRadiusFormat, m_projCurveRadiusFormat)
-  KXST_INLINE_REF_ACCESSORS(CString, projCurveLengthFormat, setProjCurveLengthFormat, m_projCurveLengthFormat)
-  KXST_INLINE_REF_ACCESSORS(double, graphTangentShift, setGraphTangentShift, m_graphTangentShift)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom,
-                            m_graphCurveCrestShiftBottom)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftTop, setGraphCurveSagShiftTop, m_graphCurveSagShiftTop)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle,
-                            m_graphCurveCrestShiftMiddle)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveSagShiftMiddle, setGraphCurveSagShiftMiddle, m_graphCurveSagShiftMiddle)
-  KXST_INLINE_REF_ACCESSORS(double, graphCurveAngle, setGraphCurveAngle, m_graphCurveAngle)
-  KXST_INLINE_REF_ACCESSORS(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength,
-                            m_graphAutoSmallSegmentLength)
-  KXST_INLINE_REF_ACCESSORS(double, graphSmallSegmentLength, setGraphSmallSegmentLength, m_graphSmallSegmentLength)
-  KXST_INLINE_REF_ACCESSORS(int, graphCurveSplitSameSign, setGraphCurveSplitSameSign, m_graphCurveSplitSameSign)
+  double projStationTextHeight() const;
+  void setProjStationTextHeight(double value);
+  CString projStationFormat() const;
+  void setProjStationFormat(const CString& value);
+  double projTangentTextHeight() const;
+  void setProjTangentTextHeight(double value);
+  CString projTangentGradeFormat() const;
+  void setProjTangentGradeFormat(const CString& value);
+  CString projTangentLengthFormat() const;
+  void setProjTangentLengthFormat(const CString& value);
+  double projCurveTextHeight() const;
+  void setProjCurveTextHeight(double value);
+  CString projCurveRadiusFormat() const;
+  void setProjCurveRadiusFormat(const CString& value);
+  CString projCurveLengthFormat() const;
+  void setProjCurveLengthFormat(const CString& value);
+  double graphTangentShift() const;
+  void setGraphTangentShift(double value);
+  double graphCurveCrestShiftBottom() const;
+  void setGraphCurveCrestShiftBottom(double value);
+  double graphCurveSagShiftTop() const;
+  void setGraphCurveSagShiftTop(double value);
+  double graphCurveCrestShiftMiddle() const;
+  void setGraphCurveCrestShiftMiddle(double value);
+  double graphCurveSagShiftMiddle() const;
+  void setGraphCurveSagShiftMiddle(double value);
+  double graphCurveAngle() const;
+  void setGraphCurveAngle(double value);
+  int graphAutoSmallSegmentLength() const;
+  void setGraphAutoSmallSegmentLength(int value);
+  double graphSmallSegmentLength() const;
+  void setGraphSmallSegmentLength(double value);
+  int graphCurveSplitSameSign() const;
+  void setGraphCurveSplitSameSign(int value);
 
   // Draws the band's cells for one profile between the two stations: the
   // projected form when it is switched on, else the full form; 0 for a

@@ -7,9 +7,9 @@
 #include "KxRsProfileLabel.h"
 #include "KxRsProfilePVI.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <ge/LinearEnt2d.h>
 
@@ -128,20 +128,20 @@ void KxRsProfileGenerator::setStationDataName(const CString& name) {
   m_stationDataName = name;
 }
 
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStart, setWorkPointStart, m_workPoints[kPfWpStart])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointEnd, setWorkPointEnd, m_workPoints[kPfWpEnd])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointKilometre, setWorkPointKilometre, m_workPoints[kPfWpKilometre])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationMajor, setWorkPointStationMajor, m_workPoints[kPfWpMajor])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationMinor, setWorkPointStationMinor, m_workPoints[kPfWpMinor])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointPVIProfile1, setWorkPointPVIProfile1, m_workPoints[kPfWpPVI1])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointPVIProfile2, setWorkPointPVIProfile2, m_workPoints[kPfWpPVI2])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile1, setWorkPointVGProfile1, m_workPoints[kPfWpVG1])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile2, setWorkPointVGProfile2, m_workPoints[kPfWpVG2])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointStationData, setWorkPointStationData, m_workPoints[kPfWpStationData])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointIntersect, setWorkPointIntersect, m_workPoints[kPfWpIntersect])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile1, setWorkPointExtremumProfile1,
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointStart, setWorkPointStart, m_workPoints[kPfWpStart])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointEnd, setWorkPointEnd, m_workPoints[kPfWpEnd])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointKilometre, setWorkPointKilometre, m_workPoints[kPfWpKilometre])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointStationMajor, setWorkPointStationMajor, m_workPoints[kPfWpMajor])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointStationMinor, setWorkPointStationMinor, m_workPoints[kPfWpMinor])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointPVIProfile1, setWorkPointPVIProfile1, m_workPoints[kPfWpPVI1])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointPVIProfile2, setWorkPointPVIProfile2, m_workPoints[kPfWpPVI2])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile1, setWorkPointVGProfile1, m_workPoints[kPfWpVG1])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointVGProfile2, setWorkPointVGProfile2, m_workPoints[kPfWpVG2])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointStationData, setWorkPointStationData, m_workPoints[kPfWpStationData])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointIntersect, setWorkPointIntersect, m_workPoints[kPfWpIntersect])
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile1, setWorkPointExtremumProfile1,
                m_workPoints[kPfWpExtremum1])
-KXST_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile2, setWorkPointExtremumProfile2,
+KXOB_ACCESSORS(KxRsProfileGenerator, int, workPointExtremumProfile2, setWorkPointExtremumProfile2,
                m_workPoints[kPfWpExtremum2])
 
 int KxRsProfileGenerator::useWorkElevationStyles() const { assertReadEnabled(); return m_useWorkElevationStyles; }

@@ -4,7 +4,7 @@
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
 
-#include <appearance/KxStAccessors.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsProfile, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSPROFILE",
@@ -138,17 +138,17 @@ void KxDbSettingsProfile::setStyleId(KxPf::StyleType type, const ZcDbObjectId& i
     if (kPsStyleRows[i].type == static_cast<int>(type)) m_styles[i] = id;
 }
 
-KXST_ACCESSORS(KxDbSettingsProfile, int, useStationSnap, setUseStationSnap, m_useStationSnap)
-KXST_ACCESSORS(KxDbSettingsProfile, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
-KXST_ACCESSORS(KxDbSettingsProfile, int, useElevationSnap, setUseElevationSnap, m_useElevationSnap)
-KXST_ACCESSORS(KxDbSettingsProfile, double, elevationSnapStep, setElevationSnapStep, m_elevationSnapStep)
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, startFaultStyleId, setStartFaultStyleId, m_faultStyles[0])
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, midFaultStyleId, setMidFaultStyleId, m_faultStyles[1])
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, endFaultStyleId, setEndFaultStyleId, m_faultStyles[2])
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile,
+KXOB_ACCESSORS(KxDbSettingsProfile, int, useStationSnap, setUseStationSnap, m_useStationSnap)
+KXOB_ACCESSORS(KxDbSettingsProfile, double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
+KXOB_ACCESSORS(KxDbSettingsProfile, int, useElevationSnap, setUseElevationSnap, m_useElevationSnap)
+KXOB_ACCESSORS(KxDbSettingsProfile, double, elevationSnapStep, setElevationSnapStep, m_elevationSnapStep)
+KXOB_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, startFaultStyleId, setStartFaultStyleId, m_faultStyles[0])
+KXOB_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, midFaultStyleId, setMidFaultStyleId, m_faultStyles[1])
+KXOB_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, endFaultStyleId, setEndFaultStyleId, m_faultStyles[2])
+KXOB_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile,
                    m_viewLabelStyleSEOnProfile)
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
-KXST_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile,
+KXOB_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
+KXOB_REF_ACCESSORS(KxDbSettingsProfile, ZcDbObjectId, viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile,
                    m_viewMarkerStyleSEOnProfile)
 
 CString KxDbSettingsProfile::profileEntityTypeCaption(KxPf::ProfileEntityType type) const {

@@ -6,9 +6,9 @@
 #include "KxPfClassText.h"
 
 #include <KxDbAlignment.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <rx/Abort.h>
@@ -119,88 +119,88 @@ ZcDbObjectId KxDbProfile::alignmentId() const {
   return f.alignmentId;
 }
 void KxDbProfile::setAlignmentId(const ZcDbObjectId& id) { f.alignmentId = id; }
-KXST_ACCESSORS(KxDbProfile, int, profileNumber, setProfileNumber, f.profileNumber)
-KXST_GETTER(KxDbProfile, ZcDbObjectId, driverId, f.driverId)
+KXOB_ACCESSORS(KxDbProfile, int, profileNumber, setProfileNumber, f.profileNumber)
+KXOB_GETTER(KxDbProfile, ZcDbObjectId, driverId, f.driverId)
 void KxDbProfile::setDriverId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   f.driverId = id;
 }
-KXST_ACCESSORS(KxDbProfile, int, showTooltip, setShowTooltip, f.showTooltip)
-KXST_GETTER(KxDbProfile, ZcDbObjectId, profileOtherId, f.profileOtherId)
+KXOB_ACCESSORS(KxDbProfile, int, showTooltip, setShowTooltip, f.showTooltip)
+KXOB_GETTER(KxDbProfile, ZcDbObjectId, profileOtherId, f.profileOtherId)
 void KxDbProfile::setProfileOtherId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   f.profileOtherId = id;
 }
-KXST_ACCESSORS(KxDbProfile, int, showTooltipProfileOther, setShowTooltipProfileOther, f.showTooltipProfileOther)
-KXST_ACCESSORS(KxDbProfile, int, showTooltipProfileDifference, setShowTooltipProfileDifference, f.showTooltipProfileDifference)
-KXST_GETTER(KxDbProfile, CString, surfaceName, f.surfaceName)
+KXOB_ACCESSORS(KxDbProfile, int, showTooltipProfileOther, setShowTooltipProfileOther, f.showTooltipProfileOther)
+KXOB_ACCESSORS(KxDbProfile, int, showTooltipProfileDifference, setShowTooltipProfileDifference, f.showTooltipProfileDifference)
+KXOB_GETTER(KxDbProfile, CString, surfaceName, f.surfaceName)
 void KxDbProfile::setSurfaceName(const CString& name) {
   assertWriteEnabled();
   f.surfaceName = name;
 }
-KXST_ACCESSORS(KxDbProfile, int, updateDynamic, setUpdateDynamic, f.updateDynamic)
-KXST_GETTER(KxDbProfile, int, tableFixingNumber, f.tableFixingNumber)
-KXST_GETTER(KxDbProfile, int, isAddPointsFixingTable, f.isAddPointsFixingTable)
+KXOB_ACCESSORS(KxDbProfile, int, updateDynamic, setUpdateDynamic, f.updateDynamic)
+KXOB_GETTER(KxDbProfile, int, tableFixingNumber, f.tableFixingNumber)
+KXOB_GETTER(KxDbProfile, int, isAddPointsFixingTable, f.isAddPointsFixingTable)
 void KxDbProfile::setIsAddPointsFixingTable(int flag, int number) {
   assertWriteEnabled();
   f.isAddPointsFixingTable = flag;
   f.tableFixingNumber = number;
 }
-KXST_ACCESSORS(KxDbProfile, int, useRangeStation, setUseRangeStation, f.useRangeStation)
-KXST_GETTER(KxDbProfile, double, rangeStartStation, f.rangeStartStation)
-KXST_GETTER(KxDbProfile, double, rangeEndStation, f.rangeEndStation)
+KXOB_ACCESSORS(KxDbProfile, int, useRangeStation, setUseRangeStation, f.useRangeStation)
+KXOB_GETTER(KxDbProfile, double, rangeStartStation, f.rangeStartStation)
+KXOB_GETTER(KxDbProfile, double, rangeEndStation, f.rangeEndStation)
 void KxDbProfile::setRangeStation(double start, double end) {
   assertWriteEnabled();
   f.rangeStartStation = start;
   f.rangeEndStation = end;
 }
-KXST_ACCESSORS(KxDbProfile, std::uint8_t, outBorderMode, setOutBorderMode, f.outBorderMode)
-KXST_ACCESSORS(KxDbProfile, double, outBorderElevation, setOutBorderElevation, f.outBorderElevation)
-KXST_ACCESSORS(KxDbProfile, int, isAddPointsStations, setIsAddPointsStations, f.isAddPointsStations)
-KXST_GETTER(KxDbProfile, int, isAddPointsStartEnd, f.isAddPointsStartEnd)
+KXOB_ACCESSORS(KxDbProfile, std::uint8_t, outBorderMode, setOutBorderMode, f.outBorderMode)
+KXOB_ACCESSORS(KxDbProfile, double, outBorderElevation, setOutBorderElevation, f.outBorderElevation)
+KXOB_ACCESSORS(KxDbProfile, int, isAddPointsStations, setIsAddPointsStations, f.isAddPointsStations)
+KXOB_GETTER(KxDbProfile, int, isAddPointsStartEnd, f.isAddPointsStartEnd)
 void KxDbProfile::setIsAddPointsStartEnd(int value) {
   assertReadEnabled();
   f.isAddPointsStartEnd = value;
 }
-KXST_GETTER(KxDbProfile, int, isAddPointsByStep, f.isAddPointsByStep)
-KXST_GETTER(KxDbProfile, double, pointsStep, f.pointsStep)
+KXOB_GETTER(KxDbProfile, int, isAddPointsByStep, f.isAddPointsByStep)
+KXOB_GETTER(KxDbProfile, double, pointsStep, f.pointsStep)
 void KxDbProfile::setIsAddPointsByStep(int flag, double step) {
   assertWriteEnabled();
   f.isAddPointsByStep = flag;
   f.pointsStep = step;
 }
-KXST_ACCESSORS(KxDbProfile, int, isAddPointsIntersect, setIsAddPointsIntersect, f.isAddPointsIntersect)
-KXST_GETTER(KxDbProfile, int, isAddPointsVGP, f.isAddPointsVGP)
-KXST_GETTER(KxDbProfile, int, profileVGPNumber, f.profileVGPNumber)
+KXOB_ACCESSORS(KxDbProfile, int, isAddPointsIntersect, setIsAddPointsIntersect, f.isAddPointsIntersect)
+KXOB_GETTER(KxDbProfile, int, isAddPointsVGP, f.isAddPointsVGP)
+KXOB_GETTER(KxDbProfile, int, profileVGPNumber, f.profileVGPNumber)
 void KxDbProfile::setIsAddPointsVGP(int flag, int number) {
   assertWriteEnabled();
   f.isAddPointsVGP = flag;
   f.profileVGPNumber = number;
 }
-KXST_GETTER(KxDbProfile, int, isRoundElevation, f.isRoundElevation)
-KXST_GETTER(KxDbProfile, std::uint8_t, roundPrecitionElevation, f.roundPrecitionElevation)
+KXOB_GETTER(KxDbProfile, int, isRoundElevation, f.isRoundElevation)
+KXOB_GETTER(KxDbProfile, std::uint8_t, roundPrecitionElevation, f.roundPrecitionElevation)
 void KxDbProfile::setIsRoundElevation(int flag, std::uint8_t precision) {
   assertWriteEnabled();
   f.isRoundElevation = flag;
   f.roundPrecitionElevation = precision;
 }
-KXST_ACCESSORS(KxDbProfile, double, alignmentOffset, setAlignmentOffset, f.alignmentOffset)
-KXST_ACCESSORS(KxDbProfile, int, recreateProfile, setRecreateProfile, f.recreateProfile)
-KXST_ACCESSORS(KxDbProfile, int, isAddPointsHGP, setIsAddPointsHGP, f.isAddPointsHGP)
-KXST_ACCESSORS(KxDbProfile, int, isClearGradePoints, setIsClearGradePoints, f.isClearGradePoints)
-KXST_ACCESSORS(KxDbProfile, int, isClearOffsetPoints, setIsClearOffsetPoints, f.isClearOffsetPoints)
-KXST_ACCESSORS(KxDbProfile, double, clearGradeValue, setClearGradeValue, f.clearGradeValue)
-KXST_ACCESSORS(KxDbProfile, double, clearOffsetValue, setClearOffsetValue, f.clearOffsetValue)
-KXST_ACCESSORS(KxDbProfile, int, isCreatedModeAdvanced, setIsCreatedModeAdvanced, f.isCreatedModeAdvanced)
-KXST_ACCESSORS(KxDbProfile, double, advancedCurveStep, setAdvancedCurveStep, f.advancedCurveStep)
-KXST_ACCESSORS(KxDbProfile, double, superimposedCurveStep, setSuperimposedCurveStep, f.superimposedCurveStep)
-KXST_ACCESSORS(KxDbProfile, double, superimposedStartStation, setSuperimposedStartStation, f.superimposedStartStation)
-KXST_ACCESSORS(KxDbProfile, double, superimposedEndStation, setSuperimposedEndStation, f.superimposedEndStation)
-KXST_ACCESSORS(KxDbProfile, double, superimposedStationStep, setSuperimposedStationStep, f.superimposedStationStep)
-KXST_ACCESSORS(KxDbProfile, double, offset, setOffset, f.offset)
-KXST_ACCESSORS(KxDbProfile, double, offsetStartStation, setOffsetStartStation, f.offsetStartStation)
-KXST_ACCESSORS(KxDbProfile, double, offsetEndStation, setOffsetEndStation, f.offsetEndStation)
-KXST_ACCESSORS(KxDbProfile, int, skipUserPVIDescription, setSkipUserPVIDescription, f.skipUserPVIDescription)
+KXOB_ACCESSORS(KxDbProfile, double, alignmentOffset, setAlignmentOffset, f.alignmentOffset)
+KXOB_ACCESSORS(KxDbProfile, int, recreateProfile, setRecreateProfile, f.recreateProfile)
+KXOB_ACCESSORS(KxDbProfile, int, isAddPointsHGP, setIsAddPointsHGP, f.isAddPointsHGP)
+KXOB_ACCESSORS(KxDbProfile, int, isClearGradePoints, setIsClearGradePoints, f.isClearGradePoints)
+KXOB_ACCESSORS(KxDbProfile, int, isClearOffsetPoints, setIsClearOffsetPoints, f.isClearOffsetPoints)
+KXOB_ACCESSORS(KxDbProfile, double, clearGradeValue, setClearGradeValue, f.clearGradeValue)
+KXOB_ACCESSORS(KxDbProfile, double, clearOffsetValue, setClearOffsetValue, f.clearOffsetValue)
+KXOB_ACCESSORS(KxDbProfile, int, isCreatedModeAdvanced, setIsCreatedModeAdvanced, f.isCreatedModeAdvanced)
+KXOB_ACCESSORS(KxDbProfile, double, advancedCurveStep, setAdvancedCurveStep, f.advancedCurveStep)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedCurveStep, setSuperimposedCurveStep, f.superimposedCurveStep)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedStartStation, setSuperimposedStartStation, f.superimposedStartStation)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedEndStation, setSuperimposedEndStation, f.superimposedEndStation)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedStationStep, setSuperimposedStationStep, f.superimposedStationStep)
+KXOB_ACCESSORS(KxDbProfile, double, offset, setOffset, f.offset)
+KXOB_ACCESSORS(KxDbProfile, double, offsetStartStation, setOffsetStartStation, f.offsetStartStation)
+KXOB_ACCESSORS(KxDbProfile, double, offsetEndStation, setOffsetEndStation, f.offsetEndStation)
+KXOB_ACCESSORS(KxDbProfile, int, skipUserPVIDescription, setSkipUserPVIDescription, f.skipUserPVIDescription)
 
 KxPf::ProfileType KxDbProfile::profileType() const {
   assertReadEnabled();
@@ -218,16 +218,16 @@ void KxDbProfile::setSuperimposedSampleType(KxPf::ProfileSamplePointType type) {
   assertWriteEnabled();
   f.superimposedSampleType = type;
 }
-KXST_GETTER(KxDbProfile, ZcDbObjectId, profileSourceId, f.profileSourceId)
+KXOB_GETTER(KxDbProfile, ZcDbObjectId, profileSourceId, f.profileSourceId)
 void KxDbProfile::setProfileSourceId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   f.profileSourceId = id;
 }
 
-KXST_REF_ACCESSORS(KxDbProfile, CString, workStationDataName, setWorkStationDataName, f.workStationDataName)
-KXST_REF_ACCESSORS(KxDbProfile, CString, startPVIDescription, setStartPVIDescription, f.startPVIDescription)
-KXST_REF_ACCESSORS(KxDbProfile, CString, endPVIDescription, setEndPVIDescription, f.endPVIDescription)
-KXST_REF_ACCESSORS(KxDbProfile, CString, midPVIDescription, setMidPVIDescription, f.midPVIDescription)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, workStationDataName, setWorkStationDataName, f.workStationDataName)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, startPVIDescription, setStartPVIDescription, f.startPVIDescription)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, endPVIDescription, setEndPVIDescription, f.endPVIDescription)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, midPVIDescription, setMidPVIDescription, f.midPVIDescription)
 
 // Dependents lists.
 #define KXPF_IDLIST(Count, At, Append, Remove, RemoveAll, list)                    \

@@ -21,11 +21,11 @@
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsPlanEntity.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -239,20 +239,20 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleError::copyFrom(const ZcRxObject* othe
 
 // --- fields ---
 
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGeometry, setCheckGeometry, m_checkGeometry)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGradeMinimum, setCheckGradeMinimum, m_checkGradeMinimum)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeMinimum, setGradeMinimum, m_gradeMinimum)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGrade, setCheckGrade, m_checkGrade)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeIn, setGradeIn, m_gradeIn)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeOut, setGradeOut, m_gradeOut)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGradeChange, setCheckGradeChange, m_checkGradeChange)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeChangeCrest, setGradeChangeCrest, m_gradeChangeCrest)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeChangeSag, setGradeChangeSag, m_gradeChangeSag)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkRadius, setCheckRadius, m_checkRadius)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, radiusCrest, setRadiusCrest, m_radiusCrest)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, radiusSag, setRadiusSag, m_radiusSag)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, int, checkLength, setCheckLength, m_checkLength)
-KXST_ACCESSORS(KxDbProfileViewBandStyleError, double, length, setLength, m_length)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGeometry, setCheckGeometry, m_checkGeometry)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGradeMinimum, setCheckGradeMinimum, m_checkGradeMinimum)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeMinimum, setGradeMinimum, m_gradeMinimum)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGrade, setCheckGrade, m_checkGrade)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeIn, setGradeIn, m_gradeIn)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeOut, setGradeOut, m_gradeOut)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, int, checkGradeChange, setCheckGradeChange, m_checkGradeChange)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeChangeCrest, setGradeChangeCrest, m_gradeChangeCrest)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, gradeChangeSag, setGradeChangeSag, m_gradeChangeSag)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, int, checkRadius, setCheckRadius, m_checkRadius)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, radiusCrest, setRadiusCrest, m_radiusCrest)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, radiusSag, setRadiusSag, m_radiusSag)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, int, checkLength, setCheckLength, m_checkLength)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleError, double, length, setLength, m_length)
 
 KxRsDisplayStyle* KxDbProfileViewBandStyleError::displaySign() const {
   assertReadEnabled();

@@ -15,6 +15,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
@@ -280,6 +281,29 @@ void KxDbProfileViewBandStyleHG::updateDisplayStyleForDrawLabelMode() {
   for (int i : {21, 22, 23}) hide(i, mode != 0);
   for (int i = 27; i <= 32; ++i) hide(i, true);
 }
+
+// --- settings ---
+
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, curvePIVisibility, setCurvePIVisibility, m_curvePIVisibility)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, reservedValue, setReservedValue, m_reservedValue)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, drawComboOnly, setDrawComboOnly, m_drawComboOnly)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleHG, CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleHG, CString, projTangentFormat, setProjTangentFormat, m_projTangentFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleHG, CString, projCurveAngFormat, setProjCurveAngFormat, m_projCurveAngFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleHG, CString, projCurveLenFormat, setProjCurveLenFormat, m_projCurveLenFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleHG, CString, projSpiralFormat, setProjSpiralFormat, m_projSpiralFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, double, projStationTextHeight, setProjStationTextHeight,
+               m_projStationTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, double, projTangentTextHeight, setProjTangentTextHeight,
+               m_projTangentTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, double, projSpiralTextHeight, setProjSpiralTextHeight,
+               m_projSpiralTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, double, graphCurveShift, setGraphCurveShift, m_graphCurveShift)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, graphRoundCurve, setGraphRoundCurve, m_graphRoundCurve)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, graphRoundSpiral, setGraphRoundSpiral, m_graphRoundSpiral)
 
 // --- connections ---
 

@@ -15,6 +15,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <ap/DocManager.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -265,6 +266,80 @@ KxRsDisplayStyle* KxDbProfileViewBandStyleProfile::displayAt(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[index] : nullptr;
 }
+
+// --- settings ---
+
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, precision, setPrecision, m_precision)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, kilometreRatio, setKilometreRatio, m_kilometreRatio)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, kilometreShift, setKilometreShift, m_kilometreShift)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, stationDigit, setStationDigit, m_stationDigit)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, stationShift, setStationShift, m_stationShift)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, pointInterval, setPointInterval, m_pointInterval)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, stationUse, setStationUse, m_stationUse)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, pointUse, setPointUse, m_pointUse)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, profile1UsePVI, setProfile1UsePVI, m_profile1UsePVI)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, profile2UsePVI, setProfile2UsePVI, m_profile2UsePVI)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, profile1UseVGP, setProfile1UseVGP, m_profile1UseVGP)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, profile2UseVGP, setProfile2UseVGP, m_profile2UseVGP)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, stationDataUse, setStationDataUse, m_stationDataUse)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, equationUse, setEquationUse, m_equationUse)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, muteDistance, setMuteDistance, m_muteDistance)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, KxDbProfileViewBandStyleProfile::ProjectGraphicMode,
+               projectGraphicMode, setProjectGraphicMode, m_projectGraphicMode)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projMinTextDist, setProjMinTextDist, m_projMinTextDist)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projKilometreTextHeight, setProjKilometreTextHeight,
+               m_projKilometreTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projStationTextHeight, setProjStationTextHeight,
+               m_projStationTextHeight)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleProfile, CString, projKilometreFormat, setProjKilometreFormat,
+                   m_projKilometreFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleProfile, CString, projStationFormat, setProjStationFormat,
+                   m_projStationFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projElevationTextHeight, setProjElevationTextHeight,
+               m_projElevationTextHeight)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleProfile, CString, projElevationFormat, setProjElevationFormat,
+                   m_projElevationFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projElevationDifferenceTextHeight,
+               setProjElevationDifferenceTextHeight, m_projElevationDifferenceTextHeight)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleProfile, CString, projElevationDifferenceFormat,
+                   setProjElevationDifferenceFormat, m_projElevationDifferenceFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointStart, setProjPointStart, m_projPointStart)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointEnd, setProjPointEnd, m_projPointEnd)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointKilometre, setProjPointKilometre, m_projPointKilometre)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointStationMajor, setProjPointStationMajor,
+               m_projPointStationMajor)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointStationMinor, setProjPointStationMinor,
+               m_projPointStationMinor)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projPointStationMinorStep, setProjPointStationMinorStep,
+               m_projPointStationMinorStep)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointPVIProfile1, setProjPointPVIProfile1,
+               m_projPointPVIProfile1)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointPVIProfile2, setProjPointPVIProfile2,
+               m_projPointPVIProfile2)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointVGProfile1, setProjPointVGProfile1, m_projPointVGProfile1)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointVGProfile2, setProjPointVGProfile2, m_projPointVGProfile2)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointStationData, setProjPointStationData,
+               m_projPointStationData)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointIntersect, setProjPointIntersect, m_projPointIntersect)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointExtremumProfile1, setProjPointExtremumProfile1,
+               m_projPointExtremumProfile1)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, projPointExtremumProfile2, setProjPointExtremumProfile2,
+               m_projPointExtremumProfile2)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projDistanceTextHeight, setProjDistanceTextHeight,
+               m_projDistanceTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projEquationTextHeight, setProjEquationTextHeight,
+               m_projEquationTextHeight)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleProfile, CString, projDistanceFormat, setProjDistanceFormat,
+                   m_projDistanceFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleProfile, CString, projEquationFormat, setProjEquationFormat,
+                   m_projEquationFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, irregularPrecision, setIrregularPrecision, m_irregularPrecision)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, double, distanceSDPercent, setDistanceSDPercent, m_distanceSDPercent)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, roundDistance, setRoundDistance, m_roundDistance)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleProfile, int, roundDistancePrecision, setRoundDistancePrecision,
+               m_roundDistancePrecision)
 
 // --- connections ---
 

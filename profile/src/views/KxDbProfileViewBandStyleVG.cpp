@@ -15,6 +15,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <ge/CircArc2d.h>
 #include <mfc/Variant.h>
@@ -204,6 +205,7 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleVG::copyFrom(const ZcRxObject* other) 
   return Zcad::eOk;
 }
 
+KXOB_GETTER(KxDbProfileViewBandStyleVG, double, projMinTextHeight, m_projMinTextHeight)
 int KxDbProfileViewBandStyleVG::setProjMinTextHeight(double height) {
   assertWriteEnabled();
   if (kxutDblCmp(height, 0.0) < 0) return 0;
@@ -227,6 +229,42 @@ void KxDbProfileViewBandStyleVG::createDefault() {
   assertWriteEnabled();
   createDefaultFG();
 }
+
+// --- settings ---
+
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, int, gradePrecision, setGradePrecision, m_gradePrecision)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, int, curveVisibility, setCurveVisibility, m_curveVisibility)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, projStationTextHeight, setProjStationTextHeight,
+               m_projStationTextHeight)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleVG, CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, projTangentTextHeight, setProjTangentTextHeight,
+               m_projTangentTextHeight)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleVG, CString, projTangentGradeFormat, setProjTangentGradeFormat,
+                   m_projTangentGradeFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleVG, CString, projTangentLengthFormat, setProjTangentLengthFormat,
+                   m_projTangentLengthFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleVG, CString, projCurveRadiusFormat, setProjCurveRadiusFormat,
+                   m_projCurveRadiusFormat)
+KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleVG, CString, projCurveLengthFormat, setProjCurveLengthFormat,
+                   m_projCurveLengthFormat)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, graphTangentShift, setGraphTangentShift, m_graphTangentShift)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom,
+               m_graphCurveCrestShiftBottom)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, graphCurveSagShiftTop, setGraphCurveSagShiftTop,
+               m_graphCurveSagShiftTop)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle,
+               m_graphCurveCrestShiftMiddle)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, graphCurveSagShiftMiddle, setGraphCurveSagShiftMiddle,
+               m_graphCurveSagShiftMiddle)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, graphCurveAngle, setGraphCurveAngle, m_graphCurveAngle)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength,
+               m_graphAutoSmallSegmentLength)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, double, graphSmallSegmentLength, setGraphSmallSegmentLength,
+               m_graphSmallSegmentLength)
+KXOB_ACCESSORS(KxDbProfileViewBandStyleVG, int, graphCurveSplitSameSign, setGraphCurveSplitSameSign,
+               m_graphCurveSplitSameSign)
 
 // --- connections ---
 

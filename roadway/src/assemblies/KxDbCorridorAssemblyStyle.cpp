@@ -5,10 +5,10 @@
 
 #include "KxCrHooks.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxObAccessors.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -376,10 +376,10 @@ ZcRxObject* KxDbCorridorAssemblyStyle::clone() const {
 }
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::copyFrom(const ZcRxObject* other) { return CmsCopyFrom(this, other); }
 
-KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
-KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetX, setTitleOffsetX, m_titleOffsetX)
-KXST_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetY, setTitleOffsetY, m_titleOffsetY)
-KXST_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleUseForRedSection, setTitleUseForRedSection, m_titleUseForRedSection)
+KXOB_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
+KXOB_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetX, setTitleOffsetX, m_titleOffsetX)
+KXOB_ACCESSORS(KxDbCorridorAssemblyStyle, double, titleOffsetY, setTitleOffsetY, m_titleOffsetY)
+KXOB_ACCESSORS(KxDbCorridorAssemblyStyle, int, titleUseForRedSection, setTitleUseForRedSection, m_titleUseForRedSection)
 
 int KxDbCorridorAssemblyStyle::titleLocation() const {
   assertReadEnabled();

@@ -6,8 +6,8 @@
 #include "KxRsCorridorSlopeDescription.h"
 #include "KxRsCorridorSurfaceDescription.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 const unsigned long KxRsCorridorSurfaceDescription::kCurrentVersionNumber = 1;
@@ -235,21 +235,21 @@ void KxRsCorridorSurfaceDescription::removeAllCodes() {
   m_codes.setLogicalLength(0);
 }
 
-KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
-KXST_ACCESSORS(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType,
+KXOB_ACCESSORS(KxRsCorridorSurfaceDescription, int, drawBreaklines, setDrawBreaklines, m_drawBreaklines)
+KXOB_ACCESSORS(KxRsCorridorSurfaceDescription, KxRsCorridorSurfaceDescription::BoundaryType,
                boundaryType, setBoundaryType, m_boundaryType)
-KXST_ACCESSORS(KxRsCorridorSurfaceDescription, int,
+KXOB_ACCESSORS(KxRsCorridorSurfaceDescription, int,
                useDifferentTypeLinks, setUseDifferentTypeLinks, m_useDifferentTypeLinks)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
+KXOB_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
                slopeDirectionTypeMin, setSlopeDirectionTypeMin, m_directionTypeMin)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+KXOB_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
                slopeCalculateDirectionMin, setSlopeCalculateDirectionMin, m_calculateDirectionMin)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMin, setSlopeLineNumberMin, m_lineNumberMin)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
+KXOB_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMin, setSlopeLineNumberMin, m_lineNumberMin)
+KXOB_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::DirectionType,
                slopeDirectionTypeMax, setSlopeDirectionTypeMax, m_directionTypeMax)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
+KXOB_ACCESSORS(KxRsCorridorSlopeDescription, KxRsCorridorSlopeDescription::SlopeCalculateDirection,
                slopeCalculateDirectionMax, setSlopeCalculateDirectionMax, m_calculateDirectionMax)
-KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
+KXOB_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLineNumberMax, m_lineNumberMax)
 // The parts the surface and slope descriptions share: the owning data,
 // the name kept unique in the data's list of that kind (COUNT and AT name
 // the list), the description, style, direction, link priority and update
@@ -281,9 +281,9 @@ KXST_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLi
     assertWriteEnabled();                                                                 \
     m_description = text;                                                                 \
   }                                                                                       \
-  KXST_ACCESSORS(CLASS, CLASS::DirectionType, directionType, setDirectionType, m_directionType) \
-  KXST_ACCESSORS(CLASS, CLASS::LinkPriority, priorityLink, setPriorityLink, m_priorityLink) \
-  KXST_ACCESSORS(CLASS, int, autoUpdate, setAutoUpdate, m_autoUpdate)                     \
+  KXOB_ACCESSORS(CLASS, CLASS::DirectionType, directionType, setDirectionType, m_directionType) \
+  KXOB_ACCESSORS(CLASS, CLASS::LinkPriority, priorityLink, setPriorityLink, m_priorityLink) \
+  KXOB_ACCESSORS(CLASS, int, autoUpdate, setAutoUpdate, m_autoUpdate)                     \
   ZcDbObjectId CLASS::styleId() const {                                                   \
     assertReadEnabled();                                                                  \
     return m_styleId;                                                                     \

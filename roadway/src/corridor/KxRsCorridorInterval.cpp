@@ -9,8 +9,8 @@
 #include <KxRsProfilePVI.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntity.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
 
@@ -90,12 +90,12 @@ KXCR_SAMPLE_STEP(spiralStep, setSpiralStep, m_spiralStep)
 KXCR_SAMPLE_STEP(vericalCurveStep, setVerticalCurveStep, m_verticalCurveStep)
 #undef KXCR_SAMPLE_STEP
 
-KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, usePlanGeomPoints, setUsePlanGeomPoints, m_usePlanGeomPoints)
-KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, useProfileGeomPoints, setUseProfileGeomPoints, m_useProfileGeomPoints)
-KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, usePVIPoints, setUsePVIPoints, m_usePVIPoints)
-KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, useHorisontalTargetGeomPoints, setUseHorisontalTargetGeomPoints, m_useHorisontalTargetGeomPoints)
-KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, useVerticalTargetGeomPoints, setUseVerticalTargetGeomPoints, m_useVerticalTargetGeomPoints)
-KXST_ACCESSORS(KxRsCorridorIntervalSampleData, int, interpolate, setInterpolate, m_interpolate)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, usePlanGeomPoints, setUsePlanGeomPoints, m_usePlanGeomPoints)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, useProfileGeomPoints, setUseProfileGeomPoints, m_useProfileGeomPoints)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, usePVIPoints, setUsePVIPoints, m_usePVIPoints)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, useHorisontalTargetGeomPoints, setUseHorisontalTargetGeomPoints, m_useHorisontalTargetGeomPoints)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, useVerticalTargetGeomPoints, setUseVerticalTargetGeomPoints, m_useVerticalTargetGeomPoints)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, interpolate, setInterpolate, m_interpolate)
 
 int KxRsCorridorIntervalSampleData::addAdditionalStaion(double station, const CString& description) {
   assertWriteEnabled();

@@ -2,7 +2,6 @@
 
 #include "KxCrHooks.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -13,6 +12,7 @@
 #include <appearance/KxStValueCoordinate.h>
 #include <appearance/KxStValueStation.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
@@ -213,25 +213,25 @@ void KxDbSettingsCorridor::setDefaultVersion1(ZcDbDatabase* db) {
 
 void KxDbSettingsCorridor::upgradeDefault(ZcDbDatabase*) { assertWriteEnabled(); }
 
-KXST_ACCESSORS(KxDbSettingsCorridor, int, showSubassemblyTooltip, setShowSubassemblyTooltip, m_showSubassemblyTooltip)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, showRedSectionTooltip, setShowRedSectionTooltip, m_showRedSectionTooltip)
-KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, subassemblyTooltipContent, setSubassemblyTooltipContent, m_subassemblyTooltipContent)
-KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, redSectionTooltipContent, setRedSectionTooltipContent, m_redSectionTooltipContent)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, updateAutomatically, setUpdateAutomatically, m_updateAutomatically)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, deleteRealSurfaceWithSufrfaceDescription, setDeleteRealSurfaceWithSufrfaceDescription, m_deleteSurface)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, deleteRealSurfaceWithSufrfaceDescriptionEdit, setDeleteRealSurfaceWithSufrfaceDescriptionEdit, m_deleteSurfaceEdit)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, showSubassemblyGripPoints, setShowSubassemblyGripPoints, m_showSubassemblyGripPoints)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, showRedSectionGripPoints, setShowRedSectionGripPoints, m_showRedSectionGripPoints)
-KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, surfaceNamePrefix, setSurfaceNamePrefix, m_surfacePrefix)
-KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, surfaceNameSeparator, setSurfaceNameSeparator, m_surfaceSeparator)
-KXST_ACCESSORS(KxDbSettingsCorridor, double, targetOffsetMaxDistanceLeft, setTargetOffsetMaxDistanceLeft, m_targetLeft)
-KXST_ACCESSORS(KxDbSettingsCorridor, double, targetOffsetMaxDistanceRight, setTargetOffsetMaxDistanceRight, m_targetRight)
-KXST_REF_ACCESSORS(KxDbSettingsCorridor, CString, subassemblyNameContent, setSubassemblyNameContent, m_subassemblyNameContent)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, transientCorridorBorderColor, setTransientCorridorBorderColor, m_borderColor)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, transientCorridorBorderWeight, setTransientCorridorBorderWeight, m_borderWeight)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineShow, setTransientSampleLineShow, m_sampleLineShow)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineColor, setTransientSampleLineColor, m_sampleLineColor)
-KXST_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineWeight, setTransientSampleLineWeight, m_sampleLineWeight)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, showSubassemblyTooltip, setShowSubassemblyTooltip, m_showSubassemblyTooltip)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, showRedSectionTooltip, setShowRedSectionTooltip, m_showRedSectionTooltip)
+KXOB_REF_ACCESSORS(KxDbSettingsCorridor, CString, subassemblyTooltipContent, setSubassemblyTooltipContent, m_subassemblyTooltipContent)
+KXOB_REF_ACCESSORS(KxDbSettingsCorridor, CString, redSectionTooltipContent, setRedSectionTooltipContent, m_redSectionTooltipContent)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, updateAutomatically, setUpdateAutomatically, m_updateAutomatically)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, deleteRealSurfaceWithSufrfaceDescription, setDeleteRealSurfaceWithSufrfaceDescription, m_deleteSurface)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, deleteRealSurfaceWithSufrfaceDescriptionEdit, setDeleteRealSurfaceWithSufrfaceDescriptionEdit, m_deleteSurfaceEdit)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, showSubassemblyGripPoints, setShowSubassemblyGripPoints, m_showSubassemblyGripPoints)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, showRedSectionGripPoints, setShowRedSectionGripPoints, m_showRedSectionGripPoints)
+KXOB_REF_ACCESSORS(KxDbSettingsCorridor, CString, surfaceNamePrefix, setSurfaceNamePrefix, m_surfacePrefix)
+KXOB_REF_ACCESSORS(KxDbSettingsCorridor, CString, surfaceNameSeparator, setSurfaceNameSeparator, m_surfaceSeparator)
+KXOB_ACCESSORS(KxDbSettingsCorridor, double, targetOffsetMaxDistanceLeft, setTargetOffsetMaxDistanceLeft, m_targetLeft)
+KXOB_ACCESSORS(KxDbSettingsCorridor, double, targetOffsetMaxDistanceRight, setTargetOffsetMaxDistanceRight, m_targetRight)
+KXOB_REF_ACCESSORS(KxDbSettingsCorridor, CString, subassemblyNameContent, setSubassemblyNameContent, m_subassemblyNameContent)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, transientCorridorBorderColor, setTransientCorridorBorderColor, m_borderColor)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, transientCorridorBorderWeight, setTransientCorridorBorderWeight, m_borderWeight)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineShow, setTransientSampleLineShow, m_sampleLineShow)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineColor, setTransientSampleLineColor, m_sampleLineColor)
+KXOB_ACCESSORS(KxDbSettingsCorridor, int, transientSampleLineWeight, setTransientSampleLineWeight, m_sampleLineWeight)
 
 int KxDbSettingsCorridor::numMaxSubassemblyStrings() const {
   assertReadEnabled();

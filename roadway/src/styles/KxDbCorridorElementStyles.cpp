@@ -4,9 +4,9 @@
 #include "KxDbSettingsCorridor.h"
 
 #include <KxDbSectionView.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
 #include <gi/Geometry.h>
@@ -283,15 +283,15 @@ Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, longLinesLengthType, setLongLinesLengthType, m_longType)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, longLinesLength, setLongLinesLength, m_longLength)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, longLinesPercent, setLongLinesPercent, m_longPercent)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, shortLinesLengthType, setShortLinesLengthType, m_shortType)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, shortLinesLength, setShortLinesLength, m_shortLength)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, double, shortLinesPercent, setShortLinesPercent, m_shortPercent)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, slopeDirectionType, setSlopeDirectionType, m_directionType)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, clearLayer, setClearLayer, m_clearLayer)
-KXST_ACCESSORS(KxDbCorridorSlopeStyle, int, createIn2DMode, setCreateIn2DMode, m_createIn2D)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, int, longLinesLengthType, setLongLinesLengthType, m_longType)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, double, longLinesLength, setLongLinesLength, m_longLength)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, double, longLinesPercent, setLongLinesPercent, m_longPercent)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, int, shortLinesLengthType, setShortLinesLengthType, m_shortType)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, double, shortLinesLength, setShortLinesLength, m_shortLength)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, double, shortLinesPercent, setShortLinesPercent, m_shortPercent)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, int, slopeDirectionType, setSlopeDirectionType, m_directionType)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, int, clearLayer, setClearLayer, m_clearLayer)
+KXOB_ACCESSORS(KxDbCorridorSlopeStyle, int, createIn2DMode, setCreateIn2DMode, m_createIn2D)
 
 CString KxDbCorridorSlopeStyle::layerNamePrefix() const {
   assertReadEnabled();

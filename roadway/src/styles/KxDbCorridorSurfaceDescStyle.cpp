@@ -2,8 +2,8 @@
 
 #include "KxCrHooks.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSURFACEDESCSTYLE",
@@ -175,35 +175,35 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDescStyle::dwgInFields(ZcDbDwgFiler* filer)
   return filer->filerStatus();
 }
 
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, zoomAfterBuild, setZoomAfterBuid, m_zoomAfterBuild)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawAfterBuild, setDrawAfterBuid, m_drawAfterBuild)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, saveAfterBuild, setSaveAfterBuid, m_saveAfterBuild)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawType, setDrawType, m_drawType)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawContours, setDrawContours, m_drawContours)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourStepMin, setCountourStepMin, m_stepMin)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourStepMaj, setCountourStepMaj, m_stepMaj)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolySmoothingType, setCountourPolySmoothingType, m_smoothingType)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyDesegmentation, setCountourPolyDesegmentation, m_desegmentation)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyDesegmentationAngle, setCountourPolyDesegmentationAngle, m_desegmentationAngle)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyFix, setCountourPolyFix, m_fix)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyGeneralization, setCountourPolyGeneralization, m_generalization)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolySmoothSegLen, setCountourPolySmoothSegLen, m_smoothSegLen)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyGeneralizationDiam, setCountourPolyGeneralizationDiam, m_generalizationDiam)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolySplineFactor, setCountourPolySplineFactor, m_splineFactor)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyWidthMin, setCountourPolyWidthMin, m_widthMin)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyWidthMaj, setCountourPolyWidthMaj, m_widthMaj)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, buildSurface, setBuildSurface, m_buildSurface)
-KXST_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, clearBreaklinesLayer, setClearBreaklinesLayer, m_clearBreaklinesLayer)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, zoomAfterBuild, setZoomAfterBuid, m_zoomAfterBuild)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawAfterBuild, setDrawAfterBuid, m_drawAfterBuild)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, saveAfterBuild, setSaveAfterBuid, m_saveAfterBuild)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawType, setDrawType, m_drawType)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, drawContours, setDrawContours, m_drawContours)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourStepMin, setCountourStepMin, m_stepMin)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourStepMaj, setCountourStepMaj, m_stepMaj)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolySmoothingType, setCountourPolySmoothingType, m_smoothingType)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyDesegmentation, setCountourPolyDesegmentation, m_desegmentation)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyDesegmentationAngle, setCountourPolyDesegmentationAngle, m_desegmentationAngle)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyFix, setCountourPolyFix, m_fix)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolyGeneralization, setCountourPolyGeneralization, m_generalization)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolySmoothSegLen, setCountourPolySmoothSegLen, m_smoothSegLen)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyGeneralizationDiam, setCountourPolyGeneralizationDiam, m_generalizationDiam)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, countourPolySplineFactor, setCountourPolySplineFactor, m_splineFactor)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyWidthMin, setCountourPolyWidthMin, m_widthMin)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, double, countourPolyWidthMaj, setCountourPolyWidthMaj, m_widthMaj)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, buildSurface, setBuildSurface, m_buildSurface)
+KXOB_ACCESSORS(KxDbCorridorSurfaceDescStyle, int, clearBreaklinesLayer, setClearBreaklinesLayer, m_clearBreaklinesLayer)
 
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerPrefix, setLayerPrefix, m_layerPrefix)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerView, setLayerView, m_layerView)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBoundaries, setLayerBoundaries, m_layerBoundaries)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBreaklines, setLayerBreaklines, m_layerBreaklines)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBorders, setLayerBorders, m_layerBorders)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedPrefix, setLayerRedPrefix, m_layerRedPrefix)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContours, setLayerRedContours, m_layerRedContours)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMinor, setLayerRedContoursMinor, m_layerRedContoursMinor)
-KXST_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMajor, setLayerRedContoursMajor, m_layerRedContoursMajor)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerPrefix, setLayerPrefix, m_layerPrefix)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerView, setLayerView, m_layerView)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBoundaries, setLayerBoundaries, m_layerBoundaries)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBreaklines, setLayerBreaklines, m_layerBreaklines)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerBorders, setLayerBorders, m_layerBorders)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedPrefix, setLayerRedPrefix, m_layerRedPrefix)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContours, setLayerRedContours, m_layerRedContours)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMinor, setLayerRedContoursMinor, m_layerRedContoursMinor)
+KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMajor, setLayerRedContoursMajor, m_layerRedContoursMajor)
 
 #define KXCR_SDS_COLOR(GET, SET, SETINDEX, MEMBER)                          \
   ZcCmColor KxDbCorridorSurfaceDescStyle::GET() const {                     \

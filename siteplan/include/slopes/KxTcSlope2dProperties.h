@@ -4,7 +4,7 @@
 // with eInvalidInput and leaves the property as it was).
 #pragma once
 
-#include <appearance/KxStAccessors.h>
+#include <primitives/KxObAccessors.h>
 
 #define KXTC_SLOPE2D_PROPERTY_DECLARATIONS                                              \
   KxDbSlope2d::SlopeType slopeType() const;                                             \
@@ -54,23 +54,23 @@
 
 // Defines the accessors of KXTC_SLOPE2D_PROPERTY_DECLARATIONS for CLASS.
 #define KXTC_SLOPE2D_PROPERTY_ACCESSORS(CLASS)                                                                  \
-  KXST_GETTER(CLASS, KxDbSlope2d::SlopeType, slopeType, m_slopeType)                                            \
-  KXST_GETTER(CLASS, KxDbSlope2d::BuildMethod, buildMethod, m_buildMethod)                                      \
-  KXST_GETTER(CLASS, KxDbSlope2d::ShadeDirection, shadeDirection, m_shadeDirection)                             \
-  KXST_GETTER(CLASS, KxDbSlope2d::ShadeDeadMethod, shadeDeadMethod, m_shadeDeadMethod)                          \
-  KXST_GETTER(CLASS, KxDbSlope2d::PercentMethod, percentMethodLong, m_percentMethodLong)                        \
-  KXST_GETTER(CLASS, KxDbSlope2d::PercentMethod, percentMethodShort, m_percentMethodShort)                      \
-  KXST_GETTER(CLASS, double, stepShading, m_stepShading)                                                        \
-  KXST_GETTER(CLASS, double, lengthLong, m_lengthLong)                                                          \
-  KXST_GETTER(CLASS, double, lengthShort, m_lengthShort)                                                        \
-  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightUp, m_lineWeightUp)                                            \
-  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightDown, m_lineWeightDown)                                        \
-  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightLong, m_lineWeightLong)                                        \
-  KXST_GETTER(CLASS, ZcDb::LineWeight, lineWeightShort, m_lineWeightShort)                                      \
-  KXST_GETTER(CLASS, ZcDbObjectId, linetypeUp, m_linetypeUp)                                                    \
-  KXST_GETTER(CLASS, ZcDbObjectId, linetypeDown, m_linetypeDown)                                                \
-  KXST_GETTER(CLASS, int, backgroundFill, m_backgroundFill)                                                     \
-  KXST_GETTER(CLASS, double, weedAngle, m_weedAngle)                                                            \
+  KXOB_GETTER(CLASS, KxDbSlope2d::SlopeType, slopeType, m_slopeType)                                            \
+  KXOB_GETTER(CLASS, KxDbSlope2d::BuildMethod, buildMethod, m_buildMethod)                                      \
+  KXOB_GETTER(CLASS, KxDbSlope2d::ShadeDirection, shadeDirection, m_shadeDirection)                             \
+  KXOB_GETTER(CLASS, KxDbSlope2d::ShadeDeadMethod, shadeDeadMethod, m_shadeDeadMethod)                          \
+  KXOB_GETTER(CLASS, KxDbSlope2d::PercentMethod, percentMethodLong, m_percentMethodLong)                        \
+  KXOB_GETTER(CLASS, KxDbSlope2d::PercentMethod, percentMethodShort, m_percentMethodShort)                      \
+  KXOB_GETTER(CLASS, double, stepShading, m_stepShading)                                                        \
+  KXOB_GETTER(CLASS, double, lengthLong, m_lengthLong)                                                          \
+  KXOB_GETTER(CLASS, double, lengthShort, m_lengthShort)                                                        \
+  KXOB_GETTER(CLASS, ZcDb::LineWeight, lineWeightUp, m_lineWeightUp)                                            \
+  KXOB_GETTER(CLASS, ZcDb::LineWeight, lineWeightDown, m_lineWeightDown)                                        \
+  KXOB_GETTER(CLASS, ZcDb::LineWeight, lineWeightLong, m_lineWeightLong)                                        \
+  KXOB_GETTER(CLASS, ZcDb::LineWeight, lineWeightShort, m_lineWeightShort)                                      \
+  KXOB_GETTER(CLASS, ZcDbObjectId, linetypeUp, m_linetypeUp)                                                    \
+  KXOB_GETTER(CLASS, ZcDbObjectId, linetypeDown, m_linetypeDown)                                                \
+  KXOB_GETTER(CLASS, int, backgroundFill, m_backgroundFill)                                                     \
+  KXOB_GETTER(CLASS, double, weedAngle, m_weedAngle)                                                            \
   KXTC_SLOPE2D_PROPERTY_SET(CLASS, KxDbSlope2d::SlopeType, setSlopeType, m_slopeType, value > 3)                \
   KXTC_SLOPE2D_PROPERTY_SET(CLASS, KxDbSlope2d::BuildMethod, setBuildMethod, m_buildMethod, value > 1)          \
   KXTC_SLOPE2D_PROPERTY_SET(CLASS, KxDbSlope2d::ShadeDirection, setShadeDirection, m_shadeDirection, value > 1) \

@@ -244,7 +244,7 @@ Zcad::ErrorStatus KxDbSlope2d::getClassID(GUID* pClsid) const {
 // --- accessors ---
 
 KXTC_SLOPE2D_PROPERTY_ACCESSORS(KxDbSlope2d)
-KXST_GETTER(KxDbSlope2d, ZcDbObjectId, styleId, m_styleId)
+KXOB_GETTER(KxDbSlope2d, ZcDbObjectId, styleId, m_styleId)
 
 Zcad::ErrorStatus KxDbSlope2d::setLinetypeUp(const wchar_t* name) {
   assertWriteEnabled();

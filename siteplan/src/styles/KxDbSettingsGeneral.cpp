@@ -3,8 +3,8 @@
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -182,10 +182,10 @@ void KxDbSettingsGeneral::setUseStationFormatForDistance(const int& value) {
   m_useStationFormatForDistance = value;
 }
 
-KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalLabelStyleEntitySOFixed, setGeneralLabelStyleEntitySOFixed, m_labelStyleSOFixed)
-KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySO, setGeneralMarkerStyleEntitySO, m_markerStyleSO)
-KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySOFixed, setGeneralMarkerStyleEntitySOFixed, m_markerStyleSOFixed)
-KXST_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntityPointOn, setGeneralMarkerStyleEntityPointOn, m_markerStylePointOn)
+KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalLabelStyleEntitySOFixed, setGeneralLabelStyleEntitySOFixed, m_labelStyleSOFixed)
+KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySO, setGeneralMarkerStyleEntitySO, m_markerStyleSO)
+KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySOFixed, setGeneralMarkerStyleEntitySOFixed, m_markerStyleSOFixed)
+KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntityPointOn, setGeneralMarkerStyleEntityPointOn, m_markerStylePointOn)
 
 int KxDbSettingsGeneral::savedSettingsVersion() const {
   assertReadEnabled();

@@ -13,12 +13,12 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/EntityEnums.h>
 #include <db/entities/BlockReference.h>
@@ -241,12 +241,12 @@ KXGO_BH_PAIR(double, individualMarkerRotation, setIndividualMarkerRotation, m_ro
 KXGO_BH_PAIR(int, depthExtrapolation, setDepthExtrapolation, m_depthExtrapolation, int)
 #undef KXGO_BH_PAIR
 
-KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
-KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcGePoint3d, position, setPosition, m_position)
-KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbDate, startDate, setStartDate, m_startDate)
-KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbDate, endDate, setEndDate, m_endDate)
-KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, alignmentId, setAlignmentId, m_alignmentId)
-KXST_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
+KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
+KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcGePoint3d, position, setPosition, m_position)
+KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbDate, startDate, setStartDate, m_startDate)
+KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbDate, endDate, setEndDate, m_endDate)
+KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, alignmentId, setAlignmentId, m_alignmentId)
+KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
 
 double KxDbGeologyBorehole::elevation() const {
   assertReadEnabled();

@@ -4,9 +4,9 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStDrawing.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -85,13 +85,13 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerType, markerType, setMarkerType, m_markerType)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, unsigned char, additionalMarkerType, setAdditionalMarkerType, m_additional)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, double, markerRotation, setMarkerRotation, m_rotation)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_useIndividual)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerSizeType, markerSizeType, setMarkerSizeType, m_sizeType)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerFormType, markerForm, setMarkerForm, m_form)
-KXST_ACCESSORS(KxDbGeologyBoreholeStyle, int, useClassColor, setUseClassColor, m_useClassColor)
+KXOB_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerType, markerType, setMarkerType, m_markerType)
+KXOB_ACCESSORS(KxDbGeologyBoreholeStyle, unsigned char, additionalMarkerType, setAdditionalMarkerType, m_additional)
+KXOB_ACCESSORS(KxDbGeologyBoreholeStyle, double, markerRotation, setMarkerRotation, m_rotation)
+KXOB_ACCESSORS(KxDbGeologyBoreholeStyle, int, useIndividualMarkerRotation, setUseIndividualMarkerRotation, m_useIndividual)
+KXOB_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerSizeType, markerSizeType, setMarkerSizeType, m_sizeType)
+KXOB_ACCESSORS(KxDbGeologyBoreholeStyle, KxGo::MarkerFormType, markerForm, setMarkerForm, m_form)
+KXOB_ACCESSORS(KxDbGeologyBoreholeStyle, int, useClassColor, setUseClassColor, m_useClassColor)
 
 KxGo::MarkerRotationType KxDbGeologyBoreholeStyle::markerRotationType() const {
   assertReadEnabled();

@@ -6,8 +6,8 @@
 #include "KxGoHooks.h"
 #include "KxGoTypes.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 namespace {
@@ -51,14 +51,14 @@ KxDbGeologyClassGround& KxDbGeologyClassGround::operator=(const KxDbGeologyClass
 }
 KxDbGeologyClassGround::~KxDbGeologyClassGround() = default;
 
-KXST_REF_ACCESSORS(KxDbGeologyClassGround, CString, hatchMainName, setHatchMainName, m_mainName)
-KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchMainAngle, setHatchMainAngle, m_mainAngle)
-KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchMainScale, setHatchMainScale, m_mainScale)
-KXST_REF_ACCESSORS(KxDbGeologyClassGround, ZcCmColor, colorMain, setColorMain, m_mainColor)
-KXST_REF_ACCESSORS(KxDbGeologyClassGround, CString, hatchIncludeName, setHatchIncludeName, m_includeName)
-KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchIncludeAngle, setHatchIncludeAngle, m_includeAngle)
-KXST_ACCESSORS(KxDbGeologyClassGround, double, hatchIncludeScale, setHatchIncludeScale, m_includeScale)
-KXST_REF_ACCESSORS(KxDbGeologyClassGround, ZcCmColor, colorInclude, setColorInclude, m_includeColor)
+KXOB_REF_ACCESSORS(KxDbGeologyClassGround, CString, hatchMainName, setHatchMainName, m_mainName)
+KXOB_ACCESSORS(KxDbGeologyClassGround, double, hatchMainAngle, setHatchMainAngle, m_mainAngle)
+KXOB_ACCESSORS(KxDbGeologyClassGround, double, hatchMainScale, setHatchMainScale, m_mainScale)
+KXOB_REF_ACCESSORS(KxDbGeologyClassGround, ZcCmColor, colorMain, setColorMain, m_mainColor)
+KXOB_REF_ACCESSORS(KxDbGeologyClassGround, CString, hatchIncludeName, setHatchIncludeName, m_includeName)
+KXOB_ACCESSORS(KxDbGeologyClassGround, double, hatchIncludeAngle, setHatchIncludeAngle, m_includeAngle)
+KXOB_ACCESSORS(KxDbGeologyClassGround, double, hatchIncludeScale, setHatchIncludeScale, m_includeScale)
+KXOB_REF_ACCESSORS(KxDbGeologyClassGround, ZcCmColor, colorInclude, setColorInclude, m_includeColor)
 
 void KxDbGeologyClassGround::referenceUpdate() { GeoClassRedraw(*this); }
 
@@ -117,15 +117,15 @@ KxDbGeologyClassGeoindex& KxDbGeologyClassGeoindex::operator=(const KxDbGeologyC
 KxDbGeologyClassGeoindex::~KxDbGeologyClassGeoindex() = default;
 
 // Text t of group g: 0 main, 1 upper, 2 lower.
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n1, setN1, m_texts[0][0])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h1, setH1, m_texts[0][1])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l1, setL1, m_texts[0][2])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n2, setN2, m_texts[1][0])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h2, setH2, m_texts[1][1])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l2, setL2, m_texts[1][2])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n3, setN3, m_texts[2][0])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h3, setH3, m_texts[2][1])
-KXST_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l3, setL3, m_texts[2][2])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n1, setN1, m_texts[0][0])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h1, setH1, m_texts[0][1])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l1, setL1, m_texts[0][2])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n2, setN2, m_texts[1][0])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h2, setH2, m_texts[1][1])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l2, setL2, m_texts[1][2])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, n3, setN3, m_texts[2][0])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, h3, setH3, m_texts[2][1])
+KXOB_REF_ACCESSORS(KxDbGeologyClassGeoindex, CString, l3, setL3, m_texts[2][2])
 
 ZcCmColor KxDbGeologyClassGeoindex::color() const {
   assertReadEnabled();

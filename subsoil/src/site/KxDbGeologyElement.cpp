@@ -8,8 +8,8 @@
 #include "KxGoHooks.h"
 #include "KxGoSiteMember.h"
 
-#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
 // --- KxDbGeologyElementStyle ---
@@ -122,10 +122,10 @@ KxDbGeologyElement& KxDbGeologyElement::operator=(const KxDbGeologyElement& othe
 }
 KxDbGeologyElement::~KxDbGeologyElement() = default;
 
-KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
-KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, groundMain, setGroundMain, m_groundMain)
-KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, groundInclude, setGroundInclude, m_groundInclude)
-KXST_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, geoindex, setGeoindex, m_geoindex)
+KXOB_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
+KXOB_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, groundMain, setGroundMain, m_groundMain)
+KXOB_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, groundInclude, setGroundInclude, m_groundInclude)
+KXOB_REF_ACCESSORS(KxDbGeologyElement, ZcDbObjectId, geoindex, setGeoindex, m_geoindex)
 
 KxGo::ConsistencyType KxDbGeologyElement::consistency() const {
   assertReadEnabled();

@@ -15,10 +15,10 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxRsAlignmentPlan.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
 
@@ -104,23 +104,23 @@ void KxDbGeologyExtendedData::updateReferences() {
   base->close();
 }
 
-KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, geologySiteId, m_siteId)
-KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, sectionId, m_sectionId)
-KXST_SETTER(KxDbGeologyExtendedData, const ZcDbObjectId&, setSecionId, m_sectionId)
-KXST_GETTER(KxDbGeologyExtendedData, int, sampleObjectType, m_sampleType)
-KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, sampleObjectId, m_sampleObjectId)
+KXOB_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, geologySiteId, m_siteId)
+KXOB_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, sectionId, m_sectionId)
+KXOB_SETTER(KxDbGeologyExtendedData, const ZcDbObjectId&, setSecionId, m_sectionId)
+KXOB_GETTER(KxDbGeologyExtendedData, int, sampleObjectType, m_sampleType)
+KXOB_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, sampleObjectId, m_sampleObjectId)
 ZcDbEntity* KxDbGeologyExtendedData::sampleObject() const {
   assertReadEnabled();
   ZcDbEntity* base = nullptr;
   if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return base;
 }
-KXST_GETTER(KxDbGeologyExtendedData, CString, surfaceName, m_surfaceName)
-KXST_SETTER(KxDbGeologyExtendedData, const CString&, setSurfaceName, m_surfaceName)
-KXST_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, alignmentProfileId, m_profileId)
-KXST_SETTER(KxDbGeologyExtendedData, const ZcDbObjectId&, setAlignmentProfileId, m_profileId)
-KXST_GETTER(KxDbGeologyExtendedData, int, isNeedRecalculateSection, m_recalculate)
-KXST_SETTER(KxDbGeologyExtendedData, int, setIsNeedRecalculateSection, m_recalculate)
+KXOB_GETTER(KxDbGeologyExtendedData, CString, surfaceName, m_surfaceName)
+KXOB_SETTER(KxDbGeologyExtendedData, const CString&, setSurfaceName, m_surfaceName)
+KXOB_GETTER(KxDbGeologyExtendedData, ZcDbObjectId, alignmentProfileId, m_profileId)
+KXOB_SETTER(KxDbGeologyExtendedData, const ZcDbObjectId&, setAlignmentProfileId, m_profileId)
+KXOB_GETTER(KxDbGeologyExtendedData, int, isNeedRecalculateSection, m_recalculate)
+KXOB_SETTER(KxDbGeologyExtendedData, int, setIsNeedRecalculateSection, m_recalculate)
 
 int KxDbGeologyExtendedData::boreholeCount() const {
   assertReadEnabled();

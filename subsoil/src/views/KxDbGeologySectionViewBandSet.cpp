@@ -8,9 +8,9 @@
 #include "KxGoTypes.h"
 
 #include <appearance/KxDbTreeNode.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
@@ -54,9 +54,9 @@ CString KxRsGeologySectionViewBand::typeString() const {
   return type() == kSectionData ? CString(L"Данные разреза") : CString();
 }
 
-KXST_ACCESSORS(KxRsGeologySectionViewBand, int, visibility, setVisibility, m_visibility)
-KXST_ACCESSORS(KxRsGeologySectionViewBand, double, gap, setGap, m_gap)
-KXST_ACCESSORS(KxRsGeologySectionViewBand, double, weeding, setWeeding, m_weeding)
+KXOB_ACCESSORS(KxRsGeologySectionViewBand, int, visibility, setVisibility, m_visibility)
+KXOB_ACCESSORS(KxRsGeologySectionViewBand, double, gap, setGap, m_gap)
+KXOB_ACCESSORS(KxRsGeologySectionViewBand, double, weeding, setWeeding, m_weeding)
 
 ZcDbObjectId KxRsGeologySectionViewBand::style() const {
   assertReadEnabled();

@@ -19,12 +19,12 @@
 #include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
-#include <appearance/KxStAccessors.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -146,10 +146,10 @@ KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayBandBorder() const { r
 KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleBorder() const { return component(1); }
 KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleText() const { return component(2); }
 
-KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, height, setHeight, m_height)
-KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleWidth, setTitleWidth, m_titleWidth)
-KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleOffset, setTitleOffset, m_titleOffset)
-KXST_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
+KXOB_ACCESSORS(KxDbGeologySectionViewBandStyle, double, height, setHeight, m_height)
+KXOB_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleWidth, setTitleWidth, m_titleWidth)
+KXOB_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleOffset, setTitleOffset, m_titleOffset)
+KXOB_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
 
 ZcDbObjectId KxDbGeologySectionViewBandStyle::textStyle() const {
   assertReadEnabled();

@@ -3,7 +3,7 @@
 #include "KxCvClassText.h"
 #include "KxCvLinetypes.h"
 
-#include <appearance/KxStAccessors.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/LinetypeTable.h>
 #include <db/SupportFiles.h>
@@ -205,26 +205,26 @@ ZcCmColor KxDbStreet::getBorderColor(int i) const {
 // --- scalar fields ---
 
 int KxDbStreet::getStartDirection() const { return m_f.startDirection; }
-KXST_SETTER(KxDbStreet, int, setStartDirection, m_f.startDirection)
+KXOB_SETTER(KxDbStreet, int, setStartDirection, m_f.startDirection)
 int KxDbStreet::getEndDirection() const { return m_f.endDirection; }
-KXST_SETTER(KxDbStreet, int, setEndDirection, m_f.endDirection)
-KXST_ACCESSORS(KxDbStreet, double, getLeftStartRadius, setLeftStartRadius, m_f.leftStartRadius)
-KXST_ACCESSORS(KxDbStreet, double, getRightStartRadius, setRightStartRadius, m_f.rightStartRadius)
-KXST_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_f.leftEndRadius)
-KXST_ACCESSORS(KxDbStreet, double, getRightEndRadius, setRightEndRadius, m_f.rightEndRadius)
-KXST_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_f.endExtended)
-KXST_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_f.startExtended)
-KXST_ACCESSORS(KxDbStreet, int, getShowVertex, setShowVertex, m_f.showVertex)
+KXOB_SETTER(KxDbStreet, int, setEndDirection, m_f.endDirection)
+KXOB_ACCESSORS(KxDbStreet, double, getLeftStartRadius, setLeftStartRadius, m_f.leftStartRadius)
+KXOB_ACCESSORS(KxDbStreet, double, getRightStartRadius, setRightStartRadius, m_f.rightStartRadius)
+KXOB_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_f.leftEndRadius)
+KXOB_ACCESSORS(KxDbStreet, double, getRightEndRadius, setRightEndRadius, m_f.rightEndRadius)
+KXOB_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_f.endExtended)
+KXOB_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_f.startExtended)
+KXOB_ACCESSORS(KxDbStreet, int, getShowVertex, setShowVertex, m_f.showVertex)
 
-KXST_GETTER(KxDbStreet, ZcDbSoftPointerId, getStartId, m_f.startId)
-KXST_SETTER(KxDbStreet, ZcDbSoftPointerId&, setStartId, m_f.startId)
-KXST_GETTER(KxDbStreet, ZcDbSoftPointerId, getEndId, m_f.endId)
-KXST_SETTER(KxDbStreet, ZcDbSoftPointerId&, setEndId, m_f.endId)
-KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartContinuationId, setStartContinuationId, m_f.startContinuationId)
-KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndContinuationId, setEndContinuationId, m_f.endContinuationId)
-KXST_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, m_f.startContinuationPoint)
-KXST_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getEndContinuationPoint, setEndContinuationPoint, m_f.endContinuationPoint)
-KXST_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getIntersectionStreetId, setIntersectionStreetId, m_f.intersectionStreetId)
+KXOB_GETTER(KxDbStreet, ZcDbSoftPointerId, getStartId, m_f.startId)
+KXOB_SETTER(KxDbStreet, ZcDbSoftPointerId&, setStartId, m_f.startId)
+KXOB_GETTER(KxDbStreet, ZcDbSoftPointerId, getEndId, m_f.endId)
+KXOB_SETTER(KxDbStreet, ZcDbSoftPointerId&, setEndId, m_f.endId)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartContinuationId, setStartContinuationId, m_f.startContinuationId)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndContinuationId, setEndContinuationId, m_f.endContinuationId)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, m_f.startContinuationPoint)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getEndContinuationPoint, setEndContinuationPoint, m_f.endContinuationPoint)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getIntersectionStreetId, setIntersectionStreetId, m_f.intersectionStreetId)
 
 KxDbStreet::JoinCondition KxDbStreet::getStartJoin() const {
   assertReadEnabled();

@@ -23,16 +23,6 @@ class ZcDbEntity;
 class ZcDbObject;
 class ZcGiWorldDraw;
 
-#define KXRS_DRAGGED_PROPERTY(TYPE, NAME) \
-  TYPE& NAME() {                          \
-    assertReadEnabled();                  \
-    return m_##NAME;                      \
-  }                                       \
-  const TYPE& NAME() const {              \
-    assertReadEnabled();                  \
-    return m_##NAME;                      \
-  }
-
 class KxRsLabelDraggedState : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
@@ -48,33 +38,33 @@ public:
   KxRsLabelDraggedState& operator=(const KxRsLabelDraggedState& other);
   ~KxRsLabelDraggedState() override;
 
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, canBeDragged)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, leaderArrowType)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyDouble, leaderArrowSize)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyDouble, leaderIndentSize)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, leaderVisibility)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, leaderShelfVisibility)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, leaderAttachment)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyColor, leaderColor)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyLinetype, leaderLinetype)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, leaderLineweight)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, textDrawAsComposed)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyDouble, textHeight)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, textJustification)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, textAutoJustification)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, textUseAutoFlip)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, textColorAsComposed)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyColor, textColor)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, textLineweight)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, borderVisibility)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, borderType)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyDouble, borderGap)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyColor, borderColor)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyLinetype, borderLinetype)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyEnum, borderLineweight)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, maskVisibility)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyBoolean, maskWipeout)
-  KXRS_DRAGGED_PROPERTY(KxStPropertyColor, maskColor)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, canBeDragged, m_canBeDragged)
+  KXST_PROPERTY_REF(KxStPropertyEnum, leaderArrowType, m_leaderArrowType)
+  KXST_PROPERTY_REF(KxStPropertyDouble, leaderArrowSize, m_leaderArrowSize)
+  KXST_PROPERTY_REF(KxStPropertyDouble, leaderIndentSize, m_leaderIndentSize)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, leaderVisibility, m_leaderVisibility)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, leaderShelfVisibility, m_leaderShelfVisibility)
+  KXST_PROPERTY_REF(KxStPropertyEnum, leaderAttachment, m_leaderAttachment)
+  KXST_PROPERTY_REF(KxStPropertyColor, leaderColor, m_leaderColor)
+  KXST_PROPERTY_REF(KxStPropertyLinetype, leaderLinetype, m_leaderLinetype)
+  KXST_PROPERTY_REF(KxStPropertyEnum, leaderLineweight, m_leaderLineweight)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, textDrawAsComposed, m_textDrawAsComposed)
+  KXST_PROPERTY_REF(KxStPropertyDouble, textHeight, m_textHeight)
+  KXST_PROPERTY_REF(KxStPropertyEnum, textJustification, m_textJustification)
+  KXST_PROPERTY_REF(KxStPropertyEnum, textAutoJustification, m_textAutoJustification)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, textUseAutoFlip, m_textUseAutoFlip)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, textColorAsComposed, m_textColorAsComposed)
+  KXST_PROPERTY_REF(KxStPropertyColor, textColor, m_textColor)
+  KXST_PROPERTY_REF(KxStPropertyEnum, textLineweight, m_textLineweight)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, borderVisibility, m_borderVisibility)
+  KXST_PROPERTY_REF(KxStPropertyEnum, borderType, m_borderType)
+  KXST_PROPERTY_REF(KxStPropertyDouble, borderGap, m_borderGap)
+  KXST_PROPERTY_REF(KxStPropertyColor, borderColor, m_borderColor)
+  KXST_PROPERTY_REF(KxStPropertyLinetype, borderLinetype, m_borderLinetype)
+  KXST_PROPERTY_REF(KxStPropertyEnum, borderLineweight, m_borderLineweight)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, maskVisibility, m_maskVisibility)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, maskWipeout, m_maskWipeout)
+  KXST_PROPERTY_REF(KxStPropertyColor, maskColor, m_maskColor)
 
   ZcDbObject* ownerStyle() const { return m_pOwnerStyle; }
   void setOwnerStyle(ZcDbObject* style);
@@ -123,5 +113,3 @@ private:
   KxStPropertyColor m_maskColor;
   ZcDbObject* m_pOwnerStyle;
 };
-
-#undef KXRS_DRAGGED_PROPERTY

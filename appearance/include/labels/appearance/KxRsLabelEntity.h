@@ -67,17 +67,6 @@ enum TextAttachmentType : int {
 
 }  // namespace KxSt
 
-// Declares a property accessor pair (read access asserted).
-#define KXRS_LABEL_PROPERTY(TYPE, NAME, MEMBER) \
-  TYPE& NAME() {                                \
-    assertReadEnabled();                        \
-    return MEMBER;                              \
-  }                                             \
-  const TYPE& NAME() const {                    \
-    assertReadEnabled();                        \
-    return MEMBER;                              \
-  }
-
 // Declares the members every component kind defines: construction, copy,
 // and the overrides of the component interface (see KxRsLabelEntity).
 #define KXRS_LABEL_COMPONENT_MEMBERS(CLASS, KIND)                                                        \
@@ -168,13 +157,13 @@ public:
   KxRsLabelEntityBlock* asBlock() const;
   KxRsLabelEntityLeader* asLeader() const;
 
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, visibility, m_visibility)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, isPlotGeneration, m_isPlotGeneration)
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, displayMode, m_displayMode)
-  KXRS_LABEL_PROPERTY(KxStPropertyString, elevationSD, m_elevationSD)
-  KXRS_LABEL_PROPERTY(KxStPropertyString, startElevationSD, m_startElevationSD)
-  KXRS_LABEL_PROPERTY(KxStPropertyString, endElevationSD, m_endElevationSD)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, draggedVisibility, m_draggedVisibility)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, visibility, m_visibility)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, isPlotGeneration, m_isPlotGeneration)
+  KXST_PROPERTY_REF(KxStPropertyEnum, displayMode, m_displayMode)
+  KXST_PROPERTY_REF(KxStPropertyString, elevationSD, m_elevationSD)
+  KXST_PROPERTY_REF(KxStPropertyString, startElevationSD, m_startElevationSD)
+  KXST_PROPERTY_REF(KxStPropertyString, endElevationSD, m_endElevationSD)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, draggedVisibility, m_draggedVisibility)
 
   CString elevationSDString() const;
   CString startElevationSDString() const;

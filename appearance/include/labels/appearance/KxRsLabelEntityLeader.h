@@ -18,17 +18,17 @@ public:
   // acadPointLocation: 0 shelf start, 1 middle, 2 end; other codes no point.
   KXRS_LABEL_COMPONENT_MEMBERS(KxRsLabelEntityLeader, KxSt::kLabelEntityLeader)
 
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, insertionPointAnchorPoint, m_insertionPointAnchorPoint)
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, draggedPointAnchorPoint, m_draggedPointAnchorPoint)
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, arrowType, m_arrowType)
-  KXRS_LABEL_PROPERTY(KxStPropertyDouble, arrowSize, m_arrowSize)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, flipReferenceText, m_flipReferenceText)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, useTextWidth, m_useTextWidth)
-  KXRS_LABEL_PROPERTY(KxStPropertyDouble, lengthShelf, m_lengthShelf)
-  KXRS_LABEL_PROPERTY(KxStPropertyDouble, angle, m_angle)
-  KXRS_LABEL_PROPERTY(KxStPropertyColor, color, m_color)
-  KXRS_LABEL_PROPERTY(KxStPropertyLinetype, linetype, m_linetype)
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, lineweight, m_lineweight)
+  KXST_PROPERTY_REF(KxStPropertyEnum, insertionPointAnchorPoint, m_insertionPointAnchorPoint)
+  KXST_PROPERTY_REF(KxStPropertyEnum, draggedPointAnchorPoint, m_draggedPointAnchorPoint)
+  KXST_PROPERTY_REF(KxStPropertyEnum, arrowType, m_arrowType)
+  KXST_PROPERTY_REF(KxStPropertyDouble, arrowSize, m_arrowSize)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, flipReferenceText, m_flipReferenceText)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, useTextWidth, m_useTextWidth)
+  KXST_PROPERTY_REF(KxStPropertyDouble, lengthShelf, m_lengthShelf)
+  KXST_PROPERTY_REF(KxStPropertyDouble, angle, m_angle)
+  KXST_PROPERTY_REF(KxStPropertyColor, color, m_color)
+  KXST_PROPERTY_REF(KxStPropertyLinetype, linetype, m_linetype)
+  KXST_PROPERTY_REF(KxStPropertyEnum, lineweight, m_lineweight)
 
   ZcGePoint2d acadStartPointLocation() const;
   ZcGePoint2d acadMiddlePointLocation() const;

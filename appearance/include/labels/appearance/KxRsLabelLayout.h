@@ -42,17 +42,17 @@ public:
   ZcDbObject* ownerStyle() const { return m_pOwnerStyle; }
   void setOwnerStyle(ZcDbObject* style);
 
-  KXRS_LABEL_PROPERTY(KxStPropertyTextStyle, textStyle, m_textStyle)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, visibility, m_visibility)
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, displayMode, m_displayMode)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, useScale, m_useScale)
-  KXRS_LABEL_PROPERTY(KxStPropertyLayer, layer, m_layer)
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, orientationReference, m_orientationReference)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, planReadableText, m_planReadableText)
-  KXRS_LABEL_PROPERTY(KxStPropertyDouble, planReadableBias, m_planReadableBias)
-  KXRS_LABEL_PROPERTY(KxStPropertyEnum, forceInsertionType, m_forceInsertionType)
-  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, forceInsideCurve, m_forceInsideCurve)
-  KXRS_LABEL_PROPERTY(KxStFeatureData, featureData, m_featureData)
+  KXST_PROPERTY_REF(KxStPropertyTextStyle, textStyle, m_textStyle)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, visibility, m_visibility)
+  KXST_PROPERTY_REF(KxStPropertyEnum, displayMode, m_displayMode)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, useScale, m_useScale)
+  KXST_PROPERTY_REF(KxStPropertyLayer, layer, m_layer)
+  KXST_PROPERTY_REF(KxStPropertyEnum, orientationReference, m_orientationReference)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, planReadableText, m_planReadableText)
+  KXST_PROPERTY_REF(KxStPropertyDouble, planReadableBias, m_planReadableBias)
+  KXST_PROPERTY_REF(KxStPropertyEnum, forceInsertionType, m_forceInsertionType)
+  KXST_PROPERTY_REF(KxStPropertyBoolean, forceInsideCurve, m_forceInsideCurve)
+  KXST_PROPERTY_REF(KxStFeatureData, featureData, m_featureData)
 
   unsigned char entityAllowedType() const;
   void setEntityAllowedType(unsigned char types);

@@ -78,6 +78,19 @@ private:                                                                        
                                                                                   \
 public:
 
+// Declares, inside the class body of a descriptor's owner, the accessor pair
+// of one descriptor member: the descriptor itself by reference (its value
+// and flags are read and set through it), the owner's read access asserted.
+#define KXST_PROPERTY_REF(TYPE, NAME, MEMBER) \
+  TYPE& NAME() {                              \
+    assertReadEnabled();                      \
+    return MEMBER;                            \
+  }                                           \
+  const TYPE& NAME() const {                  \
+    assertReadEnabled();                      \
+    return MEMBER;                            \
+  }
+
 // Exact floating-point equality: NaN equals nothing, itself included.
 class KxStPropertyDouble : public KxStProperty {
   KXST_DECLARE_PROPERTY_COMMON(KxStPropertyDouble, double, double)
