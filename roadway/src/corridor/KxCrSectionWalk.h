@@ -8,8 +8,8 @@
 // the visit.
 #pragma once
 
+#include "KxCrImaginarySection.h"
 #include "KxCrIntervalList.h"
-#include "KxCrUtilities.h"
 #include "KxDbCorridorData.h"
 #include "KxDbRedSection.h"
 
@@ -131,20 +131,20 @@ struct SectionWalk {
             ratio = (at - previousStation) / (station - previousStation);
             if (!(ratio >= 0.0)) ratio = 0.0;
           }
-          KxCrUtilities::interpolateRedSectionParasms(copy.get(), previous, current, ratio);
+          kxcr::interpolateRedSectionParasms(copy.get(), previous, current, ratio);
         }
         const ZcDbObjectId profileId = previous->profileId();
         const ZcDbObjectId previousLineId = previous->sampleLineId();
         const ZcDbObjectId currentLineId = current->sampleLineId();
         previous->close();
         current->close();
-        KxCrUtilities::calculateImaginaryRedSection(copy.get(), profileId, previousLineId, currentLineId, at);
+        kxcr::calculateImaginaryRedSection(copy.get(), profileId, previousLineId, currentLineId, at);
         WalkedSection walked;
         walked.section = copy.get();
         walked.station = at;
         walked.imaginary = true;
         walked.frame.setToIdentity();
-        KxCrUtilities::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint());
+        kxcr::getTransformMatrix(walked.frame, alignmentId, at, copy->originPoint());
         implicit.pop_front();
         visit(walked);
         continue;

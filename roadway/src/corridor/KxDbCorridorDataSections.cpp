@@ -4,8 +4,8 @@
 // line without a design section receives a new one.
 #include "KxDbCorridorData.h"
 
+#include "KxCrDrawingHelpers.h"
 #include "KxCrHooks.h"
-#include "KxCrUtilities.h"
 #include "KxDbRedSection.h"
 
 #include <KxDbSampleLine.h>
@@ -35,7 +35,7 @@ void KxDbCorridorData::updateRedSections() {
       section->setSampleLineId(lineId);
       section->setCorridorStyleSet(m_styleSetId);
       section->setTargets(interval->targets(), 1);
-      const ZcDbObjectId layerId = KxCrUtilities::getLayerId(layerName, 1, db);
+      const ZcDbObjectId layerId = kxcr::getLayerId(layerName, 1, db);
       if (!layerId.isNull()) section->setLayer(layerId);
       section->updateCreated();
       section->calculate();

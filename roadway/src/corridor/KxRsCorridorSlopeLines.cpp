@@ -7,7 +7,6 @@
 
 #include "KxCrHooks.h"
 #include "KxCrSectionWalk.h"
-#include "KxCrUtilities.h"
 #include "KxDbCorridorElementStyles.h"
 #include "KxRsCorridorElements.h"
 

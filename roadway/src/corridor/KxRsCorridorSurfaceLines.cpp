@@ -4,6 +4,7 @@
 // corridor contour through the outermost points of every section.
 #include "KxRsCorridorSurfaceDescription.h"
 
+#include "KxCrImaginarySection.h"
 #include "KxCrLinkEnvelope.h"
 #include "KxCrSectionWalk.h"
 #include "KxDbSubassembly.h"
@@ -455,11 +456,11 @@ void KxRsCorridorSurfaceDescription::createCharacteristicLines(ZcArray<ZcArray<Z
   if (!implicit.empty() && station > implicit.front()) {
     const double at = implicit.front();
     previous.copy = std::make_unique<KxDbRedSection>(*first);
-    KxCrUtilities::calculateImaginaryRedSection(previous.copy.get(), first->profileId(), first->sampleLineId(),
-                                                first->sampleLineId(), at);
+    kxcr::calculateImaginaryRedSection(previous.copy.get(), first->profileId(), first->sampleLineId(),
+                                       first->sampleLineId(), at);
     implicit.pop_front();
     first->close();
-    KxCrUtilities::getTransformMatrix(frame, alignmentId, at, previous.copy->originPoint());
+    kxcr::getTransformMatrix(frame, alignmentId, at, previous.copy->originPoint());
     previousStation = at;
   } else {
     if (first->getTransformMatrix(frame) == 0) frame.setToIdentity();
@@ -512,15 +513,15 @@ void KxRsCorridorSurfaceDescription::createCharacteristicLines(ZcArray<ZcArray<Z
       if (isInterpolated(at) == 1) {
         const double span = station - previousStation;
         const double ratio = span > 0.0 ? (at - previousStation) / span : 0.0;
-        KxCrUtilities::interpolateRedSectionParasms(used.copy.get(), previous.get(), current, ratio);
+        kxcr::interpolateRedSectionParasms(used.copy.get(), previous.get(), current, ratio);
       }
       const ZcDbObjectId profileId = current->profileId();
       const ZcDbObjectId previousLineId = previous.get()->sampleLineId();
       const ZcDbObjectId currentLineId = current->sampleLineId();
       current->close();
       implicit.pop_front();
-      KxCrUtilities::calculateImaginaryRedSection(used.copy.get(), profileId, previousLineId, currentLineId, at);
-      KxCrUtilities::getTransformMatrix(frame, alignmentId, at, used.copy->originPoint());
+      kxcr::calculateImaginaryRedSection(used.copy.get(), profileId, previousLineId, currentLineId, at);
+      kxcr::getTransformMatrix(frame, alignmentId, at, used.copy->originPoint());
       usedStation = at;
       imaginary = true;
     } else {
@@ -624,6 +625,6 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
   });
   if (densify.isEmpty()) return;
   const ZcDbObjectId alignmentId = m_data->alignmentId();
-  maxSide = KxCrUtilities::interpolate(alignmentId, maxSide, densify);
-  minSide = KxCrUtilities::interpolate(alignmentId, minSide, densify);
+  maxSide = kxcr::interpolate(alignmentId, maxSide, densify);
+  minSide = kxcr::interpolate(alignmentId, minSide, densify);
 }

@@ -1,6 +1,4 @@
-// Comparing two design sections subassembly by subassembly: the parameters
-// the user redefined at each and the targets set there.
-#include "KxCrUtilities.h"
+#include "KxCrRedSectionCompare.h"
 
 #include "KxDbRedSection.h"
 #include "KxRsParamValue.h"
@@ -49,7 +47,9 @@ void kxcrRscPairs(KxDbRedSection* first, KxDbRedSection* second, Visit visit) {
 
 }  // namespace
 
-int KxCrUtilities::areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* second) {
+namespace kxcr {
+
+int areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* second) {
   if (first == nullptr || second == nullptr) return 0;
   // A section not calculated holds nothing that could differ.
   if (!first->appliedAssembly().isCreated() || !second->appliedAssembly().isCreated()) return 1;
@@ -80,8 +80,8 @@ int KxCrUtilities::areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* 
   return similar;
 }
 
-void KxCrUtilities::compareRedSections(KxDbRedSection* first, KxDbRedSection* second,
-                                       CMapStringToString& changedParameters, CMapStringToString& changedTargets) {
+void compareRedSections(KxDbRedSection* first, KxDbRedSection* second, CMapStringToString& changedParameters,
+                        CMapStringToString& changedTargets) {
   changedParameters.RemoveAll();
   changedTargets.RemoveAll();
   if (first == nullptr || second == nullptr || first->assemblyId() != second->assemblyId()) return;
@@ -100,3 +100,5 @@ void KxCrUtilities::compareRedSections(KxDbRedSection* first, KxDbRedSection* se
     return true;
   });
 }
+
+}  // namespace kxcr

@@ -5,9 +5,9 @@
 #include "KxDbRedSection.h"
 
 #include "KxCrLinkEnvelope.h"
+#include "KxCrPointsBySide.h"
 #include "KxCrRedSectionViews.h"
 #include "KxCrSelectedCode.h"
-#include "KxCrUtilities.h"
 
 #include <KxDbCrossSection.h>
 #include <db/entities/Circle.h>
@@ -48,7 +48,7 @@ void KxDbRedSection::getSortedPointsByPointCodes(const ZcArray<CString>& codes, 
   assertReadEnabled();
   ZcArray<KxRsCorridorPoint*> coded;
   m_applied.getPointsWithCodes(codes, coded);
-  KxCrUtilities::sortPointsBySide(coded, left, right);
+  kxcr::sortPointsBySide(coded, left, right);
 }
 
 void KxDbRedSection::getSortedPointsByLinkCode(const CString& code, ZcArray<KxRsCorridorPoint*>& left,

@@ -3,6 +3,7 @@
 // with labels measured from the section's insertion point.
 #include "RsSectionFixture.h"
 
+#include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbCorridorElementStyles.h"
 #include "CorridorGeneratorTesting.h"

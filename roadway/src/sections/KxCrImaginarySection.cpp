@@ -1,9 +1,4 @@
-// In-memory design sections between sample lines: blending the parameters
-// the user changed at the neighbouring design sections, the surface targets
-// cut along the alignment normal, the calculation at a station and the
-// section's placement in the world; densifying a 3D chain along an
-// alignment.
-#include "KxCrUtilities.h"
+#include "KxCrImaginarySection.h"
 
 #include "KxCrHooks.h"
 #include "KxCrParam.h"
@@ -112,8 +107,10 @@ ZcGePoint3d UtImaginaryAt(const KxRsAlignmentPlan& plan, double station, double 
 
 }  // namespace
 
-void KxCrUtilities::interpolateRedSectionParasms(KxDbRedSection* section, KxDbRedSection* previous,
-                                                 KxDbRedSection* next, double ratio) {
+namespace kxcr {
+
+void interpolateRedSectionParasms(KxDbRedSection* section, KxDbRedSection* previous, KxDbRedSection* next,
+                                  double ratio) {
   if (section == nullptr || previous == nullptr || next == nullptr) return;
   UtImaginaryOpened opened;
   if (!opened.open(previous) || !opened.open(next) || !opened.open(section)) return;
@@ -142,8 +139,8 @@ void KxCrUtilities::interpolateRedSectionParasms(KxDbRedSection* section, KxDbRe
   }
 }
 
-void KxCrUtilities::interpolateRedSectionParasms(KxDbRedSection* section, const ZcDbObjectId& firstSampleLine,
-                                                 const ZcDbObjectId& secondSampleLine, double station) {
+void interpolateRedSectionParasms(KxDbRedSection* section, const ZcDbObjectId& firstSampleLine,
+                                  const ZcDbObjectId& secondSampleLine, double station) {
   if (section == nullptr || firstSampleLine.isNull() || secondSampleLine.isNull()) return;
   double stations[2] = {0.0, 0.0};
   ZcDbObjectId sectionIds[2];
@@ -170,9 +167,8 @@ void KxCrUtilities::interpolateRedSectionParasms(KxDbRedSection* section, const 
   previous->close();
 }
 
-int KxCrUtilities::calculateImaginaryRedSection(KxDbRedSection* section, ZcDbObjectId profileId,
-                                                ZcDbObjectId sampleLineId, ZcDbObjectId nextSampleLineId,
-                                                double station) {
+int calculateImaginaryRedSection(KxDbRedSection* section, ZcDbObjectId profileId, ZcDbObjectId sampleLineId,
+                                 ZcDbObjectId nextSampleLineId, double station) {
   if (section == nullptr) return 0;
   KxDbSampleLine* line = nullptr;
   if (zcdbOpenObject(line, sampleLineId, ZcDb::kForRead) != Zcad::eOk) return 0;
@@ -205,9 +201,8 @@ int KxCrUtilities::calculateImaginaryRedSection(KxDbRedSection* section, ZcDbObj
   return 1;
 }
 
-void KxCrUtilities::calculateRedSectionTargets(KxDbRedSection* section, KxDbAlignment* alignment,
-                                               KxDbProfile* profile, double station, double leftWidth,
-                                               double rightWidth) {
+void calculateRedSectionTargets(KxDbRedSection* section, KxDbAlignment* alignment, KxDbProfile* profile, double station,
+                                double leftWidth, double rightWidth) {
   if (section == nullptr || alignment == nullptr || profile == nullptr) return;
   const KxRsAlignmentPlan& plan = alignment->plan();
   ZcGeVector2d n = plan.direction(station);
@@ -269,8 +264,8 @@ void KxCrUtilities::calculateRedSectionTargets(KxDbRedSection* section, KxDbAlig
   }
 }
 
-int KxCrUtilities::getTransformMatrix(ZcGeMatrix3d& matrix, const ZcDbObjectId& alignmentId, double station,
-                                      const ZcGePoint3d& origin) {
+int getTransformMatrix(ZcGeMatrix3d& matrix, const ZcDbObjectId& alignmentId, double station,
+                       const ZcGePoint3d& origin) {
   if (alignmentId.isNull()) return 0;
   KxDbAlignment* alignment = nullptr;
   if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
@@ -282,8 +277,8 @@ int KxCrUtilities::getTransformMatrix(ZcGeMatrix3d& matrix, const ZcDbObjectId& 
   return 1;
 }
 
-ZcArray<ZcGePoint3d> KxCrUtilities::interpolate(const ZcDbObjectId& alignmentId, const ZcArray<ZcGePoint3d>& points,
-                                                const ZcArray<double>& stations) {
+ZcArray<ZcGePoint3d> interpolate(const ZcDbObjectId& alignmentId, const ZcArray<ZcGePoint3d>& points,
+                                 const ZcArray<double>& stations) {
   ZcArray<ZcGePoint3d> chain;
   KxDbAlignment* alignment = nullptr;
   if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return chain;
@@ -336,3 +331,5 @@ ZcArray<ZcGePoint3d> KxCrUtilities::interpolate(const ZcDbObjectId& alignmentId,
   alignment->close();
   return chain;
 }
+
+}  // namespace kxcr
