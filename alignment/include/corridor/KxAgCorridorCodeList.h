@@ -22,11 +22,20 @@
 
 class ZcDbDwgFiler;
 class ZcDbObject;
+class ZcDbObjectId;
 
 namespace kxag {
 
 // Code names are the same without regard to case (Cyrillic included).
 bool sameCodeName(const CString& a, const CString& b);
+// The fields that both entry records carry after their version: String
+// code, String description, Boolean visibility, HardPointerId object style.
+void writeCodeFields(ZcDbDwgFiler* filer, const CString& code, const CString& description, int visibility,
+                     const ZcDbObjectId& objectStyle);
+// Reads them straight into the entry (visibility as 0 or 1): a record that
+// breaks off keeps what was read before the break.
+void readCodeFields(ZcDbDwgFiler* filer, CString& code, CString& description, int& visibility,
+                    ZcDbObjectId& objectStyle);
 // Writes the count of a list.
 void writeCodeCount(ZcDbDwgFiler* filer, int count);
 // Reads the count of a list: the filer's status when the read fails;

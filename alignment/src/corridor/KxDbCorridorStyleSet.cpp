@@ -4,6 +4,7 @@
 #include "KxAgCorridorLinks.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -70,44 +71,17 @@ KxRsCorridorStyleSetCode& KxRsCorridorStyleSetCode::operator=(const KxRsCorridor
   return *this;
 }
 
-CString KxRsCorridorStyleSetCode::code() const {
-  assertReadEnabled();
-  return m_strCode;
-}
-CString KxRsCorridorStyleSetCode::description() const {
-  assertReadEnabled();
-  return m_strDescription;
-}
-void KxRsCorridorStyleSetCode::setDescription(const CString& description) {
-  assertWriteEnabled();
-  m_strDescription = description;
-}
-int KxRsCorridorStyleSetCode::visibility() const {
-  assertReadEnabled();
-  return m_bVisibility;
-}
-void KxRsCorridorStyleSetCode::setVisibility(int visibility) {
-  assertWriteEnabled();
-  m_bVisibility = visibility;
-}
-ZcDbObjectId KxRsCorridorStyleSetCode::objectStyleId() const {
-  assertReadEnabled();
-  return m_idObjectStyle;
-}
-void KxRsCorridorStyleSetCode::setObjectStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_idObjectStyle = id;
-}
+KXST_GETTER(KxRsCorridorStyleSetCode, CString, code, m_strCode)
+KXST_REF_ACCESSORS(KxRsCorridorStyleSetCode, CString, description, setDescription, m_strDescription)
+KXST_ACCESSORS(KxRsCorridorStyleSetCode, int, visibility, setVisibility, m_bVisibility)
+KXST_REF_ACCESSORS(KxRsCorridorStyleSetCode, ZcDbObjectId, objectStyleId, setObjectStyleId, m_idObjectStyle)
 KxDbCorridorStyleSet* KxRsCorridorStyleSetCode::ownerStyleSet() const {
   return KxDbCorridorStyleSet::cast(ownerDbObject());
 }
 
 Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeString(m_strCode);
-  filer->writeString(m_strDescription);
-  filer->writeBoolean(m_bVisibility != 0);
-  filer->writeHardPointerId(m_idObjectStyle);
+  kxag::writeCodeFields(filer, m_strCode, m_strDescription, m_bVisibility, m_idObjectStyle);
   return filer->filerStatus();
 }
 
@@ -115,11 +89,7 @@ Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  filer->readString(m_strCode);
-  filer->readString(m_strDescription);
-  filer->readBoolean(&m_bVisibility);
-  ZcDbHardPointerId style;
-  if (filer->readHardPointerId(&style) == Zcad::eOk) m_idObjectStyle = style;
+  kxag::readCodeFields(filer, m_strCode, m_strDescription, m_bVisibility, m_idObjectStyle);
   return filer->filerStatus();
 }
 

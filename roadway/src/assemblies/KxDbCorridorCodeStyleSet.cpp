@@ -5,6 +5,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStDrawing.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
@@ -52,42 +53,11 @@ KxRsCorridorCodeStyle& KxRsCorridorCodeStyle::operator=(const KxRsCorridorCodeSt
   return *this;
 }
 
-CString KxRsCorridorCodeStyle::code() const {
-  assertReadEnabled();
-  return m_code;
-}
-CString KxRsCorridorCodeStyle::description() const {
-  assertReadEnabled();
-  return m_description;
-}
-void KxRsCorridorCodeStyle::setDescription(const CString& description) {
-  assertWriteEnabled();
-  m_description = description;
-}
-int KxRsCorridorCodeStyle::visibility() const {
-  assertReadEnabled();
-  return m_visibility;
-}
-void KxRsCorridorCodeStyle::setVisibility(int visibility) {
-  assertWriteEnabled();
-  m_visibility = visibility;
-}
-ZcDbObjectId KxRsCorridorCodeStyle::objectStyleId() const {
-  assertReadEnabled();
-  return m_objectStyle;
-}
-void KxRsCorridorCodeStyle::setObjectStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_objectStyle = id;
-}
-ZcDbObjectId KxRsCorridorCodeStyle::labelStyleId() const {
-  assertReadEnabled();
-  return m_labelStyle;
-}
-void KxRsCorridorCodeStyle::setLabelStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_labelStyle = id;
-}
+KXST_GETTER(KxRsCorridorCodeStyle, CString, code, m_code)
+KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, CString, description, setDescription, m_description)
+KXST_ACCESSORS(KxRsCorridorCodeStyle, int, visibility, setVisibility, m_visibility)
+KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyle)
+KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyle)
 KxDbCorridorCodeStyleSet* KxRsCorridorCodeStyle::ownerStyleSet() const {
   return KxDbCorridorCodeStyleSet::cast(ownerDbObject());
 }
@@ -95,10 +65,7 @@ KxDbCorridorCodeStyleSet* KxRsCorridorCodeStyle::ownerStyleSet() const {
 Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeString(m_code);
-  filer->writeString(m_description);
-  filer->writeBoolean(m_visibility != 0);
-  filer->writeHardPointerId(m_objectStyle);
+  kxag::writeCodeFields(filer, m_code, m_description, m_visibility, m_objectStyle);
   filer->writeHardPointerId(m_labelStyle);
   return filer->filerStatus();
 }
@@ -110,12 +77,8 @@ Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgInFields(ZcDbDwgFiler* filer) {
     return es;
   // Read straight into the entry: a record that breaks off keeps what was
   // read before the break.
-  filer->readString(m_code);
-  filer->readString(m_description);
-  int visibility = 0;
-  if (filer->readBoolean(&visibility) == Zcad::eOk) m_visibility = visibility != 0 ? 1 : 0;
+  kxag::readCodeFields(filer, m_code, m_description, m_visibility, m_objectStyle);
   ZcDbHardPointerId id;
-  if (filer->readHardPointerId(&id) == Zcad::eOk) m_objectStyle = id;
   if (filer->readHardPointerId(&id) == Zcad::eOk) m_labelStyle = id;
   return filer->filerStatus();
 }
