@@ -16,7 +16,10 @@
 // Boolean visibility, HardPointerId style. A newer version of the set or of a
 // code fails with eMakeMeProxy (301). Reading empties both lists once the
 // version is known; a record that breaks off keeps what was read up to there.
+// The lists, their names and their records are those of KxAgCorridorCodeList.
 #pragma once
+
+#include "KxAgCorridorCodeList.h"
 
 #include <appearance/KxDbLabelSet.h>
 
@@ -49,6 +52,8 @@ public:
 
 protected:
   friend class KxDbCorridorStyleSet;
+  template <class Entry, CString Entry::*Code>
+  friend class KxAgCorridorCodeList;
   explicit KxRsCorridorStyleSetCode(ZcDbObject* owner = nullptr, const CString& code = CString());
   KxRsCorridorStyleSetCode(const KxRsCorridorStyleSetCode& other);
   ~KxRsCorridorStyleSetCode() override;
@@ -67,8 +72,6 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorStyleSet);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  // Candidates " (1)" to " (999999)" are tried for a free code name.
-  static constexpr int kMaxCodeSuffix = 999999;
 
   KxDbCorridorStyleSet();
   KxDbCorridorStyleSet(const KxDbCorridorStyleSet& other);
@@ -126,13 +129,11 @@ public:
   void surfaceRemoveAll();
 
 private:
-  using CodeList = ZcArray<KxRsCorridorStyleSetCode*>;
+  using Codes = KxAgCorridorCodeList<KxRsCorridorStyleSetCode, &KxRsCorridorStyleSetCode::m_strCode>;
+  using CodeList = Codes::List;
   ZcDbObject* codeOwner();
-  int find(const CodeList& list, const CString& name) const;
-  CString nextCode(const CodeList& list, const CString& name) const;
   KxRsCorridorStyleSetCode* append(CodeList& list, const KxRsCorridorStyleSetCode& defaultEntry, const CString& name);
   int rename(CodeList& list, int index, const CString& name);
-  static void clear(CodeList& list);
 
   KxRsCorridorStyleSetCode m_polylineDefault;
   KxRsCorridorStyleSetCode m_polylineNoCodes;

@@ -4,6 +4,7 @@
 #include "KxAgCorridorLinks.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStAccessors.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -21,8 +22,8 @@ const wchar_t* const kCssetNoCode = L"<БЕЗ КОДА>";
 const wchar_t* const kCssetStandard = L"Стандартный";
 constexpr int kCssetStylePolyline = 72;
 constexpr int kCssetStyleSurface = 73;
-
-bool CssetSameName(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
+// The smallest code record: version, two empty strings, a flag and an id.
+constexpr std::int64_t kCssetMinCodeBytes = 4 + 2 + 2 + 1 + 1;
 
 // The entry "Стандартный" of the corridor style node of a type in the working
 // drawing; null when there is no such entry (or no link to the style tree).
@@ -70,44 +71,17 @@ KxRsCorridorStyleSetCode& KxRsCorridorStyleSetCode::operator=(const KxRsCorridor
   return *this;
 }
 
-CString KxRsCorridorStyleSetCode::code() const {
-  assertReadEnabled();
-  return m_strCode;
-}
-CString KxRsCorridorStyleSetCode::description() const {
-  assertReadEnabled();
-  return m_strDescription;
-}
-void KxRsCorridorStyleSetCode::setDescription(const CString& description) {
-  assertWriteEnabled();
-  m_strDescription = description;
-}
-int KxRsCorridorStyleSetCode::visibility() const {
-  assertReadEnabled();
-  return m_bVisibility;
-}
-void KxRsCorridorStyleSetCode::setVisibility(int visibility) {
-  assertWriteEnabled();
-  m_bVisibility = visibility;
-}
-ZcDbObjectId KxRsCorridorStyleSetCode::objectStyleId() const {
-  assertReadEnabled();
-  return m_idObjectStyle;
-}
-void KxRsCorridorStyleSetCode::setObjectStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_idObjectStyle = id;
-}
+KXST_GETTER(KxRsCorridorStyleSetCode, CString, code, m_strCode)
+KXST_REF_ACCESSORS(KxRsCorridorStyleSetCode, CString, description, setDescription, m_strDescription)
+KXST_ACCESSORS(KxRsCorridorStyleSetCode, int, visibility, setVisibility, m_bVisibility)
+KXST_REF_ACCESSORS(KxRsCorridorStyleSetCode, ZcDbObjectId, objectStyleId, setObjectStyleId, m_idObjectStyle)
 KxDbCorridorStyleSet* KxRsCorridorStyleSetCode::ownerStyleSet() const {
   return KxDbCorridorStyleSet::cast(ownerDbObject());
 }
 
 Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeString(m_strCode);
-  filer->writeString(m_strDescription);
-  filer->writeBoolean(m_bVisibility != 0);
-  filer->writeHardPointerId(m_idObjectStyle);
+  kxag::writeCodeFields(filer, m_strCode, m_strDescription, m_bVisibility, m_idObjectStyle);
   return filer->filerStatus();
 }
 
@@ -115,11 +89,7 @@ Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  filer->readString(m_strCode);
-  filer->readString(m_strDescription);
-  filer->readBoolean(&m_bVisibility);
-  ZcDbHardPointerId style;
-  if (filer->readHardPointerId(&style) == Zcad::eOk) m_idObjectStyle = style;
+  kxag::readCodeFields(filer, m_strCode, m_strDescription, m_bVisibility, m_idObjectStyle);
   return filer->filerStatus();
 }
 
@@ -138,8 +108,8 @@ KxDbCorridorStyleSet::KxDbCorridorStyleSet(const KxDbCorridorStyleSet& other) : 
 }
 
 KxDbCorridorStyleSet::~KxDbCorridorStyleSet() {
-  clear(m_polylineCodes);
-  clear(m_surfaceCodes);
+  Codes::clear(m_polylineCodes);
+  Codes::clear(m_surfaceCodes);
 }
 
 KxDbCorridorStyleSet& KxDbCorridorStyleSet::operator=(const KxDbCorridorStyleSet& other) {
@@ -150,19 +120,10 @@ KxDbCorridorStyleSet& KxDbCorridorStyleSet::operator=(const KxDbCorridorStyleSet
   for (auto [mine, theirs] : {std::pair{&m_polylineDefault, &other.m_polylineDefault},
                               std::pair{&m_polylineNoCodes, &other.m_polylineNoCodes},
                               std::pair{&m_surfaceDefault, &other.m_surfaceDefault},
-                              std::pair{&m_surfaceNoCodes, &other.m_surfaceNoCodes}}) {
-    *mine = *theirs;
-    mine->setOwnerDbObject(owner);
-  }
-  for (auto [mine, theirs] :
-       {std::pair{&m_polylineCodes, &other.m_polylineCodes}, std::pair{&m_surfaceCodes, &other.m_surfaceCodes}}) {
-    clear(*mine);
-    for (int i = 0; i < theirs->length(); ++i) {
-      auto* code = new KxRsCorridorStyleSetCode(*(*theirs)[i]);
-      code->setOwnerDbObject(owner);
-      mine->append(code);
-    }
-  }
+                              std::pair{&m_surfaceNoCodes, &other.m_surfaceNoCodes}})
+    Codes::assignFixed(*mine, *theirs, owner);
+  Codes::assignList(m_polylineCodes, other.m_polylineCodes, owner);
+  Codes::assignList(m_surfaceCodes, other.m_surfaceCodes, owner);
   return *this;
 }
 
@@ -216,31 +177,10 @@ void KxDbCorridorStyleSet::createDefault() {
 
 // --- the lists ---
 
-void KxDbCorridorStyleSet::clear(CodeList& list) {
-  for (int i = 0; i < list.length(); ++i) delete list[i];
-  list.setPhysicalLength(0);
-}
-
-int KxDbCorridorStyleSet::find(const CodeList& list, const CString& name) const {
-  for (int i = 0; i < list.length(); ++i)
-    if (CssetSameName(list[i]->code(), name)) return i;
-  return -1;
-}
-
-CString KxDbCorridorStyleSet::nextCode(const CodeList& list, const CString& name) const {
-  if (find(list, name) < 0) return name;
-  CString candidate;
-  for (int k = 1; k <= kMaxCodeSuffix; ++k) {
-    candidate.Format(L"%s (%d)", name.GetString(), k);
-    if (find(list, candidate) < 0) return candidate;
-  }
-  return candidate;
-}
-
 KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::append(CodeList& list, const KxRsCorridorStyleSetCode& defaultEntry,
                                                        const CString& name) {
   assertWriteEnabled();
-  auto* code = new KxRsCorridorStyleSetCode(codeOwner(), nextCode(list, name));
+  auto* code = new KxRsCorridorStyleSetCode(codeOwner(), Codes::next(list, name));
   code->m_idObjectStyle = defaultEntry.m_idObjectStyle;
   list.append(code);
   return code;
@@ -248,7 +188,7 @@ KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::append(CodeList& list, const KxR
 
 int KxDbCorridorStyleSet::rename(CodeList& list, int index, const CString& name) {
   assertWriteEnabled();
-  if (find(list, name) >= 0) return 0;
+  if (Codes::find(list, name) >= 0) return 0;
   list[index]->m_strCode = name;
   return 1;
 }
@@ -267,11 +207,11 @@ int KxDbCorridorStyleSet::polylineCount() const {
 }
 int KxDbCorridorStyleSet::polylineContains(const CString& name) const {
   assertReadEnabled();
-  return find(m_polylineCodes, name) >= 0 ? 1 : 0;
+  return Codes::find(m_polylineCodes, name) >= 0 ? 1 : 0;
 }
 CString KxDbCorridorStyleSet::polylineNextCode(const CString& name) const {
   assertReadEnabled();
-  return nextCode(m_polylineCodes, name);
+  return Codes::next(m_polylineCodes, name);
 }
 KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineAppend(const CString& name) {
   return append(m_polylineCodes, m_polylineDefault, name);
@@ -285,7 +225,7 @@ KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineAt(int index) const {
 }
 KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineAt(const CString& name) const {
   assertReadEnabled();
-  const int i = find(m_polylineCodes, name);
+  const int i = Codes::find(m_polylineCodes, name);
   return i >= 0 ? m_polylineCodes[i] : nullptr;
 }
 int KxDbCorridorStyleSet::polylineRemoveAt(int index) {
@@ -296,11 +236,11 @@ int KxDbCorridorStyleSet::polylineRemoveAt(int index) {
 }
 int KxDbCorridorStyleSet::polylineRemove(const CString& name) {
   assertWriteEnabled();
-  const int i = find(m_polylineCodes, name);
+  const int i = Codes::find(m_polylineCodes, name);
   return i >= 0 ? polylineRemoveAt(i) : 0;
 }
 void KxDbCorridorStyleSet::polylineRemoveAll() {
-  clear(m_polylineCodes);
+  Codes::clear(m_polylineCodes);
 }
 
 KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceCodeDefault() {
@@ -317,11 +257,11 @@ int KxDbCorridorStyleSet::surfaceCount() const {
 }
 int KxDbCorridorStyleSet::surfaceContains(const CString& name) const {
   assertReadEnabled();
-  return find(m_surfaceCodes, name) >= 0 ? 1 : 0;
+  return Codes::find(m_surfaceCodes, name) >= 0 ? 1 : 0;
 }
 CString KxDbCorridorStyleSet::surfaceNextCode(const CString& name) const {
   assertReadEnabled();
-  return nextCode(m_surfaceCodes, name);
+  return Codes::next(m_surfaceCodes, name);
 }
 KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceAppend(const CString& name) {
   return append(m_surfaceCodes, m_surfaceDefault, name);
@@ -335,7 +275,7 @@ KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceAt(int index) const {
 }
 KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceAt(const CString& name) const {
   assertReadEnabled();
-  const int i = find(m_surfaceCodes, name);
+  const int i = Codes::find(m_surfaceCodes, name);
   return i >= 0 ? m_surfaceCodes[i] : nullptr;
 }
 int KxDbCorridorStyleSet::surfaceRemoveAt(int index) {
@@ -346,11 +286,11 @@ int KxDbCorridorStyleSet::surfaceRemoveAt(int index) {
 }
 int KxDbCorridorStyleSet::surfaceRemove(const CString& name) {
   assertWriteEnabled();
-  const int i = find(m_surfaceCodes, name);
+  const int i = Codes::find(m_surfaceCodes, name);
   return i >= 0 ? surfaceRemoveAt(i) : 0;
 }
 void KxDbCorridorStyleSet::surfaceRemoveAll() {
-  clear(m_surfaceCodes);
+  Codes::clear(m_surfaceCodes);
 }
 
 // --- filing ---
@@ -359,15 +299,8 @@ Zcad::ErrorStatus KxDbCorridorStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const 
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  auto writeKind = [filer](const KxRsCorridorStyleSetCode& def, const KxRsCorridorStyleSetCode& none,
-                           const CodeList& list) {
-    def.dwgOutFields(filer);
-    none.dwgOutFields(filer);
-    filer->writeInt32(list.length());
-    for (int i = 0; i < list.length(); ++i) list[i]->dwgOutFields(filer);
-  };
-  writeKind(m_polylineDefault, m_polylineNoCodes, m_polylineCodes);
-  writeKind(m_surfaceDefault, m_surfaceNoCodes, m_surfaceCodes);
+  Codes::write(filer, m_polylineDefault, m_polylineNoCodes, m_polylineCodes);
+  Codes::write(filer, m_surfaceDefault, m_surfaceNoCodes, m_surfaceCodes);
   return filer->filerStatus();
 }
 
@@ -377,28 +310,18 @@ Zcad::ErrorStatus KxDbCorridorStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  clear(m_polylineCodes);
-  clear(m_surfaceCodes);
+  Codes::clear(m_polylineCodes);
+  Codes::clear(m_surfaceCodes);
+  // A failure ends the read with its status; what was read up to there is
+  // kept.
   ZcDbObject* owner = codeOwner();
-  // A code that fails ends the read with its status: the rest of the record
-  // would be read out of step (garbage kept and reported as success), and a
-  // broken record's count (up to 2^31) would make that many codes and exhaust
-  // the memory. What was read up to there is kept.
-  auto readKind = [filer, owner](KxRsCorridorStyleSetCode& def, KxRsCorridorStyleSetCode& none, CodeList& list) {
-    if (const Zcad::ErrorStatus es = def.dwgInFields(filer); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = none.dwgInFields(filer); es != Zcad::eOk) return es;
-    std::int32_t count = 0;
-    filer->readInt32(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      auto* code = new KxRsCorridorStyleSetCode(owner);
-      list.append(code);
-      if (const Zcad::ErrorStatus es = code->dwgInFields(filer); es != Zcad::eOk) return es;
-    }
-    return filer->filerStatus();
-  };
-  if (const Zcad::ErrorStatus es = readKind(m_polylineDefault, m_polylineNoCodes, m_polylineCodes); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es =
+          Codes::read(filer, m_polylineDefault, m_polylineNoCodes, m_polylineCodes, owner, kCssetMinCodeBytes);
+      es != Zcad::eOk)
     return es;
-  if (const Zcad::ErrorStatus es = readKind(m_surfaceDefault, m_surfaceNoCodes, m_surfaceCodes); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es =
+          Codes::read(filer, m_surfaceDefault, m_surfaceNoCodes, m_surfaceCodes, owner, kCssetMinCodeBytes);
+      es != Zcad::eOk)
     return es;
   return filer->filerStatus();
 }

@@ -318,6 +318,38 @@ TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
   EXPECT_EQ(partial.surfaceCount(), 0);
 }
 
+TEST_F(CorridorStyles, SetRecordsRefuseDamagedCodeCounts) {
+  // A list count that is negative or larger than the rest of the record can
+  // hold is refused before any code of that list is made; the lists read
+  // before it are kept. Positions from the record of an empty set: label-set
+  // part, version, then per kind two fixed entries and a count.
+  const std::size_t base = cortest::BasePartSize<KxDbLabelSet>(KxDbCorridorStyleSet());
+  const std::size_t fixedPair = (agkit::Filed(KxDbCorridorStyleSet()).size() - base - 4 - 2 * 4) / 2;
+  KxDbCorridorStyleSet written;
+  written.polylineAppend(CString(L"Кромка"));
+  written.polylineAppend(CString(L"Ось"));
+  const std::vector<std::uint8_t> good = agkit::Filed(written);
+  const std::size_t polylineCount = base + 4 + fixedPair, surfaceCount = good.size() - 4;
+  ASSERT_EQ(good[polylineCount], 2);
+
+  struct Case {
+    std::size_t at;
+    std::int32_t count;
+    int polylinesKept;
+  };
+  for (const Case& c : {Case{polylineCount, -1, 0}, Case{polylineCount, 0x7fffffff, 0}, Case{surfaceCount, 1, 2},
+                        Case{surfaceCount, -5, 2}}) {
+    std::vector<std::uint8_t> bytes = good;
+    const auto count = static_cast<std::uint32_t>(c.count);
+    for (int b = 0; b < 4; ++b) bytes[c.at + b] = static_cast<std::uint8_t>(count >> (8 * b));
+    KxDbCorridorStyleSet read;
+    read.surfaceAppend(CString(L"Старый"));
+    EXPECT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eDwgObjectImproperlyRead) << c.at << " " << c.count;
+    EXPECT_EQ(read.polylineCount(), c.polylinesKept) << c.at << " " << c.count;
+    EXPECT_EQ(read.surfaceCount(), 0) << c.at << " " << c.count;
+  }
+}
+
 TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
   // Each style record damaged many ways: a refused read keeps what it read
   // up to the damage, and what it keeps is a whole style again (it files and

@@ -13,9 +13,11 @@
 // visibility, HardPointerId object style, HardPointerId label style. A
 // version 0 set carries nothing more. A later version of the set or an
 // entry fails with eMakeMeProxy (301) before anything changes; a record that
-// breaks off keeps the entries read before the break.
+// breaks off keeps the entries read before the break. The lists, their
+// names and their records are those of KxAgCorridorCodeList.
 #pragma once
 
+#include <KxAgCorridorCodeList.h>
 #include <appearance/KxDbLabelSet.h>
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
@@ -57,6 +59,8 @@ public:
 
 protected:
   friend class KxDbCorridorCodeStyleSet;
+  template <class Entry, CString Entry::*Code>
+  friend class KxAgCorridorCodeList;
   explicit KxRsCorridorCodeStyle(ZcDbObject* owner);
   KxRsCorridorCodeStyle(const KxRsCorridorCodeStyle& other);
   ~KxRsCorridorCodeStyle() override;
@@ -193,7 +197,8 @@ public:
                  KxDbSectionView* view, KxDbSettingsCorridor* settings) const;
 
 private:
-  using CodeList = ZcArray<KxRsCorridorCodeStyle*>;
+  using Codes = KxAgCorridorCodeList<KxRsCorridorCodeStyle, &KxRsCorridorCodeStyle::m_code>;
+  using CodeList = Codes::List;
   struct KindEntries {
     KxRsCorridorCodeStyle* fixedDefault;
     KxRsCorridorCodeStyle* fixedNoCodes;
@@ -205,8 +210,6 @@ private:
     return entry == e.fixedDefault || entry == e.fixedNoCodes;
   }
   ZcDbObject* codeOwner();
-  static int find(const CodeList& list, const CString& name);
-  static void clear(CodeList& list);
 
   KxRsCorridorCodeStyle m_pointDefault;
   KxRsCorridorCodeStyle m_pointNoCodes;

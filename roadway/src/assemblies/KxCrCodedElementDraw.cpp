@@ -100,7 +100,7 @@ const KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::resolveEntry(Kind kind, c
   if (n == 0) return e.fixedNoCodes;
   const KxRsCorridorCodeStyle* found = nullptr;
   for (int i = 0; i < n; ++i) {
-    const int at = find(*e.list, codes[i]);
+    const int at = Codes::find(*e.list, codes[i]);
     found = at >= 0 ? (*e.list)[at] : nullptr;
     if (found != nullptr && (n < 2 || found->visibility() != 0)) return found;
   }

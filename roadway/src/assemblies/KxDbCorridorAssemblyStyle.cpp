@@ -212,6 +212,42 @@ void CmsReadMarker(KxCrMarkerFields& m, ZcDbDwgFiler* filer) {
   if (filer->readHardPointerId(&block) == Zcad::eOk) m.block = block;
 }
 
+// An enumeration field as the target of an int: the marker accessors take
+// and give ints, the fields keep their enumerations.
+template <class Enum>
+struct CmsIntTarget {
+  Enum& field;
+  void operator=(int value) { field = static_cast<Enum>(value); }
+};
+template <class Enum>
+CmsIntTarget<Enum> CmsFromInt(Enum& field) {
+  return {field};
+}
+
+// The start of both styles' records: the object style's part, the style's
+// version and the marker. The object style's failure is returned; the
+// marker's shows in the filer's status.
+Zcad::ErrorStatus CmsDwgOutStart(const KxDbObjectStyle& style, std::uint32_t version, const KxCrMarkerFields& m,
+                                 ZcDbDwgFiler* filer) {
+  style.assertReadEnabled();
+  if (const Zcad::ErrorStatus es = style.KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(version);
+  CmsWriteMarker(m, filer);
+  return Zcad::eOk;
+}
+
+// Reads what CmsDwgOutStart writes, the marker straight into `m`. The object
+// style's failure and a version above `current` (eMakeMeProxy) are returned
+// before the marker changes.
+Zcad::ErrorStatus CmsDwgInStart(KxDbObjectStyle& style, std::uint32_t current, std::uint32_t& version,
+                                KxCrMarkerFields& m, ZcDbDwgFiler* filer) {
+  style.assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = style.KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, current, version); es != Zcad::eOk) return es;
+  CmsReadMarker(m, filer);
+  return Zcad::eOk;
+}
+
 int CmsSetMarkerBlock(KxCrMarkerFields& m, const ZcDbObjectId& id) {
   ZcDbDatabase* db = kxcr::workingDatabase();
   if (db == nullptr) return 0;
@@ -228,99 +264,54 @@ int CmsSetMarkerBlock(KxCrMarkerFields& m, const ZcDbObjectId& id) {
 
 // --- marker fields of both styles ---
 
-#define KXCR_MARKER_DEFINE(CLASS)                                                                   \
-  int CLASS::markerType() const {                                                                   \
-    assertReadEnabled();                                                                            \
-    return m_marker.type;                                                                           \
-  }                                                                                                 \
-  void CLASS::setMarkerType(int type) {                                                             \
-    assertWriteEnabled();                                                                           \
-    m_marker.type = static_cast<KxCr::MarkerType>(type);                                            \
-  }                                                                                                 \
-  unsigned char CLASS::additionalMarkerType() const {                                               \
-    assertReadEnabled();                                                                            \
-    return m_marker.additional;                                                                     \
-  }                                                                                                 \
-  void CLASS::setAdditionalMarkerType(unsigned char flags) {                                        \
-    assertWriteEnabled();                                                                           \
-    m_marker.additional = flags;                                                                    \
-  }                                                                                                 \
-  int CLASS::markerRotationType() const {                                                           \
-    assertReadEnabled();                                                                            \
-    return m_marker.rotationType;                                                                   \
-  }                                                                                                 \
-  bool CLASS::setMarkerRotationType(int type) {                                                     \
-    assertWriteEnabled();                                                                           \
-    m_marker.rotationType = static_cast<KxCr::MarkerRotationType>(type);                            \
-    return true;                                                                                    \
-  }                                                                                                 \
-  double CLASS::markerRotation() const {                                                            \
-    assertReadEnabled();                                                                            \
-    return m_marker.rotation;                                                                       \
-  }                                                                                                 \
-  void CLASS::setMarkerRotation(double rotation) {                                                  \
-    assertWriteEnabled();                                                                           \
-    m_marker.rotation = rotation;                                                                   \
-  }                                                                                                 \
-  int CLASS::useIndividualMarkerRotation() const {                                                  \
-    assertReadEnabled();                                                                            \
-    return m_marker.useIndividual;                                                                  \
-  }                                                                                                 \
-  void CLASS::setUseIndividualMarkerRotation(int value) {                                           \
-    assertWriteEnabled();                                                                           \
-    m_marker.useIndividual = value;                                                                 \
-  }                                                                                                 \
-  int CLASS::markerSizeType() const {                                                               \
-    assertReadEnabled();                                                                            \
-    return m_marker.sizeType;                                                                       \
-  }                                                                                                 \
-  void CLASS::setMarkerSizeType(int type) {                                                         \
-    assertWriteEnabled();                                                                           \
-    m_marker.sizeType = static_cast<KxCr::MarkerSizeType>(type);                                    \
-  }                                                                                                 \
-  double CLASS::markerSize() const {                                                                \
-    assertReadEnabled();                                                                            \
-    return m_marker.size;                                                                           \
-  }                                                                                                 \
-  int CLASS::setMarkerSize(double size) {                                                           \
-    assertWriteEnabled();                                                                           \
-    if (size < 0.0) return 0;                                                                       \
-    m_marker.size = size;                                                                           \
-    return 1;                                                                                       \
-  }                                                                                                 \
-  ZcGeScale3d CLASS::markerScale() const {                                                          \
-    assertReadEnabled();                                                                            \
-    return m_marker.scale;                                                                          \
-  }                                                                                                 \
-  void CLASS::setMarkerScale(double x, double y, double z) {                                        \
-    assertWriteEnabled();                                                                           \
-    m_marker.scale = ZcGeScale3d(x, y, z);                                                          \
-  }                                                                                                 \
-  int CLASS::markerForm() const {                                                                   \
-    assertReadEnabled();                                                                            \
-    return m_marker.form;                                                                           \
-  }                                                                                                 \
-  void CLASS::setMarkerForm(int form) {                                                             \
-    assertWriteEnabled();                                                                           \
-    m_marker.form = static_cast<KxCr::MarkerFormType>(form);                                        \
-  }                                                                                                 \
-  ZcDbObjectId CLASS::markerBlock() const {                                                         \
-    assertReadEnabled();                                                                            \
-    return m_marker.block;                                                                          \
-  }                                                                                                 \
-  int CLASS::setMarkerBlock(const ZcDbObjectId& id) {                                               \
-    assertWriteEnabled();                                                                           \
-    return CmsSetMarkerBlock(m_marker, id);                                                         \
-  }                                                                                                 \
-  int CLASS::getMarkerSize(double& height, double& width) const {                                   \
-    return CmsMarkerSize(m_marker, height, width);                                                  \
-  }                                                                                                 \
-  int CLASS::drawBaseMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) const { \
-    return CmsBaseFigure(m_marker, point, rotation, draw);                                          \
-  }                                                                                                 \
-  int CLASS::drawAdditionalMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw)   \
-      const {                                                                                       \
-    return CmsAdditionalFigure(m_marker, point, rotation, draw);                                    \
+// The members that both styles declare with KXCR_MARKER_ACCESSORS, over
+// their m_marker: getters check read access, setters write access.
+#define KXCR_MARKER_DEFINE(CLASS)                                                          \
+  KXST_GETTER(CLASS, int, markerType, m_marker.type)                                      \
+  KXST_SETTER(CLASS, int, setMarkerType, CmsFromInt(m_marker.type))                       \
+  KXST_GETTER(CLASS, unsigned char, additionalMarkerType, m_marker.additional)            \
+  KXST_SETTER(CLASS, unsigned char, setAdditionalMarkerType, m_marker.additional)         \
+  KXST_GETTER(CLASS, int, markerRotationType, m_marker.rotationType)                      \
+  bool CLASS::setMarkerRotationType(int type) {                                            \
+    assertWriteEnabled();                                                                  \
+    CmsFromInt(m_marker.rotationType) = type;                                              \
+    return true;                                                                           \
+  }                                                                                        \
+  KXST_GETTER(CLASS, double, markerRotation, m_marker.rotation)                           \
+  KXST_SETTER(CLASS, double, setMarkerRotation, m_marker.rotation)                        \
+  KXST_GETTER(CLASS, int, useIndividualMarkerRotation, m_marker.useIndividual)            \
+  KXST_SETTER(CLASS, int, setUseIndividualMarkerRotation, m_marker.useIndividual)         \
+  KXST_GETTER(CLASS, int, markerSizeType, m_marker.sizeType)                              \
+  KXST_SETTER(CLASS, int, setMarkerSizeType, CmsFromInt(m_marker.sizeType))               \
+  KXST_GETTER(CLASS, double, markerSize, m_marker.size)                                   \
+  int CLASS::setMarkerSize(double size) {                                                  \
+    assertWriteEnabled();                                                                  \
+    if (size < 0.0) return 0;                                                              \
+    m_marker.size = size;                                                                  \
+    return 1;                                                                              \
+  }                                                                                        \
+  KXST_GETTER(CLASS, ZcGeScale3d, markerScale, m_marker.scale)                            \
+  void CLASS::setMarkerScale(double x, double y, double z) {                               \
+    assertWriteEnabled();                                                                  \
+    m_marker.scale = ZcGeScale3d(x, y, z);                                                 \
+  }                                                                                        \
+  KXST_GETTER(CLASS, int, markerForm, m_marker.form)                                      \
+  KXST_SETTER(CLASS, int, setMarkerForm, CmsFromInt(m_marker.form))                       \
+  KXST_GETTER(CLASS, ZcDbObjectId, markerBlock, m_marker.block)                           \
+  int CLASS::setMarkerBlock(const ZcDbObjectId& id) {                                      \
+    assertWriteEnabled();                                                                  \
+    return CmsSetMarkerBlock(m_marker, id);                                                \
+  }                                                                                        \
+  int CLASS::getMarkerSize(double& height, double& width) const {                          \
+    return CmsMarkerSize(m_marker, height, width);                                         \
+  }                                                                                        \
+  int CLASS::drawBaseMarker(const ZcGePoint3d& point, double rotation, ZcGiWorldDraw* draw) \
+      const {                                                                              \
+    return CmsBaseFigure(m_marker, point, rotation, draw);                                 \
+  }                                                                                        \
+  int CLASS::drawAdditionalMarker(const ZcGePoint3d& point, double rotation,               \
+                                  ZcGiWorldDraw* draw) const {                             \
+    return CmsAdditionalFigure(m_marker, point, rotation, draw);                           \
   }
 
 KXCR_MARKER_DEFINE(KxDbCorridorAssemblyStyle)
@@ -453,10 +444,8 @@ bool KxDbCorridorAssemblyStyle::drawVerticalLine(ZcGiWorldDraw* draw, const ZcGe
 }
 
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  CmsWriteMarker(m_marker, filer);
+  if (const Zcad::ErrorStatus es = CmsDwgOutStart(*this, kCurrentVersionNumber, m_marker, filer); es != Zcad::eOk)
+    return es;
   filer->writeString(m_titleContent);
   filer->writeUInt8(m_titleLocation);
   filer->writeUInt8(m_titleAttachment);
@@ -472,17 +461,14 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgOutFields(ZcDbDwgFiler* filer) c
 }
 
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
-  if (es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
-    return es;
   // Read straight into the style: a record that breaks off keeps what was
   // read before the break. A version 0 record has no title fields, and
   // records before version 2 no text style and height: the style keeps its
   // own.
-  CmsReadMarker(m_marker, filer);
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = CmsDwgInStart(*this, kCurrentVersionNumber, version, m_marker, filer);
+      es != Zcad::eOk)
+    return es;
   if (version != 0) {
     filer->readString(m_titleContent);
     filer->readUInt8(&m_titleLocation);
@@ -547,20 +533,15 @@ void KxDbCorridorPointStyle::drawPoint(ZcGiWorldDraw* draw, const ZcGePoint3d& p
 }
 
 Zcad::ErrorStatus KxDbCorridorPointStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  CmsWriteMarker(m_marker, filer);
+  if (const Zcad::ErrorStatus es = CmsDwgOutStart(*this, kCurrentVersionNumber, m_marker, filer); es != Zcad::eOk)
+    return es;
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridorPointStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
-  if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = CmsDwgInStart(*this, kCurrentVersionNumber, version, m_marker, filer);
+      es != Zcad::eOk)
     return es;
-  CmsReadMarker(m_marker, filer);
   return filer->filerStatus();
 }

@@ -5,8 +5,8 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStAccessors.h>
 #include <appearance/KxStDrawing.h>
-#include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <rx/Abort.h>
@@ -20,11 +20,8 @@ namespace {
 
 const wchar_t* const kCcsDefault = L"<ПО УМОЛЧАНИЮ>";
 const wchar_t* const kCcsNoCode = L"<БЕЗ КОДА>";
-constexpr int kCcsMaxSuffix = 999999;
 // The smallest entry record: version, two empty strings, a flag and two ids.
 constexpr std::int64_t kCcsMinEntryBytes = 4 + 2 + 2 + 1 + 1 + 1;
-
-bool CcsSame(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
 }  // namespace
 
@@ -56,42 +53,11 @@ KxRsCorridorCodeStyle& KxRsCorridorCodeStyle::operator=(const KxRsCorridorCodeSt
   return *this;
 }
 
-CString KxRsCorridorCodeStyle::code() const {
-  assertReadEnabled();
-  return m_code;
-}
-CString KxRsCorridorCodeStyle::description() const {
-  assertReadEnabled();
-  return m_description;
-}
-void KxRsCorridorCodeStyle::setDescription(const CString& description) {
-  assertWriteEnabled();
-  m_description = description;
-}
-int KxRsCorridorCodeStyle::visibility() const {
-  assertReadEnabled();
-  return m_visibility;
-}
-void KxRsCorridorCodeStyle::setVisibility(int visibility) {
-  assertWriteEnabled();
-  m_visibility = visibility;
-}
-ZcDbObjectId KxRsCorridorCodeStyle::objectStyleId() const {
-  assertReadEnabled();
-  return m_objectStyle;
-}
-void KxRsCorridorCodeStyle::setObjectStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_objectStyle = id;
-}
-ZcDbObjectId KxRsCorridorCodeStyle::labelStyleId() const {
-  assertReadEnabled();
-  return m_labelStyle;
-}
-void KxRsCorridorCodeStyle::setLabelStyleId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_labelStyle = id;
-}
+KXST_GETTER(KxRsCorridorCodeStyle, CString, code, m_code)
+KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, CString, description, setDescription, m_description)
+KXST_ACCESSORS(KxRsCorridorCodeStyle, int, visibility, setVisibility, m_visibility)
+KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyle)
+KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyle)
 KxDbCorridorCodeStyleSet* KxRsCorridorCodeStyle::ownerStyleSet() const {
   return KxDbCorridorCodeStyleSet::cast(ownerDbObject());
 }
@@ -99,10 +65,7 @@ KxDbCorridorCodeStyleSet* KxRsCorridorCodeStyle::ownerStyleSet() const {
 Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeString(m_code);
-  filer->writeString(m_description);
-  filer->writeBoolean(m_visibility != 0);
-  filer->writeHardPointerId(m_objectStyle);
+  kxag::writeCodeFields(filer, m_code, m_description, m_visibility, m_objectStyle);
   filer->writeHardPointerId(m_labelStyle);
   return filer->filerStatus();
 }
@@ -114,12 +77,8 @@ Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgInFields(ZcDbDwgFiler* filer) {
     return es;
   // Read straight into the entry: a record that breaks off keeps what was
   // read before the break.
-  filer->readString(m_code);
-  filer->readString(m_description);
-  int visibility = 0;
-  if (filer->readBoolean(&visibility) == Zcad::eOk) m_visibility = visibility != 0 ? 1 : 0;
+  kxag::readCodeFields(filer, m_code, m_description, m_visibility, m_objectStyle);
   ZcDbHardPointerId id;
-  if (filer->readHardPointerId(&id) == Zcad::eOk) m_objectStyle = id;
   if (filer->readHardPointerId(&id) == Zcad::eOk) m_labelStyle = id;
   return filer->filerStatus();
 }
@@ -146,9 +105,7 @@ KxDbCorridorCodeStyleSet::KxDbCorridorCodeStyleSet(const KxDbCorridorCodeStyleSe
 }
 
 KxDbCorridorCodeStyleSet::~KxDbCorridorCodeStyleSet() {
-  clear(m_points);
-  clear(m_links);
-  clear(m_shapes);
+  for (CodeList* list : {&m_points, &m_links, &m_shapes}) Codes::clear(*list);
 }
 
 KxDbCorridorCodeStyleSet::KindEntries KxDbCorridorCodeStyleSet::entries(Kind kind) const {
@@ -167,16 +124,9 @@ KxDbCorridorCodeStyleSet& KxDbCorridorCodeStyleSet::operator=(const KxDbCorridor
   ZcDbObject* owner = codeOwner();
   for (Kind kind : {kPoints, kLinks, kShapes}) {
     const KindEntries mine = entries(kind), theirs = other.entries(kind);
-    *mine.fixedDefault = *theirs.fixedDefault;
-    mine.fixedDefault->setOwnerDbObject(owner);
-    *mine.fixedNoCodes = *theirs.fixedNoCodes;
-    mine.fixedNoCodes->setOwnerDbObject(owner);
-    clear(*mine.list);
-    for (int i = 0; i < theirs.list->length(); ++i) {
-      auto* entry = new KxRsCorridorCodeStyle(*(*theirs.list)[i]);
-      entry->setOwnerDbObject(owner);
-      mine.list->append(entry);
-    }
+    Codes::assignFixed(*mine.fixedDefault, *theirs.fixedDefault, owner);
+    Codes::assignFixed(*mine.fixedNoCodes, *theirs.fixedNoCodes, owner);
+    Codes::assignList(*mine.list, *theirs.list, owner);
   }
   return *this;
 }
@@ -255,17 +205,6 @@ void KxDbCorridorCodeStyleSet::createDefault() {
 
 // --- the lists ---
 
-void KxDbCorridorCodeStyleSet::clear(CodeList& list) {
-  for (int i = 0; i < list.length(); ++i) delete list[i];
-  list.setPhysicalLength(0);
-}
-
-int KxDbCorridorCodeStyleSet::find(const CodeList& list, const CString& name) {
-  for (int i = 0; i < list.length(); ++i)
-    if (CcsSame(list[i]->m_code, name)) return i;
-  return -1;
-}
-
 KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::codeDefault(Kind kind) {
   assertReadEnabled();
   return entries(kind).fixedDefault;
@@ -281,18 +220,11 @@ int KxDbCorridorCodeStyleSet::count(Kind kind) const {
 }
 
 int KxDbCorridorCodeStyleSet::contains(Kind kind, const CString& name) const {
-  return find(*entries(kind).list, name) >= 0 ? 1 : 0;
+  return Codes::find(*entries(kind).list, name) >= 0 ? 1 : 0;
 }
 
 CString KxDbCorridorCodeStyleSet::next(Kind kind, const CString& name) const {
-  const CodeList& list = *entries(kind).list;
-  if (find(list, name) < 0) return name;
-  CString candidate;
-  for (int k = 1; k <= kCcsMaxSuffix; ++k) {
-    candidate.Format(L"%s (%d)", name.GetString(), k);
-    if (find(list, candidate) < 0) return candidate;
-  }
-  return candidate;
+  return Codes::next(*entries(kind).list, name);
 }
 
 KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::append(Kind kind, const CString& name) {
@@ -312,7 +244,7 @@ int KxDbCorridorCodeStyleSet::rename(Kind kind, int index, const CString& name) 
   // An index outside the list would write past it: refused.
   if (index < 0 || index >= list.length()) return 0;
   for (int i = 0; i < list.length(); ++i) {
-    if (!CcsSame(list[i]->m_code, name)) continue;
+    if (!kxag::sameCodeName(list[i]->m_code, name)) continue;
     // The entry's own code in other case: kept as it is.
     if (i == index) return list[i]->m_code == name ? 0 : 1;
     return 0;
@@ -329,7 +261,7 @@ KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::at(Kind kind, int index) const 
 
 KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::at(Kind kind, const CString& name) const {
   const CodeList& list = *entries(kind).list;
-  const int i = find(list, name);
+  const int i = Codes::find(list, name);
   return i >= 0 ? list[i] : nullptr;
 }
 
@@ -345,12 +277,12 @@ int KxDbCorridorCodeStyleSet::removeAt(Kind kind, int index) {
 
 int KxDbCorridorCodeStyleSet::remove(Kind kind, const CString& name) {
   assertWriteEnabled();
-  const int i = find(*entries(kind).list, name);
+  const int i = Codes::find(*entries(kind).list, name);
   return i >= 0 ? removeAt(kind, i) : 0;
 }
 
 void KxDbCorridorCodeStyleSet::removeAll(Kind kind) {
-  clear(*entries(kind).list);
+  Codes::clear(*entries(kind).list);
 }
 
 // --- filing ---
@@ -361,10 +293,7 @@ Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgOutFields(ZcDbDwgFiler* filer) co
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
   for (Kind kind : {kPoints, kLinks, kShapes}) {
     const KindEntries e = entries(kind);
-    e.fixedDefault->dwgOutFields(filer);
-    e.fixedNoCodes->dwgOutFields(filer);
-    filer->writeInt32(e.list->length());
-    for (int i = 0; i < e.list->length(); ++i) (*e.list)[i]->dwgOutFields(filer);
+    Codes::write(filer, *e.fixedDefault, *e.fixedNoCodes, *e.list);
   }
   return filer->filerStatus();
 }
@@ -376,31 +305,17 @@ Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  clear(m_points);
-  clear(m_links);
-  clear(m_shapes);
+  for (CodeList* list : {&m_points, &m_links, &m_shapes}) Codes::clear(*list);
   if (version == 0) return filer->filerStatus();
   // Read straight into the set: a record that breaks off keeps the entries
-  // read before the break.
-  // An entry refused for its newer version leaves the filer sound but the
-  // rest of the record unreadable: its status is returned, so that the
-  // failure is not reported as success.
+  // read before the break. An entry refused for its newer version leaves the
+  // filer sound but the rest of the record unreadable: its status is
+  // returned, so that the failure is not reported as success.
   ZcDbObject* owner = codeOwner();
   for (Kind kind : {kPoints, kLinks, kShapes}) {
     const KindEntries e = entries(kind);
-    if ((es = e.fixedDefault->dwgInFields(filer)) != Zcad::eOk) return es;
-    if ((es = e.fixedNoCodes->dwgInFields(filer)) != Zcad::eOk) return es;
-    std::int32_t n = 0;
-    if (filer->readInt32(&n) != Zcad::eOk) break;
-    // A damaged count would make the set build entries without end: a count
-    // larger than the bytes left can hold is refused.
-    if (!kxst::countFits(filer, n, kCcsMinEntryBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    for (std::int32_t i = 0; i < n; ++i) {
-      auto* entry = new KxRsCorridorCodeStyle(owner);
-      es = entry->dwgInFields(filer);
-      e.list->append(entry);
-      if (es != Zcad::eOk) return es;
-    }
+    if ((es = Codes::read(filer, *e.fixedDefault, *e.fixedNoCodes, *e.list, owner, kCcsMinEntryBytes)) != Zcad::eOk)
+      return es;
   }
   return filer->filerStatus();
 }

@@ -179,6 +179,56 @@ TEST_F(MarkerStyles, SettersRefuseANegativeSizeAndABlockNotInTheTable) {
   EXPECT_EQ(style.markerBlock(), model);
 }
 
+// Every marker field of a style, set away from both styles' defaults: its
+// getter answers what its setter stored, and the record carries it (read
+// back, the style files to the same bytes).
+template <class Style>
+void MsCheckMarkerFields(const ZcDbObjectId& block) {
+  Style style;
+  style.setMarkerType(KxCr::kMarkerTick);
+  style.setAdditionalMarkerType(1);
+  EXPECT_TRUE(style.setMarkerRotationType(KxCr::kRotationUcs));
+  style.setMarkerRotation(0.25);
+  style.setUseIndividualMarkerRotation(1);
+  style.setMarkerSizeType(KxCr::kSizeScaled);
+  EXPECT_EQ(style.setMarkerSize(1.5), 1);
+  style.setMarkerScale(2.0, 3.0, 4.0);
+  style.setMarkerForm(KxCr::kFormBlock);
+  EXPECT_EQ(style.setMarkerBlock(block), 1);
+  const auto good = filedBytes(style);
+  Style back;
+  ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(filedBytes(back), good);
+  for (const Style* s : {&style, &back}) {
+    EXPECT_EQ(s->markerType(), KxCr::kMarkerTick);
+    EXPECT_EQ(s->additionalMarkerType(), 1);
+    EXPECT_EQ(s->markerRotationType(), KxCr::kRotationUcs);
+    EXPECT_DOUBLE_EQ(s->markerRotation(), 0.25);
+    EXPECT_EQ(s->useIndividualMarkerRotation(), 1);
+    EXPECT_EQ(s->markerSizeType(), KxCr::kSizeScaled);
+    EXPECT_DOUBLE_EQ(s->markerSize(), 1.5);
+    EXPECT_EQ(s->markerScale(), ZcGeScale3d(2.0, 3.0, 4.0));
+    EXPECT_EQ(s->markerForm(), KxCr::kFormBlock);
+    EXPECT_EQ(s->markerBlock(), block);
+  }
+}
+
+TEST_F(MarkerStyles, EveryMarkerFieldIsStoredAndFiled) {
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId model;
+  ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, model), Zcad::eOk);
+  table->close();
+  {
+    SCOPED_TRACE("point style");
+    MsCheckMarkerFields<KxDbCorridorPointStyle>(model);
+  }
+  {
+    SCOPED_TRACE("assembly style");
+    MsCheckMarkerFields<KxDbCorridorAssemblyStyle>(model);
+  }
+}
+
 TEST_F(MarkerStyles, NewStylesAndTheMarkedPointStyleOfANewDrawing) {
   KxDbCorridorAssemblyStyle assembly;
   EXPECT_EQ(assembly.markerType(), 3);

@@ -1,0 +1,126 @@
+// KxAgCorridorCodeList: one kind of codes of a corridor code style set, the
+// part that the alignments module's set (string and surface codes) and the
+// corridors module's set (point, link and shape codes) keep alike. A kind is
+// two fixed entries held by the set ("<ПО УМОЛЧАНИЮ>", "<БЕЗ КОДА>") and an
+// ordered array of the entries the set owns; names are compared without
+// regard to case and the fixed entries take no part in the name tests.
+//
+// `Entry` is the set's entry class and `Code` its code-name field. An entry
+// class keeps its constructors, destructor and filer operations protected
+// and befriends this template, so that only its set (through these
+// functions) makes, files and deletes entries.
+//
+// Record of a kind: the default entry's record, the no-code entry's record,
+// Int32 count, then that many entry records in list order.
+#pragma once
+
+#include <mfc/CString.h>
+#include <rx/ErrorStatus.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class ZcDbDwgFiler;
+class ZcDbObject;
+class ZcDbObjectId;
+
+namespace kxag {
+
+// Code names are the same without regard to case (Cyrillic included).
+bool sameCodeName(const CString& a, const CString& b);
+// The fields that both entry records carry after their version: String
+// code, String description, Boolean visibility, HardPointerId object style.
+void writeCodeFields(ZcDbDwgFiler* filer, const CString& code, const CString& description, int visibility,
+                     const ZcDbObjectId& objectStyle);
+// Reads them straight into the entry (visibility as 0 or 1): a record that
+// breaks off keeps what was read before the break.
+void readCodeFields(ZcDbDwgFiler* filer, CString& code, CString& description, int& visibility,
+                    ZcDbObjectId& objectStyle);
+// Writes the count of a list.
+void writeCodeCount(ZcDbDwgFiler* filer, int count);
+// Reads the count of a list: the filer's status when the read fails;
+// eDwgObjectImproperlyRead (recorded on the filer) when the count is negative
+// or the rest of the record cannot hold that many entries of at least
+// `minEntryBytes` bytes, so that a damaged count neither builds entries
+// without end nor reads past the record.
+Zcad::ErrorStatus readCodeCount(ZcDbDwgFiler* filer, std::int32_t& count, std::int64_t minEntryBytes);
+
+}  // namespace kxag
+
+template <class Entry, CString Entry::*Code>
+class KxAgCorridorCodeList {
+public:
+  using List = ZcArray<Entry*>;
+  // Candidates " (1)" to " (999999)" are tried for a free code name.
+  static constexpr int kMaxCodeSuffix = 999999;
+
+  // The index of the first entry named `name`; -1 when there is none.
+  static int find(const List& list, const CString& name) {
+    for (int i = 0; i < list.length(); ++i)
+      if (kxag::sameCodeName(list[i]->*Code, name)) return i;
+    return -1;
+  }
+
+  // `name` when no entry has it; else the first of "name (1)", "name (2)",
+  // ... that no entry has. When all up to kMaxCodeSuffix are taken, the last
+  // candidate is returned although it is taken.
+  static CString next(const List& list, const CString& name) {
+    if (find(list, name) < 0) return name;
+    CString candidate;
+    for (int k = 1; k <= kMaxCodeSuffix; ++k) {
+      candidate.Format(L"%s (%d)", name.GetString(), k);
+      if (find(list, candidate) < 0) return candidate;
+    }
+    return candidate;
+  }
+
+  // Deletes every entry and frees the list's storage.
+  static void clear(List& list) {
+    for (int i = 0; i < list.length(); ++i) delete list[i];
+    list.setPhysicalLength(0);
+  }
+
+  // A fixed entry takes the fields of `from` (its assignment asserts write
+  // access), then `owner`.
+  static void assignFixed(Entry& entry, const Entry& from, ZcDbObject* owner) {
+    entry = from;
+    entry.setOwnerDbObject(owner);
+  }
+
+  // The list becomes copies of the entries of `from`, in order, each owned
+  // by `owner`.
+  static void assignList(List& list, const List& from, ZcDbObject* owner) {
+    clear(list);
+    for (int i = 0; i < from.length(); ++i) {
+      auto* entry = new Entry(*from[i]);
+      entry->setOwnerDbObject(owner);
+      list.append(entry);
+    }
+  }
+
+  // Writes the kind's record; the filer's status tells of failures.
+  static void write(ZcDbDwgFiler* filer, const Entry& fixedDefault, const Entry& fixedNoCodes, const List& list) {
+    fixedDefault.dwgOutFields(filer);
+    fixedNoCodes.dwgOutFields(filer);
+    kxag::writeCodeCount(filer, list.length());
+    for (int i = 0; i < list.length(); ++i) list[i]->dwgOutFields(filer);
+  }
+
+  // Reads the kind's record into the fixed entries and appends the listed
+  // entries, each new one owned by `owner`, to `list`. A failure ends the
+  // read with its status (the rest of the record would be read out of step)
+  // and keeps what was read up to there, the entry that failed included.
+  static Zcad::ErrorStatus read(ZcDbDwgFiler* filer, Entry& fixedDefault, Entry& fixedNoCodes, List& list,
+                                ZcDbObject* owner, std::int64_t minEntryBytes) {
+    if (const Zcad::ErrorStatus es = fixedDefault.dwgInFields(filer); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = fixedNoCodes.dwgInFields(filer); es != Zcad::eOk) return es;
+    std::int32_t count = 0;
+    if (const Zcad::ErrorStatus es = kxag::readCodeCount(filer, count, minEntryBytes); es != Zcad::eOk) return es;
+    for (std::int32_t i = 0; i < count; ++i) {
+      auto* entry = new Entry(owner);
+      list.append(entry);
+      if (const Zcad::ErrorStatus es = entry->dwgInFields(filer); es != Zcad::eOk) return es;
+    }
+    return Zcad::eOk;
+  }
+};
