@@ -23,6 +23,7 @@
 
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -51,7 +52,7 @@ public:
   // Style ids per junction kind and per grade change.
   static constexpr int kStyleCaseCount = 9;
   // The selection marker drawn before every generated label.
-  static constexpr std::int32_t kLabelMarker = INT32_MIN;
+  static constexpr std::int32_t kLabelMarker = KxSt::kLabelMarker;
 
   enum GeneratorType : std::uint8_t {
     kStartEnd = 0,

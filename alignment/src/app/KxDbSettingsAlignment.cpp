@@ -4,7 +4,6 @@
 #include "KxAgStyleManager.h"
 #include "KxAgAppInternal.h"
 
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -339,11 +338,6 @@ Zcad::ErrorStatus KxDbSettingsAlignment::dwgOutFields(ZcDbDwgFiler* filer) const
 }
 
 Zcad::ErrorStatus KxDbSettingsAlignment::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
   // A refused record keeps the values read before the refusal.
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
-    return es;
-  return filer->filerStatus();
+  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
 }

@@ -12,6 +12,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStLabelMarker.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -32,7 +33,6 @@
 #include <toolkit/KxUtTextHeight.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -579,7 +579,7 @@ Zcad::ErrorStatus KxDbAlignment::getSubentPathsAtGsMarker(ZcDb::SubentType type,
     if (ownerId() != modelSpace && ownerId() != paperSpace) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
-  if (gsMark >= 0 || gsMark == INT_MIN) return Zcad::eInvalidInput;
+  if (gsMark >= 0 || gsMark == KxSt::kLabelMarker) return Zcad::eInvalidInput;
   numPaths = 1;
   subentPaths = new ZcDbFullSubentPath[1];
   subentPaths[0] = ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, gsMark);
@@ -603,7 +603,7 @@ Zcad::ErrorStatus KxDbAlignment::deleteSubentPaths(const ZcDbFullSubentPathArray
   ZcArray<Adesk::GsMarker> indexes;
   for (int i = 0; i < paths.length(); ++i) {
     const Adesk::GsMarker marker = paths[i].subentId().index();
-    if (marker > 0 || marker == INT_MIN) continue;
+    if (marker > 0 || marker == KxSt::kLabelMarker) continue;
     indexes.append(-marker - 1);
   }
   std::sort(indexes.begin(), indexes.end());

@@ -8,6 +8,7 @@
 #include "KxDbCorridor.h"
 #include "AlignmentTestSupport.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <gi/RecordingDraw.h>
@@ -25,7 +26,6 @@ using agkit::AddSpiral;
 using agkit::AddTangent;
 using agkit::StartAt;
 
-constexpr double kErrNoLimit = -1e20;
 
 class ErrorStyle : public agkit::DrawingFixture {};
 
@@ -83,8 +83,8 @@ TEST_F(ErrorStyle, NewStyleAndItsTable) {
     double radius;
     int extrapolate;
     double least, greatest;
-  } lookups[] = {{450, 0, 45, 80},  {900, 0, 30, 40},  {1100, 0, 25, 30},   {5000, 0, kErrNoLimit, kErrNoLimit},
-                 {5000, 1, 20, 20}, {200, 1, 80, 160}, {200, 0, kErrNoLimit, kErrNoLimit}, {400, 0, 60, 100}};
+  } lookups[] = {{450, 0, 45, 80},  {900, 0, 30, 40},  {1100, 0, 25, 30},   {5000, 0, KxSt::kNoValue, KxSt::kNoValue},
+                 {5000, 1, 20, 20}, {200, 1, 80, 160}, {200, 0, KxSt::kNoValue, KxSt::kNoValue}, {400, 0, 60, 100}};
   for (const auto& l : lookups) {
     double least = 0, greatest = 0;
     s.getSpiralLength(l.radius, least, greatest, l.extrapolate);
@@ -96,8 +96,8 @@ TEST_F(ErrorStyle, NewStyleAndItsTable) {
   EXPECT_EQ(rows[0].radius, 250.0);
   double least = 0, greatest = 0;
   s.getSpiralLength(400, 1000, least, greatest, 0);  // 60 and 40 would not overlap
-  EXPECT_EQ(least, kErrNoLimit);
-  EXPECT_EQ(greatest, kErrNoLimit);
+  EXPECT_EQ(least, KxSt::kNoValue);
+  EXPECT_EQ(greatest, KxSt::kNoValue);
   s.getSpiralLength(500, 600, least, greatest, 0);
   EXPECT_EQ(least, 30.0);
   EXPECT_EQ(greatest, 60.0);
@@ -406,7 +406,7 @@ TEST_F(ErrorStyle, SpiralNorms) {
     }
 
   // A row without a greatest length sets no upper limit.
-  for (int k = 0; k < s.spiralLengthArray().length(); ++k) s.spiralLengthArray()[k].maxLength = kErrNoLimit;
+  for (int k = 0; k < s.spiralLengthArray().length(); ++k) s.spiralLengthArray()[k].maxLength = KxSt::kNoValue;
   ErrSpiralIntoCurve(a, 150, 450, true);
   EXPECT_EQ(ErrValidate(s, a).result, 0);
 

@@ -15,6 +15,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
 #include <appearance/KxStValueNumeric.h>
 #include <db/BlockTable.h>
@@ -700,8 +701,8 @@ TEST_F(AlignmentModule, OpensThatMustSucceedStopTheHost) {
 
 TEST_F(AlignmentModule, ValueFormattersAndSlots) {
   agkit::OpenDrawing();
-  EXPECT_EQ(kxagOffsetToString(-1e20, 0), CString(L"?????"));
-  EXPECT_NE(kxagDistanceToString(-1e20, 0), CString(L"?????"));
+  EXPECT_EQ(kxagOffsetToString(KxSt::kNoValue, 0), CString(L"?????"));
+  EXPECT_NE(kxagDistanceToString(KxSt::kNoValue, 0), CString(L"?????"));
   EXPECT_EQ(kxagDoubleToString(1.5), kxagSettingsValue(KxSt::kValueDouble)->asDouble()->valueToPrompt(1.5));
   EXPECT_EQ(kxagIntegerToString(-42), CString(L"-42"));
   const CString point = kxagPoint2dToString(ZcGePoint2d(1, 2), 0);

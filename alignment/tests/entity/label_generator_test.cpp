@@ -17,6 +17,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueNumeric.h>
 #include <db/Database.h>
@@ -422,17 +423,17 @@ int GenTestPVIs(ZcDbObject*, ZcArray<double>& l1, ZcArray<double>& l2, ZcArray<d
                 ZcArray<double>& l13, ZcArray<double>& l14, ZcArray<double>& l15, ZcArray<double>& l16,
                 ZcArray<double>*, ZcArray<double>*) {
   const double stations[] = {0.0, 150.0, 300.0}, elevations[] = {100.0, 103.0, 101.5};
-  const double gradeIn[] = {-1e20, 0.02, -0.01}, gradeOut[] = {0.02, -0.01, -1e20};
+  const double gradeIn[] = {KxSt::kNoValue, 0.02, -0.01}, gradeOut[] = {0.02, -0.01, KxSt::kNoValue};
   ZcArray<double>* rest[] = {&l8, &l9, &l10, &l11, &l12, &l13, &l14, &l15, &l16};
   for (int i = 0; i < 3; ++i) {
     l1.append(stations[i]);
     l2.append(elevations[i]);
     l3.append(gradeIn[i]);
     l4.append(gradeOut[i]);
-    l5.append(i == 1 ? -0.03 : -1e20);
-    l6.append(i == 0 ? -1e20 : 150.0);
-    l7.append(i == 2 ? -1e20 : 150.0);
-    for (ZcArray<double>* list : rest) list->append(-1e20);
+    l5.append(i == 1 ? -0.03 : KxSt::kNoValue);
+    l6.append(i == 0 ? KxSt::kNoValue : 150.0);
+    l7.append(i == 2 ? KxSt::kNoValue : 150.0);
+    for (ZcArray<double>* list : rest) list->append(KxSt::kNoValue);
   }
   return 1;
 }
@@ -714,8 +715,8 @@ int GenTestElevationRefused(ZcDbObject*, double, double* elevation, double* grad
 }
 
 int GenTestElevationOutside(ZcDbObject*, double, double* elevation, double* grade) {
-  *elevation = -1e20;
-  *grade = -1e20;
+  *elevation = KxSt::kNoValue;
+  *grade = KxSt::kNoValue;
   return 1;
 }
 

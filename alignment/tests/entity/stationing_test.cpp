@@ -5,6 +5,7 @@
 
 #include "AlignmentTestSupport.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStValueStation.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ namespace {
 
 using agkit::IsUndefined;
 
-constexpr double kNoValue = -1e20;
 
 TEST(Stationing, DecreasingOrderFromStartStation) {
   KxDbAlignment a;
@@ -32,7 +32,7 @@ TEST(Stationing, DecreasingOrderFromStartStation) {
 TEST(Stationing, WithoutStationAlignmentLengthsAndPointsAreTheOwnPlans) {
   KxDbAlignment a;
   agkit::RoadPlan(a.plan());
-  for (double length : {-5.0, 0.0, 123.4, 1e6, kNoValue}) {
+  for (double length : {-5.0, 0.0, 123.4, 1e6, KxSt::kNoValue}) {
     EXPECT_EQ(a.convertLength(length, 1), length);
     EXPECT_EQ(a.convertLength(length, 0), length);
   }
@@ -77,14 +77,14 @@ TEST_F(StationAlignmentTest, BeyondTheStationAlignmentThereIsNoValue) {
   // The station alignment starts at x = -50: a length before it has none.
   a.stationAlignmentPlan().removeAll();
   agkit::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(20, -20), 0.0, 50);
-  EXPECT_EQ(a.convertLength(5.0, 1), kNoValue);
+  EXPECT_EQ(a.convertLength(5.0, 1), KxSt::kNoValue);
   EXPECT_TRUE(IsUndefined(a.pointLocation(5.0, 1.0)));
-  EXPECT_EQ(kxdbConvertLength(500.0, a.plan(), a.stationAlignmentPlan(), 1), kNoValue);
-  EXPECT_EQ(kxdbConvertLength(500.0, a.plan(), a.stationAlignmentPlan(), 0), kNoValue);
+  EXPECT_EQ(kxdbConvertLength(500.0, a.plan(), a.stationAlignmentPlan(), 1), KxSt::kNoValue);
+  EXPECT_EQ(kxdbConvertLength(500.0, a.plan(), a.stationAlignmentPlan(), 0), KxSt::kNoValue);
   EXPECT_EQ(kxdbStationToString(5.0, &a, 0), CString(L"?????"));
   // Empty copies answer no value.
   a.stationAlignmentPlan().removeAll();
-  EXPECT_EQ(a.convertLength(10.0, 1), kNoValue);
+  EXPECT_EQ(a.convertLength(10.0, 1), KxSt::kNoValue);
   EXPECT_TRUE(IsUndefined(a.stationOffset(ZcGePoint2d(10, 0))));
 }
 
@@ -104,7 +104,7 @@ TEST_F(StationAlignmentTest, PicketsFollowTheStationAlignment) {
   for (int i = 0; i < lengths.length(); ++i) found = found || std::fabs(lengths[i] - 10.0) < 1e-6;
   EXPECT_TRUE(found);
   // The pickets of the station alignment before the own start do not project.
-  EXPECT_EQ(lengths[0], kNoValue);
+  EXPECT_EQ(lengths[0], KxSt::kNoValue);
   ZcArray<double> starts, ends, spans;
   EXPECT_EQ(a.getIrregularStation(starts, ends, spans, 1e-6), 1);
 }
@@ -118,7 +118,7 @@ TEST_F(StationAlignmentTest, IrregularStationsOfAStationAlignmentThatProjectsNow
   ZcArray<double> lengths;
   ASSERT_NE(a.getStationLength(lengths, 0, 0, 5.0, KxSt::kStationDelimiter100), 0);
   ASSERT_FALSE(lengths.isEmpty());
-  for (int i = 0; i < lengths.length(); ++i) EXPECT_EQ(lengths[i], kNoValue);
+  for (int i = 0; i < lengths.length(); ++i) EXPECT_EQ(lengths[i], KxSt::kNoValue);
   ZcArray<double> starts, ends, spans;
   starts.append(-1.0);
   EXPECT_EQ(a.getIrregularStation(starts, ends, spans, 1e-6), 1);
@@ -187,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Counting, StationText,
 TEST(StationTextCases, NoValueAndNegativeLengths) {
   KxDbAlignment a;
   agkit::RoadPlan(a.plan());
-  EXPECT_EQ(kxdbStationToString(kNoValue, &a, 0), CString(L"?????"));
-  EXPECT_EQ(kxdbStationToString(kNoValue, &a, 1), CString(L"?????"));
+  EXPECT_EQ(kxdbStationToString(KxSt::kNoValue, &a, 0), CString(L"?????"));
+  EXPECT_EQ(kxdbStationToString(KxSt::kNoValue, &a, 1), CString(L"?????"));
   // A text before the start reads, but is no length of the alignment; the
   // negative length stays in the out argument.
   // Pickets of 20 from station 1000: picket 40 is station 800, 200 before

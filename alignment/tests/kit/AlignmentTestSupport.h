@@ -4,6 +4,7 @@
 #pragma once
 
 #include <AlignmentPlans.h>
+#include <appearance/KxStNoValue.h>
 #include <db/testing/RecordTesting.h>
 
 #include <appearance/KxStTemplateFill.h>
@@ -23,7 +24,7 @@
 
 namespace agkit {
 
-inline bool IsUndefined(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+inline bool IsUndefined(const ZcGePoint2d& p) { return p.x == KxSt::kNoValue && p.y == KxSt::kNoValue; }
 
 // --- module and drawings ---
 

@@ -12,6 +12,7 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/Database.h>
 #include <db/LayerTable.h>
@@ -35,7 +36,7 @@ constexpr double kLabelDelta = 0.6;
 double LabelNum(const CString& name) {
   COleVariant v;
   const int ok = KxDbAlignmentLabel::layout_FeatureGetValue(name, v, nullptr);
-  if (ok == 0) return -1e20;
+  if (ok == 0) return KxSt::kNoValue;
   EXPECT_EQ(v.vt, VT_R8);
   return v.vt == VT_R8 ? v.dblVal : -2e20;
 }
@@ -103,7 +104,7 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   EXPECT_NEAR(LabelNum(L"ВУ - Входное направление"), M_PI / 2, 1e-9);  // along +X: azimuth 90°
   EXPECT_EQ(LabelText(L"ВУ - Сторона поворота"), CString(L"Влево"));
   EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), -kLabelR, 1e-6);
-  EXPECT_EQ(LabelNum(L"Клотоида 1 - Длина"), -1e20);  // no spiral: no value
+  EXPECT_EQ(LabelNum(L"Клотоида 1 - Длина"), KxSt::kNoValue);  // no spiral: no value
   COleVariant number;
   ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Номер", number, nullptr), 1);
   EXPECT_EQ(number.vt, VT_I4);
@@ -127,8 +128,8 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   // previous label's.
   KxDbAlignmentLabel stray(ZcDbObjectId::kNull, 7, id);
   stray.initLabelDraw(nullptr, a);
-  EXPECT_EQ(LabelNum(L"ВУ - Радиус"), -1e20);
-  EXPECT_EQ(LabelNum(L"ВУ - Тангенс"), -1e20);
+  EXPECT_EQ(LabelNum(L"ВУ - Радиус"), KxSt::kNoValue);
+  EXPECT_EQ(LabelNum(L"ВУ - Тангенс"), KxSt::kNoValue);
   stray.endLabelDraw(nullptr, a);
   // Outside a drawing nothing answers.
   COleVariant v;
@@ -148,7 +149,7 @@ TEST_F(AlignmentLabels, StationOffsetAndElementLabels) {
   EXPECT_NEAR(LabelNum(L"Координата - Север"), -5.0, 1e-9);
   EXPECT_NEAR(LabelNum(L"Направление"), M_PI / 2, 1e-9);
   EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
-  EXPECT_EQ(LabelNum(L"Отметка Профиля 1"), -1e20);  // no profile
+  EXPECT_EQ(LabelNum(L"Отметка Профиля 1"), KxSt::kNoValue);  // no profile
   ZcGePoint2d at;
   ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetLocation(40, at, nullptr), 1);
   EXPECT_NEAR(at.distanceTo(ZcGePoint2d(50, -5)), 0.0, 1e-9);
@@ -569,7 +570,7 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   road->close();
   a = open(ZcDb::kForRead);
   on.initLabelDraw(nullptr, a);
-  EXPECT_EQ(LabelNum(L"Значение междупутья"), -1e20);
+  EXPECT_EQ(LabelNum(L"Значение междупутья"), KxSt::kNoValue);
   EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
   on.endLabelDraw(nullptr, a);
   a->close();
@@ -597,7 +598,7 @@ TEST_F(AlignmentLabels, PIsOfTwoSpiralsAndOfNoElements) {
   const double endRadius = LabelNum(L"Клотоида 1 - Конец - Радиус");
   EXPECT_NEAR(std::fabs(endRadius), 200.0, 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), endRadius, 1e-9);
-  EXPECT_EQ(LabelNum(L"Кривая - Радиус"), -1e20);
+  EXPECT_EQ(LabelNum(L"Кривая - Радиус"), KxSt::kNoValue);
   EXPECT_NEAR(LabelNum(L"Клотоида 2 - Длина"), 40.0, 1e-6);
   EXPECT_NEAR(LabelNum(L"ВУ - Длина"), 80.0, 1e-6);
   twoSpirals.endLabelDraw(nullptr, spirals);
@@ -605,7 +606,7 @@ TEST_F(AlignmentLabels, PIsOfTwoSpiralsAndOfNoElements) {
   KxDbAlignmentLabel bare(ZcDbObjectId::kNull, 0, cornerId);
   bare.initLabelDraw(nullptr, corner);
   for (const wchar_t* none : {L"ВУ - Радиус", L"ВУ - Кривизна", L"ВУ - Величина сдвижки"})
-    EXPECT_EQ(LabelNum(none), -1e20) << CString(none).GetString();
+    EXPECT_EQ(LabelNum(none), KxSt::kNoValue) << CString(none).GetString();
   EXPECT_NEAR(LabelNum(L"ВУ - Длина"), 200.0, 1e-9);
   EXPECT_NEAR(LabelNum(L"ВУ - Входной тангенс"), 100.0, 1e-9);
   EXPECT_NEAR(LabelNum(L"ВУ - Выходной тангенс"), 100.0, 1e-9);

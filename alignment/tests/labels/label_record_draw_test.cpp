@@ -12,6 +12,7 @@
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStValueNumeric.h>
 #include <db/Database.h>
 #include <gi/RecordingDraw.h>
@@ -78,7 +79,7 @@ protected:
   }
   static double Num(const std::map<std::wstring, std::wstring>& texts, const wchar_t* key) {
     const auto it = texts.find(key);
-    if (it == texts.end()) return -1e20;
+    if (it == texts.end()) return KxSt::kNoValue;
     std::wstring t = it->second;
     for (wchar_t& ch : t)
       if (ch == L',') ch = L'.';

@@ -5,6 +5,7 @@
 
 #include "NormTableTestSupport.h"
 
+#include <appearance/KxStNoValue.h>
 #include <win/testing/SourcePath.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kNoTableValue = -1e20;
 
 // The fixture norm table beside this test.
 std::filesystem::path RoadXml() {
@@ -49,15 +49,15 @@ TEST(NormTable, NewTableLooksUpItsNorms) {
     int extrapolate;
     double expected;
   } cases[] = {
-      {true, 675, 1, 0.045},     {true, 690, 0, 0.042},       {true, 300, 1, 0.06},   {true, 300, 0, kNoTableValue},
-      {true, 5000, 1, 0.02},     {true, 5000, 0, kNoTableValue},   {true, 400, 0, 0.06},   {true, 3000, 0, 0.02},
+      {true, 675, 1, 0.045},     {true, 690, 0, 0.042},       {true, 300, 1, 0.06},   {true, 300, 0, KxSt::kNoValue},
+      {true, 5000, 1, 0.02},     {true, 5000, 0, KxSt::kNoValue},   {true, 400, 0, 0.06},   {true, 3000, 0, 0.02},
       {true, 1000, 0, 0.03},     {true, 2000, 0, 0.025},      {false, 125, 0, 0.95},  {false, 605, 0, 0.2},
-      {false, 610, 0, 0.0},      {false, 5000, 1, 0.0},       {false, 30, 1, 1.4},    {false, 30, 0, kNoTableValue},
+      {false, 610, 0, 0.0},      {false, 5000, 1, 0.0},       {false, 30, 1, 1.4},    {false, 30, 0, KxSt::kNoValue},
   };
   for (const Case& c : cases) {
     const double got = c.grade ? Grade(t, c.radius, c.extrapolate) : Widening(t, c.radius, c.extrapolate);
-    if (c.expected == kNoTableValue)
-      EXPECT_EQ(got, kNoTableValue) << c.radius;
+    if (c.expected == KxSt::kNoValue)
+      EXPECT_EQ(got, KxSt::kNoValue) << c.radius;
     else
       EXPECT_NEAR(got, c.expected, 1e-12) << (c.grade ? "grade at " : "widening at ") << c.radius;
   }
@@ -80,8 +80,8 @@ TEST(NormTable, LookupsFollowTheRowPolyline) {
   KxAgTableSuperElevation t(CString(L"T"));
   auto& grades = t.superElevationGradeArray();
   grades.removeAll();
-  EXPECT_EQ(Grade(t, 100, 1), kNoTableValue);
-  EXPECT_EQ(t.maxRadius(), kNoTableValue);
+  EXPECT_EQ(Grade(t, 100, 1), KxSt::kNoValue);
+  EXPECT_EQ(t.maxRadius(), KxSt::kNoValue);
   // A step at 200: the first row of the step holds there.
   grades.append(Row(100, 1.0));
   grades.append(Row(200, 2.0));
@@ -157,14 +157,14 @@ TEST(NormTableFile, WritesTheFormatAndReadsItBack) {
   EXPECT_TRUE(agkit::SameTable(read, t, 1e-12));
 
   // The no-value marker goes out as "." and comes back.
-  t.superElevationGradeArray().append(Row(kNoTableValue, 0.07));
-  t.setMinShoulderWidth(kNoTableValue);
+  t.superElevationGradeArray().append(Row(KxSt::kNoValue, 0.07));
+  t.setMinShoulderWidth(KxSt::kNoValue);
   ASSERT_EQ(t.save(folder.file(L"marker.xml")), 1);
   EXPECT_NE(agkit::ReadBytes(folder.path() / "marker.xml").find("curveRadius=\".\""), std::string::npos);
   ASSERT_EQ(read.load(folder.file(L"marker.xml")), 1);
-  EXPECT_EQ(read.superElevationGradeArray()[0].curveRadius, kNoTableValue);
+  EXPECT_EQ(read.superElevationGradeArray()[0].curveRadius, KxSt::kNoValue);
   EXPECT_NEAR(read.superElevationGradeArray()[0].fullGrade, 0.07, 1e-12);
-  EXPECT_EQ(read.minShoulderWidth(), kNoTableValue);
+  EXPECT_EQ(read.minShoulderWidth(), KxSt::kNoValue);
 
   // A file that cannot be written is reported and nothing is left.
   EXPECT_EQ(t.save(folder.file(L"missing/x.xml")), 0);
@@ -205,10 +205,10 @@ TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
                                    "<Grade curveRadius=\"3\" fullGrade=\"2\"/></GradeArray></TableSuperElevation>",
        1, 2, 3, 2},
       {"no fullGrade", head + "<GradeArray><Grade curveRadius=\"5\"/></GradeArray></TableSuperElevation>", 1, 1, 5,
-       kNoTableValue},
+       KxSt::kNoValue},
       {"radius '.'", head + "<GradeArray><Grade curveRadius=\"7\" fullGrade=\"1\"/><Grade curveRadius=\".\" "
                             "fullGrade=\"3\"/></GradeArray></TableSuperElevation>",
-       1, 2, kNoTableValue, 3},
+       1, 2, KxSt::kNoValue, 3},
       {"comment and other element", head + "<GradeArray><!-- c --><Grade curveRadius=\"1\" fullGrade=\"1\"/><Other/>"
                                            "<Grade curveRadius=\"2\" fullGrade=\"1\"/></GradeArray>"
                                            "</TableSuperElevation>",

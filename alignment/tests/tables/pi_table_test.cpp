@@ -5,6 +5,7 @@
 #include "TableTestAlignment.h"
 
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
     // The start row: the run to the PI and no curve.
     EXPECT_NEAR(rows[0].distanceToNext, 100.0, 1e-9);
     EXPECT_NEAR(rows[0].straightDirection, kPtPi / 2, 1e-9);  // due east as an azimuth
-    EXPECT_EQ(rows[0].curveAngle, -1e20);
-    EXPECT_EQ(rows[0].turnLeft, -1e20);
+    EXPECT_EQ(rows[0].curveAngle, KxSt::kNoValue);
+    EXPECT_EQ(rows[0].turnLeft, KxSt::kNoValue);
     // The PI: turn, radius and the textbook curve elements.
     const double t = radius * std::tan(kPtPi / 8);
     const double k = radius * kPtPi / 4;
@@ -48,7 +49,7 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
     EXPECT_NEAR(rows[1].easting, 100.0, 1e-9);
     EXPECT_NEAR(rows[1].curveAngle, turn > 0 ? -kPtPi / 4 : kPtPi / 4, 1e-9);
     EXPECT_NEAR(turn > 0 ? rows[1].turnLeft : rows[1].turnRight, kPtPi / 4, 1e-9);
-    EXPECT_EQ(turn > 0 ? rows[1].turnRight : rows[1].turnLeft, -1e20);
+    EXPECT_EQ(turn > 0 ? rows[1].turnRight : rows[1].turnLeft, KxSt::kNoValue);
     EXPECT_NEAR(rows[1].radius, radius, 1e-9);
     EXPECT_NEAR(rows[1].tangentIn, t, 1e-6);
     EXPECT_NEAR(rows[1].tangentOut, t, 1e-6);
@@ -60,8 +61,8 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
     EXPECT_NEAR(rows[1].curveEnd, 100.0 - t + k, 1e-6);
     // The end row: the plan's end station, no run onwards.
     EXPECT_NEAR(rows[2].station, 200.0 - 2 * t + k, 1e-6);
-    EXPECT_EQ(rows[2].distanceToNext, -1e20);
-    EXPECT_EQ(rows[2].straightLength, -1e20);
+    EXPECT_EQ(rows[2].distanceToNext, KxSt::kNoValue);
+    EXPECT_EQ(rows[2].straightLength, KxSt::kNoValue);
 
     table.finishCreateTable(nullptr);
     EXPECT_EQ(table.itemCount(), 0);
@@ -110,11 +111,11 @@ TEST_F(AlignmentPITable, RangeWithoutTheStartAndAPIWithoutCurve) {
   // The PI without a curve: the turn, but no curve elements.
   EXPECT_NEAR(rows[0].turnRight, 0.4, 1e-9);
   EXPECT_NEAR(rows[0].curveAngle, 0.4, 1e-9);
-  EXPECT_EQ(rows[0].turnLeft, -1e20);
+  EXPECT_EQ(rows[0].turnLeft, KxSt::kNoValue);
   EXPECT_NEAR(rows[0].station, 100.0, 1e-9);
   for (double v : {rows[0].tangentIn, rows[0].tangentOut, rows[0].curveLength, rows[0].external, rows[0].excess,
                    rows[0].radius, rows[0].curveStart})
-    EXPECT_EQ(v, -1e20);
+    EXPECT_EQ(v, KxSt::kNoValue);
   EXPECT_NEAR(rows[0].distanceToNext, 100.0, 1e-9);
   // Its straight run: the tangents from its outgoing one to the next PI's
   // incoming one.
@@ -186,7 +187,7 @@ TEST_F(AlignmentPITable, CompoundCurveOneRowOrOnePerCurve) {
   // The first part runs to the second part's PI: the two tangent lengths
   // along the common tangent of the curves.
   EXPECT_NEAR(rows[1].distanceToNext, 100.0 * std::tan(0.15) + 200.0 * std::tan(0.15), 1e-6);
-  EXPECT_EQ(rows[1].straightLength, -1e20);
+  EXPECT_EQ(rows[1].straightLength, KxSt::kNoValue);
   EXPECT_NEAR(rows[2].straightLength, 100.0, 1e-6);
   table.finishCreateTable(nullptr);
 }
@@ -256,15 +257,15 @@ TEST_F(AlignmentPITable, CompoundWithTransitionsSplitModes) {
       EXPECT_EQ(row.designation, inner == 1 ? CString(L"ВУ1") : CString((L"ВУ1-" + std::to_wstring(p + 1)).c_str()));
       EXPECT_NEAR(row.turnLeft, c.turns[p], 1e-6);
       EXPECT_NEAR(row.curveAngle, -c.turns[p], 1e-6);
-      EXPECT_EQ(row.turnRight, -1e20);
+      EXPECT_EQ(row.turnRight, KxSt::kNoValue);
       sum += row.turnLeft;
       // Each PI lies where the tangents at its ends meet: the run to it from
       // the previous PI and the run on to the next are its tangents' lines.
       EXPECT_NEAR(row.distanceToNext, (ZcGePoint2d(rows[p + 2].easting, rows[p + 2].northing) -
                                        ZcGePoint2d(row.easting, row.northing)).length(), 1e-9);
       if (c.spiral[p]) {
-        EXPECT_EQ(row.radius, -1e20);
-        EXPECT_EQ(row.curveLength, -1e20);
+        EXPECT_EQ(row.radius, KxSt::kNoValue);
+        EXPECT_EQ(row.curveLength, KxSt::kNoValue);
         EXPECT_NEAR(row.spiralIn, 40.0, 1e-6);
         EXPECT_NEAR(row.spiralOut, 40.0, 1e-6);
         EXPECT_NEAR(row.spiralOutEnd - row.spiralInStart, 40.0, 1e-6);
@@ -289,7 +290,7 @@ TEST_F(AlignmentPITable, CompoundWithTransitionsSplitModes) {
                                ZcGePoint2d(rows[inner].easting, rows[inner].northing);
     EXPECT_NEAR(std::sin(toEnd.angle() - 1.15), 0.0, 1e-6);
     // Only the last part runs straight on to the end.
-    for (int p = 0; p + 1 < inner; ++p) EXPECT_EQ(rows[p + 1].straightLength, -1e20);
+    for (int p = 0; p + 1 < inner; ++p) EXPECT_EQ(rows[p + 1].straightLength, KxSt::kNoValue);
     EXPECT_NEAR(rows[inner].straightLength, 100.0, 1e-6);
     // The first part keeps the incoming clothoid, the last the outgoing one.
     EXPECT_NEAR(rows[1].spiralIn, 40.0, 1e-6);

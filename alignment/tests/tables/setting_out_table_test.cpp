@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <vector>
+#include <appearance/KxStNoValue.h>
 
 namespace {
 
@@ -36,10 +37,10 @@ TEST_F(AlignmentSettingOutTable, TangentCurveTangentWithPointsOnTheCurve) {
     EXPECT_NEAR(rows[0].direction, 3.14159265358979323846 / 2, 1e-9);
     EXPECT_NEAR(rows[1].station, 100.0 - t, 1e-6);
     EXPECT_NEAR(std::abs(rows[1].curveLength), 25.0, 1e-6);
-    EXPECT_EQ(rows[1].length, -1e20);
+    EXPECT_EQ(rows[1].length, KxSt::kNoValue);
     EXPECT_NEAR(rows[3].station, 200.0 - 2 * t + 25.0, 1e-6);
     EXPECT_TRUE(rows[3].entityType.IsEmpty());
-    EXPECT_EQ(rows[3].direction, -1e20);
+    EXPECT_EQ(rows[3].direction, KxSt::kNoValue);
   }
   table.finishCreateTable(nullptr);
 

@@ -10,6 +10,7 @@
 
 #include "AlignmentTestSupport.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTableTypes.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Point.h>
@@ -246,7 +247,7 @@ void TrCheckProtocol(int usesRange, int buildsInvalidPlan) {
   EXPECT_EQ(table.startCreateTable(nullptr), 0);
   EXPECT_EQ(table.approximateItemCount(), 0);
   if (usesRange != 0) {
-    EXPECT_EQ(table.rangeEndValue(), -1e20);
+    EXPECT_EQ(table.rangeEndValue(), KxSt::kNoValue);
   }
 }
 

@@ -285,13 +285,16 @@ Zcad::ErrorStatus KxDbSettings::dwgOutVersionRecord(ZcDbDwgFiler* filer, std::ui
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbSettings::dwgInVersionRecord(ZcDbDwgFiler* filer, std::uint32_t currentVersion) {
+Zcad::ErrorStatus KxDbSettings::dwgInVersionRecord(ZcDbDwgFiler* filer, std::uint32_t currentVersion,
+                                                   FailedRecord failed) {
   assertWriteEnabled();
-  // The saved record is the derived class's whole record.
-  return kxst::readOrRestore(*this, filer, [this, currentVersion](ZcDbDwgFiler* from) {
+  const auto read = [this, currentVersion](ZcDbDwgFiler* from) {
     if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(from); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = kxob::dwgInVersion(from, currentVersion, version); es != Zcad::eOk) return es;
     return from->filerStatus();
-  });
+  };
+  if (failed == FailedRecord::kKeepRead) return read(filer);
+  // The saved record is the derived class's whole record.
+  return kxst::readOrRestore(*this, filer, read);
 }

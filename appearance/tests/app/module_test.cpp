@@ -8,6 +8,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStObjectDataManager.h>
 #include <appearance/KxStPlacement.h>
 #include <appearance/KxStQuantityDataManager.h>
@@ -226,7 +227,7 @@ TEST_F(ModuleTest, CurveStationOffsetConverter) {
                         {&bent, 350, 6, ZcGePoint2d(300, 50), ZcGeVector2d(1, 0)}};
   for (const Case& c : cases) {
     KxStPlacement so = KxStPlacement::newCurveSO(c.station, c.offset, ZcGePoint2d(0, 0), nullptr);
-    ZcGePoint2d at(-1e20, -1e20);
+    ZcGePoint2d at(KxSt::kNoValue, KxSt::kNoValue);
     // Any flag other than 0 computes the point.
     ASSERT_EQ(convert(c.curve, so, at, 2), 1);
     const ZcGeVector2d off = at - c.onCurve;

@@ -46,6 +46,20 @@ public:
   }
 };
 
+// A settings class whose own record is only its version (2), read with the
+// chosen effect of a refused or broken record.
+class VersionedSettings : public KxDbSettings {
+public:
+  using KxDbSettings::FailedRecord;
+  explicit VersionedSettings(FailedRecord failed) : m_failed(failed) { registerValue(CString(L"Count"), &count); }
+  int count = 3;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override { return dwgOutVersionRecord(filer, 2); }
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override { return dwgInVersionRecord(filer, 2, m_failed); }
+
+private:
+  FailedRecord m_failed;
+};
+
 class SettingsTest : public sttest::DrawingFixture {
 protected:
   ZcDbObjectId Add(ZcDbObject* obj) {
@@ -123,6 +137,48 @@ TEST_F(SettingsTest, SettingsBaseDefaultsFormatsAndVersions) {
   newer[newer.size() - 4] = 2;
   KxDbSettingsBase probe;
   EXPECT_EQ(kxp::testing::readBytesInto(probe, newer), Zcad::eMakeMeProxy);
+}
+
+// The class's version follows the base record: a newer one is refused and a
+// record cut inside it fails; either leaves the values read before it or
+// every value as it was, as the class chose.
+TEST_F(SettingsTest, VersionRecordRefusedOrBrokenKeepsOrRestoresAsChosen) {
+  using Failed = VersionedSettings::FailedRecord;
+  VersionedSettings source(Failed::kRestore);
+  source.count = 42;
+  const std::vector<std::uint8_t> good = sttest::Filed(source);
+  std::vector<std::uint8_t> newer = good;
+  newer[newer.size() - 4] = 3;
+  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 2);
+  const struct {
+    const char* name;
+    const std::vector<std::uint8_t>* bytes;
+    Failed failed;
+    bool proxy;  // the result is eMakeMeProxy, else a failure of the filer
+    int count;
+  } cases[] = {
+      {"newer/restore", &newer, Failed::kRestore, true, 3},
+      {"newer/keep", &newer, Failed::kKeepRead, true, 42},
+      {"cut/restore", &cut, Failed::kRestore, false, 3},
+      {"cut/keep", &cut, Failed::kKeepRead, false, 42},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VersionedSettings reader(c.failed);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, *c.bytes);
+    if (c.proxy) {
+      EXPECT_EQ(es, Zcad::eMakeMeProxy);
+    } else {
+      EXPECT_NE(es, Zcad::eOk);
+      EXPECT_NE(es, Zcad::eMakeMeProxy);
+    }
+    EXPECT_EQ(reader.count, c.count);
+  }
+  for (const Failed failed : {Failed::kRestore, Failed::kKeepRead}) {
+    VersionedSettings reader(failed);
+    EXPECT_EQ(kxp::testing::readBytesInto(reader, good), Zcad::eOk);
+    EXPECT_EQ(reader.count, 42);
+  }
 }
 
 TEST_F(SettingsTest, CorruptedSettingsRecordsFailCleanly) {

@@ -5,6 +5,7 @@
 #include <appearance/KxRsExpression.h>
 #include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 
@@ -134,7 +135,7 @@ TEST_F(FeatureData, ConnectedValuesAndLocations) {
   EXPECT_EQ(data.locationIsertion(), 0xFFFFFFFFul);
   EXPECT_EQ(data.isDragged(), 0);
   EXPECT_EQ(data.getDraggedOffset(), ZcGeVector2d(1, 0));
-  EXPECT_EQ(data.rotation(), -1e20);
+  EXPECT_EQ(data.rotation(), KxSt::kNoValue);
   Connect(data);
 
   ASSERT_EQ(data.valueCount(), 3);

@@ -1,6 +1,7 @@
 // Label anchors: conversion of each placement kind to plan locations and
 // directions on real curves, grip updates, module converters, equality, the
 // location cache and the inline record.
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
 
 #include <db/Database.h>
@@ -31,7 +32,7 @@ void ExpectPoint(const ZcGePoint2d& got, double x, double y, const char* what) {
   EXPECT_NEAR(got.y, y, 1e-9) << what;
 }
 
-bool IsNoLocation(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+bool IsNoLocation(const ZcGePoint2d& p) { return p.x == KxSt::kNoValue && p.y == KxSt::kNoValue; }
 
 // A profile-like converter for types 6 and 9: x is the station, y ten times
 // the elevation (a vertical exaggeration), on any entity.
@@ -268,7 +269,7 @@ TEST_F(Placement, CurveStationOffsetConverterRoundTrips) {
 
   // It refuses other kinds and entities that are not curves.
   KxStPlacement other = KxStPlacement::newStationOffset(1, 2, nullptr);
-  ZcGePoint2d untouched(-1e20, -1e20);
+  ZcGePoint2d untouched(KxSt::kNoValue, KxSt::kNoValue);
   ZcDbEntity* notCurve = nullptr;
   EXPECT_EQ(kxstPlacementConvertCurveSO(notCurve, so, untouched, 1), 0);
   ZcDbEntity* curve = nullptr;

@@ -4,6 +4,7 @@
 #include "AppearanceTestSupport.h"
 
 #include <appearance/KxDbCurveDecorator.h>
+#include <appearance/KxStNoValue.h>
 
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr double kNo = -1e20;
 
 class CurveDecorator : public sttest::ModuleFixture {};
 
@@ -256,16 +256,16 @@ TEST_F(CurveDecorator, NoCurveAnswersNoValueAndStatusTwo) {
   KxDbCurveDecorator d;
   EXPECT_EQ(d.curve3d(), nullptr);
   EXPECT_EQ(d.curve2d(), nullptr);
-  EXPECT_EQ(d.endStation(), kNo);
-  EXPECT_EQ(d.length2d(), kNo);
-  EXPECT_EQ(d.length3d(), kNo);
-  EXPECT_EQ(d.area(), kNo);
-  EXPECT_EQ(d.station(ZcGePoint2d(1, 1)), kNo);
-  EXPECT_EQ(d.pointLocation(0).x, kNo);
-  EXPECT_EQ(d.param3dAtStation(0), kNo);
-  EXPECT_EQ(d.curveParam(0.5), kNo);
-  EXPECT_EQ(d.startPosition().z, kNo);
-  EXPECT_EQ(d.endDirection(), kNo);
+  EXPECT_EQ(d.endStation(), KxSt::kNoValue);
+  EXPECT_EQ(d.length2d(), KxSt::kNoValue);
+  EXPECT_EQ(d.length3d(), KxSt::kNoValue);
+  EXPECT_EQ(d.area(), KxSt::kNoValue);
+  EXPECT_EQ(d.station(ZcGePoint2d(1, 1)), KxSt::kNoValue);
+  EXPECT_EQ(d.pointLocation(0).x, KxSt::kNoValue);
+  EXPECT_EQ(d.param3dAtStation(0), KxSt::kNoValue);
+  EXPECT_EQ(d.curveParam(0.5), KxSt::kNoValue);
+  EXPECT_EQ(d.startPosition().z, KxSt::kNoValue);
+  EXPECT_EQ(d.endDirection(), KxSt::kNoValue);
   double v = 42;
   ZcGePoint3d p(1, 2, 3);
   EXPECT_EQ(d.getStartParam(v), Zcad::eNotApplicable);

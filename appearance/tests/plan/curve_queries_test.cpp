@@ -3,6 +3,7 @@
 #include "AppearanceTestSupport.h"
 
 #include <appearance/KxStCurveQueries.h>
+#include <appearance/KxStNoValue.h>
 
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
@@ -226,7 +227,7 @@ TEST_F(CurveQueries, ElevationSeenFromAbove) {
   EXPECT_NEAR(kxgeGetCurveElevationByPoint2d(simple.get(), ZcGePoint2d(60, 40)), 10.0, 1e-9);
   ZcDbLine line(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20));
   EXPECT_NEAR(kxgeGetCurveElevationByPoint2d(&line, ZcGePoint2d(2.5, 0)), 12.5, 1e-9);
-  EXPECT_EQ(kxgeGetCurveElevationByPoint2d(nullptr, ZcGePoint2d(0, 0)), -1e20);
+  EXPECT_EQ(kxgeGetCurveElevationByPoint2d(nullptr, ZcGePoint2d(0, 0)), KxSt::kNoValue);
 }
 
 TEST_F(CurveQueries, StationAndDirectionAtAPoint) {
@@ -397,8 +398,8 @@ TEST_F(CurveQueries, StationOffsetRefusals) {
   // Past the plan's end there is no point; the exact end still has one.
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(40, 0, 0));
   EXPECT_EQ(kxgeConvertCurveStationOffset(&line, station, offset, point, 1), 0);
-  EXPECT_EQ(point.x, -1e20);  // the plan's no-point answer is handed on
-  EXPECT_EQ(point.y, -1e20);
+  EXPECT_EQ(point.x, KxSt::kNoValue);  // the plan's no-point answer is handed on
+  EXPECT_EQ(point.y, KxSt::kNoValue);
   station = 40;
   EXPECT_EQ(kxgeConvertCurveStationOffset(&line, station, offset, point, 1), 1);
   EXPECT_TRUE(point.isEqualTo(ZcGePoint2d(40, 0)));

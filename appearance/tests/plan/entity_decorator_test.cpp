@@ -5,6 +5,7 @@
 #include "AppearanceTestSupport.h"
 
 #include <appearance/KxDbEntityDecorator.h>
+#include <appearance/KxStNoValue.h>
 
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr double kEntityDecoratorNo = -1e20;
 
 class EntityDecorator : public sttest::ModuleFixture {};
 
@@ -196,7 +196,7 @@ TEST_F(EntityDecorator, VerticesSegmentsClosednessAreaAndPerimeter) {
   EXPECT_EQ(c.vertexCount(), 4);
   EXPECT_EQ(c.isClosedString(), CString(L"Да"));
   EXPECT_NEAR(c.area(), 50, 1e-9);
-  EXPECT_EQ(c.perimeter(), kEntityDecoratorNo);  // plain curves have no perimeter
+  EXPECT_EQ(c.perimeter(), KxSt::kNoValue);  // plain curves have no perimeter
   EXPECT_NEAR(c.length(), 30, 1e-9);
 
   auto open = rectangle(10, 5, false);
@@ -215,9 +215,9 @@ TEST_F(EntityDecorator, VerticesSegmentsClosednessAreaAndPerimeter) {
   EXPECT_EQ(h.hatchName(), CString(L"SOLID"));
   EXPECT_EQ(h.vertexCount(), INT_MIN);
   EXPECT_EQ(h.segmentCount(), 0);
-  EXPECT_EQ(h.length(), kEntityDecoratorNo);
+  EXPECT_EQ(h.length(), KxSt::kNoValue);
   EXPECT_TRUE(h.isClosedString().IsEmpty());
-  EXPECT_EQ(h.startPosition().x, kEntityDecoratorNo);
+  EXPECT_EQ(h.startPosition().x, KxSt::kNoValue);
 
   auto region = rectangleRegion();
   KxDbEntityDecorator r(region.get());
@@ -227,8 +227,8 @@ TEST_F(EntityDecorator, VerticesSegmentsClosednessAreaAndPerimeter) {
 
   ZcDbPoint point(ZcGePoint3d(1, 2, 3));
   KxDbEntityDecorator p(&point);
-  EXPECT_EQ(p.area(), kEntityDecoratorNo);
-  EXPECT_EQ(p.perimeter(), kEntityDecoratorNo);
+  EXPECT_EQ(p.area(), KxSt::kNoValue);
+  EXPECT_EQ(p.perimeter(), KxSt::kNoValue);
   EXPECT_TRUE(p.position().isEqualTo(ZcGePoint3d(1, 2, 3)));
 }
 
@@ -331,14 +331,14 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   EXPECT_EQ(d.entity(), nullptr);
   EXPECT_EQ(d.entityTypeString(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   EXPECT_EQ(d.entityLocalizationTypeString(), CString(L"Неизвестно"));
-  EXPECT_EQ(d.length(), kEntityDecoratorNo);
-  EXPECT_EQ(d.length3d(), kEntityDecoratorNo);
+  EXPECT_EQ(d.length(), KxSt::kNoValue);
+  EXPECT_EQ(d.length3d(), KxSt::kNoValue);
   EXPECT_EQ(d.vertexCount(), INT_MIN);
-  EXPECT_EQ(d.area(), kEntityDecoratorNo);
+  EXPECT_EQ(d.area(), KxSt::kNoValue);
   EXPECT_TRUE(d.layerName().IsEmpty());
   EXPECT_EQ(d.layer(), nullptr);
   EXPECT_TRUE(d.position().isEqualTo(ZcGePoint3d::kOrigin));
-  EXPECT_EQ(d.endPosition().y, kEntityDecoratorNo);
+  EXPECT_EQ(d.endPosition().y, KxSt::kNoValue);
   EXPECT_EQ(KxDbEntityDecorator::entityTypeString(gone), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   EXPECT_EQ(KxDbEntityDecorator::entityType(ZcDbObjectId::kNull), -1);
   EXPECT_EQ(d.isA(), KxDbEntityDecorator::desc());

@@ -2,6 +2,7 @@
 // polylines, checked against the analytic answers.
 #include <appearance/KxGeIntersection.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/entities/Arc.h>
 #include <db/entities/Circle.h>
@@ -289,8 +290,8 @@ TEST(GeometryIntersection, PlanGeometryAsAPointList) {
   ASSERT_EQ(plan.append(&outline), 1);
   ASSERT_NEAR(plan.length(), 100 + M_PI * 50, 1e-6);
   ZcGePolyline2d sampled;
-  ASSERT_EQ(plan.getPolyline(sampled, -1e20, -1e20, KxSt::kFixingEnds, 0, 0, KxSt::kFixingStep, 1.0, 0,
-                             KxSt::kFixingStep, 1.0, 0),
+  ASSERT_EQ(plan.getPolyline(sampled, KxSt::kNoValue, KxSt::kNoValue, KxSt::kFixingEnds, 0, 0, KxSt::kFixingStep,
+                             1.0, 0, KxSt::kFixingStep, 1.0, 0),
             1);
   ZcGePoint3dArray points;
   for (int i = 0; i < sampled.numFitPoints(); ++i)

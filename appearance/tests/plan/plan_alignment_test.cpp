@@ -5,6 +5,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/entities/Arc.h>
 #include <gi/RecordingDraw.h>
@@ -24,7 +25,7 @@
 namespace {
 
 
-bool isInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+bool isInvalid(const ZcGePoint2d& p) { return p.x == KxSt::kNoValue && p.y == KxSt::kNoValue; }
 
 void expectNear(const ZcGePoint2d& a, const ZcGePoint2d& b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -86,7 +87,7 @@ KxRsAlignmentPlan mixedPlan() {
 
 // The second method: every element asked, the smallest |offset| kept.
 ZcGePoint2d bruteStationOffset(const KxRsAlignmentPlan& plan, const ZcGePoint2d& p) {
-  ZcGePoint2d best(-1e20, -1e20);
+  ZcGePoint2d best(KxSt::kNoValue, KxSt::kNoValue);
   double bestAbs = 1e300, s = 0.0;
   for (int i = 0; i < plan.count(); ++i) {
     const ZcGePoint2d so = plan.at(i)->stationOffset(p);
@@ -220,14 +221,14 @@ TEST(AlignmentPlan, WorkedValuesOfOneTangent) {
   EXPECT_EQ(plan.findEntity(100.0, &rel), 0);
   EXPECT_EQ(rel, 1.0);
   EXPECT_EQ(plan.findEntity(100.0001), -1);
-  EXPECT_EQ(plan.findEntity(-1e20), -1);
+  EXPECT_EQ(plan.findEntity(KxSt::kNoValue), -1);
   EXPECT_DOUBLE_EQ(plan.paramAtStation(50), 0.5);
   EXPECT_DOUBLE_EQ(plan.stationAtParam(1), 100);
-  EXPECT_EQ(plan.stationAtParam(2), -1e20);
+  EXPECT_EQ(plan.stationAtParam(2), KxSt::kNoValue);
   expectNear(plan.pointLocation(100 + 1e-12, 0), ZcGePoint2d(100, 0));
   EXPECT_TRUE(isInvalid(plan.pointLocation(101, 0)));
-  EXPECT_EQ(plan.direction(101).x, -1e20);
-  EXPECT_EQ(plan.degree(101), -1e20);
+  EXPECT_EQ(plan.direction(101).x, KxSt::kNoValue);
+  EXPECT_EQ(plan.degree(101), KxSt::kNoValue);
   EXPECT_EQ(plan.isStationValid(100.5), 0);
   EXPECT_EQ(plan.at(0)->startStation(0), 0.0);
   EXPECT_EQ(plan.at(0)->endStation(0), 100.0);
@@ -436,7 +437,7 @@ TEST(AlignmentPlanPI, EndsTangentsAndASimpleCurve) {
   EXPECT_EQ(pi.type, KxSt::kPICurve);
   EXPECT_EQ(pi.isParametric, 1);
   EXPECT_NEAR(pi.radius, 100, 1e-9);
-  EXPECT_EQ(pi.spiralInLength, -1e20);
+  EXPECT_EQ(pi.spiralInLength, KxSt::kNoValue);
   EXPECT_EQ(pi.firstIndex, 1);
   EXPECT_EQ(pi.lastIndex, 1);
   EXPECT_EQ(pi.isCounterClockWise, 0);
@@ -539,7 +540,7 @@ TEST(AlignmentPlanPI, SpiralSpiralAndBreaks) {
   ss.getTangentIntersectionPoints(pis, 0, 0, 0);
   ASSERT_EQ(pis.length(), 1);
   EXPECT_EQ(pis[0].type, KxSt::kPISpiralSpiral);
-  EXPECT_EQ(pis[0].radius, -1e20);
+  EXPECT_EQ(pis[0].radius, KxSt::kNoValue);
   EXPECT_NEAR(pis[0].spiralInLength, 50, 1e-6);
   EXPECT_EQ(pis[0].isCounterClockWise, 0);
 

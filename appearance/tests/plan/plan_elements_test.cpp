@@ -5,7 +5,9 @@
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlaneGeometry.h>
+#include <numerics/KxMtNoValue.h>
 #include <primitives/KxDbSwitch.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@
 namespace {
 
 
-bool planElementsIsInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+bool planElementsIsInvalid(const ZcGePoint2d& p) { return p.x == KxSt::kNoValue && p.y == KxSt::kNoValue; }
 
 void planElementsExpectNear(const ZcGePoint2d& a, const ZcGePoint2d& b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -48,7 +50,7 @@ std::vector<std::unique_ptr<KxRsPlanEntity>> sampleElements() {
   v.emplace_back(new KxRsPlanEntityCurve(ZcGePoint2d(0, 0), 100.0, 0.3, 1.9, 0));  // left turn
   v.emplace_back(new KxRsPlanEntityCurve(ZcGePoint2d(5, 5), 250.0, 2.0, 0.8, 1));  // right turn
   v.emplace_back(new KxRsPlanEntitySpiral(ZcGePoint2d(0, 0), 1e20, 0.2, 300.0, 80.0, 0.0));   // right
-  v.emplace_back(new KxRsPlanEntitySpiral(ZcGePoint2d(50, 9), -1e20, 2.5, 150.0, 60.0, 0.0)); // left
+  v.emplace_back(new KxRsPlanEntitySpiral(ZcGePoint2d(50, 9), -kxmt::kInfiniteRadius, 2.5, 150.0, 60.0, 0.0)); // left
   return v;
 }
 
@@ -72,7 +74,7 @@ TEST(PlanTangent, WorkedValuesAndOffsetsToTheRight) {
   KxRsPlanEntityTangent zero(5, 5, 5, 5);
   EXPECT_TRUE(planElementsIsInvalid(zero.stationOffset(ZcGePoint2d(1, 1))));
   EXPECT_TRUE(planElementsIsInvalid(zero.pointAtParam(0.5)));
-  EXPECT_EQ(zero.paramAtPoint(ZcGePoint2d(1, 1)), -1e20);
+  EXPECT_EQ(zero.paramAtPoint(ZcGePoint2d(1, 1)), KxSt::kNoValue);
 }
 
 TEST(PlanCurve, QuarterCircleWorkedValues) {
@@ -152,7 +154,8 @@ TEST(PlanCurve, RefittingSettersKeepBothTangentLines) {
 }
 
 TEST(PlanSpiral, PositionsMatchTheKernelAndANumericalIntegration) {
-  struct Case { double startRadius, angle, r, l; } cases[] = {{1e20, 0.3, 300, 80}, {-1e20, 2.0, 120, 45}};
+  struct Case { double startRadius, angle, r, l; } cases[] = {{kxmt::kInfiniteRadius, 0.3, 300, 80},
+                                                              {-kxmt::kInfiniteRadius, 2.0, 120, 45}};
   for (const Case& k : cases) {
     KxRsPlanEntitySpiral s(ZcGePoint2d(1000, -500), k.startRadius, k.angle, k.r, k.l, 0.0);
     const KxGeSpiral g = s.spiral();
@@ -283,7 +286,7 @@ TEST(PlanBreak, TurnSideRotationAndSplit) {
   f.flip();
   EXPECT_NEAR(f.startAngle(), 0.2 + std::numbers::pi, 1e-15);
   EXPECT_NEAR(f.endAngle(), 0.7 + std::numbers::pi, 1e-15);
-  EXPECT_EQ(f.startStation(0), -1e20);
+  EXPECT_EQ(f.startStation(0), KxSt::kNoValue);
   EXPECT_EQ(f.length(0), 0.0);
   KxRsPlanEntity* x = nullptr;
   KxRsPlanEntity* y = nullptr;
@@ -372,7 +375,7 @@ TEST(PlanSwitch, TurnoutRoundTripMoveAndSplitsAtItsPointOnly) {
   EXPECT_EQ(s.endNorthing(0), 4.0);
   EXPECT_EQ(s.startOffset(0), 0.0);
   EXPECT_EQ(s.endOffset(0), 0.0);
-  EXPECT_EQ(s.endStation(0), -1e20);
+  EXPECT_EQ(s.endStation(0), KxSt::kNoValue);
   s.move(ZcGeVector2d(1, -1));
   planElementsExpectNear(s.position(), ZcGePoint2d(4, 3), 0.0);
   std::unique_ptr<KxRsPlanEntity> copy(s.clone());
@@ -392,7 +395,7 @@ TEST(PlanSwitch, TurnoutRoundTripMoveAndSplitsAtItsPointOnly) {
   EXPECT_EQ(piece, nullptr);
   KxRsPlanEntity* first = nullptr;
   KxRsPlanEntity* second = nullptr;
-  EXPECT_EQ(s.getObjectSplitCurves(ZcGePoint2d(-1e20, -1e20), first, second), 1);
+  EXPECT_EQ(s.getObjectSplitCurves(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), first, second), 1);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(second, nullptr);
   planElementsExpectNear(first->startPoint(0), ZcGePoint2d(4, 3), 0.0);
@@ -427,7 +430,7 @@ TEST(PlaneGeometry, BulgesGradesElevationsAndFeet) {
   EXPECT_EQ(kxgeGradeToElevation(0.0, 0.05, 100.0), 0.0);
   EXPECT_NEAR(kxgeGradeToElevation(-200.0, 0.05, 100.0), 110.0, 1e-12);
   EXPECT_NEAR(kxgeElevationToGrade(-200.0, 110.0, 100.0), 0.05, 1e-15);
-  EXPECT_EQ(kxgeInterpolateElevation(ZcGePoint3d(1, 1, 0), ZcGePoint3d(1, 1, 9), ZcGePoint2d(0, 0)), -1e20);
+  EXPECT_EQ(kxgeInterpolateElevation(ZcGePoint3d(1, 1, 0), ZcGePoint3d(1, 1, 9), ZcGePoint2d(0, 0)), KxSt::kNoValue);
   EXPECT_NEAR(kxgeInterpolateElevation(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20), ZcGePoint2d(15, 0)), 25.0, 1e-12);
 
   ZcArray<double> values;

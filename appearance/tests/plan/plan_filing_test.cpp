@@ -6,6 +6,7 @@
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <numerics/KxMtNoValue.h>
 
 #include <db/MemoryDwgFiler.h>
 
@@ -35,7 +36,7 @@ Zcad::ErrorStatus readInto(T& obj, const std::vector<std::uint8_t>& bytes) {
 KxRsAlignmentPlan everyKind() {
   KxRsAlignmentPlan plan;
   plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
-  auto* s = new KxRsPlanEntitySpiral(ZcGePoint2d(100, 0), -1e20, 0.0, 250.0, 40.0, 0.0);
+  auto* s = new KxRsPlanEntitySpiral(ZcGePoint2d(100, 0), -kxmt::kInfiniteRadius, 0.0, 250.0, 40.0, 0.0);
   s->setAddToPrevPI(0);
   plan.append(s);
   const ZcGePoint2d e = s->endPoint(0);

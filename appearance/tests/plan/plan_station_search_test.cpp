@@ -8,6 +8,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/MemoryDwgFiler.h>
 #include <ge/CircArc2d.h>
@@ -25,12 +26,12 @@
 
 namespace {
 
-bool ssInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+bool ssInvalid(const ZcGePoint2d& p) { return p.x == KxSt::kNoValue && p.y == KxSt::kNoValue; }
 
 // The second method: every element asked in order, a later answer taken only
 // when its absolute offset is strictly smaller.
 ZcGePoint2d ssScan(const KxRsAlignmentPlan& plan, const ZcGePoint2d& p) {
-  ZcGePoint2d best(-1e20, -1e20);
+  ZcGePoint2d best(KxSt::kNoValue, KxSt::kNoValue);
   bool found = false;
   double bestAbs = 0.0, start = 0.0;
   for (int i = 0; i < plan.count(); ++i) {

@@ -5,6 +5,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -121,7 +122,7 @@ TEST_F(DisplayTest, DefaultsOfTheFullConstructor) {
   EXPECT_EQ(style.layerId(), db->layerZero());
   EXPECT_EQ(style.linetypeId(), db->byBlockLinetype());
   EXPECT_TRUE(style.color().isByLayer());
-  EXPECT_EQ(style.linetypeScale(), -1e20);
+  EXPECT_EQ(style.linetypeScale(), KxSt::kNoValue);
   EXPECT_EQ(style.lineWeight(), -1);
   EXPECT_EQ(style.linetypeString(), CString(L"ПоБлоку"));
   EXPECT_EQ(style.layerString(), CString(L"0"));
@@ -331,7 +332,7 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   v1.writeHardPointerId(ZcDbObjectId::kNull);
   green.dwgOut(&v1);
   v1.writeHardPointerId(dashed);
-  v1.writeDouble(-1e20);
+  v1.writeDouble(KxSt::kNoValue);
   v1.writeInt32(-1);
   KxRsDisplayStyle old(CString(L"x"), nullptr, 0, 1);
   ASSERT_EQ(kxp::testing::readBytesInto(old, v1.buffer()), Zcad::eOk);

@@ -1,5 +1,6 @@
 // Typed property descriptors: values, flags, copies, comparisons, record
 // names, the owner's access discipline and the inline filed record.
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStProperty.h>
 
 #include <db/BlockTable.h>
@@ -98,7 +99,7 @@ TEST(Property, EveryRecordRoundTrips) {
     return a.locked() == b.locked() && a.overridden() == b.overridden() && a.overrideable() == b.overrideable();
   };
   {
-    KxStPropertyDouble out(-1e20), in(3.0);
+    KxStPropertyDouble out(KxSt::kNoValue), in(3.0);
     flags(out);
     ASSERT_EQ(RoundTrip(out, in), Zcad::eOk);
     EXPECT_TRUE(in == out);

@@ -1,5 +1,6 @@
 // The style selector: range selection, editing and filing.
 #include <appearance/KxRsStyleSelector.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/MemoryDwgFiler.h>
 
@@ -52,7 +53,7 @@ TEST_F(SelectorTest, EditingKeepsOrder) {
   ASSERT_EQ(selector.count(), 2);
   EXPECT_EQ(selector.at(1).from, 4);
   KxRsStyleSelector::Range range;
-  EXPECT_EQ(range.from, -1e20);
+  EXPECT_EQ(range.from, KxSt::kNoValue);
   EXPECT_TRUE(range.styleId.isNull());
   range.from = 10;
   range.to = 1;  // reversed ranges are kept, and hold nothing

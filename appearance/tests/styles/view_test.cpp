@@ -1,6 +1,7 @@
 // The view entity base: a complete view class, the geology top profile and
 // filing of the styled part only.
 #include <appearance/KxDbBaseView.h>
+#include <appearance/KxStNoValue.h>
 
 #include <rx/ZcRxClass.h>
 
@@ -82,7 +83,7 @@ TEST_F(ViewTest, RegisteredUnderTheStyledEntity) {
 
 TEST_F(ViewTest, TopProfileElevationsIncludingExtendedEnds) {
   FrameView view;
-  EXPECT_EQ(view.geologyTopProfileElevationAt(5), -1e20);
+  EXPECT_EQ(view.geologyTopProfileElevationAt(5), KxSt::kNoValue);
   view.setGeologyTopProfile(Points({ZcGePoint2d(0, 100), ZcGePoint2d(10, 110)}));
   struct Case {
     double station, elevation;
@@ -95,10 +96,10 @@ TEST_F(ViewTest, TopProfileElevationsIncludingExtendedEnds) {
   EXPECT_NEAR(view.transToAcadForGeology(15, 3).y, 102, 1e-9);
   EXPECT_NEAR(view.transToViewForGeology(ZcGePoint3d(15, 102, 0)).y, 3, 1e-9);
   view.setGeologyTopProfile(ZcArray<ZcGePoint2d>());
-  EXPECT_EQ(view.geologyTopProfileElevationAt(5), -1e20);
+  EXPECT_EQ(view.geologyTopProfileElevationAt(5), KxSt::kNoValue);
   view.setGeologyTopProfile(Points({ZcGePoint2d(0, 100), ZcGePoint2d(10, 110)}));
   view.clearGeologyTopProfile();
-  EXPECT_EQ(view.geologyTopProfileElevationAt(5), -1e20);
+  EXPECT_EQ(view.geologyTopProfileElevationAt(5), KxSt::kNoValue);
 }
 
 TEST_F(ViewTest, FilingAndCopiesLeaveTheTopProfileOut) {
@@ -114,11 +115,11 @@ TEST_F(ViewTest, FilingAndCopiesLeaveTheTopProfileOut) {
   FrameView read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.name(), CString(L"PV-1"));
-  EXPECT_EQ(read.geologyTopProfileElevationAt(5), -1e20);
+  EXPECT_EQ(read.geologyTopProfileElevationAt(5), KxSt::kNoValue);
   FrameView copy;
   copy = view;
   EXPECT_EQ(copy.number(), 3);
-  EXPECT_EQ(copy.geologyTopProfileElevationAt(5), -1e20);
+  EXPECT_EQ(copy.geologyTopProfileElevationAt(5), KxSt::kNoValue);
   const auto [ok, refused] = sttest::Mutate(bytes, 2000, [](const std::vector<std::uint8_t>& bad) {
     FrameView reader;
     return kxp::testing::readBytesInto(reader, bad);

@@ -1,5 +1,6 @@
 // Text and number conversions and the format strings of typed values.
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStValue.h>
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ struct ConversionTestSplitter : KxStValue {
 
 namespace {
 
-constexpr int kNoInteger = static_cast<int>(0x80000000u);
-
 TEST(Conversion, NumbersToText) {
   struct Case {
     double value;
@@ -27,7 +26,7 @@ TEST(Conversion, NumbersToText) {
     const wchar_t* text;
   };
   const Case cases[] = {
-      {-1e20, 0, 0, L"."},      {-1e20, 5, 3, L"."},     {2.5, 0, 0, L"3"},     {-2.5, 0, 0, L"-3"},
+      {KxSt::kNoValue, 0, 0, L"."},      {KxSt::kNoValue, 5, 3, L"."},     {2.5, 0, 0, L"3"},     {-2.5, 0, 0, L"-3"},
       {0.125, 2, 0, L"0.13"},   {5.5, 1, 3, L"005.5"},   {5.5, 0, 3, L"006"},   {1234.5678, 2, 0, L"1234.57"},
       {0.0, 3, 0, L"0.000"},    {-0.004, 2, 0, L"0.00"}, {12.0, 2, 1, L"12.00"},
   };
@@ -37,7 +36,7 @@ TEST(Conversion, NumbersToText) {
   EXPECT_EQ(kxstIntegerToString(-7, 3, L'0'), CString(L"-007"));
   EXPECT_EQ(kxstIntegerToString(42, 5, L' '), CString(L"   42"));
   EXPECT_EQ(kxstIntegerToString(12345, 3, L'0'), CString(L"12345"));
-  EXPECT_EQ(kxstIntegerToString(kNoInteger, 3, L'0'), CString(L"."));
+  EXPECT_EQ(kxstIntegerToString(KxSt::kNoInteger, 3, L'0'), CString(L"."));
   EXPECT_EQ(kxstBooleanToString(5), CString(L"Да"));
   EXPECT_EQ(kxstBooleanToString(0), CString(L"Нет"));
 }
@@ -59,7 +58,7 @@ TEST(Conversion, RoundingRule) {
 TEST(Conversion, TextToNumbers) {
   double d = 0;
   EXPECT_EQ(kxstStringToDouble(CString(L"."), d), 1);
-  EXPECT_EQ(d, -1e20);
+  EXPECT_EQ(d, KxSt::kNoValue);
   EXPECT_EQ(kxstStringToDouble(CString(L"-12.5e1"), d), 1);
   EXPECT_DOUBLE_EQ(d, -125.0);
   d = 7;
@@ -68,7 +67,7 @@ TEST(Conversion, TextToNumbers) {
   EXPECT_EQ(d, 7);
   int n = 0;
   EXPECT_EQ(kxstStringToInteger(CString(L"."), n), 1);
-  EXPECT_EQ(n, kNoInteger);
+  EXPECT_EQ(n, KxSt::kNoInteger);
   EXPECT_EQ(kxstStringToInteger(CString(L"-42"), n), 1);
   EXPECT_EQ(n, -42);
   EXPECT_EQ(kxstStringToInteger(CString(L"4a"), n), 0);
@@ -85,7 +84,7 @@ TEST(Conversion, LineweightsRoundTrip) {
   for (int w : {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211,
                 -1, -2, -3})
     EXPECT_EQ(kxstStringToLineweight(kxstLineweightToString(w)), w) << w;
-  EXPECT_EQ(kxstStringToLineweight(CString(L".")), kNoInteger);
+  EXPECT_EQ(kxstStringToLineweight(CString(L".")), KxSt::kNoInteger);
   EXPECT_EQ(kxstStringToLineweight(CString(L"abcd mm")), -3);
   EXPECT_EQ(kxstStringToLineweight(CString(L"поСлою")), -3);  // the words are exact
 }
@@ -202,14 +201,14 @@ TEST(ValueFormat, DefaultsKindsAndOutput) {
   EXPECT_EQ(KxStValueInteger().asDouble(), nullptr);
   EXPECT_EQ(distance.valueString(3), CString(L"**ERROR**"));
   KxStValueString text;
-  EXPECT_EQ(text.valueString(-1e20), CString(L"."));
+  EXPECT_EQ(text.valueString(KxSt::kNoValue), CString(L"."));
   EXPECT_EQ(text.valueString(1.0), CString(L"**ERROR**"));
   KxStValueDouble real(CString(L"<[(P3|Ac|Ey)]>"));
   EXPECT_EQ(real.valueString(2.0), CString(L"2"));
   // Only whole numbers drop their decimals.
   EXPECT_EQ(real.valueString(2.5), CString(L"2,500"));
-  EXPECT_EQ(real.valueString(-1e20), CString(L"."));
-  EXPECT_EQ(KxStValueInteger().valueString(kNoInteger), CString(L"."));
+  EXPECT_EQ(real.valueString(KxSt::kNoValue), CString(L"."));
+  EXPECT_EQ(KxStValueInteger().valueString(KxSt::kNoInteger), CString(L"."));
 
   CString templateText = L"A <[Длина(P2)]> B <[Длина(P2)]> C <[Длина(P3)]>";
   EXPECT_EQ(distance.insertValue(templateText, CString(L"5")), 1);

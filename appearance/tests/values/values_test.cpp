@@ -1,5 +1,6 @@
 // Typed values: format strings, texts of every kind and option, and typed
 // texts read back.
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStStationEquations.h>
 #include <appearance/KxStValue.h>
 
@@ -28,7 +29,6 @@ struct ValuesTestSplitter : KxStValue {
 
 namespace {
 
-constexpr double kValuesNo = -1e20;
 
 double Rad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double Dms(int d, int m, double s) { return Rad(d + m / 60.0 + s / 3600.0); }
@@ -269,7 +269,7 @@ TEST_F(Values, TemplatesNamesAndKinds) {
   // A kind of data a value does not serve.
   EXPECT_EQ(KxStValueDouble().valueString(3), CString(L"**ERROR**"));
   EXPECT_EQ(KxStValueString().valueString(1.5), CString(L"**ERROR**"));
-  EXPECT_EQ(KxStValueString().valueString(kValuesNo), CString(L"."));
+  EXPECT_EQ(KxStValueString().valueString(KxSt::kNoValue), CString(L"."));
   EXPECT_EQ(KxStValueInteger().valueString(CString(L"x")), CString(L"**ERROR**"));
 }
 
@@ -285,20 +285,20 @@ TEST_F(Values, NoValueIsWrittenAsPointAndReadBack) {
       std::make_unique<KxStValueCoordinate>(CString(L"<[(Fco_c)]>")),
       std::make_unique<KxStValueElevation>(), std::make_unique<KxStValueStation>()};
   for (auto& value : values) {
-    EXPECT_EQ(value->valueString(kValuesNo), CString(L".")) << value->valueType();
-    EXPECT_EQ(value->valueString(COleVariant(kValuesNo)), CString(L".")) << value->valueType();
-    EXPECT_EQ(value->valueToPrompt(kValuesNo), CString(L".")) << value->valueType();
+    EXPECT_EQ(value->valueString(KxSt::kNoValue), CString(L".")) << value->valueType();
+    EXPECT_EQ(value->valueString(COleVariant(KxSt::kNoValue)), CString(L".")) << value->valueType();
+    EXPECT_EQ(value->valueToPrompt(KxSt::kNoValue), CString(L".")) << value->valueType();
     double read = 0;
     ASSERT_EQ(value->promptToValue(CString(L"."), read), 1) << value->valueType();
-    EXPECT_EQ(read, kValuesNo);
+    EXPECT_EQ(read, KxSt::kNoValue);
   }
   KxStValueInteger integer;
   EXPECT_EQ(integer.valueString(static_cast<int>(0x80000000u)), CString(L"."));
   EXPECT_EQ(integer.valueString(COleVariant(static_cast<long>(static_cast<int>(0x80000000u)))), CString(L"."));
   KxStValueStation station;
   KxStStationEquations equations;
-  EXPECT_EQ(station.valueString(kValuesNo, 1000.0, CString(L"-")), CString(L"."));
-  EXPECT_EQ(station.valueString(kValuesNo, equations, CString(L"-")), CString(L"."));
+  EXPECT_EQ(station.valueString(KxSt::kNoValue, 1000.0, CString(L"-")), CString(L"."));
+  EXPECT_EQ(station.valueString(KxSt::kNoValue, equations, CString(L"-")), CString(L"."));
 }
 
 // --- numbers ---
@@ -413,7 +413,8 @@ TEST_F(Values, RealNumbersReadBack) {
     double value;
   };
   const Case cases[] = {
-      {L"<[(Sb|Ac)]>", L"(2,50)", 1, -2.5},   {L"<[(Sb|Ac)]>", L"(.)", 1, kValuesNo}, {L"<[(Sb|Ac)]>", L".", 1, kValuesNo},
+      {L"<[(Sb|Ac)]>", L"(2,50)", 1, -2.5},   {L"<[(Sb|Ac)]>", L"(.)", 1, KxSt::kNoValue},
+      {L"<[(Sb|Ac)]>", L".", 1, KxSt::kNoValue},
       {L"<[(Sb|Ac)]>", L"abc", 0, 0},         {L"<[(Sn)]>", L"-2.5", 1, -2.5},  {L"<[(Sn)]>", L"1e3", 1, 1000},
       {L"<[(Sn)]>", L"2,5", 0, 0},            {L"<[(Sn)]>", L"", 0, 0},         {L"<[(Sn)]>", L"(2.5)", 0, 0},
       {L"<[(Sa)]>", L"+2.50", 1, 2.5},
@@ -944,7 +945,7 @@ TEST_F(Values, StationsReadBack) {
     double value;
   };
   const Case cases[] = {
-      {L"<[(Fst_s)]>", L".", 1, kValuesNo},
+      {L"<[(Fst_s)]>", L".", 1, KxSt::kNoValue},
       {L"<[(Fst_s)]>", L"12+", 1, 1200},
       {L"<[(Fst_s)]>", L"12+34.5м", 1, 1234.5},
       {L"<[(Fst_s)]>", L"34.5", 1, 34.5},

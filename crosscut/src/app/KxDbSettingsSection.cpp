@@ -6,7 +6,6 @@
 
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 
@@ -307,11 +306,6 @@ Zcad::ErrorStatus KxDbSettingsSection::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbSettingsSection::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
   // A refused class version keeps the values read before it.
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
-    return es;
-  return filer->filerStatus();
+  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
 }

@@ -12,6 +12,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <mfc/Variant.h>
@@ -21,7 +22,6 @@
 #include <gi/WorldDraw.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
-#include <climits>
 #include <vector>
 
 namespace {
@@ -76,7 +76,7 @@ bool KxDbSampleLine::worldDraw(ZcGiWorldDraw* draw) {
       KxRsLabel label(nullptr);
       if (labelStyle->visibility().value() == 1) {
         connectToLabelStyleDataLine(labelStyle->featureData());
-        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
         label.drawLabel(draw, labelStyle, this);
         disconnectFromLabelStyle(labelStyle);
       }

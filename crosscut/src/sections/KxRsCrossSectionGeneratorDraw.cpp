@@ -15,6 +15,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -24,7 +25,6 @@
 #include <gi/WorldDraw.h>
 #include <mfc/Variant.h>
 
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -204,7 +204,7 @@ KxDbLabelStyle* CsgOpenStyle(const ZcDbObjectId& id) {
 }
 
 void CsgDrawOne(ZcGiWorldDraw* draw, KxDbLabelStyle* style, KxDbCrossSection* section) {
-  draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+  draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
   KxRsLabel label(nullptr);
   label.drawLabel(draw, style, section);
 }
@@ -317,7 +317,7 @@ void KxRsCrossSectionGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbCrossSec
         double left = 0, right = 0;
         section->getBoundaries(left, right, g_csg.bottom, g_csg.top);
         connectToLabelStyle(style);
-        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
           g_csg.segmentStart = points[i];
           g_csg.segmentEnd = points[i + 1];

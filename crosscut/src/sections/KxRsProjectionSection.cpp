@@ -17,6 +17,7 @@
 #include <appearance/KxRsProjectionSource.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
 #include <db/entities/BlockReference.h>
@@ -27,7 +28,6 @@
 #include <primitives/KxDbPoint.h>
 #include <primitives/KxDbFiling.h>
 
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -477,7 +477,7 @@ void KxRsProjectionSectionSet::generateProjections(ZcGiWorldDraw* draw, KxDbSect
       const ZcGePoint2d at = p->pointAt(i);
       if (!window.contains(at)) continue;
       g_prj.point = at;
-      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
       connectToLabelStyleProjection(style);
       KxRsLabel label(nullptr);
       label.drawLabel(draw, style, view);

@@ -13,6 +13,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <primitives/KxDbFiling.h>
@@ -22,7 +23,6 @@
 #include <gi/WorldDraw.h>
 #include <mfc/Variant.h>
 
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -394,7 +394,7 @@ void KxRsSectionViewAlignmentSet::generateAlignments(ZcGiWorldDraw* draw) {
       layout_data.alignment = r;
       const KxRsSectionViewIntertrack* track = r->useIntertrack() != 0 ? r->intertrack() : nullptr;
       layout_data.intertrackHeight = track != nullptr ? track->dimensionElevation() : r->elevation();
-      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
       connectToLabelStyleDataAlignment(style->featureData());
       item.drawLabel(draw, style, view);
       style->featureData().removeAll();

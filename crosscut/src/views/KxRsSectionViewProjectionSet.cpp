@@ -14,6 +14,7 @@
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/DwgFiler.h>
@@ -36,7 +37,6 @@
 #include <primitives/KxDbSpiral.h>
 #include <primitives/KxDbFiling.h>
 
-#include <climits>
 #include <memory>
 
 KxRsSectionViewProjectionSet::LayoutData KxRsSectionViewProjectionSet::layout_data;
@@ -460,7 +460,7 @@ void KxRsSectionViewProjectionSet::generateProjections(ZcGiWorldDraw* draw) {
     KxDbLabelStyle* style = nullptr;
     if (p->labelStyleId().isNull() || zcdbOpenObject(style, p->labelStyleId(), ZcDb::kForRead) != Zcad::eOk) continue;
     if (style->visibility().value() != 0) {
-      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
       connectToLabelStyleDataProjection(style->featureData());
       item.drawLabel(draw, style, view);
       style->disconnectFeatureData();

@@ -10,6 +10,7 @@
 #include "KxDbSectionStylePoint.h"
 #include "KxRsCrossSectionPoint.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/entities/Hatch.h>
 #include <db/Extents.h>
 #include <db/entities/GripData.h>
@@ -454,7 +455,7 @@ TEST_F(CrossSectionDraw, APointDrawsItsCircleAndLineDownWithAPointStyle) {
   point.drawObject(&hidden, &style, view.object);
   EXPECT_EQ(hidden.count(kxp::GiCall::Circle), 0);
   EXPECT_EQ(hidden.count(kxp::GiCall::Polyline), 1);
-  CsdDrawablePoint nowhere(-1e20, -1e20, section.object);
+  CsdDrawablePoint nowhere(KxSt::kNoValue, KxSt::kNoValue, section.object);
   kxp::RecordingDraw none;
   nowhere.drawObject(&none, &style, view.object);
   EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);

@@ -16,6 +16,7 @@
 #include "RecordDamageTesting.h"
 
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Extents.h>
 #include <db/LayerTable.h>
@@ -592,8 +593,8 @@ TEST_F(SectionViewEditing, GroupOrdersItsViewsAndErasesThemWithIt) {
 
 TEST_F(SectionViewEditing, GroupMembershipEdgesAndRecord) {
   KxDbSectionViewGroup empty;
-  EXPECT_DOUBLE_EQ(empty.startViewStation(), -1e20);
-  EXPECT_DOUBLE_EQ(empty.endViewStation(), -1e20);
+  EXPECT_DOUBLE_EQ(empty.startViewStation(), KxSt::kNoValue);
+  EXPECT_DOUBLE_EQ(empty.endViewStation(), KxSt::kNoValue);
   EXPECT_FALSE(empty.viewContains(ZcDbObjectId::kNull));
 
   KxDbSectionViewGroup group;

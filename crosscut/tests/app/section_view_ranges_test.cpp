@@ -18,6 +18,7 @@
 #include <KxScExports.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
 #include <mfc/Variant.h>
 #include <gi/RecordingDraw.h>
@@ -77,9 +78,9 @@ TEST_F(SectionViewRanges, RangesWidenToStepsOfFive) {
                         {{{-2, -12}, {3, -5}}, -20, 0},
                         {{}, 0, 20},
                         // A point without a value first is replaced by the next.
-                        {{{-2, -1e20}, {3, 12.3}}, 5, 20},
+                        {{{-2, KxSt::kNoValue}, {3, 12.3}}, 5, 20},
                         // After a value it unsets the range: 0 to 20.
-                        {{{-2, 12.3}, {3, -1e20}}, 0, 20}};
+                        {{{-2, 12.3}, {3, KxSt::kNoValue}}, 0, 20}};
   for (const Case& c : cases) {
     TearDown();
     SetUp();
@@ -107,7 +108,7 @@ TEST_F(SectionViewRanges, TheGeologyBorderFillsOnlyAWhollyUnsetRange) {
     upper.set(0, 93);
     return 1;
   });
-  const auto [unsetDatum, unsetMaximum] = RangeOf({{-2, 97}, {3, -1e20}});
+  const auto [unsetDatum, unsetMaximum] = RangeOf({{-2, 97}, {3, KxSt::kNoValue}});
   EXPECT_DOUBLE_EQ(unsetDatum, 0);
   EXPECT_DOUBLE_EQ(unsetMaximum, 20);
   TearDown();
@@ -517,7 +518,7 @@ TEST_F(SectionViewRecordLabels, OnlyWhatLiesInTheViewIsLabelled) {
   KxRsSectionViewProjectionSet& set = view.projectionSet();
   const ZcDbObjectId style = Anchored(92);
   for (const auto& [o, e, visible] : {std::tuple{3.5, 102.0, 1}, std::tuple{4.0, 102.0, 0},
-                                      std::tuple{-1e20, 102.0, 1}, std::tuple{25.0, 102.0, 1}}) {
+                                      std::tuple{KxSt::kNoValue, 102.0, 1}, std::tuple{25.0, 102.0, 1}}) {
     auto* p = new KxRsSectionViewProjection(o, e);
     p->setVisibility(visible);
     p->setLabelStyleId(style);

@@ -7,6 +7,7 @@
 #include "KxDbSectionStyleSection.h"
 #include "KxScHooks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/UndoController.h>
 #include <rx/ZcRxClass.h>
@@ -149,7 +150,7 @@ TEST(CrossSectionOverrides, OnePerView) {
 
 TEST(CrossSectionQueries, ElevationGradeAndRanges) {
   KxDbCrossSection s;
-  EXPECT_EQ(s.minElevation(), -1e20);
+  EXPECT_EQ(s.minElevation(), KxSt::kNoValue);
   EXPECT_EQ(s.startOffset(), 0.0);
   EXPECT_EQ(s.polyline(0), nullptr);
   s.pointAppend(0, 10);
@@ -159,8 +160,8 @@ TEST(CrossSectionQueries, ElevationGradeAndRanges) {
   EXPECT_NEAR(s.gradeAt(15), -0.6, 1e-12);
   EXPECT_NEAR(s.elevationAt(10), 11, 1e-12);
   EXPECT_NEAR(s.elevationAt(2.5), 10.25, 1e-12);
-  EXPECT_EQ(s.elevationAt(-1), -1e20);
-  EXPECT_EQ(s.gradeAt(21), -1e20);
+  EXPECT_EQ(s.elevationAt(-1), KxSt::kNoValue);
+  EXPECT_EQ(s.gradeAt(21), KxSt::kNoValue);
   EXPECT_EQ(s.minElevation(), 5.0);
   EXPECT_EQ(s.maxElevation(), 11.0);
   EXPECT_EQ(s.endOffset(), 20.0);
@@ -212,7 +213,7 @@ TEST(CrossSectionQueries, ElevationAndGradeAsTheHostCurvesGiveThem) {
       SCOPED_TRACE(testing::Message() << c << " at " << x);
       double e = 0, g = 0;
       if (!HostElevationAndGrade(s, x, e, g)) {
-        EXPECT_EQ(s.elevationAt(x), -1e20);
+        EXPECT_EQ(s.elevationAt(x), KxSt::kNoValue);
         continue;
       }
       EXPECT_NEAR(s.elevationAt(x), e, 1e-9);

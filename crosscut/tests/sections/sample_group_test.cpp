@@ -7,6 +7,7 @@
 #include "KxDbSectionViewGroup.h"
 #include "RecordDamageTesting.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
@@ -48,7 +49,7 @@ TEST_F(SampleGroup, TypeAndRangeMoveTogether) {
   KxDbSampleGroup group;
   EXPECT_EQ(group.type(), KxSc::kSampleGroupSelected);
   EXPECT_EQ(group.useRange(), 0);
-  EXPECT_EQ(group.startStation(), -1e20);
+  EXPECT_EQ(group.startStation(), KxSt::kNoValue);
   EXPECT_EQ(group.lineCount(), 0);
   group.setUseRange(1);
   EXPECT_EQ(group.type(), KxSc::kSampleGroupRange);

@@ -6,6 +6,7 @@
 #include "KxRsSamplePoint.h"
 #include "KxScHooks.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/MemoryDwgFiler.h>
 #include <ed/EntityUpdate.h>
 #include <db/entities/Line.h>
@@ -49,7 +50,7 @@ TEST_F(SampleLine, WidthsAcrossAStraightAlignment) {
   ExpectPoint(line->pointLocation(-30), 10, 30);
   ExpectPoint(line->pointLocation(12), 10, -12);
   EXPECT_NEAR(line->pointOffset(ZcGePoint2d(13, -5)), 5, 1e-9);
-  EXPECT_EQ(line->pointLocation(31).x, -1e20);
+  EXPECT_EQ(line->pointLocation(31).x, KxSt::kNoValue);
   EXPECT_TRUE(line->startDirection().isEqualTo(ZcGeVector2d(0, -1)));
   // The plan line as a geometry polyline; a line of widths has no user polyline.
   ZcGePolyline2d plan;
@@ -93,12 +94,12 @@ TEST_F(SampleLine, OffsetsAlongABentUserPolyline) {
   EXPECT_NEAR(line->width(), 25, 1e-9);
   EXPECT_NEAR(line->pointOffset(ZcGePoint2d(15, -8)), -10, 1e-9);
   EXPECT_NEAR(line->pointOffset(ZcGePoint2d(12, 3)), 3, 1e-9);
-  EXPECT_EQ(line->pointOffset(ZcGePoint2d(8, -7)), -1e20);
+  EXPECT_EQ(line->pointOffset(ZcGePoint2d(8, -7)), KxSt::kNoValue);
   ExpectPoint(line->pointLocation(-12), 17, -5);
   ExpectPoint(line->pointLocation(-15), 20, -5);
   // Before the first vertex or beyond the last there is no point.
-  EXPECT_EQ(line->pointLocation(-16).x, -1e20);
-  EXPECT_EQ(line->pointLocation(11).x, -1e20);
+  EXPECT_EQ(line->pointLocation(-16).x, KxSt::kNoValue);
+  EXPECT_EQ(line->pointLocation(11).x, KxSt::kNoValue);
   EXPECT_TRUE(line->startDirection().isEqualTo(ZcGeVector2d(-1, 0)));
   EXPECT_TRUE(line->middleDirection().isEqualTo(ZcGeVector2d(0, 1)));
   EXPECT_TRUE(line->endDirection().isEqualTo(ZcGeVector2d(0, 1)));
@@ -441,8 +442,8 @@ TEST(SampleLineRecord, DefaultLineRoundTrips) {
   KxDbSampleLine back;
   back.setStation(3.0);
   ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(line)), Zcad::eOk);
-  EXPECT_EQ(back.station(), -1e20);
-  EXPECT_TRUE(back.coordinate().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
+  EXPECT_EQ(back.station(), KxSt::kNoValue);
+  EXPECT_TRUE(back.coordinate().isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)));
   EXPECT_EQ(back.geometryType(), KxSc::kGeometryWidths);
   EXPECT_EQ(back.crossAngle(), 1.5707963267948966);
   EXPECT_EQ(back.leftWidth(), 30.0);

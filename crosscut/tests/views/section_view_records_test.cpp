@@ -9,6 +9,7 @@
 #include "KxRsSectionViewProjectionSet.h"
 #include "RecordDamageTesting.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
@@ -296,8 +297,8 @@ TEST(SectionViewAlignments, NumbersNamesAndFiling) {
   EXPECT_DOUBLE_EQ(first->elevationDifference(), 100.0);
   first->setProfileOtherElevation(99.5);
   EXPECT_DOUBLE_EQ(first->elevationDifference(), 0.5);
-  first->setProfileOtherElevation(-1e20);
-  EXPECT_EQ(first->elevationDifference(), -1e20);
+  first->setProfileOtherElevation(KxSt::kNoValue);
+  EXPECT_EQ(first->elevationDifference(), KxSt::kNoValue);
   first->setProfileOtherElevation(99.5);
 
   const RecBytes good = kxp::testing::filedBytes(set);

@@ -1,5 +1,4 @@
 #include "KxDbSettingsNetwork.h"
-#include <primitives/KxDbFiling.h>
 
 #include "KxNtClassText.h"
 #include "KxNtStyleManager.h"
@@ -195,10 +194,5 @@ Zcad::ErrorStatus KxDbSettingsNetwork::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbSettingsNetwork::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  // A failed read goes on with the version as it was; only a newer one stops here.
-  if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
-  return filer->filerStatus();
+  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
 }

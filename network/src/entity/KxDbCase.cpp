@@ -13,6 +13,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <db/HostApplicationServices.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObServices.h>
 
 #include <algorithm>
@@ -196,8 +197,12 @@ Zcad::ErrorStatus KxDbCase::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbCase::dwgInFields(ZcDbDwgFiler* filer) {
   const KxDbNet* net = ownerNet();
   std::int16_t version = 0;
+  // A later version holds the current fields first: it reads as far as they go.
   if (net == nullptr || net->versionKxDbNet() >= 6) {
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+    if (const Zcad::ErrorStatus es =
+            kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+        es != Zcad::eOk)
+      return es;
   }
   if (version >= 1) {
     filer->readInt32(&m_nId);

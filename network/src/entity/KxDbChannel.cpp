@@ -9,6 +9,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObServices.h>
 
 #include <db/DwgFiler.h>
@@ -41,16 +42,18 @@ Zcad::ErrorStatus KxDbChannel::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbChannel::dwgInFields(ZcDbDwgFiler* filer) {
   if (m_pOwnerSegment == nullptr) return Zcad::eOk;
   const KxDbNet* net = m_pOwnerSegment->ownerNet();
-  std::int16_t version = 0;
+  // The Int16 version is compared as unsigned: a later record read as
+  // nothing would leave the rest of the segment record out of step (its
+  // fields read from the channel's bytes), so it is refused instead, and a
+  // negative one reads as a later one. The refused version is kept.
+  std::uint16_t version = 0;
+  Zcad::ErrorStatus versionRead = Zcad::eOk;
   if (net == nullptr || net->versionKxDbNet() >= 6) {
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+    versionRead = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
-  m_nVersion = version;
-  // A later record read as nothing would leave the rest of the segment
-  // record out of step (its fields read from the channel's bytes): it is
-  // refused instead.
-  if (static_cast<std::uint16_t>(version) > static_cast<std::uint16_t>(kCurrentVersionNumber))
-    return Zcad::eMakeMeProxy;
+  m_nVersion = static_cast<std::int16_t>(version);
+  if (versionRead != Zcad::eOk) return versionRead;
   filer->readInt32(&m_nId);
   filer->readDouble(&m_dWidth);
   filer->readDouble(&m_dHeight);

@@ -51,6 +51,7 @@
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
 #include <db/Xrecord.h>
+#include <primitives/KxDbFiling.h>
 
 #include <cmath>
 #include <cwchar>
@@ -243,10 +244,12 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   if (const ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   reset();
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   // No layout has a version below 1: such a record would be misread.
-  if (version < 1) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version,
+                                                           kxob::NewerVersion::kProxy, 1,
+                                                           kxob::OlderVersion::kRefuseDamaged);
+      es != Zcad::eOk)
+    return es;
   m_nVersion = version;
   if (version < 5) return readFromOldNet(filer);
 

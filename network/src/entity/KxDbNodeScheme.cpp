@@ -16,6 +16,7 @@
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
@@ -71,14 +72,15 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
-  std::int16_t version = 0;
+  // The Int16 version is compared as unsigned: a later scheme (version
+  // above 1, or negative) read as nothing would leave the rest of the net
+  // record out of step, so it is refused instead.
+  std::uint16_t version = 0;
   if (m_pOwnerNet == nullptr || m_pOwnerNet->versionKxDbNet() >= 6) {
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+    if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version);
+        es != Zcad::eOk)
+      return es;
   }
-  // A later scheme (version above 1 taken as unsigned) read as nothing would
-  // leave the rest of the net record out of step: it is refused instead.
-  if (static_cast<std::uint16_t>(version) > static_cast<std::uint16_t>(kCurrentVersionNumber))
-    return Zcad::eMakeMeProxy;
   if (version == 1) {
     CString scheme, block;
     ZcGeVector2d main, offset;
@@ -93,7 +95,7 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
     m_vecMainWay = main;
     m_vecOffset = offset;
   }
-  m_nVersion = version;
+  m_nVersion = static_cast<std::int16_t>(version);
   return filer->filerStatus();
 }
 

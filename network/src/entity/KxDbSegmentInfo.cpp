@@ -12,6 +12,7 @@
 #include <db/entities/Polyline.h>
 #include <ge/GeArrays.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbFiling.h>
 
 #include <algorithm>
 #include <cmath>
@@ -318,10 +319,13 @@ void KxDbSegmentInfo::assertWriteEnabled(bool autoUndo, bool recordModified) {
 Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
   const bool versioned = m_owner == nullptr || m_owner->versionKxDbNet() >= 6;
   std::int16_t version = 0;
-  if (versioned && filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   // No layout has a negative version: such a record would be misread.
-  if (version < 0) return Zcad::eDwgObjectImproperlyRead;
+  if (versioned)
+    if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version,
+                                                             kxob::NewerVersion::kProxy, 0,
+                                                             kxob::OlderVersion::kDamaged);
+        es != Zcad::eOk)
+      return es;
   m_nVersion = version;
   if (version >= 5) {
     filer->readDouble(&m_dWallWidth);

@@ -9,6 +9,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtConversion.h>
@@ -483,12 +484,14 @@ Zcad::ErrorStatus KxDbVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbVertex::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
-  if (m_owner == nullptr || m_owner->versionKxDbNet() >= 6) {
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  }
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   // No layout has a negative version: such a record would be misread.
-  if (version < 0) return Zcad::eDwgObjectImproperlyRead;
+  if (m_owner == nullptr || m_owner->versionKxDbNet() >= 6) {
+    if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version,
+                                                             kxob::NewerVersion::kProxy, 0,
+                                                             kxob::OlderVersion::kDamaged);
+        es != Zcad::eOk)
+      return es;
+  }
   m_nVersion = version;
   if (version == 6 && m_owner != nullptr) {
     const std::int16_t colour = static_cast<std::int16_t>(m_owner->colorIndex());

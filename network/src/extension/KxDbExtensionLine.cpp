@@ -18,6 +18,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/TextStyle.h>
 #include <gi/WorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 #include <toolkit/KxUtDatabase.h>
@@ -474,8 +475,10 @@ Zcad::ErrorStatus KxDbExtensionLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   ZcDbEntity::dwgInFields(filer);
   std::int16_t version = 0;
-  filer->readInt16(&version);
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse);
+      es != Zcad::eOk)
+    return es;
   if (version != 1 && version != 2) return filer->filerStatus();
   if (version == 2) filer->readString(m_strTemplate);
   filer->readPoint3d(&m_basePoint);

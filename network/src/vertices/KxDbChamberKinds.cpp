@@ -6,6 +6,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/entities/Line.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObGrips.h>
 
@@ -406,8 +407,12 @@ Zcad::ErrorStatus KxDbHydroLock::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbHydroLock::dwgInFields(ZcDbDwgFiler* filer) {
-  if (filer->readInt16(&m_nVersion) != Zcad::eOk) return filer->filerStatus();
   // The water seal has no fields of its own: every version is followed by
-  // the well's record and is accepted.
+  // the well's record and is accepted. One that cannot be read is taken as 0.
+  std::int16_t version = 0;
+  const Zcad::ErrorStatus versionRead =
+      kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+  m_nVersion = version;
+  if (versionRead != Zcad::eOk) return versionRead;
   return KxDbShaft::dwgInFields(filer);
 }

@@ -5,6 +5,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <primitives/KxDbFiling.h>
 
 KxDbConnector::KxDbConnector(KxDbNet* net) : KxDbVertex(net) {}
 
@@ -169,9 +170,11 @@ Zcad::ErrorStatus KxDbConnector::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    if (const Zcad::ErrorStatus es =
+            kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse, 0,
+                                    kxob::OlderVersion::kRefuseDamaged);
+        es != Zcad::eOk)
+      return es;
   filer->readDouble(&m_offsetSegment[0]);
   filer->readDouble(&m_offsetSegment[1]);
   filer->readDouble(&m_projectionSegment[0]);

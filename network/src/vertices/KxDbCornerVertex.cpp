@@ -6,6 +6,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/entities/Circle.h>
+#include <primitives/KxDbFiling.h>
 
 #include <cmath>
 #include <numbers>
@@ -49,16 +50,18 @@ Zcad::ErrorStatus KxDbCompensatorVertex::dwgOutFields(ZcDbDwgFiler* filer) const
 Zcad::ErrorStatus KxDbCompensatorVertex::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  // Versions 2 and 3 are the only ones stored.
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version,
+                                                           kxob::NewerVersion::kRefuse, 2,
+                                                           kxob::OlderVersion::kRefuseDamaged);
+      es != Zcad::eOk)
+    return es;
   if (version == 2) {
     int flag = 0;
     if (filer->readBoolean(&flag) != Zcad::eOk) return filer->filerStatus();
     m_nNumber = flag;
-  } else if (version == 3) {
-    if (filer->readInt32(&m_nNumber) != Zcad::eOk) return filer->filerStatus();
   } else {
-    return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    if (filer->readInt32(&m_nNumber) != Zcad::eOk) return filer->filerStatus();
   }
   m_nVersion = version;
   return filer->filerStatus();
@@ -162,9 +165,10 @@ void StayOut(ZcDbDwgFiler* filer, std::int16_t version, const StayShape& shape) 
 // The stay's own part after the vertex record; the version read, or the
 // refusal of a version that is not listed.
 Zcad::ErrorStatus StayIn(ZcDbDwgFiler* filer, std::int16_t current, StayShape& shape, std::int16_t& version) {
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > current) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < 1) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, current, version, kxob::NewerVersion::kRefuse, 1,
+                                                           kxob::OlderVersion::kRefuseDamaged);
+      es != Zcad::eOk)
+    return es;
   if (version == 2) filer->readDouble(&shape.drawDiam);
   filer->readInt16(&shape.type);
   filer->readDouble(&shape.length);

@@ -6,6 +6,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 
 #include <algorithm>
@@ -212,9 +213,12 @@ Zcad::ErrorStatus KxDbDock::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbDock::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbConnector::dwgInFields(filer); es != Zcad::eOk) return es;
-  filer->readInt16(&m_nVersion);
   // Every version holds the sizes; the stay type is a Boolean in version 2
-  // and an Int32 in version 3, and absent otherwise.
+  // and an Int32 in version 3, and absent otherwise. A version that cannot
+  // be read is taken as 0 and the reads go on: the filer's status tells.
+  std::int16_t version = 0;
+  static_cast<void>(kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept));
+  m_nVersion = version;
   filer->readDouble(&m_dHeight);
   filer->readDouble(&m_dSizeA);
   filer->readDouble(&m_dSizeB);

@@ -10,6 +10,7 @@
 #include <db/entities/Hatch.h>
 #include <db/entities/Line.h>
 #include <ge/Matrix3d.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 
 #include <cmath>
@@ -363,7 +364,10 @@ Zcad::ErrorStatus KxDbLight::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbLight::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+    if (const Zcad::ErrorStatus es =
+            kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+        es != Zcad::eOk)
+      return es;
   m_nVersion = version;
   // Versions 0 to 2 hold the light's fields; any other keeps them and goes
   // on with the connector's record.

@@ -7,6 +7,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/entities/Circle.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
@@ -256,13 +257,15 @@ Zcad::ErrorStatus KxDbShaft::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbConnector::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  // A newer (or negative) shaft version is none this reader can lay out:
-  // reading on as if it held no fields would lose step with the rest of the
-  // net record and read the next vertices from the wrong bytes, so it is
-  // refused.
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    // A newer (or negative) shaft version is none this reader can lay out:
+    // reading on as if it held no fields would lose step with the rest of the
+    // net record and read the next vertices from the wrong bytes, so it is
+    // refused.
+    if (const Zcad::ErrorStatus es =
+            kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse, 0,
+                                    kxob::OlderVersion::kRefuseDamaged);
+        es != Zcad::eOk)
+      return es;
   filer->readBoolean(&m_bZLotkaDefined);
   if (m_bZLotkaDefined != 0) filer->readDouble(&m_dZLotka);
   filer->readVector2d(&m_vecAxis);

@@ -5,6 +5,7 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 
 #include <algorithm>
@@ -95,15 +96,14 @@ void InletGrips(const KxDbShaft& shaft, double e, ZcArray<ZcGePoint3d>& points, 
   shaft.KxDbVertex::getGripPoints(points, types, directions, kinds, ownerIds);
 }
 
-// The own version word of an inlet or structure record: version 0 holds no
-// fields of the class (they keep their constructor values). A newer (or
-// negative) word is no layout this reader knows: reading on as if the record
-// ended there would lose step with the rest of the net record and read the
-// next vertices from the wrong bytes, so it is refused.
-Zcad::ErrorStatus KindVersion(ZcDbDwgFiler* filer, std::int16_t version, std::int16_t current) {
-  if (version > current) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  return Zcad::eOk;
+// Reads the own version word of an inlet or structure record: version 0
+// holds no fields of the class (they keep their constructor values). A newer
+// (or negative) word is no layout this reader knows: reading on as if the
+// record ended there would lose step with the rest of the net record and read
+// the next vertices from the wrong bytes, so it is refused.
+Zcad::ErrorStatus KindVersion(ZcDbDwgFiler* filer, std::int16_t current, std::int16_t& version) {
+  return kxob::dwgInVersionInt16(filer, current, version, kxob::NewerVersion::kRefuse, 0,
+                                 kxob::OlderVersion::kRefuseDamaged);
 }
 
 }  // namespace
@@ -241,8 +241,7 @@ Zcad::ErrorStatus KxDbStormCollector::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbStormCollector::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = KindVersion(filer, version, kCurrentVersionNumber); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KindVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
   m_nVersion = version;
   if (version != kCurrentVersionNumber) return Zcad::eOk;
   std::int32_t type = 0;
@@ -356,8 +355,7 @@ Zcad::ErrorStatus KxDbWaterInlet::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbWaterInlet::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = KindVersion(filer, version, kCurrentVersionNumber); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KindVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
   m_nVersion = version;
   if (version != kCurrentVersionNumber) return Zcad::eOk;
   std::int16_t offset = 0;
@@ -394,8 +392,7 @@ Zcad::ErrorStatus KxDbVertexConstruction::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxDbVertexConstruction::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = KindVersion(filer, version, kCurrentVersionNumber); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = KindVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
   m_nVersion = version;
   return filer->filerStatus();
 }

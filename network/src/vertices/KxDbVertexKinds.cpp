@@ -15,6 +15,7 @@
 #include <db/DwgFiler.h>
 #include <db/entities/Hatch.h>
 #include <db/entities/Line.h>
+#include <primitives/KxDbFiling.h>
 
 #include <cmath>
 
@@ -41,9 +42,11 @@ Zcad::ErrorStatus KxDbConnectorToBuliding::dwgInFields(ZcDbDwgFiler* filer) {
   // Nets stored before version 10 hold nothing for this kind.
   if (ownerNet() != nullptr && ownerNet()->versionKxDbNet() < 10) return Zcad::eOk;
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < 2) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version,
+                                                           kxob::NewerVersion::kRefuse, 2,
+                                                           kxob::OlderVersion::kRefuseDamaged);
+      es != Zcad::eOk)
+    return es;
   if (version == 3)
     if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
   if (filer->readBoolean(&m_bDirection) != Zcad::eOk) return filer->filerStatus();
@@ -80,9 +83,11 @@ Zcad::ErrorStatus KxDbConnectorToConstruction::dwgOutFields(ZcDbDwgFiler* filer)
 Zcad::ErrorStatus KxDbConnectorToConstruction::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
-    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
-  if (version < 0) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    if (const Zcad::ErrorStatus es =
+            kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse, 0,
+                                    kxob::OlderVersion::kRefuseDamaged);
+        es != Zcad::eOk)
+      return es;
   if (version == 2)
     if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
   if (version >= 1 && filer->readString(m_strInscription) != Zcad::eOk) return filer->filerStatus();
@@ -127,8 +132,11 @@ Zcad::ErrorStatus KxDbCompensator::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxDbCompensator::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbVertex::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
   // Nothing follows the version: any value reads alike.
+  if (const Zcad::ErrorStatus es =
+          kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+      es != Zcad::eOk)
+    return es;
   m_nVersion = version;
   return filer->filerStatus();
 }

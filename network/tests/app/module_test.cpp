@@ -12,6 +12,7 @@
 #include "NetworkTestSupport.h"
 
 #include <ap/Document.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
 #include <appearance/KxStValueMeasured.h>
 #include <appearance/KxStValueNumeric.h>
@@ -83,14 +84,14 @@ TEST(ModuleClasses, EightClassesWithTheirNamesFlagsAndTexts) {
 // --- value texts ---
 
 TEST(ModuleExports, MissingValueTextOnlyForExactlyMinus1e20) {
-  const double nearly = std::nextafter(-1e20, 0.0);
+  const double nearly = std::nextafter(KxSt::kNoValue, 0.0);
   struct Case {
     CString (*format)(double, int);
     int withUnit;
   };
   for (const Case& c : {Case{&kxntOffsetToString, 1}, Case{&kxntOffsetToString, 0}, Case{&kxntStationToString, 1},
                         Case{&kxntStationToString, 0}}) {
-    EXPECT_EQ(c.format(-1e20, c.withUnit), CString(L"?????"));
+    EXPECT_EQ(c.format(KxSt::kNoValue, c.withUnit), CString(L"?????"));
     const CString other = c.format(nearly, c.withUnit);
     EXPECT_NE(other, CString(L"?????"));
     EXPECT_FALSE(other.IsEmpty());

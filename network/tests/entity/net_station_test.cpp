@@ -6,6 +6,7 @@
 
 #include "NetworkTestSupport.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
 
@@ -48,7 +49,7 @@ TEST_F(NetStations, TextsAndRange) {
   EXPECT_NEAR(d, 50.0, 1e-9);
   EXPECT_EQ(net.getDistAtStation(999.0, d), 0);
   EXPECT_NEAR(net.station(ZcGePoint3d(50, 0, 0)), 1200.0, 1e-9);
-  EXPECT_EQ(net.station(ZcGePoint3d(50, 3, 0)), -1e20);  // off the net
+  EXPECT_EQ(net.station(ZcGePoint3d(50, 3, 0)), KxSt::kNoValue);  // off the net
   double bad = -5.0;
   net.setStationInterval(bad);
   EXPECT_EQ(net.stationInterval(), 100.0);  // refused

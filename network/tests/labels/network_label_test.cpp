@@ -11,6 +11,7 @@
 #include "NetworkTestWell.h"
 
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStValue.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDb3dPolyline.h>
@@ -140,7 +141,7 @@ TEST_F(NetworkLabel, KindsTextsAndCopies) {
   }
   Label none;
   EXPECT_EQ(static_cast<int>(none.styleType()), 0);
-  EXPECT_DOUBLE_EQ(none.otherNetParam(), -1e20);
+  EXPECT_DOUBLE_EQ(none.otherNetParam(), KxSt::kNoValue);
   EXPECT_DOUBLE_EQ(none.deltaStandard(), 0.0);
 
   const ZcDbObjectId other = AppendNet(Line(2), 0.0, L"B");
@@ -296,8 +297,8 @@ TEST_F(NetworkLabel, CrossingClearanceAndMessages) {
   other->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(100.0, 0.0, 0.0)));
   label.updateLabelByReference(other);
   other->close();
-  EXPECT_DOUBLE_EQ(label.otherNetParam(), -1e20);
-  EXPECT_DOUBLE_EQ(label.deltaCurrent(), -1e20);
+  EXPECT_DOUBLE_EQ(label.otherNetParam(), KxSt::kNoValue);
+  EXPECT_DOUBLE_EQ(label.deltaCurrent(), KxSt::kNoValue);
   const LabelDrawn d(&label, a);
   EXPECT_FALSE(d.has(L"Общее.Разность отметок"));
   EXPECT_EQ(d.text(L"Общее.Сообщение о нарушении"), CString(L"НАРУШЕНИЕ!"));

@@ -3,6 +3,7 @@
 // hands a bad argument's status back unchanged; JZ_CLO3S reaches KX_JZ_CL3S.
 #include <gtest/gtest.h>
 #include <native/NativeTable.h>
+#include <numerics/KxMtNoValue.h>
 #include <numerics/KxMtRedirect.h>
 #include <rx/testing/AbortCapture.h>
 
@@ -159,7 +160,7 @@ std::vector<Row> rows() {
                  double px = 3, py = 0.25;
                  return KxMtRedirect::ZJ_TR(s.tris.data(), &s.nt, s.pts.data(), &s.vpp, &s.ix, &s.iy, &s.iz, &px, &py);
                },
-               -1e20});
+               kxmt::kNoValue});
   r.push_back({"ZH_TR",
                [] {
                  Square s;
@@ -175,7 +176,7 @@ std::vector<Row> rows() {
                  int inside = 0, iz = 0;
                  return KxMtRedirect::ZH_TR(s.tris.data(), s.pts.data(), &s.vpp, &s.ix, &s.iy, &iz, &px, &py, &inside);
                },
-               -1e20});
+               kxmt::kNoValue});
   r.push_back({"J_CRTR4",
                [] {
                  // The square against its mirror z' = 7 - 2x - 3y... (meets where 1 + 2x + 3y = 3.5).

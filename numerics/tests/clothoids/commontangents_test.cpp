@@ -1,6 +1,7 @@
 // KxGeFillet common tangents: list handling and marshalling with fakes, and
 // the real routines' segments touching both curves.
 #include <numerics/KxGeFillet.h>
+#include <numerics/KxMtNoValue.h>
 
 #include "NativeFakes.h"
 
@@ -96,16 +97,16 @@ TEST_F(CommonTangentWrapper, RecordsBecomeSegmentsInOrderAndTheListIsReplaced) {
 
 TEST_F(CommonTangentWrapper, ClothoidsPassTheirSevenValuesWithoutOffset) {
   const ZcGeCircArc2d arc(ZcGePoint2d(7, 8), 9);
-  const KxGeSpiral sp(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1), -1e20, 50, 30, 4.5);
+  const KxGeSpiral sp(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1), -kxmt::kInfiniteRadius, 50, 30, 4.5);
   const KxGeSpiral sq(ZcGePoint2d(3, 4), ZcGeVector2d(1, 0), 200, 60, 20, 1.0);
   ZcArray<void*> list;
   EXPECT_EQ(KxGeFillet::math_fillet_CS_tangent(arc, sp, list), 0);
-  EXPECT_EQ(gArgs, (std::vector<double>{7, 8, 9, -1e20, 50, 30, 1, 2, 0, 1, 1e-10}));
+  EXPECT_EQ(gArgs, (std::vector<double>{7, 8, 9, -kxmt::kInfiniteRadius, 50, 30, 1, 2, 0, 1, 1e-10}));
   ASSERT_EQ(list.length(), 1);
   EXPECT_EQ(static_cast<ZcGeLineSeg2d*>(list[0])->endPoint(), ZcGePoint2d(3, 4));
   deleteAll(list);
   EXPECT_EQ(KxGeFillet::math_fillet_SS_tangent(sp, sq, list), 3);
-  EXPECT_EQ(gArgs, (std::vector<double>{-1e20, 50, 30, 1, 2, 0, 1, 200, 60, 20, 3, 4, 1, 0, 1e-10}));
+  EXPECT_EQ(gArgs, (std::vector<double>{-kxmt::kInfiniteRadius, 50, 30, 1, 2, 0, 1, 200, 60, 20, 3, 4, 1, 0, 1e-10}));
   EXPECT_EQ(list.length(), 0);
 }
 

@@ -2,6 +2,7 @@
 // (emptied or not, code 1, counts whatever the code), the spiral-arc-spiral
 // flags and results, the twins' routines; and real fillets end to end.
 #include <numerics/KxGeFillet.h>
+#include <numerics/KxMtNoValue.h>
 
 #include "RecordingFake.h"
 
@@ -209,7 +210,7 @@ TEST_F(FilletClothoidWrapper, SpiralArcAccumulatesAndKeepsDefaultArcs) {
 }
 
 TEST(FilletClothoidReal, ArcsOfRadiusTouchTheTangent) {
-  const KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), -1e20, 100, 80);
+  const KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), -kxmt::kInfiniteRadius, 100, 80);
   ZcArray<void*> list;
   ASSERT_EQ(KxGeFillet::math_fillet_TS_arc_radius({0, 40}, {100, 40}, s, 20, list), 0);
   ASSERT_GE(list.length(), 1);

@@ -1,6 +1,7 @@
 // KxGeSpiral: the value class, its native wrappers (with recording fakes in
 // the routine table) and its parameter layer (with the real routines).
 #include <numerics/KxGeSpiral.h>
+#include <numerics/KxMtNoValue.h>
 
 #include "NativeFakes.h"
 
@@ -161,13 +162,13 @@ TEST_F(SpiralTest, FailedLengthGivesMarkersAndPassesTheScaledDistance) {
   kxNative().KX_JCL_F12 = &lengthFails;
   kxNative().KX_JCL_F3 = &pointRecords;
   fakes::state().status = -3;
-  EXPECT_EQ(s.length(), -1e20);
+  EXPECT_EQ(s.length(), kxmt::kNoValue);
   const ZcGePoint2d p = s.evalPoint(0.5);
   EXPECT_EQ(fakes::state().lastDist, -0.5e20);
-  EXPECT_EQ(p.x, -1e20);
-  EXPECT_EQ(p.y, -1e20);
+  EXPECT_EQ(p.x, kxmt::kNoValue);
+  EXPECT_EQ(p.y, kxmt::kNoValue);
   EXPECT_EQ(s.startRadius(), 1e20);  // the routine wrote into a copy
-  EXPECT_EQ(s.paramOf(25.0), 25.0 / -1e20);
+  EXPECT_EQ(s.paramOf(25.0), 25.0 / kxmt::kNoValue);
   fakes::state().status = 0;
   EXPECT_EQ(s.evalPoint(0.5), ZcGePoint2d(1, 2));
 }
@@ -177,7 +178,7 @@ TEST_F(SpiralTest, LengthForms) {
   EXPECT_DOUBLE_EQ(s.length(0.3, 99.0), 12.0);
   EXPECT_DOUBLE_EQ(s.length(0.2, 0.7, 0.0), 20.0);
   EXPECT_DOUBLE_EQ(s.length(0.7, 0.2, 0.0), 20.0);
-  EXPECT_EQ(s.lengthAtAzimuth(1.0), -1e20);
+  EXPECT_EQ(s.lengthAtAzimuth(1.0), kxmt::kNoValue);
 }
 
 TEST_F(SpiralTest, ValidityReverseAndCodes) {
@@ -251,7 +252,7 @@ TEST_F(SpiralTest, WrappersHandOverAndFilterResults) {
   EXPECT_EQ(s.radiusAtParam(0.5, &code), 77.0);
   EXPECT_EQ(code, 1);
   fakes::state().status = -2;
-  EXPECT_EQ(s.radiusAtParam(0.5, &code), -1e20);
+  EXPECT_EQ(s.radiusAtParam(0.5, &code), kxmt::kNoValue);
   EXPECT_EQ(code, -2);
   // Arc intersections: emptied first; only the points on the arc unless whole.
   kxNative().KX_JCL_F10 = &twoOnArc;

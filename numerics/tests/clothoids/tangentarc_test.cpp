@@ -1,6 +1,7 @@
 // KxGeFillet chains from a tangent to an arc: result rules, side codes, the
 // curve rule and the array layout with fakes; real chains end on the arc.
 #include <numerics/KxGeFillet.h>
+#include <numerics/KxMtNoValue.h>
 
 #include "NativeFakes.h"
 
@@ -24,7 +25,7 @@ std::vector<double> gValues;
 
 void writeBlock(std::initializer_list<double*> ptrs, double r2, double len) {
   std::vector<double*> b(ptrs);
-  const double v[7] = {-1e20, r2, len, 1, 2, 0, 1};
+  const double v[7] = {-kxmt::kInfiniteRadius, r2, len, 1, 2, 0, 1};
   for (int i = 0; i < 7; ++i)
     if (i != 2 || len >= 0) *b[i] = v[i];
 }

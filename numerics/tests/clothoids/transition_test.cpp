@@ -1,6 +1,7 @@
 // KxGeFillet clothoid-arc-clothoid transitions and tangent-circle clothoids:
 // wrapper behaviour with fakes, G1/G2 joins with the real routines.
 #include <numerics/KxGeFillet.h>
+#include <numerics/KxMtNoValue.h>
 
 #include "NativeFakes.h"
 
@@ -25,7 +26,7 @@ void writeArc(double* R, OUTS) {
   *R = -10;
   *ox = 0; *oy = 10; *t1x = 0; *t1y = 0; *t2x = 10; *t2y = 10;
   // Entry: a straight-ish piece ending at (0, 0.5) when its length is 5.
-  *e1 = -1e20; *e2 = 1e20; *e3 = gEntryLength; *e4 = -5; *e5 = 0.5; *e6 = 1; *e7 = 0;
+  *e1 = -kxmt::kInfiniteRadius; *e2 = kxmt::kInfiniteRadius; *e3 = gEntryLength; *e4 = -5; *e5 = 0.5; *e6 = 1; *e7 = 0;
   // Exit: length 0 placed far away (must not move the arc's end).
   *f1 = -10; *f2 = 1e20; *f3 = 0; *f4 = 99; *f5 = 99; *f6 = 0; *f7 = 1;
 }

@@ -1,5 +1,6 @@
 // KxUtMathematics: point search, coincident points, perpendicular feet, path
 // order and centre of mass.
+#include <numerics/KxMtNoValue.h>
 #include <numerics/KxUtMathematics.h>
 
 #include <native/NativeTable.h>
@@ -66,8 +67,8 @@ TEST(KxUtPointSets, SinglePointLeavesOutputsAlone) {
   EXPECT_EQ(KxUtMathematics::findPoint(ZcArray<ZcGePoint2d>(), ZcGePoint2d(0, 0), found, 1.0), 0);
   EXPECT_EQ(found, 99);
   const ZcGePoint2d c = KxUtMathematics::getCoordinatesCentreMass(arr<ZcGePoint2d>({{1, 1}}));
-  EXPECT_EQ(c.x, -1e20);
-  EXPECT_EQ(c.y, -1e20);
+  EXPECT_EQ(c.x, kxmt::kNoValue);
+  EXPECT_EQ(c.y, kxmt::kNoValue);
 }
 
 TEST(KxUtPointSets, FindPoint) {

@@ -13,13 +13,28 @@ Zcad::ErrorStatus dwgOutVersion(ZcDbDwgFiler* filer, std::uint32_t version) {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version,
-                               NewerVersion newer, std::uint32_t oldest) {
+namespace {
+
+// The version read of every width: `read` is the filer's reader of the type.
+template <class Int>
+Zcad::ErrorStatus ReadVersion(ZcDbDwgFiler* filer, Zcad::ErrorStatus (ZcDbDwgFiler::*read)(Int*), Int current,
+                              Int& version, NewerVersion newer, Int oldest, OlderVersion older) {
   if (filer == nullptr) return Zcad::eNullObjectPointer;
-  std::uint32_t stored = 0;
-  if (filer->readUInt32(&stored) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  Int stored = 0;
+  if ((filer->*read)(&stored) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   version = stored;
-  if (stored < oldest) return Zcad::eMakeMeProxy;
+  if (stored < oldest) {
+    switch (older) {
+      case OlderVersion::kProxy:
+        return Zcad::eMakeMeProxy;
+      case OlderVersion::kDamaged:
+        return Zcad::eDwgObjectImproperlyRead;
+      case OlderVersion::kRefuseDamaged:
+        filer->setFilerStatus(Zcad::eDwgObjectImproperlyRead);
+        return Zcad::eDwgObjectImproperlyRead;
+    }
+    return Zcad::eMakeMeProxy;
+  }
   if (stored <= current) return Zcad::eOk;
   switch (newer) {
     case NewerVersion::kProxy:
@@ -34,6 +49,23 @@ Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::
       return Zcad::eOk;
   }
   return Zcad::eMakeMeProxy;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version,
+                               NewerVersion newer, std::uint32_t oldest, OlderVersion older) {
+  return ReadVersion<std::uint32_t>(filer, &ZcDbDwgFiler::readUInt32, current, version, newer, oldest, older);
+}
+
+Zcad::ErrorStatus dwgInVersionInt16(ZcDbDwgFiler* filer, std::int16_t current, std::int16_t& version,
+                                    NewerVersion newer, std::int16_t oldest, OlderVersion older) {
+  return ReadVersion<std::int16_t>(filer, &ZcDbDwgFiler::readInt16, current, version, newer, oldest, older);
+}
+
+Zcad::ErrorStatus dwgInVersionUInt16(ZcDbDwgFiler* filer, std::uint16_t current, std::uint16_t& version,
+                                     NewerVersion newer, std::uint16_t oldest, OlderVersion older) {
+  return ReadVersion<std::uint16_t>(filer, &ZcDbDwgFiler::readUInt16, current, version, newer, oldest, older);
 }
 
 Zcad::ErrorStatus dxfOutVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t version) {

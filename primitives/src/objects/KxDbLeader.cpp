@@ -284,9 +284,8 @@ Zcad::ErrorStatus KxDbLeader::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
-  filer->readUInt16(&version);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version != 1 && version != 2) return filer->filerStatus();
 
   if (const Zcad::ErrorStatus es = m_polyline.dwgInFields(filer); es != Zcad::eOk) return es;

@@ -1,5 +1,6 @@
 // The entity and curve bases, their filing convention and the sub-object
 // record base.
+#include <foundation/KxBsNoValue.h>
 #include <primitives/KxDbCurve.h>
 #include <primitives/KxDbEntity.h>
 #include <primitives/KxDbFiling.h>
@@ -184,9 +185,9 @@ TEST_F(BasesTest, DefaultsOfTheAddedProtocol) {
   EXPECT_EQ(marker.typeString(), CString(L"KxDbEntity"));
   EXPECT_EQ(marker.entityType(), KxSt::kEntityNone);
   const ZcGePoint3d pos = marker.tableDataFieldPosition();
-  EXPECT_EQ(pos.x, -1e20);
-  EXPECT_EQ(pos.y, -1e20);
-  EXPECT_EQ(pos.z, -1e20);
+  EXPECT_EQ(pos.x, kxbs::kNoValue);
+  EXPECT_EQ(pos.y, kxbs::kNoValue);
+  EXPECT_EQ(pos.z, kxbs::kNoValue);
   ZcDbVoidPtrArray out;
   out.append(nullptr);
   EXPECT_FALSE(marker.model2d(out));

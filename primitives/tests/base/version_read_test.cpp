@@ -1,5 +1,6 @@
 // Reading the version field of a filed record: each outcome of the table in
-// KxDbFiling.h, for each choice of what a newer stored version gives.
+// KxDbFiling.h, for each choice of what a newer or an older stored version
+// gives, in each width the classes file.
 #include <primitives/KxDbFiling.h>
 
 #include <db/MemoryDwgFiler.h>
@@ -7,31 +8,82 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
 constexpr std::uint32_t kVrCurrent = 3;
 constexpr std::uint32_t kVrUntouched = 77;
 
+// One read of a version field. The 16-bit readers take the low two bytes of
+// `stored`; `oldest` unset is the lowest value of the type (the default).
 struct VersionReadCase {
   const char* name;
   std::optional<std::uint32_t> stored;  // nothing: the read fails (no bytes left)
   kxob::NewerVersion newer;
   Zcad::ErrorStatus result;
-  std::uint32_t version;          // the version given back
-  Zcad::ErrorStatus filerAfter;   // the filer's status after the read
+  std::int64_t version;          // the version given back
+  Zcad::ErrorStatus filerAfter;  // the filer's status after the read
+  std::optional<std::int64_t> oldest = std::nullopt;
+  kxob::OlderVersion older = kxob::OlderVersion::kProxy;
 };
+
+// What a failed read gives is the filer's own status: found by reading an
+// empty filer.
+Zcad::ErrorStatus FailedReadStatus() {
+  kxp::MemoryDwgFiler empty;
+  std::uint32_t scratch = 0;
+  empty.readUInt32(&scratch);
+  return empty.filerStatus();
+}
+
+// Reads the case's field, followed by a next field of the same width, with
+// the reader of the width and signedness of Int.
+template <class Int>
+void CheckVersionRead(const VersionReadCase& c) {
+  SCOPED_TRACE(c.name);
+  constexpr bool kWide = sizeof(Int) == 4;
+  kxp::MemoryDwgFiler filer;
+  if (c.stored) {
+    for (const std::uint32_t field : {*c.stored, 0xABCDu}) {  // the next field shows nothing more is taken
+      if constexpr (kWide) filer.writeUInt32(field);
+      else filer.writeUInt16(static_cast<std::uint16_t>(field));
+    }
+    filer.rewind();
+  }
+  Int version = static_cast<Int>(kVrUntouched);
+  const Int current = static_cast<Int>(kVrCurrent);
+  const Int oldest = c.oldest ? static_cast<Int>(*c.oldest) : std::numeric_limits<Int>::min();
+  Zcad::ErrorStatus result = Zcad::eOk;
+  if constexpr (std::is_same_v<Int, std::uint32_t>)
+    result = kxob::dwgInVersion(&filer, current, version, c.newer, oldest, c.older);
+  else if constexpr (std::is_same_v<Int, std::int16_t>)
+    result = kxob::dwgInVersionInt16(&filer, current, version, c.newer, oldest, c.older);
+  else
+    result = kxob::dwgInVersionUInt16(&filer, current, version, c.newer, oldest, c.older);
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(static_cast<std::int64_t>(version), c.version);
+  EXPECT_EQ(filer.filerStatus(), c.filerAfter);
+  if (c.stored && c.filerAfter == Zcad::eOk) {
+    std::uint32_t next = 0;
+    if constexpr (kWide) {
+      filer.readUInt32(&next);
+    } else {
+      std::uint16_t narrow = 0;
+      filer.readUInt16(&narrow);
+      next = narrow;
+    }
+    EXPECT_EQ(next, 0xABCDu);
+  }
+}
 
 TEST(VersionRead, EachCaseOfTheTable) {
   using kxob::NewerVersion;
   const Zcad::ErrorStatus kOk = Zcad::eOk;
   const Zcad::ErrorStatus kProxy = Zcad::eMakeMeProxy;
-  // What a failed read gives is the filer's own status: found by reading an empty filer.
-  kxp::MemoryDwgFiler empty;
-  std::uint32_t scratch = 0;
-  empty.readUInt32(&scratch);
-  const Zcad::ErrorStatus kFail = empty.filerStatus();
+  const Zcad::ErrorStatus kFail = FailedReadStatus();
   ASSERT_NE(kFail, Zcad::eOk);
 
   const VersionReadCase cases[] = {
@@ -48,24 +100,7 @@ TEST(VersionRead, EachCaseOfTheTable) {
       {"failed/clamp", std::nullopt, NewerVersion::kClamp, kFail, kVrUntouched, kFail},
       {"failed/accept", std::nullopt, NewerVersion::kAccept, kFail, kVrUntouched, kFail},
   };
-  for (const VersionReadCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    kxp::MemoryDwgFiler filer;
-    if (c.stored) {
-      filer.writeUInt32(*c.stored);
-      filer.writeUInt32(0xABCDu);  // the next field, to show nothing more is taken
-      filer.rewind();
-    }
-    std::uint32_t version = kVrUntouched;
-    EXPECT_EQ(kxob::dwgInVersion(&filer, kVrCurrent, version, c.newer), c.result);
-    EXPECT_EQ(version, c.version);
-    EXPECT_EQ(filer.filerStatus(), c.filerAfter);
-    if (c.stored && c.filerAfter == Zcad::eOk) {
-      std::uint32_t next = 0;
-      filer.readUInt32(&next);
-      EXPECT_EQ(next, 0xABCDu);
-    }
-  }
+  for (const VersionReadCase& c : cases) CheckVersionRead<std::uint32_t>(c);
 }
 
 // A class that reads only its current layout refuses an older one too.
@@ -102,6 +137,75 @@ TEST(VersionRead, WrittenVersionReadsBack) {
   std::uint32_t version = 0;
   EXPECT_EQ(kxob::dwgInVersion(&filer, 0xFFFFFFFFu, version), Zcad::eOk);
   EXPECT_EQ(version, 0xFFFFFFFFu);
+}
+
+// A stored version below the oldest one: each choice of what it gives, in
+// the 32-bit reader.
+TEST(VersionRead, EachChoiceForAnOlderVersion) {
+  using kxob::NewerVersion;
+  using kxob::OlderVersion;
+  const Zcad::ErrorStatus kDamaged = Zcad::eDwgObjectImproperlyRead;
+  const VersionReadCase cases[] = {
+      {"proxy", 1u, NewerVersion::kRefuse, Zcad::eMakeMeProxy, 1, Zcad::eOk, 2, OlderVersion::kProxy},
+      {"damaged", 1u, NewerVersion::kRefuse, kDamaged, 1, Zcad::eOk, 2, OlderVersion::kDamaged},
+      {"refuse", 1u, NewerVersion::kRefuse, kDamaged, 1, kDamaged, 2, OlderVersion::kRefuseDamaged},
+  };
+  for (const VersionReadCase& c : cases) CheckVersionRead<std::uint32_t>(c);
+}
+
+// The 16-bit readers take two bytes, signed or unsigned as the class files
+// them, and give the outcomes of the same table. The same bytes 0xFFFF are -1
+// to the signed reader (older than 0) and 65535 to the unsigned one (newer).
+TEST(VersionRead, SignedSixteenBitCases) {
+  using kxob::NewerVersion;
+  using kxob::OlderVersion;
+  const Zcad::ErrorStatus kOk = Zcad::eOk;
+  const Zcad::ErrorStatus kProxy = Zcad::eMakeMeProxy;
+  const Zcad::ErrorStatus kDamaged = Zcad::eDwgObjectImproperlyRead;
+  const Zcad::ErrorStatus kFail = FailedReadStatus();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int16_t>::min();
+  const VersionReadCase cases[] = {
+      {"current", kVrCurrent, NewerVersion::kProxy, kOk, 3, kOk},
+      {"newer/proxy", 4, NewerVersion::kProxy, kProxy, 4, kOk},
+      {"newer/refuse", 4, NewerVersion::kRefuse, kProxy, 4, kProxy, 0, OlderVersion::kRefuseDamaged},
+      {"newer/clamp", 0x7FFF, NewerVersion::kClamp, kOk, 3, kOk},
+      {"newer/accept", 0x7FFF, NewerVersion::kAccept, kOk, 0x7FFF, kOk},
+      // No lower bound by default: a negative version reads as stored.
+      {"negative/accept", 0xFFFF, NewerVersion::kAccept, kOk, -1, kOk},
+      {"lowest", 0x8000, NewerVersion::kProxy, kOk, kMin, kOk, std::nullopt, OlderVersion::kRefuseDamaged},
+      {"negative/proxy", 0xFFFF, NewerVersion::kRefuse, kProxy, -1, kOk, 0, OlderVersion::kProxy},
+      {"negative/damaged", 0xFFFF, NewerVersion::kProxy, kDamaged, -1, kOk, 0, OlderVersion::kDamaged},
+      {"negative/refuse", 0xFFFF, NewerVersion::kRefuse, kDamaged, -1, kDamaged, 0, OlderVersion::kRefuseDamaged},
+      {"below oldest", 1, NewerVersion::kRefuse, kDamaged, 1, kDamaged, 2, OlderVersion::kRefuseDamaged},
+      {"oldest", 2, NewerVersion::kRefuse, kOk, 2, kOk, 2, OlderVersion::kRefuseDamaged},
+      {"failed", std::nullopt, NewerVersion::kRefuse, kFail, kVrUntouched, kFail, 0, OlderVersion::kRefuseDamaged},
+  };
+  for (const VersionReadCase& c : cases) CheckVersionRead<std::int16_t>(c);
+}
+
+TEST(VersionRead, UnsignedSixteenBitCases) {
+  using kxob::NewerVersion;
+  const Zcad::ErrorStatus kOk = Zcad::eOk;
+  const Zcad::ErrorStatus kProxy = Zcad::eMakeMeProxy;
+  const Zcad::ErrorStatus kFail = FailedReadStatus();
+  const VersionReadCase cases[] = {
+      {"zero", 0, NewerVersion::kProxy, kOk, 0, kOk},
+      {"current", kVrCurrent, NewerVersion::kProxy, kOk, 3, kOk},
+      // The bytes of -1 are the highest unsigned version: a newer one.
+      {"all ones/proxy", 0xFFFF, NewerVersion::kProxy, kProxy, 0xFFFF, kOk},
+      {"all ones/refuse", 0xFFFF, NewerVersion::kRefuse, kProxy, 0xFFFF, kProxy},
+      {"all ones/clamp", 0xFFFF, NewerVersion::kClamp, kOk, 3, kOk},
+      {"zero below oldest", 0, NewerVersion::kProxy, kProxy, 0, kOk, 1},
+      {"failed", std::nullopt, NewerVersion::kProxy, kFail, kVrUntouched, kFail},
+  };
+  for (const VersionReadCase& c : cases) CheckVersionRead<std::uint16_t>(c);
+}
+
+TEST(VersionRead, SixteenBitNullFilerIsRefused) {
+  std::int16_t s = 0;
+  std::uint16_t u = 0;
+  EXPECT_EQ(kxob::dwgInVersionInt16(nullptr, 1, s), Zcad::eNullObjectPointer);
+  EXPECT_EQ(kxob::dwgInVersionUInt16(nullptr, 1, u), Zcad::eNullObjectPointer);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Element edits of the plan arc under its lock modes: the worked values of a
 // quarter arc, what each lock mode keeps (checked by geometric identities),
 // refusals that change nothing.
+#include <foundation/KxBsNoValue.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbEntity.h>
 
@@ -37,7 +38,7 @@ std::vector<std::uint8_t> State(const KxDbArc& arc) {
 }
 
 ZcGePoint3d TangentPoint(const KxDbArc& arc) {
-  ZcGePoint3d v(-1e20, -1e20, -1e20);
+  ZcGePoint3d v(kxbs::kNoValue, kxbs::kNoValue, kxbs::kNoValue);
   arc.centerBlockPoint(v);
   return v;
 }

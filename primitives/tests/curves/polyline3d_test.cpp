@@ -1,5 +1,6 @@
 // The 3D polyline with arcs: vertices and elevations, approximation steps,
 // sampling, length, models, listing and filing.
+#include <foundation/KxBsNoValue.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbEntity.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -170,7 +171,7 @@ TEST_F(Polyline3dTest, ElevationInterpolatesAlongSegmentsAndTheClosingOne) {
   EXPECT_DOUBLE_EQ(pl.elevationAtParam(2.0), 40.0);
   EXPECT_DOUBLE_EQ(pl.elevationAtParam(2.5), 25.0);
   EXPECT_DOUBLE_EQ(pl.elevationAtParam(3.0), 10.0);
-  EXPECT_EQ(pl.elevationUpAtParam(1.0), -1e20);
+  EXPECT_EQ(pl.elevationUpAtParam(1.0), kxbs::kNoValue);
 }
 
 TEST_F(Polyline3dTest, LengthIsTheSumOfSlopedChordsAndArcs) {

@@ -2,6 +2,7 @@
 // Fresnel integrals, chord sums, circumcircles of close points), the curve
 // protocol, drawing and its cache, snaps, intersections, splitting,
 // reversal, listing and filing.
+#include <numerics/KxMtNoValue.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
@@ -584,8 +585,10 @@ TEST_F(SpiralTest, ConstructionCopyingAndListing) {
   made.setEndRadius(-40.0);
   EXPECT_EQ(made.endRadius(), -40.0);  // the setter keeps the sign
   EXPECT_EQ(made.spiral().endRadius(), 40.0);
-  EXPECT_EQ(made.set(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1), 1e20, -1e20, 25.0, 0.5, 7), Zcad::eOk);
-  EXPECT_EQ(made.endRadius(), -1e20);
+  EXPECT_EQ(made.set(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1), kxmt::kInfiniteRadius, -kxmt::kInfiniteRadius, 25.0,
+                     0.5, 7),
+            Zcad::eOk);
+  EXPECT_EQ(made.endRadius(), -kxmt::kInfiniteRadius);
 
   KxDbSpiral source = Transition();
   source.setArrowVisibility(0);

@@ -1,6 +1,7 @@
 // The leader: its fields and tags, the four callout layouts under the world
 // and a turned UCS, the end marks, the host edits that go to the leader
 // polyline, listing, and DWG / DXF filing with the older version.
+#include <foundation/KxBsNoValue.h>
 #include <primitives/KxDbLeader.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -117,7 +118,7 @@ TEST_F(LeaderTest, ClassRegistrationAndIdentity) {
   const KxDbEntity* base = leader;
   EXPECT_EQ(base->typeString(), CString(L"KxDbEntity"));
   EXPECT_EQ(base->entityType(), KxSt::kEntityNone);
-  EXPECT_TRUE(base->tableDataFieldPosition().isEqualTo(ZcGePoint3d(-1e20, -1e20, -1e20)));
+  EXPECT_TRUE(base->tableDataFieldPosition().isEqualTo(ZcGePoint3d(kxbs::kNoValue, kxbs::kNoValue, kxbs::kNoValue)));
   GUID id{};
   ASSERT_EQ(leader->getClassID(&id), Zcad::eOk);
   EXPECT_EQ(id.Data1, 0x75D7364Bu);

@@ -1,6 +1,7 @@
 // The survey point: fields and their guards, the marker shapes, the text
 // block and its leader, the host edits that move only the texts, listing,
 // and DWG / DXF filing with the older versions.
+#include <foundation/KxBsNoValue.h>
 #include <primitives/KxDbPoint.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr double kNone = -1e20;
 
 class SurveyPointTest : public prtest::ClassesTest<KxGiWorldDraw, KxDbEntity, KxDbPoint> {
 protected:
@@ -161,7 +161,7 @@ TEST_F(SurveyPointTest, DefaultsAndSetterGuards) {
   EXPECT_EQ(p.GetDescVisibleNumber() + p.GetDescVisibleElevation() + p.GetDescVisibleText() + p.GetDescVisibleName() +
                 p.GetLeaderVisible(),
             5);
-  EXPECT_EQ(p.GetDescElevation(), kNone);
+  EXPECT_EQ(p.GetDescElevation(), kxbs::kNoValue);
   EXPECT_EQ(p.GetDescText(), CString(L"."));
   EXPECT_EQ(p.GetDescStyle(), CString(L"Standard"));
   EXPECT_EQ(p.GetDescHeight(), 2.0);
@@ -372,7 +372,7 @@ TEST_F(SurveyPointTest, ShownStringsAndTheirPlaces) {
     double elevation;
     int precision;
     const wchar_t* shown;
-  } cases[] = {{123.456, 2, L"123.46"}, {123.456, -1, L"123.4560"}, {kNone, 2, L"."}, {-0.5, 0, L"-0"},
+  } cases[] = {{123.456, 2, L"123.46"}, {123.456, -1, L"123.4560"}, {kxbs::kNoValue, 2, L"."}, {-0.5, 0, L"-0"},
                {7.0, 1, L"7.0"}};
   for (const Case& c : cases) {
     KxDbPoint p;
@@ -548,9 +548,9 @@ TEST_F(SurveyPointTest, OwnEditsMoveTheMarker) {
   EXPECT_EQ(p.GetMarkerPosition(), ZcGePoint3d(-1, -2, -6));
   EXPECT_EQ(p.GetDescPosition(), ZcGePoint3d(5, 10, -6));
   EXPECT_EQ(p.GetDescElevation(), 34.0);  // 2 + (10 - 2) * 4
-  p.SetDescElevation(kNone);
+  p.SetDescElevation(kxbs::kNoValue);
   p.scale(ZcGePoint3d(0, 0, 0), ZcGeScale3d(2, 2, 2));
-  EXPECT_EQ(p.GetDescElevation(), kNone);  // no elevation stays none
+  EXPECT_EQ(p.GetDescElevation(), kxbs::kNoValue);  // no elevation stays none
 }
 
 TEST_F(SurveyPointTest, SnapsModelsAndTablePosition) {
@@ -586,8 +586,8 @@ TEST_F(SurveyPointTest, SnapsModelsAndTablePosition) {
   EXPECT_EQ(f->colorIndex(), 6);
   delete f;
   delete s;
-  p.SetDescElevation(kNone);
-  EXPECT_EQ(p.tableDataFieldPosition().z, kNone);
+  p.SetDescElevation(kxbs::kNoValue);
+  EXPECT_EQ(p.tableDataFieldPosition().z, kxbs::kNoValue);
   ZcDbVoidPtrArray again;
   p.model3d(again);
   EXPECT_EQ(ZcDbPoint::cast(static_cast<ZcDbEntity*>(again[0]))->position().z, 5.0);
@@ -636,7 +636,7 @@ TEST_F(SurveyPointTest, ListingPrintsTheFields) {
   p.list();
   p.SetMarkerAngleByDesc(0);
   p.SetDescText(CString(L""));
-  p.SetDescElevation(kNone);
+  p.SetDescElevation(kxbs::kNoValue);
   std::wstring second;
   kxp::SetCommandLineSink([&](const std::wstring& t) { second += t; });
   p.list();

@@ -25,6 +25,7 @@
 
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStValueTypes.h>
 #include <ge/Point3d.h>
 #include <mfc/CMap.h>
@@ -68,7 +69,7 @@ public:
   };
   enum DimensionType : int { kDimensionUp = 0, kDimensionElevation = 1, kDimensionDown = 2 };
   // The selection marker drawn before every generated label.
-  static constexpr std::int32_t kLabelMarker = INT32_MIN;
+  static constexpr std::int32_t kLabelMarker = KxSt::kLabelMarker;
 
   // The generation context: what the label being drawn shows.
   struct LayoutData {

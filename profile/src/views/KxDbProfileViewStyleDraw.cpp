@@ -13,6 +13,7 @@
 #include <appearance/KxRsPlanEntity.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Extents.h>
@@ -30,7 +31,6 @@
 #include <mfc/Variant.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -267,7 +267,7 @@ void KxDbProfileViewStyle::drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* vie
   frame.m_aptPoints.append(right.startPoint());
   frame.m_bDrawBoundary = true;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  traits.setSelectionMarker(INT_MIN);
+  traits.setSelectionMarker(KxSt::kLabelMarker);
   const bool pushed = !preview && draw->geometry().pushClipBoundary(&frame);
   if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
     const double lower = view->startElevation(), upper = view->endElevation();

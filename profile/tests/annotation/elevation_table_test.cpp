@@ -12,6 +12,7 @@
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Line.h>
@@ -66,7 +67,7 @@ TEST_F(ProfileElevationTable, StationsEveryStepToThePlanEnd) {
   table.setAdditionalStationStep(30.0);
   EXPECT_EQ(Stations(table), (std::vector<double>{0, 30, 60, 90, 100}));
   EXPECT_EQ(EtTable::feature_table_data[0].distance, 30.0);
-  EXPECT_EQ(EtTable::feature_table_data[4].distance, -1e20);
+  EXPECT_EQ(EtTable::feature_table_data[4].distance, KxSt::kNoValue);
   EXPECT_EQ(EtTable::feature_table_data[4].number, 5);
   table.finishCreateTable(nullptr);
   EXPECT_EQ(table.itemCount(), 0);
@@ -97,7 +98,8 @@ TEST_F(ProfileElevationTable, StationsEveryStepToThePlanEnd) {
 
 TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
   const ZcDbObjectId black = Flat(100.0);
-  const struct { double red, work, fill, cut; } cases[] = {{101.20, 1.20, 1.20, -1e20}, {99.50, -0.50, -1e20, -0.50}};
+  const struct { double red, work, fill, cut; } cases[] = {{101.20, 1.20, 1.20, KxSt::kNoValue},
+                                                          {99.50, -0.50, KxSt::kNoValue, -0.50}};
   for (const auto& c : cases) {
     EtTable table;
     table.setAlignmentId(alignmentId);
@@ -109,21 +111,22 @@ TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
     ASSERT_EQ(table.itemCount(), 3);
     const EtTable::TableItem row = EtTable::feature_table_data[1];
     EXPECT_NEAR(row.workElevation, c.work, 1e-9);
-    EXPECT_EQ(row.fill == -1e20, c.fill == -1e20);
-    EXPECT_EQ(row.cut == -1e20, c.cut == -1e20);
-    if (c.fill != -1e20) {
+    EXPECT_EQ(row.fill == KxSt::kNoValue, c.fill == KxSt::kNoValue);
+    EXPECT_EQ(row.cut == KxSt::kNoValue, c.cut == KxSt::kNoValue);
+    if (c.fill != KxSt::kNoValue) {
       EXPECT_NEAR(row.fill, c.fill, 1e-9);
     }
-    if (c.cut != -1e20) {
+    if (c.cut != KxSt::kNoValue) {
       EXPECT_NEAR(row.cut, c.cut, 1e-9);
     }
     EXPECT_EQ(row.redGrade, 0.0);
-    EXPECT_EQ(row.redRadius, -1e20);
+    EXPECT_EQ(row.redRadius, KxSt::kNoValue);
     // Cell values: no value for an empty cell, the number as an integer.
     EtTable::g_nCurrentItem = 1;
     COleVariant value;
     EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Номер строки", value, nullptr), 1);
-    EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Отметка - Рабочая насыпь", value, nullptr), c.fill != -1e20 ? 1 : 0);
+    EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Отметка - Рабочая насыпь", value, nullptr),
+              c.fill != KxSt::kNoValue ? 1 : 0);
     EtTable::g_nCurrentItem = -1;
     table.finishCreateTable(nullptr);
   }
@@ -154,7 +157,7 @@ TEST_F(ProfileElevationTable, DesignValuesAgreeWithTheProfileQueries) {
     const EtTable::TableItem& row = EtTable::feature_table_data[i];
     EXPECT_EQ(row.redElevation, red->elevationAt(row.station)) << row.station;
     const KxRsProfilePVI* pvi = red->pviAt(row.station);
-    EXPECT_EQ(row.redGradeIn, pvi != nullptr ? pvi->gradeIn(0) : -1e20) << row.station;
+    EXPECT_EQ(row.redGradeIn, pvi != nullptr ? pvi->gradeIn(0) : KxSt::kNoValue) << row.station;
     atPVIs += pvi != nullptr ? 1 : 0;
   }
   EXPECT_EQ(atPVIs, 4);

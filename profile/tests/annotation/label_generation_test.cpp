@@ -22,6 +22,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -428,7 +429,7 @@ TEST_F(ProfileLabelGeneration, PVITangentCurveAndPlanValues) {
   EXPECT_NEAR(Real(v), 40.0, 1e-9);
   for (const wchar_t* name : {L"Длина проекции асимметричной кривой 1", L"Длина асимметричный кривой 1"}) {
     EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(name, v, nullptr), 1);
-    EXPECT_EQ(Real(v), -1e20);
+    EXPECT_EQ(Real(v), KxSt::kNoValue);
   }
   EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(L"Отметка экстремума кривой", v, nullptr), 1);
   EXPECT_GT(Real(v), 108.0);

@@ -7,6 +7,7 @@
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStValueTypes.h>
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
@@ -21,7 +22,6 @@
 namespace {
 
 using SdBytes = std::vector<std::uint8_t>;
-constexpr double kSdNone = -1e20;
 constexpr int kSdLast = KxRsProfileStationDataValue::kLastPVI;
 
 // Records and rows are filed by what holds them; these expose their filing.
@@ -72,16 +72,17 @@ TEST(ProfileStationData, PointStationsResolveAgainstThePVIs) {
   EXPECT_EQ(v.realStation(p.get()), 300.0);
   p->pviAppend(450.0, 101.0);  // the row follows the last PVI
   EXPECT_EQ(v.realStation(p.get()), 450.0);
-  EXPECT_EQ(v.realStation(SdProfile({}).get()), kSdNone);
+  EXPECT_EQ(v.realStation(SdProfile({}).get()), KxSt::kNoValue);
   v.setStationPVI(1);
   EXPECT_EQ(v.realStation(p.get()), 120.0);
   v.setStationPVI(4);
-  EXPECT_EQ(v.realStation(p.get()), kSdNone);
+  EXPECT_EQ(v.realStation(p.get()), KxSt::kNoValue);
 
   // Free stations snap to the ends within the tolerance (strictly).
   auto q = SdProfile({120.0, 300.0});
   const struct { double stored, resolved; } cases[] = {
-      {119.995, 120.0}, {119.98, 119.98}, {300.004, 300.0}, {300.02, 300.02}, {kSdNone, kSdNone}, {200.0, 200.0}};
+      {119.995, 120.0}, {119.98, 119.98}, {300.004, 300.0}, {300.02, 300.02}, {KxSt::kNoValue, KxSt::kNoValue},
+      {200.0, 200.0}};
   for (const auto& c : cases) {
     v.setStation(c.stored);
     EXPECT_EQ(v.stationPVI(), -1);
@@ -102,7 +103,7 @@ TEST(ProfileStationData, RangesResolveOrderedAndSettersKeepOrder) {
 
   // Stored in reverse order (as from an old file) it still reads start <= end.
   KxRsProfileStationDataValue raw;
-  raw.setData(kSdNone, -1, 299.995, -1, 250.0, -1, 0, 0, 0, {}, {}, {}, 1);
+  raw.setData(KxSt::kNoValue, -1, 299.995, -1, 250.0, -1, 0, 0, 0, {}, {}, {}, 1);
   EXPECT_EQ(raw.realStartStation(p.get()), 250.0);
   EXPECT_EQ(raw.realEndStation(p.get()), 299.995);
 
@@ -114,7 +115,7 @@ TEST(ProfileStationData, RangesResolveOrderedAndSettersKeepOrder) {
   KxRsProfileStationDataValue unset;
   unset.setStartStation(100.0);
   EXPECT_EQ(unset.startStation(), 100.0);
-  EXPECT_EQ(unset.endStation(), kSdNone);
+  EXPECT_EQ(unset.endStation(), KxSt::kNoValue);
 
   KxRsProfileStationDataValue pv;
   pv.setEndStationPVI(2);
@@ -127,9 +128,9 @@ TEST(ProfileStationData, RangesResolveOrderedAndSettersKeepOrder) {
   EXPECT_EQ(toLast.startStationPVI(), 4);
   EXPECT_EQ(toLast.endStationPVI(), kSdLast);
   // An end index beyond the PVIs makes the whole range unresolved.
-  EXPECT_EQ(pv.realStartStation(p.get()), kSdNone);
-  EXPECT_EQ(pv.realEndStation(p.get()), kSdNone);
-  EXPECT_EQ(pv.realMiddleStation(p.get()), kSdNone);
+  EXPECT_EQ(pv.realStartStation(p.get()), KxSt::kNoValue);
+  EXPECT_EQ(pv.realEndStation(p.get()), KxSt::kNoValue);
+  EXPECT_EQ(pv.realMiddleStation(p.get()), KxSt::kNoValue);
 }
 
 TEST(ProfileStationData, ColumnsAndValuesForExpressions) {
@@ -158,7 +159,8 @@ TEST(ProfileStationData, ColumnsAndValuesForExpressions) {
   EXPECT_EQ(var.vt, VT_R8);
   v->getValue(0, var);
   EXPECT_EQ(var.vt, VT_BSTR);
-  const struct { const wchar_t* text; double value; } texts[] = {{L"12.5", 12.5}, {L"abc", 0.0}, {L".", kSdNone}};
+  const struct { const wchar_t* text; double value; } texts[] = {
+      {L"12.5", 12.5}, {L"abc", 0.0}, {L".", KxSt::kNoValue}};
   for (const auto& t : texts) {
     v->setValue(0, CString(t.text));
     EXPECT_EQ(v->valueForExpression(0), t.value) << CString(t.text).GetString();

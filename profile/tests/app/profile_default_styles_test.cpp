@@ -31,6 +31,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -329,7 +330,6 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
     std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
     return value->formatString();
   };
-  constexpr double kNone = -1e20;
   const wchar_t* const obj = L"<ОБЪЕКТ>";
   struct Comp {
     const wchar_t* name;
@@ -346,14 +346,14 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
     int visible = 1, draggedVisible = -1;
   };
   const auto line = [&](const wchar_t* n, const wchar_t* a, int p, const wchar_t* e, int ep, int aci) {
-    return Comp{n, a, p, 1, e, ep, kNone, kNone, aci, 0, 0, 0, 0, CString()};
+    return Comp{n, a, p, 1, e, ep, KxSt::kNoValue, KxSt::kNoValue, aci, 0, 0, 0, 0, CString()};
   };
   const auto leader = [&](const wchar_t* n, const wchar_t* a, int p, double len, double deg, int aci) {
     return Comp{n, a, p, 0, obj, 10, len, deg, aci, 0, 0, 0, 0, CString()};
   };
   const auto text = [&](const wchar_t* n, const wchar_t* a, int p, double h, double deg, double x, double y,
                         int attach, int aci, const CString& contents) {
-    return Comp{n, a, p, -1, nullptr, 0, kNone, deg, aci, h, x, y, attach, contents};
+    return Comp{n, a, p, -1, nullptr, 0, KxSt::kNoValue, deg, aci, h, x, y, attach, contents};
   };
   const CString data = field(KxSt::kValueString, L"Значение данных");
   Comp span = line(L"Отрезок для текста (Диапазонные)", obj, 67, obj, 71, 256);
@@ -366,13 +366,13 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
        {line(L"Отрезок к низу окна", obj, 10, obj, 13, 256), leader(L"Выноска", obj, 10, 30, 90, 6),
         leader(L"Отметка (Выноска)", L"Выноска", 2, 4, 0, 1),
         leader(L"Отметка (Полка)", L"Отметка (Выноска)", 0, 20, -90, 1),
-        text(L"Отметка (Текст)", L"Отметка (Полка)", 0, 2.5, kNone, 1, 1, 6, 7,
+        text(L"Отметка (Текст)", L"Отметка (Полка)", 0, 2.5, KxSt::kNoValue, 1, 1, 6, 7,
              CString(L"H = ") + field(KxSt::kValueElevation, L"Отметка точки перелома")),
         leader(L"Пикет (Выноска)", L"Отметка (Выноска)", 2, 4, 0, 5),
         leader(L"Пикет (Полка)", L"Пикет (Выноска)", 0, 20, -90, 5),
-        text(L"Пикет (Текст)", L"Пикет (Полка)", 0, 2.5, kNone, 1, 1, 6, 7,
+        text(L"Пикет (Текст)", L"Пикет (Полка)", 0, 2.5, KxSt::kNoValue, 1, 1, 6, 7,
              CString(L"ПК ") + field(KxSt::kValueStation, L"Пикет точки перелома"))}},
-      {34, {text(L"Уклон (Текст)", obj, 31, 2.5, kNone, 0, 0.75, 7, 0, field(KxSt::kValueGrade, L"Уклон"))}},
+      {34, {text(L"Уклон (Текст)", obj, 31, 2.5, KxSt::kNoValue, 0, 0.75, 7, 0, field(KxSt::kValueGrade, L"Уклон"))}},
       {35,
        {line(L"Начальный отрезок", obj, 40, obj, 44, -1), line(L"Конечный отрезок", obj, 41, obj, 46, -1),
         line(L"Размерный отрезок", obj, 44, obj, 46, -1),
@@ -390,11 +390,11 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
         line(L"Отрезок на пикете конца (Диапазонные)", obj, 68, obj, 71, 256), span,
         text(L"Значение данных (Диапазонные)", L"Отрезок для текста (Диапазонные)", 1, 2.0, 0, 0, 1.0, 7, 256, data)}},
       {81,
-       {text(L"Пикет - Отметка (Текст)", obj, 90, 2.5, kNone, 1, 1, 7, 7,
+       {text(L"Пикет - Отметка (Текст)", obj, 90, 2.5, KxSt::kNoValue, 1, 1, 7, 7,
              CString(L"ПК ") + field(KxSt::kValueStation, L"Пикет точки вставки") + CString(L"\n") + CString(L"H = ") +
                  field(KxSt::kValueElevation, L"Отметка точки вставки"))}},
       {82,
-       {depthLine, text(L"Уклон (Текст)", obj, 95, 2.5, kNone, 0, 1.0, 7, 7,
+       {depthLine, text(L"Уклон (Текст)", obj, 95, 2.5, KxSt::kNoValue, 0, 1.0, 7, 7,
                         CString(L"Уклон: ") + field(KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2"))}},
   };
   const double degree = 3.14159265358979323846 / 180.0;
@@ -419,7 +419,7 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
         EXPECT_EQ(t->anchorPoint().value(), c.point);
         EXPECT_EQ(t->contents().value(), c.contents);
         EXPECT_DOUBLE_EQ(t->height().value(), c.height);
-        if (c.angleDeg != kNone) { EXPECT_DOUBLE_EQ(t->angle().value(), c.angleDeg * degree); }
+        if (c.angleDeg != KxSt::kNoValue) { EXPECT_DOUBLE_EQ(t->angle().value(), c.angleDeg * degree); }
         EXPECT_DOUBLE_EQ(t->offsetX().value(), c.offX);
         EXPECT_DOUBLE_EQ(t->offsetY().value(), c.offY);
         EXPECT_EQ(t->attachment().value(), c.attach);
@@ -432,8 +432,8 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
         EXPECT_EQ(l->useEndPointAnchor().value(), c.endAnchored);
         EXPECT_EQ(l->endPointAnchorEntity().value(), CString(c.endEntity));
         EXPECT_EQ(l->endPointAnchorPoint().value(), c.endPoint);
-        if (c.length != kNone) { EXPECT_DOUBLE_EQ(l->length().value(), c.length); }
-        if (c.angleDeg != kNone) { EXPECT_DOUBLE_EQ(l->angle().value(), c.angleDeg * degree); }
+        if (c.length != KxSt::kNoValue) { EXPECT_DOUBLE_EQ(l->length().value(), c.length); }
+        if (c.angleDeg != KxSt::kNoValue) { EXPECT_DOUBLE_EQ(l->angle().value(), c.angleDeg * degree); }
         if (c.aci >= 0) { EXPECT_EQ(l->color().value().colorIndex(), c.aci); }
       }
     }

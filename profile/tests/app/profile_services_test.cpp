@@ -14,6 +14,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueNumeric.h>
 #include <appearance/KxRsAlignmentPlan.h>
@@ -234,10 +235,10 @@ TEST_F(ProfileServices, ElementAtAStation) {
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 50.0, &l, &g, &r), 1);
   EXPECT_NEAR(l, p->pviAt(1)->curveStartPoint().x, 1e-9);
   EXPECT_NEAR(g, 0.02, 1e-12);
-  EXPECT_EQ(r, -1e20);
+  EXPECT_EQ(r, KxSt::kNoValue);
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 200.0, &l, &g, &r), 1);
   EXPECT_NEAR(l, 100.0, 1e-6);
-  EXPECT_EQ(g, -1e20);
+  EXPECT_EQ(g, KxSt::kNoValue);
   EXPECT_NEAR(r, p->pviAt(1)->curveRadius(), 1e-6);
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 400.0, &l, &g, &r), 1);
   EXPECT_LT(r, 0.0);  // parabolic sag
@@ -249,12 +250,12 @@ TEST_F(ProfileServices, ElementAtAStation) {
   auto asymmetric = SvProfile(3);
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(asymmetric.get(), 200.0, &l, &g, &r), 1);
   EXPECT_NEAR(l, 150.0, 1e-6);
-  EXPECT_EQ(g, -1e20);
+  EXPECT_EQ(g, KxSt::kNoValue);
   const KxRsProfilePVI* join = asymmetric->pviAt(1);
   EXPECT_NEAR(r, join->curveAsymmetric2().radiusAtParam(0.0), 1e-6);
   EXPECT_GT(std::fabs(r - join->curveAsymmetric1().radiusAtParam(0.0)), 1.0);
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 900.0, &l, &g, &r), 1);
-  EXPECT_EQ(l, -1e20);
+  EXPECT_EQ(l, KxSt::kNoValue);
 
   double el = 0, gr = 0;
   EXPECT_EQ(alignmentGetProfileDataAtStation(p.get(), 300.0, &el, &gr), 1);
@@ -282,15 +283,15 @@ TEST_F(ProfileServices, PVIDataRows) {
                 1);
     for (const ZcArray<double>& list : l) EXPECT_EQ(list.length(), 4);
     EXPECT_EQ(starts.length(), 8);  // appended twice
-    EXPECT_EQ(l[5][0], -1e20);      // nothing before the first PVI
-    EXPECT_EQ(l[6][3], -1e20);
+    EXPECT_EQ(l[5][0], KxSt::kNoValue);      // nothing before the first PVI
+    EXPECT_EQ(l[6][3], KxSt::kNoValue);
     EXPECT_NEAR(l[5][1], std::hypot(200.0, 4.0), 1e-9);
     EXPECT_NEAR(l[4][1], l[3][1] - l[2][1], 1e-15);
-    EXPECT_EQ(l[7][0], -1e20);  // no curve
+    EXPECT_EQ(l[7][0], KxSt::kNoValue);  // no curve
     EXPECT_NEAR(l[7][1], p->elevationAt(200.0), 1e-12);
     EXPECT_NEAR(l[9][1], p->pviAt(1)->lengthProjection(), 1e-12);
     if (kind != 1) {
-      for (int row = 10; row < 16; ++row) EXPECT_EQ(l[row][1], -1e20) << row;
+      for (int row = 10; row < 16; ++row) EXPECT_EQ(l[row][1], KxSt::kNoValue) << row;
       continue;
     }
     // The circular curve's plan elements from its radius and arc length.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <appearance/KxStNoValue.h>
 
 namespace {
 
@@ -57,7 +58,8 @@ TEST(ProfileSampling, StationsByStepAndAtTheGeometry) {
   curved.pviAppend(50, 105);
   curved.pviAppend(100, 100);
   ASSERT_EQ(curved.pviAt(1)->setCurve(2, 0, 20.0, 0, 0), 1);
-  ASSERT_EQ(curved.getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, pts, -1e20, -1e20, nullptr), 1);
+  ASSERT_EQ(
+      curved.getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, pts, KxSt::kNoValue, KxSt::kNoValue, nullptr), 1);
   const ZcGeDoubleArray g = DpStations(pts);
   const double geo[] = {0, 40, 50, 60, 100};
   ASSERT_EQ(g.length(), 5);
@@ -79,7 +81,7 @@ TEST(ProfileSampling, StepsThatCannotMoveOnAreRefused) {
   pts.append(ZcGePoint2d(1, 1));
   for (double step : {0.0, -10.0, std::nan("")}) {
     for (KxPf::ProfileSamplePointType type : {KxPf::kSampleByStep, KxPf::kSampleAtGeometry}) {
-      EXPECT_EQ(line->getProfileSamplePoints(type, step, pts, -1e20, -1e20, nullptr), 0);
+      EXPECT_EQ(line->getProfileSamplePoints(type, step, pts, KxSt::kNoValue, KxSt::kNoValue, nullptr), 0);
       EXPECT_TRUE(pts.isEmpty());
     }
   }
@@ -108,7 +110,7 @@ TEST(OffsetProfile, TangentCutAtTheEndOfTheRange) {
   auto source = DpStraight(0, 100, 100, 110);
   KxDbProfile offset;
   offset.setProfileType(KxPf::kProfileOffset);
-  offset.setOffsetStartStation(-1e20);
+  offset.setOffsetStartStation(KxSt::kNoValue);
   offset.setOffsetEndStation(50.0);
   offset.setOffset(2.0);
   ASSERT_EQ(offset.calculateOffset(source.get()), 1);
@@ -123,9 +125,10 @@ TEST(OffsetProfile, FollowsTheSourceRaisedInsideItsRange) {
     int kind;
     double from, to;
   };
-  // -1e20 is a station like any other: as the start it lies below the
-  // whole source.
-  const Case cases[] = {{1, -1e20, 1000.0}, {2, -1e20, 1000.0}, {3, -1e20, 1000.0}, {2, 20.0, 380.0},
+  // The no-value mark is a station like any other: as the start it lies
+  // below the whole source.
+  const Case cases[] = {{1, KxSt::kNoValue, 1000.0}, {2, KxSt::kNoValue, 1000.0}, {3, KxSt::kNoValue, 1000.0},
+                        {2, 20.0, 380.0},
                         {1, 110.0, 290.0},  {3, 90.0, 330.0},   {3, 120.0, 330.0}, {1, 180.0, 1000.0},
                         // A range starting exactly where a tangent starts:
                         // that tangent is not cut at the far end.
@@ -150,7 +153,7 @@ TEST(OffsetProfile, FollowsTheSourceRaisedInsideItsRange) {
   KxDbProfile offset;
   offset.setProfileType(KxPf::kProfileOffset);
   offset.setOffset(3.0);
-  offset.setOffsetStartStation(-1e20);
+  offset.setOffsetStartStation(KxSt::kNoValue);
   offset.setOffsetEndStation(1e6);
   ASSERT_EQ(offset.calculateOffset(source.get()), 1);
   ASSERT_EQ(offset.pviCount(), 5);

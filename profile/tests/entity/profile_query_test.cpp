@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <appearance/KxStNoValue.h>
 
 namespace {
 
@@ -36,7 +37,7 @@ double QtElevationInOrder(const KxDbProfile& p, double x) {
     double el = 0.0, g = 0.0;
     if (p.pviAt(i)->getDataAt(x, el, g) != 0) return el;
   }
-  return -1e20;
+  return KxSt::kNoValue;
 }
 
 // Simpson's rule over |elevation + shift|.
@@ -76,12 +77,12 @@ TEST(ProfileQuery, StationsAndRadiiAtTheEnds) {
   auto p = QtProfile(2);
   EXPECT_EQ(p->elevationAt(-1e-11), 100.0);  // within the tolerance
   EXPECT_EQ(p->isStationValid(-1e-11), 0);
-  EXPECT_EQ(p->elevationAt(-0.01), -1e20);
+  EXPECT_EQ(p->elevationAt(-0.01), KxSt::kNoValue);
   EXPECT_EQ(p->elevationAt(600.0), 106.0);
   EXPECT_EQ(p->gradeAt(300.0, 5), p->gradeAt(300.0, 0));
   double el = 0.0, g = 0.0, r = 0.0;
   ASSERT_EQ(p->getProfileDataAtStation(50.0, el, g, &r), 1);
-  EXPECT_EQ(r, -1e20);
+  EXPECT_EQ(r, KxSt::kNoValue);
   EXPECT_NEAR(g, 0.02, 1e-12);
   ASSERT_EQ(p->getProfileDataAtStation(200.0, el, g, &r), 1);
   EXPECT_NEAR(r, 100.0 / 0.04, 1e-6);  // crest: positive
@@ -92,7 +93,7 @@ TEST(ProfileQuery, StationsAndRadiiAtTheEnds) {
   EXPECT_EQ(el, 7.0);
 
   KxDbProfile empty;
-  EXPECT_EQ(empty.elevationAt(0.0), -1e20);
+  EXPECT_EQ(empty.elevationAt(0.0), KxSt::kNoValue);
   EXPECT_EQ(empty.isStationValid(0.0), 0);
   EXPECT_EQ(empty.length(), 0.0);
   ZcGePoint2dArray pts;
@@ -110,7 +111,7 @@ TEST(ProfileQuery, AreaOnAParabolaIsItsIntegral) {
     EXPECT_NEAR(p->areaAt(x0, x0 + t, 0.0), exact, 1e-8);
     EXPECT_NEAR(p->areaAt(x0 + t, x0, 0.0), exact, 1e-8);
   }
-  EXPECT_EQ(p->areaAt(10.0, 10.0, 0.0), -1e20);
+  EXPECT_EQ(p->areaAt(10.0, 10.0, 0.0), KxSt::kNoValue);
 }
 
 TEST(ProfileQuery, AreaIsAdditiveAndMatchesNumericalIntegration) {

@@ -11,6 +11,7 @@
 #include <ap/testing/Drawings.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
@@ -100,7 +101,7 @@ TEST(ProfilePVIRecord, EveryVersion) {
     EXPECT_EQ(pvi.curveConditionalRadius(), 2500.0);
     EXPECT_TRUE(pvi.curveConditionalThroughPoint().isEqualTo(ZcGePoint2d(201, 103)));
     EXPECT_EQ(pvi.visibility(), v >= 2 ? 0 : 1);
-    EXPECT_EQ(pvi.coordinatePlan().x, v >= 3 ? 5000.0 : -1e20);
+    EXPECT_EQ(pvi.coordinatePlan().x, v >= 3 ? 5000.0 : KxSt::kNoValue);
     EXPECT_EQ(pvi.useInReport(), v >= 4 ? 0 : 1);
     EXPECT_EQ(pvi.descriptionFormatString(), CString(v >= 6 ? L"Мост" : L"%def%"));
     if (v <= 4) {
@@ -296,8 +297,8 @@ TEST_F(ProfileRecord, NewProfileDefaults) {
   EXPECT_EQ(p.pointsStep(), 10.0);
   EXPECT_EQ(p.advancedCurveStep(), 10.0);
   EXPECT_EQ(p.superimposedStationStep(), 20.0);
-  EXPECT_EQ(p.rangeStartStation(), -1e20);
-  EXPECT_EQ(p.offsetEndStation(), -1e20);
+  EXPECT_EQ(p.rangeStartStation(), KxSt::kNoValue);
+  EXPECT_EQ(p.offsetEndStation(), KxSt::kNoValue);
   EXPECT_EQ(p.roundPrecitionElevation(), 2);
   EXPECT_EQ(p.clearGradeValue(), 0.1);
   EXPECT_EQ(p.clearOffsetValue(), 0.5);

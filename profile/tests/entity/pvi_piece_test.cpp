@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <appearance/KxStNoValue.h>
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(PviPiece, StationQueryAtThePieceEnds) {
   // On the free tangent after the crest: no radius.
   r = 5.0;
   ASSERT_EQ(crest->getDataAt(300.0, el, g, &r), 1);
-  EXPECT_EQ(r, -1e20);
+  EXPECT_EQ(r, KxSt::kNoValue);
   EXPECT_NEAR(el, 102.0, 1e-9);
   EXPECT_NEAR(g, -0.02, 1e-12);
   // A sag gives a negative radius.
@@ -91,7 +92,7 @@ TEST(PviPiece, CircularCurveAnswersFromItsArc) {
 TEST(PviPiece, AreaEdgeCases) {
   auto p = PvpProfile(2);
   const KxRsProfilePVI* first = p->pviAt(0);
-  EXPECT_EQ(first->areaAt(10.0, 10.0, 0.0), -1e20);
+  EXPECT_EQ(first->areaAt(10.0, 10.0, 0.0), KxSt::kNoValue);
   EXPECT_EQ(first->areaAt(150.0, 300.0, 0.0), 0.0);  // starts at the piece's end
   EXPECT_EQ(p->pviAt(1)->areaAt(-50.0, 150.0, 0.0), 0.0);  // ends at the curve start
   // A trapezoid under the first tangent, either order, raised by a shift.

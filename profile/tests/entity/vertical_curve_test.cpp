@@ -6,6 +6,7 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/GeArrays.h>
 #include <mfc/Variant.h>
@@ -418,7 +419,7 @@ TEST(VerticalCurve, MeasuresWithoutCurve) {
   EXPECT_EQ(v->lengthFull(), 0.0);
   EXPECT_EQ(v->curveRadius(), 0.0);
   EXPECT_EQ(v->curveChord(), 0.0);
-  EXPECT_TRUE(v->curveCenter().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
+  EXPECT_TRUE(v->curveCenter().isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)));
   EXPECT_TRUE(v->curveMidPoint().isEqualTo(ZcGePoint2d(0, 0)));
   EXPECT_TRUE(v->curveExtremumPoint().isEqualTo(v->position()));
   EXPECT_TRUE(v->curveHighPoint().isEqualTo(v->position()));
@@ -481,8 +482,8 @@ TEST(ProfilePVIList, AppendInsertRemove) {
 TEST(ProfilePVIList, LowestAndHighest) {
   KxDbProfile profile;
   profile.pviAppend(0, 12);
-  EXPECT_EQ(profile.minElevation(), -1e20);
-  EXPECT_EQ(profile.maxElevation(), -1e20);
+  EXPECT_EQ(profile.minElevation(), KxSt::kNoValue);
+  EXPECT_EQ(profile.maxElevation(), KxSt::kNoValue);
   profile.pviAppend(100, 15);
   EXPECT_EQ(profile.minElevation(), 12.0);
   EXPECT_EQ(profile.maxElevation(), 15.0);
@@ -529,7 +530,7 @@ TEST(ProfilePVIDescription, TemplatesAndCounters) {
   KxRsProfilePVI alone(5, 5);
   EXPECT_EQ(alone.description(), CString(L"ВУ"));
   EXPECT_EQ(alone.number(), 0xFFFFFFFFu);
-  EXPECT_TRUE(alone.coordinatePlan().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
+  EXPECT_TRUE(alone.coordinatePlan().isEqualTo(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue)));
 }
 
 TEST(ProfilePVIDescription, FeatureValuesAndCopies) {

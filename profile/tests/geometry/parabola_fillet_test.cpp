@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <appearance/KxStNoValue.h>
 
 using namespace kxtest;
 
@@ -346,8 +347,8 @@ TEST(ParabolaFilletTest, ArcToArcUnderEachCondition) {
 TEST(ParabolaFilletTest, ChoiceAmongSolutionsAndHalfCircles) {
   ZcArray<KxGeParabola> none;
   const KxGeParabola empty = KxGeParabolaProbe::closest(none, KxGeParabola::kRadius, 1, 0);
-  EXPECT_EQ(empty.basePoint().x, -1e20);
-  EXPECT_EQ(empty.basePoint().y, -1e20);
+  EXPECT_EQ(empty.basePoint().x, KxSt::kNoValue);
+  EXPECT_EQ(empty.basePoint().y, KxSt::kNoValue);
   EXPECT_EQ(empty.gradeOut(), 1.0);
   EXPECT_EQ(empty.lengthProj(), 1.0);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <appearance/KxStNoValue.h>
 
 using namespace kxtest;
 
@@ -145,8 +146,8 @@ TEST(ParabolaTest, StraightAndZeroLengthCurvesGiveStraightLineAnswers) {
   const KxGeParabola empty(ZcGePoint2d(0, 0), 0, 0, 0);  // a PVI without a curve
   EXPECT_EQ(straight.topRadius(), 1e20);
   EXPECT_EQ(straight.radiusAtParam(5), 1e20);
-  EXPECT_EQ(straight.topPoint().x, -1e20);
-  EXPECT_EQ(straight.center().x, -1e20);
+  EXPECT_EQ(straight.topPoint().x, KxSt::kNoValue);
+  EXPECT_EQ(straight.center().x, KxSt::kNoValue);
   EXPECT_EQ(straight.paramAtGrade(0.05), 0.0);
   EXPECT_EQ(straight.paramAtCurvature(0.001), 1e20);
   EXPECT_NEAR(straight.length(), 40 * std::sqrt(1 + 0.05 * 0.05), 1e-12);

@@ -23,6 +23,7 @@
 #include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
+#include <numerics/KxMtNoValue.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
@@ -781,7 +782,7 @@ namespace {
 void BhSpiralGroupPlan(KxRsAlignmentPlan& plan) {
   auto dirOf = [&] { return plan.endDirection(); };
   plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(120, 0)));
-  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -1e20, dirOf(), 300.0, 60.0, 0));
+  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -kxmt::kInfiniteRadius, dirOf(), 300.0, 60.0, 0));
   {
     const ZcGePoint2d s = plan.endPoint();
     const double d = dirOf();

@@ -8,6 +8,7 @@
 #include "KxRsProfileViewBand.h"
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -177,9 +178,9 @@ TEST_F(BandSdStyle, PointsAtTheirStations) {
   record.setUseElevation(0);
   EXPECT_EQ(Sd::layout_FeatureGetValue(CString(L"Отметка"), v, nullptr), 0);
   record.setUseElevation(1);
-  record.at(1)->setElevation(-1e20);
+  record.at(1)->setElevation(KxSt::kNoValue);
   ASSERT_EQ(Sd::layout_FeatureGetValue(CString(L"Отметка"), v, nullptr), 1);
-  EXPECT_EQ(v.dblVal, -1e20);
+  EXPECT_EQ(v.dblVal, KxSt::kNoValue);
 }
 
 TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {

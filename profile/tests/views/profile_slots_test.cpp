@@ -6,6 +6,7 @@
 #include "KxMtProfile.h"
 
 #include <KxDbAlignment.h>
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <ge/CircArc2d.h>
@@ -71,8 +72,8 @@ TEST_F(ProfileSlots, WhichProfileAlignmentIsHeld) {
   ASSERT_EQ(KxMtProfile::openAlignmentView(&view), 1);
   for (const double length : {0.0, 1234.5})
     EXPECT_EQ(KxMtProfile::stationToStringProfile(length, nullptr), KxMtProfile::stationToStringView(length, nullptr));
-  EXPECT_EQ(KxMtProfile::stationToStringView(-1e20, nullptr), CString(L"?????"));
-  EXPECT_EQ(KxMtProfile::stationToStringProfile(-1e20, nullptr), CString(L"?????"));
+  EXPECT_EQ(KxMtProfile::stationToStringView(KxSt::kNoValue, nullptr), CString(L"?????"));
+  EXPECT_EQ(KxMtProfile::stationToStringProfile(KxSt::kNoValue, nullptr), CString(L"?????"));
   ZcArray<double> stations;
   EXPECT_NE(KxMtProfile::getAlignmentViewHGP(stations), 0);
   EXPECT_EQ(KxMtProfile::closeAlignmentView(), 1);

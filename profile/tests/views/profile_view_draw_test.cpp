@@ -12,6 +12,7 @@
 
 #include "KxDbAlignment.h"
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 #include <db/entities/Line.h>
 
 #include <appearance/KxRsDisplayStyle.h>
@@ -258,7 +259,7 @@ TEST_F(PvDrawTest, TitleFeaturesAndBorder) {
   EXPECT_NE(CString(start.bstrVal).Find(L"12"), -1) << CString(start.bstrVal).GetString();
   EXPECT_NE(CString(start.bstrVal).Find(L"50"), -1);
   EXPECT_NE(CString(end.bstrVal).Find(L"20"), -1);
-  EXPECT_EQ(KxMtProfile::stationToStringView(-1e20, nullptr), CString(L"?????"));
+  EXPECT_EQ(KxMtProfile::stationToStringView(KxSt::kNoValue, nullptr), CString(L"?????"));
 
   // Border without text: a box around where the text would stand.
   KxDbProfileViewStyle* style = nullptr;
@@ -475,7 +476,7 @@ TEST_F(PvDrawTest, FaultEditing) {
   // The first fault makes the leading entry and one real entry.
   EXPECT_EQ(view.faultNew(500, 30, a, b), 1);
   ASSERT_EQ(view.faultCount(), 2);
-  EXPECT_EQ(view.faultAt(0), ZcGePoint2d(-1e20, -1e20));
+  EXPECT_EQ(view.faultAt(0), ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   EXPECT_EQ(view.faultStyleIdAt(0), a);
   EXPECT_EQ(view.faultStyleIdAt(1), b);
   EXPECT_EQ(view.faultNew(500 + 1e-12, 40, c, c), -1);  // station taken
@@ -540,13 +541,13 @@ TEST_F(PvDrawTest, FaultMappingAgreesWithThePartViews) {
     // entries inside the view, the last one before it giving the first
     // part's datum, a closing point at the end station.
     std::vector<ZcGePoint2d> inside;
-    ZcGePoint2d before(-1e20, -1e20);
+    ZcGePoint2d before(KxSt::kNoValue, KxSt::kNoValue);
     for (int i = 0; i < view.faultCount(); ++i) {
       const ZcGePoint2d f = view.faultAt(i);
       if (f.x < 150) before = f;
       else if (f.x <= 4850) inside.push_back(f);
     }
-    inside.insert(inside.begin(), ZcGePoint2d(150, before.x == -1e20 ? 20 : before.y));
+    inside.insert(inside.begin(), ZcGePoint2d(150, before.x == KxSt::kNoValue ? 20 : before.y));
     inside.push_back(ZcGePoint2d(4850, inside.back().y + 50));
     ZcArray<void*> parts;
     view.getFaultViews(parts);
@@ -579,7 +580,8 @@ TEST_F(PvDrawTest, OutOfOrderFaultsStillMapByParts) {
   // Faults loaded out of order are walked in list order.
   KxDbProfileView view;
   ZcArray<ZcGePoint2d> faults;
-  for (const ZcGePoint2d f : {ZcGePoint2d(-1e20, -1e20), ZcGePoint2d(1200, 60), ZcGePoint2d(500, 30)}) faults.append(f);
+  for (const ZcGePoint2d f : {ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), ZcGePoint2d(1200, 60), ZcGePoint2d(500, 30)})
+    faults.append(f);
   view.setFaults(faults, ZcDbObjectIdArray());
   view.setUseFaults(1);
   ZcArray<KxDbProfileView::FaultPart> parts;
@@ -729,7 +731,8 @@ TEST_F(PvDrawTest, BrokenGridDrawsEachPartInItsStyle) {
   auto* view = new KxDbProfileView();  // 0..2000 x 0..50 at 0.5 and 5: parts at x 0, 250 and 600
   view->setStyleId(shown);
   ZcArray<ZcGePoint2d> faults;
-  for (const ZcGePoint2d f : {ZcGePoint2d(-1e20, -1e20), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)}) faults.append(f);
+  for (const ZcGePoint2d f : {ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)})
+    faults.append(f);
   ZcDbObjectIdArray styles;
   for (const ZcDbObjectId& id : {shown, empty, shown}) styles.append(id);
   view->setFaults(faults, styles);

@@ -7,6 +7,7 @@
 #include "KxPfViewFrame.h"
 
 #include <ProfileTestKit.h>
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(ProfileViewFrame, MapsAsTheViewWithAndWithoutFaults) {
     std::vector<ZcGePoint2d> faults;   // empty: no faults
     std::vector<ZcDbObjectId> styles;
   };
-  const ZcGePoint2d lead(-1e20, -1e20);
+  const ZcGePoint2d lead(KxSt::kNoValue, KxSt::kNoValue);
   const Case cases[] = {
       {"plain", forward, {}, {}},
       {"reversed", backward, {}, {}},

@@ -4,6 +4,7 @@
 #include "KxDbProfileViewLabel.h"
 #include "KxDbProfileViewStyle.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -293,7 +294,7 @@ TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   // A broken grid: the part from 250 on shows elevations 30..80, so 70 lies
   // inside it there and outside the part before it.
   ZcArray<ZcGePoint2d> faults;
-  faults.append(ZcGePoint2d(-1e20, -1e20));
+  faults.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   faults.append(ZcGePoint2d(250, 30));
   view->setFaults(faults, ZcDbObjectIdArray());
   view->setUseFaults(1);

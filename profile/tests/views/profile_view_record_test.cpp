@@ -11,6 +11,7 @@
 #include "KxRsProfileViewBand.h"
 #include "KxRsProfileViewLabelSet.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/GeDwgIO.h>
 #include <ge/GeTol.h>
@@ -98,7 +99,7 @@ struct PvOldView {
     f.writeBoolean(1);   // useFaults
     ZcArray<ZcGePoint2d> faults;
     if (withFaults) {
-      if (v >= 8) faults.append(ZcGePoint2d(-1e20, -1e20));
+      if (v >= 8) faults.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
       faults.append(ZcGePoint2d(600, 20));
       faults.append(ZcGePoint2d(1200, 40));
     }
@@ -261,7 +262,7 @@ TEST_F(ProfileViewRecord, EveryVersionReads) {
     EXPECT_EQ(view.groundOffset(), v >= 7 ? 1.5 : 0.0);
     // Faults: older records gain the leading entry and the view's style.
     ASSERT_EQ(view.faults().length(), 3);
-    EXPECT_EQ(view.faults()[0], ZcGePoint2d(-1e20, -1e20));
+    EXPECT_EQ(view.faults()[0], ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
     EXPECT_EQ(view.faults()[2], ZcGePoint2d(1200, 40));
     ASSERT_EQ(view.faultStyleIds().length(), 3);
     EXPECT_EQ(view.faultStyleIds()[1], v >= 8 ? old.faultStyle : view.styleId());
@@ -1092,7 +1093,8 @@ namespace {
 TEST_F(PvModuleTest, FaultPartsAndMapping) {
   KxDbProfileView view;
   ZcArray<ZcGePoint2d> faults;
-  for (const ZcGePoint2d f : {ZcGePoint2d(-1e20, -1e20), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)}) faults.append(f);
+  for (const ZcGePoint2d f : {ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)})
+    faults.append(f);
   view.setFaults(faults, ZcDbObjectIdArray());
   view.setUseFaults(1);
   ZcArray<KxDbProfileView::FaultPart> parts;

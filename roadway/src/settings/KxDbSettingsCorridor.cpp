@@ -11,7 +11,6 @@
 #include <appearance/KxStValueAngle.h>
 #include <appearance/KxStValueCoordinate.h>
 #include <appearance/KxStValueStation.h>
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -402,10 +401,5 @@ Zcad::ErrorStatus KxDbSettingsCorridor::dwgOutFields(ZcDbDwgFiler* filer) const 
 // The named values first, each stored as it is read; then the own version.
 // A later version fails with 301 and leaves the values read before it.
 Zcad::ErrorStatus KxDbSettingsCorridor::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
-    return es;
-  return filer->filerStatus();
+  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
 }

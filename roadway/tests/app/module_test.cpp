@@ -10,6 +10,7 @@
 #include "KxDbSettingsCorridor.h"
 
 #include <KxScHooks.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueNumeric.h>
 #include <ge/Point2d.h>
@@ -168,7 +169,7 @@ TEST_F(RoadwayDrawing, ConvertersReadTheSettingsFormats) {
   settings->close();
   EXPECT_EQ(kxcrUseAutomaticalUpdate(), 1);
   // No value beyond 1e20, exactly 0 below the tolerance.
-  EXPECT_EQ(kxcrGradeToString(1e21, 0), kxcrGradeToString(-1e20, 0));
+  EXPECT_EQ(kxcrGradeToString(1e21, 0), kxcrGradeToString(KxSt::kNoValue, 0));
   EXPECT_EQ(kxcrGradeToString(1e-12, 0), kxcrGradeToString(0.0, 0));
   EXPECT_EQ(kxcrSlopeToString(-1e-13, 1), kxcrSlopeToString(0.0, 1));
   // A given format wins over the settings'.

@@ -17,6 +17,7 @@
 #include <KxRsSuperElevationCriticalStation.h>
 #include <KxRsSuperElevationCurve.h>
 #include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxStNoValue.h>
 #include <base/KxCrParam.h>
 
 #include <base/KxRsParamValue.h>
@@ -197,7 +198,7 @@ protected:
   static ZcGePoint2d At(const KxRsAppliedAssembly& applied, const ZcDbObjectId& id, int number) {
     const KxRsAppliedSubassembly* result = applied.appliedSubassembly(id);
     const KxRsCorridorPoint* p = result != nullptr ? result->pointByNumber(number) : nullptr;
-    return p != nullptr ? p->asPoint2d() : ZcGePoint2d(-1e20, -1e20);
+    return p != nullptr ? p->asPoint2d() : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   }
   ZcDbObjectId assembly;
   const ZcArray<KxRsTarget*> noTargets;

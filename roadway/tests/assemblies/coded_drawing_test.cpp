@@ -17,6 +17,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <gi/RecordingDraw.h>
 
@@ -145,7 +146,7 @@ TEST_F(CodedDrawing, PointLabelsOnePerCodeWithEntryMeasuredFromTheOrigin) {
   EXPECT_DOUBLE_EQ(d.offset, 3.0);
   EXPECT_DOUBLE_EQ(d.relativeElevation, 3.0);
   EXPECT_EQ(d.side, CString(L"Лево"));
-  EXPECT_DOUBLE_EQ(d.elevationShift, -1e20);
+  EXPECT_DOUBLE_EQ(d.elevationShift, KxSt::kNoValue);
   EXPECT_DOUBLE_EQ(d.bottomElevation, 7.0);
   EXPECT_TRUE(d.startLocation.isEqualTo(ZcGePoint2d(2, 7)));
 

@@ -9,6 +9,7 @@
 #include "KxDbSettingsCorridor.h"
 #include "KxRsTarget.h"
 
+#include <appearance/KxStNoValue.h>
 #include <base/KxRsParamValue.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Polyline3d.h>
@@ -172,7 +173,7 @@ class OfferedTarget : public KxRsTarget {
 public:
   using KxRsTarget::KxRsTarget;
   double Select(std::initializer_list<double> crossings) const {
-    double current = -1e20;
+    double current = KxSt::kNoValue;
     for (double x : crossings) setOffset(x, current);
     return current;
   }
@@ -201,7 +202,7 @@ TEST_F(Targets, SelectionRulesAndTheLeftLimit) {
     settings->setTargetOffsetMaxDistanceLeft(10.0);
   }
   OfferedTarget t(L"T", L"", KxRsTarget::kTargetOffset, L"T");
-  EXPECT_EQ(t.Select({-12.0}), -1e20);
+  EXPECT_EQ(t.Select({-12.0}), KxSt::kNoValue);
   EXPECT_EQ(t.Select({-10.0}), -10.0);
 }
 

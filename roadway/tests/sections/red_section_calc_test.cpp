@@ -24,6 +24,7 @@
 #include <KxDbSections.h>
 #include <KxScExports.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStNoValue.h>
 #include <AlignmentTestKit.h>
 #include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
@@ -258,7 +259,7 @@ TEST_F(RedSectionCalc, AStationOutsideThePlanKeepsTheOriginsPlanPoint) {
   // 500, so the elements go and the sink is told.
   EXPECT_EQ(section->originPoint().x, 10.0);
   EXPECT_EQ(section->originPoint().y, 0.0);
-  EXPECT_EQ(section->originPoint().z, -1e20);
+  EXPECT_EQ(section->originPoint().z, KxSt::kNoValue);
   EXPECT_TRUE(CalcPoints(*section.object).empty());
   EXPECT_EQ(events.size(), 1u);
 }

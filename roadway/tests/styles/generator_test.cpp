@@ -9,6 +9,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStValue.h>
 #include <db/testing/RecordTesting.h>
@@ -87,8 +88,8 @@ TEST_F(CorridorGenerator, PointValuesAddTheElevationShift) {
   GenT::data().relativeElevation = 1.5;
   GenT::data().elevationShift = 120.0;
   EXPECT_DOUBLE_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), 121.5);
-  GenT::data().elevationShift = -1e20;  // not a design section: no value
-  EXPECT_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), -1e20);
+  GenT::data().elevationShift = KxSt::kNoValue;  // not a design section: no value
+  EXPECT_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), KxSt::kNoValue);
 }
 
 TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndEveryBindingStartsAfresh) {

@@ -3,7 +3,6 @@
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
 
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -199,10 +198,5 @@ Zcad::ErrorStatus KxDbSettingsGeneral::dwgOutFields(ZcDbDwgFiler* filer) const {
 // The base record sets the values it holds; a newer class version then
 // answers eMakeMeProxy with those values kept.
 Zcad::ErrorStatus KxDbSettingsGeneral::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
-    return es;
-  return filer->filerStatus();
+  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
 }

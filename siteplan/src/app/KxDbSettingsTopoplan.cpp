@@ -1,5 +1,4 @@
 #include "KxDbSettingsTopoplan.h"
-#include <primitives/KxDbFiling.h>
 
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
@@ -85,10 +84,5 @@ Zcad::ErrorStatus KxDbSettingsTopoplan::dwgOutFields(ZcDbDwgFiler* filer) const 
 // The base record sets the values it holds; a newer class version then
 // answers eMakeMeProxy with those values kept.
 Zcad::ErrorStatus KxDbSettingsTopoplan::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
-    return es;
-  return filer->filerStatus();
+  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
 }

@@ -19,6 +19,7 @@
 #include <ge/CompositeCurve3d.h>
 #include <ge/LinearEnt3d.h>
 #include <gi/WorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <algorithm>
@@ -99,8 +100,8 @@ Zcad::ErrorStatus KxDbPolylineParam::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbPolylineParam::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
-  if (filer->readUInt16(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId rule;
   std::uint8_t view = 0;

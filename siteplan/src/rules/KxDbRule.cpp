@@ -5,6 +5,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
+#include <primitives/KxDbFiling.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbRule, L"AcDbObject", 33, 4, 3071, L"KXDBRULE",
                         kxtcClassAppText(L"Object of KxDbRule", KxTcClassGroup::kObject))
@@ -66,8 +67,11 @@ Zcad::ErrorStatus KxDbRule::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
-  if (Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
-  if (version == 0 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  // Version 0 is no layout of a rule: it is refused like a newer one.
+  if (Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version,
+                                                      kxob::NewerVersion::kProxy, 1);
+      es != Zcad::eOk)
+    return es;
   PublishedVersion published(version);
   if (filer->filerType() == ZcDb::kWblockCloneFiler) {
     ZcDbHardPointerId owner;  // the clone gets its owner from the copy

@@ -5,6 +5,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
+#include <primitives/KxDbFiling.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTrait, L"AcDbObject", 33, 4, 3071, L"KXDBTRAIT",
                         kxtcClassAppText(L"Object of KxDbTrait", KxTcClassGroup::kObject))
@@ -39,8 +40,8 @@ Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
-  if (Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
   // Versions 0 and 1 stored no sign: the object keeps its own.
   if (version < 2) return filer->filerStatus();
   // The sign is read into a new one, which keeps the commands read before a

@@ -12,6 +12,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxStCurveQueries.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/entities/Line.h>
@@ -261,8 +262,8 @@ TEST_F(CurvePoints, SummedStationsAnswerAsTheAdapter) {
     for (double s : stations) {
       const double want = direct.param3dAtStation(s);
       const double got = along.paramAtStation(s);
-      if (want == -1e20)
-        EXPECT_EQ(got, -1e20) << s;
+      if (want == KxSt::kNoValue)
+        EXPECT_EQ(got, KxSt::kNoValue) << s;
       else
         EXPECT_NEAR(got, want, 1e-9) << s;
     }
@@ -403,7 +404,7 @@ TEST_F(CurvePoints, RowsShowThePointsAndTheCurve) {
   lost.setCurveEntityId(ZcDbObjectId::kNull);
   EXPECT_EQ(lost.startCreateTable(&style), 0);
   EXPECT_EQ(lost.approximateItemCount(), 0);
-  EXPECT_DOUBLE_EQ(lost.rangeEndValue(), -1e20);
+  EXPECT_DOUBLE_EQ(lost.rangeEndValue(), KxSt::kNoValue);
 }
 
 TEST_F(CurvePoints, RecordRoundTripsRefusesNewerAndSurvivesDamage) {

@@ -6,6 +6,7 @@
 
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/entities/Arc.h>
@@ -82,24 +83,24 @@ TEST_F(CurveSegments, RowsFollowTheSwitchesAndTheRange) {
     double rangeEnd;
     const wchar_t* kinds;
   } cases[] = {
-      {"both kinds", pline, 1, -1e20, -1e20, L"Прямая,Кривая,Прямая"},
-      {"no arcs, no gap in the numbers", pline, 0, -1e20, -1e20, L"Прямая,Прямая"},
+      {"both kinds", pline, 1, KxSt::kNoValue, KxSt::kNoValue, L"Прямая,Кривая,Прямая"},
+      {"no arcs, no gap in the numbers", pline, 0, KxSt::kNoValue, KxSt::kNoValue, L"Прямая,Прямая"},
       {"range 5..30 keeps the arc only", pline, 1, 5, 30, L"Кривая"},
       {"a line", kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0))), 1,
-       -1e20, -1e20, L"Прямая"},
-      {"an arc", kxp::testing::AppendToModelSpace(db, new ZcDbArc(ZcGePoint3d(0, 0, 0), 5, 0, 1.5)), 1, -1e20, -1e20,
-       L"Кривая"},
+       KxSt::kNoValue, KxSt::kNoValue, L"Прямая"},
+      {"an arc", kxp::testing::AppendToModelSpace(db, new ZcDbArc(ZcGePoint3d(0, 0, 0), 5, 0, 1.5)), 1,
+       KxSt::kNoValue, KxSt::kNoValue, L"Кривая"},
       {"a circle has no segments",
-       kxp::testing::AppendToModelSpace(db, new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5)), 1, -1e20,
-       -1e20, L"none"},
-      {"a lost curve", ZcDbObjectId::kNull, 1, -1e20, -1e20, L"none"},
+       kxp::testing::AppendToModelSpace(db, new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5)), 1,
+       KxSt::kNoValue, KxSt::kNoValue, L"none"},
+      {"a lost curve", ZcDbObjectId::kNull, 1, KxSt::kNoValue, KxSt::kNoValue, L"none"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Segments table;
     table.setCurveEntityId(c.curve);
     table.setUseCurve(c.useCurve);
-    if (c.rangeStart != -1e20) {
+    if (c.rangeStart != KxSt::kNoValue) {
       table.setUseRangeAutoStart(0);
       table.setUseRangeAutoEnd(0);
       table.setRangeStartValue(c.rangeStart);
@@ -111,7 +112,7 @@ TEST_F(CurveSegments, RowsFollowTheSwitchesAndTheRange) {
     EXPECT_EQ(table.approximateItemCount(), rows);
   }
   Segments lost;
-  EXPECT_DOUBLE_EQ(lost.rangeEndValue(), -1e20);
+  EXPECT_DOUBLE_EQ(lost.rangeEndValue(), KxSt::kNoValue);
 }
 
 TEST_F(CurveSegments, ValuesAndVariantsOfTheRows) {
@@ -128,7 +129,7 @@ TEST_F(CurveSegments, ValuesAndVariantsOfTheRows) {
     SgRows::setCurrentItem(row);
     COleVariant v;
     const int ok = data.featureGetValueFunc()(CString(name), v, nullptr);
-    out = v.vt == VT_R8 ? v.dblVal : -1e20;
+    out = v.vt == VT_R8 ? v.dblVal : KxSt::kNoValue;
     return ok;
   };
   double v = 0;

@@ -12,6 +12,7 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStXDataLinks.h>
 #include <db/BlockTable.h>
@@ -71,7 +72,7 @@ double GlReal(int (*get)(const CString&, COleVariant&, const KxStValue*), const 
   COleVariant v;
   const int r = get(CString(name), v, nullptr);
   if (answered != nullptr) *answered = r;
-  return r != 0 && v.vt == VT_R8 ? v.dblVal : -1e20;
+  return r != 0 && v.vt == VT_R8 ? v.dblVal : KxSt::kNoValue;
 }
 
 ZcDbObjectIdArray GlConnected(const ZcDbObjectId& holder) {
@@ -103,11 +104,11 @@ TEST_F(GeneralLabels, TwoPointLabelValuesAndLocations) {
   // Azimuth: clockwise from north, (pi/2 - angle) into [0, 2pi).
   EXPECT_NEAR(GlReal(get, L"Направление"), kGlPi / 2 - std::atan2(40.0, 30.0), 1e-12);
   for (unsigned long where : {21ul, 23ul}) {
-    ZcGePoint2d p(-1e20, -1e20);
+    ZcGePoint2d p(KxSt::kNoValue, KxSt::kNoValue);
     EXPECT_EQ(KxDbGeneralLabelTwoPoints::layout_FeatureGetLocation(where, p, nullptr), 1);
     EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(15, 20))) << where;
   }
-  ZcGePoint2d none(-1e20, -1e20);
+  ZcGePoint2d none(KxSt::kNoValue, KxSt::kNoValue);
   EXPECT_EQ(KxDbGeneralLabelTwoPoints::layout_FeatureGetLocation(99, none, nullptr), 0);
   label.endLabelDraw(nullptr, nullptr);
   COleVariant unused;
@@ -179,10 +180,10 @@ TEST_F(GeneralLabels, SegmentLabelChoosesItsStyleBySegment) {
     EXPECT_NEAR(GlReal(get, L"Радиус"), radius, 1e-9);
     EXPECT_NEAR(GlReal(get, L"Длина"), radius * sweep, 1e-9);
     EXPECT_NEAR(GlReal(get, L"Начало - Расстояние"), 10.0, 1e-9);
-    ZcGePoint2d centre(-1e20, -1e20);
+    ZcGePoint2d centre(KxSt::kNoValue, KxSt::kNoValue);
     EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(30, centre, nullptr), 1);
     EXPECT_NEAR(centre.distanceTo(ZcGePoint2d(10, 0)), radius, 1e-9);
-    ZcGePoint2d middle(-1e20, -1e20);
+    ZcGePoint2d middle(KxSt::kNoValue, KxSt::kNoValue);
     EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(21, middle, nullptr), 1);
     EXPECT_NEAR(middle.x, 15.0, 1e-9);  // the arc's middle lies over the chord's
     label->endLabelDraw(nullptr, p);
@@ -435,10 +436,10 @@ TEST_F(GeneralLabels, TextsFlagsAndKindEdgeCases) {
     ZcDbCurve* curve = GlOpen<ZcDbCurve>(plineId);
     straight.initLabelDraw(nullptr, curve);
     for (unsigned long where : {30ul, 31ul}) {
-      ZcGePoint2d p(-1e20, -1e20);
+      ZcGePoint2d p(KxSt::kNoValue, KxSt::kNoValue);
       EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(where, p, nullptr), 0) << where;
     }
-    ZcGePoint2d end(-1e20, -1e20);
+    ZcGePoint2d end(KxSt::kNoValue, KxSt::kNoValue);
     EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(22, end, nullptr), 1);
     EXPECT_TRUE(end.isEqualTo(ZcGePoint2d(10, 0)));
     straight.endLabelDraw(nullptr, curve);
@@ -457,7 +458,7 @@ TEST_F(GeneralLabels, TextsFlagsAndKindEdgeCases) {
   {
     ZcDbCurve* curve = GlOpen<ZcDbCurve>(quarter);
     onArc.initLabelDraw(nullptr, curve);
-    ZcGePoint2d pi(-1e20, -1e20);
+    ZcGePoint2d pi(KxSt::kNoValue, KxSt::kNoValue);
     EXPECT_EQ(KxDbGeneralLabelEntity::layout_FeatureGetLocation(31, pi, nullptr), 1);
     EXPECT_TRUE(pi.isEqualTo(ZcGePoint2d(10, 10)));  // the end tangents of a quarter circle meet there
     onArc.endLabelDraw(nullptr, curve);

@@ -24,6 +24,7 @@
 #include <appearance/KxRsDataProperty.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStSemanticDataManager.h>
 #include <appearance/KxStValueNumeric.h>
 #include <appearance/KxStXDataLinks.h>
@@ -456,8 +457,8 @@ TEST_F(SitePlanModule, RefusedDrawingGetsNoTreesAndStopsNothing) {
 TEST_F(SitePlanModule, ExportedValueTexts) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   for (int prompt : {0, 1}) {
-    EXPECT_EQ(kxtcOffsetToString(-1e20, prompt), CString(L"?????"));
-    EXPECT_EQ(kxtcStationToString(-1e20, prompt), CString(L"?????"));
+    EXPECT_EQ(kxtcOffsetToString(KxSt::kNoValue, prompt), CString(L"?????"));
+    EXPECT_EQ(kxtcStationToString(KxSt::kNoValue, prompt), CString(L"?????"));
     EXPECT_EQ(kxtcOffsetToString(2.5, prompt), kxtcDistanceToString(2.5, prompt));
     EXPECT_EQ(kxtcPoint2dToString(ZcGePoint2d(1, 2), prompt),
               L"X: " + kxtcCoordinateToString(1, prompt) + L", Y: " + kxtcCoordinateToString(2, prompt));

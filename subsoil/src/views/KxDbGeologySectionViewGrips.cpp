@@ -7,6 +7,7 @@
 #include "KxRsGeologySectionViewLabelSet.h"
 
 #include <appearance/KxGeIntersection.h>
+#include <appearance/KxStLabelMarker.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/BlockTableRecord.h>
@@ -20,7 +21,6 @@
 #include <toolkit/KxUtTextHeight.h>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -179,7 +179,7 @@ ZcGePoint3d GsvLabelPoint(KxDbGeologySectionView* view, const KxDbGeologyViewLab
 }
 
 bool GsvLabelMarker(Adesk::GsMarker marker, int count, int& index) {
-  if (marker >= 0 || marker == INT_MIN) return false;
+  if (marker >= 0 || marker == KxSt::kLabelMarker) return false;
   index = static_cast<int>(-marker - 1);
   return index < count;
 }
@@ -277,7 +277,7 @@ Zcad::ErrorStatus KxDbGeologySectionView::deleteSubentPaths(const ZcDbFullSubent
   ZcArray<int> indices;
   for (int i = 0; i < paths.length(); ++i) {
     const Adesk::GsMarker marker = paths[i].subentId().index();
-    if (marker < 0 && marker != INT_MIN) indices.append(static_cast<int>(-marker - 1));
+    if (marker < 0 && marker != KxSt::kLabelMarker) indices.append(static_cast<int>(-marker - 1));
   }
   std::sort(indices.begin(), indices.end());
   // From the largest index down, so the smaller ones stay valid.
@@ -353,7 +353,7 @@ Zcad::ErrorStatus KxDbGeologySectionView::getSubentPathsAtGsMarker(ZcDb::SubentT
     if (!found || (ownerId() != model && ownerId() != paper)) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
-  if (gsMark >= 0 || gsMark == INT_MIN) return Zcad::eInvalidIndex;
+  if (gsMark >= 0 || gsMark == KxSt::kLabelMarker) return Zcad::eInvalidIndex;
   numPaths = 1;
   subentPaths = new ZcDbFullSubentPath[1];
   subentPaths[0] = ZcDbFullSubentPath(objectId(), ZcDbSubentId(KxDbGeologySectionView::desc(), gsMark));

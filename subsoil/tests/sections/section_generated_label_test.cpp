@@ -6,6 +6,7 @@
 #include "KxRsGeologySectionGenerator.h"
 
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStNoValue.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 #include <win/DateFormat.h>
@@ -101,7 +102,7 @@ TEST_F(GeologySectionLabels, IntervalsStandAtTheirTopBottomAndColumnMiddles) {
                       {Gen::kElementLeft, {38, 13}},
                       {Gen::kElementRight, {42, 13}}};
   for (const Row& row : rows) {
-    Gen::labelValues().elementPoint.set(-1e20, -1e20);
+    Gen::labelValues().elementPoint.set(KxSt::kNoValue, KxSt::kNoValue);
     Generate(id, row.type);
     ZcGePoint2d at;
     ASSERT_EQ(Gen::layout_FeatureGetLocation(90, at, nullptr), 1) << int(row.type);
@@ -122,7 +123,7 @@ TEST_F(GeologySectionLabels, IntervalsStandAtTheirTopBottomAndColumnMiddles) {
   open->display2dBoreholeLeftElementColumn()->setVisible(0);
   open->display2dBoreholeConsistencyElementColumn()->setVisible(0);
   open->close();
-  Gen::labelValues().elementPoint.set(-1e20, -1e20);
+  Gen::labelValues().elementPoint.set(KxSt::kNoValue, KxSt::kNoValue);
   Generate(id, Gen::kElementLeft);
   ZcGePoint2d none;
   EXPECT_EQ(Gen::layout_FeatureGetLocation(90, none, nullptr), 0);

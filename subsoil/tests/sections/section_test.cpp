@@ -5,6 +5,7 @@
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySectionStyle.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
@@ -454,7 +455,7 @@ TEST_F(GeologySection, BoundsFollowTheBordersAndWidenToMultiplesOfFive) {
   for (const Row& r : {Row{12, 12, 5, 20}, Row{10, 10, 5, 20}, Row{-3, -1, -10, 10}, Row{-12, -7, -20, 10}}) {
     ZcArray<ZcGePoint2d> lower, upper;
     lower.append(ZcGePoint2d(0, r.bottom + 4));
-    lower.append(ZcGePoint2d(-1e20, -1e20));
+    lower.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
     lower.append(ZcGePoint2d(20, r.bottom));
     upper.append(ZcGePoint2d(0, r.top));
     upper.append(ZcGePoint2d(20, r.top - 0.5));

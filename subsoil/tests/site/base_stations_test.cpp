@@ -14,6 +14,7 @@
 #include <KxDbSampleLine.h>
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 
 #include <cmath>
 
@@ -164,7 +165,7 @@ TEST_F(GeologyBaseStations, OnOtherBasesTheyMatchThePerPointLookUps) {
   KxDbGeologyExtendedData* data = nullptr;
   ASSERT_EQ(zcdbOpenObject(data, dataId, ZcDb::kForRead), Zcad::eOk);
   const KxGoBaseStations stations(data);
-  EXPECT_EQ(stations.stationOffset(ZcGePoint2d(1, 1)), ZcGePoint2d(-1e20, -1e20));
+  EXPECT_EQ(stations.stationOffset(ZcGePoint2d(1, 1)), ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   EXPECT_EQ(stations.stationOffset(ZcGePoint2d(1, 1)), data->stationOffset(ZcGePoint2d(1, 1)));
   data->close();
 }

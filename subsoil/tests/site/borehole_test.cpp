@@ -9,6 +9,7 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <ge/Plane.h>
 #include <db/entities/Line.h>
@@ -114,8 +115,8 @@ TEST(GeologyBorehole, NewBoreholeAndRecordsHaveTheirDefaults) {
   double plus = 0, offset = 0;
   b.picketPlusOffset(picket, plus, offset);
   EXPECT_EQ(picket, 0);
-  EXPECT_EQ(plus, -1e20);
-  EXPECT_EQ(offset, -1e20);
+  EXPECT_EQ(plus, KxSt::kNoValue);
+  EXPECT_EQ(offset, KxSt::kNoValue);
   b.probeAppend(2.0, 1);
   EXPECT_EQ(b.probeAt(0)->probeType(), 1);
   EXPECT_EQ(b.probeAt(0)->number(), -1);
@@ -186,7 +187,7 @@ TEST(GeologyBorehole, StationTextHasTenDecimals) {
   KxDbGeologyBorehole b;
   b.setPicketPlusOffset(12, 35.5, 2.0);
   EXPECT_EQ(b.stationText(), CString(L"12+35.5000000000"));
-  b.setPicketPlusOffset(12, -1e20, 2.0);
+  b.setPicketPlusOffset(12, KxSt::kNoValue, 2.0);
   b.setPosition(ZcGePoint3d(1, 2, 3));
   EXPECT_EQ(b.updatePositionByStation(ZcDbObjectId::kNull), 0);
   EXPECT_EQ(b.position(), ZcGePoint3d(1, 2, 3));
@@ -781,7 +782,7 @@ TEST_F(GeologyBoreholes, LabelAnswersForItsOwnBorehole) {
   EXPECT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"глубина"), value, nullptr), 0);
   b->aquiferRemoveAll();
   ASSERT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"Уровень грунтовых вод"), value, nullptr), 1);
-  EXPECT_EQ(value.dblVal, -1e20);
+  EXPECT_EQ(value.dblVal, KxSt::kNoValue);
   // A label style that cannot be opened: the marker draws, no label, no stop.
   b->setLabelStyleId(site);
   kxp::RecordingDraw noLabel;

@@ -15,6 +15,7 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 #include <mfc/Variant.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -443,7 +444,7 @@ TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
   KxRsGeologySamplePoint hole(line);
   ASSERT_EQ(readInto(hole, bytes), Zcad::eOk);
   EXPECT_EQ(hole.type(), 0);
-  EXPECT_EQ(hole.position(), ZcGePoint3d(-1e20, -1e20, 0));  // no borehole yet
+  EXPECT_EQ(hole.position(), ZcGePoint3d(KxSt::kNoValue, KxSt::kNoValue, 0));  // no borehole yet
   hole.setBoreholeId(b);
   EXPECT_EQ(hole.position(), ZcGePoint3d(10, 0, 120));
   EXPECT_NEAR(hole.station(), 10.0, 1e-12);
@@ -455,7 +456,7 @@ TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
   ASSERT_EQ(readInto(back, bytesOf(free)), Zcad::eOk);
   EXPECT_EQ(back.type(), 1);
   EXPECT_EQ(back.position(), ZcGePoint3d(4, 0, 7.5));
-  EXPECT_EQ(back.station(), -1e20);  // no owner line
+  EXPECT_EQ(back.station(), KxSt::kNoValue);  // no owner line
   EXPECT_NEAR(free.station(), 4.0, 1e-12);
   std::vector<std::uint8_t> later = bytesOf(free);
   line->close();
@@ -497,7 +498,8 @@ TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   EXPECT_NEAR(data->boreholeElevation(1, 0), 15.0, 1e-9);
   EXPECT_DOUBLE_EQ(data->boreholeElevation(2, 0), 7.0);  // beyond the ground line
   EXPECT_DOUBLE_EQ(data->boreholeElevation(1, 1), 30.0);
-  for (const int index : {-1, 3}) EXPECT_EQ(data->boreholePosition(index, 0), ZcGePoint3d(-1e20, -1e20, 0)) << index;
+  for (const int index : {-1, 3})
+    EXPECT_EQ(data->boreholePosition(index, 0), ZcGePoint3d(KxSt::kNoValue, KxSt::kNoValue, 0)) << index;
   EXPECT_EQ(data->sampleObjectName(), CString(L"I-II"));
   EXPECT_EQ(data->sampleObjectDescription(), CString(L"По оси"));
   ZcDbObjectIdArray views;

@@ -16,6 +16,7 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
@@ -185,7 +186,7 @@ TEST_F(GeologySectionViewBandStyle, LocationsAndBoreholeValuesOfTheLayouts) {
   EXPECT_EQ(BsProbe::layout_FeatureGetValueBorehole(CString(L"Абсолютная отметка"), value, nullptr), 1);
   EXPECT_EQ(value.dblVal, 112.5);
   EXPECT_EQ(BsProbe::layout_FeatureGetValueBorehole(CString(L"Уровень грунтовых вод"), value, nullptr), 1);
-  EXPECT_EQ(value.dblVal, -1e20);
+  EXPECT_EQ(value.dblVal, KxSt::kNoValue);
   EXPECT_EQ(BsProbe::layout_FeatureGetValueBorehole(CString(L"Отметка"), value, nullptr), 0);
   d = {};
 }

@@ -8,6 +8,7 @@
 #include "KxRsGeologySectionViewLabelSet.h"
 
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStNoValue.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/entities/GripData.h>
@@ -79,7 +80,7 @@ TEST_F(GeologyViewLabels, KindTextsAndClippedValues) {
   EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetValue(CString(L"Номер ИГЭ"), untouched, nullptr), 1);
   EXPECT_EQ(CString(untouched.bstrVal), CString(L"—"));
   EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetLocation(40, at, nullptr), 1);
-  EXPECT_EQ(at, ZcGePoint2d(-1e20, -1e20));
+  EXPECT_EQ(at, ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   EXPECT_EQ(KxDbGeologyViewLabel::layout_FeatureGetDirection(direction), 1);
   EXPECT_EQ(direction, ZcGeVector2d(1, 0));
   label.endLabelDraw(nullptr, view);

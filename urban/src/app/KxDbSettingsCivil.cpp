@@ -1,5 +1,4 @@
 #include "KxDbSettingsCivil.h"
-#include <primitives/KxDbFiling.h>
 
 #include "KxCvClassText.h"
 #include "KxCvStyleManager.h"
@@ -129,11 +128,6 @@ Zcad::ErrorStatus KxDbSettingsCivil::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbSettingsCivil::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
   // The values read before a failure stay.
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
-    return es;
-  return filer->filerStatus();
+  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
 }

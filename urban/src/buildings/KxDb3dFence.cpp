@@ -19,6 +19,7 @@
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
@@ -526,8 +527,8 @@ Zcad::ErrorStatus KxDb3dFence::writeRecord(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDb3dFence::readRecord(ZcDbDwgFiler* filer) {
   std::uint16_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersion, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   double height = 0.0;
   ZcArray<double> params, widths;

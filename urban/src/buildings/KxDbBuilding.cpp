@@ -13,6 +13,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
 #include <db/MemoryDwgFiler.h>
+#include <primitives/KxDbFiling.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtColor.h>
 
@@ -726,8 +727,8 @@ Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersion, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   const Zcad::ErrorStatus es = readAfterVersion(filer, version);
   return es == Zcad::eOk ? filer->filerStatus() : es;
@@ -763,8 +764,10 @@ Zcad::ErrorStatus KxDbBuilding::dxfInFields(ZcDbDxfFiler* filer) {
   if (bytes.empty()) return filer->filerStatus();
   kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
   std::uint16_t version = 0;
-  if (record.readUInt16(&version) != Zcad::eOk) return Zcad::eDwgObjectImproperlyRead;
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  const Zcad::ErrorStatus versionRead = kxob::dwgInVersionUInt16(&record, kCurrentVersion, version);
+  // A record too short to hold its version is a damaged one.
+  if (record.filerStatus() != Zcad::eOk) return Zcad::eDwgObjectImproperlyRead;
+  if (versionRead != Zcad::eOk) return versionRead;
   if (version == 0) return filer->filerStatus();
   const Zcad::ErrorStatus es = readAfterVersion(&record, version);
   if (es != Zcad::eOk) return es;

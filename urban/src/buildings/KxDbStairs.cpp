@@ -17,6 +17,7 @@
 #include <ed/ColorSettings.h>
 #include <ed/SysVars.h>
 #include <ed/Units.h>
+#include <primitives/KxDbFiling.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
@@ -366,8 +367,8 @@ Zcad::ErrorStatus KxDbStairs::writeRecord(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbStairs::readRecord(ZcDbDwgFiler* filer) {
   std::uint16_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersion, version); es != Zcad::eOk)
+    return es;
   if (version == 0) return filer->filerStatus();
   ZcGePoint3d position;
   ZcGeVector3d direction;

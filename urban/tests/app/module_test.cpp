@@ -25,6 +25,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueNumeric.h>
 #include <db/LayerTable.h>
@@ -303,8 +304,8 @@ TEST_F(UrbanModule, ExportedValueTexts) {
   EXPECT_EQ(kxcvObjectsRoot(db), Objects().root(db));
   EXPECT_EQ(kxcvStylesRoot(KxCv::kStyleCivilRoot, db), Styles().root(db));
   for (int prompt : {0, 1}) {
-    EXPECT_EQ(kxcvOffsetToString(-1e20, prompt), CString(L"?????"));
-    EXPECT_EQ(kxcvStationToString(-1e20, prompt), CString(L"?????"));
+    EXPECT_EQ(kxcvOffsetToString(KxSt::kNoValue, prompt), CString(L"?????"));
+    EXPECT_EQ(kxcvStationToString(KxSt::kNoValue, prompt), CString(L"?????"));
     EXPECT_EQ(kxcvOffsetToString(2.5, prompt), kxcvDistanceToString(2.5, prompt));
     EXPECT_EQ(kxcvPoint2dToString(ZcGePoint2d(1, 2), prompt),
               L"X: " + kxcvCoordinateToString(1, prompt) + L", Y: " + kxcvCoordinateToString(2, prompt));

@@ -411,6 +411,31 @@ TEST(StreetQueries, DistanceToMatchesSampledAxis) {
   EXPECT_EQ(KxDbStreet().distanceTo(ZcGePoint2d(0, 0)), -1.0);
 }
 
+// The distance to an offset line, and its two failures: a street of fewer
+// than two vertices has no line (-1); a piece that cannot be computed (here
+// the end joins a street that is not there) gives the far value 1e20.
+TEST(StreetQueries, DistanceToOffsetAndItsTwoFailureValues) {
+  KxDbStreet straight;
+  straight.appendVertex(GeoVertex(0, 0, {4.0}));
+  ASSERT_EQ(straight.appendVertex(GeoVertex(60, 0, {4.0})), 1);
+  // The left line of the first strip is y = 4, the right one y = -4.
+  EXPECT_NEAR(straight.distanceToOffset(ZcGePoint2d(30, 10), 1, 1), 6.0, 1e-9);
+  EXPECT_NEAR(straight.distanceToOffset(ZcGePoint2d(30, 10), -1, 1), 14.0, 1e-9);
+
+  KxDbStreet none, single;
+  single.appendVertex(GeoVertex(0, 0, {4.0}));
+  for (const KxDbStreet* street : {&none, &single})
+    EXPECT_EQ(street->distanceToOffset(ZcGePoint2d(30, 10), 1, 1), -1.0);
+
+  KxDbStreet lost;
+  lost.appendVertex(GeoVertex(0, 0, {4.0}));
+  ASSERT_EQ(lost.appendVertex(GeoVertex(60, 0, {4.0})), 1);
+  lost.setEndJoin(KxDbStreet::kJoinStreet);
+  int piece = 0;
+  EXPECT_EQ(lost.distanceToOffset(ZcGePoint2d(30, 10), 1, 1, piece), 1e20);
+  EXPECT_EQ(piece, 0);
+}
+
 TEST(StreetQueries, ClosestOffsetMatchesTheAnalyticCrossing) {
   KxDbStreet main;
   main.appendVertex(GeoVertex(0, 0, {4.0}));

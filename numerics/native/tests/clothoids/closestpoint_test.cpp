@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <vector>
+#include <native/NativeMarks.h>
 
 using namespace kxntest;
 
@@ -97,7 +98,7 @@ TEST(ClosestPoint, TypicalCurves) {
   checkCurve(Clo(1e20, 300.0, 120.0, 10, 20, 1, 0));
   checkCurve(Clo(-800.0, 250.0, 150.0, 0, 0, 0.6, 0.8));
   checkCurve(Clo(50.0, 40.0, 25.0, 5, -3, 1, 0));
-  checkCurve(Clo(-1e20, 10.0, 200.0, 0, 0, 0, 1));
+  checkCurve(Clo(-kxn::kInfiniteRadius, 10.0, 200.0, 0, 0, 0, 1));
 }
 
 // Pieces the search walks in equal steps of turning rather than along the

@@ -3,6 +3,7 @@
 #include "NativeTestUtil.h"
 
 #include <native/Fresnel.h>
+#include <native/NativeMarks.h>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 std::vector<Clo> samples() {
   return {
       Clo(1e20, 200.0, 80.0, 10.0, -5.0, 1.0, 0.0),           // straight to R200, clockwise
-      Clo(-1e20, 150.0, 60.0, -3.0, 4.0, 0.6, 0.8),            // counter-clockwise
+      Clo(-kxn::kInfiniteRadius, 150.0, 60.0, -3.0, 4.0, 0.6, 0.8),            // counter-clockwise
       Clo(300.0, 1e20, 90.0, 0.0, 0.0, 0.0, 1.0),              // exit spiral, clockwise
       Clo(-400.0, 100.0, 120.0, 5.0, 5.0, -1.0, 0.0),          // compound, counter-clockwise
       Clo(250.0, -250.0, 100.0, 0.0, 0.0, 1.0, 1.0),           // S piece through zero curvature
@@ -61,7 +62,7 @@ TEST(Clothoid, StandardSpiralMatchesFresnelPositions) {
   // From a straight start: x = A sqrt(pi) C(s / (A sqrt(pi))), y likewise
   // with S; a counter-clockwise spiral of parameter A = sqrt(R L).
   const double R = 120.0, L = 70.0, A = std::sqrt(R * L), k = A * std::sqrt(kPi);
-  Clo c(-1e20, R, L);
+  Clo c(-kxn::kInfiniteRadius, R, L);
   for (double s : {0.0, 1.0, 17.5, 35.0, 69.0, 70.0}) {
     double fc, fs;
     kxn::fresnelCS(s / k, fc, fs);
@@ -252,7 +253,7 @@ TEST(Clothoid, ClosestPointBeatsBruteForceAndFeetArePerpendicular) {
 TEST(Clothoid, AnswersFollowEveryValueOfTheBlock) {
   // The library keeps the last curve it decoded; a curve that differs from
   // it in any one of the eight values must get its own answers.
-  const Clo base(-1e20, 80.0, 60.0, 3.0, 4.0, 0.6, 0.8, 0.0);
+  const Clo base(-kxn::kInfiniteRadius, 80.0, 60.0, 3.0, 4.0, 0.6, 0.8, 0.0);
   std::vector<Clo> curves{base};
   const double changed[8] = {-90.0, 70.0, 50.0, 3.5, 4.5, 0.8, 0.6, 2.0};
   for (int i = 0; i < 8; ++i) {
@@ -308,7 +309,7 @@ TEST(Clothoid, TangentIntersectionLiesOnBothTangents) {
   EXPECT_NEAR((x.x - e.x) * te.y - (x.y - e.y) * te.x, 0.0, 1e-9);
   EXPECT_GT(x.x, s.x);
   // A half-turn clothoid has parallel end tangents: no intersection.
-  Clo half(-1e20, 10.0, 20.0 * kPi);
+  Clo half(-kxn::kInfiniteRadius, 10.0, 20.0 * kPi);
   EXPECT_EQ(kxNative().KX_JCL_F2A(KXT_V8(half), &x.x, &x.y), -2);
 }
 
@@ -342,7 +343,7 @@ TEST(Clothoid, IntersectionsLieOnBothCurves) {
   }
   // Clothoid with clothoid: a mirrored copy crosses where y = 0 is reached.
   Clo a(1e20, 40.0, 100.0, 0, 0, 1, 0);
-  Clo b(-1e20, 40.0, 100.0, 0, -30, 1, 0);
+  Clo b(-kxn::kInfiniteRadius, 40.0, 100.0, 0, -30, 1, 0);
   double recs[3000];
   int cap = 1000;
   const int ni = kxNative().KX_JCL_F11(KXT_V8(a), KXT_V8(b), recs, &cap);
@@ -365,7 +366,7 @@ TEST(Clothoid, IntersectionsLieOnBothCurves) {
 }
 
 TEST(Clothoid, PolylineCarriesSignedRadiusAndRespectsCapacity) {
-  Clo c(-1e20, 80.0, 40.0);
+  Clo c(-kxn::kInfiniteRadius, 80.0, 40.0);
   std::vector<double> buf(3 * 100 + 3, 0.0);
   buf[300] = 12345.0;
   double step = 1.0;
@@ -380,7 +381,7 @@ TEST(Clothoid, PolylineCarriesSignedRadiusAndRespectsCapacity) {
       EXPECT_NEAR(buf[3 * i + 2], -80.0 * 40.0 / i, 1e-6);  // counter-clockwise: negative
     }
   }
-  EXPECT_EQ(buf[3 * 0 + 2], -1e20);
+  EXPECT_EQ(buf[3 * 0 + 2], -kxn::kInfiniteRadius);
   // Too small a capacity: the step widens, the chain still spans the curve.
   int small = 5;
   ASSERT_EQ(kxNative().KX_JCL_F0A(KXT_V8(c), &step, buf.data(), &count, &small), 0);
@@ -424,7 +425,7 @@ TEST(Clothoid, CentreOfCurvatureIsAtTheRadius) {
   EXPECT_LT(cy, p.y);  // clockwise: the centre is on the right
   double zero = 0.0;
   EXPECT_EQ(kxNative().KX_JCL_F5A(KXT_V8(c), &zero, &k, &a, &r, &cx, &cy), 1);
-  EXPECT_EQ(cx, -1e20);
+  EXPECT_EQ(cx, kxn::kNoValue);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <vector>
+#include <native/NativeMarks.h>
 
 using namespace kxntest;
 
@@ -221,7 +222,7 @@ TEST(CommonTangents, TwoClothoidsFindAConstructedTangent) {
     double s2, turn;
   } cases[] = {
       {Clo(1e20, 90.0, 70.0), 40.0, 0.0},
-      {Clo(-1e20, -90.0, 70.0), 25.0, kPi},
+      {Clo(-kxn::kInfiniteRadius, -90.0, 70.0), 25.0, kPi},
       {Clo(200.0, 40.0, 50.0), 20.0, 0.0},
   };
   for (const Case& k : cases) {

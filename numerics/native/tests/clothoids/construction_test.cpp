@@ -2,6 +2,7 @@
 #include "NativeTestUtil.h"
 
 #include <gtest/gtest.h>
+#include <native/NativeMarks.h>
 
 using namespace kxntest;
 
@@ -119,7 +120,7 @@ TEST(Construction, FullSpiralMaxLengthAndNewLength) {
   Clo full;
   ASSERT_EQ(kxNative().KX_JCL_F50(KXT_V7(piece), KXT_V7(full)), 0);
   full.v[7] = 0;
-  EXPECT_EQ(full.v[0], -1e20);
+  EXPECT_EQ(full.v[0], -kxn::kInfiniteRadius);
   EXPECT_NEAR(full.v[2], 160.0, 1e-9);
   const Pt a = pointAt(full, 40.0 + 30.0), b = pointAt(piece, 30.0);
   EXPECT_NEAR(a.x, b.x, 1e-9);

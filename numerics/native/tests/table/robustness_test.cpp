@@ -1,6 +1,7 @@
 // Every routine fed with mutated arguments (NaN, infinities, zeros, huge and
 // tiny values, negative lengths) from a valid starting point: no crash, no
 // hang, and whatever a routine writes is finite. Deterministic (fixed seed).
+#include <native/NativeMarks.h>
 #include <native/NativeTable.h>
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST(Robustness, ListRoutinesStayInsideTheirBuffers) {
   std::vector<int> onArc(1000 + 8);
   for (int r = 0; r < 120; ++r) {
     double v[8] = {1e20, 30, 400, 0, 0, 1, 0, 0};  // a long curling spiral: many roots
-    double w[8] = {-1e20, 30, 400, 5, -2, 0, 1, 0};
+    double w[8] = {-kxn::kInfiniteRadius, 30, 400, 5, -2, 0, 1, 0};
     const size_t slot = rng.next() % 8;
     v[slot] = kRobustnessPalette[rng.next() % (sizeof(kRobustnessPalette) / sizeof(kRobustnessPalette[0]))];
     feet[200] = pts[2000] = recs[3000] = chain[150] = 4242.0;

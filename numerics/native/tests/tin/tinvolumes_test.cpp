@@ -2,6 +2,7 @@
 // level volumes of the library's own J_ADTR, a different code path) and the
 // grid estimate; height matrices and their triangulation as a round trip.
 #include <gtest/gtest.h>
+#include <native/NativeMarks.h>
 #include <native/NativeTinMeasures.h>
 #include <native/NativeTinVolumes.h>
 
@@ -240,7 +241,7 @@ TEST(TinMatrix, SamplesHeightsAndSlopes) {
         EXPECT_NEAR(h.m[k], 2 + 0.5 * x - 0.25 * y, 1e-12);
         EXPECT_GT(h.tri[k], 0);
       } else {
-        EXPECT_EQ(h.m[k], -1e20);
+        EXPECT_EQ(h.m[k], kxn::kNoValue);
         EXPECT_EQ(h.tri[k], 0);
       }
     }

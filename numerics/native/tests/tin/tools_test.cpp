@@ -5,6 +5,7 @@
 #include <native/NativeClothoidTools.h>
 #include <native/NativeClip.h>
 #include <native/NativeGrading.h>
+#include <native/NativeMarks.h>
 #include <native/NativeTinTools.h>
 
 #include <cmath>
@@ -208,8 +209,8 @@ TEST(TinTools, HeightsOnASurface) {
   EXPECT_DOUBLE_EQ(KX_ZH_TR(tris.data(), pts.data(), &vpp, &ix, &iy, &iz, &px, &py, &inside), 3.0);
   EXPECT_EQ(inside, 0);  // on the plane of triangle 1 but in triangle 2
   px = 5;
-  EXPECT_EQ(KX_ZJ_TR(tris.data(), &nt, pts.data(), &vpp, &ix, &iy, &iz, &px, &py), -1e20);
-  EXPECT_EQ(KX_ZJ_TR(nullptr, &nt, pts.data(), &vpp, &ix, &iy, &iz, &px, &py), -1e20);
+  EXPECT_EQ(KX_ZJ_TR(tris.data(), &nt, pts.data(), &vpp, &ix, &iy, &iz, &px, &py), kxn::kNoValue);
+  EXPECT_EQ(KX_ZJ_TR(nullptr, &nt, pts.data(), &vpp, &ix, &iy, &iz, &px, &py), kxn::kNoValue);
   double plan = 0, full = 0;
   int n = 3;
   std::vector<double> l{0, 0, 0, 3, 4, 0, 3, 4, 12};

@@ -3,6 +3,7 @@
 // negative lengths, bad side codes) from a valid starting point: no crash,
 // no hang, a documented status, and whatever a routine writes is finite.
 // Deterministic (fixed seed). List routines keep within their buffers.
+#include <native/NativeMarks.h>
 #include <native/NativeTable.h>
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(ChainRobustness, FilletsWithAClothoid) {
   ChainLcg rng;
   std::vector<double> buf(7 * 1000 + 8), rec(15 * 10 + 8), b1(23 + 4), b2(23 + 4);
   for (int r = 0; r < 60; ++r) {
-    double v[20] = {-1e20, 100, 80, 0, 0, 1, 0, 40, 5, 0, 60, 100, 60, 20, 1e-10, 0, 0, 0, 0, 0};
+    double v[20] = {-kxn::kInfiniteRadius, 100, 80, 0, 0, 1, 0, 40, 5, 0, 60, 100, 60, 20, 1e-10, 0, 0, 0, 0, 0};
     const size_t s = rng.next() % 15;
     v[s] = kPalette[rng.next() % (sizeof(kPalette) / sizeof(kPalette[0]))];
     buf[7000] = rec[150] = b1[23] = b2[23] = 4242.0;

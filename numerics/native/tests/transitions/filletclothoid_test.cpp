@@ -4,13 +4,14 @@
 #include "ChainTestUtil.h"
 
 #include <vector>
+#include <native/NativeMarks.h>
 
 using namespace kxntest;
 
 namespace {
 
 // The given clothoid: straight at (0, 0) heading +x, turning left to R 100.
-Clo given() { return Clo(-1e20, 100, 80, 0, 0, 1, 0); }
+Clo given() { return Clo(-kxn::kInfiniteRadius, 100, 80, 0, 0, 1, 0); }
 
 // Distance from a point to the clothoid, sampled densely by Simpson.
 double distToClothoid(const Clo& c, Pt p) {
@@ -104,7 +105,7 @@ TEST(FilletClothoid, ArcsOfGivenRadiusTouchBoth) {
   double zero = 0, neg = -1;
   EXPECT_EQ(KX_JCL_CA3(&x1, &y1, &x2, &y2, KXT_V7(c), &zero, &tol, buf.data(), &count), 6);
   EXPECT_EQ(KX_JCL_CA3(&x1, &y1, &x2, &y2, KXT_V7(c), &r, &neg, buf.data(), &count), 6);
-  Clo bad(-1e20, 100, NAN);
+  Clo bad(-kxn::kInfiniteRadius, 100, NAN);
   EXPECT_EQ(KX_JCL_CA4(&cx, &cy, &rc, KXT_V7(bad), &r, &tol, buf.data(), &count), 6);
   double same = 0;
   EXPECT_EQ(KX_JCL_CA3(&x1, &y1, &x1, &y1, KXT_V7(c), &r, &same, buf.data(), &count), 7);

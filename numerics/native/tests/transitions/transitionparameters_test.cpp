@@ -4,6 +4,7 @@
 #include "ChainTestUtil.h"
 
 #include <vector>
+#include <native/NativeMarks.h>
 
 using namespace kxntest;
 
@@ -130,7 +131,7 @@ TEST(TransitionParameters, BiclothoidOfRatioEndsOnTheSecondTangent) {
   EXPECT_NEAR(w[0] / w[1], 1.5, 1e-12);
   EXPECT_EQ(pts[0], -100);
   // First clothoid: straight at P2 to the common radius w[2] (turning left).
-  const Clo c1(-1e20, w[2], w[0], -100, 0, 1, 0);
+  const Clo c1(-kxn::kInfiniteRadius, w[2], w[0], -100, 0, 1, 0);
   const State m = endOf(c1);
   EXPECT_NEAR(m.p.x, pts[2], 1e-6);
   EXPECT_NEAR(m.p.y, pts[3], 1e-6);
