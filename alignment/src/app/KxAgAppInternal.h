@@ -16,9 +16,6 @@ class ZcGiWorldDraw;
 
 namespace kxag {
 
-// Stops the host with "!<source>@<line>: <status text>", the message of an
-// open that must succeed and did not.
-[[noreturn]] void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es);
 // True for the failed opens that what a drawing holds can cause by itself: a
 // null or unknown id, an erased object, an object of another class under a
 // key. Where the module would stop the host on a failed open, these are

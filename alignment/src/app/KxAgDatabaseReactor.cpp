@@ -8,6 +8,7 @@
 #include "KxDbCorridor.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <db/Database.h>
 
 namespace {
@@ -23,7 +24,7 @@ void FileByNumber(KxAg::ObjectType type, const ZcDbObjectId& id, int number, ZcD
   KxDbTreeNode* root = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(root, rootId, ZcDb::kForWrite); es != Zcad::eOk) {
     if (kxag::isDrawingDamage(es)) return;
-    kxag::failStatus(L"KxAgDatabaseReactor", __LINE__, es);
+    kxst::failStatus(L"KxAgDatabaseReactor", __LINE__, es);
   }
   CString key;
   key.Format(L"%d", number);

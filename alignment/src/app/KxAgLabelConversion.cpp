@@ -8,6 +8,7 @@
 #include "KxDbAlignmentLabelSet.h"
 #include "KxRsAlignmentLabel.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -88,7 +89,7 @@ void KxAgObjectsApp::convertAlignmentLabels() {
         alignment->close();
         label->setDraggedPosition(fixed, dragged);
         if (const Zcad::ErrorStatus es = zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite); es != Zcad::eOk)
-          kxag::failStatus(L"KxAgObjectsApp", __LINE__, es);
+          kxst::failStatus(L"KxAgObjectsApp", __LINE__, es);
       }
       label->setName(record->name());
       label->setDescription(record->description());

@@ -10,6 +10,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
@@ -58,7 +59,7 @@ void AppendChildren(const ZcDbObjectId& id, long kind, ZcDbObjectIdArray& ids, i
     // An alignment without sections object, or a child list naming an
     // erased or foreign object, is what a drawing holds.
     if (kxag::isDrawingDamage(es)) return;
-    kxag::failStatus(L"KxAgObjectManager", line, es);
+    kxst::failStatus(L"KxAgObjectManager", line, es);
   }
   ZcDbObjectIdArray children;
   entity->getChildObjects(kind, children);
@@ -214,7 +215,7 @@ void KxAgObjectManager::updateObjects(KxAg::ObjectType type, ZcDbDatabase* db) c
   for (int i = 0; i < ids.length(); ++i) {
     ads_name name;
     if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk)
-      kxag::failStatus(L"KxAgObjectManager", __LINE__, es);
+      kxst::failStatus(L"KxAgObjectManager", __LINE__, es);
     zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -326,7 +327,7 @@ void WriteSettingOrStop(ZcDbDatabase* db, int line, Write write) {
     // A drawing without settings object (one not prepared by the module),
     // or with an erased or foreign object in its place.
     if (kxag::isDrawingDamage(es)) return;
-    kxag::failStatus(L"KxAgObjectManager", line, es);
+    kxst::failStatus(L"KxAgObjectManager", line, es);
   }
   write(settings);
   settings->close();

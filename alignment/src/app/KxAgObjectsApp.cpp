@@ -32,7 +32,6 @@
 #include <db/Resbuf.h>
 #include <ed/SelectionSet.h>
 #include <foundation/KxBsModuleEntry.h>
-#include <rx/Abort.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
@@ -81,10 +80,6 @@ using KxAg::kNoValue;
 // --- shared inside the module ---
 
 namespace kxag {
-
-void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
-}
 
 bool isDrawingDamage(Zcad::ErrorStatus es) {
   return es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eWasErased ||

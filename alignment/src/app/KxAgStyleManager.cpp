@@ -19,6 +19,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 
@@ -125,7 +126,7 @@ KxDbTreeNode* SmOpenNode(const ZcDbObjectId& nodeId, int line) {
   KxDbTreeNode* node = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) {
     if (kxag::isDrawingDamage(es)) return nullptr;
-    kxag::failStatus(kSmSource, line, es);
+    kxst::failStatus(kSmSource, line, es);
   }
   return node;
 }
@@ -206,7 +207,7 @@ ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* 
     // A drawing without settings object, or with an erased or foreign
     // object in its place (see kxag::isDrawingDamage).
     if (kxag::isDrawingDamage(es)) return ZcDbObjectId::kNull;
-    kxag::failStatus(kSmSource, __LINE__, es);
+    kxst::failStatus(kSmSource, __LINE__, es);
   }
   const ZcDbObjectId id = settingsObject->styleId(type);
   settingsObject->close();
@@ -254,7 +255,7 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
       obj->close();
       // An erased or unknown owner is what a drawing holds.
       if (kxag::isDrawingDamage(es)) return KxAg::kStyleUnknown;
-      kxag::failStatus(kSmSource, __LINE__, es);
+      kxst::failStatus(kSmSource, __LINE__, es);
     }
     if (owner->isA() != KxDbTreeNode::desc()) {
       owner->close();
@@ -400,7 +401,7 @@ ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString
   if (KxDbTreeNode* folder = kxst::openFolderForNew(folderId, name, db)) {
     if (KxDbStyleObject* style = newDefault(type, name, db)) {
       if (const Zcad::ErrorStatus es = db->addZcDbObject(id, style); es != Zcad::eOk) {
-        if (type == KxAg::kStyleLabelSet || type == KxAg::kStyleCorridorSet) kxag::failStatus(kSmSource, __LINE__, es);
+        if (type == KxAg::kStyleLabelSet || type == KxAg::kStyleCorridorSet) kxst::failStatus(kSmSource, __LINE__, es);
         delete style;
         id = ZcDbObjectId::kNull;
       } else {
@@ -500,7 +501,7 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
     ZcDbObjectId old;
     KxDbTreeNode* module = nullptr;
     if (const Zcad::ErrorStatus es = zcdbOpenObject(module, moduleId, ZcDb::kForWrite); es != Zcad::eOk)
-      kxag::failStatus(kSmSource, __LINE__, es);
+      kxst::failStatus(kSmSource, __LINE__, es);
     if (styles->at(CString(kNodeKey_Alignment_Root), old) != 0 && !old.isNull()) {
       styles->remove(CString(kNodeKey_Alignment_Root));
       module->setAt(CString(kNodeKey_Alignment_Root), old, true);
@@ -548,7 +549,7 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
     return 0;
   KxDbTreeNode* node = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(node, alignmentNode, ZcDb::kForWrite); es != Zcad::eOk)
-    kxag::failStatus(kSmSource, __LINE__, es);
+    kxst::failStatus(kSmSource, __LINE__, es);
   node->setData(kCurrentStyleVersion);
   node->close();
   return 1;

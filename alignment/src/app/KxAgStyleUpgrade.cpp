@@ -11,8 +11,8 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStFail.h>
 #include <db/Database.h>
-#include <rx/Abort.h>
 
 #include <memory>
 
@@ -85,7 +85,7 @@ void AgUpMakeDraggable(const ZcDbObjectId& folderId, bool curved) {
 // The alignment node that opened for read must open for write too; when it
 // does not, the host is stopped.
 [[noreturn]] void AgUpStop(int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%s@%d: %s", L"KxAgStyleManager", line, zcadErrorStatusText(es));
+  kxst::failStatus(L"KxAgStyleManager", line, es);
 }
 
 }  // namespace

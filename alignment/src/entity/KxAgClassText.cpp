@@ -1,12 +1,8 @@
 #include "KxAgClassText.h"
 
-#include <set>
-#include <string>
+#include <primitives/KxObClassText.h>
 
 const wchar_t* kxagClassAppText(const wchar_t* description) {
-  static std::set<std::wstring> texts;
-  const std::wstring tabs(6, L'\t');
-  std::wstring text = L"\"KxAlignmentModel" + tabs + L"|Product Desc:     " + (description ? description : L"") + tabs +
-                      L"|Company:          АРДЕНТА" + tabs + L"|WEB Address:      www.ardenta.example\"";
-  return texts.insert(std::move(text)).first->c_str();
+  return kxob::classAppText(
+      {.module = L"KxAlignmentModel", .description = description, .separator = L"\t\t\t\t\t\t"});
 }

@@ -8,6 +8,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsProjectionSourceSet.h>
 #include <appearance/KxStFiling.h>
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
@@ -364,13 +365,8 @@ int KxDbAlignment::projectionSourceSetIsNameExist(const CString& name) const {
 }
 
 CString KxDbAlignment::projectionSourceSetNextName(const CString& name) const {
-  if (projectionSourceSetIsNameExist(name) == 0) return name;
-  CString candidate;
-  for (int i = 1; i <= 999999; ++i) {
-    candidate.Format(L"%s (%d)", name.GetString(), i);
-    if (projectionSourceSetIsNameExist(candidate) == 0) return candidate;
-  }
-  return candidate;
+  return kxbs::uniqueName(
+      name, [this](const CString& candidate) { return projectionSourceSetIsNameExist(candidate) != 0; }, 999999);
 }
 
 KxRsProjectionSourceSet* KxDbAlignment::projectionSourceSetAppend(const CString& name, const CString& description) {

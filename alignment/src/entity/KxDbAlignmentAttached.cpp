@@ -7,6 +7,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsProjectionSourceSet.h>
 #include <db/Database.h>
+#include <foundation/KxBsUniqueName.h>
 #include <toolkit/KxUtConversion.h>
 
 ZcDbObjectId KxDbAlignment::profileAtName(const CString& name) const {
@@ -61,13 +62,7 @@ int KxDbAlignment::viewIsNameExist(const CString& name) const {
 }
 
 CString KxDbAlignment::viewNextName(const CString& name) const {
-  if (viewIsNameExist(name) == 0) return name;
-  CString candidate;
-  for (int i = 1; i <= 999999; ++i) {
-    candidate.Format(L"%s (%d)", name.GetString(), i);
-    if (viewIsNameExist(candidate) == 0) return candidate;
-  }
-  return candidate;
+  return kxbs::uniqueName(name, [this](const CString& candidate) { return viewIsNameExist(candidate) != 0; }, 999999);
 }
 
 KxDbStyleEntity* KxDbAlignment::sections(ZcDb::OpenMode mode) const {

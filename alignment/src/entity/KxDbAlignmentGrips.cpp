@@ -12,6 +12,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStLabelMarker.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -28,7 +29,6 @@
 #include <ge/LinearEnt2d.h>
 #include <numerics/KxGeSpiral.h>
 #include <primitives/KxObGrips.h>
-#include <rx/Abort.h>
 #include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -137,7 +137,7 @@ void grLayoutBlocks(ZcDbDatabase* db, ZcDbObjectId& modelSpace, ZcDbObjectId& pa
     if (es == Zcad::eOk) es = blocks->getAt(ZcDbBlockTableRecord::kPaperSpace, paperSpace);
     blocks->close();
   }
-  if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbAlignmentGrips", __LINE__, zcadErrorStatusText(es));
+  if (es != Zcad::eOk) kxst::failStatus(L"KxDbAlignmentGrips", __LINE__, es);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "KxAgTableSuperElevation.h"
 
+#include <foundation/KxBsUniqueName.h>
 #include <win/FileSystem.h>
 
 
@@ -88,13 +89,7 @@ int KxAgTableSuperElevationManager::isNameCorrect(const CString& name) const {
 }
 
 CString KxAgTableSuperElevationManager::getNextName(const CString& base) const {
-  if (isNameExist(base) == 0) return base;
-  CString candidate;
-  for (int counter = 1; counter <= 0x7FFFFFFE; ++counter) {
-    candidate.Format(L"%s (%d)", base.GetString(), counter);
-    if (isNameExist(candidate) == 0) break;
-  }
-  return candidate;
+  return kxbs::uniqueName(base, [this](const CString& candidate) { return isNameExist(candidate) != 0; }, 0x7FFFFFFE);
 }
 
 KxAgTableSuperElevation* KxAgTableSuperElevationManager::createTable(const CString& name) {

@@ -8,6 +8,7 @@
 #include "KxDbAlignment.h"
 
 #include <appearance/KxDbTableData.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStNoValue.h>
@@ -15,7 +16,6 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
-#include <rx/Abort.h>
 
 #include <cstdint>
 
@@ -103,7 +103,7 @@ inline KxAgTableCaptions readTableCaptions(ZcDbDatabase* db, const wchar_t* sour
   const KxAgTableLinks& links = kxagTableLinks();
   const Zcad::ErrorStatus es =
       links.tableCaptions != nullptr ? links.tableCaptions(db, captions) : Zcad::eNullObjectId;
-  if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
+  if (es != Zcad::eOk) kxst::failStatus(source, line, es);
   return captions;
 }
 

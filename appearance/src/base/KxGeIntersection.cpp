@@ -259,13 +259,13 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
     if (bulges[i] > 1e-10 && distinct) {
       ZcGeCircArc3d arc;
       Zcad::ErrorStatus es = util_makeArc(vertices[i], vertices[i + 1], bulges[i], normal, arc);
-      if (es != Zcad::eOk) kxst::failStatus("KxGeIntersection", 276, es);
+      if (es != Zcad::eOk) kxst::failStatus(L"KxGeIntersection", 276, es);
       es = intArc(points, arc, mode, plane, out);
-      if (es != Zcad::eOk) kxst::failStatus("KxGeIntersection", 277, es);
+      if (es != Zcad::eOk) kxst::failStatus(L"KxGeIntersection", 277, es);
     } else {
       const ZcGeLineSeg3d seg(toWorld(vertices[i], normal), toWorld(vertices[i + 1], normal));
       const Zcad::ErrorStatus es = intLine(points, seg, mode, plane, out);
-      if (es != Zcad::eOk) kxst::failStatus("KxGeIntersection", 282, es);
+      if (es != Zcad::eOk) kxst::failStatus(L"KxGeIntersection", 282, es);
     }
   }
   return Zcad::eOk;

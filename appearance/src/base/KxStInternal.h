@@ -1,7 +1,7 @@
 // Helpers shared by the sources of the styles module (not exported).
 #pragma once
 
-#include <rx/ErrorStatus.h>
+#include <appearance/KxStFail.h>
 
 // How a registered class presents its maker.
 enum class KxStAppTextStyle {
@@ -15,11 +15,5 @@ enum class KxStAppTextStyle {
 // The text stays valid for the life of the process.
 const wchar_t* kxstClassAppText(const wchar_t* moduleKey, const wchar_t* description, KxStAppTextStyle style);
 
-namespace kxst {
-
-// Stops the host with "!<file>@<line>: <status text>".
-[[noreturn]] void failStatus(const char* file, int line, Zcad::ErrorStatus es);
-
-}  // namespace kxst
-
-#define KXST_FAIL(es) ::kxst::failStatus(__FILE__, __LINE__, (es))
+// Stops the host with "!<source file>@<line>: <status text>".
+#define KXST_FAIL(es) ::kxst::failStatus(L"" __FILE__, __LINE__, (es))

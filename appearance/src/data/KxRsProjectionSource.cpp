@@ -4,6 +4,7 @@
 
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStNoValue.h>
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
@@ -398,11 +399,7 @@ void KxRsProjectionSourceSet::removeAll() {
 }
 
 CString KxRsProjectionSourceSet::nextName(const CString& base) const {
-  if (!contains(base)) return base;
-  for (int k = 1; k <= 999999; ++k) {
-    CString candidate;
-    candidate.Format(L"%s (%d)", base.GetString(), k);
-    if (!contains(candidate)) return candidate;
-  }
-  return base;
+  auto taken = [this](const CString& candidate) { return contains(candidate) != 0; };
+  if (!taken(base)) return base;
+  return kxbs::firstFreeNumberedName(base, taken, 999999).value_or(base);
 }

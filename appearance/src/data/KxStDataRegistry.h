@@ -6,6 +6,7 @@
 #include <db/Database.h>
 #include <db/Object.h>
 #include <db/ObjectId.h>
+#include <foundation/KxBsUniqueName.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -18,13 +19,7 @@ inline constexpr int kLastNameSuffix = 99999;
 // "name (2)", ... that is free; the last one tried when all are taken.
 template <class Taken>
 CString uniqueName(const CString& name, Taken taken) {
-  if (!taken(name)) return name;
-  CString candidate;
-  for (int suffix = 1; suffix <= kLastNameSuffix; ++suffix) {
-    candidate.Format(L"%s (%d)", name.GetString(), suffix);
-    if (!taken(candidate)) break;
-  }
-  return candidate;
+  return kxbs::uniqueName(name, taken, kLastNameSuffix);
 }
 
 // --- the owned item lists of the registries (properties, definitions)

@@ -7,6 +7,7 @@
 #include <appearance/KxRsLabelEntityLeader.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
@@ -239,13 +240,9 @@ int KxRsLabelLayout::moveEntityDown(int index) {
 }
 
 CString KxRsLabelLayout::nextName(const CString& baseName, const CStringArray* exclude) const {
-  if (!InList(exclude, baseName) && at(baseName) == nullptr) return baseName;
-  for (int i = 1; i < INT_MAX; ++i) {
-    CString candidate;
-    candidate.Format(L"%s (%d)", static_cast<const wchar_t*>(baseName), i);
-    if (!InList(exclude, candidate) && at(candidate) == nullptr) return candidate;
-  }
-  return CString();
+  auto taken = [&](const CString& candidate) { return InList(exclude, candidate) || at(candidate) != nullptr; };
+  if (!taken(baseName)) return baseName;
+  return kxbs::firstFreeNumberedName(baseName, taken, INT_MAX - 1).value_or(CString());
 }
 
 CString KxRsLabelLayout::nextEntityName(KxSt::LabelEntityType type, const CStringArray* exclude) const {

@@ -5,6 +5,7 @@
 #include <appearance/KxDbTreeNode.h>
 
 #include <db/Object.h>
+#include <foundation/KxBsUniqueName.h>
 #include <toolkit/KxUtConversion.h>
 
 #include "KxStInternal.h"
@@ -192,10 +193,8 @@ int kxstIsNameExist(const ZcDbObjectId& containerId, const CString& name) {
 
 CString kxstGetNextName(const ZcDbObjectId& containerId, const CString& baseName) {
   OpenContainer container(containerId);
-  CString name = baseName;
-  for (int n = 1; n <= 99999 && ContainerHasName(container.get(), name); ++n)
-    name.Format(L"%s (%d)", baseName.GetString(), n);
-  return name;
+  return kxbs::uniqueName(
+      baseName, [&](const CString& name) { return ContainerHasName(container.get(), name) != 0; }, 99999);
 }
 
 CString kxstTrimNameNumber(const CString& name) {

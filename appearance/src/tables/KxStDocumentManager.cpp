@@ -9,11 +9,13 @@
 #include <db/Resbuf.h>
 #include <ed/EntityUpdate.h>
 #include <ed/SelectionSet.h>
+#include <foundation/KxBsUniqueName.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include "KxStInternal.h"
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -379,15 +381,11 @@ CString KxStDocumentManager::nextName(KxSt::DocumentType type, const CString& na
     node->close();
     return name;
   }
-  CString candidate;
-  for (int i = 1; i <= 999999; ++i) {
-    CString suffix;
-    suffix.Format(L" (%d)", i);
-    candidate = name + suffix;
-    if (!open || !node->isKeyExist(candidate)) break;
-  }
+  // A node that does not open holds no key: the first candidate is free.
+  const std::optional<CString> free = kxbs::firstFreeNumberedName(
+      name, [&](const CString& candidate) { return open && node->isKeyExist(candidate); }, 999999);
   if (open) node->close();
-  return candidate;
+  return free ? *free : kxbs::numberedName(name, 999999);
 }
 
 void KxStDocumentManager::renameTableData(KxSt::DocumentType type, const CString& oldName, const CString& newName,

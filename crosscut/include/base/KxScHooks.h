@@ -80,9 +80,6 @@ private:
   int m_saved;
 };
 
-// Stops the host: "!<source>@<line>: <status text>".
-[[noreturn]] void failStatus(const wchar_t* source, int line, int status);
-
 // The registration text of a class: the module named and the product
 // description.
 const wchar_t* classAppText(const wchar_t* module, const wchar_t* description);

@@ -1,12 +1,9 @@
 #include "KxScHooks.h"
 
 #include <db/ObjectId.h>
-#include <rx/Abort.h>
-#include <rx/ErrorStatus.h>
+#include <primitives/KxObClassText.h>
 
 #include <cstdlib>
-#include <set>
-#include <string>
 
 namespace kxsc {
 
@@ -64,17 +61,8 @@ ZcDbObjectId styleStorage(int type, ZcDbDatabase* db) {
   return g_scStyleStorageFunc != nullptr ? g_scStyleStorageFunc(type, db) : ZcDbObjectId::kNull;
 }
 
-void failStatus(const wchar_t* source, int line, int status) {
-  zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(static_cast<Zcad::ErrorStatus>(status)));
-}
-
 const wchar_t* classAppText(const wchar_t* module, const wchar_t* description) {
-  static std::set<std::wstring> texts;
-  const std::wstring tabs(6, L'\t');
-  std::wstring text = L"\"" + std::wstring(module) + tabs + L"|Product Desc:     " +
-                      (description ? description : L"") + tabs + L"|Company:          АРДЕНТА" + tabs +
-                      L"|WEB Address:      www.ardenta.example\"";
-  return texts.insert(std::move(text)).first->c_str();
+  return kxob::classAppText({.module = module, .description = description, .separator = L"\t\t\t\t\t\t"});
 }
 
 }  // namespace kxsc

@@ -15,6 +15,7 @@
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
@@ -54,13 +55,9 @@ bool SgNameExists(const ZcDbObjectIdArray& ids, const CString& name) {
 }
 
 CString SgNextName(const ZcDbObjectIdArray& ids, const CString& base) {
-  if (!SgNameExists(ids, base)) return base;
-  for (int n = 1; n <= 999999; ++n) {
-    CString name;
-    name.Format(L"%s (%d)", base.GetString(), n);
-    if (!SgNameExists(ids, name)) return name;
-  }
-  return base;
+  auto taken = [&ids](const CString& name) { return SgNameExists(ids, name); };
+  if (!taken(base)) return base;
+  return kxbs::firstFreeNumberedName(base, taken, 999999).value_or(base);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <ed/EntityUpdate.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
+#include <foundation/KxBsUniqueName.h>
 #include <mfc/Variant.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
@@ -180,13 +181,7 @@ ZcDbObjectId KxDbSampleLine::sectionAtName(const CString& name) const {
 int KxDbSampleLine::sectionIsNameExist(const CString& name) const { return sectionAtName(name).isNull() ? 0 : 1; }
 
 CString KxDbSampleLine::sectionNextName(const CString& base) const {
-  if (!sectionIsNameExist(base)) return base;
-  CString candidate;
-  for (int i = 1; i <= 999999; ++i) {
-    candidate.Format(L"%s (%d)", base.GetString(), i);
-    if (!sectionIsNameExist(candidate)) return candidate;
-  }
-  return candidate;
+  return kxbs::uniqueName(base, [this](const CString& candidate) { return sectionIsNameExist(candidate) != 0; }, 999999);
 }
 
 ZcDbObjectId KxDbSampleLine::sectionAtNumber(int number) const {
@@ -287,13 +282,7 @@ int KxDbSampleLine::viewIsNameExist(const CString& name) const {
 }
 
 CString KxDbSampleLine::viewNextName(const CString& base) const {
-  if (!viewIsNameExist(base)) return base;
-  CString candidate;
-  for (int i = 1; i <= 999999; ++i) {
-    candidate.Format(L"%s (%d)", base.GetString(), i);
-    if (!viewIsNameExist(candidate)) return candidate;
-  }
-  return candidate;
+  return kxbs::uniqueName(base, [this](const CString& candidate) { return viewIsNameExist(candidate) != 0; }, 999999);
 }
 
 void KxDbSampleLine::viewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {

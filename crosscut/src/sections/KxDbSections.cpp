@@ -13,6 +13,7 @@
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/CArray.h>
@@ -41,13 +42,7 @@ bool SectionsLineStation(const ZcDbObjectId& id, const KxDbSampleLine* open, dou
 
 template <class Exists>
 CString SectionsNextName(const CString& base, Exists exists) {
-  if (!exists(base)) return base;
-  CString candidate;
-  for (int i = 1; i <= 999999; ++i) {
-    candidate.Format(L"%s (%d)", base.GetString(), i);
-    if (!exists(candidate)) return candidate;
-  }
-  return candidate;
+  return kxbs::uniqueName(base, exists, 999999);
 }
 
 // Exchange sort of ids by name, letter case aside; ids that do not open

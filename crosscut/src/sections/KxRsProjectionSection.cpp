@@ -22,6 +22,7 @@
 #include <db/DwgFiler.h>
 #include <db/entities/BlockReference.h>
 #include <db/entities/Point.h>
+#include <foundation/KxBsUniqueName.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <mfc/Variant.h>
@@ -343,13 +344,9 @@ int KxRsProjectionSectionSet::contains(const CString& name) const {
 }
 
 CString KxRsProjectionSectionSet::nextName(const CString& base) const {
-  if (!contains(base)) return base;
-  for (int n = 1; n <= 999999; ++n) {
-    CString candidate;
-    candidate.Format(L"%s (%d)", base.GetString(), n);
-    if (!contains(candidate)) return candidate;
-  }
-  return base;
+  auto taken = [this](const CString& candidate) { return contains(candidate) != 0; };
+  if (!taken(base)) return base;
+  return kxbs::firstFreeNumberedName(base, taken, 999999).value_or(base);
 }
 
 void KxRsProjectionSectionSet::updateProjections() {

@@ -11,6 +11,7 @@
 #include "KxScViewLineAccess.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
@@ -381,7 +382,7 @@ void KxDbSectionViewBandSet::createDefault() {
   KxDbTreeNode* node = nullptr;
   const Zcad::ErrorStatus es =
       zcdbOpenObject(node, kxsc::styleRoot(KxSc::kViewBandStyleSection, db), ZcDb::kForRead);
-  if (es != Zcad::eOk || node == nullptr) kxsc::failStatus(L"KxScStyleManager", __LINE__, es);
+  if (es != Zcad::eOk || node == nullptr) kxst::failStatus(L"KxScStyleManager", __LINE__, es);
   const ZcDbObjectId standard = node->at(CString(L"Стандартный"));
   node->close();
   band->setStyle(standard);

@@ -2,6 +2,7 @@
 #include "KxDbVolumeMaterialSet.h"
 
 #include <appearance/KxStFilingLimits.h>
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 #include "KxVlNames.h"
 
@@ -14,17 +15,10 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbVolumeMaterialSet, L"KxDbStyleObject", 33, 4, 0, L"K
 namespace {
 
 // The first free name among names compared ignoring case: the name itself,
-// else "name (n)"; the candidate with 999,999 is taken unchecked.
+// else "name (n)"; the candidate with 999,999 when all are taken.
 template <class Taken>
 CString MsNextFree(const CString& name, Taken taken) {
-  if (!taken(name)) return name;
-  CString candidate;
-  for (int n = 1; n < 999999; ++n) {
-    candidate.Format(L"%s (%d)", name.GetString(), n);
-    if (!taken(candidate)) return candidate;
-  }
-  candidate.Format(L"%s (%d)", name.GetString(), 999999);
-  return candidate;
+  return kxbs::uniqueName(name, taken, 999999);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <foundation/CKxUiTreeCtrl.h>
 #include <foundation/KxBsFolder.h>
 
+#include <foundation/KxBsUniqueName.h>
 #include <gdi/Cursor.h>
 #include <gdi/Icon.h>
 #include <gdi/ResourceTable.h>
@@ -92,9 +93,7 @@ CString CKxUiTreeCtrl::UniqueName(HTREEITEM parent, const CString& name) const {
       if (GetItemText(c).CompareNoCase(candidate) == 0) return true;
     return false;
   };
-  CString candidate = name;
-  for (int n = 1; taken(candidate) && n < 1000000000; ++n) candidate.Format(L"%s (%d)", name.GetString(), n);
-  return candidate;
+  return kxbs::uniqueName(name, taken, 999999999);
 }
 
 HTREEITEM CKxUiTreeCtrl::InsertAfterFor(HTREEITEM parent, const CString& name, bool folder) const {

@@ -1,4 +1,5 @@
 #include "KxDbNetTrench.h"
+#include <appearance/KxStFail.h>
 #include <primitives/KxDbFiling.h>
 
 #include "KxNtClassText.h"
@@ -16,7 +17,6 @@
 #include <db/Resbuf.h>
 #include <db/SubentId.h>
 #include <mfc/Guid.h>
-#include <rx/Abort.h>
 #include <db/entities/Polyline.h>
 #include <gi/Context.h>
 #include <gi/Geometry.h>
@@ -477,10 +477,10 @@ Zcad::ErrorStatus KxDbNetTrench::getSubentPathsAtGsMarker(ZcDb::SubentType type,
         db == nullptr ? Zcad::eNullObjectPointer : db->getBlockTable(table, ZcDb::kForRead);
     ZcDbObjectId model, paper;
     const Zcad::ErrorStatus esModel = esTable != Zcad::eOk ? esTable : table->getAt(L"*Model_Space", model);
-    if (esModel != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbNetTrench", 805, zcadErrorStatusText(esModel));
+    if (esModel != Zcad::eOk) kxst::failStatus(L"KxDbNetTrench", 805, esModel);
     const Zcad::ErrorStatus esPaper = table->getAt(L"*Paper_Space", paper);
     table->close();
-    if (esPaper != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbNetTrench", 807, zcadErrorStatusText(esPaper));
+    if (esPaper != Zcad::eOk) kxst::failStatus(L"KxDbNetTrench", 807, esPaper);
     if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;

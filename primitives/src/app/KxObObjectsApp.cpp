@@ -26,8 +26,6 @@
 #include <toolkit/KxUtTextHeight.h>
 
 #include <memory>
-#include <set>
-#include <string>
 
 namespace {
 
@@ -80,22 +78,6 @@ const ClassEntry kDeletion[] = {
 double OutputScaleProvider(ZcDbDatabase* pDb) { return kxobGetOutputScale(pDb); }
 
 }  // namespace
-
-const wchar_t* kxobClassAppText(const wchar_t* description, KxObAppTextSeparator separator) {
-  static std::set<std::wstring> texts;
-  const wchar_t* sep = L"\t";
-  if (separator == KxObAppTextSeparator::kSixTabsBlank) sep = L"\t\t\t\t\t\t ";
-  if (separator == KxObAppTextSeparator::kSixTabs) sep = L"\t\t\t\t\t\t";
-  std::wstring text = L"\"KxPrimitives";
-  text += sep;
-  text += L"|Product Desc:     ";
-  text += description != nullptr ? description : L"";
-  text += sep;
-  text += L"|Company:          KX Software";
-  text += sep;
-  text += L"|WEB Address:      www.kxsoft.example\"";
-  return texts.insert(std::move(text)).first->c_str();
-}
 
 KxObObjectsApp::KxObObjectsApp() : settingsManager(nullptr), eraseEnabled(0) {}
 

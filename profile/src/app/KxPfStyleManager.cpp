@@ -21,9 +21,9 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
-#include <rx/Abort.h>
 #include <rx/ErrorStatus.h>
 
 #include <memory>
@@ -65,7 +65,7 @@ namespace {
 
 // Stops the host on a failed open or append of an object the tree needs.
 void PfStyleStop(int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%s@%d: %s", L"KxPfStyleManager", line, zcadErrorStatusText(es));
+  kxst::failStatus(L"KxPfStyleManager", line, es);
 }
 
 // Opens a band style just made as its class and runs its set-up; a failed

@@ -6,12 +6,12 @@
 #include "KxPfClassText.h"
 
 #include <KxDbAlignment.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/entities/Polyline.h>
-#include <rx/Abort.h>
 
 #include <memory>
 
@@ -108,7 +108,7 @@ KxDbAlignment* KxDbProfile::alignment() const {
   if (es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eWasErased ||
       es == Zcad::ePermanentlyErased || es == Zcad::eNotThatKindOfClass)
     return nullptr;
-  zcrx_abort(L"!%s@%d: %s", L"KxDbProfile", __LINE__, zcadErrorStatusText(es));
+  kxst::failStatus(L"KxDbProfile", __LINE__, es);
   return nullptr;
 }
 

@@ -8,9 +8,9 @@
 
 #include <KxAgExports.h>
 #include <KxDbAlignment.h>
+#include <appearance/KxStFail.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
-#include <rx/Abort.h>
 #include <rx/ErrorStatus.h>
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDbFiling.h>
@@ -451,7 +451,7 @@ void KxRsProfileOverride::setStyleId(const ZcDbObjectId& id) {
 KxDbProfileStyle* KxRsProfileOverride::style() const {
   KxDbProfileStyle* style = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(style, styleId(), ZcDb::kForRead); es != Zcad::eOk)
-    zcrx_abort(L"!%s@%d: %s", L"KxRsProfileOverride", 152, zcadErrorStatusText(es));
+    kxst::failStatus(L"KxRsProfileOverride", 152, es);
   return style;
 }
 

@@ -82,9 +82,6 @@ Links& links();
 ZcDbObjectId styleInNode(int type, const wchar_t* name, ZcDbDatabase* db);
 // The style manager's standard style of a kind; null without the link.
 ZcDbObjectId standardStyle(int type, ZcDbDatabase* db);
-// Stops the host with "!<source>@<line>: <status text>", the message of an
-// open that must succeed and did not.
-[[noreturn]] void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es);
 // True for the failed opens that what a drawing holds can cause by itself: a
 // null or unknown id, an erased object, an object of another class. Where
 // the module stops the host on a failed open, these are passed over instead:

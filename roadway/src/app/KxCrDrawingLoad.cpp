@@ -16,6 +16,7 @@
 #include <KxScExports.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -54,7 +55,7 @@ template <class T>
 bool DlOpenOrFail(T*& object, const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
   const Zcad::ErrorStatus es = zcdbOpenObject(object, id, mode);
   if (es == Zcad::eOk) return true;
-  if (!kxcr::isDrawingDamage(es) && es != Zcad::eOnLockedLayer) kxcr::failStatus(kDlSource, line, es);
+  if (!kxcr::isDrawingDamage(es) && es != Zcad::eOnLockedLayer) kxst::failStatus(kDlSource, line, es);
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include "KxDbSettingsCorridor.h"
 
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -32,7 +33,7 @@ CString CrxFormat(KxSt::ValueType type) {
   const Zcad::ErrorStatus es = zcdbOpenObject(settings, app->styleManager().settings(db), ZcDb::kForRead);
   if (es != Zcad::eOk) {
     if (kxcr::isDrawingDamage(es)) return CString();
-    kxcr::failStatus(L"KxRoadwayModel", __LINE__, es);
+    kxst::failStatus(L"KxRoadwayModel", __LINE__, es);
   }
   const CString format = settings->valueFormat(type);
   settings->close();

@@ -10,11 +10,15 @@
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
+#include <foundation/KxBsUniqueName.h>
 #include <toolkit/KxUtDatabase.h>
+
+#include <optional>
 
 const wchar_t* const KxCrObjectManager::kDictionaryKey = L"Corridor";
 const wchar_t* const KxCrObjectManager::kAssemblyKey = L"CorridorAssembly";
@@ -46,23 +50,25 @@ bool ComEntityName(const ZcDbObjectId& id, CString& name) {
 // an existing key and replace the other assembly's entry; that assembly would
 // drop out of the tree and be lost to every list, lookup and name check.
 int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique, bool ignoreCase) {
-  CString candidate = ComTrimmed(name);
-  for (int pass = 1; pass <= 999; ++pass) {
-    bool taken = false;
-    for (int i = 0; i < ids.length() && !taken; ++i) {
+  auto taken = [&](const CString& candidate) {
+    for (int i = 0; i < ids.length(); ++i) {
       CString other;
       if (ComEntityName(ids[i], other) &&
           (ignoreCase ? other.CompareNoCase(candidate.GetString()) : other.Compare(candidate.GetString())) == 0)
-        taken = true;
+        return true;
     }
-    if (!taken) {
-      if (makeUnique != 0) name = candidate;
-      return 0;
-    }
-    if (makeUnique == 0) return 1;
-    candidate.Format(L"%s (%d)", name.GetString(), pass);
+    return false;
+  };
+  const CString trimmed = ComTrimmed(name);
+  if (!taken(trimmed)) {
+    if (makeUnique != 0) name = trimmed;
+    return 0;
   }
-  return 1;
+  if (makeUnique == 0) return 1;
+  const std::optional<CString> free = kxbs::firstFreeNumberedName(name, taken, 998);
+  if (!free) return 1;
+  name = *free;
+  return 0;
 }
 
 ZcDbObjectIdArray ComAlignments() {
@@ -350,7 +356,7 @@ CString KxCrObjectManager::objectLayer(KxCr::ObjectType type, ZcDbDatabase*) con
     // answers no layer, so the current one is used, instead of stopping the
     // host and losing the user's unsaved work.
     if (kxcr::isDrawingDamage(es)) return CString();
-    kxcr::failStatus(L"KxCrObjectManager", __LINE__, es);
+    kxst::failStatus(L"KxCrObjectManager", __LINE__, es);
   }
   const CString layer = settings->layerName(type);
   settings->close();

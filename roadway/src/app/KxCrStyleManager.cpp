@@ -10,6 +10,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStStyleTree.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -64,7 +65,7 @@ bool CrNodeOpens(const ZcDbObjectId& id, int line) {
     node->close();
     return true;
   }
-  if (!kxcr::isDrawingDamage(es)) kxcr::failStatus(kCrSmSource, line, es);
+  if (!kxcr::isDrawingDamage(es)) kxst::failStatus(kCrSmSource, line, es);
   return false;
 }
 
@@ -184,7 +185,7 @@ KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
         // A damaged drawing answers no kind rather than stopping the host and
         // losing the user's work.
         if (kxcr::isDrawingDamage(es)) return KxCr::kStyleUnknown;
-        kxcr::failStatus(kCrSmSource, __LINE__, es);
+        kxst::failStatus(kCrSmSource, __LINE__, es);
       }
       const bool inFolder = owner->isA() == KxDbTreeNode::desc();
       const CString folderKey = inFolder ? static_cast<KxDbTreeNode*>(owner)->key() : CString();
@@ -254,7 +255,7 @@ ZcDbObjectId KxCrStyleManager::createDefault(KxCr::StyleType type, const CString
   ZcDbObjectId id;
   const Zcad::ErrorStatus es = db->addZcDbObject(id, style.get());
   if (es != Zcad::eOk) {
-    if (type == KxCr::kStyleSet) kxcr::failStatus(kCrSmSource, __LINE__, es);
+    if (type == KxCr::kStyleSet) kxst::failStatus(kCrSmSource, __LINE__, es);
     node->close();
     return ZcDbObjectId::kNull;
   }

@@ -3,9 +3,8 @@
 #include <appearance/KxStStyleTree.h>
 #include <db/HostApplicationServices.h>
 #include <db/ObjectId.h>
-#include <rx/Abort.h>
+#include <primitives/KxObClassText.h>
 
-#include <set>
 #include <string>
 
 namespace kxcr {
@@ -30,21 +29,14 @@ ZcDbObjectId standardStyle(int type, ZcDbDatabase* db) {
   return links().styleStandard(type, db);
 }
 
-void failStatus(const wchar_t* source, int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
-}
-
 bool isDrawingDamage(Zcad::ErrorStatus es) {
   return es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eWasErased ||
          es == Zcad::ePermanentlyErased || es == Zcad::eNotThatKindOfClass;
 }
 
 const wchar_t* classAppText(const wchar_t* module, const wchar_t* description, int tabs, bool blank) {
-  static std::set<std::wstring> texts;
   const std::wstring gap = std::wstring(static_cast<std::size_t>(tabs), L'\t') + (blank ? L" " : L"");
-  std::wstring text = L"\"" + std::wstring(module) + gap + L"|Product Desc:     " + (description ? description : L"") +
-                      gap + L"|Company:          АРДЕНТА" + gap + L"|WEB Address:      www.ardenta.example\"";
-  return texts.insert(std::move(text)).first->c_str();
+  return kxob::classAppText({.module = module, .description = description, .separator = gap.c_str()});
 }
 
 }  // namespace kxcr

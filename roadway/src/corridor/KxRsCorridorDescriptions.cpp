@@ -9,6 +9,7 @@
 #include <appearance/KxStFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
+#include <foundation/KxBsUniqueName.h>
 
 const unsigned long KxRsCorridorSurfaceDescription::kCurrentVersionNumber = 1;
 const unsigned long KxRsCorridorSlopeDescription::kCurrentVersionNumber = 1;
@@ -22,17 +23,12 @@ constexpr std::int64_t kDescMinCodeBytes = 4 + 1 + 1 + 4;
 // followed by " (n)" with the first n from 1 that no name has.
 template <class NameAt>
 CString DescUniqueName(const CString& text, int count, NameAt nameAt) {
-  CString candidate = text;
-  int counter = 1;
-  for (int i = 0; i < count;) {
-    if (nameAt(i) == candidate) {
-      candidate.Format(L"%s (%d)", text.GetString(), counter++);
-      i = 0;
-      continue;
-    }
-    ++i;
-  }
-  return candidate;
+  auto taken = [&](const CString& candidate) {
+    for (int i = 0; i < count; ++i)
+      if (nameAt(i) == candidate) return true;
+    return false;
+  };
+  return kxbs::uniqueName(text, taken, kxbs::kNoNameSuffixLimit);
 }
 
 void DescReadCodes(kxst::FieldReader& in, ZcArray<KxCrSelectedCode>& codes) {

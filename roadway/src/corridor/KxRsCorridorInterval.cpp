@@ -12,6 +12,7 @@
 #include <appearance/KxStFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
+#include <foundation/KxBsUniqueName.h>
 #include <ge/GeTol.h>
 
 #include <algorithm>
@@ -293,16 +294,14 @@ void KxRsCorridorInterval::setName(const CString& name) {
   m_name = name;
   const KxDbCorridorData* data = corridorData();
   if (data == nullptr) return;
-  int counter = 1;
-  for (int i = 0; i < data->intervalCount();) {
-    const KxRsCorridorInterval* other = data->intervalAt(i);
-    if (other != this && other->m_number != m_number && other->m_name == m_name) {
-      m_name.Format(L"%s (%d)", name.GetString(), counter++);
-      i = 0;
-      continue;
+  auto taken = [&](const CString& candidate) {
+    for (int i = 0; i < data->intervalCount(); ++i) {
+      const KxRsCorridorInterval* other = data->intervalAt(i);
+      if (other != this && other->m_number != m_number && other->m_name == candidate) return true;
     }
-    ++i;
-  }
+    return false;
+  };
+  m_name = kxbs::uniqueName(name, taken, kxbs::kNoNameSuffixLimit);
 }
 
 double KxRsCorridorInterval::stationStart() const {

@@ -14,13 +14,13 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline3d.h>
 #include <ge/GeArrays.h>
-#include <rx/Abort.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <algorithm>
@@ -167,7 +167,7 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
         kxcr::links().styleRoot != nullptr ? kxcr::links().styleRoot(KxCr::kStyleObjectSlope, db) : ZcDbObjectId();
     KxDbTreeNode* node = nullptr;
     const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead);
-    if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxCrStyleManager", 394, zcadErrorStatusText(es));
+    if (es != Zcad::eOk) kxst::failStatus(L"KxCrStyleManager", 394, es);
     const ZcDbObjectId standard = node->at(CString(L"Стандартный"));
     node->close();
     if (zcdbOpenObject(style, standard, ZcDb::kForRead) != Zcad::eOk) {

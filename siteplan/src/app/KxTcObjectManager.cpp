@@ -7,7 +7,6 @@
 #include "KxDbSettingsTopoplan.h"
 #include "KxDbSlope2d.h"
 #include "KxTcAppInternal.h"
-#include "KxTcFail.h"
 #include "KxTcGeneralLabelReactor.h"
 #include "KxTcStyleManager.h"
 
@@ -16,6 +15,7 @@
 #include <appearance/KxDbStyleObject.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <appearance/KxStStyleTree.h>
 #include <appearance/KxStXDataLinks.h>
@@ -139,7 +139,7 @@ void KxTcObjectManager::updateObjects(KxTc::ObjectType type, ZcDbDatabase* db) c
     // The ids come from a selection of the drawing: each has a name.
     ads_name name;
     const Zcad::ErrorStatus es = zcdbGetZdsName(name, id);
-    if (es != Zcad::eOk) kxtc::failStatus(L"KxTcObjectManager", __LINE__, es);
+    if (es != Zcad::eOk) kxst::failStatus(L"KxTcObjectManager", __LINE__, es);
     zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;

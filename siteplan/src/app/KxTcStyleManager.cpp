@@ -3,7 +3,6 @@
 #include "KxDbSettingsGeneral.h"
 #include "KxDbSettingsTopoplan.h"
 #include "KxDbSlope2dStyle.h"
-#include "KxTcFail.h"
 
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbExpressionStorage.h>
@@ -15,6 +14,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 
@@ -304,7 +304,7 @@ void RepairTableStyle(KxTcStyleManager& manager, StyleType type, ZcDbDatabase* d
 KxDbTreeNode* MustOpenNode(const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
   KxDbTreeNode* node = nullptr;
   const Zcad::ErrorStatus es = zcdbOpenObject(node, id, mode);
-  if (es != Zcad::eOk) kxtc::failStatus(L"KxTcStyleManager", line, es);
+  if (es != Zcad::eOk) kxst::failStatus(L"KxTcStyleManager", line, es);
   return node;
 }
 

@@ -1,20 +1,18 @@
 #include "KxTcClassText.h"
 
-#include <set>
-#include <string>
+#include <primitives/KxObClassText.h>
 
 const wchar_t* kxtcClassAppText(const wchar_t* description, KxTcClassGroup group) {
-  static std::set<std::wstring> texts;
-  std::wstring separator;
+  const wchar_t* separator = L"";
   switch (group) {
-    case KxTcClassGroup::kGeneralLabel: separator.assign(6, L'\t'); break;
-    case KxTcClassGroup::kTable: separator.assign(24, L' '); break;
-    case KxTcClassGroup::kObject: separator.assign(1, L'\t'); break;
-    case KxTcClassGroup::kEntity: separator = std::wstring(6, L'\t') + L" "; break;
+    case KxTcClassGroup::kGeneralLabel: separator = L"\t\t\t\t\t\t"; break;
+    case KxTcClassGroup::kTable: separator = L"                        "; break;  // 24 blanks
+    case KxTcClassGroup::kObject: separator = L"\t"; break;
+    case KxTcClassGroup::kEntity: separator = L"\t\t\t\t\t\t "; break;
   }
   const bool latin = group == KxTcClassGroup::kGeneralLabel || group == KxTcClassGroup::kTable;
-  std::wstring text = L"\"KxSitePlanModel" + separator + L"|Product Desc:     " +
-                      (description != nullptr ? description : L"") + separator + L"|Company:          " +
-                      (latin ? L"Ardenta" : L"АРДЕНТА") + separator + L"|WEB Address:      www.ardenta.example\"";
-  return texts.insert(std::move(text)).first->c_str();
+  return kxob::classAppText({.module = L"KxSitePlanModel",
+                             .description = description,
+                             .separator = separator,
+                             .maker = latin ? kxob::kMakerLatin : kxob::kMakerCyrillic});
 }

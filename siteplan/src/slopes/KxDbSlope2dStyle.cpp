@@ -10,7 +10,6 @@
 #include <db/AdsNames.h>
 #include <ed/EntityUpdate.h>
 
-#include "KxTcFail.h"
 #include <toolkit/KxUtDatabase.h>
 
 namespace {

@@ -117,9 +117,6 @@ using StyleRootFunc = ZcDbObjectId (*)(int styleType, ZcDbDatabase* db);
 void setStyleRootFunc(StyleRootFunc func);
 ZcDbObjectId styleRoot(int styleType, ZcDbDatabase* db);
 
-// Stops the host: "!<source>@<line>: <status text>".
-[[noreturn]] void failStatus(const wchar_t* source, int line, int status);
-
 // The registration text of a class of the module with its product
 // description.
 const wchar_t* classAppText(const wchar_t* description);

@@ -12,6 +12,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueTypes.h>
 #include <toolkit/KxUtColor.h>
@@ -379,7 +380,7 @@ ZcDbObjectId KxGoStyleManager::enterDefault(KxDbTreeNode* folder, int type, cons
   style->setTypeString(styleTypeString(type));
   ZcDbObjectId id;
   if (const Zcad::ErrorStatus es = db->addZcDbObject(id, style); es != Zcad::eOk) {
-    if (mustAdd) kxgo::failStatus(L"KxGoStyleManager", __LINE__, es);
+    if (mustAdd) kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
     delete style;
     folder->close();
     return ZcDbObjectId::kNull;

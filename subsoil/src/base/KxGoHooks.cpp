@@ -1,11 +1,7 @@
 #include "KxGoHooks.h"
 
 #include <db/ObjectId.h>
-#include <rx/Abort.h>
-#include <rx/ErrorStatus.h>
-
-#include <set>
-#include <string>
+#include <primitives/KxObClassText.h>
 
 namespace kxgo {
 
@@ -140,16 +136,8 @@ ZcDbObjectId styleRoot(int styleType, ZcDbDatabase* db) {
   return g_goStyleRootFunc != nullptr ? g_goStyleRootFunc(styleType, db) : ZcDbObjectId::kNull;
 }
 
-void failStatus(const wchar_t* source, int line, int status) {
-  zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(static_cast<Zcad::ErrorStatus>(status)));
-}
-
 const wchar_t* classAppText(const wchar_t* description) {
-  static std::set<std::wstring> texts;
-  const std::wstring tabs(6, L'\t');
-  std::wstring text = L"\"KxSubsoilModel" + tabs + L"|Product Desc:     " + (description ? description : L"") + tabs +
-                      L"|Company:          АРДЕНТА" + tabs + L"|WEB Address:      www.ardenta.example\"";
-  return texts.insert(std::move(text)).first->c_str();
+  return kxob::classAppText({.module = L"KxSubsoilModel", .description = description, .separator = L"\t\t\t\t\t\t"});
 }
 
 }  // namespace kxgo

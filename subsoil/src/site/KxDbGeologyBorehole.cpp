@@ -23,6 +23,7 @@
 #include <db/EntityEnums.h>
 #include <db/entities/BlockReference.h>
 #include <ed/CommandLine.h>
+#include <foundation/KxBsUniqueName.h>
 #include <mfc/Variant.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxDbFiling.h>
@@ -466,13 +467,7 @@ bool KxDbGeologyBorehole::viewIsNameExist(const CString& name) const {
   return false;
 }
 CString KxDbGeologyBorehole::viewNextName(const CString& base) const {
-  if (!viewIsNameExist(base)) return base;
-  CString name;
-  for (int n = 1; n <= 999999; ++n) {
-    name.Format(L"%s (%d)", static_cast<const wchar_t*>(base), n);
-    if (!viewIsNameExist(name)) break;
-  }
-  return name;
+  return kxbs::uniqueName(base, [this](const CString& name) { return viewIsNameExist(name); }, 999999);
 }
 
 // --- static penetration readings ---

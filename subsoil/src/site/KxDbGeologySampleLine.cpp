@@ -14,6 +14,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTemplateFill.h>
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -300,13 +301,7 @@ int KxDbGeologySampleLine::viewIsNameExist(const CString& text) const {
   return 0;
 }
 CString KxDbGeologySampleLine::viewNextName(const CString& text) const {
-  if (!viewIsNameExist(text)) return text;
-  CString candidate;
-  for (int n = 1; n <= 999999; ++n) {
-    candidate.Format(L"%s (%d)", static_cast<const wchar_t*>(text), n);
-    if (!viewIsNameExist(candidate)) return candidate;
-  }
-  return candidate;  // every candidate taken: the last one
+  return kxbs::uniqueName(text, [this](const CString& candidate) { return viewIsNameExist(candidate) != 0; }, 999999);
 }
 
 bool KxDbGeologySampleLine::worldDraw(ZcGiWorldDraw* draw) {

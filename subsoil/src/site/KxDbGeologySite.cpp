@@ -1,6 +1,7 @@
 // The geology site: lists, report information, names, analysis, erasing and
 // filing.
 #include "KxDbGeologySite.h"
+#include <foundation/KxBsUniqueName.h>
 #include <primitives/KxDbFiling.h>
 
 #include "KxDbGeologyAquifer.h"
@@ -51,14 +52,9 @@ int SiteNameTaken(const ZcDbObjectIdArray& ids, const wchar_t* className, const 
 }
 
 // "base", else "base (n)" for the first free n; the candidate made with
-// 999999 is taken untested.
+// 999999 when all are taken.
 CString SiteNumberedName(const std::vector<CString>& names, const CString& base) {
-  CString candidate = base;
-  for (int n = 1; SiteHasName(names, candidate); ++n) {
-    candidate.Format(L"%s (%d)", base.GetString(), n);
-    if (n >= 999999) break;
-  }
-  return candidate;
+  return kxbs::uniqueName(base, [&names](const CString& name) { return SiteHasName(names, name); }, 999999);
 }
 
 // An index outside the list answers the null id rather than reading past the

@@ -4,9 +4,9 @@
 #pragma once
 
 enum class KxCvClassGroup {
-  kEntity,    // six tabs before each bar
+  kEntity,    // six tabs and a blank before each bar
   kSettings,  // one tab, no blank before the bars
-  kTable      // a run of blanks
+  kTable      // twenty-five blanks before each bar
 };
 
 // The text stays valid for the life of the process.

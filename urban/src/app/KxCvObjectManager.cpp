@@ -1,12 +1,12 @@
 #include "KxCvObjectManager.h"
 
-#include "KxCvFail.h"
 #include "KxCvStyleManager.h"
 #include "KxCvTreeEntry.h"
 #include "KxDbSettingsCivil.h"
 
 #include <appearance/KxDbTableData.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
@@ -107,7 +107,7 @@ void KxCvObjectManager::updateObjects(KxCv::ObjectType type, ZcDbDatabase* db) c
   for (const ZcDbObjectId& id : ids) {
     ads_name name;
     if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk)
-      kxcv::failStatus(L"KxCvObjectManager", 214, es);
+      kxst::failStatus(L"KxCvObjectManager", 214, es);
     zcdbEntUpd(name);
     ZcDbEntity* table = nullptr;
     if (zcdbOpenObject(table, id, ZcDb::kForWrite) != Zcad::eOk) continue;

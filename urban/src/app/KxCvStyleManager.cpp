@@ -1,6 +1,5 @@
 #include "KxCvStyleManager.h"
 
-#include "KxCvFail.h"
 #include "KxCvTreeEntry.h"
 #include "KxDbSettingsCivil.h"
 #include "KxDbTableDataCivilCommonArchitectural.h"
@@ -15,6 +14,7 @@
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxRsExpression.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 
@@ -72,7 +72,7 @@ T* OpenCivil(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
 KxDbTreeNode* OpenCivilNodeOrStop(const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
   KxDbTreeNode* node = nullptr;
   const Zcad::ErrorStatus es = zcdbOpenObject(node, id, mode);
-  if (es != Zcad::eOk || node == nullptr) kxcv::failStatus(L"KxCvStyleManager", line, es);
+  if (es != Zcad::eOk || node == nullptr) kxst::failStatus(L"KxCvStyleManager", line, es);
   return node;
 }
 

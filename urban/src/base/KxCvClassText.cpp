@@ -1,18 +1,15 @@
 #include "KxCvClassText.h"
 
-#include <set>
-#include <string>
+#include <primitives/KxObClassText.h>
 
 const wchar_t* kxcvClassAppText(const wchar_t* description, KxCvClassGroup group) {
-  static std::set<std::wstring> texts;
-  std::wstring separator;
+  // Each separator ends with the blank that stands before the bar, except
+  // the settings' single tab.
+  const wchar_t* separator = L" ";
   switch (group) {
-    case KxCvClassGroup::kEntity: separator.assign(6, L'\t'); break;
-    case KxCvClassGroup::kSettings: separator.assign(1, L'\t'); break;
-    case KxCvClassGroup::kTable: separator.assign(24, L' '); break;
+    case KxCvClassGroup::kEntity: separator = L"\t\t\t\t\t\t "; break;
+    case KxCvClassGroup::kSettings: separator = L"\t"; break;
+    case KxCvClassGroup::kTable: separator = L"                         "; break;  // 25 blanks
   }
-  const std::wstring bar = group == KxCvClassGroup::kSettings ? separator + L"|" : separator + L" |";
-  std::wstring text = L"\"KxUrbanModel" + bar + L"Product Desc:     " + (description != nullptr ? description : L"") +
-                      bar + L"Company:          АРДЕНТА" + bar + L"WEB Address:      www.ardenta.example\"";
-  return texts.insert(std::move(text)).first->c_str();
+  return kxob::classAppText({.module = L"KxUrbanModel", .description = description, .separator = separator});
 }
