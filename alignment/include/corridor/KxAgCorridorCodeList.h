@@ -14,6 +14,7 @@
 // Int32 count, then that many entry records in list order.
 #pragma once
 
+#include <foundation/KxBsUniqueName.h>
 #include <mfc/CString.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
@@ -65,12 +66,9 @@ public:
   // ... that no entry has. When all up to kMaxCodeSuffix are taken, the last
   // candidate is returned although it is taken.
   static CString next(const List& list, const CString& name) {
-    if (find(list, name) < 0) return name;
-    CString candidate;
-    for (int k = 1; k <= kMaxCodeSuffix; ++k) {
-      candidate.Format(L"%s (%d)", name.GetString(), k);
-      if (find(list, candidate) < 0) return candidate;
-    }
+    return kxbs::uniqueName(name, [&list](const CString& candidate) { return find(list, candidate) >= 0; },
+                            kMaxCodeSuffix);
+  }
     return candidate;
   }
 

@@ -3,12 +3,12 @@
 #include "KxAgClassText.h"
 #include "KxAgCorridorLinks.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxDbTreeNode.h>
-#include <appearance/KxStAccessors.h>
+#include <primitives/KxObAccessors.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
-#include <rx/Abort.h>
 
 #include <utility>
 
@@ -36,7 +36,7 @@ ZcDbObjectId CssetStandardStyle(int styleType) {
   const ZcDbObjectId nodeId = links.styleRoot(styleType, db);
   KxDbTreeNode* node = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
-    zcrx_abort(L"!%s@%d: %s", L"KxDbCorridorStyleSet.cpp", __LINE__, zcadErrorStatusText(es));
+    kxst::failStatus(L"KxDbCorridorStyleSet.cpp", __LINE__, es);
   const ZcDbObjectId id = node->at(CString(kCssetStandard));
   node->close();
   return id;
@@ -71,10 +71,10 @@ KxRsCorridorStyleSetCode& KxRsCorridorStyleSetCode::operator=(const KxRsCorridor
   return *this;
 }
 
-KXST_GETTER(KxRsCorridorStyleSetCode, CString, code, m_strCode)
-KXST_REF_ACCESSORS(KxRsCorridorStyleSetCode, CString, description, setDescription, m_strDescription)
-KXST_ACCESSORS(KxRsCorridorStyleSetCode, int, visibility, setVisibility, m_bVisibility)
-KXST_REF_ACCESSORS(KxRsCorridorStyleSetCode, ZcDbObjectId, objectStyleId, setObjectStyleId, m_idObjectStyle)
+KXOB_GETTER(KxRsCorridorStyleSetCode, CString, code, m_strCode)
+KXOB_REF_ACCESSORS(KxRsCorridorStyleSetCode, CString, description, setDescription, m_strDescription)
+KXOB_ACCESSORS(KxRsCorridorStyleSetCode, int, visibility, setVisibility, m_bVisibility)
+KXOB_REF_ACCESSORS(KxRsCorridorStyleSetCode, ZcDbObjectId, objectStyleId, setObjectStyleId, m_idObjectStyle)
 KxDbCorridorStyleSet* KxRsCorridorStyleSetCode::ownerStyleSet() const {
   return KxDbCorridorStyleSet::cast(ownerDbObject());
 }

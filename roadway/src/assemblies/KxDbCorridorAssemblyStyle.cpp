@@ -267,37 +267,37 @@ int CmsSetMarkerBlock(KxCrMarkerFields& m, const ZcDbObjectId& id) {
 // The members that both styles declare with KXCR_MARKER_ACCESSORS, over
 // their m_marker: getters check read access, setters write access.
 #define KXCR_MARKER_DEFINE(CLASS)                                                          \
-  KXST_GETTER(CLASS, int, markerType, m_marker.type)                                      \
-  KXST_SETTER(CLASS, int, setMarkerType, CmsFromInt(m_marker.type))                       \
-  KXST_GETTER(CLASS, unsigned char, additionalMarkerType, m_marker.additional)            \
-  KXST_SETTER(CLASS, unsigned char, setAdditionalMarkerType, m_marker.additional)         \
-  KXST_GETTER(CLASS, int, markerRotationType, m_marker.rotationType)                      \
+  KXOB_GETTER(CLASS, int, markerType, m_marker.type)                                      \
+  KXOB_SETTER(CLASS, int, setMarkerType, CmsFromInt(m_marker.type))                       \
+  KXOB_GETTER(CLASS, unsigned char, additionalMarkerType, m_marker.additional)            \
+  KXOB_SETTER(CLASS, unsigned char, setAdditionalMarkerType, m_marker.additional)         \
+  KXOB_GETTER(CLASS, int, markerRotationType, m_marker.rotationType)                      \
   bool CLASS::setMarkerRotationType(int type) {                                            \
     assertWriteEnabled();                                                                  \
     CmsFromInt(m_marker.rotationType) = type;                                              \
     return true;                                                                           \
   }                                                                                        \
-  KXST_GETTER(CLASS, double, markerRotation, m_marker.rotation)                           \
-  KXST_SETTER(CLASS, double, setMarkerRotation, m_marker.rotation)                        \
-  KXST_GETTER(CLASS, int, useIndividualMarkerRotation, m_marker.useIndividual)            \
-  KXST_SETTER(CLASS, int, setUseIndividualMarkerRotation, m_marker.useIndividual)         \
-  KXST_GETTER(CLASS, int, markerSizeType, m_marker.sizeType)                              \
-  KXST_SETTER(CLASS, int, setMarkerSizeType, CmsFromInt(m_marker.sizeType))               \
-  KXST_GETTER(CLASS, double, markerSize, m_marker.size)                                   \
+  KXOB_GETTER(CLASS, double, markerRotation, m_marker.rotation)                           \
+  KXOB_SETTER(CLASS, double, setMarkerRotation, m_marker.rotation)                        \
+  KXOB_GETTER(CLASS, int, useIndividualMarkerRotation, m_marker.useIndividual)            \
+  KXOB_SETTER(CLASS, int, setUseIndividualMarkerRotation, m_marker.useIndividual)         \
+  KXOB_GETTER(CLASS, int, markerSizeType, m_marker.sizeType)                              \
+  KXOB_SETTER(CLASS, int, setMarkerSizeType, CmsFromInt(m_marker.sizeType))               \
+  KXOB_GETTER(CLASS, double, markerSize, m_marker.size)                                   \
   int CLASS::setMarkerSize(double size) {                                                  \
     assertWriteEnabled();                                                                  \
     if (size < 0.0) return 0;                                                              \
     m_marker.size = size;                                                                  \
     return 1;                                                                              \
   }                                                                                        \
-  KXST_GETTER(CLASS, ZcGeScale3d, markerScale, m_marker.scale)                            \
+  KXOB_GETTER(CLASS, ZcGeScale3d, markerScale, m_marker.scale)                            \
   void CLASS::setMarkerScale(double x, double y, double z) {                               \
     assertWriteEnabled();                                                                  \
     m_marker.scale = ZcGeScale3d(x, y, z);                                                 \
   }                                                                                        \
-  KXST_GETTER(CLASS, int, markerForm, m_marker.form)                                      \
-  KXST_SETTER(CLASS, int, setMarkerForm, CmsFromInt(m_marker.form))                       \
-  KXST_GETTER(CLASS, ZcDbObjectId, markerBlock, m_marker.block)                           \
+  KXOB_GETTER(CLASS, int, markerForm, m_marker.form)                                      \
+  KXOB_SETTER(CLASS, int, setMarkerForm, CmsFromInt(m_marker.form))                       \
+  KXOB_GETTER(CLASS, ZcDbObjectId, markerBlock, m_marker.block)                           \
   int CLASS::setMarkerBlock(const ZcDbObjectId& id) {                                      \
     assertWriteEnabled();                                                                  \
     return CmsSetMarkerBlock(m_marker, id);                                                \

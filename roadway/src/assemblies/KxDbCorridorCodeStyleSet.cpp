@@ -4,12 +4,12 @@
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxDbTreeNode.h>
-#include <appearance/KxStAccessors.h>
+#include <primitives/KxObAccessors.h>
 #include <appearance/KxStDrawing.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
-#include <rx/Abort.h>
 
 #include <utility>
 
@@ -53,11 +53,11 @@ KxRsCorridorCodeStyle& KxRsCorridorCodeStyle::operator=(const KxRsCorridorCodeSt
   return *this;
 }
 
-KXST_GETTER(KxRsCorridorCodeStyle, CString, code, m_code)
-KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, CString, description, setDescription, m_description)
-KXST_ACCESSORS(KxRsCorridorCodeStyle, int, visibility, setVisibility, m_visibility)
-KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyle)
-KXST_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyle)
+KXOB_GETTER(KxRsCorridorCodeStyle, CString, code, m_code)
+KXOB_REF_ACCESSORS(KxRsCorridorCodeStyle, CString, description, setDescription, m_description)
+KXOB_ACCESSORS(KxRsCorridorCodeStyle, int, visibility, setVisibility, m_visibility)
+KXOB_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyle)
+KXOB_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyle)
 KxDbCorridorCodeStyleSet* KxRsCorridorCodeStyle::ownerStyleSet() const {
   return KxDbCorridorCodeStyleSet::cast(ownerDbObject());
 }
@@ -183,7 +183,7 @@ void KxDbCorridorCodeStyleSet::createDefault() {
                                std::pair{&m_shapeDefault, shapeNode}, std::pair{&m_shapeNoCodes, shapeNode}}) {
     KxDbTreeNode* node = nullptr;
     if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
-      zcrx_abort(L"!%s@%d: %s", L"KxCrStyleManager", 394, zcadErrorStatusText(es));
+      kxst::failStatus(L"KxCrStyleManager", 394, es);
     entry->setObjectStyleId(node->at(CString(L"Стандартный")));
     node->close();
     entry->setLabelStyleId(ZcDbObjectId::kNull);
