@@ -69,8 +69,6 @@ public:
     return kxbs::uniqueName(name, [&list](const CString& candidate) { return find(list, candidate) >= 0; },
                             kMaxCodeSuffix);
   }
-    return candidate;
-  }
 
   // Deletes every entry and frees the list's storage.
   static void clear(List& list) {
