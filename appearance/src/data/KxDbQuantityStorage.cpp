@@ -17,16 +17,27 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbQuantityStorage, L"KxDbStorage", 33, 4, 3071, L"KXDB
 
 namespace {
 
-using kxst::Opened;
-
-// Tags are changed by the storage itself: the manager's reactor stays out.
-class ReactorOff : public kxst::ReactorOff {
-public:
-  ReactorOff() : kxst::ReactorOff(&KxStQuantityDataManager::setQuantityDataReactorActive) {}
+// The quantity side of the storage the twins share: its types, no range
+// test for values, and the quantity group root.
+struct QuantityTwin {
+  using Storage = KxDbQuantityStorage;
+  using Record = KxRsQuantityStorageValue;
+  using Registry = KxDbQuantityDataRegistry;
+  using Group = KxDbQuantityDataGroup;
+  // Quantity values have no range test.
+  static bool accepts(const KxRsQuantityDefinition&, const KxRsQuantityValue&) { return true; }
+  static ZcDbObjectId groupRoot(ZcDbDatabase* db) {
+    return KxStQuantityDataManager::instance()->quantityDataGroupRoot(db);
+  }
 };
+
+using Quantities = kxst::NumberStorage<QuantityTwin>;
 
 void WriteQuantityValue(ZcDbDwgFiler* filer, const KxRsQuantityValue& value) { value.dwgOutFields(filer); }
 Zcad::ErrorStatus ReadQuantityValue(ZcDbDwgFiler* filer, KxRsQuantityValue& value) { return value.dwgInFields(filer); }
+
+// Tags are changed by the storage itself: the manager's reactor stays out.
+constexpr void (*kQuantityReactorSwitch)(int) = &KxStQuantityDataManager::setQuantityDataReactorActive;
 
 }  // namespace
 
@@ -36,37 +47,21 @@ KxRsQuantityStorageValue::KxRsQuantityStorageValue(ZcDbObject* owner) : KxRsObje
 KxRsQuantityStorageValue::~KxRsQuantityStorageValue() = default;
 
 int KxRsQuantityStorageValue::getValueByObjectId(const ZcDbObjectId& entity, KxRsQuantityValue& value) const {
-  assertReadEnabled();
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  ZcDbObject* owner = value.ownerDbObject();
-  value = it->second;
-  value.setOwnerDbObject(owner);
-  return 1;
+  return kxst::copyHeldValue(*this, m_values, entity, value);
 }
 
 int KxRsQuantityStorageValue::setValueByObjectId(const ZcDbObjectId& entity, const KxRsQuantityValue& value) {
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  assertWriteEnabled();
-  it->second = value;
-  it->second.setOwnerDbObject(ownerDbObject());
-  return 1;
+  return kxst::replaceHeldValue(*this, m_values, entity, value);
 }
 
 int KxRsQuantityStorageValue::isObjectExist(const ZcDbObjectId& entity) const {
-  assertReadEnabled();
-  return !entity.isNull() && m_values.count(entity) != 0 ? 1 : 0;
+  return kxst::holdsEntity(*this, m_values, entity);
 }
 
-int KxRsQuantityStorageValue::objectCount() const {
-  assertReadEnabled();
-  return static_cast<int>(m_values.size());
-}
+int KxRsQuantityStorageValue::objectCount() const { return kxst::heldCount(*this, m_values); }
 
 void KxRsQuantityStorageValue::getObjectIdArray(ZcDbObjectIdArray& ids) const {
-  assertReadEnabled();
-  for (const auto& entry : m_values) ids.append(entry.first);
+  kxst::appendHeld(*this, m_values, ids);
 }
 
 KxDbQuantityStorage* KxRsQuantityStorageValue::storage() const {
@@ -74,58 +69,35 @@ KxDbQuantityStorage* KxRsQuantityStorageValue::storage() const {
 }
 
 void KxRsQuantityStorageValue::appendObject(const ZcDbObjectId& entity, const KxRsQuantityDefinition* definition) {
-  if (definition == nullptr || isObjectExist(entity)) return;
+  if (definition == nullptr) return;
   KxStQuantityDataManager* manager = KxStQuantityDataManager::instance();
-  int tagged = 0;
-  {
-    ReactorOff off;
-    tagged = manager->quantityAppendConnection(entity, definition->number(), manager->quantityDataReactor());
-  }
-  if (!tagged) return;
-  assertWriteEnabled();
-  KxRsQuantityValue value = definition->defaultQuantityValue();
-  value.setOwnerDbObject(ownerDbObject());
-  m_values.insert_or_assign(entity, value);
+  kxst::attachHeld(
+      *this, m_values, entity, kQuantityReactorSwitch,
+      [&] { return manager->quantityAppendConnection(entity, definition->number(), manager->quantityDataReactor()); },
+      [definition] { return definition->defaultQuantityValue(); });
 }
 
 void KxRsQuantityStorageValue::removeObject(const ZcDbObjectId& entity, int number) {
-  int untagged = 0;
-  {
-    ReactorOff off;
-    untagged = KxStQuantityDataManager::instance()->quantityRemoveConnection(entity, number);
-  }
-  if (!untagged) return;
-  assertWriteEnabled();
-  m_values.erase(entity);
+  kxst::detachHeld(*this, m_values, entity, kQuantityReactorSwitch,
+                   [&] { return KxStQuantityDataManager::instance()->quantityRemoveConnection(entity, number); });
 }
 
 int KxRsQuantityStorageValue::eraseObject(const ZcDbObjectId& entity) {
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  assertWriteEnabled();
-  m_values.erase(it);
-  return 1;
+  return kxst::eraseHeld(*this, m_values, entity);
 }
 
 void KxRsQuantityStorageValue::removeAllObjects(int number) {
-  ReactorOff off;
-  kxst::removeAllValues(
-      m_values, [number](const ZcDbObjectId& entity) { KxStQuantityDataManager::instance()->quantityRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
+  kxst::detachAllHeld(*this, m_values, kQuantityReactorSwitch, [number](const ZcDbObjectId& entity) {
+    KxStQuantityDataManager::instance()->quantityRemoveConnection(entity, number);
+  });
 }
 
-
-
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, &WriteQuantityValue);
+  return kxst::writeHeld(*this, filer, kCurrentVersionNumber, m_values, &WriteQuantityValue);
 }
 
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  const Zcad::ErrorStatus es = kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, &ReadQuantityValue);
-  if (es != Zcad::eOk) return es;
-  for (auto& entry : m_values) entry.second.setOwnerDbObject(ownerDbObject());
-  return es;
+  return kxst::readHeld(*this, filer, kCurrentVersionNumber, m_values, &ReadQuantityValue);
 }
 
 // ---------------------------------------------------------------- storage
@@ -139,134 +111,62 @@ KxDbQuantityStorage& KxDbQuantityStorage::operator=(const KxDbQuantityStorage& o
 KxDbQuantityStorage::~KxDbQuantityStorage() = default;
 
 KxDbQuantityDataRegistry* KxDbQuantityStorage::quantityRegistry(ZcDb::OpenMode mode) const {
-  KxDbQuantityDataRegistry* registry = nullptr;
-  if (ownerId().isNull() || zcdbOpenObject(registry, ownerId(), mode) != Zcad::eOk) return nullptr;
-  return registry;
+  return Quantities::registry(*this, mode);
 }
 
 KxRsQuantityStorageValue* KxDbQuantityStorage::quantityValue(int number) const {
-  assertReadEnabled();
-  const auto it = m_records.find(number);
-  return it != m_records.end() ? it->second.get() : nullptr;
+  return Quantities::record(*this, m_records, number);
 }
 
 int KxDbQuantityStorage::referenceCount(const ZcDbObjectId& entity) const {
-  assertReadEnabled();
-  int count = 0;
-  for (const auto& entry : m_records) count += entry.second->isObjectExist(entity);
-  return count;
+  return Quantities::holders(*this, m_records, entity);
 }
 
-int KxDbQuantityStorage::referenceCount(int number) const {
-  const KxRsQuantityStorageValue* record = quantityValue(number);
-  return record != nullptr ? record->objectCount() : 0;
-}
+int KxDbQuantityStorage::referenceCount(int number) const { return Quantities::heldBy(*this, m_records, number); }
 
-void KxDbQuantityStorage::clearStorage() {
-  assertWriteEnabled();
-  m_records.clear();
-}
-
-void KxDbQuantityStorage::releaseEntity(const ZcDbObjectId& entity) {
-  if (referenceCount(entity) != 0) return;
-  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
-  if (registry.get() != nullptr) registry->referenceEntityRemove(entity);
-}
+void KxDbQuantityStorage::clearStorage() { Quantities::clear(*this, m_records); }
 
 int KxDbQuantityStorage::appendObject(const ZcDbObjectId& entity, int number) {
-  assertWriteEnabled();
-  KxRsQuantityStorageValue* record = quantityValue(number);
-  if (record == nullptr) return 0;
-  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
-  if (registry.get() == nullptr) return 0;
-  if (const KxRsQuantityDefinition* definition = registry->atNumber(number); definition != nullptr) {
-    record->appendObject(entity, definition);
-    registry->referenceEntityAppend(entity);
-  }
-  return 1;
+  return Quantities::append(*this, m_records, entity, number);
 }
 
 int KxDbQuantityStorage::removeObject(const ZcDbObjectId& entity, int number) {
-  assertWriteEnabled();
-  KxRsQuantityStorageValue* record = quantityValue(number);
-  if (record == nullptr || !record->isObjectExist(entity)) return 0;
-  record->removeObject(entity, number);
-  releaseEntity(entity);
-  return 1;
+  return Quantities::remove(*this, m_records, entity, number);
 }
 
-int KxDbQuantityStorage::eraseObject(const ZcDbObjectId& entity) {
-  assertWriteEnabled();
-  for (auto& entry : m_records) entry.second->eraseObject(entity);
-  releaseEntity(entity);
-  return 1;
-}
+int KxDbQuantityStorage::eraseObject(const ZcDbObjectId& entity) { return Quantities::erase(*this, m_records, entity); }
 
 int KxDbQuantityStorage::getValue(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value) const {
-  assertReadEnabled();
-  int number = 0;
-  {
-    Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForRead));
-    if (registry.get() == nullptr) return 0;
-    number = registry->numberByName(name);
-  }
-  return getValue(entity, number, value);
+  return Quantities::get(*this, m_records, entity, name, value);
 }
 
 int KxDbQuantityStorage::getValue(const ZcDbObjectId& entity, int number, KxRsQuantityValue& value) const {
-  const KxRsQuantityStorageValue* record = quantityValue(number);
-  return record != nullptr ? record->getValueByObjectId(entity, value) : 0;
+  return Quantities::get(*this, m_records, entity, number, value);
 }
 
 int KxDbQuantityStorage::setValue(const ZcDbObjectId& entity, const CString& name, const KxRsQuantityValue& value) {
-  assertWriteEnabled();
-  int number = 0;
-  {
-    Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForRead));
-    if (registry.get() == nullptr) return 0;
-    const KxRsQuantityDefinition* definition = registry->atName(name);
-    if (definition == nullptr) return 0;
-    number = definition->number();
-  }
-  KxRsQuantityStorageValue* record = quantityValue(number);
-  return record != nullptr ? record->setValueByObjectId(entity, value) : 0;
+  return Quantities::set(*this, m_records, entity, name, value);
 }
 
 void KxDbQuantityStorage::getObjectIdArray(int number, ZcDbObjectIdArray& ids) const {
-  if (const KxRsQuantityStorageValue* record = quantityValue(number); record != nullptr) record->getObjectIdArray(ids);
+  Quantities::entities(*this, m_records, number, ids);
 }
 
 void KxDbQuantityStorage::updateStorage(KxDbQuantityDataRegistry* registry) {
-  if (registry == nullptr) return;
-  assertWriteEnabled();
-  const ZcArray<int> gone = kxst::syncNumberRecords(
-      registry, m_records, [this] { return std::unique_ptr<KxRsQuantityStorageValue>(new KxRsQuantityStorageValue(this)); },
-      [](int number, KxRsQuantityStorageValue& record, ZcDbObjectIdArray& released) {
-        record.getObjectIdArray(released);
-        record.removeAllObjects(number);
-      },
-      [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
-  if (gone.isEmpty()) return;
-  // The groups of the storage's own drawing: those of the working drawing
-  // belong to another registry, whose numbers this one must not remove.
-  ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
-  kxst::dropNumbersFromGroups<KxDbQuantityDataGroup>(KxStQuantityDataManager::instance()->quantityDataGroupRoot(db), gone);
+  Quantities::update(*this, m_records, registry);
 }
 
 Zcad::ErrorStatus KxDbQuantityStorage::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::writeNumberRecords(filer, kCurrentVersionNumber, m_records);
+  return Quantities::writeFields(filer, m_records);
 }
 
 Zcad::ErrorStatus KxDbQuantityStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::readNumberRecords(filer, kCurrentVersionNumber, m_records,
-                                 [this] { return std::unique_ptr<KxRsQuantityStorageValue>(new KxRsQuantityStorageValue(this)); });
+  return Quantities::readFields(*this, filer, m_records);
 }
 
-Zcad::ErrorStatus KxDbQuantityStorage::subErase(bool erasing) {
-  if (isUndoing()) return Zcad::eOk;
-  return KxDbStyleObject::subErase(erasing);
-}
+// As every storage: nothing while undoing.
+Zcad::ErrorStatus KxDbQuantityStorage::subErase(bool erasing) { return KxDbStorage::subErase(erasing); }

@@ -13,20 +13,27 @@
 #include "KxStInternal.h"
 #include "KxStNumberStorage.h"
 
-#include <vector>
-
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSemanticStorage, L"KxDbStorage", 33, 4, 3071, L"KXDBSEMANTICSTORAGE",
                         kxstClassAppText(L"KxAppearance", L"Хранилище значений семантики", KxStAppTextStyle::kCompactLabel))
 
 namespace {
 
-using kxst::Opened;
-
-// Tags are changed by the storage itself: the manager's reactor stays out.
-class KxDbSemanticStorageReactorOff : public kxst::ReactorOff {
-public:
-  KxDbSemanticStorageReactorOff() : kxst::ReactorOff(&KxStSemanticDataManager::setSemanticDataReactorActive) {}
+// The semantic side of the storage the twins share: its types, the
+// property's range test for values, and the semantic group root.
+struct SemanticTwin {
+  using Storage = KxDbSemanticStorage;
+  using Record = KxRsSemanticStorageValue;
+  using Registry = KxDbDataPropertySet;
+  using Group = KxDbSemanticPropertyGroup;
+  static bool accepts(const KxRsDataProperty& property, const COleVariant& value) {
+    return property.checkValueByRange(value);
+  }
+  static ZcDbObjectId groupRoot(ZcDbDatabase* db) {
+    return KxStSemanticDataManager::instance()->semanticDataGroupRoot(db);
+  }
 };
+
+using Semantics = kxst::NumberStorage<SemanticTwin>;
 
 void WriteSemanticValue(ZcDbDwgFiler* filer, const COleVariant& value) { KxGeDwgIO::outFields(filer, value); }
 
@@ -35,6 +42,9 @@ Zcad::ErrorStatus ReadSemanticValue(ZcDbDwgFiler* filer, COleVariant& value) {
   KxGeDwgIO::inFields(filer, value);
   return Zcad::eOk;
 }
+
+// Tags are changed by the storage itself: the manager's reactor stays out.
+constexpr void (*kSemanticReactorSwitch)(int) = &KxStSemanticDataManager::setSemanticDataReactorActive;
 
 }  // namespace
 
@@ -46,34 +56,21 @@ KxRsSemanticStorageValue& KxRsSemanticStorageValue::operator=(const KxRsSemantic
 KxRsSemanticStorageValue::~KxRsSemanticStorageValue() = default;
 
 int KxRsSemanticStorageValue::getValueByObjectId(const ZcDbObjectId& entity, COleVariant& value) const {
-  assertReadEnabled();
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  value = it->second;
-  return 1;
+  return kxst::copyHeldValue(*this, m_values, entity, value);
 }
 
 int KxRsSemanticStorageValue::setValueByObjectId(const ZcDbObjectId& entity, const COleVariant& value) {
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  assertWriteEnabled();
-  it->second = value;
-  return 1;
+  return kxst::replaceHeldValue(*this, m_values, entity, value);
 }
 
 int KxRsSemanticStorageValue::isObjectExist(const ZcDbObjectId& entity) const {
-  assertReadEnabled();
-  return !entity.isNull() && m_values.count(entity) != 0 ? 1 : 0;
+  return kxst::holdsEntity(*this, m_values, entity);
 }
 
-int KxRsSemanticStorageValue::objectCount() const {
-  assertReadEnabled();
-  return static_cast<int>(m_values.size());
-}
+int KxRsSemanticStorageValue::objectCount() const { return kxst::heldCount(*this, m_values); }
 
 void KxRsSemanticStorageValue::getObjectIdArray(ZcDbObjectIdArray& ids) const {
-  assertReadEnabled();
-  for (const auto& entry : m_values) ids.append(entry.first);
+  kxst::appendHeld(*this, m_values, ids);
 }
 
 KxDbSemanticStorage* KxRsSemanticStorageValue::storage() const {
@@ -81,51 +78,35 @@ KxDbSemanticStorage* KxRsSemanticStorageValue::storage() const {
 }
 
 void KxRsSemanticStorageValue::appendObject(const ZcDbObjectId& entity, const KxRsDataProperty* property) {
-  if (property == nullptr || isObjectExist(entity)) return;
+  if (property == nullptr) return;
   KxStSemanticDataManager* manager = KxStSemanticDataManager::instance();
-  int tagged = 0;
-  {
-    KxDbSemanticStorageReactorOff off;
-    tagged = manager->semanticAppendConnection(entity, property->number(), manager->semanticDataReactor());
-  }
-  if (!tagged) return;
-  assertWriteEnabled();
-  m_values[entity] = property->defaultValueVariant();
+  kxst::attachHeld(
+      *this, m_values, entity, kSemanticReactorSwitch,
+      [&] { return manager->semanticAppendConnection(entity, property->number(), manager->semanticDataReactor()); },
+      [property] { return property->defaultValueVariant(); });
 }
 
 void KxRsSemanticStorageValue::removeObject(const ZcDbObjectId& entity, int number) {
-  int untagged = 0;
-  {
-    KxDbSemanticStorageReactorOff off;
-    untagged = KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number);
-  }
-  if (!untagged) return;
-  assertWriteEnabled();
-  m_values.erase(entity);
+  kxst::detachHeld(*this, m_values, entity, kSemanticReactorSwitch,
+                   [&] { return KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number); });
 }
 
 int KxRsSemanticStorageValue::eraseObject(const ZcDbObjectId& entity) {
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  assertWriteEnabled();
-  m_values.erase(it);
-  return 1;
+  return kxst::eraseHeld(*this, m_values, entity);
 }
 
 void KxRsSemanticStorageValue::removeAllObjects(int number) {
-  KxDbSemanticStorageReactorOff off;
-  kxst::removeAllValues(
-      m_values, [number](const ZcDbObjectId& entity) { KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
+  kxst::detachAllHeld(*this, m_values, kSemanticReactorSwitch, [number](const ZcDbObjectId& entity) {
+    KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number);
+  });
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, &WriteSemanticValue);
+  return kxst::writeHeld(*this, filer, kCurrentVersionNumber, m_values, &WriteSemanticValue);
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, &ReadSemanticValue);
+  return kxst::readHeld(*this, filer, kCurrentVersionNumber, m_values, &ReadSemanticValue);
 }
 
 // ---------------------------------------------------------------- storage
@@ -139,134 +120,58 @@ KxDbSemanticStorage& KxDbSemanticStorage::operator=(const KxDbSemanticStorage& o
 KxDbSemanticStorage::~KxDbSemanticStorage() = default;
 
 KxDbDataPropertySet* KxDbSemanticStorage::propertySet(ZcDb::OpenMode mode) const {
-  KxDbDataPropertySet* set = nullptr;
-  if (ownerId().isNull() || zcdbOpenObject(set, ownerId(), mode) != Zcad::eOk) return nullptr;
-  return set;
+  return Semantics::registry(*this, mode);
 }
 
 KxRsSemanticStorageValue* KxDbSemanticStorage::semanticValue(int number) const {
-  assertReadEnabled();
-  const auto it = m_records.find(number);
-  return it != m_records.end() ? it->second.get() : nullptr;
+  return Semantics::record(*this, m_records, number);
 }
 
 int KxDbSemanticStorage::referenceCount(const ZcDbObjectId& entity) const {
-  assertReadEnabled();
-  int count = 0;
-  for (const auto& entry : m_records) count += entry.second->isObjectExist(entity);
-  return count;
+  return Semantics::holders(*this, m_records, entity);
 }
 
-int KxDbSemanticStorage::referenceCount(int number) const {
-  const KxRsSemanticStorageValue* record = semanticValue(number);
-  return record != nullptr ? record->objectCount() : 0;
-}
+int KxDbSemanticStorage::referenceCount(int number) const { return Semantics::heldBy(*this, m_records, number); }
 
-void KxDbSemanticStorage::clearStorage() {
-  assertWriteEnabled();
-  m_records.clear();
-}
-
-void KxDbSemanticStorage::releaseEntity(const ZcDbObjectId& entity, KxDbDataPropertySet* registry) {
-  if (referenceCount(entity) != 0) return;
-  if (registry != nullptr) {
-    registry->referenceEntityRemove(entity);
-    return;
-  }
-  Opened<KxDbDataPropertySet> opened(propertySet(ZcDb::kForWrite));
-  if (opened.get() != nullptr) opened->referenceEntityRemove(entity);
-}
+void KxDbSemanticStorage::clearStorage() { Semantics::clear(*this, m_records); }
 
 int KxDbSemanticStorage::appendObject(const ZcDbObjectId& entity, int number) {
-  assertWriteEnabled();
-  KxRsSemanticStorageValue* record = semanticValue(number);
-  if (record == nullptr) return 0;
-  Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
-  if (registry.get() == nullptr) return 0;
-  if (const KxRsDataProperty* property = registry->atNumber(number); property != nullptr) {
-    record->appendObject(entity, property);
-    registry->referenceEntityAppend(entity);
-  }
-  return 1;
+  return Semantics::append(*this, m_records, entity, number);
 }
 
 int KxDbSemanticStorage::removeObject(const ZcDbObjectId& entity, int number) {
-  assertWriteEnabled();
-  KxRsSemanticStorageValue* record = semanticValue(number);
-  if (record == nullptr || !record->isObjectExist(entity)) return 0;
-  record->removeObject(entity, number);
-  releaseEntity(entity, nullptr);
-  return 1;
+  return Semantics::remove(*this, m_records, entity, number);
 }
 
-int KxDbSemanticStorage::eraseObject(const ZcDbObjectId& entity) {
-  assertWriteEnabled();
-  for (auto& entry : m_records) entry.second->eraseObject(entity);
-  releaseEntity(entity, nullptr);
-  return 1;
-}
+int KxDbSemanticStorage::eraseObject(const ZcDbObjectId& entity) { return Semantics::erase(*this, m_records, entity); }
 
 int KxDbSemanticStorage::getValue(const ZcDbObjectId& entity, const CString& propertyName, COleVariant& value) const {
-  assertReadEnabled();
-  int number = 0;
-  {
-    Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForRead));
-    if (registry.get() == nullptr) return 0;
-    number = registry->numberByName(propertyName);
-  }
-  const KxRsSemanticStorageValue* record = semanticValue(number);
-  return record != nullptr ? record->getValueByObjectId(entity, value) : 0;
+  return Semantics::get(*this, m_records, entity, propertyName, value);
 }
 
 int KxDbSemanticStorage::setValue(const ZcDbObjectId& entity, const CString& propertyName, const COleVariant& value) {
-  assertWriteEnabled();
-  int number = 0;
-  {
-    Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForRead));
-    if (registry.get() == nullptr) return 0;
-    const KxRsDataProperty* property = registry->atName(propertyName);
-    if (property == nullptr || !property->checkValueByRange(value)) return 0;
-    number = property->number();
-  }
-  KxRsSemanticStorageValue* record = semanticValue(number);
-  return record != nullptr ? record->setValueByObjectId(entity, value) : 0;
+  return Semantics::set(*this, m_records, entity, propertyName, value);
 }
 
 void KxDbSemanticStorage::getObjectIdArray(int number, ZcDbObjectIdArray& ids) const {
-  if (const KxRsSemanticStorageValue* record = semanticValue(number); record != nullptr) record->getObjectIdArray(ids);
+  Semantics::entities(*this, m_records, number, ids);
 }
 
 void KxDbSemanticStorage::updateStorage(KxDbDataPropertySet* registry) {
-  if (registry == nullptr) return;
-  assertWriteEnabled();
-  const ZcArray<int> gone = kxst::syncNumberRecords(
-      registry, m_records, [this] { return std::unique_ptr<KxRsSemanticStorageValue>(new KxRsSemanticStorageValue(this)); },
-      [](int number, KxRsSemanticStorageValue& record, ZcDbObjectIdArray& released) {
-        record.getObjectIdArray(released);
-        record.removeAllObjects(number);
-      },
-      [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
-  if (gone.isEmpty()) return;
-  // The groups of the storage's own drawing: those of the working drawing
-  // belong to another registry, whose numbers this one must not remove.
-  ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
-  kxst::dropNumbersFromGroups<KxDbSemanticPropertyGroup>(KxStSemanticDataManager::instance()->semanticDataGroupRoot(db), gone);
+  Semantics::update(*this, m_records, registry);
 }
 
 Zcad::ErrorStatus KxDbSemanticStorage::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::writeNumberRecords(filer, kCurrentVersionNumber, m_records);
+  return Semantics::writeFields(filer, m_records);
 }
 
 Zcad::ErrorStatus KxDbSemanticStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::readNumberRecords(filer, kCurrentVersionNumber, m_records,
-                                 [this] { return std::unique_ptr<KxRsSemanticStorageValue>(new KxRsSemanticStorageValue(this)); });
+  return Semantics::readFields(*this, filer, m_records);
 }
 
-Zcad::ErrorStatus KxDbSemanticStorage::subErase(bool erasing) {
-  if (isUndoing()) return Zcad::eOk;
-  return KxDbStyleObject::subErase(erasing);
-}
+// As every storage: nothing while undoing.
+Zcad::ErrorStatus KxDbSemanticStorage::subErase(bool erasing) { return KxDbStorage::subErase(erasing); }

@@ -146,6 +146,18 @@ inline void collectTreeEntries(const ZcDbObjectId& node, ZcDbObjectIdArray& ids)
   ids.append(entries);
 }
 
+// The erase notice of a manager's reactor: with the manager's switch
+// (`active`) on, an entity being erased leaves the storage of the working
+// drawing; its tags stay. Nothing while undo replays: undo puts the storage
+// back from its own undo record, and changing it again then would write over
+// what it restores.
+template <class Manager>
+void dropErasedEntity(int active, const ZcDbObject* object, bool erasing) {
+  if (!active || object == nullptr || !erasing) return;
+  if (object->isUndoing()) return;
+  Manager::instance()->objectErase(object->objectId());
+}
+
 // Puts the reactor on each entity that opens.
 inline void attachReactor(const ZcDbObjectIdArray& entities, ZcDbObjectReactor* reactor) {
   for (const ZcDbObjectId& id : entities) {

@@ -27,11 +27,7 @@ constexpr const wchar_t* kQuantityApplication = L"GENERAL_QUANTITY_DATA";
 void KxStQuantityDataReactor::copied(const ZcDbObject*, const ZcDbObject*) {}
 
 void KxStQuantityDataReactor::erased(const ZcDbObject* object, bool erasing) {
-  if (!KxStQuantityDataManager::s_reactorActive || object == nullptr || !erasing) return;
-  // Undo puts the storage back from its own undo record; changing it again
-  // while the host replays that record would write over what it restores.
-  if (object->isUndoing()) return;
-  KxStQuantityDataManager::instance()->objectErase(object->objectId());
+  kxst::dropErasedEntity<KxStQuantityDataManager>(KxStQuantityDataManager::s_reactorActive, object, erasing);
 }
 
 void KxStQuantityDataReactor::modified(const ZcDbObject*) {}

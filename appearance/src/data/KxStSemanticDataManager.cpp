@@ -107,11 +107,7 @@ void kxst::installSemanticDataSources() {
 void KxStSemanticDataReactor::copied(const ZcDbObject*, const ZcDbObject*) {}
 
 void KxStSemanticDataReactor::erased(const ZcDbObject* object, bool erasing) {
-  if (!KxStSemanticDataManager::s_reactorActive || object == nullptr || !erasing) return;
-  // Undo puts the storage back from its own undo record; changing it again
-  // while the host replays that record would write over what it restores.
-  if (object->isUndoing()) return;
-  KxStSemanticDataManager::instance()->objectErase(object->objectId());
+  kxst::dropErasedEntity<KxStSemanticDataManager>(KxStSemanticDataManager::s_reactorActive, object, erasing);
 }
 
 void KxStSemanticDataReactor::modified(const ZcDbObject*) {}

@@ -2,6 +2,7 @@
 // along it, the extents of its sections, following its alignment, and its
 // record in every version.
 #include "CrossCutTestSupport.h"
+#include "EmbeddedPolylineTesting.h"
 
 #include "KxRsSamplePoint.h"
 #include "KxScHooks.h"
@@ -352,6 +353,28 @@ TEST_F(SampleLine, CurveProtocolThroughThePlanLine) {
   ASSERT_EQ(line->boundingBoxIntersectWith(&across, ZcDb::kOnBothOperands, crossings), Zcad::eOk);
   EXPECT_FALSE(crossings.isEmpty());
   for (const ZcGePoint3d& p : crossings) EXPECT_NEAR(p.x, 10.0, 1e-9);
+}
+
+// Offsets and splits answer 0 when the plan line makes them and 1 for any of
+// its failures, whatever status the plan line itself gives; extending moves
+// the plan line's end and leaves the computed line points alone.
+TEST_F(SampleLine, MadeCurvesAnswerZeroOrOneAndExtendChangesThePlanLine) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+  prtest::ExpectMadeCurvesAnswers(line->linePolyline(), *line.object, ZcGePoint3d(10, 0, 0));
+
+  // The plan line runs from (10, 30) to (10, -30), parameters 0 to 1.
+  ASSERT_EQ(line->extend(false, ZcGePoint3d(10, -40, 0)), Zcad::eOk);
+  ASSERT_EQ(line->extend(-0.5), Zcad::eOk);
+  ZcGePoint3d start, end;
+  ASSERT_EQ(line->getStartPoint(start), Zcad::eOk);
+  ASSERT_EQ(line->getEndPoint(end), Zcad::eOk);
+  EXPECT_TRUE(start.isEqualTo(ZcGePoint3d(10, 65, 0))) << start.y;
+  EXPECT_TRUE(end.isEqualTo(ZcGePoint3d(10, -40, 0))) << end.y;
+  const ZcArray<ZcGePoint2d> points = line->linePoints();
+  ASSERT_EQ(points.length(), 2);
+  ExpectPoint(points[0], 10, 30);
+  ExpectPoint(points[1], 10, -30);
 }
 
 // --- records ---

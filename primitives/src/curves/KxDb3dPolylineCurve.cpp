@@ -3,194 +3,150 @@
 // and intersections are lifted into 3D with the interpolated elevation, and
 // offsets and splits give new 3D polylines.
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxObEmbeddedPolyline.h>
 
 #include <db/Extents.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 
-namespace {
-
-// Status 1: the plan offset or split failed.
-constexpr Zcad::ErrorStatus kOffsetOrSplitFailed = Zcad::eNotImplementedYet;
-
-}  // namespace
-
 // --- forwarded queries ---
 
-bool KxDb3dPolyline::isClosed() const {
-  assertReadEnabled();
-  return m_polyline.isClosed();
-}
+bool KxDb3dPolyline::isClosed() const { return kxob::askPolyline(*this, m_polyline).isClosed(); }
 
-bool KxDb3dPolyline::isPeriodic() const {
-  assertReadEnabled();
-  return m_polyline.isPeriodic();
-}
+bool KxDb3dPolyline::isPeriodic() const { return kxob::askPolyline(*this, m_polyline).isPeriodic(); }
 
-bool KxDb3dPolyline::isPlanar() const {
-  assertReadEnabled();
-  return m_polyline.isPlanar();
-}
+bool KxDb3dPolyline::isPlanar() const { return kxob::askPolyline(*this, m_polyline).isPlanar(); }
 
 Zcad::ErrorStatus KxDb3dPolyline::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
-  assertReadEnabled();
-  return m_polyline.getPlane(plane, planarity);
+  return kxob::askPolyline(*this, m_polyline).getPlane(plane, planarity);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getStartParam(double& param) const {
-  assertReadEnabled();
-  return m_polyline.getStartParam(param);
+  return kxob::askPolyline(*this, m_polyline).getStartParam(param);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getEndParam(double& param) const {
-  assertReadEnabled();
-  return m_polyline.getEndParam(param);
+  return kxob::askPolyline(*this, m_polyline).getEndParam(param);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getStartPoint(ZcGePoint3d& point) const {
-  assertReadEnabled();
-  return m_polyline.getStartPoint(point);
+  return kxob::askPolyline(*this, m_polyline).getStartPoint(point);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getEndPoint(ZcGePoint3d& point) const {
-  assertReadEnabled();
-  return m_polyline.getEndPoint(point);
+  return kxob::askPolyline(*this, m_polyline).getEndPoint(point);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getParamAtPoint(const ZcGePoint3d& point, double& param) const {
-  assertReadEnabled();
-  return m_polyline.getParamAtPoint(point, param);
+  return kxob::askPolyline(*this, m_polyline).getParamAtPoint(point, param);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getDistAtParam(double param, double& dist) const {
-  assertReadEnabled();
-  return m_polyline.getDistAtParam(param, dist);
+  return kxob::askPolyline(*this, m_polyline).getDistAtParam(param, dist);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getParamAtDist(double dist, double& param) const {
-  assertReadEnabled();
-  return m_polyline.getParamAtDist(dist, param);
+  return kxob::askPolyline(*this, m_polyline).getParamAtDist(dist, param);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
-  assertReadEnabled();
-  return m_polyline.getDistAtPoint(point, dist);
+  return kxob::askPolyline(*this, m_polyline).getDistAtPoint(point, dist);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getPointAtDist(double dist, ZcGePoint3d& point) const {
-  assertReadEnabled();
-  return m_polyline.getPointAtDist(dist, point);
+  return kxob::askPolyline(*this, m_polyline).getPointAtDist(dist, point);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const {
-  assertReadEnabled();
-  return m_polyline.getFirstDeriv(param, firstDeriv);
+  return kxob::askPolyline(*this, m_polyline).getFirstDeriv(param, firstDeriv);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const {
-  assertReadEnabled();
-  return m_polyline.getFirstDeriv(point, firstDeriv);
+  return kxob::askPolyline(*this, m_polyline).getFirstDeriv(point, firstDeriv);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getSecondDeriv(double param, ZcGeVector3d& secDeriv) const {
-  assertReadEnabled();
-  return m_polyline.getSecondDeriv(param, secDeriv);
+  return kxob::askPolyline(*this, m_polyline).getSecondDeriv(param, secDeriv);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& secDeriv) const {
-  assertReadEnabled();
-  return m_polyline.getSecondDeriv(point, secDeriv);
+  return kxob::askPolyline(*this, m_polyline).getSecondDeriv(point, secDeriv);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const {
-  assertReadEnabled();
-  return m_polyline.getOrthoProjectedCurve(plane, projCrv);
+  return kxob::askPolyline(*this, m_polyline).getOrthoProjectedCurve(plane, projCrv);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
                                                     ZcDbCurve*& projCrv) const {
-  assertReadEnabled();
-  return m_polyline.getProjectedCurve(plane, projDir, projCrv);
+  return kxob::askPolyline(*this, m_polyline).getProjectedCurve(plane, projDir, projCrv);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getSpline(ZcDbSpline*& spline) const {
-  assertReadEnabled();
-  return m_polyline.getSpline(spline);
+  return kxob::askPolyline(*this, m_polyline).getSpline(spline);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getZcGeCurve(ZcGeCurve3d*& pGeCurve, const ZcGeTol& tol) const {
-  assertReadEnabled();
-  return m_polyline.getZcGeCurve(pGeCurve, tol);
+  return kxob::askPolyline(*this, m_polyline).getZcGeCurve(pGeCurve, tol);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::extend(double newParam) {
-  assertWriteEnabled();
-  return m_polyline.extend(newParam);
+  return kxob::changePolyline(*this, m_polyline).extend(newParam);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::extend(bool extendStart, const ZcGePoint3d& toPoint) {
-  assertWriteEnabled();
-  return m_polyline.extend(extendStart, toPoint);
+  return kxob::changePolyline(*this, m_polyline).extend(extendStart, toPoint);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getArea(double& area) const {
-  assertReadEnabled();
-  return m_polyline.getArea(area);
+  return kxob::askPolyline(*this, m_polyline).getArea(area);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::transformBy(const ZcGeMatrix3d& xform) {
-  assertWriteEnabled();
   // The vertex elevations are absolute values: no transformation changes them.
-  return m_polyline.transformBy(xform);
+  return kxob::changePolyline(*this, m_polyline).transformBy(xform);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
-  assertReadEnabled();
-  return m_polyline.getTransformedCopy(xform, pEnt);
+  return kxob::askPolyline(*this, m_polyline).getTransformedCopy(xform, pEnt);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getGeomExtents(ZcDbExtents& extents) const {
-  assertReadEnabled();
-  return m_polyline.getGeomExtents(extents);
+  return kxob::askPolyline(*this, m_polyline).getGeomExtents(extents);
 }
 
-void KxDb3dPolyline::getEcs(ZcGeMatrix3d& retVal) const {
-  assertReadEnabled();
-  m_polyline.getEcs(retVal);
-}
+void KxDb3dPolyline::getEcs(ZcGeMatrix3d& retVal) const { kxob::askPolyline(*this, m_polyline).getEcs(retVal); }
 
 ZcDbEntity* KxDb3dPolyline::subentPtr(const ZcDbFullSubentPath& id) const {
-  assertReadEnabled();
-  return m_polyline.subentPtr(id);
+  return kxob::askPolyline(*this, m_polyline).subentPtr(id);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
                                                            ZcArray<Adesk::GsMarker>& gsMarkers) const {
-  assertReadEnabled();
-  return m_polyline.getGsMarkersAtSubentPath(subPath, gsMarkers);
+  return kxob::askPolyline(*this, m_polyline).getGsMarkersAtSubentPath(subPath, gsMarkers);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
                                                            const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
                                                            int& numPaths, ZcDbFullSubentPath*& subentPaths,
                                                            int numInserts, ZcDbObjectId* entAndInsertStack) const {
-  assertReadEnabled();
-  return m_polyline.getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, numPaths, subentPaths, numInserts,
-                                             entAndInsertStack);
+  return kxob::askPolyline(*this, m_polyline)
+      .getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, numPaths, subentPaths, numInserts,
+                                entAndInsertStack);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
                                                 const ZcGePlane& projPlane, ZcGePoint3dArray& points,
                                                 Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
-  assertReadEnabled();
-  return m_polyline.intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
+  return kxob::askPolyline(*this, m_polyline)
+      .intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::boundingBoxIntersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
                                                            ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
                                                            Adesk::GsMarker otherGsMarker) const {
-  assertReadEnabled();
-  return m_polyline.boundingBoxIntersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
+  return kxob::askPolyline(*this, m_polyline)
+      .boundingBoxIntersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
 }
 
 // --- answers lifted into 3D ---
@@ -262,7 +218,7 @@ Zcad::ErrorStatus KxDb3dPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::In
 Zcad::ErrorStatus KxDb3dPolyline::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
   assertReadEnabled();
   offsetCurves.removeAll();
-  if (m_polyline.getOffsetCurves(offsetDist, offsetCurves) != Zcad::eOk) return kOffsetOrSplitFailed;
+  if (m_polyline.getOffsetCurves(offsetDist, offsetCurves) != Zcad::eOk) return kxob::kMadeCurvesFailed;
   const int vertexCount = static_cast<int>(m_polyline.numVerts());
   ZcDbVoidPtrArray made;
   for (int c = 0; c < offsetCurves.length(); ++c) {
@@ -326,10 +282,9 @@ Zcad::ErrorStatus LiftPieces(const KxDb3dPolyline& source, const ZcDbPolyline& p
 
 }  // namespace
 
-Zcad::ErrorStatus KxDb3dPolyline::getSplitCurves(const ZcGeDoubleArray& params,
-                                                 ZcDbVoidPtrArray& curveSegments) const {
+Zcad::ErrorStatus KxDb3dPolyline::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const {
   assertReadEnabled();
-  if (m_polyline.getSplitCurves(params, curveSegments) != Zcad::eOk) return kOffsetOrSplitFailed;
+  if (m_polyline.getSplitCurves(params, curveSegments) != Zcad::eOk) return kxob::kMadeCurvesFailed;
   return LiftPieces(*this, m_polyline, curveSegments);
 }
 

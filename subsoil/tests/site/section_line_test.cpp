@@ -2,6 +2,7 @@
 // listed boreholes, stations along it, borehole elevations on the ground
 // line, the line's drawing and names, filing of every version, and the
 // reactor keeping lines in step with their boreholes.
+#include "EmbeddedPolylineTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyExtendedData.h"
@@ -122,6 +123,29 @@ TEST_F(GeologySectionLines, AnswersAsACurveThroughTheMouths) {
   EXPECT_FALSE(line->isClosed());
   EXPECT_EQ(line->getArea(area), Zcad::eOk);
   EXPECT_NEAR(area, 0.0, 1e-9);
+  line->close();
+}
+
+// Offsets and splits answer 0 when the polyline through the mouths (0, 0),
+// (10, 0) makes them and 1 for any of its failures, whatever status that
+// polyline gives; extending moves the line's ends.
+TEST_F(GeologySectionLines, MadeCurvesAnswerZeroOrOneAndExtendMovesTheEnds) {
+  ZcDbObjectIdArray order;
+  for (double x : {0.0, 10.0}) order.append(Hole(x));
+  MakeLine(order);
+  ZcDbPolyline plan;
+  plan.addVertexAt(0, ZcGePoint2d(0, 0));
+  plan.addVertexAt(1, ZcGePoint2d(10, 0));
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  prtest::ExpectMadeCurvesAnswers(plan, *line, ZcGePoint3d(5, 0, 0));
+
+  ASSERT_EQ(line->extend(false, ZcGePoint3d(15, 0, 0)), Zcad::eOk);
+  ASSERT_EQ(line->extend(-0.5), Zcad::eOk);
+  ZcGePoint3d start, end;
+  ASSERT_EQ(line->getStartPoint(start), Zcad::eOk);
+  ASSERT_EQ(line->getEndPoint(end), Zcad::eOk);
+  EXPECT_TRUE(start.isEqualTo(ZcGePoint3d(-7.5, 0, 0))) << start.x;
+  EXPECT_TRUE(end.isEqualTo(ZcGePoint3d(15, 0, 0))) << end.x;
   line->close();
 }
 

@@ -28,6 +28,11 @@ class KxDbQuantityDataRegistry;
 class KxDbQuantityStorage;
 class KxRsQuantityDefinition;
 
+namespace kxst {
+template <class Twin>
+struct NumberStorage;
+}
+
 class KxRsQuantityStorageValue : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
@@ -38,6 +43,8 @@ public:
 
 protected:
   friend class KxDbQuantityStorage;
+  template <class Twin>
+  friend struct kxst::NumberStorage;
   friend class KxRsQuantityValue;
   explicit KxRsQuantityStorageValue(ZcDbObject* owner);
 
@@ -56,11 +63,7 @@ protected:
   void removeAllObjects(int number);
 
 private:
-  using Values = std::map<ZcDbObjectId, KxRsQuantityValue>;
-  static void writeValues(ZcDbDwgFiler* filer, const Values& values);
-  static Zcad::ErrorStatus readValues(ZcDbDwgFiler* filer, Values& values);
-
-  Values m_values;
+  std::map<ZcDbObjectId, KxRsQuantityValue> m_values;
 };
 
 class KxDbQuantityStorage : public KxDbStorage {
@@ -103,7 +106,5 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  void releaseEntity(const ZcDbObjectId& entity);
-
   std::map<int, std::unique_ptr<KxRsQuantityStorageValue>> m_records;
 };

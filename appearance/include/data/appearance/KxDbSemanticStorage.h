@@ -31,6 +31,11 @@ class KxDbDataPropertySet;
 class KxDbSemanticStorage;
 class KxRsDataProperty;
 
+namespace kxst {
+template <class Twin>
+struct NumberStorage;
+}
+
 class KxRsSemanticStorageValue : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
@@ -41,6 +46,8 @@ public:
 
 protected:
   friend class KxDbSemanticStorage;
+  template <class Twin>
+  friend struct kxst::NumberStorage;
   explicit KxRsSemanticStorageValue(ZcDbObject* owner);
   KxRsSemanticStorageValue(const KxRsSemanticStorageValue& other);
   KxRsSemanticStorageValue& operator=(const KxRsSemanticStorageValue& other);
@@ -112,8 +119,5 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  // Drops the entity from the registry's list when no record holds it.
-  void releaseEntity(const ZcDbObjectId& entity, KxDbDataPropertySet* registry);
-
   std::map<int, std::unique_ptr<KxRsSemanticStorageValue>> m_records;
 };
