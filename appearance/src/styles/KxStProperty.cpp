@@ -1,6 +1,7 @@
 // Typed property descriptors.
 #include <appearance/KxStProperty.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 
 #include <db/BlockTableRecord.h>
 #include <db/DwgFiler.h>
@@ -127,14 +128,8 @@ Zcad::ErrorStatus KxStProperty::dwgInFields(ZcDbDwgFiler* filer) {
     m_value = value;                                                                         \
     return m_value;                                                                          \
   }                                                                                          \
-  VALUE CLASS::value() const {                                                               \
-    assertReadEnabled();                                                                     \
-    return m_value;                                                                          \
-  }                                                                                          \
-  void CLASS::setValue(ARG value) {                                                          \
-    assertWriteEnabled();                                                                    \
-    m_value = value;                                                                         \
-  }                                                                                          \
+  KXOB_GETTER(CLASS, VALUE, value, m_value)                                                  \
+  KXOB_SETTER(CLASS, ARG, setValue, m_value)                                                 \
   int CLASS::operator==(const CLASS& other) const {                                          \
     assertReadEnabled();                                                                     \
     return m_value == other.m_value ? 1 : 0;                                                 \

@@ -43,15 +43,13 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::copyFrom(const ZcRxObject* other) {
 }
 
 KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m.plotRule)
-// The counts and the ratio are kept in 32 bits, as filed.
-#define KXGPS_INT32(get, set, member)          \
-  long KxDbGroupPlotStyle::get() const {       \
-    assertReadEnabled();                       \
-    return m.member;                           \
-  }                                            \
-  void KxDbGroupPlotStyle::set(long value) {   \
-    assertWriteEnabled();                      \
-    m.member = static_cast<std::int32_t>(value); \
+// The counts and the ratio are kept in 32 bits, as filed: a value set is
+// cut to them, so that it reads back as it will be filed.
+#define KXGPS_INT32(get, set, member)                \
+  KXOB_GETTER(KxDbGroupPlotStyle, long, get, m.member) \
+  void KxDbGroupPlotStyle::set(long value) {         \
+    assertWriteEnabled();                            \
+    m.member = static_cast<std::int32_t>(value);     \
   }
 KXGPS_INT32(inRowCount, setInRowCount, inRowCount)
 KXGPS_INT32(inColumnCount, setInColumnCount, inColumnCount)

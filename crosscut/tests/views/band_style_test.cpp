@@ -259,4 +259,27 @@ TEST(GroupPlotStyle, DefaultsEveryVersionAndDamage) {
   }
 }
 
+// The counts and the ratio are filed in 32 bits: a wider value is cut when it
+// is set, so that the style answers before filing what it answers after.
+TEST(GroupPlotStyle, CountsReadBackAsFiled) {
+  const long wide = (1L << 32) + 7;  // long has 64 bits on the build's platform
+  const struct {
+    long set;
+    long kept;
+  } cases[] = {{5, 5}, {-2, -2}, {wide, 7}, {-wide, -7}, {1L << 31, -(1L << 31)}};
+  for (const auto& c : cases) {
+    KxDbGroupPlotStyle style;
+    style.setInRowCount(c.set);
+    style.setInColumnCount(c.set);
+    style.setKilometreRatio(c.set);
+    KxDbGroupPlotStyle back;
+    ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(style)), Zcad::eOk);
+    for (const KxDbGroupPlotStyle* s : {&style, &back}) {
+      EXPECT_EQ(s->inRowCount(), c.kept) << c.set;
+      EXPECT_EQ(s->inColumnCount(), c.kept) << c.set;
+      EXPECT_EQ(s->kilometreRatio(), c.kept) << c.set;
+    }
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueGrade.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
@@ -119,11 +120,9 @@ ZcDbObjectId KxDbTableDataProfileElevation::profileRedId() const {
 }
 void KxDbTableDataProfileElevation::setProfileRedId(const ZcDbObjectId& id) { setOption(m.red, id); }
 
-#define KX_PF_EL_OPTION(Get, Set, Field, Type)                      \
-  Type KxDbTableDataProfileElevation::Get() const {                 \
-    assertReadEnabled();                                            \
-    return m.Field;                                                 \
-  }                                                                 \
+// The setter goes through setOption: a changed option marks the table for update.
+#define KX_PF_EL_OPTION(Get, Set, Field, Type)                     \
+  KXOB_GETTER(KxDbTableDataProfileElevation, Type, Get, m.Field)   \
   void KxDbTableDataProfileElevation::Set(Type value) { setOption(m.Field, value); }
 KX_PF_EL_OPTION(useMajorStation, setUseMajorStation, useMajor, int)
 KX_PF_EL_OPTION(useAdditionalStation, setUseAdditionalStation, useAdditional, int)

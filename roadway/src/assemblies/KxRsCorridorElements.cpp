@@ -1,5 +1,6 @@
 #include "KxRsCorridorElements.h"
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 
 #include "KxRsAppliedSubassembly.h"
 
@@ -63,13 +64,8 @@ Zcad::ErrorStatus KxCeReadCodes(ZcDbDwgFiler* filer, ZcArray<CString>& codes) {
     for (const CString& code : codes) m_codes.append(code);                                                    \
   }                                                                                                            \
   void Class::removeAllCodes() { assertWriteEnabled(); m_codes.removeAll(); }                                  \
-  long Class::number() const { assertReadEnabled(); return m_number; }                                         \
-  void Class::setNumber(long number) { assertWriteEnabled(); m_number = number; }                              \
-  KxRsAppliedSubassembly* Class::ownerAppliedSubassembly() const { assertReadEnabled(); return m_ownerApplied; } \
-  void Class::setOwnerAppliedSubassembly(KxRsAppliedSubassembly* owner) {                                      \
-    assertWriteEnabled();                                                                                      \
-    m_ownerApplied = owner;                                                                                    \
-  }
+  KXOB_ACCESSORS(Class, long, number, setNumber, m_number)                                                      \
+  KXOB_ACCESSORS(Class, KxRsAppliedSubassembly*, ownerAppliedSubassembly, setOwnerAppliedSubassembly, m_ownerApplied)
 
 KXCE_DEFINE_COMMON(KxRsCorridorPoint)
 KXCE_DEFINE_COMMON(KxRsCorridorLink)

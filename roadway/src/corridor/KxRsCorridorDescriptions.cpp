@@ -269,25 +269,11 @@ KXOB_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLi
     KxDbCorridorData* data = m_data;                                                      \
     m_name = DescUniqueName(text, data->COUNT(), [data](int i) { return data->AT(i)->m_name; });   \
   }                                                                                       \
-  CString CLASS::description() const {                                                    \
-    assertReadEnabled();                                                                  \
-    return m_description;                                                                 \
-  }                                                                                       \
-  void CLASS::setDescription(const CString& text) {                                       \
-    assertWriteEnabled();                                                                 \
-    m_description = text;                                                                 \
-  }                                                                                       \
+  KXOB_REF_ACCESSORS(CLASS, CString, description, setDescription, m_description)          \
   KXOB_ACCESSORS(CLASS, CLASS::DirectionType, directionType, setDirectionType, m_directionType) \
   KXOB_ACCESSORS(CLASS, CLASS::LinkPriority, priorityLink, setPriorityLink, m_priorityLink) \
   KXOB_ACCESSORS(CLASS, int, autoUpdate, setAutoUpdate, m_autoUpdate)                     \
-  ZcDbObjectId CLASS::styleId() const {                                                   \
-    assertReadEnabled();                                                                  \
-    return m_styleId;                                                                     \
-  }                                                                                       \
-  void CLASS::setStyleId(const ZcDbObjectId& id) {                                        \
-    assertWriteEnabled();                                                                 \
-    m_styleId = id;                                                                       \
-  }                                                                                       \
+  KXOB_REF_ACCESSORS(CLASS, ZcDbObjectId, styleId, setStyleId, m_styleId)                \
   int CLASS::intervalCount() const {                                                      \
     assertReadEnabled();                                                                  \
     return m_intervals->count();                                                          \

@@ -76,20 +76,10 @@ void KxRsCorridorIntervalSampleData::copyValues(const KxRsCorridorIntervalSample
   m_descriptions = other.m_descriptions;
 }
 
-#define KXCR_SAMPLE_STEP(GET, SET, MEMBER)                                      \
-  double KxRsCorridorIntervalSampleData::GET() const {                          \
-    assertReadEnabled();                                                        \
-    return MEMBER;                                                              \
-  }                                                                             \
-  void KxRsCorridorIntervalSampleData::SET(double step) {                       \
-    assertWriteEnabled();                                                       \
-    MEMBER = step;                                                              \
-  }
-KXCR_SAMPLE_STEP(curveStep, setCurveStep, m_curveStep)
-KXCR_SAMPLE_STEP(tangentStep, setTangentStep, m_tangentStep)
-KXCR_SAMPLE_STEP(spiralStep, setSpiralStep, m_spiralStep)
-KXCR_SAMPLE_STEP(vericalCurveStep, setVerticalCurveStep, m_verticalCurveStep)
-#undef KXCR_SAMPLE_STEP
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, double, curveStep, setCurveStep, m_curveStep)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, double, tangentStep, setTangentStep, m_tangentStep)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, double, spiralStep, setSpiralStep, m_spiralStep)
+KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, double, vericalCurveStep, setVerticalCurveStep, m_verticalCurveStep)
 
 KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, usePlanGeomPoints, setUsePlanGeomPoints, m_usePlanGeomPoints)
 KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, useProfileGeomPoints, setUseProfileGeomPoints, m_useProfileGeomPoints)

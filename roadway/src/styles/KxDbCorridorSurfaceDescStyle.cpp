@@ -205,6 +205,8 @@ KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContours, setL
 KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMinor, setLayerRedContoursMinor, m_layerRedContoursMinor)
 KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMajor, setLayerRedContoursMajor, m_layerRedContoursMajor)
 
+// Each colour is stored as its colour index: the getter builds a colour from
+// the index, the setters store an index.
 #define KXCR_SDS_COLOR(GET, SET, SETINDEX, MEMBER)                          \
   ZcCmColor KxDbCorridorSurfaceDescStyle::GET() const {                     \
     assertReadEnabled();                                                    \
@@ -216,10 +218,7 @@ KXOB_REF_ACCESSORS(KxDbCorridorSurfaceDescStyle, CString, layerRedContoursMajor,
     assertWriteEnabled();                                                   \
     MEMBER = color.colorIndex();                                            \
   }                                                                         \
-  void KxDbCorridorSurfaceDescStyle::SETINDEX(std::uint16_t index) {        \
-    assertWriteEnabled();                                                   \
-    MEMBER = index;                                                         \
-  }
+  KXOB_SETTER(KxDbCorridorSurfaceDescStyle, std::uint16_t, SETINDEX, MEMBER)
 KXCR_SDS_COLOR(surfaceColor, setSurfaceColor, setSurfaceColorIndex, m_surfaceColor)
 KXCR_SDS_COLOR(countourColorMin, setCountourColorMin, setCountourColorMinIndex, m_colorMin)
 KXCR_SDS_COLOR(countourColorMaj, setCountourColorMaj, setCountourColorMajIndex, m_colorMaj)

@@ -15,6 +15,7 @@
 #include <appearance/KxStQuantityDataManager.h>
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
@@ -145,14 +146,7 @@ struct KxTcQuantityRows {
 };
 
 #define KXTC_QUANTITY_COMMON(Cls)                                                              \
-  void Cls::setMaterialTypes(const ZcArray<int>& types) {                                      \
-    assertWriteEnabled();                                                                      \
-    m_materialTypes = types;                                                                   \
-  }                                                                                            \
-  ZcArray<int> Cls::materialTypes() const {                                                    \
-    assertReadEnabled();                                                                       \
-    return m_materialTypes;                                                                    \
-  }                                                                                            \
+  KXOB_REF_ACCESSORS(Cls, ZcArray<int>, materialTypes, setMaterialTypes, m_materialTypes)     \
   void Cls::setAllowedAttachTypes(int count, int length, int area) {                           \
     assertWriteEnabled();                                                                      \
     m_allowedAttachCount = count != 0 ? 1 : 0;                                                 \

@@ -225,22 +225,21 @@ Zcad::ErrorStatus KxDbGeologyBorehole::getClassID(GUID* classId) const {
   return Zcad::eOk;
 }
 
-#define KXGO_BH_PAIR(Type, Get, Set, field, Store) \
-  Type KxDbGeologyBorehole::Get() const {          \
-    assertReadEnabled();                           \
-    return field;                                  \
-  }                                                \
-  void KxDbGeologyBorehole::Set(Type v) {          \
-    assertWriteEnabled();                          \
-    field = static_cast<Store>(v);                 \
+// The type and the position type are kept in one byte, as filed: a value set
+// is cut to it, so that it reads back as it will be filed.
+#define KXGO_BH_BYTE(Type, Get, Set, field, Store)  \
+  KXOB_GETTER(KxDbGeologyBorehole, Type, Get, field) \
+  void KxDbGeologyBorehole::Set(Type v) {           \
+    assertWriteEnabled();                           \
+    field = static_cast<Store>(v);                  \
   }
-KXGO_BH_PAIR(KxGo::BoreholeType, boreholeType, setBoreholeType, m_type, std::int8_t)
-KXGO_BH_PAIR(int, isVirtual, setIsVirtual, m_isVirtual, int)
-KXGO_BH_PAIR(int, positionType, setPositionType, m_positionType, std::uint8_t)
-KXGO_BH_PAIR(int, individualMarkerRotationType, setIndividualMarkerRotationType, m_rotationType, int)
-KXGO_BH_PAIR(double, individualMarkerRotation, setIndividualMarkerRotation, m_rotation, double)
-KXGO_BH_PAIR(int, depthExtrapolation, setDepthExtrapolation, m_depthExtrapolation, int)
-#undef KXGO_BH_PAIR
+KXGO_BH_BYTE(KxGo::BoreholeType, boreholeType, setBoreholeType, m_type, std::int8_t)
+KXGO_BH_BYTE(int, positionType, setPositionType, m_positionType, std::uint8_t)
+#undef KXGO_BH_BYTE
+KXOB_ACCESSORS(KxDbGeologyBorehole, int, isVirtual, setIsVirtual, m_isVirtual)
+KXOB_ACCESSORS(KxDbGeologyBorehole, int, individualMarkerRotationType, setIndividualMarkerRotationType, m_rotationType)
+KXOB_ACCESSORS(KxDbGeologyBorehole, double, individualMarkerRotation, setIndividualMarkerRotation, m_rotation)
+KXOB_ACCESSORS(KxDbGeologyBorehole, int, depthExtrapolation, setDepthExtrapolation, m_depthExtrapolation)
 
 KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcDbObjectId, geologySiteId, setGeologySiteId, m_siteId)
 KXOB_REF_ACCESSORS(KxDbGeologyBorehole, ZcGePoint3d, position, setPosition, m_position)

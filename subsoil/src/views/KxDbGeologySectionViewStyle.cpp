@@ -14,6 +14,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueTypes.h>
 #include <primitives/KxDbFiling.h>
+#include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -191,22 +192,23 @@ KXGO_SECTION_VIEW_STYLE_COMPONENTS(KXGO_SVS_DEFINE)
 
 // --- fields ---
 
-#define KXGO_SVS_PAIR(Type, Get, Set, field, Stored) \
-  Type KxDbGeologySectionViewStyle::Get() const {    \
-    assertReadEnabled();                             \
-    return static_cast<Type>(field);                 \
-  }                                                  \
+KXOB_ACCESSORS(KxDbGeologySectionViewStyle, double, titleTextHeight, setTitleTextHeight, m_titleTextHeight)
+// The title's location and attachment are kept in one byte each, as filed.
+#define KXGO_SVS_BYTE(Type, Get, Set, field)          \
+  Type KxDbGeologySectionViewStyle::Get() const {     \
+    assertReadEnabled();                              \
+    return static_cast<Type>(field);                  \
+  }                                                   \
   void KxDbGeologySectionViewStyle::Set(Type value) { \
-    assertWriteEnabled();                            \
-    field = static_cast<Stored>(value);              \
+    assertWriteEnabled();                             \
+    field = static_cast<std::uint8_t>(value);         \
   }
-KXGO_SVS_PAIR(double, titleTextHeight, setTitleTextHeight, m_titleTextHeight, double)
-KXGO_SVS_PAIR(KxSt::AnchorLocationType, titleLocation, setTitleLocation, m_titleLocation, std::uint8_t)
-KXGO_SVS_PAIR(KxSt::TextAttachmentType, titleAttachment, setTitleAttachment, m_titleAttachment, std::uint8_t)
-KXGO_SVS_PAIR(double, titleOffsetX, setTitleOffsetX, m_titleOffsetX, double)
-KXGO_SVS_PAIR(double, titleOffsetY, setTitleOffsetY, m_titleOffsetY, double)
-KXGO_SVS_PAIR(double, titleBorderGap, setTitleBorderGap, m_titleBorderGap, double)
-#undef KXGO_SVS_PAIR
+KXGO_SVS_BYTE(KxSt::AnchorLocationType, titleLocation, setTitleLocation, m_titleLocation)
+KXGO_SVS_BYTE(KxSt::TextAttachmentType, titleAttachment, setTitleAttachment, m_titleAttachment)
+#undef KXGO_SVS_BYTE
+KXOB_ACCESSORS(KxDbGeologySectionViewStyle, double, titleOffsetX, setTitleOffsetX, m_titleOffsetX)
+KXOB_ACCESSORS(KxDbGeologySectionViewStyle, double, titleOffsetY, setTitleOffsetY, m_titleOffsetY)
+KXOB_ACCESSORS(KxDbGeologySectionViewStyle, double, titleBorderGap, setTitleBorderGap, m_titleBorderGap)
 
 ZcDbObjectId KxDbGeologySectionViewStyle::titleTextStyle() const {
   assertReadEnabled();

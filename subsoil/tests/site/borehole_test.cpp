@@ -288,6 +288,28 @@ TEST(GeologyBorehole, EveryVersionReadsAndALaterOneIsRefused) {
   EXPECT_EQ(later.boreholeType(), -1);
 }
 
+// The type and the position type are filed in one byte: a wider value is cut
+// when it is set, so that the borehole answers before filing what it answers
+// after.
+TEST(GeologyBorehole, ByteFieldsReadBackAsFiled) {
+  const struct {
+    int set;
+    int type;      // one signed byte
+    int position;  // one unsigned byte
+  } cases[] = {{3, 3, 3}, {-1, -1, 255}, {300, 44, 44}, {-129, 127, 127}};
+  for (const auto& c : cases) {
+    KxDbGeologyBorehole b;
+    b.setBoreholeType(c.set);
+    b.setPositionType(c.set);
+    EXPECT_EQ(b.boreholeType(), c.type) << c.set;
+    EXPECT_EQ(b.positionType(), c.position) << c.set;
+    KxDbGeologyBorehole back;
+    ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(b)), Zcad::eOk);
+    EXPECT_EQ(back.boreholeType(), c.type) << c.set;
+    EXPECT_EQ(back.positionType(), c.position) << c.set;
+  }
+}
+
 TEST(GeologyBorehole, RecordsReadTheirVersions) {
   ZcDbDate fixed;
   fixed.setDate(1, 2, 2003);
