@@ -11,7 +11,7 @@
 #include <ap/DocumentServices.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 

@@ -13,8 +13,8 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
 #include <rx/ModuleLoader.h>
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/UndoController.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 namespace {
 

@@ -54,7 +54,7 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 extern "C" char** environ;
 

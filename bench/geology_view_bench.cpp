@@ -17,7 +17,7 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 

@@ -13,7 +13,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <rx/ModuleLoader.h>
 
 #include <benchmark/benchmark.h>

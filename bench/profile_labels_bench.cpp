@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <gi/ExtentsDraw.h>
 #include <rx/ModuleLoader.h>
 

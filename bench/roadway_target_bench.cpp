@@ -11,7 +11,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Plane.h>
 #include <rx/ModuleLoader.h>
 #include <ge/Point3d.h>

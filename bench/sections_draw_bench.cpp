@@ -23,7 +23,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <appearance/KxRsProjectionSource.h>
 #include <gi/ExtentsDraw.h>
 #include <rx/AppMessages.h>

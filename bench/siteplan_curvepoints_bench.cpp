@@ -7,7 +7,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <gi/ExtentsDraw.h>
 
 #include <benchmark/benchmark.h>

@@ -10,9 +10,9 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <benchmark/benchmark.h>

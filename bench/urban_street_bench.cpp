@@ -19,7 +19,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/UndoController.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <benchmark/benchmark.h>
 

@@ -47,7 +47,7 @@
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStStationEquations.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>

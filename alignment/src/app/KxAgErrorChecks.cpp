@@ -17,9 +17,9 @@
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <db/Database.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Hatch.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
 #include <foundation/KxBsServices.h>
 #include <ge/GeTol.h>
 #include <gi/Geometry.h>

@@ -13,7 +13,7 @@
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <foundation/KxBsServices.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

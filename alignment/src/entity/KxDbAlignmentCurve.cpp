@@ -17,7 +17,7 @@
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <db/Database.h>
 #include <db/Extents.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/GeTol.h>
 #include <ge/Interval.h>

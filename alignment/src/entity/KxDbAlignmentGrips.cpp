@@ -19,9 +19,9 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/RadialDimension.h>
 #include <ed/SysVars.h>
 #include <ge/CircArc2d.h>
 #include <ge/GeTol.h>

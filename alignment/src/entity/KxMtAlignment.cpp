@@ -8,7 +8,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/GeTol.h>
 #include <numerics/KxGeFillet.h>

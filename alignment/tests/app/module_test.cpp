@@ -21,7 +21,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Dictionary.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <rx/SysRegistry.h>
 #include <rx/testing/AbortCapture.h>
 #include <rx/ZcRxClass.h>

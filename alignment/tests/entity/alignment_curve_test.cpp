@@ -10,8 +10,8 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/Extents.h>
 #include <ge/Plane.h>
-#include <db/entities/Curve.h>
-#include <db/entities/Line.h>
+#include <dbent/Curve.h>
+#include <dbent/Line.h>
 #include <ge/Matrix3d.h>
 #include <toolkit/KxUtTextHeight.h>
 

@@ -10,9 +10,9 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/LayoutManager.h>
-#include <db/entities/DimData.h>
-#include <db/entities/Dimension.h>
-#include <db/entities/GripData.h>
+#include <dbent/DimData.h>
+#include <dbent/Dimension.h>
+#include <dbent/GripData.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <gtest/gtest.h>

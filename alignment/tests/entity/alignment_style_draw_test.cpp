@@ -6,7 +6,7 @@
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <gi/RecordingDraw.h>
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "AlignmentTestSupport.h"
 
 #include <appearance/KxRsPlanEntityBreak.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/LinearEnt2d.h>
 
 #include <gtest/gtest.h>

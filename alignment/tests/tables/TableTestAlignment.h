@@ -7,7 +7,7 @@
 
 #include "AlignmentTestSupport.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <cmath>

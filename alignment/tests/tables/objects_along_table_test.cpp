@@ -6,8 +6,8 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Point.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Point.h>
 #include <db/testing/BlockContents.h>
 #include <db/testing/SymbolRecords.h>
 #include <mfc/Variant.h>

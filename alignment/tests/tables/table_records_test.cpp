@@ -13,7 +13,7 @@
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStTableTypes.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Point.h>
+#include <dbent/Point.h>
 #include <mfc/Variant.h>
 
 #include <gtest/gtest.h>

@@ -40,7 +40,7 @@
 #include <appearance/KxStSemanticDataManager.h>
 
 #include <ap/DocManager.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ap/Document.h>
 #include <ap/DocumentIterator.h>
 #include <db/Database.h>

@@ -3,9 +3,9 @@
 
 #include <appearance/KxStNoValue.h>
 #include <db/Object.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Vertex.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <ge/Vector3d.h>

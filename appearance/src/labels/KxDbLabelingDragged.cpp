@@ -17,7 +17,7 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <ed/Ucs.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/Matrix3d.h>

@@ -9,9 +9,9 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
 #include <ed/SysVars.h>
 #include <ge/Vector3d.h>
 #include <gi/Geometry.h>

@@ -11,7 +11,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
-#include <db/entities/BlockReference.h>
+#include <dbent/BlockReference.h>
 #include <ge/Scale.h>
 #include <gi/WorldDraw.h>
 #include <mfc/Variant.h>

@@ -8,7 +8,7 @@
 #include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
 

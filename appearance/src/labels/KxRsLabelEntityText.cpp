@@ -22,7 +22,7 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ed/Ucs.h>
 #include <ge/GeArrays.h>
 #include <ge/Matrix3d.h>

@@ -5,15 +5,15 @@
 #include "KxStAnnotationSupport.h"
 
 #include <db/Resbuf.h>
-#include <db/entities/Attribute.h>
-#include <db/entities/AttributeDefinition.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
-#include <db/entities/Vertex.h>
-#include <db/entities/Wipeout.h>
+#include <dbent/Attribute.h>
+#include <dbent/AttributeDefinition.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Hatch.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
+#include <dbent/Vertex.h>
+#include <dbent/Wipeout.h>
 #include <ed/SelectionSet.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/CircArc3d.h>

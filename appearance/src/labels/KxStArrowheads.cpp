@@ -2,8 +2,8 @@
 // leader, y to its left), drawn as a solid hatch, lines, circles or arcs.
 #include <appearance/KxStArrowheads.h>
 
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
 #include <ge/GeArrays.h>
 #include <ge/Vector3d.h>
 #include <gi/Geometry.h>

@@ -14,10 +14,10 @@
 
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
-#include <db/entities/Curve.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Curve.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ge/CircArc3d.h>
 #include <ge/LinearEnt3d.h>
 #include <gi/Geometry.h>

@@ -9,7 +9,7 @@
 #include <primitives/KxObAccessors.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <foundation/KxBsServices.h>
 #include <ge/GeTol.h>
 #include <ge/Vector3d.h>

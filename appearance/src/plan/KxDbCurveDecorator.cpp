@@ -12,10 +12,10 @@
 #include <primitives/KxDbLine.h>
 #include <toolkit/KxUtBulge.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/Curve3d.h>
 #include <ge/GeArrays.h>
 #include <ge/Plane.h>

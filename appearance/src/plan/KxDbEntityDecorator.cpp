@@ -12,17 +12,17 @@
 
 #include <db/BlockTableRecord.h>
 #include <db/Resbuf.h>
-#include <db/entities/Arc.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Region.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Region.h>
+#include <dbent/Spline.h>
 #include <ge/GeArrays.h>
 
 #include <climits>

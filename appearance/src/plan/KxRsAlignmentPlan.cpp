@@ -16,9 +16,9 @@
 #include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/Interval.h>
 #include <ge/CircArc3d.h>

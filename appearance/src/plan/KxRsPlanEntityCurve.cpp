@@ -13,7 +13,7 @@
 #include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 #include <ge/CircArc3d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>

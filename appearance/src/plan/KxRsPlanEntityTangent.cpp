@@ -9,7 +9,7 @@
 #include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ge/LinearEnt3d.h>
 #include <gi/WorldDraw.h>
 #include <gi/Geometry.h>

@@ -11,10 +11,10 @@
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ge/GeTol.h>
 #include <ge/Plane.h>
 #include <ge/Point3d.h>

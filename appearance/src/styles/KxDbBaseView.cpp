@@ -4,7 +4,7 @@
 #include <appearance/KxStNoValue.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Xline.h>
+#include <dbent/Xline.h>
 #include <ge/Vector3d.h>
 
 ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbBaseView, L"KxDbStyleEntity")

@@ -5,8 +5,8 @@
 
 #include <db/DwgFiler.h>
 #include <db/Resbuf.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ed/SysVars.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/Vector3d.h>

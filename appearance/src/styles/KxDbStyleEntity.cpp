@@ -9,7 +9,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
-#include <db/entities/BlockReference.h>
+#include <dbent/BlockReference.h>
 #include <ed/CommandLine.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxDbFiling.h>

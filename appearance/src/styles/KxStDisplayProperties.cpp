@@ -6,7 +6,7 @@
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <ed/ColorSettings.h>
 #include <gi/Context.h>
 #include <gi/WorldDraw.h>

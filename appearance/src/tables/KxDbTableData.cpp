@@ -15,7 +15,7 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/Resbuf.h>
-#include <db/entities/Table.h>
+#include <dbent/Table.h>
 #include <ed/SelectionSet.h>
 #include <foundation/KxBsServices.h>
 #include <ge/GeTol.h>

@@ -15,8 +15,8 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/Layout.h>
-#include <db/entities/Table.h>
-#include <db/entities/TableStyle.h>
+#include <dbent/Table.h>
+#include <dbent/TableStyle.h>
 #include <ed/EntityUpdate.h>
 #include <ed/Ucs.h>
 #include <foundation/CKxUiListCtrlEx.h>

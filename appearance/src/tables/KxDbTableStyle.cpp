@@ -8,7 +8,7 @@
 
 #include <db/AdsNames.h>
 #include <db/DwgFiler.h>
-#include <db/entities/TableStyle.h>
+#include <dbent/TableStyle.h>
 #include <ed/EntityUpdate.h>
 #include <toolkit/KxUtDatabase.h>
 

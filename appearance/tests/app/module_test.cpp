@@ -16,9 +16,9 @@
 #include <appearance/KxStStylesApp.h>
 
 #include <db/Dictionary.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <db/DxfFile.h>
 #include <db/LayerTable.h>
 #include <db/Resbuf.h>

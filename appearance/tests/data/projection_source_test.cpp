@@ -7,7 +7,7 @@
 #include <appearance/KxRsProjectionSourceSet.h>
 
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/SymbolRecords.h>
 
 #include <cstdint>

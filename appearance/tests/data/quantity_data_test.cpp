@@ -6,8 +6,8 @@
 
 #include <appearance/KxRsQuantityValue.h>
 
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ge/GeArrays.h>
 #include <mfc/Variant.h>
 

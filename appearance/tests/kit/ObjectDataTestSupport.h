@@ -10,7 +10,7 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStObjectDataManager.h>
 
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include "AppearanceTestSupport.h"

@@ -14,7 +14,7 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <mfc/Variant.h>
 #include <primitives/KxObServices.h>
 

@@ -3,10 +3,10 @@
 #include <appearance/KxStArrowheads.h>
 #include <appearance/KxStPalettes.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include <appearance/KxStAnnotationDraw.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>

@@ -7,9 +7,9 @@
 #include <db/Extents.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/MText.h>
+#include <dbent/Line.h>
+#include <dbent/BlockReference.h>
+#include <dbent/MText.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>

@@ -20,8 +20,8 @@
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Resbuf.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
 #include <ed/SysVars.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>

@@ -12,7 +12,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/Ucs.h>
 #include <ge/GeTol.h>
 #include <ge/Matrix3d.h>

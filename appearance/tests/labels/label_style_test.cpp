@@ -8,9 +8,9 @@
 #include <appearance/KxStTemplateFill.h>
 
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <rx/ZcRxClass.h>

@@ -6,7 +6,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Resbuf.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/SysVars.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>

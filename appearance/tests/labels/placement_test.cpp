@@ -7,8 +7,8 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/GeTol.h>
 #include <rx/Abort.h>
 

@@ -10,12 +10,12 @@
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Spline.h>
 #include <ge/Curve3d.h>
 #include <ge/Interval.h>
 #include <ge/Vector3d.h>

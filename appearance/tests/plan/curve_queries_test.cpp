@@ -9,14 +9,14 @@
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Spline.h>
 #include <ge/Vector3d.h>
 #include <rx/ZcRxClass.h>
 

@@ -7,11 +7,11 @@
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStNoValue.h>
 
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxDbBreak.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/LinearEnt2d.h>
 #include <numerics/KxUtMathematics.h>
 

@@ -10,7 +10,7 @@
 #include <db/LayerTableRecord.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/SymbolRecords.h>
 #include <gi/RecordingDraw.h>
 #include <gi/TextMetrics.h>

@@ -14,9 +14,9 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/Resbuf.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <db/testing/SymbolRecords.h>
 #include <ed/SysVars.h>
 #include <ge/BoundBlock2d.h>

@@ -11,8 +11,8 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/UndoController.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Polyline.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>

@@ -12,7 +12,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 

@@ -1,7 +1,7 @@
 // Schedule columns whose fields read the object data of the listed objects
 // ("OD:" names): the value definition and the value come from the
 // process-wide object-data manager, per row.
-#include <db/entities/Table.h>
+#include <dbent/Table.h>
 #include <ed/EntityUpdate.h>
 
 #include "ObjectDataTestSupport.h"

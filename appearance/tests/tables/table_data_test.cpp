@@ -4,7 +4,7 @@
 #include <appearance/KxStDocumentManager.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Circle.h>
+#include <dbent/Circle.h>
 
 #include "TableTestSupport.h"
 #include "AppearanceTestSupport.h"

@@ -7,8 +7,8 @@
 #include <db/Dictionary.h>
 #include <db/Extents.h>
 #include <db/Layout.h>
-#include <db/entities/Table.h>
-#include <db/entities/TableStyle.h>
+#include <dbent/Table.h>
+#include <dbent/TableStyle.h>
 #include <foundation/CKxUiListCtrlEx.h>
 #include <gi/TextMetrics.h>
 #include <mfc/Utf16.h>

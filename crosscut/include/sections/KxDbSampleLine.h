@@ -28,8 +28,8 @@
 
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxStNoValue.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Polyline2d.h>

@@ -4,7 +4,7 @@
 // callbacks do nothing, and the new-style right-click flag is cleared.
 #pragma once
 
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 
 namespace kxsc {
 

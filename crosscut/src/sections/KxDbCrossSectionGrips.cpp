@@ -11,8 +11,8 @@
 #include <appearance/KxGeIntersection.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
 #include <ge/GeTol.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtTextHeight.h>

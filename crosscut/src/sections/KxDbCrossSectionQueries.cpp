@@ -8,8 +8,8 @@
 #include "KxScSectionPlane.h"
 
 #include <appearance/KxStConversion.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Xline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Xline.h>
 #include <ge/GeArrays.h>
 #include <ge/Polyline2d.h>
 

@@ -2,7 +2,7 @@
 // plan line.
 #include "KxDbSampleLine.h"
 
-#include <db/entities/Spline.h>
+#include <dbent/Spline.h>
 #include <ge/Plane.h>
 #include <primitives/KxObEmbeddedPolyline.h>
 

@@ -12,7 +12,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStConversion.h>
 #include <db/Extents.h>
-#include <db/entities/Xline.h>
+#include <dbent/Xline.h>
 #include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

@@ -7,9 +7,9 @@
 
 #include <KxDbAlignment.h>
 #include <appearance/KxRsAlignmentPlan.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
 #include <toolkit/KxUtConversion.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtTextHeight.h>

@@ -20,8 +20,8 @@
 #include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStTemplateFill.h>
 #include <db/DwgFiler.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Point.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Point.h>
 #include <foundation/KxBsUniqueName.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -22,11 +22,11 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 #include <foundation/KxBsServices.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Polyline2d.h>

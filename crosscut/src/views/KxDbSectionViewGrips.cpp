@@ -14,7 +14,7 @@
 #include <appearance/KxStPlacement.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtCompare.h>
 #include <toolkit/KxUtDatabase.h>

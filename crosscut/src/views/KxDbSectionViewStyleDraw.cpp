@@ -12,7 +12,7 @@
 #include <appearance/KxStValue.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <foundation/KxBsServices.h>
 #include <ge/GeTol.h>
 #include <ge/Polyline2d.h>

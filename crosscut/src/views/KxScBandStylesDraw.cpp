@@ -23,7 +23,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

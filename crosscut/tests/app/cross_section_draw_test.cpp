@@ -11,9 +11,9 @@
 #include "KxRsCrossSectionPoint.h"
 
 #include <appearance/KxStNoValue.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <db/Extents.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtTextHeight.h>

@@ -21,7 +21,7 @@
 #include <db/Extents.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 

@@ -11,8 +11,8 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/UndoController.h>
 #include <rx/ZcRxClass.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Xline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Xline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Polyline2d.h>
 

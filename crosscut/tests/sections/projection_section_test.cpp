@@ -17,8 +17,8 @@
 #include <appearance/KxRsProjectionSource.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValue.h>
-#include <db/entities/MText.h>
-#include <db/entities/Point.h>
+#include <dbent/MText.h>
+#include <dbent/Point.h>
 #include <primitives/KxDbPoint.h>
 #include <primitives/KxGiWorldDraw.h>
 

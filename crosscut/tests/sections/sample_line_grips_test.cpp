@@ -3,9 +3,9 @@
 // one stored negative), polyline vertices move one by one.
 #include "CrossCutTestSupport.h"
 
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxObGrips.h>
 

@@ -10,7 +10,7 @@
 #include <appearance/KxStNoValue.h>
 #include <db/MemoryDwgFiler.h>
 #include <ed/EntityUpdate.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ge/Plane.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Matrix3d.h>

@@ -2,8 +2,8 @@
 // lightweight polylines.
 #include "KxVlSurfaceLines.h"
 
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/Curve3d.h>
 #include <ge/GeTol.h>
 #include <ge/LinearEnt3d.h>

@@ -15,7 +15,7 @@
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // shoelace formula).
 #include "KxVlSurfaceLines.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <gtest/gtest.h>
 

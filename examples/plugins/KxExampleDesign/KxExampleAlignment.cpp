@@ -18,7 +18,7 @@
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 #include <ed/UserInput.h>
 #include <numerics/KxMtNoValue.h>
 #include <rx/ModuleLoader.h>

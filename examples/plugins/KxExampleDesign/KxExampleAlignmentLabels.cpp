@@ -22,7 +22,7 @@
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/UserInput.h>
 #include <toolkit/KxUtDatabase.h>
 

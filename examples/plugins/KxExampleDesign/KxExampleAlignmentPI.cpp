@@ -17,7 +17,7 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/UserInput.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>

@@ -20,7 +20,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Point.h>
+#include <dbent/Point.h>
 #include <numerics/KxMtNoValue.h>
 #include <rx/ModuleLoader.h>
 

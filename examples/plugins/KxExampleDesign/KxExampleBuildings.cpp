@@ -12,7 +12,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
 #include <db/SupportFiles.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <foundation/KxBsServices.h>
 
 #include <memory>

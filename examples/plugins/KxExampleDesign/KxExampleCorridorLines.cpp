@@ -21,8 +21,8 @@
 #include <KxDbSampleLine.h>
 #include <appearance/KxStDrawing.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline3d.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <KxDbSettingsCorridor.h>
 #include <appearance/KxDbTreeNode.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
 #include <rx/SysRegistry.h>

@@ -55,9 +55,9 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/AdsNames.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ed/SelectionSet.h>
 #include <ed/UserInput.h>
 #include <appearance/KxDbCurveDecorator.h>

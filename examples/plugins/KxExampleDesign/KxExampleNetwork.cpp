@@ -23,8 +23,8 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>

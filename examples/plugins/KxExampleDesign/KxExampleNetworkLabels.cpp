@@ -15,7 +15,7 @@
 #include <KxNtStyleManager.h>
 
 #include <db/HostApplicationServices.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 

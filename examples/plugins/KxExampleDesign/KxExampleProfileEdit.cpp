@@ -12,8 +12,8 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Dimension.h>
-#include <db/entities/GripData.h>
+#include <dbent/Dimension.h>
+#include <dbent/GripData.h>
 #include <ge/Matrix3d.h>
 #include <toolkit/KxUtDatabase.h>
 

@@ -16,8 +16,8 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Text.h>
 #include <gi/RecordingDraw.h>
 #include <toolkit/KxUtDatabase.h>
 

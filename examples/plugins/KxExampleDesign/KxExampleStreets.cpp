@@ -9,7 +9,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 
 #include <initializer_list>
 #include <string>

@@ -18,9 +18,9 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
 

@@ -15,7 +15,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/BlockReference.h>
+#include <dbent/BlockReference.h>
 
 #include <string>
 #include <vector>

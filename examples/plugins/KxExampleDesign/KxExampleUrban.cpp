@@ -31,7 +31,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/RegAppTable.h>
 #include <db/Resbuf.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <foundation/KxBsSettingsDictionary.h>
 
 #include <filesystem>

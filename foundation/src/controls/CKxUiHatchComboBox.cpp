@@ -2,7 +2,7 @@
 #include <foundation/KxBsServices.h>
 
 #include <db/LinetypeFile.h>
-#include <db/entities/HatchPattern.h>
+#include <dbent/HatchPattern.h>
 
 std::vector<CString> kxbs::HatchComboNames(std::wstring_view text) {
   std::vector<CString> names;

@@ -4,8 +4,8 @@
 #include <db/LinetypeFile.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/SupportFiles.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/HatchPattern.h>
+#include <dbent/Hatch.h>
+#include <dbent/HatchPattern.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/GdiTypes.h>

@@ -5,7 +5,7 @@
 #include <db/Entity.h>
 #include <db/LayerTableRecord.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <db/CmEntityColor.h>
 #include <db/Resbuf.h>
 #include <ed/ColorSettings.h>

@@ -11,7 +11,7 @@
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/ViewportTable.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/SysVars.h>
 #include <gdi/Cursor.h>
 #include <gdi/DC.h>

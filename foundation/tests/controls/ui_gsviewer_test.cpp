@@ -8,8 +8,8 @@
 #include <db/AdsDefs.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
 #include <gdi/Cursor.h>
 #include <gdi/Recording.h>
 #include <gi/Geometry.h>

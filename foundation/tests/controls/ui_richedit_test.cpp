@@ -10,8 +10,8 @@
 #include <db/LayerTableRecord.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
 #include <ed/ColorSettings.h>
 #include <ed/CommandLine.h>
 #include <ed/FindFile.h>

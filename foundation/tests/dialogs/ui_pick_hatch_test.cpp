@@ -10,7 +10,7 @@
 
 #include <db/LinetypeFile.h>
 #include <db/SupportFiles.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <gdi/Recording.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>

@@ -11,7 +11,7 @@
 #include "KxNtObjectManager.h"
 #include "KxNtStyleManager.h"
 
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <foundation/KxBsApp.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <db/ObjectId.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <mfc/CString.h>
 
 class KxDbNet;

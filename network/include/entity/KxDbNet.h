@@ -27,8 +27,8 @@
 
 #include <db/CmColor.h>
 #include <db/ObjectId.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>

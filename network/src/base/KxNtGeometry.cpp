@@ -1,7 +1,7 @@
 #include "KxNtGeometry.h"
 
 #include <db/EntityEnums.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/GeArrays.h>

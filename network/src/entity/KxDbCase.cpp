@@ -7,8 +7,8 @@
 #include "KxNtTypes.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Ray.h>
+#include <dbent/Polyline.h>
+#include <dbent/Ray.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -4,7 +4,7 @@
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
 
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

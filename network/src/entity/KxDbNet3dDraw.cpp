@@ -20,9 +20,9 @@
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Text.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Text.h>
 #include <ge/CircArc2d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

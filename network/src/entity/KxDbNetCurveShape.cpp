@@ -6,8 +6,8 @@
 #include "KxDbVertex.h"
 #include "KxNtGeometry.h"
 
-#include <db/entities/Circle.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Circle.h>
+#include <dbent/Hatch.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <primitives/KxDb3dPolyline.h>

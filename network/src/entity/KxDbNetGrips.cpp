@@ -11,9 +11,9 @@
 #include "KxNtHooks.h"
 #include "KxNtWorkingIndex.h"
 
-#include <db/entities/DimData.h>
-#include <db/entities/Dimension.h>
-#include <db/entities/GripData.h>
+#include <dbent/DimData.h>
+#include <dbent/Dimension.h>
+#include <dbent/GripData.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObGrips.h>

@@ -20,8 +20,8 @@
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ed/Ucs.h>
 #include <gi/Context.h>
 #include <gi/Geometry.h>

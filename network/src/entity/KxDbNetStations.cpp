@@ -8,8 +8,8 @@
 
 #include <db/Resbuf.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ge/LinearEnt2d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>

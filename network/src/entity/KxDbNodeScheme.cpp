@@ -9,10 +9,10 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/BlockReference.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>

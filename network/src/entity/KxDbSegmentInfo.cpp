@@ -9,7 +9,7 @@
 
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/GeArrays.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbFiling.h>

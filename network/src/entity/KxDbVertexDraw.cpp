@@ -17,10 +17,10 @@
 #include <db/LayoutManager.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Curve.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Wipeout.h>
+#include <dbent/Curve.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
+#include <dbent/Wipeout.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

@@ -8,7 +8,7 @@
 #include "KxDbNet.h"
 #include "KxNtWorkingIndex.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <primitives/KxDb3dPolyline.h>
 
 #include <rx/ZcArray.h>

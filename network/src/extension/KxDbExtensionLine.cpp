@@ -9,8 +9,8 @@
 #include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <mfc/Guid.h>

@@ -20,7 +20,7 @@
 #include <appearance/KxStValueTypes.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDb3dPolyline.h>

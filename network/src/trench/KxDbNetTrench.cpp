@@ -17,7 +17,7 @@
 #include <db/Resbuf.h>
 #include <db/SubentId.h>
 #include <mfc/Guid.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <gi/Context.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

@@ -2,7 +2,7 @@
 
 #include "KxRsNetTrenchSegment.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <cmath>
 

@@ -7,10 +7,10 @@
 #include "KxRsNetTrenchSegment.h"
 
 #include <db/Extents.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
 #include <toolkit/KxUtConversion.h>
 
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Ray.h>
+#include <dbent/Polyline.h>
+#include <dbent/Ray.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
 #include <numerics/KxMtMathematics.h>

@@ -5,7 +5,7 @@
 #include "KxDbNetTrench.h"
 #include "KxNtTrenchGeometry.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Polyline2d.h>
 #include <ge/Polyline3d.h>
 #include <numerics/KxMtMathematics.h>

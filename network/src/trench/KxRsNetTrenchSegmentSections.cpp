@@ -6,7 +6,7 @@
 #include "KxNtTrenchGeometry.h"
 
 #include <db/Extents.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Polyline3d.h>
 #include <gi/WorldDraw.h>
 #include <numerics/KxMtMathematics.h>

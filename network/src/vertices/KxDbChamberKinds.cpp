@@ -5,7 +5,7 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObGrips.h>

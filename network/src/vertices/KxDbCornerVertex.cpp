@@ -5,7 +5,7 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Circle.h>
+#include <dbent/Circle.h>
 #include <primitives/KxDbFiling.h>
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 

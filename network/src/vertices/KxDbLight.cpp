@@ -5,10 +5,10 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Face.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
+#include <dbent/Circle.h>
+#include <dbent/Face.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
 #include <ge/Matrix3d.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>

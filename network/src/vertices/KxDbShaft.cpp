@@ -6,7 +6,7 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Circle.h>
+#include <dbent/Circle.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtCoordinateTransformation.h>

@@ -13,8 +13,8 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
 #include <primitives/KxDbFiling.h>
 
 #include <cmath>

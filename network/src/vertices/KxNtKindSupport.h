@@ -5,7 +5,7 @@
 #include "KxDbNet.h"
 
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

@@ -20,7 +20,7 @@
 #include <db/Database.h>
 #include <db/DatabaseReactor.h>
 #include <db/Dictionary.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <rx/ModuleLoader.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>

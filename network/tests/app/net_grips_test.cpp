@@ -10,9 +10,9 @@
 
 #include "NetworkTestSupport.h"
 
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 

@@ -6,7 +6,7 @@
 
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <gi/TextStyle.h>

@@ -7,7 +7,7 @@
 #include "NetworkTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "NetworkTestSupport.h"
 
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Text.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Text.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxDb3dPolyline.h>

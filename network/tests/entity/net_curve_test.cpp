@@ -9,8 +9,8 @@
 #include "NetworkTestSupport.h"
 #include "NetworkTestWell.h"
 
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <primitives/KxDb3dPolyline.h>
 

@@ -9,7 +9,7 @@
 #include "NetworkTestSupport.h"
 #include "NetworkTestWell.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxGiWorldDraw.h>
 

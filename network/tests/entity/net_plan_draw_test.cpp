@@ -12,10 +12,10 @@
 #include <db/BlockTableRecord.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>

@@ -7,8 +7,8 @@
 #include "NetworkTestSupport.h"
 
 #include <appearance/KxStNoValue.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 
 #include <cmath>
 #include <memory>

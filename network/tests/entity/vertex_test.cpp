@@ -8,7 +8,7 @@
 
 #include "NetworkTestSupport.h"
 
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <gi/RecordingDraw.h>
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "KxRsNetTrenchDitch.h"
 #include "KxRsNetTrenchSegment.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/GeTol.h>
 #include <ge/Point3d.h>

@@ -1,9 +1,9 @@
 // The dimensioned preview pictures of a segment end and of a pit.
 #include "TrenchTestSupport.h"
 
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "NetworkTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <cmath>

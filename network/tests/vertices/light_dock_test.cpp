@@ -10,7 +10,7 @@
 
 #include <db/MemoryDwgFiler.h>
 #include <gi/RecordingDraw.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 #include "NetworkTestSupport.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 

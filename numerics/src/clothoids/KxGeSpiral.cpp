@@ -7,7 +7,7 @@
 
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <charconv>
 #include <cmath>

@@ -9,9 +9,9 @@
 
 #include "KxGeArchiveCount.h"
 
-#include <db/entities/Face.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Face.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 
 #include <cmath>
 #include <vector>

@@ -6,8 +6,8 @@
 
 #include "KxMt3dGradeSupport.h"
 
-#include <db/entities/Polyline.h>
-#include <db/entities/Xline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Xline.h>
 #include <ge/GeTol.h>
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include <numerics/NativeCall.h>
 #include "KxNativeStatus.h"
 
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 
 #include "RecordingFake.h"
 
-#include <db/entities/Polyline.h>
-#include <db/entities/Xline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Xline.h>
 
 #include <cmath>
 #include <functional>

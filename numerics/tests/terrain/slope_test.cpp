@@ -5,8 +5,8 @@
 #include <native/NativeSlope.h>
 #include <native/NativeTable.h>
 
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>

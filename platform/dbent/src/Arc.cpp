@@ -1,7 +1,7 @@
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 
 #include <db/Extents.h>
-#include <db/entities/EntityIntersect.h>
+#include <dbent/EntityIntersect.h>
 #include <ge/CircArc3d.h>
 #include <ge/EllipArc3d.h>
 #include <gi/Geometry.h>

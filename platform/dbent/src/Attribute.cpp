@@ -1,13 +1,13 @@
 // Attribute definitions and attributes, and the attribute side of block
 // references (append, open, the DXF ATTRIB sequence).
-#include <db/entities/Attribute.h>
+#include <dbent/Attribute.h>
 
 #include <memory>
 
 #include <db/DrawingCheck.h>
 #include <db/DxfSubEntities.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Vertex.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Vertex.h>
 #include <gi/WorldDraw.h>
 #include <rx/ZcRxClass.h>
 

@@ -1,6 +1,6 @@
 // Block references: the block transform, owned attributes, drawing, extents,
 // explode and filing.
-#include <db/entities/BlockReference.h>
+#include <dbent/BlockReference.h>
 
 #include <memory>
 
@@ -10,11 +10,11 @@
 #include <db/DxfSubEntities.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/AttributeDefinition.h>
-#include <db/entities/Circle.h>
-#include <db/entities/MInsertBlock.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Arc.h>
+#include <dbent/AttributeDefinition.h>
+#include <dbent/Circle.h>
+#include <dbent/MInsertBlock.h>
+#include <dbent/Vertex.h>
 #include <gi/ExtentsDraw.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>

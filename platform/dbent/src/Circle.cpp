@@ -1,8 +1,8 @@
-#include <db/entities/Circle.h>
+#include <dbent/Circle.h>
 
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/EntityIntersect.h>
+#include <dbent/Arc.h>
+#include <dbent/EntityIntersect.h>
 #include <ge/CircArc3d.h>
 #include <ge/EllipArc3d.h>
 #include <gi/Geometry.h>

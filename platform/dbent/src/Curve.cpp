@@ -1,6 +1,6 @@
 // The curve base: host defaults, and the point forms of the protocol built
 // from the parameter forms.
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 
 #include <memory>
 #include <vector>

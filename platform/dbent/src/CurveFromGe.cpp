@@ -1,13 +1,13 @@
 // Database curves made from geometry curves of the simple kinds.
 #include <memory>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Curve.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Line.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Curve.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Line.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 #include <ge/Curve3d.h>
 
 namespace kxp {

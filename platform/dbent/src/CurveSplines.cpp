@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <db/entities/Spline.h>
+#include <dbent/Spline.h>
 #include <ge/BoundBlock3d.h>
 #include <ge/Curve3d.h>
 #include <ge/Interval.h>

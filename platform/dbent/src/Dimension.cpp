@@ -1,6 +1,6 @@
 // The dimension base: style variables and overrides, text formatting and
 // placement, drawing, extents, explode, the dimension block, filing.
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,10 +12,10 @@
 #include <db/DimStyleTable.h>
 #include <db/DxfSubEntities.h>
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
-#include <db/entities/Solid.h>
-#include <db/entities/Text.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
+#include <dbent/Solid.h>
+#include <dbent/Text.h>
 #include <gi/ExtentsDraw.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

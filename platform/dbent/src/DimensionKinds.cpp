@@ -1,9 +1,9 @@
 // The kinds of dimensions: aligned, rotated, radial and 3-point angular —
 // their defining points, measurement, graphics and filing.
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Angular3PointDimension.h>
-#include <db/entities/RadialDimension.h>
-#include <db/entities/RotatedDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Angular3PointDimension.h>
+#include <dbent/RadialDimension.h>
+#include <dbent/RotatedDimension.h>
 
 #include "DimensionGraphics.h"
 #include "DimensionKindSupport.h"

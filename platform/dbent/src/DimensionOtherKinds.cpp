@@ -1,8 +1,8 @@
 // The diameter, two-line angular and ordinate dimensions: their defining
 // points, measurement, graphics and filing.
-#include <db/entities/Angular2LineDimension.h>
-#include <db/entities/DiametricDimension.h>
-#include <db/entities/OrdinateDimension.h>
+#include <dbent/Angular2LineDimension.h>
+#include <dbent/DiametricDimension.h>
+#include <dbent/OrdinateDimension.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include <db/entities/Ellipse.h>
+#include <dbent/Ellipse.h>
 
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/EntityIntersect.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/EntityIntersect.h>
+#include <dbent/Spline.h>
 #include <ge/EllipArc3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

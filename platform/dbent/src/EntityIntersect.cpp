@@ -1,4 +1,4 @@
-#include <db/entities/EntityIntersect.h>
+#include <dbent/EntityIntersect.h>
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>
 #include <ge/CurveCurveInt3d.h>

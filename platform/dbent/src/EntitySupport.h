@@ -13,8 +13,8 @@
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
 #include <db/Resbuf.h>
-#include <db/entities/Curve.h>
-#include <db/entities/GripData.h>
+#include <dbent/Curve.h>
+#include <dbent/GripData.h>
 #include <ge/Curve3d.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

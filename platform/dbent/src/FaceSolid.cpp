@@ -1,9 +1,9 @@
 // The 3D face and the 2D filled solid.
-#include <db/entities/Face.h>
-#include <db/entities/Solid.h>
+#include <dbent/Face.h>
+#include <dbent/Solid.h>
 
 #include <db/Extents.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

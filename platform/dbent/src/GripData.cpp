@@ -1,4 +1,4 @@
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 
 ZcDbGripData::ZcDbGripData(const ZcGePoint3d& pt, void* appData, GripOperationPtr hotGrip, GripOperationPtr hoverGrip,
                            GripRtClkHandler rtClk, GripWorldDrawPtr wd, GripViewportDrawPtr vd, GripOpStatusPtr stat,

@@ -1,17 +1,17 @@
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/HatchPattern.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Solid.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/HatchPattern.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
+#include <dbent/Solid.h>
 #include <ge/CircArc2d.h>
 #include <ge/EllipArc2d.h>
 #include <ge/LinearEnt2d.h>

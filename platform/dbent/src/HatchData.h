@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <ge/Curve2d.h>
 #include <mfc/CString.h>
 

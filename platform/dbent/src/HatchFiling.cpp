@@ -1,12 +1,12 @@
 // DWG and DXF filing of the hatch.
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 
 #include <cmath>
 #include <string>
 
 #include <db/AdsNames.h>
 #include <db/Resbuf.h>
-#include <db/entities/HatchPattern.h>
+#include <dbent/HatchPattern.h>
 #include <ge/CircArc2d.h>
 #include <ge/EllipArc2d.h>
 #include <ge/KnotVector.h>

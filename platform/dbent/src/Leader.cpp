@@ -1,4 +1,4 @@
-#include <db/entities/Leader.h>
+#include <dbent/Leader.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <db/Database.h>
 #include <db/DimStyleTable.h>
 #include <db/Extents.h>
-#include <db/entities/Line.h>
-#include <db/entities/Solid.h>
+#include <dbent/Line.h>
+#include <dbent/Solid.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -1,7 +1,7 @@
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 #include <db/Extents.h>
-#include <db/entities/EntityIntersect.h>
+#include <dbent/EntityIntersect.h>
 #include <ge/LinearEnt3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

@@ -1,4 +1,4 @@
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <db/DxfReaderFiler.h>
 #include <db/Extents.h>
 #include <db/SymbolTable.h>
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/TextStyle.h>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include <db/entities/PolygonMesh.h>
+#include <dbent/PolygonMesh.h>
 
 #include "EntitySupport.h"
 

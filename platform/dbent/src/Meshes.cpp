@@ -1,9 +1,9 @@
 // The poly-face mesh and the polygon mesh with their vertices.
-#include <db/entities/PolyFaceMesh.h>
-#include <db/entities/PolygonMesh.h>
+#include <dbent/PolyFaceMesh.h>
+#include <dbent/PolygonMesh.h>
 
 #include <db/Extents.h>
-#include <db/entities/Face.h>
+#include <dbent/Face.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

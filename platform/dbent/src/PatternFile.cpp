@@ -1,5 +1,5 @@
 // Reader of hatch-pattern files and the shipped pattern file.
-#include <db/entities/HatchPattern.h>
+#include <dbent/HatchPattern.h>
 
 #include <charconv>
 #include <cmath>

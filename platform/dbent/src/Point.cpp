@@ -1,4 +1,4 @@
-#include <db/entities/Point.h>
+#include <dbent/Point.h>
 
 #include <db/Database.h>
 #include <db/Extents.h>

@@ -1,12 +1,12 @@
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <db/BlockTableRecord.h>
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/EntityIntersect.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/EntityIntersect.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Spline.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>

@@ -1,7 +1,7 @@
-#include <db/entities/Polyline2d.h>
+#include <dbent/Polyline2d.h>
 
 #include <db/Extents.h>
-#include <db/entities/EntityIntersect.h>
+#include <dbent/EntityIntersect.h>
 #include <gi/WorldDraw.h>
 
 #include <memory>

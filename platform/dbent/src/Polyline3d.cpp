@@ -1,9 +1,9 @@
-#include <db/entities/Polyline3d.h>
+#include <dbent/Polyline3d.h>
 
 #include <db/Extents.h>
-#include <db/entities/EntityIntersect.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/EntityIntersect.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/CompositeCurve3d.h>
 #include <ge/LinearEnt3d.h>
 #include <gi/Geometry.h>

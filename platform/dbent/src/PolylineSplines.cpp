@@ -1,10 +1,10 @@
 // The splines of the heavy polylines, and the projections of 2D polylines.
 #include <memory>
 
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Spline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Spline.h>
 #include <ge/Plane.h>
 
 #include "CurveSplines.h"

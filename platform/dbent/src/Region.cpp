@@ -1,11 +1,11 @@
-#include <db/entities/Region.h>
+#include <dbent/Region.h>
 
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
 #include <gi/WorldDraw.h>
 
 #include "EntitySupport.h"

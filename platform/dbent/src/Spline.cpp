@@ -1,7 +1,7 @@
-#include <db/entities/Spline.h>
+#include <dbent/Spline.h>
 
 #include <db/Extents.h>
-#include <db/entities/EntityIntersect.h>
+#include <dbent/EntityIntersect.h>
 #include <ge/KnotVector.h>
 #include <ge/NurbCurve3d.h>
 #include <ge/Plane.h>

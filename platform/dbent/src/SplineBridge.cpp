@@ -9,8 +9,8 @@
 
 #include "EntitySupport.h"
 
-#if __has_include(<db/entities/Spline.h>)
-#include <db/entities/Spline.h>
+#if __has_include(<dbent/Spline.h>)
+#include <dbent/Spline.h>
 #define KXP_HAVE_SPLINE 1
 #else
 #define KXP_HAVE_SPLINE 0

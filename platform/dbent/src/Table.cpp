@@ -1,4 +1,4 @@
-#include <db/entities/Table.h>
+#include <dbent/Table.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,9 @@
 #include <db/StandardContents.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/Solid.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Solid.h>
+#include <dbent/Text.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <db/entities/Table.h>
+#include <dbent/Table.h>
 #include <ge/Point3d.h>
 #include <gi/TextStyle.h>
 

@@ -1,4 +1,4 @@
-#include <db/entities/TableStyle.h>
+#include <dbent/TableStyle.h>
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 
 #include <cmath>
 #include <cstring>

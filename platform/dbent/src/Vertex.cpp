@@ -1,15 +1,15 @@
 // Vertices, the end-of-sequence marker, the vertex iterator and the owned
 // vertex list of polylines and meshes.
-#include <db/entities/Vertex.h>
+#include <dbent/Vertex.h>
 
 #include <db/DrawingCheck.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/PolyFaceMesh.h>
-#include <db/entities/PolygonMesh.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/PolyFaceMesh.h>
+#include <dbent/PolygonMesh.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 
 ZCRX_DEFINE_HOST_MEMBERS(ZcDbVertex, L"AcDbVertex", ZcDbEntity)
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbSequenceEnd, L"AcDbSequenceEnd", ZcDbEntity, L"SEQEND")

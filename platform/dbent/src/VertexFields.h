@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include <db/entities/Vertex.h>
+#include <dbent/Vertex.h>
 #include <ge/Point3d.h>
 
 class ZcDbDwgFiler;

@@ -1,4 +1,4 @@
-#include <db/entities/Viewport.h>
+#include <dbent/Viewport.h>
 
 #include <db/Extents.h>
 #include <db/DwgFiler.h>

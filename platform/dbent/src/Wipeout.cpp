@@ -1,4 +1,4 @@
-#include <db/entities/Wipeout.h>
+#include <dbent/Wipeout.h>
 
 #include <algorithm>
 #include <cmath>

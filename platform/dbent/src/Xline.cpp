@@ -2,12 +2,12 @@
 // ray (one way). They share everything but the range of their parameter;
 // the member functions of both classes are written once below (LINEAR_CURVE_MEMBERS)
 // over helpers that take that range as a flag.
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 
 #include <db/Extents.h>
-#include <db/entities/EntityIntersect.h>
-#include <db/entities/Line.h>
+#include <dbent/EntityIntersect.h>
+#include <dbent/Line.h>
 #include <ge/LinearEnt3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

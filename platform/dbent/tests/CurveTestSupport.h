@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Curve3d.h>
 
 namespace kxtest {

@@ -1,10 +1,10 @@
 // The arc entity: protocol against the geometry arc, angles and parameters,
 // transformations (mirror, non-uniform scale to an ellipse), exact extents,
 // offsets, splitting, extending, areas and reversal.
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 
 #include <db/Extents.h>
-#include <db/entities/Ellipse.h>
+#include <dbent/Ellipse.h>
 #include <ge/CircArc3d.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

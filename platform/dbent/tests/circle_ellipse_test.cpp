@@ -1,10 +1,10 @@
 // Circles and ellipses: protocol against the geometry curves, areas and
 // lengths against analytic values, closed-curve splitting, affine
 // transformation of ellipses, parameters versus angles.
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Spline.h>
 
 #include <db/Extents.h>
 #include <ge/CircArc3d.h>

@@ -8,11 +8,11 @@
 #include <numbers>
 
 #include <db/Extents.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Spline.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Spline.h>
 #include <ge/Plane.h>
 
 #include "CurveTestSupport.h"

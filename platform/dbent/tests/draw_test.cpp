@@ -3,13 +3,13 @@
 // goes to the command line.
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 #include <gi/RecordingDraw.h>
 
 #include "CurveTestSupport.h"

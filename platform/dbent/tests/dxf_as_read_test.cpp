@@ -21,10 +21,10 @@
 #include <db/Resbuf.h>
 #include <db/SymbolTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
-#include <db/entities/Spline.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
+#include <dbent/Spline.h>
+#include <dbent/Text.h>
 #include <db/testing/CompactDxf.h>
 #include <mfc/Utf16.h>
 

@@ -22,8 +22,8 @@
 #include <db/DxfFile.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
 
 namespace dxflargeread {
 

@@ -18,13 +18,13 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/StandardContents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 #include <rx/ZcRxClass.h>
 
 #include "CurveTestSupport.h"

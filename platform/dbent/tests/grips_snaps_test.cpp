@@ -1,13 +1,13 @@
 // Grips in both forms (index and grip data) move the right point; object
 // snaps give the expected points; sub-entity paths and markers.
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/GripData.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 
 #include <ge/Matrix3d.h>
 

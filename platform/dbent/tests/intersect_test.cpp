@@ -1,15 +1,15 @@
 // Intersections of entity pairs: every pair of curve kinds against an
 // independent oracle (the curves sampled into fine polylines and crossed
 // segment by segment), the extend modes, and projected intersections.
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/EntityIntersect.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/EntityIntersect.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 
 #include <ge/Plane.h>
 #include <rx/ZcRxClass.h>

@@ -7,9 +7,9 @@
 #include <db/DimStyleTable.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Leader.h>
-#include <db/entities/Line.h>
-#include <db/entities/Solid.h>
+#include <dbent/Leader.h>
+#include <dbent/Line.h>
+#include <dbent/Solid.h>
 #include <gi/RecordingDraw.h>
 
 #include "CurveTestSupport.h"

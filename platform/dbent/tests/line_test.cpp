@@ -1,8 +1,8 @@
 // The line entity: its curve protocol against the geometry segment, offsets,
 // splitting, extending, transformations and the errors of bad input.
-#include <db/entities/Line.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Line.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 
 #include <db/Extents.h>
 #include <ge/LinearEnt3d.h>

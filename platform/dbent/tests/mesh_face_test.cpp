@@ -5,9 +5,9 @@
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Face.h>
-#include <db/entities/PolyFaceMesh.h>
-#include <db/entities/PolygonMesh.h>
+#include <dbent/Face.h>
+#include <dbent/PolyFaceMesh.h>
+#include <dbent/PolygonMesh.h>
 #include <gi/RecordingDraw.h>
 
 #include "CurveTestSupport.h"

@@ -9,9 +9,9 @@
 
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/PolygonMesh.h>
-#include <db/entities/Spline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/PolygonMesh.h>
+#include <dbent/Spline.h>
 #include <gi/RecordingDraw.h>
 
 #include "CurveTestSupport.h"

@@ -27,9 +27,9 @@
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
+#include <dbent/Text.h>
 #include <db/testing/BlockContents.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>

@@ -15,7 +15,7 @@
 #include <db/LinetypeFile.h>
 #include <db/LinetypeTable.h>
 #include <db/SupportFiles.h>
-#include <db/entities/HatchPattern.h>
+#include <dbent/HatchPattern.h>
 #include <mfc/Utf16.h>
 
 namespace fs = std::filesystem;

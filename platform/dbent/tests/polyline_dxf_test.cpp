@@ -21,10 +21,10 @@
 #include <db/Database.h>
 #include <db/DxfFile.h>
 #include <db/Resbuf.h>
-#include <db/entities/PolyFaceMesh.h>
-#include <db/entities/PolygonMesh.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/PolyFaceMesh.h>
+#include <dbent/PolygonMesh.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 #include <mfc/Utf16.h>
 #include <rx/ZcRxClass.h>
 

@@ -13,7 +13,7 @@
 
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/LinearEnt3d.h>
 #include <ge/Matrix3d.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <numbers>
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 
 #include "CurveTestSupport.h"

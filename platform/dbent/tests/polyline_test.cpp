@@ -11,17 +11,17 @@
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/LinearEnt3d.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <gi/EntityDrawable.h>
 #include <gi/RecordingDraw.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
 

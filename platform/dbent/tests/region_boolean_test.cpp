@@ -8,9 +8,9 @@
 #include <memory>
 #include <numbers>
 
-#include <db/entities/Circle.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Region.h>
+#include <dbent/Circle.h>
+#include <dbent/Polyline.h>
+#include <dbent/Region.h>
 
 #include "CurveTestSupport.h"
 

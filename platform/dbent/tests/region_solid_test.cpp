@@ -8,12 +8,12 @@
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Region.h>
-#include <db/entities/Solid.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Region.h>
+#include <dbent/Solid.h>
 #include <gi/RecordingDraw.h>
 
 #include "CurveTestSupport.h"

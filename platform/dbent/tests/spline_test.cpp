@@ -9,8 +9,8 @@
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Spline.h>
+#include <dbent/GripData.h>
+#include <dbent/Spline.h>
 #include <ge/Scale.h>
 #include <gi/RecordingDraw.h>
 

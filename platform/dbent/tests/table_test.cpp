@@ -5,8 +5,8 @@
 // a rendered picture.
 #include <win/testing/SourcePath.h>
 #include <win/testing/ExternalProgram.h>
-#include <db/entities/Table.h>
-#include <db/entities/TableStyle.h>
+#include <dbent/Table.h>
+#include <dbent/TableStyle.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -39,9 +39,9 @@
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/RegAppTable.h>
-#include <db/entities/Line.h>
-#include <db/entities/Solid.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Solid.h>
+#include <dbent/Text.h>
 #include <db/testing/BlockContents.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>

@@ -11,7 +11,7 @@
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 #include <gi/TextStyle.h>

@@ -10,8 +10,8 @@
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Viewport.h>
+#include <dbent/Polyline.h>
+#include <dbent/Viewport.h>
 #include <db/testing/CompactDxf.h>
 #include <ge/Matrix3d.h>
 #include <mfc/Utf16.h>

@@ -9,7 +9,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/Extents.h>
-#include <db/entities/Wipeout.h>
+#include <dbent/Wipeout.h>
 #include <gi/RecordingDraw.h>
 
 #include "CurveTestSupport.h"

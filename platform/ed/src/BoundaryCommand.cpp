@@ -4,11 +4,11 @@
 #include <db/Database.h>
 #include <db/LayoutManager.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Curve.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Curve.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/SelectionSet.h>
 #include <ed/Ucs.h>

@@ -21,7 +21,7 @@
 #include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <mfc/CString.h>

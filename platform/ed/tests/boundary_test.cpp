@@ -13,10 +13,10 @@
 #include <db/Database.h>
 #include <db/BlockTableRecord.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <db/testing/BlockContents.h>
 
 #include <gtest/gtest.h>

@@ -17,11 +17,11 @@
 #include <db/Entity.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
 #include <gi/Renderer.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ModuleLoader.h>

@@ -17,7 +17,7 @@
 #include <db/DwgFile.h>
 #include <db/Database.h>
 #include <db/TempFiles.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <rx/ModuleLoader.h>
 
 #include <mfc/Utf16.h>

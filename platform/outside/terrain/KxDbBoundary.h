@@ -9,7 +9,7 @@
 // then the subclass "KxDbBoundary" with 70 version, 1 surface, 90 kind.
 #pragma once
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <mfc/CString.h>
 
 #include <cstdint>

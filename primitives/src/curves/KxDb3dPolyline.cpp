@@ -14,9 +14,9 @@
 #include <db/DxfFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Vertex.h>
 #include <ed/CommandLine.h>
 #include <ed/Ucs.h>
 #include <foundation/KxBsNoValue.h>

@@ -11,9 +11,9 @@
 
 #include <db/AdsDefs.h>
 #include <db/Database.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Angular3PointDimension.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Angular3PointDimension.h>
+#include <dbent/RadialDimension.h>
 #include <ed/SysVars.h>
 #include <foundation/KxBsServices.h>
 #include <ge/CircArc3d.h>

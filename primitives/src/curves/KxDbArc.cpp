@@ -14,9 +14,9 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Arc.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ed/CommandLine.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/LinearEnt3d.h>

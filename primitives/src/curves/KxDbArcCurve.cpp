@@ -6,7 +6,7 @@
 #include "KxDbPlanCommon.h"
 
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 

@@ -10,8 +10,8 @@
 
 #include <db/AdsDefs.h>
 #include <db/Database.h>
-#include <db/entities/Angular3PointDimension.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/Angular3PointDimension.h>
+#include <dbent/RadialDimension.h>
 #include <ed/SysVars.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

@@ -15,9 +15,9 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

@@ -9,7 +9,7 @@
 #include <primitives/KxObServices.h>
 
 #include <db/Database.h>
-#include <db/entities/AlignedDimension.h>
+#include <dbent/AlignedDimension.h>
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "KxDbPlanCommon.h"
 
-#include <db/entities/DimData.h>
-#include <db/entities/Dimension.h>
-#include <db/entities/GripData.h>
+#include <dbent/DimData.h>
+#include <dbent/Dimension.h>
+#include <dbent/GripData.h>
 #include <ge/Point3d.h>
 #include <rx/ZcArray.h>
 

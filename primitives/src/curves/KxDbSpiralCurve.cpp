@@ -6,12 +6,12 @@
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Line.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Line.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
 #include <rx/ZcRxClass.h>

@@ -8,8 +8,8 @@
 #include <primitives/KxObClassText.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/Units.h>
 #include <ge/Plane.h>

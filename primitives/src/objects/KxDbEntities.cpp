@@ -11,11 +11,11 @@
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
-#include <db/entities/Circle.h>
-#include <db/entities/MText.h>
-#include <db/entities/Point.h>
-#include <db/entities/Spline.h>
-#include <db/entities/Text.h>
+#include <dbent/Circle.h>
+#include <dbent/MText.h>
+#include <dbent/Point.h>
+#include <dbent/Spline.h>
+#include <dbent/Text.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -9,8 +9,8 @@
 #include <db/Extents.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/MText.h>
-#include <db/entities/Text.h>
+#include <dbent/MText.h>
+#include <dbent/Text.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>

@@ -10,7 +10,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
-#include <db/entities/Point.h>
+#include <dbent/Point.h>
 #include <ed/CommandLine.h>
 #include <ed/Ucs.h>
 #include <ed/Units.h>

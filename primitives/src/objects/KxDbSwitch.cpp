@@ -11,8 +11,8 @@
 
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix2d.h>
 #include <ge/Matrix3d.h>

@@ -5,8 +5,8 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
 
-#include <db/entities/Hatch.h>
-#include <db/entities/Text.h>
+#include <dbent/Hatch.h>
+#include <dbent/Text.h>
 #include <ed/Ucs.h>
 #include <ge/GeArrays.h>
 #include <ge/Matrix3d.h>

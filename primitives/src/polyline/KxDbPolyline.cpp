@@ -11,10 +11,10 @@
 #include <primitives/KxObClassText.h>
 
 #include <db/DwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Spline.h>
 #include <ge/Point2d.h>
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 
 #include "KxDbPolylineGeometry.h"
 
-#include <db/entities/Arc.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Plan geometry of the design polyline (see KxDbPolylineGeometry.h).
 #include "KxDbPolylineGeometry.h"
 
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 #include <ge/Matrix3d.h>
 #include <toolkit/KxUtBulge.h>
 #include <toolkit/KxUtCoordinateTransformation.h>

@@ -8,9 +8,9 @@
 
 #include "KxDbPolylineGeometry.h"
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Spline.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -9,7 +9,7 @@
 
 #include "KxDbPolylineGeometry.h"
 
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 
 #include <cmath>
 #include <memory>

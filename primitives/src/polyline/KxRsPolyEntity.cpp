@@ -7,11 +7,11 @@
 
 #include "KxDbPolylineGeometry.h"
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Spline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Spline.h>
 #include <ge/Point2d.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 

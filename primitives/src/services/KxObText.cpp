@@ -2,8 +2,8 @@
 #include <primitives/KxObText.h>
 
 #include <db/Resbuf.h>
-#include <db/entities/MText.h>
-#include <db/entities/Text.h>
+#include <dbent/MText.h>
+#include <dbent/Text.h>
 #include <gi/Geometry.h>
 #include <gi/TextStyle.h>
 #include <gi/WorldDraw.h>

@@ -1,7 +1,7 @@
 // Wipeouts from 2D outlines.
 #include <primitives/KxObWipeout.h>
 
-#include <db/entities/Wipeout.h>
+#include <dbent/Wipeout.h>
 #include <ge/GeTol.h>
 
 ZcDbWipeout* kxobCreateWipeout(ZcArray<ZcGePoint2d> outline) {

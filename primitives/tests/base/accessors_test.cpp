@@ -10,7 +10,7 @@
 #include <primitives/KxRsObject.h>
 
 #include <ap/testing/Drawings.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Point3d.h>
 #include <mfc/CString.h>

@@ -12,7 +12,7 @@
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 #include <rx/testing/AbortCapture.h>

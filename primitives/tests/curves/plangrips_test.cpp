@@ -9,9 +9,9 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Extents.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Angular3PointDimension.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Angular3PointDimension.h>
+#include <dbent/RadialDimension.h>
 #include <ed/SysVars.h>
 #include <gi/GiTypes.h>
 #include <primitives/KxGiWorldDraw.h>

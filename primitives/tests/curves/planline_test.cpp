@@ -9,10 +9,10 @@
 
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ed/CommandLine.h>
 #include <ge/Curve3d.h>
 #include <ge/Matrix3d.h>

@@ -3,7 +3,7 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbEntity.h>
 
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ge/Matrix3d.h>
 #include <rx/ZcRxClass.h>
 

@@ -7,9 +7,9 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Angular3PointDimension.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Angular3PointDimension.h>
+#include <dbent/RadialDimension.h>
 #include <ge/CircArc3d.h>
 #include <rx/ModuleLoader.h>
 #include <rx/SysRegistry.h>

@@ -8,8 +8,8 @@
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 #include <ed/CommandLine.h>
 #include <ge/CircArc3d.h>
 #include <gi/GiTypes.h>

@@ -12,14 +12,14 @@
 
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Ray.h>
-#include <db/entities/Xline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
+#include <dbent/Ray.h>
+#include <dbent/Xline.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <db/Entity.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/GeArrays.h>
 #include <ge/Point3d.h>
 

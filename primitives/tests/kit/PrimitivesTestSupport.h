@@ -12,9 +12,9 @@
 #include <ap/testing/ModuleEnvironment.h>
 #include <db/Database.h>
 #include <db/Entity.h>
-#include <db/entities/DimData.h>
-#include <db/entities/Dimension.h>
-#include <db/entities/GripData.h>
+#include <dbent/DimData.h>
+#include <dbent/Dimension.h>
+#include <dbent/GripData.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Point3d.h>

@@ -5,8 +5,8 @@
 
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

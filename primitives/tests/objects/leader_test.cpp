@@ -13,9 +13,9 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ed/CommandLine.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>

@@ -12,11 +12,11 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Text.h>
+#include <dbent/Circle.h>
+#include <dbent/Hatch.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
+#include <dbent/Text.h>
 #include <ed/CommandLine.h>
 #include <ed/ViewState.h>
 #include <ge/Matrix3d.h>

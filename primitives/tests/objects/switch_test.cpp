@@ -6,9 +6,9 @@
 
 #include <db/MemoryDwgFiler.h>
 #include <db/GeDwgIO.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Text.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

@@ -8,7 +8,7 @@
 
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
-#include <db/entities/Arc.h>
+#include <dbent/Arc.h>
 
 #include <rx/ZcRxClass.h>
 

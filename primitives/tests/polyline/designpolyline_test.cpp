@@ -9,10 +9,10 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <gi/RecordingDraw.h>
-#include <db/entities/Spline.h>
+#include <dbent/Spline.h>
 #include <ge/Matrix3d.h>
 #include <ge/Point2d.h>
 #include <rx/ZcRxClass.h>

@@ -4,8 +4,8 @@
 
 #include <db/Database.h>
 #include <db/Resbuf.h>
-#include <db/entities/MText.h>
-#include <db/entities/Text.h>
+#include <dbent/MText.h>
+#include <dbent/Text.h>
 #include <gi/RecordingDraw.h>
 #include <gi/TextStyle.h>
 

@@ -3,8 +3,8 @@
 
 #include <db/Database.h>
 #include <db/Extents.h>
-#include <db/entities/MText.h>
-#include <db/entities/Wipeout.h>
+#include <dbent/MText.h>
+#include <dbent/Wipeout.h>
 
 #include "PrimitivesTestSupport.h"
 

@@ -32,7 +32,7 @@
 #include <appearance/KxRsLabelMarkerFactory.h>
 #include <appearance/KxStNoValue.h>
 #include <db/ObjectId.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/GeArrays.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>

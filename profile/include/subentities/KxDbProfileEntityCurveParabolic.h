@@ -12,7 +12,7 @@
 
 #include "KxDbProfileEntity.h"
 
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <mfc/CString.h>
 #include <ge/Vector2d.h>
 #include <rx/ZcArray.h>

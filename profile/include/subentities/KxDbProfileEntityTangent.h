@@ -11,7 +11,7 @@
 
 #include "KxDbProfileEntity.h"
 
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/LinearEnt2d.h>
 #include <rx/ZcArray.h>
 

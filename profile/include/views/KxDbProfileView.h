@@ -23,7 +23,7 @@
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxStViewTypes.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/LinearEnt2d.h>
 

@@ -14,7 +14,7 @@
 #include "KxDbProfileViewBandStyle.h"
 
 #include <appearance/KxRsLabelLayout.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>

@@ -11,7 +11,7 @@
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <memory>
 

@@ -21,8 +21,8 @@
 #include <appearance/KxStStationEquations.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/MText.h>
+#include <dbent/Hatch.h>
+#include <dbent/MText.h>
 #include <foundation/KxBsServices.h>
 #include <ge/GeTol.h>
 #include <ge/LinearEnt2d.h>

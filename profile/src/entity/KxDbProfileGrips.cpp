@@ -7,8 +7,8 @@
 #include "KxPfViewMapping.h"
 
 #include <db/Database.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/RadialDimension.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/GeTol.h>
 #include <primitives/KxObGrips.h>

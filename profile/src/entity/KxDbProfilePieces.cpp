@@ -8,7 +8,7 @@
 #include "ProfilePieceMath.h"
 
 #include <db/Extents.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Polyline2d.h>
 #include <mfc/Guid.h>
 #include <toolkit/KxUtTextHeight.h>

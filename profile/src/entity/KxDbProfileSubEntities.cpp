@@ -13,7 +13,7 @@
 
 #include <db/Database.h>
 #include <db/Extents.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxStDisplayProperties.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ge/BoundBlock2d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>

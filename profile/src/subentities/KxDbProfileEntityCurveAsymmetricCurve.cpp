@@ -12,8 +12,8 @@
 
 #include <db/Database.h>
 #include <db/Extents.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ge/Plane.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -8,8 +8,8 @@
 #include "KxPfClassText.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/GeTol.h>
 #include <ge/LinearEnt2d.h>

@@ -11,9 +11,9 @@
 #include "KxPfViewFrame.h"
 
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 
 #include <cmath>

@@ -11,11 +11,11 @@
 #include <entity/KxDbAlignment.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Arc.h>
-#include <db/entities/DimData.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Arc.h>
+#include <dbent/DimData.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ed/CommandLine.h>
 #include <db/AdsDefs.h>
 #include <db/Resbuf.h>

@@ -10,8 +10,8 @@
 
 #include <db/AdsDefs.h>
 #include <db/Resbuf.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
 #include <ed/SysVars.h>
 #include <primitives/KxObGrips.h>
 

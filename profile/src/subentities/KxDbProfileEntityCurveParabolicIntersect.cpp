@@ -8,8 +8,8 @@
 #include "KxPfViewFrame.h"
 #include "KxGeParabola.h"
 
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
 #include <ge/CircArc2d.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>

@@ -9,8 +9,8 @@
 #include <appearance/KxStValueGrade.h>
 #include <appearance/KxStValueMeasured.h>
 #include <db/Entity.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
 #include <ge/KnotVector.h>
 #include <ge/Matrix3d.h>
 #include <ge/NurbCurve3d.h>

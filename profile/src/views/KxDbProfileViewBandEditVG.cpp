@@ -11,7 +11,7 @@
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/SubentId.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -29,8 +29,8 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/MText.h>
+#include <dbent/Hatch.h>
+#include <dbent/MText.h>
 #include <ed/CommandLine.h>
 #include <foundation/KxBsServices.h>
 #include <ge/CircArc2d.h>

@@ -16,7 +16,7 @@
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
 #include <db/Extents.h>
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/GeTol.h>
 #include <gi/Geometry.h>

@@ -16,8 +16,8 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/Database.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <toolkit/KxUtCompare.h>

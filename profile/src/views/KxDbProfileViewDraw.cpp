@@ -12,7 +12,7 @@
 #include "ProfileViewSupport.h"
 
 #include <db/Extents.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline2d.h>

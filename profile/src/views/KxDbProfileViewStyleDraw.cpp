@@ -18,8 +18,8 @@
 #include <appearance/KxStValue.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/MText.h>
+#include <dbent/Hatch.h>
+#include <dbent/MText.h>
 #include <foundation/KxBsServices.h>
 #include <ge/GeArrays.h>
 #include <ge/GeTol.h>

@@ -15,7 +15,7 @@
 #include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>

@@ -28,7 +28,7 @@
 #include <db/Database.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>

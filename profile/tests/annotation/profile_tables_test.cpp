@@ -23,7 +23,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>

@@ -19,12 +19,12 @@
 #include <appearance/KxStValueNumeric.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <db/Database.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/HostApplicationServices.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 #include <db/Extents.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Polyline2d.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>

@@ -8,7 +8,7 @@
 
 #include <KxDbAlignment.h>
 #include <appearance/KxRsAlignmentPlan.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>

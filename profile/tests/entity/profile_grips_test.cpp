@@ -13,9 +13,9 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/SubentId.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Dimension.h>
-#include <db/entities/GripData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Dimension.h>
+#include <dbent/GripData.h>
 #include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>

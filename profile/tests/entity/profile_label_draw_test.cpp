@@ -19,7 +19,7 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 

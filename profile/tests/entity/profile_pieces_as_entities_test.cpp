@@ -9,8 +9,8 @@
 #include "KxRsProfilePVI.h"
 #include "SubEntityTesting.h"
 
-#include <db/entities/Line.h>
-#include <db/entities/Xline.h>
+#include <dbent/Line.h>
+#include <dbent/Xline.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 

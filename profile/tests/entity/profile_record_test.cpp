@@ -19,7 +19,7 @@
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Xrecord.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/GeArrays.h>
 #include <gi/RecordingDraw.h>

@@ -8,10 +8,10 @@
 #include "SubEntityTesting.h"
 
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
-#include <db/entities/Spline.h>
+#include <dbent/Line.h>
+#include <dbent/Spline.h>
 #include <ge/Plane.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 

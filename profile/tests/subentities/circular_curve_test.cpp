@@ -18,10 +18,10 @@
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/SubentId.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Arc.h>
-#include <db/entities/DimData.h>
-#include <db/entities/Spline.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Arc.h>
+#include <dbent/DimData.h>
+#include <dbent/Spline.h>
 #include <db/testing/RecordTesting.h>
 #include <ed/CommandLine.h>
 #include <ge/CircArc2d.h>

@@ -9,9 +9,9 @@
 #include <appearance/KxDbStyleCurve.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/Line.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>

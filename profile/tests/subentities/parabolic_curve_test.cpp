@@ -15,11 +15,11 @@
 #include <appearance/KxStValueGrade.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Arc.h>
-#include <db/entities/DimData.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Arc.h>
+#include <dbent/DimData.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <primitives/KxDbArc.h>

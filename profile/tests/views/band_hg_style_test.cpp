@@ -18,7 +18,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>

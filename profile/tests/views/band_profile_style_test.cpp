@@ -17,7 +17,7 @@
 #include <db/HostApplicationServices.h>
 #include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>

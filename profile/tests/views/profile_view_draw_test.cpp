@@ -13,14 +13,14 @@
 #include "KxDbAlignment.h"
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStNoValue.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/Database.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>

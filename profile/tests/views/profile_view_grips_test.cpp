@@ -10,8 +10,8 @@
 #include <db/Database.h>
 #include <db/SubentId.h>
 #include <ge/Matrix3d.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Line.h>
+#include <dbent/GripData.h>
+#include <dbent/Line.h>
 #include <primitives/KxObGrips.h>
 #include <ge/GeTol.h>
 #include <ge/LinearEnt2d.h>

@@ -11,7 +11,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <ge/Point2d.h>
 
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 
 #include <map>
 

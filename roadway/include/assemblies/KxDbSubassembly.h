@@ -9,7 +9,7 @@
 #include "KxRsAppliedSubassembly.h"
 
 #include <appearance/KxDbStyleEntity.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/Point2d.h>
 
 #include <map>

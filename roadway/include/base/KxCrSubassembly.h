@@ -12,7 +12,7 @@
 #include "KxCrTypes.h"
 
 #include <db/ObjectId.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <mfc/CString.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>

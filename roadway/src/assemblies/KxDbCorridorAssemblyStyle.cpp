@@ -15,8 +15,8 @@
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Point.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Point.h>
 #include <ed/SysVars.h>
 #include <ge/Vector3d.h>
 #include <gi/Geometry.h>

@@ -7,7 +7,7 @@
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <ge/Vector3d.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

@@ -14,7 +14,7 @@
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 const unsigned long KxDbSubassembly::kCurrentVersionNumber = 5;
 

@@ -9,8 +9,8 @@
 
 #include <KxAgExports.h>
 
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
 #include <ge/Matrix3d.h>
 #include <ge/Vector2d.h>
 #include <gi/Geometry.h>

@@ -5,7 +5,7 @@
 #include "KxRsAppliedSubassembly.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/GeTol.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>

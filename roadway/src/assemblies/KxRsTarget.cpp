@@ -15,10 +15,10 @@
 
 #include <db/DwgFiler.h>
 #include <db/Object.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 #include <ge/Polyline3d.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>

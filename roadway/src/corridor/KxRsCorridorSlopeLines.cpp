@@ -18,8 +18,8 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline3d.h>
 #include <ge/GeArrays.h>
 #include <toolkit/KxUtDatabase.h>
 

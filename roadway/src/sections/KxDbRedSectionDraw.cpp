@@ -19,7 +19,7 @@
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/Extents.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

@@ -9,7 +9,7 @@
 #include "KxDbSettingsCorridor.h"
 #include "KxDbSubassembly.h"
 
-#include <db/entities/DimData.h>
+#include <dbent/DimData.h>
 #include <ge/Matrix3d.h>
 #include <ge/Vector2d.h>
 #include <gi/Geometry.h>

@@ -10,8 +10,8 @@
 #include "KxCrSelectedCode.h"
 
 #include <KxDbCrossSection.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Circle.h>
+#include <dbent/Polyline.h>
 #include <primitives/KxDbEntities.h>
 
 #include <cmath>

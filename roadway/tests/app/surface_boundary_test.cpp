@@ -2,7 +2,7 @@
 // drawings hold it: made from the surface's outline, filed and refused.
 #include "RoadwayTestSupport.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <rx/DynamicLinker.h>
 #include <rx/SysRegistry.h>

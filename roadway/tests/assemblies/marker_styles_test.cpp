@@ -12,7 +12,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/TextStyleTable.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <ed/Ucs.h>
 #include <ed/ViewState.h>

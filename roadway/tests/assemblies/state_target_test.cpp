@@ -11,8 +11,8 @@
 
 #include <appearance/KxStNoValue.h>
 #include <base/KxRsParamValue.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/Plane.h>
 

@@ -15,7 +15,7 @@
 
 #include <KxAgExports.h>
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 #include <ge/Vector3d.h>
 
 namespace {

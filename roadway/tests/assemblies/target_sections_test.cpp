@@ -13,7 +13,7 @@
 #include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <primitives/KxDb3dPolyline.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Plane.h>
 #include <ge/Polyline3d.h>
 

@@ -5,7 +5,7 @@
 #include "KxCrUtilities.h"
 
 #include <db/LayerTableRecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <toolkit/KxUtAcadX.h>
 
 using CorridorDrawingHelpers = crkit::Drawing;

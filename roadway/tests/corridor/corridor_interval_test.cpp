@@ -17,7 +17,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/GeTol.h>
 #include <ge/Point2d.h>

@@ -23,8 +23,8 @@
 #include <appearance/KxStDrawing.h>
 #include <db/BlockTableRecord.h>
 #include <db/LayerTable.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline3d.h>
 #include <db/testing/RecordTesting.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtDatabase.h>

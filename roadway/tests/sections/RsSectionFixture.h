@@ -22,8 +22,8 @@
 #include <RoadwayTestKit.h>
 #include <SectionsTestKit.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
 #include <db/testing/RecordTesting.h>
 
 #include <vector>

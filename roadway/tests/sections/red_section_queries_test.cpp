@@ -8,8 +8,8 @@
 
 #include <KxDbCrossSection.h>
 #include <KxRsCrossSectionPoint.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Circle.h>
+#include <dbent/Polyline.h>
 #include <primitives/KxDbEntities.h>
 
 namespace {

@@ -6,7 +6,7 @@
 #include "KxDbSettingsCorridor.h"
 
 #include <KxDbSectionView.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 

@@ -15,7 +15,7 @@
 // and appends vertices 10 (with bulges 42) to the polyline's.
 #pragma once
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/GeArrays.h>
 
 #include <cstdint>

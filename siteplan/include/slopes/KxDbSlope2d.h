@@ -21,8 +21,8 @@
 #include <cstdint>
 
 #include <db/Database.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
 #include <ge/GeArrays.h>
 #include <ge/LinearEnt3d.h>
 #include <ge/Point3d.h>

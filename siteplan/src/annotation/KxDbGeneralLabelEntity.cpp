@@ -16,10 +16,10 @@
 #include <appearance/KxStXDataLinks.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Curve.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Curve.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Interval.h>

@@ -13,7 +13,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <foundation/KxBsServices.h>

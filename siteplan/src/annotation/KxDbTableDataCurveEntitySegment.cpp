@@ -12,7 +12,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <mfc/Variant.h>
 
 using SegmentTable = KxDbTableDataCurveEntitySegment;

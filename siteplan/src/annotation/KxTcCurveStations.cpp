@@ -3,7 +3,7 @@
 
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxDbCurveDecorator.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <foundation/KxBsServices.h>
 #include <ge/CircArc2d.h>
 #include <ge/Curve3d.h>

@@ -18,7 +18,7 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/UndoController.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Vertex.h>
 #include <ed/Editor.h>
 #include <ed/EditorReactor.h>
 #include <mfc/CString.h>

@@ -4,7 +4,7 @@
 
 #include <db/Database.h>
 #include <db/Entity.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>
 #include <ge/LinearEnt3d.h>

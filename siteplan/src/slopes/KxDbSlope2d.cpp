@@ -15,9 +15,9 @@
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
-#include <db/entities/Face.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
+#include <dbent/Face.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/Matrix3d.h>

@@ -7,7 +7,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
 #include <ge/CircArc3d.h>

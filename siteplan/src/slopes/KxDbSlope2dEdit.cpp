@@ -9,10 +9,10 @@
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTableRecord.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Wipeout.h>
+#include <dbent/Arc.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Wipeout.h>
 #include <ed/ColorSettings.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>

@@ -19,10 +19,10 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
+#include <dbent/Polyline.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 

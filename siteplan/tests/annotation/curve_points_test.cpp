@@ -15,8 +15,8 @@
 #include <appearance/KxStNoValue.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <mfc/Variant.h>
 
 #include <gtest/gtest.h>

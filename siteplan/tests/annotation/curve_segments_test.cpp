@@ -9,10 +9,10 @@
 #include <appearance/KxStNoValue.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <mfc/Variant.h>
 
 #include <gtest/gtest.h>

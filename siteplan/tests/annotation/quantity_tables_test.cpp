@@ -13,7 +13,7 @@
 #include <appearance/KxStQuantityDataManager.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <mfc/Variant.h>
 
 #include <gtest/gtest.h>

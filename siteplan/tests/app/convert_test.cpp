@@ -12,7 +12,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/LinetypeTable.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/RegAppTable.h>
 #include <db/Resbuf.h>
 #include <ed/StatusBar.h>

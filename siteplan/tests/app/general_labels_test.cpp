@@ -20,10 +20,10 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/UndoController.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbLine.h>

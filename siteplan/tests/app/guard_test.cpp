@@ -19,7 +19,7 @@
 #include <db/LayerTableRecord.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/SymbolRecords.h>
 #include <ed/CommandLine.h>
 #include <ed/Editor.h>

@@ -35,7 +35,7 @@
 #include <db/LinetypeTable.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/Editor.h>
 #include <ed/EditorReactor.h>
 #include <ed/SysVars.h>

@@ -18,7 +18,7 @@
 #include <db/Dictionary.h>
 #include <db/IdMapping.h>
 #include <db/Resbuf.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/CommandLine.h>
 #include <ge/CompositeCurve3d.h>
 #include <ge/Plane.h>

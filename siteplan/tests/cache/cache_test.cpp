@@ -19,7 +19,7 @@
 #include <db/LinetypeTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/testing/BlockContents.h>
 #include <db/testing/SymbolRecords.h>
 

@@ -3,8 +3,8 @@
 #include "KxGeOffsetCurve3d.h"
 #include "KxTpGiTrait.h"
 
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>
 #include <ge/LinearEnt3d.h>

@@ -14,7 +14,7 @@
 #include <ed/ColorSettings.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ge/CircArc3d.h>
 #include <gi/RecordingDraw.h>
 

@@ -17,9 +17,9 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Face.h>
-#include <db/entities/Line.h>
-#include <db/entities/Point.h>
+#include <dbent/Face.h>
+#include <dbent/Line.h>
+#include <dbent/Point.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
 

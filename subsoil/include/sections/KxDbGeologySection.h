@@ -21,7 +21,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <primitives/KxRsObject.h>
 #include <db/ObjectId.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/Point2d.h>
 #include <ge/Polyline2d.h>
 #include <numerics/KxGeGeology.h>

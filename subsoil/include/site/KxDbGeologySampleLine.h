@@ -9,7 +9,7 @@
 #include <appearance/KxDbObjectStyle.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <db/ObjectId.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>

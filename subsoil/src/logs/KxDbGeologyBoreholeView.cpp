@@ -11,11 +11,11 @@
 #include <appearance/KxGeIntersection.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <ge/Matrix3d.h>

@@ -11,7 +11,7 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>

@@ -16,7 +16,7 @@
 #include <primitives/KxDbFiling.h>
 #include <db/CmColor.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <foundation/KxBsServices.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>

@@ -15,7 +15,7 @@
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxObServices.h>
 #include <primitives/KxDbFiling.h>

@@ -17,8 +17,8 @@
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStNoValue.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Hatch.h>
+#include <dbent/Polyline.h>
 #include <gi/ClipBoundary.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

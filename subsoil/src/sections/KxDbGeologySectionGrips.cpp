@@ -11,9 +11,9 @@
 
 #include <appearance/KxDbBaseView.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/GripData.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/LinearEnt2d.h>
 #include <primitives/KxObGrips.h>

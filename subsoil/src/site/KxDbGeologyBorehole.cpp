@@ -21,7 +21,7 @@
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
 #include <db/EntityEnums.h>
-#include <db/entities/BlockReference.h>
+#include <dbent/BlockReference.h>
 #include <ed/CommandLine.h>
 #include <foundation/KxBsUniqueName.h>
 #include <mfc/Variant.h>

@@ -12,8 +12,8 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Point.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Point.h>
 #include <ed/SysVars.h>
 #include <ge/Vector3d.h>
 #include <gi/Geometry.h>

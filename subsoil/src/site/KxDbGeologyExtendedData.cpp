@@ -20,7 +20,7 @@
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyExtendedData, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYEXTENDEDDATA",
                         kxgo::classAppText(L"Геологические данные"))

@@ -21,7 +21,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/Extents.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>

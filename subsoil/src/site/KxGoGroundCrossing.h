@@ -3,8 +3,8 @@
 // line through (station, 0) along the y axis.
 #pragma once
 
-#include <db/entities/Polyline.h>
-#include <db/entities/Xline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Xline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>

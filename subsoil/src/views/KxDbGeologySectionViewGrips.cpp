@@ -11,12 +11,12 @@
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/GripData.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtTextHeight.h>
 

@@ -19,7 +19,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/Extents.h>
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <foundation/KxBsServices.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/GeTol.h>

@@ -6,7 +6,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <gi/RecordingDraw.h>

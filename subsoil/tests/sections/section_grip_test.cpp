@@ -7,7 +7,7 @@
 #include "KxDbGeologySectionStyle.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <gi/RecordingDraw.h>
 
 #include <cmath>

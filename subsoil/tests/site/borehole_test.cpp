@@ -12,7 +12,7 @@
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
 #include <ge/Plane.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <db/Resbuf.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>

@@ -21,8 +21,8 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/DwgFiler.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <gi/RecordingDraw.h>

@@ -8,7 +8,7 @@
 #include "KxDbGeologySectionViewBandStyle.h"
 #include "KxDbGeologySectionViewStyle.h"
 
-#include <db/entities/Point.h>
+#include <dbent/Point.h>
 #include <gi/RecordingDraw.h>
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "KxRsGeologySectionViewLabelSet.h"
 
 #include <db/DwgFiler.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 #include <appearance/KxStNoValue.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <ge/Matrix3d.h>
 #include <mfc/Variant.h>

@@ -10,7 +10,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <db/MemoryDwgFiler.h>
 #include <ge/Matrix3d.h>
 #include <toolkit/KxUtTextHeight.h>

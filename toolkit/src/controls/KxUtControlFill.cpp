@@ -8,7 +8,7 @@
 #include <db/DictionaryIterator.h>
 #include <db/SymbolNames.h>
 #include <db/UcsTable.h>
-#include <db/entities/TableStyle.h>
+#include <dbent/TableStyle.h>
 #include <foundation/KxBsServices.h>
 #include <gdi/ComboBoxEx.h>
 #include <gdi/DC.h>

@@ -1,10 +1,10 @@
 #include <toolkit/KxUtCross.h>
 
-#include <db/entities/Attribute.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Attribute.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Vertex.h>
 #include <ed/SysVars.h>
 #include <ed/TemporaryGraphics.h>
 #include <ed/Ucs.h>

@@ -23,9 +23,9 @@
 #include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Vertex.h>
 #include <ed/EntityUpdate.h>
 #include <ed/SelectionSet.h>
 #include <ed/TemporaryGraphics.h>

@@ -1,8 +1,8 @@
 // Arc and bulge geometry.
 #include <toolkit/KxUtBulge.h>
 
-#include <db/entities/Curve.h>
-#include <db/entities/Ellipse.h>
+#include <dbent/Curve.h>
+#include <dbent/Ellipse.h>
 #include <ge/GeTol.h>
 #include <ge/Vector2d.h>
 

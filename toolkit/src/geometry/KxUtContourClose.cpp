@@ -1,8 +1,8 @@
 #include <toolkit/KxUtContourClose.h>
 
 #include <db/AdsNames.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandCall.h>
 #include <ed/SelectionSet.h>
 #include <ed/SysVars.h>

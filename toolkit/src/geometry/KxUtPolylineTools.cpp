@@ -4,10 +4,10 @@
 
 #include <db/Database.h>
 #include <db/ObjectId.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Vertex.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/ClipBoundary2d.h>

@@ -16,7 +16,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/LayerTable.h>
 #include <db/LinetypeTable.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/Ucs.h>
 #include <ed/UserInput.h>

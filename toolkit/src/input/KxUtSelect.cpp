@@ -16,7 +16,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ed/CommandLine.h>
 #include <ed/SelectionSet.h>
 #include <ed/SysVars.h>

@@ -9,7 +9,7 @@
 #include <ap/DocManager.h>
 #include <db/AdsDefs.h>
 #include <db/Extents.h>
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
 #include <mfc/Wnd.h>

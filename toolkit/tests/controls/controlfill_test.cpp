@@ -8,7 +8,7 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/UcsTable.h>
-#include <db/entities/TableStyle.h>
+#include <dbent/TableStyle.h>
 #include <gdi/ComboBoxEx.h>
 #include <gdi/ImageList.h>
 #include <mfc/Controls.h>

@@ -6,11 +6,11 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Attribute.h>
-#include <db/entities/AttributeDefinition.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Attribute.h>
+#include <dbent/AttributeDefinition.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Polyline.h>
+#include <dbent/Vertex.h>
 #include <ed/TemporaryGraphics.h>
 #include <ed/Ucs.h>
 #include <ed/ViewState.h>

@@ -15,9 +15,9 @@
 #include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ed/EntityUpdate.h>
 #include <ed/SelectionSet.h>
 #include <mfc/Utf16.h>

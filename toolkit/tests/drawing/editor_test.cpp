@@ -7,8 +7,8 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/LayoutManager.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
 #include <ed/SelectionSet.h>

@@ -11,7 +11,7 @@
 
 #include <com/XlsxFile.h>
 #include <db/BlockTable.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <mfc/Utf16.h>
 
 #include <gtest/gtest.h>

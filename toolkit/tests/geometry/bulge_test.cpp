@@ -1,9 +1,9 @@
 // Arc and bulge geometry against analytic identities.
 #include <toolkit/KxUtBulge.h>
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
 #include <gi/RecordingDraw.h>
 
 #include <gtest/gtest.h>

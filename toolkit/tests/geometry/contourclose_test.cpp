@@ -6,8 +6,8 @@
 #include <db/AdsNames.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/SelectionSet.h>
 #include <ed/SysVars.h>

@@ -7,10 +7,10 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Resbuf.h>
-#include <db/entities/BlockReference.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/BlockReference.h>
+#include <dbent/Circle.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 
 #include "TkTestSupport.h"
 
-#include <db/entities/Arc.h>
-#include <db/entities/Circle.h>
-#include <db/entities/Ellipse.h>
-#include <db/entities/Face.h>
-#include <db/entities/Line.h>
-#include <db/entities/MText.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
-#include <db/entities/Spline.h>
-#include <db/entities/Text.h>
+#include <dbent/Arc.h>
+#include <dbent/Circle.h>
+#include <dbent/Ellipse.h>
+#include <dbent/Face.h>
+#include <dbent/Line.h>
+#include <dbent/MText.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
+#include <dbent/Spline.h>
+#include <dbent/Text.h>
 #include <ge/Matrix3d.h>
 
 #include <gtest/gtest.h>

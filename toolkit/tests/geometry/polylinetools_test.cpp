@@ -5,10 +5,10 @@
 
 #include <db/BlockTableRecord.h>
 #include <db/BlockTable.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline2d.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/ClipBoundary2d.h>
 #include <ge/Polyline2d.h>

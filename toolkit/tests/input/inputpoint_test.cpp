@@ -13,7 +13,7 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
 #include <ed/SysVars.h>

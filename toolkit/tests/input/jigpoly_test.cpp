@@ -8,7 +8,7 @@
 #include <ap/DocumentServices.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
 #include <ed/Jig.h>

@@ -5,7 +5,7 @@
 
 #include <ap/DocManager.h>
 #include <ap/DocumentServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
 #include <ed/Jig.h>

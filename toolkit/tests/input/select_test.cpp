@@ -9,8 +9,8 @@
 
 #include <db/AdsNames.h>
 #include <db/Resbuf.h>
-#include <db/entities/Line.h>
-#include <db/entities/Text.h>
+#include <dbent/Line.h>
+#include <dbent/Text.h>
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
 #include <ed/SelectionSet.h>

@@ -3,7 +3,7 @@
 #include <toolkit/KxUtConversion.h>
 
 #include <db/Extents.h>
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 #include <ed/SysVars.h>
 #include <gi/TextMetrics.h>
 

@@ -26,7 +26,7 @@
 
 #include <db/CmColor.h>
 #include <db/ObjectId.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/Point3d.h>
 #include <primitives/KxDbCurve.h>
 #include <rx/ZcArray.h>

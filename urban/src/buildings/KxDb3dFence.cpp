@@ -10,9 +10,9 @@
 #include <db/DxfFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/LinearEnt3d.h>

@@ -17,8 +17,8 @@
 #include <gi/WorldDraw.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtBulge.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
 #include <ge/CircArc3d.h>
 
 #include <cmath>

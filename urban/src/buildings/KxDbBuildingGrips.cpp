@@ -4,7 +4,7 @@
 // aperture where it may not stand is moved back.
 #include "KxDbBuilding.h"
 
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <foundation/KxBsServices.h>
 #include <primitives/KxObGrips.h>
 

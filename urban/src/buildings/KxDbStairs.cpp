@@ -10,8 +10,8 @@
 #include <db/DxfFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <db/AdsDefs.h>
 #include <db/Resbuf.h>
 #include <ed/ColorSettings.h>

@@ -19,7 +19,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
-#include <db/entities/Hatch.h>
+#include <dbent/Hatch.h>
 #include <ed/SelectionSet.h>
 #include <foundation/KxBsSettingsDictionary.h>
 #include <mfc/Variant.h>

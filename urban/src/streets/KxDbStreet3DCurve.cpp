@@ -3,7 +3,7 @@
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet3D.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 #include <memory>
 

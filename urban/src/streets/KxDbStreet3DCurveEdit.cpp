@@ -4,8 +4,8 @@
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet3D.h"
 
-#include <db/entities/Polyline.h>
-#include <db/entities/Spline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Spline.h>
 #include <ge/Plane.h>
 #include <primitives/KxDb3dPolyline.h>
 

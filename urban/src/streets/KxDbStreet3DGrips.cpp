@@ -7,11 +7,11 @@
 #include "KxDbStreet3D.h"
 #include "KxRsStreetDocData.h"
 
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Line.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
+#include <dbent/Line.h>
+#include <dbent/RadialDimension.h>
 #include <ed/CommandLine.h>
 #include <numerics/KxGeFillet.h>
 #include <primitives/KxObGrips.h>

@@ -6,9 +6,9 @@
 #include "KxRsStreetDocData.h"
 
 #include <db/AdsNames.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/EntityUpdate.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/LinearEnt3d.h>
 
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <foundation/KxBsServices.h>

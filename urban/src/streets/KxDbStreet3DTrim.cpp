@@ -5,7 +5,7 @@
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet3D.h"
 
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 #include <cmath>
 

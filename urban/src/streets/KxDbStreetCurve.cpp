@@ -7,8 +7,8 @@
 #include "KxRsStreetDocData.h"
 
 #include <db/Extents.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Spline.h>
+#include <dbent/Polyline.h>
+#include <dbent/Spline.h>
 #include <ge/Plane.h>
 
 #include <cmath>

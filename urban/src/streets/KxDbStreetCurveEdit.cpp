@@ -5,7 +5,7 @@
 #include "KxDbStreet.h"
 #include "KxRsStreetDocData.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <db/AdsNames.h>
 #include <ed/EntityUpdate.h>
 

@@ -9,7 +9,7 @@
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ed/EntityUpdate.h>
 #include <foundation/KxBsServices.h>

@@ -5,10 +5,10 @@
 #include "KxDbStreet.h"
 #include "KxRsStreetDocData.h"
 
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
+#include <dbent/RadialDimension.h>
 #include <ed/CommandLine.h>
 #include <numerics/KxGeFillet.h>
 #include <primitives/KxObGrips.h>

@@ -4,7 +4,7 @@
 #include "KxDbStreet.h"
 #include "KxRsStreetDocData.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 

@@ -5,7 +5,7 @@
 #include "KxDbStreet.h"
 
 #include <db/ObjectId.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>

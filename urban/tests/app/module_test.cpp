@@ -30,7 +30,7 @@
 #include <appearance/KxStValueNumeric.h>
 #include <db/LayerTable.h>
 #include <db/ObjectReactor.h>
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 #include <ed/Editor.h>
 #include <ed/EditorReactor.h>
 #include <ed/SysVars.h>

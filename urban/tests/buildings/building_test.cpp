@@ -11,10 +11,10 @@
 #include <db/LinetypeTableRecord.h>
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/GripData.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/Plane.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtColor.h>

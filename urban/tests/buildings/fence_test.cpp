@@ -7,9 +7,9 @@
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/Polyline3d.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <ge/CircArc3d.h>
 #include <primitives/KxGiWorldDraw.h>
 

@@ -7,7 +7,7 @@
 
 #include <db/IdMapping.h>
 #include <db/ResbufDxfFiler.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Matrix3d.h>
 #include <primitives/KxGiWorldDraw.h>
 

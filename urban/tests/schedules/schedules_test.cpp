@@ -12,8 +12,8 @@
 #include <db/HostApplicationServices.h>
 #include <db/RegAppTable.h>
 #include <db/Resbuf.h>
-#include <db/entities/Hatch.h>
-#include <db/entities/Line.h>
+#include <dbent/Hatch.h>
+#include <dbent/Line.h>
 #include <foundation/KxBsSettingsDictionary.h>
 #include <mfc/Variant.h>
 

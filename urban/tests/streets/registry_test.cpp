@@ -6,7 +6,7 @@
 
 #include "UrbanTestSupport.h"
 
-#include <db/entities/Line.h>
+#include <dbent/Line.h>
 
 #include <gtest/gtest.h>
 

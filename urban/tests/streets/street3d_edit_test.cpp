@@ -11,11 +11,11 @@
 #include "UrbanTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Line.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
+#include <dbent/Line.h>
+#include <dbent/RadialDimension.h>
 #include <ge/Matrix3d.h>
 
 #include <gtest/gtest.h>

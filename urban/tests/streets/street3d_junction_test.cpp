@@ -9,7 +9,7 @@
 
 #include "UrbanTestSupport.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/LinearEnt3d.h>
 #include <ge/Matrix3d.h>

@@ -10,8 +10,8 @@
 #include <db/LinetypeTable.h>
 #include <db/ResbufDxfFiler.h>
 #include <ed/CommandLine.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc3d.h>
 #include <ge/Matrix3d.h>
 #include <ge/LinearEnt3d.h>

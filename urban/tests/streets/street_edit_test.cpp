@@ -9,13 +9,13 @@
 
 #include <db/LinetypeTable.h>
 #include <db/MemoryDwgFiler.h>
-#include <db/entities/AlignedDimension.h>
-#include <db/entities/Arc.h>
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Line.h>
-#include <db/entities/Polyline.h>
-#include <db/entities/RadialDimension.h>
+#include <dbent/AlignedDimension.h>
+#include <dbent/Arc.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
+#include <dbent/Line.h>
+#include <dbent/Polyline.h>
+#include <dbent/RadialDimension.h>
 #include <ed/CommandLine.h>
 #include <ge/CircArc2d.h>
 #include <ge/Plane.h>

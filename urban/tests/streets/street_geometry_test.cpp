@@ -7,10 +7,10 @@
 #include "UrbanTestSupport.h"
 
 #include <db/Extents.h>
-#include <db/entities/Arc.h>
-#include <db/entities/Curve.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Arc.h>
+#include <dbent/Curve.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
 #include <primitives/KxGiWorldDraw.h>

@@ -6,7 +6,7 @@
 
 #include "UrbanTestSupport.h"
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <primitives/KxGiWorldDraw.h>

@@ -14,7 +14,7 @@
 #pragma once
 
 #include <db/ObjectId.h>
-#include <db/entities/GripData.h>
+#include <dbent/GripData.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <mfc/CString.h>

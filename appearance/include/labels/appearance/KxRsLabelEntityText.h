@@ -10,7 +10,7 @@
 
 #include <appearance/KxRsLabelEntity.h>
 
-#include <db/entities/MText.h>
+#include <dbent/MText.h>
 #include <mfc/CArray.h>
 
 class KxStValue;

@@ -13,7 +13,7 @@
 // The adapter is never appended to a drawing and never filed.
 #pragma once
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <rx/ZcArray.h>

@@ -13,7 +13,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxStViewTypes.h>
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Point2d.h>

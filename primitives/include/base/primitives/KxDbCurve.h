@@ -3,7 +3,7 @@
 // curve, and the same filing convention (<primitives/KxDbFiling.h>).
 #pragma once
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <mfc/CString.h>
 #include <primitives/KxStEntityType.h>
 

@@ -22,9 +22,9 @@
 
 #include <cstdint>
 
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
-#include <db/entities/Polyline.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
+#include <dbent/Polyline.h>
 #include <ge/GeArrays.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>

@@ -28,8 +28,8 @@
 #include <memory>
 #include <vector>
 
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/GeArrays.h>

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include <db/entities/DimData.h>
-#include <db/entities/GripData.h>
+#include <dbent/DimData.h>
+#include <dbent/GripData.h>
 #include <ge/GeArrays.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>

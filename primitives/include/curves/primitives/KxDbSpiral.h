@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
 #include <numerics/KxGeSpiral.h>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <db/Object.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <rx/ErrorStatus.h>
 
 namespace kxob {

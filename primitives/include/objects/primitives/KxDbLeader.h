@@ -21,7 +21,7 @@
 #include <vector>
 
 #include <db/CmColor.h>
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <mfc/CString.h>

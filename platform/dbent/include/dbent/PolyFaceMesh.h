@@ -2,7 +2,7 @@
 // face naming three or four of the vertices by their 1-based number (a
 // negative number hides the edge that starts at that corner, 0 ends a
 // triangle). Vertices and face records are objects of their own owned by the
-// mesh (see db/entities/Vertex.h): the vertices first, then the faces, in
+// mesh (see dbent/Vertex.h): the vertices first, then the faces, in
 // the iterator's order.
 //
 // DWG fields of the mesh after the entity's: UInt32 version (1), then the
@@ -16,7 +16,7 @@
 // "AcDbVertex", "AcDbFaceRecord", 10 (0, 0, 0), 70 128, 71..74 numbers.
 #pragma once
 
-#include <db/entities/Vertex.h>
+#include <dbent/Vertex.h>
 #include <ge/Point3d.h>
 
 class ZcDbPolyFaceMeshVertex : public ZcDbVertex {

@@ -1,7 +1,7 @@
 // The polygon mesh: M x N vertices in row-major order (M rows along the
 // M direction, N vertices in each), open or closed in each direction. The
 // vertices are objects of their own owned by the mesh (see
-// db/entities/Vertex.h).
+// dbent/Vertex.h).
 //
 // Surface fitting: surfaceFit turns the M x N given vertices into control
 // vertices (k3dControlVertex, not drawn) and appends the points of the
@@ -28,7 +28,7 @@
 // "AcDbVertex", "AcDbPolygonMeshVertex", 10 position, 70 64.
 #pragma once
 
-#include <db/entities/Vertex.h>
+#include <dbent/Vertex.h>
 #include <ge/Point3d.h>
 
 class ZcDbPolygonMeshVertex : public ZcDbVertex {

@@ -25,7 +25,7 @@
 // subclass "AcDbArc" with 50 start angle and 51 end angle in degrees.
 #pragma once
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 

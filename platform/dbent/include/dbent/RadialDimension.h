@@ -9,7 +9,7 @@
 // with 15 chord point, 40 leader length.
 #pragma once
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 class ZcDbRadialDimension : public ZcDbDimension {
 public:

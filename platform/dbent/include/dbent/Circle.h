@@ -1,45 +1,54 @@
-// A ray: from a base point along a unit direction, infinite on that side.
+// A circle: centre (world), radius, normal and thickness.
 //
-// Parameter: the distance from the base point along the unit direction,
-// from 0 on. getEndParam and getEndPoint answer eNotApplicable (no end);
-// the distance is the parameter. A ray cannot be reversed (eNotApplicable).
-// Offsets: in the plane with the world Z axis as normal (the Y axis for a
-// vertical ray), positive to the right of the direction.
-// Extents: none (eInvalidExtents), as the ray is unbounded.
-// Grips: 0 base point (moves the ray), 1 base + direction (turns it about the
-// base point).
+// Parameter: the angle counter-clockwise about the normal from the x axis of
+// the entity coordinate system (arbitrary-axis rule), 0 .. 2pi; closed and
+// periodic. Distance = radius x parameter.
+// Offsets: positive distances grow the radius; one that makes it 0 or less
+// answers eInvalidInput. Area: pi r^2. Splitting needs at least two distinct
+// parameters (the pieces are arcs, the last through the parameter 0).
+// Transformations must keep it circular (otherwise eCannotScaleNonUniformly;
+// getTransformedCopy then makes an ellipse).
+// Grips: 0 centre, then the quadrants at 0, 90, 180, 270 degrees (1 .. 4);
+// a quadrant sets the radius to its distance from the centre.
 //
-// DWG fields after the entity's (stable): UInt32 version (1), Point3d base
-// point, Vector3d unit direction.
-// DXF: subclass "AcDbRay", 10 base point, 11 unit direction.
+// DWG fields after the entity's (stable): UInt32 version (1), Point3d centre,
+// Double radius, Double thickness, Vector3d normal.
+// DXF: subclass "AcDbCircle" with 39 thickness (when not 0), 10 centre (in
+// the entity coordinate system), 40 radius, 210 normal (when not +Z).
 #pragma once
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 
-class ZcDbRay : public ZcDbCurve {
+class ZcDbCircle : public ZcDbCurve {
 public:
-  ZCRX_DECLARE_MEMBERS(ZcDbRay);
+  ZCRX_DECLARE_MEMBERS(ZcDbCircle);
 
-  ZcDbRay();
-  ~ZcDbRay() override;
+  ZcDbCircle();
+  ZcDbCircle(const ZcGePoint3d& center, const ZcGeVector3d& normal, double radius);
+  ~ZcDbCircle() override;
 
-  ZcGePoint3d basePoint() const;
-  Zcad::ErrorStatus setBasePoint(const ZcGePoint3d& point);
-  // The unit direction.
-  ZcGeVector3d unitDir() const;
-  // Normalises the vector; eInvalidInput for a zero or non-finite one.
-  Zcad::ErrorStatus setUnitDir(const ZcGeVector3d& vec);
-  // The base point plus the unit direction.
-  ZcGePoint3d secondPoint() const;
-  // eInvalidInput when it equals the base point.
-  Zcad::ErrorStatus setSecondPoint(const ZcGePoint3d& point);
+  ZcGePoint3d center() const;
+  Zcad::ErrorStatus setCenter(const ZcGePoint3d& center);
+  double radius() const;
+  // eInvalidInput for a radius that is not a positive finite number.
+  Zcad::ErrorStatus setRadius(double radius);
+  double diameter() const;
+  Zcad::ErrorStatus setDiameter(double diameter);
+  double circumference() const;
+  Zcad::ErrorStatus setCircumference(double circumference);
+  double thickness() const;
+  Zcad::ErrorStatus setThickness(double thickness);
+  ZcGeVector3d normal() const;
+  Zcad::ErrorStatus setNormal(const ZcGeVector3d& normal);
 
   // --- ZcDbEntity ---
   bool worldDraw(ZcGiWorldDraw* mode) override;
   void list() const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  // Under a transformation that does not keep circles circular: an ellipse.
+  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   bool isPlanar() const override;
   Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
@@ -88,6 +97,9 @@ public:
                                       bool extend = false) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
                                       ZcGePoint3d& pointOnCurve, bool extend = false) const override;
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
+                                      ZcDbCurve*& projCrv) const override;
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
   Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
                                                     ZcDbVoidPtrArray& offsetCurves) const override;
@@ -109,6 +121,10 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
 
 private:
-  ZcGePoint3d mBase;
-  ZcGeVector3d mDir{1.0, 0.0, 0.0};
+  ZcGePoint3d pointAt(double angle) const;
+
+  ZcGePoint3d mCenter;
+  double mRadius = 0.0;
+  double mThickness = 0.0;
+  ZcGeVector3d mNormal{0.0, 0.0, 1.0};
 };

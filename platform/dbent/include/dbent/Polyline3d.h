@@ -1,5 +1,5 @@
 // The 3D polyline and its vertices (objects of their own owned by the
-// polyline, see db/entities/Vertex.h). Positions are world coordinates.
+// polyline, see dbent/Vertex.h). Positions are world coordinates.
 //
 // Kinds: k3dSimplePoly (straight segments through the vertices),
 // k3dQuadSplinePoly and k3dCubicSplinePoly (splineFit: the given vertices
@@ -26,8 +26,8 @@
 // 16 control vertex).
 #pragma once
 
-#include <db/entities/Curve.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Curve.h>
+#include <dbent/Vertex.h>
 #include <ge/Point3d.h>
 
 class ZcDb3dPolylineVertex : public ZcDbVertex {

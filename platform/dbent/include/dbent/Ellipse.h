@@ -1,54 +1,81 @@
-// A circle: centre (world), radius, normal and thickness.
+// An ellipse or elliptical arc: centre, unit normal, major axis (a vector
+// in the plane whose length is the major radius), the ratio of the minor
+// radius to the major one (0 < ratio <= 1), and the start and end
+// parameters.
 //
-// Parameter: the angle counter-clockwise about the normal from the x axis of
-// the entity coordinate system (arbitrary-axis rule), 0 .. 2pi; closed and
-// periodic. Distance = radius x parameter.
-// Offsets: positive distances grow the radius; one that makes it 0 or less
-// answers eInvalidInput. Area: pi r^2. Splitting needs at least two distinct
-// parameters (the pieces are arcs, the last through the parameter 0).
-// Transformations must keep it circular (otherwise eCannotScaleNonUniformly;
-// getTransformedCopy then makes an ellipse).
-// Grips: 0 centre, then the quadrants at 0, 90, 180, 270 degrees (1 .. 4);
-// a quadrant sets the radius to its distance from the centre.
+// Parameter: the eccentric angle t, the point being
+//   centre + majorAxis cos t + minorAxis sin t,  minorAxis = ratio (normal x majorAxis),
+// from the start parameter to the end parameter (end above start, at most a
+// full turn beyond it; a full turn is the closed ellipse). Angles
+// (startAngle, endAngle) are the polar angles of the end points from the
+// major axis: angle = atan2(ratio sin t, cos t).
+// Offsets: a circular ellipse offsets to an ellipse (positive grows it);
+// the offset of a true ellipse is no ellipse: a spline that stays at the
+// distance within a relative tolerance (1e-7 of the size plus the
+// distance), positive outwards. An inward offset past the smallest radius
+// of curvature (b^2 / a) turns back near the major axis: the swallowtails
+// are cut off and the spline has a corner where the offset crosses itself;
+// eInvalidInput when the offset collapses (the swallowtails meet) or an
+// arc's end lies in a stretch that turns back.
+// Area: pi a b closed; an arc the segment (a b / 2)(dt - sin dt).
+// Any non-degenerate affine transformation is accepted (the image of an
+// ellipse is an ellipse).
+// Grips: 0 centre, 1..4 the axis ends at t = 0, pi/2, pi, 3pi/2, then for an
+// arc 5 start and 6 end.
 //
 // DWG fields after the entity's (stable): UInt32 version (1), Point3d centre,
-// Double radius, Double thickness, Vector3d normal.
-// DXF: subclass "AcDbCircle" with 39 thickness (when not 0), 10 centre (in
-// the entity coordinate system), 40 radius, 210 normal (when not +Z).
+// Vector3d normal, Vector3d major axis, Double ratio, Double start
+// parameter, Double end parameter.
+// DXF: subclass "AcDbEllipse", 10 centre, 11 major axis end relative to the
+// centre, 210 normal, 40 ratio, 41 start parameter, 42 end parameter.
 #pragma once
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 
-class ZcDbCircle : public ZcDbCurve {
+class ZcDbEllipse : public ZcDbCurve {
 public:
-  ZCRX_DECLARE_MEMBERS(ZcDbCircle);
+  ZCRX_DECLARE_MEMBERS(ZcDbEllipse);
 
-  ZcDbCircle();
-  ZcDbCircle(const ZcGePoint3d& center, const ZcGeVector3d& normal, double radius);
-  ~ZcDbCircle() override;
+  ZcDbEllipse();
+  ZcDbEllipse(const ZcGePoint3d& center, const ZcGeVector3d& unitNormal, const ZcGeVector3d& majorAxis,
+              double radiusRatio, double startAngle = 0.0, double endAngle = 6.28318530717958647692);
+  ~ZcDbEllipse() override;
 
   ZcGePoint3d center() const;
   Zcad::ErrorStatus setCenter(const ZcGePoint3d& center);
-  double radius() const;
-  // eInvalidInput for a radius that is not a positive finite number.
-  Zcad::ErrorStatus setRadius(double radius);
-  double diameter() const;
-  Zcad::ErrorStatus setDiameter(double diameter);
-  double circumference() const;
-  Zcad::ErrorStatus setCircumference(double circumference);
-  double thickness() const;
-  Zcad::ErrorStatus setThickness(double thickness);
   ZcGeVector3d normal() const;
-  Zcad::ErrorStatus setNormal(const ZcGeVector3d& normal);
+  ZcGeVector3d majorAxis() const;
+  ZcGeVector3d minorAxis() const;
+  double majorRadius() const;
+  double minorRadius() const;
+  // Keeps the minor radius (the ratio changes); eInvalidInput when the major
+  // radius would fall below the minor one or is not positive.
+  Zcad::ErrorStatus setMajorRadius(double radius);
+  Zcad::ErrorStatus setMinorRadius(double radius);
+  double radiusRatio() const;
+  // eInvalidInput outside (0, 1].
+  Zcad::ErrorStatus setRadiusRatio(double ratio);
+  double startAngle() const;
+  Zcad::ErrorStatus setStartAngle(double angle);
+  double endAngle() const;
+  Zcad::ErrorStatus setEndAngle(double angle);
+  Zcad::ErrorStatus setStartParam(double param);
+  Zcad::ErrorStatus setEndParam(double param);
+  double paramAtAngle(double angle) const;
+  double angleAtParam(double param) const;
+  // Everything at once; eInvalidInput for a zero normal, a zero major axis,
+  // a major axis that is not in the plane, or a ratio outside (0, 1].
+  Zcad::ErrorStatus set(const ZcGePoint3d& center, const ZcGeVector3d& unitNormal, const ZcGeVector3d& majorAxis,
+                        double radiusRatio, double startAngle = 0.0, double endAngle = 6.28318530717958647692);
+  // A zero major axis (the default-constructed ellipse).
+  bool isNull() const;
 
   // --- ZcDbEntity ---
   bool worldDraw(ZcGiWorldDraw* mode) override;
   void list() const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
-  // Under a transformation that does not keep circles circular: an ellipse.
-  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   bool isPlanar() const override;
   Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
@@ -121,10 +148,16 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
 
 private:
-  ZcGePoint3d pointAt(double angle) const;
+  ZcGePoint3d pointAt(double t) const;
+  // A new ellipse (not in a database) with this one's geometry.
+  ZcDbEllipse* copyGeometry() const;
+  double sweep() const { return mEndParam - mStartParam; }
+  void setParams(double t0, double t1);
 
   ZcGePoint3d mCenter;
-  double mRadius = 0.0;
-  double mThickness = 0.0;
   ZcGeVector3d mNormal{0.0, 0.0, 1.0};
+  ZcGeVector3d mMajorAxis{0.0, 0.0, 0.0};
+  double mRatio = 1.0;
+  double mStartParam = 0.0;
+  double mEndParam = 6.28318530717958647692;
 };

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include <db/ObjectId.h>
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 

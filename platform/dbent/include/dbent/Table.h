@@ -59,7 +59,7 @@
 
 #include <db/CmColor.h>
 #include <db/Entity.h>
-#include <db/entities/TableStyle.h>
+#include <dbent/TableStyle.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 #include <mfc/CString.h>

@@ -1,76 +1,40 @@
-// An ellipse or elliptical arc: centre, unit normal, major axis (a vector
-// in the plane whose length is the major radius), the ratio of the minor
-// radius to the major one (0 < ratio <= 1), and the start and end
-// parameters.
+// A ray: from a base point along a unit direction, infinite on that side.
 //
-// Parameter: the eccentric angle t, the point being
-//   centre + majorAxis cos t + minorAxis sin t,  minorAxis = ratio (normal x majorAxis),
-// from the start parameter to the end parameter (end above start, at most a
-// full turn beyond it; a full turn is the closed ellipse). Angles
-// (startAngle, endAngle) are the polar angles of the end points from the
-// major axis: angle = atan2(ratio sin t, cos t).
-// Offsets: a circular ellipse offsets to an ellipse (positive grows it);
-// the offset of a true ellipse is no ellipse: a spline that stays at the
-// distance within a relative tolerance (1e-7 of the size plus the
-// distance), positive outwards. An inward offset past the smallest radius
-// of curvature (b^2 / a) turns back near the major axis: the swallowtails
-// are cut off and the spline has a corner where the offset crosses itself;
-// eInvalidInput when the offset collapses (the swallowtails meet) or an
-// arc's end lies in a stretch that turns back.
-// Area: pi a b closed; an arc the segment (a b / 2)(dt - sin dt).
-// Any non-degenerate affine transformation is accepted (the image of an
-// ellipse is an ellipse).
-// Grips: 0 centre, 1..4 the axis ends at t = 0, pi/2, pi, 3pi/2, then for an
-// arc 5 start and 6 end.
+// Parameter: the distance from the base point along the unit direction,
+// from 0 on. getEndParam and getEndPoint answer eNotApplicable (no end);
+// the distance is the parameter. A ray cannot be reversed (eNotApplicable).
+// Offsets: in the plane with the world Z axis as normal (the Y axis for a
+// vertical ray), positive to the right of the direction.
+// Extents: none (eInvalidExtents), as the ray is unbounded.
+// Grips: 0 base point (moves the ray), 1 base + direction (turns it about the
+// base point).
 //
-// DWG fields after the entity's (stable): UInt32 version (1), Point3d centre,
-// Vector3d normal, Vector3d major axis, Double ratio, Double start
-// parameter, Double end parameter.
-// DXF: subclass "AcDbEllipse", 10 centre, 11 major axis end relative to the
-// centre, 210 normal, 40 ratio, 41 start parameter, 42 end parameter.
+// DWG fields after the entity's (stable): UInt32 version (1), Point3d base
+// point, Vector3d unit direction.
+// DXF: subclass "AcDbRay", 10 base point, 11 unit direction.
 #pragma once
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 
-class ZcDbEllipse : public ZcDbCurve {
+class ZcDbRay : public ZcDbCurve {
 public:
-  ZCRX_DECLARE_MEMBERS(ZcDbEllipse);
+  ZCRX_DECLARE_MEMBERS(ZcDbRay);
 
-  ZcDbEllipse();
-  ZcDbEllipse(const ZcGePoint3d& center, const ZcGeVector3d& unitNormal, const ZcGeVector3d& majorAxis,
-              double radiusRatio, double startAngle = 0.0, double endAngle = 6.28318530717958647692);
-  ~ZcDbEllipse() override;
+  ZcDbRay();
+  ~ZcDbRay() override;
 
-  ZcGePoint3d center() const;
-  Zcad::ErrorStatus setCenter(const ZcGePoint3d& center);
-  ZcGeVector3d normal() const;
-  ZcGeVector3d majorAxis() const;
-  ZcGeVector3d minorAxis() const;
-  double majorRadius() const;
-  double minorRadius() const;
-  // Keeps the minor radius (the ratio changes); eInvalidInput when the major
-  // radius would fall below the minor one or is not positive.
-  Zcad::ErrorStatus setMajorRadius(double radius);
-  Zcad::ErrorStatus setMinorRadius(double radius);
-  double radiusRatio() const;
-  // eInvalidInput outside (0, 1].
-  Zcad::ErrorStatus setRadiusRatio(double ratio);
-  double startAngle() const;
-  Zcad::ErrorStatus setStartAngle(double angle);
-  double endAngle() const;
-  Zcad::ErrorStatus setEndAngle(double angle);
-  Zcad::ErrorStatus setStartParam(double param);
-  Zcad::ErrorStatus setEndParam(double param);
-  double paramAtAngle(double angle) const;
-  double angleAtParam(double param) const;
-  // Everything at once; eInvalidInput for a zero normal, a zero major axis,
-  // a major axis that is not in the plane, or a ratio outside (0, 1].
-  Zcad::ErrorStatus set(const ZcGePoint3d& center, const ZcGeVector3d& unitNormal, const ZcGeVector3d& majorAxis,
-                        double radiusRatio, double startAngle = 0.0, double endAngle = 6.28318530717958647692);
-  // A zero major axis (the default-constructed ellipse).
-  bool isNull() const;
+  ZcGePoint3d basePoint() const;
+  Zcad::ErrorStatus setBasePoint(const ZcGePoint3d& point);
+  // The unit direction.
+  ZcGeVector3d unitDir() const;
+  // Normalises the vector; eInvalidInput for a zero or non-finite one.
+  Zcad::ErrorStatus setUnitDir(const ZcGeVector3d& vec);
+  // The base point plus the unit direction.
+  ZcGePoint3d secondPoint() const;
+  // eInvalidInput when it equals the base point.
+  Zcad::ErrorStatus setSecondPoint(const ZcGePoint3d& point);
 
   // --- ZcDbEntity ---
   bool worldDraw(ZcGiWorldDraw* mode) override;
@@ -124,9 +88,6 @@ public:
                                       bool extend = false) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
                                       ZcGePoint3d& pointOnCurve, bool extend = false) const override;
-  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const override;
-  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
-                                      ZcDbCurve*& projCrv) const override;
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
   Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
                                                     ZcDbVoidPtrArray& offsetCurves) const override;
@@ -148,16 +109,6 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
 
 private:
-  ZcGePoint3d pointAt(double t) const;
-  // A new ellipse (not in a database) with this one's geometry.
-  ZcDbEllipse* copyGeometry() const;
-  double sweep() const { return mEndParam - mStartParam; }
-  void setParams(double t0, double t1);
-
-  ZcGePoint3d mCenter;
-  ZcGeVector3d mNormal{0.0, 0.0, 1.0};
-  ZcGeVector3d mMajorAxis{0.0, 0.0, 0.0};
-  double mRatio = 1.0;
-  double mStartParam = 0.0;
-  double mEndParam = 6.28318530717958647692;
+  ZcGePoint3d mBase;
+  ZcGeVector3d mDir{1.0, 0.0, 0.0};
 };

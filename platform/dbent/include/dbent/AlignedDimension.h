@@ -8,7 +8,7 @@
 // 14 xLine2, 52 oblique (degrees, when not 0).
 #pragma once
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 class ZcDbAlignedDimension : public ZcDbDimension {
 public:

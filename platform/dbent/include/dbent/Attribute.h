@@ -15,7 +15,7 @@
 // (when not 0), 280 lock position (when set).
 #pragma once
 
-#include <db/entities/AttributeDefinition.h>
+#include <dbent/AttributeDefinition.h>
 
 class ZcDbAttribute : public ZcDbText {
 public:

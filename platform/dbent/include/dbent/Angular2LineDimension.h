@@ -14,7 +14,7 @@
 // start, 16 arc point (in the plane's coordinates, as DXF has it).
 #pragma once
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 class ZcDb2LineAngularDimension : public ZcDbDimension {
 public:

@@ -11,7 +11,7 @@
 // "AcDb3PointAngularDimension" with 13 xLine1, 14 xLine2, 15 centre.
 #pragma once
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 class ZcDb3PointAngularDimension : public ZcDbDimension {
 public:

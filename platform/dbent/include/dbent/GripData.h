@@ -11,7 +11,7 @@
 #pragma once
 
 #include <db/ObjectId.h>
-#include <db/entities/DimData.h>
+#include <dbent/DimData.h>
 #include <ge/Point3d.h>
 #include <mfc/WinTypes.h>
 #include <rx/ZcArray.h>

@@ -10,7 +10,7 @@
 // 50 rotation (degrees), 52 oblique, then subclass "AcDbRotatedDimension".
 #pragma once
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 class ZcDbRotatedDimension : public ZcDbDimension {
 public:

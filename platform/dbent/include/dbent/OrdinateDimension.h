@@ -10,7 +10,7 @@
 // subclass "AcDbOrdinateDimension" with 13 defining point, 14 leader end.
 #pragma once
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 class ZcDbOrdinateDimension : public ZcDbDimension {
 public:

@@ -16,7 +16,7 @@
 // 74 vertical mode (when not 0), 280 lock position (when set).
 #pragma once
 
-#include <db/entities/Text.h>
+#include <dbent/Text.h>
 
 namespace kxp::ent {
 // The attribute flags shared by definitions and attributes.

@@ -13,7 +13,7 @@
 // 44 column spacing, 45 row spacing.
 #pragma once
 
-#include <db/entities/BlockReference.h>
+#include <dbent/BlockReference.h>
 #include <gi/GiTypes.h>
 
 class ZcDbMInsertBlock : public ZcDbBlockReference {

@@ -1,42 +1,42 @@
-// A construction line: infinite both ways, through a base point along a unit
-// direction.
+// A straight line segment between a start and an end point (world
+// coordinates), with a thickness along its normal.
 //
-// Parameter: the signed distance from the base point along the unit
-// direction, any real number. getStartParam/getEndParam and
-// getStartPoint/getEndPoint answer eNotApplicable (no ends); distances are
-// the parameter (signed from the base point).
-// Offsets: in the plane with the world Z axis as normal (the Y axis for a
-// vertical xline), positive to the right of the direction.
-// Extents: none (eInvalidExtents), as the xline is unbounded.
-// Grips: 0 base point (moves the line), 1 base + direction and 2 base -
-// direction (turn the line about the base point).
+// Parameter: the distance from the start point along the line, 0 .. length.
+// Offsets: a positive distance moves the line to the right of its direction
+// seen from its normal (direction x normal), a negative one to the left.
+// Grips: 0 start, 1 end, 2 middle (moves both ends). Stretch points: start,
+// end.
 //
-// DWG fields after the entity's (stable): UInt32 version (1), Point3d base
-// point, Vector3d unit direction.
-// DXF: subclass "AcDbXline", 10 base point, 11 unit direction.
+// DWG fields after the entity's (stable, other objects file lines inside
+// their own data): UInt32 version (1), Point3d start, Point3d end,
+// Double thickness, Vector3d normal.
+// DXF: subclass "AcDbLine", 39 thickness (when not 0), 10 start, 11 end,
+// 210 normal (when not +Z).
 #pragma once
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 
-class ZcDbXline : public ZcDbCurve {
+class ZcDbLine : public ZcDbCurve {
 public:
-  ZCRX_DECLARE_MEMBERS(ZcDbXline);
+  ZCRX_DECLARE_MEMBERS(ZcDbLine);
 
-  ZcDbXline();
-  ~ZcDbXline() override;
+  ZcDbLine();
+  ZcDbLine(const ZcGePoint3d& start, const ZcGePoint3d& end);
+  ~ZcDbLine() override;
 
-  ZcGePoint3d basePoint() const;
-  Zcad::ErrorStatus setBasePoint(const ZcGePoint3d& point);
-  // The unit direction.
-  ZcGeVector3d unitDir() const;
-  // Normalises the vector; eInvalidInput for a zero or non-finite one.
-  Zcad::ErrorStatus setUnitDir(const ZcGeVector3d& vec);
-  // The base point plus the unit direction.
-  ZcGePoint3d secondPoint() const;
-  // eInvalidInput when it equals the base point.
-  Zcad::ErrorStatus setSecondPoint(const ZcGePoint3d& point);
+  ZcGePoint3d startPoint() const;
+  // eInvalidInput for a point that is not finite.
+  Zcad::ErrorStatus setStartPoint(const ZcGePoint3d& point);
+  ZcGePoint3d endPoint() const;
+  Zcad::ErrorStatus setEndPoint(const ZcGePoint3d& point);
+  double thickness() const;
+  Zcad::ErrorStatus setThickness(double thickness);
+  ZcGeVector3d normal() const;
+  // eInvalidInput for a zero or non-finite vector; stored as a unit vector.
+  Zcad::ErrorStatus setNormal(const ZcGeVector3d& normal);
+  double length() const;
 
   // --- ZcDbEntity ---
   bool worldDraw(ZcGiWorldDraw* mode) override;
@@ -54,6 +54,8 @@ public:
                                   const ZcGeVector3d& curViewDir, int bitflags) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
+  Zcad::ErrorStatus getStretchPoints(ZcGePoint3dArray& stretchPoints) const override;
+  Zcad::ErrorStatus moveStretchPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
                                    const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
                                    const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
@@ -111,6 +113,8 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
 
 private:
-  ZcGePoint3d mBase;
-  ZcGeVector3d mDir{1.0, 0.0, 0.0};
+  ZcGePoint3d mStart;
+  ZcGePoint3d mEnd;
+  double mThickness = 0.0;
+  ZcGeVector3d mNormal{0.0, 0.0, 1.0};
 };

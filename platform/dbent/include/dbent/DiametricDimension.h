@@ -10,7 +10,7 @@
 // "AcDbDiametricDimension" with 15 chord point, 40 leader length.
 #pragma once
 
-#include <db/entities/Dimension.h>
+#include <dbent/Dimension.h>
 
 class ZcDbDiametricDimension : public ZcDbDimension {
 public:

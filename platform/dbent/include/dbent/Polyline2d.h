@@ -1,5 +1,5 @@
 // The 2D ("heavy") polyline and its vertices. The vertices are objects of
-// their own owned by the polyline (see db/entities/Vertex.h for ownership).
+// their own owned by the polyline (see dbent/Vertex.h for ownership).
 // Positions are in the entity coordinate system of the polyline's normal;
 // the polyline's elevation is the z of every vertex.
 //
@@ -35,8 +35,8 @@
 // degrees (when used), 91 identifier (when not 0).
 #pragma once
 
-#include <db/entities/Curve.h>
-#include <db/entities/Vertex.h>
+#include <dbent/Curve.h>
+#include <dbent/Vertex.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 
@@ -250,7 +250,7 @@ Zcad::ErrorStatus Collect2dVertices(const ZcDb2dPolyline* pline, F f);
 
 }  // namespace kxp
 
-#include <db/entities/Polyline.h>
+#include <dbent/Polyline.h>
 
 namespace kxp {
 template <class F>

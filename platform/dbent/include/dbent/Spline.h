@@ -41,7 +41,7 @@
 
 #include <memory>
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/GeArrays.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>

@@ -48,7 +48,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <db/entities/Curve.h>
+#include <dbent/Curve.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
