@@ -207,12 +207,7 @@ void KxDbGeologyBoreholeViewColumnStyleAquifer::setSignOffsetY(double offset) {
   m_signOffsetY = offset;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleAquifer::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLabelData(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLayout(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Название", KxSt::kValueString},
                             {L"Описание", KxSt::kValueString},
@@ -311,7 +306,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgInFields(ZcDbDwg
     return es;
   if (version == 1) {
     const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-    bindLabelData(&m_layout);
+    bindLayout(&m_layout);
     if (es != Zcad::eOk) return es;
     in->readDouble(&m_signSize);
     in->readDouble(&m_signOffsetX);

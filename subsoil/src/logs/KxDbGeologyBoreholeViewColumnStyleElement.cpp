@@ -120,12 +120,7 @@ KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayBackground()
   return displayStyle2dAt(6);
 }
 
-void KxDbGeologyBoreholeViewColumnStyleElement::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleElement::bindLabelData(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleElement::bindLayout(KxRsLabelLayout* layout) {
   const std::initializer_list<kxgo::logdraw::LabelValue> values = {
       {L"Название", KxSt::kValueString},
       {L"Описание", KxSt::kValueString},
@@ -345,7 +340,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgInFields(ZcDbDwg
     // The layout's values are bound again even after a broken read, so its
     // getters stay this style's.
     const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-    bindLabelData(&m_layout);
+    bindLayout(&m_layout);
     if (es != Zcad::eOk) return es;
   }
   return in->filerStatus();

@@ -92,12 +92,7 @@ void KxDbGeologyBoreholeViewColumnStyleGraph::setShowGridText(int show) {
   m_showGridText = show;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleGraph::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleGraph::bindLabelData(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleGraph::bindLayout(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Лобовое сопротивление", KxSt::kValueString},
                             {L"Боковое сопротивление", KxSt::kValueString}},
@@ -266,7 +261,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgInFields(ZcDbDwgFi
   if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-  bindLabelData(&m_layout);
+  bindLayout(&m_layout);
   if (es != Zcad::eOk) return es;
   in->readDouble(&m_gridElevationStep);
   in->readDouble(&m_gridResistanceStep);

@@ -73,12 +73,7 @@ void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
   for (int k = 0; k < 3; ++k) connectToLayout(&m_layouts[k], CString(kProbeLayoutNames[k]));
 }
 
-void KxDbGeologyBoreholeViewColumnStyleProbe::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleProbe::bindLabelData(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Номер", KxSt::kValueInteger},
                             {L"Отметка абсолютная", KxSt::kValueElevation},
@@ -186,7 +181,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFi
   if (version == 1) {
     for (KxRsLabelLayout& layout : m_layouts) {
       const Zcad::ErrorStatus es = layout.dwgInFields(in);
-      bindLabelData(&layout);
+      bindLayout(&layout);
       if (es != Zcad::eOk) return es;
     }
     for (auto& kind : m_signs)
