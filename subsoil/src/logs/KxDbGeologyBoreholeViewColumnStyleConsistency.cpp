@@ -91,15 +91,11 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
                                                               ZcArray<ZcGePoint2d>& starts,
                                                               ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  KxRsDisplayStyle* hatch = displayHatch();
-  // (A missing log, borehole or column draws nothing rather than
-  // dereferencing a null pointer.)
-  if (log == nullptr || borehole == nullptr || column == nullptr || borehole->elementCount() == 0 ||
-      hatch == nullptr || hatch->visibleForDraw(log) == 0)
-    return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
+  KxRsDisplayStyle* hatch = displayHatch();
+  if (borehole->elementCount() == 0 || hatch == nullptr || hatch->visibleForDraw(log) == 0) return 1;
 
   const kxgo::logdraw::Levels levels(log, borehole);
   std::vector<ConsistencyRun> runs;
@@ -250,12 +246,9 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
                                                           KxRsGeologyBoreholeViewColumn* column, int& marker,
                                                           ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  // Without a log, borehole or column there is nothing to draw into; going
-  // on would dereference a null pointer.
-  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* line = displayLine();
   KxRsDisplayStyle* sign = displaySign();

@@ -251,12 +251,9 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
                                                           KxRsGeologyBoreholeViewColumn* column, int& marker,
                                                           ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  // Without a log, borehole or column there is nothing to draw into; going
-  // on would dereference a null pointer.
-  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* border = displayBorder();
   KxRsDisplayStyle* label = displayLabel();

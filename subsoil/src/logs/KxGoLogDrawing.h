@@ -5,9 +5,11 @@
 
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyBoreholeView.h"
+#include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyElement.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
+#include <appearance/KxDbObjectStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
@@ -54,6 +56,19 @@ public:
 private:
   double m_top, m_scale, m_mouth, m_depth;
 };
+
+// Where a column style's drawing starts: 0 without a view in 2D (the
+// column is not drawn there), 1 without a log, borehole or column to draw
+// into (nothing drawn: going on would dereference a null pointer), and -1
+// when the column is drawn, with its box in lower-upper.
+inline int columnToDraw(const KxDbObjectStyle& style, ZcGiWorldDraw* draw, const KxDbGeologyBoreholeView* log,
+                        const KxDbGeologyBorehole* borehole, const KxRsGeologyBoreholeViewColumn* column,
+                        ZcGePoint2d& lower, ZcGePoint2d& upper) {
+  if (draw == nullptr || style.isView2D(draw) == 0) return 0;
+  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
+  column->acadBound().getMinMaxPoints(lower, upper);
+  return -1;
+}
 
 // A two-point polyline at z 0.
 inline void line(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b) {
