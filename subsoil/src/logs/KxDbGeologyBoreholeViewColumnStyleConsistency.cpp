@@ -134,19 +134,15 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  return kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version);
+  return kxgo::logdraw::readStyleStart(*this, filer, kCurrentVersionNumber, version);
 }
 
 // --- groundwater ---
@@ -204,12 +200,11 @@ void KxDbGeologyBoreholeViewColumnStyleAquifer::setSignOffsetY(double offset) {
 }
 
 void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLayout(KxRsLabelLayout* layout) {
-  kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
-                           {{L"Название", KxSt::kValueString},
-                            {L"Описание", KxSt::kValueString},
-                            {L"Отметка абсолютная", KxSt::kValueElevation},
-                            {L"Отметка относительная", KxSt::kValueElevation}},
-                           {{20, L"Слева"}, {21, L"По центру"}, {22, L"Справа"}});
+  kxgo::logdraw::bindLevelLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
+                                {{L"Название", KxSt::kValueString},
+                                 {L"Описание", KxSt::kValueString},
+                                 {L"Отметка абсолютная", KxSt::kValueElevation},
+                                 {L"Отметка относительная", KxSt::kValueElevation}});
 }
 
 int KxDbGeologyBoreholeViewColumnStyleAquifer::layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point,
@@ -279,9 +274,8 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   if (const Zcad::ErrorStatus es = m_layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeDouble(m_signSize);
   filer->writeDouble(m_signOffsetX);
@@ -292,10 +286,9 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgOutFields(ZcDbDw
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleStart(*this, in, kCurrentVersionNumber, version);
+      es != Zcad::eOk)
     return es;
   if (version == 1) {
     const Zcad::ErrorStatus es = m_layout.dwgInFields(in);

@@ -313,9 +313,8 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   filer->writeBoolean(m_useClassGroundColor != 0 ? 1 : 0);
   if (const Zcad::ErrorStatus es = m_layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();

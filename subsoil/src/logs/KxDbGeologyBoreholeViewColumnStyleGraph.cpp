@@ -239,9 +239,8 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   if (const Zcad::ErrorStatus es = m_layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeDouble(m_gridElevationStep);
   filer->writeDouble(m_gridResistanceStep);
@@ -252,10 +251,9 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgOutFields(ZcDbDwgF
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleStart(*this, in, kCurrentVersionNumber, version);
+      es != Zcad::eOk)
     return es;
   const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
   bindLayout(&m_layout);

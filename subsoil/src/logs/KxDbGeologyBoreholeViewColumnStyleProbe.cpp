@@ -74,11 +74,10 @@ void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
 }
 
 void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
-  kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
-                           {{L"Номер", KxSt::kValueInteger},
-                            {L"Отметка абсолютная", KxSt::kValueElevation},
-                            {L"Отметка относительная", KxSt::kValueElevation}},
-                           {{20, L"Слева"}, {21, L"По центру"}, {22, L"Справа"}});
+  kxgo::logdraw::bindLevelLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
+                                {{L"Номер", KxSt::kValueInteger},
+                                 {L"Отметка абсолютная", KxSt::kValueElevation},
+                                 {L"Отметка относительная", KxSt::kValueElevation}});
 }
 
 int KxDbGeologyBoreholeViewColumnStyleProbe::layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point,
@@ -157,9 +156,8 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   for (const KxRsLabelLayout& layout : m_layouts)
     if (const Zcad::ErrorStatus es = layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   for (const auto& kind : m_signs)
@@ -170,10 +168,9 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgF
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleStart(*this, in, kCurrentVersionNumber, version);
+      es != Zcad::eOk)
     return es;
   if (version == 1) {
     for (KxRsLabelLayout& layout : m_layouts) {

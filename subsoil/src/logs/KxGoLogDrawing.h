@@ -6,6 +6,7 @@
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnSet.h"
+#include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxDbGeologyElement.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
@@ -216,6 +217,15 @@ inline int levelLocation(unsigned long tag, double left, double centre, double r
   return 1;
 }
 
+// Binds the label layout of a level: the values, and the level's three
+// locations (see levelLocation).
+inline void bindLevelLabel(KxRsLabelLayout* layout, ZcDbObject* style, const ZcDbObjectId& textStyle,
+                           KxStFeatureData::GetValueFunc getValue, KxStFeatureData::GetLocationFunc getLocation,
+                           std::initializer_list<LabelValue> values) {
+  bindLabel(layout, style, textStyle, getValue, getLocation, values,
+            {{20, L"Слева"}, {21, L"По центру"}, {22, L"Справа"}});
+}
+
 // The default label of a level: its absolute elevation, 2 high, 0.5 above
 // the level at the column's centre.
 inline void appendElevationText(KxRsLabelLayout& layout) {
@@ -239,6 +249,23 @@ inline Zcad::ErrorStatus readStyleVersion(ZcDbDwgFiler* in, std::uint32_t curren
   version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, current, version); es != Zcad::eOk) return es;
   return in->filerStatus();
+}
+
+// The start of a derived style's record: the column style part, then the
+// derived style's version (read as readStyleVersion does).
+inline Zcad::ErrorStatus writeStyleStart(const KxDbGeologyBoreholeViewColumnStyle& style, ZcDbDwgFiler* filer,
+                                         std::uint32_t current) {
+  if (const Zcad::ErrorStatus es = style.KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+    return es;
+  filer->writeUInt32(current);
+  return Zcad::eOk;
+}
+inline Zcad::ErrorStatus readStyleStart(KxDbGeologyBoreholeViewColumnStyle& style, ZcDbDwgFiler* in,
+                                        std::uint32_t current, std::uint32_t& version) {
+  version = 0;
+  if (const Zcad::ErrorStatus es = style.KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+    return es;
+  return readStyleVersion(in, current, version);
 }
 
 // A derived style's copyFrom: `other` must be of the style's own kind. An
