@@ -3,7 +3,11 @@
 // drawing into a view, and one step of a contact drag on the largest. The
 // section line runs through the boreholes, so the analysis asks the station
 // of n boreholes on a line of about n pieces: each is found through the
-// plan's tree of piece boxes (log n per borehole, not n).
+// plan's tree of piece boxes (log n per borehole, not n). The rest of the
+// analysis is linear: each change of a record asks the undo record once (a
+// hashed look-up), the old points leave each border in one pass over it,
+// and each point finds its column of the fit to the ground line by a binary
+// search.
 #include "BenchDrawing.h"
 
 #include <KxDbGeologyBorehole.h>

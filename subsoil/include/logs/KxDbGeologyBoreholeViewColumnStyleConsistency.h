@@ -89,16 +89,14 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Registers a label layout under `name` and binds its values and
-  // locations to the getters below.
-  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
+  // Binds a label layout's values and locations to the getters below.
+  void bindLayout(KxRsLabelLayout* layout) override;
   // The aquifer's name and description (0 when it does not open) and the
   // level's elevations.
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
-  void bindLabelData(KxRsLabelLayout* layout);
 
   KxRsLabelLayout m_layout;
   double m_signSize = 1.0;

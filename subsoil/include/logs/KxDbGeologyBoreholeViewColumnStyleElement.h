@@ -54,9 +54,8 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Registers the label layout under `name` and binds its values and
-  // locations to the getters below.
-  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
+  // Binds a label layout's values and locations to the getters below.
+  void bindLayout(KxRsLabelLayout* layout) override;
   // The label's getters: the values fail (0) as a whole when the element,
   // its main ground class, an included ground class it names or its
   // geoindex does not open.
@@ -64,7 +63,6 @@ protected:
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
-  void bindLabelData(KxRsLabelLayout* layout);
 
   KxRsLabelLayout m_layout;
   int m_useClassGroundColor = 1;

@@ -58,14 +58,12 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Registers a label layout under `name` and binds its values and
-  // locations to the getters below.
-  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
+  // Binds a label layout's values and locations to the getters below.
+  void bindLayout(KxRsLabelLayout* layout) override;
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
-  void bindLabelData(KxRsLabelLayout* layout);
 
   double m_gridResistanceStep = 1.0;
   double m_gridElevationStep = 1.0;

@@ -73,9 +73,8 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Registers a label layout under `name` and binds its values and
-  // locations to the getters below.
-  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
+  // Binds a label layout's values and locations to the getters below.
+  void bindLayout(KxRsLabelLayout* layout) override;
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
@@ -88,7 +87,6 @@ private:
     assertWriteEnabled();
     m_signs[kind][field] = value;
   }
-  void bindLabelData(KxRsLabelLayout* layout);
   void connectLayouts();
 
   KxRsLabelLayout m_layouts[3];

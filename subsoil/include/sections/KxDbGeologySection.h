@@ -28,6 +28,7 @@
 #include <rx/ZcArray.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace KxGo {
 // One of the section's two record sets.
@@ -181,6 +182,8 @@ public:
   // Removes every entry of the point's number.
   void pointRemove(KxRsGeologySectionPoint* point);
   void pointRemove(long number);
+  // Removes every entry of each of the numbers, in one pass over the list.
+  void pointRemove(std::vector<long> numbers);
   long pointNumberAt(int index) const;
 
   void stratumAppend(KxRsGeologySectionStratum* stratum);

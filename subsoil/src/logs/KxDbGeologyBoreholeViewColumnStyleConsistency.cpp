@@ -91,15 +91,11 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
                                                               ZcArray<ZcGePoint2d>& starts,
                                                               ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  KxRsDisplayStyle* hatch = displayHatch();
-  // (A missing log, borehole or column draws nothing rather than
-  // dereferencing a null pointer.)
-  if (log == nullptr || borehole == nullptr || column == nullptr || borehole->elementCount() == 0 ||
-      hatch == nullptr || hatch->visibleForDraw(log) == 0)
-    return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
+  KxRsDisplayStyle* hatch = displayHatch();
+  if (borehole->elementCount() == 0 || hatch == nullptr || hatch->visibleForDraw(log) == 0) return 1;
 
   const kxgo::logdraw::Levels levels(log, borehole);
   std::vector<ConsistencyRun> runs;
@@ -138,19 +134,15 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleConsistency::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  return kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version);
+  return kxgo::logdraw::readStyleStart(*this, filer, kCurrentVersionNumber, version);
 }
 
 // --- groundwater ---
@@ -207,18 +199,12 @@ void KxDbGeologyBoreholeViewColumnStyleAquifer::setSignOffsetY(double offset) {
   m_signOffsetY = offset;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleAquifer::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLabelData(KxRsLabelLayout* layout) {
-  kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
-                           {{L"Название", KxSt::kValueString},
-                            {L"Описание", KxSt::kValueString},
-                            {L"Отметка абсолютная", KxSt::kValueElevation},
-                            {L"Отметка относительная", KxSt::kValueElevation}},
-                           {{20, L"Слева"}, {21, L"По центру"}, {22, L"Справа"}});
+void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLayout(KxRsLabelLayout* layout) {
+  kxgo::logdraw::bindLevelLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
+                                {{L"Название", KxSt::kValueString},
+                                 {L"Описание", KxSt::kValueString},
+                                 {L"Отметка абсолютная", KxSt::kValueElevation},
+                                 {L"Отметка относительная", KxSt::kValueElevation}});
 }
 
 int KxDbGeologyBoreholeViewColumnStyleAquifer::layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point,
@@ -255,12 +241,9 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
                                                           KxRsGeologyBoreholeViewColumn* column, int& marker,
                                                           ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  // Without a log, borehole or column there is nothing to draw into; going
-  // on would dereference a null pointer.
-  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* line = displayLine();
   KxRsDisplayStyle* sign = displaySign();
@@ -291,9 +274,8 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   if (const Zcad::ErrorStatus es = m_layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeDouble(m_signSize);
   filer->writeDouble(m_signOffsetX);
@@ -304,14 +286,13 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgOutFields(ZcDbDw
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleStart(*this, in, kCurrentVersionNumber, version);
+      es != Zcad::eOk)
     return es;
   if (version == 1) {
     const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-    bindLabelData(&m_layout);
+    bindLayout(&m_layout);
     if (es != Zcad::eOk) return es;
     in->readDouble(&m_signSize);
     in->readDouble(&m_signOffsetX);

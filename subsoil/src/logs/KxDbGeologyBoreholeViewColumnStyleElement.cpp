@@ -120,12 +120,7 @@ KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayBackground()
   return displayStyle2dAt(6);
 }
 
-void KxDbGeologyBoreholeViewColumnStyleElement::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleElement::bindLabelData(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleElement::bindLayout(KxRsLabelLayout* layout) {
   const std::initializer_list<kxgo::logdraw::LabelValue> values = {
       {L"Название", KxSt::kValueString},
       {L"Описание", KxSt::kValueString},
@@ -256,12 +251,9 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
                                                           KxRsGeologyBoreholeViewColumn* column, int& marker,
                                                           ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  // Without a log, borehole or column there is nothing to draw into; going
-  // on would dereference a null pointer.
-  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* border = displayBorder();
   KxRsDisplayStyle* label = displayLabel();
@@ -321,9 +313,8 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   filer->writeBoolean(m_useClassGroundColor != 0 ? 1 : 0);
   if (const Zcad::ErrorStatus es = m_layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
@@ -345,7 +336,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleElement::dwgInFields(ZcDbDwg
     // The layout's values are bound again even after a broken read, so its
     // getters stay this style's.
     const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-    bindLabelData(&m_layout);
+    bindLayout(&m_layout);
     if (es != Zcad::eOk) return es;
   }
   return in->filerStatus();

@@ -92,12 +92,7 @@ void KxDbGeologyBoreholeViewColumnStyleGraph::setShowGridText(int show) {
   m_showGridText = show;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleGraph::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleGraph::bindLabelData(KxRsLabelLayout* layout) {
+void KxDbGeologyBoreholeViewColumnStyleGraph::bindLayout(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Лобовое сопротивление", KxSt::kValueString},
                             {L"Боковое сопротивление", KxSt::kValueString}},
@@ -164,12 +159,9 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
                                                         KxRsGeologyBoreholeViewColumn* column, int& marker,
                                                         ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  // Without a log, borehole or column there is nothing to draw into; going
-  // on would dereference a null pointer.
-  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   const kxgo::logdraw::Levels levels(log, borehole);
   auto yAt = [&](double depth) { return levels.y(levels.mouth() - depth); };
@@ -247,9 +239,8 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   if (const Zcad::ErrorStatus es = m_layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeDouble(m_gridElevationStep);
   filer->writeDouble(m_gridResistanceStep);
@@ -260,13 +251,12 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgOutFields(ZcDbDwgF
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleStart(*this, in, kCurrentVersionNumber, version);
+      es != Zcad::eOk)
     return es;
   const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-  bindLabelData(&m_layout);
+  bindLayout(&m_layout);
   if (es != Zcad::eOk) return es;
   in->readDouble(&m_gridElevationStep);
   in->readDouble(&m_gridResistanceStep);

@@ -73,17 +73,11 @@ void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
   for (int k = 0; k < 3; ++k) connectToLayout(&m_layouts[k], CString(kProbeLayoutNames[k]));
 }
 
-void KxDbGeologyBoreholeViewColumnStyleProbe::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLabelData(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyleProbe::bindLabelData(KxRsLabelLayout* layout) {
-  kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
-                           {{L"Номер", KxSt::kValueInteger},
-                            {L"Отметка абсолютная", KxSt::kValueElevation},
-                            {L"Отметка относительная", KxSt::kValueElevation}},
-                           {{20, L"Слева"}, {21, L"По центру"}, {22, L"Справа"}});
+void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
+  kxgo::logdraw::bindLevelLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
+                                {{L"Номер", KxSt::kValueInteger},
+                                 {L"Отметка абсолютная", KxSt::kValueElevation},
+                                 {L"Отметка относительная", KxSt::kValueElevation}});
 }
 
 int KxDbGeologyBoreholeViewColumnStyleProbe::layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point,
@@ -117,12 +111,9 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
                                                         KxRsGeologyBoreholeViewColumn* column, int& marker,
                                                         ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  if (draw == nullptr || isView2D(draw) == 0) return 0;
-  // Without a log, borehole or column there is nothing to draw into; going
-  // on would dereference a null pointer.
-  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
   ZcGePoint2d lower, upper;
-  column->acadBound().getMinMaxPoints(lower, upper);
+  if (const int done = kxgo::logdraw::columnToDraw(*this, draw, log, borehole, column, lower, upper); done >= 0)
+    return done;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* line = displayLine();
   const kxgo::logdraw::Levels levels(log, borehole);
@@ -165,9 +156,8 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  filer->writeUInt32(kCurrentVersionNumber);
   for (const KxRsLabelLayout& layout : m_layouts)
     if (const Zcad::ErrorStatus es = layout.dwgOutFields(filer); es != Zcad::eOk) return es;
   for (const auto& kind : m_signs)
@@ -178,15 +168,14 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgF
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   ZcDbDwgFiler* in = filer;
-  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
-    return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxgo::logdraw::readStyleStart(*this, in, kCurrentVersionNumber, version);
+      es != Zcad::eOk)
     return es;
   if (version == 1) {
     for (KxRsLabelLayout& layout : m_layouts) {
       const Zcad::ErrorStatus es = layout.dwgInFields(in);
-      bindLabelData(&layout);
+      bindLayout(&layout);
       if (es != Zcad::eOk) return es;
     }
     for (auto& kind : m_signs)

@@ -5,9 +5,12 @@
 
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyBoreholeView.h"
+#include "KxDbGeologyBoreholeViewColumnSet.h"
+#include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxDbGeologyElement.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
+#include <appearance/KxDbObjectStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsLabelLayout.h>
@@ -54,6 +57,19 @@ public:
 private:
   double m_top, m_scale, m_mouth, m_depth;
 };
+
+// Where a column style's drawing starts: 0 without a view in 2D (the
+// column is not drawn there), 1 without a log, borehole or column to draw
+// into (nothing drawn: going on would dereference a null pointer), and -1
+// when the column is drawn, with its box in lower-upper.
+inline int columnToDraw(const KxDbObjectStyle& style, ZcGiWorldDraw* draw, const KxDbGeologyBoreholeView* log,
+                        const KxDbGeologyBorehole* borehole, const KxRsGeologyBoreholeViewColumn* column,
+                        ZcGePoint2d& lower, ZcGePoint2d& upper) {
+  if (draw == nullptr || style.isView2D(draw) == 0) return 0;
+  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
+  column->acadBound().getMinMaxPoints(lower, upper);
+  return -1;
+}
 
 // A two-point polyline at z 0.
 inline void line(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b) {
@@ -201,6 +217,15 @@ inline int levelLocation(unsigned long tag, double left, double centre, double r
   return 1;
 }
 
+// Binds the label layout of a level: the values, and the level's three
+// locations (see levelLocation).
+inline void bindLevelLabel(KxRsLabelLayout* layout, ZcDbObject* style, const ZcDbObjectId& textStyle,
+                           KxStFeatureData::GetValueFunc getValue, KxStFeatureData::GetLocationFunc getLocation,
+                           std::initializer_list<LabelValue> values) {
+  bindLabel(layout, style, textStyle, getValue, getLocation, values,
+            {{20, L"Слева"}, {21, L"По центру"}, {22, L"Справа"}});
+}
+
 // The default label of a level: its absolute elevation, 2 high, 0.5 above
 // the level at the column's centre.
 inline void appendElevationText(KxRsLabelLayout& layout) {
@@ -224,6 +249,23 @@ inline Zcad::ErrorStatus readStyleVersion(ZcDbDwgFiler* in, std::uint32_t curren
   version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, current, version); es != Zcad::eOk) return es;
   return in->filerStatus();
+}
+
+// The start of a derived style's record: the column style part, then the
+// derived style's version (read as readStyleVersion does).
+inline Zcad::ErrorStatus writeStyleStart(const KxDbGeologyBoreholeViewColumnStyle& style, ZcDbDwgFiler* filer,
+                                         std::uint32_t current) {
+  if (const Zcad::ErrorStatus es = style.KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+    return es;
+  filer->writeUInt32(current);
+  return Zcad::eOk;
+}
+inline Zcad::ErrorStatus readStyleStart(KxDbGeologyBoreholeViewColumnStyle& style, ZcDbDwgFiler* in,
+                                        std::uint32_t current, std::uint32_t& version) {
+  version = 0;
+  if (const Zcad::ErrorStatus es = style.KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+    return es;
+  return readStyleVersion(in, current, version);
 }
 
 // A derived style's copyFrom: `other` must be of the style's own kind. An

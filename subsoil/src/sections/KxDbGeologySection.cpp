@@ -353,16 +353,24 @@ void KxDbGeologySection::pointRemoveAll(KxGo::SectionDrawMode mode) {
 void KxDbGeologySection::pointClear(KxGo::SectionDrawMode mode) {
   RecordSet* set = recordSet(mode);
   if (set == nullptr) return;
-  // Each point unlinked as its removal does, in list order; the border list
-  // does not change meanwhile.
-  const GsNumberIndex<KxRsGeologySectionBorder> borders(set->borders);
+  // Each point unlinked from the borders it names, as its removal does. The
+  // numbers a border loses are gathered first and taken out of it in one
+  // pass, in border list order: a pass over the border per link would make
+  // the clear quadratic in the number of points.
+  std::unordered_map<long, int> firstBorder;
+  firstBorder.reserve(static_cast<std::size_t>(set->borders.length()));
+  for (int b = 0; b < set->borders.length(); ++b) firstBorder.emplace(set->borders[b]->number(), b);
+  std::vector<std::vector<long>> unlinked(static_cast<std::size_t>(set->borders.length()));
   for (int p = 0; p < set->points.length(); ++p) {
-    KxRsGeologySectionPoint* point = set->points[p];
+    const KxRsGeologySectionPoint* point = set->points[p];
     for (int i = 0; i < point->borderCount(); ++i)
-      if (KxRsGeologySectionBorder* border = borders.at(point->borderNumberAt(i))) border->pointRemove(point->number());
-    delete point;
+      if (const auto it = firstBorder.find(point->borderNumberAt(i)); it != firstBorder.end())
+        unlinked[static_cast<std::size_t>(it->second)].push_back(point->number());
   }
-  set->points.setLogicalLength(0);
+  for (int b = 0; b < set->borders.length(); ++b)
+    if (!unlinked[static_cast<std::size_t>(b)].empty())
+      set->borders[b]->pointRemove(std::move(unlinked[static_cast<std::size_t>(b)]));
+  GsDeleteAll(set->points);
 }
 
 static const ZcArray<int> kGsNoSegments;

@@ -288,6 +288,22 @@ void SgIntervalValues(KxDbBaseView* view, const KxDbGeologyBorehole* borehole,
   }
 }
 
+// Calls `each(top, bottom)` for every element interval of the boreholes
+// that SgEachBorehole visits, after the interval's label values are set
+// (top and bottom: the interval's drawing points).
+template <typename Each>
+void SgEachInterval(KxDbGeologySection* section, KxDbBaseView* view, Each each) {
+  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
+    for (int k = 0; k < borehole->elementCount(); ++k) {
+      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
+      if (interval == nullptr) continue;
+      ZcGePoint2d top, bottom;
+      SgIntervalValues(view, borehole, interval, s, t, top, bottom);
+      each(top, bottom);
+    }
+  });
+}
+
 }  // namespace
 
 void SgGen::generateLabels(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
@@ -370,28 +386,16 @@ void SgGen::generateLabelAquifer(ZcGiWorldDraw* draw, KxDbGeologySection* sectio
 }
 
 void SgGen::generateLabelElementUpper(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
-  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
-    for (int k = 0; k < borehole->elementCount(); ++k) {
-      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
-      if (interval == nullptr) continue;
-      ZcGePoint2d top, bottom;
-      SgIntervalValues(view, borehole, interval, s, t, top, bottom);
-      labelValues().elementPoint = top;
-      SgDrawOne(draw, section);
-    }
+  SgEachInterval(section, view, [&](const ZcGePoint2d& top, const ZcGePoint2d&) {
+    labelValues().elementPoint = top;
+    SgDrawOne(draw, section);
   });
 }
 
 void SgGen::generateLabelElementBottom(ZcGiWorldDraw* draw, KxDbGeologySection* section, KxDbBaseView* view) {
-  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
-    for (int k = 0; k < borehole->elementCount(); ++k) {
-      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
-      if (interval == nullptr) continue;
-      ZcGePoint2d top, bottom;
-      SgIntervalValues(view, borehole, interval, s, t, top, bottom);
-      labelValues().elementPoint = bottom;
-      SgDrawOne(draw, section);
-    }
+  SgEachInterval(section, view, [&](const ZcGePoint2d&, const ZcGePoint2d& bottom) {
+    labelValues().elementPoint = bottom;
+    SgDrawOne(draw, section);
   });
 }
 
@@ -412,20 +416,14 @@ void SgGen::generateLabelElement(ZcGiWorldDraw* draw, KxDbGeologySection* sectio
     own->close();
   }
   const bool rightColumn = m_type == kElementRight;
-  SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
-    for (int k = 0; k < borehole->elementCount(); ++k) {
-      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
-      if (interval == nullptr) continue;
-      ZcGePoint2d top, bottom;
-      SgIntervalValues(view, borehole, interval, s, t, top, bottom);
-      const double y = top.y - (top.y - bottom.y) * 0.5;
-      if (rightColumn && wr > 0 && rightShown) {
-        labelValues().elementPoint = ZcGePoint2d(top.x + wc * 0.5 + wr * 0.5, y);
-        SgDrawOne(draw, section);
-      } else if (!rightColumn && wl > 0 && leftShown) {
-        labelValues().elementPoint = ZcGePoint2d(top.x - wl * 0.5 - wc * 0.5, y);
-        SgDrawOne(draw, section);
-      }
+  SgEachInterval(section, view, [&](const ZcGePoint2d& top, const ZcGePoint2d& bottom) {
+    const double y = top.y - (top.y - bottom.y) * 0.5;
+    if (rightColumn && wr > 0 && rightShown) {
+      labelValues().elementPoint = ZcGePoint2d(top.x + wc * 0.5 + wr * 0.5, y);
+      SgDrawOne(draw, section);
+    } else if (!rightColumn && wl > 0 && leftShown) {
+      labelValues().elementPoint = ZcGePoint2d(top.x - wl * 0.5 - wc * 0.5, y);
+      SgDrawOne(draw, section);
     }
   });
 }

@@ -7,6 +7,8 @@
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 
+#include <algorithm>
+
 namespace {
 
 int SrFirstIndexOf(const ZcArray<int>& list, long number) {
@@ -287,6 +289,14 @@ void KxRsGeologySectionBorder::pointRemove(long number) {
   assertWriteEnabled();
   for (int i = m_points.length() - 1; i >= 0; --i)
     if (m_points[i] == number) m_points.removeAt(i);
+}
+void KxRsGeologySectionBorder::pointRemove(std::vector<long> numbers) {
+  assertWriteEnabled();
+  std::sort(numbers.begin(), numbers.end());
+  int kept = 0;
+  for (int i = 0; i < m_points.length(); ++i)
+    if (!std::binary_search(numbers.begin(), numbers.end(), static_cast<long>(m_points[i]))) m_points[kept++] = m_points[i];
+  m_points.setLogicalLength(kept);
 }
 
 void KxRsGeologySectionBorder::stratumAppend(KxRsGeologySectionStratum* stratum) {

@@ -135,6 +135,44 @@ TEST_F(GeologySection, GraphBackLinksHoldThroughAppendRemoveAndClear) {
   delete stray;
 }
 
+// Clearing the points unlinks them as removing each in turn does: a border
+// loses every entry of a point that names it (the first border of a number
+// answers for it), and keeps the entries of points that do not name it.
+TEST_F(GeologySection, ClearingPointsUnlinksThemAsRemovingEachDoes) {
+  KxDbGeologySection cleared, removed;
+  for (KxDbGeologySection* s : {&cleared, &removed}) {
+    GsBuildGraph(*s);
+    KxRsGeologySectionBorder* b1 = s->borderAtNumber(1, kMain);
+    b1->pointAppend(s->pointAtNumber(2, kMain));
+    b1->pointAppend(s->pointAtNumber(3, kMain));
+    s->pointAtNumber(0, kMain)->borderAppend(9);
+    auto* twin = new KxRsGeologySectionBorder(nullptr, kMain);
+    twin->setNumber(2);
+    s->borderAppend(twin, kMain);
+    twin->pointAppend(s->pointAtNumber(3, kMain));
+  }
+  ASSERT_EQ(GsPointsOf(*cleared.borderAt(0, kMain)), (std::vector<long>{0, 1, 2, 2, 3}));
+  cleared.pointRemoveAll(kMain);
+  while (removed.pointCount(kMain) > 0) removed.pointRemoveAt(0, kMain);
+  EXPECT_EQ(cleared.pointCount(kMain), 0);
+  ASSERT_EQ(cleared.borderCount(kMain), 3);
+  for (int b = 0; b < 3; ++b)
+    EXPECT_EQ(GsPointsOf(*cleared.borderAt(b, kMain)), GsPointsOf(*removed.borderAt(b, kMain))) << "border " << b;
+  EXPECT_EQ(GsPointsOf(*cleared.borderAt(0, kMain)), (std::vector<long>{3}));
+  EXPECT_EQ(GsPointsOf(*cleared.borderAt(1, kMain)), (std::vector<long>{}));
+  EXPECT_EQ(GsPointsOf(*cleared.borderAt(2, kMain)), (std::vector<long>{3}));
+
+  // A border given several numbers at once loses every entry of each and
+  // keeps the others in order.
+  KxDbGeologySection s;
+  GsBuildGraph(s);
+  KxRsGeologySectionBorder* b1 = s.borderAtNumber(1, kMain);
+  b1->pointAppend(s.pointAtNumber(2, kMain));
+  b1->pointAppend(s.pointAtNumber(0, kMain));
+  b1->pointRemove(std::vector<long>{2, 7, 0});
+  EXPECT_EQ(GsPointsOf(*b1), (std::vector<long>{1}));
+}
+
 TEST_F(GeologySection, CopiesTakeNewRecordsAndLeaveLabels) {
   const ZcDbObjectId source = MakeSite();
   KxDbGeologySection s;

@@ -417,8 +417,9 @@ extern "C" int KX_IG_H7Q(double* pts, int* nPts, int* capP, int* cols, int* nCol
   }
   if (n > 0) {
     for (P2& q : p) {
-      int k = 0;
-      while (k + 1 < n && q.x >= fromX[k + 1]) ++k;
+      // The last column at or before the point (the first when none is):
+      // the stations rise, so a binary search finds it.
+      const int k = int(std::upper_bound(fromX.begin() + 1, fromX.end(), q.x) - fromX.begin()) - 1;
       if (q.x == fromX[k] || (k == 0 && q.x < fromX[0]) || k == n - 1) {
         q.x = toX[k] + (q.x - fromX[k]);
         q.y += lift[k];

@@ -22,7 +22,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include <db/ObjectId.h>
@@ -85,7 +85,9 @@ private:
   };
   struct Group {
     std::vector<Record> records;
-    std::set<ZcDbObjectId> recorded;
+    // Looked up at every partial record an object files (wantsPartial),
+    // never walked: hashed, so a change costs the same in a large group.
+    std::unordered_set<ZcDbObjectId> recorded;
     bool headerRecorded = false;
     bool implicit = false;
     std::uint64_t serial = 0;
