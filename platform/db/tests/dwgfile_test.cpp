@@ -7,6 +7,7 @@
 #include <db/LayerTableRecord.h>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <iterator>
 
 #include <ge/Matrix3d.h>
+#include <db/MemoryDwgFiler.h>
 #include <mfc/Utf16.h>
 
 #include "FileTestSupport.h"
@@ -700,6 +702,85 @@ TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
       EXPECT_EQ(target.approxNumObjects(), 0);
     }
   }
+}
+
+// The save streams: objects go to the body as they are filed (a large one
+// straight from its filing), the body is packed a stage at a time on a
+// thread of its own and the file written as it comes. Its bytes are those
+// of the drawing's stored body packed by zlib in one call, behind the same
+// preamble and under a checksum of the whole.
+TEST(DwgFileTest, StreamedSaveIsTheStoredBodyPackedInOneCall) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  std::uint64_t bits = 0x2545F4914F6CDD1Dull;
+  auto values = [&bits](std::size_t n) {
+    std::vector<double> out(n);
+    for (double& v : out) {
+      bits ^= bits << 13;
+      bits ^= bits >> 7;
+      bits ^= bits << 17;
+      v = static_cast<double>(bits >> 11) * 0x1.0p-30;
+    }
+    return out;
+  };
+  {
+    // A record of 2.4 MB and a few thousand small ones: the body spans
+    // several stages.
+    KxFileTestObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForWrite), Zcad::eOk);
+    a->set(7, 0.25, L"long series", ZcGePoint3d(4, 5, 6), d.xrecord, values(300000));
+    a->close();
+    ZcDbDictionary* dict = nullptr;
+    ASSERT_EQ(zcdbOpenObject(dict, d.dict, ZcDb::kForWrite), Zcad::eOk);
+    for (int i = 0; i < 2000; ++i) {
+      auto* o = new KxFileTestObject();
+      ZcDbObjectId id;
+      ASSERT_EQ(dict->setAt((L"S" + std::to_wstring(i)).c_str(), o, id), Zcad::eOk);
+      o->set(i, i * 0.25, L"s", ZcGePoint3d(i, i, -i), d.objA, values(static_cast<std::size_t>(i % 53)));
+      o->close();
+    }
+    dict->close();
+  }
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  TempDir dir;
+  const std::wstring path = dir.file("streamed.dwg");
+  ASSERT_EQ(d.db->saveAs(path.c_str()), Zcad::eOk);
+  const std::vector<std::uint8_t> file = fileBytes(path);
+  EXPECT_TRUE(file == saveBytes(*d.db));
+
+  // The stored file holds the large object's record as its own filing
+  // gives it.
+  const std::vector<std::uint8_t> stored = saveBytes(*d.db, kxp::DrawingPacking::kStored);
+  {
+    KxFileTestObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForRead), Zcad::eOk);
+    kxp::MemoryDwgFiler own(ZcDb::kFileFiler, d.db.get());
+    own.setWritesErasedAsNull(true);
+    ASSERT_EQ(a->dwgOutFields(&own), Zcad::eOk);
+    a->close();
+    ASSERT_GT(own.size(), std::size_t(2) << 20);
+    EXPECT_NE(std::search(stored.begin(), stored.end(), own.data(), own.data() + own.size()), stored.end());
+  }
+  // Preamble (33 bytes: its packing byte 0 in the stored file), body,
+  // checksum.
+  constexpr std::size_t kPreamble = 33;
+  ASSERT_GT(stored.size(), kPreamble + 4);
+  const std::size_t bodySize = stored.size() - kPreamble - 4;
+  std::vector<std::uint8_t> packedBody(compressBound(static_cast<uLong>(bodySize)));
+  uLongf packedSize = static_cast<uLongf>(packedBody.size());
+  ASSERT_EQ(compress2(packedBody.data(), &packedSize, stored.data() + kPreamble, static_cast<uLong>(bodySize), 1),
+            Z_OK);
+  std::vector<std::uint8_t> expected(stored.begin(), stored.begin() + kPreamble);
+  EXPECT_EQ(expected[24], 0);
+  expected[24] = 1;
+  expected.insert(expected.end(), packedBody.begin(), packedBody.begin() + static_cast<std::ptrdiff_t>(packedSize));
+  expected.resize(expected.size() + 4);
+  restampDwgChecksum(expected);
+  EXPECT_EQ(file.size(), expected.size());
+  EXPECT_TRUE(file == expected);
+
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(loaded.readDwgFile(path.c_str()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
 }
 
 TEST(DwgFileTest, FileAccessStatuses) {

@@ -182,6 +182,24 @@ int SafeSaveFile::write(const void* data, std::size_t size) {
   return 0;
 }
 
+int SafeSaveFile::writeAt(std::size_t offset, const void* data, std::size_t size) {
+  if (mFd < 0 || (data == nullptr && size > 0) || offset > mWritten || size > mWritten - offset) return EINVAL;
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(mFd, p, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      abandon();
+      return err;
+    }
+    p += n;
+    offset += static_cast<std::size_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 void SafeSaveFile::releaseHandle() {
   if (mFd >= 0) ::close(mFd);
   mFd = -1;
