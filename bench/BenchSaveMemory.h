@@ -8,6 +8,8 @@
 // shows it there, not in the benchmark's own CPU column).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -52,6 +54,12 @@ public:
   double saveMb() const { return static_cast<double>(mPeakKb - mBeforeKb) / 1024.0; }
   double peakMb() const { return static_cast<double>(mPeakKb) / 1024.0; }
   double cpuSeconds() const { return mCpu; }
+  // The counters "save MB", "peak MB" and "CPU s" of the last measure.
+  void report(benchmark::State& state) const {
+    state.counters["save MB"] = saveMb();
+    state.counters["peak MB"] = peakMb();
+    state.counters["CPU s"] = cpuSeconds();
+  }
 
 private:
   long mBeforeKb = 0, mPeakKb = 0;

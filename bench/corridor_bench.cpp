@@ -335,9 +335,7 @@ void CorridorBenchSave(benchmark::State& state, bool dxf) {
   zcdbHostApplicationServices()->setWorkingDatabase(BenchDrawing().db.get());
   const double object = built > base ? static_cast<double>(built - base) / (1024.0 * 1024.0) : 0.0;
   state.counters["object MB"] = object;
-  state.counters["save MB"] = measure.saveMb();
-  state.counters["peak MB"] = measure.peakMb();
-  state.counters["CPU s"] = measure.cpuSeconds();
+  measure.report(state);
   if (object > 0) {
     state.counters["save/object"] = measure.saveMb() / object;
     state.counters["peak/object"] = measure.peakMb() / object;

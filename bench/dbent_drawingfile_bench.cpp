@@ -190,6 +190,25 @@ void counters(benchmark::State& state, std::size_t bytes) {
   state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// The benchmark loop over save (false when it failed), each save measured
+// (BenchSaveMemory.h, the counters of the last one); seconds per save.
+template <class Save>
+double measuredSaves(benchmark::State& state, Save save, const char* failure) {
+  kxbench::SaveMeasure measure;
+  LoopClock clock(state);
+  for (auto _ : state) {
+    clock.pause();
+    measure.start();
+    clock.resume();
+    if (!save()) state.SkipWithError(failure);
+    clock.pause();
+    measure.stop();
+    clock.resume();
+  }
+  measure.report(state);
+  return clock.perIteration();
+}
+
 // Notes this benchmark's time and, when the reference ran, the ratio.
 void noteTime(benchmark::State& state, const char* name, double perIteration) {
   seconds()[{name, state.range(0)}] = perIteration;
@@ -529,22 +548,9 @@ void BM_DxfWriteStreamLimit(benchmark::State& state) {
 void BM_DxfWrite(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   const std::wstring path = std::filesystem::path(scratchFolder() + "/drawing.dxf").wstring();
-  kxbench::SaveMeasure measure;
-  LoopClock clock(state);
-  for (auto _ : state) {
-    clock.pause();
-    measure.start();
-    clock.resume();
-    if (kxp::DxfOut(*s.db, path.c_str()) != Zcad::eOk) state.SkipWithError("DXF write failed");
-    clock.pause();
-    measure.stop();
-    clock.resume();
-  }
-  const double t = clock.perIteration();
+  const double t =
+      measuredSaves(state, [&] { return kxp::DxfOut(*s.db, path.c_str()) == Zcad::eOk; }, "DXF write failed");
   noteTime(state, "DxfWrite", t);
-  state.counters["save MB"] = measure.saveMb();
-  state.counters["peak MB"] = measure.peakMb();
-  state.counters["CPU s"] = measure.cpuSeconds();
   ratioTo(state, "of limit", "DxfWriteLimit", state.range(0), t, true);
   ratioTo(state, "of stream limit", "DxfWriteStreamLimit", state.range(0), t, true);
   counters(state, s.dxf.size());
@@ -649,23 +655,9 @@ void BM_NativeSave(benchmark::State& state) {
 void BM_NativeSaveFile(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   const std::wstring path = std::filesystem::path(scratchFolder() + "/drawing.kxd").wstring();
-  kxbench::SaveMeasure measure;
-  LoopClock clock(state);
-  for (auto _ : state) {
-    clock.pause();
-    measure.start();
-    clock.resume();
-    if (s.db->saveAs(path.c_str()) != Zcad::eOk) state.SkipWithError("save failed");
-    clock.pause();
-    measure.stop();
-    clock.resume();
-  }
-  const double t = clock.perIteration();
+  const double t = measuredSaves(state, [&] { return s.db->saveAs(path.c_str()) == Zcad::eOk; }, "save failed");
   noteTime(state, "NativeSaveFile", t);
   ratioTo(state, "x DXF write", "DxfWrite", state.range(0), t, false);
-  state.counters["save MB"] = measure.saveMb();
-  state.counters["peak MB"] = measure.peakMb();
-  state.counters["CPU s"] = measure.cpuSeconds();
   std::error_code ec;
   counters(state, static_cast<std::size_t>(std::filesystem::file_size(std::filesystem::path(path), ec)));
 }

@@ -30,8 +30,7 @@ MemoryDwgFiler::MemoryDwgFiler(const std::uint8_t* bytes, std::size_t size, ZcDb
   }
 }
 
-void MemoryDwgFiler::own() const {
-  if (mView == nullptr) return;
+void MemoryDwgFiler::copyView() const {
   mBuf.assign(mView, mView + mViewSize);
   mView = nullptr;
 }

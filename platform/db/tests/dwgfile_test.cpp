@@ -644,8 +644,10 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
 // A body of some megabytes: the reader takes it through a window of a
 // fraction of that, so records straddle the window's end and one record is
 // larger than the window.
-TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
-  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+// Gives the rich drawing's first object a series of `large` values and adds
+// `small` objects of up to 96 values to its dictionary; the values are
+// pseudo-random digits, which pack poorly.
+void addSeries(kxtest::RichDrawing& d, std::size_t large, int small) {
   std::uint64_t bits = 0x9E3779B97F4A7C15ull;
   auto values = [&bits](std::size_t n) {
     std::vector<double> out(n);
@@ -657,22 +659,25 @@ TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
     }
     return out;
   };
-  {
-    KxFileTestObject* a = nullptr;
-    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForWrite), Zcad::eOk);
-    a->set(42, 0.1, L"large", ZcGePoint3d(1, 2, 3), d.xrecord, values(100000));
-    a->close();
-    ZcDbDictionary* dict = nullptr;
-    ASSERT_EQ(zcdbOpenObject(dict, d.dict, ZcDb::kForWrite), Zcad::eOk);
-    for (int i = 0; i < 3000; ++i) {
-      auto* o = new KxFileTestObject();
-      ZcDbObjectId id;
-      ASSERT_EQ(dict->setAt((L"N" + std::to_wstring(i)).c_str(), o, id), Zcad::eOk);
-      o->set(i, i * 0.5, L"n", ZcGePoint3d(i, -i, 0), d.objA, values(static_cast<std::size_t>(i % 97)));
-      o->close();
-    }
-    dict->close();
+  KxFileTestObject* a = nullptr;
+  ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForWrite), Zcad::eOk);
+  a->set(42, 0.1, L"large", ZcGePoint3d(1, 2, 3), d.xrecord, values(large));
+  a->close();
+  ZcDbDictionary* dict = nullptr;
+  ASSERT_EQ(zcdbOpenObject(dict, d.dict, ZcDb::kForWrite), Zcad::eOk);
+  for (int i = 0; i < small; ++i) {
+    auto* o = new KxFileTestObject();
+    ZcDbObjectId id;
+    ASSERT_EQ(dict->setAt((L"N" + std::to_wstring(i)).c_str(), o, id), Zcad::eOk);
+    o->set(i, i * 0.5, L"n", ZcGePoint3d(i, -i, 0), d.objA, values(static_cast<std::size_t>(i % 97)));
+    o->close();
   }
+  dict->close();
+}
+
+TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  ASSERT_NO_FATAL_FAILURE(addSeries(d, 100000, 3000));
   const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
   for (kxp::DrawingPacking packing : {kxp::DrawingPacking::kDeflate, kxp::DrawingPacking::kStored}) {
     const std::vector<std::uint8_t> bytes = saveBytes(*d.db, packing);
@@ -711,35 +716,9 @@ TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
 // preamble and under a checksum of the whole.
 TEST(DwgFileTest, StreamedSaveIsTheStoredBodyPackedInOneCall) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
-  std::uint64_t bits = 0x2545F4914F6CDD1Dull;
-  auto values = [&bits](std::size_t n) {
-    std::vector<double> out(n);
-    for (double& v : out) {
-      bits ^= bits << 13;
-      bits ^= bits >> 7;
-      bits ^= bits << 17;
-      v = static_cast<double>(bits >> 11) * 0x1.0p-30;
-    }
-    return out;
-  };
-  {
-    // A record of 2.4 MB and a few thousand small ones: the body spans
-    // several stages.
-    KxFileTestObject* a = nullptr;
-    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForWrite), Zcad::eOk);
-    a->set(7, 0.25, L"long series", ZcGePoint3d(4, 5, 6), d.xrecord, values(300000));
-    a->close();
-    ZcDbDictionary* dict = nullptr;
-    ASSERT_EQ(zcdbOpenObject(dict, d.dict, ZcDb::kForWrite), Zcad::eOk);
-    for (int i = 0; i < 2000; ++i) {
-      auto* o = new KxFileTestObject();
-      ZcDbObjectId id;
-      ASSERT_EQ(dict->setAt((L"S" + std::to_wstring(i)).c_str(), o, id), Zcad::eOk);
-      o->set(i, i * 0.25, L"s", ZcGePoint3d(i, i, -i), d.objA, values(static_cast<std::size_t>(i % 53)));
-      o->close();
-    }
-    dict->close();
-  }
+  // A record of 2.4 MB and a few thousand small ones: the body spans
+  // several stages.
+  ASSERT_NO_FATAL_FAILURE(addSeries(d, 300000, 2000));
   const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
   TempDir dir;
   const std::wstring path = dir.file("streamed.dwg");
@@ -781,6 +760,20 @@ TEST(DwgFileTest, StreamedSaveIsTheStoredBodyPackedInOneCall) {
   ZcDbDatabase loaded(false, true);
   ASSERT_EQ(loaded.readDwgFile(path.c_str()), Zcad::eOk);
   kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+}
+
+// Saves stay byte for byte what the platform wrote before it streamed them:
+// the rich drawing against its file of that time, saved to a file and in
+// memory.
+TEST(DwgFileTest, SavesAreTheBytesOfTheEarlierWriter) {
+  const std::vector<std::uint8_t> earlier = fileBytes(kxtest::FormatThreeDrawingPath().wstring());
+  ASSERT_FALSE(earlier.empty());
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  TempDir dir;
+  const std::wstring path = dir.file("rich.dwg");
+  ASSERT_EQ(d.db->saveAs(path.c_str()), Zcad::eOk);
+  EXPECT_TRUE(fileBytes(path) == earlier);
+  EXPECT_TRUE(saveBytes(*d.db) == earlier);
 }
 
 TEST(DwgFileTest, FileAccessStatuses) {

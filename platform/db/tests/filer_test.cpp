@@ -164,7 +164,9 @@ TEST(MemoryDwgFiler, BytesPassedOnOrCountedAreTheBytesBuffered) {
     EXPECT_EQ(counted.size(), expected.size());
     EXPECT_EQ(counted.tell(), static_cast<std::int64_t>(expected.size()));
     EXPECT_EQ(counted.overLimit(), limit < expected.size());
-    if (!counted.overLimit()) EXPECT_TRUE(std::equal(expected.begin(), expected.end(), counted.data()));
+    if (!counted.overLimit()) {
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), counted.data()));
+    }
     // The limit is a setting: cleared, the filer buffers again up to it.
     counted.clear();
     EXPECT_FALSE(counted.overLimit());

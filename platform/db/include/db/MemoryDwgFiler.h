@@ -183,7 +183,10 @@ public:
 private:
   // A view becomes a copy of its bytes (before a write, or when the buffer
   // is asked for).
-  void own() const;
+  void own() const {
+    if (mView != nullptr) copyView();
+  }
+  void copyView() const;
   bool take(void* out, std::size_t n);
   void put(const void* in, std::size_t n);
   // put() once the bytes no longer go to the buffer.
