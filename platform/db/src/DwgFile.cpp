@@ -1006,7 +1006,14 @@ private:
       if (!mBusy) return;
       const bool ok = mOk;
       lock.unlock();
-      const bool packed = !ok || pack(mPacking, false);
+      bool packed = !ok;
+      try {
+        packed = packed || pack(mPacking, false);
+      } catch (const std::bad_alloc&) {
+        // The output in memory could not grow: the save fails as out of
+        // memory instead of ending the process on this thread.
+        packed = false;
+      }
       const bool outFailed = mOut.status() != Zcad::eOk;
       lock.lock();
       if (!packed) mOk = false;

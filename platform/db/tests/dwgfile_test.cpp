@@ -1,10 +1,12 @@
 // The native drawing file: round trips, byte-exact saves, proxies for classes
 // that are not loaded, atomic saves and the statuses of damaged files.
+#include <db/AtomicFile.h>
 #include <db/DwgFile.h>
 #include <db/EntityGraphicsCapture.h>
 #include <db/IdMapping.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/MemoryDwgFiler.h>
 
 #include <sys/resource.h>
 #include <zlib.h>
@@ -16,9 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <ge/Matrix3d.h>
-#include <db/MemoryDwgFiler.h>
 #include <mfc/Utf16.h>
 
 #include "FileTestSupport.h"
@@ -774,6 +776,32 @@ TEST(DwgFileTest, SavesAreTheBytesOfTheEarlierWriter) {
   ASSERT_EQ(d.db->saveAs(path.c_str()), Zcad::eOk);
   EXPECT_TRUE(fileBytes(path) == earlier);
   EXPECT_TRUE(saveBytes(*d.db) == earlier);
+}
+
+// The save writes its body size over its place once the body is written.
+TEST(AtomicFileWriterTest, WritesOverEarlierBytesOnlyWithinThem) {
+  TempDir dir;
+  const std::wstring path = dir.file("pieces.bin");
+  const auto bytes = [](const char* text) { return reinterpret_cast<const std::uint8_t*>(text); };
+  {
+    kxp::AtomicFileWriter file;
+    ASSERT_EQ(file.open(path.c_str()), Zcad::eOk);
+    ASSERT_EQ(file.write(bytes("abcdef"), 6), Zcad::eOk);
+    EXPECT_EQ(file.writeAt(2, bytes("XY"), 2), Zcad::eOk);
+    EXPECT_EQ(file.writeAt(0, bytes("Q"), 1), Zcad::eOk);
+    ASSERT_EQ(file.write(bytes("gh"), 2), Zcad::eOk);
+    ASSERT_EQ(file.commit(), Zcad::eOk);
+  }
+  const std::vector<std::uint8_t> written = fileBytes(path);
+  EXPECT_EQ(std::string(written.begin(), written.end()), "QbXYefgh");
+  // Beyond the bytes written the save fails and the earlier file stays.
+  kxp::AtomicFileWriter file;
+  ASSERT_EQ(file.open(path.c_str()), Zcad::eOk);
+  ASSERT_EQ(file.write(bytes("abc"), 3), Zcad::eOk);
+  EXPECT_NE(file.writeAt(2, bytes("XY"), 2), Zcad::eOk);
+  EXPECT_NE(file.status(), Zcad::eOk);
+  EXPECT_NE(file.commit(), Zcad::eOk);
+  EXPECT_TRUE(fileBytes(path) == written);
 }
 
 TEST(DwgFileTest, FileAccessStatuses) {
