@@ -18,6 +18,7 @@
 #include <KxDbCorridorStyleSurface.h>
 
 #include "BenchDrawing.h"
+#include "BenchSaveMemory.h"
 
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <db/Database.h>
@@ -37,9 +38,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -291,22 +290,11 @@ BENCHMARK(BM_CorridorStringEditWholeUndo)->Arg(100)->Arg(800)->Unit(benchmark::k
 // ZcDbDatabase::saveAs to a native drawing file and ZcDbDatabase::dxfOut to
 // DXF, one save per size (each takes seconds at 8,000 regions). "object MB"
 // is the heap the corridor holds (the bytes in use by the allocator,
-// mallinfo2, after building it less before). Memory of the save is read from
-// /proc/self/status: free heap pages are given back (malloc_trim) and the
-// high-water mark of the resident set (VmHWM) is reset (5 written to
-// /proc/self/clear_refs) just before the save; "save MB" is the mark after
-// the save less VmRSS before it (what the save took beyond the drawing),
-// "peak MB" the mark itself, "save/object" the ratio of the save's memory to
-// the object's and "file MB" the size written.
-long CorridorBenchStatusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(key);
-  while (std::getline(status, line))
-    if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::stol(line.substr(n + 1));
-  return 0;
-}
-
+// mallinfo2, after building it less before). The memory and processor time
+// of the save are measured as BenchSaveMemory.h tells ("save MB", "peak MB",
+// "CPU s"); "save/object" is the ratio of the save's memory to the object's,
+// "peak/object" that of the whole process's peak to the object's, and
+// "file MB" the size written.
 std::size_t CorridorBenchHeapBytes() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
@@ -324,16 +312,14 @@ void CorridorBenchSave(benchmark::State& state, bool dxf) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() /
       ("kx-corridor-save-" + std::to_string(getpid()) + (dxf ? ".dxf" : ".kxd"));
-  long before = 0, peak = 0;
+  kxbench::SaveMeasure measure;
   for (auto _ : state) {
     state.PauseTiming();
-    malloc_trim(0);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    before = CorridorBenchStatusKb("VmRSS");
+    measure.start();
     state.ResumeTiming();
     const Zcad::ErrorStatus es = dxf ? d.db->dxfOut(file.wstring().c_str()) : d.db->saveAs(file.wstring().c_str());
     state.PauseTiming();
-    peak = CorridorBenchStatusKb("VmHWM");
+    measure.stop();
     if (es != Zcad::eOk) state.SkipWithError("the save failed");
     state.ResumeTiming();
   }
@@ -348,11 +334,12 @@ void CorridorBenchSave(benchmark::State& state, bool dxf) {
   std::filesystem::remove(file, ec);
   zcdbHostApplicationServices()->setWorkingDatabase(BenchDrawing().db.get());
   const double object = built > base ? static_cast<double>(built - base) / (1024.0 * 1024.0) : 0.0;
-  const double save = static_cast<double>(peak - before) / 1024.0;
   state.counters["object MB"] = object;
-  state.counters["save MB"] = save;
-  state.counters["peak MB"] = static_cast<double>(peak) / 1024.0;
-  if (object > 0) state.counters["save/object"] = save / object;
+  measure.report(state);
+  if (object > 0) {
+    state.counters["save/object"] = measure.saveMb() / object;
+    state.counters["peak/object"] = measure.peakMb() / object;
+  }
   state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
   state.SetComplexityN(n);
 }

@@ -9,9 +9,12 @@
 //   every number parsed by std::from_chars, the groups made into a small
 //   block that is reused, as a reader holds only the object at hand ("of
 //   limit" likewise);
-// - the native file's save and load; at 1,000,000 objects "x 100k" is the
-//   time over the time at 100,000 (10 when linear), and the load gives its
-//   speed over the DXF read of the same drawing ("x DXF read").
+// - the native file's save (in memory, and to a file as saveAs writes it,
+//   beside the DXF write: "x DXF write") and load; at 1,000,000 objects
+//   "x 100k" is the time over the time at 100,000 (10 when linear), and the
+//   load gives its speed over the DXF read of the same drawing ("x DXF
+//   read"). The file writes give the memory and processor time of a save
+//   (BenchSaveMemory.h).
 // - DXF reading the way `kxhost convert` reads: the file on disk, its pages
 //   dropped from the cache first, read by a new process (this program started
 //   again with --kx-dxf-read-child FILE); beside it the time of a new
@@ -55,6 +58,8 @@
 #include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
 #include <dbent/Line.h>
+
+#include "BenchSaveMemory.h"
 
 extern "C" char** environ;
 
@@ -183,6 +188,25 @@ void counters(benchmark::State& state, std::size_t bytes) {
   state.counters["objects/s"] =
       benchmark::Counter(static_cast<double>(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// The benchmark loop over save (false when it failed), each save measured
+// (BenchSaveMemory.h, the counters of the last one); seconds per save.
+template <class Save>
+double measuredSaves(benchmark::State& state, Save save, const char* failure) {
+  kxbench::SaveMeasure measure;
+  LoopClock clock(state);
+  for (auto _ : state) {
+    clock.pause();
+    measure.start();
+    clock.resume();
+    if (!save()) state.SkipWithError(failure);
+    clock.pause();
+    measure.stop();
+    clock.resume();
+  }
+  measure.report(state);
+  return clock.perIteration();
 }
 
 // Notes this benchmark's time and, when the reference ran, the ratio.
@@ -524,10 +548,8 @@ void BM_DxfWriteStreamLimit(benchmark::State& state) {
 void BM_DxfWrite(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   const std::wstring path = std::filesystem::path(scratchFolder() + "/drawing.dxf").wstring();
-  LoopClock clock(state);
-  for (auto _ : state)
-    if (kxp::DxfOut(*s.db, path.c_str()) != Zcad::eOk) state.SkipWithError("DXF write failed");
-  const double t = clock.perIteration();
+  const double t =
+      measuredSaves(state, [&] { return kxp::DxfOut(*s.db, path.c_str()) == Zcad::eOk; }, "DXF write failed");
   noteTime(state, "DxfWrite", t);
   ratioTo(state, "of limit", "DxfWriteLimit", state.range(0), t, true);
   ratioTo(state, "of stream limit", "DxfWriteStreamLimit", state.range(0), t, true);
@@ -626,6 +648,20 @@ void BM_NativeSave(benchmark::State& state) {
   counters(state, bytes.size());
 }
 
+// The native save the way a user saves: ZcDbDatabase::saveAs to a file
+// (written atomically, with fsync), beside the DXF write of the same drawing
+// ("x DXF write": the time over BM_DxfWrite's). The memory and processor
+// time of the last save are measured as BenchSaveMemory.h tells.
+void BM_NativeSaveFile(benchmark::State& state) {
+  Sample& s = sample(static_cast<int>(state.range(0)));
+  const std::wstring path = std::filesystem::path(scratchFolder() + "/drawing.kxd").wstring();
+  const double t = measuredSaves(state, [&] { return s.db->saveAs(path.c_str()) == Zcad::eOk; }, "save failed");
+  noteTime(state, "NativeSaveFile", t);
+  ratioTo(state, "x DXF write", "DxfWrite", state.range(0), t, false);
+  std::error_code ec;
+  counters(state, static_cast<std::size_t>(std::filesystem::file_size(std::filesystem::path(path), ec)));
+}
+
 void BM_NativeLoad(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   LoopClock clock(state);
@@ -697,6 +733,7 @@ BENCHMARK(BM_DxfRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_NewProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfReadFileNewProcess)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NativeSaveFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfReadValidLinesFile)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfReadSkippedLinesFile)

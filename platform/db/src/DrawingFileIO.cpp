@@ -282,6 +282,13 @@ Zcad::ErrorStatus AtomicFileWriter::write(const void* data, std::size_t size) {
   return Zcad::eOk;
 }
 
+Zcad::ErrorStatus AtomicFileWriter::writeAt(std::size_t offset, const void* data, std::size_t size) {
+  if (mStatus != Zcad::eOk) return mStatus;
+  if (data == nullptr && size > 0) return mStatus = Zcad::eInvalidInput;
+  if (const int err = mFile.writeAt(offset, data, size); err != 0) return fail(err);
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus AtomicFileWriter::commit() {
   if (mStatus != Zcad::eOk) return mStatus;
   if (const int err = mFile.commit(); err != 0) return fail(err);

@@ -5,16 +5,20 @@
 #include <db/FileEventHook.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <zlib.h>
 
+#include <db/AtomicFile.h>
 #include <db/Database.h>
 #include <db/DrawingCheck.h>
 #include <db/Entity.h>
@@ -828,90 +832,236 @@ void graphicsOf(const DbStub* stub, const ClassEntry& entry, EntityGraphicsCaptu
   if (out.size() > kMaxGraphicsSize) out.clear();
 }
 
-// Takes the body in pieces and appends it to a file, stored as it is or
-// packed with deflate (through a staging buffer, so deflate sees large
-// pieces, and a chunk of output at a time, so nothing is zero-filled).
-class BodySink {
+// Where the bytes of a file go as they are made: a buffer in memory or a
+// file being written. The body size is known only at the end: it is written
+// over its place then.
+class FileOut {
 public:
-  BodySink(std::vector<std::uint8_t>& out, bool deflated) : mOut(out), mDeflated(deflated) {
+  virtual Zcad::ErrorStatus put(const std::uint8_t* p, std::size_t n) = 0;
+  virtual Zcad::ErrorStatus putAt(std::uint64_t at, const std::uint8_t* p, std::size_t n) = 0;
+
+protected:
+  ~FileOut() = default;
+};
+
+class BufferOut final : public FileOut {
+public:
+  explicit BufferOut(std::vector<std::uint8_t>& out) : mOut(out) {}
+  Zcad::ErrorStatus put(const std::uint8_t* p, std::size_t n) override {
+    mOut.insert(mOut.end(), p, p + n);
+    return Zcad::eOk;
+  }
+  Zcad::ErrorStatus putAt(std::uint64_t at, const std::uint8_t* p, std::size_t n) override {
+    std::memcpy(mOut.data() + at, p, n);
+    return Zcad::eOk;
+  }
+
+private:
+  std::vector<std::uint8_t>& mOut;
+};
+
+class AtomicOut final : public FileOut {
+public:
+  explicit AtomicOut(AtomicFileWriter& file) : mFile(file) {}
+  Zcad::ErrorStatus put(const std::uint8_t* p, std::size_t n) override { return mFile.write(p, n); }
+  Zcad::ErrorStatus putAt(std::uint64_t at, const std::uint8_t* p, std::size_t n) override {
+    return mFile.writeAt(at, p, n);
+  }
+
+private:
+  AtomicFileWriter& mFile;
+};
+
+// The bytes of a file handed on to a FileOut a large piece at a time, with
+// the checksum and the count of what went.
+class ChecksummedOut {
+public:
+  explicit ChecksummedOut(FileOut& out) : mOut(out), mPiece(new std::uint8_t[kPiece]) {}
+  // Room at the end of the piece (handed on first when it is full), n bytes
+  // of it; made(k) takes the first k of them.
+  std::uint8_t* room(std::size_t& n) {
+    if (mUsed == kPiece) flush();
+    n = kPiece - mUsed;
+    return mPiece.get() + mUsed;
+  }
+  void made(std::size_t k) { mUsed += k; }
+  void put(const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+      std::size_t free = 0;
+      std::uint8_t* to = room(free);
+      const std::size_t step = std::min(n, free);
+      std::memcpy(to, p, step);
+      made(step);
+      p += step;
+      n -= step;
+    }
+  }
+  Zcad::ErrorStatus flush() {
+    if (mUsed > 0 && mStatus == Zcad::eOk) {
+      mCrc = Crc32(mPiece.get(), mUsed, mCrc);
+      mSize += mUsed;
+      mStatus = mOut.put(mPiece.get(), mUsed);
+    }
+    mUsed = 0;
+    return mStatus;
+  }
+  Zcad::ErrorStatus status() const { return mStatus; }
+  std::uint32_t crc() const { return mCrc; }
+  std::uint64_t size() const { return mSize; }
+
+private:
+  static constexpr std::size_t kPiece = std::size_t(1) << 20;
+  FileOut& mOut;
+  std::unique_ptr<std::uint8_t[]> mPiece;
+  std::size_t mUsed = 0;
+  std::uint32_t mCrc = 0;
+  std::uint64_t mSize = 0;
+  Zcad::ErrorStatus mStatus = Zcad::eOk;
+};
+
+// Takes the body in pieces and hands it on, stored as it is or packed with
+// deflate. Packing takes a stage of the body at a time; once a drawing
+// fills more than one, the stages are packed (and handed on) by a thread of
+// its own while the next is filled, so a save costs about the longer of
+// filing and packing instead of their sum. Two stages exist at most. The
+// packed bytes do not depend on how the body is cut into stages.
+class BodySink final : public MemoryDwgFiler::ByteSink {
+public:
+  BodySink(ChecksummedOut& out, bool deflated) : mOut(out), mDeflated(deflated) {
     if (!mDeflated) return;
-    mStage.reserve(kStage);
+    mFilling.reserve(kStage);
     mOk = deflateInit(&mZ, kDeflateLevel) == Z_OK;
     mStarted = mOk;
   }
   ~BodySink() {
+    stopWorker();
     if (mStarted) deflateEnd(&mZ);
   }
   BodySink(const BodySink&) = delete;
   BodySink& operator=(const BodySink&) = delete;
 
+  void take(const std::uint8_t* p, std::size_t n) override { add(p, n); }
   void add(const std::uint8_t* p, std::size_t n) {
     mSize += n;
     if (!mDeflated) {
-      mOut.insert(mOut.end(), p, p + n);
+      mOut.put(p, n);
       return;
     }
-    if (mStage.size() + n > kStage) flush(false);
-    if (n >= kStage) {
-      pack(p, n, false);
-      return;
+    while (n > 0) {
+      const std::size_t step = std::min(n, kStage - mFilling.size());
+      mFilling.insert(mFilling.end(), p, p + step);
+      p += step;
+      n -= step;
+      if (mFilling.size() == kStage) handOver();
     }
-    mStage.insert(mStage.end(), p, p + n);
   }
-  // Ends the stream; false when deflate failed.
-  bool finish() {
-    if (mDeflated) flush(true);
-    return mOk;
+  // Ends the stream and hands on the rest: eOutOfMemory when deflate
+  // failed, else the status of the output.
+  Zcad::ErrorStatus finish() {
+    if (mDeflated) {
+      stopWorker();
+      if (mOk) pack(mFilling, true);
+      mFilling.clear();
+      if (!mOk) return Zcad::eOutOfMemory;
+    }
+    return mOut.flush();
   }
   std::uint64_t size() const { return mSize; }
+  // False once packing or the output failed (the save stops early).
+  bool ok() {
+    if (!mDeflated) return mOut.status() == Zcad::eOk;
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mOk && !mOutFailed;
+  }
 
 private:
   static constexpr std::size_t kStage = std::size_t(1) << 20;
 
-  void flush(bool last) {
-    pack(mStage.data(), mStage.size(), last);
-    mStage.clear();
+  // Gives the full stage to the packing thread (started with the second
+  // stage) and takes the one it packed last.
+  void handOver() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (!mWorker.joinable()) mWorker = std::thread([this] { work(); });
+    mIdle.wait(lock, [this] { return !mBusy; });
+    std::swap(mFilling, mPacking);
+    mFilling.clear();
+    if (mFilling.capacity() < kStage) mFilling.reserve(kStage);
+    mBusy = true;
+    mWake.notify_one();
   }
-
-  void pack(const std::uint8_t* p, std::size_t n, bool last) {
-    while (mOk) {
-      const std::size_t step = std::min<std::size_t>(n, 1u << 30);
-      mZ.next_in = const_cast<Bytef*>(p);
-      mZ.avail_in = static_cast<uInt>(step);
-      const bool finishing = last && step == n;
-      int rc = Z_OK;
-      do {
-        std::uint8_t chunk[1 << 16];
-        mZ.next_out = chunk;
-        mZ.avail_out = sizeof chunk;
-        rc = deflate(&mZ, finishing ? Z_FINISH : Z_NO_FLUSH);
-        if (rc == Z_STREAM_ERROR) {
-          mOk = false;
-          return;
-        }
-        mOut.insert(mOut.end(), chunk, chunk + (sizeof chunk - mZ.avail_out));
-      } while (mZ.avail_out == 0 || (finishing && rc != Z_STREAM_END));
-      p += step;
-      n -= step;
-      if (n == 0) return;
+  void stopWorker() {
+    {
+      std::unique_lock<std::mutex> lock(mMutex);
+      if (!mWorker.joinable()) return;
+      mIdle.wait(lock, [this] { return !mBusy; });
+      mStop = true;
+      mWake.notify_one();
+    }
+    mWorker.join();
+  }
+  void work() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+      mWake.wait(lock, [this] { return mBusy || mStop; });
+      if (!mBusy) return;
+      const bool ok = mOk;
+      lock.unlock();
+      bool packed = !ok;
+      try {
+        packed = packed || pack(mPacking, false);
+      } catch (const std::bad_alloc&) {
+        // The output in memory could not grow: the save fails as out of
+        // memory instead of ending the process on this thread.
+        packed = false;
+      }
+      const bool outFailed = mOut.status() != Zcad::eOk;
+      lock.lock();
+      if (!packed) mOk = false;
+      mOutFailed = outFailed;
+      mBusy = false;
+      mIdle.notify_one();
     }
   }
 
-  std::vector<std::uint8_t>& mOut;
+  // Packs a stage straight into the output's room; false when deflate
+  // failed.
+  bool pack(const std::vector<std::uint8_t>& stage, bool last) {
+    mZ.next_in = const_cast<Bytef*>(stage.data());
+    mZ.avail_in = static_cast<uInt>(stage.size());
+    int rc = Z_OK;
+    do {
+      std::size_t free = 0;
+      std::uint8_t* to = mOut.room(free);
+      const std::size_t step = std::min<std::size_t>(free, 1u << 30);
+      mZ.next_out = to;
+      mZ.avail_out = static_cast<uInt>(step);
+      rc = deflate(&mZ, last ? Z_FINISH : Z_NO_FLUSH);
+      mOut.made(step - mZ.avail_out);
+      if (rc == Z_STREAM_ERROR) return false;
+    } while (mZ.avail_out == 0 || (last && rc != Z_STREAM_END));
+    return true;
+  }
+
+  ChecksummedOut& mOut;
   bool mDeflated;
   bool mOk = true;
   bool mStarted = false;
   z_stream mZ{};
-  std::vector<std::uint8_t> mStage;
+  std::vector<std::uint8_t> mFilling, mPacking;
   std::uint64_t mSize = 0;
+  std::mutex mMutex;
+  std::condition_variable mWake, mIdle;
+  bool mBusy = false, mStop = false, mOutFailed = false;
+  std::thread mWorker;
 };
 
-}  // namespace
+// Records of this many bytes or more are not held whole: the object is
+// filed once to learn the size and again into the body.
+constexpr std::size_t kRecordHeldBytes = std::size_t(1) << 20;
 
-std::uint32_t DrawingChecksum(const std::uint8_t* data, std::size_t size) { return Crc32(data, size); }
-
-Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out, DrawingPacking packing) {
-  out.clear();
+// The whole file, handed to out as it is made.
+Zcad::ErrorStatus writeDrawing(ZcDbDatabase& db, FileOut& fileOut, DrawingPacking packing,
+                               std::vector<std::uint8_t>* buffer) {
   const DatabaseImpl& impl = db.impl();
   const SaveStubList stubs = storedStubs(impl);
   if (stubs.size() > 0xFFFFFFFFu) return Zcad::eFileTooLarge;
@@ -962,22 +1112,28 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   f.writeUInt64(impl.handseed);
   const bool deflated = packing == DrawingPacking::kDeflate;
   f.writeUInt8(deflated ? kPackingDeflate : kPackingStored);
-  const std::size_t bodySizeAt = f.size();
-  f.writeUInt64(0);  // the body size, known at the end
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  // The caller's buffer keeps its room: a drawing saved again into it fills
-  // memory it already has instead of faulting in fresh pages.
-  out.assign(f.data(), f.data() + f.size());
-  // Room for the packed body (a line packs to about 40 bytes), so that the
-  // output is not copied as it grows; a larger drawing grows it further.
-  if (deflated) out.reserve(out.size() + head.size() + 64 * stubs.size() + 65536);
+  // The preamble goes first with a zero body size, written over at the end.
+  const std::size_t bodySizeAt = f.size();
+  const std::uint32_t preambleCrc = Crc32(f.data(), f.size());
+  std::uint8_t sizeBytes[8] = {};
+  es = fileOut.put(f.data(), f.size());
+  if (es == Zcad::eOk) es = fileOut.put(sizeBytes, sizeof sizeBytes);
+  if (es != Zcad::eOk) return es;
+  // Room for the packed body in memory (a line packs to about 40 bytes), so
+  // that the output is not copied as it grows; a larger drawing grows it
+  // further.
+  if (buffer != nullptr && deflated) buffer->reserve(buffer->size() + head.size() + 64 * stubs.size() + 65536);
 
   // The objects, each filed once into a scratch filer that keeps its room,
-  // go to the body as they are filed.
+  // go to the body as they are filed; one of a large record is filed into
+  // the body itself.
+  ChecksummedOut out(fileOut);
   BodySink body(out, deflated);
   body.add(head.data(), head.size());
   MemoryDwgFiler one(ZcDb::kFileFiler, &db);
   one.setWritesErasedAsNull(true);
+  one.setBufferLimit(kRecordHeldBytes);
   std::vector<std::uint8_t> record;
   std::vector<std::uint8_t> graphics;
   const EntityGraphicsCapture capture = GetEntityGraphicsCapture();
@@ -987,28 +1143,68 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
     one.clear();
     es = DatabaseAccess::fileOut(s->object, &one);
     if (es == Zcad::eOk) es = one.filerStatus();
+    if (es == Zcad::eOk && one.overLimit() && !one.appendedOnly()) {
+      // Filed with writes over earlier bytes: held whole after all.
+      one.setBufferLimit(static_cast<std::size_t>(-1));
+      one.clear();
+      es = DatabaseAccess::fileOut(s->object, &one);
+      if (es == Zcad::eOk) es = one.filerStatus();
+      one.setBufferLimit(kRecordHeldBytes);
+    }
     if (es != Zcad::eOk) return es;
+    const std::size_t size = one.size();
     graphicsOf(s, classes.entries()[classOf[i]], capture, graphics);
     record.clear();
     writeVarint(record, s->handle.value() - previous);
     previous = s->handle.value();
     writeVarint(record, classOf[i]);
     record.push_back(static_cast<std::uint8_t>(graphics.empty() ? 0 : kRecordGraphics));
-    writeVarint(record, one.size());
+    writeVarint(record, size);
     body.add(record.data(), record.size());
-    body.add(one.data(), one.size());
+    if (one.overLimit()) {
+      // Filed again, straight into the body: the same bytes, as filing is
+      // deterministic (a different count fails the save).
+      one.passTo(&body);
+      es = DatabaseAccess::fileOut(s->object, &one);
+      if (es == Zcad::eOk) es = one.filerStatus();
+      if (es == Zcad::eOk && one.size() != size) es = Zcad::eFilerError;
+      one.clear();
+      if (es != Zcad::eOk) return es;
+    } else {
+      body.add(one.data(), size);
+    }
     if (!graphics.empty()) {
       record.clear();
       writeVarint(record, graphics.size());
       body.add(record.data(), record.size());
       body.add(graphics.data(), graphics.size());
     }
+    // A failed packing or write stops the save at once.
+    if ((i & 1023) == 0 && !body.ok()) break;
   }
-  if (!body.finish()) return Zcad::eOutOfMemory;
-  for (int k = 0; k < 8; ++k) out[bodySizeAt + k] = static_cast<std::uint8_t>(body.size() >> (8 * k));
-  const std::uint32_t crc = Crc32(out.data(), out.size());
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
-  return Zcad::eOk;
+  es = body.finish();
+  if (es != Zcad::eOk) return es;
+  for (int k = 0; k < 8; ++k) sizeBytes[k] = static_cast<std::uint8_t>(body.size() >> (8 * k));
+  es = fileOut.putAt(bodySizeAt, sizeBytes, sizeof sizeBytes);
+  if (es != Zcad::eOk) return es;
+  // The checksum of the preamble, the body size and the body, joined.
+  std::uint32_t crc = Crc32(sizeBytes, sizeof sizeBytes, preambleCrc);
+  crc = static_cast<std::uint32_t>(crc32_combine(crc, out.crc(), static_cast<z_off_t>(out.size())));
+  std::uint8_t crcBytes[4];
+  for (int k = 0; k < 4; ++k) crcBytes[k] = static_cast<std::uint8_t>(crc >> (8 * k));
+  return fileOut.put(crcBytes, sizeof crcBytes);
+}
+
+}  // namespace
+
+std::uint32_t DrawingChecksum(const std::uint8_t* data, std::size_t size) { return Crc32(data, size); }
+
+Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out, DrawingPacking packing) {
+  // The caller's buffer keeps its room: a drawing saved again into it fills
+  // memory it already has instead of faulting in fresh pages.
+  out.clear();
+  BufferOut buffer(out);
+  return writeDrawing(db, buffer, packing, &out);
 }
 
 Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size) {
@@ -1068,10 +1264,14 @@ Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, s
 
 Zcad::ErrorStatus SaveDrawing(ZcDbDatabase& db, const wchar_t* path) {
   if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
-  std::vector<std::uint8_t> bytes;
-  Zcad::ErrorStatus es = WriteDrawingBytes(db, bytes);
+  // The file is written as it is made: neither the body nor the file
+  // exists whole in memory.
+  AtomicFileWriter file;
+  Zcad::ErrorStatus es = file.open(path);
   if (es != Zcad::eOk) return es;
-  es = WriteFileAtomically(path, bytes.data(), bytes.size());
+  AtomicOut out(file);
+  es = writeDrawing(db, out, DrawingPacking::kDeflate, nullptr);
+  if (es == Zcad::eOk) es = file.commit();
   if (es != Zcad::eOk) return es;
   db.setFilename(path);
   return Zcad::eOk;

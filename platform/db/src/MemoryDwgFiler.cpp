@@ -30,8 +30,7 @@ MemoryDwgFiler::MemoryDwgFiler(const std::uint8_t* bytes, std::size_t size, ZcDb
   }
 }
 
-void MemoryDwgFiler::own() const {
-  if (mView == nullptr) return;
+void MemoryDwgFiler::copyView() const {
   mBuf.assign(mView, mView + mViewSize);
   mView = nullptr;
 }
@@ -54,7 +53,19 @@ bool MemoryDwgFiler::take(void* out, std::size_t n) {
 
 void MemoryDwgFiler::put(const void* in, std::size_t n) {
   if (n == 0) return;
+  if (mPassing) {
+    passOn(in, n);
+    return;
+  }
   own();
+  if (mPos + n > mLimit) {
+    // Beyond the limit: only counted from here on.
+    mCount = mBuf.size();
+    mBuf.clear();
+    mPassing = true;
+    passOn(in, n);
+    return;
+  }
   const auto* bytes = static_cast<const std::uint8_t*>(in);
   if (mPos == mBuf.size()) {
     // Appending (the usual case): the vector grows geometrically.
@@ -62,11 +73,26 @@ void MemoryDwgFiler::put(const void* in, std::size_t n) {
     mPos += n;
     return;
   }
+  mAppendedOnly = false;
   if (mPos > mBuf.size()) mBuf.resize(mPos, 0);
   const std::size_t end = mPos + n;
   if (end > mBuf.size()) mBuf.resize(end);
   std::memcpy(mBuf.data() + mPos, bytes, n);
   mPos = end;
+}
+
+void MemoryDwgFiler::passOn(const void* in, std::size_t n) {
+  if (mPos != mCount) {
+    mAppendedOnly = false;
+    // A sink has taken the earlier bytes: they cannot be written over.
+    if (mSink != nullptr) {
+      setFilerStatus(Zcad::eFilerError);
+      return;
+    }
+  }
+  if (mSink != nullptr) mSink->take(static_cast<const std::uint8_t*>(in), n);
+  mPos += n;
+  if (mPos > mCount) mCount = mPos;
 }
 
 namespace {
@@ -260,7 +286,8 @@ Zcad::ErrorStatus MemoryDwgFiler::readString(CString& value) {
 Zcad::ErrorStatus MemoryDwgFiler::writeString(const wchar_t* value) {
   const std::wstring_view text = value ? std::wstring_view(value) : std::wstring_view();
   own();
-  if (mPos == mBuf.size()) {
+  // (A text takes at most four bytes a character, after its count.)
+  if (!mPassing && mPos == mBuf.size() && mPos + 4 + 4 * text.size() <= mLimit) {
     // Appending: the units go straight into the buffer after their count.
     const std::size_t countAt = mBuf.size();
     writeUInt32(0);

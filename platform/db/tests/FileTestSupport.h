@@ -360,14 +360,13 @@ inline RichDrawing BuildRichDrawing(bool withErased) {
   return d;
 }
 
-// The rich drawing with an erased object in a file of format 1, as the
-// platform saved it before format 2: beside this header, found from the
-// source path the compiler gave (which may be relative to the build folder)
-// or from the working folder and the folders above it.
-inline std::filesystem::path FormatOneDrawingPath() {
-  const std::filesystem::path rel = "platform/db/tests/data/rich-v1.kxd";
+// A file of tests/data beside this header, found from the source path the
+// compiler gave (which may be relative to the build folder) or from the
+// working folder and the folders above it.
+inline std::filesystem::path DrawingDataPath(const char* name) {
+  const std::filesystem::path rel = std::filesystem::path("platform/db/tests/data") / name;
   std::error_code ec;
-  const std::filesystem::path beside = std::filesystem::path(__FILE__).parent_path() / "data/rich-v1.kxd";
+  const std::filesystem::path beside = std::filesystem::path(__FILE__).parent_path() / "data" / name;
   if (std::filesystem::is_regular_file(beside, ec)) return beside;
   for (std::filesystem::path dir = std::filesystem::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
     if (std::filesystem::is_regular_file(dir / rel, ec)) return dir / rel;
@@ -375,6 +374,14 @@ inline std::filesystem::path FormatOneDrawingPath() {
   }
   return beside;
 }
+
+// The rich drawing with an erased object in a file of format 1, as the
+// platform saved it before format 2.
+inline std::filesystem::path FormatOneDrawingPath() { return DrawingDataPath("rich-v1.kxd"); }
+
+// The rich drawing without erased objects as the platform saved it in
+// format 3 when the whole file was made in memory before it was written.
+inline std::filesystem::path FormatThreeDrawingPath() { return DrawingDataPath("rich-v3.kxd"); }
 
 // Every object's filed state by handle, the header and the roots.
 struct Snapshot {

@@ -1,12 +1,15 @@
 // The native drawing file: round trips, byte-exact saves, proxies for classes
 // that are not loaded, atomic saves and the statuses of damaged files.
+#include <db/AtomicFile.h>
 #include <db/DwgFile.h>
 #include <db/EntityGraphicsCapture.h>
 #include <db/IdMapping.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/MemoryDwgFiler.h>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <ge/Matrix3d.h>
 #include <mfc/Utf16.h>
@@ -642,8 +646,10 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
 // A body of some megabytes: the reader takes it through a window of a
 // fraction of that, so records straddle the window's end and one record is
 // larger than the window.
-TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
-  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+// Gives the rich drawing's first object a series of `large` values and adds
+// `small` objects of up to 96 values to its dictionary; the values are
+// pseudo-random digits, which pack poorly.
+void addSeries(kxtest::RichDrawing& d, std::size_t large, int small) {
   std::uint64_t bits = 0x9E3779B97F4A7C15ull;
   auto values = [&bits](std::size_t n) {
     std::vector<double> out(n);
@@ -655,22 +661,25 @@ TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
     }
     return out;
   };
-  {
-    KxFileTestObject* a = nullptr;
-    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForWrite), Zcad::eOk);
-    a->set(42, 0.1, L"large", ZcGePoint3d(1, 2, 3), d.xrecord, values(100000));
-    a->close();
-    ZcDbDictionary* dict = nullptr;
-    ASSERT_EQ(zcdbOpenObject(dict, d.dict, ZcDb::kForWrite), Zcad::eOk);
-    for (int i = 0; i < 3000; ++i) {
-      auto* o = new KxFileTestObject();
-      ZcDbObjectId id;
-      ASSERT_EQ(dict->setAt((L"N" + std::to_wstring(i)).c_str(), o, id), Zcad::eOk);
-      o->set(i, i * 0.5, L"n", ZcGePoint3d(i, -i, 0), d.objA, values(static_cast<std::size_t>(i % 97)));
-      o->close();
-    }
-    dict->close();
+  KxFileTestObject* a = nullptr;
+  ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForWrite), Zcad::eOk);
+  a->set(42, 0.1, L"large", ZcGePoint3d(1, 2, 3), d.xrecord, values(large));
+  a->close();
+  ZcDbDictionary* dict = nullptr;
+  ASSERT_EQ(zcdbOpenObject(dict, d.dict, ZcDb::kForWrite), Zcad::eOk);
+  for (int i = 0; i < small; ++i) {
+    auto* o = new KxFileTestObject();
+    ZcDbObjectId id;
+    ASSERT_EQ(dict->setAt((L"N" + std::to_wstring(i)).c_str(), o, id), Zcad::eOk);
+    o->set(i, i * 0.5, L"n", ZcGePoint3d(i, -i, 0), d.objA, values(static_cast<std::size_t>(i % 97)));
+    o->close();
   }
+  dict->close();
+}
+
+TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  ASSERT_NO_FATAL_FAILURE(addSeries(d, 100000, 3000));
   const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
   for (kxp::DrawingPacking packing : {kxp::DrawingPacking::kDeflate, kxp::DrawingPacking::kStored}) {
     const std::vector<std::uint8_t> bytes = saveBytes(*d.db, packing);
@@ -700,6 +709,99 @@ TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
       EXPECT_EQ(target.approxNumObjects(), 0);
     }
   }
+}
+
+// The save streams: objects go to the body as they are filed (a large one
+// straight from its filing), the body is packed a stage at a time on a
+// thread of its own and the file written as it comes. Its bytes are those
+// of the drawing's stored body packed by zlib in one call, behind the same
+// preamble and under a checksum of the whole.
+TEST(DwgFileTest, StreamedSaveIsTheStoredBodyPackedInOneCall) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  // A record of 2.4 MB and a few thousand small ones: the body spans
+  // several stages.
+  ASSERT_NO_FATAL_FAILURE(addSeries(d, 300000, 2000));
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  TempDir dir;
+  const std::wstring path = dir.file("streamed.dwg");
+  ASSERT_EQ(d.db->saveAs(path.c_str()), Zcad::eOk);
+  const std::vector<std::uint8_t> file = fileBytes(path);
+  EXPECT_TRUE(file == saveBytes(*d.db));
+
+  // The stored file holds the large object's record as its own filing
+  // gives it.
+  const std::vector<std::uint8_t> stored = saveBytes(*d.db, kxp::DrawingPacking::kStored);
+  {
+    KxFileTestObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForRead), Zcad::eOk);
+    kxp::MemoryDwgFiler own(ZcDb::kFileFiler, d.db.get());
+    own.setWritesErasedAsNull(true);
+    ASSERT_EQ(a->dwgOutFields(&own), Zcad::eOk);
+    a->close();
+    ASSERT_GT(own.size(), std::size_t(2) << 20);
+    EXPECT_NE(std::search(stored.begin(), stored.end(), own.data(), own.data() + own.size()), stored.end());
+  }
+  // Preamble (33 bytes: its packing byte 0 in the stored file), body,
+  // checksum.
+  constexpr std::size_t kPreamble = 33;
+  ASSERT_GT(stored.size(), kPreamble + 4);
+  const std::size_t bodySize = stored.size() - kPreamble - 4;
+  std::vector<std::uint8_t> packedBody(compressBound(static_cast<uLong>(bodySize)));
+  uLongf packedSize = static_cast<uLongf>(packedBody.size());
+  ASSERT_EQ(compress2(packedBody.data(), &packedSize, stored.data() + kPreamble, static_cast<uLong>(bodySize), 1),
+            Z_OK);
+  std::vector<std::uint8_t> expected(stored.begin(), stored.begin() + kPreamble);
+  EXPECT_EQ(expected[24], 0);
+  expected[24] = 1;
+  expected.insert(expected.end(), packedBody.begin(), packedBody.begin() + static_cast<std::ptrdiff_t>(packedSize));
+  expected.resize(expected.size() + 4);
+  restampDwgChecksum(expected);
+  EXPECT_EQ(file.size(), expected.size());
+  EXPECT_TRUE(file == expected);
+
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(loaded.readDwgFile(path.c_str()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+}
+
+// Saves stay byte for byte what the platform wrote before it streamed them:
+// the rich drawing against its file of that time, saved to a file and in
+// memory.
+TEST(DwgFileTest, SavesAreTheBytesOfTheEarlierWriter) {
+  const std::vector<std::uint8_t> earlier = fileBytes(kxtest::FormatThreeDrawingPath().wstring());
+  ASSERT_FALSE(earlier.empty());
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  TempDir dir;
+  const std::wstring path = dir.file("rich.dwg");
+  ASSERT_EQ(d.db->saveAs(path.c_str()), Zcad::eOk);
+  EXPECT_TRUE(fileBytes(path) == earlier);
+  EXPECT_TRUE(saveBytes(*d.db) == earlier);
+}
+
+// The save writes its body size over its place once the body is written.
+TEST(AtomicFileWriterTest, WritesOverEarlierBytesOnlyWithinThem) {
+  TempDir dir;
+  const std::wstring path = dir.file("pieces.bin");
+  const auto bytes = [](const char* text) { return reinterpret_cast<const std::uint8_t*>(text); };
+  {
+    kxp::AtomicFileWriter file;
+    ASSERT_EQ(file.open(path.c_str()), Zcad::eOk);
+    ASSERT_EQ(file.write(bytes("abcdef"), 6), Zcad::eOk);
+    EXPECT_EQ(file.writeAt(2, bytes("XY"), 2), Zcad::eOk);
+    EXPECT_EQ(file.writeAt(0, bytes("Q"), 1), Zcad::eOk);
+    ASSERT_EQ(file.write(bytes("gh"), 2), Zcad::eOk);
+    ASSERT_EQ(file.commit(), Zcad::eOk);
+  }
+  const std::vector<std::uint8_t> written = fileBytes(path);
+  EXPECT_EQ(std::string(written.begin(), written.end()), "QbXYefgh");
+  // Beyond the bytes written the save fails and the earlier file stays.
+  kxp::AtomicFileWriter file;
+  ASSERT_EQ(file.open(path.c_str()), Zcad::eOk);
+  ASSERT_EQ(file.write(bytes("abc"), 3), Zcad::eOk);
+  EXPECT_NE(file.writeAt(2, bytes("XY"), 2), Zcad::eOk);
+  EXPECT_NE(file.status(), Zcad::eOk);
+  EXPECT_NE(file.commit(), Zcad::eOk);
+  EXPECT_TRUE(fileBytes(path) == written);
 }
 
 TEST(DwgFileTest, FileAccessStatuses) {

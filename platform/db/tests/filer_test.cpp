@@ -2,6 +2,7 @@
 // trips of every kind, and reading damaged data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -116,6 +117,97 @@ TEST(MemoryDwgFiler, EveryKindRoundTrips) {
     EXPECT_EQ(addr, type == ZcDb::kFileFiler ? nullptr : static_cast<void*>(&marker));
     EXPECT_EQ(f.filerStatus(), Zcad::eOk);
     EXPECT_TRUE(f.atEnd());
+  }
+}
+
+// The bytes a writer hands on (passTo) or only counts (past the buffer
+// limit) are those the plain filer buffers, in size and in order.
+TEST(MemoryDwgFiler, BytesPassedOnOrCountedAreTheBytesBuffered) {
+  ZcDbDatabase db;
+  kxtest::RegisterTestClasses();
+  const ZcDbObjectId id = kxtest::AddTestObject(db, 1);
+  auto fill = [&id](kxp::MemoryDwgFiler& f) {
+    const char raw[] = {'q', 0, 'r', 's'};
+    f.writeUInt32(0xDEADBEEF);
+    f.writeString(L"kerb line \u0416");
+    f.writeDouble(-2.5);
+    f.writePoint3d(ZcGePoint3d(1, 2, 3));
+    f.writeBytes(raw, sizeof raw);
+    f.writeHardPointerId(id);
+    f.writeString(CString(L"a longer text that passes a small limit on its own"));
+    f.writeBinaryChunk(ads_binary{4, const_cast<char*>(raw)});
+    f.writeBool(true);
+  };
+  struct Collect final : kxp::MemoryDwgFiler::ByteSink {
+    std::vector<std::uint8_t> bytes;
+    std::size_t calls = 0;
+    void take(const std::uint8_t* p, std::size_t n) override {
+      bytes.insert(bytes.end(), p, p + n);
+      ++calls;
+    }
+  };
+  kxp::MemoryDwgFiler plain(ZcDb::kFileFiler, &db);
+  fill(plain);
+  ASSERT_EQ(plain.filerStatus(), Zcad::eOk);
+  EXPECT_TRUE(plain.appendedOnly());
+  EXPECT_FALSE(plain.overLimit());
+  const std::vector<std::uint8_t> expected(plain.data(), plain.data() + plain.size());
+
+  // Limits before, inside and after the bytes: past one only the count is
+  // kept; within it nothing changes.
+  for (std::size_t limit : {std::size_t(0), std::size_t(7), std::size_t(40), expected.size(), expected.size() + 1}) {
+    SCOPED_TRACE(limit);
+    kxp::MemoryDwgFiler counted(ZcDb::kFileFiler, &db);
+    counted.setBufferLimit(limit);
+    fill(counted);
+    EXPECT_EQ(counted.filerStatus(), Zcad::eOk);
+    EXPECT_EQ(counted.size(), expected.size());
+    EXPECT_EQ(counted.tell(), static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(counted.overLimit(), limit < expected.size());
+    if (!counted.overLimit()) {
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), counted.data()));
+    }
+    // The limit is a setting: cleared, the filer buffers again up to it.
+    counted.clear();
+    EXPECT_FALSE(counted.overLimit());
+    counted.writeUInt8(1);
+    EXPECT_EQ(counted.overLimit(), limit == 0);
+  }
+
+  kxp::MemoryDwgFiler passed(ZcDb::kFileFiler, &db);
+  Collect sink;
+  passed.passTo(&sink);
+  fill(passed);
+  EXPECT_EQ(passed.filerStatus(), Zcad::eOk);
+  EXPECT_TRUE(sink.bytes == expected);
+  EXPECT_EQ(passed.size(), expected.size());
+  EXPECT_GT(sink.calls, 1u);
+  // Bytes already handed on cannot be written over.
+  EXPECT_EQ(passed.seek(4, 0), Zcad::eOk);
+  passed.writeUInt32(7);
+  EXPECT_EQ(passed.filerStatus(), Zcad::eFilerError);
+  EXPECT_TRUE(sink.bytes == expected);
+  EXPECT_FALSE(passed.appendedOnly());
+  // clear() ends the passing on.
+  passed.clear();
+  passed.writeUInt8(9);
+  EXPECT_EQ(passed.filerStatus(), Zcad::eOk);
+  EXPECT_EQ(sink.bytes.size(), expected.size());
+  ASSERT_EQ(passed.size(), 1u);
+  EXPECT_EQ(passed.data()[0], 9);
+
+  // A write back over earlier bytes is noted, buffered or counted; the
+  // count stays that of the bytes' extent.
+  for (std::size_t limit : {std::size_t(-1), std::size_t(8)}) {
+    kxp::MemoryDwgFiler f(ZcDb::kFileFiler, &db);
+    f.setBufferLimit(limit);
+    fill(f);
+    EXPECT_TRUE(f.appendedOnly());
+    ASSERT_EQ(f.seek(2, 0), Zcad::eOk);
+    f.writeUInt16(3);
+    EXPECT_FALSE(f.appendedOnly());
+    EXPECT_EQ(f.size(), expected.size());
+    EXPECT_EQ(f.filerStatus(), Zcad::eOk);
   }
 }
 

@@ -177,15 +177,28 @@ void ProxyGraphicsWriter::lineWeight(std::int32_t weight) {
   end();
 }
 
+namespace {
+// The header: the size of the whole data and the number of commands.
+void setProxyGraphicsHeader(std::uint8_t* at, std::size_t total, int commands) {
+  const auto size = static_cast<std::uint32_t>(total);
+  const auto count = static_cast<std::uint32_t>(commands);
+  for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint8_t>(size >> (8 * k));
+  for (int k = 0; k < 4; ++k) at[4 + k] = static_cast<std::uint8_t>(count >> (8 * k));
+}
+}  // namespace
+
 std::vector<std::uint8_t> ProxyGraphicsWriter::bytes() const {
-  std::vector<std::uint8_t> out;
-  out.reserve(mData.size() + 8);
-  const auto total = static_cast<std::uint32_t>(mData.size() + 8);
-  const auto count = static_cast<std::uint32_t>(mCount);
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(total >> (8 * k)));
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(count >> (8 * k)));
-  out.insert(out.end(), mData.begin(), mData.end());
+  std::vector<std::uint8_t> out(mData);
+  setProxyGraphicsHeader(out.data(), out.size(), mCount);
   return out;
+}
+
+void ProxyGraphicsWriter::takeBytes(std::vector<std::uint8_t>& out) {
+  setProxyGraphicsHeader(mData.data(), mData.size(), mCount);
+  out = std::move(mData);
+  mData.assign(kHeaderBytes, 0);
+  mStart = 0;
+  mCount = 0;
 }
 
 // --- capture ---
@@ -451,7 +464,7 @@ bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& b
   }
   if (swap != nullptr) swap(saved);
   if (w.commandCount() == 0) return false;
-  bytes = w.bytes();
+  w.takeBytes(bytes);
   return true;
 }
 

@@ -158,27 +158,48 @@ int SafeSaveFile::open(const std::string& path) {
   return 0;
 }
 
-int SafeSaveFile::write(const void* data, std::size_t size) {
-  if (mFd < 0 || (data == nullptr && size > 0)) return EINVAL;
+namespace {
+
+// Writes all size bytes at offset (at the file position when offset is
+// negative), again after an interruption; 0 or the errno value.
+int writeFully(int fd, const void* data, std::size_t size, off_t offset) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  const std::size_t piece = size;
   while (size > 0) {
-    const ssize_t n = ::write(mFd, p, size);
+    const ssize_t n = offset < 0 ? ::write(fd, p, size) : ::pwrite(fd, p, size, offset);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      abandon();
-      return err;
+      return errno;
     }
     p += n;
     size -= static_cast<std::size_t>(n);
+    if (offset >= 0) offset += n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int SafeSaveFile::write(const void* data, std::size_t size) {
+  if (mFd < 0 || (data == nullptr && size > 0)) return EINVAL;
+  if (const int err = writeFully(mFd, data, size, -1); err != 0) {
+    abandon();
+    return err;
   }
   // A large piece starts on its way to the disk at once (without waiting for
   // it), so the flush at the commit waits for little more than the last
   // piece; the commit's fsync still makes it all durable.
-  if (piece >= kEarlyWritebackFrom)
-    ::sync_file_range(mFd, static_cast<off_t>(mWritten), static_cast<off_t>(piece), SYNC_FILE_RANGE_WRITE);
-  mWritten += piece;
+  if (size >= kEarlyWritebackFrom)
+    ::sync_file_range(mFd, static_cast<off_t>(mWritten), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+  mWritten += size;
+  return 0;
+}
+
+int SafeSaveFile::writeAt(std::size_t offset, const void* data, std::size_t size) {
+  if (mFd < 0 || (data == nullptr && size > 0) || offset > mWritten || size > mWritten - offset) return EINVAL;
+  if (const int err = writeFully(mFd, data, size, static_cast<off_t>(offset)); err != 0) {
+    abandon();
+    return err;
+  }
   return 0;
 }
 

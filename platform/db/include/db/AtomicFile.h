@@ -37,6 +37,9 @@ public:
 
   Zcad::ErrorStatus open(const wchar_t* path);
   Zcad::ErrorStatus write(const void* data, std::size_t size);
+  // Writes over bytes already written, from offset on; beyond them it fails
+  // like a failed write (eFileSystemErr).
+  Zcad::ErrorStatus writeAt(std::size_t offset, const void* data, std::size_t size);
   Zcad::ErrorStatus commit();
   // eOk while the file is open and every write worked; the failure once one
   // failed.

@@ -90,8 +90,11 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
 Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size);
 
 // Saves to a file atomically (a temporary file in the same folder renamed
-// over the target; a failed save leaves an earlier file intact). The
-// database's file name becomes path.
+// over the target; a failed save leaves an earlier file intact). The file
+// is written as it is made, in the bytes WriteDrawingBytes gives: neither
+// the body nor the file is held whole, and an object of any size is filed
+// into the body without a copy of its record. The database's file name
+// becomes path.
 Zcad::ErrorStatus SaveDrawing(ZcDbDatabase& db, const wchar_t* path);
 // Reads a file into db (see above); the database's file name becomes path.
 Zcad::ErrorStatus ReadDrawing(ZcDbDatabase& db, const wchar_t* path);

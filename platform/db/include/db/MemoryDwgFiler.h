@@ -63,9 +63,39 @@ public:
     mBuf = std::move(bytes);
     mPos = 0;
   }
-  // The bytes (read in place for a view) and their count.
+  // The bytes (read in place for a view) and their count. Once the bytes
+  // pass on (see below) the count is that of every byte written, and the
+  // buffer holds none of them.
   const std::uint8_t* data() const { return mView != nullptr ? mView : mBuf.data(); }
-  std::size_t size() const { return mView != nullptr ? mViewSize : mBuf.size(); }
+  std::size_t size() const { return mPassing ? mCount : mView != nullptr ? mViewSize : mBuf.size(); }
+
+  // Takes the bytes of a writing filer as they are written.
+  class ByteSink {
+  public:
+    virtual void take(const std::uint8_t* bytes, std::size_t n) = 0;
+
+  protected:
+    ~ByteSink() = default;
+  };
+  // Bytes written from now on go to sink, in the order written, instead of
+  // the buffer (an object of any size is then filed in bounded memory). A
+  // write anywhere but at the end sets eFilerError. clear() ends it.
+  void passTo(ByteSink* sink) {
+    clear();
+    mSink = sink;
+    mPassing = true;
+  }
+  // A writing filer whose buffer would grow beyond limit bytes drops them
+  // and from then on only counts the bytes written (size() and tell() as
+  // if they were kept): a writer learns the size of a large object's data
+  // without holding it. A setting: clear() keeps it.
+  void setBufferLimit(std::size_t limit) { mLimit = limit; }
+  // True once the buffer was dropped for the limit (until clear()).
+  bool overLimit() const { return mPassing && mSink == nullptr; }
+  // True while every byte written since clear() was appended at the end
+  // (no write went back over earlier bytes): then passTo gives the same
+  // bytes in the same order.
+  bool appendedOnly() const { return mAppendedOnly; }
   // Room for bytes to be written without growing the buffer again.
   void reserve(std::size_t bytes) { mBuf.reserve(bytes); }
   // Back to the start for reading what was written, status cleared.
@@ -76,6 +106,10 @@ public:
     mView = nullptr;
     mBuf.clear();
     mPos = 0;
+    mSink = nullptr;
+    mPassing = false;
+    mAppendedOnly = true;
+    mCount = 0;
     mOwned.clear();
     mHardPointers.clear();
     mHardRefs.clear();
@@ -149,9 +183,14 @@ public:
 private:
   // A view becomes a copy of its bytes (before a write, or when the buffer
   // is asked for).
-  void own() const;
+  void own() const {
+    if (mView != nullptr) copyView();
+  }
+  void copyView() const;
   bool take(void* out, std::size_t n);
   void put(const void* in, std::size_t n);
+  // put() once the bytes no longer go to the buffer.
+  void passOn(const void* in, std::size_t n);
   Zcad::ErrorStatus readId(ZcDbObjectId& id);
   Zcad::ErrorStatus writeId(const ZcDbObjectId& id);
   Zcad::ErrorStatus readUtf16(std::wstring& out);
@@ -166,6 +205,13 @@ private:
   mutable const std::uint8_t* mView = nullptr;
   std::size_t mViewSize = 0;
   std::size_t mPos = 0;
+  // Bytes written pass to mSink (or, without one, are only counted, past
+  // mLimit) instead of the buffer; mCount of them so far.
+  ByteSink* mSink = nullptr;
+  bool mPassing = false;
+  bool mAppendedOnly = true;
+  std::size_t mLimit = static_cast<std::size_t>(-1);
+  std::size_t mCount = 0;
   std::vector<ZcDbObjectId> mOwned;
   std::vector<ZcDbObjectId> mHardPointers;
   std::vector<ZcDbObjectId> mHardRefs;

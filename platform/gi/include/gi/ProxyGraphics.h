@@ -115,6 +115,9 @@ public:
   int commandCount() const { return mCount; }
   // The whole data: header and commands.
   std::vector<std::uint8_t> bytes() const;
+  // The same, moved out of the writer (a large drawing is not copied); the
+  // writer is empty after it.
+  void takeBytes(std::vector<std::uint8_t>& out);
 
 private:
   void begin(Command type);
@@ -124,9 +127,11 @@ private:
   void point(const ZcGePoint3d& p);
   void vector(const ZcGeVector3d& v);
 
-  std::vector<std::uint8_t> mData;
+  // The header's room (set by bytes() and takeBytes()), then the commands.
+  std::vector<std::uint8_t> mData = std::vector<std::uint8_t>(kHeaderBytes, 0);
   std::size_t mStart = 0;
   int mCount = 0;
+  static constexpr std::size_t kHeaderBytes = 8;
 };
 
 // The proxy graphics of an entity's drawing; false when it draws nothing

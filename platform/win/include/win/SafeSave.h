@@ -34,6 +34,9 @@ public:
   // symbolic links).
   int open(const std::string& path);
   int write(const void* data, std::size_t size);
+  // Writes over bytes already written, from offset on (a size known only
+  // once what follows it is written); EINVAL beyond them.
+  int writeAt(std::size_t offset, const void* data, std::size_t size);
   // For a library that writes the temporary file itself by its name: the
   // file stays made and noted, only its handle is closed; commit() reopens
   // it to flush it.
