@@ -552,8 +552,7 @@ void KxDbNet::migrateExtensionDictionary(const ZcArray<int>& wells) {
 ErrorStatus KxDbNet::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbNet");
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersionNumber);
+  kxob::dxfOutVersion(filer, L"KxDbNet", kCurrentVersionNumber);
   filer->writeString(static_cast<ZcDb::DxfCode>(1), m_strUniqueName.GetString());
   filer->writeString(static_cast<ZcDb::DxfCode>(2), m_strTypeNet.GetString());
   return filer->filerStatus();
@@ -563,14 +562,11 @@ ErrorStatus KxDbNet::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (const ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbNet")) return Zcad::eBadDxfSequence;
-  resbuf item{};
-  const ErrorStatus read = filer->readItem(&item);
-  if (read != Zcad::eOk || item.restype != 70) {
-    if (read == Zcad::eOk) filer->pushBackItem();
-    return Zcad::eInvalidDxfCode;
-  }
-  const int version = item.resval.rint;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  std::int16_t version = 0;
+  if (const ErrorStatus es = kxob::dxfInVersion(filer, kCurrentVersionNumber, version,
+                                                {.missing = kxob::DxfMissingVersion::kStatusOnly});
+      es != Zcad::eOk)
+    return es;
   if (version == 5 || version == kCurrentVersionNumber) {
     for (int code : {1, 2}) {
       resbuf text{};

@@ -507,8 +507,7 @@ Zcad::ErrorStatus KxDbExtensionLine::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (const Zcad::ErrorStatus es = ZcDbEntity::dxfOutFields(filer); es != Zcad::eOk) return es;
   // The line's items open with a subclass marker: without one the host
   // entity's reader takes them all for its own and the line reads back empty.
-  filer->writeString(ZcDb::kDxfSubclass, L"KxDbExtensionLine");
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersionNumber);
+  kxob::dxfOutVersion(filer, L"KxDbExtensionLine", kCurrentVersionNumber);
   filer->writePoint3d(static_cast<ZcDb::DxfCode>(10), m_basePoint);
   filer->writePoint3d(static_cast<ZcDb::DxfCode>(10), m_crossPoint);
   filer->writeBool(static_cast<ZcDb::DxfCode>(290), m_bAutoInclination);
@@ -582,10 +581,13 @@ Zcad::ErrorStatus KxDbExtensionLine::dxfInFields(ZcDbDxfFiler* filer) {
   ZcDbEntity::dxfInFields(filer);
   // The marker written before the line's items (see dxfOutFields).
   if (!filer->atSubclassData(L"KxDbExtensionLine")) return Zcad::eBadDxfSequence;
+  std::int16_t version = 0;
+  const Zcad::ErrorStatus versionRead = kxob::dxfInVersion(filer, kCurrentVersionNumber, version,
+                                                           {.missing = kxob::DxfMissingVersion::kAnyGroup});
+  // A record that ends before its version leaves the line as it was.
+  if (versionRead == Zcad::eEndOfFile) return filer->filerStatus();
+  if (versionRead != Zcad::eOk) return versionRead;
   ExtDxfReader in{filer};
-  const int version = in.integer(0);
-  if (in.status != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   in.read(m_basePoint);
   in.read(m_crossPoint);
   in.read(m_bAutoInclination);

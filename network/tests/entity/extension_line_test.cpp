@@ -298,6 +298,13 @@ TEST_F(ExtensionLine, DxfItemsAreReadInOrder) {
   later.setItems(newer);
   KxDbExtensionLine refused;
   EXPECT_EQ(refused.dxfInFields(&later), Zcad::eMakeMeProxy);
+
+  // A record that ends after the marker reads nothing and keeps the line.
+  kxp::ResbufDxfFiler cut;
+  cut.setItems(std::vector<kxp::DxfItem>(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(own)));
+  EXPECT_EQ(line.dxfInFields(&cut), Zcad::eOk);
+  EXPECT_TRUE(line.GetBasePoint().isEqualTo(ZcGePoint3d(1, 2, 0)));
+  EXPECT_TRUE(line.GetCrossPoint().isEqualTo(ZcGePoint3d(3, 4, 0)));
 }
 
 }  // namespace

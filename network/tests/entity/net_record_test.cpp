@@ -678,6 +678,16 @@ TEST(NetRecord, DxfGroups) {
   noMarker[version - 1].s = L"Other";
   KxDbNet into;
   EXPECT_EQ(readBack(noMarker, into), Zcad::eBadDxfSequence);
+  // Another group where the version is expected: 50, and the filer keeps no
+  // error of its own.
+  std::vector<kxp::DxfItem> noVersion = items;
+  noVersion[version].code = 71;
+  kxp::ResbufDxfFiler in;
+  in.setItems(std::move(noVersion));
+  KxDbNet unread;
+  EXPECT_EQ(unread.dxfInFields(&in), Zcad::eInvalidDxfCode);
+  EXPECT_EQ(in.filerStatus(), Zcad::eOk);
+  EXPECT_TRUE(unread.uniqueName().IsEmpty());
 }
 
 // --- transformation ---

@@ -4,6 +4,7 @@
 #include <db/AdsDefs.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
+#include <db/Resbuf.h>
 
 namespace kxob {
 
@@ -75,20 +76,58 @@ Zcad::ErrorStatus dxfOutVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMark
   return filer->filerStatus();
 }
 
+namespace {
+
+const wchar_t* MissingVersionText(DxfMissingVersion missing) {
+  switch (missing) {
+    case DxfMissingVersion::kObjectVersion:
+      return L"\nError: expected object version group code %d";
+    case DxfMissingVersion::kVersionNumber:
+      return L"\nError: expected group code %d (version #)";
+    case DxfMissingVersion::kObjectVersionNoBreak:
+      return L"nError: expected object version group code %d";
+    case DxfMissingVersion::kStatusOnly:
+    case DxfMissingVersion::kAnyGroup:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus dxfInVersion(ZcDbDxfFiler* filer, std::int16_t current, std::int16_t& version,
+                               const DxfVersionRead& how) {
+  if (filer == nullptr) return Zcad::eNullObjectPointer;
+  constexpr int kVersionGroup = 70;
+  resbuf item{};
+  const Zcad::ErrorStatus es = filer->readItem(&item);
+  int stored = 0;
+  if (how.missing == DxfMissingVersion::kAnyGroup) {
+    if (es != Zcad::eOk) return es;
+    switch (kxp::resbufKind(item.restype)) {
+      case kxp::ResbufKind::kInt16: stored = item.resval.rint; break;
+      case kxp::ResbufKind::kInt32: stored = static_cast<int>(item.resval.rlong); break;
+      default: break;
+    }
+  } else if (es != Zcad::eOk || item.restype != kVersionGroup) {
+    if (es == Zcad::eOk) filer->pushBackItem();
+    if (how.missing == DxfMissingVersion::kStatusOnly) return Zcad::eInvalidDxfCode;
+    filer->setError(Zcad::eInvalidDxfCode, MissingVersionText(how.missing), kVersionGroup);
+    return filer->filerStatus();
+  } else {
+    stored = item.resval.rint;
+  }
+  version = static_cast<std::int16_t>(stored);
+  if (stored > current || stored < how.oldest) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
+}
+
 Zcad::ErrorStatus dxfInVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t current,
-                               std::int16_t& version) {
+                               std::int16_t& version, const DxfVersionRead& how) {
   if (filer == nullptr) return Zcad::eNullObjectPointer;
   if (!filer->atSubclassData(subclassMarker))
     return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", 100);
-  resbuf item{};
-  const Zcad::ErrorStatus es = filer->readItem(&item);
-  if (es != Zcad::eOk || item.restype != 70) {
-    if (es == Zcad::eOk) filer->pushBackItem();
-    return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected object version group code %d", 70);
-  }
-  version = item.resval.rint;
-  if (version > current) return Zcad::eMakeMeProxy;
-  return filer->filerStatus();
+  return dxfInVersion(filer, current, version, how);
 }
 
 }  // namespace kxob

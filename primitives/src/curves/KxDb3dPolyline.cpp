@@ -709,15 +709,9 @@ Zcad::ErrorStatus KxDb3dPolyline::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDb3dPolyline")) return filer->filerStatus();
-  resbuf item{};
-  const Zcad::ErrorStatus es = filer->readItem(&item);
-  if (es != Zcad::eOk || item.restype != 70) {
-    if (es == Zcad::eOk) filer->pushBackItem();
-    filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d (version #)", 70);
-    return filer->filerStatus();
-  }
-  if (item.resval.rint > static_cast<int>(kCurrentVersionNumber)) return Zcad::eMakeMeProxy;
-  return filer->filerStatus();
+  std::int16_t version = 0;
+  return kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
+                            {.missing = kxob::DxfMissingVersion::kVersionNumber});
 }
 
 // --- grip records ---

@@ -338,13 +338,6 @@ Zcad::ErrorStatus KxDbLeader::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbEntity::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbLeader")) return filer->filerStatus();
-  resbuf item{};
-  const Zcad::ErrorStatus es = filer->readItem(&item);
-  if (es != Zcad::eOk || item.restype != 70) {
-    if (es == Zcad::eOk) filer->pushBackItem();
-    filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected object version group code %d", 70);
-    return filer->filerStatus();
-  }
-  if (item.resval.rint > static_cast<int>(kCurrentVersionNumber)) return Zcad::eMakeMeProxy;
-  return filer->filerStatus();
+  std::int16_t version = 0;
+  return kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version);
 }

@@ -536,16 +536,13 @@ Zcad::ErrorStatus KxDbPoint::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbEntity::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbPoint")) return filer->filerStatus();
-  resbuf item{};
-  Zcad::ErrorStatus es = filer->readItem(&item);
-  if (es != Zcad::eOk || item.restype != 70) {
-    if (es == Zcad::eOk) filer->pushBackItem();
-    filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected object version group code %d", 70);
-    return filer->filerStatus();
-  }
-  const int version = item.resval.rint;
-  if (version > static_cast<int>(kCurrentVersionNumber)) return Zcad::eMakeMeProxy;
+  std::int16_t version = 0;
+  if (const Zcad::ErrorStatus es =
+          kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version);
+      es != Zcad::eOk)
+    return es;
   m_textFollowsMarker = 1;
+  resbuf item{};
 
   // Reads the next group; false (filer error set) when its code differs.
   auto expect = [&](int code) {

@@ -1,16 +1,20 @@
 // Reading the version field of a filed record: each outcome of the table in
 // KxDbFiling.h, for each choice of what a newer or an older stored version
-// gives, in each width the classes file.
+// gives, in each width the classes file; and the DXF version group, for each
+// choice of what a missing group gives.
 #include <primitives/KxDbFiling.h>
 
 #include <db/MemoryDwgFiler.h>
+#include <db/ResbufDxfFiler.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -206,6 +210,102 @@ TEST(VersionRead, SixteenBitNullFilerIsRefused) {
   std::uint16_t u = 0;
   EXPECT_EQ(kxob::dwgInVersionInt16(nullptr, 1, s), Zcad::eNullObjectPointer);
   EXPECT_EQ(kxob::dwgInVersionUInt16(nullptr, 1, u), Zcad::eNullObjectPointer);
+}
+
+// --- DXF ---
+
+kxp::DxfItem VrInt(int code, std::int64_t value) {
+  kxp::DxfItem item;
+  item.code = code;
+  item.i = value;
+  return item;
+}
+
+kxp::DxfItem VrText(int code, const wchar_t* value) {
+  kxp::DxfItem item;
+  item.code = code;
+  item.s = value;
+  return item;
+}
+
+// One read of the version group at the start of `items`, followed by a
+// marker item (group 5) that shows where the read left the filer.
+struct DxfVersionCase {
+  const char* name;
+  std::vector<kxp::DxfItem> items;
+  kxob::DxfVersionRead how;
+  Zcad::ErrorStatus result;
+  std::int16_t version;          // the version given back
+  Zcad::ErrorStatus filerAfter;  // the filer's status after the read
+  const wchar_t* message;        // the filer's error text
+  int next;                      // the group code read next (0: none left)
+};
+
+TEST(DxfVersionRead, EachChoiceOfTheTable) {
+  using M = kxob::DxfMissingVersion;
+  constexpr std::int16_t kCurrent = 3;
+  constexpr std::int16_t kUntouched = 77;
+  const Zcad::ErrorStatus kOk = Zcad::eOk;
+  const Zcad::ErrorStatus kProxy = Zcad::eMakeMeProxy;
+  const Zcad::ErrorStatus k50 = Zcad::eInvalidDxfCode;
+  const kxp::DxfItem tail = VrText(5, L"next");
+  const kxp::DxfItem other = VrInt(71, 2);
+  const DxfVersionCase cases[] = {
+      {"current", {VrInt(70, 3), tail}, {}, kOk, 3, kOk, L"", 5},
+      {"older", {VrInt(70, 1), tail}, {}, kOk, 1, kOk, L"", 5},
+      {"negative, no lower bound", {VrInt(70, -1), tail}, {}, kOk, -1, kOk, L"", 5},
+      {"newer", {VrInt(70, 4), tail}, {}, kProxy, 4, kOk, L"", 5},
+      {"below oldest", {VrInt(70, 0), tail}, {.oldest = 1}, kProxy, 0, kOk, L"", 5},
+      {"oldest", {VrInt(70, 1), tail}, {.oldest = 1}, kOk, 1, kOk, L"", 5},
+      // Another group: it goes back, then the chosen text or the status alone.
+      {"other/object version", {other, tail}, {}, k50, kUntouched, k50,
+       L"\nError: expected object version group code 70", 71},
+      {"other/version number", {other, tail}, {.missing = M::kVersionNumber}, k50, kUntouched, k50,
+       L"\nError: expected group code 70 (version #)", 71},
+      {"other/no break", {other, tail}, {.missing = M::kObjectVersionNoBreak}, k50, kUntouched, k50,
+       L"nError: expected object version group code 70", 71},
+      {"other/status only", {other, tail}, {.missing = M::kStatusOnly}, k50, kUntouched, kOk, L"", 71},
+      // No item at all.
+      {"none/object version", {}, {}, k50, kUntouched, k50, L"\nError: expected object version group code 70", 0},
+      {"none/status only", {}, {.missing = M::kStatusOnly}, k50, kUntouched, kOk, L"", 0},
+      // Any group: the next item's integer value, compared before it is
+      // narrowed (65539 would be 3 in 16 bits); a text reads as version 0.
+      {"any/other code", {other, tail}, {.missing = M::kAnyGroup}, kOk, 2, kOk, L"", 5},
+      {"any/wide newer", {VrInt(90, 65539), tail}, {.missing = M::kAnyGroup}, kProxy, 3, kOk, L"", 5},
+      {"any/text", {VrText(1, L"x"), tail}, {.missing = M::kAnyGroup}, kOk, 0, kOk, L"", 5},
+      {"any/none", {}, {.missing = M::kAnyGroup}, Zcad::eEndOfFile, kUntouched, kOk, L"", 0},
+  };
+  for (const DxfVersionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kxp::ResbufDxfFiler filer;
+    filer.setItems(c.items);
+    std::int16_t version = kUntouched;
+    EXPECT_EQ(kxob::dxfInVersion(&filer, kCurrent, version, c.how), c.result);
+    EXPECT_EQ(version, c.version);
+    EXPECT_EQ(filer.filerStatus(), c.filerAfter);
+    EXPECT_EQ(std::wstring(filer.errorMessage()), std::wstring(c.message));
+    resbuf item{};
+    const bool more = filer.readItem(&item) == Zcad::eOk;
+    EXPECT_EQ(more ? item.restype : 0, c.next);
+  }
+  std::int16_t version = 0;
+  EXPECT_EQ(kxob::dxfInVersion(nullptr, kCurrent, version), Zcad::eNullObjectPointer);
+}
+
+// The written marker and version group read back through the reader that
+// moves to the marker first, with the class's choices.
+TEST(DxfVersionRead, WrittenGroupsReadBackWithTheChoices) {
+  kxp::ResbufDxfFiler out;
+  ASSERT_EQ(kxob::dxfOutVersion(&out, L"VrRecord", 5), Zcad::eOk);
+  for (const kxob::DxfMissingVersion missing :
+       {kxob::DxfMissingVersion::kVersionNumber, kxob::DxfMissingVersion::kStatusOnly,
+        kxob::DxfMissingVersion::kAnyGroup}) {
+    kxp::ResbufDxfFiler in;
+    in.setItems(out.items());
+    std::int16_t version = 0;
+    EXPECT_EQ(kxob::dxfInVersion(&in, L"VrRecord", 5, version, {.missing = missing, .oldest = 5}), Zcad::eOk);
+    EXPECT_EQ(version, 5);
+  }
 }
 
 }  // namespace

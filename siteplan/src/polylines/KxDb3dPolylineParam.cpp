@@ -348,10 +348,9 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
 Zcad::ErrorStatus KxDb3dPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDb3dPolylineParam")) return filer->filerStatus();
-  resbuf item{};
-  if (kxtc::dxfExpectVersion(filer, 70, item) != Zcad::eOk) return filer->filerStatus();
-  if (item.resval.rint > static_cast<int>(kCurrentVersionNumber)) return Zcad::eMakeMeProxy;
-  return filer->filerStatus();
+  std::int16_t version = 0;
+  return kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
+                            {.missing = kxob::DxfMissingVersion::kVersionNumber});
 }
 
 // --- drawing ---

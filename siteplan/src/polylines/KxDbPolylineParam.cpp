@@ -128,8 +128,7 @@ Zcad::ErrorStatus KxDbPolylineParam::readRecord(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbPolylineParam::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(ZcDb::kDxfSubclass, L"KxDbPolylineParam");
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), static_cast<std::int16_t>(kCurrentVersionNumber));
+  kxob::dxfOutVersion(filer, L"KxDbPolylineParam", static_cast<std::int16_t>(kCurrentVersionNumber));
   // The rule groups are written whenever there is a rule (with an empty name
   // when the cache does not know it), width and justification always: the
   // reader then finds what it expects, and nothing is lost on a round trip.
@@ -148,10 +147,12 @@ Zcad::ErrorStatus KxDbPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbPolylineParam")) return filer->filerStatus();
+  std::int16_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber),
+                                                      version, {.missing = kxob::DxfMissingVersion::kVersionNumber});
+      es != Zcad::eOk)
+    return es;
   resbuf item{};
-  if (kxtc::dxfExpectVersion(filer, 70, item) != Zcad::eOk) return filer->filerStatus();
-  const int version = item.resval.rint;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version >= 4) {
     if (filer->readItem(&item) == Zcad::eOk) {
       if (item.restype == 330) {

@@ -4,25 +4,13 @@
 
 namespace kxtc {
 
-namespace {
-
-Zcad::ErrorStatus expect(ZcDbDxfFiler* filer, int code, resbuf& item, const wchar_t* message) {
+Zcad::ErrorStatus dxfExpect(ZcDbDxfFiler* filer, int code, resbuf& item) {
   const Zcad::ErrorStatus read = filer->readItem(&item);
   if (read == Zcad::eOk && item.restype == code) return Zcad::eOk;
   // An item that was read goes back for the caller's caller; the end of the
   // data has nothing to give back.
   if (read == Zcad::eOk) filer->pushBackItem();
-  return filer->setError(Zcad::eInvalidDxfCode, message, code);
-}
-
-}  // namespace
-
-Zcad::ErrorStatus dxfExpect(ZcDbDxfFiler* filer, int code, resbuf& item) {
-  return expect(filer, code, item, L"\nError: expected group code %d");
-}
-
-Zcad::ErrorStatus dxfExpectVersion(ZcDbDxfFiler* filer, int code, resbuf& item) {
-  return expect(filer, code, item, L"\nError: expected group code %d (version #)");
+  return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", code);
 }
 
 Zcad::ErrorStatus dxfBadValue(ZcDbDxfFiler* filer) {

@@ -16,8 +16,6 @@ namespace kxtc {
 
 // The next item when it has the code; otherwise the error above.
 Zcad::ErrorStatus dxfExpect(ZcDbDxfFiler* filer, int code, resbuf& item);
-// The same for the version group ("... (version #)").
-Zcad::ErrorStatus dxfExpectVersion(ZcDbDxfFiler* filer, int code, resbuf& item);
 // The error above for a value that no group can carry (-9999).
 Zcad::ErrorStatus dxfBadValue(ZcDbDxfFiler* filer);
 

@@ -96,8 +96,7 @@ Zcad::ErrorStatus KxDbRule::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbRule::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(ZcDb::kDxfSubclass, L"KxDbRule");
-  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(kCurrentVersionNumber));
+  kxob::dxfOutVersion(filer, L"KxDbRule", static_cast<std::int16_t>(kCurrentVersionNumber));
   if (Zcad::ErrorStatus es = m_rule.dxfOutFields(filer); es != Zcad::eOk) return es;
   filer->writeObjectId(ZcDb::kDxfHardPointerId, m_linetypeId);
   return filer->filerStatus();
@@ -109,9 +108,12 @@ Zcad::ErrorStatus KxDbRule::dxfInFields(ZcDbDxfFiler* filer) {
   // A record with the object's own groups only (as other writers file it)
   // carries no rule: the object keeps its own.
   if (!filer->atSubclassData(L"KxDbRule")) return filer->filerStatus();
-  resbuf rb;
-  if (Zcad::ErrorStatus es = kxtc::dxfExpectVersion(filer, ZcDb::kDxfInt16, rb); es != Zcad::eOk) return es;
-  if (rb.resval.rint <= 0 || rb.resval.rint > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  std::int16_t version = 0;
+  if (Zcad::ErrorStatus es =
+          kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
+                             {.missing = kxob::DxfMissingVersion::kVersionNumber, .oldest = 1});
+      es != Zcad::eOk)
+    return es;
   CTpDataRule rule;
   ZcDbObjectId linetype;
   if (Zcad::ErrorStatus es = rule.dxfInFields(filer); es != Zcad::eOk) return es;

@@ -57,8 +57,7 @@ Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbTrait::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(ZcDb::kDxfSubclass, L"KxDbTrait");
-  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(kCurrentVersionNumber));
+  kxob::dxfOutVersion(filer, L"KxDbTrait", static_cast<std::int16_t>(kCurrentVersionNumber));
   if (Zcad::ErrorStatus es = m_sign.dxfOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
@@ -69,9 +68,12 @@ Zcad::ErrorStatus KxDbTrait::dxfInFields(ZcDbDxfFiler* filer) {
   // A record with the object's own groups only (as other writers file it)
   // carries no sign: the object keeps its own.
   if (!filer->atSubclassData(L"KxDbTrait")) return filer->filerStatus();
-  resbuf rb;
-  if (Zcad::ErrorStatus es = kxtc::dxfExpectVersion(filer, ZcDb::kDxfInt16, rb); es != Zcad::eOk) return es;
-  if (rb.resval.rint < 0 || rb.resval.rint > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  std::int16_t version = 0;
+  if (Zcad::ErrorStatus es =
+          kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
+                             {.missing = kxob::DxfMissingVersion::kVersionNumber, .oldest = 0});
+      es != Zcad::eOk)
+    return es;
   CTpDataTrait sign;
   if (Zcad::ErrorStatus es = sign.dxfInFields(filer); es != Zcad::eOk) return es;
   m_sign = std::move(sign);

@@ -607,10 +607,13 @@ TEST(RuleRecords, DxfReadersNameTheGroupTheyExpected) {
   rule.GetView(1)->GetLine(0)->SetColorIndex(0);
   rule.GetView(1)->GetLine(1)->SetColorIndex(0);
   EXPECT_EQ(read.rule(), rule);
-  kxp::ResbufDxfFiler newer;
-  newer.setItems(objectOut.items());
-  newer.items()[version].i = 6;
-  EXPECT_EQ(read.dxfInFields(&newer), Zcad::eMakeMeProxy);
+  // A newer version, or one below the first the rule was filed with.
+  for (const int refusedVersion : {6, 0}) {
+    kxp::ResbufDxfFiler refused;
+    refused.setItems(objectOut.items());
+    refused.items()[version].i = refusedVersion;
+    EXPECT_EQ(read.dxfInFields(&refused), Zcad::eMakeMeProxy) << refusedVersion;
+  }
   kxp::ResbufDxfFiler noVersion;
   noVersion.setItems(objectOut.items());
   noVersion.items()[version].code = 90;

@@ -574,8 +574,7 @@ Zcad::ErrorStatus KxDb3dFence::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDb3dFence::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDb3dFence");
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersion);
+  kxob::dxfOutVersion(filer, L"KxDb3dFence", static_cast<std::int16_t>(kCurrentVersion));
   filer->writeDouble(static_cast<ZcDb::DxfCode>(40), m_height);
   // The polyline's geometry and the gates ride as the DWG record: with the
   // version and height alone a DXF round trip would drop every gate and
@@ -591,13 +590,13 @@ Zcad::ErrorStatus KxDb3dFence::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDb3dFence")) return filer->filerStatus();
+  std::int16_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dxfInVersion(
+          filer, static_cast<std::int16_t>(kCurrentVersion), version,
+          {.missing = kxob::DxfMissingVersion::kObjectVersionNoBreak});
+      es != Zcad::eOk)
+    return es;
   resbuf item{};
-  if (filer->readItem(&item) != Zcad::eOk || item.restype != 70) {
-    filer->pushBackItem();
-    filer->setError(Zcad::eInvalidDxfCode, L"nError: expected object version group code %d", 70);
-    return filer->filerStatus();
-  }
-  if (item.resval.rint > kCurrentVersion) return Zcad::eMakeMeProxy;
   if (filer->readItem(&item) == Zcad::eOk) {
     if (item.restype == 40)
       m_height = item.resval.rreal;

@@ -737,8 +737,7 @@ Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus KxDbBuilding::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbBuilding");
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersion);
+  kxob::dxfOutVersion(filer, L"KxDbBuilding", static_cast<std::int16_t>(kCurrentVersion));
   // The building's own record follows the version as binary chunks: with the
   // version alone a DXF round trip would lose the outline, the apertures and
   // every setting. A file with the version only still reads (the building
@@ -753,13 +752,12 @@ Zcad::ErrorStatus KxDbBuilding::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbBuilding")) return filer->filerStatus();
-  resbuf item{};
-  if (filer->readItem(&item) != Zcad::eOk || item.restype != 70) {
-    filer->pushBackItem();
-    filer->setError(Zcad::eInvalidDxfCode, L"nError: expected object version group code %d", 70);
-    return filer->filerStatus();
-  }
-  if (item.resval.rint > kCurrentVersion) return Zcad::eMakeMeProxy;
+  std::int16_t stored = 0;
+  if (const Zcad::ErrorStatus es = kxob::dxfInVersion(
+          filer, static_cast<std::int16_t>(kCurrentVersion), stored,
+          {.missing = kxob::DxfMissingVersion::kObjectVersionNoBreak});
+      es != Zcad::eOk)
+    return es;
   const std::vector<std::uint8_t> bytes = kxurban::readRecordChunks(filer);
   if (bytes.empty()) return filer->filerStatus();
   kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());

@@ -341,6 +341,9 @@ TEST(Building, OlderRecordsAndDxf) {
   KxDbBuilding fromDxf;
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(fromDxf), cvtest::Filed(*b));
+  // The version group after the marker: a newer one gives 301; another group
+  // in its place gives 50 with the building's text.
+  cvtest::CheckDxfVersionGroup<KxDbBuilding>(out.items(), L"KxDbBuilding", KxDbBuilding::kCurrentVersion);
 }
 
 TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {

@@ -407,6 +407,9 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   KxDb3dFence fromDxf;
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(fromDxf), good);
+  // The version group after the marker: a newer one gives 301; another group
+  // in its place gives 50 with the fence's text.
+  cvtest::CheckDxfVersionGroup<KxDb3dFence>(out.items(), L"KxDb3dFence", KxDb3dFence::kCurrentVersion);
 
   const auto [okCount, refused] = kxp::testing::mutateIntoFresh<KxDb3dFence>(good, 300, 59u);
   EXPECT_GT(refused, 0);

@@ -10,6 +10,7 @@
 #include <db/Database.h>
 #include <db/Entity.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/ResbufDxfFiler.h>
 #include <db/testing/RecordTesting.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,33 @@ inline KxRsStreetVertex* Street3dVertex(double x, double y, int joinType = 0, do
   v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
   v->setRadius(radius);
   return v;
+}
+
+// The version group after `marker` in a class's DXF record `items`, changed
+// and read back into a fresh T: a version above `current` gives 301 (the
+// filer keeps no error); another group in its place gives 50 with the text
+// of the building area's records.
+template <class T>
+void CheckDxfVersionGroup(const std::vector<kxp::DxfItem>& items, const wchar_t* marker, int current) {
+  std::size_t at = 0;
+  while (at < items.size() && items[at].s != marker) ++at;
+  ASSERT_LT(at + 1, items.size());
+  const struct {
+    int code, version;
+    Zcad::ErrorStatus expected;
+    const wchar_t* message;
+  } cases[] = {{70, current + 1, Zcad::eMakeMeProxy, L""},
+               {71, current, Zcad::eInvalidDxfCode, L"nError: expected object version group code 70"}};
+  for (const auto& c : cases) {
+    std::vector<kxp::DxfItem> changed = items;
+    changed[at + 1].code = c.code;
+    changed[at + 1].i = c.version;
+    kxp::ResbufDxfFiler in;
+    in.setItems(std::move(changed));
+    T fresh;
+    EXPECT_EQ(fresh.dxfInFields(&in), c.expected) << c.code;
+    EXPECT_EQ(std::wstring(in.errorMessage()), std::wstring(c.message)) << c.code;
+  }
 }
 
 }  // namespace cvtest

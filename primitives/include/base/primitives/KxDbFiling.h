@@ -8,8 +8,9 @@
 // twins, which follow the same table.
 // DXF: after the base's groups, group 100 with the class's subclass marker
 // and group 70 with the version as a 16-bit value. A reader that misses the
-// version group pushes the item back and sets the filer's error to
-// eInvalidDxfCode (50) with "\nError: expected object version group code %d".
+// version group pushes the item back and, as the class chooses
+// (DxfMissingVersion), sets the filer's error to eInvalidDxfCode (50) with
+// one of the version texts or only answers 50.
 #pragma once
 
 #include <cstdint>
@@ -58,11 +59,44 @@ Zcad::ErrorStatus dwgInVersionUInt16(ZcDbDwgFiler* filer, std::uint16_t current,
                                      NewerVersion newer = NewerVersion::kProxy, std::uint16_t oldest = 0,
                                      OlderVersion older = OlderVersion::kProxy);
 
+// What a DXF reader does when the item after the subclass marker is not the
+// version group 70. An item that was read goes back to the filer.
+enum class DxfMissingVersion {
+  kObjectVersion,         // filer error 50, "\nError: expected object version group code %d" (70)
+  kVersionNumber,         // filer error 50, "\nError: expected group code %d (version #)" (70)
+  kObjectVersionNoBreak,  // filer error 50, "nError: expected object version group code %d" (70)
+  kStatusOnly,            // 50 returned, the filer's error left as it is
+  kAnyGroup,              // never missing: the next item is the version whatever
+                          // its group code; a value that is not an integer reads as 0
+};
+
+// A class's choices for reading its DXF version group.
+struct DxfVersionRead {
+  DxfMissingVersion missing = DxfMissingVersion::kObjectVersion;
+  // A stored version below it gives eMakeMeProxy; by default every value is
+  // old enough.
+  std::int16_t oldest = std::numeric_limits<std::int16_t>::min();
+};
+
 Zcad::ErrorStatus dxfOutVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t version);
-// Moves to the subclass marker and reads the version group. eInvalidDxfCode
-// (filer error set) when the marker is absent or the next group is not 70,
-// eMakeMeProxy for a version above `current`.
+// Reads the version group at the filer's position (just after the class's
+// subclass marker) of a record whose class is at version `current`:
+//   group 70             -> eOk, `version` as stored
+//   another group, or no item -> as `how.missing` says; the result is the
+//                           filer's status (50 once the error is set),
+//                           `version` untouched
+//   no item, kAnyGroup   -> the filer's answer to the read (eEndOfFile at the
+//                           end of the record), `version` untouched
+//   stored > current, or stored < how.oldest -> eMakeMeProxy, `version` as
+//                           stored, the filer's status as it is
+// The stored value is compared before it is narrowed to 16 bits (a 32-bit
+// value read under kAnyGroup). A null filer gives eNullObjectPointer.
+Zcad::ErrorStatus dxfInVersion(ZcDbDxfFiler* filer, std::int16_t current, std::int16_t& version,
+                               const DxfVersionRead& how = {});
+// Moves to the subclass marker, then reads the version group as above.
+// eInvalidDxfCode (filer error set, "\nError: expected group code %d" with
+// 100) when the marker is absent.
 Zcad::ErrorStatus dxfInVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t current,
-                               std::int16_t& version);
+                               std::int16_t& version, const DxfVersionRead& how = {});
 
 }  // namespace kxob
