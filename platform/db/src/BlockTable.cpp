@@ -13,6 +13,8 @@
 #include <db/Entity.h>
 #include <db/Resbuf.h>
 #include <db/SymbolNames.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
 
 #include "SymbolTableInternal.h"
 
@@ -42,7 +44,10 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTable, L"AcDbBlockTable", ZcDbSymbolTable
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTableRecord, L"AcDbBlockTableRecord", ZcDbSymbolTableRecord, L"BLOCK_RECORD")
 
 namespace {
-constexpr std::uint32_t kBlockVersion = 1;
+// Version 2 adds the layers of the begin and end entities; a block whose
+// begin and end are on layer "0" is still written as version 1.
+constexpr std::uint32_t kBlockVersion = 2;
+constexpr std::uint32_t kBlockVersionWithoutLayers = 1;
 
 std::atomic<std::uint64_t> gNextEntityListSerial{1};
 
@@ -464,9 +469,41 @@ bool ZcDbBlockTableRecord::isFromExternalReference() const {
   return !mPathName.IsEmpty();
 }
 
+// Answered from the block's contents, so it follows appends and erasures
+// (the attribute definition class lives above this component: it is found
+// by name).
 bool ZcDbBlockTableRecord::hasAttributeDefinitions() const {
   assertReadEnabled();
+  static ZcRxClass* const definition = kxp::rxFindClass(L"AcDbAttributeDefinition");
+  if (definition == nullptr) return false;
+  for (const ZcDbObjectId& id : mEntities) {
+    if (id.isNull() || id.isErased()) continue;
+    const ZcRxClass* cls = id.objectClass();
+    if (cls != nullptr && cls->isDerivedFrom(definition)) return true;
+  }
   return false;
+}
+
+ZcDbObjectId ZcDbBlockTableRecord::blockBeginLayerId() const {
+  assertReadEnabled();
+  return mBeginLayerId;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setBlockBeginLayerId(ZcDbObjectId layerId) {
+  assertWriteEnabled();
+  mBeginLayerId = layerId;
+  return Zcad::eOk;
+}
+
+ZcDbObjectId ZcDbBlockTableRecord::blockEndLayerId() const {
+  assertReadEnabled();
+  return mEndLayerId;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setBlockEndLayerId(ZcDbObjectId layerId) {
+  assertWriteEnabled();
+  mEndLayerId = layerId;
+  return Zcad::eOk;
 }
 
 ZcDb::UnitsValue ZcDbBlockTableRecord::blockInsertUnits() const {
@@ -532,7 +569,8 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::subErase(bool erasing) {
 Zcad::ErrorStatus ZcDbBlockTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kBlockVersion);
+  const bool layers = !mBeginLayerId.isNull() || !mEndLayerId.isNull();
+  filer->writeUInt32(layers ? kBlockVersion : kBlockVersionWithoutLayers);
   filer->writePoint3d(mOrigin);
   filer->writeString(mComments);
   filer->writeString(mPathName);
@@ -540,6 +578,10 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const 
   filer->writeInt16(mInsertUnits);
   filer->writeBool(mExplodable);
   filer->writeBool(mUniformScaling);
+  if (layers) {
+    filer->writeHardPointerId(mBeginLayerId);
+    filer->writeHardPointerId(mEndLayerId);
+  }
   if (filer->filerType() == ZcDb::kUndoFiler) return undoFileOutEntities(filer);
   // A drawing file holds no erased entity, so its list names none.
   const bool liveOnly = filer->filerType() == ZcDb::kFileFiler;
@@ -571,6 +613,12 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readInt16(&units);
   filer->readBool(&explodable);
   filer->readBool(&uniform);
+  // An older record has its begin and end on layer "0".
+  ZcDbHardPointerId beginLayer, endLayer;
+  if (version >= 2) {
+    filer->readHardPointerId(&beginLayer);
+    filer->readHardPointerId(&endLayer);
+  }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (units < 0 || units > ZcDb::kUnitsMax) {
     filer->setFilerStatus(Zcad::eFilerError);
@@ -615,6 +663,8 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   mComments = comments;
   mPathName = path;
   mLayoutId = layoutId;
+  mBeginLayerId = beginLayer;
+  mEndLayerId = endLayer;
   mInsertUnits = units;
   mExplodable = explodable;
   mUniformScaling = uniform;

@@ -877,13 +877,17 @@ private:
     return bt ? tableRecordIds(bt) : ZcDbObjectIdArray();
   }
 
-  void blockEntityHeader(const char* type, ZcDbObjectId btrId, bool paper) {
+  // layerId: the layer the block keeps for this entity; null, erased or no
+  // layer gives "0".
+  void blockEntityHeader(const char* type, ZcDbObjectId btrId, bool paper, ZcDbObjectId layerId) {
     mF.writeRaw(0, type);
     mF.writeZcDbHandle(ZcDb::kDxfHandle, ZcDbHandle(mNextHandle++));
     mF.writeObjectId(ZcDb::kDxfSoftPointerId, btrId);
     mF.writeString(ZcDb::kDxfSubclass, L"AcDbEntity");
     if (paper) mF.writeInt16(static_cast<ZcDb::DxfCode>(67), 1);
-    mF.writeString(ZcDb::kDxfLayerName, L"0");
+    CString layer;
+    if (!layerId.isNull() && !layerId.isErased()) layer = recordName(layerId);
+    mF.writeString(ZcDb::kDxfLayerName, layer.IsEmpty() ? CString(L"0") : layer);
   }
 
   Zcad::ErrorStatus writeBlocks() {
@@ -894,6 +898,7 @@ private:
       ZcGePoint3d origin;
       std::int16_t flags = 0;
       ZcDbObjectIdArray entities;
+      ZcDbObjectId beginLayer, endLayer;
       {
         ReadOpen open(btrId);
         const ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(open.get());
@@ -910,9 +915,11 @@ private:
         if (btr->hasAttributeDefinitions()) flags |= 2;
         if (btr->isFromExternalReference()) flags |= 4;
         entities = btr->entityIds(false);
+        beginLayer = btr->blockBeginLayerId();
+        endLayer = btr->blockEndLayerId();
       }
       const bool paper = isPaperSpace(name);
-      blockEntityHeader("BLOCK", btrId, paper);
+      blockEntityHeader("BLOCK", btrId, paper, beginLayer);
       mF.writeString(ZcDb::kDxfSubclass, L"AcDbBlockBegin");
       mF.writeString(ZcDb::kDxfBlockName, name);
       mF.writeInt16(ZcDb::kDxfInt16, flags);
@@ -926,7 +933,7 @@ private:
           if (es != Zcad::eOk) return es;
         }
       }
-      blockEntityHeader("ENDBLK", btrId, paper);
+      blockEntityHeader("ENDBLK", btrId, paper, endLayer);
       mF.writeString(ZcDb::kDxfSubclass, L"AcDbBlockEnd");
     }
     mF.writeRaw(0, "ENDSEC");
@@ -2461,18 +2468,66 @@ private:
     mF.setRange(e.begin, e.end);
     resbuf rb;
     ZcGePoint3d origin;
-    std::wstring comments, path;
+    std::wstring comments, path, layer;
     while (mF.readItem(&rb) == Zcad::eOk) {
       if (rb.restype == 10) origin.set(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
       else if (rb.restype == 1 && rb.resval.rstring) path = rb.resval.rstring;
       else if (rb.restype == 4 && rb.resval.rstring) comments = rb.resval.rstring;
+      else if (rb.restype == 8 && rb.resval.rstring) layer = rb.resval.rstring;
     }
     if (mF.filerStatus() != Zcad::eOk) return fail(mF.filerStatus());
+    const ZcDbObjectId layerId = blockEntityLayer(layer);
     BuildWrite w(btr);
+    btr->setBlockBeginLayerId(layerId);
     btr->setOrigin(origin);
     if (!comments.empty()) btr->setComments(comments.c_str());
     if (!path.empty()) btr->setPathName(path.c_str());
     return Zcad::eOk;
+  }
+
+  // The ENDBLK entity gives the layer of the block's end.
+  Zcad::ErrorStatus readBlockEndEntry(const Entry& e) {
+    auto it = mBlockOf.find(e.block);
+    if (it == mBlockOf.end() || it->second.isNull()) return Zcad::eOk;
+    ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(objectAt(it->second));
+    if (btr == nullptr) return Zcad::eOk;
+    mF.setRange(e.begin, e.end);
+    resbuf rb;
+    std::wstring layer;
+    while (mF.readItem(&rb) == Zcad::eOk)
+      if (rb.restype == 8 && rb.resval.rstring) layer = rb.resval.rstring;
+    if (mF.filerStatus() != Zcad::eOk) return fail(mF.filerStatus());
+    const ZcDbObjectId layerId = blockEntityLayer(layer);
+    BuildWrite w(btr);
+    btr->setBlockEndLayerId(layerId);
+    return Zcad::eOk;
+  }
+
+  // The layer a BLOCK or ENDBLK entity names: null for "0" (and for none,
+  // or a name no layer may have), else the record of that name, made when
+  // the file's layer table lacks it, as for any entity.
+  ZcDbObjectId blockEntityLayer(const std::wstring& name) {
+    if (name.empty() || name == L"0") return ZcDbObjectId();
+    const ZcDbObjectId table = mDb.layerTableId();
+    ZcDbObjectId id = mF.knownRecord(table, name.c_str());
+    if (id.isNull()) id = FindSymbolRecord(table, name.c_str());
+    if (id.isNull() && SymbolNameValid(name.c_str(), true) == Zcad::eOk) {
+      ZcDbSymbolTable* layers = ZcDbSymbolTable::cast(objectAt(table));
+      if (layers == nullptr) return id;
+      auto* rec = new ZcDbLayerTableRecord();
+      Zcad::ErrorStatus es = rec->setName(name.c_str());
+      if (es == Zcad::eOk) {
+        BuildWrite w(layers);
+        es = layers->add(id, rec);
+      }
+      if (es != Zcad::eOk) {
+        delete rec;
+        return ZcDbObjectId();
+      }
+      rec->close();
+    }
+    if (!id.isNull()) mF.noteRecord(table, name.c_str(), id);
+    return id == LayerZeroId(&mDb) ? ZcDbObjectId() : id;
   }
 
   static ZcDbObject* objectAt(ZcDbObjectId id) {
@@ -2567,7 +2622,7 @@ private:
           es = dxfInEntry(e.id.stub()->object, e);
           break;
         case Entry::kBlockBegin: es = readBlockEntry(e, static_cast<int>(n)); break;
-        case Entry::kBlockEnd: break;
+        case Entry::kBlockEnd: es = readBlockEndEntry(e); break;
         case Entry::kEntity:
         case Entry::kObject: es = readObjectEntry(e); break;
         case Entry::kSubEntity: es = readSubEntity(e); break;

@@ -64,10 +64,16 @@ Zcad::ErrorStatus ReadAttributeFields(ZcDbDwgFiler* filer, std::uint32_t version
   return Zcad::eOk;
 }
 
-// Reads the groups of the attribute subclass (after its marker).
+// Reads the groups of the attribute subclass (after its marker). The
+// subclass holds group 280 twice: first the record's version (0), right
+// after the marker, then the lock-position flag after the tag and flags. A
+// 280 is the version while it is the first one and no tag has come yet;
+// any other 280 is the lock flag (older writers gave the lock flag alone,
+// after the tag).
 Zcad::ErrorStatus ReadAttributeGroups(ZcDbDxfFiler* filer, CString* prompt, CString& tag, std::int16_t& flags,
                                       std::uint16_t& fieldLength, bool& lock, int& vertMode) {
   bool haveTag = false;
+  bool haveVersion = false;
   Zcad::ErrorStatus es = ReadDxfGroups(filer, [&](const resbuf& rb) {
     switch (rb.restype) {
       case 2: tag = rb.resval.rstring != nullptr ? rb.resval.rstring : L""; haveTag = true; return true;
@@ -75,13 +81,28 @@ Zcad::ErrorStatus ReadAttributeGroups(ZcDbDxfFiler* filer, CString* prompt, CStr
       case 70: flags = static_cast<std::int16_t>(rb.resval.rint & kAllFlags); return true;
       case 73: fieldLength = static_cast<std::uint16_t>(rb.resval.rint); return true;
       case 74: vertMode = rb.resval.rint; return vertMode >= 0 && vertMode <= 3;
-      case 280: lock = rb.resval.rint != 0; return true;
+      case 280:
+        if (!haveVersion && !haveTag) {
+          haveVersion = true;
+          return true;
+        }
+        haveVersion = true;
+        lock = rb.resval.rint != 0;
+        return true;
       default: return true;
     }
   });
   if (es != Zcad::eOk) return es;
   if (!haveTag) return filer->setError(Zcad::eMissingDxfField, L"\nError: attribute without a tag");
   return Zcad::eOk;
+}
+
+// The two 280 groups of the attribute subclass: the record's version (0)
+// right after the marker, the lock-position flag at the end. Writing the
+// lock flag alone would have readers take it for the version.
+void WriteAttributeVersion(ZcDbDxfFiler* filer) { filer->writeInt16(static_cast<ZcDb::DxfCode>(280), 0); }
+void WriteLockPosition(ZcDbDxfFiler* filer, bool lock) {
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(280), lock ? 1 : 0);
 }
 
 // Copies the text part (placement, size, style, justification, string) of
@@ -247,13 +268,14 @@ Zcad::ErrorStatus ZcDbAttributeDefinition::dxfOutFields(ZcDbDxfFiler* filer) con
   es = dxfOutTextFields(filer);
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbAttributeDefinition");
+  WriteAttributeVersion(filer);
   filer->writeString(static_cast<ZcDb::DxfCode>(3), mPrompt);
   filer->writeString(static_cast<ZcDb::DxfCode>(2), mTag);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(70), mFlags);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(73), static_cast<std::int16_t>(mFieldLength));
   if (verticalMode() != ZcDb::kTextBase)
     filer->writeInt16(static_cast<ZcDb::DxfCode>(74), static_cast<std::int16_t>(verticalMode()));
-  if (mLockPosition) filer->writeInt16(static_cast<ZcDb::DxfCode>(280), 1);
+  WriteLockPosition(filer, mLockPosition);
   return filer->filerStatus();
 }
 
@@ -393,12 +415,13 @@ Zcad::ErrorStatus ZcDbAttribute::dxfOutFields(ZcDbDxfFiler* filer) const {
   es = dxfOutTextFields(filer);
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbAttribute");
+  WriteAttributeVersion(filer);
   filer->writeString(static_cast<ZcDb::DxfCode>(2), mTag);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(70), mFlags);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(73), static_cast<std::int16_t>(mFieldLength));
   if (verticalMode() != ZcDb::kTextBase)
     filer->writeInt16(static_cast<ZcDb::DxfCode>(74), static_cast<std::int16_t>(verticalMode()));
-  if (mLockPosition) filer->writeInt16(static_cast<ZcDb::DxfCode>(280), 1);
+  WriteLockPosition(filer, mLockPosition);
   return filer->filerStatus();
 }
 

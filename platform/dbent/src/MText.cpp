@@ -325,6 +325,32 @@ Zcad::ErrorStatus ZcDbMText::setBackgroundFillColor(const ZcCmColor& color) {
   return Zcad::eOk;
 }
 
+bool ZcDbMText::showBorders() const {
+  assertReadEnabled();
+  return (mOtherBackgroundFlags & kTextFrameFlag) != 0;
+}
+
+Zcad::ErrorStatus ZcDbMText::setShowBorders(bool enable) {
+  assertWriteEnabled();
+  mOtherBackgroundFlags = static_cast<std::int16_t>(enable ? (mOtherBackgroundFlags | kTextFrameFlag)
+                                                           : (mOtherBackgroundFlags & ~kTextFrameFlag));
+  return Zcad::eOk;
+}
+
+std::int16_t ZcDbMText::backgroundFlags() const {
+  return static_cast<std::int16_t>((mBackgroundFill ? 1 : 0) | (mUseBackgroundColor ? 2 : 0) |
+                                   mOtherBackgroundFlags);
+}
+
+// Keeps every flag bit (the text frame, 16, among them), not only the fill
+// and colour bits: a drawing that frames its text keeps the frame. Bits
+// above 14 name nothing and do not fit the stored Int16; they are left out.
+void ZcDbMText::setBackgroundFlags(std::int32_t flags) {
+  mBackgroundFill = (flags & 1) != 0;
+  mUseBackgroundColor = (flags & 2) != 0;
+  mOtherBackgroundFlags = static_cast<std::int16_t>(flags & 0x7FFC);
+}
+
 bool ZcDbMText::useBackgroundColorOn() const {
   assertReadEnabled();
   return mUseBackgroundColor;
@@ -575,7 +601,7 @@ Zcad::ErrorStatus ZcDbMText::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeHardPointerId(ZcDbHardPointerId(mStyle));
   filer->writeInt16(static_cast<std::int16_t>(mSpacingStyle));
   filer->writeDouble(mSpacingFactor);
-  filer->writeInt16(static_cast<std::int16_t>((mBackgroundFill ? 1 : 0) | (mUseBackgroundColor ? 2 : 0)));
+  filer->writeInt16(backgroundFlags());
   es = mBackgroundColor.dwgOut(filer);
   if (es != Zcad::eOk) return es;
   filer->writeDouble(mBackgroundScale);
@@ -631,8 +657,7 @@ Zcad::ErrorStatus ZcDbMText::dwgInFields(ZcDbDwgFiler* filer) {
   mStyle = style;
   mSpacingStyle = static_cast<ZcDb::LineSpacingStyle>(spacing);
   mSpacingFactor = factor;
-  mBackgroundFill = (bgFlags & 1) != 0;
-  mUseBackgroundColor = (bgFlags & 2) != 0;
+  setBackgroundFlags(bgFlags);
   mBackgroundColor = bg;
   mBackgroundScale = bgScale;
   return Zcad::eOk;
@@ -666,8 +691,9 @@ Zcad::ErrorStatus ZcDbMText::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeDouble(static_cast<ZcDb::DxfCode>(43), laid.layout.maxY - laid.layout.minY);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(73), static_cast<std::int16_t>(mSpacingStyle));
   filer->writeDouble(static_cast<ZcDb::DxfCode>(44), mSpacingFactor);
-  if (mBackgroundFill) {
-    filer->writeInt32(static_cast<ZcDb::DxfCode>(90), mUseBackgroundColor ? 3 : 1);
+  const std::int16_t bgFlags = backgroundFlags();
+  if (bgFlags != 0) {
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(90), bgFlags);
     filer->writeInt16(static_cast<ZcDb::DxfCode>(63), static_cast<std::int16_t>(mBackgroundColor.colorIndex()));
     if (mBackgroundColor.isByColor())
       filer->writeInt32(static_cast<ZcDb::DxfCode>(421),
@@ -752,8 +778,7 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
   mContents = CString(chunks.c_str());
   mSpacingStyle = static_cast<ZcDb::LineSpacingStyle>(spacing);
   mSpacingFactor = factor;
-  mBackgroundFill = (bgFlags & 1) != 0;
-  mUseBackgroundColor = (bgFlags & 2) != 0;
+  setBackgroundFlags(bgFlags);
   mBackgroundScale = bgScale;
   mBackgroundColor.setColorIndex(static_cast<std::uint16_t>(bgIndex));
   if (haveRgb)

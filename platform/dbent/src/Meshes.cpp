@@ -459,7 +459,12 @@ Zcad::ErrorStatus ZcDbPolygonMeshVertex::dxfOutFields(ZcDbDxfFiler* filer) const
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbVertex");
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbPolygonMeshVertex");
   filer->writePoint3d(static_cast<ZcDb::DxfCode>(10), mPosition);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), 64);
+  // 64 mesh vertex; a fitted mesh's vertices add 16 (frame control point)
+  // or 8 (a point of the fitted surface).
+  std::int16_t flags = 64;
+  if (mType == ZcDb::k3dControlVertex) flags |= 16;
+  else if (mType == ZcDb::k3dFitVertex) flags |= 8;
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), flags);
   return filer->filerStatus();
 }
 Zcad::ErrorStatus ZcDbPolygonMeshVertex::dxfInFields(ZcDbDxfFiler* filer) {
@@ -470,6 +475,11 @@ Zcad::ErrorStatus ZcDbPolygonMeshVertex::dxfInFields(ZcDbDxfFiler* filer) {
   es = readVertexDxf(filer, L"AcDbPolygonMeshVertex", p, flags);
   if (es != Zcad::eOk) return es;
   mPosition = p;
+  // The smoothing flags tell the vertices of a fitted mesh apart: the frame
+  // it was fitted from (16) and the points of the surface (8).
+  mType = (flags & 16) != 0  ? static_cast<std::int16_t>(ZcDb::k3dControlVertex)
+          : (flags & 8) != 0 ? static_cast<std::int16_t>(ZcDb::k3dFitVertex)
+                             : static_cast<std::int16_t>(ZcDb::k3dSimpleVertex);
   return Zcad::eOk;
 }
 
@@ -764,6 +774,8 @@ Zcad::ErrorStatus ZcDbPolygonMesh::dxfOutFields(ZcDbDxfFiler* filer) const {
   std::int16_t flags = 16;
   if (mMClosed) flags |= 1;
   if (mNClosed) flags |= 32;
+  // A fitted mesh (its list holds the points of the fitted surface) says so.
+  if (isFitted()) flags |= 4;
   filer->writeInt16(static_cast<ZcDb::DxfCode>(70), flags);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(71), mM);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(72), mN);

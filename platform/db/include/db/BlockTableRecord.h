@@ -81,6 +81,7 @@ public:
   ZcDbObjectId getLayoutId() const;
   Zcad::ErrorStatus setLayoutId(ZcDbObjectId layoutId);
   bool isFromExternalReference() const;
+  // Whether the block holds an attribute definition that is not erased.
   bool hasAttributeDefinitions() const;
   bool hasPreviewIcon() const { return false; }
   ZcDb::UnitsValue blockInsertUnits() const;
@@ -89,6 +90,13 @@ public:
   Zcad::ErrorStatus setExplodable(bool explodable);
   bool blockScaling() const;  // true: uniform scaling only
   Zcad::ErrorStatus setBlockScaling(bool uniformOnly);
+
+  // The layers of the block's begin and end entities (BLOCK and ENDBLK of a
+  // DXF file); the null id stands for layer "0".
+  ZcDbObjectId blockBeginLayerId() const;
+  Zcad::ErrorStatus setBlockBeginLayerId(ZcDbObjectId layerId);
+  ZcDbObjectId blockEndLayerId() const;
+  Zcad::ErrorStatus setBlockEndLayerId(ZcDbObjectId layerId);
 
   bool isRenamable() const override;
 
@@ -132,6 +140,8 @@ private:
   CString mComments;
   CString mPathName;
   ZcDbObjectId mLayoutId;
+  ZcDbObjectId mBeginLayerId;
+  ZcDbObjectId mEndLayerId;
   std::int16_t mInsertUnits = 0;
   bool mAnonymous = false;
   bool mExplodable = true;

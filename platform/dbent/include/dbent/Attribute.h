@@ -11,8 +11,8 @@
 // DWG fields after the text's: UInt32 version (1), String tag, Int16 flags,
 // Int16 field length, Bool lock position.
 // DXF (ATTRIB): the text's first "AcDbText" subclass, then subclass
-// "AcDbAttribute" with 2 tag, 70 flags, 73 field length, 74 vertical mode
-// (when not 0), 280 lock position (when set).
+// "AcDbAttribute" with 280 version (0), 2 tag, 70 flags, 73 field length, 74
+// vertical mode (when not 0), 280 lock position.
 #pragma once
 
 #include <dbent/AttributeDefinition.h>

@@ -12,8 +12,8 @@
 // DWG fields after the text's: UInt32 version (1), String tag, String prompt,
 // Int16 flags, Int16 field length, Bool lock position.
 // DXF (ATTDEF): the text's first "AcDbText" subclass, then subclass
-// "AcDbAttributeDefinition" with 3 prompt, 2 tag, 70 flags, 73 field length,
-// 74 vertical mode (when not 0), 280 lock position (when set).
+// "AcDbAttributeDefinition" with 280 version (0), 3 prompt, 2 tag, 70 flags,
+// 73 field length, 74 vertical mode (when not 0), 280 lock position.
 #pragma once
 
 #include <dbent/Text.h>

@@ -38,14 +38,14 @@
 // Double defined height, Int16 attachment, Int16 flow direction, String
 // contents, hard pointer style, Int16 line spacing style, Double line
 // spacing factor, Int16 background flags (1 fill, 2 use the drawing's
-// background colour), colour background fill colour, Double background
-// scale factor.
+// background colour, 16 text frame; other bits kept as read), colour
+// background fill colour, Double background scale factor.
 // DXF (MTEXT): 100 "AcDbMText", 10 location, 40 text height, 41 width, 46
 // defined height (when not 0), 71 attachment, 72 flow direction, 3 (chunks
 // of 250 characters) and 1 (the rest) contents, 7 style, 210 normal, 11
 // direction, 42 actual width, 43 actual height, 73 line spacing style, 44
-// line spacing factor, then, with a background fill: 90 flags, 63 colour
-// index, 421 true colour, 45 scale factor, 441 transparency.
+// line spacing factor, then, with any background flag set: 90 flags, 63
+// colour index, 421 true colour, 45 scale factor, 441 transparency.
 #pragma once
 
 #include <db/CmColor.h>
@@ -160,6 +160,9 @@ public:
   Zcad::ErrorStatus setBackgroundFillColor(const ZcCmColor& color);
   bool useBackgroundColorOn() const;
   Zcad::ErrorStatus setUseBackgroundColor(bool enable);
+  // The text frame (background flag 16).
+  bool showBorders() const;
+  Zcad::ErrorStatus setShowBorders(bool enable);
   // The margin of the fill is (factor - 1) * text height; eInvalidInput
   // outside 1 .. 5.
   Zcad::ErrorStatus getBackgroundScaleFactor(double& factor) const;
@@ -219,6 +222,12 @@ private:
   double mSpacingFactor = 1.0;
   bool mBackgroundFill = false;
   bool mUseBackgroundColor = false;
+  // The background flags other than fill (1) and colour (2): the text
+  // frame (16) and any other bit read.
+  std::int16_t mOtherBackgroundFlags = 0;
+  static constexpr std::int16_t kTextFrameFlag = 16;
+  std::int16_t backgroundFlags() const;
+  void setBackgroundFlags(std::int32_t flags);
   ZcCmColor mBackgroundColor;
   double mBackgroundScale = 1.5;
 };

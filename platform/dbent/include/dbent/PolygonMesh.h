@@ -22,10 +22,11 @@
 // Int16 N, Int16 M density, Int16 N density, Bool M closed, Bool N closed,
 // then the vertex list (kxp::OwnedVertices::dwgOut).
 // DXF: subclass "AcDbPolygonMesh", 66 1, 10 (0, 0, 0), 70 flags (16 always;
-// 1 M closed, 32 N closed), 71 M, 72 N, 73 M density, 74 N density, 75
-// type; the vertices follow as VERTEX entities and a SEQEND.
+// 1 M closed, 32 N closed, 4 fitted), 71 M, 72 N, 73 M density, 74 N
+// density, 75 type; the vertices follow as VERTEX entities and a SEQEND.
 // Vertex: DWG UInt32 version (1), Int16 vertex type, Point3d position; DXF
-// "AcDbVertex", "AcDbPolygonMeshVertex", 10 position, 70 64.
+// "AcDbVertex", "AcDbPolygonMeshVertex", 10 position, 70 flags (64; plus 16
+// for a control vertex, 8 for a fit vertex).
 #pragma once
 
 #include <dbent/Vertex.h>
