@@ -474,7 +474,8 @@ bool ZcDbBlockTableRecord::isFromExternalReference() const {
 // by name).
 bool ZcDbBlockTableRecord::hasAttributeDefinitions() const {
   assertReadEnabled();
-  static ZcRxClass* const definition = kxp::rxFindClass(L"AcDbAttributeDefinition");
+  // Looked up each time: the class goes with the module that registers it.
+  const ZcRxClass* definition = kxp::rxFindClass(L"AcDbAttributeDefinition");
   if (definition == nullptr) return false;
   for (const ZcDbObjectId& id : mEntities) {
     if (id.isNull() || id.isErased()) continue;

@@ -107,6 +107,14 @@ Drawing buildDrawing() {
   const ZcDbObjectId door = d.door = addBlock(*db, L"DOOR");
   add(*db, L"DOOR", new ZcDbArc(ZcGePoint3d(0, 0, 0), 1.0, 0.0, 1.5), wallLayer);
   d.frameInsert = add(*db, L"DOOR", new ZcDbBlockReference(ZcGePoint3d(1, 0, 0), frame));
+  {
+    // The door's begin and end on the walls layer (the record's layer links).
+    ZcDbBlockTableRecord* btr = nullptr;
+    EXPECT_EQ(zcdbOpenObject(btr, door, ZcDb::kForWrite), Zcad::eOk);
+    btr->setBlockBeginLayerId(wallLayer);
+    btr->setBlockEndLayerId(wallLayer);
+    btr->close();
+  }
 
   // Model space.
   for (int i = 0; i < 4; ++i) {
@@ -143,6 +151,7 @@ Drawing buildDrawing() {
     m->setHeight(0.4);
     m->setTextStyle(noteStyle);
     m->setContents(L"Two\\Plines");
+    m->setShowBorders(true);
     add(*db, ZcDbBlockTableRecord::kModelSpace, m);
   }
   for (int i = 0; i < 2; ++i) {

@@ -491,6 +491,44 @@ TEST(ViewportDxf, LinksToNoObjectOfTheFileAreLeftOutWithAWarning) {
   }
 }
 
+TEST(ViewportDxf, VisualStyleLinkComesBackThroughTheNativeFile) {
+  // A visual style (an object of a class this platform keeps as it was
+  // read) in its dictionary, linked from the viewport by group 348.
+  const std::vector<vpdxf::Group> record = {{10, "100.0"}, {20, "90.0"}, {30, "0.0"}, {40, "150.0"},
+                                            {41, "100.0"}, {68, "1"},    {69, "2"},   {348, "40"}};
+  std::string text = vpdxf::Drawing(record);
+  const std::string tail = vpdxf::ToDxf("0|ENDSEC|0|EOF");
+  ASSERT_EQ(text.substr(text.size() - tail.size()), tail);
+  text.resize(text.size() - tail.size());
+  text += vpdxf::ToDxf(
+      "0|ENDSEC|0|SECTION|2|OBJECTS|"
+      "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|ACAD_VISUALSTYLE|350|41|"
+      "0|DICTIONARY|5|41|330|C|100|AcDbDictionary|281|1|3|Conceptual|350|40|"
+      "0|VISUALSTYLE|5|40|330|41|100|AcDbVisualStyle|2|Conceptual|70|9|0|ENDSEC|0|EOF");
+  ZcDbDatabase db(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(db, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(kxp::WriteDrawingBytes(db, bytes), Zcad::eOk);
+  ZcDbDatabase native(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(native, bytes.data(), bytes.size()), Zcad::eOk);
+  for (ZcDbDatabase* d : {&db, &native}) {
+    std::string out;
+    ASSERT_EQ(kxp::WriteDxfText(*d, out), Zcad::eOk);
+    // The link names the record of the visual style written back.
+    std::string link;
+    for (const vpdxf::Group& g : vpdxf::ViewportGroupsOf(out))
+      if (g.first == 348) link = vpdxf::Trimmed(g.second);
+    ASSERT_FALSE(link.empty());
+    bool named = false;
+    for (const auto& r : vpdxf::RecordsOf(out)) {
+      if (r[0].second != "VISUALSTYLE") continue;
+      for (const vpdxf::Group& g : r)
+        if (g.first == 5 && vpdxf::Trimmed(g.second) == link) named = true;
+    }
+    EXPECT_TRUE(named) << link;
+  }
+}
+
 TEST(ViewportDxf, DamagedRecordsReadCleanlyOrAreReported) {
   // Each group of the viewport in turn gets a bad value, an empty one, an
   // out-of-range number, or is taken out. The record reads as a viewport,
