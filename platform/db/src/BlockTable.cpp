@@ -673,8 +673,10 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 // DXF: the BLOCK_RECORD entry (name, layout, units, explodability, scaling).
-// The origin, description and path travel with the BLOCK entity of the
-// BLOCKS section, and the entities as entities owned by the block.
+// The origin, description, path and the begin's layer travel with the BLOCK
+// entity of the BLOCKS section (the end's layer with ENDBLK), the
+// attribute-definition flag (2) follows the block's contents, and the
+// entities go as entities owned by the block.
 Zcad::ErrorStatus ZcDbBlockTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
