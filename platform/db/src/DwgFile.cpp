@@ -58,6 +58,13 @@ constexpr std::size_t kPreambleBytes = 8 + 4 + 2 + 2 + 8;
 // The largest drawing file read.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 31;
 constexpr std::uint32_t kMaxParents = 256;
+// The header variables are a fixed set of some hundred bytes, and the
+// tables before the records (header, roots, class records) some tens of
+// kilobytes even with every module's classes. A packed body can unpack to a
+// thousand times the file, so what it can hold bounds nothing here: a larger
+// header or larger tables are damage, refused before they are read whole.
+constexpr std::uint32_t kMaxHeaderBytes = std::uint32_t(1) << 20;
+constexpr std::size_t kMaxTablesBytes = std::size_t(8) << 20;
 // Object record flags: erased; proxy graphics follow the filed bytes
 // (format 3 on).
 constexpr std::uint8_t kRecordErased = 1;
@@ -256,14 +263,23 @@ public:
     return mIn == mPackedSize ? Zcad::eOk : fail(Zcad::eDwgNeedsRecovery);
   }
   // Reads the rest of the body and ends the stream: the packed stream's own
-  // damage is reported before that of the records it holds.
+  // damage is reported before that of the records it holds. Not where the
+  // rest declares far more than its packed bytes make of a drawing (a run
+  // of zeros packs a thousandfold: a gigabyte of it takes seconds to
+  // unpack): the records' status stands then (eOk here).
   Zcad::ErrorStatus drain() {
+    if (mView == nullptr && left() > kDrainRatio * (mPackedSize - mIn) + kDrainSlack) return mStatus;
     if (!skip(left())) return mStatus;
     return finish();
   }
 
 private:
   static constexpr std::size_t kWindow = std::size_t(256) << 10;
+  // A drawing's records pack to a few times fewer bytes, rarely ten; a rest
+  // that declares more than this many unpacked bytes a packed byte is
+  // mostly runs of one byte.
+  static constexpr std::uint64_t kDrainRatio = 64;
+  static constexpr std::uint64_t kDrainSlack = std::uint64_t(1) << 20;
 
   Zcad::ErrorStatus fail(Zcad::ErrorStatus es) {
     if (mStatus == Zcad::eOk) mStatus = es;
@@ -393,29 +409,42 @@ bool readVarint(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& 
   return false;
 }
 
-// The preamble, the header variables, the roots and the classes, common to
-// both formats (f after the preamble's magic).
-Zcad::ErrorStatus parseTables(MemoryDwgFiler& f, ParsedFile& out) {
+// The header variables, the roots and the classes, common to both formats
+// (f after the preamble). f may hold only the start of the body, beyond
+// bytes of it following: a count or size the body cannot hold is refused
+// (eDwgNeedsRecovery); one that runs only past f's end gives eEndOfFile, and
+// the caller may parse again from more of the body. Nothing is allocated
+// for a count before the bytes it needs are known to be there: every item
+// of the tables takes some bytes of f.
+Zcad::ErrorStatus parseTables(MemoryDwgFiler& f, ParsedFile& out, std::uint64_t beyond = 0) {
+  // count items of at least unit bytes each (count below 2^32, unit small).
+  auto holds = [&f, beyond](std::uint64_t count, std::uint64_t unit) {
+    const std::uint64_t need = count * unit;
+    if (need > remaining(f) + beyond) return Zcad::eDwgNeedsRecovery;
+    return need > remaining(f) ? Zcad::eEndOfFile : Zcad::eOk;
+  };
   std::uint32_t headerSize = 0;
   f.readUInt32(&headerSize);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (headerSize > remaining(f)) return Zcad::eDwgNeedsRecovery;
+  if (headerSize > kMaxHeaderBytes) return Zcad::eDwgNeedsRecovery;
+  if (const Zcad::ErrorStatus es = holds(headerSize, 1); es != Zcad::eOk) return es;
   out.header.assign(f.data() + f.tell(), f.data() + f.tell() + headerSize);
   f.seek(headerSize, 1);
 
   std::uint32_t rootCount = 0;
   f.readUInt32(&rootCount);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (rootCount > remaining(f) / 8) return Zcad::eDwgNeedsRecovery;
+  if (const Zcad::ErrorStatus es = holds(rootCount, 8); es != Zcad::eOk) return es;
   out.roots.resize(rootCount);
   for (std::uint64_t& h : out.roots) f.readUInt64(&h);
 
   std::uint32_t classCount = 0;
   f.readUInt32(&classCount);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (classCount > remaining(f) / kMinClassBytes) return Zcad::eDwgNeedsRecovery;
-  out.classes.resize(classCount);
-  for (ClassEntry& e : out.classes) {
+  if (const Zcad::ErrorStatus es = holds(classCount, kMinClassBytes); es != Zcad::eOk) return es;
+  out.classes.reserve(classCount);
+  for (std::uint32_t k = 0; k < classCount; ++k) {
+    ClassEntry& e = out.classes.emplace_back();
     CString s;
     f.readString(s);
     e.name = s.GetString();
@@ -432,7 +461,9 @@ Zcad::ErrorStatus parseTables(MemoryDwgFiler& f, ParsedFile& out) {
     std::uint32_t parents = 0;
     f.readUInt32(&parents);
     if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-    if (parents > kMaxParents || parents > remaining(f) / 4) return Zcad::eDwgNeedsRecovery;
+    if (parents > kMaxParents) return Zcad::eDwgNeedsRecovery;
+    if (const Zcad::ErrorStatus es = holds(parents, 4); es != Zcad::eOk) return es;
+    e.parents.reserve(parents);
     for (std::uint32_t i = 0; i < parents && f.filerStatus() == Zcad::eOk; ++i) {
       f.readString(s);
       e.parents.emplace_back(s.GetString());
@@ -489,9 +520,15 @@ Zcad::ErrorStatus parseObjectsV2(BodyStream& s, ParsedFile& out) {
   s.advance(4);
   if (objectCount > s.left() / kMinObjectBytesV2) return Zcad::eDwgNeedsRecovery;
   out.recordsAt = s.position();
-  out.handles.resize(objectCount);
+  // The count is checked against the body's declared size only, which a
+  // packed body may reach by unpacking to a thousand times its bytes: the
+  // table grows as records are read, from room for what the packed bytes
+  // hold at most a few bytes a record (a drawing's objects pack to tens).
+  const std::uint64_t held = out.packing == kPackingDeflate ? out.sourceSize : s.left();
+  out.handles.clear();
+  out.handles.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(objectCount, held / kMinObjectBytesV2)));
   std::uint64_t handle = 0;
-  for (std::uint64_t& h : out.handles) {
+  for (std::uint32_t k = 0; k < objectCount; ++k) {
     p = s.fill(kMaxRecordHead, available);
     if (p == nullptr) return s.status();
     const std::uint8_t* q = p;
@@ -506,7 +543,7 @@ Zcad::ErrorStatus parseObjectsV2(BodyStream& s, ParsedFile& out) {
     if (gap == 0 || gap > ~handle || cls >= out.classes.size() || (flags & ~recordFlagsOf(out.format)) != 0)
       return Zcad::eDwgNeedsRecovery;
     handle += gap;
-    h = handle;
+    out.handles.push_back(handle);
     if (!s.skip(len)) return s.status();
     if ((flags & kRecordGraphics) != 0) {
       // Only entities draw.
@@ -560,8 +597,8 @@ ObjectRecord decodeRecord(std::uint32_t format, const std::uint8_t* p, const std
 }
 
 // Format 2: the tables at the start of the body and the records. The
-// tables are parsed from a window that holds them (grown until it does, or
-// holds the whole body).
+// tables are parsed from a window that holds them: grown while they run
+// past its end, up to the whole body or the most the tables may take.
 Zcad::ErrorStatus parseBodyV2(BodyStream& s, ParsedFile& out) {
   std::size_t want = std::size_t(64) << 10;
   for (;;) {
@@ -571,13 +608,18 @@ Zcad::ErrorStatus parseBodyV2(BodyStream& s, ParsedFile& out) {
     MemoryDwgFiler t(p, available, ZcDb::kFileFiler, nullptr, MemoryDwgFiler::Storage::kView);
     out.roots.clear();
     out.classes.clear();
-    const Zcad::ErrorStatus es = parseTables(t, out);
+    const std::uint64_t beyond = s.left() - available;
+    const Zcad::ErrorStatus es = parseTables(t, out, beyond);
     if (es == Zcad::eOk) {
       s.advance(static_cast<std::size_t>(t.tell()));
       break;
     }
-    if (available >= s.left()) return es;
-    want = static_cast<std::size_t>(std::min<std::uint64_t>(4 * static_cast<std::uint64_t>(available), s.left()));
+    if (es != Zcad::eEndOfFile || beyond == 0) return es;
+    // Tables this large are damage (a body unpacked whole to look for
+    // their end could take gigabytes).
+    if (available >= kMaxTablesBytes) return Zcad::eDwgNeedsRecovery;
+    want = static_cast<std::size_t>(
+        std::min<std::uint64_t>({4 * static_cast<std::uint64_t>(available), kMaxTablesBytes, s.left()}));
   }
   return parseObjectsV2(s, out);
 }

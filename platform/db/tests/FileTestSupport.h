@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <db/AdsDefs.h>
 #include <db/AdsNames.h>
@@ -22,6 +23,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
+#include <db/DwgFile.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
 #include <db/Entity.h>
@@ -429,6 +431,123 @@ inline void ExpectSameContent(const Snapshot& a, const Snapshot& b) {
   EXPECT_EQ(a.erased, b.erased);
   EXPECT_TRUE(a.header == b.header) << "header differs";
   EXPECT_EQ(a.roots, b.roots);
+}
+
+// The layout of a native drawing file, for tests that build damaged ones: a
+// preamble (magic, versions, handle seed; in the current format then the
+// packing byte and the body size), the body (header variables, roots,
+// classes, the object count, the records) and a checksum of the rest.
+inline constexpr std::size_t kStoredTablesAt = 33;  // current format
+inline constexpr std::size_t kFormatOneTablesAt = 24;
+
+inline std::uint32_t LittleUInt32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+inline void SetLittleUInt32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void RestampDrawingChecksum(std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 4) return;
+  SetLittleUInt32(bytes, bytes.size() - 4, kxp::DrawingChecksum(bytes.data(), bytes.size() - 4));
+}
+
+// Where the counts of a file with an unpacked body lie, its tables starting
+// at tablesAt: the header size, the root count, the class count and the
+// object count (found by walking the class records).
+struct DrawingCountsAt {
+  std::size_t header = 0, roots = 0, classes = 0, objects = 0;
+};
+inline DrawingCountsAt FindDrawingCounts(const std::vector<std::uint8_t>& b, std::size_t tablesAt) {
+  DrawingCountsAt at;
+  at.header = tablesAt;
+  at.roots = at.header + 4 + LittleUInt32(b, at.header);
+  at.classes = at.roots + 4 + 8 * static_cast<std::size_t>(LittleUInt32(b, at.roots));
+  std::size_t p = at.classes + 4;
+  auto text = [&b, &p] { p += 4 + 2 * static_cast<std::size_t>(LittleUInt32(b, p)); };
+  for (std::uint32_t i = LittleUInt32(b, at.classes); i > 0; --i) {
+    text();
+    text();
+    text();
+    p += 13;
+    std::uint32_t parents = LittleUInt32(b, p);
+    p += 4;
+    for (; parents > 0; --parents) text();
+  }
+  at.objects = p;
+  return at;
+}
+
+// A file of the current format with its body packed, made of pieces: bytes
+// and runs of zeros, deflated as they come (a run of a gigabyte costs a
+// megabyte of file). The preamble is that of a stored file; the body size
+// written is the body's own unless another is declared.
+class PackedDrawingMaker {
+public:
+  explicit PackedDrawingMaker(const std::vector<std::uint8_t>& storedFile)
+      : mOut(storedFile.begin(), storedFile.begin() + kStoredTablesAt) {
+    mOut[24] = 1;
+    EXPECT_EQ(deflateInit(&mZ, 1), Z_OK);
+  }
+  ~PackedDrawingMaker() { deflateEnd(&mZ); }
+  PackedDrawingMaker(const PackedDrawingMaker&) = delete;
+  PackedDrawingMaker& operator=(const PackedDrawingMaker&) = delete;
+
+  PackedDrawingMaker& bytes(const std::uint8_t* p, std::size_t n) {
+    mBody += n;
+    deflateSome(p, n, Z_NO_FLUSH);
+    return *this;
+  }
+  PackedDrawingMaker& bytes(const std::vector<std::uint8_t>& b, std::size_t from, std::size_t to) {
+    return bytes(b.data() + from, to - from);
+  }
+  PackedDrawingMaker& zeros(std::uint64_t n) {
+    static const std::vector<std::uint8_t> kZeros(std::size_t(1) << 20);
+    while (n > 0) {
+      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeros.size()));
+      bytes(kZeros.data(), step);
+      n -= step;
+    }
+    return *this;
+  }
+  // The file; declaredBody, when not 0, is the body size written, and
+  // kDeclareMost the largest deflate can make of the packed bytes (1032 to
+  // 1).
+  static constexpr std::uint64_t kDeclareMost = ~std::uint64_t(0);
+  std::vector<std::uint8_t> finish(std::uint64_t declaredBody = 0) {
+    deflateSome(nullptr, 0, Z_FINISH);
+    const std::uint64_t packed = mOut.size() - kStoredTablesAt;
+    const std::uint64_t size = declaredBody == kDeclareMost ? packed * 1032 : declaredBody != 0 ? declaredBody : mBody;
+    for (int k = 0; k < 8; ++k) mOut[25 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(size >> (8 * k));
+    mOut.resize(mOut.size() + 4);
+    RestampDrawingChecksum(mOut);
+    return std::move(mOut);
+  }
+
+private:
+  void deflateSome(const std::uint8_t* p, std::size_t n, int flush) {
+    mZ.next_in = const_cast<Bytef*>(p);
+    mZ.avail_in = static_cast<uInt>(n);
+    std::uint8_t chunk[1 << 16];
+    int rc = Z_OK;
+    do {
+      mZ.next_out = chunk;
+      mZ.avail_out = sizeof chunk;
+      rc = deflate(&mZ, flush);
+      mOut.insert(mOut.end(), chunk, chunk + (sizeof chunk - mZ.avail_out));
+    } while (mZ.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+  }
+
+  std::vector<std::uint8_t> mOut;
+  z_stream mZ{};
+  std::uint64_t mBody = 0;
+};
+
+// A stored file of the current format with its body packed as it is.
+inline std::vector<std::uint8_t> PackStoredDrawing(const std::vector<std::uint8_t>& stored) {
+  PackedDrawingMaker m(stored);
+  m.bytes(stored, kStoredTablesAt, stored.size() - 4);
+  return m.finish();
 }
 
 }  // namespace kxtest

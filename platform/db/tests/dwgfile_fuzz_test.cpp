@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "FileTestSupport.h"
@@ -68,10 +69,14 @@ std::vector<std::uint8_t> formatOneFuzzFile() {
 // One lane of damaged files made from a good one. The body of a packed file
 // is reached only through its packing; a stored one and a file of format 1
 // take the damage straight into the object table and the objects.
+// Makes a damaged file (kind tells which damage).
+using DwgMutator = std::function<std::vector<std::uint8_t>(DwgFuzzRng& rng, int& kind)>;
+
 void runLane(const char* name, const std::vector<std::uint8_t>& good, int cases, std::uint64_t seed,
-             std::size_t minStatuses) {
+             std::size_t minStatuses, DwgMutator mutator = {}) {
   SCOPED_TRACE(name);
   ASSERT_GT(good.size(), 100u);
+  if (!mutator) mutator = [&good](DwgFuzzRng& rng, int& kind) { return mutate(good, rng, kind); };
   DwgFuzzRng rng(seed);
   auto target = std::make_unique<ZcDbDatabase>(true);
   int failures = 0, successes = 0;
@@ -79,7 +84,7 @@ void runLane(const char* name, const std::vector<std::uint8_t>& good, int cases,
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < cases; ++i) {
     int kind = 0;
-    const std::vector<std::uint8_t> bytes = mutate(good, rng, kind);
+    const std::vector<std::uint8_t> bytes = mutator(rng, kind);
     // Half the reads go into an empty database, half into one with a drawing.
     if (i % 2 == 0 && target->approxNumObjects() > 0) target = std::make_unique<ZcDbDatabase>(false, true);
     const std::int32_t objectsBefore = target->approxNumObjects();
@@ -131,6 +136,32 @@ TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
   runLane("format 3, stored body", stored, 4000, 0x6B78647767ull, 5);
   runLane("format 3, packed body", packed, 2000, 0x706B64ull, 4);
   runLane("format 3, stored body with proxy graphics", graphics, 2000, 0x67726166ull, 5);
+  // The damage made to the body before it is packed: the packed reader
+  // meets damaged tables and records through its window. Half the files
+  // have a count or size at its own place made huge, some of those a run
+  // of zeros after the records (which packs to almost nothing), some a body
+  // size of the most deflate can make of the packed bytes.
+  const kxtest::DrawingCountsAt at = kxtest::FindDrawingCounts(stored, kxtest::kStoredTablesAt);
+  const DwgMutator packedAfter = [&stored, &at](DwgFuzzRng& rng, int& kind) {
+    std::vector<std::uint8_t> b;
+    std::uint64_t zeros = 0, declared = 0;
+    if (rng.below(2) == 0) {
+      b = mutate(stored, rng, kind);
+    } else {
+      kind = 6;
+      b = stored;
+      static const std::uint32_t kHuge[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x00FFFFFFu, 0x00100001u, 0x10000u};
+      const std::size_t places[] = {at.header, at.roots, at.classes, at.objects};
+      kxtest::SetLittleUInt32(b, places[rng.below(std::size(places))], kHuge[rng.below(std::size(kHuge))]);
+      if (rng.below(4) == 0) zeros = std::uint64_t(1) << (10 + rng.below(13));
+      if (rng.below(4) == 0) declared = kxtest::PackedDrawingMaker::kDeclareMost;
+    }
+    if (b.size() < kxtest::kStoredTablesAt + 4) return b;
+    kxtest::PackedDrawingMaker m(b);
+    m.bytes(b, kxtest::kStoredTablesAt, b.size() - 4).zeros(zeros);
+    return m.finish(declared);
+  };
+  runLane("format 3, body damaged before packing", stored, 2000, 0x7061636Bull, 4, packedAfter);
   // Without the classes the entities are proxies that keep the graphics.
   kxtest::UnregisterFileTestClasses();
   runLane("proxy graphics read by proxies", graphics, 1000, 0x70726F78ull, 4);

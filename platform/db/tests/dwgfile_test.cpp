@@ -9,9 +9,12 @@
 #include <db/MemoryDwgFiler.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
@@ -595,6 +598,12 @@ const DamageCase kDamageCases[] = {
      Zcad::eDwgNeedsRecovery, false},
     {"huge root count", [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, at + 4 + readUInt32At(b, at)); },
      Zcad::eDwgNeedsRecovery, false},
+    {"huge class count",
+     [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, kxtest::FindDrawingCounts(b, at).classes); },
+     Zcad::eDwgNeedsRecovery, false},
+    {"huge object count",
+     [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, kxtest::FindDrawingCounts(b, at).objects); },
+     Zcad::eDwgNeedsRecovery, false},
     {"trailing bytes",
      [](std::vector<std::uint8_t>& b, std::size_t) {
        b.insert(b.end() - 4, 16, std::uint8_t{0});
@@ -641,6 +650,119 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
   restampDwgChecksum(bytes);
   ZcDbDatabase target(false, true);
   EXPECT_EQ(kxp::ReadDrawingBytes(target, bytes.data(), bytes.size()), Zcad::eDwgNeedsRecovery);
+}
+
+// The status of a read into an empty database, made in a child process,
+// and how far the child's peak resident memory rose over the read: a read
+// that fills gigabytes shows here (and its memory goes with the child).
+struct ChildRead {
+  Zcad::ErrorStatus status = Zcad::eOk;
+  long peakGrowthKiB = 0;
+  double seconds = 0;
+};
+
+ChildRead readInChild(const std::vector<std::uint8_t>& bytes) {
+  ChildRead result;
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    struct rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    ZcDbDatabase db(false, true);
+    long out[3] = {static_cast<long>(kxp::ReadDrawingBytes(db, bytes.data(), bytes.size())), 0, 0};
+    getrusage(RUSAGE_SELF, &after);
+    out[1] = after.ru_maxrss - before.ru_maxrss;
+    out[2] = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count());
+    const ssize_t written = write(fds[1], out, sizeof out);
+    _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
+  }
+  close(fds[1]);
+  long in[3] = {-1, -1, -1};
+  const ssize_t got = read(fds[0], in, sizeof in);
+  close(fds[0]);
+  int wstatus = 0;
+  waitpid(child, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the reading process ended with " << wstatus;
+  EXPECT_EQ(got, static_cast<ssize_t>(sizeof in));
+  result.status = static_cast<Zcad::ErrorStatus>(in[0]);
+  result.peakGrowthKiB = in[1];
+  result.seconds = static_cast<double>(in[2]) / 1000.0;
+  return result;
+}
+
+// A packed body may unpack to a thousand times its bytes, so a count or
+// size it declares is believed only as far as bytes are actually there:
+// a header or tables larger than a drawing ever has are refused before the
+// body is unpacked to find their end, and the object table grows with the
+// records read rather than with the count. Each file here is a small
+// drawing with one count or size made huge (the body holding it where the
+// case needs: runs of zeros pack to almost nothing); it is refused quickly,
+// in a few megabytes.
+TEST(DwgFileTest, CountsAPackedBodyDeclaresAreRefusedWithoutTheirMemory) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const std::vector<std::uint8_t> stored = saveBytes(*d.db, kxp::DrawingPacking::kStored);
+  // The maker packs as the writer does.
+  ASSERT_TRUE(kxtest::PackStoredDrawing(stored) == saveBytes(*d.db));
+  const kxtest::DrawingCountsAt at = kxtest::FindDrawingCounts(stored, kxtest::kStoredTablesAt);
+  ASSERT_EQ(kxtest::LittleUInt32(stored, at.objects), static_cast<std::uint32_t>(d.db->approxNumObjects()));
+  const std::size_t bodyEnd = stored.size() - 4;
+  auto withCount = [](std::uint32_t v) {
+    std::vector<std::uint8_t> b(4);
+    kxtest::SetLittleUInt32(b, 0, v);
+    return b;
+  };
+  // Bytes that do not pack (a filler the declared body size can lean on).
+  std::vector<std::uint8_t> noise(std::size_t(1) << 20);
+  std::uint64_t bits = 0x2545F4914F6CDD1Dull;
+  for (std::uint8_t& x : noise) {
+    bits ^= bits << 13;
+    bits ^= bits >> 7;
+    bits ^= bits << 17;
+    x = static_cast<std::uint8_t>(bits >> 24);
+  }
+  // As a record: a handle gap of 0 (refused), class 0, no flags, no bytes.
+  std::fill(noise.begin(), noise.begin() + 4, std::uint8_t{0});
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  {
+    // A header of 96 MiB, there in full as zeros.
+    kxtest::PackedDrawingMaker m(stored);
+    m.bytes(withCount(96u << 20), 0, 4).zeros(std::uint64_t(96) << 20).bytes(stored, at.roots, bodyEnd);
+    cases.push_back({"header of 96 MiB", m.finish()});
+  }
+  {
+    // 2^24 roots (128 MiB of zero handles, all there).
+    kxtest::PackedDrawingMaker m(stored);
+    m.bytes(stored, at.header, at.roots).bytes(withCount(1u << 24), 0, 4).zeros(std::uint64_t(8) << 24);
+    m.bytes(stored, at.classes, bodyEnd);
+    cases.push_back({"2^24 roots", m.finish()});
+  }
+  {
+    // 2^27 objects in a body declared large enough to hold their smallest
+    // records (a megabyte of noise after the records lets the declared
+    // size pass the packing's ratio), which holds the drawing's few.
+    kxtest::PackedDrawingMaker m(stored);
+    m.bytes(stored, at.header, at.objects).bytes(withCount(1u << 27), 0, 4);
+    m.bytes(stored, at.objects + 4, bodyEnd).bytes(noise, 0, noise.size());
+    cases.push_back({"2^27 objects", m.finish(std::uint64_t(4) << 27 | 0xFFFFF)});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.bytes.size(), std::size_t(3) << 20);
+    const ChildRead r = readInChild(c.bytes);
+    EXPECT_EQ(r.status, Zcad::eDwgNeedsRecovery);
+    EXPECT_LT(r.peakGrowthKiB, 48 * 1024);
+    EXPECT_LT(r.seconds, 10.0);
+  }
 }
 
 // A body of some megabytes: the reader takes it through a window of a
