@@ -43,7 +43,7 @@ void AlignmentPIWorkbookCommand() {
     Say(L"KXDEMOALIGNMENTPIWORKBOOK: the workbook is not written: alignment-pi-table.xlsx leads outside the output folder.");
     return;
   }
-  if (written == 0 || document.save(CString(file.wstring().c_str()), 1) == 0) {
+  if (written == 0 || document.save(CString(kxexample::WideOf(file).c_str()), 1) == 0) {
     Say(L"KXDEMOALIGNMENTPIWORKBOOK: the workbook cannot be written.");
     return;
   }

@@ -108,16 +108,16 @@ void SuperElevationCommand() {
   const std::filesystem::path folder = beside / "superelevation";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (!kxexample::StaysInHostFolder(folder / (std::wstring(kSuperElevationTable) + L".xml"))) {
+  if (!kxexample::StaysInHostFolder(folder / kxexample::PathOf(std::wstring(kSuperElevationTable) + L".xml"))) {
     Say(L"KXDEMOSUPERELEVATION: the norm table is not saved: superelevation/ leads outside the output folder.");
     return;
   }
-  tables->setPath(CString((folder.wstring() + L"/").c_str()));
+  tables->setPath(CString((kxexample::WideOf(folder) + L"/").c_str()));
   tables->reload();
   KxAgTableSuperElevation* table = tables->getTable(CString(kSuperElevationTable));
   if (table == nullptr) table = tables->createTable(CString(kSuperElevationTable));
   if (tables->save(table) != 1) {
-    Say(L"KXDEMOSUPERELEVATION: the norm table cannot be saved in " + folder.wstring() + L".");
+    Say(L"KXDEMOSUPERELEVATION: the norm table cannot be saved in " + kxexample::WideOf(folder) + L".");
     return;
   }
   Say(L"Saved the norm table " + std::wstring(kSuperElevationTable) + L" in superelevation/" +

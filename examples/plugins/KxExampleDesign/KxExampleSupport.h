@@ -10,6 +10,8 @@
 #include <db/Entity.h>
 #include <rx/ModuleLoader.h>
 
+#include <mfc/Utf16.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -87,6 +89,11 @@ void EachModelEntity(ZcDbDatabase* db, Visit visit) {
   space->close();
 }
 
+// A path from text and back, through UTF-8 (the library's own conversion
+// follows the locale, which may not take the text).
+inline std::filesystem::path PathOf(const std::wstring& text) { return std::filesystem::path(kxp::WideToUtf8(text)); }
+inline std::wstring WideOf(const std::filesystem::path& path) { return kxp::Utf8ToWide(path.native()); }
+
 namespace files {
 // Whether `inner` (a resolved path) is `folder` or lies below it.
 inline bool Within(const std::filesystem::path& inner, const std::filesystem::path& folder) {
@@ -111,18 +118,18 @@ inline std::filesystem::path FolderForFiles(const ZcDbDatabase* db) {
   const wchar_t* name = db != nullptr ? db->filename() : nullptr;
   fs::path beside;
   if (name != nullptr && *name != 0) {
-    beside = fs::path(name).parent_path();
+    beside = PathOf(name).parent_path();
     if (beside.empty()) beside = ".";
   }
   const std::wstring& host = kxp::HostOutputFolder();
   if (host.empty()) return beside;
   std::error_code ec;
-  const fs::path root = fs::weakly_canonical(fs::path(host), ec);
+  const fs::path root = fs::weakly_canonical(PathOf(host), ec);
   if (!ec && !beside.empty()) {
     const fs::path here = fs::weakly_canonical(beside, ec);
     if (!ec && files::Within(here, root)) return beside;
   }
-  return fs::path(host);
+  return PathOf(host);
 }
 
 // Whether a file about to be written at `file` stays in the host's output
@@ -134,7 +141,7 @@ inline bool StaysInHostFolder(const std::filesystem::path& file) {
   if (host.empty()) return true;
   std::error_code ec;
   if (fs::is_symlink(file, ec)) return false;
-  const fs::path root = fs::weakly_canonical(fs::path(host), ec);
+  const fs::path root = fs::weakly_canonical(PathOf(host), ec);
   if (ec) return false;
   const fs::path folder = fs::weakly_canonical(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
   return !ec && files::Within(folder, root);

@@ -268,7 +268,7 @@ void UrbanCheckCommand() {
     return;
   }
   KxRsStreetSection sections;
-  sections.setFilePath(CString(file.wstring().c_str()));
+  sections.setFilePath(CString(kxexample::WideOf(file).c_str()));
   sections.appendSection(CrossSection(L"Магистральная", 7.0, 3.0));
   sections.appendSection(CrossSection(L"Жилая", 3.5, 1.5));
   const int saved = sections.Save();
