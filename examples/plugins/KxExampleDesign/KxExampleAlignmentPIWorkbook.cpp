@@ -1,7 +1,8 @@
 // KXDEMOALIGNMENTPIWORKBOOK: takes the first PI table of the current drawing
 // (placed by KXDEMOALIGNMENTTABLES), splits its compound curves one row per
 // circular curve and writes it with its table style as the workbook
-// "alignment-pi-table.xlsx" beside the drawing's file; it reports the rows.
+// "alignment-pi-table.xlsx" beside the drawing's file (in a scenario run, in
+// its output folder when the drawing lies elsewhere); it reports the rows.
 #include "KxExampleAlignmentPIWorkbook.h"
 
 #include "KxExampleSupport.h"
@@ -16,10 +17,6 @@
 
 #include <filesystem>
 #include <string>
-
-namespace {
-
-}  // namespace
 
 void AlignmentPIWorkbookCommand() {
   using kxexample::Say;
@@ -36,8 +33,17 @@ void AlignmentPIWorkbookCommand() {
   int written = document.init(0, CString(L""), CString(L"Углы поворота"), CString(L"")) != 0 ? 1 : 0;
   if (written != 0) written = table->createExcelSheet(document);
   table->close();
-  const std::filesystem::path file = std::filesystem::path(db->filename()).parent_path() / "alignment-pi-table.xlsx";
-  if (written == 0 || document.save(CString(file.wstring().c_str()), 1) == 0) {
+  const std::filesystem::path folder = kxexample::FolderForFiles(db);
+  if (folder.empty()) {
+    Say(L"KXDEMOALIGNMENTPIWORKBOOK: the drawing has no file; save it first.");
+    return;
+  }
+  const std::filesystem::path file = folder / "alignment-pi-table.xlsx";
+  if (!kxexample::StaysInHostFolder(file)) {
+    Say(L"KXDEMOALIGNMENTPIWORKBOOK: the workbook is not written: alignment-pi-table.xlsx leads outside the output folder.");
+    return;
+  }
+  if (written == 0 || document.save(CString(kxexample::WideOf(file).c_str()), 1) == 0) {
     Say(L"KXDEMOALIGNMENTPIWORKBOOK: the workbook cannot be written.");
     return;
   }

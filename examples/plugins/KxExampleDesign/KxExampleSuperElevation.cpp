@@ -1,6 +1,7 @@
 // KXDEMOSUPERELEVATION: plays the product's user-interface module for the
 // superelevation design. It points the alignments module's norm-table
-// manager at a folder "superelevation" beside the current drawing's file,
+// manager at a folder "superelevation" beside the current drawing's file
+// (in a scenario run, in its output folder when the drawing lies elsewhere),
 // saves the built-in norm table there as "Норма", installs an event sink
 // that prints the design's notes, calculates the two-lane superelevation of
 // alignment 1 with that table, and draws the outer lane grades of both
@@ -97,21 +98,26 @@ void SuperElevationCommand() {
     Say(L"KXDEMOSUPERELEVATION: no current drawing or no alignments module.");
     return;
   }
-  const std::filesystem::path drawing(db->filename());
-  if (drawing.empty()) {
+  const std::filesystem::path beside = kxexample::FolderForFiles(db);
+  if (beside.empty()) {
     Say(L"KXDEMOSUPERELEVATION: the drawing has no file; save it first.");
     return;
   }
-  // The norm tables' folder beside the drawing, with the built-in table.
-  const std::filesystem::path folder = drawing.parent_path() / "superelevation";
+  // The norm tables' folder beside the drawing (in a scenario run, inside
+  // its output folder), with the built-in table.
+  const std::filesystem::path folder = beside / "superelevation";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  tables->setPath(CString((folder.wstring() + L"/").c_str()));
+  if (!kxexample::StaysInHostFolder(folder / kxexample::PathOf(std::wstring(kSuperElevationTable) + L".xml"))) {
+    Say(L"KXDEMOSUPERELEVATION: the norm table is not saved: superelevation/ leads outside the output folder.");
+    return;
+  }
+  tables->setPath(CString((kxexample::WideOf(folder) + L"/").c_str()));
   tables->reload();
   KxAgTableSuperElevation* table = tables->getTable(CString(kSuperElevationTable));
   if (table == nullptr) table = tables->createTable(CString(kSuperElevationTable));
   if (tables->save(table) != 1) {
-    Say(L"KXDEMOSUPERELEVATION: the norm table cannot be saved in " + folder.wstring() + L".");
+    Say(L"KXDEMOSUPERELEVATION: the norm table cannot be saved in " + kxexample::WideOf(folder) + L".");
     return;
   }
   Say(L"Saved the norm table " + std::wstring(kSuperElevationTable) + L" in superelevation/" +

@@ -1,6 +1,7 @@
 // What the example module's command files share: messages to the host,
-// numbers and grades printed with a fixed number of decimals, and the
-// entities of a class found in model space.
+// numbers and grades printed with a fixed number of decimals, the entities
+// of a class found in model space, and the folder for the files a command
+// makes from a drawing.
 #pragma once
 
 #include <db/BlockTable.h>
@@ -9,8 +10,12 @@
 #include <db/Entity.h>
 #include <rx/ModuleLoader.h>
 
+#include <mfc/Utf16.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace kxexample {
 
@@ -82,6 +87,64 @@ void EachModelEntity(ZcDbDatabase* db, Visit visit) {
   }
   delete it;
   space->close();
+}
+
+// A path from text and back, through UTF-8 (the library's own conversion
+// follows the locale, which may not take the text).
+inline std::filesystem::path PathOf(const std::wstring& text) { return std::filesystem::path(kxp::WideToUtf8(text)); }
+inline std::wstring WideOf(const std::filesystem::path& path) { return kxp::Utf8ToWide(path.native()); }
+
+namespace files {
+// Whether `inner` (a resolved path) is `folder` or lies below it.
+inline bool Within(const std::filesystem::path& inner, const std::filesystem::path& folder) {
+  auto at = inner.begin();
+  for (const std::filesystem::path& part : folder) {
+    if (part.empty()) continue;
+    if (at == inner.end() || *at != part) return false;
+    ++at;
+  }
+  return true;
+}
+}  // namespace files
+
+// The folder for the files a command makes from the drawing (a table, a
+// workbook, a log): beside the drawing's file; but while the host keeps its
+// outputs in one folder (a scenario's output folder), that folder when the
+// drawing's file lies elsewhere (a drawing read from the scenario's folder),
+// so that nothing is written outside it. Empty for a drawing without a file
+// when the host keeps no such folder.
+inline std::filesystem::path FolderForFiles(const ZcDbDatabase* db) {
+  namespace fs = std::filesystem;
+  const wchar_t* name = db != nullptr ? db->filename() : nullptr;
+  fs::path beside;
+  if (name != nullptr && *name != 0) {
+    beside = PathOf(name).parent_path();
+    if (beside.empty()) beside = ".";
+  }
+  const std::wstring& host = kxp::HostOutputFolder();
+  if (host.empty()) return beside;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(PathOf(host), ec);
+  if (!ec && !beside.empty()) {
+    const fs::path here = fs::weakly_canonical(beside, ec);
+    if (!ec && files::Within(here, root)) return beside;
+  }
+  return PathOf(host);
+}
+
+// Whether a file about to be written at `file` stays in the host's output
+// folder (always, when the host keeps none): the file is no symbolic link
+// and its folder, links followed, lies in the host's folder.
+inline bool StaysInHostFolder(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const std::wstring& host = kxp::HostOutputFolder();
+  if (host.empty()) return true;
+  std::error_code ec;
+  if (fs::is_symlink(file, ec)) return false;
+  const fs::path root = fs::weakly_canonical(PathOf(host), ec);
+  if (ec) return false;
+  const fs::path folder = fs::weakly_canonical(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+  return !ec && files::Within(folder, root);
 }
 
 }  // namespace kxexample

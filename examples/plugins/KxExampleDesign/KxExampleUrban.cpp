@@ -258,11 +258,17 @@ void UrbanCheckCommand() {
       L"; " + street + L"; branch Civil " + std::to_wstring(civilData) + (settings ? L" with" : L" without") +
       L" its settings.");
 
-  // The template file of typical cross-sections, beside the drawing.
-  const std::filesystem::path drawing(db->filename());
-  const std::filesystem::path file = drawing.parent_path() / "urban-sections.log";
+  // The template file of typical cross-sections, beside the drawing (in a
+  // scenario run, in its output folder when the drawing lies elsewhere).
+  const std::filesystem::path folder = kxexample::FolderForFiles(db);
+  const std::filesystem::path file = folder / "urban-sections.log";
+  if (folder.empty() || !kxexample::StaysInHostFolder(file)) {
+    Say(L"Could not save the street cross-sections: " +
+        std::wstring(folder.empty() ? L"the drawing has no file." : L"urban-sections.log leads outside the output folder."));
+    return;
+  }
   KxRsStreetSection sections;
-  sections.setFilePath(CString(file.wstring().c_str()));
+  sections.setFilePath(CString(kxexample::WideOf(file).c_str()));
   sections.appendSection(CrossSection(L"Магистральная", 7.0, 3.0));
   sections.appendSection(CrossSection(L"Жилая", 3.5, 1.5));
   const int saved = sections.Save();

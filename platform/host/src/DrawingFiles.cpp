@@ -9,6 +9,7 @@
 
 #include <mfc/Utf16.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -111,6 +112,23 @@ std::wstring PlainStatusText(Zcad::ErrorStatus es, bool writing) {
   return L"unexpected failure (status " + std::to_wstring(static_cast<int>(es)) + L")";
 }
 
+std::wstring PathLengthProblem(const fs::path& path) {
+  // What the system checks of a path it is given: each name within
+  // NAME_MAX bytes, the whole shorter than PATH_MAX (its end included).
+  const std::size_t bytes = path.native().size();
+  if (bytes >= PATH_MAX) {
+    return L"the path is too long (" + std::to_wstring(bytes) + L" bytes; the system takes at most " +
+           std::to_wstring(PATH_MAX - 1) + L")";
+  }
+  for (const fs::path& part : path) {
+    if (part.native().size() > NAME_MAX) {
+      return L"the path is too long (a name in it has " + std::to_wstring(part.native().size()) +
+             L" bytes; the system takes at most " + std::to_wstring(NAME_MAX) + L")";
+    }
+  }
+  return {};
+}
+
 std::wstring OneLine(const std::wstring& text) {
   auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
   std::size_t first = 0, last = text.size();
@@ -136,6 +154,10 @@ std::wstring OneLine(const std::wstring& text) {
 bool ReadDrawingFile(ZcDbDatabase& db, const fs::path& path, const std::wstring& name, std::wstring& error,
                      DrawingFileKind kind) {
   if (!UsableName(path, name, error)) return false;
+  if (const std::wstring tooLong = PathLengthProblem(path); !tooLong.empty()) {
+    error = L"cannot read " + name + L": " + tooLong;
+    return false;
+  }
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     error = name + L" is a directory";
@@ -175,6 +197,12 @@ bool ReadDrawingFile(ZcDbDatabase& db, const fs::path& path, const std::wstring&
 bool WriteDrawingFile(ZcDbDatabase& db, const fs::path& path, const std::wstring& name, DrawingFileKind kind,
                       std::wstring& error, const RenderOptions& options, int* drawn) {
   if (!UsableName(path, name, error)) return false;
+  // A path the system refuses for its length was once told as a missing
+  // folder (the folder's check fails for the same reason).
+  if (const std::wstring tooLong = PathLengthProblem(path); !tooLong.empty()) {
+    error = L"cannot write " + name + L": " + tooLong;
+    return false;
+  }
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     error = name + L" is a directory";
@@ -182,7 +210,10 @@ bool WriteDrawingFile(ZcDbDatabase& db, const fs::path& path, const std::wstring
   }
   const fs::path folder = path.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
-    error = L"cannot write " + name + L": " + PlainStatusText(Zcad::eFileNotFound, true);
+    // (A file system may take shorter names than the system's limit.)
+    error = L"cannot write " + name + L": " +
+            (ec == std::errc::filename_too_long ? std::wstring(L"the path is too long")
+                                                : PlainStatusText(Zcad::eFileNotFound, true));
     return false;
   }
   const std::wstring wide = Utf8ToWide(path.native());

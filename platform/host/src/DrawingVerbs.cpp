@@ -560,11 +560,13 @@ bool Clock(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
   }
   std::vector<long long> date, time{0, 0, 0};
   if (!ParseParts(step.args[0], L'-', {{1, 9999}, {1, 12}, {1, 31}}, 3, date)) {
-    error = L""" + step.args[0] + L"" is not a date (YYYY-MM-DD)";
+    // (The quotes once closed the text early: the message showed the code
+    // around the value instead of the value.)
+    error = L"\"" + step.args[0] + L"\" is not a date (YYYY-MM-DD)";
     return false;
   }
   if (step.args.size() > 1 && !ParseParts(step.args[1], L':', {{0, 23}, {0, 59}, {0, 59}}, 2, time)) {
-    error = L""" + step.args[1] + L"" is not a time of day (hh:mm or hh:mm:ss)";
+    error = L"\"" + step.args[1] + L"\" is not a time of day (hh:mm or hh:mm:ss)";
     return false;
   }
   time.resize(3, 0);

@@ -16,11 +16,12 @@
 
 #include <mfc/Utf16.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kxp {
@@ -54,12 +55,21 @@ public:
     const fs::path temp = file.parent_path() / (file.filename().string() + ".tmp" + std::to_string(::getpid()));
     const TempFileNotice notice(temp.string());  // removed if the program is interrupted
     {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(mText.data(), static_cast<std::streamsize>(mText.size()));
-      out.close();
-      if (!out) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+      // Made anew, never opened through what bears its name already (a link
+      // planted there would lead the log outside the output folder).
+      std::error_code ec;
+      fs::remove(temp, ec);
+      const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      bool written = fd >= 0;
+      for (std::size_t at = 0; written && at < mText.size();) {
+        const ssize_t n = ::write(fd, mText.data() + at, mText.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) at += static_cast<std::size_t>(n);
+      }
+      if (fd >= 0 && ::close(fd) != 0) written = false;
+      if (!written) {
+        if (fd >= 0) fs::remove(temp, ec);
         why = L"cannot write " + Utf8ToWide(temp.string());
         return false;
       }
@@ -153,6 +163,14 @@ int RunScenario(const HostOptions& options, const ScenarioParseResult& scenario,
   ScenarioContext context(outDir);
   const fs::path scenarioDir = fs::path(options.scenario).parent_path();
   context.setScenarioDir(scenarioDir.empty() ? fs::path(".") : scenarioDir);
+  // The files modules make from a drawing go into the output folder too,
+  // not beside a drawing read from elsewhere (the scenario's folder).
+  std::error_code ec;
+  struct FolderForModules {
+    std::wstring old;
+    ~FolderForModules() { SetHostOutputFolder(std::move(old)); }
+  } folderForModules{
+      SetHostOutputFolder(outDir.empty() ? std::wstring() : Utf8ToWide(fs::absolute(outDir, ec).lexically_normal().string()))};
   int line = 0;
   std::wstring error;
   log.message(L"Running scenario " + scenarioName + L".");
@@ -186,7 +204,9 @@ int Run(const HostOptions& options, Transcript& log) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (!fs::is_directory(outDir, ec)) {
-      log.error(L"cannot create the output folder " + Utf8ToWide(options.outDir));
+      const std::wstring tooLong = PathLengthProblem(outDir);
+      log.error(L"cannot create the output folder " + Utf8ToWide(options.outDir) +
+                (tooLong.empty() ? std::wstring() : L": " + tooLong));
       return kHostExitFailure;
     }
   }
@@ -391,7 +411,9 @@ std::wstring HostUsage() {
          L"Verbs:\n" +
          runner.usage() +
          L"Output files are named relative to the --out folder; files read are looked up beside the\n"
-         L"scenario, then in the --out folder (absolute names, \"..\" and backslashes are refused).\n"
+         L"scenario, then in the --out folder (absolute names, \"..\", backslashes, names that lead\n"
+         L"out of their folder through a symbolic link and the run's log kxhost.log are refused).\n"
+         L"Files that modules make from a drawing read from elsewhere go into the --out folder.\n"
          L"Native drawing files use the extension .kxd.\n"
          L"\n"
          L"Long work shows its progress on standard error when that is a terminal. Interrupted\n"
@@ -418,7 +440,7 @@ int RunHost(const HostOptions& options) {
       // folder they are in is named once, here.
       log.message(L"Output folder: " + Utf8ToWide(fs::absolute(options.outDir, ec).lexically_normal().string()));
       std::wstring why;
-      if (!log.save(fs::path(options.outDir) / "kxhost.log", why)) {
+      if (!log.save(fs::path(options.outDir) / kScenarioLogName, why)) {
         log.error(why);
         if (code == kHostExitOk) code = kHostExitFailure;
       }

@@ -1,6 +1,8 @@
 #include <host/ScenarioRunner.h>
 #include "HostText.h"
 
+#include <host/DrawingFiles.h>
+
 #include <db/Date.h>
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
@@ -13,6 +15,9 @@
 
 #include <algorithm>
 #include <map>
+#include <system_error>
+
+#include <sys/stat.h>
 
 namespace kxp {
 namespace {
@@ -110,6 +115,62 @@ static bool CheckRelativeName(const std::wstring& name, const wchar_t* what, std
   return true;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The place `path` names once every symbolic link in it is followed, as the
+// system follows them when it opens or makes the file: the links of its
+// folders, and a link at its end, also one whose target does not exist yet
+// (a write through it makes that target). Parts that do not exist are taken
+// as written. False for a loop of links (or a link that cannot be read).
+bool FollowLinks(const fs::path& path, fs::path& out) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return false;
+  std::vector<fs::path> pending;  // the parts still to walk, the next one last
+  for (const fs::path& part : absolute.relative_path()) pending.insert(pending.begin(), part);
+  fs::path done = absolute.root_path();
+  int links = 0;
+  while (!pending.empty()) {
+    const fs::path part = std::move(pending.back());
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      done = done.parent_path();
+      continue;
+    }
+    fs::path next = done / part;
+    struct stat st {};
+    if (::lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      done = std::move(next);
+      continue;
+    }
+    if (++links > 40) return false;
+    const fs::path target = fs::read_symlink(next, ec);
+    if (ec || target.empty()) return false;
+    if (target.is_absolute()) done = target.root_path();
+    const fs::path rest = target.relative_path();
+    const std::vector<fs::path> parts(rest.begin(), rest.end());
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+  }
+  out = done;
+  return true;
+}
+
+// Whether `inner` is `folder` or lies below it (both as FollowLinks gives them).
+bool IsWithin(const fs::path& inner, const fs::path& folder) {
+  auto at = inner.begin();
+  for (const fs::path& part : folder) {
+    if (part.empty()) continue;
+    if (at == inner.end() || *at != part) return false;
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ScenarioContext::outputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const {
   if (mOutDir.empty()) {
     error = L"no output folder was given (--out)";
@@ -117,23 +178,68 @@ bool ScenarioContext::outputPath(const std::wstring& name, std::filesystem::path
   }
   std::filesystem::path relative;
   if (!CheckRelativeName(name, L"output", relative, error)) return false;
-  path = mOutDir / relative;
+  const fs::path candidate = mOutDir / relative;
+  const std::wstring quoted = L"output file \"" + name + L"\"";
+  if (const std::wstring tooLong = PathLengthProblem(candidate); !tooLong.empty()) {
+    error = quoted + L": " + tooLong;
+    return false;
+  }
+  // A link inside the output folder (of a folder or of the file) could lead
+  // a write to a file outside it, which a write through a link replaces:
+  // the place a name leads to, links followed, must be inside the folder.
+  fs::path root, target, folder;
+  if (!FollowLinks(mOutDir, root) || !FollowLinks(candidate, target) ||
+      !FollowLinks(candidate.parent_path(), folder)) {
+    error = quoted + L": the path is a loop of symbolic links";
+    return false;
+  }
+  if (!IsWithin(target, root)) {
+    error = quoted + L" leads outside the output folder (through a symbolic link)";
+    return false;
+  }
+  // The run's log is written over whatever bears its name when the run
+  // ends: a drawing saved there would be lost without a word.
+  const fs::path log = root / kScenarioLogName;
+  if (target == log || folder / candidate.filename() == log) {
+    error = quoted + L" is the run's log, which the run writes when it ends";
+    return false;
+  }
+  path = candidate;
   return true;
 }
 
 bool ScenarioContext::inputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const {
   std::filesystem::path relative;
   if (!CheckRelativeName(name, L"input", relative, error)) return false;
-  for (const std::filesystem::path* folder : {&mScenarioDir, &mOutDir}) {
-    if (folder->empty()) continue;
-    const std::filesystem::path candidate = *folder / relative;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) {
-      path = candidate;
-      return true;
+  const std::wstring quoted = L"input file \"" + name + L"\"";
+  struct Folder {
+    const fs::path* path;
+    const wchar_t* what;
+  };
+  for (const Folder& folder : {Folder{&mScenarioDir, L"scenario"}, Folder{&mOutDir, L"output"}}) {
+    if (folder.path->empty()) continue;
+    const fs::path candidate = *folder.path / relative;
+    if (const std::wstring tooLong = PathLengthProblem(candidate); !tooLong.empty()) {
+      error = quoted + L": " + tooLong;
+      return false;
     }
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    // A link that leads out of the folder is refused as ".." is: a scenario
+    // reads only what lies in its folders.
+    fs::path root, target;
+    if (!FollowLinks(*folder.path, root) || !FollowLinks(candidate, target)) {
+      error = quoted + L": the path is a loop of symbolic links";
+      return false;
+    }
+    if (!IsWithin(target, root)) {
+      error = quoted + L" leads outside the " + folder.what + L" folder (through a symbolic link)";
+      return false;
+    }
+    path = candidate;
+    return true;
   }
-  error = L"input file \"" + name + L"\" not found in the scenario folder or the output folder";
+  error = quoted + L" not found in the scenario folder or the output folder";
   return false;
 }
 

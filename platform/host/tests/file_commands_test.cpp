@@ -25,6 +25,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -163,10 +164,16 @@ TEST_F(FileCommands, BadFilesAndNamesFailOnOneLineAndWriteNothing) {
   std::ofstream(mDir / "words.dxf") << "this is\nnot a DXF file\n";
   std::ofstream(mDir / "a.png") << "png";
   const std::string dir = mDir.string();
+  std::string deep;  // a path of 5000 bytes, each name in it legal
+  while (deep.size() < 5000) deep += "folder/";
   struct Case {
     std::string in, out, message;
   };
   const std::vector<Case> cases = {
+      // Too long for the system: told as such, not as a missing folder or file.
+      {kxd, dir + "/" + deep + "x.dxf", ": the path is too long (" + std::to_string(dir.size() + deep.size() + 6) + " bytes"},
+      {dir + "/" + deep + "x.kxd", dir + "/x.dxf", "cannot read " + dir + "/" + deep + "x.kxd: the path is too long ("},
+      {kxd, dir + "/" + std::string(300, 'n') + ".dxf", ": the path is too long (a name in it has 304 bytes"},
       {dir + "/folder.kxd", dir + "/x.dxf", dir + "/folder.kxd is a directory"},
       {kxd, dir + "/folder.kxd", dir + "/folder.kxd is a directory"},
       {dir + "/nowhere.kxd", dir + "/x.dxf", "cannot read " + dir + "/nowhere.kxd: no such file"},
@@ -196,6 +203,70 @@ TEST_F(FileCommands, BadFilesAndNamesFailOnOneLineAndWriteNothing) {
   EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("cannot read " + dir + "/nested.dxf: not a valid DXF file (line 5"));
   for (const char* out : {"x.dxf", "x.kxd", "x.txt", "a\\b.dxf"}) EXPECT_FALSE(fs::exists(mDir / out)) << out;
   EXPECT_EQ(FilesIn(mDir / "folder.kxd"), 0u);
+}
+
+// The longest name the system takes (255 bytes) saves in every format,
+// though the temporary file of the save bears a suffix; the temporary file
+// a killed save of such a name leaves is found and removed by the next save
+// of that name, and only of that name.
+kxp::TempFileObserver gBeforeDeath = nullptr;
+void DieWhenMade(const char* path, bool exists) {
+  if (gBeforeDeath != nullptr) gBeforeDeath(path, exists);
+  if (exists) ::_exit(0);  // as kill -9 between writing and renaming
+}
+
+TEST_F(FileCommands, TheLongestNamesSaveAndTheirLeftTemporariesAreFound) {
+  const std::string kxd = MakeDrawing();
+  const std::string stem(251, 'n');
+  for (const char* ext : {".kxd", ".dxf", ".svg", ".png"}) {
+    const std::string out = (mDir / (stem + ext)).string();
+    ASSERT_EQ(fs::path(out).filename().string().size(), 255u);
+    std::wstring message, error;
+    EXPECT_TRUE(kxp::ConvertDrawing(kxd, out, message, error)) << ext << ": " << kxp::WideToUtf8(error);
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(out, ec), 0u) << ext;
+  }
+  EXPECT_THAT(Info((mDir / (stem + ".kxd")).string()), HasSubstr("Model space: 6 entities"));
+  EXPECT_THAT(Info((mDir / (stem + ".dxf")).string()), HasSubstr("Model space: 6 entities"));
+
+  // Two long names alike in their first 250 bytes: a save of each killed
+  // once its temporary file is made.
+  const fs::path dir = mDir / "killed";
+  fs::create_directories(dir);
+  const std::string first = std::string(250, 'k') + "1.kxd", second = std::string(250, 'k') + "2.kxd";
+  ZcDbDatabase db(true);
+  for (const std::string& name : {first, second}) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      gBeforeDeath = kxp::SetTempFileObserver(&DieWhenMade);
+      std::wstring error;
+      kxp::WriteDrawingFile(db, dir / name, kxp::Utf8ToWide(name), kxp::DrawingFileKind::kNative, error);
+      ::_exit(3);  // the temporary file was never made
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  ASSERT_EQ(left.size(), 2u);
+  for (const std::string& name : left) EXPECT_LE(name.size(), 255u) << name;
+
+  std::wstring error;
+  ASSERT_TRUE(kxp::WriteDrawingFile(db, dir / first, kxp::Utf8ToWide(first), kxp::DrawingFileKind::kNative, error))
+      << kxp::WideToUtf8(error);
+  std::vector<std::string> now;
+  for (const auto& entry : fs::directory_iterator(dir)) now.push_back(entry.path().filename().string());
+  std::sort(now.begin(), now.end());
+  // The first name's leftover is gone, the second's (another target) stays.
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], first);
+  EXPECT_NE(std::find(left.begin(), left.end(), now[1]), left.end());
+  std::wstring again;
+  ASSERT_TRUE(kxp::WriteDrawingFile(db, dir / second, kxp::Utf8ToWide(second), kxp::DrawingFileKind::kNative, again));
+  EXPECT_EQ(FilesIn(dir), 2u);  // the two drawings, no leftover
 }
 
 TEST(PlainStatusText, NoStatusShowsItsRawName) {

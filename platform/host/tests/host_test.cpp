@@ -249,6 +249,48 @@ TEST_F(HostRun, FailuresGiveExitOneAndAClearMessage) {
   EXPECT_EQ(kxp::RunHost(options), kxp::kHostExitFailure);
 }
 
+// Hostile set-ups a scenario may meet: a link in the output folder to a
+// file outside it, a link in the scenario's folder to a file outside it,
+// the run's log named as a drawing's target; and the clock's messages show
+// the values given. Each run stops at its step with one line naming the
+// value, and nothing outside the output folder changes.
+TEST_F(HostRun, HostileNamesStopTheRunAndChangeNothingOutside) {
+  fs::create_directories(mDir / "out");
+  fs::create_directories(mDir / "scn");
+  const std::string precious = "not to be replaced";
+  Write("victim.kxd", precious);
+  fs::create_symlink(mDir / "victim.kxd", mDir / "out" / "link.kxd");
+  fs::create_symlink(mDir / "victim.kxd", mDir / "scn" / "outside.kxd");
+  struct Case {
+    std::string scenario;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"new\nline 0,0 1,1\nsave link.kxd\n",
+       "s.kxs:3: output file \"link.kxd\" leads outside the output folder (through a symbolic link)"},
+      {"new\ndxfout link.kxd\n", "s.kxs:2: output file \"link.kxd\" leads outside the output folder"},
+      {"open outside.kxd\n", "s.kxs:1: input file \"outside.kxd\" leads outside the scenario folder"},
+      {"new\nline 0,0 1,1\nsave kxhost.log\n", "s.kxs:3: output file \"kxhost.log\" is the run's log"},
+      {"clock 2021-13-01\n", "s.kxs:1: \"2021-13-01\" is not a date (YYYY-MM-DD)"},
+      {"clock 2021-03-14 25:00\n", "s.kxs:1: \"25:00\" is not a time of day"},
+  };
+  for (const Case& c : cases) {
+    kxp::HostOptions options;
+    options.moduleFolders = {mBin};
+    options.loads = {"KxTestPlugin.zrx"};
+    std::ofstream(mDir / "scn" / "s.kxs") << c.scenario;
+    options.scenario = (mDir / "scn" / "s.kxs").string();
+    options.outDir = (mDir / "out").string();
+    EXPECT_EQ(kxp::RunHost(options), kxp::kHostExitFailure) << c.message;
+    const std::string log = Read(mDir / "out" / "kxhost.log");
+    EXPECT_THAT(log, HasSubstr("kxhost: error: " + options.scenario + ":")) << c.message;
+    EXPECT_THAT(log, HasSubstr(c.message));
+    EXPECT_THAT(log, HasSubstr("Running scenario"));  // the log is the log, not a drawing
+    EXPECT_EQ(Read(mDir / "victim.kxd"), precious) << c.message;
+    EXPECT_TRUE(fs::is_symlink(mDir / "out" / "link.kxd")) << c.message;
+  }
+}
+
 TEST_F(HostRun, WithoutLoadOptionsEveryDeliverableFoundIsLoaded) {
   // A folder without deliverables: the host says so and goes on.
   kxp::HostOptions options;

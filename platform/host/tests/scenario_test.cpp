@@ -204,6 +204,72 @@ TEST(ScenarioInput, FoundInTheScenarioFolderThenTheOutputFolder) {
   fs::remove_all(root);
 }
 
+// Links planted in the folders a scenario works in: a name whose place,
+// links followed, lies outside its folder is refused, as ".." is; so are a
+// loop of links, the run's log and paths too long for the system, each with
+// its own reason. Links that stay inside are followed.
+TEST(ScenarioPaths, LinksOutOfTheFoldersTheLogAndOverlongPathsAreRefused) {
+  const fs::path root = fs::temp_directory_path() / ("kx_paths_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* dir : {"scn", "out/sub", "elsewhere"}) fs::create_directories(root / dir);
+  std::ofstream(root / "victim.kxd") << "x";
+  std::ofstream(root / "out/real.kxd") << "x";
+  std::ofstream(root / "scn/real.kxd") << "x";
+  fs::create_symlink(root / "victim.kxd", root / "out/to-victim.kxd");
+  fs::create_symlink("../../new.kxd", root / "out/sub/dangling.kxd");  // a target not made yet
+  fs::create_symlink(root / "elsewhere", root / "out/linked");
+  fs::create_symlink("sub/../real.kxd", root / "out/inside.kxd");
+  fs::create_symlink("loop.kxd", root / "out/loop.kxd");
+  fs::create_symlink("kxhost.log", root / "out/log-alias.kxd");
+  fs::create_symlink(root / "victim.kxd", root / "scn/to-victim.kxd");
+  fs::create_symlink("../out/real.kxd", root / "scn/to-out.kxd");
+  fs::create_symlink("real.kxd", root / "scn/inside.kxd");
+  kxp::ScenarioContext context(root / "out");
+  context.setScenarioDir(root / "scn");
+
+  std::wstring deep;  // 5000 bytes, each name legal
+  while (deep.size() < 5000) deep += L"folder/";
+  const std::wstring longest(251, L'n');  // with ".kxd", the longest name the system takes
+  struct Case {
+    bool input;
+    std::wstring name;
+    const char* refusal;  // null: taken
+  };
+  const Case cases[] = {
+      {false, L"real.kxd", nullptr},
+      {false, L"inside.kxd", nullptr},
+      {false, L"new/file.kxd", nullptr},
+      {false, longest + L".kxd", nullptr},
+      {false, L"to-victim.kxd", "leads outside the output folder"},
+      {false, L"sub/dangling.kxd", "leads outside the output folder"},
+      {false, L"linked/a.kxd", "leads outside the output folder"},
+      {false, L"linked/new/a.kxd", "leads outside the output folder"},
+      {false, L"loop.kxd", "loop of symbolic links"},
+      {false, L"kxhost.log", "is the run's log"},
+      {false, L"./kxhost.log", "is the run's log"},
+      {false, L"log-alias.kxd", "is the run's log"},
+      {false, deep + L"a.kxd", "the path is too long ("},
+      {false, longest + L"long.kxd", "a name in it has 259 bytes"},
+      {true, L"real.kxd", nullptr},
+      {true, L"inside.kxd", nullptr},
+      {true, L"to-victim.kxd", "leads outside the scenario folder"},
+      {true, L"to-out.kxd", "leads outside the scenario folder"},
+      {true, deep + L"a.kxd", "the path is too long ("},
+  };
+  for (const Case& c : cases) {
+    fs::path path;
+    std::wstring error;
+    const bool ok = c.input ? context.inputPath(c.name, path, error) : context.outputPath(c.name, path, error);
+    const std::string shown = kxp::WideToUtf8(c.name.substr(0, 40));
+    EXPECT_EQ(ok, c.refusal == nullptr) << shown << ": " << kxp::WideToUtf8(error);
+    if (c.refusal != nullptr) {
+      EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr(c.refusal)) << shown;
+      EXPECT_EQ(error.find(L'\n'), std::wstring::npos);
+    }
+  }
+  fs::remove_all(root);
+}
+
 class ScenarioRun : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -464,6 +464,21 @@ void HostMessage(const std::wstring& text) {
   }
 }
 
+namespace {
+std::wstring& OutputFolderSetting() {
+  static std::wstring folder;
+  return folder;
+}
+}  // namespace
+
+std::wstring SetHostOutputFolder(std::wstring folder) {
+  std::wstring old = std::move(OutputFolderSetting());
+  OutputFolderSetting() = std::move(folder);
+  return old;
+}
+
+const std::wstring& HostOutputFolder() { return OutputFolderSetting(); }
+
 }  // namespace kxp
 
 // --- the linker object ---

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -56,17 +57,40 @@ int resolveLinks(std::string path, std::string& out) {
 }
 
 // The temporary files of writes to one target are named
-// "<name>.kxsave-<pid>-<n>.tmp"; pictures were once written through
-// "<name>.kxtmp<pid>_<n>". The pid of the process that wrote one, or 0 when
-// the name is of neither form.
-long tempOwner(const std::string& entry, const std::string& name) {
+// "<stem>.kxsave-<pid>-<n>.tmp"; pictures were once written through
+// "<name>.kxtmp<pid>_<n>". The stem is the target's name, or for a name too
+// long to take the suffix within the system's limit on a name, its first
+// bytes, '~' and a hash of the whole name: the same for every write of the
+// target and, but for a collision of the hash, no other target's.
+constexpr std::size_t kMaxNameBytes = NAME_MAX;
+// ".kxsave-", a pid and a count of ten digits at most each, '-', ".tmp".
+constexpr std::size_t kMaxTempSuffixBytes = 8 + 10 + 1 + 10 + 4;
+
+std::string tempStem(const std::string& name) {
+  if (name.size() + kMaxTempSuffixBytes <= kMaxNameBytes) return name;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
+  std::size_t keep = kMaxNameBytes - kMaxTempSuffixBytes - std::strlen(tail);
+  // Cut between characters, so that the name stays UTF-8 when the target's is.
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep) + tail;
+}
+
+// The pid of the process that wrote `entry`, a temporary file of the target
+// `name` (of stem `stem`), or 0 when the entry is none.
+long tempOwner(const std::string& entry, const std::string& name, const std::string& stem) {
   struct Form {
+    const std::string* base;
     const char* prefix;
     char separator;
     const char* suffix;
   };
-  for (const Form& form : {Form{".kxsave-", '-', ".tmp"}, Form{".kxtmp", '_', ""}}) {
-    const std::string prefix = name + form.prefix;
+  // (A long name's temporary files bore the whole name before its stem.)
+  for (const Form& form : {Form{&stem, ".kxsave-", '-', ".tmp"}, Form{&name, ".kxsave-", '-', ".tmp"},
+                           Form{&name, ".kxtmp", '_', ""}}) {
+    const std::string prefix = *form.base + form.prefix;
     if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
     const char* p = entry.c_str() + prefix.size();
     long pid = 0;
@@ -90,9 +114,10 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   const long self = static_cast<long>(::getpid());
+  const std::string stem = tempStem(name);
   while (const struct dirent* e = ::readdir(dir)) {
     const std::string entry = e->d_name;
-    const long pid = tempOwner(entry, name);
+    const long pid = tempOwner(entry, name, stem);
     if (pid <= 0 || pid == self) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     const std::string full = folder + "/" + entry;
@@ -144,11 +169,13 @@ int SafeSaveFile::open(const std::string& path) {
   removeStaleTemporaries(mFolder, baseNameOf(mTarget));
 
   // The temporary file sits beside the target so the rename stays within one
-  // file system; its name is unique to this process and call.
+  // file system; its name is unique to this process and call, and fits the
+  // limit on a name whatever the target's length (a target of the longest
+  // name the system takes once failed here, its temporary name too long).
   static std::atomic<unsigned> counter{0};
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".kxsave-%ld-%u.tmp", static_cast<long>(::getpid()), counter.fetch_add(1));
-  mTemp = mTarget + suffix;
+  mTemp = mTarget.substr(0, mTarget.size() - baseNameOf(mTarget).size()) + tempStem(baseNameOf(mTarget)) + suffix;
   mWritten = 0;
   mFd = ::open(mTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (mFd < 0) return errno;

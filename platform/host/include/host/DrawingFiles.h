@@ -27,6 +27,12 @@ DrawingFileKind DrawingFileKindOf(const std::filesystem::path& path);
 // (status N)".
 std::wstring PlainStatusText(Zcad::ErrorStatus es, bool writing = false);
 
+// Why the system would refuse `path` for its length, in words: "the path is
+// too long (N bytes; the system takes at most M)" for the whole, or "the
+// path is too long (a name in it has N bytes; the system takes at most M)";
+// empty when its length is fine.
+std::wstring PathLengthProblem(const std::filesystem::path& path);
+
 // A library's message made one line: blanks and line breaks around it
 // dropped, inner line breaks joined with "; ", an "Error: " in front dropped.
 std::wstring OneLine(const std::wstring& text);
@@ -35,7 +41,7 @@ std::wstring OneLine(const std::wstring& text);
 // kNative or kDxf, else by the name (.dxf DXF, .kxd native) and, for other
 // names, by the file's first bytes. `name` is the file as the user named it.
 // On failure db is as it was and `error` is one line: "NAME is a directory",
-// "cannot read NAME: why" (for DXF with the reader's line and what it found).
+// "cannot read NAME: why" (also for a path too long for the system) (for DXF with the reader's line and what it found).
 // db is the working drawing while it is read, as when the host opens a
 // drawing (the one working before is again afterwards): an object that takes
 // a default from the working drawing (a style's text style, say) and whose
@@ -47,7 +53,8 @@ bool ReadDrawingFile(ZcDbDatabase& db, const std::filesystem::path& path, const 
 // Writes db as `kind`: a native drawing, DXF, or a picture of model space
 // drawn with `options` (`drawn` receives the number of entities drawn). The
 // folder must exist. On failure `error` is one line, "NAME is a directory" or
-// "cannot write NAME: why".
+// "cannot write NAME: why" (a path too long for the system is told as that,
+// not as a missing folder).
 bool WriteDrawingFile(ZcDbDatabase& db, const std::filesystem::path& path, const std::wstring& name,
                       DrawingFileKind kind, std::wstring& error, const RenderOptions& options = RenderOptions(),
                       int* drawn = nullptr);

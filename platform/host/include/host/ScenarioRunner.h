@@ -24,6 +24,9 @@ class ZcApDocument;
 
 namespace kxp {
 
+// The run's log in the output folder (the host writes it when the run ends).
+inline constexpr const char* kScenarioLogName = "kxhost.log";
+
 // What verbs share while a scenario runs.
 class ScenarioContext {
 public:
@@ -38,13 +41,16 @@ public:
 
   // The path of an output file named by a scenario, inside the output folder.
   // Refused (false, with `error`): no output folder, an empty or absolute
-  // name, a name with a ".." component, a NUL or a backslash.
+  // name, a name with a ".." component, a NUL or a backslash, a path too
+  // long for the system, a name that leads outside the folder through a
+  // symbolic link (of a folder or of the file), and the run's log.
   bool outputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const;
 
   // The path of an existing input file named by a scenario: the name taken
   // relative to the scenario's folder, else to the output folder. Refused as
-  // outputPath refuses names (absolute, "..", NUL, backslash), and when the
-  // file is in neither folder.
+  // outputPath refuses names (absolute, "..", NUL, backslash, too long), when
+  // the file is in neither folder, and when the first one found leads
+  // outside its folder through a symbolic link.
   bool inputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const;
 
   // The block definition a "block" step opened and "endblock" has not closed

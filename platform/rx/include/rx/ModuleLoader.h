@@ -31,4 +31,12 @@ HostMessageSink SetHostMessageSink(HostMessageSink sink);
 // Sends one message (one line, without the newline) to the sink.
 void HostMessage(const std::wstring& text);
 
+// The folder that the files modules make from a drawing (a table, a
+// workbook, a log beside it) must stay in while the host keeps its outputs
+// in one folder (a scenario run: its output folder); empty when it keeps
+// none, and modules put such files where they choose (beside the drawing).
+// Setting returns the folder set before.
+std::wstring SetHostOutputFolder(std::wstring folder);
+const std::wstring& HostOutputFolder();
+
 }  // namespace kxp

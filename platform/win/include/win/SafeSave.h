@@ -18,7 +18,10 @@ class TempFileNotice;
 // (EISDIR) and an existing file that is read-only (no write permission bit,
 // or not writable by this user: EACCES), removes the temporary files that
 // earlier writes of the same target left when their process died, and makes
-// the temporary file (with the target's permission bits when it exists).
+// the temporary file (with the target's permission bits when it exists),
+// named as the target with ".kxsave-<pid>-<n>.tmp" after it; for a target
+// whose name is too long for that, its first bytes, '~' and a hash of the
+// name take the name's place, so that any legal name can be saved.
 // write() appends; commit() flushes the file, renames it over the target and
 // flushes the folder. A save destroyed, abandoned or failed before commit
 // removes the temporary file and leaves the target as it was.
