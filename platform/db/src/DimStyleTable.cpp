@@ -18,7 +18,9 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbDimStyleTableRecord, L"AcDbDimStyleTableRecord
 
 namespace {
 // 1: the variables of KXP_DIMSTYLE_DOUBLES ... WEIGHTS; 2: then those of
-// later releases (KXP_DIMSTYLE_DOUBLES2 ... IDS2).
+// later releases (KXP_DIMSTYLE_DOUBLES2 ... IDS2). A record whose later
+// variables all hold their defaults is written as version 1, so drawings
+// that do not use them keep their bytes and stay readable by earlier builds.
 constexpr std::uint32_t kDimStyleVersion = 2;
 
 bool isDimWeight(int w) {
@@ -149,7 +151,22 @@ KXP_DIMSTYLE_WEIGHTS(KXP_DEF_WEIGHT)
 Zcad::ErrorStatus ZcDbDimStyleTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kDimStyleVersion);
+  bool later = false;
+  {
+    const ZcDbDimStyleTableRecord defaults;
+#define KXP_LATER4(g, S, c, d) later = later || m_##g != defaults.m_##g;
+#define KXP_LATER3(g, S, c) later = later || m_##g != defaults.m_##g;
+    KXP_DIMSTYLE_DOUBLES2(KXP_LATER4)
+    KXP_DIMSTYLE_BOOLS2(KXP_LATER4)
+    KXP_DIMSTYLE_INTS2(KXP_LATER4)
+    KXP_DIMSTYLE_IDS2(KXP_LATER3)
+#undef KXP_LATER4
+#undef KXP_LATER3
+#define KXP_LATER_COLOR(g, S, c) later = later || !(m_##g == defaults.m_##g);
+    KXP_DIMSTYLE_COLORS2(KXP_LATER_COLOR)
+#undef KXP_LATER_COLOR
+  }
+  filer->writeUInt32(later ? kDimStyleVersion : 1);
   // Each kind is preceded by its count, so a later version may add variables.
   filer->writeUInt32(kNumDoubles);
 #define KXP_OUT_DOUBLE(g, S, c, d) filer->writeDouble(m_##g);
@@ -175,6 +192,7 @@ Zcad::ErrorStatus ZcDbDimStyleTableRecord::dwgOutFields(ZcDbDwgFiler* filer) con
 #define KXP_OUT_WEIGHT(g, S, c) filer->writeInt32(m_##g);
   KXP_DIMSTYLE_WEIGHTS(KXP_OUT_WEIGHT)
 #undef KXP_OUT_WEIGHT
+  if (!later) return filer->filerStatus();
   // Version 2: the variables of later releases, in a fixed order.
 #define KXP_OUT_DOUBLE(g, S, c, d) filer->writeDouble(m_##g);
   KXP_DIMSTYLE_DOUBLES2(KXP_OUT_DOUBLE)

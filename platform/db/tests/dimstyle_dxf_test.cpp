@@ -24,6 +24,7 @@
 #include <db/LinetypeTable.h>
 #include <db/SymbolTable.h>
 #include <db/testing/CompactDxf.h>
+#include <db/testing/RecordTesting.h>
 #include <mfc/Utf16.h>
 
 namespace {
@@ -228,6 +229,56 @@ TEST(DimStyleDxf, OlderNativeRecordsGiveTheDefaults) {
   EXPECT_TRUE(s->dimltype().isNull());
   EXPECT_TRUE(s->dimltex1().isNull());
   EXPECT_TRUE(s->dimltex2().isNull());
+}
+
+// Damaged records are refused whole: a native record cut anywhere (the new
+// variables at its end included) or with bytes changed, and DXF text with
+// bytes changed, give a status and no crash.
+TEST(DimStyleDxf, DamagedRecordsAreRefusedOrRead) {
+  ZcDbDimStyleTableRecord good;
+  good.setName(L"KX_R2007");
+  ASSERT_EQ(good.setDimfxl(3.0), Zcad::eOk);
+  ASSERT_EQ(good.setDimfxlon(true), Zcad::eOk);
+  ASSERT_EQ(good.setDimjogang(0.5), Zcad::eOk);
+  ASSERT_EQ(good.setDimarcsym(2), Zcad::eOk);
+  ASSERT_EQ(good.setDimtfill(2), Zcad::eOk);
+  ZcCmColor fill;
+  fill.setColorIndex(3);
+  ASSERT_EQ(good.setDimtfillclr(fill), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(good);
+  // The variables stay as they were when a record is refused (the name and
+  // flags of the base record are read before them and are not checked here).
+  const auto readInto = [](const std::vector<std::uint8_t>& b) {
+    ZcDbDimStyleTableRecord target;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, b);
+    if (es != Zcad::eOk) {
+      EXPECT_DOUBLE_EQ(target.dimfxl(), 1.0);
+      EXPECT_EQ(target.dimtfillclr().colorIndex(), 0);
+      EXPECT_DOUBLE_EQ(target.dimtxt(), 2.5);
+    }
+    return es;
+  };
+  // Every cut is refused (rounds 0: truncations only).
+  const auto [cutOk, cutRefused] = kxp::testing::mutateRecord(bytes, 0, 0, readInto);
+  EXPECT_EQ(cutOk, 0);
+  EXPECT_EQ(cutRefused, static_cast<int>(bytes.size()));
+  kxp::testing::mutateRecord(bytes, 400, 0x5eed2007u, readInto, false);
+  // The whole record reads back.
+  ZcDbDimStyleTableRecord back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(back.dimjogang(), 0.5);
+  EXPECT_EQ(back.dimtfillclr().colorIndex(), 3);
+
+  const std::string text = DrawingWith("KX_R2007", kLaterGroups);
+  const std::vector<std::uint8_t> textBytes(text.begin(), text.end());
+  const auto [ok, refused] = kxp::testing::mutateRecord(
+      textBytes, 300, 0x0d1f2007u,
+      [](const std::vector<std::uint8_t>& b) {
+        ZcDbDatabase db(false, true);
+        return kxp::ReadDxfText(db, std::string(b.begin(), b.end()));
+      },
+      false);
+  EXPECT_EQ(ok + refused, 300);
 }
 
 }  // namespace
