@@ -47,7 +47,12 @@ phase() {  # phase NAME CMD... : runs CMD pinned, records "NAME wall user sys"
 
 phase configure bash "$scratch/src/tools/build.sh" --configure-only --build-dir "$scratch/build"
 phase build bash "$scratch/src/tools/build.sh" --jobs "$jobs" --build-dir "$scratch/build"
-phase test ctest --test-dir "$scratch/build" --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-1500}"
+# The tests tools/run-tests.sh runs by default (CI's build registers no header check anyway).
+# shellcheck source=tools/test-selection.sh
+source "$top/tools/test-selection.sh"
+# shellcheck disable=SC2046
+phase test ctest --test-dir "$scratch/build" --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-1500}" \
+  $(kx_default_exclusions)
 
 printf '\nci-time on cores %s (%s jobs), %s\n' "$cores" "$jobs" "$(git -C "$top" rev-parse --short "$rev")"
 awk '{w+=$2; c+=$3+$4; printf "  %-10s wall %6.1f min   cpu %6.1f min\n", $1, $2/60, ($3+$4)/60}

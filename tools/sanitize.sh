@@ -4,12 +4,16 @@
 #   --build-dir DIR     build folder (default ./build-asan)
 #   --jobs N            parallel build and test jobs (default: all cores)
 #   --build-only        build, do not run the tests
-#   anything else       passed to ctest (e.g. -R Hatch, -L platform)
+#   anything else       passed to ctest (e.g. -R Hatch, -L platform); as in
+#                       tools/run-tests.sh, the header check (label `headers`) runs only
+#                       when chosen (-L headers)
 # Leak reports inside third-party libraries are suppressed by tools/lsan.supp;
 # everything else (a leak of ours, any undefined behaviour) fails the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# shellcheck source=tools/test-selection.sh
+source tools/test-selection.sh
 dir=build-asan; jobs=$(nproc); build_only=; ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -47,4 +51,5 @@ cd "$dir"
 # The one limit of every test (the end-to-end tests' host runs set none of their own; the
 # sanitized scenario runs many times slower than a plain build, more on a busy machine);
 # KX_TEST_TIMEOUT (seconds) sets another.
-ctest --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-3600}" "${ctest_args[@]}"
+ctest --output-on-failure --parallel "$jobs" --timeout "${KX_TEST_TIMEOUT:-3600}" \
+  $(kx_default_exclusions "${ctest_args[@]}") "${ctest_args[@]}"

@@ -1937,14 +1937,15 @@ private:
     return names;
   }
 
-  // A dimension style's text style (340) and arrow blocks (341-344) by name;
-  // other names are ignored. Each is reported.
+  // A dimension style's text style (340), arrow blocks (341-344) and line
+  // types (345-347) by name; other names are ignored. Each is reported.
   void resolvePointerNames(ZcDbObject* obj, const Entry& e, const std::vector<std::pair<int, std::wstring>>& names) {
     auto* style = ZcDbDimStyleTableRecord::cast(obj);
     for (const auto& [c, name] : names) {
       ZcDbObjectId id;
       if (style != nullptr && c == 340) id = recordByName(DbRoot::kTextStyleTable, name);
       else if (style != nullptr && c >= 341 && c <= 344) id = recordByName(DbRoot::kBlockTable, name);
+      else if (style != nullptr && c >= 345 && c <= 347) id = recordByName(DbRoot::kLinetypeTable, name);
       std::wstring note = recordLabel(e) + L": group " + std::to_wstring(c) + L" holds the name \"" + name + L"\"";
       if (id.isNull()) {
         warn(note + L" where a handle belongs; ignored");
@@ -1956,7 +1957,10 @@ private:
         case 341: style->setDimldrblk(id); break;
         case 342: style->setDimblk(id); break;
         case 343: style->setDimblk1(id); break;
-        default: style->setDimblk2(id); break;
+        case 344: style->setDimblk2(id); break;
+        case 345: style->setDimltype(id); break;
+        case 346: style->setDimltex1(id); break;
+        default: style->setDimltex2(id); break;
       }
       warn(note + L" where a handle belongs; resolved by name");
     }

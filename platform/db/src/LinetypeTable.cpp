@@ -2,8 +2,6 @@
 #include <db/LinetypeTable.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -21,18 +19,6 @@ constexpr int kAbsoluteRotation = 1;
 constexpr int kTextElement = 2;
 constexpr int kShapeElement = 4;
 
-// A rotation in degrees for DXF: the shortest decimal that reads back as the
-// same radians, so that an angle read as 30 is written as 30.
-double shapeRotationDegrees(double radians) {
-  const double degrees = kxp::RadToDeg(radians);
-  for (int digits = 15; digits < 17; ++digits) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*g", digits, degrees);
-    const double shorter = std::strtod(text, nullptr);
-    if (kxp::DegToRad(shorter) == radians) return shorter;
-  }
-  return degrees;
-}
 }  // namespace
 
 ZcDbLinetypeTable::ZcDbLinetypeTable() = default;
@@ -303,7 +289,7 @@ Zcad::ErrorStatus ZcDbLinetypeTableRecord::dxfOutFields(ZcDbDxfFiler* filer) con
       filer->writeInt16(static_cast<ZcDb::DxfCode>(75), static_cast<std::int16_t>(d.shapeNumber));
       filer->writeObjectId(ZcDb::kDxfHardPointerId, d.style);
       filer->writeDouble(ZcDb::kDxfShapeScale, d.scale);
-      filer->writeDouble(ZcDb::kDxfAngle, shapeRotationDegrees(d.rotation));
+      filer->writeDouble(ZcDb::kDxfAngle, kxp::DxfDegrees(d.rotation));
       filer->writeDouble(ZcDb::kDxfShapeXOffset, d.offsetX);
       filer->writeDouble(ZcDb::kDxfShapeYOffset, d.offsetY);
       if (flags & kTextElement) filer->writeString(ZcDb::kDxfCLShapeText, d.text);

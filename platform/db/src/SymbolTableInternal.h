@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +59,18 @@ ZcDbObjectId RbId(const resbuf& rb);
 constexpr double kPi = 3.14159265358979323846;
 inline double RadToDeg(double r) { return r * 180.0 / kPi; }
 inline double DegToRad(double d) { return d * kPi / 180.0; }
+// An angle in degrees for DXF: the shortest decimal that reads back as the
+// same radians, so that an angle read as 30 is written as 30.
+inline double DxfDegrees(double radians) {
+  const double degrees = RadToDeg(radians);
+  for (int digits = 15; digits < 17; ++digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", digits, degrees);
+    const double shorter = std::strtod(text, nullptr);
+    if (DegToRad(shorter) == radians) return shorter;
+  }
+  return degrees;
+}
 
 // Whether the records a table lists are sound (the check of a drawing read
 // from a file): each a record of the table's kind owned by the table, named

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <db/Extents.h>
 #include <dbent/Arc.h>
@@ -20,6 +23,7 @@
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
+#include <rx/ModuleLoader.h>
 
 #include "BulgeGeom.h"
 #include "EntitySupport.h"
@@ -1271,12 +1275,46 @@ Zcad::ErrorStatus ZcDbHatch::getArea(double& area) const {
 
 // --- drawing ---
 
+namespace {
+// The host's message for a pattern hatch drawn solid: its handle, pattern and
+// scale, and how many lines it has (-1: too many to evaluate).
+std::wstring DrawnSolidMessage(const ZcDbObjectId& id, const wchar_t* pattern, double scale, long long lines) {
+  std::wstring text = L"Hatch";
+  if (!id.isNull()) {
+    wchar_t handle[32] = L"";
+    id.handle().getIntoAsciiBuffer(handle, 32);
+    text += L" " + std::wstring(handle);
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, "%g", scale);
+  text += L" (pattern " + std::wstring(pattern) + L", scale " + std::wstring(number, number + std::strlen(number)) + L")";
+  if (lines < 0) text += L" is too dense to evaluate";
+  else text += L" has " + std::to_wstring(lines) + L" lines, more than " + std::to_wstring(ZcDbHatch::kMaxDrawnHatchLines);
+  return text + L"; drawn solid.";
+}
+}  // namespace
+
 bool ZcDbHatch::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return true;
   const Data& d = *mData;
   const ZcGeMatrix3d ecs = EcsToWorld(d.normal);
-  if (d.isSolid()) {
+  bool solid = d.isSolid();
+  if (!solid) {
+    if (!d.linesValid) mData->evaluate();
+    // Too many lines to draw in reasonable time (or to evaluate at all):
+    // the hatch draws as its filled area, and the host is told once.
+    const bool tooDense = d.linesStatus == Zcad::eOutOfRange;
+    if (tooDense || d.lines.size() > static_cast<std::size_t>(kMaxDrawnHatchLines)) {
+      solid = true;
+      if (!d.toldSolid) {
+        mData->toldSolid = true;
+        kxp::HostMessage(DrawnSolidMessage(objectId(), d.patternName.GetString(), d.scale,
+                                           tooDense ? -1 : static_cast<long long>(d.lines.size())));
+      }
+    }
+  }
+  if (solid) {
     const Rings r = buildRings(d.loops, d.style);
     std::vector<ZcGePoint3d> pts;
     ZcGePoint3d first;
@@ -1304,7 +1342,6 @@ bool ZcDbHatch::worldDraw(ZcGiWorldDraw* mode) {
     traits.setFillType(oldFill);
     return true;
   }
-  if (!d.linesValid) mData->evaluate();
   for (const HatchLine& l : d.lines) {
     const ZcGePoint3d pts[2] = {toWorld(ecs, d.elevation, l.a), toWorld(ecs, d.elevation, l.b)};
     mode->geometry().polyline(2, pts);

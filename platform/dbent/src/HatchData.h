@@ -99,8 +99,14 @@ struct ZcDbHatch::Data {
   Zcad::ErrorStatus linesStatus = Zcad::eOk;
   std::vector<kxp::hatch::HatchLine> lines;
 
+  // Whether the host was told that this hatch draws solid (too many lines).
+  bool toldSolid = false;
+
   bool isSolid() const;
-  void invalidate() { linesValid = false; }
+  void invalidate() {
+    linesValid = false;
+    toldSolid = false;
+  }
   // Rebuilds the definitions from the pattern's source (user-defined lines,
   // or the shipped file); false when the file does not know the pattern.
   bool rebuildDefinitions();

@@ -43,6 +43,7 @@
 #include <gi/RecordingDraw.h>
 #include <gi/Renderer.h>
 #include <mfc/Utf16.h>
+#include <rx/ModuleLoader.h>
 
 #include "CurveTestSupport.h"
 
@@ -425,6 +426,87 @@ TEST(Hatch, LoopsAreCheckedAndReadBackInBothForms) {
   EXPECT_EQ(g.removeLoopAt(5), Zcad::eInvalidIndex);
   EXPECT_EQ(g.removeLoopAt(0), Zcad::eOk);
   EXPECT_EQ(g.numLoops(), 1);
+}
+
+// A pattern hatch with more lines than a drawing draws shows as its filled
+// area, and the host hears of it once; one line fewer still draws its lines.
+// The counts come from the geometry: horizontal lines 1 apart through the
+// origin over the square (0.5, 0.5)-(n + 0.5, n + 0.5) are y = 1 .. n.
+TEST(Hatch, TooManyLinesDrawSolidWithOneMessage) {
+  std::vector<std::wstring> told;
+  const kxp::HostMessageSink old = kxp::SetHostMessageSink([&](const std::wstring& t) { told.push_back(t); });
+  struct Case {
+    const char* what;
+    int side;        // n: the square's side, and its line count at spacing 1
+    double spacing;
+    bool solid;
+  };
+  const int limit = ZcDbHatch::kMaxDrawnHatchLines;
+  const Case cases[] = {
+      {"at the limit", limit, 1.0, false},
+      {"one line over", limit + 1, 1.0, true},
+      // 1e8 lines: too many even to evaluate.
+      {"far too dense", 1000, 1e-5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    ZcDbHatch h;
+    ASSERT_EQ(h.appendLoop(ZcDbHatch::kExternal, square(0.5, 0.5, c.side), ZcGeDoubleArray()), Zcad::eOk);
+    ASSERT_EQ(h.setPattern(ZcDbHatch::kUserDefined, L"_USER"), Zcad::eOk);
+    ASSERT_EQ(h.setPatternSpace(c.spacing), Zcad::eOk);
+    if (c.spacing == 1.0) {
+      EXPECT_EQ(h.numHatchLines(), c.side);
+    }
+    kxp::RecordingDraw rec;
+    for (int pass = 0; pass < 2; ++pass) {
+      rec.clear();
+      ASSERT_TRUE(h.worldDraw(&rec));
+      if (c.solid) {
+        ASSERT_EQ(rec.count(GiCall::Polygon), 1);
+        EXPECT_EQ(rec.count(GiCall::Polyline), 0);
+        const auto* fill = rec.first(GiCall::Polygon);
+        EXPECT_EQ(fill->traits.fillType, kZcGiFillAlways);
+        // The square's four corners and the closing point.
+        ASSERT_EQ(fill->points.size(), 5u);
+        auto onSide = [&](double v) { return std::fabs(v - 0.5) < 1e-9 || std::fabs(v - 0.5 - c.side) < 1e-9; };
+        for (const auto& p : fill->points) EXPECT_TRUE(onSide(p.x) && onSide(p.y)) << p.x << "," << p.y;
+      } else {
+        EXPECT_EQ(rec.count(GiCall::Polyline), c.side);
+        EXPECT_EQ(rec.count(GiCall::Polygon), 0);
+      }
+    }
+    if (c.solid) {
+      ASSERT_EQ(told.size(), 1u);  // once for the hatch, not once per drawing
+      EXPECT_NE(told[0].find(L"drawn solid"), std::wstring::npos) << told[0];
+    } else {
+      EXPECT_TRUE(told.empty());
+    }
+    // A change of pattern is a new hatch to tell about.
+    told.clear();
+    ASSERT_EQ(h.setPatternSpace(c.spacing * 0.5), Zcad::eOk);
+    rec.clear();
+    ASSERT_TRUE(h.worldDraw(&rec));
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(rec.count(GiCall::Polygon), 1);
+  }
+
+  // A picture of the dense hatch is one filled ring, not ten thousand lines.
+  ZcDbHatch dense;
+  ASSERT_EQ(dense.appendLoop(ZcDbHatch::kExternal, square(0.5, 0.5, 1000), ZcGeDoubleArray()), Zcad::eOk);
+  ASSERT_EQ(dense.setPattern(ZcDbHatch::kPreDefined, L"ANSI31"), Zcad::eOk);
+  ASSERT_EQ(dense.setPatternScale(0.01), Zcad::eOk);
+  kxp::RenderOptions o;
+  o.widthPx = 100;
+  o.heightPx = 100;
+  kxp::Renderer r(o);
+  ASSERT_EQ(r.addEntity(&dense), Zcad::eOk);
+  EXPECT_EQ(r.stats().rings, 1);
+  EXPECT_EQ(r.stats().chains, 0);
+  std::vector<std::uint32_t> px;
+  int w = 0, ht = 0;
+  ASSERT_EQ(r.raster(px, w, ht), Zcad::eOk);
+  kxp::SetHostMessageSink(old);
 }
 
 TEST(Hatch, DrawsLinesInItsPlaneAndSolidsAsOnePolygonWithHoles) {

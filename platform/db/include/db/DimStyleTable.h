@@ -3,6 +3,13 @@
 //
 // Each variable has a getter and a setter named as the host's (dimscale(),
 // setDimscale(...)), and its DXF group code of the DIMSTYLE record.
+//
+// DXF: subclass AcDbDimStyleTableRecord, name (2) and flags (the first 70),
+// then the variables in ascending group code as other programs write them
+// (3, 4, 40-50, 69, DIMTFILLCLR as a second 70, 71-79, 90, 140-148, 170-179,
+// 271-290, 340-347, 371, 372); pointer groups only when set. Reading takes
+// the groups in any order; the first 70 is the flags, a later one
+// DIMTFILLCLR. Line types (345-347) are handles to LTYPE records.
 #pragma once
 
 #include <db/CmColor.h>
@@ -88,6 +95,37 @@
   X(dimlwd, Dimlwd, 371)        \
   X(dimlwe, Dimlwe, 372)
 
+// The variables of later releases, filed in the native record from its
+// version 2 (a record of version 1 gives their defaults): the fixed length of
+// extension lines and whether it applies, the jog angle of jogged radius
+// dimensions (radians; DXF group 50 holds degrees), the arc-length symbol,
+// the text background fill and its colour, and the line types of the
+// dimension line and of each extension line (null: by block).
+#define KXP_DIMSTYLE_DOUBLES2(X) \
+  X(dimfxl, Dimfxl, 49, 1.0)     \
+  X(dimjogang, Dimjogang, 50, 0.78539816339744831)
+
+#define KXP_DIMSTYLE_BOOLS2(X) X(dimfxlon, Dimfxlon, 290, false)
+
+#define KXP_DIMSTYLE_INTS2(X)  \
+  X(dimtfill, Dimtfill, 69, 0) \
+  X(dimarcsym, Dimarcsym, 90, 0)
+
+// DIMTFILLCLR is the record's second group 70: the first one holds its flags.
+#define KXP_DIMSTYLE_COLORS2(X) X(dimtfillclr, Dimtfillclr, 70)
+
+#define KXP_DIMSTYLE_IDS2(X)     \
+  X(dimltype, Dimltype, 345)     \
+  X(dimltex1, Dimltex1, 346)     \
+  X(dimltex2, Dimltex2, 347)
+
+// Every variable of each kind.
+#define KXP_DIMSTYLE_ALL_DOUBLES(X) KXP_DIMSTYLE_DOUBLES(X) KXP_DIMSTYLE_DOUBLES2(X)
+#define KXP_DIMSTYLE_ALL_BOOLS(X) KXP_DIMSTYLE_BOOLS(X) KXP_DIMSTYLE_BOOLS2(X)
+#define KXP_DIMSTYLE_ALL_INTS(X) KXP_DIMSTYLE_INTS(X) KXP_DIMSTYLE_INTS2(X)
+#define KXP_DIMSTYLE_ALL_IDS(X) KXP_DIMSTYLE_IDS(X) KXP_DIMSTYLE_IDS2(X)
+#define KXP_DIMSTYLE_ALL_COLORS(X) KXP_DIMSTYLE_COLORS(X) KXP_DIMSTYLE_COLORS2(X)
+
 class ZcDbDimStyleTableRecord : public ZcDbSymbolTableRecord {
 public:
   ZCRX_DECLARE_MEMBERS(ZcDbDimStyleTableRecord);
@@ -116,12 +154,12 @@ public:
 #define KXP_DECL_WEIGHT(g, S, code) \
   ZcDb::LineWeight g() const;       \
   Zcad::ErrorStatus set##S(ZcDb::LineWeight v);
-  KXP_DIMSTYLE_DOUBLES(KXP_DECL_DOUBLE)
-  KXP_DIMSTYLE_BOOLS(KXP_DECL_BOOL)
-  KXP_DIMSTYLE_INTS(KXP_DECL_INT)
+  KXP_DIMSTYLE_ALL_DOUBLES(KXP_DECL_DOUBLE)
+  KXP_DIMSTYLE_ALL_BOOLS(KXP_DECL_BOOL)
+  KXP_DIMSTYLE_ALL_INTS(KXP_DECL_INT)
   KXP_DIMSTYLE_STRINGS(KXP_DECL_STRING)
-  KXP_DIMSTYLE_IDS(KXP_DECL_ID)
-  KXP_DIMSTYLE_COLORS(KXP_DECL_COLOR)
+  KXP_DIMSTYLE_ALL_IDS(KXP_DECL_ID)
+  KXP_DIMSTYLE_ALL_COLORS(KXP_DECL_COLOR)
   KXP_DIMSTYLE_WEIGHTS(KXP_DECL_WEIGHT)
 #undef KXP_DECL_DOUBLE
 #undef KXP_DECL_BOOL
@@ -142,6 +180,9 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  // Copies every variable (not the name, flags or ownership).
+  void takeVariables(const ZcDbDimStyleTableRecord& from);
+
 #define KXP_FIELD_DOUBLE(g, S, code, def) double m_##g = def;
 #define KXP_FIELD_BOOL(g, S, code, def) bool m_##g = def;
 #define KXP_FIELD_INT(g, S, code, def) int m_##g = def;
@@ -154,12 +195,12 @@ private:
     c.setColorIndex(0);
     return c;
   }
-  KXP_DIMSTYLE_DOUBLES(KXP_FIELD_DOUBLE)
-  KXP_DIMSTYLE_BOOLS(KXP_FIELD_BOOL)
-  KXP_DIMSTYLE_INTS(KXP_FIELD_INT)
+  KXP_DIMSTYLE_ALL_DOUBLES(KXP_FIELD_DOUBLE)
+  KXP_DIMSTYLE_ALL_BOOLS(KXP_FIELD_BOOL)
+  KXP_DIMSTYLE_ALL_INTS(KXP_FIELD_INT)
   KXP_DIMSTYLE_STRINGS(KXP_FIELD_STRING)
-  KXP_DIMSTYLE_IDS(KXP_FIELD_ID)
-  KXP_DIMSTYLE_COLORS(KXP_FIELD_COLOR)
+  KXP_DIMSTYLE_ALL_IDS(KXP_FIELD_ID)
+  KXP_DIMSTYLE_ALL_COLORS(KXP_FIELD_COLOR)
   KXP_DIMSTYLE_WEIGHTS(KXP_FIELD_WEIGHT)
 #undef KXP_FIELD_DOUBLE
 #undef KXP_FIELD_BOOL

@@ -40,7 +40,10 @@
 // positive, odd depth negative, under the hatch style), exact for lines and
 // circular arcs. worldDraw: a solid hatch draws one filled polygon holding
 // all its bounding loops (islands run the other way, so they stay empty
-// under both fill rules); a pattern hatch draws its hatch lines. explode: a
+// under both fill rules); a pattern hatch draws its hatch lines, or, when
+// they are more than kMaxDrawnHatchLines or too many to evaluate, the same
+// filled polygon as a solid hatch (a pattern that fine shows as a tone
+// anyway, and a picture of a million lines takes minutes to draw). explode: a
 // pattern hatch gives lines (and points for dots); a solid one filled
 // trapezoids (ZcDbSolid) that cover its area.
 //
@@ -102,6 +105,10 @@ public:
 
   // Most hatch lines one evaluation makes.
   static constexpr int kMaxHatchLines = 1000000;
+  // Most hatch lines one drawing draws: a pattern hatch with more (or too
+  // dense to evaluate) draws as a solid fill of its loops instead, and says
+  // so once on the host's message output.
+  static constexpr int kMaxDrawnHatchLines = 10000;
 
   ZcDbHatch();
   ~ZcDbHatch() override;
