@@ -335,8 +335,9 @@ TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
 // style's own record cut inside its properties, a newer one) is refused with
 // a status and leaves the style as it was: its name, its owner and the entry
 // under which its owner knows it. The records name as owner an object the
-// drawing has not read yet, whose rename would stop the host; a refused
-// record renames nothing.
+// drawing has not read yet (a rename through it would stop the host), or a
+// node read before that knows another style under the record's name; a
+// refused record renames nothing.
 TEST_F(SlopeEditTest, AStyleRecordThatFailsIsRefusedAndChangesNothing) {
   const auto Text = [](const std::optional<CString>& message) {
     return ::testing::PrintToString(message ? std::wstring(message->GetString()) : std::wstring());
@@ -356,6 +357,19 @@ TEST_F(SlopeEditTest, AStyleRecordThatFailsIsRefusedAndChangesNothing) {
   node->setAt(CString(L"Mine"), mineId, true);
   node->close();
 
+  // A node read before, that knows a style under the name a damaged record
+  // carries.
+  auto* read = new KxDbTreeNode(CString(L"Read before"), 0);
+  ZcDbObjectId readId;
+  ASSERT_EQ(db->addZcDbObject(readId, read), Zcad::eOk);
+  auto* named = new KxDbSlope2dStyle();
+  named->setName(CString(L"Other"));
+  ZcDbObjectId namedId;
+  ASSERT_EQ(db->addZcDbObject(namedId, named), Zcad::eOk);
+  named->close();
+  read->setAt(CString(L"Other"), namedId, true);
+  read->close();
+
   // The damaged records, filed as a drawing files them.
   KxDbTableStyle table;
   table.setOwnerId(unread);
@@ -369,6 +383,8 @@ TEST_F(SlopeEditTest, AStyleRecordThatFailsIsRefusedAndChangesNothing) {
   const std::size_t styleEnd = head.buffer().size();  // the slope's version follows
   auto newer = full;
   newer[styleEnd] = 2;
+  other.setOwnerId(readId);
+  const auto ownedByRead = kxp::testing::filedBytes(other, ZcDb::kFileFiler, db);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -377,6 +393,8 @@ TEST_F(SlopeEditTest, AStyleRecordThatFailsIsRefusedAndChangesNothing) {
       {"a table style's record", kxp::testing::filedBytes(table, ZcDb::kFileFiler, db)},
       {"cut inside the properties", std::vector<std::uint8_t>(full.begin(), full.begin() + styleEnd + 10)},
       {"a newer version", newer},
+      {"cut, owned by a node read before",
+       std::vector<std::uint8_t>(ownedByRead.begin(), ownedByRead.begin() + styleEnd + 10)},
   };
   ASSERT_EQ(zcdbOpenObject(mine, mineId, ZcDb::kForWrite), Zcad::eOk);
   const auto before = kxp::testing::filedBytes(*mine);
@@ -406,6 +424,10 @@ TEST_F(SlopeEditTest, AStyleRecordThatFailsIsRefusedAndChangesNothing) {
   EXPECT_EQ(node->count(), 1);
   EXPECT_EQ(node->at(CString(L"Mine")), mineId);
   node->close();
+  ASSERT_EQ(zcdbOpenObject(read, readId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(read->count(), 1);
+  EXPECT_EQ(read->at(CString(L"Other")), namedId);
+  read->close();
 }
 
 TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
