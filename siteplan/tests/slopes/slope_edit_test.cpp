@@ -372,11 +372,11 @@ TEST_F(SlopeEditTest, AStyleRecordThatFailsIsRefusedAndChangesNothing) {
 
   // The damaged records, filed as a drawing files them.
   KxDbTableStyle table;
-  table.setOwnerId(unread);
   table.setName(CString(L"Ведомость"));
+  table.setOwnerId(unread);
   KxDbSlope2dStyle other;
-  other.setOwnerId(unread);
   other.setName(CString(L"Other"));
+  other.setOwnerId(unread);
   const auto full = kxp::testing::filedBytes(other, ZcDb::kFileFiler, db);
   kxp::MemoryDwgFiler head(ZcDb::kFileFiler, db);
   ASSERT_EQ(other.KxDbObjectStyle::dwgOutFields(&head), Zcad::eOk);
