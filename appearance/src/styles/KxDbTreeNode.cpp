@@ -339,8 +339,21 @@ Zcad::ErrorStatus KxDbTreeNode::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeString(m_strCaption);
   filer->writeInt32(static_cast<std::int32_t>(m_nData));
   filer->writeBoolean(m_bNeedSort);
-  filer->writeInt32(m_arrIds.length());
+  // An entry whose id the record cannot carry is left out: the next reading
+  // would drop it (a null id reads as a gone object), so writing it would
+  // make a save that the next save changes. A drawing file holds only the
+  // objects that exist, so there an erased object's entry (its id is filed
+  // null) and one whose object is gone are left out too; the in-session
+  // filers (undo, copies) keep an erased object's entry for its unerase.
+  const bool liveOnly = filer->filerType() == ZcDb::kFileFiler;
+  const auto filed = [liveOnly](const ZcDbObjectId& id) {
+    return !id.isNull() && !(liveOnly && (id.isErased() || !id.isResident()));
+  };
+  std::int32_t count = 0;
+  for (int i = 0; i < m_arrIds.length(); ++i) count += filed(m_arrIds[i]) ? 1 : 0;
+  filer->writeInt32(count);
   for (int i = 0; i < m_arrIds.length(); ++i) {
+    if (!filed(m_arrIds[i])) continue;
     filer->writeString(m_arrKeys[i]);
     filer->writeBoolean(m_arrKinds[i] != 0 ? 1 : 0);
     if (m_arrKinds[i] != 0)

@@ -130,9 +130,9 @@ TEST_F(StyleObjectTest, RenameKeepsTheTreeEntryInStep) {
 }
 
 // An owner held open elsewhere stops the host with the status text; an
-// erased owner (a drawing may hold one) has no entry to follow, and the
-// rename goes on.
-TEST_F(StyleObjectTest, RenameStopsOnAnOwnerHeldOpenAndGoesOnPastAnErasedOne) {
+// erased owner, or one whose object is gone or not read yet (a drawing may
+// name either), has no entry to follow, and the rename goes on.
+TEST_F(StyleObjectTest, RenameStopsOnAnOwnerHeldOpenAndGoesOnPastOneThatIsGone) {
   const ZcDbObjectId a = AddStyle(L"Alpha");
   {
     KxDbTreeNode* folder = nullptr;
@@ -158,6 +158,13 @@ TEST_F(StyleObjectTest, RenameStopsOnAnOwnerHeldOpenAndGoesOnPastAnErasedOne) {
   EXPECT_FALSE(message.has_value()) << message->GetString();
   EXPECT_EQ(set->name(), CString(L"Other"));
   EXPECT_EQ(set->modifiedName(), LoginName());
+  // A handle the drawing has a slot for but no object.
+  ZcDbObjectId unread;
+  ASSERT_EQ(db->getZcDbObjectId(unread, true, ZcDbHandle(0x7FFFFFF0ull)), Zcad::eOk);
+  set->setOwnerId(unread);
+  const std::optional<CString> unreadMessage = kxp::testing::CaptureAbort([&] { set->setName(CString(L"Third")); });
+  EXPECT_FALSE(unreadMessage.has_value()) << unreadMessage->GetString();
+  EXPECT_EQ(set->name(), CString(L"Third"));
   set->close();
 }
 

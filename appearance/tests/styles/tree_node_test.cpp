@@ -3,6 +3,7 @@
 #include <appearance/KxDbTreeNode.h>
 
 #include <db/Database.h>
+#include <db/DwgFile.h>
 #include <db/IdMapping.h>
 #include <db/Xrecord.h>
 
@@ -291,6 +292,46 @@ TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
     EXPECT_EQ(probe.caption(), CString(L"untouched")) << c.version;
     EXPECT_EQ(probe.count(), 0);
   }
+}
+
+// A child erased by itself (any class but a node or a style) keeps its entry
+// in the session, for its unerase; a drawing file holds no erased object, so
+// the save leaves its entry out, and saving what was read gives the same
+// bytes.
+TEST_F(TreeNodeTest, ASaveLeavesOutTheEntryOfAnErasedChild) {
+  const ZcDbObjectId kid = AddNode(L"kid"), note = AddXrecord(), link = AddXrecord();
+  {
+    Open node(root);
+    node->setAt(CString(L"Kid"), kid, true);
+    node->setAt(CString(L"Note"), note, true);
+    node->setAtReference(CString(L"Link"), link);
+  }
+  for (const ZcDbObjectId& id : {note, link}) {
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(obj->erase(), Zcad::eOk);
+    obj->close();
+  }
+  {
+    Open node(root, ZcDb::kForRead);
+    EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"Kid", L"Note", L"Link"}));
+    // An in-session copy keeps the entries.
+    KxDbTreeNode copy;
+    ASSERT_EQ(kxp::testing::readBytesInto(copy, sttest::Filed(*node.node)), Zcad::eOk);
+    EXPECT_EQ(Keys(&copy), (std::vector<std::wstring>{L"Kid", L"Note", L"Link"}));
+  }
+  std::vector<std::uint8_t> first, second;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*db, first, kxp::DrawingPacking::kStored), Zcad::eOk);
+  ZcDbDatabase read(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(read, first.data(), first.size()), Zcad::eOk);
+  ZcDbObjectId readRoot;
+  ASSERT_EQ(read.getZcDbObjectId(readRoot, false, root.handle()), Zcad::eOk);
+  {
+    Open node(readRoot, ZcDb::kForRead);
+    EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"Kid"}));
+  }
+  ASSERT_EQ(kxp::WriteDrawingBytes(read, second, kxp::DrawingPacking::kStored), Zcad::eOk);
+  EXPECT_TRUE(first == second) << first.size() << " bytes, then " << second.size();
 }
 
 TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {

@@ -2,6 +2,7 @@
 // the update of the slopes that use it.
 #include "KxDbSlope2dStyle.h"
 #include "KxTcSlope2dPropertyFiling.h"
+#include <appearance/KxStFiling.h>
 #include <primitives/KxDbFiling.h>
 
 #include <db/DwgFiler.h>
@@ -118,25 +119,22 @@ Zcad::ErrorStatus KxDbSlope2dStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSlope2dStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Read in place and put the style's values back when the record fails.
-  // The object's own fields (owner, reactors, extension dictionary, xdata)
-  // are read here and change only when their part reads whole; assigning a
-  // style copies the style's values alone, so reading into a copy would drop
-  // them.
-  const KxDbSlope2dStyle saved(*this);
-  const ZcDbObjectId savedOwner = ownerId();
-  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
-  std::uint32_t version = 0;
-  if (es == Zcad::eOk) es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
-  if (es == Zcad::eOk) {
-    KxTcSlope2dPropertyFiling::read(filer, *this, true, true);
-    es = filer->filerStatus();
-  }
-  if (es != Zcad::eOk) {
-    *this = saved;
-    if (ownerId() != savedOwner) setOwnerId(savedOwner);
-  }
-  return es;
+  // A record that fails puts the style back by reading its own saved record:
+  // the object's fields (the owner first) come back before the style's, and
+  // the name comes back as a field. Putting it back by assignment renamed the
+  // owner's entry through the owner the failed record had named (from a
+  // damaged file, an object not read yet), and a rename whose owner cannot
+  // be opened stops the host.
+  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in);
+    std::uint32_t version = 0;
+    if (es == Zcad::eOk) es = kxob::dwgInVersion(in, kCurrentVersionNumber, version);
+    if (es == Zcad::eOk) {
+      KxTcSlope2dPropertyFiling::read(in, *this, true, true);
+      es = in->filerStatus();
+    }
+    return es;
+  });
 }
 
 void KxDbSlope2dStyle::referenceUpdate() {

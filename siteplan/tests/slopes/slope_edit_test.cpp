@@ -7,6 +7,10 @@
 
 #include "SitePlanTestSupport.h"
 
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <rx/testing/AbortCapture.h>
+
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -325,6 +329,105 @@ TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
   EXPECT_EQ(untouched.slopeType(), KxDbSlope2d::kReinforced);
   const auto counts = kxp::testing::mutateIntoFresh<KxDbSlope2dStyle>(bytes, 1000, tctest::Mutate.seed);
   EXPECT_GT(counts.second, 0);
+}
+
+// A record that fails to read as a slope style (a table style's record, the
+// style's own record cut inside its properties, a newer one) is refused with
+// a status and leaves the style as it was: its name, its owner and the entry
+// under which its owner knows it. The records name as owner an object the
+// drawing has not read yet (a rename through it would stop the host), or a
+// node read before that knows another style under the record's name; a
+// refused record renames nothing.
+TEST_F(SlopeEditTest, AStyleRecordThatFailsIsRefusedAndChangesNothing) {
+  const auto Text = [](const std::optional<CString>& message) {
+    return ::testing::PrintToString(message ? std::wstring(message->GetString()) : std::wstring());
+  };
+  ZcDbObjectId unread;
+  ASSERT_EQ(db->getZcDbObjectId(unread, true, ZcDbHandle(0x7FFFFFF0ull)), Zcad::eOk);
+  auto* node = new KxDbTreeNode(CString(L"Slope styles"), 0);
+  ZcDbObjectId nodeId;
+  ASSERT_EQ(db->addZcDbObject(nodeId, node), Zcad::eOk);
+  node->close();
+  auto* mine = new KxDbSlope2dStyle();
+  mine->setName(CString(L"Mine"));
+  ZcDbObjectId mineId;
+  ASSERT_EQ(db->addZcDbObject(mineId, mine), Zcad::eOk);
+  mine->close();
+  ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForWrite), Zcad::eOk);
+  node->setAt(CString(L"Mine"), mineId, true);
+  node->close();
+
+  // A node read before, that knows a style under the name a damaged record
+  // carries.
+  auto* read = new KxDbTreeNode(CString(L"Read before"), 0);
+  ZcDbObjectId readId;
+  ASSERT_EQ(db->addZcDbObject(readId, read), Zcad::eOk);
+  auto* named = new KxDbSlope2dStyle();
+  named->setName(CString(L"Other"));
+  ZcDbObjectId namedId;
+  ASSERT_EQ(db->addZcDbObject(namedId, named), Zcad::eOk);
+  named->close();
+  read->setAt(CString(L"Other"), namedId, true);
+  read->close();
+
+  // The damaged records, filed as a drawing files them.
+  KxDbTableStyle table;
+  table.setName(CString(L"Ведомость"));
+  table.setOwnerId(unread);
+  KxDbSlope2dStyle other;
+  other.setName(CString(L"Other"));
+  other.setOwnerId(unread);
+  const auto full = kxp::testing::filedBytes(other, ZcDb::kFileFiler, db);
+  kxp::MemoryDwgFiler head(ZcDb::kFileFiler, db);
+  ASSERT_EQ(other.KxDbObjectStyle::dwgOutFields(&head), Zcad::eOk);
+  const std::size_t styleEnd = head.buffer().size();  // the slope's version follows
+  auto newer = full;
+  newer[styleEnd] = 2;
+  other.setOwnerId(readId);
+  const auto ownedByRead = kxp::testing::filedBytes(other, ZcDb::kFileFiler, db);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a table style's record", kxp::testing::filedBytes(table, ZcDb::kFileFiler, db)},
+      {"cut inside the properties", std::vector<std::uint8_t>(full.begin(), full.begin() + styleEnd + 10)},
+      {"a newer version", newer},
+      {"cut, owned by a node read before",
+       std::vector<std::uint8_t>(ownedByRead.begin(), ownedByRead.begin() + styleEnd + 10)},
+  };
+  ASSERT_EQ(zcdbOpenObject(mine, mineId, ZcDb::kForWrite), Zcad::eOk);
+  const auto before = kxp::testing::filedBytes(*mine);
+  for (const Case& c : cases) {
+    Zcad::ErrorStatus es = Zcad::eOk;
+    const std::optional<CString> abort = kxp::testing::CaptureAbort(
+        [&] { es = kxp::testing::readBytesInto(*mine, c.bytes, ZcDb::kFileFiler, db); });
+    EXPECT_FALSE(abort.has_value()) << c.what << ": " << Text(abort);
+    EXPECT_NE(es, Zcad::eOk) << c.what;
+    EXPECT_EQ(mine->name(), CString(L"Mine")) << c.what;
+    EXPECT_EQ(mine->ownerId(), nodeId) << c.what;
+    EXPECT_TRUE(kxp::testing::filedBytes(*mine) == before) << c.what;
+  }
+  // Damaged copies of the table style's record: none stops the host.
+  const auto tableBytes = cases[0].bytes;
+  const std::optional<CString> abort = kxp::testing::CaptureAbort([&] {
+    kxp::testing::mutateRecord(tableBytes, 300, tctest::Mutate.seed, [&](const std::vector<std::uint8_t>& bytes) {
+      const auto prior = kxp::testing::filedBytes(*mine);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*mine, bytes, ZcDb::kFileFiler, db);
+      if (es != Zcad::eOk) EXPECT_TRUE(kxp::testing::filedBytes(*mine) == prior);
+      return es;
+    });
+  });
+  EXPECT_FALSE(abort.has_value()) << Text(abort);
+  mine->close();
+  ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(node->count(), 1);
+  EXPECT_EQ(node->at(CString(L"Mine")), mineId);
+  node->close();
+  ASSERT_EQ(zcdbOpenObject(read, readId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(read->count(), 1);
+  EXPECT_EQ(read->at(CString(L"Other")), namedId);
+  read->close();
 }
 
 TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
