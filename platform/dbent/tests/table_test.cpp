@@ -39,6 +39,7 @@
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/RegAppTable.h>
+#include <db/Resbuf.h>
 #include <dbent/Line.h>
 #include <dbent/Solid.h>
 #include <dbent/Text.h>
