@@ -1188,7 +1188,7 @@ private:
   }
   Zcad::ErrorStatus fail(Zcad::ErrorStatus es, std::size_t group, const wchar_t* what) {
     CString msg;
-    if (group < mF.groupCount()) msg.Format(L"\nError: line %u: %s", mF.lineOfGroup(group), what);
+    if (group < mF.groupCount()) msg.Format(L"\nError: %s: %s", mF.placeOfGroup(group).c_str(), what);
     else msg.Format(L"\nError: at the end of the text: %s", what);
     mMessage = msg.GetString();
     return es;

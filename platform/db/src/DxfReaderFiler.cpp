@@ -22,6 +22,7 @@
 #include "CodePages.h"
 #include "DbInternal.h"
 #include "DrawingFileIO.h"
+#include "DxfBinary.h"
 
 namespace kxp {
 
@@ -347,9 +348,24 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   mByLayerLinetype = ZcDbObjectId();
   resetFilerStatus();
   if (text.size() > kMaxTextSize) return setError(Zcad::eFileTooLarge, L"\nError: the DXF text is too large");
-  static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
-  if (text.compare(0, kBinary.size(), kBinary) == 0)
-    return setError(Zcad::eInvalidInput, L"\nError: binary DXF is not supported");
+  // Binary DXF is read as the text it stands for: the same groups, each
+  // value as the text form writes it.
+  mBinarySource = std::string_view();
+  mBinaryCodeBytes = 0;
+  bool bytesAfterEof = false;
+  if (text.compare(0, kBinaryDxfMark.size(), kBinaryDxfMark) == 0) {
+    const BinaryDxfText binary = BinaryDxfToText(text, mBinaryText, kMaxTextSize);
+    if (binary.status != Zcad::eOk) {
+      mBinaryText = std::string();
+      return setError(binary.status, L"%s", binary.message.c_str());
+    }
+    mBinarySource = text;
+    mBinaryCodeBytes = binary.codeBytes;
+    bytesAfterEof = binary.bytesAfterEof;
+    text = mBinaryText;
+  } else if (!mBinaryText.empty()) {
+    mBinaryText = std::string();
+  }
   mText = text;
   std::size_t pos = 0;
   if (mText.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
@@ -400,6 +416,7 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
       break;
     }
   }
+  if (mBinaryCodeBytes != 0) mTextAfterEof = bytesAfterEof;
   mGroupCount = count;
   mEnd = mGroupCount;
   return Zcad::eOk;
@@ -548,6 +565,14 @@ std::uint32_t DxfReaderFiler::lineOf(const DxfGroup& g) const {
   return static_cast<std::uint32_t>(mLineMarkFeeds);
 }
 
+std::wstring DxfReaderFiler::placeOf(const DxfGroup& g, bool valueLine) const {
+  const std::uint32_t line = lineOf(g);
+  if (mBinaryCodeBytes == 0) return L"line " + std::to_wstring(line + (valueLine ? 1 : 0));
+  // The text made of binary DXF has two lines a group, the code line first.
+  const std::size_t index = line > 0 ? (line - 1) / 2 : 0;
+  return L"byte " + std::to_wstring(BinaryDxfGroupOffset(mBinarySource, mBinaryCodeBytes, index));
+}
+
 void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
   mEnd = std::min(end, mGroupCount);
   mPos = std::min(begin, mEnd);
@@ -559,7 +584,7 @@ void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
 }
 
 Zcad::ErrorStatus DxfReaderFiler::badValue(const DxfGroup& g) {
-  return setError(Zcad::eBadDxfSequence, L"\nError: line %u: invalid value for group code %d", lineOf(g) + 1,
+  return setError(Zcad::eBadDxfSequence, L"\nError: %s: invalid value for group code %d", placeOf(g, true).c_str(),
                   static_cast<int>(g.code));
 }
 

@@ -8,9 +8,11 @@
 
 #include <db/DwgFile.h>
 #include <db/DrawingCheck.h>
+#include <db/testing/BinaryDxf.h>
 #include <db/testing/SplitMix.h>
 
 #include <chrono>
+#include <functional>
 
 #include "FileTestSupport.h"
 
@@ -73,10 +75,70 @@ std::string mutate(const std::string& good, const std::vector<std::string>& line
   return joinLines(l);
 }
 
-// Reads `cases` damaged forms of `good` (see the file comment).
+void fuzzDxfReads(std::uint64_t seed, int kCases, const std::function<std::string(DxfFuzzRng&, int&)>& mutation);
+
+// The damaged form of a drawing's binary DXF (group offsets at): cut inside
+// a group, a code replaced by any 16-bit value (or a byte of a one-byte
+// code by any byte), bytes flipped, inserted or deleted, groups swapped or
+// duplicated, a length byte of a chunk or a NUL of a text changed.
+std::string mutateBinary(const std::string& good, const std::vector<std::size_t>& at, int codeBytes, DxfFuzzRng& rng,
+                         int& kind) {
+  std::string b = good;
+  const std::size_t g = rng.below(at.size());
+  const std::size_t begin = at[g], end = g + 1 < at.size() ? at[g + 1] : good.size();
+  kind = static_cast<int>(rng.below(8));
+  switch (kind) {
+    case 0: return good.substr(0, begin + rng.below(end - begin));
+    case 1:
+      if (codeBytes == 2) {
+        const auto code = static_cast<std::uint16_t>(rng.next());
+        b[begin] = static_cast<char>(code & 0xFF);
+        b[begin + 1] = static_cast<char>(code >> 8);
+      } else {
+        b[begin] = static_cast<char>(rng.next());
+      }
+      return b;
+    case 2:
+      for (std::size_t n = 1 + rng.below(4); n > 0; --n) b[begin + rng.below(end - begin)] ^= static_cast<char>(1 + rng.below(255));
+      return b;
+    case 3: {
+      std::string extra(1 + rng.below(12), ' ');
+      for (char& c : extra) c = static_cast<char>(rng.next());
+      b.insert(begin + rng.below(end - begin + 1), extra);
+      return b;
+    }
+    case 4: return b.erase(begin + rng.below(end - begin), 1 + rng.below(8));
+    case 5: {
+      if (g + 2 >= at.size()) return b;
+      const std::string first = good.substr(begin, end - begin);
+      const std::string second = good.substr(end, at[g + 2] - end);
+      return b.replace(begin, first.size() + second.size(), second + first);
+    }
+    case 6: return b.insert(begin, good.substr(begin, end - begin));
+    default: {
+      // The last byte of the group: a text's NUL or a number's or chunk's last byte.
+      b[end - 1] = static_cast<char>(rng.next());
+      return b;
+    }
+  }
+}
+
+// Reads `kCases` damaged forms of `good` (see the file comment).
 void fuzzDxfText(const std::string& good, std::uint64_t seed, int kCases) {
   const std::vector<std::string> lines = splitLines(good);
+  fuzzDxfReads(seed, kCases, [&](DxfFuzzRng& rng, int& kind) { return mutate(good, lines, rng, kind); });
+}
 
+// Reads `kCases` damaged forms of the binary DXF of `text`.
+void fuzzBinaryDxf(const std::string& text, int codeBytes, std::uint64_t seed, int kCases) {
+  std::vector<std::size_t> at;
+  const std::string good = kxp::testing::BinaryDxfOf(text, codeBytes, &at);
+  fuzzDxfReads(seed, kCases,
+               [&](DxfFuzzRng& rng, int& kind) { return mutateBinary(good, at, codeBytes, rng, kind); });
+}
+
+// Reads `kCases` damaged texts that mutation gives.
+void fuzzDxfReads(std::uint64_t seed, int kCases, const std::function<std::string(DxfFuzzRng&, int&)>& mutation) {
   DxfFuzzRng rng(seed);
   auto target = std::make_unique<ZcDbDatabase>(true);
   int failures = 0, successes = 0;
@@ -84,7 +146,7 @@ void fuzzDxfText(const std::string& good, std::uint64_t seed, int kCases) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kCases; ++i) {
     int kind = 0;
-    const std::string text = mutate(good, lines, rng, kind);
+    const std::string text = mutation(rng, kind);
     const std::int32_t objectsBefore = target->approxNumObjects();
     const ZcDbHandle seedBefore = target->handseed();
     const Zcad::ErrorStatus es = kxp::ReadDxfText(*target, text);
@@ -158,16 +220,27 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
 
 // An old file in a double-byte code page (a backslash as a second byte, an
 // escape after it) with header variables the database keeps beside its own.
+const std::string kOldCodePageFile =
+    "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n"
+    "  9\n$DIMSCALE\n 40\n2.5\n  9\n$PEXTMIN\n 10\n1.0\n 20\n2.0\n 30\n0.0\n  9\n$MIRRTEXT\n 70\n1\n"
+    "  9\n$DRAGVS\n349\n2A\n  9\n$LASTSAVEDBY\n  1\n\x83\x8C\x95\x5C\n  9\n$INSUNITS\n 70\n21\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\n\x83\x8C\x95\x5C\n"
+    " 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  5\n2A\n  8\n\x83\x8C\x95\x5C\n 10\n0.0\n 20\n0.0\n"
+    " 30\n0.0\n 40\n1.0\n  1\n\x95\x5C\\U+00B1\x83\n  0\nENDSEC\n  0\nEOF\n";
+
 TEST(DxfFileFuzzTest, DamagedOldFileInACodePageNeverCrashesAndNeverHalfLoads) {
-  const std::string good =
-      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n"
-      "  9\n$DIMSCALE\n 40\n2.5\n  9\n$PEXTMIN\n 10\n1.0\n 20\n2.0\n 30\n0.0\n  9\n$MIRRTEXT\n 70\n1\n"
-      "  9\n$DRAGVS\n349\n2A\n  9\n$LASTSAVEDBY\n  1\n\x83\x8C\x95\x5C\n  9\n$INSUNITS\n 70\n21\n  0\nENDSEC\n"
-      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\n\x83\x8C\x95\x5C\n"
-      " 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
-      "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  5\n2A\n  8\n\x83\x8C\x95\x5C\n 10\n0.0\n 20\n0.0\n"
-      " 30\n0.0\n 40\n1.0\n  1\n\x95\x5C\\U+00B1\x83\n  0\nENDSEC\n  0\nEOF\n";
-  fuzzDxfText(good, 0x636F646570ull, 1500);
+  fuzzDxfText(kOldCodePageFile, 0x636F646570ull, 1500);
+}
+
+// The binary forms of the drawing (group codes of two bytes) and of the old
+// file above (codes of one byte, some of them escaped).
+TEST(DxfFileFuzzTest, DamagedBinaryNeverCrashesAndNeverHalfLoads) {
+  kxtest::RichDrawing source = kxtest::BuildRichDrawing(false);
+  std::string good;
+  ASSERT_EQ(kxp::WriteDxfText(*source.db, good), Zcad::eOk);
+  fuzzBinaryDxf(good, 2, 0x62696E617279ull, 2000);
+  fuzzBinaryDxf(kOldCodePageFile, 1, 0x62796531ull, 1500);
 }
 
 }  // namespace

@@ -753,7 +753,7 @@ TEST(DxfFileTest, MalformedTextFailsWithAStatusAndLeavesTheDatabaseAlone) {
       {"no section", "  0\nLINE\n  0\nEOF\n", Zcad::eBadDxfSequence},
       {"unterminated section", good.substr(0, entities + 30), Zcad::eDxfPartiallyRead},
       {"no EOF", good.substr(0, good.size() - 8), Zcad::eDxfPartiallyRead},
-      {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), Zcad::eInvalidInput},
+      {"binary DXF without groups", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), Zcad::eDxfPartiallyRead},
       {"text in an integer group", good.substr(0, luprec) + "three" + good.substr(good.find('\n', luprec)),
        Zcad::eOk},  // the header takes what it understands
       {"huge integer in an object",

@@ -15,6 +15,12 @@ Usage:
                                  with the differences printed
   dxf_writers.py open FILE...    opens every FILE with ezdxf; exit status 1
                                  with the files it cannot open printed
+  dxf_writers.py binary SOURCE TEXT BIN
+                                 saves the drawing of SOURCE (a file, or a
+                                 version name for a new drawing with a LINE
+                                 from (1,2) to (3,4) and a TEXT "binary" on
+                                 layer BIN) as text DXF and as binary DXF,
+                                 with fixed dates, so both hold the same groups
 
 The corpus reproduces what other programs write: files of every version
 ezdxf writes, from R12 (no subclass markers) to R2018, with the entities and
@@ -481,11 +487,28 @@ def open_all(paths):
     return 1 if failed else 0
 
 
+def binary_pair(source, text, binary):
+    ezdxf.options.write_fixed_meta_data_for_testing = True
+    if source in VERSIONS:
+        doc = ezdxf.new(source)
+        doc.layers.add("BIN")
+        msp = doc.modelspace()
+        msp.add_line((1, 2), (3, 4), dxfattribs={"layer": "BIN"})
+        msp.add_text("binary", dxfattribs={"layer": "BIN", "insert": (5, 6)})
+    else:
+        doc = ezdxf.readfile(source)
+    doc.saveas(text)
+    doc.saveas(binary, fmt="bin")
+    return 0
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "open":
         return open_all(argv[2:])
     if len(argv) == 3 and argv[1] == "make":
         return make(argv[2])
+    if len(argv) == 5 and argv[1] == "binary":
+        return binary_pair(argv[2], argv[3], argv[4])
     if len(argv) >= 3 and argv[1] == "check":
         return check(argv[2], argv[3:])
     print(__doc__)

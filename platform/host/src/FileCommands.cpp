@@ -167,6 +167,16 @@ std::wstring FormatOf(const fs::path& path) {
     return L"native drawing file, format " + std::to_wstring(u(8, 4)) + L", drawing version " +
            std::to_wstring(u(12, 2)) + L"." + std::to_wstring(u(14, 2));
   }
+  // Binary DXF: the value of $ACADVER follows the name's NUL and the group
+  // code (one or two bytes).
+  static constexpr std::string_view kBinaryDxf("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  if (head.compare(0, kBinaryDxf.size(), kBinaryDxf) == 0) {
+    const std::size_t name = head.find(std::string_view("$ACADVER\0", 9));
+    for (std::size_t at = name + 9; name != std::string::npos && at < name + 12 && at + 6 < head.size(); ++at)
+      if (head.compare(at, 2, "AC") == 0)
+        return L"binary DXF file, version " + DxfRelease(Utf8ToWide(head.substr(at, head.find('\0', at) - at)));
+    return L"binary DXF file";
+  }
   // DXF: pairs of lines, a group code then its value; the version is the
   // value (group 1) after the variable name $ACADVER (group 9).
   std::vector<std::string_view> lines;

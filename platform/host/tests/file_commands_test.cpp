@@ -17,6 +17,7 @@
 #include <db/DwgFile.h>
 #include <db/Database.h>
 #include <db/TempFiles.h>
+#include <db/testing/BinaryDxf.h>
 #include <dbent/Line.h>
 #include <rx/ModuleLoader.h>
 
@@ -121,6 +122,16 @@ TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
   auto afterSummary = [&](const std::string& s) { return body(s.substr(s.find('\n') + 1)); };
   EXPECT_EQ(afterSummary(viaDxf), body(original));
   EXPECT_EQ(body(again), body(original));
+  // The binary form of the DXF file describes itself as such and holds the
+  // same drawing.
+  const std::string binary = (mDir / "copy.binary.dxf").string();
+  {
+    std::ofstream out(binary, std::ios::binary);
+    out << kxp::testing::BinaryDxfOf(Read(dxf), 2);
+  }
+  const std::string viaBinary = Info(binary);
+  EXPECT_THAT(viaBinary, StartsWith(binary + ": binary DXF file, version AC1027 (2013)\nRead 7 entities and "));
+  EXPECT_EQ(afterSummary(viaBinary), body(original));
 
   // A name without a known extension is read by its content.
   fs::copy_file(kxd, mDir / "site.bak");

@@ -73,6 +73,9 @@
 // - another program's ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (its data does
 //   not open with this platform's tag) is kept with its groups, its data as
 //   bytes (see db/ProxyObject.h);
+// - binary DXF (group codes of one byte up to release 12, of two from
+//   release 13 on) reads as the text DXF of the same groups (see
+//   DxfReaderFiler); its messages name byte offsets instead of lines;
 // - reading ends at the group "0 EOF": text after it is ignored (a warning);
 // - a colour index read together with a true colour is kept beside it (and
 //   written back), not derived again as the nearest palette colour;

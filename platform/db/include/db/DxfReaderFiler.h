@@ -1,4 +1,4 @@
-// The ASCII DXF reader: splits DXF text into groups and serves them, one
+// The DXF reader: splits DXF text into groups and serves them, one
 // object at a time, as a ZcDbDxfFiler to the objects' dxfIn.
 //
 // parse() checks the line structure only: every group is a code line (an
@@ -16,6 +16,9 @@
 // that are not valid UTF-8, are read in code page 1252 with "\U+XXXX"
 // escapes. Caret forms of control characters ("^J", "^ ") are turned back.
 // A read range limits the filer to the groups of one object.
+//
+// Binary DXF is taken as the text DXF of its groups (each value written as
+// the text form writes it), so every object reads the same from either.
 #pragma once
 
 #include <algorithm>
@@ -134,8 +137,11 @@ public:
   // Splits text (kept by the filer) into groups, up to the group "0 EOF"
   // (what follows it is not read); the read range becomes the whole text.
   // eInvalidDxfCode for a code line that is not a group code,
-  // eBadDxfSequence for a code line without its value line, eInvalidInput
-  // for binary DXF, eFileTooLarge above kMaxTextSize.
+  // eBadDxfSequence for a code line without its value line, eFileTooLarge
+  // above kMaxTextSize. Binary DXF (bytes that start with its sentinel) is
+  // read as the text it stands for (see DxfBinary.h): a value the bytes end
+  // inside of or a text without its NUL give eBadDxfSequence, a group code
+  // without a value kind eInvalidDxfCode, a damaged sentinel eInvalidInput.
   Zcad::ErrorStatus parse(std::string text);
   // The same over text the caller keeps unchanged while the filer reads.
   Zcad::ErrorStatus parseView(std::string_view text);
@@ -192,6 +198,13 @@ public:
   // messages only; from the last group asked for, so a message per record
   // costs the distance between them, not the text before it).
   std::uint32_t lineOf(const DxfGroup& g) const;
+  // Where a group stands, for messages: "line N" (its code line, or with
+  // valueLine its value line) in a text, "byte N" (where the group starts)
+  // in binary DXF.
+  std::wstring placeOf(const DxfGroup& g, bool valueLine = false) const;
+  std::wstring placeOfGroup(std::size_t index) const { return placeOf(group(index)); }
+  // The width of the group codes of binary DXF (1 or 2), 0 for a text.
+  int binaryCodeBytes() const { return mBinaryCodeBytes; }
   std::string_view rawValue(std::size_t index) const { return rawValue(group(index)); }
   std::uint32_t lineOfGroup(std::size_t index) const { return lineOf(group(index)); }
   // The value as text (encoding and caret forms decoded).
@@ -294,6 +307,11 @@ private:
   ZcDbDatabase* mpDb;
   std::string mOwned;     // the text parse() was given
   std::string_view mText;  // the text read
+  // Binary DXF: the text made of it, the bytes it was made of (kept by the
+  // caller or in mOwned) and the width of their group codes.
+  std::string mBinaryText;
+  std::string_view mBinarySource;
+  int mBinaryCodeBytes = 0;
   // The last offset lineOf counted to and the line feeds before it.
   mutable std::size_t mLineMarkOffset = 0;
   mutable std::size_t mLineMarkFeeds = 0;
