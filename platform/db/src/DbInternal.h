@@ -299,8 +299,7 @@ bool FileHeldAgainst(const wchar_t* path, const ZcDbDatabase* db, bool forWrite)
 // the native file keeps them as any xrecord, and readers of either age take
 // it). The chain: per variable its name (3), then per group its code (70)
 // and its value text (1). DXF files carry them in their header instead: the
-// DXF writer writes the xrecord without its data (so that it keeps its
-// handle through DXF), and the DXF reader fills it from the header.
+// DXF writer leaves the entry and the xrecord out.
 constexpr const wchar_t* kDxfHeaderVariablesKey = L"KX_DXF_HEADER_VARIABLES";
 
 }  // namespace kxp

@@ -270,6 +270,10 @@ Zcad::ErrorStatus ZcDbDictionary::dxfOutFields(ZcDbDxfFiler* filer) const {
   for (const auto& kv : mEntries) {
     // A DXF file defines no erased object: its entry is left out.
     if (filer->filerType() == ZcDb::kFileFiler && kv.second.id.isErased()) continue;
+    // The header variables kept from a DXF file go back into its header.
+    if (filer->filerType() == ZcDb::kFileFiler && kv.second.name == kxp::kDxfHeaderVariablesKey && database() &&
+        objectId() == database()->namedObjectsDictionaryId())
+      continue;
     filer->writeString(static_cast<ZcDb::DxfCode>(3), kv.second.name);  // entry name
     filer->writeObjectId(mHard ? ZcDb::kDxfHardOwnershipId : ZcDb::kDxfSoftOwnershipId, kv.second.id);
   }

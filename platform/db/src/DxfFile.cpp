@@ -962,6 +962,14 @@ private:
   Zcad::ErrorStatus writeObjects() {
     mF.writeRaw(0, "SECTION");
     mF.writeRaw(2, "OBJECTS");
+    // The kept header variables went out in the header.
+    {
+      ReadOpen nod(mDb.namedObjectsDictionaryId());
+      ZcDbObjectId kept;
+      if (const ZcDbDictionary* d = ZcDbDictionary::cast(nod.get());
+          d != nullptr && d->getAt(kDxfHeaderVariablesKey, kept) == Zcad::eOk && isLive(kept.stub()))
+        markWritten(kept.stub());
+    }
     Zcad::ErrorStatus es = writeObject(mDb.namedObjectsDictionaryId());
     if (es != Zcad::eOk) return es;
     for (DbStub* s : mLive) {
@@ -3029,7 +3037,18 @@ private:
     x->setFromRbChain(chain.get());
     BuildWrite w(d);
     ZcDbObjectId id;
-    if (d->setAt(kDxfHeaderVariablesKey, x, id) != Zcad::eOk) delete x;
+    // The record takes the first handle past every object of the drawing
+    // rather than the seed: a DXF file carries the variables in its header,
+    // not the record, so reading that file again makes the record again,
+    // under the same handle and without moving the seed.
+    DatabaseImpl& impl = mDb.impl();
+    std::uint64_t past = 0;
+    for (const ZcDbObjectId& o : mDb.allObjectIds(false)) past = std::max(past, o.handle().value() + 1);
+    while (past != 0 && past < impl.handseed && impl.find(past) != nullptr) ++past;
+    if (past != 0 && past < impl.handseed) impl.nextHandle = past;
+    const Zcad::ErrorStatus es = d->setAt(kDxfHeaderVariablesKey, x, id);
+    impl.nextHandle = 0;
+    if (es != Zcad::eOk) delete x;
     else x->close();
   }
 

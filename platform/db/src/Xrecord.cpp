@@ -2,7 +2,6 @@
 #include <db/Xrecord.h>
 
 #include <db/AdsNames.h>
-#include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
 #include <db/Resbuf.h>
@@ -13,21 +12,7 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbXrecord, L"AcDbXrecord", ZcDbObject, L"XRECORD
 
 namespace {
 constexpr std::uint32_t kXrecordVersion = 1;
-
-// Whether the xrecord is the one in which the drawing keeps the header
-// variables of its DXF file (the named-objects dictionary's entry).
-bool keepsDxfHeaderVariables(const ZcDbXrecord& x) {
-  ZcDbDatabase* db = x.database();
-  if (db == nullptr || x.ownerId().isNull() || x.ownerId() != db->namedObjectsDictionaryId()) return false;
-  ZcDbObject* obj = nullptr;
-  if (zcdbOpenObject(obj, x.ownerId(), ZcDb::kForRead) != Zcad::eOk) return false;
-  ZcDbObjectId id;
-  const ZcDbDictionary* d = ZcDbDictionary::cast(obj);
-  const bool kept = d != nullptr && d->getAt(kxp::kDxfHeaderVariablesKey, id) == Zcad::eOk && id == x.objectId();
-  obj->close();
-  return kept;
 }
-}  // namespace
 
 ZcDbXrecord::ZcDbXrecord() = default;
 ZcDbXrecord::~ZcDbXrecord() { zcutRelRb(mpData); }
@@ -113,10 +98,6 @@ Zcad::ErrorStatus ZcDbXrecord::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbXrecord");
   filer->writeInt16(static_cast<ZcDb::DxfCode>(280), static_cast<std::int16_t>(mMergeStyle));
-  // A DXF file carries the kept header variables in its header: the record
-  // goes out empty, so that it keeps its handle (the reader fills it again
-  // from the header) without the file giving each variable twice.
-  if (filer->filerType() == ZcDb::kFileFiler && keepsDxfHeaderVariables(*this)) return filer->filerStatus();
   for (const resbuf* rb = mpData; rb; rb = rb->rbnext) filer->writeItem(*rb);
   return filer->filerStatus();
 }

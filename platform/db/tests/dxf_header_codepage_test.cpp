@@ -133,15 +133,17 @@ TEST(DxfHeaderVariablesTest, VariablesTheDatabaseDoesNotHoldComeBackAsRead) {
     std::vector<std::string> inOrder(in.order.begin() + 1, in.order.end() - 1);
     EXPECT_EQ(keptOrder, inOrder);
     for (const std::string& name : inOrder) EXPECT_EQ(back.vars.at(name), in.vars.at(name)) << name;
-    // Each variable once, in the header: the record in which the database
-    // keeps them goes out without them.
+    // Each variable once; the key under which the database keeps them is no
+    // object of the DXF file.
     std::set<std::string> unique(back.order.begin(), back.order.end());
     EXPECT_EQ(unique.size(), back.order.size());
     for (const std::string& name : inOrder) EXPECT_EQ(occurrences(out, "\n" + name + "\n"), 1u) << name;
+    EXPECT_EQ(out.find("KX_DXF_HEADER_VARIABLES"), std::string::npos);
   }
   EXPECT_EQ(headerOf(direct).vars.at("$LTSCALE"), (HeaderGroups{{40, "4.0"}}));
   // Read again, the output of a round trip comes back byte for byte: the
-  // record of the kept variables keeps its handle, the seed stays.
+  // record of the kept variables takes the same handle again, the seed
+  // stays.
   ZcDbDatabase again(false, true);
   EXPECT_EQ(readAndWrite(again, direct), direct);
 }
@@ -341,6 +343,7 @@ TEST(DxfHeaderVariablesTest, NamesOfCurrentRecordsComeBackAsTheFileSpeltThem) {
       EXPECT_EQ(back.vars.at(c.variable), asWritten);
       EXPECT_EQ(std::set<std::string>(back.order.begin(), back.order.end()).size(), back.order.size());
       EXPECT_EQ(occurrences(out, std::string("\n") + c.variable + "\n"), 1u);
+      EXPECT_EQ(out.find("KX_DXF_HEADER_VARIABLES"), std::string::npos);
     }
   }
 }
