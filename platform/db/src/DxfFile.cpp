@@ -589,11 +589,13 @@ private:
     mF.writeRaw(1, "AC1027");
     // The code page and insertion base as read, else the defaults; the file's
     // texts are UTF-8 whatever code page it names (as its version wants).
-    if (const KeptHeaderVariable* v = keptNamed(L"$DWGCODEPAGE"); v == nullptr || !writeKept(*v)) {
+    const KeptHeaderVariable* codePage = keptNamed(L"$DWGCODEPAGE");
+    const KeptHeaderVariable* insBase = keptNamed(L"$INSBASE");
+    if (const KeptHeaderVariable* v = codePage; v == nullptr || !writeKept(*v)) {
       var("$DWGCODEPAGE");
       mF.writeRaw(3, "ANSI_1252");
     }
-    if (const KeptHeaderVariable* v = keptNamed(L"$INSBASE"); v == nullptr || !writeKept(*v)) {
+    if (const KeptHeaderVariable* v = insBase; v == nullptr || !writeKept(*v)) {
       var("$INSBASE");
       mF.writePoint3d(ZcDb::kDxfXCoord, ZcGePoint3d());
     }
@@ -685,9 +687,10 @@ private:
     mF.writeBool(ZcDb::kDxfBool, h.lwdisplay);
     var("$INSUNITS");
     mF.writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(h.insunits));
-    // The other variables the drawing's DXF file gave, as read, in its order.
+    // The other variables the drawing's DXF file gave, as read, in its order
+    // (a variable the file gave more than once as often).
     for (const KeptHeaderVariable& v : kept) {
-      if (v.name == L"$DWGCODEPAGE" || v.name == L"$INSBASE" || isDatabaseHeaderVariable(v.name)) continue;
+      if (&v == codePage || &v == insBase || isDatabaseHeaderVariable(v.name)) continue;
       writeKept(v);
     }
     mF.writeRaw(0, "ENDSEC");
@@ -1288,11 +1291,17 @@ private:
   Zcad::ErrorStatus readHeaderSection(std::size_t& i) {
     std::string current;
     while (i < count() && code(i) != 0) {
+      // A variable given again is a variable of its own (custom property
+      // tags and values come as repeated pairs); the database takes the
+      // first of a name.
       if (code(i) == 9) {
         current = std::string(raw(i));
-        if (!current.empty() && mVars.emplace(current, std::vector<std::size_t>()).second) mVarOrder.push_back(current);
+        if (!current.empty()) {
+          mVarIndex.emplace(current, mVars.size());
+          mVars.emplace_back(current, std::vector<std::size_t>());
+        }
       } else if (!current.empty()) {
-        mVars[current].push_back(i);
+        mVars.back().second.push_back(i);
       }
       ++i;
     }
@@ -1636,10 +1645,10 @@ private:
       if (!isMarkerEntry(e) && handleOf(e, h))
         mNextFree = std::max(mNextFree, h + 1);
     }
-    auto seed = mVars.find("$HANDSEED");
-    if (seed != mVars.end() && !seed->second.empty()) {
+    const std::vector<std::size_t>* seed = varGroups("$HANDSEED");
+    if (seed != nullptr && !seed->empty()) {
       ZcDbHandle h;
-      if (DxfReaderFiler::parseHandle(raw(seed->second.front()), h)) mFileSeed = h.value();
+      if (DxfReaderFiler::parseHandle(raw(seed->front()), h)) mFileSeed = h.value();
     }
   }
 
@@ -2804,8 +2813,8 @@ private:
   // --- header ---
 
   const std::vector<std::size_t>* varGroups(const char* name) const {
-    auto it = mVars.find(name);
-    return it == mVars.end() ? nullptr : &it->second;
+    auto it = mVarIndex.find(name);
+    return it == mVarIndex.end() ? nullptr : &mVars[it->second].second;
   }
   bool varInt(const char* name, std::int64_t& v) const {
     const auto* g = varGroups(name);
@@ -2941,7 +2950,17 @@ private:
       ydir.set(v[0], v[1], v[2]);
       ucs = true;
     }
-    if (ucs) mDb.setUcs(org, xdir, ydir);
+    // The axes as read: a file's axes of unit length to within single
+    // precision (as programs that hold them in floats write them) are
+    // kept unchanged, so that the drawing gives back the file's values; the
+    // database's setter would make them unit vectors. Axes farther from
+    // unit length are made unit ones.
+    if (ucs && mDb.setUcs(org, xdir, ydir) == Zcad::eOk) {
+      auto nearUnit = [](const ZcGeVector3d& v) { return std::fabs(v.length() - 1.0) <= 1e-6; };
+      DbHeader& h = mDb.impl().header;
+      if (nearUnit(xdir)) h.ucsxdir = xdir;
+      if (nearUnit(ydir)) h.ucsydir = ydir;
+    }
     if (varPoint("$EXTMIN", p)) mDb.setExtmin(ZcGePoint3d(p[0], p[1], p[2]));
     p[0] = p[1] = p[2] = 0;
     if (varPoint("$EXTMAX", p)) mDb.setExtmax(ZcGePoint3d(p[0], p[1], p[2]));
@@ -2984,10 +3003,9 @@ private:
       tail = rb;
     };
     std::size_t groups = 0;
-    for (const std::string& name : mVarOrder) {
+    for (const auto& [name, at] : mVars) {
       const std::wstring wname(name.begin(), name.end());
       if (isDatabaseHeaderVariable(wname)) continue;
-      const std::vector<std::size_t>& at = mVars[name];
       std::vector<std::pair<int, std::wstring>> values;
       bool sound = !at.empty();
       for (std::size_t k : at) {
@@ -3078,7 +3096,18 @@ private:
     x->setFromRbChain(chain.get());
     BuildWrite w(d);
     ZcDbObjectId id;
-    if (d->setAt(kDxfHeaderVariablesKey, x, id) != Zcad::eOk) delete x;
+    // The record takes the first handle past every object of the drawing
+    // rather than the seed: a DXF file carries the variables in its header,
+    // not the record, so reading that file again makes the record again,
+    // under the same handle and without moving the seed.
+    DatabaseImpl& impl = mDb.impl();
+    std::uint64_t past = 0;
+    for (const ZcDbObjectId& o : mDb.allObjectIds(false)) past = std::max(past, o.handle().value() + 1);
+    while (past != 0 && past < impl.handseed && impl.find(past) != nullptr) ++past;
+    if (past != 0 && past < impl.handseed) impl.nextHandle = past;
+    const Zcad::ErrorStatus es = d->setAt(kDxfHeaderVariablesKey, x, id);
+    impl.nextHandle = 0;
+    if (es != Zcad::eOk) delete x;
     else x->close();
   }
 
@@ -3376,8 +3405,10 @@ private:
 
   ZcDbDatabase& mDb;
   DxfReaderFiler mF;
-  std::map<std::string, std::vector<std::size_t>> mVars;
-  std::vector<std::string> mVarOrder;  // the names of mVars in the order the file gives them
+  // The header variables in the order the file gives them (a name given
+  // again has an entry each), and the first entry of each name.
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> mVars;
+  std::map<std::string, std::size_t, std::less<>> mVarIndex;
   std::vector<ClassInfo> mClassRows;
   std::unordered_map<std::wstring, std::size_t> mRowByDxf;
   std::unordered_map<std::wstring, std::size_t> mRowByDxfFolded;

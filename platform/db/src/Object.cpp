@@ -14,6 +14,7 @@
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
+#include <db/SymbolTable.h>
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ObjectReactor.h>
@@ -720,7 +721,17 @@ Zcad::ErrorStatus ZcDbObject::dxfOutFields(ZcDbDxfFiler* filer) const {
     filer->writeObjectId(ZcDb::kDxfHardOwnershipId, extra().extDictId);
     filer->writeString(ZcDb::kDxfControlString, L"}");
   }
-  filer->writeObjectId(ZcDb::kDxfSoftPointerId, mOwnerId);
+  // An object no record owns (another program's file may hold such a
+  // record, which no dictionary lists) goes into a DXF file as it came,
+  // without an owner group: readers take a null owner of any record but
+  // the root dictionary and the tables for a broken one and delete the
+  // record.
+  const bool root = (database() != nullptr && objectId() == database()->namedObjectsDictionaryId()) ||
+                    isKindOf(ZcDbSymbolTable::desc());
+  // (An erased owner is written null: the file defines no erased object.)
+  const bool ownerNull = mOwnerId.isNull() || mOwnerId.isErased() || mOwnerId.handle().isNull();
+  if (!ownerNull || root || filer->filerType() != ZcDb::kFileFiler)
+    filer->writeObjectId(ZcDb::kDxfSoftPointerId, mOwnerId);
   return filer->filerStatus();
 }
 

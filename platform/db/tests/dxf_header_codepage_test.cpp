@@ -5,6 +5,10 @@
 #include <db/DxfFile.h>
 
 #include <iconv.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <map>
 #include <set>
@@ -18,6 +22,7 @@
 #include <db/LayerTableRecord.h>
 #include <db/SymbolTable.h>
 #include <mfc/Utf16.h>
+#include <win/testing/ExternalProgram.h>
 
 #include "FileTestSupport.h"
 
@@ -29,7 +34,8 @@ namespace {
 using HeaderGroups = std::vector<std::pair<int, std::string>>;
 struct ParsedHeader {
   std::vector<std::string> order;
-  std::map<std::string, HeaderGroups> vars;
+  std::map<std::string, HeaderGroups> vars;  // a name given again: its groups run on
+  std::vector<std::pair<std::string, HeaderGroups>> each;  // every variable as given
 };
 
 std::string trimmed(std::string s) {
@@ -58,11 +64,19 @@ ParsedHeader headerOf(const std::string& text) {
       current = trimmed(value);
       h.order.push_back(current);
       h.vars[current];
+      h.each.emplace_back(current, HeaderGroups());
     } else if (inHeader && !current.empty()) {
       h.vars[current].emplace_back(code, code == 1 || code == 2 || code == 3 ? value : trimmed(value));
+      h.each.back().second.push_back(h.vars[current].back());
     }
   }
   return h;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 std::string readAndWrite(ZcDbDatabase& db, const std::string& text) {
@@ -123,17 +137,119 @@ TEST(DxfHeaderVariablesTest, VariablesTheDatabaseDoesNotHoldComeBackAsRead) {
     // object of the DXF file.
     std::set<std::string> unique(back.order.begin(), back.order.end());
     EXPECT_EQ(unique.size(), back.order.size());
+    for (const std::string& name : inOrder) EXPECT_EQ(occurrences(out, "\n" + name + "\n"), 1u) << name;
     EXPECT_EQ(out.find("KX_DXF_HEADER_VARIABLES"), std::string::npos);
   }
   EXPECT_EQ(headerOf(direct).vars.at("$LTSCALE"), (HeaderGroups{{40, "4.0"}}));
-  // Read again, the output of a round trip gives the same header (the handle
-  // seed aside: the database's own record of the variables takes a handle).
+  // Read again, the output of a round trip comes back byte for byte: the
+  // record of the kept variables takes the same handle again, the seed
+  // stays.
   ZcDbDatabase again(false, true);
-  ParsedHeader first = headerOf(direct), second = headerOf(readAndWrite(again, direct));
-  first.vars.erase("$HANDSEED");
-  second.vars.erase("$HANDSEED");
-  EXPECT_EQ(second.order, first.order);
-  EXPECT_EQ(second.vars, first.vars);
+  EXPECT_EQ(readAndWrite(again, direct), direct);
+}
+
+// A variable the file gives more than once (custom properties come as
+// repeated tag and value pairs) comes back as often, in the file's order;
+// the database takes the first of a variable it holds.
+TEST(DxfHeaderVariablesTest, RepeatedVariablesComeBackAsOftenAndInOrder) {
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1027\n"
+      "  9\n$CUSTOMPROPERTYTAG\n  1\nCompany\n  9\n$CUSTOMPROPERTY\n  1\nACME\n"
+      "  9\n$LTSCALE\n 40\n2.0\n"
+      "  9\n$CUSTOMPROPERTYTAG\n  1\nProject\n  9\n$CUSTOMPROPERTY\n  1\nRoad 7\n"
+      "  9\n$CUSTOMPROPERTYTAG\n  1\nStage\n  9\n$CUSTOMPROPERTY\n  1\n3\n"
+      "  9\n$LTSCALE\n 40\n5.0\n  0\nENDSEC\n" +
+      kEntitiesAndEof;
+  auto properties = [](const std::string& dxf) {
+    std::vector<std::pair<std::string, HeaderGroups>> p;
+    for (const auto& v : headerOf(dxf).each)
+      if (v.first.rfind("$CUSTOMPROPERTY", 0) == 0) p.push_back(v);
+    return p;
+  };
+  const auto in = properties(text);
+  ASSERT_EQ(in.size(), 6u);
+  ZcDbDatabase db(false, true);
+  const std::string direct = readAndWrite(db, text);
+  EXPECT_EQ(db.ltscale(), 2.0);
+  for (const std::string& out : {direct, throughNativeFile(db)}) {
+    EXPECT_EQ(properties(out), in);
+    EXPECT_EQ(headerOf(out).vars.at("$LTSCALE"), (HeaderGroups{{40, "2.0"}}));
+  }
+  if (!kxp::testing::ezdxfAvailable()) return;
+  // A strict outside reader takes the pairs as the file gave them.
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kx-custom-props-" + std::to_string(getpid()) + ".dxf");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << direct;
+  }
+  std::string printed;
+  EXPECT_EQ(kxp::testing::runProgram({kxp::testing::systemPython(), "-c",
+                                      "import sys, ezdxf\n"
+                                      "for k, v in ezdxf.readfile(sys.argv[1]).header.custom_vars: print(k + '=' + v)",
+                                      path.string()},
+                                     printed),
+            0)
+      << printed;
+  EXPECT_EQ(printed, "Company=ACME\nProject=Road 7\nStage=3\n");
+  std::filesystem::remove(path);
+}
+
+// A drawing read from another program's DXF file goes through DXF and the
+// native file unchanged after its first trip: the records the reader makes
+// for it (the one keeping the header variables) keep their handles and the
+// handle seed stays where it is.
+TEST(DxfHeaderVariablesTest, AnotherProgramsDrawingIsAFixedPointOfFileTrips) {
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\n30\n"
+      "  9\n$DIMSCALE\n 40\n2.5\n  9\n$CUSTOMPROPERTYTAG\n  1\nA\n  9\n$CUSTOMPROPERTY\n  1\nB\n"
+      "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nLINE\n  5\n2A\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n"
+      " 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
+  ZcDbDatabase first(false, true);
+  const std::string once = readAndWrite(first, text);
+  ZcDbDatabase second(false, true);
+  const std::string twice = readAndWrite(second, once);
+  EXPECT_EQ(twice, once);
+  ZcDbDatabase third(false, true);
+  EXPECT_EQ(readAndWrite(third, twice), once);
+  // The native file: saved, opened and saved again, the same bytes.
+  std::vector<std::uint8_t> bytes, again;
+  ASSERT_EQ(kxp::WriteDrawingBytes(second, bytes), Zcad::eOk);
+  ZcDbDatabase reopened(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(reopened, bytes.data(), bytes.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::WriteDrawingBytes(reopened, again), Zcad::eOk);
+  EXPECT_EQ(again, bytes);
+  std::string fromNative;
+  ASSERT_EQ(kxp::WriteDxfText(reopened, fromNative), Zcad::eOk);
+  EXPECT_EQ(fromNative, once);
+}
+
+// The UCS axes of the header come back as the file wrote them when they
+// are unit vectors to within single precision (as programs holding floats
+// write them); an axis far from unit length is made a unit one.
+TEST(DxfHeaderVariablesTest, UcsAxesComeBackAsWritten) {
+  struct Case {
+    const char* y;     // $UCSYDIR's y as written
+    const char* back;  // as written back
+  };
+  const Case cases[] = {{"1.0000000149", "1.0000000149"}, {"0.99999994", "0.99999994"}, {"1.0", "1.0"}, {"2.0", "1.0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    const std::string text = std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1027\n") +
+                             "  9\n$UCSORG\n 10\n0.1\n 20\n0.2\n 30\n0.30000000000000004\n"
+                             "  9\n$UCSXDIR\n 10\n1.0\n 20\n0.0\n 30\n0.0\n"
+                             "  9\n$UCSYDIR\n 10\n0.0\n 20\n" + c.y + "\n 30\n0.0\n  0\nENDSEC\n" +
+                             kEntitiesAndEof;
+    ZcDbDatabase db(false, true);
+    const std::string direct = readAndWrite(db, text);
+    for (const std::string& out : {direct, throughNativeFile(db)}) {
+      const ParsedHeader back = headerOf(out);
+      EXPECT_EQ(back.vars.at("$UCSORG"), headerOf(text).vars.at("$UCSORG"));
+      EXPECT_EQ(back.vars.at("$UCSXDIR"), headerOf(text).vars.at("$UCSXDIR"));
+      EXPECT_EQ(back.vars.at("$UCSYDIR"), (HeaderGroups{{10, "0.0"}, {20, c.back}, {30, "0.0"}}));
+    }
+  }
 }
 
 TEST(DxfHeaderVariablesTest, AVariableWhoseValuesDoNotReadIsLeftOutWithAWarning) {
@@ -226,6 +342,7 @@ TEST(DxfHeaderVariablesTest, NamesOfCurrentRecordsComeBackAsTheFileSpeltThem) {
       ASSERT_EQ(back.vars.count(c.variable), 1u);
       EXPECT_EQ(back.vars.at(c.variable), asWritten);
       EXPECT_EQ(std::set<std::string>(back.order.begin(), back.order.end()).size(), back.order.size());
+      EXPECT_EQ(occurrences(out, std::string("\n") + c.variable + "\n"), 1u);
       EXPECT_EQ(out.find("KX_DXF_HEADER_VARIABLES"), std::string::npos);
     }
   }

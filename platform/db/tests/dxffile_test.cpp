@@ -647,6 +647,47 @@ TEST(DxfFileTest, KeptRecordsKeepTheirOwnGroupsOfCommonCodes) {
   }
 }
 
+// A record of another program's file that no record owns and no dictionary
+// lists (a page setup written without an owner) goes out as it came, without
+// an owner group: a null owner would make readers delete it. The root
+// dictionary and the tables keep their null owner group.
+TEST(DxfFileTest, ARecordWithoutOwnerGoesOutWithoutAnOwnerGroup) {
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nOBJECTS\n"
+      "  0\nDICTIONARY\n  5\nC\n330\n0\n100\nAcDbDictionary\n"
+      "  0\nPLOTSETTINGS\n  5\nFF\n100\nAcDbPlotSettings\n  6\n1x1\n 40\n0.0\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  const std::string record = "  0\nPLOTSETTINGS\n  5\nFF\n100\nAcDbPlotSettings\n  6\n1x1\n 40\n0.0\n";
+  std::string current = text;
+  for (int round = 0; round < 2; ++round) {
+    ZcDbDatabase db(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(db, current), Zcad::eOk) << round << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    std::string again;
+    ASSERT_EQ(kxp::WriteDxfText(db, again), Zcad::eOk);
+    EXPECT_TRUE(contains(again, record)) << round;
+    EXPECT_TRUE(contains(again, "  0\nDICTIONARY\n  5\nC\n330\n0\n")) << round;
+    EXPECT_TRUE(contains(again, "  0\nTABLE\n  2\nLAYER\n  5\n102\n330\n0\n")) << round;
+    if (round == 1) {
+      EXPECT_EQ(again, current);
+    }
+    current = again;
+  }
+  if (!kxp::testing::ezdxfAvailable()) return;
+  const fs::path path = fs::temp_directory_path() / ("kxdxf-unowned-" + std::to_string(getpid()) + ".dxf");
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << current;
+  }
+  std::string output;
+  EXPECT_EQ(kxp::testing::runProgram({"/usr/bin/python3", (kTestsDir / "ezdxf_audit.py").string(), path.string()},
+                                     output),
+            0)
+      << output;
+  EXPECT_FALSE(contains(output, "PLOTSETTINGS")) << output;
+  fs::remove(path);
+}
+
 // A record of an unknown type whose subclass markers name a platform class
 // is kept with its groups under that class name; the native file must still
 // give it back as the kept record, not as an object of the class (which
