@@ -7,8 +7,11 @@ and measures what they draw (ezdxf.bbox). When that is something,
 `kxhost info NAME.kxd` must give extents, not "none", that overlap it. For
 the drawings named on the command line every object's extents are those of
 its drawing (no object of theirs answers extents of its own), so there the
-two boxes must agree within the slack of text measurement (ezdxf measures
-texts by its own font model). Skipped (exit status 77) without ezdxf.
+extents hold everything drawn but texts, and lie within everything drawn
+with texts: ezdxf measures texts by a font model of its own, wider than
+ours (a fixed advance of one text height, descenders below the base line),
+so a text can reach further in its box than in ours, never less far.
+Skipped (exit status 77) without ezdxf.
 
 Usage: extents_ezdxf_check.py KXHOST MODULES OUTPUT_FOLDER WORK_FOLDER [NAME ...]
 """
@@ -46,10 +49,17 @@ def info_box(kxhost, modules, path):
     return (v[0], v[2], v[1], v[3])
 
 
-def drawn_box(path):
-    """What the model space of the DXF file draws as ezdxf decodes it:
-    standard entities as they are, objects of the system by their proxy
-    graphics."""
+def plane_box(shapes):
+    box = bbox.extents(shapes)
+    if not box.has_data:
+        return None
+    return (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)
+
+
+def drawn_boxes(path):
+    """What the model space of the DXF file draws as ezdxf decodes it
+    (standard entities as they are, objects of the system by their proxy
+    graphics): the box of all of it, and that of all but the texts."""
     doc = ezdxf.readfile(path)
     shapes = []
     for e in doc.modelspace():
@@ -58,10 +68,14 @@ def drawn_box(path):
             shapes += list(ProxyGraphic(data, doc).virtual_entities())
         elif not e.dxftype().startswith("KXDB") and e.dxftype() != "ACAD_PROXY_ENTITY":
             shapes.append(e)
-    box = bbox.extents(shapes)
-    if not box.has_data:
-        return None
-    return (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)
+    return plane_box(shapes), plane_box([e for e in shapes if e.dxftype() not in ("TEXT", "MTEXT", "ATTRIB")])
+
+
+def within(inner, outer, slack):
+    """Whether box inner lies in box outer, give or take slack (the info
+    prints four decimals)."""
+    return (outer[0] - slack <= inner[0] and outer[1] - slack <= inner[1] and
+            inner[2] <= outer[2] + slack and inner[3] <= outer[3] + slack)
 
 
 def main(kxhost, modules, folder, work, exact):
@@ -71,7 +85,7 @@ def main(kxhost, modules, folder, work, exact):
         name = os.path.splitext(os.path.basename(kxd))[0]
         dxf = os.path.join(work, name + ".dxf")
         run([kxhost, "--modules", modules, "convert", kxd, dxf])
-        drawn = drawn_box(dxf)
+        drawn, lines = drawn_boxes(dxf)
         got = info_box(kxhost, modules, kxd)
         if name in exact:
             exact.remove(name)
@@ -86,10 +100,8 @@ def main(kxhost, modules, folder, work, exact):
             continue
         if got[0] > drawn[2] or drawn[0] > got[2] or got[1] > drawn[3] or drawn[1] > got[3]:
             problems.append("%s: extents %s, apart from what it draws, %s" % (name, got, drawn))
-        if name in sys.argv[5:]:
-            slack = 0.01 * max(drawn[2] - drawn[0], drawn[3] - drawn[1])
-            if any(abs(a - b) > slack for a, b in zip(got, drawn)):
-                problems.append("%s: extents %s, what it draws %s" % (name, got, drawn))
+        if name in sys.argv[5:] and not (within(got, drawn, 1e-3) and (lines is None or within(lines, got, 1e-3))):
+            problems.append("%s: extents %s, what it draws %s, without its texts %s" % (name, got, drawn, lines))
     for name in exact:
         problems.append("%s.kxd: not in %s" % (name, folder))
     print("%d drawings that draw something checked" % checked)
