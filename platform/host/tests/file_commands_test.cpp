@@ -17,6 +17,7 @@
 #include <db/DwgFile.h>
 #include <db/Database.h>
 #include <db/TempFiles.h>
+#include <db/HostApplicationServices.h>
 #include <db/testing/BlockContents.h>
 #include <dbent/Line.h>
 #include <gi/WorldDraw.h>
@@ -65,6 +66,20 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents&) const override { return Zcad::eNotImplementedYet; }
 };
 ZCRX_DXF_DEFINE_MEMBERS(KxTestBlank, L"AcDbEntity", 33, 4, 0, L"KXTESTBLANK", L"kx tests")
+
+// One that draws a line on the screen but nothing for a proxy's graphics.
+class KxTestShy : public ZcDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxTestShy);
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    assertReadEnabled();
+    if (wd->regenType() == kZcGiSaveWorldDrawForProxy) return true;
+    const ZcGePoint3d line[2] = {{0, 0, 0}, {5, 5, 0}};
+    wd->geometry().polyline(2, line);
+    return true;
+  }
+};
+ZCRX_DXF_DEFINE_MEMBERS(KxTestShy, L"AcDbEntity", 33, 4, 0, L"KXTESTSHY", L"kx tests")
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -189,6 +204,35 @@ TEST_F(FileCommands, AnEntityThatRefusesItsExtentsCountsByWhatItDraws) {
     ASSERT_EQ(kxp::SaveDrawing(db, file.wstring().c_str()), Zcad::eOk);
   }
   EXPECT_THAT(Info(file.string()), HasSubstr("Extents: x -5 to 123, y 0 to 300, z 0 to 0\n"));
+}
+
+// The proxy check of a scenario fails for an object that draws but whose
+// export would carry no graphics, and passes objects that draw nothing.
+TEST_F(FileCommands, TheProxyCheckFailsForAnObjectThatDrawsWithoutGraphics) {
+  KxTestShy::rxInit();
+  KxTestBlank::rxInit();
+  KxTestWithdrawn::rxInit();
+  kxp::ScenarioRunner runner;
+  kxp::AddDrawingVerbs(runner);
+  kxp::ScenarioContext context(mDir);
+  context.setScenarioDir(mDir);
+  auto run = [&](const char* text, std::wstring& error) {
+    const kxp::ScenarioParseResult parsed = kxp::ParseScenario(text);
+    EXPECT_TRUE(parsed.ok);
+    int line = 0;
+    return runner.run(parsed.steps, context, line, error);
+  };
+  std::wstring error;
+  ASSERT_TRUE(run("new\n", error)) << kxp::WideToUtf8(error);
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  ASSERT_NE(db, nullptr);
+  kxp::testing::AppendToModelSpace(db, new KxTestBlank(), true);
+  kxp::testing::AppendToModelSpace(db, new KxTestWithdrawn(), true);
+  EXPECT_TRUE(run("expect-proxy-drawing\n", error)) << kxp::WideToUtf8(error);
+  kxp::testing::AppendToModelSpace(db, new KxTestShy(), true);
+  EXPECT_FALSE(run("expect-proxy-drawing\n", error));
+  EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("KxTestShy"));
+  EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("draws but exports no proxy graphics"));
 }
 
 // Extents far beyond the usual range print as numbers: fixed below 1e15,
