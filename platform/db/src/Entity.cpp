@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cstdarg>
+#include <vector>
 
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
+#include <db/EntityGraphicsCapture.h>
 #include <db/Extents.h>
 #include <db/PlaceHolder.h>
 #include <db/ProxyObject.h>
@@ -449,7 +451,24 @@ Zcad::ErrorStatus ZcDbEntity::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDb
   return Zcad::eOk;
 }
 
-Zcad::ErrorStatus ZcDbEntity::getGeomExtents(ZcDbExtents&) const { return Zcad::eInvalidExtents; }
+// An entity that does not answer its extents itself has those of what it
+// draws, as the host computes them from its graphics (through the drawing
+// library's hook; without it there is nothing to measure). A drawing that
+// asks the entity's own extents again while it is being measured gets none,
+// so a worldDraw that calls getGeomExtents cannot recurse without end.
+Zcad::ErrorStatus ZcDbEntity::getGeomExtents(ZcDbExtents& extents) const {
+  thread_local std::vector<const ZcDbEntity*> measuring;
+  const kxp::EntityDrawingExtents of = kxp::GetEntityDrawingExtents();
+  if (of == nullptr || std::find(measuring.begin(), measuring.end(), this) != measuring.end())
+    return Zcad::eInvalidExtents;
+  measuring.push_back(this);
+  ZcDbExtents drawn;
+  const bool any = of(this, drawn);
+  measuring.pop_back();
+  if (!any || drawn.isEmpty()) return Zcad::eInvalidExtents;
+  extents = drawn;
+  return Zcad::eOk;
+}
 Zcad::ErrorStatus ZcDbEntity::explode(ZcDbVoidPtrArray&) const { return Zcad::eNotApplicable; }
 bool ZcDbEntity::isPlanar() const { return false; }
 Zcad::ErrorStatus ZcDbEntity::getPlane(ZcGePlane&, ZcDb::Planarity& planarity) const {

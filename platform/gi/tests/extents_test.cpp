@@ -167,3 +167,54 @@ TEST(TessellatingDraw, ShellFaceListsNeverReadPastTheirEnd) {
     for (const auto& r : sink.rings) EXPECT_GE(r.size(), 3u);
   }
 }
+
+// An entity that does not answer its own extents has those of its drawing:
+// the box of the geometry it places, its viewport drawing included.
+TEST(EntityExtents, AnEntityWithoutItsOwnAnswerHasTheExtentsOfItsDrawing) {
+  GiTestShape shape(
+      [](ZcGiWorldDraw* wd) {
+        const ZcGePoint3d p[3] = {{-3, 1, 0}, {7, 4, 2}, {2, -6, 0}};
+        wd->geometry().polyline(3, p);
+        wd->geometry().circle(ZcGePoint3d(10, 0, 0), 1.5, ZcGeVector3d::kZAxis);
+        return false;  // the viewport drawing follows
+      },
+      [](ZcGiViewportDraw* vd) {
+        const ZcGePoint3d q[2] = {{0, 0, -1}, {0, 9, 0}};
+        vd->geometry().polyline(2, q);
+      });
+  ZcDbExtents got;
+  ASSERT_EQ(shape.getGeomExtents(got), Zcad::eOk);
+  expectBox(got, -3, -6, 11.5, 9);
+  EXPECT_DOUBLE_EQ(got.minPoint().z, -1.0);
+  EXPECT_DOUBLE_EQ(got.maxPoint().z, 2.0);
+}
+
+TEST(EntityExtents, NothingDrawnAndADrawingThatAsksAgainGiveNoExtents) {
+  ZcDbExtents got;
+  GiTestShape nothing([](ZcGiWorldDraw*) { return true; });
+  EXPECT_EQ(nothing.getGeomExtents(got), Zcad::eInvalidExtents);
+
+  // Infinite lines have no extents either.
+  GiTestShape ray([](ZcGiWorldDraw* wd) { return wd->geometry().ray(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)), true; });
+  EXPECT_EQ(ray.getGeomExtents(got), Zcad::eInvalidExtents);
+
+  // A drawing that sizes itself by its own extents is measured once: the
+  // inner question gets none, and what was drawn still counts.
+  int inner = -1;
+  GiTestShape* self = nullptr;
+  GiTestShape selfSized([&](ZcGiWorldDraw* wd) {
+    ZcDbExtents mine;
+    inner = self->getGeomExtents(mine);
+    const ZcGePoint3d p[2] = {{1, 2, 0}, {4, 8, 0}};
+    wd->geometry().polyline(2, p);
+    return true;
+  });
+  self = &selfSized;
+  ASSERT_EQ(selfSized.getGeomExtents(got), Zcad::eOk);
+  EXPECT_EQ(inner, Zcad::eInvalidExtents);
+  expectBox(got, 1, 2, 4, 8);
+  // Asked again from outside, the entity is measured afresh.
+  inner = -1;
+  ASSERT_EQ(selfSized.getGeomExtents(got), Zcad::eOk);
+  EXPECT_EQ(inner, Zcad::eInvalidExtents);
+}

@@ -18,6 +18,7 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/ProxyObject.h>
+#include <gi/ExtentsDraw.h>
 #include <rx/ZcRxClass.h>
 
 #include <mfc/Utf16.h>
@@ -262,8 +263,11 @@ bool Describe(ZcDbDatabase& db, std::wstring& text, std::wstring& error) {
     }
     ++types[TypeName(e)];
     ++perLayer[e->layerId()];
+    // The entity's own extents; one that refuses them (an object of a
+    // project that is not the current one, say) still covers what it draws.
     ZcDbExtents box;
-    if (e->getGeomExtents(box) == Zcad::eOk && !box.isEmpty()) extents.addExt(box);
+    if (e->getGeomExtents(box) != Zcad::eOk || box.isEmpty()) box = ExtentsDraw::of(e);
+    if (!box.isEmpty()) extents.addExt(box);
     e->close();
   }
 

@@ -137,11 +137,20 @@ bool ExpectProxyDrawing(ScenarioContext&, const ScenarioStep&, std::wstring& err
     std::unique_ptr<ZcDbEntity, void (*)(ZcDbEntity*)> closer(ent, [](ZcDbEntity* e) { e->close(); });
     if (!NeedsPlainForm(ent) || ZcDbProxyEntity::cast(ent) != nullptr) continue;
     std::vector<std::uint8_t> bytes;
-    if (capture == nullptr || !capture(ent, bytes)) continue;
+    const ZcDbExtents ext = ExtentsDraw::of(ent);
+    if (capture == nullptr || !capture(ent, bytes)) {
+      // No graphics to export: right for an object that draws nothing, a
+      // loss for one that draws (other readers would show nothing of it).
+      if (capture == nullptr || ext.isEmpty()) continue;
+      wchar_t handle[17] = {};
+      id.handle().getIntoAsciiBuffer(handle, 17);
+      error = std::wstring(L"a ") + ent->isA()->name() + L" (handle " + handle +
+              L") draws but exports no proxy graphics";
+      return false;
+    }
     RenderOptions options;
     options.widthPx = 320;
     options.heightPx = 320;
-    const ZcDbExtents ext = ExtentsDraw::of(ent);
     if (ext.isEmpty()) continue;
     options.useWindow = true;
     options.windowMin.set(ext.minPoint().x, ext.minPoint().y);

@@ -17,8 +17,13 @@
 #include <db/DwgFile.h>
 #include <db/Database.h>
 #include <db/TempFiles.h>
+#include <db/HostApplicationServices.h>
 #include <db/testing/BinaryDxf.h>
+#include <db/testing/BlockContents.h>
 #include <dbent/Line.h>
+#include <gi/WorldDraw.h>
+#include <gi/Geometry.h>
+#include <rx/RxMacros.h>
 #include <rx/ModuleLoader.h>
 
 #include <mfc/Utf16.h>
@@ -39,6 +44,44 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// An entity that draws a square and a circle beside it but refuses its own
+// extents, as an object of a project that is not the current one does.
+class KxTestWithdrawn : public ZcDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxTestWithdrawn);
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    assertReadEnabled();
+    const ZcGePoint3d square[5] = {{100, 200, 0}, {110, 200, 0}, {110, 210, 0}, {100, 210, 0}, {100, 200, 0}};
+    wd->geometry().polyline(5, square);
+    wd->geometry().circle(ZcGePoint3d(120, 205, 0), 3.0, ZcGeVector3d::kZAxis);
+    return true;
+  }
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents&) const override { return Zcad::eNotImplementedYet; }
+};
+ZCRX_DXF_DEFINE_MEMBERS(KxTestWithdrawn, L"AcDbEntity", 33, 4, 0, L"KXTESTWITHDRAWN", L"kx tests")
+
+// One that refuses its extents and draws nothing.
+class KxTestBlank : public ZcDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxTestBlank);
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents&) const override { return Zcad::eNotImplementedYet; }
+};
+ZCRX_DXF_DEFINE_MEMBERS(KxTestBlank, L"AcDbEntity", 33, 4, 0, L"KXTESTBLANK", L"kx tests")
+
+// One that draws a line on the screen but nothing for a proxy's graphics.
+class KxTestShy : public ZcDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxTestShy);
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    assertReadEnabled();
+    if (wd->regenType() == kZcGiSaveWorldDrawForProxy) return true;
+    const ZcGePoint3d line[2] = {{0, 0, 0}, {5, 5, 0}};
+    wd->geometry().polyline(2, line);
+    return true;
+  }
+};
+ZCRX_DXF_DEFINE_MEMBERS(KxTestShy, L"AcDbEntity", 33, 4, 0, L"KXTESTSHY", L"kx tests")
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -143,6 +186,65 @@ TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
     EXPECT_GT(fs::file_size(mDir / picture), 100u);
   }
   EXPECT_THAT(Read(mDir / "site.svg"), StartsWith("<?xml"));
+}
+
+// The extents of a drawing cover each entity's own extents and, for an
+// entity that refuses them, what it draws: a square from (100, 200) to
+// (110, 210) and a circle of radius 3 about (120, 205). An entity that
+// refuses and draws nothing adds nothing.
+TEST_F(FileCommands, AnEntityThatRefusesItsExtentsCountsByWhatItDraws) {
+  KxTestWithdrawn::rxInit();
+  KxTestBlank::rxInit();
+  const fs::path file = mDir / "withdrawn.kxd";
+  {
+    ZcDbDatabase db(true);
+    kxp::testing::AppendToModelSpace(&db, new KxTestBlank(), true);
+    ASSERT_EQ(kxp::SaveDrawing(db, file.wstring().c_str()), Zcad::eOk);
+  }
+  EXPECT_THAT(Info(file.string()), HasSubstr("Extents: none"));
+  {
+    ZcDbDatabase db(true);
+    kxp::testing::AppendToModelSpace(&db, new KxTestBlank(), true);
+    kxp::testing::AppendToModelSpace(&db, new KxTestWithdrawn(), true);
+    ASSERT_EQ(kxp::SaveDrawing(db, file.wstring().c_str()), Zcad::eOk);
+  }
+  EXPECT_THAT(Info(file.string()), HasSubstr("Extents: x 100 to 123, y 200 to 210, z 0 to 0\n"));
+  {
+    ZcDbDatabase db(true);
+    kxp::testing::AppendToModelSpace(&db, new KxTestWithdrawn(), true);
+    kxp::testing::AppendToModelSpace(&db, new ZcDbLine(ZcGePoint3d(-5, 0, 0), ZcGePoint3d(0, 300, 0)), true);
+    ASSERT_EQ(kxp::SaveDrawing(db, file.wstring().c_str()), Zcad::eOk);
+  }
+  EXPECT_THAT(Info(file.string()), HasSubstr("Extents: x -5 to 123, y 0 to 300, z 0 to 0\n"));
+}
+
+// The proxy check of a scenario fails for an object that draws but whose
+// export would carry no graphics, and passes objects that draw nothing.
+TEST_F(FileCommands, TheProxyCheckFailsForAnObjectThatDrawsWithoutGraphics) {
+  KxTestShy::rxInit();
+  KxTestBlank::rxInit();
+  KxTestWithdrawn::rxInit();
+  kxp::ScenarioRunner runner;
+  kxp::AddDrawingVerbs(runner);
+  kxp::ScenarioContext context(mDir);
+  context.setScenarioDir(mDir);
+  auto run = [&](const char* text, std::wstring& error) {
+    const kxp::ScenarioParseResult parsed = kxp::ParseScenario(text);
+    EXPECT_TRUE(parsed.ok);
+    int line = 0;
+    return runner.run(parsed.steps, context, line, error);
+  };
+  std::wstring error;
+  ASSERT_TRUE(run("new\n", error)) << kxp::WideToUtf8(error);
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  ASSERT_NE(db, nullptr);
+  kxp::testing::AppendToModelSpace(db, new KxTestBlank(), true);
+  kxp::testing::AppendToModelSpace(db, new KxTestWithdrawn(), true);
+  EXPECT_TRUE(run("expect-proxy-drawing\n", error)) << kxp::WideToUtf8(error);
+  kxp::testing::AppendToModelSpace(db, new KxTestShy(), true);
+  EXPECT_FALSE(run("expect-proxy-drawing\n", error));
+  EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("KxTestShy"));
+  EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("draws but exports no proxy graphics"));
 }
 
 // Extents far beyond the usual range print as numbers: fixed below 1e15,

@@ -130,7 +130,8 @@ public:
   // A copy (not in a database) transformed by xform; the copy is deleted and
   // the status returned when its transformBy fails.
   virtual Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const;
-  // eInvalidExtents for an entity without geometry.
+  // The extents of what the entity draws (worldDraw, viewportDraw) unless a
+  // class answers its own; eInvalidExtents when it draws nothing with extents.
   virtual Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
   // New entities (not in a database) that together make this one.
   virtual Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const;
