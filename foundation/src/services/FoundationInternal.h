@@ -41,6 +41,14 @@ CString ProjectModuleFolder(const char* exportName);
 // Empty when none has it.
 CString FindHostFile(const CString& fileName);
 
+// The database file path as the value of "Data Source" in a connection
+// string: the path as it is, or quoted (with its '"' doubled) when the path
+// holds a ';' or begins with a quote or begins or ends with a blank. Pasted
+// bare, such a path is cut at the ';' (the rest refused or read as further
+// keys, a second "Data Source" among them), or loses its blanks or quotes,
+// and the connection opens another file or none.
+CString ConnectionStringPath(const CString& path);
+
 }  // namespace kxbs
 
 // Ids of the base module's string resources. The control library's strings

@@ -1,16 +1,33 @@
 // Database access: the connection wrapper.
 #include <foundation/KxBsADOConnection.h>
 
+#include "FoundationInternal.h"
+
 using namespace ADODB;
 
 namespace {
+
+// The connection string of a database file (empty user and password).
+constexpr const wchar_t* kConnectionString = L"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%s;user id=;password=;";
 
 // Provider properties set on every opened connection: how long a locked
 // database is waited for.
 constexpr const wchar_t* kLockDelay = L"Jet OLEDB:Lock Delay";
 constexpr const wchar_t* kLockRetry = L"Jet OLEDB:Lock Retry";
 
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+
 }  // namespace
+
+CString kxbs::ConnectionStringPath(const CString& path) {
+  const int n = path.GetLength();
+  const bool plain = path.Find(L';') < 0 &&
+                     (n == 0 || (path[0] != L'"' && path[0] != L'\'' && !IsBlank(path[0]) && !IsBlank(path[n - 1])));
+  if (plain) return path;
+  CString doubled(path);
+  doubled.Replace(L"\"", L"\"\"");
+  return L"\"" + doubled + L"\"";
+}
 
 KxBsADOConnection::KxBsADOConnection() : m_bOpen(0) {}
 
@@ -20,15 +37,17 @@ KxBsADOConnection::~KxBsADOConnection() {
 }
 
 int KxBsADOConnection::open(const wchar_t* dataSource, CursorLocationEnum cursorLocation, ConnectModeEnum mode) {
-  close();
   try {
-    if (FAILED(m_pConnection.CreateInstance(L"ADODB.Connection"))) return 0;
+    const HRESULT created = m_pConnection.CreateInstance(L"ADODB.Connection");
+    // The earlier connection object is released: not open any more.
+    m_bOpen = 0;
+    if (FAILED(created)) _com_issue_error(created);
     if (dataSource != nullptr) m_strDataSource = dataSource;
     m_pConnection->PutMode(mode);
     m_pConnection->PutCursorLocation(cursorLocation);
-    // The path goes to the connection as it is, not through a connection
-    // string, so no character of it can end the value or add a key.
-    m_pConnection->OpenPath(_bstr_t(m_strDataSource.GetString()));
+    CString connectionString;
+    connectionString.Format(kConnectionString, kxbs::ConnectionStringPath(m_strDataSource).GetString());
+    m_pConnection->Open(_bstr_t(connectionString.GetString()), _bstr_t(L""), _bstr_t(L""));
     PropertiesPtr properties = m_pConnection->GetProperties();
     properties->GetItem(_variant_t(kLockDelay))->PutValue(_variant_t(10L));
     properties->GetItem(_variant_t(kLockRetry))->PutValue(_variant_t(1L));

@@ -3,7 +3,16 @@
 
 #include <foundation/KxBsADOConnection.h>
 
+#include "FoundationInternal.h"
+
 using namespace ADODB;
+
+namespace {
+
+// The connection string of a recordset opened on a database file.
+constexpr const wchar_t* kFileConnectionString = L"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%s;";
+
+}  // namespace
 
 KxBsADORecordset::KxBsADORecordset() : m_bOpen(0) {}
 
@@ -14,11 +23,15 @@ KxBsADORecordset::~KxBsADORecordset() {
 
 int KxBsADORecordset::open(const CString& source, KxBsADOConnection* connection, CursorTypeEnum cursorType,
                            LockTypeEnum lockType, long options) {
-  close();
   try {
-    if (FAILED(m_pRecordset.CreateInstance(L"ADODB.Recordset"))) return 0;
-    if (connection == nullptr || !connection->isOpen()) _com_issue_error(adErrInvalidConnection);
-    _ConnectionPtr active = connection->connection();
+    const HRESULT created = m_pRecordset.CreateInstance(L"ADODB.Recordset");
+    // The earlier recordset object is released: not open any more.
+    m_bOpen = 0;
+    if (FAILED(created)) _com_issue_error(created);
+    // A null connection is refused here rather than read through, which
+    // would crash.
+    if (connection == nullptr) _com_issue_error(adErrInvalidConnection);
+    _ConnectionPtr& active = connection->connection();
     m_pRecordset->Open(_variant_t(source), _variant_t(static_cast<IDispatch*>(active.GetInterfacePtr())), cursorType,
                        lockType, options);
     m_bOpen = 1;
@@ -32,19 +45,16 @@ int KxBsADORecordset::open(const CString& source, KxBsADOConnection* connection,
 
 int KxBsADORecordset::open(const wchar_t* source, const wchar_t* dataSource, CursorLocationEnum cursorLocation,
                            CursorTypeEnum cursorType, LockTypeEnum lockType, long options) {
-  close();
   try {
-    if (FAILED(m_pRecordset.CreateInstance(L"ADODB.Recordset"))) return 0;
+    const HRESULT created = m_pRecordset.CreateInstance(L"ADODB.Recordset");
+    m_bOpen = 0;
+    if (FAILED(created)) _com_issue_error(created);
     if (source != nullptr) m_strSource = source;
     if (dataSource != nullptr) m_strDataSource = dataSource;
     m_pRecordset->PutCursorLocation(cursorLocation);
-    // The recordset's own connection to the file: the path is handed over as
-    // it is, never pasted into a connection string.
-    _ConnectionPtr file;
-    if (FAILED(file.CreateInstance(L"ADODB.Connection"))) _com_issue_error(adErrInvalidConnection);
-    file->OpenPath(_bstr_t(m_strDataSource.GetString()));
-    m_pRecordset->Open(_variant_t(m_strSource), _variant_t(static_cast<IDispatch*>(file.GetInterfacePtr())),
-                       cursorType, lockType, options);
+    CString connectionString;
+    connectionString.Format(kFileConnectionString, kxbs::ConnectionStringPath(m_strDataSource).GetString());
+    m_pRecordset->Open(_variant_t(m_strSource), _variant_t(connectionString), cursorType, lockType, options);
     m_bOpen = 1;
     return 1;
   } catch (const _com_error&) {

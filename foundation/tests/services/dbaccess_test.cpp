@@ -139,6 +139,96 @@ TEST_F(DatabaseAccessTest, TheConnectionOpensExactlyTheGivenFile) {
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(reopened)), mPath);
 }
 
+// An ordinary path goes into the two connection strings as it is; a path
+// holding ';' or blanks at its end is quoted, since pasted bare it is cut
+// there and another file (a "decoy" named by its first part) or none opens.
+TEST(DatabaseAccess, ConnectionStringsNameExactlyTheFile) {
+  TempDir dir;
+  std::wstring error;
+  ASSERT_TRUE(kxp::CreateDatabaseFile(dir.wide("a"), error));
+  ASSERT_TRUE(kxp::CreateDatabaseFile(dir.wide("b.db"), error));
+  ASSERT_TRUE(kxp::CreateDatabaseFile(dir.wide("trail.db"), error));
+  struct Case {
+    std::string name;
+    bool quoted;
+  };
+  const Case cases[] = {
+      {"plain.db", false},
+      {"with space and = sign.db", false},
+      {"it's \"q\".db", false},
+      {"Щебень.mdb", false},
+      {"a;b.db", true},
+      {"a;Data Source=b.db", true},
+      {"trail.db ", true},
+      {"q\";x=\"y.db", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = dir.wide(c.name);
+    ASSERT_TRUE(kxp::CreateDatabaseFile(path, error)) << kxp::WideToUtf8(error);
+    std::wstring value = path;
+    if (c.quoted) {
+      value.clear();
+      for (wchar_t ch : path) value += ch == L'"' ? std::wstring(L"\"\"") : std::wstring(1, ch);
+      value = L"\"" + value + L"\"";
+    }
+    KxBsADOConnection connection;
+    if (connection.open(path.c_str(), adUseServer, adModeUnknown) != 1) {
+      ADD_FAILURE() << "not opened";
+      continue;
+    }
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(connection.connection()->GetConnectionString())),
+              L"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + value + L";user id=;password=;");
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(connection.connection()->GetDataSource())), path);
+    // A table made through this connection is in the file of that path.
+    connection.connection()->Execute(L"CREATE TABLE mine (x INTEGER)");
+
+    KxBsADORecordset rs;
+    if (rs.open(L"mine", path.c_str(), adUseServer, adOpenKeyset, adLockOptimistic, adCmdTable) != 1) {
+      ADD_FAILURE() << "recordset not opened";
+      continue;
+    }
+    _ConnectionPtr file = rs.recordset()->GetActiveConnection();
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(file->GetConnectionString())),
+              L"Provider=Microsoft.ACE.OLEDB.12.0;Data Source=" + value + L";");
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(file->GetDataSource())), path);
+    rs.close();
+    connection.close();
+  }
+  // The decoys were never opened.
+  for (const char* decoy : {"a", "b.db", "trail.db"}) {
+    KxBsADOConnection connection;
+    ASSERT_EQ(connection.open(dir.wide(decoy).c_str()), 1);
+    KxBsADORecordset rs;
+    EXPECT_EQ(rs.open(CString(L"mine"), &connection), 0) << decoy;
+  }
+}
+
+// Opening again releases the earlier connection object without closing it:
+// a recordset opened on it keeps reading. A failed open leaves the wrapper
+// not open.
+TEST_F(DatabaseAccessTest, OpeningAgainLeavesEarlierRecordsetsWorking) {
+  AddRows();
+  KxBsADORecordset rs;
+  ASSERT_EQ(rs.open(CString(L"items"), &mConnection), 1);
+  const std::wstring other = mDir.wide("other.db");
+  std::wstring error;
+  ASSERT_TRUE(kxp::CreateDatabaseFile(other, error));
+  ASSERT_EQ(mConnection.open(other.c_str()), 1);
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(mConnection.connection()->GetDataSource())), other);
+  EXPECT_EQ(rs.recordset()->GetActiveConnection()->GetState(), adStateOpen);
+  rs.moveLast();
+  EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty.back());
+
+  EXPECT_EQ(mConnection.open(mDir.wide("absent.db").c_str()), 0);
+  EXPECT_EQ(mConnection.isOpen(), 0);
+  EXPECT_EQ(mConnection.connection()->GetState(), adStateClosed);
+  ASSERT_EQ(rs.open(L"items", mPath.c_str()), 1);
+  EXPECT_EQ(rs.open(L"no_such_table", nullptr), 0);
+  EXPECT_EQ(rs.isOpen(), 0);
+  EXPECT_EQ(rs.recordset(), nullptr);
+}
+
 TEST_F(DatabaseAccessTest, AFailedOpenReportsZeroAndCreatesNothing) {
   KxBsADOConnection missing;
   const std::wstring absent = mDir.wide("absent.db");

@@ -1,11 +1,11 @@
 // KxBsADOConnection: a thin wrapper over an ADO connection to a database
 // file, offered to the product's outside modules.
 //
-// The file path is handed to the connection as a value of its own: it is
-// never pasted into a connection string, so a path holding ';', quotes or
-// "key=value" text names exactly that file and nothing else. Every opened
-// connection gets the provider properties "Jet OLEDB:Lock Delay" = 10 and
-// "Jet OLEDB:Lock Retry" = 1.
+// The file is opened with the connection string
+// "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=<path>;user id=;password=;",
+// the path quoted when it holds characters that would end the value or add
+// a key. Every opened connection gets the provider properties
+// "Jet OLEDB:Lock Delay" = 10 and "Jet OLEDB:Lock Retry" = 1.
 //
 // The calling thread must have COM initialised (the base module does it on
 // the host's main thread). Objects are not shared between threads.
@@ -19,12 +19,12 @@ public:
   KxBsADOConnection();
   // close(), then the connection object is released.
   virtual ~KxBsADOConnection();
-  KxBsADOConnection(const KxBsADOConnection&) = delete;
-  KxBsADOConnection& operator=(const KxBsADOConnection&) = delete;
 
   // Creates the connection object and opens the database file; a null
   // dataSource reuses the path of the last open. 1 on success; 0 on any
-  // failure (the object then stays created but not open).
+  // failure (the object then stays created but not open). An earlier
+  // connection object is released, not closed: recordsets opened on it keep
+  // it.
   int open(const wchar_t* dataSource, ADODB::CursorLocationEnum cursorLocation = ADODB::adUseServer,
            ADODB::ConnectModeEnum mode = ADODB::adModeUnknown);
   int isOpen() const { return m_bOpen; }

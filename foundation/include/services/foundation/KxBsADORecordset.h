@@ -9,9 +9,10 @@
 // - every other operation raises the _com_error of the failing ADO call;
 //   called before a recordset object exists they raise it with E_POINTER.
 //
-// Field values go to the database as values (the ADO layer binds them), and
-// a file path is handed to its connection as a value, never pasted into a
-// connection string or a command text.
+// Field values go to the database as values (the ADO layer binds them). A
+// recordset opened on a file gets the connection string
+// "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=<path>;", the path quoted
+// when it holds characters that would end the value or add a key.
 #pragma once
 
 #include <com/Ado.h>
@@ -25,8 +26,6 @@ public:
   KxBsADORecordset();
   // close(), then the recordset object is released.
   virtual ~KxBsADORecordset();
-  KxBsADORecordset(const KxBsADORecordset&) = delete;
-  KxBsADORecordset& operator=(const KxBsADORecordset&) = delete;
 
   // Opens `source` (a table name or command text) on the connection's open
   // connection. 1 on success; on failure the recordset object is released
