@@ -19,6 +19,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/testing/BlockContents.h>
 #include <db/DxfFile.h>
 #include <db/SymbolTable.h>
 #include <dbent/Line.h>
@@ -53,25 +54,13 @@ struct LinesAndTexts {
 
 LinesAndTexts linesAndTexts(ZcDbDatabase& db) {
   LinesAndTexts out;
-  ZcDbBlockTable* bt = nullptr;
-  EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* ms = nullptr;
-  EXPECT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForRead), Zcad::eOk);
-  bt->close();
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  ms->newIterator(it);
-  for (; !it->done(); it->step()) {
-    ZcDbEntity* e = nullptr;
-    if (it->getEntity(e) != Zcad::eOk) continue;
+  kxp::testing::ForEachInModelSpace(db, [&](ZcDbEntity* e) {
     wchar_t* layer = e->layer();
     const std::wstring layerName = layer != nullptr ? layer : L"";
     delete[] layer;
     if (auto* l = ZcDbLine::cast(e)) out.lines.emplace_back(l->startPoint(), l->endPoint(), layerName);
     if (auto* t = ZcDbText::cast(e)) out.texts.emplace_back(t->textStringConst(), layerName);
-    e->close();
-  }
-  delete it;
-  ms->close();
+  });
   return out;
 }
 

@@ -888,16 +888,7 @@ void buildDrawing(ZcDbDatabase& db) {
 // The hatch areas, wipeout and leader vertex counts of model space, in order.
 std::vector<double> modelSpacePrint(ZcDbDatabase& db) {
   std::vector<double> out;
-  ZcDbBlockTable* bt = nullptr;
-  EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* ms = nullptr;
-  EXPECT_EQ(bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForRead), Zcad::eOk);
-  bt->close();
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  ms->newIterator(it);
-  for (; !it->done(); it->step()) {
-    ZcDbEntity* e = nullptr;
-    if (it->getEntity(e) != Zcad::eOk) continue;
+  kxp::testing::ForEachInModelSpace(db, [&](ZcDbEntity* e) {
     if (auto* h = ZcDbHatch::cast(e)) {
       double a = 0;
       h->getArea(a);
@@ -909,10 +900,7 @@ std::vector<double> modelSpacePrint(ZcDbDatabase& db) {
     } else if (auto* l = ZcDbLeader::cast(e)) {
       out.insert(out.end(), {3, double(l->numVertices()), l->lastVertex().x});
     }
-    e->close();
-  }
-  delete it;
-  ms->close();
+  });
   return out;
 }
 

@@ -38,4 +38,26 @@ inline ZcDbObjectId AppendToModelSpace(ZcDbDatabase* db, ZcDbEntity* entity, boo
   return AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, entity, close);
 }
 
+// Calls `visit` with each entity of model space, in order, open for read;
+// the entity is closed after the call.
+template <typename Visit>
+void ForEachInModelSpace(ZcDbDatabase& db, Visit visit) {
+  ZcDbBlockTable* bt = nullptr;
+  if (db.getBlockTable(bt, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbBlockTableRecord* ms = nullptr;
+  const Zcad::ErrorStatus es = bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForRead);
+  bt->close();
+  if (es != Zcad::eOk) return;
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  ms->newIterator(it);
+  for (; !it->done(); it->step()) {
+    ZcDbEntity* e = nullptr;
+    if (it->getEntity(e) != Zcad::eOk) continue;
+    visit(e);
+    e->close();
+  }
+  delete it;
+  ms->close();
+}
+
 }  // namespace kxp::testing
