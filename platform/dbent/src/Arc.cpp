@@ -16,7 +16,9 @@ using namespace kxp::ent;
 
 namespace {
 
-constexpr std::uint32_t kArcVersion = 1;
+// Version 2 adds the centre as a file gave it in the entity's own coordinate
+// system; a record without one is written as version 1.
+constexpr std::uint32_t kArcVersion = 2;
 
 // The swept angle of an arc from its two angles: a full turn for equal ones.
 double sweepOf(double start, double end) {
@@ -647,20 +649,23 @@ Zcad::ErrorStatus ZcDbArc::setFromZcGeCurve(const ZcGeCurve3d& geCurve, ZcGeVect
 Zcad::ErrorStatus ZcDbArc::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbCurve::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kArcVersion);
+  const bool keepOcs = KeptOcsPointNeeded(mCenter, mNormal, mHaveOcsCenter, mOcsCenter);
+  filer->writeUInt32(keepOcs ? kArcVersion : 1);
   filer->writePoint3d(mCenter);
   filer->writeDouble(mRadius);
   filer->writeDouble(mStartAngle);
   filer->writeDouble(mEndAngle);
   filer->writeDouble(mThickness);
   filer->writeVector3d(mNormal);
+  if (keepOcs) filer->writePoint3d(mOcsCenter);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbArc::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kArcVersion);
+  std::uint32_t version = 0;
+  es = ReadDwgVersion(filer, kArcVersion, &version);
   if (es != Zcad::eOk) return es;
   ZcGePoint3d c;
   double r = 0.0, a0 = 0.0, a1 = 0.0, thickness = 0.0;
@@ -671,9 +676,11 @@ Zcad::ErrorStatus ZcDbArc::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&a1);
   filer->readDouble(&thickness);
   filer->readVector3d(&n);
+  ZcGePoint3d ocs;
+  if (version >= 2) filer->readPoint3d(&ocs);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (!IsFinite(c) || !std::isfinite(r) || r < 0.0 || !std::isfinite(a0) || !std::isfinite(a1) ||
-      !std::isfinite(thickness) || !IsValidNormal(n)) {
+      !std::isfinite(thickness) || !IsValidNormal(n) || !IsFinite(ocs)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }
@@ -683,16 +690,17 @@ Zcad::ErrorStatus ZcDbArc::dwgInFields(ZcDbDwgFiler* filer) {
   mEndAngle = NormAngle(a1);
   mThickness = thickness;
   mNormal = n.normal();
+  mOcsCenter = ocs;
+  mHaveOcsCenter = version >= 2;
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus ZcDbArc::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbCurve::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
-  const CircleFrame f(mCenter, mNormal, mRadius);
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbCircle");
   if (mThickness != 0.0) filer->writeDouble(ZcDb::kDxfThickness, mThickness);
-  filer->writePoint3d(ZcDb::kDxfXCoord, f.ocsCenter());
+  filer->writePoint3d(ZcDb::kDxfXCoord, OcsPointToWrite(mCenter, mNormal, mHaveOcsCenter, mOcsCenter));
   filer->writeDouble(ZcDb::kDxfReal, mRadius);
   if (!mNormal.isEqualTo(ZcGeVector3d::kZAxis)) filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbArc");
@@ -733,7 +741,9 @@ Zcad::ErrorStatus ZcDbArc::dxfInFields(ZcDbDxfFiler* filer) {
   if (!haveCenter || !haveRadius)
     return filer->setError(Zcad::eMissingDxfField, L"\nError: ARC without %s", haveCenter ? L"radius" : L"centre");
   const CircleFrame f(ZcGePoint3d::kOrigin, n, r);
-  mCenter = ZcGePoint3d::kOrigin + f.x * ocs.x + f.y * ocs.y + f.n * ocs.z;
+  mCenter = OcsPointToWorld(ocs, f.n);
+  mOcsCenter = ocs;
+  mHaveOcsCenter = true;
   mRadius = r;
   mThickness = thickness;
   mNormal = f.n;

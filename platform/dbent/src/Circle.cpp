@@ -16,7 +16,9 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbCircle, L"AcDbCircle", ZcDbCurve, L"CIRCLE")
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kCircleVersion = 1;
+// Version 2 adds the centre as a file gave it in the entity's own coordinate
+// system; a record without one is written as version 1.
+constexpr std::uint32_t kCircleVersion = 2;
 }
 
 ZcDbCircle::ZcDbCircle() = default;
@@ -472,18 +474,21 @@ Zcad::ErrorStatus ZcDbCircle::setFromZcGeCurve(const ZcGeCurve3d& geCurve, ZcGeV
 Zcad::ErrorStatus ZcDbCircle::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbCurve::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kCircleVersion);
+  const bool keepOcs = KeptOcsPointNeeded(mCenter, mNormal, mHaveOcsCenter, mOcsCenter);
+  filer->writeUInt32(keepOcs ? kCircleVersion : 1);
   filer->writePoint3d(mCenter);
   filer->writeDouble(mRadius);
   filer->writeDouble(mThickness);
   filer->writeVector3d(mNormal);
+  if (keepOcs) filer->writePoint3d(mOcsCenter);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbCircle::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kCircleVersion);
+  std::uint32_t version = 0;
+  es = ReadDwgVersion(filer, kCircleVersion, &version);
   if (es != Zcad::eOk) return es;
   ZcGePoint3d c;
   double r = 0.0, thickness = 0.0;
@@ -492,8 +497,10 @@ Zcad::ErrorStatus ZcDbCircle::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&r);
   filer->readDouble(&thickness);
   filer->readVector3d(&n);
+  ZcGePoint3d ocs;
+  if (version >= 2) filer->readPoint3d(&ocs);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!IsFinite(c) || !std::isfinite(r) || r < 0.0 || !std::isfinite(thickness) || !IsValidNormal(n)) {
+  if (!IsFinite(c) || !std::isfinite(r) || r < 0.0 || !std::isfinite(thickness) || !IsValidNormal(n) || !IsFinite(ocs)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }
@@ -501,16 +508,17 @@ Zcad::ErrorStatus ZcDbCircle::dwgInFields(ZcDbDwgFiler* filer) {
   mRadius = r;
   mThickness = thickness;
   mNormal = n.normal();
+  mOcsCenter = ocs;
+  mHaveOcsCenter = version >= 2;
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus ZcDbCircle::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbCurve::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
-  const CircleFrame f(mCenter, mNormal, mRadius);
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbCircle");
   if (mThickness != 0.0) filer->writeDouble(ZcDb::kDxfThickness, mThickness);
-  filer->writePoint3d(ZcDb::kDxfXCoord, f.ocsCenter());
+  filer->writePoint3d(ZcDb::kDxfXCoord, OcsPointToWrite(mCenter, mNormal, mHaveOcsCenter, mOcsCenter));
   filer->writeDouble(ZcDb::kDxfReal, mRadius);
   if (!mNormal.isEqualTo(ZcGeVector3d::kZAxis)) filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
   return filer->filerStatus();
@@ -538,7 +546,9 @@ Zcad::ErrorStatus ZcDbCircle::dxfInFields(ZcDbDxfFiler* filer) {
   if (!haveCenter || !haveRadius)
     return filer->setError(Zcad::eMissingDxfField, L"\nError: CIRCLE without %s", haveCenter ? L"radius" : L"centre");
   const CircleFrame f(ZcGePoint3d::kOrigin, n, r);
-  mCenter = ZcGePoint3d::kOrigin + f.x * ocs.x + f.y * ocs.y + f.n * ocs.z;
+  mCenter = OcsPointToWorld(ocs, f.n);
+  mOcsCenter = ocs;
+  mHaveOcsCenter = true;
   mRadius = r;
   mThickness = thickness;
   mNormal = f.n;

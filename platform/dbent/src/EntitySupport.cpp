@@ -1,5 +1,7 @@
 #include "EntitySupport.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,7 +74,7 @@ ZcGeVector3d ViewDirection(const ZcGeMatrix3d& viewXform) {
   return z.normal();
 }
 
-Zcad::ErrorStatus ReadDwgVersion(ZcDbDwgFiler* filer, std::uint32_t maxVersion) {
+Zcad::ErrorStatus ReadDwgVersion(ZcDbDwgFiler* filer, std::uint32_t maxVersion, std::uint32_t* versionRead) {
   std::uint32_t version = 0;
   filer->readUInt32(&version);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
@@ -81,6 +83,7 @@ Zcad::ErrorStatus ReadDwgVersion(ZcDbDwgFiler* filer, std::uint32_t maxVersion) 
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }
+  if (versionRead != nullptr) *versionRead = version;
   return Zcad::eOk;
 }
 
@@ -352,6 +355,46 @@ void ArcExtents(const CircleFrame& f, double a0, double sweep, double thickness,
     extents.addPoint(p);
     if (thickness != 0.0) extents.addPoint(p + up);
   }
+}
+
+}  // namespace kxp::ent
+
+namespace kxp::ent {
+
+ZcGePoint3d OcsPointToWorld(const ZcGePoint3d& ocs, const ZcGeVector3d& normal) {
+  ZcGeVector3d x, y, n;
+  EcsAxes(normal, x, y, n);
+  return ZcGePoint3d::kOrigin + x * ocs.x + y * ocs.y + n * ocs.z;
+}
+
+namespace {
+// Equal to the bit (0.0 and -0.0 are written differently).
+bool SameBits(const ZcGePoint3d& a, const ZcGePoint3d& b) {
+  const double u[3] = {a.x, a.y, a.z}, v[3] = {b.x, b.y, b.z};
+  return std::memcmp(u, v, sizeof u) == 0;
+}
+
+// Exact: the kept digits are good only if they read back to this very point.
+bool KeptOcsPointHolds(const ZcGePoint3d& world, const ZcGeVector3d& normal, bool haveKept, const ZcGePoint3d& kept) {
+  return haveKept && SameBits(OcsPointToWorld(kept, normal), world);
+}
+
+ZcGePoint3d ComputedOcsPoint(const ZcGePoint3d& world, const ZcGeVector3d& normal) {
+  ZcGeVector3d x, y, n;
+  EcsAxes(normal, x, y, n);
+  const ZcGeVector3d v = world.asVector();
+  return ZcGePoint3d(v.dotProduct(x), v.dotProduct(y), v.dotProduct(n));
+}
+}  // namespace
+
+bool KeptOcsPointNeeded(const ZcGePoint3d& world, const ZcGeVector3d& normal, bool haveKept, const ZcGePoint3d& kept) {
+  return KeptOcsPointHolds(world, normal, haveKept, kept) && !SameBits(ComputedOcsPoint(world, normal), kept);
+}
+
+ZcGePoint3d OcsPointToWrite(const ZcGePoint3d& world, const ZcGeVector3d& normal, bool haveKept,
+                            const ZcGePoint3d& kept) {
+  if (KeptOcsPointHolds(world, normal, haveKept, kept)) return kept;
+  return ComputedOcsPoint(world, normal);
 }
 
 }  // namespace kxp::ent

@@ -60,7 +60,7 @@ ZcGeVector3d ViewDirection(const ZcGeMatrix3d& viewXform);
 
 // Reads the class's record version (UInt32) and checks it: eMakeMeProxy
 // for a version newer than maxVersion, eFilerError for 0.
-Zcad::ErrorStatus ReadDwgVersion(ZcDbDwgFiler* filer, std::uint32_t maxVersion);
+Zcad::ErrorStatus ReadDwgVersion(ZcDbDwgFiler* filer, std::uint32_t maxVersion, std::uint32_t* versionRead = nullptr);
 
 // Reads the groups of one DXF subclass: calls onItem for each item until
 // the next subclass marker, extended data or the end of the object. onItem
@@ -205,6 +205,24 @@ struct CircleFrame {
   }
   ZcGePoint3d ocsCenter() const { return ZcGePoint3d(c.asVector().dotProduct(x), c.asVector().dotProduct(y), c.asVector().dotProduct(n)); }
 };
+
+// A point given in the entity coordinate system of normal, in world
+// coordinates (the sum a DXF reader forms: x * ocs.x + y * ocs.y + n * ocs.z).
+ZcGePoint3d OcsPointToWorld(const ZcGePoint3d& ocs, const ZcGeVector3d& normal);
+
+// The coordinates to write for a world point in the entity coordinate system
+// of normal. The turn to world and back is not exact in floating point, so a
+// point read from a file would move in its last digits on every trip; the
+// point as read (kept) is written again while it still gives the world point
+// exactly, else the point is computed from the world point.
+ZcGePoint3d OcsPointToWrite(const ZcGePoint3d& world, const ZcGeVector3d& normal, bool haveKept,
+                            const ZcGePoint3d& kept);
+
+// The native filing of a kept point: an entity record writes its next
+// version, with the kept point at its end, only while the kept point is
+// still the one written and differs from the one computed from the world
+// point (so records that need none keep their bytes).
+bool KeptOcsPointNeeded(const ZcGePoint3d& world, const ZcGeVector3d& normal, bool haveKept, const ZcGePoint3d& kept);
 
 // The world extents of a circular arc from angle a0 over sweep (exact: the
 // end points and the axis extremes inside the sweep), with its thickness.

@@ -17,6 +17,9 @@ using namespace kxp::ent;
 
 namespace {
 constexpr std::uint32_t kVersion = 1;
+// A solid's version 2 adds the corners as a file gave them in the entity's own
+// coordinate system; a record without them is written as version 1.
+constexpr std::uint32_t kSolidVersion = 2;
 
 Zcad::ErrorStatus corners4Snap(const ZcGePoint3d* pts, const int* order, ZcDb::OsnapMode mode,
                                ZcGePoint3dArray& snapPoints) {
@@ -427,32 +430,42 @@ void ZcDbSolid::getEcs(ZcGeMatrix3d& retVal) const {
 Zcad::ErrorStatus ZcDbSolid::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
+  bool keepOcs = false;
+  for (int i = 0; i < 4; ++i) keepOcs = keepOcs || KeptOcsPointNeeded(mPts[i], mNormal, mHaveOcsPts, mOcsPts[i]);
+  filer->writeUInt32(keepOcs ? kSolidVersion : 1);
   for (const ZcGePoint3d& p : mPts) filer->writePoint3d(p);
   filer->writeDouble(mThickness);
   filer->writeVector3d(mNormal);
+  if (keepOcs)
+    for (const ZcGePoint3d& p : mOcsPts) filer->writePoint3d(p);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbSolid::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
+  std::uint32_t version = 0;
+  es = ReadDwgVersion(filer, kSolidVersion, &version);
   if (es != Zcad::eOk) return es;
-  ZcGePoint3d pts[4];
+  ZcGePoint3d pts[4], ocsPts[4];
   double thick = 0.0;
   ZcGeVector3d n;
   for (ZcGePoint3d& p : pts) filer->readPoint3d(&p);
   filer->readDouble(&thick);
   filer->readVector3d(&n);
+  if (version >= 2)
+    for (ZcGePoint3d& p : ocsPts) filer->readPoint3d(&p);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   bool ok = std::isfinite(thick) && IsValidNormal(n);
   for (const ZcGePoint3d& p : pts) ok = ok && IsFinite(p);
+  for (const ZcGePoint3d& p : ocsPts) ok = ok && IsFinite(p);
   if (!ok) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }
   for (int i = 0; i < 4; ++i) mPts[i] = pts[i];
+  for (int i = 0; i < 4; ++i) mOcsPts[i] = ocsPts[i];
+  mHaveOcsPts = version >= 2;
   mThickness = thick;
   mNormal = n.normal();
   return Zcad::eOk;
@@ -462,13 +475,8 @@ Zcad::ErrorStatus ZcDbSolid::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbTrace");
-  ZcGeVector3d x, y, z;
-  EcsAxes(mNormal, x, y, z);
-  for (int i = 0; i < 4; ++i) {
-    const ZcGeVector3d v = mPts[i].asVector();
-    filer->writePoint3d(static_cast<ZcDb::DxfCode>(10 + i),
-                        ZcGePoint3d(v.dotProduct(x), v.dotProduct(y), v.dotProduct(z)));
-  }
+  for (int i = 0; i < 4; ++i)
+    filer->writePoint3d(static_cast<ZcDb::DxfCode>(10 + i), OcsPointToWrite(mPts[i], mNormal, mHaveOcsPts, mOcsPts[i]));
   if (mThickness != 0.0) filer->writeDouble(static_cast<ZcDb::DxfCode>(39), mThickness);
   if (!mNormal.isEqualTo(ZcGeVector3d::kZAxis)) filer->writeVector3d(static_cast<ZcDb::DxfCode>(210), mNormal);
   return filer->filerStatus();
@@ -504,7 +512,11 @@ Zcad::ErrorStatus ZcDbSolid::dxfInFields(ZcDbDxfFiler* filer) {
   if ((have & 8) == 0) ocs[3] = ocs[2];
   ZcGeVector3d x, y, z;
   EcsAxes(n, x, y, z);
-  for (int i = 0; i < 4; ++i) mPts[i] = ZcGePoint3d::kOrigin + x * ocs[i].x + y * ocs[i].y + z * ocs[i].z;
+  for (int i = 0; i < 4; ++i) {
+    mPts[i] = OcsPointToWorld(ocs[i], z);
+    mOcsPts[i] = ocs[i];
+  }
+  mHaveOcsPts = true;
   mThickness = thick;
   mNormal = z;
   return Zcad::eOk;

@@ -25,7 +25,9 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbText, L"AcDbText", ZcDbEntity, L"TEXT")
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kTextVersion = 1;
+// Version 2 adds the position and alignment point as a file gave them in the
+// entity's own coordinate system; a record without them is written as version 1.
+constexpr std::uint32_t kTextVersion = 2;
 constexpr double kDefaultHeight = 0.2;
 constexpr double kMaxOblique = 85.0 * kPi / 180.0;
 
@@ -571,7 +573,9 @@ Zcad::ErrorStatus ZcDbText::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsM
 Zcad::ErrorStatus ZcDbText::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kTextVersion);
+  const bool keepOcs = KeptOcsPointNeeded(mPosition, mNormal, mHaveOcsPoints, mOcsPosition) ||
+                       KeptOcsPointNeeded(mAlignment, mNormal, mHaveOcsPoints, mOcsAlignment);
+  filer->writeUInt32(keepOcs ? kTextVersion : 1);
   filer->writePoint3d(mPosition);
   filer->writePoint3d(mAlignment);
   filer->writeVector3d(mNormal);
@@ -585,13 +589,18 @@ Zcad::ErrorStatus ZcDbText::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt16(static_cast<std::int16_t>(mHorz));
   filer->writeInt16(static_cast<std::int16_t>(mVert));
   filer->writeInt16(static_cast<std::int16_t>((mMirrorX ? 2 : 0) | (mMirrorY ? 4 : 0)));
+  if (keepOcs) {
+    filer->writePoint3d(mOcsPosition);
+    filer->writePoint3d(mOcsAlignment);
+  }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbText::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kTextVersion);
+  std::uint32_t version = 0;
+  es = ReadDwgVersion(filer, kTextVersion, &version);
   if (es != Zcad::eOk) return es;
   ZcGePoint3d p, a;
   ZcGeVector3d n;
@@ -612,13 +621,21 @@ Zcad::ErrorStatus ZcDbText::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readInt16(&horz);
   filer->readInt16(&vert);
   es = filer->readInt16(&flags);
+  ZcGePoint3d ocsP, ocsA;
+  if (es == Zcad::eOk && version >= 2) {
+    filer->readPoint3d(&ocsP);
+    filer->readPoint3d(&ocsA);
+  }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (es != Zcad::eOk) return es;
   if (!IsFinite(p) || !IsFinite(a) || !IsValidNormal(n) || !std::isfinite(thickness) || !std::isfinite(oblique) ||
       std::fabs(oblique) > kMaxOblique + 1e-9 || !std::isfinite(rotation) || !(height > 0.0) ||
-      !std::isfinite(height) || !(wf > 0.0) || !std::isfinite(wf) || !validHorz(horz) || !validVert(vert))
+      !std::isfinite(height) || !(wf > 0.0) || !std::isfinite(wf) || !validHorz(horz) || !validVert(vert) || !IsFinite(ocsP) || !IsFinite(ocsA))
     return Zcad::eInvalidInput;
   mPosition = p;
+  mOcsPosition = ocsP;
+  mOcsAlignment = ocsA;
+  mHaveOcsPoints = version >= 2;
   mAlignment = a;
   mNormal = n.normal();
   mThickness = thickness;
@@ -642,14 +659,11 @@ Zcad::ErrorStatus ZcDbText::dxfOutTextFields(ZcDbDxfFiler* filer) const {
   // Points in the entity coordinate system of the normal, as other readers
   // expect of a planar entity.
   const bool ocs = !mNormal.isEqualTo(ZcGeVector3d::kZAxis);
-  ZcGeVector3d ex, ey, ez;
-  EcsAxes(mNormal, ex, ey, ez);
-  auto toOcs = [&](const ZcGePoint3d& w) {
+  auto toOcs = [&](const ZcGePoint3d& w, const ZcGePoint3d& kept) {
     if (!ocs) return w;
-    const ZcGeVector3d v = w.asVector();
-    return ZcGePoint3d(v.dotProduct(ex), v.dotProduct(ey), v.dotProduct(ez));
+    return OcsPointToWrite(w, mNormal, mHaveOcsPoints, kept);
   };
-  filer->writePoint3d(ZcDb::kDxfXCoord, toOcs(mPosition));
+  filer->writePoint3d(ZcDb::kDxfXCoord, toOcs(mPosition, mOcsPosition));
   filer->writeDouble(ZcDb::kDxfTxtSize, effectiveHeight());
   filer->writeString(ZcDb::kDxfText, mText);
   if (mRotation != 0.0) filer->writeDouble(ZcDb::kDxfAngle, mRotation * 180.0 / kPi);
@@ -663,7 +677,7 @@ Zcad::ErrorStatus ZcDbText::dxfOutTextFields(ZcDbDxfFiler* filer) const {
   // Left on the base line the alignment point is not used; one a file gave
   // goes back all the same.
   if (!(mHorz == ZcDb::kTextLeft && mVert == ZcDb::kTextBase) || !mAlignment.isEqualTo(mPosition))
-    filer->writePoint3d(static_cast<ZcDb::DxfCode>(11), toOcs(mAlignment));
+    filer->writePoint3d(static_cast<ZcDb::DxfCode>(11), toOcs(mAlignment, mOcsAlignment));
   if (ocs) filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
   return filer->filerStatus();
 }
@@ -711,6 +725,9 @@ Zcad::ErrorStatus ZcDbText::dxfInTextFields(ZcDbDxfFiler* filer) {
   };
   mPosition = toWorld(p);
   mAlignment = haveAlign ? toWorld(a) : mPosition;
+  mOcsPosition = p;
+  mOcsAlignment = haveAlign ? a : p;
+  mHaveOcsPoints = true;
   mNormal = n;
   mThickness = thickness;
   mOblique = oblique;

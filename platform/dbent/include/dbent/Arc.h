@@ -144,4 +144,9 @@ private:
   double mEndAngle = 0.0;
   double mThickness = 0.0;
   ZcGeVector3d mNormal{0.0, 0.0, 1.0};
+  // The centre in the entity's own coordinate system as a file gave it: it is
+  // written back while it still gives the centre exactly, so that saving an
+  // unchanged drawing again gives the same digits.
+  ZcGePoint3d mOcsCenter;
+  bool mHaveOcsCenter = false;
 };

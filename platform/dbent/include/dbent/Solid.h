@@ -56,6 +56,11 @@ public:
 
 private:
   ZcGePoint3d mPts[4];
+  // The corners in the entity's own coordinate system as a file gave them:
+  // each is written back while it still gives its corner exactly, so that
+  // saving an unchanged drawing again gives the same digits.
+  ZcGePoint3d mOcsPts[4];
+  bool mHaveOcsPts = false;
   double mThickness = 0.0;
   ZcGeVector3d mNormal{0.0, 0.0, 1.0};
 };

@@ -204,6 +204,12 @@ private:
   ZcGePoint3d mPosition;
   ZcGePoint3d mAlignment;
   ZcGeVector3d mNormal{0.0, 0.0, 1.0};
+  // The position and alignment point in the entity's own coordinate system
+  // as a file gave them: written back while they still give the points
+  // exactly, so that saving an unchanged drawing again gives the same digits.
+  ZcGePoint3d mOcsPosition;
+  ZcGePoint3d mOcsAlignment;
+  bool mHaveOcsPoints = false;
   double mThickness = 0.0;
   double mOblique = 0.0;
   double mRotation = 0.0;
