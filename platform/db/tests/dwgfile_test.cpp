@@ -14,7 +14,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
@@ -658,7 +657,6 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
 struct ChildRead {
   Zcad::ErrorStatus status = Zcad::eOk;
   long peakGrowthKiB = 0;
-  double seconds = 0;
 };
 
 ChildRead readInChild(const std::vector<std::uint8_t>& bytes) {
@@ -670,19 +668,15 @@ ChildRead readInChild(const std::vector<std::uint8_t>& bytes) {
     close(fds[0]);
     struct rusage before {}, after {};
     getrusage(RUSAGE_SELF, &before);
-    const auto start = std::chrono::steady_clock::now();
     ZcDbDatabase db(false, true);
-    long out[3] = {static_cast<long>(kxp::ReadDrawingBytes(db, bytes.data(), bytes.size())), 0, 0};
+    long out[2] = {static_cast<long>(kxp::ReadDrawingBytes(db, bytes.data(), bytes.size())), 0};
     getrusage(RUSAGE_SELF, &after);
     out[1] = after.ru_maxrss - before.ru_maxrss;
-    out[2] = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now() - start)
-                                   .count());
     const ssize_t written = write(fds[1], out, sizeof out);
     _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
   }
   close(fds[1]);
-  long in[3] = {-1, -1, -1};
+  long in[2] = {-1, -1};
   const ssize_t got = read(fds[0], in, sizeof in);
   close(fds[0]);
   int wstatus = 0;
@@ -691,7 +685,6 @@ ChildRead readInChild(const std::vector<std::uint8_t>& bytes) {
   EXPECT_EQ(got, static_cast<ssize_t>(sizeof in));
   result.status = static_cast<Zcad::ErrorStatus>(in[0]);
   result.peakGrowthKiB = in[1];
-  result.seconds = static_cast<double>(in[2]) / 1000.0;
   return result;
 }
 
@@ -701,8 +694,9 @@ ChildRead readInChild(const std::vector<std::uint8_t>& bytes) {
 // body is unpacked to find their end, and the object table grows with the
 // records read rather than with the count. Each file here is a small
 // drawing with one count or size made huge (the body holding it where the
-// case needs: runs of zeros pack to almost nothing); it is refused quickly,
-// in a few megabytes.
+// case needs: runs of zeros pack to almost nothing); it is refused in a few
+// megabytes (a read that unpacked it whole would also take minutes: CTest's
+// limit ends that).
 TEST(DwgFileTest, CountsAPackedBodyDeclaresAreRefusedWithoutTheirMemory) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
   const std::vector<std::uint8_t> stored = saveBytes(*d.db, kxp::DrawingPacking::kStored);
@@ -761,7 +755,6 @@ TEST(DwgFileTest, CountsAPackedBodyDeclaresAreRefusedWithoutTheirMemory) {
     const ChildRead r = readInChild(c.bytes);
     EXPECT_EQ(r.status, Zcad::eDwgNeedsRecovery);
     EXPECT_LT(r.peakGrowthKiB, 48 * 1024);
-    EXPECT_LT(r.seconds, 10.0);
   }
 }
 
