@@ -92,27 +92,8 @@ std::vector<std::string> WrittenBothWays(ZcDbDatabase& db) {
   return out;
 }
 
-std::string Trimmed(std::string s) {
-  const auto b = s.find_first_not_of(" \r");
-  const auto e = s.find_last_not_of(" \r");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 // The groups of a DXF text (compact or written).
-Groups GroupsOf(const std::string& text) {
-  Groups out;
-  std::size_t pos = 0;
-  std::vector<std::string> lines;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    lines.push_back(text.substr(pos, nl - pos));
-    pos = nl + 1;
-  }
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
-    out.emplace_back(std::stoi(Trimmed(lines[i])), Trimmed(lines[i + 1]));
-  return out;
-}
+Groups GroupsOf(const std::string& text) { return kxp::testing::DxfGroupsTrimmed(text); }
 
 // The values of one group code in the records of a type, after the marker
 // of a subclass (all of the record when the subclass is empty), record by
