@@ -249,10 +249,8 @@ Zcad::ErrorStatus ZcDbDimStyleTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readHardPointerId(&id);   \
   tmp.m_##g = id;
   KXP_DIMSTYLE_IDS(KXP_IN_ID)
-#undef KXP_IN_ID
 #define KXP_IN_COLOR(g, S, c) tmp.m_##g.dwgIn(filer);
   KXP_DIMSTYLE_COLORS(KXP_IN_COLOR)
-#undef KXP_IN_COLOR
 #define KXP_IN_WEIGHT(g, S, c)                                                  \
   filer->readInt32(&tmp.m_##g);                                                 \
   if (!isDimWeight(tmp.m_##g)) filer->setFilerStatus(Zcad::eFilerError);
@@ -273,15 +271,11 @@ Zcad::ErrorStatus ZcDbDimStyleTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   tmp.m_##g = i16;
     KXP_DIMSTYLE_INTS2(KXP_IN_INT)
 #undef KXP_IN_INT
-#define KXP_IN_COLOR(g, S, c) tmp.m_##g.dwgIn(filer);
     KXP_DIMSTYLE_COLORS2(KXP_IN_COLOR)
-#undef KXP_IN_COLOR
-#define KXP_IN_ID(g, S, c)       \
-  filer->readHardPointerId(&id); \
-  tmp.m_##g = id;
     KXP_DIMSTYLE_IDS2(KXP_IN_ID)
-#undef KXP_IN_ID
   }
+#undef KXP_IN_COLOR
+#undef KXP_IN_ID
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   takeVariables(tmp);
   return Zcad::eOk;
