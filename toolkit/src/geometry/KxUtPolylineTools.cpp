@@ -140,7 +140,10 @@ std::vector<PolyPoint> Weed(const std::vector<PolyPoint>& pts, bool byDistance, 
       const ZcGeVector3d a = pts[i].position - k.position;
       const ZcGeVector3d b = pts[i + 1].position - pts[i].position;
       const bool tooShort = byDistance && a.length() + b.length() <= maxDistance;
-      const bool tooStraight = byAngle && a.angleTo(b) <= angle;
+      // Directions that agree within the global tolerance make the angle 0:
+      // points collinear as written (0.1, 0.3 and 0.3, 0.9) are seldom exactly
+      // collinear in binary, and their angle comes out a rounding above 0.
+      const bool tooStraight = byAngle && (a.angleTo(b) <= angle || a.isCodirectionalTo(b));
       if (tooShort || tooStraight) {
         ++removed;
         continue;
