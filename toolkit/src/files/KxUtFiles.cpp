@@ -138,7 +138,9 @@ BOOL kxutCreateFolder(LPCWSTR folder) {
   if (CreateDirectoryW(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return TRUE;
   if (GetLastError() != ERROR_PATH_NOT_FOUND) return FALSE;
   // Climb separator by separator until one level can be made, then make the levels below.
-  // A separator is "\\" or "/": this platform's paths take both alike.
+  // The climb cuts at "/" as well as at "\\": "/" is this platform's own separator, and a
+  // climb at "\\" alone finds no level to cut in such a path, so a folder whose parent is
+  // missing would never be made (FALSE for every nested folder of a real path).
   std::wstring path = folder;
   if (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   std::vector<std::wstring> pending;

@@ -89,7 +89,6 @@ std::unique_ptr<ZcDbCurve> FlatCopy(ZcDbEntity* contour) {
     std::unique_ptr<ZcDbPolyline> copy(record.GetAcDbPolyline());
     if (!copy) return nullptr;
     copy->setClosed(true);
-    copy->setElevation(0.0);  // at Z = 0 with the candidates, as above
     if (copy->numVerts() < 3) return nullptr;
     return copy;
   }

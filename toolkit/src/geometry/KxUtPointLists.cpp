@@ -38,10 +38,9 @@ double EvenStep(double span, double step) {
 
 // Appends the points at distances from + s, from + 2s, ... below `to`.
 void SampleSpan(const ZcDbCurve& curve, double from, double to, double s, std::vector<ZcGePoint3d>& out) {
-  const double limit = to - 1e-9 * std::max(1.0, std::fabs(to));
   for (int k = 1;; ++k) {
     const double d = from + k * s;
-    if (!(d < limit)) break;
+    if (!(d < to)) break;
     ZcGePoint3d p;
     if (curve.getPointAtDist(d, p) == Zcad::eOk) out.push_back(p);
   }
@@ -57,19 +56,29 @@ void SampleWhole(const ZcDbCurve& curve, double length, double step, bool even, 
 
 bool SampleSpline(const ZcDbSpline& spline, double step, bool even, std::vector<ZcGePoint3d>& out) {
   std::vector<ZcGePoint3d> refs;
+  // The points that define the curve: when they all lie at one height (and
+  // given end tangents are level), so does every point of the spline.
+  std::vector<double> definingZ;
+  bool levelTangents = true;
   if (spline.hasFitData()) {
     for (int i = 0; i < spline.numFitPoints(); ++i) {
       ZcGePoint3d p;
-      if (spline.getFitPointAt(i, p) == Zcad::eOk) refs.push_back(p);
+      if (spline.getFitPointAt(i, p) != Zcad::eOk) continue;
+      refs.push_back(p);
+      definingZ.push_back(p.z);
     }
+    ZcGeVector3d t0, t1;
+    if (spline.getFitTangents(t0, t1) == Zcad::eOk) levelTangents = t0.z == 0.0 && t1.z == 0.0;
   } else {
     for (int i = 0; i < spline.numControlPoints(); ++i) {
       ZcGePoint3d c, p;
       if (spline.getControlPointAt(i, c) != Zcad::eOk) continue;
       refs.push_back(spline.getClosestPointTo(c, p) == Zcad::eOk ? p : c);
+      definingZ.push_back(c.z);
     }
   }
   if (refs.empty()) return false;
+  const std::size_t first = out.size();
   double endParam = 0.0, length = 0.0;
   spline.getEndParam(endParam);
   spline.getDistAtParam(endParam, length);
@@ -87,6 +96,13 @@ bool SampleSpline(const ZcDbSpline& spline, double step, bool even, std::vector<
     SampleSpan(spline, previous, d, s, out);
     if (!lastOfClosed) out.push_back(refs[j]);
     previous = d;
+  }
+  // A flat spline's points are evaluated with rounding in Z (4 comes back as
+  // 4.0000000000000009); they are put back at the spline's height, so that
+  // the samples of a flat spline all have the same Z.
+  if (levelTangents &&
+      std::all_of(definingZ.begin(), definingZ.end(), [&](double z) { return z == definingZ.front(); })) {
+    for (std::size_t i = first; i < out.size(); ++i) out[i].z = definingZ.front();
   }
   return true;
 }

@@ -116,14 +116,6 @@ bool ReadPoints(ZcDbEntity* entity, std::vector<PolyPoint>& out, int& vertexCoun
   return false;
 }
 
-double AngleBetween(const ZcGeVector3d& a, const ZcGeVector3d& b) {
-  const double la = a.length(), lb = b.length();
-  if (la == 0.0 || lb == 0.0) return std::numbers::pi;  // no direction: never "straight"
-  double c = a.dotProduct(b) / (la * lb);
-  c = std::max(-1.0, std::min(1.0, c));
-  return std::acos(c);
-}
-
 // Weeds out points too close together or on a nearly straight line; points
 // at either end of an arc segment stay.
 std::vector<PolyPoint> Weed(const std::vector<PolyPoint>& pts, bool byDistance, bool byAngle, double maxDistance,
@@ -148,7 +140,10 @@ std::vector<PolyPoint> Weed(const std::vector<PolyPoint>& pts, bool byDistance, 
       const ZcGeVector3d a = pts[i].position - k.position;
       const ZcGeVector3d b = pts[i + 1].position - pts[i].position;
       const bool tooShort = byDistance && a.length() + b.length() <= maxDistance;
-      const bool tooStraight = byAngle && AngleBetween(a, b) <= angle;
+      // Directions that agree within the global tolerance make the angle 0:
+      // points collinear as written (0.1, 0.3 and 0.3, 0.9) are seldom exactly
+      // collinear in binary, and their angle comes out a rounding above 0.
+      const bool tooStraight = byAngle && (a.angleTo(b) <= angle || a.isCodirectionalTo(b));
       if (tooShort || tooStraight) {
         ++removed;
         continue;

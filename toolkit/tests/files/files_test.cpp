@@ -116,14 +116,22 @@ TEST_F(FilesTest, CreateFolderMakesMissingLevels) {
   EXPECT_TRUE(kxutCreateFolder((W(dir_) + L"\\a\\b\\c\\").c_str()));
   EXPECT_TRUE(fs::is_directory(deep));
   EXPECT_TRUE(kxutCreateFolder(W(deep).c_str())) << "an existing folder";
-  // "/" separates levels as "\\" does.
-  EXPECT_TRUE(kxutCreateFolder(W(dir_ / "x" / "y").c_str()));
-  EXPECT_TRUE(fs::is_directory(dir_ / "x" / "y"));
   // Below a file nothing can be made.
   Touch(dir_ / "file");
   EXPECT_FALSE(kxutCreateFolder(W(dir_ / "file" / "sub").c_str()));
   EXPECT_FALSE(kxutCreateFolder(L""));
   EXPECT_FALSE(kxutCreateFolder(nullptr));
+}
+
+// A path written with this platform's "/" whose parents are missing: each
+// missing level is made, down to the folder asked for.
+TEST_F(FilesTest, CreateFolderMakesMissingParentsOfASlashPath) {
+  for (const fs::path& folder : {dir_ / "x" / "y", dir_ / "p" / "q" / "r", dir_ / "s" / "t" / "u"}) {
+    std::wstring path = W(folder);
+    if (folder.filename() == "u") path += L"/";  // one trailing separator is cut first
+    EXPECT_TRUE(kxutCreateFolder(path.c_str())) << folder;
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+  }
 }
 
 TEST_F(FilesTest, RemoveFolderStopsAtAReadOnlyFileAndNeverLeavesTheTree) {

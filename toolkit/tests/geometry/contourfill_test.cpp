@@ -11,10 +11,13 @@
 #include <dbent/Circle.h>
 #include <dbent/Line.h>
 #include <dbent/Polyline.h>
+#include <dbent/Polyline2d.h>
+#include <dbent/Polyline3d.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -119,6 +122,39 @@ TEST_F(ContourFillTest, GridInsideASquare) {
   ASSERT_TRUE(kxutGridPoints(sq.get(), 2, 2, 0, 0, based, 0, 0, 4, base, 0, 100));
   EXPECT_EQ(25, based.length());
   EXPECT_EQ(1u, Nodes(based).count({1000, 1000}));
+}
+
+// A contour above Z = 0 of each polyline kind fills like the same square at
+// Z = 0: the candidates and their test segments lie at Z = 0, whatever the
+// height of the contour.
+TEST_F(ContourFillTest, GridInsideRaisedPolylinesOfEachKind) {
+  ZcGePoint3dArray flat, rising;
+  for (auto p : {ZcGePoint3d(0, 0, 5), ZcGePoint3d(10, 0, 5), ZcGePoint3d(10, 10, 5), ZcGePoint3d(0, 10, 5)}) {
+    flat.append(p);
+    rising.append(ZcGePoint3d(p.x, p.y, 5 + p.x / 10 + p.y / 5));
+  }
+  std::unique_ptr<ZcDbPolyline> lw(Square(0, 0, 10));
+  lw->setElevation(5);
+  ZcDb2dPolyline raised2d(ZcDb::k2dSimplePoly, flat, 5.0, true);
+  ZcDb3dPolyline raised3d(ZcDb::k3dSimplePoly, flat, true);
+  ZcDb3dPolyline rising3d(ZcDb::k3dSimplePoly, rising, true);
+  const std::pair<const char*, ZcDbEntity*> contours[] = {
+      {"lightweight at elevation 5", lw.get()},
+      {"2D polyline at elevation 5", &raised2d},
+      {"3D polyline at Z 5", &raised3d},
+      {"3D polyline rising from Z 5 to 8", &rising3d},
+  };
+  for (const auto& [what, contour] : contours) {
+    ZcArray<ZcGePoint3d> pts;
+    ASSERT_TRUE(kxutGridPoints(contour, 2, 2, 0, 0, pts, 0, 0, 0, nullptr, 0, 100)) << what;
+    const auto nodes = Nodes(pts);
+    for (int x = 2; x <= 8; x += 2) {
+      for (int y = 2; y <= 8; y += 2) EXPECT_EQ(1u, nodes.count({x * 1000, y * 1000})) << what << ": " << x << "," << y;
+    }
+    for (int i = 0; i < pts.length(); ++i) {
+      EXPECT_TRUE(pts[i].x >= 0 && pts[i].x <= 10 && pts[i].y >= 0 && pts[i].y <= 10) << what;
+    }
+  }
 }
 
 TEST_F(ContourFillTest, GridInsideACircleAndUnsupportedContours) {

@@ -139,6 +139,70 @@ TEST(PointLists, ObjectWeedingSamplesCurves) {
   EXPECT_EQ(0, kxutObjectWeeding(&circle, &result, 0.0, 0)) << "a step that is not positive";
 }
 
+// Points at s, 2s, ... strictly below the length are all taken, however
+// close the last one comes to the end. r = 15/7, step 1, even: L = 2 pi r,
+// s = L / 13, and 13 s lies just below L: 0 .. 13 s and then the end, 15 points.
+TEST(PointLists, ObjectWeedingKeepsASampleJustBelowTheEnd) {
+  const double r = 15.0 / 7.0, length = 2 * M_PI * r, s = length / 13;
+  ASSERT_LT(13 * s, length);
+  ZcDbCircle circle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, r);
+  ZcDbEntity* result = nullptr;
+  ASSERT_EQ(1, kxutObjectWeeding(&circle, &result, 1.0, 1));
+  std::unique_ptr<ZcDbEntity> owned(result);
+  const auto v = Vertices(result);
+  ASSERT_EQ(15u, v.size());
+  for (std::size_t i = 1; i + 1 < v.size(); ++i) EXPECT_NEAR(2 * r * std::sin(s / (2 * r)), v[i - 1].distanceTo(v[i]), 1e-9);
+  EXPECT_TRUE(v.front().isEqualTo(v.back()));
+}
+
+// A spline lying at one height comes back as a lightweight polyline at that
+// height; one that leaves it (a rising end tangent) as a 3D polyline.
+TEST(PointLists, ObjectWeedingOfFlatSplines) {
+  ZcGePoint3dArray fit, ctrl;
+  for (auto p : {ZcGePoint3d(0, 0, 4), ZcGePoint3d(5, 3, 4), ZcGePoint3d(10, 0, 4)}) fit.append(p);
+  for (auto p : {ZcGePoint3d(0, 0, -2.5), ZcGePoint3d(3, 4, -2.5), ZcGePoint3d(7, -1, -2.5), ZcGePoint3d(9, 3, -2.5),
+                 ZcGePoint3d(12, 0, -2.5)})
+    ctrl.append(p);
+  ZcGeDoubleArray knots, weights;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0, 2.0}) knots.append(k);
+  ZcDbSpline byFit(fit);
+  ZcDbSpline levelTangents(fit, ZcGeVector3d(1, 1, 0), ZcGeVector3d(1, -1, 0));
+  ZcDbSpline byControl(3, false, false, false, ctrl, knots, weights);
+  ZcDbSpline risingTangent(fit, ZcGeVector3d(1, 1, 1), ZcGeVector3d(1, -1, 0));
+  struct Case {
+    const char* what;
+    ZcDbSpline* spline;
+    bool flat;
+    double z;
+  } cases[] = {
+      {"fit points at Z 4", &byFit, true, 4.0},
+      {"fit points at Z 4, level end tangents", &levelTangents, true, 4.0},
+      {"control points at Z -2.5", &byControl, true, -2.5},
+      {"fit points at Z 4, rising start tangent", &risingTangent, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    for (int even = 0; even <= 1; ++even) {
+      ZcDbEntity* result = nullptr;
+      ASSERT_EQ(1, kxutObjectWeeding(c.spline, &result, 0.7, even)) << c.what;
+      std::unique_ptr<ZcDbEntity> owned(result);
+      const auto v = Vertices(result);
+      ASSERT_GT(v.size(), 10u) << c.what;
+      if (!c.flat) {
+        EXPECT_NE(nullptr, ZcDb3dPolyline::cast(result)) << c.what;
+        continue;
+      }
+      const ZcDbPolyline* pl = ZcDbPolyline::cast(result);
+      ASSERT_NE(nullptr, pl) << c.what << ": a 3D polyline";
+      EXPECT_EQ(c.z, pl->elevation()) << c.what;
+      for (const auto& p : v) {
+        ZcGePoint3d on;
+        ASSERT_EQ(Zcad::eOk, c.spline->getClosestPointTo(p, on));
+        EXPECT_NEAR(0.0, on.distanceTo(p), 1e-6) << c.what << ": every point lies on the spline";
+      }
+    }
+  }
+}
+
 using BoundingPointsTest = tktest::DrawingFixture;
 
 TEST_F(BoundingPointsTest, FrameTurnsWithTheText) {

@@ -90,12 +90,26 @@ TEST(ConvertPoly, WeedingRules) {
     EXPECT_EQ(3, c.points.length());
     EXPECT_EQ(1, c.removed);
   }
-  {  // Collinear: the middle point goes with a zero angle.
-    auto pl = Lw({{0, 0}, {1, 0}, {3, 0}});
+  // Collinear: the middle point goes with a zero angle, also where the
+  // cosine of the two directions does not round to exactly 1, and where the
+  // decimal points are collinear but their binary values are not quite.
+  const std::vector<std::vector<ZcGePoint2d>> runs = {{{0, 0}, {1, 0}, {3, 0}},
+                                                      {{0, 0}, {1, 1}, {3, 3}},
+                                                      {{2, -1}, {-3, 4}, {-13, 14}},
+                                                      {{0, 0}, {0.1, 0.3}, {0.3, 0.9}},
+                                                      {{1.7, 0.2}, {2.3, 1.1}, {4.1, 3.8}}};
+  for (const auto& run : runs) {
+    auto pl = Lw(run);
     Converted c = Convert(pl.get(), 1e-6, 0, 100, 100, 0, 1, 0, 0);
-    ASSERT_EQ(2, c.points.length());
+    ASSERT_EQ(2, c.points.length()) << run[1].x << "," << run[1].y;
     EXPECT_EQ(1, c.removed);
-    EXPECT_TRUE(c.points[1].isEqualTo(ZcGePoint3d(3, 0, 0)));
+    EXPECT_TRUE(c.points[1].isEqualTo(ZcGePoint3d(run[2].x, run[2].y, 0)));
+  }
+  {  // A bend of a millionth of a unit is a bend: the point stays.
+    auto pl = Lw({{0, 0}, {1, 1e-6}, {2, 0}});
+    Converted c = Convert(pl.get(), 1e-6, 0, 100, 100, 0, 1, 0, 0);
+    EXPECT_EQ(3, c.points.length());
+    EXPECT_EQ(0, c.removed);
   }
   {  // Short neighbours go by distance, a point next to an arc never.
     auto pl = Lw({{0, 0}, {0.2, 0.1}, {0.4, 0}, {0.6, 0.1}, {5, 0}}, {0, 0, 0.5, 0});

@@ -16,13 +16,16 @@
 #include <ed/SelectionSet.h>
 #include <ed/SysVars.h>
 #include <ed/TemporaryGraphics.h>
+#include <ed/Ucs.h>
 #include <ed/UserInput.h>
 #include <ed/ViewState.h>
+#include <ge/Matrix3d.h>
 #include <mfc/ModalDriver.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,7 @@ protected:
     openSets = kxp::OpenSelectionSetCount();
   }
   void TearDown() override {
+    zcedSetCurrentUCS(ZcGeMatrix3d::kIdentity);
     kxp::SetModalDialogDriver({});
     kxp::SetCommandLineSink(oldSink);
     script().clear();
@@ -261,6 +265,31 @@ TEST_F(SelectTest, OwnPickSnapsToTheNearestCurve) {
   resbuf rb{};
   zcedGetVar(L"APBOX", &rb);
   EXPECT_EQ(rb.resval.rint, 0);
+}
+
+// The text overlapping the line near world (4, 0) is picked at world
+// (4.3, 0.1), given in a UCS other than the world one: curvesOnly still finds
+// the line under the point, and the point comes back snapped, in the UCS.
+TEST_F(SelectTest, CurvesOnlyPickInAnotherUcs) {
+  SetShort(L"OSMODE", 0);
+  const ZcGeMatrix3d ucsCases[] = {
+      ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d::kOrigin),
+      ZcGeMatrix3d::translation(ZcGeVector3d(-3, 5, 0)),
+      ZcGeMatrix3d::rotation(-std::numbers::pi / 6, ZcGeVector3d::kZAxis, ZcGePoint3d(2, 1, 0)),
+  };
+  for (const ZcGeMatrix3d& ucs : ucsCases) {
+    ASSERT_EQ(Zcad::eOk, zcedSetCurrentUCS(ucs));
+    const ZcGeMatrix3d toUcs = ucs.inverse();
+    script().pushPoint(ZcGePoint3d(4.3, 0.1, 0).transformBy(toUcs));
+    ads_name en;
+    ZcGePoint3d p;
+    ASSERT_EQ(kxedEntSel(L"\nPick: ", en, p, 1), RTNORM) << std::string(out.begin(), out.end());
+    ZcDbObjectId id;
+    zcdbGetObjectId(id, en);
+    EXPECT_EQ(id, lineA1);
+    EXPECT_LT(p.distanceTo(ZcGePoint3d(4.3, 0, 0).transformBy(toUcs)), 1e-9);
+  }
+  EXPECT_EQ(Count(out, kMiss), 0u);
 }
 
 TEST_F(SelectTest, PickingLoopsRepeatAfterAMiss) {
