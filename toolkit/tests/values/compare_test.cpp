@@ -190,6 +190,11 @@ TEST_F(Compact, CompactsInPlaceThroughTheFirstFreeTemporaryName) {
   }
   std::ofstream(dir / "temp.mdb") << "keep";
   std::ofstream(dir / "temp1.mdb") << "keep";
+  // Forward slashes are no folder separator here: refused, nothing touched.
+  const auto before = fs::last_write_time(db);
+  EXPECT_FALSE(kxutCompactJetDatabase(W(db).c_str()));
+  EXPECT_EQ(fs::last_write_time(db), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
   EXPECT_TRUE(kxutCompactJetDatabase(Backslashed(db).c_str()));
   EXPECT_FALSE(fs::exists(dir / "temp2.mdb"));  // used and removed
   EXPECT_TRUE(fs::exists(dir / "temp.mdb"));
