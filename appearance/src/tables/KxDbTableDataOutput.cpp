@@ -528,7 +528,7 @@ int KxDbTableData::createExcelSheet(KxUtExcelDocument document) {
       const CString text = column->headerText();
       const CString upperText = column->upperHeaderText();
       if (!upper) {
-        document.formatAsHeader(r, i);
+        document.formatAsHeader(r, i, -1, -1);
         document.setTextString(r, i, text, 0);
       } else if (!upperText.IsEmpty()) {
         if (group.IsEmpty() || group != upperText) {
@@ -536,7 +536,7 @@ int KxDbTableData::createExcelSheet(KxUtExcelDocument document) {
           group = upperText;
           groupStart = i;
         }
-        document.formatAsHeader(r + 1, i);
+        document.formatAsHeader(r + 1, i, -1, -1);
         document.setTextString(r + 1, i, text, 0);
       } else {
         if (!group.IsEmpty()) closeGroup(i - 1);
@@ -575,7 +575,7 @@ int KxDbTableData::createExcelSheet(KxUtExcelDocument document) {
         if (step == 2) document.mergeCells(row, row + 1, c, c);
         setCurrentItem(j);
         document.setTextString(row, c, column->acadTextContents(), 1);
-        document.formatAsData(alignment, row, c);
+        document.formatAsData(alignment, row, c, -1, -1);
         row += step;
       }
     }

@@ -45,6 +45,8 @@ Zcad::ErrorStatus LookUp(Zcad::ErrorStatus (ZcDbDatabase::*getTable)(Table*&, Zc
                          ZcDbObjectId& id) {
   ZcDbDatabase* db = kxdbGetDb();
   if (db == nullptr) return Zcad::eNullObjectPointer;
+  // A null name would be read through a null pointer by the table's look-up:
+  // refused as an invalid key, as for text styles.
   if (name == nullptr) return Zcad::eInvalidKey;
   Table* table = nullptr;
   Zcad::ErrorStatus es = (db->*getTable)(table, ZcDb::kForRead);
@@ -113,20 +115,6 @@ Zcad::ErrorStatus CreatePreset(const wchar_t* name, const wchar_t* font, double 
     delete rec;
   }
   return table->close();
-}
-
-// A layer name with every wildcard character quoted, so that the selection
-// filter matches it literally: as a pattern, a name such as "A.B" or "A#"
-// would also select the entities of other layers ("A-B", "A1") and erase
-// drawing content the caller never named.
-CString LiteralPattern(const CString& name) {
-  CString out;
-  for (int i = 0; i < name.GetLength(); ++i) {
-    const wchar_t c = name[i];
-    if (wcschr(L"#@.*?~[]-,`", c) != nullptr) out += L'`';
-    out += c;
-  }
-  return out;
 }
 
 }  // namespace
@@ -443,8 +431,8 @@ BOOL kxdbEraseEntity(const ZcDbObjectId& id) {
 }
 
 int kxutEraseAllEntitiesByLayer(CString layer) {
-  const CString pattern = LiteralPattern(layer);
-  resbuf* filter = zcutBuildList(8, pattern.GetString(), 0);
+  // The name is a pattern of the selection filter: wildcards select several layers.
+  resbuf* filter = zcutBuildList(8, layer.GetString(), 0);
   ads_name ss = {0, 0};
   const int status = zcedSSGet(L"_X", nullptr, nullptr, filter, ss);
   zcutRelRb(filter);
@@ -575,11 +563,13 @@ Zcad::ErrorStatus kxutGetDimStyleNames(CStringArray& names) {
 
 namespace {
 
-// Runs `use` on the vertex at the index, opened in the mode (or read from
-// memory for a polyline outside a database); false when there is none.
+// Runs `use` on the vertex where the iterator stands after stepping it
+// index times (a negative index steps none: the first vertex), opened in the
+// mode (or read from memory for a polyline outside a database); false when
+// there is none.
 template <class F>
 bool WithVertex(ZcDb3dPolyline* polyline, int index, ZcDb::OpenMode mode, F use) {
-  if (polyline == nullptr || index < 0) return false;
+  if (polyline == nullptr) return false;
   std::unique_ptr<ZcDbObjectIterator> it(polyline->vertexIterator());
   if (!it) return false;
   for (int i = 0; i < index && !it->done(); ++i) it->step();

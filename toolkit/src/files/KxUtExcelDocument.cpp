@@ -130,8 +130,9 @@ void KxUtExcelDocument::setTextString(int row, int column, const CString& text, 
     if (fit != 0) {
       fitCellType(row, column, text);
     } else if (column >= 0 && column < static_cast<int>(m_columnFormats.size())) {
-      // (A negative column has no recorded format: the list is not read
-      // before its start.)
+      // A negative column is also below the number of recorded formats, but
+      // has none: reading the list at it would read memory before the list's
+      // start (a crash, or a garbage format written to the cell).
       selectCells(row, row, column, column);
       m_range->PutNumberFormat(_variant_t(m_columnFormats[column].GetString()));
     }

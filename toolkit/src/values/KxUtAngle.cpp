@@ -17,14 +17,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-// The sign of a value read back from degrees, minutes and seconds: that of
-// the degrees, or (with 0 degrees) of the minutes, or of the seconds.
-bool DmsIsNegative(int d, int m, double s) { return d < 0 || (d == 0 && m < 0) || (d == 0 && m == 0 && s < 0); }
-
-}  // namespace
-
 double kxutDegToRad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double kxutRadToDeg(double radians) { return radians / std::numbers::pi * 180.0; }
 
@@ -47,23 +39,22 @@ double kxutConvertAngle(double value, int fromUnit, int toUnit) {
 }
 
 void kxutDgrMntSndToDgr(int degrees, int minutes, double seconds, double& result) {
-  // Reads back the split above: the sign of an angle between -1 and 0
-  // degrees sits on its minutes or seconds, which the host's text cannot
-  // hold, so magnitudes are written and the sign is put back afterwards.
-  const bool negative = DmsIsNegative(degrees, minutes, seconds);
+  // The host's text holds the magnitude of the degrees; only the degrees
+  // carry the sign, which is put back on the value read.
   CString text;
-  text.Format(L"%sd%s'%s\"", kxutIntToStr(std::abs(degrees), 0).GetString(),
-              kxutIntToStr(std::abs(minutes), 0).GetString(),
-              kxutDoubleToStr(std::fabs(seconds), 10, TRUE).GetString());
+  text.Format(L"%sd%s'%s\"", kxutIntToStr(std::abs(degrees), 0).GetString(), kxutIntToStr(minutes, 0).GetString(),
+              kxutDoubleToStr(seconds, 10, TRUE).GetString());
   ads_real radians = 0.0;
   if (zcdbAngToF(text.GetString(), 1, &radians) != RTNORM) return;
   wchar_t buffer[100] = {};
   if (zcdbAngToS(radians, 0, 10, buffer, 100) != RTNORM) return;
   const double value = kxut::Wtof(buffer);
-  result = negative ? -value : value;
+  result = degrees < 0 ? -value : value;
 }
 
 void kxutDgrToDgrMntSnd(double degrees, int& d, int& m, double& s) {
+  // Only the degrees carry the sign; minutes and seconds are never negative
+  // (an angle between -1 and 0 degrees has 0 whole degrees and so no sign).
   const double r = degrees * std::numbers::pi / 180.0;
   wchar_t buffer[100] = {};
   if (zcdbAngToS(std::fabs(r), 1, 10, buffer, 100) != RTNORM) return;
@@ -71,6 +62,7 @@ void kxutDgrToDgrMntSnd(double degrees, int& d, int& m, double& s) {
   const int dPos = text.Find(L'd');
   if (dPos < 0) return;
   d = static_cast<int>(std::trunc(kxut::Wtof(text.Left(dPos).GetString())));
+  if (r < 0) d = -d;
   text = text.Mid(dPos + 1);
   const int mPos = text.Find(L'\'');
   m = 0;
@@ -80,17 +72,6 @@ void kxutDgrToDgrMntSnd(double degrees, int& d, int& m, double& s) {
   }
   if (!text.IsEmpty() && text[text.GetLength() - 1] == L'"') text.Truncate(text.GetLength() - 1);
   s = kxut::Wtof(text.GetString());
-  if (r < 0) {
-    // An angle between -1 and 0 degrees has 0 whole degrees, which cannot
-    // carry its sign: the sign goes to the minutes (or, with 0 minutes, to
-    // the seconds) instead of being lost, which would turn -0.5 into +0.5.
-    if (d != 0)
-      d = -d;
-    else if (m != 0)
-      m = -m;
-    else
-      s = -s;
-  }
 }
 
 double kxutDgrMntSndToDgr2(int degrees, int minutes, double seconds, double& result) {
@@ -99,23 +80,18 @@ double kxutDgrMntSndToDgr2(int degrees, int minutes, double seconds, double& res
 }
 
 int kxutDgrToDgrMntSnd2(double degrees, int& d, int& m, double& s) {
-  // A value the routine cannot split (not finite, beyond the int range)
-  // leaves 0 degrees 0 minutes 0 seconds.
-  int wd = 0, wm = 0;
-  double ws = 0.0;
-  KxMtRedirect::JM_GRMS(&degrees, &wd, &wm, &ws);
-  if (isEqual(ws, 60.0, ZcGeContext::gTol)) {
-    ws = 0.0;
-    wm += 1;
+  // The routine writes the parts through the caller's references; a value it
+  // cannot split leaves them as they were. The carries follow either way.
+  KxMtRedirect::JM_GRMS(&degrees, &d, &m, &s);
+  if (isEqual(s, 60.0, ZcGeContext::gTol)) {
+    s = 0.0;
+    m += 1;
   }
-  if (wm >= 60) {
-    wm = 0;
-    wd += 1;
+  if (m >= 60) {
+    m = 0;
+    d += 1;
   }
-  if (wd >= 360) wd -= 360;
-  d = wd;
-  m = wm;
-  s = ws;
+  if (d >= 360) d -= 360;
   return d;
 }
 

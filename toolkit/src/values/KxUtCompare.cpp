@@ -144,9 +144,8 @@ CString kxutPrintComError(const _com_error& error) {
 }
 
 BOOL kxutCompactJetDatabase(const CString& path) {
-  // The folder: up to and including the last separator ('\' or, on this
-  // platform, '/').
-  const int cut = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
+  // The folder: up to and including the last backslash; without one, FALSE.
+  const int cut = path.ReverseFind(L'\\');
   if (cut < 0) return FALSE;
   const CString folder = path.Left(cut + 1);
   CString temp = L"temp.mdb";

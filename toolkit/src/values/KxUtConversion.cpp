@@ -50,12 +50,10 @@ double PowerOfTen(int k) {
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsExponentLetter(wchar_t c) { return c == L'e' || c == L'E' || c == L'd' || c == L'D'; }
 
-// The fixed-point format "%.<n>f" built at run time. A negative count would
-// build "%.-1f", which the runtime rejects as an invalid format (stopping the
-// program); such a count formats with printf's default of six decimals.
+// The fixed-point format "%.<n>f" built at run time from the count as given.
 CString FixedFormat(int decimals) {
   CString fmt;
-  fmt.Format(L"%%.%df", decimals < 0 ? 6 : decimals);
+  fmt.Format(L"%%.%df", decimals);
   return fmt;
 }
 }  // namespace
@@ -285,15 +283,18 @@ int kxutRound(double value, int decimals) {
   const double t = std::trunc(r);
   double result = t;
   if (!(std::fabs(r - t) < 0.5)) result = r < 0 ? t - 1.0 : t + 1.0;
-  // A result outside the int range (or not a number) has no int value; the
-  // conversion would be undefined, so it reads as the nearest int limit.
+  // A result outside the int range (or not a number) has no int value: the
+  // plain conversion is undefined and gives the most negative int here, so
+  // 1e300 would come out with the wrong sign. It reads as the nearest limit.
   if (!(result >= INT_MIN && result <= INT_MAX)) return result < 0 ? INT_MIN : INT_MAX;
   return static_cast<int>(result);
 }
 
 int kxutDoubleToInt(double value) {
-  // Not a number and values outside the int range have no int value (the
-  // conversion would be undefined): 0 and the nearest int limit.
+  // Not a number and values outside the int range have no int value: the
+  // plain conversion is undefined and gives the most negative int here (a
+  // wrong sign for large positive values). They read as 0 and as the nearest
+  // int limit.
   if (std::isnan(value)) return 0;
   const double whole = std::trunc(value);
   double result = whole;

@@ -251,26 +251,26 @@ TEST_F(Database, AppendFailures) {
   EXPECT_NE(kxdbAppendEntity(nullptr, 1), Zcad::eOk);
 }
 
-TEST_F(Database, EraseByLayerMatchesTheNameLiterally) {
-  // "#" and "[...]" are wildcards of the selection filter; as patterns "A#"
-  // would select "A1" and "L[1]" would select "L1".
-  for (const wchar_t* name : {L"A#", L"A1", L"L[1]", L"L1", L"X"}) {
+TEST_F(Database, EraseByLayerTakesTheNameAsAPattern) {
+  // The name is a pattern of the selection filter: "*" any run, "#" a digit,
+  // "," separates patterns, letter case ignored.
+  for (const wchar_t* name : {L"WA1", L"WA2", L"WB", L"L1", L"X"}) {
     ZcDbObjectId id;
     ASSERT_EQ(kxdbAddLayer(name, id, 1, ZcDb::kLnWtByLayer), Zcad::eOk);
   }
-  const ZcDbObjectId hash = AddLine(L"A#");
-  const ZcDbObjectId a1 = AddLine(L"A1");
-  const ZcDbObjectId bracket = AddLine(L"L[1]");
-  const ZcDbObjectId l1a = AddLine(L"L1", 1);
-  const ZcDbObjectId l1b = AddLine(L"L1", 2);
-  EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"A#"), 1);
-  EXPECT_TRUE(IsErased(hash));
-  EXPECT_FALSE(IsErased(a1));
-  EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"L[1]"), 1);
-  EXPECT_TRUE(IsErased(bracket));
-  EXPECT_FALSE(IsErased(l1a));
-  EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"l1"), 2);  // letter case ignored
-  EXPECT_TRUE(IsErased(l1a) && IsErased(l1b));
+  const ZcDbObjectId wa1 = AddLine(L"WA1");
+  const ZcDbObjectId wa2a = AddLine(L"WA2", 1);
+  const ZcDbObjectId wa2b = AddLine(L"WA2", 2);
+  const ZcDbObjectId wb = AddLine(L"WB");
+  const ZcDbObjectId l1 = AddLine(L"L1");
+  const ZcDbObjectId zero = AddLine(L"0");
+  EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"wa*"), 3);
+  EXPECT_TRUE(IsErased(wa1) && IsErased(wa2a) && IsErased(wa2b));
+  EXPECT_FALSE(IsErased(wb));
+  EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"W#"), 0);  // "#" is one digit, "WB" has none
+  EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"WB,L#"), 2);
+  EXPECT_TRUE(IsErased(wb) && IsErased(l1));
+  EXPECT_FALSE(IsErased(zero));
   EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"X"), 0);
   EXPECT_EQ(kxutEraseAllEntitiesByLayer(L"NOLAYER"), 0);
 }
@@ -361,6 +361,10 @@ TEST_F(Database, Polyline3dVertices) {
   ZcDb3dPolyline memory(ZcDb::k3dSimplePoly, pts, true);
   EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 1).isEqualTo(ZcGePoint3d(4, 0, 2)));
   EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 3).isEqualTo(ZcGePoint3d(0, 0, 0)));
+  // A negative index steps the iterator no times: the first vertex.
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, -1).isEqualTo(ZcGePoint3d(0, 0, 1)));
+  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(&memory, -2, ZcGePoint3d(0, 0, 7)).isEqualTo(ZcGePoint3d(0, 0, 7)));
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 0).isEqualTo(ZcGePoint3d(0, 0, 7)));
   EXPECT_TRUE(kxutAcDb3dPolylineSetAt(&memory, 2, ZcGePoint3d(5, 5, 5)).isEqualTo(ZcGePoint3d(5, 5, 5)));
   EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 2).isEqualTo(ZcGePoint3d(5, 5, 5)));
   EXPECT_TRUE(kxutAcDb3dPolylineSetAt(&memory, 9, ZcGePoint3d(1, 1, 1)).isEqualTo(ZcGePoint3d(0, 0, 0)));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -79,11 +80,14 @@ TEST_F(ExcelDocument, TableWrittenAndReadBack) {
   doc.setTextString(1, 1, L"7", 1);
   doc.setTextString(1, 2, L"abc", 1);
   doc.setTextString(2, 2, L"1.5", 1);  // the text column becomes a number column
-  EXPECT_EQ(doc.columnFormats(), (std::vector<CString>{L"0.000", L"0", L"0.0"}));
-  doc.setTextString(3, 0, L"2.5", 0);  // recorded format applies without fitting
+  // The recorded formats apply without fitting: 0.000, 0 and (the text
+  // column that became a number column) 0.0.
+  doc.setTextString(3, 0, L"2.5", 0);
+  doc.setTextString(3, 1, L"8", 0);
+  doc.setTextString(3, 2, L"2", 0);
   doc.formatAsData(static_cast<ZcDb::CellAlignment>(4), 1, 0, 3, 0);
-  doc.formatAsData(static_cast<ZcDb::CellAlignment>(5), 1, 1);
-  doc.formatAsHeader(4, 0);
+  doc.formatAsData(static_cast<ZcDb::CellAlignment>(5), 1, 1, -1, -1);
+  doc.formatAsHeader(4, 0, -1, -1);
   doc.setTextString(4, 0, L"Итого", 0);
   doc.setColumnWidth(0, 20.0);
   EXPECT_EQ(doc.getTextString(1, 0), CString(L"12.345"));
@@ -112,6 +116,8 @@ TEST_F(ExcelDocument, TableWrittenAndReadBack) {
   EXPECT_EQ(At(book, 0, 4, 4)->style.numberFormat, L"@");
   EXPECT_EQ(At(book, 0, 4, 4)->kind, kxp::xlsx::CellKind::Text);
   EXPECT_EQ(At(book, 0, 6, 2)->style.numberFormat, L"0.000");
+  EXPECT_EQ(At(book, 0, 6, 3)->style.numberFormat, L"0");
+  EXPECT_EQ(At(book, 0, 6, 4)->style.numberFormat, L"0.0");
   const auto* header = At(book, 0, 7, 2);
   ASSERT_NE(header, nullptr);
   EXPECT_TRUE(header->style.wrap);
@@ -256,12 +262,32 @@ TEST_F(ExcelDocument, LayoutMembersReachTheFile) {
   EXPECT_EQ(book.sheets()[static_cast<std::size_t>(second)].find(1, 1)->text, L"on second");
 }
 
+TEST_F(ExcelDocument, NegativeColumnWithoutFittingHasNoRecordedFormat) {
+  // A column left of the start column is below the number of recorded
+  // formats but has none; the text still reaches its cell (A1 here). Run in
+  // a child: reading the format list at -1 would crash it.
+  const CString file = Path("negative.xlsx");
+  const auto writeInAChild = [&] {
+    KxUtExcelDocument doc;
+    if (doc.init(0, L"", L"N", L"") != 1) std::exit(2);
+    doc.setStartColumn(2);
+    doc.setTextString(0, -1, L"left", 0);
+    if (doc.save(file, 1) != 1) std::exit(3);
+    Workbook book;
+    std::wstring error;
+    if (!kxp::xlsx::ReadXlsx(file.GetString(), book, error)) std::exit(4);
+    const auto* cell = At(book, 0, 1, 1);
+    std::exit(cell != nullptr && cell->text == L"left" ? 0 : 1);
+  };
+  EXPECT_EXIT(writeInAChild(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ExcelDocument, FailuresAreReportedNotThrown) {
   KxUtExcelDocument doc;
   EXPECT_EQ(doc.save(L"", 1), 0);  // no name remembered
   EXPECT_TRUE(doc.getTextString(0, 0).IsEmpty());  // no worksheet
   doc.setTextString(0, 0, L"x", 1);
-  doc.formatAsTitle(0, 0);
+  doc.formatAsTitle(0, 0, -1, -1);
   doc.autoFit();
   ASSERT_EQ(doc.init(0, L"", L"Bad:Name", L""), 0);  // the name is refused
   ASSERT_EQ(doc.init(0, L"", L"Ok", L""), 1);

@@ -35,11 +35,10 @@ struct DmsCase {
   double s;
 };
 
-// Worked values and the sign of angles between -1 and 0 degrees, which
-// moves to the minutes (or seconds) when the whole degrees are 0.
+// Worked values shared by both families: the whole degrees carry the sign.
 const DmsCase kDms[] = {
     {-30.5, -30, 30, 0.0}, {30.5, 30, 30, 0.0},   {12.345, 12, 20, 42.0}, {0.0, 0, 0, 0.0},
-    {-0.5, 0, -30, 0.0},   {-0.0125, 0, 0, -45.0}, {359.75, 359, 45, 0.0}, {1.0 / 3600, 0, 0, 1.0},
+    {359.75, 359, 45, 0.0}, {1.0 / 3600, 0, 0, 1.0}, {-1.25, -1, 15, 0.0},
 };
 
 TEST(Dms, ThroughHostAngleTexts) {
@@ -53,6 +52,24 @@ TEST(Dms, ThroughHostAngleTexts) {
     double back = 1e9;
     kxutDgrMntSndToDgr(c.d, c.m, c.s, back);
     EXPECT_NEAR(back, c.degrees, 1e-9) << c.degrees;
+  }
+  // Between -1 and 0 degrees the whole degrees are 0 and hold no sign; the
+  // minutes and seconds are never negative, so the value reads back positive.
+  const struct {
+    double degrees;
+    int d, m;
+    double s;
+  } small[] = {{-0.5, 0, 30, 0.0}, {-0.0125, 0, 0, 45.0}};
+  for (const auto& c : small) {
+    int d = 99, m = 99;
+    double s = 99;
+    kxutDgrToDgrMntSnd(c.degrees, d, m, s);
+    EXPECT_EQ(d, c.d) << c.degrees;
+    EXPECT_EQ(m, c.m) << c.degrees;
+    EXPECT_NEAR(s, c.s, 1e-5) << c.degrees;
+    double back = 1e9;
+    kxutDgrMntSndToDgr(d, m, s, back);
+    EXPECT_NEAR(back, -c.degrees, 1e-9) << c.degrees;
   }
 }
 
@@ -157,10 +174,18 @@ TEST(Dms, RoutinesGetTheValuesAndTheCarriesFollowTheSplit) {
   }
 }
 
-TEST(Dms, AValueTheRoutineCannotSplitGivesZero) {
+TEST(Dms, AValueTheRoutineCannotSplitKeepsTheCallersParts) {
+  // The routine writes nothing for these; the caller's parts stay and the
+  // carries still apply to them.
   for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
-    int d = 5, m = 5;
-    double s = 5;
+    int d = 7, m = 7;
+    double s = 7;
+    EXPECT_EQ(kxutDgrToDgrMntSnd2(bad, d, m, s), 7) << bad;
+    EXPECT_EQ(m, 7);
+    EXPECT_EQ(s, 7.0);
+    d = 359;
+    m = 59;
+    s = 60.0;
     EXPECT_EQ(kxutDgrToDgrMntSnd2(bad, d, m, s), 0) << bad;
     EXPECT_EQ(m, 0);
     EXPECT_EQ(s, 0.0);

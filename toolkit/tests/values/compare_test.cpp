@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -73,6 +74,26 @@ TEST(Sort, AgreesWithTheStandardSortAndSearch) {
   kxutQSortDouble(values);
   EXPECT_EQ(values.length(), 5);
   for (int i = 0; i + 1 < values.length(); ++i) EXPECT_LE(values[i], values[i + 1]);
+}
+
+TEST(Sort, NegativeCountsTouchNothingOutsideTheArray) {
+  // The array sits inside a larger buffer; the value before it equals the
+  // key. A negative count taken as a huge unsigned count makes the search
+  // probe before the array's start (and find the key there, at -2) and the
+  // sort run through memory it does not own.
+  int buffer[7] = {1, 1, 1, 1, 3, 5, 7};
+  const int* items = buffer + 4;
+  EXPECT_EQ(kxutBSearch(1, items, -3), -1);
+  long long wide[7] = {1, 1, 1, 1, 3, 5, 7};
+  EXPECT_EQ(kxutBSearch(1LL, wide + 4, -3LL), -1);
+  const auto sortInAChild = [] {
+    int a[3] = {3, 1, 2};
+    kxutQSort(a, -3);
+    long long b[3] = {3, 1, 2};
+    kxutQSort(b, -3LL);
+    std::exit(a[0] == 3 && b[0] == 3 ? 0 : 1);
+  };
+  EXPECT_EXIT(sortInAChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Guid, RegistryFormRoundTrips) {
@@ -145,6 +166,13 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
   std::wstring W(const fs::path& p) { return kxp::Utf8ToWide(p.string()); }
+  // The path written with backslashes, which the platform's file functions
+  // take as folder separators.
+  std::wstring Backslashed(const fs::path& p) {
+    std::wstring w = W(p);
+    std::replace(w.begin(), w.end(), L'/', L'\\');
+    return w;
+  }
   fs::path dir;
 };
 
@@ -162,7 +190,12 @@ TEST_F(Compact, CompactsInPlaceThroughTheFirstFreeTemporaryName) {
   }
   std::ofstream(dir / "temp.mdb") << "keep";
   std::ofstream(dir / "temp1.mdb") << "keep";
-  EXPECT_TRUE(kxutCompactJetDatabase(W(db).c_str()));
+  // Forward slashes are no folder separator here: refused, nothing touched.
+  const auto before = fs::last_write_time(db);
+  EXPECT_FALSE(kxutCompactJetDatabase(W(db).c_str()));
+  EXPECT_EQ(fs::last_write_time(db), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+  EXPECT_TRUE(kxutCompactJetDatabase(Backslashed(db).c_str()));
   EXPECT_FALSE(fs::exists(dir / "temp2.mdb"));  // used and removed
   EXPECT_TRUE(fs::exists(dir / "temp.mdb"));
   EXPECT_TRUE(fs::exists(dir / "temp1.mdb"));
@@ -183,7 +216,10 @@ TEST_F(Compact, RefusesWithoutAFolderOrADatabase) {
   EXPECT_FALSE(kxutCompactJetDatabase(L"data.mdb"));
   const fs::path notDb = dir / "text.mdb";
   std::ofstream(notDb) << "this is not a database file at all, just text";
+  // A path with forward slashes only has no backslash: refused, no file made.
   EXPECT_FALSE(kxutCompactJetDatabase(W(notDb).c_str()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_FALSE(kxutCompactJetDatabase(Backslashed(notDb).c_str()));
   std::ifstream in(notDb);
   std::string content;
   std::getline(in, content);

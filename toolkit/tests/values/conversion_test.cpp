@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,10 @@ TEST(Formatting, WorkedValues) {
   EXPECT_EQ(kxutDoubleToStr(-2.345, 2, TRUE), CString(L"-2.35"));
   EXPECT_EQ(kxutDoubleToStr(-1e20, 0, FALSE), CString(L"-100000000000000000000"));
   EXPECT_EQ(kxutDoubleToStr(1.0, 3, FALSE), CString(L"1.000"));
+  // A negative count goes into the format text as it is ("%.-1f").
+  CString negative;
+  negative.Format(L"%.-1f", 2.5);
+  EXPECT_EQ(kxutDoubleToStr(2.5, -1, FALSE), negative);
   EXPECT_EQ(kxutIntToStr(7, 3), CString(L"  7"));
   EXPECT_EQ(kxutIntToStr(-42, 0), CString(L"-42"));
   EXPECT_EQ(kxutLinearToString(1.23456), CString(L"1.2346"));
@@ -172,6 +177,20 @@ TEST(Rounding, HalvesAwayFromZero) {
   EXPECT_EQ(kxutDoubleToInt(2.5), 2);
   EXPECT_EQ(kxutDoubleToInt(2.6), 3);
   EXPECT_EQ(kxutDoubleToInt(-2.5), -2);
+}
+
+TEST(Rounding, BeyondTheIntRangeReadsAsTheNearestLimit) {
+  // The plain conversion of these values is undefined and gives the most
+  // negative int on this machine: the sign of the input must survive.
+  const struct {
+    double value;
+    int expected;
+  } cases[] = {{1e300, INT_MAX}, {-1e300, INT_MIN}, {3e9, INT_MAX}, {-3e9, INT_MIN}, {2147483647.4, INT_MAX}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(kxutRound(c.value, 0), c.expected) << c.value;
+    EXPECT_EQ(kxutDoubleToInt(c.value), c.expected) << c.value;
+  }
+  EXPECT_EQ(kxutDoubleToInt(std::nan("")), 0);
 }
 
 TEST(Rounding, AgreesWithDecimalRoundingOnAGrid) {

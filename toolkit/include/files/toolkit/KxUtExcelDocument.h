@@ -34,8 +34,6 @@ public:
   int init(int keepSession, const CString& fileName, const CString& sheetName, const CString& templateName);
   void setStartRow(int row) { m_startRow = row; }
   void setStartColumn(int column) { m_startColumn = column; }
-  int startRow() const { return m_startRow; }
-  int startColumn() const { return m_startColumn; }
   void show();
 
   // The current range becomes the rectangle; unchanged on failure.
@@ -50,9 +48,9 @@ public:
 
   // Formats of the rectangle (selected when row and column are 0 or more;
   // a last row or column of -1 means the same as the first).
-  void formatAsTitle(int row, int column, int lastRow = -1, int lastColumn = -1);
-  void formatAsHeader(int row, int column, int lastRow = -1, int lastColumn = -1);
-  void formatAsData(ZcDb::CellAlignment alignment, int row, int column, int lastRow = -1, int lastColumn = -1);
+  void formatAsTitle(int row, int column, int lastRow, int lastColumn);
+  void formatAsHeader(int row, int column, int lastRow, int lastColumn);
+  void formatAsData(ZcDb::CellAlignment alignment, int row, int column, int lastRow, int lastColumn);
   void setDataType(int row, int rowCount, int lastColumn);
   void setTextRotation(int upward);
   void autoFitHeight(int row, int rowsPerRecord, int recordCount);
@@ -73,9 +71,6 @@ public:
   void addSheet(const CString& name);
   void quit();
   void unInitialize();
-
-  // The column formats recorded so far (for the table writers).
-  const std::vector<CString>& columnFormats() const { return m_columnFormats; }
 
 private:
   // Range(Cells(r1, c1), Cells(r2, c2)) of the current worksheet in the
