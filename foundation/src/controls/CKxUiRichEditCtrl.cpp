@@ -68,9 +68,10 @@ CHARFORMATW NewCharFormat() {
 // ---------------------------------------------------------------- helpers
 
 CString kxuiDblToStrPrecision(double value, int decimals) {
-  // A negative count would make an invalid format ("%.-2lf"); more than 15
-  // decimals only show the noise of the binary value.
-  decimals = std::clamp(decimals, 0, 15);
+  // A negative count would make an invalid format ("%.-2lf_&") that
+  // formats no number at all: the text would be the format itself, not the
+  // value. It counts as no decimals.
+  decimals = std::max(decimals, 0);
   CString format;
   format.Format(L"%%.%ilf_&", decimals);
   CString text;
@@ -125,9 +126,6 @@ void CKxUiRichEditCtrl::Init(ZcDbObjectId textStyleId, ZcCmColor color, long def
   m_entityColor = color;
   ReadTextStyle();
   m_defFormat.crTextColor = MakeRGB(m_entityColor);
-  // A height of 0 or below would make the scale infinite or negative and
-  // every height shown meaningless; the default height is used instead.
-  if (defaultHeight <= 0) defaultHeight = 300;
   m_nDefHeight = defaultHeight;
   m_defFormat.yHeight = defaultHeight;
   m_dTextHeight = 2.5;
@@ -302,8 +300,7 @@ void CKxUiRichEditCtrl::SetDefaultFormat(const TextFormat& format) {
   m_defFormat = cf;
   m_entityColor = ReadAcadClr(m_defFormat.crTextColor);
   m_dTextHeight = format.height;
-  // A default height of 0 would divide by zero; the scale is kept then.
-  if (m_nDefHeight > 0) m_dScale = format.height / double(m_nDefHeight);
+  m_dScale = format.height / double(m_nDefHeight);
   if (GetSafeHwnd() == nullptr) return;
   SetSel(0, 1);
   CHARFORMATW first = NewCharFormat();
@@ -449,12 +446,7 @@ void CKxUiRichEditCtrl::TextToRich(CString text) {
 void CKxUiRichEditCtrl::SetText(const CString& text) {
   CKxUiLockRichEditEvents lock(this);
   if (GetSafeHwnd() == nullptr) return;
-  // A plain "\n" breaks a line like "\r\n": the rich text ignores a bare
-  // line feed, so such a text would lose its line breaks.
-  CString normal = text;
-  normal.Replace(L"\r\n", L"\r");
-  normal.Replace(L'\n', L'\r');
-  TextToRich(normal);
+  TextToRich(text);
   SetSel(0, -1);
   CHARFORMATW cf = NewCharFormat();
   cf.dwMask = kCKxUiRichEditCtrlFullMask;
