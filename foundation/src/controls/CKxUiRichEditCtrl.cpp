@@ -288,7 +288,10 @@ CHARFORMATW BuildFormat(const CKxUiRichEditCtrl::TextFormat& format, DWORD rgb, 
   // made with often lands just below the whole number of twips (1.8 over
   // 1.5 / 300 gives 359.99999...), and a truncated 359 would change the
   // height written back into the contents.
-  cf.yHeight = scale > 0.0 ? LONG(std::lround(format.height / scale)) : 0;
+  // A quotient out of the integer range (a scale of 0) cannot be converted;
+  // it gives no height.
+  const double twips = format.height / scale;
+  cf.yHeight = std::isfinite(twips) && std::fabs(twips) < 2.0e9 ? LONG(std::lround(twips)) : 0;
   return cf;
 }
 
