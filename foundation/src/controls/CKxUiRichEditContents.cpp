@@ -308,9 +308,9 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
     }
     if (c == L'{') reading.braces.emplace_back(int(reading.text.size()), true);
     // The rich text ignores a raw line feed (a raw carriage return breaks
-    // the line): it takes no place in the text, so the formats stay on the
-    // characters they were read for rather than moving one place on for
-    // every line feed before them.
+    // the line), so it takes no place in the text read: counted there, it
+    // would move every later format one character on, showing a colour or a
+    // height on characters it was not read for.
     if (c != L'\n') reading.Append(c, reading.current, m_curDef);
     ++i;
   }
