@@ -3,93 +3,14 @@
 #include <foundation/CKxUiPropBitmap.h>
 #include <foundation/CKxUiPropManager.h>
 
+#include <gdi/Icon.h>
 #include <mfc/Utf16.h>
 #include <win/Module.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 IMPLEMENT_DYNAMIC(CKxUiPropBitmap, CKxUiProp)
-
-namespace {
-
-uint32_t Read32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Read16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-// Reads a whole file of at most `limit` bytes; false when it is missing or
-// larger.
-bool ReadFileBytes(const std::filesystem::path& path, size_t limit, std::vector<unsigned char>& out) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > limit) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.resize(size_t(size));
-  in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
-  return size_t(in.gcount()) == out.size();
-}
-
-// Builds a bitmap object holding the image: each row drawn as runs of one
-// colour.
-bool MakeBitmap(const kxbs::ui::BmpImage& image, CBitmap& bitmap) {
-  bitmap.DeleteObject();
-  if (!bitmap.CreateCompatibleBitmap(nullptr, image.width, image.height)) return false;
-  CDC dc;
-  if (!dc.CreateCompatibleDC(nullptr)) return false;
-  CBitmap* old = dc.SelectObject(&bitmap);
-  for (int y = 0; y < image.height; ++y) {
-    int x = 0;
-    while (x < image.width) {
-      const COLORREF c = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
-      int end = x + 1;
-      while (end < image.width && image.pixels[size_t(y) * size_t(image.width) + size_t(end)] == c) ++end;
-      dc.FillSolidRect(x, y, end - x, 1, c);
-      x = end;
-    }
-  }
-  dc.SelectObject(old);
-  return true;
-}
-
-}  // namespace
-
-bool kxbs::ui::DecodeBmp(const unsigned char* data, size_t size, BmpImage& out) {
-  out = BmpImage();
-  constexpr size_t kFileHeader = 14;
-  if (data == nullptr || size < kFileHeader + 40 || data[0] != 'B' || data[1] != 'M') return false;
-  const uint32_t offBits = Read32(data + 10);
-  const unsigned char* info = data + kFileHeader;
-  const uint32_t infoSize = Read32(info);
-  if (infoSize < 40 || infoSize > size - kFileHeader) return false;
-  const int32_t width = int32_t(Read32(info + 4));
-  const int32_t rawHeight = int32_t(Read32(info + 8));
-  const uint16_t planes = Read16(info + 12);
-  const uint16_t bits = Read16(info + 14);
-  const uint32_t compression = Read32(info + 16);
-  if (planes != 1 || (bits != 24 && bits != 32)) return false;
-  if (!(compression == 0 || (compression == 3 && bits == 32))) return false;
-  if (rawHeight == INT32_MIN) return false;
-  const bool topDown = rawHeight < 0;
-  const int64_t height = topDown ? -int64_t(rawHeight) : int64_t(rawHeight);
-  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxBmpPixels) return false;
-  const uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
-  if (offBits < kFileHeader + infoSize || uint64_t(offBits) + stride * uint64_t(height) > size) return false;
-  out.width = int(width);
-  out.height = int(height);
-  out.pixels.resize(size_t(width) * size_t(height));
-  const size_t bytesPerPixel = bits / 8;
-  for (int64_t row = 0; row < height; ++row) {
-    const int64_t fileRow = topDown ? row : height - 1 - row;
-    const unsigned char* p = data + offBits + size_t(stride) * size_t(fileRow);
-    for (int32_t x = 0; x < width; ++x, p += bytesPerPixel)
-      out.pixels[size_t(row) * size_t(width) + size_t(x)] = RGB(p[2], p[1], p[0]);
-  }
-  return true;
-}
 
 CKxUiPropBitmap::CKxUiPropBitmap(const CString& name, const wchar_t* description, DWORD data)
     : CKxUiProp(name, _variant_t(L"No Value"), description, data) {
@@ -132,12 +53,10 @@ bool kxbs::ui::LoadBitmapFile(const CString& path, CBitmap& target) {
   target.DeleteObject();
   const std::string file = ImageFilePath(path);
   if (file.empty()) return false;
-  std::vector<unsigned char> bytes;
-  BmpImage image;
-  if (!ReadFileBytes(file, kMaxBmpBytes, bytes) || !DecodeBmp(bytes.data(), bytes.size(), image)) return false;
-  if (MakeBitmap(image, target)) return true;
-  target.DeleteObject();
-  return false;
+  HANDLE image = LoadImageW(nullptr, kxp::Utf8ToWide(file).c_str(), IMAGE_BITMAP, 0, 0,
+                            LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_LOADFROMFILE);
+  if (image == nullptr) return false;
+  return target.Attach(static_cast<HBITMAP>(image)) != FALSE;
 }
 
 int CKxUiPropBitmap::SetImage(const CString& path, int first) {

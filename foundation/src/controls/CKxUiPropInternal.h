@@ -68,25 +68,14 @@ struct PropPalette {
 
 PropPalette& Palette();
 
-// A decoded bitmap file: pixels row by row from the top, as COLORREF.
-struct BmpImage {
-  int width = 0;
-  int height = 0;
-  std::vector<COLORREF> pixels;
-};
-// Largest image accepted (pixels), and largest file read (bytes).
-inline constexpr int kMaxBmpPixels = 1 << 18;
-inline constexpr size_t kMaxBmpBytes = size_t(4) << 20;
-// Decodes an uncompressed 24- or 32-bit bitmap file held in memory; false
-// (and an empty image) for anything else or anything damaged. No count or
-// offset in the data is trusted without checking it against the size.
-bool DecodeBmp(const unsigned char* data, size_t size, BmpImage& out);
 // The file an image path names, in UTF-8: a path without "\\", "/" or ":"
 // names a file in the host program's folder. Empty when there is none.
 std::string ImageFilePath(const CString& path);
-// Loads a bitmap file into a bitmap object (its previous bitmap deleted);
-// a path without "\\", "/" or ":" names a file in the host program's
-// folder. False leaves the object empty.
+// Loads a bitmap file into a bitmap object (its previous bitmap deleted)
+// with LoadImage (LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS |
+// LR_LOADFROMFILE): its greys show in the 3D colours. A path without "\\",
+// "/" or ":" names a file in the host program's folder. False leaves the
+// object empty.
 bool LoadBitmapFile(const CString& path, CBitmap& target);
 // Loads bitmap resource `id` of a module (null: the module that holds it;
 // only the base module has bitmap resources here) into a bitmap object, its

@@ -583,10 +583,7 @@ void CKxUiPropManager::RecalcScrollSizes() {
 }
 
 void CKxUiPropManager::VScrollTo(int pos) {
-  // While every row fits (row total and page both 0) the upper bound would
-  // be 1, and a wheel step would scroll the first row out of a list that
-  // shows every row; nothing scrolls then.
-  const int upper = m_nRowTotal > 0 ? m_nRowTotal - m_nRowsPerPage + 1 : 0;
+  const int upper = m_nRowTotal - m_nRowsPerPage + 1;
   pos = std::max(pos, 0);
   pos = std::min(pos, upper);
   if (pos == m_nVertPos) return;
@@ -665,11 +662,14 @@ void CKxUiPropManager::SetRows(int count) {
   m_nValueColumns = count;
   for (POSITION pos = m_Items.GetHeadPosition(); pos != nullptr;) {
     CKxUiProp* top = m_Items.GetNext(pos);
-    top->SetNumValues(count);
-    // A row keeps at least its first cell: that cell is the item the caller
-    // added (and may still hold), which dropping every cell would delete.
-    for (POSITION sp = top->m_SubItems.GetHeadPosition(); sp != nullptr;)
-      top->m_SubItems.GetNext(sp)->SetNumValues(std::max(1, count));
+    // Cells dropped from the end are deleted: the selection and the focus
+    // cell must not be left pointing at one of them.
+    auto setCells = [this, count](CKxUiProp* row) {
+      for (int k = row->GetSubValuesCount() - 1; k >= count; --k) ForgetItem(row->GetSubValue(k));
+      row->SetNumValues(count);
+    };
+    setCells(top);
+    for (POSITION sp = top->m_SubItems.GetHeadPosition(); sp != nullptr;) setCells(top->m_SubItems.GetNext(sp));
   }
   if (m_Header.GetSafeHwnd() != nullptr) {
     while (m_Header.GetItemCount() < count + 1) {
@@ -725,10 +725,7 @@ void CKxUiPropManager::InsertRowAt(int index, int width, LPCWSTR caption) {
     item.pszText = const_cast<LPWSTR>(caption != nullptr ? caption : L"");
     m_Header.InsertItem(at + 1, &item);
   }
-  // A width array shorter than the columns would make the insertion throw
-  // out of a window message; the width then goes at its end. A negative
-  // width would wrap round in the unsigned array and is taken as 0.
-  m_ColumnWidths.InsertAt(std::min(at + 1, int(m_ColumnWidths.GetSize())), UINT(std::max(0, width)));
+  m_ColumnWidths.InsertAt(at + 1, UINT(width));
   ++m_nValueColumns;
   AdjustLayout();
 }

@@ -158,9 +158,6 @@ CKxUiProp* CKxUiPropPoint::GetSubPoint(int index) {
 }
 
 void CKxUiPropPoint::SetThird(int third) {
-  // The caller holds the row's first cell; the row shows the rows.
-  if (IsValue() && m_pParent != nullptr && m_pParent->m_bPoint && m_pParent != this)
-    static_cast<CKxUiPropPoint*>(m_pParent)->SetThird(third);
   if (m_bPointExpanded) {
     OnClickPointEx();
     m_bThird = third;

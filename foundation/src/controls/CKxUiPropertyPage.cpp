@@ -19,7 +19,8 @@ CKxUiPropertyPage::CKxUiPropertyPage(UINT templateId) : CPropertyPage(templateId
 CKxUiPropertyPage::~CKxUiPropertyPage() = default;
 
 void CKxUiPropertyPage::AddEditControl(CWnd* wnd) {
-  // A null window would be dereferenced at once and at every focus change.
+  // A null window is not registered: switching its tooltips off would
+  // dereference it at once (a crash), and so would every focus change.
   if (wnd == nullptr) return;
   m_EditControls.Add(wnd);
   wnd->EnableToolTips(FALSE);

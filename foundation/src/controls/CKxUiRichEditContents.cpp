@@ -20,10 +20,10 @@ constexpr DWORD kFullMask = 0xE8000007;
 constexpr DWORD kFormatEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
 // Notation units of a paragraph indent per twip of the control.
 constexpr double kTwipsPerIndentUnit = 120.0;
-// Heights the reader accepts for a character (twips). A factor read from
-// the contents may be negative or huge; the product is kept within these
-// bounds, since an out-of-range conversion to the format's integer height is
-// undefined and a height of 0 or below is no height.
+// Largest height (twips, either sign) the reader makes for a character. A
+// factor read from the contents may be huge; the product is kept within
+// these bounds, since an out-of-range conversion to the format's integer
+// height is undefined.
 constexpr double kMaxHeight = 1.0e6;
 
 constexpr int kStrContextGenerationError = 1033;
@@ -176,7 +176,7 @@ bool CKxUiRichEditCtrl::FindAndRead(const CString& s, int& pos) {
       while (at < n && (s[at] == L' ' || s[at] == L'\t')) ++at;
       const double factor = ReadNumber(s, at, true, true);
       if (factor != 0.0 && std::isfinite(factor)) {
-        const double h = std::clamp(double(m_readFormat.yHeight) * factor, 1.0, kMaxHeight);
+        const double h = std::clamp(double(m_readFormat.yHeight) * factor, -kMaxHeight, kMaxHeight);
         m_readFormat.yHeight = LONG(h);
       }
       SkipIf(s, at, L'x');
@@ -243,9 +243,6 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
   m_pReading = &reading;
   m_firstIndents.clear();
   m_leftIndents.clear();
-  // Indents start afresh with every contents.
-  m_dLeftIndent = m_dFirstIndent = 0.0;
-  m_nLeftIndent = m_nFirstIndent = 0;
   m_readFormat = m_defFormat;
   m_readFormat.cbSize = sizeof(CHARFORMATW);
   m_defFormat.yHeight = m_nDefHeight;
@@ -266,8 +263,9 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
     const wchar_t c = contents[i];
     if (c == L'\\') {
       if (i + 1 >= n) {
-        // A lone backslash at the end: kept as it came (dropping it would
-        // lose a character of the contents on the way back).
+        // A lone backslash at the end: kept as it came. Dropping it would
+        // change contents that are read and written back without any edit
+        // (a character of them lost on the way).
         CHARFORMATW verbatim = reading.current;
         verbatim.dwEffects |= CFE_PROTECTED;
         reading.Append(L'\\', verbatim, m_curDef);
@@ -288,10 +286,10 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
       }
       // A code this reader does not understand: its backslash is kept,
       // marked, so that the code is written back unchanged; its letters and
-      // parameters follow as text. Dropping the backslash would turn the
-      // code into plain text for good: a stacked fraction, an alignment or
-      // any other code of the contents would be lost when they are written
-      // back.
+      // parameters follow as text. Dropping the backslash would corrupt
+      // contents that are only read and written back, with no edit at all:
+      // a stacked fraction "\S1^2;", an alignment or any other code of them
+      // would come back as the literal text "S1^2;", the code lost for good.
       CHARFORMATW verbatim = reading.current;
       verbatim.dwEffects |= CFE_PROTECTED;
       reading.Append(L'\\', verbatim, m_curDef);
@@ -309,10 +307,12 @@ int CKxUiRichEditCtrl::AnalizeContext(CString contents) {
       continue;
     }
     if (c == L'{') reading.braces.emplace_back(int(reading.text.size()), true);
-    // A raw line break (CR, LF or both) shows as a line of its own: the rich
-    // text ignores a bare line feed, which would otherwise be lost.
-    reading.Append(c == L'\n' ? L'\r' : c, reading.current, m_curDef);
-    i += c == L'\r' && i + 1 < n && contents[i + 1] == L'\n' ? 2 : 1;
+    // The rich text ignores a raw line feed (a raw carriage return breaks
+    // the line), so it takes no place in the text read: counted there, it
+    // would move every later format one character on, showing a colour or a
+    // height on characters it was not read for.
+    if (c != L'\n') reading.Append(c, reading.current, m_curDef);
+    ++i;
   }
   m_pReading = nullptr;
   // The indents of the last paragraph.
@@ -528,13 +528,15 @@ CString CKxUiRichEditCtrl::MakeMContents() {
       // A kept code is written as it came only when its next character
       // follows it directly and does not make it a code this reader knows
       // (or an escape); otherwise the backslash is written as a literal one,
-      // which reads back to the same text.
+      // which reads back to the same text. A kept last backslash is written
+      // alone when nothing (no closing brace) comes after it.
       const int k = i + 1;
+      const bool last = k == text.GetLength() && record.bDefFormat;
       const bool follows = k < text.GetLength() && text[k] != L'\r' && txteql(cf, formats[std::size_t(k)]);
       const bool known = follows && (std::wcschr(L"fFlLcCHP\\{}", text[k]) != nullptr ||
                                      (text[k] == L'p' && k + 1 < text.GetLength() &&
                                       (text[k + 1] == L'i' || text[k + 1] == L'l')));
-      verbatim = follows && !known;
+      verbatim = last || (follows && !known);
     }
     if (!verbatim && (c == L'\\' || c == L'{' || c == L'}')) out += L'\\';
     out += c;

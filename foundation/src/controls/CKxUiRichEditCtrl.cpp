@@ -68,9 +68,10 @@ CHARFORMATW NewCharFormat() {
 // ---------------------------------------------------------------- helpers
 
 CString kxuiDblToStrPrecision(double value, int decimals) {
-  // A negative count would make an invalid format ("%.-2lf"); more than 15
-  // decimals only show the noise of the binary value.
-  decimals = std::clamp(decimals, 0, 15);
+  // A negative count would make an invalid format ("%.-2lf_&") that
+  // formats no number at all: the text would be the format itself, not the
+  // value. It counts as no decimals.
+  decimals = std::max(decimals, 0);
   CString format;
   format.Format(L"%%.%ilf_&", decimals);
   CString text;
@@ -125,9 +126,6 @@ void CKxUiRichEditCtrl::Init(ZcDbObjectId textStyleId, ZcCmColor color, long def
   m_entityColor = color;
   ReadTextStyle();
   m_defFormat.crTextColor = MakeRGB(m_entityColor);
-  // A height of 0 or below would make the scale infinite or negative and
-  // every height shown meaningless; the default height is used instead.
-  if (defaultHeight <= 0) defaultHeight = 300;
   m_nDefHeight = defaultHeight;
   m_defFormat.yHeight = defaultHeight;
   m_dTextHeight = 2.5;
@@ -290,7 +288,10 @@ CHARFORMATW BuildFormat(const CKxUiRichEditCtrl::TextFormat& format, DWORD rgb, 
   // made with often lands just below the whole number of twips (1.8 over
   // 1.5 / 300 gives 359.99999...), and a truncated 359 would change the
   // height written back into the contents.
-  cf.yHeight = scale > 0.0 ? LONG(std::lround(format.height / scale)) : 0;
+  // A quotient out of the integer range (a scale of 0) cannot be converted;
+  // it gives no height.
+  const double twips = format.height / scale;
+  cf.yHeight = std::isfinite(twips) && std::fabs(twips) < 2.0e9 ? LONG(std::lround(twips)) : 0;
   return cf;
 }
 
@@ -302,8 +303,7 @@ void CKxUiRichEditCtrl::SetDefaultFormat(const TextFormat& format) {
   m_defFormat = cf;
   m_entityColor = ReadAcadClr(m_defFormat.crTextColor);
   m_dTextHeight = format.height;
-  // A default height of 0 would divide by zero; the scale is kept then.
-  if (m_nDefHeight > 0) m_dScale = format.height / double(m_nDefHeight);
+  m_dScale = format.height / double(m_nDefHeight);
   if (GetSafeHwnd() == nullptr) return;
   SetSel(0, 1);
   CHARFORMATW first = NewCharFormat();
@@ -449,12 +449,7 @@ void CKxUiRichEditCtrl::TextToRich(CString text) {
 void CKxUiRichEditCtrl::SetText(const CString& text) {
   CKxUiLockRichEditEvents lock(this);
   if (GetSafeHwnd() == nullptr) return;
-  // A plain "\n" breaks a line like "\r\n": the rich text ignores a bare
-  // line feed, so such a text would lose its line breaks.
-  CString normal = text;
-  normal.Replace(L"\r\n", L"\r");
-  normal.Replace(L'\n', L'\r');
-  TextToRich(normal);
+  TextToRich(text);
   SetSel(0, -1);
   CHARFORMATW cf = NewCharFormat();
   cf.dwMask = kCKxUiRichEditCtrlFullMask;

@@ -826,11 +826,17 @@ TEST_F(PropGridTest, PointShowsItsCoordinatesAndExpandsIntoRows) {
   EXPECT_EQ(r.bottom, group->GetSubProp(1)->GetRect().top) << "the rows follow the point";
   EXPECT_EQ(CString(L"2"), p->GetSubPoint(1)->FormatProperty());
 
-  p->SetThird(0);
+  // The flag belongs to the item it is set on: the row's decides the rows
+  // shown, the cell's the coordinates of its text.
+  row->SetThird(0);
   EXPECT_EQ(4, group->GetSubPropsCount()) << "two rows without the third coordinate";
+  EXPECT_EQ(CString(L"1.5, 2, 0"), p->FormatProperty());
+  p->SetThird(0);
   EXPECT_EQ(CString(L"1.5, 2"), p->FormatProperty());
-  p->SetThird(1);
+  EXPECT_EQ(4, group->GetSubPropsCount());
+  row->SetThird(1);
   EXPECT_EQ(5, group->GetSubPropsCount()) << "the third row appears at once";
+  EXPECT_EQ(0, p->GetThird());
   row->OnClickPointEx();
   EXPECT_EQ(2, group->GetSubPropsCount());
   EXPECT_TRUE(group->GetSubProp(1) == after->GetParent());
@@ -1013,37 +1019,59 @@ std::string MakeBmp(int w, int h) {
   return b;
 }
 
-TEST_F(PropGridTest, BitmapFilesDecodeAndDamagedOnesAreRefused) {
-  const std::string good = MakeBmp(5, 3);
-  kxbs::ui::BmpImage image;
-  ASSERT_TRUE(kxbs::ui::DecodeBmp(reinterpret_cast<const unsigned char*>(good.data()), good.size(), image));
-  EXPECT_EQ(5, image.width);
-  EXPECT_EQ(3, image.height);
-  // Bottom-up rows: the file's last row is the image's first.
-  EXPECT_EQ(RGB(200, 40, 10), image.pixels[1]);
-  EXPECT_EQ(RGB(200, 0, 40), image.pixels[2 * 5 + 4]);
-  std::mt19937 rng(7);
-  int accepted = 0;
-  for (int round = 0; round < 2000; ++round) {
-    std::string bad = good;
-    switch (round % 3) {
-      case 0: bad.resize(rng() % good.size()); break;
-      case 1:
-        for (int k = 0; k < 3; ++k) bad[rng() % 54] = char(rng());
-        break;
-      default: bad[rng() % bad.size()] = char(rng()); break;
-    }
-    kxbs::ui::BmpImage out;
-    const bool ok = kxbs::ui::DecodeBmp(reinterpret_cast<const unsigned char*>(bad.data()), bad.size(), out);
-    if (ok) {
-      ++accepted;
-      EXPECT_EQ(size_t(out.width) * size_t(out.height), out.pixels.size());
-      EXPECT_LE(out.width * out.height, kxbs::ui::kMaxBmpPixels);
-    } else {
-      EXPECT_TRUE(out.pixels.empty());
-    }
+// An 8-bit bitmap file of one row: a colour table of the given colours and
+// one pixel of each.
+std::string MakeBmp8(const std::vector<COLORREF>& colours) {
+  const int w = int(colours.size());
+  const int stride = (w + 3) / 4 * 4;
+  const int off = 54 + 256 * 4;
+  std::string b(size_t(off + stride), '\0');
+  auto put32 = [&b](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(10, uint32_t(off));
+  put32(14, 40);
+  put32(18, uint32_t(w));
+  put32(22, 1);
+  b[26] = 1;
+  b[28] = 8;
+  for (int i = 0; i < w; ++i) {
+    const size_t at = 54 + size_t(i) * 4;
+    b[at] = char(GetBValue(colours[size_t(i)]));
+    b[at + 1] = char(GetGValue(colours[size_t(i)]));
+    b[at + 2] = char(GetRValue(colours[size_t(i)]));
+    b[size_t(off + i)] = char(i);
   }
-  EXPECT_GT(accepted, 0) << "pixel damage alone still decodes";
+  return b;
+}
+
+// Images come from bitmap files of any common depth, with the greys of
+// the 3D look shown in the current 3D colours; the same for row and button
+// bitmaps.
+TEST_F(PropGridTest, BitmapFilesLoadWithTheirGreysInTheThreeDColours) {
+  fndtest::TempDir dir;
+  fndtest::WriteBytes(dir.path() / "greys.bmp", MakeBmp8({RGB(192, 192, 192), RGB(128, 128, 128), RGB(10, 20, 30)}));
+  const CString path(dir.wide("greys.bmp").c_str());
+  auto pixels = [](HBITMAP bitmap) {
+    std::vector<COLORREF> out;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(CBitmap::FromHandle(bitmap));
+    for (int x = 0; x < 3; ++x) out.push_back(dc.GetPixel(x, 0) & 0xFFFFFF);
+    dc.SelectObject(old);
+    return out;
+  };
+  const std::vector<COLORREF> shown = {GetSysColor(COLOR_3DFACE) & 0xFFFFFF, GetSysColor(COLOR_3DSHADOW) & 0xFFFFFF,
+                                       RGB(10, 20, 30)};
+  CKxUiPropBitmap b(L"B");
+  ASSERT_EQ(1, b.SetImage(path, 1));
+  EXPECT_EQ(shown, pixels(b.GetImage(1)));
+  CKxUiProp plain(L"P", _variant_t(L"v"));
+  ASSERT_TRUE(plain.SetIconBmp(path, FALSE));
+  EXPECT_EQ(shown, pixels(plain.GetRowBitmap()));
 }
 
 TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {

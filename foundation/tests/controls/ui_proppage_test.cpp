@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -110,6 +111,21 @@ TEST_F(PropPageTest, CancellingStopsValidation) {
   kxp::PumpMessages();
   EXPECT_EQ(0, length_.m_accepted);
   EXPECT_EQ(length_.GetDlgItem(IDC_PG_OTHER)->GetSafeHwnd(), ::GetFocus()) << "no refusal pulls the focus back";
+}
+
+// A null window given as a field is not registered: switching its
+// tooltips off, or asking it at a focus change whether it is a numeric
+// field, would dereference it. The page goes on validating its fields.
+TEST_F(PropPageTest, ANullFieldIsNotRegistered) {
+  EXPECT_EXIT(
+      {
+        length_.AddEditControl(nullptr);
+        Type(L"7.5");
+        length_.GetDlgItem(IDC_PG_OTHER)->SetFocus();
+        kxp::PumpMessages();
+        std::exit(length_.m_accepted == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PropPageTest, FieldsAnswerTheirTooltipsCutToTheBuffer) {

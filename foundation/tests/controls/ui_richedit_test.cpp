@@ -85,7 +85,11 @@ TEST(RichEditHelpers, NumbersDropTrailingZeros) {
     int decimals;
     const wchar_t* text;
   } cases[] = {{1.25, 4, L"1.25"}, {2.0, 4, L"2"}, {0.0, 4, L"0"}, {-1.5, 4, L"-1.5"},
-               {10.0, 0, L"10"},   {0.12345, 4, L"0.1235"}, {100.0, 2, L"100"}, {-0.00001, 4, L"-0"}};
+               {10.0, 0, L"10"},   {0.12345, 4, L"0.1235"}, {100.0, 2, L"100"}, {-0.00001, 4, L"-0"},
+               // Every decimal asked for is formatted, noise included.
+               {0.1, 20, L"0.10000000000000000555"},
+               // A negative count formats the number without decimals.
+               {7.75, -2, L"8"}};
   for (const auto& c : cases) EXPECT_EQ(kxuiDblToStrPrecision(c.value, c.decimals), CString(c.text)) << c.value;
 }
 
@@ -113,12 +117,20 @@ TEST_F(RichEditCtrlTest, CodesReadAndWrittenBack) {
       {L"{\\H2;big}", L"big", L"\\pi0,l0;{\\H2x;big}"},
       {L"{\\Lu}v", L"uv", L"\\pi0,l0;{\\Lu}v"},
       {L"one\\Ptwo", L"one\r\ntwo", L"\\pi0,l0;one\\P\\pi0,l0;two"},
-      {L"\\pi1,l2;x", L"x", L"\\pi1,l2;x"},
-      {L"\\pi1.5,l0.25;x\\Pi\\pl0.5;y", L"x\r\niy", L"\\pi1.5,l0.25;x\\P\\pi0,l0.5;iy"},
-      {L"\\pi1.5,l0.25;x\\P\\pl0.5;y", L"x\r\ny", L"\\pi1.5,l0.25;x\\P\\pi0,l0.5;y"},
       {L"{\\fArial|b1|i0|c204|p34;B}", L"B", L"\\pi0,l0;{\\fArial|b1|i0|c204|p34;B}"},
       {L"{\\c65280;g}", L"g", L"\\pi0,l0;{\\C3;g}"},
       {L"{\\c1193046;t}", L"t", L"\\pi0,l0;{\\c1193046;t}"},
+      // A raw line feed is no character of the rich text; a raw carriage
+      // return breaks the line.
+      {L"a\nb", L"ab", L"\\pi0,l0;ab"},
+      {L"a\r\nb", L"a\r\nb", L"\\pi0,l0;a\\P\\pi0,l0;b"},
+      // The formats stay on their characters after a line feed: "b" is red.
+      {L"a\n{\\C1;b}c", L"abc", L"\\pi0,l0;a{\\C1;b}c"},
+      {L"\\pi1,l2;x", L"x", L"\\pi1,l2;x"},
+      {L"\\pi1.5,l0.25;x\\Pi\\pl0.5;y", L"x\r\niy", L"\\pi1.5,l0.25;x\\P\\pi0,l0.5;iy"},
+      {L"\\pi1.5,l0.25;x\\P\\pl0.5;y", L"x\r\ny", L"\\pi1.5,l0.25;x\\P\\pi0,l0.5;y"},
+      // The indents read last carry into the next contents.
+      {L"z", L"z", L"\\pi0,l0.5;z"},
   };
   for (const auto& c : cases) {
     edit.SetContents(c.contents);
@@ -133,6 +145,8 @@ TEST_F(RichEditCtrlTest, HeightsColoursAndNestedGroups) {
   EXPECT_EQ(At(1).yHeight, 300);
   edit.SetContents(L"{\\H0.5x;\\H3x;a}");
   EXPECT_EQ(At(0).yHeight, 450) << "factors multiply";
+  edit.SetContents(L"{\\H1.0049x;a}");
+  EXPECT_EQ(At(0).yHeight, 301) << "300 x 1.0049 truncated";
 
   edit.Init(ZcDbObjectId::kNull, UiRicheditIndex(3), 300);  // a green entity
   const DWORD green = 0x00FF00;
@@ -152,13 +166,16 @@ TEST_F(RichEditCtrlTest, HeightsColoursAndNestedGroups) {
   EXPECT_EQ(At(2).yHeight, 300);
 }
 
-// Codes the reader does not understand keep their backslash (marked in the
-// rich text) and come back exactly as they were; the written form reads
-// back to the same text and writes again to itself.
-TEST_F(RichEditCtrlTest, UnknownCodesSurviveTheRoundTrip) {
+// Contents read and written back with no edit in between come back byte
+// for byte: codes the reader does not understand (a stacked fraction, an
+// alignment, ...) and a last backslash keep their backslash (marked in the
+// rich text) instead of turning into plain text such as "S1^2;".
+TEST_F(RichEditCtrlTest, ContentsReadAndWrittenBackUneditedAreByteIdentical) {
   edit.SetContents(L"\\S1^2;");
   EXPECT_EQ(Text(), L"\\S1^2;");
   const wchar_t* fixpoints[] = {
+      L"\\pi0,l0;\\S1^2;",
+      L"\\pi0,l0;a\\",
       L"\\pi0,l0;a\\S1^2;b",
       L"\\pi0,l0;\\A1;x\\~y",
       L"\\pi0,l0;{\\C1;r\\Q15;s} t",
@@ -214,9 +231,13 @@ TEST_F(RichEditCtrlTest, DamagedContentsAreReadSafely) {
   // Huge numbers saturate instead of overflowing.
   edit.SetContents(L"{\\H99999999999999999999x;\\C99999999999999999999;\\c99999999999999999999;a}");
   EXPECT_EQ(Text(), L"a");
+  edit.SetContents(L"{\\H-99999999999999999999x;b}");
+  EXPECT_EQ(Text(), L"b");
 }
 
 TEST_F(RichEditCtrlTest, PlainTextPassesUnchanged) {
+  edit.SetText(L"a\nb");
+  EXPECT_EQ(Text(), L"ab") << "the rich text ignores a bare line feed";
   edit.SetText(L"a\\b {c} d\r\nline 2");
   EXPECT_EQ(Text(), L"a\\b {c} d\r\nline 2");
   const CHARFORMATW cf = At(0);

@@ -201,6 +201,142 @@ HICON IconOfFile(const std::wstring& path) {
   return icon;
 }
 
+// Largest picture a bitmap file may hold (pixels) and largest bitmap file
+// read (bytes): a bitmap here is drawn as recorded runs of one colour, so a
+// damaged header must not make a huge one.
+constexpr std::size_t kMaxBitmapPixels = std::size_t(1) << 18;
+constexpr std::size_t kMaxBitmapFile = std::size_t(4) << 20;
+
+// The bits of `v` under `mask`, scaled to 0..255 (0 for an empty mask).
+unsigned MaskedChannel(std::uint32_t v, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1u) == 0) ++shift;
+  const std::uint64_t top = mask >> shift;
+  return unsigned(std::uint64_t((v & mask) >> shift) * 255u / top);
+}
+
+// The pixels of a bitmap file (.bmp) held in memory, top row first, as
+// COLORREF: a core (12-byte) or an info header (40 bytes or more); 1, 4 or
+// 8 bits a pixel through the colour table, 16, 24 or 32 bits direct,
+// uncompressed or with bit-field masks (16 and 32 bits); rows bottom-up, or
+// top-down for a negative height. False for anything else (a damaged or
+// cut-off file, a compressed image, a picture above kMaxBitmapPixels); no
+// count or offset of the file is used before it is checked against the
+// file's size.
+bool DecodeBitmapFile(const std::vector<unsigned char>& b, int& width, int& height, std::vector<COLORREF>& out) {
+  out.clear();
+  constexpr std::size_t kFileHeader = 14;
+  if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
+  const std::size_t offBits = ReadLe(b, 10, 4);
+  const std::size_t header = ReadLe(b, kFileHeader, 4);
+  const bool core = header == 12;
+  if (!core && (header < 40 || header > b.size() - kFileHeader)) return false;
+  std::int64_t w = 0, h = 0;
+  unsigned planes = 0, bpp = 0;
+  std::uint32_t compression = 0;
+  std::size_t used = 0;
+  if (core) {
+    w = ReadLe(b, kFileHeader + 4, 2);
+    h = ReadLe(b, kFileHeader + 6, 2);
+    planes = ReadLe(b, kFileHeader + 8, 2);
+    bpp = ReadLe(b, kFileHeader + 10, 2);
+  } else {
+    w = std::int32_t(ReadLe(b, kFileHeader + 4, 4));
+    h = std::int32_t(ReadLe(b, kFileHeader + 8, 4));
+    planes = ReadLe(b, kFileHeader + 12, 2);
+    bpp = ReadLe(b, kFileHeader + 14, 2);
+    compression = ReadLe(b, kFileHeader + 16, 4);
+    used = ReadLe(b, kFileHeader + 32, 4);
+  }
+  const bool topDown = h < 0;
+  if (topDown) h = -h;
+  if (planes != 1 || w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > kMaxBitmapPixels) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  const bool fields = compression == 3;
+  if (compression != 0 && !(fields && (bpp == 16 || bpp == 32))) return false;
+  // Masks of the colour channels (red, green, blue).
+  std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+  if (bpp == 16) masks[0] = 0x7C00u, masks[1] = 0x03E0u, masks[2] = 0x001Fu;
+  std::size_t table = kFileHeader + header;
+  if (fields) {
+    // An info header of 40 bytes is followed by the three masks; longer
+    // headers hold them.
+    const std::size_t at = header == 40 ? table : kFileHeader + 40;
+    if (at + 12 > b.size()) return false;
+    for (int i = 0; i < 3; ++i) masks[i] = ReadLe(b, at + std::size_t(4 * i), 4);
+    if (header == 40) table += 12;
+  }
+  std::size_t colours = 0;
+  const std::size_t entry = core ? 3 : 4;
+  if (bpp <= 8) {
+    colours = used == 0 || used > (std::size_t(1) << bpp) ? std::size_t(1) << bpp : used;
+    if (table + colours * entry > b.size()) return false;
+  }
+  const std::uint64_t stride = (std::uint64_t(w) * bpp + 31) / 32 * 4;
+  if (offBits < kFileHeader + header || std::uint64_t(offBits) + stride * std::uint64_t(h) > b.size()) return false;
+  width = int(w);
+  height = int(h);
+  out.resize(std::size_t(w) * std::size_t(h));
+  for (std::int64_t y = 0; y < h; ++y) {
+    const std::size_t row = offBits + std::size_t(stride) * std::size_t(topDown ? y : h - 1 - y);
+    for (std::int64_t x = 0; x < w; ++x) {
+      std::uint32_t bgr = 0;  // 0x00RRGGBB as a file stores it (blue first)
+      if (bpp <= 8) {
+        const std::size_t bit = std::size_t(x) * bpp;
+        const unsigned index = (b[row + bit / 8] >> (8 - bpp - unsigned(bit % 8))) & ((1u << bpp) - 1);
+        if (index < colours) bgr = ReadLe(b, table + index * entry, 3);
+      } else {
+        const std::uint32_t v = ReadLe(b, row + std::size_t(x) * (bpp / 8), int(bpp / 8));
+        if (bpp == 24 || (bpp == 32 && !fields)) bgr = v & 0xFFFFFFu;
+        else bgr = (MaskedChannel(v, masks[0]) << 16) | (MaskedChannel(v, masks[1]) << 8) | MaskedChannel(v, masks[2]);
+      }
+      out[std::size_t(y) * std::size_t(w) + std::size_t(x)] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+    }
+  }
+  return true;
+}
+
+// A bitmap file loaded as a new bitmap; with `map3d` its greys 128, 192 and
+// 223 show in the current 3D shadow, face and light colours. Null for a
+// missing, damaged or unsupported file.
+HBITMAP BitmapOfFile(const std::wstring& path, bool map3d) {
+  std::ifstream in(WideToUtf8(path), std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<unsigned char> b;
+  char chunk[4096];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    b.insert(b.end(), chunk, chunk + in.gcount());
+    if (b.size() > kMaxBitmapFile) return nullptr;
+  }
+  int w = 0, h = 0;
+  std::vector<COLORREF> px;
+  if (!DecodeBitmapFile(b, w, h, px)) return nullptr;
+  if (map3d) {
+    for (COLORREF& c : px) {
+      if (c == RGB(128, 128, 128)) c = GetSysColor(COLOR_3DSHADOW);
+      else if (c == RGB(192, 192, 192)) c = GetSysColor(COLOR_3DFACE);
+      else if (c == RGB(223, 223, 223)) c = GetSysColor(COLOR_3DLIGHT);
+    }
+  }
+  // Drawn as runs of one colour, row by row.
+  CBitmap bm;
+  CDC dc;
+  if (!bm.CreateBitmap(w, h, 1, 32, nullptr) || !dc.CreateCompatibleDC(nullptr)) return nullptr;
+  CBitmap* old = dc.SelectObject(&bm);
+  for (int y = 0; y < h; ++y) {
+    const COLORREF* line = px.data() + std::size_t(y) * std::size_t(w);
+    for (int x = 0; x < w;) {
+      int end = x + 1;
+      while (end < w && line[end] == line[x]) ++end;
+      dc.FillSolidRect(x, y, end - x, 1, line[x]);
+      x = end;
+    }
+  }
+  dc.SelectObject(old);
+  return reinterpret_cast<HBITMAP>(bm.Detach());
+}
+
 }  // namespace
 
 std::vector<uint8_t> MaskOfBitmap(const GdiObjectData& bitmap, bool useKey, COLORREF key) {
@@ -335,8 +471,12 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, UINT flags) {
   if (name == nullptr) return nullptr;
-  if ((flags & LR_LOADFROMFILE) != 0)
-    return type == IMAGE_ICON && !IS_INTRESOURCE(name) ? kxp::IconOfFile(name) : nullptr;
+  if ((flags & LR_LOADFROMFILE) != 0) {
+    if (IS_INTRESOURCE(name)) return nullptr;
+    if (type == IMAGE_ICON) return kxp::IconOfFile(name);
+    if (type == IMAGE_BITMAP) return kxp::BitmapOfFile(name, (flags & LR_LOADMAP3DCOLORS) != 0);
+    return nullptr;
+  }
   switch (type) {
     case IMAGE_BITMAP: {
       std::wstring key;

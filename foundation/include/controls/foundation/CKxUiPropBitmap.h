@@ -14,8 +14,8 @@ public:
   // 1 shows the first image, 0 the second.
   int GetState() const { return m_nState; }
   void SetState(int state);
-  // Loads a bitmap file (.bmp, uncompressed 24 or 32 bits) into the first
-  // (first != 0) or the second image. A bare file name is looked up in the
+  // Loads a bitmap file (.bmp, as LoadImage reads it, its greys in the 3D
+  // colours) into the first (first != 0) or the second image. A bare file name is looked up in the
   // folder of the host program. 1 on success; 0 leaves the image empty.
   int SetImage(const CString& path, int first);
   // The same from bitmap resource `resourceId` of a module (null: the module

@@ -53,9 +53,12 @@ inline HICON LoadIcon(HINSTANCE hInstance, LPCWSTR lpIconName) { return LoadIcon
 // an icon (IMAGE_ICON) or a cursor (IMAGE_CURSOR) of a module. The icon is
 // made at its natural size (cx and cy are not used). With LR_LOADFROMFILE
 // `name` is a path: an icon file gives its first image (bitmap-header images
-// of 1 to 32 bits a pixel); other files and types answer null. LR_LOADMAP3DCOLORS shows a
-// bitmap's greys 128, 192 and 223 in the 3D shadow, face and light colours.
-// Null when there is no such image.
+// of 1 to 32 bits a pixel); a bitmap file (.bmp; 1, 4, 8, 16, 24 or 32 bits
+// a pixel, uncompressed or with bit-field masks, up to 2^18 pixels) gives a
+// bitmap; other files and types answer null. LR_LOADMAP3DCOLORS shows a
+// bitmap's greys 128, 192 and 223 in the 3D shadow, face and light colours
+// (LR_CREATEDIBSECTION changes nothing here). Null when there is no such
+// image, or the file is damaged or cut off.
 HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 inline HANDLE LoadImage(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   return LoadImageW(hInst, name, type, cx, cy, fuLoad);
