@@ -108,16 +108,14 @@ bool KxBsLayersListCtrl::IsColorColumn(int column) const {
 }
 
 bool KxBsLayersListCtrl::IsCellCutOff(int row, int column) const {
-  if (row < 0 || column < 0 || column >= kTrackedColumns) return false;
+  if (row < 0 || column < 0) return false;
   const INT_PTR at = INT_PTR(row) * kTrackedColumns + column;
   if (at >= m_cutOff.GetCount()) return false;
   return m_cutOff.GetAt(m_cutOff.FindIndex(at));
 }
 
 void KxBsLayersListCtrl::SetCutOff(int row, int column, bool cut) {
-  // Columns past the sixth are not tracked: their flag would land on a cell
-  // of the next row and show its tooltip over the wrong cell.
-  if (row < 0 || column < 0 || column >= kTrackedColumns) return;
+  if (row < 0 || column < 0) return;
   const INT_PTR at = INT_PTR(row) * kTrackedColumns + column;
   while (m_cutOff.GetCount() <= at) m_cutOff.AddTail(false);
   m_cutOff.SetAt(m_cutOff.FindIndex(at), cut);

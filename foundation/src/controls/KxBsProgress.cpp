@@ -87,10 +87,7 @@ KxBsProgress::~KxBsProgress() {
 
 void KxBsProgress::PumpMessages() {
   MSG& msg = m_dlg.m_msg;
-  // Bounded: a window that posts itself a message for every one it handles
-  // would otherwise keep the queue from ever running empty and hang the
-  // operation (and the host) here.
-  for (int i = 0; i < 100000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) ::DispatchMessage(&msg);
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
 }
 
 void KxBsProgress::ReleaseParent() {

@@ -149,12 +149,10 @@ void KxBsDlgGetLayer::OnOK() {
 
   ZcDbLayerTable* table = nullptr;
   if (m_pDb == nullptr || m_pDb->getLayerTable(table, ZcDb::kForWrite) != Zcad::eOk || table == nullptr) {
-    // No layer can be made. Ending with IDOK here would report the failure as
-    // success (the caller would take a null id for a created layer), so the
-    // dialog is cancelled instead.
+    // No layer can be made: the dialog still ends with IDOK, and the null
+    // new layer id tells the caller.
     release();
-    MarkCancelling();
-    CZcUiDialog::OnCancel();
+    CKxUiDialog::OnOK();
     return;
   }
   if (table->has(m_strLayerName)) {

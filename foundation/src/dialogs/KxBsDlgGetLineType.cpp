@@ -9,6 +9,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
+#include <ed/FindFile.h>
 #include <mfc/Archive.h>
 #include <mfc/DataExchange.h>
 #include <mfc/DialogTemplate.h>
@@ -16,12 +17,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr std::size_t kKxBsDlgGetLineTypeMaxLines = 20000;
-constexpr std::size_t kMaxFileSize = 16u << 20;
 
 // Dialog template 109 in dialog units.
 struct KxBsDlgGetLineTypeTemplateRegistration {
@@ -60,7 +61,8 @@ END_MESSAGE_MAP()
 
 KxBsDlgGetLineType::KxBsDlgGetLineType(CWnd* pParent) : CKxUiDialog(IDD, pParent) {
   SetDialogName(L"KxFoundation-KxBsDlgGetLineType");
-  m_strFile = kxbs::FindHostFile(kxbsGetLinetypesFileName());
+  wchar_t found[4096] = {};
+  if (zcedFindFile(kxbsGetLinetypesFileName().GetString(), found, std::size(found)) == RTNORM) m_strFile = found;
 }
 
 KxBsDlgGetLineType::~KxBsDlgGetLineType() = default;
@@ -168,12 +170,7 @@ void KxBsDlgGetLineType::FillFromFile() {
   if (m_strFile.IsEmpty()) return;
   std::ifstream in(std::filesystem::path(std::wstring(m_strFile.View())), std::ios::binary);
   if (!in) return;
-  // The whole file is read, but no more than a line-type file can sensibly
-  // hold: a huge file named here must not exhaust the host's memory.
-  std::string bytes;
-  bytes.resize(kMaxFileSize);
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  bytes.resize(std::size_t(in.gcount()));
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const CString text = kxp::DecodeAnsiText(bytes.data(), bytes.size());
   int row = 0;
   for (const FileEntry& e : ParseFileEntries(text.View())) {

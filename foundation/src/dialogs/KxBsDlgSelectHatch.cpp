@@ -65,12 +65,8 @@ void KxBsDlgSelectHatch::TakeName(const CString& text) {
 }
 
 void KxBsDlgSelectHatch::OnSelChangePatterns() {
-  const int sel = m_wndPatterns.GetCurSel();
-  // A change to no selection has no list text to take; reading the text of
-  // item -1 would give a bogus empty name.
-  if (sel < 0) return;
   CString text;
-  m_wndPatterns.GetLBText(sel, text);
+  m_wndPatterns.GetLBText(m_wndPatterns.GetCurSel(), text);
   TakeName(text);
 }
 

@@ -36,10 +36,6 @@ public:
 // empty when the module is not loaded or lacks the export.
 CString ProjectModuleFolder(const char* exportName);
 
-// Looks a host support file up: the folder of the working drawing, the
-// current folder, the module search folders, then the host program's folder.
-// Empty when none has it.
-CString FindHostFile(const CString& fileName);
 
 // The database file path as the value of "Data Source" in a connection
 // string: the path as it is, or quoted (with its '"' doubled) when the path

@@ -130,26 +130,6 @@ CString ProjectModuleFolder(const char* exportName) {
   return fn();
 }
 
-CString FindHostFile(const CString& fileName) {
-  namespace fs = std::filesystem;
-  if (fileName.IsEmpty()) return CString();
-  std::vector<std::wstring> folders;
-  if (ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase()) {
-    const wchar_t* drawing = db->filename();
-    if (drawing != nullptr && *drawing != L'\0') folders.push_back(fs::path(drawing).parent_path().wstring());
-  }
-  std::error_code ec;
-  folders.push_back(fs::current_path(ec).wstring());
-  for (const std::wstring& f : kxp::ModuleSearchPath()) folders.push_back(f);
-  folders.push_back(fs::read_symlink("/proc/self/exe", ec).parent_path().wstring());
-  for (const std::wstring& folder : folders) {
-    if (folder.empty()) continue;
-    const kxp::JoinResult joined = kxp::JoinPath(folder, std::wstring(fileName.View()));
-    if (joined.ok() && fs::is_regular_file(fs::path(joined.path), ec)) return CString(joined.path);
-  }
-  return CString();
-}
-
 }  // namespace kxbs
 
 // --- resources ---

@@ -233,4 +233,26 @@ TEST_F(LayersListTest, NarrowColourColumnKeepsTheSwatchInsideTheCell) {
   EXPECT_TRUE(found);
 }
 
+// Cut-off flags are addressed row x 6 + column for every column: the last
+// row's seventh cell has its own flag, so its cut text shows as its tooltip.
+TEST(LayersListCutOff, TheSeventhCellOfTheLastRowHasItsTooltip) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, L"Frame", L"Host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 700, 400), nullptr, 0));
+  KxBsLayersListCtrl list;
+  ASSERT_TRUE(list.CreateEx(0, LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED | WS_CHILD | WS_VISIBLE,
+                            CRect(0, 0, 600, 200), &parent, kIdList));
+  for (int c = 0; c < 7; ++c) list.InsertColumn(c, L"c", LVCFMT_LEFT, 60);
+  list.InsertItem(0, L"a");
+  for (int c = 1; c < 6; ++c) list.SetItemText(0, c, L"b");
+  list.SetItemText(0, 6, L"Очень длинный текст седьмой колонки");
+  kxp::RenderWindow(parent.GetSafeHwnd());
+  EXPECT_TRUE(list.IsCellCutOff(0, 6));
+  EXPECT_FALSE(list.IsCellCutOff(0, 5));
+  EXPECT_EQ(7, list.GetToolTip().GetToolCount());
+  CString tip;
+  list.GetToolTip().GetText(tip, &list, 7);
+  EXPECT_EQ(CString(L"Очень длинный текст седьмой колонки"), tip);
+  parent.DestroyWindow();
+}
+
 }  // namespace

@@ -72,6 +72,10 @@ TEST_F(UiProgressTest, OnlyPositionsOnTheStepMoveTheBarAndPumpTheQueue) {
   p.SetOperationProgress(2000);
   EXPECT_EQ(2000, Pos(p));
   EXPECT_EQ(0, kxp::PendingMessageCount());
+  // The pump runs until the queue is empty, however long it is.
+  for (int i = 0; i < 100010; ++i) frame_.PostMessage(WM_NULL);
+  p.SetOperationProgress(3000);
+  EXPECT_EQ(0, kxp::PendingMessageCount());
   p.SetStep(1);  // after the start: every position counts
   p.SetOperationProgress(2001);
   EXPECT_EQ(2001, Pos(p));

@@ -7,6 +7,7 @@
 #include <foundation/KxBsDlgSelectHatch.h>
 #include <foundation/KxBsServices.h>
 
+#include <ed/FindFile.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/LinetypeTable.h>
@@ -199,7 +200,7 @@ protected:
   void SetUp() override {
     ScriptedDialogs::SetUp();
     // The host's line-type file is found on its search path.
-    kxp::SetModuleSearchPath({kxp::Utf8ToWide(DataDir().string())});
+    kxp::SetSupportSearchPath({kxp::Utf8ToWide(DataDir().string())});
   }
 };
 
@@ -267,7 +268,7 @@ TEST_F(LineTypeDialog, CancelAndNoFileLeaveTheIdAlone) {
   EXPECT_EQ(loaded, 0);
   EXPECT_EQ(lt, kxp::ContinuousLinetypeId(mDoc->database()));
   // Without the host file only the drawing's types are offered.
-  kxp::SetModuleSearchPath({});
+  kxp::SetSupportSearchPath({});
   Choose(L"DASHED");
   EXPECT_EQ(kxbsGetLineType(&lt, 0, nullptr, nullptr), FALSE);
   EXPECT_EQ(IndexOf(requests.back(), L"DASHED"), -1);

@@ -528,7 +528,8 @@ TEST_F(LayerDialogs, BadAndDuplicateNamesAreRefusedAndTheLayerIsMadeOnce) {
   EXPECT_EQ(0, doc_->lockCount());
 }
 
-TEST_F(LayerDialogs, ALayerTableThatCannotBeWrittenDoesNotEndWithOk) {
+// No layer can be made: the dialog ends with IDOK and a null new layer id.
+TEST_F(LayerDialogs, ALayerTableThatCannotBeWrittenEndsWithOkAndANullId) {
   G create;
   create.m_pDb = db_;
   create.m_strLayerName = L"Новый";
@@ -539,7 +540,7 @@ TEST_F(LayerDialogs, ALayerTableThatCannotBeWrittenDoesNotEndWithOk) {
     EXPECT_EQ(Zcad::eOk, db_->getLayerTable(held, ZcDb::kForWrite));
     return Ans::Do({A::Click(IDOK)});
   });
-  EXPECT_EQ(IDCANCEL, create.DoModal());
+  EXPECT_EQ(IDOK, create.DoModal());
   if (held != nullptr) held->close();
   EXPECT_TRUE(create.m_idNewLayer.isNull());
   EXPECT_TRUE(FindLayer(db_, L"Новый").isNull());

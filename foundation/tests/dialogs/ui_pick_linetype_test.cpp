@@ -5,6 +5,7 @@
 
 #include "FoundationTestSupport.h"
 
+#include <ed/FindFile.h>
 #include <db/Database.h>
 #include <db/LinetypeFile.h>
 #include <db/StandardContents.h>
@@ -60,7 +61,7 @@ class LineTypePick : public ::testing::Test {
 protected:
   void SetUp() override {
     mDoc = OpenDrawing();
-    kxp::SetModuleSearchPath({kxp::Utf8ToWide(DataDir().string())});
+    kxp::SetSupportSearchPath({kxp::Utf8ToWide(DataDir().string())});
   }
   void TearDown() override {
     kxp::SetModalDialogDriver({});
@@ -224,6 +225,45 @@ TEST_F(LineTypePick, BrowsedFileIsReadOnlyWithTheExactExtension) {
   EXPECT_EQ(rows, rowsAfterUpper) << "an upper-case .LIN keeps the old rows";
   EXPECT_EQ(CString(L"SECOND"), dlg.m_strLineType);
   EXPECT_EQ(CString(kxp::Utf8ToWide(upper.string()).c_str()), dlg.m_strFile) << "the chosen path is kept";
+}
+
+// The whole file is read, however large: a comment line of 17 MiB is one
+// line, and the header after it is listed too.
+TEST_F(LineTypePick, AFileIsReadWholeWhateverItsSize) {
+  TempDir dir;
+  const fs::path path = dir.path() / "big.lin";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "*BIG,big\r\nA,1,-1\r\n;;";
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 17; ++i) out << chunk;
+    out << "\r\n*SMALL,small\r\n";
+  }
+  std::vector<std::wstring> rows;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    if (r.round == 0) return Ans::Do({A::Check(UiPickLinetypeD::kIdFromFile, BST_CHECKED)});
+    rows = Rows(r.dialog);
+    return Ans::Cancel();
+  });
+  UiPickLinetypeD dlg(nullptr);
+  dlg.m_strFile = kxp::Utf8ToWide(path.string()).c_str();
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_EQ((std::vector<std::wstring>{L"BIG", L"SMALL"}), rows);
+}
+
+// The host's line-type file is where the host's own search finds it, and
+// nowhere else: not in a module folder.
+TEST_F(LineTypePick, TheHostFileIsFoundOnTheSupportSearchPathOnly) {
+  wchar_t found[4096] = {};
+  ASSERT_EQ(RTNORM, zcedFindFile(L"ziviso.lin", found, std::size(found)));
+  EXPECT_EQ(CString(found), UiPickLinetypeD(nullptr).m_strFile);
+  const std::vector<std::wstring> support = kxp::SupportSearchPath();
+  const std::vector<std::wstring> modules = kxp::ModuleSearchPath();
+  kxp::SetSupportSearchPath({});
+  kxp::SetModuleSearchPath({kxp::Utf8ToWide(DataDir().string())});
+  EXPECT_TRUE(UiPickLinetypeD(nullptr).m_strFile.IsEmpty());
+  kxp::SetModuleSearchPath(modules);
+  kxp::SetSupportSearchPath(support);
 }
 
 TEST_F(LineTypePick, LongDescriptionIsShortenedAndShownWholeInATooltip) {

@@ -13,6 +13,8 @@
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
 #include <db/DwgFile.h>
+#include <db/SupportFiles.h>
+#include <ed/FindFile.h>
 
 #include <mfc/Utf16.h>
 
@@ -119,6 +121,8 @@ bool StartModules(const HostOptions& options, Transcript& log, bool quiet) {
     folders.push_back(Utf8ToWide(fs::absolute(f, ec).lexically_normal().string()));
   }
   SetModuleSearchPath(folders);
+  // The host's own support folders are on its support-file search path.
+  SetSupportSearchPath(SupportFolders());
 
   std::vector<std::wstring> toLoad;
   if (!options.loads.empty()) {
