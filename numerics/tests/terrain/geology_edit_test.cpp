@@ -338,7 +338,7 @@ TEST(KxGeGeologyFragments, RenamingByPointChangesThePolygonThere) {
             3);
   EXPECT_EQ(former, 4);
   ZcArray<int> bad = nodes;
-  bad[0] = s.pts.length() + 1;
+  bad[0] = 1 << 30;  // past the point buffer
   former = -1;
   EXPECT_EQ(
       KxGeGeology::math_RenameElementByPoint(s.pts, s.cols, bad, ZcGePoint2d(5, 4.5), polys, 4, former, ls, le, values),

@@ -186,9 +186,9 @@ TEST(KxMtSurface, ContoursFromZeroPointThreeToTwelvePointSeven) {
   EXPECT_EQ(KxMtSurface::buildNoSmoothContours(t.pts, t.v0, t.v1, t.v2, contours, index, 0.0, 0.0), 0);
   EXPECT_EQ(contours.length(), 1);
   contours.setLogicalLength(0);
-  // Triangles that index past the points are refused.
+  // Triangles that index past the point buffer (2n + 2000 points) are refused.
   ZcArray<int> bad = t.v0;
-  bad[3] = 441;
+  bad[3] = 2 * t.pts.length() + 2000;
   EXPECT_EQ(KxMtSurface::buildNoSmoothContours(t.pts, bad, t.v1, t.v2, contours, index, 1.0, 5.0), 0);
 }
 
