@@ -52,7 +52,8 @@ int KxMtRedirect::MM_KKKA(int* list, int* count, double* coords, int* vpp, int* 
 
 int KxMtRedirect::II_DENT(double* coords, int* vpp, int* ix, int* iy, int* n, double* tol, char* marks,
                           int* work) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_II_DENT(coords, vpp, ix, iy, n, tol, kxnum::bytes(marks), work));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_II_DENT(coords, vpp, ix, iy, n, tol, kxnum::bytes(marks), work));
 }
 
 int KxMtRedirect::J_CLNT(double* coords, int* vpp, int* n, int* value, char* marks) {
@@ -67,9 +68,11 @@ int KxMtRedirect::JM_GRMS(double* decimalDegrees, int* degrees, int* minutes, do
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_JM_GRMS(decimalDegrees, degrees, minutes, seconds));
 }
 
-double KxMtRedirect::FM_GRRD(double* degrees) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0, kxNative().KX_FM_GRRD(degrees)); }
+double KxMtRedirect::FM_GRRD(double* degrees) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0,
+    kxNative().KX_FM_GRRD(degrees)); }
 
-double KxMtRedirect::FM_RDGR(double* radians) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0, kxNative().KX_FM_RDGR(radians)); }
+double KxMtRedirect::FM_RDGR(double* radians) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0,
+    kxNative().KX_FM_RDGR(radians)); }
 
 int KxMtRedirect::MM_KA4(double* x1, double* y1, double* x2, double* y2, double* x3, double* y3) {
   return kxNative().KX_MM_KA4(x1, y1, x2, y2, x3, y3);
@@ -155,7 +158,8 @@ int KxMtRedirect::J_DLOO(int* list, int* count) {
 
 int KxMtRedirect::J_LIMMI(int* triangles, int* links, int* triangleCount, int* list, int* count, int* capacity,
                           int* work) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_LIMMI(triangles, links, triangleCount, list, count, capacity, work));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_J_LIMMI(triangles, links, triangleCount, list, count, capacity, work));
 }
 
 int KxMtRedirect::J_TS2(int* triangles, int* triangleCount, int* pointCount) {
@@ -163,12 +167,14 @@ int KxMtRedirect::J_TS2(int* triangles, int* triangleCount, int* pointCount) {
 }
 
 int KxMtRedirect::J_TS6(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* swapped) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_TS6(points, vpp, ix, iy, triangles, triangleCount, swapped));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_J_TS6(points, vpp, ix, iy, triangles, triangleCount, swapped));
 }
 
 double KxMtRedirect::ZJ_TR(int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy, int* iz,
                            double* px, double* py) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0, kxNative().KX_ZJ_TR(triangles, triangleCount, points, vpp, ix, iy, iz, px, py));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0,
+      kxNative().KX_ZJ_TR(triangles, triangleCount, points, vpp, ix, iy, iz, px, py));
 }
 
 double KxMtRedirect::ZH_TR(int* triangle, double* points, int* vpp, int* ix, int* iy, int* iz, double* px, double* py,
@@ -238,7 +244,8 @@ int KxMtRedirect::IX_D2LI(int* triangles, int* links, int* triangleCount, int* a
 
 int KxMtRedirect::JZ_NTR(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* number,
                          double* px, double* py) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_JZ_NTR(points, vpp, ix, iy, triangles, triangleCount, number, px, py));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_JZ_NTR(points, vpp, ix, iy, triangles, triangleCount, number, px, py));
 }
 
 int KxMtRedirect::J_DETR1(int* triangles, int* links, int* triangleCount, int* number) {
@@ -372,7 +379,8 @@ int KxMtRedirect::J_LMPT(double* points, int* vpp, int* ix, int* iy, int* iz, in
 
 int KxMtRedirect::J_G1OUT(double* x1, double* y1, double* x2, double* y2, double* tol, double* points, int* vpp,
                           int* ix, int* iy, int* triangle, double* ox, double* oy, double* t) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_G1OUT(x1, y1, x2, y2, tol, points, vpp, ix, iy, triangle, ox, oy, t));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_J_G1OUT(x1, y1, x2, y2, tol, points, vpp, ix, iy, triangle, ox, oy, t));
 }
 
 int KxMtRedirect::IX_TRD2(int* triangles, int* links, int* triangleCount, int* start, int* maxSteps, double* points,

@@ -122,7 +122,8 @@ int KxGeAlignment::sortAlignmentPoints(const ZcArray<ZcGePoint2d>& points, const
   }
   int count = n, count1 = 0, count2 = 0;
   double ox = origin.x, oy = origin.y;
-  int status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark, kxNative().KX_NJ_SORT(rec.data(), codeBuf.data(), &count, &ox, &oy, &d1, &d3,
+  int status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark,
+      kxNative().KX_NJ_SORT(rec.data(), codeBuf.data(), &count, &ox, &oy, &d1, &d3,
                                                     list1.data(), &count1, &capacity));
   if (status != 0) return 0;
   count = clampCount(count, cap);
@@ -146,7 +147,8 @@ int KxGeAlignment::sortAlignmentPoints(const ZcArray<ZcGePoint2d>& points, const
     }
   };
   flag(list1, count1, 1);
-  status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark, kxNative().KX_NJ_ANCR(rec.data(), codeBuf.data(), &count, &d2, list2.data(), &count2,
+  status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark,
+      kxNative().KX_NJ_ANCR(rec.data(), codeBuf.data(), &count, &d2, list2.data(), &count2,
                                                 &capacity));
   if (status != 0) return 0;
   flag(list2, count2, 2);
@@ -171,7 +173,8 @@ int KxGeAlignment::getSpiralAlignment(const ZcGePolyline2d& polyline, const ZcAr
   std::vector<int> work1(2 * cap, 0), work2(cap, 0), work3(2 * cap, 0);
   std::vector<double> dwork(3 * cap, 0.0), result(6 * cap, 0.0);
   int count = 0, cap1 = capacity, cap2 = capacity;
-  const int status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark, kxNative().KX_NJ_CLO(fit.data(), &layout[0], &layout[1], &layout[2], &n, pairBuf.data(), &m, work1.data(), &cap1, dwork.data(),
+  const int status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark,
+      kxNative().KX_NJ_CLO(fit.data(), &layout[0], &layout[1], &layout[2], &n, pairBuf.data(), &m, work1.data(), &cap1, dwork.data(),
                            work2.data(), work3.data(), &cap2, &value, result.data(), &count, &capacity));
   if (status != 0) return 0;
   count = clampCount(count, cap);
@@ -184,7 +187,8 @@ int KxGeAlignment::filletTangentAlignment(const ZcGePoint2d& P1, const ZcGePoint
                                           double w2, double w3) {
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, x3 = P3.x, y3 = P3.y;
   double sx = 0, sy = 0, ex = 0, ey = 0, bulge = 0;
-  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit, kxNative().KX_NJ_BI(&x1, &y1, &x2, &y2, &x3, &y3, &u, &v, &w1, &w2, &sx, &sy, &ex,
+  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit,
+      kxNative().KX_NJ_BI(&x1, &y1, &x2, &y2, &x3, &y3, &u, &v, &w1, &w2, &sx, &sy, &ex,
                                                         &ey, &bulge, &r1, &r2, &w3));
   if (statusCall.threw) return kxnum::kThrew;
   const int status = statusCall.status;
@@ -213,7 +217,8 @@ int KxGeAlignment::createPreviouslyAlignment(const ZcArray<ZcGePoint2d>& points,
   std::vector<int> outTriples(3 * cap, 0);
   std::vector<double> outPieces(6 * cap, 0.0);
   int count = 0;
-  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit, kxNative().KX_NJ_LTS(pts.data(), &layout[0], &layout[1], &layout[2], p1.data(), &len1, p2.data(), rec1.data(), &count1, p3.data(),
+  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit,
+      kxNative().KX_NJ_LTS(pts.data(), &layout[0], &layout[1], &layout[2], p1.data(), &len1, p2.data(), rec1.data(), &count1, p3.data(),
                            rec2.data(), &count2, outTriples.data(), outPieces.data(), &count, &capacity, &value));
   if (statusCall.threw) return kxnum::kThrew;
   const int status = statusCall.status;
@@ -243,7 +248,8 @@ int KxGeAlignment::attachmentFragmentsPreviouslyAlignment(const ZcArray<ZcGePoin
   std::vector<double> rec(6 * cap, 0.0);
   pieceBuffer(pieces, rec);
   int m = m0;
-  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit, kxNative().KX_NJ_CL1(pts.data(), &layout[0], &layout[1], &layout[2], tri.data(), rec.data(), &m, &value));
+  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit,
+      kxNative().KX_NJ_CL1(pts.data(), &layout[0], &layout[1], &layout[2], tri.data(), rec.data(), &m, &value));
   if (statusCall.threw) return kxnum::kThrew;
   const int status = statusCall.status;
   if (status != 0) return status;

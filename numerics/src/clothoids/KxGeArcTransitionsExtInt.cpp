@@ -70,7 +70,8 @@ int chain(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A8) KxGeArcTransitionsExtIn
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double b1[7] = {}, b2[7] = {}, c[6] = {};
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   if (code != 0) return code;
@@ -87,7 +88,8 @@ int clothoidCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A80) KxGeArcTransit
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
   // The direction is the caller's own vector: the routine writes it in place.
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c),
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c),
                                                      &direction.x, &direction.y));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
@@ -102,7 +104,8 @@ int curveClothoid(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A81) KxGeArcTransit
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   if (code != 0) return code;
@@ -116,7 +119,8 @@ int lengthCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A83) KxGeArcTransitio
   Circ a(arc1), b(arc2);
   std::vector<double> buf(static_cast<size_t>(kCapacity) * kRecord, 0.0);
   int count = 0, capacity = kCapacity;
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   if (code != 0) return code;

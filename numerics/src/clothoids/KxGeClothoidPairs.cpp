@@ -28,7 +28,8 @@ int pair2(decltype(KxGeClothoidPairsT::KX_JCL_S1) KxGeClothoidPairsT::*inSlot, d
   KxGeClothoidPairsCirc a(arc1), b(arc2);
   int side = kxGeClothoidPairsSideCode(flag);
   double b1[7] = {}, b2[7] = {};
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, inSlot ? (kxNative().*inSlot)(KX_CI(a), &value, KX_CI(b), &side, KX_B(b1), KX_B(b2))
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      inSlot ? (kxNative().*inSlot)(KX_CI(a), &value, KX_CI(b), &side, KX_B(b1), KX_B(b2))
              : (kxNative().*outSlot)(KX_CI(a), KX_CI(b), &value, &side, KX_B(b1), KX_B(b2)));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
@@ -81,7 +82,8 @@ int pair4(decltype(KxGeClothoidPairsT::KX_JCL_SS1) KxGeClothoidPairsT::*slot, co
   KxGeClothoidPairsCirc a(arc1), b(arc2);
   int side = kxGeClothoidPairsSideCode(flag);
   double b1[7] = {}, b2[7] = {}, b3[7] = {}, b4[7] = {}, c[6] = {};
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &v4, &v5, &side, KX_B(b1),
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &v4, &v5, &side, KX_B(b1),
                                                      KX_B(b2), KX_B(b3), KX_B(b4), &c[0], &c[1], &c[2], &c[3], &c[4],
                                                      &c[5]));
   if (codeCall.threw) return kxnum::kThrew;

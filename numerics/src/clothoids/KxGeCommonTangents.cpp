@@ -41,7 +41,8 @@ int KxGeFillet::math_fillet_CC_tangent(const ZcGeCircArc2d& arc1, const ZcGeCirc
   double tol = kTolerance;
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   fillList(list, buf, count);
@@ -54,7 +55,8 @@ int KxGeFillet::math_fillet_CS_tangent(const ZcGeCircArc2d& arc, const KxGeSpira
   double tol = kTolerance;
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   fillList(list, buf, count);
@@ -68,7 +70,8 @@ int KxGeFillet::math_fillet_SS_tangent(const KxGeSpiral& spiral1, const KxGeSpir
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
   const auto codeCall =
-      KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
+      KX_NATIVE_STATUS(kxnum::kFilletUnit,
+          kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   fillList(list, buf, count);

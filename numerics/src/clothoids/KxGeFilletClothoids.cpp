@@ -201,7 +201,8 @@ int KxGeFillet::math_fillet_TC_spiral_arc(const ZcGePoint2d& P1, const ZcGePoint
   KxGeFilletClothoidsCirc c(arc);
   std::vector<double> buf(15 * static_cast<size_t>(kKxGeFilletClothoidsCapacity), 0.0);
   int count = 0, capacity = kKxGeFilletClothoidsCapacity;
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JC_RA41(&x1, &y1, &x2, &y2, KX_CI(c), &first, &second, buf.data(),
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JC_RA41(&x1, &y1, &x2, &y2, KX_CI(c), &first, &second, buf.data(),
                                                         &count, &capacity, &tol));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;

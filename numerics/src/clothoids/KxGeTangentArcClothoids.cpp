@@ -40,7 +40,8 @@ int finish(kxnum::NativeStatus call, const Slots& s, ZcGeCircArc2d* arc, ZcGePoi
 int KxGeFillet::math_fillet_TC_R2_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, ZcGePoint2d& point,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R2(KX_P(P1), KX_P(P2), KX_P(point), &s.r, &s.cx, &s.cy,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R2(KX_P(P1), KX_P(P2), KX_P(point), &s.r, &s.cx, &s.cy,
                                                        KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
 }
@@ -49,7 +50,8 @@ int KxGeFillet::math_fillet_TC_R3_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
                                            double value, double& first, double& second, ZcGePoint2d& result,
                                            KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R3(KX_P(P1), KX_P(P2), KX_P(point), &value, &s.r, &s.cx, &s.cy,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R3(KX_P(P1), KX_P(P2), KX_P(point), &value, &s.r, &s.cx, &s.cy,
                                                        KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
 }
@@ -57,7 +59,8 @@ int KxGeFillet::math_fillet_TC_R3_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R5_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& first,
                                            double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R5(KX_P(P1), KX_P(P2), &s.r, &s.cx, &s.cy, KX_P(result), &first,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R5(KX_P(P1), KX_P(P2), &s.r, &s.cx, &s.cy, KX_P(result), &first,
                                                        &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -65,7 +68,8 @@ int KxGeFillet::math_fillet_TC_R5_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R6_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double value,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R6(KX_P(P1), KX_P(P2), &value, &s.r, &s.cx, &s.cy, KX_P(result),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R6(KX_P(P1), KX_P(P2), &value, &s.r, &s.cx, &s.cy, KX_P(result),
                                                        &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -73,7 +77,8 @@ int KxGeFillet::math_fillet_TC_R6_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R7_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, ZcGePoint2d& point,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R7(&s.cx, &s.cy, &s.r, KX_P(point), KX_P(P1), KX_P(P2),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R7(&s.cx, &s.cy, &s.r, KX_P(point), KX_P(P1), KX_P(P2),
                                                        KX_P(result), &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -81,7 +86,8 @@ int KxGeFillet::math_fillet_TC_R7_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R8_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& first,
                                            double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R8(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), KX_P(result), &first,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R8(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), KX_P(result), &first,
                                                        &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -89,7 +95,8 @@ int KxGeFillet::math_fillet_TC_R8_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R9_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double value,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R9(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), &value, KX_P(result),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R9(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), &value, KX_P(result),
                                                        &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -97,7 +104,8 @@ int KxGeFillet::math_fillet_TC_R9_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R10_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& extra,
                                             double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R10(&s.cx, &s.cy, &extra, &s.r, KX_P(P1), KX_P(P2), KX_P(result),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R10(&s.cx, &s.cy, &extra, &s.r, KX_P(P1), KX_P(P2), KX_P(result),
                                                         &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -106,7 +114,8 @@ int KxGeFillet::math_fillet_TC_R11_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, Zc
                                             ZcGeVector2d& direction, double& first, double& second,
                                             ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R11(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &value, &s.r,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R11(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &value, &s.r,
                                                         &s.cx, &s.cy, KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
 }
@@ -114,7 +123,8 @@ int KxGeFillet::math_fillet_TC_R11_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, Zc
 int KxGeFillet::math_fillet_TC_R12_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeVector2d& direction,
                                             KxGeSpiral& spiral) {
   double b[7] = {};
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R12(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R12(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
                             &b[6]));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;

@@ -64,7 +64,8 @@ int chain4(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3A) KxGeTangentArcTrans
   Head h(p1, p2, arc);
   KxGeTangentArcTransitionsBlock b1(l1), b2(l2), b3(l3);
   double c[6] = {};
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   if (code > 0) return code;
@@ -107,7 +108,8 @@ int chainArray(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3V) KxGeTangentArcT
   Head h(p1, p2, arc);
   std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0);
   int count = 0;
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_HEAD(h), &v1, &v2, &v3, &v4, rec.data(), &count));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_HEAD(h), &v1, &v2, &v3, &v4, rec.data(), &count));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   if (code > 0) return code;
@@ -123,7 +125,8 @@ int KxGeFillet::math_fillet_TC_clothoid(const ZcGePoint2d& point1, const ZcGePoi
   double r = arc.radius(), cx = arc.center().x, cy = arc.center().y;
   double x[4] = {};
   KxGeTangentArcTransitionsBlock b;
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R13(&p1x, &p1y, &p2x, &p2y, &r, &cx, &cy, &x[0], &x[1], &x[2],
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R13(&p1x, &p1y, &p2x, &p2y, &r, &cx, &cy, &x[0], &x[1], &x[2],
                                                         &x[3], KX_B(b)));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
@@ -138,7 +141,8 @@ int KxGeFillet::math_fillet_TC_clothoid_curve(const ZcGePoint2d& point1, const Z
   Head h(point1, point2, arc);
   KxGeTangentArcTransitionsBlock b(length1);
   double c[6] = {};
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_R40(KX_HEAD(h), &value, KX_B(b), &c[0], &c[1], &c[2], &c[3],
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R40(KX_HEAD(h), &value, KX_B(b), &c[0], &c[1], &c[2], &c[3],
                                                         &direction.x, &direction.y, &c[4], &c[5]));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
@@ -170,7 +174,8 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid(const ZcGePoint2d& point1
   KxGeTangentArcTransitionsBlock b1(length1), b2(length2);
   double c[6] = {};
   int side = kxGeTangentArcTransitionsSideCode(flag);
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_RA4(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_C(c)));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RA4(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_C(c)));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   if (code > 0) return code;
@@ -205,7 +210,8 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2
   KxGeTangentArcTransitionsBlock b1(length1), b2(length2), b3(length3);
   double c[6] = {};
   int side = kxGeTangentArcTransitionsSideCode(flag);
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;
   if (code > 0) return code;
@@ -238,7 +244,8 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_line_S_clothoid(const ZcG
   Head h(point1, point2, arc);
   std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0), lines(kSolutions * 4, 0.0);
   int count = 0;
-  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, kxNative().KX_JCL_RA3R(KX_HEAD(h), &value1, rec.data(), lines.data(), &count,
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RA3R(KX_HEAD(h), &value1, rec.data(), lines.data(), &count,
                                                          &value3, &value4, &value5, &value2));
   if (codeCall.threw) return kxnum::kThrew;
   const int code = codeCall.status;

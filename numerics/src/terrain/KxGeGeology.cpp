@@ -123,7 +123,8 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   putInts(boreholeNumbers, numbers, N);
   putPoints3(boreholePoints, mouths, std::min(nB, N));
   int nA = 0, nC = 0, nP = 0, capA = N, capC = N, capP = N;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB,
                                                    adj.data(), pts.data(), &nA, &capA, cont.data(), &nC, &capC,
                                                    pairs.data(), &nP, &capP));
   if (rCall.threw) return kxnum::kThrew;
@@ -159,7 +160,8 @@ int KxGeGeology::math_CreateSectionDescriptiveAdjectives(
   putInts(extraList, extra, N);
   nSC = std::min(nSC, N), nX = std::min(nX, N);
   int nAdj = 0, nPts = 0, nCols = 0, nE = 0, capP = N, capC = N, capE = N, m = mode;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_G3GG(sAdj.data(), sPts.data(), sCont.data(), &nSC, list.data(), &nL, adj.data(), pts.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_G3GG(sAdj.data(), sPts.data(), sCont.data(), &nSC, list.data(), &nL, adj.data(), pts.data(),
                             &nAdj, &nPts, &capP, cols.data(), &nCols, &capC, edges.data(), edgeWork.data(), &nE,
                             &capE, &m, colPts.data(), ptInts.data(), w1.data(), w2.data(), extra.data(), &nX));
   if (rCall.threw) return kxnum::kThrew;
@@ -192,7 +194,8 @@ int KxGeGeology::math_RecalculateSectionByProfile(ZcArray<ZcGePoint2d>& points, 
   putPoints(groundProfile, profile, N);
   int capP = N, capE = N, c1 = N, c2 = N, c3 = N, capO = N, nOut = 0;
   double tol = tolerance;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_H7Q(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H7Q(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
                                                     tops.data(), profile.data(), &nG, &tol, w1.data(), &c1, w2.data(),
                                                     &c2, w3.data(), &c3, out.data(), &nOut, &capO));
   if (rCall.threw) return kxnum::kThrew;
@@ -217,7 +220,8 @@ int KxGeGeology::math_ExtrapolateSection(ZcArray<ZcGePoint2d>& points, const ZcA
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int capP = N, capE = N, m = mode;
   double left = leftLength, right = rightLength;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_H4(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H4(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
                                                    &left, &right, &m));
   if (rCall.threw) return kxnum::kThrew;
   const int r = rCall.status;
@@ -255,7 +259,8 @@ int KxGeGeology::math_CreatePolygon(const ZcArray<DescriptiveAdjectives>& adject
     if (i < lineValues.length()) values[i] = lineValues[i];
   }
   int capE = N, capL = N, capN = N, capY = N, cap1 = N, cap2 = N, nNodes = 0, nPoly = 0, n1 = 0, n2 = 0;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_L35Q(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &capE, list.data(), &nI,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L35Q(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &capE, list.data(), &nI,
                             &capL, nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY, l1.data(), &n1, &cap1,
                             l2.data(), &n2, &cap2, &nLn, lines.data(), values.data()));
   if (rCall.threw) return kxnum::kThrew;
@@ -290,7 +295,8 @@ int KxGeGeology::math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const
   putPoints(points, pts, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nUp = 0, nDown = 0, capU = N, capD = N;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_H6(pts.data(), edges.data(), &nE, work.data(), up.data(), &nUp, &capU,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H6(pts.data(), edges.data(), &nE, work.data(), up.data(), &nUp, &capU,
                                                    down.data(), &nDown, &capD));
   if (rCall.threw) return kxnum::kThrew;
   const int r = rCall.status;
@@ -336,7 +342,8 @@ int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, cons
     putInts(nodeList, nodes, N);
     putContents(polygonContents, polys, N);
     double x = point.x, y = point.y;
-    const auto call1 = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_IG2(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, &a, &b));
+    const auto call1 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+        kxNative().KX_IG_IG2(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, &a, &b));
     r = call1.status;
     if (call1.threw) r = kxnum::kThrew;
   }
@@ -362,7 +369,8 @@ int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, cons
     putContents(polygonContents, polys, N);
     double x = point.x, y = point.y;
     int nList = 0;
-    const auto call2 = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_IG3(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, list.data(), &nList,
+    const auto call2 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+        kxNative().KX_IG_IG3(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, list.data(), &nList,
                                             work.data(), &v));
     r = call2.status;
     if (call2.threw) r = kxnum::kThrew;
@@ -391,7 +399,8 @@ int KxGeGeology::math_getFragmentDescription(const ZcArray<int>& nodeList, const
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_L37(nodes.data(), polys.data(), &nY, edges.data(), &nE, out.data()));
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L37(nodes.data(), polys.data(), &nY, edges.data(), &nE, out.data()));
   if (rCall.threw) return kxnum::kThrew;
   const int r = rCall.status;
   if (r != 0) return r;
@@ -434,7 +443,8 @@ int KxGeGeology::math_SectionContactPoint(const ZcArray<DescriptiveAdjectives>& 
   putAdjectives(adjectives, adj, N);
   putContents(columns, cols, N);
   int nOut = 0;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_H9(adj.data(), &nA, cols.data(), &nC, out.data(), &nOut));
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H9(adj.data(), &nA, cols.data(), &nC, out.data(), &nOut));
   if (rCall.threw) return kxnum::kThrew;
   const int r = rCall.status;
   if (r != 0) return r;
@@ -456,12 +466,14 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   putContents(columns, cols, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
-  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R23S(pts.data(), &nP, cols.data(), &nC, &fx, &fy, &tx, &ty, edges.data(),
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R23S(pts.data(), &nP, cols.data(), &nC, &fx, &fy, &tx, &ty, edges.data(),
                                                &nE, &N));
   if (rCall.threw) return kxnum::kThrew;
   int r = rCall.status;
   if (r != 0) return -20 - r;
-  const auto call3 = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  const auto call3 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   r = call3.status;
   if (call3.threw) return kxnum::kThrew - 1;
   if (r != 0) return -30 - r;
@@ -485,12 +497,14 @@ int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
   int capP = N, capE = N;
-  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R21(pts.data(), &nP, &capP, cols.data(), &nC, &x1, &y1, &x2, &y2,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R21(pts.data(), &nP, &capP, cols.data(), &nC, &x1, &y1, &x2, &y2,
                                               edges.data(), &nE, &capE));
   if (rCall.threw) return kxnum::kThrew;
   int r = rCall.status;
   if (r != 0) return -20 - r;
-  const auto call4 = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  const auto call4 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   r = call4.status;
   if (call4.threw) return kxnum::kThrew - 1;
   if (r != 0) return -30 - r;
@@ -515,11 +529,13 @@ int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   putContents(columns, cols, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double x = point.x, y = point.y;
-  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R22(pts.data(), &nP, cols.data(), &nC, &x, &y, edges.data(), &nE));
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R22(pts.data(), &nP, cols.data(), &nC, &x, &y, edges.data(), &nE));
   if (rCall.threw) return kxnum::kThrew;
   int r = rCall.status;
   if (r != 0) return -20 - r;
-  const auto call5 = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  const auto call5 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   r = call5.status;
   if (call5.threw) return kxnum::kThrew - 1;
   if (r != 0) return r;
@@ -558,7 +574,8 @@ int editNodeList(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& colu
   getPoints(points, pts, clampCount(nP, N));
   Ints outNodes(N, 0), work(N, 0), outContents(3 * N, 0);
   int nNodes = 0, nCont = 0, capN = N, capW = N, capC = N;
-  const auto call6 = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_L22(pts.data(), edges.data(), &nE, outNodes.data(), &nNodes, &capN, work.data(),
+  const auto call6 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L22(pts.data(), edges.data(), &nE, outNodes.data(), &nNodes, &capN, work.data(),
                                           &capW, outContents.data(), &nCont, &capC));
   r = call6.status;
   if (call6.threw) return kxnum::kThrew - 2;
@@ -576,7 +593,8 @@ int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
   return editNodeList(points, columns, nodeList, contents, kxnum::kThrew - 1,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
-                        return KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R21(p, nP, N, c, nC, &x1, &y1, &x2, &y2, e, nE, N));
+                        return KX_NATIVE_STATUS(kKxGeGeologyUnit,
+                            kxNative().KX_IG_R21(p, nP, N, c, nC, &x1, &y1, &x2, &y2, e, nE, N));
                       });
 }
 
@@ -596,7 +614,8 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
   return editNodeList(points, columns, nodeList, contents, kxnum::kThrew,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
-                        return KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R23S(p, nP, c, nC, &fx, &fy, &tx, &ty, e, nE, N));
+                        return KX_NATIVE_STATUS(kKxGeGeologyUnit,
+                            kxNative().KX_IG_R23S(p, nP, c, nC, &fx, &fy, &tx, &ty, e, nE, N));
                       });
 }
 
@@ -623,7 +642,8 @@ int KxGeGeology::math_RenameElement(const ZcArray<ZcGePoint2d>& points, const Zc
     lines[4 * i] = a.x, lines[4 * i + 1] = a.y, lines[4 * i + 2] = b.x, lines[4 * i + 3] = b.y;
   }
   putInts(lineValues, values, std::min(nL, N));
-  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R26(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &from,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R26(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &from,
                                               &to, &nL, lines.data(), values.data()));
   if (rCall.threw) return kxnum::kThrew;
   int r = rCall.status;
@@ -669,7 +689,8 @@ int KxGeGeology::math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, c
   putInts(lineValues, values, std::min(nL, N));
   double x = point.x, y = point.y;
   int v = element;
-  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R27(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &x, &y,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R27(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &x, &y,
                                               &v, &nL, lines.data(), values.data()));
   if (rCall.threw) return kxnum::kThrew;
   int r = rCall.status;
@@ -706,7 +727,8 @@ struct EditBuffers {
     putEdges(firsts, seconds, edges, N);
   }
   kxnum::NativeStatus check() {
-    return KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+    return KX_NATIVE_STATUS(kKxGeGeologyUnit,
+        kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   }
   void rebuild(ZcArray<ZcGePoint2d>& points, ZcArray<int>& firsts, ZcArray<int>& seconds) const {
     getPoints(points, pts, clampCount(nP, N));
@@ -725,7 +747,8 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   EditBuffers b(points, columns, edgeFirsts, edgeSeconds, 0);
   int capP = b.N, capE = b.N;
   double r0 = radius;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R13(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R13(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
                                                     &b.nE, &capE, &from1.x, &from1.y, &to1.x, &to1.y, &from2.x,
                                                     &from2.y, &to2.x, &to2.y, &r0));
   if (rCall.threw) return kxnum::kThrew;
@@ -748,7 +771,8 @@ int KxGeGeology::math_SplitNode(ZcArray<ZcGePoint2d>& points, const ZcArray<Cont
   putInts(intList, list, b.N);
   int capP = b.N, capE = b.N, v = node;
   double x = point.x, y = point.y;
-  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R16(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(), &b.nE,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R16(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(), &b.nE,
                                               &capE, list.data(), &nI, &v, &x, &y));
   if (rCall.threw) return kxnum::kThrew;
   int r = rCall.status;
@@ -776,7 +800,8 @@ int KxGeGeology::math_SlideNode(ZcArray<ZcGePoint2d>& points, const ZcArray<Cont
   putInts(secondList, second, b.N);
   int capP = b.N, capE = b.N;
   double x = target.x, y = target.y;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R18(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R18(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
                                                     &b.nE, &capE, route.data(), &nPath, second.data(), &nSecond, &x,
                                                     &y));
   if (rCall.threw) return kxnum::kThrew;
@@ -802,7 +827,8 @@ int KxGeGeology::math_getAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& 
   putInts(fragmentDescription, desc, b.N);
   int nPath = 0, nSecond = 0, capPath = b.N, capSecond = b.N, m = mode;
   double x = node.x, y = node.y, rad = radius;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R19(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R19(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(),
                                                     desc.data(), &b.nE, &x, &y, &rad, route.data(), &nPath, &capPath,
                                                     second.data(), &nSecond, &capSecond, &m));
   if (rCall.threw) return kxnum::kThrew;
@@ -827,7 +853,8 @@ int KxGeGeology::math_GetAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& 
   Ints list(b.N, 0);
   int nList = 0, cap = b.N, v = value;
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
-  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R15(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(), &b.nE, &x1,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R15(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(), &b.nE, &x1,
                                               &y1, &x2, &y2, list.data(), &nList, &cap, &v));
   if (rCall.threw) return kxnum::kThrew;
   int r = rCall.status;
@@ -857,7 +884,8 @@ int KxGeGeology::math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adje
   putContents(columns, cols, N);
   int capP = N, capE = N, nE = 0, first = placement, second = keep;
   double f = fraction;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R32(adj.data(), pts.data(), &nP, &capP, cols.data(), &nC, &first,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R32(adj.data(), pts.data(), &nP, &capP, cols.data(), &nC, &first,
                                                     &second, &f, edges.data(), &nE, &capE));
   if (rCall.threw) return kxnum::kThrew;
   const int r = rCall.status;
@@ -903,7 +931,8 @@ int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjec
   putPoints(labelPoints, labels, N);
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_L38(adj.data(), pts.data(), cols.data(), &nC, labels.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L38(adj.data(), pts.data(), cols.data(), &nC, labels.data(),
                                                     nodes.data(), polys.data(), &nY));
   if (rCall.threw) return kxnum::kThrew;
   const int r = rCall.status;
@@ -943,7 +972,8 @@ int KxGeGeology::math_RenameElementByPoint(ZcArray<DescriptiveAdjectives>& adjec
   putInts(lineValues, values, std::min(nL, N));
   double x = point.x, y = point.y;
   int v = element, nList = 0, last = scope;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R25Q(adj.data(), pts.data(), cols.data(), &nC, nodes.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R25Q(adj.data(), pts.data(), cols.data(), &nC, nodes.data(),
                                                      polys.data(), &nY, &x, &y, &v, list.data(), &nList, w1.data(),
                                                      w2.data(), &nL, lines.data(), values.data(), &last));
   if (rCall.threw) return kxnum::kThrew;
@@ -981,7 +1011,8 @@ int KxGeGeology::math_CreatePolygonLayoutMode(const ZcArray<int>& labels, const 
   putPoints(labelPoints, second, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nNodes = 0, nPoly = 0, capN = N, capY = N, c1 = N, c2 = N, c3 = N;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_L36(list.data(), pts.data(), second.data(), &nQ, edges.data(), &nE,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L36(list.data(), pts.data(), second.data(), &nQ, edges.data(), &nE,
                                                     nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY,
                                                     w1.data(), &c1, w2.data(), &c2, w3.data(), &c3));
   if (rCall.threw) return kxnum::kThrew;
@@ -1012,7 +1043,8 @@ int KxGeGeology::math_CreateSectionWithColumn(const ZcArray<DescriptiveAdjective
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nOut = 0, nOutE = 0, capO = N, capE = N;
   double x = station, tol = tolerance, gap = spacing;
-  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_H5(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &x,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H5(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &x,
                                                    &tol, &gap, outPts.data(), ints.data(), &nOut, &capO,
                                                    outEdges.data(), &nOutE, &capE));
   if (rCall.threw) return kxnum::kThrew;

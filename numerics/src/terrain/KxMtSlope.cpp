@@ -257,7 +257,8 @@ int calculateWithCapacity(int cap, ZcDbPolyline* crest, ZcDbPolyline* toe, doubl
     int longCap = b.n, shortCap = b.n;
     b.pointCount = noted;
     int region = r, regions = b.regionCount;
-    result = KX_NATIVE_STATUS(kKxMtSlopeUnit, kxNative().KX_JS_F9FS(b.points.data(), &per, &xPlace, &yPlace, &b.pointCount, &b.cap, &step, &kind,
+    result = KX_NATIVE_STATUS(kKxMtSlopeUnit,
+        kxNative().KX_JS_F9FS(b.points.data(), &per, &xPlace, &yPlace, &b.pointCount, &b.cap, &step, &kind,
                               &longLength, &longPercentMethod, &shortLength, &shortPercentMethod, &deadMethod,
                               &factor, &mode, b.outline.data(), b.regions.data(), b.w5.data(), &region, &regions,
                               b.w2.data(), &b.w2Count, b.w4.data(), &b.w4Count, b.w1.data(), &b.w1Count, b.w3.data(),

@@ -139,7 +139,8 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
   int work1Count = 0, triangleCount = 0, pCap = P, sCap = S, tCap = T;
   double tol = 1e-5, maxEdge = -1.0;
   int status =
-      KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark, kxNative().KX_JZ_TRI(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, &pCap, flags.data(),
+      KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
+          kxNative().KX_JZ_TRI(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, &pCap, flags.data(),
                                           structureBuffer.data(), &structureCount, work1.data(), &work1Count, &sCap,
                                           work2.data(), &pCap, work3.data(), info.data(), &tol, &maxEdge,
                                           triangles.data(), links.data(), &triangleCount, &tCap, work4.data()));
@@ -152,7 +153,8 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
     int boundaryListCount = 0, bCap = boundaryCap;
     double boundaryTol = 0.001;
     status =
-        KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark, kxNative().KX_IV_STR(triangles.data(), links.data(), &triangleCount, &tCap, pointBuffer.data(),
+        KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
+            kxNative().KX_IV_STR(triangles.data(), links.data(), &triangleCount, &tCap, pointBuffer.data(),
                                             &vpp, &ix, &iy, &iz, &pointCount, &pCap, work1.data(), &work1Count, &sCap,
                                             &boundaryTol, flags.data(), boundaryBuffer.data(), &boundaryCount,
                                             boundaryList.data(), &boundaryListCount, &bCap, work5.data()));
@@ -213,7 +215,8 @@ int KxMtSurface::buildContourPreview(const ZcArray<ZcGePoint3d>& points, const Z
     }
     int count = 0;
     double h = interval;
-    const int status = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark, kxNative().KX_ISO_TRZ(&a.x, &a.y, &a.z, &b.x, &b.y, &b.z, &c.x, &c.y, &c.z, &h, &count, segments.data(), &K));
+    const int status = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
+        kxNative().KX_ISO_TRZ(&a.x, &a.y, &a.z, &b.x, &b.y, &b.z, &c.x, &c.y, &c.z, &h, &count, segments.data(), &K));
     if (status != 0 || count < 0 || count > K) continue;
     for (int s = 0; s < count; ++s) {
       const double* r = &segments[6 * static_cast<size_t>(s)];
@@ -250,7 +253,8 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   std::vector<int> links(3 * static_cast<size_t>(L), 0);
   {
     std::vector<int> work(static_cast<size_t>(L), 0);
-    if (KX_NATIVE_STATUS(kKxMtSurfaceUnit, kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(),
+    if (KX_NATIVE_STATUS(kKxMtSurfaceUnit,
+        kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(),
                                            &L)).threw)
       return 0;
   }
@@ -258,7 +262,8 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   std::vector<signed char> flags(static_cast<size_t>(L), 0);
   std::vector<int> index1(static_cast<size_t>(L), 0), index2(static_cast<size_t>(L), 0);
   std::vector<double> info(20, 0.0);
-  int status = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark, kxNative().KX_JI_NDX(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, flags.data(),
+  int status = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
+      kxNative().KX_JI_NDX(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, flags.data(),
                                                    index1.data(), &L, index2.data(), info.data()));
   if (status != 0) return 0;
   double tolerance = info[9];
@@ -274,7 +279,8 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   for (double level = first; level <= last;) {
     std::fill(records.begin(), records.end(), 0.0);
     double lv = level;
-    const int r = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark, (firstLevel ? kxNative().KX_ISO_2SD : kxNative().KX_ISO_2SU)(
+    const int r = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
+        (firstLevel ? kxNative().KX_ISO_2SD : kxNative().KX_ISO_2SU)(
                                      pointBuffer.data(), &vpp, &ix, &iy, &iz, &lv, &tolerance, triangles.data(),
                                      links.data(), &triangleCount, records.data(), &M));
     firstLevel = false;
