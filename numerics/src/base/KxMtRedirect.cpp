@@ -8,15 +8,24 @@ const wchar_t* const kKxMtRedirectUnit = L"KxMtRedirect";
 
 }  // namespace
 
+namespace kxnum {
+namespace {
+
+// The byte buffers reach the routines as they came: the same bytes, seen as the routines' type.
+signed char* bytes(char* p) { return reinterpret_cast<signed char*>(p); }
+
+}  // namespace
+}  // namespace kxnum
+
 int KxMtRedirect::JJ_CRI(double* coords, int* vpp, int* ix, int* iy, int* list, int* count) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_JJ_CRI(coords, vpp, ix, iy, list, count));
 }
 
 int KxMtRedirect::J_STRL(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
-                         signed char* flags, double* tol, int* contourList, int* contourCount, int* contourCap,
+                         char* flags, double* tol, int* contourList, int* contourCount, int* contourCap,
                          int* objectList, int* objectCount, int* objectCap) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
-                        kxNative().KX_J_STRL(coords, vpp, ix, iy, iz, pointCount, capacity, flags, tol, contourList,
+                        kxNative().KX_J_STRL(coords, vpp, ix, iy, iz, pointCount, capacity, kxnum::bytes(flags), tol, contourList,
                                              contourCount, contourCap, objectList, objectCount, objectCap));
 }
 
@@ -41,13 +50,14 @@ int KxMtRedirect::MM_KKKA(int* list, int* count, double* coords, int* vpp, int* 
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_MM_KKKA(list, count, coords, vpp, ix, iy, px, py, tol));
 }
 
-int KxMtRedirect::II_DENT(double* coords, int* vpp, int* ix, int* iy, int* n, double* tol, signed char* marks,
+int KxMtRedirect::II_DENT(double* coords, int* vpp, int* ix, int* iy, int* n, double* tol, char* marks,
                           int* work) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_II_DENT(coords, vpp, ix, iy, n, tol, marks, work));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_II_DENT(coords, vpp, ix, iy, n, tol, kxnum::bytes(marks), work));
 }
 
-int KxMtRedirect::J_CLNT(double* coords, int* vpp, int* n, int* value, signed char* marks) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_CLNT(coords, vpp, n, value, marks));
+int KxMtRedirect::J_CLNT(double* coords, int* vpp, int* n, int* value, char* marks) {
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_CLNT(coords, vpp, n, value, kxnum::bytes(marks)));
 }
 
 double KxMtRedirect::FM_GRD(int* degrees, int* minutes, double* seconds) {
@@ -58,9 +68,11 @@ int KxMtRedirect::JM_GRMS(double* decimalDegrees, int* degrees, int* minutes, do
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_JM_GRMS(decimalDegrees, degrees, minutes, seconds));
 }
 
-double KxMtRedirect::FM_GRRD(double* degrees) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0, kxNative().KX_FM_GRRD(degrees)); }
+double KxMtRedirect::FM_GRRD(double* degrees) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0,
+    kxNative().KX_FM_GRRD(degrees)); }
 
-double KxMtRedirect::FM_RDGR(double* radians) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0, kxNative().KX_FM_RDGR(radians)); }
+double KxMtRedirect::FM_RDGR(double* radians) { return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0,
+    kxNative().KX_FM_RDGR(radians)); }
 
 int KxMtRedirect::MM_KA4(double* x1, double* y1, double* x2, double* y2, double* x3, double* y3) {
   return kxNative().KX_MM_KA4(x1, y1, x2, y2, x3, y3);
@@ -73,23 +85,23 @@ int KxMtRedirect::J_AFFTR(double* s1x, double* s1y, double* s2x, double* s2y, do
 }
 
 int KxMtRedirect::JZ_TRI(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                         signed char* flags, double* structure, int* structureCount, int* chain, int* chainCount,
+                         char* flags, double* structure, int* structureCount, int* chain, int* chainCount,
                          int* chainCap, int* work2, int* work2Cap, int* work3, double* info, double* tol,
                          double* maxEdge, int* triangles, int* links, int* triangleCount, int* triangleCap,
                          int* work4) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
-                        kxNative().KX_JZ_TRI(points, vpp, ix, iy, iz, pointCount, pointCap, flags, structure,
+                        kxNative().KX_JZ_TRI(points, vpp, ix, iy, iz, pointCount, pointCap, kxnum::bytes(flags), structure,
                                              structureCount, chain, chainCount, chainCap, work2, work2Cap, work3, info,
                                              tol, maxEdge, triangles, links, triangleCount, triangleCap, work4));
 }
 
 int KxMtRedirect::IV_STR(int* triangles, int* links, int* triangleCount, int* triangleCap, double* points, int* vpp,
                          int* ix, int* iy, int* iz, int* pointCount, int* pointCap, int* chain, int* chainCount,
-                         int* chainCap, double* tol, signed char* flags, double* boundary, int* boundaryCount,
+                         int* chainCap, double* tol, char* flags, double* boundary, int* boundaryCount,
                          int* boundaryList, int* boundaryListCount, int* boundaryCap, int* work) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
                         kxNative().KX_IV_STR(triangles, links, triangleCount, triangleCap, points, vpp, ix, iy, iz,
-                                             pointCount, pointCap, chain, chainCount, chainCap, tol, flags, boundary,
+                                             pointCount, pointCap, chain, chainCount, chainCap, tol, kxnum::bytes(flags), boundary,
                                              boundaryCount, boundaryList, boundaryListCount, boundaryCap, work));
 }
 
@@ -100,10 +112,10 @@ int KxMtRedirect::ISO_TRZ(double* x1, double* y1, double* z1, double* x2, double
       kKxMtRedirectUnit, 0, kxNative().KX_ISO_TRZ(x1, y1, z1, x2, y2, z2, x3, y3, z3, interval, segmentCount, segments, capacity));
 }
 
-int KxMtRedirect::JI_NDX(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, signed char* flags,
+int KxMtRedirect::JI_NDX(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, char* flags,
                          int* index1, int* capacity, int* index2, double* info) {
   return KX_NATIVE_CALL(
-      kKxMtRedirectUnit, 0, kxNative().KX_JI_NDX(points, vpp, ix, iy, iz, pointCount, flags, index1, capacity, index2, info));
+      kKxMtRedirectUnit, 0, kxNative().KX_JI_NDX(points, vpp, ix, iy, iz, pointCount, kxnum::bytes(flags), index1, capacity, index2, info));
 }
 
 int KxMtRedirect::ISO_2SD(double* points, int* vpp, int* ix, int* iy, int* iz, double* level, double* tol,
@@ -146,7 +158,8 @@ int KxMtRedirect::J_DLOO(int* list, int* count) {
 
 int KxMtRedirect::J_LIMMI(int* triangles, int* links, int* triangleCount, int* list, int* count, int* capacity,
                           int* work) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_LIMMI(triangles, links, triangleCount, list, count, capacity, work));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_J_LIMMI(triangles, links, triangleCount, list, count, capacity, work));
 }
 
 int KxMtRedirect::J_TS2(int* triangles, int* triangleCount, int* pointCount) {
@@ -154,12 +167,14 @@ int KxMtRedirect::J_TS2(int* triangles, int* triangleCount, int* pointCount) {
 }
 
 int KxMtRedirect::J_TS6(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* swapped) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_TS6(points, vpp, ix, iy, triangles, triangleCount, swapped));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_J_TS6(points, vpp, ix, iy, triangles, triangleCount, swapped));
 }
 
 double KxMtRedirect::ZJ_TR(int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy, int* iz,
                            double* px, double* py) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0, kxNative().KX_ZJ_TR(triangles, triangleCount, points, vpp, ix, iy, iz, px, py));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0.0,
+      kxNative().KX_ZJ_TR(triangles, triangleCount, points, vpp, ix, iy, iz, px, py));
 }
 
 double KxMtRedirect::ZH_TR(int* triangle, double* points, int* vpp, int* ix, int* iy, int* iz, double* px, double* py,
@@ -229,7 +244,8 @@ int KxMtRedirect::IX_D2LI(int* triangles, int* links, int* triangleCount, int* a
 
 int KxMtRedirect::JZ_NTR(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* number,
                          double* px, double* py) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_JZ_NTR(points, vpp, ix, iy, triangles, triangleCount, number, px, py));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_JZ_NTR(points, vpp, ix, iy, triangles, triangleCount, number, px, py));
 }
 
 int KxMtRedirect::J_DETR1(int* triangles, int* links, int* triangleCount, int* number) {
@@ -279,19 +295,19 @@ int KxMtRedirect::J_CLPA1(double* r1, double* r2, double* length, double* a, dou
                                               shortTangent, chord, chordAngle));
 }
 
-int KxMtRedirect::J_TRP(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, signed char* flags,
+int KxMtRedirect::J_TRP(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, char* flags,
                         int* triangles, int* links, int* triangleCount, int* triangleCap, int* border, int* borderCount,
                         int* borderCap, int* work, double* tol) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
-                        kxNative().KX_J_TRP(points, vpp, ix, iy, iz, count, flags, triangles, links, triangleCount,
+                        kxNative().KX_J_TRP(points, vpp, ix, iy, iz, count, kxnum::bytes(flags), triangles, links, triangleCount,
                                             triangleCap, border, borderCount, borderCap, work, tol));
 }
 
-int KxMtRedirect::J_TRP2(double* points, int* vpp, int* ix, int* iy, int* count, signed char* flags, int* triangles,
+int KxMtRedirect::J_TRP2(double* points, int* vpp, int* ix, int* iy, int* count, char* flags, int* triangles,
                          int* links, int* triangleCount, int* triangleCap, int* border, int* borderCount,
                          int* borderCap, int* work, double* tol) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
-                        kxNative().KX_J_TRP2(points, vpp, ix, iy, count, flags, triangles, links, triangleCount,
+                        kxNative().KX_J_TRP2(points, vpp, ix, iy, count, kxnum::bytes(flags), triangles, links, triangleCount,
                                              triangleCap, border, borderCount, borderCap, work, tol));
 }
 
@@ -363,7 +379,8 @@ int KxMtRedirect::J_LMPT(double* points, int* vpp, int* ix, int* iy, int* iz, in
 
 int KxMtRedirect::J_G1OUT(double* x1, double* y1, double* x2, double* y2, double* tol, double* points, int* vpp,
                           int* ix, int* iy, int* triangle, double* ox, double* oy, double* t) {
-  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0, kxNative().KX_J_G1OUT(x1, y1, x2, y2, tol, points, vpp, ix, iy, triangle, ox, oy, t));
+  return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
+      kxNative().KX_J_G1OUT(x1, y1, x2, y2, tol, points, vpp, ix, iy, triangle, ox, oy, t));
 }
 
 int KxMtRedirect::IX_TRD2(int* triangles, int* links, int* triangleCount, int* start, int* maxSteps, double* points,
@@ -402,10 +419,10 @@ int KxMtRedirect::JI_FLPG(int* triangles, int* links, int* triangleCount, double
 }
 
 int KxMtRedirect::J_ADDTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                          int* triangles, int* links, int* triangleCount, int* triangleCap, signed char* flags) {
+                          int* triangles, int* links, int* triangleCount, int* triangleCap, char* flags) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
                         kxNative().KX_J_ADDTR(points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links,
-                                              triangleCount, triangleCap, flags));
+                                              triangleCount, triangleCap, kxnum::bytes(flags)));
 }
 
 int KxMtRedirect::J_TRS4S(double* outline, int* outlineCount, double* second, int* secondCount, double* third,
@@ -444,12 +461,12 @@ int KxMtRedirect::JV_PRZM(int* triangles, int* links, int* triangleCount, double
 
 int KxMtRedirect::JV_PRFM(int* triangles, int* links, int* triangleCount, double* points, int* vpp, int* ix, int* iy,
                           int* iz, int* pointCount, int* pointCap, int* boundary, int* boundaryCount, int* list1,
-                          int* list2, double* polyline, int* polylineCount, int* closed, signed char* flags,
+                          int* list2, double* polyline, int* polylineCount, int* closed, char* flags,
                           int* recordCount, int* recordCap, double* records) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
                         kxNative().KX_JV_PRFM(triangles, links, triangleCount, points, vpp, ix, iy, iz, pointCount,
                                               pointCap, boundary, boundaryCount, list1, list2, polyline, polylineCount,
-                                              closed, flags, recordCount, recordCap, records));
+                                              closed, kxnum::bytes(flags), recordCount, recordCap, records));
 }
 
 int KxMtRedirect::ISO_TR2(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2, double* x3,
@@ -461,12 +478,12 @@ int KxMtRedirect::ISO_TR2(double* x1, double* y1, double* z1, double* x2, double
                                               levels, indexEvery, indexFlags, lowest, highest, direction, touched));
 }
 
-int KxMtRedirect::J_STRP(double* coords, int* vpp, int* ix, int* iy, int* pointCount, signed char* flags,
+int KxMtRedirect::J_STRP(double* coords, int* vpp, int* ix, int* iy, int* pointCount, char* flags,
                          int* contourList, int* contourCount, int* pointList, int* pointListCount, int* inside,
                          int* insideCount, int* insideCap, int* outside, int* outsideCount, int* outsideCap, int* on,
                          int* rings, double* tol) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
-                        kxNative().KX_J_STRP(coords, vpp, ix, iy, pointCount, flags, contourList, contourCount,
+                        kxNative().KX_J_STRP(coords, vpp, ix, iy, pointCount, kxnum::bytes(flags), contourList, contourCount,
                                              pointList, pointListCount, inside, insideCount, insideCap, outside,
                                              outsideCount, outsideCap, on, rings, tol));
 }
@@ -500,21 +517,21 @@ int KxMtRedirect::JJ_CR5P(double* coords, int* vpp, int* ix, int* iy, int* iz, i
 }
 
 int KxMtRedirect::J_ADTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
-                         signed char* marks, double* level, int* triangleCount, int* skipMark, int* counted,
+                         char* marks, double* level, int* triangleCount, int* skipMark, int* counted,
                          int* crossing, double* cut, double* fill, double* planArea) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
-                        kxNative().KX_J_ADTR(points, vpp, ix, iy, iz, pointCount, triangles, marks, level,
+                        kxNative().KX_J_ADTR(points, vpp, ix, iy, iz, pointCount, triangles, kxnum::bytes(marks), level,
                                              triangleCount, skipMark, counted, crossing, cut, fill, planArea));
 }
 
 int KxMtRedirect::JV_PRFC(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
                           int* triangles, int* links, int* triangleCount, int* boundary, int* boundaryCount,
                           double* polyline, int* polylineCount, int* closed, double* records, int* recordCap,
-                          double* startStation, signed char* flags, int* recordCount, int* runCount, double* minZ,
+                          double* startStation, char* flags, int* recordCount, int* runCount, double* minZ,
                           double* maxZ) {
   return kxNative().KX_JV_PRFC(points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links, triangleCount,
                                boundary, boundaryCount, polyline, polylineCount, closed, records, recordCap,
-                               startStation, flags, recordCount, runCount, minZ, maxZ);
+                               startStation, kxnum::bytes(flags), recordCount, runCount, minZ, maxZ);
 }
 
 int KxMtRedirect::J_ADTR2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
@@ -529,11 +546,11 @@ int KxMtRedirect::J_ADTR2(double* points, int* vpp, int* ix, int* iy, int* iz, i
 
 int KxMtRedirect::NJ_PRF2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
                           int* links, int* triangleCount, double* xy, int* xyCount, double* interval, int* closed,
-                          int* recordCap, double* records, double* startStation, signed char* flags, int* recordCount,
+                          int* recordCap, double* records, double* startStation, char* flags, int* recordCount,
                           int* onCount, double* length) {
   return KX_NATIVE_CALL(kKxMtRedirectUnit, 0,
                         kxNative().KX_NJ_PRF2(points, vpp, ix, iy, iz, pointCount, triangles, links, triangleCount, xy,
-                                              xyCount, interval, closed, recordCap, records, startStation, flags,
+                                              xyCount, interval, closed, recordCap, records, startStation, kxnum::bytes(flags),
                                               recordCount, onCount, length));
 }
 
@@ -673,19 +690,19 @@ int KxMtRedirect::JJ_FLP2(double* points, double* minArea, double* angleBefore, 
 int KxMtRedirect::JJ_BR10(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
                           int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
                           int* edgeCap, double* lines, int* lvpp, int* lix, int* liy, int* liz, int* lineCount,
-                          int* zMode, signed char* lineFlags, int* added, int* crossings, int* outside, int* flipped,
+                          int* zMode, char* lineFlags, int* added, int* crossings, int* outside, int* flipped,
                           int* lineNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
                           int* steps, int* work, int* workCap) {
   return KX_NATIVE_CALL(
       kKxMtRedirectUnit, 0,
       kxNative().KX_JJ_BR10(points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links, triangleCount, triangleCap,
-                            edges, edgeCount, edgeCap, lines, lvpp, lix, liy, liz, lineCount, zMode, lineFlags, added,
+                            edges, edgeCount, edgeCap, lines, lvpp, lix, liy, liz, lineCount, zMode, kxnum::bytes(lineFlags), added,
                             crossings, outside, flipped, lineNumbers, chain, chainCount, chainCap, maxSteps, tol, steps,
                             work, workCap));
 }
 
 int KxMtRedirect::JJ_BR30(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                          signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                          char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
                           int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
                           int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
                           int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
@@ -696,7 +713,7 @@ int KxMtRedirect::JJ_BR30(double* points, int* vpp, int* ix, int* iy, int* iz, i
                           int* steps) {
   return KX_NATIVE_CALL(
       kKxMtRedirectUnit, 0,
-      kxNative().KX_JJ_BR30(points, vpp, ix, iy, iz, pointCount, pointCap, pointFlags, triangles, links, triangleCount,
+      kxNative().KX_JJ_BR30(points, vpp, ix, iy, iz, pointCount, pointCap, kxnum::bytes(pointFlags), triangles, links, triangleCount,
                             triangleCap, chain, chainCount, chainCap, lines, lvpp, lix, liy, liz, lineCount, zMode,
                             edges, edgeCount, edgeCap, lineNumbers, lineAdded, lineCrossings, lineOutside, flipped,
                             boundaries, bvpp, bix, biy, biz, boundaryCount, tol, mode, boundaryNumbers, boundaryFlags,
@@ -707,19 +724,19 @@ int KxMtRedirect::JJ_BR30(double* points, int* vpp, int* ix, int* iy, int* iz, i
 int KxMtRedirect::JJ_BR01(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
                           int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
                           int* edgeCap, double* boundaries, int* bvpp, int* bix, int* biy, int* biz, int* boundaryCount,
-                          int* mode, signed char* pointFlags, int* added, int* crossings, int* removed,
+                          int* mode, char* pointFlags, int* added, int* crossings, int* removed,
                           int* boundaryNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
                           int* steps, int* work, int* workCap) {
   return KX_NATIVE_CALL(
       kKxMtRedirectUnit, 0,
       kxNative().KX_JJ_BR01(points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links, triangleCount, triangleCap,
-                            edges, edgeCount, edgeCap, boundaries, bvpp, bix, biy, biz, boundaryCount, mode, pointFlags,
+                            edges, edgeCount, edgeCap, boundaries, bvpp, bix, biy, biz, boundaryCount, mode, kxnum::bytes(pointFlags),
                             added, crossings, removed, boundaryNumbers, chain, chainCount, chainCap, maxSteps, tol,
                             steps, work, workCap));
 }
 
 int KxMtRedirect::JJ_BR03(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                          signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                          char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
                           int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
                           int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
                           int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
@@ -730,7 +747,7 @@ int KxMtRedirect::JJ_BR03(double* points, int* vpp, int* ix, int* iy, int* iz, i
                           int* steps, int* boundaryFlips) {
   return KX_NATIVE_CALL(
       kKxMtRedirectUnit, 0,
-      kxNative().KX_JJ_BR03(points, vpp, ix, iy, iz, pointCount, pointCap, pointFlags, triangles, links, triangleCount,
+      kxNative().KX_JJ_BR03(points, vpp, ix, iy, iz, pointCount, pointCap, kxnum::bytes(pointFlags), triangles, links, triangleCount,
                             triangleCap, chain, chainCount, chainCap, lines, lvpp, lix, liy, liz, lineCount, zMode,
                             edges, edgeCount, edgeCap, lineNumbers, lineAdded, lineCrossings, lineOutside, flipped,
                             clipped, boundaries, bvpp, bix, biy, biz, boundaryCount, tol, mode, boundaryNumbers,

@@ -123,7 +123,7 @@ int KxGeAlignment::sortAlignmentPoints(const ZcArray<ZcGePoint2d>& points, const
   int count = n, count1 = 0, count2 = 0;
   double ox = origin.x, oy = origin.y;
   int status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark,
-                              kxNative().KX_NJ_SORT(rec.data(), codeBuf.data(), &count, &ox, &oy, &d1, &d3,
+      kxNative().KX_NJ_SORT(rec.data(), codeBuf.data(), &count, &ox, &oy, &d1, &d3,
                                                     list1.data(), &count1, &capacity));
   if (status != 0) return 0;
   count = clampCount(count, cap);
@@ -148,7 +148,7 @@ int KxGeAlignment::sortAlignmentPoints(const ZcArray<ZcGePoint2d>& points, const
   };
   flag(list1, count1, 1);
   status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark,
-                          kxNative().KX_NJ_ANCR(rec.data(), codeBuf.data(), &count, &d2, list2.data(), &count2,
+      kxNative().KX_NJ_ANCR(rec.data(), codeBuf.data(), &count, &d2, list2.data(), &count2,
                                                 &capacity));
   if (status != 0) return 0;
   flag(list2, count2, 2);
@@ -173,8 +173,7 @@ int KxGeAlignment::getSpiralAlignment(const ZcGePolyline2d& polyline, const ZcAr
   std::vector<int> work1(2 * cap, 0), work2(cap, 0), work3(2 * cap, 0);
   std::vector<double> dwork(3 * cap, 0.0), result(6 * cap, 0.0);
   int count = 0, cap1 = capacity, cap2 = capacity;
-  const int status = KX_NATIVE_CALL(
-      kKxGeAlignmentUnit, kxnum::kThrewMark,
+  const int status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark,
       kxNative().KX_NJ_CLO(fit.data(), &layout[0], &layout[1], &layout[2], &n, pairBuf.data(), &m, work1.data(), &cap1, dwork.data(),
                            work2.data(), work3.data(), &cap2, &value, result.data(), &count, &capacity));
   if (status != 0) return 0;
@@ -188,10 +187,11 @@ int KxGeAlignment::filletTangentAlignment(const ZcGePoint2d& P1, const ZcGePoint
                                           double w2, double w3) {
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, x3 = P3.x, y3 = P3.y;
   double sx = 0, sy = 0, ex = 0, ey = 0, bulge = 0;
-  const int status = KX_NATIVE_CALL(kKxGeAlignmentUnit, kxnum::kThrewMark,
-                                    kxNative().KX_NJ_BI(&x1, &y1, &x2, &y2, &x3, &y3, &u, &v, &w1, &w2, &sx, &sy, &ex,
+  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit,
+      kxNative().KX_NJ_BI(&x1, &y1, &x2, &y2, &x3, &y3, &u, &v, &w1, &w2, &sx, &sy, &ex,
                                                         &ey, &bulge, &r1, &r2, &w3));
-  if (status == kxnum::kThrewMark) return kxnum::kThrew;
+  if (statusCall.threw) return kxnum::kThrew;
+  const int status = statusCall.status;
   if (status == 1) return 1;
   arc.set(ZcGePoint2d(sx, sy), ZcGePoint2d(ex, ey), bulge, false);
   return status;
@@ -217,11 +217,11 @@ int KxGeAlignment::createPreviouslyAlignment(const ZcArray<ZcGePoint2d>& points,
   std::vector<int> outTriples(3 * cap, 0);
   std::vector<double> outPieces(6 * cap, 0.0);
   int count = 0;
-  const int status = KX_NATIVE_CALL(
-      kKxGeAlignmentUnit, kxnum::kThrewMark,
+  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit,
       kxNative().KX_NJ_LTS(pts.data(), &layout[0], &layout[1], &layout[2], p1.data(), &len1, p2.data(), rec1.data(), &count1, p3.data(),
                            rec2.data(), &count2, outTriples.data(), outPieces.data(), &count, &capacity, &value));
-  if (status == kxnum::kThrewMark) return kxnum::kThrew;
+  if (statusCall.threw) return kxnum::kThrew;
+  const int status = statusCall.status;
   if (status != 0) return status;
   count = clampCount(count, cap);
   for (int i = 0; i < count; ++i) pieces.append(newPiece(&outPieces[6 * i]));
@@ -248,9 +248,10 @@ int KxGeAlignment::attachmentFragmentsPreviouslyAlignment(const ZcArray<ZcGePoin
   std::vector<double> rec(6 * cap, 0.0);
   pieceBuffer(pieces, rec);
   int m = m0;
-  const int status = KX_NATIVE_CALL(
-      kKxGeAlignmentUnit, kxnum::kThrewMark, kxNative().KX_NJ_CL1(pts.data(), &layout[0], &layout[1], &layout[2], tri.data(), rec.data(), &m, &value));
-  if (status == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto statusCall = KX_NATIVE_STATUS(kKxGeAlignmentUnit,
+      kxNative().KX_NJ_CL1(pts.data(), &layout[0], &layout[1], &layout[2], tri.data(), rec.data(), &m, &value));
+  if (statusCall.threw) return kxnum::kThrew;
+  const int status = statusCall.status;
   if (status != 0) return status;
   m = clampCount(m, cap);
   triples.setLogicalLength(0);

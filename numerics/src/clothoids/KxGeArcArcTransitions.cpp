@@ -17,9 +17,10 @@ int transition(decltype(ArcArcTransitionsTable::KX_JCL_A1) ArcArcTransitionsTabl
   double c1x = arc1.center().x, c1y = arc1.center().y, r1 = arc1.radius();
   double c2x = arc2.center().x, c2y = arc2.center().y, r2 = arc2.radius();
   double v1 = 0.0, v2 = 0.0, b1[7] = {}, b2[7] = {};
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  (kxNative().*slot)(&c1x, &c1y, &r1, &c2x, &c2y, &r2, &v1, &v2, KX_B(b1), KX_B(b2)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(&c1x, &c1y, &r1, &c2x, &c2y, &r2, &v1, &v2, KX_B(b1), KX_B(b2)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   value1 = v1;
   value2 = v2;
@@ -36,9 +37,10 @@ int transitionPoint(decltype(ArcArcTransitionsTable::KX_JCL_A2) ArcArcTransition
   double px = point.x, py = point.y, r2 = moving.radius(), v = value;
   int f = flag;
   double res = 0.0, ncx = 0.0, ncy = 0.0, b[7] = {};
-  const int code = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(&cx, &cy, &r, &px, &py, &f, &r2, &v, &res, &ncx, &ncy, KX_B(b)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(&cx, &cy, &r, &px, &py, &f, &r2, &v, &res, &ncx, &ncy, KX_B(b)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   result = res;
   kxnum::fillSpiral(spiral, b);

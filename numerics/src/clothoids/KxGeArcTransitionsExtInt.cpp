@@ -55,9 +55,10 @@ int pair(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A4) KxGeArcTransitionsExtInt
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double b1[7] = {}, b2[7] = {};
-  const int code =
-      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &side, KX_B(b1), KX_B(b2)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall =
+      KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &side, KX_B(b1), KX_B(b2)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(s1, b1);
   fillSpiral(s2, b2);
@@ -69,9 +70,10 @@ int chain(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A8) KxGeArcTransitionsExtIn
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double b1[7] = {}, b2[7] = {}, c[6] = {};
-  const int code = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(s1, b1);
   fillSpiral(s2, b2);
@@ -86,10 +88,11 @@ int clothoidCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A80) KxGeArcTransit
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
   // The direction is the caller's own vector: the routine writes it in place.
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c),
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c),
                                                      &direction.x, &direction.y));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(spiral, bl);
   setCurveFrom(curve, c);
@@ -101,9 +104,10 @@ int curveClothoid(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A81) KxGeArcTransit
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
-  const int code = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(spiral, bl);
   setCurveFrom(curve, c);
@@ -115,9 +119,10 @@ int lengthCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A83) KxGeArcTransitio
   Circ a(arc1), b(arc2);
   std::vector<double> buf(static_cast<size_t>(kCapacity) * kRecord, 0.0);
   int count = 0, capacity = kCapacity;
-  const int code = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   if (count > kCapacity) count = kCapacity;  // more than the buffer holds would read past it
   for (int i = 0; i < count; ++i) {
@@ -133,8 +138,9 @@ int lengthCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A83) KxGeArcTransitio
 int triangle(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A10) KxGeArcTransitionsExtIntT::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2, const ZcGePoint2d& p3,
              KxGeSpiral& spiral) {
   double x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y, b[7] = {};
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(&x1, &y1, &x2, &y2, &x3, &y3, KX_B(b)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(&x1, &y1, &x2, &y2, &x3, &y3, KX_B(b)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(spiral, b);
   return 0;

@@ -28,11 +28,11 @@ int pair2(decltype(KxGeClothoidPairsT::KX_JCL_S1) KxGeClothoidPairsT::*inSlot, d
   KxGeClothoidPairsCirc a(arc1), b(arc2);
   int side = kxGeClothoidPairsSideCode(flag);
   double b1[7] = {}, b2[7] = {};
-  const int code = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewMark,
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
       inSlot ? (kxNative().*inSlot)(KX_CI(a), &value, KX_CI(b), &side, KX_B(b1), KX_B(b2))
              : (kxNative().*outSlot)(KX_CI(a), KX_CI(b), &value, &side, KX_B(b1), KX_B(b2)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(spiral1, b1);
   fillSpiral(spiral2, b2);
@@ -50,7 +50,7 @@ int pairTangent(Form form, decltype(KxGeClothoidPairsT::KX_JCL_S4) KxGeClothoidP
   int side = kxGeClothoidPairsSideCode(flag);
   double b1[7] = {}, b2[7] = {}, p1x = 0, p1y = 0, p2x = 0, p2y = 0;
   double px = point ? point->x : 0.0, py = point ? point->y : 0.0;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, [&]() {
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, [&]() {
     switch (form) {
       case Form::InTangent:  // in length, tangent length
         return (kxNative().*s4)(KX_CI(a), &first, &second, KX_CI(b), &side, KX_B(b1), &p1x, &p1y, &p2x, &p2y,
@@ -66,7 +66,8 @@ int pairTangent(Form form, decltype(KxGeClothoidPairsT::KX_JCL_S4) KxGeClothoidP
                                 KX_B(b2));
     }
   }());
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(spiral1, b1);
   fillSpiral(spiral2, b2);
@@ -81,11 +82,12 @@ int pair4(decltype(KxGeClothoidPairsT::KX_JCL_SS1) KxGeClothoidPairsT::*slot, co
   KxGeClothoidPairsCirc a(arc1), b(arc2);
   int side = kxGeClothoidPairsSideCode(flag);
   double b1[7] = {}, b2[7] = {}, b3[7] = {}, b4[7] = {}, c[6] = {};
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &v4, &v5, &side, KX_B(b1),
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &v4, &v5, &side, KX_B(b1),
                                                      KX_B(b2), KX_B(b3), KX_B(b4), &c[0], &c[1], &c[2], &c[3], &c[4],
                                                      &c[5]));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(s1, b1);
   fillSpiral(s2, b2);

@@ -41,9 +41,10 @@ int KxGeFillet::math_fillet_CC_tangent(const ZcGeCircArc2d& arc1, const ZcGeCirc
   double tol = kTolerance;
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   fillList(list, buf, count);
   return code;
 }
@@ -54,9 +55,10 @@ int KxGeFillet::math_fillet_CS_tangent(const ZcGeCircArc2d& arc, const KxGeSpira
   double tol = kTolerance;
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   fillList(list, buf, count);
   return code;
 }
@@ -67,10 +69,11 @@ int KxGeFillet::math_fillet_SS_tangent(const KxGeSpiral& spiral1, const KxGeSpir
   double tol = kTolerance;
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
-  const int code =
-      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                     kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall =
+      KX_NATIVE_STATUS(kxnum::kFilletUnit,
+          kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   fillList(list, buf, count);
   return code;
 }

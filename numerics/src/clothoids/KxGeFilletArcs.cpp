@@ -61,7 +61,8 @@ int throughPoint(TTThroughRoutine KxNativeFilletTable::*slot, const ZcGePoint2d&
                  const ZcGePoint2d& P2, const ZcGePoint2d& Q, ZcGeCircArc2d& arc, int* code) {
   TTCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew, (kxNative().*slot)(KX_CORNER(c), &qx, &qy, KX_OUTS(c)));
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew,
+      (kxNative().*slot)(KX_CORNER(c), &qx, &qy, KX_OUTS(c)));
   return finishTT(status, c, arc, code);
 }
 
@@ -138,9 +139,10 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   double qx = Q.x, qy = Q.y, v = value;
   std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                    kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
-  if (status == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
+  if (statusCall.threw) return kxnum::kThrew;
+  const int status = statusCall.status;
   if (code) *code = status;
   if (status != 0) return 0;
   appendRecords(buf, count, arcs);
@@ -154,9 +156,10 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   double qx = Q.x, qy = Q.y;
   std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                    kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
-  if (status == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
+  if (statusCall.threw) return kxnum::kThrew;
+  const int status = statusCall.status;
   appendRecords(buf, count, arcs);
   return status;
 }

@@ -52,10 +52,11 @@ int byRadius(RadiusRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1
   BiclothoidCall c(P1, PI, P2);
   double r = radius;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &r, &x[0], &x[1], &x[2], &x[3],
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &r, &x[0], &x[1], &x[2], &x[3],
                                                        KX_BLOCKS_PTRS(c)));
-  if (status == kxnum::kThrewStatus) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
   return finish(status, 0, c, first, second, code);
 }
 
@@ -64,10 +65,11 @@ int byPoint(PointRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1, 
   BiclothoidCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &x[0], &x[1], &x[2], &x[3],
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &x[0], &x[1], &x[2], &x[3],
                                                        KX_BLOCKS_PTRS(c)));
-  if (status == kxnum::kThrewStatus) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
   return finish(status, 0, c, first, second, code);
 }
 
@@ -76,10 +78,11 @@ int byLength(LengthRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1
   BiclothoidCall c(P1, PI, P2);
   double len = length;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &len, &x[0], &x[1], &x[2], &x[3], &x[4],
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &len, &x[0], &x[1], &x[2], &x[3], &x[4],
                                                        KX_BLOCKS_PTRS(c)));
-  if (status == kxnum::kThrewStatus) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
   return finish(status, 0, c, first, second, code);
 }
 
@@ -89,10 +92,11 @@ int byRatioPoint(RatioPointRoutine KxNativeBiclothoidTable::*slot, int accepted,
   BiclothoidCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y, ratio = k;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &ratio, &x[0], &x[1], &x[2],
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &ratio, &x[0], &x[1], &x[2],
                                                        &x[3], &x[4], &x[5], KX_BLOCKS_PTRS(c)));
-  if (status == kxnum::kThrewStatus) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
   return finish(status, accepted, c, first, second, code);
 }
 
@@ -101,10 +105,11 @@ int byTwoValues(TwoValueRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2
   BiclothoidCall c(P1, PI, P2);
   double va = a, vb = b;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &va, &vb, &x[0], &x[1], &x[2], &x[3],
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &va, &vb, &x[0], &x[1], &x[2], &x[3],
                                                        &x[4], &x[5], KX_BLOCKS_PTRS(c)));
-  if (status == kxnum::kThrewStatus) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
   return finish(status, 3, c, first, second, code);
 }
 
@@ -114,10 +119,11 @@ int byLengths(LengthsRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& 
   c.a[2] = L1;  // the lengths travel in the base-length slots
   c.b[2] = L2;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
                                                        &x[6], KX_BLOCKS_PTRS(c)));
-  if (status == kxnum::kThrewStatus) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
   return finish(status, 3, c, first, second, code);
 }
 

@@ -51,9 +51,10 @@ int oldByValue(ValueRoutine KxNativeFilletTable::*slot, const ZcGeCircArc2d& arc
   CircleArgs a(arc1), b(arc2);
   double v = value;
   KxGeFilletCirclesBuffer buf(7);
-  const int n = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                               (kxNative().*slot)(&v, &a.x, &a.y, &a.r, &b.x, &b.y, &b.r, buf.data.data()));
-  if (n == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto nCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(&v, &a.x, &a.y, &a.r, &b.x, &b.y, &b.r, buf.data.data()));
+  if (nCall.threw) return kxnum::kThrew;
+  const int n = nCall.status;
   appendArcs(buf, n, list);
   return n;
 }
@@ -75,9 +76,10 @@ int KxGeFillet::math_fillet_CC_arc_point_old(const ZcGeCircArc2d& arc1, const Zc
   CircleArgs a(arc1), b(arc2);
   double px = point.x, py = point.y;
   KxGeFilletCirclesBuffer buf(7);
-  const int n = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                               kxNative().KX_J_OKR3U(&px, &py, &a.x, &a.y, &a.r, &b.x, &b.y, &b.r, buf.data.data()));
-  if (n == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto nCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_J_OKR3U(&px, &py, &a.x, &a.y, &a.r, &b.x, &b.y, &b.r, buf.data.data()));
+  if (nCall.threw) return kxnum::kThrew;
+  const int n = nCall.status;
   appendArcs(buf, n, list);
   return n;
 }
@@ -87,9 +89,10 @@ int KxGeFillet::math_fillet_CC_arc_radius_new(const ZcGeCircArc2d& arc1, const Z
   CircleArgs a(arc1), b(arc2);
   double r = radius, tol = kTol;
   KxGeFilletCirclesBuffer buf(7);
-  const int n = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                               kxNative().KX_JCL_OK1(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &r, buf.data.data(), &tol));
-  if (n == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto nCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_OK1(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &r, buf.data.data(), &tol));
+  if (nCall.threw) return kxnum::kThrew;
+  const int n = nCall.status;
   appendArcs(buf, n, list);
   return n;
 }
@@ -99,10 +102,11 @@ int KxGeFillet::math_fillet_CC_arc_point_on_arc(const ZcGeCircArc2d& arc1, const
   CircleArgs a(arc1), b(arc2);
   double px = point.x, py = point.y, tol = kTol;
   KxGeFilletCirclesBuffer buf(7);
-  const int n =
-      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                     kxNative().KX_JCL_OK2(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &px, &py, buf.data.data(), &tol));
-  if (n == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto nCall =
+      KX_NATIVE_STATUS(kxnum::kFilletUnit,
+          kxNative().KX_JCL_OK2(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &px, &py, buf.data.data(), &tol));
+  if (nCall.threw) return kxnum::kThrew;
+  const int n = nCall.status;
   appendArcs(buf, n, list);
   return n;
 }
@@ -112,10 +116,10 @@ int KxGeFillet::math_fillet_CC_arc_point(const ZcGeCircArc2d& arc1, const ZcGeCi
   CircleArgs a(arc1), b(arc2);
   double px = point.x, py = point.y, tol = kTol;
   KxGeFilletCirclesBuffer buf(7);
-  const int st = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                kxNative().KX_JCL_OK4(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &px, &py, buf.data.data(),
+  const auto stCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_OK4(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &px, &py, buf.data.data(),
                                                       &buf.count, &buf.capacity, &tol));
-  if (st == kxnum::kThrewMark) return kxnum::kThrew;
+  if (stCall.threw) return kxnum::kThrew;
   appendArcs(buf, buf.count, list);
   return buf.count;
 }
@@ -125,10 +129,10 @@ int KxGeFillet::math_fillet_CC_arc_length_new(const ZcGeCircArc2d& arc1, const Z
   CircleArgs a(arc1), b(arc2);
   double l = length, tol = kTol;
   KxGeFilletCirclesBuffer buf(7);
-  const int st = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                kxNative().KX_JCL_OK5(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &l, buf.data.data(),
+  const auto stCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_OK5(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &l, buf.data.data(),
                                                       &buf.count, &buf.capacity, &tol));
-  if (st == kxnum::kThrewMark) return kxnum::kThrew;
+  if (stCall.threw) return kxnum::kThrew;
   appendArcs(buf, buf.count, list);
   return buf.count;
 }
@@ -138,9 +142,10 @@ int KxGeFillet::math_fillet_TC_arc_radius(const ZcGePoint2d& P1, const ZcGePoint
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, r = radius, tol = kTol;
   CircleArgs k(arc);
   KxGeFilletCirclesBuffer buf(6);
-  const int n = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                               kxNative().KX_JCL_RC3(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &r, buf.data.data(), &tol));
-  if (n == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto nCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RC3(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &r, buf.data.data(), &tol));
+  if (nCall.threw) return kxnum::kThrew;
+  const int n = nCall.status;
   // Radius records: centre, start, end; the sense comes from the caller's radius.
   for (int i = 0; i < std::min(n, kKxGeFilletCirclesRecords); ++i) {
     const double* rec = &buf.data[6 * static_cast<size_t>(i)];
@@ -156,10 +161,11 @@ int KxGeFillet::math_fillet_TC_arc_length(const ZcGePoint2d& P1, const ZcGePoint
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, l = length, tol = ZcGeContext::gTol.equalPoint();
   CircleArgs k(arc);
   KxGeFilletCirclesBuffer buf(7);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RC5(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &l, buf.data.data(),
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RC5(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &l, buf.data.data(),
                                                         &buf.count, &buf.capacity, &tol));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 1) appendArcs(buf, buf.count, list);
   return code;
 }
@@ -169,10 +175,11 @@ int KxGeFillet::math_fillet_TC_point(const ZcGePoint2d& P1, const ZcGePoint2d& P
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, px = point.x, py = point.y, tol = 0.001;
   CircleArgs k(arc);
   KxGeFilletCirclesBuffer buf(7);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RC4(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &px, &py,
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RC4(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &px, &py,
                                                         buf.data.data(), &buf.count, &buf.capacity, &tol));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 1) appendArcs(buf, buf.count, list);
   return code;
 }
@@ -183,10 +190,11 @@ int KxGeFillet::math_fillet_TC_arc_point_start(const ZcGePoint2d& P1, const ZcGe
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, px = point.x, py = point.y, tol = kTol;
   CircleArgs k(arc);
   double o[10] = {};
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RC1(&x1, &y1, &x2, &y2, &px, &py, &k.x, &k.y, &k.r, &o[0], &o[1],
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RC1(&x1, &y1, &x2, &y2, &px, &py, &k.x, &k.y, &k.r, &o[0], &o[1],
                                                         &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8], &o[9], &tol));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   // Outputs per solution: end x, y, centre x, y, signed radius.
   setCurve(first, point, ZcGePoint2d(o[0], o[1]), ZcGePoint2d(o[2], o[3]), o[4]);
   setCurve(second, point, ZcGePoint2d(o[5], o[6]), ZcGePoint2d(o[7], o[8]), o[9]);
@@ -198,10 +206,11 @@ int KxGeFillet::math_fillet_TC_arc_point_end(const ZcGePoint2d& P1, const ZcGePo
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, px = point.x, py = point.y, tol = kTol;
   CircleArgs k(arc);
   double o[10] = {};
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RC2(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &px, &py, &o[0], &o[1],
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RC2(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &px, &py, &o[0], &o[1],
                                                         &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8], &o[9], &tol));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   // Outputs per solution: centre x, y, signed radius, start x, y.
   setCurve(first, ZcGePoint2d(o[3], o[4]), point, ZcGePoint2d(o[0], o[1]), o[2]);
   setCurve(second, ZcGePoint2d(o[8], o[9]), point, ZcGePoint2d(o[5], o[6]), o[7]);

@@ -54,8 +54,9 @@ int arcRoutine(ZcArray<void*>& list, bool dropOnOne, Call&& call) {
   std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletClothoidsCapacity), 0.0);
   int count = 0;
   double tol = kKxGeFilletClothoidsTolerance;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, call(&tol, buf.data(), &count));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, call(&tol, buf.data(), &count));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (dropOnOne && code == 1) count = 0;
   appendArcs(buf, count, list);
   return code;
@@ -106,8 +107,9 @@ int spiralArcSpiral(int width, double radius, Solution s1, Solution s2, Call&& c
   s1.list->setLogicalLength(0);
   s2.list->setLogicalLength(0);
   std::vector<double> b1(width, 0.0), b2(width, 0.0);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, call(b1.data(), s1.flag, b2.data(), s2.flag));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit, call(b1.data(), s1.flag, b2.data(), s2.flag));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   const int nResults = width - 20;
   for (auto [sol, b] : {std::pair{s1, &b1}, std::pair{s2, &b2}}) {
@@ -199,10 +201,11 @@ int KxGeFillet::math_fillet_TC_spiral_arc(const ZcGePoint2d& P1, const ZcGePoint
   KxGeFilletClothoidsCirc c(arc);
   std::vector<double> buf(15 * static_cast<size_t>(kKxGeFilletClothoidsCapacity), 0.0);
   int count = 0, capacity = kKxGeFilletClothoidsCapacity;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JC_RA41(&x1, &y1, &x2, &y2, KX_CI(c), &first, &second, buf.data(),
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JC_RA41(&x1, &y1, &x2, &y2, KX_CI(c), &first, &second, buf.data(),
                                                         &count, &capacity, &tol));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   if (count > kKxGeFilletClothoidsCapacity) count = kKxGeFilletClothoidsCapacity;
   for (int i = 0; i < count; ++i) {

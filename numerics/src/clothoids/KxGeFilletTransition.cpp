@@ -67,11 +67,12 @@ int radiusLength(KxGeFilletTransitionLengthRoutine KxGeFilletTransitionT::*slot,
   TransitionCall c(P1, PI, P2);
   double l1 = L1, l2 = L2;
   c.R = R;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &l1, &l2, &c.R, &c.ox, &c.oy, &c.t1x,
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &l1, &l2, &c.R, &c.ox, &c.oy, &c.t1x,
                                                        &c.t1y, &c.t2x, &c.t2y, &c.x1, KX_ENTRY_PTRS(c), &c.x2,
                                                        KX_EXIT_PTRS(c), &c.x3));
-  if (status == kxnum::kThrewStatus) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
   if (code) *code = status;
   if (status > kAccepted) return 0;
   setArc(arc, c);
@@ -88,11 +89,13 @@ int radiusCentre(CentreRoutine KxGeFilletTransitionT::*slot, const ZcGePoint2d& 
   c.R = R;
   c.ox = Ctr.x;
   c.oy = Ctr.y;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &c.R, &c.ox, &c.oy, &c.t1x, &c.t1y,
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &c.R, &c.ox, &c.oy, &c.t1x, &c.t1y,
                                                        &c.t2x, &c.t2y, &c.x1, KX_ENTRY_PTRS(c), &c.x2,
                                                        KX_EXIT_PTRS(c), &c.x3));
-  if (status == kxnum::kThrewStatus || status > kAccepted) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
+  if (status > kAccepted) return 0;
   // The arc keeps its sense and reference vector; centre and radius are taken
   // as returned, and the tangent points become its start and end. Their
   // angles are measured from the arc's reference vector in the arc's own
@@ -117,11 +120,13 @@ int byPoint(KxGeFilletTransitionPointRoutine KxGeFilletTransitionT::*slot, const
             KxGeSpiral& exit, int* code) {
   TransitionCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y, va = a, vb = b, vc = cc;
-  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
-                                    (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &va, &vb, &vc, &c.ox, &c.oy,
+  const auto statusCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &va, &vb, &vc, &c.ox, &c.oy,
                                                        &c.t1x, &c.t1y, &c.t2x, &c.t2y, &c.x1, &c.R,
                                                        KX_ENTRY_PTRS(c), &c.x2, KX_EXIT_PTRS(c), &c.x3));
-  if (status == kxnum::kThrewStatus || status > kAccepted) return 0;
+  if (statusCall.threw) return 0;
+  const int status = statusCall.status;
+  if (status > kAccepted) return 0;
   setArc(arc, c);
   fillSpiral(entry, c.entry);
   fillSpiral(exit, c.exit);
@@ -192,8 +197,7 @@ int KxGeFillet::math_fillet_TC_clothoid_length_radius_center(const ZcGePoint2d& 
   double p1x = P1.x, p1y = P1.y, p2x = P2.x, p2y = P2.y, len = L, rad = R;
   double x[4] = {};
   double s[7] = {};
-  const int status = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew,
       kxNative().KX_JCL_R4(&p1x, &p1y, &p2x, &p2y, &len, &rad, &centre.x, &centre.y, &x[0], &x[1], &x[2], &x[3],
                            &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &U.x, &U.y, &V.x, &V.y));
   if (status != 0) return 0;
@@ -207,8 +211,7 @@ int KxGeFillet::math_fillet_TC_clothoid_length_radius_point_start(const ZcGePoin
   double p1x = P1.x, p1y = P1.y, p2x = P2.x, p2y = P2.y, sx = S.x, sy = S.y, len = L, rad = R;
   double x[4] = {};
   double s[7] = {};
-  const int status = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew,
       kxNative().KX_JCL_R1(&p1x, &p1y, &p2x, &p2y, &sx, &sy, &len, &rad, &U.x, &U.y, &x[0], &x[1], &x[2], &x[3],
                            &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6]));
   if (status != 0) return 0;

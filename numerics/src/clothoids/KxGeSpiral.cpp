@@ -10,7 +10,9 @@
 #include <dbent/Polyline.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -251,16 +253,23 @@ int KxGeSpiral::math_getPointIntersection(const ZcGeLineSeg2d& segment, ZcArray<
 
 int KxGeSpiral::math_getPolyline(double step, ZcArray<ZcGePoint3d>& points) const {
   double len = 0.0;
-  if (math_getLength(len) < 0) len = kFailure;
-  // Capacity L / step * 10 + 1000 points. A failed length or a step that
-  // makes no sense leaves the fixed 1000; the routine never exceeds the
-  // capacity (it widens the step instead). A tiny step would ask for more
-  // points than an int holds or memory gives, and stop the host: a million
-  // points bound the request.
-  const double q = len / step * 10.0;
-  int capacity = 1000;
-  if (std::isfinite(q) && q > 0.0) capacity = q > 1e6 ? 1001000 : static_cast<int>(q) + 1000;
-  std::vector<double> buffer(3 * static_cast<size_t>(capacity), 0.0);
+  const bool lengthFailed = math_getLength(len) < 0;
+  // Capacity: the integer part of L / step * 10, plus 1000 points. A failed
+  // length (L the failure value), or a zero length over a zero step, gives
+  // the capacity no meaning: 1000 points.
+  double q = lengthFailed ? 1000.0 : std::trunc(len / step * 10.0) + 1000.0;
+  if (std::isnan(q)) q = 1000.0;
+  // A capacity below 0 (a negative step) or beyond an int (a step tiny
+  // against the length) cannot size a buffer: its size would wrap to an
+  // impossible length whose allocation ends the host. No polyline then.
+  if (!(q >= 0.0 && q <= INT_MAX)) return kxnum::kThrew;
+  int capacity = static_cast<int>(q);
+  std::vector<double> buffer;
+  try {
+    buffer.assign(3 * static_cast<size_t>(capacity), 0.0);
+  } catch (const std::bad_alloc&) {
+    return kxnum::kThrew;  // room that memory cannot give: the allocation would end the host
+  }
   Values b = values();
   int count = 0;
   const int code = KX_SPIRAL_CALL(spiralNative().KX_JCL_F0A(KX_V8(b), &step, buffer.data(), &count, &capacity));
@@ -414,8 +423,8 @@ ZcGeVector2d KxGeSpiral::tangent(const ZcGePoint2d& point, const ZcGeTol& tol) c
 
 int KxGeSpiral::tangent(const ZcGePoint2d& point, ZcGeLine2d& line, const ZcGeTol& tol) const {
   // A failed tangent or point answers 0 with the line untouched: a line built
-  // from the failure markers and reported as found would be a failure
-  // reported as success.
+  // from the failure markers (-1e20) and reported as found (1) would be a
+  // failure reported as success.
   const double t = paramOf(point, ZcGeContext::gTol);
   const ZcGeVector2d v = tangent(t, tol);
   if (v.x == kInvalidVector.x && v.y == kInvalidVector.y) return 0;

@@ -22,9 +22,10 @@ struct Slots {
 
 // Applies a routine's result: on 0 the tangent (when it gave one), the
 // circle's centre and the clothoid.
-int finish(int code, const Slots& s, ZcGeCircArc2d* arc, ZcGePoint2d* P1, ZcGePoint2d* P2, KxGeSpiral& spiral) {
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
-  if (code != 0) return code;
+int finish(kxnum::NativeStatus call, const Slots& s, ZcGeCircArc2d* arc, ZcGePoint2d* P1, ZcGePoint2d* P2,
+           KxGeSpiral& spiral) {
+  if (call.threw) return kxnum::kThrew;
+  if (call.status != 0) return call.status;
   if (P1 && P2) {
     P1->set(s.t[0], s.t[1]);
     P2->set(s.t[2], s.t[3]);
@@ -39,8 +40,8 @@ int finish(int code, const Slots& s, ZcGeCircArc2d* arc, ZcGePoint2d* P1, ZcGePo
 int KxGeFillet::math_fillet_TC_R2_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, ZcGePoint2d& point,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R2(KX_P(P1), KX_P(P2), KX_P(point), &s.r, &s.cx, &s.cy,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R2(KX_P(P1), KX_P(P2), KX_P(point), &s.r, &s.cx, &s.cy,
                                                        KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
 }
@@ -49,8 +50,8 @@ int KxGeFillet::math_fillet_TC_R3_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
                                            double value, double& first, double& second, ZcGePoint2d& result,
                                            KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R3(KX_P(P1), KX_P(P2), KX_P(point), &value, &s.r, &s.cx, &s.cy,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R3(KX_P(P1), KX_P(P2), KX_P(point), &value, &s.r, &s.cx, &s.cy,
                                                        KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
 }
@@ -58,8 +59,8 @@ int KxGeFillet::math_fillet_TC_R3_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R5_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& first,
                                            double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R5(KX_P(P1), KX_P(P2), &s.r, &s.cx, &s.cy, KX_P(result), &first,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R5(KX_P(P1), KX_P(P2), &s.r, &s.cx, &s.cy, KX_P(result), &first,
                                                        &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -67,8 +68,8 @@ int KxGeFillet::math_fillet_TC_R5_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R6_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double value,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R6(KX_P(P1), KX_P(P2), &value, &s.r, &s.cx, &s.cy, KX_P(result),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R6(KX_P(P1), KX_P(P2), &value, &s.r, &s.cx, &s.cy, KX_P(result),
                                                        &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -76,8 +77,8 @@ int KxGeFillet::math_fillet_TC_R6_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R7_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, ZcGePoint2d& point,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R7(&s.cx, &s.cy, &s.r, KX_P(point), KX_P(P1), KX_P(P2),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R7(&s.cx, &s.cy, &s.r, KX_P(point), KX_P(P1), KX_P(P2),
                                                        KX_P(result), &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -85,8 +86,8 @@ int KxGeFillet::math_fillet_TC_R7_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R8_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& first,
                                            double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R8(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), KX_P(result), &first,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R8(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), KX_P(result), &first,
                                                        &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -94,8 +95,8 @@ int KxGeFillet::math_fillet_TC_R8_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R9_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double value,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R9(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), &value, KX_P(result),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R9(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), &value, KX_P(result),
                                                        &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -103,8 +104,8 @@ int KxGeFillet::math_fillet_TC_R9_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R10_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& extra,
                                             double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R10(&s.cx, &s.cy, &extra, &s.r, KX_P(P1), KX_P(P2), KX_P(result),
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R10(&s.cx, &s.cy, &extra, &s.r, KX_P(P1), KX_P(P2), KX_P(result),
                                                         &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
 }
@@ -113,8 +114,8 @@ int KxGeFillet::math_fillet_TC_R11_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, Zc
                                             ZcGeVector2d& direction, double& first, double& second,
                                             ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R11(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &value, &s.r,
+  const auto code = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R11(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &value, &s.r,
                                                         &s.cx, &s.cy, KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
 }
@@ -122,11 +123,11 @@ int KxGeFillet::math_fillet_TC_R11_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, Zc
 int KxGeFillet::math_fillet_TC_R12_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeVector2d& direction,
                                             KxGeSpiral& spiral) {
   double b[7] = {};
-  const int code = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewMark,
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
       kxNative().KX_JCL_R12(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
                             &b[6]));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   kxnum::fillSpiral(spiral, b);
   return 0;

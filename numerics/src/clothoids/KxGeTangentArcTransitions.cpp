@@ -47,9 +47,10 @@ int chain3(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA4A) KxGeTangentArcTrans
   Head h(p1, p2, arc);
   KxGeTangentArcTransitionsBlock b1(l1), b2(l2);
   double c[6] = {};
-  const int code =
-      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_C(c)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall =
+      KX_NATIVE_STATUS(kxnum::kFilletUnit, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_C(c)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code > 0) return code;
   fillSpiral(s1, b1.v);
   fillSpiral(s2, b2.v);
@@ -63,9 +64,10 @@ int chain4(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3A) KxGeTangentArcTrans
   Head h(p1, p2, arc);
   KxGeTangentArcTransitionsBlock b1(l1), b2(l2), b3(l3);
   double c[6] = {};
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code > 0) return code;
   fillSpiral(s1, b1.v);
   fillSpiral(s2, b2.v);
@@ -106,9 +108,10 @@ int chainArray(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3V) KxGeTangentArcT
   Head h(p1, p2, arc);
   std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  (kxNative().*slot)(KX_HEAD(h), &v1, &v2, &v3, &v4, rec.data(), &count));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      (kxNative().*slot)(KX_HEAD(h), &v1, &v2, &v3, &v4, rec.data(), &count));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code > 0) return code;
   appendSolutions(result, rec, nullptr, count);
   return code;
@@ -122,10 +125,11 @@ int KxGeFillet::math_fillet_TC_clothoid(const ZcGePoint2d& point1, const ZcGePoi
   double r = arc.radius(), cx = arc.center().x, cy = arc.center().y;
   double x[4] = {};
   KxGeTangentArcTransitionsBlock b;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R13(&p1x, &p1y, &p2x, &p2y, &r, &cx, &cy, &x[0], &x[1], &x[2],
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R13(&p1x, &p1y, &p2x, &p2y, &r, &cx, &cy, &x[0], &x[1], &x[2],
                                                         &x[3], KX_B(b)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code != 0) return code;
   fillSpiral(spiral, b.v);
   return 0;
@@ -137,10 +141,11 @@ int KxGeFillet::math_fillet_TC_clothoid_curve(const ZcGePoint2d& point1, const Z
   Head h(point1, point2, arc);
   KxGeTangentArcTransitionsBlock b(length1);
   double c[6] = {};
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_R40(KX_HEAD(h), &value, KX_B(b), &c[0], &c[1], &c[2], &c[3],
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_R40(KX_HEAD(h), &value, KX_B(b), &c[0], &c[1], &c[2], &c[3],
                                                         &direction.x, &direction.y, &c[4], &c[5]));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code > 0) return code;
   fillSpiral(spiral, b.v);
   kxGeTangentArcTransitionsSetCurveFrom(curve, c);
@@ -169,9 +174,10 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid(const ZcGePoint2d& point1
   KxGeTangentArcTransitionsBlock b1(length1), b2(length2);
   double c[6] = {};
   int side = kxGeTangentArcTransitionsSideCode(flag);
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RA4(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_C(c)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RA4(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_C(c)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code > 0) return code;
   fillSpiral(spiral1, b1.v);
   fillSpiral(spiral2, b2.v);
@@ -204,9 +210,10 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2
   KxGeTangentArcTransitionsBlock b1(length1), b2(length2), b3(length3);
   double c[6] = {};
   int side = kxGeTangentArcTransitionsSideCode(flag);
-  const int code = KX_NATIVE_CALL(
-      kxnum::kFilletUnit, kxnum::kThrewMark, kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code > 0) return code;
   fillSpiral(spiral1, b1.v);
   fillSpiral(spiral2, b2.v);
@@ -237,10 +244,11 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_line_S_clothoid(const ZcG
   Head h(point1, point2, arc);
   std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0), lines(kSolutions * 4, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
-                                  kxNative().KX_JCL_RA3R(KX_HEAD(h), &value1, rec.data(), lines.data(), &count,
+  const auto codeCall = KX_NATIVE_STATUS(kxnum::kFilletUnit,
+      kxNative().KX_JCL_RA3R(KX_HEAD(h), &value1, rec.data(), lines.data(), &count,
                                                          &value3, &value4, &value5, &value2));
-  if (code == kxnum::kThrewMark) return kxnum::kThrew;
+  if (codeCall.threw) return kxnum::kThrew;
+  const int code = codeCall.status;
   if (code > 0) return code;
   appendSolutions(result, rec, &lines, count);
   return code;

@@ -26,12 +26,9 @@ struct KxGeTransitionParametersCirc {
 // Runs a routine under the guard; true when it returned (code set).
 template <class Call>
 bool guarded(int& code, Call&& call) {
-  code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, call());
-  if (code == kxnum::kThrewMark) {
-    code = kxnum::kThrew;
-    return false;
-  }
-  return true;
+  const auto status = KX_NATIVE_STATUS(kxnum::kFilletUnit, call());
+  code = status.threw ? kxnum::kThrew : status.status;
+  return !status.threw;
 }
 
 // Outputs copied out: locals starting at 0.

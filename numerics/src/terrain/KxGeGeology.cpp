@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -90,16 +91,31 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   int nI = intervals.length(), nB = boreholeNumbers.length();
   if (nI < 2) return -1;
   if (nB < 2) return -2;
-  // Capacity 2 * intervals * boreholes + 1000. For a large site that product runs to gigabytes of
-  // buffers and the allocation fails, taking the host down; the routine writes at most one
-  // adjective per interval plus one per borehole, one contents entry per borehole and one pair per
-  // neighbouring boreholes, so beyond a million entries a capacity linear in both counts is used.
-  const long long product = 2LL * nI * nB + 1000, linear = 2LL * (nI + nB) + 1000;
-  const long long wide = std::min(product, std::max(linear, 1LL << 20));
-  if (wide > (1 << 26)) return -1;  // beyond any buffer this process may hold
-  int N = int(wide);
-  Ints info(3 * N, 0), numbers(N, 0), adj(5 * N, 0), cont(3 * N, 0), pairs(2 * N, 0);
-  Doubles thick(N, 0), mouths(3 * N, 0), pts(3 * N, 0);
+  // Capacity 2 * intervals * boreholes + 1000, a product. For a large site
+  // (4,200 boreholes of two intervals) the product passes 2^26 entries: its
+  // zero-filled buffers run to gigabytes and the routine takes no capacity
+  // that large, so the site's analysis would fail. The routine writes at most
+  // one adjective per interval plus one per borehole, one contents entry per
+  // borehole and one pair per neighbouring boreholes, so there a capacity
+  // linear in both counts holds all it writes.
+  constexpr long long kMaxCapacity = 1LL << 26;
+  long long wide = 2LL * nI * nB + 1000;
+  if (wide > kMaxCapacity) wide = 2LL * (nI + nB) + 1000;
+  // Beyond that even the linear capacity is none the routine takes: the call
+  // fails (-10, the operation's failure value) before anything is allocated.
+  if (wide > kMaxCapacity) return kxnum::kThrew;
+  const int N = static_cast<int>(wide);
+  const size_t n = static_cast<size_t>(N);
+  Ints info, numbers, adj, cont, pairs;
+  Doubles thick, mouths, pts;
+  try {
+    info.assign(3 * n, 0), numbers.assign(n, 0), adj.assign(5 * n, 0), cont.assign(3 * n, 0), pairs.assign(2 * n, 0);
+    thick.assign(n, 0), mouths.assign(3 * n, 0), pts.assign(3 * n, 0);
+  } catch (const std::bad_alloc&) {
+    // Buffers that memory cannot give (a large site): the allocation's
+    // exception would end the host; the call fails instead.
+    return kxnum::kThrew;
+  }
   for (int i = 0; i < nI; ++i) {
     info[3 * i] = intervals[i].borehole, info[3 * i + 1] = intervals[i].reserved;
     info[3 * i + 2] = intervals[i].element, thick[i] = intervals[i].thickness;
@@ -107,11 +123,12 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   putInts(boreholeNumbers, numbers, N);
   putPoints3(boreholePoints, mouths, std::min(nB, N));
   int nA = 0, nC = 0, nP = 0, capA = N, capC = N, capP = N;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB,
                                                    adj.data(), pts.data(), &nA, &capA, cont.data(), &nC, &capC,
                                                    pairs.data(), &nP, &capP));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   nA = clampCount(nA, N), nC = clampCount(nC, N), nP = clampCount(nP, N);
   getAdjectives(adjectives, adj, nA);
@@ -143,12 +160,12 @@ int KxGeGeology::math_CreateSectionDescriptiveAdjectives(
   putInts(extraList, extra, N);
   nSC = std::min(nSC, N), nX = std::min(nX, N);
   int nAdj = 0, nPts = 0, nCols = 0, nE = 0, capP = N, capC = N, capE = N, m = mode;
-  const int r = KX_NATIVE_CALL(
-      kKxGeGeologyUnit, kxnum::kThrewMark,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
       kxNative().KX_IG_G3GG(sAdj.data(), sPts.data(), sCont.data(), &nSC, list.data(), &nL, adj.data(), pts.data(),
                             &nAdj, &nPts, &capP, cols.data(), &nCols, &capC, edges.data(), edgeWork.data(), &nE,
                             &capE, &m, colPts.data(), ptInts.data(), w1.data(), w2.data(), extra.data(), &nX));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0 && r != -1) return r;
   nAdj = clampCount(nAdj, N), nPts = clampCount(nPts, N), nCols = clampCount(nCols, N), nE = clampCount(nE, N);
   getAdjectives(sectionAdjectives, adj, nAdj);
@@ -177,11 +194,12 @@ int KxGeGeology::math_RecalculateSectionByProfile(ZcArray<ZcGePoint2d>& points, 
   putPoints(groundProfile, profile, N);
   int capP = N, capE = N, c1 = N, c2 = N, c3 = N, capO = N, nOut = 0;
   double tol = tolerance;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_H7Q(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H7Q(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
                                                     tops.data(), profile.data(), &nG, &tol, w1.data(), &c1, w2.data(),
                                                     &c2, w3.data(), &c3, out.data(), &nOut, &capO));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -202,10 +220,11 @@ int KxGeGeology::math_ExtrapolateSection(ZcArray<ZcGePoint2d>& points, const ZcA
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int capP = N, capE = N, m = mode;
   double left = leftLength, right = rightLength;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_H4(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H4(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
                                                    &left, &right, &m));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -240,12 +259,12 @@ int KxGeGeology::math_CreatePolygon(const ZcArray<DescriptiveAdjectives>& adject
     if (i < lineValues.length()) values[i] = lineValues[i];
   }
   int capE = N, capL = N, capN = N, capY = N, cap1 = N, cap2 = N, nNodes = 0, nPoly = 0, n1 = 0, n2 = 0;
-  const int r = KX_NATIVE_CALL(
-      kKxGeGeologyUnit, kxnum::kThrewMark,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
       kxNative().KX_IG_L35Q(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &capE, list.data(), &nI,
                             &capL, nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY, l1.data(), &n1, &cap1,
                             l2.data(), &n2, &cap2, &nLn, lines.data(), values.data()));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r > 1) return r;
   getInts(nodeList, nodes, clampCount(nNodes, N));
   getContents(polygonContents, polys, clampCount(nPoly, N));
@@ -276,10 +295,11 @@ int KxGeGeology::math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const
   putPoints(points, pts, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nUp = 0, nDown = 0, capU = N, capD = N;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_H6(pts.data(), edges.data(), &nE, work.data(), up.data(), &nUp, &capU,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H6(pts.data(), edges.data(), &nE, work.data(), up.data(), &nUp, &capU,
                                                    down.data(), &nDown, &capD));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r > 0) return r;
   getInts(upperBorder, up, clampCount(nUp, N));
   getInts(lowerBorder, down, clampCount(nDown, N));
@@ -288,16 +308,18 @@ int KxGeGeology::math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const
 
 namespace {
 
-// The polygon routines take no point or node count: a node number or a polygon
-// run outside the arrays would make them read beyond their buffers, so such
-// input is refused (1) before it is handed over.
-bool polygonsWithin(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodes,
-                    const ZcArray<ContentsList>& polys) {
+// The polygon routines take no point or node count and read every point a
+// node names from the point buffer of N points, and every node of a run from
+// the node list. A node number below 1 or above N, or a run that starts
+// before the list or ends past the nodes given (its tail would name node 0,
+// the point before the buffer), would make them read outside their buffers:
+// such input is refused (1) before it is handed over. Numbers past the given
+// points but within N name the buffer's zero fill, which is read safely.
+bool polygonsWithin(int N, const ZcArray<int>& nodes, const ZcArray<ContentsList>& polys) {
   for (int i = 0; i < nodes.length(); ++i)
-    if (nodes[i] < 1 || nodes[i] > points.length()) return false;
+    if (nodes[i] < 1 || nodes[i] > N) return false;
   for (int p = 0; p < polys.length(); ++p)
-    if (polys[p].firstEntry < 1 || polys[p].lastEntry < polys[p].firstEntry || polys[p].lastEntry > nodes.length())
-      return false;
+    if (polys[p].firstEntry < 1 || polys[p].lastEntry > nodes.length()) return false;
   return true;
 }
 
@@ -312,17 +334,18 @@ int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, cons
   if (nN < 1) return -2;
   if (nY < 1) return -3;
   int a = 0, b = 0, r = 1;
-  if (polygonsWithin(points, nodeList, polygonContents)) {
-    const int N = 2 * (nP + nN + nY) + 1000;
+  const int N = 2 * (nP + nN + nY) + 1000;
+  if (polygonsWithin(N, nodeList, polygonContents)) {
     Doubles pts(2 * N, 0);
     Ints nodes(N, 0), polys(3 * N, 0);
     putPoints(points, pts, N);
     putInts(nodeList, nodes, N);
     putContents(polygonContents, polys, N);
     double x = point.x, y = point.y;
-    r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                       kxNative().KX_IG_IG2(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, &a, &b));
-    if (r == kxnum::kThrewMark) r = kxnum::kThrew;
+    const auto call1 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+        kxNative().KX_IG_IG2(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, &a, &b));
+    r = call1.status;
+    if (call1.threw) r = kxnum::kThrew;
   }
   first = a, second = b;
   return r;
@@ -337,8 +360,8 @@ int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, cons
   if (nN < 1) return -2;
   if (nY < 1) return -3;
   int v = 0, r = 1;
-  if (polygonsWithin(points, nodeList, polygonContents)) {
-    const int N = 2 * (nP + nN + nY) + 1000;
+  const int N = 2 * (nP + nN + nY) + 1000;
+  if (polygonsWithin(N, nodeList, polygonContents)) {
     Doubles pts(2 * N, 0);
     Ints nodes(N, 0), polys(3 * N, 0), list(N, 0), work(N, 0);
     putPoints(points, pts, N);
@@ -346,10 +369,11 @@ int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, cons
     putContents(polygonContents, polys, N);
     double x = point.x, y = point.y;
     int nList = 0;
-    r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                       kxNative().KX_IG_IG3(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, list.data(), &nList,
+    const auto call2 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+        kxNative().KX_IG_IG3(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, list.data(), &nList,
                                             work.data(), &v));
-    if (r == kxnum::kThrewMark) r = kxnum::kThrew;
+    r = call2.status;
+    if (call2.threw) r = kxnum::kThrew;
     if (r == 0) getInts(polygons, list, clampCount(nList, N));
   }
   value = v;
@@ -375,9 +399,10 @@ int KxGeGeology::math_getFragmentDescription(const ZcArray<int>& nodeList, const
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_L37(nodes.data(), polys.data(), &nY, edges.data(), &nE, out.data()));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L37(nodes.data(), polys.data(), &nY, edges.data(), &nE, out.data()));
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   getInts(description, out, clampCount(nE, N));
   return 0;
@@ -399,10 +424,10 @@ int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points,
   Ints cols(3 * N, 0);
   putPoints(points, pts, N);
   putContents(columns, cols, N);
-  const int r =
-      KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                     kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto rCall =
+      KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   getPoints(stations, out, clampCount(nC, N));
   return 0;
@@ -418,9 +443,10 @@ int KxGeGeology::math_SectionContactPoint(const ZcArray<DescriptiveAdjectives>& 
   putAdjectives(adjectives, adj, N);
   putContents(columns, cols, N);
   int nOut = 0;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_H9(adj.data(), &nA, cols.data(), &nC, out.data(), &nOut));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H9(adj.data(), &nA, cols.data(), &nC, out.data(), &nOut));
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   getInts(contacts, out, clampCount(nOut, N));
   return 0;
@@ -440,14 +466,16 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   putContents(columns, cols, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_R23S(pts.data(), &nP, cols.data(), &nC, &fx, &fy, &tx, &ty, edges.data(),
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R23S(pts.data(), &nP, cols.data(), &nC, &fx, &fy, &tx, &ty, edges.data(),
                                                &nE, &N));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   if (r != 0) return -20 - r;
-  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                     kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew - 1;
+  const auto call3 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  r = call3.status;
+  if (call3.threw) return kxnum::kThrew - 1;
   if (r != 0) return -30 - r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -469,14 +497,16 @@ int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
   int capP = N, capE = N;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_R21(pts.data(), &nP, &capP, cols.data(), &nC, &x1, &y1, &x2, &y2,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R21(pts.data(), &nP, &capP, cols.data(), &nC, &x1, &y1, &x2, &y2,
                                               edges.data(), &nE, &capE));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   if (r != 0) return -20 - r;
-  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                     kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew - 1;
+  const auto call4 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  r = call4.status;
+  if (call4.threw) return kxnum::kThrew - 1;
   if (r != 0) return -30 - r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -499,13 +529,15 @@ int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   putContents(columns, cols, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double x = point.x, y = point.y;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_R22(pts.data(), &nP, cols.data(), &nC, &x, &y, edges.data(), &nE));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R22(pts.data(), &nP, cols.data(), &nC, &x, &y, edges.data(), &nE));
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   if (r != 0) return -20 - r;
-  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                     kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew - 1;
+  const auto call5 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  r = call5.status;
+  if (call5.threw) return kxnum::kThrew - 1;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -516,7 +548,7 @@ namespace {
 
 // The node-list forms: node list -> edges, the edit, node list back.
 // `edit` calls the edit routine on (points, point count, columns, column
-// count, edges, edge count, N) and returns its result or kThrewMark.
+// count, edges, edge count, N) and returns the guarded call's status.
 template <class Edit>
 int editNodeList(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns, ZcArray<int>& nodeList,
                  ZcArray<ContentsList>& contents, int threwInEdit, Edit edit) {
@@ -531,20 +563,22 @@ int editNodeList(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& colu
   putContents(columns, cols, N);
   putInts(nodeList, nodes, N);
   int nE = 0;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   if (r != 0) return -20 - r;
-  r = edit(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE, &N);
-  if (r == kxnum::kThrewMark) return threwInEdit;
+  const kxnum::NativeStatus edited = edit(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE, &N);
+  if (edited.threw) return threwInEdit;
+  r = edited.status;
   if (r != 0) return -30 - r;
   getPoints(points, pts, clampCount(nP, N));
   Ints outNodes(N, 0), work(N, 0), outContents(3 * N, 0);
   int nNodes = 0, nCont = 0, capN = N, capW = N, capC = N;
-  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                     kxNative().KX_IG_L22(pts.data(), edges.data(), &nE, outNodes.data(), &nNodes, &capN, work.data(),
+  const auto call6 = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L22(pts.data(), edges.data(), &nE, outNodes.data(), &nNodes, &capN, work.data(),
                                           &capW, outContents.data(), &nCont, &capC));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew - 2;
+  r = call6.status;
+  if (call6.threw) return kxnum::kThrew - 2;
   if (r != 0) return -40 - r;
   getInts(nodeList, outNodes, clampCount(nNodes, N));
   getContents(contents, outContents, clampCount(nCont, N));
@@ -559,8 +593,8 @@ int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
   return editNodeList(points, columns, nodeList, contents, kxnum::kThrew - 1,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
-                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                                              kxNative().KX_IG_R21(p, nP, N, c, nC, &x1, &y1, &x2, &y2, e, nE, N));
+                        return KX_NATIVE_STATUS(kKxGeGeologyUnit,
+                            kxNative().KX_IG_R21(p, nP, N, c, nC, &x1, &y1, &x2, &y2, e, nE, N));
                       });
 }
 
@@ -570,8 +604,7 @@ int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   double x = point.x, y = point.y;
   return editNodeList(points, columns, nodeList, contents, kxnum::kThrew,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int*) {
-                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                                              kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
+                        return KX_NATIVE_STATUS(kKxGeGeologyUnit, kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
                       });
 }
 
@@ -581,8 +614,8 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
   return editNodeList(points, columns, nodeList, contents, kxnum::kThrew,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
-                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                                              kxNative().KX_IG_R23S(p, nP, c, nC, &fx, &fy, &tx, &ty, e, nE, N));
+                        return KX_NATIVE_STATUS(kKxGeGeologyUnit,
+                            kxNative().KX_IG_R23S(p, nP, c, nC, &fx, &fy, &tx, &ty, e, nE, N));
                       });
 }
 
@@ -609,10 +642,11 @@ int KxGeGeology::math_RenameElement(const ZcArray<ZcGePoint2d>& points, const Zc
     lines[4 * i] = a.x, lines[4 * i + 1] = a.y, lines[4 * i + 2] = b.x, lines[4 * i + 3] = b.y;
   }
   putInts(lineValues, values, std::min(nL, N));
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_R26(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &from,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R26(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &from,
                                               &to, &nL, lines.data(), values.data()));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   getContents(polygonContents, polys, clampCount(nY, N));
   nL = clampCount(nL, N);
   lineStarts.setLogicalLength(0), lineEnds.setLogicalLength(0);
@@ -634,14 +668,14 @@ int KxGeGeology::math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, c
   if (nC < 2) return -2;
   if (nN < 1) return -3;
   if (nY < 1) return -4;
-  // The routine takes no node count: node numbers or polygon runs outside the arrays would make
-  // it read beyond its buffers, so they are refused (1); the out int is still written.
-  if (!polygonsWithin(points, nodeList, polygonContents)) {
+  int nL = lineStarts.length();
+  int N = 2 * (nP + nC + nN + nY + nL) + 1000;
+  // The routine takes no node count: node numbers or polygon runs outside its buffers are refused
+  // (1) before the call (see polygonsWithin); the out int is still written.
+  if (!polygonsWithin(N, nodeList, polygonContents)) {
     former = element;
     return 1;
   }
-  int nL = lineStarts.length();
-  int N = 2 * (nP + nC + nN + nY + nL) + 1000;
   Doubles pts(2 * N, 0), lines(4 * N, 0);
   Ints cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0), values(N, 0);
   putPoints(points, pts, N);
@@ -655,10 +689,11 @@ int KxGeGeology::math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, c
   putInts(lineValues, values, std::min(nL, N));
   double x = point.x, y = point.y;
   int v = element;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_R27(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &x, &y,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R27(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &x, &y,
                                               &v, &nL, lines.data(), values.data()));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   former = v;
   getContents(polygonContents, polys, clampCount(nY, N));
   nL = clampCount(nL, N);
@@ -691,9 +726,9 @@ struct EditBuffers {
     putContents(columns, cols, N);
     putEdges(firsts, seconds, edges, N);
   }
-  int check() {
-    return KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                          kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  kxnum::NativeStatus check() {
+    return KX_NATIVE_STATUS(kKxGeGeologyUnit,
+        kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   }
   void rebuild(ZcArray<ZcGePoint2d>& points, ZcArray<int>& firsts, ZcArray<int>& seconds) const {
     getPoints(points, pts, clampCount(nP, N));
@@ -712,11 +747,12 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   EditBuffers b(points, columns, edgeFirsts, edgeSeconds, 0);
   int capP = b.N, capE = b.N;
   double r0 = radius;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_R13(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R13(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
                                                     &b.nE, &capE, &from1.x, &from1.y, &to1.x, &to1.y, &from2.x,
                                                     &from2.y, &to2.x, &to2.y, &r0));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   b.rebuild(points, edgeFirsts, edgeSeconds);
   return 0;
@@ -735,13 +771,15 @@ int KxGeGeology::math_SplitNode(ZcArray<ZcGePoint2d>& points, const ZcArray<Cont
   putInts(intList, list, b.N);
   int capP = b.N, capE = b.N, v = node;
   double x = point.x, y = point.y;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_R16(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(), &b.nE,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R16(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(), &b.nE,
                                               &capE, list.data(), &nI, &v, &x, &y));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   if (r != 0) return r;
-  r = b.check();
-  if (r == kxnum::kThrewMark) return kxnum::kThrew - 1;
+  const kxnum::NativeStatus checked = b.check();
+  if (checked.threw) return kxnum::kThrew - 1;
+  r = checked.status;
   if (r != 0) return r;
   b.rebuild(points, edgeFirsts, edgeSeconds);
   return 0;
@@ -762,11 +800,12 @@ int KxGeGeology::math_SlideNode(ZcArray<ZcGePoint2d>& points, const ZcArray<Cont
   putInts(secondList, second, b.N);
   int capP = b.N, capE = b.N;
   double x = target.x, y = target.y;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_R18(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R18(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
                                                     &b.nE, &capE, route.data(), &nPath, second.data(), &nSecond, &x,
                                                     &y));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   b.rebuild(points, edgeFirsts, edgeSeconds);
   return 0;
@@ -788,11 +827,12 @@ int KxGeGeology::math_getAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& 
   putInts(fragmentDescription, desc, b.N);
   int nPath = 0, nSecond = 0, capPath = b.N, capSecond = b.N, m = mode;
   double x = node.x, y = node.y, rad = radius;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_R19(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R19(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(),
                                                     desc.data(), &b.nE, &x, &y, &rad, route.data(), &nPath, &capPath,
                                                     second.data(), &nSecond, &capSecond, &m));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   getInts(path, route, clampCount(nPath, b.N));
   getInts(secondList, second, clampCount(nSecond, b.N));
@@ -813,13 +853,15 @@ int KxGeGeology::math_GetAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& 
   Ints list(b.N, 0);
   int nList = 0, cap = b.N, v = value;
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
-  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                         kxNative().KX_IG_R15(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(), &b.nE, &x1,
+  auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R15(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(), &b.nE, &x1,
                                               &y1, &x2, &y2, list.data(), &nList, &cap, &v));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  int r = rCall.status;
   if (r != 0) return r;
-  r = b.check();
-  if (r == kxnum::kThrewMark) return kxnum::kThrew - 1;
+  const kxnum::NativeStatus checked = b.check();
+  if (checked.threw) return kxnum::kThrew - 1;
+  r = checked.status;
   if (r != 0) return r;
   getInts(intList, list, clampCount(nList, b.N));
   value = v;
@@ -842,10 +884,11 @@ int KxGeGeology::math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adje
   putContents(columns, cols, N);
   int capP = N, capE = N, nE = 0, first = placement, second = keep;
   double f = fraction;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_R32(adj.data(), pts.data(), &nP, &capP, cols.data(), &nC, &first,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R32(adj.data(), pts.data(), &nP, &capP, cols.data(), &nC, &first,
                                                     &second, &f, edges.data(), &nE, &capE));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -854,10 +897,11 @@ int KxGeGeology::math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adje
 
 namespace {
 
-bool columnsWithin(const ZcArray<ContentsList>& columns, int nPoints) {
+// Column runs of point numbers read from the point buffer of N points: a run
+// starting below 1 or ending past N would be read outside it.
+bool columnsWithin(const ZcArray<ContentsList>& columns, int N) {
   for (int c = 0; c < columns.length(); ++c)
-    if (columns[c].firstEntry < 1 || columns[c].lastEntry < columns[c].firstEntry || columns[c].lastEntry > nPoints)
-      return false;
+    if (columns[c].firstEntry < 1 || columns[c].lastEntry > N) return false;
   return true;
 }
 
@@ -875,25 +919,23 @@ int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjec
   if (nQ < 2) return -4;
   if (nN < 1) return -5;
   if (nY < 1) return -6;
-  // The routine takes no point or node count: numbers or runs outside the arrays would make it read
-  // beyond its buffers, so they are refused (1) before the call.
-  if (!polygonsWithin(points, nodeList, polygonContents) || !columnsWithin(columns, nP)) return 1;
   const int N = 2 * (nA + nP + nC + nQ + nN + nY) + 1000;
+  // The routine takes no point or node count: numbers or runs outside its buffers are refused (1)
+  // before the call.
+  if (!polygonsWithin(N, nodeList, polygonContents) || !columnsWithin(columns, N)) return 1;
   Ints adj(5 * N, 0), cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0);
   Doubles pts(2 * N, 0), labels(2 * N, 0);
   putAdjectives(adjectives, adj, N);
   putPoints(points, pts, N);
   putContents(columns, cols, N);
   putPoints(labelPoints, labels, N);
-  // Polygons without a label point of their own get one that no polygon holds: the zero fill would
-  // read as a label at the origin and keep a wrong element for a polygon that covers the origin.
-  for (int p = nQ; p < nY; ++p) labels[2 * p] = labels[2 * p + 1] = std::numeric_limits<double>::quiet_NaN();
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_L38(adj.data(), pts.data(), cols.data(), &nC, labels.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L38(adj.data(), pts.data(), cols.data(), &nC, labels.data(),
                                                     nodes.data(), polys.data(), &nY));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r > 0) return r;
   getContents(polygonContents, polys, clampCount(nY, N));
   return r;
@@ -912,10 +954,10 @@ int KxGeGeology::math_RenameElementByPoint(ZcArray<DescriptiveAdjectives>& adjec
   if (nC < 2) return -3;
   if (nN < 1) return -4;
   if (nY < 1) return -5;
-  // Numbers or runs outside the arrays would make the routine, which takes no point or node count,
-  // read beyond its buffers: refused (1) before the call.
-  if (!polygonsWithin(points, nodeList, polygonContents) || !columnsWithin(columns, nP)) return 1;
   const int N = 2 * (nA + nP + nC + nN + nY + nL) + 1000;
+  // Numbers or runs outside its buffers would make the routine, which takes no point or node count,
+  // read beyond them: refused (1) before the call.
+  if (!polygonsWithin(N, nodeList, polygonContents) || !columnsWithin(columns, N)) return 1;
   Ints adj(5 * N, 0), cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0), list(N, 0), w1(N, 0), w2(N, 0), values(N, 0);
   Doubles pts(2 * N, 0), lines(4 * N, 0);
   putAdjectives(adjectives, adj, N);
@@ -930,11 +972,12 @@ int KxGeGeology::math_RenameElementByPoint(ZcArray<DescriptiveAdjectives>& adjec
   putInts(lineValues, values, std::min(nL, N));
   double x = point.x, y = point.y;
   int v = element, nList = 0, last = scope;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_R25Q(adj.data(), pts.data(), cols.data(), &nC, nodes.data(),
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_R25Q(adj.data(), pts.data(), cols.data(), &nC, nodes.data(),
                                                      polys.data(), &nY, &x, &y, &v, list.data(), &nList, w1.data(),
                                                      w2.data(), &nL, lines.data(), values.data(), &last));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   former = v;
   getAdjectives(adjectives, adj, std::min(nA, N));
@@ -968,11 +1011,12 @@ int KxGeGeology::math_CreatePolygonLayoutMode(const ZcArray<int>& labels, const 
   putPoints(labelPoints, second, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nNodes = 0, nPoly = 0, capN = N, capY = N, c1 = N, c2 = N, c3 = N;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_L36(list.data(), pts.data(), second.data(), &nQ, edges.data(), &nE,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_L36(list.data(), pts.data(), second.data(), &nQ, edges.data(), &nE,
                                                     nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY,
                                                     w1.data(), &c1, w2.data(), &c2, w3.data(), &c3));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r > 0) return r;
   getInts(nodeList, nodes, clampCount(nNodes, N));
   getContents(polygonContents, polys, clampCount(nPoly, N));
@@ -999,11 +1043,12 @@ int KxGeGeology::math_CreateSectionWithColumn(const ZcArray<DescriptiveAdjective
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nOut = 0, nOutE = 0, capO = N, capE = N;
   double x = station, tol = tolerance, gap = spacing;
-  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kxnum::kThrewMark,
-                               kxNative().KX_IG_H5(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &x,
+  const auto rCall = KX_NATIVE_STATUS(kKxGeGeologyUnit,
+      kxNative().KX_IG_H5(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &x,
                                                    &tol, &gap, outPts.data(), ints.data(), &nOut, &capO,
                                                    outEdges.data(), &nOutE, &capE));
-  if (r == kxnum::kThrewMark) return kxnum::kThrew;
+  if (rCall.threw) return kxnum::kThrew;
+  const int r = rCall.status;
   if (r != 0) return r;
   nOut = clampCount(nOut, N);
   getPoints(outPoints, outPts, nOut);

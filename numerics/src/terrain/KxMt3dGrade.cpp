@@ -5,6 +5,7 @@
 #include <numerics/NativeCall.h>
 
 #include "KxMt3dGradeSupport.h"
+#include "KxNativeStatus.h"
 
 #include <dbent/Polyline.h>
 #include <dbent/Xline.h>
@@ -132,9 +133,9 @@ int triangulateGroups(const ZcArray<void*>& polylines, KxGeSurface& surface, int
   return 1;
 }
 
-// Runs of 1-based numbers into a point buffer, each of minRun points or more, as new polylines.
-// A number past `pointLimit` names no returned point and is skipped: reading it would pick up the
-// buffer's zero fill or run past the buffer's end.
+// Runs of 1-based numbers into a point buffer of `pointLimit` points, each run of minRun points or
+// more, as new polylines. A number past the buffer is skipped: reading it would run past the
+// buffer's end (a number past the points the routine returned reads the buffer's zero fill).
 void runsToPolylines(const int* list, int count, const double* points, int pointLimit, int minRun,
                      ZcArray<void*>& out) {
   ZcGePoint3dArray run;
@@ -248,7 +249,7 @@ int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcGePolyline3d* boundary, 
   if (pointCount < 0 || pointCount > N || triangleCount > N || runCount > N) return 0;
   loadSurface(surface, result.data(), pointCount, vertices.data(), links.data(), triangleCount);
   contours.setLogicalLength(0);
-  runsToPolylines(runs.data(), std::max(runCount, 0), result.data(), pointCount, 2, contours);
+  runsToPolylines(runs.data(), std::max(runCount, 0), result.data(), N, 2, contours);
   return 1;
 }
 
@@ -263,7 +264,7 @@ int KxMt3dGrade::kxutGetSurfaceBoundaries(const KxGeSurface& surface, ZcArray<vo
   int count = 0;
   if (!limmi(vertices, links, nf, boundary, count, N)) return 0;
   if (count <= 2) return 0;
-  runsToPolylines(boundary.data(), count, points.data(), np, 3, boundaries);
+  runsToPolylines(boundary.data(), count, points.data(), N, 3, boundaries);
   return 1;
 }
 
@@ -308,7 +309,7 @@ int KxMt3dGrade::kxutSurfaceIntersectWithSurface(const KxGeSurface& surface1, co
                             &ix, &iy, &iz, v2.data(), &faces2, list.data(), &listCount, &cap, work.data(), &tol));
   if (status != 0) return 0;
   if (count1 < 0 || count1 > P || listCount < 0 || listCount > P) return 0;
-  runsToPolylines(list.data(), listCount, pts1.data(), count1, 2, polylines);
+  runsToPolylines(list.data(), listCount, pts1.data(), P, 2, polylines);
   return 1;
 }
 
@@ -418,17 +419,18 @@ int KxMt3dGrade::kxutRemoveLoops(ZcGePolyline3d& polyline, int mode) {
                                                     list.data(), &listCount, &listCap, &tol));
   if (status != 0) return 0;
   int m = mode;
-  status = KX_NATIVE_CALL(kUnit, kThrew,
-                          kxNative().KX_J_DLOO6(points.data(), &vpp, &ix, &iy, &iz, &pointCount, &cap, list.data(),
-                                                &listCount, &listCap, &m));
-  if (status == kThrew) return 0;
-  // An entry naming no point of the buffer (0, or past the points) is skipped: reading it would run
-  // outside the buffer or pick up its zero fill.
+  // The result is not read; only a throw ends the operation (any status the routine gives is kept
+  // apart from it).
+  if (KX_NATIVE_STATUS(kUnit, kxNative().KX_J_DLOO6(points.data(), &vpp, &ix, &iy, &iz, &pointCount, &cap,
+                                                    list.data(), &listCount, &listCap, &m))
+          .threw)
+    return 0;
+  // An entry naming no point of the buffer (0, or past its M points) is skipped: reading it would
+  // run outside the buffer.
   ZcGePoint3dArray cleaned;
-  const int limit = std::clamp(pointCount, 0, M);
   for (int k = 0; k < std::clamp(listCount, 0, M); ++k) {
     const int v = list[k] - 1;
-    if (v < 0 || v >= limit) continue;
+    if (v < 0 || v >= M) continue;
     cleaned.append(ZcGePoint3d(points[3 * static_cast<size_t>(v)], points[3 * static_cast<size_t>(v) + 1],
                                points[3 * static_cast<size_t>(v) + 2]));
   }

@@ -14,7 +14,9 @@ class KxGeSurface;
 namespace kxgradenum {
 
 extern const wchar_t* const kUnit;
-// The guarded call's value when a routine threw.
+// The guarded call's value when a routine threw: a failure to every call that gives it, since each
+// of them fails on any status but 0 (-5 too where that one succeeds). A call that keeps a routine's
+// other statuses tells a throw apart with KX_NATIVE_STATUS instead.
 constexpr int kThrew = INT_MIN + 1;
 constexpr double kOpenEnd = -999999.0;
 constexpr double kClosedEnd = -999998.0;

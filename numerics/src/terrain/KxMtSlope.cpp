@@ -8,6 +8,7 @@
 #include <dbent/Line.h>
 #include <dbent/Polyline.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -16,11 +17,6 @@
 namespace {
 
 const wchar_t* const kKxMtSlopeUnit = L"KxMtSlope";
-// Largest buffer capacity one call takes on (about 150 MB of working buffers,
-// resident only where written);
-// a step that is tiny against the edges is refused rather than exhausting memory.
-constexpr double kMaxEntries = 1 << 20;
-
 // Length of a polyline as far as its last vertex (closing segment included
 // when closed and the last vertex does not already repeat the first).
 double edgeLength(const ZcDbPolyline* pl) {
@@ -109,17 +105,17 @@ struct KxMtSlopeBuffers {
                                  flags.data(), joints.data(), &jointCount, &jointCap);
   }
 
-  // Point number p (1-based) of the result points; false when out of range
-  // or not finite (a number past B would be read outside the buffer).
+  // Point number p (1-based) of the result points B, read from B's N entries
+  // whatever B's count; false below 1 or above N, where it would be read
+  // outside the buffer.
   bool point(int p, double& x, double& y) const {
-    if (p < 1 || p > n || p > pointCount) return false;
+    if (p < 1 || p > n) return false;
     x = points[3L * (p - 1)], y = points[3L * (p - 1) + 1];
-    return std::isfinite(x) && std::isfinite(y);
+    return true;
   }
 
   void buildOutlines(ZcArray<void*>& outlines) const {
     const int count = regionCount < 0 ? 0 : (regionCount > n ? n : regionCount);
-    const int fCount = outlineCount < 0 ? 0 : (outlineCount > n ? n : outlineCount);
     for (int r = 0; r < count; ++r) {
       const int a = std::abs(regions[2L * r] - 1), b = std::abs(regions[2L * r + 1] - 1);
       if (a >= b) continue;
@@ -128,7 +124,7 @@ struct KxMtSlopeBuffers {
       // vertex.
       auto pieceFrom = [&](int i) {
         int end = i;
-        while (end <= b && end < fCount && outline[end] != 0) ++end;
+        while (end <= b && end < n && outline[end] != 0) ++end;
         return new ZcDbPolyline(static_cast<unsigned>(end - i));
       };
       ZcDbPolyline* pl = pieceFrom(a);
@@ -137,8 +133,9 @@ struct KxMtSlopeBuffers {
         else delete pl;
         pl = pieceFrom(next);
       };
-      // Places past F's count are not read: a region table naming them would lead outside F.
-      for (int i = a; i <= b && i < fCount; ++i) {
+      // Places a to b are read from F's N entries whatever F's count; a place
+      // at N or beyond would be read outside the buffer.
+      for (int i = a; i <= b && i < n; ++i) {
         double x, y;
         if (outline[i] == 0) close(i + 1);
         else if (point(outline[i], x, y)) pl->addVertexAt(pl->numVerts(), ZcGePoint2d(x, y), 0.0, -1.0, -1.0);
@@ -152,6 +149,12 @@ struct KxMtSlopeBuffers {
     to.append(new ZcDbLine(ZcGePoint3d(x1, y1, 0.0), ZcGePoint3d(x2, y2, 0.0)));
   }
 };
+
+int calculateWithCapacity(int cap, ZcDbPolyline* crest, ZcDbPolyline* toe, double step,
+                          ZcArray<void*>& longStrokes, ZcArray<void*>& shortStrokes, ZcArray<void*>& outlines,
+                          int& minusOne, ZcArray<int>& flags, int strokeType, double longLength,
+                          int longPercentMethod, double shortLength, int shortPercentMethod, int deadMethod,
+                          double factor, int mode);
 
 }  // namespace
 
@@ -180,14 +183,35 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   if (step == 0.0) step = 2.0;
 
   const double longest = std::fmax(edgeLength(crest), edgeLength(toe));
-  // Stations that fit along the longer edge; a negative step places none (the
-  // stroke routine rejects it) and must not shrink the buffers.
-  double extra = std::isfinite(step) ? std::trunc(longest / step) : 0.0;
-  if (!std::isfinite(extra) || extra < 0) extra = 0.0;
-  // A step too small for the length would ask for an unbounded buffer.
-  const double capD = (crest->numVerts() + toe->numVerts() + 201.0 + extra) * 5.0;
-  if (!(capD <= kMaxEntries)) return -10;
-  KxMtSlopeBuffers b(static_cast<int>(capD));
+  const double cv = crest->numVerts(), tv = toe->numVerts();
+  double capD = (cv + tv + std::trunc(longest / step) + 201.0) * 5.0;
+  // A negative step shrinks N by the stations it would place; far enough
+  // below zero, N no longer holds the vertices copied into the edge buffers,
+  // which would be written past their end. N keeps at least that room.
+  if (!(capD >= std::fmax(cv, tv))) capD = std::fmax(cv, tv);
+  // A step tiny against the edges gives an N beyond an int: the capacity
+  // handed to the routines could not hold it (a converted value would be a
+  // wrong, even negative, capacity for buffers sized otherwise).
+  if (capD > INT_MAX) return -10;
+  try {
+    return calculateWithCapacity(static_cast<int>(capD), crest, toe, step, longStrokes, shortStrokes, outlines,
+                                 minusOne, flags, strokeType, longLength, longPercentMethod, shortLength,
+                                 shortPercentMethod, deadMethod, factor, mode);
+  } catch (const std::bad_alloc&) {
+    // Buffers of N entries that memory cannot give: the allocation's
+    // exception would end the host; the call fails instead.
+    return -10;
+  }
+}
+
+namespace {
+
+int calculateWithCapacity(int cap, ZcDbPolyline* crest, ZcDbPolyline* toe, double step,
+                          ZcArray<void*>& longStrokes, ZcArray<void*>& shortStrokes, ZcArray<void*>& outlines,
+                          int& minusOne, ZcArray<int>& flags, int strokeType, double longLength,
+                          int longPercentMethod, double shortLength, int shortPercentMethod, int deadMethod,
+                          double factor, int mode) {
+  KxMtSlopeBuffers b(cap);
   b.fill(crest, toe, flags);
   int code;
   try {
@@ -224,7 +248,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   int per = 3, xPlace = 1, yPlace = 2;
   const int noted = b.pointCount;
   const int regionCount = b.regionCount < 0 ? 0 : (b.regionCount > b.n ? b.n : b.regionCount);
-  int result = 0;
+  kxnum::NativeStatus result;
   // The record counts start at 0 and are left as the routine set them from one region to the next.
   int longCount = 0, shortCount = 0;
   for (int r = 1; r <= regionCount; ++r) {
@@ -233,15 +257,14 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
     int longCap = b.n, shortCap = b.n;
     b.pointCount = noted;
     int region = r, regions = b.regionCount;
-    result = KX_NATIVE_CALL(
-        kKxMtSlopeUnit, kxnum::kThrewMark,
+    result = KX_NATIVE_STATUS(kKxMtSlopeUnit,
         kxNative().KX_JS_F9FS(b.points.data(), &per, &xPlace, &yPlace, &b.pointCount, &b.cap, &step, &kind,
                               &longLength, &longPercentMethod, &shortLength, &shortPercentMethod, &deadMethod,
                               &factor, &mode, b.outline.data(), b.regions.data(), b.w5.data(), &region, &regions,
                               b.w2.data(), &b.w2Count, b.w4.data(), &b.w4Count, b.w1.data(), &b.w1Count, b.w3.data(),
                               longRec.data(), &longCount, &longCap, shortRec.data(), &shortCount, &shortCap));
-    if (result == kxnum::kThrewMark) return -11;
-    if (result != 0) continue;
+    if (result.threw) return -11;
+    if (result.status != 0) continue;
     auto emit = [&](const KxMtSlopeBuffer<double>& rec, int count, ZcArray<void*>* to) {
       if (!to) return;
       if (count > b.n) count = b.n;
@@ -250,5 +273,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
     emit(longRec, longCount, longTo);
     emit(shortRec, shortCount, shortTo);
   }
-  return result;
+  return result.status;
 }
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace {
@@ -50,8 +51,11 @@ void putSeparator(std::vector<double>& buf, int& count, double value) {
   ++count;
 }
 
-// The triangles as 1-based records, or false when the arrays disagree or an index is out of range.
-bool triangleRecords(int pointCount, const ZcArray<int>& v0, const ZcArray<int>& v1, const ZcArray<int>& v2,
+// The triangles as 1-based records, or false when the arrays disagree (the
+// shorter ones would be read past their end) or an index lies outside the
+// point buffer of bufferPoints points (the routines would read outside it;
+// an index past the given points but inside the buffer names its zero fill).
+bool triangleRecords(int bufferPoints, const ZcArray<int>& v0, const ZcArray<int>& v1, const ZcArray<int>& v2,
                      std::vector<int>& records) {
   const int nt = v0.length();
   if (v1.length() != nt || v2.length() != nt) return false;
@@ -59,7 +63,7 @@ bool triangleRecords(int pointCount, const ZcArray<int>& v0, const ZcArray<int>&
   for (int t = 0; t < nt; ++t) {
     const int v[3] = {v0[t], v1[t], v2[t]};
     for (int k = 0; k < 3; ++k) {
-      if (v[k] < 0 || v[k] >= pointCount) return false;
+      if (v[k] < 0 || v[k] >= bufferPoints) return false;
       records[3 * static_cast<size_t>(t) + k] = v[k] + 1;
     }
   }
@@ -136,7 +140,7 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
   double tol = 1e-5, maxEdge = -1.0;
   int status =
       KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
-                     kxNative().KX_JZ_TRI(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, &pCap, flags.data(),
+          kxNative().KX_JZ_TRI(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, &pCap, flags.data(),
                                           structureBuffer.data(), &structureCount, work1.data(), &work1Count, &sCap,
                                           work2.data(), &pCap, work3.data(), info.data(), &tol, &maxEdge,
                                           triangles.data(), links.data(), &triangleCount, &tCap, work4.data()));
@@ -150,13 +154,17 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
     double boundaryTol = 0.001;
     status =
         KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
-                       kxNative().KX_IV_STR(triangles.data(), links.data(), &triangleCount, &tCap, pointBuffer.data(),
+            kxNative().KX_IV_STR(triangles.data(), links.data(), &triangleCount, &tCap, pointBuffer.data(),
                                             &vpp, &ix, &iy, &iz, &pointCount, &pCap, work1.data(), &work1Count, &sCap,
                                             &boundaryTol, flags.data(), boundaryBuffer.data(), &boundaryCount,
                                             boundaryList.data(), &boundaryListCount, &bCap, work5.data()));
     if (status != 0) return 0;
   }
-  if (triangleCount <= 0 || triangleCount > T || pointCount < 0 || pointCount > P) return 1;
+  if (triangleCount <= 0) return 1;
+  // Counts beyond the buffers the routines were given: building the outputs
+  // from them would read past the buffers' end. The routines broke their
+  // capacity, so the rebuild fails rather than report a surface it has not.
+  if (triangleCount > T || pointCount < 0 || pointCount > P) return 0;
 
   surfacePoints.setLogicalLength(0);
   for (int i = 0; i < pointCount; ++i)
@@ -192,15 +200,22 @@ int KxMtSurface::buildContourPreview(const ZcArray<ZcGePoint3d>& points, const Z
     if (!ok) continue;  // an index past the points would be read outside the array
     ZcGePoint3d a = points[idx[0]], b = points[idx[1]], c = points[idx[2]];
     const double zmin = std::min({a.z, b.z, c.z}), zmax = std::max({a.z, b.z, c.z});
-    double span = (zmax - zmin) / interval;
-    // A capacity beyond a million segments per triangle is not allocated: the cut then fails.
-    if (!std::isfinite(span) || span < 0) span = 0;
-    int K = static_cast<int>(std::min(span, 1e6)) + 10;
-    segments.assign(6 * static_cast<size_t>(K), 0.0);
+    const double span = (zmax - zmin) / interval;
+    // An interval of 0 gives no finite capacity: the room of a flat triangle.
+    const double capacity = std::isfinite(span) ? std::trunc(span) + 10.0 : 10.0;
+    // A capacity below 0 (a negative interval over a tall triangle) or beyond
+    // an int cannot size a buffer: its size would wrap to an impossible
+    // length and end the host. The triangle contributes nothing.
+    if (capacity < 0.0 || capacity > INT_MAX) continue;
+    int K = static_cast<int>(capacity);
+    try {
+      segments.assign(6 * static_cast<size_t>(K), 0.0);
+    } catch (const std::bad_alloc&) {
+      continue;  // room that memory cannot give: the allocation would end the host
+    }
     int count = 0;
     double h = interval;
-    const int status = KX_NATIVE_CALL(
-        kKxMtSurfaceUnit, kxnum::kThrewMark,
+    const int status = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
         kxNative().KX_ISO_TRZ(&a.x, &a.y, &a.z, &b.x, &b.y, &b.z, &c.x, &c.y, &c.z, &h, &count, segments.data(), &K));
     if (status != 0 || count < 0 || count > K) continue;
     for (int s = 0; s < count; ++s) {
@@ -219,12 +234,12 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   const int n = points.length();
   if (n <= 2 || vertex0.length() == 0 || (interval == 0.0 && indexInterval == 0.0)) return 0;
   std::vector<int> triangles;
-  // Triangles indexing past the points are refused: the routines would read outside the point buffer.
-  if (!triangleRecords(n, vertex0, vertex1, vertex2, triangles)) return 0;
+  int P = 2 * n + 2000;
+  if (!triangleRecords(P, vertex0, vertex1, vertex2, triangles)) return 0;
   const int nt = vertex0.length();
   contours.setLogicalLength(0);
   indexContours.setLogicalLength(0);
-  int P = 2 * n + 2000, L = 3 * nt + 2000;
+  int L = 3 * nt + 2000;
   std::vector<double> pointBuffer(3 * static_cast<size_t>(P), 0.0);
   double zmin = 1e10, zmax = -1e10;
   for (int i = 0; i < n; ++i) {
@@ -238,9 +253,9 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   std::vector<int> links(3 * static_cast<size_t>(L), 0);
   {
     std::vector<int> work(static_cast<size_t>(L), 0);
-    if (KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
-                       kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(),
-                                           &L)) == kxnum::kThrewMark)
+    if (KX_NATIVE_STATUS(kKxMtSurfaceUnit,
+        kxNative().KX_J_TS1(triangles.data(), &triangleCount, &pointCount, links.data(), work.data(),
+                                           &L)).threw)
       return 0;
   }
   int vpp = 3, ix = 1, iy = 2, iz = 3;
@@ -248,7 +263,7 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   std::vector<int> index1(static_cast<size_t>(L), 0), index2(static_cast<size_t>(L), 0);
   std::vector<double> info(20, 0.0);
   int status = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
-                              kxNative().KX_JI_NDX(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, flags.data(),
+      kxNative().KX_JI_NDX(pointBuffer.data(), &vpp, &ix, &iy, &iz, &pointCount, flags.data(),
                                                    index1.data(), &L, index2.data(), info.data()));
   if (status != 0) return 0;
   double tolerance = info[9];
@@ -258,10 +273,6 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
   if (!(s > 0) || !std::isfinite(zmin) || !std::isfinite(zmax)) return 0;
   const double first = round6(std::floor(zmin / s) == zmin / s ? zmin : (std::floor(zmin / s) + 1) * s);
   const double last = round6(std::floor(zmax / s) == zmax / s ? zmax : std::floor(zmax / s) * s);
-  // A step tiny against the height range (or one that does not advance the
-  // level) would keep the host in the level loop without end.
-  if ((last - first) / s > 1e6) return 0;
-
   int M = 2 * (5 * nt + 1000);
   std::vector<double> records(2 * static_cast<size_t>(M), 0.0);
   bool firstLevel = true;
@@ -269,7 +280,7 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
     std::fill(records.begin(), records.end(), 0.0);
     double lv = level;
     const int r = KX_NATIVE_CALL(kKxMtSurfaceUnit, kxnum::kThrewMark,
-                                 (firstLevel ? kxNative().KX_ISO_2SD : kxNative().KX_ISO_2SU)(
+        (firstLevel ? kxNative().KX_ISO_2SD : kxNative().KX_ISO_2SU)(
                                      pointBuffer.data(), &vpp, &ix, &iy, &iz, &lv, &tolerance, triangles.data(),
                                      links.data(), &triangleCount, records.data(), &M));
     firstLevel = false;
@@ -296,6 +307,8 @@ int KxMtSurface::buildNoSmoothContours(const ZcArray<ZcGePoint3d>& points, const
       i += 1 + count;
     }
     const double next = round6(level + s);
+    // A step too small to change the rounded level would keep the host in
+    // the level loop without end.
     if (!(next > level)) break;
     level = next;
   }

@@ -88,7 +88,7 @@ TEST(KxMtRedirectRest, SurfaceMeasuresCompute) {
 
   std::vector<int> links{0, 0, 0};
   std::vector<double> line{0.5, 0.5, 0, 1.5, 0.2, 0}, recs(40);
-  std::vector<signed char> flags(10);
+  std::vector<char> flags(10);
   int lc = 2, closed = 0, rcap = 10, rcount = 0, runs = 0, bnd = 0, bndCount = 0;
   double start = 10, lo = 0, hi = 0;
   ASSERT_EQ(KxMtRedirect::JV_PRFC(pts.data(), &vpp, &ix, &iy, &iz, &n, &n, tris.data(), links.data(), &tc, &bnd,
@@ -133,7 +133,7 @@ TEST(KxMtRedirectRest, ThrowsEndInTheAbortExceptForTheProfile) {
 
   double d = 0;
   int i = 0;
-  signed char f = 0;
+  char f = 0;
   const std::optional<CString> none = kxp::testing::CaptureAbort([&] {
     EXPECT_THROW(KxMtRedirect::JV_PRFC(&d, &i, &i, &i, &i, &i, &i, &i, &i, &i, &i, &i, &d, &i, &i, &d, &i, &d, &f, &i,
                                        &i, &d, &d),

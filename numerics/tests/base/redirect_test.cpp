@@ -48,7 +48,7 @@ TEST(KxMtRedirect, CoincidentPointsAreDroppedWithMarkMinus9) {
   std::vector<double> c{0, 0, 1, 5, 5, 2, 0.0000001, 0, 3, 7, 1, 4, 5, 5.0000001, 5};
   int vpp = 3, one = 1, two = 2, n = 5, value = -9;
   double tol = 1e-5;
-  std::vector<signed char> marks(n + 2000, 0);
+  std::vector<char> marks(n + 2000, 0);
   std::vector<int> work(n + 2000, 0);
   EXPECT_EQ(KxMtRedirect::II_DENT(c.data(), &vpp, &one, &two, &n, &tol, marks.data(), work.data()), 2);
   KxMtRedirect::J_CLNT(c.data(), &vpp, &n, &value, marks.data());
@@ -67,7 +67,7 @@ TEST(KxMtRedirect, TriangulationOfAPolygonWithItsOutline) {
   std::vector<double> line(pts.begin(), pts.begin() + 3 * n);
   line.insert(line.end(), {0, 0, 1, -999998.0, -999998.0, -999998.0});
   int ns = n + 2, chainCount = 0, chainCap = cap, triCount = 0;
-  std::vector<signed char> flags(cap);
+  std::vector<char> flags(cap);
   std::vector<int> chain(cap), w2(cap), w3(cap), w4(2 * cap), tris(3 * tcap), links(3 * tcap);
   std::vector<double> info(20);
   double tol = 1e-5, maxEdge = -10;

@@ -145,7 +145,7 @@ TEST(KxMtRedirectTin, WrappersComputeThroughTheModule) {
   int pcap = 65, tcap = 32 + 120, ec = 0, ecap = 100, lvpp = 3, liz = 3, n = 3, zMode = 0, added = 0, cr = 0, out = 0,
       fl = 0, ccap = 200, cc = 0, maxSteps = 0, steps = 0;
   std::vector<int> edges(200), numbers(3), chain(200);
-  std::vector<signed char> flags(3);
+  std::vector<char> flags(3);
   double tol = 1e-9;
   ASSERT_EQ(KxMtRedirect::JJ_BR10(g.pts.data(), &vpp, &ix, &iy, &iz, &g.np, &pcap, g.tris.data(), g.links.data(),
                                   &g.nt, &tcap, edges.data(), &ec, &ecap, lineBuf.data(), &lvpp, &ix, &iy, &liz, &n,

@@ -484,7 +484,7 @@ std::vector<Row> surfaceRows() {
   r.push_back({"J_TRP",
                [] {
                  Square s;
-                 std::vector<signed char> flags(4);
+                 std::vector<char> flags(4);
                  std::vector<int> t(30), l(30), b(20), w(4);
                  int nt = 0, cap = 10, bc = 0, bcap = 20;
                  double tol = 1e-9;
@@ -494,7 +494,7 @@ std::vector<Row> surfaceRows() {
                },
                [] {
                  Square s;
-                 std::vector<signed char> flags(4);
+                 std::vector<char> flags(4);
                  std::vector<int> t(30), l(30), b(20), w(4);
                  int nt = 0, cap = 1, bc = 0, bcap = 20;
                  double tol = 1e-9;
@@ -506,7 +506,7 @@ std::vector<Row> surfaceRows() {
   r.push_back({"J_TRP2",
                [] {
                  std::vector<double> p{0, 0, 4, 0, 0, 3};
-                 std::vector<signed char> flags(3);
+                 std::vector<char> flags(3);
                  std::vector<int> t(30), l(30), b(20), w(4);
                  int vpp = 2, ix = 1, iy = 2, n = 3, nt = 0, cap = 10, bc = 0, bcap = 20;
                  double tol = 1e-9;
@@ -515,7 +515,7 @@ std::vector<Row> surfaceRows() {
                         nt == 1;
                },
                [] {
-                 std::vector<signed char> flags(3);
+                 std::vector<char> flags(3);
                  std::vector<int> t(30), l(30), b(20), w(4);
                  int vpp = 2, ix = 1, iy = 2, n = 3, nt = 0, cap = 10, bc = 0, bcap = 20;
                  double tol = 1e-9;
@@ -802,7 +802,7 @@ std::vector<Row> walkRows() {
                  int np = 5, cap = 5, tcap = 10;
                  s.tris.resize(30);
                  s.links.resize(30);
-                 std::vector<signed char> flags(5);
+                 std::vector<char> flags(5);
                  return KxMtRedirect::J_ADDTR(s.pts.data(), &s.vpp, &s.ix, &s.iy, &s.iz, &np, &cap, s.tris.data(),
                                               s.links.data(), &s.nt, &tcap, flags.data()) == 0 &&
                         s.nt == 4 && flags[4] == 0;
@@ -811,7 +811,7 @@ std::vector<Row> walkRows() {
                  Square s;
                  s.pts.insert(s.pts.end(), {0.75, 0.25, 0});
                  int np = 5, cap = 5, tcap = 3;
-                 std::vector<signed char> flags(5);
+                 std::vector<char> flags(5);
                  return double(KxMtRedirect::J_ADDTR(s.pts.data(), &s.vpp, &s.ix, &s.iy, &s.iz, &np, &cap,
                                                      s.tris.data(), s.links.data(), &s.nt, &tcap, flags.data()));
                },
@@ -890,7 +890,7 @@ std::vector<Row> walkRows() {
                [] {
                  Square s;
                  std::vector<double> line{-1, 0.5, 0, 2, 0.5, 0}, rec(400);
-                 std::vector<signed char> flags(100);
+                 std::vector<char> flags(100);
                  int nl = 2, cap = 100, closed = 0, cnt = 0, bc = 0;
                  return KxMtRedirect::JV_PRFM(s.tris.data(), s.links.data(), &s.nt, s.pts.data(), &s.vpp, &s.ix,
                                               &s.iy, &s.iz, &s.np, &cap, nullptr, &bc, nullptr, nullptr, line.data(),
@@ -900,7 +900,7 @@ std::vector<Row> walkRows() {
                [] {
                  Square s;
                  std::vector<double> line{-1, 0.5, 0, 2, 0.5, 0}, rec(400);
-                 std::vector<signed char> flags(100);
+                 std::vector<char> flags(100);
                  int nl = 2, cap = 100, closed = 0, cnt = 0, bc = 0;
                  return double(KxMtRedirect::JV_PRFM(s.tris.data(), s.links.data(), &s.nt, s.pts.data(), &s.vpp,
                                                      &s.ix, &s.iy, &s.iz, &s.np, &cap, nullptr, &bc, nullptr, nullptr,
@@ -928,7 +928,7 @@ std::vector<Row> walkRows() {
                  // The unit square as a contour (points 1 to 4) and two more points, one in and one out.
                  std::vector<double> c{0, 0, 1, 0, 1, 1, 0, 1, 0.5, 0.5, 2, 2};
                  std::vector<int> list{1, 2, 3, 4, 1}, in(6), out(6);
-                 std::vector<signed char> flags(6);
+                 std::vector<char> flags(6);
                  int vpp = 2, ix = 1, iy = 2, np = 6, cc = 5, pc = 0, ic = 0, oc = 0, cap = 6, on = 0, rings = 0;
                  double tol = 1e-9;
                  return KxMtRedirect::J_STRP(c.data(), &vpp, &ix, &iy, &np, flags.data(), list.data(), &cc, nullptr,
@@ -939,7 +939,7 @@ std::vector<Row> walkRows() {
                [] {
                  std::vector<double> c{0, 0, 1, 0, 1, 1, 0, 1};
                  std::vector<int> list{1, 2, 7, 4, 1}, in(6), out(6);
-                 std::vector<signed char> flags(4);
+                 std::vector<char> flags(4);
                  int vpp = 2, ix = 1, iy = 2, np = 4, cc = 5, pc = 0, ic = 0, oc = 0, cap = 6, on = 0, rings = 0;
                  double tol = 1e-9;
                  return double(KxMtRedirect::J_STRP(c.data(), &vpp, &ix, &iy, &np, flags.data(), list.data(), &cc,

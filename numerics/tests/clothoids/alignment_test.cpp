@@ -100,6 +100,21 @@ TEST(AlignmentWrapper, SortLeavingNoPointsSucceedsEmpty) {
   EXPECT_EQ(first.length(), 0);
 }
 
+// Fewer codes than points: refused before anything is read. An empty array
+// holds no storage at all, so copying a code for the one point would read
+// through a null pointer and end the process.
+TEST(AlignmentWrapper, SortRefusesFewerCodesThanPoints) {
+  KxNativeTableScope scope;
+  kxNative().KX_NJ_SORT = &sortNone;
+  const ZcArray<int> noCodes;
+  ZcArray<ZcGePoint2d> first = pts({{5, 5}}), second;
+  ZcArray<int> out, flags;
+  EXPECT_EQ(KxGeAlignment::sortAlignmentPoints(pts({{0, 0}}), noCodes, {0, 0, 0}, first, second, out, flags, 0, 0,
+                                               0),
+            0);
+  EXPECT_EQ(first.length(), 1);  // the outputs are left as they were
+}
+
 TEST(AlignmentWrapper, RealSortOfSurveyedPoints) {
   const ZcArray<ZcGePoint2d> points = pts({{2, 0}, {0, 0}, {1, 0}, {2, 1}, {2, 2}});
   ZcArray<int> codes;

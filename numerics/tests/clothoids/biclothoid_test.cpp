@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -63,7 +64,8 @@ TEST_F(BiclothoidTest, AcceptedStatusesPerVariant) {
     int status;
     int expected[5];
   } cases[] = {{0, {1, 1, 1, 1, 1}},  {1, {0, 1, 1, 1, 1}},  {2, {0, 1, 1, 1, 0}},
-               {3, {0, 1, 1, 1, 0}},  {4, {0, 0, 0, 0, 0}},  {-5, {0, 1, 1, 1, 1}}};
+               {3, {0, 1, 1, 1, 0}},  {4, {0, 0, 0, 0, 0}},  {-5, {0, 1, 1, 1, 1}},
+               {1000, {0, 0, 0, 0, 0}}, {INT_MIN + 1, {0, 1, 1, 1, 1}}};
   KxGeSpiral f0, s0;
   KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_length(P1, PI, P2, 30, 40, f0, s0);
   // The lengths travel in the base-length slots.

@@ -3,6 +3,7 @@
 #include <numerics/KxGeSpiral.h>
 #include <numerics/KxMtNoValue.h>
 
+#include "BoundedMemory.h"
 #include "NativeFakes.h"
 
 #include <ge/CircArc2d.h>
@@ -385,6 +386,65 @@ TEST_F(SpiralTest, GeometryThroughTheRealRoutines) {
   KxGeSpiral ab(ZcGePoint2d(0, 0), 1e20, ZcGePoint2d(50, -5), -300.0, 0.0, 1);
   EXPECT_NEAR(ab.endPoint().distanceTo(ZcGePoint2d(50, -5)), 0.0, 1e-9);
   EXPECT_NEAR(ab.radiusAtParam(1.0), 300.0, 1e-6);
+}
+
+int polylineCapacity(V8, double*, double*, int* count, int* capacity) {
+  ++fakes::state().calls;
+  fakes::state().status = *capacity;
+  *count = 0;
+  return 0;
+}
+
+// The polyline buffer holds trunc(L / step x 10) + 1000 points, however large
+// a small step makes it (1000 when the length fails). Below 0 (a negative
+// step) or beyond an int no buffer has that size (its length would wrap and
+// the allocation end the host): no polyline then (-10), the routine not called.
+TEST_F(SpiralTest, PolylineCapacity) {
+  kxNative().KX_JCL_F0A = &polylineCapacity;
+  struct Case {
+    double length, step;
+    int calls, capacity;
+  } cases[] = {{50, 5, 1, 1100},    {2e5, 1, 1, 2001000}, {1, 0.1, 1, 1100},
+               {1, -0.1, 1, 900},   {1, -0.001, 0, 0},    {1, 1e-12, 0, 0}};
+  for (const Case& c : cases) {
+    fakes::reset();
+    KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, c.length);
+    ZcArray<ZcGePoint3d> chain;
+    EXPECT_EQ(s.math_getPolyline(c.step, chain), -10) << c.step;  // no point came back
+    EXPECT_EQ(fakes::state().calls, c.calls) << c.step;
+    EXPECT_EQ(fakes::state().status, c.capacity) << c.step;
+  }
+  fakes::reset();
+  kxNative().KX_JCL_F12 = &lengthFails;
+  KxGeSpiral shifted(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 10, 2.0);
+  ZcArray<ZcGePoint3d> chain;
+  shifted.math_getPolyline(1e-9, chain);
+  EXPECT_EQ(fakes::state().status, 1000);
+}
+
+// Room memory cannot give (a billion points) is no polyline (-10) rather than
+// the allocation's exception ending the host (a child with a capped address
+// space).
+TEST_F(SpiralTest, PolylineRoomMemoryCannotGive) {
+  kxNative().KX_JCL_F0A = &polylineCapacity;
+  KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 1.0);
+  EXPECT_WITHIN_MEMORY(1LL << 30, [&] {
+    ZcArray<ZcGePoint3d> chain;
+    return s.math_getPolyline(1e-8, chain) == -10 && fakes::state().calls == 0;
+  });
+}
+
+// A tangent that cannot be found leaves the line as it was and answers 0: a
+// line built from the failure marks and reported found (1) would be a
+// failure reported as success.
+TEST_F(SpiralTest, TangentLineOfAFailedTangentIsNotReportedFound) {
+  kxNative().KX_JCL_F6 = &tangentUnnormalized;
+  KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 40.0);
+  ZcGeLine2d line(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1));
+  fakes::state().status = -1;
+  EXPECT_EQ(s.tangent(ZcGePoint2d(10, 0), line), 0);
+  EXPECT_EQ(line.pointOnLine(), ZcGePoint2d(1, 2));
+  EXPECT_EQ(line.direction(), ZcGeVector2d(0, 1));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -122,6 +123,10 @@ TEST_F(TangentArcWrapper, ResultRulesSideCodeAndCurveRule) {
   EXPECT_NEAR(curve.center().distanceTo(ZcGePoint2d(5, 5)), 0, 1e-9);
   EXPECT_NEAR(curve.startPoint().distanceTo(ZcGePoint2d(5, 0)), 0, 1e-9);
   EXPECT_NEAR(curve.endPoint().distanceTo(ZcGePoint2d(0, 5)), 0, 1e-9);
+  // Every negative code is the routine's own, however low: none stands for a throw.
+  fakes::state().status = INT_MIN + 1;
+  EXPECT_EQ(KxGeFillet::math_fillet_TC_clothoid_curve_clothoid(p1, p2, arc, 90, 7, 12, 13, s1, curve, s2),
+            INT_MIN + 1);
   // TC_clothoid rebuilds on 0 only.
   KxGeSpiral one(ZcGePoint2d(9, 9));
   fakes::state().status = -1;

@@ -91,6 +91,13 @@ TEST_F(TransitionTest, StatusHandlingPerVariant) {
                                                                              &code),
             0);
   EXPECT_EQ(code, 4);  // written whatever the status
+  // A status of 1000, or of any other value, is the routine's own: it reaches the code.
+  fakes::state().status = 1000;
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(TransitionP1, TransitionPI, TransitionP2, 1, 10, 1, in, arc, out,
+                                                                             &code),
+            0);
+  EXPECT_EQ(code, 1000);
+  fakes::state().status = 4;
   code = 99;
   EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(TransitionP1, TransitionPI, TransitionP2, 10, ZcGePoint2d(0, 10), in,
                                                                              arc, out, &code),

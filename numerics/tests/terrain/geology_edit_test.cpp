@@ -1,6 +1,9 @@
 // KxGeGeology fragment editing: inserting and deleting over the library's own
 // routines (the section still tiles its outline, refusals change nothing) and
 // the wrapper contract (reject codes, result mapping, abort) through fakes.
+#include "ArgsAt.h"
+#include "BoundedMemory.h"
+
 #include <gtest/gtest.h>
 #include <native/NativeTable.h>
 #include <numerics/KxGeGeology.h>
@@ -338,7 +341,7 @@ TEST(KxGeGeologyFragments, RenamingByPointChangesThePolygonThere) {
             3);
   EXPECT_EQ(former, 4);
   ZcArray<int> bad = nodes;
-  bad[0] = s.pts.length() + 1;
+  bad[0] = 1 << 30;  // past the point buffer
   former = -1;
   EXPECT_EQ(
       KxGeGeology::math_RenameElementByPoint(s.pts, s.cols, bad, ZcGePoint2d(5, 4.5), polys, 4, former, ls, le, values),
@@ -823,6 +826,145 @@ TEST(KxGeGeologyNodes, RebuiltCutAndLayoutSectionsCoverTheSection) {
   int labelled = 0;
   for (int p = 0; p < polys.length(); ++p) labelled += polys[p].key != 0;
   EXPECT_EQ(labelled, 2);
+}
+
+// What the polygon-routine fakes saw.
+struct PolygonSeen {
+  int calls = 0, capacity = -1;
+  double label[2] = {-7, -7};
+};
+PolygonSeen& polygonSeen() {
+  static PolygonSeen s;
+  return s;
+}
+ZcArray<ZcGePoint2d> stationsAlong(int n) {
+  ZcArray<ZcGePoint2d> a;
+  for (int i = 0; i < n; ++i) a.append(ZcGePoint2d(i, -i));
+  return a;
+}
+ZcArray<ContentsList> runsOf(int n, int first, int last) {
+  ZcArray<ContentsList> a;
+  for (int i = 0; i < n; ++i) a.append(ContentsList{i + 1, first, last});
+  return a;
+}
+ZcArray<int> intsOf(std::initializer_list<int> v) {
+  ZcArray<int> a;
+  for (int x : v) a.append(x);
+  return a;
+}
+ZcArray<DescriptiveAdjectives> blankAdjectives(int n) {
+  ZcArray<DescriptiveAdjectives> a;
+  for (int i = 0; i < n; ++i) a.append(DescriptiveAdjectives{});
+  return a;
+}
+
+// The polygon routines read nodes from a point buffer of N points: node
+// numbers past the given points but inside N are handed over (they name the
+// buffer's zero fill), and so are label points missing for some polygons
+// (zeros, as the buffer was filled). Only numbers past N are refused (1).
+TEST(KxGeGeologyNodes, NodesInsideTheBufferReachThePolygonRoutines) {
+  KxNativeTableScope scope;
+  kxNative().KX_IG_L38 = [](auto*... a) -> int {
+    KX_ARGS;
+    ++polygonSeen().calls;
+    polygonSeen().label[0] = KX_ARG(4)[4], polygonSeen().label[1] = KX_ARG(4)[5];
+    return -1;
+  };
+  kxNative().KX_IG_IG2 = [](auto*... a) -> int {
+    KX_ARGS;
+    ++polygonSeen().calls;
+    *KX_ARG(6) = 4;
+    return 3;
+  };
+  kxNative().KX_IG_R27 = [](auto*...) -> int { return ++polygonSeen().calls, 0; };
+  kxNative().KX_IG_R25Q = [](auto*...) -> int { return ++polygonSeen().calls, 0; };
+  // Three polygons, two label points: the third label reads (0, 0).
+  polygonSeen() = PolygonSeen();
+  ZcArray<ContentsList> polys = runsOf(3, 1, 2);
+  EXPECT_EQ(KxGeGeology::math_correctPolygon(blankAdjectives(2), stationsAlong(3), runsOf(2, 1, 2), stationsAlong(2),
+                                             intsOf({1, 2}), polys),
+            -1);
+  EXPECT_EQ(polygonSeen().label[0], 0.0);
+  EXPECT_EQ(polygonSeen().label[1], 0.0);
+  // Node 7 of a section of 2 points, inside every operation's N.
+  polygonSeen() = PolygonSeen();
+  polys = runsOf(1, 1, 1);
+  EXPECT_EQ(KxGeGeology::math_correctPolygon(blankAdjectives(2), stationsAlong(2), runsOf(2, 1, 2), stationsAlong(2),
+                                             intsOf({7}), polys),
+            -1);
+  ZcGePoint2d at(0.5, 0.5);
+  int first = -1, second = -1;
+  EXPECT_EQ(KxGeGeology::math_getElementByPoint(stationsAlong(2), intsOf({1, 2, 7}), runsOf(1, 1, 3), at, first,
+                                                second),
+            3);
+  EXPECT_EQ(first, 4);
+  ZcArray<ZcGePoint2d> ls, le;
+  ZcArray<int> values, renamed;
+  int former = -1;
+  polys = runsOf(1, 1, 3);
+  EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(stationsAlong(2), runsOf(2, 1, 2), intsOf({1, 2, 7}), at, polys, 4,
+                                                   former, ls, le, values),
+            0);
+  ZcArray<DescriptiveAdjectives> adjectives = blankAdjectives(2);
+  EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adjectives, stationsAlong(2), runsOf(2, 1, 7), intsOf({1, 2, 7}),
+                                                   polys, at, 4, former, renamed, ls, le, values, 0),
+            0);
+  EXPECT_EQ(polygonSeen().calls, 4);
+  // Past the buffer: refused before the routine.
+  EXPECT_EQ(KxGeGeology::math_getElementByPoint(stationsAlong(2), intsOf({1, 2, 1 << 30}), runsOf(1, 1, 3), at, first,
+                                                second),
+            1);
+  EXPECT_EQ(polygonSeen().calls, 4);
+}
+
+// The borehole adjectives take a capacity of 2 x intervals x boreholes + 1000;
+// past 2^26 entries (gigabytes of buffers, more than the routine takes) the
+// linear 2 x (intervals + boreholes) + 1000 that holds all it writes.
+TEST(KxGeGeologyNodes, BoreholeAdjectiveCapacity) {
+  KxNativeTableScope scope;
+  kxNative().KX_IG_H1 = [](auto*... a) -> int {
+    KX_ARGS;
+    polygonSeen().capacity = *KX_ARG(9);
+    return 7;
+  };
+  struct Case {
+    int intervals, boreholes, capacity;
+  } cases[] = {{3, 2, 1012}, {1100, 1000, 2201000}, {8400, 4200, 2 * (8400 + 4200) + 1000}};
+  for (const Case& c : cases) {
+    polygonSeen() = PolygonSeen();
+    ZcArray<BoreholeElementInfo> intervals;
+    for (int i = 0; i < c.intervals; ++i) intervals.append(BoreholeElementInfo{1, 0, 1, 1.0});
+    ZcArray<int> numbers;
+    ZcArray<ZcGePoint3d> mouths;
+    for (int b = 0; b < c.boreholes; ++b) numbers.append(b + 1), mouths.append(ZcGePoint3d(b, 0, 0));
+    ZcArray<DescriptiveAdjectives> adjectives;
+    ZcArray<ZcGePoint3d> points;
+    ZcArray<ContentsList> contents;
+    ZcArray<int> firsts, seconds;
+    EXPECT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adjectives, points,
+                                                                    contents, firsts, seconds),
+              7);
+    EXPECT_EQ(polygonSeen().capacity, c.capacity) << c.intervals << " x " << c.boreholes;
+  }
+}
+
+// Buffers memory cannot give (4,000 intervals by 4,000 boreholes: 32 million
+// entries, gigabytes) fail the call with -10 instead of ending the host with
+// the allocation's exception (a child with a capped address space).
+TEST(KxGeGeologyNodes, BoreholeBuffersMemoryCannotGiveFailTheCall) {
+  ZcArray<BoreholeElementInfo> intervals;
+  for (int i = 0; i < 4000; ++i) intervals.append(BoreholeElementInfo{1, 0, 1, 1.0});
+  ZcArray<int> numbers;
+  ZcArray<ZcGePoint3d> mouths;
+  for (int b = 0; b < 4000; ++b) numbers.append(b + 1), mouths.append(ZcGePoint3d(b, 0, 0));
+  EXPECT_WITHIN_MEMORY(1LL << 28, [&] {
+    ZcArray<DescriptiveAdjectives> adjectives;
+    ZcArray<ZcGePoint3d> points;
+    ZcArray<ContentsList> contents;
+    ZcArray<int> firsts, seconds;
+    return KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adjectives, points,
+                                                                 contents, firsts, seconds) == -10;
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <numerics/KxMt3dGrade.h>
 #include <rx/testing/AbortCapture.h>
 
+#include "ArgsAt.h"
 #include "RecordingFake.h"
 
 #include <dbent/Polyline.h>
@@ -679,6 +680,85 @@ TEST(KxMt3dGrade, EveryRoutineGetsItsArgumentsInOrder) {
     ASSERT_EQ(r.in.size(), row.arguments) << row.name;
     for (auto [i, v] : row.expect) EXPECT_EQ(r.in[i], v) << row.name << " argument " << i;
   }
+}
+
+// The list a fake routine hands back, and the point count it reports.
+struct RunListFake {
+  std::vector<int> list;
+  int points = 3;
+};
+RunListFake& runListFake() {
+  static RunListFake f;
+  return f;
+}
+template <class T>
+void writeRunList(T* list, int* count) {
+  for (size_t i = 0; i < runListFake().list.size(); ++i) list[i] = runListFake().list[i];
+  *count = static_cast<int>(runListFake().list.size());
+}
+void threePointSurface(KxGeSurface& s) {
+  s.GetSurfacePoints().Add(0, 0, 1), s.GetSurfacePoints().Add(1, 0, 5), s.GetSurfacePoints().Add(0, 1, -2);
+  KxGeFace f;
+  f.Set(0, 1, 2, -1, -1, -1);
+  s.GetSurfaceFaces().Add(f);
+}
+int fitPointsOfFirst(const ZcArray<void*>& a) {
+  return a.length() == 0 ? 0 : static_cast<const ZcGePolyline3d*>(a[0])->numFitPoints();
+}
+
+// Run and boundary lists name points of the routine's whole point buffer: an
+// entry past the points the routine reports but inside the buffer (its zero
+// fill) still adds a point, so a run 1, 2, 5 has three points.
+TEST(KxMt3dGrade, RunEntriesReadFromTheWholePointBuffer) {
+  KxNativeTableScope scope;
+  kxNative().KX_J_TRS5T = [](auto*... a) -> int {
+    KX_ARGS;
+    *KX_ARG(10) = runListFake().points;
+    int* t = KX_ARG(18);
+    t[0] = 1, t[1] = 2, t[2] = 3;
+    *KX_ARG(20) = 1;
+    writeRunList(KX_ARG(22), KX_ARG(23));
+    return 0;
+  };
+  kxNative().KX_J_LIMMI = [](auto*... a) -> int {
+    KX_ARGS;
+    writeRunList(KX_ARG(3), KX_ARG(4));
+    return 0;
+  };
+  kxNative().KX_J_CRTR4 = [](auto*... a) -> int {
+    KX_ARGS;
+    *KX_ARG(5) = runListFake().points;
+    writeRunList(KX_ARG(16), KX_ARG(17));
+    return 0;
+  };
+  kxNative().KX_JJ_CRLI = [](auto*...) -> int { return 0; };
+  kxNative().KX_J_DLOO6 = [](auto*... a) -> int {
+    KX_ARGS;
+    *KX_ARG(5) = 2;  // fewer points than the list names
+    writeRunList(KX_ARG(7), KX_ARG(8));
+    return 0;
+  };
+  runListFake().list = {1, 2, 5, 0};
+
+  std::unique_ptr<ZcGePolyline3d> boundary(line({{0, 0, 0}, {9, 0, 0}, {9, 9, 0}}));
+  Owned given, contours;
+  given.items.append(line({{1, 1, 0}, {2, 2, 0}}));
+  KxGeSurface built(L"runs");
+  ASSERT_EQ(KxMt3dGrade::kxutCreateSurfaceFromPolylines(boundary.get(), given.items, built, contours.items, 0.0), 1);
+  EXPECT_EQ(fitPointsOfFirst(contours.items), 3);
+
+  KxGeSurface s(L"three"), t(L"other");
+  threePointSurface(s), threePointSurface(t);
+  Owned borders, crossings;
+  ASSERT_EQ(KxMt3dGrade::kxutGetSurfaceBoundaries(s, borders.items), 1);
+  EXPECT_EQ(fitPointsOfFirst(borders.items), 3);
+  ASSERT_EQ(KxMt3dGrade::kxutSurfaceIntersectWithSurface(s, t, crossings.items), 1);
+  EXPECT_EQ(fitPointsOfFirst(crossings.items), 3);
+
+  std::unique_ptr<ZcGePolyline3d> loop(line({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+  ASSERT_EQ(KxMt3dGrade::kxutRemoveLoops(*loop, 0), 1);
+  EXPECT_EQ(loop->numFitPoints(), 3);
+  EXPECT_EQ(loop->fitPointAt(2), ZcGePoint3d(0, 0, 0));  // point 5 of the buffer: its zero fill
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // routing of the stroke types and the failure codes.
 #include <numerics/KxMtSlope.h>
 
+#include "ArgsAt.h"
+#include "BoundedMemory.h"
+
 #include <native/NativeSlope.h>
 #include <native/NativeTable.h>
 
@@ -326,6 +329,135 @@ TEST(KxMtSlope, FuzzedPolylines) {
     clearOutlines(o.outlines);  // the call empties the list without freeing what it holds
     EXPECT_GE(KxMtSlope::buildRegions(c.get(), t.get(), flags, m, o.outlines), 0);
   }
+}
+
+// What a division fake leaves: outline list F, region table G and points B
+// (x, y, 0 per point), with the counts the routine reports.
+struct Division {
+  int cap = 0, calls = 0, pointCount = 3, outlineCount = 4;
+  std::vector<int> F{1, 2, 3, 0};
+  std::vector<double> B{0, 0, 0, 10, 0, 0, 10, 5, 0};
+};
+Division& division() {
+  static Division d;
+  return d;
+}
+int fakeDivide(double*, int*, double*, int*, int*, int*, double* points, int* pointCount, int* capacity, int*, int*,
+               int*, double*, int*, int*, int*, double*, int* outline, int* outlineCount, int*, int* regions,
+               int* regionCount, int*, double*, int*, int*, unsigned char*, int*, int* jointCount, int*) {
+  Division& d = division();
+  ++d.calls;
+  d.cap = *capacity;
+  for (size_t i = 0; i < d.B.size() && static_cast<int>(i) < 3 * *capacity; ++i) points[i] = d.B[i];
+  for (size_t i = 0; i < d.F.size() && static_cast<int>(i) < *capacity; ++i) outline[i] = d.F[i];
+  *pointCount = d.pointCount;
+  *outlineCount = d.outlineCount;
+  regions[0] = 1, regions[1] = static_cast<int>(d.F.size());
+  *regionCount = 1;
+  *jointCount = 0;
+  return 0;
+}
+int noStrokes(double*, int*, int*, int*, int*, int*, double*, int*, double*, int*, double*, int*, int*, double*, int*,
+              int*, int*, double*, int*, int*, int*, int*, int*, int*, int*, int*, double*, double*, int*, int*,
+              double*, int*, int*) {
+  return 0;
+}
+
+// The outline walk reads places a to b of F and points of B from their whole
+// buffers, whatever counts the routine reported for them.
+TEST(KxMtSlope, OutlinesReadPlacesAndPointsFromTheWholeBuffers) {
+  KxNativeTableScope scope;
+  kxNative().KX_JS_F05W = &fakeDivide;
+  struct Case {
+    int outlineCount, pointCount;
+  } cases[] = {{4, 3}, {0, 3}, {4, 2}, {0, 0}};
+  for (const Case& c : cases) {
+    division() = Division();
+    division().outlineCount = c.outlineCount;
+    division().pointCount = c.pointCount;
+    Straight s;
+    Outputs o;
+    int m = 0;
+    ASSERT_EQ(KxMtSlope::buildRegions(s.crest.get(), s.toe.get(), s.flags, m, o.outlines), 1);
+    ASSERT_EQ(o.outlines.length(), 1) << c.outlineCount << " " << c.pointCount;
+    const auto* pl = static_cast<const ZcDbPolyline*>(o.outlines[0]);
+    ASSERT_EQ(pl->numVerts(), 3u);
+    ZcGePoint2d third;
+    pl->getPointAt(2u, third);
+    EXPECT_EQ(third, ZcGePoint2d(10, 5));  // point 3 of B
+  }
+}
+
+// The capacity N = (crest + toe vertices + trunc(longest edge / step) + 201) x 5
+// reaches the routine as computed, for a negative step too, and however
+// large a small step makes it.
+TEST(KxMtSlope, CapacityFollowsTheStep) {
+  KxNativeTableScope scope;
+  kxNative().KX_JS_F05W = &fakeDivide;
+  kxNative().KX_JS_F9FS = &noStrokes;
+  auto crest = pline({{0, 0}, {100, 0}});
+  auto toe = pline({{0, -5}, {100, -5}});
+  struct Case {
+    double step;
+    int capacity;
+  } cases[] = {{0.0, (4 + 50 + 201) * 5}, {1.0, (4 + 100 + 201) * 5}, {-1.0, (4 - 100 + 201) * 5},
+               {4e-4, (4 + 250000 + 201) * 5}};
+  for (const Case& c : cases) {
+    division() = Division();
+    Outputs o;
+    ZcArray<int> flags;
+    EXPECT_EQ(KxMtSlope::calculate(crest.get(), toe.get(), c.step, o.longs, o.shorts, o.outlines, o.minusOne, flags,
+                                   2, 1, 0, 1, 0, 0, 1.0, 0),
+              0)
+        << c.step;
+    EXPECT_EQ(division().cap, c.capacity) << c.step;
+  }
+}
+
+// A negative step far below the edge length takes N below 0: buffers of that
+// size could not hold the vertices copied in (they would be written past
+// their end), so N keeps room for the longer edge's vertices.
+TEST(KxMtSlope, NegativeStepKeepsRoomForTheVertices) {
+  KxNativeTableScope scope;
+  kxNative().KX_JS_F05W = &fakeDivide;
+  kxNative().KX_JS_F9FS = &noStrokes;
+  std::vector<ZcGePoint2d> top, bottom;
+  for (int i = 0; i <= 400; ++i) top.push_back({i * 0.25, 0.0}), bottom.push_back({i * 0.25, -5.0});
+  auto crest = pline(top);
+  auto toe = pline(bottom);
+  division() = Division();
+  Outputs o;
+  ZcArray<int> flags;
+  EXPECT_EQ(KxMtSlope::calculate(crest.get(), toe.get(), -1e-3, o.longs, o.shorts, o.outlines, o.minusOne, flags, 2,
+                                 1, 0, 1, 0, 0, 1.0, 0),
+            0);
+  EXPECT_EQ(division().cap, 401);  // the formula gives (802 - 100000 + 201) x 5
+}
+
+// A step so small that N passes an int: no capacity the routine can be told,
+// so the call fails with -10 before any routine runs.
+TEST(KxMtSlope, CapacityBeyondAnIntFails) {
+  KxNativeTableScope scope;
+  kxNative().KX_JS_F05W = &fakeDivide;
+  division() = Division();
+  Straight s;
+  Outputs o;
+  EXPECT_EQ(s.run(o, 2, 1e-12), -10);
+  EXPECT_EQ(division().calls, 0);
+}
+
+// Buffers that memory cannot give end the call with -10 instead of ending the
+// host with the allocation's exception (shown in a child with a capped address
+// space: N of 5e8 entries asks for tens of gigabytes).
+TEST(KxMtSlope, BuffersMemoryCannotGiveFailTheCall) {
+  auto crest = pline({{0, 0}, {100, 0}});
+  auto toe = pline({{0, -5}, {100, -5}});
+  EXPECT_WITHIN_MEMORY(1LL << 30, [&] {
+    Outputs o;
+    ZcArray<int> flags;
+    return KxMtSlope::calculate(crest.get(), toe.get(), 1e-6, o.longs, o.shorts, o.outlines, o.minusOne, flags, 2, 1,
+                                0, 1, 0, 0, 1.0, 0) == -10;
+  });
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <numerics/KxMtSurface.h>
 
+#include "ArgsAt.h"
+#include "BoundedMemory.h"
+
+#include <native/NativeTable.h>
+
 #include <cmath>
 #include <random>
 #include <set>
@@ -186,9 +191,9 @@ TEST(KxMtSurface, ContoursFromZeroPointThreeToTwelvePointSeven) {
   EXPECT_EQ(KxMtSurface::buildNoSmoothContours(t.pts, t.v0, t.v1, t.v2, contours, index, 0.0, 0.0), 0);
   EXPECT_EQ(contours.length(), 1);
   contours.setLogicalLength(0);
-  // Triangles that index past the points are refused.
+  // Triangles that index past the point buffer (2n + 2000 points) are refused.
   ZcArray<int> bad = t.v0;
-  bad[3] = 441;
+  bad[3] = 2 * t.pts.length() + 2000;
   EXPECT_EQ(KxMtSurface::buildNoSmoothContours(t.pts, bad, t.v1, t.v2, contours, index, 1.0, 5.0), 0);
 }
 
@@ -286,6 +291,140 @@ TEST(KxMtSurface, FuzzedInputsEndWithAResult) {
               t.pts.length() > 2 ? 1 : 0);
     freeAll(contours);
     freeAll(index);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One triangle (0,0,0), (1,0,0), (0,1,top) and what the fakes saw of it.
+struct ContourSeen {
+  long levels = 0;
+  int capacity = -1, calls = 0, firstVertex = 0;
+};
+ContourSeen& contourSeen() {
+  static ContourSeen s;
+  return s;
+}
+ZcArray<ZcGePoint3d> oneTriangle(double top) {
+  ZcArray<ZcGePoint3d> pts;
+  pts.append(ZcGePoint3d(0, 0, 0)), pts.append(ZcGePoint3d(1, 0, 0)), pts.append(ZcGePoint3d(0, 1, top));
+  return pts;
+}
+ZcArray<int> indexes(int v) {
+  ZcArray<int> a;
+  a.append(v);
+  return a;
+}
+
+// Every level from the first to the last is cut, however many there are: a
+// million levels and more (interval 1e-5 over 10.5) end with 1.
+TEST(KxMtSurface, EveryLevelIsCutHoweverMany) {
+  KxNativeTableScope scope;
+  contourSeen() = ContourSeen();
+  kxNative().KX_J_TS1 = [](auto*...) -> int { return 0; };
+  kxNative().KX_JI_NDX = [](auto*...) -> int { return 0; };
+  kxNative().KX_ISO_2SD = [](auto*...) -> int { return ++contourSeen().levels, 0; };
+  kxNative().KX_ISO_2SU = [](auto*...) -> int { return ++contourSeen().levels, 0; };
+  ZcArray<void*> contours, index;
+  EXPECT_EQ(KxMtSurface::buildNoSmoothContours(oneTriangle(10.5), indexes(0), indexes(1), indexes(2), contours, index, 1e-5, 0.0), 1);
+  EXPECT_EQ(contourSeen().levels, 1050001);
+}
+
+// The triangles go to the routines as 1-based records over a point buffer of
+// 2n + 2000 points: an index past the given points but inside the buffer is
+// handed over (it names the buffer's zero fill); one past the buffer is not.
+TEST(KxMtSurface, TriangleIndexesInsideThePointBufferAreHandedOver) {
+  KxNativeTableScope scope;
+  kxNative().KX_J_TS1 = [](auto*... a) -> int {
+    KX_ARGS;
+    contourSeen().firstVertex = KX_ARG(0)[0];
+    return 0;
+  };
+  kxNative().KX_JI_NDX = [](auto*...) -> int { return 0; };
+  kxNative().KX_ISO_2SD = [](auto*...) -> int { return 0; };
+  kxNative().KX_ISO_2SU = [](auto*...) -> int { return 0; };
+  ZcArray<void*> contours, index;
+  contourSeen() = ContourSeen();
+  EXPECT_EQ(KxMtSurface::buildNoSmoothContours(oneTriangle(3), indexes(3), indexes(1), indexes(2), contours, index, 1.0, 0.0), 1);
+  EXPECT_EQ(contourSeen().firstVertex, 4);
+  contourSeen() = ContourSeen();
+  EXPECT_EQ(KxMtSurface::buildNoSmoothContours(oneTriangle(3), indexes(2 * 3 + 2000), indexes(1), indexes(2), contours, index, 1.0,
+                                               0.0),
+            0);
+  EXPECT_EQ(contourSeen().firstVertex, 0);
+}
+
+int recordPreviewCapacity(double*, double*, double*, double*, double*, double*, double*, double*, double*, double*,
+                   int* count, double*, int* capacity) {
+  ++contourSeen().calls;
+  contourSeen().capacity = *capacity;
+  *count = 0;
+  return 0;
+}
+
+// The preview's capacity per triangle is trunc((zmax - zmin) / interval) + 10
+// segments. Where that is below 0 (a negative interval over a tall triangle)
+// or beyond an int, no buffer has that size (its length would wrap and the
+// allocation end the host): the triangle contributes nothing.
+TEST(KxMtSurface, PreviewCapacityPerTriangle) {
+  KxNativeTableScope scope;
+  kxNative().KX_ISO_TRZ = &recordPreviewCapacity;
+  struct Case {
+    double top, interval;
+    int calls, capacity;
+  } cases[] = {{0, 0.5, 1, 10}, {3, 1, 1, 13}, {3, -1, 1, 7}, {3, -0.1, 0, -1}, {3, 1e-12, 0, -1}};
+  for (const Case& c : cases) {
+    contourSeen() = ContourSeen();
+    ZcArray<ZcGePoint3d> starts, ends;
+    EXPECT_EQ(KxMtSurface::buildContourPreview(oneTriangle(c.top), indexes(0), indexes(1), indexes(2), c.interval, starts, ends), 1);
+    EXPECT_EQ(contourSeen().calls, c.calls) << c.interval;
+    EXPECT_EQ(contourSeen().capacity, c.capacity) << c.interval;
+  }
+}
+
+// A capacity memory cannot give (3e8 segments) skips the triangle rather than
+// end the host with the allocation's exception (a child with a capped address
+// space).
+TEST(KxMtSurface, PreviewRoomMemoryCannotGiveSkipsTheTriangle) {
+  EXPECT_WITHIN_MEMORY(1LL << 30, [] {
+    KxNativeTableScope scope;
+    kxNative().KX_ISO_TRZ = &recordPreviewCapacity;
+    contourSeen() = ContourSeen();
+    ZcArray<ZcGePoint3d> starts, ends;
+    return KxMtSurface::buildContourPreview(oneTriangle(3), indexes(0), indexes(1), indexes(2), 1e-8, starts, ends) == 1 &&
+           contourSeen().calls == 0;
+  });
+}
+
+// Counts the triangulation reports beyond the buffers it was given: the
+// rebuild fails (0) with the outputs untouched instead of reading past the
+// buffers and reporting a surface.
+TEST(KxMtSurface, RebuildFailsOnCountsBeyondTheBuffers) {
+  KxNativeTableScope scope;
+  struct Case {
+    int points, triangles;
+  } cases[] = {{3, 1}, {3, (3 * 10 + 2000) * 10 + 1}, {3 * 10 + 2001, 1}, {-1, 1}};
+  static Case current;
+  kxNative().KX_JZ_TRI = [](auto*... a) -> int {
+    KX_ARGS;
+    *KX_ARG(5) = current.points;
+    *KX_ARG(21) = current.triangles;
+    int* t = KX_ARG(19);
+    t[0] = 1, t[1] = 2, t[2] = 3;
+    return 0;
+  };
+  for (const Case& c : cases) {
+    current = c;
+    Tin t;
+    t.pts.append(ZcGePoint3d(7, 7, 7));
+    const int r = KxMtSurface::rebuildSurfase(oneTriangle(1), ZcArray<ZcGePolyline3d*>(), ZcArray<ZcGePolyline3d*>(),
+                                              t.pts, t.v0, t.v1, t.v2, t.l0, t.l1, t.l2);
+    const bool fits = c.points >= 0 && c.points <= 3 * 10 + 2000 && c.triangles <= (3 * 10 + 2000) * 10;
+    EXPECT_EQ(r, fits ? 1 : 0) << c.points << " " << c.triangles;
+    EXPECT_EQ(t.pts.length(), fits ? c.points : 1);
+    EXPECT_EQ(t.v0.length(), fits ? c.triangles : 0);
   }
 }
 

@@ -142,7 +142,7 @@ int kxutRemoveDuplicatesPoints3D(ZcArray<ZcGePoint3d>& points) {
     buffer[3 * i + 1] = points[i].y;
     buffer[3 * i + 2] = points[i].z;
   }
-  std::vector<signed char> marks(static_cast<std::size_t>(n + 2000), 0);
+  std::vector<char> marks(static_cast<std::size_t>(n + 2000), 0);
   const double tol = 1e-19;
   for (int i = 0; i < n; ++i) {
     if (marks[i] != 0) continue;
@@ -168,7 +168,7 @@ int kxutRemoveDuplicatesPoints2D(ZcArray<ZcGePoint2d>& points) {
     buffer[2 * i] = points[i].x;
     buffer[2 * i + 1] = points[i].y;
   }
-  std::vector<signed char> marks(static_cast<std::size_t>(n + 2000), 0);
+  std::vector<char> marks(static_cast<std::size_t>(n + 2000), 0);
   std::vector<int> work(static_cast<std::size_t>(n + 2000), 0);
   int vpp = 2, ix = 1, iy = 2, count = n, marker = -9;
   double tol = 1e-19;
@@ -311,7 +311,7 @@ int kxutTriangByPolyline(ZcDbPolyline* boundary, ZcArray<ZcDbFace*>& faces, int 
 
   int vpp = 3, ix = 1, iy = 2, iz = 3, pointCount = n, pointCap = cap, chainCount = 0, chainCap = cap,
       triangleCount = 0, triangleCap = 2 * cap;
-  std::vector<signed char> flags(static_cast<std::size_t>(cap), 0);
+  std::vector<char> flags(static_cast<std::size_t>(cap), 0);
   std::vector<int> chain(static_cast<std::size_t>(cap), 0), work2(static_cast<std::size_t>(cap), 0),
       work3(static_cast<std::size_t>(cap), 0), work4(2 * static_cast<std::size_t>(cap), 0);
   std::vector<int> triangles(3 * static_cast<std::size_t>(triangleCap), 0),

@@ -18,7 +18,7 @@ public:
   static int JJ_CRI(double* coords, int* vpp, int* ix, int* iy, int* list, int* count);
   // Clips the chains of an object list by the region of a contour list.
   static int J_STRL(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
-                    signed char* flags, double* tol, int* contourList, int* contourCount, int* contourCap,
+                    char* flags, double* tol, int* contourList, int* contourCount, int* contourCap,
                     int* objectList, int* objectCount, int* objectCap);
   // Intersection of the regions of two contour lists.
   static int JJ_CR1S(double* coords, int* vpp, int* ix, int* iy, int* pointCount, int* capacity, int* firstList,
@@ -31,9 +31,9 @@ public:
   static int MM_KKKA(int* list, int* count, double* coords, int* vpp, int* ix, int* iy, double* px, double* py,
                      double* tol);
   // Marks -9 the points that coincide in plan with an earlier one kept.
-  static int II_DENT(double* coords, int* vpp, int* ix, int* iy, int* n, double* tol, signed char* marks, int* work);
+  static int II_DENT(double* coords, int* vpp, int* ix, int* iy, int* n, double* tol, char* marks, int* work);
   // Removes the points whose mark is *value; *n becomes the count left.
-  static int J_CLNT(double* coords, int* vpp, int* n, int* value, signed char* marks);
+  static int J_CLNT(double* coords, int* vpp, int* n, int* value, char* marks);
   // Degrees, minutes and seconds to decimal degrees.
   static double FM_GRD(int* degrees, int* minutes, double* seconds);
   // Decimal degrees to whole degrees, whole minutes and seconds; 0 done.
@@ -50,19 +50,19 @@ public:
                      double* ox, double* oy);
   // Constrained Delaunay triangulation with structure lines; 0 done.
   static int JZ_TRI(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                    signed char* flags, double* structure, int* structureCount, int* chain, int* chainCount,
+                    char* flags, double* structure, int* structureCount, int* chain, int* chainCount,
                     int* chainCap, int* work2, int* work2Cap, int* work3, double* info, double* tol, double* maxEdge,
                     int* triangles, int* links, int* triangleCount, int* triangleCap, int* work4);
   // Clips a triangulation to the region of its closed boundaries; 0 done.
   static int IV_STR(int* triangles, int* links, int* triangleCount, int* triangleCap, double* points, int* vpp, int* ix,
                     int* iy, int* iz, int* pointCount, int* pointCap, int* chain, int* chainCount, int* chainCap,
-                    double* tol, signed char* flags, double* boundary, int* boundaryCount, int* boundaryList,
+                    double* tol, char* flags, double* boundary, int* boundaryCount, int* boundaryList,
                     int* boundaryListCount, int* boundaryCap, int* work);
   // Cuts one triangle at every multiple of the interval into segment records; 0 done.
   static int ISO_TRZ(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2, double* x3, double* y3,
                      double* z3, double* interval, int* segmentCount, double* segments, int* capacity);
   // Prepares contouring: points ordered by z, ranges and the level tolerance (info[9]); 0 done.
-  static int JI_NDX(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, signed char* flags,
+  static int JI_NDX(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, char* flags,
                     int* index1, int* capacity, int* index2, double* info);
   // Contours at one level, first call of a series (checks the links); the number of record pairs.
   static int ISO_2SD(double* points, int* vpp, int* ix, int* iy, int* iz, double* level, double* tol, int* triangles,
@@ -153,11 +153,11 @@ public:
                      double* ty, double* xm, double* ym, double* shift, double* longTangent, double* shortTangent,
                      double* chord, double* chordAngle);
   // Delaunay triangulation of points with links and border ring; 0 done.
-  static int J_TRP(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, signed char* flags, int* triangles,
+  static int J_TRP(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, char* flags, int* triangles,
                    int* links, int* triangleCount, int* triangleCap, int* border, int* borderCount, int* borderCap,
                    int* work, double* tol);
   // The same in plan only; 0 done.
-  static int J_TRP2(double* points, int* vpp, int* ix, int* iy, int* count, signed char* flags, int* triangles,
+  static int J_TRP2(double* points, int* vpp, int* ix, int* iy, int* count, char* flags, int* triangles,
                     int* links, int* triangleCount, int* triangleCap, int* border, int* borderCount, int* borderCap,
                     int* work, double* tol);
   // Delaunay triangulation keeping triangles with no edge above a length; 0 done.
@@ -210,7 +210,7 @@ public:
                      int* pointCount, int* triangle, int* edge, int* force, int* flipped, int* other);
   // Adds the buffer's last point to a Delaunay triangulation; 0 done.
   static int J_ADDTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                     int* triangles, int* links, int* triangleCount, int* triangleCap, signed char* flags);
+                     int* triangles, int* links, int* triangleCount, int* triangleCap, char* flags);
   // Triangulation from three groups of polylines, the third group as break lines or loose points; 0 done.
   static int J_TRS4S(double* outline, int* outlineCount, double* second, int* secondCount, double* third,
                      int* thirdCount, double* tol, double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount,
@@ -231,14 +231,14 @@ public:
   // Profile records (station, x, y, z) of a polyline over a surface; 0 done.
   static int JV_PRFM(int* triangles, int* links, int* triangleCount, double* points, int* vpp, int* ix, int* iy,
                      int* iz, int* pointCount, int* pointCap, int* boundary, int* boundaryCount, int* list1, int* list2,
-                     double* polyline, int* polylineCount, int* closed, signed char* flags, int* recordCount,
+                     double* polyline, int* polylineCount, int* closed, char* flags, int* recordCount,
                      int* recordCap, double* records);
   // Contours of one triangle at every multiple of an interval, index levels marked; 0 done.
   static int ISO_TR2(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2, double* x3, double* y3,
                      double* z3, double* interval, int* capacity, double* segments, int* count, int* levels,
                      int* indexEvery, int* indexFlags, int* lowest, int* highest, int* direction, int* touched);
   // Sorts points by the region of a contour list; 0 done.
-  static int J_STRP(double* coords, int* vpp, int* ix, int* iy, int* pointCount, signed char* flags, int* contourList,
+  static int J_STRP(double* coords, int* vpp, int* ix, int* iy, int* pointCount, char* flags, int* contourList,
                     int* contourCount, int* pointList, int* pointListCount, int* inside, int* insideCount,
                     int* insideCap, int* outside, int* outsideCount, int* outsideCap, int* on, int* rings, double* tol);
   // Nesting depth and parent of each ring of a contour list, optionally oriented; 0 done.
@@ -257,13 +257,13 @@ public:
                      int* pairCapacity, int* mode, int* ringCount, int* holeCount);
   // Cut and fill volumes of a surface against a level and the plan area measured; 0 done.
   static int J_ADTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
-                    signed char* marks, double* level, int* triangleCount, int* skipMark, int* counted,
+                    char* marks, double* level, int* triangleCount, int* skipMark, int* counted,
                     int* crossing, double* cut, double* fill, double* planArea);
   // Profile over a surface with a start station, its runs and height range; 0 done. Not guarded.
   static int JV_PRFC(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
                      int* triangles, int* links, int* triangleCount, int* boundary, int* boundaryCount,
                      double* polyline, int* polylineCount, int* closed, double* records, int* recordCap,
-                     double* startStation, signed char* flags, int* recordCount, int* runCount, double* minZ,
+                     double* startStation, char* flags, int* recordCount, int* runCount, double* minZ,
                      double* maxZ);
   // Cut and fill volumes of a range of triangles against a sloping plane, plan and surface areas; 0 done.
   static int J_ADTR2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
@@ -272,7 +272,7 @@ public:
   // A plan polyline sampled at a regular interval over a surface (station, x, y, z records); 0 done.
   static int NJ_PRF2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
                      int* triangleCount, double* xy, int* xyCount, double* interval, int* closed, int* recordCap,
-                     double* records, double* startStation, signed char* flags, int* recordCount, int* onCount,
+                     double* records, double* startStation, char* flags, int* recordCount, int* onCount,
                      double* length);
   // Sections along a plan polyline, volumes between surfaces, height matrices, edge flips,
   // break lines and boundaries in an existing triangulation (see the native library's
@@ -348,12 +348,12 @@ public:
   static int JJ_BR10(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
                      int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
                      int* edgeCap, double* lines, int* lvpp, int* lix, int* liy, int* liz, int* lineCount,
-                     int* zMode, signed char* lineFlags, int* added, int* crossings, int* outside, int* flipped,
+                     int* zMode, char* lineFlags, int* added, int* crossings, int* outside, int* flipped,
                      int* lineNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
                      int* steps, int* work, int* workCap);
   // Break lines then boundaries clipping the triangulation; 0 done.
   static int JJ_BR30(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                     signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                     char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
                      int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
                      int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
                      int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
@@ -366,12 +366,12 @@ public:
   static int JJ_BR01(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
                      int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
                      int* edgeCap, double* boundaries, int* bvpp, int* bix, int* biy, int* biz, int* boundaryCount,
-                     int* mode, signed char* pointFlags, int* added, int* crossings, int* removed,
+                     int* mode, char* pointFlags, int* added, int* crossings, int* removed,
                      int* boundaryNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
                      int* steps, int* work, int* workCap);
   // Boundaries then break lines into what is left; 0 done.
   static int JJ_BR03(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
-                     signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                     char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
                      int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
                      int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
                      int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
