@@ -16,10 +16,9 @@
 // (KxFoundationEntry.cpp), so they exist before the base module's application
 // object enters its modules.
 
-// The application id and the instance handle start null rather than
-// indeterminate: GetAppID or GetPathFolder called before kInitAppMsg or before
-// the library entry sets the handle would otherwise read garbage.
-KxBsApp::KxBsApp() : m_bOperationRunning(0), m_pAppId(nullptr), m_hInstance(nullptr) {}
+// The application id is set at kInitAppMsg and the instance handle by the
+// library entry right after the object is created; the constructor leaves both.
+KxBsApp::KxBsApp() : m_bOperationRunning(0) {}
 
 KxBsApp::~KxBsApp() {
   m_bOperationRunning = 0;

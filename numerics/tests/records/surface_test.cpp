@@ -128,8 +128,43 @@ TEST_F(SurfaceFiles, NamesMayNotLeaveTheFolder) {
   EXPECT_FALSE(fs::exists(mRoot.parent_path() / "up"));
   KxGeSurface ok(L"Плато");
   EXPECT_EQ(ok.Init(folder()), 1);
-  EXPECT_EQ(ok.GetSurfacePoints().GetPath(), folder() + L"/Плато/Плато.pnt");
-  EXPECT_EQ(ok.GetSurfaceFaces().GetPath(), folder() + L"/Плато/Плато.tin");
+  EXPECT_EQ(ok.GetSurfacePoints().GetPath(), folder() + L"\\Плато\\Плато.pnt");
+  EXPECT_EQ(ok.GetSurfaceFaces().GetPath(), folder() + L"\\Плато\\Плато.tin");
+}
+
+// The paths join with "\", and the files land inside the surface's own
+// directory of the folder, where the next surface object finds them.
+TEST_F(SurfaceFiles, FilesLandInTheSurfaceDirectory) {
+  makeSurface("Terrain");
+  EXPECT_TRUE(fs::is_directory(mRoot / "Terrain"));
+  EXPECT_TRUE(fs::is_regular_file(pnt("Terrain")));
+  EXPECT_TRUE(fs::is_regular_file(tin("Terrain")));
+  std::size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(mRoot)) entries += e.path().filename() == "Terrain" ? 0 : 1;
+  EXPECT_EQ(entries, 0u) << "nothing beside the surface's directory";
+  KxGeSurface again(L"Terrain");
+  ASSERT_EQ(again.Init(folder()), 1);
+  ASSERT_EQ(again.Open(), 1);
+  EXPECT_EQ(again.GetSurfacePoints().GetCount(), 5);
+  EXPECT_EQ(again.GetSurfaceFaces().GetCount(), 2);
+}
+
+// A directory that cannot be made is a failure, not a success: the surface's
+// files could not be written into it.
+TEST_F(SurfaceFiles, SaveAndLoadReportADirectoryTheyCannotMake) {
+  write(mRoot / "plain", {1, 2, 3});  // a file where the folder should be
+  for (const CString& where : {folder() + L"\\missing\\deeper", folder() + L"\\plain"}) {
+    KxGeSurface s(L"Lost");
+    ASSERT_EQ(s.Init(where), 1);
+    EXPECT_EQ(s.Save(), 0) << kxp::WideToUtf8(where.GetString());
+    EXPECT_EQ(s.Load(), 0);
+  }
+  EXPECT_FALSE(fs::exists(mRoot / "missing"));
+  KxGeSurface made(L"Made");
+  ASSERT_EQ(made.Init(folder()), 1);
+  EXPECT_EQ(made.Save(), 1);
+  EXPECT_EQ(made.Load(), 1) << "an existing directory is no error";
+  EXPECT_TRUE(fs::is_directory(mRoot / "Made"));
 }
 
 TEST_F(SurfaceFiles, HeaderCaseDoesNotMatter) {
@@ -213,19 +248,26 @@ TEST_F(SurfaceFiles, TruncatedFileFailsWithoutTouchingTheFiles) {
   EXPECT_TRUE(mBoxes.empty());
 }
 
-TEST_F(SurfaceFiles, FacesNamingMissingPointsFailTheOpen) {
+// Faces are kept as stored, even one that names a point the list does not
+// have; the cache carries its number plus 1, and the face's point there
+// reads as the origin.
+TEST_F(SurfaceFiles, FacesNamingMissingPointsAreKept) {
   makeSurface("Topo");
   auto t = bytes(tin("Topo"));
   const int far = 77;  // the first face's first vertex: there are 5 points
   std::memcpy(&t[62], &far, 4);
   write(tin("Topo"), t);
-  const auto p = bytes(pnt("Topo"));
   KxGeSurface s(L"Topo");
   ASSERT_EQ(s.Init(folder()), 1);
-  EXPECT_EQ(s.Open(), 0);
+  ASSERT_EQ(s.Open(), 1);
+  EXPECT_EQ(s.GetSurfacePoints().GetCount(), 5);
+  ASSERT_EQ(s.GetSurfaceFaces().GetCount(), 2);
+  EXPECT_EQ(s.GetSurfaceFaces()[0].GetIndex(0), far);
+  ASSERT_NE(s.GetCacheIndexes(), nullptr);
+  EXPECT_EQ(s.GetCacheIndexes()[0][0], far + 1);
+  EXPECT_EQ(s.GetSurfaceFaces()[0].GetPoint3dAt(0), KxGePoint3d(0, 0, 0));
   EXPECT_EQ(s.Close(), 1);
   EXPECT_EQ(bytes(tin("Topo")), t);
-  EXPECT_EQ(bytes(pnt("Topo")), p);
 }
 
 TEST_F(SurfaceFiles, FewPointsEmptyBothFiles) {
