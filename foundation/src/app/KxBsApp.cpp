@@ -79,6 +79,9 @@ AppRetCode KxBsApp::zcrxEntryPoint(AppMsgCode msg, void* pkt) {
     case kLoadDwgMsg: {
       // The handler runs with undo recording off, so what it adds to the
       // drawing leaves nothing to undo; the state is restored afterwards.
+      // Without a current document (a module loaded before any drawing is
+      // open) there is no undo state to switch: reading the database of a
+      // null document would crash the host.
       ZcApDocument* doc = zcDocManager->curDocument();
       ZcDbDatabase* db = doc != nullptr ? doc->database() : nullptr;
       const bool recording = db != nullptr && db->undoRecording();
