@@ -320,7 +320,7 @@ int KxGeSurfaceFaces::GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n) 
 // ---- surface ----
 
 KxGeSurface::KxGeSurface() {
-  mPoints.SetOwner(this);
+  mPoints.mOwner = this;
   mFaces.SetOwner(this);
 }
 
@@ -337,8 +337,8 @@ int KxGeSurface::Init(const CString& folder) {
   if (!staysInFolder(mName)) return 0;
   mFolder = folder;
   const CString base = surfaceDirectory() + L"\\" + mName;
-  mPoints.SetPath(base + L".pnt");
-  mFaces.SetPath(base + L".tin");
+  mPoints.mPath = base + L".pnt";
+  mFaces.mPath = base + L".tin";
   mInitialised = 1;
   return 1;
 }
