@@ -109,7 +109,7 @@ TEST_F(SurfaceFiles, RoundTripAndLayout) {
   ASSERT_EQ(s.GetSurfacePoints().GetCount(), 5);
   EXPECT_EQ(s.GetSurfacePoints()[4], KxGePoint3d(4, 16, 104));
   ASSERT_EQ(s.GetSurfaceFaces().GetCount(), 2);
-  EXPECT_EQ(s.GetSurfaceFaces()[1].GetOwnerSurface(), &s);
+  EXPECT_EQ(s.GetSurfaceFaces()[1].GetPoint3dAt(1), KxGePoint3d(3, 9, 103));  // through its owner
   EXPECT_EQ(s.GetSurfaceFaces()[0].GetPoint3dAt(2), KxGePoint3d(2, 4, 102));
   // The cache numbers vertices and neighbours from 1.
   ASSERT_NE(s.mCacheIndexes, nullptr);
