@@ -16,10 +16,9 @@
 // (KxFoundationEntry.cpp), so they exist before the base module's application
 // object enters its modules.
 
-// The application id and the instance handle start null rather than
-// indeterminate: GetAppID or GetPathFolder called before kInitAppMsg or before
-// the library entry sets the handle would otherwise read garbage.
-KxBsApp::KxBsApp() : m_bOperationRunning(0), m_pAppId(nullptr), m_hInstance(nullptr) {}
+// The application id is set at kInitAppMsg and the instance handle by the
+// library entry right after the object is created; the constructor leaves both.
+KxBsApp::KxBsApp() : m_bOperationRunning(0) {}
 
 KxBsApp::~KxBsApp() {
   m_bOperationRunning = 0;
@@ -80,6 +79,9 @@ AppRetCode KxBsApp::zcrxEntryPoint(AppMsgCode msg, void* pkt) {
     case kLoadDwgMsg: {
       // The handler runs with undo recording off, so what it adds to the
       // drawing leaves nothing to undo; the state is restored afterwards.
+      // Without a current document (a module loaded before any drawing is
+      // open) there is no undo state to switch: reading the database of a
+      // null document would crash the host.
       ZcApDocument* doc = zcDocManager->curDocument();
       ZcDbDatabase* db = doc != nullptr ? doc->database() : nullptr;
       const bool recording = db != nullptr && db->undoRecording();

@@ -26,8 +26,7 @@ constexpr const wchar_t* kCloseProjectCommand = L"KPCLOSE";
 constexpr const wchar_t* kCloseProjectUndoSequence = L"_UNDO _C _N _UNDO _A ";
 
 bool IsIgnored(const wchar_t* name) {
-  if (name == nullptr) return true;
-  const CString text(name);
+  const CString text(name);  // a null name reads as empty, which is not ignored
   for (const wchar_t* ignored : kIgnoredCommands) {
     if (text.CompareNoCase(ignored) == 0) return true;
   }

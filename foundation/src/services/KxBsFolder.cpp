@@ -52,6 +52,7 @@ void KxBsFolder::setFolder(int index, KxBsFolder* folder) {
 KxBsFolder* KxBsFolder::folder(const CString& name) const {
   for (INT_PTR i = 0; i < m_arrFolders.GetSize(); ++i) {
     KxBsFolder* sub = m_arrFolders.GetAt(i);
+    // A slot emptied with setFolder holds null: reading its name would crash.
     if (sub != nullptr && sub->m_strName.CompareNoCase(name) == 0) return sub;
   }
   return nullptr;
@@ -81,6 +82,7 @@ void KxBsFolder::folderRemoveAt(int index, int bDelete) {
 int KxBsFolder::folderRemoveByName(const CString& name, int bDelete) {
   for (INT_PTR i = 0; i < m_arrFolders.GetSize(); ++i) {
     KxBsFolder* sub = m_arrFolders.GetAt(i);
+    // A slot emptied with setFolder holds null: reading its name would crash.
     if (sub != nullptr && sub->m_strName.CompareNoCase(name) == 0) {
       folderRemoveAt(static_cast<int>(i), bDelete);
       return 1;

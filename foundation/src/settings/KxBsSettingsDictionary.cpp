@@ -24,9 +24,10 @@ constexpr short kHardPointerCode = 340;
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// The entry `name` of an open dictionary; an erased entry counts as missing.
+// The entry `name` of an open dictionary, by the dictionary's own lookup: an
+// erased entry that is still listed is found (and then cannot be opened).
 bool FindEntry(const ZcDbDictionary* dict, const CString& name, ZcDbObjectId& id) {
-  return dict->getAt(name.GetString(), id) == Zcad::eOk && !id.isNull() && !id.isErased();
+  return dict->getAt(name.GetString(), id) == Zcad::eOk && !id.isNull();
 }
 
 // Whether the name element of a pair matches; setting names ignore letter case.

@@ -7,7 +7,6 @@
 #include <win/Registry.h>
 
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -83,38 +82,26 @@ void KxBsSettingsFile::ReadSettings() {
 
 bool KxBsSettingsFile::WriteSettings() {
   if (m_strFile.IsEmpty()) return false;
-  // Written next to the file and renamed into place: a write that fails
-  // halfway would otherwise leave the settings file truncated, its settings lost.
-  const fs::path target(std::wstring(m_strFile.View()));
-  fs::path temp = target;
-  temp += L".tmp" + std::to_wstring(::getpid());
-  const CString tempName(temp.wstring());
-  bool ok = false;
-  if (m_file.Open(tempName, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
-    try {
-      bool first = true;
-      for (const auto& [name, pairs] : m_mapSections) {
-        CString text;
-        if (!first) text += L"\n";
-        first = false;
-        text += L"[" + name + L"]\n";
-        for (const auto& [key, value] : *pairs) text += key + L"=" + value + L"\n";
-        m_file.WriteString(text);
-      }
-      m_file.Close();
-      ok = true;
-    } catch (CException* e) {
-      e->Delete();
-      m_file.Abort();
+  // The file itself is created or emptied and written (through a symbolic
+  // link, the linked file is written).
+  if (!m_file.Open(m_strFile, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return false;
+  try {
+    bool first = true;
+    for (const auto& [name, pairs] : m_mapSections) {
+      CString text;
+      if (!first) text += L"\n";
+      first = false;
+      text += L"[" + name + L"]\n";
+      for (const auto& [key, value] : *pairs) text += key + L"=" + value + L"\n";
+      m_file.WriteString(text);
     }
+    m_file.Close();
+    return true;
+  } catch (CException* e) {
+    e->Delete();
+    m_file.Abort();
+    return false;
   }
-  std::error_code ec;
-  if (ok) {
-    fs::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
 }
 
 void KxBsSettingsFile::ClearSettings() { m_mapSections.clear(); }

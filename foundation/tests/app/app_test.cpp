@@ -163,6 +163,18 @@ TEST(KxBsAppDispatch, LoadDwgRunsWithUndoOffAndRestoresIt) {
     }
   }
   CloseDrawings();
+
+  // Without a current document the handler still runs and answers; there is
+  // no undo state to switch (a child process, which must end normally).
+  ASSERT_EQ(zcDocManager->curDocument(), nullptr);
+  EXPECT_EXIT(
+      {
+        RecordingApp app;
+        app.answers["LoadDwg"] = kRetError;
+        const bool answered = app.zcrxEntryPoint(kLoadDwgMsg, nullptr) == kRetError;
+        std::exit(answered && app.calls == std::vector<std::string>{"LoadDwg"} ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // --- module map and application list ---

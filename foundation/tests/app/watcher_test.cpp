@@ -15,6 +15,7 @@
 #include <rx/CommandStack.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 using namespace fndtest;
@@ -364,25 +365,62 @@ TEST_F(WatcherTest, CloseProjectSendsTheUndoSequenceOnlyAsTheOutermostCommand) {
 
 // --- documents ---
 
-TEST_F(WatcherTest, ADestroyedDocumentLeavesNoEntryBehind) {
-  ZcApDocument* second = OpenDrawing();
-  Watcher::beginLockDocument(L"Stale", second);
-  Watcher::beginLockDocument(nullptr, second);
-  ASSERT_EQ(mWatcher->getDocumentLockNum(second), 2);
-  ASSERT_EQ(zcDocManager->closeDocument(second), Zcad::eOk);
-  EXPECT_EQ(Watcher::m_mapLockedDocuments.GetCount(), 0);
-  EXPECT_EQ(Watcher::m_mapDocumentCommand.GetCount(), 0);
-
-  // New documents start idle, wherever they are allocated.
-  for (int i = 0; i < 4; ++i) {
-    ZcApDocument* fresh = OpenDrawing();
-    EXPECT_EQ(mWatcher->getDocumentLockNum(fresh), 0);
-    CString name;
-    EXPECT_FALSE(Watcher::m_mapDocumentCommand.Lookup(fresh, name));
-    ASSERT_EQ(zcDocManager->closeDocument(fresh), Zcad::eOk);
+// Modeless dialogs lock drawings under their own names and the drawings are
+// closed before the locks end. New documents are then allocated where the
+// closed ones were; such a document must start idle, so that its own first
+// lock names its changes.
+TEST_F(WatcherTest, ADocumentAtAClosedDocumentsAddressStartsIdle) {
+  std::set<ZcApDocument*> closedAt;
+  std::vector<ZcApDocument*> opened;
+  struct Restore {
+    ZcApDocument* home;
+    std::vector<ZcApDocument*>& docs;
+    ~Restore() {
+      for (ZcApDocument* d : docs) zcDocManager->closeDocument(d);
+      zcDocManager->setCurDocument(home, ZcAp::kNone, true);
+      zcdbHostApplicationServices()->setWorkingDatabase(home->database());
+    }
+  } restore{mDoc, opened};
+  // Each drawing is locked and closed in turn until a new one is allocated
+  // where a closed one was.
+  ZcApDocument* fresh = nullptr;
+  for (int i = 0; i < 256 && fresh == nullptr; ++i) {
+    ZcApDocument* doc = OpenDrawing();
+    if (closedAt.count(doc) != 0) {
+      opened.push_back(doc);
+      fresh = doc;
+      break;
+    }
+    Watcher::beginLockDocument(L"Stale", doc);
+    Watcher::beginLockDocument(nullptr, doc);
+    ASSERT_EQ(mWatcher->getDocumentLockNum(doc), 2);
+    closedAt.insert(doc);
+    ASSERT_EQ(zcDocManager->closeDocument(doc), Zcad::eOk);
   }
-  zcDocManager->setCurDocument(mDoc, ZcAp::kNone, true);
-  zcdbHostApplicationServices()->setWorkingDatabase(mDoc->database());
+  ASSERT_NE(fresh, nullptr) << "no new document was allocated at a closed document's address";
+  ASSERT_EQ(zcDocManager->curDocument(), fresh);
+  KxBsBaseApp preparer;
+  preparer.zcrxEntryPoint(kLoadDwgMsg, nullptr);
+  mWatcher->attachToDatabase();
+
+  EXPECT_EQ(mWatcher->getDocumentLockNum(fresh), 0);
+  Watcher::beginLockDocument(L"Fresh", fresh);
+  EXPECT_EQ(mWatcher->getDocumentLockNum(fresh), 1);
+  {
+    ZcDbDictionary* root = nullptr;
+    ASSERT_EQ(fresh->database()->getNamedObjectsDictionary(root, ZcDb::kForWrite), Zcad::eOk);
+    auto* x = new ZcDbXrecord();
+    ZcDbObjectId id;
+    root->setAt(L"FNDFRESH", x, id);
+    x->close();
+    root->close();
+  }
+  CString name;
+  kxbsGetCurrentCommand(name);
+  EXPECT_EQ(name, L"Fresh");
+  Watcher::endLockDocument(fresh);
+  EXPECT_EQ(mWatcher->getDocumentLockNum(fresh), 0);
+  mWatcher->detachFromDatabase();
 }
 
 // --- the base module's watcher, end to end ---

@@ -71,7 +71,7 @@ protected:
     mPath = mDir.wide("a;b=c 'q' \"d\";Data Source=x.db");
     std::wstring error;
     ASSERT_TRUE(kxp::CreateDatabaseFile(mPath, error)) << kxp::WideToUtf8(error);
-    ASSERT_EQ(mConnection.open(mPath.c_str()), 1);
+    ASSERT_EQ(mConnection.open(mPath.c_str(), adUseServer, adModeUnknown), 1);
     mConnection.connection()->Execute(
         L"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, size DOUBLE, photo BLOB)");
     mConnection.connection()->Execute(L"CREATE INDEX bySize ON items(size)");
@@ -117,7 +117,6 @@ protected:
 
 TEST_F(DatabaseAccessTest, TheConnectionOpensExactlyTheGivenFile) {
   EXPECT_EQ(mConnection.isOpen(), 1);
-  EXPECT_EQ(mConnection.dataSource(), mPath.c_str());
   const _bstr_t opened = mConnection.connection()->GetDataSource();
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(opened)), mPath);
   // No file was made from fragments of the path.
@@ -198,9 +197,9 @@ TEST(DatabaseAccess, ConnectionStringsNameExactlyTheFile) {
   // The decoys were never opened.
   for (const char* decoy : {"a", "b.db", "trail.db"}) {
     KxBsADOConnection connection;
-    ASSERT_EQ(connection.open(dir.wide(decoy).c_str()), 1);
+    ASSERT_EQ(connection.open(dir.wide(decoy).c_str(), adUseServer, adModeUnknown), 1);
     KxBsADORecordset rs;
-    EXPECT_EQ(rs.open(CString(L"mine"), &connection), 0) << decoy;
+    EXPECT_EQ(rs.open(CString(L"mine"), &connection, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 0) << decoy;
   }
 }
 
@@ -210,21 +209,21 @@ TEST(DatabaseAccess, ConnectionStringsNameExactlyTheFile) {
 TEST_F(DatabaseAccessTest, OpeningAgainLeavesEarlierRecordsetsWorking) {
   AddRows();
   KxBsADORecordset rs;
-  ASSERT_EQ(rs.open(CString(L"items"), &mConnection), 1);
+  ASSERT_EQ(rs.open(CString(L"items"), &mConnection, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
   const std::wstring other = mDir.wide("other.db");
   std::wstring error;
   ASSERT_TRUE(kxp::CreateDatabaseFile(other, error));
-  ASSERT_EQ(mConnection.open(other.c_str()), 1);
+  ASSERT_EQ(mConnection.open(other.c_str(), adUseServer, adModeUnknown), 1);
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(mConnection.connection()->GetDataSource())), other);
   EXPECT_EQ(rs.recordset()->GetActiveConnection()->GetState(), adStateOpen);
   rs.moveLast();
   EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty.back());
 
-  EXPECT_EQ(mConnection.open(mDir.wide("absent.db").c_str()), 0);
+  EXPECT_EQ(mConnection.open(mDir.wide("absent.db").c_str(), adUseServer, adModeUnknown), 0);
   EXPECT_EQ(mConnection.isOpen(), 0);
   EXPECT_EQ(mConnection.connection()->GetState(), adStateClosed);
-  ASSERT_EQ(rs.open(L"items", mPath.c_str()), 1);
-  EXPECT_EQ(rs.open(L"no_such_table", nullptr), 0);
+  ASSERT_EQ(rs.open(L"items", mPath.c_str(), adUseServer, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
+  EXPECT_EQ(rs.open(L"no_such_table", nullptr, adUseServer, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 0);
   EXPECT_EQ(rs.isOpen(), 0);
   EXPECT_EQ(rs.recordset(), nullptr);
 }
@@ -232,7 +231,7 @@ TEST_F(DatabaseAccessTest, OpeningAgainLeavesEarlierRecordsetsWorking) {
 TEST_F(DatabaseAccessTest, AFailedOpenReportsZeroAndCreatesNothing) {
   KxBsADOConnection missing;
   const std::wstring absent = mDir.wide("absent.db");
-  EXPECT_EQ(missing.open(absent.c_str()), 0);
+  EXPECT_EQ(missing.open(absent.c_str(), adUseServer, adModeUnknown), 0);
   EXPECT_EQ(missing.isOpen(), 0);
   EXPECT_NE(missing.connection(), nullptr);  // created, not open
   EXPECT_EQ(missing.connection()->GetState(), adStateClosed);
@@ -240,10 +239,10 @@ TEST_F(DatabaseAccessTest, AFailedOpenReportsZeroAndCreatesNothing) {
 
   WriteBytes(mDir.path() / "text.db", std::string(200, 'x'));
   KxBsADOConnection text;
-  EXPECT_EQ(text.open(mDir.wide("text.db").c_str()), 0);
+  EXPECT_EQ(text.open(mDir.wide("text.db").c_str(), adUseServer, adModeUnknown), 0);
   KxBsADOConnection empty;
-  EXPECT_EQ(empty.open(nullptr), 0);
-  EXPECT_EQ(empty.open(L""), 0);
+  EXPECT_EQ(empty.open(nullptr, adUseServer, adModeUnknown), 0);
+  EXPECT_EQ(empty.open(L"", adUseServer, adModeUnknown), 0);
 }
 
 // --- rows ---
@@ -256,8 +255,6 @@ TEST_F(DatabaseAccessTest, ValuesWithQuotesAndSemicolonsRoundTripUnharmed) {
   // Read back through a recordset of its own on the file.
   KxBsADORecordset rs;
   ASSERT_EQ(rs.open(L"items", mPath.c_str(), adUseServer, adOpenKeyset, adLockReadOnly, adCmdTable), 1);
-  EXPECT_EQ(rs.source(), L"items");
-  EXPECT_EQ(rs.dataSource(), mPath.c_str());
   ASSERT_EQ(rs.recordCount(), long(kNasty.size()));
   EXPECT_EQ(rs.fieldCount(), 4);
   EXPECT_EQ(rs.fieldName(1), L"name");
@@ -277,14 +274,14 @@ TEST_F(DatabaseAccessTest, ValuesWithQuotesAndSemicolonsRoundTripUnharmed) {
   // Null arguments reuse the source and the file of the last open.
   rs.close();
   EXPECT_EQ(rs.isOpen(), 0);
-  ASSERT_EQ(rs.open(nullptr, nullptr), 1);
+  ASSERT_EQ(rs.open(nullptr, nullptr, adUseServer, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
   EXPECT_EQ(rs.recordCount(), long(kNasty.size()));
 }
 
 TEST_F(DatabaseAccessTest, EditingMovingAndDeleting) {
   AddRows();
   KxBsADORecordset rs;
-  ASSERT_EQ(rs.open(CString(L"items"), &mConnection), 1);
+  ASSERT_EQ(rs.open(CString(L"items"), &mConnection, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
   rs.moveLast();
   EXPECT_EQ(rs.getAbsolutePosition(), long(kNasty.size()));
   rs.movePrevious();
@@ -299,7 +296,7 @@ TEST_F(DatabaseAccessTest, EditingMovingAndDeleting) {
   EXPECT_EQ(RowsNamed(L"renamed; 'x'"), 1);
   EXPECT_EQ(RowsNamed(kNasty[1]), 0);
 
-  EXPECT_EQ(rs.deleteRecord(), 1);
+  EXPECT_EQ(rs.deleteRecord(adAffectCurrent), 1);
   EXPECT_EQ(RowsNamed(L"renamed; 'x'"), 0);
   rs.moveNext();
   EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty[2]);
@@ -309,14 +306,14 @@ TEST_F(DatabaseAccessTest, EditingMovingAndDeleting) {
   // result stay results, the others raise.
   KxBsADORecordset readOnly;
   ASSERT_EQ(readOnly.open(CString(L"items"), &mConnection, adOpenStatic, adLockReadOnly, adCmdTable), 1);
-  EXPECT_EQ(readOnly.deleteRecord(), 0);
+  EXPECT_EQ(readOnly.deleteRecord(adAffectCurrent), 0);
   EXPECT_NE(ErrorOf([&] { readOnly.addNew(); }), S_OK);
   EXPECT_EQ(readOnly.recordCount(), long(kNasty.size()) - 1);
 }
 
 TEST_F(DatabaseAccessTest, BinaryFieldsAndEmptyOnes) {
   KxBsADORecordset rs;
-  ASSERT_EQ(rs.open(CString(L"items"), &mConnection), 1);
+  ASSERT_EQ(rs.open(CString(L"items"), &mConnection, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
   std::string bytes(5000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + 1);
   rs.addNew();
@@ -329,20 +326,20 @@ TEST_F(DatabaseAccessTest, BinaryFieldsAndEmptyOnes) {
   rs.update();
 
   KxBsADORecordset back;
-  ASSERT_EQ(back.open(L"items", mPath.c_str()), 1);
-  ASSERT_EQ(back.find(L"name = 'with photo'"), 1);
+  ASSERT_EQ(back.open(L"items", mPath.c_str(), adUseServer, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
+  ASSERT_EQ(back.find(L"name = 'with photo'", 0, adSearchForward), 1);
   COleVariant got;
   ASSERT_EQ(back.getFieldBLOB(L"photo", got), 1);
   EXPECT_TRUE(FromBytes(got) == bytes) << FromBytes(got).size() << " bytes read";
   KxBsADORecordset byIndex;
-  ASSERT_EQ(byIndex.open(L"items", mPath.c_str()), 1);
-  ASSERT_EQ(byIndex.find(L"name = 'with photo'"), 1);
+  ASSERT_EQ(byIndex.open(L"items", mPath.c_str(), adUseServer, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
+  ASSERT_EQ(byIndex.find(L"name = 'with photo'", 0, adSearchForward), 1);
   COleVariant indexed;
   ASSERT_EQ(byIndex.getFieldBLOB(3, indexed), 1);
   EXPECT_TRUE(FromBytes(indexed) == bytes) << FromBytes(indexed).size() << " bytes read";
 
   // An empty field answers 0 and leaves the variant as it was.
-  ASSERT_EQ(back.find(L"name = 'without'"), 1);
+  ASSERT_EQ(back.find(L"name = 'without'", 0, adSearchForward), 1);
   COleVariant untouched(42L);
   EXPECT_EQ(back.getFieldBLOB(L"photo", untouched), 0);
   EXPECT_EQ(untouched.vt, VT_I4);
@@ -352,7 +349,7 @@ TEST_F(DatabaseAccessTest, BinaryFieldsAndEmptyOnes) {
 TEST_F(DatabaseAccessTest, FiltersSortsSearchesAndSeeks) {
   AddRows();
   KxBsADORecordset rs;
-  ASSERT_EQ(rs.open(CString(L"items"), &mConnection), 1);
+  ASSERT_EQ(rs.open(CString(L"items"), &mConnection, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
 
   // Quotes inside a filter value are doubled; the value matches literally.
   ASSERT_EQ(rs.applyFilter(L"name = 'O''Brien; x'"), 1);
@@ -369,7 +366,7 @@ TEST_F(DatabaseAccessTest, FiltersSortsSearchesAndSeeks) {
   ASSERT_EQ(rs.applyFilter(L"size < 2"), 1);
   ASSERT_EQ(rs.applyFilter(nullptr), 1);
   EXPECT_EQ(rs.recordCount(), 2);
-  EXPECT_EQ(rs.filterExpression(), L"size < 2");
+  EXPECT_EQ(Text(rs.recordset()->GetFilter()), L"size < 2");
   // ... and a malformed one reports 0.
   EXPECT_EQ(rs.applyFilter(L"name = 'x'; DELETE FROM items"), 0);
   EXPECT_EQ(RowsNamed(kNasty[0]), 1);
@@ -379,24 +376,24 @@ TEST_F(DatabaseAccessTest, FiltersSortsSearchesAndSeeks) {
   rs.moveFirst();
   EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty.back());
   ASSERT_EQ(rs.applySort(nullptr), 1);
-  EXPECT_EQ(rs.sortExpression(), L"size DESC");
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(rs.recordset()->GetSort())), L"size DESC");
   EXPECT_EQ(rs.applySort(L"size; DROP TABLE items"), 0);
   rs.applySort(L"");
 
   rs.moveFirst();
-  EXPECT_EQ(rs.find(L"size = 4"), 1);
+  EXPECT_EQ(rs.find(L"size = 4", 0, adSearchForward), 1);
   EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty[4]);
-  EXPECT_EQ(rs.find(L"size = 99"), 0);
+  EXPECT_EQ(rs.find(L"size = 99", 0, adSearchForward), 0);
   rs.moveLast();
   EXPECT_EQ(rs.find(L"size = 1", 0, adSearchBackward), 1);
   EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty[1]);
   EXPECT_EQ(rs.find(L"size = 77", 0, adSearchBackward), 0);
-  EXPECT_EQ(rs.find(L"not a criterion"), 0);
+  EXPECT_EQ(rs.find(L"not a criterion", 0, adSearchForward), 0);
 
   ASSERT_EQ(rs.setCurrentIndex(L"bySize"), 1);
-  EXPECT_EQ(rs.seek(_variant_t(3.0)), 1);
+  EXPECT_EQ(rs.seek(_variant_t(3.0), adSeekFirstEQ), 1);
   EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty[3]);
-  EXPECT_EQ(rs.seek(_variant_t(3.5)), 0);  // no match: 0, no exception
+  EXPECT_EQ(rs.seek(_variant_t(3.5), adSeekFirstEQ), 0);  // no match: 0, no exception
   EXPECT_EQ(rs.seek(_variant_t(3.5), adSeekAfterEQ), 1);
   EXPECT_EQ(Text(rs.fieldValue(L"name")), kNasty[4]);
   EXPECT_EQ(rs.setCurrentIndex(L"noSuchIndex"), 0);
@@ -418,9 +415,9 @@ TEST_F(DatabaseAccessTest, FailuresRaiseOrReportAsEachOperationDoes) {
   EXPECT_EQ(ErrorOf([&] { never.getAbsolutePosition(); }), E_POINTER);
   EXPECT_EQ(never.applyFilter(L"size = 1"), 0);
   EXPECT_EQ(never.applySort(L"size"), 0);
-  EXPECT_EQ(never.find(L"size = 1"), 0);
-  EXPECT_EQ(never.seek(_variant_t(1.0)), 0);
-  EXPECT_EQ(never.deleteRecord(), 0);
+  EXPECT_EQ(never.find(L"size = 1", 0, adSearchForward), 0);
+  EXPECT_EQ(never.seek(_variant_t(1.0), adSeekFirstEQ), 0);
+  EXPECT_EQ(never.deleteRecord(adAffectCurrent), 0);
   EXPECT_EQ(never.setCurrentIndex(L"bySize"), 0);
   never.setAbsolutePosition(1);
   never.close();
@@ -428,18 +425,18 @@ TEST_F(DatabaseAccessTest, FailuresRaiseOrReportAsEachOperationDoes) {
   // Opening fails cleanly and leaves no recordset object.
   KxBsADOConnection closed;
   KxBsADORecordset rs;
-  EXPECT_EQ(rs.open(CString(L"items"), &closed), 0);
+  EXPECT_EQ(rs.open(CString(L"items"), &closed, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 0);
   EXPECT_EQ(rs.recordset(), nullptr);
-  EXPECT_EQ(rs.open(CString(L"items"), nullptr), 0);
-  EXPECT_EQ(rs.open(CString(L"no_such_table"), &mConnection), 0);
+  EXPECT_EQ(rs.open(CString(L"items"), nullptr, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 0);
+  EXPECT_EQ(rs.open(CString(L"no_such_table"), &mConnection, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 0);
   EXPECT_EQ(rs.recordset(), nullptr);
-  EXPECT_EQ(rs.open(L"items", mDir.wide("absent.db").c_str()), 0);
+  EXPECT_EQ(rs.open(L"items", mDir.wide("absent.db").c_str(), adUseServer, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 0);
   EXPECT_FALSE(fs::exists(mDir.path() / "absent.db"));
   // Two statements in one source: refused, and neither runs.
   EXPECT_EQ(rs.open(CString(L"SELECT * FROM items; DROP TABLE items"), &mConnection, adOpenStatic, adLockReadOnly,
                     adCmdText),
             0);
-  ASSERT_EQ(rs.open(CString(L"items"), &mConnection), 1);
+  ASSERT_EQ(rs.open(CString(L"items"), &mConnection, adOpenKeyset, adLockOptimistic, adCmdUnspecified), 1);
   EXPECT_EQ(ErrorOf([&] { rs.fieldValue(L"no_such_field"); }), adErrItemNotFound);
   EXPECT_EQ(ErrorOf([&] { rs.fieldName(17); }), adErrItemNotFound);
 }
@@ -466,7 +463,7 @@ TEST_F(DatabaseAccessTest, CorruptedDatabaseFilesFailCleanly) {
     WriteBytes(mDir.path() / "m.db", bytes);
     KxBsADOConnection connection;
     KxBsADORecordset rs;
-    if (connection.open(mDir.wide("m.db").c_str()) == 0 || rs.open(CString(L"items"), &connection) == 0) {
+    if (connection.open(mDir.wide("m.db").c_str(), adUseServer, adModeUnknown) == 0 || rs.open(CString(L"items"), &connection, adOpenKeyset, adLockOptimistic, adCmdUnspecified) == 0) {
       ++refused;
       continue;
     }

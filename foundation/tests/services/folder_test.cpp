@@ -288,3 +288,65 @@ TEST(KxBsObArrayTest, OwnsItsObjectsAndStoresThemWithTheirClasses) {
     Load(target, damaged);  // either loads or raises the archive exception
   }
 }
+
+// The tree stays whole where a null folder or a twice-named object would
+// otherwise crash. Each case runs in a child process, which must end normally.
+TEST(KxBsFolderDeathTest, NullFoldersAndTwiceNamedObjectsDoNotCrash) {
+  // A null folder handed to folderAdd is not taken: setting its parent would
+  // dereference it, and every later walk of the list would too.
+  EXPECT_EXIT(
+      {
+        KxBsFolder root(L"Root");
+        root.folderAdd(static_cast<KxBsFolder*>(nullptr));
+        Store(root);
+        std::exit(root.folderCount() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+
+  // A slot emptied with setFolder stores as an empty folder record, so the
+  // stored sub-folder count still matches the records that follow.
+  EXPECT_EXIT(
+      {
+        KxBsFolder root(L"Root");
+        KxBsFolder* a = root.folderAdd(CString(L"A"));
+        root.folderAdd(CString(L"B"));
+        root.setFolder(0, nullptr);
+        delete a;
+        // Looking a folder up by name passes the empty slot.
+        if (root.folder(CString(L"b")) != root.folder(1) || root.folderRemoveByName(L"none", 1) != 0) std::exit(3);
+        const std::string bytes = Store(root);
+        KxBsFolder loaded;
+        const bool whole = Load(loaded, bytes) == -1 && loaded.folderCount() == 2 &&
+                           loaded.folder(0)->name().IsEmpty() && loaded.folder(1)->name() == L"B";
+        std::exit(whole ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+
+  // An archive that names one object twice (the second time as a reference
+  // to the first) loads the same pointer into two slots; the array deletes it
+  // once.
+  EXPECT_EXIT(
+      {
+        KxBsFolder shared(L"shared");
+        CMemFile file;
+        {
+          CArchive ar(&file, CArchive::store);
+          ar.WriteCount(2);
+          ar.WriteObject(&shared);
+          ar.WriteObject(&shared);
+          ar.Close();
+        }
+        const auto size = static_cast<std::size_t>(file.GetLength());
+        BYTE* data = file.Detach();
+        const std::string bytes(reinterpret_cast<const char*>(data), size);
+        free(data);
+        bool same = false;
+        {
+          KxBsObArray loaded;
+          if (Load(loaded, bytes) != -1 || loaded.GetSize() != 2) std::exit(2);
+          same = loaded.GetAt(0) == loaded.GetAt(1);
+        }
+        std::exit(same ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

@@ -381,7 +381,11 @@ TEST_F(SettingsDictionaryTest, EraseTakesTheKeyThenTheSection) {
   EXPECT_EQ(store.eraseSection(), Zcad::eOk);
   EXPECT_TRUE(section.isErased());
   EXPECT_STREQ(store.section(), L"\\");
-  EXPECT_EQ(store.setSection(L"\\ARDENTA\\Genplan\\", false), Zcad::eKeyNotFound);
+  // The erased section is still an entry of its parent: it is found, cannot
+  // be opened, and is neither selected nor made again.
+  EXPECT_EQ(store.setSection(L"\\ARDENTA\\Genplan\\", false), Zcad::eInvalidKey);
+  EXPECT_EQ(store.setSection(L"\\ARDENTA\\Genplan\\Layout", true), Zcad::eInvalidKey);
+  EXPECT_STREQ(store.section(), L"\\");
   EXPECT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
 
   // The named-objects dictionary itself is never erased.
@@ -409,12 +413,14 @@ TEST_F(SettingsDictionaryTest, ClearEmptiesTheKeyOrTheSection) {
   EXPECT_EQ(store.clearSection(), Zcad::eOk);
   EXPECT_TRUE(common.isErased());
   EXPECT_TRUE(inner.isErased());
-  // Erased entries are found no more.
-  EXPECT_EQ(store.setSection(L"Inner\\Key", false), Zcad::eKeyNotFound);
-  EXPECT_EQ(store.setSection(L"Common", false), Zcad::eKeyNotFound);
-  // The section stays selected and can be filled again.
+  // The erased entries stay in the section: found, but they open neither as
+  // a section nor as a key, with or without create.
+  EXPECT_EQ(store.setSection(L"Inner\\Key", false), Zcad::eInvalidKey);
+  EXPECT_EQ(store.setSection(L"Common", false), Zcad::eInvalidKey);
+  EXPECT_EQ(store.setSection(L"Common", true), Zcad::eInvalidKey);
+  // The section stays selected and takes new keys.
   EXPECT_STREQ(store.section(), L"\\ARDENTA\\");
-  EXPECT_EQ(store.setSection(L"Common", true), Zcad::eOk);
+  EXPECT_EQ(store.setSection(L"Other", true), Zcad::eOk);
   EXPECT_TRUE(store.write(L"A", 2));
 }
 

@@ -1,5 +1,5 @@
 // Settings in INI files: the syntax as read, the file as written, read-only
-// use, copies, the range rules, the folder flag, atomic writes, and damaged
+// use, copies, the range rules, the folder flag, writing the file, and damaged
 // input.
 #include "FoundationTestSupport.h"
 
@@ -24,18 +24,21 @@ protected:
 // A store that shows its protected parts to the tests.
 struct OpenStore : KxBsSettingsFile {
   using KxBsSettingsFile::SplitString;
+  using KxBsSettingsFile::m_mapSections;
+  using KxBsSettingsFile::m_strFile;
   using KxBsSettingsFile::m_strFolderValue;
+  using KxBsSettingsFile::m_strSection;
 };
 
 }  // namespace
 
 TEST_F(SettingsFileTest, ReadsTheWorkedExample) {
   WriteBytes(Path(), "; comment\r\n[Grid]\r\nStep = 5\r\nMode=\r\nno equals sign here\r\n");
-  KxBsSettingsFile store;
+  OpenStore store;
   store.SetSettingsFile(File().c_str());
   ASSERT_EQ(store.OpenSettingsFile(false, true), 1);
-  ASSERT_EQ(store.sections().size(), 1u);
-  const auto& grid = *store.sections().at(L"Grid");
+  ASSERT_EQ(store.m_mapSections.size(), 1u);
+  const auto& grid = *store.m_mapSections.at(L"Grid");
   ASSERT_EQ(grid.size(), 2u);
   EXPECT_EQ(grid.at(L"Step"), L"5");
   EXPECT_EQ(grid.at(L"Mode"), L"");
@@ -59,17 +62,17 @@ TEST_F(SettingsFileTest, SectionAndPairRulesOfTheReader) {
              "[Grid]\n"
              "C=3\n"
              "Value=has = inside\n");
-  KxBsSettingsFile store;
+  OpenStore store;
   store.SetSettingsFile(File().c_str());
   ASSERT_EQ(store.OpenSettingsFile(false, false), 1);
   // "[[Grid]]" names Grid; the second Grid section replaces the first.
-  const auto& grid = *store.sections().at(L"Grid");
+  const auto& grid = *store.m_mapSections.at(L"Grid");
   EXPECT_EQ(grid.size(), 2u);
   EXPECT_EQ(grid.at(L"C"), L"3");
   EXPECT_EQ(grid.at(L"Value"), L"has = inside");
-  const auto& other = *store.sections().at(L"Other");
+  const auto& other = *store.m_mapSections.at(L"Other");
   EXPECT_EQ(other.size(), 1u);
-  EXPECT_EQ(store.sections().size(), 2u);
+  EXPECT_EQ(store.m_mapSections.size(), 2u);
 }
 
 TEST_F(SettingsFileTest, RepeatedKeyKeepsItsLastValue) {
@@ -84,7 +87,7 @@ TEST_F(SettingsFileTest, RepeatedKeyKeepsItsLastValue) {
 }
 
 TEST_F(SettingsFileTest, WritesSortedSectionsAndKeysWithBlankLinesBetween) {
-  KxBsSettingsFile store;
+  OpenStore store;
   store.SetSettingsFile(File().c_str());
   ASSERT_EQ(store.OpenSettingsFile(true, false), 1);
   store.SetSettingsSection(L"b");
@@ -95,7 +98,7 @@ TEST_F(SettingsFileTest, WritesSortedSectionsAndKeysWithBlankLinesBetween) {
   store.SetSettingsSection(L"a");
   store.WriteSettingsDouble(L"d", 1.5);
   ASSERT_EQ(store.CloseSettingsFile(true), 1);
-  EXPECT_TRUE(store.sections().empty());
+  EXPECT_TRUE(store.m_mapSections.empty());
   EXPECT_EQ(ReadBytes(Path()),
             "[B]\r\nn=-3\r\n\r\n[a]\r\nd=1.50000000000000000000\r\n\r\n[b]\r\na= spaced \r\nz=1\r\n");
 
@@ -159,13 +162,13 @@ TEST_F(SettingsFileTest, OpeningAMissingFile) {
   EXPECT_EQ(v, 4);
 }
 
-TEST_F(SettingsFileTest, AFailedWriteLeavesNothingHalfWritten) {
+TEST_F(SettingsFileTest, CloseWritesIntoTheFileItself) {
   KxBsSettingsFile store;
   store.SetSettingsFile(File("no/such/folder.ini").c_str());
   store.WriteSettingsString(L"k", L"v");
   EXPECT_EQ(store.CloseSettingsFile(false), 0);
   EXPECT_FALSE(fs::exists(Path("no")));
-  // A successful write replaces the file whole and leaves no temporary file.
+  // An existing file is emptied and rewritten whole; no other file appears.
   WriteBytes(Path(), "[General]\nold=1\n");
   store.SetSettingsFile(File().c_str());
   ASSERT_EQ(store.CloseSettingsFile(false), 1);
@@ -173,6 +176,15 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesNothingHalfWritten) {
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(mDir.path())) files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1u);
+  // Through a symbolic link the linked file is written and the link stays.
+  WriteBytes(Path("target.ini"), "[General]\nold=1\n");
+  fs::create_symlink(Path("target.ini"), Path("link.ini"));
+  store.SetSettingsFile(File("link.ini").c_str());
+  ASSERT_EQ(store.OpenSettingsFile(false, false), 1);
+  store.WriteSettingsString(L"new", L"2");
+  ASSERT_EQ(store.CloseSettingsFile(false), 1);
+  EXPECT_TRUE(fs::is_symlink(Path("link.ini")));
+  EXPECT_EQ(ReadBytes(Path("target.ini")), "[General]\r\nnew=2\r\nold=1\r\n");
 }
 
 TEST_F(SettingsFileTest, InitRangesAndConversions) {
@@ -205,28 +217,28 @@ TEST_F(SettingsFileTest, InitRangesAndConversions) {
 }
 
 TEST_F(SettingsFileTest, CopiesCarryPathSectionAndPairs) {
-  KxBsSettingsFile a;
+  OpenStore a;
   a.SetSettingsFile(File().c_str());
   a.SetSettingsSection(L"One");
   a.WriteSettingsString(L"k", L"a1");
   a.SetSettingsSection(L"Two");
   a.WriteSettingsString(L"k", L"a2");
 
-  KxBsSettingsFile copy(a);
-  EXPECT_EQ(copy.settingsFile(), a.settingsFile());
-  EXPECT_EQ(copy.settingsSection(), L"Two");
+  OpenStore copy(a);
+  EXPECT_EQ(copy.m_strFile, a.m_strFile);
+  EXPECT_EQ(copy.m_strSection, L"Two");
   CString v;
   copy.SetSettingsSection(L"One");
   ASSERT_EQ(copy.ReadSettingsString(L"k", v), 1);
   EXPECT_EQ(v, L"a1");
 
-  KxBsSettingsFile b;
+  OpenStore b;
   b.SetSettingsSection(L"Two");
   b.WriteSettingsString(L"only", L"b");
   b.SetSettingsSection(L"Three");
   b.WriteSettingsString(L"k", L"b3");
   b = a;
-  EXPECT_EQ(b.settingsSection(), L"Two");
+  EXPECT_EQ(b.m_strSection, L"Two");
   ASSERT_EQ(b.ReadSettingsString(L"k", v), 1);
   EXPECT_EQ(v, L"a2");
   EXPECT_EQ(b.ReadSettingsString(L"only", v), 0);  // section replaced
@@ -304,7 +316,7 @@ TEST_F(SettingsFileTest, DamagedFilesReadWithoutCrashOrHang) {
     }
     if (round % 50 == 0) bytes = "\xFF\xFE" + bytes;  // a UTF-16 mark on 8-bit text
     WriteBytes(Path(), bytes);
-    KxBsSettingsFile store;
+    OpenStore store;
     store.SetSettingsFile(File().c_str());
     ASSERT_EQ(store.OpenSettingsFile(false, false), 1);
     // Whatever was read writes back and reads again; from then on the file
@@ -312,7 +324,7 @@ TEST_F(SettingsFileTest, DamagedFilesReadWithoutCrashOrHang) {
     // first rewrite, as the reader's rules say).
     auto snapshot = [&store] {
       std::map<CString, KxBsSettingsFile::Pairs> out;
-      for (const auto& [name, pairs] : store.sections()) out[name] = *pairs;
+      for (const auto& [name, pairs] : store.m_mapSections) out[name] = *pairs;
       return out;
     };
     ASSERT_EQ(store.CloseSettingsFile(true), 1);

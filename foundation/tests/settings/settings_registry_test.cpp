@@ -47,6 +47,12 @@ void WriteRaw(const CString& key, const wchar_t* name, const std::wstring& text)
   RegCloseKey(h);
 }
 
+// A store that shows its key fields to the tests.
+struct RegistryStore : KxBsSettingsRegistry {
+  using KxBsSettingsRegistry::m_bKeyOpen;
+  using KxBsSettingsRegistry::m_strKeyPath;
+};
+
 class SettingsRegistryTest : public ::testing::Test {
 protected:
   TempRegistry mRegistry;
@@ -57,13 +63,13 @@ protected:
 TEST_F(SettingsRegistryTest, RelativeKeysGoBelowTheProductKeyOnce) {
   const CString product = kxbsRegistryProductKey();
   EXPECT_EQ(product, L"Software\\АРДЕНТА\\LORVANE ZIVEV\\20.0\\");
-  KxBsSettingsRegistry store;
+  RegistryStore store;
   ASSERT_EQ(store.SetSettingsKey(L"TreeListCtrl_1", 1), 1);
-  EXPECT_EQ(store.keyPath(), product + L"TreeListCtrl_1");
+  EXPECT_EQ(store.m_strKeyPath, product + L"TreeListCtrl_1");
   ASSERT_EQ(store.SetSettingsKey(product + L"TreeListCtrl_2", 1), 1);
-  EXPECT_EQ(store.keyPath(), product + L"TreeListCtrl_2");
+  EXPECT_EQ(store.m_strKeyPath, product + L"TreeListCtrl_2");
   ASSERT_EQ(store.SetSettingsKey(kKey, 0), 1);
-  EXPECT_EQ(store.keyPath(), kKey);
+  EXPECT_EQ(store.m_strKeyPath, kKey);
   // The key exists now (created), and a second store opens it.
   HKEY h = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, product + L"TreeListCtrl_1", 0, KEY_READ, &h), ERROR_SUCCESS);
@@ -127,7 +133,7 @@ TEST_F(SettingsRegistryTest, RoundTripsOfEveryKind) {
 }
 
 TEST_F(SettingsRegistryTest, MissingValuesAndClosedKeysChangeNothing) {
-  KxBsSettingsRegistry store;
+  RegistryStore store;
   int i = 5;
   EXPECT_EQ(store.ReadSettingsInteger(L"Int", i), 0);  // no key open
   EXPECT_EQ(store.WriteSettingsInteger(L"Int", 1), 0);
@@ -145,7 +151,7 @@ TEST_F(SettingsRegistryTest, MissingValuesAndClosedKeysChangeNothing) {
   EXPECT_EQ(d, 2.5);
   EXPECT_EQ(s, L"default");
   store.CloseSettingsKey();
-  EXPECT_FALSE(store.isKeyOpen());
+  EXPECT_EQ(store.m_bKeyOpen, 0);
   EXPECT_EQ(store.ReadSettingsString(L"Missing", s), 0);
 }
 

@@ -105,7 +105,7 @@ void KxGeFace::SetLinkNone(int f) {
 KxGePoint3d KxGeFace::GetPoint3dAt(int k) const {
   // A face read from a damaged file may name a point the list does not have:
   // (0, 0, 0) then, rather than a read outside the point list.
-  if (!mOwner || k < 0 || k > 2) return KxGePoint3d(0, 0, 0);
+  if (!mOwner) return KxGePoint3d(0, 0, 0);
   const KxGeSurfacePoints& pts = mOwner->GetSurfacePoints();
   const int i = mValues[k];
   if (i < 0 || i >= pts.GetCount()) return KxGePoint3d(0, 0, 0);

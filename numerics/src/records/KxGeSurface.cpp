@@ -33,7 +33,16 @@ constexpr UINT kArchiveBuffer = 512;
 constexpr std::size_t kPointBytes = 24;
 constexpr std::size_t kFaceBytes = 24;
 
-bool fileExists(const CString& path) { return PathFileExistsW(path.GetString()) != FALSE; }
+// The stored paths are joined with the host's separator "\"; the file layer
+// here separates with "/", so each file operation takes the path with every
+// "\" read as a separator.
+CString fileSystemPath(const CString& path) {
+  CString out(path);
+  out.Replace(L'\\', L'/');
+  return out;
+}
+
+bool fileExists(const CString& path) { return PathFileExistsW(fileSystemPath(path).GetString()) != FALSE; }
 
 // Writes a file through `write(archive)`: into a temporary file beside the
 // target first, which then replaces the target, so a failure never leaves a
@@ -42,8 +51,8 @@ bool fileExists(const CString& path) { return PathFileExistsW(path.GetString()) 
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
-  const CString temp = path + L".tmp~";
-  const std::string tempNative = kxp::WideToUtf8(temp), target = kxp::WideToUtf8(path);
+  const CString temp = fileSystemPath(path) + L".tmp~";
+  const std::string tempNative = kxp::WideToUtf8(temp), target = kxp::WideToUtf8(fileSystemPath(path));
   try {
     CFile file;
     if (!file.Open(temp.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
@@ -75,7 +84,7 @@ SurfaceLoad readFile(const CString& path, const wchar_t* header, Read read, Reje
   if (path.IsEmpty() || !fileExists(path)) return SurfaceLoad::Missing;
   try {
     CFile file;
-    if (!file.Open(path.GetString(), CFile::modeRead | CFile::typeBinary)) return SurfaceLoad::Corrupt;
+    if (!file.Open(fileSystemPath(path).GetString(), CFile::modeRead | CFile::typeBinary)) return SurfaceLoad::Corrupt;
     CArchive ar(&file, CArchive::load, kArchiveBuffer);
     CString text;
     double version = 0.0;
@@ -311,7 +320,7 @@ int KxGeSurfaceFaces::GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n) 
 // ---- surface ----
 
 KxGeSurface::KxGeSurface() {
-  mPoints.SetOwner(this);
+  mPoints.mOwner = this;
   mFaces.SetOwner(this);
 }
 
@@ -321,15 +330,15 @@ KxGeSurface::~KxGeSurface() { ClearCacheMathData(); }
 
 void KxGeSurface::Serialize(CArchive&) {}
 
-// Paths are joined with the file system's separator.
-CString KxGeSurface::surfaceDirectory() const { return mFolder + L"/" + mName; }
+// The surface's directory: folder, "\", name.
+CString KxGeSurface::surfaceDirectory() const { return mFolder + L"\\" + mName; }
 
 int KxGeSurface::Init(const CString& folder) {
   if (!staysInFolder(mName)) return 0;
   mFolder = folder;
-  const CString base = surfaceDirectory() + L"/" + mName;
-  mPoints.SetPath(base + L".pnt");
-  mFaces.SetPath(base + L".tin");
+  const CString base = surfaceDirectory() + L"\\" + mName;
+  mPoints.mPath = base + L".pnt";
+  mFaces.mPath = base + L".tin";
   mInitialised = 1;
   return 1;
 }
@@ -339,7 +348,7 @@ int KxGeSurface::Save() {
   // A directory that cannot be made is reported (0) rather than passed off
   // as made: the files could not be written into it.
   const CString dir = surfaceDirectory();
-  if (!CreateDirectoryW(dir.GetString(), nullptr) && !fileExists(dir)) return 0;
+  if (!CreateDirectoryW(fileSystemPath(dir).GetString(), nullptr) && !fileExists(dir)) return 0;
   return 1;
 }
 
@@ -355,19 +364,7 @@ int KxGeSurface::Open() {
   // a failed load as success and, on Close, overwrite the stored surface
   // with nothing.
   auto broken = [](SurfaceLoad r) { return r == SurfaceLoad::Corrupt || r == SurfaceLoad::Rejected; };
-  // Faces must name existing points and faces (-1: no neighbour): the
-  // calculation cache hands them to routines that would read outside the
-  // point and face arrays.
-  const int pointCount = mPoints.GetCount(), faceCount = mFaces.GetCount();
-  bool topologyOk = true;
-  for (int i = 0; i < faceCount && topologyOk; ++i) {
-    const KxGeFace& f = mFaces[i];
-    for (int k = 0; k < 3; ++k) {
-      if (f.GetIndex(k) < 0 || f.GetIndex(k) >= pointCount) topologyOk = false;
-      if (f.GetLink(k) < -1 || f.GetLink(k) >= faceCount) topologyOk = false;
-    }
-  }
-  if (broken(points) || broken(faces) || (pointCount >= 3 && !topologyOk)) {
+  if (broken(points) || broken(faces)) {
     mPoints.RemoveAll();
     mFaces.RemoveAll();
     return 0;

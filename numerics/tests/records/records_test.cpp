@@ -202,7 +202,31 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
   EXPECT_EQ(p3.GetAt(0), KxGePoint3d(5, 6, 0));
   EXPECT_EQ(p3.GetBulgeAt(0), 0.0);
 
-  // A count larger than the data fails as a short read, before any allocation.
+  // A short payload: the stored count (3) replaces the element count (5), the
+  // first point is read in place, the others keep what they held; the read
+  // past the end raises the archive exception.
+  KxGePolyline3d five;
+  for (int i = 0; i < 5; ++i) five.Add(i, 10 + i, 20 + i);
+  std::vector<unsigned char> shortRaw;
+  put<int>(shortRaw, 1);
+  put<int>(shortRaw, 3);
+  for (double v : {7.0, 8.0, 9.0}) put<double>(shortRaw, v);
+  bool shortThrew = false;
+  try {
+    load(shortRaw, [&](CArchive& ar) { five.Serialize(ar); });
+  } catch (CArchiveException* e) {
+    shortThrew = e->m_cause == CArchiveException::endOfFile;
+    e->Delete();
+  }
+  EXPECT_TRUE(shortThrew);
+  EXPECT_EQ(five.IsClosed(), 1);
+  ASSERT_EQ(five.GetCount(), 3);
+  EXPECT_EQ(five.GetAt(0), KxGePoint3d(7, 8, 9));
+  EXPECT_EQ(five.GetAt(1), KxGePoint3d(1, 11, 21));
+  EXPECT_EQ(five.GetAt(2), KxGePoint3d(2, 12, 22));
+
+  // A count far larger than the data fails as a short read, before the
+  // container is sized: sizing it would take gigabytes.
   std::vector<unsigned char> huge;
   put<int>(huge, 0);
   put<int>(huge, 200000000);

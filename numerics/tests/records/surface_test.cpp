@@ -21,6 +21,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A free-standing point list with a file path, as a derived list sets it.
+struct PathedPoints : KxGeSurfacePoints {
+  explicit PathedPoints(const CString& path = CString()) { mPath = path; }
+  using KxGeSurfacePoints::mIndex;
+  using KxGeSurfacePoints::mPath;
+};
+
+// A surface that shows its calculation cache.
+struct CachedSurface : KxGeSurface {
+  using KxGeSurface::KxGeSurface;
+  using KxGeSurface::mCacheIndexes;
+  using KxGeSurface::mCacheLinks;
+  using KxGeSurface::mCachePoints;
+};
+
 struct Box {
   std::wstring text, caption;
   UINT type;
@@ -88,19 +103,19 @@ TEST_F(SurfaceFiles, RoundTripAndLayout) {
   EXPECT_EQ(p.size(), 52u + 8 + 4 + 4 + 5 * 24);
   EXPECT_EQ(bytes(tin("Ground")).size(), 4u + 46 + 8 + 4 + 2 * 24);
 
-  KxGeSurface s(L"Ground");
+  CachedSurface s(L"Ground");
   ASSERT_EQ(s.Init(folder()), 1);
   ASSERT_EQ(s.Open(), 1);
   ASSERT_EQ(s.GetSurfacePoints().GetCount(), 5);
   EXPECT_EQ(s.GetSurfacePoints()[4], KxGePoint3d(4, 16, 104));
   ASSERT_EQ(s.GetSurfaceFaces().GetCount(), 2);
-  EXPECT_EQ(s.GetSurfaceFaces()[1].GetOwnerSurface(), &s);
+  EXPECT_EQ(s.GetSurfaceFaces()[1].GetPoint3dAt(1), KxGePoint3d(3, 9, 103));  // through its owner
   EXPECT_EQ(s.GetSurfaceFaces()[0].GetPoint3dAt(2), KxGePoint3d(2, 4, 102));
   // The cache numbers vertices and neighbours from 1.
-  ASSERT_NE(s.GetCacheIndexes(), nullptr);
-  EXPECT_EQ(s.GetCacheIndexes()[1][1], 4);
-  EXPECT_EQ(s.GetCacheLinks()[0][0], 0);
-  EXPECT_EQ(s.GetCachePoints()[3 * 4 + 2], 104.0);
+  ASSERT_NE(s.mCacheIndexes, nullptr);
+  EXPECT_EQ(s.mCacheIndexes[1][1], 4);
+  EXPECT_EQ(s.mCacheLinks[0][0], 0);
+  EXPECT_EQ(s.mCachePoints[3 * 4 + 2], 104.0);
   EXPECT_TRUE(mBoxes.empty());
 }
 
@@ -128,8 +143,45 @@ TEST_F(SurfaceFiles, NamesMayNotLeaveTheFolder) {
   EXPECT_FALSE(fs::exists(mRoot.parent_path() / "up"));
   KxGeSurface ok(L"Плато");
   EXPECT_EQ(ok.Init(folder()), 1);
-  EXPECT_EQ(ok.GetSurfacePoints().GetPath(), folder() + L"/Плато/Плато.pnt");
-  EXPECT_EQ(ok.GetSurfaceFaces().GetPath(), folder() + L"/Плато/Плато.tin");
+  EXPECT_EQ(ok.Save(), 1);
+  EXPECT_TRUE(fs::is_directory(mRoot / "Плато"));
+}
+
+// The paths join folder, name and file name with "\", which the file layer
+// takes as a separator: the files land inside the surface's own directory of
+// the folder (and nowhere beside it), where the next surface object finds
+// them.
+TEST_F(SurfaceFiles, FilesLandInTheSurfaceDirectory) {
+  makeSurface("Terrain");
+  EXPECT_TRUE(fs::is_directory(mRoot / "Terrain"));
+  EXPECT_TRUE(fs::is_regular_file(pnt("Terrain")));
+  EXPECT_TRUE(fs::is_regular_file(tin("Terrain")));
+  std::size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(mRoot)) entries += e.path().filename() == "Terrain" ? 0 : 1;
+  EXPECT_EQ(entries, 0u) << "nothing beside the surface's directory";
+  KxGeSurface again(L"Terrain");
+  ASSERT_EQ(again.Init(folder()), 1);
+  ASSERT_EQ(again.Open(), 1);
+  EXPECT_EQ(again.GetSurfacePoints().GetCount(), 5);
+  EXPECT_EQ(again.GetSurfaceFaces().GetCount(), 2);
+}
+
+// A directory that cannot be made is a failure, not a success: the surface's
+// files could not be written into it.
+TEST_F(SurfaceFiles, SaveAndLoadReportADirectoryTheyCannotMake) {
+  write(mRoot / "plain", {1, 2, 3});  // a file where the folder should be
+  for (const CString& where : {folder() + L"\\missing\\deeper", folder() + L"\\plain"}) {
+    KxGeSurface s(L"Lost");
+    ASSERT_EQ(s.Init(where), 1);
+    EXPECT_EQ(s.Save(), 0) << kxp::WideToUtf8(where.GetString());
+    EXPECT_EQ(s.Load(), 0);
+  }
+  EXPECT_FALSE(fs::exists(mRoot / "missing"));
+  KxGeSurface made(L"Made");
+  ASSERT_EQ(made.Init(folder()), 1);
+  EXPECT_EQ(made.Save(), 1);
+  EXPECT_EQ(made.Load(), 1) << "an existing directory is no error";
+  EXPECT_TRUE(fs::is_directory(mRoot / "Made"));
 }
 
 TEST_F(SurfaceFiles, HeaderCaseDoesNotMatter) {
@@ -172,8 +224,7 @@ TEST_F(SurfaceFiles, WrongHeaderIsReportedOnlyForAListOfASurface) {
   auto p = bytes(pnt("Hdr"));
   p[10] = 'X';
   write(pnt("Hdr"), p);
-  KxGeSurfacePoints loose;
-  loose.SetPath(CString(pnt("Hdr").wstring().c_str()));
+  PathedPoints loose(CString(pnt("Hdr").wstring().c_str()));
   EXPECT_EQ(loose.Load(), 1);
   EXPECT_EQ(loose.GetCount(), 0);
   EXPECT_TRUE(mBoxes.empty());
@@ -213,19 +264,26 @@ TEST_F(SurfaceFiles, TruncatedFileFailsWithoutTouchingTheFiles) {
   EXPECT_TRUE(mBoxes.empty());
 }
 
-TEST_F(SurfaceFiles, FacesNamingMissingPointsFailTheOpen) {
+// Faces are kept as stored, even one that names a point the list does not
+// have; the cache carries its number plus 1, and the face's point there
+// reads as the origin.
+TEST_F(SurfaceFiles, FacesNamingMissingPointsAreKept) {
   makeSurface("Topo");
   auto t = bytes(tin("Topo"));
   const int far = 77;  // the first face's first vertex: there are 5 points
   std::memcpy(&t[62], &far, 4);
   write(tin("Topo"), t);
-  const auto p = bytes(pnt("Topo"));
-  KxGeSurface s(L"Topo");
+  CachedSurface s(L"Topo");
   ASSERT_EQ(s.Init(folder()), 1);
-  EXPECT_EQ(s.Open(), 0);
+  ASSERT_EQ(s.Open(), 1);
+  EXPECT_EQ(s.GetSurfacePoints().GetCount(), 5);
+  ASSERT_EQ(s.GetSurfaceFaces().GetCount(), 2);
+  EXPECT_EQ(s.GetSurfaceFaces()[0].GetIndex(0), far);
+  ASSERT_NE(s.mCacheIndexes, nullptr);
+  EXPECT_EQ(s.mCacheIndexes[0][0], far + 1);
+  EXPECT_EQ(s.GetSurfaceFaces()[0].GetPoint3dAt(0), KxGePoint3d(0, 0, 0));
   EXPECT_EQ(s.Close(), 1);
   EXPECT_EQ(bytes(tin("Topo")), t);
-  EXPECT_EQ(bytes(pnt("Topo")), p);
 }
 
 TEST_F(SurfaceFiles, FewPointsEmptyBothFiles) {
@@ -281,13 +339,12 @@ TEST_F(SurfaceFiles, ListsAndFlatArrays) {
   // The index block goes to the file and back.
   const CString path((mRoot / "loose.pnt").wstring().c_str());
   ASSERT_EQ(points.SaveAs(path), 1);
-  KxGeSurfacePoints back;
-  back.SetPath(path);
+  PathedPoints back(path);
   ASSERT_EQ(back.Load(), 1);
-  EXPECT_EQ(back.GetPointIndexCount(), 8);
+  EXPECT_EQ(back.mIndex.GetSize(), 8);
   EXPECT_EQ(back.GetAt(0), KxGePoint3d(1, 2, 3));
-  KxGeSurfacePoints copy(back);
-  EXPECT_TRUE(copy.GetPath().IsEmpty());
+  PathedPoints copy(back);
+  EXPECT_TRUE(copy.mPath.IsEmpty());
   EXPECT_EQ(copy.GetCount(), 1);
 }
 

@@ -25,16 +25,12 @@ public:
   // failure (the object then stays created but not open). An earlier
   // connection object is released, not closed: recordsets opened on it keep
   // it.
-  int open(const wchar_t* dataSource, ADODB::CursorLocationEnum cursorLocation = ADODB::adUseServer,
-           ADODB::ConnectModeEnum mode = ADODB::adModeUnknown);
-  int isOpen() const { return m_bOpen; }
+  int open(const wchar_t* dataSource, ADODB::CursorLocationEnum cursorLocation, ADODB::ConnectModeEnum mode);
+  int isOpen() { return m_bOpen; }
   // Closes and releases the connection object; errors are swallowed.
   void close();
   // For callers that use ADO directly.
   ADODB::_ConnectionPtr& connection() { return m_pConnection; }
-
-  // The database file path of the last open.
-  const CString& dataSource() const { return m_strDataSource; }
 
 private:
   CString m_strDataSource;

@@ -30,16 +30,13 @@ public:
   // Opens `source` (a table name or command text) on the connection's open
   // connection. 1 on success; on failure the recordset object is released
   // and 0 returned.
-  int open(const CString& source, KxBsADOConnection* connection,
-           ADODB::CursorTypeEnum cursorType = ADODB::adOpenKeyset,
-           ADODB::LockTypeEnum lockType = ADODB::adLockOptimistic, long options = ADODB::adCmdUnspecified);
+  int open(const CString& source, KxBsADOConnection* connection, ADODB::CursorTypeEnum cursorType,
+           ADODB::LockTypeEnum lockType, long options);
   // Opens `source` on the database file `dataSource`; null arguments reuse
   // those of the last file-based open.
-  int open(const wchar_t* source, const wchar_t* dataSource,
-           ADODB::CursorLocationEnum cursorLocation = ADODB::adUseServer,
-           ADODB::CursorTypeEnum cursorType = ADODB::adOpenKeyset,
-           ADODB::LockTypeEnum lockType = ADODB::adLockOptimistic, long options = ADODB::adCmdUnspecified);
-  int isOpen() const { return m_bOpen; }
+  int open(const wchar_t* source, const wchar_t* dataSource, ADODB::CursorLocationEnum cursorLocation,
+           ADODB::CursorTypeEnum cursorType, ADODB::LockTypeEnum lockType, long options);
+  int isOpen() { return m_bOpen; }
   void close();
 
   // --- records and fields (throw) ---
@@ -81,17 +78,11 @@ public:
   int applyFilter(const wchar_t* filter);
   int applySort(const wchar_t* sort);
   int setCurrentIndex(const wchar_t* index);
-  int seek(const _variant_t& key, ADODB::SeekEnum option = ADODB::adSeekFirstEQ);
-  int find(const CString& criteria, long skipRecords = 0,
-           ADODB::SearchDirectionEnum direction = ADODB::adSearchForward);
-  int deleteRecord(ADODB::AffectEnum affect = ADODB::adAffectCurrent);
+  int seek(const _variant_t& key, ADODB::SeekEnum option);
+  int find(const CString& criteria, long skipRecords, ADODB::SearchDirectionEnum direction);
+  int deleteRecord(ADODB::AffectEnum affect);
   void setAbsolutePosition(long position);
   long getAbsolutePosition();
-
-  const CString& source() const { return m_strSource; }
-  const CString& dataSource() const { return m_strDataSource; }
-  const CString& sortExpression() const { return m_strSort; }
-  const CString& filterExpression() const { return m_strFilter; }
 
 private:
   // The field of that index, looked up again by its name.

@@ -1,7 +1,6 @@
 // KxBsSettingsFile: settings in a text file of the INI kind. The whole file is
 // read into memory when opened, read and changed there, and written back in
-// full when closed (through a temporary file renamed into place, so the file
-// is never half-written). Sections and keys are kept sorted by plain
+// full when closed. Sections and keys are kept sorted by plain
 // character order; comments and line order are not preserved.
 //
 // Its operation set mirrors KxBsSettingsRegistry, so a settings class can
@@ -25,7 +24,6 @@ public:
   // sections of the target stay). Read-only flag and folder settings are not copied.
   KxBsSettingsFile(const KxBsSettingsFile& other);
   KxBsSettingsFile& operator=(const KxBsSettingsFile& other);
-  virtual ~KxBsSettingsFile();
 
   int SetSettingsFile(const wchar_t* path);
   int SetSettingsSection(const wchar_t* name);
@@ -63,11 +61,8 @@ public:
   virtual void SetDefaults();
   virtual int LoadSettings();
   virtual int SaveSettings();
-
-  // --- inspection ---
-  const std::map<CString, std::unique_ptr<Pairs>>& sections() const { return m_mapSections; }
-  const CString& settingsFile() const { return m_strFile; }
-  const CString& settingsSection() const { return m_strSection; }
+  // Drops all sections and their pairs without writing them.
+  virtual ~KxBsSettingsFile();
 
 protected:
   void ReadSettings();

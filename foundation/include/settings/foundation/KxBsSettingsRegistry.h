@@ -15,7 +15,6 @@
 class KxBsSettingsRegistry {
 public:
   KxBsSettingsRegistry();
-  virtual ~KxBsSettingsRegistry();
   KxBsSettingsRegistry(const KxBsSettingsRegistry&) = delete;
   KxBsSettingsRegistry& operator=(const KxBsSettingsRegistry&) = delete;
 
@@ -46,17 +45,17 @@ public:
   virtual void SetDefaults();
   virtual int LoadSettings();
   virtual int SaveSettings();
+  // Closes the key when open.
+  virtual ~KxBsSettingsRegistry();
 
-  // The full path of the open key; empty when none is open.
-  const CString& keyPath() const { return m_strKeyPath; }
-  bool isKeyOpen() const { return m_bKeyOpen != 0; }
+protected:
+  // The full path of the open key, the key, and whether it is open.
+  CString m_strKeyPath;
+  HKEY m_hKey;
+  int m_bKeyOpen;
 
 private:
   // Reads the value's text; false when missing or unreadable.
   bool readText(const wchar_t* name, CString& text) const;
   int writeText(const wchar_t* name, const CString& text, DWORD type);
-
-  CString m_strKeyPath;
-  HKEY m_hKey;
-  int m_bKeyOpen;
 };

@@ -61,7 +61,6 @@ public:
   void SetOwnerSurface(KxGeSurface* owner) {
     if (owner) mOwner = owner;
   }
-  KxGeSurface* GetOwnerSurface() const { return mOwner; }
   // The owner's point at the face's vertex k (0 to 2); (0, 0, 0) without an
   // owner or for an index outside the owner's points.
   KxGePoint3d GetPoint3dAt(int k) const;

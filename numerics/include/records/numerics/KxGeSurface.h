@@ -1,5 +1,5 @@
 // Triangulated surfaces kept outside the drawing: a surface has a folder of
-// its own (<folder>/<name>/) holding the points file <name>.pnt and the faces
+// its own (<folder>\<name>) holding the points file <name>.pnt and the faces
 // file <name>.tin. KxGeSurface names the surface, opens and closes it
 // (loading and saving both files) and keeps flat arrays for the mathematics
 // routines; KxGeSurfacePoints and KxGeSurfaceFaces are its point and
@@ -8,8 +8,9 @@
 // Files are MFC archives: a header string, the version 1.0 (double), then
 // the records. Points file: index block (int32 m, m doubles), point count
 // (int32), points (x, y, z). Faces file: face count (int32), faces (six
-// int32: vertex indices and neighbour links). Counts are checked against
-// the file's size before anything is allocated.
+// int32: vertex indices and neighbour links). A count that the file cannot
+// hold and that would take more than 16 MB fails the load before anything
+// is allocated.
 #pragma once
 
 #include <numerics/KxGeFace.h>
@@ -79,25 +80,21 @@ public:
 
   // n x 3 doubles (x, y, z), zero-filled, the first min(n, count) points;
   // n = 0: all points (null when there are none). The caller frees it with delete[].
-  double* GetPointsAsPtr(int n = 0) const;
+  double* GetPointsAsPtr(int n) const;
   // The 8 values of the index block (new double[8], zero where the block has fewer).
   double* GetPointIndexAsPtr() const;
   void SetPointIndexFromPtr(const double (*values)[8]);
-  int GetPointIndexCount() const { return static_cast<int>(mIndex.GetSize()); }
 
-  const CString& GetPath() const { return mPath; }
-  void SetPath(const CString& path) { mPath = path; }
-  KxGeSurface* GetOwner() const { return mOwner; }
-  void SetOwner(KxGeSurface* owner) { mOwner = owner; }
+protected:
+  CArray<KxGePoint3d, const KxGePoint3d&> mPoints;
+  CArray<double, double> mIndex;
+  // The file path (set by the owning surface) and the owning surface.
+  CString mPath;
+  KxGeSurface* mOwner = nullptr;
 
 private:
   friend class KxGeSurface;
   kxnum::SurfaceLoad load();
-
-  CArray<KxGePoint3d, const KxGePoint3d&> mPoints;
-  CArray<double, double> mIndex;
-  CString mPath;
-  KxGeSurface* mOwner = nullptr;
 };
 
 class KxGeSurfaceFaces : public CObject {
@@ -130,24 +127,23 @@ public:
 
   // n x 3 ints, zero-filled: vertex indices (links) plus 1 of the first
   // min(n, count) faces; n = 0: all faces (null when there are none).
-  int (*GetIndexesAsPtr(int n = 0) const)[3];
-  int (*GetLinksAsPtr(int n = 0) const)[3];
+  int (*GetIndexesAsPtr(int n) const)[3];
+  int (*GetLinksAsPtr(int n) const)[3];
   // Both at once; 0 (nothing allocated) when n is 0 and there are no faces.
-  int GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n = 0) const;
+  int GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n) const;
 
-  const CString& GetPath() const { return mPath; }
-  void SetPath(const CString& path) { mPath = path; }
-  KxGeSurface* GetOwner() const { return mOwner; }
-  void SetOwner(KxGeSurface* owner);
+protected:
+  CArray<KxGeFace, const KxGeFace&> mFaces;
+  // The file path (set by the owning surface) and the owning surface.
+  CString mPath;
+  KxGeSurface* mOwner = nullptr;
 
 private:
   friend class KxGeSurface;
+  // Makes `owner` the owner of the container and of every face in it.
+  void SetOwner(KxGeSurface* owner);
   kxnum::SurfaceLoad load();
   int (*asPtr(int n, int offset) const)[3];
-
-  CArray<KxGeFace, const KxGeFace&> mFaces;
-  CString mPath;
-  KxGeSurface* mOwner = nullptr;
 };
 
 class KxGeSurface : public CObject {
@@ -164,19 +160,19 @@ public:
   virtual void Dump() const {}
 
   virtual int DisplayFacesNoMessages(int, const wchar_t*) { return 1; }
-  virtual CString GetName() const { return mName; }
-  // Stores the folder; the points path becomes folder/name/name.pnt, the
-  // faces path folder/name/name.tin. 1, or 0 (not initialised) for a name
-  // that would lead out of the folder ("..", a separator).
+  virtual CString GetName() { return mName; }
+  // Stores the folder; the points path becomes folder\name\name.pnt, the
+  // faces path folder\name\name.tin (a "\" is a separator to the file
+  // layer). 1, or 0 (not initialised) for a name that would lead out of the
+  // folder ("..", a separator).
   virtual int Init(const CString& folder);
   // Loads both files. A missing file is created empty; fewer than 3 points
   // empty both files, points without faces the points file. A file that
-  // exists but cannot be read (or has a wrong header or version, or faces
-  // that name points or faces it does not have) fails the call: 0, the
-  // surface stays closed and no file is touched.
+  // exists but cannot be read (or has a wrong header or version) fails the
+  // call: 0, the surface stays closed and no file is touched.
   virtual int Open();
   virtual int Close();
-  virtual int IsOpen() const { return mOpen; }
+  virtual int IsOpen() { return mOpen; }
   // Create the surface's directory (an existing one is no error); 0 when not
   // initialised or it cannot be made.
   virtual int Save();
@@ -184,36 +180,34 @@ public:
   virtual int SaveAll();
 
   void SetModifiedFlag(int modified) { mModified = modified; }
-  int IsModified() const { return mModified; }
+  int IsModified() { return mModified; }
   KxGeSurfacePoints& GetSurfacePoints() { return mPoints; }
-  const KxGeSurfacePoints& GetSurfacePoints() const { return mPoints; }
   KxGeSurfaceFaces& GetSurfaceFaces() { return mFaces; }
+  // Read access for the computations that take a const surface.
+  const KxGeSurfacePoints& GetSurfacePoints() const { return mPoints; }
   const KxGeSurfaceFaces& GetSurfaceFaces() const { return mFaces; }
-  const CString& GetFolder() const { return mFolder; }
 
   // Reports a file fault to the user in a warning box with texts from the
   // module's string table.
   static void ShowSerializeError(KxMt::ObjectType type, KxMt::SerializeErrorType kind);
 
-  // The calculation cache (built when the surface opens).
-  const double* GetCachePoints() const { return mCachePoints; }
-  const int (*GetCacheIndexes() const)[3] { return mCacheIndexes; }
-  const int (*GetCacheLinks() const)[3] { return mCacheLinks; }
-
 protected:
   KxGeSurface();
   void CreateCacheMathData();
   void ClearCacheMathData();
-  int IsCacheMathDataExist() const { return mCachePoints != nullptr; }
+  int IsCacheMathDataExist() { return mCachePoints != nullptr; }
+
+  KxGeSurfacePoints mPoints;
+  KxGeSurfaceFaces mFaces;
+  // The calculation cache (built when the surface opens): x, y, z per point;
+  // vertex numbers and neighbour numbers (stored values plus 1) per face.
+  double* mCachePoints = nullptr;
+  int (*mCacheIndexes)[3] = nullptr;
+  int (*mCacheLinks)[3] = nullptr;
 
 private:
   CString surfaceDirectory() const;
 
-  KxGeSurfacePoints mPoints;
-  KxGeSurfaceFaces mFaces;
-  double* mCachePoints = nullptr;
-  int (*mCacheIndexes)[3] = nullptr;
-  int (*mCacheLinks)[3] = nullptr;
   CString mFolder;
   CString mName;
   int mModified = 0;
