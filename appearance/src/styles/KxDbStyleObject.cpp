@@ -93,13 +93,12 @@ void KxDbStyleObject::setName(const CString& name) {
     if (es == Zcad::eOk) {
       if (KxDbTreeNode* node = KxDbTreeNode::cast(owner); node != nullptr) node->renameKey(m_strName, name);
       owner->close();
-    } else if (es != Zcad::eWasErased && es != Zcad::eUnknownHandle && es != Zcad::ePermanentlyErased) {
+    } else if (es != Zcad::eWasErased && es != Zcad::eUnknownHandle) {
       KXST_FAIL(es);
     }
-    // An owner that is erased, whose handle names no object, or whose object
-    // is gone (or, while a drawing is read, not read yet) is what a drawing
-    // may hold: stopping the host on it would stop it on drawing data. Such
-    // an owner has no entry to keep in step; the rename goes on.
+    // An owner that is erased, or whose handle names no object, is what a
+    // drawing may hold: stopping the host on it would stop it on drawing
+    // data. Such an owner has no entry to keep in step; the rename goes on.
   }
   m_strName = name;
   m_strModifiedName = LoginName();

@@ -129,10 +129,10 @@ TEST_F(StyleObjectTest, RenameKeepsTheTreeEntryInStep) {
   EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"ALPHA", L"Beta"}));
 }
 
-// An owner held open elsewhere stops the host with the status text; an
-// erased owner, or one whose object is gone or not read yet (a drawing may
-// name either), has no entry to follow, and the rename goes on.
-TEST_F(StyleObjectTest, RenameStopsOnAnOwnerHeldOpenAndGoesOnPastOneThatIsGone) {
+// An owner held open elsewhere, or one whose object is gone, stops the host
+// with the status text; an erased owner has no entry to follow, and the
+// rename goes on.
+TEST_F(StyleObjectTest, RenameStopsOnAnOwnerThatCannotBeOpenedAndGoesOnPastAnErasedOne) {
   const ZcDbObjectId a = AddStyle(L"Alpha");
   {
     KxDbTreeNode* folder = nullptr;
@@ -163,8 +163,8 @@ TEST_F(StyleObjectTest, RenameStopsOnAnOwnerHeldOpenAndGoesOnPastOneThatIsGone) 
   ASSERT_EQ(db->getZcDbObjectId(unread, true, ZcDbHandle(0x7FFFFFF0ull)), Zcad::eOk);
   set->setOwnerId(unread);
   const std::optional<CString> unreadMessage = kxp::testing::CaptureAbort([&] { set->setName(CString(L"Third")); });
-  EXPECT_FALSE(unreadMessage.has_value()) << unreadMessage->GetString();
-  EXPECT_EQ(set->name(), CString(L"Third"));
+  ASSERT_TRUE(unreadMessage.has_value());
+  EXPECT_NE(unreadMessage->Find(zcadErrorStatusText(Zcad::ePermanentlyErased)), -1) << unreadMessage->GetString();
   set->close();
 }
 

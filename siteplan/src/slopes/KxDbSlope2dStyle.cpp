@@ -119,22 +119,13 @@ Zcad::ErrorStatus KxDbSlope2dStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSlope2dStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails puts the style back by reading its own saved record:
-  // the object's fields (the owner first) come back before the style's, and
-  // the name comes back as a field. Putting it back by assignment renamed the
-  // owner's entry through the owner the failed record had named (from a
-  // damaged file, an object not read yet), and a rename whose owner cannot
-  // be opened stops the host.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in);
-    std::uint32_t version = 0;
-    if (es == Zcad::eOk) es = kxob::dwgInVersion(in, kCurrentVersionNumber, version);
-    if (es == Zcad::eOk) {
-      KxTcSlope2dPropertyFiling::read(in, *this, true, true);
-      es = in->filerStatus();
-    }
+  // Read in order; a record that fails keeps what was read before it failed.
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  });
+  KxTcSlope2dPropertyFiling::read(filer, *this, true, true);
+  return filer->filerStatus();
 }
 
 void KxDbSlope2dStyle::referenceUpdate() {
