@@ -142,6 +142,11 @@ protected:
     ctrl.GetTreeCtrl().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     ctrl.GetTreeCtrl().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   }
+  int HeaderWidth(int col) {
+    HDITEM item{};
+    item.mask = HDI_WIDTH;
+    return ctrl.GetHeaderCtrl().GetItem(col, &item) ? item.cxy : -1;
+  }
   std::vector<HTREEITEM> Selected() {
     CArray<HTREEITEM, HTREEITEM> selected;
     ctrl.GetTreeCtrl().GetSelectedItemsArray(selected);
@@ -363,8 +368,68 @@ TEST_F(TreeListTest, DamagedStoredLayoutsAreRefused) {
     std::vector<int> sorted(now, now + 3);
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(sorted, (std::vector<int>{0, 1, 2})) << "round " << round;
-    for (int c = 0; c < 3; ++c) ASSERT_LE(ctrl.GetColumnWidth(c), 32767);
+    // Whatever widths were taken, the scrolled width still spans every
+    // column: their sum did not overflow.
+    int lo = 0, hi = 0;
+    ctrl.GetScrollBarCtrl().GetScrollRange(&lo, &hi);
+    ASSERT_GE(hi, 0LL + HeaderWidth(0) + HeaderWidth(1) + HeaderWidth(2)) << "round " << round;
     ASSERT_EQ(ctrl.GetColumnCount(), 3);
+  }
+}
+
+// Stored widths and orders reach the header as read: the header clamps a
+// negative width to 0 and refuses an order that is not a permutation. Only
+// widths so large that the summed width would overflow are ignored.
+TEST_F(TreeListTest, StoredLayoutsReachTheHeaderAsRead) {
+  CZdUiDialog dlg(1);
+  dlg.SetDialogName(L"KxTest-TreeListDlg");
+  CString key;
+  ASSERT_TRUE(dlg.GetDialogKey(key));
+  struct Case {
+    std::vector<int> storedOrder;  // empty: not stored
+    std::vector<int> storedWidths;
+    std::vector<int> order;  // afterwards
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {{2, 0, 1}, {5, 40000, -5}, {2, 0, 1}, {5, 40000, 0}},
+      {{1, 0, -1}, {120, 80, 60}, {0, 1, 2}, {120, 80, 60}},  // refused by the header as a whole
+      {{1, 0, 0}, {120, 80, 60}, {0, 1, 2}, {120, 80, 60}},
+      {{}, {130, 90, 70}, {0, 1, 2}, {130, 90, 70}},  // order missing: kept
+      // Each alone fits, their sum does not: ignored.
+      {{0, 1, 2}, {1500000000, 1500000000, 1500000000}, {0, 1, 2}, {120, 80, 60}},
+  };
+  int plain[3] = {0, 1, 2};
+  int n = 0;
+  for (const Case& c : cases) {
+    // Each case in a key of its own, holding only the values it stores.
+    CString suffix, path;
+    suffix.Format(L"_case%d", n++);
+    path.Format(L"%s\\TreeListCtrl_%d", (key + suffix).GetString(), kCtrlId);
+    ctrl.GetHeaderCtrl().SetOrderArray(3, plain);
+    for (int i = 0; i < 3; ++i) ctrl.SetColumnWidth(i, std::vector<int>{120, 80, 60}[i]);
+    ctrl.UpdateColumns();
+    {
+      KxBsSettingsRegistry store;
+      ASSERT_TRUE(store.SetSettingsKey(path.GetString(), 1));
+      store.WriteSettingsInteger(L"ColumnCount", 3);
+      for (int i = 0; i < 3; ++i) {
+        CString name;
+        name.Format(L"ColumnOrder_%d", i);
+        if (!c.storedOrder.empty()) store.WriteSettingsInteger(name.GetString(), c.storedOrder[i]);
+        name.Format(L"ColumnWidth_%d", i);
+        store.WriteSettingsInteger(name.GetString(), c.storedWidths[i]);
+      }
+    }
+    ctrl.LoadColumnOrder(&dlg, suffix);
+    int now[3] = {};
+    ASSERT_TRUE(ctrl.GetHeaderCtrl().GetOrderArray(now, 3));
+    EXPECT_EQ(std::vector<int>(now, now + 3), c.order) << c.storedWidths[0];
+    EXPECT_EQ((std::vector<int>{HeaderWidth(0), HeaderWidth(1), HeaderWidth(2)}), c.widths) << c.storedWidths[0];
+    int lo = 0, hi = 0;
+    ctrl.GetScrollBarCtrl().GetScrollRange(&lo, &hi);
+    const long long spanned = 0LL + HeaderWidth(0) + HeaderWidth(1) + HeaderWidth(2);
+    EXPECT_GE(hi, spanned) << "the scrolled width spans all columns";
   }
 }
 
@@ -468,6 +533,53 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   EXPECT_EQ(::GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
   ctrl.CancelData();
   kxp::PumpMessages();
+}
+
+// A Ctrl click on another cell of the multi-selection closes the open
+// editor without committing what was typed there and opens the new one.
+TEST_F(TreeListTest, ClickingAnotherCellClosesTheOpenEditorAndOpensTheNext) {
+  ctrl.GetTreeCtrl().SetRowMultiSelect(TRUE);
+  owner.choices = {{L"low", -1}, {L"high", -1}};
+  for (int type : {int(kTlText), int(kTlChoice)}) {
+    SCOPED_TRACE(type);
+    ctrl.SetColumnType(1, type, 1);
+    Click(0, 1);
+    CWnd* first = nullptr;
+    if (type == kTlText) {
+      CKxUiTreeListCtrlEditEx* edit = ctrl.EditEditor();
+      ASSERT_NE(edit, nullptr);
+      edit->SetWindowText(L"55");
+      edit->SendMessage(WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(edit->GetSafeHwnd()));
+      ASSERT_TRUE(edit->IsChanged());
+      first = edit;
+    } else {
+      CKxUiTreeListCtrlComboEx* combo = ctrl.ComboEditor();
+      ASSERT_NE(combo, nullptr);
+      combo->SetCurSel(1);
+      combo->m_bChanged = TRUE;
+      first = combo;
+    }
+    const HWND firstWnd = first->GetSafeHwnd();
+    {
+      kxp::HeldKeys keys({VK_CONTROL});
+      Click(1, 1);
+    }
+    kxp::PumpMessages();
+    EXPECT_FALSE(::IsWindow(firstWnd)) << "the first editor is gone";
+    EXPECT_EQ(ctrl.GetItemText(rows[0], 1), L"10") << "nothing committed";
+    EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), 0);
+    if (type == kTlText) {
+      ASSERT_NE(ctrl.EditEditor(), nullptr) << "the new editor stays open";
+      EXPECT_EQ(ctrl.EditEditor()->m_hItem, rows[1]);
+      EXPECT_EQ(::GetFocus(), ctrl.EditEditor()->GetSafeHwnd());
+    } else {
+      ASSERT_NE(ctrl.ComboEditor(), nullptr) << "the new editor stays open";
+      EXPECT_EQ(ctrl.ComboEditor()->m_hItem, rows[1]);
+    }
+    ctrl.CancelData();
+    kxp::PumpMessages();
+    ctrl.GetTreeCtrl().SetSelectedItem(rows[3]);
+  }
 }
 
 // The choice editor holds the focus in its inner combo box: handing it over
