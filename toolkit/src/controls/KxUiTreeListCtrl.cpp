@@ -20,13 +20,19 @@
 #include <climits>
 #include <cwchar>
 
+// Two cell addresses are equal when item and column are (found by argument
+// lookup from the searches of the cell lists).
+static bool operator==(const CKxUiTreeListCtrl::ListItem& a, const CKxUiTreeListCtrl::ListItem& b) {
+  return a.item == b.item && a.column == b.column;
+}
+
 namespace {
 
 constexpr int kLineStep = 15;
 // Stored widths above this are taken as damaged and ignored: the widths of
 // all columns are summed (with the scroll bar and the client width added)
 // in int, and larger ones would overflow that sum and wreck the layout.
-constexpr int kMaxColumnWidth = INT_MAX / (2 * CKxUiTreeListCtrl::kMaxColumns);
+constexpr int kMaxColumnWidth = INT_MAX / (2 * 16);  // 16 columns at most
 constexpr int kCurrentCellClick = 9999;
 constexpr UINT kVkNumpad8 = 0x68;
 constexpr UINT kVkNumpad2 = 0x62;
