@@ -587,7 +587,7 @@ void CKxUiTreeListCtrl::OnPaint() {
 
 BOOL CKxUiTreeListCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
   CRect client;
   GetClientRect(&client);
   const int W = client.Width();
@@ -620,6 +620,7 @@ void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
     combo->DestroyWindow();
   }
   m_scroll.SetScrollPos(m_nOffset);
+  CStatic::OnHScroll(code, pos, bar);
   RepositionControls();
 }
 

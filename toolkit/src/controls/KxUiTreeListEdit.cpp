@@ -132,7 +132,7 @@ int CKxUiTreeListCtrl::StartEditItem() {
       }
       if (anyImage) combo->SetImageList(&m_images);
       combo->SetDroppedWidth(static_cast<UINT>(DropDownWidth(combo, entries)));
-      combo->SetCurSel(index >= 0 && index < static_cast<int>(entries.size()) ? index : -1);
+      combo->SetCurSel(index);
       combo->SendMessage(CB_SHOWDROPDOWN, TRUE);
       m_pCombo = combo;
       break;
