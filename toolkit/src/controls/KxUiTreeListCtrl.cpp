@@ -17,14 +17,22 @@
 #include <gdi/OffscreenPaint.h>
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
+
+// Two cell addresses are equal when item and column are (found by argument
+// lookup from the searches of the cell lists).
+static bool operator==(const CKxUiTreeListCtrl::ListItem& a, const CKxUiTreeListCtrl::ListItem& b) {
+  return a.item == b.item && a.column == b.column;
+}
 
 namespace {
 
 constexpr int kLineStep = 15;
-// Stored widths above this are taken as damaged and ignored: sixteen of
-// them would overflow the summed total width.
-constexpr int kMaxColumnWidth = 32767;
+// Stored widths above this are taken as damaged and ignored: the widths of
+// all columns are summed (with the scroll bar and the client width added)
+// in int, and larger ones would overflow that sum and wreck the layout.
+constexpr int kMaxColumnWidth = INT_MAX / (2 * 16);  // 16 columns at most
 constexpr int kCurrentCellClick = 9999;
 constexpr UINT kVkNumpad8 = 0x68;
 constexpr UINT kVkNumpad2 = 0x62;
@@ -579,7 +587,7 @@ void CKxUiTreeListCtrl::OnPaint() {
 
 BOOL CKxUiTreeListCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
   CRect client;
   GetClientRect(&client);
   const int W = client.Width();
@@ -612,6 +620,7 @@ void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
     combo->DestroyWindow();
   }
   m_scroll.SetScrollPos(m_nOffset);
+  CStatic::OnHScroll(code, pos, bar);
   RepositionControls();
 }
 
@@ -907,7 +916,7 @@ void CKxUiTreeListCtrl::LoadColumnOrder(CZdUiDialog* dialog, CString suffix) {
   if (!reg.SetSettingsKey(path.GetString(), 1)) return;
   int count = -1;
   const int n = std::min(GetColumnCount(), kMaxColumns);
-  if (!reg.ReadSettingsInteger(L"ColumnCount", count) || count != n || n == 0) {
+  if (!reg.ReadSettingsInteger(L"ColumnCount", count) || count != n) {
     reg.CloseSettingsKey();
     return;
   }
@@ -916,19 +925,14 @@ void CKxUiTreeListCtrl::LoadColumnOrder(CZdUiDialog* dialog, CString suffix) {
   for (int i = 0; i < n; ++i) {
     CString name;
     name.Format(L"ColumnOrder_%d", i);
-    int v = order[static_cast<std::size_t>(i)];
-    if (reg.ReadSettingsInteger(name.GetString(), v) && v >= 0 && v < n) order[static_cast<std::size_t>(i)] = v;
+    // A missing value keeps the current order entry and width.
+    reg.ReadSettingsInteger(name.GetString(), order[static_cast<std::size_t>(i)]);
     name.Format(L"ColumnWidth_%d", i);
-    int w = m_columns[i].width;
-    if (reg.ReadSettingsInteger(name.GetString(), w) && w >= 0 && w <= kMaxColumnWidth) SetColumnWidth(i, w);
+    int w = 0;
+    if (reg.ReadSettingsInteger(name.GetString(), w) && w <= kMaxColumnWidth) SetColumnWidth(i, w);
   }
-  // A damaged order (not a permutation) keeps the current one: the header
-  // would otherwise index its columns by numbers it does not have.
-  std::vector<int> check = order;
-  std::sort(check.begin(), check.end());
-  bool permutation = true;
-  for (int i = 0; i < n; ++i) permutation = permutation && check[static_cast<std::size_t>(i)] == i;
-  if (permutation) m_header.SetOrderArray(n, order.data());
+  // The header itself refuses an order that is not a permutation.
+  m_header.SetOrderArray(n, order.data());
   reg.CloseSettingsKey();
   UpdateColumns();
 }

@@ -57,10 +57,7 @@ void CKxUiTreeListCtrl::OnTreeLButton(int code) {
   ListItem cell;
   GetSelectedItem(cell);
   if (col > 0) {
-    // The open editors are committed rather than only closed: a Ctrl or Shift
-    // click leaves the focus in the editor, so closing it would drop the
-    // value typed there.
-    SaveData();
+    CloseEditors();
     StartEditItem();
   } else if (col == 0) {
     if (m_tree.ButtonFlag()) {
@@ -85,7 +82,7 @@ int CKxUiTreeListCtrl::StartEditItem() {
     Notify(KXTLM_IMAGEBUTTON, reinterpret_cast<WPARAM>(&cell), reinterpret_cast<LPARAM>(&empty));
     return 1;
   }
-  if (cell.item == nullptr || !isItemEditable(cell.item, col)) return 1;
+  if (!isItemEditable(cell.item, col)) return 1;
   CRect rect = GetItemRect(cell.item, col);
   switch (m_columns[col].type) {
     case kTlText: {
@@ -135,7 +132,7 @@ int CKxUiTreeListCtrl::StartEditItem() {
       }
       if (anyImage) combo->SetImageList(&m_images);
       combo->SetDroppedWidth(static_cast<UINT>(DropDownWidth(combo, entries)));
-      combo->SetCurSel(index >= 0 && index < static_cast<int>(entries.size()) ? index : -1);
+      combo->SetCurSel(index);
       combo->SendMessage(CB_SHOWDROPDOWN, TRUE);
       m_pCombo = combo;
       break;
@@ -248,16 +245,16 @@ static CKxUiTreeListCtrl* OwnerControl(CWnd* editor) {
 
 BOOL CKxUiTreeListCtrlEditEx::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-    // The cancel mark comes first so that the focus loss of hiding saves
-    // nothing.
     CKxUiTreeListCtrl* owner = OwnerControl(this);
-    if (msg->wParam == VK_RETURN) {
-      if (owner != nullptr) owner->SaveData();
-    } else {
-      m_bCancelled = TRUE;
-      if (owner != nullptr) owner->CancelData();
+    if (owner != nullptr) {
+      if (msg->wParam == VK_RETURN) {
+        owner->SaveData();
+      } else {
+        owner->CancelData();
+      }
     }
     ShowWindow(SW_HIDE);
+    if (msg->wParam == VK_ESCAPE) m_bCancelled = TRUE;
     return TRUE;
   }
   return CEdit::PreTranslateMessage(msg);
@@ -268,9 +265,7 @@ void CKxUiTreeListCtrlEditEx::OnKillFocus(CWnd* newWnd) {
   if (m_bCancelled) return;
   CKxUiTreeListCtrl* owner = OwnerControl(this);
   ShowWindow(SW_HIDE);
-  // An editor already closed must not commit (and so close) the one opened
-  // after it.
-  if (owner != nullptr && owner->EditEditor() == this) owner->SaveData();
+  if (owner != nullptr) owner->SaveData();
 }
 
 // ---------------------------------------------------------------- drop-down editor
@@ -291,16 +286,16 @@ void CKxUiTreeListCtrlComboEx::SetText(const CString& text) {
 
 BOOL CKxUiTreeListCtrlComboEx::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-    // The cancel mark comes first so that the focus loss of hiding saves
-    // nothing.
     CKxUiTreeListCtrl* owner = OwnerControl(this);
-    if (msg->wParam == VK_RETURN) {
-      if (owner != nullptr) owner->SaveData();
-    } else {
-      m_bCancelled = TRUE;
-      if (owner != nullptr) owner->CancelData();
+    if (owner != nullptr) {
+      if (msg->wParam == VK_RETURN) {
+        owner->SaveData();
+      } else {
+        owner->CancelData();
+      }
     }
     ShowWindow(SW_HIDE);
+    if (msg->wParam == VK_ESCAPE) m_bCancelled = TRUE;
     return TRUE;
   }
   return CComboBoxEx::PreTranslateMessage(msg);
@@ -313,10 +308,9 @@ void CKxUiTreeListCtrlComboEx::OnSelEndOk() {
 
 void CKxUiTreeListCtrlComboEx::OnSelEndCancel() {
   CKxUiTreeListCtrl* owner = OwnerControl(this);
-  m_bCancelled = TRUE;
+  if (owner != nullptr) owner->CancelData();
   ShowWindow(SW_HIDE);
-  // A closed editor cancelling would close the one opened after it.
-  if (owner != nullptr && owner->ComboEditor() == this) owner->CancelData();
+  m_bCancelled = TRUE;
 }
 
 void CKxUiTreeListCtrlComboEx::OnEditChange() { m_bChanged = TRUE; }
@@ -330,9 +324,7 @@ void CKxUiTreeListCtrlComboEx::OnComboKillFocus() {
   if (m_bCancelled) return;
   CKxUiTreeListCtrl* owner = OwnerControl(this);
   ShowWindow(SW_HIDE);
-  // An editor already closed loses the focus to the one opened after it:
-  // committing then would close the new editor as soon as it opened.
-  if (owner != nullptr && owner->ComboEditor() == this) owner->SaveData();
+  if (owner != nullptr) owner->SaveData();
 }
 
 void CKxUiTreeListCtrlComboEx::OnKillFocus(CWnd* newWnd) {

@@ -13,7 +13,7 @@ KxUtLockDocument::KxUtLockDocument(ZcApDocument* document, ZcAp::DocLockMode mod
                                    const wchar_t* localCommandName, bool prompt) {
   m_pDocument = document != nullptr ? document : zcDocManager->curDocument();
   int held = 0;
-  if (m_pDocument == nullptr || m_mapLockedDocuments.Lookup(m_pDocument, held)) return;
+  if (m_mapLockedDocuments.Lookup(m_pDocument, held)) return;
   if (zcDocManager->lockDocument(m_pDocument, mode, globalCommandName, localCommandName, prompt) != Zcad::eOk) return;
   m_bOwner = 1;
   m_mapLockedDocuments.SetAt(m_pDocument, 1);

@@ -124,6 +124,9 @@ KxUtInputFilter::~KxUtInputFilter() {
   if (m_bStatusLine) SetStatusLine(L"");
   if (m_pDocument != nullptr) {
     ZcEdInputPointManager* mgr = kxp::InputPointManagerOf(m_pDocument);
+    // Only this object's own registration is revoked: a filter made while
+    // another is registered is refused by the manager, and revoking then
+    // would take the other, still live filter out of the pick it serves.
     if (mgr->currentPointFilter() == this) mgr->revokePointFilter();
     mgr->turnOffForcedPick();
   }

@@ -115,7 +115,6 @@ void KxUtJig::doIt() {
 ZcEdJig::DragStatus KxUtJig::sampler() {
   const CString keywords = keywordList();
   if (!keywords.IsEmpty()) setKeywordList(keywords.GetString());
-  if (m_pPrompt == nullptr) return kNoChange;
   setUserInputControls(m_pPrompt->controls);
   DragStatus st = kNormal;
   switch (m_pPrompt->type) {

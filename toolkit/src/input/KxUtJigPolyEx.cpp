@@ -128,35 +128,35 @@ void KxUtJigPolyEx::onPromptInit() {
   switch (m_nPromptId) {
     case 1:
       setPrompt(L"\nУкажите начальную точку", kAcquirePoint, controls);
-      if (m_bOption) insertPromptCmd(L"оПция", 5);
+      if (m_bOption) insertPromptCmd(L"оПция", 5, -1);
       break;
     case 2:
       setPrompt(L"\nУкажите следующую точку", kAcquirePoint, controls);
-      insertPromptCmd(L"Дуга", 1);
-      if (two) insertPromptCmd(L"Замкнуть", 2);
-      insertPromptCmd(L"длИна", 3);
-      if (two) insertPromptCmd(L"Откат", 4);
-      if (m_bOption) insertPromptCmd(L"оПция", 5);
+      insertPromptCmd(L"Дуга", 1, -1);
+      if (two) insertPromptCmd(L"Замкнуть", 2, -1);
+      insertPromptCmd(L"длИна", 3, -1);
+      if (two) insertPromptCmd(L"Откат", 4, -1);
+      if (m_bOption) insertPromptCmd(L"оПция", 5, -1);
       break;
     case 3:
       setPrompt(L"\nДлина линейного сегмента", kAcquireDist, controls);
       break;
     case 4:
       setPrompt(L"\nУкажите следующую точку", kAcquirePoint, controls);
-      insertPromptCmd(L"Вторая", 1);
-      if (two) insertPromptCmd(L"Замкнуть", 10);
-      insertPromptCmd(L"Линия", 2);
-      insertPromptCmd(L"Направление", 3);
-      if (m_bOption) insertPromptCmd(L"оПция", 9);
-      if (two) insertPromptCmd(L"Откат", 4);
-      insertPromptCmd(L"Радиус", 5);
+      insertPromptCmd(L"Вторая", 1, -1);
+      if (two) insertPromptCmd(L"Замкнуть", 10, -1);
+      insertPromptCmd(L"Линия", 2, -1);
+      insertPromptCmd(L"Направление", 3, -1);
+      if (m_bOption) insertPromptCmd(L"оПция", 9, -1);
+      if (two) insertPromptCmd(L"Откат", 4, -1);
+      insertPromptCmd(L"Радиус", 5, -1);
       break;
     case 5:
       setPrompt(L"\nНаправление касательной для начальной точки дуги", kAcquireAngle, controls);
       break;
     case 8:
       setPrompt(L"\nКонечная точки дуги", kAcquirePoint, controls);
-      insertPromptCmd(L"Угол", 6);
+      insertPromptCmd(L"Угол", 6, -1);
       break;
     case 9: {
       CString text;

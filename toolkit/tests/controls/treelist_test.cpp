@@ -137,10 +137,52 @@ protected:
   // A left click on a cell, in the tree's own coordinates.
   void Click(int row, int col) {
     CRect r = ctrl.GetItemRect(rows[row], col);
-    const int x = (r.left + r.right) / 2 + ctrl.HorizontalOffset();
-    const int y = (r.top + r.bottom) / 2 - ctrl.HeaderHeight();
+    const int x = (r.left + r.right) / 2 + Offset();
+    const int y = (r.top + r.bottom) / 2 - HeaderHeight();
     ctrl.GetTreeCtrl().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     ctrl.GetTreeCtrl().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+  // The parts and editors as the control's child windows: the header is
+  // child 1, the scroll bar child 3, an open editor a visible child with
+  // id 0 (a closed one is hidden until its window goes).
+  template <class Editor>
+  Editor* OpenEditor() {
+    for (CWnd* w = ctrl.GetWindow(GW_CHILD); w != nullptr; w = w->GetWindow(GW_HWNDNEXT)) {
+      auto* editor = dynamic_cast<Editor*>(w);
+      if (editor != nullptr && w->GetDlgCtrlID() == 0 && w->IsWindowVisible()) return editor;
+    }
+    return nullptr;
+  }
+  CKxUiTreeListCtrlEditEx* Edit() { return OpenEditor<CKxUiTreeListCtrlEditEx>(); }
+  CKxUiTreeListCtrlComboEx* Combo() { return OpenEditor<CKxUiTreeListCtrlComboEx>(); }
+  CScrollBar& ScrollBar() { return *dynamic_cast<CScrollBar*>(ctrl.GetDlgItem(3)); }
+  // The scrolled width: the scroll bar's range ends at the summed column
+  // widths (plus the tree's bar, absent here); its position is the offset.
+  int ScrolledWidth() {
+    int lo = 0, hi = 0;
+    ScrollBar().GetScrollRange(&lo, &hi);
+    return hi;
+  }
+  int Offset() { return ScrollBar().GetScrollPos(); }
+  int HeaderHeight() {
+    CRect r;
+    ctrl.GetHeaderCtrl().GetWindowRect(&r);
+    return r.Height();
+  }
+  // The control's tooltip: a pop-up window it owns.
+  CToolTipCtrl* ToolTip() {
+    for (CWnd* w = ctrl.GetWindow(GW_CHILD); w != nullptr; w = w->GetWindow(GW_HWNDNEXT))
+      if (auto* tip = dynamic_cast<CToolTipCtrl*>(w)) return tip;
+    for (CWnd* w = owner.GetWindow(GW_HWNDFIRST); w != nullptr; w = w->GetWindow(GW_HWNDNEXT)) {
+      auto* tip = dynamic_cast<CToolTipCtrl*>(w);
+      if (tip != nullptr && w->GetWindow(GW_OWNER) == &ctrl) return tip;
+    }
+    return nullptr;
+  }
+  int HeaderWidth(int col) {
+    HDITEM item{};
+    item.mask = HDI_WIDTH;
+    return ctrl.GetHeaderCtrl().GetItem(col, &item) ? item.cxy : -1;
   }
   std::vector<HTREEITEM> Selected() {
     CArray<HTREEITEM, HTREEITEM> selected;
@@ -156,7 +198,7 @@ protected:
 
 TEST_F(TreeListTest, CellTextFieldsAndCellLists) {
   EXPECT_EQ(ctrl.GetColumnCount(), 3);
-  EXPECT_EQ(ctrl.GetTotalWidth(), 260);
+  EXPECT_EQ(ScrolledWidth(), 260);
   EXPECT_EQ(ctrl.GetItemText(rows[0], 1), L"10");
   EXPECT_EQ(ctrl.GetItemText(rows[3], 2), L"") << "missing fields are empty";
   ctrl.SetItemText(rows[3], 1, L"x");
@@ -197,20 +239,20 @@ TEST_F(TreeListTest, ColumnDragLimits) {
   // Drag a divider from its position by dx.
   auto drag = [&](int col, int dx) {
     int right = 0;
-    for (int c = 0; c <= col; ++c) right += ctrl.GetColumnWidth(c);
+    for (int c = 0; c <= col; ++c) right += HeaderWidth(c);
     header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(right, 5));
     header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(right + dx, 5));
     header.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(right + dx, 5));
   };
   drag(0, -20);  // 100 < 101: refused
-  EXPECT_EQ(ctrl.GetColumnWidth(0), 120);
+  EXPECT_EQ(HeaderWidth(0), 120);
   drag(0, -19);
-  EXPECT_EQ(ctrl.GetColumnWidth(0), 101);
+  EXPECT_EQ(HeaderWidth(0), 101);
   drag(1, 19 - 80);  // 19: refused
-  EXPECT_EQ(ctrl.GetColumnWidth(1), 80);
+  EXPECT_EQ(HeaderWidth(1), 80);
   drag(1, 20 - 80);
-  EXPECT_EQ(ctrl.GetColumnWidth(1), 20);
-  EXPECT_EQ(ctrl.GetTotalWidth(), 101 + 20 + 60);
+  EXPECT_EQ(HeaderWidth(1), 20);
+  EXPECT_EQ(ScrolledWidth(), 101 + 20 + 60);
 }
 
 TEST_F(TreeListTest, SideScrollingClampsAndMovesCells) {
@@ -229,8 +271,8 @@ TEST_F(TreeListTest, SideScrollingClampsAndMovesCells) {
   const Step steps[] = {{SB_LINERIGHT, 15}, {SB_PAGERIGHT, M}, {SB_LINERIGHT, M}, {SB_LINELEFT, M - 15},
                         {SB_LEFT, 0},       {SB_LINELEFT, 0},  {SB_RIGHT, M}};
   for (const Step& s : steps) {
-    ctrl.SendMessage(WM_HSCROLL, MAKEWPARAM(s.code, 0), reinterpret_cast<LPARAM>(ctrl.GetScrollBarCtrl().GetSafeHwnd()));
-    EXPECT_EQ(ctrl.HorizontalOffset(), s.offset) << "code " << s.code;
+    ctrl.SendMessage(WM_HSCROLL, MAKEWPARAM(s.code, 0), reinterpret_cast<LPARAM>(ScrollBar().GetSafeHwnd()));
+    EXPECT_EQ(Offset(), s.offset) << "code " << s.code;
   }
   const CRect after = ctrl.GetItemRect(rows[0], 1);
   EXPECT_EQ(after.left, 120 - M);
@@ -319,7 +361,7 @@ TEST_F(TreeListTest, ColumnLayoutInTheRegistry) {
   int now[3] = {};
   ctrl.GetHeaderCtrl().GetOrderArray(now, 3);
   EXPECT_EQ(std::vector<int>(now, now + 3), std::vector<int>(order, order + 3));
-  EXPECT_EQ(ctrl.GetColumnWidth(1), 95);
+  EXPECT_EQ(HeaderWidth(1), 95);
   // Saved for another number of columns: nothing changes.
   {
     KxBsSettingsRegistry store;
@@ -363,15 +405,75 @@ TEST_F(TreeListTest, DamagedStoredLayoutsAreRefused) {
     std::vector<int> sorted(now, now + 3);
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(sorted, (std::vector<int>{0, 1, 2})) << "round " << round;
-    for (int c = 0; c < 3; ++c) ASSERT_LE(ctrl.GetColumnWidth(c), 32767);
+    // Whatever widths were taken, the scrolled width still spans every
+    // column: their sum did not overflow.
+    int lo = 0, hi = 0;
+    ScrollBar().GetScrollRange(&lo, &hi);
+    ASSERT_GE(hi, 0LL + HeaderWidth(0) + HeaderWidth(1) + HeaderWidth(2)) << "round " << round;
     ASSERT_EQ(ctrl.GetColumnCount(), 3);
+  }
+}
+
+// Stored widths and orders reach the header as read: the header clamps a
+// negative width to 0 and refuses an order that is not a permutation. Only
+// widths so large that the summed width would overflow are ignored.
+TEST_F(TreeListTest, StoredLayoutsReachTheHeaderAsRead) {
+  CZdUiDialog dlg(1);
+  dlg.SetDialogName(L"KxTest-TreeListDlg");
+  CString key;
+  ASSERT_TRUE(dlg.GetDialogKey(key));
+  struct Case {
+    std::vector<int> storedOrder;  // empty: not stored
+    std::vector<int> storedWidths;
+    std::vector<int> order;  // afterwards
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {{2, 0, 1}, {5, 40000, -5}, {2, 0, 1}, {5, 40000, 0}},
+      {{1, 0, -1}, {120, 80, 60}, {0, 1, 2}, {120, 80, 60}},  // refused by the header as a whole
+      {{1, 0, 0}, {120, 80, 60}, {0, 1, 2}, {120, 80, 60}},
+      {{}, {130, 90, 70}, {0, 1, 2}, {130, 90, 70}},  // order missing: kept
+      // Each alone fits, their sum does not: ignored.
+      {{0, 1, 2}, {1500000000, 1500000000, 1500000000}, {0, 1, 2}, {120, 80, 60}},
+  };
+  int plain[3] = {0, 1, 2};
+  int n = 0;
+  for (const Case& c : cases) {
+    // Each case in a key of its own, holding only the values it stores.
+    CString suffix, path;
+    suffix.Format(L"_case%d", n++);
+    path.Format(L"%s\\TreeListCtrl_%d", (key + suffix).GetString(), kCtrlId);
+    ctrl.GetHeaderCtrl().SetOrderArray(3, plain);
+    for (int i = 0; i < 3; ++i) ctrl.SetColumnWidth(i, std::vector<int>{120, 80, 60}[i]);
+    ctrl.UpdateColumns();
+    {
+      KxBsSettingsRegistry store;
+      ASSERT_TRUE(store.SetSettingsKey(path.GetString(), 1));
+      store.WriteSettingsInteger(L"ColumnCount", 3);
+      for (int i = 0; i < 3; ++i) {
+        CString name;
+        name.Format(L"ColumnOrder_%d", i);
+        if (!c.storedOrder.empty()) store.WriteSettingsInteger(name.GetString(), c.storedOrder[i]);
+        name.Format(L"ColumnWidth_%d", i);
+        store.WriteSettingsInteger(name.GetString(), c.storedWidths[i]);
+      }
+    }
+    ctrl.LoadColumnOrder(&dlg, suffix);
+    int now[3] = {};
+    ASSERT_TRUE(ctrl.GetHeaderCtrl().GetOrderArray(now, 3));
+    EXPECT_EQ(std::vector<int>(now, now + 3), c.order) << c.storedWidths[0];
+    EXPECT_EQ((std::vector<int>{HeaderWidth(0), HeaderWidth(1), HeaderWidth(2)}), c.widths) << c.storedWidths[0];
+    int lo = 0, hi = 0;
+    ScrollBar().GetScrollRange(&lo, &hi);
+    const long long spanned = 0LL + HeaderWidth(0) + HeaderWidth(1) + HeaderWidth(2);
+    EXPECT_GE(hi, spanned) << "the scrolled width spans all columns";
   }
 }
 
 TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   // Text column: a click opens the editor with the cell's text.
   Click(0, 1);
-  CKxUiTreeListCtrlEditEx* edit = ctrl.EditEditor();
+  CKxUiTreeListCtrlEditEx* edit = Edit();
   ASSERT_NE(edit, nullptr);
   CString text;
   edit->GetWindowText(text);
@@ -381,7 +483,7 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   edit->SendMessage(WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(edit->GetSafeHwnd()));
   ctrl.SaveData();
   kxp::PumpMessages();
-  EXPECT_EQ(ctrl.EditEditor(), nullptr);
+  EXPECT_EQ(Edit(), nullptr);
   EXPECT_EQ(ctrl.GetItemText(rows[0], 1), L"42");
   ASSERT_EQ(owner.Count(KXTLM_VALUECHANGED), 1);
   EXPECT_EQ(owner.LastValue().value, L"42");
@@ -389,8 +491,8 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
 
   // Cancel writes nothing.
   Click(1, 1);
-  ASSERT_NE(ctrl.EditEditor(), nullptr);
-  ctrl.EditEditor()->SetWindowText(L"99");
+  ASSERT_NE(Edit(), nullptr);
+  Edit()->SetWindowText(L"99");
   ctrl.CancelData();
   kxp::PumpMessages();
   EXPECT_EQ(ctrl.GetItemText(rows[1], 1), L"11");
@@ -399,7 +501,7 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   // Keys in the editor: Escape cancels, Enter commits.
   for (UINT key : {UINT(VK_ESCAPE), UINT(VK_RETURN)}) {
     Click(1, 1);
-    CKxUiTreeListCtrlEditEx* ed = ctrl.EditEditor();
+    CKxUiTreeListCtrlEditEx* ed = Edit();
     ASSERT_NE(ed, nullptr);
     ed->SetWindowText(L"7");
     ed->SendMessage(WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(ed->GetSafeHwnd()));
@@ -409,7 +511,7 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
     m.wParam = key;
     EXPECT_TRUE(ed->PreTranslateMessage(&m));
     kxp::PumpMessages();
-    EXPECT_EQ(ctrl.EditEditor(), nullptr);
+    EXPECT_EQ(Edit(), nullptr);
   }
   EXPECT_EQ(ctrl.GetItemText(rows[1], 1), L"7");
   EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), 2);
@@ -431,7 +533,7 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   owner.choices = {{L"low", -1}, {L"high", -1}, {L"1", -1}};
   owner.choiceForm = true;
   Click(2, 1);
-  CKxUiTreeListCtrlComboEx* combo = ctrl.ComboEditor();
+  CKxUiTreeListCtrlComboEx* combo = Combo();
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->GetCount(), 2);
   EXPECT_EQ(combo->GetCurSel(), 1);
@@ -448,7 +550,7 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   for (const KxTreeListChoiceArray& answer : {KxTreeListChoiceArray{{L"0", -1}}, KxTreeListChoiceArray{}}) {
     owner.choices = answer;
     Click(0, 1);
-    EXPECT_EQ(ctrl.ComboEditor(), nullptr) << answer.size();
+    EXPECT_EQ(Combo(), nullptr) << answer.size();
     EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), reported);
   }
 
@@ -456,18 +558,65 @@ TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
   owner.choiceForm = false;
   owner.choices = {{L"a", -1}, {L"b", -1}};
   Click(1, 1);
-  ASSERT_NE(ctrl.ComboEditor(), nullptr);
-  ctrl.ComboEditor()->SendMessage(WM_SETCURSOR, 0, MAKELPARAM(1, WM_MOUSEMOVE));
+  ASSERT_NE(Combo(), nullptr);
+  Combo()->SendMessage(WM_SETCURSOR, 0, MAKELPARAM(1, WM_MOUSEMOVE));
   EXPECT_EQ(::GetCursor(), LoadCursor(nullptr, IDC_ARROW));
   ctrl.CancelData();
   kxp::PumpMessages();
   ctrl.SetColumnType(1, kTlText, 1);
   Click(0, 1);
-  ASSERT_NE(ctrl.EditEditor(), nullptr);
-  ctrl.EditEditor()->SendMessage(WM_SETCURSOR, 0, MAKELPARAM(1, WM_MOUSEMOVE));
+  ASSERT_NE(Edit(), nullptr);
+  Edit()->SendMessage(WM_SETCURSOR, 0, MAKELPARAM(1, WM_MOUSEMOVE));
   EXPECT_EQ(::GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
   ctrl.CancelData();
   kxp::PumpMessages();
+}
+
+// A Ctrl click on another cell of the multi-selection closes the open
+// editor without committing what was typed there and opens the new one.
+TEST_F(TreeListTest, ClickingAnotherCellClosesTheOpenEditorAndOpensTheNext) {
+  ctrl.GetTreeCtrl().SetRowMultiSelect(TRUE);
+  owner.choices = {{L"low", -1}, {L"high", -1}};
+  for (int type : {int(kTlText), int(kTlChoice)}) {
+    SCOPED_TRACE(type);
+    ctrl.SetColumnType(1, type, 1);
+    Click(0, 1);
+    CWnd* first = nullptr;
+    if (type == kTlText) {
+      CKxUiTreeListCtrlEditEx* edit = Edit();
+      ASSERT_NE(edit, nullptr);
+      edit->SetWindowText(L"55");
+      edit->SendMessage(WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(edit->GetSafeHwnd()));
+      ASSERT_TRUE(edit->IsChanged());
+      first = edit;
+    } else {
+      CKxUiTreeListCtrlComboEx* combo = Combo();
+      ASSERT_NE(combo, nullptr);
+      combo->SetCurSel(1);
+      combo->m_bChanged = TRUE;
+      first = combo;
+    }
+    const HWND firstWnd = first->GetSafeHwnd();
+    {
+      kxp::HeldKeys keys({VK_CONTROL});
+      Click(1, 1);
+    }
+    kxp::PumpMessages();
+    EXPECT_FALSE(::IsWindow(firstWnd)) << "the first editor is gone";
+    EXPECT_EQ(ctrl.GetItemText(rows[0], 1), L"10") << "nothing committed";
+    EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), 0);
+    if (type == kTlText) {
+      ASSERT_NE(Edit(), nullptr) << "the new editor stays open";
+      EXPECT_EQ(Edit()->m_hItem, rows[1]);
+      EXPECT_EQ(::GetFocus(), Edit()->GetSafeHwnd());
+    } else {
+      ASSERT_NE(Combo(), nullptr) << "the new editor stays open";
+      EXPECT_EQ(Combo()->m_hItem, rows[1]);
+    }
+    ctrl.CancelData();
+    kxp::PumpMessages();
+    ctrl.GetTreeCtrl().SetSelectedItem(rows[3]);
+  }
 }
 
 // The choice editor holds the focus in its inner combo box: handing it over
@@ -490,7 +639,7 @@ TEST_F(TreeListTest, ChoiceEditorFollowsItsInnerComboBox) {
     ctrl.SetItemText(rows[0], 1, L"10");
     const int before = owner.Count(KXTLM_VALUECHANGED);
     Click(0, 1);
-    CKxUiTreeListCtrlComboEx* combo = ctrl.ComboEditor();
+    CKxUiTreeListCtrlComboEx* combo = Combo();
     ASSERT_NE(combo, nullptr);
     CComboBox* inner = combo->GetComboBoxCtrl();
     ASSERT_NE(inner, nullptr);
@@ -506,7 +655,7 @@ TEST_F(TreeListTest, ChoiceEditorFollowsItsInnerComboBox) {
         break;
     }
     kxp::PumpMessages();
-    EXPECT_EQ(ctrl.ComboEditor(), nullptr);
+    EXPECT_EQ(Combo(), nullptr);
     EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), before + (c.reported ? 1 : 0));
     if (c.reported) {
       EXPECT_EQ(owner.LastValue().value, c.reported);
@@ -523,11 +672,12 @@ TEST_F(TreeListTest, HeaderTipFollowsTheColumnAndFocusLossClearsRows) {
   msg.lParam = MAKELPARAM(130, 5);  // over column 1
   ctrl.PreTranslateMessage(&msg);
   CString tip;
-  ctrl.GetToolTip()->GetText(tip, &header);
+  ASSERT_NE(ToolTip(), nullptr);
+  ToolTip()->GetText(tip, &header);
   EXPECT_EQ(tip, L"Value");
   msg.lParam = MAKELPARAM(10, 5);
   ctrl.PreTranslateMessage(&msg);
-  ctrl.GetToolTip()->GetText(tip, &header);
+  ToolTip()->GetText(tip, &header);
   EXPECT_EQ(tip, L"Name");
 
   CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
@@ -614,12 +764,11 @@ TEST_F(TreeListTest, CornerSquareAndHeaderHeight) {
   CClientDC hdc(&ctrl.GetHeaderCtrl());
   TEXTMETRIC tm{};
   ASSERT_TRUE(hdc.GetTextMetrics(&tm));
-  EXPECT_EQ(ctrl.HeaderHeight(), tm.tmHeight + 6);
+  EXPECT_EQ(HeaderHeight(), tm.tmHeight + 6);
   CRect headerRect, treeRect;
   ctrl.GetHeaderCtrl().GetWindowRect(&headerRect);
   ctrl.GetTreeCtrl().GetWindowRect(&treeRect);
-  EXPECT_EQ(headerRect.Height(), ctrl.HeaderHeight());
-  EXPECT_EQ(treeRect.top - headerRect.top, ctrl.HeaderHeight());
+  EXPECT_EQ(treeRect.top - headerRect.top, HeaderHeight());
 
   auto cornerFills = [&] {
     std::vector<CRect> out;
@@ -664,7 +813,7 @@ TEST_F(TreeListTest, TrackSelectUnderlinesRowsWithAState) {
 TEST_F(TreeListTest, RightClickIsPassedOn) {
   CRect r = ctrl.GetItemRect(rows[1], 1);
   const CPoint inControl((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  const CPoint inTree(inControl.x + ctrl.HorizontalOffset(), inControl.y - ctrl.HeaderHeight());
+  const CPoint inTree(inControl.x + Offset(), inControl.y - HeaderHeight());
   ctrl.GetTreeCtrl().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(inTree.x, inTree.y));
   ASSERT_EQ(ctrl.mouse.size(), 1u);
   EXPECT_EQ(ctrl.mouse[0].second, inControl);

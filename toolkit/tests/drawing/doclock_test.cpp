@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 int WatcherCount(ZcApDocument* doc) {
@@ -32,13 +34,11 @@ protected:
 TEST_F(DocLockTest, OnlyTheOutermostGuardLocksAndUnlocks) {
   {
     KxUtLockDocument outer(doc, ZcAp::kWrite, L"KXEDIT");
-    EXPECT_TRUE(outer.isOwner());
     EXPECT_EQ(doc->myLockMode(), ZcAp::kWrite);
     EXPECT_EQ(doc->lockCount(), 1);
     EXPECT_EQ(WatcherCount(doc), 1);
     {
       KxUtLockDocument inner(doc, ZcAp::kXWrite);
-      EXPECT_FALSE(inner.isOwner());
       EXPECT_EQ(doc->lockCount(), 1);
       EXPECT_EQ(WatcherCount(doc), 1);
       EXPECT_EQ(KxUtLockDocument::m_mapLockedDocuments.GetCount(), 1);
@@ -61,7 +61,6 @@ TEST_F(DocLockTest, ARefusedLockIsSilentAndUndoesNothing) {
   ASSERT_EQ(zcDocManager->lockDocument(doc, ZcAp::kRead), Zcad::eOk);  // someone else's lock
   {
     KxUtLockDocument refused(doc, ZcAp::kNone);  // not a lock mode: the host refuses
-    EXPECT_FALSE(refused.isOwner());
     EXPECT_EQ(KxUtLockDocument::m_mapLockedDocuments.GetCount(), 0);
     EXPECT_EQ(WatcherCount(doc), 0);
   }
@@ -72,7 +71,6 @@ TEST_F(DocLockTest, ARefusedLockIsSilentAndUndoesNothing) {
 TEST_F(DocLockTest, ANullDocumentMeansTheCurrentOneAtConstruction) {
   ZcApDocument* first = doc;
   std::unique_ptr<KxUtLockDocument> guard = std::make_unique<KxUtLockDocument>();
-  EXPECT_EQ(guard->document(), first);
   ASSERT_EQ(zcDocManager->appContextNewDocument(nullptr), Zcad::eOk);
   ZcApDocument* second = zcDocManager->curDocument();
   ASSERT_NE(second, first);
@@ -102,6 +100,24 @@ TEST_F(DocLockTest, UndoRecordingSwitch) {
   db->disableUndoRecording(true);
   KxUtLockDocument::enableUndoRecording(db);
   EXPECT_FALSE(db->undoRecording());
+}
+
+// The undo switch with a null database: the switch keeps its state and
+// nothing is dereferenced (run apart, so that a crash fails only this test).
+TEST_F(DocLockTest, TheUndoSwitchSkipsANullDatabase) {
+  ZcDbDatabase* db = doc->database();
+  db->disableUndoRecording(false);
+  EXPECT_EXIT(
+      {
+        KxUtLockDocument::disableUndoRecording(nullptr);
+        const bool offAfterNull = KxUtLockDocument::g_bIsUndoDisabled;
+        KxUtLockDocument::disableUndoRecording(db);
+        KxUtLockDocument::enableUndoRecording(nullptr);
+        const bool stillOff = KxUtLockDocument::g_bIsUndoDisabled && !db->undoRecording();
+        KxUtLockDocument::enableUndoRecording(db);
+        std::exit(!offAfterNull && stillOff && db->undoRecording() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

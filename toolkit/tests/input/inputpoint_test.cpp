@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,15 +117,16 @@ TEST_F(MonitorTest, LayerNameTooltipStatusLineAndHighlightFollowTheCursor) {
     pointAt(5, 0);
     EXPECT_EQ(mgr()->lastTooltip(), L"Дороги");
     EXPECT_EQ(ModeMacro(), L"Дороги");
-    EXPECT_EQ(monitor.highlightedEntity(), roads);
+    EXPECT_EQ(Highlights().back(), std::make_pair(roads, true));
     pointAt(6, 0);  // same entity: not highlighted again
+    EXPECT_EQ(Highlights().size(), 1u);
     pointAt(5, 20);
     EXPECT_EQ(mgr()->lastTooltip(), L"Rivers");
-    EXPECT_EQ(monitor.highlightedEntity(), rivers);
+    EXPECT_EQ(Highlights().back(), std::make_pair(rivers, true));
     pointAt(5, 10);  // empty space
     EXPECT_EQ(mgr()->lastTooltip(), L"");
     EXPECT_EQ(ModeMacro(), L"");
-    EXPECT_TRUE(monitor.highlightedEntity().isNull());
+    EXPECT_EQ(Highlights().back(), std::make_pair(rivers, false));
     pointAt(1, 0);
   }
   const std::vector<std::pair<ZcDbObjectId, bool>> expected = {
@@ -193,10 +195,32 @@ TEST_F(MonitorTest, SubclassesChangeTheTextAndDrawAtTheComputedPoint) {
 TEST_F(MonitorTest, WithoutACurrentDocumentNothingIsRegistered) {
   kxp::CloseAllDocuments();
   ASSERT_EQ(zcDocManager->curDocument(), nullptr);
-  KxUtInputMonitor monitor(1, 1);
-  KxUtInputFilter filter;
-  EXPECT_EQ(monitor.document(), nullptr);
-  EXPECT_EQ(filter.document(), nullptr);
+  auto monitor = std::make_unique<KxUtInputMonitor>(1, 1);
+  auto filter = std::make_unique<KxUtInputFilter>();
+  // A document opened later keeps what others registered in it.
+  ASSERT_EQ(zcDocManager->appContextNewDocument(nullptr), Zcad::eOk);
+  ZcEdInputPointFilter other;
+  ASSERT_EQ(mgr()->registerPointFilter(&other), Zcad::eOk);
+  mgr()->turnOnForcedPick();
+  EXPECT_EQ(mgr()->monitorCount(), 0);
+  monitor.reset();
+  filter.reset();
+  EXPECT_EQ(mgr()->currentPointFilter(), &other);
+  EXPECT_EQ(mgr()->forcedPickCount(), 1);
+  mgr()->revokePointFilter();
+}
+
+// A filter made while another is registered is refused by the manager; its
+// end must not take the first filter out of the pick that still runs.
+TEST_F(MonitorTest, ANestedFilterLeavesTheFirstOneRegistered) {
+  KxUtInputFilter first;
+  ASSERT_EQ(mgr()->currentPointFilter(), &first);
+  { KxUtInputFilter second; }
+  EXPECT_EQ(mgr()->currentPointFilter(), &first);
+  kxp::InputScript::instance().pushPoint(ZcGePoint3d(5, 20, 0));
+  ads_point r;
+  ASSERT_EQ(zcedGetPoint(nullptr, L"Pick: ", r), RTNORM);
+  EXPECT_EQ(mgr()->lastTooltip(), L"Rivers") << "the first filter still names the entity";
 }
 
 }  // namespace

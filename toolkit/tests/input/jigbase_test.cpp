@@ -29,7 +29,7 @@ public:
     if (steps-- <= 0) return;
     setPromptId(id);
     setPrompt(L"\nТочка", kAcquirePoint, static_cast<UserInputControls>(130));
-    for (auto& c : commands) insertPromptCmd(c.first, c.second);
+    for (auto& c : commands) insertPromptCmd(c.first, c.second, -1);
     keywordLists.push_back(keywordList().GetString());
   }
   bool onPromptAction(DragStatus status) override {

@@ -76,8 +76,7 @@ public:
   BOOL SetBkImage(LVBKIMAGE* image);
   // Range selection from `from` to `to` in visible order (either way).
   void SelectItems(HTREEITEM from, HTREEITEM to);
-  bool ButtonFlag() const { return m_bButton != 0; }
-
+protected:
   // Mouse and keys as the window receives them (tree client coordinates).
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
@@ -94,12 +93,11 @@ public:
   // (rows added, removed, expanded or collapsed): the tree list lines its
   // header and columns up with it again.
   afx_msg void OnSize(UINT type, int cx, int cy);
-
-protected:
   DECLARE_MESSAGE_MAP()
 
 private:
   friend class CKxUiTreeListCtrl;
+  bool ButtonFlag() const { return m_bButton != 0; }
   bool CheckHit(CPoint point) const;
   void ApplySelectedStates();
   void AppendSelected(HTREEITEM item);
@@ -121,9 +119,7 @@ public:
   struct ListItem {
     HTREEITEM item = nullptr;
     int column = -1;
-    bool operator==(const ListItem& o) const { return item == o.item && column == o.column; }
   };
-  static constexpr int kMaxColumns = 16;
 
   CKxUiTreeListCtrl();
   ~CKxUiTreeListCtrl() override;
@@ -143,12 +139,9 @@ public:
   void setTrueFalseImages(int trueImage, int falseImage, int col);
   void setEgeType(int bottomEdge, int columnEdge);
   int GetColumnCount() const;
-  int GetColumnWidth(int col) const { return Valid(col) ? m_columns[col].width : 0; }
-  int GetTotalWidth() const { return m_nTotalWidth; }
   CHeaderCtrl& GetHeaderCtrl() { return m_header; }
   CKxUiTreeChildCtrl& GetTreeCtrl() { return m_tree; }
   CImageList* GetImageCtrl() { return &m_images; }
-  CScrollBar& GetScrollBarCtrl() { return m_scroll; }
 
   void SetItemText(HTREEITEM item, int col, const CString& text);
   CString GetItemText(HTREEITEM item, int col) const;
@@ -190,11 +183,6 @@ public:
   int StartEditItem();
   void SaveData(int = 0);
   void CancelData();
-  CKxUiTreeListCtrlEditEx* EditEditor() const { return m_pEdit; }
-  CKxUiTreeListCtrlComboEx* ComboEditor() const { return m_pCombo; }
-
-  int HorizontalOffset() const { return m_nOffset; }
-  int HeaderHeight() const { return m_nHeaderHeight; }
   void UpdateColumns();
   void RepositionControls();
 
@@ -205,29 +193,31 @@ public:
   // Relays every message to the tooltip; a mouse move over the header
   // refreshes the header's tip with the column title under the point.
   BOOL PreTranslateMessage(MSG* msg) override;
-  CToolTipCtrl* GetToolTip() const { return m_pToolTip; }
 
+protected:
   afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg LRESULT OnDestroyEditor(WPARAM wParam, LPARAM lParam);
   // Fills the corner square between the scroll bars; erasing is suppressed.
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  static constexpr int kMaxColumns = 16;
+  CKxUiTreeListCtrlEditEx* EditEditor() const { return m_pEdit; }
+  CKxUiTreeListCtrlComboEx* ComboEditor() const { return m_pCombo; }
+  int HorizontalOffset() const { return m_nOffset; }
+  int HeaderHeight() const { return m_nHeaderHeight; }
   // The square between the horizontal and the tree's vertical scroll bar
   // (empty without a vertical range).
   CRect CornerRect() const;
-
   // The window that hears the control's messages.
   CWnd* NotifyTarget() const;
   LRESULT Notify(UINT message, WPARAM wParam, LPARAM lParam) const;
   // The left-button handling after the tree's click (code 9999 for a click
   // on the current cell).
   void OnTreeLButton(int code);
-
-protected:
-  DECLARE_MESSAGE_MAP()
-
-private:
   friend class CKxUiTreeListCtrlEditEx;
   friend class CKxUiTreeListCtrlComboEx;
   struct Column {

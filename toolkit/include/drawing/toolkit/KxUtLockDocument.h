@@ -34,10 +34,6 @@ public:
   // Restores the remembered state when disableUndoRecording switched it off.
   static void enableUndoRecording(ZcDbDatabase* database);
 
-  // The guarded document and whether this guard locked it.
-  ZcApDocument* document() const { return m_pDocument; }
-  bool isOwner() const { return m_bOwner != 0; }
-
   // Documents locked by live owner guards (value always 1).
   static CMap<ZcApDocument*, ZcApDocument*, int, int> m_mapLockedDocuments;
   static bool g_bUndoRecording;

@@ -39,9 +39,6 @@ public:
   // not open.
   virtual void getStringForDisplay(ZcDbObjectId& entity, wchar_t*& text);
 
-  ZcDbObjectId highlightedEntity() const { return m_idHighlighted; }
-  ZcApDocument* document() const { return m_pDocument; }
-
 protected:
   int m_bHighlight = 0;
   int m_bStatusLine = 0;
@@ -73,9 +70,6 @@ public:
 
   // As KxUtInputMonitor::getStringForDisplay.
   virtual void getDisplayString(ZcDbObjectId& entity, wchar_t*& text);
-
-  ZcDbObjectId highlightedEntity() const { return m_idHighlighted; }
-  ZcApDocument* document() const { return m_pDocument; }
 
 protected:
   ZcApDocument* m_pDocument = nullptr;

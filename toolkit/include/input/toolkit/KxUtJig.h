@@ -47,7 +47,7 @@ protected:
   int setPrompt(const CString& text, AcquireType type, ZcEdJig::UserInputControls controls);
   // Adds a command before position index (-1 or count: at the end). 0 and
   // no change for id 0, an id present already or an index out of range.
-  int insertPromptCmd(CString name, unsigned id, int index = -1);
+  int insertPromptCmd(CString name, unsigned id, int index);
   // 1 when the command with that id was removed.
   int removePromptCmd(int id);
   int countPromptCmd() const;
