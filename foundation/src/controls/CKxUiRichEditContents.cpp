@@ -221,7 +221,10 @@ bool CKxUiRichEditCtrl::FindAndRead(const CString& s, int& pos) {
       const double height = m_dTextHeight > 0.0 ? m_dTextHeight : m_dScale * double(m_nDefHeight);
       auto twips = [&](double v) {
         const double t = height > 0.0 ? v * double(m_nDefHeight) / height : 0.0;
-        return int(std::clamp(t, -1.0e8, 1.0e8));
+        // Beyond an int the conversion is undefined: such an indent is held
+        // at the int's bounds.
+        if (std::isnan(t)) return 0;
+        return int(std::clamp(t, -2147483647.0, 2147483647.0));
       };
       m_nFirstIndent = twips(m_dFirstIndent);
       m_nLeftIndent = twips(m_dLeftIndent);

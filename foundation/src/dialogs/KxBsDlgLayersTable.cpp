@@ -459,7 +459,7 @@ void KxBsDlgLayersTable::OnCreateLayer() {
   create.m_bVSDotNetLook = m_bVSDotNetLook;
   if (create.DoModal() == IDOK) {
     m_strLayerName = create.m_strLayerName;
-    if (m_pArrCreated != nullptr && !create.m_idNewLayer.isNull()) m_pArrCreated->append(create.m_idNewLayer);
+    if (m_pArrCreated != nullptr) m_pArrCreated->append(create.m_idNewLayer);
     m_idLayer = create.m_idNewLayer;
     FillList();
     m_idLayer = ZcDbObjectId::kNull;

@@ -816,11 +816,18 @@ std::vector<std::wstring> Wrap(const kxp::GdiFontSpec& f, const std::wstring& pa
 
 std::wstring EndEllipsis(const kxp::GdiFontSpec& f, const std::wstring& line, int width) {
   if (kxp::TextWidth(f, line) <= width) return line;
-  for (size_t n = line.size(); n-- > 0;) {
-    std::wstring c = line.substr(0, n) + L"...";
-    if (kxp::TextWidth(f, c) <= width) return c;
+  // The longest start that fits with the dots: widths grow with the start's
+  // length, so it is found by halving (a long line would take a pass per
+  // character otherwise).
+  const auto fits = [&](size_t n) { return kxp::TextWidth(f, line.substr(0, n) + L"...") <= width; };
+  size_t lo = 0, hi = line.size();  // the start of lo characters fits, of hi never
+  if (!fits(0)) return L"...";
+  while (hi - lo > 1) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (fits(mid)) lo = mid;
+    else hi = mid;
   }
-  return L"...";
+  return line.substr(0, lo) + L"...";
 }
 
 }  // namespace

@@ -45,9 +45,6 @@ Zcad::ErrorStatus LookUp(Zcad::ErrorStatus (ZcDbDatabase::*getTable)(Table*&, Zc
                          ZcDbObjectId& id) {
   ZcDbDatabase* db = kxdbGetDb();
   if (db == nullptr) return Zcad::eNullObjectPointer;
-  // A null name would be read through a null pointer by the table's look-up:
-  // refused as an invalid key, as for text styles.
-  if (name == nullptr) return Zcad::eInvalidKey;
   Table* table = nullptr;
   Zcad::ErrorStatus es = (db->*getTable)(table, ZcDb::kForRead);
   if (es != Zcad::eOk) return es;

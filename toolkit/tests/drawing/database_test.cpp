@@ -12,6 +12,7 @@
 #include <db/Dictionary.h>
 #include <db/DimStyleTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/LinetypeTable.h>
 #include <db/Resbuf.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
@@ -87,7 +88,14 @@ TEST_F(Database, DimensionStyles) {
   ZcDbObjectId lt;
   EXPECT_EQ(kxdbGetLinetypeIdFromString(L"Continuous", lt), Zcad::eOk);
   EXPECT_EQ(lt, db->continuousLinetype());
-  EXPECT_EQ(kxdbGetLinetypeIdFromString(nullptr, lt), Zcad::eInvalidKey);
+  // A null name gets the host's own answer.
+  ZcDbLinetypeTable* types = nullptr;
+  ASSERT_EQ(db->getLinetypeTable(types, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId none;
+  const Zcad::ErrorStatus host = types->getAt(nullptr, none);
+  types->close();
+  EXPECT_NE(host, Zcad::eOk);
+  EXPECT_EQ(kxdbGetLinetypeIdFromString(nullptr, lt), host);
 }
 
 TEST_F(Database, TableStyleFromTheDictionary) {

@@ -77,8 +77,8 @@ void kxdbCloseDatabase();
 // TRUE when the object opened (kxdbEraseObject) / the erase succeeded.
 BOOL kxdbEraseObject(const ZcDbObjectId& id);
 BOOL kxdbEraseEntity(const ZcDbObjectId& id);
-// Erases every entity on the layer (the name is matched literally, also
-// when it holds wildcard characters); answers how many were selected.
+// Erases every entity on the layer (the name is a pattern: wildcards in it
+// select the entities of several layers); answers how many were selected.
 int kxutEraseAllEntitiesByLayer(CString layer);
 int kxdbUpdateEntity(const ZcDbObjectId& id);
 void kxdbRedrawEntity(const ZcDbObjectId& id, int mode);
