@@ -228,6 +228,33 @@ TEST_F(FormTabTest, TabChangeIsRefusedWhileAFieldIsRejected) {
   EXPECT_EQ((std::vector<std::string>{"after"}), dlg.m_page.log);
 }
 
+// Once a rejected field has its previous value and the focus back, the
+// rejection is over: with the focus then on the main dialog's Cancel (which
+// validates nothing) no field has the focus, and the tab change goes ahead.
+TEST_F(FormTabTest, TabChangeAfterARejectedValueWasPutBackGoesAhead) {
+  CTestTabs dlg;
+  dlg.m_pParentWnd = &frame_;
+  bool moved = false;
+  int shown = 0;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+    if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77"), A::Focus(IDOK)});
+    if (req.round == 1) {
+      kxp::PumpMessages();
+      shown = dlg.m_page.m_value.GetValue();
+      dlg.GetDlgItem(IDCANCEL)->SetFocus();
+      kxp::PumpMessages();
+      kxp::UserSelectTab(dlg.m_tab.m_hWnd, 1);
+      kxp::PumpMessages();
+      moved = dlg.m_tab.GetActiveTab() == 1;
+    }
+    return Ans::Cancel();
+  });
+  dlg.DoModal();
+  EXPECT_EQ(1u, boxes_.size());  // 77 was rejected
+  EXPECT_EQ(3, shown);
+  EXPECT_TRUE(moved);
+}
+
 TEST_F(FormTabTest, CancelClosesWithoutValidating) {
   CTestTabs dlg;
   dlg.m_pParentWnd = &frame_;

@@ -8,6 +8,7 @@
 
 #include "FoundationTestSupport.h"
 
+#include <ed/ColorSettings.h>
 #include <gdi/Cursor.h>
 #include <gdi/Icon.h>
 #include <gdi/Recording.h>
@@ -133,6 +134,63 @@ TEST_F(UiButtonTest, KindComesFromTheStyleAndTheButtonBecomesOwnerDrawn) {
   EXPECT_EQ(DWORD(BS_OWNERDRAW), dlg_->m_check.GetStyle() & BS_TYPEMASK);
   EXPECT_EQ(DLGC_RADIOBUTTON, int(dlg_->m_r1.SendMessage(WM_GETDLGCODE)));
   EXPECT_EQ(DLGC_BUTTON, int(dlg_->m_b1.SendMessage(WM_GETDLGCODE)));
+}
+
+// Counts the owner's drawing requests that reach the button.
+class CCountingButton : public CKxUiBitmapButton {
+public:
+  int draws = 0;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    ++draws;
+    CKxUiBitmapButton::DrawItem(dis);
+  }
+};
+
+// Every kind ends up drawn by the button itself: the whole button type
+// becomes BS_OWNERDRAW (the owner-draw bits put on top of a plain radio
+// button would give the type 15, which no one draws). A button made in code
+// keeps the kind and alignment its style asked for although its style is
+// owner-drawn by the time it is attached.
+TEST_F(UiButtonTest, EveryKindIsDrawnByTheButtonAndButtonsMadeInCodeKeepTheirKind) {
+  CWnd plain;
+  ASSERT_TRUE(plain.Create(L"Button", L"Простая", BS_RADIOBUTTON | WS_CHILD | WS_VISIBLE, CRect(5, 60, 60, 75),
+                           dlg_.get(), 6790));
+  CCountingButton radio;
+  ASSERT_TRUE(radio.SubclassWindow(plain.Detach()));
+  EXPECT_TRUE(radio.IsRadioButton());
+  EXPECT_FALSE(radio.IsAutoCheck());
+  radio.RedrawWindow();
+  kxp::PumpMessages();
+  EXPECT_GT(radio.draws, 0) << "a plain radio button is drawn by the bitmap button";
+  radio.DestroyWindow();
+
+  const struct {
+    const char* label;
+    DWORD style;
+    bool check, radio, autoCheck;
+    int align;
+  } cases[] = {
+      {"auto check box, left", BS_AUTOCHECKBOX | BS_LEFT, true, false, true, CKxUiBitmapButton::kAlignLeft},
+      {"check box, right", BS_CHECKBOX | BS_RIGHT, true, false, false, CKxUiBitmapButton::kAlignRight},
+      {"radio button, centre", BS_RADIOBUTTON | BS_CENTER, false, true, false, CKxUiBitmapButton::kAlignCenter},
+      {"auto radio button, left", BS_AUTORADIOBUTTON | BS_LEFT, false, true, true, CKxUiBitmapButton::kAlignLeft},
+      {"default push button, alignment unused", BS_DEFPUSHBUTTON | BS_LEFT, false, false, false,
+       CKxUiBitmapButton::kAlignCenter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CCountingButton b;
+    ASSERT_TRUE(b.Create(L"X", c.style | WS_CHILD | WS_VISIBLE, CRect(10, 60, 60, 75), dlg_.get(), 6791));
+    EXPECT_EQ(c.check, bool(b.IsCheckBox()));
+    EXPECT_EQ(c.radio, bool(b.IsRadioButton()));
+    EXPECT_EQ(c.autoCheck, bool(b.IsAutoCheck()));
+    EXPECT_EQ(c.align, b.GetTextAlign());
+    EXPECT_EQ(DWORD(BS_OWNERDRAW), b.GetStyle() & BS_TYPEMASK);
+    b.RedrawWindow();
+    kxp::PumpMessages();
+    EXPECT_GT(b.draws, 0);
+    b.DestroyWindow();
+  }
 }
 
 TEST_F(UiButtonTest, AutoRepeatReportsWhilePressedOverTheButton) {
@@ -397,6 +455,55 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
              op.fillColor == GetSysColor(COLOR_3DLIGHT);
   EXPECT_GT(light, 0);
   fndtest::RenderToScratchPng(dlg.GetSafeHwnd());
+  dlg.DestroyWindow();
+  frame.DestroyWindow();
+  kxp::UnregisterDialogTemplate(IDD_COLOR);
+}
+
+// The swatch shows the colour the host shows for the index: white (7) is
+// drawn black on a light model background and white on a dark one, and the
+// logical colours take the colour of index 255.
+TEST(UiColorButtonTest, SwatchTakesTheHostsColourOfTheIndex) {
+  kxp::DialogTemplate t(IDD_COLOR, L"Цвет", CRect(0, 0, 120, 40));
+  t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
+  kxp::RegisterDialogTemplate(t);
+  CFrameWnd frame;
+  frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300));
+  CColorDlg dlg(&frame);
+  ASSERT_TRUE(dlg.Create(IDD_COLOR, &frame));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.m_color.MoveWindow(10, 10, 100, 24);
+  // The pixel at the middle of the swatch (4, 4)-(21, 19).
+  auto swatch = [&] {
+    auto pic = kxp::RenderWindow(dlg.m_color.GetSafeHwnd());
+    if (!pic) return COLORREF(0x12345678);
+    const std::vector<uint32_t> px = kxp::RasterizePicture(*pic);
+    const uint32_t p = px[std::size_t(11 * pic->width + 12)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  ZcColorSettings saved;
+  ASSERT_TRUE(zcedGetCurrentColors(&saved));
+  const struct {
+    const char* label;
+    DWORD background;
+    int index;
+    COLORREF shown;
+  } cases[] = {
+      {"white on light", 0xFFFFFF, 7, RGB(0, 0, 0)},
+      {"white on dark", 0x000000, 7, RGB(255, 255, 255)},
+      {"red", 0xFFFFFF, 1, RGB(255, 0, 0)},
+      {"by layer", 0xFFFFFF, 256, COLORREF(zcedGetRGB(255))},
+      {"by block", 0x000000, 0, COLORREF(zcedGetRGB(255))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ZcColorSettings colours = saved;
+    colours.dwGfxModelBkColor = c.background;
+    ASSERT_TRUE(zcedSetCurrentColors(&colours));
+    dlg.m_color.SetColor(c.index);
+    EXPECT_EQ(c.shown, swatch());
+  }
+  zcedSetCurrentColors(&saved);
   dlg.DestroyWindow();
   frame.DestroyWindow();
   kxp::UnregisterDialogTemplate(IDD_COLOR);

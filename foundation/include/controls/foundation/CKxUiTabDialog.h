@@ -42,7 +42,7 @@ protected:
 
 private:
   int m_bCancelling = 0;
-  int m_bRejected = 0;  // the last validation of a field failed
+  int m_bRejected = 0;  // a field's value was just rejected (see OnTabChanging)
   CObArray m_edits;
 };
 

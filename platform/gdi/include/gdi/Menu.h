@@ -64,6 +64,7 @@ public:
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return m_hMenu; }
   HMENU GetSafeHmenu() const { return m_hMenu; }
+  // The object that made or attached the menu, else a temporary one.
   static CMenu* FromHandle(HMENU hMenu);
 
   BOOL CreateMenu();
