@@ -59,11 +59,10 @@ void CKxUiDropDownButton::ShowMenu() {
   m_bMenuOpen = 1;
   Invalidate(FALSE);
   UpdateWindow();
-  m_ptLastMenu = CPoint(w.left - 1, w.bottom + 1);
   // The parent owns the menu while it is shown: it draws the bitmap items
   // (through the menu object) and receives the chosen command.
   CWnd* parent = GetParent();
-  m_dropMenu->TrackPopupMenu(TPM_LEFTBUTTON, m_ptLastMenu.x, m_ptLastMenu.y, parent);
+  m_dropMenu->TrackPopupMenu(TPM_LEFTBUTTON, w.left - 1, w.bottom + 1, parent);
   m_bMenuOpen = 0;
   Invalidate(FALSE);
   UpdateWindow();

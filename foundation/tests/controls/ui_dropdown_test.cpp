@@ -221,8 +221,7 @@ TEST_F(DropDownTest, PressOnTheArrowPartOpensTheMenuBelowTheButton) {
   EXPECT_EQ(frame_.GetSafeHwnd(), CWnd::GetFocus() ? CWnd::GetFocus()->GetSafeHwnd() : nullptr);
   CRect r;
   button_.GetWindowRect(&r);
-  EXPECT_EQ(CPoint(r.left - 1, r.bottom + 1), button_.LastMenuPosition());
-  EXPECT_FALSE(button_.IsMenuOpen());
+  EXPECT_EQ(CPoint(r.left - 1, r.bottom + 1), CPoint(kxp::LastPopupMenuPoint()));
   // The popup drew the bitmap items through the parent, by the menu object.
   auto pic = kxp::LastPopupMenuPicture();
   ASSERT_TRUE(pic);
@@ -328,11 +327,17 @@ TEST_F(DropDownTest, ArrowPartShowsItsOwnBorderAndTriangle) {
       if (op.call == kxp::GdiCall::kFillRect && op.rect.left == 86 && op.rect.top == 0 &&
           op.fillColor == GetSysColor(COLOR_3DDKSHADOW))
         ++sunkenArrow;
-    EXPECT_TRUE(button_.IsMenuOpen());
     return kxp::ModalDialogAnswer::Cancel();
   });
   Press(95);
   EXPECT_GT(sunkenArrow, 0);
+  // Closed again, the arrow part is raised again.
+  int raisedAfter = 0;
+  for (const kxp::GdiOp& op : kxp::RenderWindow(button_.GetSafeHwnd())->ops)
+    if (op.call == kxp::GdiCall::kFillRect && op.rect.left == 86 && op.rect.top == 0 &&
+        op.fillColor == GetSysColor(COLOR_BTNHIGHLIGHT))
+      ++raisedAfter;
+  EXPECT_GT(raisedAfter, 0);
 }
 
 }  // namespace

@@ -255,17 +255,21 @@ TEST_F(FormTabTest, TabChangeAfterARejectedValueWasPutBackGoesAhead) {
   EXPECT_TRUE(moved);
 }
 
+// Cancel by the button or by Escape (the focus still in the field, which
+// then loses it as the dialog closes) validates nothing.
 TEST_F(FormTabTest, CancelClosesWithoutValidating) {
-  CTestTabs dlg;
-  dlg.m_pParentWnd = &frame_;
-  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
-    if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77"), A::Click(IDCANCEL)});
-    return Ans::Ok(-1);
-  });
-  EXPECT_EQ(IDCANCEL, dlg.DoModal());
-  EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(1, dlg.m_page.IsCancelling());
-  EXPECT_TRUE(dlg.m_page.log.empty());
+  for (const A& cancel : {A::Click(IDCANCEL), A::Key(VK_ESCAPE)}) {
+    boxes_.clear();
+    CTestTabs dlg;
+    dlg.m_pParentWnd = &frame_;
+    kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+      if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77"), cancel});
+      return Ans::Ok(-1);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(dlg.m_page.log.empty());
+  }
 }
 
 // ---- tool dialog ------------------------------------------------------------------

@@ -369,11 +369,7 @@ TEST_F(UiButtonTest, Rendered) {
   EXPECT_GE(shot.colours.size(), 3u);
 }
 
-TEST(UiColorButtonTest, TextsIndexesAndLayout) {
-  EXPECT_EQ(CString(L"ПоСлою"), CKxUiColorButton::ColorText(256));
-  EXPECT_EQ(CString(L"ПоБлоку"), CKxUiColorButton::ColorText(0));
-  EXPECT_EQ(CString(L"ПоПрим"), CKxUiColorButton::ColorText(257));
-  EXPECT_EQ(CString(L"Цвет 7"), CKxUiColorButton::ColorText(7));
+TEST(UiColorButtonTest, IndexesFallBackAndFollowThePermissions) {
   CKxUiColorButton b;
   EXPECT_EQ(256, b.GetColor());
   b.SetColor(300);
@@ -385,10 +381,6 @@ TEST(UiColorButtonTest, TextsIndexesAndLayout) {
   b.SetColor(257);
   b.EnableByEntity(FALSE);
   EXPECT_EQ(256, b.GetColor());
-  CRect swatch, text;
-  CKxUiColorButton::CalcLayout(CRect(0, 0, 100, 24), swatch, text);
-  EXPECT_EQ(CRect(4, 4, 21, 19), swatch);
-  EXPECT_EQ(CRect(23, 4, 95, 19), text);
 }
 
 enum : UINT { IDD_COLOR = 6800, IDC_COLOR = 6801, IDD_COLOR_PAGE = 6802 };
@@ -460,9 +452,11 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
   kxp::UnregisterDialogTemplate(IDD_COLOR);
 }
 
-// The swatch shows the colour the host shows for the index: white (7) is
-// drawn black on a light model background and white on a dark one, and the
-// logical colours take the colour of index 255.
+// In a 100 x 24 button the swatch runs from (4, 4) to (21, 19), framed in
+// black and filled with the colour the host shows for the index: white (7)
+// is drawn black on a light model background and white on a dark one, and
+// the logical colours take the colour of index 255. The name is centred in
+// the rest, (23, 4) to (95, 19).
 TEST(UiColorButtonTest, SwatchTakesTheHostsColourOfTheIndex) {
   kxp::DialogTemplate t(IDD_COLOR, L"Цвет", CRect(0, 0, 120, 40));
   t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
@@ -473,13 +467,28 @@ TEST(UiColorButtonTest, SwatchTakesTheHostsColourOfTheIndex) {
   ASSERT_TRUE(dlg.Create(IDD_COLOR, &frame));
   dlg.ShowWindow(SW_SHOW);
   dlg.m_color.MoveWindow(10, 10, 100, 24);
-  // The pixel at the middle of the swatch (4, 4)-(21, 19).
-  auto swatch = [&] {
+  struct Shot {
+    std::vector<uint32_t> px;
+    int width = 0;
+    std::wstring text;
+    CRect textRect;
+    COLORREF at(int x, int y) const {
+      const uint32_t p = px[std::size_t(y * width + x)];
+      return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  };
+  auto render = [&] {
+    Shot shot;
     auto pic = kxp::RenderWindow(dlg.m_color.GetSafeHwnd());
-    if (!pic) return COLORREF(0x12345678);
-    const std::vector<uint32_t> px = kxp::RasterizePicture(*pic);
-    const uint32_t p = px[std::size_t(11 * pic->width + 12)];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    if (!pic) return shot;
+    shot.px = kxp::RasterizePicture(*pic);
+    shot.width = pic->width;
+    for (const kxp::GdiOp& op : pic->ops)
+      if (op.call == kxp::GdiCall::kDrawText) {
+        shot.text = op.lines.empty() ? op.text : op.lines[0];
+        shot.textRect = op.rect;
+      }
+    return shot;
   };
   ZcColorSettings saved;
   ASSERT_TRUE(zcedGetCurrentColors(&saved));
@@ -488,12 +497,15 @@ TEST(UiColorButtonTest, SwatchTakesTheHostsColourOfTheIndex) {
     DWORD background;
     int index;
     COLORREF shown;
+    const wchar_t* text;
   } cases[] = {
-      {"white on light", 0xFFFFFF, 7, RGB(0, 0, 0)},
-      {"white on dark", 0x000000, 7, RGB(255, 255, 255)},
-      {"red", 0xFFFFFF, 1, RGB(255, 0, 0)},
-      {"by layer", 0xFFFFFF, 256, COLORREF(zcedGetRGB(255))},
-      {"by block", 0x000000, 0, COLORREF(zcedGetRGB(255))},
+      {"white on light", 0xFFFFFF, 7, RGB(0, 0, 0), L"Цвет 7"},
+      {"white on dark", 0x000000, 7, RGB(255, 255, 255), L"Цвет 7"},
+      {"red", 0xFFFFFF, 1, RGB(255, 0, 0), L"Цвет 1"},
+      {"by layer", 0xFFFFFF, 256, COLORREF(zcedGetRGB(255)), L"ПоСлою"},
+      {"out of range is by layer", 0xFFFFFF, 300, COLORREF(zcedGetRGB(255)), L"ПоСлою"},
+      {"by block", 0x000000, 0, COLORREF(zcedGetRGB(255)), L"ПоБлоку"},
+      {"by entity", 0x000000, 257, COLORREF(zcedGetRGB(255)), L"ПоПрим"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -501,7 +513,14 @@ TEST(UiColorButtonTest, SwatchTakesTheHostsColourOfTheIndex) {
     colours.dwGfxModelBkColor = c.background;
     ASSERT_TRUE(zcedSetCurrentColors(&colours));
     dlg.m_color.SetColor(c.index);
-    EXPECT_EQ(c.shown, swatch());
+    const Shot shot = render();
+    ASSERT_EQ(100, shot.width);
+    EXPECT_EQ(RGB(0, 0, 0), shot.at(4, 4));
+    EXPECT_EQ(RGB(0, 0, 0), shot.at(20, 18));
+    EXPECT_EQ(c.shown, shot.at(5, 5));
+    EXPECT_EQ(c.shown, shot.at(19, 17));
+    EXPECT_EQ(c.text, shot.text);
+    EXPECT_EQ(CRect(23, 4, 95, 19), shot.textRect);
   }
   zcedSetCurrentColors(&saved);
   dlg.DestroyWindow();

@@ -56,6 +56,10 @@ std::shared_ptr<GdiPicture>& LastPicture() {
   static std::shared_ptr<GdiPicture> p;
   return p;
 }
+POINT& LastPoint() {
+  static POINT p{0, 0};
+  return p;
+}
 bool Valid(HMENU h) { return h && Menus().count(h); }
 
 HMENU NewMenu(bool popup) {
@@ -265,6 +269,7 @@ bool RouteOwnerDrawnItem(HWND owner, UINT message, LPARAM lParam) {
 }  // namespace
 
 std::shared_ptr<GdiPicture> LastPopupMenuPicture() { return LastPicture(); }
+POINT LastPopupMenuPoint() { return LastPoint(); }
 
 }  // namespace kxp
 
@@ -447,8 +452,9 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
   return sub ? FromHandle(sub) : nullptr;
 }
 
-BOOL CMenu::TrackPopupMenu(UINT nFlags, int, int, CWnd* pWnd, LPCRECT) {
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
   if (!Valid(m_hMenu)) return FALSE;
+  kxp::LastPoint() = POINT{x, y};
   HMENU h = m_hMenu;
   HWND owner = pWnd ? pWnd->m_hWnd : nullptr;
   if (owner) ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(h), 0);

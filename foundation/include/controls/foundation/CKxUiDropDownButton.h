@@ -30,10 +30,6 @@ public:
   BOOL IsFlat() const { return GetIsToolButton(); }
   void SetFlat(BOOL flat) { SetIsToolButton(flat ? TRUE : FALSE); }
 
-  BOOL IsMenuOpen() const { return m_bMenuOpen; }
-  // Where the menu was shown last (screen coordinates of its top-left).
-  CPoint LastMenuPosition() const { return m_ptLastMenu; }
-
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
@@ -51,5 +47,4 @@ private:
   CMenu m_menu;
   // A fresh bitmap menu per reload, so that its records match the menu.
   std::unique_ptr<CKxUiBitmapMenu> m_dropMenu = std::make_unique<CKxUiBitmapMenu>();
-  CPoint m_ptLastMenu;
 };

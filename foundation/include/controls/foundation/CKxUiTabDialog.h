@@ -21,7 +21,6 @@ public:
   void StartAcadCommand();
   void FinishAcadCommand();
   void SetExitCancel() { m_bCancelling = 1; }
-  int IsCancelling() const { return m_bCancelling; }
   unsigned long GetControlSizeX(int id);
   unsigned long GetControlSizeY(int id);
 

@@ -105,4 +105,6 @@ private:
 namespace kxp {
 // The picture of the last popup menu tracked (null before the first).
 std::shared_ptr<GdiPicture> LastPopupMenuPicture();
+// The screen point the last popup menu was tracked at ((0, 0) before the first).
+POINT LastPopupMenuPoint();
 }  // namespace kxp
