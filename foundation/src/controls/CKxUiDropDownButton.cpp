@@ -22,11 +22,8 @@ CKxUiDropDownButton::~CKxUiDropDownButton() {
 }
 
 BOOL CKxUiDropDownButton::ReloadMenu(UINT menuId, int position) {
-  HMENU probe = nullptr;
-  {
-    kxbs::ResourceSwitch resources;
-    probe = kxp::LoadMenuResource(kxbs::FoundationInstance(), menuId);
-  }
+  const HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE(menuId), RT_MENU);
+  HMENU probe = kxp::LoadMenuResource(module, menuId);
   if (probe == nullptr) return FALSE;
   CMenu check;
   check.Attach(probe);
@@ -56,40 +53,27 @@ void CKxUiDropDownButton::SetCopy(CKxUiBitmapButton* other) {
 }
 
 void CKxUiDropDownButton::ShowMenu() {
-  if (m_dropMenu->GetSafeHmenu() == nullptr) return;
+  // Before any successful ReloadMenu the menu has no handle and nothing shows.
   CRect w;
   GetWindowRect(&w);
   m_bMenuOpen = 1;
   Invalidate(FALSE);
   UpdateWindow();
-  m_ptLastMenu = CPoint(w.left - 1, w.bottom + 1);
-  // The button owns the menu while it is shown so that it can draw the
-  // bitmap items; the chosen command goes to the parent.
-  const UINT id = UINT(m_dropMenu->TrackPopupMenu(TPM_LEFTBUTTON | TPM_RETURNCMD, m_ptLastMenu.x, m_ptLastMenu.y, this));
+  // The parent owns the menu while it is shown: it draws the bitmap items
+  // (through the menu object) and receives the chosen command.
+  CWnd* parent = GetParent();
+  m_dropMenu->TrackPopupMenu(TPM_LEFTBUTTON, w.left - 1, w.bottom + 1, parent);
   m_bMenuOpen = 0;
-  // The menu took the mouse: the press does not become a click.
-  SendMessage(WM_CANCELMODE);
-  DefWindowProc(BM_SETSTATE, FALSE, 0);
   Invalidate(FALSE);
   UpdateWindow();
-  CWnd* parent = GetParent();
-  if (parent != nullptr) {
-    parent->SetFocus();
-    if (id != 0) parent->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  }
+  // The button loses the focus, and with it the press: no click follows.
+  if (parent != nullptr) parent->SetFocus();
 }
 
 BOOL CKxUiDropDownButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT dummy = 0;
   LRESULT& result = pResult ? *pResult : dummy;
   switch (message) {
-    case WM_MEASUREITEM:
-    case WM_DRAWITEM:
-      if (CKxUiBitmapMenu::RouteOwnerDraw(message, lParam)) {
-        result = TRUE;
-        return TRUE;
-      }
-      break;
     case WM_LBUTTONDOWN: {
       CKxUiBitmapButton::OnWndMsg(message, wParam, lParam, pResult);
       CRect client;
@@ -105,8 +89,6 @@ BOOL CKxUiDropDownButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, L
       m_bMenuOpen = 0;
       if (m_bIgnoreRelease) {
         m_bIgnoreRelease = 0;
-        SendMessage(WM_CANCELMODE);
-        DefWindowProc(BM_SETSTATE, FALSE, 0);
         result = 0;
         return TRUE;
       }

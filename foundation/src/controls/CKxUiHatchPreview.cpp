@@ -28,12 +28,6 @@ constexpr int kStatusInvalidInput = 3;
 constexpr int kStatusFileAccess = 72;
 constexpr int kStatusFileNotFound = 76;
 constexpr double kSquare = 5.0;
-// Bounds on what one definition read from a file may hold: beyond them (or
-// with a number that is not finite) the load fails with 3, so that a damaged
-// or hostile pattern file cannot make the preview build an unbounded or
-// non-finite pattern and stall or upset the host's hatch evaluation.
-constexpr std::size_t kMaxLines = kxp::PatternFile::kMaxLinesPerPattern;
-constexpr std::size_t kMaxNumbers = 5 + kxp::PatternFile::kMaxDashes;
 
 // Numbers the temporary pattern files of this module.
 int g_tempCounter = 0;
@@ -179,15 +173,11 @@ int kxbs::WriteScaledPattern(std::wstring_view fileText, const CString& name, co
     std::size_t p = 0;
     while (true) {
       const std::size_t comma = line.find(L',', p);
-      const double v = ReadNumber(line.substr(p, comma == std::wstring::npos ? std::wstring::npos : comma - p));
-      if (!std::isfinite(v) || std::fabs(v) > kxp::PatternFile::kMaxValue) return kStatusInvalidInput;
-      numbers.push_back(v);
-      if (numbers.size() > kMaxNumbers) return kStatusInvalidInput;
+      numbers.push_back(ReadNumber(line.substr(p, comma == std::wstring::npos ? std::wstring::npos : comma - p)));
       if (comma == std::wstring::npos) break;
       p = comma + 1;
     }
     if (numbers.size() < 5) return kStatusInvalidInput;
-    if (lines.size() >= kMaxLines) return kStatusInvalidInput;
     lines.push_back(std::move(numbers));
   }
   double m = 1e-10;
@@ -294,16 +284,19 @@ int CKxUiHatchPreview::Rebuild() {
     es = file.issueFor(m_tempName);
     if (es == Zcad::eOk) es = Zcad::eKeyNotFound;
   }
+  if (es == Zcad::eOk) es = SetCustomPattern(*m_pHatch, *def);
+  if (es != Zcad::eOk) {
+    // The new hatch stays, without a pattern.
+    std::filesystem::remove(tempFile, ec);
+    return static_cast<int>(es);
+  }
   ZcGePoint2dArray vertices;
   ZcGeDoubleArray bulges;
   for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, kSquare}, {kSquare, kSquare}, {kSquare, 0.0}, {0.0, 0.0}}) {
     vertices.append(ZcGePoint2d(x, y));
     bulges.append(0.0);
   }
-  if (es == Zcad::eOk) {
-    es = m_pHatch->appendLoop(ZcDbHatch::kPolyline, vertices, bulges);
-    if (es == Zcad::eOk) es = SetCustomPattern(*m_pHatch, *def);
-  }
+  es = m_pHatch->appendLoop(ZcDbHatch::kPolyline, vertices, bulges);
   if (es != Zcad::eOk) {
     std::filesystem::remove(tempFile, ec);
     return static_cast<int>(es);

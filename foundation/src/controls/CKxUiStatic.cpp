@@ -3,7 +3,7 @@
 
 #include <gdi/Cursor.h>
 #include <gdi/SystemColors.h>
-#include <win/DocumentOpen.h>
+#include <win/Process.h>
 
 #include <cwchar>
 
@@ -316,9 +316,8 @@ void CKxUiStatic::Click() {
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
     return;
   }
-  // Only an address or an existing document opens; whatever the opener
-  // refuses or cannot open is ignored.
-  kxp::OpenDocument(std::wstring(m_strHyperlink.GetString()));
+  // A hyperlink that the shell cannot open is ignored.
+  ShellExecuteW(nullptr, L"open", m_strHyperlink.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 BOOL CKxUiStatic::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

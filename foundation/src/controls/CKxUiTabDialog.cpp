@@ -74,7 +74,10 @@ void CKxUiTabChildDialog::OnKillFocusEdit(UINT id) {
   HWND focus = edit->GetFocusTarget();
   if (focus == nullptr) focus = ::GetFocus();
   if (CZdUiTabMainDialog* main = GetMainDialog())
-    if (CWnd* cancel = main->GetDlgItem(IDCANCEL); cancel != nullptr && focus == cancel->GetSafeHwnd()) return;
+    if (CWnd* cancel = main->GetDlgItem(IDCANCEL); cancel != nullptr && focus == cancel->GetSafeHwnd()) {
+      m_bRejected = 0;  // the field left without validation holds no rejected value
+      return;
+    }
   if (edit->ValidateValue()) {
     m_bRejected = 0;
     AfterChangeValue(edit);
@@ -105,9 +108,16 @@ BOOL CKxUiTabChildDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
 }
 
 BOOL CKxUiTabChildDialog::OnTabChanging() {
-  // A click on a tab may already have taken the focus from a field whose
-  // value was rejected: the user stays on the page with the field.
+  // On this platform a click on a tab takes the focus (validating the field
+  // that had it) before the tab asks whether it may change, and the rejected
+  // field has the focus back, showing its previous valid value, by the time
+  // it asks: the field test below would let the change through. The flag set
+  // by that rejection refuses this one change, so the user stays on the page
+  // with the field. It lasts only until this refusal or until the focus
+  // leaves the field again (validating, or to Cancel without validation), so
+  // a later change with no field focused is the host's decision again.
   if (m_bRejected) {
+    m_bRejected = 0;
     kxp::PumpMessages();
     return FALSE;
   }

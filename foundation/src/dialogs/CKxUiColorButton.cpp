@@ -6,21 +6,12 @@
 #include "CKxUiInternal.h"
 #include "FoundationInternal.h"
 
-#include <db/CmEntityColor.h>
+#include <ed/ColorSettings.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/GdiTypes.h>
 #include <mfc/MessageQueue.h>
 #include <mfc/PropertySheet.h>
-
-namespace {
-
-COLORREF IndexRgb(int index) {
-  const std::uint32_t rgb = ZcCmEntityColor::lookUpRGB(std::uint8_t(index));
-  return COLORREF((rgb >> 16) & 0xFF) | (COLORREF((rgb >> 8) & 0xFF) << 8) | (COLORREF(rgb & 0xFF) << 16);
-}
-
-}  // namespace
 
 CKxUiColorButton::CKxUiColorButton() { ReadSysColors(); }
 
@@ -133,7 +124,7 @@ void CKxUiColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     CRect fill = swatch;
     fill.DeflateRect(1, 1);
     const int shown = m_nColor == 0 || m_nColor == 256 || m_nColor == 257 ? 255 : m_nColor;
-    dc->FillSolidRect(&fill, IndexRgb(shown));
+    dc->FillSolidRect(&fill, COLORREF(zcedGetRGB(shown)));
   } else {
     dc->FrameRect(&swatch, CBrush::FromHandle(HBRUSH(GetStockObject(GRAY_BRUSH))));
   }

@@ -10,9 +10,11 @@
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
 #include <mfc/ModalDriver.h>
+#include <mfc/StringTable.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -148,9 +150,14 @@ constexpr UINT kMenuId = 4990;
 class CCommandFrame : public CFrameWnd {
 public:
   std::vector<std::pair<UINT, UINT>> commands;  // id, code
+  int menuPopups = 0;                           // WM_INITMENUPOPUP: menus shown with this owner
   BOOL OnCommand(WPARAM w, LPARAM l) override {
     commands.emplace_back(LOWORD(w), HIWORD(w));
     return CFrameWnd::OnCommand(w, l);
+  }
+  BOOL OnWndMsg(UINT m, WPARAM w, LPARAM l, LRESULT* r) override {
+    if (m == WM_INITMENUPOPUP) ++menuPopups;
+    return CFrameWnd::OnWndMsg(m, w, l, r);
   }
 };
 
@@ -180,6 +187,7 @@ protected:
   void Press(int x) {
     kxp::SimulateMouse(WM_LBUTTONDOWN, At(x), MK_LBUTTON);
     kxp::SimulateMouse(WM_LBUTTONUP, At(x));
+    kxp::PumpMessages();  // the chosen command is posted to the menu's owner
   }
   int Clicks() const {
     int n = 0;
@@ -207,14 +215,14 @@ TEST_F(DropDownTest, PressOnTheArrowPartOpensTheMenuBelowTheButton) {
   EXPECT_EQ(1, asked);
   EXPECT_EQ(2u, shown.size());
   EXPECT_EQ(1, Clicks());  // no click for the arrow part
+  EXPECT_EQ(1, frame_.menuPopups) << "the parent owns the menu while it is shown";
   ASSERT_FALSE(frame_.commands.empty());
   EXPECT_EQ(302u, frame_.commands.back().first);
   EXPECT_EQ(frame_.GetSafeHwnd(), CWnd::GetFocus() ? CWnd::GetFocus()->GetSafeHwnd() : nullptr);
   CRect r;
   button_.GetWindowRect(&r);
-  EXPECT_EQ(CPoint(r.left - 1, r.bottom + 1), button_.LastMenuPosition());
-  EXPECT_FALSE(button_.IsMenuOpen());
-  // The popup drew the bitmap items through the button.
+  EXPECT_EQ(CPoint(r.left - 1, r.bottom + 1), CPoint(kxp::LastPopupMenuPoint()));
+  // The popup drew the bitmap items through the parent, by the menu object.
   auto pic = kxp::LastPopupMenuPicture();
   ASSERT_TRUE(pic);
   bool text = false;
@@ -241,9 +249,10 @@ TEST_F(DropDownTest, ReloadKeepsThePreviousMenuOnFailure) {
     ++asked;
     return kxp::ModalDialogAnswer::Cancel();
   });
-  Press(95);  // no menu yet: nothing is shown, the press is a plain click
+  Press(95);  // no menu yet: nothing is shown; the parent takes the focus, so no click either
   EXPECT_EQ(0, asked);
-  EXPECT_EQ(1, Clicks());
+  EXPECT_EQ(0, Clicks());
+  EXPECT_EQ(frame_.GetSafeHwnd(), ::GetFocus());
   ASSERT_TRUE(button_.ReloadMenu(kMenuId, 0));
   EXPECT_FALSE(button_.ReloadMenu(kMenuId, 5));
   EXPECT_EQ(CString(L"Слева"), button_.Menu()->GetMenuItemString(301));
@@ -256,7 +265,36 @@ TEST_F(DropDownTest, ReloadKeepsThePreviousMenuOnFailure) {
   EXPECT_EQ(CString(L"Один"), button_.Menu()->GetMenuItemString(401));
   Press(95);  // the menu is cancelled: no command and no click
   EXPECT_EQ(1, asked);
-  EXPECT_EQ(1u, frame_.commands.size());
+  EXPECT_TRUE(frame_.commands.empty());
+}
+
+// The menu comes from the module that holds it, the current resource module
+// first (an outside module shows its own menus), else any other module.
+TEST_F(DropDownTest, ReloadMenuLoadsTheMenuOfTheModuleThatHoldsIt) {
+  const HINSTANCE outside = reinterpret_cast<HINSTANCE>(std::uintptr_t(0x4A4A0));
+  const HINSTANCE another = reinterpret_cast<HINSTANCE>(std::uintptr_t(0x4B4B0));
+  constexpr UINT kOwnMenu = kMenuId + 10, kOnlyElsewhere = kMenuId + 11;
+  kxp::RegisterMenuResource(outside, kOwnMenu, {{0, L"Своё", 0, {{501, L"Пункт модуля", 0, {}}}}});
+  kxp::RegisterMenuResource(another, kOwnMenu, {{0, L"Чужое", 0, {{601, L"Чужой пункт", 0, {}}}}});
+  kxp::RegisterMenuResource(another, kOnlyElsewhere, {{0, L"Там", 0, {{701, L"Только там", 0, {}}}}});
+  const HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(outside);
+  const BOOL own = button_.ReloadMenu(kOwnMenu, 0);
+  const CString ownText = button_.Menu()->GetMenuItemString(501);
+  const BOOL elsewhere = button_.ReloadMenu(kOnlyElsewhere, 0);
+  const CString elsewhereText = button_.Menu()->GetMenuItemString(701);
+  const BOOL missing = button_.ReloadMenu(kMenuId + 12, 0);
+  AfxSetResourceHandle(previous);
+  for (UINT id : {kOwnMenu, kOnlyElsewhere}) {
+    kxp::UnregisterMenuResource(outside, id);
+    kxp::UnregisterMenuResource(another, id);
+  }
+  EXPECT_TRUE(own);
+  EXPECT_EQ(CString(L"Пункт модуля"), ownText);
+  EXPECT_TRUE(elsewhere);
+  EXPECT_EQ(CString(L"Только там"), elsewhereText);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(CString(L"Только там"), button_.Menu()->GetMenuItemString(701)) << "a failed reload keeps the menu";
 }
 
 TEST_F(DropDownTest, ArrowPartShowsItsOwnBorderAndTriangle) {
@@ -289,11 +327,17 @@ TEST_F(DropDownTest, ArrowPartShowsItsOwnBorderAndTriangle) {
       if (op.call == kxp::GdiCall::kFillRect && op.rect.left == 86 && op.rect.top == 0 &&
           op.fillColor == GetSysColor(COLOR_3DDKSHADOW))
         ++sunkenArrow;
-    EXPECT_TRUE(button_.IsMenuOpen());
     return kxp::ModalDialogAnswer::Cancel();
   });
   Press(95);
   EXPECT_GT(sunkenArrow, 0);
+  // Closed again, the arrow part is raised again.
+  int raisedAfter = 0;
+  for (const kxp::GdiOp& op : kxp::RenderWindow(button_.GetSafeHwnd())->ops)
+    if (op.call == kxp::GdiCall::kFillRect && op.rect.left == 86 && op.rect.top == 0 &&
+        op.fillColor == GetSysColor(COLOR_BTNHIGHLIGHT))
+      ++raisedAfter;
+  EXPECT_GT(raisedAfter, 0);
 }
 
 }  // namespace

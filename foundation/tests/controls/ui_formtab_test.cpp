@@ -228,17 +228,48 @@ TEST_F(FormTabTest, TabChangeIsRefusedWhileAFieldIsRejected) {
   EXPECT_EQ((std::vector<std::string>{"after"}), dlg.m_page.log);
 }
 
-TEST_F(FormTabTest, CancelClosesWithoutValidating) {
+// Once a rejected field has its previous value and the focus back, the
+// rejection is over: with the focus then on the main dialog's Cancel (which
+// validates nothing) no field has the focus, and the tab change goes ahead.
+TEST_F(FormTabTest, TabChangeAfterARejectedValueWasPutBackGoesAhead) {
   CTestTabs dlg;
   dlg.m_pParentWnd = &frame_;
+  bool moved = false;
+  int shown = 0;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
-    if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77"), A::Click(IDCANCEL)});
-    return Ans::Ok(-1);
+    if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77"), A::Focus(IDOK)});
+    if (req.round == 1) {
+      kxp::PumpMessages();
+      shown = dlg.m_page.m_value.GetValue();
+      dlg.GetDlgItem(IDCANCEL)->SetFocus();
+      kxp::PumpMessages();
+      kxp::UserSelectTab(dlg.m_tab.m_hWnd, 1);
+      kxp::PumpMessages();
+      moved = dlg.m_tab.GetActiveTab() == 1;
+    }
+    return Ans::Cancel();
   });
-  EXPECT_EQ(IDCANCEL, dlg.DoModal());
-  EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(1, dlg.m_page.IsCancelling());
-  EXPECT_TRUE(dlg.m_page.log.empty());
+  dlg.DoModal();
+  EXPECT_EQ(1u, boxes_.size());  // 77 was rejected
+  EXPECT_EQ(3, shown);
+  EXPECT_TRUE(moved);
+}
+
+// Cancel by the button or by Escape (the focus still in the field, which
+// then loses it as the dialog closes) validates nothing.
+TEST_F(FormTabTest, CancelClosesWithoutValidating) {
+  for (const A& cancel : {A::Click(IDCANCEL), A::Key(VK_ESCAPE)}) {
+    boxes_.clear();
+    CTestTabs dlg;
+    dlg.m_pParentWnd = &frame_;
+    kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+      if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77"), cancel});
+      return Ans::Ok(-1);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(dlg.m_page.log.empty());
+  }
 }
 
 // ---- tool dialog ------------------------------------------------------------------

@@ -1,20 +1,24 @@
 // The static label in a frame: gradient bands, flashing text, text formats,
-// and the link click, which notifies the parent or opens only an address or
-// a document through the opener's argument vector.
+// and the link click, which notifies the parent or opens the hyperlink with
+// the shell.
 #include <foundation/CKxUiStatic.h>
 
 #include <gdi/Recording.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
-#include <win/DocumentOpen.h>
+#include <mfc/Utf16.h>
+#include <win/Process.h>
 
 #include "FoundationTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,13 +56,8 @@ protected:
   void SetUp() override {
     kxp::ResetMessageQueue();
     ASSERT_TRUE(frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 300)));
-    kxp::SetDocumentOpenerHook([this](const std::vector<std::wstring>& argv) {
-      opened_.push_back(argv);
-      return true;
-    });
   }
   void TearDown() override {
-    kxp::SetDocumentOpenerHook({});
     if (label_.GetSafeHwnd()) label_.DestroyWindow();
     frame_.DestroyWindow();
   }
@@ -72,9 +71,25 @@ protected:
     kxp::SimulateMouse(WM_LBUTTONUP, r.CenterPoint());
   }
 
+  // A program that leaves a file "opened" beside itself when it runs.
+  static std::filesystem::path MarkingProgram(const std::filesystem::path& folder) {
+    const auto program = folder / "открыть ссылку.sh";
+    std::ofstream(program) << "#!/bin/sh\ntouch \"$(dirname \"$0\")/opened\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+  }
+  // Whether `file` appears within `seconds` (a started program runs on its own).
+  static bool Appears(const std::filesystem::path& file, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!std::filesystem::exists(file)) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
   CNotifyFrame frame_;
   CKxUiStatic label_;
-  std::vector<std::vector<std::wstring>> opened_;
 };
 
 TEST_F(UiStaticTest, GradientBandsFollowWidthAndSteps) {
@@ -191,52 +206,37 @@ TEST_F(UiStaticTest, RaisedTextIsDrawnTwiceShifted) {
 }
 
 TEST_F(UiStaticTest, LinkClickNotifiesTheParent) {
+  fndtest::TempDir dir;
+  const auto program = MarkingProgram(dir.path());
   Make(100);
-  label_.SetLink(TRUE, TRUE).SetHyperlink(L"https://example.org/");
+  label_.SetLink(TRUE, TRUE).SetHyperlink(kxp::Utf8ToWide(program.string()).c_str());
   EXPECT_TRUE(label_.GetStyle() & SS_NOTIFY);
   ClickLabel();
   ASSERT_EQ(1u, frame_.notes.size());
   EXPECT_EQ(0x8200u, frame_.notes[0].code);
   EXPECT_EQ(77u, frame_.notes[0].idFrom);
   EXPECT_EQ(label_.GetSafeHwnd(), frame_.notes[0].hwndFrom);
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_FALSE(Appears(dir.path() / "opened", 0.5)) << "the parent is told instead of opening the link";
   label_.SetLink(FALSE, FALSE);
   EXPECT_FALSE(label_.GetStyle() & SS_NOTIFY);
 }
 
-TEST_F(UiStaticTest, LinkOpensOnlyAddressesAndDocuments) {
+// A click opens the hyperlink with the shell's "open": a program named by the
+// link starts (the link is the program's own text, not outside input); a
+// link the shell cannot open is ignored.
+TEST_F(UiStaticTest, LinkClickOpensTheHyperlinkWithTheShell) {
   fndtest::TempDir dir;
-  const auto doc = dir.path() / "отчёт.txt";
-  std::ofstream(doc) << "x";
+  const auto program = MarkingProgram(dir.path());
   Make(100);
   label_.SetLink(TRUE, FALSE);
-  struct Case {
-    std::wstring link;
-    bool opens;
-  };
-  const Case cases[] = {
-      {L"https://example.org/a b?q=1;rm -rf ~", true},  // one argument, never split
-      {L"MAILTO:someone@example.org", true},
-      {kxp::Utf8ToWide(doc.string()), true},
-      {L"/bin/sh", false},                             // an executable never runs
-      {L"calc.exe -c 'touch /tmp/x'", false},          // a command line is no document
-      {L"javascript:alert(1)", false},                 // unknown scheme
-      {L"", false},
-      {L"https://example.org/\nsecond", false},        // control characters
-  };
-  for (const Case& c : cases) {
-    opened_.clear();
-    label_.SetHyperlink(c.link.c_str());
+  for (const std::filesystem::path& missing : {dir.path() / "нет такого.txt", std::filesystem::path()}) {
+    label_.SetHyperlink(kxp::Utf8ToWide(missing.string()).c_str());
     ClickLabel();
-    if (c.opens) {
-      ASSERT_EQ(1u, opened_.size()) << kxp::WideToUtf8(c.link);
-      ASSERT_EQ(2u, opened_[0].size());
-      EXPECT_EQ(L"xdg-open", opened_[0][0]);
-      EXPECT_EQ(c.link, opened_[0][1]);
-    } else {
-      EXPECT_TRUE(opened_.empty()) << kxp::WideToUtf8(c.link);
-    }
   }
+  EXPECT_TRUE(::IsWindow(label_.GetSafeHwnd()));
+  label_.SetHyperlink(kxp::Utf8ToWide(program.string()).c_str());
+  ClickLabel();
+  EXPECT_TRUE(Appears(dir.path() / "opened", 10.0));
   EXPECT_TRUE(frame_.notes.empty());
 }
 

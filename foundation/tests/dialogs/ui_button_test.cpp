@@ -8,6 +8,7 @@
 
 #include "FoundationTestSupport.h"
 
+#include <ed/ColorSettings.h>
 #include <gdi/Cursor.h>
 #include <gdi/Icon.h>
 #include <gdi/Recording.h>
@@ -133,6 +134,63 @@ TEST_F(UiButtonTest, KindComesFromTheStyleAndTheButtonBecomesOwnerDrawn) {
   EXPECT_EQ(DWORD(BS_OWNERDRAW), dlg_->m_check.GetStyle() & BS_TYPEMASK);
   EXPECT_EQ(DLGC_RADIOBUTTON, int(dlg_->m_r1.SendMessage(WM_GETDLGCODE)));
   EXPECT_EQ(DLGC_BUTTON, int(dlg_->m_b1.SendMessage(WM_GETDLGCODE)));
+}
+
+// Counts the owner's drawing requests that reach the button.
+class CCountingButton : public CKxUiBitmapButton {
+public:
+  int draws = 0;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    ++draws;
+    CKxUiBitmapButton::DrawItem(dis);
+  }
+};
+
+// Every kind ends up drawn by the button itself: the whole button type
+// becomes BS_OWNERDRAW (the owner-draw bits put on top of a plain radio
+// button would give the type 15, which no one draws). A button made in code
+// keeps the kind and alignment its style asked for although its style is
+// owner-drawn by the time it is attached.
+TEST_F(UiButtonTest, EveryKindIsDrawnByTheButtonAndButtonsMadeInCodeKeepTheirKind) {
+  CWnd plain;
+  ASSERT_TRUE(plain.Create(L"Button", L"Простая", BS_RADIOBUTTON | WS_CHILD | WS_VISIBLE, CRect(5, 60, 60, 75),
+                           dlg_.get(), 6790));
+  CCountingButton radio;
+  ASSERT_TRUE(radio.SubclassWindow(plain.Detach()));
+  EXPECT_TRUE(radio.IsRadioButton());
+  EXPECT_FALSE(radio.IsAutoCheck());
+  radio.RedrawWindow();
+  kxp::PumpMessages();
+  EXPECT_GT(radio.draws, 0) << "a plain radio button is drawn by the bitmap button";
+  radio.DestroyWindow();
+
+  const struct {
+    const char* label;
+    DWORD style;
+    bool check, radio, autoCheck;
+    int align;
+  } cases[] = {
+      {"auto check box, left", BS_AUTOCHECKBOX | BS_LEFT, true, false, true, CKxUiBitmapButton::kAlignLeft},
+      {"check box, right", BS_CHECKBOX | BS_RIGHT, true, false, false, CKxUiBitmapButton::kAlignRight},
+      {"radio button, centre", BS_RADIOBUTTON | BS_CENTER, false, true, false, CKxUiBitmapButton::kAlignCenter},
+      {"auto radio button, left", BS_AUTORADIOBUTTON | BS_LEFT, false, true, true, CKxUiBitmapButton::kAlignLeft},
+      {"default push button, alignment unused", BS_DEFPUSHBUTTON | BS_LEFT, false, false, false,
+       CKxUiBitmapButton::kAlignCenter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CCountingButton b;
+    ASSERT_TRUE(b.Create(L"X", c.style | WS_CHILD | WS_VISIBLE, CRect(10, 60, 60, 75), dlg_.get(), 6791));
+    EXPECT_EQ(c.check, bool(b.IsCheckBox()));
+    EXPECT_EQ(c.radio, bool(b.IsRadioButton()));
+    EXPECT_EQ(c.autoCheck, bool(b.IsAutoCheck()));
+    EXPECT_EQ(c.align, b.GetTextAlign());
+    EXPECT_EQ(DWORD(BS_OWNERDRAW), b.GetStyle() & BS_TYPEMASK);
+    b.RedrawWindow();
+    kxp::PumpMessages();
+    EXPECT_GT(b.draws, 0);
+    b.DestroyWindow();
+  }
 }
 
 TEST_F(UiButtonTest, AutoRepeatReportsWhilePressedOverTheButton) {
@@ -311,11 +369,7 @@ TEST_F(UiButtonTest, Rendered) {
   EXPECT_GE(shot.colours.size(), 3u);
 }
 
-TEST(UiColorButtonTest, TextsIndexesAndLayout) {
-  EXPECT_EQ(CString(L"ПоСлою"), CKxUiColorButton::ColorText(256));
-  EXPECT_EQ(CString(L"ПоБлоку"), CKxUiColorButton::ColorText(0));
-  EXPECT_EQ(CString(L"ПоПрим"), CKxUiColorButton::ColorText(257));
-  EXPECT_EQ(CString(L"Цвет 7"), CKxUiColorButton::ColorText(7));
+TEST(UiColorButtonTest, IndexesFallBackAndFollowThePermissions) {
   CKxUiColorButton b;
   EXPECT_EQ(256, b.GetColor());
   b.SetColor(300);
@@ -327,10 +381,6 @@ TEST(UiColorButtonTest, TextsIndexesAndLayout) {
   b.SetColor(257);
   b.EnableByEntity(FALSE);
   EXPECT_EQ(256, b.GetColor());
-  CRect swatch, text;
-  CKxUiColorButton::CalcLayout(CRect(0, 0, 100, 24), swatch, text);
-  EXPECT_EQ(CRect(4, 4, 21, 19), swatch);
-  EXPECT_EQ(CRect(23, 4, 95, 19), text);
 }
 
 enum : UINT { IDD_COLOR = 6800, IDC_COLOR = 6801, IDD_COLOR_PAGE = 6802 };
@@ -397,6 +447,82 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
              op.fillColor == GetSysColor(COLOR_3DLIGHT);
   EXPECT_GT(light, 0);
   fndtest::RenderToScratchPng(dlg.GetSafeHwnd());
+  dlg.DestroyWindow();
+  frame.DestroyWindow();
+  kxp::UnregisterDialogTemplate(IDD_COLOR);
+}
+
+// In a 100 x 24 button the swatch runs from (4, 4) to (21, 19), framed in
+// black and filled with the colour the host shows for the index: white (7)
+// is drawn black on a light model background and white on a dark one, and
+// the logical colours take the colour of index 255. The name is centred in
+// the rest, (23, 4) to (95, 19).
+TEST(UiColorButtonTest, SwatchTakesTheHostsColourOfTheIndex) {
+  kxp::DialogTemplate t(IDD_COLOR, L"Цвет", CRect(0, 0, 120, 40));
+  t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
+  kxp::RegisterDialogTemplate(t);
+  CFrameWnd frame;
+  frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300));
+  CColorDlg dlg(&frame);
+  ASSERT_TRUE(dlg.Create(IDD_COLOR, &frame));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.m_color.MoveWindow(10, 10, 100, 24);
+  struct Shot {
+    std::vector<uint32_t> px;
+    int width = 0;
+    std::wstring text;
+    CRect textRect;
+    COLORREF at(int x, int y) const {
+      const uint32_t p = px[std::size_t(y * width + x)];
+      return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  };
+  auto render = [&] {
+    Shot shot;
+    auto pic = kxp::RenderWindow(dlg.m_color.GetSafeHwnd());
+    if (!pic) return shot;
+    shot.px = kxp::RasterizePicture(*pic);
+    shot.width = pic->width;
+    for (const kxp::GdiOp& op : pic->ops)
+      if (op.call == kxp::GdiCall::kDrawText) {
+        shot.text = op.lines.empty() ? op.text : op.lines[0];
+        shot.textRect = op.rect;
+      }
+    return shot;
+  };
+  ZcColorSettings saved;
+  ASSERT_TRUE(zcedGetCurrentColors(&saved));
+  const struct {
+    const char* label;
+    DWORD background;
+    int index;
+    COLORREF shown;
+    const wchar_t* text;
+  } cases[] = {
+      {"white on light", 0xFFFFFF, 7, RGB(0, 0, 0), L"Цвет 7"},
+      {"white on dark", 0x000000, 7, RGB(255, 255, 255), L"Цвет 7"},
+      {"red", 0xFFFFFF, 1, RGB(255, 0, 0), L"Цвет 1"},
+      {"by layer", 0xFFFFFF, 256, COLORREF(zcedGetRGB(255)), L"ПоСлою"},
+      {"out of range is by layer", 0xFFFFFF, 300, COLORREF(zcedGetRGB(255)), L"ПоСлою"},
+      {"by block", 0x000000, 0, COLORREF(zcedGetRGB(255)), L"ПоБлоку"},
+      {"by entity", 0x000000, 257, COLORREF(zcedGetRGB(255)), L"ПоПрим"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ZcColorSettings colours = saved;
+    colours.dwGfxModelBkColor = c.background;
+    ASSERT_TRUE(zcedSetCurrentColors(&colours));
+    dlg.m_color.SetColor(c.index);
+    const Shot shot = render();
+    ASSERT_EQ(100, shot.width);
+    EXPECT_EQ(RGB(0, 0, 0), shot.at(4, 4));
+    EXPECT_EQ(RGB(0, 0, 0), shot.at(20, 18));
+    EXPECT_EQ(c.shown, shot.at(5, 5));
+    EXPECT_EQ(c.shown, shot.at(19, 17));
+    EXPECT_EQ(c.text, shot.text);
+    EXPECT_EQ(CRect(23, 4, 95, 19), shot.textRect);
+  }
+  zcedSetCurrentColors(&saved);
   dlg.DestroyWindow();
   frame.DestroyWindow();
   kxp::UnregisterDialogTemplate(IDD_COLOR);

@@ -55,6 +55,8 @@ TEST(HatchPreviewPattern, ScalesSoThatTheLargestOffsetOrDashIsOne) {
       {"comments and blank lines", L";c\n*P\n\n  ; x\n30.5,0,0,2,0\n", L"p", 0, L"*temp7\n30.5,0,0,1,0\n"},
       {"name not in the file", L"*P\n0,0,0,0,1\n", L"Q", 0, L"*temp7\n"},
       {"three numbers", L"*P\n0,0,0,0,1\n45,0,0\n", L"P", 3, nullptr},
+      {"numbers above a billion", L"*WIDE\n0,0,0,0,1.5e9\n90,0,0,0,3e9\n", L"WIDE", 0,
+       L"*temp7\n0,0,0,0,.5\n90,0,0,0,1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -64,6 +66,23 @@ TEST(HatchPreviewPattern, ScalesSoThatTheLargestOffsetOrDashIsOne) {
       EXPECT_EQ(std::wstring(c.written), out);
     }
   }
+  // However many dashes a line and lines a definition have, all are scaled
+  // and written.
+  std::wstring many = L"*MANY\n";
+  std::wstring expected = L"*temp7";
+  for (int line = 0; line < 1200; ++line) {
+    many += L"0,0,0,0,4";
+    expected += L"\n0,0,0,0,1";
+    for (int dash = 0; dash < (line == 0 ? 80 : 1); ++dash) {
+      many += L",2";
+      expected += L",.5";
+    }
+    many += L"\n";
+  }
+  expected += L"\n";
+  std::wstring out;
+  EXPECT_EQ(0, kxbs::WriteScaledPattern(many, L"MANY", L"temp7", out));
+  EXPECT_EQ(expected, out);
   EXPECT_EQ(L"0", kxbs::ShortNumber(0.0, true));
   EXPECT_EQ(L".5", kxbs::ShortNumber(0.5, true));
   EXPECT_EQ(L"0.5", kxbs::ShortNumber(0.5, false));
@@ -186,6 +205,25 @@ TEST_F(HatchPreviewTest, PatternsTooDenseForTheSquareAreRefused) {
     EXPECT_EQ(static_cast<int>(Zcad::eOutOfRange), p.SetHatch(CString(dir_.wide(kxp::WideToUtf8(name))), 0.0));
     ASSERT_NE(nullptr, p.GetHatch());
     EXPECT_EQ(0, p.GetHatch()->numHatchLines());
+  }
+}
+
+// The preview scales the definition to the square, so a pattern drawn in
+// billions shows the same lines as the same pattern drawn in units.
+TEST_F(HatchPreviewTest, PatternsOfAnySizeShowTheSameScaledLines) {
+  WriteFile(dir_.path() / "ziviso.pat", "*UNITS\n45, 0,0, 0,1, 0.5,-0.5\n*HUGE\n45, 0,0, 0,2e9, 1e9,-1e9\n");
+  CKxUiHatchPreview p;
+  ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("UNITS")), 0.0));
+  ZcGePoint2dArray s1, e1, s2, e2;
+  Lines(p, s1, e1);
+  ASSERT_GT(s1.length(), 0);
+  ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("HUGE")), 0.0));
+  EXPECT_EQ(CString(L"HUGE"), p.GetPatternName());
+  Lines(p, s2, e2);
+  ASSERT_EQ(s1.length(), s2.length());
+  for (int i = 0; i < s1.length(); ++i) {
+    EXPECT_TRUE(s1[i].isEqualTo(s2[i])) << i;
+    EXPECT_TRUE(e1[i].isEqualTo(e2[i])) << i;
   }
 }
 

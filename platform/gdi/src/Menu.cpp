@@ -33,8 +33,31 @@ std::map<HMENU, std::unique_ptr<CMenu>>& Wrappers() {
   static std::map<HMENU, std::unique_ptr<CMenu>> m;
   return m;
 }
+// The menu objects that made or attached a menu (CreateMenu, Attach): the
+// objects owner-drawn items of that menu are handed to.
+std::map<HMENU, CMenu*>& Permanent() {
+  static auto* m = new std::map<HMENU, CMenu*>;  // outlives menu objects of static storage
+  return *m;
+}
+void Forget(HMENU h, const CMenu* object) {
+  auto it = Permanent().find(h);
+  if (it != Permanent().end() && it->second == object) Permanent().erase(it);
+}
+// The menu tracked by TrackPopupMenu and its owner, while it is shown.
+struct Tracking {
+  HWND owner = nullptr;
+  HMENU menu = nullptr;
+};
+Tracking& CurrentTracking() {
+  static Tracking t;
+  return t;
+}
 std::shared_ptr<GdiPicture>& LastPicture() {
   static std::shared_ptr<GdiPicture> p;
+  return p;
+}
+POINT& LastPoint() {
+  static POINT p{0, 0};
   return p;
 }
 bool Valid(HMENU h) { return h && Menus().count(h); }
@@ -50,6 +73,10 @@ void FreeMenu(HMENU h) {
   for (auto& i : h->items)
     if (i.sub) FreeMenu(i.sub);
   Menus().erase(h);
+  if (auto p = Permanent().find(h); p != Permanent().end()) {
+    p->second->m_hMenu = nullptr;
+    Permanent().erase(p);
+  }
   auto w = Wrappers().find(h);
   if (w != Wrappers().end()) {
     w->second->m_hMenu = nullptr;
@@ -202,9 +229,47 @@ std::shared_ptr<GdiPicture> DrawPopup(HMENU h, HWND owner) {
   return pic;
 }
 
+// The menu (this one or one of its sub-menus) holding command `id`.
+HMENU MenuHolding(HMENU h, UINT id) {
+  if (!Valid(h)) return nullptr;
+  for (const auto& it : h->items) {
+    if (it.sub) {
+      if (HMENU found = MenuHolding(it.sub, id)) return found;
+    } else if (!(it.flags & MF_SEPARATOR) && UINT(it.id) == id) {
+      return h;
+    }
+  }
+  return nullptr;
+}
+
+// A window's unhandled owner-drawn menu item goes to the object attached to
+// the item's menu: for drawing the menu named in the request, for measuring
+// the menu of the popup being tracked for that window that holds the item.
+bool RouteOwnerDrawnItem(HWND owner, UINT message, LPARAM lParam) {
+  if (message == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+    auto it = Permanent().find(reinterpret_cast<HMENU>(dis->hwndItem));
+    if (it == Permanent().end()) return false;
+    it->second->DrawItem(dis);
+    return true;
+  }
+  if (message == WM_MEASUREITEM) {
+    auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+    if (CurrentTracking().owner != owner) return false;
+    auto it = Permanent().find(MenuHolding(CurrentTracking().menu, mis->itemID));
+    if (it == Permanent().end()) return false;
+    it->second->MeasureItem(mis);
+    return true;
+  }
+  return false;
+}
+
+[[maybe_unused]] const bool kRouteInstalled = (SetMenuOwnerDrawRoute(&RouteOwnerDrawnItem), true);
+
 }  // namespace
 
 std::shared_ptr<GdiPicture> LastPopupMenuPicture() { return LastPicture(); }
+POINT LastPopupMenuPoint() { return LastPoint(); }
 
 }  // namespace kxp
 
@@ -212,11 +277,13 @@ using kxp::Find;
 using kxp::Valid;
 
 CMenu::~CMenu() {
+  if (m_hMenu) kxp::Forget(m_hMenu, this);
   if (m_hMenu && !kxp::Wrappers().count(m_hMenu)) DestroyMenu();
 }
 
 CMenu* CMenu::FromHandle(HMENU h) {
   if (!Valid(h)) return nullptr;
+  if (auto p = kxp::Permanent().find(h); p != kxp::Permanent().end()) return p->second;
   auto& w = kxp::Wrappers()[h];
   if (!w) {
     w = std::make_unique<CMenu>();
@@ -228,16 +295,19 @@ CMenu* CMenu::FromHandle(HMENU h) {
 BOOL CMenu::CreateMenu() {
   if (m_hMenu) return FALSE;
   m_hMenu = kxp::NewMenu(false);
+  kxp::Permanent()[m_hMenu] = this;
   return TRUE;
 }
 BOOL CMenu::CreatePopupMenu() {
   if (m_hMenu) return FALSE;
   m_hMenu = kxp::NewMenu(true);
+  kxp::Permanent()[m_hMenu] = this;
   return TRUE;
 }
 BOOL CMenu::DestroyMenu() {
   if (!Valid(m_hMenu)) return FALSE;
   HMENU h = m_hMenu;
+  kxp::Forget(h, this);
   m_hMenu = nullptr;
   kxp::FreeMenu(h);
   return TRUE;
@@ -245,10 +315,12 @@ BOOL CMenu::DestroyMenu() {
 BOOL CMenu::Attach(HMENU h) {
   if (m_hMenu || !Valid(h)) return FALSE;
   m_hMenu = h;
+  kxp::Permanent()[h] = this;
   return TRUE;
 }
 HMENU CMenu::Detach() {
   HMENU h = m_hMenu;
+  if (h) kxp::Forget(h, this);
   m_hMenu = nullptr;
   return h;
 }
@@ -380,13 +452,19 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
   return sub ? FromHandle(sub) : nullptr;
 }
 
-BOOL CMenu::TrackPopupMenu(UINT nFlags, int, int, CWnd* pWnd, LPCRECT) {
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
   if (!Valid(m_hMenu)) return FALSE;
+  kxp::LastPoint() = POINT{x, y};
   HMENU h = m_hMenu;
   HWND owner = pWnd ? pWnd->m_hWnd : nullptr;
   if (owner) ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(h), 0);
   if (!Valid(h)) return FALSE;
-  kxp::LastPicture() = kxp::DrawPopup(h, owner);
+  {
+    const kxp::Tracking previous = kxp::CurrentTracking();
+    kxp::CurrentTracking() = {owner, h};
+    kxp::LastPicture() = kxp::DrawPopup(h, owner);
+    kxp::CurrentTracking() = previous;
+  }
   if (!Valid(h)) return FALSE;
   std::vector<kxp::Entry> entries;
   kxp::Flatten(h, L"", entries);

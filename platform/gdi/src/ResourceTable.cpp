@@ -61,6 +61,15 @@ HMENU LoadMenuResource(HINSTANCE instance, UINT id) {
   return menu.Detach();
 }
 
+HINSTANCE MenuResourceModule(UINT id) {
+  const HINSTANCE current = AfxGetResourceHandle();
+  const auto& menus = ResourceTableMenus();
+  if (menus.count({current, id}) != 0 || menus.count({nullptr, id}) != 0) return current;
+  for (const auto& entry : menus)
+    if (entry.first.second == id) return entry.first.first;
+  return nullptr;
+}
+
 void RegisterBitmapResource(const std::wstring& name, std::function<HBITMAP()> maker) {
   Bitmaps()[Key(name)] = std::move(maker);
 }
@@ -87,3 +96,10 @@ HBITMAP MakePixelBitmap(int width, int height, const std::vector<COLORREF>& pixe
 }
 
 }  // namespace kxp
+
+HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type) {
+  if (type == RT_MENU && IS_INTRESOURCE(name)) {
+    if (HINSTANCE module = kxp::MenuResourceModule(UINT(reinterpret_cast<ULONG_PTR>(name)))) return module;
+  }
+  return AfxGetResourceHandle();
+}

@@ -326,6 +326,11 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       if (w->style & BS_NOTIFY) NotifyParent(h, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      // Losing the focus ends a press: the release that follows is no click.
+      if (w->pushed) {
+        w->pushed = false;
+        if (::GetCapture() == h) ::ReleaseCapture();
+      }
       if (w->style & BS_NOTIFY) NotifyParent(h, BN_KILLFOCUS);
       return 0;
     case WM_PAINT:

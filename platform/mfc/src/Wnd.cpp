@@ -302,11 +302,36 @@ bool IsCaretHidden(HWND hwnd) {
   return w != nullptr && M().focus == hwnd && w->caretHides > 0;
 }
 
+namespace {
+MenuOwnerDrawRoute& MenuRoute() {
+  static MenuOwnerDrawRoute route = nullptr;
+  return route;
+}
+}  // namespace
+
+void SetMenuOwnerDrawRoute(MenuOwnerDrawRoute route) { MenuRoute() = route; }
+
 }  // namespace kxp
 
 using kxp::FindWindowRecord;
 using kxp::M;
 using kxp::WindowRecord;
+
+namespace {
+
+// A WM_MEASUREITEM or WM_DRAWITEM request for an item of a menu.
+bool IsMenuItemRequest(UINT message, LPARAM lParam) {
+  if (lParam == 0) return false;
+  if (message == WM_DRAWITEM) return reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->CtlType == ODT_MENU;
+  if (message == WM_MEASUREITEM) return reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlType == ODT_MENU;
+  return false;
+}
+
+bool RouteMenuItem(HWND owner, UINT message, LPARAM lParam) {
+  return kxp::MenuRoute() != nullptr && kxp::MenuRoute()(owner, message, lParam);
+}
+
+}  // namespace
 
 // ---- CCmdTarget ------------------------------------------------------------
 
@@ -579,9 +604,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     *pResult = r;
     return TRUE;
   }
+  const bool menuItem = IsMenuItemRequest(message, lParam);
   // Messages a control answers about itself go back to it first.
-  if (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_HSCROLL || message == WM_VSCROLL ||
-      (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)) {
+  if (!menuItem && (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_HSCROLL ||
+                    message == WM_VSCROLL || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC))) {
     HWND child = nullptr;
     if (message == WM_DRAWITEM && lParam)
       child = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem;
@@ -602,10 +628,29 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     call.code = message - WM_CTLCOLORMSGBOX;
   }
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(lookup, 0, 0);
-  if (!e || !e->pfn) return FALSE;
+  if (!e || !e->pfn) {
+    if (menuItem && RouteMenuItem(m_hWnd, message, lParam)) {
+      *pResult = TRUE;
+      return TRUE;
+    }
+    return FALSE;
+  }
   if (!e->pfn(this, call)) return FALSE;
   *pResult = call.result;
   return TRUE;
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
+  if (dis != nullptr && dis->CtlType == ODT_MENU && RouteMenuItem(m_hWnd, WM_DRAWITEM, reinterpret_cast<LPARAM>(dis)))
+    return;
+  Default();
+}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) {
+  if (mis != nullptr && mis->CtlType == ODT_MENU &&
+      RouteMenuItem(m_hWnd, WM_MEASUREITEM, reinterpret_cast<LPARAM>(mis)))
+    return;
+  Default();
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -3,9 +3,10 @@
 // separators. A menu text "bitmap|command" shows the named bitmap beside
 // "command". Sub-menus get bitmap menus of their own, owned by this one.
 //
-// The window that owns the menu while it is shown routes its WM_MEASUREITEM
-// and WM_DRAWITEM requests for menu items through RouteOwnerDraw (the drop-
-// down button does this for its menu).
+// The window that owns the menu while it is shown hands its WM_MEASUREITEM
+// and WM_DRAWITEM requests for menu items to the menu object attached to the
+// item's menu (the window's default handling); RouteOwnerDraw finds the
+// bitmap menu of such a request too.
 #pragma once
 
 #include <gdi/ImageList.h>

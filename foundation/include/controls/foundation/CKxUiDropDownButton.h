@@ -1,7 +1,7 @@
 // CKxUiDropDownButton: a bitmap button with a drop-down part. The rightmost
 // 14 pixels show a small downward triangle; a press there opens a bitmap
-// menu below the button, and the chosen command reaches the button's parent
-// as WM_COMMAND with the command's id. A press elsewhere is an ordinary
+// menu below the button, owned by the button's parent, which receives the
+// chosen command as WM_COMMAND with the command's id. A press elsewhere is an ordinary
 // click of the bitmap button.
 #pragma once
 
@@ -18,9 +18,10 @@ public:
   CKxUiDropDownButton();
   ~CKxUiDropDownButton() override;
 
-  // Loads menu `menuId` of the base module and shows its sub-menu at
-  // `position` (the whole menu when negative). FALSE, and the previous menu
-  // stays, when the menu or the sub-menu is missing.
+  // Loads menu `menuId` from the module that holds it (AfxFindResourceHandle:
+  // the current resource module first) and shows its sub-menu at `position`
+  // (the whole menu when negative). FALSE, and the previous menu stays, when
+  // the menu or the sub-menu is missing.
   BOOL ReloadMenu(UINT menuId, int position);
   CKxUiBitmapMenu* Menu() { return m_dropMenu.get(); }
 
@@ -28,10 +29,6 @@ public:
   void SetMode(int mode) { m_nMode = mode; }
   BOOL IsFlat() const { return GetIsToolButton(); }
   void SetFlat(BOOL flat) { SetIsToolButton(flat ? TRUE : FALSE); }
-
-  BOOL IsMenuOpen() const { return m_bMenuOpen; }
-  // Where the menu was shown last (screen coordinates of its top-left).
-  CPoint LastMenuPosition() const { return m_ptLastMenu; }
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -50,5 +47,4 @@ private:
   CMenu m_menu;
   // A fresh bitmap menu per reload, so that its records match the menu.
   std::unique_ptr<CKxUiBitmapMenu> m_dropMenu = std::make_unique<CKxUiBitmapMenu>();
-  CPoint m_ptLastMenu;
 };

@@ -2,9 +2,9 @@
 // background colours, a two-colour horizontal gradient, font changes,
 // raised or sunken text, flashing text, borders, transparency and a
 // hyperlink mode. A click on a link either notifies the parent (WM_NOTIFY,
-// code 0x8200) or opens the hyperlink, which must be a web address or an
-// existing document: it is handed to the desktop's opener as one argument,
-// never run as a command.
+// code 0x8200) or opens the hyperlink with the shell (ShellExecute "open"):
+// the hyperlink is the program's own text, set by the module that made the
+// label.
 //
 // Every setter returns the label so that calls can be chained.
 #pragma once

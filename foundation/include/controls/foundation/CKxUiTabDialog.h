@@ -21,7 +21,6 @@ public:
   void StartAcadCommand();
   void FinishAcadCommand();
   void SetExitCancel() { m_bCancelling = 1; }
-  int IsCancelling() const { return m_bCancelling; }
   unsigned long GetControlSizeX(int id);
   unsigned long GetControlSizeY(int id);
 
@@ -42,7 +41,7 @@ protected:
 
 private:
   int m_bCancelling = 0;
-  int m_bRejected = 0;  // the last validation of a field failed
+  int m_bRejected = 0;  // a field's value was just rejected (see OnTabChanging)
   CObArray m_edits;
 };
 

@@ -27,11 +27,6 @@ public:
   virtual void DrawRisenBorder(CRect& rect);
   virtual void DrawSunkenBorder(CRect& rect);
 
-  // The text shown for an index ("ПоСлою", "ПоБлоку", "ПоПрим", "Цвет %d").
-  static CString ColorText(int index);
-  // Where the swatch and the text go in a client rectangle.
-  static void CalcLayout(const CRect& client, CRect& swatch, CRect& text);
-
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
@@ -40,6 +35,10 @@ protected:
   void OnClicked();
 
 private:
+  // The text shown for an index ("ПоСлою", "ПоБлоку", "ПоПрим", "Цвет %d").
+  static CString ColorText(int index);
+  // Where the swatch and the text go in a client rectangle.
+  static void CalcLayout(const CRect& client, CRect& swatch, CRect& text);
   void ReadSysColors();
   void Border(CDC* dc, CRect& rect, bool risen);
 

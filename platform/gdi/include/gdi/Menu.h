@@ -64,6 +64,7 @@ public:
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return m_hMenu; }
   HMENU GetSafeHmenu() const { return m_hMenu; }
+  // The object that made or attached the menu, else a temporary one.
   static CMenu* FromHandle(HMENU hMenu);
 
   BOOL CreateMenu();
@@ -104,4 +105,6 @@ private:
 namespace kxp {
 // The picture of the last popup menu tracked (null before the first).
 std::shared_ptr<GdiPicture> LastPopupMenuPicture();
+// The screen point the last popup menu was tracked at ((0, 0) before the first).
+POINT LastPopupMenuPoint();
 }  // namespace kxp

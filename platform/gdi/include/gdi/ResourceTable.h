@@ -3,6 +3,7 @@
 // compiled resource sections on this platform), loaded as fresh objects.
 #pragma once
 
+#include <mfc/StringTable.h>
 #include <mfc/WinTypes.h>
 
 #include <functional>
@@ -26,6 +27,10 @@ void UnregisterMenuResource(HINSTANCE instance, UINT id);
 // A new menu (bar) built from the template; null when there is none. An
 // entry of `instance` wins over one registered for any module.
 HMENU LoadMenuResource(HINSTANCE instance, UINT id);
+// The module that holds menu `id`: the current resource module
+// (AfxGetResourceHandle) when it has one (or one is registered for any
+// module), else the first other module that has one; null when none has.
+HINSTANCE MenuResourceModule(UINT id);
 
 // Registers (or replaces) the bitmap `name` ("#5005" or a plain name) made
 // on demand by `maker`; each load calls it for a new bitmap.
@@ -38,3 +43,13 @@ HBITMAP LoadBitmapResource(const std::wstring& name);
 HBITMAP MakePixelBitmap(int width, int height, const std::vector<COLORREF>& pixels);
 
 }  // namespace kxp
+
+#ifndef RT_MENU
+#define RT_MENU MAKEINTRESOURCEW(4)
+#endif
+
+// The module whose resources hold `name` of `type`, searched as MFC does:
+// the current resource module first, then the other modules. Menus (RT_MENU
+// with a numeric name) are searched; for anything else, and when no module
+// has the menu, the answer is the current resource module.
+HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type);

@@ -225,8 +225,10 @@ protected:
   afx_msg void OnTimer(UINT_PTR) { Default(); }
   afx_msg HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
   afx_msg BOOL OnEraseBkgnd(CDC*) { return BOOL(Default()); }
-  afx_msg void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-  afx_msg void OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+  // An owner-drawn menu item goes to the menu object attached to its menu
+  // (see kxp::SetMenuOwnerDrawRoute); anything else to the default.
+  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
   afx_msg void OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
   afx_msg void OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
   afx_msg void OnContextMenu(CWnd*, CPoint) { Default(); }
@@ -306,4 +308,12 @@ void SimulateChars(const wchar_t* text);
 int LiveWindowCount();
 // Whether the window's caret is hidden (HideCaret) while it has the focus.
 bool IsCaretHidden(HWND hwnd);
+// Owner-drawn menu items: WM_MEASUREITEM / WM_DRAWITEM requests of type
+// ODT_MENU that a window does not handle itself (no message-map entry, or
+// its handler calls CWnd::OnMeasureItem / OnDrawItem) go to this route, which
+// the menu component installs: it hands them to the menu object attached to
+// the item's menu and answers whether one took them. The requests never go
+// back to a child control.
+using MenuOwnerDrawRoute = bool (*)(HWND owner, UINT message, LPARAM lParam);
+void SetMenuOwnerDrawRoute(MenuOwnerDrawRoute route);
 }  // namespace kxp
