@@ -570,6 +570,14 @@ TEST_F(UiListCtrlTest, TooltipIsAHiddenTopMostPopUpPlacedBySystemDefaults) {
   EXPECT_EQ(CRect(0, 0, 0, 0), r);
 }
 
+TEST_F(UiListCtrlTest, TooltipWithoutItsWindowReportsNothingShown) {
+  List().SetFocus();
+  CKxUiToolTipCtrl tip;
+  EXPECT_EQ(0, tip.Show(CRect(0, 0, 10, 16), CString(L"Очень длинное имя слоя")));
+  EXPECT_EQ(nullptr, tip.GetSafeHwnd());
+  EXPECT_EQ(nullptr, CWnd::GetCapture());
+}
+
 // Converts a rectangle in the list's client coordinates to the coordinates
 // of a picture of the dialog.
 CRect InPicture(CWnd& list, CWnd& dialog, CRect r) {
@@ -755,6 +763,24 @@ TEST_F(UiListCtrlTest, ButtonAndImageCellsDrawTheirParts) {
   for (const auto& op : pic->ops)
     EXPECT_FALSE(op.call == kxp::GdiCall::kFrameControl && op.rect == button);
   EXPECT_EQ(1, blitsAt(*pic, button.TopLeft()));
+}
+
+TEST_F(UiListCtrlTest, ScrollingCommitsAndRepaintsTheWholeList) {
+  for (UINT message : {UINT(WM_HSCROLL), UINT(WM_VSCROLL)}) {
+    ClickCell(1, 0);
+    ASSERT_NE(nullptr, List().GetEditor());
+    kxp::SimulateChars(L"x");
+    const std::size_t before = dlg_->m_commits.size();
+    List().SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    EXPECT_EQ(nullptr, List().GetEditor()) << message;
+    EXPECT_EQ(before + 1, dlg_->m_commits.size()) << message;
+    // With no editor to close, the repaint comes from the scroll itself.
+    List().UpdateWindow();
+    List().ValidateRect(nullptr);
+    ASSERT_FALSE(List().IsInvalid());
+    List().SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    EXPECT_TRUE(List().IsInvalid()) << message;
+  }
 }
 
 TEST_F(UiListCtrlTest, EnsureColumnVisibleCommitsTheEditorFirst) {
