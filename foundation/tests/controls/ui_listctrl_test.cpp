@@ -570,6 +570,33 @@ TEST_F(UiListCtrlTest, TooltipIsAHiddenTopMostPopUpPlacedBySystemDefaults) {
   EXPECT_EQ(CRect(0, 0, 0, 0), r);
 }
 
+// A move off the tip reaches the window below as a non-client move with
+// that window's own hit-test code and the screen point.
+TEST_F(UiListCtrlTest, TooltipPassesAMoveOffItOnWithTheHitTestCode) {
+  List().SetShowToolTip(1);
+  List().SetColumnWidth(0, 30);
+  List().SetItemText(1, 0, L"Очень длинное имя слоя");
+  List().SetFocus();
+  CKxUiToolTipCtrl& tip = List().GetToolTip();
+  CRect cell;
+  List().GetSubItemRect(1, 0, LVIR_LABEL, cell);
+  CPoint p = cell.CenterPoint();
+  List().ClientToScreen(&p);
+  kxp::SimulateMouse(WM_MOUSEMOVE, p);
+  ASSERT_TRUE(tip.IsWindowVisible());
+  CRect client;
+  dlg_->GetClientRect(&client);
+  dlg_->ClientToScreen(&client);
+  const CPoint caption(client.CenterPoint().x, client.top - 5);
+  ASSERT_EQ(HTCAPTION, dlg_->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+  kxp::SimulateMouse(WM_MOUSEMOVE, caption);
+  EXPECT_FALSE(tip.IsWindowVisible());
+  MSG msg{};
+  ASSERT_TRUE(::PeekMessage(&msg, dlg_->GetSafeHwnd(), WM_NCMOUSEMOVE, WM_NCMOUSEMOVE, PM_REMOVE));
+  EXPECT_EQ(WPARAM(HTCAPTION), msg.wParam);
+  EXPECT_EQ(caption, CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)));
+}
+
 TEST_F(UiListCtrlTest, TooltipWithoutItsWindowReportsNothingShown) {
   List().SetFocus();
   CKxUiToolTipCtrl tip;
