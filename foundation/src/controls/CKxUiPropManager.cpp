@@ -147,7 +147,7 @@ const CList<CKxUiProp*, CKxUiProp*>& CKxUiPropManager::DrawnList() const {
 }
 
 int CKxUiPropManager::AddProperty(CKxUiProp* prop, BOOL redraw) {
-  if (prop == nullptr) return -1;  // nothing to hold: a null item would be used below
+  if (prop == nullptr) return -1;  // a null item would be dereferenced below (a crash)
   EndEditItem(TRUE);
   for (POSITION pos = m_Items.GetHeadPosition(); pos != nullptr;) {
     CKxUiProp* top = m_Items.GetNext(pos);
