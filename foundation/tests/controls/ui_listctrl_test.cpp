@@ -54,6 +54,12 @@ public:
   int m_deletes = 0;
   std::vector<std::wstring> m_entries;  // answer of 1177 (the last is the selection when asked)
   LRESULT m_listAnswer = 0;
+  std::vector<MSG> m_ncMoves;  // non-client mouse moves received
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NCMOUSEMOVE) m_ncMoves.push_back(MSG{m_hWnd, message, wParam, lParam, 0, {}});
+    return CKxUiDialog::WindowProc(message, wParam, lParam);
+  }
 
   BOOL OnInitDialog() override {
     CKxUiDialog::OnInitDialog();
@@ -589,10 +595,12 @@ TEST_F(UiListCtrlTest, TooltipPassesAMoveOffItOnWithTheHitTestCode) {
   dlg_->ClientToScreen(&client);
   const CPoint caption(client.CenterPoint().x, client.top - 5);
   ASSERT_EQ(HTCAPTION, dlg_->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+  dlg_->m_ncMoves.clear();
   kxp::SimulateMouse(WM_MOUSEMOVE, caption);
+  kxp::PumpMessages();
   EXPECT_FALSE(tip.IsWindowVisible());
-  MSG msg{};
-  ASSERT_TRUE(::PeekMessage(&msg, dlg_->GetSafeHwnd(), WM_NCMOUSEMOVE, WM_NCMOUSEMOVE, PM_REMOVE));
+  ASSERT_EQ(1u, dlg_->m_ncMoves.size());
+  const MSG msg = dlg_->m_ncMoves[0];
   EXPECT_EQ(WPARAM(HTCAPTION), msg.wParam);
   EXPECT_EQ(caption, CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)));
 }
