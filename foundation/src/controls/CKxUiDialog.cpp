@@ -187,9 +187,8 @@ void CKxUiDialog::OnKillFocusEdit(UINT id) {
   if (m_bCancelling) return;
   CKxUiNumericEdit* edit = GetNumericEditCtrl(id);
   if (edit == nullptr) return;
-  // The window that takes the focus: told to the field as it loses it.
-  HWND focus = edit->GetFocusTarget();
-  if (focus == nullptr) focus = ::GetFocus();
+  // The window that takes the focus (it holds it while the field is told).
+  const HWND focus = ::GetFocus();
   CWnd* cancel = GetDlgItem(kIdCancel);
   if (focus != nullptr && cancel != nullptr && focus == cancel->GetSafeHwnd()) return;
   BeforeChangeValue(edit);

@@ -77,8 +77,7 @@ void CKxUiFormView::OnToolTip(int, CString&) {}
 void CKxUiFormView::OnKillFocusEdit(UINT id) {
   CKxUiNumericEdit* edit = GetNumericEditCtrl(id);
   if (edit == nullptr) return;
-  HWND focus = edit->GetFocusTarget();
-  if (focus == nullptr) focus = ::GetFocus();
+  const HWND focus = ::GetFocus();
   CWnd* cancel = GetDlgItem(IDCANCEL);
   if (focus != nullptr && cancel != nullptr && focus == cancel->GetSafeHwnd()) return;
   BeforeChangeValue(edit);

@@ -24,11 +24,6 @@ constexpr UINT kListEditCursorId = 2017;
 HCURSOR ListEditCursor() { return LoadCursor(kxbs::FoundationInstance(), MAKEINTRESOURCEW(kListEditCursorId)); }
 }  // namespace
 
-// Commit (wParam 0) or cancel (1) the editor whose window is lParam; posted
-// by an editor so that it is never destroyed inside its own message
-// handling.
-constexpr UINT kListEditorDone = WM_USER + 0x7E0;
-
 inline CListCtrl& ListOf(CKxUiListCtrl& list) { return list; }
 inline CListCtrl& ListOf(CKxUiListView& view) { return view.GetListCtrl(); }
 inline void ShowSelectedOf(CKxUiListCtrl& list) { list.ShowSelected(); }
@@ -220,17 +215,6 @@ struct ListEditing {
         result = 1;
         return true;
       }
-      case kListEditorDone: {
-        const HWND editor = reinterpret_cast<HWND>(lParam);
-        const bool current = editor != nullptr && ((self.m_pEdit && self.m_pEdit->GetSafeHwnd() == editor) ||
-                                                   (self.m_pCombo && self.m_pCombo->GetSafeHwnd() == editor));
-        if (current) {
-          if (wParam == 0) Save(self);
-          else Cancel(self);
-        }
-        result = 0;
-        return true;
-      }
       default:
         return false;
     }
@@ -334,19 +318,36 @@ struct ListEditing {
 
 namespace {
 
-// Tab and Enter commit, Escape cancels; losing the focus to anything but
-// the list (or the editor's own drop-down parts) commits. The work is posted
-// to the list. Over the editor the mouse shows `cursor`.
-BOOL ListEditorMessage(CWnd* editor, UINT message, WPARAM wParam, LPCTSTR cursor, LRESULT& result) {
+// Commits (or cancels) the open editors of the list that owns an editor.
+// The editor is destroyed and deleted here: callers touch it no more.
+void EndOwnerEditing(CWnd* list, int ownerKind, bool cancel) {
+  if (list == nullptr) return;
+  if (ownerKind == 0) {
+    auto& owner = *static_cast<CKxUiListCtrl*>(list);
+    if (cancel) kxui::ListEditing<CKxUiListCtrl>::Cancel(owner);
+    else kxui::ListEditing<CKxUiListCtrl>::Save(owner);
+  } else {
+    auto& owner = *static_cast<CKxUiListView*>(list);
+    if (cancel) kxui::ListEditing<CKxUiListView>::Cancel(owner);
+    else kxui::ListEditing<CKxUiListView>::Save(owner);
+  }
+}
+
+// Tab and Enter commit, Escape cancels (the key is consumed); losing the
+// focus to anything but the list commits. Over the editor the mouse shows
+// `cursor`. Base is the editor's window class.
+template <class Editor, class Base>
+BOOL ListEditorMessage(Editor* editor, UINT message, WPARAM wParam, LPARAM lParam, LPCTSTR cursor,
+                       LRESULT& result) {
   CWnd* list = editor->GetParent();
-  const LPARAM self = reinterpret_cast<LPARAM>(editor->GetSafeHwnd());
+  const int ownerKind = editor->m_nOwnerKind;
   if (message == WM_GETDLGCODE) {
     result = DLGC_WANTALLKEYS;
     return TRUE;
   }
   if (message == WM_KEYDOWN && (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-    if (list) list->PostMessage(kxui::kListEditorDone, wParam == VK_ESCAPE ? 1 : 0, self);
     result = 0;
+    EndOwnerEditing(list, ownerKind, wParam == VK_ESCAPE);
     return TRUE;
   }
   if (message == WM_CHAR && (wParam == L'\t' || wParam == L'\r' || wParam == 27)) {
@@ -354,10 +355,12 @@ BOOL ListEditorMessage(CWnd* editor, UINT message, WPARAM wParam, LPCTSTR cursor
     return TRUE;
   }
   if (message == WM_KILLFOCUS) {
+    // The editor's own handling runs first: the commit deletes the editor.
+    if (!editor->Base::OnWndMsg(message, wParam, lParam, &result))
+      result = editor->DefWindowProc(message, wParam, lParam);
     const HWND to = reinterpret_cast<HWND>(wParam);
-    const HWND own = editor->GetSafeHwnd();
-    if (list && to != list->GetSafeHwnd() && to != own && !::IsChild(own, to))
-      list->PostMessage(kxui::kListEditorDone, 0, self);
+    if (list != nullptr && to != list->GetSafeHwnd()) EndOwnerEditing(list, ownerKind, false);
+    return TRUE;
   }
   if (message == WM_SETCURSOR) {
     ::SetCursor(LoadCursor(nullptr, cursor));
@@ -377,7 +380,8 @@ void CKxUiListCtrlEdit::SetText(const CString& text) {
 
 BOOL CKxUiListCtrlEdit::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT dummy = 0;
-  if (ListEditorMessage(this, message, wParam, IDC_IBEAM, pResult ? *pResult : dummy)) return TRUE;
+  if (ListEditorMessage<CKxUiListCtrlEdit, CEdit>(this, message, wParam, lParam, IDC_IBEAM, pResult ? *pResult : dummy))
+    return TRUE;
   return CEdit::OnWndMsg(message, wParam, lParam, pResult);
 }
 
@@ -393,7 +397,9 @@ void CKxUiListCtrlCombo::SetText(const CString& text) {
 
 BOOL CKxUiListCtrlCombo::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT dummy = 0;
-  if (ListEditorMessage(this, message, wParam, IDC_ARROW, pResult ? *pResult : dummy)) return TRUE;
+  if (ListEditorMessage<CKxUiListCtrlCombo, CComboBox>(this, message, wParam, lParam, IDC_ARROW,
+                                                      pResult ? *pResult : dummy))
+    return TRUE;
   return CComboBox::OnWndMsg(message, wParam, lParam, pResult);
 }
 

@@ -125,7 +125,6 @@ CKxUiListCtrlEx::CKxUiListCtrlEx() : m_disabled(0, 8), m_strVaries(kxbs::ui::Loa
 
 CKxUiListCtrlEx::~CKxUiListCtrlEx() {
   CloseEditors();
-  if (kCurrentCtrl == this) kCurrentCtrl = nullptr;
 }
 
 void CKxUiListCtrlEx::SetShowToolTip(int on) {
@@ -701,9 +700,12 @@ BOOL CKxUiListCtrlEx::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       break;
     }
     case WM_MOUSEWHEEL:
+      SaveData(0);
+      break;
     case WM_HSCROLL:
     case WM_VSCROLL:
       SaveData(0);
+      Invalidate();
       break;
     case WM_KILLFOCUS: {
       const HWND to = reinterpret_cast<HWND>(wParam);

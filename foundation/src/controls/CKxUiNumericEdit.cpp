@@ -60,40 +60,15 @@ void CKxUiNumericEdit::SetValueName(const CString& name) {
 
 bool CKxUiNumericEdit::IsVariesText(const CString& text) const { return text.CompareNoCase(m_strVaries) == 0; }
 
-// Posted to itself when a failed validation runs while the focus is on its
-// way to another window: the focus comes back once that move is over.
-static const UINT kRefocusMessage = RegisterWindowMessage(L"KxUiNumericEditRefocus");
-
 int CKxUiNumericEdit::FailValidation(CString& message) {
   DisplayError(message);
   DisplayText();
   if (m_hWnd != nullptr) {
-    if (m_hFocusTarget != nullptr && m_hFocusTarget != m_hWnd) {
-      PostMessage(kRefocusMessage);
-    } else {
-      SetFocus();
-    }
+    SetFocus();
     SendMessage(EM_SETSEL, 0, -1);
     SendMessage(EM_SCROLLCARET);
   }
   return 0;
-}
-
-LRESULT CKxUiNumericEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRefocusMessage && kRefocusMessage != 0) {
-    SetFocus();
-    SendMessage(EM_SETSEL, 0, -1);
-    SendMessage(EM_SCROLLCARET);
-    return 0;
-  }
-  if (message == WM_KILLFOCUS) {
-    const HWND previous = m_hFocusTarget;
-    m_hFocusTarget = reinterpret_cast<HWND>(wParam);
-    const LRESULT result = CZcUiEdit::WindowProc(message, wParam, lParam);
-    m_hFocusTarget = previous;
-    return result;
-  }
-  return CZcUiEdit::WindowProc(message, wParam, lParam);
 }
 
 namespace {

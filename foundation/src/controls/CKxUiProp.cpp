@@ -387,6 +387,9 @@ CKxUiProp* CKxUiProp::GetFirstVal(int index) const {
 }
 
 BOOL CKxUiProp::IsSubItem(CKxUiProp* prop) const {
+  // The cells of the rows count as well: a cell of a row already in the grid
+  // handed to AddProperty or AddSubItem would otherwise be owned twice, by
+  // its row and by its new place, and be deleted twice.
   for (POSITION pos = m_SubValues.GetHeadPosition(); pos != nullptr;) {
     if (m_SubValues.GetNext(pos) == prop) return TRUE;
   }
@@ -437,7 +440,8 @@ BOOL CKxUiProp::AddSubItem(CKxUiProp* prop, BOOL redraw) {
   row->AttachPointRows(prop);
   row->m_SubValues.AddHead(prop);
   // A row always keeps the caller's cell, even in a grid without value
-  // columns: trimming it away would delete the object the caller holds.
+  // columns: trimming it away would delete the object the caller holds (and
+  // goes on using: its name and value are the row's).
   const int columns = grid != nullptr ? grid->GetValueColumns() : 1;
   row->SetNumValues(std::max(1, columns));
   m_SubItems.AddTail(row);
@@ -495,9 +499,11 @@ void CKxUiProp::SetCopy(CKxUiProp* copy) {
   copy->m_hRowIcon = m_hRowIcon;
   copy->m_dRangeMax = m_dRangeMax;
   copy->m_dRangeMin = m_dRangeMin;
-  // Both show the image; only this item's bitmap object owns it, as two
-  // owners would delete the one bitmap twice.
   copy->m_hRowBmp = m_hRowBmp;
+  if (m_hRowBmp != nullptr) {
+    copy->m_RowBmp.DeleteObject();
+    copy->m_RowBmp.Attach(m_hRowBmp);
+  }
   while (!m_SubValues.IsEmpty()) copy->m_SubValues.AddTail(m_SubValues.RemoveHead());
 }
 
@@ -566,12 +572,14 @@ void CKxUiProp::Remove() {
     m_pParent->Remove();
     return;
   }
+  // The grid lets go of the selection, focus cell and alphabetical entries
+  // within the item: the caller owns it again and may delete it, and the
+  // grid would then draw and select through freed pointers.
   grid->ForgetItem(this);
   if (m_bGroup) {
     if (POSITION pos = grid->m_Items.Find(this)) grid->m_Items.RemoveAt(pos);
   } else if (m_pParent != nullptr) {
     if (POSITION pos = m_pParent->m_SubItems.Find(this)) m_pParent->m_SubItems.RemoveAt(pos);
-    m_pParent = nullptr;
   }
   if (grid->GetSafeHwnd() != nullptr) grid->AdjustLayout();
 }

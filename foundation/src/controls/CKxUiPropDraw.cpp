@@ -299,24 +299,25 @@ HICON LoadIconResource(UINT id, HINSTANCE instance) {
   return instance != nullptr ? LoadIcon(instance, MAKEINTRESOURCEW(id)) : nullptr;
 }
 
-// Shows a bitmap just loaded (or none when it did not load) in place of the
-// icon of the same place.
+// Shows a bitmap just loaded (or none when it did not load); either way the
+// icon of the same place goes.
 BOOL TakeBitmap(bool loaded, CBitmap& bitmap, HBITMAP& shown, HICON& icon) {
-  if (!loaded) {
-    shown = nullptr;
-    return FALSE;
-  }
-  shown = bitmap;
   icon = nullptr;
-  return TRUE;
+  shown = loaded ? HBITMAP(bitmap) : nullptr;
+  return loaded ? TRUE : FALSE;
 }
 
 }  // namespace
 
+// Bitmap resource `id` of the given module, or, without one, of the module
+// found to hold it, at its natural size. The base module also holds the
+// bitmaps it draws in code (the pick, select and point buttons).
 bool kxbs::ui::LoadBitmapResource(UINT id, HINSTANCE instance, CBitmap& target) {
   target.DeleteObject();
-  if (instance != nullptr && instance != kxbsGetInstance()) return false;
-  HBITMAP bitmap = kxbs::ui::LoadModuleBitmap(id);
+  const HINSTANCE base = kxbsGetInstance();
+  auto bitmap = static_cast<HBITMAP>(LoadImage(instance != nullptr ? instance : base, MAKEINTRESOURCEW(id), IMAGE_BITMAP,
+                                               0, 0, LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS));
+  if (bitmap == nullptr && (instance == nullptr || instance == base)) bitmap = kxbs::ui::LoadModuleBitmap(id);
   if (bitmap == nullptr) return false;
   return target.Attach(bitmap) != FALSE;
 }
@@ -330,8 +331,8 @@ CKxUiProp* CKxUiProp::ImageRow() {
 BOOL CKxUiProp::SetRowIcon(HICON icon, BOOL redraw) {
   CKxUiProp* row = ImageRow();
   row->m_hRowIcon = icon;
-  if (icon == nullptr) return FALSE;
   row->m_hRowBmp = nullptr;
+  if (icon == nullptr) return FALSE;
   if (redraw) row->Invalidate();
   return TRUE;
 }
@@ -339,9 +340,8 @@ BOOL CKxUiProp::SetRowIcon(HICON icon, BOOL redraw) {
 BOOL CKxUiProp::SetButtonIconHandle(HICON icon) {
   CKxUiProp* cell = FirstCell();
   cell->m_hButtonIcon = icon;
-  if (icon == nullptr) return FALSE;
   cell->m_hButtonBmp = nullptr;
-  return TRUE;
+  return icon != nullptr ? TRUE : FALSE;
 }
 
 BOOL CKxUiProp::SetIcon(UINT id, HINSTANCE instance, BOOL redraw) {

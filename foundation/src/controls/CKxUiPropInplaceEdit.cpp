@@ -11,9 +11,10 @@ std::set<const CWnd*>& LiveEditors() {
 }
 
 // Ends the grid's editing with commit when the focus went outside the pair.
-void EndGridEdit(CWnd* parent) {
-  if (auto* grid = DYNAMIC_DOWNCAST(CKxUiPropManager, parent)) grid->EndEditItem(TRUE);
-}
+// The editors are made by the grid's items, always as children of the grid.
+void EndGridEdit(CWnd* parent) { static_cast<CKxUiPropManager*>(parent)->EndEditItem(TRUE); }
+
+HWND HandleOf(const CWnd* wnd) { return wnd != nullptr ? wnd->GetSafeHwnd() : nullptr; }
 
 }  // namespace
 
@@ -36,7 +37,7 @@ void CKxUiPropInplaceEdit::OnKillFocus(CWnd* newWnd) {
   Default();
   CWnd* parent = GetParent();
   if (parent == nullptr) return;
-  if (newWnd != nullptr && m_pAssociated != nullptr && newWnd->GetSafeHwnd() == m_pAssociated->GetSafeHwnd()) return;
+  if (HandleOf(newWnd) == HandleOf(m_pAssociated)) return;
   EndGridEdit(parent);
 }
 
@@ -79,10 +80,7 @@ void CKxUiPropInplaceComboBox::OnKillFocus(CWnd* newWnd) {
   Default();
   CWnd* parent = GetParent();
   if (parent == nullptr) return;
-  if (newWnd != nullptr) {
-    const HWND h = newWnd->GetSafeHwnd();
-    if (h == m_Edit.GetSafeHwnd()) return;
-    if (m_pAssociated != nullptr && h == m_pAssociated->GetSafeHwnd()) return;
-  }
+  const HWND to = HandleOf(newWnd);
+  if (to == m_Edit.GetSafeHwnd() || to == HandleOf(m_pAssociated)) return;
   EndGridEdit(parent);
 }

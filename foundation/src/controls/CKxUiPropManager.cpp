@@ -35,11 +35,13 @@ CString& VariesText() {
   return text;
 }
 
-// The system's menu font description.
+// The system's menu font description (of the non-client metrics, asked for
+// with the host's 500-byte size of that structure).
 LOGFONT MenuFont() {
-  LOGFONT lf{};
-  ::GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-  return lf;
+  NONCLIENTMETRICS metrics{};
+  metrics.cbSize = 500;
+  ::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 500, &metrics, 0);
+  return metrics.lfMenuFont;
 }
 
 }  // namespace
@@ -79,8 +81,10 @@ CKxUiPropManager::CKxUiPropManager() : m_strByBlock(L"ПоБлоку"), m_strTru
 }
 
 CKxUiPropManager::~CKxUiPropManager() {
-  // Items still here when no window was ever made are freed with the grid.
-  CleanMemory();
+  // The items are deleted by WM_DESTROY, not here; the cells DeleteRow took
+  // out of the rows belong to the grid.
+  m_Items.RemoveAll();
+  m_Terminal.RemoveAll();
   while (!m_Detached.IsEmpty()) delete m_Detached.RemoveTail();
 }
 
@@ -99,16 +103,16 @@ int CKxUiPropManager::OnCreate(LPCREATESTRUCT) {
 
 void CKxUiPropManager::PreSubclassWindow() {
   // A window being created is initialised by its WM_CREATE.
-  if (!kxp::InWindowCreation(this) && !m_bInitialised) Init();
+  if (!kxp::InWindowCreation(this)) Init();
 }
 
 void CKxUiPropManager::Init() {
-  if (m_bInitialised) return;
-  m_bInitialised = true;
   UpdateSysColors();
   auto& pal = Palette();
-  if (pal.splitH == nullptr) pal.splitH = LoadCursor(nullptr, IDC_SIZEWE);
-  if (pal.splitV == nullptr) pal.splitV = LoadCursor(nullptr, IDC_SIZENS);
+  if (pal.splitH == nullptr)
+    pal.splitH = LoadCursor(kxp::FrameworkResourceInstance(), MAKEINTRESOURCE(AFX_IDC_HSPLITBAR));
+  if (pal.splitV == nullptr)
+    pal.splitV = LoadCursor(kxp::FrameworkResourceInstance(), MAKEINTRESOURCE(AFX_IDC_VSPLITBAR));
   InitHeader();
   for (int i = 0; i < m_nValueColumns; ++i) m_ColumnWidths.Add(kDefaultColumnWidth);
   if (m_PointBitmap.GetSafeHandle() == nullptr) {
@@ -143,7 +147,7 @@ const CList<CKxUiProp*, CKxUiProp*>& CKxUiPropManager::DrawnList() const {
 }
 
 int CKxUiPropManager::AddProperty(CKxUiProp* prop, BOOL redraw) {
-  if (prop == nullptr) return -1;  // nothing to hold: a null item would be used below
+  if (prop == nullptr) return -1;  // a null item would be dereferenced below (a crash)
   EndEditItem(TRUE);
   for (POSITION pos = m_Items.GetHeadPosition(); pos != nullptr;) {
     CKxUiProp* top = m_Items.GetNext(pos);

@@ -53,8 +53,7 @@ void CKxUiPropertyPage::OnKillFocusEdit(UINT id) {
   if (m_bCancelling) return;
   CKxUiNumericEdit* edit = GetNumericEditCtrl(id);
   if (edit == nullptr) return;
-  HWND focus = edit->GetFocusTarget();
-  if (focus == nullptr) focus = ::GetFocus();
+  const HWND focus = ::GetFocus();
   if (CPropertySheet* sheet = GetSheet()) {
     CWnd* cancel = sheet->GetDlgItem(IDCANCEL);
     if (focus != nullptr && cancel != nullptr && focus == cancel->GetSafeHwnd()) return;

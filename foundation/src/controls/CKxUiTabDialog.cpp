@@ -71,8 +71,7 @@ void CKxUiTabChildDialog::OnKillFocusEdit(UINT id) {
   if (m_bCancelling) return;
   CKxUiNumericEdit* edit = GetNumericEditCtrl(id);
   if (edit == nullptr) return;
-  HWND focus = edit->GetFocusTarget();
-  if (focus == nullptr) focus = ::GetFocus();
+  const HWND focus = ::GetFocus();
   if (CZdUiTabMainDialog* main = GetMainDialog())
     if (CWnd* cancel = main->GetDlgItem(IDCANCEL); cancel != nullptr && focus == cancel->GetSafeHwnd()) {
       m_bRejected = 0;  // the field left without validation holds no rejected value

@@ -10,21 +10,6 @@
 
 #include <cstdint>
 
-#ifndef WM_NCHITTEST
-#define WM_NCHITTEST 0x0084
-#endif
-#ifndef WM_NCRBUTTONDOWN
-#define WM_NCRBUTTONDOWN 0x00A4
-#endif
-#ifndef WM_NCMBUTTONDOWN
-#define WM_NCMBUTTONDOWN 0x00A7
-#endif
-
-namespace {
-constexpr LRESULT kHitClient = 1;
-constexpr LRESULT kHitNowhere = 0;
-}  // namespace
-
 CKxUiToolTipCtrl::CKxUiToolTipCtrl() {
   const HINSTANCE instance = kxbs::FoundationInstance();
   WNDCLASSW wc{};
@@ -53,7 +38,8 @@ int CKxUiToolTipCtrl::Create(CWnd* owner) {
 }
 
 int CKxUiToolTipCtrl::Show(CRect cell, const CString& text, CFont* font) {
-  // A tip not created yet refuses too: measuring and placing need its window.
+  // A tip whose window was never created refuses too: placing and capturing
+  // would fail, and answering 1 would report a tip shown where none is.
   if (m_hWnd == nullptr || cell.IsRectEmpty() || IsWindowVisible() || ::GetFocus() == nullptr) return 0;
   m_rcTip = CRect(-1, -1, cell.Width() + 1, cell.Height());
   if (m_pOwner != nullptr) m_pOwner->ClientToScreen(&cell);
@@ -84,16 +70,8 @@ void CKxUiToolTipCtrl::PassOn(UINT clientMessage, UINT ncMessage, WPARAM keys, C
   if (target == nullptr || target == m_hWnd) target = m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr;
   if (target == nullptr) return;
   CWnd* wnd = CWnd::FromHandle(target);
-  LRESULT hit = ::SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-  if (hit == kHitNowhere) {
-    // Windows that do not answer the hit test: their client rectangle decides.
-    CRect client;
-    wnd->GetClientRect(&client);
-    CPoint p = screen;
-    wnd->ScreenToClient(&p);
-    hit = client.PtInRect(p) ? kHitClient : kHitNowhere;
-  }
-  if (hit == kHitClient) {
+  const LRESULT hit = ::SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+  if (hit == HTCLIENT) {
     CPoint p = screen;
     wnd->ScreenToClient(&p);
     if (post) {

@@ -118,13 +118,13 @@ protected:
   // A modeless dialog to work on directly.
   void Open(CTestDlg& dlg) { ASSERT_TRUE(dlg.Create(IDD_UI, &frame_)); }
   // Types into a field and leaves it for the plain edit.
-  static void TypeAndLeave(CTestDlg& dlg, UINT id, const wchar_t* text) {
+  static void TypeAndLeave(CTestDlg& dlg, UINT id, const wchar_t* text, bool pump = true) {
     CEdit* edit = static_cast<CEdit*>(dlg.GetDlgItem(int(id)));
     edit->SetFocus();
     edit->SetSel(0, -1);
     kxp::SimulateChars(text);
     dlg.GetDlgItem(IDC_PLAIN)->SetFocus();
-    kxp::PumpMessages();
+    if (pump) kxp::PumpMessages();
   }
   static CString Text(CWnd& w) {
     CString s;
@@ -145,7 +145,9 @@ TEST_F(UiDialogTest, RealFieldRefusesOutOfRangeWithTheNamedMessageAndRestoresThe
   CTestDlg dlg(&frame_);
   Open(dlg);
   EXPECT_EQ(CString(L"12.5000"), Text(dlg.m_dbl));
-  TypeAndLeave(dlg, IDC_DBL, L"150");
+  TypeAndLeave(dlg, IDC_DBL, L"150", false);
+  EXPECT_EQ(dlg.m_dbl.GetSafeHwnd(), ::GetFocus()) << "the field holds the focus as soon as it refuses";
+  kxp::PumpMessages();
   ASSERT_EQ(1u, boxes_.size());
   EXPECT_EQ(L"Значение для \"Длина\" должно быть в диапазоне\nот 0 до 100.", boxes_[0]);
   EXPECT_EQ(L"LORVANE ZIVEV", captions_[0]);
@@ -368,6 +370,9 @@ TEST_F(UiDialogTest, SilentCheckTakesTheValueWithoutRedisplay) {
   kxp::SimulateChars(L"333");
   EXPECT_EQ(0, dlg.m_dbl.IsValueValid());
   EXPECT_TRUE(boxes_.empty());
+  // A valid text again, so that leaving the field is not refused.
+  e->SetSel(0, -1);
+  kxp::SimulateChars(L"33");
   dlg.m_int.SetFocus();
   dlg.m_int.SetSel(0, -1);
   kxp::SimulateChars(L"8");

@@ -136,6 +136,18 @@ TEST_F(EditListTest, EditBoxCommitsTypedTextOnlyThroughTheHook) {
   EXPECT_EQ(2, list_.rec.data[1].row);
   ASSERT_NE(nullptr, list_.GetEditEditor());
   EXPECT_EQ(0, list_.GetEditEditor()->m_nRow);
+  // The key and the focus change commit at once, within their own handling.
+  kxp::SimulateChars(L"z");
+  list_.GetEditEditor()->SendMessage(WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(nullptr, list_.GetEditEditor());
+  ASSERT_EQ(3u, list_.rec.data.size());
+  EXPECT_EQ(0, list_.rec.data[2].row);
+  Click(1, 0);
+  kxp::SimulateChars(L"w");
+  frame_.SetFocus();
+  EXPECT_EQ(nullptr, list_.GetEditEditor());
+  ASSERT_EQ(4u, list_.rec.data.size());
+  EXPECT_EQ(1, list_.rec.data[3].row);
 }
 
 TEST_F(EditListTest, DropDownCommitsTheIndexOfTheChoice) {

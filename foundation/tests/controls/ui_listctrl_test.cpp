@@ -54,6 +54,12 @@ public:
   int m_deletes = 0;
   std::vector<std::wstring> m_entries;  // answer of 1177 (the last is the selection when asked)
   LRESULT m_listAnswer = 0;
+  std::vector<MSG> m_ncMoves;  // non-client mouse moves received
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NCMOUSEMOVE) m_ncMoves.push_back(MSG{m_hWnd, message, wParam, lParam, 0, {}});
+    return CKxUiDialog::WindowProc(message, wParam, lParam);
+  }
 
   BOOL OnInitDialog() override {
     CKxUiDialog::OnInitDialog();
@@ -570,6 +576,43 @@ TEST_F(UiListCtrlTest, TooltipIsAHiddenTopMostPopUpPlacedBySystemDefaults) {
   EXPECT_EQ(CRect(0, 0, 0, 0), r);
 }
 
+// A move off the tip reaches the window below as a non-client move with
+// that window's own hit-test code and the screen point.
+TEST_F(UiListCtrlTest, TooltipPassesAMoveOffItOnWithTheHitTestCode) {
+  List().SetShowToolTip(1);
+  List().SetColumnWidth(0, 30);
+  List().SetItemText(1, 0, L"Очень длинное имя слоя");
+  List().SetFocus();
+  CKxUiToolTipCtrl& tip = List().GetToolTip();
+  CRect cell;
+  List().GetSubItemRect(1, 0, LVIR_LABEL, cell);
+  CPoint p = cell.CenterPoint();
+  List().ClientToScreen(&p);
+  kxp::SimulateMouse(WM_MOUSEMOVE, p);
+  ASSERT_TRUE(tip.IsWindowVisible());
+  CRect client;
+  dlg_->GetClientRect(&client);
+  dlg_->ClientToScreen(&client);
+  const CPoint caption(client.CenterPoint().x, client.top - 5);
+  ASSERT_EQ(HTCAPTION, dlg_->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+  dlg_->m_ncMoves.clear();
+  kxp::SimulateMouse(WM_MOUSEMOVE, caption);
+  kxp::PumpMessages();
+  EXPECT_FALSE(tip.IsWindowVisible());
+  ASSERT_EQ(1u, dlg_->m_ncMoves.size());
+  const MSG msg = dlg_->m_ncMoves[0];
+  EXPECT_EQ(WPARAM(HTCAPTION), msg.wParam);
+  EXPECT_EQ(caption, CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)));
+}
+
+TEST_F(UiListCtrlTest, TooltipWithoutItsWindowReportsNothingShown) {
+  List().SetFocus();
+  CKxUiToolTipCtrl tip;
+  EXPECT_EQ(0, tip.Show(CRect(0, 0, 10, 16), CString(L"Очень длинное имя слоя")));
+  EXPECT_EQ(nullptr, tip.GetSafeHwnd());
+  EXPECT_EQ(nullptr, CWnd::GetCapture());
+}
+
 // Converts a rectangle in the list's client coordinates to the coordinates
 // of a picture of the dialog.
 CRect InPicture(CWnd& list, CWnd& dialog, CRect r) {
@@ -755,6 +798,24 @@ TEST_F(UiListCtrlTest, ButtonAndImageCellsDrawTheirParts) {
   for (const auto& op : pic->ops)
     EXPECT_FALSE(op.call == kxp::GdiCall::kFrameControl && op.rect == button);
   EXPECT_EQ(1, blitsAt(*pic, button.TopLeft()));
+}
+
+TEST_F(UiListCtrlTest, ScrollingCommitsAndRepaintsTheWholeList) {
+  for (UINT message : {UINT(WM_HSCROLL), UINT(WM_VSCROLL)}) {
+    ClickCell(1, 0);
+    ASSERT_NE(nullptr, List().GetEditor());
+    kxp::SimulateChars(L"x");
+    const std::size_t before = dlg_->m_commits.size();
+    List().SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    EXPECT_EQ(nullptr, List().GetEditor()) << message;
+    EXPECT_EQ(before + 1, dlg_->m_commits.size()) << message;
+    // With no editor to close, the repaint comes from the scroll itself.
+    List().UpdateWindow();
+    List().ValidateRect(nullptr);
+    ASSERT_FALSE(List().IsInvalid());
+    List().SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    EXPECT_TRUE(List().IsInvalid()) << message;
+  }
 }
 
 TEST_F(UiListCtrlTest, EnsureColumnVisibleCommitsTheEditorFirst) {

@@ -11,10 +11,12 @@
 #include <foundation/CKxUiPropPoint.h>
 
 #include "FoundationTestSupport.h"
+#include <foundation/KxBsServices.h>
 #include "CKxUiPropInternal.h"
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <gdi/Cursor.h>
 #include <gdi/Recording.h>
 #include <gdi/SystemColors.h>
 #include <gdi/ToolTipCtrl.h>
@@ -52,6 +54,8 @@ struct Note {
 class COwnerFrame : public CFrameWnd {
 public:
   std::vector<Note> notes;
+  // Run when a value change arrives (after it is noted).
+  std::function<void(CKxUiProp*)> onChanged;
   int Count(UINT message) const {
     int n = 0;
     for (const Note& note : notes) n += note.message == message ? 1 : 0;
@@ -63,7 +67,11 @@ protected:
     notes.push_back({message, w, reinterpret_cast<CKxUiProp*>(l)});
     return 0;
   }
-  afx_msg LRESULT OnChanged(WPARAM w, LPARAM l) { return Record(KXUI_PROP_CHANGED, w, l); }
+  afx_msg LRESULT OnChanged(WPARAM w, LPARAM l) {
+    Record(KXUI_PROP_CHANGED, w, l);
+    if (onChanged) onChanged(reinterpret_cast<CKxUiProp*>(l));
+    return 0;
+  }
   afx_msg LRESULT OnIcon(WPARAM w, LPARAM l) { return Record(KXUI_PROP_ICON_CLICKED, w, l); }
   afx_msg LRESULT OnButton(WPARAM w, LPARAM l) { return Record(KXUI_PROP_BUTTON_CLICKED, w, l); }
   afx_msg LRESULT OnSelection(WPARAM w, LPARAM l) { return Record(KXUI_PROP_SELECTION, w, l); }
@@ -331,6 +339,69 @@ TEST_F(PropGridTest, AnAddedPropertyBecomesTheFirstCellOfARowCopy) {
   grid.SetCurSel(row);
   EXPECT_EQ(p, grid.GetCurSel()) << "the caller always gets a cell";
   EXPECT_EQ(1, frame_.Count(KXUI_PROP_SELECTION));
+}
+
+// Items that would end up owned twice (or by themselves) are refused: each
+// owner would delete them.
+TEST_F(PropGridTest, AnItemIsNeverGivenASecondOwner) {
+  {
+    // A group outside any grid.
+    auto* group = new CKxUiProp(L"Группа", static_cast<CKxUiPropManager*>(nullptr));
+    EXPECT_FALSE(group->AddSubItem(group)) << "a group in itself";
+    auto* p = new CKxUiProp(L"p", _variant_t(1.0));
+    EXPECT_TRUE(group->AddSubItem(p));
+    EXPECT_FALSE(group->AddSubItem(p)) << "the same object twice";
+    EXPECT_EQ(1, group->GetSubPropsCount());
+    delete group;
+  }
+  CKxUiPropManager& grid = MakeGrid(2, CRect(0, 0, 400, 200));
+  auto* p = new CKxUiProp(L"p", _variant_t(1.0));
+  AddGroup(L"G", {p});
+  CKxUiProp* second = p->GetParent()->GetSubValue(1);
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(-1, grid.AddProperty(second)) << "a cell of a row in the grid";
+  EXPECT_EQ(-1, grid.AddProperty(p));
+  auto* other = new CKxUiProp(L"Другая", &grid);
+  ASSERT_GE(grid.AddProperty(other), 0);
+  EXPECT_FALSE(other->AddSubItem(second)) << "a cell of another group's row";
+  EXPECT_EQ(-1, grid.AddProperty(nullptr)) << "nothing to add";
+}
+
+// In a grid without value columns the row still holds the caller's object
+// as its cell: the caller keeps using it.
+TEST_F(PropGridTest, ARowKeepsTheCallersCellInAGridWithoutValueColumns) {
+  MakeGrid(0, CRect(0, 0, 300, 200));
+  auto* p = new CKxUiProp(L"Имя", _variant_t(L"v"));
+  AddGroup(L"G", {p});
+  CKxUiProp* row = p->GetParent();
+  ASSERT_NE(nullptr, row);
+  ASSERT_EQ(1, row->GetSubValuesCount());
+  EXPECT_EQ(p, row->GetSubValue(0));
+  p->SetName(L"Другое");
+  EXPECT_EQ(CString(L"Другое"), row->GetName());
+}
+
+// The owner may delete the item it is told about; ending the edit then
+// touches it no more.
+TEST_F(PropGridTest, OwnerDeletingTheChangedItemEndsTheEditCleanly) {
+  CKxUiPropManager& grid = MakeGrid();
+  auto* s = new CKxUiProp(L"Текст", _variant_t(L"было"));
+  AddGroup(L"G", {s});
+  Click(CellPoint(s));
+  ASSERT_TRUE(s->EditOpen());
+  s->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  kxp::SimulateChars(L"стало");
+  int told = 0;
+  frame_.onChanged = [&](CKxUiProp*) {
+    ++told;
+    grid.RemoveAll();
+  };
+  EXPECT_TRUE(grid.EndEditItem(TRUE));
+  frame_.onChanged = nullptr;
+  kxp::PumpMessages();
+  EXPECT_EQ(1, told);
+  EXPECT_EQ(0, grid.GetPropertyCount());
+  EXPECT_EQ(nullptr, grid.GetCurSel());
 }
 
 TEST_F(PropGridTest, ThreeValueColumnsGiveFourHeaderItemsAndCellsPerRow) {
@@ -1156,7 +1227,7 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
   EXPECT_TRUE(row->SetIcon(ico, FALSE));
   EXPECT_EQ(nullptr, row->GetRowBitmap()) << "an icon clears the bitmap";
 
-  // What does not load answers FALSE and clears only its own kind.
+  // What does not load answers FALSE; the other image kind goes all the same.
   struct Case {
     const char* what;
     std::function<BOOL()> call;
@@ -1171,10 +1242,24 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
     ASSERT_TRUE(row->SetIconBmp(bmp, FALSE));
     EXPECT_FALSE(c.call()) << c.what;
     EXPECT_EQ(nullptr, row->GetRowIcon()) << c.what;
-    EXPECT_NE(nullptr, row->GetRowBitmap()) << c.what;
+    EXPECT_EQ(nullptr, row->GetRowBitmap()) << c.what;
   }
+  ASSERT_TRUE(row->SetIcon(UINT(3022), nullptr, FALSE));
   EXPECT_FALSE(row->SetIconBmp(UINT(4321), nullptr, FALSE)) << "no bitmap of that number";
   EXPECT_EQ(nullptr, row->GetRowBitmap());
+  EXPECT_EQ(nullptr, row->GetRowIcon());
+  // Any bitmap the module holds loads by its number, at its natural size.
+  for (HINSTANCE module : {HINSTANCE(nullptr), kxbsGetInstance()}) {
+    EXPECT_TRUE(row->SetIconBmp(UINT(1057), module, FALSE));
+    ASSERT_NE(nullptr, row->GetRowBitmap());
+    HBITMAP direct = static_cast<HBITMAP>(LoadImage(kxbsGetInstance(), MAKEINTRESOURCEW(1057), IMAGE_BITMAP, 0, 0, 0));
+    BITMAP a{}, b{};
+    ::GetObject(row->GetRowBitmap(), sizeof a, &a);
+    ::GetObject(direct, sizeof b, &b);
+    EXPECT_EQ(b.bmWidth, a.bmWidth);
+    EXPECT_EQ(b.bmHeight, a.bmHeight);
+    ::DeleteObject(direct);
+  }
   EXPECT_FALSE(row->SetIconBmp(UINT(5005), reinterpret_cast<HINSTANCE>(std::uintptr_t(0x7770)), FALSE))
       << "another module holds no such bitmap";
 
@@ -1197,6 +1282,21 @@ TEST_F(PropGridTest, DescriptionSplitterSetsTheShareOfTheHeight) {
   EXPECT_EQ(50, grid.GetDescriptionHeight());
   EXPECT_EQ(150, grid.GetListRect().bottom);
   const int zone = grid.GetListRect().bottom + 4;
+  // Over the splitter the mouse shows the framework's vertical split-bar
+  // cursor, over a column edge the horizontal one.
+  const struct {
+    CPoint at;
+    UINT cursor;
+    int looksLike;
+  } splitters[] = {{CPoint(100, zone), AFX_IDC_VSPLITBAR, 32645},
+                   {CPoint(grid.GetPropertyColumnWidth(0), 20), AFX_IDC_HSPLITBAR, 32644}};
+  for (const auto& c : splitters) {
+    Mouse(WM_MOUSEMOVE, c.at);
+    ::SetCursor(nullptr);
+    grid.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(grid.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(LoadCursor(kxp::FrameworkResourceInstance(), MAKEINTRESOURCE(c.cursor)), ::GetCursor()) << c.cursor;
+    EXPECT_EQ(c.looksLike, kxp::StockCursorId(::GetCursor())) << c.cursor;
+  }
   Mouse(WM_LBUTTONDOWN, CPoint(100, zone));
   Mouse(WM_MOUSEMOVE, CPoint(100, 120));
   Mouse(WM_LBUTTONUP, CPoint(100, 120));
@@ -1277,12 +1377,19 @@ TEST_F(PropGridTest, AlphabeticModeListsTheRowsOfAllGroups) {
   EXPECT_FALSE(g1->GetRect().IsRectEmpty());
   EXPECT_TRUE(c->GetParent()->GetRect().IsRectEmpty());
 
-  // Taking a row back out: the caller owns it again.
-  grid.SetCurSel(b->GetParent());
+  // Taking a row back out: the caller owns it again and may delete it; the
+  // grid keeps no pointer into it (it selects and draws on without it).
+  CKxUiProp* removed = b->GetParent();
+  grid.SetCurSel(removed);
   b->Remove();
   EXPECT_EQ(1, g1->GetSubPropsCount());
+  EXPECT_EQ(g1, removed->GetParent()) << "only unlinked from its group";
   EXPECT_EQ(nullptr, grid.GetCurSel());
-  delete b->GetParent();
+  delete removed;
+  grid.SetCurSel(a->GetParent());
+  EXPECT_EQ(a, grid.GetCurSel());
+  grid.SetAlphabeticMode(TRUE);
+  EXPECT_NE(nullptr, kxp::RenderWindow(grid.GetSafeHwnd()));
 }
 
 TEST_F(PropGridTest, CellsOfSeveralColumnsAnswerByIndex) {

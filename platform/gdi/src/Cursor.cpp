@@ -10,6 +10,13 @@
 #include <mutex>
 #include <vector>
 
+namespace kxp {
+HINSTANCE FrameworkResourceInstance() {
+  static const int module = 0;
+  return reinterpret_cast<HINSTANCE>(const_cast<int*>(&module));
+}
+}  // namespace kxp
+
 namespace {
 
 // Stock cursors are small fixed handles made from their ids; nothing is
@@ -34,7 +41,11 @@ struct ModuleCursor {
 constexpr std::uintptr_t kModuleCursorBase = 0x20000;
 
 std::vector<ModuleCursor>& ModuleCursors() {
-  static std::vector<ModuleCursor> cursors;
+  // The framework module's split-bar cursors are there from the start.
+  static std::vector<ModuleCursor> cursors{
+      {kxp::FrameworkResourceInstance(), AFX_IDC_HSPLITBAR, 32644},
+      {kxp::FrameworkResourceInstance(), AFX_IDC_VSPLITBAR, 32645},
+  };
   return cursors;
 }
 std::mutex& ModuleCursorLock() {

@@ -173,6 +173,32 @@ int GetSystemMetrics(int nIndex) {
   }
 }
 
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
+  if (uiAction != SPI_GETNONCLIENTMETRICS || pvParam == nullptr) return FALSE;
+  auto* m = static_cast<NONCLIENTMETRICSW*>(pvParam);
+  if ((uiParam != 500 && uiParam != 504) || m->cbSize != uiParam) return FALSE;
+  LOGFONTW gui{};
+  ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+  LOGFONTW bold = gui;
+  bold.lfWeight = FW_BOLD;
+  m->iBorderWidth = GetSystemMetrics(SM_CXBORDER);
+  m->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  m->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  m->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+  m->iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+  m->lfCaptionFont = bold;
+  m->iSmCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+  m->iSmCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+  m->lfSmCaptionFont = gui;
+  m->iMenuWidth = GetSystemMetrics(SM_CYMENU);
+  m->iMenuHeight = GetSystemMetrics(SM_CYMENU);
+  m->lfMenuFont = gui;
+  m->lfStatusFont = gui;
+  m->lfMessageFont = gui;
+  if (uiParam == 504) m->iPaddedBorderWidth = 0;
+  return TRUE;
+}
+
 // ---- Object functions -------------------------------------------------------
 
 HGDIOBJ GetStockObject(int nIndex) {

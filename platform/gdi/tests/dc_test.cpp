@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -34,6 +35,29 @@ protected:
   CFont font;
   std::unique_ptr<CClientDC> dc;
 };
+
+// The non-client metrics come in either of the host's two structure sizes;
+// their menu font is the interface font.
+TEST(SystemParameters, NonClientMetricsGiveTheInterfaceFontsForBothSizes) {
+  LOGFONT gui{};
+  ASSERT_NE(0, ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui));
+  for (UINT size : {500u, 504u}) {
+    NONCLIENTMETRICS m{};
+    m.cbSize = size;
+    ASSERT_TRUE(::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, size, &m, 0)) << size;
+    EXPECT_EQ(gui.lfHeight, m.lfMenuFont.lfHeight);
+    EXPECT_EQ(gui.lfWeight, m.lfMenuFont.lfWeight);
+    EXPECT_EQ(std::wstring(gui.lfFaceName), std::wstring(m.lfMenuFont.lfFaceName));
+    EXPECT_EQ(FW_BOLD, int(m.lfCaptionFont.lfWeight));
+    EXPECT_EQ(::GetSystemMetrics(SM_CXVSCROLL), m.iScrollWidth);
+  }
+  NONCLIENTMETRICS m{};
+  m.cbSize = 500;
+  EXPECT_FALSE(::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 504, &m, 0)) << "sizes disagree";
+  m.cbSize = 400;
+  EXPECT_FALSE(::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 400, &m, 0)) << "no such size";
+  EXPECT_FALSE(::SystemParametersInfo(0x0030, 0, &m, 0)) << "another action";
+}
 
 TEST_F(TextLayout, MetricsAndExtentsFollowTheFontModel) {
   TEXTMETRIC tm{};

@@ -743,6 +743,29 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       ::DestroyWindow(h);
       return 0;
+    case WM_NCHITTEST: {
+      // lParam: the screen point. Outside the window nowhere; in the client
+      // area the client; else the caption, a scroll bar or the border.
+      const CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      CRect window;
+      GetWindowRect(&window);
+      if (!window.PtInRect(p)) return HTNOWHERE;
+      CRect client;
+      GetClientRect(&client);
+      ClientToScreen(&client);
+      if (client.PtInRect(p)) return HTCLIENT;
+      const CRect in = kxp::NonClientInsets(*w);
+      if ((w->style & WS_CAPTION) == WS_CAPTION && p.y >= client.top - 23 && p.y < client.top && p.x >= client.left &&
+          p.x < client.right)
+        return HTCAPTION;
+      if ((w->style & WS_VSCROLL) && p.x >= client.right && p.x < client.right + 17 && p.y >= client.top &&
+          p.y < client.bottom + (in.bottom > 0 ? in.bottom : 0))
+        return HTVSCROLL;
+      if ((w->style & WS_HSCROLL) && p.y >= client.bottom && p.y < client.bottom + 17 && p.x >= client.left &&
+          p.x < client.right)
+        return HTHSCROLL;
+      return HTBORDER;
+    }
     case WM_PAINT:
       w->invalid = false;
       return 0;
@@ -756,6 +779,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
 
 LRESULT CWnd::Default() {
   if (kxp::Current().empty()) return 0;
@@ -1212,8 +1237,8 @@ BOOL DestroyWindow(HWND hWnd) {
   // The focus leaves a window that goes.
   if (M().focus && std::find(order.begin(), order.end(), M().focus) != order.end()) {
     HWND f = M().focus;
-    ::SendMessage(f, WM_KILLFOCUS, 0, 0);
     M().focus = nullptr;
+    ::SendMessage(f, WM_KILLFOCUS, 0, 0);
   }
   if (M().capture && std::find(order.begin(), order.end(), M().capture) != order.end()) M().capture = nullptr;
   if (M().active && std::find(order.begin(), order.end(), M().active) != order.end()) M().active = nullptr;
@@ -1269,9 +1294,19 @@ HWND SetFocus(HWND hWnd) {
   if (hWnd && !FindWindowRecord(hWnd)) return nullptr;
   HWND old = M().focus;
   if (old == hWnd) return old;
-  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  // The focus moves first and the window losing it is told afterwards, so a
+  // SetFocus made while WM_KILLFOCUS is handled (taking the focus back, or
+  // sending it elsewhere) is the one that stands.
   if (hWnd && !IsWindow(hWnd)) return old;
   M().focus = hWnd;
+  if (old && IsWindow(old)) {
+    SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+    if (M().focus != hWnd) return old;
+  }
+  if (hWnd && !IsWindow(hWnd)) {
+    if (M().focus == hWnd) M().focus = nullptr;
+    return old;
+  }
   if (WindowRecord* w = FindWindowRecord(hWnd)) w->caretHides = 0;  // a new caret, shown
   if (hWnd) {
     if (CWnd* top = CWnd::FromHandle(hWnd)->GetTopLevelParent(); top && M().active != top->m_hWnd)

@@ -204,6 +204,68 @@ TEST_F(WndTest, FocusChangeSendsKillThenSet) {
   top.DestroyWindow();
 }
 
+// A window that takes the focus back while it is losing it (a field that
+// refuses what was typed).
+class CKeepFocusWnd : public CLogWnd {
+public:
+  HWND seenFocus = nullptr;
+
+protected:
+  afx_msg void OnKillFocus(CWnd* next) {
+    seenFocus = ::GetFocus();
+    Log(Tag() + L" killfocus to " + Name(next));
+    SetFocus();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CKeepFocusWnd, CLogWnd)
+  ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, FocusTakenBackWhileLosingItStaysThere) {
+  CLogWnd top, b;
+  CKeepFocusWnd a;
+  ASSERT_TRUE(top.CreateEx(0, L"KxTest", L"top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(a.Create(L"KxTest", L"a", WS_VISIBLE, CRect(0, 0, 10, 10), &top, 1));
+  ASSERT_TRUE(b.Create(L"KxTest", L"b", WS_VISIBLE, CRect(20, 0, 30, 10), &top, 2));
+  a.SetFocus();
+  g_log.clear();
+  b.SetFocus();
+  EXPECT_EQ(a.seenFocus, b.m_hWnd) << "the focus has moved when the loser is told";
+  EXPECT_EQ(CWnd::GetFocus(), &a);
+  std::vector<std::wstring> want = {L"a killfocus to b", L"b killfocus to a", L"a setfocus from b"};
+  EXPECT_EQ(g_log, want) << "b is told it lost the focus and never hears it gained it";
+  top.DestroyWindow();
+}
+
+TEST_F(WndTest, HitTestNamesThePartOfTheWindowUnderAScreenPoint) {
+  CLogWnd top, child;
+  ASSERT_TRUE(top.CreateEx(0, L"KxTest", L"top", WS_POPUP | WS_CAPTION, CRect(100, 100, 300, 300), nullptr, 0));
+  ASSERT_TRUE(child.Create(L"KxTest", L"c", WS_VSCROLL | WS_HSCROLL, CRect(10, 10, 110, 110), &top, 1));
+  CRect client;
+  top.GetClientRect(&client);
+  top.ClientToScreen(&client);
+  ASSERT_EQ(CPoint(103, 126), client.TopLeft()) << "frame 3, caption 23";
+  CPoint origin(0, 0);
+  child.ClientToScreen(&origin);
+  struct Case {
+    CWnd* wnd;
+    CPoint screen;
+    LRESULT code;
+  } cases[] = {
+      {&top, CPoint(99, 150), HTNOWHERE},       {&top, CPoint(300, 150), HTNOWHERE},
+      {&top, CPoint(150, 200), HTCLIENT},       {&top, CPoint(150, 110), HTCAPTION},
+      {&top, CPoint(101, 150), HTBORDER},       {&top, CPoint(150, 298), HTBORDER},
+      {&top, CPoint(150, 101), HTBORDER},       {&child, origin + CPoint(5, 5), HTCLIENT},
+      {&child, origin + CPoint(83, 5), HTVSCROLL}, {&child, origin + CPoint(5, 83), HTHSCROLL},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.code, c.wnd->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.screen.x, c.screen.y)))
+        << c.screen.x << "," << c.screen.y;
+  top.DestroyWindow();
+}
+
 // The caret is the focused window's: hides nest, and a window that gains the
 // focus again shows a new caret.
 TEST_F(WndTest, CaretHidesNestAndComeBackWithTheFocus) {

@@ -40,12 +40,6 @@ public:
   const CString& GetVariesText() const { return m_strVaries; }
   const CString& GetValueName() const { return m_strValueName; }
 
-  // While the field is losing the focus: the window that receives it (null
-  // otherwise). Owners read it in their EN_KILLFOCUS handling.
-  HWND GetFocusTarget() const { return m_hFocusTarget; }
-
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 protected:
   void SetValueName(const CString& name);
   bool IsVariesText(const CString& text) const;
@@ -56,9 +50,6 @@ protected:
   CString m_strValueName;
   CString m_strVaries;
   int m_bVarEnabled;
-
-private:
-  HWND m_hFocusTarget = nullptr;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -27,11 +27,30 @@ public:
   CKxUiPropManager();
   ~CKxUiPropManager() override;
 
-  // ---- Creation ----
-  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, int valueColumns = 1);
-  virtual void Init();
-  virtual void InitHeader();
+  // ---- Virtual operations, in their slot order ----
   virtual CHeaderCtrl* GetHeaderCtrl() { return &m_Header; }
+  virtual BOOL EndEditItem(BOOL commit = TRUE);
+  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, int valueColumns = 1);
+  virtual void OnChangeSelection(CKxUiProp* newSel, CKxUiProp* oldSel);
+  virtual BOOL EditItem(CKxUiProp* prop, LPPOINT point = nullptr);
+  virtual void OnClickButton(CPoint point);
+
+protected:
+  virtual BOOL OnDrawProperty(CDC* pDC, CKxUiProp* prop) const;
+
+public:
+  virtual void OnPropertyChanged(CKxUiProp* prop) const;
+  virtual void InitHeader();
+  virtual void Init();
+  // Lays the rows, header and scroll bars out again and repaints.
+  virtual void AdjustLayout();
+
+protected:
+  virtual void OnDrawBorder(CDC*) {}
+  virtual void OnDrawList(CDC* pDC);
+  virtual void OnDrawDescription(CDC* pDC, CRect rect);
+
+public:
   CToolTipCtrl* GetToolTipCtrl() { return &m_ToolTip; }
 
   // ---- Items ----
@@ -46,15 +65,6 @@ public:
   void SetCurSel(CKxUiProp* prop, BOOL redraw = TRUE, BOOL edit = FALSE);
   void EnsureVisible(CKxUiProp* prop);
 
-  // ---- Editing and notifications ----
-  virtual BOOL EndEditItem(BOOL commit = TRUE);
-  virtual BOOL EditItem(CKxUiProp* prop, LPPOINT point = nullptr);
-  virtual void OnClickButton(CPoint point);
-  virtual void OnChangeSelection(CKxUiProp* newSel, CKxUiProp* oldSel);
-  virtual void OnPropertyChanged(CKxUiProp* prop) const;
-
-  // Lays the rows, header and scroll bars out again and repaints.
-  virtual void AdjustLayout();
   // Sends a grid message (1129, 1130, 1132, 1135) to the owner window.
   void SendToOwner(UINT message, CKxUiProp* prop) const;
 
@@ -126,7 +136,7 @@ public:
   static BOOL IsLayerNameValid(const CString& name);
 
   // ---- CWnd overrides ----
-  CScrollBar* GetScrollBarCtrl(int bar) const;
+  CScrollBar* GetScrollBarCtrl(int bar) const override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -134,10 +144,6 @@ public:
 
 protected:
   void PreSubclassWindow() override;
-  virtual BOOL OnDrawProperty(CDC* pDC, CKxUiProp* prop) const;
-  virtual void OnDrawBorder(CDC*) {}
-  virtual void OnDrawList(CDC* pDC);
-  virtual void OnDrawDescription(CDC* pDC, CRect rect);
 
   void ReposProperties();
   void RecalcScrollSizes();
@@ -238,12 +244,11 @@ protected:
   BOOL m_bTrackingDescr = FALSE;
   CList<CKxUiProp*, CKxUiProp*> m_Items;
   CList<CKxUiProp*, CKxUiProp*> m_Terminal;
-  CList<CKxUiProp*, CKxUiProp*> m_Detached;  // cells taken out by DeleteRow; freed with the grid
   CKxUiProp* m_pSel = nullptr;
   CKxUiProp* m_pFocusCell = nullptr;
   BOOL m_bFocused = FALSE;
   COLORREF m_clrGridLine = 0;
-  bool m_bInitialised = false;
+  CList<CKxUiProp*, CKxUiProp*> m_Detached;  // cells taken out by DeleteRow; freed with the grid
   CPoint m_ptMouse{-1, -1};  // last mouse position seen over the grid (client)
   bool m_bMouseSeen = false;
 };

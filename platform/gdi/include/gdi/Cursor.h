@@ -31,7 +31,15 @@ inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
+// The framework's own cursors, held by its resource module: the split-bar
+// cursors of splitter windows (horizontal: shown like IDC_SIZEWE, vertical:
+// like IDC_SIZENS).
+#define AFX_IDC_HSPLITBAR 30980
+#define AFX_IDC_VSPLITBAR 30981
+
 namespace kxp {
+// The framework's resource module (the instance to load AFX_IDC_* from).
+HINSTANCE FrameworkResourceInstance();
 // Registers (or replaces) cursor resource `id` of module `instance`; it is
 // shown like the stock cursor `shape` (IDC_...).
 void RegisterCursorResource(HINSTANCE instance, UINT id, LPCWSTR shape);

@@ -17,6 +17,7 @@
 #include <mfc/MessageMap.h>
 
 class CRgn;
+class CScrollBar;
 
 #ifndef RDW_INVALIDATE
 #define RDW_INVALIDATE 0x0001
@@ -97,6 +98,9 @@ public:
   // A control's notification comes back to it first (reflection); TRUE when
   // the control handled it and the parent should not see it.
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // The scroll-bar control that stands for the window's own bar (SB_HORZ or
+  // SB_VERT); null here: the window's own bars are used.
+  virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
   BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   // Runs the default procedure on the message being handled now.
   LRESULT Default();
