@@ -29,10 +29,6 @@ static bool operator==(const CKxUiTreeListCtrl::ListItem& a, const CKxUiTreeList
 namespace {
 
 constexpr int kLineStep = 15;
-// Stored widths above this are taken as damaged and ignored: the widths of
-// all columns are summed (with the scroll bar and the client width added)
-// in int, and larger ones would overflow that sum and wreck the layout.
-constexpr int kMaxColumnWidth = INT_MAX / (2 * 16);  // 16 columns at most
 constexpr int kCurrentCellClick = 9999;
 constexpr UINT kVkNumpad8 = 0x68;
 constexpr UINT kVkNumpad2 = 0x62;
@@ -595,7 +591,9 @@ void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
   if (m_tree.GetSafeHwnd() != nullptr) m_tree.GetScrollRange(SB_VERT, &vmin, &vmax);
   const int V = vmin != vmax ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   const int M = m_nTotalWidth + V - W;
-  int offset = m_nOffset;
+  // Wide, so that a step past the right end of the widest layout does not
+  // overflow before it is clamped.
+  long long offset = m_nOffset;
   switch (code) {
     case SB_LINELEFT: offset -= kLineStep; break;
     case SB_LINERIGHT: offset += kLineStep; break;
@@ -606,9 +604,9 @@ void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
     case SB_RIGHT: offset = M; break;
     default: break;
   }
-  offset = std::clamp(offset, 0, std::max(M, 0));
+  offset = std::clamp<long long>(offset, 0, std::max(M, 0));
   if (offset == m_nOffset) return;
-  m_nOffset = offset;
+  m_nOffset = static_cast<int>(offset);
   if (m_pEdit != nullptr && m_pEdit->GetSafeHwnd() != nullptr) {
     ListItem cell;
     GetSelectedItem(cell);
@@ -797,20 +795,21 @@ void CKxUiTreeListCtrl::DisableEmptyCells(HTREEITEM item, int firstColumn) {
     if (GetItemText(item, c).IsEmpty()) addDisableItem(item, c);
 }
 
-void CKxUiTreeListCtrl::DisableEmptyTree(HTREEITEM item) {
-  for (HTREEITEM i = item; i != nullptr; i = m_tree.GetNextSiblingItem(i)) {
-    DisableEmptyCells(i, 0);
-    DisableEmptyTree(m_tree.GetChildItem(i));
+void CKxUiTreeListCtrl::setEmptySubitemsItemsAsDisabled(HTREEITEM item) {
+  for (HTREEITEM child = m_tree.GetChildItem(item); child != nullptr; child = m_tree.GetNextSiblingItem(child)) {
+    DisableEmptyCells(child, 0);
+    setEmptySubitemsItemsAsDisabled(child);
   }
 }
 
 void CKxUiTreeListCtrl::setEmptyItemsAsDisabled() {
-  if (m_tree.GetSafeHwnd() != nullptr) DisableEmptyTree(m_tree.GetRootItem());
+  for (HTREEITEM root = m_tree.GetRootItem(); root != nullptr; root = m_tree.GetNextSiblingItem(root)) {
+    DisableEmptyCells(root, 0);
+    setEmptySubitemsItemsAsDisabled(root);
+  }
 }
 
-void CKxUiTreeListCtrl::setEmptyItemsAsDisabled(HTREEITEM item) {
-  if (item != nullptr) DisableEmptyCells(item, 1);
-}
+void CKxUiTreeListCtrl::setEmptyItemsAsDisabled(HTREEITEM item) { DisableEmptyCells(item, 1); }
 
 void CKxUiTreeListCtrl::DeleteAllItems() {
   m_tree.m_nSelectedColumn = -1;
@@ -922,14 +921,27 @@ void CKxUiTreeListCtrl::LoadColumnOrder(CZdUiDialog* dialog, CString suffix) {
   }
   std::vector<int> order(static_cast<std::size_t>(n));
   m_header.GetOrderArray(order.data(), n);
+  std::vector<int> widths(static_cast<std::size_t>(n));
+  std::vector<bool> stored(static_cast<std::size_t>(n), false);
+  // The widths as they would stand, summed as the layout sums them (with
+  // the tree's vertical bar, which rows may bring at any time).
+  long long total = GetSystemMetrics(SM_CXVSCROLL);
   for (int i = 0; i < n; ++i) {
+    const auto at = static_cast<std::size_t>(i);
     CString name;
     name.Format(L"ColumnOrder_%d", i);
     // A missing value keeps the current order entry and width.
-    reg.ReadSettingsInteger(name.GetString(), order[static_cast<std::size_t>(i)]);
+    reg.ReadSettingsInteger(name.GetString(), order[at]);
     name.Format(L"ColumnWidth_%d", i);
-    int w = 0;
-    if (reg.ReadSettingsInteger(name.GetString(), w) && w <= kMaxColumnWidth) SetColumnWidth(i, w);
+    stored[at] = reg.ReadSettingsInteger(name.GetString(), widths[at]);
+    total += std::max(0, stored[at] ? widths[at] : m_columns[i].width);
+  }
+  // Stored widths whose total passes INT_MAX are taken as damaged and none
+  // of them is applied: the layout sums the widths in int, and that sum
+  // would overflow and wreck the scroll range.
+  if (total <= INT_MAX) {
+    for (int i = 0; i < n; ++i)
+      if (stored[static_cast<std::size_t>(i)]) SetColumnWidth(i, widths[static_cast<std::size_t>(i)]);
   }
   // The header itself refuses an order that is not a permutation.
   m_header.SetOrderArray(n, order.data());

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -234,6 +235,52 @@ TEST_F(TreeListTest, CellTextFieldsAndCellLists) {
   EXPECT_EQ(ctrl.GetItemCount(), 0u);
 }
 
+// Empty cells disabled over a tree: the whole tree (every column), the
+// descendants of one item (every column, not the item itself) and one item
+// alone (columns 1 and higher). Expected from the texts written here.
+TEST_F(TreeListTest, EmptyCellsAreDisabledOverTheTree) {
+  CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+  ctrl.DeleteAllItems();
+  const HTREEITEM a = tree.InsertItem(L"\tx\t\t");         // empty: 0, 2
+  const HTREEITEM a1 = tree.InsertItem(L"a1\t\ty\t", a);   // empty: 1
+  const HTREEITEM a11 = tree.InsertItem(L"\t\t\t", a1);    // empty: 0, 1, 2
+  const HTREEITEM a2 = tree.InsertItem(L"a2", a);            // empty: 1, 2
+  const HTREEITEM b = tree.InsertItem(L"b\t\tz\t");         // empty: 1
+  const HTREEITEM b1 = tree.InsertItem(L"\tq\tr\t", b);     // empty: 0
+  const HTREEITEM items[] = {a, a1, a11, a2, b, b1};
+  // Editable flags per item and column, in the order of `items`.
+  auto state = [&] {
+    std::vector<int> out;
+    for (HTREEITEM i : items)
+      for (int c = 0; c < 3; ++c) out.push_back(ctrl.isItemEditable(i, c));
+    return out;
+  };
+  const std::vector<int> none(18, 1);
+
+  ctrl.setEmptySubitemsItemsAsDisabled(a);
+  EXPECT_EQ(state(), (std::vector<int>{1, 1, 1, /*a1*/ 1, 0, 1, /*a11*/ 0, 0, 0, /*a2*/ 1, 0, 0,
+                                       /*b*/ 1, 1, 1, /*b1*/ 1, 1, 1}));
+  ctrl.removeAllDisableItems();
+
+  ctrl.setEmptyItemsAsDisabled();
+  EXPECT_EQ(state(), (std::vector<int>{0, 1, 0, /*a1*/ 1, 0, 1, /*a11*/ 0, 0, 0, /*a2*/ 1, 0, 0,
+                                       /*b*/ 1, 0, 1, /*b1*/ 0, 1, 1}));
+  ctrl.removeAllDisableItems();
+
+  ctrl.setEmptyItemsAsDisabled(a11);
+  EXPECT_EQ(state(), (std::vector<int>{1, 1, 1, /*a1*/ 1, 1, 1, /*a11*/ 1, 0, 0, /*a2*/ 1, 1, 1,
+                                       /*b*/ 1, 1, 1, /*b1*/ 1, 1, 1}));
+  ctrl.removeAllDisableItems();
+
+  // No item: its cells read empty, so columns 1 and 2 of "no item" are
+  // disabled and no real cell is touched.
+  ctrl.setEmptyItemsAsDisabled(static_cast<HTREEITEM>(nullptr));
+  EXPECT_EQ(ctrl.isItemEditable(nullptr, 0), 1);
+  EXPECT_EQ(ctrl.isItemEditable(nullptr, 1), 0);
+  EXPECT_EQ(ctrl.isItemEditable(nullptr, 2), 0);
+  EXPECT_EQ(state(), none);
+}
+
 TEST_F(TreeListTest, ColumnDragLimits) {
   CHeaderCtrl& header = ctrl.GetHeaderCtrl();
   // Drag a divider from its position by dx.
@@ -416,12 +463,18 @@ TEST_F(TreeListTest, DamagedStoredLayoutsAreRefused) {
 
 // Stored widths and orders reach the header as read: the header clamps a
 // negative width to 0 and refuses an order that is not a permutation. Only
-// widths so large that the summed width would overflow are ignored.
+// widths whose sum, with the tree's vertical bar, passes INT_MAX are ignored.
 TEST_F(TreeListTest, StoredLayoutsReachTheHeaderAsRead) {
   CZdUiDialog dlg(1);
   dlg.SetDialogName(L"KxTest-TreeListDlg");
   CString key;
   ASSERT_TRUE(dlg.GetDialogKey(key));
+  // Rows enough for the tree's vertical bar, which the scrolled width adds.
+  CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+  for (int i = 0; i < 40 && (tree.GetStyle() & WS_VSCROLL) == 0; ++i) tree.InsertItem(L"more\tx\t1\t");
+  ASSERT_NE(tree.GetStyle() & WS_VSCROLL, 0u);
+  // The widest first column whose sum with 80, 60 and the bar still fits.
+  const int widest = INT_MAX - GetSystemMetrics(SM_CXVSCROLL) - 80 - 60;
   struct Case {
     std::vector<int> storedOrder;  // empty: not stored
     std::vector<int> storedWidths;
@@ -435,6 +488,10 @@ TEST_F(TreeListTest, StoredLayoutsReachTheHeaderAsRead) {
       {{}, {130, 90, 70}, {0, 1, 2}, {130, 90, 70}},  // order missing: kept
       // Each alone fits, their sum does not: ignored.
       {{0, 1, 2}, {1500000000, 1500000000, 1500000000}, {0, 1, 2}, {120, 80, 60}},
+      // Wide, but the sum fits: applied as read.
+      {{0, 1, 2}, {120, 100000000, 60}, {0, 1, 2}, {120, 100000000, 60}},
+      {{0, 1, 2}, {widest, 80, 60}, {0, 1, 2}, {widest, 80, 60}},
+      {{0, 1, 2}, {widest + 1, 80, 60}, {0, 1, 2}, {120, 80, 60}},
   };
   int plain[3] = {0, 1, 2};
   int n = 0;

@@ -168,6 +168,7 @@ public:
   void disableAllItems();
   void setEmptyItemsAsDisabled();
   void setEmptyItemsAsDisabled(HTREEITEM item);
+  void setEmptySubitemsItemsAsDisabled(HTREEITEM item);
   void DeleteAllItems();
   void treeExpandAll();
   void treeCollapseAll();
@@ -234,7 +235,6 @@ private:
   static bool Valid(int col) { return col >= 0 && col < kMaxColumns; }
   void DisableRow(HTREEITEM item);
   void DisableEmptyCells(HTREEITEM item, int firstColumn);
-  void DisableEmptyTree(HTREEITEM item);
   void CloseEditors();
   // After an editor closed: the selected item is the tree's caret and shows
   // selected again (trees that always show their selection).
