@@ -609,6 +609,9 @@ TEST_F(UiListCtrlTest, TooltipWithoutItsWindowReportsNothingShown) {
   List().SetFocus();
   CKxUiToolTipCtrl tip;
   EXPECT_EQ(0, tip.Show(CRect(0, 0, 10, 16), CString(L"Очень длинное имя слоя")));
+  // A cell narrower than the tip's margin: without a window the text measures
+  // nothing, so only the refusal keeps the answer from claiming a tip shown.
+  EXPECT_EQ(0, tip.Show(CRect(0, 0, 3, 16), CString(L"Очень длинное имя слоя")));
   EXPECT_EQ(nullptr, tip.GetSafeHwnd());
   EXPECT_EQ(nullptr, CWnd::GetCapture());
 }
