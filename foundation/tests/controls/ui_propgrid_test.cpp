@@ -1388,6 +1388,17 @@ TEST_F(PropGridTest, AlphabeticModeListsTheRowsOfAllGroups) {
   delete removed;
   grid.SetCurSel(a->GetParent());
   EXPECT_EQ(a, grid.GetCurSel());
+  // A row taken out while its cell is edited: the edit lets go of it too, so
+  // selecting another row after the caller deleted it ends no edit of freed
+  // memory (kept on the row, that selection crashed the host).
+  auto* d = new CKxUiProp(L"d", _variant_t(L"4"));
+  g1->AddSubItem(d);
+  CKxUiProp* edited = d->GetParent();
+  ASSERT_TRUE(grid.EditItem(d));
+  d->Remove();
+  delete edited;
+  grid.SetCurSel(a->GetParent());
+  EXPECT_EQ(a, grid.GetCurSel());
   grid.SetAlphabeticMode(TRUE);
   EXPECT_NE(nullptr, kxp::RenderWindow(grid.GetSafeHwnd()));
 }
