@@ -323,6 +323,16 @@ bool polygonsWithin(int N, const ZcArray<int>& nodes, const ZcArray<ContentsList
   return true;
 }
 
+// Runs of entry numbers read from a buffer of N entries (column runs of point
+// numbers, polygon runs of node numbers): a run starting below 1 or ending
+// past N would be read outside it. A run ending past the entries given but
+// within N reads the buffer's zero fill, and a backward run reads nothing.
+bool columnsWithin(const ZcArray<ContentsList>& columns, int N) {
+  for (int c = 0; c < columns.length(); ++c)
+    if (columns[c].firstEntry < 1 || columns[c].lastEntry > N) return false;
+  return true;
+}
+
 }  // namespace
 
 int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodeList,
@@ -388,13 +398,10 @@ int KxGeGeology::math_getFragmentDescription(const ZcArray<int>& nodeList, const
   if (nN < 2) return -1;
   if (nY < 2) return -2;
   if (nE < 2) return -3;
-  // The routine takes no node count: a polygon run outside the node list would make it read beyond
-  // its buffer, so it is refused (1) before the call.
-  for (int p = 0; p < nY; ++p)
-    if (polygonContents[p].firstEntry < 1 || polygonContents[p].lastEntry < polygonContents[p].firstEntry ||
-        polygonContents[p].lastEntry > nN)
-      return 1;
   const int N = 2 * (nN + nY + nE) + 1000;
+  // The routine takes no node count: a polygon run outside the node buffer of
+  // N entries would make it read beyond it, so it is refused (1) before the call.
+  if (!columnsWithin(polygonContents, N)) return 1;
   Ints nodes(N, 0), polys(3 * N, 0), edges(2 * N, 0), out(N, 0);
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
@@ -414,12 +421,10 @@ int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points,
   int nC = columns.length();
   if (nP < 2) return -1;
   if (nC < 2) return -2;
-  // The routine takes no point count: a column run outside the points would make it read beyond its
-  // buffer, so it is refused (1) before the call.
-  for (int c = 0; c < nC; ++c)
-    if (columns[c].firstEntry < 1 || columns[c].lastEntry < columns[c].firstEntry || columns[c].lastEntry > nP)
-      return 1;
   const int N = 2 * (nP + nC) + 1000;
+  // The routine takes no point count: a column run outside the point buffer
+  // of N points would make it read beyond it, so it is refused (1) before the call.
+  if (!columnsWithin(columns, N)) return 1;
   Doubles pts(2 * N, 0), out(2 * N, 0);
   Ints cols(3 * N, 0);
   putPoints(points, pts, N);
@@ -894,18 +899,6 @@ int KxGeGeology::math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adje
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
   return 0;
 }
-
-namespace {
-
-// Column runs of point numbers read from the point buffer of N points: a run
-// starting below 1 or ending past N would be read outside it.
-bool columnsWithin(const ZcArray<ContentsList>& columns, int N) {
-  for (int c = 0; c < columns.length(); ++c)
-    if (columns[c].firstEntry < 1 || columns[c].lastEntry > N) return false;
-  return true;
-}
-
-}  // namespace
 
 int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjectives,
                                      const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
