@@ -949,9 +949,10 @@ TEST(KxGeGeologyNodes, QueryRunsInsideTheBufferReachTheRoutines) {
   }
 }
 
-// The borehole adjectives take a capacity of 2 x intervals x boreholes + 1000;
-// past 2^26 entries (gigabytes of buffers, more than the routine takes) the
-// linear 2 x (intervals + boreholes) + 1000 that holds all it writes.
+// The borehole adjectives take a capacity of 2 x intervals x boreholes + 1000,
+// a product, however large; one past an int (65,536 x 32,768) fails the call
+// (-10) before the routine instead of wrapping to a capacity smaller than the
+// intervals copied into its buffers.
 TEST(KxGeGeologyNodes, BoreholeAdjectiveCapacity) {
   KxNativeTableScope scope;
   kxNative().KX_IG_H1 = [](auto*... a) -> int {
@@ -961,7 +962,7 @@ TEST(KxGeGeologyNodes, BoreholeAdjectiveCapacity) {
   };
   struct Case {
     int intervals, boreholes, capacity;
-  } cases[] = {{3, 2, 1012}, {1100, 1000, 2201000}, {8400, 4200, 2 * (8400 + 4200) + 1000}};
+  } cases[] = {{3, 2, 1012}, {1100, 1000, 2201000}, {8400, 4200, 2 * 8400 * 4200 + 1000}, {65536, 32768, -1}};  // -1: not called
   for (const Case& c : cases) {
     polygonSeen() = PolygonSeen();
     ZcArray<BoreholeElementInfo> intervals;
@@ -975,7 +976,7 @@ TEST(KxGeGeologyNodes, BoreholeAdjectiveCapacity) {
     ZcArray<int> firsts, seconds;
     EXPECT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adjectives, points,
                                                                     contents, firsts, seconds),
-              7);
+              c.capacity > 0 ? 7 : -10);
     EXPECT_EQ(polygonSeen().capacity, c.capacity) << c.intervals << " x " << c.boreholes;
   }
 }
