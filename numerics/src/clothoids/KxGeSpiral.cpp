@@ -494,15 +494,22 @@ void KxGeSpiral::getSamplePoints(double t1, double t2, double chord, ZcArray<ZcG
     if (m <= 1.0) m = 3.0;
   }
   const double step = (hi - lo) / m;
-  // The parameter is accumulated by addition. A step of nothing (an empty
-  // range, or one lost to rounding) would append the same sample without end
-  // until memory runs out: the count guard and the zero-step stop end it.
-  const double limit = std::fmin(m, 1e6) + 1.0;
-  int taken = 0;
-  for (double t = lo; t <= hi && taken <= limit; t += step, ++taken) {
-    points.append(evalPoint(t));
-    params.append(t);
-    if (!(step > 0.0)) break;
+  const int pointsBefore = points.length(), paramsBefore = params.length();
+  try {
+    for (double t = lo; t <= hi; t += step) {
+      points.append(evalPoint(t));
+      params.append(t);
+      // The parameter is accumulated by addition. A step that cannot move it
+      // (an empty range, or a step lost to rounding against a large t) would
+      // append the same sample without end until memory ran out: stop there.
+      if (!(t + step > t)) break;
+    }
+  } catch (const std::bad_alloc&) {
+    // More samples than memory can hold: the allocation's exception would end
+    // the host. The arrays are left as they came, with none of this call's
+    // samples, so the caller sees that nothing was sampled.
+    points.setLogicalLength(pointsBefore);
+    params.setLogicalLength(paramsBefore);
   }
 }
 

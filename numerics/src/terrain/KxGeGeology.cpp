@@ -5,6 +5,8 @@
 #include "KxNativeStatus.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <limits>
 #include <new>
 #include <vector>
@@ -15,6 +17,34 @@ const wchar_t* const kKxGeGeologyUnit = L"KxGeGeology";
 
 using Ints = std::vector<int>;
 using Doubles = std::vector<double>;
+
+// Zero-filled buffers whose pages the system gives only when written: calloc
+// hands out zeroed memory, so value-initialising an element writes nothing. A
+// capacity far above what a routine writes then costs address space, not
+// memory. Only for buffers sized once, never grown after shrinking.
+template <class T>
+struct ZeroPagesAllocator {
+  using value_type = T;
+  ZeroPagesAllocator() = default;
+  template <class U>
+  ZeroPagesAllocator(const ZeroPagesAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    void* p = n ? std::calloc(n, sizeof(T)) : nullptr;
+    if (n && !p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}  // already zero
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const ZeroPagesAllocator<U>&) const { return true; }
+};
+using ZeroInts = std::vector<int, ZeroPagesAllocator<int>>;
+using ZeroDoubles = std::vector<double, ZeroPagesAllocator<double>>;
 
 // Counts a routine left are clamped to the buffer before the rebuild: a count past the buffer
 // would read beyond its end.
@@ -27,7 +57,8 @@ void putAdjectives(const ZcArray<DescriptiveAdjectives>& a, Ints& buf, int limit
     d[0] = r.borehole, d[1] = r.second, d[2] = r.contact, d[3] = r.fourth, d[4] = r.fifth;
   }
 }
-void getAdjectives(ZcArray<DescriptiveAdjectives>& a, const Ints& buf, int count) {
+template <class Buf>
+void getAdjectives(ZcArray<DescriptiveAdjectives>& a, const Buf& buf, int count) {
   a.setLogicalLength(0);
   for (int i = 0; i < count; ++i) {
     const int* s = &buf[5 * i];
@@ -40,7 +71,8 @@ void putContents(const ZcArray<ContentsList>& a, Ints& buf, int limit) {
   for (int i = 0; i < std::min(a.length(), limit); ++i)
     buf[3 * i] = a[i].key, buf[3 * i + 1] = a[i].firstEntry, buf[3 * i + 2] = a[i].lastEntry;
 }
-void getContents(ZcArray<ContentsList>& a, const Ints& buf, int count) {
+template <class Buf>
+void getContents(ZcArray<ContentsList>& a, const Buf& buf, int count) {
   a.setLogicalLength(0);
   for (int i = 0; i < count; ++i) {
     ContentsList r;
@@ -48,7 +80,8 @@ void getContents(ZcArray<ContentsList>& a, const Ints& buf, int count) {
     a.append(r);
   }
 }
-void putInts(const ZcArray<int>& a, Ints& buf, int limit) {
+template <class Buf>
+void putInts(const ZcArray<int>& a, Buf& buf, int limit) {
   for (int i = 0; i < std::min(a.length(), limit); ++i) buf[i] = a[i];
 }
 void getInts(ZcArray<int>& a, const Ints& buf, int count) {
@@ -62,11 +95,13 @@ void getPoints(ZcArray<ZcGePoint2d>& a, const Doubles& buf, int count) {
   a.setLogicalLength(0);
   for (int i = 0; i < count; ++i) a.append(ZcGePoint2d(buf[2 * i], buf[2 * i + 1]));
 }
-void putPoints3(const ZcArray<ZcGePoint3d>& a, Doubles& buf, int limit) {
+template <class Buf>
+void putPoints3(const ZcArray<ZcGePoint3d>& a, Buf& buf, int limit) {
   for (int i = 0; i < std::min(a.length(), limit); ++i)
     buf[3 * i] = a[i].x, buf[3 * i + 1] = a[i].y, buf[3 * i + 2] = a[i].z;
 }
-void getPoints3(ZcArray<ZcGePoint3d>& a, const Doubles& buf, int count) {
+template <class Buf>
+void getPoints3(ZcArray<ZcGePoint3d>& a, const Buf& buf, int count) {
   a.setLogicalLength(0);
   for (int i = 0; i < count; ++i) a.append(ZcGePoint3d(buf[3 * i], buf[3 * i + 1], buf[3 * i + 2]));
 }
@@ -91,29 +126,24 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   int nI = intervals.length(), nB = boreholeNumbers.length();
   if (nI < 2) return -1;
   if (nB < 2) return -2;
-  // Capacity 2 * intervals * boreholes + 1000, a product. For a large site
-  // (4,200 boreholes of two intervals) the product passes 2^26 entries: its
-  // zero-filled buffers run to gigabytes and the routine takes no capacity
-  // that large, so the site's analysis would fail. The routine writes at most
-  // one adjective per interval plus one per borehole, one contents entry per
-  // borehole and one pair per neighbouring boreholes, so there a capacity
-  // linear in both counts holds all it writes.
-  constexpr long long kMaxCapacity = 1LL << 26;
-  long long wide = 2LL * nI * nB + 1000;
-  if (wide > kMaxCapacity) wide = 2LL * (nI + nB) + 1000;
-  // Beyond that even the linear capacity is none the routine takes: the call
-  // fails (-10, the operation's failure value) before anything is allocated.
-  if (wide > kMaxCapacity) return kxnum::kThrew;
+  // Capacity 2 * intervals * boreholes + 1000, a product. Past an int it
+  // cannot be handed to the routine: int arithmetic would wrap it to a wrong
+  // capacity, buffers sized from it smaller than the intervals and boreholes
+  // copied into them (written past their end). The call fails (-10) instead.
+  const long long wide = 2LL * nI * nB + 1000;
+  if (wide > std::numeric_limits<int>::max()) return kxnum::kThrew;
   const int N = static_cast<int>(wide);
   const size_t n = static_cast<size_t>(N);
-  Ints info, numbers, adj, cont, pairs;
-  Doubles thick, mouths, pts;
+  // The routine writes a few entries per borehole: the zero-filled buffers of
+  // N entries (gigabytes for a large site) take memory only where written.
+  ZeroInts info, numbers, adj, cont, pairs;
+  ZeroDoubles thick, mouths, pts;
   try {
-    info.assign(3 * n, 0), numbers.assign(n, 0), adj.assign(5 * n, 0), cont.assign(3 * n, 0), pairs.assign(2 * n, 0);
-    thick.assign(n, 0), mouths.assign(3 * n, 0), pts.assign(3 * n, 0);
+    info.resize(3 * n), numbers.resize(n), adj.resize(5 * n), cont.resize(3 * n), pairs.resize(2 * n);
+    thick.resize(n), mouths.resize(3 * n), pts.resize(3 * n);
   } catch (const std::bad_alloc&) {
-    // Buffers that memory cannot give (a large site): the allocation's
-    // exception would end the host; the call fails instead.
+    // Buffers that memory cannot give: the allocation's exception would end
+    // the host; the call fails instead.
     return kxnum::kThrew;
   }
   for (int i = 0; i < nI; ++i) {
@@ -323,6 +353,16 @@ bool polygonsWithin(int N, const ZcArray<int>& nodes, const ZcArray<ContentsList
   return true;
 }
 
+// Runs of entry numbers read from a buffer of N entries (column runs of point
+// numbers, polygon runs of node numbers): a run starting below 1 or ending
+// past N would be read outside it. A run ending past the entries given but
+// within N reads the buffer's zero fill, and a backward run reads nothing.
+bool columnsWithin(const ZcArray<ContentsList>& columns, int N) {
+  for (int c = 0; c < columns.length(); ++c)
+    if (columns[c].firstEntry < 1 || columns[c].lastEntry > N) return false;
+  return true;
+}
+
 }  // namespace
 
 int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodeList,
@@ -388,13 +428,10 @@ int KxGeGeology::math_getFragmentDescription(const ZcArray<int>& nodeList, const
   if (nN < 2) return -1;
   if (nY < 2) return -2;
   if (nE < 2) return -3;
-  // The routine takes no node count: a polygon run outside the node list would make it read beyond
-  // its buffer, so it is refused (1) before the call.
-  for (int p = 0; p < nY; ++p)
-    if (polygonContents[p].firstEntry < 1 || polygonContents[p].lastEntry < polygonContents[p].firstEntry ||
-        polygonContents[p].lastEntry > nN)
-      return 1;
   const int N = 2 * (nN + nY + nE) + 1000;
+  // The routine takes no node count: a polygon run outside the node buffer of
+  // N entries would make it read beyond it, so it is refused (1) before the call.
+  if (!columnsWithin(polygonContents, N)) return 1;
   Ints nodes(N, 0), polys(3 * N, 0), edges(2 * N, 0), out(N, 0);
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
@@ -414,12 +451,10 @@ int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points,
   int nC = columns.length();
   if (nP < 2) return -1;
   if (nC < 2) return -2;
-  // The routine takes no point count: a column run outside the points would make it read beyond its
-  // buffer, so it is refused (1) before the call.
-  for (int c = 0; c < nC; ++c)
-    if (columns[c].firstEntry < 1 || columns[c].lastEntry < columns[c].firstEntry || columns[c].lastEntry > nP)
-      return 1;
   const int N = 2 * (nP + nC) + 1000;
+  // The routine takes no point count: a column run outside the point buffer
+  // of N points would make it read beyond it, so it is refused (1) before the call.
+  if (!columnsWithin(columns, N)) return 1;
   Doubles pts(2 * N, 0), out(2 * N, 0);
   Ints cols(3 * N, 0);
   putPoints(points, pts, N);
@@ -894,18 +929,6 @@ int KxGeGeology::math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adje
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
   return 0;
 }
-
-namespace {
-
-// Column runs of point numbers read from the point buffer of N points: a run
-// starting below 1 or ending past N would be read outside it.
-bool columnsWithin(const ZcArray<ContentsList>& columns, int N) {
-  for (int c = 0; c < columns.length(); ++c)
-    if (columns[c].firstEntry < 1 || columns[c].lastEntry > N) return false;
-  return true;
-}
-
-}  // namespace
 
 int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjectives,
                                      const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,

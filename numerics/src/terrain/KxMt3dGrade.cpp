@@ -12,6 +12,7 @@
 #include <ge/GeTol.h>
 
 #include <algorithm>
+#include <new>
 
 using kxgradenum::Buffer;
 using kxgradenum::kThrew;
@@ -181,7 +182,7 @@ ZcArray<ZcGePoint3d> toPoints(const std::vector<double>& buf, int count) {
 KxMt3dGrade::~KxMt3dGrade() = default;
 
 int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcArray<void*>& polylines, KxGeSurface& surface, int first,
-                                                int second) {
+                                                int second) try {
   const int count = polylines.length();
   if (count < 2) return 0;
   if (first == -1) first = 0;
@@ -197,10 +198,14 @@ int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcArray<void*>& polylines,
   g1.polyline(polylineAt(polylines, first), kxgradenum::kOpenEnd);
   g2.polyline(polylineAt(polylines, second), kxgradenum::kOpenEnd);
   return triangulateGroups(polylines, surface, N, g1, g2, g3, true);
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
 int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcArray<void*>& polylines, KxGeSurface& surface,
-                                                const ZcArray<int>& listed, int outline) {
+                                                const ZcArray<int>& listed, int outline) try {
   const int count = polylines.length();
   if (count < 2) return 0;
   if (outline == -1) outline = 0;
@@ -218,10 +223,14 @@ int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcArray<void*>& polylines,
   }
   g1.polyline(polylineAt(polylines, outline), kxgradenum::kOpenEnd);
   return triangulateGroups(polylines, surface, N, g1, g2, g3, false);
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
 int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcGePolyline3d* boundary, const ZcArray<void*>& polylines,
-                                                KxGeSurface& surface, ZcArray<void*>& contours, double param) {
+                                                KxGeSurface& surface, ZcArray<void*>& contours, double param) try {
   if (polylines.length() == 0 || !boundary || boundary->numFitPoints() < 2) return 0;
   const int fits = fitPointSum(polylines);
   const int N = fits < 0 ? -1 : sizeRule(static_cast<std::int64_t>(fits) + boundary->numFitPoints());
@@ -251,9 +260,13 @@ int KxMt3dGrade::kxutCreateSurfaceFromPolylines(const ZcGePolyline3d* boundary, 
   contours.setLogicalLength(0);
   runsToPolylines(runs.data(), std::max(runCount, 0), result.data(), N, 2, contours);
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
-int KxMt3dGrade::kxutGetSurfaceBoundaries(const KxGeSurface& surface, ZcArray<void*>& boundaries) {
+int KxMt3dGrade::kxutGetSurfaceBoundaries(const KxGeSurface& surface, ZcArray<void*>& boundaries) try {
   const int np = surface.GetSurfacePoints().GetCount(), nf = surface.GetSurfaceFaces().GetCount();
   if (np <= 2 || nf < 1) return 0;
   const int N = sizeRule(np);
@@ -266,6 +279,10 @@ int KxMt3dGrade::kxutGetSurfaceBoundaries(const KxGeSurface& surface, ZcArray<vo
   if (count <= 2) return 0;
   runsToPolylines(boundary.data(), count, points.data(), N, 3, boundaries);
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
 double KxMt3dGrade::GetMaxElevation(const KxGeSurface& surface) {
@@ -287,7 +304,7 @@ double KxMt3dGrade::GetMinElevation(const KxGeSurface& surface) {
 }
 
 int KxMt3dGrade::kxutSurfaceIntersectWithSurface(const KxGeSurface& surface1, const KxGeSurface& surface2,
-                                                 ZcArray<void*>& polylines) {
+                                                 ZcArray<void*>& polylines) try {
   polylines.setLogicalLength(0);
   const int np1 = surface1.GetSurfacePoints().GetCount(), nf1 = surface1.GetSurfaceFaces().GetCount();
   const int np2 = surface2.GetSurfacePoints().GetCount(), nf2 = surface2.GetSurfaceFaces().GetCount();
@@ -311,10 +328,14 @@ int KxMt3dGrade::kxutSurfaceIntersectWithSurface(const KxGeSurface& surface1, co
   if (count1 < 0 || count1 > P || listCount < 0 || listCount > P) return 0;
   runsToPolylines(list.data(), listCount, pts1.data(), P, 2, polylines);
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
 int KxMt3dGrade::kxutSurfaceIntersectWithPolyline(const KxGeSurface& surface, const ZcGePolyline3d& polyline,
-                                                  int second, ZcArray<void*>& polylines) {
+                                                  int second, ZcArray<void*>& polylines) try {
   polylines.setLogicalLength(0);
   const int np = surface.GetSurfacePoints().GetCount(), nf = surface.GetSurfaceFaces().GetCount();
   if (np <= 2 || nf < 1) return 0;
@@ -385,9 +406,13 @@ int KxMt3dGrade::kxutSurfaceIntersectWithPolyline(const KxGeSurface& surface, co
   }
   close();
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
-int KxMt3dGrade::kxutRemoveLoops(ZcGePolyline3d& polyline, int mode) {
+int KxMt3dGrade::kxutRemoveLoops(ZcGePolyline3d& polyline, int mode) try {
   const int n = polyline.numFitPoints();
   if (n < 2) return 0;
   const std::int64_t M64 = 20LL * n + 2000;
@@ -439,6 +464,10 @@ int KxMt3dGrade::kxutRemoveLoops(ZcGePolyline3d& polyline, int mode) {
     return 1;
   }
   polyline = ZcGePolyline3d();
+  return 0;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
   return 0;
 }
 
@@ -500,7 +529,7 @@ int KxMt3dGrade::kxutGetIntersPointsPolyArcXLine(ZcDbPolyline* polyline, ZcDbXli
 
 int KxMt3dGrade::math_intersectElevation(const ZcArray<ZcGePoint3d>& line1, const ZcArray<ZcGePoint3d>& line2,
                                          ZcArray<ZcGePoint2d>& firstPoints, ZcArray<ZcGePoint2d>& secondPoints,
-                                         ZcArray<double>& values) {
+                                         ZcArray<double>& values) try {
   const int n1 = line1.length(), n2 = line2.length();
   if (n1 < 2 || n2 < 2) return 0;
   const std::int64_t K64 = 3LL * (n1 + n2) + 1000;
@@ -528,13 +557,17 @@ int KxMt3dGrade::math_intersectElevation(const ZcArray<ZcGePoint3d>& line1, cons
     secondPoints.append(ZcGePoint2d(r[3], r[4]));
   }
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
 int KxMt3dGrade::math_getPolygonWithSection(ZcArray<ZcGePoint3d>& polygon, const ZcArray<ZcGePoint3d>& line1,
                                             const ZcArray<ZcGePoint3d>& line2, const ZcArray<ZcGePoint2d>& firstPoints,
                                             const ZcArray<ZcGePoint2d>& secondPoints, const ZcArray<double>& values,
                                             ZcArray<int>& list1, ZcArray<int>& list2, ZcArray<int>& pairFirst,
-                                            ZcArray<int>& pairSecond) {
+                                            ZcArray<int>& pairSecond) try {
   const int np = polygon.length(), n1 = line1.length(), n2 = line2.length(), nv = values.length();
   if (np < 2 || n1 < 2 || n2 < 2 || firstPoints.length() == 0 || secondPoints.length() == 0 || nv == 0) return 0;
   // Fewer points than values would make the records read past the point arrays: refused.
@@ -581,4 +614,8 @@ int KxMt3dGrade::math_getPolygonWithSection(ZcArray<ZcGePoint3d>& polygon, const
     pairSecond.append(pairs[2 * static_cast<size_t>(i) + 1] - 1);
   }
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }

@@ -6,6 +6,7 @@
 #include "KxMt3dGradeSupport.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -109,7 +110,7 @@ void copyNumbers(const std::vector<int>& src, int count, int N, ZcArray<int>& ou
 int KxMt3dGrade::math_CreateGradeSurface(const KxGeSurface& surface, const KxFootprintArray& footprints,
                                          ZcArray<ZcGePoint3d>& points, ZcArray<FootprintTopology>& topology,
                                          KxGradePolygonArray& polygonsA, ZcArray<int>& numbersA,
-                                         KxGradePolygonArray& polygonsB, ZcArray<int>& numbersB) {
+                                         KxGradePolygonArray& polygonsB, ZcArray<int>& numbersB) try {
   const int nf = surface.GetSurfaceFaces().GetCount(), np = surface.GetSurfacePoints().GetCount();
   if (nf < 1) return 0;
   const int N = kxgradenum::sizeRule(static_cast<std::int64_t>(nf) + np + footprints.length());
@@ -139,11 +140,15 @@ int KxMt3dGrade::math_CreateGradeSurface(const KxGeSurface& surface, const KxFoo
   copyNumbers(b.numbersA, b.numberCountA, N, numbersA);
   copyNumbers(b.numbersB, b.numberCountB, N, numbersB);
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }
 
 int KxMt3dGrade::math_CreateGradeElevation(const KxFootprintArray& footprints, double param1, double param2,
                                            ZcArray<ZcGePoint3d>& points, ZcArray<FootprintTopology>& topology,
-                                           KxGradePolygonArray& polygonsA, KxGradePolygonArray& polygonsB) {
+                                           KxGradePolygonArray& polygonsA, KxGradePolygonArray& polygonsB) try {
   if (footprints.length() < 2) return 0;
   const int N = kxgradenum::sizeRule(footprints.length());
   if (N < 0) return 0;
@@ -160,4 +165,8 @@ int KxMt3dGrade::math_CreateGradeElevation(const KxFootprintArray& footprints, d
   if (status != 0) return 0;
   unpackCommon(b, points, topology, polygonsA, polygonsB);
   return 1;
+} catch (const std::bad_alloc&) {
+  // Buffers memory cannot give: the operation fails rather than the allocation's exception
+  // ending the host.
+  return 0;
 }

@@ -20,11 +20,13 @@ extern const wchar_t* const kUnit;
 constexpr int kThrew = INT_MIN + 1;
 constexpr double kOpenEnd = -999999.0;
 constexpr double kClosedEnd = -999998.0;
-// Working buffers above this many entries are refused (the operation fails): sizes past it
-// overflow the int capacities the routines take, or fail to allocate and take the host down.
-constexpr std::int64_t kMaxWork = 20000000;
+// The routines take their capacities as ints: a capacity past INT_MAX, computed in int
+// arithmetic, wraps to a wrong, even negative, capacity whose buffer size converts to an
+// impossible length (its exception would end the host). Such an operation fails instead.
+// Buffers memory cannot give fail the operation too (each catches the allocation's exception).
+constexpr std::int64_t kMaxWork = INT_MAX;
 
-// 10 x points + 2000, or -1 when that is beyond kMaxWork.
+// 10 x points + 2000, or -1 when that is beyond an int.
 int sizeRule(std::int64_t points);
 
 // A zero-filled buffer of (x, y, z) triples with a fixed capacity.

@@ -192,7 +192,10 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   // A step tiny against the edges gives an N beyond an int: the capacity
   // handed to the routines could not hold it (a converted value would be a
   // wrong, even negative, capacity for buffers sized otherwise).
-  if (capD > INT_MAX) return -10;
+  if (capD > INT_MAX) {
+    minusOne = 0;
+    return -10;
+  }
   try {
     return calculateWithCapacity(static_cast<int>(capD), crest, toe, step, longStrokes, shortStrokes, outlines,
                                  minusOne, flags, strokeType, longLength, longPercentMethod, shortLength,
@@ -200,6 +203,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   } catch (const std::bad_alloc&) {
     // Buffers of N entries that memory cannot give: the allocation's
     // exception would end the host; the call fails instead.
+    minusOne = 0;
     return -10;
   }
 }

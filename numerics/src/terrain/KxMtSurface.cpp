@@ -70,6 +70,12 @@ bool triangleRecords(int bufferPoints, const ZcArray<int>& v0, const ZcArray<int
   return true;
 }
 
+int rebuildWithCapacities(const ZcArray<ZcGePoint3d>& points, const ZcArray<ZcGePolyline3d*>& boundaries,
+                          const ZcArray<ZcGePolyline3d*>& structureLines, ZcArray<ZcGePoint3d>& surfacePoints,
+                          ZcArray<int>& vertex0, ZcArray<int>& vertex1, ZcArray<int>& vertex2, ZcArray<int>& link0,
+                          ZcArray<int>& link1, ZcArray<int>& link2, int n, std::int64_t nB, std::int64_t nS,
+                          std::int64_t total);
+
 }  // namespace
 
 int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArray<ZcGePolyline3d*>& boundaries,
@@ -84,8 +90,27 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
     if (structureLines[i]) nS += structureLines[i]->numFitPoints();
   const std::int64_t total = n + nB + nS;
   if (total <= 2) return 0;
-  // Beyond what the int capacities can count: the buffer sizes would overflow.
-  if (total > 10000000) return 0;
+  // The triangle capacity T = 10P = 100 (n + nB + nS) + 20000 is an int: past
+  // that, int arithmetic wraps it to a negative capacity, whose buffer size
+  // converts to an impossible length whose exception would end the host.
+  if (total * 100 + 20000 > INT_MAX) return 0;
+  try {
+    return rebuildWithCapacities(points, boundaries, structureLines, surfacePoints, vertex0, vertex1, vertex2, link0,
+                                 link1, link2, n, nB, nS, total);
+  } catch (const std::bad_alloc&) {
+    // Buffers memory cannot give: the allocation's exception would end the
+    // host; the rebuild fails instead, the outputs untouched.
+    return 0;
+  }
+}
+
+namespace {
+
+int rebuildWithCapacities(const ZcArray<ZcGePoint3d>& points, const ZcArray<ZcGePolyline3d*>& boundaries,
+                          const ZcArray<ZcGePolyline3d*>& structureLines, ZcArray<ZcGePoint3d>& surfacePoints,
+                          ZcArray<int>& vertex0, ZcArray<int>& vertex1, ZcArray<int>& vertex2, ZcArray<int>& link0,
+                          ZcArray<int>& link1, ZcArray<int>& link2, int n, std::int64_t nB, std::int64_t nS,
+                          std::int64_t total) {
   int P = static_cast<int>(total * 10 + 2000);
   int T = P * 10;
   int S = nS == 0 ? P : static_cast<int>(nS * 10 + 2000);
@@ -96,6 +121,7 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
   for (int i = 0; i < structureLines.length(); ++i) structureLineCount += structureLines[i] ? 1 : 0;
   for (int i = 0; i < boundaries.length(); ++i) boundaryLineCount += boundaries[i] ? 1 : 0;
   S = static_cast<int>(std::max<std::int64_t>(S, nS + structureLineCount));
+  std::vector<int> triangles(3 * static_cast<size_t>(T), 0), links(3 * static_cast<size_t>(T), 0);
 
   std::vector<double> pointBuffer(3 * static_cast<size_t>(P), 0.0);
   std::vector<double> structureBuffer(3 * static_cast<size_t>(S), 0.0);
@@ -135,7 +161,6 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
   std::vector<int> work1(static_cast<size_t>(S), 0), work2(static_cast<size_t>(P), 0), work3(static_cast<size_t>(P), 0),
       work4(2 * static_cast<size_t>(S), 0);
   std::vector<double> info(20, 0.0);
-  std::vector<int> triangles(3 * static_cast<size_t>(T), 0), links(3 * static_cast<size_t>(T), 0);
   int work1Count = 0, triangleCount = 0, pCap = P, sCap = S, tCap = T;
   double tol = 1e-5, maxEdge = -1.0;
   int status =
@@ -164,7 +189,7 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
   // Counts beyond the buffers the routines were given: building the outputs
   // from them would read past the buffers' end. The routines broke their
   // capacity, so the rebuild fails rather than report a surface it has not.
-  if (triangleCount > T || pointCount < 0 || pointCount > P) return 0;
+  if (triangleCount > T || pointCount > P) return 0;
 
   surfacePoints.setLogicalLength(0);
   for (int i = 0; i < pointCount; ++i)
@@ -184,6 +209,8 @@ int KxMtSurface::rebuildSurfase(const ZcArray<ZcGePoint3d>& points, const ZcArra
     }
   return 1;
 }
+
+}  // namespace
 
 int KxMtSurface::buildContourPreview(const ZcArray<ZcGePoint3d>& points, const ZcArray<int>& vertex0,
                                      const ZcArray<int>& vertex1, const ZcArray<int>& vertex2, double interval,

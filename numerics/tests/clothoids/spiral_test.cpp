@@ -305,6 +305,35 @@ TEST_F(SpiralTest, SamplingCountsAndRounding) {
   EXPECT_EQ(Helpers::kxRound(-0.7, 10), -1.0);
 }
 
+// Sampling takes every interval, however many (two million here); a step
+// that cannot move a large parameter stops after one sample instead of
+// appending it without end; samples memory cannot hold leave the arrays as
+// they came instead of the allocation's exception ending the host (a child
+// with a capped address space).
+TEST_F(SpiralTest, SamplingEveryIntervalAndItsLimits) {
+  KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 1.0);
+  ZcArray<ZcGePoint2d> pts;
+  ZcArray<double> params;
+  s.getSamplePoints(0.0, 1.0, 5e-7, pts, params);
+  EXPECT_GE(pts.length(), 2000000);
+  EXPECT_LE(pts.length(), 2000001);
+  EXPECT_EQ(params.length(), pts.length());
+  EXPECT_NEAR(params[1000000], 0.5, 1e-9);
+
+  pts.setLogicalLength(0);
+  params.setLogicalLength(0);
+  s.getSamplePoints(1e16, 1e16 + 4.0, 1e-3, pts, params);  // step 4e-3, far below the spacing of doubles at 1e16
+  EXPECT_EQ(pts.length(), 1);
+
+  EXPECT_WITHIN_MEMORY(1LL << 28, [&] {
+    ZcArray<ZcGePoint2d> kept;
+    ZcArray<double> keptParams;
+    kept.append(ZcGePoint2d(7, 7));
+    s.getSamplePoints(0.0, 1.0, 1e-12, kept, keptParams);  // a trillion intervals
+    return kept.length() == 1 && kept[0] == ZcGePoint2d(7, 7) && keptParams.length() == 0;
+  });
+}
+
 TEST_F(SpiralTest, BulgeOfAChord) {
   const ZcGePoint2d a(0, 0), b(10, 0);
   // A quarter circle: chord R sqrt 2, bulge tan(22.5 degrees).

@@ -917,9 +917,42 @@ TEST(KxGeGeologyNodes, NodesInsideTheBufferReachThePolygonRoutines) {
   EXPECT_EQ(polygonSeen().calls, 4);
 }
 
-// The borehole adjectives take a capacity of 2 x intervals x boreholes + 1000;
-// past 2^26 entries (gigabytes of buffers, more than the routine takes) the
-// linear 2 x (intervals + boreholes) + 1000 that holds all it writes.
+// The fragment description reads polygon runs from a node buffer of N =
+// 2 (nodes + polygons + edges) + 1000 entries, the borehole stations column
+// runs from a point buffer of N = 2 (points + columns) + 1000: a run past the
+// entries given but inside N, or a backward one, reaches the routine; a run
+// starting below 1 or ending past N is refused (1) before it.
+TEST(KxGeGeologyNodes, QueryRunsInsideTheBufferReachTheRoutines) {
+  KxNativeTableScope scope;
+  kxNative().KX_IG_L37 = [](auto*...) -> int { return ++polygonSeen().calls, 0; };
+  kxNative().KX_IG_H8 = [](auto*...) -> int { return ++polygonSeen().calls, 0; };
+  const int fragmentN = 2 * (2 + 2 + 2) + 1000, stationN = 2 * (2 + 2) + 1000;
+  struct Case {
+    int first, last, fragmentResult, stationResult;
+  } cases[] = {{1, 3, 0, 0},  {2, 1, 0, 0},  {1, stationN, 0, 0}, {1, stationN + 1, 0, 1},
+               {1, fragmentN + 1, 1, 1}, {0, 1, 1, 1}};
+  for (const Case& c : cases) {
+    ZcArray<ContentsList> runs = runsOf(1, 1, 2);
+    runs.append(ContentsList{2, c.first, c.last});
+    polygonSeen() = PolygonSeen();
+    ZcArray<int> description;
+    EXPECT_EQ(KxGeGeology::math_getFragmentDescription(intsOf({1, 2}), runs, intsOf({1, 2}), intsOf({2, 1}),
+                                                       description),
+              c.fragmentResult)
+        << c.first << ".." << c.last;
+    EXPECT_EQ(polygonSeen().calls, c.fragmentResult == 0 ? 1 : 0);
+    polygonSeen() = PolygonSeen();
+    ZcArray<ZcGePoint2d> stations;
+    EXPECT_EQ(KxGeGeology::math_SectionBoreholeStation(stationsAlong(2), runs, stations), c.stationResult)
+        << c.first << ".." << c.last;
+    EXPECT_EQ(polygonSeen().calls, c.stationResult == 0 ? 1 : 0);
+  }
+}
+
+// The borehole adjectives take a capacity of 2 x intervals x boreholes + 1000,
+// a product, however large; one past an int (65,536 x 32,768) fails the call
+// (-10) before the routine instead of wrapping to a capacity smaller than the
+// intervals copied into its buffers.
 TEST(KxGeGeologyNodes, BoreholeAdjectiveCapacity) {
   KxNativeTableScope scope;
   kxNative().KX_IG_H1 = [](auto*... a) -> int {
@@ -929,7 +962,7 @@ TEST(KxGeGeologyNodes, BoreholeAdjectiveCapacity) {
   };
   struct Case {
     int intervals, boreholes, capacity;
-  } cases[] = {{3, 2, 1012}, {1100, 1000, 2201000}, {8400, 4200, 2 * (8400 + 4200) + 1000}};
+  } cases[] = {{3, 2, 1012}, {1100, 1000, 2201000}, {8400, 4200, 2 * 8400 * 4200 + 1000}, {65536, 32768, -1}};  // -1: not called
   for (const Case& c : cases) {
     polygonSeen() = PolygonSeen();
     ZcArray<BoreholeElementInfo> intervals;
@@ -943,7 +976,7 @@ TEST(KxGeGeologyNodes, BoreholeAdjectiveCapacity) {
     ZcArray<int> firsts, seconds;
     EXPECT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adjectives, points,
                                                                     contents, firsts, seconds),
-              7);
+              c.capacity > 0 ? 7 : -10);
     EXPECT_EQ(polygonSeen().capacity, c.capacity) << c.intervals << " x " << c.boreholes;
   }
 }

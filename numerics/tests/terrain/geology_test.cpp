@@ -40,8 +40,8 @@ double shoelace(const ZcArray<ZcGePoint2d>& pts, const ZcArray<int>& nodes, cons
 }
 
 // A site of 4,200 boreholes with two intervals each: every borehole gets its three contacts
-// and the pairs of neighbours, where a capacity of intervals times boreholes (70 million
-// entries, gigabytes of buffers) is more than the routine takes and the analysis failed.
+// and the pairs of neighbours through the capacity of intervals times boreholes (70 million
+// entries, gigabytes of buffers that take memory only where the routine writes).
 TEST(KxGeGeologyConstruction, LargeSiteGetsEveryBoreholesContacts) {
   const int n = 4200;
   ZcArray<BoreholeElementInfo> intervals;

@@ -9,6 +9,7 @@
 #include <rx/testing/AbortCapture.h>
 
 #include "ArgsAt.h"
+#include "BoundedMemory.h"
 #include "RecordingFake.h"
 
 #include <dbent/Polyline.h>
@@ -759,6 +760,40 @@ TEST(KxMt3dGrade, RunEntriesReadFromTheWholePointBuffer) {
   ASSERT_EQ(KxMt3dGrade::kxutRemoveLoops(*loop, 0), 1);
   EXPECT_EQ(loop->numFitPoints(), 3);
   EXPECT_EQ(loop->fitPointAt(2), ZcGePoint3d(0, 0, 0));  // point 5 of the buffer: its zero fill
+}
+
+// Capacities take all the input: removing the loops of a million fit points
+// (a list capacity M = 20n + 2000 of twenty million entries) calls both
+// routines. A capacity past an int (10 x 214,749,000 fit points + 2000) fails
+// the operation without calling the routine, instead of a wrapped negative
+// capacity sizing buffers whose impossible length ends the host; buffers
+// memory cannot give (2e7 fit points) fail it too. Many references to one
+// polyline make the counts without the points' memory; children with a capped
+// address space run the calls.
+TEST(KxMt3dGrade, CapacitiesBeyondAnIntOrMemoryFail) {
+  KxNativeTableScope scope;
+  static int calls;
+  calls = 0;
+  kxNative().KX_JJ_CRLI = [](auto*...) -> int { return ++calls, 0; };
+  kxNative().KX_J_DLOO6 = [](auto*...) -> int { return ++calls, 0; };
+  kxNative().KX_J_TRS4T = [](auto*...) -> int { return ++calls, 0; };
+  EXPECT_WITHIN_MEMORY(1LL << 31, [&] {
+    ZcGePoint3dArray many;
+    for (int i = 0; i < 1000000; ++i) many.append(ZcGePoint3d(i, i % 3, 0));
+    ZcGePolyline3d big(many);
+    return KxMt3dGrade::kxutRemoveLoops(big, 0) == 1 && calls == 2 && big.numFitPoints() == 1000000;
+  });
+  ZcGePoint3dArray fit;
+  for (int i = 0; i < 1000; ++i) fit.append(ZcGePoint3d(i, i % 7, 0));
+  ZcGePolyline3d polyline(fit);
+  for (int references : {214749, 20000}) {
+    EXPECT_WITHIN_MEMORY(1LL << 30, [&] {
+      ZcArray<void*> polylines;
+      for (int i = 0; i < references; ++i) polylines.append(&polyline);
+      KxGeSurface surface(L"s");
+      return KxMt3dGrade::kxutCreateSurfaceFromPolylines(polylines, surface, -1, -1) == 0 && calls == 0;
+    });
+  }
 }
 
 }  // namespace

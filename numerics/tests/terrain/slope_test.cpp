@@ -442,8 +442,10 @@ TEST(KxMtSlope, CapacityBeyondAnIntFails) {
   division() = Division();
   Straight s;
   Outputs o;
+  o.minusOne = 7;
   EXPECT_EQ(s.run(o, 2, 1e-12), -10);
   EXPECT_EQ(division().calls, 0);
+  EXPECT_EQ(o.minusOne, 0);  // a failed call without a throw answers 0
 }
 
 // Buffers that memory cannot give end the call with -10 instead of ending the
@@ -456,7 +458,8 @@ TEST(KxMtSlope, BuffersMemoryCannotGiveFailTheCall) {
     Outputs o;
     ZcArray<int> flags;
     return KxMtSlope::calculate(crest.get(), toe.get(), 1e-6, o.longs, o.shorts, o.outlines, o.minusOne, flags, 2, 1,
-                                0, 1, 0, 0, 1.0, 0) == -10;
+                                0, 1, 0, 0, 1.0, 0) == -10 &&
+           o.minusOne == 0;
   });
 }
 

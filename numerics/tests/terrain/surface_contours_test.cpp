@@ -8,6 +8,7 @@
 
 #include <native/NativeTable.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -400,7 +401,8 @@ TEST(KxMtSurface, PreviewRoomMemoryCannotGiveSkipsTheTriangle) {
 
 // Counts the triangulation reports beyond the buffers it was given: the
 // rebuild fails (0) with the outputs untouched instead of reading past the
-// buffers and reporting a surface.
+// buffers and reporting a surface. A negative point count reads nothing: the
+// surface has its triangles and no point.
 TEST(KxMtSurface, RebuildFailsOnCountsBeyondTheBuffers) {
   KxNativeTableScope scope;
   struct Case {
@@ -421,10 +423,44 @@ TEST(KxMtSurface, RebuildFailsOnCountsBeyondTheBuffers) {
     t.pts.append(ZcGePoint3d(7, 7, 7));
     const int r = KxMtSurface::rebuildSurfase(oneTriangle(1), ZcArray<ZcGePolyline3d*>(), ZcArray<ZcGePolyline3d*>(),
                                               t.pts, t.v0, t.v1, t.v2, t.l0, t.l1, t.l2);
-    const bool fits = c.points >= 0 && c.points <= 3 * 10 + 2000 && c.triangles <= (3 * 10 + 2000) * 10;
+    const bool fits = c.points <= 3 * 10 + 2000 && c.triangles <= (3 * 10 + 2000) * 10;
     EXPECT_EQ(r, fits ? 1 : 0) << c.points << " " << c.triangles;
-    EXPECT_EQ(t.pts.length(), fits ? c.points : 1);
+    EXPECT_EQ(t.pts.length(), fits ? std::max(c.points, 0) : 1);  // a negative count reads no point
     EXPECT_EQ(t.v0.length(), fits ? c.triangles : 0);
+  }
+}
+
+// Points past the triangle capacity an int can count (100 (n + nB + nS) +
+// 20000 > INT_MAX, from 21,474,637 points) fail the rebuild without calling
+// the routine, instead of a wrapped negative capacity sizing buffers whose
+// impossible length ends the host. Below that, buffers memory cannot give fail
+// the rebuild (0) too. Many references to one boundary make the counts
+// without the points' memory; a child with a capped address space runs both.
+TEST(KxMtSurface, RebuildCapacitiesBeyondAnIntOrMemoryFail) {
+  KxNativeTableScope scope;
+  static int calls;
+  calls = 0;
+  kxNative().KX_JZ_TRI = [](auto*...) -> int {
+    ++calls;
+    return 0;
+  };
+  ZcGePoint3dArray fit;
+  for (int i = 0; i < 1000; ++i) fit.append(ZcGePoint3d(i, i % 7, 0));
+  ZcGePolyline3d boundary(fit);
+  struct Case {
+    int references, points;
+  } cases[] = {{21474, 637}, {20000, 0}};  // 21,474,637 points (the first past an int), then 2e7
+  for (const Case& c : cases) {
+    EXPECT_WITHIN_MEMORY(1LL << 30, [&] {
+      ZcArray<ZcGePolyline3d*> boundaries;
+      for (int i = 0; i < c.references; ++i) boundaries.append(&boundary);
+      ZcArray<ZcGePoint3d> pts;
+      for (int i = 0; i < c.points; ++i) pts.append(ZcGePoint3d(i, 0, 0));
+      Tin t;
+      return KxMtSurface::rebuildSurfase(pts, boundaries, ZcArray<ZcGePolyline3d*>(), t.pts, t.v0, t.v1, t.v2, t.l0,
+                                         t.l1, t.l2) == 0 &&
+             calls == 0 && t.pts.length() == 0;
+    });
   }
 }
 

@@ -175,10 +175,12 @@ extern "C" int KX_IG_H1(int* info, double* thickness, int* nInfo, int* boreholes
                         int* outAdj, double* outPts, int* nAdj, int* capA, int* outCont, int* nCont, int* capC,
                         int* outPairs, int* nPairs, int* capP) {
   if (!info || !thickness || !boreholes || !mouths || !outAdj || !outPts || !nAdj || !outCont || !nCont ||
-      !outPairs || !nPairs || !geologyRoutinesValidCount(nInfo) || !geologyRoutinesValidCount(nBore) || !geologyRoutinesValidCount(capA) ||
-      !geologyRoutinesValidCount(capC) || !geologyRoutinesValidCount(capP))
+      !outPairs || !nPairs || !geologyRoutinesValidCount(nInfo) || !geologyRoutinesValidCount(nBore) || !capA ||
+      *capA < 0 || !capC || *capC < 0 || !capP || *capP < 0)
     return kGeologyRoutinesInvalid;
-  int adj = 0, cont = 0, pairs = 0;
+  // The capacities may be any int (the caller's is a product of the counts): the entries are
+  // counted and placed in 64 bits so that nothing wraps near the largest.
+  long long adj = 0, cont = 0, pairs = 0;
   // Intervals of each borehole number, in input order: one pass over the intervals instead of
   // one per borehole.
   std::unordered_map<int, std::vector<int>> intervalsOf;
@@ -198,8 +200,8 @@ extern "C" int KX_IG_H1(int* info, double* thickness, int* nInfo, int* boreholes
       if (t > 0) run.emplace_back(element, t);
     }
     if (run.empty()) continue;
-    if (adj + int(run.size()) + 1 > *capA || cont + 1 > *capC) return kGeologyRoutinesFull;
-    const int first = adj;
+    if (adj + static_cast<long long>(run.size()) + 1 > *capA || cont + 1 > *capC) return kGeologyRoutinesFull;
+    const long long first = adj;
     for (size_t j = 0; j <= run.size(); ++j) {
       const int above = j > 0 ? run[j - 1].first : 0, below = j < run.size() ? run[j].first : 0;
       int* a = outAdj + 5 * adj;
@@ -209,14 +211,14 @@ extern "C" int KX_IG_H1(int* info, double* thickness, int* nInfo, int* boreholes
       ++adj;
     }
     int* c = outCont + 3 * cont++;
-    c[0] = number, c[1] = first + 1, c[2] = adj;
+    c[0] = number, c[1] = int(first + 1), c[2] = int(adj);
   }
   for (int k = 0; k + 1 < *nBore; ++k) {
     if (pairs + 1 > *capP) return kGeologyRoutinesFull;
     outPairs[2 * pairs] = boreholes[k], outPairs[2 * pairs + 1] = boreholes[k + 1];
     ++pairs;
   }
-  *nAdj = adj, *nCont = cont, *nPairs = pairs;
+  *nAdj = int(adj), *nCont = int(cont), *nPairs = int(pairs);
   return kGeologyRoutinesOk;
 }
 
