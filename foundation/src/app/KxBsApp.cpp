@@ -175,10 +175,9 @@ CString ModuleFilePath(HINSTANCE instance) {
   return CString(buffer.data(), static_cast<int>(n));
 }
 
-}  // namespace
-
-CString KxBsApp::GetPathFolder() const {
-  const CString path = ModuleFilePath(m_hInstance);
+// Drive and directory of the library file, ending with a separator.
+CString PathFolderOf(HINSTANCE instance) {
+  const CString path = ModuleFilePath(instance);
   if (path.IsEmpty()) return CString();
   std::vector<wchar_t> drive(path.GetLength() + 3), dir(path.GetLength() + 2), name(path.GetLength() + 1),
       ext(path.GetLength() + 1);
@@ -188,8 +187,9 @@ CString KxBsApp::GetPathFolder() const {
   return CString(drive.data()) + dir.data();
 }
 
-CString KxBsApp::GetDBXModuleName() const {
-  const CString path = ModuleFilePath(m_hInstance);
+// The library file's name without directory and extension.
+CString ModuleNameOf(HINSTANCE instance) {
+  const CString path = ModuleFilePath(instance);
   if (path.IsEmpty()) return CString();
   std::vector<wchar_t> name(path.GetLength() + 1), ext(path.GetLength() + 1);
   if (_wsplitpath_s(path, nullptr, 0, nullptr, 0, name.data(), name.size(), ext.data(), ext.size()) != 0)
@@ -197,9 +197,15 @@ CString KxBsApp::GetDBXModuleName() const {
   return CString(name.data());
 }
 
+}  // namespace
+
+CString KxBsApp::GetPathFolder() { return PathFolderOf(m_hInstance); }
+
+CString KxBsApp::GetDBXModuleName() { return ModuleNameOf(m_hInstance); }
+
 void KxBsApp::UpdateRegistryDBX() const {
-  const CString name = GetDBXModuleName();
-  const CString module = GetPathFolder() + name + L".dbx";
+  const CString name = ModuleNameOf(m_hInstance);
+  const CString module = PathFolderOf(m_hInstance) + name + L".dbx";
   ZcadAppInfo info;
   info.setAppName(name);
   info.setModuleName(module);

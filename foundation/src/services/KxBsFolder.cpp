@@ -11,6 +11,9 @@ IMPLEMENT_SERIAL(KxBsFolder, CObject, 1)
 int KxBsFolder::kObjectVersion = 1;
 
 namespace {
+// Deepest nesting of folder records accepted when loading.
+constexpr int kMaxLoadDepth = 1000;
+
 void CheckIndex(int index, INT_PTR size) {
   if (index < 0 || index >= size) AfxThrowInvalidArgException();
 }
@@ -25,7 +28,7 @@ KxBsFolder::~KxBsFolder() {
   itemRemoveAll();
 }
 
-int KxBsFolder::folderCount() const { return static_cast<int>(m_arrFolders.GetSize()); }
+int KxBsFolder::folderCount() { return static_cast<int>(m_arrFolders.GetSize()); }
 
 KxBsFolder* KxBsFolder::folderAdd(const CString& name) {
   auto* sub = new KxBsFolder(name);
@@ -39,7 +42,7 @@ void KxBsFolder::folderAdd(KxBsFolder* folder) {
   m_arrFolders.Add(folder);
 }
 
-KxBsFolder* KxBsFolder::folder(int index) const {
+KxBsFolder* KxBsFolder::folder(int index) {
   CheckIndex(index, m_arrFolders.GetSize());
   return m_arrFolders.GetAt(index);
 }
@@ -49,7 +52,7 @@ void KxBsFolder::setFolder(int index, KxBsFolder* folder) {
   m_arrFolders.SetAt(index, folder);
 }
 
-KxBsFolder* KxBsFolder::folder(const CString& name) const {
+KxBsFolder* KxBsFolder::folder(const CString& name) {
   for (INT_PTR i = 0; i < m_arrFolders.GetSize(); ++i) {
     KxBsFolder* sub = m_arrFolders.GetAt(i);
     // A slot emptied with setFolder holds null: reading its name would crash.
@@ -58,7 +61,7 @@ KxBsFolder* KxBsFolder::folder(const CString& name) const {
   return nullptr;
 }
 
-KxBsFolder* KxBsFolder::folder(const CStringArray& path) const {
+KxBsFolder* KxBsFolder::folder(const CStringArray& path) {
   const INT_PTR n = path.GetSize();
   for (INT_PTR i = 0; i < n; ++i) {
     if (path[i].CompareNoCase(m_strName) != 0) continue;
@@ -96,7 +99,7 @@ void KxBsFolder::folderRemoveAll() {
   m_arrFolders.RemoveAll();
 }
 
-int KxBsFolder::itemCount() const { return static_cast<int>(m_arrItemNames.GetSize()); }
+int KxBsFolder::itemCount() { return static_cast<int>(m_arrItemNames.GetSize()); }
 
 int KxBsFolder::itemAdd(int number, const CString& name) {
   m_arrItemNumbers.Add(static_cast<UINT>(number));
@@ -131,7 +134,7 @@ void KxBsFolder::itemRemoveAll() {
   m_arrItemNames.RemoveAll();
 }
 
-int KxBsFolder::itemNumber(int index) const {
+int KxBsFolder::itemNumber(int index) {
   CheckIndex(index, m_arrItemNumbers.GetSize());
   return static_cast<int>(m_arrItemNumbers[index]);
 }
@@ -141,7 +144,7 @@ void KxBsFolder::setItemNumber(int index, int number) {
   m_arrItemNumbers[index] = static_cast<UINT>(number);
 }
 
-CString KxBsFolder::itemName(int index) const {
+CString KxBsFolder::itemName(int index) {
   CheckIndex(index, m_arrItemNames.GetSize());
   return m_arrItemNames[index];
 }
@@ -151,7 +154,7 @@ void KxBsFolder::setItemName(int index, const CString& name) {
   m_arrItemNames[index] = name;
 }
 
-int KxBsFolder::itemIndexByNumber(int number) const {
+int KxBsFolder::itemIndexByNumber(int number) {
   for (INT_PTR i = 0; i < m_arrItemNumbers.GetSize(); ++i) {
     if (m_arrItemNumbers[i] == static_cast<UINT>(number)) return static_cast<int>(i);
   }
@@ -274,7 +277,7 @@ void KxBsObArray::Serialize(CArchive& ar) {
   RemoveAll();
   DepthGuard guard;
   // Arrays nested in a damaged archive would otherwise recurse until the stack overflows.
-  if (gObArrayDepth > KxBsFolder::kMaxLoadDepth)
+  if (gObArrayDepth > kMaxLoadDepth)
     AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
   const DWORD_PTR count = ar.ReadCount();
   // One element at a time: the count is not trusted to size anything.

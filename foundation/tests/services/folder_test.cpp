@@ -64,13 +64,13 @@ std::string Str(const std::string& ascii) {
 
 std::string Count16(unsigned n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
 
-std::vector<std::wstring> Names(const KxBsFolder& f) {
+std::vector<std::wstring> Names(KxBsFolder& f) {
   std::vector<std::wstring> out;
   for (int i = 0; i < f.itemCount(); ++i) out.emplace_back(f.itemName(i).View());
   return out;
 }
 
-void ExpectSameTree(const KxBsFolder& a, const KxBsFolder& b) {
+void ExpectSameTree(KxBsFolder& a, KxBsFolder& b) {
   EXPECT_EQ(a.name(), b.name());
   ASSERT_EQ(a.itemCount(), b.itemCount());
   for (int i = 0; i < a.itemCount(); ++i) {

@@ -82,7 +82,7 @@ protected:
 // --- paths ---
 
 TEST_F(SettingsDictionaryTest, ProductKeyIsMadeOnlyWhenAsked) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   EXPECT_STREQ(store.section(), L"\\");
   EXPECT_STREQ(store.key(), L"");
   EXPECT_EQ(store.sectionId(), db()->namedObjectsDictionaryId());
@@ -109,7 +109,7 @@ TEST_F(SettingsDictionaryTest, ProductKeyIsMadeOnlyWhenAsked) {
 }
 
 TEST_F(SettingsDictionaryTest, SeparatorsRelativePathsAndTheRoot) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   const ZcDbObjectId common = store.keyId();
 
@@ -146,7 +146,7 @@ TEST_F(SettingsDictionaryTest, SeparatorsRelativePathsAndTheRoot) {
 }
 
 TEST_F(SettingsDictionaryTest, FailuresLeaveTheSelectionAsItWas) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Folder\\", true), Zcad::eOk);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", false), Zcad::eOk);
@@ -184,7 +184,7 @@ TEST_F(SettingsDictionaryTest, FailuresLeaveTheSelectionAsItWas) {
 }
 
 TEST_F(SettingsDictionaryTest, ANullPathResetsToTheRoot) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   // The reset happens; the empty name then fails the symbol-name rules.
   EXPECT_EQ(store.setSection(nullptr, false), Zcad::eInvalidSymbolTableName);
@@ -195,7 +195,7 @@ TEST_F(SettingsDictionaryTest, ANullPathResetsToTheRoot) {
 
 TEST_F(SettingsDictionaryTest, WithoutADrawingEveryOperationFails) {
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   zcdbHostApplicationServices()->setWorkingDatabase(db());
   EXPECT_STREQ(store.section(), L"");
   EXPECT_NE(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
@@ -212,7 +212,7 @@ TEST_F(SettingsDictionaryTest, WithoutADrawingEveryOperationFails) {
 // --- pairs ---
 
 TEST_F(SettingsDictionaryTest, EveryTypeRoundTripsInTheStoredLayout) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Relief", true), Zcad::eOk);
   const ZcDbSoftPointerId layer = db()->layerTableId();
   const ZcDbHardPointerId style = db()->textStyleTableId();
@@ -230,7 +230,7 @@ TEST_F(SettingsDictionaryTest, EveryTypeRoundTripsInTheStoredLayout) {
   ZcDbHardPointerId gotStyle;
   ZcDbSoftPointerId nothing = layer;
   // A second accessor reads what the first wrote.
-  KxBsSettingsDictionary reader;
+  KxBsSettingsDictionary reader(nullptr);
   ASSERT_EQ(reader.setSection(L"\\ARDENTA\\Relief", false), Zcad::eOk);
   EXPECT_TRUE(reader.read(L"Count", count));
   EXPECT_TRUE(reader.read(L"Scale", scale));
@@ -262,7 +262,7 @@ TEST_F(SettingsDictionaryTest, EveryTypeRoundTripsInTheStoredLayout) {
 }
 
 TEST_F(SettingsDictionaryTest, ATypedReadNeedsItsOwnGroupCode) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   ASSERT_TRUE(store.write(L"Name", CString(L"text")));
   ASSERT_TRUE(store.write(L"Count", 3));
@@ -283,7 +283,7 @@ TEST_F(SettingsDictionaryTest, ATypedReadNeedsItsOwnGroupCode) {
 }
 
 TEST_F(SettingsDictionaryTest, RewritingReplacesTheValueAndMayChangeItsType) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   ASSERT_TRUE(store.write(L"First", 1));
   ASSERT_TRUE(store.write(L"Scale", 1.0));
@@ -299,7 +299,7 @@ TEST_F(SettingsDictionaryTest, RewritingReplacesTheValueAndMayChangeItsType) {
 }
 
 TEST_F(SettingsDictionaryTest, WritesMatchLetterCaseAndReadsIgnoreIt) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   ASSERT_TRUE(store.write(L"Scale", 1));
   // Another spelling of a stored name adds a second pair; the same spelling
@@ -331,7 +331,7 @@ TEST_F(SettingsDictionaryTest, WritesMatchLetterCaseAndReadsIgnoreIt) {
 }
 
 TEST_F(SettingsDictionaryTest, MalformedRecordsAreReadWithoutHarm) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   struct Case {
     const char* what;
@@ -358,7 +358,7 @@ TEST_F(SettingsDictionaryTest, MalformedRecordsAreReadWithoutHarm) {
 // --- erase and clear ---
 
 TEST_F(SettingsDictionaryTest, EraseTakesTheKeyThenTheSection) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Genplan\\Layout", true), Zcad::eOk);
   ASSERT_TRUE(store.write(L"Columns", 4));
   const ZcDbObjectId key = store.keyId();
@@ -397,7 +397,7 @@ TEST_F(SettingsDictionaryTest, EraseTakesTheKeyThenTheSection) {
 }
 
 TEST_F(SettingsDictionaryTest, ClearEmptiesTheKeyOrTheSection) {
-  KxBsSettingsDictionary store;
+  KxBsSettingsDictionary store(nullptr);
   ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
   ASSERT_TRUE(store.write(L"A", 1));
   const ZcDbObjectId common = store.keyId();
@@ -430,7 +430,7 @@ TEST_F(SettingsDictionaryTest, SettingsTravelWithTheDrawingFile) {
   if (!kxp::DrawingFileReaderAvailable()) GTEST_SKIP() << "this platform build reads no drawing files";
   TempDir dir;
   {
-    KxBsSettingsDictionary store;
+    KxBsSettingsDictionary store(nullptr);
     ASSERT_EQ(store.setSection(L"\\ARDENTA\\Common", true), Zcad::eOk);
     ASSERT_TRUE(store.write(L"Format", CString(L"%.3f")));
     ASSERT_TRUE(store.write(L"Scale", 500.0));

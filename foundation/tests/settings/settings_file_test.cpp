@@ -255,14 +255,15 @@ TEST_F(SettingsFileTest, CopiesCarryPathSectionAndPairs) {
 
 TEST_F(SettingsFileTest, SplitStringLeavesOutputsWhenThereIsNothingToSplit) {
   CString left = L"L", right = L"R";
-  OpenStore::SplitString(L"no separator", left, right, L'=');
+  OpenStore file;
+  file.SplitString(L"no separator", left, right, L'=');
   EXPECT_EQ(left, L"L");
   EXPECT_EQ(right, L"R");
-  OpenStore::SplitString(L" key = ", left, right, L'=');
+  file.SplitString(L" key = ", left, right, L'=');
   EXPECT_EQ(left, L"key");
   EXPECT_EQ(right, L"");  // trimmed text after the separator
   right = L"R";
-  OpenStore::SplitString(L"key=", left, right, L'=');
+  file.SplitString(L"key=", left, right, L'=');
   EXPECT_EQ(right, L"R");
 }
 

@@ -15,10 +15,11 @@ namespace kxnum {
 // - a negative one, which would make the container raise an exception of
 //   another kind than the archive's, one that readers of archives do not catch;
 // - one whose elements (each at least elementBytes long in the file) do not
-//   fit in the archive's file and would take more than kMaxUnbackedBytes:
-//   such a damaged count would take memory the machine does not have, and
-//   stop the host.
-inline constexpr unsigned long long kMaxUnbackedBytes = 1ull << 24;
+//   fit in the archive's file and would take more than kMaxUnbackedBytes
+//   (128 MB, five million points): a damaged count can ask for tens of
+//   gigabytes, memory the machine does not have, and stop the host. Smaller
+//   counts are sized as stored, and a short file keeps what was read.
+inline constexpr unsigned long long kMaxUnbackedBytes = 1ull << 27;
 
 inline int ReadCheckedCount(CArchive& ar, std::size_t elementBytes) {
   int n = 0;

@@ -79,13 +79,13 @@ bool KxGeFace::operator==(const KxGeFace& o) const {
   return true;
 }
 
-int KxGeFace::FindIndex(int v) const {
+int KxGeFace::FindIndex(int v) {
   for (int k = 0; k < 3; ++k)
     if (mValues[k] == v) return k;
   return -1;
 }
 
-int KxGeFace::FindLink(int f) const {
+int KxGeFace::FindLink(int f) {
   for (int k = 0; k < 3; ++k)
     if (mValues[3 + k] == f) return k;
   return -1;
@@ -102,7 +102,7 @@ void KxGeFace::SetLinkNone(int f) {
     if (mValues[k] == f) mValues[k] = -1;
 }
 
-KxGePoint3d KxGeFace::GetPoint3dAt(int k) const {
+KxGePoint3d KxGeFace::GetPoint3dAt(int k) {
   // A face read from a damaged file may name a point the list does not have:
   // (0, 0, 0) then, rather than a read outside the point list.
   if (!mOwner) return KxGePoint3d(0, 0, 0);
@@ -112,13 +112,13 @@ KxGePoint3d KxGeFace::GetPoint3dAt(int k) const {
   return pts[i];
 }
 
-ZcDbFace* KxGeFace::GetAcDbFace() const {
+ZcDbFace* KxGeFace::GetAcDbFace() {
   if (!mOwner) return nullptr;
   return new ZcDbFace(GetPoint3dAt(0).GetAcGePoint3d(), GetPoint3dAt(1).GetAcGePoint3d(),
                       GetPoint3dAt(2).GetAcGePoint3d(), true, true, true, true);
 }
 
-ZcDbFace* KxGeFace::GetAcDbFacePlan() const {
+ZcDbFace* KxGeFace::GetAcDbFacePlan() {
   if (!mOwner) return nullptr;
   return new ZcDbFace(GetPoint3dAt(0).GetAcGePoint3dPlan(), GetPoint3dAt(1).GetAcGePoint3dPlan(),
                       GetPoint3dAt(2).GetAcGePoint3dPlan(), true, true, true, true);
@@ -163,9 +163,9 @@ ZcDbPolyline* newPolyline(int count, double elevation, int closed, const ZcGePoi
 
 void KxGePolyline::Serialize(CArchive&) {}
 
-KxGePoint3d KxGePolyline::GetPoint3dAt(int) const { return KxGePoint3d(0, 0, 0); }
+KxGePoint3d KxGePolyline::GetPoint3dAt(int) { return KxGePoint3d(0, 0, 0); }
 
-int KxGePolyline::GetType() const {
+int KxGePolyline::GetType() {
   if (IsKindOf(RUNTIME_CLASS(KxGePolyline3dWithArc))) return 3;
   if (IsKindOf(RUNTIME_CLASS(KxGePolyline2dWithArc))) return 4;
   if (IsKindOf(RUNTIME_CLASS(KxGePolyline2d))) return 1;
@@ -197,7 +197,7 @@ void KxGePolyline2d::Serialize(CArchive& ar) {
   for (int i = 0; i < n; ++i) mPoints[i].Serialize(ar);
 }
 
-KxGePoint3d KxGePolyline2d::GetPoint3dAt(int index) const {
+KxGePoint3d KxGePolyline2d::GetPoint3dAt(int index) {
   const KxGePoint2d& p = mPoints[index];
   return KxGePoint3d(p.x, p.y, mElevation);
 }
@@ -206,14 +206,14 @@ void KxGePolyline2d::RemoveAt(int index) {
   if (index >= 0 && index < GetCount()) mPoints.RemoveAt(index);
 }
 
-void KxGePolyline2d::ConvertFromPoint2dArray(const ZcArray<ZcGePoint2d>& points, double elevation, int closed) {
+void KxGePolyline2d::ConvertFromPoint2dArray(ZcArray<ZcGePoint2d>& points, double elevation, int closed) {
   mPoints.SetSize(points.length(), 8);
   for (int i = 0; i < points.length(); ++i) mPoints[i] = KxGePoint2d(points[i]);
   mElevation = elevation;
   mClosed = closed;
 }
 
-void KxGePolyline2d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
+void KxGePolyline2d::ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>& points, int closed) {
   mPoints.SetSize(points.length(), 8);
   for (int i = 0; i < points.length(); ++i) mPoints[i] = KxGePoint2d(points[i].x, points[i].y);
   mElevation = points.isEmpty() ? 0.0 : points[0].z;
@@ -233,7 +233,7 @@ void KxGePolyline2d::ConvertFromPolyline(ZcDbPolyline* pline) {
   mElevation = pline->elevation();
 }
 
-ZcDbPolyline* KxGePolyline2d::GetAcDbPolyline() const {
+ZcDbPolyline* KxGePolyline2d::GetAcDbPolyline() {
   const int n = GetCount();
   if (n == 0) return nullptr;
   std::vector<ZcGePoint2d> pts(static_cast<size_t>(n));
@@ -241,7 +241,7 @@ ZcDbPolyline* KxGePolyline2d::GetAcDbPolyline() const {
   return newPolyline(n, mElevation, mClosed, pts.data(), nullptr);
 }
 
-ZcDbEntity* KxGePolyline2d::GetAcDbEntity() const { return GetAcDbPolyline(); }
+ZcDbEntity* KxGePolyline2d::GetAcDbEntity() { return GetAcDbPolyline(); }
 
 KxGePolyline3d::KxGePolyline3d() { mPoints.SetSize(0, 8); }
 KxGePolyline3d::KxGePolyline3d(int count) { mPoints.SetSize(kxnum::CountOrZero(count), 8); }
@@ -277,7 +277,7 @@ void KxGePolyline3d::RemoveAt(int index) {
 }
 void KxGePolyline3d::SetSize(int count) { mPoints.SetSize(kxnum::CountOrZero(count), 8); }
 
-void KxGePolyline3d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
+void KxGePolyline3d::ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>& points, int closed) {
   mPoints.SetSize(points.length(), 8);
   for (int i = 0; i < points.length(); ++i) mPoints[i] = KxGePoint3d(points[i]);
   mClosed = closed;
@@ -307,7 +307,7 @@ void KxGePolyline3d::ConvertFrom3dPolyline(ZcDb3dPolyline* pline) {
   mClosed = pline->isClosed() ? 1 : 0;
 }
 
-ZcDb3dPolyline* KxGePolyline3d::GetAcDb3dPolyline() const {
+ZcDb3dPolyline* KxGePolyline3d::GetAcDb3dPolyline() {
   const int n = GetCount();
   if (n == 0) return nullptr;
   auto* pline = new ZcDb3dPolyline();
@@ -316,7 +316,7 @@ ZcDb3dPolyline* KxGePolyline3d::GetAcDb3dPolyline() const {
   return pline;
 }
 
-ZcDbPolyline* KxGePolyline3d::GetAcDbPolyline() const {
+ZcDbPolyline* KxGePolyline3d::GetAcDbPolyline() {
   const int n = GetCount();
   if (n == 0) return nullptr;
   std::vector<ZcGePoint2d> pts(static_cast<size_t>(n));
@@ -324,7 +324,7 @@ ZcDbPolyline* KxGePolyline3d::GetAcDbPolyline() const {
   return newPolyline(n, 0.0, mClosed, pts.data(), nullptr);
 }
 
-ZcDbEntity* KxGePolyline3d::GetAcDbEntity() const { return GetAcDb3dPolyline(); }
+ZcDbEntity* KxGePolyline3d::GetAcDbEntity() { return GetAcDb3dPolyline(); }
 
 KxGePolyline3dWithArc::KxGePolyline3dWithArc() { mBulges.SetSize(0, 8); }
 KxGePolyline3dWithArc::KxGePolyline3dWithArc(int count) : KxGePolyline3d(count) {
@@ -347,7 +347,7 @@ KxGePolyline3dWithArc& KxGePolyline3dWithArc::operator=(const KxGePolyline3dWith
 void KxGePolyline3dWithArc::Serialize(CArchive& ar) {
   KxGePolyline3d::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << mArcDist << mLineDist << GetBulgeCount();
+    ar << mArcDist << mLineDist << static_cast<int>(mBulges.GetSize());
     for (INT_PTR i = 0; i < mBulges.GetSize(); ++i) ar << mBulges[i];
     return;
   }
@@ -369,14 +369,14 @@ void KxGePolyline3dWithArc::RemoveAll() {
 }
 void KxGePolyline3dWithArc::RemoveAt(int index) {
   KxGePolyline3d::RemoveAt(index);
-  if (index >= 0 && index < GetBulgeCount()) mBulges.RemoveAt(index);
+  if (index >= 0 && index < static_cast<int>(mBulges.GetSize())) mBulges.RemoveAt(index);
 }
 void KxGePolyline3dWithArc::SetSize(int count) {
   KxGePolyline3d::SetSize(count);
   mBulges.SetSize(kxnum::CountOrZero(count), 8);
 }
 
-void KxGePolyline3dWithArc::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
+void KxGePolyline3dWithArc::ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>& points, int closed) {
   KxGePolyline3d::ConvertFromPoint3dArray(points, closed);
   mBulges.SetSize(points.length(), 8);
   for (int i = 0; i < points.length(); ++i) mBulges[i] = 0.0;
@@ -403,9 +403,9 @@ void KxGePolyline3dWithArc::ConvertFrom3dPolyline(ZcDb3dPolyline* pline) {
   mClosed = pline->isClosed() ? 1 : 0;
 }
 
-ZcDb3dPolyline* KxGePolyline3dWithArc::GetAcDb3dPolyline() const { return KxGePolyline3d::GetAcDb3dPolyline(); }
+ZcDb3dPolyline* KxGePolyline3dWithArc::GetAcDb3dPolyline() { return KxGePolyline3d::GetAcDb3dPolyline(); }
 
-ZcDbPolyline* KxGePolyline3dWithArc::GetAcDbPolyline() const {
+ZcDbPolyline* KxGePolyline3dWithArc::GetAcDbPolyline() {
   const int n = GetCount();
   if (n == 0) return nullptr;
   std::vector<ZcGePoint2d> pts(static_cast<size_t>(n));
@@ -419,7 +419,7 @@ ZcDbPolyline* KxGePolyline3dWithArc::GetAcDbPolyline() const {
   return newPolyline(n, 0.0, mClosed, pts.data(), bulges.data());
 }
 
-ZcDbEntity* KxGePolyline3dWithArc::GetAcDbEntity() const { return KxGePolyline3d::GetAcDbEntity(); }
+ZcDbEntity* KxGePolyline3dWithArc::GetAcDbEntity() { return KxGePolyline3d::GetAcDbEntity(); }
 
 void KxGePolyline3dWithArc::SetAt(int index, const KxGePoint3d& p, double bulge) {
   mPoints[index] = p;

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 IMPLEMENT_SERIAL(KxGeSurfacePoints, CObject, 1)
@@ -47,12 +48,22 @@ bool fileExists(const CString& path) { return PathFileExistsW(fileSystemPath(pat
 // Writes a file through `write(archive)`: into a temporary file beside the
 // target first, which then replaces the target, so a failure never leaves a
 // half-written file (writing the target in place would lose the surface's
-// data on a full disk or an exception). 1 written, 0 otherwise.
+// data on a full disk or an exception). A path that is a symbolic link is
+// followed first: the temporary goes beside the file it names and replaces
+// that file, so the link stays a link. 1 written, 0 otherwise.
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
-  const CString temp = fileSystemPath(path) + L".tmp~";
-  const std::string tempNative = kxp::WideToUtf8(temp), target = kxp::WideToUtf8(fileSystemPath(path));
+  std::string target = kxp::WideToUtf8(fileSystemPath(path));
+  {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+      const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+      if (!ec) target = resolved.string();
+    }
+  }
+  const std::string tempNative = target + ".tmp~";
+  const CString temp(kxp::Utf8ToWide(tempNative).c_str());
   try {
     CFile file;
     if (!file.Open(temp.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
@@ -182,7 +193,7 @@ SurfaceLoad KxGeSurfacePoints::load() {
         for (int i = 0; i < n; ++i) mPoints[i].Serialize(ar);
       },
       [&](KxMt::SerializeErrorType kind) {
-        if (mOwner) KxGeSurface::ShowSerializeError(KxMt::kPoints, kind);
+        if (mOwner) mOwner->ShowSerializeError(KxMt::kPoints, kind);
       });
   if (r != SurfaceLoad::Loaded) {
     mPoints.RemoveAll();
@@ -193,7 +204,7 @@ SurfaceLoad KxGeSurfacePoints::load() {
 
 int KxGeSurfacePoints::Load() { return loadResult(load()); }
 
-double* KxGeSurfacePoints::GetPointsAsPtr(int n) const {
+double* KxGeSurfacePoints::GetPointsAsPtr(int n) {
   const int count = GetCount();
   if (n <= 0) n = count;  // a negative n too: an array of negative size cannot be made
   if (n <= 0) return nullptr;
@@ -206,7 +217,7 @@ double* KxGeSurfacePoints::GetPointsAsPtr(int n) const {
   return out;
 }
 
-double* KxGeSurfacePoints::GetPointIndexAsPtr() const {
+double* KxGeSurfacePoints::GetPointIndexAsPtr() {
   auto* out = new double[8]();
   for (int i = 0; i < std::min<int>(8, static_cast<int>(mIndex.GetSize())); ++i) out[i] = mIndex[i];
   return out;
@@ -289,7 +300,7 @@ SurfaceLoad KxGeSurfaceFaces::load() {
         }
       },
       [&](KxMt::SerializeErrorType kind) {
-        if (mOwner) KxGeSurface::ShowSerializeError(KxMt::kFaces, kind);
+        if (mOwner) mOwner->ShowSerializeError(KxMt::kFaces, kind);
       });
   if (r != SurfaceLoad::Loaded) mFaces.RemoveAll();
   return r;
@@ -307,10 +318,10 @@ int (*KxGeSurfaceFaces::asPtr(int n, int offset) const)[3] {
   return out;
 }
 
-int (*KxGeSurfaceFaces::GetIndexesAsPtr(int n) const)[3] { return asPtr(n, 0); }
-int (*KxGeSurfaceFaces::GetLinksAsPtr(int n) const)[3] { return asPtr(n, 3); }
+int (*KxGeSurfaceFaces::GetIndexesAsPtr(int n))[3] { return asPtr(n, 0); }
+int (*KxGeSurfaceFaces::GetLinksAsPtr(int n))[3] { return asPtr(n, 3); }
 
-int KxGeSurfaceFaces::GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n) const {
+int KxGeSurfaceFaces::GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n) {
   if (n <= 0 && GetCount() == 0) return 0;
   indices = asPtr(n, 0);
   links = asPtr(n, 3);

@@ -6,6 +6,7 @@
 #include <numerics/KxGeSurface.h>
 
 #include <native/NativeTable.h>
+#include <mfc/testing/ArchiveBytes.h>
 
 #include <dbent/Face.h>
 #include <dbent/Polyline.h>
@@ -18,6 +19,14 @@
 #include <vector>
 
 namespace {
+
+// The number of bulges, read from the stored record: closed flag and count
+// (8 bytes), 24 bytes a point, both distances (16), the bulge count (4),
+// then 8 bytes a bulge.
+int StoredBulgeCount(KxGePolyline3dWithArc& p) {
+  const auto bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { p.Serialize(ar); });
+  return static_cast<int>((bytes.size() - 28 - 24 * static_cast<size_t>(p.GetCount())) / 8);
+}
 
 std::unique_ptr<ZcDbPolyline> lightweight(const std::vector<ZcGePoint2d>& pts, const std::vector<double>& bulges,
                                           double elevation, bool closed) {
@@ -64,7 +73,7 @@ TEST(HostEntities, LightweightPolylineIntoPlanAnd3dRecords) {
   arcs.Add(1, 2, 3, 0.7);
   arcs.ConvertFromPolyline(src.get());
   ASSERT_EQ(arcs.GetCount(), 3);
-  ASSERT_EQ(arcs.GetBulgeCount(), 3);
+  ASSERT_EQ(StoredBulgeCount(arcs), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(arcs.GetAt(i), KxGePoint3d(kPts[i].x, kPts[i].y, 7.5));
     EXPECT_EQ(arcs.GetBulgeAt(i), kBulges[i]);
@@ -167,7 +176,7 @@ TEST(HostEntities, ThreeDPolylineRoundTripsAndSplineFitVertices) {
   backArc.Add(9, 9, 9, 0.5);
   backArc.ConvertFrom3dPolyline(poly.get());
   ASSERT_EQ(backArc.GetCount(), 4);
-  ASSERT_EQ(backArc.GetBulgeCount(), 4);
+  ASSERT_EQ(StoredBulgeCount(backArc), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(backArc.GetBulgeAt(i), 0.0);
 
   // Spline-fit: the record takes only the drawn (fit) vertices, the record

@@ -17,6 +17,14 @@
 
 namespace {
 
+// The number of bulges, read from the stored record: closed flag and count
+// (8 bytes), 24 bytes a point, both distances (16), the bulge count (4),
+// then 8 bytes a bulge.
+int BulgeCount(KxGePolyline3dWithArc& p) {
+  const auto bytes = kxp::testing::ArchiveStore([&](CArchive& ar) { p.Serialize(ar); });
+  return static_cast<int>((bytes.size() - 28 - 24 * static_cast<size_t>(p.GetCount())) / 8);
+}
+
 void load(std::vector<unsigned char> bytes, const std::function<void(CArchive&)>& read) {
   CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
   CArchive ar(&mem, CArchive::load);
@@ -139,7 +147,8 @@ TEST(KxGeRecords, PolylineRules) {
   p3a.SetArcDist(5.0);
 
   plain.SetElevation(9);
-  plain.ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>(), 1);
+  ZcArray<ZcGePoint3d> none;
+  plain.ConvertFromPoint3dArray(none, 1);
   EXPECT_EQ(plain.GetElevation(), 0.0);
   ZcArray<ZcGePoint3d> pts;
   pts.append(ZcGePoint3d(1, 2, 7));
@@ -156,13 +165,13 @@ TEST(KxGeRecords, PolylineRules) {
   p3a.Add(2, 0, 0, 0.3);
   p3a.KxGePolyline3d::Add(KxGePoint3d(3, 0, 0));  // points only
   EXPECT_EQ(p3a.GetCount(), 4);
-  EXPECT_EQ(p3a.GetBulgeCount(), 3);
+  EXPECT_EQ(BulgeCount(p3a), 3);
   p3a.RemoveFirst();
   EXPECT_EQ(p3a.GetBulgeAt(0), 0.2);
-  const KxGePolyline& asBase = p3a;
+  KxGePolyline& asBase = p3a;
   EXPECT_EQ(asBase.GetPoint3dAt(2), KxGePoint3d(3, 0, 0));
   p3a.ConvertFromPoint3dArray(pts, 1);
-  EXPECT_EQ(p3a.GetBulgeCount(), 2);
+  EXPECT_EQ(BulgeCount(p3a), 2);
   EXPECT_EQ(p3a.GetBulgeAt(1), 0.0);
   EXPECT_EQ(p3a.IsClosed(), 1);
 }
@@ -202,28 +211,32 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
   EXPECT_EQ(p3.GetAt(0), KxGePoint3d(5, 6, 0));
   EXPECT_EQ(p3.GetBulgeAt(0), 0.0);
 
-  // A short payload: the stored count (3) replaces the element count (5), the
+  // A short payload: the stored count replaces the element count (5), the
   // first point is read in place, the others keep what they held; the read
-  // past the end raises the archive exception.
-  KxGePolyline3d five;
-  for (int i = 0; i < 5; ++i) five.Add(i, 10 + i, 20 + i);
-  std::vector<unsigned char> shortRaw;
-  put<int>(shortRaw, 1);
-  put<int>(shortRaw, 3);
-  for (double v : {7.0, 8.0, 9.0}) put<double>(shortRaw, v);
-  bool shortThrew = false;
-  try {
-    load(shortRaw, [&](CArchive& ar) { five.Serialize(ar); });
-  } catch (CArchiveException* e) {
-    shortThrew = e->m_cause == CArchiveException::endOfFile;
-    e->Delete();
+  // past the end raises the archive exception. A million points (24 MB in a
+  // file of 32 bytes) are sized all the same: what was read is kept.
+  for (int stored : {3, 1000000}) {
+    SCOPED_TRACE(stored);
+    KxGePolyline3d five;
+    for (int i = 0; i < 5; ++i) five.Add(i, 10 + i, 20 + i);
+    std::vector<unsigned char> shortRaw;
+    put<int>(shortRaw, 1);
+    put<int>(shortRaw, stored);
+    for (double v : {7.0, 8.0, 9.0}) put<double>(shortRaw, v);
+    bool shortThrew = false;
+    try {
+      load(shortRaw, [&](CArchive& ar) { five.Serialize(ar); });
+    } catch (CArchiveException* e) {
+      shortThrew = e->m_cause == CArchiveException::endOfFile;
+      e->Delete();
+    }
+    EXPECT_TRUE(shortThrew);
+    EXPECT_EQ(five.IsClosed(), 1);
+    ASSERT_EQ(five.GetCount(), stored);
+    EXPECT_EQ(five.GetAt(0), KxGePoint3d(7, 8, 9));
+    EXPECT_EQ(five.GetAt(1), KxGePoint3d(1, 11, 21));
+    EXPECT_EQ(five.GetAt(2), KxGePoint3d(2, 12, 22));
   }
-  EXPECT_TRUE(shortThrew);
-  EXPECT_EQ(five.IsClosed(), 1);
-  ASSERT_EQ(five.GetCount(), 3);
-  EXPECT_EQ(five.GetAt(0), KxGePoint3d(7, 8, 9));
-  EXPECT_EQ(five.GetAt(1), KxGePoint3d(1, 11, 21));
-  EXPECT_EQ(five.GetAt(2), KxGePoint3d(2, 12, 22));
 
   // A count far larger than the data fails as a short read, before the
   // container is sized: sizing it would take gigabytes.

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -234,15 +238,15 @@ TEST_F(SurfaceFiles, WrongHeaderIsReportedOnlyForAListOfASurface) {
   ASSERT_EQ(mBoxes.size(), 1u);
   EXPECT_EQ(mBoxes[0].text, L"Некорректный формат файла Точек поверхности.");
   // Unknown kinds show the general text.
-  KxGeSurface::ShowSerializeError(KxMt::kBorders, static_cast<KxMt::SerializeErrorType>(9));
+  s.ShowSerializeError(KxMt::kBorders, static_cast<KxMt::SerializeErrorType>(9));
   EXPECT_EQ(mBoxes.back().text, L"Неизвестная ошибка сохранения.");
-  KxGeSurface::ShowSerializeError(KxMt::kRedContours, KxMt::kSaveError);
+  s.ShowSerializeError(KxMt::kRedContours, KxMt::kSaveError);
   EXPECT_EQ(mBoxes.back().text, L"Ошибка сохранения в файле Красных горизонталей поверхности.");
   // The texts come from this module's table whatever handle is current, and
   // the current handle is given back.
   const HINSTANCE other = AfxGetResourceHandle();
   AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(0x5a5a));
-  KxGeSurface::ShowSerializeError(KxMt::kControlPoints, KxMt::kLoadError);
+  s.ShowSerializeError(KxMt::kControlPoints, KxMt::kLoadError);
   EXPECT_EQ(mBoxes.back().text, L"Ошибка загрузки в файле Опорных точек поверхности.");
   EXPECT_EQ(AfxGetResourceHandle(), reinterpret_cast<HINSTANCE>(0x5a5a));
   AfxSetResourceHandle(other);
@@ -349,3 +353,55 @@ TEST_F(SurfaceFiles, ListsAndFlatArrays) {
 }
 
 }  // namespace
+
+// A write that the system cuts short (here a file-size limit, as a full disk
+// would) fails and leaves the stored points file as it was: writing it in
+// place would have truncated it and left the start of the new list.
+TEST_F(SurfaceFiles, AWriteCutShortLeavesTheStoredFile) {
+  const fs::path file = mRoot / "cut.pnt";
+  const CString path(file.wstring().c_str());
+  PathedPoints stored(path);
+  for (int i = 0; i < 100; ++i) stored.Add(i, 2 * i, 3 * i);
+  ASSERT_EQ(stored.Save(), 1);
+  const auto before = bytes(file);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(before.size() + 4096), static_cast<rlim_t>(before.size() + 4096)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    PathedPoints bigger(path);
+    for (int i = 0; i < 5100; ++i) bigger.Add(i, i, i);
+    ::_exit(bigger.Save() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short write reported success";
+  EXPECT_EQ(bytes(file), before);
+  PathedPoints back(path);
+  ASSERT_EQ(back.Load(), 1);
+  EXPECT_EQ(back.GetCount(), 100);
+}
+
+// A points file that is a symbolic link stays one: the linked file gets the data.
+TEST_F(SurfaceFiles, WritingThroughALinkWritesTheLinkedFile) {
+  fs::create_directories(mRoot / "kept");
+  const fs::path target = mRoot / "kept" / "real.pnt", link = mRoot / "linked.pnt";
+  const CString targetPath(target.wstring().c_str()), linkPath(link.wstring().c_str());
+  PathedPoints first(targetPath);
+  first.Add(1, 2, 3);
+  ASSERT_EQ(first.Save(), 1);
+  fs::create_symlink(target, link);
+  PathedPoints through(linkPath);
+  ASSERT_EQ(through.Load(), 1);
+  ASSERT_EQ(through.GetCount(), 1);
+  through.Add(4, 5, 6);
+  ASSERT_EQ(through.Save(), 1);
+  EXPECT_TRUE(fs::is_symlink(link));
+  PathedPoints back(targetPath);
+  ASSERT_EQ(back.Load(), 1);
+  ASSERT_EQ(back.GetCount(), 2);
+  EXPECT_EQ(back.GetAt(1), KxGePoint3d(4, 5, 6));
+  EXPECT_EQ(std::distance(fs::directory_iterator(mRoot / "kept"), fs::directory_iterator()), 1) << "a temporary was left";
+}

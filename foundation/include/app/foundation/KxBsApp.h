@@ -28,8 +28,6 @@ class CZdUiTabExtensionManager;
 class KxBsApp {
 public:
   KxBsApp();
-  KxBsApp(const KxBsApp&) = delete;
-  KxBsApp& operator=(const KxBsApp&) = delete;
 
   // --- message handlers (each returns 0, the host's success code, by default) ---
   virtual AppRetCode OnkInitAppMsg();
@@ -88,14 +86,14 @@ public:
 
   void StartOperation() { m_bOperationRunning = 1; }
   void FinishOperation() { m_bOperationRunning = 0; }
-  int IsOperationRunning() const { return m_bOperationRunning; }
+  int IsOperationRunning() { return m_bOperationRunning; }
 
   // The host's application id: the packet received with kInitAppMsg.
-  void* GetAppID() const { return m_pAppId; }
+  void* GetAppID() { return m_pAppId; }
   // Drive and directory of the module's library file, ending with a separator.
-  CString GetPathFolder() const;
+  CString GetPathFolder();
   // The library file's name without directory and extension.
-  CString GetDBXModuleName() const;
+  CString GetDBXModuleName();
   // Registers the module for demand loading as "<folder><name>.dbx" (load
   // reasons 9: on proxy detection and on request).
   void UpdateRegistryDBX() const;

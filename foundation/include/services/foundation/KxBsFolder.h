@@ -9,7 +9,7 @@
 //   int32 item number count, then that many uint32 numbers.
 //
 // Loading trusts nothing: an unknown version, a negative count or a nesting
-// deeper than kMaxLoadDepth raise the MFC archive exception, as does a
+// deeper than 1000 raise the MFC archive exception, as does a
 // truncated archive; what was read before stays in the folder.
 #pragma once
 
@@ -23,46 +23,44 @@ class KxBsFolder : public CObject {
 public:
   // The version written first in every folder record.
   static int kObjectVersion;
-  // Deepest nesting of folder records accepted when loading.
-  static constexpr int kMaxLoadDepth = 1000;
 
   KxBsFolder();
   explicit KxBsFolder(const CString& name);
   ~KxBsFolder() override;
 
-  KxBsFolder* parent() const { return m_pParent; }
+  KxBsFolder* parent() { return m_pParent; }
   void setParent(KxBsFolder* parent) { m_pParent = parent; }
-  CString name() const { return m_strName; }
+  CString name() { return m_strName; }
   void setName(const CString& name) { m_strName = name; }
 
-  int folderCount() const;
+  int folderCount();
   // Creates a sub-folder, makes this folder its parent and appends it.
   KxBsFolder* folderAdd(const CString& name);
   // Appends a folder (this folder becomes its parent and owner).
   void folderAdd(KxBsFolder* folder);
-  KxBsFolder* folder(int index) const;
+  KxBsFolder* folder(int index);
   // Replaces the pointer without deleting the old sub-folder or changing parents.
   void setFolder(int index, KxBsFolder* folder);
   // The first direct sub-folder of that name (letter case ignored); null when none.
-  KxBsFolder* folder(const CString& name) const;
+  KxBsFolder* folder(const CString& name);
   // A path of folder names, anchored at the first name equal to this folder's own.
-  KxBsFolder* folder(const CStringArray& path) const;
-  void folderRemoveAt(int index, int bDelete = 1);
-  int folderRemoveByName(const CString& name, int bDelete = 1);
+  KxBsFolder* folder(const CStringArray& path);
+  void folderRemoveAt(int index, int bDelete);
+  int folderRemoveByName(const CString& name, int bDelete);
   void folderRemoveAll();
 
-  int itemCount() const;
+  int itemCount();
   int itemAdd(int number, const CString& name);
   void itemRemoveAt(int index);
   int itemRemoveByNumber(int number);
   int itemRemoveByName(const CString& name);
   void itemRemoveAll();
-  int itemNumber(int index) const;
+  int itemNumber(int index);
   void setItemNumber(int index, int number);
-  CString itemName(int index) const;
+  CString itemName(int index);
   void setItemName(int index, const CString& name);
   // -1 when no item has the number.
-  int itemIndexByNumber(int number) const;
+  int itemIndexByNumber(int number);
   // Ascending by name, plain character order (upper case first).
   void itemSort();
 

@@ -33,15 +33,15 @@ class KxBsSettingsDictionary {
 public:
   // db null: the host's working database. Without any database every
   // operation fails.
-  explicit KxBsSettingsDictionary(ZcDbDatabase* db = nullptr);
+  explicit KxBsSettingsDictionary(ZcDbDatabase* db);
   virtual ~KxBsSettingsDictionary();
 
   // The selected section as an absolute path beginning and ending with "\"
   // ("\" for the root), and the selected key's name (empty: none).
-  const wchar_t* section() const { return m_strSection.GetString(); }
-  const wchar_t* key() const { return m_strKey.GetString(); }
-  ZcDbObjectId sectionId() const { return m_idSection; }
-  ZcDbObjectId keyId() const { return m_idKey; }
+  const wchar_t* section() { return m_strSection.GetString(); }
+  const wchar_t* key() { return m_strKey.GetString(); }
+  ZcDbObjectId sectionId() { return m_idSection; }
+  ZcDbObjectId keyId() { return m_idKey; }
 
   // Selects a section and possibly a key; with `create` missing sections and
   // the key are made. 0 on success; 22 (eKeyNotFound) when a section or the

@@ -71,7 +71,7 @@ protected:
   void ClearSettings();
   // Splits at the first separator into the trimmed parts. Both outputs stay
   // unchanged without the separator; the right one when nothing follows it.
-  static void SplitString(const CString& text, CString& left, CString& right, wchar_t separator);
+  void SplitString(const CString& text, CString& left, CString& right, wchar_t separator);
 
   std::map<CString, std::unique_ptr<Pairs>> m_mapSections;
   CString m_strFile;

@@ -15,8 +15,6 @@
 class KxBsSettingsRegistry {
 public:
   KxBsSettingsRegistry();
-  KxBsSettingsRegistry(const KxBsSettingsRegistry&) = delete;
-  KxBsSettingsRegistry& operator=(const KxBsSettingsRegistry&) = delete;
 
   // Opens (creating when needed) the key below HKEY_CURRENT_USER; with
   // `relative` non-zero the path is put below the product key unless it

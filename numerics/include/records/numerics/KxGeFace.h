@@ -50,8 +50,8 @@ public:
   bool operator!=(const KxGeFace& o) const { return !(*this == o); }
 
   // Position 0 to 2 of the first match, or -1.
-  int FindIndex(int v) const;
-  int FindLink(int f) const;
+  int FindIndex(int v);
+  int FindLink(int f);
   // Replaces the first vertex index equal to oldIndex; its position or -1.
   int ReplaceIndex(int oldIndex, int newIndex);
   // Every link equal to f becomes -1.
@@ -63,12 +63,12 @@ public:
   }
   // The owner's point at the face's vertex k (0 to 2); (0, 0, 0) without an
   // owner or for an index outside the owner's points.
-  KxGePoint3d GetPoint3dAt(int k) const;
+  KxGePoint3d GetPoint3dAt(int k);
   // A new host face through the owner's points of vertices 0, 1, 2, all
   // edges visible; null without an owner. The caller owns it.
-  ZcDbFace* GetAcDbFace() const;
+  ZcDbFace* GetAcDbFace();
   // The same with every z set to 0.
-  ZcDbFace* GetAcDbFacePlan() const;
+  ZcDbFace* GetAcDbFacePlan();
 
 private:
   KxGeSurface* mOwner = nullptr;

@@ -32,15 +32,15 @@ public:
   void AssertValid() const override {}
   virtual void Dump() const {}
 
-  virtual KxGePoint3d GetPoint3dAt(int index) const;
-  virtual int IsClosed() const { return 0; }
-  virtual int GetCount() const { return 0; }
+  virtual KxGePoint3d GetPoint3dAt(int index);
+  virtual int IsClosed() { return 0; }
+  virtual int GetCount() { return 0; }
   // A new host entity of the polyline, or null (the base has none).
-  virtual ZcDbEntity* GetAcDbEntity() const { return nullptr; }
+  virtual ZcDbEntity* GetAcDbEntity() { return nullptr; }
 
   // 3 KxGePolyline3dWithArc, 4 KxGePolyline2dWithArc, 1 other KxGePolyline2d,
   // 0 other KxGePolyline3d, 2 otherwise.
-  int GetType() const;
+  int GetType();
 };
 
 class KxGePolyline2d : public KxGePolyline {
@@ -56,9 +56,9 @@ public:
   // (int32), the points (x, y).
   void Serialize(CArchive& ar) override;
 
-  KxGePoint3d GetPoint3dAt(int index) const override;  // (x, y, elevation)
-  int IsClosed() const override { return mClosed; }
-  int GetCount() const override { return static_cast<int>(mPoints.GetSize()); }
+  KxGePoint3d GetPoint3dAt(int index) override;  // (x, y, elevation)
+  int IsClosed() override { return mClosed; }
+  int GetCount() override { return static_cast<int>(mPoints.GetSize()); }
   virtual void SetClosed(int closed) { mClosed = closed; }
   virtual void SetElevation(double elevation) { mElevation = elevation; }
 
@@ -74,18 +74,18 @@ public:
   // Count 0; the storage is kept for the points to come.
   void RemoveAll() { mPoints.RemoveAt(0, mPoints.GetSize()); }
   void SetSize(int count) { mPoints.SetSize(kxnum::CountOrZero(count), 8); }
-  double GetElevation() const { return mElevation; }
+  double GetElevation() { return mElevation; }
 
-  void ConvertFromPoint2dArray(const ZcArray<ZcGePoint2d>& points, double elevation, int closed);
+  void ConvertFromPoint2dArray(ZcArray<ZcGePoint2d>& points, double elevation, int closed);
   // x and y of each point; the elevation is the first point's z (0 when empty).
-  void ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed);
+  void ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>& points, int closed);
   // x and y of each vertex's world point, the closed flag and the elevation
   // (bulges are not taken). A null polyline changes nothing.
   void ConvertFromPolyline(ZcDbPolyline* pline);
   // A new host polyline, one vertex per point (bulge 0, widths -1), with the
   // elevation and the closed flag; null when empty. The caller owns it.
-  ZcDbPolyline* GetAcDbPolyline() const;
-  ZcDbEntity* GetAcDbEntity() const override;
+  ZcDbPolyline* GetAcDbPolyline();
+  ZcDbEntity* GetAcDbEntity() override;
 
 protected:
   double mElevation = 0.0;
@@ -113,9 +113,9 @@ public:
   // (x, y, z); a z read that is not finite becomes 0.
   void Serialize(CArchive& ar) override;
 
-  KxGePoint3d GetPoint3dAt(int index) const override { return mPoints[index]; }
-  int IsClosed() const override { return mClosed; }
-  int GetCount() const override { return static_cast<int>(mPoints.GetSize()); }
+  KxGePoint3d GetPoint3dAt(int index) override { return mPoints[index]; }
+  int IsClosed() override { return mClosed; }
+  int GetCount() override { return static_cast<int>(mPoints.GetSize()); }
 
   virtual void SetClosed(int closed) { mClosed = closed; }
   virtual void RemoveFirst();
@@ -132,15 +132,15 @@ public:
   // Empties, then takes the simple and fit vertices (control vertices are
   // skipped; a vertex whose id cannot be opened too); the closed flag.
   virtual void ConvertFrom3dPolyline(ZcDb3dPolyline* pline);
-  virtual void ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed);
+  virtual void ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>& points, int closed);
   // A new host 3D polyline through the points, closed when the flag is set;
   // null when empty. The caller owns it.
-  virtual ZcDb3dPolyline* GetAcDb3dPolyline() const;
+  virtual ZcDb3dPolyline* GetAcDb3dPolyline();
   // A new host polyline through x and y of the points (bulge 0, widths -1,
   // elevation 0), closed flag copied; null when empty.
-  virtual ZcDbPolyline* GetAcDbPolyline() const;
+  virtual ZcDbPolyline* GetAcDbPolyline();
   // The 3D polyline.
-  ZcDbEntity* GetAcDbEntity() const override;
+  ZcDbEntity* GetAcDbEntity() override;
 
   const KxGePoint3d& GetAt(int index) const { return mPoints[index]; }
   KxGePoint3d& operator[](int index) { return mPoints[index]; }
@@ -172,19 +172,19 @@ public:
   void RemoveAt(int index) override;
   void SetSize(int count) override;
   // Points copied, every bulge 0.
-  void ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) override;
+  void ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>& points, int closed) override;
   // Empties; per vertex its world point (x, y, z) and its bulge; closed flag.
   void ConvertFromPolyline(ZcDbPolyline* pline) override;
   // Empties; every vertex whatever its type, bulge 0; closed flag.
   void ConvertFrom3dPolyline(ZcDb3dPolyline* pline) override;
   // As the base: bulges are not carried into a 3D polyline.
-  ZcDb3dPolyline* GetAcDb3dPolyline() const override;
+  ZcDb3dPolyline* GetAcDb3dPolyline() override;
   // As the base, each vertex with its stored bulge.
-  ZcDbPolyline* GetAcDbPolyline() const override;
-  ZcDbEntity* GetAcDbEntity() const override;
+  ZcDbPolyline* GetAcDbPolyline() override;
+  ZcDbEntity* GetAcDbEntity() override;
 
   // The base's point and entity.
-  KxGePoint3d GetPoint3dAt(int index) const override { return KxGePolyline3d::GetPoint3dAt(index); }
+  KxGePoint3d GetPoint3dAt(int index) override { return KxGePolyline3d::GetPoint3dAt(index); }
 
   // The inherited SetAt and the two inherited Add forms touch the points only.
   using KxGePolyline3d::Add;
@@ -192,13 +192,12 @@ public:
   virtual void SetAt(int index, const KxGePoint3d& p, double bulge);
   virtual void SetPointAt(int index, const KxGePoint3d& p) { mPoints[index] = p; }
   virtual void SetBulgeAt(int index, double bulge) { mBulges[index] = bulge; }
-  virtual double GetBulgeAt(int index) const { return mBulges[index]; }
+  virtual double GetBulgeAt(int index) { return mBulges[index]; }
   virtual int Add(const KxGePoint3d& p, double bulge);
   virtual int Add(double x, double y, double z, double bulge) { return Add(KxGePoint3d(x, y, z), bulge); }
-  int GetBulgeCount() const { return static_cast<int>(mBulges.GetSize()); }
 
-  double GetArcDist() const { return mArcDist; }
-  double GetLineDist() const { return mLineDist; }
+  double GetArcDist() { return mArcDist; }
+  double GetLineDist() { return mLineDist; }
   // The magnitude is stored: a non-zero value below 0.1 becomes 0.1, one
   // above 10000 becomes 10000, 0 stays 0.
   void SetArcDist(double d) { mArcDist = clampDistance(d); }

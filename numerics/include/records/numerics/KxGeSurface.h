@@ -80,9 +80,9 @@ public:
 
   // n x 3 doubles (x, y, z), zero-filled, the first min(n, count) points;
   // n = 0: all points (null when there are none). The caller frees it with delete[].
-  double* GetPointsAsPtr(int n) const;
+  double* GetPointsAsPtr(int n);
   // The 8 values of the index block (new double[8], zero where the block has fewer).
-  double* GetPointIndexAsPtr() const;
+  double* GetPointIndexAsPtr();
   void SetPointIndexFromPtr(const double (*values)[8]);
 
 protected:
@@ -127,10 +127,10 @@ public:
 
   // n x 3 ints, zero-filled: vertex indices (links) plus 1 of the first
   // min(n, count) faces; n = 0: all faces (null when there are none).
-  int (*GetIndexesAsPtr(int n) const)[3];
-  int (*GetLinksAsPtr(int n) const)[3];
+  int (*GetIndexesAsPtr(int n))[3];
+  int (*GetLinksAsPtr(int n))[3];
   // Both at once; 0 (nothing allocated) when n is 0 and there are no faces.
-  int GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n) const;
+  int GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n);
 
 protected:
   CArray<KxGeFace, const KxGeFace&> mFaces;
@@ -183,13 +183,14 @@ public:
   int IsModified() { return mModified; }
   KxGeSurfacePoints& GetSurfacePoints() { return mPoints; }
   KxGeSurfaceFaces& GetSurfaceFaces() { return mFaces; }
-  // Read access for the computations that take a const surface.
+  // Read access for the terrain computations, which take a const surface and
+  // read its points and faces (without these they would cast the const away).
   const KxGeSurfacePoints& GetSurfacePoints() const { return mPoints; }
   const KxGeSurfaceFaces& GetSurfaceFaces() const { return mFaces; }
 
   // Reports a file fault to the user in a warning box with texts from the
   // module's string table.
-  static void ShowSerializeError(KxMt::ObjectType type, KxMt::SerializeErrorType kind);
+  void ShowSerializeError(KxMt::ObjectType type, KxMt::SerializeErrorType kind);
 
 protected:
   KxGeSurface();
