@@ -9,16 +9,9 @@
 
 #include "FoundationInternal.h"
 
-#include <set>
-
 namespace {
 
 COLORREF CKxUiBitmapMenuRgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
-
-std::set<CKxUiBitmapMenu*>& LiveMenus() {
-  static std::set<CKxUiBitmapMenu*> menus;
-  return menus;
-}
 
 // The check mark of checked items: icon 3009 of the base module.
 constexpr UINT kCheckMarkIcon = 3009;
@@ -43,11 +36,9 @@ CKxUiBitmapMenu::CKxUiBitmapMenu()
   m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
   m_items.SetSize(0, 8);
   m_subMenus.SetSize(0, 8);
-  LiveMenus().insert(this);
 }
 
 CKxUiBitmapMenu::~CKxUiBitmapMenu() {
-  LiveMenus().erase(this);
   for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
   m_items.RemoveAll();
   // Each sub-menu object destroys its own sub-menu handle.
@@ -57,8 +48,26 @@ CKxUiBitmapMenu::~CKxUiBitmapMenu() {
   DestroyMenu();
 }
 
+void CKxUiBitmapMenu::Forget() {
+  for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
+  m_items.RemoveAll();
+  // The sub-menu handles belong to the menu, not to these objects here.
+  for (INT_PTR i = 0; i < m_subMenus.GetSize(); ++i) {
+    m_subMenus[i]->Forget();
+    m_subMenus[i]->Detach();
+    delete m_subMenus[i];
+  }
+  m_subMenus.RemoveAll();
+  m_images.Remove(-1);
+}
+
 void CKxUiBitmapMenu::ChangeToOwnerDraw(BOOL keepPopups) {
   if (m_hMenu == nullptr) return;
+  // A new conversion (the object attached to another menu, or the same menu
+  // converted again) replaces the records and images of the previous one:
+  // the lookups read the records by position, which would otherwise still
+  // answer from the previous menu.
+  Forget();
   const UINT count = GetMenuItemCount();
   if (count == UINT(-1)) return;
   for (UINT pos = 0; pos < count; ++pos) {
@@ -187,29 +196,3 @@ CString CKxUiBitmapMenu::LookUp(int commandId, bool image) {
 
 CString CKxUiBitmapMenu::GetMenuItemString(int commandId) { return LookUp(commandId, false); }
 CString CKxUiBitmapMenu::GetMenuItemImage(int commandId) { return LookUp(commandId, true); }
-
-BOOL CKxUiBitmapMenu::RouteOwnerDraw(UINT message, LPARAM lParam) {
-  if (message == WM_MEASUREITEM) {
-    auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
-    if (mis == nullptr || mis->CtlType != ODT_MENU) return FALSE;
-    for (CKxUiBitmapMenu* m : LiveMenus())
-      for (INT_PTR i = 0; i < m->m_items.GetSize(); ++i)
-        if (reinterpret_cast<ULONG_PTR>(m->m_items[i]) == mis->itemData) {
-          m->MeasureItem(mis);
-          return TRUE;
-        }
-    return FALSE;
-  }
-  if (message == WM_DRAWITEM) {
-    auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
-    if (dis == nullptr || dis->CtlType != ODT_MENU) return FALSE;
-    HMENU menu = reinterpret_cast<HMENU>(dis->hwndItem);
-    for (CKxUiBitmapMenu* m : LiveMenus())
-      if (m->m_hMenu == menu) {
-        m->DrawItem(dis);
-        return TRUE;
-      }
-    return FALSE;
-  }
-  return FALSE;
-}

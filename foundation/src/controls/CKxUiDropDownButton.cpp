@@ -16,8 +16,7 @@ CKxUiDropDownButton::CKxUiDropDownButton() : m_pArrow(new CKxUiBitmapButton) {
 
 CKxUiDropDownButton::~CKxUiDropDownButton() {
   delete m_pArrow;
-  m_dropMenu->Detach();  // a part of m_menu, destroyed with it
-  m_dropMenu.reset();
+  m_dropMenu.Detach();  // a part of m_menu, destroyed with it
   m_menu.DestroyMenu();
 }
 
@@ -32,13 +31,12 @@ BOOL CKxUiDropDownButton::ReloadMenu(UINT menuId, int position) {
   m_nMenuId = int(menuId);
   m_nMenuPos = position;
   // The probe becomes the button's menu; the old one and its drop-down go.
-  m_dropMenu->Detach();
-  m_dropMenu = std::make_unique<CKxUiBitmapMenu>();
+  m_dropMenu.Detach();
   m_menu.DestroyMenu();
   m_menu.Attach(check.Detach());
   HMENU drop = position < 0 ? m_menu.GetSafeHmenu() : m_menu.GetSubMenu(position)->GetSafeHmenu();
-  m_dropMenu->Attach(drop);
-  m_dropMenu->ChangeToOwnerDraw(FALSE);
+  m_dropMenu.Attach(drop);
+  m_dropMenu.ChangeToOwnerDraw(FALSE);
   return TRUE;
 }
 
@@ -62,7 +60,7 @@ void CKxUiDropDownButton::ShowMenu() {
   // The parent owns the menu while it is shown: it draws the bitmap items
   // (through the menu object) and receives the chosen command.
   CWnd* parent = GetParent();
-  m_dropMenu->TrackPopupMenu(TPM_LEFTBUTTON, w.left - 1, w.bottom + 1, parent);
+  m_dropMenu.TrackPopupMenu(TPM_LEFTBUTTON, w.left - 1, w.bottom + 1, parent);
   m_bMenuOpen = 0;
   Invalidate(FALSE);
   UpdateWindow();

@@ -2,12 +2,20 @@
 #include <foundation/KxBsServices.h>
 
 #include <db/LinetypeFile.h>
-#include <dbent/HatchPattern.h>
 
-std::vector<CString> kxbs::HatchComboNames(std::wstring_view text) {
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The names Init lists, read from the text of a pattern file, in file order,
+// repeats kept: the text after the "*" of each line that begins with one, up
+// to the first comma or blank.
+std::vector<CString> HatchComboNames(std::wstring_view text) {
   std::vector<CString> names;
   std::size_t start = 0;
-  while (start < text.size() && names.size() < kMaxHatchNames) {
+  while (start < text.size()) {
     std::size_t end = text.find_first_of(L"\r\n", start);
     if (end == std::wstring::npos) end = text.size();
     if (end > start && text[start] == L'*') {
@@ -20,12 +28,14 @@ std::vector<CString> kxbs::HatchComboNames(std::wstring_view text) {
   return names;
 }
 
+}  // namespace
+
 void CKxUiHatchComboBox::Init(const CString& name, const wchar_t* folder) {
   ResetContent();
   const CString path = CString(folder != nullptr ? folder : L"") + kxbsGetHatchesFileName();
   std::wstring text;
-  if (kxp::LinetypeFile::readText(path, kxp::PatternFile::kMaxFileSize, text) == Zcad::eOk) {
-    for (const CString& n : kxbs::HatchComboNames(text)) AddString(n);
+  if (kxp::LinetypeFile::readText(path, std::numeric_limits<std::size_t>::max(), text) == Zcad::eOk) {
+    for (const CString& n : HatchComboNames(text)) AddString(n);
   }
   SetWindowText(name);
 }

@@ -112,9 +112,10 @@ BOOL CKxUiTabChildDialog::OnTabChanging() {
   // field has the focus back, showing its previous valid value, by the time
   // it asks: the field test below would let the change through. The flag set
   // by that rejection refuses this one change, so the user stays on the page
-  // with the field. It lasts only until this refusal or until the focus
-  // leaves the field again (validating, or to Cancel without validation), so
-  // a later change with no field focused is the host's decision again.
+  // with the field. It lasts only until the next ask (which it refuses, or
+  // which clears it after its own validation below) or until the focus leaves
+  // the field again (validating, or to Cancel without validation), so a later
+  // change is decided afresh.
   if (m_bRejected) {
     m_bRejected = 0;
     kxp::PumpMessages();
@@ -129,6 +130,9 @@ BOOL CKxUiTabChildDialog::OnTabChanging() {
       ok->SetFocus();
       // A rejected value puts the focus back through a posted message.
       kxp::PumpMessages();
+      // A rejection here is refused by this focus test; the flag it set must
+      // not refuse the next ask as well.
+      m_bRejected = 0;
       if (CWnd::GetFocus() != ok) return FALSE;
     }
   }

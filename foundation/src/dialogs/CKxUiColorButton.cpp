@@ -17,11 +17,6 @@ CKxUiColorButton::CKxUiColorButton() { ReadSysColors(); }
 
 CKxUiColorButton::~CKxUiColorButton() = default;
 
-void CKxUiColorButton::PreSubclassWindow() {
-  CButton::PreSubclassWindow();
-  ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
-}
-
 void CKxUiColorButton::ReadSysColors() {
   m_crHighlight = GetSysColor(COLOR_BTNHIGHLIGHT);
   m_crLight = GetSysColor(COLOR_3DLIGHT);

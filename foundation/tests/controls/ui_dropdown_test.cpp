@@ -103,7 +103,11 @@ TEST_F(BitmapMenuTest, CheckedItemDrawsImageAndCheckMarkAndLeavesNoImage) {
   dis.rcItem = CRect(0, 0, 200, 22);
   dis.itemData = reinterpret_cast<ULONG_PTR>(menu_.GetRecord(0));
   dis.hwndItem = reinterpret_cast<HWND>(menu_.GetSafeHmenu());
-  ASSERT_TRUE(CKxUiBitmapMenu::RouteOwnerDraw(WM_DRAWITEM, reinterpret_cast<LPARAM>(&dis)));
+  // The owner window's WM_DRAWITEM for a menu item reaches the menu's object.
+  CFrameWnd owner;
+  ASSERT_TRUE(owner.Create(nullptr, L"Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
+  owner.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+  owner.DestroyWindow();
   EXPECT_EQ(2, menu_.GetImageCount());
   EXPECT_EQ(RGB(255, 0, 0), dc.GetPixel(5, 5));         // the item's own image in the column
   EXPECT_EQ(RGB(229, 228, 232), dc.GetPixel(21, 20));   // the tinted image column
@@ -115,6 +119,28 @@ TEST_F(BitmapMenuTest, CheckedItemDrawsImageAndCheckMarkAndLeavesNoImage) {
   menu_.DrawItem(&dis);
   EXPECT_EQ(RGB(182, 186, 189), dc.GetPixel(100, 2));
   EXPECT_EQ(RGB(229, 228, 232), dc.GetPixel(10, 2));
+}
+
+// Converting again, attached to another menu, replaces the records, images
+// and sub-menu objects: the lookups by position answer from the new menu.
+TEST_F(BitmapMenuTest, SecondConversionReplacesTheFirst) {
+  menu_.ChangeToOwnerDraw(FALSE);
+  CMenu first;
+  first.Attach(menu_.Detach());
+  CMenu other;
+  other.CreatePopupMenu();
+  other.AppendMenu(MF_STRING, 104, L"bmpB|Другой");
+  other.AppendMenu(MF_STRING, 101, L"Без картинки");
+  menu_.Attach(other.Detach());
+  menu_.ChangeToOwnerDraw(FALSE);
+  EXPECT_EQ(2, menu_.GetRecordCount());
+  EXPECT_EQ(1, menu_.GetImageCount());
+  EXPECT_EQ(0, menu_.GetSubMenuCount());
+  EXPECT_EQ(CString(L"Без картинки"), menu_.GetMenuItemString(101));
+  EXPECT_EQ(CString(), menu_.GetMenuItemImage(101));
+  EXPECT_EQ(CString(L"bmpB"), menu_.GetMenuItemImage(104));
+  EXPECT_EQ(CString(), menu_.GetMenuItemString(201));
+  EXPECT_EQ(0, menu_.GetRecord(0)->image);
 }
 
 TEST_F(BitmapMenuTest, ConversionKeepsEveryStateFlag) {
@@ -266,6 +292,24 @@ TEST_F(DropDownTest, ReloadKeepsThePreviousMenuOnFailure) {
   Press(95);  // the menu is cancelled: no command and no click
   EXPECT_EQ(1, asked);
   EXPECT_TRUE(frame_.commands.empty());
+}
+
+// The drop-down menu is one object for the button's life: a pointer taken
+// from Menu() stays valid across reloads, and each reload's conversion
+// answers from the new menu only (its records replace the previous ones).
+TEST_F(DropDownTest, MenuIsTheSameObjectAcrossReloads) {
+  CKxUiBitmapMenu* const before = button_.Menu();
+  ASSERT_TRUE(button_.ReloadMenu(kMenuId, -1));
+  CKxUiBitmapMenu* const whole = button_.Menu();
+  const int wholeSubs = whole->GetSubMenuCount();
+  ASSERT_TRUE(button_.ReloadMenu(kMenuId, 1));
+  EXPECT_EQ(before, whole);
+  EXPECT_EQ(whole, button_.Menu());
+  EXPECT_EQ(2, wholeSubs);
+  EXPECT_EQ(0, before->GetSubMenuCount());
+  EXPECT_EQ(int(before->GetMenuItemCount()), before->GetRecordCount());
+  EXPECT_EQ(CString(L"Один"), before->GetMenuItemString(401));
+  EXPECT_EQ(CString(), before->GetMenuItemString(301));
 }
 
 // The menu comes from the module that holds it, the current resource module

@@ -255,6 +255,36 @@ TEST_F(FormTabTest, TabChangeAfterARejectedValueWasPutBackGoesAhead) {
   EXPECT_TRUE(moved);
 }
 
+// A tab change asked with the focus in a field holding a rejected value is
+// refused by the focus move itself; the next ask, the field focused again with
+// its valid previous value, is decided by the host and not refused again.
+TEST_F(FormTabTest, SecondAskAfterARefusedFocusMoveIsDecidedAfresh) {
+  CTestTabs dlg;
+  dlg.m_pParentWnd = &frame_;
+  BOOL first = -1, second = -1;
+  int shown = -1;
+  bool fieldFocused = false;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+    if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77")});
+    if (req.round == 1) {
+      fieldFocused = ::GetFocus() == dlg.m_page.m_value.GetSafeHwnd();
+      first = dlg.m_page.OnTabChanging();
+      kxp::PumpMessages();
+      shown = dlg.m_page.m_value.GetValue();
+      dlg.m_page.m_value.SetFocus();
+      kxp::PumpMessages();
+      second = dlg.m_page.OnTabChanging();
+    }
+    return Ans::Cancel();
+  });
+  dlg.DoModal();
+  EXPECT_TRUE(fieldFocused);
+  EXPECT_EQ(FALSE, first);
+  EXPECT_EQ(3, shown);
+  EXPECT_EQ(TRUE, second);
+  EXPECT_EQ(1u, boxes_.size());  // only 77 was rejected
+}
+
 // Cancel by the button or by Escape (the focus still in the field, which
 // then loses it as the dialog closes) validates nothing.
 TEST_F(FormTabTest, CancelClosesWithoutValidating) {

@@ -109,8 +109,60 @@ TEST(HatchPreviewPattern, DamagedFilesGiveAStatusWithoutCrashOrHang) {
       const int status = kxbs::WriteScaledPattern(text, name, L"t", out);
       EXPECT_TRUE(status == 0 || status == 3) << status;
     }
-    for (const CString& n : kxbs::HatchComboNames(text)) EXPECT_LE(n.GetLength(), static_cast<int>(text.size()));
   }
+}
+
+// --- the pattern list ----------------------------------------------------------
+
+// The list of the folder's hatch file: one entry per line that begins with
+// "*", the name up to the first comma or blank; a file that cannot be read
+// leaves the list empty; the edit part shows the given name either way.
+TEST(HatchComboBox, ListsTheHeaderNamesOfTheFoldersFile) {
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300)));
+  CKxUiHatchComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 200, 200), &frame, 77));
+  TempDir dir;
+  const CString folder = CString(kxp::Utf8ToWide(dir.path().string() + "/"));
+  WriteFile(dir.path() / kxp::WideToUtf8(kxbsGetHatchesFileName().GetString()),
+            "*ANSI31, diagonal\r\n45, 0,0, 0,.125\n*DOTS dotted\n ;*NOT a header\n *ALSO not\n*\n*LAST\tend\n*LAST");
+  const auto items = [&] {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+      CString t;
+      combo.GetLBText(i, t);
+      out.emplace_back(t.GetString());
+    }
+    return out;
+  };
+  combo.Init(L"DOTS", folder);
+  EXPECT_EQ((std::vector<std::wstring>{L"ANSI31", L"DOTS", L"", L"LAST", L"LAST"}), items());
+  CString shown;
+  combo.GetWindowText(shown);
+  EXPECT_EQ(CString(L"DOTS"), shown);
+  // Damaged files (bytes changed or inserted) list whatever headers remain.
+  std::mt19937 rng(5);
+  const std::string seed = ReadBytes(DataDir() / "ziviso.pat");
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes = seed;
+    for (int e = 0; e < 1 + static_cast<int>(rng() % 6); ++e) {
+      const std::size_t at = rng() % bytes.size();
+      if (rng() % 2)
+        bytes[at] = static_cast<char>(rng() & 0xFF);
+      else
+        bytes.insert(at, 1, "*\n, \0"[rng() % 5]);
+    }
+    WriteFile(dir.path() / kxp::WideToUtf8(kxbsGetHatchesFileName().GetString()), bytes);
+    combo.Init(L"X", folder);
+    EXPECT_GT(combo.GetCount(), 0);
+  }
+  fs::remove(dir.path() / kxp::WideToUtf8(kxbsGetHatchesFileName().GetString()));
+  combo.Init(L"ANSI31", folder);
+  EXPECT_EQ(0, combo.GetCount());
+  combo.GetWindowText(shown);
+  EXPECT_EQ(CString(L"ANSI31"), shown);
+  combo.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 // --- the preview's hatch -------------------------------------------------------

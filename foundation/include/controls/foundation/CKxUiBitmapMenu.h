@@ -5,8 +5,7 @@
 //
 // The window that owns the menu while it is shown hands its WM_MEASUREITEM
 // and WM_DRAWITEM requests for menu items to the menu object attached to the
-// item's menu (the window's default handling); RouteOwnerDraw finds the
-// bitmap menu of such a request too.
+// item's menu (the window's default handling).
 #pragma once
 
 #include <gdi/ImageList.h>
@@ -47,16 +46,14 @@ public:
   int GetSubMenuCount() const { return int(m_subMenus.GetSize()); }
   CKxUiBitmapMenu* GetSubMenuObject(int index) const { return m_subMenus[index]; }
 
-  // Hands a WM_MEASUREITEM or WM_DRAWITEM request for an item of a live
-  // bitmap menu to that menu; FALSE when the request is not one of those.
-  static BOOL RouteOwnerDraw(UINT message, LPARAM lParam);
-
   // The geometry the drawing uses.
   static constexpr int kColumnWidth = 22;
   static constexpr int kTextLeft = 45;
 
 private:
   CString LookUp(int commandId, bool image);
+  // Drops the records, sub-menu objects (leaving their handles) and images.
+  void Forget();
 
   COLORREF m_crBack;
   COLORREF m_crText;

@@ -8,8 +8,6 @@
 #include <foundation/CKxUiBitmapButton.h>
 #include <foundation/CKxUiBitmapMenu.h>
 
-#include <memory>
-
 class CKxUiDropDownButton : public CKxUiBitmapButton {
   DECLARE_DYNCREATE(CKxUiDropDownButton)
 public:
@@ -23,7 +21,7 @@ public:
   // (the whole menu when negative). FALSE, and the previous menu stays, when
   // the menu or the sub-menu is missing.
   BOOL ReloadMenu(UINT menuId, int position);
-  CKxUiBitmapMenu* Menu() { return m_dropMenu.get(); }
+  CKxUiBitmapMenu* Menu() { return &m_dropMenu; }
 
   int GetMode() const { return m_nMode; }
   void SetMode(int mode) { m_nMode = mode; }
@@ -45,6 +43,5 @@ private:
   int m_nMenuPos = 0;
   int m_nMode = 0;
   CMenu m_menu;
-  // A fresh bitmap menu per reload, so that its records match the menu.
-  std::unique_ptr<CKxUiBitmapMenu> m_dropMenu = std::make_unique<CKxUiBitmapMenu>();
+  CKxUiBitmapMenu m_dropMenu;
 };

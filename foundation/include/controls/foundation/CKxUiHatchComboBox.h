@@ -5,10 +5,6 @@
 #include <mfc/CString.h>
 #include <mfc/Controls.h>
 
-#include <cstddef>
-#include <string_view>
-#include <vector>
-
 class CKxUiHatchComboBox : public CComboBox {
 public:
   CKxUiHatchComboBox() = default;
@@ -19,14 +15,3 @@ public:
   // leaves the list empty.
   void Init(const CString& name, const wchar_t* folder);
 };
-
-namespace kxbs {
-
-// The names Init lists, read from the text of a pattern file, in file
-// order, repeats kept. At most kMaxHatchNames names are returned (and files
-// above the pattern reader's size bound are not read), so that a damaged
-// file cannot fill the list without bound and stall the dialog.
-inline constexpr std::size_t kMaxHatchNames = 100000;
-std::vector<CString> HatchComboNames(std::wstring_view text);
-
-}  // namespace kxbs

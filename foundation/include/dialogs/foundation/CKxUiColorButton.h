@@ -31,7 +31,6 @@ public:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
-  void PreSubclassWindow() override;
   void OnClicked();
 
 private:
