@@ -401,15 +401,26 @@ public:
   }
 };
 
-TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
-  kxp::DialogTemplate t(IDD_COLOR, L"Цвет", CRect(0, 0, 120, 40));
-  t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
-  kxp::RegisterDialogTemplate(t);
+// The colour button's dialog, shown over a frame.
+struct ColorDialogOnFrame {
   CFrameWnd frame;
-  frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300));
-  CColorDlg dlg(&frame);
-  ASSERT_TRUE(dlg.Create(IDD_COLOR, &frame));
-  dlg.ShowWindow(SW_SHOW);
+  CColorDlg dlg{&frame};
+  bool Open() {
+    kxp::DialogTemplate t(IDD_COLOR, L"Цвет", CRect(0, 0, 120, 40));
+    t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
+    kxp::RegisterDialogTemplate(t);
+    frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300));
+    if (!dlg.Create(IDD_COLOR, &frame)) return false;
+    dlg.ShowWindow(SW_SHOW);
+    return true;
+  }
+};
+
+TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
+  ColorDialogOnFrame shown;
+  ASSERT_TRUE(shown.Open());
+  CFrameWnd& frame = shown.frame;
+  CColorDlg& dlg = shown.dlg;
   // The colour pick dialog opens over the button with its permissions and
   // index; the user clicks the swatch of index 7 and OK.
   std::wstring caption;
@@ -458,14 +469,10 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
 // the logical colours take the colour of index 255. The name is centred in
 // the rest, (23, 4) to (95, 19).
 TEST(UiColorButtonTest, SwatchTakesTheHostsColourOfTheIndex) {
-  kxp::DialogTemplate t(IDD_COLOR, L"Цвет", CRect(0, 0, 120, 40));
-  t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
-  kxp::RegisterDialogTemplate(t);
-  CFrameWnd frame;
-  frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300));
-  CColorDlg dlg(&frame);
-  ASSERT_TRUE(dlg.Create(IDD_COLOR, &frame));
-  dlg.ShowWindow(SW_SHOW);
+  ColorDialogOnFrame shown;
+  ASSERT_TRUE(shown.Open());
+  CFrameWnd& frame = shown.frame;
+  CColorDlg& dlg = shown.dlg;
   dlg.m_color.MoveWindow(10, 10, 100, 24);
   struct Shot {
     std::vector<uint32_t> px;

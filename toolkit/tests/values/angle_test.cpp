@@ -42,35 +42,23 @@ const DmsCase kDms[] = {
 };
 
 TEST(Dms, ThroughHostAngleTexts) {
-  for (const auto& c : kDms) {
+  // Splits the value and reads the parts back.
+  const auto check = [](double degrees, int wantD, int wantM, double wantS, double wantBack) {
     int d = 99, m = 99;
     double s = 99;
-    kxutDgrToDgrMntSnd(c.degrees, d, m, s);
-    EXPECT_EQ(d, c.d) << c.degrees;
-    EXPECT_EQ(m, c.m) << c.degrees;
-    EXPECT_NEAR(s, c.s, 1e-5) << c.degrees;
-    double back = 1e9;
-    kxutDgrMntSndToDgr(c.d, c.m, c.s, back);
-    EXPECT_NEAR(back, c.degrees, 1e-9) << c.degrees;
-  }
-  // Between -1 and 0 degrees the whole degrees are 0 and hold no sign; the
-  // minutes and seconds are never negative, so the value reads back positive.
-  const struct {
-    double degrees;
-    int d, m;
-    double s;
-  } small[] = {{-0.5, 0, 30, 0.0}, {-0.0125, 0, 0, 45.0}};
-  for (const auto& c : small) {
-    int d = 99, m = 99;
-    double s = 99;
-    kxutDgrToDgrMntSnd(c.degrees, d, m, s);
-    EXPECT_EQ(d, c.d) << c.degrees;
-    EXPECT_EQ(m, c.m) << c.degrees;
-    EXPECT_NEAR(s, c.s, 1e-5) << c.degrees;
+    kxutDgrToDgrMntSnd(degrees, d, m, s);
+    EXPECT_EQ(d, wantD) << degrees;
+    EXPECT_EQ(m, wantM) << degrees;
+    EXPECT_NEAR(s, wantS, 1e-5) << degrees;
     double back = 1e9;
     kxutDgrMntSndToDgr(d, m, s, back);
-    EXPECT_NEAR(back, -c.degrees, 1e-9) << c.degrees;
-  }
+    EXPECT_NEAR(back, wantBack, 1e-9) << degrees;
+  };
+  for (const auto& c : kDms) check(c.degrees, c.d, c.m, c.s, c.degrees);
+  // Between -1 and 0 degrees the whole degrees are 0 and hold no sign; the
+  // minutes and seconds are never negative, so the value reads back positive.
+  check(-0.5, 0, 30, 0.0, 0.5);
+  check(-0.0125, 0, 0, 45.0, 0.0125);
 }
 
 TEST(Dms, ThroughMathematicsRoutines) {
