@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <cwchar>
 #include <memory>
@@ -445,6 +447,51 @@ TEST_F(PropGridTest, ThreeValueColumnsGiveFourHeaderItemsAndCellsPerRow) {
   EXPECT_EQ(3, grid.GetHeaderCtrl()->GetItemCount());
   auto* point = new CKxUiProp(L"pt", _variant_t(0.0));
   EXPECT_TRUE(group->AddSubItem(point)) << "plain items go in any grid";
+}
+
+// Dropping value columns deletes their cells. A selection left on a dropped
+// cell would be a pointer to freed memory that the next key or paint reads:
+// afterwards the selection must be nothing or a cell still in the grid.
+TEST_F(PropGridTest, DroppingTheSelectedCellsColumnLeavesNoSelectionOnIt) {
+  CKxUiPropManager& grid = MakeGrid(2, CRect(0, 0, 400, 300));
+  auto* a = new CKxUiProp(L"a", _variant_t(long(1)));
+  auto* b = new CKxUiProp(L"b", _variant_t(long(2)));
+  AddGroup(L"G", {a, b});
+  kxp::PumpMessages();
+  auto liveCells = [&] {
+    std::vector<const CKxUiProp*> cells;
+    auto addRow = [&](const CKxUiProp* row) {
+      cells.push_back(row);
+      for (int k = 0; k < row->GetSubValuesCount(); ++k) cells.push_back(row->GetSubValue(k));
+    };
+    for (int i = 0; i < grid.GetPropertyCount(); ++i) {
+      const CKxUiProp* top = grid.GetProperty(i);
+      addRow(top);
+      for (int j = 0; j < top->GetSubPropsCount(); ++j) addRow(top->GetSubProp(j));
+    }
+    return cells;
+  };
+  auto isLive = [&](const CKxUiProp* p) {
+    const auto cells = liveCells();
+    return p == nullptr || std::find(cells.begin(), cells.end(), p) != cells.end();
+  };
+  CKxUiProp* row = a->GetParent();
+  ASSERT_EQ(2, row->GetSubValuesCount());
+  grid.SetCurSel(row->GetSubValue(1));
+  ASSERT_EQ(row->GetSubValue(1), grid.GetCurSel());
+
+  // In a child process: a read of the freed cell may crash, which fails the
+  // test as plainly as a selection left outside the grid.
+  EXPECT_EXIT(
+      {
+        grid.SetRows(1);
+        const bool droppedAndForgotten = row->GetSubValuesCount() == 1 && isLive(grid.GetCurSel());
+        Key(VK_DOWN);
+        grid.RedrawWindow();
+        kxp::PumpMessages();
+        std::exit(droppedAndForgotten && isLive(grid.GetCurSel()) && grid.GetValueColumns() == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PropGridTest, SingleColumnModeKeepsTheNameShareOnResize) {
