@@ -1056,6 +1056,42 @@ TEST_F(PropGridTest, DisabledPointButtonAsksTheOwnerToPick) {
   EXPECT_EQ(CString(L"20"), p->GetSubPoint(1)->FormatProperty());
 }
 
+// Reaches the row bitmap of a coordinate row, which no call sets directly.
+struct RowImage : CKxUiProp {
+  static CBitmap& Of(CKxUiProp* item) { return item->*(&RowImage::m_RowBmp); }
+  static HBITMAP& HandleOf(CKxUiProp* item) { return item->*(&RowImage::m_hRowBmp); }
+};
+
+// The grid's point row takes each coordinate row's name and row bitmap from
+// the point the caller added; the bitmap is attached to the row's own bitmap
+// object, as a copied row bitmap is.
+TEST_F(PropGridTest, PointRowsTakeTheCoordinateRowBitmapsAttached) {
+  MakeGrid();
+  auto* p = new CKxUiPropPoint(1.0, 2.0, 3.0, L"P", nullptr, L"Восток", L"Север", L"Высота");
+  CBitmap made;
+  ASSERT_TRUE(made.CreateBitmap(4, 4, 1, 32, nullptr));
+  const HBITMAP h = static_cast<HBITMAP>(made.Detach());
+  CKxUiProp* modelY = p->GetSubPoint(1);
+  RowImage::Of(modelY).Attach(h);
+  RowImage::HandleOf(modelY) = h;
+  AddGroup(L"G", {p});
+  auto* row = dynamic_cast<CKxUiPropPoint*>(p->GetParent());
+  ASSERT_NE(nullptr, row);
+  struct Case {
+    int index;
+    const wchar_t* name;
+    HBITMAP bitmap;
+  } cases[] = {{0, L"Восток", nullptr}, {1, L"Север", h}, {2, L"Высота", nullptr}};
+  for (const Case& c : cases) {
+    CKxUiProp* coord = row->GetSubPoint(c.index);
+    ASSERT_NE(nullptr, coord);
+    ASSERT_NE(modelY, coord) << "the point row has coordinate rows of its own";
+    EXPECT_EQ(CString(c.name), coord->GetName()) << c.index;
+    EXPECT_EQ(c.bitmap, coord->GetRowBitmap()) << c.index;
+    EXPECT_EQ(HGDIOBJ(c.bitmap), RowImage::Of(coord).GetSafeHandle()) << "attached to the row's bitmap " << c.index;
+  }
+}
+
 TEST_F(PropGridTest, PointsOnlyGoIntoSingleColumnGrids) {
   MakeGrid(2);
   auto* group = new CKxUiProp(L"G", grid_.get());
