@@ -45,13 +45,31 @@ TEST(UiButtonImageTest, DisabledGreyFollowsTheWeightedSum) {
 }
 
 TEST(UiButtonImageTest, TransparentColourIsTheMostSharedCorner) {
-  const COLORREF m = Rgb(255, 0, 255), w = Rgb(255, 255, 255);
-  const COLORREF a[4] = {m, m, w, m};
-  EXPECT_EQ(m, CKxUiBitmapButton::TransColorOfCorners(a));
-  const COLORREF b[4] = {Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9), Rgb(10, 11, 12)};
-  EXPECT_EQ(Rgb(1, 2, 3), CKxUiBitmapButton::TransColorOfCorners(b));
-  const COLORREF c[4] = {w, m, m, w};  // a tie: the earlier corner wins
-  EXPECT_EQ(w, CKxUiBitmapButton::TransColorOfCorners(c));
+  const COLORREF m = Rgb(255, 0, 255), w = Rgb(255, 255, 255), inner = Rgb(9, 9, 9);
+  struct Case {
+    COLORREF corners[4];  // top-left, top-right, bottom-left, bottom-right
+    COLORREF expected;
+  } cases[] = {
+      {{m, m, w, m}, m},
+      {{Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9), Rgb(10, 11, 12)}, Rgb(1, 2, 3)},
+      {{w, m, m, w}, w},  // a tie: the earlier corner wins
+  };
+  for (const Case& c : cases) {
+    // A 3 x 3 bitmap of the inner colour with the four corners set.
+    CBitmap bm;
+    ASSERT_TRUE(bm.CreateBitmap(3, 3, 1, 32, nullptr));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* old = dc.SelectObject(&bm);
+    dc.FillSolidRect(0, 0, 3, 3, inner);
+    dc.SetPixel(0, 0, c.corners[0]);
+    dc.SetPixel(2, 0, c.corners[1]);
+    dc.SetPixel(0, 2, c.corners[2]);
+    dc.SetPixel(2, 2, c.corners[3]);
+    dc.SelectObject(old);
+    EXPECT_EQ(c.expected, CKxUiBitmapButton::GetTransColor(&bm));
+    EXPECT_EQ(c.expected, CKxUiBitmapButton::GetTransColor(HBITMAP(bm.GetSafeHandle())));
+  }
 }
 
 TEST(UiButtonImageTest, ChannelAdjustmentRoundsAndLightensBlack) {

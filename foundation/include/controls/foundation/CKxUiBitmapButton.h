@@ -51,7 +51,6 @@ public:
   // earlier wins a tie).
   static COLORREF GetTransColor(HBITMAP bitmap);
   static COLORREF GetTransColor(CBitmap* bitmap);
-  static COLORREF TransColorOfCorners(const COLORREF corners[4]);
   // The grey of a disabled image's pixel; the transparent colour stays.
   static COLORREF GetGrayColor(COLORREF colour, COLORREF transparent);
   static COLORREF PixelAlpha(COLORREF colour, double f0, double f1, double f2);
@@ -114,7 +113,6 @@ public:
   BOOL IsCheckBox() const { return m_bCheckBox; }
   BOOL IsRadioButton() const { return m_bRadio; }
   BOOL IsAutoCheck() const { return m_bAutoCheck; }
-  BOOL IsChecked() const { return m_bChecked; }
   void SetAutorepeatMode(int periodMs) { m_nRepeat = periodMs; }
   BOOL IsAutorepeatCommandMode() const { return m_nRepeat > 0; }
 
@@ -148,6 +146,8 @@ private:
   // object whose state it sets field by field.
   friend class CKxUiDropDownButton;
 
+  // The corner value that most other corners share (the earlier wins a tie).
+  static COLORREF TransColorOfCorners(const COLORREF corners[4]);
   void ReadKind(DWORD style);
   BOOL AddImages(HBITMAP image, HBITMAP hot, BOOL checked);
   BOOL AddIconImages(HICON image, HICON hot, BOOL checked);
