@@ -158,9 +158,16 @@ TEST_F(UiButtonTest, KindComesFromTheStyleAndTheButtonBecomesOwnerDrawn) {
 class CCountingButton : public CKxUiBitmapButton {
 public:
   int draws = 0;
+  UINT textFormat = 0;  // the last caption's DrawText format and rectangle
+  CRect textRect;
   void DrawItem(LPDRAWITEMSTRUCT dis) override {
     ++draws;
     CKxUiBitmapButton::DrawItem(dis);
+  }
+  void OnDrawText(CDC* dc, const CRect& rect, const CString& text, UINT format) override {
+    textFormat = format;
+    textRect = rect;
+    CKxUiBitmapButton::OnDrawText(dc, rect, text, format);
   }
 };
 
@@ -186,14 +193,13 @@ TEST_F(UiButtonTest, EveryKindIsDrawnByTheButtonAndButtonsMadeInCodeKeepTheirKin
     const char* label;
     DWORD style;
     bool check, radio, autoCheck;
-    int align;
+    UINT textAlign;  // the caption's DrawText alignment
   } cases[] = {
-      {"auto check box, left", BS_AUTOCHECKBOX | BS_LEFT, true, false, true, CKxUiBitmapButton::kAlignLeft},
-      {"check box, right", BS_CHECKBOX | BS_RIGHT, true, false, false, CKxUiBitmapButton::kAlignRight},
-      {"radio button, centre", BS_RADIOBUTTON | BS_CENTER, false, true, false, CKxUiBitmapButton::kAlignCenter},
-      {"auto radio button, left", BS_AUTORADIOBUTTON | BS_LEFT, false, true, true, CKxUiBitmapButton::kAlignLeft},
-      {"default push button, alignment unused", BS_DEFPUSHBUTTON | BS_LEFT, false, false, false,
-       CKxUiBitmapButton::kAlignCenter},
+      {"auto check box, left", BS_AUTOCHECKBOX | BS_LEFT, true, false, true, DT_LEFT},
+      {"check box, right", BS_CHECKBOX | BS_RIGHT, true, false, false, DT_RIGHT},
+      {"radio button, centre", BS_RADIOBUTTON | BS_CENTER, false, true, false, DT_CENTER},
+      {"auto radio button, left", BS_AUTORADIOBUTTON | BS_LEFT, false, true, true, DT_LEFT},
+      {"default push button, alignment unused", BS_DEFPUSHBUTTON | BS_LEFT, false, false, false, DT_CENTER},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -202,11 +208,11 @@ TEST_F(UiButtonTest, EveryKindIsDrawnByTheButtonAndButtonsMadeInCodeKeepTheirKin
     EXPECT_EQ(c.check, bool(b.IsCheckBox()));
     EXPECT_EQ(c.radio, bool(b.IsRadioButton()));
     EXPECT_EQ(c.autoCheck, bool(b.IsAutoCheck()));
-    EXPECT_EQ(c.align, b.GetTextAlign());
     EXPECT_EQ(DWORD(BS_OWNERDRAW), b.GetStyle() & BS_TYPEMASK);
     b.RedrawWindow();
     kxp::PumpMessages();
     EXPECT_GT(b.draws, 0);
+    EXPECT_EQ(c.textAlign, b.textFormat & (DT_CENTER | DT_RIGHT));
     b.DestroyWindow();
   }
 }
@@ -304,16 +310,46 @@ TEST_F(UiButtonTest, CursorShowsOnlyInsideTheButton) {
   EXPECT_NE(cross, ::GetCursor());
 }
 
+// A 16 x 16 image (blue on magenta corners) in a 40 x 20 button: alone it is
+// centred, (40 - 16) / 2 = 12 and (20 - 16) / 2 = 2; with a caption it sits
+// 5 pixels in and the left-aligned caption starts at 16 + 5 + 5 = 26.
 TEST_F(UiButtonTest, ImageAndCaptionLayout) {
-  CKxUiBitmapButton& b = dlg_->m_b1;
-  b.SetImage(UINT(5005));
-  const CRect item(0, 0, 40, 20);
-  auto noText = b.CalcLayout(item, CString());
-  EXPECT_EQ(CPoint(12, 2), noText.image.TopLeft());
-  b.SetTextAlign(CKxUiBitmapButton::kAlignLeft);
-  auto withText = b.CalcLayout(item, CString(L"ab"));
-  EXPECT_EQ(CPoint(5, 2), withText.image.TopLeft());
-  EXPECT_EQ(26, withText.text.left);
+  const COLORREF blue = RGB(0, 0, 255);
+  CBitmap image;
+  ASSERT_TRUE(image.CreateBitmap(16, 16, 1, 32, nullptr));
+  {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* old = dc.SelectObject(&image);
+    dc.FillSolidRect(0, 0, 16, 16, blue);
+    for (int x : {0, 15})
+      for (int y : {0, 15}) dc.SetPixel(x, y, RGB(255, 0, 255));
+    dc.SelectObject(old);
+  }
+  // The top-left of the blue area in the rendered button.
+  auto blueAt = [&](CWnd& wnd) {
+    auto picture = kxp::RenderWindow(wnd.GetSafeHwnd());
+    const std::vector<uint32_t> px = kxp::RasterizePicture(*picture);
+    CPoint first(-1, -1);
+    for (int y = picture->height - 1; y >= 0; --y)
+      for (int x = picture->width - 1; x >= 0; --x)
+        if ((px[size_t(y) * size_t(picture->width) + size_t(x)] & 0xFFFFFF) == 0x0000FF) {
+          if (first.x < 0 || x < first.x) first.x = x;
+          if (first.y < 0 || y < first.y) first.y = y;
+        }
+    return first;
+  };
+  CCountingButton b;
+  ASSERT_TRUE(b.Create(L"", BS_AUTOCHECKBOX | BS_LEFT | WS_CHILD | WS_VISIBLE, CRect(10, 60, 50, 80), dlg_.get(), 6792));
+  b.EnableImageOnly(false);
+  b.SetImage(HBITMAP(image.GetSafeHandle()), FALSE);
+  EXPECT_EQ(CPoint(12, 2), blueAt(b));
+  b.SetWindowText(L"ab");
+  b.RedrawWindow();
+  kxp::PumpMessages();
+  EXPECT_EQ(CPoint(5, 2), blueAt(b));
+  EXPECT_EQ(26, b.textRect.left);
+  b.DestroyWindow();
 }
 
 TEST_F(UiButtonTest, CheckBoxTogglesOnClickAndSpaceButNotOnAPressReleasedOutside) {

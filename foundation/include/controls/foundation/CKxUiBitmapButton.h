@@ -86,18 +86,9 @@ public:
   bool IsImageOnly() const { return m_bImageOnly != 0; }
   void SetIsToolButton(BOOL tool) { m_nBorderStyle = tool ? kFlat : kRaised; }
   BOOL GetIsToolButton() const { return m_nBorderStyle == kFlat; }
-  void SetTextAlign(int align) { m_nTextAlign = align; }
-  int GetTextAlign() const { return m_nTextAlign; }
   void EnableMenuFont(BOOL use, BOOL redraw = TRUE);
   void SetMouseCursor(HICON cursor) { m_hCursor = cursor; }
   virtual CSize SizeToContent(BOOL calcOnly = FALSE);
-
-  // Where OnDraw puts image and caption in an item rectangle.
-  struct Layout {
-    CRect image;  // empty when there is no image
-    CRect text;
-  };
-  Layout CalcLayout(const CRect& item, const CString& caption) const;
 
   // --- tooltip ---
   void SetTooltip(const wchar_t* text);
@@ -145,6 +136,13 @@ private:
   // The drop-down button draws its arrow part through a second button
   // object whose state it sets field by field.
   friend class CKxUiDropDownButton;
+
+  // Where OnDraw puts image and caption in an item rectangle.
+  struct Layout {
+    CRect image;  // empty when there is no image
+    CRect text;
+  };
+  Layout CalcLayout(const CRect& item, const CString& caption) const;
 
   // The corner value that most other corners share (the earlier wins a tie).
   static COLORREF TransColorOfCorners(const COLORREF corners[4]);
