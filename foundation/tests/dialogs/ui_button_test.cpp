@@ -155,6 +155,33 @@ TEST_F(UiButtonTest, KindComesFromTheStyleAndTheButtonBecomesOwnerDrawn) {
 }
 
 // Counts the owner's drawing requests that reach the button.
+// The size of a button's current images as SizeToContent measures them:
+// with an empty caption the size is the image's plus 10 each way, the
+// height at least the caption's. A one-pixel font makes the caption lower
+// than any image; a height no greater than the caption's means no image.
+CSize ImageSize(CKxUiBitmapButton& b) {
+  CString keep;
+  b.GetWindowText(keep);
+  const auto oldFont = b.SendMessage(WM_GETFONT);
+  LOGFONT lf{};
+  lf.lfHeight = -1;
+  CFont tiny;
+  EXPECT_TRUE(tiny.CreateFontIndirect(&lf));
+  b.SendMessage(WM_SETFONT, WPARAM(tiny.GetSafeHandle()), FALSE);
+  b.SetWindowText(L"");
+  const CSize s = b.SizeToContent(TRUE);
+  int captionHeight = 0;
+  {
+    CClientDC dc(&b);
+    CFont* old = b.SelectFont(&dc);
+    captionHeight = dc.GetTextExtent(CString()).cy;
+    dc.SelectObject(old);
+  }
+  b.SendMessage(WM_SETFONT, WPARAM(oldFont), FALSE);
+  b.SetWindowText(keep);
+  return CSize(s.cx - 10, s.cy - 10 > captionHeight ? s.cy - 10 : 0);
+}
+
 class CCountingButton : public CKxUiBitmapButton {
 public:
   int draws = 0;
@@ -271,7 +298,7 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   CString caption;
   b.GetWindowText(caption);
   EXPECT_EQ(CString(L"Указать"), caption);
-  EXPECT_EQ(CSize(16, 16), b.GetImageSize());
+  EXPECT_EQ(CSize(16, 16), ImageSize(b));
   b.SetWindowText(L"5006|a|b");
   b.AutoLoad();
   b.GetWindowText(caption);
@@ -280,7 +307,7 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   b.AutoLoad();  // no bar: nothing changes
   b.GetWindowText(caption);
   EXPECT_EQ(CString(L"plain"), caption);
-  EXPECT_EQ(CSize(16, 16), b.GetImageSize());
+  EXPECT_EQ(CSize(16, 16), ImageSize(b));
   // A bitmap resource registered under a name loads as well.
   kxp::RegisterBitmapResource(L"wideBmp", [] {
     return kxp::MakePixelBitmap(24, 12, std::vector<COLORREF>(24 * 12, Rgb(0, 128, 0)));
@@ -288,10 +315,10 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   b.SetWindowText(L"wideBmp|Широкая");
   b.AutoLoad();
   kxp::UnregisterBitmapResource(L"wideBmp");
-  EXPECT_EQ(CSize(24, 12), b.GetImageSize());
+  EXPECT_EQ(CSize(24, 12), ImageSize(b));
   b.SetWindowText(L"missing|Нет");
   b.AutoLoad();  // a bitmap that cannot be loaded leaves the set empty
-  EXPECT_EQ(CSize(0, 0), b.GetImageSize());
+  EXPECT_EQ(CSize(0, 0), ImageSize(b));
 }
 
 TEST_F(UiButtonTest, CursorShowsOnlyInsideTheButton) {
@@ -840,7 +867,7 @@ TEST(UiButtonDisabledImageTest, IconSetsTakeTheIconSizeAndGetADisabledImageToo) 
   HICON icon = makeIcon();
   ASSERT_NE(nullptr, icon);
   ASSERT_TRUE(b.SetImage(icon, FALSE));
-  EXPECT_EQ(CSize(20, 12), b.GetImageSize()) << "the size of the icon's colour bitmap";
+  EXPECT_EQ(CSize(20, 12), ImageSize(b)) << "the size of the icon's colour bitmap";
   EXPECT_TRUE(kxp::IsIcon(icon)) << "kept without autoDestroy";
   HICON checked = makeIcon();
   ASSERT_TRUE(b.SetCheckedImage(checked, TRUE));
@@ -848,6 +875,6 @@ TEST(UiButtonDisabledImageTest, IconSetsTakeTheIconSizeAndGetADisabledImageToo) 
   EXPECT_EQ(b.made, (std::vector<BOOL>{FALSE, TRUE}));
   // Something that is no icon leaves the set empty.
   EXPECT_FALSE(b.SetImage(reinterpret_cast<HICON>(std::uintptr_t(0x51)), FALSE));
-  EXPECT_EQ(CSize(0, 0), b.GetImageSize());
+  EXPECT_EQ(CSize(0, 0), ImageSize(b));
   DestroyIcon(icon);
 }

@@ -44,7 +44,6 @@ public:
   // "bitmap|text": loads the bitmap and makes text the caption and tooltip.
   void AutoLoad();
   virtual void CleanUp();
-  CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
 
   // The transparent colour of a bitmap: the corner value that most other
   // corners share (top-left, top-right, bottom-left, bottom-right; the
