@@ -7,6 +7,7 @@
 #include <foundation/CKxUiDialog.h>
 
 #include "FoundationTestSupport.h"
+#include "CKxUiInternal.h"
 
 #include <ed/ColorSettings.h>
 #include <gdi/Cursor.h>
@@ -687,11 +688,11 @@ struct MemCanvas {
 struct PaletteDisplay {
   PaletteDisplay() {
     kxp::SetScreenBitsPerPixel(8);
-    CKxUiBitmapButton::LoadSharedResources();
+    kxbs::ui::ReloadButtonResources();
   }
   ~PaletteDisplay() {
     kxp::SetScreenBitsPerPixel(32);
-    CKxUiBitmapButton::LoadSharedResources();
+    kxbs::ui::ReloadButtonResources();
   }
 };
 

@@ -62,10 +62,6 @@ public:
   // checkerboard) instead. Returns 1 when done (at once for 100 or an empty
   // rectangle), 0 when the off-screen DC or bitmap cannot be made.
   static int HighlightRect(CDC* dc, CRect rect, int percent, COLORREF transparent);
-  // Builds the module-wide drawing resources (system colours, face and
-  // light brushes, display depth). Runs when the module is loaded; call it
-  // again only after the display's colour depth has changed.
-  static void LoadSharedResources();
   // Draws the parent's background under `wnd` into `dc` (clipped to `clip`
   // when given): the visual-styles library's parent background when there
   // is one, else the parent erases its background through a DC whose
