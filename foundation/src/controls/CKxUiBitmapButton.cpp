@@ -504,7 +504,7 @@ int CKxUiBitmapButton::AdjustChannel(int channel, double factor) {
   return std::min(v, 255);
 }
 
-void CKxUiBitmapButton::LoadSharedResources() { Shared().Load(); }
+void kxbs::ui::ReloadButtonResources() { Shared().Load(); }
 
 int CKxUiBitmapButton::HighlightRect(CDC* dc, CRect rect, int percent, COLORREF transparent) {
   if (percent == 100 || rect.IsRectEmpty()) return 1;

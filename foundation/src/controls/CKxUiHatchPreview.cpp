@@ -1,5 +1,6 @@
 #include <foundation/CKxUiHatchPreview.h>
 #include <foundation/KxBsServices.h>
+#include "CKxUiHatchPattern.h"
 
 #include <db/LinetypeFile.h>
 #include <db/ResbufDxfFiler.h>

@@ -30,4 +30,9 @@ HBITMAP LoadModuleBitmap(UINT id);
 // this platform, so controls take their classic look.
 inline bool VisualThemesInUse() { return false; }
 
+// Builds the bitmap buttons' module-wide drawing resources again (system
+// colours, face and light brushes, display depth); they are built when the
+// module is loaded. Only after the display's colour depth has changed.
+void ReloadButtonResources();
+
 }  // namespace kxbs::ui

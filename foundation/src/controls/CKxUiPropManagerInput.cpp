@@ -662,8 +662,9 @@ void CKxUiPropManager::SetRows(int count) {
   m_nValueColumns = count;
   for (POSITION pos = m_Items.GetHeadPosition(); pos != nullptr;) {
     CKxUiProp* top = m_Items.GetNext(pos);
-    // Cells dropped from the end are deleted: the selection and the focus
-    // cell must not be left pointing at one of them.
+    // Cells dropped from the end are deleted. Each is forgotten first: a
+    // selection or focus cell left pointing at one would be freed memory
+    // that the layout below and the next key or paint read (a crash).
     auto setCells = [this, count](CKxUiProp* row) {
       for (int k = row->GetSubValuesCount() - 1; k >= count; --k) ForgetItem(row->GetSubValue(k));
       row->SetNumValues(count);

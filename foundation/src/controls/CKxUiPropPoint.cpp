@@ -114,6 +114,10 @@ void CKxUiPropPoint::AttachPointRows(CKxUiProp* source) {
     row->m_hRowIcon = model->m_hRowIcon;
     row->m_strKey = model->m_strKey;
     row->m_hRowBmp = model->m_hRowBmp;
+    if (model->m_hRowBmp != nullptr) {
+      row->m_RowBmp.DeleteObject();
+      row->m_RowBmp.Attach(model->m_hRowBmp);
+    }
   }
 }
 

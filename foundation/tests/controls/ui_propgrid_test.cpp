@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <cwchar>
 #include <memory>
@@ -445,6 +447,51 @@ TEST_F(PropGridTest, ThreeValueColumnsGiveFourHeaderItemsAndCellsPerRow) {
   EXPECT_EQ(3, grid.GetHeaderCtrl()->GetItemCount());
   auto* point = new CKxUiProp(L"pt", _variant_t(0.0));
   EXPECT_TRUE(group->AddSubItem(point)) << "plain items go in any grid";
+}
+
+// Dropping value columns deletes their cells. A selection left on a dropped
+// cell would be a pointer to freed memory that the next key or paint reads:
+// afterwards the selection must be nothing or a cell still in the grid.
+TEST_F(PropGridTest, DroppingTheSelectedCellsColumnLeavesNoSelectionOnIt) {
+  CKxUiPropManager& grid = MakeGrid(2, CRect(0, 0, 400, 300));
+  auto* a = new CKxUiProp(L"a", _variant_t(long(1)));
+  auto* b = new CKxUiProp(L"b", _variant_t(long(2)));
+  AddGroup(L"G", {a, b});
+  kxp::PumpMessages();
+  auto liveCells = [&] {
+    std::vector<const CKxUiProp*> cells;
+    auto addRow = [&](const CKxUiProp* row) {
+      cells.push_back(row);
+      for (int k = 0; k < row->GetSubValuesCount(); ++k) cells.push_back(row->GetSubValue(k));
+    };
+    for (int i = 0; i < grid.GetPropertyCount(); ++i) {
+      const CKxUiProp* top = grid.GetProperty(i);
+      addRow(top);
+      for (int j = 0; j < top->GetSubPropsCount(); ++j) addRow(top->GetSubProp(j));
+    }
+    return cells;
+  };
+  auto isLive = [&](const CKxUiProp* p) {
+    const auto cells = liveCells();
+    return p == nullptr || std::find(cells.begin(), cells.end(), p) != cells.end();
+  };
+  CKxUiProp* row = a->GetParent();
+  ASSERT_EQ(2, row->GetSubValuesCount());
+  grid.SetCurSel(row->GetSubValue(1));
+  ASSERT_EQ(row->GetSubValue(1), grid.GetCurSel());
+
+  // In a child process: a read of the freed cell may crash, which fails the
+  // test as plainly as a selection left outside the grid.
+  EXPECT_EXIT(
+      {
+        grid.SetRows(1);
+        const bool droppedAndForgotten = row->GetSubValuesCount() == 1 && isLive(grid.GetCurSel());
+        Key(VK_DOWN);
+        grid.RedrawWindow();
+        kxp::PumpMessages();
+        std::exit(droppedAndForgotten && isLive(grid.GetCurSel()) && grid.GetValueColumns() == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PropGridTest, SingleColumnModeKeepsTheNameShareOnResize) {
@@ -1007,6 +1054,42 @@ TEST_F(PropGridTest, DisabledPointButtonAsksTheOwnerToPick) {
   p->SetPoint(10, 20, 30);
   EXPECT_EQ(CString(L"10, 20, 30"), p->FormatProperty());
   EXPECT_EQ(CString(L"20"), p->GetSubPoint(1)->FormatProperty());
+}
+
+// Reaches the row bitmap of a coordinate row, which no call sets directly.
+struct RowImage : CKxUiProp {
+  static CBitmap& Of(CKxUiProp* item) { return item->*(&RowImage::m_RowBmp); }
+  static HBITMAP& HandleOf(CKxUiProp* item) { return item->*(&RowImage::m_hRowBmp); }
+};
+
+// The grid's point row takes each coordinate row's name and row bitmap from
+// the point the caller added; the bitmap is attached to the row's own bitmap
+// object, as a copied row bitmap is.
+TEST_F(PropGridTest, PointRowsTakeTheCoordinateRowBitmapsAttached) {
+  MakeGrid();
+  auto* p = new CKxUiPropPoint(1.0, 2.0, 3.0, L"P", nullptr, L"Восток", L"Север", L"Высота");
+  CBitmap made;
+  ASSERT_TRUE(made.CreateBitmap(4, 4, 1, 32, nullptr));
+  const HBITMAP h = static_cast<HBITMAP>(made.Detach());
+  CKxUiProp* modelY = p->GetSubPoint(1);
+  RowImage::Of(modelY).Attach(h);
+  RowImage::HandleOf(modelY) = h;
+  AddGroup(L"G", {p});
+  auto* row = dynamic_cast<CKxUiPropPoint*>(p->GetParent());
+  ASSERT_NE(nullptr, row);
+  struct Case {
+    int index;
+    const wchar_t* name;
+    HBITMAP bitmap;
+  } cases[] = {{0, L"Восток", nullptr}, {1, L"Север", h}, {2, L"Высота", nullptr}};
+  for (const Case& c : cases) {
+    CKxUiProp* coord = row->GetSubPoint(c.index);
+    ASSERT_NE(nullptr, coord);
+    ASSERT_NE(modelY, coord) << "the point row has coordinate rows of its own";
+    EXPECT_EQ(CString(c.name), coord->GetName()) << c.index;
+    EXPECT_EQ(c.bitmap, coord->GetRowBitmap()) << c.index;
+    EXPECT_EQ(HGDIOBJ(c.bitmap), RowImage::Of(coord).GetSafeHandle()) << "attached to the row's bitmap " << c.index;
+  }
 }
 
 TEST_F(PropGridTest, PointsOnlyGoIntoSingleColumnGrids) {

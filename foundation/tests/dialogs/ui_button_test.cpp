@@ -7,6 +7,7 @@
 #include <foundation/CKxUiDialog.h>
 
 #include "FoundationTestSupport.h"
+#include "CKxUiInternal.h"
 
 #include <ed/ColorSettings.h>
 #include <gdi/Cursor.h>
@@ -45,13 +46,31 @@ TEST(UiButtonImageTest, DisabledGreyFollowsTheWeightedSum) {
 }
 
 TEST(UiButtonImageTest, TransparentColourIsTheMostSharedCorner) {
-  const COLORREF m = Rgb(255, 0, 255), w = Rgb(255, 255, 255);
-  const COLORREF a[4] = {m, m, w, m};
-  EXPECT_EQ(m, CKxUiBitmapButton::TransColorOfCorners(a));
-  const COLORREF b[4] = {Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9), Rgb(10, 11, 12)};
-  EXPECT_EQ(Rgb(1, 2, 3), CKxUiBitmapButton::TransColorOfCorners(b));
-  const COLORREF c[4] = {w, m, m, w};  // a tie: the earlier corner wins
-  EXPECT_EQ(w, CKxUiBitmapButton::TransColorOfCorners(c));
+  const COLORREF m = Rgb(255, 0, 255), w = Rgb(255, 255, 255), inner = Rgb(9, 9, 9);
+  struct Case {
+    COLORREF corners[4];  // top-left, top-right, bottom-left, bottom-right
+    COLORREF expected;
+  } cases[] = {
+      {{m, m, w, m}, m},
+      {{Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9), Rgb(10, 11, 12)}, Rgb(1, 2, 3)},
+      {{w, m, m, w}, w},  // a tie: the earlier corner wins
+  };
+  for (const Case& c : cases) {
+    // A 3 x 3 bitmap of the inner colour with the four corners set.
+    CBitmap bm;
+    ASSERT_TRUE(bm.CreateBitmap(3, 3, 1, 32, nullptr));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* old = dc.SelectObject(&bm);
+    dc.FillSolidRect(0, 0, 3, 3, inner);
+    dc.SetPixel(0, 0, c.corners[0]);
+    dc.SetPixel(2, 0, c.corners[1]);
+    dc.SetPixel(0, 2, c.corners[2]);
+    dc.SetPixel(2, 2, c.corners[3]);
+    dc.SelectObject(old);
+    EXPECT_EQ(c.expected, CKxUiBitmapButton::GetTransColor(&bm));
+    EXPECT_EQ(c.expected, CKxUiBitmapButton::GetTransColor(HBITMAP(bm.GetSafeHandle())));
+  }
 }
 
 TEST(UiButtonImageTest, ChannelAdjustmentRoundsAndLightensBlack) {
@@ -137,12 +156,46 @@ TEST_F(UiButtonTest, KindComesFromTheStyleAndTheButtonBecomesOwnerDrawn) {
 }
 
 // Counts the owner's drawing requests that reach the button.
+// The size of a button's current images as SizeToContent measures them:
+// with an empty caption the size is the image's plus 10 each way, the
+// height at least the caption's. A one-pixel font makes the caption lower
+// than any image; a height no greater than the caption's means no image.
+CSize ImageSize(CKxUiBitmapButton& b) {
+  CString keep;
+  b.GetWindowText(keep);
+  const auto oldFont = b.SendMessage(WM_GETFONT);
+  LOGFONT lf{};
+  lf.lfHeight = -1;
+  CFont tiny;
+  EXPECT_TRUE(tiny.CreateFontIndirect(&lf));
+  b.SendMessage(WM_SETFONT, WPARAM(tiny.GetSafeHandle()), FALSE);
+  b.SetWindowText(L"");
+  const CSize s = b.SizeToContent(TRUE);
+  int captionHeight = 0;
+  {
+    CClientDC dc(&b);
+    CFont* old = b.SelectFont(&dc);
+    captionHeight = dc.GetTextExtent(CString()).cy;
+    dc.SelectObject(old);
+  }
+  b.SendMessage(WM_SETFONT, WPARAM(oldFont), FALSE);
+  b.SetWindowText(keep);
+  return CSize(s.cx - 10, s.cy - 10 > captionHeight ? s.cy - 10 : 0);
+}
+
 class CCountingButton : public CKxUiBitmapButton {
 public:
   int draws = 0;
+  UINT textFormat = 0;  // the last caption's DrawText format and rectangle
+  CRect textRect;
   void DrawItem(LPDRAWITEMSTRUCT dis) override {
     ++draws;
     CKxUiBitmapButton::DrawItem(dis);
+  }
+  void OnDrawText(CDC* dc, const CRect& rect, const CString& text, UINT format) override {
+    textFormat = format;
+    textRect = rect;
+    CKxUiBitmapButton::OnDrawText(dc, rect, text, format);
   }
 };
 
@@ -168,14 +221,13 @@ TEST_F(UiButtonTest, EveryKindIsDrawnByTheButtonAndButtonsMadeInCodeKeepTheirKin
     const char* label;
     DWORD style;
     bool check, radio, autoCheck;
-    int align;
+    UINT textAlign;  // the caption's DrawText alignment
   } cases[] = {
-      {"auto check box, left", BS_AUTOCHECKBOX | BS_LEFT, true, false, true, CKxUiBitmapButton::kAlignLeft},
-      {"check box, right", BS_CHECKBOX | BS_RIGHT, true, false, false, CKxUiBitmapButton::kAlignRight},
-      {"radio button, centre", BS_RADIOBUTTON | BS_CENTER, false, true, false, CKxUiBitmapButton::kAlignCenter},
-      {"auto radio button, left", BS_AUTORADIOBUTTON | BS_LEFT, false, true, true, CKxUiBitmapButton::kAlignLeft},
-      {"default push button, alignment unused", BS_DEFPUSHBUTTON | BS_LEFT, false, false, false,
-       CKxUiBitmapButton::kAlignCenter},
+      {"auto check box, left", BS_AUTOCHECKBOX | BS_LEFT, true, false, true, DT_LEFT},
+      {"check box, right", BS_CHECKBOX | BS_RIGHT, true, false, false, DT_RIGHT},
+      {"radio button, centre", BS_RADIOBUTTON | BS_CENTER, false, true, false, DT_CENTER},
+      {"auto radio button, left", BS_AUTORADIOBUTTON | BS_LEFT, false, true, true, DT_LEFT},
+      {"default push button, alignment unused", BS_DEFPUSHBUTTON | BS_LEFT, false, false, false, DT_CENTER},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -184,11 +236,11 @@ TEST_F(UiButtonTest, EveryKindIsDrawnByTheButtonAndButtonsMadeInCodeKeepTheirKin
     EXPECT_EQ(c.check, bool(b.IsCheckBox()));
     EXPECT_EQ(c.radio, bool(b.IsRadioButton()));
     EXPECT_EQ(c.autoCheck, bool(b.IsAutoCheck()));
-    EXPECT_EQ(c.align, b.GetTextAlign());
     EXPECT_EQ(DWORD(BS_OWNERDRAW), b.GetStyle() & BS_TYPEMASK);
     b.RedrawWindow();
     kxp::PumpMessages();
     EXPECT_GT(b.draws, 0);
+    EXPECT_EQ(c.textAlign, b.textFormat & (DT_CENTER | DT_RIGHT));
     b.DestroyWindow();
   }
 }
@@ -247,7 +299,7 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   CString caption;
   b.GetWindowText(caption);
   EXPECT_EQ(CString(L"Указать"), caption);
-  EXPECT_EQ(CSize(16, 16), b.GetImageSize());
+  EXPECT_EQ(CSize(16, 16), ImageSize(b));
   b.SetWindowText(L"5006|a|b");
   b.AutoLoad();
   b.GetWindowText(caption);
@@ -256,7 +308,7 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   b.AutoLoad();  // no bar: nothing changes
   b.GetWindowText(caption);
   EXPECT_EQ(CString(L"plain"), caption);
-  EXPECT_EQ(CSize(16, 16), b.GetImageSize());
+  EXPECT_EQ(CSize(16, 16), ImageSize(b));
   // A bitmap resource registered under a name loads as well.
   kxp::RegisterBitmapResource(L"wideBmp", [] {
     return kxp::MakePixelBitmap(24, 12, std::vector<COLORREF>(24 * 12, Rgb(0, 128, 0)));
@@ -264,10 +316,10 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   b.SetWindowText(L"wideBmp|Широкая");
   b.AutoLoad();
   kxp::UnregisterBitmapResource(L"wideBmp");
-  EXPECT_EQ(CSize(24, 12), b.GetImageSize());
+  EXPECT_EQ(CSize(24, 12), ImageSize(b));
   b.SetWindowText(L"missing|Нет");
   b.AutoLoad();  // a bitmap that cannot be loaded leaves the set empty
-  EXPECT_EQ(CSize(0, 0), b.GetImageSize());
+  EXPECT_EQ(CSize(0, 0), ImageSize(b));
 }
 
 TEST_F(UiButtonTest, CursorShowsOnlyInsideTheButton) {
@@ -286,16 +338,46 @@ TEST_F(UiButtonTest, CursorShowsOnlyInsideTheButton) {
   EXPECT_NE(cross, ::GetCursor());
 }
 
+// A 16 x 16 image (blue on magenta corners) in a 40 x 20 button: alone it is
+// centred, (40 - 16) / 2 = 12 and (20 - 16) / 2 = 2; with a caption it sits
+// 5 pixels in and the left-aligned caption starts at 16 + 5 + 5 = 26.
 TEST_F(UiButtonTest, ImageAndCaptionLayout) {
-  CKxUiBitmapButton& b = dlg_->m_b1;
-  b.SetImage(UINT(5005));
-  const CRect item(0, 0, 40, 20);
-  auto noText = b.CalcLayout(item, CString());
-  EXPECT_EQ(CPoint(12, 2), noText.image.TopLeft());
-  b.SetTextAlign(CKxUiBitmapButton::kAlignLeft);
-  auto withText = b.CalcLayout(item, CString(L"ab"));
-  EXPECT_EQ(CPoint(5, 2), withText.image.TopLeft());
-  EXPECT_EQ(26, withText.text.left);
+  const COLORREF blue = RGB(0, 0, 255);
+  CBitmap image;
+  ASSERT_TRUE(image.CreateBitmap(16, 16, 1, 32, nullptr));
+  {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* old = dc.SelectObject(&image);
+    dc.FillSolidRect(0, 0, 16, 16, blue);
+    for (int x : {0, 15})
+      for (int y : {0, 15}) dc.SetPixel(x, y, RGB(255, 0, 255));
+    dc.SelectObject(old);
+  }
+  // The top-left of the blue area in the rendered button.
+  auto blueAt = [&](CWnd& wnd) {
+    auto picture = kxp::RenderWindow(wnd.GetSafeHwnd());
+    const std::vector<uint32_t> px = kxp::RasterizePicture(*picture);
+    CPoint first(-1, -1);
+    for (int y = picture->height - 1; y >= 0; --y)
+      for (int x = picture->width - 1; x >= 0; --x)
+        if ((px[size_t(y) * size_t(picture->width) + size_t(x)] & 0xFFFFFF) == 0x0000FF) {
+          if (first.x < 0 || x < first.x) first.x = x;
+          if (first.y < 0 || y < first.y) first.y = y;
+        }
+    return first;
+  };
+  CCountingButton b;
+  ASSERT_TRUE(b.Create(L"", BS_AUTOCHECKBOX | BS_LEFT | WS_CHILD | WS_VISIBLE, CRect(10, 60, 50, 80), dlg_.get(), 6792));
+  b.EnableImageOnly(false);
+  b.SetImage(HBITMAP(image.GetSafeHandle()), FALSE);
+  EXPECT_EQ(CPoint(12, 2), blueAt(b));
+  b.SetWindowText(L"ab");
+  b.RedrawWindow();
+  kxp::PumpMessages();
+  EXPECT_EQ(CPoint(5, 2), blueAt(b));
+  EXPECT_EQ(26, b.textRect.left);
+  b.DestroyWindow();
 }
 
 TEST_F(UiButtonTest, CheckBoxTogglesOnClickAndSpaceButNotOnAPressReleasedOutside) {
@@ -613,11 +695,11 @@ struct MemCanvas {
 struct PaletteDisplay {
   PaletteDisplay() {
     kxp::SetScreenBitsPerPixel(8);
-    CKxUiBitmapButton::LoadSharedResources();
+    kxbs::ui::ReloadButtonResources();
   }
   ~PaletteDisplay() {
     kxp::SetScreenBitsPerPixel(32);
-    CKxUiBitmapButton::LoadSharedResources();
+    kxbs::ui::ReloadButtonResources();
   }
 };
 
@@ -793,7 +875,7 @@ TEST(UiButtonDisabledImageTest, IconSetsTakeTheIconSizeAndGetADisabledImageToo) 
   HICON icon = makeIcon();
   ASSERT_NE(nullptr, icon);
   ASSERT_TRUE(b.SetImage(icon, FALSE));
-  EXPECT_EQ(CSize(20, 12), b.GetImageSize()) << "the size of the icon's colour bitmap";
+  EXPECT_EQ(CSize(20, 12), ImageSize(b)) << "the size of the icon's colour bitmap";
   EXPECT_TRUE(kxp::IsIcon(icon)) << "kept without autoDestroy";
   HICON checked = makeIcon();
   ASSERT_TRUE(b.SetCheckedImage(checked, TRUE));
@@ -801,6 +883,6 @@ TEST(UiButtonDisabledImageTest, IconSetsTakeTheIconSizeAndGetADisabledImageToo) 
   EXPECT_EQ(b.made, (std::vector<BOOL>{FALSE, TRUE}));
   // Something that is no icon leaves the set empty.
   EXPECT_FALSE(b.SetImage(reinterpret_cast<HICON>(std::uintptr_t(0x51)), FALSE));
-  EXPECT_EQ(CSize(0, 0), b.GetImageSize());
+  EXPECT_EQ(CSize(0, 0), ImageSize(b));
   DestroyIcon(icon);
 }

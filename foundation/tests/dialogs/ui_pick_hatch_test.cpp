@@ -7,6 +7,7 @@
 #include <foundation/CKxUiHatchPreview.h>
 #include <foundation/KxBsDlgSelectHatch.h>
 #include <foundation/KxBsServices.h>
+#include "CKxUiHatchPattern.h"
 
 #include <db/LinetypeFile.h>
 #include <db/SupportFiles.h>

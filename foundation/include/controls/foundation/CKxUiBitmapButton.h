@@ -44,14 +44,12 @@ public:
   // "bitmap|text": loads the bitmap and makes text the caption and tooltip.
   void AutoLoad();
   virtual void CleanUp();
-  CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
 
   // The transparent colour of a bitmap: the corner value that most other
   // corners share (top-left, top-right, bottom-left, bottom-right; the
   // earlier wins a tie).
   static COLORREF GetTransColor(HBITMAP bitmap);
   static COLORREF GetTransColor(CBitmap* bitmap);
-  static COLORREF TransColorOfCorners(const COLORREF corners[4]);
   // The grey of a disabled image's pixel; the transparent colour stays.
   static COLORREF GetGrayColor(COLORREF colour, COLORREF transparent);
   static COLORREF PixelAlpha(COLORREF colour, double f0, double f1, double f2);
@@ -64,10 +62,6 @@ public:
   // checkerboard) instead. Returns 1 when done (at once for 100 or an empty
   // rectangle), 0 when the off-screen DC or bitmap cannot be made.
   static int HighlightRect(CDC* dc, CRect rect, int percent, COLORREF transparent);
-  // Builds the module-wide drawing resources (system colours, face and
-  // light brushes, display depth). Runs when the module is loaded; call it
-  // again only after the display's colour depth has changed.
-  static void LoadSharedResources();
   // Draws the parent's background under `wnd` into `dc` (clipped to `clip`
   // when given): the visual-styles library's parent background when there
   // is one, else the parent erases its background through a DC whose
@@ -87,18 +81,9 @@ public:
   bool IsImageOnly() const { return m_bImageOnly != 0; }
   void SetIsToolButton(BOOL tool) { m_nBorderStyle = tool ? kFlat : kRaised; }
   BOOL GetIsToolButton() const { return m_nBorderStyle == kFlat; }
-  void SetTextAlign(int align) { m_nTextAlign = align; }
-  int GetTextAlign() const { return m_nTextAlign; }
   void EnableMenuFont(BOOL use, BOOL redraw = TRUE);
   void SetMouseCursor(HICON cursor) { m_hCursor = cursor; }
   virtual CSize SizeToContent(BOOL calcOnly = FALSE);
-
-  // Where OnDraw puts image and caption in an item rectangle.
-  struct Layout {
-    CRect image;  // empty when there is no image
-    CRect text;
-  };
-  Layout CalcLayout(const CRect& item, const CString& caption) const;
 
   // --- tooltip ---
   void SetTooltip(const wchar_t* text);
@@ -114,7 +99,6 @@ public:
   BOOL IsCheckBox() const { return m_bCheckBox; }
   BOOL IsRadioButton() const { return m_bRadio; }
   BOOL IsAutoCheck() const { return m_bAutoCheck; }
-  BOOL IsChecked() const { return m_bChecked; }
   void SetAutorepeatMode(int periodMs) { m_nRepeat = periodMs; }
   BOOL IsAutorepeatCommandMode() const { return m_nRepeat > 0; }
 
@@ -148,6 +132,15 @@ private:
   // object whose state it sets field by field.
   friend class CKxUiDropDownButton;
 
+  // Where OnDraw puts image and caption in an item rectangle.
+  struct Layout {
+    CRect image;  // empty when there is no image
+    CRect text;
+  };
+  Layout CalcLayout(const CRect& item, const CString& caption) const;
+
+  // The corner value that most other corners share (the earlier wins a tie).
+  static COLORREF TransColorOfCorners(const COLORREF corners[4]);
   void ReadKind(DWORD style);
   BOOL AddImages(HBITMAP image, HBITMAP hot, BOOL checked);
   BOOL AddIconImages(HICON image, HICON hot, BOOL checked);

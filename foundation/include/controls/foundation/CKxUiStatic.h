@@ -51,7 +51,6 @@ public:
   int GetFlashMode() const { return m_nFlashMode; }
   int GetFlashPhase() const { return m_bFlashPhase; }
   BOOL IsTimerRunning() const { return m_bTimer; }
-  const CString& GetHyperlink() const { return m_strHyperlink; }
   // The DrawText format the label paints its text with.
   UINT TextFormat() const;
 
