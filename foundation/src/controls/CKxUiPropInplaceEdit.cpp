@@ -16,6 +16,11 @@ void EndGridEdit(CWnd* parent) { static_cast<CKxUiPropManager*>(parent)->EndEdit
 
 HWND HandleOf(const CWnd* wnd) { return wnd != nullptr ? wnd->GetSafeHwnd() : nullptr; }
 
+// The partner editor's window. The partner may be deleted before this editor
+// loses the focus as its own window is destroyed: its pointer is then read as
+// no partner, since reading it would use freed memory.
+HWND PartnerOf(const CWnd* wnd) { return kxbs::ui::IsLiveEditor(wnd) ? wnd->GetSafeHwnd() : nullptr; }
+
 }  // namespace
 
 bool kxbs::ui::IsLiveEditor(const CWnd* editor) { return editor != nullptr && LiveEditors().count(editor) != 0; }
@@ -37,7 +42,7 @@ void CKxUiPropInplaceEdit::OnKillFocus(CWnd* newWnd) {
   Default();
   CWnd* parent = GetParent();
   if (parent == nullptr) return;
-  if (HandleOf(newWnd) == HandleOf(m_pAssociated)) return;
+  if (HandleOf(newWnd) == PartnerOf(m_pAssociated)) return;
   EndGridEdit(parent);
 }
 
@@ -81,6 +86,6 @@ void CKxUiPropInplaceComboBox::OnKillFocus(CWnd* newWnd) {
   CWnd* parent = GetParent();
   if (parent == nullptr) return;
   const HWND to = HandleOf(newWnd);
-  if (to == m_Edit.GetSafeHwnd() || to == HandleOf(m_pAssociated)) return;
+  if (to == m_Edit.GetSafeHwnd() || to == PartnerOf(m_pAssociated)) return;
   EndGridEdit(parent);
 }

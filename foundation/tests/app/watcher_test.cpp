@@ -370,6 +370,9 @@ TEST_F(WatcherTest, CloseProjectSendsTheUndoSequenceOnlyAsTheOutermostCommand) {
 // closed ones were; such a document must start idle, so that its own first
 // lock names its changes.
 TEST_F(WatcherTest, ADocumentAtAClosedDocumentsAddressStartsIdle) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator never hands a freed address out again soon";
+#endif
   std::set<ZcApDocument*> closedAt;
   std::vector<ZcApDocument*> opened;
   struct Restore {

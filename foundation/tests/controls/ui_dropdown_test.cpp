@@ -377,7 +377,8 @@ TEST_F(DropDownTest, ArrowPartShowsItsOwnBorderAndTriangle) {
   EXPECT_GT(sunkenArrow, 0);
   // Closed again, the arrow part is raised again.
   int raisedAfter = 0;
-  for (const kxp::GdiOp& op : kxp::RenderWindow(button_.GetSafeHwnd())->ops)
+  const auto closed = kxp::RenderWindow(button_.GetSafeHwnd());
+  for (const kxp::GdiOp& op : closed->ops)
     if (op.call == kxp::GdiCall::kFillRect && op.rect.left == 86 && op.rect.top == 0 &&
         op.fillColor == GetSysColor(COLOR_BTNHIGHLIGHT))
       ++raisedAfter;

@@ -9,6 +9,8 @@
 #include <mfc/MessageQueue.h>
 #include <mfc/ModalDriver.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,7 +125,8 @@ TEST_F(PropPageTest, ANullFieldIsNotRegistered) {
         Type(L"7.5");
         length_.GetDlgItem(IDC_PG_OTHER)->SetFocus();
         kxp::PumpMessages();
-        std::exit(length_.m_accepted == 1 ? 0 : 1);
+        // Left at once: the child's exit runs no leak check of the test's objects.
+        _exit(length_.m_accepted == 1 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

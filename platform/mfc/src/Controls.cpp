@@ -841,8 +841,8 @@ LRESULT ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
 }
 
 int MaxScrollPos(const ScrollState& s) {
-  int m = s.nMax - (s.nPage > 0 ? int(s.nPage) - 1 : 0);
-  return std::max(s.nMin, m);
+  const long long m = static_cast<long long>(s.nMax) - (s.nPage > 0 ? static_cast<long long>(s.nPage) - 1 : 0);
+  return int(std::max<long long>(s.nMin, m));
 }
 
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
@@ -876,7 +876,9 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
         s.nMin = si->nMin;
         s.nMax = std::max(si->nMin, si->nMax);
       }
-      if (si->fMask & SIF_PAGE) s.nPage = std::min<UINT>(si->nPage, UINT(s.nMax - s.nMin + 1));
+      // The range's length taken in 64 bits: a range of the whole int does not fit one.
+      if (si->fMask & SIF_PAGE)
+        s.nPage = UINT(std::min<long long>(si->nPage, static_cast<long long>(s.nMax) - s.nMin + 1));
       if (si->fMask & SIF_POS) s.nPos = si->nPos;
       s.nPos = Clamp(s.nPos, s.nMin, MaxScrollPos(s));
       return s.nPos;
