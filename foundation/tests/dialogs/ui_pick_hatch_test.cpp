@@ -91,18 +91,25 @@ TEST(HatchPreviewPattern, ScalesSoThatTheLargestOffsetOrDashIsOne) {
   EXPECT_EQ(L"120", kxbs::ShortNumber(120.0, true));
 }
 
+// A copy of `seed` with one to six bytes changed or inserted (the inserted
+// ones drawn from `inserts`).
+std::string Damaged(const std::string& seed, std::mt19937& rng, std::string_view inserts) {
+  std::string bytes = seed;
+  for (int e = 0; e < 1 + static_cast<int>(rng() % 6); ++e) {
+    const std::size_t at = rng() % bytes.size();
+    if (rng() % 2)
+      bytes[at] = static_cast<char>(rng() & 0xFF);
+    else
+      bytes.insert(at, 1, inserts[rng() % inserts.size()]);
+  }
+  return bytes;
+}
+
 TEST(HatchPreviewPattern, DamagedFilesGiveAStatusWithoutCrashOrHang) {
   const std::string seed = ReadBytes(DataDir() / "ziviso.pat") + "*BIG\n0,0,0,1e300,1\n";
   std::mt19937 rng(11);
   for (int round = 0; round < 800; ++round) {
-    std::string bytes = seed;
-    for (int e = 0; e < 1 + static_cast<int>(rng() % 6); ++e) {
-      const std::size_t at = rng() % bytes.size();
-      if (rng() % 2)
-        bytes[at] = static_cast<char>(rng() & 0xFF);
-      else
-        bytes.insert(at, 1, "*\n,;-.e9\0"[rng() % 9]);
-    }
+    const std::string bytes = Damaged(seed, rng, std::string_view("*\n,;-.e9\0", 9));
     const std::wstring text =
         kxp::LinetypeFile::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     std::wstring out;
@@ -145,14 +152,7 @@ TEST(HatchComboBox, ListsTheHeaderNamesOfTheFoldersFile) {
   std::mt19937 rng(5);
   const std::string seed = ReadBytes(DataDir() / "ziviso.pat");
   for (int round = 0; round < 40; ++round) {
-    std::string bytes = seed;
-    for (int e = 0; e < 1 + static_cast<int>(rng() % 6); ++e) {
-      const std::size_t at = rng() % bytes.size();
-      if (rng() % 2)
-        bytes[at] = static_cast<char>(rng() & 0xFF);
-      else
-        bytes.insert(at, 1, "*\n, \0"[rng() % 5]);
-    }
+    const std::string bytes = Damaged(seed, rng, std::string_view("*\n, \0", 5));
     WriteFile(dir.path() / kxp::WideToUtf8(kxbsGetHatchesFileName().GetString()), bytes);
     combo.Init(L"X", folder);
     EXPECT_GT(combo.GetCount(), 0);
