@@ -28,8 +28,6 @@ IMPLEMENT_SERIAL(KxGePolyline3d, KxGePolyline, 1)
 IMPLEMENT_SERIAL(KxGePolyline3dWithArc, KxGePolyline3d, 1)
 
 namespace {
-constexpr std::size_t kPoint2dBytes = 16;
-constexpr std::size_t kPoint3dBytes = 24;
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 }  // namespace
 
@@ -192,8 +190,8 @@ void KxGePolyline2d::Serialize(CArchive& ar) {
     return;
   }
   ar >> mClosed >> mElevation;
-  const int n = kxnum::ReadCheckedCount(ar, kPoint2dBytes);
-  mPoints.SetSize(n, 8);
+  const int n = kxnum::ReadCheckedCount(ar);
+  kxnum::SizeAsStored(ar, mPoints, n);
   for (int i = 0; i < n; ++i) mPoints[i].Serialize(ar);
 }
 
@@ -261,8 +259,8 @@ void KxGePolyline3d::Serialize(CArchive& ar) {
     return;
   }
   ar >> mClosed;
-  const int n = kxnum::ReadCheckedCount(ar, kPoint3dBytes);
-  mPoints.SetSize(n, 8);
+  const int n = kxnum::ReadCheckedCount(ar);
+  kxnum::SizeAsStored(ar, mPoints, n);
   for (int i = 0; i < n; ++i) {
     mPoints[i].Serialize(ar);
     mPoints[i].z = finiteOrZero(mPoints[i].z);
@@ -352,8 +350,8 @@ void KxGePolyline3dWithArc::Serialize(CArchive& ar) {
     return;
   }
   ar >> mArcDist >> mLineDist;
-  const int m = kxnum::ReadCheckedCount(ar, sizeof(double));
-  mBulges.SetSize(m, 8);
+  const int m = kxnum::ReadCheckedCount(ar);
+  kxnum::SizeAsStored(ar, mBulges, m);
   for (int i = 0; i < m; ++i) {
     double b = 0.0;
     ar >> b;

@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 IMPLEMENT_SERIAL(KxGeSurfacePoints, CObject, 1)
 IMPLEMENT_SERIAL(KxGeSurfaceFaces, CObject, 1)
 IMPLEMENT_SERIAL(KxGeSurface, CObject, 1)
@@ -31,8 +34,6 @@ const wchar_t* const kPointsHeader = L"Ardenta SRF Points File.";
 const wchar_t* const kFacesHeader = L"Ardenta SRF Faces File.";
 constexpr double kVersion = 1.0;
 constexpr UINT kArchiveBuffer = 512;
-constexpr std::size_t kPointBytes = 24;
-constexpr std::size_t kFaceBytes = 24;
 
 // The stored paths are joined with the host's separator "\"; the file layer
 // here separates with "/", so each file operation takes the path with every
@@ -45,12 +46,41 @@ CString fileSystemPath(const CString& path) {
 
 bool fileExists(const CString& path) { return PathFileExistsW(fileSystemPath(path).GetString()) != FALSE; }
 
+// Writes `path` through `write(archive)` in a 512-byte archive: the file is
+// created or truncated and written in place. 1 written, 0 otherwise (any
+// exception on the way).
+template <class Write>
+int writeInPlace(const std::string& path, Write write) {
+  try {
+    CFile file;
+    const CString wide(kxp::Utf8ToWide(path).c_str());
+    if (!file.Open(wide.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
+    {
+      CArchive ar(&file, CArchive::store, kArchiveBuffer);
+      write(ar);
+      ar.Close();
+    }
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return 1;
+}
+
 // Writes a file through `write(archive)`: into a temporary file beside the
 // target first, which then replaces the target, so a failure never leaves a
 // half-written file (writing the target in place would lose the surface's
-// data on a full disk or an exception). A path that is a symbolic link is
-// followed first: the temporary goes beside the file it names and replaces
-// that file, so the link stays a link. 1 written, 0 otherwise.
+// data on a full disk or an exception). The replacement keeps what the
+// stored file was: a path that is a symbolic link is followed first (the
+// temporary replaces the file it names, so the link stays a link); the
+// temporary takes the stored file's permission bits and, where allowed, its
+// owner and group; a stored file with more than one hard link is written in
+// place, since renaming over one of its names would split it from the others
+// (they would keep the old contents), and so is one this user may not write,
+// which then fails as opening it for writing does. 1 written, 0 otherwise.
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
@@ -62,24 +92,22 @@ int writeFile(const CString& path, Write write) {
       if (!ec) target = resolved.string();
     }
   }
+  struct stat stored {};
+  const bool exists = ::stat(target.c_str(), &stored) == 0 && S_ISREG(stored.st_mode);
+  if (exists && (stored.st_nlink > 1 || ::access(target.c_str(), W_OK) != 0)) return writeInPlace(target, write);
   const std::string tempNative = target + ".tmp~";
-  const CString temp(kxp::Utf8ToWide(tempNative).c_str());
-  try {
-    CFile file;
-    if (!file.Open(temp.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
-    {
-      CArchive ar(&file, CArchive::store, kArchiveBuffer);
-      write(ar);
-      ar.Close();
+  if (!writeInPlace(tempNative, write)) {
+    std::remove(tempNative.c_str());
+    return 0;
+  }
+  if (exists) {
+    // Only a privileged user may give the file another owner; otherwise it stays this user's.
+    const int owned = ::chown(tempNative.c_str(), stored.st_uid, stored.st_gid);
+    (void)owned;
+    if (::chmod(tempNative.c_str(), stored.st_mode & 07777) != 0) {
+      std::remove(tempNative.c_str());
+      return 0;
     }
-    file.Close();
-  } catch (CException* e) {
-    e->Delete();
-    std::remove(tempNative.c_str());
-    return 0;
-  } catch (const std::exception&) {
-    std::remove(tempNative.c_str());
-    return 0;
   }
   if (std::rename(tempNative.c_str(), target.c_str()) != 0) {
     std::remove(tempNative.c_str());
@@ -185,11 +213,11 @@ SurfaceLoad KxGeSurfacePoints::load() {
   const SurfaceLoad r = readFile(
       mPath, kPointsHeader,
       [&](CArchive& ar) {
-        const int m = kxnum::ReadCheckedCount(ar, sizeof(double));
-        mIndex.SetSize(m, 8);
+        const int m = kxnum::ReadCheckedCount(ar);
+        kxnum::SizeAsStored(ar, mIndex, m);
         for (int i = 0; i < m; ++i) ar >> mIndex[i];
-        const int n = kxnum::ReadCheckedCount(ar, kPointBytes);
-        mPoints.SetSize(n, 8);
+        const int n = kxnum::ReadCheckedCount(ar);
+        kxnum::SizeAsStored(ar, mPoints, n);
         for (int i = 0; i < n; ++i) mPoints[i].Serialize(ar);
       },
       [&](KxMt::SerializeErrorType kind) {
@@ -292,8 +320,8 @@ SurfaceLoad KxGeSurfaceFaces::load() {
   const SurfaceLoad r = readFile(
       mPath, kFacesHeader,
       [&](CArchive& ar) {
-        const int n = kxnum::ReadCheckedCount(ar, kFaceBytes);
-        mFaces.SetSize(n, 8);
+        const int n = kxnum::ReadCheckedCount(ar);
+        kxnum::SizeAsStored(ar, mFaces, n);
         for (int i = 0; i < n; ++i) {
           mFaces[i].Serialize(ar);
           mFaces[i].SetOwnerSurface(mOwner);

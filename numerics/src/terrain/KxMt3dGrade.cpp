@@ -76,15 +76,15 @@ bool surfaceBuffers(const KxGeSurface& surface, int capacityPoints, int capacity
   vertices.assign(3 * static_cast<size_t>(capacityFaces), 0);
   links.assign(3 * static_cast<size_t>(capacityFaces), 0);
   for (int i = 0; i < pts.GetCount(); ++i) {
-    const KxGePoint3d& p = pts.GetAt(i);
+    const KxGePoint3d& p = pts[i];
     points[3 * static_cast<size_t>(i)] = p.x;
     points[3 * static_cast<size_t>(i) + 1] = p.y;
     points[3 * static_cast<size_t>(i) + 2] = p.z;
   }
   for (int t = 0; t < faces.GetCount(); ++t)
     for (int k = 0; k < 3; ++k) {
-      vertices[3 * static_cast<size_t>(t) + k] = faces.GetAt(t).GetIndex(k) + 1;
-      links[3 * static_cast<size_t>(t) + k] = faces.GetAt(t).GetLink(k) + 1;
+      vertices[3 * static_cast<size_t>(t) + k] = faces[t][k] + 1;
+      links[3 * static_cast<size_t>(t) + k] = faces[t][3 + k] + 1;
     }
   return true;
 }
@@ -288,18 +288,18 @@ int KxMt3dGrade::kxutGetSurfaceBoundaries(const KxGeSurface& surface, ZcArray<vo
 double KxMt3dGrade::GetMaxElevation(const KxGeSurface& surface) {
   const KxGeSurfacePoints& pts = surface.GetSurfacePoints();
   if (pts.GetCount() == 0) return 0.0;
-  double z = pts.GetAt(0).z;
+  double z = pts[0].z;
   for (int i = 1; i < pts.GetCount(); ++i)
-    if (pts.GetAt(i).z > z) z = pts.GetAt(i).z;
+    if (pts[i].z > z) z = pts[i].z;
   return z;
 }
 
 double KxMt3dGrade::GetMinElevation(const KxGeSurface& surface) {
   const KxGeSurfacePoints& pts = surface.GetSurfacePoints();
   if (pts.GetCount() == 0) return 0.0;
-  double z = pts.GetAt(0).z;
+  double z = pts[0].z;
   for (int i = 1; i < pts.GetCount(); ++i)
-    if (pts.GetAt(i).z < z) z = pts.GetAt(i).z;
+    if (pts[i].z < z) z = pts[i].z;
   return z;
 }
 

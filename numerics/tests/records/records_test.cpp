@@ -9,11 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -214,8 +220,9 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
   // A short payload: the stored count replaces the element count (5), the
   // first point is read in place, the others keep what they held; the read
   // past the end raises the archive exception. A million points (24 MB in a
-  // file of 32 bytes) are sized all the same: what was read is kept.
-  for (int stored : {3, 1000000}) {
+  // file of 32 bytes) and six million (144 MB) are sized all the same: what
+  // was read is kept.
+  for (int stored : {3, 1000000, 6000000}) {
     SCOPED_TRACE(stored);
     KxGePolyline3d five;
     for (int i = 0; i < 5; ++i) five.Add(i, 10 + i, 20 + i);
@@ -237,26 +244,136 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
     EXPECT_EQ(five.GetAt(1), KxGePoint3d(1, 11, 21));
     EXPECT_EQ(five.GetAt(2), KxGePoint3d(2, 12, 22));
   }
+}
 
-  // A count far larger than the data fails as a short read, before the
-  // container is sized: sizing it would take gigabytes.
-  std::vector<unsigned char> huge;
-  put<int>(huge, 0);
-  put<int>(huge, 200000000);
-  KxGePolyline3d victim;
-  bool threw = false;
-  try {
-    load(huge, [&](CArchive& ar) { victim.Serialize(ar); });
-  } catch (CArchiveException* e) {
-    threw = e->m_cause == CArchiveException::endOfFile;
-    e->Delete();
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_RECORDS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_RECORDS_ADDRESS_SANITIZER 1
+#endif
+
+// A stored count whose elements the machine cannot hold (the largest int32:
+// tens of gigabytes) fails as a short read, with the archive's exception,
+// and the container keeps what it held; the container's own allocation
+// failure would escape every reader of archives and stop the host. Run in a
+// child whose address space is capped, so no allocation here can succeed
+// whatever the machine allows; the child dies when the failure escapes.
+TEST(KxGeRecords, ACountBeyondMemoryFailsAsAShortRead) {
+#if defined(KX_RECORDS_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "the address sanitizer aborts on an impossible allocation instead of throwing";
+#else
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  struct Case {
+    const char* what;
+    std::function<std::vector<unsigned char>()> bytes;
+    std::function<int(const std::vector<unsigned char>&)> load;  // the count kept, -1 without the archive's exception
+    int kept;
+  };
+  auto endOfFile = [](const std::vector<unsigned char>& b, const std::function<void(CArchive&)>& read) {
+    try {
+      load(b, read);
+    } catch (CArchiveException* e) {
+      const bool eof = e->m_cause == CArchiveException::endOfFile;
+      e->Delete();
+      return eof;
+    }
+    return false;
+  };
+  const Case cases[] = {
+      {"2D points",
+       [&] {
+         std::vector<unsigned char> b;
+         put<int>(b, 0);
+         put<double>(b, 1.5);
+         put<int>(b, kLargest);
+         return b;
+       },
+       [&](const std::vector<unsigned char>& b) {
+         KxGePolyline2d p(3);
+         return endOfFile(b, [&](CArchive& ar) { p.Serialize(ar); }) ? p.GetCount() : -1;
+       },
+       3},
+      {"3D points",
+       [&] {
+         std::vector<unsigned char> b;
+         put<int>(b, 0);
+         put<int>(b, kLargest);
+         return b;
+       },
+       [&](const std::vector<unsigned char>& b) {
+         KxGePolyline3d p(3);
+         return endOfFile(b, [&](CArchive& ar) { p.Serialize(ar); }) ? p.GetCount() : -1;
+       },
+       3},
+      {"bulges",
+       [&] {
+         std::vector<unsigned char> b;
+         put<int>(b, 0);
+         put<int>(b, 0);
+         put<double>(b, 5.0);
+         put<double>(b, 0.0);
+         put<int>(b, kLargest);
+         return b;
+       },
+       [&](const std::vector<unsigned char>& b) {
+         KxGePolyline3dWithArc p;
+         if (!endOfFile(b, [&](CArchive& ar) { p.Serialize(ar); })) return -1;
+         return BulgeCount(p);
+       },
+       0},
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Room for what the process holds now and a little more.
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+    const rlimit limit{cap, cap};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
+    int wrong = 0;
+    for (const Case& c : cases) {
+      if (c.load(c.bytes()) != c.kept) wrong |= 1 << (&c - cases);
+    }
+    ::_exit(wrong);
   }
-  EXPECT_TRUE(threw);
-  EXPECT_EQ(victim.GetCount(), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the allocation failure escaped (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  ASSERT_NE(WEXITSTATUS(status), 100) << "the address space could not be capped";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(WEXITSTATUS(status) & (1 << i), 0) << cases[i].what << ": no archive exception, or the container changed";
+#endif
+}
+
+// Counts are sized as stored, so a mutated count costs the memory it names
+// (gigabytes for a random one). The mutation rounds leave out archives whose
+// counts name more than this many elements; counts beyond memory are tested
+// above.
+constexpr int kMutatedCountLimit = 1 << 16;
+
+bool CountsWithinLimit(const std::vector<unsigned char>& b, bool withArc) {
+  auto countAt = [&](size_t offset, int& v) {
+    if (offset + 4 > b.size()) return false;
+    std::memcpy(&v, &b[offset], 4);
+    return true;
+  };
+  int n = 0;
+  if (!withArc) return !countAt(12, n) || n <= kMutatedCountLimit;  // closed, elevation, count
+  if (!countAt(4, n)) return true;                                    // closed, count
+  if (n > kMutatedCountLimit) return false;
+  int m = 0;  // the bulge count after the points and both distances
+  return n < 0 || !countAt(8 + 24 * static_cast<size_t>(n) + 16, m) || m <= kMutatedCountLimit;
 }
 
 // Corrupted polyline archives: each either loads within the bytes it has
-// or fails with an archive exception; never a crash or a huge allocation.
+// or fails with an archive exception; never a crash.
 TEST(KxGeRecords, MutatedPolylineArchives) {
   KxGePolyline3dWithArc pl;
   for (int i = 0; i < 5; ++i) pl.Add(i, -i, i * 0.5, i * 0.1);
@@ -281,6 +398,7 @@ TEST(KxGeRecords, MutatedPolylineArchives) {
         b.resize(rng() % b.size());
         break;
     }
+    if (!CountsWithinLimit(b, round % 2 != 0)) continue;
     try {
       if (round % 2) {
         KxGePolyline3dWithArc back;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,30 @@ std::vector<unsigned char> mutate(std::vector<unsigned char> b, std::mt19937& rn
   return b;
 }
 
+// Counts are sized as stored, so a mutated count costs the memory it names
+// (up to tens of gigabytes). Rounds whose files would have a count of more
+// than this many elements read are left out. The counts sit where the intact
+// files have them: the points file's index block count after the header
+// (52 bytes) and the version, its point count after the block; the faces
+// file's face count after its header (50 bytes) and the version. A file
+// whose header bytes differ is refused before any count is read.
+constexpr int kFileMutatedCountLimit = 1 << 16;
+
+bool FileCountsWithinLimit(const std::vector<unsigned char>& b, const std::vector<unsigned char>& good, bool points) {
+  if (b.size() < 4 || !std::equal(good.begin(), good.begin() + 4, b.begin())) return true;
+  auto countAt = [&](size_t offset, int& v) {
+    if (offset + 4 > b.size()) return false;
+    std::memcpy(&v, &b[offset], 4);
+    return true;
+  };
+  int n = 0;
+  if (!points) return !countAt(58, n) || n <= kFileMutatedCountLimit;
+  if (!countAt(60, n)) return true;
+  if (n > kFileMutatedCountLimit) return false;
+  int m = 0;
+  return n < 0 || !countAt(64 + 8 * static_cast<size_t>(n), m) || m <= kFileMutatedCountLimit;
+}
+
 TEST(SurfaceFuzz, CorruptFilesNeverCrashAndStayUntouched) {
   const fs::path root = fs::temp_directory_path() / ("kx_surface_fuzz_" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -94,12 +119,24 @@ TEST(SurfaceFuzz, CorruptFilesNeverCrashAndStayUntouched) {
   }
   const fs::path pnt = root / "Fuzz" / "Fuzz.pnt", tin = root / "Fuzz" / "Fuzz.tin";
   const auto goodP = readAll(pnt), goodT = readAll(tin);
+  {  // the counts sit where FileCountsWithinLimit looks for them
+    int m = 0, n = 0, f = 0;
+    ASSERT_GE(goodP.size(), 132u);
+    ASSERT_GE(goodT.size(), 62u);
+    std::memcpy(&m, &goodP[60], 4);
+    std::memcpy(&n, &goodP[128], 4);
+    std::memcpy(&f, &goodT[58], 4);
+    ASSERT_EQ(m, 8);
+    ASSERT_EQ(n, 6);
+    ASSERT_EQ(f, 4);
+  }
   std::mt19937 rng(20240611);
   int failed = 0, opened = 0;
   for (int round = 0; round < 1500; ++round) {
     const bool points = round % 2 == 0;
     const auto p = points ? mutate(goodP, rng) : goodP;
     const auto t = points ? goodT : mutate(goodT, rng);
+    if (!FileCountsWithinLimit(points ? p : t, points ? goodP : goodT, points)) continue;
     writeAll(pnt, p);
     writeAll(tin, t);
     KxGeSurface s(L"Fuzz");

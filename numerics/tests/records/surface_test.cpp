@@ -405,3 +405,44 @@ TEST_F(SurfaceFiles, WritingThroughALinkWritesTheLinkedFile) {
   EXPECT_EQ(back.GetAt(1), KxGePoint3d(4, 5, 6));
   EXPECT_EQ(std::distance(fs::directory_iterator(mRoot / "kept"), fs::directory_iterator()), 1) << "a temporary was left";
 }
+
+// Saving replaces the contents of the stored file and nothing else about it:
+// its permission bits stay, every hard link to it sees the new list, and a
+// file this user may not write is not replaced.
+TEST_F(SurfaceFiles, SavingKeepsTheStoredFilesModeAndLinks) {
+  const fs::path file = mRoot / "kept.pnt", other = mRoot / "other-name.pnt";
+  const CString path(file.wstring().c_str());
+  PathedPoints stored(path);
+  stored.Add(1, 2, 3);
+  ASSERT_EQ(stored.Save(), 1);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_hard_link(file, other);
+  stored.Add(4, 5, 6);
+  ASSERT_EQ(stored.Save(), 1);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::hard_link_count(file), 2u);
+  for (const fs::path& name : {file, other}) {
+    PathedPoints back(CString(name.wstring().c_str()));
+    ASSERT_EQ(back.Load(), 1) << name;
+    ASSERT_EQ(back.GetCount(), 2) << name;
+    EXPECT_EQ(back.GetAt(1), KxGePoint3d(4, 5, 6)) << name;
+  }
+
+  // A single-linked file keeps its mode through the replacement too.
+  fs::remove(other);
+  stored.Add(7, 8, 9);
+  ASSERT_EQ(stored.Save(), 1);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::hard_link_count(file), 1u);
+
+  if (::geteuid() != 0) {  // the superuser may write any file
+    fs::permissions(file, fs::perms::owner_read);
+    const auto before = bytes(file);
+    stored.Add(10, 11, 12);
+    EXPECT_EQ(stored.Save(), 0);
+    EXPECT_EQ(bytes(file), before);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}

@@ -69,8 +69,8 @@ void gridSurface(KxGeSurface& s, int n, double step, double (*f)(double, double)
 
 double plane(double x, double y) { return 2.0 + 0.1 * x - 0.2 * y; }
 
-double faceArea(const KxGeSurface& s, int t) {
-  const auto& f = s.GetSurfaceFaces().GetAt(t);
+double faceArea(KxGeSurface& s, int t) {
+  auto& f = s.GetSurfaceFaces().GetAt(t);
   const auto& a = s.GetSurfacePoints().GetAt(f.GetIndex(0));
   const auto& b = s.GetSurfacePoints().GetAt(f.GetIndex(1));
   const auto& c = s.GetSurfacePoints().GetAt(f.GetIndex(2));

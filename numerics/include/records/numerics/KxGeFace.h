@@ -40,8 +40,8 @@ public:
     mValues[4] = l1;
     mValues[5] = l2;
   }
-  int GetIndex(int k) const { return mValues[k]; }
-  int GetLink(int k) const { return mValues[3 + k]; }
+  int GetIndex(int k) { return mValues[k]; }
+  int GetLink(int k) { return mValues[3 + k]; }
   // 0 to 2 the indices, 3 to 5 the links.
   int& operator[](int k) { return mValues[k]; }
   int operator[](int k) const { return mValues[k]; }

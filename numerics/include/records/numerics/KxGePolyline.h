@@ -65,9 +65,8 @@ public:
   int Add(double x, double y) { return Add(KxGePoint2d(x, y)); }
   int Add(const KxGePoint2d& p) { return static_cast<int>(mPoints.Add(p)); }
   void SetAt(int index, const KxGePoint2d& p) { mPoints[index] = p; }
-  const KxGePoint2d& GetAt(int index) const { return mPoints[index]; }
+  KxGePoint2d& GetAt(int index) { return mPoints[index]; }
   KxGePoint2d& operator[](int index) { return mPoints[index]; }
-  const KxGePoint2d& operator[](int index) const { return mPoints[index]; }
   void RemoveAt(int index);
   void RemoveFirst() { RemoveAt(0); }
   void RemoveLast() { RemoveAt(GetCount() - 1); }
@@ -142,9 +141,8 @@ public:
   // The 3D polyline.
   ZcDbEntity* GetAcDbEntity() override;
 
-  const KxGePoint3d& GetAt(int index) const { return mPoints[index]; }
+  KxGePoint3d& GetAt(int index) { return mPoints[index]; }
   KxGePoint3d& operator[](int index) { return mPoints[index]; }
-  const KxGePoint3d& operator[](int index) const { return mPoints[index]; }
 
 protected:
   int mClosed = 0;

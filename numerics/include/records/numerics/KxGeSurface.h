@@ -58,10 +58,12 @@ public:
 
   int Add(double x, double y, double z) { return Add(KxGePoint3d(x, y, z)); }
   int Add(const KxGePoint3d& p) { return static_cast<int>(mPoints.Add(p)); }
-  const KxGePoint3d& GetAt(int i) const { return mPoints[i]; }
+  KxGePoint3d& GetAt(int i) { return mPoints[i]; }
   void SetAt(int i, const KxGePoint3d& p) { mPoints[i] = p; }
   KxGePoint3d& operator[](int i) { return mPoints[i]; }
   const KxGePoint3d& operator[](int i) const { return mPoints[i]; }
+  int GetCount() { return static_cast<int>(mPoints.GetSize()); }
+  // The count of a list read through a const surface (the terrain computations).
   int GetCount() const { return static_cast<int>(mPoints.GetSize()); }
   // A negative count is taken as 0 (the container would throw and stop the host).
   void SetSize(int n) { mPoints.SetSize(n < 0 ? 0 : n, 8); }
@@ -111,9 +113,12 @@ public:
   // Appends a copy owned by this container's owner; its index.
   int Add(const KxGeFace& face);
   void SetAt(int i, const KxGeFace& face);
-  const KxGeFace& GetAt(int i) const { return mFaces[i]; }
+  KxGeFace& GetAt(int i) { return mFaces[i]; }
   KxGeFace& operator[](int i) { return mFaces[i]; }
+  // A face of a list read through a const surface (the terrain computations).
   const KxGeFace& operator[](int i) const { return mFaces[i]; }
+  int GetCount() { return static_cast<int>(mFaces.GetSize()); }
+  // The count of a list read through a const surface (the terrain computations).
   int GetCount() const { return static_cast<int>(mFaces.GetSize()); }
   void SetSize(int n);
   void RemoveAt(int i);
