@@ -338,8 +338,11 @@ TEST(KxGeRecords, ACountBeyondMemoryFailsAsAShortRead) {
     const rlimit limit{cap, cap};
     if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
     int wrong = 0;
-    for (const Case& c : cases) {
-      if (c.load(c.bytes()) != c.kept) wrong |= 1 << (&c - cases);
+    try {
+      for (const Case& c : cases)
+        if (c.load(c.bytes()) != c.kept) wrong |= 1 << (&c - cases);
+    } catch (...) {
+      ::_exit(101);  // the container's own exception escaped the reader
     }
     ::_exit(wrong);
   }
@@ -347,6 +350,7 @@ TEST(KxGeRecords, ACountBeyondMemoryFailsAsAShortRead) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the allocation failure escaped (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
   ASSERT_NE(WEXITSTATUS(status), 100) << "the address space could not be capped";
+  ASSERT_NE(WEXITSTATUS(status), 101) << "the allocation failure escaped as another exception than the archive's";
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(WEXITSTATUS(status) & (1 << i), 0) << cases[i].what << ": no archive exception, or the container changed";
 #endif
