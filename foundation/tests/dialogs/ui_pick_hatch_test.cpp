@@ -456,7 +456,7 @@ TEST_F(HatchDialogTest, TypedNameIsTakenOnFocusLossAndTheSameNameDoesNotReload) 
   // A rebuilt preview is invalidated and painted again: a picture that
   // stays the same object was not repainted.
   std::shared_ptr<kxp::GdiPicture> first;
-  bool sameKept = false;
+  bool sameKept = false, repaintedOnChange = false;
   PaintedHatch previewShown, previewTyped;
   EXPECT_EQ(IDOK, Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest& r) {
               switch (r.round) {
@@ -470,6 +470,8 @@ TEST_F(HatchDialogTest, TypedNameIsTakenOnFocusLossAndTheSameNameDoesNotReload) 
                   previewShown = Painted(d.m_wndPreview);
                   return Ans::Do({A::Type(KxBsDlgSelectHatch::IDC_PATTERNS, L"NOSUCH"), A::Focus(IDCANCEL)});
                 case 2:
+                  d.m_wndPreview.UpdateWindow();
+                  repaintedOnChange = kxp::WindowPicture(d.m_wndPreview.GetSafeHwnd()) != first;
                   previewTyped = Painted(d.m_wndPreview);
                   return Ans::Ok(-1);
                 default:
@@ -477,6 +479,7 @@ TEST_F(HatchDialogTest, TypedNameIsTakenOnFocusLossAndTheSameNameDoesNotReload) 
               }
             }));
   EXPECT_TRUE(sameKept) << "selecting the shown pattern again rebuilds nothing";
+  EXPECT_TRUE(repaintedOnChange) << "another name rebuilds the preview and paints it again";
   // A name the file does not hold shows an empty hatch: the frame only.
   EXPECT_FALSE(previewShown.segments.empty());
   EXPECT_TRUE(previewTyped.segments.empty());
