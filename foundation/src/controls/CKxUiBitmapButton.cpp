@@ -810,170 +810,179 @@ BOOL CKxUiBitmapButton::PreTranslateMessage(MSG* pMsg) {
   return CButton::PreTranslateMessage(pMsg);
 }
 
-BOOL CKxUiBitmapButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  LRESULT dummy = 0;
-  LRESULT& result = pResult != nullptr ? *pResult : dummy;
-  switch (message) {
-    case WM_GETDLGCODE:
-      result = m_bRadio ? DLGC_RADIOBUTTON : DLGC_BUTTON;
-      return TRUE;
-    case WM_CREATE: {
-      // The tooltip lives in the button's window: it is made with it.
-      const BOOL handled = CButton::OnWndMsg(message, wParam, lParam, pResult);
-      if (m_tip.GetSafeHwnd() == nullptr) m_tip.Create(this, TTS_ALWAYSTIP);
-      return handled;
-    }
-    case WM_ERASEBKGND:
-      result = 1;
-      return TRUE;
-    case WM_CANCELMODE:
-      result = DefWindowProc(message, wParam, lParam);
-      if (m_bCaptured || CWnd::GetCapture() == this) {
-        ReleaseCapture();
-        m_bPushed = m_bClickedInside = m_bHot = m_bCaptured = 0;
-      }
-      KillTimer(kRepeatTimer);
-      Redraw();
-      return TRUE;
-    case WM_MOUSEMOVE: {
-      if (!m_bTipSuppressed && m_tip.GetSafeHwnd() != nullptr) m_tip.Activate(TRUE);
-      m_bTipSuppressed = 0;
-      if (m_bPushLock) return TRUE;
-      const bool lDown = (wParam & MK_LBUTTON) != 0;
-      if (lDown || m_nBorderStyle == kFlat || m_bWinXPTheme) {
-        CRect client;
-        GetClientRect(client);
-        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (client.PtInRect(pt)) {
-          m_bHot = 1;
-          if (lDown && !m_bPushed && m_bClickedInside) m_bPushed = 1;
-          if (CWnd::GetCapture() != this) {
-            SetCapture();
-            m_bCaptured = 1;
-          }
-        } else {
-          if (lDown) {
-            m_bPushed = 0;
-          } else {
-            m_bHot = 0;
-            if (CWnd::GetCapture() == this && wParam == 0) {
-              ReleaseCapture();
-              m_bCaptured = 0;
-            }
-          }
-        }
-        Redraw();
-      }
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    }
-    case WM_LBUTTONDOWN:
-      m_bPushed = m_bClickedInside = m_bHot = 1;
-      SetCapture();
-      m_bCaptured = 1;
-      if (m_nRepeat > 0) SetTimer(kRepeatTimer, UINT(m_nRepeat));
-      if (m_tip.GetSafeHwnd() != nullptr) {
-        // The current tip is hidden: deactivated and its text set again.
-        m_tip.Activate(FALSE);
-        if (m_tip.GetToolCount() != 0) {
-          CString tipText;
-          m_tip.GetText(tipText, this);
-          m_tip.UpdateTipText(tipText.GetString(), this);
-        }
-        m_bTipSuppressed = 1;
-      }
-      Redraw();
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    case WM_LBUTTONUP: {
-      m_bPushLock = 0;
-      const bool click = m_bPushed && m_bClickedInside && m_bHot;
-      m_bPushed = m_bClickedInside = m_bHot = 0;
-      if (click && m_bAutoCheck) {
-        if (m_bCheckBox) {
-          m_bChecked = m_bChecked ? 0 : 1;
-        } else if (m_bRadio && !m_bChecked) {
-          UncheckGroup();
-          m_bChecked = 1;
-        }
-      }
-      Redraw();
-      result = DefWindowProc(message, wParam, lParam);
-      if (CWnd::GetCapture() == this) ReleaseCapture();
-      m_bCaptured = 0;
-      KillTimer(kRepeatTimer);
-      return TRUE;
-    }
-    case WM_LBUTTONDBLCLK: {
-      m_bPushed = m_bClickedInside = m_bHot = 1;
-      Redraw();
-      CWnd* owner = GetOwner() != nullptr ? GetOwner() : GetParent();
-      ReportClick(owner, this);
-      return TRUE;
-    }
-    case WM_TIMER:
-      if (wParam == kRepeatTimer && m_bPushed && m_bHot) ReportClick(GetParent(), this);
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    case WM_KILLFOCUS:
-      if (CWnd::GetCapture() == this) ReleaseCapture();
-      m_bCaptured = 0;
-      if (!m_bPushLock) m_bPushed = m_bClickedInside = m_bHot = 0;
-      Redraw();
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    case WM_ENABLE:
-      if (!wParam) {
-        m_bPushed = m_bClickedInside = m_bHot = 0;
-        if (CWnd::GetCapture() == this) ReleaseCapture();
-        m_bCaptured = 0;
-      }
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    case WM_SIZE:
-      m_bTipPending = m_bFullTextTip;
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    case WM_SETCURSOR:
-      if (m_hCursor != nullptr) {
-        POINT cursor{};
-        ::GetCursorPos(&cursor);
-        ScreenToClient(&cursor);
-        CRect client;
-        GetClientRect(client);
-        if (client.PtInRect(cursor)) {
-          ::SetCursor(reinterpret_cast<HCURSOR>(m_hCursor));
-          result = TRUE;
-          return TRUE;
-        }
-      }
-      break;
-    case WM_MOVE:
-      Redraw();
-      break;
-    case WM_SETFONT:
-      m_hFont = reinterpret_cast<HFONT>(wParam);
-      if (lParam) Redraw();
-      result = 0;
-      return TRUE;
-    case WM_GETFONT:
-      result = reinterpret_cast<LRESULT>(m_hFont);
-      return TRUE;
-    case BM_GETCHECK:
-      result = (m_bCheckBox || m_bRadio) ? m_bChecked : 0;
-      return TRUE;
-    case BM_SETCHECK: {
-      const int want = int(wParam);
-      if ((m_bCheckBox || m_bRadio) && want != m_bChecked) {
-        m_bChecked = want;
-        if (m_bRadio) UncheckGroup();
-        Redraw();
-      }
-      result = 0;
-      return TRUE;
-    }
-    default:
-      break;
+BEGIN_MESSAGE_MAP(CKxUiBitmapButton, CButton)
+ON_WM_GETDLGCODE()
+ON_WM_ERASEBKGND()
+ON_WM_CANCELMODE()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_SETCURSOR()
+ON_WM_ENABLE()
+ON_WM_SIZE()
+ON_WM_KILLFOCUS()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_TIMER()
+ON_WM_MOVE()
+ON_MESSAGE(WM_SETFONT, &CKxUiBitmapButton::OnSetFont)
+ON_MESSAGE(WM_GETFONT, &CKxUiBitmapButton::OnGetFont)
+ON_MESSAGE(BM_GETCHECK, &CKxUiBitmapButton::OnGetCheck)
+ON_MESSAGE(BM_SETCHECK, &CKxUiBitmapButton::OnSetCheck)
+END_MESSAGE_MAP()
+
+UINT CKxUiBitmapButton::OnGetDlgCode() { return m_bRadio ? DLGC_RADIOBUTTON : DLGC_BUTTON; }
+
+BOOL CKxUiBitmapButton::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CKxUiBitmapButton::OnCancelMode() {
+  CButton::OnCancelMode();
+  if (m_bCaptured || CWnd::GetCapture() == this) {
+    ReleaseCapture();
+    m_bPushed = m_bClickedInside = m_bHot = m_bCaptured = 0;
   }
-  return CButton::OnWndMsg(message, wParam, lParam, pResult);
+  KillTimer(kRepeatTimer);
+  Redraw();
+}
+
+void CKxUiBitmapButton::OnMouseMove(UINT flags, CPoint point) {
+  if (!m_bTipSuppressed && m_tip.GetSafeHwnd() != nullptr) m_tip.Activate(TRUE);
+  m_bTipSuppressed = 0;
+  if (m_bPushLock) return;
+  const bool lDown = (flags & MK_LBUTTON) != 0;
+  if (lDown || m_nBorderStyle == kFlat || m_bWinXPTheme) {
+    CRect client;
+    GetClientRect(client);
+    if (client.PtInRect(point)) {
+      m_bHot = 1;
+      if (lDown && !m_bPushed && m_bClickedInside) m_bPushed = 1;
+      if (CWnd::GetCapture() != this) {
+        SetCapture();
+        m_bCaptured = 1;
+      }
+    } else {
+      if (lDown) {
+        m_bPushed = 0;
+      } else {
+        m_bHot = 0;
+        if (CWnd::GetCapture() == this && flags == 0) {
+          ReleaseCapture();
+          m_bCaptured = 0;
+        }
+      }
+    }
+    Redraw();
+  }
+  CButton::OnMouseMove(flags, point);
+}
+
+void CKxUiBitmapButton::OnLButtonDown(UINT flags, CPoint point) {
+  m_bPushed = m_bClickedInside = m_bHot = 1;
+  SetCapture();
+  m_bCaptured = 1;
+  if (m_nRepeat > 0) SetTimer(kRepeatTimer, UINT(m_nRepeat));
+  if (m_tip.GetSafeHwnd() != nullptr) {
+    // The current tip is hidden: deactivated and its text set again.
+    m_tip.Activate(FALSE);
+    if (m_tip.GetToolCount() != 0) {
+      CString tipText;
+      m_tip.GetText(tipText, this);
+      m_tip.UpdateTipText(tipText.GetString(), this);
+    }
+    m_bTipSuppressed = 1;
+  }
+  Redraw();
+  CButton::OnLButtonDown(flags, point);
+}
+
+void CKxUiBitmapButton::OnLButtonUp(UINT flags, CPoint point) {
+  m_bPushLock = 0;
+  const bool click = m_bPushed && m_bClickedInside && m_bHot;
+  m_bPushed = m_bClickedInside = m_bHot = 0;
+  if (click && m_bAutoCheck) {
+    if (m_bCheckBox) {
+      m_bChecked = m_bChecked ? 0 : 1;
+    } else if (m_bRadio && !m_bChecked) {
+      UncheckGroup();
+      m_bChecked = 1;
+    }
+  }
+  Redraw();
+  CButton::OnLButtonUp(flags, point);
+  if (CWnd::GetCapture() == this) ReleaseCapture();
+  m_bCaptured = 0;
+  KillTimer(kRepeatTimer);
+}
+
+void CKxUiBitmapButton::OnLButtonDblClk(UINT, CPoint) {
+  m_bPushed = m_bClickedInside = m_bHot = 1;
+  Redraw();
+  CWnd* owner = GetOwner() != nullptr ? GetOwner() : GetParent();
+  ReportClick(owner, this);
+}
+
+void CKxUiBitmapButton::OnTimer(UINT_PTR id) {
+  if (id == kRepeatTimer && m_bPushed && m_bHot) ReportClick(GetParent(), this);
+  CButton::OnTimer(id);
+}
+
+void CKxUiBitmapButton::OnKillFocus(CWnd* newFocus) {
+  if (CWnd::GetCapture() == this) ReleaseCapture();
+  m_bCaptured = 0;
+  if (!m_bPushLock) m_bPushed = m_bClickedInside = m_bHot = 0;
+  Redraw();
+  CButton::OnKillFocus(newFocus);
+}
+
+void CKxUiBitmapButton::OnEnable(BOOL enable) {
+  if (!enable) {
+    m_bPushed = m_bClickedInside = m_bHot = 0;
+    if (CWnd::GetCapture() == this) ReleaseCapture();
+    m_bCaptured = 0;
+  }
+  CButton::OnEnable(enable);
+}
+
+void CKxUiBitmapButton::OnSize(UINT type, int cx, int cy) {
+  m_bTipPending = m_bFullTextTip;
+  CButton::OnSize(type, cx, cy);
+}
+
+BOOL CKxUiBitmapButton::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (m_hCursor != nullptr) {
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    CRect client;
+    GetClientRect(client);
+    if (client.PtInRect(cursor)) {
+      ::SetCursor(reinterpret_cast<HCURSOR>(m_hCursor));
+      return TRUE;
+    }
+  }
+  return CButton::OnSetCursor(wnd, hitTest, message);
+}
+
+void CKxUiBitmapButton::OnMove(int x, int y) {
+  Redraw();
+  CButton::OnMove(x, y);
+}
+
+LRESULT CKxUiBitmapButton::OnSetFont(WPARAM font, LPARAM redraw) {
+  m_hFont = reinterpret_cast<HFONT>(font);
+  if (redraw) Redraw();
+  return 0;
+}
+
+LRESULT CKxUiBitmapButton::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hFont); }
+
+LRESULT CKxUiBitmapButton::OnGetCheck(WPARAM, LPARAM) { return (m_bCheckBox || m_bRadio) ? m_bChecked : 0; }
+
+LRESULT CKxUiBitmapButton::OnSetCheck(WPARAM state, LPARAM) {
+  const int want = int(state);
+  if ((m_bCheckBox || m_bRadio) && want != m_bChecked) {
+    m_bChecked = want;
+    if (m_bRadio) UncheckGroup();
+    Redraw();
+  }
+  return 0;
 }

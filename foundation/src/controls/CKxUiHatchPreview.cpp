@@ -30,6 +30,11 @@ constexpr int kStatusFileAccess = 72;
 constexpr int kStatusFileNotFound = 76;
 constexpr double kSquare = 5.0;
 
+// The client pixel of a point of the square in a w x h client area.
+CPoint MapPoint(double x, double y, int w, int h) {
+  return CPoint(int(w * x / kSquare + 0.5), h - int(h * y / kSquare + 0.5));
+}
+
 // Numbers the temporary pattern files of this module.
 int g_tempCounter = 0;
 
@@ -53,6 +58,12 @@ struct TempFolder {
 const std::filesystem::path& PrivateTempFolder() {
   static const TempFolder folder;
   return folder.path;
+}
+
+// The temporary pattern "temp" + k of the current counter value k, and its file.
+CString TempPatternName() { return L"temp" + CString(std::to_wstring(g_tempCounter)); }
+std::filesystem::path TempPatternFile() {
+  return PrivateTempFolder() / (kxp::WideToUtf8(std::wstring(TempPatternName().View())) + ".pat");
 }
 
 std::wstring Trim(std::wstring_view s) {
@@ -206,9 +217,6 @@ CKxUiHatchPreview::~CKxUiHatchPreview() {
   if (m_hWnd != nullptr) DestroyWindow();
 }
 
-CPoint CKxUiHatchPreview::MapPoint(double x, double y, int w, int h) {
-  return CPoint(int(w * x / kSquare + 0.5), h - int(h * y / kSquare + 0.5));
-}
 
 int CKxUiHatchPreview::SetHatch(const wchar_t* path, double angleDegrees) {
   namespace fs = std::filesystem;
@@ -238,12 +246,11 @@ int CKxUiHatchPreview::SetHatch(const wchar_t* path, double angleDegrees) {
     status = kStatusFileAccess;
   }
   std::wstring tempText;
-  const CString tempName = L"temp" + CString(std::to_wstring(g_tempCounter + 1));
-  if (status == 0) status = kxbs::WriteScaledPattern(text, name, tempName, tempText);
+  if (status == 0) status = kxbs::WriteScaledPattern(text, name, L"temp" + CString(std::to_wstring(g_tempCounter + 1)), tempText);
   if (status == 0) {
     ++g_tempCounter;
     const fs::path& dir = PrivateTempFolder();
-    const fs::path tempFile = dir / (kxp::WideToUtf8(std::wstring(tempName.View())) + ".pat");
+    const fs::path tempFile = TempPatternFile();
     std::ofstream outFile(tempFile, std::ios::binary | std::ios::trunc);
     const std::string bytes = kxp::WideToUtf8(tempText);
     outFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -251,9 +258,6 @@ int CKxUiHatchPreview::SetHatch(const wchar_t* path, double angleDegrees) {
     if (dir.empty() || !outFile) {
       fs::remove(tempFile, ec);
       status = kStatusFileAccess;
-    } else {
-      m_tempFile = kxp::Utf8ToWide(tempFile.string());
-      m_tempName = tempName;
     }
   }
   if (status != 0) {
@@ -276,13 +280,14 @@ int CKxUiHatchPreview::Rebuild() {
   m_pHatch->setPatternAngle(m_dAngle);
   m_pHatch->setPatternScale(1.0);
   std::error_code ec;
-  const std::filesystem::path tempFile(kxp::WideToUtf8(m_tempFile));
+  const std::filesystem::path tempFile = TempPatternFile();
+  const CString tempName = TempPatternName();
   // The custom pattern is read back from the temporary file by its name.
   kxp::PatternFile file;
-  Zcad::ErrorStatus es = kxp::PatternFile::read(m_tempFile.c_str(), file);
-  const kxp::HatchPatternDefinition* def = es == Zcad::eOk ? file.find(m_tempName) : nullptr;
+  Zcad::ErrorStatus es = kxp::PatternFile::read(kxp::Utf8ToWide(tempFile.string()).c_str(), file);
+  const kxp::HatchPatternDefinition* def = es == Zcad::eOk ? file.find(tempName) : nullptr;
   if (es == Zcad::eOk && def == nullptr) {
-    es = file.issueFor(m_tempName);
+    es = file.issueFor(tempName);
     if (es == Zcad::eOk) es = Zcad::eKeyNotFound;
   }
   if (es == Zcad::eOk) es = SetCustomPattern(*m_pHatch, *def);
@@ -308,7 +313,11 @@ int CKxUiHatchPreview::Rebuild() {
   return static_cast<int>(es);
 }
 
-void CKxUiHatchPreview::Paint() {
+BEGIN_MESSAGE_MAP(CKxUiHatchPreview, CStatic)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CKxUiHatchPreview::OnPaint() {
   CPaintDC dc(this);
   CRect r;
   GetClientRect(&r);
@@ -336,13 +345,4 @@ void CKxUiHatchPreview::Paint() {
       dc.LineTo(b);
     }
   }
-}
-
-BOOL CKxUiHatchPreview::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_PAINT) {
-    Paint();
-    if (pResult != nullptr) *pResult = 0;
-    return TRUE;
-  }
-  return CStatic::OnWndMsg(message, wParam, lParam, pResult);
 }

@@ -7,9 +7,11 @@
 
 #include <cwchar>
 
-IMPLEMENT_DYNAMIC(CKxUiStatic, CStatic)
-
 namespace {
+// The notification code sent with WM_NOTIFY for a click (WM_APP + 0x200).
+constexpr UINT kClickCode = WM_APP + 0x200;
+constexpr UINT_PTR kFlashTimer = 1;
+
 BYTE CKxUiStaticR(COLORREF c) { return BYTE(c & 0xFF); }
 BYTE CKxUiStaticG(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
 BYTE CKxUiStaticB(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
@@ -250,7 +252,15 @@ void CKxUiStatic::DrawGradientFill(CDC* dc, CRect* rect, COLORREF from, COLORREF
   if (oldPen) dc->SelectObject(reinterpret_cast<HGDIOBJ>(oldPen->GetSafeHandle()));
 }
 
-void CKxUiStatic::Paint() {
+BEGIN_MESSAGE_MAP(CKxUiStatic, CStatic)
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_SETCURSOR()
+ON_WM_SYSCOLORCHANGE()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CKxUiStatic::OnPaint() {
   CPaintDC paint(this);
   CRect rc;
   GetClientRect(&rc);
@@ -307,51 +317,38 @@ void CKxUiStatic::Paint() {
   }
 }
 
-void CKxUiStatic::Click() {
+void CKxUiStatic::OnLButtonDown(UINT flags, CPoint point) {
   if (m_bNotifyParent) {
     NMHDR nm{};
     nm.hwndFrom = m_hWnd;
     nm.idFrom = UINT_PTR(GetDlgCtrlID());
     nm.code = kClickCode;
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
-    return;
+  } else {
+    // A hyperlink that the shell cannot open is ignored.
+    ShellExecuteW(nullptr, L"open", m_strHyperlink.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
   }
-  // A hyperlink that the shell cannot open is ignored.
-  ShellExecuteW(nullptr, L"open", m_strHyperlink.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+  CStatic::OnLButtonDown(flags, point);
 }
 
-BOOL CKxUiStatic::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  LRESULT dummy = 0;
-  LRESULT& result = pResult ? *pResult : dummy;
-  switch (message) {
-    case WM_PAINT:
-      Paint();
-      result = 0;
-      return TRUE;
-    case WM_TIMER:
-      if (wParam == kFlashTimer) {
-        m_bFlashPhase = !m_bFlashPhase;
-        UpdateSurface();
-      }
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    case WM_LBUTTONDOWN:
-      Click();
-      result = DefWindowProc(message, wParam, lParam);
-      return TRUE;
-    case WM_SETCURSOR:
-      if (m_hCursor) {
-        ::SetCursor(m_hCursor);
-        result = TRUE;
-        return TRUE;
-      }
-      break;
-    case WM_SYSCOLORCHANGE:
-      if (m_hwndBrush) ::DeleteObject(m_hwndBrush);
-      m_hwndBrush = ::CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-      break;
-    default:
-      break;
+void CKxUiStatic::OnTimer(UINT_PTR id) {
+  if (id == kFlashTimer) {
+    m_bFlashPhase = !m_bFlashPhase;
+    UpdateSurface();
   }
-  return CStatic::OnWndMsg(message, wParam, lParam, pResult);
+  CStatic::OnTimer(id);
+}
+
+BOOL CKxUiStatic::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (m_hCursor) {
+    ::SetCursor(m_hCursor);
+    return TRUE;
+  }
+  return CStatic::OnSetCursor(wnd, hitTest, message);
+}
+
+void CKxUiStatic::OnSysColorChange() {
+  if (m_hwndBrush) ::DeleteObject(m_hwndBrush);
+  m_hwndBrush = ::CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  CStatic::OnSysColorChange();
 }

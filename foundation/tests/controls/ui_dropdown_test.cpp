@@ -4,6 +4,8 @@
 #include <foundation/CKxUiBitmapMenu.h>
 #include <foundation/CKxUiDropDownButton.h>
 
+#include <gdi/ImageList.h>
+#include <gdi/Menu.h>
 #include <gdi/Recording.h>
 #include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
@@ -27,6 +29,7 @@ protected:
   void SetUp() override {
     kxp::RegisterBitmapResource(L"bmpA", [] { return Solid(RGB(255, 0, 0)); });
     kxp::RegisterBitmapResource(L"bmpB", [] { return Solid(RGB(0, 0, 255)); });
+    ASSERT_TRUE(owner_.Create(nullptr, L"Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
     menu_.CreatePopupMenu();
     menu_.AppendMenu(MF_STRING, 101, L"bmpA|Открыть");
     menu_.AppendMenu(MF_STRING, 102, L"bmpB|x|y");
@@ -40,15 +43,55 @@ protected:
     menu_.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), L"Ещё");
   }
   void TearDown() override {
+    owner_.DestroyWindow();
     kxp::UnregisterBitmapResource(L"bmpA");
     kxp::UnregisterBitmapResource(L"bmpB");
   }
+  // Draws the item at `position` of `menu` into `dc` as the owner window
+  // hands the request on (to the object attached to that menu), with the
+  // item data the conversion gave the item.
+  void DrawAt(HMENU menu, UINT position, UINT state, CDC& dc, const CRect& rect) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_MENU;
+    dis.itemState = state;
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = rect;
+    dis.itemData = kxp::MenuItemData(menu, position);
+    dis.hwndItem = reinterpret_cast<HWND>(menu);
+    owner_.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+  }
+  // The colour drawn inside the image place (2, 2)-(18, 18) of the item.
+  COLORREF ImageAt(HMENU menu, UINT position) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bm;
+    bm.CreateCompatibleBitmap(&dc, 200, 22);
+    CBitmap* old = dc.SelectObject(&bm);
+    DrawAt(menu, position, 0, dc, CRect(0, 0, 200, 22));
+    const COLORREF c = dc.GetPixel(5, 5);
+    dc.SelectObject(old);
+    return c;
+  }
+  static MEASUREITEMSTRUCT MeasureAt(CKxUiBitmapMenu& menu, UINT position) {
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_MENU;
+    mis.itemData = kxp::MenuItemData(menu, position);
+    menu.MeasureItem(&mis);
+    return mis;
+  }
+  static CKxUiBitmapMenu* SubMenuObject(CMenu& menu, int position) {
+    return dynamic_cast<CKxUiBitmapMenu*>(menu.GetSubMenu(position));
+  }
+
+  static constexpr COLORREF kColumn = RGB(229, 228, 232);
+  CFrameWnd owner_;
   CKxUiBitmapMenu menu_;
 };
 
 TEST_F(BitmapMenuTest, TextsSplitIntoImageAndCommand) {
+  const int imagesBefore = kxp::LiveImageListImages();
   menu_.ChangeToOwnerDraw(FALSE);
-  ASSERT_EQ(6, menu_.GetRecordCount());
+  for (UINT pos = 0; pos < 6; ++pos) EXPECT_NE(0u, kxp::MenuItemData(menu_, pos)) << "a record per item";
   EXPECT_EQ(CString(L"Открыть"), menu_.GetMenuItemString(101));
   EXPECT_EQ(CString(L"bmpA"), menu_.GetMenuItemImage(101));
   EXPECT_EQ(CString(L"x|y"), menu_.GetMenuItemString(102));  // the second bar stays
@@ -56,14 +99,16 @@ TEST_F(BitmapMenuTest, TextsSplitIntoImageAndCommand) {
   EXPECT_EQ(CString(L"Вложенный"), menu_.GetMenuItemString(201));  // through the sub-menu
   EXPECT_EQ(CString(L"bmpA"), menu_.GetMenuItemImage(201));
   EXPECT_EQ(CString(), menu_.GetMenuItemString(999));
-  EXPECT_EQ(0, menu_.GetRecord(0)->image);
-  EXPECT_EQ(1, menu_.GetRecord(1)->image);
-  EXPECT_EQ(-1, menu_.GetRecord(3)->image);
-  EXPECT_EQ(1, menu_.GetRecord(4)->image);  // a missing bitmap shows the previous image
-  EXPECT_EQ(2, menu_.GetImageCount());
-  EXPECT_TRUE(menu_.GetRecord(2)->text.IsEmpty());  // the separator
-  ASSERT_EQ(1, menu_.GetSubMenuCount());
-  EXPECT_EQ(0, menu_.GetSubMenuObject(0)->GetRecord(0)->image);
+  EXPECT_EQ(RGB(255, 0, 0), ImageAt(menu_, 0));
+  EXPECT_EQ(RGB(0, 0, 255), ImageAt(menu_, 1));
+  EXPECT_EQ(kColumn, ImageAt(menu_, 3));          // no image: the column only
+  EXPECT_EQ(RGB(0, 0, 255), ImageAt(menu_, 4));  // a missing bitmap shows the previous image
+  EXPECT_EQ(5u, MeasureAt(menu_, 2).itemHeight);  // the separator's record has no text
+  // Two images in this menu's list and one in the sub-menu's.
+  EXPECT_EQ(imagesBefore + 3, kxp::LiveImageListImages());
+  CKxUiBitmapMenu* sub = SubMenuObject(menu_, 5);
+  ASSERT_NE(nullptr, sub) << "the popup is converted by a bitmap menu of its own";
+  EXPECT_EQ(RGB(255, 0, 0), ImageAt(sub->GetSafeHmenu(), 0));
   EXPECT_TRUE(menu_.GetMenuState(101, MF_BYCOMMAND) & MF_OWNERDRAW);
   EXPECT_TRUE(menu_.GetMenuState(5, MF_BYPOSITION) & MF_OWNERDRAW);
   EXPECT_NE(nullptr, menu_.GetSubMenu(5));  // the popup keeps its sub-menu
@@ -75,16 +120,12 @@ TEST_F(BitmapMenuTest, MeasuresFromTheAverageCharacterWidth) {
   dc.CreateCompatibleDC(nullptr);
   TEXTMETRIC tm{};
   dc.GetTextMetrics(&tm);
-  MEASUREITEMSTRUCT sep{};
-  sep.CtlType = ODT_MENU;
-  sep.itemData = reinterpret_cast<ULONG_PTR>(menu_.GetRecord(2));
-  menu_.MeasureItem(&sep);
-  EXPECT_EQ(5u, sep.itemHeight);
-  CKxUiBitmapMenu::Item ten;
-  ten.text = L"0123456789";
-  MEASUREITEMSTRUCT mis{};
-  mis.itemData = reinterpret_cast<ULONG_PTR>(&ten);
-  menu_.MeasureItem(&mis);
+  EXPECT_EQ(5u, MeasureAt(menu_, 2).itemHeight);
+  CKxUiBitmapMenu ten;
+  ten.CreatePopupMenu();
+  ten.AppendMenu(MF_STRING, 1, L"bmpA|0123456789");
+  ten.ChangeToOwnerDraw(FALSE);
+  const MEASUREITEMSTRUCT mis = MeasureAt(ten, 0);
   EXPECT_EQ(22u, mis.itemHeight);
   EXPECT_EQ(UINT(10 * tm.tmAveCharWidth + 47), mis.itemWidth);
 }
@@ -96,35 +137,25 @@ TEST_F(BitmapMenuTest, CheckedItemDrawsImageAndCheckMarkAndLeavesNoImage) {
   CBitmap bm;
   bm.CreateCompatibleBitmap(&dc, 200, 22);
   dc.SelectObject(&bm);
-  DRAWITEMSTRUCT dis{};
-  dis.CtlType = ODT_MENU;
-  dis.itemState = ODS_CHECKED;
-  dis.hDC = dc.GetSafeHdc();
-  dis.rcItem = CRect(0, 0, 200, 22);
-  dis.itemData = reinterpret_cast<ULONG_PTR>(menu_.GetRecord(0));
-  dis.hwndItem = reinterpret_cast<HWND>(menu_.GetSafeHmenu());
   // The owner window's WM_DRAWITEM for a menu item reaches the menu's object.
-  CFrameWnd owner;
-  ASSERT_TRUE(owner.Create(nullptr, L"Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100)));
-  owner.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
-  owner.DestroyWindow();
-  EXPECT_EQ(2, menu_.GetImageCount());
+  const int images = kxp::LiveImageListImages();
+  DrawAt(menu_, 0, ODS_CHECKED, dc, CRect(0, 0, 200, 22));
+  EXPECT_EQ(images, kxp::LiveImageListImages()) << "the check mark is removed again";
   EXPECT_EQ(RGB(255, 0, 0), dc.GetPixel(5, 5));         // the item's own image in the column
-  EXPECT_EQ(RGB(229, 228, 232), dc.GetPixel(21, 20));   // the tinted image column
+  EXPECT_EQ(kColumn, dc.GetPixel(21, 20));              // the tinted image column
   EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(23 + 7, 2 + 9));  // the check mark's long stroke
   // A separator is a line of the separator colour at the middle.
-  dis.itemState = 0;
-  dis.itemData = reinterpret_cast<ULONG_PTR>(menu_.GetRecord(2));
-  dis.rcItem = CRect(0, 0, 200, 5);
-  menu_.DrawItem(&dis);
+  DrawAt(menu_, 2, 0, dc, CRect(0, 0, 200, 5));
   EXPECT_EQ(RGB(182, 186, 189), dc.GetPixel(100, 2));
-  EXPECT_EQ(RGB(229, 228, 232), dc.GetPixel(10, 2));
+  EXPECT_EQ(kColumn, dc.GetPixel(10, 2));
 }
 
 // Converting again, attached to another menu, replaces the records, images
 // and sub-menu objects: the lookups by position answer from the new menu.
 TEST_F(BitmapMenuTest, SecondConversionReplacesTheFirst) {
+  const int imagesBefore = kxp::LiveImageListImages();
   menu_.ChangeToOwnerDraw(FALSE);
+  EXPECT_EQ(imagesBefore + 3, kxp::LiveImageListImages());
   CMenu first;
   first.Attach(menu_.Detach());
   CMenu other;
@@ -133,14 +164,16 @@ TEST_F(BitmapMenuTest, SecondConversionReplacesTheFirst) {
   other.AppendMenu(MF_STRING, 101, L"Без картинки");
   menu_.Attach(other.Detach());
   menu_.ChangeToOwnerDraw(FALSE);
-  EXPECT_EQ(2, menu_.GetRecordCount());
-  EXPECT_EQ(1, menu_.GetImageCount());
-  EXPECT_EQ(0, menu_.GetSubMenuCount());
+  EXPECT_NE(0u, kxp::MenuItemData(menu_, 0));
+  EXPECT_NE(0u, kxp::MenuItemData(menu_, 1));
+  // One image left, and the sub-menu object of the first menu (with its
+  // image) is gone.
+  EXPECT_EQ(imagesBefore + 1, kxp::LiveImageListImages());
   EXPECT_EQ(CString(L"Без картинки"), menu_.GetMenuItemString(101));
   EXPECT_EQ(CString(), menu_.GetMenuItemImage(101));
   EXPECT_EQ(CString(L"bmpB"), menu_.GetMenuItemImage(104));
   EXPECT_EQ(CString(), menu_.GetMenuItemString(201));
-  EXPECT_EQ(0, menu_.GetRecord(0)->image);
+  EXPECT_EQ(RGB(0, 0, 255), ImageAt(menu_, 0));
 }
 
 TEST_F(BitmapMenuTest, ConversionKeepsEveryStateFlag) {
@@ -157,7 +190,9 @@ TEST_F(BitmapMenuTest, CheckItemLeavesSubMenusAlone) {
   // A popup item (command id -1) is unchecked too, and found by its id.
   menu_.CheckMenuItem(5, MF_BYPOSITION | MF_CHECKED);
   EXPECT_EQ(CString(L"Ещё"), menu_.GetMenuItemString(-1));
-  menu_.GetSubMenuObject(0)->CheckItem(202);
+  CKxUiBitmapMenu* sub = SubMenuObject(menu_, 5);
+  ASSERT_NE(nullptr, sub);
+  sub->CheckItem(202);
   menu_.CheckItem(101);
   menu_.CheckItem(103);
   EXPECT_FALSE(menu_.GetMenuState(101, MF_BYCOMMAND) & MF_CHECKED);
@@ -172,6 +207,14 @@ TEST_F(BitmapMenuTest, CheckItemLeavesSubMenusAlone) {
 // ---- The drop-down button --------------------------------------------------
 
 constexpr UINT kMenuId = 4990;
+
+// The popups of a menu that a bitmap menu object of their own converted.
+int SubMenuObjects(CMenu& menu) {
+  int n = 0;
+  for (UINT pos = 0; pos < menu.GetMenuItemCount(); ++pos)
+    n += dynamic_cast<CKxUiBitmapMenu*>(menu.GetSubMenu(int(pos))) != nullptr;
+  return n;
+}
 
 class CCommandFrame : public CFrameWnd {
 public:
@@ -287,7 +330,7 @@ TEST_F(DropDownTest, ReloadKeepsThePreviousMenuOnFailure) {
   EXPECT_EQ(CString(L"Один"), button_.Menu()->GetMenuItemString(401));
   EXPECT_EQ(CString(), button_.Menu()->GetMenuItemString(301));
   ASSERT_TRUE(button_.ReloadMenu(kMenuId, -1));  // the whole menu
-  EXPECT_EQ(2, button_.Menu()->GetSubMenuCount());
+  EXPECT_EQ(2, SubMenuObjects(*button_.Menu()));
   EXPECT_EQ(CString(L"Один"), button_.Menu()->GetMenuItemString(401));
   Press(95);  // the menu is cancelled: no command and no click
   EXPECT_EQ(1, asked);
@@ -301,13 +344,15 @@ TEST_F(DropDownTest, MenuIsTheSameObjectAcrossReloads) {
   CKxUiBitmapMenu* const before = button_.Menu();
   ASSERT_TRUE(button_.ReloadMenu(kMenuId, -1));
   CKxUiBitmapMenu* const whole = button_.Menu();
-  const int wholeSubs = whole->GetSubMenuCount();
+  const int wholeSubs = SubMenuObjects(*whole);
   ASSERT_TRUE(button_.ReloadMenu(kMenuId, 1));
   EXPECT_EQ(before, whole);
   EXPECT_EQ(whole, button_.Menu());
   EXPECT_EQ(2, wholeSubs);
-  EXPECT_EQ(0, before->GetSubMenuCount());
-  EXPECT_EQ(int(before->GetMenuItemCount()), before->GetRecordCount());
+  EXPECT_EQ(0, SubMenuObjects(*before));
+  ASSERT_GT(before->GetMenuItemCount(), 0u);
+  for (UINT pos = 0; pos < before->GetMenuItemCount(); ++pos)
+    EXPECT_NE(0u, kxp::MenuItemData(*before, pos)) << "a record per item of the new menu";
   EXPECT_EQ(CString(L"Один"), before->GetMenuItemString(401));
   EXPECT_EQ(CString(), before->GetMenuItemString(301));
 }

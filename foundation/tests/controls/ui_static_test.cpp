@@ -119,6 +119,7 @@ TEST_F(UiStaticTest, GradientBandsFollowWidthAndSteps) {
 TEST_F(UiStaticTest, FlashingTextVanishesEveryOtherHalfSecond) {
   Make(120);
   label_.SetBkColor(UiStaticRgb(10, 20, 30)).SetTextColor(UiStaticRgb(200, 0, 0)).FlashText(TRUE);
+  EXPECT_EQ(500u, kxp::TimerPeriod(label_.GetSafeHwnd(), 1));
   auto textColour = [&] {
     const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
     return texts.empty() ? COLORREF(0xFFFFFFFF) : texts.front().textColor;
@@ -130,20 +131,31 @@ TEST_F(UiStaticTest, FlashingTextVanishesEveryOtherHalfSecond) {
   kxp::AdvanceClock(500);
   kxp::PumpMessages();
   EXPECT_EQ(UiStaticRgb(10, 20, 30), textColour());
+  // Off in the vanishing phase: the mode is cleared, so the text shows at
+  // once, and the timer is stopped.
   label_.FlashText(FALSE);
-  EXPECT_EQ(0, label_.GetFlashMode());
-  EXPECT_FALSE(label_.IsTimerRunning());
+  EXPECT_EQ(UiStaticRgb(200, 0, 0), textColour());
+  EXPECT_EQ(0u, kxp::TimerPeriod(label_.GetSafeHwnd(), 1));
   kxp::AdvanceClock(500);
   kxp::PumpMessages();
   EXPECT_EQ(UiStaticRgb(200, 0, 0), textColour());
   // Background flashing runs the timer but paints nothing differently.
   label_.FlashBackground(TRUE);
-  EXPECT_EQ(2, label_.GetFlashMode());
+  EXPECT_EQ(500u, kxp::TimerPeriod(label_.GetSafeHwnd(), 1));
   EXPECT_EQ(UiStaticRgb(200, 0, 0), textColour());
-  // Switching it off stops the timer only: the mode stays.
   label_.FlashBackground(FALSE);
-  EXPECT_FALSE(label_.IsTimerRunning());
-  EXPECT_EQ(2, label_.GetFlashMode());
+  EXPECT_EQ(0u, kxp::TimerPeriod(label_.GetSafeHwnd(), 1));
+  // Switching background flashing off stops the timer only: text flashing
+  // stopped that way keeps its mode, so the text stays hidden in phase 0.
+  label_.FlashText(TRUE);
+  EXPECT_EQ(500u, kxp::TimerPeriod(label_.GetSafeHwnd(), 1));
+  label_.FlashBackground(FALSE);
+  EXPECT_EQ(0u, kxp::TimerPeriod(label_.GetSafeHwnd(), 1));
+  label_.RedrawWindow();
+  EXPECT_EQ(UiStaticRgb(10, 20, 30), textColour());
+  kxp::AdvanceClock(500);
+  kxp::PumpMessages();
+  EXPECT_EQ(UiStaticRgb(10, 20, 30), textColour());
 }
 
 TEST_F(UiStaticTest, TextFormatFollowsTheStaticStyle) {
@@ -163,7 +175,6 @@ TEST_F(UiStaticTest, TextFormatFollowsTheStaticStyle) {
   for (const Case& c : cases) {
     Make(100, c.style, c.text);
     label_.SetTextColor(0);
-    EXPECT_EQ(c.format, label_.TextFormat()) << c.text;
     const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(c.format, texts.front().flags & 0xFFFF);
@@ -174,18 +185,23 @@ TEST_F(UiStaticTest, TextFormatFollowsTheStaticStyle) {
 TEST_F(UiStaticTest, SettersChainAndShapeTheFont) {
   Make(100);
   label_.SetFontBold(TRUE).SetFontItalic(TRUE).SetFontUnderline(TRUE).SetFontName(L"Arial", 204);
-  const LOGFONT& lf = label_.GetLogFont();
-  EXPECT_EQ(FW_BOLD, lf.lfWeight);
-  EXPECT_EQ(1, lf.lfItalic);
-  EXPECT_EQ(1, lf.lfUnderline);
-  EXPECT_EQ(204, lf.lfCharSet);
-  EXPECT_STREQ(L"Arial", lf.lfFaceName);
+  // The label paints with the font made from the description.
+  auto paintedFont = [&](kxp::GdiCall call) {
+    const auto texts = OpsOf(OffscreenPicture(label_), call);
+    return texts.empty() ? kxp::GdiFontSpec{} : texts.front().font;
+  };
+  const kxp::GdiFontSpec f = paintedFont(kxp::GdiCall::kDrawText);
+  EXPECT_EQ(FW_BOLD, f.weight);
+  EXPECT_TRUE(f.italic);
+  EXPECT_TRUE(f.underline);
+  EXPECT_EQ(204, f.charSet);
+  EXPECT_EQ(L"Arial", f.face);
   label_.SetFontName(CString(L'x', 40));  // cut to the 31 characters the field holds
-  EXPECT_EQ(31u, std::wcslen(label_.GetLogFont().lfFaceName));
+  EXPECT_EQ(std::wstring(31, L'x'), paintedFont(kxp::GdiCall::kDrawText).face);
   label_.SetRotationAngle(90, TRUE);
-  EXPECT_EQ(900, label_.GetLogFont().lfEscapement);
   const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kText);
   ASSERT_EQ(1u, texts.size());  // rotated text is written at the centre
+  EXPECT_EQ(900, texts.front().font.escapement);
   label_.SetSunken(TRUE).SetBorder(TRUE).SetTransparent(TRUE);
   EXPECT_TRUE(label_.GetExStyle() & WS_EX_STATICEDGE);
   EXPECT_TRUE(label_.GetStyle() & WS_BORDER);

@@ -322,6 +322,46 @@ TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
   EXPECT_EQ(CSize(0, 0), ImageSize(b));
 }
 
+// The caption serves as the tooltip: the text after AutoLoad's bar, the
+// caption of the pick and select buttons, and, with full-text tooltips, a
+// caption that no longer fits after the button is made narrower.
+TEST_F(UiButtonTest, CaptionServesAsTheTooltip) {
+  const auto tipOf = [](CKxUiBitmapButton& b) {
+    CString tip;
+    if (b.GetToolTipCtrl().GetToolCount() != 0) b.GetToolTipCtrl().GetText(tip, &b);
+    return tip;
+  };
+  dlg_->m_b1.AutoLoad();
+  EXPECT_EQ(CString(L"Указать"), tipOf(dlg_->m_b1));
+
+  CKxUiPickButton pick;
+  CKxUiSelectButton select;
+  ASSERT_TRUE(pick.Create(L"Указать в чертеже", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 60, 40, 80), dlg_.get(), 6801));
+  ASSERT_TRUE(select.Create(L"Выбрать объекты", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(50, 60, 80, 80), dlg_.get(), 6802));
+  for (CKxUiBitmapButton* b : {static_cast<CKxUiBitmapButton*>(&pick), static_cast<CKxUiBitmapButton*>(&select)}) {
+    CString caption;
+    b->GetWindowText(caption);
+    if (b == &pick) pick.AutoLoad(); else select.AutoLoad();
+    EXPECT_EQ(CSize(16, 16), ImageSize(*b));
+    EXPECT_EQ(caption, tipOf(*b));
+    CString after;
+    b->GetWindowText(after);
+    EXPECT_EQ(caption, after);
+    EXPECT_TRUE(b->IsImageOnly()) << "the caption is not drawn";
+  }
+
+  CKxUiBitmapButton wide;
+  ASSERT_TRUE(wide.Create(L"Довольно длинная надпись", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 85, 400, 105),
+                          dlg_.get(), 6803));
+  wide.EnableImageOnly(false);
+  wide.EnableFullTextTooltip(TRUE);
+  wide.RedrawWindow();
+  EXPECT_EQ(0, wide.GetToolTipCtrl().GetToolCount()) << "a caption that fits shows no tooltip";
+  wide.SetWindowPos(nullptr, 0, 0, 40, 20, SWP_NOMOVE | SWP_NOZORDER);
+  wide.RedrawWindow();
+  EXPECT_EQ(CString(L"Довольно длинная надпись"), tipOf(wide));
+}
+
 TEST_F(UiButtonTest, CursorShowsOnlyInsideTheButton) {
   CKxUiBitmapButton& b = dlg_->m_b1;
   HCURSOR cross = ::LoadCursor(nullptr, IDC_CROSS);

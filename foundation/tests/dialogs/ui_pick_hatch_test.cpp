@@ -23,6 +23,8 @@
 #include <functional>
 #include <regex>
 #include <random>
+#include <set>
+#include <utility>
 
 using namespace fndtest;
 
@@ -168,61 +170,106 @@ TEST(HatchComboBox, ListsTheHeaderNamesOfTheFoldersFile) {
 
 // --- the preview's hatch -------------------------------------------------------
 
+// What a preview painted: the segments of its hatch in client pixels (the
+// lines after the four of its frame; a single pixel as a segment of no
+// length) and whether its client area was filled black.
+struct PaintedHatch {
+  std::vector<std::pair<CPoint, CPoint>> segments;
+  bool black = false;
+};
+
+PaintedHatch Painted(CKxUiHatchPreview& p) {
+  p.RedrawWindow();
+  PaintedHatch out;
+  const auto pic = kxp::WindowPicture(p.GetSafeHwnd());
+  if (!pic) return out;
+  int frame = 0;
+  for (const kxp::GdiOp& op : pic->ops) {
+    if (op.call == kxp::GdiCall::kFillRect && op.fillColor == RGB(0, 0, 0)) {
+      out.black = true;
+    } else if (op.call == kxp::GdiCall::kLine && op.pts.size() == 2) {
+      if (frame < 4)
+        ++frame;
+      else
+        out.segments.emplace_back(op.pts[0], op.pts[1]);
+    } else if (op.call == kxp::GdiCall::kPixel && !op.pts.empty()) {
+      out.segments.emplace_back(op.pts[0], op.pts[0]);
+    }
+  }
+  return out;
+}
+
+bool SameSegments(const PaintedHatch& a, const PaintedHatch& b) {
+  if (a.segments.size() != b.segments.size()) return false;
+  for (std::size_t i = 0; i < a.segments.size(); ++i)
+    if (a.segments[i].first != b.segments[i].first || a.segments[i].second != b.segments[i].second) return false;
+  return true;
+}
+
 class HatchPreviewTest : public ::testing::Test {
 protected:
-  ~HatchPreviewTest() override = default;
-  // The hatch lines of the preview.
-  static void Lines(const CKxUiHatchPreview& p, ZcGePoint2dArray& s, ZcGePoint2dArray& e) {
-    ASSERT_NE(nullptr, p.GetHatch());
-    ASSERT_EQ(Zcad::eOk, p.GetHatch()->getHatchLinesData(s, e));
+  // 1000 pixels a unit of the 5 x 5 square, so the painted segments carry
+  // the hatch's geometry to a thousandth.
+  static constexpr int kSide = 5000;
+  static constexpr int kUnit = kSide / 5;
+  void SetUp() override {
+    ASSERT_TRUE(frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 5400, 5400)));
   }
-  static bool OnBoundary(const ZcGePoint2d& p) {
-    const double t = 1e-7;
-    const bool inside = p.x > -t && p.x < 5 + t && p.y > -t && p.y < 5 + t;
-    return inside && (std::fabs(p.x) < t || std::fabs(p.y) < t || std::fabs(p.x - 5) < t || std::fabs(p.y - 5) < t);
+  void TearDown() override { frame_.DestroyWindow(); }
+  void Make(CKxUiHatchPreview& p, int w = kSide, int h = kSide) {
+    ASSERT_TRUE(p.Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, w, h), &frame_, 100 + w));
   }
+  static bool OnBoundary(const CPoint& p) {
+    const auto near = [](int v, int to) { return std::abs(v - to) <= 1; };
+    const bool inside = p.x >= -1 && p.x <= kSide + 1 && p.y >= -1 && p.y <= kSide + 1;
+    return inside && (near(p.x, 0) || near(p.y, 0) || near(p.x, kSide) || near(p.y, kSide));
+  }
+  CFrameWnd frame_;
   TempDir dir_;
 };
 
 TEST_F(HatchPreviewTest, FolderAndNameReadTheFoldersHatchFileScaledToTheSquare) {
   CKxUiHatchPreview p;
+  Make(p);
   ASSERT_EQ(0, p.SetHatch(DataFolder() + L"ansi31", 0.0));
-  EXPECT_EQ(CString(L"ansi31"), p.GetPatternName());
   // 45 degree lines one unit apart through the origin: x - y = k*sqrt(2) for
-  // |k*sqrt(2)| < 5, i.e. k = -3..3, each crossing the whole square.
-  ZcGePoint2dArray s, e;
-  Lines(p, s, e);
-  ASSERT_EQ(7, s.length());
-  for (int i = 0; i < s.length(); ++i) {
-    EXPECT_NEAR(e[i].x - s[i].x, e[i].y - s[i].y, 1e-9);
-    EXPECT_TRUE(OnBoundary(s[i]) && OnBoundary(e[i]));
+  // |k*sqrt(2)| < 5, i.e. k = -3..3, each crossing the whole square (the
+  // client area's y runs downwards).
+  PaintedHatch painted = Painted(p);
+  EXPECT_FALSE(painted.black);
+  ASSERT_EQ(7u, painted.segments.size());
+  for (const auto& [a, b] : painted.segments) {
+    EXPECT_LE(std::abs((b.x - a.x) + (b.y - a.y)), 1);
+    EXPECT_TRUE(OnBoundary(a) && OnBoundary(b));
   }
   // Turned by 45 degrees the lines stand upright, one unit apart.
   ASSERT_EQ(0, p.SetHatch(DataFolder() + L"ANSI31", 45.0));
-  EXPECT_NEAR(std::acos(-1.0) / 4, p.GetPatternAngle(), 1e-12);
-  Lines(p, s, e);
-  ASSERT_GE(s.length(), 4);
-  for (int i = 0; i < s.length(); ++i) {
-    EXPECT_NEAR(s[i].x, e[i].x, 1e-9);
-    EXPECT_NEAR(s[i].x, std::round(s[i].x), 1e-9);
+  painted = Painted(p);
+  ASSERT_GE(painted.segments.size(), 4u);
+  for (const auto& [a, b] : painted.segments) {
+    EXPECT_LE(std::abs(a.x - b.x), 1);
+    const int off = a.x % kUnit;
+    EXPECT_TRUE(off <= 1 || off >= kUnit - 1) << a.x;
   }
+  // The pattern name is the path's file name: "solid" in any case paints the
+  // square black.
+  p.SetHatch(DataFolder() + L"solid", 0.0);
+  EXPECT_TRUE(Painted(p).black);
 }
 
 TEST_F(HatchPreviewTest, PathWithExtensionIsThePatternFileAndFailuresKeepThePicture) {
   WriteFile(dir_.path() / "Grid.pat", "*GRID, grid\n0, 0,0, 0,10, 5,-5\n90, 0,0, 0,10\n");
-  WriteFile(dir_.path() / "ziviso.pat", "*SHORT\n0,0,0\n");
+  WriteFile(dir_.path() / "ziviso.pat", "*SHORT\n0,0,0\n*SOLID\n0,0,0\n");
   CKxUiHatchPreview p;
+  Make(p);
   ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("Grid.pat")), 0.0));
-  EXPECT_EQ(CString(L"Grid"), p.GetPatternName());
-  const ZcDbHatch* before = p.GetHatch();
   // Scaled by 10: horizontal dashes 0.5 long with gaps 0.5, lines 1 apart.
-  ZcGePoint2dArray s, e;
-  Lines(p, s, e);
+  const PaintedHatch before = Painted(p);
   int dashes = 0;
-  for (int i = 0; i < s.length(); ++i)
-    if (std::fabs(s[i].y - e[i].y) < 1e-12 && std::fabs(e[i].x - s[i].x) > 1e-9) {
+  for (const auto& [a, b] : before.segments)
+    if (a.y == b.y && a.x != b.x) {
       ++dashes;
-      EXPECT_NEAR(0.5, std::fabs(e[i].x - s[i].x), 1e-9);
+      EXPECT_LE(std::abs(std::abs(b.x - a.x) - kUnit / 2), 1);
     }
   EXPECT_GE(dashes, 20);
 
@@ -231,33 +278,41 @@ TEST_F(HatchPreviewTest, PathWithExtensionIsThePatternFileAndFailuresKeepThePict
     std::wstring path;
     int status;
   };
+  // A failed load keeps the previous name, angle and hatch: the picture
+  // stays (a "SOLID" name taken over would paint the square black).
   const Case failures[] = {
       {"no such file", dir_.wide("Missing.pat"), 76},
       {"no hatch file in that folder", dir_.wide("none/GRID"), 76},
+      {"no hatch file in that folder, a solid name", dir_.wide("none/SOLID"), 76},
       {"a line of three numbers", dir_.wide("SHORT"), 3},
+      {"a solid name with a line of three numbers", dir_.wide("SOLID"), 3},
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(c.status, p.SetHatch(c.path.c_str(), 30.0));
-    EXPECT_EQ(CString(L"Grid"), p.GetPatternName());
-    EXPECT_EQ(0.0, p.GetPatternAngle());
-    EXPECT_EQ(before, p.GetHatch());
+    const PaintedHatch after = Painted(p);
+    EXPECT_FALSE(after.black);
+    EXPECT_TRUE(SameSegments(before, after));
   }
 }
 
 // Lines a millionth apart, or dashes and gaps of a millionth, after the
-// scaling to the square: far too many pieces, refused before any is made.
+// scaling to the square: far too many pieces, refused before any is made;
+// the preview then shows nothing but its frame.
 TEST_F(HatchPreviewTest, PatternsTooDenseForTheSquareAreRefused) {
   WriteFile(dir_.path() / "ziviso.pat",
             "*OFFSET\n0, 0,0, 0,1\n0, 0,0, 0,0.000001\n*DASH\n0, 0,0, 0,1, 0.000001,-0.000001\n"
             "*FINE\n0, 0,0, 0,1, 0.5,-0.5\n");
   CKxUiHatchPreview p;
+  Make(p);
   ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("FINE")), 0.0));
+  ASSERT_FALSE(Painted(p).segments.empty());
   for (const wchar_t* name : {L"OFFSET", L"DASH"}) {
     SCOPED_TRACE(kxp::WideToUtf8(name));
     EXPECT_EQ(static_cast<int>(Zcad::eOutOfRange), p.SetHatch(CString(dir_.wide(kxp::WideToUtf8(name))), 0.0));
-    ASSERT_NE(nullptr, p.GetHatch());
-    EXPECT_EQ(0, p.GetHatch()->numHatchLines());
+    const PaintedHatch painted = Painted(p);
+    EXPECT_TRUE(painted.segments.empty());
+    EXPECT_FALSE(painted.black);
   }
 }
 
@@ -266,28 +321,22 @@ TEST_F(HatchPreviewTest, PatternsTooDenseForTheSquareAreRefused) {
 TEST_F(HatchPreviewTest, PatternsOfAnySizeShowTheSameScaledLines) {
   WriteFile(dir_.path() / "ziviso.pat", "*UNITS\n45, 0,0, 0,1, 0.5,-0.5\n*HUGE\n45, 0,0, 0,2e9, 1e9,-1e9\n");
   CKxUiHatchPreview p;
+  Make(p);
   ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("UNITS")), 0.0));
-  ZcGePoint2dArray s1, e1, s2, e2;
-  Lines(p, s1, e1);
-  ASSERT_GT(s1.length(), 0);
+  const PaintedHatch units = Painted(p);
+  ASSERT_FALSE(units.segments.empty());
   ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("HUGE")), 0.0));
-  EXPECT_EQ(CString(L"HUGE"), p.GetPatternName());
-  Lines(p, s2, e2);
-  ASSERT_EQ(s1.length(), s2.length());
-  for (int i = 0; i < s1.length(); ++i) {
-    EXPECT_TRUE(s1[i].isEqualTo(s2[i])) << i;
-    EXPECT_TRUE(e1[i].isEqualTo(e2[i])) << i;
-  }
+  const PaintedHatch huge = Painted(p);
+  EXPECT_TRUE(SameSegments(units, huge));
 }
 
 TEST_F(HatchPreviewTest, BareNameUsesTheHostsHatchFileAndTemporaryFilesDoNotStay) {
   const CString shipped = kxp::FindSupportFile(kxbsGetHatchesFileName());
   ASSERT_FALSE(shipped.IsEmpty());
   CKxUiHatchPreview p;
+  Make(p);
   EXPECT_EQ(0, p.SetHatch(L"ANSI31", 0.0));
-  ZcGePoint2dArray s, e;
-  Lines(p, s, e);
-  EXPECT_EQ(7, s.length()) << "the shipped ANSI31 scales to the same picture";
+  EXPECT_EQ(7u, Painted(p).segments.size()) << "the shipped ANSI31 scales to the same picture";
   // Nothing is left beside the program or the support files.
   const std::regex temporary("temp[0-9]+\\.pat");
   for (const fs::path& folder : {BinDir(), fs::path(kxp::WideToUtf8(shipped)).parent_path()})
@@ -295,15 +344,30 @@ TEST_F(HatchPreviewTest, BareNameUsesTheHostsHatchFileAndTemporaryFilesDoNotStay
       EXPECT_FALSE(std::regex_match(entry.path().filename().string(), temporary)) << entry.path();
 }
 
-TEST(HatchPreviewPaint, PointsMapFromTheSquareToTheClientArea) {
+// A point (x, y) of the square is painted at (int(w x / 5 + 0.5),
+// h - int(h y / 5 + 0.5)): vertical lines at x = 0.5 .. 4.5 over the whole
+// square, in an 80 x 80 and an 84 x 50 preview (where the rounding shows).
+TEST_F(HatchPreviewTest, PointsMapFromTheSquareToTheClientArea) {
+  WriteFile(dir_.path() / "ziviso.pat", "*UPRIGHT\n90, 2.5,0, 0,5\n");
   struct Case {
-    double x, y;
     int w, h;
-    CPoint expected;
+    std::vector<int> xs;  // the columns of x = 0.5, 1.5, 2.5, 3.5, 4.5
   };
-  const Case cases[] = {{2.5, 5.0, 80, 80, CPoint(40, 0)}, {5.0, 0.0, 80, 80, CPoint(80, 80)},
-                        {0.0, 0.0, 100, 50, CPoint(0, 50)}, {1.0, 1.0, 100, 50, CPoint(20, 40)}};
-  for (const Case& c : cases) EXPECT_EQ(c.expected, CKxUiHatchPreview::MapPoint(c.x, c.y, c.w, c.h));
+  const Case cases[] = {{80, 80, {8, 24, 40, 56, 72}}, {84, 50, {8, 25, 42, 59, 76}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    CKxUiHatchPreview p;
+    Make(p, c.w, c.h);
+    ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("UPRIGHT")), 0.0));
+    std::vector<int> xs;
+    for (const auto& [a, b] : Painted(p).segments) {
+      EXPECT_EQ(a.x, b.x);
+      EXPECT_EQ((std::set<int>{0, c.h}), (std::set<int>{a.y, b.y}));  // y 5 at the top, y 0 at the bottom
+      xs.push_back(a.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(c.xs, xs);
+  }
 }
 
 // --- the dialog ----------------------------------------------------------------
@@ -352,20 +416,35 @@ TEST_F(HatchDialogTest, PicksAPatternFromTheFoldersFileWithItsPreview) {
   dlg.m_strPatternName = L"ANSI31";
   dlg.m_strFolder = L"  " + DataFolder() + L" ";
   std::vector<CString> listed;
-  CString shownFirst, previewAfterPick;
+  CString shownFirst;
+  PaintedHatch previewFirst, previewAfterPick;
+  CRect previewSize;
   EXPECT_EQ(IDOK, Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest& r) {
               if (r.round == 0) {
                 listed = Entries(d.m_wndPatterns);
                 shownFirst = Text(d.m_wndPatterns);
+                previewFirst = Painted(d.m_wndPreview);
+                d.m_wndPreview.GetClientRect(&previewSize);
                 return Ans::Do({A::PickText(KxBsDlgSelectHatch::IDC_PATTERNS, L"КИРПИЧ")});
               }
-              previewAfterPick = d.m_wndPreview.GetPatternName();
+              previewAfterPick = Painted(d.m_wndPreview);
               return Ans::Ok(-1);
             }));
+  // The preview shows what a preview of the same size shows for the pattern
+  // of that name in the folder.
+  const auto shown = [&](const wchar_t* name) {
+    CKxUiHatchPreview reference;
+    EXPECT_TRUE(reference.Create(L"", WS_CHILD | WS_VISIBLE, previewSize, &frame_, 300));
+    EXPECT_EQ(0, reference.SetHatch(DataFolder() + name, 0.0));
+    return Painted(reference);
+  };
+  EXPECT_FALSE(previewFirst.segments.empty());
+  EXPECT_TRUE(SameSegments(shown(L"ANSI31"), previewFirst));
+  EXPECT_FALSE(SameSegments(previewFirst, previewAfterPick));
+  EXPECT_TRUE(SameSegments(shown(L"КИРПИЧ"), previewAfterPick));
   EXPECT_EQ(L"Штриховка", requests_.at(0).caption);
   EXPECT_EQ(std::vector<CString>({L"ANSI31", L"SOLID", L"КИРПИЧ"}), listed);
   EXPECT_EQ(CString(L"ANSI31"), shownFirst);
-  EXPECT_EQ(CString(L"КИРПИЧ"), previewAfterPick);
   EXPECT_EQ(CString(L"КИРПИЧ"), dlg.m_strPatternName);
   EXPECT_EQ(DataFolder(), dlg.m_strFolder) << "the folder is trimmed";
 }
@@ -374,26 +453,37 @@ TEST_F(HatchDialogTest, TypedNameIsTakenOnFocusLossAndTheSameNameDoesNotReload) 
   KxBsDlgSelectHatch dlg(&frame_);
   dlg.m_strPatternName = L"ANSI31";
   dlg.m_strFolder = DataFolder();
-  const ZcDbHatch* first = nullptr;
-  bool sameKept = false;
-  CString previewTyped;
+  // A rebuilt preview is invalidated and painted again: a picture that
+  // stays the same object was not repainted.
+  std::shared_ptr<kxp::GdiPicture> first;
+  bool sameKept = false, repaintedOnChange = false;
+  PaintedHatch previewShown, previewTyped;
   EXPECT_EQ(IDOK, Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest& r) {
               switch (r.round) {
                 case 0:
-                  first = d.m_wndPreview.GetHatch();
+                  d.m_wndPreview.UpdateWindow();
+                  first = kxp::WindowPicture(d.m_wndPreview.GetSafeHwnd());
                   return Ans::Do({A::PickText(KxBsDlgSelectHatch::IDC_PATTERNS, L"ANSI31")});
                 case 1:
-                  sameKept = first != nullptr && d.m_wndPreview.GetHatch() == first;
+                  d.m_wndPreview.UpdateWindow();
+                  sameKept = first != nullptr && kxp::WindowPicture(d.m_wndPreview.GetSafeHwnd()) == first;
+                  previewShown = Painted(d.m_wndPreview);
                   return Ans::Do({A::Type(KxBsDlgSelectHatch::IDC_PATTERNS, L"NOSUCH"), A::Focus(IDCANCEL)});
                 case 2:
-                  previewTyped = d.m_wndPreview.GetPatternName();
+                  d.m_wndPreview.UpdateWindow();
+                  repaintedOnChange = kxp::WindowPicture(d.m_wndPreview.GetSafeHwnd()) != first;
+                  previewTyped = Painted(d.m_wndPreview);
                   return Ans::Ok(-1);
                 default:
                   return Ans::Cancel();
               }
             }));
   EXPECT_TRUE(sameKept) << "selecting the shown pattern again rebuilds nothing";
-  EXPECT_EQ(CString(L"NOSUCH"), previewTyped);
+  EXPECT_TRUE(repaintedOnChange) << "another name rebuilds the preview and paints it again";
+  // A name the file does not hold shows an empty hatch: the frame only.
+  EXPECT_FALSE(previewShown.segments.empty());
+  EXPECT_TRUE(previewTyped.segments.empty());
+  EXPECT_FALSE(previewTyped.black);
   EXPECT_EQ(CString(L"NOSUCH"), dlg.m_strPatternName) << "a name outside the file is accepted";
 }
 

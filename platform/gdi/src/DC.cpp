@@ -90,6 +90,8 @@ GdiFontSpec FontSpecOf(HFONT font) {
   s.strikeOut = lf.lfStrikeOut != 0;
   s.face = std::wstring(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE));
   if (s.face.empty()) s.face = L"MS Shell Dlg";
+  s.charSet = lf.lfCharSet;
+  s.escapement = int(lf.lfEscapement);
   return s;
 }
 

@@ -5,6 +5,22 @@
 #include <gdi/ImageList.h>
 #include <gdi/SystemColors.h>
 
+#include <set>
+
+namespace {
+// The lists made and not yet deleted (test observation only).
+std::set<const CImageList*>& LiveLists() {
+  static auto* lists = new std::set<const CImageList*>;  // outlives lists of static storage
+  return *lists;
+}
+}  // namespace
+
+int kxp::LiveImageListImages() {
+  int n = 0;
+  for (const CImageList* list : LiveLists()) n += list->GetImageCount();
+  return n;
+}
+
 CImageList::~CImageList() { DeleteImageList(); }
 
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int, int) {
@@ -14,6 +30,7 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int, int) {
   flags_ = nFlags;
   created_ = true;
   m_hImageList = reinterpret_cast<HIMAGELIST>(this);
+  LiveLists().insert(this);
   return TRUE;
 }
 
@@ -21,6 +38,7 @@ BOOL CImageList::DeleteImageList() {
   if (!created_) return FALSE;
   images_.clear();
   created_ = false;
+  LiveLists().erase(this);
   m_hImageList = nullptr;
   return TRUE;
 }

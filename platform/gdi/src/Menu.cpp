@@ -271,6 +271,11 @@ bool RouteOwnerDrawnItem(HWND owner, UINT message, LPARAM lParam) {
 std::shared_ptr<GdiPicture> LastPopupMenuPicture() { return LastPicture(); }
 POINT LastPopupMenuPoint() { return LastPoint(); }
 
+ULONG_PTR MenuItemData(HMENU menu, UINT position) {
+  if (menu == nullptr || Menus().count(menu) == 0 || position >= menu->items.size()) return 0;
+  return menu->items[position].data;
+}
+
 }  // namespace kxp
 
 using kxp::Find;

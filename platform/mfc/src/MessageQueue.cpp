@@ -255,6 +255,11 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) { return Q().timers.erase({hWnd, uIDEvent}) ? TRUE : FALSE; }
 
+UINT kxp::TimerPeriod(HWND hWnd, UINT_PTR nIDEvent) {
+  auto it = Q().timers.find({hWnd, nIDEvent});
+  return it == Q().timers.end() ? 0 : it->second.elapse;
+}
+
 // ---- CWinApp -----------------------------------------------------------------
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_strAppName(lpszAppName ? lpszAppName : L"") {

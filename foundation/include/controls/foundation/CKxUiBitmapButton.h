@@ -21,9 +21,6 @@
 class CKxUiBitmapButton : public CButton {
   DECLARE_DYNCREATE(CKxUiBitmapButton)
 public:
-  enum BorderStyle { kRaised = 0, kFlat = 1 };
-  enum TextAlign { kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2 };
-
   // Non-zero when themed drawing is used (never on this platform: there is
   // no visual-styles library, so the classic borders are drawn).
   static int m_bWinXPTheme;
@@ -116,21 +113,43 @@ public:
   virtual CFont* SelectFont(CDC* dc);
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
   void PreSubclassWindow() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void ClearImages(BOOL checked);
-  void ReportClick(CWnd* to, CKxUiBitmapButton* from);
-  void UncheckGroup();
-  bool MoveRadio(bool forward);
-  void Redraw();
+
+  afx_msg UINT OnGetDlgCode();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnCancelMode();
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg void OnEnable(BOOL enable);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnKillFocus(CWnd* newFocus);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnMove(int x, int y);
+  afx_msg LRESULT OnSetFont(WPARAM font, LPARAM redraw);
+  afx_msg LRESULT OnGetFont(WPARAM, LPARAM);
+  afx_msg LRESULT OnGetCheck(WPARAM, LPARAM);
+  afx_msg LRESULT OnSetCheck(WPARAM state, LPARAM);
+  DECLARE_MESSAGE_MAP()
 
 private:
   // The drop-down button draws its arrow part through a second button
   // object whose state it sets field by field.
   friend class CKxUiDropDownButton;
+
+  enum BorderStyle { kRaised = 0, kFlat = 1 };
+  enum TextAlign { kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2 };
+
+  void ReportClick(CWnd* to, CKxUiBitmapButton* from);
+  void UncheckGroup();
+  bool MoveRadio(bool forward);
+  void Redraw();
 
   // Where OnDraw puts image and caption in an item rectangle.
   struct Layout {

@@ -15,13 +15,6 @@
 
 class CKxUiBitmapMenu : public CMenu {
 public:
-  // One converted item; the menu item data points at it.
-  struct Item {
-    CString text;       // empty for separators
-    int image = -1;     // index in the image list, -1 none
-    CString imageName;  // the bitmap's name from the text, empty when none
-  };
-
   CKxUiBitmapMenu();
   ~CKxUiBitmapMenu() override;
 
@@ -40,17 +33,17 @@ public:
   CString GetMenuItemString(int commandId);
   CString GetMenuItemImage(int commandId);
 
-  int GetRecordCount() const { return int(m_items.GetSize()); }
-  const Item* GetRecord(int index) const { return m_items[index]; }
-  int GetImageCount() const { return m_images.GetImageCount(); }
-  int GetSubMenuCount() const { return int(m_subMenus.GetSize()); }
-  CKxUiBitmapMenu* GetSubMenuObject(int index) const { return m_subMenus[index]; }
-
+private:
+  // One converted item; the menu item data points at it.
+  struct Item {
+    CString text;       // empty for separators
+    int image = -1;     // index in the image list, -1 none
+    CString imageName;  // the bitmap's name from the text, empty when none
+  };
   // The geometry the drawing uses.
   static constexpr int kColumnWidth = 22;
   static constexpr int kTextLeft = 45;
 
-private:
   CString LookUp(int commandId, bool image);
   // Drops the records, sub-menu objects (leaving their handles) and images.
   void Forget();

@@ -7,8 +7,6 @@
 #include <mfc/CString.h>
 #include <mfc/Controls.h>
 
-#include <string>
-#include <vector>
 
 class ZcDbHatch;
 
@@ -16,8 +14,6 @@ class CKxUiHatchPreview : public CStatic {
 public:
   CKxUiHatchPreview();
   ~CKxUiHatchPreview() override;
-  CKxUiHatchPreview(const CKxUiHatchPreview&) = delete;
-  CKxUiHatchPreview& operator=(const CKxUiHatchPreview&) = delete;
 
   // Shows the pattern named by the path's file part. With an extension the
   // path is the pattern file; with only a folder the file is the folder's
@@ -27,24 +23,14 @@ public:
   // picture; otherwise the status of setting and evaluating the hatch.
   int SetHatch(const wchar_t* path, double angleDegrees);
 
-  const CString& GetPatternName() const { return m_strPatternName; }
-  double GetPatternAngle() const { return m_dAngle; }
-  // The hatch last computed (owned by the preview; never in a drawing).
-  const ZcDbHatch* GetHatch() const { return m_pHatch; }
-
-  // The preview's pixel of a point of the 5 x 5 square in a w x h client area.
-  static CPoint MapPoint(double x, double y, int w, int h);
-
 protected:
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
 
 private:
-  void Paint();
   int Rebuild();
 
   CString m_strPatternName;
-  ZcDbHatch* m_pHatch;
+  ZcDbHatch* m_pHatch;  // the hatch last computed (owned; never in a drawing)
   double m_dAngle;
-  std::wstring m_tempFile;  // the temporary pattern file of the last load
-  CString m_tempName;       // its pattern name, "temp" + counter
 };

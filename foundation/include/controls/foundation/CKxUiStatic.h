@@ -14,13 +14,9 @@
 #include <mfc/Controls.h>
 
 class CKxUiStatic : public CStatic {
-  DECLARE_DYNAMIC(CKxUiStatic)
 public:
   enum Type3D { Raised = 0, Sunken = 1 };
   enum BackFillMode { Normal = 0, Gradient = 1 };
-  // The notification code sent with WM_NOTIFY for a click.
-  static constexpr UINT kClickCode = WM_APP + 0x200;
-  static constexpr UINT_PTR kFlashTimer = 1;
 
   CKxUiStatic();
   ~CKxUiStatic() override;
@@ -45,30 +41,26 @@ public:
   virtual CKxUiStatic& SetText3DHiliteColor(COLORREF colour);
   CKxUiStatic& SetHyperlink(const CString& link);
 
-  // Read-back of the state (for owners and tests).
-  COLORREF GetTextColor() const { return m_crText; }
-  const LOGFONT& GetLogFont() const { return m_lf; }
-  int GetFlashMode() const { return m_nFlashMode; }
-  int GetFlashPhase() const { return m_bFlashPhase; }
-  BOOL IsTimerRunning() const { return m_bTimer; }
-  // The DrawText format the label paints its text with.
-  UINT TextFormat() const;
-
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
 protected:
-  void DrawGradientFill(CDC* dc, CRect* rect, COLORREF from, COLORREF to, int steps);
   void PreSubclassWindow() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CStatic::PreCreateWindow(cs); }
   void UpdateSurface();
   void ReconstructFont();
-  void Paint();
-  void Click();
+  void DrawGradientFill(CDC* dc, CRect* rect, COLORREF from, COLORREF to, int steps);
+
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg void OnSysColorChange();
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
 
 private:
   // Stops the flash timer, then starts flashing in `mode` (1 text,
   // 2 background) when `on`; when off, clears the mode if `offClearsMode`.
   CKxUiStatic& Flash(BOOL on, int mode, bool offClearsMode);
+  // The DrawText format of the text, from the static style.
+  UINT TextFormat() const;
 
   COLORREF m_crText;
   COLORREF m_crHiColor = 0xFFFFFF;

@@ -54,3 +54,9 @@ private:
   std::vector<Image> images_;
   bool created_ = false;
 };
+
+namespace kxp {
+// Test observation: the number of images held by all image lists that are
+// made and not yet deleted.
+int LiveImageListImages();
+}  // namespace kxp

@@ -107,4 +107,7 @@ namespace kxp {
 std::shared_ptr<GdiPicture> LastPopupMenuPicture();
 // The screen point the last popup menu was tracked at ((0, 0) before the first).
 POINT LastPopupMenuPoint();
+// Test observation: the item data of the item at `position` of a menu (what
+// owner-drawn requests for that item carry); 0 for no such item.
+ULONG_PTR MenuItemData(HMENU menu, UINT position);
 }  // namespace kxp

@@ -49,6 +49,8 @@ struct GdiFontSpec {
   bool underline = false;
   bool strikeOut = false;
   std::wstring face = L"MS Shell Dlg";
+  int charSet = DEFAULT_CHARSET;  // lfCharSet
+  int escapement = 0;             // lfEscapement, tenths of a degree
 };
 
 struct GdiPicture;

@@ -37,6 +37,8 @@ int PumpMessages();
 inline constexpr int kMaxPumpedMessages = 100000;
 // Messages waiting (posted ones only).
 int PendingMessageCount();
+// Test observation: the period of a window's timer, 0 when it has none.
+UINT TimerPeriod(HWND hWnd, UINT_PTR nIDEvent);
 // Drops every posted message and timer (between tests).
 void ResetMessageQueue();
 // The exit code given to PostQuitMessage, -1 when none was posted; reading
