@@ -104,8 +104,12 @@ void KxDbEntities::clear() {
   m_entities.setLogicalLength(0);
 }
 
+// The list can hold null entries: the caller writes the array directly
+// through asArray(), and clear() skips nulls for that reason. Drawing,
+// extents and writing skip them too; each would crash on a null entity.
 bool KxDbEntities::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
+  // A null draw would crash at the first entity.
   if (mode == nullptr) return true;
   ZcGiSubEntityTraits& traits = mode->subEntityTraits();
   for (ZcDbEntity* e : m_entities) {
@@ -166,15 +170,17 @@ Zcad::ErrorStatus KxDbEntities::dwgInFields(ZcDbDwgFiler* filer) {
       filer->setFilerStatus(Zcad::eInvalidInput);
       break;
     }
-    // An entity that refuses its own fields leaves the stream out of step:
-    // its status ends the reading instead of passing the rest off as read.
     const Zcad::ErrorStatus es = entity->dwgInFields(filer);
+    m_entities.append(entity);
+    // An entity that refuses its own record (a newer version of its class
+    // reads its version and stops, with the filer's status still clear)
+    // leaves the stream out of step: reading on would report success for a
+    // record that was not read. Its status becomes the filer's and reading
+    // ends; the entity stays appended as it was read.
     if (es != Zcad::eOk) {
-      delete entity;
       if (filer->filerStatus() == Zcad::eOk) filer->setFilerStatus(es);
       break;
     }
-    m_entities.append(entity);
   }
   return filer->filerStatus();
 }

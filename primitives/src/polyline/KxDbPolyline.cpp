@@ -67,22 +67,6 @@ int KxDbPolyline::numSegments() const {
   return m_segments.length();
 }
 
-KxRsPolyEntity* KxDbPolyline::segmentAt(int index) const {
-  assertReadEnabled();
-  if (index < 0 || index >= m_segments.length()) return nullptr;
-  return m_segments[index];
-}
-
-bool KxDbPolyline::showDirection() const {
-  assertReadEnabled();
-  return m_showDirection != 0;
-}
-
-void KxDbPolyline::setShowDirection(bool show) {
-  assertWriteEnabled();
-  m_showDirection = show ? 1 : 0;
-}
-
 // --- ids and links ---
 
 int KxDbPolyline::newId() const { return m_segments.isEmpty() ? 1 : m_segments.last()->id() + 1; }
@@ -302,7 +286,7 @@ void KxDbPolyline::setPolyline(ZcDbPolyline* source) {
       auto* cur = new KxRsPolyEntityCurve(this);
       KxRsPolyEntityCurve::Block b;
       b.start = P;
-      b.middle = ZcGePoint3d(M.x, M.y, 0.0);
+      b.middle = M;
       b.end = Q;
       cur->setDefinition(b);
       cur->setCurrent(b);

@@ -19,11 +19,8 @@
 
 using namespace kxp::dpl;
 
-namespace {
-
-
 // Restores the polyline's records on scope exit unless committed.
-class EditGuard {
+class KxDbPolyline::EditGuard {
 public:
   explicit EditGuard(KxDbPolyline* pl) : m_pl(pl) { pl->saveOldPoly(m_snapshot); }
   ~EditGuard() {
@@ -42,6 +39,8 @@ private:
   ZcArray<KxRsPolyEntity*> m_snapshot;
   bool m_committed = false;
 };
+
+namespace {
 
 KxRsPolyEntityTangent::Block tangentBlock(const ZcGePoint3d& p1, const ZcGePoint3d& p2) {
   KxRsPolyEntityTangent::Block b;
@@ -573,7 +572,8 @@ int KxDbPolyline::isOkAddFloatingCurve2(int id, ZcGePoint3d& middle, const ZcGeP
   ZcGeVector3d t;
   if (!anchor->getFirstDeriv(Q, t)) return 0;
   ZcDbArc arc;
-  const bool ok = addedAtEnd == 1 ? getDbArc(arc, Q, end, t, true) : getDbArc(arc, end, Q, -t, false);
+  const bool ok = addedAtEnd == 1 ? KxRsPolyEntityCurve::getDbArc(arc, Q, end, t, 1)
+                                   : KxRsPolyEntityCurve::getDbArc(arc, end, Q, -t, 0);
   // No tangent arc (the end lies on the anchor's line of travel): the
   // untouched host arc would give the drawing origin as the middle point, a
   // curve the anchor's direction does not continue.

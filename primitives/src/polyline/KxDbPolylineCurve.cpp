@@ -7,7 +7,6 @@
 #include <primitives/KxRsPolyEntitySpline.h>
 #include <primitives/KxRsPolyEntityTangent.h>
 
-#include "KxDbPlanCommon.h"
 #include "KxDbPolylineGeometry.h"
 
 #include <dbent/Arc.h>
@@ -108,28 +107,7 @@ bool KxDbPolyline::isPlanar() const { return true; }
 bool KxDbPolyline::isClosed() const { return hostPoly(this)->isClosed(); }
 bool KxDbPolyline::isPeriodic() const { return hostPoly(this)->isPeriodic(); }
 
-Zcad::ErrorStatus KxDbPolyline::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
-  return hostPoly(this)->getPlane(plane, planarity);
-}
 void KxDbPolyline::getEcs(ZcGeMatrix3d& retVal) const { hostPoly(this)->getEcs(retVal); }
-Zcad::ErrorStatus KxDbPolyline::getGeomExtents(ZcDbExtents& extents) const {
-  return hostPoly(this)->getGeomExtents(extents);
-}
-Zcad::ErrorStatus KxDbPolyline::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
-                                                         ZcArray<Adesk::GsMarker>& gsMarkers) const {
-  return hostPoly(this)->getGsMarkersAtSubentPath(subPath, gsMarkers);
-}
-ZcDbEntity* KxDbPolyline::subentPtr(const ZcDbFullSubentPath& id) const { return hostPoly(this)->subentPtr(id); }
-Zcad::ErrorStatus KxDbPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
-                                              ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
-                                              Adesk::GsMarker otherGsMarker) const {
-  return hostPoly(this)->intersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
-}
-Zcad::ErrorStatus KxDbPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
-                                              const ZcGePlane& projPlane, ZcGePoint3dArray& points,
-                                              Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
-  return hostPoly(this)->intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
-}
 Zcad::ErrorStatus KxDbPolyline::getEndParam(double& param) const { return hostPoly(this)->getEndParam(param); }
 Zcad::ErrorStatus KxDbPolyline::getPointAtParam(double param, ZcGePoint3d& point) const {
   return hostPoly(this)->getPointAtParam(param, point);
@@ -177,15 +155,6 @@ Zcad::ErrorStatus KxDbPolyline::getOffsetCurves(double offsetDist, ZcDbVoidPtrAr
   return es;
 }
 
-Zcad::ErrorStatus KxDbPolyline::getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
-                                                                ZcDbVoidPtrArray& offsetCurves) const {
-  const int before = offsetCurves.length();
-  const Zcad::ErrorStatus es = hostPoly(this)->getOffsetCurvesGivenPlaneNormal(normal, offsetDist, offsetCurves);
-  if (es == Zcad::eOk && offsetCurves.length() == before) return Zcad::eEmptyResult;
-  return es;
-}
-
-Zcad::ErrorStatus KxDbPolyline::getSpline(ZcDbSpline*&) const { return Zcad::eNotApplicable; }
 Zcad::ErrorStatus KxDbPolyline::getSplitCurves(const ZcGePoint3dArray&, ZcDbVoidPtrArray&) const {
   return Zcad::eOk;
 }
@@ -252,7 +221,9 @@ Zcad::ErrorStatus closestOverRecords(const KxDbPolyline* pl, const ZcGePoint3d& 
   ZcGePoint3d bestPoint = ZcGePoint3d::kOrigin;
   for (int i = 0; i < pl->numSegments(); ++i) {
     ZcGePoint3d p;
-    const Zcad::ErrorStatus es = query(pl->segmentAt(i), p);
+    KxRsPolyEntity* seg = nullptr;
+    pl->getSegmentById(seg, pl->idByIndexInArray(i));
+    const Zcad::ErrorStatus es = query(seg, p);
     if (es == Zcad::eNotImplementedYet) continue;  // a record without a host shape
     if (es != Zcad::eOk) return es;
     const double d = planDist(p, given);
@@ -335,6 +306,3 @@ Zcad::ErrorStatus KxDbPolyline::transformBy(const ZcGeMatrix3d& xform) {
   return Zcad::eOk;
 }
 
-Zcad::ErrorStatus KxDbPolyline::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
-  return kxp::plan::TransformedCopy(this, xform, pEnt);
-}

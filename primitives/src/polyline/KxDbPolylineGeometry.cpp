@@ -33,7 +33,7 @@ bool circle3(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c, Z
   if (std::fabs(d) <= 1e-14 * scale * scale) return false;
   const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
   const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
-  center = ZcGePoint3d(a.x + ux, a.y + uy, 0.0);
+  center = ZcGePoint3d(a.x + ux, a.y + uy, a.z);
   radius = std::hypot(ux, uy);
   return true;
 }

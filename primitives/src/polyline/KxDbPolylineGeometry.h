@@ -23,7 +23,8 @@ bool samePoint(const ZcGePoint3d& a, const ZcGePoint3d& b);
 double planDist(const ZcGePoint3d& a, const ZcGePoint3d& b);
 // Bulge of the arc from a through m to c (the toolkit's three-point bulge).
 double bulge3(const ZcGePoint3d& a, const ZcGePoint3d& m, const ZcGePoint3d& c);
-// Circle through three points in plan; false when they are collinear.
+// Circle through three points in plan, its centre at the height of the
+// first point (points at one height keep it); false when they are collinear.
 bool circle3(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c, ZcGePoint3d& center, double& radius);
 // Intersections: 0, 1 (touching) or 2 points, in a fixed order.
 std::vector<ZcGePoint3d> circleCircle(const ZcGePoint3d& c1, double r1, const ZcGePoint3d& c2, double r2);

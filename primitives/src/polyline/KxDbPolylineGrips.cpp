@@ -267,26 +267,35 @@ void PolyCurveGripPointRadiusJoint(PolyCurveGripMove& m, KxRsPolyEntity* A) {
   const double tl = m.tl;
   const ZcGePoint3d Q = (R ? c->passThroughPoint1() : c->passThroughPoint3()) + m.v;
   ZcGePoint3d P;
-  ZcGeVector3d d;
-  bool have = false;
+  ZcGeVector3d d;  // stays zero where the anchor gives no direction: no arc then
   if (A->type() == KxRsPolyEntity::kTangent) {
     const ZcGeVector3d dl = A->passThroughPoint3() - A->passThroughPoint1();
     P = foot(Q, A->passThroughPoint1(), dl);
     d = R ? dl : -dl;
-    have = dl.length() > 0.0;
   } else if (A->type() == KxRsPolyEntity::kCurve) {
     auto* ac = static_cast<KxRsPolyEntityCurve*>(A);
+    // A circle (centre and radius, or centre and a point) keeps its circle
+    // in its centre and radius: its first and last pass points are the same
+    // point, so no circle runs through its three pass points and the joint
+    // would have nothing to be projected onto. Other curves take the circle
+    // through their pass points.
     ZcGePoint3d C = ac->center();
     double r = ac->radius();
     if (!ac->isCircleKind()) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
     P = flat(C) + unit(flat(Q - C)) * r;
-    have = m.pl.jointDirection(A, P, R, d);
+    if (!m.pl.jointDirection(A, P, R, d)) d = ZcGeVector3d(0, 0, 0);
     if (!R) d = -d;
   }
   const ZcGePoint3d other = R ? c->passThroughPoint3() : c->passThroughPoint1();
   ZcDbArc arc;
-  if (!have || !(R ? KxDbPolyline::getDbArc(arc, P, other, d, true) : KxDbPolyline::getDbArc(arc, other, P, d, false)))
-    return;
+  if (R) m.pl.getDbArc(arc, P, other, d, true);
+  else m.pl.getDbArc(arc, other, P, d, false);
+  // Without a tangent arc (the chord runs along the direction or across it,
+  // as for a half circle) the arc stays as made: radius 0 about the drawing
+  // origin. Its middle and radius would then pass the size test of a curve
+  // longer than a half circle, and the curve would be bent through the
+  // origin with radius 0. The drag is not accepted instead.
+  if (!(arc.radius() > 0.0)) return;
   const ZcGePoint3d K = arcMidPoint(arc);
   const double b1 = R ? bulge3(P, K, other) : bulge3(other, K, P);
   const bool keepsClass = c->isGreatPI() ? std::fabs(b1) > 1.0 + tl : std::fabs(b1) < 1.0 - tl;
@@ -354,7 +363,12 @@ void PolyCurveGripRadiusLength(PolyCurveGripMove& m) {
   if (!c->getFirstDeriv(S, d)) return;
   if (!R) d = -d;
   ZcDbArc arc;
-  if (!KxDbPolyline::getDbArc(arc, S, W, d, true)) return;
+  m.pl.getDbArc(arc, S, W, d, true);
+  // Without a tangent arc (the free end dragged opposite the attached one)
+  // the arc stays as made, radius 0 about the drawing origin: the middle
+  // would be the origin and the arc length 0. Nothing more changes, as when
+  // the direction is missing.
+  if (!(arc.radius() > 0.0)) return;
   cur.middle = arcMidPoint(arc);
   cur.arcLength = def.arcLength = arc.length();
   c->setCurrent(cur);
@@ -374,7 +388,12 @@ Zcad::ErrorStatus PolyCurveGripThroughPoint(PolyCurveGripMove& m) {
   if (!c->getFirstDeriv(S, d)) return Zcad::eNotApplicable;
   if (!R) d = -d;
   ZcDbArc arc;
-  if (!KxDbPolyline::getDbArc(arc, S, E, d, true)) return Zcad::eNotApplicable;
+  m.pl.getDbArc(arc, S, E, d, true);
+  // Without a tangent arc (the free end dragged onto the line of the
+  // direction, or across it as for a half circle) the arc stays as made,
+  // radius 0 about the drawing origin, and its middle would bend the curve
+  // through the origin. The curve stays as it was and the edit goes on.
+  if (!(arc.radius() > 0.0)) return Zcad::eOk;
   const ZcGePoint3d K = arcMidPoint(arc);
   if (m.freeOnly) {
     if (R) cur.end = E;
@@ -424,6 +443,7 @@ Zcad::ErrorStatus PolyCurveGripPointDirection(PolyCurveGripMove& m, KxRsPolyEnti
 
 bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
+  // A null draw would crash at the first segment.
   if (mode == nullptr) return true;
   ZcGiSubEntityTraits& traits = mode->subEntityTraits();
   const ZcGeVector3d zAxis(0, 0, 1);
@@ -464,7 +484,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
       std::unique_ptr<ZcDbSpline> spline(static_cast<const KxRsPolyEntitySpline*>(seg)->makeHostSpline());
       if (spline) {
         spline->setPropertiesFrom(this);
-        if (!traits.lineTypeId().isNull()) spline->setLinetype(traits.lineTypeId());
+        spline->setLinetype(traits.lineTypeId());
         spline->setColorIndex(4);
         spline->setLayer(layerId());
         mode->geometry().draw(spline.get());
@@ -475,7 +495,6 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
     if (seg->type() == KxRsPolyEntity::kTangent) {
       const ZcGePoint3d s = seg->startPoint(), e = seg->endPoint();
       const double L = s.distanceTo(e);
-      if (!(L > 0.0)) continue;
       const ZcGeVector3d u = unit(e - s);
       const ZcGePoint3d tip = s + u * (L / 2 + 0.0425 * L);
       const ZcGePoint3d base = tip - u * (0.085 * L);
@@ -483,8 +502,11 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
     } else {
       auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
       const double L = c->length();
-      if (!(L > 0.0)) continue;
       const double t = 0.0425 * L;
+      // Where the host has no circle or arc for the curve (a zero radius, or
+      // solved points on one line) there are no points to put the arrow at:
+      // the arc would stay as made, about the drawing origin, and the arrow
+      // would be drawn there, away from the curve. The arrow is left out.
       ZcGePoint3d A, B;
       if (c->isCircleKind() && !c->isModified()) {
         ZcDbCircle circle(c->center(), kxutGetUcsNormal(), c->radius());
@@ -728,9 +750,10 @@ Zcad::ErrorStatus KxDbPolyline::moveTangentGrip(KxRsPolyEntityTangent* t, const 
 }
 
 // The moved segment is re-linked by coincidence. A whole circle has no ends
-// (its solved points are unset): linking by them would chain it to unrelated
-// segments, so it keeps its links. A segment is never made its own
-// neighbour, which would send the chain walks round in a loop.
+// (its solved points are unset and equal): linking by them would make it its
+// own neighbour, or chain it to a segment that merely ends at the same unset
+// point, and the polyline would lose its start or end point. So a whole
+// circle keeps its links, and no segment is made its own neighbour.
 void KxDbPolyline::relinkMovedSegment(KxRsPolyEntity* M) {
   const int mid = M->id();
   const bool wholeCircle = M->type() == KxRsPolyEntity::kCurve &&

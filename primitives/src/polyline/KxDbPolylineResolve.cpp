@@ -286,7 +286,11 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
   assertWriteEnabled();
   const double t = tol();
   int currentId = id;
-  // Each step moves one segment further; a chain that loops is walked once.
+  // The walk goes on, one segment a step, until a fixed segment or the
+  // chain's end. Links that come back on themselves (two floating splines
+  // naming each other, or a damaged file) have neither: the walk would never
+  // end and the host would hang. More steps than there are records mean
+  // such a loop, and the walk fails with 0.
   for (int guard = 0; guard <= m_segments.length(); ++guard) {
     KxRsPolyEntity* Ref = byId(currentId);
     if (Ref == nullptr) return 0;

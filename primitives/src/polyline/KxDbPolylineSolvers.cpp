@@ -55,21 +55,25 @@ bool scratchDerivs(const ZcGePoint3d& a, const ZcGePoint3d& m, const ZcGePoint3d
 
 // --- arc constructions ---
 
-void KxDbPolyline::getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c) {
+void KxDbPolyline::getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c) const {
   KxRsPolyEntityCurve::getDbArc(arc, a, b, c);
 }
 
-bool KxDbPolyline::getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGeVector3d& direction,
-                            bool atStart) {
-  return KxRsPolyEntityCurve::getDbArc(arc, a, b, direction, atStart ? 1 : 0);
+void KxDbPolyline::getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGeVector3d& direction,
+                            bool atStart) const {
+  KxRsPolyEntityCurve::getDbArc(arc, a, b, direction, atStart ? 1 : 0);
 }
 
 void KxDbPolyline::updateSecondPoint(KxRsPolyEntity* segment, const ZcGeVector3d& direction, bool atStart) {
   assertWriteEnabled();
   if (segment == nullptr || segment->type() != KxRsPolyEntity::kCurve) return;
   auto* c = static_cast<KxRsPolyEntityCurve*>(segment);
+  // Where the ends and the direction give no tangent arc (the direction runs
+  // along the chord, or across it as for a half circle) the arc stays as it
+  // was made, and its middle would be the drawing origin: the curve would be
+  // bent through a point it never passes. Its middle point stays instead.
   ZcDbArc arc;
-  if (!getDbArc(arc, c->startPoint(), c->endPoint(), direction, atStart)) return;
+  if (!KxRsPolyEntityCurve::getDbArc(arc, c->startPoint(), c->endPoint(), direction, atStart ? 1 : 0)) return;
   KxRsPolyEntityCurve::Block cur = c->current();
   cur.middle = arcMidPoint(arc);
   c->setCurrent(cur);
@@ -181,7 +185,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, double
 
   auto build = [&](const ZcGePoint3d& T, const ZcGeVector3d& t, ZcGePoint3d& M) {
     ZcDbArc arc;
-    const bool ok = addedAtEnd ? getDbArc(arc, T, P, t, true) : getDbArc(arc, P, T, -t, false);
+    const bool ok = addedAtEnd ? KxRsPolyEntityCurve::getDbArc(arc, T, P, t, 1) : KxRsPolyEntityCurve::getDbArc(arc, P, T, -t, 0);
     if (!ok) return false;
     M = arcMidPoint(arc);
     return true;
@@ -260,7 +264,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, double radius, double length, in
   auto attempt = [&](const ZcGePoint3d& Q, ZcGePoint3dArray& out) {
     ZcDbArc arc;
     ZcGePoint3d M;
-    if (getDbArc(arc, o, Q, dir, true)) {
+    if (KxRsPolyEntityCurve::getDbArc(arc, o, Q, dir, 1)) {
       M = arcMidPoint(arc);
     } else {
       // A half circle: the tangent runs parallel to the chord's bisector, so
@@ -316,7 +320,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, const 
   // The arc between P and T and its direction of travel at T.
   auto arcAt = [&](const ZcGePoint3d& T, ZcGePoint3d& M, ZcGeVector3d& dT) {
     ZcDbArc arc;
-    const bool ok = addedAtEnd ? getDbArc(arc, T, P, -D, false) : getDbArc(arc, P, T, D, true);
+    const bool ok = addedAtEnd ? KxRsPolyEntityCurve::getDbArc(arc, T, P, -D, 0) : KxRsPolyEntityCurve::getDbArc(arc, P, T, D, 1);
     if (!ok) return false;
     M = arcMidPoint(arc);
     if (arc.getFirstDeriv(T, dT) != Zcad::eOk) return false;
@@ -394,7 +398,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
         for (const ZcGePoint3d& c : Bs)
           for (const ZcGeVector3d& w : {u1, -u1}) {
             ZcDbArc arc;
-            if (!getDbArc(arc, a, c, w, true)) continue;
+            if (!KxRsPolyEntityCurve::getDbArc(arc, a, c, w, 1)) continue;
             // The radius test grows with R: at survey coordinates the rounding of
             // the constructed centre exceeds the bare point tolerance and every
             // fitting arc would be refused.
@@ -443,7 +447,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
         const ZcGeVector3d d1 = lineFirst ? u : unit(flat(tc));
         const ZcGeVector3d d2 = lineFirst ? unit(flat(tc)) : u;
         ZcDbArc arc;
-        if (!getDbArc(arc, J1, J2, d1, true)) continue;
+        if (!KxRsPolyEntityCurve::getDbArc(arc, J1, J2, d1, 1)) continue;
         const ZcGePoint3d M = arcMidPoint(arc);
         if (!greatTest(bulge3(J1, M, J2), great)) continue;
         ZcGeVector3d s1, s2;
@@ -481,7 +485,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
       t1 = unit(flat(t1));
       t2 = unit(flat(t2));
       ZcDbArc arc;
-      if (!getDbArc(arc, T1, T2, t1, true)) continue;
+      if (!KxRsPolyEntityCurve::getDbArc(arc, T1, T2, t1, 1)) continue;
       const ZcGePoint3d M = arcMidPoint(arc);
       const double b = bulge3(T1, M, T2);
       if (!greatTest(b, great)) continue;
@@ -531,7 +535,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, const ZcGePoint3d& poi
         if (T1s.size() != 1 || T2s.size() != 1) continue;
         const ZcGePoint3d T1 = T1s[0], T2 = T2s[0];
         ZcDbArc arc;
-        if (!getDbArc(arc, T1, T2, u1, true)) continue;
+        if (!KxRsPolyEntityCurve::getDbArc(arc, T1, T2, u1, 1)) continue;
         const ZcGePoint3d M = arcMidPoint(arc);
         ZcGeVector3d s1, s2;
         if (!scratchDerivs(T1, M, T2, s1, s2)) continue;

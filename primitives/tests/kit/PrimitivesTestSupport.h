@@ -54,6 +54,29 @@ inline KxRsPolyEntity* SegmentById(const KxDbPolyline& pl, int id) {
 inline KxRsPolyEntityCurve* CurveById(const KxDbPolyline& pl, int id) {
   return dynamic_cast<KxRsPolyEntityCurve*>(SegmentById(pl, id));
 }
+// The segment at an array index (creation order), found by its id.
+inline KxRsPolyEntity* SegmentAt(const KxDbPolyline& pl, int index) {
+  return SegmentById(pl, pl.idByIndexInArray(index));
+}
+
+// Where a design polyline files its show-direction flag: after the curve
+// base's fields, the version and the record count.
+inline std::size_t ShowDirectionAt(const KxDbPolyline& pl) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  pl.KxDbCurve::dwgOutFields(&base);
+  return base.buffer().size() + 4 + 4;
+}
+// Whether the polyline files its show-direction flag set.
+inline bool FilesShowDirection(const KxDbPolyline& pl) {
+  return kxp::testing::filedBytes(pl)[ShowDirectionAt(pl)] != 0;
+}
+// Sets the flag the way a drawing does: by reading the polyline back from
+// its own record with the flag set.
+inline void ReadWithShowDirection(KxDbPolyline& pl) {
+  std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(pl);
+  bytes[ShowDirectionAt(pl)] = 1;
+  ASSERT_EQ(kxp::testing::readBytesInto(pl, bytes), Zcad::eOk);
+}
 
 // The distance of two points seen in plan.
 inline double PlanDistance(const ZcGePoint3d& a, const ZcGePoint3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }

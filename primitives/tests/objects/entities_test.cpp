@@ -81,10 +81,7 @@ std::vector<ZcDbEntity*> OneOfEach() {
 TEST_F(EntitiesTest, KindsFollowTheExactClassAndAppendRefusesOthers) {
   KxDbEntities c;
   const std::vector<ZcDbEntity*> all = OneOfEach();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(KxDbEntities::kindOf(all[i]), static_cast<int>(i + 1)) << i;
-    ASSERT_EQ(c.append(all[i]), Zcad::eOk);
-  }
+  for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(c.append(all[i]), Zcad::eOk);
   ASSERT_EQ(c.count(), 10);
   for (int i = 0; i < c.count(); ++i) {
     EXPECT_EQ(c.type(i), i + 1);
@@ -93,7 +90,9 @@ TEST_F(EntitiesTest, KindsFollowTheExactClassAndAppendRefusesOthers) {
   // A class derived from the host text is not a text here; nor is a host line.
   ZcDbAttribute attribute;
   ZcDbLine line;
-  EXPECT_EQ(KxDbEntities::kindOf(&attribute), KxDbEntities::kUnknown);
+  c.asArray()->append(&attribute);
+  EXPECT_EQ(c.type(10), KxDbEntities::kUnknown);
+  c.asArray()->setLogicalLength(10);
   EXPECT_EQ(c.append(&attribute), Zcad::eIllegalEntityType);
   EXPECT_EQ(c.append(&line), Zcad::eIllegalEntityType);
   EXPECT_EQ(c.append(static_cast<ZcDbEntity*>(nullptr)), Zcad::eNullEntityPointer);
@@ -220,10 +219,11 @@ TEST_F(EntitiesTest, CorruptRecordsFailCleanly) {
       EXPECT_EQ(reader.count(), p.count) << p.what;
     }
   }
+  // A record cut short is reported; the entity it ends in is kept as read.
   for (std::size_t len = 0; len < good.size(); len += 7) {
     KxDbEntities reader;
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_LT(reader.count(), 10);
+    EXPECT_LE(reader.count(), 10);
   }
   std::uint32_t seed = 2024;
   int read = 0, refused = 0;
@@ -244,6 +244,50 @@ TEST_F(EntitiesTest, CorruptRecordsFailCleanly) {
   }
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
+}
+
+// A clothoid whose own record is of a newer version reads its version only
+// and answers 301 with the filer's status clear: the container reports that
+// status instead of passing the record off as read, and keeps the entity.
+TEST_F(EntitiesTest, AnEntityThatRefusesItsRecordIsReported) {
+  KxDbEntities src;
+  auto* spiral = new KxDbSpiral();
+  ASSERT_EQ(src.append(spiral), Zcad::eOk);
+  ASSERT_EQ(src.append(new ZcDbPoint(ZcGePoint3d(1, 2, 3))), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(src);
+  kxp::MemoryDwgFiler head, spiralHead;
+  src.ZcDbEntity::dwgOutFields(&head);
+  spiral->ZcDbEntity::dwgOutFields(&spiralHead);
+  // Container version, count, kind code, then the clothoid's entity fields
+  // and its own version.
+  const std::size_t versionAt = head.buffer().size() + 4 + 4 + 1 + spiralHead.buffer().size();
+  std::vector<std::uint8_t> newer = bytes;
+  ASSERT_EQ(newer[versionAt], 1);
+  newer[versionAt] = 2;
+  KxDbEntities reader;
+  EXPECT_EQ(kxp::testing::readBytesInto(reader, newer), Zcad::eMakeMeProxy);
+  ASSERT_EQ(reader.count(), 1);
+  EXPECT_EQ(reader.type(0), KxDbEntities::kSpiral);
+}
+
+// Null entries, put in through the array the container hands out, are
+// skipped by drawing, extents and writing (each would crash on them); a
+// null draw is answered like an empty one.
+TEST_F(EntitiesTest, NullEntriesAreSkipped) {
+  KxDbEntities c;
+  ASSERT_EQ(c.append(new ZcDbCircle(ZcGePoint3d(4, 4, 0), ZcGeVector3d::kZAxis, 1.0)), Zcad::eOk);
+  c.asArray()->append(nullptr);
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(c.worldDraw(&rec));
+  EXPECT_EQ(rec.count(kxp::GiCall::Circle), 1);
+  EXPECT_TRUE(c.worldDraw(nullptr));
+  ZcDbExtents box;
+  ASSERT_EQ(c.getGeomExtents(box), Zcad::eOk);
+  EXPECT_TRUE(box.maxPoint().isEqualTo(ZcGePoint3d(5, 5, 0)));
+  // The null entry files as kind 0, which a reader refuses.
+  KxDbEntities back;
+  EXPECT_NE(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(c)), Zcad::eOk);
+  EXPECT_EQ(back.count(), 1);
 }
 
 // --- drawing files ---

@@ -37,8 +37,9 @@ void ExpectTangentTo(const P3& centre, double r, const P3& joint, const V3& dir)
 // --- arc constructions ---
 
 TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
+  const KxDbPolyline pl;
   ZcDbArc arc;
-  ASSERT_TRUE(KxDbPolyline::getDbArc(arc, P3(0, 0, 0), P3(10, 10, 0), V3(1, 0, 0), true));
+  pl.getDbArc(arc, P3(0, 0, 0), P3(10, 10, 0), V3(1, 0, 0), true);
   prtest::ExpectNear(arc.center(), P3(0, 10, 0), 1e-6);
   EXPECT_NEAR(arc.radius(), 10.0, 1e-12);
   P3 s, e;
@@ -54,19 +55,51 @@ TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
   prtest::ExpectNear(m, P3(7.0710678, 2.9289322, 0), 1e-6);
   // The same arc read the other way: tangent at the end point.
   ZcDbArc back;
-  ASSERT_TRUE(KxDbPolyline::getDbArc(back, P3(0, 0, 0), P3(10, 10, 0), V3(0, -1, 0), false));
+  pl.getDbArc(back, P3(0, 0, 0), P3(10, 10, 0), V3(0, -1, 0), false);
   prtest::ExpectNear(back.center(), P3(0, 10, 0), 1e-6);
   // A tangent along the bisector: no arc; the arc is left unchanged.
   ZcDbArc keep(P3(1, 2, 0), 3.0, 0.5, 1.5);
-  EXPECT_FALSE(KxDbPolyline::getDbArc(keep, P3(0, 0, 0), P3(10, 0, 0), V3(0, 1, 0), true));
+  pl.getDbArc(keep, P3(0, 0, 0), P3(10, 0, 0), V3(0, 1, 0), true);
   EXPECT_EQ(keep.center(), P3(1, 2, 0));
   EXPECT_EQ(keep.radius(), 3.0);
   // Three-point arc: clockwise points give the reversed host arc.
   ZcDbArc three;
-  KxDbPolyline::getDbArc(three, P3(10, 0, 0), P3(0, -10, 0), P3(-10, 0, 0));
+  pl.getDbArc(three, P3(10, 0, 0), P3(0, -10, 0), P3(-10, 0, 0));
   three.getStartPoint(s);
   prtest::ExpectNear(s, P3(-10, 0, 0), 1e-6);
   EXPECT_NEAR(three.radius(), 10.0, 1e-12);
+  // Points at one height: the circle through them is at that height.
+  ZcDbArc high;
+  pl.getDbArc(high, P3(20, 0, 5), P3(10, 10, 5), P3(0, 0, 5));
+  prtest::ExpectNear(high.center(), P3(10, 0, 5), 1e-9);
+  high.getStartPoint(s);
+  high.getEndPoint(e);
+  prtest::ExpectNear(s, P3(20, 0, 5), 1e-6);
+  prtest::ExpectNear(e, P3(0, 0, 5), 1e-6);
+}
+
+// The middle point of a curve from (10,0) to (30,0) re-derived from a
+// direction at its start. Where the direction gives no tangent arc (along
+// the chord, or across it as for this half circle) the construction leaves
+// its arc as made, whose middle is the drawing origin: the curve keeps its
+// middle instead.
+TEST_F(DesignPolylineBuildTest, MiddlePointFromATangentDirection) {
+  struct Case {
+    V3 dir;
+    P3 middle;
+  } cases[] = {{V3(1, 1, 0), P3(20, std::sqrt(200.0) - 10, 0)},  // centre (20,-10), radius sqrt(200)
+               {V3(1, -1, 0), P3(20, 10 - std::sqrt(200.0), 0)},
+               {V3(0, 1, 0), P3(20, 10, 0)},                     // no arc: kept
+               {V3(1, 0, 0), P3(20, 10, 0)}};                    // no arc: kept
+  for (const Case& c : cases) {
+    KxDbPolyline pl;
+    ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(20, 10, 0), P3(30, 0, 0)), 1);
+    KxRsPolyEntityCurve* curve = prtest::CurveById(pl, 1);
+    pl.updateSecondPoint(curve, c.dir, true);
+    prtest::ExpectNear(curve->midPoint(), c.middle, 1e-9);
+    prtest::ExpectNear(curve->startPoint(), P3(10, 0, 0));
+    prtest::ExpectNear(curve->endPoint(), P3(30, 0, 0));
+  }
 }
 
 // --- solvers ---
@@ -556,7 +589,7 @@ TEST_F(DesignPolylineBuildTest, SplineDirectionsFromNeighbours) {
   for (double x : {10.0, 15.0, 25.0}) fit.append(P3(x, x - 10, 0));
   KxDbPolyline free;
   ASSERT_EQ(free.addSpline(0, 0, fit, 3, V3(1, 1, 0), V3(0, 1, 0), 0.0, 0.0), 1);
-  auto* s = static_cast<KxRsPolyEntitySpline*>(free.segmentAt(0));
+  auto* s = static_cast<KxRsPolyEntitySpline*>(prtest::SegmentAt(free, 0));
   EXPECT_EQ(s->vecDirAtStart(), V3(1, 1, 0));
   EXPECT_EQ(s->vecDirAtEnd(), V3(0, 1, 0));
   EXPECT_EQ(s->isBlockedStartVecDir(), 0);
@@ -567,7 +600,7 @@ TEST_F(DesignPolylineBuildTest, SplineDirectionsFromNeighbours) {
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   pl.addFixedLine1(P3(25, 15, 0), P3(35, 15, 0));
   ASSERT_EQ(pl.addSpline(1, 2, fit, 3, V3(0, 0, 0), V3(0, 0, 0), std::numbers::pi / 2, std::numbers::pi / 2), 1);
-  auto* t = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(2));
+  auto* t = static_cast<KxRsPolyEntitySpline*>(prtest::SegmentAt(pl, 2));
   EXPECT_TRUE(t->vecDirAtStart().isCodirectionalTo(V3(0, 1, 0)));
   EXPECT_TRUE(t->vecDirAtEnd().isCodirectionalTo(V3(0, -1, 0)));  // turned the other way
   EXPECT_EQ(t->isBlockedStartVecDir(), 1);

@@ -83,6 +83,21 @@ TEST_F(DesignPolylineEditTest, PropagationTurnsAFloatingTangentAndStopsAtAFixedO
   EXPECT_EQ(kxp::testing::filedBytes(pl), before);
 }
 
+// Two floating splines that name each other have no fixed segment and no
+// end to stop the walk at: it ends with 0 instead of running for ever.
+TEST_F(DesignPolylineEditTest, PropagationAroundALoopEnds) {
+  KxDbPolyline pl;
+  ZcGePoint3dArray a, b;
+  for (double x : {0.0, 5.0, 10.0}) a.append(P3(x, x / 5, 0));
+  for (double x : {10.0, 5.0, 0.0}) b.append(P3(x, -x / 5, 0));
+  ASSERT_EQ(pl.addSpline(0, 0, a, 3, V3(1, 0, 0), V3(1, 0, 0), 0, 0), 1);
+  ASSERT_EQ(pl.addSpline(1, 1, b, 3, V3(1, 0, 0), V3(1, 0, 0), 0, 0), 1);
+  ASSERT_EQ(prtest::SegmentById(pl, 1)->entityAfter(), 2);
+  ASSERT_EQ(prtest::SegmentById(pl, 2)->entityAfter(), 1);
+  EXPECT_EQ(pl.updateTangents(1, false), 0);
+  EXPECT_EQ(pl.updateTangents(2, true), 0);
+}
+
 TEST_F(DesignPolylineEditTest, CarryingAMovedPointIntoTheNextSegment) {
   // A floating curve of kind 3 after a tangent cannot be carried.
   KxDbPolyline pl;
@@ -397,7 +412,7 @@ TEST_F(DesignPolylineEditTest, FailedEditsLeaveThePolylineExactlyAsItWas) {
   const std::vector<std::uint8_t> before = kxp::testing::filedBytes(pl);
   EXPECT_EQ(Drag(pl, 5, V3(-49, 0, 0)), Zcad::eOk);  // processed, rolled back
   EXPECT_EQ(kxp::testing::filedBytes(pl), before);
-  for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(pl.segmentAt(i)->ownerDbObject(), &pl);
+  for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(prtest::SegmentAt(pl, i)->ownerDbObject(), &pl);
 
   // The free end of a floating arc dragged where no arc of its radius fits.
   KxDbPolyline a;
@@ -464,9 +479,101 @@ TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
   for (double x : {0.0, 10.0, 20.0}) fit.append(P3(x, 0, 0));
   s.addSpline(0, 0, fit, 3, V3(1, 0, 0), V3(1, 0, 0), 0, 0);
   ASSERT_EQ(Drag(s, 1, V3(0, 4, 0)), Zcad::eOk);
-  auto* sp = static_cast<KxRsPolyEntitySpline*>(s.segmentAt(0));
+  auto* sp = static_cast<KxRsPolyEntitySpline*>(prtest::SegmentAt(s, 0));
   EXPECT_EQ(sp->getPointAt(1), P3(10, 4, 0));
   EXPECT_EQ(sp->getPointAt(2), P3(20, 0, 0));
+}
+
+// A whole circle has no ends of its own (its solved points are unset and
+// equal): a drag keeps its links, so the polyline keeps a start and an end
+// instead of the circle becoming its own neighbour or the successor of a
+// segment that merely ends where its unset points are.
+TEST_F(DesignPolylineEditTest, DraggingAWholeCircleKeepsTheChainEnds) {
+  struct Case {
+    const char* what;
+    bool withTangent;
+    int centreGrip;
+  } cases[] = {{"a lone circle", false, 0}, {"a circle beside a tangent ending at the origin", true, 2}};
+  for (const Case& c : cases) {
+    KxDbPolyline pl;
+    if (c.withTangent) {
+      ASSERT_EQ(pl.addFixedLine1(P3(-10, 0, 0), P3(0, 0, 0)), 1);
+    }
+    ASSERT_EQ(pl.addFixedCurve2(P3(50, 0, 0), 5.0, 0), 1);
+    const int circle = pl.idByIndexInArray(pl.numSegments() - 1);
+    ASSERT_EQ(Drag(pl, c.centreGrip, V3(5, 5, 0)), Zcad::eOk) << c.what;
+    prtest::ExpectNear(prtest::CurveById(pl, circle)->center(), P3(55, 5, 0));
+    P3 start, end;
+    EXPECT_EQ(pl.getStartPoint(start), Zcad::eOk) << c.what;
+    EXPECT_EQ(pl.getEndPoint(end), Zcad::eOk) << c.what;
+    for (int i = 0; i < pl.numSegments(); ++i) {
+      EXPECT_EQ(prtest::SegmentAt(pl, i)->entityBefore(), 0) << c.what << " " << i;
+      EXPECT_EQ(prtest::SegmentAt(pl, i)->entityAfter(), 0) << c.what << " " << i;
+    }
+  }
+}
+
+// Drags whose tangent arc does not exist: the construction leaves its arc
+// as made, radius 0 about the drawing origin. The curve never takes a point
+// or radius from that arc; the edit completes.
+TEST_F(DesignPolylineEditTest, GripDragsWithoutATangentArcKeepTheCurve) {
+  // Through a point: the free end dragged onto the line the curve leaves
+  // the tangent along.
+  KxDbPolyline t;
+  t.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  ASSERT_EQ(t.AddFloatingCurve2(1, P3(20, 10, 0), 1), 1);
+  P3 g;
+  int type = KxDbPolyline::kNoPoint;
+  t.getPointAndTypesByIndex(2, g, type);
+  ASSERT_EQ(g, P3(20, 10, 0));
+  const KxRsPolyEntityCurve::Block tDef = prtest::CurveById(t, 2)->definition();
+  const KxRsPolyEntityCurve::Block tCur = prtest::CurveById(t, 2)->current();
+  EXPECT_EQ(Drag(t, 2, V3(10, -10, 0)), Zcad::eOk);  // onto (30, 0)
+  EXPECT_TRUE(prtest::CurveById(t, 2)->definition() == tDef);
+  EXPECT_TRUE(prtest::CurveById(t, 2)->current() == tCur);
+
+  // Radius and length: the free end dragged opposite the attached end.
+  KxDbPolyline r;
+  r.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  ASSERT_EQ(r.AddFloatingCurve3(1, 10.0, 5 * std::numbers::pi, 0, 1), 1);
+  const KxRsPolyEntityCurve::Block rCur = prtest::CurveById(r, 2)->current();
+  ASSERT_EQ(Drag(r, 3, P3(10, 20, 0) - rCur.end), Zcad::eOk);
+  const KxRsPolyEntityCurve* rc = prtest::CurveById(r, 2);
+  prtest::ExpectNear(rc->endPoint(), P3(10, 20, 0), 1e-9);
+  prtest::ExpectNear(rc->midPoint(), rCur.middle);
+  EXPECT_EQ(rc->current().arcLength, rCur.arcLength);
+
+  // Point and radius, longer than a half circle: the attached end dragged
+  // under the free end, so that the chord runs across the tangent.
+  KxDbPolyline k;
+  k.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
+  ASSERT_EQ(k.AddFloatingCurve1(1, P3(20, 10, 0), 10.0, 1, 0, 1), 1);
+  ASSERT_EQ(prtest::CurveById(k, 2)->isGreatPI(), 1);
+  k.getPointAndTypesByIndex(2, g, type);
+  ASSERT_EQ(type, KxDbPolyline::kFirstPoint);
+  ASSERT_EQ(g, P3(30, 0, 0));
+  const KxRsPolyEntityCurve::Block kDef = prtest::CurveById(k, 2)->definition();
+  ASSERT_EQ(Drag(k, 2, V3(-10, 0, 0)), Zcad::eOk);
+  EXPECT_TRUE(prtest::CurveById(k, 2)->definition() == kDef);
+}
+
+// The attached end of a point-and-radius arc hung on a whole circle slides
+// along that circle. The circle's pass points are no three points of it
+// (the first and last are the same point), so its own centre and radius
+// carry the joint.
+TEST_F(DesignPolylineEditTest, JointOnACircleAnchorSlidesAlongTheCircle) {
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  ASSERT_EQ(pl.AddFloatingCurve1(1, P3(15, 5, 0), 5.0, 0, 0, 1), 1);
+  P3 g;
+  int type = KxDbPolyline::kNoPoint;
+  pl.getPointAndTypesByIndex(5, g, type);  // circle 0..4, then the arc's joint
+  ASSERT_EQ(type, KxDbPolyline::kFirstPoint);
+  prtest::ExpectNear(g, P3(10, 0, 0), 1e-9);
+  ASSERT_EQ(Drag(pl, 5, V3(0, 3, 0)), Zcad::eOk);
+  const P3 joint = prtest::CurveById(pl, 2)->passThroughPoint1();
+  prtest::ExpectNear(joint, P3(0, 0, 0) + V3(10, 3, 0).normal() * 10.0, 1e-9);
+  prtest::ExpectNear(prtest::CurveById(pl, 2)->passThroughPoint3(), P3(15, 5, 0), 1e-9);
 }
 
 // --- drawing ---
@@ -486,11 +593,29 @@ TEST_F(DesignPolylineEditTest, DrawingAndDirectionArrows) {
   EXPECT_EQ(CountTop(plain, kxp::GiCall::ArcThreePoints), 2);
   EXPECT_EQ(CountTop(plain, kxp::GiCall::Circle), 1);
   EXPECT_EQ(CountTop(plain, kxp::GiCall::Draw), 1);
-  pl.setShowDirection(true);
+  prtest::ReadWithShowDirection(pl);
   kxp::RecordingDraw arrows;
   pl.worldDraw(&arrows);
   // Three lines per tangent and per curve, none for the spline.
   EXPECT_EQ(CountTop(arrows, kxp::GiCall::Polyline), 2 + 3 * 3);
+  EXPECT_TRUE(pl.worldDraw(nullptr));
+
+  // A tangent of no length still gets its three (empty) arrow lines.
+  KxDbPolyline dot;
+  dot.addFixedLine1(P3(5, 5, 0), P3(5, 5, 0));
+  prtest::ReadWithShowDirection(dot);
+  kxp::RecordingDraw dotArrows;
+  dot.worldDraw(&dotArrows);
+  EXPECT_EQ(CountTop(dotArrows, kxp::GiCall::Polyline), 2 + 3);
+
+  // A curve whose points lie on one line has no arc for its arrow: none is
+  // drawn, and nothing lands at the drawing origin.
+  KxDbPolyline flat;
+  flat.addFixedCurve1(0, P3(50, 50, 0), P3(55, 50, 0), P3(60, 50, 0));
+  prtest::ReadWithShowDirection(flat);
+  kxp::RecordingDraw flatArrows;
+  flat.worldDraw(&flatArrows);
+  EXPECT_EQ(CountTop(flatArrows, kxp::GiCall::Polyline), 0);
 }
 
 }  // namespace

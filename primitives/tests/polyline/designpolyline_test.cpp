@@ -215,7 +215,7 @@ TEST_F(DesignPolylineTest, FromHostPolylineRunsFromLastVertexToFirst) {
   KxDbPolyline pl;
   pl.setPolyline(&host);
   ASSERT_EQ(pl.numSegments(), 2);
-  auto* c = static_cast<KxRsPolyEntityCurve*>(pl.segmentAt(0));
+  auto* c = static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(pl, 0));
   ASSERT_EQ(c->type(), KxRsPolyEntity::kCurve);
   EXPECT_EQ(c->id(), 1);
   EXPECT_EQ(c->entityBefore(), 0);
@@ -227,13 +227,27 @@ TEST_F(DesignPolylineTest, FromHostPolylineRunsFromLastVertexToFirst) {
   EXPECT_EQ(c->constraint(), KxRsPolyEntity::kFixed);
   // The middle lies on the host arc: the arc through the record's points has the host's bulge.
   EXPECT_NEAR(c->bulge(), -0.5, 1e-9);
-  auto* t = pl.segmentAt(1);
+  auto* t = prtest::SegmentAt(pl, 1);
   EXPECT_EQ(t->type(), KxRsPolyEntity::kTangent);
   EXPECT_EQ(t->id(), 2);
   EXPECT_EQ(t->entityBefore(), 1);
   EXPECT_EQ(t->entityAfter(), 0);
   EXPECT_EQ(t->startPoint(), P3(10, 0, 0));
   EXPECT_EQ(t->endPoint(), P3(0, 0, 0));
+
+  // On a raised host polyline the ends are taken at height 0 and the middle
+  // is the host's own point, at the host's height.
+  host.setElevation(5.0);
+  P3 hostMiddle;
+  ASSERT_EQ(host.getPointAtParam(1.5, hostMiddle), Zcad::eOk);
+  ASSERT_NEAR(hostMiddle.z, 5.0, 1e-12);
+  KxDbPolyline raised;
+  raised.setPolyline(&host);
+  const KxRsPolyEntityCurve* rc = prtest::CurveById(raised, 1);
+  EXPECT_EQ(rc->startPoint(), P3(20, 0, 0));
+  EXPECT_EQ(rc->endPoint(), P3(10, 0, 0));
+  EXPECT_EQ(rc->midPoint(), hostMiddle);
+  EXPECT_EQ(rc->passThroughPoint2(), hostMiddle);
 
   // A coincident middle segment uses its number but makes no record.
   ZcDbPolyline gap;
@@ -243,8 +257,8 @@ TEST_F(DesignPolylineTest, FromHostPolylineRunsFromLastVertexToFirst) {
   ASSERT_EQ(g.numSegments(), 2);
   EXPECT_EQ(g.idByIndexInArray(0), 1);
   EXPECT_EQ(g.idByIndexInArray(1), 3);
-  EXPECT_EQ(g.segmentAt(0)->entityAfter(), 2);
-  EXPECT_EQ(g.segmentAt(1)->entityBefore(), 2);
+  EXPECT_EQ(prtest::SegmentAt(g, 0)->entityAfter(), 2);
+  EXPECT_EQ(prtest::SegmentAt(g, 1)->entityBefore(), 2);
   EXPECT_EQ(g.idByIndexInArray(-1), -1);
   EXPECT_EQ(g.idByIndexInArray(2), -1);
   EXPECT_EQ(g.indexInArrayById(3), 1);
@@ -266,7 +280,7 @@ TEST_F(DesignPolylineTest, FromHostSpline) {
   KxDbPolyline pl;
   pl.setPolyline(&spline);
   ASSERT_EQ(pl.numSegments(), 1);
-  auto* s = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(0));
+  auto* s = static_cast<KxRsPolyEntitySpline*>(prtest::SegmentAt(pl, 0));
   EXPECT_EQ(s->type(), KxRsPolyEntity::kSpline);
   EXPECT_EQ(s->constraint(), KxRsPolyEntity::kFloating);
   EXPECT_EQ(s->id(), 1);
@@ -289,13 +303,13 @@ TEST_F(DesignPolylineTest, FromHostSpline) {
 TEST_F(DesignPolylineTest, LinksByCoincidenceAndPointLookups) {
   KxDbPolyline pl;
   ASSERT_EQ(pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0)), 1);
-  EXPECT_EQ(pl.segmentAt(0)->id(), 1);
-  EXPECT_EQ(pl.segmentAt(0)->entityBefore(), 0);
-  EXPECT_EQ(pl.segmentAt(0)->entityAfter(), 0);
+  EXPECT_EQ(prtest::SegmentAt(pl, 0)->id(), 1);
+  EXPECT_EQ(prtest::SegmentAt(pl, 0)->entityBefore(), 0);
+  EXPECT_EQ(prtest::SegmentAt(pl, 0)->entityAfter(), 0);
   ASSERT_EQ(pl.addFixedLine1(P3(10, 0, 0), P3(10, 10, 0)), 1);
   ASSERT_EQ(pl.addFixedLine1(P3(10, 10, 0), P3(20, 10, 0)), 1);
-  EXPECT_EQ(pl.segmentAt(0)->entityAfter(), 2);
-  EXPECT_EQ(pl.segmentAt(1)->entityBefore(), 1);
+  EXPECT_EQ(prtest::SegmentAt(pl, 0)->entityAfter(), 2);
+  EXPECT_EQ(prtest::SegmentAt(pl, 1)->entityBefore(), 1);
 
   ZcArray<int> ids;
   ASSERT_EQ(pl.idOfSegments(ids, P3(10, 0, 0)), 1);
@@ -319,8 +333,8 @@ TEST_F(DesignPolylineTest, LinksByCoincidenceAndPointLookups) {
   EXPECT_EQ(pl.checkEntityBefore(fourth, false), 3);
   EXPECT_EQ(fourth->entityBefore(), 1);
   EXPECT_EQ(fourth->entityAfter(), 3);
-  EXPECT_EQ(pl.segmentAt(0)->entityAfter(), 4);
-  EXPECT_EQ(pl.segmentAt(1)->entityBefore(), 4);
+  EXPECT_EQ(prtest::SegmentAt(pl, 0)->entityAfter(), 4);
+  EXPECT_EQ(prtest::SegmentAt(pl, 1)->entityBefore(), 4);
   KxRsPolyEntity* none = fourth;
   EXPECT_EQ(pl.getSegmentById(none, 2), 0);
   EXPECT_EQ(none, nullptr);
@@ -352,19 +366,18 @@ TEST_F(DesignPolylineTest, SetPolylineKeepsRecordsAndIdsStayUnique) {
   for (int i = 0; i < pl.numSegments(); ++i) ids.push_back(pl.idByIndexInArray(i));
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   // The converted chain links among its own records only.
-  EXPECT_EQ(pl.segmentAt(2)->entityBefore(), 0);
-  EXPECT_EQ(pl.segmentAt(2)->entityAfter(), 4);
-  EXPECT_EQ(pl.segmentAt(3)->entityBefore(), 3);
-  EXPECT_EQ(pl.segmentAt(4)->entityBefore(), 4);
-  EXPECT_EQ(pl.segmentAt(4)->entityAfter(), 0);
-  EXPECT_EQ(pl.segmentAt(1)->entityAfter(), 0);
+  EXPECT_EQ(prtest::SegmentAt(pl, 2)->entityBefore(), 0);
+  EXPECT_EQ(prtest::SegmentAt(pl, 2)->entityAfter(), 4);
+  EXPECT_EQ(prtest::SegmentAt(pl, 3)->entityBefore(), 3);
+  EXPECT_EQ(prtest::SegmentAt(pl, 4)->entityBefore(), 4);
+  EXPECT_EQ(prtest::SegmentAt(pl, 4)->entityAfter(), 0);
+  EXPECT_EQ(prtest::SegmentAt(pl, 1)->entityAfter(), 0);
 }
 
 // --- filing ---
 
 // A polyline with every kind of record, flags and both blocks differing.
 void FillAllKinds(KxDbPolyline& pl) {
-  pl.setShowDirection(true);
   pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   pl.addFixedCurve2(P3(40, 5, 0), 8.0, 0);
   ASSERT_EQ(pl.addFreeLine(1, 2), 1);
@@ -372,6 +385,7 @@ void FillAllKinds(KxDbPolyline& pl) {
   ZcGePoint3dArray fit;
   for (double x : {100.0, 110.0, 125.0}) fit.append(P3(x, x / 10, 0));
   pl.addSpline(0, 0, fit, 3, V3(1, 0, 0), V3(0, 1, 0), 0.25, -0.5);
+  prtest::ReadWithShowDirection(pl);
 }
 
 TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
@@ -397,7 +411,7 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
     ex.writeVector3d(b.v);
   };
   for (int i = 0; i < pl.numSegments(); ++i) {
-    const KxRsPolyEntity* s = pl.segmentAt(i);
+    const KxRsPolyEntity* s = prtest::SegmentAt(pl, i);
     ex.writeInt32(s->type());
     ex.writeInt32(s->id());
     ex.writeInt32(s->entityBefore());
@@ -436,11 +450,11 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   back.addFixedLine1(P3(1, 1, 1), P3(2, 2, 2));  // replaced by what is read
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
-  EXPECT_TRUE(back.showDirection());
+  EXPECT_TRUE(prtest::FilesShowDirection(back));
   ASSERT_EQ(back.numSegments(), 5);
-  EXPECT_EQ(back.segmentAt(0)->type(), KxRsPolyEntity::kCurve);
-  EXPECT_EQ(static_cast<KxRsPolyEntityCurve*>(back.segmentAt(0))->isModified(), 1);
-  EXPECT_EQ(static_cast<KxRsPolyEntitySpline*>(back.segmentAt(4))->isBlockedEndVecDir(), 1);
+  EXPECT_EQ(prtest::SegmentAt(back, 0)->type(), KxRsPolyEntity::kCurve);
+  EXPECT_EQ(static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(back, 0))->isModified(), 1);
+  EXPECT_EQ(static_cast<KxRsPolyEntitySpline*>(prtest::SegmentAt(back, 4))->isBlockedEndVecDir(), 1);
 
   // Clones and copies give the same record.
   std::unique_ptr<ZcRxObject> cloned(pl.clone());
@@ -448,7 +462,7 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   EXPECT_EQ(kxp::testing::filedBytes(*KxDbPolyline::cast(cloned.get())), bytes);
   KxDbPolyline copy(pl);
   EXPECT_EQ(kxp::testing::filedBytes(copy), bytes);
-  EXPECT_EQ(copy.segmentAt(0)->ownerDbObject(), &copy);
+  EXPECT_EQ(prtest::SegmentAt(copy, 0)->ownerDbObject(), &copy);
 }
 
 TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
@@ -466,14 +480,14 @@ TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
   KxDbPolyline old;
   ASSERT_EQ(kxp::testing::readBytesInto(old, older), Zcad::eOk);
   ASSERT_EQ(old.numSegments(), 1);
-  EXPECT_EQ(old.segmentAt(0)->endPoint(), P3(5, 0, 0));
+  EXPECT_EQ(prtest::SegmentAt(old, 0)->endPoint(), P3(5, 0, 0));
 
   newer[at] = 2;
   KxDbPolyline probe;
   probe.addFixedLine1(P3(7, 7, 0), P3(8, 8, 0));
   EXPECT_EQ(kxp::testing::readBytesInto(probe, newer), Zcad::eMakeMeProxy);
   ASSERT_EQ(probe.numSegments(), 1);
-  EXPECT_EQ(probe.segmentAt(0)->startPoint(), P3(7, 7, 0));
+  EXPECT_EQ(prtest::SegmentAt(probe, 0)->startPoint(), P3(7, 7, 0));
 
   // A record of an unknown kind is skipped with none of its fields read: the
   // next record's fields follow its type at once.
@@ -491,7 +505,7 @@ TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
   KxDbPolyline reader;
   ASSERT_EQ(kxp::testing::readBytesInto(reader, mixed), Zcad::eOk);
   ASSERT_EQ(reader.numSegments(), 1);
-  EXPECT_EQ(reader.segmentAt(0)->endPoint(), P3(5, 0, 0));
+  EXPECT_EQ(prtest::SegmentAt(reader, 0)->endPoint(), P3(5, 0, 0));
 }
 
 TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
@@ -511,7 +525,7 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, good.size() - 1), Zcad::eOk);
     ASSERT_EQ(reader.numSegments(), pl.numSegments());  // the cut record too
-    for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(reader.segmentAt(i)->id(), pl.segmentAt(i)->id()) << i;
+    for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(prtest::SegmentAt(reader, i)->id(), prtest::SegmentAt(pl, i)->id()) << i;
   }
   // Deterministic byte mutations: no crash, no hang; what reads is usable.
   std::uint32_t seed = 4711;
@@ -564,7 +578,7 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsReadAsStored) {
     out.writeUInt32(1);
     out.writeInt32(1);
     out.writeBoolean(0);
-    const KxRsPolyEntity* s = pl.segmentAt(0);
+    const KxRsPolyEntity* s = prtest::SegmentAt(pl, 0);
     out.writeInt32(s->type());
     out.writeInt32(s->id());
     out.writeInt32(s->entityBefore());
@@ -614,7 +628,7 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsReadAsStored) {
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
     ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk);
     ASSERT_EQ(reader.numSegments(), 1);
-    const KxRsPolyEntity* seg = reader.segmentAt(0);
+    const KxRsPolyEntity* seg = prtest::SegmentAt(reader, 0);
     EXPECT_EQ(static_cast<std::int32_t>(seg->constraint()), c.constraint);
     if (auto* curve = dynamic_cast<const KxRsPolyEntityCurve*>(seg)) {
       EXPECT_EQ(static_cast<std::int32_t>(curve->curveConstraint()), c.kind);
@@ -651,7 +665,7 @@ TEST_F(DesignPolylineTest, ClassRegistration) {
   auto* pl = KxDbPolyline::cast(made.get());
   ASSERT_NE(pl, nullptr);
   EXPECT_EQ(pl->numSegments(), 0);
-  EXPECT_FALSE(pl->showDirection());
+  EXPECT_FALSE(prtest::FilesShowDirection(*pl));
   KxDbPolyline::rxInit();
   EXPECT_EQ(KxDbPolyline::desc(), cls);
 }
@@ -796,12 +810,12 @@ TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
   FillAllKinds(pl);
   std::vector<P3> ends0;
   for (int i = 0; i < pl.numSegments(); ++i) {
-    ends0.push_back(pl.segmentAt(i)->startPoint());
-    ends0.push_back(pl.segmentAt(i)->endPoint());
+    ends0.push_back(prtest::SegmentAt(pl, i)->startPoint());
+    ends0.push_back(prtest::SegmentAt(pl, i)->endPoint());
   }
-  auto* s = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(4));
+  auto* s = static_cast<KxRsPolyEntitySpline*>(prtest::SegmentAt(pl, 4));
   const P3 mid0 = s->midPoint();
-  const double len0 = pl.segmentAt(2)->length();
+  const double len0 = prtest::SegmentAt(pl, 2)->length();
   const ZcGeMatrix3d rot = ZcGeMatrix3d::rotation(std::numbers::pi / 2, V3(0, 0, 1), P3(0, 0, 0));
   std::unique_ptr<ZcDbEntity> copy;
   ZcDbEntity* raw = nullptr;
@@ -810,15 +824,15 @@ TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
   ASSERT_EQ(pl.transformBy(rot), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(*KxDbPolyline::cast(copy.get())), kxp::testing::filedBytes(pl));
   for (int i = 0; i < pl.numSegments(); ++i) {
-    prtest::ExpectNear(pl.segmentAt(i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
-    prtest::ExpectNear(pl.segmentAt(i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);
+    prtest::ExpectNear(prtest::SegmentAt(pl, i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
+    prtest::ExpectNear(prtest::SegmentAt(pl, i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);
   }
   // The spline keeps its shape: its fit points and tangents turned alike.
   EXPECT_TRUE(s->vecDirAtStart().isCodirectionalTo(V3(0, 1, 0)));
   prtest::ExpectNear(s->midPoint(), P3(-mid0.y, mid0.x, 0), 1e-7);
-  EXPECT_NEAR(pl.segmentAt(2)->length(), len0, 1e-9);
+  EXPECT_NEAR(prtest::SegmentAt(pl, 2)->length(), len0, 1e-9);
   // The centre of a circle moved with it.
-  auto* c = static_cast<KxRsPolyEntityCurve*>(pl.segmentAt(1));
+  auto* c = static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(pl, 1));
   prtest::ExpectNear(c->center(), P3(-5, 40, 0), 1e-7);
 }
 

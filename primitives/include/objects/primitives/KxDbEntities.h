@@ -57,14 +57,14 @@ public:
   void clear();
   ZcArray<ZcDbEntity*>* asArray() { return &m_entities; }
 
-  // The kind code of an entity (0 for null or any other class).
-  static EntityType kindOf(const ZcDbEntity* entity);
-
   bool worldDraw(ZcGiWorldDraw* mode) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
 
 private:
+  // The kind code of an entity (0 for null or any other class).
+  static EntityType kindOf(const ZcDbEntity* entity);
+
   ZcArray<ZcDbEntity*> m_entities;
 };

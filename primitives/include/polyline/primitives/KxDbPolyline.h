@@ -66,10 +66,6 @@ public:
 
   // --- data model ---
   int numSegments() const;
-  // The record at an array index (creation order); null outside the range.
-  KxRsPolyEntity* segmentAt(int index) const;
-  bool showDirection() const;
-  void setShowDirection(bool show);
 
   void setPolyline(ZcDbPolyline* source);
   void setPolyline(ZcDb2dPolyline* source);
@@ -126,9 +122,10 @@ public:
   bool jointDirection(const KxRsPolyEntity* segment, const ZcGePoint3d& point, bool atEnd, ZcGeVector3d& dir) const;
 
   // --- arc constructions ---
-  static void getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c);
-  static bool getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGeVector3d& direction,
-                       bool atStart);
+  // Both leave the arc unchanged when the points give no arc.
+  void getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c) const;
+  void getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGeVector3d& direction,
+                bool atStart) const;
   void updateSecondPoint(KxRsPolyEntity* segment, const ZcGeVector3d& direction, bool atStart);
 
   // --- re-solving ---
@@ -138,9 +135,6 @@ public:
   int updateTangents(int id, bool towardStart);
   // Appends deep copies of every record (owned by the caller).
   void saveOldPoly(ZcArray<KxRsPolyEntity*>& copies) const;
-  // Replaces every record by the copies (which the polyline then owns) and
-  // empties the array.
-  void restoreSnapshot(ZcArray<KxRsPolyEntity*>& snapshot);
 
   // --- drawing and grips ---
   bool worldDraw(ZcGiWorldDraw* mode) override;
@@ -160,24 +154,13 @@ public:
   // Fills an empty host polyline with the chain's plan figure.
   void getAcPoly(ZcDbPolyline* out) const;
   bool isPlanar() const override;
-  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
   void getEcs(ZcGeMatrix3d& retVal) const override;
-  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
-  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
-                                             ZcArray<Adesk::GsMarker>& gsMarkers) const override;
-  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& id) const override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
                                    const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
                                    const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
                                    ZcDbIntArray& geomIds) const override;
   using KxDbCurve::getOsnapPoints;
-  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
-                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
-  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, const ZcGePlane& projPlane,
-                                  ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
-                                  Adesk::GsMarker otherGsMarker = 0) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
-  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const override;
 
   bool isClosed() const override;
   bool isPeriodic() const override;
@@ -203,9 +186,6 @@ public:
   Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
                                       ZcDbCurve*& projCrv) const override;
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
-  Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
-                                                    ZcDbVoidPtrArray& offsetCurves) const override;
-  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
   Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
@@ -225,6 +205,11 @@ private:
   double angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second) const;
   ZcGePoint2d asPoint2d(const ZcGePoint3d& point) const;
   ZcGePoint3d midPoint(const ZcDbArc& arc) const;
+  // Replaces every record by the copies (which the polyline then owns) and
+  // empties the array.
+  void restoreSnapshot(ZcArray<KxRsPolyEntity*>& snapshot);
+  // Puts a construction's snapshot back on scope exit unless committed.
+  class EditGuard;
 
   // A record of the same kind with the same fields, owned by this polyline.
   KxRsPolyEntity* copyRecord(const KxRsPolyEntity* source) const;
