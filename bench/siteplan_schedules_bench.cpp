@@ -6,6 +6,7 @@
 #include <KxDbTableDataCommonEntityPoint.h>
 #include <KxDbTableDataCommonLayerSummary.h>
 
+#include <appearance/KxStObjectTree.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -13,7 +14,6 @@
 #include <dbent/Hatch.h>
 #include <dbent/Line.h>
 #include <dbent/Point.h>
-#include <toolkit/KxUtDatabase.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,7 @@ struct SchedulesBenchDrawing {
     KxDbTableDataCommonLayerSummary::rxInit();
     zcdbHostApplicationServices()->setWorkingDatabase(db.get());
     ZcDbObjectId layers[10];
-    for (int k = 0; k < 10; ++k) layers[k] = kxdbLayerIdOrNew(db.get(), (L"L" + std::to_wstring(k)).c_str());
+    for (int k = 0; k < 10; ++k) layers[k] = kxst::layerIdOrNew((L"L" + std::to_wstring(k)).c_str(), db.get());
     ZcDbBlockTable* table = nullptr;
     db->getBlockTable(table, ZcDb::kForRead);
     ZcDbBlockTableRecord* space = nullptr;

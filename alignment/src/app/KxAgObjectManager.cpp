@@ -21,7 +21,6 @@
 #include <db/LayerTableRecord.h>
 #include <ed/EntityUpdate.h>
 #include <toolkit/KxUtCompare.h>
-#include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
 
 const wchar_t* const KxAgObjectManager::kAlignmentRootKey = L"Alignment_Root";
@@ -416,5 +415,5 @@ ZcDbObjectId KxAgObjectManager::objectLayerId(KxAg::ObjectType, const CString& p
   CString name = pattern;
   name.Replace(L"*", star);
   name.Replace(L"#", hash);
-  return kxdbLayerIdOrNew(db, name.GetString());
+  return kxst::layerIdOrNew(name, db);
 }

@@ -8,6 +8,7 @@
 #include <db/Dictionary.h>
 #include <db/Entity.h>
 #include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/SymbolNames.h>
 #include <ed/EntityUpdate.h>
@@ -119,8 +120,30 @@ ZcDbObjectId layerZero(ZcDbDatabase* db) {
   return id;
 }
 
+ZcDbObjectId layerIdOrNew(const CString& name, ZcDbDatabase* db) {
+  ZcDbLayerTable* table = nullptr;
+  if (db == nullptr || db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (table->getAt(name.GetString(), id) == Zcad::eOk) {
+    table->close();
+    return id;
+  }
+  id = ZcDbObjectId::kNull;
+  if (table->upgradeOpen() == Zcad::eOk) {
+    auto* record = new ZcDbLayerTableRecord();
+    if (record->setName(name.GetString()) == Zcad::eOk && table->add(id, record) == Zcad::eOk) {
+      record->close();
+    } else {
+      delete record;
+      id = ZcDbObjectId::kNull;
+    }
+  }
+  table->close();
+  return id;
+}
+
 ZcDbObjectId layerOrZero(const CString& name, ZcDbDatabase* db) {
-  const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
+  const ZcDbObjectId id = layerIdOrNew(name, db);
   return id.isNull() ? layerZero(db) : id;
 }
 
@@ -139,7 +162,7 @@ ZcDbObjectId patternLayerId(const CString& pattern, const CString& star, const C
     if (status != nullptr) *status = Zcad::eInvalidInput;
     return layerZero(db);
   }
-  const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
+  const ZcDbObjectId id = layerIdOrNew(name, db);
   if (status != nullptr) *status = id.isNull() ? Zcad::eInvalidInput : Zcad::eOk;
   return id.isNull() ? layerZero(db) : id;
 }

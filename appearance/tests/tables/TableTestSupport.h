@@ -77,7 +77,7 @@ private:
 // A line of the given length along X on the given layer (made when missing).
 inline ZcDbObjectId AddLine(ZcDbDatabase* db, double length, const wchar_t* layer, double y = 0.0) {
   ZcDbObjectId layerId;
-  kxdbAddLayer(layer, layerId, 7, -3);
+  kxdbAddLayer(layer, layerId, 7, ZcDb::kLnWtByLwDefault);
   auto* line = new ZcDbLine(ZcGePoint3d(0, y, 0), ZcGePoint3d(length, y, 0));
   line->setLayer(layer);
   return kxp::testing::AppendToModelSpace(db, line);

@@ -482,7 +482,7 @@ TEST_F(TableOutputTest, DrawingScaleAppliesInModelSpaceOnlyAndLayoutsGetTheirTab
 TEST_F(TableOutputTest, LayerChangeMarksTheScheduleAndReachesItsTables) {
   const ZcDbObjectId schedule = AddSchedule(ManyLines(1));
   ZcDbObjectId layer;
-  ASSERT_EQ(kxdbAddLayer(L"Ведомости", layer, 3, -3), Zcad::eOk);
+  ASSERT_EQ(kxdbAddLayer(L"Ведомости", layer, 3, ZcDb::kLnWtByLwDefault), Zcad::eOk);
   EditSchedule(schedule, [&](LineSchedule& s) {
     s.setNeedUpdate(0);
     EXPECT_EQ(s.setLayer(s.layerId()), Zcad::eOk);

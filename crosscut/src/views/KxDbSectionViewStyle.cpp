@@ -14,8 +14,6 @@
 #include <primitives/KxDbFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
-#include <db/HostApplicationServices.h>
-#include <db/TextStyleTable.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -126,8 +124,9 @@ void SvsScale(double scale, COleVariant& value) {
 }  // namespace
 
 KxDbSectionViewStyle::KxDbSectionViewStyle() {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  const ZcDbObjectId standard = kxutStandardTextStyle(services != nullptr ? services->workingDatabase() : nullptr);
+  // The working drawing's "Standard" text style; the null id without one.
+  ZcDbObjectId standard;
+  kxdbGetTextStyleIdFromString(L"Standard", standard);
   m.titleTextStyle = standard;
   m.titleContent = SvsFormat(KxSt::kValueString, L"Название окна сечения");
   Axe& left = m_axes[0];

@@ -89,7 +89,7 @@ void ProfileCurvesCommand() {
   sagCurve.getSamplePoints(sagCurve.paramOf(join.endPoint()), sagCurve.endAng(), kChordHeight, arcPoints, arcParams);
 
   ZcDbObjectId layer;
-  if (kxdbAddLayer(L"Profile", layer, 3, -3) != Zcad::eOk) {
+  if (kxdbAddLayer(L"Profile", layer, 3, ZcDb::kLnWtByLwDefault) != Zcad::eOk) {
     kxp::HostMessage(L"KXDEMOPROFILE: cannot add layer Profile.");
     return;
   }

@@ -10,8 +10,6 @@
 #include <primitives/KxObAccessors.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
-#include <db/HostApplicationServices.h>
-#include <db/TextStyleTable.h>
 #include <toolkit/KxUtDatabase.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetworkStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBNETWORKSTYLE",
@@ -34,8 +32,9 @@ CString NetworkStyleFormat(int valueType) {
 KxDbNetworkStyle::KxDbNetworkStyle() {
   for (const wchar_t* name : kNetworkStyleComponents)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 0, 0));
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  const ZcDbObjectId standard = kxutStandardTextStyle(services != nullptr ? services->workingDatabase() : nullptr);
+  // The working drawing's "Standard" text style; the null id without one.
+  ZcDbObjectId standard;
+  kxdbGetTextStyleIdFromString(L"Standard", standard);
   m_elevationTextStyle = standard;
   m_gradeTextStyle = standard;
   m_strElevationTextFormat = NetworkStyleFormat(KxSt::kValueElevation);

@@ -152,7 +152,7 @@ ZcDbObjectId EnsureLayer(const CString& name) {
   ZcDbObjectId id;
   if (kxdbGetLayerIdFromString(name.GetString(), id) != Zcad::eOk) {
     id = ZcDbObjectId::kNull;
-    kxdbAddLayer(name.GetString(), id, 7, static_cast<int>(ZcDb::kLnWtByLwDefault));
+    kxdbAddLayer(name.GetString(), id, 7, ZcDb::kLnWtByLwDefault);
   }
   return id;
 }

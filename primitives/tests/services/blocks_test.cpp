@@ -91,7 +91,7 @@ protected:
     ASSERT_EQ(table->getAt(L"*Model_Space", modelSpace), Zcad::eOk);
     table->close();
     ZcDbObjectId layer;
-    ASSERT_EQ(kxdbAddLayer(L"ROAD", layer, 1, -3), Zcad::eOk);
+    ASSERT_EQ(kxdbAddLayer(L"ROAD", layer, 1, ZcDb::kLnWtByLwDefault), Zcad::eOk);
   }
   void TearDown() override { prtest::CloseDrawings(); }
 

@@ -12,9 +12,7 @@
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
-#include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
-#include <db/TextStyleTable.h>
 #include <dbent/BlockReference.h>
 #include <dbent/Point.h>
 #include <ed/SysVars.h>
@@ -334,8 +332,9 @@ int KxDbCorridorPointStyle::drawMarker(const ZcGePoint3d& point, double rotation
 KxDbCorridorAssemblyStyle::KxDbCorridorAssemblyStyle()
     : m_marker{KxCr::kMarkerDiagonalCross, 2,   KxCr::kRotationWorld, 0.0, 0, KxCr::kSizeAbsolute, 0.5,
                ZcGeScale3d(1.0, 1.0, 1.0), KxCr::kFormDrawn, ZcDbObjectId()},
-      m_titleTextStyle(kxutStandardTextStyle(kxcr::workingDatabase())),
       m_titleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции")) {
+  // The working drawing's "Standard" text style; the null id without one.
+  kxdbGetTextStyleIdFromString(L"Standard", m_titleTextStyle);
   for (const CmsComponent& c : kCmsAssemblyComponents) {
     CmsAppend(this, m_arrDisplayStyles2d, c.name, c.colour);
     CmsAppend(this, m_arrDisplayStyles3d, c.name, c.colour);

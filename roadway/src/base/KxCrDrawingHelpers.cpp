@@ -1,17 +1,17 @@
 #include "KxCrDrawingHelpers.h"
 
+#include <appearance/KxStObjectTree.h>
 #include <db/Database.h>
 #include <db/Entity.h>
 #include <db/Extents.h>
 #include <db/LayerTable.h>
 #include <ge/Point3d.h>
 #include <toolkit/KxUtAcadX.h>
-#include <toolkit/KxUtDatabase.h>
 
 namespace kxcr {
 
 ZcDbObjectId getLayerId(const CString& name, int create, ZcDbDatabase* db) {
-  if (create) return kxdbLayerIdOrNew(db, name);
+  if (create) return kxst::layerIdOrNew(name, db);
   ZcDbObjectId id;
   ZcDbLayerTable* table = nullptr;
   if (db == nullptr || db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) return id;

@@ -178,7 +178,7 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
   const CString layerName = m_name + style->layerNamePrefix();
   ZcDbObjectId layerId;
   if (kxdbGetLayerIdFromString(layerName, layerId) != Zcad::eOk) {
-    kxdbAddLayer(layerName, layerId, 7, -3);
+    kxdbAddLayer(layerName, layerId, 7, ZcDb::kLnWtByLwDefault);
   } else if (style->clearLayer() != 0) {
     kxutEraseAllEntitiesByLayer(layerName);
   }

@@ -4,6 +4,7 @@
 
 #include <db/Database.h>
 #include <db/Entity.h>
+#include <db/TextStyleTable.h>
 #include <dbent/Polyline.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>
@@ -14,7 +15,6 @@
 #include <gi/WorldDraw.h>
 
 #include <toolkit/KxUtCoordinateTransformation.h>
-#include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
 #include <memory>
@@ -114,7 +114,11 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
   auto readTextStyle = [&]() {
     if (textStyleRead) return;
     textStyleRead = true;
-    const ZcDbObjectId standard = kxutStandardTextStyle(db);
+    ZcDbTextStyleTable* table = nullptr;
+    if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return;
+    ZcDbObjectId standard;
+    table->getAt(L"Standard", standard);
+    table->close();
     if (!standard.isNull()) fromZcDbTextStyle(textStyle, standard);
   };
 

@@ -16,6 +16,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStObjectTree.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/HostApplicationServices.h>
@@ -24,7 +25,6 @@
 #include <dbent/Point.h>
 #include <dbent/Polyline.h>
 #include <mfc/Variant.h>
-#include <toolkit/KxUtDatabase.h>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@
 namespace {
 
 ZcDbObjectId CsAdd(ZcDbEntity* entity, ZcDbDatabase* db, const wchar_t* layer = nullptr) {
-  if (layer != nullptr) entity->setLayer(kxdbLayerIdOrNew(db, layer));
+  if (layer != nullptr) entity->setLayer(kxst::layerIdOrNew(layer, db));
   return kxp::testing::AppendToModelSpace(db, entity);
 }
 

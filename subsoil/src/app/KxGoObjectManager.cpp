@@ -94,7 +94,7 @@ ZcDbObjectId KxGoObjectManager::objectLayerId(int, const CString& nameTemplate, 
   name.Replace(L"*", text1);
   name.Replace(L"#", text2);
   // Found or added; a name the layer table refuses leaves layer "0".
-  const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
+  const ZcDbObjectId id = kxst::layerIdOrNew(name, db);
   return id.isNull() ? zero : id;
 }
 

@@ -218,30 +218,6 @@ BOOL kxdbIsLayerLocked(const ZcDbObjectId& layerId) {
 
 // ------------------------------------------------------------------ creation
 
-ZcDbObjectId kxdbLayerIdOrNew(ZcDbDatabase* db, const wchar_t* name) {
-  ZcDbLayerTable* table = nullptr;
-  if (db == nullptr || name == nullptr || db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) {
-    return ZcDbObjectId::kNull;
-  }
-  ZcDbObjectId id;
-  if (table->getAt(name, id) == Zcad::eOk) {
-    table->close();
-    return id;
-  }
-  id = ZcDbObjectId::kNull;
-  if (table->upgradeOpen() == Zcad::eOk) {
-    auto* record = new ZcDbLayerTableRecord();
-    if (record->setName(name) == Zcad::eOk && table->add(id, record) == Zcad::eOk) {
-      record->close();
-    } else {
-      delete record;
-      id = ZcDbObjectId::kNull;
-    }
-  }
-  table->close();
-  return id;
-}
-
 Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorIndex, ZcDb::LineWeight weight) {
   CString layerName(name != nullptr ? name : L"");
   CString trimmed = layerName;
@@ -283,10 +259,6 @@ Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorI
   return es;
 }
 
-Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorIndex, int weight) {
-  return kxdbAddLayer(name, id, colorIndex, static_cast<ZcDb::LineWeight>(weight));
-}
-
 Zcad::ErrorStatus kxdbAddTextStyle(ZcDbObjectId& id, const wchar_t* name, const wchar_t* fontFile, double textSize,
                                    double xScale, double obliqueDegrees, int flagBits) {
   if (name != nullptr && *name != L'\0' && TextStyleExists(name, &id)) return Zcad::eOk;
@@ -313,15 +285,6 @@ Zcad::ErrorStatus kxdbAddTextStyle(ZcDbObjectId& id, const wchar_t* name, const 
   table->close();
   rec->close();
   return Zcad::eOk;
-}
-
-ZcDbObjectId kxutStandardTextStyle(ZcDbDatabase* db) {
-  ZcDbObjectId id;
-  ZcDbTextStyleTable* table = nullptr;
-  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
-  table->getAt(L"Standard", id);
-  table->close();
-  return id;
 }
 
 Zcad::ErrorStatus kxutCreateTextStyleESKD1() { return CreatePreset(L"ESKD1", L"eskd1.shx", 0.2617, 1.2); }

@@ -130,7 +130,7 @@ TEST_F(AcadXTest, VariantPointHoldsThreeDoubles) {
 
 TEST_F(AcadXTest, TextInsertionTakesColourLayerStyleAndUcs) {
   ZcDbObjectId layerId;
-  kxdbAddLayer(L"NOTES", layerId, 3, -1);
+  kxdbAddLayer(L"NOTES", layerId, 3, ZcDb::kLnWtByLayer);
   struct Case {
     const wchar_t* colour;
     int index;

@@ -41,8 +41,8 @@ protected:
     script().clear();
     oldSink = kxp::SetCommandLineSink([this](const std::wstring& t) { out += t; });
     ZcDbObjectId layerId;
-    kxdbAddLayer(L"A", layerId, 1, -1);
-    kxdbAddLayer(L"B", layerId, 2, -1);
+    kxdbAddLayer(L"A", layerId, 1, ZcDb::kLnWtByLayer);
+    kxdbAddLayer(L"B", layerId, 2, ZcDb::kLnWtByLayer);
     // 1 px = 0.1 drawing units, so APERTURE 10 reaches 1 unit.
     kxp::ViewState view;
     view.center.set(0, 0);

@@ -1,7 +1,7 @@
 // What the object managers of the object modules share: the walk to a
 // module's dictionary under the named objects dictionary with the tree node
 // it keeps there, the selection of a module's entities by DXF name, their
-// redraw, and the layer of a name pattern.
+// redraw, and the layer of a name or a name pattern.
 #pragma once
 
 #include <db/ObjectId.h>
@@ -44,6 +44,11 @@ void redrawEntities(const ZcArray<ZcDbObjectId>& ids);
 // layer table) and sets `status` to eInvalidInput; else eOk.
 ZcDbObjectId patternLayerId(const CString& pattern, const CString& star, const CString& hash, ZcDbDatabase* db,
                             Zcad::ErrorStatus* status);
+// The layer of the name in the drawing, made with the host's defaults when
+// missing (an existing layer is answered as it is: not switched on, thawed
+// or unlocked); null without a drawing or layer table, or when the layer
+// cannot be made.
+ZcDbObjectId layerIdOrNew(const CString& name, ZcDbDatabase* db);
 // The layer of the name, made with the host's defaults when missing; layer
 // "0" when it cannot be made.
 ZcDbObjectId layerOrZero(const CString& name, ZcDbDatabase* db);

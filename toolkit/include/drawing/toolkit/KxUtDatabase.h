@@ -43,21 +43,12 @@ BOOL kxdbIsEntityLayerLocked(const ZcDbObjectId& entity);
 BOOL kxdbIsLayerLocked(const ZcDbObjectId& layer);
 
 // --- creation ---
-// The layer of the name in the database, made with the host's defaults when missing (an
-// existing layer is answered as it is); null for a null database or a layer that cannot
-// be made.
-ZcDbObjectId kxdbLayerIdOrNew(ZcDbDatabase* db, const wchar_t* name);
 // A blank name means layer "0"; an existing layer is switched on, thawed
 // and unlocked and its id returned.
 Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorIndex, ZcDb::LineWeight weight);
-// The same with the line weight as its host number.
-Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorIndex, int weight);
 // An existing style of the name is answered as it is.
 Zcad::ErrorStatus kxdbAddTextStyle(ZcDbObjectId& id, const wchar_t* name, const wchar_t* fontFile, double textSize,
                                    double xScale, double obliqueDegrees, int flagBits);
-// The drawing's text style named "Standard"; the null id without a drawing
-// or without that record.
-ZcDbObjectId kxutStandardTextStyle(ZcDbDatabase* db);
 // The drafting-standard presets "ESKD1" and "ГОСТ 2.304", created once.
 Zcad::ErrorStatus kxutCreateTextStyleESKD1();
 Zcad::ErrorStatus kxutCreateTextStyleGost2304();
