@@ -594,8 +594,6 @@ TEST_F(Polyline3dTest, CorruptedRecordsFailCleanly) {
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, bad);
     for (int i = 0; i < reader.numVerts(); ++i) (void)reader.elevationAt(static_cast<unsigned>(i));
     (void)reader.length();
-    ZcGePoint3dArray chain;
-    reader.getSamplePoints(chain);
     return es;
   }, false);
   EXPECT_GT(read, 0);

@@ -242,11 +242,21 @@ TEST_F(BreakTest, CorruptRecordsFailCleanly) {
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbBreak reader(ZcGePoint3d(9, 9, 9), 0, 0, 1, ZcGeVector3d(1, 0, 0));
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    if (len < head) EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
-    if (len >= head + 24) EXPECT_EQ(reader.position(), ZcGePoint3d(1, 2, 3)) << len;
-    if (len >= head + 48) EXPECT_EQ(reader.normal(), ZcGeVector3d(0, 0, 1)) << len;
-    if (len >= head + 56) EXPECT_EQ(reader.startAngle(), 0.5) << len;
-    if (len >= head + 64) EXPECT_EQ(reader.endAngle(), -0.25) << len;
+    if (len < head) {
+      EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
+    }
+    if (len >= head + 24) {
+      EXPECT_EQ(reader.position(), ZcGePoint3d(1, 2, 3)) << len;
+    }
+    if (len >= head + 48) {
+      EXPECT_EQ(reader.normal(), ZcGeVector3d(0, 0, 1)) << len;
+    }
+    if (len >= head + 56) {
+      EXPECT_EQ(reader.startAngle(), 0.5) << len;
+    }
+    if (len >= head + 64) {
+      EXPECT_EQ(reader.endAngle(), -0.25) << len;
+    }
   }
   std::uint32_t seed = 777;
   int refused = 0;
