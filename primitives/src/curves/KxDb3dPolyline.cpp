@@ -154,6 +154,8 @@ KxSt::EntityType KxDb3dPolyline::entityType() const {
 
 void KxDb3dPolyline::reset(int n) {
   assertWriteEnabled();
+  // A negative count would reach the host as a huge one (every vertex kept)
+  // and give the elevation list a negative length: keep nothing instead.
   if (n < 0) n = 0;
   m_polyline.reset(true, static_cast<unsigned int>(n));
   if (m_elevations.length() > n) m_elevations.setLogicalLength(n);

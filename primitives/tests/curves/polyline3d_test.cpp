@@ -100,6 +100,14 @@ TEST_F(Polyline3dTest, VertexEditsKeepOneElevationPerVertex) {
   pl.reset(0);
   EXPECT_EQ(pl.numVerts(), 0);
   EXPECT_EQ(pl.length(), 0.0);
+
+  // A negative count keeps nothing: taken as given it would keep every
+  // vertex and give the elevation list a negative length.
+  ASSERT_EQ(pl.addVertexAt(0, ZcGePoint3d(2, 2, 2), 0.0), Zcad::eOk);
+  pl.reset(-1);
+  EXPECT_EQ(pl.numVerts(), 0);
+  ASSERT_EQ(pl.addVertexAt(0, ZcGePoint3d(3, 3, 3), 0.0), Zcad::eOk);
+  EXPECT_EQ(pl.elevationAt(0), 3.0);
 }
 
 TEST_F(Polyline3dTest, SettingFromHostPolylines) {
