@@ -29,6 +29,7 @@
 #include <rx/Abort.h>
 #include <rx/testing/AbortCapture.h>
 
+#include "GripGlyphTesting.h"
 #include "LabelTestSupport.h"
 
 #include <algorithm>
@@ -278,7 +279,7 @@ TEST_F(LabelEntityTest, GripGlyphsByKind) {
       continue;
     }
     ZcGePoint3d expected[4];
-    const int n = kxp::GripGlyphPoints(c.glyph, ZcGePoint3d(5, 5, 0), 2.0,
+    const int n = prtest::GripGlyphPoints(c.glyph, ZcGePoint3d(5, 5, 0), 2.0,
                                        c.alongRecord ? diagonal : ZcGeVector2d(1, 0), expected);
     const kxp::RecordedCall* shape = nullptr;
     for (const kxp::RecordedCall& call : rec.calls())

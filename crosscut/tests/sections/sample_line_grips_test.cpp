@@ -2,6 +2,7 @@
 // crossing moves the station, the end grips change one width each (the left
 // one stored negative), polyline vertices move one by one.
 #include "CrossCutTestSupport.h"
+#include "GripGlyphTesting.h"
 
 #include <dbent/AlignedDimension.h>
 #include <dbent/DimData.h>
@@ -140,8 +141,8 @@ TEST_F(SampleLineGrips, ALineByPointMovesItsCrossingPointAndShowsADiamond) {
   kxp::RecordingDraw rec;
   grips[0]->worldDraw()(grips[0], &rec, lineId, ZcDbGripOperations::kWarmGrip, nullptr, 1.0);
   ZcGePoint3d diamond[4], rhombus[4];
-  const int n = kxp::GripGlyphPoints(kKxObGripDiamond, grips[0]->gripPoint(), 1.0, ZcGeVector2d::kXAxis, diamond);
-  kxp::GripGlyphPoints(kKxObGripRhombusAlong, grips[0]->gripPoint(), 1.0, ZcGeVector2d::kXAxis, rhombus);
+  const int n = prtest::GripGlyphPoints(kKxObGripDiamond, grips[0]->gripPoint(), 1.0, ZcGeVector2d::kXAxis, diamond);
+  prtest::GripGlyphPoints(kKxObGripRhombusAlong, grips[0]->gripPoint(), 1.0, ZcGeVector2d::kXAxis, rhombus);
   bool sawDiamond = false, sawRhombus = false;
   for (const auto& call : rec.calls()) {
     if (call.worldPoints.size() < static_cast<std::size_t>(n)) continue;

@@ -87,8 +87,7 @@ KxObObjectsApp::~KxObObjectsApp() {
 }
 
 AppRetCode KxObObjectsApp::OnkInitAppMsg() {
-  // A repeated init message must not leak the manager (and leave it registered as a reactor).
-  if (settingsManager == nullptr) settingsManager = new KxBsDataManager<KxObSettingsDrawing>();
+  settingsManager = new KxBsDataManager<KxObSettingsDrawing>();
   kxutSetGetOutputScaleFunc(&OutputScaleProvider);
   for (const ClassEntry& entry : kRegistration) entry.rxInit();
   zcrxRegisterService(kServiceName);

@@ -40,8 +40,10 @@ namespace {
 using kxbs::kNoValue;
 constexpr double kMinStep = 0.1;
 constexpr double kMaxStep = 10000.0;
-// Steps read from a file are not clamped; this bounds the points one segment
-// can produce so that a tiny stored step cannot exhaust memory.
+// Steps read from a file are not clamped. This bounds the points one segment
+// can produce: a stored step of 1e-300 would ask for some 1e300 points (an
+// int overflow, then memory exhausted), and a chord deviation of 1e-300 gives a
+// chord step of exactly 0, with which the arc sampling loop never ends.
 constexpr double kMaxPointsPerSegment = 1.0e6;
 
 double ClampStep(double x) {
@@ -152,6 +154,8 @@ KxSt::EntityType KxDb3dPolyline::entityType() const {
 
 void KxDb3dPolyline::reset(int n) {
   assertWriteEnabled();
+  // A negative count would reach the host as a huge one (every vertex kept)
+  // and give the elevation list a negative length: keep nothing instead.
   if (n < 0) n = 0;
   m_polyline.reset(true, static_cast<unsigned int>(n));
   if (m_elevations.length() > n) m_elevations.setLogicalLength(n);
@@ -421,6 +425,8 @@ void KxDb3dPolyline::getSamplePoints(const ZcGeCircArc3d& arc, double deviation,
   if (!(deviation <= r)) return;  // a deviation above the radius (or NaN) gives nothing
   const double length = arc.length();
   double step = 2.0 * r * std::acos((r - deviation) / r);
+  // A chord step of 0 (a deviation far below the radius' precision) would
+  // never reach the arc's end: the loop below would not end.
   if (!(step > 0.0) || length / step > kMaxPointsPerSegment) step = length / kMaxPointsPerSegment;
   ZcGeInterval range;
   arc.getInterval(range);
@@ -672,22 +678,13 @@ Zcad::ErrorStatus KxDb3dPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version >= 1) {
-    // Read into temporaries first: a failing stream leaves the geometry as it was.
-    ZcDbPolyline plan;
-    if (const Zcad::ErrorStatus es = plan.dwgInFields(filer); es != Zcad::eOk) return es;
-    ZcArray<double> elevations(0, 8);
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, elevations); es != Zcad::eOk) return es;
-    double arcStep = 0.0;
-    double lineStep = 0.0;
-    filer->readDouble(&arcStep);
-    filer->readDouble(&lineStep);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    m_polyline.copyFrom(&plan);
+    // Straight into the fields: a stream that fails keeps what was read before it.
+    m_polyline.dwgInFields(filer);
+    ZcGeDwgIO::inFields(filer, m_elevations);
+    filer->readDouble(&m_arcStep);
+    filer->readDouble(&m_lineStep);
     const int n = static_cast<int>(m_polyline.numVerts());
-    for (int i = elevations.length(); i < n; ++i) elevations.append(0.0);
-    m_elevations = elevations;
-    m_arcStep = arcStep;
-    m_lineStep = lineStep;
+    for (int i = m_elevations.length(); i < n; ++i) m_elevations.append(0.0);
   }
   if (!m_polyline.isOnlyLines()) {
     const unsigned int n = m_polyline.numVerts();

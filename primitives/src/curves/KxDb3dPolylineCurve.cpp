@@ -203,64 +203,76 @@ Zcad::ErrorStatus KxDb3dPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::In
                                                 Adesk::GsMarker otherGsMarker) const {
   assertReadEnabled();
   const Zcad::ErrorStatus es = m_polyline.intersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
-  const double plane = m_polyline.elevation();
-  for (ZcGePoint3d& p : points) {
-    // The parameter is looked up on the plan curve at its own elevation: a point that
-    // already carries an elevation (one the caller put there, or one lifted before)
-    // would otherwise find no parameter and have its z wrongly reset to 0.
-    p.z = elevationAtPoint(ZcGePoint3d(p.x, p.y, plane));
-  }
+  // Every point, the caller's own included, takes the elevation at its
+  // parameter on the plan curve (0 where the plan curve has none for it).
+  for (ZcGePoint3d& p : points) p.z = elevationAtPoint(p);
   return es;
 }
 
 // --- offsets and splits ---
 
+// The host's offsets and split pieces of a lightweight polyline are
+// lightweight polylines; anything else would be left as the host gave it.
+
 Zcad::ErrorStatus KxDb3dPolyline::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
   assertReadEnabled();
-  offsetCurves.removeAll();
+  // The host appends its curves after whatever the caller had in the array.
+  const int first = offsetCurves.length();
   if (m_polyline.getOffsetCurves(offsetDist, offsetCurves) != Zcad::eOk) return kxob::kMadeCurvesFailed;
-  const int vertexCount = static_cast<int>(m_polyline.numVerts());
-  ZcDbVoidPtrArray made;
-  for (int c = 0; c < offsetCurves.length(); ++c) {
-    auto* host = static_cast<ZcDbEntity*>(offsetCurves[c]);
-    ZcDbPolyline* plan = ZcDbPolyline::cast(host);
-    if (plan == nullptr) {
-      delete host;
-      continue;
+  const int count = offsetCurves.length() - first;
+  // Each vertex of the lifted curve takes the elevation at its closest point
+  // on this plan curve; a vertex without one keeps what setPolyline gave it.
+  auto reinterpolate = [this](KxDb3dPolyline& curve, const ZcDbPolyline& plan) {
+    const int n = static_cast<int>(plan.numVerts());
+    for (int i = 0; i < n; ++i) {
+      ZcGePoint3d vertex;
+      plan.getPointAt(static_cast<unsigned int>(i), vertex);
+      ZcGePoint3d closest;
+      if (m_polyline.getClosestPointTo(vertex, closest, false) != Zcad::eOk) continue;
+      curve.m_elevations[i] = elevationAtPoint(closest);
     }
+  };
+  if (count == 1) {
+    ZcDbPolyline* plan = ZcDbPolyline::cast(static_cast<ZcDbEntity*>(offsetCurves[first]));
+    if (plan == nullptr) return Zcad::eOk;
     auto* curve = new KxDb3dPolyline(*this);
     curve->setPolyline(plan);
-    const int n = static_cast<int>(plan->numVerts());
-    // One curve with the same vertex count keeps the elevations vertex by
-    // vertex; otherwise each vertex takes the elevation at its closest point.
-    if (offsetCurves.length() != 1 || n != vertexCount) {
-      for (int i = 0; i < n; ++i) {
-        ZcGePoint3d vertex;
-        plan->getPointAt(static_cast<unsigned int>(i), vertex);
-        ZcGePoint3d closest;
-        if (m_polyline.getClosestPointTo(vertex, closest, false) != Zcad::eOk) continue;
-        curve->m_elevations[i] = elevationAtPoint(closest);
-      }
-    }
-    delete host;
+    // The same vertex count keeps the copied elevations vertex by vertex.
+    if (plan->numVerts() != m_polyline.numVerts()) reinterpolate(*curve, *plan);
+    delete plan;
     curve->setPropertiesFrom(this);
-    made.append(curve);
+    offsetCurves[first] = curve;
+    return Zcad::eOk;
   }
-  offsetCurves = made;
+  if (count > 1) {
+    ZcDbVoidPtrArray made;
+    for (int c = first; c < offsetCurves.length(); ++c) {
+      ZcDbPolyline* plan = ZcDbPolyline::cast(static_cast<ZcDbEntity*>(offsetCurves[c]));
+      if (plan == nullptr) {
+        made.append(offsetCurves[c]);
+        continue;
+      }
+      auto* curve = new KxDb3dPolyline(*this);
+      curve->setPolyline(plan);
+      reinterpolate(*curve, *plan);
+      delete plan;
+      curve->setPropertiesFrom(this);
+      made.append(curve);
+    }
+    offsetCurves = made;
+  }
   return Zcad::eOk;
 }
 
 namespace {
 
-Zcad::ErrorStatus LiftPieces(const KxDb3dPolyline& source, const ZcDbPolyline& plan, ZcDbVoidPtrArray& curves) {
-  ZcDbVoidPtrArray made;
-  for (int c = 0; c < curves.length(); ++c) {
-    auto* host = static_cast<ZcDbEntity*>(curves[c]);
-    ZcDbPolyline* piece = ZcDbPolyline::cast(host);
-    if (piece == nullptr) {
-      delete host;
-      continue;
-    }
+// Lifts the host's split pieces, entries `first` on of `curves`, into 3D
+// polylines in place; the entries before `first` are the caller's and stay.
+Zcad::ErrorStatus LiftPieces(const KxDb3dPolyline& source, const ZcDbPolyline& plan, ZcDbVoidPtrArray& curves,
+                             int first) {
+  for (int c = first; c < curves.length(); ++c) {
+    ZcDbPolyline* piece = ZcDbPolyline::cast(static_cast<ZcDbEntity*>(curves[c]));
+    if (piece == nullptr) continue;
     auto* curve = new KxDb3dPolyline(source);
     curve->setPolyline(piece);
     const int n = static_cast<int>(piece->numVerts());
@@ -272,11 +284,10 @@ Zcad::ErrorStatus LiftPieces(const KxDb3dPolyline& source, const ZcDbPolyline& p
       curve->setElevationAt(static_cast<unsigned int>(i),
                             plan.getParamAtPoint(vertex, param) == Zcad::eOk ? source.elevationAtParam(param) : 0.0);
     }
-    delete host;
+    delete piece;
     curve->setLayer(source.layerId());
-    made.append(curve);
+    curves[c] = curve;
   }
-  curves = made;
   return Zcad::eOk;
 }
 
@@ -284,13 +295,15 @@ Zcad::ErrorStatus LiftPieces(const KxDb3dPolyline& source, const ZcDbPolyline& p
 
 Zcad::ErrorStatus KxDb3dPolyline::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const {
   assertReadEnabled();
+  const int first = curveSegments.length();
   if (m_polyline.getSplitCurves(params, curveSegments) != Zcad::eOk) return kxob::kMadeCurvesFailed;
-  return LiftPieces(*this, m_polyline, curveSegments);
+  return LiftPieces(*this, m_polyline, curveSegments, first);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getSplitCurves(const ZcGePoint3dArray& points,
                                                  ZcDbVoidPtrArray& curveSegments) const {
   assertReadEnabled();
+  const int first = curveSegments.length();
   if (const Zcad::ErrorStatus es = m_polyline.getSplitCurves(points, curveSegments); es != Zcad::eOk) return es;
-  return LiftPieces(*this, m_polyline, curveSegments);
+  return LiftPieces(*this, m_polyline, curveSegments, first);
 }

@@ -109,7 +109,9 @@ Zcad::ErrorStatus KxDb3dPolyline::getGripPoints(ZcDbGripDataPtrArray& grips, dou
   const int last = n - 1;
   const bool closed = isClosed();
   const bool midpoints = MidpointGrips();
-  // Without the drawing's settings (module not started) the setting's default, on.
+  // Before the module's init message there is no settings manager and no
+  // settings object: reading ShowDimension through it would dereference null.
+  // The setting's default, on, stands in.
   const KxObSettingsDrawing* settings = kxobSettingsDrawing(database());
   const bool dimensions = settings == nullptr || settings->ShowDimension != 0;
   int counter = 0;

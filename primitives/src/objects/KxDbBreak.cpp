@@ -243,23 +243,12 @@ Zcad::ErrorStatus KxDbBreak::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version >= 1) {
-    // Read into temporaries: a failing stream leaves the break as it was.
-    ZcGePoint3d position;
-    ZcGeVector3d normal;
-    double startAngle = 0.0;
-    double endAngle = 0.0;
-    double radius = 0.0;
-    filer->readPoint3d(&position);
-    filer->readVector3d(&normal);
-    filer->readDouble(&startAngle);
-    filer->readDouble(&endAngle);
-    filer->readDouble(&radius);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    m_position = position;
-    m_normal = normal;
-    m_startAngle = startAngle;
-    m_endAngle = endAngle;
-    m_displayRadius = radius;
+    // Straight into the fields: a stream that fails keeps what was read before it.
+    filer->readPoint3d(&m_position);
+    filer->readVector3d(&m_normal);
+    filer->readDouble(&m_startAngle);
+    filer->readDouble(&m_endAngle);
+    filer->readDouble(&m_displayRadius);
   }
   return filer->filerStatus();
 }

@@ -202,11 +202,7 @@ void ConvertOne(ZcDbEntity* source, ZcDbBlockTable* table, const ZcGeVector3d& u
   block->setName(L"*U");
   block->setOrigin(ZcGePoint3d::kOrigin);
   ZcDbObjectId blockId;
-  if (table->add(blockId, block) != Zcad::eOk) {
-    delete block;
-    for (void* p : parts) delete static_cast<ZcDbEntity*>(p);
-    return;
-  }
+  table->add(blockId, block);  // like every later failure here, not reported
   for (void* p : parts) {
     auto* part = static_cast<ZcDbEntity*>(p);
     if (part == nullptr) continue;
@@ -224,16 +220,12 @@ void ConvertOne(ZcDbEntity* source, ZcDbBlockTable* table, const ZcGeVector3d& u
 
 }  // namespace
 
-namespace kxp {
-void FlattenEntityToUcs(ZcDbEntity* entity) {
-  if (entity != nullptr) Flatten(entity, kxutGetUcsNormal());
-}
-}  // namespace kxp
-
 Zcad::ErrorStatus kxobConvertKxEntityToBlock(ZcArray<ZcDbObjectId>& ids, int layerMode, const wchar_t* layerName,
                                              const wchar_t* prefix, const wchar_t* suffix, bool setLayerOnParts,
                                              bool flatten, bool transfer) {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  // With no working database there is no block table to open: opening it
+  // would dereference null.
   if (db == nullptr) return Zcad::eNoDatabase;
   ZcDbBlockTable* table = nullptr;
   Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForWrite);

@@ -37,10 +37,8 @@ ZcGePoint3d At(const ZcGePoint3d& g, const ZcGeVector2d& offset, double z) {
   return ZcGePoint3d(g.x + offset.x, g.y + offset.y, z);
 }
 
-}  // namespace
-
-namespace kxp {
-
+// The glyph's points in drawing order (none for the circle, glyph 1, and for
+// a glyph outside 0..11).
 int GripGlyphPoints(int glyph, const ZcGePoint3d& g, double s, const ZcGeVector2d& direction, ZcGePoint3d* pts) {
   const ZcGeVector2d u = direction.normal(ZcGeContext::gTol);
   const ZcGeVector2d p(-u.y, u.x);
@@ -111,7 +109,7 @@ int GripGlyphPoints(int glyph, const ZcGePoint3d& g, double s, const ZcGeVector2
   }
 }
 
-}  // namespace kxp
+}  // namespace
 
 bool kxobGripWorldDraw(int glyph, const ZcGePoint3d& gripPoint, ZcGiWorldDraw* worldDraw,
                        const ZcDbObjectId& /*entityId*/, int drawType, ZcGePoint3d* /*imageGripPoint*/,
@@ -127,7 +125,7 @@ bool kxobGripWorldDraw(int glyph, const ZcGePoint3d& gripPoint, ZcGiWorldDraw* w
   ZcGiWorldGeometry& geom = worldDraw->geometry();
   const double radius = 1.2 * gripSize;
   ZcGePoint3d pts[4];
-  const int n = kxp::GripGlyphPoints(glyph, gripPoint, gripSize, direction, pts);
+  const int n = GripGlyphPoints(glyph, gripPoint, gripSize, direction, pts);
 
   if (glyph == kKxObGripCircle) {
     geom.circle(gripPoint, radius, ZcGeVector3d::kZAxis);

@@ -1,6 +1,7 @@
 // Exported services of the primitives module.
 #include <primitives/KxObServices.h>
 
+#include <ap/DocManager.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxObObjectsApp.h>
@@ -15,13 +16,19 @@ ZcDbDatabase* KxObServicesWorkingDatabase() {
 
 }  // namespace
 
+ZcApDocument* KxBsLooseDatabaseDocument<KxObSettingsDrawing>::get() {
+  return zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+}
+
 KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
   KxObObjectsApp* app = kxobGetApp();
+  // Before the init message (and after unload) there is no manager: the
+  // lookup would dereference null. No settings object then.
   if (app == nullptr || app->settingsManager == nullptr) return nullptr;
   KxBsDataManager<KxObSettingsDrawing>* manager = app->settingsManager;
   if (KxObSettingsDrawing* found = manager->data(pDb); found != nullptr) return found;
-  // The entry belongs to the open document whose database this is, or to no
-  // document when none has it.
+  // The entry belongs to the open document whose database this is, or to the
+  // current document when none has it.
   manager->addDatabase(pDb);
   return manager->data(pDb);
 }

@@ -5,6 +5,8 @@
 #include <ge/GeTol.h>
 
 ZcDbWipeout* kxobCreateWipeout(ZcArray<ZcGePoint2d> outline) {
+  // An empty outline has no first point to compare or append: reading one
+  // would read past the array.
   if (!outline.isEmpty() && !outline.first().isEqualTo(outline.last(), ZcGeContext::gTol)) {
     outline.append(outline.first());
   }

@@ -8,6 +8,7 @@
 #include <primitives/KxObServices.h>
 #include <primitives/KxObSettingsDrawing.h>
 
+#include <db/HostApplicationServices.h>
 #include <foundation/KxBsSettingsDictionary.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
@@ -157,7 +158,8 @@ TEST_F(ModuleTest, SaveSkipsADrawingNobodyAskedFor) {
 }
 
 TEST_F(ModuleTest, SettingsOfALooseDatabaseComeFromThatDatabase) {
-  prtest::OpenDrawing();
+  ZcApDocument* doc = prtest::OpenDrawing();
+  ASSERT_EQ(zcDocManager->curDocument(), doc);
   ZcDbDatabase loose(true);
   {
     KxObSettingsDrawing stored(&loose);
@@ -169,11 +171,17 @@ TEST_F(ModuleTest, SettingsOfALooseDatabaseComeFromThatDatabase) {
   EXPECT_EQ(settings->database(), &loose);
   EXPECT_DOUBLE_EQ(settings->OutputScale, 4.0);
   EXPECT_EQ(kxobSettingsDrawing(&loose), settings);
-  // Kept under no document: no open document has that database.
+  // No open document has that database: the entry is kept under the current
+  // document, after the document's own entry, and its object is current.
   KxBsDataManager<KxObSettingsDrawing>* manager = kxobGetApp()->settingsManager;
-  EXPECT_EQ(KxBsDataManagerInspector::documentAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), nullptr);
-  EXPECT_EQ(KxBsDataManagerInspector::databaseAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), &loose);
-  manager->removeDocument(nullptr);  // the entry goes before the database does
+  const int last = KxBsDataManagerInspector::count(*manager) - 1;
+  EXPECT_EQ(KxBsDataManagerInspector::documentAt(*manager, last), doc);
+  EXPECT_EQ(KxBsDataManagerInspector::databaseAt(*manager, last), &loose);
+  EXPECT_EQ(KxBsDataManagerInspector::current(*manager), settings);
+  EXPECT_NE(manager->data(doc), settings);  // the document's own entry comes first
+  // The entry goes before the database does: the document's first entry, then this one.
+  manager->removeDocument(doc);
+  manager->removeDocument(doc);
   EXPECT_EQ(manager->data(&loose), nullptr);
 }
 
@@ -223,6 +231,22 @@ TEST_F(ModuleTest, PrecisionChangesOnlyWhenDifferent) {
   kxobSetPrecision(5, db);
   EXPECT_EQ(kxobGetPrecision(db), 5);
   EXPECT_EQ(kxobGetPrecision(nullptr), 5);  // the working database
+}
+
+// The library mapped but never initialised, and no drawing open: there is no
+// settings manager to look a database up in and no database to read LUPREC
+// of. The services answer instead of dereferencing null: no settings object,
+// scale 1, precision 2.
+TEST(ServicesBeforeInit, AnswerWithoutManagerOrDatabase) {
+  ASSERT_NE(kxobGetApp(), nullptr);
+  ASSERT_EQ(kxobGetApp()->settingsManager, nullptr);
+  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), nullptr);
+  EXPECT_EQ(kxobSettingsDrawing(nullptr), nullptr);
+  EXPECT_DOUBLE_EQ(kxobGetOutputScale(nullptr), 1.0);
+  kxobSetOutputScale(3.0, nullptr);
+  EXPECT_DOUBLE_EQ(kxobGetOutputScale(nullptr), 1.0);
+  EXPECT_EQ(kxobGetPrecision(nullptr), 2);
+  kxobSetPrecision(5, nullptr);
 }
 
 TEST(ClassText, SeparatorsFollowTheClass) {

@@ -4,6 +4,7 @@
 #include <primitives/KxDbEntity.h>
 
 #include <dbent/Line.h>
+#include <dbent/Polyline.h>
 #include <ge/Matrix3d.h>
 #include <rx/ZcRxClass.h>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -125,11 +127,16 @@ TEST_F(Polyline3dCurveTest, IntersectionsGetTheElevationEvenOfGivenPoints) {
   Fill(pl, {{0, 0, 0, 0}, {10, 0, 10, 0}});
   ZcDbLine cross(ZcGePoint3d(3, -1, 0), ZcGePoint3d(3, 1, 0));
   ZcGePoint3dArray points;
-  points.append(ZcGePoint3d(8, 0, -50));  // already there: rewritten too
+  // Already there, rewritten too: on the plan curve at its plane elevation a
+  // point takes the elevation at its parameter; off it (z = -50) the plan
+  // curve has no parameter for it and it takes 0.
+  points.append(ZcGePoint3d(6, 0, 0));
+  points.append(ZcGePoint3d(8, 0, -50));
   ASSERT_EQ(pl.intersectWith(&cross, ZcDb::kOnBothOperands, points), Zcad::eOk);
-  ASSERT_EQ(points.length(), 2);
-  EXPECT_EQ(points[0], ZcGePoint3d(8, 0, 8));
-  EXPECT_EQ(points[1], ZcGePoint3d(3, 0, 3));
+  ASSERT_EQ(points.length(), 3);
+  EXPECT_EQ(points[0], ZcGePoint3d(6, 0, 6));
+  EXPECT_EQ(points[1], ZcGePoint3d(8, 0, 0));
+  EXPECT_EQ(points[2], ZcGePoint3d(3, 0, 3));
 }
 
 TEST_F(Polyline3dCurveTest, OffsetKeepsElevationsPerVertexOrReinterpolates) {
@@ -204,6 +211,48 @@ TEST_F(Polyline3dCurveTest, SplitsShareTheInterpolatedElevation) {
   KxDb3dPolyline empty;
   pieces.removeAll();
   EXPECT_EQ(empty.getSplitCurves(params, pieces), Zcad::eNotImplementedYet);  // status 1
+}
+
+// The host appends its offsets and split pieces after what the caller already
+// had in the array; only those are lifted into 3D polylines, the caller's
+// entries stay where they were, neither converted nor deleted.
+TEST_F(Polyline3dCurveTest, OffsetsAndSplitsLeaveTheCallersEntriesAlone) {
+  KxDb3dPolyline pl;
+  Fill(pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
+  auto callersLine = std::make_unique<ZcDbLine>(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
+  auto callersPlan = std::make_unique<ZcDbPolyline>();
+  callersPlan->addVertexAt(0, ZcGePoint2d(0, 0));
+  callersPlan->addVertexAt(1, ZcGePoint2d(5, 5));
+
+  ZcGeDoubleArray params;
+  params.append(1.5);
+  ZcDbVoidPtrArray pieces;
+  pieces.append(callersLine.get());
+  pieces.append(callersPlan.get());
+  ASSERT_EQ(pl.getSplitCurves(params, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 4);
+  EXPECT_EQ(pieces[0], callersLine.get());
+  EXPECT_EQ(pieces[1], callersPlan.get());
+  EXPECT_EQ(callersPlan->numVerts(), 2u);
+  ZcDbVoidPtrArray split;
+  split.append(pieces[2]);
+  split.append(pieces[3]);
+  const std::vector<KxDb3dPolyline*> made = Take(split);
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_NE(made[1], nullptr);
+  EXPECT_NEAR(made[1]->elevationAt(0), 30.0, 1e-9);
+
+  ZcDbVoidPtrArray offsets;
+  offsets.append(callersLine.get());
+  ASSERT_EQ(pl.getOffsetCurves(1.0, offsets), Zcad::eOk);
+  ASSERT_EQ(offsets.length(), 2);
+  EXPECT_EQ(offsets[0], callersLine.get());
+  ZcDbVoidPtrArray offset;
+  offset.append(offsets[1]);
+  const std::vector<KxDb3dPolyline*> lifted = Take(offset);
+  ASSERT_EQ(lifted.size(), 1u);
+  ASSERT_NE(lifted[0], nullptr);
+  EXPECT_EQ(lifted[0]->numVerts(), 3);
 }
 
 TEST_F(Polyline3dCurveTest, ExtendAndTransformLeaveElevationsAlone) {

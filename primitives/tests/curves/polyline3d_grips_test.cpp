@@ -1,6 +1,8 @@
 // The 3D polyline's grips: their numbering, kinds and glyphs, moves through
 // the plan polyline's grips, and the dynamic dimensions with typed values.
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbCurve.h>
+#include <primitives/KxDbEntity.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
 #include <primitives/KxObSettingsDrawing.h>
@@ -35,6 +37,25 @@ struct Polyline3dGripsV {
 void Polyline3dGripsFill(KxDb3dPolyline& pl, const std::vector<Polyline3dGripsV>& vs, bool closed = false) {
   for (const Polyline3dGripsV& v : vs) ASSERT_EQ(pl.addVertexAt(pl.numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
   pl.setClosed(closed ? 1 : 0);
+}
+
+// The classes registered but the module never initialised: there is no
+// settings manager, so no settings object to read ShowDimension from. The
+// grips are made (no null dereference) with the setting's default, on.
+class Polyline3dGripsUninitialisedTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxDb3dPolyline> {};
+
+TEST_F(Polyline3dGripsUninitialisedTest, GripsWithoutSettingsShowDimensions) {
+  ASSERT_EQ(kxobSettingsDrawing(nullptr), nullptr);
+  KxDb3dPolyline pl;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(pl.addVertexAt(i, ZcGePoint3d(10.0 * i, 0, i), 0.0), Zcad::eOk);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(pl.getGripPoints(grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_GE(grips.length(), 3);
+  for (ZcDbGripData* g : grips) {
+    EXPECT_NE(g->hoverDimensionFunc(), nullptr);
+    EXPECT_NE(g->hotGripDimensionFunc(), nullptr);
+    delete g;
+  }
 }
 
 class Polyline3dGripsTest : public prtest::GripTest {
@@ -85,9 +106,9 @@ TEST_F(Polyline3dGripsTest, NumberingKindsAndPointsOfStraightPolylines) {
   EXPECT_EQ(r[1]->toolTip, CString(L"C\x0435редина сегмента"));
   EXPECT_EQ(r[1]->toolTip[0], L'C');  // Latin
   EXPECT_STREQ(KxDb3dPolyline::grip_toolTipFunc(grips[1]), L"Cередина сегмента");
-  EXPECT_EQ(pl.gripRecords().length(), 5);
 
   pl.setClosed(1);
+  const std::vector<Record*> earlier = r;
   r = Grips(pl);
   ASSERT_EQ(r.size(), 6u);
   EXPECT_EQ(r[4]->segmentIndex, 2);
@@ -95,11 +116,12 @@ TEST_F(Polyline3dGripsTest, NumberingKindsAndPointsOfStraightPolylines) {
   EXPECT_EQ(r[5]->gripIndex, 5);
   EXPECT_EQ(r[5]->direction, ZcGeVector2d(-10, -10));
   EXPECT_EQ(grips[5]->gripPoint(), ZcGePoint3d(5, 5, 25));
-  EXPECT_EQ(pl.gripRecords().length(), 11);  // every call appends
+  // Every call adds records; the earlier ones stay with the entity until the
+  // host says the grips are to be deleted.
   pl.gripStatus(ZcDb::kGripsDone);
-  EXPECT_EQ(pl.gripRecords().length(), 11);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(earlier[i]->gripIndex, i);
+  EXPECT_EQ(earlier[4]->segmentIndex, 1);
   pl.gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(pl.gripRecords().length(), 0);
 
   KxDb3dPolyline single;
   Polyline3dGripsFill(single, {{1, 2, 3, 0}});

@@ -100,6 +100,14 @@ TEST_F(Polyline3dTest, VertexEditsKeepOneElevationPerVertex) {
   pl.reset(0);
   EXPECT_EQ(pl.numVerts(), 0);
   EXPECT_EQ(pl.length(), 0.0);
+
+  // A negative count keeps nothing: taken as given it would keep every
+  // vertex and give the elevation list a negative length.
+  ASSERT_EQ(pl.addVertexAt(0, ZcGePoint3d(2, 2, 2), 0.0), Zcad::eOk);
+  pl.reset(-1);
+  EXPECT_EQ(pl.numVerts(), 0);
+  ASSERT_EQ(pl.addVertexAt(0, ZcGePoint3d(3, 3, 3), 0.0), Zcad::eOk);
+  EXPECT_EQ(pl.elevationAt(0), 3.0);
 }
 
 TEST_F(Polyline3dTest, SettingFromHostPolylines) {
@@ -157,6 +165,39 @@ TEST_F(Polyline3dTest, SettingFromHostPolylines) {
   EXPECT_EQ(loaded.approximateArc(), -0.5);
   EXPECT_EQ(loaded.approximateLine(), 2.0);
   EXPECT_DOUBLE_EQ(loaded.length(), five.length());
+}
+
+// Steps that no setter clamps (the constructor's, a file's): a chord deviation
+// of 1e-300 makes the chord step exactly 0 and the arc sampler would loop
+// forever; a step length of 1e-300 would ask for 1e300 points. Both samplers
+// return, with the ends and at most a bounded count of inner points.
+TEST_F(Polyline3dTest, TinyStoredStepsStillSampleInBoundedTime) {
+  for (double step : {-1e-300, 1e-300}) {
+    KxDb3dPolyline pl(step, step);
+    Polyline3dFill(pl, {{0, 0, 0, 1.0}, {10, 0, 5, 0}, {10, 1, 5, 0}});
+    ZcGePoint3dArray chain;
+    pl.getSamplePoints(chain);
+    ASSERT_GE(chain.length(), 3) << step;
+    EXPECT_EQ(chain.first(), ZcGePoint3d(0, 0, 0)) << step;
+    EXPECT_EQ(chain.last(), ZcGePoint3d(10, 1, 5)) << step;
+    EXPECT_LE(chain.length(), 2000003) << step;
+    ZcGePoint3dArray arc;
+    ASSERT_EQ(pl.getSamplePointsAt(0, arc), Zcad::eOk) << step;
+    EXPECT_EQ(arc.last(), ZcGePoint3d(10, 0, 5)) << step;
+  }
+}
+
+// The entity's own plan polyline given as the source: copying it vertex by
+// vertex would empty it first and lose every vertex; it stays as it is.
+TEST_F(Polyline3dTest, OwnPlanPolylineAsSourceKeepsTheVertices) {
+  KxDb3dPolyline pl;
+  Polyline3dFill(pl, {{0, 0, 1, 0}, {1, 0, 2, 0.5}, {2, 1, 3, 0}});
+  pl.setPolyline(pl.polyline());
+  ASSERT_EQ(pl.numVerts(), 3);
+  EXPECT_EQ(pl.positionAt(1), ZcGePoint3d(1, 0, 2));
+  double bulge = 0;
+  pl.getBulgeAt(1, bulge);
+  EXPECT_EQ(bulge, 0.5);
 }
 
 TEST_F(Polyline3dTest, ElevationInterpolatesAlongSegmentsAndTheClosingOne) {
@@ -526,33 +567,43 @@ TEST_F(Polyline3dTest, CorruptedRecordsFailCleanly) {
   KxDb3dPolyline pl(1.0, 0.5);
   Polyline3dFill(pl, {{0, 0, 1, 0}, {10, 0, 2, 1.0}, {10, 10, 3, 0}, {0, 10, 4, -0.3}}, true);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(pl);
-  // Every truncation fails with a status and leaves the reader's geometry.
+  kxp::MemoryDwgFiler head;
+  pl.ZcDbEntity::dwgOutFields(&head);
+  const std::size_t versionEnd = head.buffer().size() + 4;
+  head.writeUInt32(1);
+  pl.polyline()->dwgOutFields(&head);
+  const std::size_t planEnd = head.buffer().size();
+  // A record cut short fails; what was read before the cut is kept: nothing
+  // before the version ends, the plan geometry once it is whole. Every vertex
+  // has its elevation whatever was read.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDb3dPolyline reader;
     Polyline3dFill(reader, {{5, 5, 5, 0}});
     kxp::MemoryDwgFiler in(good.data(), len, ZcDb::kCopyFiler, nullptr);
     EXPECT_NE(reader.dwgInFields(&in), Zcad::eOk) << len;
-    EXPECT_EQ(reader.numVerts(), 1) << len;
-    EXPECT_EQ(reader.positionAt(0), ZcGePoint3d(5, 5, 5));
-  }
-  // Deterministic byte mutations: no crash, no hang, and what reads is usable.
-  std::uint32_t seed = 12345;
-  int read = 0, refused = 0;
-  for (int round = 0; round < 2000; ++round) {
-    std::vector<std::uint8_t> bad = good;
-    for (int flips = 0; flips < 1 + round % 4; ++flips) {
-      seed = seed * 1664525u + 1013904223u;
-      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
+    if (len < versionEnd) {
+      EXPECT_EQ(reader.numVerts(), 1) << len;
+      EXPECT_EQ(reader.positionAt(0), ZcGePoint3d(5, 5, 5)) << len;
     }
+    if (len >= planEnd) {
+      ASSERT_EQ(reader.numVerts(), 4) << len;
+      EXPECT_TRUE(reader.isClosed()) << len;
+      for (int i = 0; i < 4; ++i) {
+        const ZcGePoint3d p = reader.positionAt(i), q = pl.positionAt(i);
+        EXPECT_EQ(ZcGePoint2d(p.x, p.y), ZcGePoint2d(q.x, q.y)) << len;
+      }
+    }
+    for (int i = 0; i < reader.numVerts(); ++i) (void)reader.elevationAt(static_cast<unsigned>(i));
+  }
+  // Deterministic byte mutations: no crash, no hang, a status, and what was
+  // read (accepted or not) is usable.
+  const auto [read, refused] = kxp::testing::mutateRecord(good, 2000, 12345u, [](const std::vector<std::uint8_t>& bad) {
     KxDb3dPolyline reader;
-    kxp::MemoryDwgFiler in(bad.data(), bad.size(), ZcDb::kCopyFiler, nullptr);
-    if (reader.dwgInFields(&in) == Zcad::eOk) {
-      ++read;
-      (void)reader.length();  // what was read is usable
-    } else {
-      ++refused;
-    }
-  }
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, bad);
+    for (int i = 0; i < reader.numVerts(); ++i) (void)reader.elevationAt(static_cast<unsigned>(i));
+    (void)reader.length();
+    return es;
+  }, false);
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
 }

@@ -235,10 +235,28 @@ TEST_F(BreakTest, DwgRecordRoundTripAndOlderAndNewerVersions) {
 TEST_F(BreakTest, CorruptRecordsFailCleanly) {
   KxDbBreak b(ZcGePoint3d(1, 2, 3), 0.5, -0.25, 0.3, ZcGeVector3d(0, 0, 1));
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(b);
+  kxp::MemoryDwgFiler base;
+  b.ZcDbEntity::dwgOutFields(&base);
+  const std::size_t head = base.buffer().size() + 4;  // the host's fields and the version
+  // A record cut short fails, and every field read before the cut is kept.
   for (std::size_t len = 0; len < good.size(); ++len) {
-    KxDbBreak reader(ZcGePoint3d(9, 9, 9), 0, 0, 1, ZcGeVector3d::kZAxis);
+    KxDbBreak reader(ZcGePoint3d(9, 9, 9), 0, 0, 1, ZcGeVector3d(1, 0, 0));
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
+    if (len < head) {
+      EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
+    }
+    if (len >= head + 24) {
+      EXPECT_EQ(reader.position(), ZcGePoint3d(1, 2, 3)) << len;
+    }
+    if (len >= head + 48) {
+      EXPECT_EQ(reader.normal(), ZcGeVector3d(0, 0, 1)) << len;
+    }
+    if (len >= head + 56) {
+      EXPECT_EQ(reader.startAngle(), 0.5) << len;
+    }
+    if (len >= head + 64) {
+      EXPECT_EQ(reader.endAngle(), -0.25) << len;
+    }
   }
   std::uint32_t seed = 777;
   int refused = 0;

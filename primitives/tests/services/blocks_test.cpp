@@ -69,10 +69,24 @@ public:
 };
 ZCRX_DXF_DEFINE_MEMBERS(Stroke, L"KxDbCurve", 33, 4, 3071, L"BLKTESTSTROKE", L"block test stroke")
 
+// An entity of the system that draws the host entities it is given, each as
+// one entity (the capture keeps a copy of each).
+class Shows : public KxDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(Shows);
+  static inline std::vector<ZcDbEntity*> shown;
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    for (ZcDbEntity* e : shown) wd->geometry().draw(e);
+    return true;
+  }
+};
+ZCRX_DXF_DEFINE_MEMBERS(Shows, L"KxDbEntity", 33, 4, 3071, L"BLKTESTSHOWS", L"block test shows")
+
 }  // namespace blocktest
 
 namespace {
 using blocktest::Marker;
+using blocktest::Shows;
 using blocktest::Stroke;
 
 std::wstring LayerOf(const ZcDbEntity* e) {
@@ -82,7 +96,7 @@ std::wstring LayerOf(const ZcDbEntity* e) {
   return out;
 }
 
-class BlocksTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, Marker, Stroke> {
+class BlocksTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, Marker, Stroke, Shows> {
 protected:
   void SetUp() override {
     db = prtest::OpenDrawing()->database();
@@ -319,59 +333,87 @@ TEST_F(BlocksTest, FlattenPutsThePartsIntoTheUcsPlane) {
 }
 
 // Flattening each kind: the points named by the kind land in the UCS plane
-// (here z = 7), the rest stays; entities not parallel to the UCS stay.
+// (here z = 7), the rest stays; entities not parallel to the UCS stay. Each
+// kind is drawn by an own entity and converted with flattening on; the
+// block's parts come in drawing order.
 TEST_F(BlocksTest, FlattenByKind) {
   ASSERT_EQ(db->setUcs(ZcGePoint3d(5, 5, 7), ZcGeVector3d::kXAxis, ZcGeVector3d::kYAxis), Zcad::eOk);
 
   ZcDbLine line(ZcGePoint3d(1, 2, 3), ZcGePoint3d(4, 5, -6));
-  kxp::FlattenEntityToUcs(&line);
-  EXPECT_TRUE(line.startPoint().isEqualTo(ZcGePoint3d(1, 2, 7)));
-  EXPECT_TRUE(line.endPoint().isEqualTo(ZcGePoint3d(4, 5, 7)));
-
   ZcDbCircle flat(ZcGePoint3d(1, 1, 1), ZcGeVector3d::kZAxis, 2.0);
-  kxp::FlattenEntityToUcs(&flat);
-  EXPECT_TRUE(flat.center().isEqualTo(ZcGePoint3d(1, 1, 7)));
   ZcDbCircle upright(ZcGePoint3d(1, 1, 1), ZcGeVector3d::kXAxis, 2.0);
-  kxp::FlattenEntityToUcs(&upright);
-  EXPECT_TRUE(upright.center().isEqualTo(ZcGePoint3d(1, 1, 1)));
-
   ZcDbText left(ZcGePoint3d(3, 3, 9), L"left", ZcDbObjectId::kNull, 1.0, 0.0);
-  kxp::FlattenEntityToUcs(&left);
-  EXPECT_NEAR(left.position().z, 7.0, 1e-12);
   ZcDbText centred(ZcGePoint3d(3, 3, 9), L"mid", ZcDbObjectId::kNull, 1.0, 0.0);
   centred.setHorizontalMode(ZcDb::kTextCenter);
   centred.setAlignmentPoint(ZcGePoint3d(8, 3, 9));
-  kxp::FlattenEntityToUcs(&centred);
-  EXPECT_TRUE(centred.alignmentPoint().isEqualTo(ZcGePoint3d(8, 3, 7)));
-
   ZcDbRay ray;
   ray.setBasePoint(ZcGePoint3d(0, 0, 50));
   ray.setUnitDir(ZcGeVector3d(1, 0, 0));
-  kxp::FlattenEntityToUcs(&ray);
-  EXPECT_TRUE(ray.basePoint().isEqualTo(ZcGePoint3d(0, 0, 7)));
-
   ZcDbFace face(ZcGePoint3d(0, 0, 1), ZcGePoint3d(1, 0, 2), ZcGePoint3d(1, 1, 3), ZcGePoint3d(0, 1, 4));
-  kxp::FlattenEntityToUcs(&face);
-  for (std::uint16_t i = 0; i < 4; ++i) {
-    ZcGePoint3d p;
-    face.getVertexAt(i, p);
-    EXPECT_NEAR(p.z, 7.0, 1e-12) << i;
-  }
-
   ZcDbPolyline pl;
   pl.addVertexAt(0, ZcGePoint2d(0, 0));
   pl.addVertexAt(1, ZcGePoint2d(3, 0));
   pl.setElevation(12.0);
-  kxp::FlattenEntityToUcs(&pl);
-  EXPECT_DOUBLE_EQ(pl.elevation(), 0.0);
-
   ZcDb3dPolyline p3;
   p3.appendVertex(new ZcDb3dPolylineVertex(ZcGePoint3d(0, 0, 1)));
   p3.appendVertex(new ZcDb3dPolylineVertex(ZcGePoint3d(2, 0, 5)));
-  kxp::FlattenEntityToUcs(&p3);
+  Shows::shown = {&line, &flat, &upright, &left, &centred, &ray, &face, &pl, &p3};
+
+  auto* shows = new Shows();
+  shows->setDatabaseDefaults(db);
+  ZcArray<ZcDbObjectId> ids;
+  ids.append(kxp::testing::AppendToModelSpace(db, shows));
+  ASSERT_EQ(kxobConvertKxEntityToBlock(ids, 0, nullptr, nullptr, nullptr, false, true, false), Zcad::eOk);
+  Shows::shown.clear();
+  const auto refs = References();
+  ASSERT_EQ(refs.size(), 1u);
+  ZcDbBlockReference* ref = nullptr;
+  ASSERT_EQ(zcdbOpenObject(ref, refs[0], ZcDb::kForRead), Zcad::eOk);
+  const auto parts = Contents(ref->blockTableRecord());
+  ref->close();
+  ASSERT_EQ(parts.size(), 9u);
+  auto open = [](ZcDbObjectId id) {
+    ZcDbEntity* e = nullptr;
+    EXPECT_EQ(zcdbOpenZcDbEntity(e, id, ZcDb::kForRead), Zcad::eOk);
+    return std::unique_ptr<ZcDbEntity, void (*)(ZcDbEntity*)>(e, [](ZcDbEntity* x) {
+      if (x != nullptr) x->close();
+    });
+  };
+
+  auto l = open(parts[0]);
+  ASSERT_NE(ZcDbLine::cast(l.get()), nullptr);
+  EXPECT_TRUE(ZcDbLine::cast(l.get())->startPoint().isEqualTo(ZcGePoint3d(1, 2, 7)));
+  EXPECT_TRUE(ZcDbLine::cast(l.get())->endPoint().isEqualTo(ZcGePoint3d(4, 5, 7)));
+  auto c1 = open(parts[1]);
+  ASSERT_NE(ZcDbCircle::cast(c1.get()), nullptr);
+  EXPECT_TRUE(ZcDbCircle::cast(c1.get())->center().isEqualTo(ZcGePoint3d(1, 1, 7)));
+  auto c2 = open(parts[2]);
+  ASSERT_NE(ZcDbCircle::cast(c2.get()), nullptr);
+  EXPECT_TRUE(ZcDbCircle::cast(c2.get())->center().isEqualTo(ZcGePoint3d(1, 1, 1)));  // not parallel: stays
+  auto t1 = open(parts[3]);
+  ASSERT_NE(ZcDbText::cast(t1.get()), nullptr);
+  EXPECT_NEAR(ZcDbText::cast(t1.get())->position().z, 7.0, 1e-12);
+  auto t2 = open(parts[4]);
+  ASSERT_NE(ZcDbText::cast(t2.get()), nullptr);
+  EXPECT_TRUE(ZcDbText::cast(t2.get())->alignmentPoint().isEqualTo(ZcGePoint3d(8, 3, 7)));
+  auto r = open(parts[5]);
+  ASSERT_NE(ZcDbRay::cast(r.get()), nullptr);
+  EXPECT_TRUE(ZcDbRay::cast(r.get())->basePoint().isEqualTo(ZcGePoint3d(0, 0, 7)));
+  auto f = open(parts[6]);
+  ASSERT_NE(ZcDbFace::cast(f.get()), nullptr);
+  for (std::uint16_t i = 0; i < 4; ++i) {
+    ZcGePoint3d p;
+    ZcDbFace::cast(f.get())->getVertexAt(i, p);
+    EXPECT_NEAR(p.z, 7.0, 1e-12) << i;
+  }
+  auto lw = open(parts[7]);
+  ASSERT_NE(ZcDbPolyline::cast(lw.get()), nullptr);
+  EXPECT_DOUBLE_EQ(ZcDbPolyline::cast(lw.get())->elevation(), 0.0);
+  auto poly3 = open(parts[8]);
+  ASSERT_NE(ZcDb3dPolyline::cast(poly3.get()), nullptr);
   ZcGePoint3d start, end;
-  p3.getStartPoint(start);
-  p3.getEndPoint(end);
+  ZcDb3dPolyline::cast(poly3.get())->getStartPoint(start);
+  ZcDb3dPolyline::cast(poly3.get())->getEndPoint(end);
   EXPECT_TRUE(start.isEqualTo(ZcGePoint3d(0, 0, 7)));
   EXPECT_TRUE(end.isEqualTo(ZcGePoint3d(2, 0, 7)));
 }

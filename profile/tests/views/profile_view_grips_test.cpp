@@ -1,5 +1,6 @@
 // The profile view's grips against the corners of its own mapping, the range
 // stretches they make, and its label sub-entities: markers, paths and erase.
+#include "GripGlyphTesting.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
 #include "KxDbProfileViewStyle.h"
@@ -95,7 +96,7 @@ TEST_F(PvGripTest, GlyphsOfTheViewGrips) {
       EXPECT_TRUE(g.grips[i]->worldDraw()(g.grips[i], &rec, ZcDbObjectId::kNull, ZcDbGripOperations::kWarmGrip,
                                           nullptr, 2.0));
       ZcGePoint3d want[4];
-      const int n = kxp::GripGlyphPoints(shapes[reversed][i], g.grips[i]->gripPoint(), 2.0, ZcGeVector2d(1, 0), want);
+      const int n = prtest::GripGlyphPoints(shapes[reversed][i], g.grips[i]->gripPoint(), 2.0, ZcGeVector2d(1, 0), want);
       ASSERT_GT(n, 0);
       const kxp::RecordedCall* drawn = nullptr;
       for (const kxp::RecordedCall& call : rec.calls())

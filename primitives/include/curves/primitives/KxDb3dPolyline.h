@@ -181,10 +181,13 @@ public:
   Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const override;
   Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
                                       ZcDbCurve*& projCrv) const override;
-  // New KxDb3dPolyline entities (caller owns); status 1 when the plan offset fails.
+  // The plan offsets, appended after the caller's entries, become new
+  // KxDb3dPolyline entities (caller owns); several replace the whole array.
+  // Status 1 when the plan offset fails.
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
   Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
-  // New KxDb3dPolyline pieces (caller owns).
+  // The plan pieces, appended after the caller's entries (which stay), become
+  // new KxDb3dPolyline pieces (caller owns).
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const override;
   Zcad::ErrorStatus extend(double newParam) override;
@@ -228,8 +231,6 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
-  // The records handed out so far (read-only view, for callers that inspect grips).
-  const ZcArray<GripAppData*>& gripRecords() const { return m_gripAppData; }
 
   static const wchar_t* grip_toolTipFunc(ZcDbGripData* pThis);
   static bool grip_worldDraw(ZcDbGripData* pThis, ZcGiWorldDraw* pWd, const ZcDbObjectId& entId,

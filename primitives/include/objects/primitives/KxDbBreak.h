@@ -62,7 +62,7 @@ public:
   // --- host protocol ---
   bool worldDraw(ZcGiWorldDraw* mode) override;
   void list() const override;
-  // A closed two-vertex lightweight polyline (bulges 1, width 2 r k) at
+  // A closed two-vertex lightweight polyline (bulges 1, start and end width r k) at
   // elevation 0: a filled disc.
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;

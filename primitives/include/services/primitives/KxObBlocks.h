@@ -41,10 +41,3 @@ bool kxobEraseEntitiesForConvertToBlock(const ZcArray<ZcDbObjectId>& ids, ZcArra
 // "acdbMakeDrawingPreview" in "acblock.arx" with the database; false when the
 // application or the function is missing or the function does not answer 0.
 bool kxobMakeDrawingThumbnail(ZcDbDatabase* pDb);
-
-namespace kxp {
-// Projects a host entity onto the plane of the current user coordinate
-// system as the conversion's flatten option does (see the table of kinds in
-// KxObBlocks.cpp); entities of other kinds are left as they are.
-void FlattenEntityToUcs(ZcDbEntity* entity);
-}  // namespace kxp

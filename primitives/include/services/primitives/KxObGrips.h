@@ -36,10 +36,3 @@ enum KxObGripGlyph : int {
 bool kxobGripWorldDraw(int glyph, const ZcGePoint3d& gripPoint, ZcGiWorldDraw* worldDraw,
                        const ZcDbObjectId& entityId, int drawType, ZcGePoint3d* imageGripPoint,
                        double gripSize, const ZcGeVector2d& direction);
-
-namespace kxp {
-// The glyph's points in drawing order (empty for the circle, glyph 1, and for
-// a glyph outside 0..11): the same points kxobGripWorldDraw draws.
-int GripGlyphPoints(int glyph, const ZcGePoint3d& gripPoint, double gripSize, const ZcGeVector2d& direction,
-                    ZcGePoint3d* points /* room for 4 */);
-}  // namespace kxp
