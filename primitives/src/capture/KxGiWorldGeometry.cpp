@@ -649,16 +649,11 @@ bool KxGiWorldGeometry::shell(const Adesk::UInt32 nbVertex, const ZcGePoint3d* p
     if (span >= faceListSize - pos) break;
     if (count == 3 || count == 4) {
       std::int16_t idx[4] = {0, 0, 0, 0};
-      bool valid = true;
-      for (Adesk::Int32 k = 0; k < count; ++k) {
-        const Adesk::Int32 v = pFaceList[pos + 1 + k];
-        if (v < 0 || static_cast<Adesk::UInt32>(v) >= nbVertex || v > 32766) valid = false;
-        idx[k] = static_cast<std::int16_t>(v + 1);
-      }
-      // A face naming a vertex that does not exist is skipped: the mesh draws
-      // and files with it, but the host's reader drops the faces of such a
-      // mesh, so they would be lost when the drawing is read back.
-      if (valid) mesh->appendFaceRecord(new ZcDbFaceRecord(idx[0], idx[1], idx[2], idx[3]));
+      for (Adesk::Int32 k = 0; k < count; ++k) idx[k] = static_cast<std::int16_t>(static_cast<std::int64_t>(pFaceList[pos + 1 + k]) + 1);
+      // The host mesh refuses a face naming a vertex it does not hold; the
+      // refused record stays the caller's and is freed here.
+      auto* face = new ZcDbFaceRecord(idx[0], idx[1], idx[2], idx[3]);
+      if (mesh->appendFaceRecord(face) != Zcad::eOk) delete face;
     }
     pos += span + 1;
   }

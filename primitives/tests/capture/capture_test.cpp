@@ -360,8 +360,9 @@ TEST_F(CaptureTest, MeshesAndShells) {
   EXPECT_EQ(mesh->numFaces(), 2);
 }
 
-// A face naming a vertex beyond the list is left out, so that the captured
-// mesh reads back from its filed bytes with every face it holds.
+// A face naming a vertex beyond the list is handed to the host mesh, which
+// refuses it: the captured mesh holds the other faces and reads back from its
+// filed bytes with every face it holds.
 TEST_F(CaptureTest, ShellFaceNamingAMissingVertexIsLeftOut) {
   const ZcGePoint3d verts[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(1, 1, 0)};
   const Adesk::Int32 faces[] = {3, 0, 1, 2, 3, 0, 1, 7};
