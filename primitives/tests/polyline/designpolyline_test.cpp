@@ -864,6 +864,30 @@ TEST_F(DesignPolylineTest, BrokenChainsEmptyPolylinesAndClosestPoints) {
   }
 }
 
+// A record whose host shape the host refuses (a spline of degree 0) stops
+// the closest-point search with the host's status.
+TEST_F(DesignPolylineTest, ClosestPointPassesTheHostsRefusalOn) {
+  prtest::TangentRecord t;
+  t.id = 1;
+  t.after = 2;
+  t.current.p2 = t.definition.p2 = P3(10, 0, 0);
+  prtest::SplineRecord sp;
+  sp.id = 2;
+  sp.before = 1;
+  sp.constraint = KxRsPolyEntity::kFloating;
+  sp.order = 0;
+  sp.points = {P3(10, 0, 0), P3(15, 3, 0), P3(20, 0, 0)};
+  auto pl = prtest::PolylineOf({t, sp});
+  ZcGePoint3dArray fit;
+  for (const P3& q : sp.points) fit.append(q);
+  ZcDbSpline host;
+  const Zcad::ErrorStatus hs = host.setFitData(fit, 0, 0.0, V3(0, 0, 0), V3(0, 0, 0));
+  ASSERT_NE(hs, Zcad::eOk);
+  P3 p;
+  EXPECT_EQ(pl->getClosestPointTo(P3(5, 1, 0), p), hs);
+  EXPECT_EQ(pl->getClosestPointTo(P3(5, 1, 0), V3(0, 0, 1), p), hs);
+}
+
 // Links that come back on themselves (damaged data): the host figure takes
 // each record at most once instead of looping for ever.
 TEST_F(DesignPolylineTest, CyclicLinksEndTheHostFigure) {
