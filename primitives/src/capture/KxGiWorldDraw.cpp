@@ -13,7 +13,9 @@ ZcDbDatabase* WorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
-// ISOLINES when there is no working database to read it from.
+// ISOLINES when there is no working database to read it from. A capture
+// made while no drawing is open would otherwise read the settings through a
+// null database and crash; it keeps the host's defaults instead.
 constexpr Adesk::UInt32 kDefaultIsolines = 4;
 }  // namespace
 

@@ -133,7 +133,9 @@ ZcDbObjectId FindOrMakeTextStyle(const ZcGiTextStyle& style) {
   const std::wstring base =
       Upper(BaseName((font != nullptr && *font != 0) ? font : style.bigFontFileName()));
   std::wstring candidate = base;
-  for (int counter = 1; counter < 10000; ++counter) {
+  // Ends at the first free name or matching record: the table holds finitely
+  // many names.
+  for (int counter = 1;; ++counter) {
     ZcDbObjectId id;
     ZcDbTextStyleTable* table = nullptr;
     if (db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) break;
@@ -463,9 +465,7 @@ bool KxGiWorldGeometry::circlePrimitive(const ZcGeCircArc3d& arc) const {
 }
 
 bool KxGiWorldGeometry::circle(const ZcGePoint3d& center, const double radius, const ZcGeVector3d& normal) const {
-  ZcGeVector3d n = normal;
-  if (n.isZeroLength()) n = ZcGeVector3d::kZAxis;
-  return circlePrimitive(ZcGeCircArc3d(center, n, radius));
+  return circlePrimitive(ZcGeCircArc3d(center, normal, radius));
 }
 
 bool KxGiWorldGeometry::circle(const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGePoint3d& p3) const {
@@ -519,9 +519,7 @@ bool KxGiWorldGeometry::arcPrimitive(const ZcGeCircArc3d& arc, ZcGiArcType arcTy
 bool KxGiWorldGeometry::circularArc(const ZcGePoint3d& center, const double radius, const ZcGeVector3d& normal,
                                     const ZcGeVector3d& startVector, const double sweepAngle,
                                     const ZcGiArcType arcType) const {
-  ZcGeVector3d n = normal;
-  if (n.isZeroLength()) n = ZcGeVector3d::kZAxis;
-  return arcPrimitive(ZcGeCircArc3d(center, n, startVector, radius, 0.0, sweepAngle), arcType);
+  return arcPrimitive(ZcGeCircArc3d(center, normal, startVector, radius, 0.0, sweepAngle), arcType);
 }
 
 bool KxGiWorldGeometry::circularArc(const ZcGePoint3d& start, const ZcGePoint3d& point, const ZcGePoint3d& end,
@@ -651,15 +649,11 @@ bool KxGiWorldGeometry::shell(const Adesk::UInt32 nbVertex, const ZcGePoint3d* p
     if (span >= faceListSize - pos) break;
     if (count == 3 || count == 4) {
       std::int16_t idx[4] = {0, 0, 0, 0};
-      bool valid = true;
-      for (Adesk::Int32 k = 0; k < count; ++k) {
-        const Adesk::Int32 v = pFaceList[pos + 1 + k];
-        if (v < 0 || static_cast<Adesk::UInt32>(v) >= nbVertex || v > 32766) valid = false;
-        idx[k] = static_cast<std::int16_t>(v + 1);
-      }
-      // A face naming a vertex that does not exist would make a mesh that
-      // cannot be drawn or saved; such a face is skipped.
-      if (valid) mesh->appendFaceRecord(new ZcDbFaceRecord(idx[0], idx[1], idx[2], idx[3]));
+      for (Adesk::Int32 k = 0; k < count; ++k) idx[k] = static_cast<std::int16_t>(static_cast<std::int64_t>(pFaceList[pos + 1 + k]) + 1);
+      // The host mesh refuses a face naming a vertex it does not hold; the
+      // refused record stays the caller's and is freed here.
+      auto* face = new ZcDbFaceRecord(idx[0], idx[1], idx[2], idx[3]);
+      if (mesh->appendFaceRecord(face) != Zcad::eOk) delete face;
     }
     pos += span + 1;
   }

@@ -6,6 +6,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include "KxDbPolylineGeometry.h"
+#include "KxRsPolyEntityAccess.h"
 
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObClassText.h>
@@ -162,7 +163,7 @@ bool onSegment(const KxRsPolyEntity* seg, const ZcGePoint3d& point) {
     }
     case KxRsPolyEntity::kCurve: {
       auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
-      if (c->isCircleKind()) return std::fabs(c->radius() - planDist(c->center(), point)) < t;
+      if (KxRsPolyEntityAccess::isCircleKind(c)) return std::fabs(c->radius() - planDist(c->center(), point)) < t;
       ZcGePoint3d a = c->passThroughPoint1(), m = c->passThroughPoint2(), e = c->passThroughPoint3();
       if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
         a = c->startPoint();
@@ -172,7 +173,7 @@ bool onSegment(const KxRsPolyEntity* seg, const ZcGePoint3d& point) {
       return onArc(a, m, e, point);
     }
     case KxRsPolyEntity::kSpline: {
-      std::unique_ptr<ZcDbSpline> sp(static_cast<const KxRsPolyEntitySpline*>(seg)->makeHostSpline());
+      std::unique_ptr<ZcDbSpline> sp(KxRsPolyEntityAccess::makeHostSpline(static_cast<const KxRsPolyEntitySpline*>(seg)));
       if (!sp) return false;
       ZcGePoint3d closest;
       if (sp->getClosestPointTo(point, closest, false) != Zcad::eOk) return false;
@@ -208,8 +209,8 @@ int KxDbPolyline::idByIndexInArray(int index) const {
 int KxDbPolyline::addToEnd(const KxRsPolyEntity* segment) const {
   if (segment == nullptr) return 0;
   switch (segment->type()) {
-    case KxRsPolyEntity::kTangent: return static_cast<const KxRsPolyEntityTangent*>(segment)->addToEnd();
-    case KxRsPolyEntity::kCurve: return static_cast<const KxRsPolyEntityCurve*>(segment)->addToEnd();
+    case KxRsPolyEntity::kTangent: return KxRsPolyEntityAccess::addToEnd(static_cast<const KxRsPolyEntityTangent*>(segment));
+    case KxRsPolyEntity::kCurve: return KxRsPolyEntityAccess::addToEnd(static_cast<const KxRsPolyEntityCurve*>(segment));
     case KxRsPolyEntity::kSpline: return 1;
   }
   return 0;
@@ -229,15 +230,15 @@ void KxDbPolyline::reLoadData(KxRsPolyEntity* segment, bool atEnd) {
   if (segment == nullptr) return;
   if (segment->type() == KxRsPolyEntity::kTangent) {
     auto* t = static_cast<KxRsPolyEntityTangent*>(segment);
-    t->setIsModified(0);
+    KxRsPolyEntityAccess::setIsModified(t, 0);
     if (atEnd) t->setEndPoint(t->passThroughPoint3());
     else t->setStartPoint(t->passThroughPoint1());
   } else if (segment->type() == KxRsPolyEntity::kCurve) {
     auto* c = static_cast<KxRsPolyEntityCurve*>(segment);
-    if (c->isCircleKind()) {
-      if (byId(atEnd ? c->entityBefore() : c->entityAfter()) == nullptr) c->setIsModified(0);
+    if (KxRsPolyEntityAccess::isCircleKind(c)) {
+      if (byId(atEnd ? c->entityBefore() : c->entityAfter()) == nullptr) KxRsPolyEntityAccess::setIsModified(c, 0);
     } else {
-      c->setIsModified(0);
+      KxRsPolyEntityAccess::setIsModified(c, 0);
       if (atEnd) c->setEndPoint(c->passThroughPoint3());
       else c->setStartPoint(c->passThroughPoint1());
     }
@@ -271,11 +272,11 @@ void KxDbPolyline::setPolyline(ZcDbPolyline* source) {
     const int after = c == 1 ? 0 : base + k + 1;
     if (st == ZcDbPolyline::kLine) {
       auto* tan = new KxRsPolyEntityTangent(this);
-      KxRsPolyEntityTangent::Block b;
+      TangentBlock b;
       b.p1 = P;
       b.p2 = Q;
-      tan->setDefinition(b);
-      tan->setCurrent(b);
+      KxRsPolyEntityAccess::setDefinition(tan, b);
+      KxRsPolyEntityAccess::setCurrent(tan, b);
       setLinks(tan, base + k, before, after);
       append(tan);
     } else if (st == ZcDbPolyline::kArc) {
@@ -284,12 +285,12 @@ void KxDbPolyline::setPolyline(ZcDbPolyline* source) {
       double bulge = 0.0;
       source->getBulgeAt(c - 1, bulge);
       auto* cur = new KxRsPolyEntityCurve(this);
-      KxRsPolyEntityCurve::Block b;
+      CurveBlock b;
       b.start = P;
       b.middle = M;
       b.end = Q;
-      cur->setDefinition(b);
-      cur->setCurrent(b);
+      KxRsPolyEntityAccess::setDefinition(cur, b);
+      KxRsPolyEntityAccess::setCurrent(cur, b);
       cur->setIsGreatePI(std::fabs(bulge) - 1.0 > t ? 1 : 0);
       cur->setIsClockWise(bulge <= t ? 1 : 0);
       setLinks(cur, base + k, before, after);
@@ -321,7 +322,7 @@ void KxDbPolyline::setPolyline(ZcDbSpline* source) {
   // Id 1 on an empty polyline; beside other records id 1 could be taken
   // twice and lookups by id would reach the wrong record.
   setLinks(sp, newId(), 0, 0);
-  sp->setOrder(degree);
+  KxRsPolyEntityAccess::setOrder(sp, degree);
   sp->setPointsOfSpline(points);
   if (tangentsExist) {
     sp->setVecDirAtStart(startTan);
@@ -334,7 +335,7 @@ void KxDbPolyline::setPolyline(ZcDbSpline* source) {
 
 namespace {
 
-void outTangentBlock(ZcDbDwgFiler* f, const KxRsPolyEntityTangent::Block& b) {
+void outTangentBlock(ZcDbDwgFiler* f, const TangentBlock& b) {
   f->writePoint3d(b.p1);
   f->writePoint3d(b.p2);
   f->writePoint3d(b.p3);
@@ -342,7 +343,7 @@ void outTangentBlock(ZcDbDwgFiler* f, const KxRsPolyEntityTangent::Block& b) {
   f->writeVector3d(b.v);
 }
 
-void inTangentBlock(ZcDbDwgFiler* f, KxRsPolyEntityTangent::Block& b) {
+void inTangentBlock(ZcDbDwgFiler* f, TangentBlock& b) {
   f->readPoint3d(&b.p1);
   f->readPoint3d(&b.p2);
   f->readPoint3d(&b.p3);
@@ -350,7 +351,7 @@ void inTangentBlock(ZcDbDwgFiler* f, KxRsPolyEntityTangent::Block& b) {
   f->readVector3d(&b.v);
 }
 
-void outCurveBlock(ZcDbDwgFiler* f, const KxRsPolyEntityCurve::Block& b) {
+void outCurveBlock(ZcDbDwgFiler* f, const CurveBlock& b) {
   f->writePoint3d(b.start);
   f->writePoint3d(b.middle);
   f->writePoint3d(b.end);
@@ -362,7 +363,7 @@ void outCurveBlock(ZcDbDwgFiler* f, const KxRsPolyEntityCurve::Block& b) {
   f->writeDouble(b.radius);
 }
 
-void inCurveBlock(ZcDbDwgFiler* f, KxRsPolyEntityCurve::Block& b) {
+void inCurveBlock(ZcDbDwgFiler* f, CurveBlock& b) {
   f->readPoint3d(&b.start);
   f->readPoint3d(&b.middle);
   f->readPoint3d(&b.end);
@@ -391,20 +392,20 @@ Zcad::ErrorStatus KxDbPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
     filer->writeInt32(seg->constraint());
     if (seg->type() == KxRsPolyEntity::kTangent) {
       auto* t = static_cast<const KxRsPolyEntityTangent*>(seg);
-      outTangentBlock(filer, t->current());
-      outTangentBlock(filer, t->definition());
+      outTangentBlock(filer, KxRsPolyEntityAccess::current(t));
+      outTangentBlock(filer, KxRsPolyEntityAccess::definition(t));
       filer->writeInt32(t->lineConstraint());
       filer->writeBoolean(t->isModified());
-      filer->writeBoolean(t->addToEnd());
+      filer->writeBoolean(KxRsPolyEntityAccess::addToEnd(t));
     } else if (seg->type() == KxRsPolyEntity::kCurve) {
       auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
-      outCurveBlock(filer, c->current());
-      outCurveBlock(filer, c->definition());
+      outCurveBlock(filer, KxRsPolyEntityAccess::current(c));
+      outCurveBlock(filer, KxRsPolyEntityAccess::definition(c));
       filer->writeInt32(c->curveConstraint());
       filer->writeBoolean(c->isModified());
       filer->writeBoolean(c->isClockWise());
       filer->writeBoolean(c->isGreatPI());
-      filer->writeBoolean(c->addToEnd());
+      filer->writeBoolean(KxRsPolyEntityAccess::addToEnd(c));
     } else {
       auto* s = static_cast<const KxRsPolyEntitySpline*>(seg);
       filer->writeInt32(s->order());
@@ -450,7 +451,7 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     if (type == KxRsPolyEntity::kTangent) {
       auto* t = new KxRsPolyEntityTangent(this);
       seg = t;
-      KxRsPolyEntityTangent::Block cur, def;
+      TangentBlock cur, def;
       inTangentBlock(filer, cur);
       inTangentBlock(filer, def);
       std::int32_t kind = 0;
@@ -458,15 +459,15 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readInt32(&kind);
       filer->readBoolean(&modified);
       filer->readBoolean(&atEnd);
-      t->setCurrent(cur);
-      t->setDefinition(def);
-      t->setLineConstraint(static_cast<KxRsPolyEntityTangent::LineConstraintType>(kind));
-      t->setIsModified(modified);
-      t->setAddToEnd(atEnd);
+      KxRsPolyEntityAccess::setCurrent(t, cur);
+      KxRsPolyEntityAccess::setDefinition(t, def);
+      KxRsPolyEntityAccess::setLineConstraint(t, static_cast<KxRsPolyEntityTangent::LineConstraintType>(kind));
+      KxRsPolyEntityAccess::setIsModified(t, modified);
+      KxRsPolyEntityAccess::setAddToEnd(t, atEnd);
     } else if (type == KxRsPolyEntity::kCurve) {
       auto* c = new KxRsPolyEntityCurve(this);
       seg = c;
-      KxRsPolyEntityCurve::Block cur, def;
+      CurveBlock cur, def;
       inCurveBlock(filer, cur);
       inCurveBlock(filer, def);
       std::int32_t kind = 0;
@@ -476,13 +477,13 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readBoolean(&cw);
       filer->readBoolean(&great);
       filer->readBoolean(&atEnd);
-      c->setCurrent(cur);
-      c->setDefinition(def);
-      c->setCurveConstraint(static_cast<KxRsPolyEntityCurve::CurveConstraitType>(kind));
-      c->setIsModified(modified);
+      KxRsPolyEntityAccess::setCurrent(c, cur);
+      KxRsPolyEntityAccess::setDefinition(c, def);
+      KxRsPolyEntityAccess::setCurveConstraint(c, static_cast<KxRsPolyEntityCurve::CurveConstraitType>(kind));
+      KxRsPolyEntityAccess::setIsModified(c, modified);
       c->setIsClockWise(cw);
       c->setIsGreatePI(great);
-      c->setAddToEnd(atEnd);
+      KxRsPolyEntityAccess::setAddToEnd(c, atEnd);
     } else {
       auto* s = new KxRsPolyEntitySpline(this);
       seg = s;
@@ -498,7 +499,7 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readDouble(&as);
       filer->readDouble(&ae);
       filer->readInt32(&m);
-      s->setOrder(order);
+      KxRsPolyEntityAccess::setOrder(s, order);
       s->setVecDirAtStart(vs);
       s->setVecDirAtEnd(ve);
       s->setIsBlockedStartVecDir(bs);
@@ -510,7 +511,7 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       for (std::int32_t j = 0; j < m && filer->filerStatus() == Zcad::eOk; ++j) {
         ZcGePoint3d p;
         filer->readPoint3d(&p);
-        if (filer->filerStatus() == Zcad::eOk) s->appendPoint(p);
+        if (filer->filerStatus() == Zcad::eOk) KxRsPolyEntityAccess::appendPoint(s, p);
       }
     }
     seg->setLinks(id, before, after);

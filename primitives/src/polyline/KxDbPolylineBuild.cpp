@@ -8,6 +8,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include "KxDbPolylineGeometry.h"
+#include "KxRsPolyEntityAccess.h"
 
 #include <dbent/Arc.h>
 #include <dbent/Polyline.h>
@@ -42,29 +43,29 @@ private:
 
 namespace {
 
-KxRsPolyEntityTangent::Block tangentBlock(const ZcGePoint3d& p1, const ZcGePoint3d& p2) {
-  KxRsPolyEntityTangent::Block b;
+TangentBlock tangentBlock(const ZcGePoint3d& p1, const ZcGePoint3d& p2) {
+  TangentBlock b;
   b.p1 = p1;
   b.p2 = p2;
   return b;
 }
 
-KxRsPolyEntityCurve::Block curveBlock(const ZcGePoint3d& s, const ZcGePoint3d& m, const ZcGePoint3d& e) {
-  KxRsPolyEntityCurve::Block b;
+CurveBlock curveBlock(const ZcGePoint3d& s, const ZcGePoint3d& m, const ZcGePoint3d& e) {
+  CurveBlock b;
   b.start = s;
   b.middle = m;
   b.end = e;
   return b;
 }
 
-void setBoth(KxRsPolyEntityCurve* c, const KxRsPolyEntityCurve::Block& b) {
-  c->setDefinition(b);
-  c->setCurrent(b);
+void setBoth(KxRsPolyEntityCurve* c, const CurveBlock& b) {
+  KxRsPolyEntityAccess::setDefinition(c, b);
+  KxRsPolyEntityAccess::setCurrent(c, b);
 }
 
-void setBoth(KxRsPolyEntityTangent* t, const KxRsPolyEntityTangent::Block& b) {
-  t->setDefinition(b);
-  t->setCurrent(b);
+void setBoth(KxRsPolyEntityTangent* t, const TangentBlock& b) {
+  KxRsPolyEntityAccess::setDefinition(t, b);
+  KxRsPolyEntityAccess::setCurrent(t, b);
 }
 
 // isClockWise and isGreatPI from the bulge of the solved points.
@@ -75,12 +76,12 @@ void flagsFromBulge(KxRsPolyEntityCurve* c) {
 }
 
 void setModified(KxRsPolyEntity* seg, int modified) {
-  if (seg->type() == KxRsPolyEntity::kTangent) static_cast<KxRsPolyEntityTangent*>(seg)->setIsModified(modified);
-  else if (seg->type() == KxRsPolyEntity::kCurve) static_cast<KxRsPolyEntityCurve*>(seg)->setIsModified(modified);
+  if (seg->type() == KxRsPolyEntity::kTangent) KxRsPolyEntityAccess::setIsModified(static_cast<KxRsPolyEntityTangent*>(seg), modified);
+  else if (seg->type() == KxRsPolyEntity::kCurve) KxRsPolyEntityAccess::setIsModified(static_cast<KxRsPolyEntityCurve*>(seg), modified);
 }
 
 bool isCircle(const KxRsPolyEntity* seg) {
-  return seg->type() == KxRsPolyEntity::kCurve && static_cast<const KxRsPolyEntityCurve*>(seg)->isCircleKind();
+  return seg->type() == KxRsPolyEntity::kCurve && KxRsPolyEntityAccess::isCircleKind(static_cast<const KxRsPolyEntityCurve*>(seg));
 }
 
 int curveKind(const KxRsPolyEntity* seg) {
@@ -111,7 +112,7 @@ void KxDbPolyline::trimCircle(KxRsPolyEntityCurve* k, const ZcGePoint3d& t, int 
   half.addVertexAt(1, ZcGePoint2d(t.x, t.y), 0.0, -1.0, -1.0);
   ZcGeVector3d e;
   if (half.getFirstDeriv(flat(t), e) != Zcad::eOk || !codirectional(e, flat(d))) M = O - w * r;
-  KxRsPolyEntityCurve::Block cur = k->current();
+  CurveBlock cur = KxRsPolyEntityAccess::current(k);
   cur.middle = M;
   bool farKept = false;
   if (side == 1) {
@@ -119,15 +120,15 @@ void KxDbPolyline::trimCircle(KxRsPolyEntityCurve* k, const ZcGePoint3d& t, int 
     farKept = k->entityBefore() != 0;
     if (!farKept) cur.start = P0;
     cur.direction = unit(cur.start - O);
-    k->setCurrent(cur);
+    KxRsPolyEntityAccess::setCurrent(k, cur);
   } else {
     cur.start = t;
     farKept = k->entityAfter() != 0;
     if (!farKept) cur.end = P0;
-    k->setCurrent(cur);
-    KxRsPolyEntityCurve::Block def = k->definition();
+    KxRsPolyEntityAccess::setCurrent(k, cur);
+    CurveBlock def = KxRsPolyEntityAccess::definition(k);
     def.direction = unit(cur.end - O);
-    k->setDefinition(def);
+    KxRsPolyEntityAccess::setDefinition(k, def);
   }
   if (reDeriveMiddle && farKept) {
     ZcGeVector3d ds;
@@ -150,9 +151,9 @@ bool KxDbPolyline::trimThreePoint(KxRsPolyEntity* k, const ZcGePoint3d& t, int s
     }
     if (curveKind(k) == KxRsPolyEntityCurve::kCurveRadiusLength) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(k);
-      KxRsPolyEntityCurve::Block cur = c->current();
+      CurveBlock cur = KxRsPolyEntityAccess::current(c);
       cur.arcLength = c->radius() * 4.0 * std::fabs(std::atan(bulge3(cur.start, cur.middle, cur.end)));
-      c->setCurrent(cur);
+      KxRsPolyEntityAccess::setCurrent(c, cur);
     }
     return true;
   }
@@ -168,7 +169,7 @@ bool KxDbPolyline::trimThreePoint(KxRsPolyEntity* k, const ZcGePoint3d& t, int s
                                                                                     : k->passThroughPoint3());
   }
   ZcGeVector3d dir;
-  if (jointDirection(k, k->startPoint(), false, dir)) updateSecondPoint(k, dir, true);
+  if (KxRsPolyEntityAccess::jointDirection(k, k->startPoint(), false, dir)) updateSecondPoint(k, dir, true);
   return true;
 }
 
@@ -178,7 +179,7 @@ int KxDbPolyline::addFixedLine1(const ZcGePoint3d& start, const ZcGePoint3d& end
   assertWriteEnabled();
   auto* t = new KxRsPolyEntityTangent(this);
   t->setConstraint(KxRsPolyEntity::kFixed);
-  t->setLineConstraint(KxRsPolyEntityTangent::kLineByTwoPoints);
+  KxRsPolyEntityAccess::setLineConstraint(t, KxRsPolyEntityTangent::kLineByTwoPoints);
   setBoth(t, tangentBlock(start, end));
   setLinks(t, newId(), 0, 0);
   linkPredecessor(t, start);
@@ -196,7 +197,7 @@ int KxDbPolyline::addFixedLine2(int id, double length) {
   if (!prev->getFirstDeriv(S, t)) return 0;
   auto* seg = new KxRsPolyEntityTangent(this);
   seg->setConstraint(KxRsPolyEntity::kFixed);
-  seg->setLineConstraint(KxRsPolyEntityTangent::kLineByTwoPoints);
+  KxRsPolyEntityAccess::setLineConstraint(seg, KxRsPolyEntityTangent::kLineByTwoPoints);
   const ZcGePoint3d E = S + unit(t) * length;
   setBoth(seg, tangentBlock(S, E));
   setLinks(seg, newId(), id, 0);
@@ -219,7 +220,7 @@ int KxDbPolyline::isOkAddFloatingLine1(int id, ZcGePoint3d& joint, const ZcGePoi
   int found = 0;
   for (const ZcGePoint3d& T : circleCircle(Q, s, O, r)) {
     ZcGeVector3d t;
-    if (!jointDirection(c, T, addedAtEnd == 1, t)) continue;
+    if (!KxRsPolyEntityAccess::jointDirection(c, T, addedAtEnd == 1, t)) continue;
     const ZcGeVector3d want = addedAtEnd == 1 ? Q - T : T - Q;
     if (codirectional(flat(t), want)) {
       joint = T;
@@ -239,9 +240,9 @@ int KxDbPolyline::addFloatingLine1(int id, const ZcGePoint3d& point, int addedAt
   auto* seg = new KxRsPolyEntityTangent(this);
   std::unique_ptr<KxRsPolyEntityTangent> owned(seg);
   seg->setConstraint(KxRsPolyEntity::kFloating);
-  seg->setLineConstraint(KxRsPolyEntityTangent::kLineThroughPoint);
-  seg->setAddToEnd(addedAtEnd);
-  KxRsPolyEntityTangent::Block b;
+  KxRsPolyEntityAccess::setLineConstraint(seg, KxRsPolyEntityTangent::kLineThroughPoint);
+  KxRsPolyEntityAccess::setAddToEnd(seg, addedAtEnd);
+  TangentBlock b;
   b.p3 = point;
   b.p4 = T;
   setBoth(seg, b);
@@ -256,11 +257,11 @@ int KxDbPolyline::addFloatingLine1(int id, const ZcGePoint3d& point, int addedAt
     setBefore(anchor, nid);
     if (!onPresent) anchor->setStartPoint(T);
   }
-  anchor->setIsModified(1);
+  KxRsPolyEntityAccess::setIsModified(anchor, 1);
   if (addedAtEnd == 1) linkSuccessor(seg, point);
   else linkPredecessor(seg, point);
   const ZcGeVector3d d = addedAtEnd == 1 ? point - T : T - point;
-  if (anchor->isCircleKind()) trimCircle(anchor, T, addedAtEnd == 1 ? 1 : 0, d, true);
+  if (KxRsPolyEntityAccess::isCircleKind(anchor)) trimCircle(anchor, T, addedAtEnd == 1 ? 1 : 0, d, true);
   else trimThreePoint(anchor, T, addedAtEnd == 1 ? 1 : 0, TrimVariant::kKeepFarEnd, false);
   append(owned.release());
   guard.commit();
@@ -273,7 +274,7 @@ int KxDbPolyline::isOkAddFloatingLine2(int id, double, ZcGePoint3d& joint, ZcGeV
   if (anchor == nullptr) return 0;
   joint = addedAtEnd == 1 ? anchor->endPoint() : anchor->startPoint();
   ZcGeVector3d d;
-  if (!jointDirection(anchor, joint, addedAtEnd == 1, d)) d = ZcGeVector3d(0, 0, 0);
+  if (!KxRsPolyEntityAccess::jointDirection(anchor, joint, addedAtEnd == 1, d)) d = ZcGeVector3d(0, 0, 0);
   dir = addedAtEnd == 1 ? d : -d;
   return 1;
 }
@@ -287,9 +288,9 @@ int KxDbPolyline::addFloatingLine2(int id, double length, int addedAtEnd) {
   isOkAddFloatingLine2(id, length, J, dir, addedAtEnd);
   auto* seg = new KxRsPolyEntityTangent(this);
   seg->setConstraint(KxRsPolyEntity::kFloating);
-  seg->setLineConstraint(KxRsPolyEntityTangent::kLineByLength);
-  seg->setAddToEnd(addedAtEnd);
-  KxRsPolyEntityTangent::Block b;
+  KxRsPolyEntityAccess::setLineConstraint(seg, KxRsPolyEntityTangent::kLineByLength);
+  KxRsPolyEntityAccess::setAddToEnd(seg, addedAtEnd);
+  TangentBlock b;
   b.p4 = J;
   b.v = unit(dir) * length;
   setBoth(seg, b);
@@ -319,18 +320,18 @@ int KxDbPolyline::addFreeLine(int idBefore, int idAfter) {
   auto* seg = new KxRsPolyEntityTangent(this);
   std::unique_ptr<KxRsPolyEntityTangent> owned(seg);
   seg->setConstraint(KxRsPolyEntity::kFree);
-  seg->setLineConstraint(KxRsPolyEntityTangent::kLineBetweenNeighbours);
+  KxRsPolyEntityAccess::setLineConstraint(seg, KxRsPolyEntityTangent::kLineBetweenNeighbours);
   setBoth(seg, tangentBlock(pts[0], pts[1]));
   const int nid = newId();
   setLinks(seg, nid, idBefore, idAfter);
   setAfter(k1, nid);
   setBefore(k2, nid);
-  k1->setIsModified(1);
-  k2->setIsModified(1);
+  KxRsPolyEntityAccess::setIsModified(k1, 1);
+  KxRsPolyEntityAccess::setIsModified(k2, 1);
   const ZcGeVector3d d = pts[1] - pts[0];
-  if (k1->isCircleKind()) trimCircle(k1, pts[0], 1, d, false);
+  if (KxRsPolyEntityAccess::isCircleKind(k1)) trimCircle(k1, pts[0], 1, d, false);
   else trimThreePoint(k1, pts[0], 1, TrimVariant::kReDeriveFarEnd, false);
-  if (k2->isCircleKind()) trimCircle(k2, pts[1], 0, d, false);
+  if (KxRsPolyEntityAccess::isCircleKind(k2)) trimCircle(k2, pts[1], 0, d, false);
   else trimThreePoint(k2, pts[1], 0, TrimVariant::kReDeriveFarEnd, false);
   append(owned.release());
   guard.commit();
@@ -344,7 +345,7 @@ KxRsPolyEntityCurve* newCurve(KxDbPolyline* owner, KxRsPolyEntity::Constraint co
                               KxRsPolyEntityCurve::CurveConstraitType kind) {
   auto* c = new KxRsPolyEntityCurve(owner);
   c->setConstraint(constraint);
-  c->setCurveConstraint(kind);
+  KxRsPolyEntityAccess::setCurveConstraint(c, kind);
   return c;
 }
 }  // namespace
@@ -366,7 +367,7 @@ int KxDbPolyline::addFixedCurve1(int idBefore, const ZcGePoint3d& start, const Z
 int KxDbPolyline::addFixedCurve2(const ZcGePoint3d& center, double radius, int clockwise) {
   assertWriteEnabled();
   auto* c = newCurve(this, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveCentreRadius);
-  KxRsPolyEntityCurve::Block b;
+  CurveBlock b;
   b.center = center;
   b.radius = radius;
   setBoth(c, b);
@@ -380,7 +381,7 @@ int KxDbPolyline::addFixedCurve2(const ZcGePoint3d& center, double radius, int c
 int KxDbPolyline::addFixedCurve3(const ZcGePoint3d& center, const ZcGePoint3d& circlePoint, int clockwise) {
   assertWriteEnabled();
   auto* c = newCurve(this, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveCentrePoint);
-  KxRsPolyEntityCurve::Block b;
+  CurveBlock b;
   b.center = center;
   b.radiusPoint = circlePoint;
   setBoth(c, b);
@@ -441,7 +442,7 @@ int KxDbPolyline::addFixedCurve6(const ZcGePoint3d& start, const ZcGePoint3d& en
   const ZcGePoint3d mc((start.x + end.x) / 2, (start.y + end.y) / 2, (start.z + end.z) / 2);
   const ZcGePoint3d middle = side != 0 ? mc + n * h : mc - n * h;
   auto* c = newCurve(this, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveThreePoints);
-  KxRsPolyEntityCurve::Block b = curveBlock(start, middle, end);
+  CurveBlock b = curveBlock(start, middle, end);
   b.radius = radius;
   setBoth(c, b);
   c->setIsClockWise(side);
@@ -455,9 +456,8 @@ int KxDbPolyline::addFixedCurve6(const ZcGePoint3d& start, const ZcGePoint3d& en
 
 int KxDbPolyline::addFixedCurve7(const ZcGePoint3d& point, const ZcGeVector3d& dir, double radius, int clockwise) {
   assertWriteEnabled();
-  // A zero direction gives no line of candidate centres, and a radius not
-  // above 0 no circle: no candidate, so 0.
-  if (!(radius > 0.0) || flat(dir).length() <= 0.0) return 0;
+  // A zero direction gives no line of candidate centres: no candidate, so 0.
+  if (flat(dir).length() <= 0.0) return 0;
   const ZcGePoint3d P = flat(point);
   const ZcGeVector3d D = unit(flat(dir));
   for (const ZcGePoint3d& X : lineCircle(P, perp(D) * 20.0, P, radius)) {
@@ -467,7 +467,7 @@ int KxDbPolyline::addFixedCurve7(const ZcGePoint3d& point, const ZcGeVector3d& d
     const double b = bulge3(P, near, far);
     if ((b < tol() && clockwise != 0) || (b >= tol() && clockwise == 0)) {
       auto* c = newCurve(this, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveCentreRadius);
-      KxRsPolyEntityCurve::Block blk;
+      CurveBlock blk;
       blk.center = ZcGePoint3d(X.x, X.y, point.z);
       blk.radius = radius;
       setBoth(c, blk);
@@ -526,9 +526,9 @@ int KxDbPolyline::AddFloatingCurve1(int id, const ZcGePoint3d& point, double rad
   KxRsPolyEntity* anchor = byId(id);
   auto* c = newCurve(this, KxRsPolyEntity::kFloating, KxRsPolyEntityCurve::kCurvePointRadius);
   std::unique_ptr<KxRsPolyEntityCurve> owned(c);
-  c->setAddToEnd(addedAtEnd);
+  KxRsPolyEntityAccess::setAddToEnd(c, addedAtEnd);
   const double b = bulge3(pts[0], pts[1], pts[2]);
-  KxRsPolyEntityCurve::Block blk = curveBlock(pts[0], pts[1], pts[2]);
+  CurveBlock blk = curveBlock(pts[0], pts[1], pts[2]);
   blk.bulge = b;
   blk.radius = radius;
   blk.arcLength = internal != 0 ? 1.0 : -1.0;
@@ -552,11 +552,11 @@ int KxDbPolyline::AddFloatingCurve1(int id, const ZcGePoint3d& point, double rad
   } else if (anchor->type() == KxRsPolyEntity::kCurve) {
     auto* k = static_cast<KxRsPolyEntityCurve*>(anchor);
     c->setIsClockWise(internal != 0 ? k->isClockWise() : (k->isClockWise() ? 0 : 1));
-    k->setIsModified(1);
+    KxRsPolyEntityAccess::setIsModified(k, 1);
     const ZcGePoint3d T = addedAtEnd == 1 ? pts[0] : pts[2];
     ZcGeVector3d d;
     if (!c->getFirstDeriv(T, d)) return 0;
-    if (k->isCircleKind()) trimCircle(k, T, addedAtEnd == 1 ? 1 : 0, d, true);
+    if (KxRsPolyEntityAccess::isCircleKind(k)) trimCircle(k, T, addedAtEnd == 1 ? 1 : 0, d, true);
     else if (!trimThreePoint(k, T, addedAtEnd == 1 ? 1 : 0, TrimVariant::kKeepFarEnd, true)) return 0;
   }
   append(owned.release());
@@ -590,7 +590,7 @@ int KxDbPolyline::AddFloatingCurve2(int id, const ZcGePoint3d& end, int addedAtE
   ZcGePoint3d M;
   if (!isOkAddFloatingCurve2(id, M, end, addedAtEnd)) return 0;
   auto* c = newCurve(this, KxRsPolyEntity::kFloating, KxRsPolyEntityCurve::kCurveThroughPoint);
-  c->setAddToEnd(addedAtEnd);
+  KxRsPolyEntityAccess::setAddToEnd(c, addedAtEnd);
   setBoth(c, addedAtEnd == 1 ? curveBlock(S, M, end) : curveBlock(end, M, S));
   flagsFromBulge(c);
   const int nid = newId();
@@ -615,8 +615,8 @@ int KxDbPolyline::AddFloatingCurve3(int id, double radius, double length, int cl
   const ZcGePoint3dArray pts = pntOfArc(id, radius, length, clockwise, addedAtEnd);
   if (pts.length() != 3) return 0;
   auto* c = newCurve(this, KxRsPolyEntity::kFloating, KxRsPolyEntityCurve::kCurveRadiusLength);
-  c->setAddToEnd(addedAtEnd);
-  KxRsPolyEntityCurve::Block blk = curveBlock(pts[0], pts[1], pts[2]);
+  KxRsPolyEntityAccess::setAddToEnd(c, addedAtEnd);
+  CurveBlock blk = curveBlock(pts[0], pts[1], pts[2]);
   blk.radius = radius;
   blk.arcLength = length;
   setBoth(c, blk);
@@ -643,8 +643,8 @@ int KxDbPolyline::AddFloatingCurve4(int id, const ZcGePoint3d& point, const ZcGe
   KxRsPolyEntity* anchor = byId(id);
   auto* c = newCurve(this, KxRsPolyEntity::kFloating, KxRsPolyEntityCurve::kCurvePointDirection);
   std::unique_ptr<KxRsPolyEntityCurve> owned(c);
-  c->setAddToEnd(addedAtEnd);
-  KxRsPolyEntityCurve::Block blk = curveBlock(pts[0], pts[1], pts[2]);
+  KxRsPolyEntityAccess::setAddToEnd(c, addedAtEnd);
+  CurveBlock blk = curveBlock(pts[0], pts[1], pts[2]);
   blk.direction = dir;
   setBoth(c, blk);
   flagsFromBulge(c);
@@ -665,7 +665,7 @@ int KxDbPolyline::AddFloatingCurve4(int id, const ZcGePoint3d& point, const ZcGe
     setModified(anchor, 1);
   } else if (anchor->type() == KxRsPolyEntity::kCurve) {
     auto* k = static_cast<KxRsPolyEntityCurve*>(anchor);
-    k->setIsModified(1);
+    KxRsPolyEntityAccess::setIsModified(k, 1);
     ZcGeVector3d d(0, 0, 0);
     c->getFirstDeriv(T, d);
     const int kind = k->curveConstraint();
@@ -691,7 +691,7 @@ int KxDbPolyline::AddFreeCurve1(int idBefore, int idAfter, int unused, double ra
   KxRsPolyEntity* n2 = byId(idAfter);
   auto* c = newCurve(this, KxRsPolyEntity::kFree, KxRsPolyEntityCurve::kCurveFreeRadius);
   std::unique_ptr<KxRsPolyEntityCurve> owned(c);
-  KxRsPolyEntityCurve::Block blk = curveBlock(pts[0], pts[1], pts[2]);
+  CurveBlock blk = curveBlock(pts[0], pts[1], pts[2]);
   blk.radius = radius;
   blk.arcLength = static_cast<double>(sense);
   setBoth(c, blk);
@@ -760,7 +760,7 @@ int KxDbPolyline::addSpline(int idBefore, int idAfter, const ZcGePoint3dArray& p
   setLinks(sp, nid, n1 != nullptr ? idBefore : 0, n2 != nullptr ? idAfter : 0);
   if (n1 != nullptr) setAfter(n1, nid);
   if (n2 != nullptr) setBefore(n2, nid);
-  sp->setOrder(order);
+  KxRsPolyEntityAccess::setOrder(sp, order);
   sp->setAngleAtStart(angleStart);
   sp->setAngleAtEnd(angleEnd);
   if (std::fabs(angleStart) > tol()) {
@@ -773,7 +773,7 @@ int KxDbPolyline::addSpline(int idBefore, int idAfter, const ZcGePoint3dArray& p
   }
   if (dS.length() > 0.0) sp->setVecDirAtStart(dS);
   if (dE.length() > 0.0) sp->setVecDirAtEnd(dE);
-  for (int i = 0; i < points.length(); ++i) sp->appendPoint(points[i]);
+  for (int i = 0; i < points.length(); ++i) KxRsPolyEntityAccess::appendPoint(sp, points[i]);
   append(sp);
   return 1;
 }

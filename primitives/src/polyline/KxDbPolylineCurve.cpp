@@ -8,6 +8,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include "KxDbPolylineGeometry.h"
+#include "KxRsPolyEntityAccess.h"
 
 #include <dbent/Arc.h>
 #include <dbent/Circle.h>
@@ -172,18 +173,17 @@ Zcad::ErrorStatus KxDbPolyline::extend(double) {
 
 // --- answered from the records ---
 
-ZcDbEntity* KxDbPolyline::tempEntityOf(const KxRsPolyEntity* seg) const {
+ZcDbEntity* KxDbPolyline::tempEntityOf(const KxRsPolyEntity* seg, Zcad::ErrorStatus* status) const {
+  if (status != nullptr) *status = Zcad::eOk;
   switch (seg->type()) {
     case KxRsPolyEntity::kTangent: return new ZcDbLine(seg->startPoint(), seg->endPoint());
     case KxRsPolyEntity::kCurve: {
       auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
-      if (c->isCircleKind()) {
-        const double r = c->radius();
-        if (!(r > 0.0)) return nullptr;
-        return new ZcDbCircle(c->center(), kxutGetUcsNormal(), r);
+      if (KxRsPolyEntityAccess::isCircleKind(c)) {
+        return new ZcDbCircle(c->center(), kxutGetUcsNormal(), c->radius());
       }
       auto* arc = new ZcDbArc();
-      getDbArc(*arc, c->startPoint(), c->current().middle, c->endPoint());
+      getDbArc(*arc, c->startPoint(), KxRsPolyEntityAccess::current(c).middle, c->endPoint());
       // Three points in a line make no arc; the untouched host arc would sit
       // at the drawing origin and snap to points off the polyline, so the
       // straight chord stands for the segment.
@@ -193,8 +193,10 @@ ZcDbEntity* KxDbPolyline::tempEntityOf(const KxRsPolyEntity* seg) const {
       }
       return arc;
     }
-    case KxRsPolyEntity::kSpline: return static_cast<const KxRsPolyEntitySpline*>(seg)->makeHostSpline();
+    case KxRsPolyEntity::kSpline:
+      return KxRsPolyEntityAccess::makeHostSpline(static_cast<const KxRsPolyEntitySpline*>(seg), status);
   }
+  if (status != nullptr) *status = Zcad::eNotApplicable;
   return nullptr;
 }
 
@@ -224,7 +226,6 @@ Zcad::ErrorStatus closestOverRecords(const KxDbPolyline* pl, const ZcGePoint3d& 
     KxRsPolyEntity* seg = nullptr;
     pl->getSegmentById(seg, pl->idByIndexInArray(i));
     const Zcad::ErrorStatus es = query(seg, p);
-    if (es == Zcad::eNotImplementedYet) continue;  // a record without a host shape
     if (es != Zcad::eOk) return es;
     const double d = planDist(p, given);
     if (!found || d < best) {
@@ -243,9 +244,10 @@ Zcad::ErrorStatus KxDbPolyline::getClosestPointTo(const ZcGePoint3d& givenPnt, Z
                                                   bool extend) const {
   assertReadEnabled();
   return closestOverRecords(this, givenPnt, pointOnCurve, [&](const KxRsPolyEntity* seg, ZcGePoint3d& p) {
-    std::unique_ptr<ZcDbEntity> ent(tempEntityOf(seg));
+    Zcad::ErrorStatus made = Zcad::eOk;
+    std::unique_ptr<ZcDbEntity> ent(tempEntityOf(seg, &made));
     auto* curve = ZcDbCurve::cast(ent.get());
-    if (curve == nullptr) return Zcad::eNotImplementedYet;
+    if (curve == nullptr) return made != Zcad::eOk ? made : Zcad::eNotApplicable;
     return curve->getClosestPointTo(givenPnt, p, extend);
   });
 }
@@ -254,9 +256,10 @@ Zcad::ErrorStatus KxDbPolyline::getClosestPointTo(const ZcGePoint3d& givenPnt, c
                                                   ZcGePoint3d& pointOnCurve, bool extend) const {
   assertReadEnabled();
   return closestOverRecords(this, givenPnt, pointOnCurve, [&](const KxRsPolyEntity* seg, ZcGePoint3d& p) {
-    std::unique_ptr<ZcDbEntity> ent(tempEntityOf(seg));
+    Zcad::ErrorStatus made = Zcad::eOk;
+    std::unique_ptr<ZcDbEntity> ent(tempEntityOf(seg, &made));
     auto* curve = ZcDbCurve::cast(ent.get());
-    if (curve == nullptr) return Zcad::eNotImplementedYet;
+    if (curve == nullptr) return made != Zcad::eOk ? made : Zcad::eNotApplicable;
     return curve->getClosestPointTo(givenPnt, direction, p, extend);
   });
 }
@@ -270,27 +273,27 @@ Zcad::ErrorStatus KxDbPolyline::transformBy(const ZcGeMatrix3d& xform) {
     if (seg->type() == KxRsPolyEntity::kTangent) {
       auto* t = static_cast<KxRsPolyEntityTangent*>(seg);
       for (int which = 0; which < 2; ++which) {
-        KxRsPolyEntityTangent::Block b = which == 0 ? t->current() : t->definition();
+        TangentBlock b = which == 0 ? KxRsPolyEntityAccess::current(t) : KxRsPolyEntityAccess::definition(t);
         b.p1 = tp(b.p1);
         b.p2 = tp(b.p2);
         b.p3 = tp(b.p3);
         b.p4 = tp(b.p4);
         b.v = tv(b.v);
-        if (which == 0) t->setCurrent(b);
-        else t->setDefinition(b);
+        if (which == 0) KxRsPolyEntityAccess::setCurrent(t, b);
+        else KxRsPolyEntityAccess::setDefinition(t, b);
       }
     } else if (seg->type() == KxRsPolyEntity::kCurve) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(seg);
       for (int which = 0; which < 2; ++which) {
-        KxRsPolyEntityCurve::Block b = which == 0 ? c->current() : c->definition();
+        CurveBlock b = which == 0 ? KxRsPolyEntityAccess::current(c) : KxRsPolyEntityAccess::definition(c);
         b.start = tp(b.start);
         b.middle = tp(b.middle);
         b.end = tp(b.end);
         b.center = tp(b.center);
         b.radiusPoint = tp(b.radiusPoint);
         b.direction = tv(b.direction);
-        if (which == 0) c->setCurrent(b);
-        else c->setDefinition(b);
+        if (which == 0) KxRsPolyEntityAccess::setCurrent(c, b);
+        else KxRsPolyEntityAccess::setDefinition(c, b);
       }
     } else {
       // Fit points and end tangents move with the matrix, so the spline

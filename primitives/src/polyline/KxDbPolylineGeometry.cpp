@@ -39,7 +39,11 @@ bool circle3(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c, Z
 }
 
 namespace {
-// Relative closeness for touching circles and lines.
+// Closeness for touching circles and lines, relative to their size. The
+// solvers ask for circles that touch a neighbour in exactly one point; at
+// survey coordinates (millions of units) the rounding of the constructed
+// centres exceeds the bare point tolerance, so an intersection tested with it
+// answers two points or none for circles that touch, and the solvers fail.
 double touchTol(double scale) { return std::max(tol(), 1e-9 * std::max(1.0, scale)); }
 }  // namespace
 
@@ -52,8 +56,7 @@ std::vector<ZcGePoint3d> circleCircle(const ZcGePoint3d& c1, double r1, const Zc
   if (d <= tol()) return out;  // concentric: none or infinitely many
   if (d > r1 + r2 + eps || d < std::fabs(r1 - r2) - eps) return out;
   const double ex = dx / d, ey = dy / d;
-  // Touching circles (within the tolerance) meet in one point: the square
-  // root below would turn a rounding error of 1e-15 into a gap of 1e-7.
+  // Touching circles (within the size-relative tolerance) meet in one point.
   if (std::fabs(d - (r1 + r2)) <= eps) {
     out.emplace_back(c1.x + r1 * ex, c1.y + r1 * ey, 0.0);
     return out;

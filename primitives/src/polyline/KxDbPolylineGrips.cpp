@@ -7,6 +7,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include "KxDbPolylineGeometry.h"
+#include "KxRsPolyEntityAccess.h"
 
 #include <dbent/Arc.h>
 #include <dbent/Circle.h>
@@ -38,8 +39,8 @@ int kindOf(const KxRsPolyEntity* seg) {
 // The added-at-end flag of a tangent or curve; a spline counts as added at
 // the end.
 bool gripAddedAtEnd(const KxRsPolyEntity* seg) {
-  if (seg->type() == KxRsPolyEntity::kTangent) return static_cast<const KxRsPolyEntityTangent*>(seg)->addToEnd() != 0;
-  if (seg->type() == KxRsPolyEntity::kCurve) return static_cast<const KxRsPolyEntityCurve*>(seg)->addToEnd() != 0;
+  if (seg->type() == KxRsPolyEntity::kTangent) return KxRsPolyEntityAccess::addToEnd(static_cast<const KxRsPolyEntityTangent*>(seg)) != 0;
+  if (seg->type() == KxRsPolyEntity::kCurve) return KxRsPolyEntityAccess::addToEnd(static_cast<const KxRsPolyEntityCurve*>(seg)) != 0;
   return seg->type() == KxRsPolyEntity::kSpline;
 }
 
@@ -81,7 +82,7 @@ void gripsOf(const KxRsPolyEntity* seg, std::vector<Grip>& out) {
       }
       case KxRsPolyEntityCurve::kCurveCentrePoint:
         out.emplace_back(c->center(), KxDbPolyline::kCenterPoint);
-        out.emplace_back(c->definition().radiusPoint, KxDbPolyline::kCirclePoint);
+        out.emplace_back(KxRsPolyEntityAccess::definition(c).radiusPoint, KxDbPolyline::kCirclePoint);
         break;
       case KxRsPolyEntityCurve::kCurvePointRadius:
         out.emplace_back(R ? c->passThroughPoint1() : c->passThroughPoint3(), KxDbPolyline::kFirstPoint);
@@ -183,13 +184,13 @@ struct PolyCurveGripMove {
   const bool R;         // the curve was added at the end of its anchor
   const bool freeOnly;  // the curve's solved blocks follow its definition
   const ZcGePoint3d Gv;
-  KxRsPolyEntityCurve::Block cur, def;
+  CurveBlock cur, def;
   const double b0;
 
   PolyCurveGripMove(KxDbPolyline& owner, KxRsPolyEntityCurve* curve, const ZcGePoint3d& grip, int kind,
                     const ZcGeVector3d& by)
-      : pl(owner), c(curve), G(grip), type(kind), v(by), tl(tol()), R(curve->addToEnd() != 0),
-        freeOnly(curve->isModified() == 0), Gv(grip + by), cur(curve->current()), def(curve->definition()),
+      : pl(owner), c(curve), G(grip), type(kind), v(by), tl(tol()), R(KxRsPolyEntityAccess::addToEnd(curve) != 0),
+        freeOnly(curve->isModified() == 0), Gv(grip + by), cur(KxRsPolyEntityAccess::current(curve)), def(KxRsPolyEntityAccess::definition(curve)),
         b0(bulge3(curve->passThroughPoint1(), curve->passThroughPoint2(), curve->passThroughPoint3())) {}
 
   // A bulge that changed sign turns the curve's sense; a free curve takes
@@ -203,8 +204,8 @@ struct PolyCurveGripMove {
 
 // Three points: the ends and the middle at the grip move with it.
 void PolyCurveGripThreePoints(PolyCurveGripMove& m) {
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   const ZcGeVector3d& v = m.v;
   if (m.G.isEqualTo(def.start)) {
     def.start = def.start + v;
@@ -218,16 +219,16 @@ void PolyCurveGripThreePoints(PolyCurveGripMove& m) {
     def.middle = def.middle + v;
     if (m.freeOnly) cur.middle = cur.middle + v;
   }
-  m.c->setDefinition(def);
-  m.c->setCurrent(cur);
+  KxRsPolyEntityAccess::setDefinition(m.c, def);
+  KxRsPolyEntityAccess::setCurrent(m.c, cur);
   m.bulgeRule();
 }
 
 // Centre and radius: the centre grip moves the circle, a quadrant grip
 // sets the radius to its new place.
 void PolyCurveGripCentreRadius(PolyCurveGripMove& m) {
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   const ZcGeVector3d& v = m.v;
   if (m.type == KxDbPolyline::kCenterPoint) {
     def.center = def.center + v;
@@ -236,14 +237,14 @@ void PolyCurveGripCentreRadius(PolyCurveGripMove& m) {
     def.radius = cur.radius = planDist(m.Gv, def.center);
     def.radiusPoint = def.radiusPoint + v;
   }
-  m.c->setDefinition(def);
-  m.c->setCurrent(cur);
+  KxRsPolyEntityAccess::setDefinition(m.c, def);
+  KxRsPolyEntityAccess::setCurrent(m.c, cur);
 }
 
 // Centre and a point: the point grip moves the point, the centre grip both.
 void PolyCurveGripCentrePoint(PolyCurveGripMove& m) {
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   const ZcGeVector3d& v = m.v;
   if (m.type == KxDbPolyline::kCirclePoint) {
     def.radiusPoint = def.radiusPoint + v;
@@ -254,8 +255,8 @@ void PolyCurveGripCentrePoint(PolyCurveGripMove& m) {
     def.radiusPoint = def.radiusPoint + v;
     cur.radiusPoint = cur.radiusPoint + v;
   }
-  m.c->setDefinition(def);
-  m.c->setCurrent(cur);
+  KxRsPolyEntityAccess::setDefinition(m.c, def);
+  KxRsPolyEntityAccess::setCurrent(m.c, cur);
 }
 
 // Point and radius, the end on the anchor A: it slides along A (a line or
@@ -281,9 +282,9 @@ void PolyCurveGripPointRadiusJoint(PolyCurveGripMove& m, KxRsPolyEntity* A) {
     // through their pass points.
     ZcGePoint3d C = ac->center();
     double r = ac->radius();
-    if (!ac->isCircleKind()) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
+    if (!KxRsPolyEntityAccess::isCircleKind(ac)) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
     P = flat(C) + unit(flat(Q - C)) * r;
-    if (!m.pl.jointDirection(A, P, R, d)) d = ZcGeVector3d(0, 0, 0);
+    if (!KxRsPolyEntityAccess::jointDirection(A, P, R, d)) d = ZcGeVector3d(0, 0, 0);
     if (!R) d = -d;
   }
   const ZcGePoint3d other = R ? c->passThroughPoint3() : c->passThroughPoint1();
@@ -300,8 +301,8 @@ void PolyCurveGripPointRadiusJoint(PolyCurveGripMove& m, KxRsPolyEntity* A) {
   const double b1 = R ? bulge3(P, K, other) : bulge3(other, K, P);
   const bool keepsClass = c->isGreatPI() ? std::fabs(b1) > 1.0 + tl : std::fabs(b1) < 1.0 - tl;
   if (!keepsClass) return;
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   if (m.freeOnly) {
     if (R) cur.start = P;
     else cur.end = P;
@@ -311,8 +312,8 @@ void PolyCurveGripPointRadiusJoint(PolyCurveGripMove& m, KxRsPolyEntity* A) {
   if (R) def.start = P;
   else def.end = P;
   def.middle = K;
-  c->setDefinition(def);
-  c->setCurrent(cur);
+  KxRsPolyEntityAccess::setDefinition(c, def);
+  KxRsPolyEntityAccess::setCurrent(c, cur);
 }
 
 // Point and radius, the free end: the arc of the curve's radius from the
@@ -320,8 +321,8 @@ void PolyCurveGripPointRadiusJoint(PolyCurveGripMove& m, KxRsPolyEntity* A) {
 bool PolyCurveGripPointRadiusFree(PolyCurveGripMove& m, KxRsPolyEntity* A) {
   KxRsPolyEntityCurve* c = m.c;
   const bool R = m.R;
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   const double bs = bulge3(cur.start, cur.middle, cur.end);
   const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + m.v;
   const ZcGePoint3dArray pts =
@@ -337,8 +338,8 @@ bool PolyCurveGripPointRadiusFree(PolyCurveGripMove& m, KxRsPolyEntity* A) {
   def.start = pts[0];
   def.middle = pts[1];
   def.end = pts[2];
-  c->setDefinition(def);
-  c->setCurrent(cur);
+  KxRsPolyEntityAccess::setDefinition(c, def);
+  KxRsPolyEntityAccess::setCurrent(c, cur);
   if (b1 * bs < m.tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
   return true;
 }
@@ -349,8 +350,8 @@ void PolyCurveGripRadiusLength(PolyCurveGripMove& m) {
   if (m.type != KxDbPolyline::kLastPoint) return;
   KxRsPolyEntityCurve* c = m.c;
   const bool R = m.R;
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   const ZcGePoint3d F = (R ? cur.end : cur.start) + m.v;
   const ZcGePoint3d O = flat(c->center());
   const ZcGePoint3d W = O + unit(flat(F - O)) * c->radius();
@@ -358,7 +359,7 @@ void PolyCurveGripRadiusLength(PolyCurveGripMove& m) {
   if (W.isEqualTo(S)) return;
   if (R) cur.end = W;
   else cur.start = W;
-  c->setCurrent(cur);
+  KxRsPolyEntityAccess::setCurrent(c, cur);
   ZcGeVector3d d;
   if (!c->getFirstDeriv(S, d)) return;
   if (!R) d = -d;
@@ -371,8 +372,8 @@ void PolyCurveGripRadiusLength(PolyCurveGripMove& m) {
   if (!(arc.radius() > 0.0)) return;
   cur.middle = arcMidPoint(arc);
   cur.arcLength = def.arcLength = arc.length();
-  c->setCurrent(cur);
-  c->setDefinition(def);
+  KxRsPolyEntityAccess::setCurrent(c, cur);
+  KxRsPolyEntityAccess::setDefinition(c, def);
 }
 
 // Through a point: the arc from the fixed end, leaving it in the same
@@ -380,8 +381,8 @@ void PolyCurveGripRadiusLength(PolyCurveGripMove& m) {
 Zcad::ErrorStatus PolyCurveGripThroughPoint(PolyCurveGripMove& m) {
   KxRsPolyEntityCurve* c = m.c;
   const bool R = m.R;
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   const ZcGePoint3d S = R ? c->passThroughPoint1() : c->passThroughPoint3();
   const ZcGePoint3d E = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + m.v;
   ZcGeVector3d d;
@@ -403,8 +404,8 @@ Zcad::ErrorStatus PolyCurveGripThroughPoint(PolyCurveGripMove& m) {
   if (R) def.end = E;
   else def.start = E;
   def.middle = K;
-  c->setDefinition(def);
-  c->setCurrent(cur);
+  KxRsPolyEntityAccess::setDefinition(c, def);
+  KxRsPolyEntityAccess::setCurrent(c, cur);
   m.bulgeRule();
   return Zcad::eOk;
 }
@@ -414,8 +415,8 @@ Zcad::ErrorStatus PolyCurveGripThroughPoint(PolyCurveGripMove& m) {
 Zcad::ErrorStatus PolyCurveGripPointDirection(PolyCurveGripMove& m, KxRsPolyEntity* A) {
   KxRsPolyEntityCurve* c = m.c;
   const bool R = m.R;
-  KxRsPolyEntityCurve::Block& def = m.def;
-  KxRsPolyEntityCurve::Block& cur = m.cur;
+  CurveBlock& def = m.def;
+  CurveBlock& cur = m.cur;
   const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + m.v;
   const ZcGePoint3dArray pts = m.pl.pntOfArc(A->id(), H, cur.direction, R ? 1 : 0);
   // A joint that stays on the arc's start leaves the arc as it was.
@@ -430,8 +431,8 @@ Zcad::ErrorStatus PolyCurveGripPointDirection(PolyCurveGripMove& m, KxRsPolyEnti
   def.start = pts[0];
   def.middle = pts[1];
   def.end = pts[2];
-  c->setDefinition(def);
-  c->setCurrent(cur);
+  KxRsPolyEntityAccess::setDefinition(c, def);
+  KxRsPolyEntityAccess::setCurrent(c, cur);
   if (bulge3(pts[0], pts[1], pts[2]) * m.b0 < -m.tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
   m.pl.changeNeighbour(c);
   return Zcad::eOk;
@@ -462,7 +463,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
       auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
       traits.setLineType(linetypeId());
       traits.setColor(5);
-      if (c->isCircleKind()) {
+      if (KxRsPolyEntityAccess::isCircleKind(c)) {
         if (c->isModified()) {
           traits.setColor(8);
           mode->geometry().circle(c->center(), c->radius(), zAxis);
@@ -481,7 +482,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
         mode->geometry().circularArc(c->startPoint(), c->midPoint(), c->endPoint(), kZcGiArcSimple);
       }
     } else {
-      std::unique_ptr<ZcDbSpline> spline(static_cast<const KxRsPolyEntitySpline*>(seg)->makeHostSpline());
+      std::unique_ptr<ZcDbSpline> spline(KxRsPolyEntityAccess::makeHostSpline(static_cast<const KxRsPolyEntitySpline*>(seg)));
       if (spline) {
         spline->setPropertiesFrom(this);
         spline->setLinetype(traits.lineTypeId());
@@ -508,7 +509,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
       // the arc would stay as made, about the drawing origin, and the arrow
       // would be drawn there, away from the curve. The arrow is left out.
       ZcGePoint3d A, B;
-      if (c->isCircleKind() && !c->isModified()) {
+      if (KxRsPolyEntityAccess::isCircleKind(c) && !c->isModified()) {
         ZcDbCircle circle(c->center(), kxutGetUcsNormal(), c->radius());
         const double R = c->radius();
         if (circle.getPointAtDist(std::numbers::pi * R + t, A) != Zcad::eOk || circle.getPointAtDist(std::numbers::pi * R - t, B) != Zcad::eOk)
@@ -757,7 +758,7 @@ Zcad::ErrorStatus KxDbPolyline::moveTangentGrip(KxRsPolyEntityTangent* t, const 
 void KxDbPolyline::relinkMovedSegment(KxRsPolyEntity* M) {
   const int mid = M->id();
   const bool wholeCircle = M->type() == KxRsPolyEntity::kCurve &&
-                           static_cast<KxRsPolyEntityCurve*>(M)->isCircleKind() && isModified(M) == 0;
+                           KxRsPolyEntityAccess::isCircleKind(static_cast<KxRsPolyEntityCurve*>(M)) && isModified(M) == 0;
   if (!wholeCircle) {
     if (const int before = checkEntityBefore(M, true); before != -1 && before != mid) {
       setBefore(M, before);

@@ -9,6 +9,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include "KxDbPolylineGeometry.h"
+#include "KxRsPolyEntityAccess.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ namespace {
 
 bool kxDbPolylineResolveIsCircle(const KxRsPolyEntity* seg) {
   return seg != nullptr && seg->type() == KxRsPolyEntity::kCurve &&
-         static_cast<const KxRsPolyEntityCurve*>(seg)->isCircleKind();
+         KxRsPolyEntityAccess::isCircleKind(static_cast<const KxRsPolyEntityCurve*>(seg));
 }
 
 bool isFixed(const KxRsPolyEntity* seg) { return seg->constraint() == KxRsPolyEntity::kFixed; }
@@ -37,11 +38,11 @@ double passBulge(const KxRsPolyEntity* seg) {
 // modified (its ends belong to its neighbours), into the solved points.
 void setArcPoints(KxRsPolyEntityCurve* c, const ZcGePoint3dArray& pts, bool solvedAlways) {
   if (solvedAlways || !c->isModified()) {
-    KxRsPolyEntityCurve::Block cur = c->current();
+    CurveBlock cur = KxRsPolyEntityAccess::current(c);
     cur.start = pts[0];
     cur.middle = pts[1];
     cur.end = pts[2];
-    c->setCurrent(cur);
+    KxRsPolyEntityAccess::setCurrent(c, cur);
   }
   c->setPassThroughPoint1(pts[0]);
   c->setPassThroughPoint2(pts[1]);
@@ -70,7 +71,7 @@ void layFloatingTangent(const KxDbPolyline& pl, const KxRsPolyEntity* P, KxRsPol
   const ZcGePoint3d E = atEnd ? P->endPoint() : P->startPoint();
   const double L = N->length();
   ZcGeVector3d d;
-  if (!pl.jointDirection(P, E, atEnd, d)) d = ZcGeVector3d(0, 0, 0);
+  if (!KxRsPolyEntityAccess::jointDirection(P, E, atEnd, d)) d = ZcGeVector3d(0, 0, 0);
   if (atEnd) {
     const ZcGePoint3d end = E + unit(d) * L;
     N->setStartPoint(E);
@@ -123,9 +124,9 @@ FloatingCurve placeFloatingCurve(KxDbPolyline& pl, int id, KxRsPolyEntityCurve* 
     ZcGePoint3d M;
     if (!pl.isOkAddFloatingCurve2(id, M, T, atEnd ? 1 : 0)) return FloatingCurve::kFailed;
     c->setPassThroughPoint2(M);
-    KxRsPolyEntityCurve::Block cur = c->current();
+    CurveBlock cur = KxRsPolyEntityAccess::current(c);
     cur.middle = M;
-    c->setCurrent(cur);
+    KxRsPolyEntityAccess::setCurrent(c, cur);
     return FloatingCurve::kMiddleSet;
   }
   return FloatingCurve::kFailed;
@@ -149,11 +150,11 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
       const double r = c->radius();
       if (R) {
         const KxRsPolyEntity* before = c->entityBefore() != 0 ? byId(c->entityBefore()) : nullptr;
-        c->setStartPoint(before != nullptr ? before->passThroughPoint3() : O + c->current().direction * r);
+        c->setStartPoint(before != nullptr ? before->passThroughPoint3() : O + KxRsPolyEntityAccess::current(c).direction * r);
         c->setEndPoint(S->passThroughPoint1());
       } else {
         const KxRsPolyEntity* after = c->entityAfter() != 0 ? byId(c->entityAfter()) : nullptr;
-        c->setEndPoint(after != nullptr ? after->passThroughPoint1() : O + c->definition().direction * r);
+        c->setEndPoint(after != nullptr ? after->passThroughPoint1() : O + KxRsPolyEntityAccess::definition(c).direction * r);
         c->setStartPoint(S->passThroughPoint3());
       }
       ZcGeVector3d d;
@@ -167,15 +168,15 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
     if (R) A->setStartPoint(far);
     else A->setEndPoint(far);
     ZcGeVector3d d;
-    if (!jointDirection(A, far, !R, d) || d.length() <= 0.0) return 0;
+    if (!KxRsPolyEntityAccess::jointDirection(A, far, !R, d) || d.length() <= 0.0) return 0;
     if (R) A->setEndPoint(S->passThroughPoint1());
     else A->setStartPoint(S->passThroughPoint3());
     updateSecondPoint(A, R ? d : -d, R);
     if (kxDbPolylineResolveKindOf(A) == KxRsPolyEntityCurve::kCurveRadiusLength && A->type() == KxRsPolyEntity::kCurve) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(A);
-      KxRsPolyEntityCurve::Block cur = c->current();
+      CurveBlock cur = KxRsPolyEntityAccess::current(c);
       cur.arcLength = std::fabs(std::atan(bulge3(cur.start, cur.middle, cur.end))) * 4.0 * c->radius();
-      c->setCurrent(cur);
+      KxRsPolyEntityAccess::setCurrent(c, cur);
     }
     return 1;
   }
@@ -187,7 +188,7 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(B);
       const KxRsPolyEntity* before = c->entityBefore() != 0 ? byId(c->entityBefore()) : nullptr;
       c->setStartPoint(before != nullptr ? before->passThroughPoint3()
-                                         : c->center() + c->current().direction * c->radius());
+                                         : c->center() + KxRsPolyEntityAccess::current(c).direction * c->radius());
       c->setEndPoint(S->startPoint());
       ZcGeVector3d d;
       if (c->getFirstDeriv(c->startPoint(), d)) updateSecondPoint(c, d, true);
@@ -196,14 +197,14 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
       const KxRsPolyEntity* before = byId(B->entityBefore());
       B->setStartPoint(before != nullptr && !isFixed(before) ? before->endPoint() : B->passThroughPoint1());
       ZcGeVector3d d;
-      if (jointDirection(B, B->startPoint(), false, d)) updateSecondPoint(B, d, true);
+      if (KxRsPolyEntityAccess::jointDirection(B, B->startPoint(), false, d)) updateSecondPoint(B, d, true);
     }
     if (kxDbPolylineResolveIsCircle(F)) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(F);
       c->setStartPoint(S->endPoint());
       const KxRsPolyEntity* after = c->entityAfter() != 0 ? byId(c->entityAfter()) : nullptr;
       c->setEndPoint(after != nullptr ? after->passThroughPoint1()
-                                      : c->center() + c->definition().direction * c->radius());
+                                      : c->center() + KxRsPolyEntityAccess::definition(c).direction * c->radius());
       ZcGeVector3d d;
       if (c->getFirstDeriv(c->startPoint(), d)) updateSecondPoint(c, d, true);
     } else {
@@ -211,7 +212,7 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
       const KxRsPolyEntity* after = byId(F->entityAfter());
       F->setEndPoint(after != nullptr && !isFixed(after) ? after->startPoint() : F->passThroughPoint3());
       ZcGeVector3d d;
-      if (jointDirection(F, F->startPoint(), false, d)) updateSecondPoint(F, d, true);
+      if (KxRsPolyEntityAccess::jointDirection(F, F->startPoint(), false, d)) updateSecondPoint(F, d, true);
     }
     return 1;
   }
@@ -371,7 +372,7 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
         case KxRsPolyEntityCurve::kCurvePointRadius: {
           if (anchor == nullptr) return 0;
           const ZcGePoint3dArray pts = pntOfArc(anchor->id(), H, c->radius(), c->isGreatPI(),
-                                                c->current().arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
+                                                KxRsPolyEntityAccess::current(c).arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
           if (pts.length() != 3) return 0;
           setArcPoints(c, pts, false);
           const double b1 = passBulge(c);
@@ -403,9 +404,9 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
           ZcGePoint3d K;
           if (anchor == nullptr || !isOkAddFloatingCurve2(anchor->id(), K, H2, R ? 1 : 0)) return 0;
           c->setPassThroughPoint2(K);
-          KxRsPolyEntityCurve::Block cur = c->current();
+          CurveBlock cur = KxRsPolyEntityAccess::current(c);
           cur.middle = K;
-          c->setCurrent(cur);
+          KxRsPolyEntityAccess::setCurrent(c, cur);
           const double b1 = passBulge(c);
           flipOnSignChange(c, b0, b1, -t);
           if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > t ? 1 : 0);
@@ -414,7 +415,7 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
         }
         case KxRsPolyEntityCurve::kCurvePointDirection: {
           if (anchor == nullptr) return 0;
-          const ZcGePoint3dArray pts = pntOfArc(anchor->id(), H, c->current().direction, R ? 1 : 0);
+          const ZcGePoint3dArray pts = pntOfArc(anchor->id(), H, KxRsPolyEntityAccess::current(c).direction, R ? 1 : 0);
           if (pts.length() != 3) return 0;
           setArcPoints(c, pts, false);
           flipOnSignChange(c, b0, passBulge(c), -t);
@@ -442,7 +443,7 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
         ZcGePoint3dArray pts;
         if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveFreeRadius)
           pts = pntOfArc(B->id(), F->id(), 0, c->radius(), c->isGreatPI(),
-                         static_cast<int>(std::lround(c->current().arcLength)));
+                         static_cast<int>(std::lround(KxRsPolyEntityAccess::current(c).arcLength)));
         else if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveFreeThroughPoint)
           pts = pntOfArc(B->id(), F->id(), c->passThroughPoint2());
         if (pts.length() != 3) return 0;

@@ -8,6 +8,7 @@
 #include <primitives/KxRsPolyEntityTangent.h>
 
 #include "KxDbPolylineGeometry.h"
+#include "KxRsPolyEntityAccess.h"
 
 #include <dbent/Arc.h>
 
@@ -42,12 +43,12 @@ bool greatTest(double b, int great) {
 bool scratchDerivs(const ZcGePoint3d& a, const ZcGePoint3d& m, const ZcGePoint3d& c, ZcGeVector3d& da,
                    ZcGeVector3d& dc) {
   KxRsPolyEntityCurve scratch;
-  KxRsPolyEntityCurve::Block b;
+  CurveBlock b;
   b.start = a;
   b.middle = m;
   b.end = c;
-  scratch.setDefinition(b);
-  scratch.setCurrent(b);
+  KxRsPolyEntityAccess::setDefinition(&scratch, b);
+  KxRsPolyEntityAccess::setCurrent(&scratch, b);
   return scratch.getFirstDeriv(a, da) && scratch.getFirstDeriv(c, dc);
 }
 
@@ -74,9 +75,9 @@ void KxDbPolyline::updateSecondPoint(KxRsPolyEntity* segment, const ZcGeVector3d
   // bent through a point it never passes. Its middle point stays instead.
   ZcDbArc arc;
   if (!KxRsPolyEntityCurve::getDbArc(arc, c->startPoint(), c->endPoint(), direction, atStart ? 1 : 0)) return;
-  KxRsPolyEntityCurve::Block cur = c->current();
+  CurveBlock cur = KxRsPolyEntityAccess::current(c);
   cur.middle = arcMidPoint(arc);
-  c->setCurrent(cur);
+  KxRsPolyEntityAccess::setCurrent(c, cur);
 }
 
 // --- plan helpers ---
@@ -93,14 +94,25 @@ ZcGePoint3d KxDbPolyline::midPoint(const ZcDbArc& arc) const { return arcMidPoin
 
 // --- joint direction ---
 
-bool KxDbPolyline::jointDirection(const KxRsPolyEntity* segment, const ZcGePoint3d& point, bool atEnd,
-                                  ZcGeVector3d& dir) const {
+bool KxRsPolyEntityAccess::jointDirection(const KxRsPolyEntity* segment, const ZcGePoint3d& point, bool atEnd,
+                                          ZcGeVector3d& dir) {
   if (segment == nullptr) return false;
   if (segment->getFirstDeriv(point, dir)) return true;
   // Retry with the pass point on the joint. The retry works on a scratch copy
   // (owned by nobody), so the segment itself is never touched and a polyline
   // open for read can be asked too.
-  std::unique_ptr<KxRsPolyEntity> scratch(copyRecord(segment));
+  std::unique_ptr<KxRsPolyEntity> scratch;
+  switch (segment->type()) {
+    case KxRsPolyEntity::kTangent:
+      scratch = std::make_unique<KxRsPolyEntityTangent>(*static_cast<const KxRsPolyEntityTangent*>(segment));
+      break;
+    case KxRsPolyEntity::kCurve:
+      scratch = std::make_unique<KxRsPolyEntityCurve>(*static_cast<const KxRsPolyEntityCurve*>(segment));
+      break;
+    default:
+      scratch = std::make_unique<KxRsPolyEntitySpline>(*static_cast<const KxRsPolyEntitySpline*>(segment));
+      break;
+  }
   scratch->setOwnerDbObject(nullptr);
   const int set = atEnd ? scratch->setPassThroughPoint3(point) : scratch->setPassThroughPoint1(point);
   if (!set) return false;
@@ -129,7 +141,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfLine(int id1, int id2) const {
       for (const ZcGePoint3d& b : B) {
         const ZcGeVector3d v = b - a;
         ZcGeVector3d t1, t2;
-        if (!jointDirection(k1, a, true, t1) || !jointDirection(k2, b, false, t2)) continue;
+        if (!KxRsPolyEntityAccess::jointDirection(k1, a, true, t1) || !KxRsPolyEntityAccess::jointDirection(k2, b, false, t2)) continue;
         if (codirectional(flat(t1), v) && codirectional(flat(t2), v)) {
           out = points({a, b});
           return true;
@@ -177,9 +189,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, double
                                         int addedAtEnd) const {
   assertReadEnabled();
   const KxRsPolyEntity* nb = byId(id);
-  // A radius not above 0 gives no arc: a zero radius would hand back an arc
-  // collapsed onto the given point, a negative one circles that do not exist.
-  if (nb == nullptr || nb->type() == KxRsPolyEntity::kSpline || !(radius > 0.0)) return ZcGePoint3dArray();
+  if (nb == nullptr || nb->type() == KxRsPolyEntity::kSpline) return ZcGePoint3dArray();
   const ZcGePoint3d P = flat(point);
   const double R = radius;
 
@@ -190,8 +200,9 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, double
     M = arcMidPoint(arc);
     return true;
   };
+  // The new arc ends (or starts) at the given point as given, its z kept.
   auto result = [&](const ZcGePoint3d& T, const ZcGePoint3d& M) {
-    return addedAtEnd ? points({T, M, P}) : points({P, M, T});
+    return addedAtEnd ? points({T, M, point}) : points({point, M, T});
   };
 
   if (nb->type() == KxRsPolyEntity::kCurve) {
@@ -214,7 +225,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, double
       }
       const ZcGePoint3d T = touch[0];
       ZcGeVector3d t;
-      if (!jointDirection(c, T, addedAtEnd != 0, t)) continue;
+      if (!KxRsPolyEntityAccess::jointDirection(c, T, addedAtEnd != 0, t)) continue;
       ZcGePoint3d M;
       if (!build(T, t, M)) continue;
       const double b = bulge3(T, M, P);
@@ -248,7 +259,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, double
 ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, double radius, double length, int clockwise, int addedAtEnd) const {
   assertReadEnabled();
   const KxRsPolyEntity* nb = byId(id);
-  if (nb == nullptr || !(radius > 0.0)) return ZcGePoint3dArray();
+  if (nb == nullptr) return ZcGePoint3dArray();
   const ZcGePoint3d o = addedAtEnd ? nb->endPoint() : nb->startPoint();
   ZcGeVector3d t;
   if (!nb->getFirstDeriv(o, t)) return ZcGePoint3dArray();
@@ -297,7 +308,6 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, double radius, double length, in
     h = R * std::tan(std::numbers::pi - theta / 2.0);
     X = addedAtEnd ? o - th * h : o + th * h;
   }
-  if (!(h > 0.0) || !std::isfinite(h)) return ZcGePoint3dArray();
   for (const ZcGePoint3d& O : {O1, O2})
     for (const ZcGePoint3d& Q : circleCircle(X, h, O, R)) {
       if (Q.isEqualTo(flat(o))) continue;
@@ -330,8 +340,9 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, const 
     if (addedAtEnd ? T.isEqualTo(e) : T.isEqualTo(s)) dT = -dT;
     return true;
   };
+  // The new arc ends (or starts) at the given point as given, its z kept.
   auto result = [&](const ZcGePoint3d& T, const ZcGePoint3d& M) {
-    return addedAtEnd ? points({T, M, P}) : points({P, M, T});
+    return addedAtEnd ? points({T, M, point}) : points({point, M, T});
   };
 
   if (nb->type() == KxRsPolyEntity::kTangent) {
@@ -365,7 +376,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, const 
     ZcGeVector3d dT;
     if (!arcAt(T, M, dT)) continue;
     ZcGeVector3d t;
-    if (!jointDirection(c, T, addedAtEnd != 0, t)) continue;
+    if (!KxRsPolyEntityAccess::jointDirection(c, T, addedAtEnd != 0, t)) continue;
     if (codirectional(dT, flat(t))) return result(T, M);
   }
   return ZcGePoint3dArray();
@@ -377,7 +388,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
   assertReadEnabled();
   const KxRsPolyEntity* n1 = byId(id1);
   const KxRsPolyEntity* n2 = byId(id2);
-  if (n1 == nullptr || n2 == nullptr || !(radius > 0.0)) return ZcGePoint3dArray();
+  if (n1 == nullptr || n2 == nullptr) return ZcGePoint3dArray();
   if (n1->type() == KxRsPolyEntity::kSpline || n2->type() == KxRsPolyEntity::kSpline) return ZcGePoint3dArray();
   const double R = radius;
 
@@ -390,7 +401,6 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
     const double alpha = angleBetween(PI - a1, PI - a2);
     for (const double half : {alpha / 2.0, (std::numbers::pi - alpha) / 2.0}) {
       const double h = R / std::tan(half);
-      if (!std::isfinite(h) || !(h > 0.0)) return ZcGePoint3dArray();
       const auto A = lineCircle(a1, u1, PI, h);
       const auto Bs = lineCircle(a2, u2, PI, h);
       if (A.empty() || Bs.empty()) return ZcGePoint3dArray();
@@ -443,7 +453,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
         const ZcGePoint3d J1 = lineFirst ? jl[0] : jc[0];
         const ZcGePoint3d J2 = lineFirst ? jc[0] : jl[0];
         ZcGeVector3d tc;
-        if (!jointDirection(cv, jc[0], !lineFirst, tc)) continue;
+        if (!KxRsPolyEntityAccess::jointDirection(cv, jc[0], !lineFirst, tc)) continue;
         const ZcGeVector3d d1 = lineFirst ? u : unit(flat(tc));
         const ZcGeVector3d d2 = lineFirst ? unit(flat(tc)) : u;
         ZcDbArc arc;
@@ -467,7 +477,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
   // counter-clockwise whatever the circle's sense: after a clockwise circle a
   // reverse curve would come out where a compound one is asked for. A circle
   // turns by its clockwise flag.
-  const double bN = k1->isCircleKind() ? (k1->isClockWise() ? -1.0 : 1.0)
+  const double bN = KxRsPolyEntityAccess::isCircleKind(k1) ? (k1->isClockWise() ? -1.0 : 1.0)
                                        : bulge3(k1->passThroughPoint1(), k1->passThroughPoint2(),
                                                 k1->passThroughPoint3());
   const double pairs[4][2] = {{r1 + R, r2 + R},
@@ -481,7 +491,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
       if (t1s.size() != 1 || t2s.size() != 1) return ZcGePoint3dArray();
       const ZcGePoint3d T1 = t1s[0], T2 = t2s[0];
       ZcGeVector3d t1, t2;
-      if (!jointDirection(k1, T1, true, t1) || !jointDirection(k2, T2, false, t2)) continue;
+      if (!KxRsPolyEntityAccess::jointDirection(k1, T1, true, t1) || !KxRsPolyEntityAccess::jointDirection(k2, T2, false, t2)) continue;
       t1 = unit(flat(t1));
       t2 = unit(flat(t2));
       ZcDbArc arc;

@@ -142,7 +142,10 @@ ZcGePoint3d KxRsPolyEntityTangent::passThroughPoint2() const {
   const ZcGePoint3d a = passThroughPoint1(), b = passThroughPoint3();
   return ZcGePoint3d((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
 }
-int KxRsPolyEntityTangent::setPassThroughPoint2(const ZcGePoint3d&) { return 0; }
+int KxRsPolyEntityTangent::setPassThroughPoint2(const ZcGePoint3d&) {
+  assertWriteEnabled();
+  return 0;
+}
 ZcGePoint3d KxRsPolyEntityTangent::passThroughPoint3() const {
   assertReadEnabled();
   return endOf(m_definition, m_lineConstraint, m_addToEnd);
@@ -170,7 +173,6 @@ double KxRsPolyEntityTangent::midNorthing() const { return midPoint().y; }
 
 int KxRsPolyEntityTangent::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const {
   const ZcGePoint3d a = passThroughPoint1(), b = passThroughPoint3();
-  if (a.isEqualTo(b)) return 0;
   ZcDbLine line(a, b);
   ZcGeVector3d d;
   if (line.getFirstDeriv(point, d) != Zcad::eOk) return 0;
@@ -200,12 +202,6 @@ KXOB_GETTER(KxRsPolyEntityTangent, const KxRsPolyEntityTangent::Block&, definiti
 KXOB_GETTER(KxRsPolyEntityTangent, const KxRsPolyEntityTangent::Block&, current, m_current)
 KXOB_SETTER(KxRsPolyEntityTangent, const Block&, setDefinition, m_definition)
 KXOB_SETTER(KxRsPolyEntityTangent, const Block&, setCurrent, m_current)
-bool KxRsPolyEntityTangent::operator==(const KxRsPolyEntityTangent& o) const {
-  return id() == o.id() && entityBefore() == o.entityBefore() && entityAfter() == o.entityAfter() &&
-         constraint() == o.constraint() && m_lineConstraint == o.m_lineConstraint &&
-         m_isModified == o.m_isModified && m_addToEnd == o.m_addToEnd && m_definition == o.m_definition &&
-         m_current == o.m_current;
-}
 
 double KxRsPolyEntityTangent::startEasting() const { return startPoint().x; }
 double KxRsPolyEntityTangent::startNorthing() const { return startPoint().y; }
@@ -236,8 +232,8 @@ ZcGePoint3d KxRsPolyEntityCurve::startPoint() const {
   return validCurveKind(m_curveConstraint) ? m_current.start : ZcGePoint3d::kOrigin;
 }
 int KxRsPolyEntityCurve::setStartPoint(const ZcGePoint3d& point) {
-  if (!validCurveKind(m_curveConstraint)) return 0;
   assertWriteEnabled();
+  if (!validCurveKind(m_curveConstraint)) return 0;
   m_current.start = point;
   return 1;
 }
@@ -246,8 +242,8 @@ ZcGePoint3d KxRsPolyEntityCurve::endPoint() const {
   return validCurveKind(m_curveConstraint) ? m_current.end : ZcGePoint3d::kOrigin;
 }
 int KxRsPolyEntityCurve::setEndPoint(const ZcGePoint3d& point) {
-  if (!validCurveKind(m_curveConstraint)) return 0;
   assertWriteEnabled();
+  if (!validCurveKind(m_curveConstraint)) return 0;
   m_current.end = point;
   return 1;
 }
@@ -258,15 +254,15 @@ ZcGePoint3d KxRsPolyEntityCurve::passThroughPoint1() const {
   return m_definition.start;
 }
 int KxRsPolyEntityCurve::setPassThroughPoint1(const ZcGePoint3d& point) {
-  if (!validCurveKind(m_curveConstraint) || isCircleKind()) return 0;
   assertWriteEnabled();
+  if (!validCurveKind(m_curveConstraint) || isCircleKind()) return 0;
   m_definition.start = point;
   return 1;
 }
 KXOB_GETTER(KxRsPolyEntityCurve, ZcGePoint3d, passThroughPoint2, m_definition.middle)
 int KxRsPolyEntityCurve::setPassThroughPoint2(const ZcGePoint3d& point) {
-  if (!validCurveKind(m_curveConstraint) || isCircleKind()) return 0;
   assertWriteEnabled();
+  if (!validCurveKind(m_curveConstraint) || isCircleKind()) return 0;
   m_definition.middle = point;
   return 1;
 }
@@ -277,8 +273,8 @@ ZcGePoint3d KxRsPolyEntityCurve::passThroughPoint3() const {
   return m_definition.end;
 }
 int KxRsPolyEntityCurve::setPassThroughPoint3(const ZcGePoint3d& point) {
-  if (!validCurveKind(m_curveConstraint) || isCircleKind()) return 0;
   assertWriteEnabled();
+  if (!validCurveKind(m_curveConstraint) || isCircleKind()) return 0;
   m_definition.end = point;
   return 1;
 }
@@ -316,7 +312,7 @@ double KxRsPolyEntityCurve::bulge() const {
   assertReadEnabled();
   if (!validCurveKind(m_curveConstraint)) return 0.0;
   if (m_curveConstraint == kCurveRadiusLength)
-    return m_current.radius != 0.0 ? std::tan(m_current.arcLength * 0.25 / m_current.radius) : 0.0;
+    return std::tan(m_current.arcLength * 0.25 / m_current.radius);
   return bulge3(m_current.start, m_current.middle, m_current.end);
 }
 
@@ -336,21 +332,18 @@ double KxRsPolyEntityCurve::endAngle() const { return ucsAngle(endPoint() - cent
 int KxRsPolyEntityCurve::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const {
   assertReadEnabled();
   if (isCircleKind()) {
-    const double r = radius();
-    if (!(r > 0.0)) return 0;
-    ZcDbCircle circle(center(), kxutGetUcsNormal(), r);
+    ZcDbCircle circle(center(), kxutGetUcsNormal(), radius());
     ZcGeVector3d d;
     if (circle.getFirstDeriv(point, d) != Zcad::eOk) return 0;
     deriv = m_isClockWise ? -d : d;
     return 1;
   }
   const ZcGePoint3d s = m_definition.start, e = m_definition.end;
-  if (s.isEqualTo(e)) return 0;
   ZcDbPolyline poly;
   poly.addVertexAt(0, ZcGePoint2d(s.x, s.y), bulge3(s, m_definition.middle, e), -1.0, -1.0);
   poly.addVertexAt(1, ZcGePoint2d(e.x, e.y), 0.0, -1.0, -1.0);
   ZcGeVector3d d;
-  if (poly.getFirstDeriv(flat(point), d) != Zcad::eOk) return 0;
+  if (poly.getFirstDeriv(point, d) != Zcad::eOk) return 0;
   deriv = d;
   return 1;
 }
@@ -389,12 +382,6 @@ KXOB_GETTER(KxRsPolyEntityCurve, const KxRsPolyEntityCurve::Block&, definition, 
 KXOB_GETTER(KxRsPolyEntityCurve, const KxRsPolyEntityCurve::Block&, current, m_current)
 KXOB_SETTER(KxRsPolyEntityCurve, const Block&, setDefinition, m_definition)
 KXOB_SETTER(KxRsPolyEntityCurve, const Block&, setCurrent, m_current)
-bool KxRsPolyEntityCurve::operator==(const KxRsPolyEntityCurve& o) const {
-  return id() == o.id() && entityBefore() == o.entityBefore() && entityAfter() == o.entityAfter() &&
-         constraint() == o.constraint() && m_curveConstraint == o.m_curveConstraint &&
-         m_isModified == o.m_isModified && m_addToEnd == o.m_addToEnd && m_definition == o.m_definition &&
-         m_current == o.m_current && m_isClockWise == o.m_isClockWise && m_isGreatPI == o.m_isGreatPI;
-}
 
 void KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2,
                                    const ZcGePoint3d& p3) {
@@ -475,14 +462,19 @@ int KxRsPolyEntitySpline::setEndPoint(const ZcGePoint3d& point) {
 ZcGePoint3d KxRsPolyEntitySpline::passThroughPoint1() const { return startPoint(); }
 int KxRsPolyEntitySpline::setPassThroughPoint1(const ZcGePoint3d& point) { return setStartPoint(point); }
 ZcGePoint3d KxRsPolyEntitySpline::passThroughPoint2() const { return ZcGePoint3d::kOrigin; }
-int KxRsPolyEntitySpline::setPassThroughPoint2(const ZcGePoint3d&) { return 0; }
+int KxRsPolyEntitySpline::setPassThroughPoint2(const ZcGePoint3d&) {
+  assertWriteEnabled();
+  return 0;
+}
 ZcGePoint3d KxRsPolyEntitySpline::passThroughPoint3() const { return endPoint(); }
 int KxRsPolyEntitySpline::setPassThroughPoint3(const ZcGePoint3d& point) { return setEndPoint(point); }
 
-ZcDbSpline* KxRsPolyEntitySpline::makeHostSpline() const {
+ZcDbSpline* KxRsPolyEntitySpline::makeHostSpline(Zcad::ErrorStatus* status) const {
   assertReadEnabled();
   auto spline = std::make_unique<ZcDbSpline>();
-  if (spline->setFitData(m_points, m_order, 0.0, m_vecDirAtStart, m_vecDirAtEnd) != Zcad::eOk) return nullptr;
+  const Zcad::ErrorStatus es = spline->setFitData(m_points, m_order, 0.0, m_vecDirAtStart, m_vecDirAtEnd);
+  if (status != nullptr) *status = es;
+  if (es != Zcad::eOk) return nullptr;
   return spline.release();
 }
 
@@ -525,8 +517,8 @@ ZcGePoint3d KxRsPolyEntitySpline::getPointAt(int index) const {
   return m_points[index];
 }
 int KxRsPolyEntitySpline::setPointAt(int index, const ZcGePoint3d& point) {
-  if (index < 0 || index >= m_points.length()) return 0;
   assertWriteEnabled();
+  if (index < 0 || index >= m_points.length()) return 0;
   m_points[index] = point;
   return 1;
 }
@@ -582,17 +574,6 @@ int KxRsPolyEntitySpline::setAngleAtEnd(double angle) {
   assertWriteEnabled();
   m_angleAtEnd = angle;
   return 1;
-}
-bool KxRsPolyEntitySpline::operator==(const KxRsPolyEntitySpline& o) const {
-  if (m_points.length() != o.m_points.length()) return false;
-  for (int i = 0; i < m_points.length(); ++i)
-    if (!(m_points[i].x == o.m_points[i].x && m_points[i].y == o.m_points[i].y && m_points[i].z == o.m_points[i].z))
-      return false;
-  return id() == o.id() && entityBefore() == o.entityBefore() && entityAfter() == o.entityAfter() &&
-         constraint() == o.constraint() && m_vecDirAtStart == o.m_vecDirAtStart &&
-         m_vecDirAtEnd == o.m_vecDirAtEnd && m_order == o.m_order &&
-         m_isBlockedStartVecDir == o.m_isBlockedStartVecDir && m_isBlockedEndVecDir == o.m_isBlockedEndVecDir &&
-         m_angleAtStart == o.m_angleAtStart && m_angleAtEnd == o.m_angleAtEnd;
 }
 
 double KxRsPolyEntitySpline::startEasting() const { return startPoint().x; }

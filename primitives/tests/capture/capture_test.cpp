@@ -7,6 +7,8 @@
 
 #include <db/Database.h>
 #include <db/Extents.h>
+#include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/TextStyleTable.h>
 #include <dbent/Arc.h>
 #include <dbent/Circle.h>
@@ -48,7 +50,7 @@ protected:
     draw.reset();
     prtest::CloseDrawings();
   }
-  KxGiWorldGeometry& geo() { return draw->captureGeometry(); }
+  KxGiWorldGeometry& geo() { return static_cast<KxGiWorldGeometry&>(draw->geometry()); }
   // Takes what the draw captured so far (and owns it for deletion).
   std::vector<ZcDbEntity*> take() {
     ZcDbVoidPtrArray out;
@@ -358,6 +360,27 @@ TEST_F(CaptureTest, MeshesAndShells) {
   EXPECT_EQ(mesh->numFaces(), 2);
 }
 
+// A face naming a vertex beyond the list is handed to the host mesh, which
+// refuses it: the captured mesh holds the other faces and reads back from its
+// filed bytes with every face it holds.
+TEST_F(CaptureTest, ShellFaceNamingAMissingVertexIsLeftOut) {
+  const ZcGePoint3d verts[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(1, 1, 0)};
+  const Adesk::Int32 faces[] = {3, 0, 1, 2, 3, 0, 1, 7};
+  geo().shell(3, verts, 8, faces);
+  const auto ents = take();
+  ASSERT_EQ(ents.size(), 1u);
+  auto* mesh = ZcDbPolyFaceMesh::cast(ents[0]);
+  ASSERT_NE(mesh, nullptr);
+  kxp::MemoryDwgFiler out;
+  ASSERT_EQ(mesh->dwgOutFields(&out), Zcad::eOk);
+  kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, nullptr);
+  ZcDbPolyFaceMesh back;
+  ASSERT_EQ(back.dwgInFields(&in), Zcad::eOk);
+  EXPECT_EQ(back.numVertices(), 3);
+  EXPECT_EQ(mesh->numFaces(), 1);
+  EXPECT_EQ(back.numFaces(), mesh->numFaces());
+}
+
 TEST_F(CaptureTest, RaysAndConstructionLines) {
   EXPECT_TRUE(geo().ray(ZcGePoint3d(1, 1, 0), ZcGePoint3d(1, 1, 0)));
   geo().ray(ZcGePoint3d(2, 0, 0), ZcGePoint3d(0, 0, 0));
@@ -449,6 +472,28 @@ TEST_F(CaptureTest, ListOperations) {
   zcrxBuildClassHierarchy();
   EXPECT_TRUE(draw->isA()->isDerivedFrom(KxGiWorldDraw::desc()));
   EXPECT_TRUE(draw->isKindOf(ZcGiWorldDraw::desc()));
+}
+
+// With no working database there is nothing to read the settings from: the
+// capture keeps the host's defaults (4 isolines, scale 1) and still captures.
+TEST(CaptureWithoutDrawing, KeepsTheHostDefaults) {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ASSERT_NE(services, nullptr);
+  ZcDbDatabase* working = services->workingDatabase();
+  services->setWorkingDatabase(nullptr);
+  {
+    KxGiWorldDraw wd;
+    EXPECT_EQ(wd.numberOfIsolines(), 4u);
+    EXPECT_DOUBLE_EQ(wd.subEntityTraits().lineTypeScale(), 1.0);
+    EXPECT_EQ(wd.context()->database(), nullptr);
+    const ZcGePoint3d seg[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)};
+    wd.geometry().polyline(2, seg);
+    ZcDbVoidPtrArray out;
+    wd.entityArray(out);
+    ASSERT_EQ(out.length(), 1);
+    delete static_cast<ZcDbEntity*>(out[0]);
+  }
+  services->setWorkingDatabase(working);
 }
 
 TEST_F(CaptureTest, TraitsComeFromTheDrawingOrTheSeedEntity) {

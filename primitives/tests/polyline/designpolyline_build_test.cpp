@@ -9,9 +9,12 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <dbent/Arc.h>
+#include <ge/Matrix3d.h>
 
 #include <rx/ZcRxClass.h>
+#include <toolkit/KxUtBulge.h>
 
+#include "DesignPolylineRecords.h"
 #include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,13 @@ void ExpectTangentTo(const P3& centre, double r, const P3& joint, const V3& dir)
   EXPECT_NEAR(prtest::PlanDistance(centre, joint), r, 1e-7);
   const V3 radial = joint - centre;
   EXPECT_NEAR(radial.dotProduct(dir) / (radial.length() * dir.length()), 0.0, 1e-7);
+}
+
+// The bulge of the arc from a through m to e.
+double Bulge(const P3& a, const P3& m, const P3& e) {
+  double b = 0.0;
+  kxutGetBulgeFrom3Point(a, m, e, b);
+  return b;
 }
 
 // --- arc constructions ---
@@ -127,6 +137,7 @@ TEST_F(DesignPolylineBuildTest, ArcOfRadiusAndLengthAfterATangent) {
     ASSERT_EQ(r.length(), 3) << atEnd;
     EXPECT_NEAR(prtest::PlanDistance(r[0], r[2]), 10.0, 1e-9);
     EXPECT_EQ(atEnd ? r[0] : r[2], atEnd ? P3(10, 0, 0) : P3(0, 0, 0));
+    EXPECT_NEAR(Bulge(r[0], r[1], r[2]), 1.0, 1e-9);  // counter-clockwise, in travel order
   }
   // Longer than a half circle (3/4 turn): the far end lies behind the joint.
   r = pl.pntOfArc(1, 10.0, 15 * std::numbers::pi, 0, 1);
@@ -197,23 +208,50 @@ TEST_F(DesignPolylineBuildTest, FreeArcBetweenATangentAndACurveAndTwoCurves) {
   const ZcGePoint3dArray rev = two.pntOfArc(1, 2, 0, 30.0, 0, -1);
   EXPECT_TRUE(two.pntOfArc(1, 2, 0, 30.0, 0, 0).isEmpty());
   ASSERT_EQ(same.length(), 3);
-  double b = 0;
-  KxRsPolyEntityCurve scratch;
-  KxRsPolyEntityCurve::Block blk;
-  blk.start = same[0];
-  blk.middle = same[1];
-  blk.end = same[2];
-  scratch.setCurrent(blk);
-  b = scratch.bulge();
-  EXPECT_GT(b, 0.0);  // turns left like the first curve
+  EXPECT_GT(Bulge(same[0], same[1], same[2]), 0.0);  // turns left like the first curve
   EXPECT_NEAR(prtest::PlanDistance(same[0], P3(0, 10, 0)), 10.0, 1e-7);
   EXPECT_NEAR(prtest::PlanDistance(same[2], P3(30, 20, 0)), 6.0, 1e-7);
   if (rev.length() == 3) {
-    blk.start = rev[0];
-    blk.middle = rev[1];
-    blk.end = rev[2];
-    scratch.setCurrent(blk);
-    EXPECT_LT(scratch.bulge(), 0.0);
+    EXPECT_LT(Bulge(rev[0], rev[1], rev[2]), 0.0);
+  }
+}
+
+// At survey coordinates (millions of units) the solvers find the same arcs
+// as at the origin, moved: circles and lines that touch are still met in one
+// point, and the constructed radius still passes the radius test.
+TEST_F(DesignPolylineBuildTest, SolversAtSurveyCoordinates) {
+  const V3 shift(5.4e6, 6.3e6, 0);
+  // Point and radius outside a circle neighbour, round the circle.
+  for (int k = 0; k < 20; ++k) {
+    SCOPED_TRACE(k);
+    const double a = 0.3 * k;
+    const P3 B(3.7, -2.1, 0);
+    const P3 P = B + V3(20 * std::cos(a), 20 * std::sin(a), 0);
+    KxDbPolyline local, survey;
+    local.addFixedCurve2(B, 10.0, 0);
+    survey.addFixedCurve2(B + shift, 10.0, 0);
+    const ZcGePoint3dArray r0 = local.pntOfArc(1, P, 7.0, 0, 0, 1);
+    const ZcGePoint3dArray r1 = survey.pntOfArc(1, P + shift, 7.0, 0, 0, 1);
+    ASSERT_EQ(r0.length(), 3);
+    ASSERT_EQ(r1.length(), 3);
+    for (int i = 0; i < 3; ++i) prtest::ExpectNear(r1[i], r0[i] + shift, 1e-6);
+  }
+  // The free arc of radius 5 between two tangents meeting at a right angle,
+  // turned and moved: the worked values (15, 0), (18.5355339, 1.4644661),
+  // (20, 5) carried along.
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    const ZcGeMatrix3d m =
+        ZcGeMatrix3d::translation(shift) * ZcGeMatrix3d::rotation(0.1 + 0.5 * k, V3::kZAxis, P3::kOrigin);
+    auto at = [&m](const P3& p) { return P3(p).transformBy(m); };
+    KxDbPolyline pl;
+    pl.addFixedLine1(at(P3(0, 0, 0)), at(P3(10, 0, 0)));
+    pl.addFixedLine1(at(P3(20, 10, 0)), at(P3(20, 20, 0)));
+    const ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 5.0, 0, 1);
+    ASSERT_EQ(r.length(), 3);
+    prtest::ExpectNear(r[0], at(P3(15, 0, 0)), 1e-6);
+    prtest::ExpectNear(r[1], at(P3(18.5355339, 1.4644661, 0)), 1e-6);
+    prtest::ExpectNear(r[2], at(P3(20, 5, 0)), 1e-6);
   }
 }
 
@@ -227,13 +265,7 @@ TEST_F(DesignPolylineBuildTest, CompoundCurveAfterAClockwiseCircleTurnsClockwise
     for (int sense : {1, -1}) {
       const ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 30.0, 0, sense);
       ASSERT_EQ(r.length(), 3) << cw << " " << sense;
-      KxRsPolyEntityCurve scratch;
-      KxRsPolyEntityCurve::Block blk;
-      blk.start = r[0];
-      blk.middle = r[1];
-      blk.end = r[2];
-      scratch.setCurrent(blk);
-      const bool clockwise = scratch.bulge() < 0.0;
+      const bool clockwise = Bulge(r[0], r[1], r[2]) < 0.0;
       EXPECT_EQ(clockwise, (sense == 1) == (cw == 1)) << cw << " " << sense;
       EXPECT_NEAR(prtest::PlanDistance(r[0], P3(0, 0, 0)), 10.0, 1e-7);
       EXPECT_NEAR(prtest::PlanDistance(r[2], P3(40, 0, 0)), 6.0, 1e-7);
@@ -275,8 +307,21 @@ TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
   ASSERT_EQ(r.length(), 3);
   prtest::ExpectNear(r[0], P3(10, 0, 0), 1e-6);
   prtest::ExpectNear(r[2], P3(20, 10, 0), 1e-6);
-  EXPECT_TRUE(pl.pntOfArc(1, P3(20, 10, 0), 10.0, 1, 0, 1).isEmpty() ||
-              pl.pntOfArc(1, P3(20, 10, 0), 10.0, 1, 0, 1).length() == 3);
+  // Great: the quarter circle is refused; the three-quarter circle about
+  // (30, 10) from the joint (30, 0) is taken.
+  const ZcGePoint3dArray great = pl.pntOfArc(1, P3(20, 10, 0), 10.0, 1, 0, 1);
+  ASSERT_EQ(great.length(), 3);
+  prtest::ExpectNear(great[0], P3(30, 0, 0), 1e-6);
+  prtest::ExpectNear(great[1], P3(37.0710678, 17.0710678, 0), 1e-6);
+  prtest::ExpectNear(great[2], P3(20, 10, 0), 1e-6);
+  EXPECT_NEAR(Bulge(great[0], great[1], great[2]), std::tan(3 * std::numbers::pi / 8), 1e-7);
+  // The given point ends the arc as given, its z included.
+  r = pl.pntOfArc(1, P3(20, 10, 5), 10.0, 0, 0, 1);
+  ASSERT_EQ(r.length(), 3);
+  EXPECT_EQ(r[2], P3(20, 10, 5));
+  r = pl.pntOfArc(1, P3(-10, 10, 5), 10.0, 0, 0, 0);
+  ASSERT_EQ(r.length(), 3);
+  EXPECT_EQ(r[0], P3(-10, 10, 5));
   // Point and direction: through (20, 10) heading +Y.
   r = pl.pntOfArc(1, P3(20, 10, 0), V3(0, 1, 0), 1);
   ASSERT_EQ(r.length(), 3);
@@ -297,13 +342,7 @@ TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
   // Great 1 only accepts arcs longer than a half circle.
   ZcGePoint3dArray g = c.pntOfArc(1, P3(30, 0, 0), 15.0, 1, 0, 1);
   if (g.length() == 3) {
-    KxRsPolyEntityCurve s;
-    KxRsPolyEntityCurve::Block blk;
-    blk.start = g[0];
-    blk.middle = g[1];
-    blk.end = g[2];
-    s.setCurrent(blk);
-    EXPECT_GT(std::fabs(s.bulge()), 1.0);
+    EXPECT_GT(std::fabs(Bulge(g[0], g[1], g[2])), 1.0);
   }
   // Point and direction with a curve neighbour: the arc touches the circle.
   r = c.pntOfArc(1, P3(30, 5, 0), V3(0, 1, 0), 1);
@@ -459,7 +498,7 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
     ASSERT_EQ(neg.addFixedCurve6(P3(0, 90, 0), P3(8, 90, 0), -5.0, 1), 1);
     KxRsPolyEntityCurve* c = prtest::CurveById(neg, 1);
     prtest::ExpectNear(c->midPoint(), P3(4, 88, 0), 1e-9);
-    EXPECT_EQ(c->definition().radius, -5.0);
+    EXPECT_EQ(prtest::FiledCurve(neg, 1).definition.radius, -5.0);
     EXPECT_EQ(c->isClockWise(), 1);
     EXPECT_EQ(c->isGreatPI(), 0);
   }
@@ -476,6 +515,17 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
   prtest::ExpectNear(prtest::CurveById(pl, 7)->midPoint(), P3(7.0710678, 202.9289322, 0), 1e-6);
   prtest::ExpectNear(prtest::CurveById(pl, 8)->midPoint(), P3(7.0710678, 302.9289322, 0), 1e-6);
   EXPECT_EQ(prtest::CurveById(pl, 7)->isClockWise(), 0);
+
+  // A direction along the chord has no tangent arc; the segment is the chord,
+  // its middle the chord's middle (the untouched construction would put the
+  // middle at the drawing origin, off the segment).
+  {
+    KxDbPolyline straight;
+    ASSERT_EQ(straight.addFixedCurve4(P3(100, 0, 0), V3(1, 0, 0), P3(110, 0, 0)), 1);
+    ASSERT_EQ(straight.addFixedCurve5(P3(100, 5, 0), P3(110, 5, 0), V3(-1, 0, 0)), 1);
+    prtest::ExpectNear(prtest::CurveById(straight, 1)->midPoint(), P3(105, 0, 0), 1e-9);
+    prtest::ExpectNear(prtest::CurveById(straight, 2)->midPoint(), P3(105, 5, 0), 1e-9);
+  }
 
   // Fixed curves with a predecessor by id or by coincidence.
   KxDbPolyline chain;
@@ -520,8 +570,32 @@ TEST_F(DesignPolylineBuildTest, FloatingCurves) {
   KxRsPolyEntityCurve* c3 = prtest::CurveById(r, 2);
   prtest::ExpectNear(c3->startPoint(), P3(30, 0, 0), 1e-6);
   prtest::ExpectNear(prtest::SegmentById(r, 1)->endPoint(), P3(30, 0, 0), 1e-6);
-  EXPECT_EQ(c3->definition().arcLength, -1.0);
+  EXPECT_EQ(prtest::FiledCurve(r, 2).definition.arcLength, -1.0);
   EXPECT_EQ(r.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 0);  // end already taken
+
+  // An end on the anchor's line of travel has no tangent arc: refused, the
+  // polyline unchanged (the untouched construction would give the drawing
+  // origin as the middle, a curve the anchor's direction does not continue).
+  {
+    KxDbPolyline line;
+    line.addFixedLine1(P3(100, 0, 0), P3(110, 0, 0));
+    const std::vector<std::uint8_t> before = kxp::testing::filedBytes(line);
+    P3 m(7, 7, 7);
+    EXPECT_EQ(line.isOkAddFloatingCurve2(1, m, P3(120, 0, 0), 1), 0);
+    EXPECT_EQ(line.AddFloatingCurve2(1, P3(120, 0, 0), 1), 0);
+    EXPECT_EQ(line.AddFloatingCurve2(1, P3(90, 0, 0), 0), 0);
+    EXPECT_EQ(kxp::testing::filedBytes(line), before);
+  }
+
+  // The new arc ends (or starts) at the given point as given, its z included.
+  {
+    KxDbPolyline z;
+    z.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
+    ASSERT_EQ(z.AddFloatingCurve1(1, P3(40, 10, 5), 10.0, 0, 0, 1), 1);
+    EXPECT_EQ(prtest::CurveById(z, 2)->endPoint(), P3(40, 10, 5));
+    ASSERT_EQ(z.AddFloatingCurve4(1, P3(-10, -10, 5), V3(0, 1, 0), 0), 1);
+    EXPECT_EQ(prtest::CurveById(z, 3)->startPoint(), P3(-10, -10, 5));
+  }
 
   // Point and direction before a tangent.
   KxDbPolyline s;
@@ -531,7 +605,7 @@ TEST_F(DesignPolylineBuildTest, FloatingCurves) {
   prtest::ExpectNear(c6->endPoint(), P3(10, 0, 0), 1e-6);
   prtest::ExpectNear(c6->startPoint(), P3(0, -10, 0), 1e-6);
   EXPECT_EQ(c6->entityAfter(), 1);
-  EXPECT_EQ(c6->definition().direction, V3(0, 1, 0));
+  EXPECT_EQ(prtest::FiledCurve(s, 2).definition.direction, V3(0, 1, 0));
 }
 
 TEST_F(DesignPolylineBuildTest, FloatingArcTouchingACircleFromInside) {
@@ -545,7 +619,7 @@ TEST_F(DesignPolylineBuildTest, FloatingArcTouchingACircleFromInside) {
   EXPECT_EQ(c->endPoint(), P3(12, 4, 0));
   EXPECT_NEAR(c->radius(), 5.0, 1e-7);
   EXPECT_NEAR(prtest::PlanDistance(c->center(), P3(0, 0, 0)), 15.0, 1e-7);  // touching from inside
-  EXPECT_EQ(c->definition().arcLength, 1.0);
+  EXPECT_EQ(prtest::FiledCurve(pl, 2).definition.arcLength, 1.0);
   EXPECT_EQ(c->isClockWise(), big->isClockWise());
   // It leaves the circle in the circle's direction of travel.
   V3 dc, da;
@@ -566,7 +640,7 @@ TEST_F(DesignPolylineBuildTest, FreeCurvesBetweenTwoTangents) {
   KxRsPolyEntityCurve* c = prtest::CurveById(pl, 3);
   EXPECT_EQ(c->constraint(), KxRsPolyEntity::kFree);
   EXPECT_EQ(c->isClockWise(), 0);
-  EXPECT_EQ(c->definition().arcLength, 1.0);
+  EXPECT_EQ(prtest::FiledCurve(pl, 3).definition.arcLength, 1.0);
   // Both tangents now run to the joints.
   prtest::ExpectNear(prtest::SegmentById(pl, 1)->endPoint(), P3(15, 0, 0), 1e-6);
   prtest::ExpectNear(prtest::SegmentById(pl, 2)->startPoint(), P3(20, 5, 0), 1e-6);

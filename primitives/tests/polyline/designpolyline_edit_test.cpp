@@ -12,12 +12,14 @@
 
 #include <rx/ZcRxClass.h>
 
+#include "DesignPolylineRecords.h"
 #include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -136,13 +138,15 @@ TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
   pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   ASSERT_EQ(pl.AddFreeCurve1(1, 2, 0, 5.0, 0, 1), 1);
   ASSERT_EQ(pl.AddFloatingCurve3(2, 10.0, 5 * std::numbers::pi, 1, 1), 1);
-  KxRsPolyEntityCurve* tail = prtest::CurveById(pl, 4);
-  const P3 tailEnd = tail->endPoint();
+  const P3 tailEnd = prtest::CurveById(pl, 4)->endPoint();
   // Spoil the tail's far points: the walk must reach it and solve it again.
-  KxRsPolyEntityCurve::Block junk = tail->current();
-  junk.middle = junk.end = P3(-1, -1, 0);
-  tail->setCurrent(junk);
-  tail->setPassThroughPoint3(P3(-1, -1, 0));
+  std::vector<prtest::Record> records = prtest::FiledRecords(pl);
+  for (prtest::Record& r : records)
+    if (auto* c = std::get_if<prtest::CurveRecord>(&r); c != nullptr && c->id == 4)
+      c->current.middle = c->current.end = c->definition.end = P3(-1, -1, 0);
+  ASSERT_EQ(kxp::testing::readBytesInto(pl, prtest::FiledPolyline(records)), Zcad::eOk);
+  KxRsPolyEntityCurve* tail = prtest::CurveById(pl, 4);
+  ASSERT_EQ(tail->endPoint(), P3(-1, -1, 0));
   // Tilt the first tangent: its line now runs from (0,-2) to (10,0).
   prtest::SegmentById(pl, 1)->setPassThroughPoint1(P3(0, -2, 0));
   prtest::SegmentById(pl, 1)->setStartPoint(P3(0, -2, 0));
@@ -327,7 +331,9 @@ TEST_F(DesignPolylineEditTest, CurveGripsOfEachKindGiveTheWorkedCircle) {
     ASSERT_NE(curve, nullptr);
     prtest::ExpectNear(curve->center(), c.centre, 1e-6);
     EXPECT_NEAR(curve->radius(), c.radius, 1e-6);
-    if (curve->isCircleKind()) continue;
+    if (curve->curveConstraint() == KxRsPolyEntityCurve::kCurveCentreRadius ||
+        curve->curveConstraint() == KxRsPolyEntityCurve::kCurveCentrePoint)
+      continue;
     prtest::ExpectNear(curve->passThroughPoint1(), c.start, 1e-6);
     prtest::ExpectNear(curve->passThroughPoint3(), c.end, 1e-6);
     if (c.curveId == 2) prtest::ExpectNear(prtest::SegmentById(pl, 1)->endPoint(), c.start, 1e-6);
@@ -365,7 +371,7 @@ TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
   prtest::ExpectNear(prtest::CurveById(f, 1)->endPoint(), prtest::SegmentById(f, 2)->startPoint(), 1e-6);
   // With nothing before it, the circle starts where its direction vector points.
   const KxRsPolyEntityCurve* fc = prtest::CurveById(f, 1);
-  prtest::ExpectNear(fc->startPoint(), P3(0, 5, 0) + fc->current().direction * 10.0, 1e-6);
+  prtest::ExpectNear(fc->startPoint(), P3(0, 5, 0) + prtest::FiledCurve(f, 1).current.direction * 10.0, 1e-6);
   EXPECT_NEAR(prtest::PlanDistance(fc->midPoint(), P3(0, 5, 0)), 10.0, 1e-6);
 }
 
@@ -459,7 +465,7 @@ TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
   ASSERT_EQ(Drag(a, 3, V3(-20, 0, 0)), Zcad::eOk);  // towards (0, 10): three quarters
   KxRsPolyEntityCurve* c = prtest::CurveById(a, 2);
   prtest::ExpectNear(c->endPoint(), P3(0, 10, 0), 1e-6);
-  EXPECT_NEAR(c->current().arcLength, 15 * std::numbers::pi, 1e-7);
+  EXPECT_NEAR(prtest::FiledCurve(a, 2).current.arcLength, 15 * std::numbers::pi, 1e-7);
   EXPECT_NEAR(prtest::PlanDistance(c->midPoint(), P3(10, 10, 0)), 10.0, 1e-7);
 
   // The attached end of a point-and-radius arc dragged so far that the arc
@@ -467,11 +473,11 @@ TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
   KxDbPolyline k;
   k.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(k.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
-  const KxRsPolyEntityCurve::Block def = prtest::CurveById(k, 2)->definition();
+  const prtest::CurveSet def = prtest::FiledCurve(k, 2).definition;
   k.getPointAndTypesByIndex(2, g, type);
   EXPECT_EQ(type, KxDbPolyline::kFirstPoint);
   ASSERT_EQ(Drag(k, 2, V3(25, 0, 0)), Zcad::eOk);
-  EXPECT_TRUE(prtest::CurveById(k, 2)->definition() == def);
+  EXPECT_TRUE(prtest::FiledCurve(k, 2).definition == def);
 
   // A spline fit point moves through the host spline's own grip editing.
   KxDbPolyline s;
@@ -526,22 +532,22 @@ TEST_F(DesignPolylineEditTest, GripDragsWithoutATangentArcKeepTheCurve) {
   int type = KxDbPolyline::kNoPoint;
   t.getPointAndTypesByIndex(2, g, type);
   ASSERT_EQ(g, P3(20, 10, 0));
-  const KxRsPolyEntityCurve::Block tDef = prtest::CurveById(t, 2)->definition();
-  const KxRsPolyEntityCurve::Block tCur = prtest::CurveById(t, 2)->current();
+  const prtest::CurveRecord tBefore = prtest::FiledCurve(t, 2);
   EXPECT_EQ(Drag(t, 2, V3(10, -10, 0)), Zcad::eOk);  // onto (30, 0)
-  EXPECT_TRUE(prtest::CurveById(t, 2)->definition() == tDef);
-  EXPECT_TRUE(prtest::CurveById(t, 2)->current() == tCur);
+  const prtest::CurveRecord tAfter = prtest::FiledCurve(t, 2);
+  EXPECT_TRUE(tAfter.definition == tBefore.definition);
+  EXPECT_TRUE(tAfter.current == tBefore.current);
 
   // Radius and length: the free end dragged opposite the attached end.
   KxDbPolyline r;
   r.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   ASSERT_EQ(r.AddFloatingCurve3(1, 10.0, 5 * std::numbers::pi, 0, 1), 1);
-  const KxRsPolyEntityCurve::Block rCur = prtest::CurveById(r, 2)->current();
+  const prtest::CurveSet rCur = prtest::FiledCurve(r, 2).current;
   ASSERT_EQ(Drag(r, 3, P3(10, 20, 0) - rCur.end), Zcad::eOk);
   const KxRsPolyEntityCurve* rc = prtest::CurveById(r, 2);
   prtest::ExpectNear(rc->endPoint(), P3(10, 20, 0), 1e-9);
   prtest::ExpectNear(rc->midPoint(), rCur.middle);
-  EXPECT_EQ(rc->current().arcLength, rCur.arcLength);
+  EXPECT_EQ(prtest::FiledCurve(r, 2).current.arcLength, rCur.arcLength);
 
   // Point and radius, longer than a half circle: the attached end dragged
   // under the free end, so that the chord runs across the tangent.
@@ -552,9 +558,9 @@ TEST_F(DesignPolylineEditTest, GripDragsWithoutATangentArcKeepTheCurve) {
   k.getPointAndTypesByIndex(2, g, type);
   ASSERT_EQ(type, KxDbPolyline::kFirstPoint);
   ASSERT_EQ(g, P3(30, 0, 0));
-  const KxRsPolyEntityCurve::Block kDef = prtest::CurveById(k, 2)->definition();
+  const prtest::CurveSet kDef = prtest::FiledCurve(k, 2).definition;
   ASSERT_EQ(Drag(k, 2, V3(-10, 0, 0)), Zcad::eOk);
-  EXPECT_TRUE(prtest::CurveById(k, 2)->definition() == kDef);
+  EXPECT_TRUE(prtest::FiledCurve(k, 2).definition == kDef);
 }
 
 // The attached end of a point-and-radius arc hung on a whole circle slides

@@ -9,6 +9,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/MemoryDwgFiler.h>
+#include <dbent/Circle.h>
 #include <dbent/Line.h>
 #include <dbent/Polyline.h>
 #include <gi/RecordingDraw.h>
@@ -19,6 +20,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <win/testing/ScratchFolder.h>
+#include "DesignPolylineRecords.h"
 #include "PrimitivesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -39,12 +43,20 @@ class DesignPolylineTest : public prtest::ClassesTest<KxDbEntity, KxDbCurve, KxD
 // --- records ---
 
 TEST_F(DesignPolylineTest, TangentPointsFollowTheKind) {
-  KxRsPolyEntityTangent::Block b;
+  prtest::TangentSet b;
   b.p1 = P3(1, 0, 0);
   b.p2 = P3(2, 0, 0);
   b.p3 = P3(3, 0, 0);
   b.p4 = P3(4, 0, 0);
   b.v = V3(0, 5, 0);
+  auto tangent = [&b](int kind, int atEnd) {
+    prtest::TangentRecord t;
+    t.id = 1;
+    t.kind = kind;
+    t.atEnd = atEnd;
+    t.current = t.definition = b;
+    return t;
+  };
   struct Case {
     KxRsPolyEntityTangent::LineConstraintType kind;
     int atEnd;
@@ -60,46 +72,66 @@ TEST_F(DesignPolylineTest, TangentPointsFollowTheKind) {
       {KxRsPolyEntityTangent::kLineByLength, 0, P3(4, 5, 0), P3(4, 0, 0), 5.0},
   };
   for (const Case& c : cases) {
-    KxRsPolyEntityTangent t;
-    t.setLineConstraint(c.kind);
-    t.setAddToEnd(c.atEnd);
-    t.setCurrent(b);
-    t.setDefinition(b);
-    EXPECT_EQ(t.startPoint(), c.start) << c.kind << c.atEnd;
-    EXPECT_EQ(t.endPoint(), c.end) << c.kind << c.atEnd;
-    EXPECT_EQ(t.passThroughPoint1(), c.start);
-    EXPECT_EQ(t.passThroughPoint3(), c.end);
-    EXPECT_EQ(t.passThroughPoint2(), P3((c.start.x + c.end.x) / 2, (c.start.y + c.end.y) / 2, 0));
-    EXPECT_DOUBLE_EQ(t.length(), c.length);
-    EXPECT_EQ(t.setPassThroughPoint2(P3(9, 9, 0)), 0);
-    EXPECT_EQ(t.startEasting(), c.start.x);
+    auto pl = prtest::PolylineOf({tangent(c.kind, c.atEnd)});
+    const KxRsPolyEntity* t = prtest::SegmentAt(*pl, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->startPoint(), c.start) << c.kind << c.atEnd;
+    EXPECT_EQ(t->endPoint(), c.end) << c.kind << c.atEnd;
+    EXPECT_EQ(t->passThroughPoint1(), c.start);
+    EXPECT_EQ(t->passThroughPoint3(), c.end);
+    EXPECT_EQ(t->passThroughPoint2(), P3((c.start.x + c.end.x) / 2, (c.start.y + c.end.y) / 2, 0));
+    EXPECT_DOUBLE_EQ(t->length(), c.length);
+    EXPECT_EQ(prtest::SegmentAt(*pl, 0)->setPassThroughPoint2(P3(9, 9, 0)), 0);
+    EXPECT_EQ(t->startEasting(), c.start.x);
   }
   // A by-length tangent before its anchor: moving its start changes the vector only.
-  KxRsPolyEntityTangent t;
-  t.setLineConstraint(KxRsPolyEntityTangent::kLineByLength);
-  t.setCurrent(b);
-  t.setStartPoint(P3(4, -3, 0));
-  EXPECT_EQ(t.current().p4, b.p4);
-  EXPECT_EQ(t.current().v, V3(0, -3, 0));
-  EXPECT_EQ(t.endPoint(), P3(4, 0, 0));
+  {
+    auto pl = prtest::PolylineOf({tangent(KxRsPolyEntityTangent::kLineByLength, 0)});
+    KxRsPolyEntity* t = prtest::SegmentAt(*pl, 0);
+    t->setStartPoint(P3(4, -3, 0));
+    const prtest::TangentRecord filed = prtest::FiledTangent(*pl, 1);
+    EXPECT_EQ(filed.current.p4, b.p4);
+    EXPECT_EQ(filed.current.v, V3(0, -3, 0));
+    EXPECT_EQ(t->endPoint(), P3(4, 0, 0));
+  }
   // An unknown kind answers the origin and accepts writes without change.
-  KxRsPolyEntityTangent odd;
-  odd.setLineConstraint(static_cast<KxRsPolyEntityTangent::LineConstraintType>(7));
-  odd.setCurrent(b);
-  EXPECT_EQ(odd.startPoint(), P3(0, 0, 0));
-  EXPECT_EQ(odd.setStartPoint(P3(8, 8, 8)), 1);
-  EXPECT_EQ(odd.current(), b);
+  {
+    auto pl = prtest::PolylineOf({tangent(7, 0)});
+    KxRsPolyEntity* odd = prtest::SegmentAt(*pl, 0);
+    EXPECT_EQ(odd->startPoint(), P3(0, 0, 0));
+    EXPECT_EQ(odd->setStartPoint(P3(8, 8, 8)), 1);
+    EXPECT_EQ(prtest::FiledTangent(*pl, 1).current, b);
+  }
+  // A tangent whose pass points coincide answers what the host line answers.
+  {
+    prtest::TangentRecord zero = tangent(KxRsPolyEntityTangent::kLineByTwoPoints, 0);
+    zero.definition.p2 = zero.definition.p1;
+    auto pl = prtest::PolylineOf({zero});
+    ZcDbLine line(zero.definition.p1, zero.definition.p1);
+    V3 hostDeriv, deriv;
+    const bool hostOk = line.getFirstDeriv(zero.definition.p1, hostDeriv) == Zcad::eOk;
+    EXPECT_EQ(prtest::SegmentAt(*pl, 0)->getFirstDeriv(zero.definition.p1, deriv), hostOk ? 1 : 0);
+    if (hostOk) {
+      EXPECT_EQ(deriv, hostDeriv);
+    }
+  }
 }
 
 TEST_F(DesignPolylineTest, CurveRadiusCentreBulgeAndLength) {
   // Three points on the circle of radius 5 about (1, 2).
-  KxRsPolyEntityCurve arc;
-  KxRsPolyEntityCurve::Block b;
+  prtest::CurveSet b;
   b.start = P3(6, 2, 0);
   b.middle = P3(1, 7, 0);
   b.end = P3(-4, 2, 0);
-  arc.setDefinition(b);
-  arc.setCurrent(b);
+  auto curve = [](int kind, const prtest::CurveSet& set) {
+    prtest::CurveRecord c;
+    c.id = 1;
+    c.kind = kind;
+    c.current = c.definition = set;
+    return c;
+  };
+  auto pl = prtest::PolylineOf({curve(KxRsPolyEntityCurve::kCurveThreePoints, b)});
+  const auto& arc = *static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(*pl, 0));
   EXPECT_NEAR(arc.radius(), 5.0, 1e-12);
   prtest::ExpectNear(arc.center(), P3(1, 2, 0), 1e-7);
   EXPECT_NEAR(arc.bulge(), 1.0, 1e-12);  // a counter-clockwise half circle
@@ -112,76 +144,132 @@ TEST_F(DesignPolylineTest, CurveRadiusCentreBulgeAndLength) {
   ASSERT_EQ(arc.getFirstDeriv(P3(1, 7, 0), d), 1);
   EXPECT_TRUE(d.isCodirectionalTo(V3(-1, 0, 0)));
   EXPECT_EQ(arc.getFirstDeriv(P3(1, -3, 0), d), 0);  // on the circle, off the arc
+  // The derivative is the host polyline's at the point as given: a point
+  // above the arc's plane is not on the host polyline.
+  {
+    ZcDbPolyline host;
+    host.addVertexAt(0, ZcGePoint2d(6, 2), 1.0, -1, -1);
+    host.addVertexAt(1, ZcGePoint2d(-4, 2), 0.0, -1, -1);
+    V3 hd;
+    const bool hostOk = host.getFirstDeriv(P3(1, 7, 5), hd) == Zcad::eOk;
+    EXPECT_EQ(arc.getFirstDeriv(P3(1, 7, 5), d), hostOk ? 1 : 0);
+  }
 
-  // Radius and arc length: an arc length of pi r gives the bulge 1.
-  KxRsPolyEntityCurve rl;
-  rl.setCurveConstraint(KxRsPolyEntityCurve::kCurveRadiusLength);
-  KxRsPolyEntityCurve::Block c;
-  c.radius = 4.0;
-  c.arcLength = 4.0 * std::numbers::pi;
-  rl.setDefinition(c);
-  rl.setCurrent(c);
-  EXPECT_NEAR(rl.bulge(), 1.0, 1e-12);
-  EXPECT_NEAR(rl.length(), 4.0 * std::numbers::pi, 1e-9);
+  // Radius and arc length: an arc length of pi r gives the bulge 1; a zero
+  // radius gives the formula's tan(L / 0), not a number.
+  {
+    prtest::CurveSet c;
+    c.radius = 4.0;
+    c.arcLength = 4.0 * std::numbers::pi;
+    auto rlLine = prtest::PolylineOf({curve(KxRsPolyEntityCurve::kCurveRadiusLength, c)});
+    const auto* rl = static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(*rlLine, 0));
+    EXPECT_NEAR(rl->bulge(), 1.0, 1e-12);
+    EXPECT_NEAR(rl->length(), 4.0 * std::numbers::pi, 1e-9);
+    c.radius = 0.0;
+    auto zeroLine = prtest::PolylineOf({curve(KxRsPolyEntityCurve::kCurveRadiusLength, c)});
+    EXPECT_TRUE(std::isnan(static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(*zeroLine, 0))->bulge()));
+  }
 
   // A full circle until modified; then it follows its solved points.
-  KxRsPolyEntityCurve circle;
-  circle.setCurveConstraint(KxRsPolyEntityCurve::kCurveCentrePoint);
-  KxRsPolyEntityCurve::Block o;
+  prtest::CurveSet o;
   o.center = P3(0, 0, 0);
   o.radiusPoint = P3(3, 4, 7);
   o.start = P3(5, 0, 0);
   o.middle = P3(0, 5, 0);
   o.end = P3(-5, 0, 0);
-  circle.setDefinition(o);
-  circle.setCurrent(o);
-  EXPECT_DOUBLE_EQ(circle.radius(), 5.0);  // plan distance only
-  EXPECT_NEAR(circle.length(), 10.0 * std::numbers::pi, 1e-9);
-  circle.setIsModified(1);
-  EXPECT_NEAR(circle.length(), 5.0 * std::numbers::pi, 1e-9);
+  prtest::CurveRecord full = curve(KxRsPolyEntityCurve::kCurveCentrePoint, o);
+  auto circleLine = prtest::PolylineOf({full});
+  auto* circle = static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(*circleLine, 0));
+  EXPECT_DOUBLE_EQ(circle->radius(), 5.0);  // plan distance only
+  EXPECT_NEAR(circle->length(), 10.0 * std::numbers::pi, 1e-9);
+  full.modified = 1;
+  auto trimmedLine = prtest::PolylineOf({full});
+  EXPECT_NEAR(prtest::SegmentAt(*trimmedLine, 0)->length(), 5.0 * std::numbers::pi, 1e-9);
   // Pass points of a circle: the centre moved by the stored radius along X.
-  EXPECT_EQ(circle.passThroughPoint1(), P3(0, 0, 0));
-  EXPECT_EQ(circle.setPassThroughPoint1(P3(1, 1, 1)), 0);
-  EXPECT_EQ(circle.setPassThroughPoint2(P3(1, 1, 1)), 0);
-  ASSERT_EQ(circle.getFirstDeriv(P3(5, 0, 0), d), 1);  // clockwise by default
+  EXPECT_EQ(circle->passThroughPoint1(), P3(0, 0, 0));
+  EXPECT_EQ(circle->setPassThroughPoint1(P3(1, 1, 1)), 0);
+  EXPECT_EQ(circle->setPassThroughPoint2(P3(1, 1, 1)), 0);
+  ASSERT_EQ(circle->getFirstDeriv(P3(5, 0, 0), d), 1);  // clockwise by default
   EXPECT_TRUE(d.isCodirectionalTo(V3(0, -1, 0)));
+  // A circle of radius 0 answers what the host circle answers.
+  {
+    prtest::CurveSet z;
+    z.center = P3(2, 2, 0);
+    z.radiusPoint = z.center;
+    auto zeroLine = prtest::PolylineOf({curve(KxRsPolyEntityCurve::kCurveCentrePoint, z)});
+    ZcDbCircle host(z.center, V3::kZAxis, 0.0);
+    V3 hd;
+    const bool hostOk = host.getFirstDeriv(z.center, hd) == Zcad::eOk;
+    EXPECT_EQ(prtest::SegmentAt(*zeroLine, 0)->getFirstDeriv(z.center, d), hostOk ? 1 : 0);
+  }
 
-  KxRsPolyEntityCurve bad;
-  bad.setCurveConstraint(static_cast<KxRsPolyEntityCurve::CurveConstraitType>(9));
-  bad.setCurrent(b);
-  EXPECT_EQ(bad.radius(), -1.0);
-  EXPECT_EQ(bad.startPoint(), P3(0, 0, 0));
-  EXPECT_EQ(bad.bulge(), 0.0);
-  EXPECT_EQ(bad.setStartPoint(P3(1, 1, 1)), 0);
+  auto badLine = prtest::PolylineOf({curve(9, b)});
+  auto* bad = static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(*badLine, 0));
+  EXPECT_EQ(bad->radius(), -1.0);
+  EXPECT_EQ(bad->startPoint(), P3(0, 0, 0));
+  EXPECT_EQ(bad->bulge(), 0.0);
+  EXPECT_EQ(bad->setStartPoint(P3(1, 1, 1)), 0);
+}
+
+// Every field of a curve as the Part-named queries see it.
+void ExpectSameCurve(const KxRsPolyEntityCurve& a, const KxRsPolyEntityCurve& b) {
+  EXPECT_EQ(a.id(), b.id());
+  EXPECT_EQ(a.entityBefore(), b.entityBefore());
+  EXPECT_EQ(a.entityAfter(), b.entityAfter());
+  EXPECT_EQ(a.constraint(), b.constraint());
+  EXPECT_EQ(a.curveConstraint(), b.curveConstraint());
+  EXPECT_EQ(a.isModified(), b.isModified());
+  EXPECT_EQ(a.isClockWise(), b.isClockWise());
+  EXPECT_EQ(a.isGreatPI(), b.isGreatPI());
+  EXPECT_EQ(a.startPoint(), b.startPoint());
+  EXPECT_EQ(a.midPoint(), b.midPoint());
+  EXPECT_EQ(a.endPoint(), b.endPoint());
+  EXPECT_EQ(a.passThroughPoint1(), b.passThroughPoint1());
+  EXPECT_EQ(a.passThroughPoint2(), b.passThroughPoint2());
+  EXPECT_EQ(a.passThroughPoint3(), b.passThroughPoint3());
+  EXPECT_EQ(a.radius(), b.radius());
+  EXPECT_EQ(a.ownerDbObject(), b.ownerDbObject());
 }
 
 TEST_F(DesignPolylineTest, RecordCopiesAndSplineAccess) {
-  KxRsPolyEntityCurve a;
-  KxRsPolyEntityCurve::Block b;
-  b.start = P3(1, 2, 3);
-  b.radius = 7;
-  a.setDefinition(b);
-  a.setConstraint(KxRsPolyEntity::kFree);
-  a.setIsClockWise(0);
+  prtest::CurveRecord r;
+  r.id = 4;
+  r.before = 2;
+  r.after = 6;
+  r.constraint = KxRsPolyEntity::kFree;
+  r.kind = KxRsPolyEntityCurve::kCurvePointRadius;
+  r.clockwise = 0;
+  r.great = 1;
+  r.definition.start = P3(1, 2, 3);
+  r.definition.middle = P3(4, 5, 6);
+  r.definition.radius = 7;
+  r.current.end = P3(8, 9, 0);
+  auto pl = prtest::PolylineOf({r});
+  const auto& a = *static_cast<KxRsPolyEntityCurve*>(prtest::SegmentAt(*pl, 0));
   KxRsPolyEntityCurve copy(a);
-  EXPECT_TRUE(copy == a);
+  ExpectSameCurve(copy, a);
   KxRsPolyEntityCurve base;
   static_cast<KxRsPolyEntity&>(base) = static_cast<const KxRsPolyEntity*>(&a);
+  EXPECT_EQ(base.id(), 4);
+  EXPECT_EQ(base.entityBefore(), 2);
+  EXPECT_EQ(base.entityAfter(), 6);
   EXPECT_EQ(base.constraint(), KxRsPolyEntity::kFree);
-  EXPECT_EQ(base.definition().radius, 0.0);  // only the base fields travel
+  // Only the base fields travel.
+  EXPECT_EQ(base.curveConstraint(), KxRsPolyEntityCurve::kCurveThreePoints);
+  EXPECT_EQ(base.passThroughPoint1(), P3(0, 0, 0));
   EXPECT_EQ(base.isClockWise(), 1);
+  EXPECT_EQ(base.ownerDbObject(), nullptr);
   KxRsPolyEntityCurve full;
   full = &a;
-  EXPECT_TRUE(full == a);
+  ExpectSameCurve(full, a);
 
   KxRsPolyEntitySpline s;
   EXPECT_EQ(s.startPoint(), P3(0, 0, 0));
   EXPECT_EQ(s.setStartPoint(P3(1, 1, 1)), 1);
-  EXPECT_EQ(s.numPoints(), 0);
+  EXPECT_EQ(s.pointsOfSpline().length(), 0);
   ZcGePoint3dArray pts;
   for (double x : {0.0, 5.0, 10.0}) pts.append(P3(x, x * x / 10, 0));
   s.setPointsOfSpline(pts);
-  s.setOrder(3);
   EXPECT_EQ(s.getPointAt(-1), P3(0, 0, 0));
   EXPECT_EQ(s.getPointAt(2), P3(10, 10, 0));
   EXPECT_EQ(s.setPointAt(3, P3(1, 1, 1)), 0);
@@ -193,16 +281,25 @@ TEST_F(DesignPolylineTest, RecordCopiesAndSplineAccess) {
   KxRsPolyEntitySpline s2(s);
   s2.setPointAt(0, P3(-1, 0, 0));
   EXPECT_EQ(s.getPointAt(0), P3(0, 0, 0));  // the copy has its own fit points
+
   // Length and derivative from the host spline through the fit points.
-  std::unique_ptr<ZcDbSpline> host(s.makeHostSpline());
-  ASSERT_TRUE(host);
+  prtest::SplineRecord sr;
+  sr.id = 1;
+  sr.constraint = KxRsPolyEntity::kFloating;
+  sr.order = 3;
+  for (double x : {0.0, 5.0, 10.0}) sr.points.push_back(P3(x, x * x / 10, 0));
+  auto splineLine = prtest::PolylineOf({sr});
+  const auto* sp = static_cast<const KxRsPolyEntitySpline*>(prtest::SegmentAt(*splineLine, 0));
+  EXPECT_EQ(sp->order(), 3);
+  ZcDbSpline host;
+  ASSERT_EQ(host.setFitData(pts, 3, 0.0, V3(0, 0, 0), V3(0, 0, 0)), Zcad::eOk);
   double end = 0, len = 0;
-  host->getEndParam(end);
-  host->getDistAtParam(end, len);
-  EXPECT_NEAR(s.length(), len, 1e-12);
-  EXPECT_GT(s.length(), 10.0 * std::sqrt(2.0) - 1e-9);
+  host.getEndParam(end);
+  host.getDistAtParam(end, len);
+  EXPECT_NEAR(sp->length(), len, 1e-12);
+  EXPECT_GT(sp->length(), 10.0 * std::sqrt(2.0) - 1e-9);
   V3 d;
-  EXPECT_EQ(s.getFirstDeriv(P3(10, 10, 0), d), 1);
+  EXPECT_EQ(sp->getFirstDeriv(P3(10, 10, 0), d), 1);
 }
 
 // --- initialisation and links ---
@@ -285,7 +382,7 @@ TEST_F(DesignPolylineTest, FromHostSpline) {
   EXPECT_EQ(s->constraint(), KxRsPolyEntity::kFloating);
   EXPECT_EQ(s->id(), 1);
   EXPECT_EQ(s->order(), 3);
-  EXPECT_EQ(s->numPoints(), 4);
+  EXPECT_EQ(s->pointsOfSpline().length(), 4);
   EXPECT_EQ(s->getPointAt(3), P3(15, std::sin(15.0), 0));
   EXPECT_TRUE(s->vecDirAtStart().isCodirectionalTo(V3(1, 0, 0)));
   EXPECT_TRUE(s->vecDirAtEnd().isCodirectionalTo(V3(0, 1, 0)));
@@ -393,58 +490,58 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   FillAllKinds(pl);
   const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(pl);
 
-  // The layout, written field by field.
-  kxp::MemoryDwgFiler ex;
-  pl.ZcDbEntity::dwgOutFields(&ex);
-  ex.writeUInt32(1);
-  ex.writeInt32(5);
-  ex.writeBoolean(1);
-  auto curveBlock = [&ex](const KxRsPolyEntityCurve::Block& b) {
-    for (const P3& p : {b.start, b.middle, b.end, b.center, b.radiusPoint}) ex.writePoint3d(p);
-    ex.writeVector3d(b.direction);
-    ex.writeDouble(b.bulge);
-    ex.writeDouble(b.arcLength);
-    ex.writeDouble(b.radius);
-  };
-  auto tangentBlock = [&ex](const KxRsPolyEntityTangent::Block& b) {
-    for (const P3& p : {b.p1, b.p2, b.p3, b.p4}) ex.writePoint3d(p);
-    ex.writeVector3d(b.v);
-  };
+  // The layout: the filed bytes parse field by field into as many records
+  // as the polyline holds, each field where the records' queries put it, and
+  // nothing is left over (written again, the parsed fields give the bytes).
+  const std::vector<prtest::Record> filed = prtest::FiledRecords(pl);
+  ASSERT_EQ(static_cast<int>(filed.size()), pl.numSegments());
+  EXPECT_EQ(prtest::FiledPolyline(filed, true), bytes);
   for (int i = 0; i < pl.numSegments(); ++i) {
+    SCOPED_TRACE(i);
     const KxRsPolyEntity* s = prtest::SegmentAt(pl, i);
-    ex.writeInt32(s->type());
-    ex.writeInt32(s->id());
-    ex.writeInt32(s->entityBefore());
-    ex.writeInt32(s->entityAfter());
-    ex.writeInt32(s->constraint());
-    if (auto* c = dynamic_cast<const KxRsPolyEntityCurve*>(s)) {
-      curveBlock(c->current());
-      curveBlock(c->definition());
-      ex.writeInt32(c->curveConstraint());
-      ex.writeBoolean(c->isModified());
-      ex.writeBoolean(c->isClockWise());
-      ex.writeBoolean(c->isGreatPI());
-      ex.writeBoolean(c->addToEnd());
-    } else if (auto* t = dynamic_cast<const KxRsPolyEntityTangent*>(s)) {
-      tangentBlock(t->current());
-      tangentBlock(t->definition());
-      ex.writeInt32(t->lineConstraint());
-      ex.writeBoolean(t->isModified());
-      ex.writeBoolean(t->addToEnd());
+    ASSERT_EQ(static_cast<std::size_t>(s->type()), filed[i].index());
+    std::visit([s](const auto& r) {
+      EXPECT_EQ(r.id, s->id());
+      EXPECT_EQ(r.before, s->entityBefore());
+      EXPECT_EQ(r.after, s->entityAfter());
+      EXPECT_EQ(r.constraint, s->constraint());
+    }, filed[i]);
+    if (const auto* c = std::get_if<prtest::CurveRecord>(&filed[i])) {
+      auto* curve = static_cast<const KxRsPolyEntityCurve*>(s);
+      EXPECT_EQ(c->current.start, curve->startPoint());
+      EXPECT_EQ(c->current.middle, curve->midPoint());
+      EXPECT_EQ(c->current.end, curve->endPoint());
+      EXPECT_EQ(c->definition.middle, curve->passThroughPoint2());
+      EXPECT_EQ(c->kind, curve->curveConstraint());
+      EXPECT_EQ(c->modified, curve->isModified());
+      EXPECT_EQ(c->clockwise, curve->isClockWise());
+      EXPECT_EQ(c->great, curve->isGreatPI());
+    } else if (const auto* t = std::get_if<prtest::TangentRecord>(&filed[i])) {
+      auto* tangent = static_cast<const KxRsPolyEntityTangent*>(s);
+      EXPECT_EQ(t->kind, tangent->lineConstraint());
+      EXPECT_EQ(t->modified, tangent->isModified());
+      if (t->kind == KxRsPolyEntityTangent::kLineByTwoPoints || t->kind == KxRsPolyEntityTangent::kLineBetweenNeighbours) {
+        EXPECT_EQ(t->current.p1, tangent->startPoint());
+        EXPECT_EQ(t->current.p2, tangent->endPoint());
+        EXPECT_EQ(t->definition.p1, tangent->passThroughPoint1());
+      } else {
+        EXPECT_EQ(t->current.p4, t->atEnd ? tangent->startPoint() : tangent->endPoint());
+      }
     } else {
-      auto* sp = dynamic_cast<const KxRsPolyEntitySpline*>(s);
-      ex.writeInt32(sp->order());
-      ex.writeVector3d(sp->vecDirAtStart());
-      ex.writeVector3d(sp->vecDirAtEnd());
-      ex.writeBoolean(sp->isBlockedStartVecDir());
-      ex.writeBoolean(sp->isBlockedEndVecDir());
-      ex.writeDouble(sp->angleAtStart());
-      ex.writeDouble(sp->angleAtEnd());
-      ex.writeInt32(sp->numPoints());
-      for (int j = 0; j < sp->numPoints(); ++j) ex.writePoint3d(sp->getPointAt(j));
+      const auto& sp = std::get<prtest::SplineRecord>(filed[i]);
+      auto* spline = static_cast<const KxRsPolyEntitySpline*>(s);
+      EXPECT_EQ(sp.order, spline->order());
+      EXPECT_EQ(sp.startTangent, spline->vecDirAtStart());
+      EXPECT_EQ(sp.endTangent, spline->vecDirAtEnd());
+      EXPECT_EQ(sp.lockStart, spline->isBlockedStartVecDir());
+      EXPECT_EQ(sp.lockEnd, spline->isBlockedEndVecDir());
+      EXPECT_EQ(sp.angleStart, spline->angleAtStart());
+      EXPECT_EQ(sp.angleEnd, spline->angleAtEnd());
+      const ZcGePoint3dArray pts = spline->pointsOfSpline();
+      ASSERT_EQ(static_cast<int>(sp.points.size()), pts.length());
+      for (int j = 0; j < pts.length(); ++j) EXPECT_EQ(sp.points[j], pts[j]);
     }
   }
-  EXPECT_EQ(bytes, ex.buffer());
 
   KxDbPolyline back;
   back.addFixedLine1(P3(1, 1, 1), P3(2, 2, 2));  // replaced by what is read
@@ -571,39 +668,22 @@ TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsReadAsStored) {
   KxDbPolyline tangentLine, curveLine;
   tangentLine.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
   curveLine.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
-  // One record written field by field with the given constraint and kind.
+  // One record as filed, with the given constraint and kind.
   auto record = [](const KxDbPolyline& pl, std::int32_t constraint, std::int32_t kind) {
-    kxp::MemoryDwgFiler out;
-    pl.ZcDbEntity::dwgOutFields(&out);
-    out.writeUInt32(1);
-    out.writeInt32(1);
-    out.writeBoolean(0);
-    const KxRsPolyEntity* s = prtest::SegmentAt(pl, 0);
-    out.writeInt32(s->type());
-    out.writeInt32(s->id());
-    out.writeInt32(s->entityBefore());
-    out.writeInt32(s->entityAfter());
-    out.writeInt32(constraint);
-    if (auto* c = dynamic_cast<const KxRsPolyEntityCurve*>(s)) {
-      for (const KxRsPolyEntityCurve::Block& b : {c->current(), c->definition()}) {
-        for (const P3& p : {b.start, b.middle, b.end, b.center, b.radiusPoint}) out.writePoint3d(p);
-        out.writeVector3d(b.direction);
-        out.writeDouble(b.bulge);
-        out.writeDouble(b.arcLength);
-        out.writeDouble(b.radius);
+    std::vector<prtest::Record> records = prtest::FiledRecords(pl);
+    std::visit([&](auto& r) {
+      r.constraint = constraint;
+      if constexpr (!std::is_same_v<std::decay_t<decltype(r)>, prtest::SplineRecord>) {
+        r.kind = kind;
+        r.modified = 0;
+        r.atEnd = 0;
       }
-      out.writeInt32(kind);
-      for (int flag = 0; flag < 4; ++flag) out.writeBoolean(0);
-    } else {
-      auto* t = dynamic_cast<const KxRsPolyEntityTangent*>(s);
-      for (const KxRsPolyEntityTangent::Block& b : {t->current(), t->definition()}) {
-        for (const P3& p : {b.p1, b.p2, b.p3, b.p4}) out.writePoint3d(p);
-        out.writeVector3d(b.v);
+      if constexpr (std::is_same_v<std::decay_t<decltype(r)>, prtest::CurveRecord>) {
+        r.clockwise = 0;
+        r.great = 0;
       }
-      out.writeInt32(kind);
-      for (int flag = 0; flag < 2; ++flag) out.writeBoolean(0);
-    }
-    return out.buffer();
+    }, records[0]);
+    return prtest::FiledPolyline(records);
   };
   struct Case {
     const KxDbPolyline* pl;
@@ -784,6 +864,68 @@ TEST_F(DesignPolylineTest, BrokenChainsEmptyPolylinesAndClosestPoints) {
   EXPECT_EQ(p, P3(10, 4, 0));
   ASSERT_EQ(pl.getClosestPointTo(P3(3, 3, 0), V3(0, 0, 1), p), Zcad::eOk);
   EXPECT_EQ(p, P3(3, 0, 0));
+
+  // A circle record of radius 0 answers as the host circle of its centre and
+  // radius answers.
+  KxDbPolyline dot;
+  ASSERT_EQ(dot.addFixedCurve2(P3(50, 50, 0), 0.0, 0), 1);
+  ZcDbCircle hostDot(P3(50, 50, 0), V3::kZAxis, 0.0);
+  P3 hp;
+  const Zcad::ErrorStatus hs = hostDot.getClosestPointTo(P3(60, 50, 0), hp, false);
+  EXPECT_EQ(dot.getClosestPointTo(P3(60, 50, 0), p), hs);
+  if (hs == Zcad::eOk) {
+    EXPECT_EQ(p, P3(hp.x, hp.y, 0));
+  }
+}
+
+// A record whose host shape the host refuses (a spline of degree 0) stops
+// the closest-point search with the host's status.
+TEST_F(DesignPolylineTest, ClosestPointPassesTheHostsRefusalOn) {
+  prtest::TangentRecord t;
+  t.id = 1;
+  t.after = 2;
+  t.current.p2 = t.definition.p2 = P3(10, 0, 0);
+  prtest::SplineRecord sp;
+  sp.id = 2;
+  sp.before = 1;
+  sp.constraint = KxRsPolyEntity::kFloating;
+  sp.order = 0;
+  sp.points = {P3(10, 0, 0), P3(15, 3, 0), P3(20, 0, 0)};
+  auto pl = prtest::PolylineOf({t, sp});
+  ZcGePoint3dArray fit;
+  for (const P3& q : sp.points) fit.append(q);
+  ZcDbSpline host;
+  const Zcad::ErrorStatus hs = host.setFitData(fit, 0, 0.0, V3(0, 0, 0), V3(0, 0, 0));
+  ASSERT_NE(hs, Zcad::eOk);
+  P3 p;
+  EXPECT_EQ(pl->getClosestPointTo(P3(5, 1, 0), p), hs);
+  EXPECT_EQ(pl->getClosestPointTo(P3(5, 1, 0), V3(0, 0, 1), p), hs);
+}
+
+// Links that come back on themselves (damaged data): the host figure takes
+// each record at most once instead of looping for ever.
+TEST_F(DesignPolylineTest, CyclicLinksEndTheHostFigure) {
+  auto tangent = [](int id, int before, int after, const P3& a, const P3& b) {
+    prtest::TangentRecord t;
+    t.id = id;
+    t.before = before;
+    t.after = after;
+    t.current.p1 = t.definition.p1 = a;
+    t.current.p2 = t.definition.p2 = b;
+    return t;
+  };
+  // 1 -> 2 -> 3 -> 2 -> 3 ...
+  auto pl = prtest::PolylineOf({tangent(1, 0, 2, P3(0, 0, 0), P3(10, 0, 0)),
+                                tangent(2, 1, 3, P3(10, 0, 0), P3(10, 10, 0)),
+                                tangent(3, 2, 2, P3(10, 10, 0), P3(20, 10, 0))});
+  ASSERT_EQ(pl->numSegments(), 3);
+  ZcDbPolyline host;
+  pl->getAcPoly(&host);
+  EXPECT_GE(host.numVerts(), 4u);
+  EXPECT_LE(host.numVerts(), 5u);
+  ZcGePoint2d v;
+  host.getPointAt(0, v);
+  EXPECT_EQ(v, ZcGePoint2d(0, 0));
 }
 
 TEST_F(DesignPolylineTest, ObjectSnapsComeFromEveryRecord) {
@@ -803,6 +945,22 @@ TEST_F(DesignPolylineTest, ObjectSnapsComeFromEveryRecord) {
   ASSERT_GE(snaps.length(), 4);
   prtest::ExpectNear(snaps[0], P3(0, 0, 0), 1e-7);
   prtest::ExpectNear(snaps[1], P3(10, 0, 0), 1e-7);
+
+  // A curve record through three points in a line snaps on its own points:
+  // it stands as its chord (no arc passes through the points, and the
+  // untouched host arc would snap to the drawing origin, off the polyline).
+  KxDbPolyline straight;
+  ASSERT_EQ(straight.addFixedCurve1(0, P3(100, 0, 0), P3(105, 0, 0), P3(110, 0, 0)), 1);
+  snaps.setLogicalLength(0);
+  ASSERT_EQ(straight.getOsnapPoints(ZcDb::kOsModeEnd, 0, P3(0, 0, 0), P3(0, 0, 0), ZcGeMatrix3d::kIdentity, snaps,
+                                    geom),
+            Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 2);
+  prtest::ExpectNear(snaps[0], P3(100, 0, 0), 1e-9);
+  prtest::ExpectNear(snaps[1], P3(110, 0, 0), 1e-9);
+  P3 p;
+  ASSERT_EQ(straight.getClosestPointTo(P3(104, 3, 0), p), Zcad::eOk);
+  prtest::ExpectNear(p, P3(104, 0, 0), 1e-9);
 }
 
 TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {

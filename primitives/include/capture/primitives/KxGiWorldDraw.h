@@ -54,14 +54,15 @@ public:
   ZcGiContext* context() override;
   ZcGiWorldGeometry& geometry() const override;
 
-  KxGiWorldGeometry& captureGeometry() const { return *m_pGeometry; }
-  KxGiSubEntityTraits& captureTraits() const { return *m_pTraits; }
-
   // 1 while an entity is drawn for a block conversion that transfers its
   // display properties as stored (by-block and by-layer kept).
   static int g_transferInProgress;
 
 private:
+  // The geometry reads the traits it gives every entity it makes.
+  friend class KxGiWorldGeometry;
+  KxGiSubEntityTraits& captureTraits() const { return *m_pTraits; }
+
   KxGiSubEntityTraits* m_pTraits;
   ZcDbVoidPtrArray m_entities;
   KxGiWorldGeometry* m_pGeometry;

@@ -61,10 +61,9 @@ public:
   // Replaces the current model transform and empties the transform stack.
   void setBaseTransform(const ZcGeMatrix3d& xform);
 
+private:
   // The closed world-space contour of a boundary (first point repeated).
   static ZcArray<ZcGePoint3d> clipContour(const ZcGiClipBoundary& boundary);
-
-private:
   // Moves, gives the traits and appends.
   void finish(ZcDbEntity* pEnt, bool transform = true) const;
   void applyTraits(ZcDbEntity* pEnt) const;

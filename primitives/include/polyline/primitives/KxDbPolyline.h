@@ -117,9 +117,6 @@ public:
   ZcGePoint3dArray pntOfArc(int id, const ZcGePoint3d& point, const ZcGeVector3d& dir, int addedAtEnd) const;
   ZcGePoint3dArray pntOfArc(int id1, int id2, int unused, double radius, int great, int sense) const;
   ZcGePoint3dArray pntOfArc(int id1, int id2, const ZcGePoint3d& point) const;
-  // Direction of travel of a segment at a point that is to become its end
-  // (atEnd) or start; retried with the pass point moved onto the point.
-  bool jointDirection(const KxRsPolyEntity* segment, const ZcGePoint3d& point, bool atEnd, ZcGeVector3d& dir) const;
 
   // --- arc constructions ---
   // Both leave the arc unchanged when the points give no arc.
@@ -247,7 +244,9 @@ private:
   // missing.
   Zcad::ErrorStatus resolveGripNeighbours(KxRsPolyEntity* moved, KxRsPolyEntity* other, bool left, bool right,
                                           bool both, const ZcGePoint3d& grip, const ZcGeVector3d& offset, bool& ok);
-  ZcDbEntity* tempEntityOf(const KxRsPolyEntity* seg) const;
+  // The temporary host entity of a record's shape; null with the host's
+  // status when the host refuses it.
+  ZcDbEntity* tempEntityOf(const KxRsPolyEntity* seg, Zcad::ErrorStatus* status = nullptr) const;
 
   ZcArray<KxRsPolyEntity*> m_segments;
   int m_showDirection = 0;

@@ -23,19 +23,6 @@ public:
     kCurveFreeThroughPoint = 8
   };
 
-  struct Block {
-    ZcGePoint3d start, middle, end, center, radiusPoint;
-    double radius = 0.0;
-    double bulge = 0.0;      // the "second real"
-    double arcLength = 0.0;  // the "third real" (kind 3: +-1 inside flag, kind 7: the sense)
-    ZcGeVector3d direction;
-    bool operator==(const Block& o) const {
-      return start == o.start && middle == o.middle && end == o.end && center == o.center &&
-             radiusPoint == o.radiusPoint && radius == o.radius && bulge == o.bulge && arcLength == o.arcLength &&
-             direction == o.direction;
-    }
-  };
-
   explicit KxRsPolyEntityCurve(ZcDbObject* pOwner = nullptr);
   KxRsPolyEntityCurve(const KxRsPolyEntityCurve& other) = default;
   KxRsPolyEntityCurve& operator=(const KxRsPolyEntityCurve& other) = default;
@@ -72,22 +59,11 @@ public:
   double endAngle() const;
 
   CurveConstraitType curveConstraint() const;
-  int setCurveConstraint(CurveConstraitType kind);
   int isModified() const;
-  int setIsModified(int modified);
-  int addToEnd() const;
-  int setAddToEnd(int atEnd);
   int isClockWise() const;
   int setIsClockWise(int cw);
   int isGreatPI() const;
   int setIsGreatePI(int great);
-  // True for the circle kinds (centre and radius, centre and point).
-  bool isCircleKind() const;
-
-  const Block& definition() const;
-  const Block& current() const;
-  void setDefinition(const Block& block);
-  void setCurrent(const Block& block);
 
   // The host arc through three points, from p1 to p3 (its own direction is
   // always counter-clockwise, so a clockwise triple runs from p3 to p1).
@@ -97,9 +73,36 @@ public:
   static bool getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGeVector3d& tangent,
                        int atFirst);
 
-  bool operator==(const KxRsPolyEntityCurve& o) const;
-
 private:
+  // The polyline fills and files its records; its own code reaches the
+  // fields through KxRsPolyEntityAccess (an internal header).
+  friend class KxDbPolyline;
+  friend struct KxRsPolyEntityAccess;
+
+  struct Block {
+    ZcGePoint3d start, middle, end, center, radiusPoint;
+    double radius = 0.0;
+    double bulge = 0.0;      // the "second real"
+    double arcLength = 0.0;  // the "third real" (kind 3: +-1 inside flag, kind 7: the sense)
+    ZcGeVector3d direction;
+    bool operator==(const Block& o) const {
+      return start == o.start && middle == o.middle && end == o.end && center == o.center &&
+             radiusPoint == o.radiusPoint && radius == o.radius && bulge == o.bulge && arcLength == o.arcLength &&
+             direction == o.direction;
+    }
+  };
+
+  int setCurveConstraint(CurveConstraitType kind);
+  int setIsModified(int modified);
+  int addToEnd() const;
+  int setAddToEnd(int atEnd);
+  // True for the circle kinds (centre and radius, centre and point).
+  bool isCircleKind() const;
+  const Block& definition() const;
+  const Block& current() const;
+  void setDefinition(const Block& block);
+  void setCurrent(const Block& block);
+
   CurveConstraitType m_curveConstraint = kCurveThreePoints;
   int m_isModified = 0;
   int m_addToEnd = 0;

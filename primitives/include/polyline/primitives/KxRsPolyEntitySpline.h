@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ge/GeArrays.h>
+#include <rx/ErrorStatus.h>
 #include <primitives/KxRsPolyEntity.h>
 
 class ZcDbSpline;
@@ -37,14 +38,11 @@ public:
 
   ZcGePoint3dArray pointsOfSpline() const;
   void setPointsOfSpline(const ZcGePoint3dArray& points);
-  int numPoints() const;
   ZcGePoint3d getPointAt(int index) const;
   int setPointAt(int index, const ZcGePoint3d& point);
-  void appendPoint(const ZcGePoint3d& point);
   int indexByPoint(const ZcGePoint3d& point) const;
 
   int order() const;
-  int setOrder(int order);
   ZcGeVector3d vecDirAtStart() const;
   int setVecDirAtStart(const ZcGeVector3d& v);
   ZcGeVector3d vecDirAtEnd() const;
@@ -58,13 +56,20 @@ public:
   double angleAtEnd() const;
   int setAngleAtEnd(double angle);
 
-  // A new host spline through the fit points with the end tangents and the
-  // degree (fit tolerance 0); null when the host refuses the fit data.
-  ZcDbSpline* makeHostSpline() const;
-
-  bool operator==(const KxRsPolyEntitySpline& o) const;
-
 private:
+  // The polyline fills and files its records; its own code reaches the
+  // fields through KxRsPolyEntityAccess (an internal header).
+  friend class KxDbPolyline;
+  friend struct KxRsPolyEntityAccess;
+
+  int numPoints() const;
+  void appendPoint(const ZcGePoint3d& point);
+  int setOrder(int order);
+  // A new host spline through the fit points with the end tangents and the
+  // degree (fit tolerance 0); null when the host refuses the fit data, with
+  // the host's status in `status` when asked.
+  ZcDbSpline* makeHostSpline(Zcad::ErrorStatus* status = nullptr) const;
+
   ZcGePoint3dArray m_points;
   ZcGeVector3d m_vecDirAtStart;
   ZcGeVector3d m_vecDirAtEnd;

@@ -22,12 +22,6 @@ public:
     kLineBetweenNeighbours = 3
   };
 
-  struct Block {
-    ZcGePoint3d p1, p2, p3, p4;
-    ZcGeVector3d v;
-    bool operator==(const Block& o) const { return p1 == o.p1 && p2 == o.p2 && p3 == o.p3 && p4 == o.p4 && v == o.v; }
-  };
-
   explicit KxRsPolyEntityTangent(ZcDbObject* pOwner = nullptr);
   KxRsPolyEntityTangent(const KxRsPolyEntityTangent& other) = default;
   KxRsPolyEntityTangent& operator=(const KxRsPolyEntityTangent& other) = default;
@@ -58,20 +52,29 @@ public:
   int getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
 
   LineConstraintType lineConstraint() const;
-  int setLineConstraint(LineConstraintType kind);
   int isModified() const;
+
+private:
+  // The polyline fills and files its records; its own code reaches the
+  // fields through KxRsPolyEntityAccess (an internal header).
+  friend class KxDbPolyline;
+  friend struct KxRsPolyEntityAccess;
+
+  struct Block {
+    ZcGePoint3d p1, p2, p3, p4;
+    ZcGeVector3d v;
+    bool operator==(const Block& o) const { return p1 == o.p1 && p2 == o.p2 && p3 == o.p3 && p4 == o.p4 && v == o.v; }
+  };
+
+  int setLineConstraint(LineConstraintType kind);
   int setIsModified(int modified);
   int addToEnd() const;
   int setAddToEnd(int atEnd);
-
   const Block& definition() const;
   const Block& current() const;
   void setDefinition(const Block& block);
   void setCurrent(const Block& block);
 
-  bool operator==(const KxRsPolyEntityTangent& o) const;
-
-private:
   static ZcGePoint3d startOf(const Block& b, int kind, int atEnd);
   static ZcGePoint3d endOf(const Block& b, int kind, int atEnd);
   static void setStartOf(Block& b, int kind, int atEnd, const ZcGePoint3d& p);
