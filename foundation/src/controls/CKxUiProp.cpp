@@ -4,6 +4,8 @@
 #include <foundation/CKxUiPropInplaceEdit.h>
 #include <foundation/CKxUiPropManager.h>
 
+#include "CKxUiPropInternal.h"
+
 #include <algorithm>
 #include <cwchar>
 
@@ -157,7 +159,7 @@ void CKxUiProp::SetRangeMode(BOOL rangeMode) {
   }
 }
 
-bool CKxUiProp::IsVisible() const {
+bool CKxUiProp::IsVisible() {
   if (!IsValue() || m_pParent == nullptr) return m_bVisible;
   const CKxUiProp* p = m_pParent;
   const CKxUiProp* top = p;
@@ -338,7 +340,7 @@ void CKxUiProp::RemoveAllOptions() {
 void CKxUiProp::SetCurOption(int index) {
   if (!IsValue()) m_SubValues.GetHead()->SetCurOption(index);
   if (index < 0 || index >= int(m_Options.GetCount())) return;
-  SetValue(_variant_t(OptionAt(index)));
+  SetValue(_variant_t(OptionAt(index)), -1);
   m_strValueText = FormatProperty();
 }
 
@@ -749,9 +751,11 @@ void CKxUiProp::OnDestroyWindow() {
   if (m_Value.vt == VT_BOOL) m_Options.RemoveAll();
 }
 
-bool CKxUiProp::EditOpen() const { return kxbs::ui::IsLiveEditor(m_pEdit) && m_pEdit->GetSafeHwnd() != nullptr; }
+bool kxbs::ui::EditorOpen(const CWnd* editor) { return IsLiveEditor(editor) && editor->GetSafeHwnd() != nullptr; }
 
-bool CKxUiProp::ComboOpen() const { return kxbs::ui::IsLiveEditor(m_pCombo) && m_pCombo->GetSafeHwnd() != nullptr; }
+bool CKxUiProp::EditOpen() const { return kxbs::ui::EditorOpen(m_pEdit); }
+
+bool CKxUiProp::ComboOpen() const { return kxbs::ui::EditorOpen(m_pCombo); }
 
 BOOL CKxUiProp::OnEndEdit() {
   m_bInPlaceEditing = FALSE;

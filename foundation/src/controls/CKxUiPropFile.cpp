@@ -1,4 +1,6 @@
 #include <foundation/CKxUiPropFile.h>
+
+#include "CKxUiPropInternal.h"
 #include <foundation/CKxUiPropManager.h>
 
 #include <mfc/FileDialog.h>
@@ -80,6 +82,6 @@ void CKxUiPropFile::OnClickButton(CPoint) {
   }
   m_bButtonPressed = FALSE;
   grid->Invalidate();
-  if (EditOpen()) m_pEdit->SetFocus();
+  if (kxbs::ui::EditorOpen(m_pEdit)) m_pEdit->SetFocus();
   else grid->SetFocus();
 }

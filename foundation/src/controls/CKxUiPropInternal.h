@@ -42,10 +42,14 @@ namespace kxbs::ui {
 template <class T>
 const T* FirstOf(const T* item) {
   const CKxUiProp* p = item;
-  while (p->GetSubValuesCount() > 0) p = p->GetSubValue(0);
+  while (p->GetSubValue(0) != nullptr) p = p->GetSubValue(0);
   const T* typed = dynamic_cast<const T*>(p);
   return typed != nullptr ? typed : item;
 }
+
+// Whether an in-place editor (an item's edit or combo box) is open: the
+// object is alive and has its window.
+bool EditorOpen(const CWnd* editor);
 
 struct PropPalette {
   COLORREF face = 0;

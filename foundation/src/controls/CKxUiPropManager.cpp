@@ -311,7 +311,7 @@ int CKxUiPropManager::ColumnWidth(int index) const {
 
 void CKxUiPropManager::SetColumnWidthAt(int index, int width) {
   if (index < 0 || index >= int(m_ColumnWidths.GetSize())) return;
-  m_ColumnWidths[index] = UINT(std::max(0, width));
+  m_ColumnWidths[index] = UINT(width);
 }
 
 int CKxUiPropManager::GetPropertyColumnWidth(int index) const {

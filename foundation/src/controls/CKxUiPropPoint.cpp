@@ -57,7 +57,7 @@ CKxUiPropPoint::CKxUiPropPoint(double x, double y, double z, const CString& name
     row->m_pParent = this;
   }
   // Makes the point count as an item with cells; never shown.
-  AddSubValue(new CKxUiProp(L"D_Point", _variant_t(long(250)), nullptr, 0));
+  AddSubValue(new CKxUiProp(L"D_Point", _variant_t(long(250)), nullptr, 0), FALSE);
 }
 
 CKxUiPropPoint::~CKxUiPropPoint() {
@@ -109,7 +109,7 @@ void CKxUiPropPoint::AttachPointRows(CKxUiProp* source) {
     cell->m_bCoord = true;
     cell->m_dwFlags = 2;
     cell->m_pPointRow = this;
-    row->AddSubValue(cell);
+    row->AddSubValue(cell, FALSE);
     row->m_strName = model->m_strName;
     row->m_hRowIcon = model->m_hRowIcon;
     row->m_strKey = model->m_strKey;

@@ -56,9 +56,9 @@ public:
 
   // A property; a null description becomes "". A VT_BOOL value gets the
   // option flag and no text editing.
-  CKxUiProp(const CString& name, const _variant_t& value, LPCWSTR description = nullptr, DWORD data = 0);
+  CKxUiProp(const CString& name, const _variant_t& value, LPCWSTR description, DWORD data);
   // A group of the grid.
-  CKxUiProp(const CString& name, CKxUiPropManager* grid, DWORD data = 0);
+  CKxUiProp(const CString& name, CKxUiPropManager* grid, DWORD data);
   ~CKxUiProp() override;
 
   // ---- Drawing and interaction (overridden by typed items) ----
@@ -94,20 +94,6 @@ protected:
   virtual void OnDestroyWindow();
   virtual BOOL OnKillFocus(CWnd* newFocus);
   virtual BOOL IsProcessFirstClick() const;
-  // Coordinate row i (0 x, 1 y, 2 z) of a point kind; null for other items.
-  virtual CKxUiProp* GetPointCoordRow(int /*index*/) const { return nullptr; }
-  // Whether a point kind shows its third coordinate row.
-  virtual BOOL IsPointThird() const { return FALSE; }
-  // Whether the item has a dialog of its own open (the grid then ignores
-  // clicks; the layer kind answers its dialog-open flag).
-  virtual BOOL IsDialogOpen() const { return FALSE; }
-  // Receives the grid's by-block text (items with the layer-item mark).
-  virtual void SetByBlockText(const CString& /*text*/) {}
-  // A new value cell for an added value column (a point kind makes points).
-  virtual CKxUiProp* CreateCell();
-  // Links the coordinate rows of this point row, copied from `source`, into
-  // the grid (a point kind does this; other items have none).
-  virtual void AttachPointRows(CKxUiProp* /*source*/) {}
 
 public:
   // ---- Names, descriptions, data ----
@@ -121,8 +107,8 @@ public:
   void SetStrKey(const CString& key);
 
   // ---- Value ----
-  _variant_t GetValue(int column = -1);
-  void SetValue(const _variant_t& value, int column = -1);
+  _variant_t GetValue(int column);
+  void SetValue(const _variant_t& value, int column);
 
   BOOL IsGroup() const { return m_bGroup; }
   BOOL IsPoint() const { return m_bPoint; }
@@ -137,21 +123,6 @@ public:
   CRect GetRect() const { return m_Rect; }
   CKxUiProp* GetParent() const { return m_pParent; }
   bool IsValue() const { return m_SubValues.IsEmpty() != FALSE; }
-  BOOL IsCoordinate() const { return m_bCoord ? TRUE : FALSE; }
-  DWORD GetFlags() const { return m_dwFlags; }
-  CRect GetButtonRect() const { return m_ButtonRect; }
-  BOOL IsButtonPressed() const { return m_bButtonPressed; }
-  CKxUiPropManager* GetGrid() const { return m_pGrid; }
-  CWnd* GetInplaceEdit() const { return m_pEdit; }
-  CKxUiPropInplaceComboBox* GetInplaceCombo() const { return m_pCombo; }
-  // Whether the in-place edit / combo box of this item is open.
-  bool EditOpen() const;
-  bool ComboOpen() const;
-  BOOL IsNameTruncated() const { return m_bNameTruncated; }
-  BOOL IsValueTruncated() const { return m_bValueTruncated; }
-  double GetRangeMin() const { return m_dRangeMin; }
-  double GetRangeMax() const { return m_dRangeMax; }
-  BOOL HasRange() const { return m_dRangeMin != m_dRangeMax; }
 
   void Enable(BOOL enable);
   void EnableButton();
@@ -161,11 +132,8 @@ public:
   void SetRange(double minimum, double maximum, BOOL list);
   void ResetRange();
   void SetRangeMode(BOOL rangeMode);
-  // Which half of the spin button the last click hit.
-  void SetRightHalf(BOOL right) { m_bRightHalf = right; }
-  void SetButtonPressed(BOOL pressed) { m_bButtonPressed = pressed; }
-  bool IsVisible() const;
-  void SetVisible(bool visible, bool relayout = false);
+  bool IsVisible();
+  void SetVisible(bool visible, bool relayout);
 
   // ---- Options ----
   int GetOptionsCount() const;
@@ -173,25 +141,23 @@ public:
   void RemoveAllOptions();
   void SetCurOption(int index);
   int GetCurOption();
-  const CStringList& GetOptions() const { return m_Options; }
 
   // ---- Tree ----
   int GetSubPropsCount() const { return int(m_SubItems.GetCount()); }
   CKxUiProp* GetSubProp(int index) const;
   CKxUiProp* GetSubValue(int index) const;
-  int GetSubValuesCount() const { return int(m_SubValues.GetCount()); }
   CKxUiProp* GetFirstVal(int index) const;
-  BOOL AddSubItem(CKxUiProp* prop, BOOL redraw = TRUE);
-  void AddSubValue(CKxUiProp* cell, BOOL redraw = FALSE);
-  void SetSubValue(int column, CKxUiProp* cell, BOOL redraw = FALSE);
+  BOOL AddSubItem(CKxUiProp* prop, BOOL redraw);
+  void AddSubValue(CKxUiProp* cell, BOOL redraw);
+  void SetSubValue(int column, CKxUiProp* cell, BOOL redraw);
   BOOL IsSelected() const;
   BOOL IsParentExpanded() const;
   int GetHierarchyLevel() const;
   int GetExpandedSubItems() const;
-  void Expand(BOOL expand = TRUE);
+  void Expand(BOOL expand);
   void Redraw();
   void Invalidate();
-  CKxUiProp* HitTest(CPoint point, ClickArea* area = nullptr);
+  CKxUiProp* HitTest(CPoint point, ClickArea* area);
   CKxUiProp* FindSubItemByData(DWORD data) const;
   CKxUiProp* FindSubValByData(DWORD data);
 
@@ -203,18 +169,14 @@ public:
   // holds the resource: bitmaps are the base module's 5002, 5005 and 5006, icons
   // have no resources here and show a stand-in, as do icon files. TRUE when
   // an image was loaded; the row calls redraw the row when asked.
-  BOOL SetIcon(UINT id, HINSTANCE instance, BOOL redraw = TRUE);
-  BOOL SetIcon(CString path, BOOL redraw = TRUE);
-  BOOL SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw = TRUE);
-  BOOL SetIconBmp(CString path, BOOL redraw = TRUE);
+  BOOL SetIcon(UINT id, HINSTANCE instance, BOOL redraw);
+  BOOL SetIcon(CString path, BOOL redraw);
+  BOOL SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw);
+  BOOL SetIconBmp(CString path, BOOL redraw);
   BOOL SetButtonIcon(UINT id, HINSTANCE instance);
   BOOL SetButtonIcon(CString path);
   BOOL SetButtonIconBmp(UINT id, HINSTANCE instance);
   BOOL SetButtonIconBmp(CString path);
-  HICON GetRowIcon() const { return m_hRowIcon; }
-  HBITMAP GetRowBitmap() const { return m_hRowBmp; }
-  HICON GetButtonIcon() const { return m_hButtonIcon; }
-  HBITMAP GetButtonBitmap() const { return m_hButtonBmp; }
 
   // Text of x with a precision; -20 stands for the item's (above 0) or the
   // grid's precision. Trailing zeros go unless the grid keeps them.
@@ -253,7 +215,6 @@ protected:
   CKxUiPropInplaceComboBox* CreateCombo(CWnd* parent, CRect rect);
   // Writes a text into the open edit, if any.
   void SetEditText(const CString& text);
-
   CList<CKxUiProp*, CKxUiProp*> m_SubItems{10};
   CList<CKxUiProp*, CKxUiProp*> m_SubValues{10};
   CKxUiProp* m_pPointRow = nullptr;
@@ -299,6 +260,30 @@ protected:
   CKxUiProp* m_pParent = nullptr;
   BOOL m_bNameTruncated = FALSE;
   BOOL m_bValueTruncated = FALSE;
+
+private:
+  // Internals shared with the grid and the point kind (friends above).
+  bool EditOpen() const;
+  bool ComboOpen() const;
+  BOOL HasRange() const { return m_dRangeMin != m_dRangeMax; }
+  int GetSubValuesCount() const { return int(m_SubValues.GetCount()); }
+
+  // Hooks of the kinds that need them, after the operations above in the
+  // virtual table. Coordinate row i (0 x, 1 y, 2 z) of a point kind; null
+  // for other items.
+  virtual CKxUiProp* GetPointCoordRow(int /*index*/) const { return nullptr; }
+  // Whether a point kind shows its third coordinate row.
+  virtual BOOL IsPointThird() const { return FALSE; }
+  // Whether the item has a dialog of its own open (the grid then ignores
+  // clicks; the layer kind answers its dialog-open flag).
+  virtual BOOL IsDialogOpen() const { return FALSE; }
+  // Receives the grid's by-block text (items with the layer-item mark).
+  virtual void SetByBlockText(const CString& /*text*/) {}
+  // A new value cell for an added value column (a point kind makes points).
+  virtual CKxUiProp* CreateCell();
+  // Links the coordinate rows of this point row, copied from `source`, into
+  // the grid (a point kind does this; other items have none).
+  virtual void AttachPointRows(CKxUiProp* /*source*/) {}
 };
 
 // Messages the grid sends to its owner (WPARAM the grid's control id,
