@@ -127,12 +127,12 @@ void CKxUiPropAliasRange::OnClickButton(CPoint) {
   if (count == 0) return;
   int next = 0;
   if (!m_bVaries) {
-    const int at = FindOption(text);
+    const int at = kxbs::ui::FindText(m_Options, text);
     if (at < 0) return;
     next = m_bRightHalf ? (at + 1) % count : (at + count - 1) % count;
   }
-  const CString option = OptionAt(next);
-  SetEditText(option);
+  const CString option = kxbs::ui::TextAt(m_Options, next);
+  kxbs::ui::SetEditorText(m_pEdit, option);
   m_Value = _variant_t(option.GetString());
   m_bVaries = FALSE;
   Invalidate();
@@ -198,9 +198,9 @@ BOOL CKxUiPropAliasRange::OnDblClick(CPoint point) {
     if (FormatProperty() != before) g->OnPropertyChanged(this);
     return TRUE;
   }
-  const int at = FindOption(m_bVaries ? OptionAt(0) : FormatProperty());
+  const int at = kxbs::ui::FindText(m_Options, m_bVaries ? kxbs::ui::TextAt(m_Options, 0) : FormatProperty());
   if (at < 0) return FALSE;
-  SetValue(_variant_t(OptionAt((at + 1) % count)), -1);
+  SetValue(_variant_t(kxbs::ui::TextAt(m_Options, (at + 1) % count)), -1);
   g->OnPropertyChanged(this);
   return TRUE;
 }

@@ -64,7 +64,7 @@ void CKxUiPropColor::AfterColorChange() {
     r.DeflateRect(0, 1);
     m_pGrid->InvalidateRect(&r);
   }
-  if (kxbs::ui::EditorOpen(m_pEdit)) SetEditText(FormatProperty());
+  if (kxbs::ui::EditorOpen(m_pEdit)) kxbs::ui::SetEditorText(m_pEdit, FormatProperty());
 }
 
 void CKxUiPropColor::SetColor(DWORD rgb) {

@@ -392,9 +392,11 @@ CString CKxUiProp::CurrentText() {
   return FormatProperty();
 }
 
-void CKxUiProp::SetEditText(const CString& text) {
-  if (EditOpen()) m_pEdit->SetWindowText(text);
+void kxbs::ui::SetEditorText(CWnd* editor, const CString& text) {
+  if (EditorOpen(editor)) editor->SetWindowText(text);
 }
+
+void CKxUiProp::SetEditText(const CString& text) { kxbs::ui::SetEditorText(m_pEdit, text); }
 
 long CKxUiProp::StepInRange(long n, bool up) const {
   const long lo = long(m_dRangeMin), hi = long(m_dRangeMax);

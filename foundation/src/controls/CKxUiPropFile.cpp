@@ -76,7 +76,7 @@ void CKxUiPropFile::OnClickButton(CPoint) {
     }
   }
   if (picked) {
-    SetEditText(chosen);
+    kxbs::ui::SetEditorText(m_pEdit, chosen);
     m_Value = _variant_t(chosen);
     m_bVaries = FALSE;
   }

@@ -45,7 +45,7 @@ void CKxUiPropFont::OnClickButton(CPoint) {
     dialog.GetCurrentFont(&m_Font);
     m_Font.lfFaceName[LF_FACESIZE - 1] = L'\0';
     const CString face(m_Font.lfFaceName);
-    SetEditText(face);
+    kxbs::ui::SetEditorText(m_pEdit, face);
     m_Value = _variant_t(face);
     m_bVaries = FALSE;
     // Same face, other attributes: the shown text is unchanged, so the grid

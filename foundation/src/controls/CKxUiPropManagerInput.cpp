@@ -143,7 +143,7 @@ void CKxUiPropManager::TrackDescr(int y) {
 
 void CKxUiPropManager::OnLButtonDown(UINT, CPoint point) {
   Default();
-  if (m_pSel != nullptr && m_pSel->IsDialogOpen()) return;
+  if (m_pSel != nullptr && m_pSel->LayerDialogOpen()) return;
   SetFocus();
   if (IsOwnDescrZone(point)) {
     SetCapture();

@@ -312,12 +312,18 @@ public:
 };
 
 // The top-left corners (window coordinates) of the 16 x 16 images the tool
-// window drew on its frame.
+// window drew on its frame. The window's picture is in client coordinates.
 std::vector<CPoint> CaptionImages(const CWnd& wnd) {
+  CRect w;
+  wnd.GetWindowRect(&w);
+  CPoint client(0, 0);
+  wnd.ClientToScreen(&client);
+  const CSize frame(client.x - w.left, client.y - w.top);
   std::vector<CPoint> at;
   if (auto pic = kxp::WindowPicture(wnd.GetSafeHwnd()))
     for (const kxp::GdiOp& op : pic->ops)
-      if (op.call == kxp::GdiCall::kBlt && op.rect.Width() == 16 && op.rect.Height() == 16) at.push_back(op.rect.TopLeft());
+      if (op.call == kxp::GdiCall::kBlt && op.rect.Width() == 16 && op.rect.Height() == 16)
+        at.push_back(op.rect.TopLeft() + frame);
   return at;
 }
 

@@ -122,7 +122,7 @@ LayerProps Props(ZcDbObjectId id) {
   return p;
 }
 
-std::vector<std::wstring> Column(CListCtrl& list, int column) {
+std::vector<std::wstring> ColumnTexts(CListCtrl& list, int column) {
   std::vector<std::wstring> out;
   for (int i = 0; i < list.GetItemCount(); ++i) out.emplace_back(list.GetItemText(i, column).GetString());
   return out;
@@ -190,11 +190,11 @@ TEST_F(LayerDialogs, ListsTheLayersSortedWithTheirPropertiesAndReturnsTheChoice)
     Drive([&](const kxp::ModalDialogRequest& r) {
       if (r.resourceId != LayersIds::IDD || r.round > 0) return Ans::Cancel();
       caption = r.caption;
-      names = Column(dlg.m_list, 0);
-      colours = Column(dlg.m_list, 1);
-      types = Column(dlg.m_list, 2);
-      weights = Column(dlg.m_list, 3);
-      plots = Column(dlg.m_list, 5);
+      names = ColumnTexts(dlg.m_list, 0);
+      colours = ColumnTexts(dlg.m_list, 1);
+      types = ColumnTexts(dlg.m_list, 2);
+      weights = ColumnTexts(dlg.m_list, 3);
+      plots = ColumnTexts(dlg.m_list, 5);
       preselected = SelectedNames(dlg.m_list);
       for (int i = 0; i < dlg.m_sources.GetCount(); ++i) {
         CString s;
@@ -292,9 +292,9 @@ TEST_F(LayerDialogs, ClickingAColumnSortsByItAndAgainReverses) {
     nm.iItem = -1;
     nm.iSubItem = 1;
     dlg.SendMessage(WM_NOTIFY, LayersIds::kIdList, reinterpret_cast<LPARAM>(&nm));
-    byColour = Column(dlg.m_list, 1);
+    byColour = ColumnTexts(dlg.m_list, 1);
     dlg.SendMessage(WM_NOTIFY, LayersIds::kIdList, reinterpret_cast<LPARAM>(&nm));
-    reversed = Column(dlg.m_list, 1);
+    reversed = ColumnTexts(dlg.m_list, 1);
     return Ans::Cancel();
   });
   dlg.DoModal();
@@ -327,7 +327,7 @@ TEST_F(LayerDialogs, APreselectedLayerOfAnotherDrawingMakesItSourceAndTarget) {
       sources.emplace_back(s.GetString());
     }
     sel = dlg.m_sources.GetCurSel();
-    names = Column(dlg.m_list, 0);
+    names = ColumnTexts(dlg.m_list, 0);
     Select(dlg.m_list, {L"Чужой"});
     return Ans::Do({A::Click(IDOK)});
   });
@@ -565,7 +565,7 @@ TEST_F(LayerDialogs, ALayerOfNoOpenDrawingFallsBackToTheCurrentDrawing) {
   std::vector<std::wstring> names;
   Drive([&](const kxp::ModalDialogRequest& r) {
     if (r.round > 0) return Ans::Cancel();
-    names = Column(dlg.m_list, 0);
+    names = ColumnTexts(dlg.m_list, 0);
     Select(dlg.m_list, {L"0"});
     return Ans::Do({A::Click(IDOK)});
   });

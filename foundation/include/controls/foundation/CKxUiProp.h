@@ -198,23 +198,9 @@ protected:
   void SetOwnerList(CKxUiPropManager* grid);
   void AddTerminalProp(CList<CKxUiProp*, CKxUiProp*>& list);
   void Repos(int& y);
-  // The item whose options and value text drive a row (its first cell).
-  CKxUiProp* FirstCell();
-  const CKxUiProp* FirstCell() const;
-  // The row whose image the row-image calls set: up from a cell.
-  CKxUiProp* ImageRow();
+  // Sets the row image of the row (up from a cell) to an icon, clearing its
+  // bitmap; a null icon clears both.
   BOOL SetRowIcon(HICON icon, BOOL redraw);
-  BOOL SetButtonIconHandle(HICON icon);
-  // Current text: the open edit's text, else FormatProperty.
-  CString CurrentText();
-  // Steps an integer through the range (wrapping), for spin and double click.
-  long StepInRange(long n, bool up) const;
-  // Finds a text among the options; -1 when absent.
-  int FindOption(const CString& text) const;
-  CString OptionAt(int index) const;
-  CKxUiPropInplaceComboBox* CreateCombo(CWnd* parent, CRect rect);
-  // Writes a text into the open edit, if any.
-  void SetEditText(const CString& text);
   CList<CKxUiProp*, CKxUiProp*> m_SubItems{10};
   CList<CKxUiProp*, CKxUiProp*> m_SubValues{10};
   CKxUiProp* m_pPointRow = nullptr;
@@ -267,23 +253,38 @@ private:
   bool ComboOpen() const;
   BOOL HasRange() const { return m_dRangeMin != m_dRangeMax; }
   int GetSubValuesCount() const { return int(m_SubValues.GetCount()); }
+  // The item whose options and value text drive a row (its first cell).
+  CKxUiProp* FirstCell();
+  const CKxUiProp* FirstCell() const;
+  // The row whose image the row-image calls set: up from a cell.
+  CKxUiProp* ImageRow();
+  BOOL SetButtonIconHandle(HICON icon);
+  // Current text: the open edit's text, else FormatProperty.
+  CString CurrentText();
+  // Steps an integer through the range (wrapping), for spin and double click.
+  long StepInRange(long n, bool up) const;
+  // Finds a text among the options; -1 when absent.
+  int FindOption(const CString& text) const;
+  CString OptionAt(int index) const;
+  CKxUiPropInplaceComboBox* CreateCombo(CWnd* parent, CRect rect);
+  // Writes a text into the open edit, if any.
+  void SetEditText(const CString& text);
 
-  // Hooks of the kinds that need them, after the operations above in the
-  // virtual table. Coordinate row i (0 x, 1 y, 2 z) of a point kind; null
-  // for other items.
-  virtual CKxUiProp* GetPointCoordRow(int /*index*/) const { return nullptr; }
-  // Whether a point kind shows its third coordinate row.
-  virtual BOOL IsPointThird() const { return FALSE; }
-  // Whether the item has a dialog of its own open (the grid then ignores
-  // clicks; the layer kind answers its dialog-open flag).
-  virtual BOOL IsDialogOpen() const { return FALSE; }
-  // Receives the grid's by-block text (items with the layer-item mark).
-  virtual void SetByBlockText(const CString& /*text*/) {}
-  // A new value cell for an added value column (a point kind makes points).
-  virtual CKxUiProp* CreateCell();
-  // Links the coordinate rows of this point row, copied from `source`, into
-  // the grid (a point kind does this; other items have none).
-  virtual void AttachPointRows(CKxUiProp* /*source*/) {}
+  // What the point and layer kinds add, asked through their marks (the
+  // point flag, the layer-item mark). Coordinate row i (0 x, 1 y, 2 z) of a
+  // point row; null for other items.
+  CKxUiProp* PointCoordRow(int index) const;
+  // Whether a point shows its third coordinate row.
+  BOOL PointThird() const;
+  // Whether a layer item has its dialog open (the grid then ignores clicks).
+  BOOL LayerDialogOpen() const;
+  // Gives a layer item the grid's by-block text.
+  void GiveByBlockText(const CString& text);
+  // A new value cell for an added value column (a point row makes points).
+  CKxUiProp* NewCell();
+  // Links the coordinate rows of this point row (a copy) into the grid,
+  // taking names, keys, images and values from the added point's rows.
+  void AttachPointRows(CKxUiProp* const models[3], const double values[3]);
 };
 
 // Messages the grid sends to its owner (WPARAM the grid's control id,
