@@ -87,7 +87,7 @@ CKxUiProp* CKxUiProp::FirstCell() {
 
 const CKxUiProp* CKxUiProp::FirstCell() const { return const_cast<CKxUiProp*>(this)->FirstCell(); }
 
-CString CKxUiProp::GetName() const {
+CString CKxUiProp::GetName() {
   if (IsValue() && m_pParent != nullptr && !m_bGroup) return m_pParent->m_strName;
   return m_strName;
 }
@@ -97,7 +97,7 @@ void CKxUiProp::SetName(const CString& name) {
   if (IsValue() && m_pParent != nullptr && !m_bGroup) m_pParent->m_strName = name;
 }
 
-CString CKxUiProp::GetDescription() const {
+CString CKxUiProp::GetDescription() {
   if (IsValue() && m_pParent != nullptr && !m_bGroup) return m_pParent->m_strDescription;
   return m_strDescription;
 }
@@ -320,7 +320,7 @@ BOOL CKxUiProp::OnUpdateValue() {
 // ---------------------------------------------------------------------------
 // Options
 
-int CKxUiProp::GetOptionsCount() const {
+int CKxUiProp::GetOptionsCount() {
   if (!IsValue()) return int(m_SubValues.GetHead()->m_Options.GetCount());
   return int(m_Options.GetCount());
 }

@@ -97,9 +97,9 @@ protected:
 
 public:
   // ---- Names, descriptions, data ----
-  CString GetName() const;
+  CString GetName();
   void SetName(const CString& name);
-  CString GetDescription() const;
+  CString GetDescription();
   void SetDescription(const CString& description);
   DWORD GetData() const { return m_dwData; }
   void SetData(DWORD data);
@@ -136,7 +136,7 @@ public:
   void SetVisible(bool visible, bool relayout);
 
   // ---- Options ----
-  int GetOptionsCount() const;
+  int GetOptionsCount();
   BOOL AddOption(LPCWSTR text);
   void RemoveAllOptions();
   void SetCurOption(int index);
