@@ -198,9 +198,6 @@ protected:
   void SetOwnerList(CKxUiPropManager* grid);
   void AddTerminalProp(CList<CKxUiProp*, CKxUiProp*>& list);
   void Repos(int& y);
-  // Sets the row image of the row (up from a cell) to an icon, clearing its
-  // bitmap; a null icon clears both.
-  BOOL SetRowIcon(HICON icon, BOOL redraw);
   CList<CKxUiProp*, CKxUiProp*> m_SubItems{10};
   CList<CKxUiProp*, CKxUiProp*> m_SubValues{10};
   CKxUiProp* m_pPointRow = nullptr;
@@ -258,6 +255,9 @@ private:
   const CKxUiProp* FirstCell() const;
   // The row whose image the row-image calls set: up from a cell.
   CKxUiProp* ImageRow();
+  // Sets the row image of the row (up from a cell) to an icon, clearing its
+  // bitmap; a null icon clears both.
+  BOOL SetRowIcon(HICON icon, BOOL redraw);
   BOOL SetButtonIconHandle(HICON icon);
   // Current text: the open edit's text, else FormatProperty.
   CString CurrentText();
