@@ -3,6 +3,9 @@
 #include <foundation/CKxUiProp.h>
 #include <foundation/CKxUiPropInplaceEdit.h>
 #include <foundation/CKxUiPropManager.h>
+#include <foundation/CKxUiPropPoint.h>
+
+#include "CKxUiPropInternal.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -84,7 +87,7 @@ CKxUiProp* CKxUiProp::FirstCell() {
 
 const CKxUiProp* CKxUiProp::FirstCell() const { return const_cast<CKxUiProp*>(this)->FirstCell(); }
 
-CString CKxUiProp::GetName() const {
+CString CKxUiProp::GetName() {
   if (IsValue() && m_pParent != nullptr && !m_bGroup) return m_pParent->m_strName;
   return m_strName;
 }
@@ -94,7 +97,7 @@ void CKxUiProp::SetName(const CString& name) {
   if (IsValue() && m_pParent != nullptr && !m_bGroup) m_pParent->m_strName = name;
 }
 
-CString CKxUiProp::GetDescription() const {
+CString CKxUiProp::GetDescription() {
   if (IsValue() && m_pParent != nullptr && !m_bGroup) return m_pParent->m_strDescription;
   return m_strDescription;
 }
@@ -157,7 +160,7 @@ void CKxUiProp::SetRangeMode(BOOL rangeMode) {
   }
 }
 
-bool CKxUiProp::IsVisible() const {
+bool CKxUiProp::IsVisible() {
   if (!IsValue() || m_pParent == nullptr) return m_bVisible;
   const CKxUiProp* p = m_pParent;
   const CKxUiProp* top = p;
@@ -210,8 +213,11 @@ CString CKxUiProp::kxuiDblToStrPrecision(double x, int precision) {
     if (m_nPrecision > 0) precision = m_nPrecision;
     else precision = m_pGrid != nullptr ? m_pGrid->GetPrecision() : 8;
   }
-  // A negative count would make "%.-1lf", a format the runtime rejects as an
-  // invalid parameter (stopping the process); it is written with none.
+  // A negative count (a grid precision below 0, or one passed in) would make
+  // the pattern "%.-2lf", which is no format: the runtime rejects it as an
+  // invalid parameter (stopping the process), and here the grid would show
+  // the pattern's own text in place of the number. It is written with no
+  // decimals instead.
   precision = std::max(precision, 0);
   CString format;
   format.Format(L"%%.%ilf_&", precision);
@@ -314,7 +320,7 @@ BOOL CKxUiProp::OnUpdateValue() {
 // ---------------------------------------------------------------------------
 // Options
 
-int CKxUiProp::GetOptionsCount() const {
+int CKxUiProp::GetOptionsCount() {
   if (!IsValue()) return int(m_SubValues.GetHead()->m_Options.GetCount());
   return int(m_Options.GetCount());
 }
@@ -338,7 +344,7 @@ void CKxUiProp::RemoveAllOptions() {
 void CKxUiProp::SetCurOption(int index) {
   if (!IsValue()) m_SubValues.GetHead()->SetCurOption(index);
   if (index < 0 || index >= int(m_Options.GetCount())) return;
-  SetValue(_variant_t(OptionAt(index)));
+  SetValue(_variant_t(OptionAt(index)), -1);
   m_strValueText = FormatProperty();
 }
 
@@ -353,18 +359,22 @@ int CKxUiProp::GetCurOption() {
   return found;
 }
 
-int CKxUiProp::FindOption(const CString& text) const {
+int kxbs::ui::FindText(const CStringList& list, const CString& text) {
   int i = 0;
-  for (POSITION pos = m_Options.GetHeadPosition(); pos != nullptr; ++i) {
-    if (m_Options.GetNext(pos) == text) return i;
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++i) {
+    if (list.GetNext(pos) == text) return i;
   }
   return -1;
 }
 
-CString CKxUiProp::OptionAt(int index) const {
-  POSITION pos = index >= 0 ? m_Options.FindIndex(index) : nullptr;
-  return pos != nullptr ? m_Options.GetAt(pos) : CString();
+CString kxbs::ui::TextAt(const CStringList& list, int index) {
+  POSITION pos = index >= 0 ? list.FindIndex(index) : nullptr;
+  return pos != nullptr ? list.GetAt(pos) : CString();
 }
+
+int CKxUiProp::FindOption(const CString& text) const { return kxbs::ui::FindText(m_Options, text); }
+
+CString CKxUiProp::OptionAt(int index) const { return kxbs::ui::TextAt(m_Options, index); }
 
 // ---------------------------------------------------------------------------
 // Tree
@@ -416,7 +426,7 @@ BOOL CKxUiProp::AddSubItem(CKxUiProp* prop, BOOL redraw) {
   if (!m_bGroup || prop == nullptr || prop == this) return FALSE;
   CKxUiPropManager* grid = m_pGrid;
   if (grid != nullptr && grid->GetScrollMode() != 0 && prop->m_bPoint) return FALSE;
-  if (prop->m_bLayerItem && grid != nullptr) prop->SetByBlockText(grid->GetByBlockLabel());
+  if (prop->m_bLayerItem && grid != nullptr) prop->GiveByBlockText(grid->GetByBlockLabel());
   if (prop->m_pGrid != nullptr) {
     CKxUiPropManager* other = prop->m_pGrid;
     for (POSITION pos = other->m_Items.GetHeadPosition(); pos != nullptr;) {
@@ -428,6 +438,14 @@ BOOL CKxUiProp::AddSubItem(CKxUiProp* prop, BOOL redraw) {
   // where it is: a second row holding it would delete it a second time.
   if (prop->m_pParent != nullptr || IsSubItem(prop)) return FALSE;
   prop->m_pGrid = grid;
+  // A point's own coordinate rows and values, read while it still holds its
+  // cells (the copy takes them over).
+  CKxUiProp* models[3] = {nullptr, nullptr, nullptr};
+  double values[3] = {0.0, 0.0, 0.0};
+  if (prop->m_bPoint) {
+    for (int i = 0; i < 3; ++i) models[i] = prop->PointCoordRow(i);
+    static_cast<CKxUiPropPoint*>(prop)->GetPoint(values[0], values[1], values[2]);
+  }
   CKxUiProp* row = prop->GetCopy();
   row->m_pGrid = grid;
   row->m_pParent = this;
@@ -437,7 +455,7 @@ BOOL CKxUiProp::AddSubItem(CKxUiProp* prop, BOOL redraw) {
     cell->m_pParent = row;
     cell->m_pGrid = grid;
   }
-  row->AttachPointRows(prop);
+  if (row->m_bPoint && prop->m_bPoint) row->AttachPointRows(models, values);
   row->m_SubValues.AddHead(prop);
   // A row always keeps the caller's cell, even in a grid without value
   // columns: trimming it away would delete the object the caller holds (and
@@ -466,13 +484,67 @@ void CKxUiProp::SetSubValue(int column, CKxUiProp* cell, BOOL redraw) {
   if (redraw && m_pGrid != nullptr && m_pGrid->GetSafeHwnd() != nullptr) m_pGrid->AdjustLayout();
 }
 
-CKxUiProp* CKxUiProp::CreateCell() { return new CKxUiProp(L"1", _variant_t(0.0), nullptr, 0); }
+CKxUiProp* CKxUiProp::NewCell() {
+  if (m_bPoint) return new CKxUiPropPoint(0.0, 0.0, 0.0, L"1");
+  return new CKxUiProp(L"1", _variant_t(0.0), nullptr, 0);
+}
+
+// Only the point kind sets the point flag, and only the layer kind the
+// layer-item mark: the casts and hooks below rest on that.
+CKxUiProp* CKxUiProp::PointCoordRow(int index) const {
+  if (!m_bPoint || IsValue()) return nullptr;
+  return static_cast<CKxUiPropPoint*>(const_cast<CKxUiProp*>(this))->GetSubPoint(index);
+}
+
+BOOL CKxUiProp::PointThird() const {
+  return m_bPoint && static_cast<const CKxUiPropPoint*>(this)->GetThird() != 0 ? TRUE : FALSE;
+}
+
+kxbs::ui::LayerItemHooks& kxbs::ui::LayerHooks() {
+  static LayerItemHooks hooks;
+  return hooks;
+}
+
+BOOL CKxUiProp::LayerDialogOpen() const {
+  const kxbs::ui::LayerItemHooks& hooks = kxbs::ui::LayerHooks();
+  return m_bLayerItem && hooks.dialogOpen != nullptr ? hooks.dialogOpen(this) : FALSE;
+}
+
+void CKxUiProp::GiveByBlockText(const CString& text) {
+  const kxbs::ui::LayerItemHooks& hooks = kxbs::ui::LayerHooks();
+  if (m_bLayerItem && hooks.setByBlockText != nullptr) hooks.setByBlockText(this, text);
+}
+
+void CKxUiProp::AttachPointRows(CKxUiProp* const models[3], const double values[3]) {
+  const wchar_t* names[3] = {L"1", L"2", L"3"};
+  for (int i = 0; i < 3; ++i) {
+    CKxUiProp* row = PointCoordRow(i);
+    CKxUiProp* model = models[i];
+    if (row == nullptr || model == nullptr) continue;
+    row->m_pGrid = m_pGrid;
+    row->m_pParent = this;
+    row->m_pPointRow = this;
+    auto* cell = new CKxUiProp(names[i], _variant_t(values[i]), nullptr, 0);
+    cell->m_bCoord = true;
+    cell->m_dwFlags = 2;
+    cell->m_pPointRow = this;
+    row->AddSubValue(cell, FALSE);
+    row->m_strName = model->m_strName;
+    row->m_hRowIcon = model->m_hRowIcon;
+    row->m_strKey = model->m_strKey;
+    row->m_hRowBmp = model->m_hRowBmp;
+    if (model->m_hRowBmp != nullptr) {
+      row->m_RowBmp.DeleteObject();
+      row->m_RowBmp.Attach(model->m_hRowBmp);
+    }
+  }
+}
 
 int CKxUiProp::SetNumValues(int count) {
   count = std::max(0, count);
   if (GetSubValuesCount() == count) return 0;
   while (GetSubValuesCount() < count) {
-    CKxUiProp* cell = CreateCell();
+    CKxUiProp* cell = NewCell();
     cell->m_pGrid = m_pGrid;
     cell->m_pParent = this;
     if (m_bCoord) {
@@ -616,7 +688,7 @@ CKxUiProp* CKxUiProp::FindSubItemByData(DWORD data) const {
     CKxUiProp* sub = m_SubItems.GetNext(pos);
     if (sub->m_bPoint) {
       for (int i = 0; i < 3; ++i) {
-        CKxUiProp* coord = sub->GetPointCoordRow(i);
+        CKxUiProp* coord = sub->PointCoordRow(i);
         if (coord != nullptr && coord->m_dwData == data && !coord->m_SubValues.IsEmpty())
           return coord->m_SubValues.GetHead();
       }
@@ -631,7 +703,7 @@ CKxUiProp* CKxUiProp::FindSubItemByData(const CString& key) const {
     CKxUiProp* sub = m_SubItems.GetNext(pos);
     if (sub->m_bPoint) {
       for (int i = 0; i < 3; ++i) {
-        CKxUiProp* coord = sub->GetPointCoordRow(i);
+        CKxUiProp* coord = sub->PointCoordRow(i);
         if (coord != nullptr && coord->m_strKey == key && !coord->m_SubValues.IsEmpty())
           return coord->m_SubValues.GetHead();
       }
@@ -749,9 +821,11 @@ void CKxUiProp::OnDestroyWindow() {
   if (m_Value.vt == VT_BOOL) m_Options.RemoveAll();
 }
 
-bool CKxUiProp::EditOpen() const { return kxbs::ui::IsLiveEditor(m_pEdit) && m_pEdit->GetSafeHwnd() != nullptr; }
+bool kxbs::ui::EditorOpen(const CWnd* editor) { return IsLiveEditor(editor) && editor->GetSafeHwnd() != nullptr; }
 
-bool CKxUiProp::ComboOpen() const { return kxbs::ui::IsLiveEditor(m_pCombo) && m_pCombo->GetSafeHwnd() != nullptr; }
+bool CKxUiProp::EditOpen() const { return kxbs::ui::EditorOpen(m_pEdit); }
+
+bool CKxUiProp::ComboOpen() const { return kxbs::ui::EditorOpen(m_pCombo); }
 
 BOOL CKxUiProp::OnEndEdit() {
   m_bInPlaceEditing = FALSE;

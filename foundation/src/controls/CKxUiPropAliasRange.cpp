@@ -1,6 +1,8 @@
 // The alias range item of the property grid: an integer with a range and a
 // spin button whose values may have names of their own.
 #include <foundation/CKxUiPropAliasRange.h>
+
+#include "CKxUiPropInternal.h"
 #include <foundation/CKxUiPropManager.h>
 
 #include <cwchar>
@@ -81,14 +83,14 @@ CString CKxUiPropAliasRange::FormatProperty() {
 BOOL CKxUiPropAliasRange::OnUpdateValue() {
   if (m_pGrid == nullptr) return FALSE;
   CString text = m_strValueText;
-  if (EditOpen()) m_pEdit->GetWindowText(text);
+  if (kxbs::ui::EditorOpen(m_pEdit)) m_pEdit->GetWindowText(text);
   const bool textChanged = FormatProperty() != text;
   if (m_bRangeMode) text = MapAlias(text);
   long n = 0;
   if (text.IsEmpty() || std::swscanf(text.GetString(), L"%li", &n) != 1) return FALSE;
   const long previous = CurrentLong();
   bool inRange = true;
-  if (HasRange() && (double(n) < GetRangeMin() || double(n) > GetRangeMax())) {
+  if ((m_dRangeMin != m_dRangeMax) && (double(n) < m_dRangeMin || double(n) > m_dRangeMax)) {
     n = previous;
     inRange = false;
   }
@@ -103,11 +105,11 @@ void CKxUiPropAliasRange::OnClickButton(CPoint) {
   if (m_pGrid == nullptr) return;
   m_bButtonPressed = TRUE;
   CString text;
-  if (EditOpen()) m_pEdit->GetWindowText(text);
+  if (kxbs::ui::EditorOpen(m_pEdit)) m_pEdit->GetWindowText(text);
   else text = FormatProperty();
   text = MapAlias(text);
-  if (HasRange()) {
-    const long lo = long(GetRangeMin()), hi = long(GetRangeMax());
+  if (m_dRangeMin != m_dRangeMax) {
+    const long lo = long(m_dRangeMin), hi = long(m_dRangeMax);
     long n = lo;
     if (!m_bVaries) {
       n = LenientLong(text);
@@ -125,12 +127,12 @@ void CKxUiPropAliasRange::OnClickButton(CPoint) {
   if (count == 0) return;
   int next = 0;
   if (!m_bVaries) {
-    const int at = FindOption(text);
+    const int at = kxbs::ui::FindText(m_Options, text);
     if (at < 0) return;
     next = m_bRightHalf ? (at + 1) % count : (at + count - 1) % count;
   }
-  const CString option = OptionAt(next);
-  SetEditText(option);
+  const CString option = kxbs::ui::TextAt(m_Options, next);
+  kxbs::ui::SetEditorText(m_pEdit, option);
   m_Value = _variant_t(option.GetString());
   m_bVaries = FALSE;
   Invalidate();
@@ -148,7 +150,7 @@ BOOL CKxUiPropAliasRange::OnDblClick(CPoint point) {
       return TRUE;
     }
     if (area != ClickValue) return FALSE;
-    for (int i = 0; i < GetSubValuesCount(); ++i) {
+    for (int i = 0; i < int(m_SubValues.GetCount()); ++i) {
       CKxUiProp* cell = GetSubValue(i);
       if (cell->GetRect().PtInRect(point)) {
         cell->OnDblClick(point);
@@ -161,20 +163,20 @@ BOOL CKxUiPropAliasRange::OnDblClick(CPoint point) {
     OnEdit(&editPoint);
     return TRUE;
   }
-  if (HasRange()) {
+  if (m_dRangeMin != m_dRangeMax) {
     if (m_ButtonRect.PtInRect(point)) {
       OnClickButton(point);
       return TRUE;
     }
     CString text = FormatProperty();
     if (m_bRangeMode) text = MapAlias(text);
-    const long lo = long(GetRangeMin()), hi = long(GetRangeMax());
+    const long lo = long(m_dRangeMin), hi = long(m_dRangeMax);
     long n = LenientLong(text) + 1;
     if (n > hi) n = lo;
     if (n < lo) n = hi;
     _variant_t v = m_Value;
     v = _variant_t(n);
-    SetValue(v);
+    SetValue(v, -1);
     g->OnPropertyChanged(this);
     return TRUE;
   }
@@ -183,7 +185,7 @@ BOOL CKxUiPropAliasRange::OnDblClick(CPoint point) {
     if (!HasButton()) {
       g->SetCurSel(this, FALSE, FALSE);
       if (!m_bInPlaceEditing) OnEdit(&editPoint);
-      if (EditOpen()) {
+      if (kxbs::ui::EditorOpen(m_pEdit)) {
         m_pEdit->SendMessage(EM_SETSEL, 0, -1);
         m_pEdit->SendMessage(EM_SCROLLCARET);
       }
@@ -196,9 +198,9 @@ BOOL CKxUiPropAliasRange::OnDblClick(CPoint point) {
     if (FormatProperty() != before) g->OnPropertyChanged(this);
     return TRUE;
   }
-  const int at = FindOption(m_bVaries ? OptionAt(0) : FormatProperty());
+  const int at = kxbs::ui::FindText(m_Options, m_bVaries ? kxbs::ui::TextAt(m_Options, 0) : FormatProperty());
   if (at < 0) return FALSE;
-  SetValue(_variant_t(OptionAt((at + 1) % count)));
+  SetValue(_variant_t(kxbs::ui::TextAt(m_Options, (at + 1) % count)), -1);
   g->OnPropertyChanged(this);
   return TRUE;
 }

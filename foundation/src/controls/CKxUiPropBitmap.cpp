@@ -66,7 +66,7 @@ int CKxUiPropBitmap::SetImage(const CString& path, int first) {
 }
 
 int CKxUiPropBitmap::SetImage(UINT resourceId, HINSTANCE instance, int first) {
-  SetRowIcon(nullptr, FALSE);  // clears the row icon
+  m_hRowIcon = nullptr;  // the item's row icon goes
   if (!kxbs::ui::LoadBitmapResource(resourceId, instance, first ? m_First : m_Second)) return 0;
   m_bVaries = FALSE;
   return 1;

@@ -64,7 +64,7 @@ void CKxUiPropColor::AfterColorChange() {
     r.DeflateRect(0, 1);
     m_pGrid->InvalidateRect(&r);
   }
-  if (EditOpen()) SetEditText(FormatProperty());
+  if (kxbs::ui::EditorOpen(m_pEdit)) kxbs::ui::SetEditorText(m_pEdit, FormatProperty());
 }
 
 void CKxUiPropColor::SetColor(DWORD rgb) {
@@ -137,7 +137,7 @@ BOOL CKxUiPropColor::OnEdit(LPPOINT) {
 }
 
 BOOL CKxUiPropColor::OnUpdateValue() {
-  if (!EditOpen()) return TRUE;
+  if (!kxbs::ui::EditorOpen(m_pEdit)) return TRUE;
   CString text;
   m_pEdit->GetWindowText(text);
   if (text == FormatProperty() || text.IsEmpty()) return TRUE;

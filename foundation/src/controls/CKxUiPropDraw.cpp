@@ -392,9 +392,11 @@ CString CKxUiProp::CurrentText() {
   return FormatProperty();
 }
 
-void CKxUiProp::SetEditText(const CString& text) {
-  if (EditOpen()) m_pEdit->SetWindowText(text);
+void kxbs::ui::SetEditorText(CWnd* editor, const CString& text) {
+  if (EditorOpen(editor)) editor->SetWindowText(text);
 }
+
+void CKxUiProp::SetEditText(const CString& text) { kxbs::ui::SetEditorText(m_pEdit, text); }
 
 long CKxUiProp::StepInRange(long n, bool up) const {
   const long lo = long(m_dRangeMin), hi = long(m_dRangeMax);
@@ -501,7 +503,7 @@ void CKxUiProp::OnClickButton(CPoint) {
     const CString text = CurrentText();
     if (HasRange()) {
       const long n = StepInRange(long(kxbs::ui::WToI(text)), m_bRightHalf != FALSE);
-      SetValue(NumberOfType(m_Value.vt, n));
+      SetValue(NumberOfType(m_Value.vt, n), -1);
       return;
     }
     const int count = int(m_Options.GetCount());
@@ -575,7 +577,7 @@ BOOL CKxUiProp::OnDblClick(CPoint point) {
       return TRUE;
     }
     const long n = StepInRange(long(kxbs::ui::WToI(CurrentText())), true);
-    SetValue(NumberOfType(m_Value.vt, n));
+    SetValue(NumberOfType(m_Value.vt, n), -1);
     g->OnPropertyChanged(this);
     return TRUE;
   }
@@ -587,7 +589,7 @@ BOOL CKxUiProp::OnDblClick(CPoint point) {
         _variant_t v;
         v.vt = VT_BOOL;
         v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
-        SetValue(v);
+        SetValue(v, -1);
         g->OnPropertyChanged(this);
         return TRUE;
       }
@@ -608,7 +610,7 @@ BOOL CKxUiProp::OnDblClick(CPoint point) {
   }
   const int at = m_bVaries ? -1 : FindOption(CurrentText());
   if (!m_bVaries && at < 0) return FALSE;
-  SetValue(_variant_t(OptionAt((at + 1) % count)));
+  SetValue(_variant_t(OptionAt((at + 1) % count)), -1);
   g->OnPropertyChanged(this);
   return TRUE;
 }

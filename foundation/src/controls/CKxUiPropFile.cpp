@@ -1,4 +1,6 @@
 #include <foundation/CKxUiPropFile.h>
+
+#include "CKxUiPropInternal.h"
 #include <foundation/CKxUiPropManager.h>
 
 #include <mfc/FileDialog.h>
@@ -74,12 +76,12 @@ void CKxUiPropFile::OnClickButton(CPoint) {
     }
   }
   if (picked) {
-    SetEditText(chosen);
+    kxbs::ui::SetEditorText(m_pEdit, chosen);
     m_Value = _variant_t(chosen);
     m_bVaries = FALSE;
   }
   m_bButtonPressed = FALSE;
   grid->Invalidate();
-  if (EditOpen()) m_pEdit->SetFocus();
+  if (kxbs::ui::EditorOpen(m_pEdit)) m_pEdit->SetFocus();
   else grid->SetFocus();
 }

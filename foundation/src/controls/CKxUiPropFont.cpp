@@ -1,4 +1,6 @@
 #include <foundation/CKxUiPropFont.h>
+
+#include "CKxUiPropInternal.h"
 #include <foundation/CKxUiPropManager.h>
 
 #include <mfc/FontDialog.h>
@@ -43,7 +45,7 @@ void CKxUiPropFont::OnClickButton(CPoint) {
     dialog.GetCurrentFont(&m_Font);
     m_Font.lfFaceName[LF_FACESIZE - 1] = L'\0';
     const CString face(m_Font.lfFaceName);
-    SetEditText(face);
+    kxbs::ui::SetEditorText(m_pEdit, face);
     m_Value = _variant_t(face);
     m_bVaries = FALSE;
     // Same face, other attributes: the shown text is unchanged, so the grid
@@ -51,7 +53,7 @@ void CKxUiPropFont::OnClickButton(CPoint) {
     if (std::wcsncmp(before.lfFaceName, m_Font.lfFaceName, LF_FACESIZE) == 0 && !CompareFonts(&before, &m_Font))
       grid->OnPropertyChanged(this);
   }
-  if (EditOpen()) m_pEdit->SetFocus();
+  if (kxbs::ui::EditorOpen(m_pEdit)) m_pEdit->SetFocus();
   else grid->SetFocus();
   m_bButtonPressed = FALSE;
   Invalidate();

@@ -42,10 +42,29 @@ namespace kxbs::ui {
 template <class T>
 const T* FirstOf(const T* item) {
   const CKxUiProp* p = item;
-  while (p->GetSubValuesCount() > 0) p = p->GetSubValue(0);
+  while (p->GetSubValue(0) != nullptr) p = p->GetSubValue(0);
   const T* typed = dynamic_cast<const T*>(p);
   return typed != nullptr ? typed : item;
 }
+
+// The layer kind lives in a higher area: its constructor sets how an item
+// with the layer-item mark answers whether its dialog is open and takes the
+// grid's by-block text.
+struct LayerItemHooks {
+  BOOL (*dialogOpen)(const CKxUiProp* item) = nullptr;
+  void (*setByBlockText)(CKxUiProp* item, const CString& text) = nullptr;
+};
+LayerItemHooks& LayerHooks();
+
+// Whether an in-place editor (an item's edit or combo box) is open: the
+// object is alive and has its window.
+bool EditorOpen(const CWnd* editor);
+// Writes a text into an open in-place edit; nothing when it is not open.
+void SetEditorText(CWnd* editor, const CString& text);
+// The position of a text in an option list (-1 when absent), and the text at
+// a position ("" outside the list).
+int FindText(const CStringList& list, const CString& text);
+CString TextAt(const CStringList& list, int index);
 
 struct PropPalette {
   COLORREF face = 0;

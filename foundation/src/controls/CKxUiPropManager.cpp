@@ -252,10 +252,10 @@ void CKxUiPropManager::SetByBlockLabel(const CString& text, bool apply) {
       CKxUiProp* top = m_Items.GetNext(pos);
       for (POSITION sp = top->m_SubItems.GetHeadPosition(); sp != nullptr;) {
         CKxUiProp* row = top->m_SubItems.GetNext(sp);
-        if (row->m_bLayerItem) row->SetByBlockText(text);
+        if (row->m_bLayerItem) row->GiveByBlockText(text);
         for (POSITION cp = row->m_SubValues.GetHeadPosition(); cp != nullptr;) {
           CKxUiProp* cell = row->m_SubValues.GetNext(cp);
-          if (cell->m_bLayerItem) cell->SetByBlockText(text);
+          if (cell->m_bLayerItem) cell->GiveByBlockText(text);
         }
       }
     }
@@ -311,7 +311,7 @@ int CKxUiPropManager::ColumnWidth(int index) const {
 
 void CKxUiPropManager::SetColumnWidthAt(int index, int width) {
   if (index < 0 || index >= int(m_ColumnWidths.GetSize())) return;
-  m_ColumnWidths[index] = UINT(std::max(0, width));
+  m_ColumnWidths[index] = UINT(width);
 }
 
 int CKxUiPropManager::GetPropertyColumnWidth(int index) const {
@@ -559,8 +559,8 @@ void CKxUiPropManager::ReposProperties() {
       }
       for (CKxUiProp* p : points) {
         POSITION after = m_Terminal.Find(p);
-        for (int i = 0; i < (p->IsPointThird() ? 3 : 2); ++i) {
-          if (CKxUiProp* coord = p->GetPointCoordRow(i)) after = m_Terminal.InsertAfter(after, coord);
+        for (int i = 0; i < (p->PointThird() ? 3 : 2); ++i) {
+          if (CKxUiProp* coord = p->PointCoordRow(i)) after = m_Terminal.InsertAfter(after, coord);
         }
       }
     }

@@ -10,6 +10,7 @@
 #include <gdi/ResourceTable.h>
 #include <gdi/SystemColors.h>
 #include <mfc/Clipboard.h>
+#include <mfc/CursorPosition.h>
 #include <mfc/KeyState.h>
 #include <mfc/Utf16.h>
 #include <win/MessageBox.h>
@@ -72,7 +73,7 @@ CPoint PointIn(const MSG* msg, const CWnd* target) {
 
 CKxUiProp* CellAt(CKxUiProp* row, CPoint point, bool lastWhenNone) {
   CKxUiProp* last = nullptr;
-  for (int i = 0; i < row->GetSubValuesCount(); ++i) {
+  for (int i = 0; row->GetSubValue(i) != nullptr; ++i) {
     CKxUiProp* cell = row->GetSubValue(i);
     last = cell;
     if (cell->GetRect().PtInRect(point)) return cell;
@@ -80,17 +81,17 @@ CKxUiProp* CellAt(CKxUiProp* row, CPoint point, bool lastWhenNone) {
   return lastWhenNone ? last : nullptr;
 }
 
-}  // namespace
-
-LRESULT CKxUiPropManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  // The grid answers "the item under the cursor" from the last mouse
-  // position it saw.
-  if (message >= WM_MOUSEMOVE && message <= 0x20D && message != WM_MOUSEWHEEL) {
-    m_ptMouse = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    m_bMouseSeen = true;
-  }
-  return CWnd::WindowProc(message, wParam, lParam);
+// The cursor position in the window's client coordinates: the tooltip, the
+// set-cursor handling and the copy menu look at the item under the cursor.
+CPoint CursorInClient(const CWnd* wnd) {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  CPoint at(cursor);
+  wnd->ScreenToClient(&at);
+  return at;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Splitters
@@ -142,7 +143,7 @@ void CKxUiPropManager::TrackDescr(int y) {
 
 void CKxUiPropManager::OnLButtonDown(UINT, CPoint point) {
   Default();
-  if (m_pSel != nullptr && m_pSel->IsDialogOpen()) return;
+  if (m_pSel != nullptr && m_pSel->LayerDialogOpen()) return;
   SetFocus();
   if (IsOwnDescrZone(point)) {
     SetCapture();
@@ -203,16 +204,16 @@ void CKxUiPropManager::HandleCellClick(CKxUiProp* hit, CPoint point, BOOL select
   m_pFocusCell = nullptr;
   if (!EditItem(cell)) return;
   if (!(cell->EditOpen() || !cell->IsAllowEdit())) return;
-  const CRect button = cell->GetButtonRect();
+  const CRect button = cell->m_ButtonRect;
   if (button.PtInRect(point)) {
     const CString before = cell->FormatProperty();
-    cell->SetRightHalf(point.x > button.CenterPoint().x);
+    cell->m_bRightHalf = point.x > button.CenterPoint().x;
     cell->OnClickButton(point);
     if (cell->FormatProperty() != before) OnPropertyChanged(cell);
     return;
   }
   if ((!selectionChanged || cell->IsProcessFirstClick()) && cell->EditOpen()) {
-    CWnd* edit = cell->GetInplaceEdit();
+    CWnd* edit = cell->m_pEdit;
     CPoint p = point;
     ClientToScreen(&p);
     edit->ScreenToClient(&p);
@@ -270,8 +271,8 @@ void CKxUiPropManager::OnLButtonDblClk(UINT, CPoint point) {
   } else if (!sel->IsValue() && sel->IsEnabled()) {
     EditItem(sel);
     if (m_pSel != nullptr && m_pSel->EditOpen()) {
-      m_pSel->GetInplaceEdit()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-      m_pSel->GetInplaceEdit()->SendMessage(WM_LBUTTONUP, 0, 0);
+      m_pSel->m_pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+      m_pSel->m_pEdit->SendMessage(WM_LBUTTONUP, 0, 0);
     }
     if (m_pSel != nullptr) m_pSel->OnDblClick(point);
   } else if (sel->IsValue() && sel->IsEnabled() && sel->GetParent() != nullptr) {
@@ -280,8 +281,8 @@ void CKxUiPropManager::OnLButtonDblClk(UINT, CPoint point) {
 }
 
 BOOL CKxUiPropManager::OnSetCursor(CWnd*, UINT hitTest, UINT) {
-  if (hitTest != HTCLIENT || !m_bMouseSeen) return BOOL(Default());
-  const CPoint point = m_ptMouse;
+  if (hitTest != HTCLIENT) return BOOL(Default());
+  const CPoint point = CursorInClient(this);
   auto& pal = Palette();
   if (IsOwnDescrZone(point)) {
     ::SetCursor(pal.splitV);
@@ -297,7 +298,7 @@ BOOL CKxUiPropManager::OnSetCursor(CWnd*, UINT hitTest, UINT) {
                          : m_pSel;
     const CRect r = row->GetRect();
     const bool inValue = r.PtInRect(point) && point.x > r.left + ColumnWidth(0) - m_nRowHeight;
-    if (inValue && !m_pSel->GetButtonRect().PtInRect(point) && m_pSel->OnSetCursor()) return TRUE;
+    if (inValue && !m_pSel->m_ButtonRect.PtInRect(point) && m_pSel->OnSetCursor()) return TRUE;
   }
   return BOOL(Default());
 }
@@ -443,10 +444,6 @@ void CKxUiPropManager::OnChar(UINT ch, UINT, UINT) {
 
 BOOL CKxUiPropManager::PreTranslateMessage(MSG* pMsg) {
   const UINT msg = pMsg->message;
-  if (pMsg->hwnd == m_hWnd && msg >= WM_MOUSEMOVE && msg <= 0x20D && msg != WM_MOUSEWHEEL) {
-    m_ptMouse = CPoint(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam));
-    m_bMouseSeen = true;
-  }
   switch (msg) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
@@ -465,8 +462,8 @@ BOOL CKxUiPropManager::PreTranslateMessage(MSG* pMsg) {
       if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
       break;
     case WM_LBUTTONUP:
-      if (m_pSel != nullptr && m_pSel->GetRangeMode() && m_pSel->IsButtonPressed()) {
-        m_pSel->SetButtonPressed(FALSE);
+      if (m_pSel != nullptr && m_pSel->GetRangeMode() && m_pSel->m_bButtonPressed) {
+        m_pSel->m_bButtonPressed = FALSE;
         m_pSel->Invalidate();
       }
       break;
@@ -478,9 +475,9 @@ BOOL CKxUiPropManager::PreTranslateMessage(MSG* pMsg) {
   if (msg == WM_KEYDOWN) {
     const UINT key = UINT(pMsg->wParam);
     if (key == VK_TAB || key == VK_RETURN) {
-      if (sel->ComboOpen() && sel->GetInplaceCombo()->GetDroppedState()) {
+      if (sel->ComboOpen() && sel->m_pCombo->GetDroppedState()) {
         sel->OnSelectCombo();
-        if (sel->EditOpen()) sel->GetInplaceEdit()->SetFocus();
+        if (sel->EditOpen()) sel->m_pEdit->SetFocus();
       }
       if (!EndEditItem(TRUE)) MessageBeep(0xFFFFFFFF);
       if (key == VK_RETURN) SetFocus();
@@ -503,10 +500,10 @@ BOOL CKxUiPropManager::PreTranslateMessage(MSG* pMsg) {
   }
   if (msg >= WM_MOUSEMOVE && msg <= 0x20D) {
     if (!sel->EditOpen()) return FALSE;
-    CWnd* edit = sel->GetInplaceEdit();
+    CWnd* edit = sel->m_pEdit;
     // A click may give the edit a new caret; a selection-only item shows none.
     if (!sel->IsAllowEdit()) edit->HideCaret();
-    if (sel->ComboOpen() && pMsg->hwnd == sel->GetInplaceCombo()->GetSafeHwnd()) return FALSE;
+    if (sel->ComboOpen() && pMsg->hwnd == sel->m_pCombo->GetSafeHwnd()) return FALSE;
     if (pMsg->hwnd == edit->GetSafeHwnd()) {
       if (msg == WM_LBUTTONDBLCLK && sel->GetParent() != nullptr && !sel->GetParent()->IsGroup()) {
         if (sel->GetParent()->OnDblClick(PointIn(pMsg, this))) return TRUE;
@@ -516,9 +513,9 @@ BOOL CKxUiPropManager::PreTranslateMessage(MSG* pMsg) {
     }
     const CPoint point = PointIn(pMsg, this);
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
-      if (sel->GetButtonRect().PtInRect(point)) {
+      if (sel->m_ButtonRect.PtInRect(point)) {
         const CString before = sel->FormatProperty();
-        sel->SetRightHalf(point.x > sel->GetButtonRect().CenterPoint().x);
+        sel->m_bRightHalf = point.x > sel->m_ButtonRect.CenterPoint().x;
         OnClickButton(point);
         if (m_pSel == sel && sel->FormatProperty() != before) OnPropertyChanged(sel);
         return TRUE;
@@ -851,13 +848,13 @@ BOOL CKxUiPropManager::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
   }
   if (nm->code == TTN_NEEDTEXTW) {
     auto* di = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-    if (!m_bMouseSeen) return FALSE;
-    CKxUiProp* hit = HitTest(m_ptMouse);
+    const CPoint at = CursorInClient(this);
+    CKxUiProp* hit = HitTest(at);
     if (hit == nullptr) return FALSE;
     CString text;
-    if (m_ptMouse.x < m_ListRect.left + ColumnWidth(0) - m_nHorzPos) {
+    if (at.x < m_ListRect.left + ColumnWidth(0) - m_nHorzPos) {
       text = hit->GetNameTooltip();
-    } else if (CKxUiProp* cell = CellAt(hit, m_ptMouse, false)) {
+    } else if (CKxUiProp* cell = CellAt(hit, at, false)) {
       text = cell->GetValueTooltip();
     }
     if (text.IsEmpty()) return FALSE;
@@ -878,11 +875,9 @@ BOOL CKxUiPropManager::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
 
 void CKxUiPropManager::OnContextMenu(CWnd*, CPoint point) {
   m_strCopy.Empty();
-  CPoint at = m_ptMouse;
-  if (!m_bMouseSeen) {
-    at = point;
-    ScreenToClient(&at);
-  }
+  // The item under the cursor, not at the message's point (which only
+  // places the menu).
+  const CPoint at = CursorInClient(this);
   CKxUiProp* hit = HitTest(at);
   if (hit == nullptr) return;
   if (at.x < m_ListRect.left + ColumnWidth(0) - m_nHorzPos) {

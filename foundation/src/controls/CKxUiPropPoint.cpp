@@ -57,7 +57,7 @@ CKxUiPropPoint::CKxUiPropPoint(double x, double y, double z, const CString& name
     row->m_pParent = this;
   }
   // Makes the point count as an item with cells; never shown.
-  AddSubValue(new CKxUiProp(L"D_Point", _variant_t(long(250)), nullptr, 0));
+  AddSubValue(new CKxUiProp(L"D_Point", _variant_t(long(250)), nullptr, 0), FALSE);
 }
 
 CKxUiPropPoint::~CKxUiPropPoint() {
@@ -83,7 +83,6 @@ CKxUiProp* CKxUiPropPoint::GetPointCoordRow(int index) const {
   }
 }
 
-CKxUiProp* CKxUiPropPoint::CreateCell() { return new CKxUiPropPoint(0.0, 0.0, 0.0, L"1"); }
 
 CKxUiProp* CKxUiPropPoint::GetCopy() {
   auto* copy = new CKxUiPropPoint(0.0, 0.0, 0.0, m_strName, m_strDescription, m_pX->m_strName, m_pY->m_strName,
@@ -92,33 +91,6 @@ CKxUiProp* CKxUiPropPoint::GetCopy() {
   copy->m_bThird = m_bThird;
   SetCopy(copy);
   return copy;
-}
-
-void CKxUiPropPoint::AttachPointRows(CKxUiProp* source) {
-  auto* from = dynamic_cast<CKxUiPropPoint*>(source);
-  if (from == nullptr) return;
-  const double values[3] = {from->m_x, from->m_y, from->m_z};
-  const wchar_t* names[3] = {L"1", L"2", L"3"};
-  for (int i = 0; i < 3; ++i) {
-    CKxUiProp* row = GetPointCoordRow(i);
-    CKxUiProp* model = from->GetPointCoordRow(i);
-    row->m_pGrid = m_pGrid;
-    row->m_pParent = this;
-    row->m_pPointRow = this;
-    auto* cell = new CKxUiProp(names[i], _variant_t(values[i]), nullptr, 0);
-    cell->m_bCoord = true;
-    cell->m_dwFlags = 2;
-    cell->m_pPointRow = this;
-    row->AddSubValue(cell);
-    row->m_strName = model->m_strName;
-    row->m_hRowIcon = model->m_hRowIcon;
-    row->m_strKey = model->m_strKey;
-    row->m_hRowBmp = model->m_hRowBmp;
-    if (model->m_hRowBmp != nullptr) {
-      row->m_RowBmp.DeleteObject();
-      row->m_RowBmp.Attach(model->m_hRowBmp);
-    }
-  }
 }
 
 CKxUiPropPoint* CKxUiPropPoint::RowPoint() {

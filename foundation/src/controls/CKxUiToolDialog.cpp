@@ -25,7 +25,6 @@ constexpr UINT kCaptionIcons[] = {3011, 3008, 3010};
 }  // namespace
 
 CKxUiToolDialog::CKxUiToolDialog(CWnd* parent) : CZcUiDialog(0, parent, nullptr) {}
-CKxUiToolDialog::CKxUiToolDialog(UINT templateId, CWnd* parent) : CZcUiDialog(templateId, parent, nullptr) {}
 CKxUiToolDialog::~CKxUiToolDialog() = default;
 
 void CKxUiToolDialog::DoDataExchange(CDataExchange* pDX) { CZcUiDialog::DoDataExchange(pDX); }

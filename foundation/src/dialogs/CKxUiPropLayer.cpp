@@ -6,6 +6,7 @@
 #include <foundation/KxBsDlgTextStyles.h>
 #include <foundation/KxBsServices.h>
 
+#include "CKxUiPropInternal.h"
 #include "FoundationInternal.h"
 
 #include <ap/DocManager.h>
@@ -40,6 +41,9 @@ CKxUiPropLayer::CKxUiPropLayer(const CString& name, ZcDbObjectId layerId, int by
       m_bSourceChoiceAllowed(sourceChoiceAllowed),
       m_bCreationAllowed(creationAllowed) {
   m_bLayerItem = 1;
+  kxbs::ui::LayerHooks() = {
+      [](const CKxUiProp* item) -> BOOL { return static_cast<const CKxUiPropLayer*>(item)->m_bDialogOpen ? TRUE : FALSE; },
+      [](CKxUiProp* item, const CString& text) { static_cast<CKxUiPropLayer*>(item)->m_strByBlock = text; }};
   EnableButton();
   AllowEdit(0);
 }

@@ -52,7 +52,7 @@ CString CKxUiPropLineType::FormatProperty() {
 
 BOOL CKxUiPropLineType::OnUpdateValue() {
   CString text;
-  if (EditOpen()) m_pEdit->GetWindowText(text);
+  if (kxbs::ui::EditorOpen(m_pEdit)) m_pEdit->GetWindowText(text);
   if (text != m_strTypeName && m_pGrid != nullptr) {
     m_strTypeName = text;
     m_bVaries = FALSE;

@@ -54,7 +54,7 @@ void KxBsDlgGetLayer::DoDataExchange(CDataExchange* pDX) { CKxUiDialog::DoDataEx
 CKxUiProp* KxBsDlgGetLayer::Item(int pos) const {
   if (m_pGroup == nullptr || pos < 0 || pos >= m_pGroup->GetSubPropsCount()) return nullptr;
   CKxUiProp* row = m_pGroup->GetSubProp(pos);
-  return row != nullptr && row->GetSubValuesCount() > 0 ? row->GetSubValue(0) : row;
+  return row != nullptr && row->GetSubValue(0) != nullptr ? row->GetSubValue(0) : row;
 }
 
 BOOL KxBsDlgGetLayer::OnInitDialog() {
@@ -77,18 +77,18 @@ BOOL KxBsDlgGetLayer::OnInitDialog() {
       table->close();
     }
   }
-  auto* group = new CKxUiProp(L"General", &m_grid);
-  group->AddSubItem(new CKxUiProp(L"Имя слоя", _variant_t(m_strLayerName.GetString())));
-  group->AddSubItem(new CKxUiPropColor(L"Цвет", m_color));
-  group->AddSubItem(new CKxUiPropLineType(L"Тип линии", continuous));
-  group->AddSubItem(new CKxUiPropLineWeight(L"Вес линии", ZcDb::LineWeight(m_nLineWeight)));
-  group->AddSubItem(new CKxUiProp(L"Блокировка", _variant_t(m_bLocked != 0)));
-  group->AddSubItem(new CKxUiProp(L"Вкл", _variant_t(m_bOff == 0)));
-  group->AddSubItem(new CKxUiProp(L"Заморозить на всех ВЭ", _variant_t(m_bFrozenAtStart != 0)));
-  auto* plotStyle = new CKxUiProp(L"Стиль печати", _variant_t(L"Стиль печати"));
+  auto* group = new CKxUiProp(L"General", &m_grid, 0);
+  group->AddSubItem(new CKxUiProp(L"Имя слоя", _variant_t(m_strLayerName.GetString()), nullptr, 0), TRUE);
+  group->AddSubItem(new CKxUiPropColor(L"Цвет", m_color), TRUE);
+  group->AddSubItem(new CKxUiPropLineType(L"Тип линии", continuous), TRUE);
+  group->AddSubItem(new CKxUiPropLineWeight(L"Вес линии", ZcDb::LineWeight(m_nLineWeight)), TRUE);
+  group->AddSubItem(new CKxUiProp(L"Блокировка", _variant_t(m_bLocked != 0), nullptr, 0), TRUE);
+  group->AddSubItem(new CKxUiProp(L"Вкл", _variant_t(m_bOff == 0), nullptr, 0), TRUE);
+  group->AddSubItem(new CKxUiProp(L"Заморозить на всех ВЭ", _variant_t(m_bFrozenAtStart != 0), nullptr, 0), TRUE);
+  auto* plotStyle = new CKxUiProp(L"Стиль печати", _variant_t(L"Стиль печати"), nullptr, 0);
   plotStyle->Enable(FALSE);
-  group->AddSubItem(plotStyle);
-  group->AddSubItem(new CKxUiProp(L"Печать", _variant_t(m_bPlottable != 0)));
+  group->AddSubItem(plotStyle, TRUE);
+  group->AddSubItem(new CKxUiProp(L"Печать", _variant_t(m_bPlottable != 0), nullptr, 0), TRUE);
   m_pGroup = group;
   m_grid.AddProperty(group, TRUE);
   return 0;
@@ -100,13 +100,13 @@ void KxBsDlgGetLayer::OnOK() {
   auto text = [this](int pos) {
     CKxUiProp* item = Item(pos);
     if (item == nullptr) return CString();
-    const _variant_t v = item->GetValue();
+    const _variant_t v = item->GetValue(-1);
     return v.vt == VT_BSTR && v.bstrVal != nullptr ? CString(v.bstrVal) : CString();
   };
   auto flag = [this](int pos, bool fallback) {
     CKxUiProp* item = Item(pos);
     if (item == nullptr) return fallback;
-    const _variant_t v = item->GetValue();
+    const _variant_t v = item->GetValue(-1);
     return v.vt == VT_BOOL ? v.boolVal != VARIANT_FALSE : fallback;
   };
   m_grid.EndEditItem(TRUE);

@@ -29,20 +29,26 @@
 
 namespace {
 
-using KxBsDlgLayersTableD = KxBsDlgLayersTable;
+// Template and control ids.
+constexpr UINT kLayersTemplateId = 111;
+constexpr int kLayersListId = 2035;
+constexpr int kLayersSourceId = 2049;
+constexpr int kLayersCreateId = 2050;
+constexpr int kLayersByBlockId = 2051;
+constexpr int kLayersLabelId = 10051;
 
 // Dialog template 111 in dialog units.
 struct KxBsDlgLayersTableTemplateRegistration {
   KxBsDlgLayersTableTemplateRegistration() {
-    kxp::DialogTemplate t(KxBsDlgLayersTableD::IDD, L"Выбор слоя", CRect(0, 0, 423, 247),
+    kxp::DialogTemplate t(kLayersTemplateId, L"Выбор слоя", CRect(0, 0, 423, 247),
                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME);
     t.WithFont(L"MS Shell Dlg", 8);
     t.AddStatic(UINT(-1), L"Источник слоев:", CRect(5, 5, 92, 14))
-        .AddComboBox(KxBsDlgLayersTableD::kIdSource, CRect(5, 16, 174, 114), CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .AddButton(KxBsDlgLayersTableD::kIdByBlock, L"ПоБлоку", CRect(315, 15, 365, 29))
-        .AddButton(KxBsDlgLayersTableD::kIdCreate, L"Создать...", CRect(369, 15, 419, 29))
-        .AddStatic(KxBsDlgLayersTableD::kIdLayersLabel, L"Слои:", CRect(5, 32, 67, 40))
-        .AddControl(KxBsDlgLayersTableD::kIdList, L"SysListView32", L"", CRect(5, 44, 418, 226),
+        .AddComboBox(kLayersSourceId, CRect(5, 16, 174, 114), CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+        .AddButton(kLayersByBlockId, L"ПоБлоку", CRect(315, 15, 365, 29))
+        .AddButton(kLayersCreateId, L"Создать...", CRect(369, 15, 419, 29))
+        .AddStatic(kLayersLabelId, L"Слои:", CRect(5, 32, 67, 40))
+        .AddControl(kLayersListId, L"SysListView32", L"", CRect(5, 44, 418, 226),
                     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP)
         .AddButton(IDOK, L"Да", CRect(160, 230, 210, 244), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(214, 230, 264, 244));
@@ -109,15 +115,15 @@ std::vector<ZcApDocument*> OpenDocuments(bool onlyWithDatabase) {
 KxBsDlgLayersTable* KxBsDlgLayersTable::s_pCurrent = nullptr;
 
 BEGIN_MESSAGE_MAP(KxBsDlgLayersTable, CKxUiDialog)
-  ON_NOTIFY(NM_DBLCLK, KxBsDlgLayersTable::kIdList, &KxBsDlgLayersTable::OnDblClkList)
-  ON_NOTIFY(LVN_COLUMNCLICK, KxBsDlgLayersTable::kIdList, &KxBsDlgLayersTable::OnColumnClickList)
+  ON_NOTIFY(NM_DBLCLK, kLayersListId, &KxBsDlgLayersTable::OnDblClkList)
+  ON_NOTIFY(LVN_COLUMNCLICK, kLayersListId, &KxBsDlgLayersTable::OnColumnClickList)
   ON_BN_CLICKED(IDOK, &KxBsDlgLayersTable::OnOK)
-  ON_BN_CLICKED(KxBsDlgLayersTable::kIdCreate, &KxBsDlgLayersTable::OnCreateLayer)
-  ON_CBN_SELCHANGE(KxBsDlgLayersTable::kIdSource, &KxBsDlgLayersTable::OnSourceChanged)
-  ON_BN_CLICKED(KxBsDlgLayersTable::kIdByBlock, &KxBsDlgLayersTable::OnByBlock)
+  ON_BN_CLICKED(kLayersCreateId, &KxBsDlgLayersTable::OnCreateLayer)
+  ON_CBN_SELCHANGE(kLayersSourceId, &KxBsDlgLayersTable::OnSourceChanged)
+  ON_BN_CLICKED(kLayersByBlockId, &KxBsDlgLayersTable::OnByBlock)
 END_MESSAGE_MAP()
 
-KxBsDlgLayersTable::KxBsDlgLayersTable(CWnd* pParent) : CKxUiDialog(IDD, pParent) {
+KxBsDlgLayersTable::KxBsDlgLayersTable(CWnd* pParent) : CKxUiDialog(kLayersTemplateId, pParent) {
   SetDialogName(L"KxFoundation-KxBsDlgLayersTable");
   s_pCurrent = this;
 }
@@ -128,8 +134,8 @@ KxBsDlgLayersTable::~KxBsDlgLayersTable() {
 
 void KxBsDlgLayersTable::DoDataExchange(CDataExchange* pDX) {
   CKxUiDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, kIdList, m_list);
-  DDX_Control(pDX, kIdSource, m_sources);
+  DDX_Control(pDX, kLayersListId, m_list);
+  DDX_Control(pDX, kLayersSourceId, m_sources);
 }
 
 int KxBsDlgLayersTable::CompareRows(LPARAM a, LPARAM b, LPARAM column) {
@@ -143,8 +149,8 @@ int KxBsDlgLayersTable::CompareRows(LPARAM a, LPARAM b, LPARAM column) {
 BOOL KxBsDlgLayersTable::OnInitDialog() {
   CKxUiDialog::OnInitDialog();
   CKxUiBitmapButton::EnableWinXPTheme(TRUE);
-  DLGCTLINFO resize[] = {{DWORD(kIdSource), 16, 100}, {DWORD(kIdByBlock), 1, 100}, {DWORD(kIdCreate), 1, 100},
-                         {DWORD(kIdList), 48, 100},   {IDOK, 2, 100},              {IDCANCEL, 2, 100},
+  DLGCTLINFO resize[] = {{DWORD(kLayersSourceId), 16, 100}, {DWORD(kLayersByBlockId), 1, 100}, {DWORD(kLayersCreateId), 1, 100},
+                         {DWORD(kLayersListId), 48, 100},   {IDOK, 2, 100},              {IDCANCEL, 2, 100},
                          {IDOK, 1, 50},               {IDCANCEL, 1, 50}};
   SetControlProperty(resize, sizeof resize / sizeof resize[0]);
 
@@ -166,12 +172,12 @@ BOOL KxBsDlgLayersTable::OnInitDialog() {
   m_list.LoadColumnOrder(this);
 
   m_sources.EnableWindow(m_bChooseSource != 0);
-  if (CWnd* byBlock = GetDlgItem(kIdByBlock)) {
+  if (CWnd* byBlock = GetDlgItem(kLayersByBlockId)) {
     byBlock->EnableWindow(m_bByBlock != 0);
     if (m_bByBlock == 0) byBlock->ShowWindow(SW_HIDE);
   }
   if (m_bCreate == 0)
-    if (CWnd* create = GetDlgItem(kIdCreate)) create->EnableWindow(FALSE);
+    if (CWnd* create = GetDlgItem(kLayersCreateId)) create->EnableWindow(FALSE);
 
   // The open drawings: the source is the one holding the preselected layer.
   ZcApDocument* current = zcDocManager->curDocument();
@@ -306,7 +312,7 @@ void KxBsDlgLayersTable::OnSourceChanged() {
   m_nSourceIndex = std::size_t(sel) < docs.size() ? sel : 0;
   ZcApDocument* doc = m_nSourceIndex < int(docs.size()) ? docs[std::size_t(m_nSourceIndex)] : nullptr;
   m_pSourceDb = doc != nullptr ? doc->database() : nullptr;
-  if (CWnd* create = GetDlgItem(kIdCreate)) create->EnableWindow(doc != nullptr && doc == m_pDoc && m_bCreate != 0);
+  if (CWnd* create = GetDlgItem(kLayersCreateId)) create->EnableWindow(doc != nullptr && doc == m_pDoc && m_bCreate != 0);
   FillList();
 }
 

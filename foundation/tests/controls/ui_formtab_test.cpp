@@ -9,6 +9,7 @@
 
 #include <gdi/CommCtrl.h>
 #include <gdi/Recording.h>
+#include <gdi/SystemColors.h>
 #include <mfc/CursorPosition.h>
 #include <mfc/DialogTemplate.h>
 #include <mfc/FrameWnd.h>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -306,37 +308,59 @@ TEST_F(FormTabTest, CancelClosesWithoutValidating) {
 
 class CTestTool : public CKxUiToolDialog {
 public:
-  explicit CTestTool(CWnd* parent) : CKxUiToolDialog(IDD_TOOL, parent) {}
+  explicit CTestTool(CWnd* parent) : CKxUiToolDialog(parent) {}
 };
+
+// The top-left corners (window coordinates) of the 16 x 16 images the tool
+// window drew on its frame. The window's picture is in client coordinates.
+std::vector<CPoint> CaptionImages(const CWnd& wnd) {
+  CRect w;
+  wnd.GetWindowRect(&w);
+  CPoint client(0, 0);
+  wnd.ClientToScreen(&client);
+  const CSize frame(client.x - w.left, client.y - w.top);
+  std::vector<CPoint> at;
+  if (auto pic = kxp::WindowPicture(wnd.GetSafeHwnd()))
+    for (const kxp::GdiOp& op : pic->ops)
+      if (op.call == kxp::GdiCall::kBlt && op.rect.Width() == 16 && op.rect.Height() == 16)
+        at.push_back(op.rect.TopLeft() + frame);
+  return at;
+}
 
 TEST_F(FormTabTest, ToolCaptionShowsThePinAndTheHelpButton) {
   CTestTool tool(&frame_);
   ASSERT_TRUE(tool.Create(IDD_TOOL, &frame_));
   tool.ShowWindow(SW_SHOW);
-  const CPoint pinAlone = tool.PinPosition();
-  tool.SetHelpTheme(L"tool.htm");
-  const CPoint pinWithHelp = tool.PinPosition();
-  EXPECT_EQ(pinAlone.x, pinWithHelp.x + 19);
-  EXPECT_EQ(pinWithHelp.x + 19, tool.HelpPosition().x);
+  // The places worked from the window rectangle W and the client rectangle
+  // K: b = small caption button width (SM_CXSMSIZE) + border width; the pin
+  // at W.width - b - 41 (19 further right without a help topic), the help
+  // image at W.width - b - 22, both at (W.height - K.height - 16) / 2.
   CRect w, k;
   tool.GetWindowRect(&w);
   tool.GetClientRect(&k);
-  EXPECT_EQ((w.Height() - k.Height() - 16) / 2, pinAlone.y);
+  const int b = GetSystemMetrics(52) + GetSystemMetrics(SM_CXBORDER);
+  const int y = (w.Height() - k.Height() - 16) / 2;
+  const CPoint pinWithHelp(w.Width() - b - 41, y), pinAlone(pinWithHelp.x + 19, y), help(w.Width() - b - 22, y);
+  using Places = std::vector<CPoint>;
 
-  // Painting the frame draws the pin (and the help image with a topic).
+  tool.SetHelpTheme(L"tool.htm");
   tool.SendMessage(WM_NCPAINT, 1, 0);
-  auto pic = kxp::WindowPicture(tool.GetSafeHwnd());
-  ASSERT_TRUE(pic);
-  int blits = 0;
-  for (const kxp::GdiOp& op : pic->ops) blits += op.call == kxp::GdiCall::kBlt && op.rect.Width() == 16;
-  EXPECT_GE(blits, 2);
+  const Places withHelp = CaptionImages(tool);
+  EXPECT_NE(withHelp.end(), std::find(withHelp.begin(), withHelp.end(), pinWithHelp));
+  EXPECT_NE(withHelp.end(), std::find(withHelp.begin(), withHelp.end(), help));
+
+  // Without a topic only the pin is drawn, 19 pixels further right.
+  tool.SetHelpTheme(L"");
+  tool.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  tool.SendMessage(WM_NCPAINT, 1, 0);
+  const Places alone = CaptionImages(tool);
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(pinAlone, alone.back());
 
   // A click on the pin switches auto-hide; one where help would be does nothing without a topic.
-  tool.SetHelpTheme(L"");
-  const CPoint pin = tool.PinPosition();
-  tool.SendMessage(WM_NCLBUTTONDOWN, 2, MAKELPARAM(w.left + pin.x + 8, w.top + pin.y + 8));
+  tool.SendMessage(WM_NCLBUTTONDOWN, 2, MAKELPARAM(w.left + pinAlone.x + 8, w.top + pinAlone.y + 8));
   EXPECT_TRUE(tool.IsAutoHide());
-  tool.SendMessage(WM_NCLBUTTONDOWN, 2, MAKELPARAM(w.left + pin.x + 8, w.top + pin.y + 8));
+  tool.SendMessage(WM_NCLBUTTONDOWN, 2, MAKELPARAM(w.left + pinAlone.x + 8, w.top + pinAlone.y + 8));
   EXPECT_FALSE(tool.IsAutoHide());
   tool.DestroyWindow();
 }
@@ -351,9 +375,7 @@ TEST_F(FormTabTest, AutoHideCollapsesToAStripAndComesBack) {
   tool.GetWindowRect(&before);
   EXPECT_EQ(0, tool.SendMessage(0x7101));  // not active yet
   kxp::SimulateMouse(WM_MOUSEMOVE, before.CenterPoint());
-  EXPECT_EQ(1, tool.IsActive());
-  ::SetCursorPos(before.CenterPoint().x, before.CenterPoint().y);
-  EXPECT_EQ(1, tool.SendMessage(0x7101));  // the cursor is inside: keep the focus
+  EXPECT_EQ(1, tool.SendMessage(0x7101));  // active, the cursor inside: keep the focus
   ::SetCursorPos(before.left - 50, before.top);
   EXPECT_EQ(0, tool.SendMessage(0x7101));
   CRect strip;
@@ -362,7 +384,9 @@ TEST_F(FormTabTest, AutoHideCollapsesToAStripAndComesBack) {
   EXPECT_EQ(before.top, strip.top);
   EXPECT_EQ(300, strip.Width());
   EXPECT_LT(strip.Height(), before.Height());
-  EXPECT_EQ(0, tool.IsActive());
+  // No longer active: the query answers 0 even with the cursor inside.
+  ::SetCursorPos(strip.CenterPoint().x, strip.CenterPoint().y);
+  EXPECT_EQ(0, tool.SendMessage(0x7101));
   kxp::SimulateMouse(WM_MOUSEMOVE, strip.CenterPoint());
   CRect after;
   tool.GetWindowRect(&after);

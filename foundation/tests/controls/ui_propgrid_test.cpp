@@ -11,6 +11,8 @@
 #include <foundation/CKxUiPropPoint.h>
 
 #include "FoundationTestSupport.h"
+#include "PropItemFields.h"
+#include <mfc/CursorPosition.h>
 #include <foundation/KxBsServices.h>
 #include "CKxUiPropInternal.h"
 
@@ -118,9 +120,9 @@ protected:
   }
   // A group with the given items, expanded.
   CKxUiProp* AddGroup(const wchar_t* name, std::vector<CKxUiProp*> items) {
-    auto* group = new CKxUiProp(CString(name), grid_.get());
+    auto* group = new CKxUiProp(CString(name), grid_.get(), 0);
     EXPECT_GE(grid_->AddProperty(group), 0);
-    for (CKxUiProp* item : items) EXPECT_TRUE(group->AddSubItem(item));
+    for (CKxUiProp* item : items) EXPECT_TRUE(group->AddSubItem(item, TRUE));
     group->Expand(TRUE);
     return group;
   }
@@ -146,7 +148,7 @@ protected:
   }
   CString EditText(CKxUiProp* cell) {
     CString text;
-    if (cell->GetInplaceEdit() != nullptr && cell->EditOpen()) cell->GetInplaceEdit()->GetWindowText(text);
+    if (fndtest::InplaceEdit(cell) != nullptr && fndtest::EditOpen(cell)) fndtest::InplaceEdit(cell)->GetWindowText(text);
     return text;
   }
   int Changes() const { return frame_.Count(KXUI_PROP_CHANGED); }
@@ -181,10 +183,11 @@ TEST_F(PropGridTest, FormatsEachVariantKind) {
       {Bool(false), -1, L"Нет"},
       {date, -1, L"*** error ***"},
       {_variant_t(100.0), -1, L"100"},
+      {_variant_t(7.75), -1, L"7.75"},
   };
   std::vector<CKxUiProp*> items;
   for (const Case& c : cases) {
-    auto* p = new CKxUiProp(L"x", c.value);
+    auto* p = new CKxUiProp(L"x", c.value, nullptr, 0);
     p->SetPrecision(c.precision);
     items.push_back(p);
   }
@@ -199,12 +202,17 @@ TEST_F(PropGridTest, FormatsEachVariantKind) {
   grid.SetConstPrecision(false, true);
   grid.SetPrecision(0);
   EXPECT_EQ(CString(L"100"), items[14]->FormatProperty());
+  // A negative count of decimals shows the number rounded to a whole one,
+  // never the text of a broken format.
+  grid.SetPrecision(-2);
+  EXPECT_EQ(CString(L"8"), items[15]->FormatProperty());
+  EXPECT_EQ(CString(L"8"), items[15]->kxuiDblToStrPrecision(7.75, -3));
 }
 
 TEST_F(PropGridTest, RealsAndBooleansNeedAGridToFormat) {
-  CKxUiProp real(L"r", _variant_t(2.5));
-  CKxUiProp flag(L"b", Bool(true));
-  CKxUiProp text(L"t", _variant_t(L"free"));
+  CKxUiProp real(L"r", _variant_t(2.5), nullptr, 0);
+  CKxUiProp flag(L"b", Bool(true), nullptr, 0);
+  CKxUiProp text(L"t", _variant_t(L"free"), nullptr, 0);
   EXPECT_EQ(CString(L"*** error ***"), real.FormatProperty());
   EXPECT_EQ(CString(L"*** error ***"), flag.FormatProperty());
   EXPECT_EQ(CString(L"free"), text.FormatProperty());
@@ -239,7 +247,7 @@ TEST_F(PropGridTest, CommittingTextFollowsTheParseTable) {
   };
   std::vector<CKxUiProp*> items;
   for (const Case& c : cases) {
-    auto* p = new CKxUiProp(L"x", c.value);
+    auto* p = new CKxUiProp(L"x", c.value, nullptr, 0);
     if (c.lo != c.hi) p->SetRange(c.lo, c.hi, FALSE);
     items.push_back(p);
   }
@@ -249,21 +257,21 @@ TEST_F(PropGridTest, CommittingTextFollowsTheParseTable) {
     CKxUiProp* p = items[i];
     const int before = Changes();
     ASSERT_TRUE(grid_->EditItem(p)) << i;
-    ASSERT_TRUE(p->EditOpen()) << i;
-    p->GetInplaceEdit()->SetWindowText(c.typed);
+    ASSERT_TRUE(fndtest::EditOpen(p)) << i;
+    fndtest::InplaceEdit(p)->SetWindowText(c.typed);
     EXPECT_EQ(c.result, p->OnUpdateValue()) << i;
     grid_->EndEditItem(FALSE);
     EXPECT_EQ(CString(c.shown), p->FormatProperty()) << i;
     EXPECT_EQ(c.messages, Changes() - before) << i;
-    EXPECT_EQ(c.value.vt, p->GetValue().vt) << "the type never changes " << i;
+    EXPECT_EQ(c.value.vt, p->GetValue(-1).vt) << "the type never changes " << i;
   }
 }
 
 TEST_F(PropGridTest, RandomTextNeverBreaksTheParser) {
   MakeGrid();
-  std::vector<CKxUiProp*> items = {new CKxUiProp(L"i2", _variant_t(short(1))), new CKxUiProp(L"i4", _variant_t(long(1))),
-                                   new CKxUiProp(L"r4", _variant_t(1.0f)), new CKxUiProp(L"r8", _variant_t(1.0)),
-                                   new CKxUiProp(L"b", Bool(true)), new CKxUiProp(L"s", _variant_t(L"s"))};
+  std::vector<CKxUiProp*> items = {new CKxUiProp(L"i2", _variant_t(short(1)), nullptr, 0), new CKxUiProp(L"i4", _variant_t(long(1)), nullptr, 0),
+                                   new CKxUiProp(L"r4", _variant_t(1.0f), nullptr, 0), new CKxUiProp(L"r8", _variant_t(1.0), nullptr, 0),
+                                   new CKxUiProp(L"b", Bool(true), nullptr, 0), new CKxUiProp(L"s", _variant_t(L"s"), nullptr, 0)};
   items[1]->SetRange(-5, 5, FALSE);
   AddGroup(L"G", items);
   std::mt19937 rng(20261213);
@@ -273,35 +281,35 @@ TEST_F(PropGridTest, RandomTextNeverBreaksTheParser) {
     const int length = int(rng() % 24);
     for (int k = 0; k < length; ++k) text += alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
     for (CKxUiProp* p : items) {
-      const VARTYPE vt = p->GetValue().vt;
+      const VARTYPE vt = p->GetValue(-1).vt;
       ASSERT_TRUE(grid_->EditItem(p));
-      p->GetInplaceEdit()->SetWindowText(text.c_str());
+      fndtest::InplaceEdit(p)->SetWindowText(text.c_str());
       const CString before = p->FormatProperty();
       const BOOL ok = p->OnUpdateValue();
       grid_->EndEditItem(FALSE);
-      EXPECT_EQ(vt, p->GetValue().vt);
+      EXPECT_EQ(vt, p->GetValue(-1).vt);
       if (!ok) {
         EXPECT_EQ(before, p->FormatProperty()) << "a refused text changes nothing";
       }
     }
-    long n = long(items[1]->GetValue());
+    long n = long(items[1]->GetValue(-1));
     EXPECT_TRUE(n >= -5 && n <= 5) << n;
   }
 }
 
 TEST_F(PropGridTest, VariesTextAndValueTypeGuard) {
   MakeGrid();
-  auto* p = new CKxUiProp(L"n", _variant_t(long(4)));
-  auto* one = new CKxUiProp(L"o", _variant_t(L"only"));
+  auto* p = new CKxUiProp(L"n", _variant_t(long(4)), nullptr, 0);
+  auto* one = new CKxUiProp(L"o", _variant_t(L"only"), nullptr, 0);
   AddGroup(L"G", {p, one});
   p->SetVaries(TRUE);
   EXPECT_EQ(CString(L"*Различные*"), p->FormatProperty());
   CKxUiPropManager::SetVariesItemText(L"(разные)");
   EXPECT_EQ(CString(L"(разные)"), p->FormatProperty());
-  p->SetValue(_variant_t(L"text"));
-  EXPECT_EQ(VT_I4, p->GetValue().vt) << "a value of another type is ignored";
+  p->SetValue(_variant_t(L"text"), -1);
+  EXPECT_EQ(VT_I4, p->GetValue(-1).vt) << "a value of another type is ignored";
   EXPECT_TRUE(p->IsVaries());
-  p->SetValue(_variant_t(long(9)));
+  p->SetValue(_variant_t(long(9)), -1);
   EXPECT_FALSE(p->IsVaries());
   EXPECT_EQ(CString(L"9"), p->FormatProperty());
   one->AddOption(L"only");
@@ -316,12 +324,12 @@ TEST_F(PropGridTest, VariesTextAndValueTypeGuard) {
 
 TEST_F(PropGridTest, AnAddedPropertyBecomesTheFirstCellOfARowCopy) {
   CKxUiPropManager& grid = MakeGrid();
-  auto* group = new CKxUiProp(L"Общие", &grid);
+  auto* group = new CKxUiProp(L"Общие", &grid, 0);
   ASSERT_EQ(0, grid.AddProperty(group));
   EXPECT_EQ(-1, grid.AddProperty(group)) << "already in the grid";
   auto* p = new CKxUiProp(L"Имя", _variant_t(L"v"), L"описание", 42);
-  ASSERT_TRUE(group->AddSubItem(p));
-  EXPECT_FALSE(group->AddSubItem(p)) << "the same object twice";
+  ASSERT_TRUE(group->AddSubItem(p, TRUE));
+  EXPECT_FALSE(group->AddSubItem(p, TRUE)) << "the same object twice";
   CKxUiProp* row = p->GetParent();
   ASSERT_NE(nullptr, row);
   EXPECT_NE(p, row);
@@ -336,7 +344,7 @@ TEST_F(PropGridTest, AnAddedPropertyBecomesTheFirstCellOfARowCopy) {
   EXPECT_EQ(CKxUiProp::kGroup, row->GetType()) << "a plain row in a group";
   EXPECT_EQ(CKxUiProp::kPlain, p->GetType());
   EXPECT_EQ(CKxUiProp::kGroup, group->GetType());
-  EXPECT_EQ(1, group->GetSubValuesCount()) << "one value cell per column";
+  EXPECT_EQ(1, fndtest::CellCount(group)) << "one value cell per column";
   group->Expand(TRUE);
   grid.SetCurSel(row);
   EXPECT_EQ(p, grid.GetCurSel()) << "the caller always gets a cell";
@@ -348,24 +356,24 @@ TEST_F(PropGridTest, AnAddedPropertyBecomesTheFirstCellOfARowCopy) {
 TEST_F(PropGridTest, AnItemIsNeverGivenASecondOwner) {
   {
     // A group outside any grid.
-    auto* group = new CKxUiProp(L"Группа", static_cast<CKxUiPropManager*>(nullptr));
-    EXPECT_FALSE(group->AddSubItem(group)) << "a group in itself";
-    auto* p = new CKxUiProp(L"p", _variant_t(1.0));
-    EXPECT_TRUE(group->AddSubItem(p));
-    EXPECT_FALSE(group->AddSubItem(p)) << "the same object twice";
+    auto* group = new CKxUiProp(L"Группа", static_cast<CKxUiPropManager*>(nullptr), 0);
+    EXPECT_FALSE(group->AddSubItem(group, TRUE)) << "a group in itself";
+    auto* p = new CKxUiProp(L"p", _variant_t(1.0), nullptr, 0);
+    EXPECT_TRUE(group->AddSubItem(p, TRUE));
+    EXPECT_FALSE(group->AddSubItem(p, TRUE)) << "the same object twice";
     EXPECT_EQ(1, group->GetSubPropsCount());
     delete group;
   }
   CKxUiPropManager& grid = MakeGrid(2, CRect(0, 0, 400, 200));
-  auto* p = new CKxUiProp(L"p", _variant_t(1.0));
+  auto* p = new CKxUiProp(L"p", _variant_t(1.0), nullptr, 0);
   AddGroup(L"G", {p});
   CKxUiProp* second = p->GetParent()->GetSubValue(1);
   ASSERT_NE(nullptr, second);
   EXPECT_EQ(-1, grid.AddProperty(second)) << "a cell of a row in the grid";
   EXPECT_EQ(-1, grid.AddProperty(p));
-  auto* other = new CKxUiProp(L"Другая", &grid);
+  auto* other = new CKxUiProp(L"Другая", &grid, 0);
   ASSERT_GE(grid.AddProperty(other), 0);
-  EXPECT_FALSE(other->AddSubItem(second)) << "a cell of another group's row";
+  EXPECT_FALSE(other->AddSubItem(second, TRUE)) << "a cell of another group's row";
   EXPECT_EQ(-1, grid.AddProperty(nullptr)) << "nothing to add";
 }
 
@@ -373,11 +381,11 @@ TEST_F(PropGridTest, AnItemIsNeverGivenASecondOwner) {
 // as its cell: the caller keeps using it.
 TEST_F(PropGridTest, ARowKeepsTheCallersCellInAGridWithoutValueColumns) {
   MakeGrid(0, CRect(0, 0, 300, 200));
-  auto* p = new CKxUiProp(L"Имя", _variant_t(L"v"));
+  auto* p = new CKxUiProp(L"Имя", _variant_t(L"v"), nullptr, 0);
   AddGroup(L"G", {p});
   CKxUiProp* row = p->GetParent();
   ASSERT_NE(nullptr, row);
-  ASSERT_EQ(1, row->GetSubValuesCount());
+  ASSERT_EQ(1, fndtest::CellCount(row));
   EXPECT_EQ(p, row->GetSubValue(0));
   p->SetName(L"Другое");
   EXPECT_EQ(CString(L"Другое"), row->GetName());
@@ -387,11 +395,11 @@ TEST_F(PropGridTest, ARowKeepsTheCallersCellInAGridWithoutValueColumns) {
 // touches it no more.
 TEST_F(PropGridTest, OwnerDeletingTheChangedItemEndsTheEditCleanly) {
   CKxUiPropManager& grid = MakeGrid();
-  auto* s = new CKxUiProp(L"Текст", _variant_t(L"было"));
+  auto* s = new CKxUiProp(L"Текст", _variant_t(L"было"), nullptr, 0);
   AddGroup(L"G", {s});
   Click(CellPoint(s));
-  ASSERT_TRUE(s->EditOpen());
-  s->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  ASSERT_TRUE(fndtest::EditOpen(s));
+  fndtest::InplaceEdit(s)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"стало");
   int told = 0;
   frame_.onChanged = [&](CKxUiProp*) {
@@ -421,10 +429,10 @@ TEST_F(PropGridTest, ThreeValueColumnsGiveFourHeaderItemsAndCellsPerRow) {
     EXPECT_EQ(70, grid.GetPropertyColumnWidth(i));
   }
   EXPECT_EQ(-1, grid.GetPropertyColumnWidth(4));
-  auto* p = new CKxUiProp(L"p", _variant_t(1.0));
+  auto* p = new CKxUiProp(L"p", _variant_t(1.0), nullptr, 0);
   CKxUiProp* group = AddGroup(L"G", {p});
-  EXPECT_EQ(3, group->GetSubValuesCount());
-  EXPECT_EQ(3, p->GetParent()->GetSubValuesCount());
+  EXPECT_EQ(3, fndtest::CellCount(group));
+  EXPECT_EQ(3, fndtest::CellCount(p->GetParent()));
 
   grid.InsertRowAt(0, 50, L"Первый");
   EXPECT_EQ(4, grid.GetValueColumns());
@@ -438,15 +446,21 @@ TEST_F(PropGridTest, ThreeValueColumnsGiveFourHeaderItemsAndCellsPerRow) {
   grid.GetHeaderCtrl()->GetItem(1, &item);
   EXPECT_EQ(std::wstring(L"Первый"), buffer) << "right after the name column";
   EXPECT_EQ(50, grid.GetPropertyColumnWidth(1));
+  // A width is stored as given; an index beyond the value columns is ignored.
+  grid.SetColumnWidth(2, -5);
+  EXPECT_EQ(-5, grid.GetPropertyColumnWidth(2));
+  grid.SetColumnWidth(2, 70);
+  grid.SetColumnWidth(5, 40);
+  EXPECT_EQ(-1, grid.GetPropertyColumnWidth(5));
 
   grid.DeleteRow(0);
   EXPECT_EQ(3, grid.GetValueColumns());
   EXPECT_EQ(p, p->GetParent()->GetSubValue(0));
   grid.SetRows(2);
-  EXPECT_EQ(2, p->GetParent()->GetSubValuesCount());
+  EXPECT_EQ(2, fndtest::CellCount(p->GetParent()));
   EXPECT_EQ(3, grid.GetHeaderCtrl()->GetItemCount());
-  auto* point = new CKxUiProp(L"pt", _variant_t(0.0));
-  EXPECT_TRUE(group->AddSubItem(point)) << "plain items go in any grid";
+  auto* point = new CKxUiProp(L"pt", _variant_t(0.0), nullptr, 0);
+  EXPECT_TRUE(group->AddSubItem(point, TRUE)) << "plain items go in any grid";
 }
 
 // Dropping value columns deletes their cells. A selection left on a dropped
@@ -454,15 +468,15 @@ TEST_F(PropGridTest, ThreeValueColumnsGiveFourHeaderItemsAndCellsPerRow) {
 // afterwards the selection must be nothing or a cell still in the grid.
 TEST_F(PropGridTest, DroppingTheSelectedCellsColumnLeavesNoSelectionOnIt) {
   CKxUiPropManager& grid = MakeGrid(2, CRect(0, 0, 400, 300));
-  auto* a = new CKxUiProp(L"a", _variant_t(long(1)));
-  auto* b = new CKxUiProp(L"b", _variant_t(long(2)));
+  auto* a = new CKxUiProp(L"a", _variant_t(long(1)), nullptr, 0);
+  auto* b = new CKxUiProp(L"b", _variant_t(long(2)), nullptr, 0);
   AddGroup(L"G", {a, b});
   kxp::PumpMessages();
   auto liveCells = [&] {
     std::vector<const CKxUiProp*> cells;
     auto addRow = [&](const CKxUiProp* row) {
       cells.push_back(row);
-      for (int k = 0; k < row->GetSubValuesCount(); ++k) cells.push_back(row->GetSubValue(k));
+      for (int k = 0; k < fndtest::CellCount(row); ++k) cells.push_back(row->GetSubValue(k));
     };
     for (int i = 0; i < grid.GetPropertyCount(); ++i) {
       const CKxUiProp* top = grid.GetProperty(i);
@@ -476,7 +490,7 @@ TEST_F(PropGridTest, DroppingTheSelectedCellsColumnLeavesNoSelectionOnIt) {
     return p == nullptr || std::find(cells.begin(), cells.end(), p) != cells.end();
   };
   CKxUiProp* row = a->GetParent();
-  ASSERT_EQ(2, row->GetSubValuesCount());
+  ASSERT_EQ(2, fndtest::CellCount(row));
   grid.SetCurSel(row->GetSubValue(1));
   ASSERT_EQ(row->GetSubValue(1), grid.GetCurSel());
 
@@ -485,7 +499,7 @@ TEST_F(PropGridTest, DroppingTheSelectedCellsColumnLeavesNoSelectionOnIt) {
   EXPECT_EXIT(
       {
         grid.SetRows(1);
-        const bool droppedAndForgotten = row->GetSubValuesCount() == 1 && isLive(grid.GetCurSel());
+        const bool droppedAndForgotten = fndtest::CellCount(row) == 1 && isLive(grid.GetCurSel());
         Key(VK_DOWN);
         grid.RedrawWindow();
         kxp::PumpMessages();
@@ -505,7 +519,7 @@ TEST_F(PropGridTest, SingleColumnModeKeepsTheNameShareOnResize) {
 
 TEST_F(PropGridTest, DraggingTheNameEdgeIsLimitedToTwoRowHeights) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 300, 200));
-  AddGroup(L"G", {new CKxUiProp(L"a", _variant_t(L"1"))});
+  AddGroup(L"G", {new CKxUiProp(L"a", _variant_t(L"1"), nullptr, 0)});
   const int rowH = grid.GetRowHeight();
   const int edge = grid.GetPropertyColumnWidth(0);
   const int y = grid.GetListRect().top + 5;
@@ -520,7 +534,7 @@ TEST_F(PropGridTest, DraggingTheNameEdgeIsLimitedToTwoRowHeights) {
 
 TEST_F(PropGridTest, MultiColumnEdgesKeepMinimumWidths) {
   CKxUiPropManager& grid = MakeGrid(2, CRect(0, 0, 400, 200));
-  AddGroup(L"G", {new CKxUiProp(L"a", _variant_t(L"1"))});
+  AddGroup(L"G", {new CKxUiProp(L"a", _variant_t(L"1"), nullptr, 0)});
   const int y = grid.GetListRect().top + 5;
   Mouse(WM_LBUTTONDOWN, CPoint(140, y));  // right edge of value column 1
   Mouse(WM_LBUTTONUP, CPoint(71, y));
@@ -535,12 +549,12 @@ TEST_F(PropGridTest, MultiColumnEdgesKeepMinimumWidths) {
 
 TEST_F(PropGridTest, TheExpandBoxTogglesAGroup) {
   CKxUiPropManager& grid = MakeGrid();
-  auto* a = new CKxUiProp(L"a", _variant_t(L"1"));
-  auto* b = new CKxUiProp(L"b", _variant_t(L"2"));
-  auto* group = new CKxUiProp(L"Группа", &grid);
+  auto* a = new CKxUiProp(L"a", _variant_t(L"1"), nullptr, 0);
+  auto* b = new CKxUiProp(L"b", _variant_t(L"2"), nullptr, 0);
+  auto* group = new CKxUiProp(L"Группа", &grid, 0);
   grid.AddProperty(group);
-  group->AddSubItem(a);
-  group->AddSubItem(b);
+  group->AddSubItem(a, TRUE);
+  group->AddSubItem(b, TRUE);
   EXPECT_TRUE(a->GetParent()->GetRect().IsRectEmpty()) << "collapsed rows are not laid out";
   const CRect g = group->GetRect();
   // In the styled look the box sits at the right end of the band.
@@ -562,8 +576,8 @@ TEST_F(PropGridTest, TheExpandBoxTogglesAGroup) {
 
 TEST_F(PropGridTest, ArrowKeysWalkTheRows) {
   CKxUiPropManager& grid = MakeGrid();
-  auto* a = new CKxUiProp(L"a", _variant_t(L"1"));
-  auto* b = new CKxUiProp(L"b", _variant_t(L"2"));
+  auto* a = new CKxUiProp(L"a", _variant_t(L"1"), nullptr, 0);
+  auto* b = new CKxUiProp(L"b", _variant_t(L"2"), nullptr, 0);
   CKxUiProp* group = AddGroup(L"G", {a, b});
   grid.SetFocus();
   Key(VK_DOWN);
@@ -589,51 +603,51 @@ TEST_F(PropGridTest, ArrowKeysWalkTheRows) {
 
 TEST_F(PropGridTest, ClickTypeEnterCommitsOnceAndEscapeRestoresNothing) {
   MakeGrid();
-  auto* n = new CKxUiProp(L"Число", _variant_t(long(5)));
+  auto* n = new CKxUiProp(L"Число", _variant_t(long(5)), nullptr, 0);
   AddGroup(L"G", {n});
   Click(CellPoint(n));
   ASSERT_TRUE(n->IsInPlaceEditing());
-  ASSERT_TRUE(n->EditOpen());
+  ASSERT_TRUE(fndtest::EditOpen(n));
   EXPECT_EQ(CString(L"5"), EditText(n));
-  EXPECT_EQ(n->GetInplaceEdit()->GetSafeHwnd(), ::GetFocus());
-  n->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  EXPECT_EQ(fndtest::InplaceEdit(n)->GetSafeHwnd(), ::GetFocus());
+  fndtest::InplaceEdit(n)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"12");
   Key(VK_RETURN);
   EXPECT_FALSE(n->IsInPlaceEditing());
-  EXPECT_EQ(12L, long(n->GetValue()));
+  EXPECT_EQ(12L, long(n->GetValue(-1)));
   ASSERT_EQ(1, Changes());
   EXPECT_EQ(n, frame_.notes.back().prop);
   EXPECT_EQ(WPARAM(kUiPropgridGridId), frame_.notes.back().id);
   EXPECT_EQ(grid_->GetSafeHwnd(), ::GetFocus()) << "Enter gives the focus back to the grid";
 
   Click(CellPoint(n));
-  ASSERT_TRUE(n->EditOpen());
-  n->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  ASSERT_TRUE(fndtest::EditOpen(n));
+  fndtest::InplaceEdit(n)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"99");
   Key(VK_ESCAPE);
   EXPECT_FALSE(n->IsInPlaceEditing());
-  EXPECT_EQ(12L, long(n->GetValue()));
+  EXPECT_EQ(12L, long(n->GetValue(-1)));
   EXPECT_EQ(1, Changes());
 
   Click(CellPoint(n));
-  n->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  fndtest::InplaceEdit(n)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"abc");
   const int beeps = kxp::MessageBeepCount();
   Key(VK_RETURN);
   EXPECT_EQ(beeps, kxp::MessageBeepCount()) << "the base item ends editing even when the text does not parse";
-  EXPECT_EQ(12L, long(n->GetValue()));
+  EXPECT_EQ(12L, long(n->GetValue(-1)));
   EXPECT_EQ(1, Changes());
 }
 
 TEST_F(PropGridTest, FocusLeavingTheGridCommitsTheTypedText) {
   MakeGrid();
-  auto* s = new CKxUiProp(L"Текст", _variant_t(L"было"));
+  auto* s = new CKxUiProp(L"Текст", _variant_t(L"было"), nullptr, 0);
   AddGroup(L"G", {s});
   CEdit other;
   ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(400, 10, 500, 30), &frame_, 900));
   Click(CellPoint(s));
-  ASSERT_TRUE(s->EditOpen());
-  s->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  ASSERT_TRUE(fndtest::EditOpen(s));
+  fndtest::InplaceEdit(s)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"стало");
   other.SetFocus();
   kxp::PumpMessages();
@@ -645,43 +659,43 @@ TEST_F(PropGridTest, FocusLeavingTheGridCommitsTheTypedText) {
 
 TEST_F(PropGridTest, SpinHalvesStepAndWrapThroughTheRange) {
   MakeGrid();
-  auto* n = new CKxUiProp(L"Шаг", _variant_t(long(5)));
+  auto* n = new CKxUiProp(L"Шаг", _variant_t(long(5)), nullptr, 0);
   n->SetRange(1, 5, TRUE);
   n->SetRangeMode(TRUE);
   AddGroup(L"G", {n});
   Click(CellPoint(n));
   ASSERT_TRUE(n->IsInPlaceEditing());
-  CRect button = n->GetButtonRect();
+  CRect button = fndtest::ButtonRect(n);
   ASSERT_FALSE(button.IsRectEmpty());
   EXPECT_GT(button.Width(), 2 * (n->GetRect().Height() - 2)) << "a double button";
   Click(CPoint(button.right - 3, button.CenterPoint().y));
-  EXPECT_EQ(1L, long(n->GetValue())) << "5 + 1 wraps to the minimum";
+  EXPECT_EQ(1L, long(n->GetValue(-1))) << "5 + 1 wraps to the minimum";
   EXPECT_EQ(1, Changes());
-  button = n->GetButtonRect();
+  button = fndtest::ButtonRect(n);
   Click(CPoint(button.left + 3, button.CenterPoint().y));
-  EXPECT_EQ(5L, long(n->GetValue())) << "1 - 1 wraps to the maximum";
+  EXPECT_EQ(5L, long(n->GetValue(-1))) << "1 - 1 wraps to the maximum";
   EXPECT_EQ(2, Changes());
-  EXPECT_FALSE(n->IsButtonPressed()) << "released with the mouse button";
+  EXPECT_FALSE(fndtest::ButtonPressed(n)) << "released with the mouse button";
 }
 
 TEST_F(PropGridTest, DropDownListChoosesAnOption) {
   MakeGrid();
-  auto* c = new CKxUiProp(L"Цвет", _variant_t(L"red"));
+  auto* c = new CKxUiProp(L"Цвет", _variant_t(L"red"), nullptr, 0);
   c->AddOption(L"red");
   c->AddOption(L"green");
   c->AddOption(L"blue");
   AddGroup(L"G", {c});
   Click(CellPoint(c));
-  ASSERT_TRUE(c->ComboOpen());
-  CKxUiPropInplaceComboBox* combo = c->GetInplaceCombo();
+  ASSERT_TRUE(fndtest::ComboOpen(c));
+  CKxUiPropInplaceComboBox* combo = fndtest::InplaceCombo(c);
   EXPECT_EQ(3, combo->GetCount());
   EXPECT_EQ(DWORD(CBS_DROPDOWNLIST), combo->GetStyle() & 3u);
   EXPECT_EQ(nullptr, combo->GetEditPart().GetSafeHwnd()) << "a drop list has no edit part";
-  EXPECT_EQ(static_cast<CWnd*>(combo), static_cast<CKxUiPropInplaceEdit*>(c->GetInplaceEdit())->GetAssociatedEditorWnd());
-  const CRect button = c->GetButtonRect();
+  EXPECT_EQ(static_cast<CWnd*>(combo), static_cast<CKxUiPropInplaceEdit*>(fndtest::InplaceEdit(c))->GetAssociatedEditorWnd());
+  const CRect button = fndtest::ButtonRect(c);
   Click(button.CenterPoint());
-  ASSERT_TRUE(c->ComboOpen());
-  combo = c->GetInplaceCombo();
+  ASSERT_TRUE(fndtest::ComboOpen(c));
+  combo = fndtest::InplaceCombo(c);
   EXPECT_TRUE(combo->GetDroppedState());
   EXPECT_EQ(0, combo->GetCurSel()) << "the current value is selected";
   EXPECT_EQ(combo->GetSafeHwnd(), ::GetFocus());
@@ -690,32 +704,32 @@ TEST_F(PropGridTest, DropDownListChoosesAnOption) {
   kxp::PumpMessages();
   EXPECT_EQ(CString(L"green"), c->FormatProperty());
   EXPECT_EQ(1, Changes());
-  EXPECT_FALSE(c->IsButtonPressed());
+  EXPECT_FALSE(fndtest::ButtonPressed(c));
 }
 
 TEST_F(PropGridTest, RangeDropDownListsAtMostTenThousandEntries) {
   MakeGrid();
-  auto* n = new CKxUiProp(L"n", _variant_t(long(3)));
+  auto* n = new CKxUiProp(L"n", _variant_t(long(3)), nullptr, 0);
   n->SetRange(0, 20000, TRUE);
-  auto* small = new CKxUiProp(L"m", _variant_t(long(3)));
+  auto* small = new CKxUiProp(L"m", _variant_t(long(3)), nullptr, 0);
   small->SetRange(-2, 2, TRUE);
   AddGroup(L"G", {n, small});
   ASSERT_TRUE(grid_->EditItem(n));
-  ASSERT_TRUE(n->ComboOpen());
-  EXPECT_EQ(10000, n->GetInplaceCombo()->GetCount());
+  ASSERT_TRUE(fndtest::ComboOpen(n));
+  EXPECT_EQ(10000, fndtest::InplaceCombo(n)->GetCount());
   ASSERT_TRUE(grid_->EditItem(small));
-  ASSERT_TRUE(small->ComboOpen());
+  ASSERT_TRUE(fndtest::ComboOpen(small));
   CString first;
-  small->GetInplaceCombo()->GetLBText(0, first);
-  EXPECT_EQ(5, small->GetInplaceCombo()->GetCount());
+  fndtest::InplaceCombo(small)->GetLBText(0, first);
+  EXPECT_EQ(5, fndtest::InplaceCombo(small)->GetCount());
   EXPECT_EQ(CString(L"-2"), first);
 }
 
 TEST_F(PropGridTest, DoubleClicksToggleAndCycle) {
   MakeGrid();
-  auto* flag = new CKxUiProp(L"Флаг", Bool(false));
-  auto* varying = new CKxUiProp(L"Разный", Bool(false));
-  auto* colour = new CKxUiProp(L"Цвет", _variant_t(L"blue"));
+  auto* flag = new CKxUiProp(L"Флаг", Bool(false), nullptr, 0);
+  auto* varying = new CKxUiProp(L"Разный", Bool(false), nullptr, 0);
+  auto* colour = new CKxUiProp(L"Цвет", _variant_t(L"blue"), nullptr, 0);
   for (const wchar_t* o : {L"red", L"green", L"blue"}) colour->AddOption(o);
   AddGroup(L"G", {flag, varying, colour});
   varying->SetVaries(TRUE);
@@ -738,15 +752,15 @@ TEST_F(PropGridTest, DoubleClicksToggleAndCycle) {
 
 TEST_F(PropGridTest, TypeAheadFindsTheNextOptionByItsFirstLetter) {
   MakeGrid();
-  auto* p = new CKxUiProp(L"Выбор", _variant_t(L"beta"));
+  auto* p = new CKxUiProp(L"Выбор", _variant_t(L"beta"), nullptr, 0);
   for (const wchar_t* o : {L"Alpha", L"beta", L"Bravo"}) p->AddOption(o);
   p->AllowEdit(FALSE);
   AddGroup(L"G", {p});
   Click(CellPoint(p));
-  ASSERT_TRUE(p->EditOpen());
+  ASSERT_TRUE(fndtest::EditOpen(p));
   // The edit of a selection-only item is not read-only, but shows no caret.
-  EXPECT_FALSE(p->GetInplaceEdit()->GetStyle() & ES_READONLY);
-  EXPECT_TRUE(kxp::IsCaretHidden(p->GetInplaceEdit()->GetSafeHwnd()));
+  EXPECT_FALSE(fndtest::InplaceEdit(p)->GetStyle() & ES_READONLY);
+  EXPECT_TRUE(kxp::IsCaretHidden(fndtest::InplaceEdit(p)->GetSafeHwnd()));
   Key('B');
   EXPECT_EQ(CString(L"Bravo"), p->FormatProperty()) << "the search starts after the current option";
   EXPECT_EQ(1, Changes());
@@ -760,23 +774,23 @@ TEST_F(PropGridTest, TypeAheadFindsTheNextOptionByItsFirstLetter) {
   EXPECT_EQ(2, Changes());
 
   // Only a disabled item's edit is read-only; it keeps its caret.
-  auto* off = new CKxUiProp(L"Выкл", _variant_t(L"x"));
+  auto* off = new CKxUiProp(L"Выкл", _variant_t(L"x"), nullptr, 0);
   AddGroup(L"H", {off});
   off->GetParent()->Enable(FALSE);
   ASSERT_TRUE(off->OnEdit(nullptr));
-  ASSERT_TRUE(off->EditOpen());
-  EXPECT_TRUE(off->GetInplaceEdit()->GetStyle() & ES_READONLY);
-  EXPECT_FALSE(kxp::IsCaretHidden(off->GetInplaceEdit()->GetSafeHwnd()));
+  ASSERT_TRUE(fndtest::EditOpen(off));
+  EXPECT_TRUE(fndtest::InplaceEdit(off)->GetStyle() & ES_READONLY);
+  EXPECT_FALSE(kxp::IsCaretHidden(fndtest::InplaceEdit(off)->GetSafeHwnd()));
   off->OnEndEdit();
 
   // A Boolean's drop-down lists the true and false texts once, however often
   // its editor opens.
-  auto* flag = new CKxUiProp(L"Флаг", _variant_t(true));
+  auto* flag = new CKxUiProp(L"Флаг", _variant_t(true), nullptr, 0);
   AddGroup(L"B", {flag});
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(flag->OnEdit(nullptr));
-    ASSERT_NE(nullptr, flag->GetInplaceCombo());
-    EXPECT_EQ(2, flag->GetInplaceCombo()->GetCount());
+    ASSERT_NE(nullptr, fndtest::InplaceCombo(flag));
+    EXPECT_EQ(2, fndtest::InplaceCombo(flag)->GetCount());
     flag->OnEndEdit();
     kxp::PumpMessages();
   }
@@ -784,12 +798,12 @@ TEST_F(PropGridTest, TypeAheadFindsTheNextOptionByItsFirstLetter) {
 
 TEST_F(PropGridTest, PlainButtonAsksTheOwner) {
   MakeGrid();
-  auto* p = new CKxUiProp(L"Файл", _variant_t(L"a.txt"));
+  auto* p = new CKxUiProp(L"Файл", _variant_t(L"a.txt"), nullptr, 0);
   p->EnableButton();
   AddGroup(L"G", {p});
   Click(CellPoint(p));
   ASSERT_TRUE(p->IsInPlaceEditing());
-  Click(p->GetButtonRect().CenterPoint());
+  Click(fndtest::ButtonRect(p).CenterPoint());
   ASSERT_EQ(1, frame_.Count(KXUI_PROP_BUTTON_CLICKED));
   EXPECT_EQ(p, frame_.notes.back().prop);
 }
@@ -803,7 +817,7 @@ TEST_F(PropGridTest, WheelScrollsWholeNotchesOnly) {
   for (int i = 0; i < 20; ++i) {
     CString name;
     name.Format(L"Строка %d", i);
-    items.push_back(new CKxUiProp(name, _variant_t(long(i))));
+    items.push_back(new CKxUiProp(name, _variant_t(long(i)), nullptr, 0));
   }
   AddGroup(L"G", items);
   ASSERT_GT(grid.GetRowTotal(), 0);
@@ -826,8 +840,8 @@ TEST_F(PropGridTest, WheelScrollsWholeNotchesOnly) {
 
 TEST_F(PropGridTest, TruncatedNamesShowTooltips) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 200, 150));
-  auto* longName = new CKxUiProp(L"Очень длинное имя свойства, которое не помещается", _variant_t(L"1"));
-  auto* shortName = new CKxUiProp(L"Имя", _variant_t(L"2"));
+  auto* longName = new CKxUiProp(L"Очень длинное имя свойства, которое не помещается", _variant_t(L"1"), nullptr, 0);
+  auto* shortName = new CKxUiProp(L"Имя", _variant_t(L"2"), nullptr, 0);
   AddGroup(L"G", {longName, shortName});
   ASSERT_NE(nullptr, kxp::RenderWindow(grid.GetSafeHwnd()));
   EXPECT_EQ(longName->GetName(), longName->GetParent()->GetNameTooltip());
@@ -848,7 +862,7 @@ TEST_F(PropGridTest, TruncatedNamesShowTooltips) {
 
 TEST_F(PropGridTest, RightClickCopiesTheNameOrTheValue) {
   CKxUiPropManager& grid = MakeGrid();
-  auto* p = new CKxUiProp(L"Высота", _variant_t(12.75));
+  auto* p = new CKxUiProp(L"Высота", _variant_t(12.75), nullptr, 0);
   AddGroup(L"G", {p});
   kxp::SetModalDialogDriver(kxp::ScriptedModalDialogDriver({kxp::ModalDialogAnswer::Ok(0), kxp::ModalDialogAnswer::Ok(0)}));
   const CRect r = p->GetParent()->GetRect();
@@ -863,6 +877,17 @@ TEST_F(PropGridTest, RightClickCopiesTheNameOrTheValue) {
   kxp::PumpMessages();
   ASSERT_TRUE(kxp::GetClipboardText(copied));
   EXPECT_EQ(CString(L"12.75"), copied);
+  // The cursor decides, not the last mouse message nor the message's point:
+  // the cursor moves over the name while both of those stay on the value.
+  kxp::SetModalDialogDriver(kxp::ScriptedModalDialogDriver({kxp::ModalDialogAnswer::Ok(0)}));
+  CPoint name(r.left + 5, r.CenterPoint().y), value = CellPoint(p);
+  grid.ClientToScreen(&name);
+  grid.ClientToScreen(&value);
+  ::SetCursorPos(name.x, name.y);
+  grid.SendMessage(WM_CONTEXTMENU, WPARAM(grid.GetSafeHwnd()), MAKELPARAM(value.x, value.y));
+  kxp::PumpMessages();
+  ASSERT_TRUE(kxp::GetClipboardText(copied));
+  EXPECT_EQ(CString(L"Высота"), copied);
 }
 
 TEST_F(PropGridTest, HostHelpersAndLayerNames) {
@@ -877,13 +902,13 @@ TEST_F(PropGridTest, HostHelpersAndLayerNames) {
 TEST_F(PropGridTest, RendersToPng) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 320, 260));
   grid.EnableDescriptionArea(TRUE);
-  auto* a = new CKxUiProp(L"Название", _variant_t(L"Ось 1"), L"Имя объекта на чертеже");
-  auto* b = new CKxUiProp(L"Длина", _variant_t(125.5));
-  auto* c = new CKxUiProp(L"Видимый", Bool(true));
-  auto* d = new CKxUiProp(L"Тип", _variant_t(L"Круг"));
+  auto* a = new CKxUiProp(L"Название", _variant_t(L"Ось 1"), L"Имя объекта на чертеже", 0);
+  auto* b = new CKxUiProp(L"Длина", _variant_t(125.5), nullptr, 0);
+  auto* c = new CKxUiProp(L"Видимый", Bool(true), nullptr, 0);
+  auto* d = new CKxUiProp(L"Тип", _variant_t(L"Круг"), nullptr, 0);
   d->AddOption(L"Круг");
   d->AddOption(L"Квадрат");
-  auto* e = new CKxUiProp(L"Число витков", _variant_t(long(3)));
+  auto* e = new CKxUiProp(L"Число витков", _variant_t(long(3)), nullptr, 0);
   e->SetRange(1, 9, TRUE);
   e->SetRangeMode(TRUE);
   auto* f = new CKxUiPropPoint(10.5, 20, 0, L"Вставка");
@@ -922,13 +947,13 @@ TEST_F(PropGridTest, PointShowsItsCoordinatesAndExpandsIntoRows) {
   CKxUiPropManager& grid = MakeGrid();
   auto* p = new CKxUiPropPoint(1.5, 2.0, 0.0, L"Центр");
   p->SetPrecision(3);
-  auto* after = new CKxUiProp(L"После", _variant_t(L"x"));
+  auto* after = new CKxUiProp(L"После", _variant_t(L"x"), nullptr, 0);
   CKxUiProp* group = AddGroup(L"G", {p, after});
   EXPECT_EQ(CKxUiProp::kPoint, p->GetType());
   EXPECT_TRUE(p->IsValue()) << "its marker cell went to the row";
   auto* row = static_cast<CKxUiPropPoint*>(p->GetParent());
   EXPECT_TRUE(row->IsPoint());
-  EXPECT_EQ(1, row->GetSubValuesCount());
+  EXPECT_EQ(1, fndtest::CellCount(row));
   EXPECT_EQ(CString(L"1.5, 2, 0"), p->FormatProperty());
   EXPECT_EQ(2, group->GetSubPropsCount());
 
@@ -966,7 +991,7 @@ TEST_F(PropGridTest, PointShowsItsCoordinatesAndExpandsIntoRows) {
 TEST_F(PropGridTest, PointButtonsStretchThePointImageAndIconsTakeTheButtonSize) {
   MakeGrid();
   auto* p = new CKxUiPropPoint(1.5, 2.0, 0.0, L"Центр");
-  auto* plain = new CKxUiProp(L"Файл", _variant_t(L"a.txt"));
+  auto* plain = new CKxUiProp(L"Файл", _variant_t(L"a.txt"), nullptr, 0);
   plain->EnableButton();
   AddGroup(L"G", {p, plain});
   const auto draw = [](CKxUiProp* item, const CRect& button) {
@@ -1026,8 +1051,8 @@ TEST_F(PropGridTest, TypedPointTextSetsTheWholePoint) {
   for (const Case& c : cases) {
     const int before = Changes();
     Click(CellPoint(p));
-    ASSERT_TRUE(p->EditOpen()) << c.typed;
-    p->GetInplaceEdit()->SetWindowText(c.typed);
+    ASSERT_TRUE(fndtest::EditOpen(p)) << c.typed;
+    fndtest::InplaceEdit(p)->SetWindowText(c.typed);
     Key(VK_RETURN);
     EXPECT_EQ(CString(c.shown), p->FormatProperty()) << c.typed;
     EXPECT_EQ(c.messages, Changes() - before) << c.typed;
@@ -1039,7 +1064,7 @@ TEST_F(PropGridTest, TypedPointTextSetsTheWholePoint) {
   EXPECT_DOUBLE_EQ(5.0, z);
   EXPECT_EQ(CString(L"0.5"), p->GetSubPoint(1)->FormatProperty()) << "the coordinate rows follow";
   // A coordinate typed into its own row changes the point line.
-  p->GetSubPoint(0)->SetValue(_variant_t(9.0));
+  p->GetSubPoint(0)->SetValue(_variant_t(9.0), -1);
   EXPECT_EQ(CString(L"9, 0.5, 5"), p->FormatProperty());
 }
 
@@ -1087,17 +1112,17 @@ TEST_F(PropGridTest, PointRowsTakeTheCoordinateRowBitmapsAttached) {
     ASSERT_NE(nullptr, coord);
     ASSERT_NE(modelY, coord) << "the point row has coordinate rows of its own";
     EXPECT_EQ(CString(c.name), coord->GetName()) << c.index;
-    EXPECT_EQ(c.bitmap, coord->GetRowBitmap()) << c.index;
+    EXPECT_EQ(c.bitmap, fndtest::PropItemFields::RowBitmap(coord)) << c.index;
     EXPECT_EQ(HGDIOBJ(c.bitmap), RowImage::Of(coord).GetSafeHandle()) << "attached to the row's bitmap " << c.index;
   }
 }
 
 TEST_F(PropGridTest, PointsOnlyGoIntoSingleColumnGrids) {
   MakeGrid(2);
-  auto* group = new CKxUiProp(L"G", grid_.get());
+  auto* group = new CKxUiProp(L"G", grid_.get(), 0);
   grid_->AddProperty(group);
   auto* p = new CKxUiPropPoint();
-  EXPECT_FALSE(group->AddSubItem(p));
+  EXPECT_FALSE(group->AddSubItem(p, TRUE));
   delete p;
 }
 
@@ -1107,7 +1132,7 @@ TEST_F(PropGridTest, TopLevelCellsAreFolderItemsAndFileItemsPickPaths) {
   auto* file = new CKxUiPropFile(L"Файл", TRUE, L"", L"txt", OFN_HIDEREADONLY, L"Тексты|*.txt||");
   auto* folder = new CKxUiPropFile(L"Папка", L"");
   CKxUiProp* group = AddGroup(L"G", {file, folder});
-  ASSERT_EQ(1, group->GetSubValuesCount());
+  ASSERT_EQ(1, fndtest::CellCount(group));
   EXPECT_EQ(CKxUiProp::kFile, group->GetSubValue(0)->GetType());
   EXPECT_TRUE(static_cast<CKxUiPropFile*>(group->GetSubValue(0))->IsFolderMode());
 
@@ -1117,11 +1142,11 @@ TEST_F(PropGridTest, TopLevelCellsAreFolderItemsAndFileItemsPickPaths) {
        kxp::ModalDialogAnswer::Do({kxp::DialogAction::Type(edt1, dir.wide()), kxp::DialogAction::Enter()})}));
   Click(CellPoint(file));
   ASSERT_TRUE(file->IsInPlaceEditing());
-  Click(file->GetButtonRect().CenterPoint());
+  Click(fndtest::ButtonRect(file).CenterPoint());
   EXPECT_EQ(CString(chosen.c_str()), file->FormatProperty());
   EXPECT_EQ(1, Changes()) << "the grid reports the changed text";
   Click(CellPoint(folder));
-  Click(folder->GetButtonRect().CenterPoint());
+  Click(fndtest::ButtonRect(folder).CenterPoint());
   EXPECT_EQ(CString(dir.wide().c_str()).TrimRight(L'/'), CString(folder->FormatProperty()).TrimRight(L'/'));
   EXPECT_EQ(2, Changes());
 }
@@ -1139,7 +1164,7 @@ TEST_F(PropGridTest, FontSizeChangeIsReportedByTheItemItself) {
   kxp::SetModalDialogDriver(kxp::ScriptedModalDialogDriver(
       {kxp::ModalDialogAnswer::Do({kxp::DialogAction::Type(cmb3, L"20"), kxp::DialogAction::Enter()})}));
   Click(CellPoint(font));
-  Click(font->GetButtonRect().CenterPoint());
+  Click(fndtest::ButtonRect(font).CenterPoint());
   EXPECT_EQ(-27, font->GetLogFont()->lfHeight) << "20 points at 96 pixels per inch";
   EXPECT_EQ(CString(lf.lfFaceName), font->FormatProperty());
   EXPECT_EQ(1, Changes()) << "same face: one message, from the item";
@@ -1223,9 +1248,9 @@ TEST_F(PropGridTest, BitmapFilesLoadWithTheirGreysInTheThreeDColours) {
   CKxUiPropBitmap b(L"B");
   ASSERT_EQ(1, b.SetImage(path, 1));
   EXPECT_EQ(shown, pixels(b.GetImage(1)));
-  CKxUiProp plain(L"P", _variant_t(L"v"));
+  CKxUiProp plain(L"P", _variant_t(L"v"), nullptr, 0);
   ASSERT_TRUE(plain.SetIconBmp(path, FALSE));
-  EXPECT_EQ(shown, pixels(plain.GetRowBitmap()));
+  EXPECT_EQ(shown, pixels(fndtest::PropItemFields::RowBitmap(&plain)));
 }
 
 TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
@@ -1241,18 +1266,18 @@ TEST_F(PropGridTest, BitmapItemFlipsOnEachClick) {
   EXPECT_EQ(0, b->SetImage(L"no-such-file.bmp", 0)) << "a bare name is looked for beside the program";
   // By resource number: the base module's bitmaps; the row icon goes first.
   b->SetIcon(UINT(3009), nullptr, FALSE);
-  ASSERT_NE(nullptr, b->GetRowIcon());
+  ASSERT_NE(nullptr, fndtest::PropItemFields::RowIcon(b));
   EXPECT_EQ(1, b->SetImage(UINT(5005), nullptr, 0));
   EXPECT_NE(nullptr, b->GetImage(0));
-  EXPECT_EQ(nullptr, b->GetRowIcon());
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::RowIcon(b));
   EXPECT_EQ(0, b->SetImage(UINT(4321), nullptr, 0));
   EXPECT_EQ(nullptr, b->GetImage(0)) << "a failed load leaves the image empty";
   EXPECT_EQ(1, b->SetImage(UINT(5006), nullptr, 0));
-  auto* withIcon = new CKxUiProp(L"С картинкой", _variant_t(L"v"));
-  EXPECT_TRUE(withIcon->SetIconBmp(CString(dir.wide("on.bmp").c_str())));
+  auto* withIcon = new CKxUiProp(L"С картинкой", _variant_t(L"v"), nullptr, 0);
+  EXPECT_TRUE(withIcon->SetIconBmp(CString(dir.wide("on.bmp").c_str()), TRUE));
   EXPECT_TRUE(withIcon->SetButtonIconBmp(CString(dir.wide("on.bmp").c_str())));
   EXPECT_FALSE(withIcon->SetIconBmp(CString(dir.wide("broken.bmp").c_str()), FALSE));
-  EXPECT_TRUE(withIcon->SetIconBmp(CString(dir.wide("on.bmp").c_str())));
+  EXPECT_TRUE(withIcon->SetIconBmp(CString(dir.wide("on.bmp").c_str()), TRUE));
   AddGroup(L"G", {b, withIcon});
   EXPECT_EQ(CKxUiProp::kBitmap, b->GetType());
   EXPECT_TRUE(b->IsBitmap());
@@ -1292,23 +1317,23 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
   fndtest::WriteBytes(dir.path() / "pin.ico", icoBytes);
   fndtest::WriteBytes(dir.path() / "on.bmp", MakeBmp(8, 8));
   const CString ico(dir.wide("pin.ico").c_str()), bmp(dir.wide("on.bmp").c_str());
-  auto* cell = new CKxUiProp(L"Картинка", _variant_t(L"v"));
+  auto* cell = new CKxUiProp(L"Картинка", _variant_t(L"v"), nullptr, 0);
   AddGroup(L"G", {cell});
   CKxUiProp* row = cell->GetParent();
   ASSERT_NE(nullptr, row);
   ASSERT_EQ(cell, row->GetSubValue(0));
 
   EXPECT_TRUE(cell->SetIcon(UINT(3022), nullptr, FALSE));
-  EXPECT_NE(nullptr, row->GetRowIcon()) << "a cell passes the row image to its row";
-  EXPECT_EQ(nullptr, cell->GetRowIcon());
+  EXPECT_NE(nullptr, fndtest::PropItemFields::RowIcon(row)) << "a cell passes the row image to its row";
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::RowIcon(cell));
   EXPECT_TRUE(row->SetIconBmp(UINT(5005), nullptr, FALSE));
-  ASSERT_NE(nullptr, row->GetRowBitmap());
+  ASSERT_NE(nullptr, fndtest::PropItemFields::RowBitmap(row));
   BITMAP info{};
-  ::GetObject(row->GetRowBitmap(), sizeof info, &info);
+  ::GetObject(fndtest::PropItemFields::RowBitmap(row), sizeof info, &info);
   EXPECT_EQ(16, int(info.bmWidth));
-  EXPECT_EQ(nullptr, row->GetRowIcon()) << "a bitmap clears the icon";
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::RowIcon(row)) << "a bitmap clears the icon";
   EXPECT_TRUE(row->SetIcon(ico, FALSE));
-  EXPECT_EQ(nullptr, row->GetRowBitmap()) << "an icon clears the bitmap";
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::RowBitmap(row)) << "an icon clears the bitmap";
 
   // What does not load answers FALSE; the other image kind goes all the same.
   struct Case {
@@ -1324,20 +1349,20 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
   for (const Case& c : failing) {
     ASSERT_TRUE(row->SetIconBmp(bmp, FALSE));
     EXPECT_FALSE(c.call()) << c.what;
-    EXPECT_EQ(nullptr, row->GetRowIcon()) << c.what;
-    EXPECT_EQ(nullptr, row->GetRowBitmap()) << c.what;
+    EXPECT_EQ(nullptr, fndtest::PropItemFields::RowIcon(row)) << c.what;
+    EXPECT_EQ(nullptr, fndtest::PropItemFields::RowBitmap(row)) << c.what;
   }
   ASSERT_TRUE(row->SetIcon(UINT(3022), nullptr, FALSE));
   EXPECT_FALSE(row->SetIconBmp(UINT(4321), nullptr, FALSE)) << "no bitmap of that number";
-  EXPECT_EQ(nullptr, row->GetRowBitmap());
-  EXPECT_EQ(nullptr, row->GetRowIcon());
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::RowBitmap(row));
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::RowIcon(row));
   // Any bitmap the module holds loads by its number, at its natural size.
   for (HINSTANCE module : {HINSTANCE(nullptr), kxbsGetInstance()}) {
     EXPECT_TRUE(row->SetIconBmp(UINT(1057), module, FALSE));
-    ASSERT_NE(nullptr, row->GetRowBitmap());
+    ASSERT_NE(nullptr, fndtest::PropItemFields::RowBitmap(row));
     HBITMAP direct = static_cast<HBITMAP>(LoadImage(kxbsGetInstance(), MAKEINTRESOURCEW(1057), IMAGE_BITMAP, 0, 0, 0));
     BITMAP a{}, b{};
-    ::GetObject(row->GetRowBitmap(), sizeof a, &a);
+    ::GetObject(fndtest::PropItemFields::RowBitmap(row), sizeof a, &a);
     ::GetObject(direct, sizeof b, &b);
     EXPECT_EQ(b.bmWidth, a.bmWidth);
     EXPECT_EQ(b.bmHeight, a.bmHeight);
@@ -1348,19 +1373,19 @@ TEST_F(PropGridTest, RowAndButtonImagesByNumberAndByFile) {
 
   // Button images go down to the first cell.
   EXPECT_TRUE(row->SetButtonIcon(ico));
-  EXPECT_NE(nullptr, cell->GetButtonIcon());
-  EXPECT_EQ(nullptr, row->GetButtonIcon());
+  EXPECT_NE(nullptr, fndtest::PropItemFields::ButtonIcon(cell));
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::ButtonIcon(row));
   EXPECT_TRUE(row->SetButtonIconBmp(UINT(5006), nullptr));
-  EXPECT_NE(nullptr, cell->GetButtonBitmap());
-  EXPECT_EQ(nullptr, cell->GetButtonIcon());
+  EXPECT_NE(nullptr, fndtest::PropItemFields::ButtonBitmap(cell));
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::ButtonIcon(cell));
   EXPECT_TRUE(cell->SetButtonIcon(UINT(3009), nullptr));
-  EXPECT_EQ(nullptr, cell->GetButtonBitmap());
+  EXPECT_EQ(nullptr, fndtest::PropItemFields::ButtonBitmap(cell));
   EXPECT_NE(nullptr, kxp::RenderWindow(grid_->GetSafeHwnd()));
 }
 
 TEST_F(PropGridTest, DescriptionSplitterSetsTheShareOfTheHeight) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 300, 200));
-  AddGroup(L"G", {new CKxUiProp(L"a", _variant_t(L"1"), L"первое")});
+  AddGroup(L"G", {new CKxUiProp(L"a", _variant_t(L"1"), L"первое", 0)});
   grid.EnableDescriptionArea(TRUE);
   EXPECT_EQ(50, grid.GetDescriptionHeight());
   EXPECT_EQ(150, grid.GetListRect().bottom);
@@ -1374,7 +1399,10 @@ TEST_F(PropGridTest, DescriptionSplitterSetsTheShareOfTheHeight) {
   } splitters[] = {{CPoint(100, zone), AFX_IDC_VSPLITBAR, 32645},
                    {CPoint(grid.GetPropertyColumnWidth(0), 20), AFX_IDC_HSPLITBAR, 32644}};
   for (const auto& c : splitters) {
-    Mouse(WM_MOUSEMOVE, c.at);
+    // Only the cursor moves there: the grid sees no mouse message.
+    CPoint screen = c.at;
+    grid.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
     ::SetCursor(nullptr);
     grid.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(grid.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(LoadCursor(kxp::FrameworkResourceInstance(), MAKEINTRESOURCE(c.cursor)), ::GetCursor()) << c.cursor;
@@ -1394,18 +1422,18 @@ TEST_F(PropGridTest, DescriptionSplitterSetsTheShareOfTheHeight) {
 
 TEST_F(PropGridTest, AltDownOpensTheListAndTabTakesItsEntry) {
   MakeGrid();
-  auto* c = new CKxUiProp(L"Цвет", _variant_t(L"red"));
+  auto* c = new CKxUiProp(L"Цвет", _variant_t(L"red"), nullptr, 0);
   for (const wchar_t* o : {L"red", L"green", L"blue"}) c->AddOption(o);
-  auto* other = new CKxUiProp(L"Другое", _variant_t(L"x"));
+  auto* other = new CKxUiProp(L"Другое", _variant_t(L"x"), nullptr, 0);
   AddGroup(L"G", {c, other});
   Click(CellPoint(c));
-  ASSERT_TRUE(c->EditOpen());
+  ASSERT_TRUE(fndtest::EditOpen(c));
   {
     kxp::HeldKeys alt({VK_MENU});
     Key(VK_DOWN);
   }
-  ASSERT_TRUE(c->ComboOpen());
-  CKxUiPropInplaceComboBox* combo = c->GetInplaceCombo();
+  ASSERT_TRUE(fndtest::ComboOpen(c));
+  CKxUiPropInplaceComboBox* combo = fndtest::InplaceCombo(c);
   EXPECT_TRUE(combo->GetDroppedState());
   combo->SetCurSel(2);
   Key(VK_TAB);
@@ -1443,9 +1471,9 @@ TEST_F(PropGridTest, HeaderTrackingKeepsMinimumWidths) {
 TEST_F(PropGridTest, AlphabeticModeListsTheRowsOfAllGroups) {
   CKxUiPropManager& grid = MakeGrid();
   EXPECT_FALSE(grid.Create(WS_CHILD, CRect(0, 0, 10, 10), &frame_, 5, 1)) << "the window exists";
-  auto* a = new CKxUiProp(L"a", _variant_t(L"1"));
-  auto* b = new CKxUiProp(L"b", _variant_t(L"2"));
-  auto* c = new CKxUiProp(L"c", _variant_t(L"3"));
+  auto* a = new CKxUiProp(L"a", _variant_t(L"1"), nullptr, 0);
+  auto* b = new CKxUiProp(L"b", _variant_t(L"2"), nullptr, 0);
+  auto* c = new CKxUiProp(L"c", _variant_t(L"3"), nullptr, 0);
   CKxUiProp* g1 = AddGroup(L"G1", {a, b});
   CKxUiProp* g2 = AddGroup(L"G2", {c});
   g2->Expand(FALSE);
@@ -1474,8 +1502,8 @@ TEST_F(PropGridTest, AlphabeticModeListsTheRowsOfAllGroups) {
   // A row taken out while its cell is edited: the edit lets go of it too, so
   // selecting another row after the caller deleted it ends no edit of freed
   // memory (kept on the row, that selection crashed the host).
-  auto* d = new CKxUiProp(L"d", _variant_t(L"4"));
-  g1->AddSubItem(d);
+  auto* d = new CKxUiProp(L"d", _variant_t(L"4"), nullptr, 0);
+  g1->AddSubItem(d, TRUE);
   CKxUiProp* edited = d->GetParent();
   ASSERT_TRUE(grid.EditItem(d));
   d->Remove();
@@ -1488,13 +1516,13 @@ TEST_F(PropGridTest, AlphabeticModeListsTheRowsOfAllGroups) {
 
 TEST_F(PropGridTest, CellsOfSeveralColumnsAnswerByIndex) {
   MakeGrid(2, CRect(0, 0, 400, 200));
-  auto* p = new CKxUiProp(L"p", _variant_t(1.0));
+  auto* p = new CKxUiProp(L"p", _variant_t(1.0), nullptr, 0);
   AddGroup(L"G", {p});
   CKxUiProp* row = p->GetParent();
   row->SetValue(_variant_t(2.5), 1);
   EXPECT_DOUBLE_EQ(1.0, double(row->GetValue(0)));
   EXPECT_DOUBLE_EQ(2.5, double(row->GetValue(1)));
-  EXPECT_DOUBLE_EQ(2.5, double(row->GetValue())) << "the row keeps the last value given too";
+  EXPECT_DOUBLE_EQ(2.5, double(row->GetValue(-1))) << "the row keeps the last value given too";
   row->SetData(9);
   EXPECT_EQ(DWORD(9), p->GetData());
   p->SetStrKey(L"k");
@@ -1529,7 +1557,7 @@ TEST_F(PropGridTest, CreatedLayersAreErasedOnReset) {
 
 TEST_F(PropGridTest, ColumnsWiderThanTheListScrollSideways) {
   CKxUiPropManager& grid = MakeGrid(4, CRect(0, 0, 200, 150));
-  auto* p = new CKxUiProp(L"p", _variant_t(1.0));
+  auto* p = new CKxUiProp(L"p", _variant_t(1.0), nullptr, 0);
   AddGroup(L"G", {p});
   const int range = grid.GetHorzRange();
   EXPECT_EQ(5 * 70 - grid.GetListRect().Width(), range);
@@ -1548,7 +1576,7 @@ TEST_F(PropGridTest, ColumnsWiderThanTheListScrollSideways) {
 // A bar whose range (or row total) is 0 has both arrows disabled; the window itself stays enabled.
 TEST_F(PropGridTest, ScrollBarArrowsFollowTheRanges) {
   CKxUiPropManager& grid = MakeGrid(4, CRect(0, 0, 200, 150));
-  AddGroup(L"G", {new CKxUiProp(L"p", _variant_t(1.0))});
+  AddGroup(L"G", {new CKxUiProp(L"p", _variant_t(1.0), nullptr, 0)});
   auto* vert = static_cast<CScrollBar*>(grid.GetDlgItem(kxbs::ui::kVScrollId));
   auto* horz = static_cast<CScrollBar*>(grid.GetDlgItem(kxbs::ui::kHScrollId));
   ASSERT_NE(nullptr, vert);
@@ -1559,7 +1587,7 @@ TEST_F(PropGridTest, ScrollBarArrowsFollowTheRanges) {
   EXPECT_EQ(UINT(ESB_ENABLE_BOTH), horz->GetDisabledArrows());
   EXPECT_TRUE(vert->IsWindowEnabled());
   std::vector<CKxUiProp*> rows;
-  for (int i = 0; i < 20; ++i) rows.push_back(new CKxUiProp(L"r", _variant_t(long(i))));
+  for (int i = 0; i < 20; ++i) rows.push_back(new CKxUiProp(L"r", _variant_t(long(i)), nullptr, 0));
   AddGroup(L"H", rows);
   grid.SetColumnWidth(1, 20);
   grid.SetColumnWidth(2, 20);
@@ -1575,7 +1603,7 @@ TEST_F(PropGridTest, ScrollBarArrowsFollowTheRanges) {
 TEST_F(PropGridTest, PageDownMovesAPageOfRows) {
   CKxUiPropManager& grid = MakeGrid(1, CRect(0, 0, 300, 120));
   std::vector<CKxUiProp*> items;
-  for (int i = 0; i < 30; ++i) items.push_back(new CKxUiProp(L"r", _variant_t(long(i))));
+  for (int i = 0; i < 30; ++i) items.push_back(new CKxUiProp(L"r", _variant_t(long(i)), nullptr, 0));
   AddGroup(L"G", items);
   grid.SetFocus();
   Key(VK_DOWN);

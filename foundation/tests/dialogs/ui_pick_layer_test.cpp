@@ -35,6 +35,15 @@ using G = KxBsDlgGetLayer;
 
 namespace {
 
+// The layer choice dialog's template and control ids.
+namespace LayersIds {
+constexpr UINT IDD = 111;
+constexpr int kIdList = 2035;
+constexpr int kIdSource = 2049;
+constexpr int kIdCreate = 2050;
+constexpr int kIdByBlock = 2051;
+}  // namespace LayersIds
+
 struct LayerSpec {
   const wchar_t* name;
   int colour = 7;
@@ -113,7 +122,7 @@ LayerProps Props(ZcDbObjectId id) {
   return p;
 }
 
-std::vector<std::wstring> Column(CListCtrl& list, int column) {
+std::vector<std::wstring> ColumnTexts(CListCtrl& list, int column) {
   std::vector<std::wstring> out;
   for (int i = 0; i < list.GetItemCount(); ++i) out.emplace_back(list.GetItemText(i, column).GetString());
   return out;
@@ -179,23 +188,23 @@ TEST_F(LayerDialogs, ListsTheLayersSortedWithTheirPropertiesAndReturnsTheChoice)
   bool byBlockVisible = true, createEnabled = false;
   const INT_PTR result = [&] {
     Drive([&](const kxp::ModalDialogRequest& r) {
-      if (r.resourceId != L::IDD || r.round > 0) return Ans::Cancel();
+      if (r.resourceId != LayersIds::IDD || r.round > 0) return Ans::Cancel();
       caption = r.caption;
-      names = Column(dlg.List(), 0);
-      colours = Column(dlg.List(), 1);
-      types = Column(dlg.List(), 2);
-      weights = Column(dlg.List(), 3);
-      plots = Column(dlg.List(), 5);
-      preselected = SelectedNames(dlg.List());
-      for (int i = 0; i < dlg.Sources().GetCount(); ++i) {
+      names = ColumnTexts(dlg.m_list, 0);
+      colours = ColumnTexts(dlg.m_list, 1);
+      types = ColumnTexts(dlg.m_list, 2);
+      weights = ColumnTexts(dlg.m_list, 3);
+      plots = ColumnTexts(dlg.m_list, 5);
+      preselected = SelectedNames(dlg.m_list);
+      for (int i = 0; i < dlg.m_sources.GetCount(); ++i) {
         CString s;
-        dlg.Sources().GetLBText(i, s);
+        dlg.m_sources.GetLBText(i, s);
         sources.emplace_back(s.GetString());
       }
-      byBlockVisible = dlg.GetDlgItem(L::kIdByBlock)->IsWindowVisible();
-      createEnabled = dlg.GetDlgItem(L::kIdCreate)->IsWindowEnabled();
+      byBlockVisible = dlg.GetDlgItem(LayersIds::kIdByBlock)->IsWindowVisible();
+      createEnabled = dlg.GetDlgItem(LayersIds::kIdCreate)->IsWindowEnabled();
       fndtest::RenderToScratchPng(r.dialog);
-      Select(dlg.List(), {L"Стены"});
+      Select(dlg.m_list, {L"Стены"});
       return Ans::Do({A::Click(IDOK)});
     });
     return dlg.DoModal();
@@ -232,7 +241,7 @@ TEST_F(LayerDialogs, ByBlockAndSeveralLayersInListOrder) {
     dlg.m_bByBlock = 1;
     dlg.m_idLayer = a;
     Drive([&](const kxp::ModalDialogRequest& r) {
-      return r.round == 0 ? Ans::Do({A::Click(L::kIdByBlock)}) : Ans::Cancel();
+      return r.round == 0 ? Ans::Do({A::Click(LayersIds::kIdByBlock)}) : Ans::Cancel();
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_TRUE(dlg.m_idLayer.isNull());
@@ -244,8 +253,8 @@ TEST_F(LayerDialogs, ByBlockAndSeveralLayersInListOrder) {
     bool multi = false;
     Drive([&](const kxp::ModalDialogRequest& r) {
       if (r.round > 0) return Ans::Cancel();
-      multi = (dlg.List().GetStyle() & LVS_SINGLESEL) == 0;
-      Select(dlg.List(), {L"C", L"A", L"B"});
+      multi = (dlg.m_list.GetStyle() & LVS_SINGLESEL) == 0;
+      Select(dlg.m_list, {L"C", L"A", L"B"});
       return Ans::Do({A::Click(IDOK)});
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
@@ -261,7 +270,7 @@ TEST_F(LayerDialogs, ByBlockAndSeveralLayersInListOrder) {
     L dlg(nullptr);
     Drive([&](const kxp::ModalDialogRequest& r) {
       if (r.round > 0) return Ans::Cancel();
-      Select(dlg.List(), {});
+      Select(dlg.m_list, {});
       return Ans::Do({A::Click(IDOK)});
     });
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
@@ -277,15 +286,15 @@ TEST_F(LayerDialogs, ClickingAColumnSortsByItAndAgainReverses) {
   Drive([&](const kxp::ModalDialogRequest& r) {
     if (r.round > 0) return Ans::Cancel();
     NMLISTVIEW nm{};
-    nm.hdr.hwndFrom = dlg.List().GetSafeHwnd();
-    nm.hdr.idFrom = L::kIdList;
+    nm.hdr.hwndFrom = dlg.m_list.GetSafeHwnd();
+    nm.hdr.idFrom = LayersIds::kIdList;
     nm.hdr.code = LVN_COLUMNCLICK;
     nm.iItem = -1;
     nm.iSubItem = 1;
-    dlg.SendMessage(WM_NOTIFY, L::kIdList, reinterpret_cast<LPARAM>(&nm));
-    byColour = Column(dlg.List(), 1);
-    dlg.SendMessage(WM_NOTIFY, L::kIdList, reinterpret_cast<LPARAM>(&nm));
-    reversed = Column(dlg.List(), 1);
+    dlg.SendMessage(WM_NOTIFY, LayersIds::kIdList, reinterpret_cast<LPARAM>(&nm));
+    byColour = ColumnTexts(dlg.m_list, 1);
+    dlg.SendMessage(WM_NOTIFY, LayersIds::kIdList, reinterpret_cast<LPARAM>(&nm));
+    reversed = ColumnTexts(dlg.m_list, 1);
     return Ans::Cancel();
   });
   dlg.DoModal();
@@ -312,14 +321,14 @@ TEST_F(LayerDialogs, APreselectedLayerOfAnotherDrawingMakesItSourceAndTarget) {
   int sel = -1;
   Drive([&](const kxp::ModalDialogRequest& r) {
     if (r.round > 0) return Ans::Cancel();
-    for (int i = 0; i < dlg.Sources().GetCount(); ++i) {
+    for (int i = 0; i < dlg.m_sources.GetCount(); ++i) {
       CString s;
-      dlg.Sources().GetLBText(i, s);
+      dlg.m_sources.GetLBText(i, s);
       sources.emplace_back(s.GetString());
     }
-    sel = dlg.Sources().GetCurSel();
-    names = Column(dlg.List(), 0);
-    Select(dlg.List(), {L"Чужой"});
+    sel = dlg.m_sources.GetCurSel();
+    names = ColumnTexts(dlg.m_list, 0);
+    Select(dlg.m_list, {L"Чужой"});
     return Ans::Do({A::Click(IDOK)});
   });
   ASSERT_EQ(IDOK, dlg.DoModal());
@@ -339,11 +348,11 @@ TEST_F(LayerDialogs, ALayerOfAnotherDrawingIsCopiedWithoutLineTypeAndAgainAsksTo
   ZcDbObjectIdArray created;
   auto chooseForeign = [&](L& dlg) {
     Drive([&](const kxp::ModalDialogRequest& r) {
-      if (r.resourceId != L::IDD) return Ans::Cancel();
-      if (r.round == 0) return Ans::Do({A::Pick(L::kIdSource, 1)});
+      if (r.resourceId != LayersIds::IDD) return Ans::Cancel();
+      if (r.round == 0) return Ans::Do({A::Pick(LayersIds::kIdSource, 1)});
       if (r.round == 1) {
-        EXPECT_FALSE(dlg.GetDlgItem(L::kIdCreate)->IsWindowEnabled()) << "no creation in a foreign source";
-        Select(dlg.List(), {L"Чужой"});
+        EXPECT_FALSE(dlg.GetDlgItem(LayersIds::kIdCreate)->IsWindowEnabled()) << "no creation in a foreign source";
+        Select(dlg.m_list, {L"Чужой"});
         return Ans::Do({A::Click(IDOK)});
       }
       return Ans::Cancel();
@@ -376,9 +385,9 @@ TEST_F(LayerDialogs, ALayerOfAnotherDrawingIsCopiedWithoutLineTypeAndAgainAsksTo
     int rounds = 0;
     Drive([&](const kxp::ModalDialogRequest& r) {
       ++rounds;
-      if (r.round == 0) return Ans::Do({A::Pick(L::kIdSource, 1)});
+      if (r.round == 0) return Ans::Do({A::Pick(LayersIds::kIdSource, 1)});
       if (r.round == 1) {
-        Select(dlg.List(), {L"Чужой"});
+        Select(dlg.m_list, {L"Чужой"});
         return Ans::Do({A::Click(IDOK)});
       }
       return Ans::Cancel();
@@ -421,7 +430,7 @@ namespace {
 
 // The name item's value of an open create-layer dialog.
 std::wstring NameValue(G& create) {
-  const _variant_t v = create.Item(G::kName)->GetValue();
+  const _variant_t v = create.Item(G::kName)->GetValue(-1);
   return v.vt == VT_BSTR && v.bstrVal != nullptr ? std::wstring(v.bstrVal) : L"?";
 }
 
@@ -445,7 +454,7 @@ TEST_F(LayerDialogs, SuggestedNamesSkipListedPrefixes) {
         seen = NameValue(*create);
         return Ans::Cancel();
       }
-      return r.round == 0 ? Ans::Do({A::Click(L::kIdCreate)}) : Ans::Cancel();
+      return r.round == 0 ? Ans::Do({A::Click(LayersIds::kIdCreate)}) : Ans::Cancel();
     });
     dlg.DoModal();
     EXPECT_EQ(c.suggested, seen) << c.layers.size();
@@ -465,16 +474,16 @@ TEST_F(LayerDialogs, CreatingALayerFromTheChoiceDialogSelectsItAndReportsIt) {
       title = r.caption;
       auto* create = static_cast<G*>(CWnd::FromHandle(r.dialog));
       fndtest::RenderToScratchPng(r.dialog);
-      create->Item(G::kName)->SetValue(_variant_t(L"Фундаменты"));
+      create->Item(G::kName)->SetValue(_variant_t(L"Фундаменты"), -1);
       ZcCmColor green;
       green.setColorIndex(3);
       dynamic_cast<CKxUiPropColor*>(create->Item(G::kColor))->SetColor(green);
       dynamic_cast<CKxUiPropLineWeight*>(create->Item(G::kLineWeight))->SetLineWeight(ZcDb::kLnWt035);
-      create->Item(G::kOn)->SetValue(_variant_t(false));
+      create->Item(G::kOn)->SetValue(_variant_t(false), -1);
       return Ans::Do({A::Click(IDOK)});
     }
-    if (r.round == 0) return Ans::Do({A::Click(L::kIdCreate)});
-    selected = SelectedNames(dlg.List());
+    if (r.round == 0) return Ans::Do({A::Click(LayersIds::kIdCreate)});
+    selected = SelectedNames(dlg.m_list);
     return Ans::Do({A::Click(IDOK)});
   });
   ASSERT_EQ(IDOK, dlg.DoModal());
@@ -507,7 +516,7 @@ TEST_F(LayerDialogs, BadAndDuplicateNamesAreRefusedAndTheLayerIsMadeOnce) {
   Drive([&](const kxp::ModalDialogRequest& r) {
     if (r.round == 0) plotStyleEnabled = create.Item(G::kPlotStyle)->IsEnabled() != FALSE;
     if (next >= tries.size()) return Ans::Cancel();
-    create.Item(G::kName)->SetValue(_variant_t(tries[next++].c_str()));
+    create.Item(G::kName)->SetValue(_variant_t(tries[next++].c_str()), -1);
     return Ans::Do({A::Click(IDOK)});
   });
   const int before = LayerCount(db_);
@@ -556,8 +565,8 @@ TEST_F(LayerDialogs, ALayerOfNoOpenDrawingFallsBackToTheCurrentDrawing) {
   std::vector<std::wstring> names;
   Drive([&](const kxp::ModalDialogRequest& r) {
     if (r.round > 0) return Ans::Cancel();
-    names = Column(dlg.List(), 0);
-    Select(dlg.List(), {L"0"});
+    names = ColumnTexts(dlg.m_list, 0);
+    Select(dlg.m_list, {L"0"});
     return Ans::Do({A::Click(IDOK)});
   });
   ASSERT_EQ(IDOK, dlg.DoModal());

@@ -13,6 +13,7 @@
 #include <foundation/CKxUiTrueColorButton.h>
 
 #include "FoundationTestSupport.h"
+#include "PropItemFields.h"
 
 #include <db/LayerTable.h>
 #include <db/StandardContents.h>
@@ -94,9 +95,9 @@ protected:
   void MakeGrid(std::vector<CKxUiProp*> items, CRect rect = CRect(10, 10, 360, 260)) {
     grid_ = std::make_unique<CKxUiPropManager>();
     ASSERT_TRUE(grid_->Create(WS_CHILD | WS_VISIBLE, rect, &frame_, kGridId, 1));
-    auto* group = new CKxUiProp(L"G", grid_.get());
+    auto* group = new CKxUiProp(L"G", grid_.get(), 0);
     grid_->AddProperty(group);
-    for (CKxUiProp* item : items) ASSERT_TRUE(group->AddSubItem(item));
+    for (CKxUiProp* item : items) ASSERT_TRUE(group->AddSubItem(item, TRUE));
     group->Expand(TRUE);
     kxp::PumpMessages();
   }
@@ -115,7 +116,7 @@ protected:
   // Clicks the cell (which opens its editor) and then its "..." button.
   void PressButton(CKxUiProp* cell) {
     Click(CPoint(cell->GetRect().left + 10, cell->GetRect().CenterPoint().y));
-    Click(cell->GetButtonRect().CenterPoint());
+    Click(fndtest::ButtonRect(cell).CenterPoint());
   }
   // The pixel at a grid client point of the grid's picture (0x00RRGGBB).
   uint32_t Pixel(CPoint gridPoint) {
@@ -209,15 +210,15 @@ TEST_F(DrawingItems, TypedColourTextIsReadAndReportedWhenTheRgbChanges) {
   MakeGrid({colour});
   const CRect r = colour->GetRect();
   Click(CPoint(r.left + r.Height() + 10, r.CenterPoint().y));
-  ASSERT_TRUE(colour->EditOpen());
+  ASSERT_TRUE(fndtest::EditOpen(colour));
   CRect edit;
-  colour->GetInplaceEdit()->GetWindowRect(&edit);
+  fndtest::InplaceEdit(colour)->GetWindowRect(&edit);
   grid_->ScreenToClient(&edit);
   EXPECT_GE(edit.left, r.left + r.Height()) << "the editor starts right of the swatch";
   CString shown;
-  colour->GetInplaceEdit()->GetWindowText(shown);
+  fndtest::InplaceEdit(colour)->GetWindowText(shown);
   EXPECT_EQ(colour->FormatProperty(), shown);
-  colour->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  fndtest::InplaceEdit(colour)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"1");
   Key(VK_RETURN);
   EXPECT_EQ(1, colour->GetAcadColor().colorIndex());
@@ -228,8 +229,8 @@ TEST_F(DrawingItems, TypedColourTextIsReadAndReportedWhenTheRgbChanges) {
   colour->SetColor(Index(256));
   const int before = frame_.changes;
   Click(CPoint(r.left + r.Height() + 10, r.CenterPoint().y));
-  ASSERT_TRUE(colour->EditOpen());
-  colour->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  ASSERT_TRUE(fndtest::EditOpen(colour));
+  fndtest::InplaceEdit(colour)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"0");
   Key(VK_RETURN);
   EXPECT_TRUE(colour->GetAcadColor().isByBlock());
@@ -247,7 +248,7 @@ TEST_F(DrawingItems, TheColourButtonOpensTheTrueColourDialog) {
     allowMeta = meta;
     tabs = t;
     offered = CKxUiPropColor::AcadToRGB(current);
-    EXPECT_TRUE(colour->IsButtonPressed());
+    EXPECT_TRUE(fndtest::ButtonPressed(colour));
     c = Index(5);
     return true;
   });
@@ -257,7 +258,7 @@ TEST_F(DrawingItems, TheColourButtonOpensTheTrueColourDialog) {
   EXPECT_EQ(CKxUiPropColor::AcadToRGB(Index(2)), offered);
   EXPECT_EQ(5, colour->GetAcadColor().colorIndex());
   EXPECT_FALSE(colour->IsVaries());
-  EXPECT_FALSE(colour->IsButtonPressed());
+  EXPECT_FALSE(fndtest::ButtonPressed(colour));
   EXPECT_EQ(1, frame_.changes) << "the grid reports the changed text";
 
   CKxUiTrueColorButton::SetColorDialog([](ZcCmColor&, bool, const ZcCmColor&, int) { return false; });
@@ -311,8 +312,8 @@ TEST_F(DrawingItems, TypedLineTypeNamesOnlyWhenTheOwnerAllowsEditing) {
   lineType->AllowEdit(TRUE);
   const CRect r = lineType->GetRect();
   Click(CPoint(r.left + 10, r.CenterPoint().y));
-  ASSERT_TRUE(lineType->EditOpen());
-  lineType->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+  ASSERT_TRUE(fndtest::EditOpen(lineType));
+  fndtest::InplaceEdit(lineType)->SendMessage(EM_SETSEL, 0, -1);
   kxp::SimulateChars(L"Continuous");
   Key(VK_RETURN);
   EXPECT_EQ(CString(L"Continuous"), lineType->GetTypeName());
@@ -404,7 +405,7 @@ TEST_F(DrawingItems, ANullLayerIsByBlockAndAPickSetsTheLayer) {
   bool openDuringDialog = false;
   auto choose = ChooseLayer(L"Стены");
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
-    openDuringDialog = layer->IsDialogOpen() && layer->IsButtonPressed();
+    openDuringDialog = layer->IsDialogOpen() && fndtest::ButtonPressed(layer);
     return choose(r);
   });
   PressButton(layer);
@@ -486,28 +487,28 @@ TEST_F(DrawingItems, AliasRangeShowsAliasesAndSpinsThroughTheRange) {
   // The right half of the spin on 3 wraps to 0, the left half on 0 to 3.
   const CRect r = range->GetRect();
   Click(CPoint(r.left + 10, r.CenterPoint().y));
-  CRect button = range->GetButtonRect();
+  CRect button = fndtest::ButtonRect(range);
   ASSERT_FALSE(button.IsRectEmpty());
   Click(CPoint(button.right - 3, button.CenterPoint().y));
-  EXPECT_EQ(0L, long(range->GetValue()));
+  EXPECT_EQ(0L, long(range->GetValue(-1)));
   EXPECT_EQ(CString(L"нет"), range->FormatProperty());
-  button = range->GetButtonRect();
+  button = fndtest::ButtonRect(range);
   Click(CPoint(button.left + 3, button.CenterPoint().y));
-  EXPECT_EQ(3L, long(range->GetValue()));
+  EXPECT_EQ(3L, long(range->GetValue(-1)));
   EXPECT_EQ(2, frame_.changes);
 
   // The spin never reaches the alias outside the range.
   std::vector<std::wstring> seen;
-  range->SetRightHalf(TRUE);
+  fndtest::PropItemFields::SetRightHalf(range, TRUE);
   for (int i = 0; i < 8; ++i) {
     range->OnClickButton(CPoint(0, 0));
     seen.emplace_back(range->FormatProperty().GetString());
   }
   EXPECT_EQ((std::vector<std::wstring>{L"нет", L"1", L"2", L"все", L"нет", L"1", L"2", L"все"}), seen);
   range->SetVaries(TRUE);
-  range->SetRightHalf(FALSE);
+  fndtest::PropItemFields::SetRightHalf(range, FALSE);
   range->OnClickButton(CPoint(0, 0));
-  EXPECT_EQ(0L, long(range->GetValue())) << "a varying item spun takes the minimum";
+  EXPECT_EQ(0L, long(range->GetValue(-1))) << "a varying item spun takes the minimum";
 }
 
 TEST_F(DrawingItems, AliasRangeReadsTypedAliasesAndRefusesOutOfRangeNumbers) {
@@ -523,18 +524,18 @@ TEST_F(DrawingItems, AliasRangeReadsTypedAliasesAndRefusesOutOfRangeNumbers) {
   for (const Case& c : cases) {
     const CRect r = range->GetRect();
     Click(CPoint(r.left + 10, r.CenterPoint().y));
-    ASSERT_TRUE(range->EditOpen()) << kxp::WideToUtf8(c.typed);
-    range->GetInplaceEdit()->SendMessage(EM_SETSEL, 0, -1);
+    ASSERT_TRUE(fndtest::EditOpen(range)) << kxp::WideToUtf8(c.typed);
+    fndtest::InplaceEdit(range)->SendMessage(EM_SETSEL, 0, -1);
     kxp::SimulateChars(c.typed);
     Key(VK_RETURN);
-    EXPECT_EQ(c.value, long(range->GetValue())) << kxp::WideToUtf8(c.typed);
+    EXPECT_EQ(c.value, long(range->GetValue(-1))) << kxp::WideToUtf8(c.typed);
     EXPECT_EQ(c.changes, frame_.changes) << kxp::WideToUtf8(c.typed);
   }
   // A double click steps up with wrap-around.
-  range->SetValue(_variant_t(long(3)));
+  range->SetValue(_variant_t(long(3)), -1);
   const CRect r = range->GetRect();
   EXPECT_TRUE(range->OnDblClick(CPoint(r.left + 10, r.CenterPoint().y)));
-  EXPECT_EQ(0L, long(range->GetValue()));
+  EXPECT_EQ(0L, long(range->GetValue(-1)));
 }
 
 TEST_F(DrawingItems, AliasRangeWithoutARangeCyclesItsOptionsOnADoubleClick) {
@@ -550,11 +551,11 @@ TEST_F(DrawingItems, AliasRangeWithoutARangeCyclesItsOptionsOnADoubleClick) {
   // and moves on to the next.
   kinds->SetVaries(TRUE);
   kinds->OnClickButton(CPoint(-1, 0));
-  ASSERT_EQ(VT_BSTR, kinds->GetValue().vt);
-  EXPECT_EQ(CString(L"a"), CString(kinds->GetValue().bstrVal));
+  ASSERT_EQ(VT_BSTR, kinds->GetValue(-1).vt);
+  EXPECT_EQ(CString(L"a"), CString(kinds->GetValue(-1).bstrVal));
   kinds->SetVaries(TRUE);
   EXPECT_TRUE(kinds->OnDblClick(at));
-  const _variant_t chosen = kinds->GetValue();
+  const _variant_t chosen = kinds->GetValue(-1);
   ASSERT_EQ(VT_BSTR, chosen.vt);
   EXPECT_EQ(CString(L"b"), CString(chosen.bstrVal));
   EXPECT_EQ(1, frame_.changes);
@@ -562,7 +563,7 @@ TEST_F(DrawingItems, AliasRangeWithoutARangeCyclesItsOptionsOnADoubleClick) {
   // With fewer than two options the item's button acts (it always shows one),
   // editing ends, and nothing changed: no message.
   EXPECT_TRUE(single->OnDblClick(single->GetRect().CenterPoint()));
-  EXPECT_FALSE(single->EditOpen());
-  EXPECT_EQ(0L, long(single->GetValue()));
+  EXPECT_FALSE(fndtest::EditOpen(single));
+  EXPECT_EQ(0L, long(single->GetValue(-1)));
   EXPECT_EQ(1, frame_.changes);
 }

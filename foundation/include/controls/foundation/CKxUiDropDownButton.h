@@ -11,8 +11,6 @@
 class CKxUiDropDownButton : public CKxUiBitmapButton {
   DECLARE_DYNCREATE(CKxUiDropDownButton)
 public:
-  static constexpr int kArrowWidth = 14;
-
   CKxUiDropDownButton();
   ~CKxUiDropDownButton() override;
 
@@ -33,9 +31,12 @@ public:
 
 protected:
   void SetCopy(CKxUiBitmapButton* other);
-  void ShowMenu();
 
 private:
+  // Width of the drop-down part at the right end of the button.
+  static constexpr int kArrowWidth = 14;
+  void ShowMenu();
+
   CKxUiBitmapButton* m_pArrow;
   BYTE m_bMenuOpen = 0;
   BYTE m_bIgnoreRelease = 0;

@@ -56,9 +56,9 @@ public:
 
   // A property; a null description becomes "". A VT_BOOL value gets the
   // option flag and no text editing.
-  CKxUiProp(const CString& name, const _variant_t& value, LPCWSTR description = nullptr, DWORD data = 0);
+  CKxUiProp(const CString& name, const _variant_t& value, LPCWSTR description, DWORD data);
   // A group of the grid.
-  CKxUiProp(const CString& name, CKxUiPropManager* grid, DWORD data = 0);
+  CKxUiProp(const CString& name, CKxUiPropManager* grid, DWORD data);
   ~CKxUiProp() override;
 
   // ---- Drawing and interaction (overridden by typed items) ----
@@ -94,26 +94,12 @@ protected:
   virtual void OnDestroyWindow();
   virtual BOOL OnKillFocus(CWnd* newFocus);
   virtual BOOL IsProcessFirstClick() const;
-  // Coordinate row i (0 x, 1 y, 2 z) of a point kind; null for other items.
-  virtual CKxUiProp* GetPointCoordRow(int /*index*/) const { return nullptr; }
-  // Whether a point kind shows its third coordinate row.
-  virtual BOOL IsPointThird() const { return FALSE; }
-  // Whether the item has a dialog of its own open (the grid then ignores
-  // clicks; the layer kind answers its dialog-open flag).
-  virtual BOOL IsDialogOpen() const { return FALSE; }
-  // Receives the grid's by-block text (items with the layer-item mark).
-  virtual void SetByBlockText(const CString& /*text*/) {}
-  // A new value cell for an added value column (a point kind makes points).
-  virtual CKxUiProp* CreateCell();
-  // Links the coordinate rows of this point row, copied from `source`, into
-  // the grid (a point kind does this; other items have none).
-  virtual void AttachPointRows(CKxUiProp* /*source*/) {}
 
 public:
   // ---- Names, descriptions, data ----
-  CString GetName() const;
+  CString GetName();
   void SetName(const CString& name);
-  CString GetDescription() const;
+  CString GetDescription();
   void SetDescription(const CString& description);
   DWORD GetData() const { return m_dwData; }
   void SetData(DWORD data);
@@ -121,8 +107,8 @@ public:
   void SetStrKey(const CString& key);
 
   // ---- Value ----
-  _variant_t GetValue(int column = -1);
-  void SetValue(const _variant_t& value, int column = -1);
+  _variant_t GetValue(int column);
+  void SetValue(const _variant_t& value, int column);
 
   BOOL IsGroup() const { return m_bGroup; }
   BOOL IsPoint() const { return m_bPoint; }
@@ -137,21 +123,6 @@ public:
   CRect GetRect() const { return m_Rect; }
   CKxUiProp* GetParent() const { return m_pParent; }
   bool IsValue() const { return m_SubValues.IsEmpty() != FALSE; }
-  BOOL IsCoordinate() const { return m_bCoord ? TRUE : FALSE; }
-  DWORD GetFlags() const { return m_dwFlags; }
-  CRect GetButtonRect() const { return m_ButtonRect; }
-  BOOL IsButtonPressed() const { return m_bButtonPressed; }
-  CKxUiPropManager* GetGrid() const { return m_pGrid; }
-  CWnd* GetInplaceEdit() const { return m_pEdit; }
-  CKxUiPropInplaceComboBox* GetInplaceCombo() const { return m_pCombo; }
-  // Whether the in-place edit / combo box of this item is open.
-  bool EditOpen() const;
-  bool ComboOpen() const;
-  BOOL IsNameTruncated() const { return m_bNameTruncated; }
-  BOOL IsValueTruncated() const { return m_bValueTruncated; }
-  double GetRangeMin() const { return m_dRangeMin; }
-  double GetRangeMax() const { return m_dRangeMax; }
-  BOOL HasRange() const { return m_dRangeMin != m_dRangeMax; }
 
   void Enable(BOOL enable);
   void EnableButton();
@@ -161,37 +132,32 @@ public:
   void SetRange(double minimum, double maximum, BOOL list);
   void ResetRange();
   void SetRangeMode(BOOL rangeMode);
-  // Which half of the spin button the last click hit.
-  void SetRightHalf(BOOL right) { m_bRightHalf = right; }
-  void SetButtonPressed(BOOL pressed) { m_bButtonPressed = pressed; }
-  bool IsVisible() const;
-  void SetVisible(bool visible, bool relayout = false);
+  bool IsVisible();
+  void SetVisible(bool visible, bool relayout);
 
   // ---- Options ----
-  int GetOptionsCount() const;
+  int GetOptionsCount();
   BOOL AddOption(LPCWSTR text);
   void RemoveAllOptions();
   void SetCurOption(int index);
   int GetCurOption();
-  const CStringList& GetOptions() const { return m_Options; }
 
   // ---- Tree ----
   int GetSubPropsCount() const { return int(m_SubItems.GetCount()); }
   CKxUiProp* GetSubProp(int index) const;
   CKxUiProp* GetSubValue(int index) const;
-  int GetSubValuesCount() const { return int(m_SubValues.GetCount()); }
   CKxUiProp* GetFirstVal(int index) const;
-  BOOL AddSubItem(CKxUiProp* prop, BOOL redraw = TRUE);
-  void AddSubValue(CKxUiProp* cell, BOOL redraw = FALSE);
-  void SetSubValue(int column, CKxUiProp* cell, BOOL redraw = FALSE);
+  BOOL AddSubItem(CKxUiProp* prop, BOOL redraw);
+  void AddSubValue(CKxUiProp* cell, BOOL redraw);
+  void SetSubValue(int column, CKxUiProp* cell, BOOL redraw);
   BOOL IsSelected() const;
   BOOL IsParentExpanded() const;
   int GetHierarchyLevel() const;
   int GetExpandedSubItems() const;
-  void Expand(BOOL expand = TRUE);
+  void Expand(BOOL expand);
   void Redraw();
   void Invalidate();
-  CKxUiProp* HitTest(CPoint point, ClickArea* area = nullptr);
+  CKxUiProp* HitTest(CPoint point, ClickArea* area);
   CKxUiProp* FindSubItemByData(DWORD data) const;
   CKxUiProp* FindSubValByData(DWORD data);
 
@@ -203,18 +169,14 @@ public:
   // holds the resource: bitmaps are the base module's 5002, 5005 and 5006, icons
   // have no resources here and show a stand-in, as do icon files. TRUE when
   // an image was loaded; the row calls redraw the row when asked.
-  BOOL SetIcon(UINT id, HINSTANCE instance, BOOL redraw = TRUE);
-  BOOL SetIcon(CString path, BOOL redraw = TRUE);
-  BOOL SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw = TRUE);
-  BOOL SetIconBmp(CString path, BOOL redraw = TRUE);
+  BOOL SetIcon(UINT id, HINSTANCE instance, BOOL redraw);
+  BOOL SetIcon(CString path, BOOL redraw);
+  BOOL SetIconBmp(UINT id, HINSTANCE instance, BOOL redraw);
+  BOOL SetIconBmp(CString path, BOOL redraw);
   BOOL SetButtonIcon(UINT id, HINSTANCE instance);
   BOOL SetButtonIcon(CString path);
   BOOL SetButtonIconBmp(UINT id, HINSTANCE instance);
   BOOL SetButtonIconBmp(CString path);
-  HICON GetRowIcon() const { return m_hRowIcon; }
-  HBITMAP GetRowBitmap() const { return m_hRowBmp; }
-  HICON GetButtonIcon() const { return m_hButtonIcon; }
-  HBITMAP GetButtonBitmap() const { return m_hButtonBmp; }
 
   // Text of x with a precision; -20 stands for the item's (above 0) or the
   // grid's precision. Trailing zeros go unless the grid keeps them.
@@ -236,24 +198,6 @@ protected:
   void SetOwnerList(CKxUiPropManager* grid);
   void AddTerminalProp(CList<CKxUiProp*, CKxUiProp*>& list);
   void Repos(int& y);
-  // The item whose options and value text drive a row (its first cell).
-  CKxUiProp* FirstCell();
-  const CKxUiProp* FirstCell() const;
-  // The row whose image the row-image calls set: up from a cell.
-  CKxUiProp* ImageRow();
-  BOOL SetRowIcon(HICON icon, BOOL redraw);
-  BOOL SetButtonIconHandle(HICON icon);
-  // Current text: the open edit's text, else FormatProperty.
-  CString CurrentText();
-  // Steps an integer through the range (wrapping), for spin and double click.
-  long StepInRange(long n, bool up) const;
-  // Finds a text among the options; -1 when absent.
-  int FindOption(const CString& text) const;
-  CString OptionAt(int index) const;
-  CKxUiPropInplaceComboBox* CreateCombo(CWnd* parent, CRect rect);
-  // Writes a text into the open edit, if any.
-  void SetEditText(const CString& text);
-
   CList<CKxUiProp*, CKxUiProp*> m_SubItems{10};
   CList<CKxUiProp*, CKxUiProp*> m_SubValues{10};
   CKxUiProp* m_pPointRow = nullptr;
@@ -299,6 +243,48 @@ protected:
   CKxUiProp* m_pParent = nullptr;
   BOOL m_bNameTruncated = FALSE;
   BOOL m_bValueTruncated = FALSE;
+
+private:
+  // Internals shared with the grid and the point kind (friends above).
+  bool EditOpen() const;
+  bool ComboOpen() const;
+  BOOL HasRange() const { return m_dRangeMin != m_dRangeMax; }
+  int GetSubValuesCount() const { return int(m_SubValues.GetCount()); }
+  // The item whose options and value text drive a row (its first cell).
+  CKxUiProp* FirstCell();
+  const CKxUiProp* FirstCell() const;
+  // The row whose image the row-image calls set: up from a cell.
+  CKxUiProp* ImageRow();
+  // Sets the row image of the row (up from a cell) to an icon, clearing its
+  // bitmap; a null icon clears both.
+  BOOL SetRowIcon(HICON icon, BOOL redraw);
+  BOOL SetButtonIconHandle(HICON icon);
+  // Current text: the open edit's text, else FormatProperty.
+  CString CurrentText();
+  // Steps an integer through the range (wrapping), for spin and double click.
+  long StepInRange(long n, bool up) const;
+  // Finds a text among the options; -1 when absent.
+  int FindOption(const CString& text) const;
+  CString OptionAt(int index) const;
+  CKxUiPropInplaceComboBox* CreateCombo(CWnd* parent, CRect rect);
+  // Writes a text into the open edit, if any.
+  void SetEditText(const CString& text);
+
+  // What the point and layer kinds add, asked through their marks (the
+  // point flag, the layer-item mark). Coordinate row i (0 x, 1 y, 2 z) of a
+  // point row; null for other items.
+  CKxUiProp* PointCoordRow(int index) const;
+  // Whether a point shows its third coordinate row.
+  BOOL PointThird() const;
+  // Whether a layer item has its dialog open (the grid then ignores clicks).
+  BOOL LayerDialogOpen() const;
+  // Gives a layer item the grid's by-block text.
+  void GiveByBlockText(const CString& text);
+  // A new value cell for an added value column (a point row makes points).
+  CKxUiProp* NewCell();
+  // Links the coordinate rows of this point row (a copy) into the grid,
+  // taking names, keys, images and values from the added point's rows.
+  void AttachPointRows(CKxUiProp* const models[3], const double values[3]);
 };
 
 // Messages the grid sends to its owner (WPARAM the grid's control id,

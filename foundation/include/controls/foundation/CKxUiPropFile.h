@@ -18,7 +18,11 @@ public:
   void OnClickButton(CPoint point) override;
   KxUiPropType GetType() const override { return kFile; }
   BOOL IsFolderMode() const { return m_bFolder != 0; }
-  CString GetPath() { return FirstCell()->FormatProperty(); }
+  CString GetPath() {
+    CKxUiProp* cell = this;
+    while (CKxUiProp* next = cell->GetSubValue(0)) cell = next;
+    return cell->FormatProperty();
+  }
 
 protected:
   CKxUiProp* GetCopy() override;

@@ -122,8 +122,8 @@ public:
   void InsertRowAt(int index, int width, LPCWSTR caption);
   void DeleteRow(int index);
   void SetColumnWidth(int index, int width);
-  void EnableHeaderCtrl(BOOL on, LPCWSTR nameCaption = L"Property", LPCWSTR valueCaption = L"Value");
-  void EnableDescriptionArea(BOOL on = TRUE);
+  void EnableHeaderCtrl(BOOL on, LPCWSTR nameCaption, LPCWSTR valueCaption);
+  void EnableDescriptionArea(BOOL on);
   void SetDescriptionHeight(int height);
 
   // ---- Host data kept for the layer and line-type items ----
@@ -140,7 +140,6 @@ public:
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
   void PreSubclassWindow() override;
@@ -249,6 +248,4 @@ protected:
   BOOL m_bFocused = FALSE;
   COLORREF m_clrGridLine = 0;
   CList<CKxUiProp*, CKxUiProp*> m_Detached;  // cells taken out by DeleteRow; freed with the grid
-  CPoint m_ptMouse{-1, -1};  // last mouse position seen over the grid (client)
-  bool m_bMouseSeen = false;
 };

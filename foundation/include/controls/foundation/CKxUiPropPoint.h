@@ -39,10 +39,8 @@ public:
 
 protected:
   CKxUiProp* GetCopy() override;
-  CKxUiProp* GetPointCoordRow(int index) const override;
-  BOOL IsPointThird() const override { return m_bThird != 0; }
-  CKxUiProp* CreateCell() override;
-  void AttachPointRows(CKxUiProp* source) override;
+  // The X, Y or Z coordinate row of this point; null for another index.
+  CKxUiProp* GetPointCoordRow(int index) const;
   // The point whose coordinate rows serve this item: itself when it has
   // cells (a point row), else its parent point row.
   CKxUiPropPoint* RowPoint();

@@ -12,31 +12,28 @@
 class CKxUiToolDialog : public CZcUiDialog {
   DECLARE_DYNAMIC(CKxUiToolDialog)
 public:
-  explicit CKxUiToolDialog(CWnd* parent = nullptr);
   // A derived dialog supplies its own template.
-  CKxUiToolDialog(UINT templateId, CWnd* parent);
+  explicit CKxUiToolDialog(CWnd* parent);
   ~CKxUiToolDialog() override;
 
   void SetAutoHide(BOOL on);
   BOOL IsAutoHide() const { return m_bAutoHide; }
   void SetHelpTheme(const CString& topic) { m_strHelpTheme = topic; }
   CString GetHelpTheme() const { return m_strHelpTheme; }
-  int IsActive() const { return m_bActive; }
-  CRect GetSavedRect() const { return CRect(m_rcSaved); }
-
-  // Where the caption images go, relative to the window's top-left corner.
-  CPoint PinPosition() const;
-  CPoint HelpPosition() const;
 
   BOOL OnInitDialog() override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+  // Where the caption images go, relative to the window's top-left corner.
+  CPoint PinPosition() const;
+  CPoint HelpPosition() const;
   void PaintCaption();
   LRESULT KeepFocus();
 
-private:
   int m_bActive = 0;
   int m_bAutoHide = 0;
   RECT m_rcSaved{0, 0, 0, 0};

@@ -32,7 +32,6 @@ public:
 
 protected:
   CKxUiProp* GetCopy() override;
-  void SetByBlockText(const CString& text) override { m_strByBlock = text; }
 
 private:
   CString m_strLayerName;

@@ -21,23 +21,8 @@ class ZcDbDatabase;
 
 class KxBsDlgLayersTable : public CKxUiDialog {
 public:
-  enum { IDD = 111 };
-  static constexpr int kIdList = 2035;
-  static constexpr int kIdSource = 2049;
-  static constexpr int kIdCreate = 2050;
-  static constexpr int kIdByBlock = 2051;
-  static constexpr int kIdLayersLabel = 10051;
-
-  explicit KxBsDlgLayersTable(CWnd* pParent = nullptr);
+  explicit KxBsDlgLayersTable(CWnd* parent);
   ~KxBsDlgLayersTable() override;
-
-  CKxUiListCtrlEx& List() { return m_list; }
-  CComboBox& Sources() { return m_sources; }
-
-  // The open instance (for the sort comparison); null when none.
-  static KxBsDlgLayersTable* Current() { return s_pCurrent; }
-  // Sort comparison of two rows (indices) by the texts of the sort column.
-  static int CompareRows(LPARAM a, LPARAM b, LPARAM column);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -86,6 +71,8 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // Sort comparison of two rows (indices) by the texts of the sort column.
+  static int CompareRows(LPARAM a, LPARAM b, LPARAM column);
   void FillList();
   // The suggested name of a new layer: "Слой" and the first number from 1
   // that no listed layer name begins with.
@@ -93,5 +80,6 @@ private:
   // Cancels as a failure: the cancelling flag and the host's cancel.
   void CancelFailed();
 
+  // The open instance (for the sort comparison); null when none.
   static KxBsDlgLayersTable* s_pCurrent;
 };
