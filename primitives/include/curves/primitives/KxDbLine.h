@@ -104,10 +104,9 @@ public:
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
-  // The equivalent host line.
-  void hostLine(ZcDbLine& line) const;
-
   // --- host object protocol ---
+  // The host copy with the points, lock mode, arrow and number.
+  ZcRxObject* clone() const override;
   bool worldDraw(ZcGiWorldDraw* mode) override;
   void list() const override;
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
@@ -180,7 +179,6 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
-  const ZcArray<GripAppData*>& gripRecords() const { return m_gripRecords; }
 
   static void hoverDimensionCbackFunc(ZcDbGripData* pThis, const ZcDbObjectId& entId, double dimScale,
                                       ZcDbDimDataPtrArray& dimData);
@@ -196,6 +194,8 @@ public:
   bool updateDimensions(ZcArray<ZcDbDimData*>* dimensions, const ZcGeVector3d& offset);
 
 private:
+  // The equivalent host line.
+  void hostLine(ZcDbLine& line) const;
   Zcad::ErrorStatus replaceHostLines(ZcDbVoidPtrArray& curves, int from) const;
   void deleteGripRecords();
 
