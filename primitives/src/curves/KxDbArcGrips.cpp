@@ -37,6 +37,11 @@ void AddOnce(ZcArray<ZcDbDimData*>& list, ZcDbDimData* data) {
 
 }  // namespace
 
+KxDbArc::GripAppData::~GripAppData() {
+  delete dimensions;
+  kxp::plan::ReleaseDimAppData<KxDbArc>(this);
+}
+
 // --- grips ---
 
 Zcad::ErrorStatus KxDbArc::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&, int) const {

@@ -27,6 +27,11 @@ ZcGePoint3d KxDbLineGripsMid(const ZcGePoint3d& a, const ZcGePoint3d& b) {
 
 }  // namespace
 
+KxDbLine::GripAppData::~GripAppData() {
+  delete dimensions;
+  kxp::plan::ReleaseDimAppData<KxDbLine>(this);
+}
+
 Zcad::ErrorStatus KxDbLine::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&, int) const {
   assertReadEnabled();
   const ZcGePoint3d points[3] = {m_start, m_end, KxDbLineGripsMid(m_start, m_end)};

@@ -150,7 +150,6 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
     EXPECT_NE(static_cast<const void*>(app), static_cast<const void*>(r[0]));
     EXPECT_EQ(app->kind, 0);
   }
-  EXPECT_EQ(r[0]->dimAppData.size(), 2u);
   EXPECT_NE(dims[0]->appData(), dims[1]->appData());
   ASSERT_NE(r[0]->dimensions, nullptr);
   EXPECT_EQ(r[0]->dimensions->length(), 2);
@@ -265,8 +264,6 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   const auto* lineApp = static_cast<const KxDbLine::DimAppData*>(dims[0]->appData());
   ASSERT_NE(lineApp, nullptr);
   EXPECT_EQ(lineApp->kind, 1);
-  ASSERT_EQ(r[1]->dimAppData.size(), 1u);
-  EXPECT_EQ(r[1]->dimAppData[0].get(), lineApp);
 
   KxDbLine* line = nullptr;
   ASSERT_EQ(zcdbOpenObject(line, id, ZcDb::kForWrite), Zcad::eOk);

@@ -474,6 +474,25 @@ TEST_F(SurveyPointTest, LeaderRunsFromTheMarkerToTheTextFrame) {
   EXPECT_TRUE(bare[0]->worldPoints[1].isEqualTo(ZcGePoint3d(0, 30, 0)));
 }
 
+// Without any drawing there is no LUPREC to read: the shown elevation and the
+// listing fall back to the host's default precision, 4, where reading the
+// missing drawing's value would dereference a null drawing.
+TEST_F(SurveyPointTest, WithoutAnyDrawingTheElevationHasFourDecimals) {
+  prtest::CloseDrawings();
+  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), nullptr);
+  KxDbPoint p;
+  p.SetDescElevation(123.456);
+  const std::vector<std::wstring> texts = DrawnTexts(p);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[1], L"123.4560");
+  std::wstring listed;
+  kxp::CommandLineSink previous = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
+  p.list();
+  kxp::SetCommandLineSink(previous);
+  EXPECT_NE(listed.find(L"123.4560"), std::wstring::npos);
+  prtest::OpenDrawing();
+}
+
 // --- edits ---
 
 TEST_F(SurveyPointTest, HostEditsMoveAndTurnOnlyTheTexts) {

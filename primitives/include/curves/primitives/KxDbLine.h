@@ -49,13 +49,12 @@ public:
   struct GripAppData {
     int kind = 0;                                // 0 start, 1 end, 2 middle
     ZcArray<ZcDbDimData*>* dimensions = nullptr;  // not owning the dimension data
-    // The application data of every dimension made for this grip; the host
-    // keeps only pointers to them, so they go with the record.
-    std::vector<std::unique_ptr<DimAppData>> dimAppData;
     GripAppData() = default;
     GripAppData(const GripAppData&) = delete;
     GripAppData& operator=(const GripAppData&) = delete;
-    ~GripAppData() { delete dimensions; }
+    // Deletes the dimension list and the application data of the dimensions
+    // made for this grip.
+    ~GripAppData();
   };
 
   KxDbLine();
