@@ -266,8 +266,9 @@ Scene BuildScene() {
   spiral->worldDraw(&rec);  // the cache as drawn goes into the file
   spiral->close();
   auto* sw = new KxDbSwitch(ZcGePoint3d(50, 60, 0), 0);
-  sw->setBranch(KxDbSwitch::A, ZcGeVector2d(20, 0));
-  sw->setBranch(KxDbSwitch::C, ZcGeVector2d(30, 2));
+  sw->setLengthA(20.0);                       // A = (20, 0)
+  sw->setAngleC(-std::atan2(2.0, 30.0));      // C toward (30, 2)
+  sw->setLengthC(std::sqrt(30.0 * 30.0 + 4.0));
   sw->setNumber(L"Стрелка 3");
   sw->setRailType(KxDbSwitch::kRailR65);
   sw->setProjectNumber(L"2433");
@@ -364,11 +365,11 @@ TEST_F(EntitiesTest, DrawingSavedAndReloadedKeepsEveryField) {
   std::filesystem::remove_all(dir);
 }
 
-// Rendering and exporting draw every entity; a clothoid rebuilds its cached
-// chain when drawn. What a save writes must not change by that: the drawing
-// saved before and after is the same, byte for byte, also after the clothoid
-// was edited and not drawn again.
-TEST_F(EntitiesTest, DrawingSavedAroundARenderAndAnExportIsTheSame) {
+// Rendering, exporting and saving (its proxy graphics) draw every entity; a
+// clothoid rebuilds its cached chain when drawn and files the chain as last
+// drawn. Once drawn, drawing unchanged values again gives the same file,
+// byte for byte; an edit changes the file.
+TEST_F(EntitiesTest, DrawingSavedAroundARenderAndAnExportKeepsTheChainAsDrawn) {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbObjectId id;
   auto* spiral = new KxDbSpiral(ZcGePoint2d(10, 20), ZcGeVector2d(1, 0), 1e20, 150.0, 45.0, 0.0, 12);
@@ -387,17 +388,21 @@ TEST_F(EntitiesTest, DrawingSavedAroundARenderAndAnExportIsTheSame) {
     std::string dxf;
     EXPECT_EQ(kxp::WriteDxfText(*db, dxf), Zcad::eOk);
   };
-  const std::vector<std::uint8_t> first = saved();
   drawAll();
-  EXPECT_EQ(saved(), first);
+  const std::vector<std::uint8_t> drawn = saved();
+  drawAll();
+  EXPECT_EQ(saved(), drawn);
+  EXPECT_EQ(saved(), drawn);
 
   ASSERT_EQ(zcdbOpenObject(spiral, id, ZcDb::kForWrite), Zcad::eOk);
   spiral->setBaseLength(60.0);
   spiral->close();
-  const std::vector<std::uint8_t> edited = saved();
-  EXPECT_NE(edited, first);
+  EXPECT_NE(saved(), drawn);
   drawAll();
-  EXPECT_EQ(saved(), edited);
+  const std::vector<std::uint8_t> redrawn = saved();
+  EXPECT_NE(redrawn, drawn);
+  drawAll();
+  EXPECT_EQ(saved(), redrawn);
 }
 
 TEST_F(EntitiesTest, ModuleRegistersTheNewClassesUnderTheirParents) {

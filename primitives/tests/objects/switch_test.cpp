@@ -45,22 +45,32 @@ bool Same(const ZcGePoint3d& a, const ZcGePoint3d& b) { return a.distanceTo(b) <
 void SetBranch(KxDbSwitch& s, int index, const ZcGeVector2d& v) {
   const double len = v.length();
   const double angle = len > 0.0 ? v.angle() : 0.0;
-  switch (index) {
-    case KxDbSwitch::A: s.setAngleA(angle); s.setLengthA(len); break;
-    case KxDbSwitch::B: s.setAngleB(s.angleA() - angle); s.setLengthB(len); break;
-    case KxDbSwitch::C: s.setAngleC(s.angleA() - angle); s.setLengthC(len); break;
-    default: s.setAngleD(s.angleA() - angle); s.setLengthD(len); break;
+  if (index == KxDbSwitch::A) {
+    s.setAngleA(angle);
+    s.setLengthA(len);
+  } else if (index == KxDbSwitch::B) {
+    s.setAngleB(s.angleA() - angle);
+    s.setLengthB(len);
+  } else if (index == KxDbSwitch::C) {
+    s.setAngleC(s.angleA() - angle);
+    s.setLengthC(len);
+  } else {
+    s.setAngleD(s.angleA() - angle);
+    s.setLengthD(len);
   }
 }
 
 // A branch vector from its direction and length.
 ZcGeVector2d Branch(const KxDbSwitch& s, int index) {
   double dir = 0.0, len = 0.0;
-  switch (index) {
-    case KxDbSwitch::A: dir = s.directionA(), len = s.lengthA(); break;
-    case KxDbSwitch::B: dir = s.directionB(), len = s.lengthB(); break;
-    case KxDbSwitch::C: dir = s.directionC(), len = s.lengthC(); break;
-    default: dir = s.directionD(), len = s.lengthD(); break;
+  if (index == KxDbSwitch::A) {
+    dir = s.directionA(), len = s.lengthA();
+  } else if (index == KxDbSwitch::B) {
+    dir = s.directionB(), len = s.lengthB();
+  } else if (index == KxDbSwitch::C) {
+    dir = s.directionC(), len = s.lengthC();
+  } else {
+    dir = s.directionD(), len = s.lengthD();
   }
   return ZcGeVector2d(std::cos(dir), std::sin(dir)) * len;
 }
@@ -316,7 +326,9 @@ TEST_F(SwitchTest, DegenerateBranchesStillDraw) {
 
 TEST_F(SwitchTest, MissingTextStyleEndsTheDrawingAndTheExplode) {
   KxDbSwitch s(ZcGePoint3d(0, 0, 0), 1);
-  MakeExample(s);
+  SetBranch(s, KxDbSwitch::A, ZcGeVector2d(20, 0));
+  SetBranch(s, KxDbSwitch::B, ZcGeVector2d(30, 0));
+  SetBranch(s, KxDbSwitch::C, ZcGeVector2d(30, 2));
   SetBranch(s, KxDbSwitch::D, ZcGeVector2d(30, 4));
   s.setJoinEnds(1);
   s.setShowHatch(0);
