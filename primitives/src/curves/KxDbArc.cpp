@@ -409,7 +409,7 @@ KXOB_SETTER(KxDbArc, int, setNumber, m_number)
 
 int KxDbArc::setNormal(const ZcGeVector3d& normal) {
   assertWriteEnabled();
-  if (!(normal.length() > 0.0)) return 0;
+  if (normal.length() <= 0.0) return 0;
   m_normal = normal;
   return 1;
 }

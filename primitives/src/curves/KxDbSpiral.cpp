@@ -403,7 +403,20 @@ Zcad::ErrorStatus KxDbSpiral::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_offset);
   filer->writeUInt32(static_cast<std::uint32_t>(m_segmentCount));
   filer->writeBoolean(m_arrowVisibility);
-  m_cache.dwgOutFields(filer);
+  // The cache files as a drawing would rebuild it from the values above, not
+  // as the last drawing left it. Otherwise what a save writes would depend on
+  // whether the drawing was rendered, exported or saved before (each draws
+  // the entity), and a drawing taken through DXF, which holds no cache, would
+  // file other records than it did before. Values that give no chain file the
+  // cache as it is.
+  ZcArray<ZcGePoint3d> points(0, 64);
+  if (chain(points) == 0 && points.length() >= 2) {
+    ZcDbPolyline filed;
+    FillCache(points, filed);
+    filed.dwgOutFields(filer);
+  } else {
+    m_cache.dwgOutFields(filer);
+  }
   return filer->filerStatus();
 }
 

@@ -721,30 +721,26 @@ TEST_F(SpiralTest, CorruptRecordsFailCleanly) {
   EXPECT_GT(refused, 0);
 }
 
-TEST_F(SpiralTest, FilingKeepsTheCacheAsLastDrawn) {
-  // Never drawn: the initial two-vertex cache is filed and read back.
+// The record holds the chain a drawing of the filed values gives, drawn or
+// not: were the cache filed as last drawn, what a save writes would change
+// with every render, export or save (each draws), and a drawing taken through
+// DXF (which holds no cache) would file other records.
+TEST_F(SpiralTest, FilingKeepsTheCacheOfTheFiledValues) {
   KxDbSpiral never = Transition();
-  KxDbSpiral readNever;
-  ASSERT_EQ(kxp::testing::readBytesInto(readNever, kxp::testing::filedBytes(never)), Zcad::eOk);
-  const std::unique_ptr<ZcDbPolyline> initial = Cache(readNever);
-  ASSERT_EQ(initial->numVerts(), 2u);
-  ZcGePoint2d v;
-  initial->getPointAt(1, v);
-  EXPECT_EQ(v, ZcGePoint2d(0, 1));
-
-  // Drawn, then edited and not drawn again: the record holds the chain of the
-  // drawing, so the read entity explodes into what was last shown.
-  KxDbSpiral edited = Transition();
+  const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(never);
   kxp::RecordingDraw rec;
-  edited.worldDraw(&rec);
-  const std::unique_ptr<ZcDbPolyline> drawn = Cache(edited);
-  edited.setBaseLength(kL / 2);
+  never.worldDraw(&rec);
+  EXPECT_EQ(kxp::testing::filedBytes(never), undrawn);
+  KxDbSpiral readNever;
+  ASSERT_EQ(kxp::testing::readBytesInto(readNever, undrawn), Zcad::eOk);
+  EXPECT_EQ(Cache(readNever)->numVerts(), 11u);  // ten chords
+  EXPECT_NEAR(Cache(readNever)->length(), kL, 1e-3);
+
+  // Edited and not drawn again: the record follows the values.
+  never.setBaseLength(kL / 2);
   KxDbSpiral back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(edited)), Zcad::eOk);
-  EXPECT_EQ(back.baseLength(), kL / 2);
-  const std::unique_ptr<ZcDbPolyline> kept = Cache(back);
-  ASSERT_EQ(kept->numVerts(), drawn->numVerts());
-  EXPECT_NEAR(kept->length(), kL, 1e-3);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(never)), Zcad::eOk);
+  EXPECT_NEAR(Cache(back)->length(), kL / 2, 1e-3);
 
   // The cache's own fields come back as filed (elevation, widths).
   ZcDbPolyline filedCache;
