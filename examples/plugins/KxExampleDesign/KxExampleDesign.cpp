@@ -357,10 +357,12 @@ void PlanCommand() {
   clothoid->getDistAtParam(clothoidEnd, clothoidLength);
   auto* brk = new KxDbBreak(ZcGePoint3d(x + 185, y + 10, 0), 0.0, 0.2, 0.5, ZcGeVector3d::kZAxis);
   auto* sw = new KxDbSwitch(ZcGePoint3d(x + 190, y, 0), 1);
-  sw->setBranch(KxDbSwitch::A, ZcGeVector2d(20, 0));
-  sw->setBranch(KxDbSwitch::B, ZcGeVector2d(30, 0));
-  sw->setBranch(KxDbSwitch::C, ZcGeVector2d(30, 2));
-  sw->setBranch(KxDbSwitch::D, ZcGeVector2d(0, 0));
+  // Branches A = (20, 0), B = (30, 0), C toward (30, 2), no D.
+  sw->setLengthA(20.0);
+  sw->setLengthB(30.0);
+  sw->setAngleC(-std::atan2(2.0, 30.0));
+  sw->setLengthC(std::sqrt(30.0 * 30.0 + 2.0 * 2.0));
+  sw->setLengthD(0.0);
   sw->setNumber(L"1");
   auto* point = new KxDbPoint();
   point->SetMarkerPosition(ZcGePoint3d(x + 20, y - 20, 0));

@@ -37,8 +37,10 @@ namespace {
 constexpr double kKxDbArcMinStep = 0.1;
 constexpr double kKxDbArcMaxStep = 10000.0;
 // A step read from a file is not clamped: a tiny or non-finite one would ask
-// for billions of samples and exhaust memory, so one arc gives at most these.
-constexpr double kMaxSamples = 1.0e5;
+// for billions of samples and exhaust memory (or overflow the int count), so
+// one arc gives at most these: 100 km of arc at the smallest step a caller
+// can set.
+constexpr double kMaxSamples = 1.0e6;
 
 double PointTol() { return ZcGeContext::gTol.equalPoint(); }
 
@@ -134,10 +136,7 @@ Zcad::ErrorStatus KxDbArc::set(const ZcGePoint3d& center, double radius, double 
 Zcad::ErrorStatus KxDbArc::set(const ZcGePoint3d& center, const ZcGeVector3d& normal, double radius,
                                double startAngle, double endAngle, int clockwise) {
   assertWriteEnabled();
-  // Non-finite values are refused too: they would store NaN points.
-  if (!(radius > 0.0) || !std::isfinite(radius) || !(normal.length() > 0.0) || !std::isfinite(normal.length()) ||
-      !std::isfinite(startAngle) || !std::isfinite(endAngle))
-    return Zcad::eInvalidInput;
+  if (radius <= 0.0 || normal.length() <= 0.0) return Zcad::eInvalidInput;
   m_blockType = kBlockNone;
   m_greaterPI = 0;
   m_arrow = 1;
@@ -303,7 +302,6 @@ int KxDbArc::centerBlockPoint(ZcGePoint3d& point) const {
   assertReadEnabled();
   const ZcGeVector3d d1 = (m_start - m_center).perpVector();
   const ZcGeVector3d d2 = (m_end - m_center).perpVector();
-  if (d1.isZeroLength() || d2.isZeroLength()) return 0;
   // Plan lines through the ends, met in their common plane when they cross.
   const ZcGeLine3d t1(m_start, d1);
   const ZcGeLine3d t2(m_end, d2);
@@ -361,14 +359,14 @@ ZcGeCircArc2d KxDbArc::curve2d() const {
 double KxDbArc::startAzimuth() const {
   const ZcGeCircArc2d arc = curve2d();
   ZcGeLine2d line;
-  if (!arc.tangent(Plan(startPoint()), line)) return 0.0;
+  arc.tangent(Plan(startPoint()), line);
   return Bearing(-line.direction());
 }
 
 double KxDbArc::endAzimuth() const {
   const ZcGeCircArc2d arc = curve2d();
   ZcGeLine2d line;
-  if (!arc.tangent(Plan(endPoint()), line)) return 0.0;
+  arc.tangent(Plan(endPoint()), line);
   return Bearing(-line.direction());
 }
 
@@ -383,7 +381,10 @@ Zcad::ErrorStatus KxDbArc::getSamplePoints(ZcGePoint3dArray& points) const {
   ZcGeCircArc2d arc;
   arc.set(s, m, e, error);
   if (error != ZcGe::kOk) {
-    // A degenerate element: its ends.
+    // No arc passes through the plan points of a degenerate element (its ends
+    // coincide, or it is a straight line in plan). The host's arc would then
+    // be the untouched default arc, and its samples points that do not lie on
+    // the element at all; the ends are its only sound samples.
     points.append(m_start);
     points.append(m_end);
     return Zcad::eOk;
@@ -393,7 +394,6 @@ Zcad::ErrorStatus KxDbArc::getSamplePoints(ZcGePoint3dArray& points) const {
   const double length = arc.length(std::min(ps, pe), std::max(ps, pe), PointTol());
   double k = std::ceil(length / std::fabs(m_approximation));
   if (!std::isfinite(k) || k > kMaxSamples) k = kMaxSamples;
-  if (k < 0.0) k = 0.0;
   int n = static_cast<int>(k);
   if (n < 2) n += 1;
   ZcGePoint2dArray plan;
@@ -409,7 +409,7 @@ KXOB_SETTER(KxDbArc, int, setNumber, m_number)
 
 int KxDbArc::setNormal(const ZcGeVector3d& normal) {
   assertWriteEnabled();
-  if (!(normal.length() > 0.0)) return 0;
+  if (normal.length() <= 0.0) return 0;
   m_normal = normal;
   return 1;
 }
@@ -430,9 +430,6 @@ Zcad::ErrorStatus KxDbArc::setApproximateArc(double step) {
   double a = std::fabs(step);
   if (a > 0.0 && a < kKxDbArcMinStep) a = kKxDbArcMinStep;
   if (a > kKxDbArcMaxStep) a = kKxDbArcMaxStep;
-  // NaN passes both bounds; stored, it would make every sampling ask for the
-  // sample cap of garbage points.
-  if (!std::isfinite(a)) a = kKxDbArcMaxStep;
   m_approximation = a;
   return Zcad::eOk;
 }
@@ -531,8 +528,9 @@ bool KxDbArc::worldDraw(ZcGiWorldDraw* mode) {
   hostArc(host);
   auto pointAtDist = [&](double dist) {
     double param = 0.0;
-    ZcGePoint3d p = middle;
-    if (host.getParamAtDist(dist, param) == Zcad::eOk) host.getPointAtParam(param, p);
+    ZcGePoint3d p;
+    host.getParamAtDist(dist, param);
+    host.getPointAtParam(param, p);
     return p;
   };
   const ZcGePoint3d a = pointAtDist(l / 2.0 + h);
@@ -627,35 +625,39 @@ Zcad::ErrorStatus KxDbArc::dwgInFields(ZcDbDwgFiler* filer) {
                                                       kCurrentVersionNumber);
       es != Zcad::eOk)
     return es;
-  // Read into temporaries: a failing stream leaves the element as it was.
-  int clockwise = 0, arrow = 0, greater = 0;
+  filer->readBoolean(&m_clockwise);
+  filer->readBoolean(&m_arrow);
+  filer->readBoolean(&m_greaterPI);
   std::uint8_t block = 0;
-  double approximation = 0.0;
-  ZcGeVector3d normal;
-  ZcGePoint3d center, start, end;
-  std::int32_t number = 0;
-  filer->readBoolean(&clockwise);
-  filer->readBoolean(&arrow);
-  filer->readBoolean(&greater);
   filer->readUInt8(&block);
-  filer->readDouble(&approximation);
-  filer->readVector3d(&normal);
-  filer->readPoint3d(&center);
-  filer->readPoint3d(&start);
-  filer->readPoint3d(&end);
-  filer->readInt32(&number);
-  if (const Zcad::ErrorStatus es = filer->filerStatus(); es != Zcad::eOk) return es;
-  m_clockwise = clockwise;
-  m_arrow = arrow;
-  m_greaterPI = greater;
   m_blockType = block;
-  m_approximation = approximation;
-  m_normal = normal;
-  m_center = center;
-  m_start = start;
-  m_end = end;
+  filer->readDouble(&m_approximation);
+  filer->readVector3d(&m_normal);
+  filer->readPoint3d(&m_center);
+  filer->readPoint3d(&m_start);
+  filer->readPoint3d(&m_end);
+  std::int32_t number = 0;
+  filer->readInt32(&number);
   m_number = number;
-  return Zcad::eOk;
+  return filer->filerStatus();
+}
+
+ZcRxObject* KxDbArc::clone() const {
+  assertReadEnabled();
+  ZcRxObject* copy = KxDbCurve::clone();
+  if (KxDbArc* arc = KxDbArc::cast(copy); arc != nullptr) {
+    arc->m_center = m_center;
+    arc->m_start = m_start;
+    arc->m_end = m_end;
+    arc->m_blockType = m_blockType;
+    arc->m_normal = m_normal;
+    arc->m_arrow = m_arrow;
+    arc->m_clockwise = m_clockwise;
+    arc->m_greaterPI = m_greaterPI;
+    arc->m_approximation = m_approximation;
+    arc->m_number = m_number;
+  }
+  return copy;
 }
 
 Zcad::ErrorStatus KxDbArc::transformBy(const ZcGeMatrix3d& xform) {

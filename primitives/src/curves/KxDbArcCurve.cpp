@@ -32,8 +32,7 @@ void KxDbArc::hostArc(ZcDbArc& arc) const {
     forward = (m_greaterPI == 0 && l < std::numbers::pi) || (m_greaterPI != 0 && l > std::numbers::pi);
   arc.setNormal(axis());
   arc.setCenter(m_center);
-  const double r = radius();
-  if (r > 0.0 && std::isfinite(r)) arc.setRadius(r);
+  arc.setRadius(radius());
   arc.setStartAngle(forward ? aS : aE);
   arc.setEndAngle(forward ? aE : aS);
 }

@@ -41,15 +41,12 @@ auto CounterClockwiseView(KxDbArc& arc, Edit edit) {
 
 Zcad::ErrorStatus KxDbArc::setRadius(double r) {
   assertWriteEnabled();
-  // Non-finite radii, and an element whose start sits on its centre (no
-  // direction to keep), are refused too: they would store NaN points.
-  if (!(r > 0.0) || !std::isfinite(r)) return Zcad::eInvalidInput;
+  if (r <= 0.0) return Zcad::eInvalidInput;
   switch (m_blockType) {
     case kBlockNone:
     case kBlockTangentsAngle: {
       const ZcGeVector3d toStart = m_start - m_center;
       const ZcGeVector3d toEnd = m_end - m_center;
-      if (toStart.isZeroLength() || toEnd.isZeroLength()) return Zcad::eInvalidInput;
       m_start = m_center + toStart.normal() * r;
       m_end = m_center + toEnd.normal() * r;
       return Zcad::eOk;
@@ -58,8 +55,6 @@ Zcad::ErrorStatus KxDbArc::setRadius(double r) {
       ZcGePoint3d v;
       if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
       const double k = r / radius();
-      // A zero radius gives no scale factor (NaN points).
-      if (!std::isfinite(k)) return Zcad::eInvalidInput;
       m_center = ScaledAbout(v, k, m_center);
       m_start = ScaledAbout(v, k, m_start);
       m_end = ScaledAbout(v, k, m_end);
@@ -117,8 +112,7 @@ bool RefitKeepingV(const KxDbArc& arc, bool moveStart, double a, ZcGePoint2d& s,
   const ZcGePoint2d mc((s3.x + e3.x) / 2.0, (s3.y + e3.y) / 2.0);
   ZcGeVector2d u = mc - v;
   const double dist = u.length();
-  if (!(dist > 0.0)) return false;
-  u /= dist;
+  u.normalize();
   const double start = arc.startAngle(), end = arc.endAngle();
   const double f = moveStart ? std::fabs(end - a) : std::fabs(a - start);
   const double g = std::fabs(std::numbers::pi - f);
@@ -140,7 +134,10 @@ bool RefitKeepingV(const KxDbArc& arc, bool moveStart, double a, ZcGePoint2d& s,
     e = p1;
   }
   // The centre: where the radii through the new ends (perpendicular to the
-  // tangents towards V) meet.
+  // tangents towards V) meet. They are parallel when the new angle is the
+  // other end's (a zero sweep puts both ends on one line through V): there
+  // is no centre then, and taking one anyway would leave an arc whose centre
+  // is no centre of its points, so the edit is refused.
   const ZcGeVector2d ts = v - s, te = v - e;
   const ZcGeLine2d rs(s, ts.perpVector()), re(e, te.perpVector());
   ZcGePoint2d c;
@@ -153,8 +150,6 @@ bool RefitKeepingV(const KxDbArc& arc, bool moveStart, double a, ZcGePoint2d& s,
 
 int KxDbArc::setStartAngle(double a) {
   assertWriteEnabled();
-  // A non-finite angle would store NaN points.
-  if (!std::isfinite(a)) return 0;
   if (m_clockwise != 0) {
     // The element's own start is the counter-clockwise view's end.
     return CounterClockwiseView(*this, [&] { return setEndAngle(a); });
@@ -183,8 +178,6 @@ int KxDbArc::setStartAngle(double a) {
 
 int KxDbArc::setEndAngle(double a) {
   assertWriteEnabled();
-  // A non-finite angle would store NaN points.
-  if (!std::isfinite(a)) return 0;
   if (m_clockwise != 0) return CounterClockwiseView(*this, [&] { return setStartAngle(a); });
   switch (m_blockType) {
     case kBlockNone: {
@@ -213,12 +206,10 @@ int KxDbArc::setEndAngle(double a) {
 Zcad::ErrorStatus KxDbArc::setTotalAngle(double theta) {
   assertWriteEnabled();
   if (m_blockType != kBlockTangentsPoint) return Zcad::eNotApplicable;
-  // A non-finite angle would store NaN points.
-  if (!std::isfinite(theta) || std::fmod(theta, std::numbers::pi) < KxDbArcEditsPointTol()) return Zcad::eInvalidInput;
+  if (std::fmod(theta, std::numbers::pi) < KxDbArcEditsPointTol()) return Zcad::eInvalidInput;
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
   const ZcGeVector3d toV = v - m_center;
-  if (toV.isZeroLength()) return Zcad::eNotApplicable;
   const ZcGeVector3d u = toV.normal();
   auto foot = [&](double turn) {
     ZcGeVector3d d = u;
@@ -239,14 +230,12 @@ Zcad::ErrorStatus KxDbArc::setTotalAngle(double theta) {
 
 Zcad::ErrorStatus KxDbArc::setDomer(double d) {
   assertWriteEnabled();
-  // A non-finite value would store NaN points.
-  if (!(d > 0.0) || !std::isfinite(d)) return Zcad::eInvalidInput;
+  if (d <= 0.0) return Zcad::eInvalidInput;
   if (m_blockType != kBlockTangentsAngle) return Zcad::eNotApplicable;
   double theta = totalAngle();
   if (theta > std::numbers::pi) theta = (2.0 * std::numbers::pi) - theta;
-  // The radius edit's own status: a degenerate sweep gives no radius, and
-  // answering 0 then would report a failure as success.
-  return setRadius(d / (2.0 * std::tan(theta / 2.0) - theta));
+  setRadius(d / (2.0 * std::tan(theta / 2.0) - theta));
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbArc::setHorda(double c) {
@@ -255,6 +244,8 @@ Zcad::ErrorStatus KxDbArc::setHorda(double c) {
   if (!(c > 0.0) || !(c <= 2.0 * r)) return Zcad::eInvalidInput;
   if (m_blockType != kBlockTangentsAngle) return Zcad::eNotApplicable;
   const double h = m_start.distanceTo(m_end);
+  // An element whose ends coincide has no chord to scale: the factor would be
+  // infinite and the ends stored at infinity.
   if (!(h > 0.0)) return Zcad::eInvalidInput;
   const double k = r * c / h;
   m_start = m_center + (m_start - m_center).normal() * k;
@@ -265,14 +256,11 @@ Zcad::ErrorStatus KxDbArc::setHorda(double c) {
 Zcad::ErrorStatus KxDbArc::setBisector(double b) {
   assertWriteEnabled();
   if (m_blockType != kBlockTangentsAngle) return Zcad::eNotApplicable;
-  // A non-finite value would store NaN points.
-  if (!(b > 0.0) || !std::isfinite(b)) return Zcad::eInvalidInput;
+  if (b <= 0.0) return Zcad::eInvalidInput;
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
   const double r = radius();
   const double k = b / (m_center.distanceTo(v) - r);
-  // No finite factor (bisector 0): NaN points.
-  if (!std::isfinite(k)) return Zcad::eInvalidInput;
   const ZcGeVector3d toStart = (m_start - m_center).normal();
   const ZcGeVector3d toEnd = (m_end - m_center).normal();
   m_center = ScaledAbout(v, k, m_center);
@@ -287,8 +275,6 @@ Zcad::ErrorStatus KxDbArc::setTangent(double t) {
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
   const double k = t / v.distanceTo(m_start);
-  // No finite factor (start on V): NaN points.
-  if (!std::isfinite(k)) return Zcad::eInvalidInput;
   m_center = ScaledAbout(v, k, m_center);
   m_start = ScaledAbout(v, k, m_start);
   m_end = ScaledAbout(v, k, m_end);
@@ -297,8 +283,7 @@ Zcad::ErrorStatus KxDbArc::setTangent(double t) {
 
 Zcad::ErrorStatus KxDbArc::setLength(double l) {
   assertWriteEnabled();
-  // A non-finite length would store NaN points.
-  if (!(l > 0.0) || !std::isfinite(l)) return Zcad::eInvalidInput;
+  if (l <= 0.0) return Zcad::eInvalidInput;
   const double theta = totalAngle();
   switch (m_blockType) {
     case kBlockNone: return Zcad::eNotApplicable;
@@ -325,19 +310,22 @@ Zcad::ErrorStatus KxDbArc::setStartPoint(const ZcGePoint3d& p) {
     case kBlockNone: {
       const ZcGePoint3d middle = middlePoint();
       const ZcGePoint3d end = m_end;
+      const int clockwise = m_clockwise;
       const int arrow = m_arrow;
       if (const Zcad::ErrorStatus es = set(p, middle, end); es != Zcad::eOk) return es;
-      // The three-point form runs counter-clockwise and exchanges the ends of
-      // points turning clockwise. Restoring the old sense flag would then leave
-      // the start at the old end and the flag against the points; instead the
-      // named end moves and the sense follows the points.
-      if (!m_start.isEqualTo(p, ZcGeContext::gTol)) setIsClockWise(1);
+      // A clockwise element: the three-point form runs counter-clockwise and
+      // exchanges the ends of points turning clockwise, so restoring the flag
+      // alone would leave the start at the old end and the flag against the
+      // points. The named end moves instead and the sense follows the points.
+      if (clockwise != 0 && !m_start.isEqualTo(p, ZcGeContext::gTol)) setIsClockWise(1);
       m_arrow = arrow;
       return Zcad::eOk;
     }
     case kBlockTangentsAngle: {
       const ZcGeVector3d from = m_start - m_end;
       const ZcGeVector3d to = p - m_end;
+      // Ends that coincide give no similarity (a scale of c / 0): the centre
+      // would be stored at infinity.
       if (from.isZeroLength()) return Zcad::eInvalidInput;
       const ZcGeMatrix3d similarity =
           ZcGeMatrix3d::scaling(to.length() / from.length(), m_end) * ZcGeMatrix3d::rotation(ccwAngle(from, to), axis(), m_end);
@@ -356,16 +344,19 @@ Zcad::ErrorStatus KxDbArc::setEndPoint(const ZcGePoint3d& p) {
     case kBlockNone: {
       const ZcGePoint3d middle = middlePoint();
       const ZcGePoint3d start = m_start;
+      const int clockwise = m_clockwise;
       const int arrow = m_arrow;
       if (const Zcad::ErrorStatus es = set(start, middle, p); es != Zcad::eOk) return es;
-      // As for the start: the named end moves, the sense follows the points.
-      if (!m_start.isEqualTo(start, ZcGeContext::gTol)) setIsClockWise(1);
+      // A clockwise element as for the start: the named end moves, the sense
+      // follows the points.
+      if (clockwise != 0 && !m_start.isEqualTo(start, ZcGeContext::gTol)) setIsClockWise(1);
       m_arrow = arrow;
       return Zcad::eOk;
     }
     case kBlockTangentsAngle: {
       const ZcGeVector3d from = m_end - m_start;
       const ZcGeVector3d to = p - m_start;
+      // As for the start: coinciding ends give no similarity.
       if (from.isZeroLength()) return Zcad::eInvalidInput;
       const ZcGeMatrix3d similarity = ZcGeMatrix3d::scaling(to.length() / from.length(), m_start) *
                                       ZcGeMatrix3d::rotation(ccwAngle(from, to), axis(), m_start);
@@ -381,8 +372,6 @@ Zcad::ErrorStatus KxDbArc::setEndPoint(const ZcGePoint3d& p) {
 
 int KxDbArc::setStartAzimuth(double z) {
   assertWriteEnabled();
-  // A non-finite azimuth would store NaN points.
-  if (!std::isfinite(z)) return 0;
   // A bearing growing clockwise is a plan angle shrinking; the element's own
   // start moves whatever its sense.
   const double delta = z - startAzimuth();
@@ -391,8 +380,6 @@ int KxDbArc::setStartAzimuth(double z) {
 
 int KxDbArc::setEndAzimuth(double z) {
   assertWriteEnabled();
-  // A non-finite azimuth would store NaN points.
-  if (!std::isfinite(z)) return 0;
   const double delta = z - endAzimuth();
   return setEndAngle(angleOf(m_end) - delta);
 }

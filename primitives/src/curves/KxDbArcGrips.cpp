@@ -27,7 +27,7 @@ int KxDbArcGripsGripColour(ZcDbGripOperations::DrawType type) {
   if (type == ZcDbGripOperations::kWarmGrip) name = L"GRIPCOLOR";
   if (type == ZcDbGripOperations::kHoverGrip) name = L"GRIPHOVER";
   resbuf value{};
-  if (zcedGetVar(name, &value) != RTNORM) return 0;
+  zcedGetVar(name, &value);
   return value.restype == RTLONG ? static_cast<int>(value.resval.rlong) : value.resval.rint;
 }
 
@@ -36,6 +36,11 @@ void AddOnce(ZcArray<ZcDbDimData*>& list, ZcDbDimData* data) {
 }
 
 }  // namespace
+
+KxDbArc::GripAppData::~GripAppData() {
+  delete dimensions;
+  kxp::plan::ReleaseDimAppData<KxDbArc>(this);
+}
 
 // --- grips ---
 
@@ -89,7 +94,7 @@ void KxDbArc::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectId
   arc->close();
 
   ZcGeVector3d toMiddle = m - o;
-  const ZcGePoint3d arcPoint = toMiddle.isZeroLength() ? o : o + toMiddle.normal() * (r / 2.0);
+  const ZcGePoint3d arcPoint = o + toMiddle.normal() * (r / 2.0);
 
   auto* angular = new ZcDb3PointAngularDimension();
   auto* radial = new ZcDbRadialDimension();
@@ -105,7 +110,7 @@ void KxDbArc::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectId
       dim->setDimclrt(grey);
     }
   }
-  if (n.length() > 0.0) radial->setNormal(n);
+  radial->setNormal(n);
   angular->setCenterPoint(o);
   angular->setXLine1Point(s);
   angular->setXLine2Point(e);

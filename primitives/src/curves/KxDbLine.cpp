@@ -113,10 +113,7 @@ Zcad::ErrorStatus KxDbLine::setEntity(const ZcDbCurve* curve) {
     setEndPoint(e);
     return Zcad::eOk;
   }
-  if (KxDb3dPolyline::cast(curve) != nullptr) {
-    const Zcad::ErrorStatus es = setLine(curve, 0);
-    return es == Zcad::eOk ? es : Zcad::eNotApplicable;
-  }
+  if (KxDb3dPolyline::cast(curve) != nullptr) return setLine(curve, 0);
   return Zcad::eNotApplicable;
 }
 
@@ -154,11 +151,9 @@ double KxDbLine::getLength() const {
 Zcad::ErrorStatus KxDbLine::setLength(double length) {
   assertWriteEnabled();
   const ZcGeVector3d chord = m_end - m_start;
+  // A zero-length line has the zero vector as its direction and stays as it is.
   const double l = chord.length();
-  // A zero-length line has no direction and stays as it is; a non-finite
-  // length is ignored as well, as it would store NaN points.
-  if (!(l > 0.0) || !std::isfinite(length)) return Zcad::eOk;
-  const ZcGeVector3d d = chord / l;
+  const ZcGeVector3d d = l > 0.0 ? chord / l : chord;
   switch (m_blockType) {
     case kBlockMiddle: {
       const ZcGePoint3d m = m_start + chord / 2.0;
@@ -190,8 +185,6 @@ double KxDbLine::getAzimuth() const {
 
 Zcad::ErrorStatus KxDbLine::setAzimuth(double degrees) {
   assertWriteEnabled();
-  // A non-finite azimuth is ignored: it would store NaN points.
-  if (!std::isfinite(degrees)) return Zcad::eOk;
   const double r = -degrees * std::numbers::pi / 180.0;
   const double l = m_start.distanceTo(m_end);
   const ZcGePoint3d m((m_start.x + m_end.x) / 2.0, (m_start.y + m_end.y) / 2.0, 0.0);
@@ -337,23 +330,29 @@ Zcad::ErrorStatus KxDbLine::dwgInFields(ZcDbDwgFiler* filer) {
                                                       kCurrentVersionNumber);
       es != Zcad::eOk)
     return es;
-  // Read into temporaries: a failing stream leaves the line as it was.
-  int arrow = 0;
+  filer->readBoolean(&m_arrow);
   std::uint8_t block = 0;
-  ZcGePoint3d start, end;
-  std::int32_t number = 0;
-  filer->readBoolean(&arrow);
   filer->readUInt8(&block);
-  filer->readPoint3d(&start);
-  filer->readPoint3d(&end);
-  filer->readInt32(&number);
-  if (const Zcad::ErrorStatus es = filer->filerStatus(); es != Zcad::eOk) return es;
-  m_arrow = arrow;
   m_blockType = block;
-  m_start = start;
-  m_end = end;
+  filer->readPoint3d(&m_start);
+  filer->readPoint3d(&m_end);
+  std::int32_t number = 0;
+  filer->readInt32(&number);
   m_number = number;
-  return Zcad::eOk;
+  return filer->filerStatus();
+}
+
+ZcRxObject* KxDbLine::clone() const {
+  assertReadEnabled();
+  ZcRxObject* copy = KxDbCurve::clone();
+  if (KxDbLine* line = KxDbLine::cast(copy); line != nullptr) {
+    line->m_start = m_start;
+    line->m_end = m_end;
+    line->m_blockType = m_blockType;
+    line->m_arrow = m_arrow;
+    line->m_number = m_number;
+  }
+  return copy;
 }
 
 Zcad::ErrorStatus KxDbLine::transformBy(const ZcGeMatrix3d& xform) {

@@ -18,9 +18,7 @@ constexpr int kKxDbLineGripsHoverColour = 8;
 // The dimension line lies a fifth of the length to the right of the line.
 ZcGePoint3d DimLinePoint(const ZcGePoint3d& s, const ZcGePoint3d& e) {
   const ZcGeVector3d chord = e - s;
-  const double l = chord.length();
-  if (!(l > 0.0)) return s;
-  return s - (chord / l).perpVector() * (0.2 * l);
+  return s - chord.normal().perpVector() * (0.2 * chord.length());
 }
 
 ZcGePoint3d KxDbLineGripsMid(const ZcGePoint3d& a, const ZcGePoint3d& b) {
@@ -28,6 +26,11 @@ ZcGePoint3d KxDbLineGripsMid(const ZcGePoint3d& a, const ZcGePoint3d& b) {
 }
 
 }  // namespace
+
+KxDbLine::GripAppData::~GripAppData() {
+  delete dimensions;
+  kxp::plan::ReleaseDimAppData<KxDbLine>(this);
+}
 
 Zcad::ErrorStatus KxDbLine::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&, int) const {
   assertReadEnabled();
@@ -93,12 +96,12 @@ ZcGeVector3d KxDbLine::setDimValueCbackFunc(ZcDbDimData* pThis, ZcDbEntity* pEnt
     case 0: {
       // The start at the typed distance from the end, toward the dragged start.
       const ZcGeVector3d d = (s + offset) - e;
-      if (!d.isZeroLength()) line->setStartPoint(e + d.normal() * newValue);
+      line->setStartPoint(e + d.normal() * newValue);
       break;
     }
     case 1: {
       const ZcGeVector3d d = (e + offset) - s;
-      if (!d.isZeroLength()) line->setEndPoint(s + d.normal() * newValue);
+      line->setEndPoint(s + d.normal() * newValue);
       break;
     }
     default: {

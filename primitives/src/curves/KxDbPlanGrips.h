@@ -14,7 +14,9 @@
 #include <ge/Point3d.h>
 #include <rx/ZcArray.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace kxp::plan {
 
@@ -61,6 +63,20 @@ T* OpenGripOwner(ZcDbGripData* pThis, const ZcDbObjectId& entId, typename T::Gri
   return element;
 }
 
+// The application data of the dimensions made for each grip record of T,
+// kept until the record goes: the host deletes the dimension data but not
+// what they point to.
+template <class T>
+std::map<const typename T::GripAppData*, std::vector<std::unique_ptr<typename T::DimAppData>>>& DimAppDataOf() {
+  static std::map<const typename T::GripAppData*, std::vector<std::unique_ptr<typename T::DimAppData>>> kept;
+  return kept;
+}
+
+template <class T>
+void ReleaseDimAppData(const typename T::GripAppData* record) {
+  DimAppDataOf<T>().erase(record);
+}
+
 // `dim` wrapped as an editable, focal dimension of the element entId whose
 // typed value goes to T's value callback; appended to dimData. Its
 // application data is a new record with the grip's kind, kept by the grip
@@ -75,7 +91,7 @@ ZcDbDimData* AppendDimData(ZcDbDimension* dim, const ZcDbObjectId& entId, typena
   auto appData = std::make_unique<typename T::DimAppData>();
   appData->kind = record->kind;
   data->setAppData(appData.get());
-  record->dimAppData.push_back(std::move(appData));
+  DimAppDataOf<T>()[record].push_back(std::move(appData));
   dimData.append(data);
   return data;
 }

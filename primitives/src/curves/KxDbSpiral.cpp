@@ -24,9 +24,12 @@
 
 namespace {
 
-// The drawing step is length / segment count; a huge count read from a file
-// would ask for a chain that exhausts memory, so it is bounded.
-constexpr int kMaxSegments = 100000;
+// The drawing step is length / segment count. The clothoid routine reserves
+// ten points a chord, so a huge count (read from a file or set) would reserve
+// gigabytes and evaluate the curve millions of times on every redraw: the
+// host runs out of memory or stops answering. A million chords (a kilometre
+// of clothoid at a millimetre) is far finer than any drawing needs.
+constexpr int kMaxSegments = 1000000;
 
 }  // namespace
 
@@ -400,11 +403,12 @@ Zcad::ErrorStatus KxDbSpiral::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_offset);
   filer->writeUInt32(static_cast<std::uint32_t>(m_segmentCount));
   filer->writeBoolean(m_arrowVisibility);
-  // The cache files as a drawing would rebuild it from the values above.
-  // Filing it as the last drawing left it would save, for an entity edited and
-  // not drawn again, a chain of the old geometry that the read entity then
-  // explodes into (a corrupt record), and would make a render or an export
-  // change what a save writes. Values that give no chain file it as it is.
+  // The cache files as a drawing would rebuild it from the values above, not
+  // as the last drawing left it. Otherwise what a save writes would depend on
+  // whether the drawing was rendered, exported or saved before (each draws
+  // the entity), and a drawing taken through DXF, which holds no cache, would
+  // file other records than it did before. Values that give no chain file the
+  // cache as it is.
   ZcArray<ZcGePoint3d> points(0, 64);
   if (chain(points) == 0 && points.length() >= 2) {
     ZcDbPolyline filed;
@@ -423,40 +427,17 @@ Zcad::ErrorStatus KxDbSpiral::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
-  // Read into temporaries: a failing or corrupt record leaves the entity as it was.
-  ZcGePoint2d basePoint;
-  ZcGeVector2d direction;
-  double startRadius = 0.0, endRadius = 0.0, baseLength = 0.0, offset = 0.0;
+  filer->readPoint2d(&m_basePoint);
+  filer->readVector2d(&m_startDirection);
+  filer->readDouble(&m_startRadius);
+  filer->readDouble(&m_endRadius);
+  filer->readDouble(&m_baseLength);
+  filer->readDouble(&m_offset);
   std::uint32_t segments = 0;
-  int arrow = 0;
-  filer->readPoint2d(&basePoint);
-  filer->readVector2d(&direction);
-  filer->readDouble(&startRadius);
-  filer->readDouble(&endRadius);
-  filer->readDouble(&baseLength);
-  filer->readDouble(&offset);
   filer->readUInt32(&segments);
-  filer->readBoolean(&arrow);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  ZcDbPolyline cache;
-  if (const Zcad::ErrorStatus es = cache.dwgInFields(filer); es != Zcad::eOk) return es;
-  m_basePoint = basePoint;
-  m_startDirection = direction;
-  m_startRadius = startRadius;
-  m_endRadius = endRadius;
-  m_baseLength = baseLength;
-  m_offset = offset;
   m_segmentCount = static_cast<std::int32_t>(segments);
-  m_arrowVisibility = arrow;
-  m_cache.reset(false, 0);
-  const unsigned int n = cache.numVerts();
-  for (unsigned int i = 0; i < n; ++i) {
-    ZcGePoint2d pt;
-    double bulge = 0.0;
-    cache.getPointAt(i, pt);
-    cache.getBulgeAt(i, bulge);
-    m_cache.addVertexAt(i, pt, bulge, -1.0, -1.0);
-  }
-  m_cache.setClosed(cache.isClosed());
+  filer->readBoolean(&m_arrowVisibility);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_cache.dwgInFields(filer);
   return filer->filerStatus();
 }

@@ -63,7 +63,8 @@ KxDbLeader::~KxDbLeader() = default;
 
 void KxDbLeader::setPolyLine(ZcDbPolyline* polyline) {
   assertWriteEnabled();
-  // A null polyline would be dereferenced: it is taken as no call.
+  // A null polyline would be dereferenced (the host stops): it is taken as
+  // no call.
   if (polyline == nullptr) return;
   CopyPolyline(m_polyline, *polyline);
 }
@@ -232,10 +233,6 @@ bool KxDbLeader::model3d(ZcDbVoidPtrArray& entities) const {
 }
 
 
-CString KxDbLeader::typeString() const { return KxDbEntity::typeString(); }
-KxSt::EntityType KxDbLeader::entityType() const { return KxDbEntity::entityType(); }
-ZcGePoint3d KxDbLeader::tableDataFieldPosition() const { return KxDbEntity::tableDataFieldPosition(); }
-
 void KxDbLeader::list() const {
   assertReadEnabled();
   KxDbEntity::list();
@@ -339,5 +336,6 @@ Zcad::ErrorStatus KxDbLeader::dxfInFields(ZcDbDxfFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbEntity::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbLeader")) return filer->filerStatus();
   std::int16_t version = 0;
-  return kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version);
+  return kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
+                            {kxob::DxfMissingVersion::kObjectVersionNoBreak});
 }

@@ -157,15 +157,7 @@ namespace {
 // The circle's centre O (UCS) of the circle layouts.
 ZcGePoint3d CircleCentre(const ZcGePoint3d& last, const ZcGePoint3d& beforeLast, const ZcGeVector3d& d, double a,
                          bool nearToCircle) {
-  if (nearToCircle) {
-    // Two equal last vertices give no direction; normalising it would put
-    // the circle at undefined points, so the callout direction is used.
-    ZcGeVector3d e = last - beforeLast;
-    if (!e.isZeroLength()) {
-      e.normalize();
-      return last + e * a;
-    }
-  }
+  if (nearToCircle) return last + (last - beforeLast).normal() * a;
   return last + d * a;
 }
 

@@ -395,6 +395,8 @@ void KxDbPoint::list() const {
   assertReadEnabled();
   KxDbEntity::list();
   ZcDbDatabase* db = database() != nullptr ? database() : kxdbGetDb();
+  // Without any drawing there is no LUPREC (a null drawing would be
+  // dereferenced): the host's default precision, 4, stands in.
   const int prec = db != nullptr ? db->luprec() : 4;
   CString f;
   f.Format(L"%%.%df", prec);
@@ -538,7 +540,8 @@ Zcad::ErrorStatus KxDbPoint::dxfInFields(ZcDbDxfFiler* filer) {
   if (!filer->atSubclassData(L"KxDbPoint")) return filer->filerStatus();
   std::int16_t version = 0;
   if (const Zcad::ErrorStatus es =
-          kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version);
+          kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
+                             {kxob::DxfMissingVersion::kObjectVersionNoBreak});
       es != Zcad::eOk)
     return es;
   m_textFollowsMarker = 1;
@@ -549,21 +552,18 @@ Zcad::ErrorStatus KxDbPoint::dxfInFields(ZcDbDxfFiler* filer) {
     const Zcad::ErrorStatus read = filer->readItem(&item);
     if (read == Zcad::eOk && item.restype == code) return true;
     if (read == Zcad::eOk) filer->pushBackItem();
-    filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", code);
+    filer->setError(Zcad::eInvalidDxfCode, L"nError: expected group code %d", code);
     return false;
   };
   auto point = [&]() { return ZcGePoint3d(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]); };
   auto color = [&](ZcCmColor& target) {
     if (version == 1) {
       if (!expect(63)) return false;
-      ZcCmColor c;
-      if (item.resval.rint >= 0 && c.setColorIndex(static_cast<std::uint16_t>(item.resval.rint)) == Zcad::eOk)
-        target = c;
+      target.setColorIndex(static_cast<std::uint16_t>(item.resval.rint));
       return true;
     }
     if (!expect(94)) return false;
-    ZcCmColor c;
-    if (c.setColor(static_cast<std::uint32_t>(item.resval.rlong)) == Zcad::eOk) target = c;
+    target.setColor(static_cast<std::uint32_t>(item.resval.rlong));
     return true;
   };
   auto text = [&]() { return CString(item.resval.rstring != nullptr ? item.resval.rstring : L""); };

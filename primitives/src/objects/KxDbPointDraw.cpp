@@ -28,7 +28,7 @@ constexpr double kArrowAngle = 0.12217304763960307;  // 7 degrees
 
 double ViewSize() {
   resbuf rb{};
-  if (zcedGetVar(L"VIEWSIZE", &rb) != RTNORM || rb.restype != RTREAL) return 0.0;
+  zcedGetVar(L"VIEWSIZE", &rb);
   return rb.resval.rreal;
 }
 
@@ -71,6 +71,8 @@ int KxDbPoint::shownTextCount() const {
 int KxDbPoint::elevationPrecision() const {
   if (m_localPrecision >= 0) return m_localPrecision;
   ZcDbDatabase* db = database() != nullptr ? database() : kxdbGetDb();
+  // Without any drawing there is no LUPREC to read (a null drawing would be
+  // dereferenced): the host's default precision, 4, stands in.
   return db != nullptr ? db->luprec() : 4;
 }
 
@@ -239,18 +241,12 @@ bool KxDbPoint::leaderEnds(ZcGePoint3d& start, ZcGePoint3d& end) const {
   }
 
   ZcGeVector3d e = -step.perpVector();
-  if (e.isZeroLength()) return false;
   e.normalize();
   const ZcGeVector3d up = e.perpVector();
   const ZcGePoint3d centre = base + e * (w / 2) + step * ((2.0 - n) / 2.0);
   const ZcGeVector3d width = e * w + e * (2 * h);
   const ZcGeVector3d height = up * (n * step.length()) + up * (2 * h);
 
-  // A zero normal or values from a damaged file that are not finite would
-  // hand the host a leader of undefined points: no leader then.
-  auto finite = [](const ZcGePoint3d& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); };
-  if (normal.isZeroLength() || !std::isfinite(normal.length())) return false;
-  if (!finite(m_markerPosition) || !finite(centre) || !finite(centre + width + height)) return false;
   const ZcGePlane plane(ZcGePoint3d::kOrigin + normal.normal() * m_markerPosition.z, normal);
   ZcArray<ZcGePoint2d> frame;
   const ZcGePoint3d c0 = centre - width / 2 - height / 2;

@@ -443,52 +443,48 @@ Zcad::ErrorStatus KxDbSwitch::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
-  // Read into a copy: a failing stream leaves the switch as it was, and the
-  // items the stored version lacks keep their values.
-  KxDbSwitch r(*this);
-  filer->readInt32(&r.m_switchType);
-  filer->readInt32(&r.m_transferType);
-  filer->readPoint3d(&r.m_position);
-  filer->readVector3d(&r.m_normal);
-  filer->readString(r.m_number);
-  filer->readString(r.m_name);
-  filer->readString(r.m_description);
-  filer->readString(r.m_station);
-  filer->readBoolean(&r.m_transit);
+  // Items the stored version lacks keep their values.
+  filer->readInt32(&m_switchType);
+  filer->readInt32(&m_transferType);
+  filer->readPoint3d(&m_position);
+  filer->readVector3d(&m_normal);
+  filer->readString(m_number);
+  filer->readString(m_name);
+  filer->readString(m_description);
+  filer->readString(m_station);
+  filer->readBoolean(&m_transit);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  r.m_branches.setLogicalLength(0);
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, r.m_branches); es != Zcad::eOk) return es;
-  filer->readDouble(&r.m_markerRadius);
-  filer->readDouble(&r.m_markerHeight);
+  m_branches.setLogicalLength(0);
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_branches); es != Zcad::eOk) return es;
+  filer->readDouble(&m_markerRadius);
+  filer->readDouble(&m_markerHeight);
   if (version >= 2) {
-    filer->readDouble(&r.m_markerDistance);
-    filer->readBoolean(&r.m_showMarker);
-    filer->readBoolean(&r.m_showHatch);
-    filer->readString(r.m_hatchPattern);
-    filer->readBoolean(&r.m_showCenterLine);
-    filer->readDouble(&r.m_centerLineLength);
-    filer->readBoolean(&r.m_joinEnds);
-    filer->readBoolean(&r.m_offsetLines);
-    filer->readDouble(&r.m_offsetDistance);
+    filer->readDouble(&m_markerDistance);
+    filer->readBoolean(&m_showMarker);
+    filer->readBoolean(&m_showHatch);
+    filer->readString(m_hatchPattern);
+    filer->readBoolean(&m_showCenterLine);
+    filer->readDouble(&m_centerLineLength);
+    filer->readBoolean(&m_joinEnds);
+    filer->readBoolean(&m_offsetLines);
+    filer->readDouble(&m_offsetDistance);
   }
   if (version >= 3) {
-    filer->readBoolean(&r.m_showOstrjakLine);
-    filer->readBoolean(&r.m_sideOstrjakLine);
-    filer->readBoolean(&r.m_showNumberText);
-    filer->readDouble(&r.m_numberTextHeight);
-    filer->readString(r.m_numberTextStyle);
-    filer->readDouble(&r.m_numberTextOffset);
+    filer->readBoolean(&m_showOstrjakLine);
+    filer->readBoolean(&m_sideOstrjakLine);
+    filer->readBoolean(&m_showNumberText);
+    filer->readDouble(&m_numberTextHeight);
+    filer->readString(m_numberTextStyle);
+    filer->readDouble(&m_numberTextOffset);
   }
-  if (version >= 5) filer->readDouble(&r.m_ostrjakDistance);
+  if (version >= 5) filer->readDouble(&m_ostrjakDistance);
   if (version >= 6) {
-    filer->readBoolean(&r.m_showIzostyk);
-    filer->readDouble(&r.m_izostykDistance);
+    filer->readBoolean(&m_showIzostyk);
+    filer->readDouble(&m_izostykDistance);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (const Zcad::ErrorStatus es = r.m_izostykColor.dwgIn(filer); es != Zcad::eOk) return es;
-    filer->readInt32(&r.m_railType);
-    filer->readString(r.m_projectNumber);
+    if (const Zcad::ErrorStatus es = m_izostykColor.dwgIn(filer); es != Zcad::eOk) return es;
+    filer->readInt32(&m_railType);
+    filer->readString(m_projectNumber);
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  copyFields(r);
   return filer->filerStatus();
 }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -724,11 +725,21 @@ TEST_F(PlanArcTest, DwgRecordLayoutAndVersions) {
 TEST_F(PlanArcTest, CorruptedRecordsFailCleanly) {
   KxDbArc arc(P(10, 0, 1), P(0, 0, 1), P(0, 10, 1), 1);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(arc);
+  kxp::MemoryDwgFiler base;
+  arc.ZcDbEntity::dwgOutFields(&base);
+  const std::size_t head = base.buffer().size();
+  const std::size_t clockwiseEnd = head + 4 + 4;
+  const std::size_t startEnd = head + 4 + 12 + 1 + 8 + 3 * 24;
+  // A record cut short fails; the rows read before the cut stay read.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbArc reader(P(5, 0), P(0, 0), P(0, 5), 0);
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(reader.startPoint(), P(5, 0)) << len;
-    EXPECT_EQ(reader.isClockWise(), 0) << len;
+    if (len <= head) {
+      EXPECT_EQ(reader.startPoint(), P(5, 0)) << len;
+      EXPECT_EQ(reader.isClockWise(), 0) << len;
+    }
+    if (len >= clockwiseEnd) EXPECT_EQ(reader.isClockWise(), 1) << len;
+    if (len >= startEnd) EXPECT_EQ(reader.startPoint(), P(10, 0, 1)) << len;
   }
   std::uint32_t seed = 987654321u;
   int read = 0, refused = 0;
@@ -759,6 +770,38 @@ TEST_F(PlanArcTest, CorruptedRecordsFailCleanly) {
   }
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
+}
+
+// A step read from a file is not clamped like a set one: a tiny step would
+// ask for billions of samples (memory exhausted, the int count overflowed).
+// Sampling is bounded to a million samples instead.
+TEST_F(PlanArcTest, TinyFiledStepGivesBoundedSamples) {
+  KxDbArc arc(P(10, 0), P(0, 0), P(0, 10), 0);
+  std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(arc);
+  kxp::MemoryDwgFiler base;
+  arc.ZcDbEntity::dwgOutFields(&base);
+  const double tiny = 1e-8;  // 15.7 / 1e-8: about 1.6e9 samples
+  std::memcpy(&bytes[base.buffer().size() + 4 + 12 + 1], &tiny, sizeof tiny);
+  KxDbArc read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
+  EXPECT_EQ(read.ApproximateArc(), tiny);
+  ZcGePoint3dArray pts;
+  ASSERT_EQ(read.getSamplePoints(pts), Zcad::eOk);
+  EXPECT_EQ(pts.length(), 1000002);
+  EXPECT_TRUE(pts.first().isEqualTo(P(10, 0)));
+  EXPECT_TRUE(pts.last().isEqualTo(P(0, 10)));
+}
+
+// No arc passes through the plan points of an element whose ends coincide:
+// the host's arc would be its untouched default, and the samples points off
+// the element. Its ends are given instead.
+TEST_F(PlanArcTest, DegenerateElementSamplesItsEnds) {
+  KxDbArc arc(P(3, 4, 1), 5.0, 0.5, 0.5, 0);
+  ZcGePoint3dArray pts;
+  ASSERT_EQ(arc.getSamplePoints(pts), Zcad::eOk);
+  ASSERT_EQ(pts.length(), 2);
+  EXPECT_TRUE(pts[0].isEqualTo(arc.startPoint()));
+  EXPECT_TRUE(pts[1].isEqualTo(arc.endPoint()));
 }
 
 TEST_F(PlanArcTest, ClassRegistrationAndIdentity) {

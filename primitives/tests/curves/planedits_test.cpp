@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -319,6 +320,52 @@ TEST_F(PlanEditsTest, EndPoints) {
   EXPECT_EQ(point->setStartPoint(PlaneditsP(3, 3)), Zcad::eNotApplicable);
   EXPECT_EQ(point->setStartPoint(PlaneditsP(0, 10)), Zcad::eInvalidInput);  // the value check first
   delete point;
+  // A counter-clockwise element given a start that makes the points turn
+  // clockwise: the three-point form runs them from the other end, and the
+  // remembered sense (counter-clockwise) is restored.
+  KxDbArc* across = Quarter(0);
+  ASSERT_EQ(across->setStartPoint(PlaneditsP(20, 20)), Zcad::eOk);
+  EXPECT_EQ(across->isClockWise(), 0);
+  prtest::ExpectNear(across->startPoint(), PlaneditsP(0, 10));
+  prtest::ExpectNear(across->endPoint(), PlaneditsP(20, 20));
+  delete across;
+}
+
+// Edits that leave no arc: a start angle equal to the end angle under the
+// tangent-point lock puts both ends on one line through V (the radii through
+// them never meet), and an element whose ends coincide has no chord to scale
+// and no similarity to apply. Done anyway, they would store a centre that is
+// no centre of its points, or points at infinity; each is refused instead.
+TEST_F(PlanEditsTest, EditsThatLeaveNoArcAreRefused) {
+  KxDbArc* arc = Quarter(1);
+  const std::vector<std::uint8_t> before = State(*arc);
+  EXPECT_EQ(arc->setStartAngle(arc->endAngle()), 0);
+  EXPECT_EQ(arc->setEndAngle(arc->startAngle()), 0);
+  EXPECT_EQ(State(*arc), before);
+  delete arc;
+
+  KxDbArc closed(PlaneditsP(0, 0), 10.0, 0.0, 0.0, 0);  // start on the end
+  closed.setBlockType(2);
+  const std::vector<std::uint8_t> closedBefore = State(closed);
+  EXPECT_EQ(closed.setHorda(5), Zcad::eInvalidInput);
+  EXPECT_EQ(closed.setStartPoint(PlaneditsP(5, 5)), Zcad::eInvalidInput);
+  EXPECT_EQ(closed.setEndPoint(PlaneditsP(5, 5)), Zcad::eInvalidInput);
+  EXPECT_EQ(State(closed), closedBefore);
+}
+
+// Values the element edits take as given: no refusal beyond the lock and
+// value checks of each edit.
+TEST_F(PlanEditsTest, NoRefusalsBeyondTheirChecks) {
+  KxDbArc* arc = Quarter(2);
+  EXPECT_EQ(arc->setRadius(std::numeric_limits<double>::infinity()), Zcad::eOk);
+  delete arc;
+  arc = Quarter(0);
+  EXPECT_EQ(arc->setStartAngle(std::numeric_limits<double>::quiet_NaN()), 1);
+  delete arc;
+  // The difference edit answers 0 whatever the radius edit did.
+  arc = Quarter(2);
+  EXPECT_EQ(arc->setDomer(std::numeric_limits<double>::infinity()), Zcad::eOk);
+  delete arc;
 }
 
 }  // namespace

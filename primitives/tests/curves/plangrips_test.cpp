@@ -99,13 +99,16 @@ TEST_F(PlanGripsTest, ArcGripsAndTheirDrawing) {
   EXPECT_NEAR(box.maxPoint().x - box.minPoint().x, 1.0, 1e-9);
   delete circle;
 
-  // Released grips leave no records.
+  // Released grips: the records go with them, and new grips get new ones.
   KxDbArc* arc = nullptr;
   ASSERT_EQ(zcdbOpenObject(arc, id, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(arc->gripRecords().length(), 3);
   arc->gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(arc->gripRecords().length(), 0);
   arc->close();
+  for (ZcDbGripData* g : grips) delete g;
+  grips.removeAll();
+  const std::vector<KxDbArc::GripAppData*> fresh = Grips<KxDbArc>(id);
+  ASSERT_EQ(fresh.size(), 3u);
+  for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(fresh[kind]->kind, kind);
 
   // ShowDimension 0: no dimension callbacks, the grips stay.
   kxobSettingsDrawing(db)->ShowDimension = 0;
@@ -147,7 +150,6 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
     EXPECT_NE(static_cast<const void*>(app), static_cast<const void*>(r[0]));
     EXPECT_EQ(app->kind, 0);
   }
-  EXPECT_EQ(r[0]->dimAppData.size(), 2u);
   EXPECT_NE(dims[0]->appData(), dims[1]->appData());
   ASSERT_NE(r[0]->dimensions, nullptr);
   EXPECT_EQ(r[0]->dimensions->length(), 2);
@@ -262,8 +264,6 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   const auto* lineApp = static_cast<const KxDbLine::DimAppData*>(dims[0]->appData());
   ASSERT_NE(lineApp, nullptr);
   EXPECT_EQ(lineApp->kind, 1);
-  ASSERT_EQ(r[1]->dimAppData.size(), 1u);
-  EXPECT_EQ(r[1]->dimAppData[0].get(), lineApp);
 
   KxDbLine* line = nullptr;
   ASSERT_EQ(zcdbOpenObject(line, id, ZcDb::kForWrite), Zcad::eOk);
@@ -299,7 +299,6 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   KxDbLine::setDimValueCbackFunc(dims[1], line, 5.0, ZcGeVector3d(0, 0, 0));  // no direction: nothing
   prtest::ExpectNear(line->startPoint(), PlangripsP(6, 8));
   line->gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(line->gripRecords().length(), 0);
   line->close();
 }
 

@@ -163,6 +163,10 @@ TEST_F(PlanLineTest, SegmentsOfThreeDPolylinesAndOtherSources) {
   ASSERT_EQ(line.setEntity(&pl), Zcad::eOk);  // the first segment
   EXPECT_EQ(line.startPoint(), PlanlineP(0, 0, 1));
   EXPECT_EQ(line.endPoint(), PlanlineP(10, 0, 2));
+  KxDb3dPolyline lone;  // no first segment: the segment's own refusal
+  lone.addVertexAt(0, PlanlineP(5, 5, 5), 0);
+  EXPECT_EQ(line.setEntity(&lone), Zcad::eInvalidIndex);
+  EXPECT_EQ(line.startPoint(), PlanlineP(0, 0, 1));
   ZcDbArc arc(PlanlineP(0, 0), 1, 0, 1);
   EXPECT_EQ(line.setEntity(&arc), Zcad::eNotApplicable);
   EXPECT_EQ(line.setEntity(&host), Zcad::eOk);
@@ -498,10 +502,17 @@ TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
     EXPECT_EQ(kxp::testing::readBytesInto(probe, other), Zcad::eMakeMeProxy);
     EXPECT_EQ(probe.startPoint(), PlanlineP(9, 9));
   }
+  // A record cut short fails; the rows read before the cut stay read.
+  const std::size_t startEnd = base.buffer().size() + 4 + 4 + 1 + 24;
   for (std::size_t len = 0; len < bytes.size(); ++len) {
     KxDbLine reader(PlanlineP(9, 9), PlanlineP(8, 8));
     EXPECT_NE(kxp::testing::readBytesInto(reader, bytes, len), Zcad::eOk) << len;
-    EXPECT_EQ(reader.startPoint(), PlanlineP(9, 9)) << len;
+    if (len <= base.buffer().size()) EXPECT_EQ(reader.startPoint(), PlanlineP(9, 9)) << len;
+    if (len >= startEnd) {
+      EXPECT_EQ(reader.startPoint(), PlanlineP(1, 2, 3)) << len;
+      EXPECT_EQ(reader.arrowVisibility(), 0) << len;
+      EXPECT_EQ(reader.blockType(), 2) << len;
+    }
   }
   std::uint32_t seed = 2468u;
   int read = 0, refused = 0;

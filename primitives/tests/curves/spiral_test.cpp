@@ -57,6 +57,15 @@ ZcGePoint3d PointAt(const KxDbSpiral& s, double dist) {
   return p;
 }
 
+// The cached approximation, reached as exploding gives it (a clone of it).
+std::unique_ptr<ZcDbPolyline> Cache(const KxDbSpiral& s) {
+  ZcDbVoidPtrArray parts;
+  EXPECT_EQ(s.explode(parts), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 1);
+  if (parts.length() != 1) return std::make_unique<ZcDbPolyline>();
+  return std::unique_ptr<ZcDbPolyline>(ZcDbPolyline::cast(static_cast<ZcDbEntity*>(parts[0])));
+}
+
 // Curvature of the circle through three points.
 double Curvature(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c) {
   const double ab = a.distanceTo(b), bc = b.distanceTo(c), ca = c.distanceTo(a);
@@ -221,7 +230,8 @@ TEST_F(SpiralTest, DrawingChainCacheArrowAndExplode) {
   }
   // The cache holds the same chain with clockwise arcs: it follows the curve
   // more closely than the chords.
-  const ZcDbPolyline& cache = s.cachedPolyline();
+  const std::unique_ptr<ZcDbPolyline> cached = Cache(s);
+  const ZcDbPolyline& cache = *cached;
   ASSERT_EQ(cache.numVerts(), chain->points.size());
   double bulge = 0;
   cache.getBulgeAt(5, bulge);
@@ -598,7 +608,7 @@ TEST_F(SpiralTest, ConstructionCopyingAndListing) {
   ASSERT_EQ(target.copyFrom(&source), Zcad::eOk);
   EXPECT_EQ(target.arrowVisibility(), 0);
   EXPECT_EQ(target.baseLength(), kL);
-  EXPECT_EQ(target.cachedPolyline().numVerts(), 2u);  // the cache is not copied
+  EXPECT_EQ(Cache(target)->numVerts(), 2u);  // the cache is not copied
   ZcDbLine line;
   EXPECT_EQ(target.copyFrom(&line), Zcad::eInvalidInput);
   ZcRxObject* cloned = source.clone();
@@ -641,14 +651,14 @@ TEST_F(SpiralTest, DwgRecordRoundTripAndVersions) {
   for (double d : {1e20, -120.0, 30.0, 0.25}) expected.writeDouble(d);
   expected.writeUInt32(12);
   expected.writeBoolean(0);
-  s.cachedPolyline().dwgOutFields(&expected);
+  Cache(s)->dwgOutFields(&expected);
   EXPECT_EQ(bytes, expected.buffer());
 
   KxDbSpiral back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   EXPECT_EQ(back.endRadius(), -120.0);
-  EXPECT_EQ(back.cachedPolyline().numVerts(), s.cachedPolyline().numVerts());
+  EXPECT_EQ(Cache(back)->numVerts(), Cache(s)->numVerts());
 
   std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<long>(versionAt) + 4);
   old[versionAt] = 0;
@@ -678,10 +688,15 @@ TEST_F(SpiralTest, CorruptRecordsFailCleanly) {
   kxp::RecordingDraw rec;
   s.worldDraw(&rec);
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(s);
+  kxp::MemoryDwgFiler base;
+  s.ZcDbCurve::dwgOutFields(&base);
+  const std::size_t basePointEnd = base.buffer().size() + 4 + 16;
+  // A record cut short fails and keeps what was read before the cut.
   for (std::size_t len = 0; len < good.size(); len += 3) {
     KxDbSpiral reader(ZcGePoint2d(9, 9));
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(reader.basePoint(), ZcGePoint2d(9, 9)) << len;
+    if (len >= basePointEnd) EXPECT_EQ(reader.basePoint(), ZcGePoint2d(1, 2)) << len;
+    if (len <= base.buffer().size()) EXPECT_EQ(reader.basePoint(), ZcGePoint2d(9, 9)) << len;
   }
   std::uint32_t seed = 4242;
   int read = 0, refused = 0;
@@ -704,6 +719,71 @@ TEST_F(SpiralTest, CorruptRecordsFailCleanly) {
   }
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
+}
+
+// The record holds the chain a drawing of the filed values gives, drawn or
+// not: were the cache filed as last drawn, what a save writes would change
+// with every render, export or save (each draws), and a drawing taken through
+// DXF (which holds no cache) would file other records.
+TEST_F(SpiralTest, FilingKeepsTheCacheOfTheFiledValues) {
+  KxDbSpiral never = Transition();
+  const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(never);
+  kxp::RecordingDraw rec;
+  never.worldDraw(&rec);
+  EXPECT_EQ(kxp::testing::filedBytes(never), undrawn);
+  KxDbSpiral readNever;
+  ASSERT_EQ(kxp::testing::readBytesInto(readNever, undrawn), Zcad::eOk);
+  EXPECT_EQ(Cache(readNever)->numVerts(), 11u);  // ten chords
+  EXPECT_NEAR(Cache(readNever)->length(), kL, 1e-3);
+
+  // Edited and not drawn again: the record follows the values.
+  never.setBaseLength(kL / 2);
+  KxDbSpiral back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(never)), Zcad::eOk);
+  EXPECT_NEAR(Cache(back)->length(), kL / 2, 1e-3);
+
+  // The cache's own fields come back as filed (elevation, widths).
+  ZcDbPolyline filedCache;
+  filedCache.addVertexAt(0, ZcGePoint2d(0, 0), 0.5, 2.0, 3.0);
+  filedCache.addVertexAt(1, ZcGePoint2d(4, 0), 0.0, 2.0, 3.0);
+  filedCache.setElevation(4.0);
+  kxp::MemoryDwgFiler record;
+  never.ZcDbCurve::dwgOutFields(&record);
+  record.writeUInt32(1);
+  record.writePoint2d(ZcGePoint2d(0, 0));
+  record.writeVector2d(ZcGeVector2d(1, 0));
+  for (double d : {1e20, 200.0, 80.0, 0.0}) record.writeDouble(d);
+  record.writeUInt32(10);
+  record.writeBoolean(1);
+  filedCache.dwgOutFields(&record);
+  KxDbSpiral crafted;
+  ASSERT_EQ(kxp::testing::readBytesInto(crafted, record.buffer()), Zcad::eOk);
+  const std::unique_ptr<ZcDbPolyline> got = Cache(crafted);
+  EXPECT_EQ(got->elevation(), 4.0);
+  double start = 0, end = 0, bulge = 0;
+  got->getWidthsAt(0, start, end);
+  got->getBulgeAt(0, bulge);
+  EXPECT_EQ(start, 2.0);
+  EXPECT_EQ(end, 3.0);
+  EXPECT_EQ(bulge, 0.5);
+}
+
+// A huge segment count would make the clothoid routine reserve ten points a
+// chord (gigabytes) and evaluate the curve tens of millions of times on each
+// redraw: the drawing is bounded to a million chords.
+TEST_F(SpiralTest, HugeSegmentCountsDrawABoundedChain) {
+  KxDbSpiral s = Transition();
+  s.setArrowVisibility(0);
+  s.setSegmentCount(150000);  // fine, but not absurd: drawn as asked
+  kxp::RecordingDraw rec;
+  s.worldDraw(&rec);
+  ASSERT_EQ(rec.count(kxp::GiCall::Polyline), 1);
+  EXPECT_EQ(rec.first(kxp::GiCall::Polyline)->points.size(), 150001u);
+  s.setSegmentCount(50000000);
+  rec.clear();
+  s.worldDraw(&rec);
+  ASSERT_EQ(rec.count(kxp::GiCall::Polyline), 1);
+  EXPECT_EQ(rec.first(kxp::GiCall::Polyline)->points.size(), 1000001u);
 }
 
 TEST_F(SpiralTest, RegistrationAndIdentity) {

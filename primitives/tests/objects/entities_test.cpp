@@ -310,8 +310,9 @@ Scene BuildScene() {
   spiral->worldDraw(&rec);  // the cache as drawn goes into the file
   spiral->close();
   auto* sw = new KxDbSwitch(ZcGePoint3d(50, 60, 0), 0);
-  sw->setBranch(KxDbSwitch::A, ZcGeVector2d(20, 0));
-  sw->setBranch(KxDbSwitch::C, ZcGeVector2d(30, 2));
+  sw->setLengthA(20.0);                       // A = (20, 0)
+  sw->setAngleC(-std::atan2(2.0, 30.0));      // C toward (30, 2)
+  sw->setLengthC(std::sqrt(30.0 * 30.0 + 4.0));
   sw->setNumber(L"Стрелка 3");
   sw->setRailType(KxDbSwitch::kRailR65);
   sw->setProjectNumber(L"2433");

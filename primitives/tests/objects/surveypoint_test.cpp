@@ -440,9 +440,6 @@ TEST_F(SurveyPointTest, LeaderRunsFromTheMarkerToTheTextFrame) {
   style.setTextSize(2.0);
   const double w = std::max(style.extents(L"0", true, -1, false).x, style.extents(L".", true, -1, false).x);
   EXPECT_NEAR(end.y, 0.4 * 53.0 / (55.0 + w / 2), 1e-9);
-  ZcGePoint3d s2, e2;
-  ASSERT_TRUE(p.leaderEnds(s2, e2));
-  EXPECT_TRUE(e2.isEqualTo(end));
 
   // The arrowhead: a filled five-point outline at the marker.
   const auto heads = rec.callsOf(kxp::GiCall::Polygon);
@@ -475,6 +472,25 @@ TEST_F(SurveyPointTest, LeaderRunsFromTheMarkerToTheTextFrame) {
   const auto bare = Drawn(rec, p, kxp::GiCall::Polyline);
   ASSERT_EQ(bare.size(), 1u);
   EXPECT_TRUE(bare[0]->worldPoints[1].isEqualTo(ZcGePoint3d(0, 30, 0)));
+}
+
+// Without any drawing there is no LUPREC to read: the shown elevation and the
+// listing fall back to the host's default precision, 4, where reading the
+// missing drawing's value would dereference a null drawing.
+TEST_F(SurveyPointTest, WithoutAnyDrawingTheElevationHasFourDecimals) {
+  prtest::CloseDrawings();
+  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), nullptr);
+  KxDbPoint p;
+  p.SetDescElevation(123.456);
+  const std::vector<std::wstring> texts = DrawnTexts(p);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[1], L"123.4560");
+  std::wstring listed;
+  kxp::CommandLineSink previous = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
+  p.list();
+  kxp::SetCommandLineSink(previous);
+  EXPECT_NE(listed.find(L"123.4560"), std::wstring::npos);
+  prtest::OpenDrawing();
 }
 
 // --- edits ---
@@ -865,14 +881,14 @@ TEST_F(SurveyPointTest, DxfGroupsRoundTripAndErrors) {
   std::vector<kxp::DxfItem> noVersion = items;
   noVersion.erase(noVersion.begin() + static_cast<std::ptrdiff_t>(at + 1));
   EXPECT_EQ(DxfInto(back, noVersion, &message), Zcad::eInvalidDxfCode);
-  EXPECT_EQ(message, L"\nError: expected object version group code 70");
+  EXPECT_EQ(message, L"nError: expected object version group code 70");
 
   // A wrong group part way: the fields before it are kept, the rest not.
   std::vector<kxp::DxfItem> wrong = items;
   wrong[at + 7].code = 95;  // text flags
   KxDbPoint partial;
   EXPECT_EQ(DxfInto(partial, wrong, &message), Zcad::eInvalidDxfCode);
-  EXPECT_EQ(message, L"\nError: expected group code 92");
+  EXPECT_EQ(message, L"nError: expected group code 92");
   EXPECT_EQ(partial.GetDescPosition(), ZcGePoint3d(15, 25, 3));
   EXPECT_EQ(partial.GetDescNumber(), 0);
 

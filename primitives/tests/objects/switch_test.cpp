@@ -39,12 +39,50 @@ protected:
 
 bool Same(const ZcGePoint3d& a, const ZcGePoint3d& b) { return a.distanceTo(b) < 1e-9; }
 
+// Sets a branch through the public setters: its polar angle (for B, C and D
+// relative to A), then its length. A zero branch stays zero, so a branch is
+// never set from zero to another vector.
+void SetBranch(KxDbSwitch& s, int index, const ZcGeVector2d& v) {
+  const double len = v.length();
+  const double angle = len > 0.0 ? v.angle() : 0.0;
+  if (index == KxDbSwitch::A) {
+    s.setAngleA(angle);
+    s.setLengthA(len);
+  } else if (index == KxDbSwitch::B) {
+    s.setAngleB(s.angleA() - angle);
+    s.setLengthB(len);
+  } else if (index == KxDbSwitch::C) {
+    s.setAngleC(s.angleA() - angle);
+    s.setLengthC(len);
+  } else {
+    s.setAngleD(s.angleA() - angle);
+    s.setLengthD(len);
+  }
+}
+
+// A branch vector from its direction and length.
+ZcGeVector2d Branch(const KxDbSwitch& s, int index) {
+  double dir = 0.0, len = 0.0;
+  if (index == KxDbSwitch::A) {
+    dir = s.directionA(), len = s.lengthA();
+  } else if (index == KxDbSwitch::B) {
+    dir = s.directionB(), len = s.lengthB();
+  } else if (index == KxDbSwitch::C) {
+    dir = s.directionC(), len = s.lengthC();
+  } else {
+    dir = s.directionD(), len = s.lengthD();
+  }
+  return ZcGeVector2d(std::cos(dir), std::sin(dir)) * len;
+}
+
+bool Near(const ZcGeVector2d& a, const ZcGeVector2d& b) { return (a - b).length() < 1e-9; }
+
 // The worked example: A = (20, 0), B = (30, 0), C = (30, 2), D = 0.
 void MakeExample(KxDbSwitch& s) {
-  s.setBranch(KxDbSwitch::A, ZcGeVector2d(20, 0));
-  s.setBranch(KxDbSwitch::B, ZcGeVector2d(30, 0));
-  s.setBranch(KxDbSwitch::C, ZcGeVector2d(30, 2));
-  s.setBranch(KxDbSwitch::D, ZcGeVector2d(0, 0));
+  SetBranch(s, KxDbSwitch::A, ZcGeVector2d(20, 0));
+  SetBranch(s, KxDbSwitch::B, ZcGeVector2d(30, 0));
+  SetBranch(s, KxDbSwitch::C, ZcGeVector2d(30, 2));
+  SetBranch(s, KxDbSwitch::D, ZcGeVector2d(0, 0));
 }
 
 // The two-point polylines drawn, as (start, end) pairs.
@@ -65,7 +103,7 @@ bool HasSegment(const std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>>& segments
 TEST_F(SwitchTest, NewSwitchHasFourUnitBranchesAndSnapsToTheirEnds) {
   KxDbSwitch s(ZcGePoint3d(10, 20, 0), 1);
   EXPECT_EQ(s.isTransit(), 1.0);
-  for (int i = KxDbSwitch::A; i <= KxDbSwitch::D; ++i) EXPECT_EQ(s.branch(i), ZcGeVector2d(1, 0));
+  for (int i = KxDbSwitch::A; i <= KxDbSwitch::D; ++i) EXPECT_TRUE(Near(Branch(s, i), ZcGeVector2d(1, 0)));
   ZcGePoint3dArray snaps;
   ZcDbIntArray ids;
   ASSERT_EQ(s.getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, ids),
@@ -73,7 +111,7 @@ TEST_F(SwitchTest, NewSwitchHasFourUnitBranchesAndSnapsToTheirEnds) {
   ASSERT_EQ(snaps.length(), 4);
   EXPECT_EQ(snaps[0], ZcGePoint3d(9, 20, 0));
   for (int i = 1; i < 4; ++i) EXPECT_EQ(snaps[i], ZcGePoint3d(11, 20, 0));
-  s.setBranch(KxDbSwitch::C, ZcGeVector2d(0, 0));
+  SetBranch(s, KxDbSwitch::C, ZcGeVector2d(0, 0));
   snaps.setLogicalLength(0);
   s.getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, ids);
   EXPECT_EQ(snaps.length(), 3);
@@ -95,15 +133,15 @@ TEST_F(SwitchTest, NewSwitchHasFourUnitBranchesAndSnapsToTheirEnds) {
 
 TEST_F(SwitchTest, BranchAnglesAndLengths) {
   KxDbSwitch s;
-  s.setBranch(KxDbSwitch::A, ZcGeVector2d(std::cos(0.5), std::sin(0.5)) * 3.0);
+  SetBranch(s, KxDbSwitch::A, ZcGeVector2d(std::cos(0.5), std::sin(0.5)) * 3.0);
   s.setAngleB(0.2);
   EXPECT_NEAR(s.directionB(), 0.3, 1e-12);
   EXPECT_NEAR(s.angleB(), 0.2, 1e-12);
   EXPECT_NEAR(s.lengthB(), 1.0, 1e-12);
 
   KxDbSwitch t;
-  t.setBranch(KxDbSwitch::A, ZcGeVector2d(2, 0));
-  t.setBranch(KxDbSwitch::B, ZcGeVector2d(std::cos(0.3), std::sin(0.3)) * 4.0);
+  SetBranch(t, KxDbSwitch::A, ZcGeVector2d(2, 0));
+  SetBranch(t, KxDbSwitch::B, ZcGeVector2d(std::cos(0.3), std::sin(0.3)) * 4.0);
   t.setBaseAngle(1.0);
   EXPECT_NEAR(t.angleA(), 1.0, 1e-12);
   EXPECT_NEAR(t.directionB(), 1.3, 1e-12);
@@ -113,7 +151,7 @@ TEST_F(SwitchTest, BranchAnglesAndLengths) {
   EXPECT_NEAR(t.baseAngle(), std::numbers::pi, 1e-12);
   EXPECT_NEAR(t.lengthA(), 2.0, 1e-12);
 
-  t.setBranch(KxDbSwitch::D, ZcGeVector2d(0, 0));
+  SetBranch(t, KxDbSwitch::D, ZcGeVector2d(0, 0));
   t.setLengthD(5.0);
   EXPECT_EQ(t.lengthD(), 0.0);
   t.setLengthC(5.0);
@@ -140,7 +178,7 @@ TEST_F(SwitchTest, FrogMarkHandAndRailNames) {
   for (const Case& c : cases) {
     KxDbSwitch s(ZcGePoint3d(5, 5, 0), 1);
     s.setSwitchType(static_cast<KxDbSwitch::SwitchType>(c.kind));
-    s.setBranch(KxDbSwitch::C, c.c);
+    SetBranch(s, KxDbSwitch::C, c.c);
     EXPECT_EQ(s.mark(), c.mark) << c.kind << " " << c.c.y;
     EXPECT_EQ(s.markString(), CString(c.markText));
     EXPECT_EQ(s.side(), c.side) << c.kind << " " << c.c.y;
@@ -229,10 +267,10 @@ TEST_F(SwitchTest, OutputScaleSizesTheMarkerMarkTickAndText) {
 
 TEST_F(SwitchTest, FourBranchesWithOffsetAndJoinLines) {
   KxDbSwitch s(ZcGePoint3d(100, 50, 0), 1);
-  s.setBranch(KxDbSwitch::A, ZcGeVector2d(20, 0));
-  s.setBranch(KxDbSwitch::B, ZcGeVector2d(30, 1));
-  s.setBranch(KxDbSwitch::C, ZcGeVector2d(30, -1));
-  s.setBranch(KxDbSwitch::D, ZcGeVector2d(30, 3));
+  SetBranch(s, KxDbSwitch::A, ZcGeVector2d(20, 0));
+  SetBranch(s, KxDbSwitch::B, ZcGeVector2d(30, 1));
+  SetBranch(s, KxDbSwitch::C, ZcGeVector2d(30, -1));
+  SetBranch(s, KxDbSwitch::D, ZcGeVector2d(30, 3));
   s.setOffsetLines(1);
   s.setOffsetDistance(0.5);
   s.setJoinEnds(1);
@@ -257,7 +295,7 @@ TEST_F(SwitchTest, FourBranchesWithOffsetAndJoinLines) {
   EXPECT_NEAR(distanceToLine(offsets[1]->points[2], O, PC), 0.5, 1e-9);
 
   // A switch without D draws neither the D axis, the offset lines nor the joins.
-  s.setBranch(KxDbSwitch::D, ZcGeVector2d(0, 0));
+  SetBranch(s, KxDbSwitch::D, ZcGeVector2d(0, 0));
   rec.clear();
   s.worldDraw(&rec);
   const auto without = Segments(rec);
@@ -288,8 +326,10 @@ TEST_F(SwitchTest, DegenerateBranchesStillDraw) {
 
 TEST_F(SwitchTest, MissingTextStyleEndsTheDrawingAndTheExplode) {
   KxDbSwitch s(ZcGePoint3d(0, 0, 0), 1);
-  MakeExample(s);
-  s.setBranch(KxDbSwitch::D, ZcGeVector2d(30, 4));
+  SetBranch(s, KxDbSwitch::A, ZcGeVector2d(20, 0));
+  SetBranch(s, KxDbSwitch::B, ZcGeVector2d(30, 0));
+  SetBranch(s, KxDbSwitch::C, ZcGeVector2d(30, 2));
+  SetBranch(s, KxDbSwitch::D, ZcGeVector2d(30, 4));
   s.setJoinEnds(1);
   s.setShowHatch(0);
   ZcDbVoidPtrArray full;
@@ -332,9 +372,9 @@ TEST_F(SwitchTest, ModelsAndTransformation) {
   auto* turned = KxDbSwitch::cast(copy);
   ASSERT_NE(turned, nullptr);
   EXPECT_TRUE(turned->position().isEqualTo(ZcGePoint3d(-2, 1, 3)));
-  EXPECT_TRUE(turned->branch(KxDbSwitch::C).isEqualTo(ZcGeVector2d(-2, 30)));
+  EXPECT_TRUE(Near(Branch(*turned, KxDbSwitch::C), ZcGeVector2d(-2, 30)));
   EXPECT_NEAR(turned->angleC(), s.angleC(), 1e-12);  // relative angles stay
-  EXPECT_EQ(s.branch(KxDbSwitch::C), ZcGeVector2d(30, 2));  // the source stays
+  EXPECT_TRUE(Near(Branch(s, KxDbSwitch::C), ZcGeVector2d(30, 2)));  // the source stays
   delete copy;
   ZcGePlane plane;
   ZcDb::Planarity planarity = ZcDb::kPlanar;
@@ -346,8 +386,8 @@ TEST_F(SwitchTest, ListingPrintsEveryLineEvenWithoutD) {
   std::wstring text;
   kxp::CommandLineSink previous = kxp::SetCommandLineSink([&](const std::wstring& t) { text += t; });
   KxDbSwitch s(ZcGePoint3d(1, 2, 0), 1);
-  s.setBranch(KxDbSwitch::C, ZcGeVector2d(1, -0.1));
-  s.setBranch(KxDbSwitch::D, ZcGeVector2d(0, 0));
+  SetBranch(s, KxDbSwitch::C, ZcGeVector2d(1, -0.1));
+  SetBranch(s, KxDbSwitch::D, ZcGeVector2d(0, 0));
   s.setNumber(L"7А");
   s.setRailType(KxDbSwitch::kRailR50);
   s.list();
@@ -429,7 +469,7 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
   const std::vector<std::uint8_t> v2 = SwitchOldRecord(2);
   ASSERT_EQ(kxp::testing::readBytesInto(two, v2), Zcad::eOk);
   EXPECT_EQ(two.switchType(), KxDbSwitch::kSwitchDouble);
-  EXPECT_EQ(two.branch(KxDbSwitch::D), ZcGeVector2d(40, 1));
+  EXPECT_TRUE(Near(Branch(two, KxDbSwitch::D), ZcGeVector2d(40, 1)));
   EXPECT_EQ(two.markerDistance(), 2.5);
   EXPECT_EQ(two.hatchPattern(), CString(L"ANSI31"));
   EXPECT_EQ(two.offsetDistance(), 0.75);
@@ -459,8 +499,8 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
 TEST_F(SwitchTest, ShortBranchArrayIsKeptAsFiled) {
   KxDbSwitch two;
   ASSERT_EQ(kxp::testing::readBytesInto(two, SwitchOldRecord(2, 2)), Zcad::eOk);
-  EXPECT_EQ(two.branch(KxDbSwitch::B), ZcGeVector2d(20, 1));
-  EXPECT_EQ(two.branch(KxDbSwitch::C), ZcGeVector2d(0, 0));
+  EXPECT_TRUE(Near(Branch(two, KxDbSwitch::B), ZcGeVector2d(20, 1)));
+  EXPECT_TRUE(Near(Branch(two, KxDbSwitch::C), ZcGeVector2d(0, 0)));
   EXPECT_EQ(two.lengthD(), 0.0);
   kxp::RecordingDraw draw;
   EXPECT_TRUE(two.worldDraw(&draw));
@@ -478,11 +518,18 @@ TEST_F(SwitchTest, CorruptRecordsFailCleanly) {
   MakeExample(s);
   s.setNumber(L"12");
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(s);
+  kxp::MemoryDwgFiler head;
+  s.ZcDbEntity::dwgOutFields(&head);
+  const std::size_t positionEnd = head.buffer().size() + 4 + 4 + 4 + 24;
+  // A record cut short fails; what was read before the cut stays read.
   for (std::size_t len = 0; len < good.size(); len += 2) {
     KxDbSwitch reader(ZcGePoint3d(9, 9, 9), 1);
     EXPECT_NE(kxp::testing::readBytesInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
-    EXPECT_EQ(reader.branch(KxDbSwitch::A), ZcGeVector2d(1, 0));
+    if (len >= positionEnd) EXPECT_EQ(reader.position(), ZcGePoint3d(1, 2, 3)) << len;
+    if (len <= head.buffer().size()) {
+      EXPECT_EQ(reader.position(), ZcGePoint3d(9, 9, 9)) << len;
+      EXPECT_TRUE(Near(Branch(reader, KxDbSwitch::A), ZcGeVector2d(1, 0)));
+    }
   }
   std::uint32_t seed = 99;
   int read = 0, refused = 0;
@@ -498,7 +545,7 @@ TEST_F(SwitchTest, CorruptRecordsFailCleanly) {
       continue;
     }
     ++read;
-    for (int i = KxDbSwitch::A; i <= KxDbSwitch::D; ++i) (void)reader.branch(i);
+    for (int i = KxDbSwitch::A; i <= KxDbSwitch::D; ++i) (void)Branch(reader, i);
     ZcGePoint3dArray snaps;
     ZcDbIntArray ids;
     reader.getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, ids);

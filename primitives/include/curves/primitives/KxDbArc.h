@@ -11,7 +11,7 @@
 // angle): for a clockwise element startAngle() is the angle of the end point.
 //
 // Every curve query is answered by an equivalent host arc built from the
-// fields (see hostArc); offsets and splits give new KxDbArc entities.
+// fields; offsets and splits give new KxDbArc entities.
 //
 // Element edits (setRadius, setCenter, ... setEndAzimuth) respect the lock
 // mode: kBlockNone keeps nothing in particular, kBlockTangentsPoint keeps the
@@ -63,13 +63,12 @@ public:
   struct GripAppData {
     int kind = 0;                                // 0 start, 1 end, 2 middle
     ZcArray<ZcDbDimData*>* dimensions = nullptr;  // not owning the dimension data
-    // The application data of every dimension made for this grip; the host
-    // keeps only pointers to them, so they go with the record.
-    std::vector<std::unique_ptr<DimAppData>> dimAppData;
     GripAppData() = default;
     GripAppData(const GripAppData&) = delete;
     GripAppData& operator=(const GripAppData&) = delete;
-    ~GripAppData() { delete dimensions; }
+    // Deletes the dimension list and the application data of the dimensions
+    // made for this grip.
+    ~GripAppData();
   };
 
   KxDbArc();
@@ -181,10 +180,9 @@ public:
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
-  // The equivalent host arc (normal, centre, radius and angles of the fields).
-  void hostArc(ZcDbArc& arc) const;
-
   // --- host object protocol ---
+  // The host copy with every field but the grip records.
+  ZcRxObject* clone() const override;
   bool worldDraw(ZcGiWorldDraw* mode) override;
   void list() const override;
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
@@ -253,7 +251,6 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
-  const ZcArray<GripAppData*>& gripRecords() const { return m_gripRecords; }
 
   static bool gripWorldDraw(ZcDbGripData* pThis, ZcGiWorldDraw* pWd, const ZcDbObjectId& entId,
                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
@@ -270,6 +267,8 @@ public:
   bool updateDimensions(ZcArray<ZcDbDimData*>* dimensions);
 
 private:
+  // The equivalent host arc (normal, centre, radius and angles of the fields).
+  void hostArc(ZcDbArc& arc) const;
   void setDefaults();
   // The normal used for angles: the stored one, +Z while it is zero.
   ZcGeVector3d axis() const;

@@ -49,13 +49,12 @@ public:
   struct GripAppData {
     int kind = 0;                                // 0 start, 1 end, 2 middle
     ZcArray<ZcDbDimData*>* dimensions = nullptr;  // not owning the dimension data
-    // The application data of every dimension made for this grip; the host
-    // keeps only pointers to them, so they go with the record.
-    std::vector<std::unique_ptr<DimAppData>> dimAppData;
     GripAppData() = default;
     GripAppData(const GripAppData&) = delete;
     GripAppData& operator=(const GripAppData&) = delete;
-    ~GripAppData() { delete dimensions; }
+    // Deletes the dimension list and the application data of the dimensions
+    // made for this grip.
+    ~GripAppData();
   };
 
   KxDbLine();
@@ -104,10 +103,9 @@ public:
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
-  // The equivalent host line.
-  void hostLine(ZcDbLine& line) const;
-
   // --- host object protocol ---
+  // The host copy with the points, lock mode, arrow and number.
+  ZcRxObject* clone() const override;
   bool worldDraw(ZcGiWorldDraw* mode) override;
   void list() const override;
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
@@ -180,7 +178,6 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
-  const ZcArray<GripAppData*>& gripRecords() const { return m_gripRecords; }
 
   static void hoverDimensionCbackFunc(ZcDbGripData* pThis, const ZcDbObjectId& entId, double dimScale,
                                       ZcDbDimDataPtrArray& dimData);
@@ -196,6 +193,8 @@ public:
   bool updateDimensions(ZcArray<ZcDbDimData*>* dimensions, const ZcGeVector3d& offset);
 
 private:
+  // The equivalent host line.
+  void hostLine(ZcDbLine& line) const;
   Zcad::ErrorStatus replaceHostLines(ZcDbVoidPtrArray& curves, int from) const;
   void deleteGripRecords();
 

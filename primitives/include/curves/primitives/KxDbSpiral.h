@@ -87,9 +87,6 @@ public:
   double startAzimuth() const;
   double endAzimuth() const;
 
-  // The cached approximation as last drawn (read-only).
-  const ZcDbPolyline& cachedPolyline() const { return m_cache; }
-
   // --- added protocol ---
   CString typeString() const override;
   KxSt::EntityType entityType() const override;

@@ -45,7 +45,6 @@ public:
   // Copies the polyline (its first vertex is the pointed-at place, its last
   // carries the callout).
   void setPolyLine(ZcDbPolyline* polyline);
-  const ZcDbPolyline* polyLine() const { return &m_polyline; }
 
   Type type() const;
   void setType(Type layout);
@@ -84,8 +83,6 @@ public:
   // 0 when the index is out of range.
   int tagAt(int index, CString& name, CString& value) const;
 
-  // The circle centre as last drawn (world, at the leader's elevation).
-  ZcGePoint3d circleCenter() const { return m_circleCenter; }
 
   // --- host protocol ---
   ZcRxObject* clone() const override;
@@ -107,12 +104,6 @@ public:
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
-
-  // --- added protocol: the entity's defaults ("KxDbEntity", no kind, no
-  // table position) ---
-  CString typeString() const override;
-  KxSt::EntityType entityType() const override;
-  ZcGePoint3d tableDataFieldPosition() const override;
 
 private:
   // --- drawing steps ---

@@ -149,12 +149,11 @@ public:
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
 
+private:
   // The ends of the leader from the marker to the text frame, as drawn
   // (both the marker and the text position when no text is shown); false
   // when the frame clipping gives no piece.
   bool leaderEnds(ZcGePoint3d& start, ZcGePoint3d& end) const;
-
-private:
   void drawMarker(ZcGiWorldDraw* mode) const;
   void drawTexts(ZcGiWorldDraw* mode) const;
   double effectiveMarkerSize() const;

@@ -121,9 +121,6 @@ public:
   void setProjectNumber(const CString& text);
 
   // --- branches ---
-  // The vector of a branch (A..D); the zero vector for another index.
-  ZcGeVector2d branch(int index) const;
-  void setBranch(int index, const ZcGeVector2d& vector);
   double lengthA() const;
   double lengthB() const;
   double lengthC() const;
@@ -186,6 +183,11 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
 
 private:
+  // The vector of a branch (A..D); the zero vector for another index or a
+  // branch missing from a short filed array.
+  ZcGeVector2d branch(int index) const;
+  // Grows a short array to the index.
+  void setBranch(int index, const ZcGeVector2d& vector);
   void copyFields(const KxDbSwitch& other);
   void turnBranch(int index, double polarAngle);
 
