@@ -71,7 +71,7 @@ void KxGeFace::Serialize(CArchive& ar) {
   }
 }
 
-bool KxGeFace::operator==(const KxGeFace& o) const {
+bool KxGeFace::operator==(const KxGeFace& o) {
   for (int k = 0; k < 6; ++k)
     if (mValues[k] != o.mValues[k]) return false;
   return true;

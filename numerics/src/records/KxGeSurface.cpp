@@ -46,15 +46,12 @@ CString fileSystemPath(const CString& path) {
 
 bool fileExists(const CString& path) { return PathFileExistsW(fileSystemPath(path).GetString()) != FALSE; }
 
-// Writes `path` through `write(archive)` in a 512-byte archive: the file is
-// created or truncated and written in place. 1 written, 0 otherwise (any
-// exception on the way).
+// Writes through `write(archive)` into `file`, opened for writing, in a
+// 512-byte archive and closes it. 1 written, 0 otherwise (any exception on
+// the way).
 template <class Write>
-int writeInPlace(const std::string& path, Write write) {
+int writeOpened(CFile& file, Write write) {
   try {
-    CFile file;
-    const CString wide(kxp::Utf8ToWide(path).c_str());
-    if (!file.Open(wide.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
     {
       CArchive ar(&file, CArchive::store, kArchiveBuffer);
       write(ar);
@@ -70,17 +67,42 @@ int writeInPlace(const std::string& path, Write write) {
   return 1;
 }
 
+// Opens `path` for writing, creating or truncating it.
+bool openForWriting(CFile& file, const std::string& path) {
+  try {
+    const CString wide(kxp::Utf8ToWide(path).c_str());
+    return file.Open(wide.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary) != FALSE;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+// Writes `path` in place: the file is created or truncated and written.
+template <class Write>
+int writeInPlace(const std::string& path, Write write) {
+  CFile file;
+  if (!openForWriting(file, path)) return 0;
+  return writeOpened(file, write);
+}
+
 // Writes a file through `write(archive)`: into a temporary file beside the
-// target first, which then replaces the target, so a failure never leaves a
-// half-written file (writing the target in place would lose the surface's
-// data on a full disk or an exception). The replacement keeps what the
-// stored file was: a path that is a symbolic link is followed first (the
-// temporary replaces the file it names, so the link stays a link); the
-// temporary takes the stored file's permission bits and, where allowed, its
-// owner and group; a stored file with more than one hard link is written in
-// place, since renaming over one of its names would split it from the others
-// (they would keep the old contents), and so is one this user may not write,
-// which then fails as opening it for writing does. 1 written, 0 otherwise.
+// target first, which then replaces the target, so a write cut short (a full
+// disk, an exception) never leaves a half-written file: writing the target
+// in place would already have truncated it and lost the surface's data. The
+// replacement keeps what the stored file was: a path that is a symbolic link
+// is followed first (the temporary replaces the file it names, so the link
+// stays a link), and the temporary takes the stored file's owner, group and
+// permission bits before anything is written to it. Where the replacement
+// cannot keep the stored file, the target is written in place instead: a
+// file with more than one hard link (renaming over one of its names would
+// split it from the others, which would keep the old contents), a file this
+// user may not write (which then fails as opening it for writing does), a
+// file whose owner or group this user may not give to the temporary (a
+// shared file would change hands, and its owner could no longer save it),
+// and a file in a folder where this user may not create the temporary.
+// 1 written, 0 otherwise.
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
@@ -96,18 +118,18 @@ int writeFile(const CString& path, Write write) {
   const bool exists = ::stat(target.c_str(), &stored) == 0 && S_ISREG(stored.st_mode);
   if (exists && (stored.st_nlink > 1 || ::access(target.c_str(), W_OK) != 0)) return writeInPlace(target, write);
   const std::string tempNative = target + ".tmp~";
-  if (!writeInPlace(tempNative, write)) {
+  CFile temp;
+  if (!openForWriting(temp, tempNative)) return exists ? writeInPlace(target, write) : 0;
+  if (exists && (::chown(tempNative.c_str(), stored.st_uid, stored.st_gid) != 0 ||
+                 ::chmod(tempNative.c_str(), stored.st_mode & 07777) != 0)) {
+    temp.Abort();
+    std::remove(tempNative.c_str());
+    return writeInPlace(target, write);
+  }
+  if (!writeOpened(temp, write)) {
+    temp.Abort();
     std::remove(tempNative.c_str());
     return 0;
-  }
-  if (exists) {
-    // Only a privileged user may give the file another owner; otherwise it stays this user's.
-    const int owned = ::chown(tempNative.c_str(), stored.st_uid, stored.st_gid);
-    (void)owned;
-    if (::chmod(tempNative.c_str(), stored.st_mode & 07777) != 0) {
-      std::remove(tempNative.c_str());
-      return 0;
-    }
   }
   if (std::rename(tempNative.c_str(), target.c_str()) != 0) {
     std::remove(tempNative.c_str());

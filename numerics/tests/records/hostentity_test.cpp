@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SameRecord.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -60,13 +62,13 @@ TEST(HostEntities, LightweightPolylineIntoPlanAnd3dRecords) {
   ASSERT_EQ(plan.GetCount(), 3);
   EXPECT_EQ(plan.GetElevation(), 7.5);
   EXPECT_EQ(plan.IsClosed(), 1);
-  EXPECT_EQ(plan.GetPoint3dAt(2), KxGePoint3d(10, 10, 7.5));
+  EXPECT_SAME(plan.GetPoint3dAt(2), KxGePoint3d(10, 10, 7.5));
 
   KxGePolyline3d p3;
   p3.Add(1, 2, 3);  // emptied first
   p3.ConvertFromPolyline(src.get());
   ASSERT_EQ(p3.GetCount(), 3);
-  EXPECT_EQ(p3.GetAt(1), KxGePoint3d(10, 0, 7.5));
+  EXPECT_SAME(p3.GetAt(1), KxGePoint3d(10, 0, 7.5));
   EXPECT_EQ(p3.IsClosed(), 1);
 
   KxGePolyline3dWithArc arcs;
@@ -75,7 +77,7 @@ TEST(HostEntities, LightweightPolylineIntoPlanAnd3dRecords) {
   ASSERT_EQ(arcs.GetCount(), 3);
   ASSERT_EQ(StoredBulgeCount(arcs), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(arcs.GetAt(i), KxGePoint3d(kPts[i].x, kPts[i].y, 7.5));
+    EXPECT_SAME(arcs.GetAt(i), KxGePoint3d(kPts[i].x, kPts[i].y, 7.5));
     EXPECT_EQ(arcs.GetBulgeAt(i), kBulges[i]);
   }
   EXPECT_EQ(arcs.IsClosed(), 1);
@@ -113,7 +115,7 @@ TEST(HostEntities, RecordsBuildLightweightPolylines) {
   back.ConvertFromPolyline(pl.get());
   EXPECT_EQ(back.GetCount(), 3);
   EXPECT_EQ(back.GetElevation(), -2.0);
-  EXPECT_EQ(back.GetAt(2), plan.GetAt(2));
+  EXPECT_SAME(back.GetAt(2), plan.GetAt(2));
   std::unique_ptr<ZcDbEntity> ent(plan.GetAcDbEntity());
   ASSERT_TRUE(ent);
   EXPECT_TRUE(ent->isKindOf(ZcDbPolyline::desc()));
@@ -141,7 +143,7 @@ TEST(HostEntities, RecordsBuildLightweightPolylines) {
   KxGePolyline3dWithArc again;
   again.ConvertFromPolyline(withArc.get());
   EXPECT_EQ(again.GetBulgeAt(0), 1.0);
-  EXPECT_EQ(again.GetAt(1), KxGePoint3d(10, 0, 0));
+  EXPECT_SAME(again.GetAt(1), KxGePoint3d(10, 0, 0));
   // Its entity is the 3D polyline (bulges are not carried there).
   std::unique_ptr<ZcDbEntity> e3(arcs.GetAcDbEntity());
   ASSERT_TRUE(e3);
@@ -171,7 +173,7 @@ TEST(HostEntities, ThreeDPolylineRoundTripsAndSplineFitVertices) {
   back.ConvertFrom3dPolyline(poly.get());
   ASSERT_EQ(back.GetCount(), 4);
   EXPECT_EQ(back.IsClosed(), 1);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(back.GetAt(i), KxGePoint3d(pts[i]));
+  for (int i = 0; i < 4; ++i) EXPECT_SAME(back.GetAt(i), KxGePoint3d(pts[i]));
   KxGePolyline3dWithArc backArc;
   backArc.Add(9, 9, 9, 0.5);
   backArc.ConvertFrom3dPolyline(poly.get());

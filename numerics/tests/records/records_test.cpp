@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SameRecord.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -73,11 +75,11 @@ TEST(KxGeRecords, PointsLineArcAndFaceRoundTrip) {
     a2.Serialize(ar);
     f2.Serialize(ar);
   });
-  EXPECT_EQ(p, KxGePoint2d(1.5, -2.5));
-  EXPECT_EQ(l2.GetEndPoint(), KxGePoint3d(4, 5, 6));
-  EXPECT_EQ(a2.GetCenter(), KxGePoint3d(7, 8, 9));
+  EXPECT_SAME(p, KxGePoint2d(1.5, -2.5));
+  EXPECT_SAME(l2.GetEndPoint(), KxGePoint3d(4, 5, 6));
+  EXPECT_SAME(a2.GetCenter(), KxGePoint3d(7, 8, 9));
   EXPECT_EQ(a2.GetEndAngle(), 1.5);
-  EXPECT_EQ(f2, face);
+  EXPECT_SAME(f2, face);
 }
 
 TEST(KxGeRecords, ObjectsAreRegisteredWithSchemaOne) {
@@ -124,7 +126,7 @@ TEST(KxGeRecords, IndexingAndFaceEditing) {
   EXPECT_EQ(f.ReplaceIndex(11, 40), 1);
   EXPECT_EQ(f[1], 40);
   EXPECT_EQ(f.ReplaceIndex(99, 1), -1);
-  EXPECT_EQ(f.GetPoint3dAt(0), KxGePoint3d(0, 0, 0)) << "no owner";
+  EXPECT_SAME(f.GetPoint3dAt(0), KxGePoint3d(0, 0, 0)) << "no owner";
 }
 
 TEST(KxGeRecords, PolylineRules) {
@@ -161,7 +163,7 @@ TEST(KxGeRecords, PolylineRules) {
   pts.append(ZcGePoint3d(3, 4, 8));
   plain.ConvertFromPoint3dArray(pts, 0);
   EXPECT_EQ(plain.GetElevation(), 7.0);
-  EXPECT_EQ(plain.GetPoint3dAt(1), KxGePoint3d(3, 4, 7));
+  EXPECT_SAME(plain.GetPoint3dAt(1), KxGePoint3d(3, 4, 7));
   plain.RemoveAt(5);
   EXPECT_EQ(plain.GetCount(), 2);
 
@@ -175,7 +177,7 @@ TEST(KxGeRecords, PolylineRules) {
   p3a.RemoveFirst();
   EXPECT_EQ(p3a.GetBulgeAt(0), 0.2);
   KxGePolyline& asBase = p3a;
-  EXPECT_EQ(asBase.GetPoint3dAt(2), KxGePoint3d(3, 0, 0));
+  EXPECT_SAME(asBase.GetPoint3dAt(2), KxGePoint3d(3, 0, 0));
   p3a.ConvertFromPoint3dArray(pts, 1);
   EXPECT_EQ(BulgeCount(p3a), 2);
   EXPECT_EQ(p3a.GetBulgeAt(1), 0.0);
@@ -198,7 +200,7 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
   KxGePolyline2d back(7);  // the stored count replaces the element count
   load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
   EXPECT_EQ(back.GetCount(), 2);
-  EXPECT_EQ(back.GetAt(1), KxGePoint2d(3, 4));
+  EXPECT_SAME(back.GetAt(1), KxGePoint2d(3, 4));
   EXPECT_EQ(back.IsClosed(), 1);
 
   // A 3D polyline with a z that is not a number, then bulges with infinity.
@@ -214,7 +216,7 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
   put<double>(raw, std::numeric_limits<double>::infinity());
   KxGePolyline3dWithArc p3;
   load(raw, [&](CArchive& ar) { p3.Serialize(ar); });
-  EXPECT_EQ(p3.GetAt(0), KxGePoint3d(5, 6, 0));
+  EXPECT_SAME(p3.GetAt(0), KxGePoint3d(5, 6, 0));
   EXPECT_EQ(p3.GetBulgeAt(0), 0.0);
 
   // A short payload: the stored count replaces the element count (5), the
@@ -240,9 +242,9 @@ TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
     EXPECT_TRUE(shortThrew);
     EXPECT_EQ(five.IsClosed(), 1);
     ASSERT_EQ(five.GetCount(), stored);
-    EXPECT_EQ(five.GetAt(0), KxGePoint3d(7, 8, 9));
-    EXPECT_EQ(five.GetAt(1), KxGePoint3d(1, 11, 21));
-    EXPECT_EQ(five.GetAt(2), KxGePoint3d(2, 12, 22));
+    EXPECT_SAME(five.GetAt(0), KxGePoint3d(7, 8, 9));
+    EXPECT_SAME(five.GetAt(1), KxGePoint3d(1, 11, 21));
+    EXPECT_SAME(five.GetAt(2), KxGePoint3d(2, 12, 22));
   }
 }
 

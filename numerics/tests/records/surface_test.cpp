@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SameRecord.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,9 @@
 
 #include <csignal>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,10 +115,10 @@ TEST_F(SurfaceFiles, RoundTripAndLayout) {
   ASSERT_EQ(s.Init(folder()), 1);
   ASSERT_EQ(s.Open(), 1);
   ASSERT_EQ(s.GetSurfacePoints().GetCount(), 5);
-  EXPECT_EQ(s.GetSurfacePoints()[4], KxGePoint3d(4, 16, 104));
+  EXPECT_SAME(s.GetSurfacePoints()[4], KxGePoint3d(4, 16, 104));
   ASSERT_EQ(s.GetSurfaceFaces().GetCount(), 2);
-  EXPECT_EQ(s.GetSurfaceFaces()[1].GetPoint3dAt(1), KxGePoint3d(3, 9, 103));  // through its owner
-  EXPECT_EQ(s.GetSurfaceFaces()[0].GetPoint3dAt(2), KxGePoint3d(2, 4, 102));
+  EXPECT_SAME(s.GetSurfaceFaces()[1].GetPoint3dAt(1), KxGePoint3d(3, 9, 103));  // through its owner
+  EXPECT_SAME(s.GetSurfaceFaces()[0].GetPoint3dAt(2), KxGePoint3d(2, 4, 102));
   // The cache numbers vertices and neighbours from 1.
   ASSERT_NE(s.mCacheIndexes, nullptr);
   EXPECT_EQ(s.mCacheIndexes[1][1], 4);
@@ -285,7 +289,7 @@ TEST_F(SurfaceFiles, FacesNamingMissingPointsAreKept) {
   EXPECT_EQ(s.GetSurfaceFaces()[0].GetIndex(0), far);
   ASSERT_NE(s.mCacheIndexes, nullptr);
   EXPECT_EQ(s.mCacheIndexes[0][0], far + 1);
-  EXPECT_EQ(s.GetSurfaceFaces()[0].GetPoint3dAt(0), KxGePoint3d(0, 0, 0));
+  EXPECT_SAME(s.GetSurfaceFaces()[0].GetPoint3dAt(0), KxGePoint3d(0, 0, 0));
   EXPECT_EQ(s.Close(), 1);
   EXPECT_EQ(bytes(tin("Topo")), t);
 }
@@ -346,7 +350,7 @@ TEST_F(SurfaceFiles, ListsAndFlatArrays) {
   PathedPoints back(path);
   ASSERT_EQ(back.Load(), 1);
   EXPECT_EQ(back.mIndex.GetSize(), 8);
-  EXPECT_EQ(back.GetAt(0), KxGePoint3d(1, 2, 3));
+  EXPECT_SAME(back.GetAt(0), KxGePoint3d(1, 2, 3));
   PathedPoints copy(back);
   EXPECT_TRUE(copy.mPath.IsEmpty());
   EXPECT_EQ(copy.GetCount(), 1);
@@ -402,7 +406,7 @@ TEST_F(SurfaceFiles, WritingThroughALinkWritesTheLinkedFile) {
   PathedPoints back(targetPath);
   ASSERT_EQ(back.Load(), 1);
   ASSERT_EQ(back.GetCount(), 2);
-  EXPECT_EQ(back.GetAt(1), KxGePoint3d(4, 5, 6));
+  EXPECT_SAME(back.GetAt(1), KxGePoint3d(4, 5, 6));
   EXPECT_EQ(std::distance(fs::directory_iterator(mRoot / "kept"), fs::directory_iterator()), 1) << "a temporary was left";
 }
 
@@ -426,7 +430,7 @@ TEST_F(SurfaceFiles, SavingKeepsTheStoredFilesModeAndLinks) {
     PathedPoints back(CString(name.wstring().c_str()));
     ASSERT_EQ(back.Load(), 1) << name;
     ASSERT_EQ(back.GetCount(), 2) << name;
-    EXPECT_EQ(back.GetAt(1), KxGePoint3d(4, 5, 6)) << name;
+    EXPECT_SAME(back.GetAt(1), KxGePoint3d(4, 5, 6)) << name;
   }
 
   // A single-linked file keeps its mode through the replacement too.
@@ -445,4 +449,124 @@ TEST_F(SurfaceFiles, SavingKeepsTheStoredFilesModeAndLinks) {
     EXPECT_EQ(bytes(file), before);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   }
+}
+
+namespace {
+
+// Runs `body` in a child process as user `uid` with primary group `gid` and
+// the supplementary groups `groups`; the child's exit code (body's result),
+// 100 when the identity could not be taken.
+template <class Body>
+int runAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, Body body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A stored file keeps its owner and group when another user who may write it
+// saves: a colleague writing a shared surface through the file's group, or
+// the owner writing a file whose group it is not a member of. Replacing the
+// file by one this user made would give it the writer's owner and group, and
+// the real owner could then no longer save it.
+TEST_F(SurfaceFiles, SavingAnotherUsersFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of several users need the superuser to set up";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t writer;
+    gid_t writerGroup;
+    std::vector<gid_t> writerGroups;
+  };
+  const Case cases[] = {
+      {"a group member saves the owner's shared file", 4242, 4343, 0664, 4545, 4444, {4343}},
+      {"the owner saves a file of a group it is not in", 4545, 4343, 0644, 4545, 4444, {}},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = mRoot / ("shared" + std::to_string(row++));
+    fs::create_directories(dir);
+    ::chmod(dir.c_str(), 0777);
+    const fs::path file = dir / "s.pnt";
+    const CString path(file.wstring().c_str());
+    PathedPoints stored(path);
+    stored.Add(1, 2, 3);
+    ASSERT_EQ(stored.Save(), 1);
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+
+    EXPECT_EQ(runAs(c.writer, c.writerGroup, c.writerGroups, [&] {
+                PathedPoints edited(path);
+                edited.Add(1, 2, 3);
+                edited.Add(4, 5, 6);
+                return edited.Save() == 1 ? 0 : 1;
+              }),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    PathedPoints back(path);
+    ASSERT_EQ(back.Load(), 1);
+    EXPECT_EQ(back.GetCount(), 2);
+
+    // The owner, in the file's group, saves it again.
+    EXPECT_EQ(runAs(c.owner, c.group, {c.group}, [&] {
+                PathedPoints edited(path);
+                for (int i = 0; i < 3; ++i) edited.Add(i, i, i);
+                return edited.Save() == 1 ? 0 : 1;
+              }),
+              0);
+    ASSERT_EQ(back.Load(), 1);
+    EXPECT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "a temporary was left";
+  }
+}
+
+// A user who owns a surface's files but may not add files to its folder
+// (the folder belongs to someone else) still saves the surface: opening,
+// editing and closing it keeps the edit in both files.
+TEST_F(SurfaceFiles, CloseInAFolderWithoutCreateRightKeepsTheEdit) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs the superuser to set up";
+  constexpr uid_t kWriter = 4545;
+  constexpr gid_t kWriterGroup = 4444;
+  makeSurface("Locked");
+  for (const fs::path& file : {pnt("Locked"), tin("Locked")}) {
+    ASSERT_EQ(::chown(file.c_str(), kWriter, kWriterGroup), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  }
+  ASSERT_EQ(::chmod((mRoot / "Locked").c_str(), 0755), 0);
+  const CString name(L"Locked");
+  EXPECT_EQ(runAs(kWriter, kWriterGroup, {}, [&] {
+              KxGeSurface s(name);
+              if (s.Init(folder()) != 1 || s.Open() != 1) return 1;
+              s.GetSurfacePoints().Add(9, 9, 9);
+              KxGeFace f;
+              f.Set(2, 3, 5, 1, -1, -1);
+              s.GetSurfaceFaces().Add(f);
+              return s.Close() == 1 ? 0 : 2;
+            }),
+            0);
+  KxGeSurface back(name);
+  ASSERT_EQ(back.Init(folder()), 1);
+  ASSERT_EQ(back.Open(), 1);
+  ASSERT_EQ(back.GetSurfacePoints().GetCount(), 6);
+  EXPECT_EQ(back.GetSurfacePoints()[5].x, 9.0);
+  ASSERT_EQ(back.GetSurfaceFaces().GetCount(), 3);
+  EXPECT_EQ(back.GetSurfaceFaces()[2][2], 5);
+  EXPECT_EQ(back.GetSurfaceFaces()[2][3], 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(pnt("Locked").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kWriter);
 }

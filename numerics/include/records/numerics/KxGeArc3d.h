@@ -24,13 +24,13 @@ public:
   void AssertValid() const override {}
   virtual void Dump() const {}
 
-  const KxGePoint3d& GetCenter() const { return mCenter; }
+  const KxGePoint3d& GetCenter() { return mCenter; }
   void SetCenter(const KxGePoint3d& p) { mCenter = p; }
-  double GetRadius() const { return mRadius; }
+  double GetRadius() { return mRadius; }
   void SetRadius(double r) { mRadius = r; }
-  double GetStartAngle() const { return mStartAngle; }
+  double GetStartAngle() { return mStartAngle; }
   void SetStartAngle(double a) { mStartAngle = a; }
-  double GetEndAngle() const { return mEndAngle; }
+  double GetEndAngle() { return mEndAngle; }
   void SetEndAngle(double a) { mEndAngle = a; }
 
 private:

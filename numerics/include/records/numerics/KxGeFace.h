@@ -46,8 +46,8 @@ public:
   int& operator[](int k) { return mValues[k]; }
   int operator[](int k) const { return mValues[k]; }
   // Compare the six ints (not the owner).
-  bool operator==(const KxGeFace& o) const;
-  bool operator!=(const KxGeFace& o) const { return !(*this == o); }
+  bool operator==(const KxGeFace& o);
+  bool operator!=(const KxGeFace& o) { return !(*this == o); }
 
   // Position 0 to 2 of the first match, or -1.
   int FindIndex(int v);

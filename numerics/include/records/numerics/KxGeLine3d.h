@@ -20,9 +20,9 @@ public:
   void AssertValid() const override {}
   virtual void Dump() const {}
 
-  const KxGePoint3d& GetStartPoint() const { return mStart; }
+  const KxGePoint3d& GetStartPoint() { return mStart; }
   void SetStartPoint(const KxGePoint3d& p) { mStart = p; }
-  const KxGePoint3d& GetEndPoint() const { return mEnd; }
+  const KxGePoint3d& GetEndPoint() { return mEnd; }
   void SetEndPoint(const KxGePoint3d& p) { mEnd = p; }
 
 private:

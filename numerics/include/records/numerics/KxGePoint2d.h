@@ -28,10 +28,10 @@ public:
     x = nx;
     y = ny;
   }
-  ZcGePoint2d GetAcGePoint2d() const { return {x, y}; }
+  ZcGePoint2d GetAcGePoint2d() { return {x, y}; }
   // Exact comparison of both coordinates.
-  bool operator==(const KxGePoint2d& o) const { return x == o.x && y == o.y; }
-  bool operator!=(const KxGePoint2d& o) const { return !(*this == o); }
+  bool operator==(const KxGePoint2d& o) { return x == o.x && y == o.y; }
+  bool operator!=(const KxGePoint2d& o) { return !(*this == o); }
   // 1 is y, any other index x.
   double& operator[](int i) { return i == 1 ? y : x; }
   double operator[](int i) const { return i == 1 ? y : x; }

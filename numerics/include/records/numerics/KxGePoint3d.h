@@ -31,11 +31,11 @@ public:
     z = nz;
   }
   void Set(const ZcGePoint3d& p) { Set(p.x, p.y, p.z); }
-  ZcGePoint3d GetAcGePoint3d() const { return {x, y, z}; }
-  ZcGePoint3d GetAcGePoint3dPlan() const { return {x, y, 0.0}; }
+  ZcGePoint3d GetAcGePoint3d() { return {x, y, z}; }
+  ZcGePoint3d GetAcGePoint3dPlan() { return {x, y, 0.0}; }
   // Exact comparison of the coordinates.
-  bool operator==(const KxGePoint3d& o) const { return x == o.x && y == o.y && z == o.z; }
-  bool operator!=(const KxGePoint3d& o) const { return !(*this == o); }
+  bool operator==(const KxGePoint3d& o) { return x == o.x && y == o.y && z == o.z; }
+  bool operator!=(const KxGePoint3d& o) { return !(*this == o); }
   // 1 is y, 2 is z, any other index x.
   double& operator[](int i) { return i == 1 ? y : i == 2 ? z : x; }
   double operator[](int i) const { return i == 1 ? y : i == 2 ? z : x; }

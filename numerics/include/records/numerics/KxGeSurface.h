@@ -8,9 +8,9 @@
 // Files are MFC archives: a header string, the version 1.0 (double), then
 // the records. Points file: index block (int32 m, m doubles), point count
 // (int32), points (x, y, z). Faces file: face count (int32), faces (six
-// int32: vertex indices and neighbour links). A count that the file cannot
-// hold and that would take more than 16 MB fails the load before anything
-// is allocated.
+// int32: vertex indices and neighbour links). A list is sized to the count
+// as stored; a count whose elements cannot be allocated fails the load as a
+// short file does.
 #pragma once
 
 #include <numerics/KxGeFace.h>
