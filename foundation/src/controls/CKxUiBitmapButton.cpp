@@ -233,6 +233,10 @@ int CKxUiBitmapButton::DrawXPTheme(CDC*, CRect, CKxUiBitmapButton*, UINT) { retu
 CKxUiBitmapButton::CKxUiBitmapButton() {
   m_bWinXPTheme = 0;
   EnableWinXPTheme(TRUE);
+  // The button has no window yet: the tooltip starts without an owner and
+  // gets the button as its owner when the button's window is made or
+  // subclassed.
+  m_tip.Create(this, TTS_ALWAYSTIP);
 }
 
 CKxUiBitmapButton::~CKxUiBitmapButton() {
@@ -265,7 +269,7 @@ void CKxUiBitmapButton::PreSubclassWindow() {
   // to a plain radio button (type 4) would give the undefined type 15, and
   // such a button would never be drawn by its owner.
   ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
-  if (m_tip.GetSafeHwnd() == nullptr) m_tip.Create(this, TTS_ALWAYSTIP);
+  m_tip.SetOwner(this);
 }
 
 BOOL CKxUiBitmapButton::PreCreateWindow(CREATESTRUCT& cs) {
@@ -405,11 +409,11 @@ BOOL CKxUiBitmapButton::SetCheckedImage(HICON image, BOOL autoDestroy, HICON hot
 }
 
 BOOL CKxUiBitmapButton::SetImage(UINT bitmapId, UINT hotBitmapId) {
-  return SetImage(LoadButtonBitmap(bitmapId), TRUE, hotBitmapId != 0 ? LoadButtonBitmap(hotBitmapId) : nullptr);
+  return SetImage(LoadButtonBitmap(bitmapId), TRUE, hotBitmapId != 0 ? LoadButtonBitmap(hotBitmapId) : nullptr, FALSE);
 }
 
 BOOL CKxUiBitmapButton::SetCheckedImage(UINT bitmapId, UINT hotBitmapId) {
-  return SetCheckedImage(LoadButtonBitmap(bitmapId), TRUE, hotBitmapId != 0 ? LoadButtonBitmap(hotBitmapId) : nullptr);
+  return SetCheckedImage(LoadButtonBitmap(bitmapId), TRUE, hotBitmapId != 0 ? LoadButtonBitmap(hotBitmapId) : nullptr, FALSE);
 }
 
 BOOL CKxUiBitmapButton::SetImage(const wchar_t* bitmapName) {
@@ -440,7 +444,7 @@ void CKxUiBitmapButton::AutoLoad() {
 void CKxUiPickButton::AutoLoad() {
   kxbs::ResourceSwitch resources;
   ClearImages(FALSE);
-  if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(5005)) SetImage(bm, TRUE);
+  if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(5005)) SetImage(bm, TRUE, nullptr, FALSE);
   if (m_hWnd != nullptr) {
     CString caption;
     GetWindowText(caption);
@@ -451,7 +455,7 @@ void CKxUiPickButton::AutoLoad() {
 void CKxUiSelectButton::AutoLoad() {
   kxbs::ResourceSwitch resources;
   ClearImages(FALSE);
-  if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(5006)) SetImage(bm, TRUE);
+  if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(5006)) SetImage(bm, TRUE, nullptr, FALSE);
   if (m_hWnd != nullptr) {
     CString caption;
     GetWindowText(caption);
@@ -618,8 +622,8 @@ CKxUiBitmapButton::Layout CKxUiBitmapButton::CalcLayout(const CRect& item, const
 // --- tooltip ---
 
 void CKxUiBitmapButton::SetTooltip(const wchar_t* text) {
-  if (m_hWnd == nullptr) return;
-  if (m_tip.GetSafeHwnd() == nullptr) m_tip.Create(this, TTS_ALWAYSTIP);
+  // Before the button has a window there is nothing to add as a tool (the
+  // tooltip refuses it), but the tooltip is still activated or deactivated.
   if (text == nullptr) {
     m_tip.Activate(FALSE);
     return;

@@ -19,6 +19,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <system_error>
 #include <unistd.h>
@@ -242,7 +243,7 @@ int CKxUiHatchPreview::SetHatch(const wchar_t* path, double angleDegrees) {
   std::error_code ec;
   if (patternFile.IsEmpty() || !fs::exists(fsPath, ec)) {
     status = kStatusFileNotFound;
-  } else if (kxp::LinetypeFile::readText(patternFile, kxp::PatternFile::kMaxFileSize, text) != Zcad::eOk) {
+  } else if (kxp::LinetypeFile::readText(patternFile, std::numeric_limits<std::size_t>::max(), text) != Zcad::eOk) {
     status = kStatusFileAccess;
   }
   std::wstring tempText;

@@ -583,7 +583,7 @@ TEST_F(UiDialogTest, RenderedDialogShowsItsFields) {
   CTestDlg dlg(&frame_);
   Open(dlg);
   dlg.ShowWindow(SW_SHOW);
-  dlg.m_btn.SetImage(UINT(5005));
+  dlg.m_btn.SetImage(UINT(5005), 0);
   // Drawn on the face colour, with its fields, frames and texts in other
   // colours.
   const fndtest::RenderedWindow shot = fndtest::RenderToScratchPng(dlg.GetSafeHwnd());

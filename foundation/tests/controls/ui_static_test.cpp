@@ -118,7 +118,7 @@ TEST_F(UiStaticTest, GradientBandsFollowWidthAndSteps) {
 
 TEST_F(UiStaticTest, FlashingTextVanishesEveryOtherHalfSecond) {
   Make(120);
-  label_.SetBkColor(UiStaticRgb(10, 20, 30)).SetTextColor(UiStaticRgb(200, 0, 0)).FlashText(TRUE);
+  label_.SetBkColor(UiStaticRgb(10, 20, 30), 0, CKxUiStatic::Normal).SetTextColor(UiStaticRgb(200, 0, 0)).FlashText(TRUE);
   EXPECT_EQ(500u, kxp::TimerPeriod(label_.GetSafeHwnd(), 1));
   auto textColour = [&] {
     const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
@@ -196,7 +196,7 @@ TEST_F(UiStaticTest, SettersChainAndShapeTheFont) {
   EXPECT_TRUE(f.underline);
   EXPECT_EQ(204, f.charSet);
   EXPECT_EQ(L"Arial", f.face);
-  label_.SetFontName(CString(L'x', 40));  // cut to the 31 characters the field holds
+  label_.SetFontName(CString(L'x', 40), DEFAULT_CHARSET);  // cut to the 31 characters the field holds
   EXPECT_EQ(std::wstring(31, L'x'), paintedFont(kxp::GdiCall::kDrawText).face);
   label_.SetRotationAngle(90, TRUE);
   const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kText);

@@ -32,6 +32,7 @@ namespace {
 COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
 
 TEST(UiButtonImageTest, DisabledGreyFollowsTheWeightedSum) {
+  CKxUiBitmapButton button;
   struct Case {
     COLORREF in, out;
   };
@@ -41,11 +42,12 @@ TEST(UiButtonImageTest, DisabledGreyFollowsTheWeightedSum) {
       {Rgb(0, 0, 0), Rgb(17, 17, 17)},
       {Rgb(0, 0, 255), Rgb(45, 45, 45)},      // 255 * 11 / 100 = 28, + 17
   };
-  for (const Case& c : cases) EXPECT_EQ(c.out, CKxUiBitmapButton::GetGrayColor(c.in, 0xFFFFFFFF));
-  EXPECT_EQ(Rgb(255, 0, 255), CKxUiBitmapButton::GetGrayColor(Rgb(255, 0, 255), Rgb(255, 0, 255)));
+  for (const Case& c : cases) EXPECT_EQ(c.out, button.GetGrayColor(c.in, 0xFFFFFFFF));
+  EXPECT_EQ(Rgb(255, 0, 255), button.GetGrayColor(Rgb(255, 0, 255), Rgb(255, 0, 255)));
 }
 
 TEST(UiButtonImageTest, TransparentColourIsTheMostSharedCorner) {
+  CKxUiBitmapButton button;
   const COLORREF m = Rgb(255, 0, 255), w = Rgb(255, 255, 255), inner = Rgb(9, 9, 9);
   struct Case {
     COLORREF corners[4];  // top-left, top-right, bottom-left, bottom-right
@@ -68,16 +70,17 @@ TEST(UiButtonImageTest, TransparentColourIsTheMostSharedCorner) {
     dc.SetPixel(0, 2, c.corners[2]);
     dc.SetPixel(2, 2, c.corners[3]);
     dc.SelectObject(old);
-    EXPECT_EQ(c.expected, CKxUiBitmapButton::GetTransColor(&bm));
-    EXPECT_EQ(c.expected, CKxUiBitmapButton::GetTransColor(HBITMAP(bm.GetSafeHandle())));
+    EXPECT_EQ(c.expected, button.GetTransColor(&bm));
+    EXPECT_EQ(c.expected, button.GetTransColor(HBITMAP(bm.GetSafeHandle())));
   }
 }
 
 TEST(UiButtonImageTest, ChannelAdjustmentRoundsAndLightensBlack) {
-  EXPECT_EQ(128, CKxUiBitmapButton::AdjustChannel(255, 0.5));  // 127.5 rounds up
-  EXPECT_EQ(255, CKxUiBitmapButton::AdjustChannel(200, 2.0));
-  EXPECT_EQ(128, CKxUiBitmapButton::AdjustChannel(0, 1.5));  // (1.5 - 1) * 255
-  EXPECT_EQ(Rgb(50, 100, 125), CKxUiBitmapButton::PixelAlpha(Rgb(100, 200, 250), 0.5, 0.5, 0.5));
+  CKxUiBitmapButton button;
+  EXPECT_EQ(128, button.AdjustChannel(255, 0.5));  // 127.5 rounds up
+  EXPECT_EQ(255, button.AdjustChannel(200, 2.0));
+  EXPECT_EQ(128, button.AdjustChannel(0, 1.5));  // (1.5 - 1) * 255
+  EXPECT_EQ(Rgb(50, 100, 125), button.PixelAlpha(Rgb(100, 200, 250), 0.5, 0.5, 0.5));
 }
 
 enum : UINT { IDD_BTN = 6700, IDC_B1 = 6701, IDC_CHECK = 6702, IDC_R1 = 6703, IDC_R2 = 6704, IDC_R3 = 6705 };
@@ -289,7 +292,7 @@ TEST_F(UiButtonTest, ParentBackgroundIsErasedThroughAShiftedOrigin) {
   ASSERT_FALSE(dlg_->m_eraseOrigins.empty());
   EXPECT_EQ(CPoint(3 + place.left, 4 + place.top), dlg_->m_eraseOrigins.back());
   EXPECT_EQ(CPoint(3, 4), dc.GetWindowOrg()) << "the origin comes back";
-  EXPECT_FALSE(b.DrawParentBackground(nullptr, &dc));
+  EXPECT_FALSE(b.DrawParentBackground(nullptr, &dc, nullptr));
   EXPECT_EQ(0, b.DrawXPTheme(&dc, CRect(0, 0, 10, 10), &b, 0)) << "no visual styles here";
 }
 
@@ -362,6 +365,50 @@ TEST_F(UiButtonTest, CaptionServesAsTheTooltip) {
   EXPECT_EQ(CString(L"Довольно длинная надпись"), tipOf(wide));
 }
 
+// The tooltip window is made with the button object, before the button has
+// a window; the button owns it while its window lives; it outlives that
+// window (a window made again for the same button gets its own tool) and
+// goes with the button object.
+TEST_F(UiButtonTest, TooltipWindowIsMadeWithTheButtonAndGoesWithIt) {
+  HWND tipWindow = nullptr;
+  {
+    CKxUiBitmapButton b;
+    CToolTipCtrl& tip = b.GetToolTipCtrl();
+    tipWindow = tip.GetSafeHwnd();
+    ASSERT_NE(nullptr, tipWindow) << "made by the constructor";
+    EXPECT_EQ(nullptr, tip.GetOwner());
+    for (const wchar_t* text : {L"Первая", L"Вторая"}) {
+      SCOPED_TRACE(kxp::WideToUtf8(text));
+      ASSERT_TRUE(b.Create(L"Кнопка", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(220, 10, 290, 40), dlg_.get(), 6804));
+      EXPECT_EQ(tipWindow, tip.GetSafeHwnd()) << "the same tooltip for every window of the button";
+      EXPECT_EQ(&b, tip.GetOwner());
+      b.SetTooltip(text);
+      ASSERT_EQ(1, tip.GetToolCount());
+      CString tool;
+      tip.GetText(tool, &b);
+      EXPECT_EQ(CString(text), tool);
+      // The mouse resting on the button shows the tip, below the mouse.
+      CRect r;
+      b.GetWindowRect(&r);
+      kxp::SimulateMouse(WM_MOUSEMOVE, r.CenterPoint());
+      EXPECT_TRUE(::IsWindowVisible(tipWindow));
+      CString shown;
+      tip.GetWindowText(shown);
+      EXPECT_EQ(CString(text), shown);
+      CRect tipRect;
+      tip.GetWindowRect(&tipRect);
+      EXPECT_EQ(r.CenterPoint().x, tipRect.left);
+      EXPECT_GT(tipRect.top, r.CenterPoint().y);
+      b.DestroyWindow();
+      EXPECT_TRUE(::IsWindow(tipWindow));
+      EXPECT_FALSE(::IsWindowVisible(tipWindow)) << "the tip of a button that goes is hidden";
+      EXPECT_EQ(0, tip.GetToolCount());
+      EXPECT_EQ(nullptr, tip.GetOwner());
+    }
+  }
+  EXPECT_FALSE(::IsWindow(tipWindow));
+}
+
 TEST_F(UiButtonTest, CursorShowsOnlyInsideTheButton) {
   CKxUiBitmapButton& b = dlg_->m_b1;
   HCURSOR cross = ::LoadCursor(nullptr, IDC_CROSS);
@@ -410,7 +457,7 @@ TEST_F(UiButtonTest, ImageAndCaptionLayout) {
   CCountingButton b;
   ASSERT_TRUE(b.Create(L"", BS_AUTOCHECKBOX | BS_LEFT | WS_CHILD | WS_VISIBLE, CRect(10, 60, 50, 80), dlg_.get(), 6792));
   b.EnableImageOnly(false);
-  b.SetImage(HBITMAP(image.GetSafeHandle()), FALSE);
+  b.SetImage(HBITMAP(image.GetSafeHandle()), FALSE, nullptr, FALSE);
   EXPECT_EQ(CPoint(12, 2), blueAt(b));
   b.SetWindowText(L"ab");
   b.RedrawWindow();
@@ -746,6 +793,7 @@ struct PaletteDisplay {
 }  // namespace
 
 TEST(UiButtonHighlightTest, LightensEveryPixelButTheTransparentOnes) {
+  CKxUiBitmapButton button;
   constexpr COLORREF kA = RGB(100, 50, 200), kB = RGB(255, 0, 10), kMagenta = RGB(255, 0, 255);
   const COLORREF hl = GetSysColor(COLOR_BTNHIGHLIGHT);
   struct Case {
@@ -761,7 +809,7 @@ TEST(UiButtonHighlightTest, LightensEveryPixelButTheTransparentOnes) {
     m.dc.FillSolidRect(0, 0, 4, 6, kA);
     m.dc.FillSolidRect(4, 0, 4, 6, kB);
     m.dc.FillSolidRect(8, 0, 4, 6, kMagenta);
-    EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(1, 1, 11, 5), c.percent, kMagenta), 1);
+    EXPECT_EQ(button.HighlightRect(&m.dc, CRect(1, 1, 11, 5), c.percent, kMagenta), 1);
     std::vector<COLORREF> px = m.Pixels(12, 6);
     auto at = [&](int x, int y) { return px[size_t(y) * 12 + size_t(x)]; };
     EXPECT_EQ(at(2, 2), c.a) << c.percent;
@@ -773,17 +821,19 @@ TEST(UiButtonHighlightTest, LightensEveryPixelButTheTransparentOnes) {
 }
 
 TEST(UiButtonHighlightTest, NoOpAndFailureLeaveThePixels) {
+  CKxUiBitmapButton button;
   constexpr COLORREF kA = RGB(10, 20, 30);
   MemCanvas m(8, 8);
   m.dc.FillSolidRect(0, 0, 8, 8, kA);
-  EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(0, 0, 8, 8), 100, 0xFFFFFFFF), 1);
-  EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(4, 4, 4, 8), -1, 0xFFFFFFFF), 1);
+  EXPECT_EQ(button.HighlightRect(&m.dc, CRect(0, 0, 8, 8), 100, 0xFFFFFFFF), 1);
+  EXPECT_EQ(button.HighlightRect(&m.dc, CRect(4, 4, 4, 8), -1, 0xFFFFFFFF), 1);
   // Too wide for an off-screen bitmap.
-  EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(0, 0, 40000, 8), -1, 0xFFFFFFFF), 0);
+  EXPECT_EQ(button.HighlightRect(&m.dc, CRect(0, 0, 40000, 8), -1, 0xFFFFFFFF), 0);
   for (COLORREF c : m.Pixels(8, 8)) ASSERT_EQ(c, kA);
 }
 
 TEST(UiButtonHighlightTest, PaletteDisplayFillsTheFaceAndHighlightCheckerboard) {
+  CKxUiBitmapButton button;
   const COLORREF face = GetSysColor(COLOR_BTNFACE), hl = GetSysColor(COLOR_BTNHIGHLIGHT);
   ASSERT_NE(face, hl);
   {
@@ -791,7 +841,7 @@ TEST(UiButtonHighlightTest, PaletteDisplayFillsTheFaceAndHighlightCheckerboard) 
     MemCanvas m(10, 10);
     m.dc.FillSolidRect(0, 0, 10, 10, RGB(1, 2, 3));
     m.dc.SetTextColor(RGB(9, 9, 9));
-    EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(1, 1, 9, 9), -1, 0xFFFFFFFF), 1);
+    EXPECT_EQ(button.HighlightRect(&m.dc, CRect(1, 1, 9, 9), -1, 0xFFFFFFFF), 1);
     EXPECT_EQ(m.dc.GetTextColor(), RGB(9, 9, 9));  // the DC's colours are restored
     std::vector<COLORREF> px = m.Pixels(10, 10);
     for (int y = 1; y < 9; ++y)
@@ -801,7 +851,7 @@ TEST(UiButtonHighlightTest, PaletteDisplayFillsTheFaceAndHighlightCheckerboard) 
   // Back on a true-colour display the light brush is solid again.
   MemCanvas m(4, 4);
   m.dc.FillSolidRect(0, 0, 4, 4, face);
-  CKxUiBitmapButton::HighlightRect(&m.dc, CRect(0, 0, 4, 4), -1, 0xFFFFFFFF);
+  button.HighlightRect(&m.dc, CRect(0, 0, 4, 4), -1, 0xFFFFFFFF);
   for (COLORREF c : m.Pixels(4, 4)) ASSERT_EQ(c, Halfway(face, hl));
 }
 
@@ -866,7 +916,7 @@ TEST(UiButtonDisabledImageTest, DisabledStateDrawsTheGreyCopyAndTheSourceStays) 
   FillSample(source);
   const std::vector<COLORREF> before = BitmapPixels(source);
   DisableSpyButton b;
-  ASSERT_TRUE(b.SetImage(HBITMAP(source), FALSE));
+  ASSERT_TRUE(b.SetImage(HBITMAP(source), FALSE, nullptr, FALSE));
   ASSERT_EQ(b.made, std::vector<BOOL>{FALSE});
   EXPECT_EQ(BitmapPixels(source), before) << "the given bitmap is left unchanged";
 
@@ -891,9 +941,9 @@ TEST(UiButtonDisabledImageTest, DisabledStateDrawsTheGreyCopyAndTheSourceStays) 
 
   // The checked set gets a disabled image of its own; a null image only
   // clears its set and makes none.
-  ASSERT_TRUE(b.SetCheckedImage(HBITMAP(source), FALSE));
+  ASSERT_TRUE(b.SetCheckedImage(HBITMAP(source), FALSE, nullptr, FALSE));
   EXPECT_EQ(b.made, (std::vector<BOOL>{FALSE, TRUE}));
-  b.SetCheckedImage(HBITMAP(nullptr), FALSE);
+  b.SetCheckedImage(HBITMAP(nullptr), FALSE, nullptr, FALSE);
   EXPECT_EQ(b.made.size(), 2u);
   EXPECT_FALSE(b.CreateMyDisable(nullptr, FALSE)) << "no bitmap, no disabled image";
 }
@@ -914,15 +964,15 @@ TEST(UiButtonDisabledImageTest, IconSetsTakeTheIconSizeAndGetADisabledImageToo) 
   DisableSpyButton b;
   HICON icon = makeIcon();
   ASSERT_NE(nullptr, icon);
-  ASSERT_TRUE(b.SetImage(icon, FALSE));
+  ASSERT_TRUE(b.SetImage(icon, FALSE, nullptr));
   EXPECT_EQ(CSize(20, 12), ImageSize(b)) << "the size of the icon's colour bitmap";
   EXPECT_TRUE(kxp::IsIcon(icon)) << "kept without autoDestroy";
   HICON checked = makeIcon();
-  ASSERT_TRUE(b.SetCheckedImage(checked, TRUE));
+  ASSERT_TRUE(b.SetCheckedImage(checked, TRUE, nullptr));
   EXPECT_FALSE(kxp::IsIcon(checked)) << "destroyed with autoDestroy";
   EXPECT_EQ(b.made, (std::vector<BOOL>{FALSE, TRUE}));
   // Something that is no icon leaves the set empty.
-  EXPECT_FALSE(b.SetImage(reinterpret_cast<HICON>(std::uintptr_t(0x51)), FALSE));
+  EXPECT_FALSE(b.SetImage(reinterpret_cast<HICON>(std::uintptr_t(0x51)), FALSE, nullptr));
   EXPECT_EQ(CSize(0, 0), ImageSize(b));
   DestroyIcon(icon);
 }

@@ -280,8 +280,10 @@ TEST_F(HatchPreviewTest, PathWithExtensionIsThePatternFileAndFailuresKeepThePict
   };
   // A failed load keeps the previous name, angle and hatch: the picture
   // stays (a "SOLID" name taken over would paint the square black).
+  fs::create_directory(dir_.path() / "Folder.pat");
   const Case failures[] = {
       {"no such file", dir_.wide("Missing.pat"), 76},
+      {"a folder, which cannot be opened for reading", dir_.wide("Folder.pat"), 72},
       {"no hatch file in that folder", dir_.wide("none/GRID"), 76},
       {"no hatch file in that folder, a solid name", dir_.wide("none/SOLID"), 76},
       {"a line of three numbers", dir_.wide("SHORT"), 3},
@@ -328,6 +330,29 @@ TEST_F(HatchPreviewTest, PatternsOfAnySizeShowTheSameScaledLines) {
   ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("HUGE")), 0.0));
   const PaintedHatch huge = Painted(p);
   EXPECT_TRUE(SameSegments(units, huge));
+}
+
+// A pattern file of any size is read: one of 17 MiB (the pattern, then
+// comment lines) shows the same lines as the pattern alone in a small file.
+TEST_F(HatchPreviewTest, LargePatternFileIsReadWhole) {
+  const std::string pattern = "*LINES, horizontal\n0, 0,0, 0,1\n";
+  fs::create_directories(dir_.path() / "small");
+  fs::create_directories(dir_.path() / "large");
+  WriteFile(dir_.path() / "small" / "lines.pat", pattern);
+  {
+    std::ofstream out(dir_.path() / "large" / "lines.pat", std::ios::binary);
+    out << pattern;
+    const std::string comment = ";" + std::string(1022, 'x') + "\n";
+    for (int i = 0; i < 17 * 1024; ++i) out << comment;
+  }
+  ASSERT_GT(fs::file_size(dir_.path() / "large" / "lines.pat"), std::uintmax_t(17) << 20);
+  CKxUiHatchPreview p;
+  Make(p);
+  ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("small/lines.pat")), 0.0));
+  const PaintedHatch small = Painted(p);
+  ASSERT_FALSE(small.segments.empty());
+  ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("large/lines.pat")), 0.0));
+  EXPECT_TRUE(SameSegments(small, Painted(p)));
 }
 
 TEST_F(HatchPreviewTest, BareNameUsesTheHostsHatchFileAndTemporaryFilesDoNotStay) {

@@ -40,6 +40,11 @@ int FindTool(const TipState& s, HWND w, UINT_PTR id) {
     if (s.tools[i].window == w && s.tools[i].id == id) return int(i);
   return -1;
 }
+int FindToolOfWindow(const TipState& s, HWND w) {
+  for (size_t i = 0; i < s.tools.size(); ++i)
+    if (s.tools[i].window == w) return int(i);
+  return -1;
+}
 
 // The text of a tool: its own, or the one its window's owner gives.
 std::wstring ResolveText(HWND tip, const Tool& t) {
@@ -160,8 +165,34 @@ public:
   void PostNcDestroy() override { delete this; }
 };
 
+// A window that goes takes its tools with it, and a top-level tip it owned
+// is left without an owner; so a window made again later for the same
+// object is added as a new tool instead of being looked for among stale
+// ones. The tip showing such a tool is hidden.
+void ForgetWindow(HWND gone) {
+  std::vector<HWND> tips;
+  for (const auto& entry : Tips()) tips.push_back(entry.first);
+  for (HWND tip : tips) {
+    TipState* s = TipOf(tip);
+    if (!s) continue;
+    for (int at = FindToolOfWindow(*s, gone); at >= 0; at = FindToolOfWindow(*s, gone)) {
+      if (s->current == at) {
+        s->current = -1;
+        s->shown.clear();
+        ::ShowWindow(tip, SW_HIDE);
+      } else if (s->current > at) {
+        --s->current;
+      }
+      s->tools.erase(s->tools.begin() + at);
+    }
+    CWnd* tipWnd = CWnd::FromHandle(tip);
+    if (tipWnd && ::GetParent(tip) == gone && !(tipWnd->GetStyle() & WS_CHILD)) tipWnd->SetOwner(nullptr);
+  }
+}
+
 void ObserveMouse(HWND target, UINT message, POINT screen) {
   if (message == WM_DESTROY) {
+    ForgetWindow(target);
     // The tip (and its window) goes with its tool and with the window that
     // asked for it.
     const WindowTips& w = WT();
@@ -240,7 +271,13 @@ BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
   kxp::RegisterCommonControls();
   // A popup owned by the parent: kept as the parent's child in the model,
   // hidden until it shows a tip.
-  return CWnd::Create(TOOLTIPS_CLASS, L"", (dwStyle & 0xFFFF) | WS_CHILD | WS_DISABLED, CRect(0, 0, 0, 0), pParentWnd, 0);
+  if (pParentWnd != nullptr && pParentWnd->GetSafeHwnd() != nullptr)
+    return CWnd::Create(TOOLTIPS_CLASS, L"", (dwStyle & 0xFFFF) | WS_CHILD | WS_DISABLED, CRect(0, 0, 0, 0), pParentWnd, 0);
+  // Without a parent window yet (a control making its tip while it is
+  // constructed): a top-level pop-up without an owner, which SetOwner may
+  // give one once the owner's window exists.
+  return CWnd::CreateEx(0, TOOLTIPS_CLASS, L"", (dwStyle & 0xFFFF) | WS_POPUP | WS_DISABLED, CRect(0, 0, 0, 0),
+                        nullptr, 0);
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR text, LPCRECT rect, UINT_PTR id) {

@@ -444,6 +444,43 @@ TEST_F(CommonControls, TooltipAsksParentForText) {
   tip.DestroyWindow();
 }
 
+// A tip made before its owner has a window is a hidden top-level pop-up: it
+// shows its tools at the mouse on the screen, tells the owner it is given
+// later, and loses a tool (and its owner) when that window goes.
+TEST_F(CommonControls, TooltipWithoutAParentWindowTakesItsOwnerLater) {
+  CToolTipCtrl tip;
+  CWnd windowless;
+  ASSERT_TRUE(tip.Create(&windowless, TTS_ALWAYSTIP));
+  EXPECT_EQ(tip.GetStyle() & (WS_CHILD | WS_POPUP | WS_VISIBLE), DWORD(WS_POPUP));
+  EXPECT_EQ(tip.GetOwner(), nullptr);
+  ASSERT_TRUE(tip.AddTool(&list, L"the list"));
+  ASSERT_TRUE(tip.AddTool(&tree, L"the tree"));
+  MSG m{};
+  m.hwnd = list.m_hWnd;
+  m.message = WM_MOUSEMOVE;
+  m.lParam = MAKELPARAM(20, 30);
+  tip.RelayEvent(&m);
+  EXPECT_TRUE(tip.IsWindowVisible());
+  CRect shown;
+  tip.GetWindowRect(&shown);
+  EXPECT_EQ(shown.TopLeft(), Screen(list, CPoint(20, 50))) << "20 below the mouse, in screen coordinates";
+  EXPECT_EQ(Count(TTN_SHOW), 0) << "no owner to tell";
+  tip.SetOwner(&parent);
+  m.hwnd = tree.m_hWnd;
+  tip.RelayEvent(&m);
+  EXPECT_EQ(Count(TTN_POP), 1);
+  EXPECT_EQ(Count(TTN_SHOW), 1);
+  EXPECT_FALSE(parent.IsChild(&tip));
+  tree.DestroyWindow();
+  EXPECT_EQ(tip.GetToolCount(), 1);
+  EXPECT_FALSE(tip.IsWindowVisible()) << "the tip of a tool that goes is hidden";
+  parent.DestroyWindow();
+  EXPECT_TRUE(::IsWindow(tip.m_hWnd));
+  EXPECT_EQ(tip.GetToolCount(), 0);
+  EXPECT_EQ(tip.GetOwner(), nullptr);
+  tip.DestroyWindow();
+}
+
 TEST_F(CommonControls, RenderedPictureShowsBothControls) {
   list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
   tree.Expand(root, TVE_EXPAND);

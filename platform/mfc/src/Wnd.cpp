@@ -812,6 +812,15 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
   return old;
 }
 
+void CWnd::SetOwner(CWnd* pOwnerWnd) {
+  WindowRecord* w = FindWindowRecord(m_hWnd);
+  if (!w || (w->style & WS_CHILD)) return;
+  const HWND owner = pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr;
+  if (owner && kxp::IsDescendantOrSelf(m_hWnd, owner)) return;  // would make a cycle
+  // An owner is not a parent: the window stays among the top-level ones.
+  w->parent = owner;
+}
+
 CWnd* CWnd::GetTopLevelParent() const {
   WindowRecord* w = FindWindowRecord(m_hWnd);
   if (!w) return nullptr;

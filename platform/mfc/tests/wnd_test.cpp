@@ -357,6 +357,21 @@ TEST_F(WndTest, APopUpWithAParentIsNotItsChild) {
   EXPECT_FALSE(::IsChild(top.m_hWnd, inPopup.m_hWnd));
   EXPECT_TRUE(::IsChild(popup.m_hWnd, inPopup.m_hWnd));
   EXPECT_FALSE(::IsChild(grandchild.m_hWnd, child.m_hWnd));
+  // Another owner for the pop-up: it stays top-level and nobody's child; a
+  // child keeps its parent; an owner that would close a loop is refused.
+  EXPECT_EQ(popup.GetOwner(), &child);
+  popup.SetOwner(&top);
+  EXPECT_EQ(popup.GetOwner(), &top);
+  EXPECT_EQ(::GetParent(popup.m_hWnd), top.m_hWnd);
+  EXPECT_FALSE(::IsChild(top.m_hWnd, popup.m_hWnd));
+  EXPECT_EQ(top.GetWindow(GW_CHILD), &child);
+  EXPECT_EQ(child.GetWindow(GW_HWNDNEXT), nullptr);
+  popup.SetOwner(&inPopup);
+  EXPECT_EQ(popup.GetOwner(), &top);
+  popup.SetOwner(nullptr);
+  EXPECT_EQ(popup.GetOwner(), nullptr);
+  child.SetOwner(&popup);
+  EXPECT_EQ(child.GetParent(), &top);
   popup.DestroyWindow();
   top.DestroyWindow();
 }

@@ -30,14 +30,14 @@ public:
   ~CKxUiBitmapButton() override;
 
   // --- images ---
-  BOOL SetImage(HICON image, BOOL autoDestroy, HICON hotImage = nullptr);
-  BOOL SetImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage = nullptr, BOOL unused = FALSE);
-  BOOL SetImage(UINT bitmapId, UINT hotBitmapId = 0);
+  BOOL SetImage(HICON image, BOOL autoDestroy, HICON hotImage);
+  BOOL SetImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage, BOOL unused);
+  BOOL SetImage(UINT bitmapId, UINT hotBitmapId);
   BOOL SetImage(const wchar_t* bitmapName);
   BOOL Reload(const wchar_t* bitmapName) { return SetImage(bitmapName); }
-  BOOL SetCheckedImage(HICON image, BOOL autoDestroy, HICON hotImage = nullptr);
-  BOOL SetCheckedImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage = nullptr, BOOL unused = FALSE);
-  BOOL SetCheckedImage(UINT bitmapId, UINT hotBitmapId = 0);
+  BOOL SetCheckedImage(HICON image, BOOL autoDestroy, HICON hotImage);
+  BOOL SetCheckedImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage, BOOL unused);
+  BOOL SetCheckedImage(UINT bitmapId, UINT hotBitmapId);
   // "bitmap|text": loads the bitmap and makes text the caption and tooltip.
   void AutoLoad();
   virtual void CleanUp();
@@ -45,12 +45,12 @@ public:
   // The transparent colour of a bitmap: the corner value that most other
   // corners share (top-left, top-right, bottom-left, bottom-right; the
   // earlier wins a tie).
-  static COLORREF GetTransColor(HBITMAP bitmap);
-  static COLORREF GetTransColor(CBitmap* bitmap);
+  COLORREF GetTransColor(HBITMAP bitmap);
+  COLORREF GetTransColor(CBitmap* bitmap);
   // The grey of a disabled image's pixel; the transparent colour stays.
-  static COLORREF GetGrayColor(COLORREF colour, COLORREF transparent);
-  static COLORREF PixelAlpha(COLORREF colour, double f0, double f1, double f2);
-  static int AdjustChannel(int channel, double factor);
+  COLORREF GetGrayColor(COLORREF colour, COLORREF transparent);
+  COLORREF PixelAlpha(COLORREF colour, double f0, double f1, double f2);
+  int AdjustChannel(int channel, double factor);
   // Lightens the pixels of `rect` in `dc`: percent -1 moves each channel
   // halfway to the highlight colour, any other percent scales the channels
   // by percent / 100 (PixelAlpha); pixels of the `transparent` colour stay
@@ -58,13 +58,13 @@ public:
   // rectangle is filled with the light brush (the face/highlight
   // checkerboard) instead. Returns 1 when done (at once for 100 or an empty
   // rectangle), 0 when the off-screen DC or bitmap cannot be made.
-  static int HighlightRect(CDC* dc, CRect rect, int percent, COLORREF transparent);
+  int HighlightRect(CDC* dc, CRect rect, int percent, COLORREF transparent);
   // Draws the parent's background under `wnd` into `dc` (clipped to `clip`
   // when given): the visual-styles library's parent background when there
   // is one, else the parent erases its background through a DC whose
   // origin is moved to the window's place in the parent. TRUE when the
   // parent painted.
-  BOOL DrawParentBackground(CWnd* wnd, CDC* dc, RECT* clip = nullptr);
+  BOOL DrawParentBackground(CWnd* wnd, CDC* dc, RECT* clip);
   // The themed push-button background; 0 when no visual style is
   // available (always so on this platform: there is no visual-styles
   // library), and the classic border is drawn instead.
@@ -73,14 +73,14 @@ public:
   // --- appearance ---
   void SetTextColor(COLORREF colour) { m_crText = colour; }
   void SetTextHotColor(COLORREF colour) { m_crTextHot = colour; }
-  void SetFaceColor(COLORREF colour, BOOL redraw = TRUE);
+  void SetFaceColor(COLORREF colour, BOOL redraw);
   void EnableImageOnly(bool on) { m_bImageOnly = on ? 1 : 0; }
   bool IsImageOnly() const { return m_bImageOnly != 0; }
   void SetIsToolButton(BOOL tool) { m_nBorderStyle = tool ? kFlat : kRaised; }
   BOOL GetIsToolButton() const { return m_nBorderStyle == kFlat; }
-  void EnableMenuFont(BOOL use, BOOL redraw = TRUE);
+  void EnableMenuFont(BOOL use, BOOL redraw);
   void SetMouseCursor(HICON cursor) { m_hCursor = cursor; }
-  virtual CSize SizeToContent(BOOL calcOnly = FALSE);
+  virtual CSize SizeToContent(BOOL calcOnly);
 
   // --- tooltip ---
   void SetTooltip(const wchar_t* text);

@@ -21,11 +21,11 @@ public:
   CKxUiStatic();
   ~CKxUiStatic() override;
 
-  virtual CKxUiStatic& SetBkColor(COLORREF background, COLORREF gradientEnd = 0, BackFillMode mode = Normal);
+  virtual CKxUiStatic& SetBkColor(COLORREF background, COLORREF gradientEnd, BackFillMode mode);
   virtual CKxUiStatic& SetTextColor(COLORREF colour);
   virtual CKxUiStatic& SetText(const CString& text);
   virtual CKxUiStatic& SetFontBold(BOOL bold);
-  virtual CKxUiStatic& SetFontName(const CString& face, BYTE charSet = DEFAULT_CHARSET);
+  virtual CKxUiStatic& SetFontName(const CString& face, BYTE charSet);
   virtual CKxUiStatic& SetFontUnderline(BOOL on);
   virtual CKxUiStatic& SetFontItalic(BOOL on);
   virtual CKxUiStatic& SetFontSize(int points);
@@ -36,7 +36,7 @@ public:
   virtual CKxUiStatic& FlashBackground(BOOL on);
   virtual CKxUiStatic& SetLink(BOOL link, BOOL notifyParent);
   virtual CKxUiStatic& SetLinkCursor(HCURSOR cursor);
-  virtual CKxUiStatic& SetFont3D(BOOL on, Type3D type = Raised);
+  virtual CKxUiStatic& SetFont3D(BOOL on, Type3D type);
   virtual CKxUiStatic& SetRotationAngle(UINT degrees, BOOL rotate);
   virtual CKxUiStatic& SetText3DHiliteColor(COLORREF colour);
   CKxUiStatic& SetHyperlink(const CString& link);

@@ -2,7 +2,8 @@
 // window, each with a text or LPSTR_TEXTCALLBACK. When the mouse (relayed
 // through RelayEvent) rests on a tool the tip shows its text, asked with
 // TTN_NEEDTEXT (TTN_GETDISPINFO) from the tool's window for callbacks, and
-// TTN_SHOW / TTN_POP are sent as it shows and hides.
+// TTN_SHOW / TTN_POP are sent as it shows and hides. A tool goes with its
+// window.
 #pragma once
 
 #include <gdi/CommCtrl.h>
@@ -24,6 +25,8 @@ typedef struct tagTOOLINFOW {
 
 class CToolTipCtrl : public CWnd {
 public:
+  // A child of the parent's window; without a parent window (none given,
+  // or the parent has none yet) a top-level pop-up without an owner.
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
   // A whole window as a tool (rect null) or a rectangle of it (id not 0).
   BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);

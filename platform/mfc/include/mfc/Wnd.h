@@ -109,6 +109,10 @@ public:
   CWnd* GetParent() const;
   CWnd* SetParent(CWnd* pWndNewParent);
   CWnd* GetOwner() const { return GetParent(); }
+  // Gives a top-level (pop-up) window another owner (null: none); the
+  // owner is what GetParent answers for it. A child window's owner is its
+  // parent and does not change.
+  void SetOwner(CWnd* pOwnerWnd);
   CWnd* GetTopLevelParent() const;
   CWnd* GetWindow(UINT nCmd) const;
   BOOL IsChild(const CWnd* pWnd) const;
