@@ -340,7 +340,7 @@ Zcad::ErrorStatus kxdbAppendEntityWithID(ZcDbEntity* entity, ZcDbObjectId& id, i
     return es;
   }
   ZcDbObjectId newId;
-  es = entity != nullptr ? record->appendZcDbEntity(newId, entity) : Zcad::eNullObjectPointer;
+  es = record->appendZcDbEntity(newId, entity);
   record->close();
   table->close();
   if (es != Zcad::eOk) {
@@ -525,8 +525,8 @@ namespace {
 
 // Runs `use` on the vertex where the iterator stands after stepping it
 // index times (a negative index steps none: the first vertex), opened in the
-// mode (or read from memory for a polyline outside a database); false when
-// there is none.
+// mode; false when there is none or it cannot be opened (a polyline outside a
+// database has vertices with no id, which cannot be opened).
 template <class F>
 bool WithVertex(ZcDb3dPolyline* polyline, int index, ZcDb::OpenMode mode, F use) {
   if (polyline == nullptr) return false;
@@ -534,12 +534,6 @@ bool WithVertex(ZcDb3dPolyline* polyline, int index, ZcDb::OpenMode mode, F use)
   if (!it) return false;
   for (int i = 0; i < index && !it->done(); ++i) it->step();
   if (it->done()) return false;
-  if (ZcDbEntity* mem = it->entity()) {
-    auto* v = ZcDb3dPolylineVertex::cast(mem);
-    if (v == nullptr) return false;
-    use(*v);
-    return true;
-  }
   ZcDb3dPolylineVertex* v = nullptr;
   if (zcdbOpenObject(v, it->objectId(), mode) != Zcad::eOk || v == nullptr) return false;
   use(*v);

@@ -255,8 +255,20 @@ TEST_F(Database, AppendFailures) {
   kxdbCloseDatabase();
   EXPECT_EQ(kxdbAppendEntityWithID(line, id, 1), Zcad::eOk);
   EXPECT_EQ(line->close(), Zcad::eOk);
-  // A null entity is refused by the block record.
-  EXPECT_NE(kxdbAppendEntity(nullptr, 1), Zcad::eOk);
+  // A null entity is refused by the block record, with the record's own status.
+  Zcad::ErrorStatus hostStatus = Zcad::eOk;
+  {
+    ZcDbBlockTable* table = nullptr;
+    ASSERT_EQ(kxdbGetDb()->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(table->getAt(L"*Model_Space", model, ZcDb::kForWrite), Zcad::eOk);
+    ZcDbObjectId none;
+    hostStatus = model->appendZcDbEntity(none, nullptr);
+    model->close();
+    table->close();
+  }
+  EXPECT_NE(hostStatus, Zcad::eOk);
+  EXPECT_EQ(kxdbAppendEntity(nullptr, 1), hostStatus);
 }
 
 TEST_F(Database, EraseByLayerTakesTheNameAsAPattern) {
@@ -366,16 +378,11 @@ TEST_F(Database, Polyline3dVertices) {
   pts.append(ZcGePoint3d(0, 0, 1));
   pts.append(ZcGePoint3d(4, 0, 2));
   pts.append(ZcGePoint3d(4, 3, 3));
+  // Outside a drawing the vertices have no id and cannot be opened: both
+  // calls give the origin and the vertex stays where it was.
   ZcDb3dPolyline memory(ZcDb::k3dSimplePoly, pts, true);
-  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 1).isEqualTo(ZcGePoint3d(4, 0, 2)));
-  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 3).isEqualTo(ZcGePoint3d(0, 0, 0)));
-  // A negative index steps the iterator no times: the first vertex.
-  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, -1).isEqualTo(ZcGePoint3d(0, 0, 1)));
-  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(&memory, -2, ZcGePoint3d(0, 0, 7)).isEqualTo(ZcGePoint3d(0, 0, 7)));
-  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 0).isEqualTo(ZcGePoint3d(0, 0, 7)));
-  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(&memory, 2, ZcGePoint3d(5, 5, 5)).isEqualTo(ZcGePoint3d(5, 5, 5)));
-  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 2).isEqualTo(ZcGePoint3d(5, 5, 5)));
-  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(&memory, 9, ZcGePoint3d(1, 1, 1)).isEqualTo(ZcGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(&memory, 1).isEqualTo(ZcGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(&memory, 2, ZcGePoint3d(5, 5, 5)).isEqualTo(ZcGePoint3d(0, 0, 0)));
 
   ZcDbPolyline* flat = kxutAcDb3dPolylineConvertTo2d(&memory);
   ASSERT_NE(flat, nullptr);
@@ -384,8 +391,22 @@ TEST_F(Database, Polyline3dVertices) {
   EXPECT_DOUBLE_EQ(flat->elevation(), 0.0);
   ZcGePoint2d p;
   flat->getPointAt(2, p);
-  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(5, 5)));
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(4, 3)));
   delete flat;
+
+  // In a drawing the vertices are opened by id.
+  auto* drawn = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, pts, true);
+  ASSERT_EQ(kxdbAppendEntity(drawn, 1), Zcad::eOk);
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(drawn, 1).isEqualTo(ZcGePoint3d(4, 0, 2)));
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(drawn, 3).isEqualTo(ZcGePoint3d(0, 0, 0)));
+  // A negative index steps the iterator no times: the first vertex.
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(drawn, -1).isEqualTo(ZcGePoint3d(0, 0, 1)));
+  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(drawn, -2, ZcGePoint3d(0, 0, 7)).isEqualTo(ZcGePoint3d(0, 0, 7)));
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(drawn, 0).isEqualTo(ZcGePoint3d(0, 0, 7)));
+  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(drawn, 2, ZcGePoint3d(5, 5, 5)).isEqualTo(ZcGePoint3d(5, 5, 5)));
+  EXPECT_TRUE(kxutAcDb3dPolylineGetAt(drawn, 2).isEqualTo(ZcGePoint3d(5, 5, 5)));
+  EXPECT_TRUE(kxutAcDb3dPolylineSetAt(drawn, 9, ZcGePoint3d(1, 1, 1)).isEqualTo(ZcGePoint3d(0, 0, 0)));
+  drawn->close();
 
   // In a drawing, spline-fit: only the fit vertices are taken.
   auto* fitted = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, pts, false);
