@@ -501,8 +501,12 @@ TEST_F(DesignPolylineEditTest, DraggingAWholeCircleKeepsTheChainEnds) {
                {"the second of two circles", kCircle, 5}};
   for (const Case& c : cases) {
     KxDbPolyline pl;
-    if (c.first == kTangentToOrigin) ASSERT_EQ(pl.addFixedLine1(P3(-10, 0, 0), P3(0, 0, 0)), 1);
-    if (c.first == kCircle) ASSERT_EQ(pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0), 1);
+    if (c.first == kTangentToOrigin) {
+      ASSERT_EQ(pl.addFixedLine1(P3(-10, 0, 0), P3(0, 0, 0)), 1);
+    }
+    if (c.first == kCircle) {
+      ASSERT_EQ(pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0), 1);
+    }
     ASSERT_EQ(pl.addFixedCurve2(P3(50, 0, 0), 5.0, 0), 1);
     const int circle = pl.idByIndexInArray(pl.numSegments() - 1);
     ASSERT_EQ(Drag(pl, c.centreGrip, V3(5, 5, 0)), Zcad::eOk) << c.what;
@@ -510,7 +514,9 @@ TEST_F(DesignPolylineEditTest, DraggingAWholeCircleKeepsTheChainEnds) {
     P3 start, end;
     EXPECT_EQ(pl.getStartPoint(start), Zcad::eOk) << c.what;
     EXPECT_EQ(pl.getEndPoint(end), Zcad::eOk) << c.what;
-    if (c.first == kTangentToOrigin) EXPECT_EQ(start, P3(-10, 0, 0));
+    if (c.first == kTangentToOrigin) {
+      EXPECT_EQ(start, P3(-10, 0, 0));
+    }
     for (int i = 0; i < pl.numSegments(); ++i) {
       EXPECT_EQ(prtest::SegmentAt(pl, i)->entityBefore(), 0) << c.what << " " << i;
       EXPECT_EQ(prtest::SegmentAt(pl, i)->entityAfter(), 0) << c.what << " " << i;
