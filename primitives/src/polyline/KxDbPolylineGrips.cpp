@@ -750,11 +750,15 @@ Zcad::ErrorStatus KxDbPolyline::moveTangentGrip(KxRsPolyEntityTangent* t, const 
   return Zcad::eOk;
 }
 
-// The moved segment is re-linked by coincidence. A whole circle has no ends
-// (its solved points are unset and equal): linking by them would make it its
-// own neighbour, or chain it to a segment that merely ends at the same unset
-// point, and the polyline would lose its start or end point. So a whole
-// circle keeps its links, and no segment is made its own neighbour.
+// The moved segment is re-linked by coincidence: the segment ending where it
+// starts becomes its predecessor, the one starting where it ends its
+// successor. A whole circle (unattached, its solved ends unset and equal)
+// has no ends to link by: its unset ends match the circle itself, any other
+// whole circle (two circles would name each other before and after, a loop)
+// and any segment that merely ends at the same point. In a loop, or with a
+// segment its own neighbour, no segment begins or ends the chain and the
+// polyline loses its start and end points. So a whole circle keeps its
+// links, and no segment is made its own neighbour.
 void KxDbPolyline::relinkMovedSegment(KxRsPolyEntity* M) {
   const int mid = M->id();
   const bool wholeCircle = M->type() == KxRsPolyEntity::kCurve &&

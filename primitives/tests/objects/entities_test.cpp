@@ -247,27 +247,32 @@ TEST_F(EntitiesTest, CorruptRecordsFailCleanly) {
 }
 
 // A clothoid whose own record is of a newer version reads its version only
-// and answers 301 with the filer's status clear: the container reports that
-// status instead of passing the record off as read, and keeps the entity.
+// and answers 301 with the filer's status clear. As the last entry, nothing
+// read after it would fail: the container reports the clothoid's status
+// instead of passing the record off as read, and keeps the entity.
 TEST_F(EntitiesTest, AnEntityThatRefusesItsRecordIsReported) {
   KxDbEntities src;
+  auto* point = new ZcDbPoint(ZcGePoint3d(1, 2, 3));
   auto* spiral = new KxDbSpiral();
+  ASSERT_EQ(src.append(point), Zcad::eOk);
   ASSERT_EQ(src.append(spiral), Zcad::eOk);
-  ASSERT_EQ(src.append(new ZcDbPoint(ZcGePoint3d(1, 2, 3))), Zcad::eOk);
   const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(src);
-  kxp::MemoryDwgFiler head, spiralHead;
+  kxp::MemoryDwgFiler head, pointRecord, spiralHead;
   src.ZcDbEntity::dwgOutFields(&head);
+  point->dwgOutFields(&pointRecord);
   spiral->ZcDbEntity::dwgOutFields(&spiralHead);
-  // Container version, count, kind code, then the clothoid's entity fields
-  // and its own version.
-  const std::size_t versionAt = head.buffer().size() + 4 + 4 + 1 + spiralHead.buffer().size();
+  // Container version, count, the point's kind code and record, the
+  // clothoid's kind code, then its entity fields and its own version.
+  const std::size_t versionAt =
+      head.buffer().size() + 4 + 4 + 1 + pointRecord.buffer().size() + 1 + spiralHead.buffer().size();
   std::vector<std::uint8_t> newer = bytes;
   ASSERT_EQ(newer[versionAt], 1);
   newer[versionAt] = 2;
   KxDbEntities reader;
   EXPECT_EQ(kxp::testing::readBytesInto(reader, newer), Zcad::eMakeMeProxy);
-  ASSERT_EQ(reader.count(), 1);
-  EXPECT_EQ(reader.type(0), KxDbEntities::kSpiral);
+  ASSERT_EQ(reader.count(), 2);
+  EXPECT_EQ(reader.type(0), KxDbEntities::kPoint);
+  EXPECT_EQ(reader.type(1), KxDbEntities::kSpiral);
 }
 
 // Null entries, put in through the array the container hands out, are

@@ -490,20 +490,28 @@ TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
   EXPECT_EQ(sp->getPointAt(2), P3(20, 0, 0));
 }
 
-// A whole circle has no ends of its own (its solved points are unset and
-// equal): a drag keeps its links, so the polyline keeps a start and an end
-// instead of the circle becoming its own neighbour or the successor of a
-// segment that merely ends where its unset points are.
+// A whole circle's solved ends are unset and equal (the origin). Linked by
+// them, a lone circle would be its own neighbour and two circles would name
+// each other before and after (a loop); either way no segment begins or ends
+// the chain and the polyline has no start or end point. A circle about
+// (55, 5) does not pass through the origin, so a tangent ending there is no
+// neighbour of it either. A dragged whole circle keeps its links.
 TEST_F(DesignPolylineEditTest, DraggingAWholeCircleKeepsTheChainEnds) {
+  enum First { kNothing, kTangentToOrigin, kCircle };
   struct Case {
     const char* what;
-    bool withTangent;
+    First first;
     int centreGrip;
-  } cases[] = {{"a lone circle", false, 0}, {"a circle beside a tangent ending at the origin", true, 2}};
+  } cases[] = {{"a lone circle", kNothing, 0},
+               {"a circle beside a tangent ending at the origin", kTangentToOrigin, 2},
+               {"the second of two circles", kCircle, 5}};
   for (const Case& c : cases) {
     KxDbPolyline pl;
-    if (c.withTangent) {
+    if (c.first == kTangentToOrigin) {
       ASSERT_EQ(pl.addFixedLine1(P3(-10, 0, 0), P3(0, 0, 0)), 1);
+    }
+    if (c.first == kCircle) {
+      ASSERT_EQ(pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0), 1);
     }
     ASSERT_EQ(pl.addFixedCurve2(P3(50, 0, 0), 5.0, 0), 1);
     const int circle = pl.idByIndexInArray(pl.numSegments() - 1);
@@ -512,6 +520,9 @@ TEST_F(DesignPolylineEditTest, DraggingAWholeCircleKeepsTheChainEnds) {
     P3 start, end;
     EXPECT_EQ(pl.getStartPoint(start), Zcad::eOk) << c.what;
     EXPECT_EQ(pl.getEndPoint(end), Zcad::eOk) << c.what;
+    if (c.first == kTangentToOrigin) {
+      EXPECT_EQ(start, P3(-10, 0, 0));
+    }
     for (int i = 0; i < pl.numSegments(); ++i) {
       EXPECT_EQ(prtest::SegmentAt(pl, i)->entityBefore(), 0) << c.what << " " << i;
       EXPECT_EQ(prtest::SegmentAt(pl, i)->entityAfter(), 0) << c.what << " " << i;
