@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 IMPLEMENT_SERIAL(KxGeSurfacePoints, CObject, 1)
@@ -87,6 +89,13 @@ int writeInPlace(const std::string& path, Write write) {
   return writeOpened(file, write);
 }
 
+// True when the file carries extended attributes (an access list among
+// them), which a replacement file would not have.
+bool hasExtendedAttributes(const std::string& path) {
+  const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+  return size != 0;  // also on an error: the in-place write is the safe choice
+}
+
 // Writes a file through `write(archive)`: into a temporary file beside the
 // target first, which then replaces the target, so a write cut short (a full
 // disk, an exception) never leaves a half-written file: writing the target
@@ -94,15 +103,20 @@ int writeInPlace(const std::string& path, Write write) {
 // replacement keeps what the stored file was: a path that is a symbolic link
 // is followed first (the temporary replaces the file it names, so the link
 // stays a link), and the temporary takes the stored file's owner, group and
-// permission bits before anything is written to it. Where the replacement
-// cannot keep the stored file, the target is written in place instead: a
-// file with more than one hard link (renaming over one of its names would
-// split it from the others, which would keep the old contents), a file this
-// user may not write (which then fails as opening it for writing does), a
-// file whose owner or group this user may not give to the temporary (a
-// shared file would change hands, and its owner could no longer save it),
-// and a file in a folder where this user may not create the temporary.
-// 1 written, 0 otherwise.
+// permission bits before anything is written to it. The temporary is made
+// anew, never opened through an existing name (a name left there, or a link
+// planted by another user of the folder, would otherwise be written through
+// and put in the stored file's place). Wherever the replacement cannot keep
+// the stored file, the target is written in place, as an ordinary save
+// does: a file with more than one hard link (renaming over one of its names
+// would split it from the others, which would keep the old contents), a file
+// with extended attributes such as an access list (the temporary would not
+// carry them), a file this user may not write (which then fails as opening
+// it for writing does), a file whose owner or group this user may not give
+// to the temporary (a shared file would change hands, and its owner could
+// no longer save it), and any file, new or stored, whose temporary cannot be
+// made (a folder without the right to create it, a name too long for the
+// suffix, the name taken). 1 written, 0 otherwise.
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
@@ -116,12 +130,13 @@ int writeFile(const CString& path, Write write) {
   }
   struct stat stored {};
   const bool exists = ::stat(target.c_str(), &stored) == 0 && S_ISREG(stored.st_mode);
-  if (exists && (stored.st_nlink > 1 || ::access(target.c_str(), W_OK) != 0)) return writeInPlace(target, write);
+  if (exists && (stored.st_nlink > 1 || ::access(target.c_str(), W_OK) != 0 || hasExtendedAttributes(target)))
+    return writeInPlace(target, write);
   const std::string tempNative = target + ".tmp~";
-  CFile temp;
-  if (!openForWriting(temp, tempNative)) return exists ? writeInPlace(target, write) : 0;
-  if (exists && (::chown(tempNative.c_str(), stored.st_uid, stored.st_gid) != 0 ||
-                 ::chmod(tempNative.c_str(), stored.st_mode & 07777) != 0)) {
+  const int fd = ::open(tempNative.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return writeInPlace(target, write);
+  CFile temp(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(fd)));
+  if (exists && (::fchown(fd, stored.st_uid, stored.st_gid) != 0 || ::fchmod(fd, stored.st_mode & 07777) != 0)) {
     temp.Abort();
     std::remove(tempNative.c_str());
     return writeInPlace(target, write);

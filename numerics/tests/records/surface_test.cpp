@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -569,4 +570,110 @@ TEST_F(SurfaceFiles, CloseInAFolderWithoutCreateRightKeepsTheEdit) {
   struct stat st {};
   ASSERT_EQ(::stat(pnt("Locked").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, kWriter);
+}
+
+// The temporary is always made anew: a name already there in a shared folder
+// (a colleague's leftover file, or a link planted to another file of the
+// writer's) is never opened, the save goes to the stored file itself, and a
+// new file is created as asked.
+TEST_F(SurfaceFiles, ANameTakenByAnotherUserIsNeverWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of several users need the superuser to set up";
+  constexpr uid_t kWriter = 4545, kOther = 4646;
+  constexpr gid_t kWriterGroup = 4444;
+  const fs::path shared = mRoot / "shared", home = mRoot / "home";
+  fs::create_directories(shared);
+  fs::create_directories(home);
+  ::chmod(shared.c_str(), 0777);
+  ASSERT_EQ(::chown(home.c_str(), kWriter, kWriterGroup), 0);
+  const fs::path notes = home / "notes.txt";
+  { std::ofstream(notes) << "the writer's notes\n"; }
+  ASSERT_EQ(::chown(notes.c_str(), kWriter, kWriterGroup), 0);
+  ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
+
+  // A stored file whose temporary name is a planted link to the notes.
+  const fs::path stored = shared / "stored.pnt";
+  {
+    PathedPoints p(CString(stored.wstring().c_str()));
+    p.Add(1, 2, 3);
+    ASSERT_EQ(p.Save(), 1);
+    ASSERT_EQ(::chown(stored.c_str(), kWriter, kWriterGroup), 0);
+  }
+  ASSERT_EQ(runAs(kOther, kOther, {}, [&] { return ::symlink(notes.c_str(), (shared / "stored.pnt.tmp~").c_str()) == 0 ? 0 : 1; }), 0);
+  // A new file whose temporary name is a colleague's file.
+  const fs::path fresh = shared / "fresh.pnt";
+  { std::ofstream(shared / "fresh.pnt.tmp~") << "left by a colleague\n"; }
+  ASSERT_EQ(::chown((shared / "fresh.pnt.tmp~").c_str(), kOther, kOther), 0);
+
+  for (const fs::path& file : {stored, fresh}) {
+    SCOPED_TRACE(file.filename().string());
+    EXPECT_EQ(runAs(kWriter, kWriterGroup, {}, [&] {
+                PathedPoints edited(CString(file.wstring().c_str()));
+                edited.Add(1, 2, 3);
+                edited.Add(4, 5, 6);
+                return edited.Save() == 1 ? 0 : 1;
+              }),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    PathedPoints back(CString(file.wstring().c_str()));
+    ASSERT_EQ(back.Load(), 1);
+    EXPECT_EQ(back.GetCount(), 2);
+  }
+  std::ifstream in(notes);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the writer's notes\n");
+}
+
+// A stored file with an access list keeps it when saved, so the colleague it
+// grants writing to can still save; a new file whose name leaves no room for
+// the temporary's suffix is still created.
+TEST_F(SurfaceFiles, AnAccessListAndALongNameAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of several users need the superuser to set up";
+  constexpr uid_t kWriter = 4545, kOther = 4646;
+  constexpr gid_t kWriterGroup = 4444;
+  const fs::path file = mRoot / "s.pnt";
+  ::chmod(mRoot.c_str(), 0777);
+  {
+    PathedPoints p(CString(file.wstring().c_str()));
+    p.Add(1, 2, 3);
+    ASSERT_EQ(p.Save(), 1);
+    ASSERT_EQ(::chown(file.c_str(), kWriter, kWriterGroup), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+  }
+  // An access list (its stored form): the owner, user kOther, the group and
+  // the mask read and write, others nothing.
+  std::vector<unsigned char> acl;
+  auto put = [&acl](unsigned v, int n) {
+    for (int i = 0; i < n; ++i) acl.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xff));
+  };
+  put(2, 4);
+  const unsigned tags[][3] = {{0x01, 6, 0xffffffffu}, {0x02, 6, kOther}, {0x04, 6, 0xffffffffu}, {0x10, 6, 0xffffffffu}, {0x20, 0, 0xffffffffu}};
+  for (const auto& t : tags) {
+    put(t[0], 2);
+    put(t[1], 2);
+    put(t[2], 4);
+  }
+  if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "no access lists on this file system";
+  auto saveAs = [&file](uid_t uid, gid_t gid, int n) {
+    return runAs(uid, gid, {}, [&] {
+      PathedPoints edited(CString(file.wstring().c_str()));
+      for (int i = 0; i < n; ++i) edited.Add(i, i, i);
+      return edited.Save() == 1 ? 0 : 1;
+    });
+  };
+  EXPECT_EQ(saveAs(kWriter, kWriterGroup, 3), 0);
+  EXPECT_GT(::getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0) << "the save dropped the access list";
+  EXPECT_EQ(saveAs(kOther, kOther, 4), 0);
+  PathedPoints back(CString(file.wstring().c_str()));
+  ASSERT_EQ(back.Load(), 1);
+  EXPECT_EQ(back.GetCount(), 4);
+
+  const fs::path longName = mRoot / (std::string(251, 'n') + ".pnt");
+  PathedPoints created(CString(longName.wstring().c_str()));
+  created.Add(1, 2, 3);
+  EXPECT_EQ(created.Save(), 1);
+  PathedPoints longBack(CString(longName.wstring().c_str()));
+  ASSERT_EQ(longBack.Load(), 1);
+  EXPECT_EQ(longBack.GetCount(), 1);
 }

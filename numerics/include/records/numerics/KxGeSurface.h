@@ -72,7 +72,9 @@ public:
   void RemoveLast() { RemoveAt(GetCount() - 1); }
   void RemoveAll() { mPoints.RemoveAll(); }
 
-  // 1 written (0: empty path or a failure, nothing left half-written).
+  // 1 written (0: empty path or a failure). A stored file is replaced by a
+  // fully written temporary where the replacement keeps everything about it,
+  // so a write cut short leaves it whole; otherwise it is written in place.
   int Save();
   int SaveAs(const CString& path);
   // 0 for an empty path or a file that cannot be read (the list empty
