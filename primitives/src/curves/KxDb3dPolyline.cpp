@@ -224,8 +224,7 @@ void KxDb3dPolyline::setPolyline(ZcDb3dPolyline* source) {
       }
       if (!found) continue;
       const unsigned int index = m_polyline.numVerts();
-      if (m_polyline.addVertexAt(index, ZcGePoint2d(position.x, position.y), 0.0, -1.0, -1.0) == Zcad::eOk)
-      {
+      if (m_polyline.addVertexAt(index, ZcGePoint2d(position.x, position.y), 0.0, -1.0, -1.0) == Zcad::eOk) {
         PadElevations(m_elevations, static_cast<int>(index));
         m_elevations.insertAt(static_cast<int>(index), position.z);
       }

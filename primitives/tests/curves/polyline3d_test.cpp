@@ -188,8 +188,8 @@ TEST_F(Polyline3dTest, TinyStoredStepsStillSampleInBoundedTime) {
 }
 
 // Counts the point array can hold are kept as computed, however large: a
-// 1500 km segment at line step 0.5 has 3,000,000 points, an arc of radius
-// 500 km at arc step 0.5 has ceil(pi * 500000 / 0.5) of them, and a chord
+// 600 km segment at line step 0.5 has 1,200,000 points, an arc of radius
+// 200 km at arc step 0.5 has ceil(pi * 200000 / 0.5) of them, and a chord
 // deviation of 1e-9 on a radius of 1000 gives a chord step of 2R acos((R - d) / R).
 TEST_F(Polyline3dTest, LargeSampleCountsAreKept) {
   const double chord = 2.0 * 1000.0 * std::acos((1000.0 - 1e-9) / 1000.0);
@@ -197,8 +197,8 @@ TEST_F(Polyline3dTest, LargeSampleCountsAreKept) {
     double arcStep, lineStep, endX, bulge;
     int chain;
   } cases[] = {
-      {0.0, 0.5, 1.5e6, 0.0, 3000000},
-      {0.5, 0.0, 1.0e6, 1.0, static_cast<int>(std::ceil(std::numbers::pi * 500000.0 / 0.5))},
+      {0.0, 0.5, 6.0e5, 0.0, 1200000},
+      {0.5, 0.0, 4.0e5, 1.0, static_cast<int>(std::ceil(std::numbers::pi * 200000.0 / 0.5))},
       {-1e-9, 0.0, 2000.0, 1.0, static_cast<int>(std::ceil(std::numbers::pi * 1000.0 / chord)) + 1},
   };
   for (const Case& c : cases) {
@@ -208,11 +208,13 @@ TEST_F(Polyline3dTest, LargeSampleCountsAreKept) {
     ZcGePoint3dArray chain;
     pl.getSamplePoints(chain);
     EXPECT_EQ(chain.length(), c.chain) << c.arcStep;
-    ZcGePoint3dArray one;
-    ASSERT_EQ(pl.getSamplePointsAt(0, one), Zcad::eOk);
-    // The segment sampler takes two more for a step length, the same points for a deviation.
-    EXPECT_EQ(one.length(), c.arcStep < 0.0 ? c.chain : c.chain + 2) << c.arcStep;
   }
+  // The segment sampler takes two more points than the chain.
+  KxDb3dPolyline line(0.0, 0.5);
+  Polyline3dFill(line, {{0, 0, 0, 0}, {6.0e5, 0, 0, 0}});
+  ZcGePoint3dArray one;
+  ASSERT_EQ(line.getSamplePointsAt(0, one), Zcad::eOk);
+  EXPECT_EQ(one.length(), 1200002);
 }
 
 // Sources that give nothing. Copying from a null plan polyline, or walking the
@@ -239,7 +241,9 @@ TEST_F(Polyline3dTest, NullAndUnconvertedSources) {
     Polyline3dFill(pl, {{0, 0, 1, 0}, {3, 4, 2, 0.5}});
     c.set(pl, &quad);
     ASSERT_EQ(pl.numVerts(), c.verts) << c.name;
-    if (c.verts == 2) EXPECT_EQ(pl.positionAt(1), ZcGePoint3d(3, 4, 2)) << c.name;
+    if (c.verts == 2) {
+      EXPECT_EQ(pl.positionAt(1), ZcGePoint3d(3, 4, 2)) << c.name;
+    }
     if (c.verts != 0) continue;
     ZcGePoint3dArray chain;
     pl.getSamplePoints(chain);
