@@ -34,17 +34,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 using kxbs::kNoValue;
 constexpr double kMinStep = 0.1;
 constexpr double kMaxStep = 10000.0;
-// Steps read from a file are not clamped. This bounds the points one segment
-// can produce: a stored step of 1e-300 would ask for some 1e300 points (an
-// int overflow, then memory exhausted), and a chord deviation of 1e-300 gives a
-// chord step of exactly 0, with which the arc sampling loop never ends.
-constexpr double kMaxPointsPerSegment = 1.0e6;
+// Steps read from a file are not clamped, so a stored step can ask for more
+// points than a point array can hold: 1e-300 asks for some 1e300 (the int
+// count overflows, then memory runs out). The array's int length grows by
+// half its size, so beyond this count its growth would overflow. A segment
+// whose count lies beyond it is sampled by its two ends alone; every count an
+// array can hold is kept as computed.
+constexpr double kMaxPointsPerSegment = static_cast<double>(std::numeric_limits<int>::max() / 2);
 
 double ClampStep(double x) {
   const double a = std::fabs(x);
@@ -54,14 +57,29 @@ double ClampStep(double x) {
   return a;
 }
 
-// ceil(L / step) with 0 and 1 raised by one (1 -> 2, 0 -> 1), bounded.
+// ceil(L / step) with 0 and 1 raised by one (1 -> 2, 0 -> 1); 0 when the
+// count is more than a point array can hold (see kMaxPointsPerSegment).
 int StepCount(double length, double step) {
   double k = std::ceil(length / step);
-  if (!std::isfinite(k) || k > kMaxPointsPerSegment) k = kMaxPointsPerSegment;
+  if (!(k <= kMaxPointsPerSegment)) return 0;
   if (k < 0.0) k = 0.0;
   int n = static_cast<int>(k);
   if (n <= 1) n += 1;
   return n;
+}
+
+// A caller that adds vertices through polyline() may leave the elevation list
+// shorter than the vertex count. Reading or writing the entry of such a vertex
+// would then go past the end of the list (a stale value of a removed vertex,
+// or memory beyond the array). A missing entry reads as 0, as a short list
+// read from a file is padded with 0, and a write first pads the list with 0 up
+// to the entry.
+double StoredElevation(const ZcArray<double>& list, int index) {
+  return index >= 0 && index < list.length() ? list[index] : 0.0;
+}
+
+void PadElevations(ZcArray<double>& list, int length) {
+  if (list.length() < length) list.setLogicalLength(length);
 }
 
 ZcGePoint3d WithZ(const ZcGePoint3d& p, double z) { return ZcGePoint3d(p.x, p.y, z); }
@@ -163,6 +181,7 @@ void KxDb3dPolyline::reset(int n) {
 
 void KxDb3dPolyline::setPolyline(ZcDbPolyline* source) {
   assertWriteEnabled();
+  // A null source would be dereferenced (a crash): there is nothing to copy.
   // The own plan polyline as source would be emptied before it is copied: the vertices would be lost.
   if (source == nullptr || source == &m_polyline) return;
   copyVerticesFrom(*source);
@@ -175,17 +194,19 @@ void KxDb3dPolyline::setPolyline(ZcDbPolyline* source) {
 
 void KxDb3dPolyline::setPolyline(ZcDb2dPolyline* source) {
   assertWriteEnabled();
-  if (source == nullptr) return;
   ZcDbPolyline temp;
   ZcDbEntity* entity = source;
-  if (temp.convertFrom(entity, false) != Zcad::eOk) return;
+  // A polyline the host cannot convert (or none) leaves the temporary empty,
+  // and the entity takes that as its geometry.
+  temp.convertFrom(entity, false);
   setPolyline(&temp);
 }
 
 void KxDb3dPolyline::setPolyline(ZcDb3dPolyline* source) {
   assertWriteEnabled();
-  if (source == nullptr) return;
   reset(0);
+  // A null source would be dereferenced (a crash): the entity stays empty.
+  if (source == nullptr) return;
   ZcDbObjectIterator* it = source->vertexIterator();
   if (it != nullptr) {
     for (it->start(); !it->done(); it->step()) {
@@ -203,8 +224,10 @@ void KxDb3dPolyline::setPolyline(ZcDb3dPolyline* source) {
       }
       if (!found) continue;
       const unsigned int index = m_polyline.numVerts();
-      if (m_polyline.addVertexAt(index, ZcGePoint2d(position.x, position.y), 0.0, -1.0, -1.0) == Zcad::eOk)
-        m_elevations.insertAt(std::min<int>(static_cast<int>(index), m_elevations.length()), position.z);
+      if (m_polyline.addVertexAt(index, ZcGePoint2d(position.x, position.y), 0.0, -1.0, -1.0) == Zcad::eOk) {
+        PadElevations(m_elevations, static_cast<int>(index));
+        m_elevations.insertAt(static_cast<int>(index), position.z);
+      }
     }
     delete it;
   }
@@ -265,7 +288,10 @@ Zcad::ErrorStatus KxDb3dPolyline::addVertexAt(int index, const ZcGePoint3d& poin
   if (index < 0) return Zcad::eInvalidIndex;
   const Zcad::ErrorStatus es =
       m_polyline.addVertexAt(static_cast<unsigned int>(index), ZcGePoint2d(point.x, point.y), bulge, -1.0, -1.0);
-  if (es == Zcad::eOk) m_elevations.insertAt(std::min(index, m_elevations.length()), point.z);
+  if (es == Zcad::eOk) {
+    PadElevations(m_elevations, index);
+    m_elevations.insertAt(index, point.z);
+  }
   return es;
 }
 
@@ -285,8 +311,10 @@ Zcad::ErrorStatus KxDb3dPolyline::setPointAt(unsigned int index, const ZcGePoint
 Zcad::ErrorStatus KxDb3dPolyline::setPointAt(unsigned int index, const ZcGePoint3d& point) {
   assertWriteEnabled();
   const Zcad::ErrorStatus es = m_polyline.setPointAt(index, ZcGePoint2d(point.x, point.y));
-  if (es == Zcad::eOk && static_cast<int>(index) < m_elevations.length())
+  if (es == Zcad::eOk) {
+    PadElevations(m_elevations, static_cast<int>(index) + 1);
     m_elevations[static_cast<int>(index)] = point.z;
+  }
   return es;
 }
 
@@ -296,7 +324,7 @@ Zcad::ErrorStatus KxDb3dPolyline::getPointAt(int index, ZcGePoint3d& point) cons
   ZcGePoint2d pt;
   const Zcad::ErrorStatus es = m_polyline.getPointAt(static_cast<unsigned int>(index), pt);
   if (es != Zcad::eOk) return es;
-  const double z = index < m_elevations.length() ? m_elevations[index] : 0.0;
+  const double z = StoredElevation(m_elevations, index);
   point.set(pt.x, pt.y, z);
   return Zcad::eOk;
 }
@@ -343,10 +371,8 @@ KxDb3dPolyline::KxSegType KxDb3dPolyline::segType(int index) const {
 }
 
 double KxDb3dPolyline::endElevationOf(int segment) const {
-  const int n = m_elevations.length();
-  if (n == 0) return 0.0;
   const int next = segment + 1 >= static_cast<int>(m_polyline.numVerts()) ? 0 : segment + 1;
-  return next < n ? m_elevations[next] : 0.0;
+  return StoredElevation(m_elevations, next);
 }
 
 Zcad::ErrorStatus KxDb3dPolyline::getLineSegAt(int index, ZcGeLineSeg3d& line) const {
@@ -355,7 +381,7 @@ Zcad::ErrorStatus KxDb3dPolyline::getLineSegAt(int index, ZcGeLineSeg3d& line) c
   ZcGeLineSeg3d host;
   const Zcad::ErrorStatus es = m_polyline.getLineSegAt(static_cast<unsigned int>(index), host);
   if (es != Zcad::eOk) return es;
-  const double z0 = index < m_elevations.length() ? m_elevations[index] : 0.0;
+  const double z0 = StoredElevation(m_elevations, index);
   line.set(WithZ(host.startPoint(), z0), WithZ(host.endPoint(), endElevationOf(index)));
   return Zcad::eOk;
 }
@@ -392,15 +418,15 @@ void KxDb3dPolyline::setElevationAt(unsigned int index, double elevation) {
 
 double KxDb3dPolyline::elevationAtParam(double param) const {
   assertReadEnabled();
-  const int n = std::min(static_cast<int>(m_polyline.numVerts()), m_elevations.length());
+  const int n = static_cast<int>(m_polyline.numVerts());
   if (n == 0 || !std::isfinite(param)) return 0.0;
   // Parameters outside the curve's range are clamped to it.
   const double end = m_polyline.isClosed() ? static_cast<double>(n) : static_cast<double>(n - 1);
   const double p = std::clamp(param, 0.0, end);
   const int a = static_cast<int>(std::floor(p));
-  if (a >= n) return m_elevations[0];
-  const double e0 = m_elevations[a];
-  const double e1 = a == n - 1 ? m_elevations[0] : m_elevations[a + 1];
+  if (a >= n) return StoredElevation(m_elevations, 0);
+  const double e0 = StoredElevation(m_elevations, a);
+  const double e1 = StoredElevation(m_elevations, a == n - 1 ? 0 : a + 1);
   return e0 + (p - a) * (e1 - e0);
 }
 
@@ -425,13 +451,13 @@ void KxDb3dPolyline::getSamplePoints(const ZcGeCircArc3d& arc, double deviation,
   if (!(deviation <= r)) return;  // a deviation above the radius (or NaN) gives nothing
   const double length = arc.length();
   double step = 2.0 * r * std::acos((r - deviation) / r);
-  // A chord step of 0 (a deviation far below the radius' precision) would
-  // never reach the arc's end: the loop below would not end.
-  if (!(step > 0.0) || length / step > kMaxPointsPerSegment) step = length / kMaxPointsPerSegment;
   ZcGeInterval range;
   arc.getInterval(range);
   points.append(arc.startPoint());
-  if (step > 0.0) {
+  // A chord step of 0 (a deviation far below the radius' precision) would
+  // never reach the arc's end, and a step that asks for more points than an
+  // array can hold overflows the count: such an arc keeps its two ends alone.
+  if (step > 0.0 && length / step <= kMaxPointsPerSegment) {
     for (int m = 1; m * step < length; ++m)
       points.append(arc.evalPoint(arc.paramAtLength(range.lowerBound(), m * step)));
   }
@@ -440,21 +466,22 @@ void KxDb3dPolyline::getSamplePoints(const ZcGeCircArc3d& arc, double deviation,
 
 void KxDb3dPolyline::getSamplePoints(ZcGePoint3dArray& points) const {
   assertReadEnabled();
-  const int n = std::min(static_cast<int>(m_polyline.numVerts()), m_elevations.length());
+  const int n = static_cast<int>(m_polyline.numVerts());
   for (int i = 0; i < n; ++i) {
     const ZcGePoint3d vertex = positionAt(i);
     points.append(vertex);
-    const double z0 = m_elevations[i];
+    const double z0 = StoredElevation(m_elevations, i);
     const double z1 = endElevationOf(i);
     ZcGePoint3dArray seg;
     const KxSegType kind = segType(i);
     if (kind == kArc && m_arcStep != 0.0) {
       ZcGeCircArc3d arc;
       if (m_polyline.getArcSegAt(static_cast<unsigned int>(i), arc) == Zcad::eOk) {
-        if (m_arcStep > 0.0)
-          arc.getSamplePoints(StepCount(arc.length(), m_arcStep), seg);
-        else
+        if (m_arcStep > 0.0) {
+          if (const int k = StepCount(arc.length(), m_arcStep); k > 0) arc.getSamplePoints(k, seg);
+        } else {
           getSamplePoints(arc, -m_arcStep, seg);
+        }
       }
     } else if (kind == kLine && m_lineStep != 0.0) {
       ZcGeLineSeg3d line;
@@ -477,13 +504,19 @@ Zcad::ErrorStatus KxDb3dPolyline::getSamplePointsAt(int index, ZcGePoint3dArray&
   assertReadEnabled();
   const KxSegType kind = segType(index);
   if (kind == kArc) {
-    const double z0 = index < m_elevations.length() ? m_elevations[index] : 0.0;
+    const double z0 = StoredElevation(m_elevations, index);
     const double z1 = endElevationOf(index);
     ZcGeCircArc3d arc;
     if (m_polyline.getArcSegAt(static_cast<unsigned int>(index), arc) != Zcad::eOk) return Zcad::eInvalidIndex;
     ZcGePoint3dArray seg;
     if (m_arcStep > 0.0) {
-      arc.getSamplePoints(StepCount(arc.length(), m_arcStep) + 2, seg);
+      const int k = StepCount(arc.length(), m_arcStep);
+      if (k > 0) {
+        arc.getSamplePoints(k + 2, seg);
+      } else {
+        seg.append(arc.startPoint());
+        seg.append(arc.endPoint());
+      }
     } else if (m_arcStep < 0.0) {
       getSamplePoints(arc, -m_arcStep, seg);
     }
@@ -495,12 +528,13 @@ Zcad::ErrorStatus KxDb3dPolyline::getSamplePointsAt(int index, ZcGePoint3dArray&
   if (kind == kLine) {
     ZcGeLineSeg3d line;
     if (getLineSegAt(index, line) != Zcad::eOk) return Zcad::eInvalidIndex;
-    if (m_lineStep == 0.0) {
+    const int k = m_lineStep == 0.0 ? 0 : StepCount(line.length(), m_lineStep);
+    if (k == 0) {
       points.append(line.startPoint());
       points.append(line.endPoint());
       return Zcad::eOk;
     }
-    const int count = StepCount(line.length(), m_lineStep) + 2;
+    const int count = k + 2;
     const ZcGeVector3d d = line.endPoint() - line.startPoint();
     for (int m = 0; m < count; ++m) points.append(line.startPoint() + d * (double(m) / (count - 1)));
     return Zcad::eOk;
@@ -532,7 +566,7 @@ int KxDb3dPolyline::getSamplePolyline3d(ZcDb3dPolyline*& result) const {
 
 double KxDb3dPolyline::length() const {
   assertReadEnabled();
-  const int n = std::min(static_cast<int>(m_polyline.numVerts()), m_elevations.length());
+  const int n = static_cast<int>(m_polyline.numVerts());
   const int c = m_polyline.isClosed() ? 1 : 0;
   if (n + c < 2) return 0.0;
   double total = 0.0;
@@ -540,7 +574,7 @@ double KxDb3dPolyline::length() const {
     if (segType(i) == kArc) {
       ZcGeCircArc3d arc;
       if (m_polyline.getArcSegAt(static_cast<unsigned int>(i), arc) != Zcad::eOk) continue;
-      const double dz = endElevationOf(i) - m_elevations[i];
+      const double dz = endElevationOf(i) - StoredElevation(m_elevations, i);
       const double l = arc.length();
       total += std::sqrt(dz * dz + l * l);
     } else {

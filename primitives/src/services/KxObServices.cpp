@@ -1,7 +1,6 @@
 // Exported services of the primitives module.
 #include <primitives/KxObServices.h>
 
-#include <ap/DocManager.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxObObjectsApp.h>
@@ -16,10 +15,6 @@ ZcDbDatabase* KxObServicesWorkingDatabase() {
 
 }  // namespace
 
-ZcApDocument* KxBsLooseDatabaseDocument<KxObSettingsDrawing>::get() {
-  return zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-}
-
 KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
   KxObObjectsApp* app = kxobGetApp();
   // Before the init message (and after unload) there is no manager: the
@@ -27,8 +22,8 @@ KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
   if (app == nullptr || app->settingsManager == nullptr) return nullptr;
   KxBsDataManager<KxObSettingsDrawing>* manager = app->settingsManager;
   if (KxObSettingsDrawing* found = manager->data(pDb); found != nullptr) return found;
-  // The entry belongs to the open document whose database this is, or to the
-  // current document when none has it.
+  // The entry belongs to the open document whose database this is, or to no
+  // document when none has it.
   manager->addDatabase(pDb);
   return manager->data(pDb);
 }
@@ -40,6 +35,7 @@ double kxobGetOutputScale(ZcDbDatabase* pDb) {
 }
 
 void kxobSetOutputScale(double scale, ZcDbDatabase* pDb) {
+  // Before the init message there is no settings object: storing the scale would dereference null, so nothing is stored.
   if (KxObSettingsDrawing* settings = kxobSettingsDrawing(pDb); settings != nullptr) settings->setOutputScale(scale);
 }
 

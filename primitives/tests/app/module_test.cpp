@@ -158,8 +158,7 @@ TEST_F(ModuleTest, SaveSkipsADrawingNobodyAskedFor) {
 }
 
 TEST_F(ModuleTest, SettingsOfALooseDatabaseComeFromThatDatabase) {
-  ZcApDocument* doc = prtest::OpenDrawing();
-  ASSERT_EQ(zcDocManager->curDocument(), doc);
+  prtest::OpenDrawing();
   ZcDbDatabase loose(true);
   {
     KxObSettingsDrawing stored(&loose);
@@ -171,17 +170,11 @@ TEST_F(ModuleTest, SettingsOfALooseDatabaseComeFromThatDatabase) {
   EXPECT_EQ(settings->database(), &loose);
   EXPECT_DOUBLE_EQ(settings->OutputScale, 4.0);
   EXPECT_EQ(kxobSettingsDrawing(&loose), settings);
-  // No open document has that database: the entry is kept under the current
-  // document, after the document's own entry, and its object is current.
+  // Kept under no document: no open document has that database.
   KxBsDataManager<KxObSettingsDrawing>* manager = kxobGetApp()->settingsManager;
-  const int last = KxBsDataManagerInspector::count(*manager) - 1;
-  EXPECT_EQ(KxBsDataManagerInspector::documentAt(*manager, last), doc);
-  EXPECT_EQ(KxBsDataManagerInspector::databaseAt(*manager, last), &loose);
-  EXPECT_EQ(KxBsDataManagerInspector::current(*manager), settings);
-  EXPECT_NE(manager->data(doc), settings);  // the document's own entry comes first
-  // The entry goes before the database does: the document's first entry, then this one.
-  manager->removeDocument(doc);
-  manager->removeDocument(doc);
+  EXPECT_EQ(KxBsDataManagerInspector::documentAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), nullptr);
+  EXPECT_EQ(KxBsDataManagerInspector::databaseAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), &loose);
+  manager->removeDocument(nullptr);  // the entry goes before the database does
   EXPECT_EQ(manager->data(&loose), nullptr);
 }
 

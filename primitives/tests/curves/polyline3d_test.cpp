@@ -187,6 +187,100 @@ TEST_F(Polyline3dTest, TinyStoredStepsStillSampleInBoundedTime) {
   }
 }
 
+// Counts the point array can hold are kept as computed, however large: a
+// 600 km segment at line step 0.5 has 1,200,000 points, an arc of radius
+// 200 km at arc step 0.5 has ceil(pi * 200000 / 0.5) of them, and a chord
+// deviation of 1e-9 on a radius of 1000 gives a chord step of 2R acos((R - d) / R).
+TEST_F(Polyline3dTest, LargeSampleCountsAreKept) {
+  const double chord = 2.0 * 1000.0 * std::acos((1000.0 - 1e-9) / 1000.0);
+  struct Case {
+    double arcStep, lineStep, endX, bulge;
+    int chain;
+  } cases[] = {
+      {0.0, 0.5, 6.0e5, 0.0, 1200000},
+      {0.5, 0.0, 4.0e5, 1.0, static_cast<int>(std::ceil(std::numbers::pi * 200000.0 / 0.5))},
+      {-1e-9, 0.0, 2000.0, 1.0, static_cast<int>(std::ceil(std::numbers::pi * 1000.0 / chord)) + 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GT(c.chain, 1000000);
+    KxDb3dPolyline pl(c.arcStep, c.lineStep);
+    Polyline3dFill(pl, {{0, 0, 0, c.bulge}, {c.endX, 0, 0, 0}});
+    ZcGePoint3dArray chain;
+    pl.getSamplePoints(chain);
+    EXPECT_EQ(chain.length(), c.chain) << c.arcStep;
+  }
+  // The segment sampler takes two more points than the chain.
+  KxDb3dPolyline line(0.0, 0.5);
+  Polyline3dFill(line, {{0, 0, 0, 0}, {6.0e5, 0, 0, 0}});
+  ZcGePoint3dArray one;
+  ASSERT_EQ(line.getSamplePointsAt(0, one), Zcad::eOk);
+  EXPECT_EQ(one.length(), 1200002);
+}
+
+// Sources that give nothing. Copying from a null plan polyline, or walking the
+// vertices of a null 3D polyline, would dereference it (a crash): the first
+// leaves the geometry as it is, the second leaves the entity as its reset
+// emptied it. A 2D polyline the host does not convert (a quadratic spline
+// fit, or none) gives an empty temporary, which the entity takes.
+TEST_F(Polyline3dTest, NullAndUnconvertedSources) {
+  ZcGePoint3dArray pts;
+  for (double x : {0.0, 1.0, 2.0}) pts.append(ZcGePoint3d(x, x * x, 0.0));
+  ZcDb2dPolyline quad(ZcDb::k2dQuadSplinePoly, pts);
+  struct Case {
+    const char* name;
+    void (*set)(KxDb3dPolyline&, ZcDb2dPolyline*);
+    int verts;
+  } cases[] = {
+      {"plan", [](KxDb3dPolyline& pl, ZcDb2dPolyline*) { pl.setPolyline(static_cast<ZcDbPolyline*>(nullptr)); }, 2},
+      {"3d", [](KxDb3dPolyline& pl, ZcDb2dPolyline*) { pl.setPolyline(static_cast<ZcDb3dPolyline*>(nullptr)); }, 0},
+      {"2d", [](KxDb3dPolyline& pl, ZcDb2dPolyline*) { pl.setPolyline(static_cast<ZcDb2dPolyline*>(nullptr)); }, 0},
+      {"quad", [](KxDb3dPolyline& pl, ZcDb2dPolyline* q) { pl.setPolyline(q); }, 0},
+  };
+  for (const Case& c : cases) {
+    KxDb3dPolyline pl;
+    Polyline3dFill(pl, {{0, 0, 1, 0}, {3, 4, 2, 0.5}});
+    c.set(pl, &quad);
+    ASSERT_EQ(pl.numVerts(), c.verts) << c.name;
+    if (c.verts == 2) {
+      EXPECT_EQ(pl.positionAt(1), ZcGePoint3d(3, 4, 2)) << c.name;
+    }
+    if (c.verts != 0) continue;
+    ZcGePoint3dArray chain;
+    pl.getSamplePoints(chain);
+    EXPECT_TRUE(chain.isEmpty()) << c.name;
+    EXPECT_EQ(pl.length(), 0.0) << c.name;
+  }
+}
+
+// Vertices a caller adds through polyline() have no elevation entry. They
+// read as 0 everywhere, as a short stored list is padded, never as what lies
+// past the end of the list (here the entry of a removed vertex); a vertex
+// added or moved in 3D afterwards gets its own z.
+TEST_F(Polyline3dTest, VerticesAddedThroughThePlanPolylineReadAsZero) {
+  KxDb3dPolyline pl(0.0, 0.0);
+  Polyline3dFill(pl, {{0, 0, 10, 0}, {1, 0, 20, 0}, {2, 0, 30, 0}, {3, 0, 40, 0}, {4, 0, 50, 0}});
+  ASSERT_EQ(pl.removeVertexAt(4), Zcad::eOk);
+  ASSERT_EQ(pl.polyline()->addVertexAt(4, ZcGePoint2d(4, 0)), Zcad::eOk);
+  ASSERT_EQ(pl.polyline()->addVertexAt(5, ZcGePoint2d(5, 0)), Zcad::eOk);
+  ZcGePoint3d p;
+  ASSERT_EQ(pl.getPointAt(4, p), Zcad::eOk);
+  EXPECT_EQ(p, ZcGePoint3d(4, 0, 0));
+  EXPECT_DOUBLE_EQ(pl.elevationAtParam(3.5), 20.0);
+  EXPECT_DOUBLE_EQ(pl.length(), 3.0 * std::sqrt(101.0) + std::sqrt(1601.0) + 1.0);
+  ZcGePoint3dArray chain;
+  pl.getSamplePoints(chain);
+  ASSERT_EQ(chain.length(), 6);
+  EXPECT_EQ(chain[4], ZcGePoint3d(4, 0, 0));
+  EXPECT_EQ(chain[5], ZcGePoint3d(5, 0, 0));
+
+  ASSERT_EQ(pl.addVertexAt(6, ZcGePoint3d(6, 0, 70), 0.0), Zcad::eOk);
+  EXPECT_EQ(pl.positionAt(6), ZcGePoint3d(6, 0, 70));
+  EXPECT_EQ(pl.positionAt(4), ZcGePoint3d(4, 0, 0));
+  ASSERT_EQ(pl.polyline()->addVertexAt(7, ZcGePoint2d(7, 0)), Zcad::eOk);
+  ASSERT_EQ(pl.setPointAt(7u, ZcGePoint3d(7, 1, 80)), Zcad::eOk);
+  EXPECT_EQ(pl.positionAt(7), ZcGePoint3d(7, 1, 80));
+}
+
 // The entity's own plan polyline given as the source: copying it vertex by
 // vertex would empty it first and lose every vertex; it stays as it is.
 TEST_F(Polyline3dTest, OwnPlanPolylineAsSourceKeepsTheVertices) {

@@ -21,14 +21,6 @@
 #include <db/HostApplicationServices.h>
 #include <rx/ZcArray.h>
 
-// The document under which addDatabase keeps a database that no open document
-// holds: none. A data class whose keeping files such an entry under another
-// document specialises this (its `get` names that document).
-template <class T>
-struct KxBsLooseDatabaseDocument {
-  static ZcApDocument* get() { return nullptr; }
-};
-
 template <class T>
 class KxBsDataManager : public ZcApDocManagerReactor {
 public:
@@ -70,13 +62,11 @@ public:
   }
 
   // Adds an entry for the database (nothing when it is kept already), under
-  // the open document whose database it is, or, when none has it, under the
-  // document KxBsLooseDatabaseDocument<T> names (no document by default); its
-  // new data object becomes current.
+  // the open document whose database it is, or under no document when none
+  // has it; its new data object becomes current.
   void addDatabase(ZcDbDatabase* pDb) {
     if (m_databases.find(pDb) >= 0) return;
     ZcApDocument* pDoc = (pDb != nullptr && zcDocManager != nullptr) ? zcDocManager->document(pDb) : nullptr;
-    if (pDoc == nullptr) pDoc = KxBsLooseDatabaseDocument<T>::get();
     T* item = new T(pDb);
     m_documents.append(pDoc);
     m_databases.append(pDb);

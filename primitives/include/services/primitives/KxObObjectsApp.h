@@ -14,13 +14,6 @@
 #include <mfc/CArray.h>
 #include <primitives/KxObSettingsDrawing.h>
 
-// The drawing settings of a database that no open document holds are kept
-// under the current document.
-template <>
-struct KxBsLooseDatabaseDocument<KxObSettingsDrawing> {
-  static ZcApDocument* get();
-};
-
 class KxObObjectsApp : public KxBsApp {
 public:
   KxObObjectsApp();
