@@ -116,7 +116,11 @@ bool hasExtendedAttributes(const std::string& path) {
 // to the temporary (a shared file would change hands, and its owner could
 // no longer save it), and any file, new or stored, whose temporary cannot be
 // made (a folder without the right to create it, a name too long for the
-// suffix, the name taken). 1 written, 0 otherwise.
+// suffix, the name taken) or would get attributes the stored file lacks (a
+// folder's default access list), whatever is at the path but is no plain
+// file (a pipe, a device, a link that cannot be resolved), and a file whose
+// name the temporary cannot replace. The one cost left: a save needs room
+// for a second copy of the file. 1 written, 0 otherwise.
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
@@ -130,13 +134,16 @@ int writeFile(const CString& path, Write write) {
   }
   struct stat stored {};
   const bool exists = ::stat(target.c_str(), &stored) == 0 && S_ISREG(stored.st_mode);
+  struct stat there {};
+  if (!exists && ::lstat(target.c_str(), &there) == 0) return writeInPlace(target, write);  // not a plain file
   if (exists && (stored.st_nlink > 1 || ::access(target.c_str(), W_OK) != 0 || hasExtendedAttributes(target)))
     return writeInPlace(target, write);
   const std::string tempNative = target + ".tmp~";
   const int fd = ::open(tempNative.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return writeInPlace(target, write);
   CFile temp(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(fd)));
-  if (exists && (::fchown(fd, stored.st_uid, stored.st_gid) != 0 || ::fchmod(fd, stored.st_mode & 07777) != 0)) {
+  if (exists && (::fchown(fd, stored.st_uid, stored.st_gid) != 0 || ::fchmod(fd, stored.st_mode & 07777) != 0 ||
+                 ::flistxattr(fd, nullptr, 0) != 0)) {  // attributes the folder gives new files
     temp.Abort();
     std::remove(tempNative.c_str());
     return writeInPlace(target, write);
@@ -148,7 +155,7 @@ int writeFile(const CString& path, Write write) {
   }
   if (std::rename(tempNative.c_str(), target.c_str()) != 0) {
     std::remove(tempNative.c_str());
-    return 0;
+    return writeInPlace(target, write);  // a name that cannot be replaced (a file mounted there)
   }
   return 1;
 }

@@ -677,3 +677,47 @@ TEST_F(SurfaceFiles, AnAccessListAndALongNameAreKept) {
   ASSERT_EQ(longBack.Load(), 1);
   EXPECT_EQ(longBack.GetCount(), 1);
 }
+
+// What is at the path stays what it was: a link that cannot be resolved is
+// not replaced by a file (the save fails, as opening it does), and a file in
+// a folder whose default access list new files take keeps having none.
+TEST_F(SurfaceFiles, ASaveLeavesWhatIsAtThePathWhatItWas) {
+  const fs::path a = mRoot / "a.pnt", b = mRoot / "b.pnt";
+  fs::create_symlink(b, a);
+  fs::create_symlink(a, b);
+  PathedPoints looped(CString(a.wstring().c_str()));
+  looped.Add(1, 2, 3);
+  EXPECT_EQ(looped.Save(), 0);
+  EXPECT_TRUE(fs::is_symlink(a));
+
+  const fs::path dir = mRoot / "listed", file = dir / "s.pnt";
+  fs::create_directories(dir);
+  {
+    PathedPoints p(CString(file.wstring().c_str()));
+    p.Add(1, 2, 3);
+    ASSERT_EQ(p.Save(), 1);
+  }
+  // A default access list (its stored form): owner, group and others as the
+  // mode, user 4646 reading.
+  std::vector<unsigned char> acl;
+  auto put = [&acl](unsigned v, int n) {
+    for (int i = 0; i < n; ++i) acl.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xff));
+  };
+  put(2, 4);
+  const unsigned tags[][3] = {{0x01, 6, 0xffffffffu}, {0x02, 4, 4646}, {0x04, 4, 0xffffffffu}, {0x10, 4, 0xffffffffu}, {0x20, 0, 0xffffffffu}};
+  for (const auto& t : tags) {
+    put(t[0], 2);
+    put(t[1], 2);
+    put(t[2], 4);
+  }
+  if (::setxattr(dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "no access lists on this file system";
+  PathedPoints edited(CString(file.wstring().c_str()));
+  edited.Add(1, 2, 3);
+  edited.Add(4, 5, 6);
+  ASSERT_EQ(edited.Save(), 1);
+  EXPECT_LT(::getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), 0) << "the save gave the file an access list";
+  PathedPoints back(CString(file.wstring().c_str()));
+  ASSERT_EQ(back.Load(), 1);
+  EXPECT_EQ(back.GetCount(), 2);
+}
