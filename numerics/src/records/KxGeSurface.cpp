@@ -119,8 +119,10 @@ bool hasExtendedAttributes(const std::string& path) {
 // suffix, the name taken) or would get attributes the stored file lacks (a
 // folder's default access list), whatever is at the path but is no plain
 // file (a pipe, a device, a link that cannot be resolved), and a file whose
-// name the temporary cannot replace. The one cost left: a save needs room
-// for a second copy of the file. 1 written, 0 otherwise.
+// name the temporary cannot replace. What is left of the replacement: a
+// save needs room for a second copy of the file, and the file is a new one
+// (a program that has the old one open keeps reading the old contents).
+// 1 written, 0 otherwise.
 template <class Write>
 int writeFile(const CString& path, Write write) {
   if (path.IsEmpty()) return 0;
