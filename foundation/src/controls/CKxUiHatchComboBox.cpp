@@ -4,6 +4,8 @@
 #include <db/LinetypeFile.h>
 
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -33,9 +35,19 @@ std::vector<CString> HatchComboNames(std::wstring_view text) {
 void CKxUiHatchComboBox::Init(const CString& name, const wchar_t* folder) {
   ResetContent();
   const CString path = CString(folder != nullptr ? folder : L"") + kxbsGetHatchesFileName();
-  std::wstring text;
-  if (kxp::LinetypeFile::readText(path, std::numeric_limits<std::size_t>::max(), text) == Zcad::eOk) {
-    for (const CString& n : HatchComboNames(text)) AddString(n);
+  std::vector<CString> names;
+  // A file larger than the memory cannot be held (the whole text, or one line of it, is one
+  // allocation): the failed allocation is a file that cannot be read, so the list stays empty.
+  // Letting std::bad_alloc out would stop the host, as no caller expects an exception here.
+  try {
+    std::wstring text;
+    if (kxp::LinetypeFile::readText(path, std::numeric_limits<std::size_t>::max(), text) == Zcad::eOk)
+      names = HatchComboNames(text);
+  } catch (const std::bad_alloc&) {
+    names.clear();
+  } catch (const std::length_error&) {
+    names.clear();
   }
+  for (const CString& n : names) AddString(n);
   SetWindowText(name);
 }

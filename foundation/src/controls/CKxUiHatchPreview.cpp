@@ -20,7 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <numbers>
+#include <stdexcept>
 #include <system_error>
 #include <unistd.h>
 
@@ -243,8 +245,18 @@ int CKxUiHatchPreview::SetHatch(const wchar_t* path, double angleDegrees) {
   std::error_code ec;
   if (patternFile.IsEmpty() || !fs::exists(fsPath, ec)) {
     status = kStatusFileNotFound;
-  } else if (kxp::LinetypeFile::readText(patternFile, std::numeric_limits<std::size_t>::max(), text) != Zcad::eOk) {
-    status = kStatusFileAccess;
+  } else {
+    // A file larger than the memory cannot be held (the whole text, or one line of it, is one
+    // allocation): the failed allocation is a file that cannot be read and gives that status.
+    // Letting std::bad_alloc out would stop the host, as no caller expects an exception here.
+    try {
+      if (kxp::LinetypeFile::readText(patternFile, std::numeric_limits<std::size_t>::max(), text) != Zcad::eOk)
+        status = kStatusFileAccess;
+    } catch (const std::bad_alloc&) {
+      status = kStatusFileAccess;
+    } catch (const std::length_error&) {
+      status = kStatusFileAccess;
+    }
   }
   std::wstring tempText;
   if (status == 0) status = kxbs::WriteScaledPattern(text, name, L"temp" + CString(std::to_wstring(g_tempCounter + 1)), tempText);

@@ -171,6 +171,7 @@ TEST_F(FormTabTest, FormIgnoresRegisteredControlsThatAreNotNumericFields) {
 
 class CTestPage : public CKxUiTabChildDialog {
 public:
+  CTestPage() : CKxUiTabChildDialog(nullptr, nullptr) {}
   CKxUiNumericIntEdit m_value;
   std::vector<std::string> log;
   BOOL OnInitDialog() override {
@@ -185,10 +186,10 @@ public:
 
 class CTestTabs : public CKxUiTabMainDialog {
 public:
-  CTestTabs() : CKxUiTabMainDialog(IDD_MAIN) {}
+  CTestTabs() : CKxUiTabMainDialog(IDD_MAIN, nullptr, nullptr) {}
   CZdUiTab m_tab;
   CTestPage m_page;
-  CKxUiTabChildDialog m_other;
+  CKxUiTabChildDialog m_other{nullptr, nullptr};
 
 protected:
   BOOL OnInitDialog() override {

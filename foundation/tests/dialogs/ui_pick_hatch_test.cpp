@@ -26,6 +26,10 @@
 #include <set>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace fndtest;
 
 namespace {
@@ -353,6 +357,58 @@ TEST_F(HatchPreviewTest, LargePatternFileIsReadWhole) {
   ASSERT_FALSE(small.segments.empty());
   ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("large/lines.pat")), 0.0));
   EXPECT_TRUE(SameSegments(small, Painted(p)));
+}
+
+// Runs `call` in a forked child whose address space is limited, so that an
+// allocation the size of a huge file fails at once; returns the child's exit
+// code, or -1 when the child died (an exception that escaped ends it by abort).
+int ExitCodeWithLimitedMemory(const std::function<int()>& call) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(64) << 30;
+    setrlimit(RLIMIT_AS, &limit);
+    // No handler of the test framework may take an escaping exception in the
+    // child: like the host, it ends there.
+    const auto run = [&]() noexcept { return call(); };
+    _exit(run());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A 1 TiB pattern file (the pattern at its start, then a hole of zero bytes
+// without line breaks) cannot be held in memory: the preview reports a file
+// that cannot be read (72) and the combo box lists nothing, both without an
+// exception reaching the caller.
+TEST_F(HatchPreviewTest, FileLargerThanTheMemoryIsAFileThatCannotBeRead) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator aborts on a huge allocation instead of throwing";
+#endif
+  const std::string pattern = "*LINES, horizontal\n0, 0,0, 0,1\n";
+  const fs::path huge = dir_.path() / "lines.pat";
+  WriteFile(huge, pattern);
+  std::error_code ec;
+  fs::resize_file(huge, std::uintmax_t(1) << 40, ec);
+  if (ec) GTEST_SKIP() << "the file system holds no 1 TiB sparse file: " << ec.message();
+  CKxUiHatchPreview p;
+  Make(p);
+  EXPECT_EQ(72, ExitCodeWithLimitedMemory([&] { return p.SetHatch(CString(dir_.wide("lines.pat")), 0.0); }));
+
+  WriteFile(dir_.path() / kxp::WideToUtf8(kxbsGetHatchesFileName().GetString()), pattern);
+  fs::resize_file(dir_.path() / kxp::WideToUtf8(kxbsGetHatchesFileName().GetString()), std::uintmax_t(1) << 40);
+  CKxUiHatchComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 200, 200), &frame_, 77));
+  const int listed = ExitCodeWithLimitedMemory([&] {
+    combo.Init(L"LINES", CString(kxp::Utf8ToWide(dir_.path().string() + "/")));
+    CString shown;
+    combo.GetWindowText(shown);
+    return shown == CString(L"LINES") ? combo.GetCount() : 100;
+  });
+  EXPECT_EQ(0, listed);
+  combo.DestroyWindow();
 }
 
 TEST_F(HatchPreviewTest, BareNameUsesTheHostsHatchFileAndTemporaryFilesDoNotStay) {

@@ -319,9 +319,10 @@ Zcad::ErrorStatus LinetypeFile::readText(const wchar_t* path, std::size_t maxSiz
   const auto size = std::filesystem::file_size(fsPath, ec);
   if (ec) return Zcad::eFileAccessErr;
   if (size > maxSize) return Zcad::eFileTooLarge;
+  // The buffer is made before the file is opened, so a failed allocation leaves no file open.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   std::FILE* f = std::fopen(narrow.c_str(), "rb");
   if (f == nullptr) return Zcad::eFileAccessErr;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   bytes.resize(got);

@@ -41,9 +41,10 @@ protected:
   virtual void OnToolTip(int id, CString& text);
 
   void OnKillFocusEdit(UINT id);
-  void OpenHelp();
 
 private:
+  void OpenHelp();
+
   CObArray m_edits;
   CString m_strHelpTheme;
 };

@@ -14,7 +14,7 @@ class CKxUiNumericEdit;
 class CKxUiTabChildDialog : public CZcUiTabChildDialog {
   DECLARE_DYNAMIC(CKxUiTabChildDialog)
 public:
-  explicit CKxUiTabChildDialog(CWnd* parent = nullptr, HINSTANCE resourceInstance = nullptr);
+  CKxUiTabChildDialog(CWnd* parent, HINSTANCE resourceInstance);
   ~CKxUiTabChildDialog() override;
 
   void AddEditControl(CWnd* edit);
@@ -48,7 +48,7 @@ private:
 class CKxUiTabMainDialog : public CZcUiTabMainDialog {
   DECLARE_DYNAMIC(CKxUiTabMainDialog)
 public:
-  explicit CKxUiTabMainDialog(UINT templateId, CWnd* parent = nullptr, HINSTANCE resourceInstance = nullptr);
+  CKxUiTabMainDialog(UINT templateId, CWnd* parent, HINSTANCE resourceInstance);
   ~CKxUiTabMainDialog() override;
 
   void StartAcadCommand();
