@@ -73,6 +73,8 @@ KxGiWorldDraw::~KxGiWorldDraw() {
 }
 
 void KxGiWorldDraw::setInitialProps(ZcDbEntity* pEntity) {
+  // A null entity has no open state to read (reading it would crash): the
+  // traits stay as they are, as for a closed entity.
   if (pEntity == nullptr) return;
   if (!pEntity->isReadEnabled() && !pEntity->isWriteEnabled()) return;
   m_pTraits->setLayer(pEntity->layerId());

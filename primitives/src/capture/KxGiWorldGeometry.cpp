@@ -397,6 +397,8 @@ void KxGiWorldGeometry::emitOpenPiece(const Points& piece) const {
 
 bool KxGiWorldGeometry::polyline(const Adesk::UInt32 nbPoints, const ZcGePoint3d* pVertexList, const ZcGeVector3d*,
                                  Adesk::LongPtr) const {
+  // Fewer than two points make nothing. A null point list with a count would
+  // be read past (a crash): it makes nothing either, with the same answer.
   if (nbPoints < 2 || pVertexList == nullptr) return true;
   Points points;
   for (Adesk::UInt32 i = 0; i < nbPoints; ++i) points.append(pVertexList[i]);
@@ -405,6 +407,8 @@ bool KxGiWorldGeometry::polyline(const Adesk::UInt32 nbPoints, const ZcGePoint3d
 }
 
 bool KxGiWorldGeometry::polygon(const Adesk::UInt32 nbPoints, const ZcGePoint3d* pVertexList) const {
+  // With no points (or a null list with a count) there is no first point to
+  // close the ring with; reading one would crash. Nothing is made.
   if (nbPoints == 0 || pVertexList == nullptr) return false;
   Points points;
   for (Adesk::UInt32 i = 0; i < nbPoints; ++i) points.append(pVertexList[i]);
@@ -637,7 +641,9 @@ bool KxGiWorldGeometry::mesh(const Adesk::UInt32 rows, const Adesk::UInt32 colum
 bool KxGiWorldGeometry::shell(const Adesk::UInt32 nbVertex, const ZcGePoint3d* pVertexList,
                               const Adesk::UInt32 faceListSize, const Adesk::Int32* pFaceList, const ZcGiEdgeData*,
                               const ZcGiFaceData*, const ZcGiVertexData*, const resbuf*, const bool) const {
-  if (pVertexList == nullptr) return false;
+  // A null vertex list with a count would be read past (a crash): nothing is
+  // made. Without vertices the list is never read and the mesh is made empty.
+  if (pVertexList == nullptr && nbVertex != 0) return false;
   auto* mesh = new ZcDbPolyFaceMesh();
   for (Adesk::UInt32 i = 0; i < nbVertex; ++i) mesh->appendVertex(new ZcDbPolyFaceMeshVertex(pVertexList[i]));
   Adesk::UInt32 pos = 0;

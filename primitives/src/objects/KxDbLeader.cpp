@@ -233,6 +233,10 @@ bool KxDbLeader::model3d(ZcDbVoidPtrArray& entities) const {
 }
 
 
+CString KxDbLeader::typeString() const { return KxDbEntity::typeString(); }
+KxSt::EntityType KxDbLeader::entityType() const { return KxDbEntity::entityType(); }
+ZcGePoint3d KxDbLeader::tableDataFieldPosition() const { return KxDbEntity::tableDataFieldPosition(); }
+
 void KxDbLeader::list() const {
   assertReadEnabled();
   KxDbEntity::list();

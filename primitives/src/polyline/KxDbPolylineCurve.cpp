@@ -41,6 +41,8 @@ std::unique_ptr<ZcDbPolyline> hostPoly(const KxDbPolyline* pl) {
 
 void KxDbPolyline::getAcPoly(ZcDbPolyline* out) const {
   assertReadEnabled();
+  // Without a polyline to fill there is nothing to write the figure into
+  // (writing would crash).
   if (out == nullptr) return;
   ZcGePoint3d start;
   if (getStartPoint(start) != Zcad::eOk) return;
@@ -64,7 +66,7 @@ void KxDbPolyline::getAcPoly(ZcDbPolyline* out) const {
   out->addVertexAt(0, ZcGePoint2d(s.x, s.y), segmentBulge(seg), -1.0, -1.0);
   out->addVertexAt(1, ZcGePoint2d(e.x, e.y), 0.0, -1.0, -1.0);
   // A chain whose links come back on themselves (damaged data) would hang the
-  // host here: each record is taken at most once.
+  // host here: the walk takes at most as many steps as there are records.
   int guard = m_segments.length();
   while (seg->entityAfter() != 0 && guard-- > 0) {
     const KxRsPolyEntity* next = byId(seg->entityAfter());

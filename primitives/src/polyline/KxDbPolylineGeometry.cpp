@@ -38,21 +38,32 @@ bool circle3(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c, Z
   return true;
 }
 
-namespace {
-// Closeness for touching circles and lines, relative to their size. The
-// solvers ask for circles that touch a neighbour in exactly one point; at
-// survey coordinates (millions of units) the rounding of the constructed
-// centres exceeds the bare point tolerance, so an intersection tested with it
-// answers two points or none for circles that touch, and the solvers fail.
-double touchTol(double scale) { return std::max(tol(), 1e-9 * std::max(1.0, scale)); }
-}  // namespace
+double roundingTol(std::initializer_list<double> sizes) {
+  double m = 0.0;
+  for (const double v : sizes)
+    if (std::isfinite(v)) m = std::max(m, std::fabs(v));
+  return std::max(tol(), 1e-14 * m);
+}
+
+double roundingTol(std::initializer_list<ZcGePoint3d> points) {
+  double m = 0.0;
+  for (const ZcGePoint3d& p : points) m = std::max({m, std::isfinite(p.x) ? std::fabs(p.x) : 0.0,
+                                                    std::isfinite(p.y) ? std::fabs(p.y) : 0.0});
+  return roundingTol({m});
+}
+
+// Closeness for touching circles and lines. The solvers ask for circles that
+// touch a neighbour in exactly one point; at survey coordinates the rounding
+// of the constructed centres exceeds the bare point tolerance, so an
+// intersection tested with it alone answers two points or none for circles
+// that touch, and the solvers fail. The tolerance grows with the coordinates.
 
 std::vector<ZcGePoint3d> circleCircle(const ZcGePoint3d& c1, double r1, const ZcGePoint3d& c2, double r2) {
   std::vector<ZcGePoint3d> out;
   if (!(r1 >= 0.0) || !(r2 >= 0.0) || !std::isfinite(r1) || !std::isfinite(r2)) return out;
   const double dx = c2.x - c1.x, dy = c2.y - c1.y;
   const double d = std::hypot(dx, dy);
-  const double eps = touchTol(std::max({r1, r2, d}));
+  const double eps = roundingTol({c1.x, c1.y, c2.x, c2.y, r1, r2});
   if (d <= tol()) return out;  // concentric: none or infinitely many
   if (d > r1 + r2 + eps || d < std::fabs(r1 - r2) - eps) return out;
   const double ex = dx / d, ey = dy / d;
@@ -87,7 +98,7 @@ std::vector<ZcGePoint3d> lineCircle(const ZcGePoint3d& p, const ZcGeVector3d& d,
   const double t0 = (c.x - p.x) * ux + (c.y - p.y) * uy;
   const ZcGePoint3d f(p.x + t0 * ux, p.y + t0 * uy, 0.0);
   const double dist = std::hypot(c.x - f.x, c.y - f.y);
-  const double eps = touchTol(std::max(r, dist));
+  const double eps = roundingTol({p.x, p.y, c.x, c.y, r});
   if (dist > r + eps) return out;
   const double h2 = r * r - dist * dist;
   const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
@@ -134,6 +145,12 @@ ZcGeVector3d unit(const ZcGeVector3d& v) {
 bool codirectional(const ZcGeVector3d& a, const ZcGeVector3d& b) {
   // The host's direction test with the default tolerance.
   return a.isCodirectionalTo(b, ZcGeContext::gTol);
+}
+
+bool codirectional(const ZcGeVector3d& a, const ZcGeVector3d& b, double slack) {
+  ZcGeTol t = ZcGeContext::gTol;
+  if (std::isfinite(slack) && slack > t.equalVector()) t.setEqualVector(slack);
+  return a.isCodirectionalTo(b, t);
 }
 
 double ucsAngle(const ZcGeVector3d& v) {

@@ -8,6 +8,7 @@
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
 
+#include <initializer_list>
 #include <vector>
 
 class ZcDbArc;
@@ -16,6 +17,12 @@ namespace kxp::dpl {
 
 // The host's global point tolerance.
 double tol();
+// The point tolerance widened to the rounding of values of the given size:
+// at survey coordinates (millions of units) a constructed centre or distance
+// is off by more than the bare point tolerance, so a test with it alone would
+// refuse what fits. Near the origin it is the point tolerance.
+double roundingTol(std::initializer_list<double> sizes);
+double roundingTol(std::initializer_list<ZcGePoint3d> points);
 // Plan points and vectors (z dropped).
 ZcGePoint3d flat(const ZcGePoint3d& p);
 ZcGeVector3d flat(const ZcGeVector3d& v);
@@ -41,6 +48,10 @@ ZcGeVector3d turnZ(const ZcGeVector3d& v, double angle);
 ZcGeVector3d perp(const ZcGeVector3d& v);
 ZcGeVector3d unit(const ZcGeVector3d& v);
 bool codirectional(const ZcGeVector3d& a, const ZcGeVector3d& b);
+// The same test with the vector tolerance widened to at least `slack` (an
+// angle): the tangent of a small arc built at survey coordinates turns by
+// the rounding of its centre over its radius.
+bool codirectional(const ZcGeVector3d& a, const ZcGeVector3d& b, double slack);
 // Angle of a vector in the plane of the current UCS normal.
 double ucsAngle(const ZcGeVector3d& v);
 // True when p lies on the arc from a through m to e (plan, tolerance).

@@ -283,7 +283,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, double radius, double length, in
       // the chord's middle along the direction of departure.
       const ZcGePoint3d c((o.x + Q.x) / 2, (o.y + Q.y) / 2, 0.0);
       const ZcGeVector3d u = unit(dir);
-      if (u.length() <= 0.0 || std::fabs(planDist(o, Q) - 2.0 * R) > std::max(tol(), 1e-9 * R)) return false;
+      if (u.length() <= 0.0 || std::fabs(planDist(o, Q) - 2.0 * R) > roundingTol({o, Q})) return false;
       M = c + u * R;
     }
     const double b = addedAtEnd ? bulge3(o, M, Q) : bulge3(Q, M, o);
@@ -409,10 +409,10 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
           for (const ZcGeVector3d& w : {u1, -u1}) {
             ZcDbArc arc;
             if (!KxRsPolyEntityCurve::getDbArc(arc, a, c, w, 1)) continue;
-            // The radius test grows with R: at survey coordinates the rounding of
-            // the constructed centre exceeds the bare point tolerance and every
-            // fitting arc would be refused.
-            if (!(std::fabs(arc.radius() - R) < std::max(tol(), 1e-9 * R))) continue;
+            // The radius test grows with the size of the coordinates: at survey
+            // coordinates the rounding of the constructed centre exceeds the
+            // bare point tolerance and every fitting arc would be refused.
+            if (!(std::fabs(arc.radius() - R) < roundingTol({a, c, arc.center()}))) continue;
             const ZcGePoint3d M = arcMidPoint(arc);
             const double b = bulge3(a, M, c);
             if (!greatTest(b, great)) continue;
@@ -423,8 +423,18 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
               d1 = -d1;
               d2 = -d2;
             }
-            if (codirectional(u1, d1) && codirectional(u2, d2) && codirectional(u1, a - a1) &&
-                codirectional(u2, flat(n2->passThroughPoint3()) - c))
+            // The arc's tangents, and the short runs from the tangents' points
+            // to the arc's ends, turn by the rounding of the coordinates over
+            // their length: for a small arc at survey coordinates more than
+            // the host's vector tolerance, which would refuse every fitting
+            // arc. Near the origin the slack is nil and the host's test holds.
+            const ZcGePoint3d b2 = flat(n2->passThroughPoint3());
+            const double slack = roundingTol({a, c, arc.center(), a1, b2}) - tol();
+            const double turn = slack / R;
+            const double run1 = planDist(a1, a), run2 = planDist(c, b2);
+            if (codirectional(u1, d1, turn) && codirectional(u2, d2, turn) &&
+                codirectional(u1, a - a1, run1 > 0.0 ? slack / run1 : 0.0) &&
+                codirectional(u2, b2 - c, run2 > 0.0 ? slack / run2 : 0.0))
               return points({a, M, c});
           }
     }

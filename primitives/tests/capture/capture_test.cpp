@@ -381,6 +381,28 @@ TEST_F(CaptureTest, ShellFaceNamingAMissingVertexIsLeftOut) {
   EXPECT_EQ(back.numFaces(), mesh->numFaces());
 }
 
+// A null point list with a count is not read (it would crash the host):
+// nothing is made. A shell of no vertices never reads its list and gives an
+// empty polyface mesh.
+TEST_F(CaptureTest, NullPointListsMakeNothing) {
+  const Adesk::Int32 faces[] = {3, 0, 1, 2};
+  EXPECT_TRUE(geo().polyline(3, nullptr));
+  EXPECT_FALSE(geo().polygon(3, nullptr));
+  EXPECT_FALSE(geo().mesh(2, 2, nullptr));
+  EXPECT_FALSE(geo().shell(3, nullptr, 4, faces));
+  EXPECT_TRUE(take().empty());
+  geo().shell(0, nullptr, 0, nullptr);
+  const auto ents = take();
+  ASSERT_EQ(ents.size(), 1u);
+  auto* mesh = ZcDbPolyFaceMesh::cast(ents[0]);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->numVertices(), 0);
+  // A null seed entity leaves the traits as they were.
+  const double scale = draw->subEntityTraits().lineTypeScale();
+  draw->setInitialProps(nullptr);
+  EXPECT_DOUBLE_EQ(draw->subEntityTraits().lineTypeScale(), scale);
+}
+
 TEST_F(CaptureTest, RaysAndConstructionLines) {
   EXPECT_TRUE(geo().ray(ZcGePoint3d(1, 1, 0), ZcGePoint3d(1, 1, 0)));
   geo().ray(ZcGePoint3d(2, 0, 0), ZcGePoint3d(0, 0, 0));

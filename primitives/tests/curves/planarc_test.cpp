@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -506,6 +508,40 @@ TEST_F(PlanArcTest, OffsetsAndSplitsArePlanArcsInTheSameSense) {
   ZcDbVoidPtrArray none;
   EXPECT_NE(small.getOffsetCurves(-5.0, none), Zcad::eOk);
   EXPECT_EQ(none.length(), 0);
+}
+
+// The host measures an arc's angles in its own entity frame, which for a
+// normal other than +Z is not the frame the element's centre-and-angles
+// setter uses: offsets and split pieces take their ends from the host arc, so
+// they stay beside and on this element.
+TEST_F(PlanArcTest, DerivedCurvesOfAnArcUnderTheOtherNormalKeepTheirEnds) {
+  KxDbArc arc;
+  ASSERT_EQ(arc.set(P(0, 0), ZcGeVector3d(0, 0, -1), 10.0, 0.0, 1.0, 0), Zcad::eOk);
+  ZcDbVoidPtrArray mine;
+  ASSERT_EQ(arc.getOffsetCurves(2.0, mine), Zcad::eOk);
+  ASSERT_EQ(mine.length(), 1);
+  std::unique_ptr<KxDbArc> off(KxDbArc::cast(static_cast<ZcRxObject*>(mine[0])));
+  ASSERT_NE(off, nullptr);
+  EXPECT_NEAR(off->startPoint().distanceTo(arc.startPoint()), 2.0, 1e-9);
+  EXPECT_NEAR(off->endPoint().distanceTo(arc.endPoint()), 2.0, 1e-9);
+
+  double hs = 0, he = 0;
+  arc.getStartParam(hs);
+  arc.getEndParam(he);
+  ZcGeDoubleArray params;
+  params.append((hs + he) / 2);
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(arc.getSplitCurves(params, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  for (void* p : pieces) {
+    std::unique_ptr<KxDbArc> piece(KxDbArc::cast(static_cast<ZcRxObject*>(p)));
+    ASSERT_NE(piece, nullptr);
+    for (const ZcGePoint3d& end : {piece->startPoint(), piece->endPoint()}) {
+      ZcGePoint3d onArc;
+      ASSERT_EQ(arc.getClosestPointTo(end, onArc), Zcad::eOk);
+      EXPECT_NEAR(end.distanceTo(onArc), 0.0, 1e-9);
+    }
+  }
 }
 
 TEST_F(PlanArcTest, ExtendMovesTheHostEndsBack) {

@@ -722,9 +722,9 @@ TEST_F(SpiralTest, CorruptRecordsFailCleanly) {
 }
 
 // The record holds the chain a drawing of the filed values gives, drawn or
-// not: were the cache filed as last drawn, what a save writes would change
-// with every render, export or save (each draws), and a drawing taken through
-// DXF (which holds no cache) would file other records.
+// not: were the cache filed as last drawn, a clothoid saved before a drawing
+// (or edited since the last one) would read back with the chain of other
+// values, and exploding it would give a shape that is not the clothoid.
 TEST_F(SpiralTest, FilingKeepsTheCacheOfTheFiledValues) {
   KxDbSpiral never = Transition();
   const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(never);
@@ -735,6 +735,15 @@ TEST_F(SpiralTest, FilingKeepsTheCacheOfTheFiledValues) {
   ASSERT_EQ(kxp::testing::readBytesInto(readNever, undrawn), Zcad::eOk);
   EXPECT_EQ(Cache(readNever)->numVerts(), 11u);  // ten chords
   EXPECT_NEAR(Cache(readNever)->length(), kL, 1e-3);
+  ZcDbVoidPtrArray exploded;
+  ASSERT_EQ(readNever.explode(exploded), Zcad::eOk);
+  ASSERT_EQ(exploded.length(), 1);
+  std::unique_ptr<ZcDbPolyline> piece(ZcDbPolyline::cast(static_cast<ZcRxObject*>(exploded[0])));
+  ASSERT_NE(piece, nullptr);
+  ZcGePoint3d endOfPiece, endOfCurve;
+  piece->getEndPoint(endOfPiece);
+  readNever.getEndPoint(endOfCurve);
+  EXPECT_NEAR(endOfPiece.distanceTo(endOfCurve), 0.0, 1e-6);
 
   // Edited and not drawn again: the record follows the values.
   never.setBaseLength(kL / 2);

@@ -237,21 +237,24 @@ TEST_F(DesignPolylineBuildTest, SolversAtSurveyCoordinates) {
     for (int i = 0; i < 3; ++i) prtest::ExpectNear(r1[i], r0[i] + shift, 1e-6);
   }
   // The free arc of radius 5 between two tangents meeting at a right angle,
-  // turned and moved: the worked values (15, 0), (18.5355339, 1.4644661),
-  // (20, 5) carried along.
-  for (int k = 0; k < 12; ++k) {
-    SCOPED_TRACE(k);
-    const ZcGeMatrix3d m =
-        ZcGeMatrix3d::translation(shift) * ZcGeMatrix3d::rotation(0.1 + 0.5 * k, V3::kZAxis, P3::kOrigin);
-    auto at = [&m](const P3& p) { return P3(p).transformBy(m); };
-    KxDbPolyline pl;
-    pl.addFixedLine1(at(P3(0, 0, 0)), at(P3(10, 0, 0)));
-    pl.addFixedLine1(at(P3(20, 10, 0)), at(P3(20, 20, 0)));
-    const ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 5.0, 0, 1);
-    ASSERT_EQ(r.length(), 3);
-    prtest::ExpectNear(r[0], at(P3(15, 0, 0)), 1e-6);
-    prtest::ExpectNear(r[1], at(P3(18.5355339, 1.4644661, 0)), 1e-6);
-    prtest::ExpectNear(r[2], at(P3(20, 5, 0)), 1e-6);
+  // scaled (small radii too), turned and moved: the worked values (15, 0),
+  // (18.5355339, 1.4644661), (20, 5) carried along.
+  for (const double s : {1.0, 0.1, 0.01}) {
+    for (int k = 0; k < 12; ++k) {
+      SCOPED_TRACE(testing::Message() << "scale " << s << " turn " << k);
+      const ZcGeMatrix3d m = ZcGeMatrix3d::translation(shift) *
+                             ZcGeMatrix3d::rotation(0.1 + 0.5 * k, V3::kZAxis, P3::kOrigin) *
+                             ZcGeMatrix3d::scaling(s, P3::kOrigin);
+      auto at = [&m](const P3& p) { return P3(p).transformBy(m); };
+      KxDbPolyline pl;
+      pl.addFixedLine1(at(P3(0, 0, 0)), at(P3(10, 0, 0)));
+      pl.addFixedLine1(at(P3(20, 10, 0)), at(P3(20, 20, 0)));
+      const ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 5.0 * s, 0, 1);
+      ASSERT_EQ(r.length(), 3);
+      prtest::ExpectNear(r[0], at(P3(15, 0, 0)), 1e-6);
+      prtest::ExpectNear(r[1], at(P3(18.5355339, 1.4644661, 0)), 1e-6);
+      prtest::ExpectNear(r[2], at(P3(20, 5, 0)), 1e-6);
+    }
   }
 }
 

@@ -852,6 +852,7 @@ TEST_F(DesignPolylineTest, BrokenChainsEmptyPolylinesAndClosestPoints) {
   ZcDbPolyline h3;
   line.getAcPoly(&h3);
   ASSERT_EQ(h3.numVerts(), 3u);
+  line.getAcPoly(nullptr);  // nothing to fill: no write through a null polyline
   h3.getPointAt(0, v);
   EXPECT_EQ(v, ZcGePoint2d(0, 0));
   h3.getPointAt(2, v);

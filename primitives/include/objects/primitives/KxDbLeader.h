@@ -104,6 +104,11 @@ public:
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
+  // Named with the overrides, answering the entity's defaults ("KxDbEntity",
+  // no kind, no table position).
+  CString typeString() const override;
+  KxSt::EntityType entityType() const override;
+  ZcGePoint3d tableDataFieldPosition() const override;
 
 private:
   // --- drawing steps ---
