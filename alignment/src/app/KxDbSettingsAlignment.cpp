@@ -5,6 +5,7 @@
 #include "KxAgAppInternal.h"
 
 #include <primitives/KxObAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -334,10 +335,17 @@ void KxDbSettingsAlignment::setAlignmentTableEntityTypeCaption(KxSt::PlanEntityT
 // --- record ---
 
 Zcad::ErrorStatus KxDbSettingsAlignment::dwgOutFields(ZcDbDwgFiler* filer) const {
-  return dwgOutVersionRecord(filer, kCurrentVersionNumber);
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbSettingsAlignment::dwgInFields(ZcDbDwgFiler* filer) {
-  // A refused record keeps the values read before the refusal.
-  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  return filer->filerStatus();
 }

@@ -35,9 +35,6 @@
 #include <appearance/KxStDatabaseReactor.h>
 #include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStDrawing.h>
-#include <appearance/KxStObjectDataManager.h>
-#include <appearance/KxStQuantityDataManager.h>
-#include <appearance/KxStSemanticDataManager.h>
 
 #include <ap/DocManager.h>
 #include <dbent/Curve.h>
@@ -71,9 +68,10 @@ constexpr int kDrawingVersion = 41;
 struct ClassEntry {
   void (*rxInit)();
   ZcRxClass* (*desc)();
+  const wchar_t* name;
 };
 
-#define KXST_CLASS(C) {&C::rxInit, &C::desc}
+#define KXST_CLASS(C) {&C::rxInit, &C::desc, L## #C}
 
 const ClassEntry kRegistration[] = {
     KXST_CLASS(KxDbStyleCopyHelper),     KXST_CLASS(KxDbStyleObject),          KXST_CLASS(KxDbStyleEntity),
@@ -143,12 +141,8 @@ KxStStylesApp::KxStStylesApp() : m_pSettingsManager(nullptr), m_pDatabaseReactor
   ZcGeContext::gTol.setEqualPoint(1e-8);
 }
 
-KxStStylesApp::~KxStStylesApp() {
-  delete m_pSettingsManager;
-  m_pSettingsManager = nullptr;
-  delete m_pDatabaseReactor;
-  m_pDatabaseReactor = nullptr;
-}
+// The settings manager and the reactor belong to the unload handler.
+KxStStylesApp::~KxStStylesApp() = default;
 
 AppRetCode KxStStylesApp::OnkInitAppMsg() {
   if (m_pSettingsManager == nullptr) m_pSettingsManager = new KxBsDataManager<KxStSettingsDrawing>();
@@ -186,13 +180,6 @@ AppRetCode KxStStylesApp::OnkLoadDwgMsg() {
   // The document tree: general, then civil and alignment while each succeeds.
   KxStDocumentManager::instance().createDatabase(doc->database());
   if (m_pDatabaseReactor != nullptr) doc->database()->addReactor(m_pDatabaseReactor);
-  // The objects of a drawing read from a file carry user property data but
-  // no reactors yet: connect them so that their data follow them through
-  // erase, unerase, copy and undo. (A reactor is attached once however
-  // often this runs.)
-  KxStObjectDataManager::instance()->createDataConnection();
-  KxStSemanticDataManager::instance()->createDataConnection();
-  KxStQuantityDataManager::instance()->createDataConnection();
   return kRetOK;
 }
 
@@ -259,7 +246,11 @@ void KxStStylesApp::RegisterDatabaseObjects() {
 void KxStStylesApp::UnregisterDatabaseObjects() {
   KxDbExpressionStorage::removeNodeStorageUser(KxDbLabelStyle::desc());
   for (const ClassEntry& entry : kDeletion) {
-    if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
+    ZcRxClass* cls = entry.desc();
+    // A class that has not cached its description is looked up by name.
+    if (cls == nullptr && zcrxClassDictionary != nullptr)
+      cls = static_cast<ZcRxClass*>(zcrxClassDictionary->at(entry.name));
+    if (cls != nullptr) deleteZcRxClass(cls);
   }
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
     ZcRxObject* removed = services->remove(kServiceName);
@@ -364,8 +355,7 @@ void KxStStylesApp::normalizeStyleKeys(const ZcDbObjectId& nodeId) {
   node->getObjectArray(children, 0);
   for (int i = 0; i < children.length(); ++i) {
     ZcDbObject* obj = nullptr;
-    // A node listing itself would make the walk endless (a stack overflow).
-    if (children[i] == nodeId || zcdbOpenObject(obj, children[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (zcdbOpenObject(obj, children[i], ZcDb::kForRead) != Zcad::eOk) continue;
     if (KxDbTreeNode::cast(obj) != nullptr) {
       obj->close();
       normalizeStyleKeys(children[i]);

@@ -182,7 +182,7 @@ Zcad::ErrorStatus KxDbLabelStyle::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectId ownerId_ = ownerId();
-  if (ownerId_.isNull() || parentErasing()) return Zcad::eOk;
+  if (ownerId_.isNull() || m_bParentErasing) return Zcad::eOk;
   // An owner that erases this style while it holds itself open for write
   // cannot be opened again: that open would fail and stop the host. Such an
   // owner keeps its own list.

@@ -1,7 +1,6 @@
 // Settings objects filed by name, and the plain settings list.
 #include <appearance/KxDbSettings.h>
 #include <appearance/KxDbSettingsBase.h>
-#include <appearance/KxStFiling.h>
 #include <appearance/KxStSettings.h>
 
 #include <foundation/CKxUiDialog.h>
@@ -21,11 +20,6 @@ KxDbSettings::KxDbSettings() : m_names(0, 8), m_types(0, 8), m_addresses(0, 8) {
 KxDbSettings::~KxDbSettings() = default;
 
 void KxDbSettings::createDefault(ZcDbDatabase*) {}
-
-int KxDbSettings::valueCount() const {
-  assertReadEnabled();
-  return m_names.length();
-}
 
 void KxDbSettings::add(const CString& name, ValueType type, void* value) {
   assertWriteEnabled();
@@ -79,49 +73,42 @@ Zcad::ErrorStatus KxDbSettings::dwgInFields(ZcDbDwgFiler* filer) {
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // Values are collected first and stored only when the whole list read.
-  struct Read {
-    int index;
-    int i;
-    double d;
-    CString s;
-    ZcDbObjectId id;
-  };
-  std::vector<Read> values;
+  // Every value read is stored at once: a read that fails keeps the values
+  // read before the failure.
   for (std::int32_t n = 0; n < count; ++n) {
     CString name;
     std::int32_t type = -1;
     if (filer->readString(name) != Zcad::eOk || filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
-    Read r{m_names.find(name), 0, 0.0, CString(), ZcDbObjectId()};
+    const int index = m_names.find(name);
+    // A value of another type than the registered one is read and skipped.
+    void* address = index >= 0 && m_types[index] == type ? m_addresses[index] : nullptr;
     switch (type) {
       case kInteger: {
         std::int32_t v = 0;
-        filer->readInt32(&v);
-        r.i = v;
+        if (filer->readInt32(&v) == Zcad::eOk && address != nullptr) *static_cast<int*>(address) = v;
         break;
       }
-      case kDouble: filer->readDouble(&r.d); break;
-      case kString: filer->readString(r.s); break;
+      case kDouble: {
+        double v = 0.0;
+        if (filer->readDouble(&v) == Zcad::eOk && address != nullptr) *static_cast<double*>(address) = v;
+        break;
+      }
+      case kString: {
+        CString v;
+        if (filer->readString(v) == Zcad::eOk && address != nullptr) *static_cast<CString*>(address) = v;
+        break;
+      }
       case kObjectId: {
-        ZcDbHardPointerId id;
-        filer->readHardPointerId(&id);
-        r.id = id;
+        ZcDbHardPointerId v;
+        if (filer->readHardPointerId(&v) == Zcad::eOk && address != nullptr) *static_cast<ZcDbObjectId*>(address) = v;
         break;
       }
-      default: return Zcad::eDwgObjectImproperlyRead;  // the rest cannot be found
+      // A type of no known size leaves the rest of the list unreadable: going
+      // on would read the following values from the wrong bytes and report
+      // success.
+      default: return Zcad::eDwgObjectImproperlyRead;
     }
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    // A value of another type than the registered one is skipped.
-    if (r.index >= 0 && m_types[r.index] == type) values.push_back(r);
-  }
-  for (const Read& r : values) {
-    void* address = m_addresses[r.index];
-    switch (m_types[r.index]) {
-      case kInteger: *static_cast<int*>(address) = r.i; break;
-      case kDouble: *static_cast<double*>(address) = r.d; break;
-      case kString: *static_cast<CString*>(address) = r.s; break;
-      default: *static_cast<ZcDbObjectId*>(address) = r.id; break;
-    }
   }
   return filer->filerStatus();
 }
@@ -234,10 +221,6 @@ void KxStSettings::registerValue(const CString& name, ValueType type, void* valu
   }
 }
 
-void KxStSettings::visitValues(const std::function<void(const CString&, ValueType, void*)>& visit) const {
-  for (int i = 0; i < m_names.length(); ++i) visit(m_names[i], static_cast<ValueType>(m_types[i]), m_addresses[i]);
-}
-
 void KxStSettings::saveData(CKxUiDialog* dialog) const {
   if (dialog == nullptr) return;
   for (int i = 0; i < m_names.length(); ++i) {
@@ -276,25 +259,4 @@ void KxStSettings::loadData(CKxUiDialog* dialog) {
       default: break;
     }
   }
-}
-
-Zcad::ErrorStatus KxDbSettings::dwgOutVersionRecord(ZcDbDwgFiler* filer, std::uint32_t version) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(version);
-  return filer->filerStatus();
-}
-
-Zcad::ErrorStatus KxDbSettings::dwgInVersionRecord(ZcDbDwgFiler* filer, std::uint32_t currentVersion,
-                                                   FailedRecord failed) {
-  assertWriteEnabled();
-  const auto read = [this, currentVersion](ZcDbDwgFiler* from) {
-    if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(from); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(from, currentVersion, version); es != Zcad::eOk) return es;
-    return from->filerStatus();
-  };
-  if (failed == FailedRecord::kKeepRead) return read(filer);
-  // The saved record is the derived class's whole record.
-  return kxst::readOrRestore(*this, filer, read);
 }

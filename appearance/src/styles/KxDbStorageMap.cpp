@@ -10,7 +10,8 @@
 #include <algorithm>
 
 namespace {
-constexpr std::size_t kBuckets = 5000;
+constexpr UINT kBuckets = 5000;
+constexpr INT_PTR kBlockSize = 10;
 // A count read from a file sizes the table up to this many entries only: an
 // absurd count from a damaged file would otherwise allocate without bound.
 constexpr std::int32_t kReserveLimit = 1 << 16;
@@ -19,15 +20,18 @@ constexpr std::int32_t kReserveLimit = 1 << 16;
 ZCRX_DXF_DEFINE_MEMBERS(KxDbStorageMap, L"AcDbObject", 33, 4, 3071, L"KXDBSTORAGEMAP",
                         kxstClassAppText(L"KxAppearance", L"Хранилище ID объектов", KxStAppTextStyle::kStandard))
 
-KxDbStorageMap::KxDbStorageMap() : m_map(kBuckets) {}
+KxDbStorageMap::KxDbStorageMap() : m_map(kBlockSize) { m_map.InitHashTable(kBuckets); }
 KxDbStorageMap::~KxDbStorageMap() = default;
 
 Zcad::ErrorStatus KxDbStorageMap::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeInt32(static_cast<std::int32_t>(m_map.size()));
-  for (const auto& [key, id] : m_map) {
+  filer->writeInt32(static_cast<std::int32_t>(m_map.GetCount()));
+  for (POSITION pos = m_map.GetStartPosition(); pos != nullptr;) {
+    std::int32_t key = 0;
+    ZcDbObjectId id;
+    m_map.GetNextAssoc(pos, key, id);
     filer->writeInt32(key);
     filer->writeSoftPointerId(id);
   }
@@ -42,17 +46,17 @@ Zcad::ErrorStatus KxDbStorageMap::dwgInFields(ZcDbDwgFiler* filer) {
     return es;
   // No layout was ever filed as version 1.
   if (version == 1) return Zcad::eMakeMeProxy;
-  m_map.clear();
+  m_map.RemoveAll();
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count > 0) m_map.rehash(static_cast<std::size_t>(static_cast<double>(std::min(count, kReserveLimit)) * 1.2));
+  m_map.InitHashTable(static_cast<UINT>(static_cast<double>(std::clamp(count, 0, kReserveLimit)) * 1.2));
   for (std::int32_t i = 0; i < count; ++i) {
     std::int32_t key = 0;
     ZcDbSoftPointerId id;
     if (filer->readInt32(&key) != Zcad::eOk || filer->readSoftPointerId(&id) != Zcad::eOk)
       return filer->filerStatus();
-    m_map[key] = id;  // a repeated key keeps the later id
+    m_map.SetAt(key, id);  // a repeated key keeps the later id
   }
   return filer->filerStatus();
 }

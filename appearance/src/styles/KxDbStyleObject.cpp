@@ -283,38 +283,31 @@ Zcad::ErrorStatus KxDbStyleObject::dwgInFields(ZcDbDwgFiler* filer) {
   // No layout was ever filed as version 1.
   if (version == 1) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  // Read into locals; the object changes only when the whole record read.
-  CString name, description, creator, modifier, type = m_strTypeString;
-  ZcDbDate created, modified;
-  filer->readString(name);
-  filer->readString(description);
-  filer->readString(creator);
-  created.dwgIn(filer);
-  filer->readString(modifier);
-  modified.dwgIn(filer);
-  if (version >= 3) filer->readString(type);
+  // Field by field into the object: a read that fails keeps what was read
+  // before the failure.
+  filer->readString(m_strName);
+  filer->readString(m_strDescription);
+  filer->readString(m_strCreatedName);
+  m_dateCreated.dwgIn(filer);
+  filer->readString(m_strModifiedName);
+  m_dateModified.dwgIn(filer);
+  if (version >= 3) filer->readString(m_strTypeString);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  ZcDbObjectIdArray users(0, 8);
-  const bool hasUsers = version >= 37;
-  if (hasUsers) {
+  if (version >= 37) {
     std::int32_t count = 0;
     if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    m_arrReferenceEntities.setLogicalLength(0);
+    // The count comes from the file: the list ends at the first id that
+    // cannot be read.
     for (std::int32_t i = 0; i < count; ++i) {
       ZcDbHardPointerId id;
-      if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-      users.append(id);
+      if (filer->readHardPointerId(&id) != Zcad::eOk) break;
+      m_arrReferenceEntities.append(id);
     }
-    for (int i = users.length() - 1; i >= 0; --i)
-      if (users[i].isNull()) users.removeAt(i);
+    for (int i = m_arrReferenceEntities.length() - 1; i >= 0; --i)
+      if (m_arrReferenceEntities[i].isNull()) m_arrReferenceEntities.removeAt(i);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
-  m_strName = name;
-  m_strDescription = description;
-  m_strCreatedName = creator;
-  m_dateCreated = created;
-  m_strModifiedName = modifier;
-  m_dateModified = modified;
-  m_strTypeString = type;
-  if (hasUsers) m_arrReferenceEntities = users;
   // Older releases left entities listed after they had moved to another
   // style: such entries are dropped.
   // Property sets list the objects they are attached to, whatever their style.

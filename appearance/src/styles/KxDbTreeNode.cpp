@@ -71,13 +71,12 @@ ZcDbObjectId KxDbTreeNode::create(const CString& key, const CString& caption, lo
   assertWriteEnabled();
   if (const int found = findKey(key); found >= 0) return m_arrIds[found];
   ZcDbDatabase* db = database();
+  // A node outside a database has none to add the child to: going on would
+  // dereference the null database (a crash).
   if (db == nullptr) return ZcDbObjectId::kNull;
   auto* node = new KxDbTreeNode(caption, data);
   ZcDbObjectId id;
-  if (db->addZcDbObject(id, node) != Zcad::eOk) {
-    delete node;
-    return ZcDbObjectId::kNull;
-  }
+  db->addZcDbObject(id, node);
   node->setNeedSort(sort);
   node->setKey(key);
   node->setOwnerId(objectId());
@@ -201,7 +200,9 @@ void KxDbTreeNode::moveKey(const CString& key, int newIndex) {
   m_arrKeys.removeAt(found);
   m_arrIds.removeAt(found);
   m_arrKinds.removeAt(found);
-  // An index outside the shortened list (its end included) drops the entry.
+  // An index outside the shortened list drops the entry. Its end (the last
+  // place of the whole list) is taken: dropping there would lose the entry
+  // that a caller moves to the last place.
   if (newIndex < 0 || newIndex > m_arrIds.length()) return;
   m_arrKeys.insertAt(newIndex, key);
   m_arrIds.insertAt(newIndex, id);
@@ -339,21 +340,10 @@ Zcad::ErrorStatus KxDbTreeNode::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeString(m_strCaption);
   filer->writeInt32(static_cast<std::int32_t>(m_nData));
   filer->writeBoolean(m_bNeedSort);
-  // An entry whose id the record cannot carry is left out: the next reading
-  // would drop it (a null id reads as a gone object), so writing it would
-  // make a save that the next save changes. A drawing file holds only the
-  // objects that exist, so there an erased object's entry (its id is filed
-  // null) and one whose object is gone are left out too; the in-session
-  // filers (undo, copies) keep an erased object's entry for its unerase.
-  const bool liveOnly = filer->filerType() == ZcDb::kFileFiler;
-  const auto filed = [liveOnly](const ZcDbObjectId& id) {
-    return !id.isNull() && !(liveOnly && (id.isErased() || !id.isResident()));
-  };
-  std::int32_t count = 0;
-  for (int i = 0; i < m_arrIds.length(); ++i) count += filed(m_arrIds[i]) ? 1 : 0;
-  filer->writeInt32(count);
+  // Every entry, in order; an entry whose id reads back as null (a gone
+  // object) is dropped by the reader.
+  filer->writeInt32(m_arrIds.length());
   for (int i = 0; i < m_arrIds.length(); ++i) {
-    if (!filed(m_arrIds[i])) continue;
     filer->writeString(m_arrKeys[i]);
     filer->writeBoolean(m_arrKinds[i] != 0 ? 1 : 0);
     if (m_arrKinds[i] != 0)

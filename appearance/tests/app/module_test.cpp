@@ -573,4 +573,41 @@ TEST_F(ModuleTest, ManagerAccessorsAnswerTheRealManagers) {
   kxstObjectDataManager()->forgetDatabase(db);
 }
 
+// A drawing whose "ARDENTA" entry is an object of another kind: the load
+// puts a new product dictionary in its place and builds the root there,
+// instead of working in a dictionary that is not there (a crash).
+TEST_F(ModuleTest, AProductKeyOfAnotherKindIsReplacedByADictionary) {
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
+  ZcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbObjectId old;
+  nod->remove(L"ARDENTA", old);
+  auto* rec = new ZcDbXrecord();
+  ZcDbObjectId recId;
+  ASSERT_EQ(nod->setAt(L"ARDENTA", rec, recId), Zcad::eOk);
+  rec->close();
+  nod->close();
+  SendToModule(kLoadDwgMsg);
+  ZcDbDictionary* product = Product(db);
+  ASSERT_NE(product, nullptr);
+  EXPECT_NE(product->objectId(), recId);
+  EXPECT_TRUE(product->has(L"DRAWING_VERSION"));
+  product->close();
+  EXPECT_EQ(ReadNode(kxstGetStylesRoot(db)).caption, CString(L"Styles"));
+}
+
+// Unloading the module while a drawing that holds its database reactor is
+// open: the reactor is taken off the drawing before it is deleted, so a later
+// append to that drawing calls no deleted reactor (a crash).
+TEST_F(ModuleTest, UnloadWithAnOpenDrawingDetachesTheReactor) {
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
+  SendToModule(kLoadDwgMsg);
+  ASSERT_TRUE(zcrxUnloadModule(L"KxAppearance20.zrx", false));
+  auto* rec = new ZcDbXrecord();
+  ZcDbObjectId id;
+  EXPECT_EQ(db->addZcDbObject(id, rec), Zcad::eOk);
+  rec->close();
+  ASSERT_TRUE(zcrxLoadModule(L"KxAppearance20.zrx", false, false));
+}
+
 }  // namespace

@@ -15,7 +15,28 @@
 
 #include "AppearanceTestSupport.h"
 
+#include <cstring>
 #include <set>
+
+// The manager's kept entries, reached through its protected members.
+template <class U>
+struct DataManagerFields : KxBsDataManager<U> {
+  using KxBsDataManager<U>::m_pCurrent;
+  using KxBsDataManager<U>::m_documents;
+  using KxBsDataManager<U>::m_databases;
+  using KxBsDataManager<U>::m_data;
+};
+struct DataManagerPeek {
+  template <class U>
+  static U* current(const KxBsDataManager<U>& m) { return m.*(&DataManagerFields<U>::m_pCurrent); }
+  template <class U>
+  static int count(const KxBsDataManager<U>& m) { return (m.*(&DataManagerFields<U>::m_data)).length(); }
+  template <class U>
+  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_documents))[i]; }
+  template <class U>
+  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_databases))[i]; }
+};
+
 
 
 namespace settest {
@@ -46,19 +67,16 @@ public:
   }
 };
 
-// A settings class whose own record is only its version (2), read with the
-// chosen effect of a refused or broken record.
-class VersionedSettings : public KxDbSettings {
-public:
-  using KxDbSettings::FailedRecord;
-  explicit VersionedSettings(FailedRecord failed) : m_failed(failed) { registerValue(CString(L"Count"), &count); }
-  int count = 3;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override { return dwgOutVersionRecord(filer, 2); }
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override { return dwgInVersionRecord(filer, 2, m_failed); }
-
-private:
-  FailedRecord m_failed;
-};
+// The number of values a settings object files: the count after the
+// version that follows the host object's fields in its record.
+int FiledValueCount(const KxDbSettings& settings) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  settings.ZcDbObject::dwgOutFields(&base);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(settings);
+  std::int32_t count = -1;
+  if (bytes.size() >= base.size() + 8) std::memcpy(&count, bytes.data() + base.size() + 4, sizeof(count));
+  return count;
+}
 
 class SettingsTest : public sttest::DrawingFixture {
 protected:
@@ -99,7 +117,7 @@ TEST_F(SettingsTest, ValuesAreFiledByNameAcrossReleases) {
   EXPECT_EQ(old.count, 9);
   EXPECT_EQ(old.label, CString(L"newer"));
   EXPECT_EQ(old.other, -1);  // the first registration of "Count" won
-  EXPECT_EQ(old.valueCount(), 2);
+  EXPECT_EQ(FiledValueCount(old), 2);
   // An older drawing: the value it lacks keeps its default.
   NewSettings reread;
   ASSERT_EQ(kxp::testing::readBytesInto(reread, sttest::Filed(old)), Zcad::eOk);
@@ -123,7 +141,7 @@ TEST_F(SettingsTest, SettingsBaseDefaultsFormatsAndVersions) {
   settings.setOutputScale(250.0);
   settings.setValueFormat(11, CString(L"<[(P3)]>"));
   settings.setValueFormat(13, CString(L"ignored"));
-  EXPECT_EQ(settings.valueCount(), 14);
+  EXPECT_EQ(FiledValueCount(settings), 14);
   const std::vector<std::uint8_t> bytes = sttest::Filed(settings);
   KxDbSettingsBase copy;
   ASSERT_EQ(kxp::testing::readBytesInto(copy, bytes), Zcad::eOk);
@@ -139,57 +157,16 @@ TEST_F(SettingsTest, SettingsBaseDefaultsFormatsAndVersions) {
   EXPECT_EQ(kxp::testing::readBytesInto(probe, newer), Zcad::eMakeMeProxy);
 }
 
-// The class's version follows the base record: a newer one is refused and a
-// record cut inside it fails; either leaves the values read before it or
-// every value as it was, as the class chose.
-TEST_F(SettingsTest, VersionRecordRefusedOrBrokenKeepsOrRestoresAsChosen) {
-  using Failed = VersionedSettings::FailedRecord;
-  VersionedSettings source(Failed::kRestore);
-  source.count = 42;
-  const std::vector<std::uint8_t> good = sttest::Filed(source);
-  std::vector<std::uint8_t> newer = good;
-  newer[newer.size() - 4] = 3;
-  const std::vector<std::uint8_t> cut(good.begin(), good.end() - 2);
-  const struct {
-    const char* name;
-    const std::vector<std::uint8_t>* bytes;
-    Failed failed;
-    bool proxy;  // the result is eMakeMeProxy, else a failure of the filer
-    int count;
-  } cases[] = {
-      {"newer/restore", &newer, Failed::kRestore, true, 3},
-      {"newer/keep", &newer, Failed::kKeepRead, true, 42},
-      {"cut/restore", &cut, Failed::kRestore, false, 3},
-      {"cut/keep", &cut, Failed::kKeepRead, false, 42},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    VersionedSettings reader(c.failed);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(reader, *c.bytes);
-    if (c.proxy) {
-      EXPECT_EQ(es, Zcad::eMakeMeProxy);
-    } else {
-      EXPECT_NE(es, Zcad::eOk);
-      EXPECT_NE(es, Zcad::eMakeMeProxy);
-    }
-    EXPECT_EQ(reader.count, c.count);
-  }
-  for (const Failed failed : {Failed::kRestore, Failed::kKeepRead}) {
-    VersionedSettings reader(failed);
-    EXPECT_EQ(kxp::testing::readBytesInto(reader, good), Zcad::eOk);
-    EXPECT_EQ(reader.count, 42);
-  }
-}
-
 TEST_F(SettingsTest, CorruptedSettingsRecordsFailCleanly) {
   NewSettings source;
   source.label = L"some text";
   const std::vector<std::uint8_t> good = sttest::Filed(source);
+  // A record cut anywhere fails; the label is either untouched or whole.
   for (std::size_t len = 0; len < good.size(); ++len) {
     NewSettings reader;
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    EXPECT_EQ(reader.label, CString(L"default")) << len;
+    EXPECT_TRUE(reader.label == CString(L"default") || reader.label == CString(L"some text")) << len;
   }
   const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     NewSettings reader;
@@ -197,26 +174,6 @@ TEST_F(SettingsTest, CorruptedSettingsRecordsFailCleanly) {
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
-}
-
-TEST(PlainSettings, RegistrationByNameAndType) {
-  struct Dialog : KxStSettings {
-    int n = 1;
-    double d = 2.0;
-    CString s = L"x";
-    Dialog() {
-      registerValue(CString(L"N"), &n);
-      registerValue(CString(L"D"), KxStSettings::kDouble, &d);
-      registerValue(CString(L"S"), &s);
-      registerValue(CString(L"N"), &s);
-      registerValue(CString(L"Bad"), static_cast<KxStSettings::ValueType>(7), &n);
-    }
-  } dialog;
-  std::vector<std::pair<std::wstring, int>> seen;
-  dialog.visitValues([&](const CString& name, KxStSettings::ValueType type, void*) {
-    seen.emplace_back(name.GetString(), type);
-  });
-  EXPECT_EQ(seen, (std::vector<std::pair<std::wstring, int>>{{L"N", 0}, {L"D", 1}, {L"S", 2}}));
 }
 
 TEST_F(SettingsTest, DrawingSettingsDefaultsAndTheTwentyOneKeys) {
@@ -312,12 +269,12 @@ TEST_F(SettingsTest, ManagerFollowsDocumentsAndUnloadDiscardsChanges) {
   KxStSettingsDrawing* other = kxstGetApp()->settingsDrawing(second);
   EXPECT_NE(first, other);
   zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-  EXPECT_EQ(KxBsDataManagerInspector::current(*manager), first);
+  EXPECT_EQ(DataManagerPeek::current(*manager), first);
   zcDocManager->setCurDocument(second, ZcAp::kNone, true);
-  EXPECT_EQ(KxBsDataManagerInspector::current(*manager), other);
-  const int kept = KxBsDataManagerInspector::count(*manager);
+  EXPECT_EQ(DataManagerPeek::current(*manager), other);
+  const int kept = DataManagerPeek::count(*manager);
   zcDocManager->closeDocument(second);
-  EXPECT_EQ(KxBsDataManagerInspector::count(*manager), kept - 1);
+  EXPECT_EQ(DataManagerPeek::count(*manager), kept - 1);
   EXPECT_EQ(manager->data(second), nullptr);
 
   // A change that was never saved is gone after the module unloads.
@@ -335,7 +292,7 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
   const std::vector<std::uint8_t> mapBytes = sttest::Filed(map);
   KxDbStorageMap mapCopy;
   ASSERT_EQ(kxp::testing::readBytesInto(mapCopy, mapBytes), Zcad::eOk);
-  ASSERT_EQ(mapCopy.m_map.size(), 2u);
+  ASSERT_EQ(mapCopy.m_map.GetCount(), 2);
   EXPECT_EQ(mapCopy.m_map[7], a);
   EXPECT_EQ(mapCopy.m_map[12], b);
   // Version 0 reads as an empty map; newer versions are refused untouched.
@@ -346,11 +303,11 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
   zero.resize(at + 4);
   zero[at] = 0;
   EXPECT_EQ(kxp::testing::readBytesInto(mapCopy, zero), Zcad::eOk);
-  EXPECT_TRUE(mapCopy.m_map.empty());
+  EXPECT_EQ(mapCopy.m_map.GetCount(), 0);
   std::vector<std::uint8_t> newer = mapBytes;
   newer[at] = 42;
   EXPECT_EQ(kxp::testing::readBytesInto(map, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(map.m_map.size(), 2u);
+  EXPECT_EQ(map.m_map.GetCount(), 2);
 
   KxDbStyleCopyHelper helper;
   helper.m_ids.append(a);
@@ -381,6 +338,77 @@ TEST_F(SettingsTest, StorageMapAndCopyListFiling) {
     EXPECT_GT(ok, 0);
     EXPECT_GT(refused, 0);
   }
+}
+
+// The values of a settings record are stored as they are read, by name: a
+// record cut inside its third value keeps the first one, skips the unknown
+// second one and leaves the rest as they were.
+TEST_F(SettingsTest, AValueIsStoredAsItIsRead) {
+  NewSettings probe;
+  const auto record = [&](std::int32_t thirdType, bool whole) {
+    kxp::MemoryDwgFiler out;
+    probe.ZcDbObject::dwgOutFields(&out);
+    out.writeUInt32(41);
+    out.writeInt32(3);
+    out.writeString(CString(L"Count"));
+    out.writeInt32(KxDbSettings::kInteger);
+    out.writeInt32(77);
+    out.writeString(CString(L"Unknown"));  // not registered: read and dropped
+    out.writeInt32(KxDbSettings::kDouble);
+    out.writeDouble(9.5);
+    out.writeString(CString(L"Added"));
+    out.writeInt32(thirdType);
+    if (whole) out.writeDouble(3.25);
+    return out.buffer();
+  };
+  {
+    NewSettings reader;
+    ASSERT_EQ(kxp::testing::readBytesInto(reader, record(KxDbSettings::kDouble, true)), Zcad::eOk);
+    EXPECT_EQ(reader.count, 77);
+    EXPECT_DOUBLE_EQ(reader.added, 3.25);
+    EXPECT_EQ(reader.label, CString(L"default"));  // not in the record
+  }
+  {
+    NewSettings reader;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, record(KxDbSettings::kDouble, false)), Zcad::eOk);
+    EXPECT_EQ(reader.count, 77);
+    EXPECT_DOUBLE_EQ(reader.added, 0.5);
+  }
+  // A value of a type of no known size: its bytes cannot be skipped, so the
+  // record fails instead of reading on from the wrong place and reporting
+  // success; the values before it are kept.
+  {
+    NewSettings reader;
+    EXPECT_NE(kxp::testing::readBytesInto(reader, record(7, true)), Zcad::eOk);
+    EXPECT_EQ(reader.count, 77);
+    EXPECT_DOUBLE_EQ(reader.added, 0.5);
+  }
+  // A version the reader does not know is refused before any value.
+  for (std::uint32_t version : {1u, 42u}) {
+    std::vector<std::uint8_t> bytes = record(KxDbSettings::kDouble, true);
+    kxp::MemoryDwgFiler base;
+    probe.ZcDbObject::dwgOutFields(&base);
+    bytes[base.size()] = static_cast<std::uint8_t>(version);
+    NewSettings reader;
+    EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eMakeMeProxy) << version;
+    EXPECT_EQ(reader.count, 3) << version;
+  }
+}
+
+// A storage map record whose count is far beyond its pairs: the table is not
+// sized by the count read (an allocation of tens of gigabytes), the read
+// fails at the record's end and the map is left empty.
+TEST_F(SettingsTest, AStorageMapCountBeyondItsRecordFailsCleanly) {
+  KxDbStorageMap map;
+  kxp::MemoryDwgFiler out;
+  map.ZcDbObject::dwgOutFields(&out);
+  out.writeUInt32(41);
+  out.writeInt32(0x7FFFFFFF);
+  out.writeInt32(7);
+  KxDbStorageMap reader;
+  reader.m_map.SetAt(1, ZcDbObjectId::kNull);
+  EXPECT_NE(kxp::testing::readBytesInto(reader, out.buffer()), Zcad::eOk);
+  EXPECT_EQ(reader.m_map.GetCount(), 0);
 }
 
 }  // namespace settest

@@ -162,6 +162,11 @@ protected:
     db = doc->database();
     ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), db);
     for (std::size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(db->getZcDbObjectId(*ids[i], false, handles[i]), Zcad::eOk);
+    // The site-plan module connects the objects of a loaded drawing to their
+    // data (the styles module's load does not): done here in its place.
+    KxStObjectDataManager::instance()->createDataConnection();
+    semantic->createDataConnection();
+    quantity->createDataConnection();
   }
 
   KxStSemanticDataManager* semantic = KxStSemanticDataManager::instance();

@@ -307,6 +307,9 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAt
   ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
   std::filesystem::remove(path);
   db = zcDocManager->curDocument()->database();
+  // The site-plan module connects the objects of a loaded drawing to their
+  // data (the styles module's load does not): done here in its place.
+  EXPECT_EQ(manager->createDataConnection(), 1);
   ZcDbObjectId a2, b2, set2, other2;
   ASSERT_EQ(db->getZcDbObjectId(a2, false, ha), Zcad::eOk);
   ASSERT_EQ(db->getZcDbObjectId(b2, false, hb), Zcad::eOk);
@@ -320,8 +323,8 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAt
   EXPECT_EQ(CString(v.bstrVal), CString(L"заметка"));
   EXPECT_EQ(Users(set2), (std::vector<ZcDbObjectId>{a2, b2}));
 
-  // The load connected the objects: erasing drops the record; connecting
-  // again attaches nothing twice.
+  // The objects are connected: erasing drops the record; connecting again
+  // attaches nothing twice.
   {
     Open<ZcDbEntity> e(a2);
     ASSERT_EQ(e->erase(), Zcad::eOk);

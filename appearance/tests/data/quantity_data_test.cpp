@@ -243,7 +243,7 @@ TEST_F(QuantityDataTest, ValuesSurviveReloadAndLeaveWithAnErasedEntity) {
   ZcDbObjectIdArray all;
   quantity->getAllObjectIdArray(all);
   EXPECT_EQ(all.length(), 2);
-  // The load connected the entities: erasing drops the values, the tag
+  // The entities are connected: erasing drops the values, the tag
   // stays, and unerasing brings nothing back.
   Erase(rect);
   EXPECT_EQ(quantity->getValue(rect, pipe, missing), 0);

@@ -300,7 +300,7 @@ TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAtLoad)
   EXPECT_EQ(CString(v.bstrVal), CString(L"сталь"));
   EXPECT_EQ(Tags(b), (std::vector<int>{checked, material}));
 
-  // The load connected the entities: erasing drops the values; connecting
+  // The entities are connected: erasing drops the values; connecting
   // again attaches nothing twice.
   Erase(a);
   EXPECT_EQ(Diameter(a), -1);

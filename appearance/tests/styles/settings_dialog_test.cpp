@@ -92,4 +92,33 @@ TEST_F(SettingsDialogTest, MissingValuesKeepTheirDefaults) {
   EXPECT_EQ(other.count, 1);
 }
 
+// Registration by name and type: a name registered twice keeps its first
+// value, a type outside the three registers nothing; what the dialog holds
+// afterwards shows which values the list has.
+TEST_F(SettingsDialogTest, RegistrationByNameAndType) {
+  struct Listed : KxStSettings {
+    int n = 1;
+    double d = 2.0;
+    CString s = L"x";
+    Listed() {
+      registerValue(CString(L"N"), &n);
+      registerValue(CString(L"D"), KxStSettings::kDouble, &d);
+      registerValue(CString(L"S"), &s);
+      registerValue(CString(L"N"), &s);
+      registerValue(CString(L"Bad"), static_cast<KxStSettings::ValueType>(7), &n);
+    }
+  } listed;
+  listed.saveData(&dialog);
+  unsigned long n = 0;
+  double d = 0;
+  CString s;
+  EXPECT_TRUE(dialog.GetDialogData(L"N", n));
+  EXPECT_EQ(n, 1ul);
+  EXPECT_TRUE(dialog.GetDialogData(L"D", d));
+  EXPECT_DOUBLE_EQ(d, 2.0);
+  EXPECT_TRUE(dialog.GetDialogData(L"S", s));
+  EXPECT_EQ(s, CString(L"x"));
+  EXPECT_FALSE(dialog.GetDialogData(L"Bad", n));
+}
+
 }  // namespace

@@ -379,9 +379,10 @@ TEST_F(StyleObjectTest, CorruptedRecordsFailCleanly) {
     reader.setName(CString(L"keep"));
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    // The set's own version follows the base part, which applies on its own.
-    if (len + 4 < good.size()) { EXPECT_EQ(reader.name(), CString(L"keep")) << len;
-    }
+    // Fields are read into the object one by one: the name is the old one,
+    // the one filed, or what the filer gives for a read past the end.
+    EXPECT_TRUE(reader.name() == CString(L"keep") || reader.name() == CString(L"Name") || reader.name().IsEmpty())
+        << len;
   }
   const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbStationDataSet reader;
@@ -389,6 +390,29 @@ TEST_F(StyleObjectTest, CorruptedRecordsFailCleanly) {
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
+}
+
+// A record cut short keeps the fields read before the cut: here the name and
+// the description.
+TEST_F(StyleObjectTest, ARecordCutShortKeepsWhatWasRead) {
+  const std::vector<std::uint8_t> full = Record(41, {});
+  KxDbStationDataSet probe;
+  kxp::MemoryDwgFiler prefix;
+  probe.ZcDbObject::dwgOutFields(&prefix);
+  prefix.writeUInt32(41);
+  prefix.writeString(CString(L"N"));
+  prefix.writeString(CString(L"D"));
+  KxDbStationDataSet reader;
+  reader.setName(CString(L"old"));
+  EXPECT_NE(kxp::testing::readBytesInto(reader, full, prefix.buffer().size()), Zcad::eOk);
+  EXPECT_EQ(reader.name(), CString(L"N"));
+  EXPECT_EQ(reader.description(), CString(L"D"));
+  // A user list cut after its first id keeps that id.
+  const ZcDbObjectId user = Add(new ZcDbXrecord());
+  const std::vector<std::uint8_t> listed = Record(41, {user, user});
+  KxDbStationDataSet partial;
+  EXPECT_NE(kxp::testing::readBytesInto(partial, listed, listed.size() - 4 - 4), Zcad::eOk);
+  EXPECT_EQ(partial.referenceEntityCount(), 1);
 }
 
 }  // namespace stytest

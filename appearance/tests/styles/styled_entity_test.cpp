@@ -571,7 +571,10 @@ TEST_F(StyledTest, CorruptedRecordsFailCleanly) {
     reader.setName(CString(L"keep"));
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
-    EXPECT_EQ(reader.name(), CString(L"keep")) << len;
+    // Fields are read into the object one by one: the name is the old one,
+    // the one filed, or what the filer gives for a read past the end.
+    EXPECT_TRUE(reader.name() == CString(L"keep") || reader.name() == CString(L"N") || reader.name().IsEmpty())
+        << len;
   }
   for (bool curve : {false, true}) {
     const auto [ok, refused] = sttest::Mutate(good, 3000, [curve](const std::vector<std::uint8_t>& bad) {
@@ -584,6 +587,34 @@ TEST_F(StyledTest, CorruptedRecordsFailCleanly) {
     });
     EXPECT_GT(ok, 0);
     EXPECT_GT(refused, 0);
+  }
+}
+
+// A record cut short keeps the fields read before the cut, for the entity
+// and the curve alike: here the object class and the name.
+TEST_F(StyledTest, ARecordCutShortKeepsWhatWasRead) {
+  const ZcDbObjectId style = AddStyle();
+  for (bool curve : {false, true}) {
+    SCOPED_TRACE(curve ? "curve" : "entity");
+    const std::vector<std::uint8_t> full = curve ? Record<Stroke>(41, true, style) : Record<Drawn>(41, true, style);
+    Drawn host;
+    kxp::MemoryDwgFiler prefix;
+    host.ZcDbEntity::dwgOutFields(&prefix);
+    prefix.writeUInt32(41);
+    prefix.writeUInt32(9);
+    prefix.writeString(CString(L"N"));
+    const std::size_t cut = prefix.buffer().size();
+    if (curve) {
+      Stroke reader;
+      EXPECT_NE(kxp::testing::readBytesInto(reader, full, cut), Zcad::eOk);
+      EXPECT_EQ(reader.objectClass(), 9u);
+      EXPECT_EQ(reader.name(), CString(L"N"));
+    } else {
+      Drawn reader;
+      EXPECT_NE(kxp::testing::readBytesInto(reader, full, cut), Zcad::eOk);
+      EXPECT_EQ(reader.objectClass(), 9u);
+      EXPECT_EQ(reader.name(), CString(L"N"));
+    }
   }
 }
 

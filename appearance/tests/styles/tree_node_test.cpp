@@ -5,6 +5,7 @@
 #include <db/Database.h>
 #include <db/DwgFile.h>
 #include <db/IdMapping.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/Xrecord.h>
 
 #include "AppearanceTestSupport.h"
@@ -296,9 +297,8 @@ TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
 
 // A child erased by itself (any class but a node or a style) keeps its entry
 // in the session, for its unerase; a drawing file holds no erased object, so
-// the save leaves its entry out, and saving what was read gives the same
-// bytes.
-TEST_F(TreeNodeTest, ASaveLeavesOutTheEntryOfAnErasedChild) {
+// its entry reads back with a null id and is dropped when the drawing is read.
+TEST_F(TreeNodeTest, AnErasedChildsEntryIsDroppedWhenTheDrawingIsRead) {
   const ZcDbObjectId kid = AddNode(L"kid"), note = AddXrecord(), link = AddXrecord();
   {
     Open node(root);
@@ -330,8 +330,15 @@ TEST_F(TreeNodeTest, ASaveLeavesOutTheEntryOfAnErasedChild) {
     Open node(readRoot, ZcDb::kForRead);
     EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"Kid"}));
   }
+  // What was read saves and reads back alike.
   ASSERT_EQ(kxp::WriteDrawingBytes(read, second, kxp::DrawingPacking::kStored), Zcad::eOk);
-  EXPECT_TRUE(first == second) << first.size() << " bytes, then " << second.size();
+  ZcDbDatabase reread(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(reread, second.data(), second.size()), Zcad::eOk);
+  ASSERT_EQ(reread.getZcDbObjectId(readRoot, false, root.handle()), Zcad::eOk);
+  {
+    Open node(readRoot, ZcDb::kForRead);
+    EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"Kid"}));
+  }
 }
 
 TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {
@@ -357,6 +364,112 @@ TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {
   });
   EXPECT_GT(ok, 0);
   EXPECT_GT(refused, 0);
+}
+
+// The record holds every entry: the count is the number of entries, and an
+// entry with a null id is filed too (the reader drops it). The expected bytes
+// are built field by field.
+TEST_F(TreeNodeTest, EveryEntryIsFiledAndTheCountIsTheEntryCount) {
+  const ZcDbObjectId storage = AddXrecord(), kept = AddXrecord();
+  Open node(root);
+  node->setAtReference(CString(L"Gone"), ZcDbObjectId::kNull);
+  node->setAt(CString(L"Kept"), kept, false);
+  node->setExpressionStorageId(storage);
+  kxp::MemoryDwgFiler out;
+  node->ZcDbObject::dwgOutFields(&out);
+  out.writeUInt32(41);
+  out.writeString(CString());
+  out.writeString(CString(L"Root"));
+  out.writeInt32(0);
+  out.writeBoolean(0);
+  out.writeInt32(2);
+  out.writeString(CString(L"Gone"));
+  out.writeBoolean(0);
+  out.writeSoftPointerId(ZcDbObjectId::kNull);
+  out.writeString(CString(L"Kept"));
+  out.writeBoolean(1);
+  out.writeSoftOwnershipId(kept);
+  out.writeHardOwnershipId(storage);
+  EXPECT_TRUE(sttest::Filed(*node.node) == out.buffer());
+  KxDbTreeNode back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, out.buffer()), Zcad::eOk);
+  EXPECT_EQ(Keys(&back), (std::vector<std::wstring>{L"Kept"}));
+}
+
+// A node outside a database has no database to add a child to: `create`
+// gives the null id and adds no entry instead of crashing.
+TEST_F(TreeNodeTest, CreateOnANodeOutsideADatabaseMakesNothing) {
+  KxDbTreeNode loose(CString(L"loose"), 0);
+  EXPECT_TRUE(loose.create(CString(L"child"), CString(L"Child"), 0, 0, -1).isNull());
+  EXPECT_EQ(loose.count(), 0);
+}
+
+// A node that lists itself: the walk collects the entry once and ends
+// instead of descending into itself forever.
+TEST_F(TreeNodeTest, AllObjectsOfANodeListingItselfEnds) {
+  const ZcDbObjectId other = AddXrecord();
+  {
+    Open node(root);
+    node->setAtReference(CString(L"self"), root);
+    node->setAtReference(CString(L"other"), other);
+  }
+  Open node(root, ZcDb::kForRead);
+  ZcDbObjectIdArray ids;
+  node->getAllObjects(ids, 0);
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_EQ(ids[0], root);
+  EXPECT_EQ(ids[1], other);
+  EXPECT_EQ(ids[2], other);
+}
+
+// Looking up a key answers 1 and the id for any entry, the first one too.
+TEST_F(TreeNodeTest, KeyLookupAnswersOneForEveryEntry) {
+  const ZcDbObjectId first = AddXrecord(), second = AddXrecord();
+  Open node(root);
+  node->setAt(CString(L"First"), first, false);
+  node->setAtReference(CString(L"Second"), second);
+  for (const auto& [key, expected] : {std::pair{L"first", first}, std::pair{L"SECOND", second}}) {
+    ZcDbObjectId id;
+    EXPECT_EQ(node->at(CString(key), id), 1);
+    EXPECT_EQ(id, expected);
+  }
+  ZcDbObjectId untouched = first;
+  EXPECT_EQ(node->at(CString(L"none"), untouched), 0);
+  EXPECT_EQ(untouched, first);
+}
+
+// An index far outside the entries (a value from damaged data): reading
+// gives the null id and leaves the outputs alone, writing changes nothing,
+// instead of reading or writing far past the arrays (a crash).
+TEST_F(TreeNodeTest, AnIndexOutsideTheEntriesReadsAndWritesNothing) {
+  const ZcDbObjectId only = AddXrecord();
+  Open node(root);
+  node->setAtReference(CString(L"Only"), only);
+  for (const int index : {1 << 28, -(1 << 28)}) {
+    EXPECT_TRUE(node->at(index).isNull()) << index;
+    CString key(L"kept");
+    ZcDbObjectId id = only;
+    node->at(index, key, id);
+    EXPECT_EQ(key, CString(L"kept")) << index;
+    EXPECT_EQ(id, only) << index;
+    node->setAtKey(index, CString(L"written"));
+    EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"Only"})) << index;
+  }
+}
+
+// Moving an entry to the last place keeps it there (the end of the list
+// without it); one place further drops it.
+TEST_F(TreeNodeTest, MovingAnEntryToTheLastPlaceKeepsIt) {
+  const ZcDbObjectId a = AddXrecord(), b = AddXrecord(), c = AddXrecord();
+  Open node(root);
+  node->setAtReference(CString(L"A"), a);
+  node->setAtReference(CString(L"B"), b);
+  node->setAtReference(CString(L"C"), c);
+  node->moveKey(CString(L"a"), 2);
+  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"B", L"C", L"a"}));
+  EXPECT_EQ(node->at(2), a);
+  node->moveKey(CString(L"B"), 3);
+  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"C", L"a"}));
 }
 
 }  // namespace

@@ -8,6 +8,20 @@
 
 #include <appearance/KxDbSettings.h>
 #include <db/testing/RecordTesting.h>
+#include <db/MemoryDwgFiler.h>
+#include <cstring>
+
+// The number of values a settings object files: the count after the
+// version that follows the host object's fields in its record.
+static int FiledValueCount(const KxDbSettings& settings) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  settings.ZcDbObject::dwgOutFields(&base);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(settings);
+  std::int32_t count = -1;
+  if (bytes.size() >= base.size() + 8) std::memcpy(&count, bytes.data() + base.size() + 4, sizeof(count));
+  return count;
+}
+
 
 namespace {
 
@@ -29,7 +43,11 @@ public:
     registerValue(CString(L"SourceRelief_Layer"), &m_layer);
     registerValue(CString(L"SourceRelief_OutBorderMode"), &m_mode);
   }
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override { return dwgOutVersionRecord(filer, 1); }
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override {
+    if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+    filer->writeUInt32(static_cast<std::uint32_t>(1));
+    return filer->filerStatus();
+  }
 
 private:
   int m_version;
@@ -46,7 +64,7 @@ TEST_F(SectionSettings, ANewDrawingRefersToTheStandardOfEveryCode) {
   }
   for (int code : {0, 10, 35, 54}) EXPECT_TRUE(s->styleId(static_cast<KxSc::StyleType>(code)).isNull()) << code;
   EXPECT_EQ(s->savedSettingsVersion(), 3);
-  EXPECT_EQ(s->valueCount(), 57);
+  EXPECT_EQ(FiledValueCount(*s.object), 57);
   EXPECT_EQ(s->sourceRelief_Style(), Standard(31));
   EXPECT_EQ(s->sourceRedSection_LabelSet(), Standard(51));
   EXPECT_EQ(s->viewLabelStyleOEOnSection(), Standard(81));

@@ -4,6 +4,26 @@
 
 #include "FoundationTestSupport.h"
 
+// The manager's kept entries, reached through its protected members.
+template <class U>
+struct DataManagerFields : KxBsDataManager<U> {
+  using KxBsDataManager<U>::m_pCurrent;
+  using KxBsDataManager<U>::m_documents;
+  using KxBsDataManager<U>::m_databases;
+  using KxBsDataManager<U>::m_data;
+};
+struct DataManagerPeek {
+  template <class U>
+  static U* current(const KxBsDataManager<U>& m) { return m.*(&DataManagerFields<U>::m_pCurrent); }
+  template <class U>
+  static int count(const KxBsDataManager<U>& m) { return (m.*(&DataManagerFields<U>::m_data)).length(); }
+  template <class U>
+  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_documents))[i]; }
+  template <class U>
+  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_databases))[i]; }
+};
+
+
 
 namespace {
 
@@ -26,7 +46,7 @@ TEST_F(DataManagerTest, FollowsDocumentsCreatedSwitchedAndClosed) {
   KxBsDataManager<Probe> manager;
   ZcApDocument* first = fndtest::OpenDrawing();
   ZcApDocument* second = fndtest::OpenDrawing();
-  ASSERT_EQ(KxBsDataManagerInspector::count(manager), 2);
+  ASSERT_EQ(DataManagerPeek::count(manager), 2);
   Probe* a = manager.data(first);
   Probe* b = manager.data(second);
   ASSERT_NE(a, nullptr);
@@ -35,18 +55,18 @@ TEST_F(DataManagerTest, FollowsDocumentsCreatedSwitchedAndClosed) {
   EXPECT_EQ(manager.data(second->database()), b);
 
   zcDocManager->setCurDocument(first, ZcAp::kNone, true);
-  EXPECT_EQ(KxBsDataManagerInspector::current(manager), a);
+  EXPECT_EQ(DataManagerPeek::current(manager), a);
   zcDocManager->setCurDocument(second, ZcAp::kNone, true);
-  EXPECT_EQ(KxBsDataManagerInspector::current(manager), b);
-  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 2);
+  EXPECT_EQ(DataManagerPeek::current(manager), b);
+  EXPECT_EQ(DataManagerPeek::count(manager), 2);
 
   // Closing the current document's entry leaves no current object.
   zcDocManager->closeDocument(second);
   EXPECT_EQ(manager.data(second), nullptr);
-  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 1);
+  EXPECT_EQ(DataManagerPeek::count(manager), 1);
   EXPECT_EQ(Probe::live, 1);
   if (zcDocManager->curDocument() != first) {
-    EXPECT_EQ(KxBsDataManagerInspector::current(manager), nullptr);
+    EXPECT_EQ(DataManagerPeek::current(manager), nullptr);
   }
 }
 
@@ -56,19 +76,19 @@ TEST_F(DataManagerTest, DocumentsOpenBeforeTheManagerJoinOnDemand) {
   EXPECT_EQ(manager.data(early), nullptr);
   manager.addDatabase(early->database());
   ASSERT_NE(manager.data(early), nullptr);
-  EXPECT_EQ(KxBsDataManagerInspector::documentAt(manager, 0), early);
+  EXPECT_EQ(DataManagerPeek::documentAt(manager, 0), early);
   // Adding twice keeps one entry.
   manager.addDatabase(early->database());
   manager.addDocument(early);
-  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 1);
+  EXPECT_EQ(DataManagerPeek::count(manager), 1);
 
   // A database of no open document is kept under a null document.
   ZcDbDatabase loose(true);
   manager.addDatabase(&loose);
-  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 2);
-  EXPECT_EQ(KxBsDataManagerInspector::documentAt(manager, 1), nullptr);
+  EXPECT_EQ(DataManagerPeek::count(manager), 2);
+  EXPECT_EQ(DataManagerPeek::documentAt(manager, 1), nullptr);
   EXPECT_EQ(manager.data(&loose)->db, &loose);
-  EXPECT_EQ(KxBsDataManagerInspector::current(manager), manager.data(&loose));
+  EXPECT_EQ(DataManagerPeek::current(manager), manager.data(&loose));
 }
 
 TEST_F(DataManagerTest, DestructionDeletesEveryObjectAndStopsListening) {
@@ -99,9 +119,9 @@ TEST_F(DataManagerTest, ObjectsOfNewDocumentsAreMadeWithUndoRecordingOff) {
   }
   // A document that became current without an entry gets one, current.
   manager.documentBecameCurrent(nullptr);
-  EXPECT_EQ(KxBsDataManagerInspector::count(manager), 0);
+  EXPECT_EQ(DataManagerPeek::count(manager), 0);
   manager.documentBecameCurrent(doc);
-  EXPECT_EQ(KxBsDataManagerInspector::current(manager), manager.data(doc));
+  EXPECT_EQ(DataManagerPeek::current(manager), manager.data(doc));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "KxNtClassText.h"
 #include "KxNtStyleManager.h"
 
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
@@ -190,9 +191,17 @@ void KxDbSettingsNetwork::setNewObjectTooltip(KxNt::ObjectType, int) { assertWri
 void KxDbSettingsNetwork::setLayerName(KxNt::ObjectType, const CString&) { assertWriteEnabled(); }
 
 Zcad::ErrorStatus KxDbSettingsNetwork::dwgOutFields(ZcDbDwgFiler* filer) const {
-  return dwgOutVersionRecord(filer, kCurrentVersionNumber);
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbSettingsNetwork::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  return filer->filerStatus();
 }

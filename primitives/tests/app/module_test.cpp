@@ -25,6 +25,26 @@
 #include <memory>
 #include <string>
 
+// The manager's kept entries, reached through its protected members.
+template <class U>
+struct DataManagerFields : KxBsDataManager<U> {
+  using KxBsDataManager<U>::m_pCurrent;
+  using KxBsDataManager<U>::m_documents;
+  using KxBsDataManager<U>::m_databases;
+  using KxBsDataManager<U>::m_data;
+};
+struct DataManagerPeek {
+  template <class U>
+  static U* current(const KxBsDataManager<U>& m) { return m.*(&DataManagerFields<U>::m_pCurrent); }
+  template <class U>
+  static int count(const KxBsDataManager<U>& m) { return (m.*(&DataManagerFields<U>::m_data)).length(); }
+  template <class U>
+  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_documents))[i]; }
+  template <class U>
+  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_databases))[i]; }
+};
+
+
 
 namespace {
 
@@ -172,8 +192,8 @@ TEST_F(ModuleTest, SettingsOfALooseDatabaseComeFromThatDatabase) {
   EXPECT_EQ(kxobSettingsDrawing(&loose), settings);
   // Kept under no document: no open document has that database.
   KxBsDataManager<KxObSettingsDrawing>* manager = kxobGetApp()->settingsManager;
-  EXPECT_EQ(KxBsDataManagerInspector::documentAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), nullptr);
-  EXPECT_EQ(KxBsDataManagerInspector::databaseAt(*manager, KxBsDataManagerInspector::count(*manager) - 1), &loose);
+  EXPECT_EQ(DataManagerPeek::documentAt(*manager, DataManagerPeek::count(*manager) - 1), nullptr);
+  EXPECT_EQ(DataManagerPeek::databaseAt(*manager, DataManagerPeek::count(*manager) - 1), &loose);
   manager->removeDocument(nullptr);  // the entry goes before the database does
   EXPECT_EQ(manager->data(&loose), nullptr);
 }
@@ -195,10 +215,10 @@ TEST_F(ModuleTest, NullDatabaseHasItsOwnEntryLoadedFromTheWorkingDrawing) {
   // Closing the document drops its settings unsaved.
   KxBsDataManager<KxObSettingsDrawing>* manager = kxobGetApp()->settingsManager;
   kxobSetOutputScale(9.0, doc->database());
-  const int before = KxBsDataManagerInspector::count(*manager);
+  const int before = DataManagerPeek::count(*manager);
   ZcDbDatabase* db = doc->database();
   zcDocManager->closeDocument(doc);
-  EXPECT_LT(KxBsDataManagerInspector::count(*manager), before);
+  EXPECT_LT(DataManagerPeek::count(*manager), before);
   EXPECT_EQ(manager->data(db), nullptr);
 }
 

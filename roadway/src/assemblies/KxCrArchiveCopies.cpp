@@ -47,8 +47,8 @@ int KxDbSubassembly::serialize(CArchive& ar) {
        << static_cast<std::int32_t>(m_link.assemblyOffsetNumber)
        << static_cast<std::int32_t>(kxp::objectIdToken(m_link.baseSubassemblyId))
        << static_cast<std::int32_t>(m_link.pointNumber) << m_link.shiftX << m_link.shiftY;
-    ArcWriteDate(ar, createdDateValue(), false);
-    ArcWriteDate(ar, modifiedDateValue(), false);
+    ArcWriteDate(ar, m_dateCreated, false);
+    ArcWriteDate(ar, m_dateModified, false);
     ar << name() << description() << m_libraryItemName << createdName() << modifiedName();
     m_applied->serialize(ar);
     return 1;
@@ -84,11 +84,11 @@ int KxDbSubassembly::serialize(CArchive& ar) {
   m_link = link;
   setName(entityName);
   setDescription(entityDescription);
-  setCreatedDate(created);
-  setModifiedDate(modified);
+  m_dateCreated = created;
+  m_dateModified = modified;
   m_libraryItemName = libraryItem;
-  setCreatedName(creator);
-  setModifiedName(modifier);
+  m_strCreatedName = creator;
+  m_strModifiedName = modifier;
   delete m_applied;
   m_applied = applied.release();
   return 1;
@@ -98,8 +98,8 @@ bool KxDbAssembly::serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     assertReadEnabled();
     ar << kArcAssemblyVersion << name() << description();
-    ArcWriteDate(ar, createdDateValue(), true);
-    ArcWriteDate(ar, modifiedDateValue(), true);
+    ArcWriteDate(ar, m_dateCreated, true);
+    ArcWriteDate(ar, m_dateModified, true);
     ar << createdName() << modifiedName() << m_position.x << m_position.y
        << static_cast<std::uint32_t>(m_offsets.length());
     for (KxRsAssemblyOffset* offset : m_offsets) offset->serialize(ar);
@@ -129,10 +129,10 @@ bool KxDbAssembly::serialize(CArchive& ar) {
   }
   setName(entityName);
   setDescription(entityDescription);
-  setCreatedDate(created);
-  setModifiedDate(modified);
-  setCreatedName(creator);
-  setModifiedName(modifier);
+  m_dateCreated = created;
+  m_dateModified = modified;
+  m_strCreatedName = creator;
+  m_strModifiedName = modifier;
   m_position = position;
   deleteOffsets();
   for (auto& offset : offsets) m_offsets.append(offset.release());

@@ -12,6 +12,7 @@
 #include <appearance/KxStValueCoordinate.h>
 #include <appearance/KxStValueStation.h>
 #include <primitives/KxObAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
 
@@ -395,11 +396,19 @@ CString KxDbSettingsCorridor::formatSubassemblyName(const CString& libraryElemen
 }
 
 Zcad::ErrorStatus KxDbSettingsCorridor::dwgOutFields(ZcDbDwgFiler* filer) const {
-  return dwgOutVersionRecord(filer, kCurrentVersionNumber);
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
 }
 
 // The named values first, each stored as it is read; then the own version.
 // A later version fails with 301 and leaves the values read before it.
 Zcad::ErrorStatus KxDbSettingsCorridor::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  return filer->filerStatus();
 }

@@ -19,6 +19,19 @@
 
 namespace {
 
+// The stamps of a styled entity, set as a stored record sets them (the class
+// offers no setter of its own).
+struct StampFields : KxDbStyleEntity {
+  using KxDbStyleEntity::m_dateCreated;
+  using KxDbStyleEntity::m_dateModified;
+  using KxDbStyleEntity::m_strCreatedName;
+  using KxDbStyleEntity::m_strModifiedName;
+};
+void SetCreatedName(KxDbStyleEntity& e, const CString& name) { e.*(&StampFields::m_strCreatedName) = name; }
+void SetModifiedName(KxDbStyleEntity& e, const CString& name) { e.*(&StampFields::m_strModifiedName) = name; }
+void SetCreatedDate(KxDbStyleEntity& e, const ZcDbDate& date) { e.*(&StampFields::m_dateCreated) = date; }
+void SetModifiedDate(KxDbStyleEntity& e, const ZcDbDate& date) { e.*(&StampFields::m_dateModified) = date; }
+
 using kxp::testing::filedBytes;
 
 // Three points, two links and one shape from its base point.
@@ -190,9 +203,9 @@ TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
   Build();
   Opened<KxDbSubassembly> s(subassemblyId, ZcDb::kForWrite);
   s->setDescription(CString(L"полоса"));
-  s->setCreatedDate(EdDate(2024, 3, 17));
-  s->setModifiedDate(EdDate(2025, 11, 2));
-  s->setCreatedName(CString(L"Иванов"));
+  SetCreatedDate(*s.object, EdDate(2024, 3, 17));
+  SetModifiedDate(*s.object, EdDate(2025, 11, 2));
+  SetCreatedName(*s.object, CString(L"Иванов"));
   s->setLibraryItemName(CString(L"Полоса движения"));
   KxDbSubassembly::BasePointLink link = s->basePointLink();
   link.baseSubassemblyId = assemblyId;
@@ -262,8 +275,8 @@ TEST_F(EntityDrawing, AssemblyArchiveRoundTripDatesAndVersions) {
   a.appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(3, 0), CString(L"Правая")));
   a.setName(CString(L"Дорога"));
   a.setDescription(CString(L"двухполосная"));
-  a.setCreatedDate(EdDate(2024, 3, 17));
-  a.setModifiedName(CString(L"Петров"));
+  SetCreatedDate(a, EdDate(2024, 3, 17));
+  SetModifiedName(a, CString(L"Петров"));
   const auto bytes = crkit::ArchiveOf(a);
   // Year, day, month.
   EXPECT_NE(EdFind(bytes, {2024, 17, 3, 8, 30, 15, 250}), std::string::npos);

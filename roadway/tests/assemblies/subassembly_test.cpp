@@ -18,6 +18,13 @@
 
 namespace {
 
+// The creator of a styled entity, set as a stored record sets it (the class
+// offers no setter of its own).
+struct CreatorField : KxDbStyleEntity {
+  using KxDbStyleEntity::m_strCreatedName;
+};
+void SetCreator(KxDbStyleEntity& e, const CString& name) { e.*(&CreatorField::m_strCreatedName) = name; }
+
 using kxp::testing::filedBytes;
 using kxp::testing::readBytesInto;
 
@@ -130,7 +137,7 @@ TEST_F(Subassemblies, PlacedByTheirLinkOnAShiftOrABasePoint) {
   {
     Opened<KxDbSubassembly> s(onEdge, ZcDb::kForWrite);
     s->setDescription(L"Кромка");
-    s->setCreatedName(L"Проектировщик");
+    SetCreator(*s.object, L"Проектировщик");
   }
   // A clone carries the styled-entity part, the link, the type and its own
   // copy of the result.

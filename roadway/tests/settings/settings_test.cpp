@@ -8,6 +8,20 @@
 #include <appearance/KxStValueGrade.h>
 #include <appearance/KxStValueMeasured.h>
 #include <db/testing/RecordTesting.h>
+#include <db/MemoryDwgFiler.h>
+#include <cstring>
+
+// The number of values a settings object files: the count after the
+// version that follows the host object's fields in its record.
+static int FiledValueCount(const KxDbSettings& settings) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  settings.ZcDbObject::dwgOutFields(&base);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(settings);
+  std::int32_t count = -1;
+  if (bytes.size() >= base.size() + 8) std::memcpy(&count, bytes.data() + base.size() + 4, sizeof(count));
+  return count;
+}
+
 
 namespace {
 
@@ -23,7 +37,11 @@ public:
     registerValue(CString(L"NumMaxRedSectionStrings"), &m_lines);
     registerValue(CString(L"NoSuchSetting"), &m_extra);
   }
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override { return dwgOutVersionRecord(filer, m_version); }
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override {
+    if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+    filer->writeUInt32(static_cast<std::uint32_t>(m_version));
+    return filer->filerStatus();
+  }
 
 private:
   std::uint32_t m_version;
@@ -37,7 +55,7 @@ using CorridorSettings = Drawing;
 TEST_F(CorridorSettings, DefaultsFollowTheTable) {
   KxDbSettingsCorridor s;
   s.createDefault(db);
-  EXPECT_EQ(s.valueCount(), 42);
+  EXPECT_EQ(FiledValueCount(s), 42);
   EXPECT_EQ(s.layerName(KxCr::kObjectAssembly), CString(L"Т_КОРИДОРЫ_КОНСТРУКЦИИ"));
   EXPECT_EQ(s.layerName(KxCr::kObjectSubassembly), s.layerName(KxCr::kObjectAssembly));
   EXPECT_EQ(s.layerName(KxCr::kObjectRedSection), CString(L"Т_КОРИДОРЫ_СЕЧЕНИЯ"));
@@ -122,7 +140,7 @@ TEST_F(CorridorSettings, FilingRoundTripsReadsEveryVersionAndRefusesALaterOne) {
   EXPECT_EQ(back.scaleTypeLine(), KxCr::kScaleVertical);
   // A copy carries (and files) all 42 settings.
   KxDbSettingsCorridor copy(back);
-  EXPECT_EQ(copy.valueCount(), 42);
+  EXPECT_EQ(FiledValueCount(copy), 42);
   EXPECT_EQ(filedBytes(copy, ZcDb::kCopyFiler, db), good);
 
   // Versions 0 to 7 read alike; missing names keep their values, unknown

@@ -4,6 +4,7 @@
 #include "KxTcStyleManager.h"
 
 #include <primitives/KxObAccessors.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -192,11 +193,19 @@ int KxDbSettingsGeneral::savedSettingsVersion() const {
 }
 
 Zcad::ErrorStatus KxDbSettingsGeneral::dwgOutFields(ZcDbDwgFiler* filer) const {
-  return dwgOutVersionRecord(filer, kCurrentVersionNumber);
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
 }
 
 // The base record sets the values it holds; a newer class version then
 // answers eMakeMeProxy with those values kept.
 Zcad::ErrorStatus KxDbSettingsGeneral::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  return filer->filerStatus();
 }

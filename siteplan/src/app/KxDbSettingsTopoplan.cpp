@@ -3,6 +3,7 @@
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
 
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
@@ -78,11 +79,19 @@ int KxDbSettingsTopoplan::savedSettingsVersion() const {
 }
 
 Zcad::ErrorStatus KxDbSettingsTopoplan::dwgOutFields(ZcDbDwgFiler* filer) const {
-  return dwgOutVersionRecord(filer, kCurrentVersionNumber);
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
 }
 
 // The base record sets the values it holds; a newer class version then
 // answers eMakeMeProxy with those values kept.
 Zcad::ErrorStatus KxDbSettingsTopoplan::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  return filer->filerStatus();
 }

@@ -10,6 +10,7 @@
 #include <appearance/KxStValueMeasured.h>
 #include <appearance/KxStValueNumeric.h>
 #include <appearance/KxStValueStation.h>
+#include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsGeology, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSGEOLOGY",
@@ -181,5 +182,10 @@ Zcad::ErrorStatus KxDbSettingsGeology::dwgOutFields(ZcDbDwgFiler* filer) const {
 // The values read by the base stay assigned whatever follows; a newer own
 // version is refused after them.
 Zcad::ErrorStatus KxDbSettingsGeology::dwgInFields(ZcDbDwgFiler* filer) {
-  return dwgInVersionRecord(filer, kCurrentVersionNumber, FailedRecord::kKeepRead);
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  return filer->filerStatus();
 }

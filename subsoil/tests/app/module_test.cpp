@@ -33,6 +33,20 @@
 #include <rx/ZcRxDictionary.h>
 
 #include <cstring>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+
+// The number of values a settings object files: the count after the
+// version that follows the host object's fields in its record.
+static int FiledValueCount(const KxDbSettings& settings) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  settings.ZcDbObject::dwgOutFields(&base);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(settings);
+  std::int32_t count = -1;
+  if (bytes.size() >= base.size() + 8) std::memcpy(&count, bytes.data() + base.size() + 4, sizeof(count));
+  return count;
+}
+
 
 namespace {
 
@@ -398,7 +412,7 @@ TEST_F(GeologyStyleTree, SettingsHoldTheirFiftyValues) {
                                KxStValueGrade::formatStringDefault(),      KxStValueStation::formatStringDefault(),
                                KxStValueDouble::formatStringDefault()};
   KxDbSettingsGeology* settings = OpenSettings();
-  EXPECT_EQ(settings->valueCount(), 50);
+  EXPECT_EQ(FiledValueCount(*settings), 50);
   for (int row = 0; row < 50; ++row) {
     const Row& r = rows[row];
     EXPECT_STREQ(KxDbSettingsGeology::valueName(row), r.name);
@@ -452,7 +466,7 @@ TEST_F(GeologyStyleTree, SettingsCopyAndFileEveryValue) {
   KxDbSettingsGeology copy(*settings);
   const auto bytes = kxp::testing::filedBytes(*settings);
   settings->close();
-  EXPECT_EQ(copy.valueCount(), 50);
+  EXPECT_EQ(FiledValueCount(copy), 50);
   // The same values behind the object fields (the copy has no owner).
   const auto copied = kxp::testing::filedBytes(copy);
   kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, nullptr);

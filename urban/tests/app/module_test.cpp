@@ -41,6 +41,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+#include <cstring>
+
+// The number of values a settings object files: the count after the
+// version that follows the host object's fields in its record.
+static int FiledValueCount(const KxDbSettings& settings) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  settings.ZcDbObject::dwgOutFields(&base);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(settings);
+  std::int32_t count = -1;
+  if (bytes.size() >= base.size() + 8) std::memcpy(&count, bytes.data() + base.size() + 4, sizeof(count));
+  return count;
+}
+
 
 namespace {
 
@@ -233,7 +248,7 @@ TEST_F(UrbanModule, ExistingBranchIsRepairedNotRebuilt) {
 
 TEST_F(UrbanModule, SettingsValuesAndRecord) {
   KxDbSettingsCivil s;
-  EXPECT_EQ(s.valueCount(), 8);
+  EXPECT_EQ(FiledValueCount(s), 8);
   s.setStyleId(static_cast<KxCv::StyleType>(40), ZcDbObjectId::kNull);
   s.setLayerName(KxCv::kObjectTableLandscape, L"L");
   s.setLayerName(static_cast<KxCv::ObjectType>(23), L"X");

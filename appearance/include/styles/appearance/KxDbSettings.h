@@ -25,26 +25,10 @@ public:
   // Sets the defaults of a derived class for a database; nothing here.
   virtual void createDefault(ZcDbDatabase* db);
 
-  int valueCount() const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
-  // What reading a derived class's record leaves when it fails or is refused.
-  enum class FailedRecord {
-    kRestore,   // every value as it was before the read
-    kKeepRead,  // the values read before the failure
-  };
-
-  // For a derived class whose own record is only its version (UInt32), filed
-  // after this class's: writing it, and reading it, where a newer version is
-  // refused (eMakeMeProxy) and a record that cannot be read leaves the values
-  // as `failed` says.
-  Zcad::ErrorStatus dwgOutVersionRecord(ZcDbDwgFiler* filer, std::uint32_t version) const;
-  Zcad::ErrorStatus dwgInVersionRecord(ZcDbDwgFiler* filer, std::uint32_t currentVersion,
-                                       FailedRecord failed = FailedRecord::kRestore);
-
   // The first registration of a name wins; the address is not owned.
   void registerValue(const CString& name, int* value);
   void registerValue(const CString& name, double* value);

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <db/Object.h>
+#include <mfc/CMap.h>
 
 #include <cstdint>
-#include <unordered_map>
 
 class KxDbStorageMap : public ZcDbObject {
 public:
@@ -20,6 +20,7 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
-  // Number -> object id (filed as soft pointers).
-  std::unordered_map<std::int32_t, ZcDbObjectId> m_map;
+  // Number -> object id (filed as soft pointers): a hash map of 5000
+  // buckets, allocated in blocks of 10 associations.
+  CMap<std::int32_t, std::int32_t, ZcDbObjectId, const ZcDbObjectId&> m_map;
 };

@@ -105,13 +105,6 @@ public:
   CString createdDate() const;
   CString modifiedName() const;
   CString modifiedDate() const;
-  // The stamps as stored, and setting them as read back (archive copies).
-  ZcDbDate createdDateValue() const;
-  ZcDbDate modifiedDateValue() const;
-  void setCreatedName(const CString& name);
-  void setCreatedDate(const ZcDbDate& date);
-  void setModifiedName(const CString& name);
-  void setModifiedDate(const ZcDbDate& date);
   std::uint32_t objectClass() const;
   void setObjectClass(std::uint32_t objectClass);
   GUID projectGUID() const;
@@ -153,10 +146,15 @@ private:
   std::uint32_t m_objectClass;
   CString m_strName;
   CString m_strDescription;
+
+protected:
+  // The stamps; the archive copies of derived objects carry them as stored.
   CString m_strCreatedName;
   ZcDbDate m_dateCreated;
   CString m_strModifiedName;
   ZcDbDate m_dateModified;
+
+private:
   int m_bHasProject;
   GUID m_projectGuid;
   int m_nNumber;

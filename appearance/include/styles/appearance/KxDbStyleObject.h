@@ -77,9 +77,6 @@ protected:
 
   Zcad::ErrorStatus subErase(bool erasing) override;
 
-  // Set by the owning tree node for the span of its own erase.
-  int parentErasing() const { return m_bParentErasing; }
-
 private:
   friend class KxDbTreeNode;
 
@@ -91,7 +88,13 @@ private:
   ZcDbDate m_dateModified;
   CString m_strTypeString;
   ZcDbObjectIdArray m_arrReferenceEntities;
+
+protected:
+  // Set by the owning tree node for the span of its own erase; the erase
+  // code of derived styles reads it too.
   int m_bParentErasing;
+
+private:
   ZcDbObjectId m_idParentForErase;
   ZcDbObject* m_pParentForErase;
 };

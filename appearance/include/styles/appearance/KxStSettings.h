@@ -7,7 +7,6 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
-#include <functional>
 
 class CKxUiDialog;
 
@@ -25,11 +24,6 @@ public:
   // Every value the dialog holds under its name is read back; values it
   // does not hold keep what they had.
   virtual void loadData(CKxUiDialog* dialog);
-
-  int valueCount() const { return m_names.length(); }
-  // Calls `visit` for every value in registration order with its name, type
-  // and address.
-  void visitValues(const std::function<void(const CString& name, ValueType type, void* value)>& visit) const;
 
 protected:
   void registerValue(const CString& name, int* value);

@@ -21,6 +21,14 @@
 #include <db/HostApplicationServices.h>
 #include <rx/ZcArray.h>
 
+namespace kxbs_detail {
+// The host's working database, or null before the host has one.
+inline ZcDbDatabase* workingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+}  // namespace kxbs_detail
+
 template <class T>
 class KxBsDataManager : public ZcApDocManagerReactor {
 public:
@@ -53,7 +61,7 @@ public:
   void addDocument(ZcApDocument* pDoc) {
     if (m_documents.find(pDoc) >= 0) return;
     ZcDbDatabase* pDocDb = pDoc != nullptr ? pDoc->database() : nullptr;
-    ZcDbDatabase* pDb = pDocDb != nullptr ? pDocDb : workingDatabase();
+    ZcDbDatabase* pDb = pDocDb != nullptr ? pDocDb : kxbs_detail::workingDatabase();
     T* item = new T(pDocDb);
     m_documents.append(pDoc);
     m_databases.append(pDb);
@@ -90,7 +98,7 @@ public:
   // --- host reactions ---
   void documentCreated(ZcApDocument* pDoc) override {
     ZcDbDatabase* pDb = pDoc != nullptr ? pDoc->database() : nullptr;
-    if (pDb == nullptr) pDb = workingDatabase();
+    if (pDb == nullptr) pDb = kxbs_detail::workingDatabase();
     const bool wasRecording = pDb != nullptr && pDb->undoRecording();
     if (pDb != nullptr) pDb->disableUndoRecording(true);
     addDocument(pDoc);
@@ -107,35 +115,11 @@ public:
     addDocument(pDoc);
   }
 
-private:
-  // Inspection of the kept entries for the tests (KxBsDataManagerInspector).
-  friend struct KxBsDataManagerInspector;
+protected:
   // The data object of the document that became current last; null when none.
-  T* current() const { return m_pCurrent; }
-  int count() const { return m_data.length(); }
-  // The kept entries, in the order they were added.
-  ZcApDocument* documentAt(int i) const { return m_documents.isValid(i) ? m_documents[i] : nullptr; }
-  ZcDbDatabase* databaseAt(int i) const { return m_databases.isValid(i) ? m_databases[i] : nullptr; }
-
-  static ZcDbDatabase* workingDatabase() {
-    ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-    return services != nullptr ? services->workingDatabase() : nullptr;
-  }
-
   T* m_pCurrent = nullptr;
+  // Parallel lists, in the order the entries were added.
   ZcArray<ZcApDocument*> m_documents;
   ZcArray<ZcDbDatabase*> m_databases;
   ZcArray<T*> m_data;
-};
-
-// Reads a manager's kept entries, which it keeps to itself (for tests).
-struct KxBsDataManagerInspector {
-  template <class U>
-  static U* current(const KxBsDataManager<U>& m) { return m.current(); }
-  template <class U>
-  static int count(const KxBsDataManager<U>& m) { return m.count(); }
-  template <class U>
-  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return m.documentAt(i); }
-  template <class U>
-  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return m.databaseAt(i); }
 };
