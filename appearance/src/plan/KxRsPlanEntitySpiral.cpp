@@ -65,7 +65,6 @@ KxRsPlanEntitySpiral::~KxRsPlanEntitySpiral() = default;
 
 void KxRsPlanEntitySpiral::set(const ZcGePoint2d& basePoint, double startRadius, double startAngle,
                                double endRadius, double baseLength, double offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_basePoint = basePoint;
   m_startRadius = startRadius;
@@ -76,12 +75,10 @@ void KxRsPlanEntitySpiral::set(const ZcGePoint2d& basePoint, double startRadius,
 }
 
 void KxRsPlanEntitySpiral::set(const KxGeSpiral& s) {
-  const PlanEdit planEdit(this);
   set(s.basePoint(), s.startRadius(), s.startDirection().angle(), s.endRadius(), s.baseLength(), s.offset());
 }
 
 void KxRsPlanEntitySpiral::set(const ZcDbEntity* entity) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr || !entity->isKindOf(KxDbSpiral::desc())) return;
   const auto* s = static_cast<const KxDbSpiral*>(entity);
@@ -124,41 +121,32 @@ int KxRsPlanEntitySpiral::drawSegmentCount() const { return m_drawSegmentCount; 
 
 // These setters store without asserting write access.
 void KxRsPlanEntitySpiral::setBasePoint(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
   m_basePoint = point;
 }
 void KxRsPlanEntitySpiral::setBaseLength(double value) {
-  const PlanEdit planEdit(this);
   m_baseLength = value;
 }
 void KxRsPlanEntitySpiral::setStartAngle(double value) {
-  const PlanEdit planEdit(this);
   m_startAngle = value;
 }
 void KxRsPlanEntitySpiral::setStartRadius(double value) {
-  const PlanEdit planEdit(this);
   m_startRadius = value;
 }
 void KxRsPlanEntitySpiral::setEndRadius(double value) {
-  const PlanEdit planEdit(this);
   m_endRadius = value;
 }
 void KxRsPlanEntitySpiral::setDrawSegmentCount(int value) {
-  const PlanEdit planEdit(this);
   m_drawSegmentCount = value;
 }
 void KxRsPlanEntitySpiral::setOffset(double value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_offset = value;
 }
 void KxRsPlanEntitySpiral::setBlockLength(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockLength = value;
 }
 void KxRsPlanEntitySpiral::setAddToPrevPI(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_addToPrevPI = value;
 }
@@ -307,13 +295,11 @@ double KxRsPlanEntitySpiral::length(int full) const {
 }
 
 void KxRsPlanEntitySpiral::move(const ZcGeVector2d& offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_basePoint += offset;
 }
 
 void KxRsPlanEntitySpiral::rotateBy(double angle, const ZcGePoint2d& base) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_basePoint.rotateBy(angle, base);
   ZcGeVector2d d(1.0, 0.0);
@@ -322,7 +308,6 @@ void KxRsPlanEntitySpiral::rotateBy(double angle, const ZcGePoint2d& base) {
 }
 
 void KxRsPlanEntitySpiral::flip() {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   KxGeSpiral s = spiral();
   s.reverseParam();
@@ -484,7 +469,6 @@ Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgOutFields(ZcDbDwgFiler* filer) const 
 }
 
 Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgInFields(ZcDbDwgFiler* filer) {
-  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

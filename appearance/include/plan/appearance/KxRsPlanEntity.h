@@ -38,10 +38,6 @@ public:
   static const ZcGeVector2d kInvalidVector;
 
   ~KxRsPlanEntity() override;
-  // Asserts the owner's write access and drops the owning plan's tree for
-  // the station of a point: every change of an element passes here or
-  // through PlanEdit.
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   virtual int intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const;
   virtual int getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::FixingType fixing, double step, int count,
@@ -108,21 +104,6 @@ protected:
   int createSplitCurveIfItOne(const ZcGePoint2d& at, KxRsPlanEntity*& before, KxRsPlanEntity*& after) const;
   // The plan's station of a point of this element; -1e20 without a plan.
   double planStationOf(const ZcGePoint2d& point) const;
-
-  // A change of the element: the owning plan's tree for the station of a
-  // point is dropped when the change starts and again when it ends, so that
-  // no query made while the element changes leaves a tree of the old shape.
-  class PlanEdit {
-  public:
-    explicit PlanEdit(const KxRsPlanEntity* entity) : m_entity(entity) { m_entity->dropPlanStationIndex(); }
-    ~PlanEdit() { m_entity->dropPlanStationIndex(); }
-    PlanEdit(const PlanEdit&) = delete;
-    PlanEdit& operator=(const PlanEdit&) = delete;
-
-  private:
-    const KxRsPlanEntity* m_entity;
-  };
-  void dropPlanStationIndex() const;
 
 private:
   friend class KxRsAlignmentPlan;
