@@ -136,8 +136,8 @@ void KxRsPlanEntityBreak::rotateBy(double angle, const ZcGePoint2d& base) {
   ZcGeVector2d s(1.0, 0.0), e(1.0, 0.0);
   s.rotateBy(m_startAngle).rotateBy(angle);
   e.rotateBy(m_endAngle).rotateBy(angle);
-  m_startAngle = kxp::planAngleOf(s);
-  m_endAngle = kxp::planAngleOf(e);
+  m_startAngle = s.angle();
+  m_endAngle = e.angle();
 }
 
 void KxRsPlanEntityBreak::flip() {

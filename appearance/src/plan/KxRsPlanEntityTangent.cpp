@@ -99,9 +99,9 @@ ZcGeLineSeg2d KxRsPlanEntityTangent::tangent(int full) const { return ZcGeLineSe
 
 void KxRsPlanEntityTangent::setLength(double length, int mode) {
   assertWriteEnabled();
-  ZcGeVector2d u = m_end - m_start;
-  if (u.length() == 0.0) u = ZcGeVector2d(1.0, 0.0);
-  u.normalize();
+  // The unit direction; a zero-length tangent has none (the host leaves the
+  // zero vector), so its ends do not move apart.
+  const ZcGeVector2d u = (m_end - m_start).normal();
   if (mode == 0) {
     m_end = m_start + u * length;
   } else if (mode == 2) {

@@ -124,6 +124,8 @@ std::vector<PeaQuery> peaQueries() {
 template <class T>
 void peaExpectEveryQueryReads(const std::string& kind, const T& e) {
   for (const PeaQuery& q : peaQueries()) {
+    // The base leaves the two splits to the kinds (pure operations).
+    if (kind == "base" && q.first.rfind("getObjectSplitCurve", 0) == 0) continue;
     const int before = e.reads;
     q.second(e);
     EXPECT_GT(e.reads, before) << kind << "::" << q.first << " asserts no read access";
@@ -315,4 +317,19 @@ TEST(PlanElementEdges, PIOfAGroupOfOneCurveTakesItsSignedRadius) {
 
 TEST(PlaneGeometryEdges, VerticesOfANullPolylineAreNone) {
   EXPECT_TRUE(asPoint3dArrayDb(nullptr).isEmpty());
+}
+
+TEST(PlanElementEdges, HalfCircleKeepsItsGeometryWhenRefitAtAnEnd) {
+  // The end tangents of a half circle are parallel: they have no PI, and the
+  // (0, 0) standing for it would refit the arc between lines through the
+  // origin. The geometry stays.
+  const ZcGePoint2d s(600, 500), c(500, 500), e(400, 500);
+  for (const int atStart : {1, 0}) {
+    KxRsPlanEntityCurve half(s, c, e, 0);
+    if (atStart) half.setStartPoint(ZcGePoint2d(600, 520));
+    else half.setEndPoint(ZcGePoint2d(400, 520));
+    EXPECT_EQ(half.startPoint(0), s) << atStart;
+    EXPECT_EQ(half.centerPoint(), c) << atStart;
+    EXPECT_EQ(half.endPoint(0), e) << atStart;
+  }
 }
