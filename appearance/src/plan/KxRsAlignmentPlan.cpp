@@ -176,12 +176,12 @@ int KxRsAlignmentPlan::isStationValid(double station) const {
 
 ZcGePoint2d KxRsAlignmentPlan::startPoint() const {
   assertReadEnabled();
-  return m_entities.isEmpty() ? KxRsPlanEntity::kInvalidPoint : m_entities.first()->startPoint(0);
+  return m_entities.isEmpty() ? kxp::kInvalidPlanPoint : m_entities.first()->startPoint(0);
 }
 
 ZcGePoint2d KxRsAlignmentPlan::endPoint() const {
   assertReadEnabled();
-  return m_entities.isEmpty() ? KxRsPlanEntity::kInvalidPoint : m_entities.last()->endPoint(0);
+  return m_entities.isEmpty() ? kxp::kInvalidPlanPoint : m_entities.last()->endPoint(0);
 }
 
 double KxRsAlignmentPlan::startDirection() const {
@@ -242,7 +242,7 @@ double KxRsAlignmentPlan::stationAtParam(double param) const {
 ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
   double bestAbs = 0.0;
-  ZcGePoint2d best = KxRsPlanEntity::kInvalidPoint;
+  ZcGePoint2d best = kxp::kInvalidPlanPoint;
   double start = 0.0;
   for (const KxRsPlanEntity* e : m_entities) {
     const ZcGePoint2d so = e->stationOffset(point);
@@ -268,7 +268,7 @@ ZcGePoint2d KxRsAlignmentPlan::pointLocation(const ZcGePoint2d& so) const { retu
 
 ZcGePoint2d KxRsAlignmentPlan::pointLocation(double station, double offset) const {
   assertReadEnabled();
-  if (m_entities.isEmpty()) return KxRsPlanEntity::kInvalidPoint;
+  if (m_entities.isEmpty()) return kxp::kInvalidPlanPoint;
   double start = 0.0;
   const int i = walkTo(station, start);
   if (i >= 0) return m_entities[i]->pointLocation(station - start, offset);
@@ -276,15 +276,15 @@ ZcGePoint2d KxRsAlignmentPlan::pointLocation(double station, double offset) cons
     const KxRsPlanEntity* e = m_entities.last();
     return e->pointLocation(e->length(0), offset);
   }
-  return KxRsPlanEntity::kInvalidPoint;
+  return kxp::kInvalidPlanPoint;
 }
 
 ZcGeVector2d KxRsAlignmentPlan::direction(double station) const {
   assertReadEnabled();
-  if (m_entities.isEmpty()) return KxRsPlanEntity::kInvalidVector;
+  if (m_entities.isEmpty()) return kxp::kInvalidPlanVector;
   double start = 0.0;
   const int i = walkTo(station, start);
-  ZcGeVector2d v = KxRsPlanEntity::kInvalidVector;
+  ZcGeVector2d v = kxp::kInvalidPlanVector;
   if (i >= 0) {
     v = m_entities[i]->direction(station - start);
   } else if (std::fabs(station - start) <= ZcGeContext::gTol.equalPoint()) {

@@ -17,8 +17,6 @@
 #include <cmath>
 #include <numbers>
 
-const ZcGePoint2d KxRsPlanEntity::kInvalidPoint(KxSt::kNoValue, KxSt::kNoValue);
-const ZcGeVector2d KxRsPlanEntity::kInvalidVector(KxSt::kNoValue, KxSt::kNoValue);
 
 namespace kxp {
 
@@ -104,9 +102,9 @@ KX_PLAN_DEFAULT(double, endDegree, (), 0.0)
 KX_PLAN_DEFAULT(double, length, (int), 0.0)
 KX_PLAN_DEFAULT(KxRsPlanEntity*, clone, (), nullptr)
 KX_PLAN_DEFAULT(ZcDbEntity*, acadEntity, (), nullptr)
-KX_PLAN_DEFAULT(ZcGePoint2d, stationOffset, (const ZcGePoint2d&), kInvalidPoint)
-KX_PLAN_DEFAULT(ZcGePoint2d, pointLocation, (double, double), kInvalidPoint)
-KX_PLAN_DEFAULT(ZcGeVector2d, direction, (double), kInvalidVector)
+KX_PLAN_DEFAULT(ZcGePoint2d, stationOffset, (const ZcGePoint2d&), kxp::kInvalidPlanPoint)
+KX_PLAN_DEFAULT(ZcGePoint2d, pointLocation, (double, double), kxp::kInvalidPlanPoint)
+KX_PLAN_DEFAULT(ZcGeVector2d, direction, (double), kxp::kInvalidPlanVector)
 KX_PLAN_DEFAULT(double, degree, (double), 0.0)
 #undef KX_PLAN_DEFAULT
 
@@ -129,14 +127,14 @@ ZcGePoint2d KxRsPlanEntity::pointLocation(const ZcGePoint2d& so) const {
 ZcGePoint2d KxRsPlanEntity::pointAtParam(double param) const {
   assertReadEnabled();
   const double len = length(0);
-  if (len == 0.0) return kInvalidPoint;
+  if (len == 0.0) return kxp::kInvalidPlanPoint;
   return pointLocation(param * len, 0.0);
 }
 
 ZcGeVector2d KxRsPlanEntity::directionAtParam(double param) const {
   assertReadEnabled();
   const double len = length(0);
-  if (len == 0.0) return kInvalidVector;
+  if (len == 0.0) return kxp::kInvalidPlanVector;
   return direction(param * len);
 }
 
@@ -176,7 +174,7 @@ KX_PLAN_CAST(asSwitch, KxRsPlanEntitySwitch, KxSt::kPlanEntitySwitch)
 
 int KxRsPlanEntity::createSplitCurveIfItOne(const ZcGePoint2d& at, KxRsPlanEntity*& before,
                                             KxRsPlanEntity*& after) const {
-  if (kxp::planPointsEqual(at, kInvalidPoint)) {
+  if (kxp::planPointsEqual(at, kxp::kInvalidPlanPoint)) {
     before = clone();
     return 1;
   }

@@ -193,7 +193,7 @@ int KxRsPlanEntityBreak::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEnt
   assertReadEnabled();
   before = nullptr;
   after = nullptr;
-  if (kxp::planPointsEqual(at, kInvalidPoint)) before = clone();
+  if (kxp::planPointsEqual(at, kxp::kInvalidPlanPoint)) before = clone();
   return 1;
 }
 

@@ -550,10 +550,10 @@ ZcDbEntity* KxRsPlanEntityCurve::acadEntity() const {
 ZcGePoint2d KxRsPlanEntityCurve::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
   const ZcGeCircArc2d c = curve();
-  if (c.startPoint().isEqualTo(c.endPoint())) return kInvalidPoint;
+  if (c.startPoint().isEqualTo(c.endPoint())) return kxp::kInvalidPlanPoint;
   ZcGePoint2d foot;
   double offset = 0.0;  // positive to the right of travel
-  if (KxUtMathematics::getNormalPoint(c, point, foot, offset) != 1) return kInvalidPoint;
+  if (KxUtMathematics::getNormalPoint(c, point, foot, offset) != 1) return kxp::kInvalidPlanPoint;
   ZcGeInterval range;
   c.getInterval(range);
   const double station = c.length(range.lowerBound(), c.paramOf(c.closestPointTo(foot)));
@@ -570,10 +570,10 @@ ZcGePoint2d KxRsPlanEntityCurve::pointLocation(double station, double offset) co
   assertReadEnabled();
   const Arc a = arc();
   const double s = std::fabs(station);
-  if (!(s <= a.r * a.sweep)) return kInvalidPoint;
+  if (!(s <= a.r * a.sweep)) return kxp::kInvalidPlanPoint;
   // A curve of radius 0 is its start point and has no tangent there: the
   // base point without an offset, the invalid point with one.
-  if (!(a.r > 0.0)) return offset == 0.0 ? m_start : kInvalidPoint;
+  if (!(a.r > 0.0)) return offset == 0.0 ? m_start : kxp::kInvalidPlanPoint;
   const double phi = a.a0 + a.sense * s / a.r;
   const ZcGeVector2d radial(std::cos(phi), std::sin(phi));
   // Right of travel is outward on a left turn, inward on a right turn.
@@ -585,7 +585,7 @@ ZcGeVector2d KxRsPlanEntityCurve::direction(double station) const {
   const Arc a = arc();
   const double s = std::fabs(station);
   // A curve of radius 0 has no tangent: the invalid vector.
-  if (!(s <= a.r * a.sweep) || !(a.r > 0.0)) return kInvalidVector;
+  if (!(s <= a.r * a.sweep) || !(a.r > 0.0)) return kxp::kInvalidPlanVector;
   const double phi = a.a0 + a.sense * s / a.r;
   return ZcGeVector2d(-std::sin(phi), std::cos(phi)) * a.sense;
 }

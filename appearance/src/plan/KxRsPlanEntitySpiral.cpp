@@ -169,7 +169,7 @@ double KxRsPlanEntitySpiral::angle() const {
 
 ZcGePoint2d KxRsPlanEntitySpiral::intersection() const {
   ZcGePoint2d p;
-  if (spiral().math_getPointTangentIntersect(p) != 0) return kInvalidPoint;
+  if (spiral().math_getPointTangentIntersect(p) != 0) return kxp::kInvalidPlanPoint;
   return p;
 }
 
@@ -334,7 +334,7 @@ ZcDbEntity* KxRsPlanEntitySpiral::acadEntity() const {
 ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const {
   const KxGeSpiral s = spiral();
   const ZcGePoint2d p0 = s.evalPoint(0.0), p1 = s.evalPoint(1.0);
-  if (kxp::isInvalidPoint(p0) || kxp::isInvalidPoint(p1) || kxp::planPointsEqual(p0, p1)) return kInvalidPoint;
+  if (kxp::isInvalidPoint(p0) || kxp::isInvalidPoint(p1) || kxp::planPointsEqual(p0, p1)) return kxp::kInvalidPlanPoint;
   ZcArray<ZcGePoint2d> feet;
   ZcGePoint2d foot;
   double t = KxSt::kNoValue;
@@ -359,7 +359,7 @@ ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const 
       }
     }
   }
-  if (t == KxSt::kNoValue) return kInvalidPoint;
+  if (t == KxSt::kNoValue) return kxp::kInvalidPlanPoint;
   const double station = s.length(t, 0.0);
   const ZcGeVector2d tan = s.tangent(t);
   const ZcGeVector2d v = point - foot;
@@ -379,12 +379,12 @@ ZcGePoint2d KxRsPlanEntitySpiral::pointLocation(double station, double offset) c
   const KxGeSpiral s = spiral();
   const double len = s.length();
   const double d = std::fabs(station);
-  if (len == KxSt::kNoValue || !(d <= len)) return kInvalidPoint;
+  if (len == KxSt::kNoValue || !(d <= len)) return kxp::kInvalidPlanPoint;
   const double t = s.paramOf(d);
   ZcGePoint2d p = s.evalPoint(t);
   if (kxp::isInvalidPoint(p) || offset == 0.0) return p;
   const ZcGeVector2d tan = s.tangent(t);
-  if (tan.x == KxSt::kNoValue) return kInvalidPoint;
+  if (tan.x == KxSt::kNoValue) return kxp::kInvalidPlanPoint;
   return p + ZcGeVector2d(tan.y, -tan.x) * offset;
 }
 
@@ -392,7 +392,7 @@ ZcGeVector2d KxRsPlanEntitySpiral::direction(double station) const {
   const KxGeSpiral s = spiral();
   const double len = s.length();
   const double d = std::fabs(station);
-  if (len == KxSt::kNoValue || !(d <= len)) return kInvalidVector;
+  if (len == KxSt::kNoValue || !(d <= len)) return kxp::kInvalidPlanVector;
   return s.tangent(s.paramOf(d));
 }
 

@@ -217,7 +217,7 @@ int KxRsPlanEntitySwitch::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEn
                                                KxRsPlanEntity*& after) const {
   before = nullptr;
   after = nullptr;
-  if (kxp::planPointsEqual(at, kInvalidPoint)) before = clone();
+  if (kxp::planPointsEqual(at, kxp::kInvalidPlanPoint)) before = clone();
   return 1;
 }
 

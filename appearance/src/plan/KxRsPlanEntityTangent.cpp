@@ -287,11 +287,11 @@ ZcDbEntity* KxRsPlanEntityTangent::acadEntity() const {
 
 ZcGePoint2d KxRsPlanEntityTangent::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  if (m_start.isEqualTo(m_end)) return kInvalidPoint;
+  if (m_start.isEqualTo(m_end)) return kxp::kInvalidPlanPoint;
   const ZcGeLineSeg2d segment(m_start, m_end);
   ZcGePoint2d foot;
   double offset = 0.0;  // positive to the right of travel
-  if (KxUtMathematics::getNormalPoint(segment, point, foot, offset) != 1) return kInvalidPoint;
+  if (KxUtMathematics::getNormalPoint(segment, point, foot, offset) != 1) return kxp::kInvalidPlanPoint;
   return ZcGePoint2d(m_start.distanceTo(segment.closestPointTo(foot)), offset);
 }
 
@@ -306,7 +306,7 @@ ZcGePoint2d KxRsPlanEntityTangent::pointLocation(double station, double offset) 
   const double s = std::fabs(station);
   const ZcGeVector2d d = m_end - m_start;
   const double len = d.length();
-  if (!(s <= len)) return kInvalidPoint;
+  if (!(s <= len)) return kxp::kInvalidPlanPoint;
   if (len == 0.0) return m_start;
   const ZcGeVector2d u = d / len;
   ZcGePoint2d p = m_start + u * s;
@@ -318,7 +318,7 @@ ZcGeVector2d KxRsPlanEntityTangent::direction(double station) const {
   assertReadEnabled();
   const ZcGeVector2d d = m_end - m_start;
   const double len = d.length();
-  if (!(std::fabs(station) <= len)) return kInvalidVector;
+  if (!(std::fabs(station) <= len)) return kxp::kInvalidPlanVector;
   // A zero-length tangent has no direction: the zero vector, as the host's
   // normalisation leaves it.
   if (len == 0.0) return d;

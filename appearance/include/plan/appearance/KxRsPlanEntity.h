@@ -34,8 +34,6 @@ class KxRsPlanEntitySwitch;
 class KxRsPlanEntity : public KxRsObject {
 public:
   static constexpr unsigned kCurrentVersionNumber = 1;
-  static const ZcGePoint2d kInvalidPoint;
-  static const ZcGeVector2d kInvalidVector;
 
   ~KxRsPlanEntity() override;
 
@@ -114,6 +112,9 @@ private:
 };
 
 namespace kxp {
+// The markers of the plan and its elements: no point, no vector.
+inline const ZcGePoint2d kInvalidPlanPoint(-1e20, -1e20);
+inline const ZcGeVector2d kInvalidPlanVector(-1e20, -1e20);
 // Angle of a vector in [0, 2pi), an angle within tolerance of 2pi read as 0.
 double planAngleOf(const ZcGeVector2d& v);
 // Clockwise azimuth from north of a direction angle, in [0, 2pi).
