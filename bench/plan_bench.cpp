@@ -67,13 +67,13 @@ void BM_StationOffset(benchmark::State& state) {
   std::uniform_real_distribution<double> st(0.0, plan->length()), off(-20.0, 20.0);
   std::vector<ZcGePoint2d> points;
   for (int i = 0; i < 1024; ++i) points.push_back(plan->pointLocation(st(rng), off(rng)));
-  plan->stationOffset(points[0]);  // hierarchy built once
+  plan->stationOffset(points[0]);
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(plan->stationOffset(points[i++ & 1023]));
   state.SetLabel(std::to_string(plan->count()) + " elements");
 }
 
-// Every element's start and end station, the tree built by the first.
+// Every element's start and end station (each asks every element).
 void BM_ElementStations(benchmark::State& state) {
   const auto plan = buildPlan(static_cast<int>(state.range(0)));
   for (auto _ : state) {

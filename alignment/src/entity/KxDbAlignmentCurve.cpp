@@ -461,7 +461,7 @@ int KxDbAlignment::getObjectsSplitCurves(double from, double to, ZcArray<KxRsPla
     for (int i = first; i <= last; ++i) {
       KxRsPlanEntity* before = nullptr;
       KxRsPlanEntity* after = nullptr;
-      const ZcGePoint2d at = i == first ? loPoint : (i == last ? hiPoint : KxRsPlanEntity::kInvalidPoint);
+      const ZcGePoint2d at = i == first ? loPoint : (i == last ? hiPoint : kxp::kInvalidPlanPoint);
       if (!m_plan.at(i)->getObjectSplitCurves(at, before, after)) return fail();
       KxRsPlanEntity* kept = i == first ? after : before;
       KxRsPlanEntity* dropped = i == first ? before : after;

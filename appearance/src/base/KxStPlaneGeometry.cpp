@@ -77,6 +77,8 @@ double kxgeBulgeFromRadius(const ZcGePoint2d& start, const ZcGePoint2d& end, dou
   ZcGeCircArc2d arc;
   ZcGe::ErrorCondition error = ZcGe::kOk;
   arc.set(start, mid, end, error);
+  // No arc through the three points (a radius too large to hold a finite
+  // middle point): the unset arc's angles would give a made-up bulge.
   if (error != ZcGe::kOk) return 0.0;
   return std::fabs(std::tan((arc.endAng() - arc.startAng()) / 4.0));
 }
@@ -108,6 +110,8 @@ int kxgeGetNormalPoint(const ZcGeCircArc2d& arc, const ZcGePoint2d& point, ZcGeP
   const double r = arc.radius();
   const ZcGeVector2d v = point - c;
   const double d = v.length();
+  // An arc of radius 0 has no angles about its centre (0 / 0): no candidate
+  // can lie on it, so there is no foot.
   if (d <= ZcGeContext::gTol.equalPoint() || !(r > 0.0)) return 0;
   const ZcGePoint2d p1 = c + v * (r / d);
   const ZcGePoint2d p2 = c - v * (r / d);
@@ -189,8 +193,10 @@ ZcArray<ZcGePoint2d> asPoint2dArray3d(const ZcArray<ZcGePoint3d>& points) {
   return pts;
 }
 
-ZcArray<ZcGePoint3d> asPoint3dArrayDb(const ZcDb3dPolyline* polyline) {
+ZcArray<ZcGePoint3d> asPoint3dArrayDb(ZcDb3dPolyline* polyline) {
   ZcArray<ZcGePoint3d> pts;
+  // A null polyline has no vertices to walk: it would be dereferenced (a
+  // crash), so the list stays empty.
   if (polyline == nullptr) return pts;
   ZcDbObjectIterator* it = polyline->vertexIterator();
   if (it == nullptr) return pts;

@@ -31,6 +31,7 @@
 #include <numbers>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,9 +63,9 @@ KxRsAlignmentPlan::KxRsAlignmentPlan(const ZcDbCurve* curve, ZcDbObject* owner) 
   } else if (curve->isKindOf(ZcDbArc::desc()) || curve->isKindOf(KxDbArc::desc())) {
     append(new KxRsPlanEntityCurve(curve));
   } else if (curve->isKindOf(ZcDbPolyline::desc())) {
-    append(static_cast<const ZcDbPolyline*>(curve));
+    append(const_cast<ZcDbPolyline*>(static_cast<const ZcDbPolyline*>(curve)));
   } else if (curve->isKindOf(KxDb3dPolyline::desc())) {
-    append(static_cast<const KxDb3dPolyline*>(curve));
+    append(const_cast<KxDb3dPolyline*>(static_cast<const KxDb3dPolyline*>(curve)));
   }
 }
 
@@ -72,8 +73,7 @@ KxRsAlignmentPlan::~KxRsAlignmentPlan() { deleteAll(); }
 
 void KxRsAlignmentPlan::deleteAll() {
   for (KxRsPlanEntity* e : m_entities) delete e;
-  m_entities.clear();
-  dropStationIndex();
+  m_entities.setLogicalLength(0);
 }
 
 KxRsAlignmentPlan& KxRsAlignmentPlan::operator=(const KxRsAlignmentPlan& other) {
@@ -87,12 +87,12 @@ KxRsAlignmentPlan& KxRsAlignmentPlan::operator=(const KxRsAlignmentPlan& other) 
   m_blockEndDirection = other.m_blockEndDirection;
   m_useFullLength = other.m_useFullLength;
   m_useFullLengthExcludeLast = other.m_useFullLengthExcludeLast;
-  m_entities.reserve(other.m_entities.size());
+  m_entities.setPhysicalLength(other.m_entities.length());
   for (const KxRsPlanEntity* e : other.m_entities) {
     KxRsPlanEntity* c = e->clone();
     if (c == nullptr) continue;
     c->m_plan = this;
-    m_entities.push_back(c);
+    m_entities.append(c);
   }
   relink();
   return *this;
@@ -104,20 +104,19 @@ void KxRsAlignmentPlan::setOwnerDbObject(ZcDbObject* owner) {
 }
 
 void KxRsAlignmentPlan::relink() {
-  const int n = static_cast<int>(m_entities.size());
+  const int n = m_entities.length();
   for (int i = 0; i < n; ++i) {
     m_entities[i]->m_prev = i > 0 ? m_entities[i - 1] : nullptr;
     m_entities[i]->m_next = i + 1 < n ? m_entities[i + 1] : nullptr;
     m_entities[i]->m_plan = this;
   }
-  dropStationIndex();
 }
 
 // --- elements ---
 
 int KxRsAlignmentPlan::count() const {
   assertReadEnabled();
-  return static_cast<int>(m_entities.size());
+  return m_entities.length();
 }
 
 KxRsPlanEntity* KxRsAlignmentPlan::at(int index) const {
@@ -134,19 +133,19 @@ KxRsPlanEntity* KxRsAlignmentPlan::atNumber(int number) const {
 
 KxRsPlanEntity* KxRsAlignmentPlan::first() const {
   assertReadEnabled();
-  return m_entities.front();
+  return m_entities.first();
 }
 
 KxRsPlanEntity* KxRsAlignmentPlan::last() const {
   assertReadEnabled();
-  return m_entities.back();
+  return m_entities.last();
 }
 
 // --- stationing ---
 
 int KxRsAlignmentPlan::walkTo(double station, double& start) const {
   start = 0.0;
-  const int n = static_cast<int>(m_entities.size());
+  const int n = m_entities.length();
   for (int i = 0; i < n; ++i) {
     const double len = m_entities[i]->length(0);
     if (station < start + len) return i;
@@ -177,39 +176,36 @@ int KxRsAlignmentPlan::isStationValid(double station) const {
 
 ZcGePoint2d KxRsAlignmentPlan::startPoint() const {
   assertReadEnabled();
-  return m_entities.empty() ? KxRsPlanEntity::kInvalidPoint : m_entities.front()->startPoint(0);
+  return m_entities.isEmpty() ? kxp::kInvalidPlanPoint : m_entities.first()->startPoint(0);
 }
 
 ZcGePoint2d KxRsAlignmentPlan::endPoint() const {
   assertReadEnabled();
-  return m_entities.empty() ? KxRsPlanEntity::kInvalidPoint : m_entities.back()->endPoint(0);
+  return m_entities.isEmpty() ? kxp::kInvalidPlanPoint : m_entities.last()->endPoint(0);
 }
 
 double KxRsAlignmentPlan::startDirection() const {
   assertReadEnabled();
-  return m_entities.empty() ? KxSt::kNoValue : m_entities.front()->startDirection(0);
+  return m_entities.isEmpty() ? KxSt::kNoValue : m_entities.first()->startDirection(0);
 }
 
 double KxRsAlignmentPlan::endDirection() const {
   assertReadEnabled();
-  return m_entities.empty() ? KxSt::kNoValue : m_entities.back()->endDirection(0);
+  return m_entities.isEmpty() ? KxSt::kNoValue : m_entities.last()->endDirection(0);
 }
 
 // --- queries ---
 
 int KxRsAlignmentPlan::findEntity(double station, double* relative) const {
   assertReadEnabled();
-  if (station == KxSt::kNoValue || m_entities.empty()) return -1;
+  if (station == KxSt::kNoValue) return -1;
   double start = 0.0;
   int i = walkTo(station, start);
   double rel = 0.0;
   if (i >= 0) {
-    const double len = m_entities[i]->length(0);
-    // A zero-length element (a break, a switch) would give an infinite
-    // relative position, and so an infinite plan parameter.
-    rel = len != 0.0 ? (station - start) / len : 0.0;
+    rel = (station - start) / m_entities[i]->length(0);
   } else if (station == start) {
-    i = static_cast<int>(m_entities.size()) - 1;
+    i = m_entities.length() - 1;
     rel = 1.0;
   } else {
     return -1;
@@ -230,7 +226,7 @@ double KxRsAlignmentPlan::paramAtStation(double station) const {
 
 double KxRsAlignmentPlan::stationAtParam(double param) const {
   assertReadEnabled();
-  const int n = static_cast<int>(m_entities.size());
+  const int n = m_entities.length();
   // A parameter beyond the range of an int has no element index.
   if (!(std::fabs(param) < 2e9)) return KxSt::kNoValue;
   const int i = static_cast<int>(param);
@@ -240,176 +236,13 @@ double KxRsAlignmentPlan::stationAtParam(double param) const {
   return e->startStation(0) + e->length(0) * (param - i);
 }
 
-// The tree of the element boxes for the station of a point. An element's
-// answer is the distance from the point to a foot on the element, so no
-// element whose box lies farther from the point than the best answer found
-// can give a smaller one. The boxes hold each element with a margin for the
-// rounding of the answers and the tolerance of the feet; elements without a
-// box (breaks, switches, other kinds, non-finite shapes) are asked always.
-namespace kxplanstationindex {
-
-struct Box {
-  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-  void add(const ZcGePoint2d& p) {
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
-  }
-  void add(const Box& b) {
-    x0 = std::min(x0, b.x0);
-    y0 = std::min(y0, b.y0);
-    x1 = std::max(x1, b.x1);
-    y1 = std::max(y1, b.y1);
-  }
-  double distanceTo(const ZcGePoint2d& p) const {
-    const double dx = std::max({x0 - p.x, 0.0, p.x - x1});
-    const double dy = std::max({y0 - p.y, 0.0, p.y - y1});
-    return std::hypot(dx, dy);
-  }
-};
-
-// A leaf holds `count` > 0 elements from order[first]; an inner node has
-// `count` 0 and its children at `first` and `right`.
-struct Node {
-  Box box;
-  int first = 0;
-  int count = 0;
-  int right = -1;
-};
-
-struct Tree {
-  std::vector<Box> boxes;   // per element
-  std::vector<int> order;   // boxed elements grouped by leaf
-  std::vector<Node> nodes;  // nodes[0] is the root when an element has a box
-};
-
-constexpr int kSamples = 16;
-constexpr int kLeaf = 4;
-constexpr double kRelativeMargin = 1e-9;
-
-bool isFinite(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// The box of the points, grown by `margin` plus the relative margin of their
-// magnitude and of `scale`; false when a point is not finite.
-bool boxOf(const ZcGePoint2d* points, int count, double margin, double scale, Box& box) {
-  if (count <= 0 || !isFinite(points[0])) return false;
-  box = {points[0].x, points[0].y, points[0].x, points[0].y};
-  for (int k = 1; k < count; ++k) {
-    if (!isFinite(points[k])) return false;
-    box.add(points[k]);
-  }
-  const double size = std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1), std::fabs(box.y1)});
-  const double grow = margin + kRelativeMargin * (1.0 + size + std::fabs(scale));
-  if (!std::isfinite(grow)) return false;
-  box.x0 -= grow;
-  box.y0 -= grow;
-  box.x1 += grow;
-  box.y1 += grow;
-  return true;
-}
-
-// The box of one element's answers; false when the element has none.
-// Curved elements are sampled at equal arc lengths h: every point of the
-// element lies within h / 2 of a sample (the margin is a whole h).
-bool elementBox(const KxRsPlanEntity* e, Box& box) {
-  ZcGePoint2d samples[kSamples + 1];
-  if (const KxRsPlanEntityTangent* t = e->asTangent()) {
-    samples[0] = t->startPoint(0);
-    samples[1] = t->endPoint(0);
-    return boxOf(samples, 2, 0.0, 0.0, box);
-  }
-  if (const KxRsPlanEntityCurve* c = e->asCurve()) {
-    const ZcGeCircArc2d arc = c->curve();
-    ZcGeInterval range;
-    arc.getInterval(range);
-    const double lo = range.lowerBound(), hi = range.upperBound();
-    for (int k = 0; k <= kSamples; ++k) samples[k] = arc.evalPoint(lo + (hi - lo) * k / kSamples);
-    const double len = arc.radius() * std::fabs(hi - lo);
-    return boxOf(samples, kSamples + 1, len / kSamples, arc.radius() + len, box);
-  }
-  if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
-    const KxGeSpiral spiral = s->spiral();
-    const double len = spiral.length();
-    if (!std::isfinite(len) || len < 0.0) return false;
-    for (int k = 0; k <= kSamples; ++k) {
-      samples[k] = spiral.evalPoint(static_cast<double>(k) / kSamples);
-      if (kxp::isInvalidPoint(samples[k])) return false;
-    }
-    return boxOf(samples, kSamples + 1, len / kSamples, len, box);
-  }
-  return false;
-}
-
-// Splits order[first, first + count) at the median of the box centres along
-// the longer side of their extent, down to leaves of a few elements.
-int build(Tree& tree, int first, int count) {
-  const int id = static_cast<int>(tree.nodes.size());
-  tree.nodes.emplace_back();
-  Box box = tree.boxes[tree.order[first]];
-  for (int k = 1; k < count; ++k) box.add(tree.boxes[tree.order[first + k]]);
-  tree.nodes[id].box = box;
-  if (count <= kLeaf) {
-    tree.nodes[id].first = first;
-    tree.nodes[id].count = count;
-    return id;
-  }
-  const bool alongX = box.x1 - box.x0 >= box.y1 - box.y0;
-  auto centre = [&](int e) {
-    const Box& b = tree.boxes[e];
-    return alongX ? b.x0 + b.x1 : b.y0 + b.y1;
-  };
-  const int half = count / 2;
-  std::nth_element(tree.order.begin() + first, tree.order.begin() + first + half,
-                   tree.order.begin() + first + count, [&](int a, int b) { return centre(a) < centre(b); });
-  const int left = build(tree, first, half);
-  const int right = build(tree, first + half, count - half);
-  tree.nodes[id].first = left;
-  tree.nodes[id].count = 0;
-  tree.nodes[id].right = right;
-  return id;
-}
-
-}  // namespace kxplanstationindex
-
-struct KxRsAlignmentPlan::StationIndex {
-  std::vector<double> starts;  // S(i), summed in the order of the scan
-  std::vector<int> always;     // elements asked for every point, in index order
-  kxplanstationindex::Tree tree;
-};
-
-void KxRsAlignmentPlan::dropStationIndex() const {
-  const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
-  m_stationIndex.reset();
-}
-
-std::shared_ptr<const KxRsAlignmentPlan::StationIndex> KxRsAlignmentPlan::stationIndex() const {
-  const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
-  if (m_stationIndex != nullptr) return m_stationIndex;
-  namespace idx = kxplanstationindex;
-  auto index = std::make_shared<StationIndex>();
-  idx::Tree& tree = index->tree;
-  const int n = static_cast<int>(m_entities.size());
-  index->starts.resize(m_entities.size());
-  tree.boxes.resize(m_entities.size());
-  double start = 0.0;
-  for (int i = 0; i < n; ++i) {
-    index->starts[i] = start;
-    start += m_entities[i]->length(0);
-    if (idx::elementBox(m_entities[i], tree.boxes[i])) tree.order.push_back(i);
-    else index->always.push_back(i);
-  }
-  if (!tree.order.empty()) {
-    tree.nodes.reserve(2 * tree.order.size() / idx::kLeaf + 2);
-    idx::build(tree, 0, static_cast<int>(tree.order.size()));
-  }
-  m_stationIndex = index;
-  return m_stationIndex;
-}
-
-ZcGePoint2d KxRsAlignmentPlan::stationOffsetByScan(const ZcGePoint2d& point) const {
+// Every element is asked in order; the candidate with the smallest absolute
+// offset wins, and a later one replaces it only when strictly smaller, so a
+// tie goes to the earlier element.
+ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
+  assertReadEnabled();
   double bestAbs = 0.0;
-  ZcGePoint2d best = KxRsPlanEntity::kInvalidPoint;
+  ZcGePoint2d best = kxp::kInvalidPlanPoint;
   double start = 0.0;
   for (const KxRsPlanEntity* e : m_entities) {
     const ZcGePoint2d so = e->stationOffset(point);
@@ -425,70 +258,6 @@ ZcGePoint2d KxRsAlignmentPlan::stationOffsetByScan(const ZcGePoint2d& point) con
   return best;
 }
 
-// The candidate with the smallest absolute offset, the lower index on a tie
-// (what asking every element in order gives). Elements are asked nearest box
-// first; the search ends when no box left can hold an answer as small as the
-// best. An answer that is not a number, or a point that is not finite, takes
-// the scan, whose result then depends on the order of the answers.
-ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
-  assertReadEnabled();
-  if (m_entities.empty()) return KxRsPlanEntity::kInvalidPoint;
-  namespace idx = kxplanstationindex;
-  if (!idx::isFinite(point)) return stationOffsetByScan(point);
-  const std::shared_ptr<const StationIndex> index = stationIndex();
-  bool found = false;
-  double bestAbs = 0.0;
-  int bestIndex = -1;
-  ZcGePoint2d best = KxRsPlanEntity::kInvalidPoint;
-  bool notANumber = false;
-  auto ask = [&](int i) {
-    const ZcGePoint2d so = m_entities[i]->stationOffset(point);
-    if (!isValidPoint(so)) return;
-    const double a = std::fabs(so.y);
-    if (std::isnan(a)) {
-      notANumber = true;
-      return;
-    }
-    if (!found || a < bestAbs || (a == bestAbs && i < bestIndex)) {
-      found = true;
-      bestAbs = a;
-      bestIndex = i;
-      best.set(so.x + index->starts[i], so.y);
-    }
-  };
-  for (const int i : index->always) ask(i);
-  // The rounding of a distance grows with the size of the coordinates.
-  const double slack = idx::kRelativeMargin * (std::fabs(point.x) + std::fabs(point.y));
-  const idx::Tree& tree = index->tree;
-  if (!tree.nodes.empty()) {
-    using Entry = std::pair<double, int>;
-    std::vector<Entry> heap;
-    heap.emplace_back(tree.nodes[0].box.distanceTo(point), 0);
-    const auto farther = [](const Entry& a, const Entry& b) { return a.first > b.first; };
-    while (!heap.empty() && !notANumber) {
-      std::pop_heap(heap.begin(), heap.end(), farther);
-      const Entry top = heap.back();
-      heap.pop_back();
-      if (found && top.first > bestAbs + slack) break;
-      const idx::Node& node = tree.nodes[top.second];
-      if (node.count > 0) {
-        for (int k = 0; k < node.count; ++k) {
-          const int i = tree.order[node.first + k];
-          if (found && tree.boxes[i].distanceTo(point) > bestAbs + slack) continue;
-          ask(i);
-        }
-        continue;
-      }
-      for (const int child : {node.first, node.right}) {
-        heap.emplace_back(tree.nodes[child].box.distanceTo(point), child);
-        std::push_heap(heap.begin(), heap.end(), farther);
-      }
-    }
-  }
-  if (notANumber) return stationOffsetByScan(point);
-  return best;
-}
-
 void KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {
   const ZcGePoint2d so = stationOffset(point);
   station = so.x;
@@ -499,44 +268,48 @@ ZcGePoint2d KxRsAlignmentPlan::pointLocation(const ZcGePoint2d& so) const { retu
 
 ZcGePoint2d KxRsAlignmentPlan::pointLocation(double station, double offset) const {
   assertReadEnabled();
-  if (m_entities.empty()) return KxRsPlanEntity::kInvalidPoint;
+  if (m_entities.isEmpty()) return kxp::kInvalidPlanPoint;
   double start = 0.0;
   const int i = walkTo(station, start);
   if (i >= 0) return m_entities[i]->pointLocation(station - start, offset);
   if (std::fabs(station - start) <= ZcGeContext::gTol.equalPoint()) {
-    const KxRsPlanEntity* e = m_entities.back();
+    const KxRsPlanEntity* e = m_entities.last();
     return e->pointLocation(e->length(0), offset);
   }
-  return KxRsPlanEntity::kInvalidPoint;
+  return kxp::kInvalidPlanPoint;
 }
 
 ZcGeVector2d KxRsAlignmentPlan::direction(double station) const {
   assertReadEnabled();
-  if (m_entities.empty()) return KxRsPlanEntity::kInvalidVector;
+  if (m_entities.isEmpty()) return kxp::kInvalidPlanVector;
   double start = 0.0;
   const int i = walkTo(station, start);
-  ZcGeVector2d v = KxRsPlanEntity::kInvalidVector;
+  ZcGeVector2d v = kxp::kInvalidPlanVector;
   if (i >= 0) {
     v = m_entities[i]->direction(station - start);
   } else if (std::fabs(station - start) <= ZcGeContext::gTol.equalPoint()) {
-    const KxRsPlanEntity* e = m_entities.back();
+    const KxRsPlanEntity* e = m_entities.last();
     v = e->direction(e->length(0));
   } else {
     return v;
   }
+  // The element's answer is normalised, except the invalid vector: turned
+  // into a unit vector, that marker would read as a real direction (a
+  // failure reported as success, e.g. below the start of a tangent).
   if (v.x == KxSt::kNoValue && v.y == KxSt::kNoValue) return v;
   const double len = v.length();
+  // A zero vector has no direction to normalise (0 / 0): it is kept.
   return len > 0.0 ? v / len : v;
 }
 
 double KxRsAlignmentPlan::degree(double station) const {
   assertReadEnabled();
-  if (m_entities.empty()) return KxSt::kNoValue;
+  if (m_entities.isEmpty()) return KxSt::kNoValue;
   double start = 0.0;
   const int i = walkTo(station, start);
   if (i >= 0) return m_entities[i]->degree(station - start);
   if (std::fabs(station - start) <= ZcGeContext::gTol.equalPoint()) {
-    const KxRsPlanEntity* e = m_entities.back();
+    const KxRsPlanEntity* e = m_entities.last();
     return e->degree(e->length(0));
   }
   return KxSt::kNoValue;
@@ -612,16 +385,16 @@ int KxRsAlignmentPlan::getPolyline(ZcGePolyline2d& result, double from, double t
 int KxRsAlignmentPlan::getHorizontalGeometryPoints(ZcArray<double>& stations, ZcArray<double>* normals,
                                                    ZcArray<int>* kinds, int orient) const {
   assertReadEnabled();
-  if (m_entities.empty()) return 0;
+  if (m_entities.isEmpty()) return 0;
   constexpr double halfPi = std::numbers::pi / 2.0;
   stations.append(0.0);
-  if (normals != nullptr) normals->append(m_entities.front()->startDirection(0) + halfPi);
+  if (normals != nullptr) normals->append(m_entities.first()->startDirection(0) + halfPi);
   auto turnsLeft = [](const KxRsPlanEntity* e) {
     if (const KxRsPlanEntityCurve* c = e->asCurve()) return c->isClockWise() == 0;
     if (const KxRsPlanEntitySpiral* s = e->asSpiral()) return s->isClockWise() == 0;
     return false;
   };
-  for (size_t i = 0; i < m_entities.size(); ++i) {
+  for (int i = 0; i < m_entities.length(); ++i) {
     const KxRsPlanEntity* e = m_entities[i];
     const double len = e->length(0);
     if (len == 0.0) continue;
@@ -646,7 +419,7 @@ int KxRsAlignmentPlan::getHorizontalGeometryPoints(ZcArray<double>& stations, Zc
     }
     if (kinds != nullptr) kinds->append(static_cast<int>(e->type()));
   }
-  if (normals != nullptr) normals->append(m_entities.back()->endDirection(0) + halfPi);
+  if (normals != nullptr) normals->append(m_entities.last()->endDirection(0) + halfPi);
   return 1;
 }
 
@@ -680,29 +453,28 @@ int KxRsAlignmentPlan::isDegreeValid(double maxJump, ZcArray<ZcGePoint2d>& point
 
 int KxRsAlignmentPlan::append(KxRsPlanEntity* entity) {
   if (entity == nullptr) return 0;  // no element to link: it would be dereferenced
-  if (!m_entities.empty()) {
-    const ZcGePoint2d end = m_entities.back()->endPoint(0);
+  if (!m_entities.isEmpty()) {
+    const ZcGePoint2d end = m_entities.last()->endPoint(0);
     if (entity->startPoint(0).distanceTo(end) > kJoinTolerance) {
       entity->flip();
       if (entity->startPoint(0).distanceTo(end) > kJoinTolerance) return 0;
     }
-    m_entities.back()->m_next = entity;
-    entity->m_prev = m_entities.back();
+    m_entities.last()->m_next = entity;
+    entity->m_prev = m_entities.last();
   } else {
     entity->m_prev = nullptr;
   }
   entity->m_next = nullptr;
   entity->m_plan = this;
   if (entity->m_number == -1) entity->m_number = m_lastNumber++;
-  m_entities.push_back(entity);
-  dropStationIndex();
+  m_entities.append(entity);
   return 1;
 }
 
-int KxRsAlignmentPlan::append(const KxRsAlignmentPlan* plan) {
-  if (plan == nullptr || plan->m_entities.empty()) return 0;
-  if (!m_entities.empty() &&
-      plan->m_entities.front()->startPoint(0).distanceTo(m_entities.back()->endPoint(0)) > kJoinTolerance)
+int KxRsAlignmentPlan::append(KxRsAlignmentPlan* plan) {
+  if (plan == nullptr || plan->m_entities.isEmpty()) return 0;
+  if (!m_entities.isEmpty() &&
+      plan->m_entities.first()->startPoint(0).distanceTo(m_entities.last()->endPoint(0)) > kJoinTolerance)
     return 0;
   for (const KxRsPlanEntity* e : plan->m_entities) {
     KxRsPlanEntity* c = e->clone();
@@ -717,15 +489,15 @@ int KxRsAlignmentPlan::appendSegments(const Poly* polyline) {
   const int verts = static_cast<int>(polyline->numVerts());
   // Without vertices no end touches a non-empty plan; an empty plan takes
   // the (empty) walk.
-  if (verts <= 0) return m_entities.empty() ? 1 : 0;
+  if (verts <= 0) return m_entities.isEmpty() ? 1 : 0;
   auto vertex = [&](int i) {
     ZcGePoint3d p;
     polyline->getPointAt(i, p);
     return ZcGePoint2d(p.x, p.y);
   };
   bool reversed = false;
-  if (!m_entities.empty()) {
-    const ZcGePoint2d end = m_entities.back()->endPoint(0);
+  if (!m_entities.isEmpty()) {
+    const ZcGePoint2d end = m_entities.last()->endPoint(0);
     const bool firstTouches = vertex(0).distanceTo(end) <= kJoinTolerance;
     const bool lastTouches = vertex(verts - 1).distanceTo(end) <= kJoinTolerance;
     if (!firstTouches && !lastTouches) return 0;
@@ -751,8 +523,8 @@ int KxRsAlignmentPlan::appendSegments(const Poly* polyline) {
   return 1;
 }
 
-int KxRsAlignmentPlan::append(const ZcDbPolyline* polyline) { return appendSegments(polyline); }
-int KxRsAlignmentPlan::append(const KxDb3dPolyline* polyline) { return appendSegments(polyline); }
+int KxRsAlignmentPlan::append(ZcDbPolyline* polyline) { return appendSegments(polyline); }
+int KxRsAlignmentPlan::append(KxDb3dPolyline* polyline) { return appendSegments(polyline); }
 
 int KxRsAlignmentPlan::append(const ZcGePolyline2d& polyline) {
   ZcDbPolyline pl;
@@ -764,37 +536,35 @@ int KxRsAlignmentPlan::append(const ZcGePolyline2d& polyline) {
 void KxRsAlignmentPlan::removeAt(int index) {
   assertWriteEnabled();
   // An index outside the array would delete memory the plan does not own.
-  if (index < 0 || index >= static_cast<int>(m_entities.size())) return;
+  if (index < 0 || index >= m_entities.length()) return;
   delete m_entities[index];
-  m_entities.erase(m_entities.begin() + index);
+  m_entities.removeAt(index);
   relink();
 }
 
 void KxRsAlignmentPlan::removeFirst() {
   assertWriteEnabled();
-  if (!m_entities.empty()) removeAt(0);
+  if (!m_entities.isEmpty()) removeAt(0);
 }
 
 void KxRsAlignmentPlan::removeLast() {
   assertWriteEnabled();
-  if (!m_entities.empty()) removeAt(static_cast<int>(m_entities.size()) - 1);
+  if (!m_entities.isEmpty()) removeAt(m_entities.length() - 1);
 }
 
 void KxRsAlignmentPlan::removeAll() {
   deleteAll();
-  m_entities.shrink_to_fit();
+  m_entities.setPhysicalLength(0);
 }
 
 void KxRsAlignmentPlan::move(const ZcGeVector2d& offset) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->move(offset);
-  dropStationIndex();
 }
 
 void KxRsAlignmentPlan::rotateBy(double angle, const ZcGePoint2d& base) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->rotateBy(angle, base);
-  dropStationIndex();
 }
 
 // --- options ---
@@ -849,7 +619,7 @@ void KxRsAlignmentPlan::setUseFullLengthExcludeLast(int value) {
 Zcad::ErrorStatus KxRsAlignmentPlan::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeInt32(static_cast<std::int32_t>(m_entities.size()));
+  filer->writeInt32(m_entities.length());
   for (const KxRsPlanEntity* e : m_entities) {
     filer->writeUInt8(static_cast<std::uint8_t>(e->type()));
     e->dwgOutFields(filer);
@@ -882,10 +652,9 @@ Zcad::ErrorStatus KxRsAlignmentPlan::dwgInFields(ZcDbDwgFiler* filer) {
     KxRsPlanEntity* e = newEntityOfKind(kind);
     if (e == nullptr) return Zcad::eInvalidInput;
     e->m_plan = this;
-    e->m_prev = m_entities.empty() ? nullptr : m_entities.back();
+    e->m_prev = m_entities.isEmpty() ? nullptr : m_entities.last();
     if (e->m_prev != nullptr) e->m_prev->m_next = e;
-    m_entities.push_back(e);
-    dropStationIndex();
+    m_entities.append(e);
     if (const Zcad::ErrorStatus es = e->dwgInFields(filer); es != Zcad::eOk) return es;
   }
   int maxNumber = std::numeric_limits<int>::min();

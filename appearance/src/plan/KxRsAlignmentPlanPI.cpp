@@ -90,6 +90,8 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
   for (int k = 0; k < n; ++k) {
     if (const KxRsPlanEntityCurve* c = el(k)->asCurve()) {
       const double r = c->radius();
+      // A curve of radius 0 would add 0 / 0: a NaN turn is never below pi,
+      // and halving a group that keeps it recurses without end (a crash).
       if (r != 0.0) turn += std::fabs(c->length(0) / r);
     } else if (const KxRsPlanEntitySpiral* s = el(k)->asSpiral()) {
       double ang = s->angle();
@@ -107,6 +109,9 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     PIInfo pi;
     ZcGePoint2d p(0.0, 0.0);
     bool met = false;
+    // A direction that is the invalid-vector marker, or a zero vector, spans
+    // no line: a PI built on it would be made up (a plainly wrong point), so
+    // the lines count as not meeting.
     if (da.x != KxSt::kNoValue && db.x != KxSt::kNoValue && da.length() > 0.0 && db.length() > 0.0) {
       const ZcGeLine2d back(a, da), ahead(b, db);
       met = back.intersectWith(ahead, p);
@@ -130,7 +135,7 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     pi.radius = radius;
     pi.spiralInLength = spiralInLength;
     pi.spiralOutLength = spiralOutLength;
-    if (n == 1 && firstEl->asCurve() != nullptr) pi.radius = std::fabs(firstEl->asCurve()->radius());
+    if (n == 1 && firstEl->asCurve() != nullptr) pi.radius = firstEl->asCurve()->radius();
     pis.append(pi);
     return;
   }
@@ -145,6 +150,8 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     if (cum + el(k)->length(0) >= half - ZcGeContext::gTol.equalPoint()) break;
     cum += el(k)->length(0);
   }
+  // Rounding can leave every cumulative end below the half: the last element
+  // is taken rather than reading past the end of the list.
   if (k >= n) k = n - 1;
   const double lk = el(k)->length(0);
   ZcArray<void*> firstHalf, secondHalf;
@@ -198,7 +205,7 @@ int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int ap
                                                     int withBreaks) const {
   assertReadEnabled();
   pis.setLogicalLength(0);
-  const int n = static_cast<int>(m_entities.size());
+  const int n = m_entities.length();
   if (n == 0) return 1;
   const auto& e = m_entities;
 
@@ -360,7 +367,7 @@ int KxRsAlignmentPlan::getTangentIntersectionPoints(ZcArray<ZcGePoint2d>& points
                                                     ZcArray<ZcGePoint2d>* aheadPoints, ZcArray<int>* firstIndices,
                                                     ZcArray<int>* lastIndices) const {
   assertReadEnabled();
-  const int n = static_cast<int>(m_entities.size());
+  const int n = m_entities.length();
   const auto& e = m_entities;
   const double tol = ZcGeContext::gTol.equalVector();
   bool open = false;

@@ -17,8 +17,6 @@
 #include <cmath>
 #include <numbers>
 
-const ZcGePoint2d KxRsPlanEntity::kInvalidPoint(KxSt::kNoValue, KxSt::kNoValue);
-const ZcGeVector2d KxRsPlanEntity::kInvalidVector(KxSt::kNoValue, KxSt::kNoValue);
 
 namespace kxp {
 
@@ -52,23 +50,12 @@ KxRsPlanEntity::KxRsPlanEntity(const KxRsPlanEntity& other) : KxRsObject(nullptr
 
 KxRsPlanEntity& KxRsPlanEntity::operator=(const KxRsPlanEntity& other) {
   if (this == &other) return *this;
-  dropPlanStationIndex();
   KxRsObject::operator=(other);
   m_number = other.m_number;
   m_prev = other.m_prev;
   m_next = other.m_next;
   m_plan = other.m_plan;
-  dropPlanStationIndex();
   return *this;
-}
-
-void KxRsPlanEntity::assertWriteEnabled(int autoUndo, int recordModified) {
-  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
-  dropPlanStationIndex();
-}
-
-void KxRsPlanEntity::dropPlanStationIndex() const {
-  if (m_plan != nullptr) m_plan->dropStationIndex();
 }
 
 KxRsPlanEntity::~KxRsPlanEntity() = default;
@@ -78,56 +65,81 @@ double KxRsPlanEntity::planStationOf(const ZcGePoint2d& point) const {
   return m_plan->stationOffset(point).x;
 }
 
-int KxRsPlanEntity::intersectWith(const ZcGeLine2d&, ZcArray<ZcGePoint2d>&) const { return 0; }
-int KxRsPlanEntity::getSamplePoints(ZcArray<ZcGePoint2d>&, KxSt::FixingType, double, int, int) const { return 0; }
+// Every query asserts read access first, every modifier write access.
+int KxRsPlanEntity::intersectWith(const ZcGeLine2d&, ZcArray<ZcGePoint2d>&) const {
+  assertReadEnabled();
+  return 0;
+}
+int KxRsPlanEntity::getSamplePoints(ZcArray<ZcGePoint2d>&, KxSt::FixingType, double, int, int) const {
+  assertReadEnabled();
+  return 0;
+}
 void KxRsPlanEntity::set(ZcDbEntity*) { assertWriteEnabled(); }
-KxSt::PlanEntityType KxRsPlanEntity::type() const { return KxSt::kPlanEntityNone; }
-ZcGePoint2d KxRsPlanEntity::startPoint(int) const { return ZcGePoint2d(0.0, 0.0); }
-double KxRsPlanEntity::startEasting(int) const { return 0.0; }
-double KxRsPlanEntity::startNorthing(int) const { return 0.0; }
-ZcGePoint2d KxRsPlanEntity::endPoint(int) const { return ZcGePoint2d(0.0, 0.0); }
-double KxRsPlanEntity::endEasting(int) const { return 0.0; }
-double KxRsPlanEntity::endNorthing(int) const { return 0.0; }
-double KxRsPlanEntity::startStation(int) const { return 0.0; }
-double KxRsPlanEntity::startOffset(int) const { return 0.0; }
-double KxRsPlanEntity::endStation(int) const { return 0.0; }
-double KxRsPlanEntity::endOffset(int) const { return 0.0; }
-double KxRsPlanEntity::startDirection(int) const { return 0.0; }
-double KxRsPlanEntity::endDirection(int) const { return 0.0; }
-double KxRsPlanEntity::startAzimuth(int) const { return 0.0; }
-double KxRsPlanEntity::endAzimuth(int) const { return 0.0; }
-double KxRsPlanEntity::startDegree() const { return 0.0; }
-double KxRsPlanEntity::endDegree() const { return 0.0; }
-double KxRsPlanEntity::length(int) const { return 0.0; }
+
+#define KX_PLAN_DEFAULT(Result, Name, Params, Value) \
+  Result KxRsPlanEntity::Name Params const {          \
+    assertReadEnabled();                              \
+    return Value;                                     \
+  }
+
+KX_PLAN_DEFAULT(KxSt::PlanEntityType, type, (), KxSt::kPlanEntityNone)
+KX_PLAN_DEFAULT(ZcGePoint2d, startPoint, (int), ZcGePoint2d(0.0, 0.0))
+KX_PLAN_DEFAULT(double, startEasting, (int), 0.0)
+KX_PLAN_DEFAULT(double, startNorthing, (int), 0.0)
+KX_PLAN_DEFAULT(ZcGePoint2d, endPoint, (int), ZcGePoint2d(0.0, 0.0))
+KX_PLAN_DEFAULT(double, endEasting, (int), 0.0)
+KX_PLAN_DEFAULT(double, endNorthing, (int), 0.0)
+KX_PLAN_DEFAULT(double, startStation, (int), 0.0)
+KX_PLAN_DEFAULT(double, startOffset, (int), 0.0)
+KX_PLAN_DEFAULT(double, endStation, (int), 0.0)
+KX_PLAN_DEFAULT(double, endOffset, (int), 0.0)
+KX_PLAN_DEFAULT(double, startDirection, (int), 0.0)
+KX_PLAN_DEFAULT(double, endDirection, (int), 0.0)
+KX_PLAN_DEFAULT(double, startAzimuth, (int), 0.0)
+KX_PLAN_DEFAULT(double, endAzimuth, (int), 0.0)
+KX_PLAN_DEFAULT(double, startDegree, (), 0.0)
+KX_PLAN_DEFAULT(double, endDegree, (), 0.0)
+KX_PLAN_DEFAULT(double, length, (int), 0.0)
+KX_PLAN_DEFAULT(KxRsPlanEntity*, clone, (), nullptr)
+KX_PLAN_DEFAULT(ZcDbEntity*, acadEntity, (), nullptr)
+KX_PLAN_DEFAULT(ZcGePoint2d, stationOffset, (const ZcGePoint2d&), kxp::kInvalidPlanPoint)
+KX_PLAN_DEFAULT(ZcGePoint2d, pointLocation, (double, double), kxp::kInvalidPlanPoint)
+KX_PLAN_DEFAULT(ZcGeVector2d, direction, (double), kxp::kInvalidPlanVector)
+KX_PLAN_DEFAULT(double, degree, (double), 0.0)
+#undef KX_PLAN_DEFAULT
+
 void KxRsPlanEntity::move(const ZcGeVector2d&) { assertWriteEnabled(); }
 void KxRsPlanEntity::rotateBy(double, const ZcGePoint2d&) { assertWriteEnabled(); }
 void KxRsPlanEntity::flip() { assertWriteEnabled(); }
-KxRsPlanEntity* KxRsPlanEntity::clone() const { return nullptr; }
-ZcDbEntity* KxRsPlanEntity::acadEntity() const { return nullptr; }
-ZcGePoint2d KxRsPlanEntity::stationOffset(const ZcGePoint2d&) const { return kInvalidPoint; }
 
 void KxRsPlanEntity::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {
+  assertReadEnabled();
   const ZcGePoint2d so = stationOffset(point);
   station = so.x;
   offset = so.y;
 }
 
-ZcGePoint2d KxRsPlanEntity::pointLocation(const ZcGePoint2d& so) const { return pointLocation(so.x, so.y); }
-ZcGePoint2d KxRsPlanEntity::pointLocation(double, double) const { return kInvalidPoint; }
+ZcGePoint2d KxRsPlanEntity::pointLocation(const ZcGePoint2d& so) const {
+  assertReadEnabled();
+  return pointLocation(so.x, so.y);
+}
 
 ZcGePoint2d KxRsPlanEntity::pointAtParam(double param) const {
+  assertReadEnabled();
   const double len = length(0);
-  if (len == 0.0) return kInvalidPoint;
+  if (len == 0.0) return kxp::kInvalidPlanPoint;
   return pointLocation(param * len, 0.0);
 }
 
 ZcGeVector2d KxRsPlanEntity::directionAtParam(double param) const {
+  assertReadEnabled();
   const double len = length(0);
-  if (len == 0.0) return kInvalidVector;
+  if (len == 0.0) return kxp::kInvalidPlanVector;
   return direction(param * len);
 }
 
 double KxRsPlanEntity::paramAtPoint(const ZcGePoint2d& point) const {
+  assertReadEnabled();
   const double len = length(0);
   if (len == 0.0) return KxSt::kNoValue;
   const double s = stationOffset(point).x;
@@ -135,9 +147,7 @@ double KxRsPlanEntity::paramAtPoint(const ZcGePoint2d& point) const {
   return s / len;
 }
 
-ZcGeVector2d KxRsPlanEntity::direction(double) const { return kInvalidVector; }
-double KxRsPlanEntity::degree(double) const { return 0.0; }
-void KxRsPlanEntity::draw(ZcGiWorldDraw*) const {}
+void KxRsPlanEntity::draw(ZcGiWorldDraw*) const { assertReadEnabled(); }
 
 int KxRsPlanEntity::number() const {
   assertReadEnabled();
@@ -164,7 +174,7 @@ KX_PLAN_CAST(asSwitch, KxRsPlanEntitySwitch, KxSt::kPlanEntitySwitch)
 
 int KxRsPlanEntity::createSplitCurveIfItOne(const ZcGePoint2d& at, KxRsPlanEntity*& before,
                                             KxRsPlanEntity*& after) const {
-  if (kxp::planPointsEqual(at, kInvalidPoint)) {
+  if (kxp::planPointsEqual(at, kxp::kInvalidPlanPoint)) {
     before = clone();
     return 1;
   }

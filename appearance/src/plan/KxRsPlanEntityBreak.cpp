@@ -24,7 +24,7 @@ KxRsPlanEntityBreak::KxRsPlanEntityBreak(const KxRsPlanEntityBreak& other)
       m_endAngle(other.m_endAngle),
       m_blockAngle(other.m_blockAngle) {}
 
-KxRsPlanEntityBreak::KxRsPlanEntityBreak(const KxDbBreak* entity) {
+KxRsPlanEntityBreak::KxRsPlanEntityBreak(KxDbBreak* entity) {
   if (entity == nullptr) return;
   const ZcGePoint3d p = entity->position();
   m_position.set(p.x, p.y);
@@ -42,7 +42,6 @@ ZcGePoint2d KxRsPlanEntityBreak::position() const {
   return m_position;
 }
 void KxRsPlanEntityBreak::setPosition(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position = point;
 }
@@ -51,7 +50,6 @@ double KxRsPlanEntityBreak::startAngle() const {
   return m_startAngle;
 }
 void KxRsPlanEntityBreak::setStartAngle(double angle) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_startAngle = angle;
 }
@@ -60,7 +58,6 @@ double KxRsPlanEntityBreak::endAngle() const {
   return m_endAngle;
 }
 void KxRsPlanEntityBreak::setEndAngle(double angle) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_endAngle = angle;
 }
@@ -69,7 +66,6 @@ int KxRsPlanEntityBreak::blockAngle() const {
   return m_blockAngle;
 }
 void KxRsPlanEntityBreak::setBlockAngle(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockAngle = value;
 }
@@ -88,13 +84,11 @@ int KxRsPlanEntityBreak::isClockWise() const {
 }
 
 void KxRsPlanEntityBreak::setAngle(double a) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_endAngle = m_startAngle - a;
 }
 
 void KxRsPlanEntityBreak::set(ZcDbEntity* entity) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr || !entity->isKindOf(KxDbBreak::desc())) return;
   const auto* b = static_cast<const KxDbBreak*>(entity);
@@ -104,7 +98,10 @@ void KxRsPlanEntityBreak::set(ZcDbEntity* entity) {
   m_endAngle = b->endAngle();
 }
 
-KxSt::PlanEntityType KxRsPlanEntityBreak::type() const { return KxSt::kPlanEntityBreak; }
+KxSt::PlanEntityType KxRsPlanEntityBreak::type() const {
+  assertReadEnabled();
+  return KxSt::kPlanEntityBreak;
+}
 ZcGePoint2d KxRsPlanEntityBreak::startPoint(int) const { return position(); }
 double KxRsPlanEntityBreak::startEasting(int) const { return position().x; }
 double KxRsPlanEntityBreak::startNorthing(int) const { return position().y; }
@@ -112,38 +109,47 @@ ZcGePoint2d KxRsPlanEntityBreak::endPoint(int) const { return position(); }
 double KxRsPlanEntityBreak::endEasting(int) const { return position().x; }
 double KxRsPlanEntityBreak::endNorthing(int) const { return position().y; }
 double KxRsPlanEntityBreak::startStation(int) const { return planStationOf(position()); }
-double KxRsPlanEntityBreak::startOffset(int) const { return 0.0; }
+double KxRsPlanEntityBreak::startOffset(int) const {
+  assertReadEnabled();
+  return 0.0;
+}
 double KxRsPlanEntityBreak::endStation(int) const { return planStationOf(position()); }
-double KxRsPlanEntityBreak::endOffset(int) const { return 0.0; }
+double KxRsPlanEntityBreak::endOffset(int) const {
+  assertReadEnabled();
+  return 0.0;
+}
 double KxRsPlanEntityBreak::startDirection(int) const { return startAngle(); }
 double KxRsPlanEntityBreak::endDirection(int) const { return endAngle(); }
-double KxRsPlanEntityBreak::length(int) const { return 0.0; }
+double KxRsPlanEntityBreak::length(int) const {
+  assertReadEnabled();
+  return 0.0;
+}
 
 void KxRsPlanEntityBreak::move(const ZcGeVector2d& offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position += offset;
 }
 
 void KxRsPlanEntityBreak::rotateBy(double angle, const ZcGePoint2d& base) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position.rotateBy(angle, base);
   ZcGeVector2d s(1.0, 0.0), e(1.0, 0.0);
   s.rotateBy(m_startAngle).rotateBy(angle);
   e.rotateBy(m_endAngle).rotateBy(angle);
-  m_startAngle = kxp::planAngleOf(s);
-  m_endAngle = kxp::planAngleOf(e);
+  m_startAngle = s.angle();
+  m_endAngle = e.angle();
 }
 
 void KxRsPlanEntityBreak::flip() {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_startAngle += std::numbers::pi;
   m_endAngle += std::numbers::pi;
 }
 
-KxRsPlanEntity* KxRsPlanEntityBreak::clone() const { return new KxRsPlanEntityBreak(*this); }
+KxRsPlanEntity* KxRsPlanEntityBreak::clone() const {
+  assertReadEnabled();
+  return new KxRsPlanEntityBreak(*this);
+}
 
 ZcDbEntity* KxRsPlanEntityBreak::acadEntity() const {
   assertReadEnabled();
@@ -154,6 +160,7 @@ ZcDbEntity* KxRsPlanEntityBreak::acadEntity() const {
 ZcGePoint2d KxRsPlanEntityBreak::pointAtParam(double) const { return position(); }
 
 ZcGeVector2d KxRsPlanEntityBreak::directionAtParam(double) const {
+  assertReadEnabled();
   const KxRsPlanEntity* prev = prevEntity();
   const KxRsPlanEntity* next = nextEntity();
   if (prev != nullptr && next != nullptr && prev->type() == KxSt::kPlanEntityTangent &&
@@ -164,10 +171,14 @@ ZcGeVector2d KxRsPlanEntityBreak::directionAtParam(double) const {
   return ZcGeVector2d(1.0, 0.0);
 }
 
-double KxRsPlanEntityBreak::paramAtPoint(const ZcGePoint2d&) const { return 0.0; }
+double KxRsPlanEntityBreak::paramAtPoint(const ZcGePoint2d&) const {
+  assertReadEnabled();
+  return 0.0;
+}
 
 int KxRsPlanEntityBreak::getObjectSplitCurve(const ZcGePoint2d& from, const ZcGePoint2d& to,
                                              KxRsPlanEntity*& piece) const {
+  assertReadEnabled();
   piece = nullptr;
   if (kxp::planPointsEqual(from, to) && kxp::planPointsEqual(to, position())) {
     auto* b = new KxRsPlanEntityBreak(*this);
@@ -179,9 +190,10 @@ int KxRsPlanEntityBreak::getObjectSplitCurve(const ZcGePoint2d& from, const ZcGe
 
 int KxRsPlanEntityBreak::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEntity*& before,
                                               KxRsPlanEntity*& after) const {
+  assertReadEnabled();
   before = nullptr;
   after = nullptr;
-  if (kxp::planPointsEqual(at, kInvalidPoint)) before = clone();
+  if (kxp::planPointsEqual(at, kxp::kInvalidPlanPoint)) before = clone();
   return 1;
 }
 
@@ -196,7 +208,6 @@ Zcad::ErrorStatus KxRsPlanEntityBreak::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxRsPlanEntityBreak::dwgInFields(ZcDbDwgFiler* filer) {
-  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
@@ -209,6 +220,7 @@ Zcad::ErrorStatus KxRsPlanEntityBreak::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 void KxRsPlanEntityBreak::draw(ZcGiWorldDraw* draw) const {
+  assertReadEnabled();
   if (draw == nullptr) return;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   const Adesk::UInt16 colour = traits.color();

@@ -99,7 +99,6 @@ KxRsPlanEntityCurve::KxRsPlanEntityCurve(const ZcGePoint2d& start, const ZcGePoi
 KxRsPlanEntityCurve::~KxRsPlanEntityCurve() = default;
 
 KxRsPlanEntityCurve& KxRsPlanEntityCurve::operator=(const KxRsPlanEntityCurve& other) {
-  const PlanEdit planEdit(this);
   if (this == &other) return *this;
   KxRsPlanEntity::operator=(other);
   m_center = other.m_center;
@@ -115,7 +114,6 @@ KxRsPlanEntityCurve& KxRsPlanEntityCurve::operator=(const KxRsPlanEntityCurve& o
 
 void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& centre, const ZcGePoint2d& end,
                               int clockwise) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start = start;
   m_center = centre;
@@ -124,26 +122,26 @@ void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& centr
 }
 
 void KxRsPlanEntityCurve::set(const ZcGeCircArc2d& arc) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   set(arc.startPoint(), arc.center(), arc.endPoint(), arc.isClockWise() ? 1 : 0);
 }
 
 void KxRsPlanEntityCurve::set(const ZcGeCircArc3d& arc) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   const ZcGePoint3d c = arc.center(), s = arc.startPoint(), e = arc.endPoint();
   set(ZcGePoint2d(s.x, s.y), ZcGePoint2d(c.x, c.y), ZcGePoint2d(e.x, e.y), arc.normal().z < 0.0 ? 1 : 0);
 }
 
 void KxRsPlanEntityCurve::set(const ZcGePoint2d& centre, double radius, double startAngle, double endAngle,
                               int clockwise) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   ZcGeCircArc2d arc(centre, std::fabs(radius), startAngle, endAngle);
   if (clockwise != 0) arc.setToComplement();
   set(arc);
 }
 
 void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& through, const ZcGePoint2d& end) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   ZcGeCircArc2d arc;
   ZcGe::ErrorCondition error = ZcGe::kOk;
   arc.set(start, through, end, error);
@@ -152,7 +150,6 @@ void KxRsPlanEntityCurve::set(const ZcGePoint2d& start, const ZcGePoint2d& throu
 }
 
 void KxRsPlanEntityCurve::set(const ZcDbEntity* entity) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr) return;
   if (entity->isKindOf(KxDbArc::desc())) {
@@ -189,7 +186,6 @@ ZcGeCircArc2d KxRsPlanEntityCurve::curve() const {
 }
 
 void KxRsPlanEntityCurve::setCenterPoint(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_center = point;
 }
@@ -198,21 +194,21 @@ double KxRsPlanEntityCurve::startAngle() const { return curve().startAng(); }
 double KxRsPlanEntityCurve::endAngle() const { return curve().endAng(); }
 
 void KxRsPlanEntityCurve::setStartAngle(double angle) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   ZcGeCircArc2d c = curve();
   c.setAngles(angle, c.endAng());
   set(c);
 }
 
 void KxRsPlanEntityCurve::setEndAngle(double angle) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   ZcGeCircArc2d c = curve();
   c.setAngles(c.startAng(), angle);
   set(c);
 }
 
 void KxRsPlanEntityCurve::setStartPoint(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   const ZcGePoint2d s = startPoint(0), e = endPoint(0);
   // Parallel end tangents do not meet, and the (0, 0) that stands for their
   // intersection would refit the arc to lines through the origin (a plainly
@@ -225,7 +221,7 @@ void KxRsPlanEntityCurve::setStartPoint(const ZcGePoint2d& point) {
 }
 
 void KxRsPlanEntityCurve::setEndPoint(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   const ZcGePoint2d s = startPoint(0), e = endPoint(0);
   if (!KxRsPlanEntityCurveTangentsMeet(*this)) return;  // as in setStartPoint
   const ZcGePoint2d pi = intersection(0);
@@ -235,13 +231,13 @@ void KxRsPlanEntityCurve::setEndPoint(const ZcGePoint2d& point) {
 }
 
 void KxRsPlanEntityCurve::setTangent(double t) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   const ZcGePoint2d pi = intersection(0);
   setStartPoint(pi + (m_start - pi).normal() * std::fabs(t));
 }
 
 void KxRsPlanEntityCurve::setRadius(double radius, int keepCentre, int applySign) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   const double r = std::fabs(radius);
   if (keepCentre != 0) {
     ZcGeCircArc2d c = curve();
@@ -264,33 +260,35 @@ void KxRsPlanEntityCurve::setRadius(double radius, int keepCentre, int applySign
 }
 
 void KxRsPlanEntityCurve::setDegree(double degree) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   setRadius(1.0 / degree, 0, 1);
 }
 void KxRsPlanEntityCurve::setChord(double chord) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   setRadius(chord / (2.0 * std::sin(angle() / 2.0)), 0, 1);
 }
 void KxRsPlanEntityCurve::setBisectrix(double value) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   setRadius(value / (1.0 / std::cos(angle() / 2.0) - 1.0), 0, 1);
 }
 void KxRsPlanEntityCurve::setMiddleOrdinate(double value) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   const double th = angle();
   const double s = radius() >= 0.0 ? 1.0 : -1.0;
   setRadius(s * value / (2.0 * std::tan(th / 2.0) - th), 0, 1);
 }
 void KxRsPlanEntityCurve::setLength(double length) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   setRadius(length / angle(), 0, 1);
 }
 
 void KxRsPlanEntityCurve::setLength(double length, int mode) {
-  const PlanEdit planEdit(this);
+  assertWriteEnabled();
   const Arc a = arc();
+  // A curve of radius 0 has no arc length to place the ends at: the angles
+  // below would divide by 0 and store NaN end points (corrupted geometry).
   if (!(a.r > 0.0)) return;
-  const double len = std::min(std::fabs(length), (2.0 * std::numbers::pi) * a.r);
+  const double len = std::min(length, (2.0 * std::numbers::pi) * a.r);
   double from = 0.0;  // arc length of the new start measured from the present start
   if (mode == 2) from = a.r * a.sweep - len;
   else if (mode != 0) from = a.r * a.sweep / 2.0 - len / 2.0;
@@ -326,6 +324,8 @@ double KxRsPlanEntityCurve::radius() const {
 
 double KxRsPlanEntityCurve::angle() const {
   const double r = radius();
+  // A curve of radius 0 (and length 0) would give 0 / 0, a NaN angle that
+  // every setter refitting through the angle would store as geometry.
   return r == 0.0 ? 0.0 : std::fabs(length(0) / r);
 }
 double KxRsPlanEntityCurve::degree() const { return 1.0 / radius(); }
@@ -370,6 +370,8 @@ int KxRsPlanEntityCurve::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::Fix
   const double len = length(0);
   auto evenly = [&](double n) {
     if (!(n > 1.0)) return;
+    // A count beyond the range of an int has no defined conversion, and one
+    // of that size would exhaust memory (a crash): at most 1e7 points.
     const int k = n > 1e7 ? 10000000 : static_cast<int>(n);
     for (int i = 0; i < k; ++i) points.append(pointLocation(len * i / (k - 1), 0.0));
   };
@@ -398,7 +400,10 @@ int KxRsPlanEntityCurve::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::Fix
   return 1;
 }
 
-KxSt::PlanEntityType KxRsPlanEntityCurve::type() const { return KxSt::kPlanEntityCurve; }
+KxSt::PlanEntityType KxRsPlanEntityCurve::type() const {
+  assertReadEnabled();
+  return KxSt::kPlanEntityCurve;
+}
 
 bool KxRsPlanEntityCurve::useFullLengthStart() const {
   const KxRsAlignmentPlan* p = plan();
@@ -456,8 +461,14 @@ double KxRsPlanEntityCurve::endEasting(int full) const { return endPoint(full).x
 double KxRsPlanEntityCurve::endNorthing(int full) const { return endPoint(full).y; }
 double KxRsPlanEntityCurve::startStation(int full) const { return planStationOf(startPoint(full)); }
 double KxRsPlanEntityCurve::endStation(int full) const { return planStationOf(endPoint(full)); }
-double KxRsPlanEntityCurve::startOffset(int) const { return 0.0; }
-double KxRsPlanEntityCurve::endOffset(int) const { return 0.0; }
+double KxRsPlanEntityCurve::startOffset(int) const {
+  assertReadEnabled();
+  return 0.0;
+}
+double KxRsPlanEntityCurve::endOffset(int) const {
+  assertReadEnabled();
+  return 0.0;
+}
 
 double KxRsPlanEntityCurve::startDirection(int full) const {
   assertReadEnabled();
@@ -506,7 +517,6 @@ double KxRsPlanEntityCurve::length(int full) const {
 }
 
 void KxRsPlanEntityCurve::move(const ZcGeVector2d& offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_center += offset;
   m_start += offset;
@@ -514,7 +524,6 @@ void KxRsPlanEntityCurve::move(const ZcGeVector2d& offset) {
 }
 
 void KxRsPlanEntityCurve::rotateBy(double angle, const ZcGePoint2d& base) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_center.rotateBy(angle, base);
   m_start.rotateBy(angle, base);
@@ -522,13 +531,15 @@ void KxRsPlanEntityCurve::rotateBy(double angle, const ZcGePoint2d& base) {
 }
 
 void KxRsPlanEntityCurve::flip() {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   std::swap(m_start, m_end);
   m_clockwise = m_clockwise ? 0 : 1;
 }
 
-KxRsPlanEntity* KxRsPlanEntityCurve::clone() const { return new KxRsPlanEntityCurve(*this); }
+KxRsPlanEntity* KxRsPlanEntityCurve::clone() const {
+  assertReadEnabled();
+  return new KxRsPlanEntityCurve(*this);
+}
 
 ZcDbEntity* KxRsPlanEntityCurve::acadEntity() const {
   assertReadEnabled();
@@ -539,10 +550,10 @@ ZcDbEntity* KxRsPlanEntityCurve::acadEntity() const {
 ZcGePoint2d KxRsPlanEntityCurve::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
   const ZcGeCircArc2d c = curve();
-  if (c.startPoint().isEqualTo(c.endPoint())) return kInvalidPoint;
+  if (c.startPoint().isEqualTo(c.endPoint())) return kxp::kInvalidPlanPoint;
   ZcGePoint2d foot;
   double offset = 0.0;  // positive to the right of travel
-  if (KxUtMathematics::getNormalPoint(c, point, foot, offset) != 1) return kInvalidPoint;
+  if (KxUtMathematics::getNormalPoint(c, point, foot, offset) != 1) return kxp::kInvalidPlanPoint;
   ZcGeInterval range;
   c.getInterval(range);
   const double station = c.length(range.lowerBound(), c.paramOf(c.closestPointTo(foot)));
@@ -559,8 +570,10 @@ ZcGePoint2d KxRsPlanEntityCurve::pointLocation(double station, double offset) co
   assertReadEnabled();
   const Arc a = arc();
   const double s = std::fabs(station);
-  if (!(s <= a.r * a.sweep)) return kInvalidPoint;
-  if (!(a.r > 0.0)) return m_start;
+  if (!(s <= a.r * a.sweep)) return kxp::kInvalidPlanPoint;
+  // A curve of radius 0 is its start point and has no tangent there: the
+  // base point without an offset, the invalid point with one.
+  if (!(a.r > 0.0)) return offset == 0.0 ? m_start : kxp::kInvalidPlanPoint;
   const double phi = a.a0 + a.sense * s / a.r;
   const ZcGeVector2d radial(std::cos(phi), std::sin(phi));
   // Right of travel is outward on a left turn, inward on a right turn.
@@ -571,7 +584,8 @@ ZcGeVector2d KxRsPlanEntityCurve::direction(double station) const {
   assertReadEnabled();
   const Arc a = arc();
   const double s = std::fabs(station);
-  if (!(s <= a.r * a.sweep) || !(a.r > 0.0)) return kInvalidVector;
+  // A curve of radius 0 has no tangent: the invalid vector.
+  if (!(s <= a.r * a.sweep) || !(a.r > 0.0)) return kxp::kInvalidPlanVector;
   const double phi = a.a0 + a.sense * s / a.r;
   return ZcGeVector2d(-std::sin(phi), std::cos(phi)) * a.sense;
 }
@@ -580,6 +594,7 @@ double KxRsPlanEntityCurve::degree(double) const { return degree(); }
 
 int KxRsPlanEntityCurve::getObjectSplitCurve(const ZcGePoint2d& from, const ZcGePoint2d& to,
                                              KxRsPlanEntity*& piece) const {
+  assertReadEnabled();
   auto* c = new KxRsPlanEntityCurve(*this);
   c->m_start = from;
   c->m_end = to;
@@ -589,18 +604,26 @@ int KxRsPlanEntityCurve::getObjectSplitCurve(const ZcGePoint2d& from, const ZcGe
 
 int KxRsPlanEntityCurve::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEntity*& before,
                                               KxRsPlanEntity*& after) const {
+  assertReadEnabled();
   before = nullptr;
   after = nullptr;
   if (createSplitCurveIfItOne(at, before, after)) return 1;
-  const ZcGePoint2d so = stationOffset(at);
-  if (kxp::isInvalidPoint(so)) return 1;
-  const ZcGePoint2d cut = pointLocation(so.x, 0.0);
-  auto* a = new KxRsPlanEntityCurve(*this);
-  a->m_end = cut;
-  auto* b = new KxRsPlanEntityCurve(*this);
-  b->m_start = cut;
-  before = a;
-  after = b;
+  // The host arc is split at the parameter of the point; each piece that
+  // exists becomes a clone set from it.
+  const ZcGeCircArc2d arc = curve();
+  ZcGeCurve2d* piece1 = nullptr;
+  ZcGeCurve2d* piece2 = nullptr;
+  arc.getSplitCurves(arc.paramOf(at), piece1, piece2);
+  auto pieceOf = [this](const ZcGeCurve2d* piece) -> KxRsPlanEntity* {
+    if (piece == nullptr || !piece->isKindOf(ZcGe::kCircArc2d)) return nullptr;
+    auto* c = new KxRsPlanEntityCurve(*this);
+    c->set(*static_cast<const ZcGeCircArc2d*>(piece));
+    return c;
+  };
+  before = pieceOf(piece1);
+  after = pieceOf(piece2);
+  delete piece1;
+  delete piece2;
   return 1;
 }
 
@@ -619,7 +642,6 @@ Zcad::ErrorStatus KxRsPlanEntityCurve::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxRsPlanEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
-  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

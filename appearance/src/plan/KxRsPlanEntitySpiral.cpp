@@ -65,7 +65,6 @@ KxRsPlanEntitySpiral::~KxRsPlanEntitySpiral() = default;
 
 void KxRsPlanEntitySpiral::set(const ZcGePoint2d& basePoint, double startRadius, double startAngle,
                                double endRadius, double baseLength, double offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_basePoint = basePoint;
   m_startRadius = startRadius;
@@ -76,12 +75,10 @@ void KxRsPlanEntitySpiral::set(const ZcGePoint2d& basePoint, double startRadius,
 }
 
 void KxRsPlanEntitySpiral::set(const KxGeSpiral& s) {
-  const PlanEdit planEdit(this);
   set(s.basePoint(), s.startRadius(), s.startDirection().angle(), s.endRadius(), s.baseLength(), s.offset());
 }
 
 void KxRsPlanEntitySpiral::set(const ZcDbEntity* entity) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr || !entity->isKindOf(KxDbSpiral::desc())) return;
   const auto* s = static_cast<const KxDbSpiral*>(entity);
@@ -124,41 +121,32 @@ int KxRsPlanEntitySpiral::drawSegmentCount() const { return m_drawSegmentCount; 
 
 // These setters store without asserting write access.
 void KxRsPlanEntitySpiral::setBasePoint(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
   m_basePoint = point;
 }
 void KxRsPlanEntitySpiral::setBaseLength(double value) {
-  const PlanEdit planEdit(this);
   m_baseLength = value;
 }
 void KxRsPlanEntitySpiral::setStartAngle(double value) {
-  const PlanEdit planEdit(this);
   m_startAngle = value;
 }
 void KxRsPlanEntitySpiral::setStartRadius(double value) {
-  const PlanEdit planEdit(this);
   m_startRadius = value;
 }
 void KxRsPlanEntitySpiral::setEndRadius(double value) {
-  const PlanEdit planEdit(this);
   m_endRadius = value;
 }
 void KxRsPlanEntitySpiral::setDrawSegmentCount(int value) {
-  const PlanEdit planEdit(this);
   m_drawSegmentCount = value;
 }
 void KxRsPlanEntitySpiral::setOffset(double value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_offset = value;
 }
 void KxRsPlanEntitySpiral::setBlockLength(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockLength = value;
 }
 void KxRsPlanEntitySpiral::setAddToPrevPI(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_addToPrevPI = value;
 }
@@ -181,7 +169,7 @@ double KxRsPlanEntitySpiral::angle() const {
 
 ZcGePoint2d KxRsPlanEntitySpiral::intersection() const {
   ZcGePoint2d p;
-  if (spiral().math_getPointTangentIntersect(p) != 0) return kInvalidPoint;
+  if (spiral().math_getPointTangentIntersect(p) != 0) return kxp::kInvalidPlanPoint;
   return p;
 }
 
@@ -307,13 +295,11 @@ double KxRsPlanEntitySpiral::length(int full) const {
 }
 
 void KxRsPlanEntitySpiral::move(const ZcGeVector2d& offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_basePoint += offset;
 }
 
 void KxRsPlanEntitySpiral::rotateBy(double angle, const ZcGePoint2d& base) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_basePoint.rotateBy(angle, base);
   ZcGeVector2d d(1.0, 0.0);
@@ -322,7 +308,6 @@ void KxRsPlanEntitySpiral::rotateBy(double angle, const ZcGePoint2d& base) {
 }
 
 void KxRsPlanEntitySpiral::flip() {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   KxGeSpiral s = spiral();
   s.reverseParam();
@@ -349,7 +334,7 @@ ZcDbEntity* KxRsPlanEntitySpiral::acadEntity() const {
 ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const {
   const KxGeSpiral s = spiral();
   const ZcGePoint2d p0 = s.evalPoint(0.0), p1 = s.evalPoint(1.0);
-  if (kxp::isInvalidPoint(p0) || kxp::isInvalidPoint(p1) || kxp::planPointsEqual(p0, p1)) return kInvalidPoint;
+  if (kxp::isInvalidPoint(p0) || kxp::isInvalidPoint(p1) || kxp::planPointsEqual(p0, p1)) return kxp::kInvalidPlanPoint;
   ZcArray<ZcGePoint2d> feet;
   ZcGePoint2d foot;
   double t = KxSt::kNoValue;
@@ -374,7 +359,7 @@ ZcGePoint2d KxRsPlanEntitySpiral::stationOffset(const ZcGePoint2d& point) const 
       }
     }
   }
-  if (t == KxSt::kNoValue) return kInvalidPoint;
+  if (t == KxSt::kNoValue) return kxp::kInvalidPlanPoint;
   const double station = s.length(t, 0.0);
   const ZcGeVector2d tan = s.tangent(t);
   const ZcGeVector2d v = point - foot;
@@ -394,12 +379,12 @@ ZcGePoint2d KxRsPlanEntitySpiral::pointLocation(double station, double offset) c
   const KxGeSpiral s = spiral();
   const double len = s.length();
   const double d = std::fabs(station);
-  if (len == KxSt::kNoValue || !(d <= len)) return kInvalidPoint;
+  if (len == KxSt::kNoValue || !(d <= len)) return kxp::kInvalidPlanPoint;
   const double t = s.paramOf(d);
   ZcGePoint2d p = s.evalPoint(t);
   if (kxp::isInvalidPoint(p) || offset == 0.0) return p;
   const ZcGeVector2d tan = s.tangent(t);
-  if (tan.x == KxSt::kNoValue) return kInvalidPoint;
+  if (tan.x == KxSt::kNoValue) return kxp::kInvalidPlanPoint;
   return p + ZcGeVector2d(tan.y, -tan.x) * offset;
 }
 
@@ -407,7 +392,7 @@ ZcGeVector2d KxRsPlanEntitySpiral::direction(double station) const {
   const KxGeSpiral s = spiral();
   const double len = s.length();
   const double d = std::fabs(station);
-  if (len == KxSt::kNoValue || !(d <= len)) return kInvalidVector;
+  if (len == KxSt::kNoValue || !(d <= len)) return kxp::kInvalidPlanVector;
   return s.tangent(s.paramOf(d));
 }
 
@@ -484,7 +469,6 @@ Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgOutFields(ZcDbDwgFiler* filer) const 
 }
 
 Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgInFields(ZcDbDwgFiler* filer) {
-  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

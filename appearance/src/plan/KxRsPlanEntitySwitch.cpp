@@ -62,7 +62,6 @@ ZcGePoint2d KxRsPlanEntitySwitch::position() const {
   return m_position;
 }
 void KxRsPlanEntitySwitch::setPosition(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position = point;
 }
@@ -73,7 +72,6 @@ double KxRsPlanEntitySwitch::isTransit() const {
   return static_cast<double>(m_transit);
 }
 void KxRsPlanEntitySwitch::setTransit(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_transit = value;
 }
@@ -110,12 +108,10 @@ double KxRsPlanEntitySwitch::itemLength(int i) const {
   return m_items[i].length;
 }
 void KxRsPlanEntitySwitch::setItemAngle(int i, double v) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_items[i].angle = v;
 }
 void KxRsPlanEntitySwitch::setItemLength(int i, double v) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_items[i].length = v;
 }
@@ -167,13 +163,11 @@ double KxRsPlanEntitySwitch::endOffset(int) const { return 0.0; }
 double KxRsPlanEntitySwitch::length(int) const { return 0.0; }
 
 void KxRsPlanEntitySwitch::move(const ZcGeVector2d& offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position += offset;
 }
 
 void KxRsPlanEntitySwitch::rotateBy(double angle, const ZcGePoint2d& base) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_position.rotateBy(angle, base);
   ZcGeVector2d d(1.0, 0.0);
@@ -182,7 +176,6 @@ void KxRsPlanEntitySwitch::rotateBy(double angle, const ZcGePoint2d& base) {
 }
 
 void KxRsPlanEntitySwitch::flip() {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_items[0].angle = std::fmod(m_items[0].angle + std::numbers::pi, 2.0 * std::numbers::pi);
 }
@@ -224,7 +217,7 @@ int KxRsPlanEntitySwitch::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEn
                                                KxRsPlanEntity*& after) const {
   before = nullptr;
   after = nullptr;
-  if (kxp::planPointsEqual(at, kInvalidPoint)) before = clone();
+  if (kxp::planPointsEqual(at, kxp::kInvalidPlanPoint)) before = clone();
   return 1;
 }
 
@@ -251,7 +244,6 @@ Zcad::ErrorStatus KxRsPlanEntitySwitch::dwgOutFields(ZcDbDwgFiler* filer) const 
 }
 
 Zcad::ErrorStatus KxRsPlanEntitySwitch::dwgInFields(ZcDbDwgFiler* filer) {
-  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

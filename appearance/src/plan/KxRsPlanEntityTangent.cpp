@@ -73,20 +73,17 @@ KxRsPlanEntityTangent::KxRsPlanEntityTangent(double startX, double startY, doubl
 KxRsPlanEntityTangent::~KxRsPlanEntityTangent() = default;
 
 void KxRsPlanEntityTangent::set(const ZcGePoint2d& start, const ZcGePoint2d& end) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start = start;
   m_end = end;
 }
 
 void KxRsPlanEntityTangent::setStartPoint(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start = point;
 }
 
 void KxRsPlanEntityTangent::setEndPoint(const ZcGePoint2d& point) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_end = point;
 }
@@ -101,11 +98,10 @@ double KxRsPlanEntityTangent::azimuth() const { return kxp::planAzimuthOf(direct
 ZcGeLineSeg2d KxRsPlanEntityTangent::tangent(int full) const { return ZcGeLineSeg2d(startPoint(full), endPoint(full)); }
 
 void KxRsPlanEntityTangent::setLength(double length, int mode) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
-  ZcGeVector2d u = m_end - m_start;
-  if (u.length() == 0.0) u = ZcGeVector2d(1.0, 0.0);
-  u.normalize();
+  // The unit direction; a zero-length tangent has none (the host leaves the
+  // zero vector), so its ends do not move apart.
+  const ZcGeVector2d u = (m_end - m_start).normal();
   if (mode == 0) {
     m_end = m_start + u * length;
   } else if (mode == 2) {
@@ -122,7 +118,6 @@ int KxRsPlanEntityTangent::blockLength() const {
   return m_blockLength;
 }
 void KxRsPlanEntityTangent::setBlockLength(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockLength = value;
 }
@@ -131,7 +126,6 @@ int KxRsPlanEntityTangent::blockDirection() const {
   return m_blockDirection;
 }
 void KxRsPlanEntityTangent::setBlockDirection(int value) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_blockDirection = value;
 }
@@ -152,6 +146,8 @@ int KxRsPlanEntityTangent::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::F
   const double len = m_start.distanceTo(m_end);
   auto evenly = [&](double n) {
     if (!(n >= 1.0)) return;
+    // A count beyond the range of an int has no defined conversion, and one
+    // of that size would exhaust memory (a crash): at most 1e7 points.
     const int k = n > 1e7 ? 10000000 : static_cast<int>(n);
     if (k == 1) {
       points.append(m_start);
@@ -187,7 +183,6 @@ int KxRsPlanEntityTangent::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::F
 }
 
 void KxRsPlanEntityTangent::set(ZcDbEntity* entity) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   if (entity == nullptr || !entity->isKindOf(KxDbLine::desc())) return;
   const auto* line = static_cast<const KxDbLine*>(entity);
@@ -196,7 +191,10 @@ void KxRsPlanEntityTangent::set(ZcDbEntity* entity) {
   m_end.set(e.x, e.y);
 }
 
-KxSt::PlanEntityType KxRsPlanEntityTangent::type() const { return KxSt::kPlanEntityTangent; }
+KxSt::PlanEntityType KxRsPlanEntityTangent::type() const {
+  assertReadEnabled();
+  return KxSt::kPlanEntityTangent;
+}
 
 bool KxRsPlanEntityTangent::useFullLengthStart() const {
   const KxRsAlignmentPlan* p = plan();
@@ -228,8 +226,14 @@ double KxRsPlanEntityTangent::endEasting(int full) const { return endPoint(full)
 double KxRsPlanEntityTangent::endNorthing(int full) const { return endPoint(full).y; }
 double KxRsPlanEntityTangent::startStation(int full) const { return planStationOf(startPoint(full)); }
 double KxRsPlanEntityTangent::endStation(int full) const { return planStationOf(endPoint(full)); }
-double KxRsPlanEntityTangent::startOffset(int) const { return 0.0; }
-double KxRsPlanEntityTangent::endOffset(int) const { return 0.0; }
+double KxRsPlanEntityTangent::startOffset(int) const {
+  assertReadEnabled();
+  return 0.0;
+}
+double KxRsPlanEntityTangent::endOffset(int) const {
+  assertReadEnabled();
+  return 0.0;
+}
 
 double KxRsPlanEntityTangent::startDirection(int full) const {
   if (full != 0 && useFullLengthStart()) return kxp::planAngleOf(prevEntity()->directionAtParam(0.5));
@@ -255,26 +259,26 @@ double KxRsPlanEntityTangent::length(int full) const {
 }
 
 void KxRsPlanEntityTangent::move(const ZcGeVector2d& offset) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start += offset;
   m_end += offset;
 }
 
 void KxRsPlanEntityTangent::rotateBy(double angle, const ZcGePoint2d& base) {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   m_start.rotateBy(angle, base);
   m_end.rotateBy(angle, base);
 }
 
 void KxRsPlanEntityTangent::flip() {
-  const PlanEdit planEdit(this);
   assertWriteEnabled();
   std::swap(m_start, m_end);
 }
 
-KxRsPlanEntity* KxRsPlanEntityTangent::clone() const { return new KxRsPlanEntityTangent(*this); }
+KxRsPlanEntity* KxRsPlanEntityTangent::clone() const {
+  assertReadEnabled();
+  return new KxRsPlanEntityTangent(*this);
+}
 
 ZcDbEntity* KxRsPlanEntityTangent::acadEntity() const {
   assertReadEnabled();
@@ -283,11 +287,11 @@ ZcDbEntity* KxRsPlanEntityTangent::acadEntity() const {
 
 ZcGePoint2d KxRsPlanEntityTangent::stationOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  if (m_start.isEqualTo(m_end)) return kInvalidPoint;
+  if (m_start.isEqualTo(m_end)) return kxp::kInvalidPlanPoint;
   const ZcGeLineSeg2d segment(m_start, m_end);
   ZcGePoint2d foot;
   double offset = 0.0;  // positive to the right of travel
-  if (KxUtMathematics::getNormalPoint(segment, point, foot, offset) != 1) return kInvalidPoint;
+  if (KxUtMathematics::getNormalPoint(segment, point, foot, offset) != 1) return kxp::kInvalidPlanPoint;
   return ZcGePoint2d(m_start.distanceTo(segment.closestPointTo(foot)), offset);
 }
 
@@ -302,7 +306,7 @@ ZcGePoint2d KxRsPlanEntityTangent::pointLocation(double station, double offset) 
   const double s = std::fabs(station);
   const ZcGeVector2d d = m_end - m_start;
   const double len = d.length();
-  if (!(s <= len)) return kInvalidPoint;
+  if (!(s <= len)) return kxp::kInvalidPlanPoint;
   if (len == 0.0) return m_start;
   const ZcGeVector2d u = d / len;
   ZcGePoint2d p = m_start + u * s;
@@ -314,12 +318,16 @@ ZcGeVector2d KxRsPlanEntityTangent::direction(double station) const {
   assertReadEnabled();
   const ZcGeVector2d d = m_end - m_start;
   const double len = d.length();
-  if (!(std::fabs(station) <= len) || len == 0.0) return kInvalidVector;
+  if (!(std::fabs(station) <= len)) return kxp::kInvalidPlanVector;
+  // A zero-length tangent has no direction: the zero vector, as the host's
+  // normalisation leaves it.
+  if (len == 0.0) return d;
   return d / len;
 }
 
 int KxRsPlanEntityTangent::getObjectSplitCurve(const ZcGePoint2d& from, const ZcGePoint2d& to,
                                                KxRsPlanEntity*& piece) const {
+  assertReadEnabled();
   auto* t = new KxRsPlanEntityTangent(*this);
   t->m_start = from;
   t->m_end = to;
@@ -329,6 +337,7 @@ int KxRsPlanEntityTangent::getObjectSplitCurve(const ZcGePoint2d& from, const Zc
 
 int KxRsPlanEntityTangent::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEntity*& before,
                                                 KxRsPlanEntity*& after) const {
+  assertReadEnabled();
   before = nullptr;
   after = nullptr;
   if (createSplitCurveIfItOne(at, before, after)) return 1;
@@ -352,7 +361,6 @@ Zcad::ErrorStatus KxRsPlanEntityTangent::dwgOutFields(ZcDbDwgFiler* filer) const
 }
 
 Zcad::ErrorStatus KxRsPlanEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
-  const PlanEdit planEdit(this);
   if (const Zcad::ErrorStatus es = KxRsPlanEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)

@@ -53,14 +53,15 @@ std::unique_ptr<ZcDbCurve> projectToPlan(const ZcDbCurve* curve) {
 
 // Segment index of a parameter on a chain of `vertices` vertices: the
 // parameter truncated towards zero; the end parameter of an open chain
-// belongs to its last segment. -1 for an index the chain has no segment at:
-// such a parameter is refused rather than described as an empty segment,
-// which would report a failure as success (and read no geometry at all).
-int segmentIndex(double param, int vertices, bool closed) {
-  if (!(std::fabs(param) < 1e9)) return -1;
+// belongs to its last segment. An index the chain has no segment at is
+// returned as it is: the chain describes it as an empty segment.
+// A parameter beyond the range of an int has no defined conversion to an
+// index (undefined behaviour): `valid` is then false and nothing is read.
+int segmentIndex(double param, int vertices, bool closed, bool& valid) {
+  valid = std::fabs(param) < 1e9;
+  if (!valid) return -1;
   int i = static_cast<int>(param);
   if (!closed && i + 1 == vertices) --i;
-  if (i < 0 || i >= chainSegments(vertices, closed)) return -1;
   return i;
 }
 
@@ -145,8 +146,9 @@ int kxgeGetCurveSegType(ZcDbCurve* curve, double param, int& kind, ZcGeLineSeg2d
     return 1;
   }
   if (const ZcDbPolyline* pl = ZcDbPolyline::cast(curve)) {
-    const int i = segmentIndex(param, static_cast<int>(pl->numVerts()), pl->isClosed());
-    if (i < 0) return 0;
+    bool valid = false;
+    const int i = segmentIndex(param, static_cast<int>(pl->numVerts()), pl->isClosed(), valid);
+    if (!valid) return 0;
     const ZcDbPolyline::SegType t = pl->segType(static_cast<unsigned>(i));
     kind = static_cast<int>(t);
     if (t == ZcDbPolyline::kLine || t == ZcDbPolyline::kCoincident) {
@@ -161,8 +163,9 @@ int kxgeGetCurveSegType(ZcDbCurve* curve, double param, int& kind, ZcGeLineSeg2d
     return 1;
   }
   if (const KxDb3dPolyline* pl = KxDb3dPolyline::cast(curve)) {
-    const int i = segmentIndex(param, pl->numVerts(), pl->isClosed());
-    if (i < 0) return 0;
+    bool valid = false;
+    const int i = segmentIndex(param, pl->numVerts(), pl->isClosed(), valid);
+    if (!valid) return 0;
     const KxDb3dPolyline::KxSegType t = pl->segType(i);
     kind = static_cast<int>(t);
     if (t == KxDb3dPolyline::kLine || t == KxDb3dPolyline::kCoincident) {
@@ -178,7 +181,7 @@ int kxgeGetCurveSegType(ZcDbCurve* curve, double param, int& kind, ZcGeLineSeg2d
     return 1;
   }
   if (isSimple3dPolyline(curve)) {
-    const auto* pl = static_cast<const ZcDb3dPolyline*>(curve);
+    auto* pl = static_cast<ZcDb3dPolyline*>(curve);
     ZcArray<ZcGePoint3d> pts = asPoint3dArrayDb(pl);
     const bool closed = pl->isClosed();
     if (closed && pts.length() > 0) pts.append(pts[0]);
@@ -186,8 +189,11 @@ int kxgeGetCurveSegType(ZcDbCurve* curve, double param, int& kind, ZcGeLineSeg2d
     // The closing vertex is already in the list, so the open-chain rule
     // holds: the end parameter of a closed chain names the closing segment
     // instead of a position past the end of the list.
-    const int i = segmentIndex(param, n, false);
-    if (i < 0 || i + 1 >= n) return 0;
+    bool valid = false;
+    const int i = segmentIndex(param, n, false, valid);
+    // An index at or beyond the positions gives 0; so do a negative index and
+    // the last position, whose segment would read outside the list.
+    if (!valid || i < 0 || i + 1 >= n) return 0;
     kind = 0;
     line.set(ZcGePoint2d(pts[i].x, pts[i].y), ZcGePoint2d(pts[i + 1].x, pts[i + 1].y));
     startElevation = pts[i].z;

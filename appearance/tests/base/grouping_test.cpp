@@ -82,3 +82,12 @@ TEST(Grouping, DegenerateInputs) {
 }
 
 }  // namespace
+
+TEST(Grouping, EqualIntervalsEndExactlyOnTheLargestValue) {
+  // min + n * step rounds below the maximum here (0.1 + 5 * 0.04 is
+  // 0.29999999999999993): the largest value would lie in no group.
+  const std::vector<double> b = Bounds(Values({0.3, 0.1}), 0, 5);
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b.front(), 0.1);
+  EXPECT_EQ(b.back(), 0.3);
+}

@@ -165,8 +165,19 @@ TEST_F(CurveQueries, SegmentsOfPolylines) {
   // The arc goes below the chord.
   EXPECT_TRUE(s.arc.evalPoint(s.arc.paramOf(ZcGePoint2d(15, -5))).isEqualTo(ZcGePoint2d(15, -5)));
 
-  EXPECT_EQ(describe(open.get(), 4.0).result, 0);
-  EXPECT_EQ(describe(open.get(), -1.5).result, 0);
+  // An index with no segment is described as an empty segment: no geometry,
+  // the elevations still filled (the polyline's elevation).
+  open->setElevation(-3.0);
+  for (const double param : {4.0, -1.5, 7.25}) {
+    s = describe(open.get(), param);
+    EXPECT_EQ(s.result, 1) << param;
+    EXPECT_EQ(s.kind, static_cast<int>(ZcDbPolyline::kEmpty)) << param;
+    EXPECT_EQ(s.z0, -3.0) << param;
+    EXPECT_EQ(s.z1, -3.0) << param;
+  }
+  // A parameter beyond the range of an index is not described.
+  EXPECT_EQ(describe(open.get(), 1e300).result, 0);
+  open->setElevation(0.0);
   // The parameter is truncated towards zero: just before the start is the
   // first segment.
   s = describe(open.get(), -0.5);

@@ -241,7 +241,7 @@ TEST(PlanElements, SplittingPreservesGeometry) {
     EXPECT_NEAR(y->length(0), len, 1e-6);
     delete y;
     x = y = nullptr;
-    e->getObjectSplitCurves(KxRsPlanEntity::kInvalidPoint, x, y);
+    e->getObjectSplitCurves(kxp::kInvalidPlanPoint, x, y);
     EXPECT_NE(x, nullptr);
     EXPECT_EQ(y, nullptr);
     delete x;

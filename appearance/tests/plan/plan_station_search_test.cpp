@@ -1,8 +1,8 @@
-// The station of a point through the plan's tree of element boxes, against a
-// second method that asks every element in order and keeps the first of the
-// smallest absolute offsets: random plans of tangents, curves and clothoids,
-// points near and far, off the ends and on exact ties, and the tree after
-// every kind of change of the plan or of one of its elements.
+// The station of a point, against a second method that asks every element in
+// order and keeps the first of the smallest absolute offsets: random plans of
+// tangents, curves and clothoids, points near and far, off the ends and on
+// exact ties, and the answers after every kind of change of the plan or of
+// one of its elements (no answer of the old shape may survive an edit).
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityBreak.h>
 #include <appearance/KxRsPlanEntityCurve.h>
@@ -50,7 +50,7 @@ ZcGePoint2d ssScan(const KxRsAlignmentPlan& plan, const ZcGePoint2d& p) {
 ::testing::AssertionResult ssSameAnswer(const KxRsAlignmentPlan& plan, const ZcGePoint2d& p) {
   const ZcGePoint2d got = plan.stationOffset(p), want = ssScan(plan, p);
   if (got.x == want.x && got.y == want.y) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "point (" << p.x << ", " << p.y << "): tree (" << got.x << ", " << got.y
+  return ::testing::AssertionFailure() << "point (" << p.x << ", " << p.y << "): plan (" << got.x << ", " << got.y
                                        << "), scan (" << want.x << ", " << want.y << ")";
 }
 
@@ -190,7 +190,7 @@ TEST(AlignmentPlanStationSearch, TreeAnswersAsEveryElementAskedInOrder) {
 TEST(AlignmentPlanStationSearch, ExactTiesGoToTheLowerIndex) {
   // A serpentine of parallel legs 20 apart, joined by half circles: a point
   // on the line midway between two legs is exactly 10 from both, and the
-  // earlier leg gives the answer wherever the legs lie in the tree.
+  // earlier leg gives the answer.
   // Exact coordinates, so that both distances are exactly 10.
   KxRsAlignmentPlan plan;
   constexpr int kLegs = 60;
@@ -227,8 +227,8 @@ TEST(AlignmentPlanStationSearch, ExactTiesGoToTheLowerIndex) {
   }
 }
 
-TEST(AlignmentPlanStationSearch, TreeFollowsEveryChange) {
-  // The tree is built by a first query, the plan or one of its elements is
+TEST(AlignmentPlanStationSearch, AnswersFollowEveryChange) {
+  // A first query is made, the plan or one of its elements is
   // changed, and the answers are again those of the scan of the new shape.
   struct Edit {
     std::string name;
@@ -325,7 +325,7 @@ TEST(AlignmentPlanStationSearch, TreeFollowsEveryChange) {
       const ZcGePoint2d a = plan.stationOffset(p), b = copy.stationOffset(p);
       if (a.x != b.x || a.y != b.y) ++changed;
     }
-    // The edit does change answers, so that a stale tree would be seen.
+    // The edit does change answers, so that a stale answer would be seen.
     EXPECT_GT(changed, 0) << edit.name;
   }
 }

@@ -197,7 +197,7 @@ ZcGePoint2d KxDbGeologyExtendedData::pointLocation(double station, double offset
       // Here the station runs from the line's first vertex (the plan of its
       // polyline), not from the alignment crossing as in stationOffset.
       KxRsAlignmentPlan plan;
-      plan.append(&sample->linePolyline());
+      plan.append(const_cast<ZcDbPolyline*>(&sample->linePolyline()));  // the plan only reads it
       result = plan.pointLocation(station, offset);
     }
   }

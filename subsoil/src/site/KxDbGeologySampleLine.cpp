@@ -208,7 +208,7 @@ ZcGeVector2d KxDbGeologySampleLine::endDirection() const {
 }
 int KxDbGeologySampleLine::appendPlan(KxRsAlignmentPlan& plan) const {
   assertReadEnabled();
-  return plan.append(&m_polyline);
+  return plan.append(const_cast<ZcDbPolyline*>(&m_polyline));  // the plan only reads it
 }
 ZcGePoint2d KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point) const {
   KxRsAlignmentPlan plan;
@@ -223,7 +223,7 @@ void KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point, double& stat
 ZcGePoint2d KxDbGeologySampleLine::pointLocation(double station, double offset) const {
   assertReadEnabled();
   KxRsAlignmentPlan plan;
-  plan.append(&m_polyline);
+  plan.append(const_cast<ZcDbPolyline*>(&m_polyline));  // the plan only reads it
   return plan.pointLocation(station, offset);
 }
 ZcGePoint2d KxDbGeologySampleLine::pointLocation(const ZcGePoint2d& so) const { return pointLocation(so.x, so.y); }

@@ -28,7 +28,7 @@ KxGoBaseStations::KxGoBaseStations(const KxDbGeologyExtendedData* source) : m_so
   } else if (m_type == 2) {
     if (auto* sample = KxDbSampleLine::cast(base)) {
       m_plan = std::make_unique<KxRsAlignmentPlan>();
-      m_plan->append(&sample->linePolyline());
+      m_plan->append(const_cast<ZcDbPolyline*>(&sample->linePolyline()));  // the plan only reads it
     }
   }
   base->close();

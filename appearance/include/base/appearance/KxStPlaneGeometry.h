@@ -45,4 +45,4 @@ ZcArray<ZcGePoint3d> asPoint3dArrayGe(const ZcGePolyline3d& polyline);
 ZcArray<ZcGePoint2d> asPoint2dArrayGe(const ZcGePolyline2d& polyline);
 ZcArray<ZcGePoint3d> asPoint3dArray2d(const ZcArray<ZcGePoint2d>& points);
 ZcArray<ZcGePoint2d> asPoint2dArray3d(const ZcArray<ZcGePoint3d>& points);
-ZcArray<ZcGePoint3d> asPoint3dArrayDb(const ZcDb3dPolyline* polyline);
+ZcArray<ZcGePoint3d> asPoint3dArrayDb(ZcDb3dPolyline* polyline);

@@ -3,11 +3,8 @@
 // the start of the first element (0) growing by the element lengths; offsets
 // are positive to the right of travel. The plan owns its elements.
 //
-// Station queries sum the element lengths from the first element. The
-// station of a point asks the elements nearest to it first through a
-// bounding-box tree of the elements built on the first such query; any edit
-// of the plan or of one of its elements drops the tree, and the next query
-// builds it again.
+// Stations are not cached: every station query sums the element lengths
+// from the first element, and the station of a point asks every element.
 #pragma once
 
 #include <appearance/KxRsPlanEntity.h>
@@ -17,9 +14,6 @@
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
-#include <memory>
-#include <mutex>
-#include <vector>
 
 class ZcDbCurve;
 class ZcDbPolyline;
@@ -108,10 +102,10 @@ public:
 
   // --- editing ---
   int append(KxRsPlanEntity* entity);
-  int append(const KxRsAlignmentPlan* plan);
-  int append(const ZcDbPolyline* polyline);
+  int append(KxRsAlignmentPlan* plan);
+  int append(ZcDbPolyline* polyline);
   int append(const ZcGePolyline2d& polyline);
-  int append(const KxDb3dPolyline* polyline);
+  int append(KxDb3dPolyline* polyline);
   void removeAt(int index);
   void removeFirst();
   void removeLast();
@@ -144,15 +138,6 @@ protected:
                          double spiralOutLength) const;
 
 private:
-  friend class KxRsPlanEntity;
-  struct StationIndex;
-  // The tree of the elements' boxes, built when missing.
-  std::shared_ptr<const StationIndex> stationIndex() const;
-  // Every element asked in order: the rule of stationOffset as written.
-  ZcGePoint2d stationOffsetByScan(const ZcGePoint2d& point) const;
-  // Drops the tree after a change of the chain or of an element.
-  void dropStationIndex() const;
-
   // Index of the first element with station < S(i) + L(i) and its start S(i);
   // -1 when none, with `start` then the plan length.
   int walkTo(double station, double& start) const;
@@ -162,7 +147,7 @@ private:
   template <class Poly>
   int appendSegments(const Poly* polyline);
 
-  std::vector<KxRsPlanEntity*> m_entities;
+  ZcArray<KxRsPlanEntity*> m_entities;  // grows by 8 (the default step)
   int m_lastNumber = 1;
   int m_blockStartPoint = 1;
   int m_blockStartDirection = 1;
@@ -170,6 +155,4 @@ private:
   int m_blockEndDirection = 1;
   int m_useFullLength = 0;
   int m_useFullLengthExcludeLast = 0;
-  mutable std::mutex m_stationIndexMutex;
-  mutable std::shared_ptr<const StationIndex> m_stationIndex;
 };

@@ -34,14 +34,8 @@ class KxRsPlanEntitySwitch;
 class KxRsPlanEntity : public KxRsObject {
 public:
   static constexpr unsigned kCurrentVersionNumber = 1;
-  static const ZcGePoint2d kInvalidPoint;
-  static const ZcGeVector2d kInvalidVector;
 
   ~KxRsPlanEntity() override;
-  // Asserts the owner's write access and drops the owning plan's tree for
-  // the station of a point: every change of an element passes here or
-  // through PlanEdit.
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   virtual int intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const;
   virtual int getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::FixingType fixing, double step, int count,
@@ -109,21 +103,6 @@ protected:
   // The plan's station of a point of this element; -1e20 without a plan.
   double planStationOf(const ZcGePoint2d& point) const;
 
-  // A change of the element: the owning plan's tree for the station of a
-  // point is dropped when the change starts and again when it ends, so that
-  // no query made while the element changes leaves a tree of the old shape.
-  class PlanEdit {
-  public:
-    explicit PlanEdit(const KxRsPlanEntity* entity) : m_entity(entity) { m_entity->dropPlanStationIndex(); }
-    ~PlanEdit() { m_entity->dropPlanStationIndex(); }
-    PlanEdit(const PlanEdit&) = delete;
-    PlanEdit& operator=(const PlanEdit&) = delete;
-
-  private:
-    const KxRsPlanEntity* m_entity;
-  };
-  void dropPlanStationIndex() const;
-
 private:
   friend class KxRsAlignmentPlan;
   int m_number = -1;
@@ -133,6 +112,9 @@ private:
 };
 
 namespace kxp {
+// The markers of the plan and its elements: no point, no vector.
+inline const ZcGePoint2d kInvalidPlanPoint(-1e20, -1e20);
+inline const ZcGeVector2d kInvalidPlanVector(-1e20, -1e20);
 // Angle of a vector in [0, 2pi), an angle within tolerance of 2pi read as 0.
 double planAngleOf(const ZcGeVector2d& v);
 // Clockwise azimuth from north of a direction angle, in [0, 2pi).

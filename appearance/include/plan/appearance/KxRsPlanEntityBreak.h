@@ -12,7 +12,7 @@ public:
 
   explicit KxRsPlanEntityBreak(ZcDbObject* owner = nullptr);
   KxRsPlanEntityBreak(const KxRsPlanEntityBreak& other);
-  explicit KxRsPlanEntityBreak(const KxDbBreak* entity);
+  explicit KxRsPlanEntityBreak(KxDbBreak* entity);
   KxRsPlanEntityBreak(const ZcGePoint2d& position, double startAngle, double endAngle);
   ~KxRsPlanEntityBreak() override;
 
