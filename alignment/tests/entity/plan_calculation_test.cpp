@@ -222,16 +222,14 @@ TEST_F(PlanCalculation, DescriptionDataOffersCounterAndStation) {
   alignment.updateInfoPI(0);
   alignment.setSkipPIRedefinedDescIndexing(0);
   EXPECT_EQ(alignment.descriptionPI(3), CString(L"ВУ 3"));
-  const KxStFeatureData::GetValueFunc get = data.featureGetValueFunc();
-  ASSERT_NE(get, nullptr);
   COleVariant value;
-  EXPECT_EQ(get(CString(L"Следующий счетчик"), value, nullptr), 1);
+  EXPECT_EQ(data.getValue(CString(L"Следующий счетчик"), value, nullptr), 1);
   EXPECT_EQ(value.vt, VT_I4);
   EXPECT_EQ(value.lVal, 3);
-  EXPECT_EQ(get(CString(L"Пикет"), value, nullptr), 1);
+  EXPECT_EQ(data.getValue(CString(L"Пикет"), value, nullptr), 1);
   EXPECT_EQ(value.vt, VT_R8);
   EXPECT_NEAR(value.dblVal, 300.0, 1e-9);
-  EXPECT_EQ(get(CString(L"Длина"), value, nullptr), 1);  // another name: untouched
+  EXPECT_EQ(data.getValue(CString(L"Длина"), value, nullptr), 1);  // another name: untouched
   EXPECT_NEAR(value.dblVal, 300.0, 1e-9);
 }
 

@@ -198,7 +198,7 @@ TEST_F(LabelRecordDrawing, RecordsOfferTheStandaloneLabelsValues) {
     ASSERT_EQ(record.locationCount(), label.locationCount());
     for (int i = 0; i < record.locationCount(); ++i) EXPECT_EQ(record.locationNumber(i), label.locationNumber(i));
     // Records mark no insertion location; labels their first location.
-    EXPECT_EQ(record.locationIsertion(), KxStFeatureData::kNoLocation);
+    EXPECT_EQ(record.locationIsertion(), 0xFFFFFFFFul);
     EXPECT_EQ(label.locationIsertion(), label.locationNumber(0));
     KxDbAlignmentLabelSet::disconnectFromLabelStyle(&style);
   }

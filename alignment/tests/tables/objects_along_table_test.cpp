@@ -16,6 +16,13 @@
 
 namespace {
 
+// Reaches the schedules' shared row state, which the tables keep protected.
+struct AlongRowState : KxDbTableData {
+  using KxDbTableData::featureEntityIdArray;
+  using KxDbTableData::setCurrentItem;
+};
+
+
 class AlignmentObjectsAlongTable : public agkit::ModuleFixture {};
 
 ZcDbObjectId OaPoint(double x, double y) {
@@ -86,7 +93,7 @@ TEST_F(AlignmentObjectsAlongTable, EqualStationsFollowTheExchangeSort) {
   EXPECT_GT(rows[1].offset, 0.0);  // the right one now comes first
   EXPECT_LT(rows[2].offset, 0.0);
   // Row i stands for the object behind it.
-  const ZcDbObjectIdArray& behind = KxDbTableData::g_feature_entity_id_array;
+  const ZcDbObjectIdArray& behind = AlongRowState::featureEntityIdArray();
   ASSERT_EQ(behind.length(), 3);
   EXPECT_EQ(behind[0], first);
   EXPECT_EQ(behind[1], right);

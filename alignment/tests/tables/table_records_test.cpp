@@ -22,6 +22,13 @@
 
 namespace {
 
+// Reaches the schedules' shared row state, which the tables keep protected.
+struct RecordsRowState : KxDbTableData {
+  using KxDbTableData::featureEntityIdArray;
+  using KxDbTableData::setCurrentItem;
+};
+
+
 class AlignmentTableRecords : public agkit::ModuleFixture {};
 
 // The bytes of the table base's record alone: the own version follows them.
@@ -222,7 +229,7 @@ void TrCheckProtocol(int usesRange, int buildsInvalidPlan) {
   ASSERT_EQ(table.startCreateTable(nullptr), 1);
   ASSERT_GT(table.itemCount(), 0);
   EXPECT_NE(T::feature_current_alignment, nullptr);
-  KxDbTableData::g_nCurrentItem = 0;
+  RecordsRowState::setCurrentItem(0);
   COleVariant untouched(3.5);
   EXPECT_EQ(T::layout_FeatureGetValue(CString(L"Нет такого значения"), untouched, nullptr), 1);
   EXPECT_EQ(untouched.vt, VT_R8);

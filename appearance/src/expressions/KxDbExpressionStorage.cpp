@@ -221,8 +221,8 @@ void KxDbExpressionStorage::initExpressionProperties(KxStFeatureData& featureDat
     const CString name = value->name();
     if (!name.IsEmpty() && !propertyIsExist(name)) propertyAppend(name);
   }
-  setExpressionGetValueFunc(featureData.featureGetValueFunc());
-  const KxStFeatureData::GetDataObjectInfoFunc objectInfo = featureData.featureGetDataObjectInfoFunc();
+  setExpressionGetValueFunc(featureData.m_getValue);
+  const KxStFeatureData::GetDataObjectInfoFunc objectInfo = featureData.m_getDataObjectInfo;
   if (objectInfo == nullptr) return;
   // The numeric properties of the semantic registry and of the property
   // sets the feature data uses become "SD:" and "OD:" variable names; a

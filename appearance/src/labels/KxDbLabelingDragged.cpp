@@ -135,8 +135,8 @@ void LabelDragKeepComponents(KxRsLabelLayout& layout, LabelDragBlock& blk, unsig
     if (state.textColorAsComposed().value() == 0) text->color().setValue(state.textColor().value());
     text->borderVisibility().setValue(0);
     text->lineweight().setValue(state.textLineweight().value());
-    text->setAnchorEntity(CString(KxRsLabelEntity::kObjectAnchorName));
-    text->anchorPoint().setValue(static_cast<std::uint32_t>(insertion == KxStFeatureData::kNoLocation
+    text->setAnchorEntity(CString(KxSt::kLabelAnchorObject));
+    text->anchorPoint().setValue(static_cast<std::uint32_t>(insertion == 0xFFFFFFFFul
                                                                 ? 0xFFFFFFFFu
                                                                 : insertion));
     text->angle().setValue(0.0);

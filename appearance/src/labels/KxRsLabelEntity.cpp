@@ -17,8 +17,6 @@
 #include <db/HostApplicationServices.h>
 #include <ge/GeTol.h>
 
-const wchar_t* const KxRsLabelEntity::kObjectAnchorName = L"<ОБЪЕКТ>";
-
 KxRsLabelEntity::KxRsLabelEntity(ZcDbObject* owner)
     : KxRsObject(owner),
       m_visibility(1, owner),
@@ -71,7 +69,7 @@ CString KxRsLabelEntity::name() const {
 int KxRsLabelEntity::setName(const CString& name) {
   assertWriteEnabled();
   if (name == m_strName) return 1;
-  if (name.IsEmpty() || name == kObjectAnchorName) return 0;
+  if (name.IsEmpty() || name == KxSt::kLabelAnchorObject) return 0;
   if (m_pOwnerLayout != nullptr && m_pOwnerLayout->at(name) != nullptr) return 0;
   m_strName = name;
   return 1;
@@ -128,7 +126,7 @@ KxStFeatureData* KxRsLabelEntity::featureData() const {
 }
 
 KxRsLabelEntity* KxRsLabelEntity::anchorComponent(const CString& name) const {
-  if (m_pOwnerLayout == nullptr || name == kObjectAnchorName) return nullptr;
+  if (m_pOwnerLayout == nullptr || name == KxSt::kLabelAnchorObject) return nullptr;
   KxRsLabelEntity* found = m_pOwnerLayout->at(name);
   return found != this ? found : nullptr;
 }
@@ -148,7 +146,7 @@ unsigned long KxRsLabelEntity::firstLocationNumber() const {
 
 int KxRsLabelEntity::setAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint, const CString& name) {
   assertWriteEnabled();
-  if (name != kObjectAnchorName) {
+  if (name != KxSt::kLabelAnchorObject) {
     // A component never anchors to itself (every location query would then
     // call itself without end), nor, without a layout or to a name no
     // component bears, to an anchor that is not there to be asked; nor to
@@ -174,7 +172,7 @@ void KxRsLabelEntity::resetAnchorPair(KxStPropertyString& anchorName, KxStProper
                                       const CString& name) {
   assertWriteEnabled();
   if (anchorName.value() != name) return;
-  anchorName.setValue(CString(kObjectAnchorName));
+  anchorName.setValue(CString(KxSt::kLabelAnchorObject));
   anchorPoint.setValue(static_cast<std::uint32_t>(firstLocationNumber()));
 }
 
@@ -184,7 +182,7 @@ ZcGePoint2d KxRsLabelEntity::anchoredLocation(const CString& anchorName, unsigne
   ZcGePoint2d point(0.0, 0.0);
   ZcGeVector2d direction(0.0, 0.0);
   const KxRsLabelLayout* layout = ownerLayout();
-  if (anchorName != kObjectAnchorName) {
+  if (anchorName != KxSt::kLabelAnchorObject) {
     FollowGuard guard(this);
     if (!guard || isOwnName(anchorName)) return noPoint();
     if (const KxRsLabelEntity* anchor = anchorComponent(anchorName); anchor != nullptr) {
@@ -193,8 +191,7 @@ ZcGePoint2d KxRsLabelEntity::anchoredLocation(const CString& anchorName, unsigne
     }
   } else {
     KxStFeatureData* data = featureData();
-    if (data == nullptr || data->featureGetLocationFunc() == nullptr) return noPoint();
-    if (data->getLocation(code, point, this) == 0) return noPoint();
+    if (data == nullptr || data->getLocation(code, point, this) == 0) return noPoint();
     direction = layout->referenceDirection(code);
   }
   if (isNoPoint(point)) return point;
@@ -224,7 +221,7 @@ int KxRsLabelEntity::checkAnchorNames(const CString& name, const CString* anchor
   FollowGuard guard(this);
   if (!guard) return 0;
   for (int i = 0; i < count; ++i) {
-    if (anchors[i] == kObjectAnchorName) continue;
+    if (anchors[i] == KxSt::kLabelAnchorObject) continue;
     const KxRsLabelEntity* next = m_pOwnerLayout != nullptr ? m_pOwnerLayout->at(anchors[i]) : nullptr;
     if (next == nullptr) continue;
     if (next == this || next->checkAnchor(name) == 0) return 0;
@@ -259,11 +256,9 @@ Zcad::ErrorStatus KxRsLabelEntity::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
-  CString name, description;
-  if ((es = filer->readString(name)) != Zcad::eOk) return es;
-  if ((es = filer->readString(description)) != Zcad::eOk) return es;
-  m_strName = name;
-  m_strDescription = description;
+  // Read in place: a record that ends early keeps what was read before.
+  if ((es = filer->readString(m_strName)) != Zcad::eOk) return es;
+  if ((es = filer->readString(m_strDescription)) != Zcad::eOk) return es;
   es = kxst::label::readProperties(filer, {&m_visibility, &m_isPlotGeneration});
   if (es != Zcad::eOk || version < 2) return es != Zcad::eOk ? es : filer->filerStatus();
   es = kxst::label::readProperties(filer, {&m_displayMode, &m_elevationSD, &m_startElevationSD, &m_endElevationSD});

@@ -16,6 +16,7 @@
 #include <gi/WorldDraw.h>
 #include <mfc/Variant.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -45,10 +46,6 @@ bool BlockExtents(const ZcDbObjectId& block, const ZcGePoint2d& at, double sx, d
   return reference.getGeomExtents(extents) == Zcad::eOk;
 }
 
-// The longest row of copies drawn. A count in the millions, from a damaged
-// record or a station value, would stall the host in one drawing call.
-constexpr int kMaxRowCopies = 10000;
-
 int MirrorLeftRight(int a) {
   switch (a) {
     case 0: return 2;
@@ -71,7 +68,7 @@ int MirrorTopBottom(int a) {
 
 KxRsLabelEntityBlock::KxRsLabelEntityBlock(ZcDbObject* owner)
     : KxRsLabelEntity(owner),
-      m_anchorEntity(CString(kObjectAnchorName), owner),
+      m_anchorEntity(CString(KxSt::kLabelAnchorObject), owner),
       m_anchorPoint(0, owner),
       m_block(ZcDbObjectId::kNull, owner),
       m_height(3.0, owner),
@@ -253,7 +250,7 @@ ZcGeVector2d KxRsLabelEntityBlock::acadDirection() const {
   const KxRsLabelLayout* layout = ownerLayout();
   const CString anchorName = anchorEntity().value();
   const unsigned long code = anchorPoint().value();
-  if (anchorName != kObjectAnchorName) {
+  if (anchorName != KxSt::kLabelAnchorObject) {
     FollowGuard guard(this);
     if (!guard) return direction;
     if (const KxRsLabelEntity* anchor = anchorComponent(anchorName); anchor != nullptr) {
@@ -263,10 +260,8 @@ ZcGeVector2d KxRsLabelEntityBlock::acadDirection() const {
     }
   } else if (layout != nullptr) {
     KxStFeatureData* data = featureData();
-    if (data->featureGetLocationFunc() != nullptr) {
-      ZcGePoint2d unused;
-      data->getLocation(code, unused, this);
-    }
+    ZcGePoint2d unused;
+    data->getLocation(code, unused, this);  // the answer is not used
     direction = layout->referenceDirection(code);
   }
   direction.normalize();
@@ -310,13 +305,14 @@ void KxRsLabelEntityBlock::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labe
     double number = 0.0;
     if (data->getStationData(countSD().value(), KxSt::kValueInteger, v) != 0 && VariantNumber(v, number) &&
         number > 0.0)
-      n = number < kMaxRowCopies ? static_cast<int>(number) : kMaxRowCopies;
+      // A real answer beyond the integer range converts to the largest count
+      // rather than to an undefined one.
+      n = number < static_cast<double>(INT_MAX) ? static_cast<int>(number) : INT_MAX;
   }
   if (n < 2) {
     kxstDrawBlock(worldDraw, reference, 0);
     return;
   }
-  if (n > kMaxRowCopies) n = kMaxRowCopies;
   const ZcGePoint3d position = reference->position();
   const double half = (n - 1) * step().value() / 2.0;
   for (int k = 0; k < n; ++k) {

@@ -71,7 +71,7 @@ int KxRsLabelEntityLeader::checkAnchor(const CString&) const { return 1; }
 
 bool KxRsLabelEntityLeader::points(ZcGePoint2d& a, ZcGePoint2d& b) const {
   KxStFeatureData* data = featureData();
-  if (data == nullptr || data->featureGetLocationFunc() == nullptr) return false;
+  if (data == nullptr) return false;
   if (data->getLocation(insertionPointAnchorPoint().value(), a, this) == 0) return false;
   if (data->getLocation(draggedPointAnchorPoint().value(), b, this) == 0) return false;
   return !isNoPoint(a) && !isNoPoint(b);

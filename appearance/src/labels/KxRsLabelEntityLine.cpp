@@ -14,10 +14,10 @@
 
 KxRsLabelEntityLine::KxRsLabelEntityLine(ZcDbObject* owner)
     : KxRsLabelEntity(owner),
-      m_startPointAnchorEntity(CString(kObjectAnchorName), owner),
+      m_startPointAnchorEntity(CString(KxSt::kLabelAnchorObject), owner),
       m_startPointAnchorPoint(0, owner),
       m_useEndPointAnchor(0, owner),
-      m_endPointAnchorEntity(CString(kObjectAnchorName), owner),
+      m_endPointAnchorEntity(CString(KxSt::kLabelAnchorObject), owner),
       m_endPointAnchorPoint(0, owner),
       m_length(1.0, owner),
       m_angle(0.0, owner),
@@ -80,7 +80,7 @@ ZcGeVector2d KxRsLabelEntityLine::startDirection() const {
   ZcGeVector2d direction(0.0, 0.0);
   const KxRsLabelLayout* layout = ownerLayout();
   const CString anchorName = startPointAnchorEntity().value();
-  if (anchorName != kObjectAnchorName) {
+  if (anchorName != KxSt::kLabelAnchorObject) {
     FollowGuard guard(this);
     if (!guard) return direction;
     if (const KxRsLabelEntity* anchor = anchorComponent(anchorName); anchor != nullptr)
@@ -125,10 +125,7 @@ ZcGePoint2d KxRsLabelEntityLine::acadPointLocation(unsigned char code) const {
 ZcGeVector2d KxRsLabelEntityLine::acadDirection() const {
   const ZcGePoint2d start = acadStartPointLocation();
   const ZcGePoint2d end = acadEndPointLocation();
-  // An end that cannot be located counts as a line of zero length: the
-  // difference to the no-point mark would point at (-1e20, -1e20) and turn
-  // every component anchored to the line towards it.
-  ZcGeVector2d v = isNoPoint(start) || isNoPoint(end) ? ZcGeVector2d(0.0, 0.0) : end - start;
+  ZcGeVector2d v = end - start;
   if (v.isZeroLength()) v.set(1.0, 0.0);
   const KxRsLabelLayout* layout = ownerLayout();
   if (kxst::label::rotationApplies(layout))

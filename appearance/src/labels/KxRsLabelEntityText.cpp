@@ -47,9 +47,6 @@ KxStValue* ObjectDataFieldValue(const CString& name, ZcDbDatabase*) {
   return kxstObjectDataManager()->getPropertyKxStValue(name, value) != 0 ? value : nullptr;
 }
 
-KxStLabelPropertyValueFunc g_semanticValue = &SemanticFieldValue;
-KxStLabelPropertyValueFunc g_objectDataValue = &ObjectDataFieldValue;
-
 ZcCmColor ColorIndex(int index) {
   ZcCmColor c;
   c.setColorIndex(static_cast<Adesk::UInt16>(index));
@@ -99,14 +96,9 @@ void ReplaceField(CString& text, const CString& name, const CString& replacement
 
 }  // namespace
 
-void kxstSetLabelPropertyValueSources(KxStLabelPropertyValueFunc semantic, KxStLabelPropertyValueFunc objectData) {
-  g_semanticValue = semantic;
-  g_objectDataValue = objectData;
-}
-
 KxRsLabelEntityText::KxRsLabelEntityText(ZcDbObject* owner)
     : KxRsLabelEntity(owner),
-      m_anchorEntity(CString(kObjectAnchorName), owner),
+      m_anchorEntity(CString(KxSt::kLabelAnchorObject), owner),
       m_anchorPoint(0, owner),
       m_contents(CString(L"Текст подписи"), owner),
       m_height(2.6, owner),
@@ -186,9 +178,9 @@ CString KxRsLabelEntityText::acadTextContents() const {
     const CString name = names[i];
     std::unique_ptr<KxStValue> value;
     if (name.Find(L"SD:") >= 0) {
-      if (g_semanticValue != nullptr) value.reset(g_semanticValue(name, db));
+      value.reset(SemanticFieldValue(name, db));
     } else if (name.Find(L"OD:") >= 0) {
-      if (g_objectDataValue != nullptr) value.reset(g_objectDataValue(name, db));
+      value.reset(ObjectDataFieldValue(name, db));
     } else if (data != nullptr) {
       if (const KxStValue* declared = data->valueAt(name); declared != nullptr) value.reset(declared->clone());
     }
@@ -237,7 +229,7 @@ bool KxRsLabelEntityText::anchorPointAndDirection(ZcGePoint2d& point, ZcGeVector
   direction.set(0.0, 0.0);
   const CString anchorName = anchorEntity().value();
   const unsigned long code = anchorPoint().value();
-  if (anchorName != kObjectAnchorName) {
+  if (anchorName != KxSt::kLabelAnchorObject) {
     FollowGuard guard(this);
     if (!guard || isOwnName(anchorName)) return false;
     const KxRsLabelEntity* anchor = anchorComponent(anchorName);
@@ -254,7 +246,7 @@ bool KxRsLabelEntityText::anchorPointAndDirection(ZcGePoint2d& point, ZcGeVector
     return !isNoPoint(point);
   }
   KxStFeatureData* data = featureData();
-  if (data == nullptr || data->featureGetLocationFunc() == nullptr) return false;
+  if (data == nullptr) return false;
   if (data->getLocation(code, point, this) == 0) return false;
   direction = ownerLayout()->referenceDirection(code);
   return !isNoPoint(point);
@@ -278,7 +270,7 @@ ZcGePoint2d KxRsLabelEntityText::acadTextPointLocation() const {
 ZcGeVector2d KxRsLabelEntityText::acadDirection() const {
   ZcGeVector2d direction(0.0, 0.0);
   const CString anchorName = anchorEntity().value();
-  if (anchorName != kObjectAnchorName) {
+  if (anchorName != KxSt::kLabelAnchorObject) {
     FollowGuard guard(this);
     if (!guard) return direction;
     if (const KxRsLabelEntity* anchor = anchorComponent(anchorName); anchor != nullptr) {
@@ -288,10 +280,8 @@ ZcGeVector2d KxRsLabelEntityText::acadDirection() const {
   } else if (ownerLayout() != nullptr) {
     KxStFeatureData* data = featureData();
     const unsigned long code = anchorPoint().value();
-    if (data->featureGetLocationFunc() != nullptr) {
-      ZcGePoint2d unused;
-      data->getLocation(code, unused, this);
-    }
+    ZcGePoint2d unused;
+    data->getLocation(code, unused, this);  // the answer is not used
     direction = ownerLayout()->referenceDirection(code);
   }
   direction.normalize();
@@ -349,7 +339,7 @@ ZcDbEntity* KxRsLabelEntityText::acadEntity() const {
   }
   if (!d.isZeroLength()) text->setDirection(ZcGeVector3d(d.x, d.y, 0.0));
   text->setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a));
-  if (data != nullptr && data->featureGetIsGraphReversedFunc() != nullptr && data->isGraphReversed() != 0)
+  if (data != nullptr && data->isGraphReversed() != 0)
     convertTextForReverse(text);
   return text;
 }
@@ -362,7 +352,7 @@ ZcDbEntity* KxRsLabelEntityText::acadEntityLocal() const {
   int a = static_cast<int>(attachment().value()) + 1;
   text->setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a));
   KxStFeatureData* data = featureData();
-  if (data != nullptr && data->featureGetIsGraphReversedFunc() != nullptr && data->isGraphReversed() != 0)
+  if (data != nullptr && data->isGraphReversed() != 0)
     convertTextForReverse(text);
   return text;
 }

@@ -266,10 +266,7 @@ ZcGeVector2d KxRsLabelLayout::referenceDirection(unsigned long location) const {
   const std::uint32_t reference = orientationReference().value();
   if (reference == 0) {
     KxStFeatureData& data = const_cast<KxStFeatureData&>(m_featureData);
-    if (data.featureGetDirectionOnLocationFunc() != nullptr)
-      data.featureGetDirectionOnLocationFunc()(direction, location);
-    else if (data.featureGetDirectionFunc() != nullptr)
-      data.featureGetDirectionFunc()(direction);
+    data.getFeatureDirection(direction, location);
   } else if (reference == 1) {
     ZcGeMatrix3d ucs;
     zcedGetCurrentUCS(ucs);

@@ -15,7 +15,7 @@
 #include <gi/Context.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
-#include <rx/Abort.h>
+#include <appearance/KxStFail.h>
 
 #include <cmath>
 
@@ -81,31 +81,35 @@ Zcad::ErrorStatus writeVersionedProperties(ZcDbDwgFiler* filer, std::uint32_t ve
 ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity,
                                ZcDbEntity* drawn, const wchar_t* source, int line, bool setTraitsLayer) {
   ZcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
+  const ZcDbObjectId layoutLayer = layout != nullptr ? layout->layer().value() : ZcDbObjectId::kNull;
+  ZcDbObjectId current;
   if (setTraitsLayer) {
-    ZcDbObjectId layerId = layout != nullptr ? layout->layer().value() : ZcDbObjectId::kNull;
-    ZcDbDatabase* db =
-        labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database() : workingDatabase();
-    const bool layerZero = db != nullptr && layerId == db->layerZero();
-    if ((layerZero || layerId.isNull()) && labelEntity != nullptr) layerId = labelEntity->layerId();
-    // A layout without a layer (a damaged record) draws on layer "0".
+    // Layer "0" of the label entity's drawing stands for the label entity's
+    // own layer; any other layer is the layout's.
+    // A label entity not yet in a drawing (a dragged copy) counts as one of
+    // the working drawing.
+    ZcDbObjectId layerId = layoutLayer;
+    ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()
+                                                                                    : workingDatabase();
+    if (labelEntity != nullptr && db != nullptr && layerId == db->layerZero()) layerId = labelEntity->layerId();
+    // No layer at all (a label entity made in memory and never given one, as
+    // the generated labels and the dragged copies are) stands for layer "0":
+    // opening the null id fails, and stopping the host there would end the
+    // session in ordinary drawing. A layer that does not open stops it.
     if (layerId.isNull() && db != nullptr) layerId = db->layerZero();
-    if (!layerId.isNull()) traits.setLayer(layerId);
-    if (drawn != nullptr && !layerId.isNull()) drawn->setLayer(layerId);
+    traits.setLayer(layerId);
+    if (drawn != nullptr) drawn->setLayer(layerId);
+    current = traits.layerId();
+  } else {
+    // The leader opens the layout's own layer and leaves the traits alone;
+    // no layer at all stands for layer "0", as above.
+    current = layoutLayer;
+    if (current.isNull() && workingDatabase() != nullptr) current = workingDatabase()->layerZero();
   }
-  // The leader opens the layout's own layer and leaves the traits alone.
-  ZcDbObjectId current = traits.layerId();
-  if (!setTraitsLayer && layout != nullptr && !layout->layer().value().isNull()) current = layout->layer().value();
-  if (current.isNull() && workingDatabase() != nullptr) current = workingDatabase()->layerZero();
-  // A layer id that does not open as a layer (an erased layer, a damaged
-  // drawing) stands for layer "0", and without that the component is hidden:
-  // stopping the host here would end the session over bad drawing data.
-  if (zcdbOpenObject(m_record, current, ZcDb::kForRead) == Zcad::eOk) return;
-  m_record = nullptr;
-  ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()
-                                                                                  : workingDatabase();
-  if (db == nullptr || zcdbOpenObject(m_record, db->layerZero(), ZcDb::kForRead) != Zcad::eOk) m_record = nullptr;
-  (void)source;
-  (void)line;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(m_record, current, ZcDb::kForRead); es != Zcad::eOk) {
+    m_record = nullptr;
+    kxst::failStatus(source, line, es);
+  }
 }
 
 ComponentLayer::~ComponentLayer() {

@@ -220,11 +220,11 @@ int CurvedTextUseScale(const KxRsLabelEntityText* component) {
 }
 
 // The location the label style's callback gives for the component's anchor
-// point; false when no callback is set.
+// point (the origin when no callback is set); false without a layout.
 bool CurvedTextAnchor(const KxRsLabelEntityText* component, ZcGePoint3d& location) {
   KxRsLabelLayout* layout = component->ownerLayout();
-  if (layout == nullptr || layout->featureData().featureGetLocationFunc() == nullptr) return false;
-  ZcGePoint2d p;
+  if (layout == nullptr) return false;
+  ZcGePoint2d p(0.0, 0.0);
   layout->featureData().getLocation(static_cast<unsigned long>(component->anchorPoint().value()), p, component);
   location.set(p.x, p.y, 0.0);
   return true;

@@ -437,8 +437,9 @@ Zcad::ErrorStatus KxDbTableData::subErase(bool erasing) {
     if (!nodeId.isNull()) {
       KxDbTreeNode* node = nullptr;
       if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) == Zcad::eOk) {
-        // Only erasing removes the entry: unerasing would remove the entry
-        // of another schedule filed under the same name meanwhile.
+        // Only erasing removes the entry. Removing it on unerasing as well
+        // would remove the entry of another schedule filed under the same
+        // name meanwhile: that schedule would drop out of the document tree.
         if (erasing) node->remove(name());
         node->close();
       }
@@ -531,10 +532,8 @@ Zcad::ErrorStatus KxDbTableData::dwgInFields(ZcDbDwgFiler* filer) {
                                                        std::int32_t value = 0;
                                                        if (filer->readInt32(&value) != Zcad::eOk)
                                                          return filer->filerStatus();
-                                                       // The enumeration cannot hold a number outside its
-                                                       // kinds: such a record is damaged.
-                                                       if (value < KxSt::kEntityNone || value > KxSt::kEntityBuilding)
-                                                         return Zcad::eDwgObjectImproperlyRead;
+                                                       // Stored as read: a kind this module does not know
+                                                       // (filed by a newer one) is kept and filed again.
                                                        type = static_cast<KxSt::EntityType>(value);
                                                        return Zcad::eOk;
                                                      });

@@ -106,7 +106,8 @@ void SortRows(std::vector<std::vector<CString>>& rows, const KxDbTableStyle* sty
 
 void Redraw(const ZcDbObjectId& id) {
   ads_name name;
-  if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk) KXST_FAIL(es);
+  if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, id); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbTableData", 1038, es);
   zcdbEntUpd(name);
 }
 
@@ -255,13 +256,10 @@ int KxDbTableData::createAcadTable(const Rows& rows, KxDbTableStyle* style, std:
   ZcDbTableStyle* hostStyle = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(hostStyle, style->acadTableStyleId(), ZcDb::kForRead);
       es != Zcad::eOk) {
-    // Without a host table style (a style made without makeDefault, or one
-    // whose host style was purged) the new table keeps the host's defaults
-    // instead of stopping the host: the schedule is still readable.
-    hostStyle = nullptr;
+    table->close();
+    kxst::failStatus(L"KxDbTableData", 1148, es);
   }
-  ZcDbTableStyle defaults;
-  const ZcDbTableStyle* look = hostStyle != nullptr ? hostStyle : &defaults;
+  const ZcDbTableStyle* look = hostStyle;
   const ZcDbObjectId headerTextStyle = look->textStyle(kHeader);
   const double headerHeight = look->textHeight(kHeader);
   const ZcDbObjectId dataTextStyle = look->textStyle(kData);
@@ -358,19 +356,19 @@ int KxDbTableData::createAcadTable(const Rows& rows, KxDbTableStyle* style, std:
     const double own = style->at(c)->width();
     table->setColumnWidth(c, own != 0.0 ? own : FittedWidth(widths[c], margin));
   }
-  if (hostStyle != nullptr) hostStyle->close();
+  hostStyle->close();
   table->close();
   return 1;
 }
 
 void KxDbTableData::finishAcadTables(KxDbTableStyle* style, const std::vector<double>& widths) {
-  // As in the per-table build: a missing host table style gives the host's
-  // default margins rather than stopping the host.
   ZcDbTableStyle* hostStyle = nullptr;
-  if (zcdbOpenObject(hostStyle, style->acadTableStyleId(), ZcDb::kForRead) != Zcad::eOk) hostStyle = nullptr;
-  ZcDbTableStyle defaults;
-  const double margin = (hostStyle != nullptr ? hostStyle : &defaults)->margin(ZcDb::kCellMarginLeft, kData);
-  if (hostStyle != nullptr) hostStyle->close();
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(hostStyle, style->acadTableStyleId(), ZcDb::kForRead);
+      es != Zcad::eOk) {
+    kxst::failStatus(L"KxDbTableData", 947, es);
+  }
+  const double margin = hostStyle->margin(ZcDb::kCellMarginLeft, kData);
+  hostStyle->close();
 
   const int step = style->isContainShifted() ? 2 : 1;
   double f = 1.0;
@@ -384,9 +382,6 @@ void KxDbTableData::finishAcadTables(KxDbTableStyle* style, const std::vector<do
       }
     }
     if (modelSpace) f = kxobGetOutputScale(database() != nullptr ? database() : WorkingDatabase());
-    // A drawing whose output scale is 0 or not a number would collapse
-    // the tables to a point: they keep their size instead.
-    if (!(f > 0.0) || !std::isfinite(f)) f = 1.0;
   }
 
   // Sizes and scale first: the placement uses the sizes of tables 0 and 1.

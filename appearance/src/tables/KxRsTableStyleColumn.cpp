@@ -224,7 +224,7 @@ CString KxRsTableStyleColumn::acadTextContents() const {
   CString text;
   KxStFeatureData* data = &style->featureData();
   if (style->isMultiContent()) {
-    const int index = data->featureGetMultiTypeFeatureIndexFunc() != nullptr ? data->multiTypeCurrentTypeIndex() : -1;
+    const int index = data->multiTypeCurrentTypeIndex();
     // An index past the nested feature data or the templates (a callback
     // answering for a kind the style has no template for) would be read out
     // of bounds: it gives an empty cell like -1.

@@ -535,4 +535,34 @@ TEST_F(FeatureData, CoordinateReferenceWorldUcsAndNamedUcs) {
   EXPECT_EQ(KxStFeatureData::coordinateTranslate(p), p);
 }
 
+int FirstKind(int& index) {
+  index = 0;
+  return 1;
+}
+
+// What a module appends without checking: the null that kxstDefaultValue
+// gives for a kind it does not know, a nested feature data that is missing,
+// or the feature data itself. Kept, such an entry would be read through by
+// every lookup by name, by a copy and by getValue (a crash), and a feature
+// data nested in itself would be asked for values without end and deleted
+// twice. None of them is appended.
+TEST_F(FeatureData, MissingDefinitionsAndNestedDataAreNotAppended) {
+  KxStFeatureData data;
+  Connect(data);
+  const auto unknownKind = static_cast<KxSt::ValueType>(999);
+  ASSERT_EQ(kxstDefaultValue(unknownKind, L"?"), nullptr);
+  data.valueAppend(kxstDefaultValue(unknownKind, L"?"), 1, 0, 0);
+  data.multiTypeAppend(nullptr);
+  data.multiTypeAppend(&data);
+  data.setFeatureGetMultiTypeFeatureIndexFunc(&FirstKind);
+  EXPECT_EQ(data.valueCount(), 3);
+  EXPECT_EQ(data.multiTypeCount(), 0);
+  EXPECT_EQ(data.valueAt(CString(L"Нет такого")), nullptr);
+  EXPECT_EQ(data.valueIsExpression(CString(L"Нет такого")), 0);
+  COleVariant value;
+  EXPECT_EQ(data.getValue(CString(L"Нет такого"), value, nullptr), 0);
+  const KxStFeatureData copy(data);
+  EXPECT_EQ(copy.valueCount(), 3);
+}
+
 }  // namespace

@@ -142,4 +142,7 @@ inline void ExpectPoint(const ZcGePoint2d& p, double x, double y, double tol = 1
   EXPECT_NEAR(p.y, y, tol);
 }
 
+// The components' no-point value (-1e20, -1e20), within the host tolerance.
+inline bool IsNoPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(-1e20, -1e20)); }
+
 }  // namespace labeltest

@@ -13,11 +13,15 @@
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
+#include <mfc/Utf16.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <rx/testing/AbortCapture.h>
 
 #include "LabelTestSupport.h"
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <numbers>
 
 namespace labeltest {
@@ -36,7 +40,7 @@ TEST_F(LabelComponentTest, NamesAreUniqueAndNeverTheObjectName) {
   EXPECT_EQ(t2->name(), CString(L"Текст.2"));
   EXPECT_EQ(leader->name(), CString(L"Примитив.1"));
   EXPECT_EQ(t1->setName(CString(L"Текст.1")), 1);
-  EXPECT_EQ(t1->setName(CString(KxRsLabelEntity::kObjectAnchorName)), 0);
+  EXPECT_EQ(t1->setName(CString(KxSt::kLabelAnchorObject)), 0);
   EXPECT_EQ(t1->setName(CString()), 0);
   EXPECT_EQ(t1->setName(CString(L"Текст.2")), 0);
   EXPECT_EQ(t1->name(), CString(L"Текст.1"));
@@ -64,7 +68,7 @@ TEST_F(LabelComponentTest, AnchorPointFollowsTheKindOfTheAnchor) {
   struct Case {
     const wchar_t* anchor;
     std::uint32_t code;
-  } cases[] = {{L"L", 0}, {L"T", 3}, {L"B", 12}, {L"R", 12}, {KxRsLabelEntity::kObjectAnchorName, 0}};
+  } cases[] = {{L"L", 0}, {L"T", 3}, {L"B", 12}, {L"R", 12}, {KxSt::kLabelAnchorObject, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << CString(c.anchor).GetString());
     ASSERT_EQ(text->setAnchorEntity(CString(c.anchor)), 1);
@@ -79,7 +83,7 @@ TEST_F(LabelComponentTest, AnchorCyclesAndSelfAnchorsAreRefused) {
   auto* line = Add<KxRsLabelEntityLine>(L"L");
   ASSERT_EQ(t1->setAnchorEntity(CString(L"T2")), 1);
   EXPECT_EQ(t2->setAnchorEntity(CString(L"T1")), 0);
-  EXPECT_EQ(t2->anchorEntity().value(), CString(KxRsLabelEntity::kObjectAnchorName));
+  EXPECT_EQ(t2->anchorEntity().value(), CString(KxSt::kLabelAnchorObject));
   EXPECT_EQ(t2->setAnchorEntity(CString(L"T2")), 0);  // itself
   EXPECT_EQ(t1->setAnchorEntity(CString(L"nobody")), 0);
 
@@ -91,7 +95,7 @@ TEST_F(LabelComponentTest, AnchorCyclesAndSelfAnchorsAreRefused) {
 
   // A cycle that a damaged drawing carries is answered, not recursed.
   t2->anchorEntity().setValue(CString(L"T1"));
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(t1->acadTextPointLocation()));
+  EXPECT_TRUE(IsNoPoint(t1->acadTextPointLocation()));
   EXPECT_EQ(t1->acadEntity(), nullptr);
   EXPECT_EQ(t1->checkAnchor(CString(L"Z")), 0);
   KxRsLabelEntityLine* self = Add<KxRsLabelEntityLine>(L"S");
@@ -108,7 +112,7 @@ TEST_F(LabelComponentTest, RemovingAnAnchorReleasesItsUsers) {
   ASSERT_EQ(line->setName(CString(L"L")), 1);
   EXPECT_EQ(layout().removeAt(CString(L"L")), 1);
   EXPECT_EQ(layout().count(), 1);
-  EXPECT_EQ(text->anchorEntity().value(), CString(KxRsLabelEntity::kObjectAnchorName));
+  EXPECT_EQ(text->anchorEntity().value(), CString(KxSt::kLabelAnchorObject));
   EXPECT_EQ(text->anchorPoint().value(), 0u);
   EXPECT_EQ(layout().removeAt(CString(L"L")), 0);
 }
@@ -125,7 +129,7 @@ TEST_F(LabelComponentTest, DefaultLineRunsOneScaledUnitAlongTheReference) {
   ExpectPoint(line->acadEndPointLocation(), 10, 22);
   ExpectPoint(line->acadMiddlePointLocation(), 10, 21);
   ExpectPoint(line->acadPointLocation(2), 10, 22);
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(line->acadPointLocation(3)));
+  EXPECT_TRUE(IsNoPoint(line->acadPointLocation(3)));
   const ZcGeVector2d d = line->acadDirection();
   EXPECT_NEAR(d.x, 0, 1e-12);
   EXPECT_NEAR(d.y, 2, 1e-12);
@@ -149,7 +153,7 @@ TEST_F(LabelComponentTest, LineOffsetsAndReversedGraph) {
   line->useEndPointAnchor().setValue(1);
   line->endPointAnchorPoint().setValue(5);
   EXPECT_EQ(line->acadEntity(), nullptr);
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(line->acadMiddlePointLocation()));
+  EXPECT_TRUE(IsNoPoint(line->acadMiddlePointLocation()));
   kxp::RecordingDraw rec;
   line->drawEntity(&rec, nullptr, nullptr, 0);
   EXPECT_EQ(rec.count(GiCall::Polyline), 0);
@@ -219,7 +223,7 @@ TEST_F(LabelComponentTest, TextOffsetsFlipAndDragging) {
   ExpectPoint(text->acadTextPointLocation(), 17, 27);  // dragged: not flipped
 
   answers().points.clear();
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(text->acadTextPointLocation()));
+  EXPECT_TRUE(IsNoPoint(text->acadTextPointLocation()));
   EXPECT_EQ(text->acadEntity(), nullptr);
 }
 
@@ -293,7 +297,7 @@ TEST_F(LabelComponentTest, EmptyTextIsNeitherPlacedNorMeasured) {
   EXPECT_EQ(text->acadEntity(), nullptr);
   EXPECT_EQ(text->acadEntityLocal(), nullptr);
   EXPECT_DOUBLE_EQ(text->acadTextWidth(), 0.0);
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(text->acadPointLocation(3)));
+  EXPECT_TRUE(IsNoPoint(text->acadPointLocation(3)));
   kxp::RecordingDraw rec;
   layout().drawLayout(&rec, nullptr);
   EXPECT_EQ(rec.calls().size(), 0u);
@@ -472,12 +476,6 @@ int StationText(const CString& name, COleVariant& v, const KxStValue*) {
   return 1;
 }
 
-KxStValue* SemanticField(const CString& name, ZcDbDatabase*) {
-  KxStValue* v = kxstDefaultValue(KxSt::kValueString, L"s");
-  v->setName(name);
-  return v;
-}
-
 TEST_F(LabelComponentTest, StationTextAndPropertyFieldsTakeTheirOwnPaths) {
   auto* text = Add<KxRsLabelEntityText>();
   layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет"), 1, 0, 0);
@@ -485,22 +483,15 @@ TEST_F(LabelComponentTest, StationTextAndPropertyFieldsTakeTheirOwnPaths) {
   text->contents().setValue(CString(L"<[Пикет]>"));
   EXPECT_EQ(text->acadTextContents(), CString(L"ПК 3+12"));  // inserted as delivered
 
-  // "SD:" names go to the semantic source first, even when they hold "OD:".
-  static int asked = 0;
-  asked = 0;
-  kxstSetLabelPropertyValueSources(&SemanticField, [](const CString&, ZcDbDatabase*) -> KxStValue* {
-    ++asked;
-    return nullptr;
-  });
-  kxstSettingsDrawing(db)->setShowBrokenPropertyName(0);
-  text->contents().setValue(CString(L"a<[SD:OD:x]>b"));
+  // "SD:" and "OD:" names are formatted by the data managers: a property
+  // the drawing does not have gives no value object, so the field is shown
+  // by its name or removed, whatever the empty-value mode.
   text->emptyValueMode().setValue(3);
-  EXPECT_EQ(text->acadTextContents(), CString(L"a<[SD:OD:x]>b"));  // a value object, no value
-  EXPECT_EQ(asked, 0);
-  text->contents().setValue(CString(L"a<[OD:set:p]>b"));
-  EXPECT_EQ(text->acadTextContents(), CString(L"ab"));  // no value object: removed
-  EXPECT_EQ(asked, 1);
-  kxstSetLabelPropertyValueSources(nullptr, nullptr);
+  for (const int show : {1, 0}) {
+    kxstSettingsDrawing(db)->setShowBrokenPropertyName(show);
+    text->contents().setValue(CString(L"a<[SD:OD:x(P2)]>b<[OD:set:p]>c"));
+    EXPECT_EQ(text->acadTextContents(), show ? CString(L"a<[SD:OD:x]>b<[OD:set:p]>c") : CString(L"abc")) << show;
+  }
 }
 
 // --- block ---
@@ -557,7 +548,7 @@ TEST_F(LabelBlockTest, AnchorLocationFollowsTheLineRule) {
   // An anchor that locates nothing gives no point.
   line->useEndPointAnchor().setValue(1);
   line->endPointAnchorPoint().setValue(5);
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(block->acadPointLocation()));
+  EXPECT_TRUE(IsNoPoint(block->acadPointLocation()));
 }
 
 TEST_F(LabelBlockTest, ScaleFactorsFromStationData) {
@@ -602,7 +593,7 @@ TEST_F(LabelBlockTest, RowsOfCopiesAndTheirCountFromStationData) {
 
 TEST_F(LabelBlockTest, NullOrFlatBlocksDoNotBreakPlacement) {
   block->block().setValue(ZcDbObjectId::kNull);
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(block->acadPointInsertion()));
+  EXPECT_TRUE(IsNoPoint(block->acadPointInsertion()));
   EXPECT_EQ(block->acadEntity(), nullptr);
   // A block without height keeps scale 1 instead of dividing by zero.
   block->block().setValue(MakeBlock(L"FLAT", 4, 0));
@@ -641,7 +632,7 @@ TEST_F(LabelLeaderTest, ShelfLengthAndSide) {
   layout().useScale().setValue(1);
   ExpectPoint(leader->acadEndPointLocation(), 30, 10);
   ExpectPoint(leader->acadPointLocation(1), 20, 10);
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(leader->acadPointLocation(3)));
+  EXPECT_TRUE(IsNoPoint(leader->acadPointLocation(3)));
   EXPECT_EQ(leader->needFlipText(), 0);
 
   // B behind A: the shelf ends at B and texts flip.
@@ -661,7 +652,7 @@ TEST_F(LabelLeaderTest, ShelfLengthAndSide) {
   EXPECT_NEAR(up.y, 20, 1e-12);
 
   answers().points.erase(1);
-  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(leader->acadStartPointLocation()));
+  EXPECT_TRUE(IsNoPoint(leader->acadStartPointLocation()));
   EXPECT_EQ(leader->acadEntity(), nullptr);
 }
 
@@ -705,6 +696,108 @@ TEST_F(LabelLeaderTest, DrawsArrowLeaderAndShelfOnly) {
   }
   EXPECT_TRUE(leaderLine);
   EXPECT_TRUE(shelf);
+}
+
+// --- values delivered as text, unlocatable ends, long rows, lost layers ---
+
+int RealAsText(const CString& name, COleVariant& v, const KxStValue*) {
+  if (name != L"R") return 0;
+  v = COleVariant(CString(L"12.5"));
+  return 1;
+}
+
+// A real value that the object delivers as text goes in as that text:
+// formatted as a number, it would read the variant's unused number field
+// and show 0.00 for 12.5.
+TEST_F(LabelComponentTest, RealValueDeliveredAsTextIsInsertedAsThatText) {
+  auto* text = Add<KxRsLabelEntityText>();
+  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"R"), 1, 0, 0);
+  layout().featureData().setFeatureGetValueFunc(&RealAsText);
+  text->contents().setValue(CString(L"r = <[R(P2)]>"));
+  EXPECT_EQ(text->acadTextContents(), CString(L"r = 12.5"));
+}
+
+// The direction of a line is its end minus its start, also when the end
+// cannot be located (the no-point value): it then points far down left.
+TEST_F(LabelComponentTest, LineDirectionIsEndMinusStartEvenTowardsNoPoint) {
+  auto* line = Add<KxRsLabelEntityLine>(L"L");
+  line->length().setValue(3);
+  const ZcGeVector2d free = line->acadDirection();  // not normalised
+  const ZcGePoint2d s0 = line->acadStartPointLocation(), e0 = line->acadEndPointLocation();
+  EXPECT_NEAR(free.x, e0.x - s0.x, 1e-9);
+  EXPECT_NEAR(free.y, e0.y - s0.y, 1e-9);
+  EXPECT_GT(free.length(), 1.5);
+  line->useEndPointAnchor().setValue(1);
+  line->endPointAnchorPoint().setValue(7);  // a location the object does not offer
+  const ZcGeVector2d d = line->acadDirection();
+  EXPECT_NEAR(d.x, -1e20 - 10.0, 1e6);
+  EXPECT_NEAR(d.y, -1e20 - 20.0, 1e6);
+}
+
+// A row holds `count` copies, however many.
+TEST_F(LabelBlockTest, RowOfCopiesHoldsEveryCopy) {
+  block->count().setValue(10001);
+  block->step().setValue(0.001);
+  KxGiWorldDraw capture;
+  layout().drawLayout(&capture, nullptr);
+  ZcDbVoidPtrArray list;
+  capture.entityArray(list);
+  int copies = 0;
+  for (void* p : list) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(p));
+    if (ZcDbBlockReference::cast(e.get()) != nullptr) ++copies;
+  }
+  EXPECT_EQ(copies, 10001);
+}
+
+// A layer record that does not open while a component is drawn stops the
+// host, naming the component's kind.
+TEST_F(LabelBlockTest, LayerThatDoesNotOpenStopsTheHost) {
+  ZcDbObjectId gone;
+  {
+    ZcDbLayerTable* table = nullptr;
+    ASSERT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* record = new ZcDbLayerTableRecord();
+    record->setName(L"GONE");
+    ASSERT_EQ(table->add(gone, record), Zcad::eOk);
+    record->close();
+    table->close();
+    ZcDbLayerTableRecord* r = nullptr;
+    ASSERT_EQ(zcdbOpenObject(r, gone, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(r->erase(), Zcad::eOk);
+    r->close();
+  }
+  ZcDbLine labelEntity(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
+  labelEntity.setDatabaseDefaults(db);
+  auto* line = Add<KxRsLabelEntityLine>();
+  auto* text = Add<KxRsLabelEntityText>();
+  layout().layer().setValue(gone);
+  const struct {
+    const KxRsLabelEntity* component;
+    const wchar_t* message;
+  } cases[] = {{line, L"!KxRsLabelEntityLine@390: "},
+               {text, L"!KxRsLabelEntityText@619: "},
+               {block, L"!KxRsLabelEntityBlock@588: "}};
+  for (const auto& c : cases) {
+    kxp::RecordingDraw draw;
+    EXPECT_ZCRX_ABORT(c.component->drawEntity(&draw, &labelEntity, nullptr, 0), c.message);
+    EXPECT_EQ(draw.count(GiCall::Polyline), 0);
+  }
+}
+
+// A label entity made in memory that was never given a layer (generated
+// labels, dragged copies) draws its components on layer "0" of the drawing:
+// the null layer id does not open, and stopping the host there would end
+// the session in ordinary drawing.
+TEST_F(LabelComponentTest, LabelEntityWithoutALayerDrawsOnLayerZero) {
+  Add<KxRsLabelEntityLine>();
+  ZcDbLine labelEntity(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));  // no drawing, no layer
+  ASSERT_TRUE(labelEntity.layerId().isNull());
+  kxp::RecordingDraw draw;
+  const std::optional<CString> abort = kxp::testing::CaptureAbort([&] { layout().drawLayout(&draw, &labelEntity); });
+  EXPECT_FALSE(abort.has_value()) << kxp::WideToUtf8(abort.value_or(CString()));
+  ASSERT_EQ(draw.count(GiCall::Polyline), 1);
+  EXPECT_EQ(draw.first(GiCall::Polyline)->traits.layer, db->layerZero());
 }
 
 }  // namespace labeltest

@@ -518,7 +518,8 @@ TEST_F(LabelStyleTest, EachComponentKindLaysOutInTheCapture) {
   for (void* p : plain) delete static_cast<ZcDbEntity*>(p);
 
   style->disconnectFeatureData();
-  EXPECT_EQ(layout().featureData().featureGetLocationFunc(), nullptr);
+  ZcGePoint2d where;
+  EXPECT_EQ(layout().featureData().getLocation(0, where, nullptr), 0);  // no location function
   EXPECT_EQ(text->acadEntity(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The schedule table entity: settings and the update flag, range tests,
 // module names, gathering of source objects, filing (round trip, versions,
 // truncated and corrupted records) and erasing with its host tables.
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDocumentManager.h>
 
 #include <db/DwgFiler.h>
@@ -24,6 +25,12 @@ protected:
     sttest::DrawingFixture::SetUp();
     sttest::SendToModule(kLoadDwgMsg);
   }
+};
+
+// Reaches the schedules' shared row state, which the tables keep protected.
+struct ScheduleRowState : KxDbTableData {
+  using KxDbTableData::featureEntityIdArray;
+  using KxDbTableData::setCurrentItem;
 };
 
 TEST_F(TableDataTest, SettersMarkTheScheduleForAnUpdate) {
@@ -114,17 +121,17 @@ TEST_F(TableDataTest, GatheringSourceObjects) {
 
   table.setSourceType(KxSt::kTableSourceByFilter);
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_EQ(KxDbTableData::g_feature_entity_id_array, (ZcDbObjectIdArray{other, a1}));  // the circle is left out
+  EXPECT_EQ(ScheduleRowState::featureEntityIdArray(), (ZcDbObjectIdArray{other, a1}));  // the circle is left out
 
   // The layer selection first, then the chosen objects it did not hold.
   table.setSourceObjectLayerArray(ZcArray<CString>{CString(L"Сети")});
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_EQ(KxDbTableData::g_feature_entity_id_array, (ZcDbObjectIdArray{a1, a2, other}));
+  EXPECT_EQ(ScheduleRowState::featureEntityIdArray(), (ZcDbObjectIdArray{a1, a2, other}));
 
   // With layers but no kinds, nothing at all.
   table.setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{});
   table.updateFeatureEntityIdArrayBeforeStartCreate();
-  EXPECT_TRUE(KxDbTableData::g_feature_entity_id_array.isEmpty());
+  EXPECT_TRUE(ScheduleRowState::featureEntityIdArray().isEmpty());
 }
 
 // A schedule with every filed field away from its default.
@@ -208,9 +215,11 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
       EXPECT_EQ(reader.position(), source.position()) << len;
     }
   }
-  // Object kinds outside the enumeration are refused; its two ends read.
+  // Any kind number is read as stored, one this module does not know
+  // (a newer module's) included, and every later field follows it.
   KxDbTableData kinds;
   kinds.setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{KxSt::kEntityBuilding});
+  kinds.setMaxRowsInTable(7);
   const std::vector<std::uint8_t> one = sttest::Filed(kinds);
   auto int32Bytes = [](std::int32_t v) {
     kxp::MemoryDwgFiler f;
@@ -222,20 +231,16 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
                                  mark.begin(), mark.end());
   ASSERT_NE(found, one.end());
   ASSERT_EQ(std::search(found + 1, one.end(), mark.begin(), mark.end()), one.end());
-  for (const std::int32_t value : {-1, 600, -2, 601, 0x7fffffff, INT32_MIN}) {
+  for (const std::int32_t value : {-1, 600, -2, 601, 700, 0x7fffffff, INT32_MIN}) {
     std::vector<std::uint8_t> bytes = one;
     const std::vector<std::uint8_t> v = int32Bytes(value);
     std::copy(v.begin(), v.end(), bytes.begin() + (found - one.begin()));
     KxDbTableData reader;
-    reader.setMaxRowsInTable(9);
-    if (value == KxSt::kEntityNone || value == KxSt::kEntityBuilding) {
-      ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk) << value;
-      ASSERT_EQ(reader.sourceObjectTypeArray().length(), 1);
-      EXPECT_EQ(reader.sourceObjectTypeArray()[0], value);
-    } else {
-      EXPECT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eDwgObjectImproperlyRead) << value;
-      EXPECT_EQ(reader.maxRowsInTable(), 9) << value;
-    }
+    ASSERT_EQ(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk) << value;
+    ASSERT_EQ(reader.sourceObjectTypeArray().length(), 1) << value;
+    EXPECT_EQ(static_cast<std::int32_t>(reader.sourceObjectTypeArray()[0]), value);
+    EXPECT_EQ(reader.maxRowsInTable(), 7) << value;
+    EXPECT_EQ(sttest::Filed(reader), bytes) << value;
   }
 
   const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
@@ -244,6 +249,45 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_EQ(ok + refused, 3000);
+}
+
+// Erasing removes the schedule's entry from its document-tree node;
+// unerasing must not remove the entry another schedule filed under the
+// same name meanwhile, or that schedule would drop out of the tree.
+TEST_F(TableDataTest, UnerasingLeavesTheEntryOfAnotherScheduleOfThatName) {
+  KxDbTableStyle* style = nullptr;
+  ZcDbObjectId styleId;
+  style = tabletest::AddTableStyle(db, styleId);
+  style->close();
+  auto add = [&] {
+    auto* schedule = new LineSchedule();
+    schedule->setName(CString(L"Линии"));
+    schedule->setStyleId(styleId);
+    return kxp::testing::AppendToModelSpace(db, schedule);
+  };
+  const ZcDbObjectId nodeId = KxStDocumentManager::instance().root(KxSt::kCommonTableEntityLine, db);
+  ASSERT_FALSE(nodeId.isNull());
+  auto entry = [&] {
+    KxDbTreeNode* node = nullptr;
+    EXPECT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForRead), Zcad::eOk);
+    const ZcDbObjectId id = node != nullptr ? node->at(CString(L"Линии")) : ZcDbObjectId::kNull;
+    if (node != nullptr) node->close();
+    return id;
+  };
+  const ZcDbObjectId first = add();
+  ASSERT_EQ(entry(), first);
+  KxDbTableData* table = nullptr;
+  ASSERT_EQ(zcdbOpenObject(table, first, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(table->erase(true), Zcad::eOk);
+  table->close();
+  EXPECT_TRUE(entry().isNull());
+
+  const ZcDbObjectId second = add();
+  ASSERT_EQ(entry(), second);
+  ASSERT_EQ(zcdbOpenObject(table, first, ZcDb::kForWrite, true), Zcad::eOk);
+  EXPECT_EQ(table->erase(false), Zcad::eOk);
+  table->close();
+  EXPECT_EQ(entry(), second);
 }
 
 }  // namespace tabledatatest

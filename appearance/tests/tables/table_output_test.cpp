@@ -13,6 +13,7 @@
 #include <gi/TextMetrics.h>
 #include <mfc/Utf16.h>
 #include <primitives/KxObServices.h>
+#include <rx/testing/AbortCapture.h>
 #include <toolkit/KxUtExcelDocument.h>
 
 #include <ed/EntityUpdate.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -498,13 +500,33 @@ TEST_F(TableOutputTest, LayerChangeMarksTheScheduleAndReachesItsTables) {
 
 // A host table's line type is set, like its layer: never set, it would read
 // back from DXF as another (ByLayer) than the drawing holds.
-TEST_F(TableOutputTest, HostTablesTakeTheByLayerLineType) {
+// A new host table gets the ByLayer line type like its layer: without it
+// the table would hold no line type and read back from DXF with another
+// (ByLayer), so a drawing saved and opened again would differ.
+TEST_F(TableOutputTest, HostTablesReadBackFromDxfWithTheirLineType) {
   const ZcDbObjectId schedule = AddSchedule(ManyLines(1));
   ASSERT_EQ(Build(schedule), 1);
-  ZcDbTable* table = OpenTable(Tables(schedule)[0]);
+  const ZcDbObjectId tableId = Tables(schedule)[0];
+  const ZcDbHandle handle = tableId.handle();
+  ZcDbTable* table = OpenTable(tableId);
   ASSERT_NE(table, nullptr);
-  EXPECT_FALSE(table->linetypeId().isNull());
-  EXPECT_EQ(table->linetypeId(), db->byLayerLinetype());
+  const bool byLayerBefore = table->linetypeId() == db->byLayerLinetype();
+  const bool noneBefore = table->linetypeId().isNull();
+  table->close();
+
+  const std::wstring path = sttest::TempFile("schedule-linetype.dxf");
+  ASSERT_EQ(db->dxfOut(path.c_str()), Zcad::eOk);
+  sttest::CloseDrawings();
+  auto loaded = std::make_unique<ZcDbDatabase>(false, true);
+  ASSERT_EQ(loaded->dxfIn(path.c_str()), Zcad::eOk);
+  std::filesystem::remove(path);
+  db = sttest::OpenDatabase(std::move(loaded))->database();
+  ZcDbObjectId back;
+  ASSERT_EQ(db->getZcDbObjectId(back, false, handle), Zcad::eOk);
+  table = OpenTable(back);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->linetypeId().isNull(), noneBefore);
+  EXPECT_EQ(table->linetypeId() == db->byLayerLinetype(), byLayerBefore);
   table->close();
 }
 
@@ -636,6 +658,58 @@ TEST_F(TableWorkbookTest, SpreadsheetOfTwelveItemsWithAShiftedColumn) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"title=Линии", "plain=12", "shifted=11"}));
+}
+
+// A schedule style whose host table style does not open stops the host
+// while the host table is built.
+TEST_F(TableOutputTest, HostTableStyleThatDoesNotOpenStopsTheHost) {
+  const ZcDbObjectId schedule = AddSchedule(ManyLines(1));
+  ZcDbObjectId bare;
+  auto* style = new KxDbTableStyle();  // no host table style
+  ASSERT_EQ(db->addZcDbObject(bare, style), Zcad::eOk);
+  style->append(new KxRsTableStyleColumn(CString(L"№"), CString(L"<[Номер]>"), 0, 15.0));
+  style->close();
+  EditSchedule(schedule, [&](LineSchedule& s) { s.setStyleId(bare); });
+  std::optional<CString> message;
+  EditSchedule(schedule, [&](LineSchedule& s) {
+    message = kxp::testing::CaptureAbort([&] { s.createAcadTable(0); });
+  });
+  ASSERT_TRUE(message.has_value());
+  EXPECT_NE(std::wstring(message->GetString()).find(L"!KxDbTableData@1148: "), std::wstring::npos)
+      << kxp::WideToUtf8(*message);
+  // The stop left the style open for read; close it for the drawing's end.
+  KxDbTableStyle* open = nullptr;
+  if (zcdbOpenObject(open, bare, ZcDb::kForRead) == Zcad::eOk) {
+    open->close();
+    open->close();
+  }
+}
+
+// Split tables stand the scaled gap f x splitShiftDistance apart, f the
+// drawing's output scale: with an output scale of 0 (which the host table
+// refuses as a scale) the tables touch.
+TEST_F(TableOutputTest, SplitGapFollowsTheOutputScaleEvenAtZero) {
+  const ZcDbObjectId schedule = AddSchedule(ManyLines(2));
+  EditStyle([](KxDbTableStyle& s) { s.setUseDrawingScale(1); });
+  EditSchedule(schedule, [](LineSchedule& s) {
+    s.setUseSplit(1);
+    s.setMaxRowsInTable(1);
+  });
+  for (const double f : {0.5, 0.0}) {
+    kxobSetOutputScale(f, db);
+    ASSERT_EQ(Build(schedule), 1) << f;
+    const ZcDbObjectIdArray tables = Tables(schedule);
+    ASSERT_EQ(tables.length(), 2) << f;
+    ZcDbTable* first = OpenTable(tables[0]);
+    ASSERT_NE(first, nullptr);
+    const double w = first->width();
+    first->close();
+    ZcDbTable* second = OpenTable(tables[1]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(second->position().x, 100.0 + w + f * 30.0, 1e-9) << f;
+    EXPECT_NEAR(second->position().y, 200.0, 1e-9) << f;
+    second->close();
+  }
 }
 
 }  // namespace tableoutputtest

@@ -7,6 +7,7 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStValue.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
@@ -139,7 +140,13 @@ TEST_F(SampleLineDraw, FeatureDataOffersTheSixValuesAndThreeLocations) {
   for (const wchar_t* name : {L"Название линии сечения", L"Описание линии сечения", L"Пикет линии сечения",
                               L"Длина линии сечения", L"Левое смещение", L"Правое смещение"})
     EXPECT_NE(data.valueAt(CString(name)), nullptr) << name;
-  EXPECT_EQ(data.featureGetValueFunc(), &KxDbSampleLine::layout_FeatureGetValue);
+  // The value function installed is KxDbSampleLine::layout_FeatureGetValue: it answers every offered name alike.
+  for (int i = 0; i < data.valueCount(); ++i) {
+    const CString name = data.valueAt(i)->name();
+    COleVariant viaData, direct;
+    EXPECT_EQ(data.getValue(name, viaData, nullptr), KxDbSampleLine::layout_FeatureGetValue(name, direct, nullptr)) << i;
+    EXPECT_EQ(viaData.vt, direct.vt) << i;
+  }
   data.removeAll();
 }
 

@@ -62,7 +62,7 @@ ZcDbObjectId LgElementStyle(KxGoStyleManager* styles, ZcDbDatabase* db) {
     auto* index = new KxRsLabelEntityText();
     index->setName(CString(L"Геоиндекс"));
     index->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Геоиндекс - Индекс"));
-    index->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+    index->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
     index->anchorPoint().setValue(15);
     index->height().setValue(4.0);
     index->offsetX().setValue(-2.0);

@@ -123,6 +123,12 @@ ZcDbObjectId ExLabelsTable(ZcDbDatabase* db, Table* table, KxPf::StyleType type,
   return id;
 }
 
+// Reaches the schedules' shared row state, which the tables keep protected.
+struct ExLabelsRowState : KxDbTableData {
+  using KxDbTableData::featureEntityIdArray;
+  using KxDbTableData::setCurrentItem;
+};
+
 // The rows of a schedule: each row's values of the given names.
 template <class Table>
 std::wstring ExLabelsRows(const ZcDbObjectId& id, std::initializer_list<const wchar_t*> names) {
@@ -134,7 +140,7 @@ std::wstring ExLabelsRows(const ZcDbObjectId& id, std::initializer_list<const wc
   if (table->startCreateTable(nullptr) == 1) {
     out = std::to_wstring(table->itemCount()) + L" rows";
     for (int i = 0; i < table->itemCount(); ++i) {
-      KxDbTableData::g_nCurrentItem = i;
+      ExLabelsRowState::setCurrentItem(i);
       out += i == 0 ? L": " : L"; ";
       bool first = true;
       for (const wchar_t* name : names) {
@@ -151,7 +157,7 @@ std::wstring ExLabelsRows(const ZcDbObjectId& id, std::initializer_list<const wc
         first = false;
       }
     }
-    KxDbTableData::g_nCurrentItem = -1;
+    ExLabelsRowState::setCurrentItem(-1);
   } else {
     out = L"no rows";
   }

@@ -177,7 +177,13 @@ TEST_F(NetworkLabel, FeatureKeysOfEachKind) {
     if (start == 7) {
       EXPECT_EQ(data.valueAt(0)->name(), CString(L"Сеть.Тип"));
     }
-    EXPECT_EQ(data.featureGetValueFunc(), &Label::layout_FeatureGetValue);
+    // The value function installed is Label::layout_FeatureGetValue: it answers every offered name alike.
+    for (int i = 0; i < data.valueCount(); ++i) {
+      const CString name = data.valueAt(i)->name();
+      COleVariant viaData, direct;
+      EXPECT_EQ(data.getValue(name, viaData, nullptr), Label::layout_FeatureGetValue(name, direct, nullptr)) << i;
+      EXPECT_EQ(viaData.vt, direct.vt) << i;
+    }
   }
 
   // Value types of keys of every kind, and the segment's extra locations.

@@ -36,8 +36,7 @@ void PfEnCommonValues(KxStFeatureData& data) {
   data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Тип элемента"), 1, 0, 0);
 }
 
-const KxDbTableDataProfileEntity::TableItem* PfEnCurrentRow() {
-  const int index = KxDbTableData::g_nCurrentItem;
+const KxDbTableDataProfileEntity::TableItem* PfEnCurrentRow(int index) {
   if (index < 0 || index >= KxDbTableDataProfileEntity::feature_table_data.length()) return nullptr;
   return &KxDbTableDataProfileEntity::feature_table_data[index];
 }
@@ -165,7 +164,7 @@ void KxDbTableDataProfileEntity::finishCreateTable(KxDbTableStyle*) {
 
 int KxDbTableDataProfileEntity::layout_FeatureGetValue(const CString& name, COleVariant& value,
                                                       const KxStValue* format) {
-  const TableItem* row = PfEnCurrentRow();
+  const TableItem* row = PfEnCurrentRow(currentItem());
   if (row == nullptr) return 0;
   if (name.Compare(L"Номер строки") == 0) {
     value = static_cast<long>(row->number);
@@ -181,7 +180,7 @@ int KxDbTableDataProfileEntity::layout_FeatureGetValue(const CString& name, COle
 }
 
 int KxDbTableDataProfileEntity::layout_FeatureGetMultiTypeFeatureIndex(int& index) {
-  const TableItem* row = PfEnCurrentRow();
+  const TableItem* row = PfEnCurrentRow(currentItem());
   if (row == nullptr || row->pvi == nullptr) return 0;
   index = row->curve ? 1 : 0;
   return 1;

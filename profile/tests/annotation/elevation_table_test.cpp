@@ -28,6 +28,13 @@
 
 namespace {
 
+// Reaches the schedules' shared row state, which the tables keep protected.
+struct ElevationRowState : KxDbTableData {
+  using KxDbTableData::featureEntityIdArray;
+  using KxDbTableData::setCurrentItem;
+};
+
+
 using EtBytes = std::vector<std::uint8_t>;
 using EtTable = KxDbTableDataProfileElevation;
 
@@ -122,12 +129,12 @@ TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
     EXPECT_EQ(row.redGrade, 0.0);
     EXPECT_EQ(row.redRadius, KxSt::kNoValue);
     // Cell values: no value for an empty cell, the number as an integer.
-    EtTable::g_nCurrentItem = 1;
+    ElevationRowState::setCurrentItem(1);
     COleVariant value;
     EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Номер строки", value, nullptr), 1);
     EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Отметка - Рабочая насыпь", value, nullptr),
               c.fill != KxSt::kNoValue ? 1 : 0);
-    EtTable::g_nCurrentItem = -1;
+    ElevationRowState::setCurrentItem(-1);
     table.finishCreateTable(nullptr);
   }
 }

@@ -6,6 +6,7 @@
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStValue.h>
 #include <appearance/KxStNoValue.h>
 #include <db/testing/RecordTesting.h>
 #include <ge/GeArrays.h>
@@ -537,7 +538,13 @@ TEST(ProfilePVIDescription, FeatureValuesAndCopies) {
   KxStFeatureData data;
   KxRsProfilePVI::connectToPVINameData(data, 0);
   EXPECT_EQ(data.valueCount(), 3);
-  EXPECT_EQ(data.featureGetValueFunc(), &KxRsProfilePVI::layout_FeatureGetValue);
+  // The value function installed is KxRsProfilePVI::layout_FeatureGetValue: it answers every offered name alike.
+  for (int i = 0; i < data.valueCount(); ++i) {
+    const CString name = data.valueAt(i)->name();
+    COleVariant viaData, direct;
+    EXPECT_EQ(data.getValue(name, viaData, nullptr), KxRsProfilePVI::layout_FeatureGetValue(name, direct, nullptr)) << i;
+    EXPECT_EQ(viaData.vt, direct.vt) << i;
+  }
   EXPECT_NE(data.valueAt(CString(L"Следующий счетчик")), nullptr);
   KxRsProfilePVI::connectToPVINameData(data, 1);
   EXPECT_EQ(data.valueCount(), 2);

@@ -12,6 +12,7 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStValue.h>
 #include <appearance/KxRsStyleSelector.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -190,7 +191,13 @@ TEST_F(BandProfileStyle, AssignmentKeepsOwnRegistryAndCopiesEverything) {
     EXPECT_EQ(target.layoutObjectAt(i, 0), &target.layoutAt(i));
     EXPECT_EQ(target.layoutAt(i).count(), source.layoutAt(i).count());
   }
-  EXPECT_EQ(target.layoutDistance().featureData().featureGetValueFunc(), &Style::layout_FeatureGetValue);
+  // The value function installed is Style::layout_FeatureGetValue: it answers every offered name alike.
+  for (int i = 0; i < target.layoutDistance().featureData().valueCount(); ++i) {
+    const CString name = target.layoutDistance().featureData().valueAt(i)->name();
+    COleVariant viaData, direct;
+    EXPECT_EQ(target.layoutDistance().featureData().getValue(name, viaData, nullptr), Style::layout_FeatureGetValue(name, direct, nullptr)) << i;
+    EXPECT_EQ(viaData.vt, direct.vt) << i;
+  }
   EXPECT_EQ(kxp::testing::filedBytes(target, ZcDb::kCopyFiler, &db),
             kxp::testing::filedBytes(source, ZcDb::kCopyFiler, &db));
   std::unique_ptr<ZcRxObject> copy(source.clone());

@@ -334,7 +334,7 @@ TEST_F(MarkerStyles, TitleValuesComeFromTheAssembly) {
   KxDbCorridorAssemblyStyle::layout_data.assembly = &a.assembly;
   auto value = [&](const wchar_t* name) {
     COleVariant v(CString(L"нет"));
-    data.featureGetValueFunc()(CString(name), v, nullptr);
+    data.getValue(CString(name), v, nullptr);
     EXPECT_EQ(v.vt, VT_BSTR);  // the count too is answered as its decimal text
     return CString(v.bstrVal);
   };

@@ -186,11 +186,7 @@ int SchedHeadValue(const Item& item, const CString& name, COleVariant& value) {
   return -1;
 }
 
-ZcDbObjectId SchedCurrentObject() {
-  const ZcDbObjectIdArray& ids = KxDbTableData::g_feature_entity_id_array;
-  const int i = KxDbTableData::g_nCurrentItem;
-  return i >= 0 && i < ids.length() ? ids[i] : ZcDbObjectId::kNull;
-}
+ZcDbObjectId SchedCurrentObject() { return KxDbTableData::currentObjectId(); }
 
 }  // namespace
 
@@ -201,7 +197,7 @@ struct KxTcScheduleAccess {
   static int objectRows(const Table& table) {
     Table::feature_table_data.setLogicalLength(0);
     table.updateFeatureEntityIdArrayBeforeStartCreate();
-    const int n = KxDbTableData::g_feature_entity_id_array.length();
+    const int n = Table::featureEntityIdArray().length();
     for (int i = 0; i < n; ++i) {
       typename Table::TableItem item;
       Table::layout_FeatureGetValueMakeItem(i, item);
@@ -569,10 +565,10 @@ void SchedAdd(double& sum, double v) {
   if (v != KxSt::kNoValue) sum += v;
 }
 
-std::vector<SchedLayerSums> SchedGroupByLayer(const KxDbTableData& table) {
+// `ids` is the schedule's object list, which the gathering fills.
+std::vector<SchedLayerSums> SchedGroupByLayer(const KxDbTableData& table, const ZcDbObjectIdArray& ids) {
   table.updateFeatureEntityIdArrayBeforeStartCreate();
   std::vector<SchedLayerSums> layers;
-  const ZcDbObjectIdArray& ids = KxDbTableData::g_feature_entity_id_array;
   for (int i = 0; i < ids.length(); ++i) {
     const KxDbEntityDecorator d(ids[i]);
     const CString name = d.layerName();
@@ -614,7 +610,7 @@ const SchedValue kSchedLayerHead[] = {
 int SchedLayers::approximateItemCount() const {
   assertReadEnabled();
   int n = 0;
-  for (const SchedLayerSums& s : SchedGroupByLayer(*this))
+  for (const SchedLayerSums& s : SchedGroupByLayer(*this, featureEntityIdArray()))
     for (int k = 0; k < 3; ++k) n += s.count[k] > 0 ? 1 : 0;
   return n;
 }
@@ -623,7 +619,7 @@ int SchedLayers::startCreateTable(KxDbTableStyle* /*style*/) {
   feature_table_data.setLogicalLength(0);
   const wchar_t* const captions[3] = {L"Точечный", L"Линейный", L"Площадной"};
   int number = 1;
-  for (const SchedLayerSums& s : SchedGroupByLayer(*this)) {
+  for (const SchedLayerSums& s : SchedGroupByLayer(*this, featureEntityIdArray())) {
     for (int k = 0; k < 3; ++k) {
       if (s.count[k] == 0) continue;
       TableItem row;

@@ -52,7 +52,7 @@ ZcDbDatabase* QtWorking() { return zcdbHostApplicationServices()->workingDatabas
 
 // Visits every selected value: the used definitions in registry order, the
 // source objects in order, the allowed attach types only.
-void QtSelect(const ZcArray<int>& materials, int count, int length, int area,
+void QtSelect(const ZcDbObjectIdArray& objects, const ZcArray<int>& materials, int count, int length, int area,
               const std::function<void(const KxRsQuantityDefinition&, const ZcDbObjectId&, const KxRsQuantityValue&)>& visit,
               const std::function<void(const KxRsQuantityDefinition&)>& definitionDone = nullptr) {
   KxStQuantityDataManager* manager = KxStQuantityDataManager::instance();
@@ -62,7 +62,6 @@ void QtSelect(const ZcArray<int>& materials, int count, int length, int area,
   // stopping the host.
   KxDbQuantityDataRegistry* registry = nullptr;
   if (zcdbOpenObject(registry, manager->quantityDataRegistry(db), ZcDb::kForRead) != Zcad::eOk) return;
-  const ZcDbObjectIdArray objects = KxDbTableData::g_feature_entity_id_array;
   for (int d = 0; d < registry->count(); ++d) {
     const KxRsQuantityDefinition* definition = registry->at(d);
     if (definition == nullptr || !materials.contains(definition->number())) continue;
@@ -106,7 +105,7 @@ struct KxTcQuantityRows {
                      const std::function<void(const KxRsQuantityDefinition&, const ZcDbObjectId&,
                                               const KxRsQuantityValue&)>& visit,
                      const std::function<void(const KxRsQuantityDefinition&)>& done = nullptr) {
-    QtSelect(t.m_materialTypes, t.m_allowedAttachCount, t.m_allowedAttachLength, t.m_allowedAttachArea, visit, done);
+    QtSelect(T::featureEntityIdArray(), t.m_materialTypes, t.m_allowedAttachCount, t.m_allowedAttachLength, t.m_allowedAttachArea, visit, done);
   }
   template <class T>
   static void out(const T& t, ZcDbDwgFiler* filer) {

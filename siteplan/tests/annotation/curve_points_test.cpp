@@ -58,6 +58,7 @@ void CpExpectStations(const PointOn& table, const std::vector<double>& stations)
 // Moves the row the value callbacks answer for.
 struct CpRows : PointOn {
   using KxDbTableData::setCurrentItem;
+  using PointOn::layout_FeatureGetDataObjectInfo;
 };
 
 class CurvePoints : public tctest::ModuleFixture {
@@ -385,14 +386,14 @@ TEST_F(CurvePoints, RowsShowThePointsAndTheCurve) {
   table.connectToTableStyle(&style);
   ASSERT_NE(PointOn::feature_current_curve_entity, nullptr);
   KxStFeatureData& data = style.featureData();
-  ASSERT_NE(data.featureGetValueFunc(), nullptr);
   // Row 3 lies at station 20: (12.5, 7.5).
   CpRows::setCurrentItem(2);
   COleVariant value;
-  EXPECT_EQ(data.featureGetValueFunc()(CString(L"Номер строки"), value, nullptr), 1);
+  EXPECT_EQ(data.getValue(CString(L"Номер строки"), value, nullptr), 1);
   EXPECT_EQ(value.lVal, 3);
   ZcDbObjectId id;
-  EXPECT_EQ(data.featureGetDataObjectInfoFunc()(id), 1);
+  EXPECT_EQ(data.isSemanticDataExist(), 1);  // a data-object function is installed
+  EXPECT_EQ(CpRows::layout_FeatureGetDataObjectInfo(id), 1);
   EXPECT_EQ(id, curve);
   CpRows::setCurrentItem(-1);
   table.finishCreateTable(&style);

@@ -128,7 +128,7 @@ TEST_F(CurveSegments, ValuesAndVariantsOfTheRows) {
   const auto value = [&](int row, const wchar_t* name, double& out) {
     SgRows::setCurrentItem(row);
     COleVariant v;
-    const int ok = data.featureGetValueFunc()(CString(name), v, nullptr);
+    const int ok = data.getValue(CString(name), v, nullptr);
     out = v.vt == VT_R8 ? v.dblVal : KxSt::kNoValue;
     return ok;
   };
@@ -144,13 +144,10 @@ TEST_F(CurveSegments, ValuesAndVariantsOfTheRows) {
   // The area the polyline closes with its chord: the half circle's.
   EXPECT_EQ(value(0, L"Объект - общая площадь", v), 1);
   EXPECT_NEAR(std::fabs(v), 12.5 * M_PI, 1e-6);
-  int variant = -1;
   SgRows::setCurrentItem(1);
-  EXPECT_EQ(data.featureGetMultiTypeFeatureIndexFunc()(variant), 1);
-  EXPECT_EQ(variant, 1);
+  EXPECT_EQ(data.multiTypeCurrentTypeIndex(), 1);
   SgRows::setCurrentItem(2);
-  EXPECT_EQ(data.featureGetMultiTypeFeatureIndexFunc()(variant), 1);
-  EXPECT_EQ(variant, 0);
+  EXPECT_EQ(data.multiTypeCurrentTypeIndex(), 0);
   SgRows::setCurrentItem(-1);
   table.finishCreateTable(&style);
   EXPECT_EQ(Segments::feature_current_curve_entity, nullptr);

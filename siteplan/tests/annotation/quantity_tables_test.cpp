@@ -31,6 +31,7 @@ ZcDbObjectId QtLine(ZcDbDatabase* db, double length) {
 
 struct QtRows : Detailed {
   using KxDbTableData::setCurrentItem;
+  using Detailed::layout_FeatureGetDataObjectInfo;
 };
 struct QtSummaryRows : Summary {
   using Summary::layout_FeatureGetValue;
@@ -114,7 +115,8 @@ TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
   for (int row = 3; row < 6; ++row) {
     QtRows::setCurrentItem(row);
     ZcDbObjectId id;
-    EXPECT_EQ(style.featureData().featureGetDataObjectInfoFunc()(id), 1);
+    EXPECT_EQ(style.featureData().isSemanticDataExist(), 1);  // a data-object function is installed
+    EXPECT_EQ(QtRows::layout_FeatureGetDataObjectInfo(id), 1);
     EXPECT_EQ(id, lines[row - 3]);
   }
   QtRows::setCurrentItem(-1);

@@ -254,7 +254,7 @@ void GoAppendLabelText(KxDbLabelStyle* style, const GoLabelText& t) {
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(t.name));
   text->contents().setValue(t.contents);
-  text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   text->anchorPoint().setValue(t.anchorPoint);
   text->height().setValue(t.height);
   text->angle().setValue(0.0);

@@ -232,7 +232,7 @@ void KxDbGeologyBoreholeViewColumnStyleElement::createDefault() {
       L"%s\n%s\nМощность: %s", kxstDefaultValueFormatString(KxSt::kValueString, L"Название").GetString(),
       kxstDefaultValueFormatString(KxSt::kValueString, L"Грунт основной - Название").GetString(),
       kxstDefaultValueFormatString(KxSt::kValueDistance, L"Мощность").GetString()));
-  text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   text->anchorPoint().setValue(10);
   text->angle().setValue(0.0);
   text->height().setValue(2.0);

@@ -127,7 +127,7 @@ void KxDbGeologyBoreholeViewColumnStyleGraph::createDefault() {
     auto* text = new KxRsLabelEntityText();
     text->setName(CString(component));
     text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueDouble, value));
-    text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+    text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
     text->anchorPoint().setValue(anchor++);
     text->angle().setValue(0.0);
     text->height().setValue(1.0);

@@ -232,7 +232,7 @@ inline void appendElevationText(KxRsLabelLayout& layout) {
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(L"Отметка"));
   text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueElevation, L"Отметка абсолютная"));
-  text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   text->anchorPoint().setValue(21);
   text->angle().setValue(0.0);
   text->height().setValue(2.0);

@@ -399,7 +399,7 @@ KxRsLabelEntityText* BsText(const wchar_t* name, const CString& contents, int po
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(name));
   text->contents().setValue(contents);
-  text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   text->anchorPoint().setValue(point);
   text->attachment().setValue(4);
   text->height().setValue(2.0);
@@ -413,10 +413,10 @@ KxRsLabelEntityText* BsText(const wchar_t* name, const CString& contents, int po
 KxRsLabelEntityLine* BsStroke(const wchar_t* name, int start, int end) {
   auto* line = new KxRsLabelEntityLine();
   line->setName(CString(name));
-  line->startPointAnchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  line->startPointAnchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   line->startPointAnchorPoint().setValue(start);
   line->useEndPointAnchor().setValue(1);
-  line->endPointAnchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+  line->endPointAnchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   line->endPointAnchorPoint().setValue(end);
   line->color().setValue(kxedStringToColor(CString(L"7")));
   return line;

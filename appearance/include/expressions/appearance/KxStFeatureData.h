@@ -44,9 +44,6 @@ public:
   using GetMultiTypeIndexFunc = int (*)(int& index);
   using GetDataObjectInfoFunc = int (*)(ZcDbObjectId& id);
 
-  // The location number that no location has.
-  static constexpr unsigned long kNoLocation = 0xFFFFFFFFul;
-
   KxStFeatureData();
   KxStFeatureData(const KxStFeatureData& other);
   // Clears this one first (the shared coordinate reference included), then
@@ -72,15 +69,6 @@ public:
   void setFeatureGetIsGraphReversedFunc(GetIsGraphReversedFunc func) { m_getIsGraphReversed = func; }
   void setFeatureGetMultiTypeFeatureIndexFunc(GetMultiTypeIndexFunc func) { m_getMultiTypeIndex = func; }
   void setFeatureGetDataObjectInfoFunc(GetDataObjectInfoFunc func) { m_getDataObjectInfo = func; }
-
-  GetLocationFunc featureGetLocationFunc() const { return m_getLocation; }
-  GetValueFunc featureGetValueFunc() const { return m_getValue; }
-  GetStationDataFunc featureGetStationDataFunc() const { return m_getStationData; }
-  GetDirectionFunc featureGetDirectionFunc() const { return m_getDirection; }
-  GetDirectionOnLocationFunc featureGetDirectionOnLocationFunc() const { return m_getDirectionOnLocation; }
-  GetIsGraphReversedFunc featureGetIsGraphReversedFunc() const { return m_getIsGraphReversed; }
-  GetMultiTypeIndexFunc featureGetMultiTypeFeatureIndexFunc() const { return m_getMultiTypeIndex; }
-  GetDataObjectInfoFunc featureGetDataObjectInfoFunc() const { return m_getDataObjectInfo; }
 
   // Takes ownership of the value (null is ignored). The expression kind is
   // 0 for a plain value, 1 for an expression, 2 for one with a Boolean
@@ -117,7 +105,7 @@ public:
   CString locationCaption(int index) const;
   unsigned long locationNumber(int index) const;
   // The number of the first location flagged as insertion point, or
-  // kNoLocation.
+  // 0xFFFFFFFF.
   unsigned long locationIsertion() const;
 
   int getLocation(unsigned long location, ZcGePoint2d& point, const KxRsLabelEntity* component) const;
@@ -177,6 +165,13 @@ public:
   static ZcGeMatrix3d g_matrixUCS;
 
 private:
+  // The expression storage takes the value and data-object callbacks when
+  // it offers the feature data's values as variables.
+  friend class KxDbExpressionStorage;
+
+  // The location number that no location has.
+  static constexpr unsigned long kNoLocation = 0xFFFFFFFFul;
+
   ZcArray<KxStValue*> m_values;
   ZcArray<int> m_expressionKinds;
   ZcArray<int> m_useInEditor;

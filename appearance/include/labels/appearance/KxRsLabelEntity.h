@@ -43,6 +43,9 @@ class ZcGiWorldDraw;
 
 namespace KxSt {
 
+// The reserved anchor name that stands for the labelled object itself.
+inline constexpr const wchar_t* kLabelAnchorObject = L"<ОБЪЕКТ>";
+
 // The kinds of label component.
 enum LabelEntityType : int {
   kLabelEntityLine = 1,
@@ -91,9 +94,6 @@ enum TextAttachmentType : int {
 class KxRsLabelEntity : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
-
-  // The anchor name that stands for the labelled object itself.
-  static const wchar_t* const kObjectAnchorName;
 
   // Anchor point codes on a component.
   enum AnchorPointCode : unsigned char {
@@ -169,11 +169,11 @@ public:
   CString startElevationSDString() const;
   CString endElevationSDString() const;
 
+protected:
   // The no-point value (-1e20, -1e20) and its test (host tolerance).
   static ZcGePoint2d noPoint();
   static bool isNoPoint(const ZcGePoint2d& point);
 
-protected:
   explicit KxRsLabelEntity(ZcDbObject* owner = nullptr);
   KxRsLabelEntity(const KxRsLabelEntity& other);
   KxRsLabelEntity& operator=(const KxRsLabelEntity& other);

@@ -16,14 +16,6 @@
 class KxStValue;
 class ZcDbDatabase;
 
-// A new value formatter (owned by the caller) for a "SD:" or "OD:" field
-// name in a drawing, or null when no such property exists.
-using KxStLabelPropertyValueFunc = KxStValue* (*)(const CString& name, ZcDbDatabase* db);
-// Replaces the lookups, which are the semantic-data and object-data
-// managers' until then; null removes them. Without a lookup such a field has
-// no value object.
-void kxstSetLabelPropertyValueSources(KxStLabelPropertyValueFunc semantic, KxStLabelPropertyValueFunc objectData);
-
 class KxRsLabelEntityText : public KxRsLabelEntity {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 5;

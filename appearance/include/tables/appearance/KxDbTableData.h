@@ -150,11 +150,13 @@ public:
   void setName(const CString& name) override;
   void setStyleId(const ZcDbObjectId& id) override;
 
-  static int g_nCurrentItem;
-  static ZcDbObjectIdArray g_feature_entity_id_array;
-
 protected:
   // --- row state shared by all schedules ---
+  // The index of the row being produced (-1 initially) and the objects the
+  // rows are built from; read through currentItem() and
+  // featureEntityIdArray().
+  static int g_nCurrentItem;
+  static ZcDbObjectIdArray g_feature_entity_id_array;
   static int currentItem();
   static ZcDbObjectIdArray& featureEntityIdArray();
 

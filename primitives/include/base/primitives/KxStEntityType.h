@@ -5,7 +5,8 @@
 
 namespace KxSt {
 
-enum EntityType {
+// 32-bit: a schedule files and reads back any kind number as stored.
+enum EntityType : int {
   kEntityNone = -1,
   kEntityPoint = 100,
   kEntityBlockReference = 101,
