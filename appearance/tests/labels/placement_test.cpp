@@ -426,4 +426,28 @@ TEST_F(Placement, RecordVersionsAndForeignFields) {
   });
 }
 
+// A module's converters live in its own code. A module that is unloaded
+// (while this one stays) takes its converters back: an entry left in the
+// registry would point into unmapped code, and the next conversion of its
+// type would crash the host. Here the alignment module registers its
+// station/offset converter at start-up and is unloaded again.
+class PlacementOfAnUnloadedModule : public kxp::testing::ModuleTest {
+protected:
+  PlacementOfAnUnloadedModule() : kxp::testing::ModuleTest({L"KxAppearance20.zrx", L"KxAlignmentModel20.zrx"}) {}
+};
+
+TEST_F(PlacementOfAnUnloadedModule, ItsConvertersAreNotCalledAfterIt) {
+  ASSERT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  ASSERT_TRUE(zcrxUnloadModule(L"KxAlignmentModel20.zrx", false));
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
+  const KxStPlacement at = KxStPlacement::newStationOffset(50, 2, nullptr);
+  // No converter for the type: a curve gives no location for it.
+  EXPECT_TRUE(IsNoLocation(at.locationFromPlacement(&line)));
+  // Loaded again, the module's converter is the one registered.
+  ASSERT_TRUE(zcrxLoadModule(L"KxAlignmentModel20.zrx", false, false));
+  EXPECT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  EXPECT_TRUE(IsNoLocation(at.locationFromPlacement(&line)));  // a line is no alignment
+}
+
 }  // namespace
