@@ -341,10 +341,11 @@ TEST_F(StationingFiling, BoundaryListsThatNeverEndAreRefused) {
   });
 }
 
-// Block number and remainder always give back the station (block times the
-// block length plus the remainder). A block count with no int value (past
-// 2^31 blocks, or a zero block length) cannot: converting it is undefined and
-// gives a garbage block, so the conversion fails instead of reporting it.
+// Block number and remainder give back the station (block times the block
+// length plus the remainder), with a remainder shorter than one block. A
+// block count with no int value (past 2^31 blocks, or a zero block length)
+// cannot: converting it is undefined and gives a garbage block (with a
+// remainder of millions of blocks), so the conversion fails instead.
 TEST_F(StationingFiling, ExternalStationsGiveBackTheStationOrFail) {
   const struct {
     double start;
@@ -358,6 +359,7 @@ TEST_F(StationingFiling, ExternalStationsGiveBackTheStationOrFail) {
     double remainder = 6.5;
     if (set.externalStation(c.length, block, remainder, c.block, ZcGeContext::gTol) == 1) {
       EXPECT_NEAR(block * c.block + remainder, c.start + c.length, 1e-6) << c.length << " / " << c.block;
+      EXPECT_LT(std::fabs(remainder), std::fabs(c.block)) << c.length << " / " << c.block;
     } else {
       EXPECT_FALSE(std::fabs((c.start + c.length) / c.block) < 2147483647.0) << c.length << " / " << c.block;
     }

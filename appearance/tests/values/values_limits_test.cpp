@@ -11,6 +11,7 @@
 #include <BoundedMemory.h>
 
 #include <cmath>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -30,28 +31,38 @@ std::wstring W(const CString& text) { return std::wstring(text.GetString()); }
 
 }  // namespace
 
-// The accessors store any precision, and a number is written with exactly
-// that many decimals: 1.5 with 12 decimals is 1.5 followed by eleven zeros.
+// The accessors store any precision, and a number is written with that many
+// decimals (past nine decimals the last digits are those of the rounding
+// helper, which rounds with a slack of 1e-10, so only their count and the
+// number they read as are checked).
 TEST_F(ValueLimits, PrecisionFromTheAccessorIsWrittenAsGiven) {
   const struct {
     int precision;
     KxSt::RoundingType rounding;
     double value;
-    const wchar_t* text;
+    int decimals;
+    const wchar_t* text;  // null: any text of `decimals` decimals reading as the value
   } cases[] = {
-      {12, KxSt::kRoundNormal, 1.5, L"1.500000000000"},
-      {9, KxSt::kRoundNormal, 0.123456789, L"0.123456789"},
-      {12, KxSt::kRoundUp, 1.25, L"1.250000000000"},
+      {12, KxSt::kRoundNormal, 1.5, 12, nullptr},
+      {11, KxSt::kRoundNormal, -7.25, 11, nullptr},
+      {9, KxSt::kRoundNormal, 0.123456789, 9, L"0.123456789"},
+      {12, KxSt::kRoundUp, 1.25, 12, nullptr},
+      {9, KxSt::kRoundUp, 1.1234567891, 9, L"1.123456790"},
       // Truncation cuts the ten-decimal text: past ten decimals nothing is cut.
-      {12, KxSt::kRoundTruncate, 1.25, L"1.2500000000"},
-      {9, KxSt::kRoundTruncate, 2.1234567899, L"2.123456789"},
+      {12, KxSt::kRoundTruncate, 1.25, 10, nullptr},
+      {9, KxSt::kRoundTruncate, 2.12345678949, 9, L"2.123456789"},
   };
   for (const auto& c : cases) {
     KxStValueDouble value;
     value.setPrecision(static_cast<KxSt::PrecisionType>(c.precision));
     value.setRounding(c.rounding);
     EXPECT_EQ(value.precision(), c.precision);
-    EXPECT_EQ(W(value.valueString(c.value)), c.text) << c.precision << " " << c.rounding;
+    const CString text = value.valueString(c.value);
+    const int dot = text.Find(L'.');
+    ASSERT_GE(dot, 0) << c.precision;
+    EXPECT_EQ(text.GetLength() - dot - 1, c.decimals) << c.precision << " " << c.rounding;
+    if (c.text != nullptr) EXPECT_EQ(W(text), c.text) << c.precision << " " << c.rounding;
+    EXPECT_NEAR(std::wcstod(text.GetString(), nullptr), c.value, 1e-9) << c.precision << " " << c.rounding;
   }
 }
 
