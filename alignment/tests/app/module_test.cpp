@@ -614,7 +614,7 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   const ZcDbObjectId id = AddAlignment(1);
   KxDbAlignment* a = nullptr;
   ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForRead), Zcad::eOk);
-  KxStPlacement so;
+  KxStPlacement so(nullptr);
   so.initStationOffset(50.0, 3.0);
   ZcGePoint2d p;
   ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, so, p, 1), 1);
@@ -625,7 +625,7 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, moved, q, 0), 1);
   EXPECT_NEAR(moved.station(), 70.0, 1e-9);
 
-  KxStPlacement element;
+  KxStPlacement element(nullptr);
   element.initElement(a->plan().at(0)->number(), 0.25);
   ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, element, p, 1), 1);
   EXPECT_NEAR(p.x, 25.0, 1e-9);
@@ -634,7 +634,7 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   ZcArray<KxRsAlignmentPlan::PIInfo> pis;
   a->plan().getTangentIntersectionPoints(pis, 1, 0, 0);
   ASSERT_GE(pis.length(), 1);
-  KxStPlacement pi;
+  KxStPlacement pi(nullptr);
   pi.initPIIndex(pis.length());  // not below the number of PIs
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 1), 0);
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, p, 0), 0);
@@ -649,7 +649,7 @@ TEST_F(AlignmentModule, PlacementsOnAlignments) {
   ZcGePoint2d near = pis[0].point + ZcGeVector2d(1, 1);
   ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a, pi, near, 0), 1);
   EXPECT_EQ(pi.vertexIndex(), 0);
-  KxStPlacement other;
+  KxStPlacement other(nullptr);
   other.initDistance(3.0);
   EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a, other, p, 1), 0);
   a->close();

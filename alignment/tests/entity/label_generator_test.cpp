@@ -42,14 +42,14 @@ using Gen = KxRsAlignmentGenerator;
 // A generator record of an older version, written from its layout.
 std::vector<std::uint8_t> OldGenRecord(std::uint32_t version, int hgpCount) {
   kxp::MemoryDwgFiler f;
-  KxRsLabelGenerator base;
+  KxRsLabelGenerator base(nullptr);
   EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
   f.writeUInt32(version);
   if (version == 0) return f.buffer();
   f.writeUInt8(Gen::kProfilePVIs);
   f.writeInt32(1);  // one minor, itself of version 1
   {
-    KxRsLabelGenerator minorBase;
+    KxRsLabelGenerator minorBase(nullptr);
     EXPECT_EQ(minorBase.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
     f.writeUInt32(1);
     f.writeUInt8(Gen::kMinorStations);
@@ -184,7 +184,7 @@ TEST_F(LabelGeneratorRecord, AFailedReadKeepsWhatWasRead) {
   std::vector<std::uint8_t> bytes;
   {
     kxp::MemoryDwgFiler f;
-    KxRsLabelGenerator base;
+    KxRsLabelGenerator base(nullptr);
     EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
     f.writeUInt32(5);
     f.writeUInt8(Gen::kMajorStations);

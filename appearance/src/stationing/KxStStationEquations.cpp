@@ -85,8 +85,8 @@ int KxStStationEquations::externalStation(double length, int& block, double& rem
   const double s = lengthToStation(length);
   const double q = std::trunc(s / blockLength);
   // A block count past the int range (or from a zero block length) has no
-  // int value: the conversion would be undefined and give a garbage block
-  // reported as success, so it fails instead.
+  // int value: converting it is undefined and gives a garbage block (the
+  // lowest int on this machine) reported as success, so it fails instead.
   if (!(std::fabs(q) < 2.0e9)) return 0;
   block = static_cast<int>(q);
   remainder = s - block * blockLength;
@@ -101,9 +101,11 @@ int KxStStationEquations::externalStation(double length, int& block, double& rem
 int KxStStationEquations::getStationLength(ZcArray<double>& lengths, double blockLength, int withSteps,
                                            double step) const {
   lengths.removeAll();
-  // A block length or step that is not positive would never pass the plan's
-  // end: the loops below would run until memory is exhausted.
-  if (!(blockLength > 0) || (withSteps && !(step > 0))) return 0;
+  // A block length or step that is not positive never passes the plan's
+  // end, and past ten million entries (a corrupt length, a tiny step) the
+  // list would exhaust memory: the loops below would run until the host
+  // dies, so such a list is refused.
+  if (blockLength <= 0 || (withSteps && step <= 0)) return 0;
   if (m_length / blockLength > kKxStStationEquationsMaxBoundaryEntries ||
       (withSteps && m_length / step > kKxStStationEquationsMaxBoundaryEntries))
     return 0;
@@ -115,19 +117,25 @@ int KxStStationEquations::getStationLength(ZcArray<double>& lengths, double bloc
     const bool up = (m_startStation >= 0) == (m_order != KxSt::kStationDecreasing);
     d = up ? blockLength - rest : rest;
   }
-  // Intermediate points are laid from the boundary before them as multiples
-  // of the step: adding the step up (0.1 ten times gives 0.9999999999999999)
-  // put an extra point a hair before the next boundary, a doubled mark there.
-  double from = 0.0;
+  // The steps are added up from each boundary. The sum drifts (0.1 added ten
+  // times is 0.9999999999999999), so a point within the point tolerance of
+  // the next boundary or the plan's end is that boundary, not a point before
+  // it: listing it would put a doubled mark there.
+  const double tol = ZcGeContext::gTol.equalPoint();
+  double g = 0.0;
   while (m_length > d) {
-    if (withSteps)
-      for (long long j = 1; from + double(j) * step < d; ++j) lengths.append(-(from + double(j) * step));
+    if (withSteps) {
+      g += step;
+      for (; g < d && d - g > tol; g += step) lengths.append(-g);
+    }
     lengths.append(d);
-    from = d;
+    g = d;
     d += blockLength;
   }
-  if (withSteps)
-    for (long long j = 1; from + double(j) * step < m_length; ++j) lengths.append(-(from + double(j) * step));
+  if (withSteps) {
+    g += step;
+    for (; g < m_length && m_length - g > tol; g += step) lengths.append(-g);
+  }
   lengths.append(m_length);
   return 1;
 }

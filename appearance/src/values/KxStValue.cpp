@@ -390,9 +390,6 @@ int MeaningfulDecimals(double x) {
 }  // namespace
 
 CString KxStValueDouble::roundText(double x, int precision, int rounding) {
-  if (!std::isfinite(x)) return CString(std::isnan(x) ? L"nan" : (x < 0 ? L"-inf" : L"inf"));
-  if (precision < 0) precision = 0;
-  if (precision > 10) precision = 10;
   const int decimals = MeaningfulDecimals(x);
   switch (rounding) {
     case KxSt::kRoundNormal: return kxstDoubleToString(x, precision, 0, L'0');
@@ -401,7 +398,13 @@ CString KxStValueDouble::roundText(double x, int precision, int rounding) {
       // the last kept decimal: mark it with a 9 and round.
       CString t = Fixed(x, decimals);
       const int dot = t.Find(L'.');
-      if (dot < 0 || precision >= decimals) return kxstDoubleToString(x, precision, 0, L'0');
+      // With nothing after the kept decimals the ten-decimal text is rounded
+      // to the precision as it stands.
+      if (dot < 0 || precision >= decimals) {
+        double v = x;
+        kxutStringToDouble(t, v);
+        return kxstDoubleToString(v, precision, 0, L'0');
+      }
       double tail = 0;
       if (kxutStringToDouble(t.Mid(dot + 1 + precision), tail) && tail != 0) t.SetAt(dot + 1 + precision, L'9');
       t = t.Left(dot + 2 + precision);
@@ -410,7 +413,8 @@ CString KxStValueDouble::roundText(double x, int precision, int rounding) {
       return kxstDoubleToString(v, precision, 0, L'0');
     }
     case KxSt::kRoundTruncate: {
-      if (precision >= decimals) return kxstDoubleToString(x, precision, 0, L'0');
+      // Cut from ten decimals: a precision past ten keeps the ten.
+      if (precision >= decimals) return kxstDoubleToString(x, std::min(precision, 10), 0, L'0');
       const CString t = kxstDoubleToString(x, decimals, 0, L'0');
       const int dot = t.Find(L'.');
       if (dot < 0) return t;
@@ -436,7 +440,6 @@ CString KxStValueDouble::roundText(double x, int precision, int rounding) {
 }
 
 CString KxStValueDouble::roundValue(double x) const {
-  if (!std::isfinite(x)) return roundText(x, m_precision, m_rounding);
   const double a = kxutRoundDouble(x, 8);
   if (m_dropDecimal == KxSt::kDropDecimalYes) {
     if (kxp::values::IsZero(x)) return CString(L"0");

@@ -352,7 +352,10 @@ void KxStValueDirection::getBearingValue(double angle, KxSt::DirectionBearingTyp
   }
 }
 
-CString KxStValueDirection::bearingCaption(KxSt::DirectionBearingType quadrant) {
+namespace {
+
+// The caption of a bearing quadrant: "СВ", "СЗ", "ЮВ", "ЮЗ".
+CString BearingCaption(KxSt::DirectionBearingType quadrant) {
   switch (quadrant) {
     case KxSt::kBearingNE: return CString(L"СВ");
     case KxSt::kBearingNW: return CString(L"СЗ");
@@ -361,6 +364,8 @@ CString KxStValueDirection::bearingCaption(KxSt::DirectionBearingType quadrant) 
     default: return CString();
   }
 }
+
+}  // namespace
 
 CString KxStValueDirection::valueString(double value) {
   if (value == kNoValue) return CString(L".");
@@ -371,8 +376,8 @@ CString KxStValueDirection::valueString(double value) {
   KxSt::DirectionBearingType quadrant = KxSt::kBearingNE;
   double bearing = 0;
   getBearingValue(a, quadrant, bearing);
-  if (m_output == KxSt::kOutputDirectionCaption) return bearingCaption(quadrant);
-  if (m_output == KxSt::kOutputFull) return bearingCaption(quadrant) + L":" + angleText(bearing);
+  if (m_output == KxSt::kOutputDirectionCaption) return BearingCaption(quadrant);
+  if (m_output == KxSt::kOutputFull) return BearingCaption(quadrant) + L":" + angleText(bearing);
   return angleText(bearing);
 }
 

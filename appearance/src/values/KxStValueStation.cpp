@@ -19,9 +19,10 @@ using kxp::values::kNoValue;
 namespace {
 
 // Widest text the minimal width (and the remainder padding) pads a station
-// to: both come from settings that may come from a drawing, and "W2000000000"
-// must not make a text of gigabytes.
-constexpr int kMaxPaddedWidth = 256;
+// to: both come from settings that may come from a drawing, and padding to
+// "W2000000000" would ask for gigabytes and kill the host. The limit is the
+// platform formatter's widest padded field (1,048,576 characters).
+constexpr int kMaxPaddedWidth = 1 << 20;
 
 // Block digits of the delimiter digit: digit + 1 (1 to 5 for the tabled
 // digits 0 to 4), the integer digits of a remainder.
@@ -136,8 +137,8 @@ CString KxStValueStation::compose(const Parts& parts, bool negative, bool signAt
   }
   if (m_decimal == KxSt::kDecimalComma) text.Replace(L'.', L',');
   // The width comes from a format string, which may come from a drawing: it
-  // is capped so that "W2000000000" cannot make a text of gigabytes, and the
-  // zeros are put in at once rather than one insertion at a time.
+  // is capped at the widest padded field so that "W2000000000" cannot ask for
+  // gigabytes, and the zeros are put in at once rather than one at a time.
   const int width = std::min(static_cast<int>(m_width), kMaxPaddedWidth);
   int missing = 0;
   if (m_output == KxSt::kOutputFull) {

@@ -1306,7 +1306,7 @@ TEST_F(LabelEntityTest, ObjectDrawsItsLabelsAtTheGeneratorsStations) {
   tick->length().setValue(2.0);
   auto* text = Add<KxRsLabelEntityText>(L"Подпись");
   text->contents().setValue(CString(L"ПК <[Ст]>"));
-  KxRsLabelGenerator generator;
+  KxRsLabelGenerator generator(nullptr);
   generator.setStep(25.0);
   generator.setUseStart(1);
   generator.setStart(10.0);

@@ -204,7 +204,7 @@ TEST_F(LabelItem, DrawsTheStyleLayoutOnlyInPlace) {
 using Generator = Tolerance;
 
 TEST_F(Generator, RangeTestWithInclusiveLimits) {
-  KxRsLabelGenerator g;
+  KxRsLabelGenerator g(nullptr);
   EXPECT_EQ(g.visibility(), 1);
   EXPECT_EQ(g.useStart(), 1);
   EXPECT_EQ(g.useEnd(), 1);
@@ -225,6 +225,7 @@ TEST_F(Generator, RangeTestWithInclusiveLimits) {
 // A module's generator: labels a curve every `step` of its length within
 // the generator's range, anchoring each label at the curve point there.
 struct CurveGenerator : KxRsLabelGenerator {
+  explicit CurveGenerator(ZcDbObject* owner = nullptr) : KxRsLabelGenerator(owner) {}
   std::vector<std::pair<double, ZcGePoint2d>> place(const ZcDbCurve& curve) const {
     double endParam = 0, length = 0;
     EXPECT_EQ(curve.getEndParam(endParam), Zcad::eOk);
@@ -317,7 +318,7 @@ TEST_F(Generator, CopiesTakeSettingsButNotTheOwner) {
 
 TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   sttest::OpenDrawing();
-  KxRsLabelGenerator g;
+  KxRsLabelGenerator g(nullptr);
   g.setName(L"Шаг 20");
   g.setVisibility(0);
   g.setStyleId(LabelRecordsDb()->layerZero());
@@ -327,7 +328,7 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   g.setEnd(880);
   g.setStep(20);
   const Bytes good = sttest::Filed(g);
-  KxRsLabelGenerator read;
+  KxRsLabelGenerator read(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(sttest::Filed(read), good);
   EXPECT_EQ(read.visibility(), 0);
@@ -343,7 +344,7 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
     f.writeDouble(6);
     f.writeDouble(7);
   });
-  KxRsLabelGenerator old;
+  KxRsLabelGenerator old(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(old, v1), Zcad::eOk);
   EXPECT_EQ(old.name(), CString(L"Старый"));
   EXPECT_EQ(old.visibility(), 1);
@@ -351,19 +352,19 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   EXPECT_EQ(old.start(), 5.0);
   EXPECT_EQ(old.step(), 7.0);
 
-  KxRsLabelGenerator fresh;
+  KxRsLabelGenerator fresh(nullptr);
   EXPECT_EQ(kxp::testing::readBytesInto(fresh, Record(3, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::readBytesInto(fresh, Record(0, [](auto&) {})), Zcad::eOk);
   EXPECT_EQ(fresh.step(), 100.0);
 
-  ExpectTruncationsFail(good, KxRsLabelGenerator());
+  ExpectTruncationsFail(good, KxRsLabelGenerator(nullptr));
   // A record cut after the name keeps the name it read.
   const Bytes named = Record(2, [](kxp::MemoryDwgFiler& f) { f.writeString(CString(L"Обрыв")); });
-  KxRsLabelGenerator cut;
+  KxRsLabelGenerator cut(nullptr);
   EXPECT_NE(kxp::testing::readBytesInto(cut, named), Zcad::eOk);
   EXPECT_EQ(cut.name(), CString(L"Обрыв"));
   sttest::Mutate(good, 400, [](const Bytes& bad) {
-    KxRsLabelGenerator target;
+    KxRsLabelGenerator target(nullptr);
     return kxp::testing::readBytesInto(target, bad);
   });
   sttest::CloseDrawings();

@@ -523,4 +523,15 @@ TEST_F(LabelStyleTest, EachComponentKindLaysOutInTheCapture) {
   EXPECT_EQ(text->acadEntity(), nullptr);
 }
 
+// A style that is in no drawing has no database to add a child to: create
+// gives the null id and leaves the child list alone instead of adding the
+// clone to a null database (which would crash).
+TEST_F(LabelStyleTest, CreateOutsideAnyDrawingAddsNothing) {
+  KxDbLabelStyle loose;
+  ASSERT_EQ(loose.database(), nullptr);
+  EXPECT_TRUE(loose.create(CString(L"Дочерний")).isNull());
+  EXPECT_EQ(loose.count(), 0);
+  EXPECT_EQ(loose.isNameExist(CString(L"Дочерний")), 0);
+}
+
 }  // namespace labeltest

@@ -81,12 +81,12 @@ protected:
 };
 
 TEST_F(Placement, NoPlacementHasNoLocationAndEqualsNothing) {
-  KxStPlacement p;
+  KxStPlacement p(nullptr);
   EXPECT_EQ(p.placementType(), -1);
   EXPECT_TRUE(IsNoLocation(p.locationFromPlacement(lId)));
   EXPECT_EQ(p.directionFromPlacement(lId), ZcGeVector2d(1, 0));
   EXPECT_EQ(p.locationFromPlacement3d(lId), ZcGePoint3d(0, 0, 0));
-  KxStPlacement q;
+  KxStPlacement q(nullptr);
   EXPECT_FALSE(p == q);
   EXPECT_TRUE(p != q);
 }
@@ -311,13 +311,13 @@ TEST_F(Placement, LocationCacheAnswersForEveryPlacement) {
   KxStPlacement::location = ZcGePoint2d(11, 22);
   KxStPlacement::direction = ZcGeVector2d(0, -1);
   KxStPlacement::isCaсhed = 1;
-  for (const KxStPlacement& p : {KxStPlacement(), KxStPlacement::newDistance(5, nullptr),
+  for (const KxStPlacement& p : {KxStPlacement(nullptr), KxStPlacement::newDistance(5, nullptr),
                                  KxStPlacement::newCoordinate(ZcGePoint2d(1, 1), nullptr)}) {
     EXPECT_EQ(p.locationFromPlacement(lId), ZcGePoint2d(11, 22));
     EXPECT_EQ(p.directionFromPlacement(lId), ZcGeVector2d(0, -1));
   }
   KxStPlacement::isCaсhed = 0;
-  EXPECT_TRUE(IsNoLocation(KxStPlacement().locationFromPlacement(lId)));
+  EXPECT_TRUE(IsNoLocation(KxStPlacement(nullptr).locationFromPlacement(lId)));
 }
 
 TEST_F(Placement, AnEntityThatDoesNotOpenHasNoLocation) {
@@ -350,7 +350,7 @@ Bytes Record(std::uint32_t version, std::int16_t type, const std::function<void(
 
 TEST_F(Placement, RecordOfEveryKindRoundTrips) {
   const KxStPlacement kinds[] = {
-      KxStPlacement(),
+      KxStPlacement(nullptr),
       KxStPlacement::newDistance(12.5, nullptr),
       KxStPlacement::newParam(0.3, nullptr),
       KxStPlacement::newVertexIndex(4, nullptr),
@@ -373,7 +373,7 @@ TEST_F(Placement, RecordOfEveryKindRoundTrips) {
   for (std::size_t i = 0; i < std::size(kinds); ++i) {
     const Bytes good = sttest::Filed(kinds[i]);
     EXPECT_EQ(good.size(), 6 + fieldBytes[i]) << "kind " << kinds[i].placementType();
-    KxStPlacement read;
+    KxStPlacement read(nullptr);
     ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
     EXPECT_EQ(read.placementType(), kinds[i].placementType());
     EXPECT_EQ(sttest::Filed(read), good);
@@ -417,13 +417,37 @@ TEST_F(Placement, RecordVersionsAndForeignFields) {
 
   const Bytes good = sttest::Filed(KxStPlacement::newTwoPoints(ZcGePoint3d(0, 0, 1), ZcGePoint3d(4, 4, 2), 0.5, nullptr));
   sttest::Mutate(good, 500, [&](const Bytes& bad) {
-    KxStPlacement t;
+    KxStPlacement t(nullptr);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad);
     // Whatever was read converts without an entity or a crash.
     t.locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
     t.directionFromPlacement(ZcDbObjectId::kNull);
     return es;
   });
+}
+
+// A module's converters live in its own code. A module that is unloaded
+// (while this one stays) takes its converters back: an entry left in the
+// registry would point into unmapped code, and the next conversion of its
+// type would crash the host. Here the alignment module registers its
+// station/offset converter at start-up and is unloaded again.
+class PlacementOfAnUnloadedModule : public kxp::testing::ModuleTest {
+protected:
+  PlacementOfAnUnloadedModule() : kxp::testing::ModuleTest({L"KxAppearance20.zrx", L"KxAlignmentModel20.zrx"}) {}
+};
+
+TEST_F(PlacementOfAnUnloadedModule, ItsConvertersAreNotCalledAfterIt) {
+  ASSERT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  ASSERT_TRUE(zcrxUnloadModule(L"KxAlignmentModel20.zrx", false));
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
+  const KxStPlacement at = KxStPlacement::newStationOffset(50, 2, nullptr);
+  // No converter for the type: a curve gives no location for it.
+  EXPECT_TRUE(IsNoLocation(at.locationFromPlacement(&line)));
+  // Loaded again, the module's converter is the one registered.
+  ASSERT_TRUE(zcrxLoadModule(L"KxAlignmentModel20.zrx", false, false));
+  EXPECT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  EXPECT_TRUE(IsNoLocation(at.locationFromPlacement(&line)));  // a line is no alignment
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <BoundedMemory.h>
+
+#include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -278,5 +282,86 @@ TEST_F(StationingFiling, ArchiveRecordRoundTripsAndFailsOnCutInput) {
     KxStStationEquations target = plain;
     const int result = ArchiveRead(target, bad);
     EXPECT_TRUE(result == 1 || result == 0 || result == -1);
+  }
+}
+
+// Steps that do not divide the block in binary add up short of the boundary
+// (0.1 ten times is 0.9999999999999999); that last sum is the boundary
+// itself, not one more point a hair before it. Blocks of 1 with steps of
+// 0.1 over a length of 2 hold nine points after each boundary.
+TEST_F(StationingFiling, StepsThatDoNotAddUpExactlyGiveNoDoubledBoundary) {
+  for (const auto& [start, length, block, step] :
+       {std::tuple{0.0, 2.0, 1.0, 0.1}, std::tuple{0.0, 30.0, 10.0, 0.7}, std::tuple{0.25, 3.25, 1.0, 0.05}}) {
+    KxStStationEquations set;
+    set.set(start, KxSt::kStationIncreasing, length, 0);
+    const std::vector<double> list = Boundaries(set, block, 1, step);
+    // The expected list from the input: the start, each boundary and the end,
+    // and between them the multiples of the step that lie clearly inside.
+    std::vector<double> expected;
+    double from = 0;
+    double next = start == 0 ? 0 : block - std::fmod(start, block);
+    if (start != 0) expected.push_back(0);
+    auto inside = [&](double to) {
+      for (int k = 1; from + k * step < to - 1e-9; ++k) expected.push_back(-(from + k * step));
+    };
+    while (length > next) {
+      if (next > 0) inside(next);
+      expected.push_back(next);
+      from = next;
+      next += block;
+    }
+    inside(length);
+    expected.push_back(length);
+    ASSERT_EQ(list.size(), expected.size()) << length << " / " << step;
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_NEAR(list[i], expected[i], 1e-9) << i;
+  }
+}
+
+// A block length or step that never reaches the plan's end, or a list that
+// would not fit in memory, is refused (0, empty list) instead of filling
+// memory until the host dies.
+TEST_F(StationingFiling, BoundaryListsThatNeverEndAreRefused) {
+  EXPECT_WITHIN_MEMORY(1LL << 31, [] {
+    KxStStationEquations set;
+    set.set(0, KxSt::kStationIncreasing, 250, 0);
+    ZcArray<double> out;
+    out.append(7.0);
+    bool ok = set.getStationLength(out, 0.0, 0, 0.0) == 0 && out.isEmpty();
+    ok = ok && set.getStationLength(out, -100.0, 0, 0.0) == 0 && out.isEmpty();
+    ok = ok && set.getStationLength(out, 100.0, 1, 0.0) == 0 && out.isEmpty();
+    ok = ok && set.getStationLength(out, 100.0, 1, -5.0) == 0 && out.isEmpty();
+    set.set(0, KxSt::kStationIncreasing, 1e17, 0);  // past 2^53 blocks of 1 the sum stops growing
+    ok = ok && set.getStationLength(out, 1.0, 0, 0.0) == 0 && out.isEmpty();
+    set.set(0, KxSt::kStationIncreasing, 1e12, 0);
+    ok = ok && set.getStationLength(out, 100.0, 1, 1e-3) == 0 && out.isEmpty();
+    // A step is not looked at without steps.
+    set.set(0, KxSt::kStationIncreasing, 250, 0);
+    ok = ok && set.getStationLength(out, 100.0, 0, 0.0) == 1 && out.length() == 4;
+    return ok;
+  });
+}
+
+// Block number and remainder give back the station (block times the block
+// length plus the remainder), with a remainder shorter than one block. A
+// block count with no int value (past 2^31 blocks, or a zero block length)
+// cannot: converting it is undefined and gives a garbage block (with a
+// remainder of millions of blocks), so the conversion fails instead.
+TEST_F(StationingFiling, ExternalStationsGiveBackTheStationOrFail) {
+  const struct {
+    double start;
+    double length;
+    double block;
+  } cases[] = {{0, 1234.5, 100}, {1000, 50, 100}, {-250, 10, 100}, {0, 1e7, 1e-3}, {0, 5e9, 1}, {0, 10, 0}};
+  for (const auto& c : cases) {
+    KxStStationEquations set;
+    set.set(c.start, KxSt::kStationIncreasing, 1e12, 0);
+    int block = 12345;
+    double remainder = 6.5;
+    if (set.externalStation(c.length, block, remainder, c.block, ZcGeContext::gTol) == 1) {
+      EXPECT_NEAR(block * c.block + remainder, c.start + c.length, 1e-6) << c.length << " / " << c.block;
+      EXPECT_LT(std::fabs(remainder), std::fabs(c.block)) << c.length << " / " << c.block;
+    } else {
+      EXPECT_FALSE(std::fabs((c.start + c.length) / c.block) < 2147483647.0) << c.length << " / " << c.block;
+    }
   }
 }

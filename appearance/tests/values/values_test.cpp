@@ -1199,15 +1199,17 @@ TEST_F(Values, CorruptedFormatStringsAreRefusedCleanly) {
 }
 
 // A minimal width read from a format string is a number from outside: a
-// huge one pads no further than 256 characters and returns at once; the
-// stored width still writes back as given.
+// huge one pads no further than the widest padded field (1,048,576
+// characters) and returns; any smaller width pads as given; the stored width
+// still writes back as given.
 TEST_F(Values, HugeStationWidthsAreCapped) {
+  constexpr int kWidest = 1 << 20;
   struct Case {
     const wchar_t* format;
     int length;
   } cases[] = {
-      {L"<[(W2147483647)]>", 256},     {L"<[(W99999999999999)]>", 256}, {L"<[(W300|Ol_s)]>", 256 - 6},
-      {L"<[(W256)]>", 256},            {L"<[(W20)]>", 20},              {L"<[(W-5)]>", 8},
+      {L"<[(W2147483647)]>", kWidest}, {L"<[(W99999999999999)]>", kWidest}, {L"<[(W300|Ol_s)]>", 300 - 6},
+      {L"<[(W300)]>", 300},            {L"<[(W20)]>", 20},                  {L"<[(W-5)]>", 8},
   };
   for (const Case& c : cases) {
     KxStValueStation station{CString(c.format)};
@@ -1219,7 +1221,7 @@ TEST_F(Values, HugeStationWidthsAreCapped) {
     EXPECT_EQ(copy.minimalDisplayWidth(), station.minimalDisplayWidth());
   }
   KxStValueStation negative{CString(L"<[(W2147483647|Sb)]>")};
-  EXPECT_EQ(negative.valueString(-1234.5).GetLength(), 258);  // brackets around the capped text
+  EXPECT_EQ(negative.valueString(-1234.5).GetLength(), kWidest + 2);  // brackets around the capped text
 }
 
 TEST_F(Values, CorruptedTypedTextsAreReadOrRefused) {

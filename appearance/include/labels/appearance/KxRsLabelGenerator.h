@@ -23,7 +23,7 @@ class KxRsLabelGenerator : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
 
-  explicit KxRsLabelGenerator(ZcDbObject* owner = nullptr);
+  explicit KxRsLabelGenerator(ZcDbObject* owner);
   // Copies take every setting but not the owner: a copy has none, an
   // assigned generator keeps its own.
   KxRsLabelGenerator(const KxRsLabelGenerator& other);

@@ -55,7 +55,7 @@ public:
   using ConvertLocationFunc = int (*)(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
                                       int toLocation);
 
-  explicit KxStPlacement(ZcDbObject* owner = nullptr);
+  explicit KxStPlacement(ZcDbObject* owner);
   // Copies take every field and the owner.
   KxStPlacement(const KxStPlacement& other) = default;
   KxStPlacement& operator=(const KxStPlacement& other) = default;

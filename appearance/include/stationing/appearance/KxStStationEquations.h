@@ -43,10 +43,13 @@ public:
   void removeAll();
 
   // Block number and remainder for a caller-given block length, without
-  // equations (increasing reading of start + length).
+  // equations, of the station at that length (start + length, or start -
+  // length for decreasing stations). 0 when the block count has no int value.
   int externalStation(double length, int& block, double& remainder, double blockLength, const ZcGeTol& tol) const;
   // Block boundaries along the plan for a caller-given block length, with
   // intermediate points every `step` as negated lengths when `withSteps`.
+  // 0 and an empty list for a block length or step that never reaches the
+  // plan's end, or a list of more than ten million entries.
   int getStationLength(ZcArray<double>& lengths, double blockLength, int withSteps, double step) const;
 
 private:

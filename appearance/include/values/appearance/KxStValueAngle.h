@@ -80,8 +80,6 @@ public:
   // Splits a counter-clockwise angle from the x axis into its quadrant and
   // the bearing angle measured from the north or south axis.
   static void getBearingValue(double angle, KxSt::DirectionBearingType& quadrant, double& bearing);
-  // "СВ", "СЗ", "ЮВ", "ЮЗ".
-  static CString bearingCaption(KxSt::DirectionBearingType quadrant);
 
   KxSt::DirectionMeasurementType measurement() const { return m_measurement; }
   void setMeasurement(KxSt::DirectionMeasurementType value) { m_measurement = value; }

@@ -24,12 +24,12 @@ public:                                                                        \
   double unitsToValue(double value) const override;                            \
   CString valueToPrompt(double value) override;                                \
   int promptToValue(const CString& text, double& value) const override;        \
-  /* The prompt abbreviation of the current unit (empty outside the table). */ \
-  CString unitAbbreviation() const;                                            \
   KxSt::UnitType unit() const { return m_unit; }                               \
   void setUnit(KxSt::UnitType unit) { m_unit = unit; }                         \
                                                                                \
 protected:                                                                     \
+  /* The prompt abbreviation of the current unit (empty outside the table). */ \
+  CString unitAbbreviation() const;                                            \
   KxSt::UnitType m_unit
 
 // Distances in metres; the base of stations, elevations and coordinates.

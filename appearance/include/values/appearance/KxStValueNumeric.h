@@ -110,12 +110,11 @@ public:
   KxSt::OutputType output() const { return m_output; }
   void setOutput(KxSt::OutputType value) { m_output = value; }
 
+protected:
   // A number rounded by the precision and a rounding mode, as decimal text
   // with exactly `precision` decimals (no point for 0); an empty text for a
   // mode outside the enumeration. Shared by the station and angle kinds.
   static CString roundText(double value, int precision, int rounding);
-
-protected:
   // The digits of a number that is not negative, after rounding and
   // dropping the decimals of a whole number.
   CString roundValue(double value) const;
