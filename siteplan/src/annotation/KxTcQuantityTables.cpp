@@ -81,7 +81,7 @@ void QtSelect(const ZcArray<int>& materials, int count, int length, int area,
 }
 
 void QtAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
-  data.valueAppend(kxstDefaultValue(type, name), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
 }
 
 void QtAddTotal(double& total, double member) {
