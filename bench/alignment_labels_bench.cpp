@@ -46,7 +46,7 @@ ZcDbObjectId BenchStyle(ZcDbDatabase* db, unsigned long code, KxSt::ValueType ty
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(L"Текст"));
   text->anchorPoint().setValue(static_cast<int>(code));
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   text->contents().setValue(value->formatString());
   text->height().setValue(3.0);
   style->layout().append(text);

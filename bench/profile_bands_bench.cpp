@@ -52,7 +52,7 @@ void BM_ProfileDataBand(benchmark::State& state) {
   KxDbProfileViewBandStyleProfile style;
   style.createDefault();
   for (int i : {10, 11, 12, 13, 14, 19, 20}) style.displayAt(i)->setVisible(1);
-  KxRsStyleSelector selector;
+  KxRsStyleSelector selector(nullptr);
   kxp::ExtentsDraw draw;
   for (auto _ : state) {
     draw.reset();

@@ -51,8 +51,8 @@ void BM_LabelsPVI(benchmark::State& state) {
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(L"Номер"));
   text->anchorPoint().setValue(10);
-  std::unique_ptr<KxStValue> number(kxstDefaultValue(KxSt::kValueInteger, L"Номер точки перелома"));
-  std::unique_ptr<KxStValue> elevation(kxstDefaultValue(KxSt::kValueElevation, L"Отметка точки перелома"));
+  std::unique_ptr<KxStValue> number(kxstDefaultValue(KxSt::kValueInteger, L"Номер точки перелома", nullptr));
+  std::unique_ptr<KxStValue> elevation(kxstDefaultValue(KxSt::kValueElevation, L"Отметка точки перелома", nullptr));
   text->contents().setValue(number->formatString() + CString(L" ") + elevation->formatString());
   text->height().setValue(2.0);
   style->layout().append(text);

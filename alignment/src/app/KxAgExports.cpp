@@ -45,7 +45,7 @@ ZcDbObjectId kxagAlignmentObjectsRoot(ZcDbDatabase* db) {
 }
 
 KxStValue* kxagSettingsValue(int valueKind) {
-  return kxstSettingsValue(static_cast<KxSt::ValueType>(valueKind), kxag::workingDatabase());
+  return kxstSettingsValue(static_cast<KxSt::ValueType>(valueKind), kxag::workingDatabase(), nullptr);
 }
 
 // --- value texts ---

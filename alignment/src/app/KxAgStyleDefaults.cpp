@@ -25,7 +25,7 @@ constexpr int kAgDefUnset = -1000;
 // output part, precision and sign (kAgDefUnset leaves one as it is).
 CString AgDefField(KxSt::ValueType type, const wchar_t* name, int output = kAgDefUnset, int precision = kAgDefUnset,
                    int sign = kAgDefUnset) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   if (value == nullptr) return CString();
   if (auto* real = dynamic_cast<KxStValueDouble*>(value.get()); real != nullptr) {
     if (output != kAgDefUnset) real->setOutput(static_cast<KxSt::OutputType>(output));

@@ -21,7 +21,7 @@ ZcDbDatabase* WorkingDatabase() {
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
 
-KxStValue* DrawingStationFormat() { return kxstSettingsValue(KxSt::kValueStation, WorkingDatabase()); }
+KxStValue* DrawingStationFormat() { return kxstSettingsValue(KxSt::kValueStation, WorkingDatabase(), nullptr); }
 
 // A station value of its own, cloned from `format`; null when the format is
 // missing or not a station value.

@@ -254,8 +254,8 @@ ZcGePoint2d KxDbAlignment::descriptionPICoordinate(int index) const {
 void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbAlignment::layout_FeatureGetValue);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик", nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет", nullptr), 1, 0, 0);
 }
 
 CString KxDbAlignment::formatPIDescription(int index) const {

@@ -112,7 +112,7 @@ void agGenFill(KxStFeatureData& data, std::span<const AgGenValueDef> values, std
   data.setFeatureGetLocationFunc(locationFunc);
   data.setFeatureGetValueFunc(valueFunc);
   data.setFeatureGetDirectionFunc(directionFunc);
-  for (std::size_t i = first; i < last; ++i) data.valueAppend(kxstDefaultValue(values[i].type, values[i].name), 1, 0, 0);
+  for (std::size_t i = first; i < last; ++i) data.valueAppend(kxstDefaultValue(values[i].type, values[i].name, nullptr), 1, 0, 0);
 }
 
 void agGenAttachStorage(KxStFeatureData& data, KxAg::StyleType styleType) {

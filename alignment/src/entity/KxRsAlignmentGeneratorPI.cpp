@@ -195,18 +195,18 @@ void KxRsAlignmentGenerator::connectToLabelStyleDataPI(KxStFeatureData& data) {
   data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&layout_FeatureGetValuePI);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
-  for (const AgPIValueDef& v : kAgPIHeadValues) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const AgPIValueDef& v : kAgPIHeadValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   auto group = [&data](const wchar_t* prefix, const AgPIValueDef* values, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       const CString name = CString(prefix) + values[i].name;
-      data.valueAppend(kxstDefaultValue(values[i].type, name), 1, 0, 0);
+      data.valueAppend(kxstDefaultValue(values[i].type, name, nullptr), 1, 0, 0);
     }
   };
   group(L"Клотоида 1 - ", kAgPISpiralValues, std::size(kAgPISpiralValues));
   group(L"Кривая - ", kAgPICurveValues, std::size(kAgPICurveValues));
   group(L"Клотоида 2 - ", kAgPISpiralValues, std::size(kAgPISpiralValues));
-  data.valueAppend(kxstDefaultValue(kAgPIDist, kAgPIRadiiH), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(kAgPIDist, kAgPIRadiiV), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(kAgPIDist, kAgPIRadiiH, nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(kAgPIDist, kAgPIRadiiV, nullptr), 1, 0, 0);
   data.locationAppend(CString(L"Вершина угла"), 20, 0);
   data.locationAppend(CString(L"Точка на трассе"), 21, 0);
   const KxAgLabelLinks& links = kxagLabelLinks();

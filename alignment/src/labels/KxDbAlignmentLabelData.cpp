@@ -152,7 +152,7 @@ template <std::size_t N>
 void ldAppend(KxStFeatureData& data, const LdValue (&values)[N], const wchar_t* prefix = nullptr) {
   for (const LdValue& v : values) {
     CString name = prefix != nullptr ? CString(prefix) + v.name : CString(v.name);
-    data.valueAppend(kxstDefaultValue(v.type, name.GetString()), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(v.type, name.GetString(), nullptr), 1, 0, 0);
   }
 }
 
@@ -297,7 +297,7 @@ void labelAppendValues(KxStFeatureData& data, KxAg::StyleType kind, int forTable
     case KxAg::kStyleLabelPointOn:
       ldAppend(data, kLdPoint);
       ldAppend(data, kLdAlignment);
-      data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Значение пикета"), 1, 0, 0);
+      data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Значение пикета", nullptr), 1, 0, 0);
       ldAppend(data, kLdPosition);
       ldAppend(data, kLdProfiles);
       ldAppend(data, kLdSegments);
@@ -316,7 +316,7 @@ void labelAppendValues(KxStFeatureData& data, KxAg::StyleType kind, int forTable
       ldAppend(data, kLdCurveTail);
       break;
     case KxAg::kStyleLabelSpiral:
-      data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Номер клотоиды"), 1, 0, 0);
+      data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Номер клотоиды", nullptr), 1, 0, 0);
       ldAppend(data, kLdSpiral);
       break;
     case KxAg::kStyleLabelBreak:

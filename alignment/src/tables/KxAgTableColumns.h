@@ -25,8 +25,8 @@ struct TableColumnSpec {
 };
 
 inline CString tableColumnTemplate(const TableColumnSpec& spec) {
-  if (spec.output < 0) return kxstDefaultValueFormatString(spec.type, spec.value);
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueStation, spec.value));
+  if (spec.output < 0) return kxstDefaultValueFormatString(spec.type, spec.value, nullptr);
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueStation, spec.value, nullptr));
   if (auto* real = dynamic_cast<KxStValueDouble*>(value.get()); real != nullptr)
     real->setOutput(static_cast<KxSt::OutputType>(spec.output));
   return value != nullptr ? value->formatString() : CString();

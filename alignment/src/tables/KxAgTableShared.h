@@ -116,7 +116,7 @@ struct TableValueName {
 // of the current drawing.
 template <std::size_t N>
 void appendTableValues(KxStFeatureData& data, const TableValueName (&names)[N], KxAg::StyleType kind) {
-  for (const TableValueName& v : names) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const TableValueName& v : names) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
     ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
     data.expressionStorageAttach(

@@ -107,7 +107,7 @@ void KxDbTableDataAlignmentSegment::makeDefaultTableStyle(KxDbTableStyle* style)
     const wchar_t* header;
     CString templates[3];
   };
-  auto field = [](KxSt::ValueType type, const wchar_t* name) { return kxstDefaultValueFormatString(type, name); };
+  auto field = [](KxSt::ValueType type, const wchar_t* name) { return kxstDefaultValueFormatString(type, name, nullptr); };
   const CString number = field(KxSt::kValueInteger, L"Номер строки");
   const CString kind = field(KxSt::kValueString, L"Тип элемента");
   const CString length = field(KxSt::kValueDistance, L"Длина");
@@ -204,8 +204,8 @@ void KxDbTableDataAlignmentSegment::connectToTableStyleData(KxStFeatureData& dat
   data.setFeatureGetValueFunc(&KxDbTableDataAlignmentSegment::layout_FeatureGetValue);
   data.setFeatureGetMultiTypeFeatureIndexFunc(&KxDbTableDataAlignmentSegment::layout_FeatureGetMultiTypeFeatureIndex);
   auto common = [](KxStFeatureData& d) {
-    d.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки"), 1, 0, 0);
-    d.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Тип элемента"), 1, 0, 0);
+    d.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки", nullptr), 1, 0, 0);
+    d.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Тип элемента", nullptr), 1, 0, 0);
   };
   common(data);
   for (int type = 0; type < 3; ++type) {

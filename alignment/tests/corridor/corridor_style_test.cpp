@@ -356,7 +356,7 @@ TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
   // reads back).
   KxDbCorridorStyleSurface surface;
   surface.setSlopeShortLength(4.5);
-  surface.display2dHatch()->setVisible(1);
+  surface.display2dHatch()->setVisible(ZcDbHatch::kPreDefined);
   KxDbCorridorStylePolyline line;
   line.display3dVertex()->setVisible(1);
   KxDbCorridorStyleSet set;

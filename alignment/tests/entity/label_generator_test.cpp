@@ -402,7 +402,7 @@ TEST_F(GeneratorDrawing, PIValuesOfACurveAndOfSpirals) {
   v = Numbers(rec2);
   EXPECT_NEAR(v[L"P"], Ls * Ls / (24 * R), 0.03);
   // The spiral's turn, as an angle value shows L / (2R).
-  std::unique_ptr<KxStValue> angle(kxstDefaultValue(KxSt::kValueAngle, L"Клотоида 1 - Угол поворота"));
+  std::unique_ptr<KxStValue> angle(kxstDefaultValue(KxSt::kValueAngle, L"Клотоида 1 - Угол поворота", nullptr));
   dynamic_cast<KxStValueDouble&>(*angle).setPrecision(static_cast<KxSt::PrecisionType>(6));
   std::wstring turn;
   for (const auto& [key, text] : Texts(rec2))
@@ -690,7 +690,7 @@ TEST_F(GeneratorDrawing, CompoundPIRadiiAndThePIAfterIt) {
   kxp::RecordingDraw rec;
   alignment.labelSet().drawAll(&rec, &alignment);
   // The radii as the curves give them (signed by their turn), in element order.
-  std::unique_ptr<KxStValue> format(kxstDefaultValue(KxSt::kValueDistance, L"r"));
+  std::unique_ptr<KxStValue> format(kxstDefaultValue(KxSt::kValueDistance, L"r", nullptr));
   dynamic_cast<KxStValueDouble&>(*format).setPrecision(static_cast<KxSt::PrecisionType>(6));
   const KxRsAlignmentPlan& plan = alignment.plan();
   const std::wstring r1 = format->valueString(plan.at(1)->asCurve()->radius()).GetString();
@@ -939,7 +939,7 @@ TEST_F(GeneratorDrawing, PIFamilyNamesAndTypes) {
   ASSERT_EQ(data.valueCount(), 91);
   for (int i = 0; i < 91; ++i) {
     // A default value of the expected type names the type the family gives.
-    std::unique_ptr<KxStValue> model(kxstDefaultValue(expected[i].second, CString(expected[i].first.c_str())));
+    std::unique_ptr<KxStValue> model(kxstDefaultValue(expected[i].second, CString(expected[i].first.c_str()), nullptr));
     EXPECT_EQ(data.valueAt(i)->name(), CString(expected[i].first.c_str())) << i;
     EXPECT_EQ(data.valueAt(i)->valueType(), model->valueType()) << i;
   }

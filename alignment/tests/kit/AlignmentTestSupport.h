@@ -49,7 +49,7 @@ using DrawingFixture = kxp::testing::WithCurrentDrawing<ModuleFixture>;
 
 // The field text of a value of the type and name, with six decimals.
 inline CString PreciseField(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   if (auto* d = dynamic_cast<KxStValueDouble*>(value.get())) d->setPrecision(static_cast<KxSt::PrecisionType>(6));
   return value->formatString();
 }

@@ -83,7 +83,7 @@ class DrawingFormatter {
 public:
   explicit DrawingFormatter(KxSt::ValueType type) {
     if (ZcDbDatabase* db = kxdbGetDb(); db != nullptr)
-      m_value = dynamic_cast<KxStValueDouble*>(kxstSettingsValue(type, db));
+      m_value = dynamic_cast<KxStValueDouble*>(kxstSettingsValue(type, db, nullptr));
     if (m_value == nullptr) {
       m_own = std::make_unique<KxStValueDouble>();
       m_value = m_own.get();
@@ -181,7 +181,7 @@ void DomainSort(ZcArray<T>& values, ZcArray<CString>& captions) {
 
 KxRsDataPropertyBoolean::KxRsDataPropertyBoolean(const CString& name, ZcDbObject* owner)
     : KxRsDataProperty(name, owner), m_nDefault(0), m_strYes(L"Да"), m_strNo(L"Нет") {
-  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueString));
+  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueString, nullptr, nullptr));
 }
 KxRsDataPropertyBoolean::KxRsDataPropertyBoolean(const KxRsDataPropertyBoolean& other) = default;
 KxRsDataPropertyBoolean& KxRsDataPropertyBoolean::operator=(const KxRsDataPropertyBoolean& other) = default;
@@ -269,7 +269,7 @@ KxRsDataPropertyInteger::KxRsDataPropertyInteger(const CString& name, ZcDbObject
     : KxRsDataProperty(name, owner), m_nDefault(0), m_bUseRange(0), m_nMinimum(0), m_nMaximum(0) {
   m_arrValues.setGrowLength(8);
   m_arrCaptions.setGrowLength(8);
-  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueInteger));
+  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueInteger, nullptr, nullptr));
 }
 KxRsDataPropertyInteger::KxRsDataPropertyInteger(const KxRsDataPropertyInteger& other) = default;
 KxRsDataPropertyInteger& KxRsDataPropertyInteger::operator=(const KxRsDataPropertyInteger& other) = default;
@@ -440,7 +440,7 @@ Zcad::ErrorStatus KxRsDataPropertyInteger::dwgInFields(ZcDbDwgFiler* filer) {
 
 KxRsDataPropertyString::KxRsDataPropertyString(const CString& name, ZcDbObject* owner) : KxRsDataProperty(name, owner) {
   m_arrValues.setGrowLength(8);
-  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueString));
+  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueString, nullptr, nullptr));
 }
 KxRsDataPropertyString::KxRsDataPropertyString(const KxRsDataPropertyString& other) = default;
 KxRsDataPropertyString& KxRsDataPropertyString::operator=(const KxRsDataPropertyString& other) = default;
@@ -545,7 +545,7 @@ KxRsDataPropertyDouble::KxRsDataPropertyDouble(const CString& name, ZcDbObject* 
       m_dMaximum(0) {
   m_arrValues.setGrowLength(8);
   m_arrCaptions.setGrowLength(8);
-  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueDouble));
+  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueDouble, nullptr, nullptr));
 }
 KxRsDataPropertyDouble::KxRsDataPropertyDouble(const KxRsDataPropertyDouble& other) = default;
 KxRsDataPropertyDouble& KxRsDataPropertyDouble::operator=(const KxRsDataPropertyDouble& other) = default;
@@ -554,7 +554,7 @@ void KxRsDataPropertyDouble::setValueType(KxSt::ValueType type) {
   if (type == KxSt::kValueInteger || type == KxSt::kValueString) return;
   assertWriteEnabled();
   m_nValueType = type;
-  setValueFormat(kxstDefaultValueFormatString(type));
+  setValueFormat(kxstDefaultValueFormatString(type, nullptr, nullptr));
 }
 KxSt::ValueType KxRsDataPropertyDouble::valueType() const {
   assertReadEnabled();
@@ -738,7 +738,7 @@ KxRsDataPropertyHyperlink::KxRsDataPropertyHyperlink(const CString& name, ZcDbOb
     : KxRsDataProperty(name, owner) {
   m_arrValues.setGrowLength(8);
   m_arrCaptions.setGrowLength(8);
-  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueString));
+  initValueFormat(kxstDefaultValueFormatString(KxSt::kValueString, nullptr, nullptr));
 }
 KxRsDataPropertyHyperlink::KxRsDataPropertyHyperlink(const KxRsDataPropertyHyperlink& other) = default;
 KxRsDataPropertyHyperlink& KxRsDataPropertyHyperlink::operator=(const KxRsDataPropertyHyperlink& other) = default;

@@ -569,7 +569,7 @@ int KxRsExpression::isBooleanResult() {
 
 KxStValue* KxRsExpression::valueFormat() {
   if (isBooleanResult()) return nullptr;
-  return kxstDefaultValue(m_eType, static_cast<const wchar_t*>(m_strName));
+  return kxstDefaultValue(m_eType, static_cast<const wchar_t*>(m_strName), nullptr);
 }
 
 // --- evaluation ---

@@ -31,6 +31,8 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbMarkerStyle, L"KxDbObjectStyle", 33, 4, 0, L"KxDbMar
 
 namespace {
 
+constexpr std::uint32_t kMarkerStyleVersion = 1;
+
 // A local point (x, y) turned by the angle about the origin and added to the
 // position; z is the position's.
 ZcGePoint3d Place(const ZcGePoint3d& position, double angle, double x, double y) {
@@ -122,7 +124,7 @@ Zcad::ErrorStatus KxDbMarkerStyle::copyFrom(const ZcRxObject* source) {
 Zcad::ErrorStatus KxDbMarkerStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentMarkerStyleVersion);
+  filer->writeUInt32(kMarkerStyleVersion);
   filer->writeUInt8(static_cast<std::uint8_t>(m_markerType));
   filer->writeUInt8(m_additionalMarkerType);
   filer->writeUInt8(static_cast<std::uint8_t>(m_markerRotationType));
@@ -141,7 +143,7 @@ Zcad::ErrorStatus KxDbMarkerStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentMarkerStyleVersion, version); es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kMarkerStyleVersion, version); es != Zcad::eOk)
     return es;
   std::uint8_t byte = static_cast<std::uint8_t>(m_markerType);
   ZcDbHardPointerId block = m_markerBlock;
@@ -410,8 +412,9 @@ int KxDbMarkerStyle::drawBaseMarker(const ZcGePoint3d& position, double angle, Z
 
 int KxDbMarkerStyle::drawAdditionalMarker(const ZcGePoint3d& position, double angle, ZcGiWorldDraw* worldDraw) {
   if (worldDraw == nullptr || m_markerSize == 0.0) return 1;
-  if ((m_additionalMarkerType & (KxSt::kAdditionalMarkerSquare | KxSt::kAdditionalMarkerCircle)) == 0) return 1;
-  // The frames are the outline a leader attaches to.
+  if (m_additionalMarkerType == 0) return 1;
+  // Any additional bit makes the frames the outline a leader attaches to,
+  // also a bit that draws no frame.
   m_lastExtents.set(position, position);
   double hy = 0.0, hx = 0.0;
   if (!getMarkerSize(hy, hx)) return 0;

@@ -235,7 +235,6 @@ void kxstDrawHatch(ZcGiWorldDraw* worldDraw, ZcDbHatch* hatch) {
         }
       }
     }
-    if (points.isEmpty()) continue;
     traits.setFillType(kZcGiFillAlways);
     worldDraw->geometry().polygon(static_cast<Adesk::UInt32>(points.length()), points.asArrayPtr());
     traits.setFillType(kZcGiFillNever);
@@ -248,7 +247,6 @@ void kxstDrawMTextBorder(ZcGiWorldDraw* worldDraw, ZcDbMText* text, int borderTy
   if (worldDraw == nullptr || text == nullptr || (!showBorder && !showMask)) return;
   ZcGeVector3d d = text->direction();
   d.z = 0.0;
-  if (d.isZeroLength()) d = ZcGeVector3d::kXAxis;
   d.normalize();
   const ZcGeVector3d p(-d.y, d.x, 0.0);
   const double H = text->actualHeight(), W = text->actualWidth(), g = std::fabs(gap);

@@ -30,6 +30,7 @@ struct Frame {
 // index and line type.
 void DrawSolid(ZcGiWorldDraw* draw, std::initializer_list<ZcGePoint3d> corners,
                std::initializer_list<double> bulgeList = {}) {
+  if (draw == nullptr) return;
   ZcGePoint2dArray vertices;
   ZcGeDoubleArray bulges;
   for (const ZcGePoint3d& p : corners) vertices.append(ZcGePoint2d(p.x, p.y));
@@ -49,19 +50,18 @@ void DrawSolid(ZcGiWorldDraw* draw, std::initializer_list<ZcGePoint3d> corners,
   hatch->evaluateHatch();
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   hatch->setColorIndex(traits.color());
-  const ZcDbObjectId linetype = traits.lineTypeId();
-  if (!linetype.isNull()) hatch->setLinetype(linetype);
+  hatch->setLinetype(traits.lineTypeId());
   draw->geometry().draw(hatch);
   delete hatch;
 }
 
 // Lines between point pairs, drawn with one reused line object.
 void DrawLines(ZcGiWorldDraw* draw, std::initializer_list<std::pair<ZcGePoint3d, ZcGePoint3d>> segments) {
+  if (draw == nullptr) return;
   ZcDbLine line;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   line.setColorIndex(traits.color());
-  const ZcDbObjectId linetype = traits.lineTypeId();
-  if (!linetype.isNull()) line.setLinetype(linetype);
+  line.setLinetype(traits.lineTypeId());
   for (const auto& [a, b] : segments) {
     line.setStartPoint(a);
     line.setEndPoint(b);
@@ -70,6 +70,7 @@ void DrawLines(ZcGiWorldDraw* draw, std::initializer_list<std::pair<ZcGePoint3d,
 }
 
 void DrawCircle(ZcGiWorldDraw* draw, const ZcGePoint3d& centre, double radius) {
+  if (draw == nullptr) return;
   draw->geometry().circle(centre, radius, ZcGeVector3d::kZAxis);
 }
 
@@ -81,6 +82,7 @@ void DrawDisc(ZcGiWorldDraw* draw, const Frame& f, double r) {
 // The integral sign: two arcs from the tip to points f/2 away on either side
 // along the 45 degree diagonal, bowing to opposite sides.
 void DrawIntegral(ZcGiWorldDraw* draw, const Frame& fr, double f, double s) {
+  if (draw == nullptr) return;
   const double c = static_cast<double>(2.0f * std::sqrt(2.0f));
   const double angle = static_cast<double>(0.57595867f);  // 33 degrees
   const double r = f / (4.0 * std::sin(angle));
@@ -89,7 +91,6 @@ void DrawIntegral(ZcGiWorldDraw* draw, const Frame& fr, double f, double s) {
   const ZcGePoint3d& p = fr.origin;
   for (const ZcGePoint3d& e : {p + diag, p - diag}) {
     ZcGeVector3d along = e - p;
-    if (along.isZeroLength()) continue;
     along.normalize();
     const ZcGeVector3d across = ZcGeVector3d(-along.y, along.x, 0.0) * s;
     const ZcGePoint3d mid = p + (e - p) * 0.5 + across * h;
@@ -102,7 +103,8 @@ void DrawIntegral(ZcGiWorldDraw* draw, const Frame& fr, double f, double s) {
 void kxstDrawArrow(ZcGiWorldDraw* worldDraw, int arrowType, const ZcGePoint3d& tip, double size, double angle,
                    ZcGePoint3d& leaderStart, int side, double scale) {
   leaderStart = tip;
-  if (worldDraw == nullptr) return;
+  // A null world draw draws nothing (each shape helper returns at once rather
+  // than crashing on it) but still gives the leader start of the type.
   const double f = size * scale;
   const double s = side != 0 ? 1.0 : -1.0;
   const Frame fr(tip, angle);

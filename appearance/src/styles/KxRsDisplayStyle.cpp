@@ -5,6 +5,8 @@
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStNoValue.h>
 
+#include <cstdint>
+
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Entity.h>
@@ -19,6 +21,8 @@
 
 namespace {
 
+constexpr std::uint32_t kDisplayStyleVersion = 2;
+constexpr std::uint32_t kHatchStyleVersion = 1;
 
 ZcDbDatabase* WorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
 
@@ -27,21 +31,7 @@ ZcDbObjectId WorkingLayerZero() {
   return db != nullptr ? db->layerZero() : ZcDbObjectId::kNull;
 }
 
-// The drawing whose by-block and by-layer line types apply to `entity`.
-ZcDbDatabase* DrawingOf(const ZcDbEntity* entity) {
-  ZcDbDatabase* db = entity != nullptr ? entity->database() : nullptr;
-  return db != nullptr ? db : WorkingDb();
-}
-
 bool Transferring() { return KxGiWorldDraw::g_transferInProgress != 0; }
-
-// A stored weight outside the range of the line-weight enumeration cannot be
-// converted to it without undefined behaviour; it goes through as the
-// default weight.
-ZcDb::LineWeight AsLineWeight(int weight) {
-  if (weight < -256 || weight > 255) return ZcDb::kLnWtByLwDefault;
-  return static_cast<ZcDb::LineWeight>(weight);
-}
 
 // Sets `entity` as the attached entity for the span of a resolving call.
 class Attach {
@@ -64,7 +54,7 @@ KxRsDisplayStyle::KxRsDisplayStyle(ZcDbObject* owner)
       m_pEntity(nullptr),
       m_bVisible(0),
       m_dLinetypeScale(KxSt::kNoValue),
-      m_nLineWeight(kLineWeightByLayer),
+      m_nLineWeight(ZcDb::kLnWtByLayer),
       m_bHidden(0) {}
 
 KxRsDisplayStyle::KxRsDisplayStyle(const CString& name, ZcDbObject* owner, int visible, int hidden)
@@ -74,7 +64,7 @@ KxRsDisplayStyle::KxRsDisplayStyle(const CString& name, ZcDbObject* owner, int v
       m_bVisible(visible),
       m_color(kxedStringToColor(CString(L"BYLAYER"))),
       m_dLinetypeScale(KxSt::kNoValue),
-      m_nLineWeight(kLineWeightByLayer),
+      m_nLineWeight(ZcDb::kLnWtByLayer),
       m_bHidden(hidden) {
   if (ZcDbDatabase* db = WorkingDb(); db != nullptr) {
     m_idLayer = db->layerZero();
@@ -103,7 +93,7 @@ KxRsDisplayStyle::~KxRsDisplayStyle() = default;
 
 Zcad::ErrorStatus KxRsDisplayStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  filer->writeUInt32(kCurrentVersion);
+  filer->writeUInt32(kDisplayStyleVersion);
   filer->writeString(m_strName);
   filer->writeBoolean(m_bVisible);
   filer->writeHardPointerId(m_idLayer);
@@ -118,7 +108,7 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kDisplayStyleVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId layer, linetype;
   std::int32_t weight = m_nLineWeight;
@@ -130,8 +120,7 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readHardPointerId(&linetype);
   m_idLinetype = linetype;
   filer->readDouble(&m_dLinetypeScale);
-  filer->readInt32(&weight);
-  m_nLineWeight = weight;
+  if (filer->readInt32(&weight) == Zcad::eOk) m_nLineWeight = static_cast<ZcDb::LineWeight>(weight);
   if (version >= 2) filer->readBoolean(&m_bHidden);
   return filer->filerStatus();
 }
@@ -159,30 +148,32 @@ int KxRsDisplayStyle::visibleForDraw(const ZcDbEntity* entity) {
 void KxRsDisplayStyle::setSubEntityTraits(ZcGiSubEntityTraits& traits, const ZcDbEntity* entity) {
   Attach attach(m_pEntity, entity);
   if (!kxbsIsDrawPreview()) {
-    // Without an entity there is no layer to follow: the style's own is kept
-    // rather than reading through a null entity.
+    // Without an entity there is no layer to follow: a component on layer "0"
+    // keeps its own layer instead of crashing on a read through a null entity.
     const bool followEntity = m_idLayer == WorkingLayerZero() && entity != nullptr;
     traits.setLayer(followEntity ? entity->layerId() : m_idLayer);
   }
   traits.setTrueColor(color().entityColor());
   traits.setLineType(linetypeId());
   traits.setLineTypeScale(linetypeScale());
-  traits.setLineWeight(AsLineWeight(lineWeight()));
+  traits.setLineWeight(lineWeight());
 }
 
 void KxRsDisplayStyle::setEntityProperties(ZcDbEntity* target, const ZcDbEntity* source) {
+  // A null target has nothing to receive the values: returning avoids the
+  // crash of a write through a null entity.
   if (target == nullptr) return;
   Attach attach(m_pEntity, source);
   if (!kxbsIsDrawPreview()) {
-    // Without a source there is no layer to follow: the style's own is kept
-    // rather than reading through a null entity.
+    // Without a source there is no layer to follow: a component on layer "0"
+    // keeps its own layer instead of crashing on a read through a null entity.
     const bool followEntity = m_idLayer == WorkingLayerZero() && source != nullptr;
     target->setLayer(followEntity ? source->layerId() : m_idLayer, true, false);
   }
   target->setColor(color(), true);
   target->setLinetype(linetypeId(), true);
   target->setLinetypeScale(linetypeScale(), true);
-  target->setLineWeight(AsLineWeight(lineWeight()), true);
+  target->setLineWeight(lineWeight(), true);
 }
 
 CString KxRsDisplayStyle::name() const {
@@ -223,7 +214,8 @@ void KxRsDisplayStyle::setColor(const ZcCmColor& color) {
 ZcDbObjectId KxRsDisplayStyle::linetypeId() const {
   assertReadEnabled();
   if (m_pEntity == nullptr || Transferring()) return m_idLinetype;
-  ZcDbDatabase* db = DrawingOf(m_pEntity);
+  // An entity in no drawing has no by-block or by-layer line type.
+  ZcDbDatabase* db = m_pEntity->database();
   if (db == nullptr) return m_idLinetype;
   if (m_idLinetype == db->byBlockLinetype()) return m_pEntity->linetypeId();
   if (m_idLinetype == db->byLayerLinetype()) {
@@ -250,20 +242,20 @@ void KxRsDisplayStyle::setLinetypeScale(double scale) {
   m_dLinetypeScale = scale;
 }
 
-int KxRsDisplayStyle::lineWeight() const {
+ZcDb::LineWeight KxRsDisplayStyle::lineWeight() const {
   assertReadEnabled();
   if (m_pEntity == nullptr || Transferring()) return m_nLineWeight;
-  if (m_nLineWeight == kLineWeightByBlock) return m_pEntity->lineWeight();
-  if (m_nLineWeight == kLineWeightByLayer) {
+  if (m_nLineWeight == ZcDb::kLnWtByBlock) return m_pEntity->lineWeight();
+  if (m_nLineWeight == ZcDb::kLnWtByLayer) {
     ZcDbLayerTableRecord* layer = realLayer();
-    if (layer == nullptr) return kLineWeightByLayer;
-    const int weight = layer->lineWeight();
+    if (layer == nullptr) return ZcDb::kLnWtByLayer;
+    const ZcDb::LineWeight weight = layer->lineWeight();
     layer->close();
     return weight;
   }
   return m_nLineWeight;
 }
-void KxRsDisplayStyle::setLineWeight(int weight) {
+void KxRsDisplayStyle::setLineWeight(ZcDb::LineWeight weight) {
   assertWriteEnabled();
   m_nLineWeight = weight;
 }
@@ -301,15 +293,15 @@ CString KxRsDisplayStyle::linetypeString() const {
     record->getName(name);
     record->close();
   }
-  if (name.CompareNoCase(L"ByBlock") == 0) return CString(L"ПоБлоку");
-  if (name.CompareNoCase(L"ByLayer") == 0) return CString(L"ПоСлою");
+  if (name == L"ByBlock") return CString(L"ПоБлоку");
+  if (name == L"ByLayer") return CString(L"ПоСлою");
   return name;
 }
 
 CString KxRsDisplayStyle::linetypeScaleString() const {
   const double scale = linetypeScale();
   if (scale == KxSt::kNoValue) return CString(L"<ПоБлоку>");
-  return kxstDoubleToString(scale, 4);
+  return kxstDoubleToString(scale, 4, 0, L'0');
 }
 
 CString KxRsDisplayStyle::lineWeightString() const { return kxstLineweightToString(lineWeight()); }
@@ -317,10 +309,15 @@ CString KxRsDisplayStyle::lineWeightString() const { return kxstLineweightToStri
 // --- KxRsDisplayHatchStyle ---
 
 KxRsDisplayHatchStyle::KxRsDisplayHatchStyle(ZcDbObject* owner)
-    : KxRsObject(owner), m_nType(1), m_dAngle(0.0), m_dScale(1.0) {}
+    : KxRsObject(owner), m_nType(ZcDbHatch::kPreDefined), m_dAngle(0.0), m_dScale(1.0) {}
 
 KxRsDisplayHatchStyle::KxRsDisplayHatchStyle(const CString& name, ZcDbObject* owner)
-    : KxRsObject(owner), m_strName(name), m_nType(1), m_strHatchName(L"SOLID"), m_dAngle(0.0), m_dScale(1.0) {}
+    : KxRsObject(owner),
+      m_strName(name),
+      m_nType(ZcDbHatch::kPreDefined),
+      m_strHatchName(L"SOLID"),
+      m_dAngle(0.0),
+      m_dScale(1.0) {}
 
 KxRsDisplayHatchStyle::KxRsDisplayHatchStyle(const KxRsDisplayHatchStyle& other) = default;
 KxRsDisplayHatchStyle& KxRsDisplayHatchStyle::operator=(const KxRsDisplayHatchStyle& other) = default;
@@ -328,7 +325,7 @@ KxRsDisplayHatchStyle::~KxRsDisplayHatchStyle() = default;
 
 Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  filer->writeUInt32(kCurrentVersion);
+  filer->writeUInt32(kHatchStyleVersion);
   filer->writeString(m_strName);
   filer->writeInt32(m_nType);
   filer->writeString(m_strHatchName);
@@ -340,12 +337,11 @@ Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgOutFields(ZcDbDwgFiler* filer) const
 Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kHatchStyleVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t type = m_nType;
   filer->readString(m_strName);
-  filer->readInt32(&type);
-  m_nType = type;
+  if (filer->readInt32(&type) == Zcad::eOk) m_nType = static_cast<ZcDbHatch::HatchPatternType>(type);
   filer->readString(m_strHatchName);
   filer->readDouble(&m_dAngle);
   filer->readDouble(&m_dScale);
@@ -360,11 +356,11 @@ void KxRsDisplayHatchStyle::setName(const CString& name) {
   assertWriteEnabled();
   m_strName = name;
 }
-int KxRsDisplayHatchStyle::type() const {
+ZcDbHatch::HatchPatternType KxRsDisplayHatchStyle::type() const {
   assertReadEnabled();
   return m_nType;
 }
-void KxRsDisplayHatchStyle::setVisible(int patternType) {
+void KxRsDisplayHatchStyle::setVisible(ZcDbHatch::HatchPatternType patternType) {
   assertWriteEnabled();
   m_nType = patternType;
 }
@@ -392,5 +388,5 @@ void KxRsDisplayHatchStyle::setScale(double scale) {
   assertWriteEnabled();
   m_dScale = scale < 0 ? -scale : scale;
 }
-CString KxRsDisplayHatchStyle::angleString() const { return kxstDoubleToString(angle(), 4); }
-CString KxRsDisplayHatchStyle::scaleString() const { return kxstDoubleToString(scale(), 4); }
+CString KxRsDisplayHatchStyle::angleString() const { return kxstDoubleToString(angle(), 4, 0, L'0'); }
+CString KxRsDisplayHatchStyle::scaleString() const { return kxstDoubleToString(scale(), 4, 0, L'0'); }

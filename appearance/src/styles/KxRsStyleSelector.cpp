@@ -2,7 +2,18 @@
 #include <appearance/KxRsStyleSelector.h>
 #include <primitives/KxDbFiling.h>
 
+#include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr std::uint32_t kSelectorVersion = 1;
+// The least a filed range takes: its two doubles.
+constexpr std::int64_t kRangeBytes = 16;
+
+}  // namespace
 
 KxRsStyleSelector::KxRsStyleSelector(ZcDbObject* owner) : KxRsObject(owner), m_bUseSelector(0), m_arrRanges(0, 8) {}
 KxRsStyleSelector::KxRsStyleSelector(const KxRsStyleSelector& other) = default;
@@ -11,7 +22,7 @@ KxRsStyleSelector::~KxRsStyleSelector() = default;
 
 Zcad::ErrorStatus KxRsStyleSelector::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  filer->writeUInt32(kCurrentVersion);
+  filer->writeUInt32(kSelectorVersion);
   filer->writeBoolean(m_bUseSelector);
   filer->writeInt32(m_arrRanges.length());
   for (const Range& range : m_arrRanges) {
@@ -25,23 +36,36 @@ Zcad::ErrorStatus KxRsStyleSelector::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus KxRsStyleSelector::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kSelectorVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   filer->readBoolean(&m_bUseSelector);
   filer->readInt32(&count);
-  // The list grows one range at a time while the filer still delivers: a
-  // corrupt count must not size the list before the filer can fail, which
-  // would exhaust memory. A negative count gives an empty list.
-  m_arrRanges.removeAll();
-  for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
-    Range range;
+  if (kxst::remainingBytes(filer) < 0 || !kxst::countFits(filer, count, kRangeBytes)) {
+    // A count the record cannot hold (or one the filer cannot check) does not
+    // size the list: sizing it first would exhaust memory on a damaged
+    // count. The list grows one range at a time while the filer delivers.
+    m_arrRanges.removeAll();
+    for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
+      Range range;
+      ZcDbHardPointerId style;
+      filer->readDouble(&range.from);
+      filer->readDouble(&range.to);
+      filer->readHardPointerId(&style);
+      range.styleId = style;
+      m_arrRanges.append(range);
+    }
+    return filer->filerStatus();
+  }
+  // The list takes the stored number of ranges (none for a negative count),
+  // and each range's fields are read into it in turn.
+  m_arrRanges.setLogicalLength(0);
+  m_arrRanges.setLogicalLength(count > 0 ? count : 0);
+  for (Range& range : m_arrRanges) {
     ZcDbHardPointerId style;
     filer->readDouble(&range.from);
     filer->readDouble(&range.to);
-    filer->readHardPointerId(&style);
-    range.styleId = style;
-    m_arrRanges.append(range);
+    if (filer->readHardPointerId(&style) == Zcad::eOk) range.styleId = style;
   }
   return filer->filerStatus();
 }

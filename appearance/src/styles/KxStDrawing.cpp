@@ -20,6 +20,8 @@
 
 #include "KxStInternal.h"
 
+#include <cstdint>
+
 namespace {
 
 const wchar_t* const kNoValueName = L"<НЕТ ЗНАЧЕНИЯ>";
@@ -87,10 +89,18 @@ int kxstDrawingVersion(ZcApDocument* doc) {
       if (product->getAt(L"DRAWING_VERSION", rec, ZcDb::kForRead) == Zcad::eOk) {
         if (ZcDbXrecord* xrec = ZcDbXrecord::cast(rec); xrec != nullptr) {
           resbuf* chain = nullptr;
-          // Only a 32-bit integer item is read as one: taking the integer of a
-          // text or real item would make up a version from unrelated bytes.
-          if (xrec->rbChain(&chain) == Zcad::eOk && chain != nullptr && chain->restype >= 90 && chain->restype <= 99)
-            version = chain->resval.rlong;
+          // The first value is taken as a 32-bit integer when it holds an
+          // integer of any width. A text, real, point or id item has no integer:
+          // reading its bytes as one would make up a version (a real 41.0
+          // would read as the valid version 0), so it leaves -1.
+          if (xrec->rbChain(&chain) == Zcad::eOk && chain != nullptr) {
+            switch (kxp::resbufKind(chain->restype)) {
+              case kxp::ResbufKind::kInt16: version = chain->resval.rint; break;
+              case kxp::ResbufKind::kInt32: version = chain->resval.rlong; break;
+              case kxp::ResbufKind::kInt64: version = static_cast<std::int32_t>(chain->resval.rlong64); break;
+              default: break;
+            }
+          }
           zcutRelRb(chain);
         }
         rec->close();

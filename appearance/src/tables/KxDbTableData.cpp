@@ -371,7 +371,7 @@ void KxDbTableData::connectToTitleData(KxStFeatureData& featureData) {
   featureData.clearData();
   featureData.setFeatureGetValueFunc(&KxDbTableData::layout_FeatureGetValue);
   for (const wchar_t* name : {L"Название ведомости", L"Описание ведомости", L"Название стиля", L"Описание стиля"})
-    featureData.valueAppend(kxstDefaultValue(KxSt::kValueString, name), 1, 0, 0);
+    featureData.valueAppend(kxstDefaultValue(KxSt::kValueString, name, nullptr), 1, 0, 0);
 }
 
 int KxDbTableData::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {

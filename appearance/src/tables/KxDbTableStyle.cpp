@@ -290,7 +290,7 @@ void KxDbTableStyle::makeDefault() {
   resetFields();
   ZcDbObjectId standard;
   if (kxdbGetTableStyleIdFromString(L"Standard", standard)) m_idAcadTableStyle = standard;
-  m_strTitleTextContent = kxstDefaultValueFormatString(KxSt::kValueString, L"Название ведомости");
+  m_strTitleTextContent = kxstDefaultValueFormatString(KxSt::kValueString, L"Название ведомости", nullptr);
 }
 
 void KxDbTableStyle::referenceUpdate() {

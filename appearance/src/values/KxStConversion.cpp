@@ -183,6 +183,9 @@ void kxstRadiansToDgrMntSnd(double radians, int& degrees, int& minutes, double& 
   const CString text(buffer);
   const int d = text.Find(L'd');
   const int m = text.Find(L'\'');
+  // The host writes both marks for every angle; a text without them is no
+  // angle text, and the outputs stay as they were rather than being read
+  // from the wrong places.
   if (d < 0 || m < d) return;
   degrees = static_cast<int>(std::wcstod(text.Left(d).GetString(), nullptr));
   if (radians < 0) degrees = -degrees;

@@ -25,6 +25,7 @@
 #include <db/Xrecord.h>
 #include <ge/GeTol.h>
 #include <rx/SysRegistry.h>
+#include <rx/testing/AbortCapture.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 #include <rx/ZcRxService.h>
@@ -608,6 +609,56 @@ TEST_F(ModuleTest, UnloadWithAnOpenDrawingDetachesTheReactor) {
   EXPECT_EQ(db->addZcDbObject(id, rec), Zcad::eOk);
   rec->close();
   ASSERT_TRUE(zcrxLoadModule(L"KxAppearance20.zrx", false, false));
+}
+
+// The drawing version is the integer of the record's first value, whatever
+// the integer's width; a first value that holds no integer (a text or a real)
+// gives no version rather than one made up of its bytes.
+TEST_F(ModuleTest, DrawingVersionOfEachKindOfFirstValue) {
+  ZcApDocument* doc = sttest::OpenDrawing();
+  ZcDbDatabase* db = doc->database();
+  SendToModule(kLoadDwgMsg);
+  struct Case {
+    resbuf* chain;
+    int version;
+    int valid;
+  } cases[] = {
+      {zcutBuildList(90, 41, 0), 41, 1},
+      {zcutBuildList(70, 41, 0), 41, 1},
+      {zcutBuildList(70, 1, 90, 2, 0), 1, 0},  // the first value counts
+      {zcutBuildList(40, 41.0, 0), -1, 0},     // its bytes would read as version 0
+      {zcutBuildList(1, L"41", 0), -1, 0},
+  };
+  for (Case& c : cases) {
+    ZcDbDictionary* product = Product(db, true);
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(product->getAt(L"DRAWING_VERSION", obj, ZcDb::kForWrite), Zcad::eOk);
+    ZcDbXrecord* rec = ZcDbXrecord::cast(obj);
+    ASSERT_NE(rec, nullptr);
+    rec->setFromRbChain(c.chain);
+    zcutRelRb(c.chain);
+    rec->close();
+    product->close();
+    EXPECT_EQ(kxstDrawingVersion(doc), c.version) << c.version;
+    EXPECT_EQ(kxstIsDrawingValid(doc), c.valid) << c.version;
+  }
+}
+
+// Layer and text style names of ids that do not open as such records (a
+// damaged drawing naming records that are gone or of another kind) are
+// empty: stopping the host over data read from a file would end the session.
+TEST_F(ModuleTest, NamesOfRecordsThatDoNotOpenAreEmpty) {
+  ZcDbDatabase* db = sttest::OpenDrawing()->database();
+  SendToModule(kLoadDwgMsg);
+  const ZcDbObjectId layer0 = db->layerZero();
+  const ZcDbObjectId standard = db->textstyle();
+  ASSERT_EQ(kxstGetLayerName(layer0), CString(L"0"));
+  ASSERT_FALSE(kxstGetTextStyleName(standard).IsEmpty());
+  CString layerName(L"x"), styleName(L"x");
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { layerName = kxstGetLayerName(standard); }).has_value());
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { styleName = kxstGetTextStyleName(layer0); }).has_value());
+  EXPECT_TRUE(layerName.IsEmpty());
+  EXPECT_TRUE(styleName.IsEmpty());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(DataPropertyKinds, KindsTheirTextsAndStartingValues) {
     EXPECT_EQ(p->visibility(), 1);
     EXPECT_EQ(p->semanticNumber(), -1);
     EXPECT_EQ(p->domenType(), KxSt::kDomenFree);
-    EXPECT_EQ(p->valueFormat(), kxstDefaultValueFormatString(c.valueType));
+    EXPECT_EQ(p->valueFormat(), kxstDefaultValueFormatString(c.valueType, nullptr, nullptr));
     // Registry form: braces, upper-case hex groups 8-4-4-4-12.
     const CString guid = p->propertyGUIDString();
     ASSERT_EQ(guid.GetLength(), 38);
@@ -265,7 +265,7 @@ TEST(DataPropertyDouble, OfferedDefaultToleranceCaptionExactness) {
   EXPECT_EQ(p.valueFormat(), format);
   p.setValueType(KxSt::kValueDistance);
   EXPECT_EQ(p.valueType(), KxSt::kValueDistance);
-  EXPECT_EQ(p.valueFormat(), kxstDefaultValueFormatString(KxSt::kValueDistance));
+  EXPECT_EQ(p.valueFormat(), kxstDefaultValueFormatString(KxSt::kValueDistance, nullptr, nullptr));
   // Default variants of the wrong type change nothing.
   p.setDefaultValueVariant(I4(3));
   EXPECT_EQ(p.defaultValue(), 7.0);

@@ -177,11 +177,11 @@ TEST(ExpressionStorageTest, CopiesOwnTheirExpressions) {
 TEST(ExpressionStorageTest, InitExpressionPropertiesFromFeatureData) {
   KxStFeatureData feature;
   feature.setFeatureGetValueFunc(&GetValue);
-  feature.valueAppend(kxstDefaultValue(KxSt::kValueDistance, L"Length"), 1, 0, 0);
-  feature.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Title"), 1, 0, 0);
-  feature.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Count"), 1, 0, 0);
-  feature.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"_Expr"), 1, 1, 0);  // an expression value
-  feature.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L""), 1, 0, 0);       // no name
+  feature.valueAppend(kxstDefaultValue(KxSt::kValueDistance, L"Length", nullptr), 1, 0, 0);
+  feature.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Title", nullptr), 1, 0, 0);
+  feature.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Count", nullptr), 1, 0, 0);
+  feature.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"_Expr", nullptr), 1, 1, 0);  // an expression value
+  feature.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"", nullptr), 1, 0, 0);       // no name
   KxDbExpressionStorage storage;
   storage.propertyAppend(CString(L"LENGTH"));
   storage.initExpressionProperties(feature, 0);

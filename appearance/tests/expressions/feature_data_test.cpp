@@ -117,9 +117,9 @@ protected:
     data.setFeatureGetLocationFunc(&GetLocation);
     data.setFeatureGetValueFunc(&GetValue);
     data.setFeatureGetDirectionFunc(&GetDirection);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, L"Длина"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Уклон"), 0, 1, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Есть"), 1, 1, 1);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, L"Длина", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Уклон", nullptr), 0, 1, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Есть", nullptr), 1, 1, 1);
     data.locationAppend(L"Начало", 0, 0);
     data.locationAppend(L"Середина", 1, 1);
     data.locationAppend(L"Конец", 2, 1);
@@ -398,7 +398,7 @@ TEST_F(FeatureData, LoadExpressionValuesSkipsTakenNamesAndBooleans) {
   KxStFeatureData data;
   KxDbExpressionStorage* storage = StorageWith({{L"Площадь", L"2*3"}, {L"Условие", L"1 > 0"}, {L"Объём", L"8"}}, &names);
   ASSERT_EQ(names.size(), 3u);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, names[2]), 1, 0, 0);  // name already taken
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, names[2], nullptr), 1, 0, 0);  // name already taken
   // Without semantic data in the drawing, attaching stops before loading.
   data.setExpressionStorage(storage, 1);
   EXPECT_EQ(data.valueCount(), 1);

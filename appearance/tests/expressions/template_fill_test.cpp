@@ -37,11 +37,11 @@ protected:
   void SetUp() override {
     g_object = &object;
     data.setFeatureGetValueFunc(&TemplateFillGetValue);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Имя"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Пусто"), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Имя", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Пусто", nullptr), 1, 0, 0);
     object.values[L"Длина"] = COleVariant(12.34567);
     object.values[L"Номер"] = COleVariant(42L);
     object.values[L"Имя"] = COleVariant(CString(L"Мост"));
@@ -80,7 +80,7 @@ TEST_F(TemplateFill, WithoutFeatureDataNothingChanges) {
   EXPECT_EQ(kxstContentToDisplay(text, nullptr), text);
   // Without a value callback every declared field vanishes.
   KxStFeatureData unconnected;
-  unconnected.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
+  unconnected.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина", nullptr), 1, 0, 0);
   EXPECT_EQ(kxstContentToDisplay(text, &unconnected), CString(L"Ø  Ø"));
 }
 
@@ -106,7 +106,7 @@ TEST_F(TemplateFill, NestedFeatureDataAnswerForTheirKind) {
     return 1;
   });
   data.multiTypeAppend(nested);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Глубина"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Глубина", nullptr), 1, 0, 0);
   data.setFeatureGetMultiTypeFeatureIndexFunc([](int& index) {
     index = s_kind;
     return 1;
@@ -128,15 +128,15 @@ TEST_F(TemplateFill, NestedFeatureDataAnswerForTheirKind) {
 
 TEST(DefaultValue, OneClassPerType) {
   for (int type = 0; type <= 11; ++type) {
-    std::unique_ptr<KxStValue> value(kxstDefaultValue(static_cast<KxSt::ValueType>(type)));
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(static_cast<KxSt::ValueType>(type), nullptr, nullptr));
     ASSERT_NE(value, nullptr) << type;
     EXPECT_EQ(value->valueType(), type);
     EXPECT_TRUE(value->name().IsEmpty());
-    EXPECT_FALSE(kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type)).IsEmpty());
+    EXPECT_FALSE(kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type), nullptr, nullptr).IsEmpty());
   }
   for (int type : {12, 13, 14, 15, 99, -1}) {
     EXPECT_EQ(kxstDefaultValue(static_cast<KxSt::ValueType>(type), L"x", L"<[x(P1)]>"), nullptr) << type;
-    EXPECT_TRUE(kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type), L"x").IsEmpty());
+    EXPECT_TRUE(kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type), L"x", nullptr).IsEmpty());
   }
 
   // The format string is applied first, then the explicit name wins.
@@ -146,7 +146,7 @@ TEST(DefaultValue, OneClassPerType) {
   std::unique_ptr<KxStValue> inner(kxstDefaultValue(KxSt::kValueDouble, nullptr, L"<[Внутри(P4)]>"));
   EXPECT_EQ(inner->name(), CString(L"Внутри"));
   EXPECT_EQ(kxstDefaultValueFormatString(KxSt::kValueDouble, L"Явное", L"<[Внутри(P4)]>"), named->formatString());
-  EXPECT_EQ(kxstDefaultValueFormatString(KxSt::kValueDouble, L"Имя").Left(5), CString(L"<[Имя"));
+  EXPECT_EQ(kxstDefaultValueFormatString(KxSt::kValueDouble, L"Имя", nullptr).Left(5), CString(L"<[Имя"));
 }
 
 TEST(PropertyNameAndDescription, SplitAtTheFirstBar) {
@@ -168,19 +168,28 @@ TEST_F(SettingsValues, SharedObjectsOfTheDrawing) {
   EXPECT_EQ(kxstSettingsDrawing(db), settings);
 
   for (int type = 0; type <= 12; ++type) {
-    KxStValue* value = kxstSettingsValue(static_cast<KxSt::ValueType>(type), db);
+    KxStValue* value = kxstSettingsValue(static_cast<KxSt::ValueType>(type), db, nullptr);
     ASSERT_NE(value, nullptr) << type;
     EXPECT_EQ(value->valueType(), type);
     EXPECT_EQ(value, settings->settingsValue(static_cast<KxSt::ValueType>(type)));
   }
-  EXPECT_EQ(kxstSettingsValue(KxSt::kValueMass, db), nullptr);
-  EXPECT_EQ(kxstSettingsValue(KxSt::kValueNone, db), nullptr);
+  EXPECT_EQ(kxstSettingsValue(KxSt::kValueMass, db, nullptr), nullptr);
+  EXPECT_EQ(kxstSettingsValue(KxSt::kValueNone, db, nullptr), nullptr);
 
   KxStValue* renamed = kxstSettingsValue(KxSt::kValueDistance, db, L"Расстояние");
   EXPECT_EQ(renamed->name(), CString(L"Расстояние"));
-  KxStValue* again = kxstSettingsValue(KxSt::kValueDistance, db);
+  KxStValue* again = kxstSettingsValue(KxSt::kValueDistance, db, nullptr);
   EXPECT_EQ(again, renamed);
   EXPECT_EQ(again->name(), CString(L"Расстояние"));
+}
+
+// A value of a number kind that the object delivers as text keeps that text:
+// formatting the text variant as a number would show a made-up figure
+// ("0.00") in place of what the object said.
+TEST_F(TemplateFill, NumberValuesDeliveredAsTextKeepTheirText) {
+  object.values[L"Длина"] = COleVariant(CString(L"около 12 м"));
+  object.values[L"Номер"] = COleVariant(CString(L"N-7"));
+  EXPECT_EQ(Fill(L"<[Длина(P2)]> / <[Номер]>"), CString(L"около 12 м / N-7"));
 }
 
 }  // namespace

@@ -262,6 +262,21 @@ TEST(Arrowheads, NoneAndUnknownTypesDrawNothing) {
   }
 }
 
+// Without a world draw nothing can be drawn (the heads would be drawn
+// through a null pointer), yet the leader start is the type's own.
+TEST(Arrowheads, WithoutAWorldDrawOnlyTheLeaderStartIsGiven) {
+  struct Case {
+    int type;
+    double back;  // f = 3
+  } cases[] = {{KxSt::kArrowClosedFilled, 3.0}, {KxSt::kArrowDot, 1.5},       {KxSt::kArrowOpen, 0.0},
+               {KxSt::kArrowBox, 1.5},          {KxSt::kArrowIntegral, 0.0}, {KxSt::kArrowDotBlank, 1.5}};
+  for (const Case& c : cases) {
+    ZcGePoint3d leaderStart(0, 0, 0);
+    kxstDrawArrow(nullptr, c.type, ZcGePoint3d(10, 5, 3), 2.0, 0.0, leaderStart, 0, 1.5);
+    EXPECT_TRUE(leaderStart.isEqualTo(ZcGePoint3d(10 + c.back, 5, 3))) << c.type;
+  }
+}
+
 struct Rgb {
   int r, g, b;
 };

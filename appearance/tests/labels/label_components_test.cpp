@@ -426,8 +426,8 @@ TEST_F(LabelComponentTest, LayerPlotAndCurvedTextRules) {
 
 TEST_F(LabelComponentTest, TemplateFieldsAreFilledFromTheFeatureData) {
   auto* text = Add<KxRsLabelEntityText>();
-  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
-  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Пусто"), 1, 0, 0);
+  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина", nullptr), 1, 0, 0);
+  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Пусто", nullptr), 1, 0, 0);
   answers().values[L"Длина"] = 12.346;
   KxStSettingsDrawing* settings = kxstSettingsDrawing(db);
   ASSERT_NE(settings, nullptr);
@@ -478,7 +478,7 @@ int StationText(const CString& name, COleVariant& v, const KxStValue*) {
 
 TEST_F(LabelComponentTest, StationTextAndPropertyFieldsTakeTheirOwnPaths) {
   auto* text = Add<KxRsLabelEntityText>();
-  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет"), 1, 0, 0);
+  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет", nullptr), 1, 0, 0);
   layout().featureData().setFeatureGetValueFunc(&StationText);
   text->contents().setValue(CString(L"<[Пикет]>"));
   EXPECT_EQ(text->acadTextContents(), CString(L"ПК 3+12"));  // inserted as delivered

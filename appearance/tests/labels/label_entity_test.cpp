@@ -1283,7 +1283,7 @@ public:
       data.setFeatureGetValueFunc(&Station);
       data.setFeatureGetDirectionFunc(&Direction);
       data.locationAppend(CString(L"station"), 0, 1);
-      data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Ст"), 1, 0, 0);
+      data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Ст", nullptr), 1, 0, 0);
       Current() = ZcGePoint2d(st, 0.0);
       const long marker = m_markers.nextMarker();
       KxStLabelMarkerData record{};

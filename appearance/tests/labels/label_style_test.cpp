@@ -265,13 +265,13 @@ protected:
     if (version == 0) return;
     f.writeString(CString(name));
     f.writeString(CString(L"описание"));
-    KxStPropertyBoolean(0).dwgOutFields(&f);  // visibility
-    KxStPropertyBoolean(1).dwgOutFields(&f);
+    KxStPropertyBoolean(0, nullptr).dwgOutFields(&f);  // visibility
+    KxStPropertyBoolean(1, nullptr).dwgOutFields(&f);
     if (version < 2) return;
-    KxStPropertyEnum(2).dwgOutFields(&f);
-    for (int i = 0; i < 3; ++i) KxStPropertyString(CString(L"sd")).dwgOutFields(&f);
+    KxStPropertyEnum(2, nullptr).dwgOutFields(&f);
+    for (int i = 0; i < 3; ++i) KxStPropertyString(CString(L"sd"), nullptr).dwgOutFields(&f);
     if (version < 3) return;
-    KxStPropertyBoolean(0).dwgOutFields(&f);
+    KxStPropertyBoolean(0, nullptr).dwgOutFields(&f);
   }
 };
 
@@ -297,27 +297,27 @@ TEST_F(LabelVersionTest, BaseRecordVersions) {
 
 TEST_F(LabelVersionTest, TextVersionsOneAndThree) {
   auto textA = [](kxp::MemoryDwgFiler& f) {
-    KxStPropertyString(CString(L"<ОБЪЕКТ>")).dwgOutFields(&f);
-    KxStPropertyEnum(1).dwgOutFields(&f);
-    KxStPropertyString(CString(L"old")).dwgOutFields(&f);
-    for (double v : {3.0, 0.0}) KxStPropertyDouble(v).dwgOutFields(&f);
-    KxStPropertyEnum(6).dwgOutFields(&f);
-    KxStPropertyEnum(0).dwgOutFields(&f);
-    for (double v : {0.0, 0.0}) KxStPropertyDouble(v).dwgOutFields(&f);
+    KxStPropertyString(CString(L"<ОБЪЕКТ>"), nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(1, nullptr).dwgOutFields(&f);
+    KxStPropertyString(CString(L"old"), nullptr).dwgOutFields(&f);
+    for (double v : {3.0, 0.0}) KxStPropertyDouble(v, nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(6, nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(0, nullptr).dwgOutFields(&f);
+    for (double v : {0.0, 0.0}) KxStPropertyDouble(v, nullptr).dwgOutFields(&f);
     KxStPropertyColor().dwgOutFields(&f);
-    KxStPropertyEnum(static_cast<std::uint32_t>(-1)).dwgOutFields(&f);  // lineweight
+    KxStPropertyEnum(static_cast<std::uint32_t>(-1), nullptr).dwgOutFields(&f);  // lineweight
   };
   auto textM = [](kxp::MemoryDwgFiler& f) {
-    KxStPropertyBoolean(1).dwgOutFields(&f);
+    KxStPropertyBoolean(1, nullptr).dwgOutFields(&f);
     KxStPropertyColor().dwgOutFields(&f);
-    KxStPropertyDouble(0.5).dwgOutFields(&f);
-    KxStPropertyBoolean(0).dwgOutFields(&f);
-    KxStPropertyBoolean(1).dwgOutFields(&f);
-    KxStPropertyEnum(1).dwgOutFields(&f);
-    KxStPropertyDouble(0.3).dwgOutFields(&f);
+    KxStPropertyDouble(0.5, nullptr).dwgOutFields(&f);
+    KxStPropertyBoolean(0, nullptr).dwgOutFields(&f);
+    KxStPropertyBoolean(1, nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(1, nullptr).dwgOutFields(&f);
+    KxStPropertyDouble(0.3, nullptr).dwgOutFields(&f);
     KxStPropertyColor().dwgOutFields(&f);
-    KxStPropertyLinetype(ZcDbObjectId::kNull).dwgOutFields(&f);
-    KxStPropertyEnum(0).dwgOutFields(&f);
+    KxStPropertyLinetype(ZcDbObjectId::kNull, nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(0, nullptr).dwgOutFields(&f);
   };
   kxp::MemoryDwgFiler v1;
   Base(v1, 3, L"t");
@@ -339,9 +339,9 @@ TEST_F(LabelVersionTest, TextVersionsOneAndThree) {
   Base(v3, 3, L"t");  // dragged visibility 0 in the base ...
   v3.writeUInt32(3);
   textA(v3);
-  KxStPropertyEnum(1).dwgOutFields(&v3);     // empty value mode
-  KxStPropertyBoolean(1).dwgOutFields(&v3);  // ... and 1 here
-  KxStPropertyEnum(2).dwgOutFields(&v3);     // shelf mode
+  KxStPropertyEnum(1, nullptr).dwgOutFields(&v3);     // empty value mode
+  KxStPropertyBoolean(1, nullptr).dwgOutFields(&v3);  // ... and 1 here
+  KxStPropertyEnum(2, nullptr).dwgOutFields(&v3);     // shelf mode
   textM(v3);
   KxRsLabelEntityText three;
   ASSERT_EQ(kxp::testing::readBytesInto(three, v3.buffer()), Zcad::eOk);
@@ -359,23 +359,23 @@ TEST_F(LabelVersionTest, TextVersionsOneAndThree) {
 TEST_F(LabelVersionTest, BlockVersionsOneAndTwo) {
   const ZcDbObjectId mark = MakeBlock(L"MARK", 1, 1);
   auto common = [&](kxp::MemoryDwgFiler& f, bool v2) {
-    KxStPropertyString(CString(L"<ОБЪЕКТ>")).dwgOutFields(&f);
-    KxStPropertyEnum(0).dwgOutFields(&f);
-    KxStPropertyBlock(mark).dwgOutFields(&f);
-    for (double v : {4.0, 0.0}) KxStPropertyDouble(v).dwgOutFields(&f);
-    KxStPropertyEnum(4).dwgOutFields(&f);
-    for (double v : {1.0, 2.0}) KxStPropertyDouble(v).dwgOutFields(&f);
+    KxStPropertyString(CString(L"<ОБЪЕКТ>"), nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(0, nullptr).dwgOutFields(&f);
+    KxStPropertyBlock(mark, nullptr).dwgOutFields(&f);
+    for (double v : {4.0, 0.0}) KxStPropertyDouble(v, nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(4, nullptr).dwgOutFields(&f);
+    for (double v : {1.0, 2.0}) KxStPropertyDouble(v, nullptr).dwgOutFields(&f);
     if (v2) {
-      KxStPropertyBoolean(1).dwgOutFields(&f);
-      for (double v : {2.0, 3.0}) KxStPropertyDouble(v).dwgOutFields(&f);
-      KxStPropertyInteger(5).dwgOutFields(&f);
-      KxStPropertyDouble(1.0).dwgOutFields(&f);
+      KxStPropertyBoolean(1, nullptr).dwgOutFields(&f);
+      for (double v : {2.0, 3.0}) KxStPropertyDouble(v, nullptr).dwgOutFields(&f);
+      KxStPropertyInteger(5, nullptr).dwgOutFields(&f);
+      KxStPropertyDouble(1.0, nullptr).dwgOutFields(&f);
     }
     KxStPropertyColor().dwgOutFields(&f);
-    KxStPropertyLinetype(ZcDbObjectId::kNull).dwgOutFields(&f);
-    KxStPropertyEnum(0).dwgOutFields(&f);
+    KxStPropertyLinetype(ZcDbObjectId::kNull, nullptr).dwgOutFields(&f);
+    KxStPropertyEnum(0, nullptr).dwgOutFields(&f);
     if (v2)
-      for (int i = 0; i < 3; ++i) KxStPropertyString(CString(L"s")).dwgOutFields(&f);
+      for (int i = 0; i < 3; ++i) KxStPropertyString(CString(L"s"), nullptr).dwgOutFields(&f);
   };
   kxp::MemoryDwgFiler v1;
   Base(v1, 3, L"b");
@@ -463,7 +463,7 @@ TEST_F(LabelStyleTest, EachComponentKindLaysOutInTheCapture) {
   const ZcDbObjectId mark = MakeBlock(L"MARK", 2, 10);
   answers().points[0] = ZcGePoint2d(0, 0);
   answers().points[1] = ZcGePoint2d(10, 10);
-  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Отметка"), 1, 0, 0);
+  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Отметка", nullptr), 1, 0, 0);
   answers().values[L"Отметка"] = 154.25;
 
   auto* leader = Add<KxRsLabelEntityLeader>(L"Выноска");

@@ -47,6 +47,19 @@ protected:
   }
 };
 
+// Where the outline of the marker drawn last lies, seen from `centre` inside
+// it: the crossings of segments leaving it along +x, -x, +y and -y.
+struct Outline {
+  double minX, maxX, minY, maxY;
+};
+Outline OutlineAround(const KxDbMarkerStyle& style, const ZcGePoint2d& centre) {
+  const double far = 1000.0;
+  return {style.getAttachmentPointByExtents(centre, centre + ZcGeVector2d(-far, 0)).x,
+          style.getAttachmentPointByExtents(centre, centre + ZcGeVector2d(far, 0)).x,
+          style.getAttachmentPointByExtents(centre, centre + ZcGeVector2d(0, -far)).y,
+          style.getAttachmentPointByExtents(centre, centre + ZcGeVector2d(0, far)).y};
+}
+
 // The points of every two-point polyline drawn, in world coordinates.
 std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> Segments(const kxp::RecordingDraw& rec) {
   std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> out;
@@ -121,9 +134,11 @@ TEST_F(MarkerStyleTest, ScaledSizeGivesCrossSquareAndCircle) {
   ASSERT_NE(rec.first(GiCall::Circle), nullptr);
   EXPECT_NEAR(rec.first(GiCall::Circle)->radius, 0.625, 1e-12);
   // The outline kept for leaders is the square's, not the cross arms'.
-  const ZcDbExtents ext = style.lastExtents();
-  EXPECT_TRUE(ext.minPoint().isEqualTo(ZcGePoint3d(-0.25, 0.375, 0)));
-  EXPECT_TRUE(ext.maxPoint().isEqualTo(ZcGePoint3d(2.25, 1.625, 0)));
+  const Outline outline = OutlineAround(style, ZcGePoint2d(1, 1));
+  EXPECT_NEAR(outline.minX, -0.25, 1e-9);
+  EXPECT_NEAR(outline.maxX, 2.25, 1e-9);
+  EXPECT_NEAR(outline.minY, 0.375, 1e-9);
+  EXPECT_NEAR(outline.maxY, 1.625, 1e-9);
   const ZcGePoint2d at = style.getAttachmentPointByExtents(ZcGePoint2d(1, 1), ZcGePoint2d(11, 1));
   EXPECT_TRUE(at.isEqualTo(ZcGePoint2d(2.25, 1)));
   // A segment that never leaves the outline keeps its start.
@@ -210,18 +225,22 @@ TEST_F(MarkerStyleTest, MarkerSizeLimits) {
 
 TEST_F(MarkerStyleTest, BeforeAnyDrawingTheAttachmentIsTheStart) {
   KxDbMarkerStyle style;
-  EXPECT_TRUE(style.lastExtents().isEmpty());
   EXPECT_TRUE(style.getAttachmentPointByExtents(ZcGePoint2d(3, 4), ZcGePoint2d(10, 10)).isEqualTo(ZcGePoint2d(3, 4)));
 }
 
 TEST_F(MarkerStyleTest, PointForm) {
   KxDbMarkerStyle style;
-  style.setMarkerForm(KxSt::kMarkerFormPoint);
   kxp::RecordingDraw rec;
+  // A shape first: its circle is the outline.
+  style.drawMarkerAtPosition(&rec, ZcGePoint3d(4, 5, 0), 0.0);
+  EXPECT_NEAR(style.getAttachmentPointByExtents(ZcGePoint2d(4, 5), ZcGePoint2d(14, 5)).x, 4 + 0.625 * 2, 1e-9);
+  rec.clear();
+  style.setMarkerForm(KxSt::kMarkerFormPoint);
   style.drawMarkerAtPosition(&rec, ZcGePoint3d(4, 5, 0), 0.0);
   EXPECT_EQ(rec.count(GiCall::Draw), 1);
-  EXPECT_TRUE(style.lastExtents().minPoint().isEqualTo(ZcGePoint3d(4, 5, 0)));
-  EXPECT_TRUE(style.lastExtents().maxPoint().isEqualTo(ZcGePoint3d(4, 5, 0)));
+  // The point's extents replace the circle's: a leader leaving the point
+  // starts at it.
+  EXPECT_TRUE(style.getAttachmentPointByExtents(ZcGePoint2d(4, 5), ZcGePoint2d(14, 5)).isEqualTo(ZcGePoint2d(4, 5)));
 }
 
 TEST_F(MarkerStyleTest, BlockForm) {
@@ -248,7 +267,9 @@ TEST_F(MarkerStyleTest, BlockForm) {
   ASSERT_EQ(segments.size(), 1u);
   EXPECT_TRUE(segments[0].first.isEqualTo(ZcGePoint3d(4, 5, 0)));
   EXPECT_TRUE(segments[0].second.isEqualTo(ZcGePoint3d(4, 6, 0)));
-  EXPECT_TRUE(style.lastExtents().maxPoint().isEqualTo(ZcGePoint3d(4, 6, 0)));
+  // The outline is the turned line's: it runs along x = 4 from y = 5 to 6.
+  EXPECT_TRUE(style.getAttachmentPointByExtents(ZcGePoint2d(3, 5.5), ZcGePoint2d(5, 5.5)).isEqualTo(ZcGePoint2d(4, 5.5)));
+  EXPECT_TRUE(style.getAttachmentPointByExtents(ZcGePoint2d(3, 6.5), ZcGePoint2d(5, 6.5)).isEqualTo(ZcGePoint2d(3, 6.5)));
 
   // Scaled size: the marker scale scales the block.
   rec.clear();
@@ -312,12 +333,14 @@ TEST_F(MarkerStyleTest, CopyCloneAndCopyFrom) {
   EXPECT_EQ(source.isLeaderAttachmentByExtents(), 1);  // the low byte of 0x101
   kxp::RecordingDraw rec;
   source.drawMarkerAtPosition(&rec, ZcGePoint3d(1, 1, 0), 0.0);
-  ASSERT_FALSE(source.lastExtents().isEmpty());
+  const ZcGePoint2d inside(1, 1), outside(100, 1);
+  ASSERT_FALSE(source.getAttachmentPointByExtents(inside, outside).isEqualTo(inside));
 
   std::unique_ptr<KxDbMarkerStyle> copy(KxDbMarkerStyle::cast(source.clone()));
   ASSERT_NE(copy, nullptr);
   ExpectSameFields(*copy, source);
-  EXPECT_TRUE(copy->lastExtents().isEmpty());  // the cache is not copied
+  // The outline of the marker drawn last is not copied.
+  EXPECT_TRUE(copy->getAttachmentPointByExtents(inside, outside).isEqualTo(inside));
   EXPECT_NE(copy->display2dMarker(), source.display2dMarker());
 
   KxDbMarkerStyle target;
@@ -402,6 +425,49 @@ TEST_F(MarkerStyleTest, CorruptedRecordsGiveAStatus) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_EQ(accepted + refused, 2000);
+}
+
+// Any additional bit resets the outline to the position before the frames
+// are added, also a bit that draws no frame: the cross's arms never count.
+TEST_F(MarkerStyleTest, AnyAdditionalBitMakesTheFramesTheOutline) {
+  struct Case {
+    unsigned char bits;
+    double reach;  // where a leader along +x leaves the outline, from x = 10
+  } cases[] = {
+      {0, 5.0},    // no frame: the cross's arm end (2 hx)
+      {4, 0.0},    // no frame drawn, outline reset to the position
+      {1 | 4, 2.5},  // the square's side
+      {2, 2.5},    // the circle's box
+  };
+  for (const Case& c : cases) {
+    KxDbMarkerStyle style;
+    style.setMarkerType(KxSt::kMarkerCross);
+    style.setMarkerSizeType(KxSt::kMarkerSizeAbsolute);
+    style.setMarkerSize(5.0);  // hx = hy = 2.5
+    style.setAdditionalMarkerType(c.bits);
+    kxp::RecordingDraw rec;
+    style.drawMarkerAtPosition(&rec, ZcGePoint3d(10, 20, 0), 0.0);
+    const ZcGePoint2d at = style.getAttachmentPointByExtents(ZcGePoint2d(10, 20), ZcGePoint2d(30, 20));
+    EXPECT_NEAR(at.x, 10 + c.reach, 1e-9) << int(c.bits);
+  }
+}
+
+// A style read from a record whose component lists are empty has no marker
+// component: the marker is drawn in the draw's own colour instead of reading
+// a component past the end of an empty list (a crash).
+TEST_F(MarkerStyleTest, AStyleWithoutComponentsDrawsInTheDrawsColour) {
+  KxDbMarkerStyle source;
+  source.deleteDisplayStyles();
+  KxDbMarkerStyle read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, sttest::Filed(source)), Zcad::eOk);
+  ASSERT_EQ(read.displayStyle2dCount() + read.displayStyle3dCount(), 0);
+  EXPECT_EQ(read.display2dMarker(), nullptr);
+  EXPECT_EQ(read.display3dMarker(), nullptr);
+  kxp::RecordingDraw rec;
+  rec.subEntityTraits().setColor(6);
+  EXPECT_EQ(read.drawMarkerAtPosition(&rec, ZcGePoint3d(1, 1, 0), 0.0), 1);
+  ASSERT_NE(rec.first(GiCall::Circle), nullptr);
+  EXPECT_EQ(rec.first(GiCall::Circle)->traits.colorIndex(), 6);
 }
 
 }  // namespace markertest

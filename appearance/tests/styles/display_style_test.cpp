@@ -57,7 +57,7 @@ public:
     ZcCmColor byBlock;
     byBlock.setColorMethod(ZcCmEntityColor::kByBlock);
     component.setColor(byBlock);
-    component.setLineWeight(-2);
+    component.setLineWeight(ZcDb::kLnWtByBlock);
     if (!component.visibleForDraw(this)) return true;
     component.setSubEntityTraits(wd->subEntityTraits(), this);
     const ZcGePoint3d points[2] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 0, 0)};
@@ -113,6 +113,18 @@ protected:
     return line;
   }
 
+  // The same line in the drawing's model space, open for read while the
+  // handle lives: the by-block and by-layer line types are its drawing's.
+  struct CloseObject {
+    void operator()(ZcDbObject* object) const { object->close(); }
+  };
+  std::unique_ptr<ZcDbLine, CloseObject> InDrawing(const ZcDbObjectId& layer) {
+    const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, Entity(layer).release());
+    ZcDbLine* line = nullptr;
+    EXPECT_EQ(zcdbOpenObject(line, id, ZcDb::kForRead), Zcad::eOk);
+    return std::unique_ptr<ZcDbLine, CloseObject>(line);
+  }
+
   ZcDbDatabase* db = nullptr;
   ZcDbObjectId dashed, road, frozen;
 };
@@ -127,7 +139,7 @@ TEST_F(DisplayTest, DefaultsOfTheFullConstructor) {
   EXPECT_EQ(style.linetypeString(), CString(L"ПоБлоку"));
   EXPECT_EQ(style.layerString(), CString(L"0"));
   EXPECT_EQ(style.visibleString(), CString(L"1"));
-  EXPECT_EQ(KxRsDisplayStyle().linetypeString(), CString(L"<ПоБлоку>"));
+  EXPECT_EQ(KxRsDisplayStyle(nullptr).linetypeString(), CString(L"<ПоБлоку>"));
 }
 
 TEST_F(DisplayTest, LayerZeroFollowsTheEntitysLayer) {
@@ -159,13 +171,13 @@ TEST_F(DisplayTest, LayerZeroFollowsTheEntitysLayer) {
 }
 
 TEST_F(DisplayTest, ByBlockAndByLayerValuesResolveAgainstTheEntity) {
-  auto entity = Entity(road);
+  auto entity = InDrawing(road);
   KxRsDisplayStyle style(CString(L"c"), nullptr, 1, 0);
   ZcCmColor byBlock;
   byBlock.setColorMethod(ZcCmEntityColor::kByBlock);
   style.setColor(byBlock);
   style.setLinetypeId(db->byLayerLinetype());
-  style.setLineWeight(-2);
+  style.setLineWeight(ZcDb::kLnWtByBlock);
 
   KxGiWorldDraw capture;
   ZcGiSubEntityTraits& traits = capture.subEntityTraits();
@@ -193,7 +205,7 @@ TEST_F(DisplayTest, ByBlockAndByLayerValuesResolveAgainstTheEntity) {
   };
   for (const Case& c : cases) {
     KxRsDisplayStyle weight(CString(L"w"), nullptr, 1, 0);
-    weight.setLineWeight(c.stored);
+    weight.setLineWeight(static_cast<ZcDb::LineWeight>(c.stored));
     weight.setLayerId(c.layer);
     auto e = std::make_unique<ZcDbLine>(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
     if (!c.entityLayer.isNull()) e->setLayer(c.entityLayer);
@@ -212,12 +224,12 @@ TEST_F(DisplayTest, ByBlockAndByLayerValuesResolveAgainstTheEntity) {
 }
 
 TEST_F(DisplayTest, DuringATransferTheStoredValuesAnswer) {
-  auto entity = Entity(road);
+  auto entity = InDrawing(road);
   KxRsDisplayStyle style(CString(L"c"), nullptr, 1, 0);
   ZcCmColor byBlock;
   byBlock.setColorMethod(ZcCmEntityColor::kByBlock);
   style.setColor(byBlock);
-  style.setLineWeight(-2);
+  style.setLineWeight(ZcDb::kLnWtByBlock);
   KxGiWorldDraw::g_transferInProgress = 1;
   KxGiWorldDraw capture;
   ZcGiSubEntityTraits& traits = capture.subEntityTraits();
@@ -290,7 +302,7 @@ TEST_F(DisplayTest, BlockConversionKeepsStoredValuesOnlyWhenTransferring) {
 
 TEST_F(DisplayTest, HatchStyleValuesAndTexts) {
   KxRsDisplayHatchStyle hatch(CString(L"h"), nullptr);
-  EXPECT_EQ(hatch.type(), 1);
+  EXPECT_EQ(hatch.type(), ZcDbHatch::kPreDefined);
   EXPECT_EQ(hatch.hatchName(), CString(L"SOLID"));
   hatch.setScale(-2.5);
   EXPECT_EQ(hatch.scale(), 2.5);
@@ -313,12 +325,12 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   style.setLayerId(road);
   style.setLinetypeId(dashed);
   style.setLinetypeScale(2.0);
-  style.setLineWeight(30);
+  style.setLineWeight(ZcDb::kLnWt030);
   ZcCmColor green;
   green.setColorIndex(3);
   style.setColor(green);
   const std::vector<std::uint8_t> bytes = sttest::Filed(style);
-  KxRsDisplayStyle read;
+  KxRsDisplayStyle read(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(sttest::Filed(read), bytes);
   EXPECT_EQ(read.layerId(), road);
@@ -351,7 +363,7 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
   hatch.setAngle(0.5);
   hatch.setScale(4);
   const std::vector<std::uint8_t> hatchBytes = sttest::Filed(hatch);
-  KxRsDisplayHatchStyle hatchRead;
+  KxRsDisplayHatchStyle hatchRead(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(hatchRead, hatchBytes), Zcad::eOk);
   EXPECT_EQ(sttest::Filed(hatchRead), hatchBytes);
   newer = hatchBytes;
@@ -363,7 +375,7 @@ TEST_F(DisplayTest, RecordsRoundTripAndRefuseNewerVersions) {
 
 TEST_F(DisplayTest, ObjectStyleFilesItsListsByVersion) {
   Styled source;
-  source.displayStyle2dAt(0)->setLineWeight(50);
+  source.displayStyle2dAt(0)->setLineWeight(ZcDb::kLnWt050);
   source.displayHatchStyle2dAt(0)->setHatchName(CString(L"ANSI31"));
   const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   Styled read;
@@ -463,14 +475,14 @@ TEST_F(DisplayTest, CorruptedRecordsFailCleanly) {
   // Any stored line weight reads back as written.
   for (const int weight : {0xFFFFFF, 7, -4, 212, static_cast<int>(ZcDb::kLnWt211), -1, -2, -3, 0}) {
     KxRsDisplayStyle stored(nullptr);
-    stored.setLineWeight(weight);
+    stored.setLineWeight(static_cast<ZcDb::LineWeight>(weight));
     KxRsDisplayStyle reader(nullptr);
     EXPECT_EQ(kxp::testing::readBytesInto(reader, sttest::Filed(stored)), Zcad::eOk) << weight;
     EXPECT_EQ(reader.lineWeight(), weight);
   }
   const std::vector<std::uint8_t> hatch = sttest::Filed(KxRsDisplayHatchStyle(CString(L"h"), nullptr));
   const auto [hOk, hRefused] = sttest::Mutate(hatch, 1000, [](const std::vector<std::uint8_t>& bad) {
-    KxRsDisplayHatchStyle reader;
+    KxRsDisplayHatchStyle reader(nullptr);
     return kxp::testing::readBytesInto(reader, bad);
   });
   EXPECT_GT(hOk + hRefused, 0);
@@ -534,6 +546,55 @@ TEST_F(DisplayTest, ArrowheadAndCrossGeometry) {
     EXPECT_NEAR(strokes[1].first.y, 20 + d, 1e-9) << size;
     EXPECT_NEAR(strokes[0].first.z, 5, 1e-9);
   }
+}
+
+// An entity that is in no drawing has no by-block or by-layer line type to
+// compare with: the stored line type goes to the traits as it is.
+TEST_F(DisplayTest, AnEntityInNoDrawingKeepsTheStoredLineType) {
+  auto loose = Entity(road);  // its own line type and its layer's are DASHED
+  auto resident = InDrawing(road);
+  for (const ZcDbObjectId& stored : {db->byBlockLinetype(), db->byLayerLinetype()}) {
+    KxRsDisplayStyle style(CString(L"c"), nullptr, 1, 0);
+    style.setLinetypeId(stored);
+    KxGiWorldDraw outside, inside;
+    style.setSubEntityTraits(outside.subEntityTraits(), loose.get());
+    EXPECT_EQ(outside.subEntityTraits().lineTypeId(), stored);
+    style.setSubEntityTraits(inside.subEntityTraits(), resident.get());
+    EXPECT_EQ(inside.subEntityTraits().lineTypeId(), dashed);
+  }
+}
+
+// A stored line weight that is no logical value reaches the traits as stored,
+// whether or not the host knows the weight.
+TEST_F(DisplayTest, StoredLineWeightsReachTheTraitsAsStored) {
+  auto entity = Entity(road);
+  for (const int stored : {25, 7, 300, -5}) {
+    KxRsDisplayStyle style(CString(L"c"), nullptr, 1, 0);
+    style.setLineWeight(static_cast<ZcDb::LineWeight>(stored));
+    KxGiWorldDraw capture;
+    style.setSubEntityTraits(capture.subEntityTraits(), entity.get());
+    EXPECT_EQ(static_cast<int>(capture.subEntityTraits().lineWeight()), stored);
+  }
+}
+
+// A component drawn for no entity keeps its own layer, and a null target
+// receives nothing: neither reads or writes through the null pointer.
+TEST_F(DisplayTest, NoEntityAndNoTargetAreSafe) {
+  KxRsDisplayStyle style(CString(L"c"), nullptr, 1, 0);  // on layer "0"
+  ZcCmColor green;
+  green.setColorIndex(3);
+  style.setColor(green);
+  KxGiWorldDraw capture;
+  style.setSubEntityTraits(capture.subEntityTraits(), nullptr);
+  EXPECT_EQ(capture.subEntityTraits().layerId(), db->layerZero());
+  EXPECT_EQ(capture.subEntityTraits().trueColor().colorIndex(), 3);
+  ZcDbLine target(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
+  target.setLayer(road);
+  style.setEntityProperties(&target, nullptr);
+  EXPECT_EQ(target.layerId(), db->layerZero());
+  EXPECT_EQ(target.colorIndex(), 3);
+  auto source = Entity(road);
+  style.setEntityProperties(nullptr, source.get());
 }
 
 }  // namespace displaytest

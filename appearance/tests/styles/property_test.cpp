@@ -33,7 +33,7 @@ Zcad::ErrorStatus RoundTrip(const T& out, T& in) {
 }
 
 TEST(Property, DefaultsCopiesAndComparisons) {
-  KxStPropertyDouble d(2.5);
+  KxStPropertyDouble d(2.5, nullptr);
   EXPECT_EQ(d.locked(), 0);
   EXPECT_EQ(d.overridden(), 0);
   EXPECT_EQ(d.overrideable(), 1);
@@ -49,35 +49,35 @@ TEST(Property, DefaultsCopiesAndComparisons) {
   EXPECT_EQ(copy.locked(), 1);
   EXPECT_EQ(copy.overridden(), 3);
   EXPECT_EQ(copy.overrideable(), 0);
-  KxStPropertyDouble assigned(0.0);
+  KxStPropertyDouble assigned(0.0, nullptr);
   assigned = d;
   EXPECT_EQ(assigned.overridden(), 3);
 
   // Equality looks at the values only.
-  KxStPropertyDouble plain(4.0);
+  KxStPropertyDouble plain(4.0, nullptr);
   EXPECT_TRUE(plain == d);
   EXPECT_FALSE(plain != d);
   EXPECT_TRUE(plain == 4.0);
   EXPECT_TRUE(plain != 4.0000001);
-  KxStPropertyDouble nan(std::numeric_limits<double>::quiet_NaN());
+  KxStPropertyDouble nan(std::numeric_limits<double>::quiet_NaN(), nullptr);
   EXPECT_FALSE(nan == nan);
   EXPECT_TRUE(nan != nan);
   EXPECT_FALSE(nan == std::numeric_limits<double>::quiet_NaN());
 
-  KxStPropertyString s(CString(L"Abc"));
+  KxStPropertyString s(CString(L"Abc"), nullptr);
   EXPECT_TRUE(s == CString(L"Abc"));
   EXPECT_FALSE(s == CString(L"abc"));
   s.value() += L"d";  // the non-constant accessor edits in place
   EXPECT_EQ(static_cast<const KxStPropertyString&>(s).value(), CString(L"Abcd"));
 
-  KxStPropertyBoolean b(2);
+  KxStPropertyBoolean b(2, nullptr);
   EXPECT_FALSE(b == 1);
   EXPECT_TRUE(b == 2);
-  KxStPropertyEnum e(7u);
+  KxStPropertyEnum e(7u, nullptr);
   e.setValue(0xFFFFFFFFu);
   EXPECT_TRUE(e == 0xFFFFFFFFu);
-  KxStPropertyInteger i(-5);
-  EXPECT_TRUE(i == KxStPropertyInteger(-5));
+  KxStPropertyInteger i(-5, nullptr);
+  EXPECT_TRUE(i == KxStPropertyInteger(-5, nullptr));
 
   KxStPropertyColor byLayer;
   EXPECT_TRUE(byLayer.value().isByLayer());
@@ -99,31 +99,31 @@ TEST(Property, EveryRecordRoundTrips) {
     return a.locked() == b.locked() && a.overridden() == b.overridden() && a.overrideable() == b.overrideable();
   };
   {
-    KxStPropertyDouble out(KxSt::kNoValue), in(3.0);
+    KxStPropertyDouble out(KxSt::kNoValue, nullptr), in(3.0, nullptr);
     flags(out);
     ASSERT_EQ(RoundTrip(out, in), Zcad::eOk);
     EXPECT_TRUE(in == out);
     EXPECT_TRUE(sameFlags(in, out));
   }
   {
-    KxStPropertyString out(CString(L"Метка <[Пикет(P2)]> $")), in(CString(L""));
+    KxStPropertyString out(CString(L"Метка <[Пикет(P2)]> $"), nullptr), in(CString(L""), nullptr);
     flags(out);
     ASSERT_EQ(RoundTrip(out, in), Zcad::eOk);
     EXPECT_TRUE(in == out);
     EXPECT_TRUE(sameFlags(in, out));
   }
   {
-    KxStPropertyEnum out(0x80000001u), in(0u);
+    KxStPropertyEnum out(0x80000001u, nullptr), in(0u, nullptr);
     ASSERT_EQ(RoundTrip(out, in), Zcad::eOk);
     EXPECT_TRUE(in == out);
   }
   {
-    KxStPropertyBoolean out(2), in(0);  // the filer's Boolean is 0 or 1
+    KxStPropertyBoolean out(2, nullptr), in(0, nullptr);  // the filer's Boolean is 0 or 1
     ASSERT_EQ(RoundTrip(out, in), Zcad::eOk);
     EXPECT_TRUE(in == 1);
   }
   {
-    KxStPropertyColor out, in(PropertyAci(3));
+    KxStPropertyColor out, in(PropertyAci(3), nullptr);
     ZcCmColor rgb;
     rgb.setRGB(10, 20, 30);
     out = rgb;
@@ -133,7 +133,7 @@ TEST(Property, EveryRecordRoundTrips) {
     EXPECT_TRUE(sameFlags(in, out));
   }
   {
-    KxStPropertyInteger out(-123456), in(0);
+    KxStPropertyInteger out(-123456, nullptr), in(0, nullptr);
     ASSERT_EQ(RoundTrip(out, in), Zcad::eOk);
     EXPECT_TRUE(in == -123456);
   }
@@ -145,7 +145,7 @@ TEST(Property, EveryRecordRoundTrips) {
 }
 
 TEST(Property, RecordLayoutVersionsAndDamage) {
-  KxStPropertyInteger source(77);
+  KxStPropertyInteger source(77, nullptr);
   source.setOverridden(1);
   const std::vector<std::uint8_t> bytes = sttest::Filed(source);
   // UInt32 version 1, three Booleans, the Int32: read back field by field.
@@ -172,7 +172,7 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
     kxp::MemoryDwgFiler out;
     out.writeUInt32(0);
     out.writeInt32(-9);
-    KxStPropertyInteger target(5);
+    KxStPropertyInteger target(5, nullptr);
     target.setLocked(1);
     ASSERT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eOk);
     EXPECT_TRUE(target == -9);
@@ -188,7 +188,7 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
     out.writeBoolean(1);
     out.writeBoolean(0);
     out.writeInt32(1000);
-    KxStPropertyInteger target(5);
+    KxStPropertyInteger target(5, nullptr);
     EXPECT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eMakeMeProxy);
     EXPECT_TRUE(target == 5);
     EXPECT_EQ(target.locked(), 0);
@@ -197,15 +197,15 @@ TEST(Property, RecordLayoutVersionsAndDamage) {
   // Every truncation is a clean error status.
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    KxStPropertyInteger target(5);
+    KxStPropertyInteger target(5, nullptr);
     EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk) << n;
   }
 
   // Mutations of a string record: a status every time, never a crash.
-  KxStPropertyString text(CString(L"A fairly long setting text"));
+  KxStPropertyString text(CString(L"A fairly long setting text"), nullptr);
   const std::vector<std::uint8_t> good = sttest::Filed(text);
   const auto counts = sttest::Mutate(good, 400, [](const std::vector<std::uint8_t>& bad) {
-    KxStPropertyString target(CString(L"kept"));
+    KxStPropertyString target(CString(L"kept"), nullptr);
     return kxp::testing::readBytesInto(target, bad);
   });
   EXPECT_EQ(counts.first + counts.second, 400);
@@ -248,11 +248,11 @@ TEST_F(PropertyWithOwner, ChangesNeedTheOwnerOpenForWrite) {
 }
 
 TEST_F(PropertyWithOwner, RecordNames) {
-  KxStPropertyLayer layer(db->layerZero());
+  KxStPropertyLayer layer(db->layerZero(), nullptr);
   EXPECT_EQ(layer.name(), CString(L"0"));
-  KxStPropertyLinetype linetype(db->continuousLinetype());
+  KxStPropertyLinetype linetype(db->continuousLinetype(), nullptr);
   EXPECT_EQ(linetype.name(), CString(L"Continuous"));
-  KxStPropertyTextStyle style(db->textstyle());
+  KxStPropertyTextStyle style(db->textstyle(), nullptr);
   EXPECT_EQ(style.name(), CString(L"Standard"));
 
   ZcDbBlockTable* table = nullptr;
@@ -260,7 +260,7 @@ TEST_F(PropertyWithOwner, RecordNames) {
   ZcDbObjectId modelSpace;
   ASSERT_EQ(table->getAt(L"*Model_Space", modelSpace), Zcad::eOk);
   table->close();
-  KxStPropertyBlock block(modelSpace);
+  KxStPropertyBlock block(modelSpace, nullptr);
   EXPECT_EQ(block.name(), CString(L"*Model_Space"));
 
   // The id records file hard pointers that find the records again.
@@ -281,9 +281,9 @@ TEST_F(PropertyWithOwner, RecordNames) {
   // Ids that do not open as the record kind.
   EXPECT_EQ(KxStPropertyBlock().name(), CString(L"**НЕТ**"));
   EXPECT_EQ(KxStPropertyLayer().name(), CString(L"**ERROR**"));
-  EXPECT_EQ(KxStPropertyLinetype(db->layerZero()).name(), CString(L"**ERROR**"));
-  EXPECT_EQ(KxStPropertyTextStyle(ownerId).name(), CString(L"**ERROR**"));
-  EXPECT_EQ(KxStPropertyBlock(db->layerZero()).name(), CString(L"**НЕТ**"));
+  EXPECT_EQ(KxStPropertyLinetype(db->layerZero(), nullptr).name(), CString(L"**ERROR**"));
+  EXPECT_EQ(KxStPropertyTextStyle(ownerId, nullptr).name(), CString(L"**ERROR**"));
+  EXPECT_EQ(KxStPropertyBlock(db->layerZero(), nullptr).name(), CString(L"**НЕТ**"));
 
   // An erased layer no longer gives its name.
   ZcDbLayerTable* layers = nullptr;
@@ -294,11 +294,11 @@ TEST_F(PropertyWithOwner, RecordNames) {
   ASSERT_EQ(layers->add(goneId, record), Zcad::eOk);
   layers->close();
   record->close();
-  EXPECT_EQ(KxStPropertyLayer(goneId).name(), CString(L"Gone"));
+  EXPECT_EQ(KxStPropertyLayer(goneId, nullptr).name(), CString(L"Gone"));
   ASSERT_EQ(zcdbOpenObject(record, goneId, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(record->erase(), Zcad::eOk);
   record->close();
-  EXPECT_EQ(KxStPropertyLayer(goneId).name(), CString(L"**ERROR**"));
+  EXPECT_EQ(KxStPropertyLayer(goneId, nullptr).name(), CString(L"**ERROR**"));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(SelectorTest, FirstRangeHoldingTheValueWins) {
-  KxRsStyleSelector selector;
+  KxRsStyleSelector selector(nullptr);
   selector.append(0, 10, a);
   selector.append(5, 20, b);
   const ZcDbObjectId none = db->byBlockLinetype();
@@ -35,14 +35,14 @@ TEST_F(SelectorTest, FirstRangeHoldingTheValueWins) {
   // The switch is the caller's business.
   EXPECT_EQ(selector.useSelector(), 0);
   // No ranges: false, out argument untouched.
-  KxRsStyleSelector empty;
+  KxRsStyleSelector empty(nullptr);
   ZcDbObjectId out = a;
   EXPECT_FALSE(empty.getStyleId(1, out));
   EXPECT_EQ(out, a);
 }
 
 TEST_F(SelectorTest, EditingKeepsOrder) {
-  KxRsStyleSelector selector;
+  KxRsStyleSelector selector(nullptr);
   selector.append(0, 1, a);
   selector.append(2, 3, b);
   selector.append(4, 5, a);
@@ -67,12 +67,12 @@ TEST_F(SelectorTest, EditingKeepsOrder) {
 }
 
 TEST_F(SelectorTest, FilingKeepsRangesInOrder) {
-  KxRsStyleSelector selector;
+  KxRsStyleSelector selector(nullptr);
   selector.setUseSelector(1);
   selector.append(5, 20, b);
   selector.append(0, 10, a);
   const std::vector<std::uint8_t> bytes = sttest::Filed(selector);
-  KxRsStyleSelector read;
+  KxRsStyleSelector read(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
   EXPECT_EQ(read.useSelector(), 1);
   ASSERT_EQ(read.count(), 2);
@@ -98,12 +98,12 @@ TEST_F(SelectorTest, FilingKeepsRangesInOrder) {
 }
 
 TEST_F(SelectorTest, CorruptedRecordsFailCleanly) {
-  KxRsStyleSelector selector;
+  KxRsStyleSelector selector(nullptr);
   selector.append(0, 10, a);
   selector.append(5, 20, b);
   const std::vector<std::uint8_t> good = sttest::Filed(selector);
   for (std::size_t len = 0; len < good.size(); ++len) {
-    KxRsStyleSelector reader;
+    KxRsStyleSelector reader(nullptr);
     reader.append(1, 2, a);
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     EXPECT_NE(kxp::testing::readBytesInto(reader, cut), Zcad::eOk) << len;
@@ -114,10 +114,10 @@ TEST_F(SelectorTest, CorruptedRecordsFailCleanly) {
   huge.writeUInt32(1);
   huge.writeBoolean(1);
   huge.writeInt32(0x7fffffff);
-  KxRsStyleSelector reader;
+  KxRsStyleSelector reader(nullptr);
   EXPECT_NE(kxp::testing::readBytesInto(reader, huge.buffer()), Zcad::eOk);
   const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
-    KxRsStyleSelector r;
+    KxRsStyleSelector r(nullptr);
     return kxp::testing::readBytesInto(r, bad);
   });
   EXPECT_GT(ok, 0);

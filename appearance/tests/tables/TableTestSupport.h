@@ -40,9 +40,9 @@ public:
     KxStFeatureData& data = style->featureData();
     data.clearData();
     data.setFeatureGetValueFunc(&Value);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Слой"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер"), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Слой", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер", nullptr), 1, 0, 0);
   }
   void finishCreateTable(KxDbTableStyle*) override {
     ++finishes;

@@ -58,9 +58,9 @@ protected:
     KxStFeatureData& data = style.featureData();
     data.clearData();
     data.setFeatureGetValueFunc(&GetValue);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Имя"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Пусто"), 1, 0, 0);  // never has a value
+    data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Имя", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина", nullptr), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Пусто", nullptr), 1, 0, 0);  // never has a value
   }
 
   static CString Fill(KxDbTableStyle& style, const wchar_t* content,
@@ -195,8 +195,8 @@ TEST_F(TableStyleTest, MultiContentPicksTheTemplateOfTheObjectType) {
   for (int i = 0; i < 2; ++i) {
     auto* nested = new KxStFeatureData();
     nested->setFeatureGetValueFunc(&GetValue);
-    nested->valueAppend(kxstDefaultValue(KxSt::kValueString, L"Имя"), 1, 0, 0);
-    nested->valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
+    nested->valueAppend(kxstDefaultValue(KxSt::kValueString, L"Имя", nullptr), 1, 0, 0);
+    nested->valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина", nullptr), 1, 0, 0);
     data.multiTypeAppend(nested);
   }
   data.setFeatureGetValueFunc(&GetValue);
@@ -238,7 +238,7 @@ TEST_F(TableStyleTest, MakeDefaultResetsAndTakesTheStandardHostStyle) {
   EXPECT_EQ(style.dataRowHeight(), 8.0);
   EXPECT_EQ(style.count(), 0);
   EXPECT_EQ(style.arrayMultiContentName().GetSize(), 0);
-  EXPECT_EQ(style.titleTextContent(), kxstDefaultValueFormatString(KxSt::kValueString, L"Название ведомости"));
+  EXPECT_EQ(style.titleTextContent(), kxstDefaultValueFormatString(KxSt::kValueString, L"Название ведомости", nullptr));
   EXPECT_FALSE(style.acadTableStyleId().isNull());
   EXPECT_EQ(style.acadTableStyleName(), CString(L"Standard"));
 }

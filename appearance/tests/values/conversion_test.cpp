@@ -122,23 +122,23 @@ TEST(Conversion, DegreesMinutesSeconds) {
 
 TEST(Conversion, VariantsToText) {
   COleVariant empty;
-  EXPECT_EQ(kxstVariantToString(empty), CString());
-  EXPECT_EQ(kxstVariantToString(COleVariant(12L)), CString(L"12"));
-  EXPECT_EQ(kxstVariantToString(COleVariant(2.345)), CString(L"2.35"));
-  EXPECT_EQ(kxstVariantToString(COleVariant(CString(L"текст"))), CString(L"текст"));
-  EXPECT_EQ(kxstVariantToString(COleVariant(true)), CString(L"TRUE"));
+  EXPECT_EQ(kxstVariantToString(empty, nullptr), CString());
+  EXPECT_EQ(kxstVariantToString(COleVariant(12L), nullptr), CString(L"12"));
+  EXPECT_EQ(kxstVariantToString(COleVariant(2.345), nullptr), CString(L"2.35"));
+  EXPECT_EQ(kxstVariantToString(COleVariant(CString(L"текст")), nullptr), CString(L"текст"));
+  EXPECT_EQ(kxstVariantToString(COleVariant(true), nullptr), CString(L"TRUE"));
   COleVariant flag(static_cast<short>(1), VT_BOOL);
-  EXPECT_EQ(kxstVariantToString(flag), CString(L"TRUE"));
-  EXPECT_EQ(kxstVariantToString(COleVariant(static_cast<BYTE>(0x2a))), CString(L"0x2A"));
+  EXPECT_EQ(kxstVariantToString(flag, nullptr), CString(L"TRUE"));
+  EXPECT_EQ(kxstVariantToString(COleVariant(static_cast<BYTE>(0x2a)), nullptr), CString(L"0x2A"));
   COleVariant i8(12345LL);
-  EXPECT_EQ(kxstVariantToString(i8), CString(L"VT_I8"));
+  EXPECT_EQ(kxstVariantToString(i8, nullptr), CString(L"VT_I8"));
   VARIANT arr{};
   arr.vt = VT_ARRAY | VT_R8;
-  EXPECT_EQ(kxstVariantToString(arr), CString(L"Array of VT_R8"));
+  EXPECT_EQ(kxstVariantToString(arr, nullptr), CString(L"Array of VT_R8"));
   arr.vt = VT_ARRAY | VT_BYREF | VT_I4;
-  EXPECT_EQ(kxstVariantToString(arr), CString(L"Array of Pointer to VT_I4"));
+  EXPECT_EQ(kxstVariantToString(arr, nullptr), CString(L"Array of Pointer to VT_I4"));
   arr.vt = VT_BYREF | 0x0fff;
-  EXPECT_EQ(kxstVariantToString(arr), CString(L"Pointer to "));
+  EXPECT_EQ(kxstVariantToString(arr, nullptr), CString(L"Pointer to "));
   // A format of the matching kind writes the value.
   KxStValueDouble three(CString(L"<[(P3)]>"));
   EXPECT_EQ(kxstVariantToString(COleVariant(2.0), &three), CString(L"2.000"));

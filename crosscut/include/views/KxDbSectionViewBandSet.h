@@ -94,7 +94,7 @@ private:
   double m_gap = 0.0;
   CString m_code1, m_code2;
   double m_weeding = 0.0;
-  KxRsStyleSelector m_selector;
+  KxRsStyleSelector m_selector{nullptr};
   KxRsSectionViewBand* m_prev = nullptr;
   KxRsSectionViewBand* m_next = nullptr;
 };

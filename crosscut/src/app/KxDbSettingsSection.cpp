@@ -51,7 +51,7 @@ ZcDbObjectId SsStandard(int type, ZcDbDatabase* db) {
 // The value field of a station value named "Пикет линии сечения"; with a
 // width code its minimal display width is set to it.
 CString SsStationField(int width) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueStation, L"Пикет линии сечения"));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueStation, L"Пикет линии сечения", nullptr));
   if (value == nullptr) return CString();
   if (auto* station = dynamic_cast<KxStValueStation*>(value.get()); station != nullptr && width >= 0)
     station->setMinimalDisplayWidth(static_cast<KxSt::StationMinimalWidthType>(width));
@@ -59,7 +59,7 @@ CString SsStationField(int width) {
 }
 
 CString SsCounterField() {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик", nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 

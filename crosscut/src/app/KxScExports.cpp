@@ -43,7 +43,7 @@ ZcDbObjectId kxscViewStylesRoot(ZcDbDatabase* db) { return kxscStyleManager()->v
 
 KxStValue* kxscSettingsValue(int valueType) {
   ZcDbDatabase* db = ExportsWorkingDatabase();
-  return db != nullptr ? kxstSettingsValue(static_cast<KxSt::ValueType>(valueType), db) : nullptr;
+  return db != nullptr ? kxstSettingsValue(static_cast<KxSt::ValueType>(valueType), db, nullptr) : nullptr;
 }
 CString kxscDoubleToString(double value) { return SettingsText(KxSt::kValueDouble, value); }
 CString kxscDistanceToString(double value) { return SettingsText(KxSt::kValueDistance, value); }

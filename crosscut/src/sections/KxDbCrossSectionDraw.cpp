@@ -49,7 +49,7 @@ bool CsdVisible(KxRsDisplayStyle* display, const ZcDbEntity* entity) {
 
 // A value of the kind in the drawing settings' format, then the style's.
 std::unique_ptr<KxStValue> CsdValue(KxSt::ValueType kind, const CString& styleFormat) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(kind, nullptr));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(kind, nullptr, nullptr));
   if (value == nullptr) return value;
   if (KxStValue* drawing = kxpfSettingsValue(kind); drawing != nullptr)
     value->setFormatString(drawing->formatString());

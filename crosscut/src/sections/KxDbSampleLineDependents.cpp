@@ -514,9 +514,9 @@ void FillNameValue(const CString& name, COleVariant& value, const KxStValue* def
 void KxDbSampleLine::connectToSampleLineNameData(KxStFeatureData& data) {
   data.removeAll();
   data.setFeatureGetValueFunc(&KxDbSampleLine::layout_FeatureGetValueName);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Название трассы"), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет линии сечения"), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Название трассы", nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет линии сечения", nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик", nullptr), 1, 0, 0);
 }
 
 int KxDbSampleLine::layout_FeatureGetValueName(const CString& name, COleVariant& value, const KxStValue* definition) {

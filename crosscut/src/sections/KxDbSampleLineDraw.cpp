@@ -94,12 +94,12 @@ void KxDbSampleLine::connectToLabelStyleDataLine(KxStFeatureData& data) {
   data.setFeatureGetLocationFunc(&KxDbSampleLine::layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&KxDbSampleLine::layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&KxDbSampleLine::layout_FeatureGetDirection);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, kSlValueName), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, kSlValueDescription), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, kSlValueStation), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSlValueLength), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSlValueLeft), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSlValueRight), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, kSlValueName, nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, kSlValueDescription, nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, kSlValueStation, nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSlValueLength, nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSlValueLeft, nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSlValueRight, nullptr), 1, 0, 0);
   data.locationAppend(CString(L"Начало"), 10, 0);
   data.locationAppend(CString(L"Середина"), 11, 0);
   data.locationAppend(CString(L"Конец"), 12, 0);

@@ -176,7 +176,7 @@ void CsgCommon(KxStFeatureData& data) {
 }
 
 void CsgValues(KxStFeatureData& data, std::initializer_list<std::pair<KxSt::ValueType, const wchar_t*>> values) {
-  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name), 1, 0, 0);
+  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
 }
 
 void CsgLineValues(KxStFeatureData& data) {

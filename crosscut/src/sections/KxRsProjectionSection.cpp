@@ -449,7 +449,7 @@ void KxRsProjectionSectionSet::connectToLabelStyleProjection(KxDbLabelStyle* sty
       {KxSt::kValueInteger, L"Семантика - Количество"},
       {KxSt::kValueString, L"Семантика - Примечание"},
       {KxSt::kValueString, L"Название слоя"}};
-  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name), 1, 0, 0);
+  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
   data.locationAppend(CString(L"Точка вставки"), 90, 1);
   data.locationAppend(CString(L"Верх окна сечения"), 91, 0);
   data.locationAppend(CString(L"Низ окна сечения"), 92, 0);

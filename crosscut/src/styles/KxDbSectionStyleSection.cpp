@@ -49,7 +49,7 @@ ZcDbDatabase* SssWorkingDatabase() {
 // the format stays as it is otherwise.
 void SssDrawingFormat(ZcDbDatabase* db, KxSt::ValueType type, CString& format) {
   if (db == nullptr || zcDocManager == nullptr || zcDocManager->curDocument() == nullptr) return;
-  if (KxStValue* value = kxstSettingsValue(type, db); value != nullptr) format = value->formatString();
+  if (KxStValue* value = kxstSettingsValue(type, db, nullptr); value != nullptr) format = value->formatString();
 }
 
 }  // namespace

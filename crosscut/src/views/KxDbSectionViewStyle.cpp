@@ -74,7 +74,7 @@ bool SvsHiddenByDefault(int index) {
 }
 
 CString SvsFormat(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 
@@ -291,7 +291,7 @@ void SvsConnect(KxStFeatureData& data, Callback callback, std::initializer_list<
   data.removeAll();
   data.setFeatureGetValueFunc(callback);
   for (const SvsNamedValue& v : values)
-    if (KxStValue* value = kxstDefaultValue(v.type, v.name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(v.type, v.name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 }  // namespace
@@ -300,7 +300,7 @@ void KxDbSectionViewStyle::connectToTitleData(KxStFeatureData& data) {
   data.removeAll();
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   for (const SvsNamedValue& v : kSvsTitleValues)
-    if (KxStValue* value = kxstDefaultValue(v.type, v.name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(v.type, v.name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 void KxDbSectionViewStyle::connectToAxeTitleData(KxStFeatureData& data) {

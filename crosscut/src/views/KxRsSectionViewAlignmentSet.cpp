@@ -330,7 +330,7 @@ void KxRsSectionViewAlignmentSet::connectToLabelStyleDataAlignment(KxStFeatureDa
   data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
-  for (const SvaValueName& v : kSvaValues) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const SvaValueName& v : kSvaValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   data.locationAppend(CString(L"Точка вставки"), 70, 0);
   data.locationAppend(CString(L"Точка междупутья"), 71, 0);
   data.locationAppend(CString(L"Верх окна сечения"), 72, 0);

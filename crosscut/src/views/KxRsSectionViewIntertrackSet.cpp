@@ -300,7 +300,7 @@ void KxRsSectionViewIntertrackSet::connectToLabelStyleDataIntertrack(KxStFeature
   data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSviValueName), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDistance, kSviValueName, nullptr), 1, 0, 0);
   const wchar_t* const names[] = {
       L"Начало сегмента",          L"Середина сегмента",          L"Конец сегмента",
       L"Начало сегмента - размер", L"Середина сегмента - размер", L"Конец сегмента - размер"};

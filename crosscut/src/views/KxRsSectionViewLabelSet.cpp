@@ -245,7 +245,7 @@ void SvlConnect(KxDbLabelStyle* style, const wchar_t* const* names, const KxSt::
   data.setFeatureGetLocationFunc(&KxRsSectionViewLabelSet::layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&KxRsSectionViewLabelSet::layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&KxRsSectionViewLabelSet::layout_FeatureGetDirection);
-  for (int i = 0; i < 9; ++i) data.valueAppend(kxstDefaultValue(types[i], names[i]), 1, 0, 0);
+  for (int i = 0; i < 9; ++i) data.valueAppend(kxstDefaultValue(types[i], names[i], nullptr), 1, 0, 0);
   for (const auto& [name, code] : locations) data.locationAppend(CString(name), code, 0);
 }
 
@@ -264,7 +264,7 @@ void KxRsSectionViewLabelSet::appendLabelValues(KxStFeatureData& data, int kind)
   const bool grade = kind == KxSc::kViewLabelStyleGrade;
   for (int i = 0; i < 9; ++i)
     data.valueAppend(kxstDefaultValue(grade ? kSvlGradeTypes[i] : kSvlOeTypes[i],
-                                      grade ? kSvlGradeValues[i] : kSvlOeValues[i]),
+                                      grade ? kSvlGradeValues[i] : kSvlOeValues[i], nullptr),
                      1, 0, 0);
 }
 

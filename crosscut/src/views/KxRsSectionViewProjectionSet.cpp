@@ -392,7 +392,7 @@ void KxRsSectionViewProjectionSet::connectToLabelStyleDataProjection(KxStFeature
   data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
-  for (const SvpValueName& v : kSvpValues) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const SvpValueName& v : kSvpValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   data.locationAppend(CString(L"Точка вставки"), 90, 0);
   data.locationAppend(CString(L"Верх окна сечения"), 91, 0);
   data.locationAppend(CString(L"Низ окна сечения"), 92, 0);

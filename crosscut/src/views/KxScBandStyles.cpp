@@ -41,7 +41,7 @@ ZcCmColor BsColor(int index) {
 }
 
 CString BsField(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 
@@ -513,7 +513,7 @@ void KxDbSectionViewBandStyleSegment::createDefault() {
   assertWriteEnabled();
   CString grade;
   {
-    std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueGrade, L"Уклон"));
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueGrade, L"Уклон", nullptr));
     if (auto* g = dynamic_cast<KxStValueGrade*>(value.get()); g != nullptr) {
       g->setFormat(KxSt::kGradePerMille);
       g->setPrecision(static_cast<KxSt::PrecisionType>(0));

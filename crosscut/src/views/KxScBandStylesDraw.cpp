@@ -55,7 +55,7 @@ ZcDbDatabase* BdWorkingDatabase() {
 
 void BdAppendValues(KxStFeatureData& data, std::initializer_list<std::pair<KxSt::ValueType, const wchar_t*>> values) {
   for (const auto& [type, name] : values)
-    if (KxStValue* value = kxstDefaultValue(type, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(type, name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 const wchar_t* const kBdCellNames[9] = {L"Вверх влево",       L"Вверх по центру",    L"Вверх вправо",
@@ -564,7 +564,7 @@ int KxDbSectionViewBandStyleSegment::segmentKind(const ZcGePoint2d& start, const
   double grade = (end.y - start.y) / (end.x - start.x);
   if (m_gradePrecision != -1 && std::isfinite(grade)) {
     double rounded = grade;
-    const CString text = kxstDoubleToString(grade, static_cast<int>(m_gradePrecision));
+    const CString text = kxstDoubleToString(grade, static_cast<int>(m_gradePrecision), 0, L'0');
     if (kxstStringToDouble(text, rounded) != 0) grade = rounded;
   }
   return grade > 0.0 ? 0 : grade < 0.0 ? 1 : 2;

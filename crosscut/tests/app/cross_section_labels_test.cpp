@@ -228,7 +228,7 @@ TEST_F(CrossSectionLabels, SegmentLabelsAnswerTheSegmentsMeasures) {
   CString contents(L"<[Код поверхности]>");
   CString want(L"Земля");
   for (const Field& f : fields) {
-    std::unique_ptr<KxStValue> value(kxstDefaultValue(f.type, f.name));
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(f.type, f.name, nullptr));
     ASSERT_NE(value, nullptr);
     contents += CString(L";") + value->formatString();
     want += CString(L";") + value->valueString(f.value);

@@ -279,7 +279,7 @@ TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
 
   // Texts showing the value along the axis: left run from -interval.
   KxDbSectionViewStyle texts;
-  std::unique_ptr<KxStValue> axis(kxstDefaultValue(KxSt::kValueDouble, L"Значение по оси абсцисс"));
+  std::unique_ptr<KxStValue> axis(kxstDefaultValue(KxSt::kValueDouble, L"Значение по оси абсцисс", nullptr));
   texts.axeTop().majorContent = axis->formatString();
   for (int i : {21, 22, 23, 24, 25}) texts.display(i)->setVisible(0);
   SvDrawn t;
@@ -338,7 +338,7 @@ TEST_F(SectionViewFrameTexts, StandardTextStyleAndTheFrameOfAView) {
   made->setScale(1, 1);
   made->setPosition(ZcGePoint3d(100, 50, 0));
   const ZcDbObjectId viewId = Append(made);
-  std::unique_ptr<KxStValue> line(kxstDefaultValue(KxSt::kValueString, L"Название линии сечения"));
+  std::unique_ptr<KxStValue> line(kxstDefaultValue(KxSt::kValueString, L"Название линии сечения", nullptr));
   style.setTitleContent(line->formatString());
   Opened<KxDbSectionView> view(viewId);
   SvDrawn d;

@@ -50,8 +50,8 @@ TEST_F(SectionPointStyle, AReferencedStyleRedrawsEveryCrossSection) {
 }
 
 TEST_F(SectionPointStyle, ANewSectionStyleTakesTheDrawingsFormats) {
-  KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db);
-  KxStValue* area = kxstSettingsValue(KxSt::kValueArea, db);
+  KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db, nullptr);
+  KxStValue* area = kxstSettingsValue(KxSt::kValueArea, db, nullptr);
   ASSERT_NE(elevation, nullptr);
   ASSERT_NE(area, nullptr);
   ASSERT_FALSE(elevation->formatString().IsEmpty());

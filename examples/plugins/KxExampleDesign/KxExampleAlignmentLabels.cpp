@@ -39,7 +39,7 @@ const GUID kDemoLabelsProject = {0x6f1c2a10, 0x5b3d, 0x4e7a, {0x9c, 0x21, 0x40, 
 constexpr double kLabelsHalfPi = 1.5707963267948966;
 
 CString LabelsField(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 

@@ -40,7 +40,7 @@ ZcDbObjectId BhLineLabelStyle(ZcDbDatabase* db) {
   const std::pair<unsigned long, const wchar_t*> ends[] = {{30, L"Первая часть названия"},
                                                            {32, L"Вторая часть названия"}};
   for (const auto& [location, field] : ends) {
-    std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::ValueType(1), field));
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::ValueType(1), field, nullptr));
     auto* text = new KxRsLabelEntityText();
     text->setName(CString(field));
     text->anchorPoint().setValue(static_cast<int>(location));

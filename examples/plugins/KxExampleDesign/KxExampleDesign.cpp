@@ -531,7 +531,7 @@ protected:
     data.setFeatureGetDirectionFunc(&Direction);
     data.setFeatureGetValueFunc(&Value);
     data.locationAppend(CString(L"Точка подписи"), 0, 1);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина", nullptr), 1, 0, 0);
   }
 
 private:

@@ -41,7 +41,7 @@ ZcDbObjectId GsExLabelStyle(ZcDbDatabase* db, const wchar_t* name, unsigned long
                             int valueType, double offsetX, double offsetY, int attachment) {
   auto* style = new KxDbLabelStyle();
   style->setName(CString(name));
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::ValueType(valueType), field));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::ValueType(valueType), field, nullptr));
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(field));
   text->anchorPoint().setValue(static_cast<int>(location));

@@ -61,7 +61,7 @@ ZcDbObjectId LgElementStyle(KxGoStyleManager* styles, ZcDbDatabase* db) {
     style->displayHatch()->setColor(LgColor(5));
     auto* index = new KxRsLabelEntityText();
     index->setName(CString(L"Геоиндекс"));
-    index->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Геоиндекс - Индекс"));
+    index->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Геоиндекс - Индекс", nullptr));
     index->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
     index->anchorPoint().setValue(15);
     index->height().setValue(4.0);
@@ -201,10 +201,10 @@ void LogsCommand() {
   const ZcDbObjectId window = styles->createDefault(KxGo::kStyleBoreholeViewObject, CString(L"Колонка скважины"), db);
   LgChange<KxDbGeologyBoreholeViewStyle>(window, [](KxDbGeologyBoreholeViewStyle* style) {
     style->setTitleContent(CString(L"Скважина ") +
-                           kxstDefaultValueFormatString(KxSt::kValueString, L"Номер выработки") +
+                           kxstDefaultValueFormatString(KxSt::kValueString, L"Номер выработки", nullptr) +
                            L"\\PАбс. отметка устья " +
-                           kxstDefaultValueFormatString(KxSt::kValueElevation, L"Абсолютная отметка") +
-                           L"\\PМасштаб 1:" + kxstDefaultValueFormatString(KxSt::kValueInteger, L"Вертикальный масштаб"));
+                           kxstDefaultValueFormatString(KxSt::kValueElevation, L"Абсолютная отметка", nullptr) +
+                           L"\\PМасштаб 1:" + kxstDefaultValueFormatString(KxSt::kValueInteger, L"Вертикальный масштаб", nullptr));
     style->setTitleTextHeight(3.0);
   });
   const ZcDbObjectId columnStyles[5] = {LgElementStyle(styles, db),

@@ -71,7 +71,7 @@ ZcDbObjectId ExBandsEnter(ZcDbDatabase* db, KxPf::StyleType type, KxDbStyleObjec
 KxRsLabelEntityText* ExBandsElevation(const wchar_t* name, const wchar_t* value, int anchor, double offsetY) {
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(name));
-  std::unique_ptr<KxStValue> format(kxstDefaultValue(KxSt::kValueElevation, value));
+  std::unique_ptr<KxStValue> format(kxstDefaultValue(KxSt::kValueElevation, value, nullptr));
   text->contents().setValue(format != nullptr ? format->formatString() : CString());
   text->anchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
   text->anchorPoint().setValue(anchor);

@@ -61,7 +61,7 @@ ZcDbObjectId ExCvLabelStyle(ZcDbDatabase* db, int location, const std::wstring& 
 }
 
 std::wstring ExCvField(KxSt::ValueType type, const wchar_t* name) {
-  return std::wstring(kxstDefaultValueFormatString(type, name).GetString());
+  return std::wstring(kxstDefaultValueFormatString(type, name, nullptr).GetString());
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ ZcDbObjectId ExLabelsStyle(ZcDbDatabase* db, KxPf::StyleType type, unsigned long
   text->anchorPoint().setValue(static_cast<int>(code));
   CString contents;
   for (const auto& [valueType, name] : values) {
-    std::unique_ptr<KxStValue> value(kxstDefaultValue(valueType, name));
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(valueType, name, nullptr));
     contents += (contents.IsEmpty() ? CString() : CString(L" ")) + value->formatString();
   }
   text->contents().setValue(contents);

@@ -35,7 +35,7 @@ using kxexample::Say;
 constexpr double kQueriesHalfPi = 1.5707963267948966;
 
 CString QueriesField(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 

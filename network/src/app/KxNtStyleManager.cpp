@@ -75,7 +75,7 @@ int NtCreateFolders(const ZcDbObjectId& parentId, std::initializer_list<int> kin
 
 // A field of a label text: the format string of a default value object.
 CString NtField(KxSt::ValueType type, const wchar_t* name, int unit = -1, int precision = -1, int output = -1) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   if (value == nullptr) return CString();
   if (auto* distance = dynamic_cast<KxStValueDistance*>(value.get()); distance != nullptr && unit >= 0)
     distance->setUnit(static_cast<KxSt::DistanceUnitType>(unit));

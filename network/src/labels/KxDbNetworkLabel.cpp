@@ -44,7 +44,7 @@ ZcDbDatabase* NlWorkingDatabase() {
 }
 
 void NlAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* key) {
-  data.valueAppend(kxstDefaultValue(type, key), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(type, key, nullptr), 1, 0, 0);
 }
 
 // The callbacks, the insertion location and the kind's expression storage.

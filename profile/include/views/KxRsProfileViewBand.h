@@ -151,7 +151,7 @@ private:
   double m_endStation = 0.0;
   double m_weeding = 0.0;
   ZcArray<CString> m_stationDataNames = ZcArray<CString>(0, 8);
-  KxRsStyleSelector m_styleSelector;
+  KxRsStyleSelector m_styleSelector{nullptr};
   ZcArray<int> m_errorMarkers = ZcArray<int>(0, 8);
   ZcArray<CString> m_errorStrings = ZcArray<CString>(0, 8);
   KxRsProfileViewBand* m_prev = nullptr;

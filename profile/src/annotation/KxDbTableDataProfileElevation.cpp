@@ -314,7 +314,7 @@ int KxDbTableDataProfileElevation::layout_FeatureGetValue(const CString& name, C
 void KxDbTableDataProfileElevation::connectToTableStyleData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataProfileElevation::layout_FeatureGetValue);
-  for (const auto& v : kPfElValues) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const auto& v : kPfElValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   if (const auto storage = KxRsProfileGenerator::services().expressionStorage; storage != nullptr) {
     ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
     data.expressionStorageAttach(storage(42, services != nullptr ? services->workingDatabase() : nullptr));
@@ -335,7 +335,7 @@ void KxDbTableDataProfileElevation::makeDefaultTableStyle(KxDbTableStyle* style)
     column->setContentValue(content);
     style->append(column);
   };
-  auto content = [](KxSt::ValueType type, const wchar_t* name) { return kxstDefaultValueFormatString(type, name); };
+  auto content = [](KxSt::ValueType type, const wchar_t* name) { return kxstDefaultValueFormatString(type, name, nullptr); };
   add(nullptr, L"№", content(KxSt::kValueInteger, L"Номер строки"), 0);
   add(nullptr, L"Пикет", content(KxSt::kValueStation, L"Пикет"), 0);
   add(nullptr, L"Расстояние, м", content(KxSt::kValueDistance, L"Расстояние"), 1);
@@ -345,7 +345,7 @@ void KxDbTableDataProfileElevation::makeDefaultTableStyle(KxDbTableStyle* style)
   add(design, L"насыпь, м", content(KxSt::kValueElevation, L"Отметка - Рабочая насыпь"), 0);
   add(design, L"выемка, м", content(KxSt::kValueElevation, L"Отметка - Рабочая выемка"), 0);
   CString grade;
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueGrade, L"Уклон - Проектный"));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueGrade, L"Уклон - Проектный", nullptr));
   if (auto* g = dynamic_cast<KxStValueGrade*>(value.get()); g != nullptr) {
     g->setFormat(static_cast<KxSt::GradeFormatType>(3));
     g->setPrecision(static_cast<KxSt::PrecisionType>(1));

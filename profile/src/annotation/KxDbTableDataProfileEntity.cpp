@@ -32,8 +32,8 @@ KxDbProfile* KxDbTableDataProfileEntity::feature_current_object = nullptr;
 namespace {
 
 void PfEnCommonValues(KxStFeatureData& data) {
-  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки"), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Тип элемента"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки", nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Тип элемента", nullptr), 1, 0, 0);
 }
 
 const KxDbTableDataProfileEntity::TableItem* PfEnCurrentRow(int index) {
@@ -218,7 +218,7 @@ void KxDbTableDataProfileEntity::makeDefaultTableStyle(KxDbTableStyle* style) {
     if (upper != nullptr) column->setUpperHeaderText(CString(upper));
     column->setHeaderText(CString(header));
     for (const Content& c : contents)
-      column->arrayMultiContentValue().Add(c.name != nullptr ? kxstDefaultValueFormatString(c.type, c.name)
+      column->arrayMultiContentValue().Add(c.name != nullptr ? kxstDefaultValueFormatString(c.type, c.name, nullptr)
                                                              : CString());
     style->append(column);
   };

@@ -279,11 +279,11 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
 void KxDbTableDataProfileStationData::connectToTableStyleData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&layout_FeatureGetValue);
-  for (const auto& v : kPfSdTableValues) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const auto& v : kPfSdTableValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   for (int n = 1; n <= 20; ++n) {
     CString name;
     name.Format(L"%s %d", kPfSdTableColumn, n);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueString, name.GetString()), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueString, name.GetString(), nullptr), 1, 0, 0);
   }
   if (const auto storage = KxRsProfileGenerator::services().expressionStorage; storage != nullptr) {
     ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -300,7 +300,7 @@ void KxDbTableDataProfileStationData::makeDefaultTableStyle(KxDbTableStyle* styl
     auto* column = new KxRsTableStyleColumn();
     if (upper != nullptr) column->setUpperHeaderText(CString(upper));
     column->setHeaderText(header);
-    column->setContentValue(kxstDefaultValueFormatString(type, name.GetString()));
+    column->setContentValue(kxstDefaultValueFormatString(type, name.GetString(), nullptr));
     style->append(column);
   };
   add(nullptr, L"№", KxSt::kValueInteger, L"Номер строки");

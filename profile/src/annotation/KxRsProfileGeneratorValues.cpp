@@ -224,7 +224,7 @@ void PfGenFill(KxStFeatureData& data, const PfGenValueDef (&values)[N], const Pf
   data.setFeatureGetLocationFunc(&PfGen::layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(valueFunc);
   data.setFeatureGetDirectionFunc(&PfGen::layout_FeatureGetDirection);
-  for (const PfGenValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name), v.editor, 0, 0);
+  for (const PfGenValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
   for (const PfGenLocationDef& l : locations) data.locationAppend(CString(l.caption), l.code, 0);
   if (PfGen::services().expressionStorage != nullptr)
     data.expressionStorageAttach(PfGen::services().expressionStorage(styleType, PfGenWorkingDatabase()));
@@ -356,7 +356,7 @@ void KxRsProfileGenerator::connectToLabelStyleDataTangent(KxStFeatureData& data,
     PfGenFill(data, kPfGenTangentValues, kPfGenTangentLocations, &layout_FeatureGetValueTangent, 34);
     return;
   }
-  for (const PfGenValueDef& v : kPfGenTangentValues) data.valueAppend(kxstDefaultValue(v.type, v.name), v.editor, 0, 0);
+  for (const PfGenValueDef& v : kPfGenTangentValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
   if (services().expressionStorage != nullptr)
     data.expressionStorageAttach(services().expressionStorage(34, PfGenWorkingDatabase()));
 }
@@ -366,7 +366,7 @@ void KxRsProfileGenerator::connectToLabelStyleDataCurve(KxStFeatureData& data, i
     PfGenFill(data, kPfGenCurveValues, kPfGenCurveLocations, &layout_FeatureGetValueCurve, 35);
     return;
   }
-  for (const PfGenValueDef& v : kPfGenCurveValues) data.valueAppend(kxstDefaultValue(v.type, v.name), v.editor, 0, 0);
+  for (const PfGenValueDef& v : kPfGenCurveValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
   if (services().expressionStorage != nullptr)
     data.expressionStorageAttach(services().expressionStorage(35, PfGenWorkingDatabase()));
 }
@@ -391,19 +391,19 @@ void KxRsProfileGenerator::connectToLabelStyleDataStationData(KxStFeatureData& d
   for (const wchar_t* position : kPfSdPositions)
     for (const PfGenValueDef& v : kPfSdPositionValues) {
       const CString name = CString(position) + v.name;
-      data.valueAppend(kxstDefaultValue(v.type, name.GetString()), 1, 0, 0);
+      data.valueAppend(kxstDefaultValue(v.type, name.GetString(), nullptr), 1, 0, 0);
     }
   for (const wchar_t* stored : kPfSdStored) {
     const CString s(stored);
     for (const CString& name : {s, L"Разность отметок " + s + L" - Этот", L"Разность отметок Этот - " + s,
                                 L"Разность отметок " + s + L" - Другой", L"Разность отметок Другой - " + s})
-      data.valueAppend(kxstDefaultValue(KxSt::kValueElevation, name.GetString()), 1, 0, 0);
+      data.valueAppend(kxstDefaultValue(KxSt::kValueElevation, name.GetString(), nullptr), 1, 0, 0);
   }
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, kPfSdColumnName), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, kPfSdColumnName, nullptr), 1, 0, 0);
   for (int n = 1; n <= 20; ++n) {
     CString name;
     name.Format(L"%s %d", kPfSdColumnName, n);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueString, name.GetString()), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueString, name.GetString(), nullptr), 1, 0, 0);
   }
   for (const PfGenLocationDef& l : kPfSdLocationCaptions) data.locationAppend(CString(l.caption), l.code, 0);
   if (services().expressionStorage != nullptr)

@@ -20,9 +20,9 @@ namespace {
 CString PfSdDefaultFormat(int type) {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  if (KxStValue* value = kxstSettingsValue(static_cast<KxSt::ValueType>(type), db); value != nullptr)
+  if (KxStValue* value = kxstSettingsValue(static_cast<KxSt::ValueType>(type), db, nullptr); value != nullptr)
     return value->formatString();
-  return kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type));
+  return kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type), nullptr, nullptr);
 }
 
 // Column operations given an index outside the columns do nothing (or give

@@ -217,7 +217,7 @@ CString KxRsProfileStationDataValue::valueDisplay(int index) const {
   if (m_pParent == nullptr) return text;
   const CString name = m_pParent->name();
   std::unique_ptr<KxStValue> value(
-      kxstDefaultValue(static_cast<KxSt::ValueType>(m_pParent->valueType(index)), name.GetString()));
+      kxstDefaultValue(static_cast<KxSt::ValueType>(m_pParent->valueType(index)), name.GetString(), nullptr));
   if (!value) return text;
   value->setFormatString(m_pParent->valueFormat(index));
   switch (value->valueType()) {

@@ -22,7 +22,7 @@ const wchar_t* const kPfDefObject = L"<ОБЪЕКТ>";
 
 // The field of a default value object of the kind and name.
 CString PfDefField(KxSt::ValueType type, const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 

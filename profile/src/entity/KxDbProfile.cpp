@@ -24,7 +24,7 @@ KxDbProfile::KxDbProfile()
       m_pLabelSet(std::make_unique<KxDbProfileLabelSet>()),
       m_pStationDataSet(std::make_unique<KxDbProfileStationDataSet>()) {
   f.midPVIDescription =
-      CString(L"ВУ") + kxstDefaultValueFormatString(KxSt::kValueInteger, L"Следующий счетчик");
+      CString(L"ВУ") + kxstDefaultValueFormatString(KxSt::kValueInteger, L"Следующий счетчик", nullptr);
   m_pLabelSet->setOwnerDbObject(this);
   m_pStationDataSet->setOwnerDbObject(this);
 }

@@ -297,7 +297,7 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
   // A copy of the drawing's elevation format with the style's own format
   // string; the drawing's object is left as it is.
   std::unique_ptr<KxStValue> format;
-  if (KxStValue* settings = kxstSettingsValue(KxSt::kValueElevation, view->database); settings != nullptr) {
+  if (KxStValue* settings = kxstSettingsValue(KxSt::kValueElevation, view->database, nullptr); settings != nullptr) {
     format.reset(settings->clone());
     format->setFormatString(style->workTextFormat());
   }

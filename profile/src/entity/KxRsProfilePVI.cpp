@@ -288,9 +288,9 @@ int KxRsProfilePVI::isUserDescription() const {
 void KxRsProfilePVI::connectToPVINameData(KxStFeatureData& featureData, int noCounter) {
   featureData.removeAll();
   featureData.setFeatureGetValueFunc(&KxRsProfilePVI::layout_FeatureGetValue);
-  if (noCounter == 0) featureData.valueAppend(kxstDefaultValue(KxSt::kValueInteger, kPviCounterName), 1, 0, 0);
-  featureData.valueAppend(kxstDefaultValue(KxSt::kValueStation, kPviStationName), 1, 0, 0);
-  featureData.valueAppend(kxstDefaultValue(KxSt::kValueElevation, kPviElevationName), 1, 0, 0);
+  if (noCounter == 0) featureData.valueAppend(kxstDefaultValue(KxSt::kValueInteger, kPviCounterName, nullptr), 1, 0, 0);
+  featureData.valueAppend(kxstDefaultValue(KxSt::kValueStation, kPviStationName, nullptr), 1, 0, 0);
+  featureData.valueAppend(kxstDefaultValue(KxSt::kValueElevation, kPviElevationName, nullptr), 1, 0, 0);
 }
 
 int KxRsProfilePVI::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {

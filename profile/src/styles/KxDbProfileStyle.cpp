@@ -59,7 +59,7 @@ KxDbProfileStyle::KxDbProfileStyle() {
   if (db != nullptr) s.workTextStyle = db->textstyle();
   // The drawing's elevation format, when a drawing is current.
   if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr) {
-    if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db); elevation != nullptr)
+    if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db, nullptr); elevation != nullptr)
       s.workTextFormat = elevation->formatString();
   }
 }

@@ -181,7 +181,7 @@ void KxDbProfileViewBandStyle::connectToTitleData(KxStFeatureData& data) {
   data.removeAll();
   data.setFeatureGetValueFunc(&KxDbProfileViewBandStyle::layout_FeatureGetValue);
   for (const wchar_t* name : {L"Тип полоски", L"Описание полоски", L"Стиль полоски"})
-    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 int KxDbProfileViewBandStyle::layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue*) {

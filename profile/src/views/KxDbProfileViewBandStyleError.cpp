@@ -68,7 +68,7 @@ const wchar_t* const kErrLetters[7] = {L"+", L"Г", L"У", L"У", L"Р", L"Д", 
 CString ErrValueText(KxSt::ValueType kind, double value) {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  KxStValue* format = db != nullptr ? kxstSettingsValue(kind, db) : nullptr;
+  KxStValue* format = db != nullptr ? kxstSettingsValue(kind, db, nullptr) : nullptr;
   if (format == nullptr) return CString();
   if (KxStValueDouble* number = format->asDouble(); number != nullptr) return number->valueToPrompt(value);
   return format->valueString(value);

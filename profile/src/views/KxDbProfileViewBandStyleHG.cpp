@@ -167,7 +167,7 @@ void HgAppend(KxStFeatureData& data, const HgValues& values, const wchar_t* pref
   for (const HgValueDef& v : values) {
     CString name(prefix);
     name += v.name;
-    data.valueAppend(kxstDefaultValue(v.type, name), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(v.type, name, nullptr), 1, 0, 0);
   }
 }
 
@@ -197,7 +197,7 @@ void HgComboLocations(KxStFeatureData& data, unsigned long base, const wchar_t* 
 }
 
 CString HgFormatOf(KxSt::ValueType type) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, nullptr, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 

@@ -19,7 +19,7 @@ using HdStyle = KxDbProfileViewBandStyleHG;
 // The format string of a value of `type` named `name` given `format` (none:
 // the value's own), optionally with precision 4.
 CString HdField(KxSt::ValueType type, const wchar_t* name, const wchar_t* format, bool precision4 = false) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   if (value == nullptr) return CString();
   if (format != nullptr) value->setFormatString(CString(format));
   if (auto* real = dynamic_cast<KxStValueDouble*>(value.get()); real != nullptr && precision4)

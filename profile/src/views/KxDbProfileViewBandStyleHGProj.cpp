@@ -28,7 +28,7 @@ namespace {
 constexpr double kHpPi = std::numbers::pi;
 
 std::unique_ptr<KxStValue> HpValue(KxSt::ValueType type, const CString& format) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, nullptr, nullptr));
   if (value != nullptr && !format.IsEmpty()) {
     // A bare attribute list is framed as a format string of its own.
     const CString framed = format.Find(L"<[") >= 0 ? format : CString(L"<[(") + format + L")]>";

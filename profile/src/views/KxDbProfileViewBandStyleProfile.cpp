@@ -116,7 +116,7 @@ void PdBind(KxRsLabelLayout* layout, std::initializer_list<PdValueDef> values, b
   data.removeAll();
   data.setFeatureGetLocationFunc(&PdStyle::layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(valueFunc);
-  for (const PdValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const PdValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   for (unsigned long id = 80; id <= 88; ++id)
     if (allLocations || id == 81 || id == 84 || id == 87) data.locationAppend(CString(kPdLocationNames[id - 80]), id, 0);
 }
@@ -165,7 +165,7 @@ KxDbProfileViewBandStyleProfile::KxDbProfileViewBandStyleProfile() {
   ZcDbDatabase* db = PdWorkingDatabase();
   if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr) {
     auto format = [db](KxSt::ValueType type) {
-      KxStValue* value = kxstSettingsValue(type, db);
+      KxStValue* value = kxstSettingsValue(type, db, nullptr);
       return value != nullptr ? value->formatString() : CString();
     };
     m_projKilometreFormat = format(KxSt::kValueInteger);

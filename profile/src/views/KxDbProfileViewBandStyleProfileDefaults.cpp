@@ -21,7 +21,7 @@ constexpr int kPdDefUnset = -1000;
 // The template of a new default value of the type and name, after the given
 // output part or precision.
 CString PdDefField(KxSt::ValueType type, const wchar_t* name, int output = kPdDefUnset, int precision = kPdDefUnset) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   if (value == nullptr) return CString();
   if (auto* real = dynamic_cast<KxStValueDouble*>(value.get()); real != nullptr) {
     if (output != kPdDefUnset) real->setOutput(static_cast<KxSt::OutputType>(output));

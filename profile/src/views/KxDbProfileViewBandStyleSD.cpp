@@ -61,10 +61,10 @@ void SdConnect(SdStyle* style, KxRsLabelLayout* layout, const CString& name, std
   data.removeAll();
   data.setFeatureGetLocationFunc(location);
   data.setFeatureGetValueFunc(valueOf);
-  for (const SdValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const SdValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   for (int i = 1; i <= 20; ++i) {
     const CString numbered = CString(kSdDataName) + kxutStringFormat(L" %d", i);
-    data.valueAppend(kxstDefaultValue(KxSt::kValueString, numbered.GetString()), 1, 0, 0);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueString, numbered.GetString(), nullptr), 1, 0, 0);
   }
   for (unsigned long code = 80; code <= 88; ++code)
     if (range || code == 81 || code == 84 || code == 87) data.locationAppend(CString(kSdLocations[code - 80]), code, 0);
@@ -169,7 +169,7 @@ void KxDbProfileViewBandStyleSD::createDefault() {
   m_layoutStation.removeAll();
   m_layoutRangeStation.removeAll();
   const CString contents = [] {
-    std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueString, kSdDataName));
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueString, kSdDataName, nullptr));
     return value != nullptr ? value->formatString() : CString();
   }();
   const ZcCmColor white = kxedStringToColor(CString(L"7"));

@@ -130,7 +130,7 @@ constexpr VgLocationDef kVgLocations[] = {
     {1091, L"Диаграмма - середина сегмента"},  {1092, L"Диаграмма - конец сегмента"}};
 
 CString VgFormatOf(KxSt::ValueType type) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, nullptr, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 
@@ -299,9 +299,9 @@ void KxDbProfileViewBandStyleVG::connectLayout(KxRsLabelLayout* layoutPtr, const
     data.setFeatureGetDirectionOnLocationFunc(&layout_FeatureGetDirectionOnLocation);
     data.setFeatureGetIsGraphReversedFunc(&layout_FeatureGetIsGraphReversed);
     if (tangent) {
-      for (const VgValueDef& v : kVgTangentValues) data.valueAppend(kxstDefaultValue(v.type, v.name), v.editor, 0, 0);
+      for (const VgValueDef& v : kVgTangentValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
     } else {
-      for (const VgValueDef& v : kVgCurveValues) data.valueAppend(kxstDefaultValue(v.type, v.name), v.editor, 0, 0);
+      for (const VgValueDef& v : kVgCurveValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
     }
     for (const VgLocationDef& l : kVgLocations) data.locationAppend(CString(l.name), l.code, 0);
     if (!tangent) data.locationAppend(CString(L"Диаграмма - точка экстремума"), 89, 0);

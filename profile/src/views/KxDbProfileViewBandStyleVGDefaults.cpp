@@ -19,7 +19,7 @@ constexpr int kVgDefUnset = -1000;
 
 CString VgDefField(KxSt::ValueType type, const wchar_t* name, int precision = kVgDefUnset, int output = kVgDefUnset,
                    int gradeFormat = kVgDefUnset) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   if (value == nullptr) return CString();
   if (auto* real = dynamic_cast<KxStValueDouble*>(value.get()); real != nullptr) {
     if (precision != kVgDefUnset) real->setPrecision(static_cast<KxSt::PrecisionType>(precision));

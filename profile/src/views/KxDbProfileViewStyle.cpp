@@ -74,8 +74,8 @@ KxDbProfileViewStyle::Axe PvsDefaultAxe(std::uint8_t side, const ZcDbObjectId& t
   a.majorStep = elevation ? 10.0 : 100.0;
   a.minorStep = elevation ? 2.5 : 25.0;
   a.skipStartTick = side == 0 ? 1 : 0;
-  a.majorTextFormat = elevation ? kxstDefaultValueFormatString(KxSt::kValueElevation, L"Значение отметки")
-                                : kxstDefaultValueFormatString(KxSt::kValueStation, L"Значение пикета");
+  a.majorTextFormat = elevation ? kxstDefaultValueFormatString(KxSt::kValueElevation, L"Значение отметки", nullptr)
+                                : kxstDefaultValueFormatString(KxSt::kValueStation, L"Значение пикета", nullptr);
   return a;
 }
 

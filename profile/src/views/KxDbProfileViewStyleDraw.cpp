@@ -74,7 +74,7 @@ void PvsPlainLine(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& 
 }
 
 void PvsAppendValue(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
-  if (KxStValue* value = kxstDefaultValue(type, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+  if (KxStValue* value = kxstDefaultValue(type, name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 struct PvsNamedValue {

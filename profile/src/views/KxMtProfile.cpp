@@ -39,7 +39,7 @@ CString MtStationText(double length, KxDbAlignment* alignment, const KxStValue* 
   // the drawing's station format.
   const KxStValue* source = format;
   if (source == nullptr)
-    source = kxstSettingsValue(KxSt::kValueStation, zcdbHostApplicationServices()->workingDatabase());
+    source = kxstSettingsValue(KxSt::kValueStation, zcdbHostApplicationServices()->workingDatabase(), nullptr);
   std::unique_ptr<KxStValue> copy(source != nullptr ? source->clone() : nullptr);
   KxStValueStation fallback;
   KxStValueStation* station = copy != nullptr && copy->asStation() != nullptr ? copy->asStation() : &fallback;

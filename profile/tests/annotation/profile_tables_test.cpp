@@ -208,7 +208,7 @@ TEST_F(ProfileTables, StationDataTableRowsAndCells) {
   EXPECT_EQ(data.getValue(L"Значение данных 1", v, nullptr), 1);
   // The column named after "Значение данных" (1-based, none: the first);
   // numbers out of int range clamp and so name no column of the record.
-  const std::unique_ptr<KxStValue> text(kxstDefaultValue(KxSt::kValueString, L"Значение данных 1"));
+  const std::unique_ptr<KxStValue> text(kxstDefaultValue(KxSt::kValueString, L"Значение данных 1", nullptr));
   const struct {
     const wchar_t* name;
     int result;

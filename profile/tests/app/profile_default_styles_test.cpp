@@ -327,7 +327,7 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStylesAndTheirComponents) {
 // texts' contents, height, angle, offsets and attachment.
 TEST_F(ProfileDefaultStyles, DefaultLabelStyleComponentValues) {
   const auto field = [](KxSt::ValueType type, const wchar_t* name) {
-    std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
     return value->formatString();
   };
   const wchar_t* const obj = L"<ОБЪЕКТ>";

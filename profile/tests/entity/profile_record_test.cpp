@@ -608,7 +608,7 @@ class ProfileStyleWorkText : public pfkit::DrawingTest {};
 TEST_F(ProfileStyleWorkText, NewStyleTakesTheWorkingDrawingsTextStyleAndElevationFormat) {
   KxDbProfileStyle style;
   EXPECT_EQ(style.workTextStyle(), db->textstyle());
-  KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db);
+  KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db, nullptr);
   ASSERT_NE(elevation, nullptr);
   EXPECT_EQ(style.workTextFormat(), elevation->formatString());
   EXPECT_FALSE(style.workTextFormat().IsEmpty());

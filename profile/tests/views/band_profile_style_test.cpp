@@ -492,7 +492,7 @@ TEST_F(BandProfileStyle, FullDrawingLabelsTheMarks) {
     Style style;
     style.createDefault();
     for (int i = 3; i <= 20; ++i) style.displayAt(i)->setVisible(0);
-    KxRsStyleSelector selector;
+    KxRsStyleSelector selector(nullptr);
     auto drawn = [&](int component) {
       style.displayAt(component)->setVisible(1);
       kxp::RecordingDraw rec;
@@ -524,7 +524,7 @@ TEST_F(BandProfileStyle, FullDrawingEndsCrossingsAndStationData) {
     Style style;
     style.createDefault();
     for (int i = 3; i <= 20; ++i) style.displayAt(i)->setVisible(0);
-    KxRsStyleSelector selector;
+    KxRsStyleSelector selector(nullptr);
     auto calls = [&](std::initializer_list<int> shown, KxDbProfileView& view, KxDbProfile* p1, KxDbProfile* p2,
                      double from, double to, const ZcArray<CString>* names) {
       for (int c : shown) style.displayAt(c)->setVisible(1);

@@ -78,7 +78,7 @@ void PvWriteBand(kxp::MemoryDwgFiler& f, std::uint32_t v, std::uint8_t location,
   } else {
     f.writeString(CString(L"Грунт"));
   }
-  if (v >= 3) KxRsStyleSelector().dwgOutFields(&f);
+  if (v >= 3) KxRsStyleSelector(nullptr).dwgOutFields(&f);
 }
 
 // A view record of version v from its layout: two faults, one profile, one

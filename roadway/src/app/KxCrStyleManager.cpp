@@ -91,7 +91,7 @@ bool CrCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> type
 
 // The value field of a fresh string value of the name.
 CString CrLabelField(const wchar_t* name) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueString, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueString, name, nullptr));
   return value != nullptr ? value->formatString() : CString();
 }
 

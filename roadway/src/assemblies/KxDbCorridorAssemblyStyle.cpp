@@ -332,7 +332,7 @@ int KxDbCorridorPointStyle::drawMarker(const ZcGePoint3d& point, double rotation
 KxDbCorridorAssemblyStyle::KxDbCorridorAssemblyStyle()
     : m_marker{KxCr::kMarkerDiagonalCross, 2,   KxCr::kRotationWorld, 0.0, 0, KxCr::kSizeAbsolute, 0.5,
                ZcGeScale3d(1.0, 1.0, 1.0), KxCr::kFormDrawn, ZcDbObjectId()},
-      m_titleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции")) {
+      m_titleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции", nullptr)) {
   // The working drawing's "Standard" text style; the null id without one.
   kxdbGetTextStyleIdFromString(L"Standard", m_titleTextStyle);
   for (const CmsComponent& c : kCmsAssemblyComponents) {

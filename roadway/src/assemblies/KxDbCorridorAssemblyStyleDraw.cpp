@@ -65,9 +65,9 @@ void KxDbCorridorAssemblyStyle::drawTitle(ZcGiWorldDraw* draw, const ZcDbEntity*
 void KxDbCorridorAssemblyStyle::connectToTitleData(KxStFeatureData& featureData) const {
   featureData.removeAll();
   featureData.setFeatureGetValueFunc(&KxDbCorridorAssemblyStyle::layout_FeatureGetValue);
-  featureData.valueAppend(kxstDefaultValue(KxSt::kValueString, kAsdName), 1, 0, 0);
-  featureData.valueAppend(kxstDefaultValue(KxSt::kValueString, kAsdDescription), 1, 0, 0);
-  featureData.valueAppend(kxstDefaultValue(KxSt::kValueInteger, kAsdOffsets), 1, 0, 0);
+  featureData.valueAppend(kxstDefaultValue(KxSt::kValueString, kAsdName, nullptr), 1, 0, 0);
+  featureData.valueAppend(kxstDefaultValue(KxSt::kValueString, kAsdDescription, nullptr), 1, 0, 0);
+  featureData.valueAppend(kxstDefaultValue(KxSt::kValueInteger, kAsdOffsets, nullptr), 1, 0, 0);
 }
 
 int KxDbCorridorAssemblyStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {

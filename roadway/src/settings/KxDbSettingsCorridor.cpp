@@ -54,7 +54,7 @@ int ScFormatIndex(int type) {
 }
 
 void ScAppendString(KxStFeatureData& data, const wchar_t* name) {
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, name), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, name, nullptr), 1, 0, 0);
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ void KxDbSettingsCorridor::connectToViewNameData(KxStFeatureData& data) {
   ScAppendString(data, kScTypeName);
   ScAppendString(data, kScLibraryName);
   ScAppendString(data, kScDirection);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, kScCounter), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, kScCounter, nullptr), 1, 0, 0);
 }
 
 void KxDbSettingsCorridor::connectToSubassemblyTooltipData(KxStFeatureData& data) {

@@ -97,7 +97,7 @@ void CgBind(KxDbLabelStyle* style, const CgCallbacks& callbacks, const CgValueRo
   data.setFeatureGetLocationFunc(callbacks.location);
   data.setFeatureGetValueFunc(callbacks.value);
   data.setFeatureGetDirectionFunc(callbacks.direction);
-  for (const CgValueRow& row : values) data.valueAppend(kxstDefaultValue(row.kind, row.caption), 1, 0, 0);
+  for (const CgValueRow& row : values) data.valueAppend(kxstDefaultValue(row.kind, row.caption, nullptr), 1, 0, 0);
   for (const CgLocationRow& row : locations) data.locationAppend(CString(row.caption), row.id, 0);
 }
 

@@ -150,7 +150,7 @@ TEST_F(CorridorManagers, DefaultLabelStylesCarryTheCurrentCode) {
     EXPECT_EQ(style->layout().at(0)->name(), CString(c.component));
     const auto* text = dynamic_cast<const KxRsLabelEntityText*>(style->layout().at(0));
     ASSERT_NE(text, nullptr);
-    std::unique_ptr<KxStValue> field(kxstDefaultValue(KxSt::kValueString, c.value));
+    std::unique_ptr<KxStValue> field(kxstDefaultValue(KxSt::kValueString, c.value, nullptr));
     EXPECT_EQ(text->contents().value(), field->formatString());
     EXPECT_EQ(text->anchorEntity().value(), CString(L"<ОБЪЕКТ>"));
     EXPECT_EQ(text->anchorPoint().value(), c.anchor);

@@ -60,7 +60,7 @@ protected:
     auto* style = new KxDbLabelStyle();
     auto* text = new KxRsLabelEntityText();
     text->setName(CString(L"Текст"));
-    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Текущий код точки"));
+    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Текущий код точки", nullptr));
     text->height().setValue(2.0);
     text->offsetX().setValue(offset);
     text->offsetY().setValue(offset);

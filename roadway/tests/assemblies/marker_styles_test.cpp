@@ -292,8 +292,8 @@ TEST_F(MarkerStyles, BasePointOffsetPointAndTitle) {
   MsDrawnAssembly a;
   KxDbCorridorAssemblyStyle style;
   style.setMarkerRotation(0.3);
-  style.setTitleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции") + L" / " +
-                        kxstDefaultValueFormatString(KxSt::kValueInteger, L"Количество смещений"));
+  style.setTitleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции", nullptr) + L" / " +
+                        kxstDefaultValueFormatString(KxSt::kValueInteger, L"Количество смещений", nullptr));
   kxp::RecordingDraw rec;
   style.drawBasePoint(&rec, &a.assembly, ZcGePoint2d(10, 5));
   const auto lines = MsCalls(rec, kxp::GiCall::Polyline);

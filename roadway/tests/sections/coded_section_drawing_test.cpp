@@ -36,7 +36,7 @@ protected:
     auto* style = new KxDbLabelStyle();
     auto* text = new KxRsLabelEntityText();
     text->setName(CString(L"Текст"));
-    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Текущий код точки"));
+    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Текущий код точки", nullptr));
     text->height().setValue(2.0);
     style->layout().append(text);
     ZcDbObjectId id;

@@ -335,7 +335,7 @@ void PointOnTable::connectToTableStyleData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&PointOnTable::layout_FeatureGetValue);
   data.setFeatureGetDataObjectInfoFunc(&PointOnTable::layout_FeatureGetDataObjectInfo);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки", nullptr), 1, 0, 0);
   KxDbGeneralLabelEntity::connectToLabelStyleDataPointOn(data, 1);
 }
 

@@ -49,8 +49,8 @@ KxStFeatureData* SgNested(void (*connect)(KxStFeatureData&, int), KxStFeatureDat
   auto* nested = new KxStFeatureData();
   nested->setFeatureGetValueFunc(getValue);
   nested->setFeatureGetDataObjectInfoFunc(getObject);
-  nested->valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки"), 1, 0, 0);
-  nested->valueAppend(kxstDefaultValue(KxSt::kValueString, L"Тип элемента"), 1, 0, 0);
+  nested->valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки", nullptr), 1, 0, 0);
+  nested->valueAppend(kxstDefaultValue(KxSt::kValueString, L"Тип элемента", nullptr), 1, 0, 0);
   connect(*nested, 1);
   return nested;
 }

@@ -95,7 +95,7 @@ void SchedFillStyle(KxDbTableStyle* style, std::initializer_list<SchedColumn> co
     auto* column = new KxRsTableStyleColumn();
     if (c.group != nullptr) column->setUpperHeaderText(CString(c.group));
     column->setHeaderText(CString(c.header));
-    column->setContentValue(kxstDefaultValueFormatString(c.type, c.value));
+    column->setContentValue(kxstDefaultValueFormatString(c.type, c.value, nullptr));
     style->append(column);
   }
 }
@@ -120,7 +120,7 @@ void SchedFillMultiStyle(KxDbTableStyle* style, std::initializer_list<SchedMulti
     column->setHeaderText(CString(c.header));
     // The variants are the column's content; its single content stays empty.
     for (const SchedValue& v : c.variants)
-      column->arrayMultiContentValue().Add(v.name != nullptr ? kxstDefaultValueFormatString(v.type, v.name)
+      column->arrayMultiContentValue().Add(v.name != nullptr ? kxstDefaultValueFormatString(v.type, v.name, nullptr)
                                                              : CString());
     style->append(column);
   }

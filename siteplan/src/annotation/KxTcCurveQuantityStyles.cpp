@@ -24,7 +24,7 @@ struct CqColumn {
 };
 
 CString CqContent(KxSt::ValueType type, const wchar_t* value) {
-  return value != nullptr ? kxstDefaultValueFormatString(type, value) : CString();
+  return value != nullptr ? kxstDefaultValueFormatString(type, value, nullptr) : CString();
 }
 
 void CqStart(KxDbTableStyle* style) {

@@ -80,7 +80,7 @@ void QtSelect(const ZcDbObjectIdArray& objects, const ZcArray<int>& materials, i
 }
 
 void QtAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
-  data.valueAppend(kxstDefaultValue(type, name), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
 }
 
 void QtAddTotal(double& total, double member) {

@@ -72,7 +72,7 @@ ZcDbObjectId DsEnter(KxDbTreeNode* node, const CString& name, ZcDbObject* object
 
 // The format string of a default value field.
 std::wstring DsField(KxSt::ValueType type, const wchar_t* name, int signMode = -1, int precision = -1) {
-  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
   if (!value) return std::wstring();
   if (KxStValueDouble* real = value->asDouble()) {
     if (signMode >= 0) real->setSign(static_cast<KxSt::SignType>(signMode));

@@ -265,7 +265,7 @@ void GoAppendLabelText(KxDbLabelStyle* style, const GoLabelText& t) {
   if (style->layout().append(text) == 0) delete text;
 }
 
-CString GoField(KxSt::ValueType type, const wchar_t* name) { return kxstDefaultValueFormatString(type, name); }
+CString GoField(KxSt::ValueType type, const wchar_t* name) { return kxstDefaultValueFormatString(type, name, nullptr); }
 
 // The text components of the default label style of a kind.
 void GoFillLabelStyle(KxDbLabelStyle* style, int type) {

@@ -170,7 +170,7 @@ void KxDbGeologyBoreholeViewColumnStyle::connectToTitleData(KxStFeatureData& dat
   data.removeAll();
   data.setFeatureGetValueFunc(&KxDbGeologyBoreholeViewColumnStyle::layout_FeatureGetValue);
   for (const wchar_t* name : {L"Тип колонки", L"Описание колонки", L"Стиль колонки"})
-    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 int KxDbGeologyBoreholeViewColumnStyle::layout_FeatureGetValue(const CString& name, COleVariant& result,

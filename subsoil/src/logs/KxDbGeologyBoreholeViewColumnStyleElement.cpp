@@ -229,9 +229,9 @@ void KxDbGeologyBoreholeViewColumnStyleElement::createDefault() {
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(L"ИГЭ (Текст)"));
   text->contents().setValue(kxutStringFormat(
-      L"%s\n%s\nМощность: %s", kxstDefaultValueFormatString(KxSt::kValueString, L"Название").GetString(),
-      kxstDefaultValueFormatString(KxSt::kValueString, L"Грунт основной - Название").GetString(),
-      kxstDefaultValueFormatString(KxSt::kValueDistance, L"Мощность").GetString()));
+      L"%s\n%s\nМощность: %s", kxstDefaultValueFormatString(KxSt::kValueString, L"Название", nullptr).GetString(),
+      kxstDefaultValueFormatString(KxSt::kValueString, L"Грунт основной - Название", nullptr).GetString(),
+      kxstDefaultValueFormatString(KxSt::kValueDistance, L"Мощность", nullptr).GetString()));
   text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   text->anchorPoint().setValue(10);
   text->angle().setValue(0.0);

@@ -126,7 +126,7 @@ void KxDbGeologyBoreholeViewColumnStyleGraph::createDefault() {
   for (const auto& [component, value] : texts) {
     auto* text = new KxRsLabelEntityText();
     text->setName(CString(component));
-    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueDouble, value));
+    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueDouble, value, nullptr));
     text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
     text->anchorPoint().setValue(anchor++);
     text->angle().setValue(0.0);

@@ -117,7 +117,7 @@ void KxDbGeologyBoreholeViewStyle::connectToTitleData(KxStFeatureData& data) {
       {KxSt::kValueString, L"Дата окончания бурения"},
       {KxSt::kValueString, L"Номер выработки"}};
   for (const auto& [type, name] : kValues)
-    if (KxStValue* value = kxstDefaultValue(type, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(type, name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 int KxDbGeologyBoreholeViewStyle::layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue*) {

@@ -205,7 +205,7 @@ inline void bindLabel(KxRsLabelLayout* layout, ZcDbObject* style, const ZcDbObje
   data.removeAll();
   data.setFeatureGetLocationFunc(getLocation);
   data.setFeatureGetValueFunc(getValue);
-  for (const LabelValue& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const LabelValue& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   for (const auto& [tag, caption] : locations) data.locationAppend(CString(caption), tag, 0);
 }
 
@@ -231,7 +231,7 @@ inline void bindLevelLabel(KxRsLabelLayout* layout, ZcDbObject* style, const ZcD
 inline void appendElevationText(KxRsLabelLayout& layout) {
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(L"Отметка"));
-  text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueElevation, L"Отметка абсолютная"));
+  text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueElevation, L"Отметка абсолютная", nullptr));
   text->anchorEntity().setValue(CString(KxSt::kLabelAnchorObject));
   text->anchorPoint().setValue(21);
   text->angle().setValue(0.0);

@@ -40,7 +40,7 @@ void SgFill(KxDbLabelStyle* style, std::initializer_list<SgValueDef> values,
   data.setFeatureGetLocationFunc(&SgGen::layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&SgGen::layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&SgGen::layout_FeatureGetDirection);
-  for (const SgValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const SgValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
   for (const auto& [caption, code] : locations) data.locationAppend(CString(caption), code, 0);
 }
 

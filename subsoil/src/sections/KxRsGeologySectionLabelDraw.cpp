@@ -78,7 +78,7 @@ void KxRsGeologySectionLabelSet::connectToLabelStylePoint(KxDbLabelStyle* style)
       {KxSt::kValueDouble, L"Мощность ИГЭ"},
       {KxSt::kValueElevation, L"Абсолютная отметка подошвы ИГЭ"},
       {KxSt::kValueElevation, L"Абсолютная отметка коровли ИГЭ"}};
-  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name), 1, 0, 0);
+  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
   data.locationAppend(CString(L"Местоположение элемента"), 90, 0);
 }
 

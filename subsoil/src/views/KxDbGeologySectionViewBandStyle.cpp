@@ -199,7 +199,7 @@ void KxDbGeologySectionViewBandStyle::connectToTitleData(KxStFeatureData& data) 
   data.removeAll();
   data.setFeatureGetValueFunc(&KxDbGeologySectionViewBandStyle::layout_FeatureGetValue);
   for (const wchar_t* name : {L"Тип полоски", L"Описание полоски", L"Стиль полоски"})
-    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name); value != nullptr)
+    if (KxStValue* value = kxstDefaultValue(KxSt::kValueString, name, nullptr); value != nullptr)
       data.valueAppend(value, 1, 0, 0);
 }
 
@@ -433,9 +433,9 @@ void KxDbGeologySectionViewBandStyleSection::createDefault() {
   m_layoutBorehole.removeAll();
   m_layoutDistance.removeAll();
   BsAppend(m_layoutBorehole, BsText(L"Отметка (Текст)",
-                                    kxstDefaultValueFormatString(KxSt::kValueElevation, L"Абсолютная отметка"), 51));
+                                    kxstDefaultValueFormatString(KxSt::kValueElevation, L"Абсолютная отметка", nullptr), 51));
   BsAppend(m_layoutDistance,
-           BsText(L"Расстояние (Текст)", kxstDefaultValueFormatString(KxSt::kValueDistance, L"Расстояние"), 14));
+           BsText(L"Расстояние (Текст)", kxstDefaultValueFormatString(KxSt::kValueDistance, L"Расстояние", nullptr), 14));
   BsAppend(m_layoutDistance, BsStroke(L"Начало (Отрезок)", 10, 16));
   BsAppend(m_layoutDistance, BsStroke(L"Конец (Отрезок)", 12, 18));
 }

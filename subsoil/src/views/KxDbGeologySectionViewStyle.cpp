@@ -97,8 +97,8 @@ KxDbGeologySectionViewStyle::Axe SvsAxe(std::uint8_t side, const ZcDbObjectId& t
   axe.titleOffsetY = side == 2 ? 10.0 : side == 3 ? -10.0 : 0.0;
   axe.majorInterval = elevations ? 10.0 : 100.0;
   axe.minorInterval = elevations ? 2.5 : 25.0;
-  axe.majorTextFormat = elevations ? kxstDefaultValueFormatString(KxSt::kValueElevation, L"Значение отметки")
-                                   : kxstDefaultValueFormatString(KxSt::kValueStation, L"Значение пикета");
+  axe.majorTextFormat = elevations ? kxstDefaultValueFormatString(KxSt::kValueElevation, L"Значение отметки", nullptr)
+                                   : kxstDefaultValueFormatString(KxSt::kValueStation, L"Значение пикета", nullptr);
   return axe;
 }
 
@@ -270,7 +270,7 @@ void SvsConnect(KxStFeatureData& data, std::initializer_list<std::pair<KxSt::Val
   data.removeAll();
   data.setFeatureGetValueFunc(&KxDbGeologySectionViewStyle::layout_FeatureGetValue);
   for (const auto& [type, name] : values)
-    if (KxStValue* value = kxstDefaultValue(type, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+    if (KxStValue* value = kxstDefaultValue(type, name, nullptr); value != nullptr) data.valueAppend(value, 1, 0, 0);
 }
 
 }  // namespace

@@ -264,9 +264,9 @@ TEST_F(GeologyStyleTree, DefaultLabelStylesHoldTheirTextsAndTheSectionStyleUsesT
       auto* end = static_cast<KxRsLabelEntityText*>(style->layout().at(1));
       EXPECT_EQ(end->anchorPoint().value(), 32);
       EXPECT_EQ(end->attachment().value(), 3);
-      const CString field = kxstDefaultValueFormatString(KxSt::kValueString, L"Название линии разреза");
+      const CString field = kxstDefaultValueFormatString(KxSt::kValueString, L"Название линии разреза", nullptr);
       EXPECT_EQ(text->contents().value(), field);
-      EXPECT_NE(field, kxstDefaultValueFormatString(KxSt::kValueDistance, L"Название линии разреза"));
+      EXPECT_NE(field, kxstDefaultValueFormatString(KxSt::kValueDistance, L"Название линии разреза", nullptr));
     }
     style->close();
   }

@@ -600,7 +600,7 @@ TEST_F(GeologyLogColumns, ConsistencyHatchStyleAndUnopenedElements) {
   auto* owned = new Style();
   EXPECT_EQ(owned->displayHatchRun()->name(), CString(L"Текучая (насыщенная водой)"));
   EXPECT_EQ(owned->displayHatchSolid()->name(), CString(L"Твердая (маловлажная)"));
-  owned->displayHatchRun()->setVisible(1);
+  owned->displayHatchRun()->setVisible(ZcDbHatch::kPreDefined);
   owned->displayHatchRun()->setHatchName(CString(L"ANSI31"));
   owned->displayHatchRun()->setAngle(kLogPi / 4);
   const ZcDbObjectId styleId = Add(owned);

@@ -86,7 +86,7 @@ void FillScheduleStyle(KxDbTableStyle* style, double headerHeight, std::initiali
   for (const ScheduleColumn& c : columns) {
     auto* column = new KxRsTableStyleColumn();
     column->setHeaderText(CString(c.header));
-    column->setContentValue(kxstDefaultValueFormatString(c.type, c.feature));
+    column->setContentValue(kxstDefaultValueFormatString(c.type, c.feature, nullptr));
     column->setWidth(c.width);
     if (c.left) column->setTextJustificationMode(KxSt::kTextJustifyLeft);
     if (c.emptyCell) column->setEmptyValueMode(KxSt::kUnknownValueEmptyCell);

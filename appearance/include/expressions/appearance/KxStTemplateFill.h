@@ -20,13 +20,13 @@ class ZcDbDatabase;
 // A new value of the type (0..11) with its default format, then the format
 // string applied and then the name set, when given; owned by the caller.
 // Null for paper, mass, time and unknown types.
-KxStValue* kxstDefaultValue(KxSt::ValueType type, const wchar_t* name = nullptr, const wchar_t* format = nullptr);
+KxStValue* kxstDefaultValue(KxSt::ValueType type, const wchar_t* name, const wchar_t* format);
 // The format string such a value has; empty for a type without a value.
-CString kxstDefaultValueFormatString(KxSt::ValueType type, const wchar_t* name = nullptr,
-                                     const wchar_t* format = nullptr);
+CString kxstDefaultValueFormatString(KxSt::ValueType type, const wchar_t* name,
+                                     const wchar_t* format);
 // The drawing settings' own value of the type (0..12), renamed when a name
 // is given. It belongs to the settings: never delete it.
-KxStValue* kxstSettingsValue(KxSt::ValueType type, ZcDbDatabase* db, const wchar_t* name = nullptr);
+KxStValue* kxstSettingsValue(KxSt::ValueType type, ZcDbDatabase* db, const wchar_t* name);
 // The drawing settings of the document of `db` (the current document when
 // no document shows it); null before the module starts.
 KxStSettingsDrawing* kxstSettingsDrawing(ZcDbDatabase* db);

@@ -66,8 +66,6 @@ class KxDbMarkerStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbMarkerStyle);
 
-  static constexpr std::uint32_t kCurrentMarkerStyleVersion = 1;
-
   // A dot framed by a circle, 1.25 at the output scale, drawn as a shape;
   // one plan and one model component named "Маркер".
   KxDbMarkerStyle();
@@ -127,8 +125,6 @@ public:
   // Where the segment from `from` to `to` crosses the outline of the marker
   // drawn last: `from` without a crossing, else the crossing nearest `to`.
   ZcGePoint2d getAttachmentPointByExtents(const ZcGePoint2d& from, const ZcGePoint2d& to) const;
-  // The outline of the marker drawn last (empty before any drawing).
-  ZcDbExtents lastExtents() const { return m_lastExtents; }
 
 protected:
   // The base shape and the frames; 0 when the size cannot be computed or

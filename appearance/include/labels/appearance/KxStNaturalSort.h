@@ -18,12 +18,12 @@
 int kxstSmartCompare(CString first, CString second);
 // Exchange sort by kxstSmartCompare; every exchange is also made in `ids`
 // when given.
-void kxstSmartSort(ZcArray<CString>& names, ZcDbObjectIdArray* ids = nullptr);
+void kxstSmartSort(ZcArray<CString>& names, ZcDbObjectIdArray* ids);
 
 // Alphabetical exchange sort (case-insensitive collation); every exchange is
 // applied to the parallel arrays as well.
-void kxstSortNameNumber(ZcArray<std::int64_t>& numbers, ZcArray<CString>& names, ZcArray<CString>* second = nullptr);
-void kxstSortNameNumber(ZcArray<int>& numbers, ZcArray<CString>& names, ZcArray<CString>* second = nullptr);
+void kxstSortNameNumber(ZcArray<std::int64_t>& numbers, ZcArray<CString>& names, ZcArray<CString>* second);
+void kxstSortNameNumber(ZcArray<int>& numbers, ZcArray<CString>& names, ZcArray<CString>* second);
 void kxstSortNameObjectId(ZcArray<CString>& names, ZcDbObjectIdArray& ids);
 
 // Whether a tree node has the key (case-insensitive). A container that does

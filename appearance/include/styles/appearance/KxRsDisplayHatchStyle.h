@@ -3,20 +3,17 @@
 // by its owner.
 #pragma once
 
+#include <dbent/Hatch.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
-
-#include <cstdint>
 
 class ZcDbDwgFiler;
 
 class KxRsDisplayHatchStyle : public KxRsObject {
 public:
-  static constexpr std::uint32_t kCurrentVersion = 1;
-
   // For reading: empty name and pattern, the other fields as below.
-  explicit KxRsDisplayHatchStyle(ZcDbObject* owner = nullptr);
+  explicit KxRsDisplayHatchStyle(ZcDbObject* owner);
   // Predefined "SOLID", angle 0, scale 1.
   KxRsDisplayHatchStyle(const CString& name, ZcDbObject* owner);
   KxRsDisplayHatchStyle(const KxRsDisplayHatchStyle& other);
@@ -30,8 +27,8 @@ public:
   void setName(const CString& name);
   // The host hatch pattern type (0 user defined, 1 predefined, 2 custom);
   // the setter keeps its historical name.
-  int type() const;
-  void setVisible(int patternType);
+  ZcDbHatch::HatchPatternType type() const;
+  void setVisible(ZcDbHatch::HatchPatternType patternType);
   CString hatchName() const;
   void setHatchName(const CString& name);
   double angle() const;
@@ -45,7 +42,7 @@ public:
 
 private:
   CString m_strName;
-  int m_nType;
+  ZcDbHatch::HatchPatternType m_nType;
   CString m_strHatchName;
   double m_dAngle;
   double m_dScale;

@@ -20,8 +20,6 @@
 #include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
 
-#include <cstdint>
-
 class ZcDbDwgFiler;
 class ZcDbEntity;
 class ZcDbLayerTableRecord;
@@ -29,13 +27,8 @@ class ZcGiSubEntityTraits;
 
 class KxRsDisplayStyle : public KxRsObject {
 public:
-  static constexpr std::uint32_t kCurrentVersion = 2;
-  // Line weight values with a logical meaning.
-  static constexpr int kLineWeightByBlock = -2;
-  static constexpr int kLineWeightByLayer = -1;
-
   // For reading: empty name, invisible, null layer and line type.
-  explicit KxRsDisplayStyle(ZcDbObject* owner = nullptr);
+  explicit KxRsDisplayStyle(ZcDbObject* owner);
   // Layer "0" and the by-block line type of the working drawing, colour by
   // layer, the entity's line-type scale, line weight by layer.
   KxRsDisplayStyle(const CString& name, ZcDbObject* owner, int visible, int hidden);
@@ -66,8 +59,9 @@ public:
   void setLinetypeId(const ZcDbObjectId& id);
   double linetypeScale() const;
   void setLinetypeScale(double scale);
-  int lineWeight() const;
-  void setLineWeight(int weight);
+  // -2 by block, -1 by layer; any other value is used unchanged.
+  ZcDb::LineWeight lineWeight() const;
+  void setLineWeight(ZcDb::LineWeight weight);
   int isHidden() const;
   void setHidden(int hidden);
 
@@ -92,6 +86,6 @@ private:
   ZcCmColor m_color;
   ZcDbObjectId m_idLinetype;
   double m_dLinetypeScale;
-  int m_nLineWeight;
+  ZcDb::LineWeight m_nLineWeight;
   int m_bHidden;
 };

@@ -17,15 +17,13 @@ class ZcDbDwgFiler;
 
 class KxRsStyleSelector : public KxRsObject {
 public:
-  static constexpr std::uint32_t kCurrentVersion = 1;
-
   struct Range {
     double from = KxSt::kNoValue;
     double to = KxSt::kNoValue;
     ZcDbObjectId styleId;
   };
 
-  explicit KxRsStyleSelector(ZcDbObject* owner = nullptr);
+  explicit KxRsStyleSelector(ZcDbObject* owner);
   KxRsStyleSelector(const KxRsStyleSelector& other);
   KxRsStyleSelector& operator=(const KxRsStyleSelector& other);
   ~KxRsStyleSelector() override;

@@ -32,11 +32,11 @@ ZcDb::LineWeight kxstConvertLogicalToRealLineweight(ZcDb::LineWeight lineweight,
 
 // A true colour: white while a plot is generated, else the screen
 // background of model space (TILEMODE on) or of the layouts.
-ZcCmColor kxstBackgroundColor(ZcGiWorldDraw* worldDraw = nullptr);
+ZcCmColor kxstBackgroundColor(ZcGiWorldDraw* worldDraw);
 
 // The X extent of the text laid out as MText (bottom left, at the origin,
 // along X, or along Y when `vertical` is not 0); 0 for an empty text.
-double kxstTextWidth(const CString& text, double height, const ZcDbObjectId& textStyleId, int vertical = 0);
+double kxstTextWidth(const CString& text, double height, const ZcDbObjectId& textStyleId, int vertical);
 
 // 1 when part of the segment lies in the rectangle; the points then bound it.
 int kxstClipLine(const ZcGeBoundBlock2d& box, ZcGePoint3d& start, ZcGePoint3d& end);

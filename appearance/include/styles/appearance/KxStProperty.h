@@ -45,7 +45,7 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
-  explicit KxStProperty(ZcDbObject* owner = nullptr);
+  explicit KxStProperty(ZcDbObject* owner);
   KxStProperty(const KxStProperty& other);
   const KxStProperty& operator=(const KxStProperty& other);
 
@@ -59,7 +59,7 @@ private:
 // ARG the type the setters take.
 #define KXST_DECLARE_PROPERTY_COMMON(CLASS, VALUE, ARG)                          \
 public:                                                                           \
-  explicit CLASS(ARG value, ZcDbObject* owner = nullptr);                         \
+  CLASS(ARG value, ZcDbObject* owner);                                            \
   CLASS(const CLASS& other);                                                      \
   ~CLASS() override;                                                              \
   const CLASS& operator=(const CLASS& other);                                     \

@@ -16,16 +16,16 @@ class KxStValue;
 
 // Rounded to `precision` decimals (kxstRoundPrec) and written with exactly
 // that many; with `minIntDigits` > 0 the integer part is padded with `fill`.
-CString kxstDoubleToString(double value, int precision, int minIntDigits = 0, wchar_t fill = L'0');
+CString kxstDoubleToString(double value, int precision, int minIntDigits, wchar_t fill);
 // Decimal text padded with `fill` to `minDigits` digits (after a "-").
-CString kxstIntegerToString(int value, int minDigits = 0, wchar_t fill = L'0');
+CString kxstIntegerToString(int value, int minDigits, wchar_t fill);
 int kxstStringToDouble(const CString& text, double& value);
 int kxstStringToInteger(const CString& text, int& value);
 // "Да" or "Нет".
 CString kxstBooleanToString(int flag);
 // The text of a variant; a given format writes integers, real numbers and
 // texts of its own kind.
-CString kxstVariantToString(const VARIANT& value, KxStValue* format = nullptr);
+CString kxstVariantToString(const VARIANT& value, KxStValue* format);
 // The sign of the angle is carried by the degrees alone.
 void kxstDgrMntSndToRadians(int degrees, int minutes, double seconds, double& radians);
 void kxstRadiansToDgrMntSnd(double radians, int& degrees, int& minutes, double& seconds);
