@@ -198,7 +198,6 @@ Zcad::ErrorStatus KxDbSettingsBase::dwgInFields(ZcDbDwgFiler* filer) {
 // --- KxStSettings ---
 
 KxStSettings::KxStSettings() : m_names(0, 8), m_types(0, 8), m_addresses(0, 8) {}
-KxStSettings::~KxStSettings() = default;
 void KxStSettings::createDefault() {}
 
 void KxStSettings::add(const CString& name, ValueType type, void* value) {
@@ -222,6 +221,7 @@ void KxStSettings::registerValue(const CString& name, ValueType type, void* valu
 }
 
 void KxStSettings::saveData(CKxUiDialog* dialog) const {
+  // Without a dialog there is no data to write to (writing would crash).
   if (dialog == nullptr) return;
   for (int i = 0; i < m_names.length(); ++i) {
     const wchar_t* name = m_names[i].GetString();
@@ -236,6 +236,7 @@ void KxStSettings::saveData(CKxUiDialog* dialog) const {
 }
 
 void KxStSettings::loadData(CKxUiDialog* dialog) {
+  // Without a dialog there is no data to read (reading would crash).
   if (dialog == nullptr) return;
   for (int i = 0; i < m_names.length(); ++i) {
     const wchar_t* name = m_names[i].GetString();

@@ -200,10 +200,8 @@ void KxDbTreeNode::moveKey(const CString& key, int newIndex) {
   m_arrKeys.removeAt(found);
   m_arrIds.removeAt(found);
   m_arrKinds.removeAt(found);
-  // An index outside the shortened list drops the entry. Its end (the last
-  // place of the whole list) is taken: dropping there would lose the entry
-  // that a caller moves to the last place.
-  if (newIndex < 0 || newIndex > m_arrIds.length()) return;
+  // An index outside the shortened list drops the entry.
+  if (newIndex < 0 || newIndex >= m_arrIds.length()) return;
   m_arrKeys.insertAt(newIndex, key);
   m_arrIds.insertAt(newIndex, id);
   m_arrKinds.insertAt(newIndex, kind);

@@ -67,6 +67,17 @@ public:
   }
 };
 
+// A value registered at a null address would be written through at filing
+// and reading (a crash): it is not taken, and the record holds the others.
+class NullAddressSettings : public KxDbSettings {
+public:
+  int count = 4;
+  NullAddressSettings() {
+    registerValue(CString(L"Lost"), static_cast<int*>(nullptr));
+    registerValue(CString(L"Count"), &count);
+  }
+};
+
 // The number of values a settings object files: the count after the
 // version that follows the host object's fields in its record.
 int FiledValueCount(const KxDbSettings& settings) {
@@ -412,3 +423,14 @@ TEST_F(SettingsTest, AStorageMapCountBeyondItsRecordFailsCleanly) {
 }
 
 }  // namespace settest
+
+namespace {
+TEST(SettingsNullAddress, AValueAtANullAddressIsNotTaken) {
+  settest::NullAddressSettings written;
+  EXPECT_EQ(settest::FiledValueCount(written), 1);
+  written.count = 12;
+  settest::NullAddressSettings read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, kxp::testing::filedBytes(written)), Zcad::eOk);
+  EXPECT_EQ(read.count, 12);
+}
+}  // namespace

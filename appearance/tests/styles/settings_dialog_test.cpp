@@ -119,6 +119,22 @@ TEST_F(SettingsDialogTest, RegistrationByNameAndType) {
   EXPECT_TRUE(dialog.GetDialogData(L"S", s));
   EXPECT_EQ(s, CString(L"x"));
   EXPECT_FALSE(dialog.GetDialogData(L"Bad", n));
+
+  // A value at a null address would be written through (a crash): it is
+  // not registered, so the dialog neither gets it nor gives it back.
+  struct Holed : KxStSettings {
+    int n = 6;
+    Holed() {
+      registerValue(CString(L"Hole"), static_cast<int*>(nullptr));
+      registerValue(CString(L"N2"), &n);
+    }
+  } holed;
+  holed.saveData(&dialog);
+  EXPECT_FALSE(dialog.GetDialogData(L"Hole", n));
+  ASSERT_TRUE(dialog.SetDialogData(L"Hole", 5ul));
+  ASSERT_TRUE(dialog.SetDialogData(L"N2", 8ul));
+  holed.loadData(&dialog);
+  EXPECT_EQ(holed.n, 8);
 }
 
 }  // namespace

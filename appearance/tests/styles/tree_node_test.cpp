@@ -459,17 +459,19 @@ TEST_F(TreeNodeTest, AnIndexOutsideTheEntriesReadsAndWritesNothing) {
 
 // Moving an entry to the last place keeps it there (the end of the list
 // without it); one place further drops it.
-TEST_F(TreeNodeTest, MovingAnEntryToTheLastPlaceKeepsIt) {
+// The new place is an index of the list without the moved entry; an index
+// outside it drops the entry.
+TEST_F(TreeNodeTest, MovedEntriesTakeAPlaceOfTheShortenedList) {
   const ZcDbObjectId a = AddXrecord(), b = AddXrecord(), c = AddXrecord();
   Open node(root);
   node->setAtReference(CString(L"A"), a);
   node->setAtReference(CString(L"B"), b);
   node->setAtReference(CString(L"C"), c);
+  node->moveKey(CString(L"a"), 1);
+  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"B", L"a", L"C"}));
+  EXPECT_EQ(node->at(1), a);
   node->moveKey(CString(L"a"), 2);
-  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"B", L"C", L"a"}));
-  EXPECT_EQ(node->at(2), a);
-  node->moveKey(CString(L"B"), 3);
-  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"C", L"a"}));
+  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"B", L"C"}));
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ public:
   enum ValueType : int { kInteger = 0, kDouble = 1, kString = 2 };
 
   KxStSettings();
-  virtual ~KxStSettings();
 
   virtual void createDefault();
   // Every value, in registration order, into the dialog's data under its
