@@ -264,7 +264,7 @@ int KxDbTableStyle::isContainShifted() const {
   assertReadEnabled();
   if (!m_bCanBeShifted) return 0;
   for (const KxRsTableStyleColumn* column : m_arrColumns)
-    if (column->shiftedFlag()) return 1;
+    if (column->isShifted()) return 1;
   return 0;
 }
 
@@ -414,10 +414,8 @@ Zcad::ErrorStatus KxDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   std::int32_t names = 0;
   filer->readInt32(&names);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // Counts are not trusted: a negative one is refused and each loop ends at
-  // the first failed read, so a damaged count cannot make a list huge.
-  if (names < 0) return Zcad::eDwgObjectImproperlyRead;
   m_arrMultiContentName.RemoveAll();
+  // Counts are not trusted: each loop ends at the first failed read.
   for (std::int32_t i = 0; i < names; ++i) {
     CString name;
     if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
@@ -425,16 +423,12 @@ Zcad::ErrorStatus KxDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   }
   std::int32_t columns = 0;
   if (filer->readInt32(&columns) != Zcad::eOk) return filer->filerStatus();
-  if (columns < 0) return Zcad::eDwgObjectImproperlyRead;
   for (std::int32_t i = 0; i < columns; ++i) {
     auto* column = new KxRsTableStyleColumn(this);
-    Zcad::ErrorStatus es = column->dwgInFields(filer);
-    if (es == Zcad::eOk) es = filer->filerStatus();
-    if (es != Zcad::eOk) {
-      delete column;
-      return es;
-    }
+    const Zcad::ErrorStatus es = column->dwgInFields(filer);
     m_arrColumns.append(column);
+    if (es != Zcad::eOk) return es;
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
   return filer->filerStatus();
 }

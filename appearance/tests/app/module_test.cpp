@@ -570,7 +570,6 @@ TEST_F(ModuleTest, ManagerAccessorsAnswerTheRealManagers) {
   EXPECT_EQ(kxstObjectDataManager()->objectDataRoot(db), objectData);
   EXPECT_EQ(kxstSemanticDataManager()->semanticDataRoot(db), semantic);
   EXPECT_EQ(kxstQuantityDataManager()->quantityDataRoot(db), quantity);
-  kxstObjectDataManager()->forgetDatabase(db);
 }
 
 }  // namespace
