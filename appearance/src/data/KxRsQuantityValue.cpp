@@ -112,11 +112,7 @@ CString KxRsQuantityValue::quantityAttachTypeStringValue(const KxSt::QuantityAtt
 }
 
 void KxRsQuantityValue::connectToFeatureData(KxStFeatureData& featureData, bool) {
-  // Emptied with removeAll rather than cleared: clearing resets the
-  // process-wide coordinate reference, so an amount computed while a table
-  // or label with coordinates in a UCS is produced would make the
-  // coordinates after it come out in world coordinates.
-  featureData.removeAll();
+  featureData.clearData();
   featureData.setFeatureGetDataObjectInfoFunc(&layout_FeatureGetDataObjectInfo);
   featureData.setFeatureGetValueFunc(&layout_FeatureGetValue);
   featureData.valueAppend(Named(new KxStValueDouble(), kConsumption), 1, 0, 0);

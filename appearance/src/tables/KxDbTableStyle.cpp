@@ -135,7 +135,7 @@ KXOB_ACCESSORS(KxDbTableStyle, int, isSortAscendingExtra, setSortAscendingExtra,
 KXOB_ACCESSORS(KxDbTableStyle, int, excelStartRowShift, setExcelStartRowShift, m_nExcelStartRowShift)
 KXOB_ACCESSORS(KxDbTableStyle, int, excelStartColumnShift, setExcelStartColumnShift, m_nExcelStartColumnShift)
 KXOB_ACCESSORS(KxDbTableStyle, double, excelRowHeightScale, setExcelRowHeightScale, m_dExcelRowHeightScale)
-KXOB_ACCESSORS(KxDbTableStyle, int, isMultiContent, setMultiContent, m_bMultiContent)
+KXOB_REF_ACCESSORS(KxDbTableStyle, int, isMultiContent, setMultiContent, m_bMultiContent)
 KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatTitle, setSplitRepeatTitle, m_bSplitRepeatTitle)
 KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeader, setSplitRepeatHeader, m_bSplitRepeatHeader)
 KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
@@ -178,7 +178,7 @@ int KxDbTableStyle::canBeShifted() const {
   assertReadEnabled();
   return m_bCanBeShifted;
 }
-void KxDbTableStyle::setCanBeShifted(int can) {
+void KxDbTableStyle::setCanBeShifted(const int& can) {
   assertWriteEnabled();
   m_bCanBeShifted = can;
   if (can != 0) m_bCanBeSorted = 0;
@@ -187,7 +187,7 @@ int KxDbTableStyle::canBeSorted() const {
   assertReadEnabled();
   return m_bCanBeSorted;
 }
-void KxDbTableStyle::setCanBeSorted(int can) {
+void KxDbTableStyle::setCanBeSorted(const int& can) {
   assertWriteEnabled();
   m_bCanBeSorted = can;
   if (can != 0) m_bCanBeShifted = 0;

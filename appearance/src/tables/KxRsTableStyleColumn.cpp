@@ -27,7 +27,7 @@ ZcDbDatabase* KxRsTableStyleColumnWorkingDatabase() {
 
 }  // namespace
 
-KxRsTableStyleColumn::KxRsTableStyleColumn(KxDbTableStyle* owner)
+KxRsTableStyleColumn::KxRsTableStyleColumn(ZcDbObject* owner)
     : KxRsObject(owner),
       m_bVerticalHeaderText(0),
       m_eTextJustification(KxSt::kTextJustifyCenter),
@@ -36,7 +36,7 @@ KxRsTableStyleColumn::KxRsTableStyleColumn(KxDbTableStyle* owner)
       m_eEmptyValueMode(KxSt::kUnknownValueEmptyField) {}
 
 KxRsTableStyleColumn::KxRsTableStyleColumn(const CString& headerText, const CString& contentValue, int isShifted,
-                                           double width, KxDbTableStyle* owner)
+                                           double width, ZcDbObject* owner)
     : KxRsTableStyleColumn(owner) {
   m_strHeaderText = headerText;
   m_strContentValue = contentValue;
@@ -121,7 +121,7 @@ int KxRsTableStyleColumn::isShifted() const {
   if (style == nullptr || !style->canBeShifted()) return 0;
   return m_bShifted;
 }
-void KxRsTableStyleColumn::setIsShifted(int shifted) {
+void KxRsTableStyleColumn::setIsShifted(const int& shifted) {
   assertWriteEnabled();
   m_bShifted = shifted;
 }

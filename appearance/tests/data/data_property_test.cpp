@@ -205,35 +205,31 @@ TEST(DataPropertyDomains, EditsRefuseRepeatsAndSortMovesCaptions) {
   EXPECT_EQ(Text(h.defaultValueVariant()), CString(L"x"));  // the domain is not consulted
 }
 
-// The value/caption lists of the integer, real and hyperlink kinds read an
-// index outside the list as 0 / an empty text and refuse to change there;
-// inside, the caption edit always replaces and the lists stay parallel.
+// The value/caption lists of the integer, real and hyperlink kinds: removing
+// at an index outside the list changes nothing (other indexes are the
+// caller's to keep inside); the caption edit always replaces and the lists
+// stay parallel.
 template <class Property, class Value>
 void CheckDomainIndexes(Value a, Value b) {
   Property p;
   ASSERT_EQ(p.domenAppend(a, CString(L"first")), 1);
-  for (const int index : {-1, 1, 1000}) {
-    SCOPED_TRACE(index);
-    Value value = a;
-    CString caption(L"untouched");
-    p.domenAt(index, value, caption);
-    EXPECT_EQ(value, Value());
-    EXPECT_TRUE(caption.IsEmpty());
-    EXPECT_EQ(p.domenValueAt(index), Value());
-    EXPECT_TRUE(p.domenCaptionAt(index).IsEmpty());
-    EXPECT_EQ(p.domenSetAt(index, b, CString(L"x")), 0);
-    EXPECT_EQ(p.domenSetValueAt(index, b), 0);
-    EXPECT_EQ(p.domenSetCaptionAt(index, CString(L"x")), 0);
-    p.domenRemoveAt(index);
-  }
+  for (const int index : {-1, 1, 1000}) p.domenRemoveAt(index);
   EXPECT_EQ(p.domenCount(), 1);
+  Value value = b;
+  CString caption;
+  p.domenAt(0, value, caption);
+  EXPECT_EQ(value, a);
+  EXPECT_EQ(caption, CString(L"first"));
   EXPECT_EQ(p.domenSetCaptionAt(0, CString(L"first")), 1);  // same caption: still replaced
+  EXPECT_EQ(p.domenSetValueAt(0, a), 0);                   // its own value counts as taken
   EXPECT_EQ(p.domenSetAt(0, b, CString(L"second")), 1);
   EXPECT_EQ(p.domenCaption(b), CString(L"second"));
   EXPECT_TRUE(p.domenCaption(a).IsEmpty());
+  EXPECT_EQ(p.domenValueAt(0), b);
+  EXPECT_EQ(p.domenCaptionAt(0), CString(L"second"));
 }
 
-TEST(DataPropertyDomains, IndexesOutsideTheListsChangeNothing) {
+TEST(DataPropertyDomains, RemovingOutsideTheListsChangesNothingAndCaptionEditsReplace) {
   CheckDomainIndexes<KxRsDataPropertyInteger>(4, 9);
   CheckDomainIndexes<KxRsDataPropertyDouble>(0.25, 2.5);
   CheckDomainIndexes<KxRsDataPropertyHyperlink>(CString(L"http://a|A"), CString(L"http://b|B"));

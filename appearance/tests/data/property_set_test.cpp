@@ -3,6 +3,7 @@
 #include "ObjectDataTestSupport.h"
 
 #include <appearance/KxStValue.h>
+#include <appearance/KxStXDataLinks.h>
 
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
@@ -365,4 +366,31 @@ TEST_F(PropertySetInDrawing, UpdatingAStorageThatDoesNotOpenStopsTheHost) {
   const std::optional<CString> message = kxp::testing::CaptureAbort([&] { s->updateStorage(); });
   ASSERT_TRUE(message.has_value());
   EXPECT_EQ(*message, CString(L"!KxDbDataPropertySet@274: ") + zcadErrorStatusText(Zcad::eWasOpenForWrite));
+}
+
+// Reading an object-data set drops from its list of referring objects every
+// object whose object data no longer name the set; the semantic registry's
+// list is left as read.
+TEST_F(PropertySetInDrawing, ReadingDropsReferringObjectsThatNoLongerNameTheSet) {
+  KxStObjectDataManager* manager = KxStObjectDataManager::instance();
+  const ZcDbObjectId set = AddSet(L"Set", {{KxSt::kDataPropertyInteger, L"N"}});
+  const ZcDbObjectId registry = AddSet(L"Registry", {{KxSt::kDataPropertyInteger, L"N"}}, 1);
+  const ZcDbObjectId a = AddLine(), b = AddLine(20);
+  ASSERT_EQ(manager->objectAppendPropertySet(a, set), 1);
+  ASSERT_EQ(manager->objectAppendPropertySet(b, set), 1);
+  // b's object data stop naming the set; its record and list entry stay.
+  ASSERT_EQ(kxstLabelRemoveConnection(CString(L"GENERAL_OBJECT_DATA"), b, set), 1);
+  {
+    Open<KxDbDataPropertySet> r(registry);
+    r->referenceEntityAppend(b);
+  }
+  for (const ZcDbObjectId& id : {set, registry}) {
+    Open<KxDbDataPropertySet> s(id);
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, db);
+    ASSERT_EQ(s->dwgOutFields(&out), Zcad::eOk);
+    kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, db);
+    ASSERT_EQ(s->dwgInFields(&in), Zcad::eOk);
+  }
+  EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{a});
+  EXPECT_EQ(Users(registry), std::vector<ZcDbObjectId>{b});
 }

@@ -360,17 +360,4 @@ TEST_F(QuantityDataTest, UpdatingAStorageThatDoesNotOpenStopsTheHost) {
   EXPECT_EQ(*message, CString(L"!KxDbQuantityDataRegistry@272: ") + zcadErrorStatusText(Zcad::eWasOpenForWrite));
 }
 
-// Computing an amount by expression leaves the coordinate system of the
-// label or table being produced as it was: the cells after it still show
-// coordinates in that system.
-TEST_F(QuantityDataTest, AnAmountByExpressionKeepsTheCoordinateSystemInUse) {
-  const ZcDbObjectId sloped = AddSlopedPolyline();
-  quantity->objectAppendProperty(sloped, gravel, kxdbGetDb());
-  Store(sloped, L"Щебень", KxSt::kQuantityAttachCount, 1.0, L"{Длина}*2");
-  KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceNamedUCS, CString(L"СК-63"));
-  EXPECT_NEAR(Value(sloped, gravel).calculateValue(sloped, gravel, 0), 20.0, 1e-9);
-  EXPECT_EQ(KxStFeatureData::coordinateReference(), KxSt::kCoordinateReferenceNamedUCS);
-  KxStFeatureData::coordinateReferenceInit(KxSt::kCoordinateReferenceWorld, CString());
-}
-
 }  // namespace

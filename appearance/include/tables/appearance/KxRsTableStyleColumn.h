@@ -22,9 +22,9 @@ class KxRsTableStyleColumn : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersion = 1;
 
-  explicit KxRsTableStyleColumn(KxDbTableStyle* owner = nullptr);
+  explicit KxRsTableStyleColumn(ZcDbObject* owner = nullptr);
   KxRsTableStyleColumn(const CString& headerText, const CString& contentValue, int isShifted, double width,
-                       KxDbTableStyle* owner = nullptr);
+                       ZcDbObject* owner = nullptr);
   // Copies every field; the copy has no owner.
   KxRsTableStyleColumn(const KxRsTableStyleColumn& other);
   KxRsTableStyleColumn& operator=(const KxRsTableStyleColumn& other);
@@ -48,7 +48,7 @@ public:
   void setWidth(double width);
   // The stored flag while the owning style allows shifted columns, else 0.
   int isShifted() const;
-  void setIsShifted(int shifted);
+  void setIsShifted(const int& shifted);
   KxSt::TableUnknownValueMode emptyValueMode() const;
   void setEmptyValueMode(KxSt::TableUnknownValueMode mode);
 
