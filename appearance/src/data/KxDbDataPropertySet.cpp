@@ -4,6 +4,8 @@
 #include <appearance/KxDbDataStorage.h>
 #include <appearance/KxDbSemanticStorage.h>
 #include <appearance/KxRsDataProperty.h>
+#include <appearance/KxStFail.h>
+#include <appearance/KxStXDataLinks.h>
 #include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
@@ -131,14 +133,14 @@ int KxDbDataPropertySet::append(KxRsDataProperty* property) {
 
 int KxDbDataPropertySet::movePropertyUp(int index) {
   assertWriteEnabled();
-  if (index <= 0 || !m_arrProperties.isValid(index)) return 0;
+  if (index == 0) return 0;
   m_arrProperties.swap(index, index - 1);
   return 1;
 }
 
 int KxDbDataPropertySet::movePropertyDown(int index) {
   assertWriteEnabled();
-  if (index < 0 || index + 1 >= m_arrProperties.length()) return 0;
+  if (index == m_arrProperties.length() - 1) return 0;
   m_arrProperties.swap(index, index + 1);
   return 1;
 }
@@ -157,11 +159,6 @@ void KxDbDataPropertySet::removeAll() {
 
 CString KxDbDataPropertySet::nextName(const CString& name) const {
   return kxst::uniqueName(name, [this](const CString& candidate) { return isExistByName(candidate) != 0; });
-}
-
-int KxDbDataPropertySet::nextNumber() const {
-  assertReadEnabled();
-  return m_nNextNumber;
 }
 
 int KxDbDataPropertySet::isSemanticRegistry() const {
@@ -189,9 +186,8 @@ int KxDbDataPropertySet::updateStorage() {
   assertReadEnabled();
   if (m_idStorage.isNull()) return 0;
   KxDbStorage* storage = nullptr;
-  // A storage id that does not open (a damaged drawing) updates nothing:
-  // stopping the host there would stop it on bad data read from the drawing.
-  if (zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbDataPropertySet", 274, es);
   storage->updateStorage(this);
   storage->close();
   return 1;
@@ -253,6 +249,28 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+namespace {
+
+// After an object-data set is read: every object in its list of referring
+// objects whose object data no longer name the set leaves the list.
+void DropReferencesNotNamingTheSet(KxDbDataPropertySet& set) {
+  ZcDbObjectIdArray users;
+  set.referenceEntityGetArray(users);
+  for (const ZcDbObjectId& user : users) {
+    // An object that does not open is kept: while a drawing loads, the
+    // objects filed after this set are not read yet and do not open, and
+    // dropping them would lose the attachment of every one of them.
+    ZcDbObject* object = nullptr;
+    if (zcdbOpenObject(object, user, ZcDb::kForRead, true) != Zcad::eOk) continue;
+    object->close();
+    ZcDbObjectIdArray sets;
+    kxstLabelGetConnectedIdArray(CString(L"GENERAL_OBJECT_DATA"), user, sets);
+    if (!sets.contains(set.objectId())) set.referenceEntityRemove(user);
+  }
+}
+
+}  // namespace
+
 Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
@@ -265,9 +283,6 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
   // ends early keeps the properties read before the failure.
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A negative count is a damaged record.
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  int highest = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     std::uint8_t kind = 0;
     if (filer->readUInt8(&kind) != Zcad::eOk) return filer->filerStatus();
@@ -276,11 +291,8 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
         createProperty(static_cast<KxSt::DataPropertyType>(kind), CString(), nullptr));
     if (property == nullptr) return Zcad::eDwgObjectImproperlyRead;
     if (const Zcad::ErrorStatus es = property->dwgInFields(filer); es != Zcad::eOk) return es;
-    highest = std::max(highest, property->m_nNumber);
     property->setOwnerDbObject(this);
     m_arrProperties.append(property.release());
-    // Kept above every number read, also when the record ends early.
-    m_nNextNumber = std::max(m_nNextNumber, highest + 1);
   }
   ZcDbSoftOwnershipId storage;
   if (filer->readSoftOwnershipId(&storage) != Zcad::eOk) return filer->filerStatus();
@@ -290,8 +302,7 @@ Zcad::ErrorStatus KxDbDataPropertySet::dwgInFields(ZcDbDwgFiler* filer) {
   m_bSemanticRegistry = semantic != 0 ? 1 : 0;
   std::int32_t next = 1;
   if (filer->readInt32(&next) != Zcad::eOk) return filer->filerStatus();
-  // A damaged counter below a stored number would give a new property the
-  // number of an existing one, mixing their stored values.
-  m_nNextNumber = std::max<int>(next, highest + 1);
+  m_nNextNumber = next;
+  if (!m_bSemanticRegistry) DropReferencesNotNamingTheSet(*this);
   return filer->filerStatus();
 }

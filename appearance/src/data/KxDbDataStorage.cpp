@@ -97,9 +97,6 @@ Zcad::ErrorStatus KxRsDataStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   if (version == 0) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A negative count can only come from a damaged drawing: reading on would
-  // report the damage as a good read.
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   // Entries are read one at a time: a damaged count ends at the filer's end,
   // keeping the entries read before it.
   for (std::int32_t i = 0; i < count; ++i) {

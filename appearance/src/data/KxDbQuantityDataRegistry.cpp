@@ -3,6 +3,7 @@
 
 #include <appearance/KxDbQuantityStorage.h>
 #include <appearance/KxRsQuantityDefinition.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxDbFiling.h>
 
 #include <db/Database.h>
@@ -171,9 +172,8 @@ int KxDbQuantityDataRegistry::updateStorage() {
   assertReadEnabled();
   if (m_idStorage.isNull()) return 0;
   KxDbQuantityStorage* storage = nullptr;
-  // A storage id that does not open (a damaged drawing) updates nothing and
-  // reports 0: stopping here would stop the host on bad data from a file.
-  if (zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbQuantityDataRegistry", 272, es);
   storage->updateStorage(this);
   storage->close();
   return 1;
@@ -339,8 +339,6 @@ Zcad::ErrorStatus KxDbQuantityDataRegistry::dwgInFields(ZcDbDwgFiler* filer) {
   if (version != 1) return filer->filerStatus();
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A negative count would report a damaged record as read.
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   for (std::int32_t i = 0; i < count; ++i) {
     auto definition = std::unique_ptr<KxRsQuantityDefinition>(new KxRsQuantityDefinition(CString(), this));
     if (const Zcad::ErrorStatus es = definition->dwgInFields(filer); es != Zcad::eOk) return es;
@@ -352,7 +350,6 @@ Zcad::ErrorStatus KxDbQuantityDataRegistry::dwgInFields(ZcDbDwgFiler* filer) {
   for (int list = 0; list < 2; ++list) {
     std::int32_t n = 0;
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (n < 0) return Zcad::eDwgObjectImproperlyRead;
     for (std::int32_t i = 0; i < n; ++i) {
       if (list == 0) {
         std::int32_t number = 0;
@@ -365,9 +362,5 @@ Zcad::ErrorStatus KxDbQuantityDataRegistry::dwgInFields(ZcDbDwgFiler* filer) {
       }
     }
   }
-  // A counter that a damaged file set back would give numbers twice.
-  for (const KxRsQuantityDefinition* definition : m_arrDefinitions)
-    if (definition->m_nNumber >= m_nNextNumber && definition->m_nNumber < INT32_MAX)
-      m_nNextNumber = definition->m_nNumber + 1;
   return filer->filerStatus();
 }

@@ -42,7 +42,6 @@ template <class T, class ReadOne>
 Zcad::ErrorStatus KxRsDataPropertyKindsReadList(ZcDbDwgFiler* filer, ZcArray<T>& list, ReadOne readOne) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   for (std::int32_t i = 0; i < count; ++i) {
     T item{};
     readOne(item);
@@ -54,6 +53,16 @@ Zcad::ErrorStatus KxRsDataPropertyKindsReadList(ZcDbDwgFiler* filer, ZcArray<T>&
 
 Zcad::ErrorStatus ReadStrings(ZcDbDwgFiler* filer, ZcArray<CString>& list) {
   return KxRsDataPropertyKindsReadList(filer, list, [filer](CString& s) { filer->readString(s); });
+}
+
+// Reads the captions of a domain of `valueCount` values. A record with fewer
+// captions than values gets empty captions for the rest: the captions are
+// read and written at the values' indexes, and a shorter list from a damaged
+// record would be read and written past its end.
+Zcad::ErrorStatus ReadCaptions(ZcDbDwgFiler* filer, ZcArray<CString>& captions, int valueCount) {
+  const Zcad::ErrorStatus es = ReadStrings(filer, captions);
+  while (captions.length() < valueCount) captions.append(CString());
+  return es;
 }
 
 void WriteStrings(ZcDbDwgFiler* filer, const ZcArray<CString>& list) {
@@ -103,28 +112,26 @@ int IndexOf(const ZcArray<T>& list, const T& value) {
   return -1;
 }
 
-// The list domain of the integer and the real property: distinct values,
-// each with a caption at the same index. An index outside the list reads
-// as 0 / an empty caption and changes nothing, instead of reading or
-// writing past the end of the list.
+// The list domain of the integer, the real and the hyperlink property:
+// distinct values, each with a caption at the same index. Indexes are taken
+// on trust: callers keep them within the list.
 template <class T>
 void DomainAt(const ZcArray<T>& values, const ZcArray<CString>& captions, int index, T& value, CString& caption) {
-  value = values.isValid(index) ? values[index] : T();
-  caption = captions.isValid(index) ? captions[index] : CString();
+  value = values[index];
+  caption = captions[index];
 }
 
 template <class T>
 T DomainValueAt(const ZcArray<T>& values, int index) {
-  return values.isValid(index) ? values[index] : T();
+  return values[index];
 }
 
-inline CString DomainCaptionAt(const ZcArray<CString>& captions, int index) {
-  return captions.isValid(index) ? captions[index] : CString();
-}
+inline CString DomainCaptionAt(const ZcArray<CString>& captions, int index) { return captions[index]; }
 
 template <class T>
 CString DomainCaption(const ZcArray<T>& values, const ZcArray<CString>& captions, const T& value) {
-  return DomainCaptionAt(captions, IndexOf(values, value));
+  const int index = IndexOf(values, value);
+  return index >= 0 ? captions[index] : CString();
 }
 
 // 0 when the value is in the list already.
@@ -136,23 +143,22 @@ int DomainAppend(ZcArray<T>& values, ZcArray<CString>& captions, const T& value,
   return 1;
 }
 
-// 0 when the index is outside the list or the value is in it already.
+// 0 when the value is in the list already, the entry at the index included.
 template <class T>
 int DomainSetValueAt(ZcArray<T>& values, int index, const T& value) {
-  if (!values.isValid(index) || IndexOf(values, value) >= 0) return 0;
+  if (IndexOf(values, value) >= 0) return 0;
   values[index] = value;
   return 1;
 }
 
 inline int DomainSetCaptionAt(ZcArray<CString>& captions, int index, const CString& caption) {
-  if (!captions.isValid(index)) return 0;
   captions[index] = caption;
   return 1;
 }
 
 template <class T>
 int DomainSetAt(ZcArray<T>& values, ZcArray<CString>& captions, int index, const T& value, const CString& caption) {
-  if (!captions.isValid(index) || !DomainSetValueAt(values, index, value)) return 0;
+  if (!DomainSetValueAt(values, index, value)) return 0;
   captions[index] = caption;
   return 1;
 }
@@ -171,7 +177,7 @@ void DomainSort(ZcArray<T>& values, ZcArray<CString>& captions) {
     for (int j = i + 1; j < values.length(); ++j)
       if (values[j] < values[i]) {
         values.swap(i, j);
-        if (captions.isValid(i) && captions.isValid(j)) captions.swap(i, j);
+        captions.swap(i, j);
       }
 }
 
@@ -433,7 +439,7 @@ Zcad::ErrorStatus KxRsDataPropertyInteger::dwgInFields(ZcDbDwgFiler* filer) {
           KxRsDataPropertyKindsReadList(filer, m_arrValues, [filer](int& v) { filer->readInt32(&v); });
       es != Zcad::eOk)
     return es;
-  return ReadStrings(filer, m_arrCaptions);
+  return ReadCaptions(filer, m_arrCaptions, m_arrValues.length());
 }
 
 // ---------------------------------------------------------------- String
@@ -729,7 +735,7 @@ Zcad::ErrorStatus KxRsDataPropertyDouble::dwgInFields(ZcDbDwgFiler* filer) {
           KxRsDataPropertyKindsReadList(filer, m_arrValues, [filer](double& v) { filer->readDouble(&v); });
       es != Zcad::eOk)
     return es;
-  return ReadStrings(filer, m_arrCaptions);
+  return ReadCaptions(filer, m_arrCaptions, m_arrValues.length());
 }
 
 // ---------------------------------------------------------------- Hyperlink
@@ -848,5 +854,5 @@ Zcad::ErrorStatus KxRsDataPropertyHyperlink::dwgInFields(ZcDbDwgFiler* filer) {
   m_arrCaptions.removeAll();
   if (filer->readString(m_strDefault) != Zcad::eOk) return filer->filerStatus();
   if (const Zcad::ErrorStatus es = ReadStrings(filer, m_arrValues); es != Zcad::eOk) return es;
-  return ReadStrings(filer, m_arrCaptions);
+  return ReadCaptions(filer, m_arrCaptions, m_arrValues.length());
 }

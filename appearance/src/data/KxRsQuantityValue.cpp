@@ -11,6 +11,7 @@
 #include <appearance/KxStValueMeasured.h>
 #include <appearance/KxStValueNumeric.h>
 #include <primitives/KxDbFiling.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
@@ -111,9 +112,7 @@ CString KxRsQuantityValue::quantityAttachTypeStringValue(const KxSt::QuantityAtt
 }
 
 void KxRsQuantityValue::connectToFeatureData(KxStFeatureData& featureData, bool) {
-  // removeAll rather than clearData: the process-wide coordinate reference
-  // of a label or table being produced is left alone.
-  featureData.removeAll();
+  featureData.clearData();
   featureData.setFeatureGetDataObjectInfoFunc(&layout_FeatureGetDataObjectInfo);
   featureData.setFeatureGetValueFunc(&layout_FeatureGetValue);
   featureData.valueAppend(Named(new KxStValueDouble(), kConsumption), 1, 0, 0);
@@ -133,7 +132,7 @@ int KxRsQuantityValue::layout_FeatureGetValue(const CString& name, COleVariant& 
     if (g_nCurrentDefNumber == 0) return 0;
     double consumption = 1.0;
     if (KxDbQuantityStorage* storage =
-            KxStQuantityDataManager::instance()->storage(ZcDb::kForRead, g_idCurrent.database());
+            KxStQuantityDataManager::instance()->storage(ZcDb::kForRead, kxdbGetDb());
         storage != nullptr) {
       KxRsQuantityValue held;
       if (const KxRsQuantityStorageValue* record = storage->quantityValue(g_nCurrentDefNumber);

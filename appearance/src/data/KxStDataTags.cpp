@@ -1,7 +1,9 @@
 // Number tags in extended data and the lookup of the data nodes.
 #include "KxStDataTags.h"
 
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 
 #include <db/AdsDefs.h>
 #include <db/Database.h>
@@ -88,12 +90,21 @@ int tagNumbers(const wchar_t* application, const ZcDbObjectId& entity, ZcArray<i
   return numbers.length() > 0 ? 1 : 0;
 }
 
-ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key) {
+ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key, const wchar_t* source, int line) {
   if (db == nullptr) return ZcDbObjectId::kNull;
-  // A "General" entry that does not open as a node gives no
-  // data: such an entry comes from a damaged or foreign drawing, and
-  // stopping the host on it would lose the user's session.
-  return treeEntry(treeEntry(kxstGetStylesRoot(db), L"General"), key);
+  const ZcDbObjectId general = treeEntry(kxstGetStylesRoot(db), L"General");
+  if (general.isNull()) return ZcDbObjectId::kNull;
+  return dataRootEntry(general, key, source, line);
+}
+
+ZcDbObjectId dataRootEntry(const ZcDbObjectId& root, const wchar_t* key, const wchar_t* source, int line) {
+  if (root.isNull()) return ZcDbObjectId::kNull;
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, root, ZcDb::kForRead); es != Zcad::eOk)
+    failStatus(source, line, es);
+  const ZcDbObjectId id = node->at(CString(key));
+  node->close();
+  return id;
 }
 
 }  // namespace kxst

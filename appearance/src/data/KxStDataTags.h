@@ -63,7 +63,14 @@ int tagNumbers(const wchar_t* application, const ZcDbObjectId& entity, ZcArray<i
 ZcArray<int> tagNumbersOf(const wchar_t* application, const ZcDbObject* object);
 
 // The entry `key` of the "General" node of the drawing's style tree, or
-// null when a node is missing or does not open.
-ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key);
+// null when the styles root does not open or an entry is missing. A
+// "General" entry that does not open as a tree node stops the host with
+// the caller's source name and line.
+ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key, const wchar_t* source, int line);
+
+// The entry `key` of a data root, or null without a root or entry. A root
+// that does not open as a tree node stops the host with the caller's source
+// name and line.
+ZcDbObjectId dataRootEntry(const ZcDbObjectId& root, const wchar_t* key, const wchar_t* source, int line);
 
 }  // namespace kxst

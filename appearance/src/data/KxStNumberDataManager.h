@@ -30,27 +30,30 @@ using DataRootMap = CMap<ZcDbDatabase*, ZcDbDatabase*, std::pair<std::uint32_t, 
 
 // The entry `key` of "General" in the drawing's style tree, cached while the
 // drawing keeps its serial number (a new drawing at the same address is
-// looked up anew). Null ids are not cached.
-inline ZcDbObjectId cachedDataRoot(DataRootCache& cache, ZcDbDatabase* db, const wchar_t* key) {
+// looked up anew). Null ids are not cached. A "General" entry that does not
+// open as a tree node stops the host with `source` and `line`.
+inline ZcDbObjectId cachedDataRoot(DataRootCache& cache, ZcDbDatabase* db, const wchar_t* key, const wchar_t* source,
+                                   int line) {
   if (db == nullptr) return ZcDbObjectId::kNull;
   if (const auto it = cache.find(db); it != cache.end()) {
     if (it->second.first == db->serialNumber()) return it->second.second;
     cache.erase(it);
   }
-  const ZcDbObjectId root = generalEntry(db, key);
+  const ZcDbObjectId root = generalEntry(db, key, source, line);
   if (!root.isNull()) cache[db] = {db->serialNumber(), root};
   return root;
 }
 
 // As above, for a manager whose cache is an MFC map.
-inline ZcDbObjectId cachedDataRoot(DataRootMap& cache, ZcDbDatabase* db, const wchar_t* key) {
+inline ZcDbObjectId cachedDataRoot(DataRootMap& cache, ZcDbDatabase* db, const wchar_t* key, const wchar_t* source,
+                                   int line) {
   if (db == nullptr) return ZcDbObjectId::kNull;
   std::pair<std::uint32_t, ZcDbObjectId> entry;
   if (cache.Lookup(db, entry)) {
     if (entry.first == db->serialNumber()) return entry.second;
     cache.RemoveKey(db);
   }
-  const ZcDbObjectId root = generalEntry(db, key);
+  const ZcDbObjectId root = generalEntry(db, key, source, line);
   if (!root.isNull()) cache.SetAt(db, {db->serialNumber(), root});
   return root;
 }
@@ -148,12 +151,13 @@ inline void collectTreeEntries(const ZcDbObjectId& node, ZcDbObjectIdArray& ids)
 
 // The erase notice of a manager's reactor: with the manager's switch
 // (`active`) on, an entity being erased leaves the storage of the working
-// drawing; its tags stay. Nothing while undo replays: undo puts the storage
-// back from its own undo record, and changing it again then would write over
-// what it restores.
+// drawing; its tags stay.
 template <class Manager>
 void dropErasedEntity(int active, const ZcDbObject* object, bool erasing) {
   if (!active || object == nullptr || !erasing) return;
+  // Skipped while undo replays an erase: undo puts the storage back from its
+  // own undo record, and dropping the entity again then would lose the
+  // values the undo restores.
   if (object->isUndoing()) return;
   Manager::instance()->objectErase(object->objectId());
 }

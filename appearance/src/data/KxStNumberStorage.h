@@ -6,10 +6,10 @@
 // removed numbers from the groups. Private to the styles module.
 #pragma once
 
-#include <appearance/KxDbNumberList.h>
 #include <appearance/KxDbTreeNode.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxRsObject.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <db/DwgFiler.h>
 #include <db/ObjectId.h>
@@ -45,9 +45,6 @@ template <class Map, class ReadValue>
 Zcad::ErrorStatus readEntityValues(ZcDbDwgFiler* filer, Map& values, ReadValue readValue) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A negative count can only come from a damaged drawing: reading on would
-  // report the damage as a good read.
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
   for (std::int32_t i = 0; i < count; ++i) {
     ZcDbSoftPointerId id;
     if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
@@ -108,9 +105,6 @@ Zcad::ErrorStatus readNumberRecords(ZcDbDwgFiler* filer, std::uint32_t currentVe
   if (version == 1) {
     std::int32_t count = 0;
     if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-    // A negative count can only come from a damaged drawing: reading on would
-    // report the damage as a good read.
-    if (count < 0) return Zcad::eDwgObjectImproperlyRead;
     for (std::int32_t i = 0; i < count; ++i) {
       std::int32_t number = 0;
       if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
@@ -123,11 +117,10 @@ Zcad::ErrorStatus readNumberRecords(ZcDbDwgFiler* filer, std::uint32_t currentVe
   return filer->filerStatus();
 }
 
-// Removes the numbers in `gone` from every group (a KxDbNumberList of class
-// Group) under the group root.
-template <class Group>
-void dropNumbersFromGroups(const ZcDbObjectId& groupRoot, const ZcArray<int>& gone) {
-  if (gone.isEmpty()) return;
+// Removes from every group (of class Group) under the group root each number
+// that the registry no longer has; the other numbers keep their order.
+template <class Group, class Registry>
+void dropNumbersFromGroups(const ZcDbObjectId& groupRoot, const Registry* registry) {
   ZcDbObjectIdArray groups;
   {
     Opened<KxDbTreeNode> node(groupRoot, ZcDb::kForRead);
@@ -138,7 +131,7 @@ void dropNumbersFromGroups(const ZcDbObjectId& groupRoot, const ZcArray<int>& go
     Opened<Group> group(id, ZcDb::kForWrite);
     if (group.get() == nullptr) continue;
     for (int i = group->count() - 1; i >= 0; --i)
-      if (gone.contains(group->at(i))) group->removeAt(i);
+      if (!registry->isExistByNumber(group->at(i))) group->removeAt(i);
   }
 }
 
@@ -434,22 +427,19 @@ struct NumberStorage {
   }
 
   // One record per entry of the registry; records of removed numbers go
-  // with their tags, and their numbers leave every group of the storage's
-  // own drawing (those of the working drawing belong to another registry,
-  // whose numbers this one must not remove).
+  // with their tags, and every number the registry no longer has leaves the
+  // groups of the working drawing.
   static void update(Storage& storage, Records& records, Registry* owner) {
     if (owner == nullptr) return;
     storage.assertWriteEnabled();
-    const ZcArray<int> gone = syncNumberRecords(
+    syncNumberRecords(
         owner, records, [&storage] { return makeRecord(storage); },
         [](int number, Record& held, ZcDbObjectIdArray& released) {
           held.getObjectIdArray(released);
           held.removeAllObjects(number);
         },
         [&storage, &records](const ZcDbObjectId& entity) { return holders(storage, records, entity); });
-    if (gone.isEmpty()) return;
-    ZcDbDatabase* db = storage.database() != nullptr ? storage.database() : owner->database();
-    dropNumbersFromGroups<typename Twin::Group>(Twin::groupRoot(db), gone);
+    dropNumbersFromGroups<typename Twin::Group>(Twin::groupRoot(kxdbGetDb()), owner);
   }
 
   // The fields after the storage base's: the number -> record map.

@@ -3,10 +3,12 @@
 
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbDataStorage.h>
+#include <appearance/KxDbSemanticStorage.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsDataProperty.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStExpressionDataSources.h>
+#include <appearance/KxStSemanticDataManager.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStXDataLinks.h>
 
@@ -26,7 +28,6 @@ constexpr const wchar_t* kApplication = L"GENERAL_OBJECT_DATA";
 constexpr const wchar_t* kObjectDataKey = L"General_Object_Data";
 
 int g_reactorActive = 1;
-KxStSemanticValueAccess g_semantic;
 
 using kxst::Opened;
 
@@ -85,7 +86,7 @@ const ExpressionSourcesInstaller g_installer;
 // ---------------------------------------------------------------- reactor
 
 void KxStObjectDataReactor::erased(const ZcDbObject* object, bool erasing) {
-  if (!KxStObjectDataManager::isObjectDataReactorActive() || object == nullptr || !erasing) return;
+  if (!g_reactorActive || object == nullptr || !erasing) return;
   // Undo puts the storages back from their own undo records; changing them
   // again while the host replays those records would write over what the
   // replay restores.
@@ -113,16 +114,9 @@ KxStObjectDataManager* KxStObjectDataManager::instance() {
 KxStObjectDataManager* kxstObjectDataManager() { return KxStObjectDataManager::instance(); }
 
 void KxStObjectDataManager::setObjectDataReactorActive(int active) { g_reactorActive = active; }
-int KxStObjectDataManager::isObjectDataReactorActive() { return g_reactorActive; }
-
-void KxStObjectDataManager::setSemanticValueAccess(const KxStSemanticValueAccess* access) {
-  g_semantic = access != nullptr ? *access : KxStSemanticValueAccess{};
-}
-
-void KxStObjectDataManager::forgetDatabase(ZcDbDatabase* db) { m_roots.erase(db); }
 
 ZcDbObjectId KxStObjectDataManager::objectDataRoot(ZcDbDatabase* db) {
-  return kxst::cachedDataRoot(m_roots, db, kObjectDataKey);
+  return kxst::cachedDataRoot(m_roots, db, kObjectDataKey, L"KxStObjectDataManager", 297);
 }
 
 void KxStObjectDataManager::getAllPropertySetArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) {
@@ -203,14 +197,16 @@ int KxStObjectDataManager::objectErased(const ZcDbObjectId& object, const ZcDbOb
 }
 
 int KxStObjectDataManager::isSemanticRegistrySet(const ZcDbObjectId& set) const {
-  if (g_semantic.registryId == nullptr) return 0;
-  const ZcDbObjectId registry = g_semantic.registryId();
+  const ZcDbObjectId registry = KxStSemanticDataManager::instance()->semanticDataRegistry(kxdbGetDb());
   return !registry.isNull() && registry == set ? 1 : 0;
 }
 
 int KxStObjectDataManager::getValue(const ZcDbObjectId& object, const ZcDbObjectId& set, const CString& property,
                                     COleVariant& value) {
-  if (isSemanticRegistrySet(set)) return g_semantic.getValue != nullptr ? g_semantic.getValue(object, property, value) : 0;
+  if (isSemanticRegistrySet(set)) {
+    Opened<KxDbSemanticStorage> storage(KxStSemanticDataManager::instance()->storage(ZcDb::kForRead, kxdbGetDb()));
+    return storage.get() != nullptr ? storage->getValue(object, property, value) : 0;
+  }
   Opened<KxDbDataStorage> storage(storageByPropertySetId(set, ZcDb::kForRead));
   if (storage.get() == nullptr) return 0;
   return storage->getValue(object, property, value);
@@ -221,7 +217,7 @@ void KxStObjectDataManager::touchAndRedraw(const ZcDbObjectId& object) { kxst::t
 int KxStObjectDataManager::setValue(const ZcDbObjectId& object, const ZcDbObjectId& set, const CString& property,
                                     const COleVariant& value, int update) {
   if (isSemanticRegistrySet(set))
-    return g_semantic.setValue != nullptr ? g_semantic.setValue(object, property, value, update) : 0;
+    return KxStSemanticDataManager::instance()->setValue(object, property, value, update, kxdbGetDb());
   int result = 0;
   {
     Opened<KxDbDataStorage> storage(storageByPropertySetId(set, ZcDb::kForWrite));

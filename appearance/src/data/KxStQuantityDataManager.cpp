@@ -50,18 +50,17 @@ KxStQuantityDataManager* kxstQuantityDataManager() { return KxStQuantityDataMana
 void KxStQuantityDataManager::setQuantityDataReactorActive(int active) { s_reactorActive = active; }
 
 ZcDbObjectId KxStQuantityDataManager::quantityDataRoot(ZcDbDatabase* db) {
-  return kxst::cachedDataRoot(m_roots, db != nullptr ? db : kxdbGetDb(), L"General_Quantity_Data");
+  return kxst::cachedDataRoot(m_roots, db != nullptr ? db : kxdbGetDb(), L"General_Quantity_Data",
+                              L"KxStQuantityDataManager", 241);
 }
 
-// A data root that does not open as a node gives no registry and no group
-// root: it comes from a damaged or foreign drawing, and stopping the host on
-// it would lose the user's session.
 ZcDbObjectId KxStQuantityDataManager::quantityDataRegistry(ZcDbDatabase* db) {
-  return kxst::treeEntry(quantityDataRoot(db), L"General_Quantity_Data_Registry");
+  return kxst::dataRootEntry(quantityDataRoot(db), L"General_Quantity_Data_Registry", L"KxStQuantityDataManager",
+                             256);
 }
 
 ZcDbObjectId KxStQuantityDataManager::quantityDataGroupRoot(ZcDbDatabase* db) {
-  return kxst::treeEntry(quantityDataRoot(db), L"General_Quantity_Data_Group");
+  return kxst::dataRootEntry(quantityDataRoot(db), L"General_Quantity_Data_Group", L"KxStQuantityDataManager", 267);
 }
 
 KxDbQuantityDataRegistry* KxStQuantityDataManager::registry(ZcDb::OpenMode mode, ZcDbDatabase* db) {

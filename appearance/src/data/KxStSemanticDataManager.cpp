@@ -25,14 +25,9 @@ using kxst::Opened;
 
 KxStSemanticDataManager* SemanticManager() { return KxStSemanticDataManager::instance(); }
 
-// --- the sources installed for the object-data manager, expressions and
-// feature data ---
-ZcDbObjectId RegistryOfWorkingDrawing() { return SemanticManager()->semanticDataRegistry(nullptr); }
+// --- the sources installed for expressions and feature data ---
 int SemanticGet(const ZcDbObjectId& object, const CString& property, COleVariant& value) {
   return SemanticManager()->getValue(object, property, value, nullptr);
-}
-int SemanticSet(const ZcDbObjectId& object, const CString& property, const COleVariant& value, int update) {
-  return SemanticManager()->setValue(object, property, value, update, nullptr);
 }
 void SemanticNumbers(ZcDbDatabase* db, ZcArray<int>& numbers) {
   SemanticManager()->getAllPropertyNumberArray(numbers, db);
@@ -70,7 +65,6 @@ struct SemanticSourcesInstaller {
       kxstSetExpressionDataSources(&expression);
     }
     if (kxstFeatureDataSources().semanticDataRoot == &SemanticRoot) kxstSetFeatureDataSources(nullptr);
-    KxStObjectDataManager::setSemanticValueAccess(nullptr);
   }
 };
 const SemanticSourcesInstaller gSemanticSourcesInstaller;
@@ -80,12 +74,6 @@ constexpr const wchar_t* kSemanticApplication = L"GENERAL_SEMANTIC_DATA";
 }  // namespace
 
 void kxst::installSemanticDataSources() {
-  KxStSemanticValueAccess access;
-  access.registryId = &RegistryOfWorkingDrawing;
-  access.getValue = &SemanticGet;
-  access.setValue = &SemanticSet;
-  KxStObjectDataManager::setSemanticValueAccess(&access);
-
   KxStExpressionDataSources expression = kxstExpressionDataSources();
   expression.semanticValue = &SemanticGet;
   kxstSetExpressionDataSources(&expression);
@@ -130,18 +118,17 @@ KxStSemanticDataManager* kxstSemanticDataManager() { return KxStSemanticDataMana
 void KxStSemanticDataManager::setSemanticDataReactorActive(int active) { s_reactorActive = active; }
 
 ZcDbObjectId KxStSemanticDataManager::semanticDataRoot(ZcDbDatabase* db) {
-  return kxst::cachedDataRoot(m_roots, db != nullptr ? db : kxdbGetDb(), L"General_Semantic_Data");
+  return kxst::cachedDataRoot(m_roots, db != nullptr ? db : kxdbGetDb(), L"General_Semantic_Data",
+                              L"KxStSemanticDataManager", 240);
 }
 
-// A data root that does not open as a node gives no registry and no group
-// root: it comes from a damaged or foreign drawing, and stopping the host on
-// it would lose the user's session.
 ZcDbObjectId KxStSemanticDataManager::semanticDataRegistry(ZcDbDatabase* db) {
-  return kxst::treeEntry(semanticDataRoot(db), L"General_Semantic_Data_Registry");
+  return kxst::dataRootEntry(semanticDataRoot(db), L"General_Semantic_Data_Registry", L"KxStSemanticDataManager",
+                             255);
 }
 
 ZcDbObjectId KxStSemanticDataManager::semanticDataGroupRoot(ZcDbDatabase* db) {
-  return kxst::treeEntry(semanticDataRoot(db), L"General_Semantic_Data_Group");
+  return kxst::dataRootEntry(semanticDataRoot(db), L"General_Semantic_Data_Group", L"KxStSemanticDataManager", 266);
 }
 
 KxDbDataPropertySet* KxStSemanticDataManager::propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db) {

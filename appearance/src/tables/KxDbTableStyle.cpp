@@ -135,7 +135,7 @@ KXOB_ACCESSORS(KxDbTableStyle, int, isSortAscendingExtra, setSortAscendingExtra,
 KXOB_ACCESSORS(KxDbTableStyle, int, excelStartRowShift, setExcelStartRowShift, m_nExcelStartRowShift)
 KXOB_ACCESSORS(KxDbTableStyle, int, excelStartColumnShift, setExcelStartColumnShift, m_nExcelStartColumnShift)
 KXOB_ACCESSORS(KxDbTableStyle, double, excelRowHeightScale, setExcelRowHeightScale, m_dExcelRowHeightScale)
-KXOB_ACCESSORS(KxDbTableStyle, int, isMultiContent, setMultiContent, m_bMultiContent)
+KXOB_REF_ACCESSORS(KxDbTableStyle, int, isMultiContent, setMultiContent, m_bMultiContent)
 KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatTitle, setSplitRepeatTitle, m_bSplitRepeatTitle)
 KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeader, setSplitRepeatHeader, m_bSplitRepeatHeader)
 KXOB_ACCESSORS(KxDbTableStyle, int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
@@ -178,7 +178,7 @@ int KxDbTableStyle::canBeShifted() const {
   assertReadEnabled();
   return m_bCanBeShifted;
 }
-void KxDbTableStyle::setCanBeShifted(int can) {
+void KxDbTableStyle::setCanBeShifted(const int& can) {
   assertWriteEnabled();
   m_bCanBeShifted = can;
   if (can != 0) m_bCanBeSorted = 0;
@@ -187,7 +187,7 @@ int KxDbTableStyle::canBeSorted() const {
   assertReadEnabled();
   return m_bCanBeSorted;
 }
-void KxDbTableStyle::setCanBeSorted(int can) {
+void KxDbTableStyle::setCanBeSorted(const int& can) {
   assertWriteEnabled();
   m_bCanBeSorted = can;
   if (can != 0) m_bCanBeShifted = 0;
@@ -264,7 +264,7 @@ int KxDbTableStyle::isContainShifted() const {
   assertReadEnabled();
   if (!m_bCanBeShifted) return 0;
   for (const KxRsTableStyleColumn* column : m_arrColumns)
-    if (column->shiftedFlag()) return 1;
+    if (column->isShifted()) return 1;
   return 0;
 }
 
@@ -414,10 +414,8 @@ Zcad::ErrorStatus KxDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   std::int32_t names = 0;
   filer->readInt32(&names);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // Counts are not trusted: a negative one is refused and each loop ends at
-  // the first failed read, so a damaged count cannot make a list huge.
-  if (names < 0) return Zcad::eDwgObjectImproperlyRead;
   m_arrMultiContentName.RemoveAll();
+  // Counts are not trusted: each loop ends at the first failed read.
   for (std::int32_t i = 0; i < names; ++i) {
     CString name;
     if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
@@ -425,16 +423,12 @@ Zcad::ErrorStatus KxDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   }
   std::int32_t columns = 0;
   if (filer->readInt32(&columns) != Zcad::eOk) return filer->filerStatus();
-  if (columns < 0) return Zcad::eDwgObjectImproperlyRead;
   for (std::int32_t i = 0; i < columns; ++i) {
     auto* column = new KxRsTableStyleColumn(this);
-    Zcad::ErrorStatus es = column->dwgInFields(filer);
-    if (es == Zcad::eOk) es = filer->filerStatus();
-    if (es != Zcad::eOk) {
-      delete column;
-      return es;
-    }
+    const Zcad::ErrorStatus es = column->dwgInFields(filer);
     m_arrColumns.append(column);
+    if (es != Zcad::eOk) return es;
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
   return filer->filerStatus();
 }

@@ -20,21 +20,6 @@
 
 namespace {
 
-// The value formats of "SD:" and "OD:" fields, from the data managers.
-KxStValue* SemanticFieldValue(ZcDbDatabase* db, const CString& name) {
-  KxStValue* value = nullptr;
-  return kxstSemanticDataManager()->getPropertyKxStValue(name, value, db) != 0 ? value : nullptr;
-}
-KxStValue* ObjectDataFieldValue(ZcDbDatabase*, const CString& name) {
-  KxStValue* value = nullptr;
-  return kxstObjectDataManager()->getPropertyKxStValue(name, value) != 0 ? value : nullptr;
-}
-
-KxStTableValueSources& Sources() {
-  static KxStTableValueSources sources{&SemanticFieldValue, &ObjectDataFieldValue};
-  return sources;
-}
-
 ZcDbDatabase* KxRsTableStyleColumnWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
@@ -42,13 +27,7 @@ ZcDbDatabase* KxRsTableStyleColumnWorkingDatabase() {
 
 }  // namespace
 
-void kxstSetTableValueSources(const KxStTableValueSources* sources) {
-  Sources() = sources != nullptr ? *sources : KxStTableValueSources{};
-}
-
-const KxStTableValueSources& kxstTableValueSources() { return Sources(); }
-
-KxRsTableStyleColumn::KxRsTableStyleColumn(KxDbTableStyle* owner)
+KxRsTableStyleColumn::KxRsTableStyleColumn(ZcDbObject* owner)
     : KxRsObject(owner),
       m_bVerticalHeaderText(0),
       m_eTextJustification(KxSt::kTextJustifyCenter),
@@ -57,7 +36,7 @@ KxRsTableStyleColumn::KxRsTableStyleColumn(KxDbTableStyle* owner)
       m_eEmptyValueMode(KxSt::kUnknownValueEmptyField) {}
 
 KxRsTableStyleColumn::KxRsTableStyleColumn(const CString& headerText, const CString& contentValue, int isShifted,
-                                           double width, KxDbTableStyle* owner)
+                                           double width, ZcDbObject* owner)
     : KxRsTableStyleColumn(owner) {
   m_strHeaderText = headerText;
   m_strContentValue = contentValue;
@@ -142,7 +121,7 @@ int KxRsTableStyleColumn::isShifted() const {
   if (style == nullptr || !style->canBeShifted()) return 0;
   return m_bShifted;
 }
-void KxRsTableStyleColumn::setIsShifted(int shifted) {
+void KxRsTableStyleColumn::setIsShifted(const int& shifted) {
   assertWriteEnabled();
   m_bShifted = shifted;
 }
@@ -176,40 +155,29 @@ Zcad::ErrorStatus KxRsTableStyleColumn::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersion, version); es != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
-  CString upper, header, content;
+  // The fields are read in place: a record that ends early keeps what was
+  // read before the failure.
+  filer->readString(m_strUpperHeaderText);
+  filer->readString(m_strHeaderText);
+  filer->readString(m_strContentValue);
   std::int32_t count = 0;
-  filer->readString(upper);
-  filer->readString(header);
-  filer->readString(content);
-  filer->readInt32(&count);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  m_arrMultiContentValue.RemoveAll();
   // The count is not trusted: the loop ends at the first failed read.
-  CStringArray templates;
   for (std::int32_t i = 0; i < count; ++i) {
     CString text;
     if (filer->readString(text) != Zcad::eOk) return filer->filerStatus();
-    templates.Add(text);
+    m_arrMultiContentValue.Add(text);
   }
-  int vertical = 0, shifted = 0;
-  std::uint8_t justification = 0, mode = 0;
-  double width = 0.0;
-  filer->readBoolean(&vertical);
-  filer->readUInt8(&justification);
-  filer->readDouble(&width);
-  filer->readBoolean(&shifted);
-  filer->readUInt8(&mode);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_strUpperHeaderText = upper;
-  m_strHeaderText = header;
-  m_strContentValue = content;
-  m_arrMultiContentValue.Copy(templates);
-  m_bVerticalHeaderText = vertical;
-  m_eTextJustification = static_cast<KxSt::TextJustificationType>(justification);
-  m_dWidth = width;
-  m_bShifted = shifted;
-  m_eEmptyValueMode = static_cast<KxSt::TableUnknownValueMode>(mode);
-  return Zcad::eOk;
+  filer->readBoolean(&m_bVerticalHeaderText);
+  std::uint8_t justification = 0;
+  if (filer->readUInt8(&justification) == Zcad::eOk)
+    m_eTextJustification = static_cast<KxSt::TextJustificationType>(justification);
+  filer->readDouble(&m_dWidth);
+  filer->readBoolean(&m_bShifted);
+  std::uint8_t mode = 0;
+  if (filer->readUInt8(&mode) == Zcad::eOk) m_eEmptyValueMode = static_cast<KxSt::TableUnknownValueMode>(mode);
+  return filer->filerStatus();
 }
 
 void KxRsTableStyleColumn::getValueList(const CString& content, CStringArray& names, CStringArray& formats) const {
@@ -241,7 +209,6 @@ CString KxRsTableStyleColumn::acadTextContents() const {
 
   ZcDbDatabase* db = KxRsTableStyleColumnWorkingDatabase();
   const KxStSettingsDrawing* settings = db != nullptr ? kxstSettingsDrawing(db) : nullptr;
-  const KxStTableValueSources& sources = kxstTableValueSources();
 
   CStringArray names, formats;
   getValueList(text, names, formats);
@@ -250,9 +217,11 @@ CString KxRsTableStyleColumn::acadTextContents() const {
     const CString& piece = formats[f];
     std::unique_ptr<KxStValue> value;
     if (name.Find(L"SD:") >= 0) {
-      if (sources.semanticValue != nullptr) value.reset(sources.semanticValue(db, name));
+      KxStValue* made = nullptr;
+      if (kxstSemanticDataManager()->getPropertyKxStValue(name, made, db) != 0) value.reset(made);
     } else if (name.Find(L"OD:") >= 0) {
-      if (sources.objectDataValue != nullptr) value.reset(sources.objectDataValue(db, name));
+      KxStValue* made = nullptr;
+      if (kxstObjectDataManager()->getPropertyKxStValue(name, made) != 0) value.reset(made);
     } else if (const KxStValue* declared = data->valueAt(name); declared != nullptr) {
       value.reset(declared->clone());
     }
@@ -265,10 +234,8 @@ CString KxRsTableStyleColumn::acadTextContents() const {
     value->setFormatString(piece);
     COleVariant result;
     if (data->getValue(value->name(), result, value.get())) {
-      // A number-kind value delivered as text (a station, the radii of a
-      // compound curve) goes in as that text: formatted as a number it would
-      // show 0 instead of the value.
-      if (value->valueType() != KxSt::kValueString && result.vt == VT_BSTR)
+      // A station value delivered as text goes in as that text.
+      if (value->valueType() == KxSt::kValueStation && result.vt == VT_BSTR)
         value->insertValue(text, CString(result.bstrVal != nullptr ? result.bstrVal : L""));
       else
         value->insertValue(text, result);

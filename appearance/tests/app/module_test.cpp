@@ -571,7 +571,6 @@ TEST_F(ModuleTest, ManagerAccessorsAnswerTheRealManagers) {
   EXPECT_EQ(kxstObjectDataManager()->objectDataRoot(db), objectData);
   EXPECT_EQ(kxstSemanticDataManager()->semanticDataRoot(db), semantic);
   EXPECT_EQ(kxstQuantityDataManager()->quantityDataRoot(db), quantity);
-  kxstObjectDataManager()->forgetDatabase(db);
 }
 
 // A drawing whose "ARDENTA" entry is an object of another kind: the load

@@ -153,7 +153,6 @@ protected:
     for (ZcDbObjectId* id : ids) handles.push_back(id->handle());
     const std::wstring path = sttest::TempFile("propertydata.dwg");
     ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
-    KxStObjectDataManager::instance()->forgetDatabase(db);
     sttest::CloseDrawings();
     ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
     std::filesystem::remove(path);

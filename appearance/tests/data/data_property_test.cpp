@@ -24,11 +24,21 @@ std::unique_ptr<KxRsDataProperty> Make(KxSt::DataPropertyType kind) {
   return std::unique_ptr<KxRsDataProperty>(KxDbDataPropertySet::createProperty(kind, CString(), nullptr));
 }
 
+// The filing of a property, protected for its set, reached as the set does.
+struct KxTestPropertyFiling : KxRsDataProperty {
+  static Zcad::ErrorStatus out(const KxRsDataProperty& p, ZcDbDwgFiler* filer) {
+    return (p.*(&KxTestPropertyFiling::dwgOutFields))(filer);
+  }
+  static Zcad::ErrorStatus in(KxRsDataProperty& p, ZcDbDwgFiler* filer) {
+    return (p.*(&KxTestPropertyFiling::dwgInFields))(filer);
+  }
+};
+
 // Bytes of a property filed the way its set files it: kind, then fields.
 std::vector<std::uint8_t> FiledProperty(const KxRsDataProperty& p) {
   kxp::MemoryDwgFiler out;
   out.writeUInt8(static_cast<std::uint8_t>(p.propertyType()));
-  EXPECT_EQ(const_cast<KxRsDataProperty&>(p).dwgOut(&out), Zcad::eOk);
+  EXPECT_EQ(KxTestPropertyFiling::out(p, &out), Zcad::eOk);
   return out.buffer();
 }
 
@@ -38,7 +48,7 @@ Zcad::ErrorStatus ReadProperty(const std::vector<std::uint8_t>& bytes, std::uniq
   if (in.readUInt8(&kind) != Zcad::eOk) return in.filerStatus();
   p.reset(KxDbDataPropertySet::createProperty(static_cast<KxSt::DataPropertyType>(kind), CString(), nullptr));
   if (p == nullptr) return Zcad::eDwgObjectImproperlyRead;
-  return p->dwgIn(&in);
+  return KxTestPropertyFiling::in(*p, &in);
 }
 
 }  // namespace
@@ -195,35 +205,31 @@ TEST(DataPropertyDomains, EditsRefuseRepeatsAndSortMovesCaptions) {
   EXPECT_EQ(Text(h.defaultValueVariant()), CString(L"x"));  // the domain is not consulted
 }
 
-// The value/caption lists of the integer, real and hyperlink kinds read an
-// index outside the list as 0 / an empty text and refuse to change there;
-// inside, the caption edit always replaces and the lists stay parallel.
+// The value/caption lists of the integer, real and hyperlink kinds: removing
+// at an index outside the list changes nothing (other indexes are the
+// caller's to keep inside); the caption edit always replaces and the lists
+// stay parallel.
 template <class Property, class Value>
 void CheckDomainIndexes(Value a, Value b) {
   Property p;
   ASSERT_EQ(p.domenAppend(a, CString(L"first")), 1);
-  for (const int index : {-1, 1, 1000}) {
-    SCOPED_TRACE(index);
-    Value value = a;
-    CString caption(L"untouched");
-    p.domenAt(index, value, caption);
-    EXPECT_EQ(value, Value());
-    EXPECT_TRUE(caption.IsEmpty());
-    EXPECT_EQ(p.domenValueAt(index), Value());
-    EXPECT_TRUE(p.domenCaptionAt(index).IsEmpty());
-    EXPECT_EQ(p.domenSetAt(index, b, CString(L"x")), 0);
-    EXPECT_EQ(p.domenSetValueAt(index, b), 0);
-    EXPECT_EQ(p.domenSetCaptionAt(index, CString(L"x")), 0);
-    p.domenRemoveAt(index);
-  }
+  for (const int index : {-1, 1, 1000}) p.domenRemoveAt(index);
   EXPECT_EQ(p.domenCount(), 1);
+  Value value = b;
+  CString caption;
+  p.domenAt(0, value, caption);
+  EXPECT_EQ(value, a);
+  EXPECT_EQ(caption, CString(L"first"));
   EXPECT_EQ(p.domenSetCaptionAt(0, CString(L"first")), 1);  // same caption: still replaced
+  EXPECT_EQ(p.domenSetValueAt(0, a), 0);                   // its own value counts as taken
   EXPECT_EQ(p.domenSetAt(0, b, CString(L"second")), 1);
   EXPECT_EQ(p.domenCaption(b), CString(L"second"));
   EXPECT_TRUE(p.domenCaption(a).IsEmpty());
+  EXPECT_EQ(p.domenValueAt(0), b);
+  EXPECT_EQ(p.domenCaptionAt(0), CString(L"second"));
 }
 
-TEST(DataPropertyDomains, IndexesOutsideTheListsChangeNothing) {
+TEST(DataPropertyDomains, RemovingOutsideTheListsChangesNothingAndCaptionEditsReplace) {
   CheckDomainIndexes<KxRsDataPropertyInteger>(4, 9);
   CheckDomainIndexes<KxRsDataPropertyDouble>(0.25, 2.5);
   CheckDomainIndexes<KxRsDataPropertyHyperlink>(CString(L"http://a|A"), CString(L"http://b|B"));
@@ -409,7 +415,7 @@ TEST(DataPropertyFiling, ACutShortReadKeepsWhatWasRead) {
   kxp::MemoryDwgFiler in(good.data(), good.size() - 2, ZcDb::kCopyFiler, nullptr);
   std::uint8_t kind = 0;
   ASSERT_EQ(in.readUInt8(&kind), Zcad::eOk);
-  EXPECT_NE(back.dwgIn(&in), Zcad::eOk);
+  EXPECT_NE(KxTestPropertyFiling::in(back, &in), Zcad::eOk);
   EXPECT_EQ(back.name(), CString(L"Count"));
   EXPECT_EQ(back.description(), CString(L"штук"));
   EXPECT_EQ(back.propertyGUIDString(), n.propertyGUIDString());
@@ -418,4 +424,31 @@ TEST(DataPropertyFiling, ACutShortReadKeepsWhatWasRead) {
   EXPECT_EQ(back.domenValueAt(1), 6);
   EXPECT_EQ(back.domenCaptionAt(0), CString(L"five"));
   EXPECT_EQ(back.domenCaptionAt(1), CString());
+}
+
+// A damaged record with fewer captions than values: the captions are read and
+// written at the values' indexes, so the missing ones read back empty and can
+// be set, instead of being reached past the end of the caption list.
+TEST(DataPropertyFiling, ARecordWithFewerCaptionsThanValuesGetsEmptyCaptions) {
+  // The record of a property without a domain, its two empty list counts
+  // replaced by three values and no caption.
+  KxRsDataPropertyInteger empty(CString(L"Count"));
+  std::vector<std::uint8_t> bytes = FiledProperty(empty);
+  bytes.resize(bytes.size() - 8);
+  kxp::MemoryDwgFiler tail;
+  tail.writeInt32(3);
+  for (int v : {5, 6, 7}) tail.writeInt32(v);
+  tail.writeInt32(0);
+  bytes.insert(bytes.end(), tail.buffer().begin(), tail.buffer().end());
+
+  std::unique_ptr<KxRsDataProperty> read;
+  ASSERT_EQ(ReadProperty(bytes, read), Zcad::eOk);
+  KxRsDataPropertyInteger* back = read->asInteger();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->domenCount(), 3);
+  EXPECT_EQ(back->domenValueAt(2), 7);
+  EXPECT_EQ(back->domenCaptionAt(2), CString());
+  EXPECT_EQ(back->domenCaption(7), CString());
+  EXPECT_EQ(back->domenSetCaptionAt(2, CString(L"семь")), 1);
+  EXPECT_EQ(back->domenCaption(7), CString(L"семь"));
 }

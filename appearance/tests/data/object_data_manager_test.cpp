@@ -4,11 +4,13 @@
 #include "ObjectDataTestSupport.h"
 
 #include <appearance/KxStExpressionDataSources.h>
+#include <appearance/KxStSemanticDataManager.h>
 #include <appearance/KxStValue.h>
 
 #include <db/IdMapping.h>
 #include <db/Resbuf.h>
 #include <db/UndoController.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <filesystem>
 
@@ -22,23 +24,6 @@ class ModifiedCounter : public ZcDbObjectReactor {
 public:
   void modified(const ZcDbObject*) override { ++count; }
   int count = 0;
-};
-
-// A stand-in for the semantic-data manager's value access.
-struct FakeSemantic {
-  static inline ZcDbObjectId registry;
-  static inline int gets = 0, sets = 0, lastUpdate = -1;
-  static ZcDbObjectId Registry() { return registry; }
-  static int Get(const ZcDbObjectId&, const CString& name, COleVariant& v) {
-    ++gets;
-    v = COleVariant(CString(L"sd:") + name);
-    return 1;
-  }
-  static int Set(const ZcDbObjectId&, const CString&, const COleVariant&, int update) {
-    ++sets;
-    lastUpdate = update;
-    return 1;
-  }
 };
 
 class ObjectDataManagerTest : public odtest::ObjectDataFixture {
@@ -115,7 +100,7 @@ TEST_F(ObjectDataManagerTest, DrawingWithoutTheNodesHasNoObjectData) {
   manager->getAllPropertySetArray(all, second);
   EXPECT_EQ(all.length(), 0);
   EXPECT_EQ(manager->createDataConnection(), 1);
-  // A "General" entry that is not a tree node is passed over.
+  // A "General" entry that is not a tree node stops the host.
   {
     Open<KxDbTreeNode> styles(kxstGetStylesRoot(second));
     auto* record = new KxDbDataPropertySet();
@@ -124,9 +109,10 @@ TEST_F(ObjectDataManagerTest, DrawingWithoutTheNodesHasNoObjectData) {
     record->close();
     styles->setAt(CString(L"General"), id, true);
   }
-  EXPECT_TRUE(manager->objectDataRoot(second).isNull());
+  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { manager->objectDataRoot(second); });
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(*message, CString(L"!KxStObjectDataManager@297: ") + zcadErrorStatusText(Zcad::eNotThatKindOfClass));
   EXPECT_TRUE(manager->objectDataRoot(nullptr).isNull());
-  manager->forgetDatabase(second);
 }
 
 TEST_F(ObjectDataManagerTest, AttachDetachAndValues) {
@@ -300,7 +286,6 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAt
   const ZcDbHandle ha = a.handle(), hb = b.handle(), hs = set.handle(), ho = other.handle();
   const std::wstring path = sttest::TempFile("objectdata.dwg");
   ASSERT_EQ(db->saveAs(path.c_str()), Zcad::eOk);
-  manager->forgetDatabase(db);
   sttest::CloseDrawings();
 
   // Opened through the document manager, as the host opens drawings.
@@ -355,26 +340,45 @@ TEST_F(ObjectDataManagerTest, ExpressionsReadObjectDataThroughTheManager) {
   EXPECT_EQ(v.lVal, 315);
 }
 
-TEST_F(ObjectDataManagerTest, TheSemanticRegistryIsHandedToTheSemanticAccess) {
-  const ZcDbObjectId registry = AddSet(L"Registry", {{KxSt::kDataPropertyBoolean, L"Flag"}}, 1);
+// The semantic registry of the working drawing is answered by the semantic
+// data manager and its storage; object-data sets stay with their own storages.
+TEST_F(ObjectDataManagerTest, TheSemanticRegistryIsHandedToTheSemanticDataManager) {
+  const ZcDbObjectId registry = AddSet(L"Registry", {{KxSt::kDataPropertyInteger, L"Size"}}, 1);
   const ZcDbObjectId line = AddLine();
   COleVariant v;
-  // Without an access installed the registry's values are not reachable.
-  EXPECT_EQ(manager->getValue(line, registry, CString(L"Flag"), v), 0);
-  FakeSemantic::registry = registry;
-  KxStSemanticValueAccess access;
-  access.registryId = &FakeSemantic::Registry;
-  access.getValue = &FakeSemantic::Get;
-  access.setValue = &FakeSemantic::Set;
-  KxStObjectDataManager::setSemanticValueAccess(&access);
-  ASSERT_EQ(manager->getValue(line, registry, CString(L"Flag"), v), 1);
-  EXPECT_EQ(CString(v.bstrVal), CString(L"sd:Flag"));
-  EXPECT_EQ(manager->setValue(line, registry, CString(L"Flag"), ObjectDataManagerI4(1), 1), 1);
-  EXPECT_EQ(FakeSemantic::lastUpdate, 1);
+  // Not yet the drawing's registry: looked for as an object-data set, whose
+  // storage it does not have.
+  EXPECT_EQ(manager->getValue(line, registry, CString(L"Size"), v), 0);
+  ZcDbObjectId general, dataRoot;
+  {
+    Open<KxDbTreeNode> styles(kxstGetStylesRoot(db), ZcDb::kForRead);
+    general = styles->at(CString(L"General"));
+  }
+  {
+    Open<KxDbTreeNode> node(general);
+    dataRoot = node->create(CString(L"General_Semantic_Data"), CString(L"Semantic data"));
+  }
+  {
+    Open<KxDbTreeNode> node(dataRoot);
+    node->setAtReference(CString(L"General_Semantic_Data_Registry"), registry);
+  }
+  int number = 0;
+  {
+    Open<KxDbDataPropertySet> s(registry, ZcDb::kForRead);
+    number = s->numberByName(CString(L"Size"));
+    EXPECT_EQ(s->updateStorage(), 1);
+  }
+  KxStSemanticDataManager* semantic = KxStSemanticDataManager::instance();
+  ASSERT_EQ(semantic->semanticDataRegistry(db), registry);
+  ASSERT_EQ(semantic->objectAppendProperty(line, number, db), 1);
+  EXPECT_EQ(manager->setValue(line, registry, CString(L"Size"), ObjectDataManagerI4(7), 0), 1);
+  ASSERT_EQ(semantic->getValue(line, CString(L"Size"), v, db), 1);
+  EXPECT_EQ(v.lVal, 7);
+  ASSERT_EQ(manager->getValue(line, registry, CString(L"Size"), v), 1);
+  EXPECT_EQ(v.lVal, 7);
+  // An entity that does not carry the property is refused by the semantic
+  // storage.
+  EXPECT_EQ(manager->setValue(AddLine(30), registry, CString(L"Size"), ObjectDataManagerI4(1), 0), 0);
   // Object-data sets stay with their own storages.
   EXPECT_EQ(manager->getValue(line, set, CString(L"Diameter"), v), 0);
-  EXPECT_EQ(FakeSemantic::gets, 1);
-  EXPECT_EQ(FakeSemantic::sets, 1);
-  KxStObjectDataManager::setSemanticValueAccess(nullptr);
-  EXPECT_EQ(manager->getValue(line, registry, CString(L"Flag"), v), 0);
 }

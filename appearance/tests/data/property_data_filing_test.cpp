@@ -145,12 +145,12 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
   const int depth = AddProperty(KxSt::kDataPropertyDouble, L"Depth");
   const int note = AddProperty(KxSt::kDataPropertyString, L"Note");
   const ZcDbObjectId a = AddLine(), b = AddLine(20);
-  for (const int n : {diameter, flag, depth, note}) semantic->objectAppendProperty(a, n);
-  semantic->objectAppendProperty(b, diameter);
-  semantic->setValue(a, CString(L"Diameter"), PropertyDataFilingI4(-7), 0);
-  semantic->setValue(a, CString(L"Flag"), COleVariant(short(1), VT_I2), 0);
-  semantic->setValue(a, CString(L"Depth"), COleVariant(2.5), 0);
-  semantic->setValue(a, CString(L"Note"), COleVariant(CString(L"знак")), 0);
+  for (const int n : {diameter, flag, depth, note}) semantic->objectAppendProperty(a, n, kxdbGetDb());
+  semantic->objectAppendProperty(b, diameter, kxdbGetDb());
+  semantic->setValue(a, CString(L"Diameter"), PropertyDataFilingI4(-7), 0, kxdbGetDb());
+  semantic->setValue(a, CString(L"Flag"), COleVariant(short(1), VT_I2), 0, kxdbGetDb());
+  semantic->setValue(a, CString(L"Depth"), COleVariant(2.5), 0, kxdbGetDb());
+  semantic->setValue(a, CString(L"Note"), COleVariant(CString(L"знак")), 0, kxdbGetDb());
   std::vector<std::uint8_t> good;
   {
     KxDbSemanticStorage* storage = sttest::SemanticManagerPeek::Storage(semantic, ZcDb::kForRead);
@@ -184,16 +184,16 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
 TEST_F(PropertyDataFilingTest, QuantityStorage) {
   const int sand = AddQuantity(L"Песок"), pipe = AddQuantity(L"Труба");
   const ZcDbObjectId a = AddLine(), b = AddLine(20);
-  quantity->objectAppendProperty(a, sand);
-  quantity->objectAppendProperty(a, pipe);
-  quantity->objectAppendProperty(b, pipe);
+  quantity->objectAppendProperty(a, sand, kxdbGetDb());
+  quantity->objectAppendProperty(a, pipe, kxdbGetDb());
+  quantity->objectAppendProperty(b, pipe, kxdbGetDb());
   KxRsQuantityValue v;
-  ASSERT_EQ(quantity->getValue(a, pipe, v), 1);
+  ASSERT_EQ(quantity->getValue(a, pipe, v, kxdbGetDb()), 1);
   v.setAttachType(KxSt::kQuantityAttachLength);
   v.setConsumption(1.25);
   v.setExpression(CString(L"{Длина}"));
   v.setDescription(CString(L"ввод"));
-  ASSERT_EQ(quantity->setValue(a, CString(L"Труба"), v, 0), 1);
+  ASSERT_EQ(quantity->setValue(a, CString(L"Труба"), v, 0, kxdbGetDb()), 1);
   std::vector<std::uint8_t> good;
   {
     KxDbQuantityStorage* storage = sttest::QuantityManagerPeek::Storage(quantity, ZcDb::kForRead);

@@ -3,6 +3,7 @@
 #include "ObjectDataTestSupport.h"
 
 #include <appearance/KxStValue.h>
+#include <appearance/KxStXDataLinks.h>
 
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
@@ -33,7 +34,6 @@ TEST(PropertySet, NamesAreUniqueAndNumbersNeverComeBack) {
   set.removeAt(0);
   KxRsDataProperty* r = KxDbDataPropertySet::createProperty(KxSt::kDataPropertyDouble, CString(L"R"), &set);
   EXPECT_EQ(r->number(), 3);
-  EXPECT_EQ(set.nextNumber(), 4);
   // Same name in other case: refused by append, renamed by createProperty.
   KxRsDataPropertyBoolean clash(CString(L"q"));
   EXPECT_EQ(set.append(&clash), 0);
@@ -255,10 +255,11 @@ TEST_F(PropertySetInDrawing, FilingRoundTripVersionsAndMutation) {
   KxDbDataPropertySet back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(Names(back), (std::vector<std::wstring>{L"D", L"H"}));
-  EXPECT_EQ(back.nextNumber(), 4);
   EXPECT_EQ(back.at(0)->number(), 2);
   EXPECT_EQ(back.at(0)->propertySet(), &back);
   EXPECT_EQ(sttest::Filed(back), good);
+  // The counter came back as filed: the next property gets 4.
+  EXPECT_EQ(KxDbDataPropertySet::createProperty(KxSt::kDataPropertyString, CString(L"S"), &back)->number(), 4);
 
   // The set's version follows the style-object part: find it as the first
   // UInt32 1 followed by the count 2.
@@ -293,8 +294,8 @@ TEST_F(PropertySetInDrawing, FilingRoundTripVersionsAndMutation) {
   const auto [ok, refused] = sttest::Mutate(good, 1500, [](const std::vector<std::uint8_t>& bad) {
     KxDbDataPropertySet s;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, bad);
-    // Whatever was read keeps numbers unique and below the counter.
-    for (int i = 0; i < s.count(); ++i) EXPECT_LT(s.at(i)->number(), s.nextNumber());
+    // Whatever was read files again.
+    EXPECT_FALSE(sttest::Filed(s).empty());
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -353,17 +354,43 @@ TEST_F(PropertySetInDrawing, StorageFilingKeepsRecordsOfObjectsPresent) {
   EXPECT_EQ(ok + refused, 1500);
 }
 
-// A storage that does not open updates nothing and answers 0 instead of
-// stopping the host (a damaged drawing must not take the host down).
-TEST_F(PropertySetInDrawing, UpdatingAStorageThatDoesNotOpenAnswersZero) {
+// A storage that does not open stops the host with the set's source and
+// line and the status text.
+TEST_F(PropertySetInDrawing, UpdatingAStorageThatDoesNotOpenStopsTheHost) {
   const ZcDbObjectId set = AddSet(L"Set", {{KxSt::kDataPropertyInteger, L"N"}});
   KxDbDataPropertySet loose;
   EXPECT_EQ(loose.updateStorage(), 0);  // no storage
   EXPECT_EQ(loose.createStorage(), 0);  // not in a database
   Open<KxDbDataStorage> busy(StorageOf(set));  // held open for write
   Open<KxDbDataPropertySet> s(set, ZcDb::kForRead);
-  int updated = -1;
-  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { updated = s->updateStorage(); });
-  EXPECT_FALSE(message.has_value()) << message->GetString();
-  EXPECT_EQ(updated, 0);
+  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { s->updateStorage(); });
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(*message, CString(L"!KxDbDataPropertySet@274: ") + zcadErrorStatusText(Zcad::eWasOpenForWrite));
+}
+
+// Reading an object-data set drops from its list of referring objects every
+// object whose object data no longer name the set; the semantic registry's
+// list is left as read.
+TEST_F(PropertySetInDrawing, ReadingDropsReferringObjectsThatNoLongerNameTheSet) {
+  KxStObjectDataManager* manager = KxStObjectDataManager::instance();
+  const ZcDbObjectId set = AddSet(L"Set", {{KxSt::kDataPropertyInteger, L"N"}});
+  const ZcDbObjectId registry = AddSet(L"Registry", {{KxSt::kDataPropertyInteger, L"N"}}, 1);
+  const ZcDbObjectId a = AddLine(), b = AddLine(20);
+  ASSERT_EQ(manager->objectAppendPropertySet(a, set), 1);
+  ASSERT_EQ(manager->objectAppendPropertySet(b, set), 1);
+  // b's object data stop naming the set; its record and list entry stay.
+  ASSERT_EQ(kxstLabelRemoveConnection(CString(L"GENERAL_OBJECT_DATA"), b, set), 1);
+  {
+    Open<KxDbDataPropertySet> r(registry);
+    r->referenceEntityAppend(b);
+  }
+  for (const ZcDbObjectId& id : {set, registry}) {
+    Open<KxDbDataPropertySet> s(id);
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, db);
+    ASSERT_EQ(s->dwgOutFields(&out), Zcad::eOk);
+    kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, db);
+    ASSERT_EQ(s->dwgInFields(&in), Zcad::eOk);
+  }
+  EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{a});
+  EXPECT_EQ(Users(registry), std::vector<ZcDbObjectId>{b});
 }

@@ -5,13 +5,16 @@
 #include "PropertyDataTestSupport.h"
 
 #include <appearance/KxRsQuantityValue.h>
+#include <appearance/KxStFeatureData.h>
 
 #include <dbent/Polyline.h>
 #include <dbent/Polyline3d.h>
 #include <ge/GeArrays.h>
 #include <mfc/Variant.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <cmath>
+#include <optional>
 
 using pdtest::Open;
 
@@ -51,18 +54,18 @@ protected:
 
   KxRsQuantityValue Value(const ZcDbObjectId& entity, int number) {
     KxRsQuantityValue v;
-    EXPECT_EQ(quantity->getValue(entity, number, v), 1);
+    EXPECT_EQ(quantity->getValue(entity, number, v, kxdbGetDb()), 1);
     return v;
   }
 
   void Store(const ZcDbObjectId& entity, const wchar_t* name, KxSt::QuantityAttachType type, double consumption,
              const wchar_t* expression = L"") {
     KxRsQuantityValue v;
-    ASSERT_EQ(quantity->getValue(entity, CString(name), v), 1);
+    ASSERT_EQ(quantity->getValue(entity, CString(name), v, kxdbGetDb()), 1);
     v.setAttachType(type);
     v.setConsumption(consumption);
     v.setExpression(CString(expression));
-    ASSERT_EQ(quantity->setValue(entity, CString(name), v, 0), 1);
+    ASSERT_EQ(quantity->setValue(entity, CString(name), v, 0, kxdbGetDb()), 1);
   }
 
   int gravel = 0, pipe = 0;
@@ -145,8 +148,8 @@ TEST_F(QuantityDataTest, DisplayTextsCarryTheUnit) {
 
 TEST_F(QuantityDataTest, AmountsByCountLengthAndArea) {
   const ZcDbObjectId sloped = AddSlopedPolyline(), rect = AddRectangle();
-  ASSERT_EQ(quantity->objectAppendProperty(sloped, gravel), 1);
-  ASSERT_EQ(quantity->objectAppendProperty(rect, gravel), 1);
+  ASSERT_EQ(quantity->objectAppendProperty(sloped, gravel, kxdbGetDb()), 1);
+  ASSERT_EQ(quantity->objectAppendProperty(rect, gravel, kxdbGetDb()), 1);
   EXPECT_EQ(Tags(sloped, L"GENERAL_QUANTITY_DATA"), std::vector<int>{gravel});
   // A default value counts one piece.
   KxRsQuantityValue v = Value(sloped, gravel);
@@ -162,7 +165,7 @@ TEST_F(QuantityDataTest, AmountsByCountLengthAndArea) {
   EXPECT_NEAR(Value(rect, gravel).calculateValue(rect, gravel, 1), 60.0, 1e-9);
   // An open line encloses no area.
   const ZcDbObjectId line = AddLine();
-  quantity->objectAppendProperty(line, gravel);
+  quantity->objectAppendProperty(line, gravel, kxdbGetDb());
   Store(line, L"Щебень", KxSt::kQuantityAttachArea, 1.0);
   EXPECT_DOUBLE_EQ(Value(line, gravel).calculateValue(line, gravel, 1), 0.0);
   EXPECT_EQ(KxRsQuantityValue::quantityAttachTypeStringValue(KxSt::kQuantityAttachLength), CString(L"Длина, м"));
@@ -171,9 +174,9 @@ TEST_F(QuantityDataTest, AmountsByCountLengthAndArea) {
 
 TEST_F(QuantityDataTest, AmountsByExpression) {
   const ZcDbObjectId sloped = AddSlopedPolyline(), rect = AddRectangle();
-  quantity->objectAppendProperty(sloped, gravel);
-  quantity->objectAppendProperty(rect, gravel);
-  quantity->objectAppendProperty(rect, pipe);
+  quantity->objectAppendProperty(sloped, gravel, kxdbGetDb());
+  quantity->objectAppendProperty(rect, gravel, kxdbGetDb());
+  quantity->objectAppendProperty(rect, pipe, kxdbGetDb());
   // Twice the plan length, whatever the attach type.
   Store(sloped, L"Щебень", KxSt::kQuantityAttachArea, 9.0, L"{Длина}*2");
   EXPECT_NEAR(Value(sloped, gravel).calculateValue(sloped, gravel, 0), 20.0, 1e-9);
@@ -199,7 +202,7 @@ TEST_F(QuantityDataTest, AmountsByExpression) {
 TEST_F(QuantityDataTest, RemovedDefinitionLeavesStorageTagsAndGroups) {
   const ZcDbObjectId group = AddGroup<KxDbQuantityDataGroup>(qdGroups, L"Дорога", {pipe, gravel});
   const ZcDbObjectId line = AddLine();
-  EXPECT_EQ(quantity->objectAppendPropertyGroup(line, group), 1);
+  EXPECT_EQ(quantity->objectAppendPropertyGroup(line, group, kxdbGetDb()), 1);
   EXPECT_EQ(Tags(line, L"GENERAL_QUANTITY_DATA"), (std::vector<int>{pipe, gravel}));
   {
     Open<KxDbQuantityDataRegistry> registry(qdRegistry);
@@ -208,8 +211,8 @@ TEST_F(QuantityDataTest, RemovedDefinitionLeavesStorageTagsAndGroups) {
     EXPECT_EQ(registry->updateStorage(), 1);
   }
   KxRsQuantityValue v;
-  EXPECT_EQ(quantity->getValue(line, gravel, v), 0);
-  EXPECT_EQ(quantity->getValue(line, pipe, v), 1);
+  EXPECT_EQ(quantity->getValue(line, gravel, v, kxdbGetDb()), 0);
+  EXPECT_EQ(quantity->getValue(line, pipe, v, kxdbGetDb()), 1);
   EXPECT_EQ(Tags(line, L"GENERAL_QUANTITY_DATA"), std::vector<int>{pipe});
   Open<KxDbQuantityDataGroup> g(group, ZcDb::kForRead);
   ASSERT_EQ(g->count(), 1);
@@ -219,19 +222,19 @@ TEST_F(QuantityDataTest, RemovedDefinitionLeavesStorageTagsAndGroups) {
 
 TEST_F(QuantityDataTest, ValuesSurviveReloadAndLeaveWithAnErasedEntity) {
   ZcDbObjectId rect = AddRectangle(), other = AddRectangle();
-  quantity->objectAppendProperty(rect, pipe);
-  quantity->objectAppendProperty(other, pipe);
+  quantity->objectAppendProperty(rect, pipe, kxdbGetDb());
+  quantity->objectAppendProperty(other, pipe, kxdbGetDb());
   Store(rect, L"Труба", KxSt::kQuantityAttachArea, 0.5);
   {
     KxRsQuantityValue v = Value(rect, pipe);
     v.setDescription(CString(L"покрытие"));
-    ASSERT_EQ(quantity->setValue(rect, CString(L"Труба"), v, 1), 1);
+    ASSERT_EQ(quantity->setValue(rect, CString(L"Труба"), v, 1, kxdbGetDb()), 1);
   }
   // A copy carries the tag but no value.
   const ZcDbObjectId copy = CloneInPlace(rect);
   KxRsQuantityValue missing;
   EXPECT_EQ(quantity->objectIsPropertyExist(copy, pipe), 1);
-  EXPECT_EQ(quantity->getValue(copy, pipe, missing), 0);
+  EXPECT_EQ(quantity->getValue(copy, pipe, missing, kxdbGetDb()), 0);
   EXPECT_EQ(RegistryUsers(qdRegistry), (std::vector<ZcDbObjectId>{rect, other}));
 
   SaveAndReopen({&rect, &other});
@@ -241,22 +244,22 @@ TEST_F(QuantityDataTest, ValuesSurviveReloadAndLeaveWithAnErasedEntity) {
   EXPECT_EQ(back.description(), CString(L"покрытие"));
   EXPECT_NEAR(back.calculateValue(rect, pipe, 1), 10.0, 1e-9);
   ZcDbObjectIdArray all;
-  quantity->getAllObjectIdArray(all);
+  quantity->getAllObjectIdArray(all, kxdbGetDb());
   EXPECT_EQ(all.length(), 2);
   // The entities are connected: erasing drops the values, the tag
   // stays, and unerasing brings nothing back.
   Erase(rect);
-  EXPECT_EQ(quantity->getValue(rect, pipe, missing), 0);
+  EXPECT_EQ(quantity->getValue(rect, pipe, missing, kxdbGetDb()), 0);
   EXPECT_EQ(quantity->objectIsPropertyExist(rect, pipe), 1);
   EXPECT_EQ(RegistryUsers(qdRegistry), std::vector<ZcDbObjectId>{other});
   Erase(rect, false);
-  EXPECT_EQ(quantity->getValue(rect, pipe, missing), 0);
+  EXPECT_EQ(quantity->getValue(rect, pipe, missing, kxdbGetDb()), 0);
   EXPECT_EQ(RegistryUsers(qdRegistry), std::vector<ZcDbObjectId>{other});
 }
 
 TEST_F(QuantityDataTest, ACopiedRegistryStartsWithAnEmptyStorageOfItsOwn) {
   const ZcDbObjectId line = AddLine();
-  quantity->objectAppendProperty(line, pipe);
+  quantity->objectAppendProperty(line, pipe, kxdbGetDb());
   auto* other = new KxDbQuantityDataRegistry();
   ZcDbObjectId otherId;
   ASSERT_EQ(db->addZcDbObject(otherId, other), Zcad::eOk);
@@ -280,7 +283,7 @@ TEST_F(QuantityDataTest, ACopiedRegistryStartsWithAnEmptyStorageOfItsOwn) {
   EXPECT_TRUE(otherOld.isErased());
   EXPECT_FALSE(sourceStorage.isErased());
   KxRsQuantityValue v;
-  EXPECT_EQ(quantity->getValue(line, pipe, v), 1);
+  EXPECT_EQ(quantity->getValue(line, pipe, v, kxdbGetDb()), 1);
   // Erasing the registry takes its storage along; unerasing brings it back.
   {
     Open<KxDbQuantityDataRegistry> r(otherId);
@@ -298,7 +301,7 @@ TEST_F(QuantityDataTest, ACopiedRegistryStartsWithAnEmptyStorageOfItsOwn) {
 
 TEST_F(QuantityDataTest, ADeepClonedRegistryStartsWithAnEmptyStorageOfItsOwn) {
   const ZcDbObjectId line = AddLine();
-  quantity->objectAppendProperty(line, pipe);
+  quantity->objectAppendProperty(line, pipe, kxdbGetDb());
   ZcDbObjectId sourceStorage;
   {
     Open<KxDbQuantityDataRegistry> r(qdRegistry, ZcDb::kForRead);
@@ -326,7 +329,35 @@ TEST_F(QuantityDataTest, ADeepClonedRegistryStartsWithAnEmptyStorageOfItsOwn) {
     EXPECT_EQ(storage->ownerId(), clone);
   }
   KxRsQuantityValue v;
-  EXPECT_EQ(quantity->getValue(line, pipe, v), 1);
+  EXPECT_EQ(quantity->getValue(line, pipe, v, kxdbGetDb()), 1);
+}
+
+// Every number the registry does not have leaves the groups of the working
+// drawing when the storage is brought in step, also when no record went.
+TEST_F(QuantityDataTest, UpdatingTheStorageCleansEveryStaleNumberFromTheGroups) {
+  const ZcDbObjectId group = AddGroup<KxDbQuantityDataGroup>(qdGroups, L"G", {gravel, 99});
+  {
+    Open<KxDbQuantityDataRegistry> registry(qdRegistry);
+    EXPECT_EQ(registry->updateStorage(), 1);
+  }
+  Open<KxDbQuantityDataGroup> g(group, ZcDb::kForRead);
+  ASSERT_EQ(g->count(), 1);
+  EXPECT_EQ(g->at(0), gravel);
+}
+
+// A registry whose storage does not open stops the host with its source
+// name and line.
+TEST_F(QuantityDataTest, UpdatingAStorageThatDoesNotOpenStopsTheHost) {
+  ZcDbObjectId storageId;
+  {
+    Open<KxDbQuantityDataRegistry> registry(qdRegistry, ZcDb::kForRead);
+    storageId = registry->storageId();
+  }
+  Open<KxDbQuantityStorage> busy(storageId);  // held open for write
+  Open<KxDbQuantityDataRegistry> registry(qdRegistry, ZcDb::kForRead);
+  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { registry->updateStorage(); });
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(*message, CString(L"!KxDbQuantityDataRegistry@272: ") + zcadErrorStatusText(Zcad::eWasOpenForWrite));
 }
 
 }  // namespace

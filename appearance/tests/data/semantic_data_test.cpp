@@ -11,6 +11,10 @@
 #include <appearance/KxStValue.h>
 
 #include <db/UndoController.h>
+#include <rx/testing/AbortCapture.h>
+
+#include <functional>
+#include <optional>
 
 using pdtest::Open;
 
@@ -34,7 +38,7 @@ protected:
 
   int Diameter(const ZcDbObjectId& entity) {
     COleVariant v;
-    if (!semantic->getValue(entity, CString(L"Diameter"), v)) return -1;
+    if (!semantic->getValue(entity, CString(L"Diameter"), v, kxdbGetDb())) return -1;
     return v.vt == VT_I4 ? static_cast<int>(v.lVal) : -2;
   }
 
@@ -89,11 +93,11 @@ TEST_F(SemanticDataTest, GroupListEdits) {
 
 TEST_F(SemanticDataTest, AttachingWritesOneTagAndTheDefault) {
   const ZcDbObjectId line = AddLine();
-  EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  EXPECT_EQ(semantic->objectAppendProperty(line, diameter, kxdbGetDb()), 1);
   EXPECT_EQ(Diameter(line), 100);
-  EXPECT_EQ(semantic->setValue(line, CString(L"diameter"), SemanticDataI4(250), 0), 1);
+  EXPECT_EQ(semantic->setValue(line, CString(L"diameter"), SemanticDataI4(250), 0, kxdbGetDb()), 1);
   // A second attach keeps one tag and does not reset the value.
-  EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  EXPECT_EQ(semantic->objectAppendProperty(line, diameter, kxdbGetDb()), 1);
   EXPECT_EQ(Tags(line), std::vector<int>{diameter});
   EXPECT_EQ(Diameter(line), 250);
   EXPECT_EQ(semantic->objectIsPropertyExist(line, diameter), 1);
@@ -105,17 +109,17 @@ TEST_F(SemanticDataTest, AttachingWritesOneTagAndTheDefault) {
   }
 
   // Refusals: out of range, not carried, no record for the number.
-  EXPECT_EQ(semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(1001), 0), 0);
+  EXPECT_EQ(semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(1001), 0, kxdbGetDb()), 0);
   EXPECT_EQ(Diameter(line), 250);
   const ZcDbObjectId bare = AddLine(30);
-  EXPECT_EQ(semantic->setValue(bare, CString(L"Diameter"), SemanticDataI4(5), 0), 0);
+  EXPECT_EQ(semantic->setValue(bare, CString(L"Diameter"), SemanticDataI4(5), 0, kxdbGetDb()), 0);
   EXPECT_EQ(Diameter(bare), -1);
-  EXPECT_EQ(semantic->objectAppendProperty(bare, 99), 0);
+  EXPECT_EQ(semantic->objectAppendProperty(bare, 99, kxdbGetDb()), 0);
   EXPECT_TRUE(Tags(bare).empty());
   // A non-entity cannot be tagged.
-  EXPECT_EQ(semantic->objectAppendProperty(sdGroups, diameter), 1);
+  EXPECT_EQ(semantic->objectAppendProperty(sdGroups, diameter, kxdbGetDb()), 1);
   ZcDbObjectIdArray carriers;
-  semantic->getPropertyObjectIdArray(diameter, carriers);
+  semantic->getPropertyObjectIdArray(diameter, carriers, kxdbGetDb());
   EXPECT_EQ(carriers.length(), 1);
 }
 
@@ -125,57 +129,57 @@ TEST_F(SemanticDataTest, RecordWithoutPropertyAttachesNothing) {
     set->removeAt(set->count() - 1);  // "Checked" goes; its record stays until updateStorage
   }
   const ZcDbObjectId line = AddLine();
-  EXPECT_EQ(semantic->objectAppendProperty(line, checked), 1);
+  EXPECT_EQ(semantic->objectAppendProperty(line, checked, kxdbGetDb()), 1);
   EXPECT_TRUE(Tags(line).empty());
   EXPECT_TRUE(RegistryUsers(sdRegistry).empty());
 }
 
 TEST_F(SemanticDataTest, RemovingNumbersKeepsTheOthersInOrder) {
   const ZcDbObjectId line = AddLine();
-  for (const int n : {material, diameter, checked}) semantic->objectAppendProperty(line, n);
-  EXPECT_EQ(semantic->objectRemoveProperty(line, diameter), 1);
-  EXPECT_EQ(semantic->objectRemoveProperty(line, diameter), 0);
+  for (const int n : {material, diameter, checked}) semantic->objectAppendProperty(line, n, kxdbGetDb());
+  EXPECT_EQ(semantic->objectRemoveProperty(line, diameter, kxdbGetDb()), 1);
+  EXPECT_EQ(semantic->objectRemoveProperty(line, diameter, kxdbGetDb()), 0);
   EXPECT_EQ(Tags(line), (std::vector<int>{material, checked}));
   EXPECT_EQ(Diameter(line), -1);
   ZcArray<int> numbers;
   EXPECT_EQ(semantic->objectGetPropertyNumberArray(line, numbers), 1);
   EXPECT_EQ(numbers, (ZcArray<int>{material, checked}));
-  EXPECT_EQ(semantic->objectRemoveAll(line), 1);
+  EXPECT_EQ(semantic->objectRemoveAll(line, kxdbGetDb()), 1);
   EXPECT_TRUE(Tags(line).empty());
   EXPECT_TRUE(RegistryUsers(sdRegistry).empty());
-  EXPECT_EQ(semantic->objectRemoveAll(line), 0);
+  EXPECT_EQ(semantic->objectRemoveAll(line, kxdbGetDb()), 0);
 }
 
 TEST_F(SemanticDataTest, GroupsAttachInOrder) {
   const ZcDbObjectId group = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"Pipe", {checked, material});
   const ZcDbObjectId empty = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"Empty", {});
   const ZcDbObjectId line = AddLine();
-  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, group), 1);
+  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, group, kxdbGetDb()), 1);
   EXPECT_EQ(Tags(line), (std::vector<int>{checked, material}));
-  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, empty), 1);
-  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, line), 0);  // not a group
+  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, empty, kxdbGetDb()), 1);
+  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, line, kxdbGetDb()), 0);  // not a group
   ZcDbObjectIdArray groups;
-  semantic->getAllPropertyGroupArray(groups);
+  semantic->getAllPropertyGroupArray(groups, kxdbGetDb());
   EXPECT_EQ(groups, (ZcDbObjectIdArray{empty, group}));  // key order
 }
 
 TEST_F(SemanticDataTest, CaptionsAndFormatters) {
   const ZcDbObjectId line = AddLine();
-  semantic->objectAppendProperty(line, checked);
-  ASSERT_EQ(semantic->setValue(line, CString(L"Checked"), COleVariant(short(1), VT_I2), 0), 1);
+  semantic->objectAppendProperty(line, checked, kxdbGetDb());
+  ASSERT_EQ(semantic->setValue(line, CString(L"Checked"), COleVariant(short(1), VT_I2), 0, kxdbGetDb()), 1);
   COleVariant v;
-  ASSERT_EQ(semantic->getValue(line, CString(L"Checked"), v), 1);
+  ASSERT_EQ(semantic->getValue(line, CString(L"Checked"), v, kxdbGetDb()), 1);
   EXPECT_EQ(v.vt, VT_I2);
   EXPECT_EQ(v.iVal, 1);
-  ASSERT_EQ(semantic->getValueForCaption(line, CString(L"Checked"), v), 1);
+  ASSERT_EQ(semantic->getValueForCaption(line, CString(L"Checked"), v, kxdbGetDb()), 1);
   ASSERT_EQ(v.vt, VT_BSTR);
   EXPECT_EQ(CString(v.bstrVal), CString(L"Да"));
 
   KxStValue* untouched = reinterpret_cast<KxStValue*>(0x1);
-  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"Diameter"), untouched), 0);
+  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"Diameter"), untouched, kxdbGetDb()), 0);
   EXPECT_EQ(untouched, reinterpret_cast<KxStValue*>(0x1));
   KxStValue* formatter = nullptr;
-  ASSERT_EQ(semantic->getPropertyKxStValue(CString(L"SD:Diameter"), formatter), 1);
+  ASSERT_EQ(semantic->getPropertyKxStValue(CString(L"SD:Diameter"), formatter, kxdbGetDb()), 1);
   ASSERT_NE(formatter, nullptr);
   EXPECT_EQ(formatter->name(), CString(L"SD:Diameter"));
   delete formatter;
@@ -183,18 +187,18 @@ TEST_F(SemanticDataTest, CaptionsAndFormatters) {
   // an unknown property leaves a null pointer null (0) and one the caller
   // brought in place (1).
   KxStValue* none = nullptr;
-  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"SD:NoSuchProperty"), none), 0);
+  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"SD:NoSuchProperty"), none, kxdbGetDb()), 0);
   EXPECT_EQ(none, nullptr);
-  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"SD:NoSuchProperty"), untouched), 1);
+  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"SD:NoSuchProperty"), untouched, kxdbGetDb()), 1);
   EXPECT_EQ(untouched, reinterpret_cast<KxStValue*>(0x1));
 }
 
 TEST_F(SemanticDataTest, DeletedPropertyLeavesRecordsTagsAndGroups) {
   const ZcDbObjectId group = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"All", {material, diameter, checked});
   const ZcDbObjectId a = AddLine(), b = AddLine(20);
-  semantic->objectAppendProperty(a, diameter);
-  semantic->objectAppendProperty(b, diameter);
-  semantic->objectAppendProperty(b, material);
+  semantic->objectAppendProperty(a, diameter, kxdbGetDb());
+  semantic->objectAppendProperty(b, diameter, kxdbGetDb());
+  semantic->objectAppendProperty(b, material, kxdbGetDb());
   {
     Open<KxDbDataPropertySet> set(sdRegistry);
     set->removeAt(1);  // Diameter
@@ -222,15 +226,15 @@ TEST_F(SemanticDataTest, DeletedPropertyLeavesRecordsTagsAndGroups) {
 
 TEST_F(SemanticDataTest, ErasingDropsTheValuesAndUneraseBringsNothingBack) {
   const ZcDbObjectId line = AddLine(), keep = AddLine(20);
-  semantic->objectAppendProperty(line, diameter);
-  semantic->objectAppendProperty(keep, diameter);
-  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(42), 0);
+  semantic->objectAppendProperty(line, diameter, kxdbGetDb());
+  semantic->objectAppendProperty(keep, diameter, kxdbGetDb());
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(42), 0, kxdbGetDb());
   Erase(line);
   EXPECT_EQ(Diameter(line), -1);
   EXPECT_EQ(Tags(line), std::vector<int>{diameter});  // tags stay on the erased entity
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{keep});
   ZcDbObjectIdArray all;
-  semantic->getAllObjectIdArray(all);
+  semantic->getAllObjectIdArray(all, kxdbGetDb());
   EXPECT_EQ(all, ZcDbObjectIdArray{keep});
   Erase(line, false);
   EXPECT_EQ(Diameter(line), -1);
@@ -238,7 +242,7 @@ TEST_F(SemanticDataTest, ErasingDropsTheValuesAndUneraseBringsNothingBack) {
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{keep});
   // The tag is still there, so attaching again stores no value; the storage
   // still reports the attach and the registry lists the entity.
-  EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  EXPECT_EQ(semantic->objectAppendProperty(line, diameter, kxdbGetDb()), 1);
   EXPECT_EQ(Diameter(line), -1);
   EXPECT_EQ(Tags(line), std::vector<int>{diameter});
   EXPECT_EQ(RegistryUsers(sdRegistry), (std::vector<ZcDbObjectId>{keep, line}));
@@ -246,8 +250,8 @@ TEST_F(SemanticDataTest, ErasingDropsTheValuesAndUneraseBringsNothingBack) {
 
 TEST_F(SemanticDataTest, UndoOfAnEraseAndOfAnAttach) {
   const ZcDbObjectId line = AddLine();
-  semantic->objectAppendProperty(line, diameter);
-  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(77), 0);
+  semantic->objectAppendProperty(line, diameter, kxdbGetDb());
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(77), 0, kxdbGetDb());
   db->undoController().clear();
   db->undoController().startUndoGroup();
   Erase(line);
@@ -259,44 +263,44 @@ TEST_F(SemanticDataTest, UndoOfAnEraseAndOfAnAttach) {
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{line});
 
   db->undoController().startUndoGroup();
-  semantic->objectAppendProperty(line, material);
-  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(78), 0);
+  semantic->objectAppendProperty(line, material, kxdbGetDb());
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(78), 0, kxdbGetDb());
   db->undoController().endUndoGroup();
   ASSERT_TRUE(db->undoController().undoLastGroup());
   EXPECT_EQ(Tags(line), std::vector<int>{diameter});
   EXPECT_EQ(Diameter(line), 77);
   COleVariant v;
-  EXPECT_EQ(semantic->getValue(line, CString(L"Material"), v), 0);
+  EXPECT_EQ(semantic->getValue(line, CString(L"Material"), v, kxdbGetDb()), 0);
 }
 
 TEST_F(SemanticDataTest, ACopyCarriesTheTagsButNoValues) {
   const ZcDbObjectId line = AddLine();
-  semantic->objectAppendProperty(line, diameter);
-  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(64), 0);
+  semantic->objectAppendProperty(line, diameter, kxdbGetDb());
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(64), 0, kxdbGetDb());
   const ZcDbObjectId copy = CloneInPlace(line);
   ASSERT_FALSE(copy.isNull());
   EXPECT_EQ(Tags(copy), std::vector<int>{diameter});
   EXPECT_EQ(Diameter(copy), -1);
-  EXPECT_EQ(semantic->setValue(copy, CString(L"Diameter"), SemanticDataI4(65), 0), 0);
+  EXPECT_EQ(semantic->setValue(copy, CString(L"Diameter"), SemanticDataI4(65), 0, kxdbGetDb()), 0);
   EXPECT_EQ(Diameter(line), 64);
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{line});
 }
 
 TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAtLoad) {
   ZcDbObjectId a = AddLine(), b = AddLine(20);
-  semantic->objectAppendProperty(a, diameter);
-  semantic->objectAppendProperty(b, checked);
-  semantic->objectAppendProperty(b, material);
-  semantic->setValue(a, CString(L"Diameter"), SemanticDataI4(11), 0);
-  semantic->setValue(b, CString(L"Checked"), COleVariant(short(1), VT_I2), 0);
-  semantic->setValue(b, CString(L"Material"), COleVariant(CString(L"сталь")), 0);
+  semantic->objectAppendProperty(a, diameter, kxdbGetDb());
+  semantic->objectAppendProperty(b, checked, kxdbGetDb());
+  semantic->objectAppendProperty(b, material, kxdbGetDb());
+  semantic->setValue(a, CString(L"Diameter"), SemanticDataI4(11), 0, kxdbGetDb());
+  semantic->setValue(b, CString(L"Checked"), COleVariant(short(1), VT_I2), 0, kxdbGetDb());
+  semantic->setValue(b, CString(L"Material"), COleVariant(CString(L"сталь")), 0, kxdbGetDb());
   SaveAndReopen({&a, &b});
   EXPECT_EQ(Diameter(a), 11);
   COleVariant v;
-  ASSERT_EQ(semantic->getValue(b, CString(L"Checked"), v), 1);
+  ASSERT_EQ(semantic->getValue(b, CString(L"Checked"), v, kxdbGetDb()), 1);
   EXPECT_EQ(v.vt, VT_I2);
   EXPECT_EQ(v.iVal, 1);
-  ASSERT_EQ(semantic->getValue(b, CString(L"Material"), v), 1);
+  ASSERT_EQ(semantic->getValue(b, CString(L"Material"), v, kxdbGetDb()), 1);
   EXPECT_EQ(CString(v.bstrVal), CString(L"сталь"));
   EXPECT_EQ(Tags(b), (std::vector<int>{checked, material}));
 
@@ -307,7 +311,7 @@ TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAtLoad)
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{b});
   EXPECT_EQ(semantic->createDataConnection(), 1);
   Erase(b);
-  EXPECT_EQ(semantic->getValue(b, CString(L"Material"), v), 0);
+  EXPECT_EQ(semantic->getValue(b, CString(L"Material"), v, kxdbGetDb()), 0);
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{});
 }
 
@@ -322,9 +326,9 @@ TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
   ZcDbObjectId line = AddLine();
   ASSERT_EQ(objectData->objectAppendPropertySet(line, set), 1);
   ASSERT_EQ(objectData->setValue(line, set, CString(L"Size"), SemanticDataI4(300), 0), 1);
-  ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
-  ASSERT_EQ(semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(11), 0), 1);
-  ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
+  ASSERT_EQ(semantic->objectAppendProperty(line, diameter, kxdbGetDb()), 1);
+  ASSERT_EQ(semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(11), 0, kxdbGetDb()), 1);
+  ASSERT_EQ(quantity->objectAppendProperty(line, pipe, kxdbGetDb()), 1);
   SaveAndReopen({&line, &set});
 
   auto expectData = [&](const ZcDbObjectId& entity, bool present) {
@@ -335,7 +339,7 @@ TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
     }
     EXPECT_EQ(Diameter(entity), present ? 11 : -1);
     KxRsQuantityValue amount;
-    EXPECT_EQ(quantity->getValue(entity, pipe, amount), present ? 1 : 0);
+    EXPECT_EQ(quantity->getValue(entity, pipe, amount, kxdbGetDb()), present ? 1 : 0);
   };
   {
     SCOPED_TRACE("reopened");
@@ -374,8 +378,8 @@ TEST_F(SemanticDataTest, SemanticAndQuantityDataKeepTheirOwnTagsAndReactorSwitch
   const int pipe = AddQuantity(L"Труба");
   {
     const ZcDbObjectId line = AddLine();
-    ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
-    ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
+    ASSERT_EQ(semantic->objectAppendProperty(line, diameter, kxdbGetDb()), 1);
+    ASSERT_EQ(quantity->objectAppendProperty(line, pipe, kxdbGetDb()), 1);
     EXPECT_EQ(Tags(line), std::vector<int>{diameter});
     EXPECT_EQ(Tags(line, L"GENERAL_QUANTITY_DATA"), std::vector<int>{pipe});
   }
@@ -392,21 +396,21 @@ TEST_F(SemanticDataTest, SemanticAndQuantityDataKeepTheirOwnTagsAndReactorSwitch
   for (const Case& c : cases) {
     SCOPED_TRACE(c.off);
     const ZcDbObjectId line = AddLine();
-    ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
-    ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
+    ASSERT_EQ(semantic->objectAppendProperty(line, diameter, kxdbGetDb()), 1);
+    ASSERT_EQ(quantity->objectAppendProperty(line, pipe, kxdbGetDb()), 1);
     c.setActive(0);
     Erase(line);
     c.setActive(1);
     KxRsQuantityValue amount;
     EXPECT_EQ(Diameter(line), c.semanticKept ? 100 : -1);
-    EXPECT_EQ(quantity->getValue(line, pipe, amount), c.quantityKept ? 1 : 0);
+    EXPECT_EQ(quantity->getValue(line, pipe, amount, kxdbGetDb()), c.quantityKept ? 1 : 0);
   }
 }
 
 TEST_F(SemanticDataTest, ExpressionsLabelsAndObjectDataReachSemanticValues) {
   const ZcDbObjectId line = AddLine();
-  semantic->objectAppendProperty(line, diameter);
-  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(315), 0);
+  semantic->objectAppendProperty(line, diameter, kxdbGetDb());
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(315), 0, kxdbGetDb());
   // The expression engine's source.
   const KxStExpressionDataSources& sources = kxstExpressionDataSources();
   ASSERT_NE(sources.semanticValue, nullptr);
@@ -439,6 +443,62 @@ TEST_F(SemanticDataTest, ExpressionsLabelsAndObjectDataReachSemanticValues) {
   data.setExpressionStorage(storage, 0);
   ASSERT_EQ(data.getValue(CString(L"_Double"), v, nullptr), 1);
   EXPECT_DOUBLE_EQ(v.dblVal, 632.0);
+}
+
+// Every number the registry does not have leaves the groups of the working
+// drawing when the storage is brought in step, also when no record went.
+TEST_F(SemanticDataTest, UpdatingTheStorageCleansEveryStaleNumberFromTheGroups) {
+  const ZcDbObjectId group = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"G", {material, 99, diameter});
+  {
+    Open<KxDbDataPropertySet> set(sdRegistry);
+    EXPECT_EQ(set->updateStorage(), 1);
+  }
+  Open<KxDbSemanticPropertyGroup> g(group, ZcDb::kForRead);
+  ASSERT_EQ(g->count(), 2);
+  EXPECT_EQ(g->at(0), material);
+  EXPECT_EQ(g->at(1), diameter);
+}
+
+// The "General" entry and a data root must open as tree nodes where they
+// exist: an entry of another kind stops the host with the manager's source
+// name and line. Missing entries give null.
+TEST_F(SemanticDataTest, NodesOfAnotherKindStopTheHost) {
+  // An object of another class entered under `key` of `node`.
+  const auto enterForeign = [](ZcDbDatabase* in, const ZcDbObjectId& node, const wchar_t* key) {
+    auto* foreign = new KxDbSemanticPropertyGroup();
+    ZcDbObjectId id;
+    EXPECT_EQ(in->addZcDbObject(id, foreign), Zcad::eOk);
+    foreign->close();
+    Open<KxDbTreeNode> parent(node);
+    parent->setAt(CString(key), id, true);
+  };
+  const CString status = zcadErrorStatusText(Zcad::eNotThatKindOfClass);
+  const auto stop = [](const std::function<void()>& body) {
+    const std::optional<CString> message = kxp::testing::CaptureAbort(body);
+    return message.has_value() ? *message : CString(L"no stop");
+  };
+
+  ZcDbDatabase* foreignGeneral = sttest::OpenDrawing()->database();
+  sttest::SendToModule(kLoadDwgMsg);
+  EXPECT_TRUE(semantic->semanticDataRegistry(foreignGeneral).isNull());  // no "General" yet
+  enterForeign(foreignGeneral, kxstGetStylesRoot(foreignGeneral), L"General");
+  EXPECT_EQ(stop([&] { semantic->semanticDataRoot(foreignGeneral); }), L"!KxStSemanticDataManager@240: " + status);
+  EXPECT_EQ(stop([&] { quantity->quantityDataRoot(foreignGeneral); }), L"!KxStQuantityDataManager@241: " + status);
+
+  ZcDbDatabase* foreignRoots = sttest::OpenDrawing()->database();
+  sttest::SendToModule(kLoadDwgMsg);
+  ZcDbObjectId general;
+  {
+    Open<KxDbTreeNode> styles(kxstGetStylesRoot(foreignRoots));
+    general = styles->create(CString(L"General"), CString(L"General"));
+  }
+  EXPECT_TRUE(semantic->semanticDataRoot(foreignRoots).isNull());
+  enterForeign(foreignRoots, general, L"General_Semantic_Data");
+  enterForeign(foreignRoots, general, L"General_Quantity_Data");
+  EXPECT_EQ(stop([&] { semantic->semanticDataRegistry(foreignRoots); }), L"!KxStSemanticDataManager@255: " + status);
+  EXPECT_EQ(stop([&] { semantic->semanticDataGroupRoot(foreignRoots); }), L"!KxStSemanticDataManager@266: " + status);
+  EXPECT_EQ(stop([&] { quantity->quantityDataRegistry(foreignRoots); }), L"!KxStQuantityDataManager@256: " + status);
+  EXPECT_EQ(stop([&] { quantity->quantityDataGroupRoot(foreignRoots); }), L"!KxStQuantityDataManager@267: " + status);
 }
 
 }  // namespace

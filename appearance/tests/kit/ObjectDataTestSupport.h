@@ -45,7 +45,6 @@ protected:
     MakeRoot();
   }
   void TearDown() override {
-    KxStObjectDataManager::instance()->forgetDatabase(db);
     sttest::ModuleFixture::TearDown();
   }
 

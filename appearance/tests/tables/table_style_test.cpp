@@ -13,7 +13,9 @@
 #include "AppearanceTestSupport.h"
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 // The cell text a column gives for the current row (a protected member,
 // reached as a table does).
@@ -358,8 +360,13 @@ TEST_F(TableStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
       ASSERT_EQ(reader.count(), 1) << len;
       EXPECT_EQ(reader.at(0)->headerText(), CString(L"kept column")) << len;
     }
-    for (int i = 0; len >= own && i < reader.count(); ++i)
-      EXPECT_EQ(reader.at(i)->headerText(), source.at(i)->headerText()) << len;
+    // A column cut short is kept with the fields read before the cut.
+    for (int i = 0; len >= own && i < reader.count(); ++i) {
+      const bool last = i == reader.count() - 1;
+      if (!last || !reader.at(i)->headerText().IsEmpty()) {
+        EXPECT_EQ(reader.at(i)->headerText(), source.at(i)->headerText()) << len;
+      }
+    }
   }
   const auto [ok, refused] = sttest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTableStyle reader;
@@ -372,6 +379,85 @@ TEST_F(TableStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_EQ(ok + refused, 3000);
+}
+
+// A value delivered as text: a station goes into the cell as that text; any
+// other value is formatted by its value object, whatever the variant holds.
+// The oracle is the value object's own insertion of the delivered variant.
+TEST_F(TableStyleTest, ValuesDeliveredAsTextAreFormattedExceptStations) {
+  KxDbTableStyle style;
+  KxStFeatureData& data = style.featureData();
+  data.clearData();
+  data.setFeatureGetValueFunc(&GetValue);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"ПК"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"R"), 1, 0, 0);
+  Values()[L"ПК"] = COleVariant(L"ПК 3+12.50");
+  Values()[L"R"] = COleVariant(L"R=12");
+  EXPECT_EQ(Fill(style, L"<[ПК(P2)]> м"), CString(L"ПК 3+12.50 м"));
+
+  const CString content(L"<[R(P1)]>");
+  std::unique_ptr<KxStValue> value(data.valueAt(CString(L"R"))->clone());
+  value->setFormatString(content);
+  CString expected = content;
+  value->insertValue(expected, Values()[L"R"]);
+  EXPECT_NE(expected, CString(L"R=12"));
+  EXPECT_EQ(Fill(style, L"<[R(P1)]>"), expected);
+}
+
+// The three small enumerations of a style and its columns are held in 8 bits,
+// as they are filed.
+TEST(TableStyleTypes, SmallEnumerationsAreEightBits) {
+  static_assert(sizeof(KxSt::CoordinateReferenceType) == 1);
+  static_assert(sizeof(KxSt::TextJustificationType) == 1);
+  static_assert(sizeof(KxSt::TableUnknownValueMode) == 1);
+  SUCCEED();
+}
+
+// A column record is read field by field into the column: one that ends
+// early keeps what was read before the end, and the style keeps such a
+// column in its list. A negative count reads no entries and goes on.
+TEST_F(TableStyleTest, ColumnRecordsAreReadInPlace) {
+  KxRsTableStyleColumn column;
+  kxp::MemoryDwgFiler out;
+  out.writeUInt32(1);
+  out.writeString(CString(L"верх"));
+  out.writeString(CString(L"заголовок"));
+  kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, nullptr);
+  EXPECT_NE(column.dwgInFields(&in), Zcad::eOk);
+  EXPECT_EQ(column.upperHeaderText(), CString(L"верх"));
+  EXPECT_EQ(column.headerText(), CString(L"заголовок"));
+
+  // A whole record with a negative template count: no templates, the
+  // fields after the count are read.
+  kxp::MemoryDwgFiler neg;
+  neg.writeUInt32(1);
+  for (const wchar_t* text : {L"u", L"h", L"c"}) neg.writeString(CString(text));
+  neg.writeInt32(-3);
+  neg.writeBoolean(true);
+  neg.writeUInt8(2);
+  neg.writeDouble(4.5);
+  neg.writeBoolean(false);
+  neg.writeUInt8(3);
+  KxRsTableStyleColumn negative;
+  negative.arrayMultiContentValue().Add(CString(L"x"));
+  kxp::MemoryDwgFiler negIn(neg.buffer().data(), neg.buffer().size(), ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(negative.dwgInFields(&negIn), Zcad::eOk);
+  EXPECT_EQ(negative.arrayMultiContentValue().GetSize(), 0);
+  EXPECT_EQ(negative.width(), 4.5);
+  EXPECT_EQ(negative.emptyValueMode(), KxSt::kUnknownValueDrawingText);
+
+  // A style whose last column is cut keeps that column with its first fields.
+  KxDbTableStyle source;
+  source.append(new KxRsTableStyleColumn(CString(L"A"), CString(L"<[Имя]>"), 0, 3.0));
+  source.append(new KxRsTableStyleColumn(CString(L"B"), CString(L"<[Длина]>"), 0, 4.0));
+  std::vector<std::uint8_t> bytes = sttest::Filed(source);
+  bytes.resize(bytes.size() - 8);  // into the second column's fields after its templates
+  KxDbTableStyle reader;
+  EXPECT_NE(kxp::testing::readBytesInto(reader, bytes), Zcad::eOk);
+  ASSERT_EQ(reader.count(), 2);
+  EXPECT_EQ(reader.at(1)->headerText(), CString(L"B"));
+  EXPECT_EQ(reader.at(1)->contentValue(), CString(L"<[Длина]>"));
+  EXPECT_EQ(reader.at(1)->ownerStyle(), &reader);
 }
 
 }  // namespace tablestyletest

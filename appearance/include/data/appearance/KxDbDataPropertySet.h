@@ -56,18 +56,20 @@ public:
 
   // Takes the property over with the next number; 0 when its name is taken.
   int append(KxRsDataProperty* property);
+  // 0 for the first (last) index, else the exchange; other indexes are
+  // taken on trust.
   int movePropertyUp(int index);
   int movePropertyDown(int index);
   void removeAt(int index);
   void removeAll();
   CString nextName(const CString& name) const;
-  int nextNumber() const;
 
   int isSemanticRegistry() const;
   ZcDbObjectId storageId() const;
   // Makes the set's storage; the set must be in a database without one.
   int createStorage();
-  // Brings the stored values in line with the properties; 0 without storage.
+  // Brings the stored values in line with the properties; 0 without
+  // storage. A storage that does not open stops the host.
   int updateStorage();
 
 

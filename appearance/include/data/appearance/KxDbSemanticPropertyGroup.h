@@ -3,16 +3,19 @@
 // Groups are the entries of the "General_Semantic_Data_Group" tree node; the
 // semantic storage removes numbers the registry no longer has.
 //
-// Filing: that of KxDbNumberList.
+// Filing: the style-object part, version (UInt32, 1), then the numbers
+// through the host's integer-array filing.
 #pragma once
 
-#include <appearance/KxDbNumberList.h>
+#include <appearance/KxDbStyleObject.h>
+
+#include <rx/ZcArray.h>
 
 #include <cstdint>
 
 class KxRsDataProperty;
 
-class KxDbSemanticPropertyGroup : public KxDbNumberList {
+class KxDbSemanticPropertyGroup : public KxDbStyleObject {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSemanticPropertyGroup);
 
@@ -23,8 +26,23 @@ public:
   KxDbSemanticPropertyGroup& operator=(const KxDbSemanticPropertyGroup& other);
   ~KxDbSemanticPropertyGroup() override;
 
-  using KxDbNumberList::append;
-  int append(const KxRsDataProperty* property);
-  int movePropertyUp(int index) { return moveUp(index); }
-  int movePropertyDown(int index) { return moveDown(index); }
+  int count() const;
+  // The number at the index (no range test).
+  int at(int index) const;
+  int isExist(int number) const;
+  // 0 when the number is there already; else appended, 1.
+  int append(int number);
+  int append(KxRsDataProperty* property);
+  // 0 for the first (last) index, else exchanged with the neighbour, 1.
+  int movePropertyUp(int index);
+  int movePropertyDown(int index);
+  // An index outside the list changes nothing.
+  void removeAt(int index);
+  void removeAll();
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  ZcArray<int> m_arrNumbers;
 };

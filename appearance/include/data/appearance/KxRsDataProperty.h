@@ -92,15 +92,12 @@ public:
   virtual CString valueToDisplayString(const COleVariant& value) const = 0;
   virtual COleVariant displayStringToValue(const CString& text) const = 0;
 
-  // Filing inline in the set: the common part, then the kind's own part.
-  Zcad::ErrorStatus dwgOut(ZcDbDwgFiler* filer) const { return dwgOutFields(filer); }
-  Zcad::ErrorStatus dwgIn(ZcDbDwgFiler* filer) { return dwgInFields(filer); }
-
 protected:
   KxRsDataProperty(const CString& name, ZcDbObject* owner);
   KxRsDataProperty(const KxRsDataProperty& other);
   KxRsDataProperty& operator=(const KxRsDataProperty& other);
 
+  // Filing inline in the set: the common part, then the kind's own part.
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 

@@ -16,8 +16,8 @@
 // back); a copy of an object carries the extended data but gets no record.
 //
 // Properties are named in templates and expressions "OD:" + set + ":" +
-// property. Requests for the semantic registry set are handed to the
-// semantic value access installed by the semantic-data manager.
+// property. Requests for the semantic registry set of the working drawing
+// are handed to the semantic-data manager.
 #pragma once
 
 #include <appearance/KxStDataPropertyTypes.h>
@@ -47,16 +47,6 @@ public:
   void modified(const ZcDbObject*) override {}
 };
 
-// How the object-data manager reaches the values of the semantic registry;
-// installed by the semantic-data manager (null members: no access).
-struct KxStSemanticValueAccess {
-  // The registry set of the working drawing, or null.
-  ZcDbObjectId (*registryId)() = nullptr;
-  int (*getValue)(const ZcDbObjectId& object, const CString& property, COleVariant& value) = nullptr;
-  int (*setValue)(const ZcDbObjectId& object, const CString& property, const COleVariant& value, int update) =
-      nullptr;
-};
-
 class KxStObjectDataManager {
 public:
   static KxStObjectDataManager* instance();
@@ -64,7 +54,8 @@ public:
   KxStObjectDataManager(const KxStObjectDataManager&) = delete;
   KxStObjectDataManager& operator=(const KxStObjectDataManager&) = delete;
 
-  // "General_Object_Data" of the drawing, or null (nothing cached then).
+  // "General_Object_Data" of the drawing, or null (nothing cached then). A
+  // "General" entry that does not open as a tree node stops the host.
   ZcDbObjectId objectDataRoot(ZcDbDatabase* db);
   void getAllPropertySetArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db);
   ZcDbObjectId propertySetIdByName(const CString& name, ZcDbDatabase* db);
@@ -96,17 +87,11 @@ public:
   // carries object data; run after every drawing load.
   int createDataConnection();
 
-  // Forgets what is cached for a database (when it closes).
-  void forgetDatabase(ZcDbDatabase* db);
-
-  static void setSemanticValueAccess(const KxStSemanticValueAccess* access);
-
 protected:
   friend class KxStObjectDataReactor;
   KxDbDataStorage* storageByPropertySetId(const ZcDbObjectId& set, ZcDb::OpenMode mode);
   KxStObjectDataReactor* objectDataReactor() const { return m_pReactor; }
   static void setObjectDataReactorActive(int active);
-  static int isObjectDataReactorActive();
 
 private:
   KxStObjectDataManager();

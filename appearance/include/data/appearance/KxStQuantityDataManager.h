@@ -15,8 +15,8 @@
 // leave the storage while its tags stay; unerasing brings nothing back, and
 // a copy of a tagged entity is added to no record.
 //
-// Operations with a database argument work on that drawing (null: the
-// working drawing). The twin of KxStSemanticDataManager.
+// Operations with a database argument work on that drawing. The twin of
+// KxStSemanticDataManager.
 #pragma once
 
 #include <db/DbEnums.h>
@@ -52,38 +52,38 @@ public:
   KxStQuantityDataManager(const KxStQuantityDataManager&) = delete;
   KxStQuantityDataManager& operator=(const KxStQuantityDataManager&) = delete;
 
-  ZcDbObjectId quantityDataRoot(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId quantityDataRegistry(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId quantityDataGroupRoot(ZcDbDatabase* db = nullptr);
+  ZcDbObjectId quantityDataRoot(ZcDbDatabase* db);
+  ZcDbObjectId quantityDataRegistry(ZcDbDatabase* db);
+  ZcDbObjectId quantityDataGroupRoot(ZcDbDatabase* db);
 
-  void getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr);
-  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  void getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db);
+  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db);
+  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db);
   // Every entity carrying at least one number, once, in registry order.
-  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db);
 
-  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
-  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
+  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db);
+  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db);
   // Detaches every number of the entity's tag; 0 without tag.
-  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db = nullptr);
+  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db);
   // Attaches each number of the group in order, stopping at the first 0.
-  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db = nullptr);
+  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db);
   // The entity's values leave the storage of the working drawing; its tags stay.
   int objectErase(const ZcDbObjectId& entity);
   int objectIsPropertyExist(const ZcDbObjectId& entity, int number);
   int objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
 
-  int getValue(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value, ZcDbDatabase* db = nullptr);
+  int getValue(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value, ZcDbDatabase* db);
   // With `update`, the entity is marked modified and redrawn once the
   // storage opened.
   int setValue(const ZcDbObjectId& entity, const CString& name, const KxRsQuantityValue& value, int update,
-               ZcDbDatabase* db = nullptr);
-  int getValue(const ZcDbObjectId& entity, int number, KxRsQuantityValue& value, ZcDbDatabase* db = nullptr);
+               ZcDbDatabase* db);
+  int getValue(const ZcDbObjectId& entity, int number, KxRsQuantityValue& value, ZcDbDatabase* db);
   // Quantity values have no captions: as getValue.
   int getValueForCaption(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value,
-                         ZcDbDatabase* db = nullptr);
+                         ZcDbDatabase* db);
   // Quantity definitions make no formatter: 0 and `value` untouched.
-  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db = nullptr);
+  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db);
 
   // Attaches the reactor to every tagged entity of the working drawing.
   int createDataConnection();
@@ -95,9 +95,9 @@ protected:
   friend class KxRsQuantityValue;
 
   // The registry opened in the mode, or null; the caller closes it.
-  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+  KxDbQuantityDataRegistry* registry(ZcDb::OpenMode mode, ZcDbDatabase* db);
   // The registry's storage opened in the mode, or null; the caller closes it.
-  KxDbQuantityStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+  KxDbQuantityStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db);
 
   // The entity tags, changed by the storage records.
   int quantityIsConnectionExist(const ZcDbObjectId& entity, int number);

@@ -15,8 +15,8 @@
 // leave the storage while its tags stay; unerasing brings nothing back, and
 // a copy of a tagged entity is added to no record.
 //
-// Operations with a database argument work on that drawing (null: the
-// working drawing). The twin of KxStQuantityDataManager.
+// Operations with a database argument work on that drawing. The twin of
+// KxStQuantityDataManager.
 #pragma once
 
 #include <db/DbEnums.h>
@@ -52,38 +52,38 @@ public:
   KxStSemanticDataManager(const KxStSemanticDataManager&) = delete;
   KxStSemanticDataManager& operator=(const KxStSemanticDataManager&) = delete;
 
-  ZcDbObjectId semanticDataRoot(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId semanticDataRegistry(ZcDbDatabase* db = nullptr);
-  ZcDbObjectId semanticDataGroupRoot(ZcDbDatabase* db = nullptr);
+  ZcDbObjectId semanticDataRoot(ZcDbDatabase* db);
+  ZcDbObjectId semanticDataRegistry(ZcDbDatabase* db);
+  ZcDbObjectId semanticDataGroupRoot(ZcDbDatabase* db);
 
-  void getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db = nullptr);
-  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
-  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  void getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db);
+  void getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db);
+  void getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db);
   // Every entity carrying at least one number, once, in registry order.
-  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db = nullptr);
+  void getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db);
 
-  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
-  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db = nullptr);
+  int objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db);
+  int objectRemoveProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db);
   // Detaches every number of the entity's tag; 0 without tag.
-  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db = nullptr);
+  int objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db);
   // Attaches each number of the group in order, stopping at the first 0.
-  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db = nullptr);
+  int objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group, ZcDbDatabase* db);
   // The entity's values leave the storage of the working drawing; its tags stay.
   int objectErase(const ZcDbObjectId& entity);
   int objectIsPropertyExist(const ZcDbObjectId& entity, int number);
   int objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers);
 
-  int getValue(const ZcDbObjectId& entity, const CString& name, COleVariant& value, ZcDbDatabase* db = nullptr);
+  int getValue(const ZcDbObjectId& entity, const CString& name, COleVariant& value, ZcDbDatabase* db);
   // With `update`, the entity is marked modified and redrawn once the
   // storage opened.
   int setValue(const ZcDbObjectId& entity, const CString& name, const COleVariant& value, int update,
-               ZcDbDatabase* db = nullptr);
+               ZcDbDatabase* db);
   // As getValue; a yes/no value becomes its caption text.
   int getValueForCaption(const ZcDbObjectId& entity, const CString& name, COleVariant& value,
-                         ZcDbDatabase* db = nullptr);
+                         ZcDbDatabase* db);
   // A new formatter (owned by the caller) from the registry entry of an "SD:"
   // name; 0 and `value` untouched otherwise or when the entry offers none.
-  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db = nullptr);
+  int getPropertyKxStValue(const CString& name, KxStValue*& value, ZcDbDatabase* db);
 
   // Attaches the reactor to every tagged entity of the working drawing.
   int createDataConnection();
@@ -92,11 +92,12 @@ public:
 
 protected:
   friend class KxRsSemanticStorageValue;
+  friend class KxStObjectDataManager;
 
   // The registry opened in the mode, or null; the caller closes it.
-  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db);
   // The registry's storage opened in the mode, or null; the caller closes it.
-  KxDbSemanticStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db = nullptr);
+  KxDbSemanticStorage* storage(ZcDb::OpenMode mode, ZcDbDatabase* db);
 
   // The entity tags, changed by the storage records.
   int semanticIsConnectionExist(const ZcDbObjectId& entity, int number);

@@ -1,11 +1,13 @@
 // Enumerations shared by labels, placements, layouts and feature data.
 #pragma once
 
+#include <cstdint>
+
 namespace KxSt {
 
 // The coordinate system in which coordinate values of a label or table are
-// reported.
-enum CoordinateReferenceType : int {
+// reported. Held in 8 bits.
+enum CoordinateReferenceType : std::uint8_t {
   kCoordinateReferenceWorld = 0,
   kCoordinateReferenceUCS = 1,       // the current UCS of the working drawing
   kCoordinateReferenceNamedUCS = 2,  // a UCS record named by the owner

@@ -57,10 +57,10 @@ public:
   void setUseDrawingScale(int use);
   int canBeShifted() const;
   // A non-zero value turns sorting off.
-  void setCanBeShifted(int can);
+  void setCanBeShifted(const int& can);
   int canBeSorted() const;
   // A non-zero value turns shifting off.
-  void setCanBeSorted(int can);
+  void setCanBeSorted(const int& can);
   int canBeSortedExtra() const;
   void setCanBeSortedExtra(int can);
   double titleRowHeight() const;
@@ -111,7 +111,7 @@ public:
 
   // --- multi-content ---
   int isMultiContent() const;
-  void setMultiContent(int multi);
+  void setMultiContent(const int& multi);
   CStringArray& arrayMultiContentName() { return m_arrMultiContentName; }
   const CStringArray& arrayMultiContentName() const { return m_arrMultiContentName; }
 

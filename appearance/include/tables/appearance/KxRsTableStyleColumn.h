@@ -16,29 +16,15 @@
 
 class KxDbTableData;
 class KxDbTableStyle;
-class KxStValue;
-class ZcDbDatabase;
 class ZcDbDwgFiler;
-
-// The value objects of property names ("SD:..." semantic data, "OD:..."
-// object data) that table templates may use: the data managers' lookups
-// until a caller installs others; without them such a field is an undefined
-// name. Each returns a new value owned by the caller, or null.
-struct KxStTableValueSources {
-  KxStValue* (*semanticValue)(ZcDbDatabase* db, const CString& name) = nullptr;
-  KxStValue* (*objectDataValue)(ZcDbDatabase* db, const CString& name) = nullptr;
-};
-// Installs the sources (copied); null removes them.
-void kxstSetTableValueSources(const KxStTableValueSources* sources);
-const KxStTableValueSources& kxstTableValueSources();
 
 class KxRsTableStyleColumn : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersion = 1;
 
-  explicit KxRsTableStyleColumn(KxDbTableStyle* owner = nullptr);
+  explicit KxRsTableStyleColumn(ZcDbObject* owner = nullptr);
   KxRsTableStyleColumn(const CString& headerText, const CString& contentValue, int isShifted, double width,
-                       KxDbTableStyle* owner = nullptr);
+                       ZcDbObject* owner = nullptr);
   // Copies every field; the copy has no owner.
   KxRsTableStyleColumn(const KxRsTableStyleColumn& other);
   KxRsTableStyleColumn& operator=(const KxRsTableStyleColumn& other);
@@ -62,14 +48,13 @@ public:
   void setWidth(double width);
   // The stored flag while the owning style allows shifted columns, else 0.
   int isShifted() const;
-  // The stored flag whatever the style says.
-  int shiftedFlag() const { return m_bShifted; }
-  void setIsShifted(int shifted);
+  void setIsShifted(const int& shifted);
   KxSt::TableUnknownValueMode emptyValueMode() const;
   void setEmptyValueMode(KxSt::TableUnknownValueMode mode);
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // Reads into locals first: a record that fails leaves the column as it was.
+  // Reads the fields in place: a record that ends early keeps what was read
+  // before the failure.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:

@@ -3,6 +3,8 @@
 // value gives in a cell, and the document kinds of the document tree.
 #pragma once
 
+#include <cstdint>
+
 namespace KxSt {
 
 // How a schedule gathers its source objects. Only kTableSourceByFilter
@@ -16,12 +18,13 @@ enum TableDataSourceType : int {
 // 0: the tables of a block side by side, blocks below each other; 1: the reverse.
 enum TableSplitDirectionType : int { kTableSplitHorizontal = 0, kTableSplitVertical = 1 };
 
-enum TextJustificationType : int { kTextJustifyLeft = 0, kTextJustifyCenter = 1, kTextJustifyRight = 2 };
+// Held in 8 bits.
+enum TextJustificationType : std::uint8_t { kTextJustifyLeft = 0, kTextJustifyCenter = 1, kTextJustifyRight = 2 };
 
 // What a field without a value gives: 0 nothing in its place, 1 an empty
 // cell, 2 the style's empty-cell text as the cell, 3 the drawing's
-// empty-value text in its place.
-enum TableUnknownValueMode : int {
+// empty-value text in its place. Held in 8 bits.
+enum TableUnknownValueMode : std::uint8_t {
   kUnknownValueEmptyField = 0,
   kUnknownValueEmptyCell = 1,
   kUnknownValueCellText = 2,
