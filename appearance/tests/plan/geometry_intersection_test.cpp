@@ -396,6 +396,8 @@ TEST(GeometryIntersectionFaults, AVertexThatCannotBeOpenedGivesItsStatusAndTheSe
   ZcDbObjectId flatId, spatialId;
   ASSERT_EQ(space->appendZcDbEntity(flatId, flat), Zcad::eOk);
   ASSERT_EQ(space->appendZcDbEntity(spatialId, spatial), Zcad::eOk);
+  flat->close();
+  spatial->close();
   space->close();
 
   const ZcGePoint3dArray across = List({{5, -5, 0}, {5, 5, 0}});

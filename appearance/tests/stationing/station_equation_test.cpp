@@ -136,7 +136,16 @@ TEST(StationEquationBasics, SnapNegativeStationsAndPlanBounds) {
   // An out-of-range digit reads with the unit -1: trunc(10 / -1) = -10,
   // remainder 10 - (-1)(-10) = 0; an entry's difference counts -1 per block.
   KxStStationEquation bad;
-  bad.setDelimiterDigit(static_cast<KxSt::StationDelimiterDigitType>(7));
+  {
+    // Such a digit comes from a file.
+    kxp::MemoryDwgFiler out;
+    ASSERT_EQ(KxStStationEquation().dwgOutFields(&out), Zcad::eOk);
+    std::vector<std::uint8_t> bytes = out.buffer();
+    bytes[0] = 7;
+    kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(bad.dwgInFields(&in), Zcad::eOk);
+  }
+  ASSERT_EQ(int(bad.delimiterDigit()), 7);
   int number = 0;
   double remainder = -1;
   EXPECT_EQ(bad.externalStation(10.0, number, remainder, Tol()), 1);
