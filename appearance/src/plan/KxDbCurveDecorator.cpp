@@ -336,9 +336,7 @@ Zcad::ErrorStatus KxDbCurveDecorator::getParamAtDist(double dist, double& param)
   if (k == Kind::kOther) return m_curve3d->getParamAtDist(dist, param);
   if (k == Kind::kLine) {
     const ZcGeLineSeg2d segment = KxRsPlanEntityTangent(m_curve3d).tangent(0);
-    // A line of no length: 0 instead of the parameter of a length along no
-    // direction, which is not a number.
-    param = segment.length() > 0.0 ? snapToOne(segment.paramAtLength(0.0, dist, true)) : 0.0;
+    param = snapToOne(segment.paramAtLength(0.0, dist, true));
     return Zcad::eOk;
   }
   const double length = KxRsPlanEntityCurve(m_curve3d).length(0);

@@ -332,6 +332,10 @@ TEST_F(CurveDecorator, DegenerateLinesAndArcsAnswerParameterZero) {
       EXPECT_EQ(param, 0.0) << curve->isA()->name() << " " << dist;
     }
   }
+  KxDbCurveDecorator d(&dot);
+  double param = -1.0;
+  ASSERT_EQ(d.getParamAtPoint(ZcGePoint3d(2, 2, 0), param), Zcad::eOk);
+  EXPECT_EQ(param, 0.0);
 }
 
 TEST_F(CurveDecorator, OwnThreeDPolylineFindsTheParameterOfAStation) {
