@@ -140,8 +140,9 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, 
   if (table == nullptr || feature_current_alignment == nullptr || index < 0 || index >= ids.length()) return 0;
   KxDbEntityDecorator object(ids[index]);
   // A listed object that no longer opens (erased meanwhile) has no
-  // position: measuring it would put garbage into a row.
-  if (object.entity() == nullptr) return 0;
+  // position: measuring it would put garbage into a row. An entity of the
+  // drawing that opens always has its layer.
+  if (object.layerId().isNull()) return 0;
   const ZcGePoint3d position = object.position();
   const ZcGePoint2d point(position.x, position.y);
   double station = KxSt::kNoValue;

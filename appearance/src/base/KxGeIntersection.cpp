@@ -66,12 +66,21 @@ void segmentWithArc(const ZcGeLineSeg3d& seg, const ZcGeCircArc3d& arc, const Zc
   if (n >= 2) out.append(p2);
 }
 
+// The source lines a failed spline intersection stops the host with.
+struct SplineStopLines {
+  int flat;
+  int withPlane;
+};
+constexpr SplineStopLines kStops2d{306, 309};
+constexpr SplineStopLines kStops3d{383, 386};
+
 // A spline-fit polyline: each segment of the list as a line, asked of the
 // polyline's spline (extension of the drawing entity = extension of the
 // spline, which is now the intersecting object).
+
 template <class Polyline>
 Zcad::ErrorStatus throughSpline(const ZcGePoint3dArray& points, const Polyline* polyline, ZcDb::Intersect extend,
-                                const ZcGePlane* plane, ZcGePoint3dArray& out) {
+                                const ZcGePlane* plane, const SplineStopLines& failLines, ZcGePoint3dArray& out) {
   ZcDbSpline* raw = nullptr;
   const Zcad::ErrorStatus got = polyline->getSpline(raw);
   if (got != Zcad::eOk) return got;
@@ -85,10 +94,9 @@ Zcad::ErrorStatus throughSpline(const ZcGePoint3dArray& points, const Polyline* 
       es = spline->intersectWith(&line, mode, *plane, out);
     else
       es = spline->intersectWith(&line, mode, out);
-    // A spline the host cannot intersect answers with its status instead of
-    // stopping the host: the spline comes from a drawing, and stopping would
-    // end the session over one bad entity.
-    if (es != Zcad::eOk) return es;
+    // A spline the host cannot intersect stops the host, the line telling
+    // which polyline kind and whether a plane was given.
+    if (es != Zcad::eOk) kxst::failStatus(L"KxGeIntersection", plane ? failLines.withPlane : failLines.flat, es);
   }
   return Zcad::eOk;
 }
@@ -106,8 +114,9 @@ Zcad::ErrorStatus forEachVertex(ZcDbObjectIterator* it, Visit visit) {
       visit(*v);
       continue;
     }
-    // A vertex that cannot be opened (a damaged drawing) answers with the
-    // open's status rather than stopping the host.
+    // A vertex that cannot be opened (a damaged drawing, or a vertex held open
+    // elsewhere) answers with the open's status: stopping the host there would
+    // end the session over one entity of the drawing.
     Vertex* v = nullptr;
     const Zcad::ErrorStatus es = zcdbOpenObject(v, id, ZcDb::kForRead);
     if (es != Zcad::eOk) return es;
@@ -179,7 +188,7 @@ Zcad::ErrorStatus KxGeIntersection::intLine(const ZcGePoint3dArray& points, cons
 
 Zcad::ErrorStatus KxGeIntersection::intLine(const ZcGePoint3dArray& points, const ZcDbLine* line,
                                             ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
-  // No entity: a status instead of a crash.
+  // No entity: a status instead of the crash of reading through a null pointer.
   if (line == nullptr) return Zcad::eNullEntityPointer;
   return intLine(points, ZcGeLineSeg3d(line->startPoint(), line->endPoint()), extend, plane, out);
 }
@@ -198,7 +207,7 @@ Zcad::ErrorStatus KxGeIntersection::intLine(const ZcGePoint3dArray& points, cons
 
 Zcad::ErrorStatus KxGeIntersection::intArc(const ZcGePoint3dArray& points, const ZcDbArc* arc, ZcDb::Intersect extend,
                                            const ZcGePlane* plane, ZcGePoint3dArray& out) {
-  // No entity: a status instead of a crash.
+  // No entity: a status instead of the crash of reading through a null pointer.
   if (arc == nullptr) return Zcad::eNullEntityPointer;
   const ZcGeVector3d normal = arc->normal();
   const ZcGeCircArc3d geArc(arc->center(), normal, normal.perpVector(), arc->radius(), arc->startAngle(),
@@ -219,7 +228,7 @@ Zcad::ErrorStatus KxGeIntersection::intArc(const ZcGePoint3dArray& points, const
 
 Zcad::ErrorStatus KxGeIntersection::intCircle(const ZcGePoint3dArray& points, const ZcDbCircle* circle,
                                               ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
-  // No entity: a status instead of a crash.
+  // No entity: a status instead of the crash of reading through a null pointer.
   if (circle == nullptr) return Zcad::eNullEntityPointer;
   const ZcGeCircArc3d geCircle(circle->center(), circle->normal(), circle->radius());
   return intCircle(points, geCircle, extend, plane, out);
@@ -237,12 +246,12 @@ Zcad::ErrorStatus KxGeIntersection::intCircle(const ZcGePoint3dArray& points, co
 
 Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcDb2dPolyline* polyline,
                                              ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
-  // No entity: a status instead of a crash.
+  // No entity: a status instead of the crash of reading through a null pointer.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   const ZcGeVector3d normal = polyline->normal();
   const int type = static_cast<int>(polyline->polyType());
   if (type < 0 || type > 3) return Zcad::eInvalidInput;
-  if (type >= 2) return throughSpline(points, polyline, extend, plane, out);
+  if (type >= 2) return throughSpline(points, polyline, extend, plane, kStops2d, out);
 
   ZcGePoint3dArray vertices;
   ZcGeDoubleArray bulges;
@@ -273,7 +282,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
 
 Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcDb3dPolyline* polyline,
                                              ZcDb::Intersect extend, const ZcGePlane* plane, ZcGePoint3dArray& out) {
-  // No entity: a status instead of a crash.
+  // No entity: a status instead of the crash of reading through a null pointer.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   switch (polyline->polyType()) {
     case ZcDb::k3dSimplePoly: {
@@ -289,7 +298,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
     }
     case ZcDb::k3dQuadSplinePoly:
     case ZcDb::k3dCubicSplinePoly:
-      return throughSpline(points, polyline, extend, plane, out);
+      return throughSpline(points, polyline, extend, plane, kStops3d, out);
     default:
       return Zcad::eInvalidInput;
   }
@@ -298,7 +307,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(const ZcGePoint3dArray& points, ZcD
 // --- Lightweight polylines ---
 
 Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* a, ZcDbPolyline* b, ZcGePoint3dArray& out) {
-  // No entity: nothing found instead of a crash.
+  // No entity: nothing found instead of the crash of reading through a null pointer.
   if (a == nullptr || b == nullptr) return emptyIsOne(out);
   std::vector<Piece> first, second;
   collectPieces(a, first);
@@ -310,7 +319,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* a, ZcDbPolyline* b, Z
 
 Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* polyline, const ZcGeLineSeg2d& segment,
                                              ZcGePoint3dArray& out) {
-  // No entity: nothing found instead of a crash.
+  // No entity: nothing found instead of the crash of reading through a null pointer.
   if (polyline == nullptr) return emptyIsOne(out);
   std::vector<Piece> pieces;
   collectPieces(polyline, pieces);
@@ -324,7 +333,7 @@ Zcad::ErrorStatus KxGeIntersection::intPline(ZcDbPolyline* polyline, const ZcGeL
 
 Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb2dPolyline* polyline, ZcGePoint3dArray& vertices,
                                                    ZcGeDoubleArray& bulges) {
-  // No entity: a status instead of a crash.
+  // No entity: a status instead of the crash of reading through a null pointer.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   const double elevation = polyline->elevation();
   return forEachVertex<ZcDb2dVertex>(polyline->vertexIterator(), [&](const ZcDb2dVertex& v) {
@@ -336,7 +345,7 @@ Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb2dPolyline* polyline, ZcG
 }
 
 Zcad::ErrorStatus KxGeIntersection::util_scanPline(ZcDb3dPolyline* polyline, ZcGePoint3dArray& vertices) {
-  // No entity: a status instead of a crash.
+  // No entity: a status instead of the crash of reading through a null pointer.
   if (polyline == nullptr) return Zcad::eNullEntityPointer;
   return forEachVertex<ZcDb3dPolylineVertex>(polyline->vertexIterator(),
                                              [&](const ZcDb3dPolylineVertex& v) { vertices.append(v.position()); });
@@ -349,9 +358,10 @@ Zcad::ErrorStatus KxGeIntersection::util_makeArc(const ZcGePoint3d& start, const
   const ZcGePoint2d s = flat.startPoint();
   const ZcGePoint3d centre = toWorld(ZcGePoint3d(c.x, c.y, start.z), normal);
   const ZcGePoint3d startPoint = toWorld(ZcGePoint3d(s.x, s.y, start.z), normal);
-  // The sense comes from the arc's clockwise flag: its angles always increase
-  // here, so a start angle above the end angle never marks a clockwise arc,
-  // and a negative bulge would otherwise give the mirrored arc.
+  // The sense comes from the arc's clockwise flag, not from comparing its
+  // angles: they always increase here, so a start angle above the end angle
+  // never marks a clockwise arc, and a negative bulge would give the arc
+  // mirrored about its chord (crossings where the polyline has none).
   const ZcGeVector3d arcNormal = toWorld(flat.isClockWise() ? -ZcGeVector3d::kZAxis : ZcGeVector3d::kZAxis, normal);
   const ZcGeVector3d ref = startPoint - centre;
   arc.set(centre, arcNormal, ref, ref.length(), 0.0, std::fabs(flat.endAng() - flat.startAng()));

@@ -85,7 +85,6 @@ Zcad::ErrorStatus KxRsProjectionSource::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  if (version == 0) return filer->filerStatus();
   std::int32_t objectType = 0, count = 0, elevationType = 0;
   ZcDbSoftPointerId entity;
   filer->readString(m_name);
@@ -319,7 +318,6 @@ Zcad::ErrorStatus KxRsProjectionSourceSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  if (version == 0) return filer->filerStatus();
   filer->readString(m_name);
   filer->readString(m_description);
   removeAll();

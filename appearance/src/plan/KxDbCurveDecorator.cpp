@@ -242,11 +242,10 @@ int KxDbCurveDecorator::getVertexDistArray(ZcArray<double>& out) const {
 int KxDbCurveDecorator::getPointDistArray(double step, ZcArray<double>& out, double start) const {
   if (m_curve2d == nullptr) return 0;
   const double length = length2d();
-  // A projection without a length gives no values: its no-value mark would
-  // be handed out as a distance.
-  if (length == KxSt::kNoValue) return 0;
-  // A step that is not positive, or so small that the walk would not end in
-  // reasonable time, gives only the ends.
+  // A step that is not positive would never reach the length and append
+  // without end until memory ran out, and one so small that the walk would
+  // not end in reasonable time hangs the host as well: such steps give only
+  // the ends.
   if (step > 0.0 && std::isfinite(start) && (length - start) / step < 1e7) {
     for (long k = 0;; ++k) {
       const double value = start + static_cast<double>(k) * step;
@@ -337,10 +336,11 @@ Zcad::ErrorStatus KxDbCurveDecorator::getParamAtDist(double dist, double& param)
   if (k == Kind::kOther) return m_curve3d->getParamAtDist(dist, param);
   if (k == Kind::kLine) {
     const ZcGeLineSeg2d segment = KxRsPlanEntityTangent(m_curve3d).tangent(0);
-    param = segment.length() > 0.0 ? snapToOne(segment.paramAtLength(0.0, dist, true)) : 0.0;
+    param = snapToOne(segment.paramAtLength(0.0, dist, true));
     return Zcad::eOk;
   }
   const double length = KxRsPlanEntityCurve(m_curve3d).length(0);
+  // An arc of no length: 0 instead of the division by zero's NaN.
   param = length > 0.0 ? snapToOne(dist / length) : 0.0;
   return Zcad::eOk;
 }

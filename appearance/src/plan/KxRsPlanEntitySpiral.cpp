@@ -13,6 +13,7 @@
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +53,8 @@ KxRsPlanEntitySpiral::KxRsPlanEntitySpiral(const KxGeSpiral& s)
       m_offset(s.offset()) {}
 
 KxRsPlanEntitySpiral::KxRsPlanEntitySpiral(const KxDbSpiral* s) {
+  // No primitive: reading through the null pointer would crash the host; the
+  // element keeps its initial values instead.
   if (s == nullptr) return;
   m_basePoint = s->basePoint();
   m_startAngle = s->startDirection().angle();
@@ -117,7 +120,6 @@ int KxRsPlanEntitySpiral::addToPrevPI() const {
   assertReadEnabled();
   return m_addToPrevPI;
 }
-int KxRsPlanEntitySpiral::drawSegmentCount() const { return m_drawSegmentCount; }
 
 // These setters store without asserting write access.
 void KxRsPlanEntitySpiral::setBasePoint(const ZcGePoint2d& point) {
@@ -175,9 +177,11 @@ ZcGePoint2d KxRsPlanEntitySpiral::intersection() const {
 
 int KxRsPlanEntitySpiral::intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const {
   // The clothoid's own intersection starts its list afresh: the points are
-  // gathered apart so that those of the plan's other elements stay.
+  // gathered apart so that those of the plan's other elements stay. The answer
+  // is whether any point was found.
   ZcArray<ZcGePoint2d> found;
-  if (spiral().intersectWith(line, found) == 0) return 0;
+  spiral().intersectWith(line, found);
+  if (found.isEmpty()) return 0;
   points.append(found);
   return 1;
 }
@@ -192,10 +196,11 @@ int KxRsPlanEntitySpiral::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::Fi
       break;
     case KxSt::kFixingStep:
       // A step of 0 or less, or a length that cannot be computed, gives no
-      // finite count to sample with.
+      // finite count to sample with; a count beyond an int has no defined
+      // conversion (a step tiny against the length) and samples nothing here.
       if (step > 0.0 && len > 0.0) {
         const double n = std::floor(len / step);
-        s.getSamplePoints(n > 1e7 ? 10000000 : static_cast<int>(n), points);
+        if (n <= INT_MAX) s.getSamplePoints(static_cast<int>(n), points);
       }
       break;
     case KxSt::kFixingCount:
@@ -256,6 +261,8 @@ ZcGePoint2d KxRsPlanEntitySpiral::endPoint(int full) const {
   if (std::fabs(m_basePoint.x) > 100000.0 || std::fabs(m_basePoint.y) > 100000.0) {
     s.setBasePoint(ZcGePoint2d(0.0, 0.0));
     const ZcGePoint2d p = s.evalPoint(1.0);
+    // An end that cannot be computed stays the invalid point: moved back by
+    // the base point it would pass for a real point far away.
     if (kxp::isInvalidPoint(p)) return p;
     return ZcGePoint2d(p.x + m_basePoint.x, p.y + m_basePoint.y);
   }
@@ -282,11 +289,11 @@ double KxRsPlanEntitySpiral::endAzimuth(int full) const { return kxp::planAzimut
 
 double KxRsPlanEntitySpiral::startDegree() const {
   const double r = spiral().startRadius();
-  return isStraight(r) || r == 0.0 ? 0.0 : 1.0 / r;
+  return isStraight(r) ? 0.0 : 1.0 / r;
 }
 double KxRsPlanEntitySpiral::endDegree() const {
   const double r = spiral().endRadius();
-  return isStraight(r) || r == 0.0 ? 0.0 : 1.0 / r;
+  return isStraight(r) ? 0.0 : 1.0 / r;
 }
 
 double KxRsPlanEntitySpiral::length(int full) const {
@@ -312,9 +319,6 @@ void KxRsPlanEntitySpiral::flip() {
   KxGeSpiral s = spiral();
   s.reverseParam();
   const double len = s.length();
-  // A clothoid whose length cannot be computed would store -1e20 as its
-  // base length and lose its shape: the element stays as it was.
-  if (len == KxSt::kNoValue) return;
   m_basePoint = s.basePoint();
   m_startRadius = s.startRadius();
   m_startAngle = s.startDirection().angle();
@@ -402,8 +406,7 @@ double KxRsPlanEntitySpiral::degree(double station) const {
   const double d = std::fabs(station);
   if (len == KxSt::kNoValue || !(d <= len)) return KxSt::kNoValue;
   const double r = s.radiusAtParam(s.paramOf(d));
-  if (r == KxSt::kNoValue) return KxSt::kNoValue;
-  return isStraight(r) || r == 0.0 ? 0.0 : 1.0 / r;
+  return isStraight(r) ? 0.0 : 1.0 / r;
 }
 
 int KxRsPlanEntitySpiral::getObjectSplitCurve(const ZcGePoint2d& from, const ZcGePoint2d& to,
@@ -431,9 +434,11 @@ int KxRsPlanEntitySpiral::getObjectSplitCurves(const ZcGePoint2d& at, KxRsPlanEn
   if (createSplitCurveIfItOne(at, before, after)) return 1;
   const KxGeSpiral s = spiral();
   const double a = stationOffset(at).x;
+  // A point with no station on the spiral (no perpendicular foot) would give
+  // pieces of length -1e20 and 1e20: no pieces then.
   if (a == KxSt::kNoValue) return 1;
   double r = 0.0;
-  if (s.math_getRadiusAtDist(a, r) != 0) return 1;
+  s.math_getRadiusAtDist(a, r);
   // Without a plan both stations are -1e20 and the rest would get a length
   // of -a: the clothoid's own length stands in for them.
   const double whole = plan() != nullptr ? endStation(0) - startStation(0) : s.length();
@@ -489,9 +494,10 @@ Zcad::ErrorStatus KxRsPlanEntitySpiral::dwgInFields(ZcDbDwgFiler* filer) {
 void KxRsPlanEntitySpiral::draw(ZcGiWorldDraw* draw) const { this->draw(draw, -1); }
 
 void KxRsPlanEntitySpiral::draw(ZcGiWorldDraw* draw, int) const {
-  if (draw == nullptr || m_drawSegmentCount <= 0) return;
+  // No draw context: nothing to draw into (drawing through the null pointer
+  // would crash the host).
+  if (draw == nullptr) return;
   const double len = length(0);
-  if (!(len > 0.0)) return;
   ZcArray<ZcGePoint3d> chain;
   if (spiral().math_getPolyline(len / m_drawSegmentCount, chain) != 0 || chain.length() < 2) return;
   std::vector<ZcGePoint3d> pts(chain.length());

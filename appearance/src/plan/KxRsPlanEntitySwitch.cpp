@@ -31,7 +31,8 @@ KxRsPlanEntitySwitch::KxRsPlanEntitySwitch(const KxRsPlanEntitySwitch& other)
 }
 
 KxRsPlanEntitySwitch::KxRsPlanEntitySwitch(const KxDbSwitch* e) {
-  // No turnout: an element with the initial values instead of a crash.
+  // No turnout: reading through the null pointer would crash the host; the
+  // element keeps its initial values instead.
   if (e == nullptr) return;
   m_switchType = static_cast<KxSt::SwitchType>(e->switchType());
   m_switchTransferType = static_cast<KxSt::SwitchTransferType>(e->transferType());

@@ -48,12 +48,17 @@ constexpr int kMaxBlocksTried = 1'000'000;
 
 // --- Value ---
 
-void KxStStationEquation::Value::setNote(const wchar_t* text) {
-  std::memset(note, 0, sizeof(note));
+namespace {
+
+// Sets an entry's note, cut to 255 characters.
+void setNote(KxStStationEquation::Value& value, const wchar_t* text) {
+  std::memset(value.note, 0, sizeof(value.note));
   if (!text) return;
-  std::wcsncpy(note, text, 255);
-  note[255] = 0;
+  std::wcsncpy(value.note, text, 255);
+  value.note[255] = 0;
 }
+
+}  // namespace
 
 // --- Stationing of the owner ---
 
@@ -100,7 +105,6 @@ KxStStationEquation& KxStStationEquation::operator=(const KxStStationEquation& o
   if (this != &other) {
     m_digit = other.m_digit;
     m_equations = other.m_equations;
-    entriesChanged();
   }
   return *this;
 }
@@ -218,7 +222,6 @@ int KxStStationEquation::append(const Value& value) {
   convertIntStaToLength(v);
   v.note[255] = 0;
   m_equations.insertAt(i, v);
-  entriesChanged();
   return 1;
 }
 
@@ -228,32 +231,27 @@ int KxStStationEquation::setAt(int index, const Value& value) {
   removeImplicitlyEquations();
   if (append(value) && appendImplicitlyEquations()) return 1;
   m_equations = saved;
-  entriesChanged();
   return 0;
 }
 
 void KxStStationEquation::removeAt(int index) {
   if (index < 0 || index >= count()) return;
   m_equations.removeAt(index);
-  entriesChanged();
 }
 
 void KxStStationEquation::removeAll() {
   m_equations.removeAll();
-  entriesChanged();
 }
 
 void KxStStationEquation::removeImplicitlyEquations() {
   for (int k = count() - 1; k >= 0; --k)
     if (m_equations[k].isImplicit) m_equations.removeAt(k);
-  entriesChanged();
 }
 
 void KxStStationEquation::removeIncorrectValues() {
   const double length = stationing().length;
   for (int k = count() - 1; k >= 0; --k)
     if (m_equations[k].lengthAhead > length || m_equations[k].lengthBack < 0) m_equations.removeAt(k);
-  entriesChanged();
 }
 
 int KxStStationEquation::appendImplicitlyEquations() {
@@ -334,23 +332,7 @@ struct KxStStationEquation::Walk {
   bool numbersOrdered = true;
   // The longest stretch between the two sides of an entry.
   double longest = 0.0;
-
-  bool sameStationing(const Stationing& other) const {
-    return st.start == other.start && st.length == other.length && st.d == other.d && st.use == other.use &&
-           st.unit == other.unit;
-  }
 };
-
-const KxStStationEquation::Walk* KxStStationEquation::currentWalk() const {
-  const Stationing now = stationing();
-  if (m_walkKept && m_walkRevision == m_revision && m_walk != nullptr && m_walk->sameStationing(now))
-    return m_walkOk ? m_walk.get() : nullptr;
-  if (m_walk == nullptr) m_walk = std::make_unique<Walk>();
-  m_walkOk = makeWalk(*m_walk) != 0;
-  m_walkRevision = m_revision;
-  m_walkKept = true;
-  return m_walkOk ? m_walk.get() : nullptr;
-}
 
 int KxStStationEquation::makeWalk(Walk& walk) const {
   walk.st = stationing();
@@ -413,9 +395,8 @@ int KxStStationEquation::externalStation(double length, int& number, double& rem
     return 1;
   }
 
-  const Walk* kept = currentWalk();
-  if (kept == nullptr) return 0;
-  const Walk& walk = *kept;
+  Walk walk;
+  if (!makeWalk(walk)) return 0;
   const double eps = tol.equalPoint();
 
   // The regular run from a boundary (b, n) up to x.
@@ -492,9 +473,8 @@ int KxStStationEquation::internalStation(int number, double remainder, double& l
     return length >= 0 && length <= st.length ? 1 : 0;
   }
 
-  const Walk* kept = currentWalk();
-  if (kept == nullptr) return 0;
-  const Walk& walk = *kept;
+  Walk walk;
+  if (!makeWalk(walk)) return 0;
   const int n = walk.entries.length();
   long long num = number;
   // The entries whose upper number lies below the block (at or below it for
@@ -559,9 +539,8 @@ int KxStStationEquation::internalStation(double station, ZcArray<double>& length
   long long i = truncQuotient(station, st.unit);
   double r = station - unit * double(i);
 
-  const Walk* kept = currentWalk();
-  if (kept == nullptr) return 0;
-  const Walk& walk = *kept;
+  Walk walk;
+  if (!makeWalk(walk)) return 0;
   const double longest = walk.longest;
 
   for (int tries = 0; i >= walk.baseNumber && tries < kMaxBlocksTried; --i, r += unit, ++tries) {
@@ -707,10 +686,9 @@ Zcad::ErrorStatus KxStStationEquation::dwgInFields(ZcDbDwgFiler* filer) {
     // otherwise append empty entries until memory runs out. The entries read
     // before stay.
     if (filer->filerStatus() != Zcad::eOk) break;
-    v.setNote(note.GetString());
+    setNote(v, note.GetString());
     m_equations.append(v);
   }
-  entriesChanged();
   return filer->filerStatus();
 }
 
@@ -739,9 +717,8 @@ int KxStStationEquation::serialize(CArchive& archive) {
     v.numberBack = nb;
     v.numberAhead = na;
     v.isImplicit = implicit;
-    v.setNote(note.GetString());
+    setNote(v, note.GetString());
     m_equations.append(v);
-    entriesChanged();
   }
   return 1;
 }

@@ -142,8 +142,9 @@ TEST(GeometryArchive, DamagedInputThrowsAndKeepsTheTarget) {
     EXPECT_EQ(ArchiveLoad(cut, [&](CArchive& ar) { return out.serialize(ar); }), -1 - CArchiveException::endOfFile)
         << n;
   }
-  // A count that the archive cannot hold, or a negative one: nothing of the
-  // target array is lost.
+  // A count that the archive cannot hold, or a negative one: the archive's
+  // exception, with no array sized to the count first (the huge count only
+  // refills the target with the two values that were there to read).
   ZcArray<double> target{1.0, 2.0};
   for (int count : {0x7fffffff, -3}) {
     Bytes b(4);
@@ -283,4 +284,34 @@ TEST(GeometryDwgIO, OtherVariantTypesStoreOnlyTheirType) {
     COleVariant v;
     ReadValue(b, v);
   }
+}
+
+TEST(GeometryDwgIO, ReferenceAndArrayVariantsFileAnEmptyPayload) {
+  // Such a variant holds a pointer under its element type's low byte; the
+  // pointer's bits are no value of that type, so the payload is filed empty.
+  LONG seven = 7;
+  double half = 0.5;
+  BSTR text = SysAllocString(L"ссылка");
+  COleVariant number;
+  number.vt = VT_I4 | VT_BYREF;
+  number.plVal = &seven;
+  COleVariant real;
+  real.vt = VT_R8 | VT_BYREF;
+  real.pdblVal = &half;
+  COleVariant words;
+  words.vt = VT_BSTR | VT_BYREF;
+  words.pbstrVal = &text;
+  COleVariant numbers;
+  numbers.vt = VT_I4 | VT_ARRAY;
+  numbers.parray = reinterpret_cast<SAFEARRAY*>(&seven);
+  EXPECT_EQ(FiledValue(number), (Bytes{VT_I4, 0, 0, 0, 0}));
+  EXPECT_EQ(FiledValue(numbers), (Bytes{VT_I4, 0, 0, 0, 0}));
+  EXPECT_EQ(FiledValue(real), (Bytes{VT_R8, 0, 0, 0, 0, 0, 0, 0, 0}));
+  COleVariant back(CString(L"old"));
+  EXPECT_EQ(ReadValue(FiledValue(words), back), Zcad::eOk);
+  EXPECT_EQ(back.vt, VT_BSTR);
+  EXPECT_EQ(CString(back.bstrVal), CString());
+  // Detach the borrowed pointers before the variants clear themselves.
+  for (COleVariant* v : {&number, &real, &words, &numbers}) v->vt = VT_EMPTY;
+  SysFreeString(text);
 }

@@ -197,7 +197,7 @@ TEST_F(ProjectionSources, FilingRoundTripKeepsEveryFieldAndRelinks) {
   expectSameSource(single, *set.at(0));
 }
 
-TEST(ProjectionSourceFiling, NewerVersionsAreRefusedAndVersionZeroReadsNothing) {
+TEST(ProjectionSourceFiling, NewerVersionsAreRefusedAndOlderOnesReadTheSameFields) {
   KxRsProjectionSourceSet set;
   fill(set, {L"Один"});
   for (std::uint32_t version : {2u, 77u}) {
@@ -216,11 +216,18 @@ TEST(ProjectionSourceFiling, NewerVersionsAreRefusedAndVersionZeroReadsNothing) 
     EXPECT_EQ(kxp::testing::readBytesInto(source, bytes), Zcad::eMakeMeProxy);
     EXPECT_EQ(source.name(), CString(L"Прежний"));
   }
-  const std::vector<std::uint8_t> zero(4, 0);
+  // A version below the current one reads the same list of fields.
+  std::vector<std::uint8_t> bytes = sttest::Filed(set);
+  const std::uint32_t zero = 0;
+  std::memcpy(bytes.data(), &zero, 4);
+  const std::size_t sourceAt = bytes.size() - sttest::Filed(*set.at(0)).size();
+  std::memcpy(bytes.data() + sourceAt, &zero, 4);
   KxRsProjectionSourceSet read;
-  fill(read, {L"Прежний"});
-  EXPECT_EQ(kxp::testing::readBytesInto(read, zero), Zcad::eOk);
-  EXPECT_EQ(read.count(), 1);
+  fill(read, {L"Прежний", L"Второй"});
+  EXPECT_EQ(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
+  ASSERT_EQ(read.count(), 1);
+  EXPECT_EQ(read.at(0)->name(), CString(L"Один"));
+  EXPECT_EQ(read.at(0)->ownerSet(), &read);
 }
 
 TEST(ProjectionSourceFiling, DamagedRecordsFailCleanlyAndChangeNothing) {

@@ -319,3 +319,34 @@ TEST_F(CurveDecorator, OwnThreeDPolylineMeasuresItsPlan) {
 }
 
 }  // namespace
+
+TEST_F(CurveDecorator, DegenerateLinesAndArcsAnswerParameterZero) {
+  // No length to divide by: the parameter of any distance is 0, a number.
+  ZcDbLine point(ZcGePoint3d(1, 1, 0), ZcGePoint3d(1, 1, 0));
+  ZcDbArc dot(ZcGePoint3d(2, 2, 0), 0.0, 0.0, 1.0);
+  for (ZcDbCurve* curve : std::initializer_list<ZcDbCurve*>{&point, &dot}) {
+    KxDbCurveDecorator d(curve);
+    for (const double dist : {0.0, 2.5}) {
+      double param = -1.0;
+      ASSERT_EQ(d.getParamAtDist(dist, param), Zcad::eOk);
+      EXPECT_EQ(param, 0.0) << curve->isA()->name() << " " << dist;
+    }
+  }
+  KxDbCurveDecorator d(&dot);
+  double param = -1.0;
+  ASSERT_EQ(d.getParamAtPoint(ZcGePoint3d(2, 2, 0), param), Zcad::eOk);
+  EXPECT_EQ(param, 0.0);
+}
+
+TEST_F(CurveDecorator, OwnThreeDPolylineFindsTheParameterOfAStation) {
+  // Its plan distances are its own: the station halfway along the first
+  // segment lies at parameter 0.5, the end of the second at 2.
+  KxDb3dPolyline pl;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 100));
+  pl.addVertexAt(1, ZcGePoint3d(30, 40, 105));
+  pl.addVertexAt(2, ZcGePoint3d(30, 60, 110));
+  KxDbCurveDecorator d(&pl);
+  EXPECT_NEAR(d.param3dAtStation(25), 0.5, 1e-9);
+  EXPECT_NEAR(d.param3dAtStation(60), 1.5, 1e-9);
+  EXPECT_NEAR(d.param3dAtStation(70), 2.0, 1e-9);
+}

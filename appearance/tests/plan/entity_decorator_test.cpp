@@ -122,7 +122,8 @@ TEST_F(EntityDecorator, ClassifiesByExactHostClassOrTheSystemsOwnKind) {
     EXPECT_EQ(d.entityType(), c.type) << cls;
     EXPECT_EQ(d.entityTypeString(), CString(c.caption)) << cls;
     EXPECT_EQ(d.entityLocalizationType(), c.localization) << cls;
-    EXPECT_EQ(d.curve() != nullptr, ZcDbCurve::cast(c.entity.get()) != nullptr) << cls;
+    // A curve has a vertex count; anything else answers the smallest integer.
+    EXPECT_EQ(d.vertexCount() != INT_MIN, ZcDbCurve::cast(c.entity.get()) != nullptr) << cls;
   }
   EXPECT_EQ(KxDbEntityDecorator::entityType(static_cast<const ZcDbEntity*>(nullptr)), -1);
 }
@@ -315,7 +316,7 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
     ASSERT_EQ(zcdbOpenObject(surveyWriter, surveyId, ZcDb::kForWrite), Zcad::eOk);
     surveyWriter->close();
     // A copy never closes: after it goes, the original still holds the entity.
-    { KxDbEntityDecorator copy(d); EXPECT_EQ(copy.entity(), d.entity()); }
+    { KxDbEntityDecorator copy(d); EXPECT_EQ(copy.blockName(), CString(L"Колодец")); }
     EXPECT_NE(zcdbOpenObject(writer, refId, ZcDb::kForWrite), Zcad::eOk);
     EXPECT_EQ(d.blockName(), CString(L"Колодец"));
   }
@@ -328,7 +329,6 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   sttest::Erase(gone);
   KxDbEntityDecorator d(gone);
   EXPECT_EQ(d.entityType(), -1);
-  EXPECT_EQ(d.entity(), nullptr);
   EXPECT_EQ(d.entityTypeString(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   EXPECT_EQ(d.entityLocalizationTypeString(), CString(L"Неизвестно"));
   EXPECT_EQ(d.length(), KxSt::kNoValue);

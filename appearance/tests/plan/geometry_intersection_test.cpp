@@ -17,6 +17,11 @@
 #include <ge/Plane.h>
 #include <ge/Polyline2d.h>
 
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <rx/testing/AbortCapture.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -315,4 +320,114 @@ TEST(GeometryIntersection, PlanGeometryAsAPointList) {
   ASSERT_EQ(plan.intersectWith(ZcGeLine2d(ZcGePoint2d(151, -50), ZcGePoint2d(151, 200)), hits), 1);
   ASSERT_EQ(hits.length(), 1);
   EXPECT_NEAR(out[0].y, hits[0].y, 2e-3);
+}
+
+namespace {
+
+// Reaches the protected helpers.
+struct IntersectionHelpers : KxGeIntersection {
+  using KxGeIntersection::util_makeArc;
+  using KxGeIntersection::util_scanPline;
+};
+
+}  // namespace
+
+TEST(GeometryIntersectionFaults, BulgedArcsTurnWithTheBulgeSign) {
+  // From (0,0) to (2,0): bulge 1 is the half circle below the chord, bulge -1
+  // the one above it, both through the ends.
+  struct Row {
+    double bulge;
+    ZcGePoint3d apex;
+    ZcGePoint3d other;
+  };
+  for (const Row& r : {Row{1.0, {1, -1, 0}, {1, 1, 0}}, Row{-1.0, {1, 1, 0}, {1, -1, 0}},
+                       Row{-0.5, {1, 0.5, 0}, {1, -0.5, 0}}}) {
+    ZcGeCircArc3d arc;
+    ASSERT_EQ(IntersectionHelpers::util_makeArc(ZcGePoint3d(0, 0, 0), ZcGePoint3d(2, 0, 0), r.bulge,
+                                                ZcGeVector3d::kZAxis, arc),
+              Zcad::eOk);
+    EXPECT_LT(arc.closestPointTo(r.apex).distanceTo(r.apex), 1e-9) << r.bulge;
+    EXPECT_GT(arc.closestPointTo(r.other).distanceTo(r.other), 0.1) << r.bulge;
+    EXPECT_LT(arc.closestPointTo(ZcGePoint3d(2, 0, 0)).distanceTo(ZcGePoint3d(2, 0, 0)), 1e-9) << r.bulge;
+  }
+}
+
+TEST(GeometryIntersectionFaults, NoEntityGivesAStatus) {
+  const ZcGePoint3dArray across = List({{5, -5, 0}, {5, 5, 0}});
+  ZcGePoint3dArray out;
+  EXPECT_EQ(KxGeIntersection::intLine(across, static_cast<const ZcDbLine*>(nullptr), ZcDb::kOnBothOperands, nullptr,
+                                      out),
+            Zcad::eNullEntityPointer);
+  EXPECT_EQ(KxGeIntersection::intArc(across, static_cast<const ZcDbArc*>(nullptr), ZcDb::kOnBothOperands, nullptr, out),
+            Zcad::eNullEntityPointer);
+  EXPECT_EQ(KxGeIntersection::intCircle(across, static_cast<const ZcDbCircle*>(nullptr), ZcDb::kOnBothOperands,
+                                        nullptr, out),
+            Zcad::eNullEntityPointer);
+  EXPECT_EQ(KxGeIntersection::intPline(across, static_cast<ZcDb2dPolyline*>(nullptr), ZcDb::kOnBothOperands, nullptr,
+                                       out),
+            Zcad::eNullEntityPointer);
+  EXPECT_EQ(KxGeIntersection::intPline(across, static_cast<ZcDb3dPolyline*>(nullptr), ZcDb::kOnBothOperands, nullptr,
+                                       out),
+            Zcad::eNullEntityPointer);
+  ZcGeDoubleArray bulges;
+  EXPECT_EQ(IntersectionHelpers::util_scanPline(static_cast<ZcDb2dPolyline*>(nullptr), out, bulges),
+            Zcad::eNullEntityPointer);
+  EXPECT_EQ(IntersectionHelpers::util_scanPline(static_cast<ZcDb3dPolyline*>(nullptr), out),
+            Zcad::eNullEntityPointer);
+  // The lightweight pair answers "nothing found".
+  ZcDbPolyline square;
+  for (unsigned i = 0; i < 4; ++i) square.addVertexAt(i, ZcGePoint2d(i == 1 || i == 2 ? 10 : 0, i >= 2 ? 10 : 0));
+  EXPECT_EQ(KxGeIntersection::intPline(nullptr, &square, out), static_cast<Zcad::ErrorStatus>(1));
+  EXPECT_EQ(KxGeIntersection::intPline(&square, nullptr, out), static_cast<Zcad::ErrorStatus>(1));
+  EXPECT_EQ(KxGeIntersection::intPline(nullptr, ZcGeLineSeg2d(ZcGePoint2d(5, -5), ZcGePoint2d(5, 5)), out),
+            static_cast<Zcad::ErrorStatus>(1));
+  EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(GeometryIntersectionFaults, AVertexThatCannotBeOpenedGivesItsStatusAndTheSessionGoesOn) {
+  ZcDbDatabase db(true);
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  auto* flat = new ZcDb2dPolyline(ZcDb::k2dSimplePoly, List({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}));
+  auto* spatial = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, List({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}));
+  ZcDbObjectId flatId, spatialId;
+  ASSERT_EQ(space->appendZcDbEntity(flatId, flat), Zcad::eOk);
+  ASSERT_EQ(space->appendZcDbEntity(spatialId, spatial), Zcad::eOk);
+  flat->close();
+  spatial->close();
+  space->close();
+
+  const ZcGePoint3dArray across = List({{5, -5, 0}, {5, 5, 0}});
+  auto check = [&](auto* polyline) {
+    // The second vertex is held open for write elsewhere.
+    std::unique_ptr<ZcDbObjectIterator> it(polyline->vertexIterator());
+    ASSERT_NE(it, nullptr);
+    it->start();
+    it->step();
+    ASSERT_FALSE(it->done());
+    ZcDbObject* held = nullptr;
+    ASSERT_EQ(zcdbOpenObject(held, it->objectId(), ZcDb::kForWrite), Zcad::eOk);
+    ZcGePoint3dArray out;
+    Zcad::ErrorStatus es = Zcad::eOk;
+    const std::optional<CString> stop = kxp::testing::CaptureAbort(
+        [&] { es = KxGeIntersection::intPline(across, polyline, ZcDb::kOnBothOperands, nullptr, out); });
+    EXPECT_FALSE(stop.has_value());
+    EXPECT_EQ(es, Zcad::eWasOpenForWrite);
+    held->close();
+    // Once the vertex is free the crossing is found.
+    out.removeAll();
+    EXPECT_EQ(KxGeIntersection::intPline(across, polyline, ZcDb::kOnBothOperands, nullptr, out), Zcad::eOk);
+    ExpectPoints(out, {{5, 0, 0}});
+  };
+  ZcDb2dPolyline* p2 = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p2, flatId, ZcDb::kForRead), Zcad::eOk);
+  check(p2);
+  p2->close();
+  ZcDb3dPolyline* p3 = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p3, spatialId, ZcDb::kForRead), Zcad::eOk);
+  check(p3);
+  p3->close();
 }

@@ -9,6 +9,7 @@
 #include <numerics/KxMtNoValue.h>
 
 #include <db/MemoryDwgFiler.h>
+#include <gi/RecordingDraw.h>
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,10 @@ TEST(PlanFiling, OlderRecordsKeepWhatTheyDoNotHold) {
   EXPECT_EQ(s.blockLength(), 0);
   EXPECT_EQ(s.startAngle(), 0.5);
   EXPECT_EQ(s.endRadius(), 300.0);
-  EXPECT_EQ(s.drawSegmentCount(), 10);
+  kxp::RecordingDraw rec;  // read back with the default ten chords
+  s.draw(&rec);
+  ASSERT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 1u);
+  EXPECT_GE(rec.callsOf(kxp::GiCall::Polyline)[0]->points.size(), 11u);
 
   kxp::MemoryDwgFiler plan;
   plan.writeUInt32(1);

@@ -136,7 +136,16 @@ TEST(StationEquationBasics, SnapNegativeStationsAndPlanBounds) {
   // An out-of-range digit reads with the unit -1: trunc(10 / -1) = -10,
   // remainder 10 - (-1)(-10) = 0; an entry's difference counts -1 per block.
   KxStStationEquation bad;
-  bad.setDelimiterDigit(static_cast<KxSt::StationDelimiterDigitType>(7));
+  {
+    // Such a digit comes from a file.
+    kxp::MemoryDwgFiler out;
+    ASSERT_EQ(KxStStationEquation().dwgOutFields(&out), Zcad::eOk);
+    std::vector<std::uint8_t> bytes = out.buffer();
+    bytes[0] = 7;
+    kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(bad.dwgInFields(&in), Zcad::eOk);
+  }
+  ASSERT_EQ(int(bad.delimiterDigit()), 7);
   int number = 0;
   double remainder = -1;
   EXPECT_EQ(bad.externalStation(10.0, number, remainder, Tol()), 1);
@@ -532,7 +541,7 @@ KxStStationEquation Sample(KxStStationEquations& set) {
   set.set(0.0, kStationIncreasing, 1000.0, 1);
   KxStStationEquation& eq = set[kStationDelimiter100];
   Value a(200.0, 2, 312.3, 3);
-  a.setNote(L"Мост через реку");
+  std::wcsncpy(a.note, L"Мост через реку", 255);
   EXPECT_EQ(eq.append(a), 1);
   EXPECT_EQ(eq.append(Value(512.3, 5, 812.3, 8)), 1);
   EXPECT_EQ(eq.appendImplicitlyEquations(), 1);
@@ -747,4 +756,39 @@ TEST(StationEquationSet, ConversionsWithoutEquationsAndFiling) {
   EXPECT_EQ(kxp::testing::ArchiveLoad(archived, [&](CArchive& ar) { return loaded.serialize(ar); }), 1);
   EXPECT_EQ(loaded.length(), 1000.0);
   ExpectSameEntries(set[kStationDelimiter100], loaded[kStationDelimiter100]);
+}
+
+TEST_F(Stationing, StationsBeyondThirtyTwoBitBlocksAndEntriesAtNoPositionAreRefused) {
+  ASSERT_EQ(eq.append(Value(500.0, 5, 612.3, 6)), 1);
+  // Block 3e9 has no 32-bit number: refused, with equations and without.
+  for (const int use : {1, 0}) {
+    set.set(0.0, kStationIncreasing, 1000.0, use);
+    int number = 7;
+    double remainder = 7.0;
+    EXPECT_EQ(eq.externalStation(3e11, number, remainder, Tol()), 0) << use;
+    EXPECT_EQ(eq.externalStation(std::nan(""), number, remainder, Tol()), 0) << use;
+  }
+  set.set(0.0, kStationIncreasing, 1000.0, 1);
+  // An entry at no position is not stored.
+  EXPECT_EQ(eq.append(Value(std::nan(""), 7, 800.0, 8)), 0);
+  EXPECT_EQ(eq.append(Value(700.0, 7, INFINITY, 8)), 0);
+  EXPECT_EQ(eq.count(), 1);
+  ExpectRoundTrips();
+
+  // Block 2^32 + 3 would wrap to block 3 and give the length of 3 + 50.
+  ZcArray<double> lengths;
+  EXPECT_EQ(eq.internalStation(100.0 * 4294967299.0 + 50.0, lengths), 1);
+  EXPECT_TRUE(lengths.isEmpty()) << lengths[0];
+}
+
+TEST(StationEquationGuards, ReadingAStationBackTriesABoundedNumberOfBlocks) {
+  // One stretch as long as the plan: every lower block could read a far
+  // station, and trying them all would take hours.
+  KxStStationEquations set;
+  set.set(0.0, kStationIncreasing, 1e12, 1);
+  KxStStationEquation& eq = set[kStationDelimiter100];
+  ASSERT_EQ(eq.append(Value(0.0, 0, 1e12, 1)), 1);
+  ZcArray<double> lengths;
+  EXPECT_EQ(eq.internalStation(1e13, lengths), 1);
+  EXPECT_TRUE(lengths.isEmpty());
 }

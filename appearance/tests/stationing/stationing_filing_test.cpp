@@ -14,6 +14,7 @@
 #include <BoundedMemory.h>
 
 #include <cmath>
+#include <cwchar>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -35,14 +36,14 @@ KxStStationEquations Sample() {
   KxStStationEquations set;
   set.set(150.0, KxSt::kStationIncreasing, 2500.0, 1);
   KxStStationEquation::Value a(500, 6, 612.3, 7);
-  a.setNote(L"Неравный пикет");
+  std::wcsncpy(a.note, L"Неравный пикет", 255);
   EXPECT_EQ(set[KxSt::kStationDelimiter100].append(a), 1);
   KxStStationEquation::Value b(1000, 11, 1000, 15);
   EXPECT_EQ(set[KxSt::kStationDelimiter100].append(b), 1);
   KxStStationEquation::Value c(1200, 1, 1300, 1);
   EXPECT_EQ(set[KxSt::kStationDelimiter1000].append(c), 1);
   KxStStationEquation::Value d(40, 19, 55, 20);
-  d.setNote(L"x");
+  std::wcsncpy(d.note, L"x", 255);
   EXPECT_EQ(set[KxSt::kStationDelimiter10].append(d), 1);
   return set;
 }

@@ -69,9 +69,6 @@ public:
   KxDbEntityDecorator& operator=(const ZcDbObjectId& id);
   KxDbEntityDecorator& operator=(const KxDbEntityDecorator&) = delete;
 
-  ZcDbEntity* entity() const { return m_entity; }
-  ZcDbCurve* curve() const { return m_curve; }
-
   // --- queries of the wrapped entity ---
   KxSt::EntityType entityType() const;
   CString entityTypeString() const;

@@ -36,7 +36,6 @@ public:
   double offset() const;
   int blockLength() const;
   int addToPrevPI() const;
-  int drawSegmentCount() const;
   void setBasePoint(const ZcGePoint2d& point);
   void setBaseLength(double value);
   void setStartAngle(double value);

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
@@ -46,11 +45,6 @@ class KxStStationEquation {
 public:
   // One equation; lengths in metres along the plan from its start.
   struct Value {
-    Value() = default;
-    Value(double back, double ahead) : lengthBack(back), lengthAhead(ahead) {}
-    Value(double back, int32_t nBack, double ahead, int32_t nAhead, int implicit = 0)
-        : lengthBack(back), numberBack(nBack), lengthAhead(ahead), numberAhead(nAhead), isImplicit(implicit) {}
-
     double lengthBack = 0.0;
     int32_t numberBack = 0;
     double lengthAhead = 0.0;
@@ -58,9 +52,6 @@ public:
     int isImplicit = 0;
     // Zero-terminated; at most 255 characters are kept.
     wchar_t note[256] = {};
-
-    // Sets the note, cut to 255 characters.
-    void setNote(const wchar_t* text);
   };
 
   KxStStationEquation();
@@ -117,11 +108,12 @@ public:
   // The sum over all entries once the gaps are filled.
   double lengthDifference() const;
 
-  // Set by the owning set.
+private:
+  // The owning set gives each of its objects its digit and itself as parent.
+  friend class KxStStationEquations;
   void setParent(KxStStationEquations* parent) { m_parent = parent; }
   void setDelimiterDigit(KxSt::StationDelimiterDigitType digit) { m_digit = digit; }
 
-private:
   struct Stationing;
   Stationing stationing() const;
 
@@ -136,21 +128,8 @@ private:
   // The gap-filled walk list shared by the conversions.
   struct Walk;
   int makeWalk(Walk& walk) const;
-  // The walk for the current entries and stationing, built on the first
-  // conversion after a change and kept: a conversion then searches it
-  // instead of copying and gap-filling every entry again. Null when the
-  // entries cannot be walked.
-  const Walk* currentWalk() const;
-  // Every change of the entries passes here, so that a kept walk is dropped.
-  void entriesChanged() { ++m_revision; }
 
   KxSt::StationDelimiterDigitType m_digit = KxSt::kStationDelimiter100;
   ZcArray<Value> m_equations;
   KxStStationEquations* m_parent = nullptr;
-
-  std::uint64_t m_revision = 0;
-  mutable std::unique_ptr<Walk> m_walk;
-  mutable std::uint64_t m_walkRevision = 0;
-  mutable bool m_walkKept = false;
-  mutable bool m_walkOk = false;
 };
