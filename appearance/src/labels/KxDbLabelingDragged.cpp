@@ -54,15 +54,6 @@ double layoutScale(KxRsLabelLayout& layout) {
   return kxstOutputScale(zcdbHostApplicationServices()->workingDatabase());
 }
 
-// The scale the dragged block divides its offsets by: the layout's scale,
-// but 1 for an output scale of 0 (a drawing setting left at zero), which
-// would put every text of the block at an infinite or NaN offset and so
-// lose the label from the drawing.
-double blockScale(KxRsLabelLayout& layout) {
-  const double s = layoutScale(layout);
-  return s != 0.0 ? s : 1.0;
-}
-
 // A working copy of the style outside the database, with the feature data
 // the caller connected to the original.
 std::unique_ptr<KxDbLabelStyle> workingCopy(KxDbLabelStyle* style) {
@@ -112,7 +103,7 @@ struct LabelDragBlock {
   LabelDragBlock(KxRsLabelDraggedState& dragged, KxRsLabelLayout& ownLayout, const ZcArray<ZcGePoint2d>& points,
                  KxSt::ElementVisibility shelf, double angle)
       : state(dragged) {
-    s = blockScale(ownLayout);
+    s = layoutScale(ownLayout);
     theta = angle + ucsAngle();
     const ZcGeVector2d ucsDelta = ZcGeVector2d(points[1].x - points[0].x, points[1].y - points[0].y);
     right = rotated(ucsDelta, -ucsAngle()).x > 0.0;

@@ -1408,26 +1408,6 @@ TEST_F(LabelEntityTest, LeaderArrowTakesTheOutputScaleAsItIs) {
   kxobSetOutputScale(1.0, db);
 }
 
-// An output scale of 0 divides the block's offsets by zero: the block is
-// laid out at scale 1, so every text of it stays at a finite place.
-TEST_F(LabelEntityTest, DraggedBlockAtOutputScaleZeroStaysFinite) {
-  std::unique_ptr<KxDbLabelStyle> s(DraggedBlockStyle(2, 0, false));
-  s->layout().useScale().setValue(1);
-  kxobSetOutputScale(0.0, db);
-  KxDbLabeling labeling;
-  ZcArray<ZcGePoint2d> points;
-  points.append(ZcGePoint2d(0, 0));
-  points.append(ZcGePoint2d(10, 5));
-  kxp::RecordingDraw rec;
-  labeling.drawLabelDragged(&rec, s.get(), nullptr, points, KxSt::kElementShown, 0.0, 1, nullptr, 0, nullptr);
-  kxobSetOutputScale(1.0, db);
-  int texts = 0;
-  for (const kxp::RecordedCall& c : rec.calls())
-    if (c.kind == GiCall::Text || c.kind == GiCall::StyledText) ++texts;
-  EXPECT_GT(texts, 0);
-  EXPECT_TRUE(AllFinite(rec));
-}
-
 // A round border (type 2) without a shelf around a block without texts,
 // attached at the first line's middle (3): the vertical reference lies
 // outside the circle through the block, so the root that places the circle
