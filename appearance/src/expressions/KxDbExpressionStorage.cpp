@@ -98,11 +98,10 @@ int KxDbExpressionStorage::count() const {
   return m_arrExpressions.length();
 }
 
-// The index operations guard their index: a wrong one answers null or does
-// nothing instead of reading past the list.
+// The index operations do not test their index: 0 <= index < count is the
+// caller's duty.
 KxRsExpression* KxDbExpressionStorage::at(int index) const {
   assertReadEnabled();
-  if (index < 0 || index >= m_arrExpressions.length()) return nullptr;
   return m_arrExpressions[index];
 }
 
@@ -127,7 +126,6 @@ KxRsExpression* KxDbExpressionStorage::append(const CString& name) {
 
 void KxDbExpressionStorage::removeAt(int index) {
   assertWriteEnabled();
-  if (index < 0 || index >= m_arrExpressions.length()) return;
   delete m_arrExpressions[index];
   m_arrExpressions.removeAt(index);
 }
@@ -162,7 +160,6 @@ int KxDbExpressionStorage::propertyCount() const {
 
 CString KxDbExpressionStorage::propertyAt(int index) const {
   assertReadEnabled();
-  if (index < 0 || index >= m_arrPropertyNames.GetSize()) return CString();
   return m_arrPropertyNames[index];
 }
 
@@ -234,16 +231,14 @@ void KxDbExpressionStorage::initExpressionProperties(KxStFeatureData& featureDat
         sources.semanticDataRegistry != nullptr ? sources.semanticDataRegistry(db) : ZcDbObjectId::kNull;
     CStringArray names;
     if (!registry.isNull()) sources.numericPropertyNames(registry, names);
-    for (INT_PTR i = 0; i < names.GetSize(); ++i)
-      if (!semanticDataPropertyIsExist(names[i])) semanticDataPropertyAppend(names[i]);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) semanticDataPropertyAppend(names[i]);
   }
   featureData.getUsedPropertySetArray(m_arrObjectDataPropertySetIds);
   if (sources.numericPropertyNames != nullptr) {
     for (int i = 0; i < m_arrObjectDataPropertySetIds.length(); ++i) {
       CStringArray names;
       sources.numericPropertyNames(m_arrObjectDataPropertySetIds[i], names);
-      for (INT_PTR k = 0; k < names.GetSize(); ++k)
-        if (!objectDataPropertyIsExist(names[k])) objectDataPropertyAppend(names[k]);
+      for (INT_PTR k = 0; k < names.GetSize(); ++k) objectDataPropertyAppend(names[k]);
     }
   }
   setExpressionGetDataObjectInfoFunc(objectInfo);
@@ -270,12 +265,10 @@ Zcad::ErrorStatus KxDbExpressionStorage::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
+  if (version != 1) return filer->filerStatus();
   removeAll();
   std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  // A negative count (here or of the names below) cannot come from a sound
-  // record: taking it as "none" would report a damaged storage as read.
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
+  filer->readInt32(&count);
   // The count is not trusted: the loop stops at the first record that does
   // not read, and nothing is reserved from it.
   for (std::int32_t i = 0; i < count; ++i) {
@@ -289,11 +282,11 @@ Zcad::ErrorStatus KxDbExpressionStorage::dwgInFields(ZcDbDwgFiler* filer) {
   }
   m_arrPropertyNames.RemoveAll();
   std::int32_t names = 0;
-  if (filer->readInt32(&names) != Zcad::eOk) return filer->filerStatus();
-  if (names < 0) return Zcad::eDwgObjectImproperlyRead;
+  filer->readInt32(&names);
   // The names read so far stay. Reading stops at the first name that does
-  // not read: going on would append empty names that were never stored (and,
-  // for a damaged count, spin through billions of failed reads).
+  // not read: going on would append empty names that were never stored and,
+  // for a damaged count of some two thousand million, spin through as many
+  // failed reads while the list eats the memory.
   for (std::int32_t i = 0; i < names; ++i) {
     CString name;
     if (filer->readString(name) != Zcad::eOk)

@@ -17,22 +17,28 @@
 #include <string>
 #include <vector>
 
-const wchar_t* const KxRsExpression::kErrSyntax = L"Синтаксическая ошибка";
-const wchar_t* const KxRsExpression::kErrBadToken = L"Недопустимая лексема";
-const wchar_t* const KxRsExpression::kErrFunctionUse = L"Ошибка использования функции";
-const wchar_t* const KxRsExpression::kErrBracket = L"Не закрыта скобка";
-const wchar_t* const KxRsExpression::kErrCrossReference = L"Перекрёстная ссылка";
-const wchar_t* const KxRsExpression::kErrFunctionArgument = L"Недопустимый аргумент функции";
-const wchar_t* const KxRsExpression::kErrDivisionByZero = L"Деление на нуль";
-const wchar_t* const KxRsExpression::kErrTooComplex = L"Слишком сложное выражение";
-
 namespace {
+
+// The texts of the parse errors.
+const wchar_t* const kErrSyntax = L"Синтаксическая ошибка";
+const wchar_t* const kErrBadToken = L"Недопустимая лексема";
+const wchar_t* const kErrFunctionUse = L"Ошибка использования функции";
+const wchar_t* const kErrBracket = L"Не закрыта скобка";
+const wchar_t* const kErrCrossReference = L"Перекрёстная ссылка";
+const wchar_t* const kErrFunctionArgument = L"Недопустимый аргумент функции";
+const wchar_t* const kErrDivisionByZero = L"Деление на нуль";
+const wchar_t* const kErrTooComplex = L"Слишком сложное выражение";
+
+// Deepest nesting of brackets and function-call arguments a formula may
+// have. Each level costs the recursive-descent parser one pass through its
+// seven levels on the call stack; a hostile text of some ten thousand "("
+// would overflow the stack and bring the host down, so a deeper formula is
+// refused as too complex. The limit leaves any formula a user writes (a few
+// hundred levels) to the parser.
+constexpr int kMaxNesting = 2000;
 
 constexpr double kPiValue = 3.141592653589793;
 constexpr double kSmall = 1e-10;
-// How many expression references may be evaluated one inside another.
-constexpr int kMaxReferenceDepth = 64;
-int g_referenceDepth = 0;
 
 // The error that stops parsing or evaluation, with its message.
 struct ExpressionError {
@@ -98,9 +104,9 @@ double variantToDouble(const COleVariant& value) {
 class NestingGuard {
 public:
   explicit NestingGuard(int& depth) : m_depth(depth) {
-    if (++m_depth > KxRsExpression::kMaxNesting) {
+    if (++m_depth > kMaxNesting) {
       --m_depth;
-      raise(KxRsExpression::kErrTooComplex);
+      raise(kErrTooComplex);
     }
   }
   ~NestingGuard() { --m_depth; }
@@ -312,8 +318,6 @@ NodePtr makeNode(int kind, NodePtr left, NodePtr right = nullptr) {
   NodePtr node(KxRsExpressionTree::createNode(kind));
   node->left = left.release();
   node->right = right.release();
-  node->updateDepth();
-  if (node->depth > KxRsExpression::kMaxTreeDepth) raise(KxRsExpression::kErrTooComplex);
   return node;
 }
 
@@ -541,9 +545,6 @@ bool KxRsExpression::parse(CString* message) {
   } catch (const ExpressionError& error) {
     m_arrReferencedNames = previous;
     if (message != nullptr) *message = error.text;
-  } catch (const std::bad_alloc&) {
-    m_arrReferencedNames = previous;
-    if (message != nullptr) *message = kErrTooComplex;
   }
   return false;
 }
@@ -578,13 +579,11 @@ int KxRsExpression::getValue(double& value) {
   assertReadEnabled();
   if (m_strExpression.IsEmpty()) return 0;
   if (m_tree.isEmpty() && !isValid(nullptr)) return 0;
-  // An expression reached again while it is being evaluated (possible only
-  // through renamed expressions with cached trees), or a chain of references
-  // deeper than kMaxReferenceDepth, has no value: following it would recurse
-  // without end and overflow the stack.
-  if (m_bEvaluating != 0 || g_referenceDepth >= kMaxReferenceDepth) return 0;
+  // An expression reached again while its own tree is being evaluated (a
+  // loop that renamed expressions with cached trees can close, which the
+  // parse-time check never saw) has no value: following it would never end.
+  if (m_bEvaluating != 0) return 0;
   m_bEvaluating = 1;
-  ++g_referenceDepth;
   int ok = 0;
   try {
     const double result = calcTree(m_tree.root());
@@ -593,7 +592,6 @@ int KxRsExpression::getValue(double& value) {
   } catch (...) {
     ok = 0;
   }
-  --g_referenceDepth;
   m_bEvaluating = 0;
   return ok;
 }
@@ -606,41 +604,101 @@ int KxRsExpression::getValue(int& value) {
   return 1;
 }
 
-double KxRsExpression::calcTree(const Node* node) {
-  if (node == nullptr) raise(kErrSyntax);
-  const int kind = node->kind;
-  switch (kind) {
-    case kNumber:
-    case kBoolean:
-      return node->value.number;
-    case kNegation:
-      return -calcTree(node->left);
-    case kVariable:
-      return variableValue(node->value.name);
-    case kExpressionRef: {
-      const KxDbExpressionStorage* owner = storage();
-      KxRsExpression* other = owner != nullptr ? owner->at(CString(node->value.name)) : nullptr;
-      double result = 0.0;
-      if (other == nullptr || !other->getValue(result)) raise(kErrSyntax);
-      return result;
+// Evaluates the tree from `root` in the order of the recursive definition
+// (the operands of an operator left to right; of ЕСЛИ the false value, the
+// true value, then the condition), but with a stack of its own: a formula
+// thousands of terms long, or a chain of thousands of expression
+// references, makes a walk that deep, which the call stack would not hold.
+// An expression reference evaluates the referenced expression's cached tree
+// (parsed first when it has none) in the same walk, as its getValue would.
+double KxRsExpression::calcTree(const Node* root) {
+  struct Step {
+    const Node* node;
+    KxRsExpression* expression;  // whose tree `node` belongs to
+    int stage;                   // operands already asked for
+    KxRsExpression* finished;    // set on the step that closes a reference
+  };
+  std::vector<Step> steps;
+  std::vector<double> values;
+  std::vector<KxRsExpression*> entered;  // referenced expressions being evaluated
+  auto pop = [&values] {
+    const double top = values.back();
+    values.pop_back();
+    return top;
+  };
+  try {
+    steps.push_back({root, this, 0, nullptr});
+    while (!steps.empty()) {
+      const Step step = steps.back();
+      if (step.finished != nullptr) {
+        step.finished->m_bEvaluating = 0;
+        entered.pop_back();
+        steps.pop_back();
+        continue;
+      }
+      const Node* node = step.node;
+      if (node == nullptr) raise(kErrSyntax);
+      const int kind = node->kind;
+      if (kind == kNumber || kind == kBoolean || kind == kVariable) {
+        values.push_back(kind == kVariable ? step.expression->variableValue(node->value.name) : node->value.number);
+        steps.pop_back();
+        continue;
+      }
+      if (kind == kExpressionRef) {
+        const KxDbExpressionStorage* owner = step.expression->storage();
+        KxRsExpression* other = owner != nullptr ? owner->at(CString(node->value.name)) : nullptr;
+        if (other == nullptr) raise(kErrSyntax);
+        other->assertReadEnabled();
+        if (other->m_strExpression.IsEmpty()) raise(kErrSyntax);
+        if (other->m_tree.isEmpty() && !other->isValid(nullptr)) raise(kErrSyntax);
+        // See getValue: an expression met again inside its own evaluation.
+        if (other->m_bEvaluating != 0) raise(kErrSyntax);
+        other->m_bEvaluating = 1;
+        entered.push_back(other);
+        steps.back() = {nullptr, other, 0, other};
+        steps.push_back({other->m_tree.root(), other, 0, nullptr});
+        continue;
+      }
+      if (kind == kIf) {
+        if (node->right == nullptr) raise(kErrSyntax);
+        if (step.stage < 3) {
+          const Node* operands[] = {node->right->right, node->right->left, node->left};
+          steps.back().stage = step.stage + 1;
+          steps.push_back({operands[step.stage], step.expression, 0, nullptr});
+          continue;
+        }
+        const double condition = pop();
+        const double ifTrue = pop();
+        const double ifFalse = pop();
+        values.push_back(calcFunction3(condition, ifTrue, ifFalse));
+        steps.pop_back();
+        continue;
+      }
+      const bool unary = kind == kNegation || isFunction1(kind);
+      const bool binary = (kind >= kPlus && kind <= kLessEqual) || isFunction2(kind);
+      if (!unary && !binary) raise(kErrSyntax);
+      const int operands = unary ? 1 : 2;
+      if (step.stage < operands) {
+        steps.back().stage = step.stage + 1;
+        steps.push_back({step.stage == 0 ? node->left : node->right, step.expression, 0, nullptr});
+        continue;
+      }
+      if (unary) {
+        const double x = pop();
+        values.push_back(kind == kNegation ? -x : calcFunction1(kind, x));
+      } else {
+        const double b = pop();
+        const double a = pop();
+        values.push_back(calcFunction2(kind, a, b));
+      }
+      steps.pop_back();
     }
-    case kIf: {
-      if (node->right == nullptr) raise(kErrSyntax);
-      const double ifFalse = calcTree(node->right->right);
-      const double ifTrue = calcTree(node->right->left);
-      const double condition = calcTree(node->left);
-      return calcFunction3(condition, ifTrue, ifFalse);
-    }
-    default:
-      break;
+  } catch (...) {
+    for (KxRsExpression* expression : entered) expression->m_bEvaluating = 0;
+    throw;
   }
-  if (isFunction1(kind)) return calcFunction1(kind, calcTree(node->left));
-  if ((kind >= kPlus && kind <= kLessEqual) || isFunction2(kind)) {
-    const double a = calcTree(node->left);
-    const double b = calcTree(node->right);
-    return calcFunction2(kind, a, b);
-  }
-  raise(kErrSyntax);
+  if (values.size() != 1) raise(kErrSyntax);
+  return values.back();
 }
 
 double KxRsExpression::variableValue(const wchar_t* name) {
@@ -812,17 +870,17 @@ Zcad::ErrorStatus KxRsExpression::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  CString name, description, text;
-  std::uint8_t type = 0;
-  if (filer->readString(name) != Zcad::eOk || filer->readString(description) != Zcad::eOk ||
-      filer->readString(text) != Zcad::eOk || filer->readUInt8(&type) != Zcad::eOk)
-    return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eDwgObjectImproperlyRead;
-  // The stored type is taken as it stands (setType alone refuses 0 and 1).
-  m_strName = name;
-  m_strDescription = description;
-  m_strExpression = text;
-  m_eType = static_cast<KxSt::ValueType>(type);
+  // Field by field into the expression; the tree and the references of the
+  // text it held are dropped. The stored type is taken as it stands (setType
+  // alone refuses 0 and 1).
   m_tree.deleteTree();
   m_arrReferencedNames.RemoveAll();
-  return filer->filerStatus();
+  Zcad::ErrorStatus es = filer->readString(m_strName);
+  if (es == Zcad::eOk) es = filer->readString(m_strDescription);
+  if (es == Zcad::eOk) es = filer->readString(m_strExpression);
+  std::uint8_t type = 0;
+  if (es == Zcad::eOk) es = filer->readUInt8(&type);
+  if (es == Zcad::eOk) m_eType = static_cast<KxSt::ValueType>(type);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  return es;
 }

@@ -1,8 +1,9 @@
 // The tree of a parsed expression: ownership, deep copies and node creation.
 #include <appearance/KxRsExpressionTree.h>
 
-#include <algorithm>
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int kKindVariable = 2;
@@ -10,22 +11,31 @@ constexpr int kKindReference = 3;
 }  // namespace
 
 KxRsExpressionTree::KxRsExpressionNode::KxRsExpressionNode()
-    : kind(0), left(nullptr), right(nullptr), depth(1) {
+    : kind(0), left(nullptr), right(nullptr) {
   value.number = 0.0;
 }
 
+// The subtrees are freed first, through a list of pending nodes rather than
+// by recursion: each node is detached from its children before it is
+// deleted, so its own destructor finds none.
 KxRsExpressionTree::KxRsExpressionNode::~KxRsExpressionNode() {
-  delete left;
-  delete right;
+  std::vector<KxRsExpressionNode*> pending;
+  if (left != nullptr) pending.push_back(left);
+  if (right != nullptr) pending.push_back(right);
+  left = right = nullptr;
+  while (!pending.empty()) {
+    KxRsExpressionNode* node = pending.back();
+    pending.pop_back();
+    if (node->left != nullptr) pending.push_back(node->left);
+    if (node->right != nullptr) pending.push_back(node->right);
+    node->left = node->right = nullptr;
+    delete node;
+  }
   if (hasName()) delete[] value.name;
 }
 
 bool KxRsExpressionTree::KxRsExpressionNode::hasName() const {
   return kind == kKindVariable || kind == kKindReference;
-}
-
-void KxRsExpressionTree::KxRsExpressionNode::updateDepth() {
-  depth = 1 + std::max(left != nullptr ? left->depth : 0, right != nullptr ? right->depth : 0);
 }
 
 KxRsExpressionTree::KxRsExpressionTree(const KxRsExpressionTree& other) : m_pRoot(deepCopyNode(other.m_pRoot)) {}
@@ -50,13 +60,34 @@ void KxRsExpressionTree::deleteTree() {
 
 void KxRsExpressionTree::deleteSubtree(Node* node) { delete node; }
 
+namespace {
+
+KxRsExpressionTree::Node* copyOneNode(const KxRsExpressionTree::Node* node) {
+  return node->hasName() ? KxRsExpressionTree::createNode(node->kind, node->value.name)
+                         : KxRsExpressionTree::createNode(node->kind, node->value.number);
+}
+
+}  // namespace
+
+// Copies node by node through a list of pending (source, copy) pairs, so that
+// a tall tree does not deepen the call stack.
 KxRsExpressionTree::Node* KxRsExpressionTree::deepCopyNode(const Node* node) {
   if (node == nullptr) return nullptr;
-  Node* copy = node->hasName() ? createNode(node->kind, node->value.name) : createNode(node->kind, node->value.number);
-  copy->left = deepCopyNode(node->left);
-  copy->right = deepCopyNode(node->right);
-  copy->depth = node->depth;
-  return copy;
+  Node* root = copyOneNode(node);
+  std::vector<std::pair<const Node*, Node*>> pending{{node, root}};
+  while (!pending.empty()) {
+    const auto [source, copy] = pending.back();
+    pending.pop_back();
+    if (source->left != nullptr) {
+      copy->left = copyOneNode(source->left);
+      pending.emplace_back(source->left, copy->left);
+    }
+    if (source->right != nullptr) {
+      copy->right = copyOneNode(source->right);
+      pending.emplace_back(source->right, copy->right);
+    }
+  }
+  return root;
 }
 
 KxRsExpressionTree::Node* KxRsExpressionTree::createNode(int kind) { return createNode(kind, 0.0); }

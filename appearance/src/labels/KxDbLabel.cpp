@@ -435,12 +435,13 @@ void KxDbLabel::generateLabel(ZcGiWorldDraw* draw, ZcDbEntity* entity) {
     } else {
       ZcDbObjectId layerId = layout.layer().value();
       ZcDbDatabase* db = database() != nullptr ? database() : zcdbHostApplicationServices()->workingDatabase();
-      if (layerId.isNull() || (db != nullptr && layerId == db->layerZero())) layerId = this->layerId();
+      if (db != nullptr && layerId == db->layerZero()) layerId = this->layerId();
       ZcDbLayerTableRecord* layer = nullptr;
-      // A layer id that names no layer (a damaged drawing, or a label outside
-      // any drawing) draws nothing more of the dragged label: stopping the
-      // host on such stored data would lose the user's drawing.
-      if (!layerId.isNull() && zcdbOpenObject(layer, layerId, ZcDb::kForRead) != Zcad::eOk) layer = nullptr;
+      // A layer that does not open (a style's layer id that a damaged drawing
+      // left null or pointing at another object) draws nothing more of the
+      // dragged label instead of stopping the host: the stop would end the
+      // program on bad data read from a file and lose the user's drawing.
+      if (zcdbOpenObject(layer, layerId, ZcDb::kForRead) != Zcad::eOk) layer = nullptr;
       if (layer != nullptr && !layer->isOff() && !layer->isFrozen()) {
         const ZcGePoint2d anchor = m_placement.locationFromPlacement(entity);
         const ZcGePoint2d position = m_bIsFixed != 0 ? m_fixedPosition : anchor + m_offset;

@@ -48,12 +48,10 @@ ZcGeVector2d rotated(const ZcGeVector2d& v, double angle) {
   return ZcGeVector2d(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 
-// The output scale when the layout uses it, else 1; never 0 or negative,
-// so that dividing by it is safe.
+// The output scale of the working drawing when the layout uses it, else 1.
 double layoutScale(KxRsLabelLayout& layout) {
   if (layout.useScale().value() == 0) return 1.0;
-  const double s = kxstOutputScale(zcdbHostApplicationServices()->workingDatabase());
-  return s > 0.0 && std::isfinite(s) ? s : 1.0;
+  return kxstOutputScale(zcdbHostApplicationServices()->workingDatabase());
 }
 
 // A working copy of the style outside the database, with the feature data
@@ -225,8 +223,11 @@ void LabelDragBorderDistance(LabelDragBlock& blk) {
         else if (e == 1) c = h / 2.0 - t / 2.0 * s;
         else if (e == 0) c = h / 2.0 + g;
         else if (e == 4) c = -h / 2.0 - g;
-        // A negative radicand (a negative border gap) would make the
-        // distance NaN and lose the whole block; it counts as zero.
+        // The radicand is negative when the vertical reference c reaches
+        // past the circle through the block (a dragged label without texts,
+        // or texts much lower than the dragged text height at a large
+        // scale): its root would be NaN and lose the border, the mask and
+        // every text of the block. It counts as zero.
         const double rr = std::sqrt(std::max(0.0, p2 - c * c));
         b = right ? rr - w : w - rr;
       }
@@ -365,9 +366,7 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
                                                  const ZcArray<ZcGePoint2d>& points, KxSt::ElementVisibility shelf,
                                                  double angle, int marker, ZcDbLayerTableRecord* layer,
                                                  int oneMarker, int* lastMarker) {
-  // Without a draw context, a style or two points there is nothing to place
-  // the block by; going on would read past the point list.
-  if (draw == nullptr || style == nullptr || points.length() < 2) return Zcad::eOk;
+  if (draw == nullptr || style == nullptr) return Zcad::eOk;
   KxRsLabelDraggedState& state = style->draggedState();
 
   // Composed: the layout as it is, with the caller's feature data.
@@ -376,6 +375,9 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
     drawLabelDefault(draw, copy.get(), entity, marker, oneMarker, lastMarker);
     return Zcad::eOk;
   }
+  // The block's side comes from the first two points: with fewer there is
+  // no side to place it by, and going on would read past the point list.
+  if (points.length() < 2) return Zcad::eOk;
 
   drawMarkerIfAny(draw);
   if (lastMarker != nullptr) *lastMarker = marker;
@@ -439,7 +441,7 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelLeaderLine(ZcGiWorldDraw* draw, KxDbLab
   ZcGePoint3d leaderStart = line[0];
   const double outputScale = kxstOutputScale(zcdbHostApplicationServices()->workingDatabase());
   kxstDrawArrow(draw, static_cast<int>(state.leaderArrowType().value()), line[0], state.leaderArrowSize().value(),
-                direction, leaderStart, 1, outputScale > 0.0 ? outputScale : 1.0);
+                direction, leaderStart, 1, outputScale);
   line[0] = leaderStart;
   draw->geometry().polyline(static_cast<Adesk::UInt32>(line.size()), line.data());
   return Zcad::eOk;

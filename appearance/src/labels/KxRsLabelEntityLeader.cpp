@@ -73,8 +73,7 @@ bool KxRsLabelEntityLeader::points(ZcGePoint2d& a, ZcGePoint2d& b) const {
   KxStFeatureData* data = featureData();
   if (data == nullptr) return false;
   if (data->getLocation(insertionPointAnchorPoint().value(), a, this) == 0) return false;
-  if (data->getLocation(draggedPointAnchorPoint().value(), b, this) == 0) return false;
-  return !isNoPoint(a) && !isNoPoint(b);
+  return data->getLocation(draggedPointAnchorPoint().value(), b, this) != 0;
 }
 
 void KxRsLabelEntityLeader::calculateShelf(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGeVector2d& reference,

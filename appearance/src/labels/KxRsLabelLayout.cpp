@@ -191,9 +191,8 @@ int KxRsLabelLayout::isNameExist(const CString& name) const { return indexByName
 
 int KxRsLabelLayout::append(KxRsLabelEntity* entity) {
   assertWriteEnabled();
-  // No component, or one the layout already holds (it would be deleted
-  // twice), is refused.
-  if (entity == nullptr || m_entities.contains(entity)) return 0;
+  // No component is refused: naming it would dereference null.
+  if (entity == nullptr) return 0;
   if (entity->name().IsEmpty()) entity->setName(nextEntityName(entity->type(), nullptr));
   if (at(entity->name()) != nullptr) return 0;
   entity->setOwnerLayout(this);
@@ -288,7 +287,11 @@ int KxRsLabelLayout::getAcadEntities(ZcArray<void*>& entities) const {
   return 0;
 }
 
-KxRsLabelEntity* KxRsLabelLayout::createEntity(int type) {
+
+namespace {
+
+// A new empty component of a kind (1 to 4) with no owner; null otherwise.
+KxRsLabelEntity* createEntity(int type) {
   switch (type) {
     case KxSt::kLabelEntityLine: return new KxRsLabelEntityLine(nullptr);
     case KxSt::kLabelEntityText: return new KxRsLabelEntityText(nullptr);
@@ -297,6 +300,8 @@ KxRsLabelEntity* KxRsLabelLayout::createEntity(int type) {
     default: return nullptr;
   }
 }
+
+}  // namespace
 
 Zcad::ErrorStatus KxRsLabelLayout::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -345,9 +350,13 @@ Zcad::ErrorStatus KxRsLabelLayout::dwgInFields(ZcDbDwgFiler* filer) {
   deleteEntities();
   std::int32_t n = 0;
   if ((es = filer->readInt32(&n)) != Zcad::eOk) return es;
-  // Reading stops at the first failed component, so a damaged count does
-  // not spin on; a bad kind code ends reading with an error, since
-  // component records carry no length to skip by.
+  // A component whose record fails is still added with what it read, but
+  // reading stops there with the component's status. Component records
+  // carry no length, so the stream is no longer at the next component:
+  // going on would read the rest of the failed record as more components
+  // and, for a component of a newer version, report the layout as read
+  // (the filer's status stays good) although it was not. A bad kind code
+  // ends reading with an error for the same reason.
   for (std::int32_t i = 0; i < n; ++i) {
     std::int32_t kind = 0;
     if ((es = filer->readInt32(&kind)) != Zcad::eOk) return es;
@@ -355,11 +364,8 @@ Zcad::ErrorStatus KxRsLabelLayout::dwgInFields(ZcDbDwgFiler* filer) {
     if (entity == nullptr) return Zcad::eInvalidInput;
     entity->setOwnerLayout(this);
     es = entity->dwgInFields(filer);
-    if (es != Zcad::eOk) {
-      delete entity;
-      return es;
-    }
     m_entities.append(entity);
+    if (es != Zcad::eOk) return es;
   }
   return filer->filerStatus();
 }

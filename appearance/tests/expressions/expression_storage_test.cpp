@@ -15,12 +15,19 @@
 #include "AppearanceTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace exprstoretest {
+
+// Test access to an expression's cached tree.
+struct ExpressionPeek : KxRsExpression {
+  static const KxRsExpressionTree& Tree(const KxRsExpression& e) { return e.*&ExpressionPeek::m_tree; }
+};
+const KxRsExpressionTree& ExpressionTree(const KxRsExpression& e) { return ExpressionPeek::Tree(e); }
 
 std::map<std::wstring, double> g_values;
 
@@ -99,23 +106,6 @@ TEST(ExpressionStorageTest, Removal) {
   EXPECT_NE(storage.append(CString(L"a")), nullptr);  // the name is free again
 }
 
-// Wrong indexes answer null or an empty name and remove nothing.
-TEST(ExpressionStorageTest, WrongIndexesAreHarmless) {
-  KxDbExpressionStorage storage;
-  storage.removeLast();  // empty: nothing
-  storage.append(CString(L"a"));
-  storage.propertyAppend(CString(L"p"));
-  for (int index : {-1, 1, 1000, -2147483647 - 1}) {
-    EXPECT_EQ(storage.at(index), nullptr) << index;
-    EXPECT_EQ(storage.propertyAt(index), CString()) << index;
-    storage.removeAt(index);
-    EXPECT_EQ(storage.count(), 1) << index;
-  }
-  EXPECT_EQ(storage.propertyAt(0), CString(L"p"));
-  storage.removeLast();
-  EXPECT_EQ(storage.count(), 0);
-}
-
 TEST(ExpressionStorageTest, CalculateValue) {
   g_values = {{L"Length", 4.0}, {L"Width", 2.5}};
   auto storage = Sample();
@@ -148,8 +138,8 @@ TEST(ExpressionStorageTest, CopiesOwnTheirExpressions) {
     EXPECT_EQ(copy->at(i)->name(), source->at(i)->name());
     EXPECT_EQ(copy->at(i)->expression(), source->at(i)->expression());
     EXPECT_EQ(copy->at(i)->type(), source->at(i)->type());
-    EXPECT_FALSE(copy->at(i)->tree().isEmpty());  // the cached tree came along
-    EXPECT_NE(copy->at(i)->tree().root(), source->at(i)->tree().root());
+    EXPECT_FALSE(ExpressionTree(*copy->at(i)).isEmpty());  // the cached tree came along
+    EXPECT_NE(ExpressionTree(*copy->at(i)).root(), ExpressionTree(*source->at(i)).root());
   }
   EXPECT_EQ(copy->name(), CString(L"Profiles"));
   EXPECT_EQ(copy->propertyCount(), 2);
@@ -159,7 +149,7 @@ TEST(ExpressionStorageTest, CopiesOwnTheirExpressions) {
   EXPECT_EQ(copy->objectDataPropertyIsExist(CString(L"OD:Pipes:D")), 1);
   // References resolve in the copy's own storage.
   copy->at(0)->setExpression(CString(L"{Length}"));
-  ASSERT_EQ(copy->at(1)->isValid(), 1);
+  ASSERT_EQ(copy->at(1)->isValid(nullptr), 1);
   ASSERT_EQ(copy->at(1)->getValue(v), 1);
   EXPECT_EQ(v, 3.0);
   copy.reset();
@@ -293,7 +283,6 @@ TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
   } cases[] = {
       {0, {2, 0, 0, 0}, Zcad::eMakeMeProxy},                    // storage version 2
       {8, {2, 0, 0, 0}, Zcad::eMakeMeProxy},                    // expression version 2
-      {4, {0xFF, 0xFF, 0xFF, 0xFF}, Zcad::eDwgObjectImproperlyRead},  // count -1
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bad = good;
@@ -317,6 +306,69 @@ TEST(ExpressionStorageFilingTest, NewerVersionsAndBadRecordsAreRefused) {
     EXPECT_EQ(static_cast<int>(read.at(0)->type()), static_cast<int>(type));
     EXPECT_EQ(sttest::Filed(read), bytes) << int(type);
   }
+}
+
+// The storage's own record after the style object's part, written by hand.
+std::vector<std::uint8_t> StorageRecord(const std::function<void(kxp::MemoryDwgFiler&)>& tail) {
+  KxDbExpressionStorage empty;
+  const std::vector<std::uint8_t> head = sttest::Filed(empty);
+  kxp::MemoryDwgFiler f;
+  f.writeBytes(head.data(), head.size() - 12);  // without version and the two empty counts
+  tail(f);
+  return f.buffer();
+}
+
+// A version-0 record reads nothing after its version; negative counts read
+// no entries; a huge name count reads the names there are and stops.
+TEST(ExpressionStorageFilingTest, VersionZeroAndCountsOutsideTheRecord) {
+  auto fill = [](KxDbExpressionStorage& st) {
+    st.append(CString(L"keep"))->setExpression(CString(L"1"));
+    st.propertyAppend(CString(L"kept"));
+  };
+  {
+    KxDbExpressionStorage st;
+    fill(st);
+    EXPECT_EQ(kxp::testing::readBytesInto(st, StorageRecord([](auto& f) { f.writeUInt32(0); })), Zcad::eOk);
+    ASSERT_EQ(st.count(), 1);
+    EXPECT_EQ(st.at(0)->name(), CString(L"_keep"));
+    ASSERT_EQ(st.propertyCount(), 1);
+    EXPECT_EQ(st.propertyAt(0), CString(L"kept"));
+  }
+  {
+    KxDbExpressionStorage st;
+    fill(st);
+    EXPECT_EQ(kxp::testing::readBytesInto(st, StorageRecord([](auto& f) {
+                f.writeUInt32(1);
+                f.writeInt32(-1);
+                f.writeInt32(1);
+                f.writeString(CString(L"name"));
+              })),
+              Zcad::eOk);
+    EXPECT_EQ(st.count(), 0);
+    ASSERT_EQ(st.propertyCount(), 1);
+    EXPECT_EQ(st.propertyAt(0), CString(L"name"));
+    EXPECT_EQ(kxp::testing::readBytesInto(st, StorageRecord([](auto& f) {
+                f.writeUInt32(1);
+                f.writeInt32(0);
+                f.writeInt32(-5);
+              })),
+              Zcad::eOk);
+    EXPECT_EQ(st.propertyCount(), 0);
+  }
+  // Two names stored under a count of 0x7FFFFFFF: both are read, then the
+  // first failed read ends the record with an error (going on would spin
+  // through the count, appending names that were never stored).
+  KxDbExpressionStorage st;
+  EXPECT_NE(kxp::testing::readBytesInto(st, StorageRecord([](auto& f) {
+              f.writeUInt32(1);
+              f.writeInt32(0);
+              f.writeInt32(0x7FFFFFFF);
+              f.writeString(CString(L"a"));
+              f.writeString(CString(L"b"));
+            })),
+            Zcad::eOk);
+  ASSERT_EQ(st.propertyCount(), 2);
+  EXPECT_EQ(st.propertyAt(1), CString(L"b"));
 }
 
 TEST(ExpressionStorageFilingTest, EveryTruncationFailsCleanly) {

@@ -22,6 +22,24 @@
 
 namespace exprtest {
 
+// The texts of the parse errors.
+const wchar_t* const kErrSyntax = L"Синтаксическая ошибка";
+const wchar_t* const kErrBadToken = L"Недопустимая лексема";
+const wchar_t* const kErrFunctionUse = L"Ошибка использования функции";
+const wchar_t* const kErrBracket = L"Не закрыта скобка";
+const wchar_t* const kErrCrossReference = L"Перекрёстная ссылка";
+const wchar_t* const kErrFunctionArgument = L"Недопустимый аргумент функции";
+const wchar_t* const kErrDivisionByZero = L"Деление на нуль";
+const wchar_t* const kErrTooComplex = L"Слишком сложное выражение";
+
+// Test access to an expression's cached tree and referenced names.
+struct ExpressionPeek : KxRsExpression {
+  static const KxRsExpressionTree& Tree(const KxRsExpression& e) { return e.*&ExpressionPeek::m_tree; }
+  static const CStringArray& References(const KxRsExpression& e) {
+    return e.*&ExpressionPeek::m_arrReferencedNames;
+  }
+};
+
 
 // The values the labelled object offers, by variable name.
 std::map<std::wstring, double> g_values;
@@ -195,11 +213,11 @@ TEST_F(ExpressionTest, EveryNumericFunctionFoldedAndEvaluated) {
     const auto a = Eval(folded.c_str());
     ASSERT_TRUE(a.has_value()) << folded << " " << Error(folded.c_str());
     EXPECT_NEAR(*a, f.value, 1e-12) << folded;
-    EXPECT_EQ(expr->tree().root()->kind, KxRsExpression::kNumber) << folded << " was not folded";
+    EXPECT_EQ(ExpressionPeek::Tree(*expr).root()->kind, KxRsExpression::kNumber) << folded << " was not folded";
     const auto b = Eval(evaluated.c_str());
     ASSERT_TRUE(b.has_value()) << evaluated;
     EXPECT_NEAR(*b, f.value, 1e-12) << evaluated;
-    EXPECT_NE(expr->tree().root()->kind, KxRsExpression::kNumber) << evaluated;
+    EXPECT_NE(ExpressionPeek::Tree(*expr).root()->kind, KxRsExpression::kNumber) << evaluated;
   }
 }
 
@@ -311,16 +329,8 @@ TEST_F(ExpressionTest, NotANumberFollowsTheComparisonRules) {
 // --- parse errors ---
 
 TEST_F(ExpressionTest, ErrorsWithTheirTexts) {
-  const std::wstring syntax = KxRsExpression::kErrSyntax, token = KxRsExpression::kErrBadToken,
-                     use = KxRsExpression::kErrFunctionUse, bracket = KxRsExpression::kErrBracket,
-                     arg = KxRsExpression::kErrFunctionArgument, div = KxRsExpression::kErrDivisionByZero;
-  EXPECT_EQ(syntax, L"Синтаксическая ошибка");
-  EXPECT_EQ(token, L"Недопустимая лексема");
-  EXPECT_EQ(use, L"Ошибка использования функции");
-  EXPECT_EQ(bracket, L"Не закрыта скобка");
-  EXPECT_EQ(arg, L"Недопустимый аргумент функции");
-  EXPECT_EQ(div, L"Деление на нуль");
-  EXPECT_EQ(std::wstring(KxRsExpression::kErrCrossReference), L"Перекрёстная ссылка");
+  const std::wstring syntax = kErrSyntax, token = kErrBadToken, use = kErrFunctionUse, bracket = kErrBracket,
+                     arg = kErrFunctionArgument, div = kErrDivisionByZero;
   struct Case {
     const wchar_t* text;
     std::wstring message;
@@ -381,12 +391,12 @@ TEST_F(ExpressionTest, EmptyTextsAndUnnamedExpressionsDoNotParse) {
 TEST_F(ExpressionTest, FailedReparseKeepsTheCachedTree) {
   storage->append(CString(L"t2"))->setExpression(CString(L"5"));
   ASSERT_EQ(Error(L"[_t2]*2"), L"");
-  const auto* root = expr->tree().root();
+  const auto* root = ExpressionPeek::Tree(*expr).root();
   storage->removeAt(CString(L"_t2"));
   CString message;
   EXPECT_EQ(expr->isValid(&message), 0);
-  EXPECT_EQ(message, CString(KxRsExpression::kErrBadToken));
-  EXPECT_EQ(expr->tree().root(), root);
+  EXPECT_EQ(message, CString(kErrBadToken));
+  EXPECT_EQ(ExpressionPeek::Tree(*expr).root(), root);
   double v = 0;
   EXPECT_EQ(expr->getValue(v), 0);  // the reference no longer resolves
 }
@@ -415,15 +425,15 @@ TEST_F(ExpressionTest, ConstantFoldingShapesTheTree) {
   storage->append(CString(L"t2"))->setExpression(CString(L"5"));
   for (const Case& c : cases) {
     ASSERT_EQ(Error(c.text), L"") << std::wstring(c.text);
-    EXPECT_EQ(expr->tree().root()->kind, c.rootKind) << std::wstring(c.text);
+    EXPECT_EQ(ExpressionPeek::Tree(*expr).root()->kind, c.rootKind) << std::wstring(c.text);
   }
   Error(L"{a}*(2+3)");
-  const auto* right = expr->tree().root()->right;
+  const auto* right = ExpressionPeek::Tree(*expr).root()->right;
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(right->kind, KxRsExpression::kNumber);
   EXPECT_EQ(right->value.number, 5.0);
   Error(L"ЕСЛИ({a}, 1, 2)");
-  const auto* root = expr->tree().root();
+  const auto* root = ExpressionPeek::Tree(*expr).root();
   EXPECT_EQ(root->kind, KxRsExpression::kIf);
   ASSERT_NE(root->right, nullptr);
   EXPECT_EQ(root->right->kind, KxRsExpression::kComma);
@@ -450,8 +460,8 @@ TEST_F(ExpressionTest, VariableNamesKeepSpacesAndNeedAKnownName) {
   storage->propertyAppend(CString(L"long name"));
   g_values[L"long name"] = 4;
   EXPECT_EQ(Eval(L"{long name} * 2"), 8.0);
-  EXPECT_EQ(Error(L"{long  name}"), KxRsExpression::kErrBadToken);
-  EXPECT_EQ(Error(L"{}"), KxRsExpression::kErrBadToken);
+  EXPECT_EQ(Error(L"{long  name}"), kErrBadToken);
+  EXPECT_EQ(Error(L"{}"), kErrBadToken);
 }
 
 namespace data {
@@ -493,7 +503,7 @@ TEST_F(ExpressionTest, SemanticAndObjectDataVariables) {
                            L"OD:Registry:Depth"})
     storage->semanticDataPropertyAppend(CString(n)), storage->objectDataPropertyAppend(CString(n));
   // Data names are matched exactly.
-  EXPECT_EQ(Error(L"{sd:Depth}"), KxRsExpression::kErrBadToken);
+  EXPECT_EQ(Error(L"{sd:Depth}"), kErrBadToken);
 
   // No data-object callback: no value.
   EXPECT_EQ(Eval(L"{SD:Depth}"), std::nullopt);
@@ -527,7 +537,7 @@ TEST_F(ExpressionTest, ExpressionReferences) {
   area->setExpression(CString(L"{a}*4"));
   EXPECT_EQ(Eval(L"[_Area]+1"), 5.0);
   EXPECT_EQ(Eval(L"[_AREA]*[_area]"), 16.0);
-  EXPECT_EQ(Error(L"[Area]"), KxRsExpression::kErrBadToken);  // names are stored with "_"
+  EXPECT_EQ(Error(L"[Area]"), kErrBadToken);  // names are stored with "_"
   area->setExpression(CString(L"{b}/{b}"));
   EXPECT_EQ(Eval(L"[_Area]+1"), std::nullopt);  // the referenced expression fails
   area->setExpression(CString(L"2"));
@@ -538,19 +548,19 @@ TEST_F(ExpressionTest, ExpressionReferences) {
 }
 
 TEST_F(ExpressionTest, CrossReferences) {
-  const std::wstring cross = KxRsExpression::kErrCrossReference;
+  const std::wstring cross = kErrCrossReference;
   EXPECT_EQ(Error(L"[_t]+1"), cross);
   EXPECT_EQ(Error(L"[_T]"), cross);
   KxRsExpression* b = storage->append(CString(L"b"));
   KxRsExpression* c = storage->append(CString(L"c"));
   c->setExpression(CString(L"[_t]*2"));
-  ASSERT_EQ(c->isValid(), 1);  // t holds no reference yet
+  ASSERT_EQ(c->isValid(nullptr), 1);  // t holds no reference yet
   EXPECT_EQ(Error(L"[_c]"), cross);
   b->setExpression(CString(L"[_c]+1"));
-  ASSERT_EQ(b->isValid(), 1);
+  ASSERT_EQ(b->isValid(nullptr), 1);
   EXPECT_EQ(Error(L"1+[_B]"), cross);  // t -> b -> c -> t
   c->setExpression(CString(L"5"));
-  ASSERT_EQ(c->isValid(), 1);
+  ASSERT_EQ(c->isValid(nullptr), 1);
   EXPECT_EQ(Eval(L"1+[_B]"), 7.0);
 }
 
@@ -559,7 +569,7 @@ TEST_F(ExpressionTest, StaleReferencesRaiseNoCrossReference) {
   KxRsExpression* other = storage->append(CString(L"other"));
   expr->setExpression(CString(L"[_other]"));
   other->setExpression(CString(L"1"));
-  ASSERT_EQ(expr->isValid(), 1);
+  ASSERT_EQ(expr->isValid(nullptr), 1);
   expr->setExpression(CString(L"2"));  // no longer refers to _other
   other->setExpression(CString(L"[_t]*3"));
   CString message;
@@ -568,13 +578,13 @@ TEST_F(ExpressionTest, StaleReferencesRaiseNoCrossReference) {
   ASSERT_EQ(other->getValue(v), 1);
   EXPECT_EQ(v, 6.0);
   // isValid of the same text again starts from the references it finds.
-  ASSERT_EQ(expr->isValid(), 1);
-  EXPECT_EQ(expr->referencedNames().GetSize(), 0);
+  ASSERT_EQ(expr->isValid(nullptr), 1);
+  EXPECT_EQ(ExpressionPeek::References(*expr).GetSize(), 0);
   // A failed parse leaves the references of the cached tree.
   expr->setExpression(CString(L"[_other]+1"));
-  EXPECT_EQ(expr->isValid(), 0);  // a real cycle: other -> t
-  EXPECT_EQ(expr->referencedNames().GetSize(), 0);
-  EXPECT_EQ(other->isValid(), 1);
+  EXPECT_EQ(expr->isValid(nullptr), 0);  // a real cycle: other -> t
+  EXPECT_EQ(ExpressionPeek::References(*expr).GetSize(), 0);
+  EXPECT_EQ(other->isValid(nullptr), 1);
 }
 
 // Renaming can close a loop between cached trees; evaluation must end.
@@ -615,13 +625,13 @@ TEST_F(ExpressionTest, NamesTypesAndTexts) {
 
   // A text that differs only in case is not taken and keeps the tree.
   expr->setExpression(CString(L"sqrt(4)"));
-  ASSERT_EQ(expr->isValid(), 1);
-  const auto* root = expr->tree().root();
+  ASSERT_EQ(expr->isValid(nullptr), 1);
+  const auto* root = ExpressionPeek::Tree(*expr).root();
   expr->setExpression(CString(L"SQRT(4)"));
   EXPECT_EQ(expr->expression(), CString(L"sqrt(4)"));
-  EXPECT_EQ(expr->tree().root(), root);
+  EXPECT_EQ(ExpressionPeek::Tree(*expr).root(), root);
   expr->setExpression(CString(L"SQRT(9)"));
-  EXPECT_TRUE(expr->tree().isEmpty());
+  EXPECT_TRUE(ExpressionPeek::Tree(*expr).isEmpty());
 
   std::unique_ptr<KxStValue> format(expr->valueFormat());
   ASSERT_NE(format, nullptr);
@@ -637,37 +647,69 @@ TEST_F(ExpressionTest, NamesTypesAndTexts) {
 TEST_F(ExpressionTest, LongTokensAreRefusedNotOverrun) {
   const std::wstring digits133(133, L'7'), digits134(134, L'7');
   EXPECT_EQ(Error(digits133.c_str()), L"");
-  EXPECT_EQ(Error(digits134.c_str()), KxRsExpression::kErrBadToken);
+  EXPECT_EQ(Error(digits134.c_str()), kErrBadToken);
   const std::wstring word(500, L'Q');
-  EXPECT_EQ(Error(word.c_str()), KxRsExpression::kErrBadToken);
+  EXPECT_EQ(Error(word.c_str()), kErrBadToken);
   const std::wstring name(133, L'n');
   storage->propertyAppend(CString(name.c_str()));
   g_values[name] = 2;
   EXPECT_EQ(Eval((L"{" + name + L"}").c_str()), 2.0);
   storage->propertyAppend(CString((name + L"n").c_str()));
-  EXPECT_EQ(Error((L"{" + name + L"n}").c_str()), KxRsExpression::kErrBadToken);
-  EXPECT_EQ(Error((L"{" + std::wstring(100000, L'z')).c_str()), KxRsExpression::kErrBadToken);
+  EXPECT_EQ(Error((L"{" + name + L"n}").c_str()), kErrBadToken);
+  EXPECT_EQ(Error((L"{" + std::wstring(100000, L'z')).c_str()), kErrBadToken);
 }
 
-TEST_F(ExpressionTest, DeepFormulasAreRefusedWithoutCrashing) {
-  const std::wstring tooComplex = KxRsExpression::kErrTooComplex;
-  auto nested = [](int depth) { return std::wstring(depth, L'(') + L"{a}" + std::wstring(depth, L')'); };
-  EXPECT_EQ(Error(nested(150).c_str()), L"");
-  EXPECT_EQ(Eval(nested(150).c_str()), 1.0);
-  EXPECT_EQ(Error(nested(100000).c_str()), tooComplex);
-  std::wstring calls;
-  for (int i = 0; i < 5000; ++i) calls += L"ABS(";
-  calls += L"1" + std::wstring(5000, L')');
-  EXPECT_EQ(Error(calls.c_str()), tooComplex);
-  std::wstring chain = L"{a}";
-  for (int i = 0; i < 5000; ++i) chain += L"+{a}";
-  EXPECT_EQ(Error(chain.c_str()), tooComplex);
+// Long formulas are formulas: a sum is parsed in a loop, and the tree it
+// makes (as tall as the sum is long) is evaluated, copied and freed without
+// a depth limit; chains of references evaluate to any length.
+TEST_F(ExpressionTest, LongSumsDeepBracketsAndLongReferenceChainsEvaluate) {
+  auto sum = [](int terms) {
+    std::wstring text = L"{a}";
+    for (int i = 1; i < terms; ++i) text += L"+{a}";
+    return text;
+  };
+  EXPECT_EQ(Error(sum(1500).c_str()), L"");
+  EXPECT_EQ(Eval(sum(1500).c_str()), 1500.0);
+  EXPECT_EQ(Eval(sum(100000).c_str()), 100000.0);
+  {
+    KxDbExpressionStorage copy(*storage);  // copies the cached tree
+    double v = 0;
+    ASSERT_EQ(copy.at(CString(L"_t"))->getValue(v), 1);
+    EXPECT_EQ(v, 100000.0);
+  }
   std::wstring constants = L"1";
   for (int i = 0; i < 5000; ++i) constants += L"+1";
   EXPECT_EQ(Eval(constants.c_str()), 5001.0);  // folded as it goes
-  std::wstring fine = L"{a}";
-  for (int i = 0; i < 500; ++i) fine += L"+{a}";
-  EXPECT_EQ(Eval(fine.c_str()), 501.0);
+  auto nested = [](int depth) { return std::wstring(depth, L'(') + L"{a}" + std::wstring(depth, L')'); };
+  EXPECT_EQ(Error(nested(300).c_str()), L"");
+  EXPECT_EQ(Eval(nested(300).c_str()), 1.0);
+
+  storage->append(CString(L"e0"))->setExpression(CString(L"1"));
+  for (int i = 1; i < 400; ++i) {
+    CString name, text;
+    name.Format(L"e%d", i);
+    text.Format(L"[_e%d]+1", i - 1);
+    storage->append(name)->setExpression(text);
+  }
+  double v = 0;
+  ASSERT_EQ(storage->at(CString(L"_e99"))->getValue(v), 1);
+  EXPECT_EQ(v, 100.0);
+  ASSERT_EQ(storage->at(CString(L"_e399"))->getValue(v), 1);
+  EXPECT_EQ(v, 400.0);
+}
+
+// Brackets and call arguments nest the recursive-descent parser; a hostile
+// text nested a hundred thousand deep would overflow the stack. It is
+// refused as too complex, and the expression stays usable.
+TEST_F(ExpressionTest, HostileNestingIsRefusedWithoutCrashing) {
+  const std::wstring tooComplex = kErrTooComplex;
+  const std::wstring brackets = std::wstring(100000, L'(') + L"{a}" + std::wstring(100000, L')');
+  EXPECT_EQ(Error(brackets.c_str()), tooComplex);
+  std::wstring calls;
+  for (int i = 0; i < 100000; ++i) calls += L"ABS(";
+  calls += L"1" + std::wstring(100000, L')');
+  EXPECT_EQ(Error(calls.c_str()), tooComplex);
+  EXPECT_EQ(Eval(L"({a}+1)*2"), 4.0);
 }
 
 // --- fuzzing ---
@@ -677,14 +719,14 @@ TEST_F(ExpressionTest, DeepFormulasAreRefusedWithoutCrashing) {
 // known texts, and evaluation answers without crashing or hanging.
 TEST_F(ExpressionTest, FuzzedFormulasParseOrFailCleanly) {
   const std::vector<std::wstring> known = {L"",
-                                           KxRsExpression::kErrSyntax,
-                                           KxRsExpression::kErrBadToken,
-                                           KxRsExpression::kErrFunctionUse,
-                                           KxRsExpression::kErrBracket,
-                                           KxRsExpression::kErrCrossReference,
-                                           KxRsExpression::kErrFunctionArgument,
-                                           KxRsExpression::kErrDivisionByZero,
-                                           KxRsExpression::kErrTooComplex};
+                                           kErrSyntax,
+                                           kErrBadToken,
+                                           kErrFunctionUse,
+                                           kErrBracket,
+                                           kErrCrossReference,
+                                           kErrFunctionArgument,
+                                           kErrDivisionByZero,
+                                           kErrTooComplex};
   storage->append(CString(L"r"))->setExpression(CString(L"[_t]+1"));
   const std::vector<std::wstring> pieces = {
       L"1",    L"2.5",  L"0",     L"PI",  L"{a}",  L"{b}",  L"{c}",   L"[_r]", L"[_t]", L"(",     L")",

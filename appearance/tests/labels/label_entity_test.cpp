@@ -9,6 +9,7 @@
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
 #include <appearance/KxRsLabelMarkerFactory.h>
+#include <appearance/KxStArrowheads.h>
 #include <appearance/KxStPlacement.h>
 #include <appearance/KxStNaturalSort.h>
 #include <appearance/KxStTemplateFill.h>
@@ -26,6 +27,7 @@
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObGrips.h>
+#include <primitives/KxObServices.h>
 #include <rx/Abort.h>
 #include <rx/testing/AbortCapture.h>
 
@@ -36,6 +38,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -477,8 +480,10 @@ TEST_F(LabelEntityTest, PositionStatesDragFixAndReset) {
   EXPECT_EQ(label->isAnyComponentOverriden(), 1);
   EXPECT_EQ(label->isAnyComponentErased(), 1);
   EXPECT_EQ(label->isOverridenByAnyParam(), 1);
+  // The records are freed and the list emptied: a second report frees
+  // nothing twice.
   label->gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(label->gripDataCount(), 0);
+  label->gripStatus(ZcDb::kGripsToBeDeleted);
   label->close();
 }
 
@@ -530,7 +535,6 @@ TEST_F(LabelEntityTest, GripsOfANewLabelAndDraggingThePositionGrip) {
   const ZcGePoint3d position = grips[1]->gripPoint();
   EXPECT_NEAR(position.x, 40.0, 1e-9);
   EXPECT_NEAR(position.y, 1.5 * s, 1e-9);  // to the left of the direction
-  EXPECT_EQ(label->gripDataCount(), 2);
 
   ZcDbVoidPtrArray moved;
   moved.append(grips[1]->appData());
@@ -1337,6 +1341,95 @@ TEST_F(LabelEntityTest, ObjectDrawsItsLabelsAtTheGeneratorsStations) {
       EXPECT_LE(static_cast<std::uint32_t>(c.traits.selectionMarker), 0x80000003u);
     }
   EXPECT_GE(texts, 4);
+}
+
+// --- damaged settings and data of a dragged label ---
+
+// Whether every point and radius a draw recorded is a finite number.
+bool AllFinite(const kxp::RecordingDraw& rec) {
+  for (const kxp::RecordedCall& c : rec.calls()) {
+    if (!std::isfinite(c.radius)) return false;
+    for (const ZcGePoint3d& p : c.worldPoints)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  }
+  return true;
+}
+
+// A style whose layout layer does not open (a null id, or the id of an
+// object that is no layer, as a damaged drawing may hold): the dragged
+// label draws nothing more instead of stopping the host.
+TEST_F(LabelEntityTest, DraggedLabelWhoseStyleLayerDoesNotOpenDrawsNothingMore) {
+  for (const ZcDbObjectId& layerId : {lineId, ZcDbObjectId::kNull}) {
+    SCOPED_TRACE(layerId.isNull() ? "null layer" : "not a layer");
+    const ZcDbObjectId styleId = MakeStyle(1);
+    auto* s = Open<KxDbLabelStyle>(styleId);
+    ASSERT_NE(s, nullptr);
+    s->layout().layer().setValue(layerId);
+    s->close();
+    const ZcDbObjectId id = AddLabel(styleId);
+    auto* label = Open<AnswerLabel>(id);
+    label->setOffset(ZcGeVector2d(5, 5));
+    label->close();
+    label = Open<AnswerLabel>(id, ZcDb::kForRead);
+    kxp::RecordingDraw rec;
+    const std::optional<CString> stop = kxp::testing::CaptureAbort([&] { label->worldDraw(&rec); });
+    label->close();
+    EXPECT_FALSE(stop.has_value());
+    EXPECT_TRUE(rec.calls().empty());
+  }
+}
+
+// The leader's arrow takes the drawing's output scale as it is: the same
+// arrow as drawn directly at that scale, then the line from its tail.
+TEST_F(LabelEntityTest, LeaderArrowTakesTheOutputScaleAsItIs) {
+  style->draggedState().leaderArrowType().setValue(2);  // dot
+  style->draggedState().leaderArrowSize().setValue(3.0);
+  KxDbLabeling labeling;
+  ZcArray<ZcGePoint2d> points;
+  points.append(ZcGePoint2d(0, 0));
+  points.append(ZcGePoint2d(10, 5));
+  for (double scale : {2.0, 0.5, 0.0, -1.0}) {
+    SCOPED_TRACE(scale);
+    kxobSetOutputScale(scale, db);
+    kxp::RecordingDraw direct;
+    ZcGePoint3d tail;
+    kxstDrawArrow(&direct, 2, ZcGePoint3d(0, 0, 0), 3.0, std::atan2(5.0, 10.0), tail, 1, scale);
+    kxp::RecordingDraw leader;
+    labeling.drawLabelLeaderLine(&leader, style.get(), nullptr, points, 0.0, KxSt::kElementHidden, nullptr);
+    ASSERT_EQ(leader.calls().size(), direct.calls().size() + 1);
+    for (std::size_t i = 0; i < direct.calls().size(); ++i) {
+      ASSERT_EQ(leader.calls()[i].points.size(), direct.calls()[i].points.size());
+      for (std::size_t k = 0; k < direct.calls()[i].points.size(); ++k)
+        EXPECT_TRUE(leader.calls()[i].points[k].isEqualTo(direct.calls()[i].points[k])) << i << "," << k;
+      EXPECT_EQ(leader.calls()[i].radius, direct.calls()[i].radius) << i;
+    }
+    EXPECT_TRUE(leader.calls().back().points[0].isEqualTo(tail));
+  }
+  kxobSetOutputScale(1.0, db);
+}
+
+// A round border (type 2) without a shelf around a block without texts,
+// attached at the first line's middle (3): the vertical reference lies
+// outside the circle through the block, so the root that places the circle
+// has a negative radicand. It counts as zero: the border is drawn at a
+// finite place, not lost to NaN.
+TEST_F(LabelEntityTest, RoundBorderWhoseRadicandIsNegativeStaysFinite) {
+  KxDbLabelStyle s;
+  s.layout().useScale().setValue(0);
+  KxRsLabelDraggedState& state = s.draggedState();
+  state.textHeight().setValue(2.6);
+  state.leaderAttachment().setValue(3);
+  state.borderType().setValue(2);
+  state.borderVisibility().setValue(1);
+  state.borderGap().setValue(0.1);
+  KxDbLabeling labeling;
+  ZcArray<ZcGePoint2d> points;
+  points.append(ZcGePoint2d(0, 0));
+  points.append(ZcGePoint2d(10, 5));
+  kxp::RecordingDraw rec;
+  labeling.drawLabelDragged(&rec, &s, nullptr, points, KxSt::kElementHidden, 0.0, 1, nullptr, 0, nullptr);
+  EXPECT_FALSE(rec.calls().empty());
+  EXPECT_TRUE(AllFinite(rec));
 }
 
 }  // namespace labeltest

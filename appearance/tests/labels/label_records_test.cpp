@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -372,15 +373,25 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
 
 // --- selection-marker registry ---
 
+// The number of records a registry holds, as its own record files it
+// (after the version and the next marker).
+int StoredCount(const KxRsLabelMarkerFactory& markers) {
+  const Bytes bytes = sttest::Filed(markers);
+  if (bytes.size() < 12) return -1;
+  std::int32_t count = 0;
+  std::memcpy(&count, bytes.data() + 8, sizeof count);
+  return count;
+}
+
 TEST(LabelMarkers, CountsUpFromTheFirstMarker) {
-  KxRsLabelMarkerFactory markers;
+  KxRsLabelMarkerFactory markers(nullptr);
   EXPECT_EQ(static_cast<std::uint32_t>(markers.nextMarker()), 0x80000000u);
   EXPECT_EQ(static_cast<std::uint32_t>(markers.nextMarker()), 0x80000001u);
   EXPECT_EQ(static_cast<std::uint32_t>(markers.nextMarker()), 0x80000002u);
 }
 
 TEST(LabelMarkers, AppendMovesTheCounterPastTheRecord) {
-  KxRsLabelMarkerFactory markers;
+  KxRsLabelMarkerFactory markers(nullptr);
   KxStLabelMarkerData data;
   data.marker = static_cast<std::int32_t>(0x80000010u);
   data.value1 = 7;
@@ -389,12 +400,11 @@ TEST(LabelMarkers, AppendMovesTheCounterPastTheRecord) {
 
   // A record at the current counter leaves the counter alone: the counter
   // hands that marker out next.
-  KxRsLabelMarkerFactory other;
+  KxRsLabelMarkerFactory other(nullptr);
   other.nextMarker();  // 0x80000000
   KxStLabelMarkerData at;
   at.marker = static_cast<std::int32_t>(0x80000001u);
   other.append(at);
-  EXPECT_EQ(static_cast<std::uint32_t>(other.currentMarker()), 0x80000001u);
   EXPECT_EQ(static_cast<std::uint32_t>(other.nextMarker()), 0x80000001u);
   EXPECT_EQ(static_cast<std::uint32_t>(other.nextMarker()), 0x80000002u);
 
@@ -415,7 +425,7 @@ TEST(LabelMarkers, AppendMovesTheCounterPastTheRecord) {
 TEST(LabelMarkers, ReadingRestoresTheCounterAsStored) {
   // A stored counter at the first marker with records of 0x80000001 and
   // 0x80000003: the counter counts on from where it was stored.
-  KxRsLabelMarkerFactory stored;
+  KxRsLabelMarkerFactory stored(nullptr);
   stored.nextMarker();
   stored.nextMarker();
   KxStLabelMarkerData a;
@@ -434,21 +444,21 @@ TEST(LabelMarkers, ReadingRestoresTheCounterAsStored) {
     }
   });
   ASSERT_EQ(kxp::testing::readBytesInto(stored, crafted), Zcad::eOk);
-  EXPECT_EQ(stored.count(), 2);
+  EXPECT_EQ(StoredCount(stored), 2);
   std::vector<std::uint32_t> got;
   for (int i = 0; i < 4; ++i) got.push_back(static_cast<std::uint32_t>(stored.nextMarker()));
   EXPECT_EQ(got, (std::vector<std::uint32_t>{0x80000000u, 0x80000001u, 0x80000002u, 0x80000003u}));
 
   // The counter wraps as a 32-bit value past the largest marker.
-  KxRsLabelMarkerFactory wrap;
+  KxRsLabelMarkerFactory wrap(nullptr);
   KxStLabelMarkerData top;
   top.marker = 0x7FFFFFFF;
   wrap.append(top);
-  EXPECT_EQ(static_cast<std::uint32_t>(wrap.currentMarker()), 0x80000000u);
+  EXPECT_EQ(static_cast<std::uint32_t>(wrap.nextMarker()), 0x80000000u);
 }
 
 TEST(LabelMarkers, RemoveAllStartsAgain) {
-  KxRsLabelMarkerFactory markers;
+  KxRsLabelMarkerFactory markers(nullptr);
   const long first = markers.nextMarker();
   markers[first].value1 = 1;
   markers.nextMarker();
@@ -458,13 +468,13 @@ TEST(LabelMarkers, RemoveAllStartsAgain) {
 }
 
 TEST(LabelMarkers, CopiesStartEmptyAndAssignmentKeepsOwnRecords) {
-  KxRsLabelMarkerFactory source;
+  KxRsLabelMarkerFactory source(nullptr);
   source.nextMarker();
   source[5].value1 = 3;
   KxRsLabelMarkerFactory copy(source);
-  EXPECT_EQ(copy.count(), 0);
+  EXPECT_EQ(StoredCount(copy), 0);
   EXPECT_EQ(static_cast<std::uint32_t>(copy.nextMarker()), 0x80000000u);
-  KxRsLabelMarkerFactory target;
+  KxRsLabelMarkerFactory target(nullptr);
   target[9].value1 = 4;
   target = source;
   EXPECT_EQ(target.contains(9), 1);
@@ -472,16 +482,16 @@ TEST(LabelMarkers, CopiesStartEmptyAndAssignmentKeepsOwnRecords) {
 }
 
 TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
-  KxRsLabelMarkerFactory empty;
+  KxRsLabelMarkerFactory empty(nullptr);
   for (int i = 0; i < 5; ++i) empty.nextMarker();
   const Bytes none = sttest::Filed(empty);
-  KxRsLabelMarkerFactory readEmpty;
+  KxRsLabelMarkerFactory readEmpty(nullptr);
   readEmpty[1].value1 = 1;
   ASSERT_EQ(kxp::testing::readBytesInto(readEmpty, none), Zcad::eOk);
-  EXPECT_EQ(readEmpty.count(), 0);
-  EXPECT_EQ(static_cast<std::uint32_t>(readEmpty.currentMarker()), 0x80000005u);
+  EXPECT_EQ(StoredCount(readEmpty), 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(readEmpty.nextMarker()), 0x80000005u);
 
-  KxRsLabelMarkerFactory full;
+  KxRsLabelMarkerFactory full(nullptr);
   for (int i = 0; i < 20; ++i) {
     KxStLabelMarkerData d;
     d.marker = static_cast<std::int32_t>(full.nextMarker());
@@ -492,10 +502,10 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
     full.append(d);
   }
   const Bytes good = sttest::Filed(full);
-  KxRsLabelMarkerFactory read;
+  KxRsLabelMarkerFactory read(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
-  EXPECT_EQ(read.count(), 20);
-  EXPECT_EQ(read.currentMarker(), full.currentMarker());
+  EXPECT_EQ(StoredCount(read), 20);
+  EXPECT_EQ(read.nextMarker(), full.nextMarker());
   for (int i = 0; i < 20; ++i) {
     KxStLabelMarkerData d;
     ASSERT_EQ(read.find(static_cast<std::int32_t>(0x80000000u + static_cast<std::uint32_t>(i)), d), 1);
@@ -507,13 +517,13 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
 
   // Newer version: refused, nothing changed. Version 0: emptied.
   EXPECT_EQ(kxp::testing::readBytesInto(read, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
-  EXPECT_EQ(read.count(), 20);
+  EXPECT_EQ(StoredCount(read), 20);
   // Truncated: refused after the version, keeping the records read so far.
   for (std::size_t n = 4; n < good.size(); n += 3) {
     const Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_NE(kxp::testing::readBytesInto(read, part), Zcad::eOk) << n;
     const int whole = n < 12 ? 0 : static_cast<int>((n - 12) / 24);
-    EXPECT_EQ(read.count(), whole) << n;
+    EXPECT_EQ(StoredCount(read), whole) << n;
   }
   // A huge count reads until the records run out; a negative one reads none.
   for (std::int32_t count : {0x7FFFFFFF, 21}) {
@@ -522,21 +532,21 @@ TEST(LabelMarkers, RecordRoundTripsAndBadInput) {
       f.writeInt32(count);
     });
     EXPECT_NE(kxp::testing::readBytesInto(read, bad), Zcad::eOk) << count;
-    EXPECT_EQ(read.count(), 0);
+    EXPECT_EQ(StoredCount(read), 0);
   }
   const Bytes negative = Record(1, [&](kxp::MemoryDwgFiler& f) {
     f.writeInt32(7);
     f.writeInt32(-1);
   });
   EXPECT_EQ(kxp::testing::readBytesInto(read, negative), Zcad::eOk);
-  EXPECT_EQ(read.count(), 0);
-  EXPECT_EQ(read.currentMarker(), 7);
+  EXPECT_EQ(StoredCount(read), 0);
+  EXPECT_EQ(read.nextMarker(), 7);
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::readBytesInto(read, Record(0, [](auto&) {})), Zcad::eOk);
-  EXPECT_EQ(read.count(), 0);
+  EXPECT_EQ(StoredCount(read), 0);
 
   sttest::Mutate(good, 400, [](const Bytes& bad) {
-    KxRsLabelMarkerFactory target;
+    KxRsLabelMarkerFactory target(nullptr);
     return kxp::testing::readBytesInto(target, bad);
   });
 }
@@ -550,7 +560,7 @@ protected:
 };
 
 TEST_F(DraggedState, DefaultsOfANewStyle) {
-  KxRsLabelDraggedState s;
+  KxRsLabelDraggedState s(nullptr);
   EXPECT_EQ(s.canBeDragged().value(), 0);
   EXPECT_EQ(s.leaderArrowType().value(), 1u);
   EXPECT_EQ(s.leaderArrowSize().value(), 3.0);
@@ -577,7 +587,7 @@ TEST_F(DraggedState, ReferenceDirectionIsTheCurrentUcsXAxis) {
   ucs.setCoordSystem(ZcGePoint3d(5, 5, 0), ZcGeVector3d(std::cos(a), std::sin(a), 0),
                      ZcGeVector3d(-std::sin(a), std::cos(a), 0), ZcGeVector3d(0, 0, 1));
   ASSERT_EQ(zcedSetCurrentUCS(ucs), Zcad::eOk);
-  KxRsLabelDraggedState s;
+  KxRsLabelDraggedState s(nullptr);
   const ZcGeVector2d d = s.referenceDirection();
   EXPECT_NEAR(d.x, std::cos(a), 1e-12);
   EXPECT_NEAR(d.y, std::sin(a), 1e-12);
@@ -618,10 +628,10 @@ void ChangeAll(KxRsLabelDraggedState& s, ZcDbObjectId linetype) {
 }
 
 TEST_F(DraggedState, ChangedSettingsRoundTripWithFlags) {
-  KxRsLabelDraggedState s;
+  KxRsLabelDraggedState s(nullptr);
   ChangeAll(s, LabelRecordsDb()->byLayerLinetype());
   const Bytes good = sttest::Filed(s);
-  KxRsLabelDraggedState read;
+  KxRsLabelDraggedState read(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(read, good), Zcad::eOk);
   EXPECT_EQ(sttest::Filed(read), good);
   EXPECT_EQ(read.canBeDragged().value(), 1);
@@ -633,28 +643,28 @@ TEST_F(DraggedState, ChangedSettingsRoundTripWithFlags) {
   EXPECT_EQ(read.maskColor().overrideable(), 0);
   // Differs from a default record in every setting: no two bytes streams
   // agree.
-  EXPECT_NE(sttest::Filed(KxRsLabelDraggedState()), good);
+  EXPECT_NE(sttest::Filed(KxRsLabelDraggedState(nullptr)), good);
 }
 
 TEST_F(DraggedState, VersionsTruncationAndMutation) {
-  KxRsLabelDraggedState s;
+  KxRsLabelDraggedState s(nullptr);
   ChangeAll(s, LabelRecordsDb()->byLayerLinetype());
   const Bytes good = sttest::Filed(s);
 
-  KxRsLabelDraggedState target;
+  KxRsLabelDraggedState target(nullptr);
   EXPECT_EQ(kxp::testing::readBytesInto(target, Record(2, [](auto&) {})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::readBytesInto(target, Record(0, [](auto&) {})), Zcad::eOk);
-  EXPECT_EQ(sttest::Filed(target), sttest::Filed(KxRsLabelDraggedState()));
+  EXPECT_EQ(sttest::Filed(target), sttest::Filed(KxRsLabelDraggedState(nullptr)));
 
-  ExpectTruncationsFail(good, KxRsLabelDraggedState());
+  ExpectTruncationsFail(good, KxRsLabelDraggedState(nullptr));
   // A record cut short keeps the settings read before the cut.
   const Bytes cut(good.begin(), good.end() - 1);
-  KxRsLabelDraggedState partial;
+  KxRsLabelDraggedState partial(nullptr);
   EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
   EXPECT_EQ(partial.canBeDragged().value(), 1);
   EXPECT_EQ(partial.textHeight().value(), 4.2);
   sttest::Mutate(good, 400, [](const Bytes& bad) {
-    KxRsLabelDraggedState t;
+    KxRsLabelDraggedState t(nullptr);
     return kxp::testing::readBytesInto(t, bad);
   });
 }

@@ -229,14 +229,14 @@ TEST_F(LabelStyleTest, LayoutNamesOrderAndReferenceDirection) {
   EXPECT_DOUBLE_EQ(d.x, 1);
 
   // A stored kind code other than 1 to 4 is refused without stopping.
-  KxRsLabelLayout empty;
+  KxRsLabelLayout empty(nullptr);
   std::vector<std::uint8_t> bytes = sttest::Filed(empty);
   bytes.resize(bytes.size() - 4);
   kxp::MemoryDwgFiler f;
   for (std::uint8_t b : bytes) f.writeUInt8(b);
   f.writeInt32(1);
   f.writeInt32(9);
-  KxRsLabelLayout read;
+  KxRsLabelLayout read(nullptr);
   EXPECT_NE(kxp::testing::readBytesInto(read, f.buffer()), Zcad::eOk);
   EXPECT_EQ(read.count(), 0);
 }
@@ -402,7 +402,7 @@ TEST_F(LabelVersionTest, BlockVersionsOneAndTwo) {
 TEST_F(LabelVersionTest, LayoutVersionOneKeepsLaterFields) {
   kxp::MemoryDwgFiler v1;
   v1.writeUInt32(1);
-  KxRsLabelLayout source;
+  KxRsLabelLayout source(nullptr);
   for (const KxStProperty* p : std::initializer_list<const KxStProperty*>{
            &source.textStyle(), &source.visibility(), &source.displayMode(), &source.layer(), &source.useScale(),
            &source.orientationReference(), &source.planReadableText(), &source.planReadableBias(),
@@ -412,7 +412,7 @@ TEST_F(LabelVersionTest, LayoutVersionOneKeepsLaterFields) {
   v1.writeBoolean(1);
   v1.writeBoolean(0);
   v1.writeInt32(0);
-  KxRsLabelLayout read;
+  KxRsLabelLayout read(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(read, v1.buffer()), Zcad::eOk);
   EXPECT_EQ(read.entityAllowedType(), 3);
   EXPECT_EQ(read.allowDisplayTag(), 1);
@@ -434,7 +434,13 @@ TEST_F(LabelStyleTest, TruncatedAndCorruptedRecordsFailCleanly) {
     const KxRsLabelEntity* c = layout().at(i);
     kxp::MemoryDwgFiler out;
     ASSERT_EQ(c->dwgOutFields(&out), Zcad::eOk);
-    std::unique_ptr<KxRsLabelEntity> back(KxRsLabelLayout::createEntity(c->type()));
+    std::unique_ptr<KxRsLabelEntity> back;
+    switch (c->type()) {
+      case KxSt::kLabelEntityLine: back = std::make_unique<KxRsLabelEntityLine>(nullptr); break;
+      case KxSt::kLabelEntityText: back = std::make_unique<KxRsLabelEntityText>(nullptr); break;
+      case KxSt::kLabelEntityBlock: back = std::make_unique<KxRsLabelEntityBlock>(nullptr); break;
+      default: back = std::make_unique<KxRsLabelEntityLeader>(nullptr); break;
+    }
     kxp::MemoryDwgFiler in(out.buffer().data(), out.size(), ZcDb::kCopyFiler, nullptr);
     ASSERT_EQ(back->dwgInFields(&in), Zcad::eOk);
     kxp::MemoryDwgFiler again;
@@ -532,6 +538,49 @@ TEST_F(LabelStyleTest, CreateOutsideAnyDrawingAddsNothing) {
   EXPECT_TRUE(loose.create(CString(L"Дочерний")).isNull());
   EXPECT_EQ(loose.count(), 0);
   EXPECT_EQ(loose.isNameExist(CString(L"Дочерний")), 0);
+}
+
+// A component whose record fails is kept with what it read, and ends the
+// read with its own status: a component of a newer version must not leave
+// the layout reported as read.
+TEST_F(LabelStyleTest, LayoutKeepsAComponentWhoseRecordFailsAndReportsIt) {
+  KxRsLabelLayout one(nullptr);
+  auto* text = new KxRsLabelEntityText(nullptr);
+  text->setName(CString(L"Обрыв"));
+  ASSERT_EQ(one.append(text), 1);
+  std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(one);
+  bytes.resize(bytes.size() - 6);  // the text record is cut short
+  KxRsLabelLayout back(nullptr);
+  EXPECT_NE(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(back.count(), 1);
+  EXPECT_EQ(back.at(0)->name(), CString(L"Обрыв"));
+  EXPECT_EQ(back.at(0)->ownerLayout(), &back);
+
+  KxRsLabelLayout lines(nullptr);
+  auto* line = new KxRsLabelEntityLine(nullptr);
+  ASSERT_EQ(lines.append(line), 1);
+  kxp::MemoryDwgFiler component;
+  ASSERT_EQ(line->dwgOutFields(&component), Zcad::eOk);
+  std::vector<std::uint8_t> newer = kxp::testing::filedBytes(lines);
+  const std::size_t at = newer.size() - component.size();  // the component's own version
+  newer[at] = 99;
+  KxRsLabelLayout read(nullptr);
+  EXPECT_EQ(kxp::testing::readBytesInto(read, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(read.count(), 1);
+}
+
+// No component is refused (naming it would dereference null); a component
+// the layout already holds finds its own name taken, even after losing it.
+TEST_F(LabelStyleTest, LayoutRefusesNoComponentAndOneItHolds) {
+  KxRsLabelLayout holder(nullptr);
+  EXPECT_EQ(holder.append(nullptr), 0);
+  auto* line = new KxRsLabelEntityLine(nullptr);
+  ASSERT_EQ(holder.append(line), 1);
+  EXPECT_EQ(holder.append(line), 0);
+  line->setName(CString());
+  EXPECT_EQ(holder.append(line), 0);
+  EXPECT_EQ(line->name(), CString(L"Отрезок.1"));  // named again before its name is found taken
+  EXPECT_EQ(holder.count(), 1);
 }
 
 }  // namespace labeltest

@@ -537,7 +537,7 @@ private:
   ZcDbObjectIdArray m_views;
   ZcArray<KxRsProfileOverride*> m_overrides;
   ZcArray<KxRsProfilePVI*> m_pvis;
-  KxRsLabelMarkerFactory m_markerFactory;
+  KxRsLabelMarkerFactory m_markerFactory{nullptr};
   std::unique_ptr<KxDbProfileLabelSet> m_pLabelSet;
   std::unique_ptr<KxDbProfileStationDataSet> m_pStationDataSet;
   int m_bRecalculated = 0;

@@ -11,6 +11,7 @@
 #include "KxDbAlignment.h"
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
@@ -238,7 +239,7 @@ TEST_F(BandHgStyle, FactoryLayouts) {
   EXPECT_EQ(kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db), once);
   // The spiral-in-combination layouts are filled only where empty.
   Hg older;
-  older.layoutSpiralMiddle().append(KxRsLabelLayout::createEntity(1));
+  older.layoutSpiralMiddle().append(new KxRsLabelEntityLine(nullptr));
   older.updateDefaultCurve();
   EXPECT_EQ(older.layoutSpiralStart().count(), 1);
   EXPECT_EQ(older.layoutSpiralMiddle().count(), 1);

@@ -11,6 +11,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntity.h>
+#include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxRsStyleSelector.h>
@@ -417,7 +418,7 @@ TEST_F(BandProfileStyle, MarkValues) {
 
 TEST_F(BandProfileStyle, FactoryLayoutsAndPresets) {
   Style style;
-  style.layoutStation().append(KxRsLabelLayout::createEntity(1));
+  style.layoutStation().append(new KxRsLabelEntityLine(nullptr));
   style.createDefault();
   const int counts[18] = {1, 1, 1, 1, 9, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3};
   for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutAt(i).count(), counts[i]) << i;

@@ -133,7 +133,7 @@ public:
 
   // Parses the text again; 1 on success (the new tree is cached), 0 with the
   // error text in `message` (when given) on failure.
-  int isValid(CString* message = nullptr);
+  int isValid(CString* message);
   // The value; 0 (no value) and `value` unchanged when the text does not
   // parse or the evaluation fails.
   int getValue(double& value);
@@ -144,32 +144,10 @@ public:
   // name; null for an expression with a Boolean result.
   KxStValue* valueFormat();
 
-  // The names of the expression references met by the last parse.
-  const CStringArray& referencedNames() const { return m_arrReferencedNames; }
-  // The cached tree (empty until parsed).
-  const KxRsExpressionTree& tree() const { return m_tree; }
-
-  // The texts of the errors.
-  static const wchar_t* const kErrSyntax;
-  static const wchar_t* const kErrBadToken;
-  static const wchar_t* const kErrFunctionUse;
-  static const wchar_t* const kErrBracket;
-  static const wchar_t* const kErrCrossReference;
-  static const wchar_t* const kErrFunctionArgument;
-  static const wchar_t* const kErrDivisionByZero;
-  static const wchar_t* const kErrTooComplex;
-
   // The inline record the storage files: version 1, name, description,
   // text, type (8 bits). The tree and the referenced names are not filed.
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
-
-  // Deepest nesting of brackets and function calls, and tallest tree, that a
-  // formula may have; deeper formulas are refused as too complex
-  // (kErrTooComplex), since parsing, evaluating or freeing them recursively
-  // would overflow the stack and bring the host down.
-  static constexpr int kMaxNesting = 200;
-  static constexpr int kMaxTreeDepth = 1000;
 
 protected:
   KxRsExpression(const wchar_t* name, ZcDbObject* owner);
@@ -215,11 +193,15 @@ private:
   CString m_strDescription;
   CString m_strExpression;
   KxSt::ValueType m_eType;
-  KxRsExpressionTree m_tree;
-  CStringArray m_arrReferencedNames;
+
+protected:
+  KxRsExpressionTree m_tree;           // the cached tree; empty until parsed
+  CStringArray m_arrReferencedNames;  // the expression references met by parsing
+
+private:
   int m_nPosition;
   CString m_strToken;
   TokenType m_eToken;
-  int m_nNesting;     // parser recursion while parsing
-  int m_bEvaluating;  // guards against an expression reaching itself
+  int m_nNesting;     // brackets and call arguments open while parsing
+  int m_bEvaluating;  // set while this expression's tree is evaluated
 };

@@ -3,9 +3,9 @@
 // A node holds a number (constants, operators, functions) or an owned
 // zero-terminated copy of a name (variables, kind 2, and references to other
 // expressions, kind 3), its kind (the token kind of KxRsExpression) and two
-// children. Deleting a node deletes both subtrees. Each node also records its
-// height, so that the parser can refuse trees whose recursive walk would
-// overflow the stack.
+// children. Deleting a node deletes both subtrees. Deleting and copying walk
+// the tree with a stack of their own: a long formula (a sum of thousands of
+// terms) makes a tree as tall as its length.
 #pragma once
 
 class KxRsExpressionTree {
@@ -18,7 +18,6 @@ public:
     int kind;
     KxRsExpressionNode* left;
     KxRsExpressionNode* right;
-    int depth;  // 1 for a leaf, else 1 + the deeper child's depth
 
     KxRsExpressionNode();
     ~KxRsExpressionNode();
@@ -26,8 +25,6 @@ public:
     KxRsExpressionNode& operator=(const KxRsExpressionNode&) = delete;
 
     bool hasName() const;
-    // Recomputes depth from the children.
-    void updateDepth();
   };
   using Node = KxRsExpressionNode;
 

@@ -122,9 +122,6 @@ public:
   // Status 1 (grips deleted) frees the grip application data records.
   void gripStatus(ZcDb::GripStat status) override;
 
-  // The grip records currently handed to the host (owned by this entity).
-  int gripDataCount() const { return m_gripData.length(); }
-
 protected:
   // Derived labels connect their feature-data callbacks here; nothing here.
   virtual void connectToLabelStyle(KxDbLabelStyle* style);

@@ -26,10 +26,9 @@ class ZcGiWorldDraw;
 class KxRsLabelDraggedState : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  static constexpr int kPropertyCount = 27;
 
   // The owner style is also the owner database object.
-  explicit KxRsLabelDraggedState(ZcDbObject* ownerStyle = nullptr);
+  explicit KxRsLabelDraggedState(ZcDbObject* ownerStyle);
   // Default settings and no owner style, then the assignment: a copy gets
   // an owner when its style sets itself.
   KxRsLabelDraggedState(const KxRsLabelDraggedState& other);
@@ -80,6 +79,8 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
+  static constexpr int kPropertyCount = 27;
+
   // The 27 properties in filed order.
   KxStProperty* property(int index);
   const KxStProperty* property(int index) const;

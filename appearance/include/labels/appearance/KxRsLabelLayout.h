@@ -104,9 +104,6 @@ public:
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
-  // A new empty component of a kind (1..4) with no owner; null otherwise.
-  static KxRsLabelEntity* createEntity(int type);
-
 private:
   KxStPropertyTextStyle m_textStyle;
   KxStPropertyBoolean m_visibility;

@@ -3,9 +3,10 @@
 // and keeps for each marker a record of what was drawn with it, so that a
 // picked marker leads back to its label.
 //
-// A marker that already has a record is never handed out again: nextMarker
-// passes over markers in use (records appended or read back below the
-// counter, or a counter that wrapped around).
+// nextMarker hands out the counter and moves it on by one; appending a
+// record at or above the counter moves the counter past the record. The
+// counter does not look at the records: after records read back below it, or
+// once it wraps around as a 32-bit value, it hands out markers in use again.
 //
 // Filed inline by its owner: UInt32 version (1), Int32 next marker, Int32
 // record count, then per record Int32 marker, Int32 value 1..3, Double
@@ -37,14 +38,14 @@ public:
   static constexpr std::int32_t kFirstMarker = INT32_MIN;  // 0x80000000
   static constexpr std::size_t kInitialBuckets = 100000;
 
-  explicit KxRsLabelMarkerFactory(ZcDbObject* owner = nullptr);
+  explicit KxRsLabelMarkerFactory(ZcDbObject* owner);
   // Copies take over the owner only: a copy starts empty at the first
   // marker, an assigned registry keeps its own records and counter.
   KxRsLabelMarkerFactory(const KxRsLabelMarkerFactory& other);
   KxRsLabelMarkerFactory& operator=(const KxRsLabelMarkerFactory& other);
   ~KxRsLabelMarkerFactory() override;
 
-  // The next marker without a record; the counter moves past it.
+  // The counter's marker; the counter moves on by one.
   long nextMarker();
   // Stores the record under its marker (replacing one there); a counter
   // below the marker moves to the marker + 1.
@@ -56,9 +57,6 @@ public:
   KxStLabelMarkerData& operator[](long marker);
   // No records, counter back at the first marker.
   void removeAll();
-
-  int count() const { return static_cast<int>(m_records.size()); }
-  std::int32_t currentMarker() const { return m_nextMarker; }
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
