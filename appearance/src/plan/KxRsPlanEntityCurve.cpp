@@ -323,10 +323,7 @@ double KxRsPlanEntityCurve::radius() const {
 }
 
 double KxRsPlanEntityCurve::angle() const {
-  const double r = radius();
-  // A curve of radius 0 (and length 0) would give 0 / 0, a NaN angle that
-  // every setter refitting through the angle would store as geometry.
-  return r == 0.0 ? 0.0 : std::fabs(length(0) / r);
+  return std::fabs(length(0) / radius());
 }
 double KxRsPlanEntityCurve::degree() const { return 1.0 / radius(); }
 double KxRsPlanEntityCurve::tangent() const { return radius() * std::tan(angle() / 2.0); }

@@ -6,12 +6,14 @@
 #include <mfc/Archive.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// A boundary list longer than this (a corrupt length or a tiny step) is
-// refused rather than built: it would exhaust memory and stall the host.
-constexpr double kKxStStationEquationsMaxBoundaryEntries = 10'000'000;
+// A boundary list longer than a list can count (a corrupt length or a tiny
+// step) is refused rather than built: its length would overflow and the
+// loops would run until memory is exhausted.
+constexpr double kKxStStationEquationsMaxBoundaryEntries = std::numeric_limits<int>::max() - 2.0;
 
 int unitIndex(KxSt::StationDelimiterDigitType digit) {
   const int d = static_cast<int>(digit);
@@ -87,7 +89,7 @@ int KxStStationEquations::externalStation(double length, int& block, double& rem
   // A block count past the int range (or from a zero block length) has no
   // int value: converting it is undefined and gives a garbage block (the
   // lowest int on this machine) reported as success, so it fails instead.
-  if (!(std::fabs(q) < 2.0e9)) return 0;
+  if (!(q >= std::numeric_limits<int>::min() && q <= std::numeric_limits<int>::max())) return 0;
   block = static_cast<int>(q);
   remainder = s - block * blockLength;
   const double gap = blockLength - remainder;
@@ -102,8 +104,8 @@ int KxStStationEquations::getStationLength(ZcArray<double>& lengths, double bloc
                                            double step) const {
   lengths.removeAll();
   // A block length or step that is not positive never passes the plan's
-  // end, and past ten million entries (a corrupt length, a tiny step) the
-  // list would exhaust memory: the loops below would run until the host
+  // end, and a list longer than a list can count (a corrupt length, a tiny
+  // step) would exhaust memory: the loops below would run until the host
   // dies, so such a list is refused.
   if (blockLength <= 0 || (withSteps && step <= 0)) return 0;
   if (m_length / blockLength > kKxStStationEquationsMaxBoundaryEntries ||

@@ -550,8 +550,8 @@ TEST_F(FeatureData, MissingDefinitionsAndNestedDataAreNotAppended) {
   KxStFeatureData data;
   Connect(data);
   const auto unknownKind = static_cast<KxSt::ValueType>(999);
-  ASSERT_EQ(kxstDefaultValue(unknownKind, L"?"), nullptr);
-  data.valueAppend(kxstDefaultValue(unknownKind, L"?"), 1, 0, 0);
+  ASSERT_EQ(kxstDefaultValue(unknownKind, L"?", nullptr), nullptr);
+  data.valueAppend(kxstDefaultValue(unknownKind, L"?", nullptr), 1, 0, 0);
   data.multiTypeAppend(nullptr);
   data.multiTypeAppend(&data);
   data.setFeatureGetMultiTypeFeatureIndexFunc(&FirstKind);

@@ -711,7 +711,7 @@ int RealAsText(const CString& name, COleVariant& v, const KxStValue*) {
 // and show 0.00 for 12.5.
 TEST_F(LabelComponentTest, RealValueDeliveredAsTextIsInsertedAsThatText) {
   auto* text = Add<KxRsLabelEntityText>();
-  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"R"), 1, 0, 0);
+  layout().featureData().valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"R", nullptr), 1, 0, 0);
   layout().featureData().setFeatureGetValueFunc(&RealAsText);
   text->contents().setValue(CString(L"r = <[R(P2)]>"));
   EXPECT_EQ(text->acadTextContents(), CString(L"r = 12.5"));

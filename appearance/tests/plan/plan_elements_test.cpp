@@ -426,6 +426,10 @@ TEST(PlaneGeometry, BulgesGradesElevationsAndFeet) {
   const ZcGePoint2d a(10, 0), b(0, 10);
   EXPECT_NEAR(kxgeBulgeFromRadius(a, b, 10), std::tan(std::numbers::pi / 8), 1e-9);
   EXPECT_NEAR(kxgeBulgeFromRadius(a, b, -10), std::tan(3 * std::numbers::pi / 8), 1e-9);
+  // A radius so large that the middle point falls on the chord (the straight
+  // of a plan, 1e20) spans no arc: the bulge is 0, not one made up of the
+  // unset arc's angles.
+  EXPECT_NEAR(kxgeBulgeFromRadius(ZcGePoint2d(0, 0), ZcGePoint2d(10, 0), 1e20), 0.0, 1e-12);
 
   EXPECT_EQ(kxgeGradeToElevation(0.0, 0.05, 100.0), 0.0);
   EXPECT_NEAR(kxgeGradeToElevation(-200.0, 0.05, 100.0), 110.0, 1e-12);
