@@ -38,8 +38,8 @@ int KxDbQuantityDataGroup::isExist(int number) const {
 }
 
 int KxDbQuantityDataGroup::append(int number) {
-  if (isExist(number)) return 0;
   assertWriteEnabled();
+  if (isExist(number)) return 0;
   m_arrNumbers.append(number);
   return 1;
 }
@@ -61,8 +61,8 @@ int KxDbQuantityDataGroup::moveDefinitionDown(int index) {
 }
 
 void KxDbQuantityDataGroup::removeAt(int index) {
-  if (index < 0 || index >= count()) return;
   assertWriteEnabled();
+  if (index < 0 || index >= count()) return;
   m_arrNumbers.removeAt(index);
 }
 

@@ -38,8 +38,8 @@ int KxDbSemanticPropertyGroup::isExist(int number) const {
 }
 
 int KxDbSemanticPropertyGroup::append(int number) {
-  if (isExist(number)) return 0;
   assertWriteEnabled();
+  if (isExist(number)) return 0;
   m_arrNumbers.append(number);
   return 1;
 }
@@ -61,8 +61,8 @@ int KxDbSemanticPropertyGroup::movePropertyDown(int index) {
 }
 
 void KxDbSemanticPropertyGroup::removeAt(int index) {
-  if (index < 0 || index >= count()) return;
   assertWriteEnabled();
+  if (index < 0 || index >= count()) return;
   m_arrNumbers.removeAt(index);
 }
 

@@ -155,10 +155,6 @@ inline void collectTreeEntries(const ZcDbObjectId& node, ZcDbObjectIdArray& ids)
 template <class Manager>
 void dropErasedEntity(int active, const ZcDbObject* object, bool erasing) {
   if (!active || object == nullptr || !erasing) return;
-  // Skipped while undo replays an erase: undo puts the storage back from its
-  // own undo record, and dropping the entity again then would lose the
-  // values the undo restores.
-  if (object->isUndoing()) return;
   Manager::instance()->objectErase(object->objectId());
 }
 

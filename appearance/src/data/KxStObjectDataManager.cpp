@@ -87,10 +87,6 @@ const ExpressionSourcesInstaller g_installer;
 
 void KxStObjectDataReactor::erased(const ZcDbObject* object, bool erasing) {
   if (!g_reactorActive || object == nullptr || !erasing) return;
-  // Undo puts the storages back from their own undo records; changing them
-  // again while the host replays those records would write over what the
-  // replay restores.
-  if (object->isUndoing()) return;
   const ZcDbObjectId id = object->objectId();
   for (const ZcDbObjectId& set : SetsOf(object)) {
     Opened<KxDbDataStorage> storage(KxStObjectDataManager::instance()->storageByPropertySetId(set, ZcDb::kForWrite));

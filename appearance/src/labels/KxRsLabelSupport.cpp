@@ -91,21 +91,21 @@ ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* 
     ZcDbObjectId layerId = layoutLayer;
     ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()
                                                                                     : workingDatabase();
-    if (labelEntity != nullptr && db != nullptr && layerId == db->layerZero()) {
-      layerId = labelEntity->layerId();
-      // A label entity with no layer at all (made in memory and never given
-      // one, as the generated labels and the dragged copies are) stands for
-      // layer "0": opening the null id fails, and stopping the host there
-      // would end the session in ordinary drawing. Any other layer that does
-      // not open stops it.
-      if (layerId.isNull()) layerId = db->layerZero();
-    }
+    if (labelEntity != nullptr && db != nullptr && layerId == db->layerZero()) layerId = labelEntity->layerId();
+    // No layer at all (a layout or a label entity made in memory and never
+    // given one, as the generated labels, the dragged copies and the layouts
+    // of styles made by code are) stands for layer "0": opening the null id
+    // fails, and stopping the host there would end the session in ordinary
+    // drawing. A layer that does not open stops it.
+    if (layerId.isNull() && db != nullptr) layerId = db->layerZero();
     traits.setLayer(layerId);
     if (drawn != nullptr) drawn->setLayer(layerId);
     current = traits.layerId();
   } else {
-    // The leader opens the layout's own layer and leaves the traits alone.
+    // The leader opens the layout's own layer and leaves the traits alone;
+    // no layer at all stands for layer "0", as above.
     current = layoutLayer;
+    if (current.isNull() && workingDatabase() != nullptr) current = workingDatabase()->layerZero();
   }
   if (const Zcad::ErrorStatus es = zcdbOpenObject(m_record, current, ZcDb::kForRead); es != Zcad::eOk) {
     m_record = nullptr;

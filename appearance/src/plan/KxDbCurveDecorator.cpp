@@ -22,6 +22,7 @@
 #include <ge/Vector3d.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -243,10 +244,10 @@ int KxDbCurveDecorator::getPointDistArray(double step, ZcArray<double>& out, dou
   if (m_curve2d == nullptr) return 0;
   const double length = length2d();
   // A step that is not positive would never reach the length and append
-  // without end until memory ran out, and one so small that the walk would
-  // not end in reasonable time hangs the host as well: such steps give only
-  // the ends.
-  if (step > 0.0 && std::isfinite(start) && (length - start) / step < 1e7) {
+  // without end until memory ran out, and one so small that the list could
+  // not be counted (past the int range of an array) would do the same: such
+  // steps give only the ends.
+  if (step > 0.0 && std::isfinite(start) && (length - start) / step < std::numeric_limits<int>::max() - 2.0) {
     for (long k = 0;; ++k) {
       const double value = start + static_cast<double>(k) * step;
       if (!(value < length)) break;

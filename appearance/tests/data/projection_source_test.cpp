@@ -121,6 +121,10 @@ TEST(ProjectionSource, SetsOwnTheirSourcesAndCopiesBelongToTheCopy) {
   fill(set, {L"А", L"Б", L"В"});
   for (int i = 0; i < set.count(); ++i) EXPECT_EQ(set.at(i)->ownerSet(), &set);
 
+  // No source: nothing is appended (its owner would be set through null).
+  set.append(nullptr);
+  ASSERT_EQ(set.count(), 3);
+
   KxRsProjectionSourceSet copy(set);
   ASSERT_EQ(copy.count(), 3);
   EXPECT_EQ(copy.name(), CString(L"Сети"));
