@@ -403,21 +403,8 @@ Zcad::ErrorStatus KxDbSpiral::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_offset);
   filer->writeUInt32(static_cast<std::uint32_t>(m_segmentCount));
   filer->writeBoolean(m_arrowVisibility);
-  // The cache files as a drawing would rebuild it from the values above, not
-  // as the last drawing left it. A clothoid saved before it was drawn, or
-  // edited and saved without a redraw, would otherwise file the chain of
-  // other values (a new one the segment (0,0)-(0,1)), and once the drawing is
-  // reopened, exploding it gives a shape that is not the clothoid. What a save
-  // writes then also no longer depends on whether the drawing was rendered
-  // or exported before. Values that give no chain file the cache as it is.
-  ZcArray<ZcGePoint3d> points(0, 64);
-  if (chain(points) == 0 && points.length() >= 2) {
-    ZcDbPolyline filed;
-    FillCache(points, filed);
-    filed.dwgOutFields(filer);
-  } else {
-    m_cache.dwgOutFields(filer);
-  }
+  // The cache files as the last drawing left it.
+  m_cache.dwgOutFields(filer);
   return filer->filerStatus();
 }
 

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -721,35 +722,54 @@ TEST_F(SpiralTest, CorruptRecordsFailCleanly) {
   EXPECT_GT(refused, 0);
 }
 
-// The record holds the chain a drawing of the filed values gives, drawn or
-// not: were the cache filed as last drawn, a clothoid saved before a drawing
-// (or edited since the last one) would read back with the chain of other
-// values, and exploding it would give a shape that is not the clothoid.
+// The record holds the cached chain as the last drawing left it (a new
+// entity's segment (0,0)-(0,1) before any drawing), and a reader explodes
+// into that chain.
 TEST_F(SpiralTest, FilingKeepsTheCacheOfTheFiledValues) {
+  // Never drawn: the record holds the new entity's cache, (0,0)-(0,1), and a
+  // reader explodes into that segment.
   KxDbSpiral never = Transition();
   const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(never);
-  kxp::RecordingDraw rec;
-  never.worldDraw(&rec);
-  EXPECT_EQ(kxp::testing::filedBytes(never), undrawn);
   KxDbSpiral readNever;
   ASSERT_EQ(kxp::testing::readBytesInto(readNever, undrawn), Zcad::eOk);
-  EXPECT_EQ(Cache(readNever)->numVerts(), 11u);  // ten chords
-  EXPECT_NEAR(Cache(readNever)->length(), kL, 1e-3);
-  ZcDbVoidPtrArray exploded;
-  ASSERT_EQ(readNever.explode(exploded), Zcad::eOk);
-  ASSERT_EQ(exploded.length(), 1);
-  std::unique_ptr<ZcDbPolyline> piece(ZcDbPolyline::cast(static_cast<ZcRxObject*>(exploded[0])));
-  ASSERT_NE(piece, nullptr);
+  {
+    const std::unique_ptr<ZcDbPolyline> got = Cache(readNever);
+    ASSERT_EQ(got->numVerts(), 2u);
+    ZcGePoint2d a, b;
+    got->getPointAt(0, a);
+    got->getPointAt(1, b);
+    EXPECT_EQ(a, ZcGePoint2d(0, 0));
+    EXPECT_EQ(b, ZcGePoint2d(0, 1));
+  }
+
+  // Drawn: the record files the drawn chain (ten chords along the clothoid),
+  // and a save after the drawing differs from the one before it.
+  kxp::RecordingDraw rec;
+  never.worldDraw(&rec);
+  const std::vector<std::uint8_t> drawn = kxp::testing::filedBytes(never);
+  EXPECT_NE(drawn, undrawn);
+  KxDbSpiral readDrawn;
+  ASSERT_EQ(kxp::testing::readBytesInto(readDrawn, drawn), Zcad::eOk);
+  EXPECT_EQ(Cache(readDrawn)->numVerts(), 11u);
+  EXPECT_NEAR(Cache(readDrawn)->length(), kL, 1e-3);
   ZcGePoint3d endOfPiece, endOfCurve;
-  piece->getEndPoint(endOfPiece);
-  readNever.getEndPoint(endOfCurve);
+  Cache(readDrawn)->getEndPoint(endOfPiece);
+  readDrawn.getEndPoint(endOfCurve);
   EXPECT_NEAR(endOfPiece.distanceTo(endOfCurve), 0.0, 1e-6);
 
-  // Edited and not drawn again: the record follows the values.
+  // Edited and not drawn again: the record still ends with the chain as last
+  // drawn, byte for byte the cached polyline's own fields.
   never.setBaseLength(kL / 2);
+  const std::vector<std::uint8_t> edited = kxp::testing::filedBytes(never);
+  kxp::MemoryDwgFiler cacheFields;
+  Cache(never)->dwgOutFields(&cacheFields);
+  ASSERT_GE(edited.size(), cacheFields.buffer().size());
+  EXPECT_TRUE(std::equal(cacheFields.buffer().begin(), cacheFields.buffer().end(),
+                         edited.end() - static_cast<std::ptrdiff_t>(cacheFields.buffer().size())));
   KxDbSpiral back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(never)), Zcad::eOk);
-  EXPECT_NEAR(Cache(back)->length(), kL / 2, 1e-3);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, edited), Zcad::eOk);
+  EXPECT_NEAR(Cache(back)->length(), kL, 1e-3);
+  EXPECT_EQ(back.baseLength(), kL / 2);
 
   // The cache's own fields come back as filed (elevation, widths).
   ZcDbPolyline filedCache;

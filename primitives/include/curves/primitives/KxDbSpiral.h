@@ -9,8 +9,9 @@
 // Drawing: a chain of chords at the step length() / segment count. The same
 // chain with bulges (the arcs of the local radius) is kept in a cached host
 // lightweight polyline, rebuilt by every drawing call; the direction arrow
-// and exploding use it. The cache is filed as a drawing would rebuild it
-// from the stored values, so drawing never changes what a save writes.
+// and exploding use it. The cache is filed as the last drawing left it (a
+// new entity holds the segment (0,0)-(0,1)), so what a save writes depends on
+// whether the entity was drawn since it was made or edited.
 //
 // Radii: 1e20 stands for an infinite radius (-1e20 a negative infinite
 // one). The end radius is stored with its sign by set/setEndRadius (the value
