@@ -1,5 +1,6 @@
 // Settings objects filed by name, the per-document drawing settings and the
 // storage containers.
+#include <foundation/testing/DataManagerPeek.h>
 #include <appearance/KxDbSettingsBase.h>
 #include <appearance/KxDbStorageMap.h>
 #include <appearance/KxDbStyleCopyHelper.h>
@@ -18,24 +19,6 @@
 #include <cstring>
 #include <set>
 
-// The manager's kept entries, reached through its protected members.
-template <class U>
-struct DataManagerFields : KxBsDataManager<U> {
-  using KxBsDataManager<U>::m_pCurrent;
-  using KxBsDataManager<U>::m_documents;
-  using KxBsDataManager<U>::m_databases;
-  using KxBsDataManager<U>::m_data;
-};
-struct DataManagerPeek {
-  template <class U>
-  static U* current(const KxBsDataManager<U>& m) { return m.*(&DataManagerFields<U>::m_pCurrent); }
-  template <class U>
-  static int count(const KxBsDataManager<U>& m) { return (m.*(&DataManagerFields<U>::m_data)).length(); }
-  template <class U>
-  static ZcApDocument* documentAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_documents))[i]; }
-  template <class U>
-  static ZcDbDatabase* databaseAt(const KxBsDataManager<U>& m, int i) { return (m.*(&DataManagerFields<U>::m_databases))[i]; }
-};
 
 
 
