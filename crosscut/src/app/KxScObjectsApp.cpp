@@ -156,13 +156,9 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
 
 AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
   // Nothing of the module may outlive it: the reactor leaves every drawing
-  // it joined, and the converters are withdrawn.
+  // it joined. The placement converters stay registered.
   delete m_pReactor;
   m_pReactor = nullptr;
-  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementOffsetElevation,
-                                                    &KxScObjectsApp::convertSectionViewLocation);
-  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
-                                                    &KxScObjectsApp::convertSectionViewLocation);
   kxsc::setStyleStorageFunc(nullptr);
   kxsc::setStyleRootFunc(nullptr);
   kxsc::setStyleStandardFunc(nullptr);
