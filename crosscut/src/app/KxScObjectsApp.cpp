@@ -155,8 +155,8 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
-  // Nothing of the module may outlive it: the reactor leaves every drawing
-  // it joined. The placement converters stay registered.
+  // The reactor may not outlive the module: it leaves every drawing it
+  // joined. The placement converters stay registered.
   delete m_pReactor;
   m_pReactor = nullptr;
   kxsc::setStyleStorageFunc(nullptr);
