@@ -389,8 +389,8 @@ TEST_F(TableStyleTest, ValuesDeliveredAsTextAreFormattedExceptStations) {
   KxStFeatureData& data = style.featureData();
   data.clearData();
   data.setFeatureGetValueFunc(&GetValue);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"ПК"), 1, 0, 0);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"R"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"ПК", nullptr), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"R", nullptr), 1, 0, 0);
   Values()[L"ПК"] = COleVariant(L"ПК 3+12.50");
   Values()[L"R"] = COleVariant(L"R=12");
   EXPECT_EQ(Fill(style, L"<[ПК(P2)]> м"), CString(L"ПК 3+12.50 м"));
