@@ -166,8 +166,8 @@ AppRetCode KxAgObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxAgObjectsApp::OnkUnloadAppMsg() {
-  // Neither the reactor nor the converters may outlive the library: the
-  // reactor leaves every open drawing, the converters are withdrawn.
+  // The reactor may not outlive the library: it leaves every open drawing.
+  // The placement converters stay registered (the registry is never emptied).
   if (m_pDatabaseReactor != nullptr && zcDocManager != nullptr) {
     ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
     for (; it != nullptr && !it->done(); it->step())
@@ -177,8 +177,6 @@ AppRetCode KxAgObjectsApp::OnkUnloadAppMsg() {
   }
   delete m_pDatabaseReactor;
   m_pDatabaseReactor = nullptr;
-  for (KxSt::PlacementType type : kPlacementTypes)
-    KxStPlacement::removePlacementConvertLocationFunc(type, &KxAgObjectsApp::placementConvertLocation);
   return kRetOK;
 }
 

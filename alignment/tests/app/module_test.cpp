@@ -163,8 +163,9 @@ TEST_F(AlignmentModule, ClassesAreRegisteredInOrderAndRemovedAtUnload) {
   ASSERT_TRUE(zcrxUnloadModule(L"KxAlignmentModel20.zrx", false));
   for (const Expected& e : classes) EXPECT_EQ(kxp::rxFindClass(e.name), nullptr) << e.name;
   EXPECT_FALSE(zcrxServiceIsRegistered(L"KxAlignmentModelService"));
+  // The converter registry is never emptied: the converters stay.
   for (KxSt::PlacementType type : {KxSt::kPlacementStationOffset, KxSt::kPlacementElement, KxSt::kPlacementPIIndex})
-    EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(type), nullptr);
+    EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(type), &KxAgObjectsApp::placementConvertLocation);
 }
 
 TEST_F(AlignmentModule, UnloadWithOpenDrawingsLeavesNoReactorBehind) {

@@ -179,16 +179,10 @@ void kxstDrawBlock(ZcGiWorldDraw* worldDraw, ZcDbBlockReference* reference, int 
   if (withAttributes == 0) return;
   ZcDbObjectIterator* it = reference->attributeIterator();
   for (; it != nullptr && !it->done(); it->step()) {
-    const ZcDbObjectId id = it->objectId();
-    if (id.isNull()) {
-      // An attribute held in memory with a reference outside a database.
-      if (auto* attribute = ZcDbAttribute::cast(it->entity()); attribute != nullptr) attribute->worldDraw(worldDraw);
-      continue;
-    }
-    // An attribute that does not open as one (a damaged drawing) is passed
-    // over rather than stopping the host.
+    // An attribute that does not open as one (a damaged drawing, or a null
+    // id) is passed over rather than stopping the host.
     ZcDbAttribute* attribute = nullptr;
-    if (zcdbOpenObject(attribute, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    if (zcdbOpenObject(attribute, it->objectId(), ZcDb::kForRead) != Zcad::eOk) continue;
     attribute->worldDraw(worldDraw);
     attribute->close();
   }

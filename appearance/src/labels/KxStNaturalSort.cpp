@@ -87,7 +87,8 @@ void ExchangeSort(int count, After after, Exchange exchange) {
 }
 
 // A parallel array shorter than the names is left alone past its end rather
-// than indexed out of bounds (a write past the array's storage).
+// than indexed out of bounds: an exchange there writes past the array's end
+// and brings a stale value from its spare storage into a kept element.
 template <class T>
 void SwapIfPresent(ZcArray<T>* array, int i, int k) {
   if (array != nullptr && i < array->length() && k < array->length()) array->swap(i, k);

@@ -293,13 +293,6 @@ int KxStPlacement::appendPlacementConvertLocationFunc(KxSt::PlacementType type, 
   return m_mapPlacementConvertLocationFunc.emplace(static_cast<int>(type), func).second ? 1 : 0;
 }
 
-int KxStPlacement::removePlacementConvertLocationFunc(KxSt::PlacementType type, ConvertLocationFunc func) {
-  const auto it = m_mapPlacementConvertLocationFunc.find(static_cast<int>(type));
-  if (it == m_mapPlacementConvertLocationFunc.end() || it->second != func) return 0;
-  m_mapPlacementConvertLocationFunc.erase(it);
-  return 1;
-}
-
 KxStPlacement::ConvertLocationFunc KxStPlacement::placementConvertLocationFunc(int type) {
   const auto it = m_mapPlacementConvertLocationFunc.find(type);
   return it != m_mapPlacementConvertLocationFunc.end() ? it->second : nullptr;

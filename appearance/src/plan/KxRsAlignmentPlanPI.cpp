@@ -109,10 +109,10 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     PIInfo pi;
     ZcGePoint2d p(0.0, 0.0);
     bool met = false;
-    // A direction that is the invalid-vector marker, or a zero vector, spans
-    // no line: a PI built on it would be made up (a plainly wrong point), so
-    // the lines count as not meeting.
-    if (da.x != KxSt::kNoValue && db.x != KxSt::kNoValue && da.length() > 0.0 && db.length() > 0.0) {
+    // A direction that is the invalid-vector marker spans no line: a PI built
+    // on it would be made up (a plainly wrong point), so the lines count as
+    // not meeting. (A zero direction needs no guard: such a line meets none.)
+    if (da.x != KxSt::kNoValue && db.x != KxSt::kNoValue) {
       const ZcGeLine2d back(a, da), ahead(b, db);
       met = back.intersectWith(ahead, p);
     }

@@ -451,4 +451,19 @@ TEST_F(AnnotationDrawTest, BoundBorderShapes) {
   }
 }
 
+// A reference outside the database holds its attribute with a null id: the
+// attribute does not open, so it is passed over like any other that does not
+// open, and the block's pieces are still drawn.
+TEST_F(BlockDrawTest, AnAttributeWithoutIdIsPassedOver) {
+  ZcDbBlockReference ref(ZcGePoint3d(5, 5, 0), blockId);
+  ref.setDatabaseDefaults(db);
+  auto* attribute = new ZcDbAttribute(ZcGePoint3d(5, 6, 0), L"VALUE", L"TAG", db->textstyle());
+  attribute->setDatabaseDefaults(db);
+  ref.appendAttribute(attribute);
+  kxp::RecordingDraw rec;
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { kxstDrawBlock(&rec, &ref, 1); }).has_value());
+  EXPECT_EQ(rec.count(GiCall::Text) + rec.count(GiCall::StyledText), 0);
+  EXPECT_EQ(rec.count(GiCall::Polyline), 1);
+}
+
 }  // namespace drawtest

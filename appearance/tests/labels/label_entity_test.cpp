@@ -743,7 +743,6 @@ TEST_F(LabelEntityTest, GradeLabelSnapsToItsEndsMiddleAndNearestPoint) {
   EXPECT_TRUE(segment[0].isEqualTo(ZcGePoint3d(0, 0, 0)));
   EXPECT_TRUE(segment[1].isEqualTo(ZcGePoint3d(10, 10, 0)));
   label->close();
-  EXPECT_EQ(KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE, &LabelEntityGradeConverter), 1);
 }
 
 TEST_F(LabelEntityTest, TwoPointLabelOffersStartAndEndGripsThatMoveItsPoints) {

@@ -172,4 +172,34 @@ TEST_F(NumberedNamesInTree, SortsCarryTheIdsAlong) {
   EXPECT_EQ(alphaIds[3], made[3]);
 }
 
+// A parallel array shorter than the names is left alone past its end. Its
+// storage past the end still holds values it once had (removed ones): an
+// exchange reaching there would bring one of them in and write the kept
+// value out of the array.
+TEST(AlphabeticalSort, AShortParallelArrayIsNotExchangedPastItsEnd) {
+  ZcArray<CString> names = Names({L"c", L"b", L"a"});
+  ZcArray<int> numbers;
+  for (int n : {10, 20, 30}) numbers.append(n);
+  numbers.removeLast();
+  numbers.removeLast();
+  ZcArray<CString> second = Names({L"z"});
+  second.append(CString(L"gone"));
+  second.removeLast();
+  kxstSortNameNumber(numbers, names, &second);
+  EXPECT_EQ(Plain(names), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  ASSERT_EQ(numbers.length(), 1);
+  EXPECT_EQ(numbers[0], 10);
+  EXPECT_EQ(numbers.asArrayPtr()[1], 20);
+  EXPECT_EQ(numbers.asArrayPtr()[2], 30);
+  ASSERT_EQ(second.length(), 1);
+  EXPECT_EQ(second[0], CString(L"z"));
+
+  ZcArray<CString> smart = Names({L"c", L"b", L"a"});
+  ZcDbObjectIdArray ids;
+  ids.append(ZcDbObjectId::kNull);
+  kxstSmartSort(smart, &ids);
+  EXPECT_EQ(Plain(smart), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_EQ(ids.length(), 1);
+}
+
 }  // namespace

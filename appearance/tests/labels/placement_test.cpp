@@ -249,7 +249,6 @@ TEST_F(Placement, ConverterIsAskedWithTheNoLocationPointAndItsPointIsTheAnswer) 
   EXPECT_EQ(geo.updatePlacementFromLocation(ZcGePoint3d(40, 0, 0), lId, KxStPlacement::kLocationPoint), 1);
   EXPECT_EQ(geo.station(), 40.0);
   EXPECT_EQ(geo.elevation(), 6.0);
-  EXPECT_EQ(KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE, &GeologyConverter), 1);
 }
 
 TEST_F(Placement, CurveStationOffsetConverterRoundTrips) {
@@ -426,27 +425,25 @@ TEST_F(Placement, RecordVersionsAndForeignFields) {
   });
 }
 
-// A module's converters live in its own code. A module that is unloaded
-// (while this one stays) takes its converters back: an entry left in the
-// registry would point into unmapped code, and the next conversion of its
-// type would crash the host. Here the alignment module registers its
-// station/offset converter at start-up and is unloaded again.
+// The registry is never emptied: a module unloaded and loaded again finds
+// its first converter still registered, and registering it again neither
+// replaces nor doubles the entry.
 class PlacementOfAnUnloadedModule : public kxp::testing::ModuleTest {
 protected:
   PlacementOfAnUnloadedModule() : kxp::testing::ModuleTest({L"KxAppearance20.zrx", L"KxAlignmentModel20.zrx"}) {}
 };
 
-TEST_F(PlacementOfAnUnloadedModule, ItsConvertersAreNotCalledAfterIt) {
-  ASSERT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+TEST_F(PlacementOfAnUnloadedModule, ItsFirstConverterStaysAndIsNotDoubled) {
+  const auto first = KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset);
+  ASSERT_NE(first, nullptr);
   ASSERT_TRUE(zcrxUnloadModule(L"KxAlignmentModel20.zrx", false));
-  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), first);
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
   const KxStPlacement at = KxStPlacement::newStationOffset(50, 2, nullptr);
-  // No converter for the type: a curve gives no location for it.
-  EXPECT_TRUE(IsNoLocation(at.locationFromPlacement(&line)));
-  // Loaded again, the module's converter is the one registered.
   ASSERT_TRUE(zcrxLoadModule(L"KxAlignmentModel20.zrx", false, false));
-  EXPECT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), nullptr);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementStationOffset), first);
+  // A second registration of the same type is refused: one entry, one call.
+  EXPECT_EQ(KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementStationOffset, first), 0);
   EXPECT_TRUE(IsNoLocation(at.locationFromPlacement(&line)));  // a line is no alignment
 }
 

@@ -632,3 +632,20 @@ TEST(AlignmentPlan, BuiltFromHostCurves) {
   EXPECT_EQ(fromPolyline.count(), 3);
   EXPECT_NEAR(fromPolyline.length(), 20 + std::sqrt(200.0), 1e-9);
 }
+
+// A curve ending the plan before a tangent of no length: the ahead direction
+// there is the zero vector, which spans no line, so the lines do not meet and
+// the PI is the origin at the station of the curve's start.
+TEST(AlignmentPlanPI, CurveBesideAZeroLengthTangentHasNoMeetingPoint) {
+  KxRsAlignmentPlan plan = startAt(ZcGePoint2d(0, 0), 0.0, 100);
+  addCurve(plan, 100, -0.8);
+  addTangent(plan, 0);
+  ASSERT_EQ(plan.count(), 3);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  plan.getTangentIntersectionPoints(pis, 0, 0, 0);
+  ASSERT_EQ(pis.length(), 1);
+  EXPECT_EQ(pis[0].type, KxSt::kPICurve);
+  expectNear(pis[0].point, ZcGePoint2d(0, 0), 0.0);
+  EXPECT_NEAR(pis[0].station, 100, 1e-9);
+  EXPECT_NEAR(pis[0].nearestStation, 100, 1e-9);
+}

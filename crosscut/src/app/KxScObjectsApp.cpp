@@ -155,14 +155,10 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
-  // Nothing of the module may outlive it: the reactor leaves every drawing
-  // it joined, and the converters are withdrawn.
+  // The reactor may not outlive the module: it leaves every drawing it
+  // joined. The placement converters stay registered.
   delete m_pReactor;
   m_pReactor = nullptr;
-  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementOffsetElevation,
-                                                    &KxScObjectsApp::convertSectionViewLocation);
-  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
-                                                    &KxScObjectsApp::convertSectionViewLocation);
   kxsc::setStyleStorageFunc(nullptr);
   kxsc::setStyleRootFunc(nullptr);
   kxsc::setStyleStandardFunc(nullptr);

@@ -369,17 +369,23 @@ TEST_F(CrossCutProject, EveryLoadNamesTheGroupOfAllLines) {
 }
 
 // The module is loaded again at the end.
-TEST_F(CrossCutDrawing, UnloadingLeavesNoReactorOrConverter) {
-  ASSERT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), nullptr);
+// The converter registry is never emptied: the converters stay, and loading
+// the module again keeps those entries.
+TEST_F(CrossCutDrawing, UnloadingLeavesNoReactorAndKeepsTheConverters) {
+  const auto offset = KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation);
+  const auto grade = KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE);
+  ASSERT_NE(offset, nullptr);
+  ASSERT_NE(grade, nullptr);
   ASSERT_NE(kxscGetApp()->reactor(), nullptr);
   EXPECT_TRUE(kxscGetApp()->reactor()->isAttached(db));
   ASSERT_TRUE(zcrxUnloadModule(L"KxCrossCutModel20.zrx", false));
-  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), nullptr);
-  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), nullptr);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), offset);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), grade);
   EXPECT_EQ(kxp::rxFindClass(L"KxDbSampleLine"), nullptr);
   EXPECT_FALSE(zcrxServiceIsRegistered(L"KxCrossCutModelService"));
   ASSERT_TRUE(zcrxLoadModule(L"KxCrossCutModel20.zrx", false, false));
-  EXPECT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), nullptr);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), offset);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), grade);
 }
 
 TEST_F(CrossCutDrawing, PlacementConverterOnASectionView) {

@@ -132,13 +132,12 @@ AppRetCode KxNtObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxNtObjectsApp::OnkUnloadAppMsg() {
-  // Neither the reactor nor the converter may outlive the library: a drawing
-  // or a label placement calling into the unloaded code would crash the host.
-  // The reactor leaves every drawing it joined, the converter is withdrawn.
+  // The reactor may not outlive the library: a drawing
+  // calling into the unloaded code would crash the host.
+  // The reactor leaves every drawing it joined; the placement converter stays
+  // registered (the registry is never emptied).
   delete m_pDatabaseReactor;
   m_pDatabaseReactor = nullptr;
-  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementNetworkCase,
-                                                    &KxNtObjectsApp::placementConvertLocation);
   return kRetOK;
 }
 

@@ -439,14 +439,17 @@ TEST_F(ModuleDrawing, TheReactorLeavesEveryDrawingItJoined) {
 }
 
 // The module is loaded again at the end.
-TEST_F(ModuleDrawing, UnloadingLeavesNoReactorOrConverter) {
-  ASSERT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementNetworkCase), nullptr);
+// The converter registry is never emptied: the converter stays, and loading
+// the module again keeps that one entry.
+TEST_F(ModuleDrawing, UnloadingLeavesNoReactorAndKeepsTheConverter) {
+  const auto converter = KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementNetworkCase);
+  ASSERT_NE(converter, nullptr);
   KxNtDatabaseReactor* reactor = kxntGetApp()->m_pDatabaseReactor;
   ASSERT_NE(reactor, nullptr);
   EXPECT_TRUE(reactor->isAttached(db));
 
   ASSERT_TRUE(zcrxUnloadModule(L"KxUtilityModel20.zrx", false));
-  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementNetworkCase), nullptr);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementNetworkCase), converter);
   EXPECT_EQ(kxntGetApp() != nullptr ? kxntGetApp()->m_pDatabaseReactor : nullptr, nullptr);
   EXPECT_EQ(zcrxClassDictionary->at(L"KxDbNet"), nullptr);
   // The drawing goes on without the module's reactor.
@@ -455,7 +458,7 @@ TEST_F(ModuleDrawing, UnloadingLeavesNoReactorOrConverter) {
   line->close();
 
   ASSERT_TRUE(zcrxLoadModule(L"KxUtilityModel20.zrx", false, false));
-  EXPECT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementNetworkCase), nullptr);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementNetworkCase), converter);
 }
 
 }  // namespace

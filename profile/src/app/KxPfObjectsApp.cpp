@@ -243,10 +243,6 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxRsProfileGenerator::setServices(nullptr);
   KxDbProfile::setStationDataStationsFunc(nullptr);
   KxDbProfile::setGenerateLabelsFunc(nullptr);
-  // The styles module offers the removal of a converter: the library's
-  // converters go with it.
-  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
-    KxStPlacement::removePlacementConvertLocationFunc(type, &KxPfObjectsApp::convertProfileViewPlacementLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);

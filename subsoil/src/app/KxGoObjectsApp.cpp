@@ -156,8 +156,6 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::numberTexts() = kxgo::NumberTexts();
   kxgo::logServices() = kxgo::LogServices();
   kxgo::viewLabelServices() = kxgo::ViewLabelServices();
-  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
-                                                    &KxGoObjectsApp::convertGeologyViewLocation);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
     if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
   return kRetOK;

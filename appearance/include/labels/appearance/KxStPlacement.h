@@ -158,11 +158,6 @@ public:
   // 0 and the first function kept when the type has one already.
   static int appendPlacementConvertLocationFunc(KxSt::PlacementType type, ConvertLocationFunc func);
   static ConvertLocationFunc placementConvertLocationFunc(int type);
-  // Withdraws the converter of a type when it is `func`: a module that is
-  // unloaded takes its own converters back, since a registry entry left
-  // pointing into unloaded code would crash the next conversion of that
-  // type. 1 when one was withdrawn.
-  static int removePlacementConvertLocationFunc(KxSt::PlacementType type, ConvertLocationFunc func);
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
