@@ -457,8 +457,6 @@ TEST_F(TreeNodeTest, AnIndexOutsideTheEntriesReadsAndWritesNothing) {
   }
 }
 
-// Moving an entry to the last place keeps it there (the end of the list
-// without it); one place further drops it.
 // The new place is an index of the list without the moved entry; an index
 // outside it drops the entry.
 TEST_F(TreeNodeTest, MovedEntriesTakeAPlaceOfTheShortenedList) {
