@@ -92,11 +92,12 @@ ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* 
     ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()
                                                                                     : workingDatabase();
     if (labelEntity != nullptr && db != nullptr && layerId == db->layerZero()) layerId = labelEntity->layerId();
-    // No layer at all (a layout or a label entity made in memory and never
-    // given one, as the generated labels, the dragged copies and the layouts
-    // of styles made by code are) stands for layer "0": opening the null id
-    // fails, and stopping the host there would end the session in ordinary
-    // drawing. A layer that does not open stops it.
+    // No layer at all (a layer handle of a damaged style record that reads
+    // back as the null id, or a layout or label entity made in memory and
+    // never given one, as the generated labels and the dragged copies are)
+    // stands for layer "0": opening the null id fails, and stopping the host
+    // there would end the session over file data or in ordinary drawing. A
+    // layer that does not open stops it.
     if (layerId.isNull() && db != nullptr) layerId = db->layerZero();
     traits.setLayer(layerId);
     if (drawn != nullptr) drawn->setLayer(layerId);
