@@ -57,10 +57,10 @@ Zcad::ErrorStatus KxRsStyleSelector::dwgInFields(ZcDbDwgFiler* filer) {
     }
     return filer->filerStatus();
   }
-  // The list takes the stored number of ranges (none for a negative count),
-  // and each range's fields are read into it in turn.
+  // The list takes the stored number of ranges, and each range's fields are
+  // read into it in turn.
   m_arrRanges.setLogicalLength(0);
-  m_arrRanges.setLogicalLength(count > 0 ? count : 0);
+  m_arrRanges.setLogicalLength(count);
   for (Range& range : m_arrRanges) {
     ZcDbHardPointerId style;
     filer->readDouble(&range.from);

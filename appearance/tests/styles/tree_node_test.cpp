@@ -404,8 +404,9 @@ TEST_F(TreeNodeTest, CreateOnANodeOutsideADatabaseMakesNothing) {
   EXPECT_EQ(loose.count(), 0);
 }
 
-// A node that lists itself: the walk collects the entry once and ends
-// instead of descending into itself forever.
+// A node that lists itself: the walk lists the node's ids, then each entry
+// that is not a node again, and skips itself instead of descending into
+// itself forever.
 TEST_F(TreeNodeTest, AllObjectsOfANodeListingItselfEnds) {
   const ZcDbObjectId other = AddXrecord();
   {

@@ -52,12 +52,9 @@ double roundingTol(std::initializer_list<ZcGePoint3d> points) {
   return roundingTol({m});
 }
 
-// Closeness for touching circles and lines. The solvers ask for circles that
-// touch a neighbour in exactly one point; at survey coordinates the rounding
-// of the constructed centres exceeds the bare point tolerance, so an
-// intersection tested with it alone answers two points or none for circles
-// that touch, and the solvers fail. The tolerance grows with the coordinates.
-
+// Circles and lines count as touching within the rounding tolerance: the
+// solvers ask for circles that touch a neighbour in exactly one point, which
+// the bare point tolerance alone misses at survey coordinates.
 std::vector<ZcGePoint3d> circleCircle(const ZcGePoint3d& c1, double r1, const ZcGePoint3d& c2, double r2) {
   std::vector<ZcGePoint3d> out;
   if (!(r1 >= 0.0) || !(r2 >= 0.0) || !std::isfinite(r1) || !std::isfinite(r2)) return out;

@@ -49,7 +49,7 @@ public:
   // Block boundaries along the plan for a caller-given block length, with
   // intermediate points every `step` as negated lengths when `withSteps`.
   // 0 and an empty list for a block length or step that never reaches the
-  // plan's end, or a list of more than ten million entries.
+  // plan's end, or a list longer than a list can count.
   int getStationLength(ZcArray<double>& lengths, double blockLength, int withSteps, double step) const;
 
 private:

@@ -57,7 +57,6 @@ public:
 private:
   // The polyline fills and files its records; its own code reaches the
   // fields through KxRsPolyEntityAccess (an internal header).
-  friend class KxDbPolyline;
   friend struct KxRsPolyEntityAccess;
 
   struct Block {
