@@ -108,15 +108,9 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     const double startStationOfFirst = stationOffset(firstEl->startPoint(0)).x;
     PIInfo pi;
     ZcGePoint2d p(0.0, 0.0);
-    bool met = false;
-    // A direction that is the invalid-vector marker spans no line: a PI built
-    // on it would be made up (a plainly wrong point), so the lines count as
-    // not meeting. (A zero direction needs no guard: such a line meets none.)
-    if (da.x != KxSt::kNoValue && db.x != KxSt::kNoValue) {
-      const ZcGeLine2d back(a, da), ahead(b, db);
-      met = back.intersectWith(ahead, p);
-    }
-    if (met) {
+    // A zero direction spans no line: such a line meets none.
+    const ZcGeLine2d back(a, da), ahead(b, db);
+    if (back.intersectWith(ahead, p)) {
       pi.station = startStationOfFirst + firstEl->startPoint(0).distanceTo(p);
       pi.nearestStation = stationOffset(p).x;
     } else {
@@ -150,9 +144,6 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     if (cum + el(k)->length(0) >= half - ZcGeContext::gTol.equalPoint()) break;
     cum += el(k)->length(0);
   }
-  // Rounding can leave every cumulative end below the half: the last element
-  // is taken rather than reading past the end of the list.
-  if (k >= n) k = n - 1;
   const double lk = el(k)->length(0);
   ZcArray<void*> firstHalf, secondHalf;
   std::vector<std::unique_ptr<KxRsPlanEntity>> pieces;

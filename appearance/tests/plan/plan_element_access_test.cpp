@@ -249,6 +249,9 @@ TEST(PlanElementEdges, CurveOfRadiusZeroKeepsItsGeometry) {
   EXPECT_EQ(plan.getTangentIntersectionPoints(pis, 0, 0, 0), 1);
   ASSERT_EQ(pis.length(), 1);
   EXPECT_EQ(pis[0].firstIndex, 1);
+  // The tangents meet where the curve of no size sits, at the end of the first.
+  EXPECT_EQ(pis[0].point, ZcGePoint2d(0, 0));
+  EXPECT_NEAR(pis[0].station, 100.0, 1e-9);
 }
 
 TEST(PlanElementEdges, CurveSplitsThroughTheHostArc) {

@@ -66,7 +66,7 @@ enum ZcDbDwgVersion {
 enum MaintenanceReleaseVersion { kMRelease0 = 0, kMRelease4 = 4, kMReleaseCurrent = 4, kMReleaseNewest = 4 };
 
 // Line weights in hundredths of a millimetre, and the three special values.
-enum LineWeight {
+enum LineWeight : int {
   kLnWt000 = 0, kLnWt005 = 5, kLnWt009 = 9, kLnWt013 = 13, kLnWt015 = 15, kLnWt018 = 18,
   kLnWt020 = 20, kLnWt025 = 25, kLnWt030 = 30, kLnWt035 = 35, kLnWt040 = 40, kLnWt050 = 50,
   kLnWt053 = 53, kLnWt060 = 60, kLnWt070 = 70, kLnWt080 = 80, kLnWt090 = 90, kLnWt100 = 100,
