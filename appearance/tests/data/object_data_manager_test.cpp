@@ -382,3 +382,21 @@ TEST_F(ObjectDataManagerTest, TheSemanticRegistryIsHandedToTheSemanticDataManage
   // Object-data sets stay with their own storages.
   EXPECT_EQ(manager->getValue(line, set, CString(L"Diameter"), v), 0);
 }
+
+// The roots are cached per drawing. A drawing closed and a new one opened at
+// the same address must find the new drawing's own root: an entry kept for
+// the address alone would hand out the closed drawing's root, an id of
+// objects that no longer exist.
+TEST_F(ObjectDataManagerTest, ANewDrawingAtAClosedDrawingsAddressFindsItsOwnRoot) {
+  ZcDbDatabase* const first = OpenAtTheSharedAddress();
+  MakeRoot();
+  ASSERT_EQ(manager->objectDataRoot(first), root);
+  const ZcDbObjectId closedRoot = root;
+  ZcDbDatabase* const second = OpenAtTheSharedAddress();
+  ASSERT_EQ(second, first);
+  // A few objects first, so the new root is not made where the old one was.
+  for (int i = 0; i < 3; ++i) AddLine();
+  MakeRoot();
+  ASSERT_NE(root, closedRoot);
+  EXPECT_EQ(manager->objectDataRoot(second), root);
+}

@@ -502,3 +502,25 @@ TEST_F(SemanticDataTest, NodesOfAnotherKindStopTheHost) {
 }
 
 }  // namespace
+
+// The semantic and quantity roots are cached per drawing: a new drawing that
+// takes a closed drawing's address finds its own nodes, not the ids of the
+// closed drawing's objects.
+TEST_F(SemanticDataTest, ANewDrawingAtAClosedDrawingsAddressFindsItsOwnNodes) {
+  ZcDbDatabase* const first = OpenAtTheSharedAddress();
+  MakeRoot();
+  MakeNodes();
+  ASSERT_EQ(semantic->semanticDataRegistry(first), sdRegistry);
+  ASSERT_EQ(quantity->quantityDataRegistry(first), qdRegistry);
+  const ZcDbObjectId closedSemantic = sdRegistry, closedQuantity = qdRegistry;
+  ZcDbDatabase* const second = OpenAtTheSharedAddress();
+  ASSERT_EQ(second, first);
+  // A few objects first, so the new nodes are not made where the old ones were.
+  for (int i = 0; i < 3; ++i) AddLine();
+  MakeRoot();
+  MakeNodes();
+  ASSERT_NE(sdRegistry, closedSemantic);
+  ASSERT_NE(qdRegistry, closedQuantity);
+  EXPECT_EQ(semantic->semanticDataRegistry(second), sdRegistry);
+  EXPECT_EQ(quantity->quantityDataRegistry(second), qdRegistry);
+}

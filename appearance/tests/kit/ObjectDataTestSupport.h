@@ -3,6 +3,9 @@
 // to make property sets, entities and to open objects for a scope.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbDataStorage.h>
 #include <appearance/KxDbTreeNode.h>
@@ -35,6 +38,19 @@ public:
   T* obj = nullptr;
 };
 
+// A database made in one static block: a drawing closed and another opened
+// get the same address. (Never more than one alive at a time.)
+class SharedBlockDatabase : public ZcDbDatabase {
+public:
+  using ZcDbDatabase::ZcDbDatabase;
+  static void* operator new(std::size_t) {
+    alignas(std::max_align_t) static unsigned char block[sizeof(ZcDbDatabase) + 64];
+    static_assert(sizeof(SharedBlockDatabase) <= sizeof(block));
+    return block;
+  }
+  static void operator delete(void*) noexcept {}
+};
+
 class ObjectDataFixture : public sttest::ModuleFixture {
 protected:
   void SetUp() override {
@@ -46,6 +62,17 @@ protected:
   }
   void TearDown() override {
     sttest::ModuleFixture::TearDown();
+  }
+
+  // Closes the drawings and opens a new one, loaded by the module, whose
+  // database always lives in one and the same block: each drawing opened so
+  // is another database at the address of the one before.
+  ZcDbDatabase* OpenAtTheSharedAddress() {
+    sttest::CloseDrawings();
+    doc = sttest::OpenDatabase(std::unique_ptr<ZcDbDatabase>(new SharedBlockDatabase(true)));
+    db = doc->database();
+    sttest::SendToModule(kLoadDwgMsg);
+    return db;
   }
 
   void MakeRoot() {
