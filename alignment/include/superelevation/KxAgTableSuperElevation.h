@@ -80,9 +80,7 @@ public:
 
   // The rows, for editing; callers sort them afterwards.
   ZcArray<SuperElevationGrade>& superElevationGradeArray() { return m_grades; }
-  const ZcArray<SuperElevationGrade>& superElevationGradeArray() const { return m_grades; }
   ZcArray<SuperElevationWidth>& superElevationWidthArray() { return m_widths; }
-  const ZcArray<SuperElevationWidth>& superElevationWidthArray() const { return m_widths; }
   void sortSuperElevationGradeArray();
   void sortSuperElevationWidthArray();
 

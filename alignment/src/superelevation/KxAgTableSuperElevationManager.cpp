@@ -99,12 +99,14 @@ KxAgTableSuperElevation* KxAgTableSuperElevationManager::createTable(const CStri
 }
 
 int KxAgTableSuperElevationManager::save(KxAgTableSuperElevation* table) {
+  // No table: nothing to write, and its name would be read through null.
   if (table == nullptr) return 0;
   const CString filePath = getTableFilePath(table->name());
   return filePath.IsEmpty() ? 0 : table->save(filePath);
 }
 
 int KxAgTableSuperElevationManager::setTableName(KxAgTableSuperElevation* table, const CString& name) {
+  // No table: nothing to rename, and its name would be read through null.
   if (table == nullptr) return 0;
   if (table->name().CompareNoCase(name) == 0) return 1;
   if (isNameExist(name) != 0 || isNameCorrect(name) == 0) return 0;

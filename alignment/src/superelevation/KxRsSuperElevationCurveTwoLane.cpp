@@ -61,7 +61,9 @@ int KxRsSuperElevationCurve::isTangent(KxRsPlanEntity* element, const KxAgTableS
   if (element == nullptr) return 0;
   if (element->type() == KxSt::kPlanEntityTangent) return 1;
   const KxRsPlanEntityCurve* curve = element->asCurve();
-  if (curve == nullptr || table == nullptr || table->superElevationGradeArray().isEmpty()) return 0;
+  if (curve == nullptr || table == nullptr) return 0;
+  // A table without grade rows covers every radius: its largest radius reads
+  // as -1e20, which no radius exceeds in size.
   return std::fabs(curve->radius()) > std::fabs(table->maxRadius()) ? 1 : 0;
 }
 

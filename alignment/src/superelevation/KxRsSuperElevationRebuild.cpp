@@ -141,9 +141,9 @@ void KxRsSuperElevation::clearEmpty() {
       if (element->type() == KxSt::kPlanEntityTangent) {
         remove = true;
       } else if (const KxRsPlanEntityCurve* circular = element->asCurve(); circular != nullptr) {
-        // A table without grade rows covers every radius.
-        remove = !table->superElevationGradeArray().isEmpty() &&
-                 std::fabs(circular->radius()) > std::fabs(table->maxRadius());
+        // A table without grade rows covers every radius: its largest
+        // radius reads as -1e20, which no radius exceeds in size.
+        remove = std::fabs(circular->radius()) > std::fabs(table->maxRadius());
       }
     }
     if (!remove) {

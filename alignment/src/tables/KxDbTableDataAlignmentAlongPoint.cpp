@@ -137,12 +137,10 @@ double KxDbTableDataAlignmentAlongPoint::rangeEndValue() const {
 int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, TableItem& row,
                                                                     const KxDbTableDataAlignmentAlongPoint* table) {
   const ZcDbObjectIdArray& ids = featureEntityIdArray();
+  // Called with no table, no alignment or a candidate outside the list, a
+  // row is not made: those would be read through null or past the list.
   if (table == nullptr || feature_current_alignment == nullptr || index < 0 || index >= ids.length()) return 0;
   KxDbEntityDecorator object(ids[index]);
-  // A listed object that no longer opens (erased meanwhile) has no
-  // position: measuring it would put garbage into a row. An entity of the
-  // drawing that opens always has its layer.
-  if (object.layerId().isNull()) return 0;
   const ZcGePoint3d position = object.position();
   const ZcGePoint2d point(position.x, position.y);
   double station = KxSt::kNoValue;

@@ -60,10 +60,13 @@ inline bool SameTable(const KxAgTableSuperElevation& a, const KxAgTableSuperElev
       differ(a.minTangentLengthSameDir(), b.minTangentLengthSameDir()) ||
       differ(a.minTangentLengthOppositeDir(), b.minTangentLengthOppositeDir()))
     return false;
-  const auto& ga = a.superElevationGradeArray();
-  const auto& gb = b.superElevationGradeArray();
-  const auto& wa = a.superElevationWidthArray();
-  const auto& wb = b.superElevationWidthArray();
+  // The row arrays are reached through their writable accessors only.
+  auto& ma = const_cast<KxAgTableSuperElevation&>(a);
+  auto& mb = const_cast<KxAgTableSuperElevation&>(b);
+  const auto& ga = ma.superElevationGradeArray();
+  const auto& gb = mb.superElevationGradeArray();
+  const auto& wa = ma.superElevationWidthArray();
+  const auto& wb = mb.superElevationWidthArray();
   if (ga.length() != gb.length() || wa.length() != wb.length()) return false;
   for (int i = 0; i < ga.length(); ++i)
     if (differ(ga[i].curveRadius, gb[i].curveRadius) || differ(ga[i].fullGrade, gb[i].fullGrade)) return false;

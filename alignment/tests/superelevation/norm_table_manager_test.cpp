@@ -88,6 +88,9 @@ TEST(NormTableManager, RenamesTablesWithTheirFiles) {
   KxAgTableSuperElevation* a = manager.createTable(CString(L"a"));
   manager.createTable(CString(L"b"));
 
+  // No table: nothing is written or renamed.
+  EXPECT_EQ(manager.save(nullptr), 0);
+  EXPECT_EQ(manager.setTableName(nullptr, CString(L"z")), 0);
   EXPECT_EQ(manager.setTableName(a, CString(L"x/y")), 0);
   EXPECT_EQ(manager.setTableName(a, CString(L"B")), 0);
   EXPECT_EQ(a->name(), CString(L"a"));

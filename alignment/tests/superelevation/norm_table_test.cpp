@@ -42,7 +42,7 @@ double Widening(const KxAgTableSuperElevation& t, double r, int extrapolate) {
 }
 
 TEST(NormTable, NewTableLooksUpItsNorms) {
-  const KxAgTableSuperElevation t(CString(L"Road"));
+  KxAgTableSuperElevation t(CString(L"Road"));
   struct Case {
     bool grade;
     double radius;

@@ -279,3 +279,38 @@ TEST_F(AlignmentTableRecords, SharedBuildProtocolAndRange) {
     TrCheckProtocol<KxDbTableDataAlignmentAlongPoint>(1, 0);
   }
 }
+
+// Called without a style, or while the shared row cursor stands past the
+// rows (left there by another table's build), the tables neither read
+// through null nor past their rows: nothing is filled and no value is given.
+TEST_F(AlignmentTableRecords, NoStyleAndAStrayRowCursorAreHarmless) {
+  agkit::OpenDrawing();
+  KxDbTableDataAlignmentPI::makeDefaultTableStyle(nullptr);
+  KxDbTableDataAlignmentEntity::makeDefaultTableStyle(nullptr);
+  KxDbTableDataAlignmentSegment::makeDefaultTableStyle(nullptr);
+  KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(nullptr);
+  KxDbTableDataAlignmentPI pi;
+  pi.connectToTableStyle(nullptr);
+  KxDbTableDataAlignmentEntity entity;
+  entity.connectToTableStyle(nullptr);
+  KxDbTableDataAlignmentSegment segment;
+  segment.connectToTableStyle(nullptr);
+  KxDbTableDataAlignmentAlongPoint along;
+  along.connectToTableStyle(nullptr);
+  RecordsRowState::setCurrentItem(99);
+  COleVariant v(5.0);
+  const CString name(L"Номер строки");
+  EXPECT_EQ(KxDbTableDataAlignmentPI::layout_FeatureGetValue(name, v, nullptr), 0);
+  EXPECT_EQ(KxDbTableDataAlignmentEntity::layout_FeatureGetValue(name, v, nullptr), 0);
+  EXPECT_EQ(KxDbTableDataAlignmentSegment::layout_FeatureGetValue(name, v, nullptr), 0);
+  EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue(name, v, nullptr), 0);
+  EXPECT_EQ(v.dblVal, 5.0);
+  RecordsRowState::setCurrentItem(0);
+
+  // A row asked of a candidate outside the list, or with no table, is not made.
+  KxDbTableDataAlignmentAlongPoint::TableItem row;
+  EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(
+                RecordsRowState::featureEntityIdArray().length(), row, &along),
+            0);
+  EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(0, row, nullptr), 0);
+}
