@@ -15,7 +15,8 @@
 // surfaces. A code: UInt32 version (1), String name, String description,
 // Boolean visibility, HardPointerId style. A newer version of the set or of a
 // code fails with eMakeMeProxy (301). Reading empties both lists once the
-// version is known; a record that breaks off keeps what was read up to there.
+// version is known (a version-0 record holds nothing more); a record that
+// breaks off keeps what was read up to there.
 // The lists, their names and their records are those of KxAgCorridorCodeList.
 #pragma once
 

@@ -49,11 +49,6 @@ public:
   virtual void setName(const CString& name);
   CString description() const;
   void setDescription(const CString& description);
-  // The owner's write check. A corridor files its changes by part, not
-  // whole: with the plain check a change of this part would reach no undo
-  // record and undoing would lose it, so a corridor as owner files this part
-  // (KxDbCorridor::partChanging).
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   void getPolyline(ZcArray<ZcGePoint3d>& points) const;
   void setPolyline(const ZcArray<ZcGePoint3d>& points);
@@ -63,8 +58,8 @@ public:
   void setSegments(const ZcArray<ZcGePolyline3d*>& segments);
 
   KxDbCorridor* ownerCorridor() const;
+  // Set by the region that holds it.
   KxRsCorridorRegion* ownerRegion() const { return m_pOwnerRegion; }
-  void setOwnerRegion(KxRsCorridorRegion* region) { m_pOwnerRegion = region; }
 
   // Draws nothing outside a region.
   void draw(ZcGiWorldDraw* draw) const;
@@ -72,6 +67,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  friend class KxRsCorridorRegion;
+  void setOwnerRegion(KxRsCorridorRegion* region) { m_pOwnerRegion = region; }
+
   int m_nNumber = -1;
   CString m_strName;
   CString m_strDescription;

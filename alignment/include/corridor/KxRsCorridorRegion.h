@@ -13,9 +13,9 @@
 // name, String description, Boolean visibility, Int32 count and the strings,
 // Int32 count and the strips, the plan, the style set's complete record. A
 // newer version fails with eMakeMeProxy (301) and changes nothing; otherwise
-// the strings, strips and plan are emptied first, and a string, strip, plan
-// or style set that cannot be read fails the read with eMakeMeProxy (301),
-// keeping what was read before it.
+// the strings, strips and plan are emptied first (a version-0 record holds
+// nothing more), and a string, strip, plan or style set that cannot be read
+// fails the read with eMakeMeProxy (301), keeping what was read before it.
 #pragma once
 
 #include <mfc/CString.h>
@@ -50,11 +50,6 @@ public:
   virtual void setName(const CString& name);
   CString description() const;
   void setDescription(const CString& description);
-  // The owner's write check. A corridor files its changes by part, not
-  // whole: with the plain check a change of this part would reach no undo
-  // record and undoing would lose it, so a corridor as owner files this part
-  // (KxDbCorridor::partChanging).
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   int visibility() const;
   void setVisibility(int visibility);
@@ -64,6 +59,7 @@ public:
   int polylineAppend(KxRsCorridorPolyline* polyline);
   KxRsCorridorPolyline* polylineAt(int index) const;
   void polylineRemoveAt(int index);
+  // Asserts nothing (the strip form neither).
   void polylineRemoveAll();
   int polylineContains(const CString& name) const;
 

@@ -9,7 +9,8 @@
 // name, String description, the vertices (a point array), the three index
 // arrays (int arrays), Boolean draw-slope flag, the start and the end
 // boundary (3D polylines). A newer version fails with eMakeMeProxy (301);
-// otherwise the fields are read in place, as stored.
+// otherwise the fields are read in place, as stored (a version-0 record
+// holds none).
 #pragma once
 
 #include <mfc/CString.h>
@@ -32,8 +33,6 @@ class ZcGiWorldDraw;
 class KxRsCorridorSurface : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  // The stroke spacing along the plan, per unit of output scale.
-  static constexpr double kSlopeSpacing = 1.5;
 
   explicit KxRsCorridorSurface(ZcDbObject* owner = nullptr);
   KxRsCorridorSurface(const KxRsCorridorSurface& other);
@@ -50,11 +49,6 @@ public:
   virtual void setName(const CString& name);
   CString description() const;
   void setDescription(const CString& description);
-  // The owner's write check. A corridor files its changes by part, not
-  // whole: with the plain check a change of this part would reach no undo
-  // record and undoing would lose it, so a corridor as owner files this part
-  // (KxDbCorridor::partChanging).
-  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   void getCoordinate(ZcArray<ZcGePoint3d>& points) const;
   void setCoordinate(const ZcArray<ZcGePoint3d>& points);
@@ -68,8 +62,8 @@ public:
   void setEndBoundary(const ZcGePolyline3d& boundary);
 
   KxDbCorridor* ownerCorridor() const;
+  // Set by the region that holds it.
   KxRsCorridorRegion* ownerRegion() const { return m_pOwnerRegion; }
-  void setOwnerRegion(KxRsCorridorRegion* region) { m_pOwnerRegion = region; }
 
   // Draws nothing outside a region.
   void draw(ZcGiWorldDraw* draw) const;
@@ -77,6 +71,9 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
+  friend class KxRsCorridorRegion;
+  void setOwnerRegion(KxRsCorridorRegion* region) { m_pOwnerRegion = region; }
+
   int m_nNumber = -1;
   CString m_strName;
   CString m_strDescription;

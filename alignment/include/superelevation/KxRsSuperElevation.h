@@ -31,6 +31,7 @@
 #include <cstdint>
 
 class KxDbAlignment;
+class KxRsAlignmentPlan;
 class KxRsSuperElevationCurve;
 class ZcDbDwgFiler;
 
@@ -47,9 +48,6 @@ public:
   ~KxRsSuperElevation() override;
 
   void setOwnerDbObject(ZcDbObject* owner) override;
-  KxDbAlignment* alignment() const { return m_pAlignment; }
-  void setAlignment(KxDbAlignment* alignment) { m_pAlignment = alignment; }
-  std::uint32_t identifierCounter() const;
 
   // --- the curves ---
   int count() const;
@@ -100,6 +98,15 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
+  // The alignment sets itself as the design's alignment after reading; the
+  // curves reach it through their design.
+  friend class KxDbAlignment;
+  friend class KxRsSuperElevationCurve;
+  KxDbAlignment* alignment() const { return m_pAlignment; }
+  void setAlignment(KxDbAlignment* alignment) { m_pAlignment = alignment; }
+  // The alignment's plan; an empty plan when the design has no alignment.
+  const KxRsAlignmentPlan& plan() const;
+
   // Where a station lies among the curves: inside a curve, or to be blended
   // at a curve (before it, or after the last).
   struct Place {

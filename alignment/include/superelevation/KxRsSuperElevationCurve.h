@@ -79,8 +79,6 @@ public:
   void setParams(const KxRsSuperElevationCurve* other);
   void setOwnerDbObject(ZcDbObject* owner) override;
   KxDbAlignment* alignment() const;
-  KxRsSuperElevation* superElevation() const { return m_pSuperElevation; }
-  std::uint32_t identifier() const;
 
   // --- design parameters (the setters marked * clear isCalculated) ---
   CString name() const;

@@ -134,11 +134,8 @@ ZcRxObject* KxDbCorridorStyleSet::clone() const {
 
 Zcad::ErrorStatus KxDbCorridorStyleSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  // An object of another class would be read as a set: refused, or its
-  // memory would be misread and corrupted.
-  const KxDbCorridorStyleSet* set = KxDbCorridorStyleSet::cast(other);
-  if (set == nullptr) return Zcad::eNotThatKindOfClass;
-  *this = *set;
+  // The caller passes a set: no class check is made.
+  *this = *static_cast<const KxDbCorridorStyleSet*>(other);
   return Zcad::eOk;
 }
 
@@ -312,6 +309,8 @@ Zcad::ErrorStatus KxDbCorridorStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
     return es;
   Codes::clear(m_polylineCodes);
   Codes::clear(m_surfaceCodes);
+  // Version 0 holds nothing more.
+  if (version < 1) return filer->filerStatus();
   // A failure ends the read with its status; what was read up to there is
   // kept.
   ZcDbObject* owner = codeOwner();

@@ -47,11 +47,6 @@ KxRsCorridorPolyline::~KxRsCorridorPolyline() { deleteSegments(); }
 
 void KxRsCorridorPolyline::deleteSegments() { CplDeleteAll(m_segments); }
 
-void KxRsCorridorPolyline::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
-    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
-}
-
 int KxRsCorridorPolyline::number() const {
   assertReadEnabled();
   return m_nNumber;

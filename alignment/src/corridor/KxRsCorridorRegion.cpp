@@ -11,6 +11,9 @@
 
 namespace {
 
+// The selection marker of every strip.
+constexpr int kCrgSurfaceMarker = 0x7FFFFFFF;
+
 template <class T>
 void CrgDeleteAll(ZcArray<T*>& items) {
   for (int i = 0; i < items.length(); ++i) delete items[i];
@@ -56,11 +59,6 @@ void KxRsCorridorRegion::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
   for (int i = 0; i < m_polylines.length(); ++i) m_polylines[i]->setOwnerDbObject(owner);
   for (int i = 0; i < m_surfaces.length(); ++i) m_surfaces[i]->setOwnerDbObject(owner);
-}
-
-void KxRsCorridorRegion::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
-    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
 int KxRsCorridorRegion::number() const {
@@ -117,12 +115,7 @@ void KxRsCorridorRegion::polylineRemoveAt(int index) {
   delete m_polylines[index];
   m_polylines.removeAt(index);
 }
-void KxRsCorridorRegion::polylineRemoveAll() {
-  // The write check records the region for undo: a corridor files its
-  // changes by part, and without it undoing would lose the strings.
-  assertWriteEnabled();
-  CrgDeleteAll(m_polylines);
-}
+void KxRsCorridorRegion::polylineRemoveAll() { CrgDeleteAll(m_polylines); }
 int KxRsCorridorRegion::polylineContains(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_polylines.length(); ++i)
@@ -150,11 +143,7 @@ void KxRsCorridorRegion::surfaceRemoveAt(int index) {
   delete m_surfaces[index];
   m_surfaces.removeAt(index);
 }
-void KxRsCorridorRegion::surfaceRemoveAll() {
-  // The write check records the region for undo (see polylineRemoveAll).
-  assertWriteEnabled();
-  CrgDeleteAll(m_surfaces);
-}
+void KxRsCorridorRegion::surfaceRemoveAll() { CrgDeleteAll(m_surfaces); }
 int KxRsCorridorRegion::surfaceContains(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_surfaces.length(); ++i)
@@ -182,7 +171,7 @@ void KxRsCorridorRegion::draw(ZcGiWorldDraw* wd) const {
     m_polylines[i]->draw(wd);
   }
   for (int i = 0; i < m_surfaces.length(); ++i) {
-    traits.setSelectionMarker(KxDbCorridor::kSurfaceMarker);
+    traits.setSelectionMarker(kCrgSurfaceMarker);
     m_surfaces[i]->draw(wd);
   }
 }
@@ -225,8 +214,9 @@ Zcad::ErrorStatus KxRsCorridorRegion::dwgInFields(ZcDbDwgFiler* filer) {
   CrgDeleteAll(m_polylines);
   CrgDeleteAll(m_surfaces);
   m_plan.removeAll();
-  // Version 1. A part that fails is discarded and the read stops with 301;
-  // what was read before it stays.
+  if (version < 1) return filer->filerStatus();
+  // A part that fails is discarded and the read stops with 301; what was
+  // read before it stays.
   std::int32_t number = m_nNumber;
   filer->readInt32(&number);
   m_nNumber = number;

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The stroke spacing along the plan, per unit of output scale.
+constexpr double kCsfSlopeSpacing = 1.5;
+
 // Where the cross line through a point first meets the plan segments of an
 // edge (segment i runs from point i - 1 to point i; the first in that order
 // that the line meets counts): the point and its elevation interpolated along
@@ -125,17 +128,6 @@ private:
   std::vector<Box> m_boxes;
 };
 
-// The stroke kind's own line type and line weight, in either length mode,
-// where they name one; a by-layer or by-block setting keeps the slope
-// component's (applied again before every stroke).
-void CsfStrokeTraits(ZcGiSubEntityTraits& traits, const ZcDbObjectId& lineType, ZcDb::LineWeight weight,
-                     ZcDbDatabase* db) {
-  if (!lineType.isNull() &&
-      (db == nullptr || (lineType != db->byLayerLinetype() && lineType != db->byBlockLinetype())))
-    traits.setLineType(lineType);
-  if (static_cast<int>(weight) >= 0) traits.setLineWeight(weight);
-}
-
 }  // namespace
 
 KxRsCorridorSurface::KxRsCorridorSurface(ZcDbObject* owner)
@@ -163,11 +155,6 @@ KxRsCorridorSurface& KxRsCorridorSurface::operator=(const KxRsCorridorSurface& o
 }
 
 KxRsCorridorSurface::~KxRsCorridorSurface() = default;
-
-void KxRsCorridorSurface::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (!KxDbCorridor::partWriteCheck(this, autoUndo, recordModified))
-    KxRsObject::assertWriteEnabled(autoUndo, recordModified);
-}
 
 int KxRsCorridorSurface::number() const {
   assertReadEnabled();
@@ -318,7 +305,7 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
   // the higher edge towards the lower.
   if (drawable(slope) && bounded) {
     slope->setSubEntityTraits(traits, entity);
-    const double spacing = kSlopeSpacing * (db != nullptr ? kxstOutputScale(db) : 1.0);
+    const double spacing = kCsfSlopeSpacing * (db != nullptr ? kxstOutputScale(db) : 1.0);
     const ZcGePoint3dArray& edgeA = style->slopeFromStart() != 0 ? start : end;
     const ZcGePoint3dArray& edgeB = style->slopeFromStart() != 0 ? end : start;
     const CsfEdge meetA(edgeA), meetB(edgeB);
@@ -341,18 +328,22 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
               std::swap(g, h);
               std::swap(zg, zh);
             }
-            const double width = g.distanceTo(h);
-            const int percentMode =
-                longTurn ? style->slopeLongLengthByPercent() : style->slopeShortLengthByPercent();
-            const bool byPercent = percentMode != 0;
+            const bool byPercent =
+                (longTurn ? style->slopeLongLengthByPercent() : style->slopeShortLengthByPercent()) != 0;
             double t = 0.0;
-            if (byPercent) t = longTurn ? style->slopeLongPercent() : style->slopeShortPercent();
-            // A stroke longer than the slope is wide stops at the lower edge.
-            else if (width > 0.0)
-              t = std::min(1.0, (longTurn ? style->slopeLongLength() : style->slopeShortLength()) / width);
-            slope->setSubEntityTraits(traits, entity);
-            if (longTurn) CsfStrokeTraits(traits, style->slopeLongLineTypeId(), style->slopeLongLineWeight(), db);
-            else CsfStrokeTraits(traits, style->slopeShortLineTypeId(), style->slopeShortLineWeight(), db);
+            if (byPercent) {
+              // A kind in percent mode draws with its own line type and
+              // weight; a kind in length mode keeps the traits in force.
+              t = longTurn ? style->slopeLongPercent() : style->slopeShortPercent();
+              traits.setLineType(longTurn ? style->slopeLongLineTypeId() : style->slopeShortLineTypeId());
+              traits.setLineWeight(longTurn ? style->slopeLongLineWeight() : style->slopeShortLineWeight());
+            } else {
+              // A stroke at least as long as the slope is wide (on edges
+              // that meet in plan, every stroke) stops at the lower edge.
+              const double length = longTurn ? style->slopeLongLength() : style->slopeShortLength();
+              const double width = g.distanceTo(h);
+              t = length < width ? length / width : 1.0;
+            }
             const ZcGePoint2d tip = g + (h - g) * t;
             const ZcGePoint3d stroke[2] = {ZcGePoint3d(g.x, g.y, zg), ZcGePoint3d(tip.x, tip.y, zg + (zh - zg) * t)};
             wd->geometry().polyline(2, stroke);
@@ -411,6 +402,8 @@ Zcad::ErrorStatus KxRsCorridorSurface::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
+  // Version 0 holds nothing more.
+  if (version < 1) return filer->filerStatus();
   std::int32_t number = m_nNumber;
   filer->readInt32(&number);
   m_nNumber = number;

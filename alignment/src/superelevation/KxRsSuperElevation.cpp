@@ -42,9 +42,10 @@ void KxRsSuperElevation::setOwnerDbObject(ZcDbObject* owner) {
   }
 }
 
-std::uint32_t KxRsSuperElevation::identifierCounter() const {
-  assertReadEnabled();
-  return m_identifierCounter;
+const KxRsAlignmentPlan& KxRsSuperElevation::plan() const {
+  static const KxRsAlignmentPlan kNoPlan(nullptr);
+  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  return plan != nullptr ? *plan : kNoPlan;
 }
 
 // --- the curves ---

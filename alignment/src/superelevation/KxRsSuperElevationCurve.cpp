@@ -84,11 +84,6 @@ KxDbAlignment* KxRsSuperElevationCurve::alignment() const {
   return m_pSuperElevation != nullptr ? m_pSuperElevation->alignment() : nullptr;
 }
 
-std::uint32_t KxRsSuperElevationCurve::identifier() const {
-  assertReadEnabled();
-  return m_identifier;
-}
-
 // --- accessors ---
 
 // The inputs of the computed superelevation: setting one also marks the

@@ -37,11 +37,10 @@ void KxRsSuperElevation::calculate(KxRsSuperElevationCurve* parameters) {
   assertWriteEnabled();
   clearAll();
   if (KxAgTableSuperElevationManager* tables = kxag::superElevationTables(); tables != nullptr) tables->reload();
-  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  const KxRsAlignmentPlan& plan = this->plan();
   ZcArray<int> indexes(0, 8);
-  if (plan != nullptr)
-    for (int i = 0; i < plan->count(); ++i)
-      if (plan->at(i)->type() == KxSt::kPlanEntityCurve) indexes.append(i);
+  for (int i = 0; i < plan.count(); ++i)
+    if (plan.at(i)->type() == KxSt::kPlanEntityCurve) indexes.append(i);
   refresh(indexes, 1, parameters);
 }
 
@@ -49,10 +48,12 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
                                  KxRsSuperElevationCurve* parameters) {
   assertWriteEnabled();
   clearEmpty();
-  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  const KxRsAlignmentPlan& plan = this->plan();
   for (int index : elementIndexes) {
-    if (plan == nullptr || index < 0 || index >= plan->count()) continue;
-    KxRsPlanEntity* element = plan->at(index);
+    // An index outside the plan is passed over: reading the element there
+    // would read past the plan's elements and crash.
+    if (index < 0 || index >= plan.count()) continue;
+    KxRsPlanEntity* element = plan.at(index);
     if (element->type() != KxSt::kPlanEntityCurve) continue;
     const int number = element->number();
     KxRsSuperElevationCurve* curve = atNumber(number);
@@ -60,13 +61,14 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
     if (existing) {
       if (replaceParameters != 0 && parameters != nullptr && parameters != curve) {
         const CString name = curve->m_name;
+        const std::uint32_t identifier = curve->m_identifier;
         *curve = *parameters;
         curve->m_name = name;
-        // The copy gets a fresh identifier instead of its template's: with
-        // the template's, curves replaced together (or a template taken from
-        // the list) would share one identifier, and prev and next, which
+        // The copy keeps its own identifier as well, not its template's:
+        // with the template's, curves replaced together (or a template taken
+        // from the list) would share one identifier, and prev and next, which
         // find a curve by it, would give the wrong neighbours.
-        curve->m_identifier = m_identifierCounter++;
+        curve->m_identifier = identifier;
       }
     } else {
       curve = new KxRsSuperElevationCurve(nullptr);
@@ -118,12 +120,10 @@ void KxRsSuperElevation::formatCurveErrorMessagePanorama(const KxRsSuperElevatio
 
 void KxRsSuperElevation::clearEmpty() {
   assertWriteEnabled();
-  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
-  // Without its alignment's plan the design cannot tell what is gone.
-  if (plan == nullptr) return;
+  const KxRsAlignmentPlan& plan = this->plan();
   for (int i = 0; i < m_curves.length();) {
     KxRsSuperElevationCurve* curve = m_curves[i];
-    if (curve->elementIndex(*plan) >= 0) {
+    if (curve->elementIndex(plan) >= 0) {
       ++i;
       continue;
     }
@@ -133,8 +133,8 @@ void KxRsSuperElevation::clearEmpty() {
   }
   for (int i = 0; i < m_curves.length();) {
     KxRsSuperElevationCurve* curve = m_curves[i];
-    const int index = curve->elementIndex(*plan);
-    const KxRsPlanEntity* element = index >= 0 ? plan->at(index) : nullptr;
+    const int index = curve->elementIndex(plan);
+    const KxRsPlanEntity* element = index >= 0 ? plan.at(index) : nullptr;
     const KxAgTableSuperElevation* table = TableOf(curve);
     bool remove = element == nullptr;
     if (!remove && table != nullptr) {
@@ -166,15 +166,14 @@ void KxRsSuperElevation::addStartAndEndStations() {
   start.KxRsObject::setOwnerDbObject(ownerDbObject());
   start.setSuperElevationCurve(first);
   start.setStation(0.0);
-  if (!first->m_stations.isEmpty() && first->stationStart() > start.station() + t) first->append(start);
+  // A curve without stations has 0 as its first and last station.
+  if (first->stationStart() > start.station() + t) first->append(start);
 
   KxRsSuperElevationCurve* last = m_curves.last();
-  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
-  if (plan == nullptr) return;
   CS end = last->createDefaultCriticalStation();
   end.setStationType(CS::kAlignmentEnd);
   end.KxRsObject::setOwnerDbObject(ownerDbObject());
   end.setSuperElevationCurve(last);
-  end.setStation(plan->endStation());
-  if (!last->m_stations.isEmpty() && last->stationEnd() < end.station() - t) last->append(end);
+  end.setStation(plan().endStation());
+  if (last->stationEnd() < end.station() - t) last->append(end);
 }

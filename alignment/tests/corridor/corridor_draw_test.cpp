@@ -268,21 +268,36 @@ TEST_F(CorridorDraw, SlopeStrokesAlongThePlan) {
   strokes = Drawn(rec, 3);
   ASSERT_EQ(strokes.size(), 1u);
 
-  // A stroke longer than the slope is wide ends at the lower edge; a stroke
-  // kind's own line weight applies to its strokes.
+  // A stroke longer than the slope is wide ends at the lower edge. A kind in
+  // percent mode draws with its own line weight (by layer here), a kind in
+  // length mode with the weight in force: the slope component's (0.30) at
+  // first, then the one the percent-mode kind set.
   region->surfaceAt(0)->setStartBoundary(a);
   region->surfaceAt(0)->setEndBoundary(b);
   WithSurfaceStyle([](KxDbCorridorStyleSurface& s) {
+    s.displayStyle2dAt(2)->setLineWeight(ZcDb::kLnWt030);
     s.setSlopeFromStart(1);
     s.setSlopeLongLength(30.0);
     s.setSlopeLongLineWeigth(ZcDb::kLnWt050);
+    s.setSlopeShortLineWeigth(ZcDb::kLnWtByLayer);
   });
   Draw(rec);
   strokes = Drawn(rec, 3);
   ASSERT_EQ(strokes.size(), 3u);
   EXPECT_TRUE(strokes[0]->points[1].isEqualTo(ZcGePoint3d(0, 20, 0)));
+  EXPECT_EQ(strokes[0]->traits.lineWeight, ZcDb::kLnWt030);
+  EXPECT_EQ(strokes[1]->traits.lineWeight, ZcDb::kLnWtByLayer);
+  EXPECT_EQ(strokes[2]->traits.lineWeight, ZcDb::kLnWtByLayer);
+  // The long kind in percent mode as well: its own weight, 0.50.
+  WithSurfaceStyle([](KxDbCorridorStyleSurface& s) {
+    s.setSlopeLongLengthByPercent(1);
+    s.setSlopeLongPercent(0.5);
+  });
+  Draw(rec);
+  strokes = Drawn(rec, 3);
+  ASSERT_EQ(strokes.size(), 3u);
   EXPECT_EQ(strokes[0]->traits.lineWeight, ZcDb::kLnWt050);
-  EXPECT_EQ(strokes[1]->traits.lineWeight, ZcDb::kLnWtByLayer);  // the short kind follows the component
+  EXPECT_EQ(strokes[1]->traits.lineWeight, ZcDb::kLnWtByLayer);
   EXPECT_EQ(strokes[2]->traits.lineWeight, ZcDb::kLnWt050);
 }
 

@@ -6,6 +6,10 @@
 
 #include <db/DatabaseReactor.h>
 #include <gi/RecordingDraw.h>
+#include <rx/testing/AbortCapture.h>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -405,6 +409,93 @@ TEST_F(CorridorRecords, CodeStyleChangeRedrawsEveryCorridorHoldingIt) {
   // A style no object refers to redraws nothing.
   EXPECT_EQ(update(unused), 0);
   db->removeReactor(&counter);
+}
+
+// The clearing operations make no write check: with the corridor open for
+// read they clear all the same, and the host is not stopped.
+TEST_F(CorridorRecords, ClearingListsAssertsNothing) {
+  auto* written = new KxDbCorridor();
+  Fill(*written);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, written);
+  ASSERT_FALSE(id.isNull());
+  KxDbCorridor* c = nullptr;
+  ASSERT_EQ(zcdbOpenObject(c, id, ZcDb::kForRead), Zcad::eOk);
+  const struct {
+    const char* what;
+    std::function<void()> clear;
+    std::function<int()> left;
+  } cases[] = {
+      {"strings of a region", [&] { c->at(0)->polylineRemoveAll(); }, [&] { return c->at(0)->polylineCount(); }},
+      {"strips of a region", [&] { c->at(0)->surfaceRemoveAll(); }, [&] { return c->at(0)->surfaceCount(); }},
+      {"regions", [&] { c->removeAll(); }, [&] { return c->count(); }},
+  };
+  for (const auto& k : cases) {
+    ASSERT_GT(k.left(), 0) << k.what;
+    const std::optional<CString> abort = kxp::testing::CaptureAbort(k.clear);
+    EXPECT_FALSE(abort.has_value()) << k.what;
+    EXPECT_EQ(k.left(), 0) << k.what;
+  }
+  c->close();
+}
+
+// A record of version 0 holds nothing after its version: the corridor and
+// the region empty their lists, the strip and the set keep their fields, and
+// each read succeeds.
+TEST_F(CorridorRecords, VersionZeroRecordsReadNothingMore) {
+  KxDbCorridor source;
+  source.setShowTooltip(1);
+  const std::size_t base = cortest::BasePartSize<KxDbStyleEntity>(source);
+  std::vector<std::uint8_t> bytes = agkit::Filed(source);
+  bytes.resize(base + 4);
+  ASSERT_EQ(bytes[base], 1);
+  bytes[base] = 0;
+  KxDbCorridor corridor;
+  corridor.append(new KxRsCorridorRegion());
+  EXPECT_EQ(kxp::testing::readBytesInto(corridor, bytes), Zcad::eOk);
+  EXPECT_EQ(corridor.count(), 0);
+  EXPECT_EQ(corridor.showTooltip(), 0);
+
+  const std::vector<std::uint8_t> v0 = {0, 0, 0, 0};
+  KxRsCorridorRegion region;
+  region.setNumber(5);
+  region.polylineAppend(cortest::NewString(L"Ось", {{0, 0, 0}, {1, 0, 0}}));
+  EXPECT_EQ(kxp::testing::readBytesInto(region, v0), Zcad::eOk);
+  EXPECT_EQ(region.number(), 5);
+  EXPECT_EQ(region.polylineCount(), 0);
+
+  KxRsCorridorSurface strip;
+  strip.setNumber(6);
+  EXPECT_EQ(kxp::testing::readBytesInto(strip, v0), Zcad::eOk);
+  EXPECT_EQ(strip.number(), 6);
+
+  KxDbCorridorStyleSet set;
+  const std::size_t setBase = cortest::BasePartSize<KxDbLabelSet>(set);
+  std::vector<std::uint8_t> setBytes = agkit::Filed(set);
+  setBytes.resize(setBase + 4);
+  ASSERT_EQ(setBytes[setBase], 1);
+  setBytes[setBase] = 0;
+  KxDbCorridorStyleSet target;
+  target.polylineAppend(CString(L"Ось"));
+  target.polylineCodeDefault()->setDescription(CString(L"как было"));
+  EXPECT_EQ(kxp::testing::readBytesInto(target, setBytes), Zcad::eOk);
+  EXPECT_EQ(target.polylineCount(), 0);
+  EXPECT_EQ(target.polylineCodeDefault()->description(), CString(L"как было"));
+}
+
+// A null entry among the segments given to a string is passed over: copying
+// it would read through the null pointer and crash the host.
+TEST_F(CorridorRecords, NullSegmentsArePassedOver) {
+  KxRsCorridorPolyline s;
+  ZcGePolyline3d one = Line3d({{0, 0, 0}, {1, 0, 0}});
+  ZcArray<ZcGePolyline3d*> given;
+  given.append(nullptr);
+  given.append(&one);
+  s.setSegments(given);
+  ZcArray<ZcGePolyline3d*> kept;
+  s.getSegments(kept);
+  ASSERT_EQ(kept.length(), 1);
+  EXPECT_EQ(kept[0]->numFitPoints(), 2);
+  delete kept[0];
 }
 
 }  // namespace

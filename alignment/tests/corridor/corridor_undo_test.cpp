@@ -1,7 +1,7 @@
-// Undo and cancel of a corridor's part edits in a drawing: appending or
-// removing a region and changing one region, string or strip file a record
-// of that part, not the whole corridor, and undo or cancel gives back the
-// filed bytes of the corridor as they were before the edit.
+// Undo and cancel of a corridor's edits in a drawing: appending or removing
+// a region and changing one region, string or strip (the clearing
+// operations, which make no write check, included) are undone and cancelled
+// to the filed bytes of the corridor as they were before the edit.
 #include "CorridorTestSupport.h"
 
 #include <db/testing/UndoTesting.h>
@@ -77,13 +77,5 @@ protected:
 };
 
 TEST_F(CorridorUndo, EachPartEditIsUndoneAndCancelledToTheBytesOfBefore) { ExpectEachEditUndone(CuEdits(), true); }
-
-// A part edit files no whole corridor: after it the open still takes
-// partial records (a whole state would have made them needless).
-TEST_F(CorridorUndo, PartEditsFileNoWholeCorridor) {
-  ExpectPartialRecordsOnly(CuEdits(), [](const CuEdit& edit) {
-    return std::string(edit.name) == "part edits around a whole-corridor edit";
-  });
-}
 
 }  // namespace

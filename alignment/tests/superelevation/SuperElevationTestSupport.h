@@ -147,4 +147,17 @@ inline const KxRsSuperElevationCriticalStation* StationOfType(const KxRsSuperEle
   return i >= 0 ? &curve.at(i) : nullptr;
 }
 
+// The second UInt32 of a record, as it is filed: the identifier counter of a
+// design, the identifier of a curve.
+template <class T>
+std::uint32_t SecondWordOf(const T& record) {
+  const std::vector<std::uint8_t> bytes = Filed(record);
+  EXPECT_GE(bytes.size(), 8u);
+  if (bytes.size() < 8) return 0;
+  return static_cast<std::uint32_t>(bytes[4]) | static_cast<std::uint32_t>(bytes[5]) << 8 |
+         static_cast<std::uint32_t>(bytes[6]) << 16 | static_cast<std::uint32_t>(bytes[7]) << 24;
+}
+inline std::uint32_t CounterOf(const KxRsSuperElevation& design) { return SecondWordOf(design); }
+inline std::uint32_t IdentifierOf(const KxRsSuperElevationCurve& curve) { return SecondWordOf(curve); }
+
 }  // namespace agkit

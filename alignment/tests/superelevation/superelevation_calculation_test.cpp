@@ -342,7 +342,10 @@ TEST_F(TwoLane, TablesAreFoundByNameInAnyLetterCase) {
   p.setTableSuperElevationName(CString(L"Missing"));
   design().calculate(&p);
   ASSERT_EQ(design().count(), 1);
-  EXPECT_EQ(design().first()->count(), 0);
+  // The calculation stores nothing; a curve without stations ends at 0, so
+  // the alignment's end (650) is marked on it all the same.
+  const std::vector<std::pair<int, double>> endOnly = {{107, 650.0}};
+  EXPECT_EQ(Stations(*design().first()), endOnly);
   EXPECT_EQ(design().first()->isCalculated(), 0);
   ASSERT_EQ(CountEvents(KxSt::kEventError, L"Не задана таблица виражей для кривой \"Кривая 1\": ПК "), 1);
   EXPECT_TRUE(agkit::RaisedEvents().back().hasPoint);
@@ -386,6 +389,34 @@ TEST_F(TwoLane, GradesWithoutSoundRunoffFailClearly) {
   design().first()->calculate(1, 1);
   EXPECT_EQ(CountEvents(KxSt::kEventError, L"Кривая 1: ПК "), 1);
   EXPECT_NE(agkit::RaisedEvents().back().text.Find(L"Указанный тип виража не реализован! Создайте вираж заново."), -1);
+}
+
+// A partial runoff of no length towards a curve turning the other way has no
+// grade (dOpp x e / 0 is infinite): the side fails clearly, and no infinite
+// grade reaches the stations the corridors read.
+TEST_F(TwoLane, PartialRunoffOfNoLengthFailsClearly) {
+  editNorm([](KxAgTableSuperElevation& t) {
+    t.setMinSuperElevationDist(40);
+    t.setShoulderElevationDistOppositeDir(10);
+    t.superElevationGradeArray().removeAll();
+    t.superElevationGradeArray().append(KxAgTableSuperElevation::SuperElevationGrade(500, 0.08));
+  });
+  BuildPlan(m_alignment.plan(), {"T100", "L300/100", "T50", "R300/100", "T200"});
+  KxRsSuperElevationCurve p = NormParameters();
+  p.setUseUserLengthOnStart(1);
+  p.setStartUserLength(0.0);
+  design().calculate(&p);
+  ASSERT_EQ(design().count(), 2);
+  EXPECT_EQ(CountEvents(KxSt::kEventError, L"Отгон виража начала не может быть рассчитан"), 1);
+  for (int k = 0; k < design().count(); ++k) {
+    const KxRsSuperElevationCurve& curve = *design().atIndex(k);
+    for (int i = 0; i < curve.count(); ++i) {
+      const CS& s = curve.at(i);
+      EXPECT_TRUE(std::isfinite(s.gradeLaneOutsideLeft()) && std::isfinite(s.gradeLaneOutsideRight()) &&
+                  std::isfinite(s.gradeShoulderOutsideLeft()) && std::isfinite(s.gradeShoulderOutsideRight()))
+          << "curve " << k << ", type " << s.stationType();
+    }
+  }
 }
 
 }  // namespace

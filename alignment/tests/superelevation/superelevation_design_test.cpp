@@ -191,7 +191,7 @@ TEST_F(Design, CriticalStationRecordRoundTrips) {
 
 TEST_F(Design, NewCurveDefaultsAndParameterState) {
   const KxRsSuperElevationCurve c(nullptr);
-  EXPECT_EQ(c.identifier(), 0u);
+  EXPECT_EQ(agkit::IdentifierOf(c), 0u);
   EXPECT_EQ(c.alignCurveNumber(), -1);
   EXPECT_TRUE(c.name().IsEmpty());
   EXPECT_TRUE(c.tableSuperElevationName().IsEmpty());
@@ -399,7 +399,7 @@ TEST_F(Design, AddsInterpolatedStationsToTheirHalf) {
 
 TEST_F(Design, CurveListOperations) {
   twoCurves();
-  const std::uint32_t counter = design().identifierCounter();
+  const std::uint32_t counter = agkit::CounterOf(design());
   EXPECT_EQ(design().atNumber(numberAt(3)), m_b);
   EXPECT_EQ(design().atNumber(12345), nullptr);
   design().removeAtNumber(12345);
@@ -409,8 +409,8 @@ TEST_F(Design, CurveListOperations) {
   auto* twin = new KxRsSuperElevationCurve(*m_b);
   design().append(twin);
   EXPECT_EQ(design().atIndex(1), twin);
-  EXPECT_EQ(twin->identifier(), counter);
-  EXPECT_EQ(design().identifierCounter(), counter + 1);
+  EXPECT_EQ(agkit::IdentifierOf(*twin), counter);
+  EXPECT_EQ(agkit::CounterOf(design()), counter + 1);
   EXPECT_EQ(twin->prev(), m_a);
   EXPECT_EQ(m_a->next(), twin);
   EXPECT_EQ(m_b->next(), nullptr);
@@ -422,7 +422,7 @@ TEST_F(Design, CurveListOperations) {
   design().removeAll();
   EXPECT_EQ(design().count(), 0);
   design().removeLast();
-  EXPECT_EQ(design().identifierCounter(), counter + 1);
+  EXPECT_EQ(agkit::CounterOf(design()), counter + 1);
 }
 
 // Removing the first or the last curve by its element's number marks the
@@ -611,15 +611,18 @@ TEST_F(Design, RefreshReplacesOrKeepsParameters) {
   EXPECT_EQ(design().atIndex(0)->laneLeftNormalWidth(), 3.5);
   EXPECT_EQ(design().atIndex(0)->isCalculated(), 1);
 
+  const std::uint32_t counter = agkit::CounterOf(design());
   KxRsSuperElevationCurve parameters = NormParameters();
   parameters.setLaneLeftNormalWidth(4.25);
   design().refresh(both, 1, &parameters);
   ASSERT_EQ(design().count(), 2);
+  EXPECT_EQ(agkit::CounterOf(design()), counter);
   EXPECT_EQ(design().atIndex(0)->laneLeftNormalWidth(), 4.25);
   EXPECT_EQ(design().atIndex(0)->name(), CString(L"Первая"));
   EXPECT_EQ(design().atIndex(1)->name(), CString(L"Кривая 2"));
-  // Each copy has an identifier of its own: the neighbours are right.
-  EXPECT_NE(design().atIndex(0)->identifier(), design().atIndex(1)->identifier());
+  // Each copy keeps its own identifier: the neighbours are right, and no
+  // identifier is handed out.
+  EXPECT_NE(agkit::IdentifierOf(*design().atIndex(0)), agkit::IdentifierOf(*design().atIndex(1)));
   EXPECT_EQ(design().atIndex(0)->next(), design().atIndex(1));
   EXPECT_EQ(design().atIndex(1)->prev(), design().atIndex(0));
   EXPECT_EQ(design().atIndex(0)->prev(), nullptr);
@@ -639,10 +642,10 @@ TEST_F(Design, DesignRecordsRoundTripAndRefuseNewerVersions) {
   ASSERT_EQ(kxp::testing::readBytesInto(other.superElevation(), bytes), Zcad::eOk);
   other.superElevation().setOwnerDbObject(&other);
   EXPECT_EQ(agkit::Filed(other.superElevation()), bytes);
-  EXPECT_EQ(other.superElevation().identifierCounter(), design().identifierCounter());
+  EXPECT_EQ(agkit::CounterOf(other.superElevation()), agkit::CounterOf(design()));
   ASSERT_EQ(other.superElevation().count(), 2);
   const KxRsSuperElevationCurve* read = other.superElevation().atIndex(1);
-  EXPECT_EQ(read->superElevation(), &other.superElevation());
+  EXPECT_EQ(read->prev(), other.superElevation().atIndex(0));
   EXPECT_EQ(read->laneRightCount(), 3);
   EXPECT_EQ(Stations(*read), Stations(*design().atIndex(1)));
   EXPECT_EQ(read->at(0).superElevationCurve(), read);
@@ -728,9 +731,9 @@ TEST_F(Design, DamagedDesignRecordsKeepTheCurvesReadBeforeTheDamage) {
     read.append(new KxRsSuperElevationCurve(stranger));
     EXPECT_NE(kxp::testing::readBytesInto(read, c.bytes), Zcad::eOk) << c.what;
     ASSERT_EQ(read.count(), c.curves) << c.what;
-    EXPECT_EQ(read.identifierCounter(), design().identifierCounter()) << c.what;
+    EXPECT_EQ(agkit::CounterOf(read), agkit::CounterOf(design())) << c.what;
     EXPECT_EQ(read.atIndex(0)->count(), design().atIndex(0)->count()) << c.what;
-    EXPECT_EQ(read.atIndex(1)->superElevation(), &read) << c.what;
+    EXPECT_EQ(read.atIndex(0)->next(), read.atIndex(1)) << c.what;
   }
   // An alignment record damaged anywhere never stops the host.
   BuildPlan(m_alignment.plan(), {"T200", "R400/150", "T100", "SL30", "L300/80", "SL30", "T200"});
@@ -747,6 +750,66 @@ TEST_F(Design, DamagedDesignRecordsKeepTheCurvesReadBeforeTheDamage) {
   ASSERT_EQ(kxp::testing::readBytesInto(back, record), Zcad::eOk);
   EXPECT_EQ(agkit::Filed(back.superElevation()), agkit::Filed(design()));
   EXPECT_EQ(back.superElevation().atIndex(1)->alignment(), &back);
+}
+
+// Calls outside what the design serves change nothing: a refresh of an
+// index beyond the plan (reading the element there would read past the
+// plan's elements and crash), and parameters taken from no template (a null
+// template would be read through and crash).
+TEST_F(Design, CallsOutsideTheDesignChangeNothing) {
+  calculate({"T200", "R400/150", "T300"});
+  const std::vector<std::uint8_t> before = agkit::Filed(design());
+  ZcArray<int> beyond;
+  beyond.append(1 << 28);
+  design().refresh(beyond, 1, nullptr);
+  EXPECT_EQ(agkit::Filed(design()), before);
+
+  KxRsSuperElevationCurve c(nullptr);
+  c.setLaneLeftNormalWidth(3.25);
+  c.setTableSuperElevationName(CString(L"своя"));
+  c.setParams(nullptr);
+  EXPECT_EQ(c.laneLeftNormalWidth(), 3.25);
+  EXPECT_EQ(c.tableSuperElevationName(), CString(L"своя"));
+}
+
+// A design without an alignment has no plan: no element bears any curve's
+// number, so clearEmpty removes every curve.
+TEST_F(Design, ClearEmptyWithoutAlignmentRemovesEveryCurve) {
+  KxRsSuperElevation detached;
+  detached.append(new KxRsSuperElevationCurve(nullptr));
+  detached.append(new KxRsSuperElevationCurve(nullptr));
+  ASSERT_EQ(detached.count(), 2);
+  detached.clearEmpty();
+  EXPECT_EQ(detached.count(), 0);
+  EXPECT_EQ(CountEvents(KxSt::kEventWarning, L"Кривая "), 2);
+}
+
+// A station made for another curve, or for none, keeps its station when it
+// is appended. Stored as it was (relative to the other curve's element, or
+// as given) it would move by the distance between the elements as soon as
+// the list points it at its new curve: in a copy, or read back from a file.
+TEST_F(Design, AppendedStationsKeepTheirStation) {
+  twoCurves();  // A's element 100 to 200, B's 300 to 400
+  CS loose;
+  loose.setStationType(CS::kAddedStart);
+  loose.setStation(310.0);
+  m_b->append(loose);
+  m_b->append(At(m_a, CS::kAddedEnd, 390.0));
+  const KxRsSuperElevationCurve copy(*m_b);
+  const std::vector<std::uint8_t> bytes = agkit::Filed(design());
+  KxDbAlignment other;
+  BuildPlan(other.plan(), {"T100", "L200/100", "T100", "R300/100", "T100"});
+  ASSERT_EQ(kxp::testing::readBytesInto(other.superElevation(), bytes), Zcad::eOk);
+  other.superElevation().setOwnerDbObject(&other);
+  const KxRsSuperElevationCurve* read = other.superElevation().atIndex(1);
+  for (const KxRsSuperElevationCurve* curve : {static_cast<const KxRsSuperElevationCurve*>(m_b), &copy, read}) {
+    const int at10 = curve->findCriticalStationByType(CS::kAddedStart);
+    const int at110 = curve->findCriticalStationByType(CS::kAddedEnd);
+    ASSERT_GE(at10, 0);
+    ASSERT_GE(at110, 0);
+    EXPECT_NEAR(curve->at(at10).station(), 310.0, 1e-9);
+    EXPECT_NEAR(curve->at(at110).station(), 390.0, 1e-9);
+  }
 }
 
 }  // namespace
