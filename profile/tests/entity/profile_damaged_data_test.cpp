@@ -11,6 +11,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
@@ -45,9 +46,10 @@ protected:
   std::string path;
 };
 
-// The profile's alignment link names an object of another class (a damaged
-// drawing): the profile has no alignment, and what needs one fails with
-// nothing changed, without stopping the host.
+// The alignment link of a profile of a project names an object of another
+// class (a damaged drawing): the profile has no alignment, what needs one
+// fails with nothing changed, and the profile still draws and gives its
+// labels, without stopping the host.
 TEST_F(ProfileDamagedDrawing, AnAlignmentLinkToAnotherObjectGivesNoAlignment) {
   auto* style = new KxDbProfileStyle();
   ZcDbObjectId styleId;
@@ -55,6 +57,7 @@ TEST_F(ProfileDamagedDrawing, AnAlignmentLinkToAnotherObjectGivesNoAlignment) {
   style->close();
   auto* profile = new KxDbProfile();
   profile->setAlignmentId(styleId);
+  profile->setHasProject(1);
   profile->pviAppend(0.0, 10.0);
   profile->pviAppend(100.0, 12.0);
   ZcDbObjectId id;
@@ -69,6 +72,11 @@ TEST_F(ProfileDamagedDrawing, AnAlignmentLinkToAnotherObjectGivesNoAlignment) {
   EXPECT_EQ(profile->updateStationByCoordinate(), 0);
   EXPECT_EQ(profile->pviAt(1)->station(), 100.0);
   EXPECT_EQ(profile->pviAt(1)->coordinatePlan().x, KxSt::kNoValue);
+  ZcDbVoidPtrArray labels;
+  EXPECT_TRUE(profile->modelLabels(labels, 0));
+  EXPECT_TRUE(labels.isEmpty());
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(profile->worldDraw(&rec));
   profile->close();
 }
 
