@@ -46,7 +46,6 @@ class KxDbProfileEntity;
 class KxDbProfileStyle;
 class KxDbProfileView;
 struct KxPfViewFrame;
-class KxRsProfileGenerator;
 class ZcDbDimData;
 class ZcGePolyline2d;
 class ZcGiWorldDraw;
@@ -246,7 +245,8 @@ public:
   double gradeAt(double station, int unused = 0) const;
   int getProfileDataAtStation(double station, double& elevation, double& grade, double* radius = nullptr) const;
   int isStationValid(double station) const;
-  // The drawing direction at the station in the view (not normalised).
+  // The drawing direction at the station in the view (not normalised); the
+  // view as the frame its profile view fills (see worldDrawProfileLine).
   ZcGeVector2d directionAt(double station, const KxPfViewFrame* view) const;
   double length() const;
   int isCurveExist() const;
@@ -273,10 +273,8 @@ public:
 
   // --- plain pieces in station-elevation space ---
   // Kinds: 0 ZcGeLineSeg2d, 1 ZcGeCircArc2d, 2 KxGeParabola (an asymmetric
-  // curve gives two). New objects owned by the caller; free them with
-  // deleteGeEntities.
+  // curve gives two). New objects owned by the caller.
   void getProfileGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds, double from, double to) const;
-  static void deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds);
   int intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2dArray& points) const;
 
   // --- temporary sub-entities (not in the drawing) for one view ---
@@ -308,15 +306,16 @@ public:
   // 0 with the extents untouched for a profile of at most one PVI.
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   // The closed outline under the line in the view, down to the view's start
-  // elevation (drawing coordinates); 1 when built.
+  // elevation (drawing coordinates); 1 when built. The view as the frame its
+  // profile view fills (see worldDrawProfileLine).
   int getBoundaryForClip(ZcGePolyline2d& boundary, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
   // New plain polylines of the line, one per view that shows part of it
   // (the caller owns them); false without a style.
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
   // The labels of the profile's own label set in each of its views, as new
-  // plain entities (the caller owns them); with `hide` set (and the profile
-  // open for write) the generators are hidden afterwards.
+  // plain entities (the caller owns them); with `hide` set the generators
+  // are hidden afterwards.
   bool modelLabels(ZcDbVoidPtrArray& entities, int hide) const override;
 
   // --- superimposed and offset profiles ---
@@ -340,9 +339,6 @@ public:
   // The view at the index opened in the mode (the caller closes it); null
   // for an index outside the list, a null id or a failed open.
   KxDbProfileView* viewAt(int index, ZcDb::OpenMode mode) const;
-  // The frame of the view at the index; false for an index outside the
-  // list, a null id or a view that cannot be opened.
-  bool viewFrameAt(int index, KxPfViewFrame& frame) const;
   KxRsProfileOverride* overrideAt(int index) const;
   KxRsProfileOverride* override(const ZcDbObjectId& viewId) const;
   void overrideRemoveAll();
@@ -369,21 +365,6 @@ public:
   // cut areas and height texts against the comparison profile) and, for a
   // profile of a project, as a 3D chain above its alignment.
   bool worldDraw(ZcGiWorldDraw* draw) override;
-  // The PVIs a grip being dragged moves (indices); while dragging only their
-  // pieces of the line are drawn.
-  const ZcArray<int>& draggedPVIs() const { return m_draggedPVIs; }
-  // How a label generator of the view's label set draws its labels of the
-  // profile in a view (or a fault part of it); installed by the module's
-  // annotation. Without it no labels are drawn.
-  using GenerateLabelsFunc = void (*)(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw,
-                                      KxDbProfile* profile, const KxPfViewFrame& view);
-  static void setGenerateLabelsFunc(GenerateLabelsFunc func);
-  // Appends the stations of the visible values of the profile's station
-  // data record of the name (start and end of a range); installed by the
-  // module's start-up. Without it station data give no height texts.
-  using StationDataStationsFunc = void (*)(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations);
-  static void setStationDataStationsFunc(StationDataStationsFunc func);
-  void setDraggedPVIs(const ZcArray<int>& indices) { m_draggedPVIs = indices; }
 
   // --- grips in the views (a move stops at the first record that fails;
   // the records before it stay moved) ---
@@ -392,7 +373,6 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
-  int gripRecordCount() const { return m_gripRecords.items.length(); }
   // Bulk edits of the PVIs whose stations lie in [from, to]; 0 (the PVIs
   // restored) when the profile cannot be calculated afterwards.
   int changeElevation(double value, int relative, double from, double to);
@@ -510,11 +490,20 @@ private:
 
   int pviInsertIndex(double station) const;
   void linkAndAppend(KxRsProfilePVI* pvi);
+  // The frame of the view at the index; false for an index outside the
+  // list, a null id or a view that cannot be opened.
+  bool viewFrameAt(int index, KxPfViewFrame& frame) const;
+  // Frees the pieces of getProfileGeEntities by their kinds.
+  static void deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds);
   Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
   // The line of the listed PVIs (all when the list is null) clipped to the
-  // view, then each listed PVI; a marker other than 0 is set first.
-  int worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
-                           const int* indices, int count, long marker) const;
+  // view, then each listed PVI; a marker other than 0 is set first. The
+  // view, here and in every view argument of the profile and its PVIs, is
+  // the frame its profile view fills: this code lies below the view's class
+  // and reaches a view only through that frame (a fault part is a frame of
+  // its own).
+  int worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, KxDbProfileStyle* style,
+                           const int* indices, int count, long marker);
   void worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawChain3d(ZcGiWorldDraw* draw, const KxDbProfileStyle* style) const;

@@ -226,6 +226,9 @@ public:
   // says (every point of a PVI without curve: itself), then the next PVI's
   // curve start when the tangent after is not empty.
   void getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray& points) const;
+  // The view of these calls is the frame its profile view fills: the PVI
+  // lies below the view's class and reaches a view only through that frame
+  // (a fault part of a view is a frame of its own).
   // The piece mapped into the view and clipped to its extent; 1 when more
   // than one point results.
   int getPointsForClip(ZcGePoint2dArray& points, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;

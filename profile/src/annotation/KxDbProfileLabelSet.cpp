@@ -224,10 +224,8 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   // The entities handed out replace the generated labels. The generators
   // are hidden once all views are done: a generator hidden after the first
   // view would draw nothing in the next, and the labels of the other views
-  // would be neither converted nor shown. A profile open only for read
-  // keeps them visible: hiding them would assert write access on it and
-  // stop the host.
-  if (hide != 0 && isWriteEnabled())
+  // would be neither converted nor shown.
+  if (hide != 0)
     for (int i = 0; i < set.count(); ++i)
       if (KxRsProfileGenerator* generator = set.at(i)) generator->setVisibility(0);
   if (project) KxMtProfile::closeAlignmentProfile();

@@ -29,6 +29,7 @@
 #include "KxPfAlignmentQueries.h"
 #include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
+#include "KxPfProfileDrawHooks.h"
 #include "KxPfLegacyUpgrade.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
@@ -182,8 +183,8 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
   KxRsProfileGenerator::setServices(&annotation);
-  KxDbProfile::setStationDataStationsFunc(&PfStationDataStations);
-  KxDbProfile::setGenerateLabelsFunc(&PfGenerateProfileLabels);
+  kxpfSetStationDataStationsFunc(&PfStationDataStations);
+  kxpfSetGenerateLabelsFunc(&PfGenerateProfileLabels);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
     const KxPfObjectsApp* app = kxpfGetApp();
@@ -241,8 +242,8 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
-  KxDbProfile::setStationDataStationsFunc(nullptr);
-  KxDbProfile::setGenerateLabelsFunc(nullptr);
+  kxpfSetStationDataStationsFunc(nullptr);
+  kxpfSetGenerateLabelsFunc(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);

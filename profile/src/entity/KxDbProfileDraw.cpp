@@ -8,6 +8,7 @@
 #include "KxDbProfileStyle.h"
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
+#include "KxPfProfileDrawHooks.h"
 #include "KxRsProfileOverride.h"
 #include "KxRsProfilePVI.h"
 
@@ -106,12 +107,12 @@ bool PfdBlockNumber(const KxDbAlignment* alignment, double length, int& block) {
 }  // namespace
 
 namespace {
-KxDbProfile::GenerateLabelsFunc g_pfdGenerateLabels = nullptr;
-KxDbProfile::StationDataStationsFunc g_pfdStationDataStations = nullptr;
+KxPfGenerateLabelsFunc g_pfdGenerateLabels = nullptr;
+KxPfStationDataStationsFunc g_pfdStationDataStations = nullptr;
 }  // namespace
 
-void KxDbProfile::setGenerateLabelsFunc(GenerateLabelsFunc func) { g_pfdGenerateLabels = func; }
-void KxDbProfile::setStationDataStationsFunc(StationDataStationsFunc func) { g_pfdStationDataStations = func; }
+void kxpfSetGenerateLabelsFunc(KxPfGenerateLabelsFunc func) { g_pfdGenerateLabels = func; }
+void kxpfSetStationDataStationsFunc(KxPfStationDataStationsFunc func) { g_pfdStationDataStations = func; }
 
 const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
   // An index outside the list would read past the records (a crash): it
@@ -151,13 +152,11 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
       PfdStyleHolder style(record != nullptr && record->overrideStyle() != 0 ? record->style() : this->style());
       if (style != nullptr) {
         const long marker = k + 1;
-        ZcArray<KxPfViewFrame> parts;
-        if (view->useFaults != 0) view->partFrames(parts);
-        // A view whose faults split it into no part (faults switched on
-        // with none entered) draws its grid as one plain view; the profile
-        // draws in it the same way, areas and height texts included, rather
-        // than vanishing from a view that shows its frame.
-        if (!parts.isEmpty()) {
+        if (view->useFaults != 0) {
+          // The view's fault parts (none when no fault is entered): the line
+          // and the labels in each part; no areas and no height texts.
+          ZcArray<KxPfViewFrame> parts;
+          view->partFrames(parts);
           draw->subEntityTraits().setSelectionMarker(marker);
           for (int i = 0; i < parts.length(); ++i)
             worldDrawProfileLine(draw, &parts[i], style.get(), nullptr, 0, marker);
@@ -191,16 +190,20 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   return true;
 }
 
-int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
-                                      const int* indices, int count, long marker) const {
+int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, KxDbProfileStyle* style,
+                                      const int* indices, int count, long marker) {
   ZcArray<int> list;
   if (indices == nullptr) {
     for (int i = 0; i < m_pvis.length(); ++i) list.append(i);
   } else {
+    // The dragged indices outlive the PVIs they name: a PVI removed after a
+    // grip move leaves an index past the list's end, which a later drag (a
+    // move of the whole profile) would read beyond the PVIs (a crash); such
+    // indices are left out.
     for (int i = 0; i < count; ++i)
       if (indices[i] >= 0 && indices[i] < m_pvis.length()) list.append(indices[i]);
   }
-  if (list.isEmpty() || view == nullptr || style == nullptr) return 1;
+  if (list.isEmpty()) return 1;
   if (marker != 0) draw->subEntityTraits().setSelectionMarker(marker);
 
   if (KxRsDisplayStyle* line = PfdVisible(style, draw, KxDbProfileStyle::kSolidLine, this); line != nullptr) {
@@ -270,7 +273,6 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
           bulges.append(0.0);
         }
         auto hatch = std::make_unique<ZcDbHatch>();
-        hatch->setDatabaseDefaults(view->database);
         hatch->setHatchObjectType(ZcDbHatch::kHatchObject);
         hatch->appendLoop(2, points, bulges);
         hatch->setPatternAngle(pattern->angle());
@@ -281,7 +283,7 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
         hatch->evaluateHatch();
         component->setSubEntityTraits(draw->subEntityTraits(), this);
         component->setEntityProperties(hatch.get(), this);
-        if (preview) hatch->worldDraw(draw);
+        if (preview) draw->geometry().draw(hatch.get());
         else kxstDrawHatch(draw, hatch.get());
       }
     }
@@ -303,7 +305,7 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
   }
   auto text = std::make_unique<ZcDbMText>();
   text->setDatabaseDefaults(view->database);
-  if (!style->workTextStyle().isNull()) text->setTextStyle(style->workTextStyle());
+  text->setTextStyle(style->workTextStyle());
   text->setTextHeight(style->workTextHeight());
   text->setRotation(1.5707963267948966);
 
@@ -339,20 +341,21 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
     other->getExtremumPoints(points);
     appendStations(points);
   }
-  // Crossings are found in station-elevation space, where their stations
-  // are the stations they have in the view (the view's mapping is affine, so
-  // crossings found in drawing space map back to the same stations). The
-  // drawing-space search through the profiles' views would pair pieces of
-  // different views when the comparison profile is not shown in this one
-  // and, with extended pieces, report points where the profiles do not meet.
   if (style->workPointIntersect() != 0) {
-    points.setLogicalLength(0);
-    intersectWithOtherProfile(other.get(), points);
-    appendStations(points);
+    // The comparison profile's marker of this view: its position in that
+    // profile's list plus 1, 0 (all its views) when it is not shown here.
+    Adesk::GsMarker otherMarker = 0;
+    for (int j = 0; j < other->viewCount(); ++j)
+      if (other->viewIdAt(j) == view->viewId) {
+        otherMarker = j + 1;
+        break;
+      }
+    ZcGePoint3dArray crossings;
+    if (intersectWith(other.get(), ZcDb::kOnBothOperands, crossings, k + 1, otherMarker) == Zcad::eOk)
+      for (int i = 0; i < crossings.length(); ++i) stations.append(view->transToStEl(crossings[i], 0).x);
   }
   if (style->workPointStationData() != 0 && g_pfdStationDataStations != nullptr)
     g_pfdStationDataStations(this, workStationDataName(), stations);
-  (void)k;
 
   const double tol = ZcGeContext::gTol.equalPoint();
   const double v0 = view->startStation, v1 = view->endStation;

@@ -198,15 +198,9 @@ Zcad::ErrorStatus KxDbProfile::getGripPoints(ZcDbGripDataPtrArray& grips, double
 }
 
 void KxDbProfile::gripStatus(ZcDb::GripStat status) {
-  if (status == ZcDb::kGripsToBeDeleted) {
-    m_gripRecords.clear();
-  } else if (status == ZcDb::kDimDataToBeDeleted) {
-    // The host frees the dimension data it was handed while the grips stay:
-    // the records forget them, as a later move would otherwise write into
-    // freed memory and crash the host.
-    for (ProfileGripData* record : m_gripRecords.items)
-      record->radiusDim = record->gradeInDim = record->gradeOutDim = nullptr;
-  }
+  // The records go when the grips go; every other status (the dimension
+  // data being deleted among them) leaves them as they are.
+  if (status == ZcDb::kGripsToBeDeleted) m_gripRecords.clear();
 }
 
 void KxDbProfile::moveGradeDimensions(ProfileGripData* record, const KxPfViewFrame* view, const KxDbProfileStyle* style,

@@ -287,7 +287,6 @@ void KxDbProfile::overrideRemoveAll() {
 }
 
 int KxDbProfile::viewAppend(const ZcDbObjectId& viewId, KxRsProfileOverride* record) {
-  assertWriteEnabled();
   // A view listed twice has two entries, each with its own record.
   if (record == nullptr) record = new KxRsProfileOverride(this);
   record->setOwnerDbObject(this);
@@ -309,8 +308,8 @@ void KxDbProfile::viewRemove(const ZcDbObjectId& viewId) {
 }
 
 void KxDbProfile::viewRemoveAll() {
-  assertWriteEnabled();
-  overrideRemoveAll();
+  for (int i = 0; i < m_overrides.length(); ++i) delete m_overrides[i];
+  m_overrides.setLogicalLength(0);
   m_views.setLogicalLength(0);
 }
 

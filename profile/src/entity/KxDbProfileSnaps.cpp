@@ -84,7 +84,7 @@ Zcad::ErrorStatus KxDbProfile::getSubentPathsAtGsMarker(ZcDb::SubentType, Adesk:
   // (the other negative markers) have one each.
   if (marker >= 0 || marker == kPfAreaMarker) return Zcad::eInvalidInput;
   paths = new ZcDbFullSubentPath[1];
-  paths[0] = ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, marker);
+  paths[0] = ZcDbFullSubentPath(objectId(), ZcDbSubentId(KxDbProfile::desc(), marker));
   numPaths = 1;
   return Zcad::eOk;
 }

@@ -7,12 +7,10 @@
 #include <ed/EntityUpdate.h>
 
 void KxDbProfile::viewGetObjectIdArray(ZcDbObjectIdArray& ids) const {
-  assertReadEnabled();
   ids = m_views;
 }
 
 void KxDbProfile::viewUpdateAll() const {
-  assertReadEnabled();
   for (const ZcDbObjectId& id : m_views) {
     // A view id without an entity name (a dangling id read from a drawing)
     // is passed over instead of stopping the host, which would lose the
@@ -23,7 +21,6 @@ void KxDbProfile::viewUpdateAll() const {
 }
 
 ZcDbObjectId KxDbProfile::overrideStyleId(int index) const {
-  assertReadEnabled();
   const KxRsProfileOverride* record = index >= 0 && index < viewCount() ? overrideAt(index) : nullptr;
   return record != nullptr && record->overrideStyle() != 0 ? record->styleId() : styleId();
 }

@@ -30,19 +30,6 @@ bool PviIsDefaultText(const CString& text) { return isStringEqual(text, CString(
 void PviWriteParabola(ZcDbDwgFiler* filer, const KxGeParabola& p) {
   ZcGePoint2dArray points;
   p.getSamplePointsProj(3, points);
-  // A reader makes the parabola again from the three points, and its points
-  // can differ from these in the last bit. Filing the sampled points as they
-  // are would change the filed curve every time a drawing is opened and
-  // saved without an edit; the points of the parabola a reader makes are
-  // filed instead, so that the record stays as it is.
-  if (points.length() == 3) {
-    const double x1 = points[0].x, x2 = points[1].x, x3 = points[2].x;
-    if ((x1 < x2 && x2 < x3) || (x1 > x2 && x2 > x3)) {
-      ZcGePoint2dArray again;
-      KxGeParabola(points[0], points[1], points[2]).getSamplePointsProj(3, again);
-      if (again.length() == 3) points = again;
-    }
-  }
   ZcGeDwgIO::outFields(filer, points);
 }
 

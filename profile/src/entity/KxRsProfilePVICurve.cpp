@@ -41,10 +41,6 @@ double KxRsProfilePVI::gradeIn(int rounded) const {
   assertReadEnabled();
   if (m_pPrev == nullptr) return 0.0;
   const double ds = m.station - m_pPrev->m.station;
-  // Two PVIs at one station (a list not yet put in order, a damaged record)
-  // would divide by zero: an infinite or NaN grade spreading into every curve
-  // and text; such a pair has grade 0.
-  if (ds == 0.0) return 0.0;
   return (PviRounded(m.elevation, rounded) - PviRounded(m_pPrev->m.elevation, rounded)) / ds;
 }
 
@@ -52,8 +48,6 @@ double KxRsProfilePVI::gradeOut(int rounded) const {
   assertReadEnabled();
   if (m_pNext == nullptr) return 0.0;
   const double ds = m_pNext->m.station - m.station;
-  // A division by zero for two PVIs at one station, as in gradeIn.
-  if (ds == 0.0) return 0.0;
   return (PviRounded(m_pNext->m.elevation, rounded) - PviRounded(m.elevation, rounded)) / ds;
 }
 

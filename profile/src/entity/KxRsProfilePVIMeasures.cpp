@@ -17,11 +17,7 @@ const ZcGePoint2d kPviNoPoint(KxSt::kNoValue, KxSt::kNoValue);
 
 // The vertex of a parabola (the point of zero grade of its whole curve).
 ZcGePoint2d PviVertex(const KxGeParabola& p) {
-  const double dg = p.gradeIn() - p.gradeOut();
-  // Equal grades (the empty parabola of a curve not computed) have no vertex:
-  // the division by zero would give a NaN point; the missing point instead.
-  if (dg == 0.0) return kPviNoPoint;
-  const double t = p.gradeIn() * p.lengthProj() / dg;
+  const double t = p.gradeIn() * p.lengthProj() / (p.gradeIn() - p.gradeOut());
   return p.pointAtLengthProj(t);
 }
 
@@ -69,11 +65,8 @@ double KxRsProfilePVI::curveRadius() const {
   assertReadEnabled();
   switch (m.kind) {
     case kCurveCircular: return std::fabs(m.arc.radius());
-    case kCurveParabolic: {
-      const double dg = m.parabola.gradeIn() - m.parabola.gradeOut();
-      // The empty parabola of a curve not computed: 0 rather than a NaN radius.
-      return dg == 0.0 ? 0.0 : std::fabs(m.parabola.lengthProj() / dg);
-    }
+    case kCurveParabolic:
+      return std::fabs(m.parabola.lengthProj() / (m.parabola.gradeIn() - m.parabola.gradeOut()));
     case kCurveAsymmetric: return std::fabs(m.asymmetric2.radiusAtParam(0.0));
     default: return 0.0;
   }

@@ -81,9 +81,11 @@ int KxRsProfilePVI::getDataAt(double x, double& elevation, double& grade, double
   x = x < s.x ? s.x : (x > e.x ? e.x : x);
   if (radius != nullptr) *radius = KxSt::kNoValue;
 
-  // A station up to the tolerance past the curve end is the curve end: a
-  // curve that ends the profile is followed by a tangent of no length, which
-  // crosses no vertical, so the profile would have no value at its own end.
+  // A curve that ends the profile (an offset profile cut inside a curve) is
+  // followed by a tangent of a few units in the last place, which crosses
+  // no vertical: the profile would have no elevation at its own end station
+  // (a plainly wrong result). A station up to the tolerance past the curve
+  // end is therefore the curve end when the tangent after it is that short.
   const double curveEndX = curveEndPoint().x;
   if (x > curveEndX && x <= curveEndX + tol && after.length() <= tol) x = curveEndX;
   if (x <= curveEndX) {

@@ -128,25 +128,34 @@ TEST_F(ProfileDraw, DraggingDrawsOnlyTheDraggedPieces) {
   show(view, id);
   show(view, ground);
   {
+    // The host drags the last PVI's grip: PVIs 3 and 4 are the dragged ones.
     KxDbProfile* profile = nullptr;
     ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
     profile->setProfileOtherId(ground);
-    ZcArray<int> dragged;
-    dragged.append(1);
-    dragged.append(2);
-    profile->setDraggedPVIs(dragged);
+    ZcDbGripDataPtrArray grips;
+    ASSERT_EQ(profile->getGripPoints(grips, 0.1, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    ZcDbVoidPtrArray last;
+    for (ZcDbGripData* g : grips) {
+      const auto* record = static_cast<const KxPf::ProfileGripData*>(g->appData());
+      if (record->kind == KxPf::kGripPVI && record->pviIndex == 4) last.append(g->appData());
+    }
+    ASSERT_EQ(last.length(), 1);
+    EXPECT_EQ(profile->moveGripPointsAt(last, inDrawing(view, 400, 13) - inDrawing(view, 400, 12), 0), Zcad::eOk);
+    profile->gripStatus(ZcDb::kGripsToBeDeleted);
+    kxp::DeleteGripDataArray(grips);
     profile->close();
   }
   kxp::RecordingDraw rec;
   rec.setDragging(true);
   drawInto(id, rec);
-  // PVIs 1 and 2 with their tangents on to the next PVI: one polyline from
-  // PVI 1 to PVI 3; no areas and no texts.
+  // The pieces of PVIs 3 and 4 as one polyline from PVI 3 to PVI 4; no
+  // areas and no texts.
   const auto lines = rec.callsOf(kxp::GiCall::Polyline);
   ASSERT_EQ(lines.size(), 1u);
-  ASSERT_EQ(lines[0]->points.size(), 3u);
-  EXPECT_NEAR(inView(view, lines[0]->points.front()).x, 100.0, 1e-9);
-  EXPECT_NEAR(inView(view, lines[0]->points.back()).x, 300.0, 1e-9);
+  ASSERT_EQ(lines[0]->points.size(), 2u);
+  EXPECT_NEAR(inView(view, lines[0]->points.front()).x, 300.0, 1e-9);
+  EXPECT_NEAR(inView(view, lines[0]->points.back()).x, 400.0, 1e-9);
+  EXPECT_NEAR(inView(view, lines[0]->points.back()).y, 13.0, 1e-9);
   EXPECT_EQ(rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText), 0);
   for (const kxp::RecordedCall& call : rec.calls()) EXPECT_NE(call.traits.selectionMarker, INT_MIN);
 
@@ -287,6 +296,12 @@ TEST_F(ProfileDraw, CrossingTextsStandWhereTheProfilesMeet) {
     drawInto(id, rec);
     std::vector<const kxp::RecordedCall*> texts = rec.callsOf(kxp::GiCall::Text);
     for (const kxp::RecordedCall* t : rec.callsOf(kxp::GiCall::StyledText)) texts.push_back(t);
+    // The crossings are looked for in the views that show both profiles: a
+    // comparison profile shown in no view crosses nothing.
+    if (!c.groundShown) {
+      EXPECT_TRUE(texts.empty());
+      continue;
+    }
     ASSERT_EQ(texts.size(), 2u);
     // The text's anchor x is the crossing's drawing x; the upright text's
     // first glyph stands half its height (2.5) to the side of it.
@@ -298,12 +313,13 @@ TEST_F(ProfileDraw, CrossingTextsStandWhereTheProfilesMeet) {
   }
 }
 
-// A view with faults switched on but none entered is split into no part:
-// it draws as one plain view, and so does the profile in it, line and
-// height texts included.
-TEST_F(ProfileDraw, FaultsWithoutPartsDrawAsAPlainView) {
+// A view that uses faults draws the profile's line once in each of its
+// fault parts, and no areas or height texts; with faults switched on but
+// none entered it has no part, and nothing of the profile shows.
+TEST_F(ProfileDraw, FaultViewsDrawTheLineInEachPartWithoutTexts) {
   const ZcDbObjectId style =
-      addStyle({KxDbProfileStyle::kSolidLine, KxDbProfileStyle::kElevationFill, KxDbProfileStyle::kElevationCut});
+      addStyle({KxDbProfileStyle::kSolidLine, KxDbProfileStyle::kAreaFill, KxDbProfileStyle::kAreaCut,
+                KxDbProfileStyle::kElevationFill, KxDbProfileStyle::kElevationCut});
   {
     KxDbProfileStyle* s = nullptr;
     ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
@@ -317,30 +333,57 @@ TEST_F(ProfileDraw, FaultsWithoutPartsDrawAsAPlainView) {
     s->setWorkPointStart(1);
     s->close();
   }
-  const auto draw = [&](bool faults) {
+  struct Case {
+    const char* name;
+    bool useFaults;
+    std::vector<ZcGePoint2d> faults;
+    int lines, texts;  // texts: 1 for some, 0 for none
+  };
+  const ZcGePoint2d lead(KxSt::kNoValue, KxSt::kNoValue);
+  const Case cases[] = {
+      {"plain view", false, {}, 1, 1},
+      {"faults on, none entered", true, {}, 0, 0},
+      {"two parts", true, {lead, {50, 5}}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const ZcDbObjectId view = addView(0, 0, 100);
     const ZcDbObjectId id = addProfile({{0, 10.35}, {100, 10.35}}, style);
     const ZcDbObjectId ground = addProfile({{0, 10}, {100, 10}}, style);
     show(view, id);
+    show(view, ground);
     {
       KxDbProfile* profile = nullptr;
-      EXPECT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+      ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
       profile->setProfileOtherId(ground);
       profile->close();
       KxDbProfileView* v = nullptr;
-      EXPECT_EQ(zcdbOpenObject(v, view, ZcDb::kForWrite), Zcad::eOk);
-      v->setUseFaults(faults ? 1 : 0);
+      ASSERT_EQ(zcdbOpenObject(v, view, ZcDb::kForWrite), Zcad::eOk);
+      if (!c.faults.empty()) {
+        ZcArray<ZcGePoint2d> faults;
+        ZcDbObjectIdArray styles;
+        for (const ZcGePoint2d& f : c.faults) {
+          faults.append(f);
+          styles.append(v->styleId());
+        }
+        v->setFaults(faults, styles);
+      }
+      v->setUseFaults(c.useFaults ? 1 : 0);
       v->close();
     }
     kxp::RecordingDraw rec;
     drawInto(id, rec);
-    return std::make_pair(rec.count(kxp::GiCall::Polyline),
-                          rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText));
-  };
-  const auto plain = draw(false);
-  EXPECT_GT(plain.first, 0);
-  EXPECT_GT(plain.second, 0);
-  EXPECT_EQ(draw(true), plain);
+    // The line carries the view's marker 1, the areas 0x80000000.
+    int lines = 0, areaCalls = 0;
+    for (const kxp::RecordedCall& call : rec.calls()) {
+      areaCalls += call.traits.selectionMarker == INT_MIN ? 1 : 0;
+      lines += call.kind == kxp::GiCall::Polyline && call.traits.selectionMarker == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(lines, c.lines);
+    const int texts = rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText);
+    EXPECT_EQ(texts > 0, c.texts > 0);
+    EXPECT_EQ(areaCalls > 0, !c.useFaults);
+  }
 }
 
 TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
@@ -390,6 +433,39 @@ TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
     }
   }
   profile->close();
+}
+
+// The dragged PVIs of a grip move outlive the PVIs they name: after the
+// moved PVI and its neighbour are removed, a later drag (the whole profile
+// moved) draws without reading past the PVI list, and nothing of the
+// removed PVIs shows.
+TEST_F(ProfileDraw, DraggedPVIsRemovedAfterTheMoveDrawNothing) {
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kSolidLine});
+  const ZcDbObjectId view = addView(0, 0, 500);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}, {300, 18}, {400, 12}}, style);
+  show(view, id);
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    ZcDbGripDataPtrArray grips;
+    ASSERT_EQ(profile->getGripPoints(grips, 0.1, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    ZcDbVoidPtrArray last;
+    for (ZcDbGripData* g : grips) {
+      const auto* record = static_cast<const KxPf::ProfileGripData*>(g->appData());
+      if (record->kind == KxPf::kGripPVI && record->pviIndex == 4) last.append(g->appData());
+    }
+    ASSERT_EQ(last.length(), 1);
+    EXPECT_EQ(profile->moveGripPointsAt(last, inDrawing(view, 400, 13) - inDrawing(view, 400, 12), 0), Zcad::eOk);
+    profile->gripStatus(ZcDb::kGripsToBeDeleted);
+    kxp::DeleteGripDataArray(grips);
+    profile->pviRemoveAt(4);
+    profile->pviRemoveAt(3);
+    profile->close();
+  }
+  kxp::RecordingDraw rec;
+  rec.setDragging(true);
+  drawInto(id, rec);
+  EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 0);
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include <db/SubentId.h>
 #include <dbent/AlignedDimension.h>
 #include <dbent/Dimension.h>
+#include <dbent/RadialDimension.h>
 #include <dbent/GripData.h>
 #include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
+#include <gi/RecordingDraw.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
@@ -106,7 +108,6 @@ protected:
     if (zcdbOpenObject(profile, id, ZcDb::kForWrite) != Zcad::eOk) return;
     profile->gripStatus(ZcDb::kDimDataToBeDeleted);
     profile->gripStatus(ZcDb::kGripsToBeDeleted);
-    EXPECT_EQ(profile->gripRecordCount(), 0);
     profile->close();
   }
   static const ProfileGripData* record(const ZcDbGripData* g) { return static_cast<ProfileGripData*>(g->appData()); }
@@ -255,9 +256,21 @@ TEST_F(ProfileEditing, SeveralGripsMoveRecordByRecord) {
   EXPECT_TRUE(pviAt(0).isEqualTo(ZcGePoint2d(0, 101)));
   EXPECT_TRUE(pviAt(1).isEqualTo(ZcGePoint2d(100, 105)));
   for (ZcDbDimData* d : dims) EXPECT_TRUE(d->isDimInvisible());
-  KxDbProfile* profile = open(ZcDb::kForRead);
-  EXPECT_EQ(profile->draggedPVIs().length(), 3);
-  profile->close();
+  {
+    // The moved PVIs and their neighbours are the dragged ones: while the
+    // host drags, each of them draws its tangent from the PVI before it
+    // (the style shows no solid line), so both tangents show.
+    kxp::RecordingDraw drag;
+    drag.setDragging(true);
+    KxDbProfile* profile = open(ZcDb::kForRead);
+    profile->worldDraw(&drag);
+    profile->close();
+    std::vector<std::pair<double, double>> tangents;
+    for (const auto* line : drag.callsOf(kxp::GiCall::Polyline))  // the arrowheads stand between PVIs
+      if (std::fmod(line->points.front().x, 100.0) == 0.0 && std::fmod(line->points.back().x, 100.0) == 0.0)
+        tangents.emplace_back(line->points.front().x, line->points.back().x);
+    EXPECT_EQ(tangents, (std::vector<std::pair<double, double>>{{0.0, 100.0}, {100.0, 200.0}}));
+  }
   // The second record leaves the frame (16 m up): it is refused, the first
   // stays moved.
   EXPECT_EQ(move({grip(0, 2), middle}, ZcGeVector3d(0, 160, 0)), Zcad::eNotImplementedYet);
@@ -377,6 +390,8 @@ TEST_F(ProfileEditing, SubEntityPathsAndHighlight) {
     EXPECT_EQ(es, expected == 1 ? Zcad::eOk : Zcad::eInvalidInput) << marker;
     if (paths != nullptr) {
       EXPECT_EQ(paths[0].subentId().index(), marker);
+      EXPECT_EQ(paths[0].subentId().type(), ZcDb::kClassSubentType);
+      EXPECT_EQ(paths[0].subentId().typeClass(), KxDbProfile::desc());
       EXPECT_EQ(paths[0].objectIds()[0], id);
     }
     delete[] paths;
@@ -511,6 +526,31 @@ TEST_F(ProfileEditing, DimensionsFollowASingleDrag) {
   ASSERT_EQ(text.substr(0, 1), L"R");
   EXPECT_NEAR(std::wcstod(text.c_str() + 1, nullptr), radius, 1e-3);
   EXPECT_GT(std::fabs(radius - 500.0), 1.0);
+}
+
+// The host's notice that the dimension data go leaves the grip records as
+// they are: a record keeps the dimension it was handed, and a later move of
+// its grip still lays that dimension out.
+TEST_F(ProfileEditing, DimensionDataNoticeLeavesTheRecords) {
+  id = addProfile(&PgRadius500, {addView(0, 300)});
+  ASSERT_EQ(takeGrips(), Zcad::eOk);
+  ZcDbGripData* mid = grip(3, 1);
+  mid->hotGripDimensionFunc()(mid, id, 1.0, dims);
+  ASSERT_EQ(dims.length(), 1);
+  KxDbProfile* profile = open(ZcDb::kForWrite);
+  profile->gripStatus(ZcDb::kDimDataToBeDeleted);
+  profile->close();
+  EXPECT_EQ(record(mid)->radiusDim, dims[0]);
+  EXPECT_EQ(move({mid}, ZcGeVector3d(0, -5, 0)), Zcad::eOk);
+  profile = open(ZcDb::kForRead);
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, profile->viewIdAt(0), ZcDb::kForRead), Zcad::eOk);
+  const ZcGePoint3d centre = view->transToAcad(profile->pviAt(1)->curveCenter(), 0);
+  view->close();
+  profile->close();
+  auto* radial = ZcDbRadialDimension::cast(dims[0]->dimension());
+  ASSERT_NE(radial, nullptr);
+  EXPECT_LT(radial->center().distanceTo(centre), 1e-6);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
+#include "KxPfProfileDrawHooks.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileOverride.h"
 #include "ProfileDrawTesting.h"
@@ -35,7 +36,7 @@ namespace {
 class ProfileLabelDraw : public ProfileDrawTesting {
 protected:
   void TearDown() override {
-    KxDbProfile::setGenerateLabelsFunc(nullptr);
+    kxpfSetGenerateLabelsFunc(nullptr);
     ProfileDrawTesting::TearDown();
   }
   ZcDbObjectId addStyle() {
@@ -53,7 +54,7 @@ protected:
 std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> g_pdLabelCalls;
 
 TEST_F(ProfileLabelDraw, LabelGeneratorsDrawInEachViewButNotWhileDragging) {
-  KxDbProfile::setGenerateLabelsFunc([](const KxRsProfileGenerator* generator, ZcGiWorldDraw*, KxDbProfile*,
+  kxpfSetGenerateLabelsFunc([](const KxRsProfileGenerator* generator, ZcGiWorldDraw*, KxDbProfile*,
                                         const KxPfViewFrame& view) {
     g_pdLabelCalls.emplace_back(generator, view.viewId);
   });

@@ -131,7 +131,12 @@ void PaeExpectSameAsPlain(const KxDbProfile* p, const ZcDbObjectId& viewId, doub
   }
   EXPECT_EQ(g, kinds.length());
   PaeFree(list);
-  KxDbProfile::deleteGeEntities(pieces, kinds);
+  // The caller frees the pieces by their kinds.
+  for (int i = 0; i < pieces.length(); ++i) {
+    if (kinds[i] == 0) delete static_cast<ZcGeLineSeg2d*>(pieces[i]);
+    else if (kinds[i] == 1) delete static_cast<ZcGeCircArc2d*>(pieces[i]);
+    else delete static_cast<KxGeParabola*>(pieces[i]);
+  }
 }
 
 TEST_F(ProfilePiecesTest, SubEntitiesAreThePlainPiecesWithTheirTags) {
