@@ -124,9 +124,6 @@ public:
   // By station: the distance along the parabola that covers the point's
   // station (status 3 beyond the curve).
   Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const override;
-  // Host geometry that meets the curve sees the exact quadratic curve in
-  // the drawing (the arrow is not part of it).
-  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
   // Not offered by this kind: status 1 (eNotImplementedYet), nothing returned.
   Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
   Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
@@ -172,7 +169,6 @@ public:
     int kind = 0;
     CString toolTip;
   };
-  int gripRecordCount() const { return m_gripData.length(); }
   // Kinds 1 and 2 draw an arrow along the record's direction, 3 to 7 a
   // circle; other kinds draw nothing (false).
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
@@ -184,6 +180,11 @@ public:
   ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record) const;
 
 private:
+  // The two parabolas in the drawing, exact, for host geometry that meets
+  // the curve: without it the host would meet the exploded drawing, its
+  // chords and arrow sides, and report crossings off the curve.
+  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
+
   // The parabola and the parameter on it that a curve parameter addresses.
   KxGeParabola addressed(double param, double& local) const;
 
@@ -193,6 +194,6 @@ private:
   double m_L1 = 1.0;
   double m_L2 = 1.0;
   ZcGePoint2d m_start;
-  mutable ZcArray<GripRecord*> m_gripData{0, 8};
   long m_segmentCount = 100;
+  mutable ZcArray<GripRecord*> m_gripData{0, 8};
 };

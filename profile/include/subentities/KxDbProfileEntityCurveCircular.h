@@ -253,7 +253,6 @@ public:
     int kind = 0;
     CString toolTip;
   };
-  int gripRecordCount() const { return m_gripData.length(); }
 
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
@@ -290,15 +289,6 @@ private:
     m_clockWise = s.clockWise;
   }
   void translate(const ZcGeVector2d& d);
-  int lockedEdit(int (KxDbProfileEntityCurveCircular::*rule)(double), double value);
-  int setRadiusByBlockTypeRule(double value);
-  int setLengthProjectionByBlockTypeRule(double value);
-  int setStartStationByBlockTypeRule(double value);
-  int setStartElevationByBlockTypeRule(double value);
-  int setEndStationByBlockTypeRule(double value);
-  int setEndElevationByBlockTypeRule(double value);
-  int setStartGradeByBlockTypeRule(double value);
-  int setEndGradeByBlockTypeRule(double value);
   ZcGeCircArc2d halfCircle() const;
   int halfCircleAtStation(double station, ZcGePoint2d& point) const;
   int endPointEdit(const ZcGePoint2d& point, bool start);

@@ -161,9 +161,6 @@ public:
                                       bool extend = false) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, const ZcGeVector3d& direction,
                                       ZcGePoint3d& closest, bool extend = false) const override;
-  // Host geometry that meets the curve sees the exact quadratic curve in
-  // the drawing (the arrow is not part of it).
-  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
   // Not offered by this kind: status 1 (eNotImplementedYet), nothing returned.
   Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
   Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
@@ -190,12 +187,6 @@ public:
   Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
                                   ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
                                   Adesk::GsMarker otherMarker = 0) const override;
-  // The crossings of one parabola with the station-elevation image of
-  // another entity in the view (the other curve kinds share it).
-  // The asymmetric curve is met only when `withAsymmetric` is set (the
-  // asymmetric kind's own crossings); the parabolic kind finds none with it.
-  static void intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other, ZcDb::Intersect type,
-                                const KxPfViewFrame& view, ZcGePoint2dArray& points, bool withAsymmetric);
 
   // --- snaps and grips ---
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,
@@ -218,7 +209,6 @@ public:
     int kind = 0;
     CString toolTip;
   };
-  int gripRecordCount() const { return m_gripData.length(); }
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
   static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
@@ -244,6 +234,18 @@ private:
   // The asymmetric curve hands its common sub-entity data to the parabolic
   // pieces it splits into.
   friend class KxDbProfileEntityCurveAsymmetric;
+
+  // The parabola in the drawing, exact, for host geometry that meets the
+  // curve: without it the host would meet the exploded drawing, its chords
+  // and arrow sides, and report crossings off the curve.
+  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
+
+  // The crossings of one parabola with the station-elevation image of
+  // another entity in the view (the asymmetric kind shares it).
+  // The asymmetric curve is met only when `withAsymmetric` is set (the
+  // asymmetric kind's own crossings); the parabolic kind finds none with it.
+  static void intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other, ZcDb::Intersect type,
+                                const KxPfViewFrame& view, ZcGePoint2dArray& points, bool withAsymmetric);
 
   struct Saved {
     double g1, g2, length;

@@ -137,9 +137,6 @@ public:
   Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
   Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
   Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
-  // The line in the drawing: host geometry that intersects the grade line
-  // meets the line, not its direction arrow.
-  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& closest,
                                       bool extend = false) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, const ZcGeVector3d& direction,
@@ -193,7 +190,6 @@ public:
     int kind = 0;
     CString toolTip;
   };
-  int gripRecordCount() const { return m_gripData.length(); }
 
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
@@ -223,6 +219,11 @@ protected:
   void setPointsByVector(const ZcGeVector2d& v);
 
 private:
+  // The line in the drawing, for host geometry that meets the grade line:
+  // without it the host would meet the exploded drawing, arrow sides
+  // included, and report crossings with the arrow as crossings with the line.
+  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
+
   int editEnd(bool startEdited, bool stationEdited, double value);
   ZcDbLine stationLine() const;
   Zcad::ErrorStatus drawingLine(ZcDbLine& line) const;

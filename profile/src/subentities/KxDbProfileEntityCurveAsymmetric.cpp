@@ -167,14 +167,10 @@ int KxDbProfileEntityCurveAsymmetric::setShiftPoint(const ZcGePoint2d& point) {
   ZcGePoint2dArray first, second;
   parabola1().getSamplePointsProj(3, first);
   parabola2().getSamplePointsProj(3, second);
+  // A curve whose lengths are not numbers (read so from a damaged drawing)
+  // gives no samples: reading them would run past the arrays.
   if (first.length() < 3 || second.length() < 3) return 0;
-  if (point.x > first[0].x && point.x < second[2].x) {
-    // A shift point not beyond the first parabola's middle admits no
-    // parabola through the three points: refused rather than rebuilt from a
-    // fall-back curve elsewhere in the drawing.
-    if (!(point.x > first[1].x)) return 0;
-    first[2] = point;
-  }
+  if (point.x > first[0].x && point.x < second[2].x) first[2] = point;
   return set(KxGeParabola(first[0], first[1], first[2]), endStationElevation());
 }
 

@@ -81,9 +81,7 @@ bool KxDbProfileEntityCurveAsymmetric::worldDraw(ZcGiWorldDraw* draw) {
   const KxGeParabola a = parabola1(), b = parabola2();
   const double len1 = AcLength(a), len2 = AcLength(b), full = len1 + len2;
   const ZcGePoint2d s = m_start, e = endStationElevation();
-  // A curve of no length has no direction to show: its arrow would be built
-  // from not-a-number points.
-  if (isArrowVisible() != 0 && full > 0.0 && !s.isEqualTo(e)) {
+  if (isArrowVisible() != 0) {
     // An outline triangle about the middle of the arc length, pointing
     // along the travel, its tip on the nearer parabola.
     ZcGePoint2d m;

@@ -18,9 +18,11 @@ namespace {
 
 double AgViewSize() {
   resbuf rb{};
+  // With no working drawing the variable does not read: the grips set off
+  // by it would sit on the grips they are set off from, where they cannot be
+  // picked, so a view height of 100 stands in.
   if (zcedGetVar(L"VIEWSIZE", &rb) != RTNORM) return 100.0;
-  const double size = rb.restype == RTREAL ? rb.resval.rreal : rb.restype == RTSHORT ? rb.resval.rint : 0.0;
-  return size > 0.0 ? size : 100.0;
+  return rb.restype == RTREAL ? rb.resval.rreal : rb.restype == RTSHORT ? rb.resval.rint : 0.0;
 }
 
 ZcGeVector2d AgDrawingUnit(const ZcGeVector2d& v, const ZcDbObjectId& view) {

@@ -43,7 +43,7 @@ KxDbProfileEntityCurveCircular::KxDbProfileEntityCurveCircular(const ZcGeCircArc
 
 KxDbProfileEntityCurveCircular::KxDbProfileEntityCurveCircular(const ZcGePoint2d& center, double radius,
                                                                double startAngle, double endAngle, int clockWise)
-    : m_center(center), m_clockWise(clockWise != 0 ? 1 : 0), m_segmentCount(10) {
+    : m_center(center), m_clockWise(clockWise), m_segmentCount(10) {
   m_start = center + ZcGeVector2d(std::cos(startAngle), std::sin(startAngle)) * radius;
   m_end = center + ZcGeVector2d(std::cos(endAngle), std::sin(endAngle)) * radius;
 }
@@ -67,9 +67,9 @@ KxDbProfileEntityCurveCircular& KxDbProfileEntityCurveCircular::operator=(const 
   return *this;
 }
 
-// The grip records still listed are freed too: an object that goes away
-// before the host reports its grips deleted would otherwise leak them.
-KxDbProfileEntityCurveCircular::~KxDbProfileEntityCurveCircular() { gripStatus(ZcDb::kGripsToBeDeleted); }
+// The grip records are freed when the host reports its grips deleted
+// (gripStatus); only the list's own storage goes with the curve.
+KxDbProfileEntityCurveCircular::~KxDbProfileEntityCurveCircular() = default;
 
 KxDbProfileEntityCurveCircular* KxDbProfileEntityCurveCircular::clone() const {
   return new KxDbProfileEntityCurveCircular(*this);
@@ -384,12 +384,12 @@ void KxDbProfileEntityCurveCircular::setExtremum(double station, double elevatio
 }
 void KxDbProfileEntityCurveCircular::setClockWise(int clockWise) {
   assertWriteEnabled();
-  // Taken as yes or no: another nonzero value for a clockwise arc would
-  // otherwise swap the ends of an arc that stays clockwise, reversing it.
-  const int flag = clockWise != 0 ? 1 : 0;
-  if (flag == m_clockWise) return;
-  std::swap(m_start, m_end);
-  m_clockWise = flag;
+  if (clockWise == m_clockWise) return;
+  // The ends are exchanged only when the direction changes: another nonzero
+  // value for a clockwise arc (2 for 1) would otherwise swap the ends of an
+  // arc that stays clockwise, turning it into the other arc of its circle.
+  if ((clockWise != 0) != (m_clockWise != 0)) std::swap(m_start, m_end);
+  m_clockWise = clockWise;
 }
 void KxDbProfileEntityCurveCircular::flip() { setClockWise(m_clockWise == 0 ? 1 : 0); }
 void KxDbProfileEntityCurveCircular::negative() {

@@ -47,9 +47,11 @@ ZcGeVector2d CdDrawingUnit(const ZcGeVector2d& v, const ZcDbObjectId& view) {
 
 double CdViewSize() {
   resbuf rb{};
+  // With no working drawing the variable does not read: the grips set off
+  // by it would sit on the grips they are set off from, where they cannot be
+  // picked, so a view height of 100 stands in.
   if (zcedGetVar(L"VIEWSIZE", &rb) != RTNORM) return 100.0;
-  const double size = rb.restype == RTREAL ? rb.resval.rreal : rb.restype == RTSHORT ? rb.resval.rint : 0.0;
-  return size > 0.0 ? size : 100.0;
+  return rb.restype == RTREAL ? rb.resval.rreal : rb.restype == RTSHORT ? rb.resval.rint : 0.0;
 }
 
 }  // namespace
@@ -71,17 +73,16 @@ bool KxDbProfileEntityCurveCircular::worldDraw(ZcGiWorldDraw* draw) {
   for (int i = 1; i < samples.length(); ++i)
     kxpfsub::drawClipped(draw, bound, view.transToAcad(samples[i - 1], 0), view.transToAcad(samples[i], 0));
   const double full = lengthFull();
-  // A curve of no length or a closed one has no direction of travel from
-  // its start to its end: its arrow would be built from a zero vector.
-  if (isArrowVisible() != 0 && full > 0.0 && !m_start.isEqualTo(m_end)) {
+  if (isArrowVisible() != 0) {
     const double l = 0.085 * full;
     const ZcGePoint2d m = middlePoint();
     const ZcGeVector2d u = CdUnit(m_end - m_start);
-    const ZcGeCircArc2d arc = curve();
-    const ZcGePoint2d q1 = arc.closestPointTo(m + u * (l / 2.0));
-    const ZcGePoint2d q2 = arc.closestPointTo(m - u * (l / 2.0));
     ZcDbArc hostArc;
     getDbArc(hostArc);
+    ZcGePoint3d c1, c2;
+    hostArc.getClosestPointTo(CdPoint3d(m + u * (l / 2.0)), c1);
+    hostArc.getClosestPointTo(CdPoint3d(m - u * (l / 2.0)), c2);
+    const ZcGePoint2d q1 = CdPoint2d(c1), q2 = CdPoint2d(c2);
     ZcGeVector3d firstDeriv;
     hostArc.getFirstDeriv(CdPoint3d(q1), firstDeriv);
     const ZcGeVector2d d = CdUnit(ZcGeVector2d(firstDeriv.x, firstDeriv.y)) * (m_clockWise != 0 ? 1.0 : -1.0);
@@ -303,7 +304,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::moveGripPointsAt(const ZcDbVoi
         const ZcGeVector3d rd(record->direction.x, record->direction.y, 0.0);
         ZcGeVector3d w = toMiddle + rd * 2.0 + offset;
         const double newLength = w.length() - 2.0 * rd.length();
-        if (w.length() > 0.0) w = w / w.length() * newLength;
+        w = w.normal() * newLength;
         setRadiusFixProj(kxpfGetStElVector(w, id).length());
         s = m_start;
         e = m_end;
@@ -339,7 +340,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::moveGripPointsAt(const ZcDbVoi
       case 8: {
         const ZcGeVector3d six(record->direction.x * 6.0, record->direction.y * 6.0, 0.0);
         const ZcGeVector2d v = kxpfGetStElVector(six, id) + d;
-        if (v.x != 0.0) set(s, e, record->kind == 7 ? -v.y / std::fabs(v.x) : v.y / std::fabs(v.x), record->kind == 7);
+        set(s, e, record->kind == 7 ? -v.y / std::fabs(v.x) : v.y / std::fabs(v.x), record->kind == 7);
         s = m_start;
         e = m_end;
         m = middlePoint();
@@ -349,9 +350,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::moveGripPointsAt(const ZcDbVoi
     }
     set(s, m, e);
   }
-  // A drag that puts three points in a line leaves a centre at infinity,
-  // which would corrupt the curve: undone like a drag off the half-circle.
-  if (isCurveEnable() == 0 || !std::isfinite(m_center.x) || !std::isfinite(m_center.y)) restore(entry);
+  if (isCurveEnable() == 0) restore(entry);
   if (records.length() > 1) {
     for (void* data : records) {
       auto* record = static_cast<GripRecord*>(data);
@@ -470,12 +469,13 @@ ZcGeVector3d KxDbProfileEntityCurveCircular::dim_setDimValueFunc(ZcDbDimData* da
   auto* curve = KxDbProfileEntityCurveCircular::cast(entity);
   const auto* record = data != nullptr ? static_cast<const GripRecord*>(data->appData()) : nullptr;
   if (curve == nullptr || record == nullptr) return offset;
-  // A typed value that does not read changes nothing: the value a failed
-  // read leaves behind would otherwise be applied as if it had been typed.
+  // The read's success is not consulted: v is what it leaves (0 when the
+  // value does not read).
   double v = 0.0;
-  const bool read = record->kind == 7 || record->kind == 8 ? kxpfsub::readTypedGrade(value, v)
-                                                           : kxpfsub::readTypedDistance(value, v);
-  if (!read) return offset;
+  if (record->kind == 7 || record->kind == 8)
+    kxpfsub::readTypedGrade(value, v);
+  else
+    kxpfsub::readTypedDistance(value, v);
   const ZcGeVector2d d = kxpfGetStElVector(offset, curve->ownerView());
   const Saved entry = curve->save();
   constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -486,8 +486,6 @@ ZcGeVector3d KxDbProfileEntityCurveCircular::dim_setDimValueFunc(ZcDbDimData* da
     case 1:
     case 2: {
       const double r = curve->radius();
-      // A curve of no radius has no angle for a length: nothing to slide.
-      if (r == 0.0) break;
       const double alpha = (curve->lengthFull() + v) / r;
       const bool cw = curve->m_clockWise != 0;
       double angle = 0.0;
@@ -509,7 +507,7 @@ ZcGeVector3d KxDbProfileEntityCurveCircular::dim_setDimValueFunc(ZcDbDimData* da
     }
     case 3:
     case 9:
-      if (d.length() > 0.0) curve->setCenterStationElevation(curve->m_center + CdUnit(d) * v);
+      curve->setCenterStationElevation(curve->m_center + d.normal() * v);
       break;
     case 4:
     case 5: {

@@ -46,9 +46,6 @@ int KxDbProfileEntityCurveCircular::endPointEdit(const ZcGePoint2d& p, bool star
   ZcGePoint2d q;
   if (pointByStation(s, q) != Zcad::eOk) return 0;
   const ZcGeCircArc2d arc = start ? ZcGeCircArc2d(p, q, fixed) : ZcGeCircArc2d(fixed, q, p);
-  // Three points in a line make no circle: a centre at infinity stored here
-  // would leave a curve that nothing can edit or draw again.
-  if (!CeFinite(arc.center())) return 0;
   m_start = start ? p : fixed;
   m_end = start ? fixed : p;
   m_center = arc.center();
@@ -105,7 +102,7 @@ void KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& start, const ZcGePoi
   m_start = start;
   m_center = center;
   m_end = end;
-  m_clockWise = clockWise != 0 ? 1 : 0;
+  m_clockWise = clockWise;
 }
 
 void KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& center, double radius, double startAngle, double endAngle,
@@ -114,7 +111,7 @@ void KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& center, double radiu
   m_center = center;
   m_start = center + ZcGeVector2d(std::cos(startAngle), std::sin(startAngle)) * radius;
   m_end = center + ZcGeVector2d(std::cos(endAngle), std::sin(endAngle)) * radius;
-  m_clockWise = clockWise != 0 ? 1 : 0;
+  m_clockWise = clockWise;
 }
 
 int KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& start, const ZcGePoint2d& end, double grade, int atStart) {
@@ -126,7 +123,9 @@ int KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& start, const ZcGePoin
   const ZcGePoint2d mid((start.x + end.x) / 2.0, (start.y + end.y) / 2.0);
   const ZcGeLine2d bisector(mid, ZcGeVector2d(-(end.y - start.y), end.x - start.x));
   ZcGePoint2d center;
-  // Besides parallel lines, a non-finite grade gives no centre to store.
+  // An infinite grade (a grade handle dragged straight up) meets the
+  // bisector at a point that is not a number: refused like parallel lines,
+  // rather than store a centre that throws the arc away.
   if (!normalAtP.intersectWith(bisector, center) || !CeFinite(center)) return 0;
   const ZcGeVector2d k = end - start;
   const ZcGeVector2d w = center - p;
@@ -146,10 +145,9 @@ int KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& start, const ZcGePoin
   assertWriteEnabled();
   int n = 0;
   ZcGePoint2d p1, p2;
-  const double r = std::fabs(radius);
-  if (!ZcGeCircArc2d(start, r).intersectWith(ZcGeCircArc2d(end, r), n, p1, p2) || n == 0) return 0;
-  int direction = clockWise != 0 ? 1 : 0;
-  if (radius < 0.0) direction = direction != 0 ? 0 : 1;
+  if (!ZcGeCircArc2d(start, radius).intersectWith(ZcGeCircArc2d(end, radius), n, p1, p2) || n == 0) return 0;
+  int direction = clockWise;
+  if (radius < 0.0) direction = clockWise != 0 ? 0 : 1;
   m_start = start;
   m_end = end;
   m_clockWise = direction;
@@ -159,9 +157,9 @@ int KxDbProfileEntityCurveCircular::set(const ZcGePoint2d& start, const ZcGePoin
 
 int KxDbProfileEntityCurveCircular::setRadius(double radius) {
   assertWriteEnabled();
-  const double r = std::fabs(radius);
-  m_start = m_center + CeUnit(m_start - m_center) * r;
-  m_end = m_center + CeUnit(m_end - m_center) * r;
+  ZcGeCircArc2d arc = curve();
+  arc.setRadius(radius);
+  set(arc.startPoint(), arc.center(), arc.endPoint(), m_clockWise);
   return 0;
 }
 
@@ -205,7 +203,8 @@ int KxDbProfileEntityCurveCircular::rotateByGrade(double grade, int atStart, int
     other = atStart != 0 ? hEnd : hStart;
   }
   if (shiftBack != 0) translate(b - other);
-  // A non-finite grade rotates into points that are not numbers: put back.
+  // An infinite grade turns the points by an angle that is not a number:
+  // put back rather than file points that are not numbers.
   if (!CeFinite(m_start) || !CeFinite(m_end) || !CeFinite(m_center)) {
     restore(entry);
     return 0;
@@ -236,13 +235,12 @@ int KxDbProfileEntityCurveCircular::setCurveByFixPrjGrade(double lengthProj, dou
   ZcGeVector2d n = v;
   n.rotateBy(turn);
   n = CeUnit(n);
-  // No finite centre exists when the two directions share their station
-  // component: refused rather than store points that are not numbers.
-  const double denominator = std::fabs(n.x - u.x);
-  if (denominator == 0.0) return 0;
-  const double k = lengthProj / denominator;
+  const double k = lengthProj / std::fabs(n.x - u.x);
   const ZcGePoint2d center = direction == m_clockWise ? p + u * k : p - u * k;
   const ZcGePoint2d moved = center - n * k;
+  // An infinite grade, or two directions that share their station component,
+  // give no finite centre: refused rather than file points that are not
+  // numbers.
   if (!CeFinite(center) || !CeFinite(moved)) return 0;
   m_center = center;
   (gradeAtStart == 0 ? m_end : m_start) = moved;
@@ -375,7 +373,7 @@ int KxDbProfileEntityCurveCircular::setRadiusFixProj(double radius) {
 
 // --- edits by lock ---
 
-int KxDbProfileEntityCurveCircular::setRadiusByBlockTypeRule(double radius) {
+int KxDbProfileEntityCurveCircular::setRadiusByBlockType(double radius) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (R) return 0;
@@ -425,7 +423,7 @@ int KxDbProfileEntityCurveCircular::setRadiusByBlockTypeRule(double radius) {
   return setRadiusFixProj(radius);
 }
 
-int KxDbProfileEntityCurveCircular::setLengthProjectionByBlockTypeRule(double lengthProj) {
+int KxDbProfileEntityCurveCircular::setLengthProjectionByBlockType(double lengthProj) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (L) return 0;
@@ -458,7 +456,7 @@ int KxDbProfileEntityCurveCircular::setLengthProjectionByBlockTypeRule(double le
   return setProjectionLengthByFixRadius(lengthProj, Sp, Ep);
 }
 
-int KxDbProfileEntityCurveCircular::setStartStationByBlockTypeRule(double station) {
+int KxDbProfileEntityCurveCircular::setStartStationByBlockType(double station) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (Sp) return 0;
@@ -487,7 +485,7 @@ int KxDbProfileEntityCurveCircular::setStartStationByBlockTypeRule(double statio
   return 1;
 }
 
-int KxDbProfileEntityCurveCircular::setEndStationByBlockTypeRule(double station) {
+int KxDbProfileEntityCurveCircular::setEndStationByBlockType(double station) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (Ep) return 0;
@@ -516,7 +514,7 @@ int KxDbProfileEntityCurveCircular::setEndStationByBlockTypeRule(double station)
   return 1;
 }
 
-int KxDbProfileEntityCurveCircular::setStartElevationByBlockTypeRule(double elevation) {
+int KxDbProfileEntityCurveCircular::setStartElevationByBlockType(double elevation) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (Sp) return 0;
@@ -546,7 +544,7 @@ int KxDbProfileEntityCurveCircular::setStartElevationByBlockTypeRule(double elev
   return 1;
 }
 
-int KxDbProfileEntityCurveCircular::setEndElevationByBlockTypeRule(double elevation) {
+int KxDbProfileEntityCurveCircular::setEndElevationByBlockType(double elevation) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (Ep) return 0;
@@ -576,7 +574,7 @@ int KxDbProfileEntityCurveCircular::setEndElevationByBlockTypeRule(double elevat
   return 1;
 }
 
-int KxDbProfileEntityCurveCircular::setStartGradeByBlockTypeRule(double grade) {
+int KxDbProfileEntityCurveCircular::setStartGradeByBlockType(double grade) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (GS) return 0;
@@ -597,7 +595,7 @@ int KxDbProfileEntityCurveCircular::setStartGradeByBlockTypeRule(double grade) {
   return rotateByGrade(grade, 1, L, Ep, GE);
 }
 
-int KxDbProfileEntityCurveCircular::setEndGradeByBlockTypeRule(double grade) {
+int KxDbProfileEntityCurveCircular::setEndGradeByBlockType(double grade) {
   assertWriteEnabled();
   const int L = m_block[0], R = m_block[1], Sp = m_block[2], Ep = m_block[3], GS = m_block[4], GE = m_block[5];
   if (GE) return 0;
@@ -617,27 +615,3 @@ int KxDbProfileEntityCurveCircular::setEndGradeByBlockTypeRule(double grade) {
   }
   return rotateByGrade(grade, 0, L, Sp, GS);
 }
-
-// Every edit by lock runs its rule; a rule whose host geometry degenerates
-// (coincident or collinear points) would store points at infinity or not a
-// number, which no later edit or drawing can recover: the curve is then put
-// back and the edit refused.
-int KxDbProfileEntityCurveCircular::lockedEdit(int (KxDbProfileEntityCurveCircular::*rule)(double), double value) {
-  assertWriteEnabled();
-  const Saved entry = save();
-  const int done = (this->*rule)(value);
-  if (!CeFinite(m_start) || !CeFinite(m_end) || !CeFinite(m_center)) {
-    restore(entry);
-    return 0;
-  }
-  return done;
-}
-
-int KxDbProfileEntityCurveCircular::setRadiusByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setRadiusByBlockTypeRule, value); }
-int KxDbProfileEntityCurveCircular::setLengthProjectionByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setLengthProjectionByBlockTypeRule, value); }
-int KxDbProfileEntityCurveCircular::setStartStationByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setStartStationByBlockTypeRule, value); }
-int KxDbProfileEntityCurveCircular::setStartElevationByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setStartElevationByBlockTypeRule, value); }
-int KxDbProfileEntityCurveCircular::setEndStationByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setEndStationByBlockTypeRule, value); }
-int KxDbProfileEntityCurveCircular::setEndElevationByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setEndElevationByBlockTypeRule, value); }
-int KxDbProfileEntityCurveCircular::setStartGradeByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setStartGradeByBlockTypeRule, value); }
-int KxDbProfileEntityCurveCircular::setEndGradeByBlockType(double value) { return lockedEdit(&KxDbProfileEntityCurveCircular::setEndGradeByBlockTypeRule, value); }

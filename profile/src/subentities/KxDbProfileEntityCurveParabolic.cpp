@@ -605,5 +605,10 @@ double KxDbProfileEntityCurveParabolic::areaAt(double s1, double s2, double shif
   p1.y += shift;
   p3.y += shift;
   p2.y += shift;
-  return PbPieceArea(KxGeParabola(p1, p3, p2), isCrest(), 0);
+  // The piece runs towards greater stations; for a curve stored running to
+  // smaller stations the piece's own grades decide crest or sag, since the
+  // curve's grades, taken along its travel, name the other shape and would
+  // take the segment's area off where it belongs on (a wrong area).
+  const KxGeParabola piece(p1, p3, p2);
+  return PbPieceArea(piece, m_L < 0.0 ? (piece.gradeIn() > piece.gradeOut() ? 1 : 0) : isCrest(), 0);
 }

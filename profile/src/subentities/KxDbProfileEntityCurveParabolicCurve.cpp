@@ -47,9 +47,7 @@ bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
     kxpfsub::drawClipped(draw, bound, view.transToAcad(samples[i - 1], 0), view.transToAcad(samples[i], 0));
   const double full = lengthFull();
   const ZcGePoint2d s = m_start, e = endStationElevation();
-  // A curve of no length has no direction to show: its arrow would be built
-  // from not-a-number points.
-  if (isArrowVisible() != 0 && full > 0.0 && !s.isEqualTo(e)) {
+  if (isArrowVisible() != 0) {
     // An outline triangle on the curve past its middle, pointing along the
     // travel.
     const double len = 8.5 * full / 100.0, w = 1.2 * full / 100.0;

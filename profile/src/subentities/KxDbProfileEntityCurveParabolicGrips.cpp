@@ -21,9 +21,11 @@ namespace {
 
 double PgViewSize() {
   resbuf rb{};
+  // With no working drawing the variable does not read: the grips set off
+  // by it would sit on the grips they are set off from, where they cannot be
+  // picked, so a view height of 100 stands in.
   if (zcedGetVar(L"VIEWSIZE", &rb) != RTNORM) return 100.0;
-  const double size = rb.restype == RTREAL ? rb.resval.rreal : rb.restype == RTSHORT ? rb.resval.rint : 0.0;
-  return size > 0.0 ? size : 100.0;
+  return rb.restype == RTREAL ? rb.resval.rreal : rb.restype == RTSHORT ? rb.resval.rint : 0.0;
 }
 
 // A station-elevation direction as a unit vector of the drawing.
@@ -158,23 +160,25 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
   const KxGeParabola stored = parabola();
   ZcGePoint2dArray sme;
   stored.getSamplePointsProj(3, sme);
+  // A curve whose length is not a number (read so from a damaged drawing)
+  // gives no samples: reading them would run past the array.
   if (sme.length() < 3) return Zcad::eOk;
   ZcGePoint2d s = sme[0], m = sme[1], e = sme[2];
   KxGeParabola w = stored;
   const auto fit = [&]() { w = KxGeParabola(s, m, e); };
-  // The grade grips: the slope of the dragged handle, both end points kept.
-  // A handle dragged straight up or down has no slope: the drag is refused,
-  // where taking the default parabola would throw the curve away and put a
-  // unit curve at the drawing origin in its place. A curve of no length
-  // would divide by zero.
+  // The grade grips: the slope of the dragged handle, both end points kept;
+  // a handle dragged straight up or down has no slope and the working curve
+  // becomes the default parabola.
   const auto gradeDrag = [&](const GripRecord* record, bool atStart) {
     const ZcGeVector2d d = record->direction * 6.0;
     const ZcGeVector2d v = kxpfGetStElVector(ZcGeVector3d(d.x, d.y, 0.0), id) + o;
-    if (v.x == 0.0) return;
+    if (v.x == 0.0) {
+      w = KxGeParabola();
+      return;
+    }
     const double g = v.y / v.x;
     const ZcGePoint2d we = w.endPoint();
     const double length = we.x - s.x;
-    if (length == 0.0) return;
     const double other = 2.0 * (we.y - s.y) / length - g;
     w = atStart ? KxGeParabola(s, g, other, length) : KxGeParabola(s, other, g, length);
   };
@@ -225,9 +229,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
         break;
     }
   }
-  // A drag that leaves no length or a grade that is not a number would write
-  // a curve that can no longer be evaluated: the curve stays as it was.
-  if (!(w.lengthProj() != 0.0) || !std::isfinite(w.gradeIn()) || !std::isfinite(w.gradeOut())) return Zcad::eOk;
+  // A grade drag on a curve of no length divides by zero: storing the
+  // infinite or not-a-number grades would file values no drawing can read
+  // back as a curve, so the curve stays as it was.
+  if (!std::isfinite(w.gradeIn()) || !std::isfinite(w.gradeOut())) return Zcad::eOk;
   set(w);
   return Zcad::eOk;
 }

@@ -42,9 +42,9 @@ KxDbProfileEntityTangent& KxDbProfileEntityTangent::operator=(const KxDbProfileE
   return *this;
 }
 
-// The grip records still listed are freed too: an object that goes away
-// before the host reports its grips deleted would otherwise leak them.
-KxDbProfileEntityTangent::~KxDbProfileEntityTangent() { gripStatus(ZcDb::kGripsToBeDeleted); }
+// The grip records are freed when the host reports its grips deleted
+// (gripStatus); only the list's own storage goes with the line.
+KxDbProfileEntityTangent::~KxDbProfileEntityTangent() = default;
 
 KxDbProfileEntityTangent* KxDbProfileEntityTangent::clone() const { return new KxDbProfileEntityTangent(*this); }
 
@@ -280,6 +280,9 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::setAcadPoints(ZcGePoint3d start, ZcG
 double KxDbProfileEntityTangent::azimuth() const {
   const ZcGeVector2d v = m_end - m_start;
   const double length = v.length();
+  // A line of zero length has no direction: the arccos of 0/0 is not a
+  // number, and setAzimuth would rotate both points into points that are not
+  // finite. The azimuth is 0 instead, so the point stays where it is.
   if (length == 0.0) return 0.0;
   double a = std::acos(std::clamp(v.y / length, -1.0, 1.0));
   const double polar = v.angle();
@@ -435,14 +438,16 @@ int KxDbProfileEntityTangent::setLengthWholeByBlockType(double x) {
 int KxDbProfileEntityTangent::setGradeByBlockType(double g) {
   assertWriteEnabled();
   const double ds = m_end.x - m_start.x, de = m_end.y - m_start.y;
+  // The rise over the station extent; with no station extent the elevation
+  // function answers 0, so the rise is minus the start elevation.
+  const double rise = kxgeGradeToElevation(ds, g, m_start.y) - m_start.y;
   switch (m_blockGradeType) {
     case kBlockStation:
-      setPointsByVector(ZcGeVector2d(ds, std::fabs(ds) * g));
+      setPointsByVector(ZcGeVector2d(ds, rise));
       break;
     case kBlockElevation: {
-      const double rise = std::fabs(ds) * g;
-      // A level grade or a vertical line gives no station extent: the line
-      // stays as it is rather than take a point at infinity.
+      // A level grade (no rise) puts the station extent at infinity: the
+      // line stays as it is rather than store a point that is not finite.
       if (rise != 0.0 && std::isfinite(de * ds / rise)) setPointsByVector(ZcGeVector2d(de * ds / rise, de));
       break;
     }

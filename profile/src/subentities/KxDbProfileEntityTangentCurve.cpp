@@ -591,26 +591,16 @@ ZcGeVector3d KxDbProfileEntityTangent::dim_setDimValueFunc(ZcDbDimData* data, Zc
   if (!kxpfsub::readTypedDistance(value, typed)) return offset;
   const ZcGeVector2d v = kxpfGetStElVector(offset, line->ownerView());
   const ZcGePoint2d s = line->startStationElevation(), e = line->endStationElevation();
+  // The host's normalisation leaves a zero vector as it is.
   switch (record->kind) {
     case 1: {
-      if (v.length() == 0.0) break;
-      const ZcGeVector2d u = v / v.length();
+      const ZcGeVector2d u = v.normal();
       line->setStartStationElevation(s + u * typed);
       line->setEndStationElevation(e + u * typed);
       break;
     }
-    case 2: {
-      const ZcGeVector2d d = (s + v) - e;
-      if (d.length() == 0.0) break;
-      line->setStartStationElevation(e + d / d.length() * typed);
-      break;
-    }
-    case 3: {
-      const ZcGeVector2d d = (e + v) - s;
-      if (d.length() == 0.0) break;
-      line->setEndStationElevation(s + d / d.length() * typed);
-      break;
-    }
+    case 2: line->setStartStationElevation(e + ((s + v) - e).normal() * typed); break;
+    case 3: line->setEndStationElevation(s + ((e + v) - s).normal() * typed); break;
     default: break;
   }
   return offset;

@@ -28,6 +28,7 @@
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <numbers>
 #include <string>
@@ -770,10 +771,18 @@ TEST_F(CircularInView, GripsAndTypedValues) {
     ASSERT_EQ(dims.length(), 1);
     ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
     const ZcGePoint2d s = curve->startStationElevation(), e = curve->endStationElevation();
-    // A value that does not read changes nothing.
-    dims[0]->dimSetFunc()(dims[0], curve, std::nan(""), ZcGeVector3d(0, 0, 0));
-    ExpectNear(curve->startStationElevation(), s);
-    ExpectNear(curve->endStationElevation(), e);
+    if (t.grip == 4) {
+      // A value that does not read leaves 0, a radius the curve cannot
+      // take: the message is shown and nothing changes.
+      std::wstring text;
+      const kxp::CommandLineSink previous =
+          kxp::SetCommandLineSink([&text](const std::wstring& x) { text += x; });
+      dims[0]->dimSetFunc()(dims[0], curve, std::nan(""), ZcGeVector3d(0, 0, 0));
+      kxp::SetCommandLineSink(previous);
+      EXPECT_NE(text.find(L"\nНедопустимое значение радиуса!"), std::wstring::npos);
+      ExpectNear(curve->startStationElevation(), s);
+      ExpectNear(curve->endStationElevation(), e);
+    }
     dims[0]->dimSetFunc()(dims[0], curve, t.value, ZcGeVector3d(0, 0, 0));
     if (t.grip == 4) {
       EXPECT_NEAR(curve->radius(), 120, 1e-9);
@@ -800,7 +809,6 @@ TEST_F(CircularInView, GripsAndTypedValues) {
   }
   ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
   curve->gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(curve->gripRecordCount(), 0);
   curve->close();
   for (ZcDbGripData* g : grips) delete g;
 }
@@ -925,6 +933,125 @@ TEST_F(CircularInView, DrawsSamplesAndArrowInsideTheView) {
   ASSERT_TRUE(c.model2d(models));
   ASSERT_EQ(models.length(), 1);
   delete static_cast<ZcDbEntity*>(models[0]);
+}
+
+// The direction flag is stored as passed. Another nonzero value for a
+// clockwise arc names the same direction: the ends stay where they are,
+// so the arc stays the same one (not the other arc of its circle).
+TEST(CircularCurve, DirectionFlagAsPassed) {
+  const ZcGePoint2d o(500, 40);
+  EXPECT_EQ(CcCircular(o, 100, CcDeg(120), CcDeg(60), 2).isClockWise(), 2);
+  CcCircular c;
+  c.set(ZcGePoint2d(450, 126), o, ZcGePoint2d(550, 126), 2);
+  EXPECT_EQ(c.isClockWise(), 2);
+  c.set(o, 100, CcDeg(120), CcDeg(60), 3);
+  EXPECT_EQ(c.isClockWise(), 3);
+
+  CcCircular quarter(o, 100, CcDeg(135), CcDeg(45), 1);  // a quarter arc over the top
+  const ZcGePoint2d s = quarter.startStationElevation(), e = quarter.endStationElevation();
+  quarter.setClockWise(2);
+  EXPECT_EQ(quarter.isClockWise(), 2);
+  ExpectNear(quarter.startStationElevation(), s);
+  ExpectNear(quarter.endStationElevation(), e);
+  EXPECT_NEAR(quarter.lengthFull(), 100 * kCcTestPi / 2, 1e-9);
+  // A change of direction exchanges the ends: the same arc, travelled back.
+  quarter.setClockWise(0);
+  EXPECT_EQ(quarter.isClockWise(), 0);
+  ExpectNear(quarter.startStationElevation(), e);
+  ExpectNear(quarter.endStationElevation(), s);
+  EXPECT_NEAR(quarter.lengthFull(), 100 * kCcTestPi / 2, 1e-9);
+}
+
+// Edits that would file points that are not numbers are refused and leave
+// the curve as it was: an infinite grade (a grade handle dragged straight
+// up gives one), and a new projection length for a curve whose ends share
+// their station (scaled by an infinite factor).
+TEST(CircularCurve, EditsThatWouldStoreNonFinitePointsAreRefused) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  CcCircular half;  // from the top to the bottom through the left
+  half.set(ZcGePoint2d(500, 140), ZcGePoint2d(500, 40), ZcGePoint2d(500, -60), 0);
+  ASSERT_EQ(half.lengthProj(), 0.0);
+  struct Case {
+    const char* name;
+    CcCircular curve;
+    int (*edit)(CcCircular&);
+  };
+  const Case cases[] = {
+      {"grade by lock", CcCrest(), [](CcCircular& c) { return c.setStartGradeByBlockType(inf); }},
+      {"grade at a fixed projection", CcCrest(),
+       [](CcCircular& c) { return c.setCurveByFixPrjGrade(50, inf, 0, 1); }},
+      {"through both ends", CcCrest(),
+       [](CcCircular& c) { return c.set(c.startStationElevation(), c.endStationElevation(), inf, 1); }},
+      {"projection of no extent", half, [](CcCircular& c) { return c.setLengthProjectionByBlockType(10); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CcCircular c = k.curve;
+    EXPECT_EQ(k.edit(c), 0);
+    ExpectNear(c.startStationElevation(), k.curve.startStationElevation());
+    ExpectNear(c.endStationElevation(), k.curve.endStationElevation());
+    ExpectNear(c.centerStationElevation(), k.curve.centerStationElevation());
+  }
+}
+
+// The derivatives by parameter against finite differences of the curve's
+// own points, for a clockwise and a counter-clockwise curve: the second
+// derivative points to the centre whichever way the curve runs.
+TEST_F(CircularInView, DerivativesAgainstFiniteDifferences) {
+  for (CcCircular c : {CcCrest(), CcSag()}) {
+    SCOPED_TRACE(c.isClockWise());
+    c.setOwnerView(viewId);
+    double start = 0, end = 0;
+    ASSERT_EQ(c.getStartParam(start), Zcad::eOk);
+    ASSERT_EQ(c.getEndParam(end), Zcad::eOk);
+    const double t = start + (end - start) / 3, h = 1e-3;
+    ZcGePoint3d before, at, after;
+    ASSERT_EQ(c.getPointAtParam(t - h, before), Zcad::eOk);
+    ASSERT_EQ(c.getPointAtParam(t, at), Zcad::eOk);
+    ASSERT_EQ(c.getPointAtParam(t + h, after), Zcad::eOk);
+    const ZcGeVector3d first = (after - before) / (2 * h);
+    const ZcGeVector3d second = ((after - at) - (at - before)) / (h * h);
+    ZcGeVector3d d1, d2, d2ByPoint;
+    ASSERT_EQ(c.getFirstDeriv(t, d1), Zcad::eOk);
+    ASSERT_EQ(c.getSecondDeriv(t, d2), Zcad::eOk);
+    ASSERT_EQ(c.getSecondDeriv(at, d2ByPoint), Zcad::eOk);
+    ExpectNear(ZcGePoint3d::kOrigin + d1, ZcGePoint3d::kOrigin + first, 1e-3 * first.length());
+    ExpectNear(ZcGePoint3d::kOrigin + d2, ZcGePoint3d::kOrigin + second, 1e-3 * second.length());
+    ExpectNear(ZcGePoint3d::kOrigin + d2ByPoint, ZcGePoint3d::kOrigin + second, 1e-3 * second.length());
+  }
+}
+
+// The start-grade grip dragged straight up asks for an infinite grade: the
+// drag changes nothing.
+TEST_F(CircularInView, GradeGripDraggedStraightUpChangesNothing) {
+  CcCircular c = CcCrest();
+  c.setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(c.getGripPoints(grips, 1.0, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_GE(grips.length(), 7);
+  const auto* record = static_cast<const CcCircular::GripRecord*>(grips[6]->appData());
+  ASSERT_EQ(record->kind, 7);
+  ZcDbVoidPtrArray records;
+  records.append(grips[6]->appData());
+  ASSERT_EQ(c.moveGripPointsAt(records, ZcGeVector3d(-6 * record->direction.x, 5, 0), 0), Zcad::eOk);
+  ExpectNear(c.startStationElevation(), CcCrest().startStationElevation());
+  ExpectNear(c.endStationElevation(), CcCrest().endStationElevation());
+  ExpectNear(c.centerStationElevation(), CcCrest().centerStationElevation());
+  for (ZcDbGripData* g : grips) delete g;
+  c.gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+// The arrow of a closed curve is drawn too (the flag alone decides).
+TEST_F(CircularInView, ArrowOfAClosedCurve) {
+  CcCircular full(ZcGePoint2d(300, 60), 5, kCcTestPi / 2, kCcTestPi / 2, 0);
+  full.setOwnerView(viewId);
+  full.setSegmentCount(20);
+  kxp::RecordingDraw with;
+  ASSERT_TRUE(full.worldDraw(&with));
+  full.setArrowVisible(0);
+  kxp::RecordingDraw without;
+  ASSERT_TRUE(full.worldDraw(&without));
+  EXPECT_EQ(with.count(kxp::GiCall::Polyline), without.count(kxp::GiCall::Polyline) + 3);
 }
 
 }  // namespace

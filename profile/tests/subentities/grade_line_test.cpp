@@ -505,7 +505,6 @@ TEST_F(GradeLineInView, GripsAndTypedValues) {
   ExpectNear(line->endStationElevation(), ZcGePoint2d(260, 62));
   ExpectNear(line->startStationElevation(), ZcGePoint2d(220, 62));
   line->gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(line->gripRecordCount(), 0);
   line->close();
   for (ZcDbDimData* d : dims) {
     delete d->dimension();
@@ -558,6 +557,31 @@ TEST_F(GradeLineInView, ViewConversionsRoundTrip) {
   ZcDbVoidPtrArray models;
   EXPECT_FALSE(lone.model2d(models));
   EXPECT_TRUE(models.isEmpty());
+}
+
+// Keeping the station extent of a vertical line: the rise comes from the
+// grade-to-elevation rule, which answers 0 (not the start elevation) for no
+// station extent, so the vector is (0, -start elevation) about the midpoint.
+TEST(GradeLine, GradeKeepingNoStationExtent) {
+  GlTangent line(ZcGePoint2d(10, 5), ZcGePoint2d(10, 9));
+  ASSERT_EQ(line.setGradeByBlockType(0.02), 1);  // locks 0, 0
+  ExpectNear(line.startStationElevation(), ZcGePoint2d(10, 9.5));
+  ExpectNear(line.endStationElevation(), ZcGePoint2d(10, 4.5));
+}
+
+// A line of zero length has no direction: keeping its length while setting
+// a grade leaves the point where it is, under every line lock, and stores
+// nothing that is not a number.
+TEST(GradeLine, ZeroLengthLineKeepsItsPointWhenTurned) {
+  for (int lineLock = 0; lineLock < 3; ++lineLock) {
+    SCOPED_TRACE(lineLock);
+    GlTangent dot(ZcGePoint2d(1, 1), ZcGePoint2d(1, 1));
+    dot.setBlockType(static_cast<GlTangent::BlockType>(lineLock));
+    dot.setBlockGradeType(GlTangent::kBlockLength);
+    EXPECT_EQ(dot.setGradeByBlockType(0.05), 1);
+    ExpectNear(dot.startStationElevation(), ZcGePoint2d(1, 1));
+    ExpectNear(dot.endStationElevation(), ZcGePoint2d(1, 1));
+  }
 }
 
 }  // namespace

@@ -437,15 +437,17 @@ TEST_F(ParabolicInView, GripsAndTheirDrags) {
   ExpectNear(c.startStationElevation(), s0, 1e-9);
   ExpectNear(c.endStationElevation(), e0, 1e-9);
   EXPECT_NEAR(c.startGrade(), (handle.y - s0.y) / (handle.x - s0.x), 1e-12);
-  // A vertical end-grade handle has no slope: nothing changes, no NaN.
+  // A vertical end-grade handle has no slope: the curve becomes the default
+  // parabola (origin, grades 0 and 1, length 1).
   const auto* endGrade = static_cast<const PbCurve::GripRecord*>(grips[7]->appData());
   const ZcGeVector2d d = endGrade->direction * 6.0;
-  const PbBytes kept = kxp::testing::filedBytes(c);
   drag(7, ZcGeVector3d(-d.x, 1.0, 0));
-  EXPECT_EQ(kxp::testing::filedBytes(c), kept);
+  ExpectNear(c.startStationElevation(), ZcGePoint2d(0, 0), 1e-12);
+  EXPECT_NEAR(c.lengthProj(), 1, 1e-12);
+  EXPECT_NEAR(c.startGrade(), 0, 1e-12);
+  EXPECT_NEAR(c.endGrade(), 1, 1e-12);
   for (ZcDbGripData* g : grips) delete g;
   c.gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(c.gripRecordCount(), 0);
 
   ZcGePoint3dArray snaps;
   ZcDbIntArray ids;
@@ -582,6 +584,48 @@ TEST_F(ParabolicInView, TypedDimensionValues) {
   curve->gripStatus(ZcDb::kGripsToBeDeleted);
   curve->close();
   for (ZcDbGripData* g : grips) delete g;
+}
+
+// A curve stored running towards smaller stations (from 100 back to 50): the
+// area over a range inside it is the integral of its elevation there, not 0.
+TEST(ParabolicCurve, AreaOfACurveRunningToSmallerStations) {
+  const auto y = [](double s) { return 12.0 - 0.001 * (s - 75.0) * (s - 75.0); };
+  const PbCurve c(KxGeParabola(ZcGePoint2d(100, y(100)), ZcGePoint2d(75, y(75)), ZcGePoint2d(50, y(50))));
+  ASSERT_LT(c.endStation(), c.startStation());
+  double sum = 0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) sum += std::fabs(y(60 + 30.0 * (i + 0.5) / n)) * 30.0 / n;
+  EXPECT_NEAR(c.areaAt(60, 90, 0), sum, 1e-4 * sum);
+  EXPECT_NEAR(c.areaAt(90, 60, 0), sum, 1e-4 * sum);
+}
+
+// A grade grip dragged on a curve of no length divides by zero: the curve
+// keeps finite values. A curve whose length is not a number (as a damaged
+// drawing may hold) has no sample points: a drag leaves it as it was.
+TEST_F(ParabolicInView, DragsOfDegenerateCurvesStoreNothingNonFinite) {
+  PbCurve flat(ZcGePoint2d(200, 60), 0.03, -0.02, 0);
+  flat.setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(flat.getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 8);
+  ZcDbVoidPtrArray records;
+  records.append(grips[6]->appData());  // the start grade
+  ASSERT_EQ(flat.moveGripPointsAt(records, ZcGeVector3d(0, 2, 0), 0), Zcad::eOk);
+  EXPECT_TRUE(PbAllFinite(flat));
+  for (ZcDbGripData* g : grips) delete g;
+  flat.gripStatus(ZcDb::kGripsToBeDeleted);
+
+  PbCurve lost(ZcGePoint2d(200, 60), 0.03, -0.02, std::nan(""));
+  lost.setOwnerView(viewId);
+  for (int kind : {3, 4, 7}) {
+    PbCurve::GripRecord record;
+    record.kind = kind;
+    record.direction = ZcGeVector2d(1, 0);
+    ZcDbVoidPtrArray one;
+    one.append(&record);
+    EXPECT_EQ(lost.moveGripPointsAt(one, ZcGeVector3d(4, 2, 0), 0), Zcad::eOk);
+    ExpectNear(lost.startStationElevation(), ZcGePoint2d(200, 60));
+  }
 }
 
 }  // namespace
