@@ -15,6 +15,7 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
 #include <db/Database.h>
+#include <db/Xrecord.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 #include <rx/testing/AbortCapture.h>
@@ -108,7 +109,9 @@ TEST_F(LabelRules, GeneratorValuesAnsweredAsTheyStand) {
     COleVariant v;
     EXPECT_EQ(RulesGenProbe::layout_FeatureGetValue(CString(r.name), v, nullptr), r.result)
         << CString(r.name).GetString();
-    if (r.result == 1) EXPECT_DOUBLE_EQ(v.dblVal, r.value) << CString(r.name).GetString();
+    if (r.result == 1) {
+      EXPECT_DOUBLE_EQ(v.dblVal, r.value) << CString(r.name).GetString();
+    }
   }
   d.pviValues[0] = 101.5;
   COleVariant v;
@@ -173,9 +176,9 @@ TEST_F(LabelRules, MissingStyleTreeStyleOrAlignmentStopsTheHost) {
 }
 
 // A drawing file whose alignment has generators naming label styles the
-// file does not hold (the styles were erased before it was saved): drawing
-// the alignment after the file is opened skips the labels of the missing
-// style and draws the others; the host goes on.
+// file does not hold (erased before it was saved) or an object that is no
+// label style: drawing the alignment after the file is opened skips the
+// labels of that style and draws the others; the host goes on.
 TEST_F(LabelRules, GeneratorStylesMissingFromADrawingFileAreSkipped) {
   enum Missing { kOwn, kKilometre, kMinor };
   const std::filesystem::path file =
@@ -192,7 +195,12 @@ TEST_F(LabelRules, GeneratorStylesMissingFromADrawingFileAreSkipped) {
     set.append(Gen::kStartEnd, startEnd);
     Gen* major = set.append(Gen::kMajorStations, normal);
     major->setUseKilometreStyle(1);
-    major->setKilometreStyle(kilometre);
+    // The kilometre style names a record of the drawing that is no style.
+    auto* record = new ZcDbXrecord();
+    ZcDbObjectId notAStyle;
+    ASSERT_EQ(db->addZcDbObject(notAStyle, record), Zcad::eOk);
+    record->close();
+    major->setKilometreStyle(missing == kKilometre ? notAStyle : kilometre);
     auto* minor = new Gen(nullptr);
     minor->setGeneratorType(Gen::kMinorStations);
     minor->setStyleId(minorStyle);
@@ -201,7 +209,7 @@ TEST_F(LabelRules, GeneratorStylesMissingFromADrawingFileAreSkipped) {
     ZcDbObjectId alignmentId;
     ASSERT_EQ(kxdbAppendEntityWithID(alignment, alignmentId, 1), 0);
     alignment->close();
-    RulesErase(missing == kOwn ? normal : missing == kKilometre ? kilometre : minorStyle);
+    if (missing != kKilometre) RulesErase(missing == kOwn ? normal : minorStyle);
     const ZcDbHandle handle = alignmentId.handle();
     ASSERT_EQ(db->saveAs(file.wstring().c_str()), Zcad::eOk);
     agkit::CloseDrawings();
