@@ -106,8 +106,6 @@ public:
   void labelRemove(const ZcDbObjectId& id);
   void labelRemoveAll();
   ZcDbObjectIdArray getLabelsArray() const;
-  const ZcDbObjectIdArray& labelIds() const;
-  ZcDbObjectIdArray& labelIds();
 
   // --- profile aliases (names unique, case-sensitive) ---
   int aliasCount() const;
@@ -123,19 +121,11 @@ public:
   void aliasRemoveAt(int index);
   void aliasRemoveAll();
 
-  int reservedFlag(int index) const;
-
-  // Label records read from a record of version 1 or 2, for the load-time
-  // conversion into label entities, which takes them out of the list; those
-  // left are deleted with the set.
-  ZcArray<KxRsAlignmentLabel*>& legacyLabels() { return m_legacyLabels; }
-
   // The default generators: major stations with the station style
   // "Стандартный", and start and end with "Начало и Конец" (or "Начало &
-  // Конец") when the station folder holds it.
+  // Конец") when the working drawing's station folder holds it. A station
+  // folder that does not open stops the host.
   void createDefault();
-  // The same with the styles of a given drawing; nothing without its tree.
-  void createDefault(ZcDbDatabase* db);
   // Draws every generator's labels, in list order.
   void drawAll(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
   // Points the record context at the alignment, its PI elements cleared;
@@ -167,6 +157,9 @@ protected:
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
 
 private:
+  // The load-time conversion takes over the legacy records.
+  friend class KxAgObjectsApp;
+
   static void connectRecordStyle(KxDbLabelStyle* style, KxAg::StyleType kind);
   void adopt(KxRsAlignmentGenerator* generator);
   void copyGenerators(const KxDbAlignmentLabelSet& other);

@@ -25,17 +25,6 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbAlignmentStyle);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
-  enum Component {
-    kTangent = 0,
-    kCurve = 1,
-    kSpiral = 2,
-    kBreak = 3,
-    kArrow = 4,
-    kExtension = 5,
-    kPI = 6,
-    kSolidLine = 7,
-    kComponentCount = 8
-  };
 
   KxDbAlignmentStyle();
   KxDbAlignmentStyle(const KxDbAlignmentStyle& other);
@@ -103,28 +92,22 @@ public:
   KxRsDisplayStyle* displayExtension(ZcGiWorldDraw* draw) const;
   KxRsDisplayStyle* displayPI(ZcGiWorldDraw* draw) const;
   KxRsDisplayStyle* displaySolidLine(ZcGiWorldDraw* draw) const;
-  // The component of an index for a drawing; null when the list is short.
-  KxRsDisplayStyle* display(int index, ZcGiWorldDraw* draw) const;
 
 private:
-  struct Options {
-    int gripPI = 1;
-    int gripTangentMid = 1;
-    int gripCurveMid = 1;
-    int gripCurveStartEnd = 1;
-    int gripPIOnTangent = 1;
-    int gripPIImplicit = 1;
-    std::uint32_t spiralSegmentCount = 20;
-    int showDimRadius = 1;
-    int useSnapRadius = 1;
-    double snapRadius = 10.0;
-    int enableEntCountChanging = 1;
-    int useLeftTooltipOffset = 0;
-    double leftTooltipOffset = 100.0;
-    int useRightTooltipOffset = 0;
-    double rightTooltipOffset = 100.0;
-  };
-  KxRsDisplayStyle* component2d(int index) const;
-  KxRsDisplayStyle* component3d(int index) const;
-  Options m_options;
+  // The options, in filing order.
+  int m_gripPI = 1;
+  int m_gripTangentMid = 1;
+  int m_gripCurveMid = 1;
+  int m_gripCurveStartEnd = 1;
+  int m_gripPIOnTangent = 1;
+  int m_gripPIImplicit = 1;
+  std::uint32_t m_spiralSegmentCount = 20;
+  int m_showDimRadius = 1;
+  int m_useSnapRadius = 1;
+  double m_snapRadius = 10.0;
+  int m_enableEntCountChanging = 1;
+  int m_useLeftTooltipOffset = 0;
+  double m_leftTooltipOffset = 100.0;
+  int m_useRightTooltipOffset = 0;
+  double m_rightTooltipOffset = 100.0;
 };

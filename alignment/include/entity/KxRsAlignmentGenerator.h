@@ -49,10 +49,6 @@ class ZcGiWorldDraw;
 class KxRsAlignmentGenerator : public KxRsLabelGenerator {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 5;
-  // Style ids per junction kind and per grade change.
-  static constexpr int kStyleCaseCount = 9;
-  // The selection marker drawn before every generated label.
-  static constexpr std::int32_t kLabelMarker = KxSt::kLabelMarker;
 
   enum GeneratorType : std::uint8_t {
     kStartEnd = 0,
@@ -140,11 +136,9 @@ public:
 
   int useStyleCaseHGP() const;
   void setUseStyleCaseHGP(int use);
-  const ZcArray<ZcDbObjectId>& styleIdArrayHGP() const;
   // Index 3 x (kind before) + (kind after), kinds 0 tangent, 1 curve, 2
-  // spiral; the null id for an index outside 0..8.
-  ZcDbObjectId styleIdHGP(int index) const;
-  void setStyleIdHGP(int index, const ZcDbObjectId& id);
+  // spiral.
+  const ZcArray<ZcDbObjectId>& styleIdArrayHGP() const;
   ZcDbObjectId styleIdHGPTangentTangent() const { return styleIdHGP(0); }
   void setStyleIdHGPTangentTangent(const ZcDbObjectId& id) { setStyleIdHGP(0, id); }
   ZcDbObjectId styleIdHGPTangentCurve() const { return styleIdHGP(1); }
@@ -166,11 +160,9 @@ public:
 
   int useStyleCasePVI() const;
   void setUseStyleCasePVI(int use);
-  const ZcArray<ZcDbObjectId>& styleIdArrayPVI() const;
   // Index 3 x (grade kind in) + (grade kind out), kinds 0 horizontal, 1
-  // uphill, 2 downhill; the null id for an index outside 0..8.
-  ZcDbObjectId styleIdPVI(int index) const;
-  void setStyleIdPVI(int index, const ZcDbObjectId& id);
+  // uphill, 2 downhill.
+  const ZcArray<ZcDbObjectId>& styleIdArrayPVI() const;
   ZcDbObjectId styleIdPVIHorizontalHorizontal() const { return styleIdPVI(0); }
   void setStyleIdPVIHorizontalHorizontal(const ZcDbObjectId& id) { setStyleIdPVI(0, id); }
   ZcDbObjectId styleIdPVIHorizontalUphill() const { return styleIdPVI(1); }
@@ -203,28 +195,21 @@ public:
 
   // --- minor-station generators of a major-station generator (owned) ---
   int minorCount() const;
-  // Null for an index outside the list.
+  // The index must lie below minorCount(): it is not checked.
   KxRsAlignmentGenerator* minorAt(int index) const;
   // Takes ownership; the minor gets this generator's owner and this
   // generator as its parent.
   void minorAppend(KxRsAlignmentGenerator* minor);
-  // Deletes the minor at the index; an index outside the list changes
-  // nothing.
+  // Deletes the minor at a valid index (not checked) and closes the gap.
   void minorRemoveAt(int index);
-  // For a minor: the major generator that holds it or that it follows in
-  // its label set (recorded, not owned).
-  KxRsAlignmentGenerator* parentGenerator() const { return m_pParent; }
-  void setParentGenerator(KxRsAlignmentGenerator* parent) { m_pParent = parent; }
 
   void setOwnerDbObject(ZcDbObject* owner) override;
-  KxDbAlignmentLabelSet* ownerLabelSet() const { return m_pOwnerLabelSet; }
-  // Also the minors' owner label set.
-  void setOwnerLabelSet(KxDbAlignmentLabelSet* set);
+  // The label set that holds the generator (set by the set), or null.
+  KxDbAlignmentLabelSet* ownerLabelSet() const;
 
   // Label items kept by number for outside modules (not filed, not copied,
   // not drawn).
   void setOverrideLabel(unsigned long number, const KxRsLabel& label);
-  const KxRsLabel* overrideLabel(unsigned long number) const;
   void removeAll();
   void cleanUp();
   // Generators offer no grips.
@@ -244,9 +229,6 @@ public:
   static void connectToLabelStyleDataProfileVGP(KxStFeatureData& data);
   static void connectToLabelStyleDataProfilePVI(KxStFeatureData& data);
 
-  // The label state, for the callbacks and for tests that read it.
-  static LayoutData& layoutData() { return layout_data; }
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -257,7 +239,18 @@ protected:
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
 
 private:
+  // The label set records itself as the owner label set and a minor's
+  // parent; the module's labelling helpers reach the shared label state.
+  friend class KxDbAlignmentLabelSet;
   friend class KxAgGeneratorPass;
+
+  // Style ids per junction kind and per grade change.
+  static constexpr int kStyleCaseCount = 9;
+  // The style id at an index of the HGP or PVI list (0..8).
+  ZcDbObjectId styleIdHGP(int index) const;
+  void setStyleIdHGP(int index, const ZcDbObjectId& id);
+  ZcDbObjectId styleIdPVI(int index) const;
+  void setStyleIdPVI(int index, const ZcDbObjectId& id);
 
   void generateLabelStation(ZcGiWorldDraw* draw);
   void generateLabelHGP(ZcGiWorldDraw* draw);

@@ -82,8 +82,8 @@ public:
   void setProfile2(const ZcDbObjectId& id);
   int indexPI() const;
   void setIndexPI(int index);
-  KxDbAlignmentLabelSet* ownerLabelSet() const { return m_pOwnerLabelSet; }
-  void setOwnerLabelSet(KxDbAlignmentLabelSet* set) { m_pOwnerLabelSet = set; }
+  // The label set that holds the record, or null.
+  KxDbAlignmentLabelSet* ownerLabelSet() const;
 
   void drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* entity) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

@@ -51,16 +51,6 @@ public:
   };
   static LayoutData layout_data;
 
-  // Profile queries the profiles module answers (installed by the module's
-  // start-up); non-zero when they produced data.
-  using ProfileDataFunc = int (*)(ZcDbObject* profile, double station, double* elevation, double* grade);
-  using ProfileSegmentFunc = int (*)(ZcDbObject* profile, double station, double* length, double* grade,
-                                     double* radius);
-  // The expression storage of the style folder of a kind.
-  using ExpressionStorageFunc = ZcDbObjectId (*)(KxAg::StyleType kind, ZcDbDatabase* db);
-  static void setLinks(ProfileDataFunc profileData, ProfileSegmentFunc profileSegment,
-                       ExpressionStorageFunc expressionStorage);
-
   KxDbAlignmentLabel();
   KxDbAlignmentLabel(KxAg::StyleType type, ZcDbObjectId styleId, ZcDbObjectId labelledId);
   // A station and offset label with a marker: fixed at the point, or at
@@ -121,9 +111,6 @@ public:
                                           const CString& name, COleVariant& result, const KxStValue* format);
   static int layout_FeatureGetValueBreak(KxRsPlanEntityBreak* element, KxDbAlignment* alignment, const CString& name,
                                          COleVariant& result, const KxStValue* format);
-  // The PI values of PI k of alignment `piAlignment` drawn on `drawn`
-  // (curve labels: the PI whose group holds the element number).
-  static void preparePIData(KxDbAlignment* piAlignment, KxDbAlignment* drawn, int k, int forCurve);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -140,3 +127,19 @@ private:
   ZcDbObjectId m_idProfile1;
   ZcDbObjectId m_idProfile2;
 };
+
+namespace kxag {
+
+// Profile queries the profiles module answers; non-zero when they produced
+// data.
+using LabelProfileDataFunc = int (*)(ZcDbObject* profile, double station, double* elevation, double* grade);
+using LabelProfileSegmentFunc = int (*)(ZcDbObject* profile, double station, double* length, double* grade,
+                                        double* radius);
+// The expression storage of the style folder of a kind.
+using LabelExpressionStorageFunc = ZcDbObjectId (*)(KxAg::StyleType kind, ZcDbDatabase* db);
+// Installs the queries the standalone labels' values use (the module's
+// start-up does; null pointers remove them).
+void setAlignmentLabelLinks(LabelProfileDataFunc profileData, LabelProfileSegmentFunc profileSegment,
+                            LabelExpressionStorageFunc expressionStorage);
+
+}  // namespace kxag

@@ -46,10 +46,10 @@ void linksForeignLabels(KxDbAlignment* alignment, bool erasing) {
     if (alignments[a] == self) continue;  // the alignment being erased is not opened again
     KxDbAlignment* other = nullptr;
     if (zcdbOpenObject(other, alignments[a], ZcDb::kForWrite) != Zcad::eOk) continue;
-    ZcDbObjectIdArray& ids = other->labelSet().labelIds();
-    for (int i = 0; i < ids.length();) {
+    KxDbAlignmentLabelSet& set = other->labelSet();
+    for (int i = 0; i < set.labelCount();) {
       KxDbAlignmentLabel* label = nullptr;
-      if (zcdbOpenObject(label, ids[i], ZcDb::kForWrite, true) != Zcad::eOk) {
+      if (zcdbOpenObject(label, set.labelAt(i), ZcDb::kForWrite, true) != Zcad::eOk) {
         ++i;
         continue;
       }
@@ -61,8 +61,7 @@ void linksForeignLabels(KxDbAlignment* alignment, bool erasing) {
       }
       label->close();
       if (ours && erasing) {
-        other->labelSet().assertWriteEnabled();
-        ids.removeAt(i);
+        set.labelRemoveAt(i);
       } else {
         ++i;
       }
@@ -74,10 +73,10 @@ void linksForeignLabels(KxDbAlignment* alignment, bool erasing) {
 // The PI labels of an alignment whose PIs changed in number are erased and
 // leave its label set.
 void linksErasePILabels(KxDbAlignment* alignment) {
-  ZcDbObjectIdArray& ids = alignment->labelSet().labelIds();
-  for (int i = 0; i < ids.length();) {
+  KxDbAlignmentLabelSet& set = alignment->labelSet();
+  for (int i = 0; i < set.labelCount();) {
     KxDbAlignmentLabel* label = nullptr;
-    if (zcdbOpenObject(label, ids[i], ZcDb::kForWrite) != Zcad::eOk) {
+    if (zcdbOpenObject(label, set.labelAt(i), ZcDb::kForWrite) != Zcad::eOk) {
       ++i;
       continue;
     }
@@ -89,8 +88,7 @@ void linksErasePILabels(KxDbAlignment* alignment) {
     }
     label->close();
     if (pi) {
-      alignment->labelSet().assertWriteEnabled();
-      ids.removeAt(i);
+      set.labelRemoveAt(i);
     } else {
       ++i;
     }
@@ -122,14 +120,14 @@ void installAlignmentLinks() {
   KxDbAlignment::setProjectFilingFunc(&linksProjectFiling);
   KxDbAlignment::setForeignLabelsEraseFunc(&linksForeignLabels);
   KxDbAlignment::setErasePILabelsFunc(&linksErasePILabels);
-  KxDbAlignmentLabel::setLinks(&linksProfileData, &linksProfileSegment, &linksExpressionStorage);
+  kxag::setAlignmentLabelLinks(&linksProfileData, &linksProfileSegment, &linksExpressionStorage);
 }
 
 void removeAlignmentLinks() {
   KxDbAlignment::setProjectFilingFunc(nullptr);
   KxDbAlignment::setForeignLabelsEraseFunc(nullptr);
   KxDbAlignment::setErasePILabelsFunc(nullptr);
-  KxDbAlignmentLabel::setLinks(nullptr, nullptr, nullptr);
+  kxag::setAlignmentLabelLinks(nullptr, nullptr, nullptr);
 }
 
 }  // namespace kxag

@@ -70,7 +70,7 @@ void KxAgDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
       }
     }
   }
-  const ZcDbObjectIdArray labels = alignment->labelSet().labelIds();
+  const ZcDbObjectIdArray labels = alignment->labelSet().getLabelsArray();
   for (int i = 0; i < labels.length(); ++i) {
     KxDbAlignmentLabel* label = nullptr;
     if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite) != Zcad::eOk) continue;

@@ -303,11 +303,7 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral
     lengthFound(CString(L"Длина переходной кривой больше допустимой (переходная кривая: ") + ecDistance(L) +
                 CString(L")"));
   if (f.spiralCheckSamplingStep) {
-    const double r = std::fmod(L, f.spiralSamplingStep);
-    // A remainder within the tolerance of the step is a multiple too: a
-    // length a rounding error below a multiple (49.9999999999 for 50) would
-    // otherwise be reported as not a multiple, a plainly wrong result.
-    if (!ecEqual(r, 0.0) && !ecEqual(std::fabs(r), std::fabs(f.spiralSamplingStep))) {
+    if (!ecEqual(std::fmod(L, f.spiralSamplingStep), 0.0)) {
       const CString message =
           CString(L"Длина переходной кривой не кратна заданной (переходная кривая: ") + ecDistance(L) + CString(L")");
       if (combined) pending.add(1, message);
@@ -366,11 +362,10 @@ int KxDbAlignmentErrorStyle::getRegion(KxDbAlignment* alignment, double station1
   KxDbAlignmentStyle* style = nullptr;
   if (alignment->styleId().isNull() || zcdbOpenObject(style, alignment->styleId(), ZcDb::kForRead) != Zcad::eOk)
     return 0;
-  const std::uint32_t count = style->spiralSegmentCount();
+  // The chord count as stored: a count of 0 gives an infinite step, which
+  // the approximation refuses (the spiral then adds no point).
+  const double segments = static_cast<double>(style->spiralSegmentCount());
   style->close();
-  // A count of 0 from a damaged style would divide by zero, a huge one
-  // would make chords without end; both are held to a usable count.
-  const int segments = count == 0 ? 1 : static_cast<int>(std::min<std::uint32_t>(count, 100000u));
 
   const KxRsAlignmentPlan& plan = alignment->plan();
   ZcDbPolyline line;
@@ -385,9 +380,8 @@ int KxDbAlignmentErrorStyle::getRegion(KxDbAlignment* alignment, double station1
       add(c->endPoint(0), 0.0);
     } else if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
       ZcArray<ZcGePoint3d> chain;
-      const double length = e->length(0);
-      if (length > 0.0 && s->spiral().math_getPolyline(length / segments, chain))
-        for (int k = 0; k < chain.length(); ++k) add(ZcGePoint2d(chain[k].x, chain[k].y), 0.0);
+      s->spiral().math_getPolyline(e->length(0) / segments, chain);
+      for (int k = 0; k < chain.length(); ++k) add(ZcGePoint2d(chain[k].x, chain[k].y), 0.0);
     }
   }
   if (line.numVerts() < 2) return 0;

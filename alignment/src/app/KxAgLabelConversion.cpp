@@ -74,10 +74,10 @@ void KxAgObjectsApp::convertAlignmentLabels() {
     KxDbAlignment* alignment = nullptr;
     if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) != Zcad::eOk) continue;
     ZcDbDatabase* db = alignment->database();
-    for (int i = 0; i < alignment->labelSet().legacyLabels().length(); ++i) {
+    for (int i = 0; i < alignment->labelSet().m_legacyLabels.length(); ++i) {
       // The record is taken out of the list: it is the converter's now.
-      KxRsAlignmentLabel* record = alignment->labelSet().legacyLabels()[i];
-      alignment->labelSet().legacyLabels()[i] = nullptr;
+      KxRsAlignmentLabel* record = alignment->labelSet().m_legacyLabels[i];
+      alignment->labelSet().m_legacyLabels[i] = nullptr;
       if (record == nullptr) continue;
       KxDbAlignmentLabel* label = lcLabelFromRecord(*record, alignmentId);
       const ZcGePoint2d dragged = record->draggedPosition();
@@ -102,7 +102,7 @@ void KxAgObjectsApp::convertAlignmentLabels() {
       label->close();
       alignment->labelSet().labelAppend(labelId);
     }
-    alignment->labelSet().legacyLabels().setLogicalLength(0);
+    alignment->labelSet().m_legacyLabels.setLogicalLength(0);
     alignment->close();
   }
 }

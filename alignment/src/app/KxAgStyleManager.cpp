@@ -360,7 +360,7 @@ KxDbStyleObject* KxAgStyleManager::newDefault(KxAg::StyleType type, const CStrin
     case KxAg::kStyleLabelSet: {
       // Filled with the default generators.
       auto* set = new KxDbAlignmentLabelSet();
-      set->createDefault(db);
+      set->createDefault();
       style = set;
       break;
     }

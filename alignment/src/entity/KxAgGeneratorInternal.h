@@ -1,6 +1,8 @@
 // Helpers shared by the label generator's labelling passes.
 #pragma once
 
+#include "KxRsAlignmentGenerator.h"
+
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
@@ -31,3 +33,12 @@ void generatorDrawMarker(ZcGiWorldDraw* draw, const ZcDbObjectId& markerId, cons
 int generatorProfileValue(const CString& name, double s, COleVariant& value);
 
 }  // namespace kxag
+
+// The module's access to the generator's private parts: the shared label
+// state that the labelling passes write and the callbacks read, and the
+// major generator a minor records as its parent.
+class KxAgGeneratorPass {
+public:
+  static KxRsAlignmentGenerator::LayoutData& state() { return KxRsAlignmentGenerator::layout_data; }
+  static KxRsAlignmentGenerator* parent(const KxRsAlignmentGenerator& generator) { return generator.m_pParent; }
+};

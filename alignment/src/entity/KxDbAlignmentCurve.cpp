@@ -392,7 +392,7 @@ Zcad::ErrorStatus KxDbAlignment::subErase(bool erasing) {
     }
   }
 
-  const ZcDbObjectIdArray labels = m_labelSet.labelIds();
+  const ZcDbObjectIdArray labels = m_labelSet.getLabelsArray();
   for (int i = 0; i < labels.length(); ++i) {
     KxDbLabel* label = nullptr;
     if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;

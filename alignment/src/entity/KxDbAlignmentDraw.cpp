@@ -42,6 +42,23 @@ double agArrowChords(const KxDbAlignmentStyle* style) {
   return n == 0 ? 1.0 : static_cast<double>(n);
 }
 
+// The style's components by index, as the style orders them.
+enum { kAgTangent, kAgCurve, kAgSpiral, kAgBreak, kAgArrow, kAgExtension, kAgPI, kAgSolidLine };
+
+// The component of an index for the drawing context (plan or model).
+KxRsDisplayStyle* agDisplay(const KxDbAlignmentStyle* s, int index, ZcGiWorldDraw* wd) {
+  switch (index) {
+    case kAgTangent: return s->displayTangent(wd);
+    case kAgCurve: return s->displayCurve(wd);
+    case kAgSpiral: return s->displaySpiral(wd);
+    case kAgBreak: return s->displayBreak(wd);
+    case kAgArrow: return s->displayArrow(wd);
+    case kAgExtension: return s->displayExtension(wd);
+    case kAgPI: return s->displayPI(wd);
+    default: return s->displaySolidLine(wd);
+  }
+}
+
 ZcGePoint3d agPoint3d(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
 
 }  // namespace
@@ -75,20 +92,20 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
 
   // The component in force when it is to be drawn, its pen applied.
   auto use = [&](int index) -> bool {
-    KxRsDisplayStyle* c = s->display(index, wd);
+    KxRsDisplayStyle* c = agDisplay(s, index, wd);
     if (c == nullptr || !c->visibleForDraw(this)) return false;
     c->setSubEntityTraits(traits, this);
     return true;
   };
   auto visible = [&](int index) -> bool {
-    KxRsDisplayStyle* c = s->display(index, wd);
+    KxRsDisplayStyle* c = agDisplay(s, index, wd);
     return c != nullptr && c->visibleForDraw(this) != 0;
   };
   const std::uint32_t segments = s->spiralSegmentCount();
   const int n = m_plan.count();
 
   // The whole line.
-  if (visible(KxDbAlignmentStyle::kSolidLine)) {
+  if (visible(kAgSolidLine)) {
     std::vector<ZcGePoint3d> points;
     for (int i = 0; i < n; ++i) {
       const KxRsPlanEntity* e = m_plan.at(i);
@@ -105,7 +122,7 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
         for (int k = 0; k < count; ++k) points.push_back(agPoint3d(samples[k]));
       }
     }
-    if (use(KxDbAlignmentStyle::kSolidLine))
+    if (use(kAgSolidLine))
       geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(), nullptr, -1);
   }
 
@@ -114,24 +131,24 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
     KxRsPlanEntity* e = m_plan.at(i);
     switch (e->type()) {
       case KxSt::kPlanEntityTangent: {
-        if (visible(KxDbAlignmentStyle::kTangent)) {
+        if (visible(kAgTangent)) {
           traits.setSelectionMarker(i + 1);
-          use(KxDbAlignmentStyle::kTangent);
+          use(kAgTangent);
           e->draw(wd);
         }
-        if (use(KxDbAlignmentStyle::kArrow)) {
+        if (use(kAgArrow)) {
           ZcDbLine line(agPoint3d(e->startPoint(0)), agPoint3d(e->endPoint(0)));
           KxDbObjectStyle::worldDrawArrow(wd, line, nullptr, 1, kAgArrowLength, kAgArrowWidth);
         }
         break;
       }
       case KxSt::kPlanEntityCurve: {
-        if (visible(KxDbAlignmentStyle::kCurve)) {
+        if (visible(kAgCurve)) {
           traits.setSelectionMarker(i + 1);
-          use(KxDbAlignmentStyle::kCurve);
+          use(kAgCurve);
           e->draw(wd);
         }
-        if (use(KxDbAlignmentStyle::kArrow)) {
+        if (use(kAgArrow)) {
           ZcDbPolyline arc;
           arc.addVertexAt(0, e->startPoint(0), e->asCurve()->bulge(), -1.0, -1.0);
           arc.addVertexAt(1, e->endPoint(0), 0.0, -1.0, -1.0);
@@ -141,13 +158,13 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
       }
       case KxSt::kPlanEntitySpiral: {
         KxRsPlanEntitySpiral* sp = e->asSpiral();
-        if (visible(KxDbAlignmentStyle::kSpiral)) {
+        if (visible(kAgSpiral)) {
           traits.setSelectionMarker(i + 1);
           sp->setDrawSegmentCount(static_cast<int>(segments));
-          use(KxDbAlignmentStyle::kSpiral);
+          use(kAgSpiral);
           e->draw(wd);
         }
-        if (use(KxDbAlignmentStyle::kArrow)) {
+        if (use(kAgArrow)) {
           ZcArray<ZcGePoint3d> chain;
           const double length = e->length(0);
           if (length > 0.0 && sp->spiral().math_getPolyline(length / agArrowChords(s), chain) == 0 &&
@@ -161,9 +178,9 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
         break;
       }
       case KxSt::kPlanEntityBreak:
-        if (visible(KxDbAlignmentStyle::kBreak)) {
+        if (visible(kAgBreak)) {
           traits.setSelectionMarker(i + 1);
-          use(KxDbAlignmentStyle::kBreak);
+          use(kAgBreak);
           e->draw(wd);
         }
         break;
@@ -179,15 +196,15 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
   for (int k = 0; k < pis.length(); ++k) {
     const KxRsAlignmentPlan::PIInfo& pi = pis[k];
     const bool rounded = pi.type == KxSt::kPIGroup || pi.isParametric != 0;
-    if (rounded && !pi.backPoint.isEqualTo(pi.aheadPoint) && use(KxDbAlignmentStyle::kExtension)) {
+    if (rounded && !pi.backPoint.isEqualTo(pi.aheadPoint) && use(kAgExtension)) {
       const ZcGePoint3d in[2] = {agPoint3d(pi.backPoint), agPoint3d(pi.point)};
       const ZcGePoint3d out[2] = {agPoint3d(pi.point), agPoint3d(pi.aheadPoint)};
       geometry.polyline(2, in, nullptr, -1);
       geometry.polyline(2, out, nullptr, -1);
     }
-    if (use(KxDbAlignmentStyle::kPI)) KxDbObjectStyle::worldDrawCross(wd, agPoint3d(pi.point), nullptr, 0.0);
+    if (use(kAgPI)) KxDbObjectStyle::worldDrawCross(wd, agPoint3d(pi.point), nullptr, 0.0);
   }
-  if (m_plan.isValid() && use(KxDbAlignmentStyle::kPI)) {
+  if (m_plan.isValid() && use(kAgPI)) {
     KxDbObjectStyle::worldDrawCross(wd, agPoint3d(m_plan.startPoint()), nullptr, 0.0);
     KxDbObjectStyle::worldDrawCross(wd, agPoint3d(m_plan.endPoint()), nullptr, 0.0);
   }
@@ -265,7 +282,7 @@ bool KxDbAlignment::modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) cons
   // out. The label class belongs to a higher part of the module and is
   // found by its name.
   ZcRxClass* labelClass = ZcRxClass::cast(zcrxClassDictionary->at(L"KxDbAlignmentLabel"));
-  const ZcDbObjectIdArray ids = m_labelSet.labelIds();
+  const ZcDbObjectIdArray ids = m_labelSet.getLabelsArray();
   for (int i = 0; i < ids.length(); ++i) {
     KxDbLabel* label = nullptr;
     if (labelClass == nullptr || ids[i].isNull()) continue;

@@ -608,12 +608,11 @@ Zcad::ErrorStatus KxDbAlignment::deleteSubentPaths(const ZcDbFullSubentPathArray
   }
   std::sort(indexes.begin(), indexes.end());
   m_labelSet.assertWriteEnabled();
-  ZcDbObjectIdArray& ids = m_labelSet.labelIds();
   for (int k = indexes.length() - 1; k >= 0; --k) {
     // A label named twice is removed once: removing its index again would
     // take out the label that moved into its place, which was not named.
     if (k + 1 < indexes.length() && indexes[k] == indexes[k + 1]) continue;
-    if (indexes[k] >= 0 && indexes[k] < ids.length()) ids.removeAt(static_cast<int>(indexes[k]));
+    if (indexes[k] >= 0 && indexes[k] < m_labelSet.labelCount()) m_labelSet.labelRemoveAt(static_cast<int>(indexes[k]));
   }
   return Zcad::eOk;
 }

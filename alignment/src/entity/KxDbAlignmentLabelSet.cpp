@@ -8,6 +8,7 @@
 
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -47,11 +48,9 @@ KxDbAlignmentLabelSet& KxDbAlignmentLabelSet::operator=(const KxDbAlignmentLabel
 }
 
 KxDbAlignmentLabelSet::~KxDbAlignmentLabelSet() {
+  // The legacy records are not the set's to delete: the load-time
+  // conversion takes them over.
   for (int i = 0; i < m_generators.length(); ++i) delete m_generators[i];
-  // Records not taken over by the load-time conversion go with the set: a
-  // set read from an old record and destroyed before the conversion (a
-  // label-set style, an undo copy) would otherwise leak them.
-  for (int i = 0; i < m_legacyLabels.length(); ++i) delete m_legacyLabels[i];
 }
 
 void KxDbAlignmentLabelSet::load(const KxDbAlignmentLabelSet& other) {
@@ -103,7 +102,7 @@ void KxDbAlignmentLabelSet::assertWriteEnabled(bool autoUndo, bool recordModifie
 
 void KxDbAlignmentLabelSet::adopt(KxRsAlignmentGenerator* generator) {
   generator->setOwnerDbObject(ownerDbObject());
-  generator->setOwnerLabelSet(this);
+  generator->m_pOwnerLabelSet = this;
 }
 
 int KxDbAlignmentLabelSet::count() const {
@@ -127,7 +126,7 @@ int KxDbAlignmentLabelSet::append(KxRsAlignmentGenerator* generator) {
     parent = m_generators[n - 1];
   }
   adopt(generator);
-  if (parent != nullptr) generator->setParentGenerator(parent);
+  if (parent != nullptr) generator->m_pParent = parent;
   m_generators.append(generator);
   return 1;
 }
@@ -151,7 +150,7 @@ void KxDbAlignmentLabelSet::insertAt(int index, KxRsAlignmentGenerator* generato
   adopt(generator);
   if (generator->generatorType() == KxRsAlignmentGenerator::kMinorStations && index > 0 &&
       m_generators[index - 1]->generatorType() == KxRsAlignmentGenerator::kMajorStations)
-    generator->setParentGenerator(m_generators[index - 1]);
+    generator->m_pParent = m_generators[index - 1];
   m_generators.insertAt(index, generator);
 }
 
@@ -217,16 +216,6 @@ void KxDbAlignmentLabelSet::labelRemoveAll() {
 }
 
 ZcDbObjectIdArray KxDbAlignmentLabelSet::getLabelsArray() const {
-  assertReadEnabled();
-  return m_labelIds;
-}
-
-const ZcDbObjectIdArray& KxDbAlignmentLabelSet::labelIds() const {
-  assertReadEnabled();
-  return m_labelIds;
-}
-
-ZcDbObjectIdArray& KxDbAlignmentLabelSet::labelIds() {
   assertReadEnabled();
   return m_labelIds;
 }
@@ -311,40 +300,27 @@ void KxDbAlignmentLabelSet::aliasRemoveAll() {
   m_aliasProfiles.setLogicalLength(0);
 }
 
-int KxDbAlignmentLabelSet::reservedFlag(int index) const {
-  assertReadEnabled();
-  return index >= 0 && index < 7 ? m_flags[index] : 0;
-}
-
-// --- defaults and drawing ---
-
 void KxDbAlignmentLabelSet::createDefault() {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  createDefault(services != nullptr ? services->workingDatabase() : nullptr);
-}
-
-void KxDbAlignmentLabelSet::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   const KxAgLabelLinks& links = kxagLabelLinks();
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
   const ZcDbObjectId folderId =
       links.styleRoot != nullptr && db != nullptr ? links.styleRoot(KxAg::kStyleLabelStation, db) : ZcDbObjectId::kNull;
-  // A drawing without the module's station folder (a damaged or foreign
-  // drawing) gets no default generators, and a folder that does not open as
-  // a node names no style: stopping the host there would end the session
-  // over bad data read from a file.
-  if (folderId.isNull()) return;
-  // The station folder, opened for read once per lookup.
-  auto lookUp = [&folderId](const wchar_t* key, int) {
+  // The station folder, opened for read once per lookup; a folder that does
+  // not open stops the host.
+  auto lookUp = [&folderId](const wchar_t* key) {
     KxDbTreeNode* folder = nullptr;
-    if (zcdbOpenObject(folder, folderId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(folder, folderId, ZcDb::kForRead); es != Zcad::eOk)
+      kxst::failStatus(L"KxAgStyleManager", __LINE__, es);
     ZcDbObjectId id;
     const int found = folder->at(CString(key), id);
     folder->close();
     return found != 0 ? id : ZcDbObjectId::kNull;
   };
-  append(KxRsAlignmentGenerator::kMajorStations, lookUp(L"Стандартный", 1));
-  ZcDbObjectId startEnd = lookUp(L"Начало и Конец", 2);
-  if (startEnd.isNull()) startEnd = lookUp(L"Начало & Конец", 3);
+  append(KxRsAlignmentGenerator::kMajorStations, lookUp(L"Стандартный"));
+  ZcDbObjectId startEnd = lookUp(L"Начало и Конец");
+  if (startEnd.isNull()) startEnd = lookUp(L"Начало & Конец");
   if (!startEnd.isNull()) append(KxRsAlignmentGenerator::kStartEnd, startEnd);
 }
 

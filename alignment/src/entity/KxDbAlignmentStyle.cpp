@@ -12,18 +12,22 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDB
 
 namespace {
 
-const wchar_t* const kAgStyleComponentNames[KxDbAlignmentStyle::kComponentCount] = {
+// The components, by index: tangent, curve, spiral, break, arrow,
+// extension, PI, whole line.
+constexpr int kAgStyleComponentCount = 8;
+constexpr int kAgStyleSolidLine = 7;
+const wchar_t* const kAgStyleComponentNames[kAgStyleComponentCount] = {
     L"Прямая", L"Кривая", L"Клотоида", L"Излом", L"Стрелка направления", L"Продолжение прямых",
     L"Точка вершины угла", L"Цельная линия трассы"};
-const int kAgStyleVisible2d[KxDbAlignmentStyle::kComponentCount] = {1, 1, 1, 1, 1, 1, 0, 0};
+const int kAgStyleVisible2d[kAgStyleComponentCount] = {1, 1, 1, 1, 1, 1, 0, 0};
 
 }  // namespace
 
 KxDbAlignmentStyle::KxDbAlignmentStyle() {
-  for (int i = 0; i < kComponentCount; ++i)
+  for (int i = 0; i < kAgStyleComponentCount; ++i)
     m_arrDisplayStyles2d.append(
         new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, kAgStyleVisible2d[i], 0));
-  for (int i = 0; i < kComponentCount; ++i)
+  for (int i = 0; i < kAgStyleComponentCount; ++i)
     m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, 0, 0));
 }
 
@@ -33,7 +37,21 @@ KxDbAlignmentStyle& KxDbAlignmentStyle::operator=(const KxDbAlignmentStyle& othe
   assertWriteEnabled();
   if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
-  m_options = other.m_options;
+  m_gripPI = other.m_gripPI;
+  m_gripTangentMid = other.m_gripTangentMid;
+  m_gripCurveMid = other.m_gripCurveMid;
+  m_gripCurveStartEnd = other.m_gripCurveStartEnd;
+  m_gripPIOnTangent = other.m_gripPIOnTangent;
+  m_gripPIImplicit = other.m_gripPIImplicit;
+  m_spiralSegmentCount = other.m_spiralSegmentCount;
+  m_showDimRadius = other.m_showDimRadius;
+  m_useSnapRadius = other.m_useSnapRadius;
+  m_snapRadius = other.m_snapRadius;
+  m_enableEntCountChanging = other.m_enableEntCountChanging;
+  m_useLeftTooltipOffset = other.m_useLeftTooltipOffset;
+  m_leftTooltipOffset = other.m_leftTooltipOffset;
+  m_useRightTooltipOffset = other.m_useRightTooltipOffset;
+  m_rightTooltipOffset = other.m_rightTooltipOffset;
   return *this;
 }
 
@@ -58,22 +76,21 @@ Zcad::ErrorStatus KxDbAlignmentStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  const Options& o = m_options;
-  filer->writeBoolean(o.gripPI  != 0 ? 1 : 0);
-  filer->writeBoolean(o.gripTangentMid  != 0 ? 1 : 0);
-  filer->writeBoolean(o.gripCurveMid  != 0 ? 1 : 0);
-  filer->writeBoolean(o.gripCurveStartEnd  != 0 ? 1 : 0);
-  filer->writeBoolean(o.gripPIOnTangent  != 0 ? 1 : 0);
-  filer->writeBoolean(o.gripPIImplicit  != 0 ? 1 : 0);
-  filer->writeUInt32(o.spiralSegmentCount);
-  filer->writeBoolean(o.showDimRadius  != 0 ? 1 : 0);
-  filer->writeBoolean(o.useSnapRadius  != 0 ? 1 : 0);
-  filer->writeDouble(o.snapRadius);
-  filer->writeBoolean(o.enableEntCountChanging  != 0 ? 1 : 0);
-  filer->writeBoolean(o.useLeftTooltipOffset  != 0 ? 1 : 0);
-  filer->writeDouble(o.leftTooltipOffset);
-  filer->writeBoolean(o.useRightTooltipOffset  != 0 ? 1 : 0);
-  filer->writeDouble(o.rightTooltipOffset);
+  filer->writeBoolean(m_gripPI != 0 ? 1 : 0);
+  filer->writeBoolean(m_gripTangentMid != 0 ? 1 : 0);
+  filer->writeBoolean(m_gripCurveMid != 0 ? 1 : 0);
+  filer->writeBoolean(m_gripCurveStartEnd != 0 ? 1 : 0);
+  filer->writeBoolean(m_gripPIOnTangent != 0 ? 1 : 0);
+  filer->writeBoolean(m_gripPIImplicit != 0 ? 1 : 0);
+  filer->writeUInt32(m_spiralSegmentCount);
+  filer->writeBoolean(m_showDimRadius != 0 ? 1 : 0);
+  filer->writeBoolean(m_useSnapRadius != 0 ? 1 : 0);
+  filer->writeDouble(m_snapRadius);
+  filer->writeBoolean(m_enableEntCountChanging != 0 ? 1 : 0);
+  filer->writeBoolean(m_useLeftTooltipOffset != 0 ? 1 : 0);
+  filer->writeDouble(m_leftTooltipOffset);
+  filer->writeBoolean(m_useRightTooltipOffset != 0 ? 1 : 0);
+  filer->writeDouble(m_rightTooltipOffset);
   return filer->filerStatus();
 }
 
@@ -84,122 +101,140 @@ Zcad::ErrorStatus KxDbAlignmentStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   // Records of seven components predate the whole-line component.
   if (m_arrDisplayStyles2d.length() == 7) {
-    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kSolidLine]), this, 0, 0));
-    m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kSolidLine]), this, 0, 0));
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kAgStyleSolidLine]), this, 0, 0));
+    m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kAgStyleSolidLine]), this, 0, 0));
   }
   std::uint32_t version = 0;
   // A newer record: the options are not read and keep their values.
   // A failed read goes on with the version as it was; only a newer one stops here.
   if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
-  Options& o = m_options;
   if (version == 1) {
-    filer->readBoolean(&o.gripPI);
-    filer->readBoolean(&o.gripTangentMid);
-    filer->readBoolean(&o.gripCurveMid);
-    filer->readBoolean(&o.gripCurveStartEnd);
-    filer->readUInt32(&o.spiralSegmentCount);
-    filer->readBoolean(&o.showDimRadius);
-    filer->readBoolean(&o.useSnapRadius);
-    filer->readDouble(&o.snapRadius);
+    filer->readBoolean(&m_gripPI);
+    filer->readBoolean(&m_gripTangentMid);
+    filer->readBoolean(&m_gripCurveMid);
+    filer->readBoolean(&m_gripCurveStartEnd);
+    filer->readUInt32(&m_spiralSegmentCount);
+    filer->readBoolean(&m_showDimRadius);
+    filer->readBoolean(&m_useSnapRadius);
+    filer->readDouble(&m_snapRadius);
   } else if (version >= 2) {
-    filer->readBoolean(&o.gripPI);
-    filer->readBoolean(&o.gripTangentMid);
-    filer->readBoolean(&o.gripCurveMid);
-    filer->readBoolean(&o.gripCurveStartEnd);
-    filer->readBoolean(&o.gripPIOnTangent);
-    filer->readBoolean(&o.gripPIImplicit);
-    filer->readUInt32(&o.spiralSegmentCount);
-    filer->readBoolean(&o.showDimRadius);
-    filer->readBoolean(&o.useSnapRadius);
-    filer->readDouble(&o.snapRadius);
-    filer->readBoolean(&o.enableEntCountChanging);
+    filer->readBoolean(&m_gripPI);
+    filer->readBoolean(&m_gripTangentMid);
+    filer->readBoolean(&m_gripCurveMid);
+    filer->readBoolean(&m_gripCurveStartEnd);
+    filer->readBoolean(&m_gripPIOnTangent);
+    filer->readBoolean(&m_gripPIImplicit);
+    filer->readUInt32(&m_spiralSegmentCount);
+    filer->readBoolean(&m_showDimRadius);
+    filer->readBoolean(&m_useSnapRadius);
+    filer->readDouble(&m_snapRadius);
+    filer->readBoolean(&m_enableEntCountChanging);
     if (version >= 3) {
-      filer->readBoolean(&o.useLeftTooltipOffset);
-      filer->readDouble(&o.leftTooltipOffset);
-      filer->readBoolean(&o.useRightTooltipOffset);
-      filer->readDouble(&o.rightTooltipOffset);
+      filer->readBoolean(&m_useLeftTooltipOffset);
+      filer->readDouble(&m_leftTooltipOffset);
+      filer->readBoolean(&m_useRightTooltipOffset);
+      filer->readDouble(&m_rightTooltipOffset);
     }
   }
   return filer->filerStatus();
 }
 
-KXOB_GETTER(KxDbAlignmentStyle, int, gripPI, m_options.gripPI)
-KXOB_SETTER(KxDbAlignmentStyle, int, setGripPI, m_options.gripPI)
-KXOB_GETTER(KxDbAlignmentStyle, int, gripTangentMid, m_options.gripTangentMid)
-KXOB_SETTER(KxDbAlignmentStyle, int, setGripTangentMid, m_options.gripTangentMid)
-KXOB_GETTER(KxDbAlignmentStyle, int, gripCurveMid, m_options.gripCurveMid)
-KXOB_SETTER(KxDbAlignmentStyle, int, setGripCurveMid, m_options.gripCurveMid)
-KXOB_GETTER(KxDbAlignmentStyle, int, gripCurveStartEnd, m_options.gripCurveStartEnd)
-KXOB_SETTER(KxDbAlignmentStyle, int, setGripCurveStartEnd, m_options.gripCurveStartEnd)
-KXOB_GETTER(KxDbAlignmentStyle, int, gripPIOnTangent, m_options.gripPIOnTangent)
-KXOB_SETTER(KxDbAlignmentStyle, int, setGripPIOnTangent, m_options.gripPIOnTangent)
-KXOB_GETTER(KxDbAlignmentStyle, int, gripPIImplicit, m_options.gripPIImplicit)
-KXOB_SETTER(KxDbAlignmentStyle, int, setGripPIImplicit, m_options.gripPIImplicit)
-KXOB_SETTER(KxDbAlignmentStyle, std::uint32_t, setSpiralSegmentCount, m_options.spiralSegmentCount)
-KXOB_GETTER(KxDbAlignmentStyle, int, showDimRadius, m_options.showDimRadius)
-KXOB_SETTER(KxDbAlignmentStyle, int, setShowDimRadius, m_options.showDimRadius)
-KXOB_GETTER(KxDbAlignmentStyle, int, useSnapRadius, m_options.useSnapRadius)
-KXOB_SETTER(KxDbAlignmentStyle, int, setUseSnapRadius, m_options.useSnapRadius)
-KXOB_SETTER(KxDbAlignmentStyle, double, setSnapRadius, m_options.snapRadius)
-KXOB_GETTER(KxDbAlignmentStyle, int, enableEntCountChanging, m_options.enableEntCountChanging)
-KXOB_SETTER(KxDbAlignmentStyle, int, setEnableEntCountChanging, m_options.enableEntCountChanging)
-KXOB_GETTER(KxDbAlignmentStyle, int, useLeftTooltipOffset, m_options.useLeftTooltipOffset)
-KXOB_SETTER(KxDbAlignmentStyle, int, setUseLeftTooltipOffset, m_options.useLeftTooltipOffset)
-KXOB_SETTER(KxDbAlignmentStyle, double, setLeftTooltipOffset, m_options.leftTooltipOffset)
-KXOB_GETTER(KxDbAlignmentStyle, int, useRightTooltipOffset, m_options.useRightTooltipOffset)
-KXOB_SETTER(KxDbAlignmentStyle, int, setUseRightTooltipOffset, m_options.useRightTooltipOffset)
-KXOB_SETTER(KxDbAlignmentStyle, double, setRightTooltipOffset, m_options.rightTooltipOffset)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripPI, m_gripPI)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripPI, m_gripPI)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripTangentMid, m_gripTangentMid)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripTangentMid, m_gripTangentMid)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripCurveMid, m_gripCurveMid)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripCurveMid, m_gripCurveMid)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripCurveStartEnd, m_gripCurveStartEnd)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripCurveStartEnd, m_gripCurveStartEnd)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripPIOnTangent, m_gripPIOnTangent)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripPIOnTangent, m_gripPIOnTangent)
+KXOB_GETTER(KxDbAlignmentStyle, int, gripPIImplicit, m_gripPIImplicit)
+KXOB_SETTER(KxDbAlignmentStyle, int, setGripPIImplicit, m_gripPIImplicit)
+KXOB_SETTER(KxDbAlignmentStyle, std::uint32_t, setSpiralSegmentCount, m_spiralSegmentCount)
+KXOB_GETTER(KxDbAlignmentStyle, int, showDimRadius, m_showDimRadius)
+KXOB_SETTER(KxDbAlignmentStyle, int, setShowDimRadius, m_showDimRadius)
+KXOB_GETTER(KxDbAlignmentStyle, int, useSnapRadius, m_useSnapRadius)
+KXOB_SETTER(KxDbAlignmentStyle, int, setUseSnapRadius, m_useSnapRadius)
+KXOB_SETTER(KxDbAlignmentStyle, double, setSnapRadius, m_snapRadius)
+KXOB_GETTER(KxDbAlignmentStyle, int, enableEntCountChanging, m_enableEntCountChanging)
+KXOB_SETTER(KxDbAlignmentStyle, int, setEnableEntCountChanging, m_enableEntCountChanging)
+KXOB_GETTER(KxDbAlignmentStyle, int, useLeftTooltipOffset, m_useLeftTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, int, setUseLeftTooltipOffset, m_useLeftTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, double, setLeftTooltipOffset, m_leftTooltipOffset)
+KXOB_GETTER(KxDbAlignmentStyle, int, useRightTooltipOffset, m_useRightTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, int, setUseRightTooltipOffset, m_useRightTooltipOffset)
+KXOB_SETTER(KxDbAlignmentStyle, double, setRightTooltipOffset, m_rightTooltipOffset)
 
 std::uint32_t KxDbAlignmentStyle::spiralSegmentCount() const {
   assertReadEnabled();
-  return m_options.spiralSegmentCount;
+  return m_spiralSegmentCount;
 }
 double KxDbAlignmentStyle::snapRadius() const {
   assertReadEnabled();
-  return m_options.snapRadius;
+  return m_snapRadius;
 }
 double KxDbAlignmentStyle::leftTooltipOffset() const {
   assertReadEnabled();
-  return m_options.leftTooltipOffset;
+  return m_leftTooltipOffset;
 }
 double KxDbAlignmentStyle::rightTooltipOffset() const {
   assertReadEnabled();
-  return m_options.rightTooltipOffset;
+  return m_rightTooltipOffset;
 }
 
-KxRsDisplayStyle* KxDbAlignmentStyle::component2d(int index) const {
-  assertReadEnabled();
-  return index < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[index] : nullptr;
-}
-KxRsDisplayStyle* KxDbAlignmentStyle::component3d(int index) const {
-  assertReadEnabled();
-  return index < m_arrDisplayStyles3d.length() ? m_arrDisplayStyles3d[index] : nullptr;
-}
-KxRsDisplayStyle* KxDbAlignmentStyle::display(int index, ZcGiWorldDraw* draw) const {
-  return isView2D(draw) ? component2d(index) : component3d(index);
+namespace {
+
+// The component of an index in the plan or the model list. A list read
+// from a damaged record may hold fewer components than the style fixes:
+// past its end the list's storage holds pointers to the components that
+// the read deleted, so a component beyond the end is null instead of a
+// deleted object.
+KxRsDisplayStyle* AgComponent(const KxDbAlignmentStyle* style, bool plan, int index) {
+  const int count = plan ? style->displayStyle2dCount() : style->displayStyle3dCount();
+  if (index >= count) return nullptr;
+  return plan ? style->displayStyle2dAt(index) : style->displayStyle3dAt(index);
 }
 
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dTangent() const { return component2d(kTangent); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dCurve() const { return component2d(kCurve); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dSpiral() const { return component2d(kSpiral); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dBreak() const { return component2d(kBreak); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dArrow() const { return component2d(kArrow); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dExtension() const { return component2d(kExtension); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dPI() const { return component2d(kPI); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display2dSolidLine() const { return component2d(kSolidLine); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dTangent() const { return component3d(kTangent); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dCurve() const { return component3d(kCurve); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dSpiral() const { return component3d(kSpiral); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dBreak() const { return component3d(kBreak); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dArrow() const { return component3d(kArrow); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dExtension() const { return component3d(kExtension); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dPI() const { return component3d(kPI); }
-KxRsDisplayStyle* KxDbAlignmentStyle::display3dSolidLine() const { return component3d(kSolidLine); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displayTangent(ZcGiWorldDraw* d) const { return display(kTangent, d); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displayCurve(ZcGiWorldDraw* d) const { return display(kCurve, d); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displaySpiral(ZcGiWorldDraw* d) const { return display(kSpiral, d); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displayBreak(ZcGiWorldDraw* d) const { return display(kBreak, d); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displayArrow(ZcGiWorldDraw* d) const { return display(kArrow, d); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displayExtension(ZcGiWorldDraw* d) const { return display(kExtension, d); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displayPI(ZcGiWorldDraw* d) const { return display(kPI, d); }
-KxRsDisplayStyle* KxDbAlignmentStyle::displaySolidLine(ZcGiWorldDraw* d) const { return display(kSolidLine, d); }
+}  // namespace
+
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dTangent() const { return AgComponent(this, true, 0); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dCurve() const { return AgComponent(this, true, 1); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dSpiral() const { return AgComponent(this, true, 2); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dBreak() const { return AgComponent(this, true, 3); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dArrow() const { return AgComponent(this, true, 4); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dExtension() const { return AgComponent(this, true, 5); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dPI() const { return AgComponent(this, true, 6); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dSolidLine() const { return AgComponent(this, true, 7); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dTangent() const { return AgComponent(this, false, 0); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dCurve() const { return AgComponent(this, false, 1); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dSpiral() const { return AgComponent(this, false, 2); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dBreak() const { return AgComponent(this, false, 3); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dArrow() const { return AgComponent(this, false, 4); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dExtension() const { return AgComponent(this, false, 5); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dPI() const { return AgComponent(this, false, 6); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dSolidLine() const { return AgComponent(this, false, 7); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displayTangent(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dTangent() : display3dTangent();
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::displayCurve(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dCurve() : display3dCurve();
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::displaySpiral(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dSpiral() : display3dSpiral();
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::displayBreak(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dBreak() : display3dBreak();
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::displayArrow(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dArrow() : display3dArrow();
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::displayExtension(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dExtension() : display3dExtension();
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::displayPI(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dPI() : display3dPI();
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::displaySolidLine(ZcGiWorldDraw* d) const {
+  return isView2D(d) ? display2dSolidLine() : display3dSolidLine();
+}

@@ -22,9 +22,10 @@ ZcDbObjectId agGenStyledEntityOrNull(const ZcDbObjectId& id) {
   return id;
 }
 
+// The nine null style ids of a new HGP or PVI list.
 ZcArray<ZcDbObjectId> agGenNullIds() {
-  ZcArray<ZcDbObjectId> ids(KxRsAlignmentGenerator::kStyleCaseCount, 1);
-  for (int i = 0; i < KxRsAlignmentGenerator::kStyleCaseCount; ++i) ids.append(ZcDbObjectId::kNull);
+  ZcArray<ZcDbObjectId> ids(9, 1);
+  for (int i = 0; i < 9; ++i) ids.append(ZcDbObjectId::kNull);
   return ids;
 }
 
@@ -286,24 +287,18 @@ int KxRsAlignmentGenerator::minorCount() const {
 
 KxRsAlignmentGenerator* KxRsAlignmentGenerator::minorAt(int index) const {
   assertReadEnabled();
-  // An index outside the list would read past its end: it answers null.
-  return index >= 0 && index < m_minors.length() ? m_minors[index] : nullptr;
+  return m_minors[index];
 }
 
 void KxRsAlignmentGenerator::minorAppend(KxRsAlignmentGenerator* minor) {
-  // A null minor would be dereferenced here and at every draw.
-  if (minor == nullptr) return;
   assertWriteEnabled();
   minor->setOwnerDbObject(ownerDbObject());
   minor->m_pParent = this;
-  minor->m_pOwnerLabelSet = m_pOwnerLabelSet;
   m_minors.append(minor);
 }
 
 void KxRsAlignmentGenerator::minorRemoveAt(int index) {
   assertWriteEnabled();
-  // An index outside the list would delete memory the list does not hold.
-  if (index < 0 || index >= m_minors.length()) return;
   delete m_minors[index];
   m_minors.removeAt(index);
 }
@@ -313,20 +308,14 @@ void KxRsAlignmentGenerator::setOwnerDbObject(ZcDbObject* owner) {
   for (int i = 0; i < m_minors.length(); ++i) m_minors[i]->setOwnerDbObject(owner);
 }
 
-void KxRsAlignmentGenerator::setOwnerLabelSet(KxDbAlignmentLabelSet* set) {
-  m_pOwnerLabelSet = set;
-  for (int i = 0; i < m_minors.length(); ++i) m_minors[i]->setOwnerLabelSet(set);
+KxDbAlignmentLabelSet* KxRsAlignmentGenerator::ownerLabelSet() const {
+  assertReadEnabled();
+  return m_pOwnerLabelSet;
 }
 
 void KxRsAlignmentGenerator::setOverrideLabel(unsigned long number, const KxRsLabel& label) {
   assertWriteEnabled();
   m_overrideLabels.SetAt(number, label);
-}
-
-const KxRsLabel* KxRsAlignmentGenerator::overrideLabel(unsigned long number) const {
-  assertReadEnabled();
-  const auto* pair = m_overrideLabels.PLookup(number);
-  return pair != nullptr ? &pair->value : nullptr;
 }
 
 void KxRsAlignmentGenerator::removeAll() {
@@ -422,7 +411,6 @@ Zcad::ErrorStatus KxRsAlignmentGenerator::dwgInFields(ZcDbDwgFiler* filer) {
     assertWriteEnabled();
     minor->setOwnerDbObject(ownerDbObject());
     minor->m_pParent = this;
-    minor->m_pOwnerLabelSet = m_pOwnerLabelSet;
     m_minors.append(minor);
     // A minor that is refused leaves the filer inside its record; reading on
     // would take its fields for this generator's and corrupt them.

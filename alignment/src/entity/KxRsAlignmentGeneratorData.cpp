@@ -122,10 +122,10 @@ void agGenAttachStorage(KxStFeatureData& data, KxAg::StyleType styleType) {
 }
 
 // The point of a plan length on the labelled alignment.
-ZcGePoint2d agGenPointAt(double s) { return Gen::layoutData().alignment->pointLocation(s, 0.0); }
+ZcGePoint2d agGenPointAt(double s) { return KxAgGeneratorPass::state().alignment->pointLocation(s, 0.0); }
 
 CString agGenStationText(double s, const KxStValue* format) {
-  return kxdbStationToString(s, Gen::layoutData().alignment, 0, const_cast<KxStValue*>(format));
+  return kxdbStationToString(s, KxAgGeneratorPass::state().alignment, 0, const_cast<KxStValue*>(format));
 }
 
 // Elevation and grade of a profile at a station; false without data.
@@ -147,7 +147,7 @@ bool agGenIs(const CString& name, const wchar_t* text) { return name.Compare(tex
 namespace kxag {
 
 int generatorProfileValue(const CString& name, double s, COleVariant& value) {
-  Gen::LayoutData& d = Gen::layoutData();
+  Gen::LayoutData& d = KxAgGeneratorPass::state();
   for (int k = 1; k <= 2; ++k) {
     KxDbStyleEntity* profile = k == 1 ? d.profile1 : d.profile2;
     const wchar_t* nameKey = k == 1 ? L"Название Профиля 1" : L"Название Профиля 2";
@@ -278,7 +278,6 @@ int KxRsAlignmentGenerator::layout_FeatureGetValue(const CString& name, COleVari
   const LayoutData& d = layout_data;
   if (d.alignment == nullptr) return 0;
   auto number = [&value](double v) {
-    if (v == KxAg::kNoValue) return 0;
     value = COleVariant(v);
     return 1;
   };
@@ -287,11 +286,7 @@ int KxRsAlignmentGenerator::layout_FeatureGetValue(const CString& name, COleVari
     return 1;
   }
   if (agGenIs(name, L"Координата - Восток") || agGenIs(name, L"Координата - Север")) {
-    const ZcGePoint2d p = agGenPointAt(d.station);
-    // A station off the plan has the undefined point, which would show as a
-    // huge coordinate instead of none.
-    if (KxAg::isUndefinedPoint(p)) return 0;
-    const ZcGePoint2d t = KxStFeatureData::coordinateTranslate(p);
+    const ZcGePoint2d t = KxStFeatureData::coordinateTranslate(agGenPointAt(d.station));
     value = COleVariant(agGenIs(name, L"Координата - Восток") ? t.x : t.y);
     return 1;
   }
@@ -345,6 +340,6 @@ int KxRsAlignmentGenerator::layout_FeatureGetValue(const CString& name, COleVari
     return 1;
   }
   for (int i = 0; i < 17; ++i)
-    if (agGenIs(name, kAgGenPVIStateNames[i])) return number(d.pviValues[i]);
+    if (agGenIs(name, kAgGenPVIStateNames[i])) return d.pviValues[i] == KxAg::kNoValue ? 0 : number(d.pviValues[i]);
   return 1;
 }

@@ -31,7 +31,7 @@ double agDrawAngleAt(const KxDbAlignment* alignment, double s) {
 
 // Closes the profiles of the state and clears them.
 void agDrawCloseProfiles() {
-  Gen::LayoutData& d = Gen::layoutData();
+  Gen::LayoutData& d = KxAgGeneratorPass::state();
   if (d.profile1 != nullptr) d.profile1->close();
   if (d.profile2 != nullptr) d.profile2->close();
   d.profile1 = d.profile2 = nullptr;
@@ -59,7 +59,7 @@ KxDbStyleEntity* generatorOpenProfile(const ZcDbObjectId& id) {
 }
 
 void generatorDrawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, KxDbAlignment* alignment) {
-  draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxRsAlignmentGenerator::kLabelMarker));
+  draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
   KxRsLabel label(nullptr);
   label.drawLabel(draw, style, alignment);
 }

@@ -107,13 +107,13 @@ bool agPIKnownSuffix(const AgPIValueDef (&values)[N], const CString& suffix) {
 }
 
 CString agPIStationText(double s, const KxStValue* format) {
-  return kxdbStationToString(s, Gen::layoutData().alignment, 0, const_cast<KxStValue*>(format));
+  return kxdbStationToString(s, KxAgGeneratorPass::state().alignment, 0, const_cast<KxStValue*>(format));
 }
 
 // The station of a point on the labelled alignment's plan.
 double agPIStationOf(const ZcGePoint2d& p) {
   double s = KxAg::kNoValue, offset = 0.0;
-  Gen::layoutData().alignment->plan().stationOffset(p, s, offset);
+  KxAgGeneratorPass::state().alignment->plan().stationOffset(p, s, offset);
   return s;
 }
 

@@ -366,3 +366,8 @@ Zcad::ErrorStatus KxRsAlignmentLabel::dwgInFields(ZcDbDwgFiler* filer) {
     int32(m_indexPI);
   return filer->filerStatus();
 }
+
+KxDbAlignmentLabelSet* KxRsAlignmentLabel::ownerLabelSet() const {
+  assertReadEnabled();
+  return m_pOwnerLabelSet;
+}

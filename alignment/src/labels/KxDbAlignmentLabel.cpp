@@ -6,6 +6,7 @@
 #include "KxDbAlignment.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
@@ -138,10 +139,9 @@ void KxDbAlignmentLabel::setFixCoordinateXY(int fixed) {
   assertWriteEnabled();
   if ((fixed != 0) == (fixCoordinateXY() != 0)) return;
   KxDbAlignment* a = nullptr;
-  // A label whose labelled object does not open as an alignment (a damaged
-  // drawing) keeps its anchor: stopping the host here would end the session
-  // over bad data read from a file.
-  if (zcdbOpenObject(a, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return;
+  // A labelled alignment that does not open stops the host.
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(a, labeledObject(), ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbAlignmentLabel", __LINE__, es);
   if (fixed != 0) {
     placement().initCoordinate(placement().locationFromPlacement(a));
   } else {
@@ -192,20 +192,16 @@ Zcad::ErrorStatus KxDbAlignmentLabel::getClassID(GUID* classId) const {
 
 Zcad::ErrorStatus KxDbAlignmentLabel::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  // The locked layer is checked before the labeling's own erase: checked
-  // after it, a refused erase would leave the label in the drawing but gone
-  // from its styles' reference lists, so style changes would no longer
-  // redraw it.
+  if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectId labelled = labeledObject();
   if (!labelled.isNull() && kxdbIsEntityLayerLocked(labelled)) return Zcad::eOnLockedLayer;
-  if (const Zcad::ErrorStatus es = KxDbLabeling::subErase(erasing); es != Zcad::eOk) return es;
   if (erasedByOwner != 0) return Zcad::eOk;
   KxDbAlignment* a = nullptr;
   if (zcdbOpenObject(a, labelled, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
   KxDbAlignmentLabelSet& set = a->labelSet();
   if (erasing) {
     set.labelRemove(objectId());
-  } else if (!set.labelIds().contains(objectId())) {
+  } else if (!set.getLabelsArray().contains(objectId())) {
     // An unerased label is listed again.
     set.labelAppend(objectId());
   }

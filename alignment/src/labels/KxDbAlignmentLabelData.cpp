@@ -37,9 +37,9 @@ namespace {
 using KxAg::kNoValue;
 using PIInfo = KxRsAlignmentPlan::PIInfo;
 
-KxDbAlignmentLabel::ProfileDataFunc g_ldProfileData = nullptr;
-KxDbAlignmentLabel::ProfileSegmentFunc g_ldProfileSegment = nullptr;
-KxDbAlignmentLabel::ExpressionStorageFunc g_ldExpressionStorage = nullptr;
+kxag::LabelProfileDataFunc g_ldProfileData = nullptr;
+kxag::LabelProfileSegmentFunc g_ldProfileSegment = nullptr;
+kxag::LabelExpressionStorageFunc g_ldExpressionStorage = nullptr;
 
 struct LdValue {
   const wchar_t* name;
@@ -177,12 +177,16 @@ bool ldDefined(const ZcGePoint2d& p) { return p.x != kNoValue || p.y != kNoValue
 
 ZcGePoint2d ldTranslate(const ZcGePoint2d& p) { return KxStFeatureData::coordinateTranslate(p); }
 
-// Every number that is -1e20 (none, e.g. the radius of a spiral's straight
-// end) answers no value: shown, it would be a plainly wrong number.
 int ldSet(COleVariant& result, double v) {
-  if (v == kNoValue) return 0;
   result = v;
   return 1;
+}
+
+// The values that have a no-value marker (the PI values, profile values):
+// -1e20 answers no value.
+int ldSetKnown(COleVariant& result, double v) {
+  if (v == kNoValue) return 0;
+  return ldSet(result, v);
 }
 
 int ldSetText(COleVariant& result, const CString& text) {
@@ -261,8 +265,8 @@ bool ldProfileAt(KxDbStyleEntity* profile, double station, double& elevation, do
 
 }  // namespace
 
-void KxDbAlignmentLabel::setLinks(ProfileDataFunc profileData, ProfileSegmentFunc profileSegment,
-                                  ExpressionStorageFunc expressionStorage) {
+void kxag::setAlignmentLabelLinks(LabelProfileDataFunc profileData, LabelProfileSegmentFunc profileSegment,
+                                  LabelExpressionStorageFunc expressionStorage) {
   g_ldProfileData = profileData;
   g_ldProfileSegment = profileSegment;
   g_ldExpressionStorage = expressionStorage;
@@ -453,10 +457,6 @@ KxDbStyleEntity* ldOpenProfile(const ZcDbObjectId& id) {
 
 }  // namespace
 
-void KxDbAlignmentLabel::preparePIData(KxDbAlignment* piAlignment, KxDbAlignment* drawn, int k, int forCurve) {
-  kxag::labelPreparePIData(layout_data, piAlignment, drawn, k, forCurve);
-}
-
 template <class Label>
 void kxag::labelPreparePIData(KxAgLabelLayout<Label>& d, KxDbAlignment* A, KxDbAlignment* D, int k, int forCurve) {
   const KxRsAlignmentPlan& plan = A->plan();
@@ -608,7 +608,7 @@ void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
       const int k = placement().vertexIndex();
       const bool isPI = placement().placementType() == KxSt::kPlacementPIIndex;
       if (isPI && A->plan().getTangentIntersectionPoints(pis, 1, 0, 0) != 0 && k >= 0 && k < pis.length()) {
-        preparePIData(A, D, k, 0);
+        kxag::labelPreparePIData(layout_data, A, D, k, 0);
       } else if (d.ownsOtherAlignment == 1) {
         // No PI to show: the PI alignment opened here is closed at once.
         A->close();
@@ -647,7 +647,7 @@ void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
     case KxAg::kStyleLabelBreak:
       d.planEntity = D->plan().atNumber(placement().elementIndex());
       if (d.planEntity != nullptr && kind == KxAg::kStyleLabelCurve) {
-        preparePIData(D, D, placement().elementIndex(), 1);
+        kxag::labelPreparePIData(layout_data, D, D, placement().elementIndex(), 1);
       }
       break;
     default:
@@ -813,16 +813,15 @@ int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CStr
   if (n == L"Описание точки") return ldSetText(r, pointDescription);
   if (n == L"Название трассы") return ldSetText(r, a->name());
   if (n == L"Описание трассы") return ldSetText(r, a->description());
-  // A station, offset or location that is not defined (-1e20) answers no
-  // value for every kind: shown, it would be a plainly wrong number.
+  // The station and offset of station/offset and point-on labels answer
+  // no value when they are not defined (-1e20).
   const double station = d.stationOffset.x;
   if (n == L"Значение пикета") {
-    if (station == kNoValue) return 0;
+    if (!piKind && station == kNoValue) return 0;
     return ldSetText(r, ldStationText(station, a, f));
   }
-  if (n == L"Значение смещения") return ldSet(r, d.stationOffset.y);
+  if (n == L"Значение смещения") return piKind ? ldSet(r, d.stationOffset.y) : ldSetKnown(r, d.stationOffset.y);
   if (n == L"Координата - Восток" || n == L"Координата - Север") {
-    if (!ldDefined(d.location)) return 0;
     const ZcGePoint2d p = ldTranslate(d.location);
     return ldSet(r, n == L"Координата - Восток" ? p.x : p.y);
   }
@@ -846,17 +845,17 @@ int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CStr
   if (n == L"ВУ - Угол поворота") return ldSet(r, d.piDeflection);
   if (n == L"ВУ - Сторона поворота") return ldSetText(r, d.piTurnSide == 0 ? L"Вправо" : L"Влево");
   if (n == L"ВУ - Описание") return ldSetText(r, d.piDescription);
-  if (n == L"ВУ - Радиус") return ldSet(r, d.piRadius);
-  if (n == L"ВУ - Длина") return ldSet(r, d.piLength);
-  if (n == L"ВУ - Кривизна") return ldSet(r, d.piCurvature);
-  if (n == L"ВУ - Тангенс") return ldSet(r, d.piTangent);
-  if (n == L"ВУ - Длина хорды") return ldSet(r, d.piChord);
-  if (n == L"ВУ - Домер") return ldSet(r, d.piMiddleOrdinate);
-  if (n == L"ВУ - Биссектриса") return ldSet(r, d.piBisectrix);
+  if (n == L"ВУ - Радиус") return ldSetKnown(r, d.piRadius);
+  if (n == L"ВУ - Длина") return ldSetKnown(r, d.piLength);
+  if (n == L"ВУ - Кривизна") return ldSetKnown(r, d.piCurvature);
+  if (n == L"ВУ - Тангенс") return ldSetKnown(r, d.piTangent);
+  if (n == L"ВУ - Длина хорды") return ldSetKnown(r, d.piChord);
+  if (n == L"ВУ - Домер") return ldSetKnown(r, d.piMiddleOrdinate);
+  if (n == L"ВУ - Биссектриса") return ldSetKnown(r, d.piBisectrix);
   if (!curveKind) {
-    if (n == L"ВУ - Входной тангенс") return ldSet(r, d.piTangentIn);
-    if (n == L"ВУ - Выходной тангенс") return ldSet(r, d.piTangentOut);
-    if (n == L"ВУ - Величина сдвижки") return ldSet(r, d.piShift);
+    if (n == L"ВУ - Входной тангенс") return ldSetKnown(r, d.piTangentIn);
+    if (n == L"ВУ - Выходной тангенс") return ldSetKnown(r, d.piTangentOut);
+    if (n == L"ВУ - Величина сдвижки") return ldSetKnown(r, d.piShift);
   }
   if (n == L"ВУ - Радиусы многорадиусной кривой - Гор." || n == L"ВУ - Радиусы многорадиусной кривой - Верт.") {
     const wchar_t* joint = n.Find(L"Гор.") >= 0 ? L", " : L"\n";
@@ -893,7 +892,7 @@ int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CStr
     KxDbStyleEntity* p = n.Right(1) == L"1" ? d.profile1 : d.profile2;
     double elevation = kNoValue, grade = kNoValue;
     if (!ldProfileAt(p, profileStation, elevation, grade)) return 0;
-    return ldSet(r, n.Find(L"Отметка") == 0 ? elevation : grade);
+    return ldSetKnown(r, n.Find(L"Отметка") == 0 ? elevation : grade);
   }
   if (n == L"Разность отметок Профиль 1 - Профиль 2" || n == L"Разность отметок Профиль 2 - Профиль 1") {
     double e1 = kNoValue, e2 = kNoValue, g = kNoValue;
@@ -909,14 +908,14 @@ int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CStr
     if (p == nullptr || g_ldProfileSegment == nullptr || profileStation == kNoValue) return 0;
     double length = kNoValue, grade = kNoValue, radius = kNoValue;
     if (g_ldProfileSegment(p, profileStation, &length, &grade, &radius) == 0) return 0;
-    if (n.Find(L"Длина") > 0) return ldSet(r, length);
-    if (n.Find(L"Уклон") > 0) return ldSet(r, grade);
-    return ldSet(r, radius);
+    if (n.Find(L"Длина") > 0) return ldSetKnown(r, length);
+    if (n.Find(L"Уклон") > 0) return ldSetKnown(r, grade);
+    return ldSetKnown(r, radius);
   }
 
   // The other alignment of a point-on label.
   if (n == L"Значение междупутья") {
-    if (d.otherAlignment == nullptr || !ldDefined(d.otherLocation) || !ldDefined(d.location)) return 0;
+    if (d.otherAlignment == nullptr) return 0;
     return ldSet(r, d.location.distanceTo(d.otherLocation));
   }
   if (n.Find(L"Другая трасса - ") == 0) {

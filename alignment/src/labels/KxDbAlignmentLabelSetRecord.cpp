@@ -13,6 +13,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsPlanEntity.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <mfc/Variant.h>
 
@@ -52,11 +53,10 @@ struct RecordDrawScope {
 void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldDraw* draw, KxDbAlignment* D) {
   if (record == nullptr || D == nullptr || record->visibility() == 0) return;
   RecordDrawScope scope;
-  // A style that does not open (a record naming an erased or foreign
-  // object) skips the record: stopping the host there would end the session
-  // over bad data read from a file.
-  scope.style = kxag::generatorOpenStyle(record->styleId());
-  if (scope.style == nullptr || !kxag::generatorStyleVisible(scope.style)) return;
+  // A label style that does not open stops the host.
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(scope.style, record->styleId(), ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbAlignmentLabelSet", __LINE__, es);
+  if (!kxag::generatorStyleVisible(scope.style)) return;
 
   LayoutData& d = layout_data;
   kxag::labelResetLayout(d);

@@ -636,3 +636,49 @@ TEST_F(ErrorStyle, ZonesAreClampedToThePlanOrSkipped) {
   }
   EXPECT_TRUE(outline);
 }
+
+// A spiral length a rounding error below a multiple of the step leaves a
+// remainder of almost the whole step: it is not a multiple and is reported.
+TEST_F(ErrorStyle, SpiralStepIsJudgedByTheRemainder) {
+  KxDbAlignmentErrorStyle step;
+  ErrOnlyWhatIsAsked(step);
+  step.setSpiralCheckSamplingStep(1);
+  step.setSpiralSamplingStep(5.0);
+  KxDbAlignment a;
+  ErrSpiralIntoCurve(a, 50.0 - 1e-9, 450, true);
+  ASSERT_GT(std::fmod(a.plan().at(1)->length(0), 5.0), 4.9);
+  const ErrFound f = ErrValidate(step, a);
+  ASSERT_EQ(f.kinds.length(), 1);
+  EXPECT_EQ(f.kinds[0], 1);
+  EXPECT_EQ(f.texts[0].Find(L"Длина переходной кривой не кратна заданной"), 0);
+}
+
+namespace {
+struct ErrRegion : KxDbAlignmentErrorStyle {
+  using KxDbAlignmentErrorStyle::getRegion;
+};
+}  // namespace
+
+// A zone inside a spiral follows the spiral's chords: the outline takes the
+// points of the spiral's approximation by the style's chord count, so every
+// vertex lies on the alignment or on its offset.
+TEST_F(ErrorStyle, ZoneOutlineFollowsTheSpiral) {
+  auto* objectStyle = new KxDbAlignmentStyle();
+  objectStyle->setSpiralSegmentCount(20);
+  ZcDbObjectId objectStyleId;
+  ASSERT_EQ(doc->database()->addZcDbObject(objectStyleId, objectStyle), Zcad::eOk);
+  objectStyle->close();
+  KxDbAlignment a;
+  a.setStyleId(objectStyleId);
+  ErrSpiralIntoCurve(a, 50.0, 450, true);
+  const ErrRegion region;
+  ZcArray<ZcGePoint2d> points;
+  ZcArray<double> bulges;
+  ASSERT_EQ(region.getRegion(&a, 210.0, 240.0, 0.0, 1.0, points, bulges), 1);
+  // Chords of 2.5 m: a dozen vertices on each side of the 30 m zone.
+  EXPECT_GE(points.length(), 2 * 10 + 1);
+  for (int i = 0; i < points.length(); ++i) {
+    const double off = std::fabs(a.plan().stationOffset(points[i]).y);
+    EXPECT_TRUE(off < 0.01 || std::fabs(off - 1.0) < 0.01) << i << " " << off;
+  }
+}

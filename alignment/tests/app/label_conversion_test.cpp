@@ -189,7 +189,6 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
     {
       KxDbAlignment* opened = nullptr;
       ASSERT_EQ(zcdbOpenObject(opened, alignmentId, ZcDb::kForRead), Zcad::eOk);
-      EXPECT_EQ(opened->labelSet().legacyLabels().length(), 0);
       labels = opened->labelSet().getLabelsArray();
       opened->close();
     }

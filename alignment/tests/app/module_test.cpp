@@ -523,8 +523,8 @@ TEST_F(AlignmentModule, ReactorHooksSwitchAndCurrentAlignment) {
   ZcDbObjectId labelId;
   ASSERT_EQ(kxdbAppendEntityWithID(label, labelId, 1), 0);
   label->close();
-  al->labelSet().labelIds().append(ZcDbObjectId::kNull);
-  al->labelSet().labelIds().append(labelId);
+  al->labelSet().labelAppend(ZcDbObjectId::kNull);
+  al->labelSet().labelAppend(labelId);
   al->setStartInternalStation(10.0);
   al->close();
   EXPECT_EQ(g_modified, 2);
@@ -560,7 +560,7 @@ TEST_F(AlignmentModule, ObjectListsAndRepair) {
   const ZcDbObjectId a = AddAlignment(1), b = AddAlignment(2);
   KxDbAlignment* al = nullptr;
   ASSERT_EQ(zcdbOpenObject(al, b, ZcDb::kForWrite), Zcad::eOk);
-  al->labelSet().labelIds().append(a);
+  al->labelSet().labelAppend(a);
   al->profileAppend(a);
   al->close();
   EXPECT_EQ(objects().getObjectArray(KxAg::kObjectAlignment, ids, db), 1);

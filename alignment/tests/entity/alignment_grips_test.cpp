@@ -274,13 +274,12 @@ TEST_F(AlignmentGrips, FailedDragLeavesThePlan) {
 
 TEST_F(AlignmentGrips, LabelSubentitiesByNegativeMarkers) {
   KxDbAlignment* a = open(ZcDb::kForWrite);
-  ZcDbObjectIdArray& labels = a->labelSet().labelIds();
   ZcDbObjectId ids[3];
   for (ZcDbObjectId& l : ids) {
     auto* style = new KxDbAlignmentStyle();  // any object gives an id
     doc->database()->addZcDbObject(l, style);
     style->close();
-    labels.append(l);
+    a->labelSet().labelAppend(l);
   }
   int n = 0;
   ZcDbFullSubentPath* paths = nullptr;
@@ -307,8 +306,8 @@ TEST_F(AlignmentGrips, LabelSubentitiesByNegativeMarkers) {
   remove.append(ZcDbFullSubentPath(id, ZcDb::kClassSubentType, -9));  // outside: nothing
   remove.append(ZcDbFullSubentPath(id, ZcDb::kClassSubentType, -1));  // named twice: removed once
   ASSERT_EQ(a->deleteSubentPaths(remove), Zcad::eOk);
-  ASSERT_EQ(a->labelSet().labelIds().length(), 1);
-  EXPECT_EQ(a->labelSet().labelIds()[0], ids[1]);
+  ASSERT_EQ(a->labelSet().labelCount(), 1);
+  EXPECT_EQ(a->labelSet().labelAt(0), ids[1]);
 
   ZcDbGripDataPtrArray none;
   EXPECT_EQ(a->getGripPointsAtSubentPath(remove[0], none, 0.1, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);

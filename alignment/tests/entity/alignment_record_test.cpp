@@ -151,7 +151,7 @@ TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   a.setDescriptionPIStart(CString(L"Начало"));
   a.projectionSourceSetAppend(CString(L"Набор"), CString(L"один"));
   a.projectionSourceSetAppend(CString(L"набор"), CString(L"два"));
-  a.labelSet().labelIds().append(v1);
+  a.labelSet().labelAppend(v1);
   KxRsAlignmentGenerator* major = a.labelSet().append(KxRsAlignmentGenerator::kMajorStations, v1);
   auto* minor = new KxRsAlignmentGenerator(nullptr);
   minor->setGeneratorType(KxRsAlignmentGenerator::kMinorStations);
@@ -171,7 +171,7 @@ TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   EXPECT_NEAR(b.plan().length(), a.plan().length(), 1e-9);
   EXPECT_EQ(b.projectionSourceSetCount(), 2);
   EXPECT_EQ(b.projectionSourceSetAt(1)->name(), CString(L"набор (1)"));
-  EXPECT_EQ(b.labelSet().labelIds().length(), 1);
+  EXPECT_EQ(b.labelSet().labelCount(), 1);
   ASSERT_EQ(b.labelSet().count(), 2);
   EXPECT_EQ(b.labelSet().at(0)->styleId(), v1);
   EXPECT_EQ(b.labelSet().at(0)->minorCount(), 1);

@@ -362,3 +362,21 @@ TEST_F(AlignmentDrawing, SnapsToPIsAndElements) {
   EXPECT_EQ(alignment.getOsnapPoints(ZcDb::kOsModeEnd, 9, ZcGePoint3d(), ZcGePoint3d(), view, snaps, ids), Zcad::eOk);
   EXPECT_EQ(snaps.length(), 0);
 }
+
+// A record whose lists hold fewer components than the style fixes (a
+// damaged drawing): the components it lacks are none, not the components
+// the read replaced.
+TEST_F(AlignmentStyleRecord, ShortComponentListsGiveNoComponent) {
+  StyleSevenComponents two;
+  for (int i = 0; i < 6; ++i) two.dropLast();
+  ASSERT_EQ(two.displayStyle2dCount(), 2);
+  KxDbAlignmentStyle read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, agkit::Filed(static_cast<const KxDbAlignmentStyle&>(two))), Zcad::eOk);
+  ASSERT_EQ(read.displayStyle2dCount(), 2);
+  EXPECT_EQ(read.display2dCurve(), read.displayStyle2dAt(1));
+  EXPECT_EQ(read.display2dSpiral(), nullptr);
+  EXPECT_EQ(read.display2dPI(), nullptr);
+  EXPECT_EQ(read.display3dSolidLine(), nullptr);
+  kxp::RecordingDraw plan;
+  EXPECT_EQ(read.displayArrow(&plan), nullptr);
+}

@@ -2,6 +2,7 @@
 // the labels it draws along a real alignment (stations with kilometre
 // posts, PIs with their curve values, profile PVIs) into a recording draw.
 #include "KxAgExports.h"
+#include "KxAgGeneratorInternal.h"
 #include "KxAgLabelLinks.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentLabelSet.h"
@@ -97,7 +98,7 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
     ASSERT_EQ(kxp::testing::readBytesInto(g, OldGenRecord(c.version, c.hgp)), Zcad::eOk);
     EXPECT_EQ(g.generatorType(), Gen::kProfilePVIs);
     ASSERT_EQ(g.minorCount(), 1);
-    EXPECT_EQ(g.minorAt(0)->parentGenerator(), &g);
+    EXPECT_EQ(KxAgGeneratorPass::parent(*g.minorAt(0)), &g);
     EXPECT_EQ(g.styleIdArrayHGP().length(), c.hgpRead);
     EXPECT_EQ(g.styleIdArrayPVI().length(), 9);
     EXPECT_EQ(g.flipDirectionForHGP(), c.flip);
@@ -127,14 +128,13 @@ TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
 TEST_F(LabelGeneratorRecord, CopiesNamesAndDamagedRecords) {
   Gen major(nullptr);
   major.setGeneratorType(Gen::kMajorStations);
-  major.setStyleIdHGP(4, ZcDbObjectId::kNull);
+  major.setStyleIdHGPCurveCurve(ZcDbObjectId::kNull);
   major.minorAppend(new Gen(nullptr));
   major.minorAppend(new Gen(nullptr));
   const Gen copy(major);
   ASSERT_EQ(copy.minorCount(), 2);
   EXPECT_NE(copy.minorAt(0), major.minorAt(0));
-  EXPECT_EQ(copy.minorAt(1)->parentGenerator(), &copy);
-  EXPECT_EQ(copy.minorAt(2), nullptr);
+  EXPECT_EQ(KxAgGeneratorPass::parent(*copy.minorAt(1)), &copy);
 
   const wchar_t* names[] = {L"Начало и конец трассы",     L"Главные пикеты",           L"     Вспомогательные пикеты",
                             L"Точки геометрии",           L"Вершины углов",            L"Резаные пикеты",
@@ -198,7 +198,7 @@ TEST_F(LabelGeneratorRecord, AFailedReadKeepsWhatWasRead) {
   major.setAliasProfile1(CString(L"своё"));
   EXPECT_EQ(kxp::testing::readBytesInto(major, bytes), Zcad::eMakeMeProxy);
   ASSERT_EQ(major.minorCount(), 1);
-  EXPECT_EQ(major.minorAt(0)->parentGenerator(), &major);
+  EXPECT_EQ(KxAgGeneratorPass::parent(*major.minorAt(0)), &major);
   EXPECT_EQ(major.aliasProfile1(), CString(L"своё"));
 }
 
@@ -325,7 +325,7 @@ TEST_F(GeneratorDrawing, MajorMinorAndKilometreStations) {
   kxp::RecordingDraw hidden;
   set.drawAll(&hidden, &alignment);
   EXPECT_EQ(hidden.calls().size(), 0u);
-  EXPECT_EQ(Gen::layoutData().alignment, nullptr);
+  EXPECT_EQ(KxAgGeneratorPass::state().alignment, nullptr);
 }
 
 TEST_F(GeneratorDrawing, StartEndAndStylesThatDoNotOpen) {
@@ -467,7 +467,7 @@ TEST_F(GeneratorDrawing, ProfilePVIsByGradeCase) {
   // Grade 0.02 in, -0.01 out: the uphill-downhill style (index 5) alone.
   g->setUseStyleCasePVI(1);
   g->setStyleIdPVIUphillDownhill(upDown);
-  EXPECT_EQ(g->styleIdPVI(5), upDown);
+  EXPECT_EQ(g->styleIdPVIUphillDownhill(), upDown);
   kxp::RecordingDraw cases;
   alignment.labelSet().drawAll(&cases, &alignment);
   texts = Texts(cases);
@@ -740,7 +740,7 @@ TEST_F(GeneratorDrawing, CallbacksAnswerFromTheLabelState) {
   Gen equations(nullptr), points(nullptr);
   equations.setGeneratorType(Gen::kStationEquations);
   points.setGeneratorType(Gen::kGeometryPoints);
-  Gen::LayoutData& d = Gen::layoutData();
+  Gen::LayoutData& d = KxAgGeneratorPass::state();
 
   // A geometry point's label turns by its own direction, plan or no plan.
   d.generator = &points;

@@ -1,6 +1,7 @@
 // The alignment label set: its generator list rules, aliases, copies, the
 // default set, and its record of every version.
 #include "KxAgExports.h"
+#include "KxAgGeneratorInternal.h"
 #include "KxAgStyleManager.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentLabel.h"
@@ -58,12 +59,12 @@ TEST_F(AlignmentLabelSet, MinorGeneratorsFollowAMajorOne) {
   EXPECT_EQ(major->ownerLabelSet(), &set);
   Gen* minor = set.append(Gen::kMinorStations, ZcDbObjectId::kNull);
   ASSERT_NE(minor, nullptr);
-  EXPECT_EQ(minor->parentGenerator(), major);
+  EXPECT_EQ(KxAgGeneratorPass::parent(*minor), major);
   // Inserted at the front a minor goes in without a parent.
   Gen* front = NewGen(Gen::kMinorStations);
   set.insertAt(0, front);
   EXPECT_EQ(set.at(0), front);
-  EXPECT_EQ(front->parentGenerator(), nullptr);
+  EXPECT_EQ(KxAgGeneratorPass::parent(*front), nullptr);
   EXPECT_EQ(set.count(), 3);
   // Indexes are checked.
   EXPECT_EQ(set.at(3), nullptr);
@@ -71,7 +72,7 @@ TEST_F(AlignmentLabelSet, MinorGeneratorsFollowAMajorOne) {
   set.removeAt(7);
   EXPECT_EQ(set.count(), 3);
   EXPECT_EQ(set.labelAt(0), ZcDbObjectId::kNull);
-  EXPECT_EQ(major->minorAt(0), nullptr);
+  EXPECT_EQ(major->minorCount(), 0);
 }
 
 TEST_F(AlignmentLabelSet, SortOrdersByType) {
@@ -126,9 +127,7 @@ TEST_F(AlignmentLabelSet, LoadKeepsLabelIdsAssignmentCopiesThem) {
 
   KxDbAlignment alignment;
   KxDbAlignmentLabelSet& own = alignment.labelSet();
-  ZcDbObjectIdArray ids;
-  ids.append(ZcDbObjectId::kNull);
-  own.labelIds() = ids;
+  own.labelAppend(ZcDbObjectId::kNull);
   own.labelAppend(ZcDbObjectId::kNull);
   own.load(style);
   EXPECT_EQ(own.labelCount(), 2);
@@ -137,8 +136,10 @@ TEST_F(AlignmentLabelSet, LoadKeepsLabelIdsAssignmentCopiesThem) {
   EXPECT_EQ(own.at(0)->ownerLabelSet(), &own);
   EXPECT_EQ(own.at(0)->ownerDbObject(), &alignment);
   ASSERT_EQ(own.at(0)->minorCount(), 1);
-  EXPECT_EQ(own.at(0)->minorAt(0)->parentGenerator(), own.at(0));
-  EXPECT_EQ(own.at(0)->minorAt(0)->ownerLabelSet(), &own);
+  EXPECT_EQ(KxAgGeneratorPass::parent(*own.at(0)->minorAt(0)), own.at(0));
+  // Minors get the owner object and their major, not the label set.
+  EXPECT_EQ(own.at(0)->minorAt(0)->ownerDbObject(), &alignment);
+  EXPECT_EQ(own.at(0)->minorAt(0)->ownerLabelSet(), nullptr);
   EXPECT_EQ(own.aliasCount(), 1);
 
   KxDbAlignmentLabelSet copy;
@@ -239,6 +240,25 @@ std::vector<std::uint8_t> OldSetRecord(std::uint32_t version, int withRecords) {
   return f.buffer();
 }
 
+// The seven flags of a set as its record files them (after the label-set
+// part and the version).
+std::vector<int> FiledFlags(const KxDbAlignmentLabelSet& set) {
+  const std::vector<std::uint8_t> bytes = agkit::Filed(set);
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+  KxDbLabelSet base;
+  EXPECT_EQ(base.KxDbLabelSet::dwgInFields(&in), Zcad::eOk);
+  std::uint32_t version = 0;
+  in.readUInt32(&version);
+  EXPECT_EQ(version, 3u);
+  std::vector<int> flags;
+  for (int i = 0; i < 7; ++i) {
+    std::int32_t v = -1;
+    in.readInt32(&v);
+    flags.push_back(v);
+  }
+  return flags;
+}
+
 }  // namespace
 
 TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
@@ -259,7 +279,7 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   ASSERT_EQ(back.count(), 2);
   ASSERT_EQ(back.at(0)->minorCount(), 1);
   EXPECT_EQ(back.at(0)->minorAt(0)->step(), 20.0);
-  EXPECT_EQ(back.at(0)->minorAt(0)->parentGenerator(), back.at(0));
+  EXPECT_EQ(KxAgGeneratorPass::parent(*back.at(0)->minorAt(0)), back.at(0));
   EXPECT_EQ(back.at(0)->kilometreRatio(), 5);
   EXPECT_EQ(back.at(1)->name(), CString(L"ВУ"));
   EXPECT_EQ(back.aliasNameAt(0), CString(L"Проект"));
@@ -271,17 +291,14 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   v1.labelAppend(ZcDbObjectId::kNull);
   ASSERT_EQ(kxp::testing::readBytesInto(v1, OldSetRecord(1, 2)), Zcad::eOk);
   EXPECT_EQ(v1.count(), 1);
-  EXPECT_EQ(v1.legacyLabels().length(), 2);
-  EXPECT_EQ(v1.legacyLabels()[1]->indexPI(), 1);
   EXPECT_EQ(v1.labelCount(), 0);
   EXPECT_EQ(v1.aliasNameAt(0), CString(L"Своё"));
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(v1.reservedFlag(i), 1);
+  EXPECT_EQ(FiledFlags(v1), std::vector<int>(7, 1));
 
   // Version 2: flags, records and aliases.
   KxDbAlignmentLabelSet v2;
   ASSERT_EQ(kxp::testing::readBytesInto(v2, OldSetRecord(2, 1)), Zcad::eOk);
-  EXPECT_EQ(v2.legacyLabels().length(), 1);
-  EXPECT_EQ(v2.reservedFlag(3), 3);
+  EXPECT_EQ(FiledFlags(v2), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(v2.aliasNameAt(0), CString(L"Профиль"));
   EXPECT_EQ(v2.at(0)->generatorType(), Gen::kPIs);
 

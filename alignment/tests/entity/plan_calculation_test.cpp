@@ -255,8 +255,8 @@ TEST_F(PlanCalculation, LabelsHandedOutSkipWhatCannotOpen) {
   ZcDbVoidPtrArray entities;
   EXPECT_TRUE(alignment.modelLabels(entities, 1));
   EXPECT_EQ(entities.length(), 0);
-  alignment.labelSet().labelIds().append(ZcDbObjectId::kNull);
-  alignment.labelSet().labelIds().append(styleId);  // not a label
+  alignment.labelSet().labelAppend(ZcDbObjectId::kNull);
+  alignment.labelSet().labelAppend(styleId);  // not a label
   EXPECT_TRUE(alignment.modelLabels(entities, 0));
   EXPECT_EQ(entities.length(), 0);
 }

@@ -68,7 +68,7 @@ protected:
     EXPECT_EQ(kxdbAppendEntityWithID(label, lid, 1), 0);
     label->close();
     KxDbAlignment* a = open(ZcDb::kForWrite);
-    a->labelSet().labelIds().append(lid);
+    a->labelSet().labelAppend(lid);
     a->close();
     return lid;
   }
@@ -278,7 +278,7 @@ TEST_F(AlignmentLabels, ErasingWithTheAlignmentAndAlone) {
   EXPECT_TRUE(erased(l2));
   ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForWrite, true), Zcad::eOk);
   ASSERT_EQ(a->erase(false), Zcad::eOk);
-  EXPECT_EQ(a->labelSet().labelIds().length(), 2);
+  EXPECT_EQ(a->labelSet().labelCount(), 2);
   a->close();
   EXPECT_FALSE(erased(l1));
   EXPECT_FALSE(erased(l2));
@@ -289,13 +289,13 @@ TEST_F(AlignmentLabels, ErasingWithTheAlignmentAndAlone) {
   ASSERT_EQ(l->erase(), Zcad::eOk);
   l->close();
   a = open(ZcDb::kForRead);
-  EXPECT_EQ(a->labelSet().labelIds().length(), 1);
+  EXPECT_EQ(a->labelSet().labelCount(), 1);
   a->close();
   ASSERT_EQ(zcdbOpenObject(l, l2, ZcDb::kForWrite, true), Zcad::eOk);
   ASSERT_EQ(l->erase(false), Zcad::eOk);
   l->close();
   a = open(ZcDb::kForRead);
-  EXPECT_EQ(a->labelSet().labelIds().length(), 2);
+  EXPECT_EQ(a->labelSet().labelCount(), 2);
   a->close();
 
   // The alignment's layer locked: the label refuses.
@@ -328,8 +328,8 @@ TEST_F(AlignmentLabels, PILabelsGoWhenPIsChangeInNumber) {
   agkit::AddCurve(a->plan(), 200, -0.4);
   agkit::AddTangent(a->plan(), 100);
   a->updateInfoPI(1);
-  ASSERT_EQ(a->labelSet().labelIds().length(), 1);
-  EXPECT_EQ(a->labelSet().labelIds()[0], so);
+  ASSERT_EQ(a->labelSet().labelCount(), 1);
+  EXPECT_EQ(a->labelSet().labelAt(0), so);
   a->close();
   ZcDbObject* o = nullptr;
   ASSERT_EQ(zcdbOpenObject(o, pi, ZcDb::kForRead, true), Zcad::eOk);
@@ -347,7 +347,7 @@ TEST_F(AlignmentLabels, LabelsHandedOutAreHidden) {
   ASSERT_EQ(kxdbAppendEntityWithID(plain, other, 1), 0);
   plain->close();
   KxDbAlignment* a = open(ZcDb::kForWrite);
-  a->labelSet().labelIds().append(other);
+  a->labelSet().labelAppend(other);
   ZcDbVoidPtrArray entities;
   EXPECT_TRUE(a->modelLabels(entities, 1));
   a->close();

@@ -18,6 +18,8 @@
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
+#include <rx/testing/AbortCapture.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,13 +156,16 @@ TEST_F(LabelRecordDrawing, RecordsThatCannotBeDrawnDrawNothing) {
   KxRsAlignmentLabel strayPI(pi, 5, ZcDbObjectId::kNull);
   KxRsAlignmentLabel hidden(pi, 0, ZcDbObjectId::kNull);
   hidden.setVisibility(0);
-  KxRsAlignmentLabel noStyle(ZcDbObjectId::kNull, 0, ZcDbObjectId::kNull);
   KxRsAlignmentLabel noElement(KxAg::kStyleLabelCurve, element, 99, 0.5);
-  for (KxRsAlignmentLabel* record : {&strayPI, &hidden, &noStyle, &noElement}) {
+  for (KxRsAlignmentLabel* record : {&strayPI, &hidden, &noElement}) {
     kxp::RecordingDraw rec;
     alignment.labelSet().generateLabel(record, &rec, &alignment);
     EXPECT_TRUE(rec.calls().empty());
   }
+  // A record whose label style does not open stops the host.
+  KxRsAlignmentLabel noStyle(ZcDbObjectId::kNull, 0, ZcDbObjectId::kNull);
+  kxp::RecordingDraw none;
+  EXPECT_ZCRX_ABORT(alignment.labelSet().generateLabel(&noStyle, &none, &alignment), L"KxDbAlignmentLabelSet");
   // A drawn record after them shows its own values.
   KxRsAlignmentLabel good(pi, 0, ZcDbObjectId::kNull);
   EXPECT_NEAR(Num(Draw(good), L"R"), -kRecR, 1e-6);

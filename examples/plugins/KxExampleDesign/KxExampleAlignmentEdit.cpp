@@ -147,8 +147,8 @@ void AlignmentEditCommand() {
   soLabel->close();
   KxDbAlignment* first = nullptr;
   if (zcdbOpenObject(first, ids[0], ZcDb::kForWrite) == Zcad::eOk) {
-    first->labelSet().labelIds().append(piId);
-    first->labelSet().labelIds().append(soId);
+    first->labelSet().labelAppend(piId);
+    first->labelSet().labelAppend(soId);
     first->close();
   }
   SayEdit(L"Split the alignment of length " + FixedEdit(length) + L" at " + FixedEdit(length / 2.0) + L" into " +
