@@ -67,7 +67,6 @@ public:
   // no change) for any other.
   CString profileEntityTypeCaption(KxPf::ProfileEntityType type) const;
   void setProfileEntityTypeCaption(KxPf::ProfileEntityType type, const CString& caption);
-  int savedSettingsVersion() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

@@ -31,6 +31,3 @@ int alignmentGetProfileErrorData(ZcDbObject* profile, KxDbAlignmentErrorStyle* s
                                  ZcArray<double>& stations, ZcArray<CString>& texts,
                                  ZcArray<ZcGePoint2d>& curveRanges, ZcArray<CString>& curveTexts,
                                  ZcArray<ZcGePoint2d>& gradeRanges, ZcArray<CString>& gradeTexts);
-
-// Fills the six slots (non-zero) or empties them (0).
-void kxpfInstallAlignmentQueries(int install);

@@ -66,8 +66,7 @@ public:
                                                  ZcGePoint2d& location, int toPoint);
 
   // The database reactor, attached to every valid drawing from its load to
-  // its unload (its switches are kxpfSetProfileRactorSwitch's and
-  // kxpfSetViewRactorActive's).
+  // its unload (its switches are profileRactorActive and viewRactorActive).
   KxPfDatabaseReactor* reactor = nullptr;
   KxPfStyleManager styleManager;
   KxPfGeologyElementNameFunc geologyElementNameFunc = nullptr;

@@ -4,6 +4,8 @@
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
 
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxObAccessors.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
@@ -36,11 +38,16 @@ const wchar_t* const kPsCaptionNames[4] = {L"ProfileEntityTangent", L"ProfileEnt
 const wchar_t* const kPsCaptionDefaults[4] = {L"Прямая", L"Круговая кривая", L"Параболическая кривая",
                                               L"Асимметричная парабола"};
 
-// The "Стандартный" entry of the node of a style kind. This runs at every
-// drawing load on trees read from the file; a node that does not open (a
-// damaged drawing) gives the null id rather than stopping the host.
+// The "Стандартный" entry of the node of a style kind (the null id when the
+// node has none). A node that does not open stops the host.
 ZcDbObjectId PsStandard(int type, ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
+  KxDbTreeNode* node = nullptr;
+  const ZcDbObjectId nodeId = kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxPfStyleManager", 654, es);
+  const ZcDbObjectId id = node->at(CString(KxPfStyleManager::s_strNameStandard));
+  node->close();
+  return id;
 }
 
 }  // namespace
@@ -160,11 +167,6 @@ CString KxDbSettingsProfile::profileEntityTypeCaption(KxPf::ProfileEntityType ty
 void KxDbSettingsProfile::setProfileEntityTypeCaption(KxPf::ProfileEntityType type, const CString& caption) {
   assertWriteEnabled();
   if (type >= 0 && type < 4) m_captions[type] = caption;
-}
-
-int KxDbSettingsProfile::savedSettingsVersion() const {
-  assertReadEnabled();
-  return m_savedSettingsVersion;
 }
 
 Zcad::ErrorStatus KxDbSettingsProfile::dwgOutFields(ZcDbDwgFiler* filer) const {

@@ -18,6 +18,11 @@
 
 namespace {
 
+// The alignment module hands over an object it opened from an id that it
+// keeps (a label's or its error style's profile id, read from the drawing).
+// Nothing, or an object of another class, answers no data: read as a
+// profile it would be dereferenced or misread and crash the host. Null
+// out-parameters are likewise left unwritten.
 KxDbProfile* PaqProfile(ZcDbObject* object) { return object != nullptr ? KxDbProfile::cast(object) : nullptr; }
 
 // Station lists of points: the output replaced by their stations.
@@ -153,14 +158,4 @@ int alignmentGetProfileErrorData(ZcDbObject* object, KxDbAlignmentErrorStyle* st
   }
   alignment->close();
   return !codes.isEmpty() || !curveRanges.isEmpty() || !gradeRanges.isEmpty() ? 1 : 0;
-}
-
-void kxpfInstallAlignmentQueries(int install) {
-  const bool on = install != 0;
-  kxagSetAlignmentGetProfileDataAtStationFunc(on ? &alignmentGetProfileDataAtStation : nullptr);
-  kxagSetAlignmentGetProfileSegmentAtStationFunc(on ? &alignmentGetProfileSegmentAtStation : nullptr);
-  kxagSetAlignmentGetProfileDataVGPFunc(on ? &alignmentGetProfileDataVGP : nullptr);
-  kxagSetAlignmentGetProfileDataExtremumFunc(on ? &alignmentGetProfileDataExtremum : nullptr);
-  kxagSetAlignmentGetProfileDataPVIFunc(on ? &alignmentGetProfileDataPVI : nullptr);
-  kxagSetAlignmentGetProfileErrorDataFunc(on ? &alignmentGetProfileErrorData : nullptr);
 }

@@ -44,29 +44,28 @@ ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db) { return kxpfStyleManager()->v
 
 // --- reactor switches and hooks ---
 
-void kxpfSetProfileRactorActive(int active) { kxpfSetProfileRactorSwitch(active); }
+void kxpfSetProfileRactorActive(int active) { profileRactorActive = active; }
 void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->setProfileRactorModifiedFunc(func);
+  kxpfGetApp()->setProfileRactorModifiedFunc(func);
 }
 void kxpfSetProfileRactorErasedFunc(KxPfProfileErasedFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->setProfileRactorErasedFunc(func);
+  kxpfGetApp()->setProfileRactorErasedFunc(func);
 }
 
 // --- geology ---
 
 void kxpfSetProfileGetGeologyElementNameFunc(KxPfGeologyElementNameFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologyElementNameFunc = func;
+  kxpfGetApp()->geologyElementNameFunc = func;
 }
 void kxpfSetProfileGetGeologySectionBorderFunc(KxPfGeologySectionBorderFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologySectionBorderFunc = func;
+  kxpfGetApp()->geologySectionBorderFunc = func;
 }
 void kxpfSetProfileGetGeologyProfileByViewFunc(KxPfGeologyProfileByViewFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologyProfileByViewFunc = func;
+  kxpfGetApp()->geologyProfileByViewFunc = func;
 }
 CString kxpfGeologyElementNameByPointForSection(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
                                                 ZcDbObject* labelled) {
-  KxPfObjectsApp* app = kxpfGetApp();
-  return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
+  return kxpfGetApp()->geologyElementName(geologyId, point, labelled);
 }
 
 // --- value texts ---

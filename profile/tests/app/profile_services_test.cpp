@@ -28,12 +28,14 @@
 #include <ge/Polyline2d.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,12 +58,20 @@ void SvPatchInt(Bytes& bytes, std::size_t fromEnd, std::int32_t value) {
   std::memcpy(bytes.data() + bytes.size() - fromEnd, &value, 4);
 }
 
+// The settings layout an object was last brought up to, as it files it.
+std::int32_t SvSavedLayout(const KxDbSettingsProfile& s, ZcDbDatabase* db) {
+  const Bytes bytes = kxp::testing::filedBytes(s, ZcDb::kCopyFiler, db);
+  std::int32_t value = 0;
+  std::memcpy(&value, bytes.data() + bytes.size() - 8, 4);
+  return value;
+}
+
 TEST_F(ProfileServices, SettingsDefaultsOfANewDrawing) {
   ZcDbDatabase* db = Drawing();
   KxPfStyleManager& styles = *kxpfStyleManager();
   KxDbSettingsProfile* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, styles.settings(db), ZcDb::kForWrite), Zcad::eOk);
-  EXPECT_EQ(s->savedSettingsVersion(), 3);
+  EXPECT_EQ(SvSavedLayout(*s, db), 3);
   for (int t : {20, 31, 32, 33, 34, 35, 36, 37, 38, 50, 41, 42, 43, 70, 81, 82, 91, 92, 93, 94, 95, 96}) {
     EXPECT_FALSE(s->styleId(static_cast<KxPf::StyleType>(t)).isNull()) << t;
     EXPECT_EQ(s->styleId(static_cast<KxPf::StyleType>(t)), styles.styleStandard(static_cast<KxPf::StyleType>(t), db));
@@ -112,9 +122,9 @@ TEST_F(ProfileServices, SettingsUpgradeAddsUpFromTheSavedLayout) {
     SvPatchInt(bytes, 8, c.saved);
     KxDbSettingsProfile s;
     ASSERT_EQ(kxp::testing::readBytesInto(s, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
-    ASSERT_EQ(s.savedSettingsVersion(), c.saved);
+    ASSERT_EQ(SvSavedLayout(s, db), c.saved);
     s.upgradeDefault(db);
-    EXPECT_EQ(s.savedSettingsVersion(), 3);
+    EXPECT_EQ(SvSavedLayout(s, db), 3);
     EXPECT_EQ(s.startFaultStyleId() == mine, c.faultKept) << c.saved;
     EXPECT_EQ(s.viewLabelStyleSEOnProfile() == mine, c.seKept) << c.saved;
     EXPECT_EQ(s.viewMarkerStyleSE() == mine, c.seKept) << c.saved;
@@ -605,6 +615,86 @@ TEST_F(ProfileServices, LineInAViewAsPolylinesOutlineAndDrawing) {
   EXPECT_GE(firstVertex.y, 900.0);
   for (void* e : two) delete static_cast<ZcDbPolyline*>(e);
   p->close();
+}
+
+// A style node that cannot be opened while the settings read a standard
+// style stops the host, naming the style manager.
+TEST_F(ProfileServices, SettingsStopTheHostOnAStyleNodeThatDoesNotOpen) {
+  ZcDbDatabase* db = Drawing();
+  const ZcDbObjectId node = kxpfStyleManager()->styleRoot(KxPf::kStyleViewObject, db);
+  ASSERT_FALSE(node.isNull());
+  ZcDbObject* object = nullptr;
+  ASSERT_EQ(zcdbOpenObject(object, node, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(object->erase(), Zcad::eOk);
+  object->close();
+  for (const bool create : {true, false}) {
+    KxDbSettingsProfile s(db);
+    const std::optional<CString> message = kxp::testing::CaptureAbort([&] {
+      if (create) s.createDefault(db);
+      else s.upgradeDefault(db);  // layout 0 takes the fault styles of that node
+    });
+    ASSERT_TRUE(message.has_value()) << create;
+    EXPECT_EQ(*message, CString(L"!KxPfStyleManager@654: ") + CString(zcadErrorStatusText(Zcad::eWasErased)));
+  }
+}
+
+// Without a working drawing there are no value formats: the texts come back
+// empty and every reading fails (calling through the missing format would
+// crash the host).
+TEST_F(ProfileServices, ValueTextsWithoutAWorkingDrawing) {
+  kxp::testing::CloseDrawings();
+  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), nullptr);
+  EXPECT_EQ(kxpfSettingsValue(KxSt::kValueDistance), nullptr);
+  EXPECT_EQ(kxpfIntegerToString(5), CString());
+  EXPECT_EQ(kxpfDoubleToString(1.5), CString());
+  for (CString (*toText)(double, int) : {&kxpfDistanceToString, &kxpfElevationToString, &kxpfGradeToString,
+                                          &kxpfPaperToString})
+    for (int prompt : {0, 1}) EXPECT_EQ(toText(2.5, prompt), CString());
+  double value = -3.0;
+  for (int (*fromText)(const CString&, double&) : {&kxpfStringToDouble, &kxpfStringToDistance,
+                                                    &kxpfStringToAngle, &kxpfStringToPaper})
+    EXPECT_EQ(fromText(CString(L"2.5"), value), 0);
+  // The integer reading needs no format.
+  int number = 0;
+  EXPECT_NE(kxpfStringToInteger(CString(L"."), number), 0);
+  EXPECT_EQ(number, static_cast<int>(0x80000000u));
+}
+
+// The alignment module may hand over nothing, or an object of another
+// class opened from a profile id it keeps: no data, nothing written through
+// null out-parameters (taken as a profile it would crash the host).
+TEST_F(ProfileServices, ProfileQueriesOfSomethingElseAnswerNoData) {
+  auto p = SvProfile(1);
+  KxDbAlignment notAProfile;
+  for (ZcDbObject* object : {static_cast<ZcDbObject*>(nullptr), static_cast<ZcDbObject*>(&notAProfile)}) {
+    double e = 7.0, g = 7.0, l = 7.0, r = 7.0;
+    EXPECT_EQ(alignmentGetProfileDataAtStation(object, 50.0, &e, &g), 0);
+    EXPECT_EQ(e, 7.0);
+    EXPECT_EQ(alignmentGetProfileSegmentAtStation(object, 50.0, &l, &g, &r), 1);
+    EXPECT_EQ(l, KxSt::kNoValue);
+    EXPECT_EQ(r, KxSt::kNoValue);
+    ZcArray<double> stations;
+    stations.append(1.0);
+    EXPECT_EQ(alignmentGetProfileDataVGP(object, stations), 0);
+    EXPECT_TRUE(stations.isEmpty());
+    ZcArray<double> lists[16], starts;
+    lists[0].append(1.0);
+    EXPECT_EQ(alignmentGetProfileDataPVI(object, lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6],
+                                         lists[7], lists[8], lists[9], lists[10], lists[11], lists[12], lists[13],
+                                         lists[14], lists[15], &starts, nullptr),
+              1);
+    EXPECT_TRUE(lists[0].isEmpty());
+    EXPECT_TRUE(starts.isEmpty());
+    ZcArray<int> codes;
+    ZcArray<CString> texts, curveTexts, gradeTexts;
+    ZcArray<ZcGePoint2d> curves, grades;
+    EXPECT_EQ(alignmentGetProfileErrorData(object, nullptr, codes, stations, texts, curves, curveTexts, grades,
+                                           gradeTexts),
+              0);
+  }
+  // A profile with null out-parameters: nothing is written.
+  EXPECT_EQ(alignmentGetProfileDataAtStation(p.get(), 300.0, nullptr, nullptr), 0);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 50.0, nullptr, nullptr, nullptr), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <appearance/KxStNoValue.h>
 
 namespace {
@@ -87,23 +88,61 @@ TEST(ProfileSampling, StepsThatCannotMoveOnAreRefused) {
   }
 }
 
+// The curve ranges of the PVIs, in list order, sampled every 10: a range
+// that starts inside an earlier one widens it; ranges are not merged
+// afterwards, even when a later range bridges them.
 TEST(ProfileSampling, RangesMergeOnlyWhenEntered) {
-  ZcGePoint2dArray r;
-  KxDbProfile::addSampleRange(r, 40, 60);
-  KxDbProfile::addSampleRange(r, 55, 70);
-  ASSERT_EQ(r.length(), 1);
-  EXPECT_EQ(r[0], ZcGePoint2d(40, 70));
-  KxDbProfile::addSampleRange(r, 10, 80);
-  ASSERT_EQ(r.length(), 1);
-  EXPECT_EQ(r[0], ZcGePoint2d(10, 80));
+  struct Pvi {
+    double station, elevation, curveLength;
+  };
+  struct Case {
+    std::vector<Pvi> pvis;
+    std::vector<double> stations;
+  };
+  const Case cases[] = {
+      // [40, 60] and [55, 70] become [40, 70]: no 55 or 65.
+      {{{0, 100, 0}, {50, 105, 20}, {62.5, 103, 15}, {200, 100, 0}}, {0, 40, 50, 60, 70, 200}},
+      // [40, 60], [75, 90] apart, then [58, 132] widens the first to
+      // [40, 132]; [75, 90] keeps its own stations 75 and 85.
+      {{{0, 100, 0}, {50, 105, 20}, {82.5, 103, 15}, {95, 104, 74}, {300, 100, 0}},
+       {0, 40, 50, 60, 70, 75, 80, 85, 90, 100, 110, 120, 130, 132, 300}},
+  };
+  for (const Case& c : cases) {
+    KxDbProfile profile;
+    for (const Pvi& p : c.pvis) ASSERT_NE(profile.pviAppend(p.station, p.elevation), nullptr);
+    for (int i = 0; i < profile.pviCount(); ++i)
+      if (c.pvis[i].curveLength > 0) ASSERT_EQ(profile.pviAt(i)->setCurve(2, 0, c.pvis[i].curveLength, 0, 0), 1);
+    ZcGePoint2dArray pts;
+    ASSERT_EQ(
+        profile.getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, pts, KxSt::kNoValue, KxSt::kNoValue, nullptr),
+        1);
+    const ZcGeDoubleArray got = DpStations(pts);
+    ASSERT_EQ(got.length(), static_cast<int>(c.stations.size()));
+    for (int i = 0; i < got.length(); ++i) EXPECT_NEAR(got[i], c.stations[i], 1e-9) << i;
+  }
+}
 
-  ZcGePoint2dArray apart;
-  KxDbProfile::addSampleRange(apart, 40, 60);
-  KxDbProfile::addSampleRange(apart, 75, 90);
-  KxDbProfile::addSampleRange(apart, 58, 77);  // bridges both, widens the first only
-  ASSERT_EQ(apart.length(), 2);
-  EXPECT_EQ(apart[0], ZcGePoint2d(40, 77));
-  EXPECT_EQ(apart[1], ZcGePoint2d(75, 90));
+// A step tiny against its range would walk on for ever (and fill memory):
+// such a sampling is refused.
+TEST(ProfileSampling, StepTooSmallForItsRangeIsRefused) {
+  auto line = DpStraight(0, 100, 1000, 110);
+  ZcGePoint2dArray pts;
+  pts.append(ZcGePoint2d(1, 1));
+  EXPECT_EQ(line->getProfileSamplePoints(KxPf::kSampleByStep, 1e-12, pts, 0.0, 1000.0, nullptr), 0);
+  EXPECT_TRUE(pts.isEmpty());
+  KxDbProfile curved;
+  curved.pviAppend(0, 100);
+  curved.pviAppend(500, 105);
+  curved.pviAppend(1000, 100);
+  ASSERT_EQ(curved.pviAt(1)->setCurve(2, 0, 200.0, 0, 0), 1);
+  EXPECT_EQ(
+      curved.getProfileSamplePoints(KxPf::kSampleAtGeometry, 1e-12, pts, KxSt::kNoValue, KxSt::kNoValue, nullptr), 0);
+  EXPECT_TRUE(pts.isEmpty());
+  // An infinite step takes the start and the end.
+  ASSERT_EQ(line->getProfileSamplePoints(KxPf::kSampleByStep, HUGE_VAL, pts, 0.0, 1000.0, nullptr), 1);
+  ASSERT_EQ(pts.length(), 2);
+  EXPECT_EQ(pts[0].x, 0.0);
+  EXPECT_EQ(pts[1].x, 1000.0);
 }
 
 TEST(OffsetProfile, TangentCutAtTheEndOfTheRange) {
