@@ -30,7 +30,6 @@ using KxPfProfileErasedFunc = void (*)(ZcDbObject* object, int erased);
 class KxPfObjectsApp : public KxBsApp {
 public:
   KxPfObjectsApp();
-  ~KxPfObjectsApp() override;
 
   AppRetCode OnkInitAppMsg() override;
   AppRetCode OnkUnloadAppMsg() override;
@@ -39,6 +38,7 @@ public:
   const wchar_t* GetModuleName() override;
   const CStringArray& GetModuleDependencies() override;
   bool IsModuleARX() override;
+  ~KxPfObjectsApp() override;
   void RegisterDatabaseObjects() override;
   void UnregisterDatabaseObjects() override;
 

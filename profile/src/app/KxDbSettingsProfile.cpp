@@ -9,9 +9,23 @@
 #include <primitives/KxObAccessors.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsProfile, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSPROFILE",
-                        kxpfClassAppText(L"Установки профиля"))
+ZCRX_DEFINE_MEMBERS(KxDbSettingsProfile)
+
+namespace {
+
+// The pseudo-constructor: a settings object for the host's working drawing.
+ZcRxObject* PsCreate() { return new KxDbSettingsProfile(zcdbHostApplicationServices()->workingDatabase()); }
+
+}  // namespace
+
+void KxDbSettingsProfile::rxInit() { rxInit(nullptr); }
+
+void KxDbSettingsProfile::rxInit(AppNameChangeFuncPtr appNameChangeFunc) {
+  ::kxp::rxRegisterClass(KxDbSettingsProfile::gpDesc, L"KxDbSettingsProfile", L"KxDbSettings", 33, 4, 0, &PsCreate,
+                         L"KXDBSETTINGSPROFILE", kxpfClassAppText(L"Установки профиля"), appNameChangeFunc);
+}
 
 namespace {
 
@@ -54,7 +68,7 @@ ZcDbObjectId PsStandard(int type, ZcDbDatabase* db) {
 
 KxDbSettingsProfile::KxDbSettingsProfile(ZcDbDatabase*) { registerAll(); }
 
-KxDbSettingsProfile::KxDbSettingsProfile(const KxDbSettingsProfile& other) : KxDbSettingsProfile() {
+KxDbSettingsProfile::KxDbSettingsProfile(const KxDbSettingsProfile& other) : KxDbSettingsProfile(nullptr) {
   copyValues(other);
 }
 

@@ -33,7 +33,7 @@ int PdStepStations(double a, double b, double step, ZcGeDoubleArray& out) {
   if ((b - a) / step > kPdMaxStations) return 0;
   double last = KxSt::kNoValue;
   for (long k = 0;; ++k) {
-    const double s = a + static_cast<double>(k) * step;
+    const double s = k == 0 ? a : a + static_cast<double>(k) * step;
     if (s > b) break;
     out.append(s);
     last = s;
