@@ -2,7 +2,7 @@
 // module's six slots at start-up (and removes at shut-down): data and
 // element at a station, vertical-geometry points, extremes, PVI data and
 // the violations drawn by the alignment's error style. The profile is one
-// the caller has opened for read; anything else answers no data.
+// the caller has opened for read; none (null) answers no data.
 #pragma once
 
 #include <ge/Point2d.h>

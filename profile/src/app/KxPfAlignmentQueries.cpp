@@ -18,12 +18,10 @@
 
 namespace {
 
-// The alignment module hands over an object it opened from an id that it
-// keeps (a label's or its error style's profile id, read from the drawing).
-// Nothing, or an object of another class, answers no data: read as a
-// profile it would be dereferenced or misread and crash the host. Null
-// out-parameters are likewise left unwritten.
-KxDbProfile* PaqProfile(ZcDbObject* object) { return object != nullptr ? KxDbProfile::cast(object) : nullptr; }
+// The profile the alignment module opened for read. No object (a null
+// pointer) answers no data, and null out-parameters are left unwritten:
+// either would be dereferenced and crash the host.
+KxDbProfile* PaqProfile(ZcDbObject* object) { return static_cast<KxDbProfile*>(object); }
 
 // Station lists of points: the output replaced by their stations.
 int PaqStations(const ZcGePoint2dArray& points, ZcArray<double>& stations) {

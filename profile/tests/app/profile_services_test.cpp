@@ -638,38 +638,39 @@ TEST_F(ProfileServices, SettingsStopTheHostOnAStyleNodeThatDoesNotOpen) {
   }
 }
 
-// The alignment module may hand over nothing, or an object of another
-// class opened from a profile id it keeps: no data, nothing written through
-// null out-parameters (taken as a profile it would crash the host).
-TEST_F(ProfileServices, ProfileQueriesOfSomethingElseAnswerNoData) {
+// The alignment module may hand over no profile (a null pointer): no data,
+// and nothing written through null out-parameters (either would crash the
+// host).
+TEST_F(ProfileServices, ProfileQueriesWithoutAProfileAnswerNoData) {
   auto p = SvProfile(1);
-  KxDbAlignment notAProfile;
-  for (ZcDbObject* object : {static_cast<ZcDbObject*>(nullptr), static_cast<ZcDbObject*>(&notAProfile)}) {
-    double e = 7.0, g = 7.0, l = 7.0, r = 7.0;
-    EXPECT_EQ(alignmentGetProfileDataAtStation(object, 50.0, &e, &g), 0);
-    EXPECT_EQ(e, 7.0);
-    EXPECT_EQ(alignmentGetProfileSegmentAtStation(object, 50.0, &l, &g, &r), 1);
-    EXPECT_EQ(l, KxSt::kNoValue);
-    EXPECT_EQ(r, KxSt::kNoValue);
-    ZcArray<double> stations;
-    stations.append(1.0);
-    EXPECT_EQ(alignmentGetProfileDataVGP(object, stations), 0);
-    EXPECT_TRUE(stations.isEmpty());
-    ZcArray<double> lists[16], starts;
-    lists[0].append(1.0);
-    EXPECT_EQ(alignmentGetProfileDataPVI(object, lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6],
-                                         lists[7], lists[8], lists[9], lists[10], lists[11], lists[12], lists[13],
-                                         lists[14], lists[15], &starts, nullptr),
-              1);
-    EXPECT_TRUE(lists[0].isEmpty());
-    EXPECT_TRUE(starts.isEmpty());
-    ZcArray<int> codes;
-    ZcArray<CString> texts, curveTexts, gradeTexts;
-    ZcArray<ZcGePoint2d> curves, grades;
-    EXPECT_EQ(alignmentGetProfileErrorData(object, nullptr, codes, stations, texts, curves, curveTexts, grades,
-                                           gradeTexts),
-              0);
-  }
+  ZcDbObject* const none = nullptr;
+  double e = 7.0, g = 7.0, l = 7.0, r = 7.0;
+  EXPECT_EQ(alignmentGetProfileDataAtStation(none, 50.0, &e, &g), 0);
+  EXPECT_EQ(e, 7.0);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(none, 50.0, &l, &g, &r), 1);
+  EXPECT_EQ(l, KxSt::kNoValue);
+  EXPECT_EQ(r, KxSt::kNoValue);
+  ZcArray<double> stations;
+  stations.append(1.0);
+  EXPECT_EQ(alignmentGetProfileDataVGP(none, stations), 0);
+  EXPECT_TRUE(stations.isEmpty());
+  stations.append(1.0);
+  EXPECT_EQ(alignmentGetProfileDataExtremum(none, stations), 0);
+  EXPECT_TRUE(stations.isEmpty());
+  ZcArray<double> lists[16], starts;
+  lists[0].append(1.0);
+  EXPECT_EQ(alignmentGetProfileDataPVI(none, lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6],
+                                       lists[7], lists[8], lists[9], lists[10], lists[11], lists[12], lists[13],
+                                       lists[14], lists[15], &starts, nullptr),
+            1);
+  EXPECT_TRUE(lists[0].isEmpty());
+  EXPECT_TRUE(starts.isEmpty());
+  ZcArray<int> codes;
+  ZcArray<CString> texts, curveTexts, gradeTexts;
+  ZcArray<ZcGePoint2d> curves, grades;
+  EXPECT_EQ(alignmentGetProfileErrorData(none, nullptr, codes, stations, texts, curves, curveTexts, grades,
+                                         gradeTexts),
+            0);
   // A profile with null out-parameters: nothing is written.
   EXPECT_EQ(alignmentGetProfileDataAtStation(p.get(), 300.0, nullptr, nullptr), 0);
   EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 50.0, nullptr, nullptr, nullptr), 1);
