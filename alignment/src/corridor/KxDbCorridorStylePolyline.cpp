@@ -57,8 +57,8 @@ ZcRxObject* KxDbCorridorStylePolyline::clone() const {
 
 Zcad::ErrorStatus KxDbCorridorStylePolyline::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  // An object of another class would be read as this style: refused, or its
-  // memory would be misread and corrupted.
+  // An object of another class is refused: read as this style, fields it
+  // does not have would be copied from memory past its end.
   const KxDbCorridorStylePolyline* style = KxDbCorridorStylePolyline::cast(other);
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
@@ -85,9 +85,10 @@ Zcad::ErrorStatus KxDbCorridorStylePolyline::dwgInFields(ZcDbDwgFiler* filer) {
 
 void KxDbCorridorStylePolyline::referenceUpdate() {
   assertReadEnabled();
+  // The redraw goes up through the link the alignments module installs;
+  // without it (the module not started) there is no object manager to ask.
   const KxAgCorridorLinks& links = kxagCorridorLinks();
-  if (database() != nullptr && referenceCount() > 0 && links.updateCorridors != nullptr)
-    links.updateCorridors(database());
+  if (referenceCount() > 0 && links.updateCorridors != nullptr) links.updateCorridors(database());
 }
 
 KxRsDisplayStyle* KxDbCorridorStylePolyline::display2dLine() const {

@@ -68,8 +68,8 @@ ZcRxObject* KxDbCorridorStyleSurface::clone() const {
 
 Zcad::ErrorStatus KxDbCorridorStyleSurface::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  // An object of another class would be read as this style: refused, or its
-  // memory would be misread and corrupted.
+  // An object of another class is refused: read as this style, fields it
+  // does not have would be copied from memory past its end.
   const KxDbCorridorStyleSurface* style = KxDbCorridorStyleSurface::cast(other);
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
@@ -124,9 +124,10 @@ Zcad::ErrorStatus KxDbCorridorStyleSurface::dwgInFields(ZcDbDwgFiler* filer) {
 
 void KxDbCorridorStyleSurface::referenceUpdate() {
   assertReadEnabled();
+  // The redraw goes up through the link the alignments module installs;
+  // without it (the module not started) there is no object manager to ask.
   const KxAgCorridorLinks& links = kxagCorridorLinks();
-  if (database() != nullptr && referenceCount() > 0 && links.updateCorridors != nullptr)
-    links.updateCorridors(database());
+  if (referenceCount() > 0 && links.updateCorridors != nullptr) links.updateCorridors(database());
 }
 
 // Stored lists of other lengths (and styles upgraded without a hatch style)

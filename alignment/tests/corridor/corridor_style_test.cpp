@@ -382,4 +382,33 @@ TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
   }
 }
 
+TEST_F(CorridorStyles, CopyFromTakesItsOwnClassOnly) {
+  KxDbCorridorStyleSurface source;
+  source.setSlopeShortPercent(0.5);
+  source.setSlopeLongLineWeigth(static_cast<ZcDb::LineWeight>(211));
+  KxDbCorridorStyleSurface copy;
+  ASSERT_EQ(copy.copyFrom(&source), Zcad::eOk);
+  EXPECT_EQ(copy.slopeShortPercent(), 0.5);
+  EXPECT_EQ(static_cast<int>(copy.slopeLongLineWeight()), 211);
+
+  // A string style has none of the surface style's slope fields (it is the
+  // smaller object): copying them from it would read past its end and
+  // report success for values that were never there.
+  static_assert(sizeof(KxDbCorridorStylePolyline) < sizeof(KxDbCorridorStyleSurface));
+  KxDbCorridorStylePolyline line;
+  EXPECT_EQ(copy.copyFrom(&line), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(copy.slopeShortPercent(), 0.5);
+  EXPECT_EQ(copy.displayStyle2dCount(), 4);
+  EXPECT_EQ(copy.display2dBorder()->name(), CString(L"Граница"));
+  // A code style set is no object style at all.
+  KxDbCorridorStyleSet set;
+  EXPECT_EQ(line.copyFrom(&set), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(line.copyFrom(&copy), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(line.display2dLine()->name(), CString(L"Линии"));
+  KxDbCorridorStylePolyline other;
+  other.display3dVertex()->setVisible(1);
+  EXPECT_EQ(line.copyFrom(&other), Zcad::eOk);
+  EXPECT_EQ(line.display3dVertex()->visible(), 1);
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ public:
   static constexpr int kCurrentSettingsVersion = 3;
 
   // Every id null, both snaps off with step 1.0, empty captions, layout 0.
-  explicit KxDbSettingsProfile(ZcDbDatabase* db = nullptr);
+  explicit KxDbSettingsProfile(ZcDbDatabase* db);
   KxDbSettingsProfile(const KxDbSettingsProfile& other);
   KxDbSettingsProfile& operator=(const KxDbSettingsProfile& other);
   ~KxDbSettingsProfile() override;
@@ -67,7 +67,6 @@ public:
   // no change) for any other.
   CString profileEntityTypeCaption(KxPf::ProfileEntityType type) const;
   void setProfileEntityTypeCaption(KxPf::ProfileEntityType type, const CString& caption);
-  int savedSettingsVersion() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

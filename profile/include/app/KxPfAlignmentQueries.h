@@ -2,7 +2,7 @@
 // module's six slots at start-up (and removes at shut-down): data and
 // element at a station, vertical-geometry points, extremes, PVI data and
 // the violations drawn by the alignment's error style. The profile is one
-// the caller has opened for read; anything else answers no data.
+// the caller has opened for read; none (null) answers no data.
 #pragma once
 
 #include <ge/Point2d.h>
@@ -31,6 +31,3 @@ int alignmentGetProfileErrorData(ZcDbObject* profile, KxDbAlignmentErrorStyle* s
                                  ZcArray<double>& stations, ZcArray<CString>& texts,
                                  ZcArray<ZcGePoint2d>& curveRanges, ZcArray<CString>& curveTexts,
                                  ZcArray<ZcGePoint2d>& gradeRanges, ZcArray<CString>& gradeTexts);
-
-// Fills the six slots (non-zero) or empties them (0).
-void kxpfInstallAlignmentQueries(int install);

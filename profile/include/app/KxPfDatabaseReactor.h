@@ -7,8 +7,8 @@
 // labels, an edited sub-entity its owner view; an erased profile stops
 // being the alignment module's current profile.
 //
-// The reactions to profiles run only while kxpfIsProfileRactorActive, the
-// reactions to views only while kxpfIsViewRactorActive; a reaction that
+// The reactions to profiles run only while profileRactorActive, the
+// reactions to views only while viewRactorActive; a reaction that
 // edits objects of one kind turns that switch off and afterwards on (1),
 // not back to the value it had.
 #pragma once

@@ -24,7 +24,7 @@ class ZcDbObject;
 // --- module access ---
 // (kxpfStyleManager is declared with the application object.)
 // The working drawing's value object of a kind; it belongs to the drawing's
-// settings and is never deleted by the caller. Null without a document.
+// settings and is never deleted by the caller.
 KxStValue* kxpfSettingsValue(KxSt::ValueType valueKind);
 ZcDbObjectId kxpfStylesRoot(KxPf::StyleType type, ZcDbDatabase* db);
 ZcDbObjectId kxpfProfileStylesRoot(ZcDbDatabase* db);

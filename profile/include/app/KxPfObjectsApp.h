@@ -30,7 +30,6 @@ using KxPfProfileErasedFunc = void (*)(ZcDbObject* object, int erased);
 class KxPfObjectsApp : public KxBsApp {
 public:
   KxPfObjectsApp();
-  ~KxPfObjectsApp() override;
 
   AppRetCode OnkInitAppMsg() override;
   AppRetCode OnkUnloadAppMsg() override;
@@ -39,6 +38,7 @@ public:
   const wchar_t* GetModuleName() override;
   const CStringArray& GetModuleDependencies() override;
   bool IsModuleARX() override;
+  ~KxPfObjectsApp() override;
   void RegisterDatabaseObjects() override;
   void UnregisterDatabaseObjects() override;
 
@@ -66,8 +66,7 @@ public:
                                                  ZcGePoint2d& location, int toPoint);
 
   // The database reactor, attached to every valid drawing from its load to
-  // its unload (its switches are kxpfSetProfileRactorSwitch's and
-  // kxpfSetViewRactorActive's).
+  // its unload (its switches are profileRactorActive and viewRactorActive).
   KxPfDatabaseReactor* reactor = nullptr;
   KxPfStyleManager styleManager;
   KxPfGeologyElementNameFunc geologyElementNameFunc = nullptr;

@@ -319,19 +319,14 @@ public:
   bool modelLabels(ZcDbVoidPtrArray& entities, int hide) const override;
 
   // --- superimposed and offset profiles ---
-  // Enters the station range [a, b] (x start, y end) into a list of
-  // sampling ranges: the first range that holds a, or that b reaches from
-  // before its start, widens to cover both; otherwise it is appended.
-  // Ranges are not merged with each other afterwards.
-  static void addSampleRange(ZcGePoint2dArray& ranges, double a, double b);
   // Samples the profile (points in increasing station; emptied first): by
   // step from the start, or at its curves and at the curves and spirals of
   // its alignment's plan and of the other alignment's. -1e20 leaves a side
   // open. 0 when no point results or the step is not positive.
   int getProfileSamplePoints(KxPf::ProfileSamplePointType type, double step, ZcGePoint2dArray& points,
                              double startStation, double endStation, KxDbAlignment* otherAlignment) const;
-  int calculateSuperimposed(KxDbProfile* source = nullptr);
-  int calculateOffset(KxDbProfile* source = nullptr);
+  int calculateSuperimposed(KxDbProfile* source);
+  int calculateOffset(KxDbProfile* source);
 
   // --- views ---
   int viewCount() const;

@@ -4,12 +4,28 @@
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
 
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxObAccessors.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsProfile, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSPROFILE",
-                        kxpfClassAppText(L"Установки профиля"))
+ZCRX_DEFINE_MEMBERS(KxDbSettingsProfile)
+
+namespace {
+
+// The pseudo-constructor: a settings object for the host's working drawing.
+ZcRxObject* PsCreate() { return new KxDbSettingsProfile(zcdbHostApplicationServices()->workingDatabase()); }
+
+}  // namespace
+
+void KxDbSettingsProfile::rxInit() { rxInit(nullptr); }
+
+void KxDbSettingsProfile::rxInit(AppNameChangeFuncPtr appNameChangeFunc) {
+  ::kxp::rxRegisterClass(KxDbSettingsProfile::gpDesc, L"KxDbSettingsProfile", L"KxDbSettings", 33, 4, 0, &PsCreate,
+                         L"KXDBSETTINGSPROFILE", kxpfClassAppText(L"Установки профиля"), appNameChangeFunc);
+}
 
 namespace {
 
@@ -36,18 +52,23 @@ const wchar_t* const kPsCaptionNames[4] = {L"ProfileEntityTangent", L"ProfileEnt
 const wchar_t* const kPsCaptionDefaults[4] = {L"Прямая", L"Круговая кривая", L"Параболическая кривая",
                                               L"Асимметричная парабола"};
 
-// The "Стандартный" entry of the node of a style kind. This runs at every
-// drawing load on trees read from the file; a node that does not open (a
-// damaged drawing) gives the null id rather than stopping the host.
+// The "Стандартный" entry of the node of a style kind (the null id when the
+// node has none). A node that does not open stops the host.
 ZcDbObjectId PsStandard(int type, ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
+  KxDbTreeNode* node = nullptr;
+  const ZcDbObjectId nodeId = kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxPfStyleManager", 654, es);
+  const ZcDbObjectId id = node->at(CString(KxPfStyleManager::s_strNameStandard));
+  node->close();
+  return id;
 }
 
 }  // namespace
 
 KxDbSettingsProfile::KxDbSettingsProfile(ZcDbDatabase*) { registerAll(); }
 
-KxDbSettingsProfile::KxDbSettingsProfile(const KxDbSettingsProfile& other) : KxDbSettingsProfile() {
+KxDbSettingsProfile::KxDbSettingsProfile(const KxDbSettingsProfile& other) : KxDbSettingsProfile(nullptr) {
   copyValues(other);
 }
 
@@ -160,11 +181,6 @@ CString KxDbSettingsProfile::profileEntityTypeCaption(KxPf::ProfileEntityType ty
 void KxDbSettingsProfile::setProfileEntityTypeCaption(KxPf::ProfileEntityType type, const CString& caption) {
   assertWriteEnabled();
   if (type >= 0 && type < 4) m_captions[type] = caption;
-}
-
-int KxDbSettingsProfile::savedSettingsVersion() const {
-  assertReadEnabled();
-  return m_savedSettingsVersion;
 }
 
 Zcad::ErrorStatus KxDbSettingsProfile::dwgOutFields(ZcDbDwgFiler* filer) const {

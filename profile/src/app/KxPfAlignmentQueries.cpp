@@ -18,7 +18,10 @@
 
 namespace {
 
-KxDbProfile* PaqProfile(ZcDbObject* object) { return object != nullptr ? KxDbProfile::cast(object) : nullptr; }
+// The profile the alignment module opened for read. No object (a null
+// pointer) answers no data, and null out-parameters are left unwritten:
+// either would be dereferenced and crash the host.
+KxDbProfile* PaqProfile(ZcDbObject* object) { return static_cast<KxDbProfile*>(object); }
 
 // Station lists of points: the output replaced by their stations.
 int PaqStations(const ZcGePoint2dArray& points, ZcArray<double>& stations) {
@@ -153,14 +156,4 @@ int alignmentGetProfileErrorData(ZcDbObject* object, KxDbAlignmentErrorStyle* st
   }
   alignment->close();
   return !codes.isEmpty() || !curveRanges.isEmpty() || !gradeRanges.isEmpty() ? 1 : 0;
-}
-
-void kxpfInstallAlignmentQueries(int install) {
-  const bool on = install != 0;
-  kxagSetAlignmentGetProfileDataAtStationFunc(on ? &alignmentGetProfileDataAtStation : nullptr);
-  kxagSetAlignmentGetProfileSegmentAtStationFunc(on ? &alignmentGetProfileSegmentAtStation : nullptr);
-  kxagSetAlignmentGetProfileDataVGPFunc(on ? &alignmentGetProfileDataVGP : nullptr);
-  kxagSetAlignmentGetProfileDataExtremumFunc(on ? &alignmentGetProfileDataExtremum : nullptr);
-  kxagSetAlignmentGetProfileDataPVIFunc(on ? &alignmentGetProfileDataPVI : nullptr);
-  kxagSetAlignmentGetProfileErrorDataFunc(on ? &alignmentGetProfileErrorData : nullptr);
 }

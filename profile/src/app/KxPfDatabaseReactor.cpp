@@ -13,15 +13,9 @@
 #include <KxDbAlignment.h>
 #include <appearance/KxDbStyleCurve.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 
 namespace {
-
-// The object under notification is open for read or for write; when the
-// host refuses write access (a locked document), writing to it anyway would
-// break the host's open protocol, so the reaction leaves it as it is.
-bool PfReactorWritable(ZcDbObject* object) {
-  return object->isWriteEnabled() || object->upgradeOpen() == Zcad::eOk;
-}
 
 // Records a graphics change of every sub-entity of the view but the one at
 // `skip` (a listed entity that cannot be opened for write, such as the one
@@ -43,13 +37,11 @@ void PfUpdateDynamicRanges(KxDbProfileView* view) {
 
 }  // namespace
 
-// New objects are linked in the drawing that notifies. Looking the
-// alignment up in the working drawing instead would, for an object appended
-// to another open drawing, store ids of one drawing in objects of another
-// (a link that cannot be filed or followed).
-void KxPfDatabaseReactor::objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) {
+// New objects are linked through the host's working drawing, whatever
+// drawing notifies.
+void KxPfDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr) return;
-  auto* database = const_cast<ZcDbDatabase*>(db);
+  ZcDbDatabase* database = zcdbHostApplicationServices()->workingDatabase();
   auto* target = const_cast<ZcDbObject*>(object);
   if (object->isA() == KxDbProfile::desc())
     linkProfileToAlignment(static_cast<KxDbProfile*>(target), database);
@@ -77,31 +69,29 @@ void KxPfDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject*
 }
 
 int linkProfileToAlignment(KxDbProfile* profile, ZcDbDatabase* db) {
-  if (profile == nullptr || db == nullptr || profile->number() == -1) return 0;
+  if (profile->number() == -1) return 0;
   KxDbAlignment* alignment = kxagObjectManager()->alignment(profile->number(), ZcDb::kForWrite, db);
   if (alignment == nullptr) return 0;
   kxagSetAlignmentRactorActive(0);
-  if (PfReactorWritable(profile)) {
-    profile->setAlignmentId(alignment->objectId());
-    alignment->profileAppend(profile->objectId());
-  }
+  profile->upgradeOpen();
+  profile->setAlignmentId(alignment->objectId());
+  alignment->profileAppend(profile->objectId());
   alignment->close();
   kxagSetAlignmentRactorActive(1);
   return 1;
 }
 
 int linkProfileViewToAlignment(KxDbProfileView* view, ZcDbDatabase* db) {
-  if (view == nullptr || db == nullptr || view->number() == -1) return 0;
+  if (view->number() == -1) return 0;
   KxDbAlignment* alignment = kxagObjectManager()->alignment(view->number(), ZcDb::kForWrite, db);
   if (alignment == nullptr) return 0;
   kxagSetAlignmentRactorActive(0);
-  if (PfReactorWritable(view)) {
-    view->setAlignmentId(alignment->objectId());
-    CString name = view->name();
-    if (name.IsEmpty()) name = L"Окно профиля";
-    view->setName(alignment->viewNextName(name));
-    alignment->viewAppend(view->objectId());
-  }
+  view->upgradeOpen();
+  view->setAlignmentId(alignment->objectId());
+  CString name = view->name();
+  if (name.IsEmpty()) name = L"Окно профиля";
+  view->setName(alignment->viewNextName(name));
+  alignment->viewAppend(view->objectId());
   alignment->close();
   kxagSetAlignmentRactorActive(1);
   return 1;
@@ -139,7 +129,7 @@ void onProfileEntityModified(KxDbProfileEntity* entity) {
 }
 
 void onProfileModified(KxDbProfile* profile) {
-  if (profile == nullptr || kxpfIsProfileRactorActive() == 0) return;
+  if (profile == nullptr || profileRactorActive == 0) return;
   kxpfSetViewRactorActive(0);
   for (int i = 0; i < profile->viewCount(); ++i) {
     KxDbProfileView* view = nullptr;
@@ -170,13 +160,13 @@ void onProfileModified(KxDbProfile* profile) {
     }
     profile->setRecalcualted(0);
   }
-  if (const KxPfObjectsApp* app = kxpfGetApp(); app != nullptr && app->getProfileRactorModifiedFunc() != nullptr)
-    app->getProfileRactorModifiedFunc()(profile);
+  if (const KxPfProfileModifiedFunc hook = kxpfGetApp()->getProfileRactorModifiedFunc(); hook != nullptr)
+    hook(profile);
 }
 
 void onProfileViewModified(KxDbProfileView* view) {
-  if (view == nullptr || kxpfIsViewRactorActive() == 0) return;
-  kxpfSetProfileRactorSwitch(0);
+  if (view == nullptr || viewRactorActive == 0) return;
+  profileRactorActive = 0;
   for (int i = 0; i < view->profileCount(); ++i) {
     KxDbProfile* profile = view->profileAt(i, ZcDb::kForWrite);
     if (profile == nullptr) continue;
@@ -196,13 +186,13 @@ void onProfileViewModified(KxDbProfileView* view) {
     label->recordGraphicsModified(true);
     label->close();
   }
-  kxpfSetProfileRactorSwitch(1);
+  profileRactorActive = 1;
 }
 
 void onProfileErased(ZcDbDatabase* db, KxDbProfile* profile, int erased) {
-  if (profile == nullptr || kxpfIsProfileRactorActive() == 0) return;
-  if (const KxPfObjectsApp* app = kxpfGetApp(); app != nullptr && app->getProfileRactorErasedFunc() != nullptr)
-    app->getProfileRactorErasedFunc()(profile, erased);
+  if (profile == nullptr || profileRactorActive == 0) return;
+  if (const KxPfProfileErasedFunc hook = kxpfGetApp()->getProfileRactorErasedFunc(); hook != nullptr)
+    hook(profile, erased);
   if (db != nullptr && kxagObjectManager()->currentProfile(db) == profile->objectId())
     kxagObjectManager()->setCurrentProfile(ZcDbObjectId::kNull, db);
 }

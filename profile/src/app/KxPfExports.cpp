@@ -11,23 +11,15 @@
 
 namespace {
 
-// The working drawing's value object of a kind. Without a document there is
-// none: calling through it would crash the host, so the texts come back
-// empty and the readings fail instead.
-KxStValue* PxFormat(KxSt::ValueType kind) { return kxpfSettingsValue(kind); }
-
+// The to-text and from-text forms of a value through the working drawing's
+// value object of its kind (kinds 2 to 12 are numbers).
 CString PxValueText(KxSt::ValueType kind, double value, int prompt) {
-  KxStValue* format = PxFormat(kind);
-  if (format == nullptr) return CString();
-  KxStValueDouble* number = format->asDouble();
-  if (prompt != 0 && number != nullptr) return number->valueToPrompt(value);
-  return format->valueString(value);
+  KxStValue* format = kxpfSettingsValue(kind);
+  return prompt != 0 ? format->asDouble()->valueToPrompt(value) : format->valueString(value);
 }
 
 int PxTextValue(KxSt::ValueType kind, const CString& text, double& value) {
-  KxStValue* format = PxFormat(kind);
-  KxStValueDouble* number = format != nullptr ? format->asDouble() : nullptr;
-  return number != nullptr ? number->promptToValue(text, value) : 0;
+  return kxpfSettingsValue(kind)->asDouble()->promptToValue(text, value);
 }
 
 }  // namespace
@@ -44,37 +36,33 @@ ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db) { return kxpfStyleManager()->v
 
 // --- reactor switches and hooks ---
 
-void kxpfSetProfileRactorActive(int active) { kxpfSetProfileRactorSwitch(active); }
+void kxpfSetProfileRactorActive(int active) { profileRactorActive = active; }
 void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->setProfileRactorModifiedFunc(func);
+  kxpfGetApp()->setProfileRactorModifiedFunc(func);
 }
 void kxpfSetProfileRactorErasedFunc(KxPfProfileErasedFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->setProfileRactorErasedFunc(func);
+  kxpfGetApp()->setProfileRactorErasedFunc(func);
 }
 
 // --- geology ---
 
 void kxpfSetProfileGetGeologyElementNameFunc(KxPfGeologyElementNameFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologyElementNameFunc = func;
+  kxpfGetApp()->geologyElementNameFunc = func;
 }
 void kxpfSetProfileGetGeologySectionBorderFunc(KxPfGeologySectionBorderFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologySectionBorderFunc = func;
+  kxpfGetApp()->geologySectionBorderFunc = func;
 }
 void kxpfSetProfileGetGeologyProfileByViewFunc(KxPfGeologyProfileByViewFunc func) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologyProfileByViewFunc = func;
+  kxpfGetApp()->geologyProfileByViewFunc = func;
 }
 CString kxpfGeologyElementNameByPointForSection(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
                                                 ZcDbObject* labelled) {
-  KxPfObjectsApp* app = kxpfGetApp();
-  return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
+  return kxpfGetApp()->geologyElementName(geologyId, point, labelled);
 }
 
 // --- value texts ---
 
-CString kxpfIntegerToString(int value) {
-  KxStValue* format = PxFormat(KxSt::kValueInteger);
-  return format != nullptr ? format->valueString(value) : CString();
-}
+CString kxpfIntegerToString(int value) { return kxpfSettingsValue(KxSt::kValueInteger)->valueString(value); }
 CString kxpfDoubleToString(double value) { return PxValueText(KxSt::kValueDouble, value, 1); }
 CString kxpfDistanceToString(double value, int prompt) { return PxValueText(KxSt::kValueDistance, value, prompt); }
 CString kxpfCoordinateToString(double value, int prompt) {

@@ -2,6 +2,7 @@
 #include "KxPfObjectsApp.h"
 
 #include "KxDbProfile.h"
+#include "KxAgExports.h"
 #include "KxDbProfileEntity.h"
 #include "KxDbProfileEntityCurve.h"
 #include "KxDbProfileEntityCurveAsymmetric.h"
@@ -170,12 +171,17 @@ KxPfObjectsApp::~KxPfObjectsApp() {
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
-  if (reactor == nullptr) reactor = new KxPfDatabaseReactor();
+  reactor = new KxPfDatabaseReactor();
   // A second converter for a type is refused by the styles module; start-up
   // goes on either way.
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
     KxStPlacement::appendPlacementConvertLocationFunc(type, &KxPfObjectsApp::convertProfileViewPlacementLocation);
-  kxpfInstallAlignmentQueries(1);
+  kxagSetAlignmentGetProfileDataAtStationFunc(&alignmentGetProfileDataAtStation);
+  kxagSetAlignmentGetProfileSegmentAtStationFunc(&alignmentGetProfileSegmentAtStation);
+  kxagSetAlignmentGetProfileDataVGPFunc(&alignmentGetProfileDataVGP);
+  kxagSetAlignmentGetProfileDataExtremumFunc(&alignmentGetProfileDataExtremum);
+  kxagSetAlignmentGetProfileDataPVIFunc(&alignmentGetProfileDataPVI);
+  kxagSetAlignmentGetProfileErrorDataFunc(&alignmentGetProfileErrorData);
   // What the module's own classes ask of the application part.
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
@@ -225,10 +231,15 @@ int KxPfObjectsApp::convertProfileViewPlacementLocation(ZcDbEntity* entity, KxSt
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
-  kxpfInstallAlignmentQueries(0);
+  kxagSetAlignmentGetProfileDataAtStationFunc(nullptr);
+  kxagSetAlignmentGetProfileSegmentAtStationFunc(nullptr);
+  kxagSetAlignmentGetProfileDataVGPFunc(nullptr);
+  kxagSetAlignmentGetProfileDataExtremumFunc(nullptr);
+  kxagSetAlignmentGetProfileDataPVIFunc(nullptr);
+  kxagSetAlignmentGetProfileErrorDataFunc(nullptr);
   // The reactor leaves every open drawing before it is deleted: a drawing
-  // still holding it would call a deleted object and crash.
-  if (reactor != nullptr && zcDocManager != nullptr) {
+  // still holding it would call a deleted object at its next edit and crash.
+  if (reactor != nullptr) {
     ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
     for (; it != nullptr && !it->done(); it->step())
       if (ZcApDocument* doc = it->document(); doc != nullptr && doc->database() != nullptr)
@@ -251,18 +262,19 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
 }
 
 AppRetCode KxPfObjectsApp::OnkLoadDwgMsg() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc == nullptr || doc->database() == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
+  ZcApDocument* doc = zcDocManager->curDocument();
+  if (!kxstIsDrawingValid(doc)) return kRetOK;
   styleManager.createDatabase(doc->database());
-  if (reactor != nullptr) doc->database()->addReactor(reactor);
+  doc->database()->addReactor(reactor);
   upgradeLegacyProfileEntityCurves();
   upgradeProfileViewLabelRecords();
   return kRetOK;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc != nullptr && doc->database() != nullptr && reactor != nullptr) doc->database()->removeReactor(reactor);
+  // With no current document (the last one already gone) there is no
+  // database to leave.
+  if (ZcApDocument* doc = zcDocManager->curDocument(); doc != nullptr) doc->database()->removeReactor(reactor);
   return kRetOK;
 }
 
@@ -309,11 +321,4 @@ KXBS_IMPLEMENT_MODULE_ENTRY(KxPfObjectsApp)
 
 KxPfObjectsApp* kxpfGetApp() { return kxModuleApp(); }
 
-// Before the module's start-up (or after its unload) there is no
-// application object; a stand-in manager spares callers a null pointer that
-// would crash the host.
-KxPfStyleManager* kxpfStyleManager() {
-  static KxPfStyleManager standIn;
-  KxPfObjectsApp* app = kxpfGetApp();
-  return app != nullptr ? &app->styleManager : &standIn;
-}
+KxPfStyleManager* kxpfStyleManager() { return &kxpfGetApp()->styleManager; }

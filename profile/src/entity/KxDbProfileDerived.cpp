@@ -33,7 +33,7 @@ int PdStepStations(double a, double b, double step, ZcGeDoubleArray& out) {
   if ((b - a) / step > kPdMaxStations) return 0;
   double last = KxSt::kNoValue;
   for (long k = 0;; ++k) {
-    const double s = a + static_cast<double>(k) * step;
+    const double s = k == 0 ? a : a + static_cast<double>(k) * step;
     if (s > b) break;
     out.append(s);
     last = s;
@@ -131,9 +131,11 @@ void PdCut(PdElement& el, double g, const ZcGePoint2d& point, bool atStart) {
   (atStart ? el.a : el.b) = point;
 }
 
-}  // namespace
-
-void KxDbProfile::addSampleRange(ZcGePoint2dArray& ranges, double a, double b) {
+// Enters the station range [a, b] (x start, y end) into a list of sampling
+// ranges: the first range that holds a, or that b reaches from before its
+// start, widens to cover both; otherwise it is appended. Ranges are not
+// merged with each other afterwards.
+void PdAddSampleRange(ZcGePoint2dArray& ranges, double a, double b) {
   for (int i = 0; i < ranges.length(); ++i) {
     ZcGePoint2d& r = ranges[i];
     if ((r.x <= a && a <= r.y) || (a <= r.x && b >= r.x)) {
@@ -144,12 +146,14 @@ void KxDbProfile::addSampleRange(ZcGePoint2dArray& ranges, double a, double b) {
   ranges.append(ZcGePoint2d(a, b));
 }
 
+}  // namespace
+
 int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, double step, ZcGePoint2dArray& points,
                                         double start, double end, KxDbAlignment* otherAlignment) const {
   assertReadEnabled();
   points.setLogicalLength(0);
   // A step that is not positive would never move on: refused.
-  if (!(step > 0.0) || !std::isfinite(step)) return 0;
+  if (!(step > 0.0)) return 0;
   const bool hasStart = start != KxSt::kNoValue, hasEnd = end != KxSt::kNoValue;
   ZcGeDoubleArray stations;
   if (type == KxPf::kSampleByStep) {
@@ -161,7 +165,7 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
     for (int i = 0; i < m_pvis.length(); ++i) {
       const KxRsProfilePVI* pvi = m_pvis[i];
       if (pvi->curveType() != KxRsProfilePVI::kCurveNone)
-        addSampleRange(ranges, pvi->curveStartPoint().x, pvi->curveEndPoint().x);
+        PdAddSampleRange(ranges, pvi->curveStartPoint().x, pvi->curveEndPoint().x);
       else
         stations.append(pvi->station());
     }
@@ -169,7 +173,7 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
       const KxRsAlignmentPlan& ownPlan = own->plan();
       for (int i = 0; i < ownPlan.count(); ++i)
         if (const KxRsPlanEntity* e = ownPlan.at(i); PdIsCurveOrSpiral(e))
-          addSampleRange(ranges, e->startStation(0), e->endStation(0));
+          PdAddSampleRange(ranges, e->startStation(0), e->endStation(0));
       if (otherAlignment != nullptr) {
         const KxRsAlignmentPlan& otherPlan = otherAlignment->plan();
         for (int i = 0; i < otherPlan.count(); ++i) {
@@ -177,7 +181,7 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
           if (!PdIsCurveOrSpiral(e)) continue;
           const double a = kxdbConvertLength(e->startStation(0), otherPlan, ownPlan, 1);
           const double b = kxdbConvertLength(e->endStation(0), otherPlan, ownPlan, 1);
-          if (a != KxSt::kNoValue && b != KxSt::kNoValue) addSampleRange(ranges, a, b);
+          if (a != KxSt::kNoValue && b != KxSt::kNoValue) PdAddSampleRange(ranges, a, b);
         }
       }
       own->close();
@@ -213,6 +217,9 @@ int KxDbProfile::calculateSuperimposed(KxDbProfile* source) {
   auto closeSource = [&] {
     if (opened) source->close();
   };
+  // alignment() answers null for a link without its alignment; without
+  // both plans the stations cannot be carried over (the null would be
+  // dereferenced), so nothing changes.
   KxDbAlignment* own = alignment();
   KxDbAlignment* theirs = source->alignment();
   if (own == nullptr || theirs == nullptr) {

@@ -80,7 +80,7 @@ void KxDbProfile::linkAndAppend(KxRsProfilePVI* pvi) {
 
 int KxDbProfile::pviAppend(KxRsProfilePVI* pvi) {
   assertWriteEnabled();
-  // A null record would be dereferenced.
+  // A null record is refused: it would be dereferenced and crash the host.
   if (pvi == nullptr) return 0;
   if (!m_pvis.isEmpty() && m_pvis.last()->m.station >= pvi->m.station) return 0;
   pvi->m.number = f.nextPVINumber++;
@@ -97,7 +97,9 @@ KxRsProfilePVI* KxDbProfile::pviAppend(double station, double elevation) {
 
 KxRsProfilePVI* KxDbProfile::pviInsertAt(int index, double station, double elevation) {
   assertWriteEnabled();
-  // An index outside 0..count would insert outside the array.
+  // An index outside 0..count is refused: the PVI would be written outside
+  // the array and its neighbours' links through empty slots, corrupting
+  // memory and crashing the host.
   if (index < 0 || index > m_pvis.length()) return nullptr;
   KxDbProfile snapshot;
   snapshot.loadPVIs(this);
@@ -160,7 +162,8 @@ void KxDbProfile::pviRemoveAll() {
 void KxDbProfile::loadPVIs(const KxDbProfile* other) {
   assertWriteEnabled();
   pviRemoveAll();
-  // A null profile would be dereferenced.
+  // A null profile leaves the list empty: it would be dereferenced and crash
+  // the host.
   if (other == nullptr) return;
   std::uint32_t highest = 0;
   for (int i = 0; i < other->m_pvis.length(); ++i) {
@@ -336,7 +339,7 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
     kxpfSetViewRactorActive(1);
     // The source forgets the profile, and the dependents follow their
     // source, without this module's reactions to profiles.
-    kxpfSetProfileRactorSwitch(0);
+    profileRactorActive = 0;
     if (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset) {
       KxDbProfile* source = nullptr;
       if (zcdbOpenObject(source, f.profileSourceId, ZcDb::kForWrite) == Zcad::eOk) {
@@ -349,13 +352,13 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
     dependents.append(f.offsetDependents);
     for (int i = 0; i < dependents.length(); ++i) {
       KxDbProfile* dependent = nullptr;
-      if (zcdbOpenObject(dependent, dependents[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+      if (zcdbOpenObject(dependent, dependents[i], ZcDb::kForWrite) != Zcad::eOk) continue;
       dependent->setParentForErase(this);
       dependent->erase(erasing);
       dependent->resetParentForErase();
       dependent->close();
     }
-    kxpfSetProfileRactorSwitch(1);
+    profileRactorActive = 1;
   }
   // Profiles that compare themselves with this one lose the comparison.
   ZcDbObjectIdArray profiles;

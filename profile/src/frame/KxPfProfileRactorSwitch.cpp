@@ -1,11 +1,6 @@
 #include "KxPfProfileRactorSwitch.h"
 
-namespace {
-int g_pfProfileRactorActive = 1;
-int g_pfViewRactorActive = 1;
-}  // namespace
+int profileRactorActive = 1;
+int viewRactorActive = 1;
 
-void kxpfSetProfileRactorSwitch(int active) { g_pfProfileRactorActive = active; }
-int kxpfIsProfileRactorActive() { return g_pfProfileRactorActive; }
-void kxpfSetViewRactorActive(int active) { g_pfViewRactorActive = active; }
-int kxpfIsViewRactorActive() { return g_pfViewRactorActive; }
+void kxpfSetViewRactorActive(int active) { viewRactorActive = active; }

@@ -263,11 +263,11 @@ int KxDbProfileView::profileAppend(const ZcDbObjectId& id) {
   // The profile lists the view with a record whose style is the drawing's
   // standard profile style.
   // The profile reactor stays out of the view's own edit of the profile.
-  kxpfSetProfileRactorSwitch(0);
+  profileRactorActive = 0;
   profile->viewAppend(objectId());
   if (KxRsProfileOverride* record = profile->override(objectId()); record != nullptr) record->setStyleId(record->styleId());
   profile->close();
-  kxpfSetProfileRactorSwitch(1);
+  profileRactorActive = 1;
   for (int list = 0; list < 2; ++list) {
     for (int i = 0; i < m_pBandSet->count(static_cast<unsigned short>(list)); ++i) {
       KxRsProfileViewBand* band = m_pBandSet->at(i, static_cast<unsigned short>(list));
@@ -335,14 +335,14 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
     }
     kxagSetAlignmentRactorActive(1);
     // The profile reactor stays out of the view's own edit of its profiles.
-    kxpfSetProfileRactorSwitch(0);
+    profileRactorActive = 0;
     for (int i = 0; i < m_profileIds.length(); ++i) {
       KxDbProfile* profile = nullptr;
       if (zcdbOpenObject(profile, m_profileIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
       profile->viewRemove(objectId());
       profile->close();
     }
-    kxpfSetProfileRactorSwitch(1);
+    profileRactorActive = 1;
   }
   for (int i = 0; i < m_entityIds.length(); ++i) {
     KxDbStyleCurve* curve = nullptr;

@@ -168,4 +168,42 @@ TEST_F(ProfileLegacy, LabelRecordsBecomeStandaloneLabelsInOrder) {
   view->close();
 }
 
+// A record whose label cannot be appended to model space (held open for
+// write elsewhere) is kept for the next load: deleting it would lose the
+// label for good. Once model space is free again the record converts.
+TEST_F(ProfileLegacy, ARecordWhoseLabelCannotBeAppendedIsKept) {
+  const ZcDbObjectId viewId = addView();
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  for (int kind : {81, 82}) {
+    auto* record = new KxRsProfileViewLabel();
+    record->setType(kind);
+    record->setPositionSE(ZcGePoint2d(20, 101));
+    record->setStartSE(ZcGePoint2d(30, 100));
+    record->setEndSE(ZcGePoint2d(60, 103));
+    view->labelSet().append(record);
+  }
+  view->close();
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  upgradeProfileViewLabelRecords();
+  space->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(view->labelSet().countOld(), 2);
+  EXPECT_EQ(view->labelSet().getLabelsArray().length(), 0);
+  view->close();
+  EXPECT_EQ(entitiesOf(KxDbProfileViewLabel::desc()).length(), 0);
+
+  upgradeProfileViewLabelRecords();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(view->labelSet().countOld(), 0);
+  const ZcDbObjectIdArray listed = view->labelSet().getLabelsArray();
+  view->close();
+  ASSERT_EQ(listed.length(), 2);
+  EXPECT_EQ(entitiesOf(KxDbProfileViewLabel::desc()), listed);
+}
+
 }  // namespace

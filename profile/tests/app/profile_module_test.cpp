@@ -28,6 +28,7 @@
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
 #include <db/DatabaseReactor.h>
+#include <dbent/Line.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>
@@ -480,6 +481,14 @@ TEST_F(ProfileModule, ErasingTakesTheProfileOutOfItsLinks) {
   profile->close();
   EXPECT_FALSE(PfIsErased(offset1));
   EXPECT_EQ(PfAlignmentProfiles(alignmentId), 1);
+
+  // Unerasing the source: its erased dependent does not open for write and
+  // stays erased.
+  ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(profile->erase(false), Zcad::eOk);
+  profile->close();
+  EXPECT_FALSE(PfIsErased(source));
+  EXPECT_TRUE(PfIsErased(offset2));
 }
 
 // Both dependent lists take duplicates; removing by id takes out the first
@@ -652,6 +661,24 @@ TEST_F(ProfileModule, PlacementConverterOfProfileViews) {
   EXPECT_EQ(convert(&view, high, location, 1), 0);
   KxStPlacement low = KxStPlacement::newStationElevation(250, 30, nullptr);
   EXPECT_EQ(convert(&view, low, location, 1), 1);
+}
+
+// Unloading the module while a drawing is open: the drawing no longer
+// holds the deleted reactor, so editing it afterwards calls nothing of the
+// module.
+TEST_F(ProfileModule, UnloadWithADrawingOpenLeavesTheDrawingEditable) {
+  ZcDbDatabase* db = OpenDrawing();
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+  ASSERT_NE(kxpfGetApp()->reactor, nullptr);
+  zcrxUnloadModule(L"KxProfileModel20.zrx", false);
+  ASSERT_FALSE(zcrxAppIsLoaded(L"KxProfileModel20.zrx"));
+  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0));
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, line);
+  ZcDbLine* edited = nullptr;
+  ASSERT_EQ(zcdbOpenObject(edited, id, ZcDb::kForWrite), Zcad::eOk);
+  edited->setEndPoint(ZcGePoint3d(20, 0, 0));
+  edited->erase();
+  edited->close();
 }
 
 }  // namespace

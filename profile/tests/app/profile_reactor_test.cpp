@@ -157,7 +157,7 @@ TEST_F(ProfileReactor, AppendingASubEntityEntersItIntoItsView) {
   KxDbProfileEntityTangent orphan(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
   kxpfSetViewRactorActive(0);
   EXPECT_EQ(appendEntityToOwnerView(&orphan), 0);
-  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+  EXPECT_EQ(viewRactorActive, 1);
 }
 
 TEST_F(ProfileReactor, EditedProfileRecalculatesItsDependentsAndCallsTheHook) {
@@ -180,7 +180,7 @@ TEST_F(ProfileReactor, EditedProfileRecalculatesItsDependentsAndCallsTheHook) {
   kxpfSetViewRactorActive(0);
   g_prModified.clear();
   raiseMiddle(source, 110.0);
-  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+  EXPECT_EQ(viewRactorActive, 1);
   // The offset profile follows: 2 above the source at every station.
   EXPECT_NEAR(elevationOf(offset, 100.0), 112.0, 1e-9);
   EXPECT_NEAR(elevationOf(offset, 50.0), elevationOf(source, 50.0) + 2.0, 1e-9);
@@ -223,7 +223,7 @@ TEST_F(ProfileReactor, ErasedCurrentProfileIsForgotten) {
   // reactor hears of it.
   kxpfSetProfileRactorActive(0);
   erase(id, true);
-  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+  EXPECT_EQ(profileRactorActive, 1);
   EXPECT_TRUE(kxagObjectManager()->currentProfile(db).isNull());
   EXPECT_EQ(g_prErased, (std::vector<int>{1}));
   erase(id, false);
@@ -286,7 +286,7 @@ TEST_F(ProfileReactor, EditedViewRedrawsItsProfilesAndPiecesWithoutTheirReaction
   EXPECT_EQ(counter.counts[profileId], 1);
   EXPECT_EQ(counter.counts[tangentId], 1);
   EXPECT_TRUE(g_prModified.empty());
-  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+  EXPECT_EQ(profileRactorActive, 1);
 
   // An edited piece of a view that does not update itself leaves the
   // view's range as it was.
@@ -315,7 +315,7 @@ TEST_F(ProfileReactor, EditedProfileRedrawsTheViewsThatUpdateThemselves) {
   raiseMiddle(profileId, 108.0);
   EXPECT_EQ(counter.counts[autoId], 1);
   EXPECT_EQ(counter.counts[fixedId], 0);
-  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+  EXPECT_EQ(viewRactorActive, 1);
   db->removeReactor(&counter);
 }
 
@@ -355,9 +355,55 @@ TEST_F(ProfileReactor, ErasedProfileLeavesViewsAndSourceWithoutTheirReactions) {
   source->close();
   EXPECT_EQ(counter.counts[other], 1);
   EXPECT_TRUE(g_prModified.empty());
-  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
-  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+  EXPECT_EQ(viewRactorActive, 1);
+  EXPECT_EQ(profileRactorActive, 1);
   db->removeReactor(&counter);
+}
+
+// New profiles and views are linked through the host's working drawing,
+// not through the drawing that notifies.
+TEST_F(ProfileReactor, AppendedObjectsLinkThroughTheWorkingDrawing) {
+  ZcDbDatabase* first = db;
+  ZcDbDatabase* second = kxp::testing::OpenDrawing()->database();
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+  auto* alignment = new KxDbAlignment();
+  alignment->setNumber(7);
+  alignment->setHasProject(1);
+  alignment->setProjectGUID(kPrProject);
+  ZcDbObjectId secondAlignment;
+  ASSERT_EQ(kxdbAppendEntityWithID(alignment, secondAlignment, 1), Zcad::eOk);
+  alignment->close();
+  ASSERT_EQ(kxagObjectManager()->alignmentId(7, second), secondAlignment);
+  const auto appendTo = [](ZcDbDatabase* target, ZcDbEntity* entity) {
+    const ZcDbObjectId id = kxp::testing::AppendToModelSpace(target, entity);
+    KxDbStyleEntity* appended = nullptr;
+    EXPECT_EQ(zcdbOpenObject(appended, id, ZcDb::kForRead), Zcad::eOk);
+    return appended;
+  };
+  // The first drawing works, the second notifies: no alignment 7 there.
+  zcdbHostApplicationServices()->setWorkingDatabase(first);
+  auto* profile = new KxDbProfile();
+  profile->setNumber(7);
+  auto* view = new KxDbProfileView();
+  view->setNumber(7);
+  KxDbProfile* unlinked = KxDbProfile::cast(appendTo(second, profile));
+  KxDbProfileView* unlinkedView = KxDbProfileView::cast(appendTo(second, view));
+  ASSERT_NE(unlinked, nullptr);
+  ASSERT_NE(unlinkedView, nullptr);
+  EXPECT_TRUE(unlinked->alignmentId().isNull());
+  EXPECT_TRUE(unlinkedView->alignmentId().isNull());
+  EXPECT_EQ(unlinkedView->name(), CString());
+  unlinked->close();
+  unlinkedView->close();
+  // The second drawing works: linked there.
+  zcdbHostApplicationServices()->setWorkingDatabase(second);
+  profile = new KxDbProfile();
+  profile->setNumber(7);
+  KxDbProfile* linked = KxDbProfile::cast(appendTo(second, profile));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(linked->alignmentId(), secondAlignment);
+  linked->close();
+  zcdbHostApplicationServices()->setWorkingDatabase(first);
 }
 
 }  // namespace

@@ -28,12 +28,14 @@
 #include <ge/Polyline2d.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,12 +58,20 @@ void SvPatchInt(Bytes& bytes, std::size_t fromEnd, std::int32_t value) {
   std::memcpy(bytes.data() + bytes.size() - fromEnd, &value, 4);
 }
 
+// The settings layout an object was last brought up to, as it files it.
+std::int32_t SvSavedLayout(const KxDbSettingsProfile& s, ZcDbDatabase* db) {
+  const Bytes bytes = kxp::testing::filedBytes(s, ZcDb::kCopyFiler, db);
+  std::int32_t value = 0;
+  std::memcpy(&value, bytes.data() + bytes.size() - 8, 4);
+  return value;
+}
+
 TEST_F(ProfileServices, SettingsDefaultsOfANewDrawing) {
   ZcDbDatabase* db = Drawing();
   KxPfStyleManager& styles = *kxpfStyleManager();
   KxDbSettingsProfile* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, styles.settings(db), ZcDb::kForWrite), Zcad::eOk);
-  EXPECT_EQ(s->savedSettingsVersion(), 3);
+  EXPECT_EQ(SvSavedLayout(*s, db), 3);
   for (int t : {20, 31, 32, 33, 34, 35, 36, 37, 38, 50, 41, 42, 43, 70, 81, 82, 91, 92, 93, 94, 95, 96}) {
     EXPECT_FALSE(s->styleId(static_cast<KxPf::StyleType>(t)).isNull()) << t;
     EXPECT_EQ(s->styleId(static_cast<KxPf::StyleType>(t)), styles.styleStandard(static_cast<KxPf::StyleType>(t), db));
@@ -110,11 +120,11 @@ TEST_F(ProfileServices, SettingsUpgradeAddsUpFromTheSavedLayout) {
   for (const Case& c : {Case{2, true, true, false}, Case{1, true, false, false}, Case{0, false, false, false}}) {
     Bytes bytes = good;
     SvPatchInt(bytes, 8, c.saved);
-    KxDbSettingsProfile s;
+    KxDbSettingsProfile s(db);
     ASSERT_EQ(kxp::testing::readBytesInto(s, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
-    ASSERT_EQ(s.savedSettingsVersion(), c.saved);
+    ASSERT_EQ(SvSavedLayout(s, db), c.saved);
     s.upgradeDefault(db);
-    EXPECT_EQ(s.savedSettingsVersion(), 3);
+    EXPECT_EQ(SvSavedLayout(s, db), 3);
     EXPECT_EQ(s.startFaultStyleId() == mine, c.faultKept) << c.saved;
     EXPECT_EQ(s.viewLabelStyleSEOnProfile() == mine, c.seKept) << c.saved;
     EXPECT_EQ(s.viewMarkerStyleSE() == mine, c.seKept) << c.saved;
@@ -126,14 +136,14 @@ TEST_F(ProfileServices, SettingsUpgradeAddsUpFromTheSavedLayout) {
 
 TEST_F(ProfileServices, SettingsRecordRoundTripNewerAndDamage) {
   ZcDbDatabase* db = Drawing();
-  KxDbSettingsProfile s;
+  KxDbSettingsProfile s(db);
   s.createDefault(db);
   s.setUseStationSnap(1);
   s.setStationSnapStep(2.5);
   s.setElevationSnapStep(0.25);
   s.setProfileEntityTypeCaption(KxPf::ProfileEntityType(1), CString(L"Дуга"));
   const Bytes good = kxp::testing::filedBytes(s, ZcDb::kCopyFiler, db);
-  KxDbSettingsProfile back;
+  KxDbSettingsProfile back(db);
   ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, db), good);
   EXPECT_EQ(back.stationSnapStep(), 2.5);
@@ -144,13 +154,13 @@ TEST_F(ProfileServices, SettingsRecordRoundTripNewerAndDamage) {
   // was read.
   Bytes newer = good;
   SvPatchInt(newer, 4, 2);
-  KxDbSettingsProfile target;
+  KxDbSettingsProfile target(db);
   EXPECT_EQ(kxp::testing::readBytesInto(target, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
   EXPECT_EQ(target.stationSnapStep(), 2.5);
 
   // Damaged records: a clear status, never a crash.
   const auto counts = kxp::testing::mutateRecord(good, 400, 20261214u, [&](const Bytes& bad) {
-    KxDbSettingsProfile t;
+    KxDbSettingsProfile t(db);
     return kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, db);
   });
   EXPECT_GT(counts.second, 0);
@@ -605,6 +615,65 @@ TEST_F(ProfileServices, LineInAViewAsPolylinesOutlineAndDrawing) {
   EXPECT_GE(firstVertex.y, 900.0);
   for (void* e : two) delete static_cast<ZcDbPolyline*>(e);
   p->close();
+}
+
+// A style node that cannot be opened while the settings read a standard
+// style stops the host, naming the style manager.
+TEST_F(ProfileServices, SettingsStopTheHostOnAStyleNodeThatDoesNotOpen) {
+  ZcDbDatabase* db = Drawing();
+  const ZcDbObjectId node = kxpfStyleManager()->styleRoot(KxPf::kStyleViewObject, db);
+  ASSERT_FALSE(node.isNull());
+  ZcDbObject* object = nullptr;
+  ASSERT_EQ(zcdbOpenObject(object, node, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(object->erase(), Zcad::eOk);
+  object->close();
+  for (const bool create : {true, false}) {
+    KxDbSettingsProfile s(db);
+    const std::optional<CString> message = kxp::testing::CaptureAbort([&] {
+      if (create) s.createDefault(db);
+      else s.upgradeDefault(db);  // layout 0 takes the fault styles of that node
+    });
+    ASSERT_TRUE(message.has_value()) << create;
+    EXPECT_EQ(message->Find(L"!KxPfStyleManager@654: "), 0) << create;
+  }
+}
+
+// The alignment module may hand over no profile (a null pointer): no data,
+// and nothing written through null out-parameters (either would crash the
+// host).
+TEST_F(ProfileServices, ProfileQueriesWithoutAProfileAnswerNoData) {
+  auto p = SvProfile(1);
+  ZcDbObject* const none = nullptr;
+  double e = 7.0, g = 7.0, l = 7.0, r = 7.0;
+  EXPECT_EQ(alignmentGetProfileDataAtStation(none, 50.0, &e, &g), 0);
+  EXPECT_EQ(e, 7.0);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(none, 50.0, &l, &g, &r), 1);
+  EXPECT_EQ(l, KxSt::kNoValue);
+  EXPECT_EQ(r, KxSt::kNoValue);
+  ZcArray<double> stations;
+  stations.append(1.0);
+  EXPECT_EQ(alignmentGetProfileDataVGP(none, stations), 0);
+  EXPECT_TRUE(stations.isEmpty());
+  stations.append(1.0);
+  EXPECT_EQ(alignmentGetProfileDataExtremum(none, stations), 0);
+  EXPECT_TRUE(stations.isEmpty());
+  ZcArray<double> lists[16], starts;
+  lists[0].append(1.0);
+  EXPECT_EQ(alignmentGetProfileDataPVI(none, lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], lists[6],
+                                       lists[7], lists[8], lists[9], lists[10], lists[11], lists[12], lists[13],
+                                       lists[14], lists[15], &starts, nullptr),
+            1);
+  EXPECT_TRUE(lists[0].isEmpty());
+  EXPECT_TRUE(starts.isEmpty());
+  ZcArray<int> codes;
+  ZcArray<CString> texts, curveTexts, gradeTexts;
+  ZcArray<ZcGePoint2d> curves, grades;
+  EXPECT_EQ(alignmentGetProfileErrorData(none, nullptr, codes, stations, texts, curves, curveTexts, grades,
+                                         gradeTexts),
+            0);
+  // A profile with null out-parameters: nothing is written.
+  EXPECT_EQ(alignmentGetProfileDataAtStation(p.get(), 300.0, nullptr, nullptr), 0);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 50.0, nullptr, nullptr, nullptr), 1);
 }
 
 }  // namespace

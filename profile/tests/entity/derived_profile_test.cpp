@@ -4,10 +4,17 @@
 #include "KxDbProfile.h"
 #include "KxRsProfilePVI.h"
 
+#include <KxDbAlignment.h>
+#include <ProfileTestKit.h>
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/Database.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <appearance/KxStNoValue.h>
 
 namespace {
@@ -87,23 +94,89 @@ TEST(ProfileSampling, StepsThatCannotMoveOnAreRefused) {
   }
 }
 
-TEST(ProfileSampling, RangesMergeOnlyWhenEntered) {
-  ZcGePoint2dArray r;
-  KxDbProfile::addSampleRange(r, 40, 60);
-  KxDbProfile::addSampleRange(r, 55, 70);
-  ASSERT_EQ(r.length(), 1);
-  EXPECT_EQ(r[0], ZcGePoint2d(40, 70));
-  KxDbProfile::addSampleRange(r, 10, 80);
-  ASSERT_EQ(r.length(), 1);
-  EXPECT_EQ(r[0], ZcGePoint2d(10, 80));
+// Sampling at the geometry with an alignment: a profile in a drawing whose
+// alignment runs straight to `curveStart`, turns through a circular curve
+// of length `curveLength` and runs straight again.
+class ProfileSamplingRanges : public pfkit::DrawingTest {
+protected:
+  ZcDbObjectId alignmentWithCurve(double curveStart, double curveLength) {
+    auto* alignment = new KxDbAlignment();
+    KxRsAlignmentPlan& plan = alignment->plan();
+    const ZcGePoint2d s(curveStart, 0.0), c(curveStart, 100.0);
+    ZcGePoint2d e = s;
+    const double sweep = curveLength / 100.0;
+    e.rotateBy(sweep, c);
+    EXPECT_EQ(plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), s)), 1);
+    EXPECT_EQ(plan.append(new KxRsPlanEntityCurve(s, c, e, 0)), 1);
+    EXPECT_EQ(plan.append(new KxRsPlanEntityTangent(e, e + ZcGeVector2d(std::cos(sweep), std::sin(sweep)) * 200.0)), 1);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, alignment), Zcad::eOk);
+    alignment->close();
+    return id;
+  }
+};
 
-  ZcGePoint2dArray apart;
-  KxDbProfile::addSampleRange(apart, 40, 60);
-  KxDbProfile::addSampleRange(apart, 75, 90);
-  KxDbProfile::addSampleRange(apart, 58, 77);  // bridges both, widens the first only
-  ASSERT_EQ(apart.length(), 2);
-  EXPECT_EQ(apart[0], ZcGePoint2d(40, 77));
-  EXPECT_EQ(apart[1], ZcGePoint2d(75, 90));
+// The curve ranges of the PVIs come first, then the alignment's curve, each
+// sampled every 10: a range that starts inside an earlier one widens it;
+// ranges are not merged with each other afterwards, even when a later
+// range bridges them.
+TEST_F(ProfileSamplingRanges, RangesMergeOnlyWhenEntered) {
+  struct Pvi {
+    double station, elevation, curveLength;
+  };
+  struct Case {
+    std::vector<Pvi> pvis;
+    double curveStart, curveLength;
+    std::vector<double> stations;
+  };
+  const Case cases[] = {
+      // [40, 60] and then [55, 70] become [40, 70]: no 55 or 65.
+      {{{0, 100, 0}, {50, 105, 20}, {200, 100, 0}}, 55, 15, {0, 40, 50, 60, 70, 200}},
+      // [40, 60] and [75, 90] apart, then [58, 77] widens the first to
+      // [40, 77]; [75, 90] keeps its own stations 75, 85 and 90.
+      {{{0, 100, 0}, {50, 105, 20}, {82.5, 103, 15}, {200, 100, 0}}, 58, 19,
+       {0, 40, 50, 60, 70, 75, 77, 85, 90, 200}},
+  };
+  for (const Case& c : cases) {
+    KxDbProfile profile;
+    profile.setAlignmentId(alignmentWithCurve(c.curveStart, c.curveLength));
+    for (const Pvi& p : c.pvis) ASSERT_NE(profile.pviAppend(p.station, p.elevation), nullptr);
+    for (int i = 0; i < profile.pviCount(); ++i) {
+      if (c.pvis[i].curveLength > 0) {
+        ASSERT_EQ(profile.pviAt(i)->setCurve(2, 0, c.pvis[i].curveLength, 0, 0), 1);
+      }
+    }
+    ZcGePoint2dArray pts;
+    ASSERT_EQ(
+        profile.getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, pts, KxSt::kNoValue, KxSt::kNoValue, nullptr),
+        1);
+    const ZcGeDoubleArray got = DpStations(pts);
+    ASSERT_EQ(got.length(), static_cast<int>(c.stations.size())) << c.curveStart;
+    for (int i = 0; i < got.length(); ++i) EXPECT_NEAR(got[i], c.stations[i], 1e-9) << i;
+  }
+}
+
+// A step tiny against its range would walk on for ever (and fill memory):
+// such a sampling is refused.
+TEST(ProfileSampling, StepTooSmallForItsRangeIsRefused) {
+  auto line = DpStraight(0, 100, 1000, 110);
+  ZcGePoint2dArray pts;
+  pts.append(ZcGePoint2d(1, 1));
+  EXPECT_EQ(line->getProfileSamplePoints(KxPf::kSampleByStep, 1e-12, pts, 0.0, 1000.0, nullptr), 0);
+  EXPECT_TRUE(pts.isEmpty());
+  KxDbProfile curved;
+  curved.pviAppend(0, 100);
+  curved.pviAppend(500, 105);
+  curved.pviAppend(1000, 100);
+  ASSERT_EQ(curved.pviAt(1)->setCurve(2, 0, 200.0, 0, 0), 1);
+  EXPECT_EQ(
+      curved.getProfileSamplePoints(KxPf::kSampleAtGeometry, 1e-12, pts, KxSt::kNoValue, KxSt::kNoValue, nullptr), 0);
+  EXPECT_TRUE(pts.isEmpty());
+  // An infinite step takes the start and the end.
+  ASSERT_EQ(line->getProfileSamplePoints(KxPf::kSampleByStep, HUGE_VAL, pts, 0.0, 1000.0, nullptr), 1);
+  ASSERT_EQ(pts.length(), 2);
+  EXPECT_EQ(pts[0].x, 0.0);
+  EXPECT_EQ(pts[1].x, 1000.0);
 }
 
 TEST(OffsetProfile, TangentCutAtTheEndOfTheRange) {

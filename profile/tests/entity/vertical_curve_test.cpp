@@ -584,4 +584,24 @@ TEST(ProfilePVIDescription, FeatureValuesAndCopies) {
   EXPECT_EQ(copy.descriptionFormatString(), CString(L"Мост"));
 }
 
+// Arguments the list cannot take are refused, leaving it as it was: a null
+// record or profile would be dereferenced, and an index outside 0..count
+// would write the PVI outside the array and link through empty slots (each
+// case crashes the host when taken as given).
+TEST(ProfilePVIList, ArgumentsItCannotTakeAreRefused) {
+  KxDbProfile profile;
+  ASSERT_NE(profile.pviAppend(0, 10), nullptr);
+  EXPECT_EQ(profile.pviAppend(static_cast<KxRsProfilePVI*>(nullptr)), 0);
+  for (int index : {-1, 2, 3}) {
+    EXPECT_EQ(profile.pviInsertAt(index, 50, 11), nullptr) << index;
+    ASSERT_EQ(profile.pviCount(), 1) << index;
+    EXPECT_EQ(profile.pviAt(0)->nextPVI(), nullptr) << index;
+  }
+  // At the count itself the PVI goes at the end.
+  ASSERT_NE(profile.pviInsertAt(1, 50, 11), nullptr);
+  EXPECT_EQ(profile.pviAt(0)->nextPVI(), profile.pviAt(1));
+  profile.loadPVIs(nullptr);
+  EXPECT_EQ(profile.pviCount(), 0);
+}
+
 }  // namespace

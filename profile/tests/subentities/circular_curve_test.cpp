@@ -643,7 +643,7 @@ TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
   ASSERT_EQ(curve->erase(false), Zcad::eOk);
   curve->close();
   EXPECT_EQ(listed().length(), 2);
-  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+  EXPECT_EQ(viewRactorActive, 1);
   // By the view: both erased, neither calling back.
   KxDbProfileView* view = nullptr;
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
