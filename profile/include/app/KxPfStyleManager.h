@@ -72,8 +72,6 @@ public:
   KxPfStyleManager() = default;
   virtual ~KxPfStyleManager();
 
-  // The key of a kind's node; null for a kind outside the table.
-  static const wchar_t* nodeKey(KxPf::StyleType type);
   static CString styleTypeString(KxPf::StyleType type);
   static CString styleHelpTheme(KxPf::StyleType type);
 

@@ -19,6 +19,7 @@
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
+class KxDbAlignment;
 class ZcDbDatabase;
 class ZcDbEntity;
 class ZcDbExtents;
@@ -92,6 +93,9 @@ private:
 // The frame of the profile view `viewId`; the status of opening the view
 // for read otherwise (the frame is then left as it was).
 Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId);
+// The alignment of the profile view `viewId` as the view gives it, open for
+// read (the caller closes it); null when the view cannot be opened.
+KxDbAlignment* kxpfViewAlignment(const ZcDbObjectId& viewId);
 // The view's geometric extents (its grid, title and bands).
 Zcad::ErrorStatus kxpfViewExtents(const ZcDbObjectId& viewId, ZcDbExtents& extents);
 // Edits of a view's lists, opening it for write: a profile leaves it; a

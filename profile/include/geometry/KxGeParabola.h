@@ -77,10 +77,9 @@ public:
   // The three-point construction, fall-back included.
   void set(const ZcGePoint2d& start, const ZcGePoint2d& middle, const ZcGePoint2d& end);
   void set(const ZcGePoint2d& basePoint, double gradeIn, double gradeOut, double lengthProj);
-  // The parabola from start to end arriving with the grade of endDirection.
-  // A direction without a station component, points sharing their station or
-  // values that are not finite leave the parabola as it was, rather than
-  // storing infinite or undefined grades in it.
+  // The parabola from start to end arriving with the grade of endDirection,
+  // stored as computed: a direction without a station component or points
+  // sharing their station give infinite or undefined grades.
   void set(const ZcGePoint2d& start, const ZcGePoint2d& end, const ZcGeVector2d& endDirection);
 
   ZcGePoint2d basePoint() const { return m_basePoint; }
@@ -295,8 +294,6 @@ public:
   static int fillet_Tangent_PC(const KxGeParabola& p, const ZcGeCircArc2d& arc, ZcGeLineSeg2d& tangent);
 
 private:
-  friend struct KxGeParabolaProbe;  // the unit tests reach the private helpers
-
   double f_parabola(double t) const;
   static double f_length(double u);
   // The second derivative (g2 - g1)/L; 0 for L = 0 (a straight line).

@@ -33,6 +33,10 @@ public:
 
   ~KxDbProfileEntity() override;
 
+  // Asserts write access; copies the host entity properties, the styled
+  // curve's part and the five fields of this class.
+  KxDbProfileEntity& operator=(const KxDbProfileEntity& other);
+
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -80,14 +84,8 @@ public:
   void setIndexPVI(int index) { m_indexPVI = static_cast<std::uint16_t>(index); }
   int indexSegment() const { return m_indexSegment; }
   void setIndexSegment(int index) { m_indexSegment = static_cast<std::uint16_t>(index); }
-  // Set by the owner view around its erase of this sub-entity, so that the
-  // erase does not call back into the view.
-  int eraseByParent() const { return m_eraseByParent; }
-  void setEraseByParent(int value) { m_eraseByParent = value != 0 ? 1 : 0; }
-
-  // The owner view's alignment, open for read (the caller closes it); null
-  // when the view cannot be opened, and also when the view has no alignment
-  // or it cannot be opened.
+  // The owner view's alignment as the view gives it, open for read (the
+  // caller closes it); null when the view cannot be opened.
   KxDbAlignment* alignment() const;
 
   // This object as the named kind, without a type test: callers test the
@@ -99,7 +97,6 @@ public:
 protected:
   KxDbProfileEntity();
   KxDbProfileEntity(const KxDbProfileEntity& other);
-  KxDbProfileEntity& operator=(const KxDbProfileEntity& other);
 
   // Removes the erased sub-entity from its view (unless the view erases it).
   Zcad::ErrorStatus subErase(bool erasing) override;
@@ -119,7 +116,6 @@ private:
   std::uint16_t m_indexPVI = 0;
   std::uint16_t m_indexSegment = 0;
   ZcDbObjectId m_idProfile;
-  int m_eraseByParent = 0;
 };
 
 // A grade line type of older versions of the module: it adds nothing, is

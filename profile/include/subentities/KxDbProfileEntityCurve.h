@@ -29,21 +29,9 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
   // A new circular curve outside the database with this curve's points,
-  // direction, arrow flag, locks, segment count and owner view, and its
-  // layer, colour, line type and style; the caller owns it.
+  // direction, arrow flag, locks, segment count and owner view; nothing else
+  // (default entity properties, no style). The caller owns it.
   KxDbProfileEntityCurveCircular* convertToEntityCurve() const;
-
-  ZcGePoint2d startPoint() const { return m_start; }
-  ZcGePoint2d endPoint() const { return m_end; }
-  ZcGePoint2d centerPoint() const { return m_center; }
-  int isClockWise() const { return m_clockWise; }
-  int isArrowVisible() const { return m_arrowVisible; }
-  int block(int kind) const { return kind >= 0 && kind < 6 ? m_block[kind] : 0; }
-  std::int32_t segmentCount() const { return m_segmentCount; }
-  ZcDbObjectId ownerView() const { return m_idOwnerView; }
-  // The fields of an old curve (the tests and the upgrade build them).
-  void setData(const ZcGePoint2d& start, const ZcGePoint2d& end, const ZcGePoint2d& center, int clockWise,
-               int arrow, const int block[6], std::int32_t segments, const ZcDbObjectId& view);
 
 private:
   ZcGePoint2d m_start;

@@ -26,7 +26,9 @@
 #include <db/Database.h>
 #include <rx/ErrorStatus.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <utility>
 
 const CString KxPfStyleManager::kNodeKey_Module_Root(L"Alignments_Root");
@@ -156,19 +158,9 @@ int PfCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> kinds
   return kPfKinds.createNodes(parentId, kinds, false);
 }
 
-// A new settings object with the drawing's defaults, entered in the profile
-// node; null when it could not be made.
-ZcDbObjectId PfAddSettings(const ZcDbObjectId& profileId, ZcDbDatabase* db) {
-  auto* settings = new KxDbSettingsProfile(db);
-  settings->createDefault(db);
-  return kxst::enterInNode(profileId, KxPfStyleManager::kNodeKey_Profile_Settings, settings, db);
-}
-
 }  // namespace
 
 KxPfStyleManager::~KxPfStyleManager() = default;
-
-const wchar_t* KxPfStyleManager::nodeKey(KxPf::StyleType type) { return kPfKinds.key(type); }
 
 CString KxPfStyleManager::styleTypeString(KxPf::StyleType type) { return kPfKinds.typeString(type); }
 
@@ -210,6 +202,13 @@ ZcDbObjectId KxPfStyleManager::styleExpressionStorage(KxPf::StyleType type, ZcDb
 }
 
 KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
+  // A style nested in another object has the kind of that object, found by
+  // following the owners. An object met twice on that way gives 0: a ring of
+  // owners (an object that owns itself, or two that own each other, as a
+  // damaged drawing can hold) would be followed without end until the stack
+  // overflows and the host dies.
+  thread_local std::vector<ZcDbObjectId> followed;
+  if (std::find(followed.begin(), followed.end(), id) != followed.end()) return KxPf::kStyleUnknown;
   ZcDbObject* obj = nullptr;
   if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return KxPf::kStyleUnknown;
   const ZcRxClass* cls = obj->isA();
@@ -225,7 +224,10 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
     // The kind of the node that owns it, or of the object it is nested in.
     if (!where.nestedIn.isNull()) {
       obj->close();
-      return styleType(where.nestedIn);
+      followed.push_back(id);
+      const KxPf::StyleType outer = styleType(where.nestedIn);
+      followed.pop_back();
+      return outer;
     }
     if (where.inFolder)
       type = static_cast<KxPf::StyleType>(
@@ -405,20 +407,17 @@ ZcDbObjectId KxPfStyleManager::makeDefault(KxPf::StyleType type, const CString& 
   const bool labelOrTable = PfIsLabelKind(type) || PfIsTableKind(type);
   if (!node->isKeyExist(name)) {
     KxDbStyleObject* style = newDefault(type, name);
-    ZcDbObjectId id;
-    const Zcad::ErrorStatus es = style != nullptr ? db->addZcDbObject(id, style) : Zcad::eOk;
-    if (es != Zcad::eOk) {
-      if (type == KxPf::kStyleProfileStationDataSet || type == KxPf::kStyleProfileLabelSet ||
-          type == KxPf::kStyleViewBandSet)
+    if (style != nullptr) {
+      ZcDbObjectId id;
+      const Zcad::ErrorStatus es = db->addZcDbObject(id, style);
+      if (es != Zcad::eOk &&
+          (type == KxPf::kStyleProfileStationDataSet || type == KxPf::kStyleProfileLabelSet ||
+           type == KxPf::kStyleViewBandSet))
         PfStyleStop(__LINE__, es);
-      // Going on with an object the drawing refused would leak it and file
-      // a null id in the node: it is deleted and nothing is filed.
-      delete style;
-    } else if (style != nullptr) {
       // The label set takes the standard PVI and tangent label styles of the
       // drawing it belongs to; filled before it is added it would take those
-      // of the working drawing, a reference into another drawing when that
-      // is not this one.
+      // of the working drawing: references into another drawing when that
+      // is not this one, lost when this drawing is saved.
       if (auto* labelSet = KxDbProfileLabelSet::cast(style); labelSet != nullptr) labelSet->createDefault();
       if (!labelOrTable) style->updateCreated(1);
       style->close();
@@ -438,12 +437,7 @@ void KxPfStyleManager::createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatab
   if (node == nullptr || !node->expressionStorageId().isNull() || db == nullptr) return;
   auto* storage = new KxDbExpressionStorage();
   ZcDbObjectId id;
-  // A storage the drawing refused is not attached: the node would point at
-  // no object.
-  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
-    delete storage;
-    return;
-  }
+  db->addZcDbObject(id, storage);
   storage->setOwnerId(node->objectId());
   storage->updateCreated(1);
   storage->close();
@@ -539,9 +533,15 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   // The settings object, then the version of the tree.
   KxDbTreeNode* profile = nullptr;
   if (zcdbOpenObject(profile, profileId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  const bool hasSettings = profile->isKeyExist(kNodeKey_Profile_Settings) != 0;
+  if (!profile->isKeyExist(kNodeKey_Profile_Settings)) {
+    auto* settingsObject = new KxDbSettingsProfile(db);
+    settingsObject->createDefault(db);
+    ZcDbObjectId id;
+    db->addZcDbObject(id, settingsObject);
+    settingsObject->close();
+    if (profile->upgradeOpen() == Zcad::eOk) profile->setAt(kNodeKey_Profile_Settings, id, true);
+  }
   profile->close();
-  if (!hasSettings) PfAddSettings(profileId, db);
   if (const Zcad::ErrorStatus es = zcdbOpenObject(profile, profileId, ZcDb::kForWrite); es != Zcad::eOk) {
     PfStyleStop(__LINE__, es);
     return 0;
@@ -641,16 +641,12 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     auto* settingsObject = new KxDbSettingsProfile(db);
     settingsObject->createDefault(db);
     ZcDbObjectId id;
-    if (db != nullptr && db->addZcDbObject(id, settingsObject) == Zcad::eOk) {
-      settingsObject->close();
-      KxDbTreeNode* root = nullptr;
-      if (zcdbOpenObject(root, profileRootId, ZcDb::kForWrite) == Zcad::eOk) {
-        root->setAt(CString(kNodeKey_Profile_Settings), id, true);
-        root->close();
-      }
-    } else {
-      // A settings object the drawing refused is deleted, not leaked.
-      delete settingsObject;
+    if (db != nullptr) db->addZcDbObject(id, settingsObject);
+    settingsObject->close();
+    KxDbTreeNode* root = nullptr;
+    if (zcdbOpenObject(root, profileRootId, ZcDb::kForWrite) == Zcad::eOk) {
+      root->setAt(CString(kNodeKey_Profile_Settings), id, true);
+      root->close();
     }
   } else {
     KxDbSettingsProfile* settingsObject = nullptr;

@@ -76,7 +76,6 @@ void KxGeParabola::set(const ZcGePoint2d& start, const ZcGePoint2d& end, const Z
   const double L = end.x - start.x;
   const double g2 = endDirection.y / endDirection.x;
   const double g1 = 2.0 * (end.y - start.y) / L - g2;
-  if (endDirection.x == 0.0 || L == 0.0 || !finite(start) || !std::isfinite(g1) || !std::isfinite(g2)) return;
   set(start, g1, g2, L);
 }
 

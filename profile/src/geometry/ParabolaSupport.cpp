@@ -92,15 +92,18 @@ void KxPfParabola::slideRefine(const ZcGeDoubleArray& seedPositions, double init
     if (!candidate(r, true, best, h) || !std::isfinite(h)) continue;
     double delta = initialStep;
     int lastMove = 0;  // -1 backward, +1 forward, 0 none
-    for (int n = 0; h > 1e-8 && delta >= 1e-14 && n < 100000; ++n) {
+    // The moves are counted and stop at kMaxSlideMoves: held at an end of
+    // the element (the neighbour beyond it clamped onto the same position,
+    // so of the same deviation), the slide would move onto that position
+    // again and again without ever making its step finer, and the fillet
+    // would never return.
+    for (int n = 0; h > 1e-8 && delta >= 1e-14 && n < kMaxSlideMoves; ++n) {
       const double rb = std::max(r - delta, 0.0), rf = std::min(r + delta, total);
       KxGeParabola cb, cf;
       double hb = 1e20, hf = 1e20;
       if (!candidate(rb, false, cb, hb) || !std::isfinite(hb)) hb = 1e20;
       if (!candidate(rf, false, cf, hf) || !std::isfinite(hf)) hf = 1e20;
-      // Neither neighbour better: a finer step. (Moving to an equal
-      // deviation could go round for ever on a plateau or at an end.)
-      if (!(hb < h) && !(hf < h)) {
+      if (hb > h && hf > h) {
         delta /= 10.0;
         lastMove = 0;
         continue;

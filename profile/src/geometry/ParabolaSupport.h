@@ -47,6 +47,9 @@ private:
 // the global point tolerance (vertical) or that is not finite.
 bool slopeOf(const ZcGeLineSeg2d& line, double& slope);
 
+// The most moves the seed-and-slide refinement makes from one seed.
+constexpr int kMaxSlideMoves = 100000;
+
 // The seed-and-slide refinement of the radius and arc-to-arc fillets: a
 // point slides along an element, held as a position r between 0 and `total`;
 // `candidate(r, seed, best, deviation)` builds the best fillet there and

@@ -51,14 +51,7 @@ ZcGeVector2d kxpfGetStElVector(const ZcGeVector3d& v, const ZcDbObjectId& viewId
 ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbProfileEntity, L"KxDbStyleCurve")
 
 KxDbProfileEntity::KxDbProfileEntity() = default;
-KxDbProfileEntity::KxDbProfileEntity(const KxDbProfileEntity& other) : KxDbStyleCurve(other) {
-  m_idOwnerView = other.m_idOwnerView;
-  m_arrowVisible = other.m_arrowVisible;
-  m_indexPVI = other.m_indexPVI;
-  m_indexSegment = other.m_indexSegment;
-  m_idProfile = other.m_idProfile;
-  setPropertiesFrom(&other);
-}
+KxDbProfileEntity::KxDbProfileEntity(const KxDbProfileEntity& other) : KxDbProfileEntity() { *this = other; }
 KxDbProfileEntity::~KxDbProfileEntity() = default;
 
 KxDbProfileEntity& KxDbProfileEntity::operator=(const KxDbProfileEntity& other) {
@@ -105,16 +98,7 @@ void KxDbProfileEntity::setArrowVisible(int visible) {
   m_arrowVisible = visible;
 }
 
-KxDbAlignment* KxDbProfileEntity::alignment() const {
-  KxPfViewFrame view;
-  if (m_idOwnerView.isNull() || kxpfViewFrame(view, m_idOwnerView) != Zcad::eOk) return nullptr;
-  // A view without an alignment, or whose alignment cannot be opened, gives
-  // null: stopping the host there would end the session over a listing of a
-  // sub-entity in a view whose alignment was erased.
-  KxDbAlignment* result = nullptr;
-  if (view.alignmentId.isNull() || zcdbOpenObject(result, view.alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  return result;
-}
+KxDbAlignment* KxDbProfileEntity::alignment() const { return kxpfViewAlignment(m_idOwnerView); }
 
 // No type test: the kinds derive from this class alone, so the object's
 // address is the kind's; using the result as another kind is the caller's
@@ -132,12 +116,11 @@ KxDbProfileEntityCurveAsymmetric* KxDbProfileEntity::asCurveAsymmetric() {
 Zcad::ErrorStatus KxDbProfileEntity::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::subErase(erasing); es != Zcad::eOk) return es;
-  if (m_eraseByParent != 0) return Zcad::eOk;
-  // Erasing takes the sub-entity out of its view's list; an explicit
-  // un-erase puts it back (taking it out then too would leave a live
-  // sub-entity that its view no longer lists).
+  // The view erasing its sub-entities marks each as erased by its parent.
+  if (m_bParentForErase != 0) return Zcad::eOk;
+  // Erased or un-erased alike, the sub-entity leaves its view's list.
   kxpfSetViewRactorActive(0);
-  if (!m_idOwnerView.isNull()) kxpfViewListEntity(m_idOwnerView, objectId(), !erasing);
+  if (!m_idOwnerView.isNull()) kxpfViewListEntity(m_idOwnerView, objectId(), false);
   kxpfSetViewRactorActive(1);
   return Zcad::eOk;
 }
@@ -183,20 +166,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurve, L"KxDbStyleCurve", 33, 4, 3071, 
 
 KxDbProfileEntityCurve::KxDbProfileEntityCurve() = default;
 KxDbProfileEntityCurve::~KxDbProfileEntityCurve() = default;
-
-void KxDbProfileEntityCurve::setData(const ZcGePoint2d& start, const ZcGePoint2d& end, const ZcGePoint2d& center,
-                                     int clockWise, int arrow, const int block[6], std::int32_t segments,
-                                     const ZcDbObjectId& view) {
-  assertWriteEnabled();
-  m_start = start;
-  m_end = end;
-  m_center = center;
-  m_clockWise = clockWise != 0 ? 1 : 0;
-  m_arrowVisible = arrow != 0 ? 1 : 0;
-  for (int i = 0; i < 6; ++i) m_block[i] = block[i] != 0 ? 1 : 0;
-  m_segmentCount = segments;
-  m_idOwnerView = view;
-}
 
 // The legacy curve writes its record back whole: writing only the styled
 // curve's part would leave a record that reads back wrong (the reader takes
@@ -248,11 +217,6 @@ Zcad::ErrorStatus KxDbProfileEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
 KxDbProfileEntityCurveCircular* KxDbProfileEntityCurve::convertToEntityCurve() const {
   assertReadEnabled();
   auto* curve = new KxDbProfileEntityCurveCircular();
-  // The conversion at drawing load replaces the legacy curve: its layer,
-  // colour and other entity properties and its style go over to the new
-  // curve instead of being lost.
-  curve->setPropertiesFrom(this);
-  if (!styleId().isNull()) curve->setStyleId(styleId());
   curve->set(m_start, m_center, m_end, m_clockWise);
   curve->setArrowVisible(m_arrowVisible);
   // The six flags as they are: the locks that setBlockByType implies are

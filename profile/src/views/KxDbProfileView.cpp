@@ -348,10 +348,9 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
     KxDbStyleCurve* curve = nullptr;
     if (zcdbOpenObject(curve, m_entityIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
     // A sub-entity erased by its view does not call back into it.
-    KxDbProfileEntity* entity = KxDbProfileEntity::cast(curve);
-    if (entity != nullptr) entity->setEraseByParent(1);
+    curve->setParentForErase(this);
     curve->erase(erasing);
-    if (entity != nullptr) entity->setEraseByParent(0);
+    curve->resetParentForErase();
     curve->close();
   }
   for (int i = 0; i < m_pLabelSet->count(); ++i) {

@@ -52,6 +52,14 @@ Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId
   return Zcad::eOk;
 }
 
+KxDbAlignment* kxpfViewAlignment(const ZcDbObjectId& viewId) {
+  KxDbProfileView* view = nullptr;
+  if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  KxDbAlignment* alignment = view->alignment();
+  view->close();
+  return alignment;
+}
+
 Zcad::ErrorStatus kxpfViewExtents(const ZcDbObjectId& viewId, ZcDbExtents& extents) {
   KxDbProfileView* view = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(view, viewId, ZcDb::kForRead); es != Zcad::eOk) return es;

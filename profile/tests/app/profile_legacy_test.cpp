@@ -17,6 +17,8 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
@@ -79,9 +81,20 @@ protected:
 TEST_F(ProfileLegacy, LegacyCurveBecomesACircularCurveOfItsView) {
   const ZcDbObjectId viewId = addView();
   const ZcDbHandle viewHandle = viewId.handle();
+  // The legacy record as an older release filed it.
+  kxp::MemoryDwgFiler record(ZcDb::kCopyFiler, db);
+  ASSERT_EQ(KxDbProfileEntityCurve().KxDbStyleCurve::dwgOutFields(&record), Zcad::eOk);
+  record.writeUInt32(1);
+  record.writePoint2d(ZcGePoint2d(0, 100));
+  record.writePoint2d(ZcGePoint2d(100, 100));
+  record.writePoint2d(ZcGePoint2d(50, 0));
+  record.writeBoolean(0);
+  record.writeBoolean(1);
+  for (int lock : {0, 1, 0, 0, 0, 0}) record.writeBoolean(lock);
+  record.writeInt32(12);
+  record.writeHardPointerId(viewId);
   auto* legacy = new KxDbProfileEntityCurve();
-  const int blocks[6] = {0, 1, 0, 0, 0, 0};
-  legacy->setData(ZcGePoint2d(0, 100), ZcGePoint2d(100, 100), ZcGePoint2d(50, 0), 0, 1, blocks, 12, viewId);
+  ASSERT_EQ(kxp::testing::readBytesInto(*legacy, record.buffer(), ZcDb::kCopyFiler, db), Zcad::eOk);
   ASSERT_EQ(kxdbAppendEntity(legacy, 1), Zcad::eOk);
   legacy->close();
   saveAndReopen();

@@ -2,7 +2,6 @@
 // its elements with their grades and meets its condition; the members with
 // the parabola first are the mirror images of those with it second. Common
 // tangents, the point of a circle by grade and the trimming of arcs.
-#include "ParabolaProbe.h"
 #include "ParabolaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -228,35 +227,6 @@ TEST(ParabolaFilletParabolaTest, CommonTangents) {
   EXPECT_TRUE(tangent.startPoint().isEqualTo(before.startPoint()));
   EXPECT_EQ(KxGeParabola::fillet_Tangent_PP(KxGeParabola(ZcGePoint2d(0, 0), 0.1, 0.2, -10), sag, tangent), 0);
   EXPECT_EQ(KxGeParabola::fillet_Tangent_PP(KxGeParabola(ZcGePoint2d(0, 0), kNaN, 0.2, 10), sag, tangent), 0);
-}
-
-TEST(ParabolaFilletParabolaTest, PointOfACircleByGradeAndTrimmedArcs) {
-  const ZcGePoint2d c(10, 20);
-  const ZcGePoint2d low = KxGeParabolaProbe::pointByGrade(ZcGeCircArc2d(c, 5, 0.5, 2.5), 0.0);
-  EXPECT_TRUE(low.isEqualTo(ZcGePoint2d(10, 15)));
-  const ZcGePoint2d high = KxGeParabolaProbe::pointByGrade(ZcGeCircArc2d(c, 5, 3.5, 6.0), 0.0);
-  EXPECT_TRUE(high.isEqualTo(ZcGePoint2d(10, 25)));
-  const ZcGePoint2d p = KxGeParabolaProbe::pointByGrade(ZcGeCircArc2d(c, 5, 0.5, 2.5), 0.4);
-  EXPECT_NEAR(arcSlope(ZcGeCircArc2d(c, 5), p), 0.4, 1e-12);
-
-  // Arcs of another circle are left alone; disjoint ones become empty.
-  ZcGeCircArc2d arc(c, 5, 0.0, 1.0);
-  KxGeParabolaProbe::trim(ZcGeCircArc2d(c, 6, 0.5, 2.0), arc);
-  EXPECT_EQ(arc.endAng(), 1.0);
-  KxGeParabolaProbe::trim(ZcGeCircArc2d(c, 5, 2.0, 3.0), arc);
-  EXPECT_EQ(arc.endAng() - arc.startAng(), 0.0);
-  // Range inside the arc: the range; arc inside the range: unchanged.
-  arc.set(c, 5, 0.0, 2.0);
-  KxGeParabolaProbe::trim(ZcGeCircArc2d(c, 5, 0.5, 1.0), arc);
-  EXPECT_NEAR(arc.startAng(), 0.5, 1e-12);
-  EXPECT_NEAR(arc.endAng(), 1.0, 1e-12);
-  KxGeParabolaProbe::trim(ZcGeCircArc2d(c, 5, 0.0, 3.0), arc);
-  EXPECT_NEAR(arc.endAng(), 1.0, 1e-12);
-  // Overlapping: the common part.
-  arc.set(c, 5, 0.0, 2.0);
-  KxGeParabolaProbe::trim(ZcGeCircArc2d(c, 5, 1.0, 3.0), arc);
-  EXPECT_TRUE(arc.startPoint().isEqualTo(c + ZcGeVector2d(std::cos(1.0), std::sin(1.0)) * 5, ZcGeTol()));
-  EXPECT_TRUE(arc.endPoint().isEqualTo(c + ZcGeVector2d(std::cos(2.0), std::sin(2.0)) * 5, ZcGeTol()));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Parabolic fillets between grade lines and circular arcs: every result
 // starts and ends on its elements with their grades and meets its condition;
 // the arc-then-line members are the mirror images of the line-then-arc ones.
-#include "ParabolaProbe.h"
 #include "ParabolaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -340,40 +339,6 @@ TEST(ParabolaFilletTest, ArcToArcUnderEachCondition) {
   EXPECT_EQ(KxGeParabola::fillet_CC_Radius(crestArc(), sagArc(), 10, out), 1);
   EXPECT_EQ(out.length(), 0);
   EXPECT_EQ(KxGeParabola::fillet_CC_PointStart(crestArc(), sagArc(), ZcGePoint2d(300, 200), out), 0);
-}
-
-// -------------------------------------------------------- shared helpers
-
-TEST(ParabolaFilletTest, ChoiceAmongSolutionsAndHalfCircles) {
-  ZcArray<KxGeParabola> none;
-  const KxGeParabola empty = KxGeParabolaProbe::closest(none, KxGeParabola::kRadius, 1, 0);
-  EXPECT_EQ(empty.basePoint().x, KxSt::kNoValue);
-  EXPECT_EQ(empty.basePoint().y, KxSt::kNoValue);
-  EXPECT_EQ(empty.gradeOut(), 1.0);
-  EXPECT_EQ(empty.lengthProj(), 1.0);
-
-  const KxGeParabola a(ZcGePoint2d(0, 0), 0.02, -0.02, 100), b(ZcGePoint2d(0, 0), 0.02, -0.02, 60);
-  EXPECT_NEAR(KxGeParabolaProbe::diff(a, KxGeParabola::kRadius, -2000, 0), 500, 1e-9);
-  EXPECT_NEAR(KxGeParabolaProbe::diff(a, KxGeParabola::kLenProj, 90, 0), 10, 1e-12);
-  EXPECT_NEAR(KxGeParabolaProbe::diff(a, KxGeParabola::kLength, a.length(), 0), 0, 1e-12);
-  EXPECT_NEAR(KxGeParabolaProbe::diff(a, KxGeParabola::kPointOn, 50, 10), 10 - a.pointAtLengthProj(50).y, 1e-6);
-  EXPECT_EQ(KxGeParabolaProbe::diff(a, 7, 0, 0), 1e20);
-  ZcArray<KxGeParabola> two;
-  two.append(a);
-  two.append(b);
-  two.append(b);
-  EXPECT_EQ(KxGeParabolaProbe::closest(two, KxGeParabola::kLenProj, 70, 0).lengthProj(), 60);
-  EXPECT_EQ(KxGeParabolaProbe::closest(two, KxGeParabola::kLenProj, 80, 0).lengthProj(), 100);  // first of equals
-
-  // The half circle starts where the tangent is parallel to the direction.
-  const ZcGePoint2d O(10, 20);
-  const ZcGeCircArc2d half = KxGeParabolaProbe::createArc(O, ZcGeVector2d(1, -0.5), O + ZcGeVector2d(5, 0), 1);
-  EXPECT_NEAR(half.radius(), 5, 1e-12);
-  EXPECT_TRUE(half.endPoint().isEqualTo(O + ZcGeVector2d(5, 0), ZcGeTol()));
-  EXPECT_NEAR(arcSlope(half, half.startPoint()), -0.5, 1e-9);
-  const ZcGeCircArc2d unit = KxGeParabolaProbe::createArc(O, ZcGeVector2d(0, 0), O + ZcGeVector2d(5, 0), 1);
-  EXPECT_EQ(unit.radius(), 1.0);
-  EXPECT_TRUE(unit.center().isEqualTo(ZcGePoint2d::kOrigin));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The vertical parabola: construction, evaluation, arc length, measures,
 // points off the curve, transformations and degenerate input.
-#include "ParabolaProbe.h"
 #include "ParabolaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +67,17 @@ TEST(ParabolaTest, DegenerateConstructionGivesTheDefaultParabola) {
     EXPECT_EQ(x.p.gradeOut(), 1.0);
     EXPECT_EQ(x.p.lengthProj(), 1.0);
   }
-  // A good three-point set, then a bad end-direction set leaves it unchanged.
+  // The end-direction set has no fall-back: it stores what its formulas
+  // give, also for a direction without a station part or a zero length.
   KxGeParabola p(a, b, c);
-  const KxGeParabola before = p;
-  p.set(a, ZcGePoint2d(10, 3), ZcGeVector2d(1, 0));
   p.set(a, c, ZcGeVector2d(0, 1));
-  EXPECT_EQ(p.gradeIn(), before.gradeIn());
-  EXPECT_EQ(p.lengthProj(), before.lengthProj());
+  EXPECT_EQ(p.lengthProj(), c.x - a.x);
+  EXPECT_TRUE(std::isinf(p.gradeOut()));
+  EXPECT_EQ(p.basePoint().x, a.x);
+  p.set(a, ZcGePoint2d(10, 3), ZcGeVector2d(1, 0));
+  EXPECT_EQ(p.lengthProj(), 0.0);
+  EXPECT_EQ(p.gradeOut(), 0.0);
+  EXPECT_TRUE(std::isinf(p.gradeIn()));
 }
 
 TEST(ParabolaTest, DirectionConstructionsMeetTheirEnds) {
@@ -111,10 +114,12 @@ TEST(ParabolaTest, LengthMatchesQuadratureAndAreaTheCurveToChordIntegral) {
   };
   for (const Case& c : kCurves) check(c);
   for (const Case& c : extra) check(c);
-  // The primitive of sqrt(1 + u^2) is odd and its derivative is the integrand.
-  EXPECT_NEAR(KxGeParabolaProbe::lengthPrimitive(-0.7), -KxGeParabolaProbe::lengthPrimitive(0.7), 1e-15);
-  EXPECT_NEAR((KxGeParabolaProbe::lengthPrimitive(0.5 + 1e-6) - KxGeParabolaProbe::lengthPrimitive(0.5 - 1e-6)) / 2e-6,
-              std::sqrt(1.25), 1e-9);
+  // The primitive of sqrt(1 + u^2) is odd (the two halves of a symmetric sag
+  // have equal lengths) and its derivative is the integrand (a curve of
+  // nearly equal grades u has the length sqrt(1 + u^2)*L).
+  EXPECT_NEAR(KxGeParabola(ZcGePoint2d(0, 0), -0.7, 0, 10).length(), KxGeParabola(ZcGePoint2d(0, 0), 0, 0.7, 10).length(),
+              1e-12);
+  EXPECT_NEAR(KxGeParabola(ZcGePoint2d(0, 0), 0.5 - 1e-6, 0.5 + 1e-6, 1).length(), std::sqrt(1.25), 1e-9);
 }
 
 TEST(ParabolaTest, VertexRadiusCurvatureAndCentreOfACrest) {

@@ -600,7 +600,12 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
     EXPECT_EQ(converted->blockByType(static_cast<CcCircular::BlockType>(k)), locks[k]) << k;
   EXPECT_EQ(converted->segmentCount(), 24);
   EXPECT_EQ(converted->ownerView(), viewId);
-  EXPECT_EQ(converted->colorIndex(), 3);
+  // Nothing else: default entity properties, no style, no profile, indexes 0.
+  EXPECT_EQ(converted->colorIndex(), CcCircular().colorIndex());
+  EXPECT_TRUE(converted->styleId().isNull());
+  EXPECT_TRUE(converted->idProfile().isNull());
+  EXPECT_EQ(converted->indexPVI(), 0);
+  EXPECT_EQ(converted->indexSegment(), 0);
   delete converted;
   kxp::MemoryDwgFiler newer(ZcDb::kCopyFiler, &db);
   ASSERT_EQ(KxDbProfileEntityCurve().KxDbStyleCurve::dwgOutFields(&newer), Zcad::eOk);
@@ -611,9 +616,12 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   KxDbProfileEntityCurve cutShort;
   const CcBytes shorter(good.begin(), good.end() - 1);
   EXPECT_NE(kxp::testing::readBytesInto(cutShort, shorter, ZcDb::kCopyFiler, &db), Zcad::eOk);
-  EXPECT_EQ(cutShort.segmentCount(), 24);
-  EXPECT_EQ(cutShort.block(1), 1);
-  EXPECT_TRUE(cutShort.ownerView().isNull());
+  CcCircular* partial = cutShort.convertToEntityCurve();
+  ASSERT_NE(partial, nullptr);
+  EXPECT_EQ(partial->segmentCount(), 24);
+  EXPECT_EQ(partial->blockByType(static_cast<CcCircular::BlockType>(1)), 1);
+  EXPECT_TRUE(partial->ownerView().isNull());
+  delete partial;
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5003u, [&](const CcBytes& bytes) {
     KxDbProfileEntityCurve probe;
     return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
@@ -634,7 +642,7 @@ TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
   addToView(curveId);
   addToView(lineId);
   ASSERT_EQ(listed().length(), 2);
-  // Alone: out of the view's list; an explicit un-erase puts it back.
+  // Alone: out of the view's list; an explicit un-erase leaves it out too.
   ASSERT_EQ(zcdbOpenObject(curve, curveId, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(curve->erase(true), Zcad::eOk);
   curve->close();
@@ -642,19 +650,20 @@ TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
   ASSERT_EQ(zcdbOpenObject(curve, curveId, ZcDb::kForWrite, true), Zcad::eOk);
   ASSERT_EQ(curve->erase(false), Zcad::eOk);
   curve->close();
-  EXPECT_EQ(listed().length(), 2);
+  EXPECT_EQ(listed().length(), 1);
   EXPECT_EQ(viewRactorActive, 1);
-  // By the view: both erased, neither calling back.
+  // By the view: the sub-entity it lists is erased without calling back;
+  // the un-erased one it no longer lists stays.
   KxDbProfileView* view = nullptr;
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(view->erase(true), Zcad::eOk);
-  EXPECT_EQ(view->entityCount(), 2);
+  EXPECT_EQ(view->entityCount(), 1);
   view->close();
   for (const ZcDbObjectId& id : {curveId, lineId}) {
     KxDbProfileEntity* entity = nullptr;
     ASSERT_EQ(zcdbOpenObject(entity, id, ZcDb::kForRead, true), Zcad::eOk);
-    EXPECT_TRUE(entity->isErased());
-    EXPECT_EQ(entity->eraseByParent(), 0);
+    EXPECT_EQ(entity->isErased(), id == lineId);
+    EXPECT_TRUE(entity->idParenForErase().isNull());
     entity->close();
   }
 }

@@ -102,7 +102,9 @@ bool treeEntries(const ZcDbObjectId& nodeId, ZcDbObjectIdArray& ids, int sort = 
 ZcDbObjectId treeExpressionStorage(const ZcDbObjectId& nodeId);
 // Where the object `selfId` whose owner is `ownerId` is kept: in a folder
 // (the owner is a tree node) or nested in another object; neither when the
-// owner is null, is the object itself or does not open.
+// owner is null, is the object itself or does not open (an object owning
+// itself, as a damaged drawing can hold, would send a caller that follows
+// the owners round without end).
 KxStStyleOwner styleOwner(const ZcDbObjectId& ownerId, const ZcDbObjectId& selfId);
 // Whether `obj` (open) is of one of `classes` or of a class derived from
 // one: the objects whose kind is that of the folder or the object keeping
