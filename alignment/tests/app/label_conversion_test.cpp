@@ -291,10 +291,12 @@ TEST_F(LabelConversion, LabelsThatCannotBeAppendedAreNotKept) {
   };
   ZcDbObjectId held;
   addWithRecords(held);
+  // Model space held open for read: the alignments are found, but model
+  // space does not open for write.
   ZcDbBlockTable* table = nullptr;
   ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
   ZcDbBlockTableRecord* space = nullptr;
-  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForRead), Zcad::eOk);
   table->close();
   kxagGetApp()->convertAlignmentLabels();
   space->close();

@@ -734,24 +734,27 @@ TEST_F(AlignmentModule, ValueFormattersAndSlots) {
 // The reactor calls every hook it holds: a null hook appended by a careless
 // caller is not kept, so the next change or erase of an alignment does not
 // call through it.
+int g_lastModified = 0;
+int g_lastErased = 0;
+
 TEST_F(AlignmentModule, NullHooksAreNotKept) {
   agkit::OpenDrawing();
-  g_modified = g_erased = 0;
   kxagAppendAlignmentRactorModifiedFunc(nullptr);
   kxagAppendAlignmentRactorErasedFunc(nullptr);
-  kxagAppendAlignmentRactorModifiedFunc(&OnModified);
-  kxagAppendAlignmentRactorErasedFunc(&OnErased);
+  // Appended after the null ones: called only when the reactor gets past them.
+  kxagAppendAlignmentRactorModifiedFunc([](ZcDbObject*) { ++g_lastModified; });
+  kxagAppendAlignmentRactorErasedFunc([](ZcDbObject*, int) { ++g_lastErased; });
   const ZcDbObjectId id = AddAlignment(1);
-  g_modified = 0;
+  g_lastModified = g_lastErased = 0;
   KxDbAlignment* al = nullptr;
   ASSERT_EQ(zcdbOpenObject(al, id, ZcDb::kForWrite), Zcad::eOk);
   al->setStartInternalStation(10.0);
   al->close();
-  EXPECT_EQ(g_modified, 1);
+  EXPECT_EQ(g_lastModified, 1);
   ASSERT_EQ(zcdbOpenObject(al, id, ZcDb::kForWrite), Zcad::eOk);
   al->erase();
   al->close();
-  EXPECT_EQ(g_erased, 1);
+  EXPECT_EQ(g_lastErased, 1);
 }
 
 // A point dragged to the end of an alignment has the parameter of the
