@@ -108,6 +108,7 @@ public:
   KxDbLabelStyle* createDefaultLabelStyle(KxAg::StyleType type, const CString& name);
   KxDbTableStyle* createDefaultTableStyle(KxAg::StyleType type, const CString& name);
 
+protected:
   // The three further label styles of a new tree: "Начало и Конец" for
   // stations and the two transition styles of geometry points, each made
   // only where its folder opens and lacks the name.
@@ -130,10 +131,7 @@ public:
   static KxDbLabelStyle* createDefaultLabelStyleBreak(const CString& name);
   static KxDbLabelStyle* createDefaultLabelStyleProfileVGP(const CString& name);
   static KxDbLabelStyle* createDefaultLabelStyleProfilePVI(const CString& name);
-  // The builder of a label kind 32..43; null for another code.
-  static KxDbLabelStyle* buildDefaultLabelStyle(KxAg::StyleType type, const CString& name);
 
-protected:
   // Each makes one default style of its kind as createDefault does: adds it
   // to the database and enters it in its folder as an owned entry under
   // `name`; the style's id, or null when the folder cannot be opened for
@@ -166,6 +164,8 @@ protected:
   ZcDbObjectId createDefaultExpressStorage(KxAg::StyleType type, ZcDbDatabase* db);
 
 private:
+  // The builder of a label kind 32..43; null for another code.
+  static KxDbLabelStyle* buildDefaultLabelStyle(KxAg::StyleType type, const CString& name);
   // A new label style finished as the tree keeps it: type string, scale use
   // and the built-in stamp.
   static void finishLabelStyle(KxDbLabelStyle* style, KxAg::StyleType type);

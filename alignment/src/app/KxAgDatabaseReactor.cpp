@@ -24,6 +24,11 @@ void FileByNumber(KxAg::ObjectType type, const ZcDbObjectId& id, int number, ZcD
   KxDbTreeNode* root = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(root, rootId, ZcDb::kForWrite); es != Zcad::eOk) {
     if (kxag::isDrawingDamage(es)) return;
+    // The working drawing's document need not be locked while code adds an
+    // object to another drawing it has locked: its root then does not open
+    // for write. Stopping the host would end the session over an ordinary
+    // edit; the object is left unfiled, as in a drawing without the root.
+    if (es == Zcad::eLockViolation) return;
     kxst::failStatus(L"KxAgDatabaseReactor", __LINE__, es);
   }
   CString key;
@@ -32,25 +37,23 @@ void FileByNumber(KxAg::ObjectType type, const ZcDbObjectId& id, int number, ZcD
   root->close();
 }
 
-// The tree the object is filed in: that of the drawing the object was added
-// to. The root of the working drawing would keep the id of an object of
-// another drawing (a drawing read or built aside), which it can neither
-// resolve nor file: a corrupt entry.
-ZcDbDatabase* FilingDatabase(const ZcDbDatabase* db) { return const_cast<ZcDbDatabase*>(db); }
-
 }  // namespace
 
-void KxAgDatabaseReactor::objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) {
+void KxAgDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr) return;
-  ZcDbDatabase* database = FilingDatabase(db);
+  // Objects are filed in the project tree of the host's working drawing,
+  // whatever drawing they were added to.
+  ZcDbDatabase* database = kxag::workingDatabase();
   if (object->isA() == KxDbAlignment::desc()) {
     auto* alignment = const_cast<KxDbAlignment*>(static_cast<const KxDbAlignment*>(object));
     if (alignment->number() == -1 || alignment->isSurveyAlignment()) return;
     alignment->upgradeOpen();
     FileByNumber(KxAg::kObjectAlignment, object->objectId(), alignment->number(), database);
   } else if (object->isA() == KxDbCorridor::desc()) {
-    FileByNumber(KxAg::kObjectCorridor, object->objectId(), static_cast<const KxDbCorridor*>(object)->number(),
-                 database);
+    auto* corridor = const_cast<KxDbCorridor*>(static_cast<const KxDbCorridor*>(object));
+    if (corridor->number() == -1) return;
+    corridor->upgradeOpen();
+    FileByNumber(KxAg::kObjectCorridor, object->objectId(), corridor->number(), database);
   }
 }
 

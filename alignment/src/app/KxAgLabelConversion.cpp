@@ -13,6 +13,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <toolkit/KxUtDatabase.h>
 
 namespace {
 
@@ -46,22 +47,28 @@ KxDbAlignmentLabel* lcLabelFromRecord(const KxRsAlignmentLabel& record, const Zc
   return label;
 }
 
-// Appends the label to the model space of the drawing; the label is kept
-// open on success and deleted on failure.
-Zcad::ErrorStatus lcAppend(ZcDbDatabase* db, KxDbAlignmentLabel* label, ZcDbObjectId& id) {
-  ZcDbBlockTable* table = nullptr;
-  Zcad::ErrorStatus es = db != nullptr ? db->getBlockTable(table, ZcDb::kForRead) : Zcad::eNullObjectPointer;
-  ZcDbBlockTableRecord* space = nullptr;
-  if (es == Zcad::eOk) {
-    es = table->getAt(L"*Model_Space", space, ZcDb::kForWrite);
-    table->close();
+// Appends the label to model space of the working drawing. On failure the
+// label is deleted exactly once: the append deletes an entity it could not
+// add, but not one it never tried to add, because model space of the
+// working drawing did not open for write; that one is deleted here.
+Zcad::ErrorStatus lcAppend(KxDbAlignmentLabel* label, ZcDbObjectId& id) {
+  bool spaceOpens = false;
+  if (ZcDbDatabase* db = kxdbGetDb(); db != nullptr) {
+    ZcDbBlockTable* table = nullptr;
+    if (db->getBlockTable(table, ZcDb::kForRead) == Zcad::eOk) {
+      ZcDbBlockTableRecord* space = nullptr;
+      if (table->getAt(L"*Model_Space", space, ZcDb::kForWrite) == Zcad::eOk) {
+        spaceOpens = true;
+        space->close();
+      }
+      table->close();
+    }
   }
-  if (es == Zcad::eOk) {
-    es = space->appendZcDbEntity(id, label);
-    space->close();
+  if (!spaceOpens) {
+    delete label;
+    return Zcad::eNotOpenForWrite;
   }
-  if (es != Zcad::eOk) delete label;
-  return es;
+  return kxdbAppendEntityWithID(label, id, 1);
 }
 
 }  // namespace
@@ -73,7 +80,6 @@ void KxAgObjectsApp::convertAlignmentLabels() {
     const ZcDbObjectId alignmentId = ids[n];
     KxDbAlignment* alignment = nullptr;
     if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) != Zcad::eOk) continue;
-    ZcDbDatabase* db = alignment->database();
     for (int i = 0; i < alignment->labelSet().m_legacyLabels.length(); ++i) {
       // The record is taken out of the list: it is the converter's now.
       KxRsAlignmentLabel* record = alignment->labelSet().m_legacyLabels[i];
@@ -98,7 +104,7 @@ void KxAgObjectsApp::convertAlignmentLabels() {
       label->setProfile2(record->profile2());
       delete record;
       ZcDbObjectId labelId;
-      if (lcAppend(db, label, labelId) != Zcad::eOk) continue;
+      if (lcAppend(label, labelId) != Zcad::eOk) continue;
       label->close();
       alignment->labelSet().labelAppend(labelId);
     }

@@ -154,8 +154,6 @@ KxAgObjectsApp::~KxAgObjectsApp() {
   kxagSuperElevationLinks() = KxAgSuperElevationLinks();
   kxag::removeCorridorLinks();
   kxag::removeLabelLinks();
-  delete m_pDatabaseReactor;
-  m_pDatabaseReactor = nullptr;
 }
 
 AppRetCode KxAgObjectsApp::OnkInitAppMsg() {
@@ -270,6 +268,10 @@ int KxAgObjectsApp::placementConvertLocation(ZcDbEntity* entity, KxStPlacement& 
       if (station == kNoValue) return 0;
       const double p = plan.paramAtStation(station);
       const int index = static_cast<int>(p);
+      // A point at the alignment's end gives the parameter of the element
+      // count, one past the last element: the list is not read beyond its
+      // end there (a stale slot would name a removed element), and an index
+      // with no element fails.
       const KxRsPlanEntity* element = index >= 0 && index < plan.count() ? plan.at(index) : nullptr;
       if (element == nullptr || element->number() != placement.elementIndex()) return 0;
       placement.setElementParam(p - index);

@@ -400,14 +400,13 @@ ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString
   ZcDbObjectId id;
   if (KxDbTreeNode* folder = kxst::openFolderForNew(folderId, name, db)) {
     if (KxDbStyleObject* style = newDefault(type, name, db)) {
-      if (const Zcad::ErrorStatus es = db->addZcDbObject(id, style); es != Zcad::eOk) {
-        if (type == KxAg::kStyleLabelSet || type == KxAg::kStyleCorridorSet) kxst::failStatus(kSmSource, __LINE__, es);
-        delete style;
-        id = ZcDbObjectId::kNull;
-      } else {
-        style->close();
-        folder->setAt(name, id, true);
-      }
+      // A set the database refuses stops the host; for the other kinds the
+      // result of adding is not examined.
+      const Zcad::ErrorStatus es = db->addZcDbObject(id, style);
+      if (es != Zcad::eOk && (type == KxAg::kStyleLabelSet || type == KxAg::kStyleCorridorSet))
+        kxst::failStatus(kSmSource, __LINE__, es);
+      style->close();
+      folder->setAt(name, id, true);
     }
     folder->close();
   }
@@ -467,11 +466,16 @@ void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
   };
   for (const Additional& a : additional) {
     const CString name(a.name);
-    kxst::newInFolder(styleRoot(a.type, db), name, db, [&] {
-      KxDbLabelStyle* style = a.build(name);
-      finishLabelStyle(style, a.type);
-      return style;
-    });
+    KxDbTreeNode* folder = kxst::openFolderForNew(styleRoot(a.type, db), name, db);
+    if (folder == nullptr) continue;
+    KxDbLabelStyle* style = a.build(name);
+    finishLabelStyle(style, a.type);
+    // The result of adding is not examined (a new style is always taken).
+    ZcDbObjectId id;
+    db->addZcDbObject(id, style);
+    style->close();
+    folder->setAt(name, id, true);
+    folder->close();
   }
 }
 

@@ -214,6 +214,21 @@ public:
   using KxAgStyleManager::createDefaultTableStyleEntity;
   using KxAgStyleManager::createDefaultTableStylePI;
   using KxAgStyleManager::createDefaultTableStyleSegment;
+  using KxAgStyleManager::createDefaultLabelStyleBreak;
+  using KxAgStyleManager::createDefaultLabelStyleCurve;
+  using KxAgStyleManager::createDefaultLabelStyleEquation;
+  using KxAgStyleManager::createDefaultLabelStyleHGP;
+  using KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentCurve;
+  using KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentSpiral;
+  using KxAgStyleManager::createDefaultLabelStylePI;
+  using KxAgStyleManager::createDefaultLabelStylePointOn;
+  using KxAgStyleManager::createDefaultLabelStyleProfilePVI;
+  using KxAgStyleManager::createDefaultLabelStyleProfileVGP;
+  using KxAgStyleManager::createDefaultLabelStyleSO;
+  using KxAgStyleManager::createDefaultLabelStyleSpiral;
+  using KxAgStyleManager::createDefaultLabelStyleStartEnd;
+  using KxAgStyleManager::createDefaultLabelStyleStation;
+  using KxAgStyleManager::createDefaultLabelStyleTangent;
 };
 
 ZcDbObjectId DsAddFolder(const ZcDbObjectId& parentId, const wchar_t* key) {
@@ -601,7 +616,7 @@ struct DsComponent {
 };
 
 TEST_F(AlignmentDefaultStyles, LabelComponentsHaveTheirGeometry) {
-  using S = KxAgStyleManager;
+  using S = DsFactory;
   const wchar_t* const obj = L"<ОБЪЕКТ>";
   const DsComponent cases[] = {
       {&S::createDefaultLabelStyleStation, 0, L"Риска", obj, 10, 0, 0, 1, -1, L"7"},

@@ -13,6 +13,8 @@
 #include "AlignmentTestSupport.h"
 
 #include <ap/DocManager.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/DwgFile.h>
 #include <db/MemoryDwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
@@ -260,5 +262,58 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
     ASSERT_EQ(listed.length(), labels.length());
     for (int i = 0; i < listed.length(); ++i) EXPECT_EQ(listed[i].handle(), labelHandles[i]);
     agkit::CloseDrawings();
+  }
+}
+
+// A label that cannot be appended (model space of the working drawing held
+// open elsewhere) is not kept: the set lists no label, and the records are
+// gone all the same. With model space free the same records become labels
+// of the working drawing.
+TEST_F(LabelConversion, LabelsThatCannotBeAppendedAreNotKept) {
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
+  auto addWithRecords = [&](ZcDbObjectId& id) {
+    auto* a = new KxDbAlignment();
+    agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
+    a->labelSet().legacyLabels().append(new KxRsAlignmentLabel(ZcDbObjectId::kNull, 0, id));
+    a->labelSet().legacyLabels().append(
+        new KxRsAlignmentLabel(ZcDbObjectId::kNull, 40.0, id, ZcDbObjectId::kNull, ZcDbObjectId::kNull));
+    a->close();
+  };
+  auto listed = [&](const ZcDbObjectId& id, int& legacy) {
+    KxDbAlignment* a = nullptr;
+    EXPECT_EQ(zcdbOpenObject(a, id, ZcDb::kForRead), Zcad::eOk);
+    legacy = a->labelSet().legacyLabels().length();
+    const ZcDbObjectIdArray labels = a->labelSet().getLabelsArray();
+    a->close();
+    return labels;
+  };
+  ZcDbObjectId held;
+  addWithRecords(held);
+  // Model space held open for read: the alignments are found, but model
+  // space does not open for write.
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForRead), Zcad::eOk);
+  table->close();
+  kxagGetApp()->convertAlignmentLabels();
+  space->close();
+  int legacy = -1;
+  EXPECT_EQ(listed(held, legacy).length(), 0);
+  EXPECT_EQ(legacy, 0);
+
+  ZcDbObjectId freeId;
+  addWithRecords(freeId);
+  kxagGetApp()->convertAlignmentLabels();
+  const ZcDbObjectIdArray labels = listed(freeId, legacy);
+  EXPECT_EQ(legacy, 0);
+  ASSERT_EQ(labels.length(), 2);
+  for (int i = 0; i < labels.length(); ++i) {
+    KxDbAlignmentLabel* label = nullptr;
+    ASSERT_EQ(zcdbOpenObject(label, labels[i], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(label->database(), db);
+    EXPECT_EQ(label->labeledObject(), freeId);
+    label->close();
   }
 }

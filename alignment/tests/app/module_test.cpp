@@ -10,6 +10,7 @@
 #include "KxDbSettingsAlignment.h"
 
 #include "AlignmentTestSupport.h"
+#include "AlignmentTestKit.h"
 
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
@@ -32,6 +33,8 @@
 #include <toolkit/KxUtTextHeight.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -462,16 +465,25 @@ TEST_F(AlignmentModule, ReactorFilesAlignmentsByNumber) {
   ASSERT_NE(opened, nullptr);
   opened->close();
 
-  // An alignment appended to another open drawing is filed there.
+  // An alignment appended to another open drawing is filed in the project
+  // tree of the working drawing.
   ZcApDocument* otherDoc = agkit::OpenDrawing();
   ZcDbDatabase* other = otherDoc->database();
   ASSERT_NE(other, db);
   zcdbHostApplicationServices()->setWorkingDatabase(db);
   ASSERT_EQ(zcDocManager->lockDocument(otherDoc), Zcad::eOk);
+  ASSERT_EQ(zcDocManager->lockDocument(doc), Zcad::eOk);
   const ZcDbObjectId there = AddAlignment(7, other);
+  zcDocManager->unlockDocument(doc);
+  EXPECT_EQ(objects().alignmentId(7, db), there);
+  EXPECT_TRUE(objects().alignmentId(7, other).isNull());
+  // With the working drawing's document not locked its root does not open
+  // for write: the alignment is left unfiled and the host keeps running.
+  const ZcDbObjectId unfiled = AddAlignment(8, other);
   zcDocManager->unlockDocument(otherDoc);
-  EXPECT_EQ(objects().alignmentId(7, other), there);
-  EXPECT_TRUE(objects().alignmentId(7, db).isNull());
+  EXPECT_FALSE(unfiled.isNull());
+  EXPECT_TRUE(objects().alignmentId(8, db).isNull());
+  EXPECT_TRUE(objects().alignmentId(8, other).isNull());
 
   // Corridors go under the corridor root, when the project has one.
   zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
@@ -717,6 +729,56 @@ TEST_F(AlignmentModule, ValueFormattersAndSlots) {
   EXPECT_NE(kxagGetApp()->m_pSubErase, nullptr);
   kxagSetAlignmentSubEraseFunc(nullptr);
   EXPECT_EQ(kxagGetApp()->m_pSubErase, nullptr);
+}
+
+// The reactor calls every hook it holds: a null hook appended by a careless
+// caller is not kept, so the next change or erase of an alignment does not
+// call through it.
+int g_lastModified = 0;
+int g_lastErased = 0;
+
+TEST_F(AlignmentModule, NullHooksAreNotKept) {
+  agkit::OpenDrawing();
+  kxagAppendAlignmentRactorModifiedFunc(nullptr);
+  kxagAppendAlignmentRactorErasedFunc(nullptr);
+  // Appended after the null ones: called only when the reactor gets past them.
+  kxagAppendAlignmentRactorModifiedFunc([](ZcDbObject*) { ++g_lastModified; });
+  kxagAppendAlignmentRactorErasedFunc([](ZcDbObject*, int) { ++g_lastErased; });
+  const ZcDbObjectId id = AddAlignment(1);
+  g_lastModified = g_lastErased = 0;
+  KxDbAlignment* al = nullptr;
+  ASSERT_EQ(zcdbOpenObject(al, id, ZcDb::kForWrite), Zcad::eOk);
+  al->setStartInternalStation(10.0);
+  al->close();
+  EXPECT_EQ(g_lastModified, 1);
+  ASSERT_EQ(zcdbOpenObject(al, id, ZcDb::kForWrite), Zcad::eOk);
+  al->erase();
+  al->close();
+  EXPECT_EQ(g_lastErased, 1);
+}
+
+// A point dragged to the end of an alignment has the parameter of the
+// element count: no element is there, so the element placement fails and
+// keeps its parameter. The element list of a plan whose first element was
+// removed still holds the last element in the slot past its end; reading
+// that slot would place the label at the start of the last element.
+TEST_F(AlignmentModule, ElementPlacementDraggedToTheEndFails) {
+  std::unique_ptr<KxDbAlignment> a(agkit::CurvedAlignment(100.0, 300.0, 100.0));
+  agkit::AddTangent(a->plan(), 150.0);
+  a->plan().removeFirst();
+  ASSERT_EQ(a->plan().count(), 2);
+  const KxRsPlanEntity* last = a->plan().at(1);
+  const ZcGePoint2d end = last->pointAtParam(1.0);
+  ASSERT_DOUBLE_EQ(a->plan().paramAtStation(a->stationOffset(end).x), 2.0);
+  KxStPlacement element(nullptr);
+  element.initElement(last->number(), 0.25);
+  ZcGePoint2d dragged = end;
+  EXPECT_EQ(KxAgObjectsApp::placementConvertLocation(a.get(), element, dragged, 0), 0);
+  EXPECT_EQ(element.elementParam(), 0.25);
+  // Within the last element the drag is taken: halfway along it.
+  ZcGePoint2d middle = last->pointAtParam(0.5);
+  ASSERT_EQ(KxAgObjectsApp::placementConvertLocation(a.get(), element, middle, 0), 1);
+  EXPECT_NEAR(element.elementParam(), 0.5, 1e-9);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStValueStation.h>
+#include <db/HostApplicationServices.h>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,25 @@ TEST(StationTextCases, DisplayFormatDecidesTheForm) {
   byIndex.setFormat(KxSt::kStationInterval);
   a.setUseStationIndex(0);
   EXPECT_EQ(kxdbStationToString(45.0, &a, 0, &byIndex), byIndex.valueString(45.0, 20.0, CString(L"-")));
+}
+
+// Careless callers: without an alignment there is nothing to count from, and
+// a drawing without settings has no station format to clone. Neither may
+// take the host down: the placeholder answers the first, the default
+// station format stands in for the second.
+TEST(StationTextCases, NoAlignmentAndNoDrawingFormat) {
+  for (int prompt : {0, 1}) EXPECT_EQ(kxdbStationToString(25.0, nullptr, prompt), CString(L"?????"));
+  ZcDbDatabase* working = zcdbHostApplicationServices()->workingDatabase();
+  ASSERT_EQ(kxstSettingsValue(KxSt::kValueStation, working, nullptr), nullptr);
+  KxDbAlignment a;
+  agkit::RoadPlan(a.plan());
+  for (int prompt : {0, 1}) {
+    const CString text = kxdbStationToString(75.5, &a, prompt);
+    ASSERT_NE(text, CString(L"?????"));
+    double back = -1.0;
+    EXPECT_EQ(kxdbStringToStation(text, back, &a), 1) << text.GetString();
+    EXPECT_NEAR(back, 75.5, 0.006) << text.GetString();
+  }
 }
 
 }  // namespace
