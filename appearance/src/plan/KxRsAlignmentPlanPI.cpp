@@ -144,6 +144,10 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
     if (cum + el(k)->length(0) >= half - ZcGeContext::gTol.equalPoint()) break;
     cum += el(k)->length(0);
   }
+  // An element of negative length (a spiral's length is stored as given)
+  // keeps every cumulative end below the half: the walk would run one past
+  // the list and read beyond it. The last element is taken instead.
+  if (k >= n) k = n - 1;
   const double lk = el(k)->length(0);
   ZcArray<void*> firstHalf, secondHalf;
   std::vector<std::unique_ptr<KxRsPlanEntity>> pieces;

@@ -6,9 +6,12 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityBreak.h>
 #include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlaneGeometry.h>
+
+#include <numerics/KxMtNoValue.h>
 
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
@@ -335,4 +338,27 @@ TEST(PlanElementEdges, HalfCircleKeepsItsGeometryWhenRefitAtAnEnd) {
     EXPECT_EQ(half.centerPoint(), c) << atStart;
     EXPECT_EQ(half.endPoint(0), e) << atStart;
   }
+}
+
+// A spiral given a negative length (stored as given) in a group that turns
+// by three quarters: no cumulative end reaches half the group's length, and
+// halving the group still ends inside the list and gives the PIs.
+TEST(PlanElementEdges, GroupWithANegativeSpiralLengthIsHalvedInsideTheList) {
+  auto* s = new KxRsPlanEntitySpiral(ZcGePoint2d(0, 0), kxmt::kInfiniteRadius, 0.0, 100.0, 300.0, 0.0);
+  const ZcGePoint2d p = s->endPoint(0);
+  const double th = 1.25 * std::numbers::pi;
+  const ZcGePoint2d centre(p.x - 10 * std::sin(th), p.y + 10 * std::cos(th));
+  const double a1 = std::atan2(p.y - centre.y, p.x - centre.x) + 1.5 * std::numbers::pi;
+  const ZcGePoint2d q(centre.x + 10 * std::cos(a1), centre.y + 10 * std::sin(a1));
+  auto* c = new KxRsPlanEntityCurve(p, centre, q, 0);
+  const double te = c->endDirection(0);
+  KxRsAlignmentPlan plan;
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(-100, 0, 0, 0)), 1);
+  ASSERT_EQ(plan.append(s), 1);
+  ASSERT_EQ(plan.append(c), 1);
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(q.x, q.y, q.x + 100 * std::cos(te), q.y + 100 * std::sin(te))), 1);
+  s->setBaseLength(-300.0);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  EXPECT_EQ(plan.getTangentIntersectionPoints(pis, 0, 0, 0), 1);
+  EXPECT_EQ(pis.length(), 2);
 }
