@@ -201,9 +201,6 @@ CString KxDbAlignment::descriptionPI(int index) const {
   const int n = m_descriptionPI.length();
   if (index == 0) return m_strDescriptionPIStart;
   if (index == n - 1) return m_strDescriptionPIEnd;
-  // Any other index outside the list answers an empty text instead of
-  // reading past the end of the array.
-  if (index < 0 || index >= n) return CString();
   if (m_descriptionPI[index] != CString(kDefaultDescription)) return m_descriptionPI[index];
   return formatPIDescription(index);
 }
@@ -215,22 +212,17 @@ void KxDbAlignment::setDescriptionPI(int index, const CString& text) {
     m_strDescriptionPIStart = text;
   else if (index == n - 1)
     m_strDescriptionPIEnd = text;
-  else if (index > 0 && index < n)  // no write past the end of the array
+  else
     m_descriptionPI[index] = text;
 }
 
 int KxDbAlignment::isDescriptionPIChanged(int index) const {
   assertReadEnabled();
-  // An index outside the list answers 0 instead of reading past its end.
-  if (index < 0 || index >= m_descriptionPI.length()) return 0;
   return m_descriptionPI[index] != CString(kDefaultDescription) ? 1 : 0;
 }
 
 void KxDbAlignment::removeDescriptionPI(int index) {
   assertWriteEnabled(true, true);
-  // An index outside the list changes nothing instead of writing past its
-  // end.
-  if (index < 0 || index >= m_descriptionPI.length()) return;
   m_descriptionPI[index] = CString(kDefaultDescription);
 }
 
@@ -246,9 +238,7 @@ void KxDbAlignment::setCoordiantesPI(const ZcArray<ZcGePoint2d>& points) {
 
 ZcGePoint2d KxDbAlignment::descriptionPICoordinate(int index) const {
   assertReadEnabled();
-  // An index outside the list answers the undefined point instead of
-  // reading past the end of the array.
-  return index >= 0 && index < m_coordinatesPI.length() ? m_coordinatesPI[index] : kUndefined;
+  return m_coordinatesPI[index];
 }
 
 void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
@@ -261,8 +251,10 @@ void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
 CString KxDbAlignment::formatPIDescription(int index) const {
   KxStFeatureData data;
   connectToPIDescriptionData(data);
-  // A text without a coordinate (the lists differ in length) gets no
-  // station instead of reading past the end of the coordinates.
+  // The text and coordinate lists are filed apart, so a damaged record can
+  // hold more texts than coordinates (the lists are only brought in line
+  // when the plan yields PI records): a text without a coordinate gets no
+  // station instead of a read past the end of the coordinates.
   g_descriptionStation =
       index >= 0 && index < m_coordinatesPI.length() ? m_plan.stationOffset(m_coordinatesPI[index]).x : kNoValue;
   // Generated descriptions count from 1 for the first PI, whatever number
@@ -279,8 +271,9 @@ CString KxDbAlignment::formatPIDescription(int index) const {
 }
 
 int KxDbAlignment::findPIDescription(const ZcGePoint2d& point, CString& text, int remove) {
-  // Coordinates without a text (lists of different lengths set from
-  // outside) are not matched, so that no text is read past the list's end.
+  // The lists are filed apart, so a damaged record can hold more
+  // coordinates than texts: a coordinate without a text is not matched,
+  // instead of a text read (and removed) past the end of the list.
   for (int i = 0; i < m_coordinatesPI.length() && i < m_descriptionPI.length(); ++i) {
     if (!m_coordinatesPI[i].isEqualTo(point, ZcGeContext::gTol)) continue;
     text = m_descriptionPI[i];
