@@ -201,6 +201,11 @@ CString KxDbAlignment::descriptionPI(int index) const {
   const int n = m_descriptionPI.length();
   if (index == 0) return m_strDescriptionPIStart;
   if (index == n - 1) return m_strDescriptionPIEnd;
+  // The texts are brought in line with the PIs only when the record is read
+  // or updateInfoPI runs: a table or label asking for the text of a PI of an
+  // alignment built since then would read past the end of the list. Such a
+  // PI has no text yet.
+  if (index >= n) return CString();
   if (m_descriptionPI[index] != CString(kDefaultDescription)) return m_descriptionPI[index];
   return formatPIDescription(index);
 }

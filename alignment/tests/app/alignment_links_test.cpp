@@ -16,12 +16,12 @@
 
 namespace {
 
-const GUID kProject = {0x5a17e0c1, 0x21, 0x32, {8, 7, 6, 5, 4, 3, 2, 1}};
+const GUID kLinksProject = {0x5a17e0c1, 0x21, 0x32, {8, 7, 6, 5, 4, 3, 2, 1}};
 
 class AlignmentLinks : public agkit::ModuleFixture {
 protected:
   void SetUp() override {
-    kxutSetProjectData(1, kProject);
+    kxutSetProjectData(1, kLinksProject);
     agkit::ModuleFixture::SetUp();
   }
   void TearDown() override {
@@ -35,7 +35,7 @@ protected:
     agkit::RoadPlan(a->plan());
     a->setNumber(number);
     a->setHasProject(1);
-    a->setProjectGUID(kProject);
+    a->setProjectGUID(kLinksProject);
     ZcDbObjectId id;
     EXPECT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
     a->close();
@@ -70,7 +70,8 @@ TEST_F(AlignmentLinks, LabelsListedForAnErasedAlignmentGoInItsOwnDrawing) {
   ZcApDocument* first = agkit::OpenDrawing();
   ZcApDocument* second = agkit::OpenDrawing();
   const ZcDbObjectId erased = AddAlignment(1), other = AddAlignment(2);
-  auto* label = new KxDbAlignmentLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(10, 0), 0, erased);
+  auto* label = new KxDbAlignmentLabel();
+  label->setAlignment(erased);
   ZcDbObjectId labelId;
   ASSERT_EQ(kxdbAppendEntityWithID(label, labelId, 1), 0);
   label->close();

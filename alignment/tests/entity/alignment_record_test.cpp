@@ -464,3 +464,22 @@ TEST(AlignmentRecord, RefusedDesignOrSetRecordEndsTheRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// An alignment built in memory holds no PI texts until they are brought in
+// line with its plan: the texts of its PIs are empty until then, not read
+// past the end of the list.
+TEST(AlignmentRecord, PITextsBeforeTheyAreInLineWithThePlan) {
+  KxDbAlignment a;
+  agkit::RoadPlan(a.plan());
+  a.setDescriptionPIStart(CString(L"НТ"));
+  ASSERT_TRUE(a.descriptionPI().isEmpty());
+  EXPECT_EQ(a.descriptionPI(0), CString(L"НТ"));
+  EXPECT_EQ(a.descriptionPI(1), CString());
+  EXPECT_EQ(a.descriptionPI(2), CString());
+  a.updateInfoPI(0);
+  EXPECT_EQ(a.descriptionPI(1), CString(L"ВУ 1"));
+}
+
+}  // namespace
