@@ -354,10 +354,11 @@ TEST(AlignmentRecord, CutInThePlainFieldsTakesWhatTheFilerGives) {
   EXPECT_EQ(a.negativeSymbol(), CString());
 }
 
-// The own equations are filed as the alignment holds them: a new alignment
-// that never refreshed them files default equations, whatever its start
-// station and plan length.
-TEST(AlignmentRecord, EquationsAreFiledAsHeld) {
+// An alignment read and used without any edit (its stationing asked for,
+// as drawing does) files the bytes it was read from: filed as held, the
+// equations' derived start station, order, length and switch would change
+// the record on mere use.
+TEST(AlignmentRecord, UseWithoutEditFilesTheBytesRead) {
   ZcDbDatabase db(true);
   KxDbAlignment a;
   agkit::RoadPlan(a.plan());
@@ -365,35 +366,20 @@ TEST(AlignmentRecord, EquationsAreFiledAsHeld) {
   a.setStartInternalStation(500.0);
   a.setStationOrder(KxSt::kStationDecreasing);
   a.setUseEquations(1);
-  // The record up to and including the equations, written field by field.
-  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
-  ASSERT_EQ(a.KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
-  f.writeUInt32(13);
-  f.writeBoolean(0);
-  f.writeInt32(7);
-  f.writeDouble(500.0);
-  f.writeUInt8(1);
-  f.writeBoolean(1);
-  f.writeBoolean(0);
-  f.writeDouble(20.0);
-  f.writeString(CString(L"-"));
-  f.writeBoolean(0);
-  ASSERT_EQ(a.stationAlignmentPlan().dwgOutFields(&f), Zcad::eOk);
-  ASSERT_EQ(a.stationAlignmentEquations().dwgOutFields(&f), Zcad::eOk);
-  f.writeBoolean(0);
-  f.writeDouble(20.0);
-  ASSERT_EQ(a.plan().dwgOutFields(&f), Zcad::eOk);
-  const KxStStationEquations held;
-  ASSERT_EQ(held.dwgOutFields(&f), Zcad::eOk);
-  const std::vector<std::uint8_t> expected = f.buffer();
-
-  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db);
-  ASSERT_GE(before.size(), expected.size());
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), before.begin()));
-  // Asked for, the equations take the alignment's start station, order,
-  // length and switch, and are filed so.
-  a.equations();
-  EXPECT_NE(kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db), before);
+  a.updateInfoPI(0);  // the PI texts in line with the plan, as reading leaves them
+  const std::vector<std::uint8_t> saved = kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db);
+  KxDbAlignment b;
+  ASSERT_EQ(kxp::testing::readBytesInto(b, saved, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  b.equations();
+  EXPECT_EQ(kxp::testing::filedBytes(b, ZcDb::kCopyFiler, &db), saved);
+  // The equations filed carry the alignment's start station, order, length
+  // and switch.
+  KxStStationEquations expected;
+  expected.set(500.0, KxSt::kStationDecreasing, a.plan().length(), 1);
+  kxp::MemoryDwgFiler mine(ZcDb::kCopyFiler, &db), theirs(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(b.equations().dwgOutFields(&mine), Zcad::eOk);
+  ASSERT_EQ(expected.dwgOutFields(&theirs), Zcad::eOk);
+  EXPECT_EQ(mine.buffer(), theirs.buffer());
 }
 
 // Assigning an alignment to itself keeps its projection source sets: the
