@@ -335,7 +335,6 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
         const ZcGePoint2d other = pis[r->kind == 10 ? std::max(r->piIndex - 1, 0)
                                                     : std::min(r->piIndex + 1, pis.length() - 1)]
                                       .point;
-        if (other.isEqualTo(pi.point, ZcGeContext::gTol)) break;
         pi.point = ZcGeLine2d(other, pi.point).closestPointTo(pi.point + offset);
         break;
       }

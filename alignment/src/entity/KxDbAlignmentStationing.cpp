@@ -256,17 +256,12 @@ void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
 CString KxDbAlignment::formatPIDescription(int index) const {
   KxStFeatureData data;
   connectToPIDescriptionData(data);
-  // The text and coordinate lists are filed apart, so a damaged record can
-  // hold more texts than coordinates (the lists are only brought in line
-  // when the plan yields PI records): a text without a coordinate gets no
-  // station instead of a read past the end of the coordinates.
-  g_descriptionStation =
-      index >= 0 && index < m_coordinatesPI.length() ? m_plan.stationOffset(m_coordinatesPI[index]).x : kNoValue;
+  g_descriptionStation = m_plan.stationOffset(m_coordinatesPI[index]).x;
   // Generated descriptions count from 1 for the first PI, whatever number
   // the PI labels start from.
   if (m_bSkipPIRedefinedDescIndexing != 0) {
     int counter = 1;
-    for (int k = 1; k < index && k < m_descriptionPI.length(); ++k)
+    for (int k = 1; k < index; ++k)
       if (m_descriptionPI[k] == CString(kDefaultDescription)) ++counter;
     g_descriptionCounter = counter;
   } else {
@@ -276,10 +271,7 @@ CString KxDbAlignment::formatPIDescription(int index) const {
 }
 
 int KxDbAlignment::findPIDescription(const ZcGePoint2d& point, CString& text, int remove) {
-  // The lists are filed apart, so a damaged record can hold more
-  // coordinates than texts: a coordinate without a text is not matched,
-  // instead of a text read (and removed) past the end of the list.
-  for (int i = 0; i < m_coordinatesPI.length() && i < m_descriptionPI.length(); ++i) {
+  for (int i = 0; i < m_coordinatesPI.length(); ++i) {
     if (!m_coordinatesPI[i].isEqualTo(point, ZcGeContext::gTol)) continue;
     text = m_descriptionPI[i];
     if (remove != 0) {
