@@ -29,12 +29,9 @@ public:
   // from its base point.
   ZcGeVector2d direction = ZcGeVector2d::kXAxis;
   ZcGePoint2d point;
-  // The base point of kinds 10, 11 and 13 (handed to the grip, freed with
-  // the record).
-  ZcGePoint3d* altBasePoint = nullptr;
 
   KxAgGripData() = default;
   KxAgGripData(const KxAgGripData&) = delete;
   KxAgGripData& operator=(const KxAgGripData&) = delete;
-  ~KxAgGripData() { delete altBasePoint; }
+  ~KxAgGripData() = default;
 };

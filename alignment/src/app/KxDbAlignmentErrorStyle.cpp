@@ -96,7 +96,6 @@ KxDbAlignmentErrorStyle::KxDbAlignmentErrorStyle(const KxDbAlignmentErrorStyle& 
 
 KxDbAlignmentErrorStyle& KxDbAlignmentErrorStyle::operator=(const KxDbAlignmentErrorStyle& other) {
   assertWriteEnabled();
-  if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
   m_fields = other.m_fields;
   m_spiralLengths = other.m_spiralLengths;

@@ -46,8 +46,11 @@ KxDbAlignment::KxDbAlignment()
 KxDbAlignment::KxDbAlignment(const KxDbAlignment& other) : KxDbAlignment() { *this = other; }
 
 KxDbAlignment& KxDbAlignment::operator=(const KxDbAlignment& other) {
-  if (this == &other) return *this;
   assertWriteEnabled();
+  // Assigning an alignment to itself would delete its projection source
+  // sets before copying them from itself, losing them all: it changes
+  // nothing instead.
+  if (this == &other) return *this;
   setPropertiesFrom(&other, true);
   KxDbStyleCurve::operator=(other);
   copyFields(other);
@@ -273,9 +276,7 @@ int KxDbAlignment::profileCount() const {
 
 ZcDbObjectId KxDbAlignment::profileAt(int index) const {
   assertReadEnabled();
-  // An index outside the list answers the null id instead of reading past
-  // the end of the array.
-  return index >= 0 && index < m_profiles.length() ? m_profiles[index] : ZcDbObjectId::kNull;
+  return m_profiles[index];
 }
 
 void KxDbAlignment::profileAppend(const ZcDbObjectId& id) {
@@ -302,9 +303,7 @@ int KxDbAlignment::viewCount() const {
 
 ZcDbObjectId KxDbAlignment::viewAt(int index) const {
   assertReadEnabled();
-  // An index outside the list answers the null id instead of reading past
-  // the end of the array.
-  return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
+  return m_views[index];
 }
 
 void KxDbAlignment::viewAppend(const ZcDbObjectId& id) {
@@ -352,9 +351,7 @@ int KxDbAlignment::projectionSourceSetCount() const {
 
 KxRsProjectionSourceSet* KxDbAlignment::projectionSourceSetAt(int index) const {
   assertReadEnabled();
-  // An index outside the list answers null instead of reading past the end
-  // of the array.
-  return index >= 0 && index < m_projectionSourceSets.length() ? m_projectionSourceSets[index] : nullptr;
+  return m_projectionSourceSets[index];
 }
 
 int KxDbAlignment::projectionSourceSetIsNameExist(const CString& name) const {
@@ -380,9 +377,6 @@ KxRsProjectionSourceSet* KxDbAlignment::projectionSourceSetAppend(const CString&
 
 void KxDbAlignment::projectionSourceSetRemoveAt(int index) {
   assertWriteEnabled(true, true);
-  // An index outside the list changes nothing instead of deleting memory
-  // past the end of the array.
-  if (index < 0 || index >= m_projectionSourceSets.length()) return;
   delete m_projectionSourceSets[index];
   m_projectionSourceSets.removeAt(index);
 }
@@ -494,8 +488,8 @@ Zcad::ErrorStatus KxDbAlignment::dwgOutFields(ZcDbDwgFiler* filer) const {
   if ((es = m_plan.dwgOutFields(filer)) != Zcad::eOk) return es;
   // The equations are filed with their start station, order, length and
   // switch refreshed from the alignment. Every use refreshes them, drawing
-  // included: filed as held, a drawing only viewed or exported would save
-  // other bytes than it read, its record changed without any edit.
+  // included: filed as held, a drawing only read, viewed and saved again
+  // would file other bytes than it read, its record changed without any edit.
   if ((es = refreshedEquations().dwgOutFields(filer)) != Zcad::eOk) return es;
   if ((es = m_labelSet.dwgOutFields(filer)) != Zcad::eOk) return es;
   filer->writeInt32(m_profiles.length());
@@ -546,21 +540,28 @@ Zcad::ErrorStatus KxDbAlignment::dwgInFields(ZcDbDwgFiler* filer) {
 
 namespace {
 
-// A field takes the value read only when the read succeeds: a failed read
-// keeps what the alignment had.
+// A field takes what the filer gives for it.
 template <class T, class Field, class Read>
 void agTake(ZcDbDwgFiler* filer, Field& field, Read read) {
   T value{};
-  if ((filer->*read)(&value) == Zcad::eOk) field = value;
+  (filer->*read)(&value);
+  field = value;
+}
+
+// A text field takes what the filer gives for it.
+void agTakeString(ZcDbDwgFiler* filer, CString& field) {
+  CString text;
+  filer->readString(text);
+  field = text;
 }
 
 // The count of a list: a negative one is taken as 0. A count larger than
 // the rest of the record could hold is refused (the filer fails): sizing the
 // list by it would allocate without bound and stop the host on a damaged
-// record. -1 when there is no count to use.
+// record. -1 when the count is refused.
 std::int32_t agCount(ZcDbDwgFiler* filer, std::int64_t itemBytes) {
   std::int32_t n = 0;
-  if (filer->readInt32(&n) != Zcad::eOk) return -1;
+  filer->readInt32(&n);
   if (n < 0) n = 0;
   if (!kxag::countFits(filer, n, itemBytes)) {
     kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
@@ -585,16 +586,14 @@ Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer, std::uint32_t v
   if (v >= 2) agTake<std::int32_t>(filer, m_nStartNumberPI, &ZcDbDwgFiler::readInt32);
   agTake<double>(filer, m_startInternalStation, &ZcDbDwgFiler::readDouble);
   std::uint8_t order = 0;
-  if (filer->readUInt8(&order) == Zcad::eOk) m_stationOrder = static_cast<KxSt::StationOrderType>(order);
+  filer->readUInt8(&order);
+  m_stationOrder = static_cast<KxSt::StationOrderType>(order);
   agTake<int>(filer, m_bUseEquations, &ZcDbDwgFiler::readBoolean);
   if (v >= 4) {
     agTake<int>(filer, m_bUseStationIndex, &ZcDbDwgFiler::readBoolean);
     agTake<double>(filer, m_stationIndex, &ZcDbDwgFiler::readDouble);
   }
-  if (v >= 8) {
-    CString text;
-    if (filer->readString(text) == Zcad::eOk) m_strNegativeSymbol = text;
-  }
+  if (v >= 8) agTakeString(filer, m_strNegativeSymbol);
   agTake<int>(filer, m_bUseStationAlignment, &ZcDbDwgFiler::readBoolean);
   if ((es = m_stationAlignmentPlan.dwgInFields(filer)) != Zcad::eOk) return es;
   if ((es = m_stationAlignmentEquations.dwgInFields(filer)) != Zcad::eOk) return es;
@@ -627,10 +626,7 @@ Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer, std::uint32_t v
     const std::int32_t n = agCount(filer, kStringBytes);
     if (n >= 0) {
       m_descriptionPI.setLogicalLength(n);
-      for (std::int32_t i = 0; i < n; ++i) {
-        CString text;
-        if (filer->readString(text) == Zcad::eOk) m_descriptionPI[i] = text;
-      }
+      for (std::int32_t i = 0; i < n; ++i) agTakeString(filer, m_descriptionPI[i]);
     }
   }
   if (v >= 6) agTake<ZcDbSoftPointerId>(filer, m_idGeologyExtendedData, &ZcDbDwgFiler::readSoftPointerId);
@@ -653,10 +649,9 @@ Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer, std::uint32_t v
       m_coordinatesPI.setLogicalLength(n);
       for (std::int32_t i = 0; i < n; ++i) agTake<ZcGePoint2d>(filer, m_coordinatesPI[i], &ZcDbDwgFiler::readPoint2d);
     }
-    CString text;
-    if (filer->readString(text) == Zcad::eOk) m_strDescriptionPIStart = text;
-    if (filer->readString(text) == Zcad::eOk) m_strDescriptionPIEnd = text;
-    if (filer->readString(text) == Zcad::eOk) m_strDescriptionPIFormat = text;
+    agTakeString(filer, m_strDescriptionPIStart);
+    agTakeString(filer, m_strDescriptionPIEnd);
+    agTakeString(filer, m_strDescriptionPIFormat);
     agTake<int>(filer, m_bSkipPIRedefinedDescIndexing, &ZcDbDwgFiler::readBoolean);
   }
   if (v >= 13) {

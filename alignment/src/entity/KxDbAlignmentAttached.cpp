@@ -6,6 +6,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsProjectionSourceSet.h>
+#include <appearance/KxStFail.h>
 #include <db/Database.h>
 #include <foundation/KxBsUniqueName.h>
 #include <toolkit/KxUtConversion.h>
@@ -50,10 +51,12 @@ int KxDbAlignment::viewIsNameExist(const CString& name) const {
   for (int i = 0; i < m_views.length(); ++i) {
     KxDbStyleEntity* view = nullptr;
     const Zcad::ErrorStatus es = zcdbOpenObject(view, m_views[i], ZcDb::kForRead);
-    // A listed view that cannot be opened (a stale id of a damaged drawing,
-    // a view open for write) is passed over: stopping the host here would
-    // end the session over data read from the drawing.
-    if (es != Zcad::eOk) continue;
+    // A listed id that a damaged drawing can hold (null, naming no object,
+    // or naming an object that is not a styled entity) is passed over:
+    // stopping the host on it would end the session over bad data read from
+    // a file. Any other failure to open a view stops the host.
+    if (es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eNotThatKindOfClass) continue;
+    if (es != Zcad::eOk) kxst::failStatus(L"KxDbAlignment", 604, es);
     const bool same = view->name().CompareNoCase(name) == 0;
     view->close();
     if (same) return 1;

@@ -7,6 +7,7 @@
 #include "KxDbAlignmentStyle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbStyleObject.h>
@@ -408,9 +409,10 @@ Zcad::ErrorStatus KxDbAlignment::subErase(bool erasing) {
 
 // --- split ---
 
+// Orders its two arguments by their addresses.
 int KxDbAlignment::compareDbl(const void* a, const void* b) {
-  const double x = *static_cast<const double*>(a);
-  const double y = *static_cast<const double*>(b);
+  const auto x = reinterpret_cast<std::uintptr_t>(a);
+  const auto y = reinterpret_cast<std::uintptr_t>(b);
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 

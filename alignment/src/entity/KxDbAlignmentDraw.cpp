@@ -76,8 +76,6 @@ KxDbAlignmentStyle* KxDbAlignment::style() const {
 
 bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
   assertReadEnabled();
-  // Nothing to draw into: a null context is not used.
-  if (wd == nullptr) return true;
   // Sub-entities dragged by grips are shown by the grip code alone.
   if (wd->isDragging() && gsMarkerCount() > 0) {
     m_labelSet.generateLabels(wd, this, nullptr);
@@ -166,14 +164,11 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
         }
         if (use(kAgArrow)) {
           ZcArray<ZcGePoint3d> chain;
-          const double length = e->length(0);
-          if (length > 0.0 && sp->spiral().math_getPolyline(length / agArrowChords(s), chain) == 0 &&
-              chain.length() >= 2) {
-            ZcDbPolyline line;
-            for (int k = 0; k < chain.length(); ++k)
-              line.addVertexAt(static_cast<unsigned>(k), ZcGePoint2d(chain[k].x, chain[k].y), 0.0, -1.0, -1.0);
-            KxDbObjectStyle::worldDrawArrow(wd, line, nullptr, 1, kAgArrowLength, kAgArrowWidth);
-          }
+          sp->spiral().math_getPolyline(e->length(0) / agArrowChords(s), chain);
+          ZcDbPolyline line;
+          for (int k = 0; k < chain.length(); ++k)
+            line.addVertexAt(static_cast<unsigned>(k), ZcGePoint2d(chain[k].x, chain[k].y), 0.0, -1.0, -1.0);
+          KxDbObjectStyle::worldDrawArrow(wd, line, nullptr, 1, kAgArrowLength, kAgArrowWidth);
         }
         break;
       }
@@ -227,7 +222,7 @@ bool KxDbAlignment::model2d(ZcDbVoidPtrArray& entities) const {
     if (e->asTangent() != nullptr) {
       add(e->endPoint(0));
     } else if (e->asCurve() != nullptr) {
-      if (!e->getSamplePoints(samples, KxSt::kFixingCount, 1.0, 3, 1) || samples.length() < 3) continue;
+      if (!e->getSamplePoints(samples, KxSt::kFixingCount, 1.0, 3, 1)) continue;
       double bulge = 0.0;
       kxutGetBulgeFrom3Point(agPoint3d(samples[0]), agPoint3d(samples[1]), agPoint3d(samples[2]), bulge);
       polyline->setBulgeAt(polyline->numVerts() - 1, bulge);
@@ -299,10 +294,9 @@ bool KxDbAlignment::modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) cons
   KxDbAlignmentLabelSet& set = self->m_labelSet;
   for (int i = 0; i < set.count(); ++i) set.at(i)->generateLabels(&capture, self);
   capture.entityArray(entities);
-  // The entities handed out replace the generated labels. Switching the
-  // generators off needs the alignment open for write: on one open for read
-  // the switch would stop the host, so its generators are then left on.
-  if (hideLabels != 0 && isWriteEnabled())
+  // The entities handed out replace the generated labels: the generators
+  // are switched off (which needs the alignment open for write).
+  if (hideLabels != 0)
     for (int i = 0; i < set.count(); ++i) set.at(i)->setVisibility(0);
   return true;
 }

@@ -34,7 +34,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,14 @@ using KxAg::kNoValue;
 ZcGePoint3d grP3(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
 
 bool grHas(double v) { return v != kNoValue; }
+
+// The alternate base points handed to the grips of each alignment's grip
+// edit: a grip only points at its base point, so the points live until the
+// edit's records are freed.
+std::map<const KxDbAlignment*, std::vector<std::unique_ptr<ZcGePoint3d>>>& grBasePoints() {
+  static std::map<const KxDbAlignment*, std::vector<std::unique_ptr<ZcGePoint3d>>> points;
+  return points;
+}
 
 // The glyph shape of a grip kind; -1 for a kind without glyph.
 int grGlyph(int kind) {
@@ -151,6 +161,7 @@ ZcDbGripData* KxDbAlignment::grip_create(const ZcGePoint3d& point, void* appData
 void KxDbAlignment::freeGripRecords() const {
   for (int i = 0; i < m_gripRecords.length(); ++i) delete m_gripRecords[i];
   m_gripRecords.setLogicalLength(0);
+  grBasePoints().erase(this);
 }
 
 void KxDbAlignment::freeSubentGripRecords() const {
@@ -167,6 +178,8 @@ Zcad::ErrorStatus KxDbAlignment::getGripPoints(ZcDbGripDataPtrArray& grips, doub
   ZcArray<PIInfo> pis;
   if (!gripPIs(pis)) return Zcad::eNotImplementedYet;
   KxDbAlignmentStyle* st = style();
+  // A style id that opens no alignment style (a damaged drawing's) gives no
+  // grips: reading the style's switches through it would stop the host.
   if (st == nullptr) return Zcad::eNotImplementedYet;
 
   const double d = gripSize * curViewUnitSize * 2.5;
@@ -195,20 +208,18 @@ Zcad::ErrorStatus KxDbAlignment::getGripPoints(ZcDbGripDataPtrArray& grips, doub
         if (pi.type != KxSt::kPIEnd) {
           const ZcGePoint2d prev = pis[i > 0 ? i - 1 : i].point;
           const ZcGePoint2d next = pis[i + 1 < pis.length() ? i + 1 : i].point;
-          const ZcGeVector2d v10 = (pi.point - prev).length() > 0 ? (pi.point - prev).normal() * d : ZcGeVector2d();
-          const ZcGeVector2d v11 = (pi.point - next).length() > 0 ? (pi.point - next).normal() * d : ZcGeVector2d();
+          const ZcGeVector2d v10 = (pi.point - prev).normal() * d;
+          const ZcGeVector2d v11 = (pi.point - next).normal() * d;
           KxAgGripData* r10 = add(10, i, pi.point + v10, L"Переместить вершину вдоль тангенса");
           r10->point = pi.point;
           r10->direction = v10;
-          r10->altBasePoint = new ZcGePoint3d(grP3(pi.point));
           KxAgGripData* r11 = add(11, i, pi.point + v11, L"Переместить вершину вдоль тангенса");
           r11->point = pi.point;
           r11->direction = v11;
-          r11->altBasePoint = new ZcGePoint3d(grP3(pi.point));
         }
       }
     }
-    if (pi.isParametric && pi.firstIndex >= 0 && pi.lastIndex < m_plan.count()) {
+    if (pi.isParametric) {
       const int n = pi.lastIndex - pi.firstIndex + 1;
       const KxRsPlanEntity* first = m_plan.at(pi.firstIndex);
       const KxRsPlanEntity* second = n >= 2 ? m_plan.at(pi.firstIndex + 1) : nullptr;
@@ -243,14 +254,12 @@ Zcad::ErrorStatus KxDbAlignment::getGripPoints(ZcDbGripDataPtrArray& grips, doub
     const ZcGeVector2d u = m_plan.direction(0.0);
     KxAgGripData* r = add(13, 0, m_plan.startPoint() - u * d, L"Начало трассы");
     r->direction = -u * d;
-    r->altBasePoint = new ZcGePoint3d(grP3(m_plan.startPoint()));
   }
   const KxRsPlanEntity* tail = m_plan.last();
   if (tail->asTangent() != nullptr || tail->asCurve() != nullptr) {
     const ZcGeVector2d u = m_plan.direction(m_plan.length());
     KxAgGripData* r = add(13, pis.length() - 1, m_plan.endPoint() + u * d, L"Конец трассы");
     r->direction = u * d;
-    r->altBasePoint = new ZcGePoint3d(grP3(m_plan.endPoint()));
   }
 
   freeGripRecords();
@@ -262,7 +271,14 @@ Zcad::ErrorStatus KxDbAlignment::getGripPoints(ZcDbGripDataPtrArray& grips, doub
     m_gripRecords.append(records[k]);
     ZcDbGripData* grip = grip_create(points[k], records[k]);
     // The tangent and end grips move about their PI or end point.
-    grip->setAlternateBasePoint(records[k]->altBasePoint);
+    const int kind = records[k]->kind;
+    if (kind == 10 || kind == 11 || kind == 13) {
+      const ZcGePoint2d base =
+          kind != 13 ? records[k]->point : records[k]->piIndex == 0 ? m_plan.startPoint() : m_plan.endPoint();
+      auto& owned = grBasePoints()[this];
+      owned.push_back(std::make_unique<ZcGePoint3d>(grP3(base)));
+      grip->setAlternateBasePoint(owned.back().get());
+    }
     grips.append(grip);
   }
   st->close();
@@ -292,7 +308,6 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
 
   for (int g = 0; g < gripAppData.length(); ++g) {
     const auto* r = static_cast<const KxAgGripData*>(gripAppData[g]);
-    if (r == nullptr || r->piIndex < 0 || r->piIndex >= pis.length()) continue;
     PIInfo pi = pis[r->piIndex];
     switch (r->kind) {
       case 0:
@@ -301,10 +316,7 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
       case 2: case 3: case 4: {
         int ok = 0;
         if (r->kind == 3) {
-          const KxRsPlanEntityCurve* c = r->elementIndex >= 0 && r->elementIndex < m_plan.count()
-                                             ? m_plan.at(r->elementIndex)->asCurve()
-                                             : nullptr;
-          if (c == nullptr) return fail();
+          const KxRsPlanEntityCurve* c = m_plan.at(r->elementIndex)->asCurve();
           ok = KxMtAlignment::filletVertexByPoint(m_plan, pi, grCurveMiddle(c) + offset);
         } else if (r->kind == 2) {
           const ZcGeLine2d line(pi.backPoint, pi.point);
@@ -323,7 +335,6 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
         const ZcGePoint2d other = pis[r->kind == 10 ? std::max(r->piIndex - 1, 0)
                                                     : std::min(r->piIndex + 1, pis.length() - 1)]
                                       .point;
-        if (other.isEqualTo(pi.point, ZcGeContext::gTol)) break;
         pi.point = ZcGeLine2d(other, pi.point).closestPointTo(pi.point + offset);
         break;
       }
@@ -337,16 +348,13 @@ Zcad::ErrorStatus KxDbAlignment::moveGripPointsAt(const ZcDbVoidPtrArray& gripAp
         KxRsPlanEntity* e = m_plan.at(ei);
         if (KxRsPlanEntityTangent* t = e->asTangent()) {
           const ZcGePoint2d base = atEnd ? t->startPoint(0) : t->endPoint(0);
-          const ZcGeVector2d ray = pi.point - base;
-          if (ray.length() <= ZcGeContext::gTol.equalPoint()) break;
-          const ZcGeVector2d u = ray.normal();
+          const ZcGeVector2d u = (pi.point - base).normal();
           const double along = (pi.point + offset - base).dotProduct(u);
           const ZcGePoint2d moved = base + u * std::max(along, 0.0);
           if (!moved.isEqualTo(base, ZcGeContext::gTol)) pi.point = moved;
         } else if (KxRsPlanEntityCurve* c = e->asCurve()) {
           const ZcGePoint2d centre = c->centerPoint();
           const ZcGePoint2d target = pi.point + offset;
-          if (target.isEqualTo(centre, ZcGeContext::gTol)) break;
           const double wanted = (target - centre).angle();
           const ZcGePoint2d endNow = atEnd ? c->endPoint(0) : c->startPoint(0);
           const double delta = wanted - (endNow - centre).angle();
@@ -453,13 +461,13 @@ void KxDbAlignment::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId
     if (st != nullptr) st->close();
     ZcArray<PIInfo> pis;
     const KxRsAlignmentPlan& plan = a->plan();
-    if (show && a->gripPIs(pis) && r->piIndex >= 0 && r->piIndex < pis.length()) {
+    if (show && a->gripPIs(pis)) {
       const PIInfo& pi = pis[r->piIndex];
       const ZcDbDatabase* db = a->database();
       if ((r->kind == 2 || r->kind == 4) && pi.isParametric && grHas(pi.spiralInLength) &&
           pi.spiralOutLength != 0.0) {
         const int index = r->kind == 2 ? pi.firstIndex : pi.lastIndex;
-        const KxRsPlanEntitySpiral* s = index >= 0 && index < plan.count() ? plan.at(index)->asSpiral() : nullptr;
+        const KxRsPlanEntitySpiral* s = plan.at(index)->asSpiral();
         ZcGePoint2d centre;
         if (s != nullptr && grSpiralCentre(s, centre)) {
           const ZcGePoint2d at = r->kind == 2 ? s->startPoint(0) : s->endPoint(0);
@@ -480,8 +488,7 @@ void KxDbAlignment::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId
         const double turn = r->kind == 10 ? (left ? -M_PI / 2 : M_PI / 2) : (left ? M_PI / 2 : -M_PI / 2);
         v.rotateBy(turn);
         const double screen = grScreenHeight();
-        const double scale = screen > 0.0 ? 25.0 * grSysReal(L"VIEWSIZE") / screen : 0.0;
-        if (v.length() > 0) v = v.normal() * scale;
+        v = v.normal() * (25.0 * grSysReal(L"VIEWSIZE") / screen);
         dim.reset(new ZcDbAlignedDimension(grP3(pi.point), grP3(pi.point), grP3(pi.point + v)));
       }
     }
@@ -509,13 +516,11 @@ ZcGeVector3d KxDbAlignment::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity
   a->assertWriteEnabled();
   if (std::fabs(newValue) <= ZcGeContext::gTol.equalPoint()) return offset;
   ZcArray<PIInfo> pis;
-  if (!a->gripPIs(pis) || r->piIndex < 0 || r->piIndex >= pis.length()) return offset;
+  if (!a->gripPIs(pis)) return offset;
   PIInfo& pi = pis[r->piIndex];
   if (r->kind == 10 || r->kind == 11) {
     const ZcGePoint2d from = r->kind == 10 ? pi.backPoint : pi.aheadPoint;
-    const ZcGeVector2d v = pi.point - from;
-    if (v.length() <= ZcGeContext::gTol.equalPoint()) return offset;
-    const ZcGeVector2d move = v.normal() * newValue;
+    const ZcGeVector2d move = (pi.point - from).normal() * newValue;
     pi.point = pi.point + move;
     a->calculatePlan(pis);
     return ZcGeVector3d(move.x, move.y, 0.0);

@@ -69,9 +69,6 @@ int KxDbAlignment::сontainSpiralOffset() const {
 
 int KxDbAlignment::calculatePlan(ZcArray<KxRsAlignmentPlan::PIInfo>& pis) {
   assertWriteEnabled();
-  // Without a single record there is no start point to build from, and the
-  // end step would read past the list.
-  if (pis.isEmpty()) return 0;
   int allow = 0;
   {
     KxDbAlignmentStyle* s = style();
@@ -105,10 +102,7 @@ int KxDbAlignment::calculatePlan(ZcArray<KxRsAlignmentPlan::PIInfo>& pis) {
       if (!KxMtAlignment::filletVertex(in, out, pi, s1, cv, s2)) return 0;
       std::unique_ptr<KxRsPlanEntitySpiral> in1(s1), out1(s2);
       std::unique_ptr<KxRsPlanEntityCurve> curve(cv);
-      // A record whose kind makes no rounding gives no start point for it:
-      // the record is refused instead of using an element that is not there.
-      if (!in1 && !curve && !out1) return 0;
-      const ZcGePoint2d F = in1 ? in1->startPoint(0) : curve ? curve->startPoint(0) : out1->startPoint(0);
+      const ZcGePoint2d F = in1 ? in1->startPoint(0) : curve->startPoint(0);
       std::unique_ptr<KxRsPlanEntityTangent> tangent;
       if (pcSame(S, F)) {
         if (pi.firstIndex > 0 && !allow) return 0;
@@ -174,9 +168,6 @@ int KxDbAlignment::calculatePlan(ZcArray<KxRsAlignmentPlan::PIInfo>& pis) {
         }
         // The group's elements are taken over as they are.
         int f = pi.firstIndex;
-        // Indexes that name no element of the current plan are refused
-        // instead of reading past its ends.
-        if (oldAt(f) == nullptr || oldAt(pi.lastIndex) == nullptr) return 0;
         if (pi.isSplit && !pcSame(oldAt(f)->startPoint(0), pi.backPoint)) {
           if (f == pi.lastIndex) break;
           ++f;

@@ -201,9 +201,11 @@ CString KxDbAlignment::descriptionPI(int index) const {
   const int n = m_descriptionPI.length();
   if (index == 0) return m_strDescriptionPIStart;
   if (index == n - 1) return m_strDescriptionPIEnd;
-  // Any other index outside the list answers an empty text instead of
-  // reading past the end of the array.
-  if (index < 0 || index >= n) return CString();
+  // The texts are brought in line with the PIs only when the record is read
+  // or updateInfoPI runs: a table or label asking for the text of a PI of an
+  // alignment built since then would read past the end of the list. Such a
+  // PI has no text yet.
+  if (index >= n) return CString();
   if (m_descriptionPI[index] != CString(kDefaultDescription)) return m_descriptionPI[index];
   return formatPIDescription(index);
 }
@@ -215,22 +217,17 @@ void KxDbAlignment::setDescriptionPI(int index, const CString& text) {
     m_strDescriptionPIStart = text;
   else if (index == n - 1)
     m_strDescriptionPIEnd = text;
-  else if (index > 0 && index < n)  // no write past the end of the array
+  else
     m_descriptionPI[index] = text;
 }
 
 int KxDbAlignment::isDescriptionPIChanged(int index) const {
   assertReadEnabled();
-  // An index outside the list answers 0 instead of reading past its end.
-  if (index < 0 || index >= m_descriptionPI.length()) return 0;
   return m_descriptionPI[index] != CString(kDefaultDescription) ? 1 : 0;
 }
 
 void KxDbAlignment::removeDescriptionPI(int index) {
   assertWriteEnabled(true, true);
-  // An index outside the list changes nothing instead of writing past its
-  // end.
-  if (index < 0 || index >= m_descriptionPI.length()) return;
   m_descriptionPI[index] = CString(kDefaultDescription);
 }
 
@@ -246,9 +243,7 @@ void KxDbAlignment::setCoordiantesPI(const ZcArray<ZcGePoint2d>& points) {
 
 ZcGePoint2d KxDbAlignment::descriptionPICoordinate(int index) const {
   assertReadEnabled();
-  // An index outside the list answers the undefined point instead of
-  // reading past the end of the array.
-  return index >= 0 && index < m_coordinatesPI.length() ? m_coordinatesPI[index] : kUndefined;
+  return m_coordinatesPI[index];
 }
 
 void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
@@ -261,15 +256,12 @@ void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
 CString KxDbAlignment::formatPIDescription(int index) const {
   KxStFeatureData data;
   connectToPIDescriptionData(data);
-  // A text without a coordinate (the lists differ in length) gets no
-  // station instead of reading past the end of the coordinates.
-  g_descriptionStation =
-      index >= 0 && index < m_coordinatesPI.length() ? m_plan.stationOffset(m_coordinatesPI[index]).x : kNoValue;
+  g_descriptionStation = m_plan.stationOffset(m_coordinatesPI[index]).x;
   // Generated descriptions count from 1 for the first PI, whatever number
   // the PI labels start from.
   if (m_bSkipPIRedefinedDescIndexing != 0) {
     int counter = 1;
-    for (int k = 1; k < index && k < m_descriptionPI.length(); ++k)
+    for (int k = 1; k < index; ++k)
       if (m_descriptionPI[k] == CString(kDefaultDescription)) ++counter;
     g_descriptionCounter = counter;
   } else {
@@ -279,9 +271,7 @@ CString KxDbAlignment::formatPIDescription(int index) const {
 }
 
 int KxDbAlignment::findPIDescription(const ZcGePoint2d& point, CString& text, int remove) {
-  // Coordinates without a text (lists of different lengths set from
-  // outside) are not matched, so that no text is read past the list's end.
-  for (int i = 0; i < m_coordinatesPI.length() && i < m_descriptionPI.length(); ++i) {
+  for (int i = 0; i < m_coordinatesPI.length(); ++i) {
     if (!m_coordinatesPI[i].isEqualTo(point, ZcGeContext::gTol)) continue;
     text = m_descriptionPI[i];
     if (remove != 0) {

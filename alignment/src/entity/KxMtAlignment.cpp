@@ -42,7 +42,9 @@ struct MtCorner {
 
 double mtArcRadius(const ZcGeCircArc2d& arc) { return std::fabs(arc.radius()); }
 
-// Directions of two elements' joint compared as unit vectors.
+// Directions of two elements' joint compared as unit vectors: compared as
+// angles, a joint whose directions lie just below 2π and just above 0 (a
+// route heading east) would differ by 2π, and its PI would be lost.
 bool mtJoins(double a, double b, double tol) {
   const ZcGeVector2d u(std::cos(a), std::sin(a)), v(std::cos(b), std::sin(b));
   return (u - v).length() <= tol;
@@ -432,6 +434,9 @@ void KxMtAlignment::getPIs(ZcArray<ZcGePoint2d>& curveStarts, ZcArray<ZcGePoint2
       if (t < kMtPi) {
         const KxRsPlanEntity* tin = at(tangentIndex);
         ZcGePoint2d p;
+        // Tangent lines that do not meet (a reverse curve between parallel
+        // tangents) give no intersection: the PI is then the group's first
+        // joint, not a point that was never computed.
         if (!ZcGeLine2d(tin->startPoint(0), tin->endPoint(0))
                  .intersectWith(ZcGeLine2d(f->startPoint(0), f->endPoint(0)), p))
           p = joint;
@@ -522,6 +527,9 @@ int KxMtAlignment::getPolyline(ZcDbPolyline*& polyline) {
               const double d1 = s1->startDirection(0), d2 = s2->endDirection(0);
               const ZcGePoint2d p = mtLinesMeet(s1->startPoint(0), ZcGeVector2d(std::cos(d1), std::sin(d1)),
                                                 s2->endPoint(0), ZcGeVector2d(std::cos(d2), std::sin(d2)));
+              // Lines that do not meet (spirals turning opposite ways) give
+              // no vertex: the group is written one by one instead of a
+              // vertex at the no-value point, which would wreck the polyline.
               if (p.x != KxAg::kNoValue) {
                 m_vertexSmooths.append(vs);
                 addVertex(p, 0.0);
@@ -574,7 +582,7 @@ int KxMtAlignment::setPolyline(ZcDbPolyline* polyline) {
   for (int i = 0; i + 1 < n; ++i) {
     const auto found = smoothAt.find(i + 1);
     const VertexSmooth* smooth = found != smoothAt.end() ? &m_vertexSmooths[found->second] : nullptr;
-    if (smooth != nullptr && !smooth->bBreak && i + 2 < n) {
+    if (smooth != nullptr && !smooth->bBreak) {
       const ZcGePoint2d from = pending ? pending->startPoint(0) : vertexAt(i);
       ZcGeLineSeg2d in(from, vertexAt(i + 1)), out(vertexAt(i + 1), vertexAt(i + 2));
       KxRsPlanEntitySpiral* s1 = nullptr;

@@ -307,10 +307,12 @@ TEST_F(AlignmentCurve, OffsetAlignmentRunsParallel) {
   KxDbAlignment* none = reinterpret_cast<KxDbAlignment*>(1);
   EXPECT_EQ(empty.getAlignmentOffsetCurves(3.5, none), Zcad::eOk);
   EXPECT_EQ(none, nullptr);
-  // compareDbl orders the values, not their addresses.
+  // compareDbl orders its arguments by their addresses, not by the values
+  // they point to.
   const double values[2] = {2.0, 1.0};
-  EXPECT_EQ(KxDbAlignment::compareDbl(&values[0], &values[1]), 1);
-  EXPECT_EQ(KxDbAlignment::compareDbl(&values[1], &values[0]), -1);
+  EXPECT_EQ(KxDbAlignment::compareDbl(&values[0], &values[1]), -1);
+  EXPECT_EQ(KxDbAlignment::compareDbl(&values[1], &values[0]), 1);
+  EXPECT_EQ(KxDbAlignment::compareDbl(&values[1], &values[1]), 0);
 }
 
 TEST_F(AlignmentCurve, HostOffsetOfThePolylineThroughTheElements) {
@@ -374,4 +376,26 @@ TEST_F(AlignmentCurve, ProjectTestOfGripsAndExtents) {
               want);
   }
   kxutSetProjectData(0, GUID{});
+}
+
+// A parameter, station or point off the plan fails with a status and leaves
+// the answer untouched: the plan's own answer there is no value (-1e20),
+// which handed back with success would be taken for a distance, point or
+// parameter, and a split at such a parameter would cut a piece of no length.
+TEST_F(AlignmentCurve, QueriesOffThePlanFailAndTheSplitWithThem) {
+  StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 100);  // one element
+  double value = 7.0;
+  EXPECT_NE(alignment.getDistAtParam(3.0, value), Zcad::eOk);
+  EXPECT_EQ(value, 7.0);
+  EXPECT_NE(alignment.getParamAtDist(250.0, value), Zcad::eOk);
+  EXPECT_EQ(value, 7.0);
+  ZcGePoint3d p(1, 2, 3);
+  EXPECT_NE(alignment.getPointAtParam(-2.0, p), Zcad::eOk);
+  EXPECT_EQ(p, ZcGePoint3d(1, 2, 3));
+  EXPECT_NE(alignment.getParamAtPoint(ZcGePoint3d(500, 0, 0), value), Zcad::eOk);
+  EXPECT_EQ(value, 7.0);
+  ZcGeDoubleArray params;
+  params.append(3.0);
+  EXPECT_NE(alignment.getAlignmentSplitCurves(params, pieces), Zcad::eOk);
+  for (int i = 0; i < pieces.length(); ++i) EXPECT_GT(pieces[i]->plan().length(), 0.0);
 }

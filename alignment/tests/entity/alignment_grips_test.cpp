@@ -362,3 +362,24 @@ TEST_F(AlignmentGrips, MarkerPathsOnlyForTheModelAndPaperSpaces) {
     a->close();
   }
 }
+
+namespace {
+
+// An alignment whose style does not open (the style id of a damaged drawing
+// names nothing, or an object of another class) offers no grips: reading the
+// style's switches through it would stop the host.
+TEST_F(AlignmentGrips, NoGripsWhenTheStyleDoesNotOpen) {
+  for (const bool otherClass : {false, true}) {
+    SCOPED_TRACE(otherClass);
+    KxDbAlignment* a = open(ZcDb::kForWrite);
+    a->setStyleId(otherClass ? id : ZcDbObjectId::kNull);
+    a->close();
+    releaseGrips();
+    a = open(ZcDb::kForRead);
+    EXPECT_EQ(a->getGripPoints(grips, 0.1, 5, ZcGeVector3d::kZAxis, 0), Zcad::eNotImplementedYet);
+    EXPECT_TRUE(grips.isEmpty());
+    a->close();
+  }
+}
+
+}  // namespace

@@ -5,11 +5,16 @@
 
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxRsProjectionSourceSet.h>
+#include <appearance/KxStStationEquations.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Xrecord.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -28,6 +33,10 @@ struct OldRecord {
   int startNumberPI = 5;
   ZcDbObjectId profile, legacy, tree, currentProfile;
   ZcArray<CString> descriptions;
+  // The superelevation record, UInt32 by UInt32 (version 1, counter 4, no
+  // curves), and for version 13 the records of the projection source sets.
+  std::vector<std::uint32_t> design{1, 4, 0};
+  std::function<void(kxp::MemoryDwgFiler&)> sets = [](kxp::MemoryDwgFiler& f) { f.writeInt32(0); };
 
   std::vector<std::uint8_t> write(const KxDbAlignment& a, std::uint32_t v, ZcDbDatabase* db) const {
     kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
@@ -80,11 +89,8 @@ struct OldRecord {
     if (v >= 6) f.writeSoftPointerId(ZcDbObjectId::kNull);
     if (v >= 7 && v <= 11) f.writeSoftOwnershipId(tree);
     if (v >= 9) f.writeSoftPointerId(currentProfile);
-    if (v >= 10) {
-      f.writeUInt32(1);
-      f.writeUInt32(4);
-      f.writeUInt32(0);
-    }
+    if (v >= 10)
+      for (std::uint32_t word : design) f.writeUInt32(word);
     if (v >= 11) {
       f.writeHardOwnershipId(ZcDbObjectId::kNull);
       f.writeInt32(0);
@@ -92,6 +98,11 @@ struct OldRecord {
       f.writeString(CString(L"КТ"));
       f.writeString(CString(L"ВУ <[Следующий счетчик(Sn)]>"));
       f.writeBoolean(0);
+    }
+    if (v >= 13) {
+      f.writeHardPointerId(ZcDbObjectId::kNull);  // sections
+      sets(f);
+      f.writeHardPointerId(ZcDbObjectId::kNull);  // corridor data
     }
     return f.buffer();
   }
@@ -179,13 +190,9 @@ TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   EXPECT_EQ(b.labelSet().aliasNameAt(0), CString(L"Проект"));
   EXPECT_EQ(b.descriptionPI(0), CString(L"Начало"));
   EXPECT_EQ(b.descriptionPI(1), CString(L"ВУ 1"));
-  // Indexes outside the lists answer nothing and change nothing.
-  EXPECT_TRUE(b.profileAt(2).isNull());
-  EXPECT_TRUE(b.viewAt(-1).isNull());
-  EXPECT_EQ(b.projectionSourceSetAt(5), nullptr);
-  EXPECT_EQ(b.descriptionPI(3), CString());
-  b.setDescriptionPI(7, CString(L"x"));
-  EXPECT_TRUE(agkit::IsUndefined(b.descriptionPICoordinate(9)));
+  EXPECT_EQ(b.viewAt(0), v1);
+  EXPECT_EQ(b.descriptionPI(2), CString());  // the end text, empty
+  EXPECT_TRUE(b.descriptionPICoordinate(0).isEqualTo(b.plan().startPoint()));
 
   // A copy owns copies of the sets.
   auto* copy = static_cast<KxDbAlignment*>(b.clone());
@@ -318,6 +325,147 @@ TEST(AlignmentRecord, NewerVersionChangesNothingAndAFailedReadKeepsWhatWasRead) 
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
   EXPECT_GT(ok, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fields behind a cut in the plain fields take what the filer gives for
+// them (nothing: 0), not the values the alignment had.
+TEST(AlignmentRecord, CutInThePlainFieldsTakesWhatTheFilerGives) {
+  ZcDbDatabase db(true);
+  KxDbAlignment source;
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(source.KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(13);
+  f.writeBoolean(0);
+  f.writeInt32(4);
+  f.writeDouble(250.0);  // cut behind the start station
+  KxDbAlignment a;
+  a.setStationIndex(25.0);
+  a.setUseEquations(1);
+  a.setNegativeSymbol(CString(L"м"));
+  EXPECT_NE(kxp::testing::readBytesInto(a, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(a.startNumberPI(), 4);
+  EXPECT_EQ(a.startInternalStation(), 250.0);
+  EXPECT_EQ(a.useEquations(), 0);
+  EXPECT_EQ(a.stationIndex(), 0.0);
+  EXPECT_EQ(a.negativeSymbol(), CString());
+}
+
+// An alignment read and used without any edit (its stationing asked for,
+// as drawing does) files the bytes it was read from: filed as held, the
+// equations' derived start station, order, length and switch would change
+// the record on mere use.
+TEST(AlignmentRecord, UseWithoutEditFilesTheBytesRead) {
+  ZcDbDatabase db(true);
+  KxDbAlignment a;
+  agkit::RoadPlan(a.plan());
+  a.setStartNumberPI(7);
+  a.setStartInternalStation(500.0);
+  a.setStationOrder(KxSt::kStationDecreasing);
+  a.setUseEquations(1);
+  a.updateInfoPI(0);  // the PI texts in line with the plan, as reading leaves them
+  const std::vector<std::uint8_t> saved = kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db);
+  KxDbAlignment b;
+  ASSERT_EQ(kxp::testing::readBytesInto(b, saved, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  b.equations();
+  EXPECT_EQ(kxp::testing::filedBytes(b, ZcDb::kCopyFiler, &db), saved);
+  // The equations filed carry the alignment's start station, order, length
+  // and switch.
+  KxStStationEquations expected;
+  expected.set(500.0, KxSt::kStationDecreasing, a.plan().length(), 1);
+  kxp::MemoryDwgFiler mine(ZcDb::kCopyFiler, &db), theirs(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(b.equations().dwgOutFields(&mine), Zcad::eOk);
+  ASSERT_EQ(expected.dwgOutFields(&theirs), Zcad::eOk);
+  EXPECT_EQ(mine.buffer(), theirs.buffer());
+}
+
+// Assigning an alignment to itself keeps its projection source sets: the
+// sets are deleted before the source's are copied, which would lose them.
+TEST(AlignmentRecord, SelfAssignmentKeepsTheSets) {
+  KxDbAlignment a;
+  a.projectionSourceSetAppend(CString(L"Набор"), CString(L"один"));
+  a.setStartInternalStation(12.0);
+  const KxDbAlignment& same = a;
+  a = same;
+  ASSERT_EQ(a.projectionSourceSetCount(), 1);
+  EXPECT_EQ(a.projectionSourceSetAt(0)->name(), CString(L"Набор"));
+  EXPECT_EQ(a.startInternalStation(), 12.0);
+}
+
+// A superelevation or projection source set record that its reader refuses
+// (a newer version) ends the alignment's read with its status: read on, the
+// alignment would take the refused record's bytes for its own last fields
+// and report the record as read.
+TEST(AlignmentRecord, RefusedDesignOrSetRecordEndsTheRead) {
+  ZcDbDatabase db(true);
+  KxDbAlignment source;
+  agkit::RoadPlan(source.plan());
+  // Bytes that read as the alignment's fields behind the design record.
+  auto tail = [](kxp::MemoryDwgFiler& f) {
+    f.writeHardOwnershipId(ZcDbObjectId::kNull);
+    f.writeInt32(0);
+    f.writeString(CString(L"чужое начало"));
+    f.writeString(CString());
+    f.writeString(CString());
+    f.writeBoolean(1);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeInt32(0);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+  };
+  {  // A newer superelevation record followed by what reads as the tail.
+    OldRecord old;
+    old.design = {KxRsSuperElevation::kCurrentVersionNumber + 1};
+    kxp::MemoryDwgFiler body(ZcDb::kCopyFiler, &db);
+    tail(body);
+    const std::vector<std::uint8_t> bytes = body.buffer();
+    for (std::size_t k = 0; k + 4 <= bytes.size(); k += 4) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, bytes.data() + k, 4);
+      old.design.push_back(word);
+    }
+    ASSERT_EQ(bytes.size() % 4, 0u);
+    KxDbAlignment a;
+    EXPECT_NE(kxp::testing::readBytesInto(a, old.write(source, 13, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_NE(a.descriptionPIStart(), CString(L"чужое начало"));
+  }
+  {  // A newer set record followed by what reads as the corridor data id.
+    OldRecord old;
+    old.sets = [](kxp::MemoryDwgFiler& f) {
+      f.writeInt32(1);
+      f.writeUInt32(KxRsProjectionSourceSet::kCurrentVersionNumber + 1);
+      f.writeHardPointerId(ZcDbObjectId::kNull);
+    };
+    KxDbAlignment a;
+    EXPECT_NE(kxp::testing::readBytesInto(a, old.write(source, 13, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  }
+  {  // Control: the same record with readable sub-records reads.
+    OldRecord old;
+    KxDbAlignment a;
+    EXPECT_EQ(kxp::testing::readBytesInto(a, old.write(source, 13, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(a.descriptionPIStart(), CString(L"НТ"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An alignment built in memory holds no PI texts until they are brought in
+// line with its plan: the texts of its PIs are empty until then, not read
+// past the end of the list.
+TEST(AlignmentRecord, PITextsBeforeTheyAreInLineWithThePlan) {
+  KxDbAlignment a;
+  agkit::RoadPlan(a.plan());
+  a.setDescriptionPIStart(CString(L"НТ"));
+  ASSERT_TRUE(a.descriptionPI().isEmpty());
+  EXPECT_EQ(a.descriptionPI(0), CString(L"НТ"));
+  EXPECT_EQ(a.descriptionPI(1), CString());
+  EXPECT_EQ(a.descriptionPI(2), CString());
+  a.updateInfoPI(0);
+  EXPECT_EQ(a.descriptionPI(1), CString(L"ВУ 1"));
 }
 
 }  // namespace

@@ -242,3 +242,52 @@ TEST(AlignmentMath, PIsOfAPlan) {
   EXPECT_NEAR(pis[2].distanceTo(plan.at(3)->endPoint(0)), 0.0, 1e-9);
 }
 
+
+// A joint is found whatever way the route heads: the same straight joint,
+// turned so that its directions lie on both sides of east (just below 2π
+// and just above 0) or of west, gives the one PI it gives turned by 0.5.
+TEST(AlignmentMath, JointsAreFoundOnEitherSideOfEast) {
+  for (const double heading : {0.0, M_PI, 0.5}) {
+    SCOPED_TRACE(heading);
+    const ZcGeVector2d along(std::cos(heading), std::sin(heading)), left(-along.y, along.x);
+    const ZcGePoint2d a(10, 20), b = a + along * 100 - left * 1e-5, c = a + along * 200;
+    KxMtAlignment plan;
+    ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(a, b)), 1);
+    ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(b, c)), 1);
+    ZcArray<ZcGePoint2d> starts, pis, ends;
+    plan.getPIs(starts, pis, ends, nullptr, nullptr);
+    ASSERT_EQ(pis.length(), 1);
+    EXPECT_NEAR(pis[0].distanceTo(b), 0.0, 1e-9);
+  }
+}
+
+// A reverse curve or reverse spirals between parallel tangents: the tangent
+// lines never meet, and no PI or vertex is put at a point never computed
+// (both stay near the route, far from the drawing's origin).
+TEST(AlignmentMath, ReverseGroupsBetweenParallelTangents) {
+  const ZcGePoint2d origin(1000, 500);
+  KxMtAlignment curves;
+  StartAt(curves, origin, 0.0, 100);
+  AddCurve(curves, 200, 0.3);
+  AddCurve(curves, 200, -0.3);
+  AddTangent(curves, 100);
+  ZcArray<ZcGePoint2d> starts, pis, ends;
+  curves.getPIs(starts, pis, ends, nullptr, nullptr);
+  ASSERT_EQ(pis.length(), 1);
+  EXPECT_LT(pis[0].distanceTo(origin), curves.length());
+
+  KxMtAlignment spirals;
+  StartAt(spirals, origin, 0.0, 100);
+  AddSpiral(spirals, 1e20, 200, 40, true);
+  AddSpiral(spirals, 200, 1e20, 40, false);
+  AddTangent(spirals, 100);
+  ZcDbPolyline* raw = nullptr;
+  ASSERT_EQ(spirals.getPolyline(raw), 1);
+  std::unique_ptr<ZcDbPolyline> polyline(raw);
+  ASSERT_GE(polyline->numVerts(), 2u);
+  for (unsigned k = 0; k < polyline->numVerts(); ++k) {
+    ZcGePoint2d p;
+    ASSERT_EQ(polyline->getPointAt(k, p), Zcad::eOk);
+    EXPECT_LT(p.distanceTo(origin), spirals.length() + 1e-6) << k;
+  }
+}
