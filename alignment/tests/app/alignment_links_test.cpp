@@ -78,7 +78,7 @@ TEST_F(AlignmentLinks, LabelsListedForAnErasedAlignmentGoInItsOwnDrawing) {
   {
     KxDbAlignment* a = nullptr;
     ASSERT_EQ(zcdbOpenObject(a, other, ZcDb::kForWrite), Zcad::eOk);
-    a->labelSet().labelIds().append(labelId);
+    a->labelSet().labelAppend(labelId);
     a->close();
   }
   ASSERT_EQ(erased.database(), second->database());
@@ -93,7 +93,7 @@ TEST_F(AlignmentLinks, LabelsListedForAnErasedAlignmentGoInItsOwnDrawing) {
   }
   KxDbAlignment* a = nullptr;
   ASSERT_EQ(zcdbOpenObject(a, other, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_TRUE(a->labelSet().labelIds().isEmpty());
+  EXPECT_EQ(a->labelSet().labelCount(), 0);
   a->close();
 }
 
