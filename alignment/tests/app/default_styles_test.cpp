@@ -9,6 +9,7 @@
 #include "KxDbCorridorStylePolyline.h"
 #include "KxDbCorridorStyleSet.h"
 #include "KxDbCorridorStyleSurface.h"
+#include "KxDbSettingsAlignment.h"
 
 #include "AlignmentTestSupport.h"
 
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -713,3 +715,26 @@ TEST_F(AlignmentDefaultStyles, LabelComponentsHaveTheirGeometry) {
 }
 
 }  // namespace
+
+// A drawing file whose settings object was erased before it was saved reads
+// back with a settings entry that does not open: asking it for a default
+// style passes the damaged entry over (no default) instead of ending the
+// session.
+TEST_F(AlignmentStyleUpgrade, ErasedSettingsReadFromAFileGiveNoDefaultStyle) {
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
+  KxAgStyleManager& manager = *kxagStyleManager();
+  const ZcDbObjectId settingsId = manager.settings(db);
+  ASSERT_FALSE(settingsId.isNull());
+  KxDbSettingsAlignment* settings = nullptr;
+  ASSERT_EQ(zcdbOpenObject(settings, settingsId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(settings->erase(), Zcad::eOk);
+  settings->close();
+  ASSERT_EQ(db->saveAs(m_file.wstring().c_str()), Zcad::eOk);
+  auto back = std::make_unique<ZcDbDatabase>(false);
+  ASSERT_EQ(back->readDwgFile(m_file.wstring().c_str()), Zcad::eOk);
+  ZcDbObjectId found;
+  const std::optional<CString> stop =
+      kxp::testing::CaptureAbort([&] { found = manager.styleDefault(KxAg::kStyleLabelPI, back.get()); });
+  EXPECT_FALSE(stop.has_value()) << (stop ? CString(*stop).GetString() : L"");
+  EXPECT_TRUE(found.isNull());
+}
