@@ -375,12 +375,11 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
     drawLabelDefault(draw, copy.get(), entity, marker, oneMarker, lastMarker);
     return Zcad::eOk;
   }
+  drawMarkerIfAny(draw);
+  if (lastMarker != nullptr) *lastMarker = marker;
   // The block's side comes from the first two points: with fewer there is
   // no side to place it by, and going on would read past the point list.
   if (points.length() < 2) return Zcad::eOk;
-
-  drawMarkerIfAny(draw);
-  if (lastMarker != nullptr) *lastMarker = marker;
 
   std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
   KxRsLabelLayout& layout = copy->layout();
