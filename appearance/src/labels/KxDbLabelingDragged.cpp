@@ -366,6 +366,7 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
                                                  const ZcArray<ZcGePoint2d>& points, KxSt::ElementVisibility shelf,
                                                  double angle, int marker, ZcDbLayerTableRecord* layer,
                                                  int oneMarker, int* lastMarker) {
+  // Nothing to draw into, or no style to draw: both would be read through null.
   if (draw == nullptr || style == nullptr) return Zcad::eOk;
   KxRsLabelDraggedState& state = style->draggedState();
 

@@ -971,6 +971,12 @@ TEST_F(LabelEntityTest, DraggedComposedLabelKeepsItsLayoutAndEmptyTextsTakeNoMar
   last = 0;
   labeling.drawLabelDragged(&single, s, nullptr, one, KxSt::kElementByStyle, 0.0, 1, nullptr, 0, &last);
   EXPECT_EQ(last, 1);
+  // No point at all: the same, and nothing is read from the empty list.
+  kxp::RecordingDraw none;
+  last = 0;
+  labeling.drawLabelDragged(&none, s, nullptr, ZcArray<ZcGePoint2d>(), KxSt::kElementByStyle, 0.0, 1, nullptr, 0,
+                            &last);
+  EXPECT_EQ(last, 1);
 
   // Composed: the layout as it is (markers 1..3), no shelf and no border.
   state.textDrawAsComposed().setValue(1);
