@@ -366,6 +366,7 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
                                                  const ZcArray<ZcGePoint2d>& points, KxSt::ElementVisibility shelf,
                                                  double angle, int marker, ZcDbLayerTableRecord* layer,
                                                  int oneMarker, int* lastMarker) {
+  // Nothing to draw into, or no style to draw: both would be read through null.
   if (draw == nullptr || style == nullptr) return Zcad::eOk;
   KxRsLabelDraggedState& state = style->draggedState();
 
@@ -375,12 +376,11 @@ Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelS
     drawLabelDefault(draw, copy.get(), entity, marker, oneMarker, lastMarker);
     return Zcad::eOk;
   }
+  drawMarkerIfAny(draw);
+  if (lastMarker != nullptr) *lastMarker = marker;
   // The block's side comes from the first two points: with fewer there is
   // no side to place it by, and going on would read past the point list.
   if (points.length() < 2) return Zcad::eOk;
-
-  drawMarkerIfAny(draw);
-  if (lastMarker != nullptr) *lastMarker = marker;
 
   std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
   KxRsLabelLayout& layout = copy->layout();

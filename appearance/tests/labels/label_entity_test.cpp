@@ -963,6 +963,21 @@ TEST_F(LabelEntityTest, DraggedComposedLabelKeepsItsLayoutAndEmptyTextsTakeNoMar
   EXPECT_TRUE(shelf);
   for (const kxp::RecordedCall& c : stacked.calls()) EXPECT_LE(c.traits.selectionMarker, 2);
 
+  // A single point places no block, but the marker is taken first: the last
+  // marker is the caller's own.
+  ZcArray<ZcGePoint2d> one;
+  one.append(ZcGePoint2d(10, 20));
+  kxp::RecordingDraw single;
+  last = 0;
+  labeling.drawLabelDragged(&single, s, nullptr, one, KxSt::kElementByStyle, 0.0, 1, nullptr, 0, &last);
+  EXPECT_EQ(last, 1);
+  // No point at all: the same, and nothing is read from the empty list.
+  kxp::RecordingDraw none;
+  last = 0;
+  labeling.drawLabelDragged(&none, s, nullptr, ZcArray<ZcGePoint2d>(), KxSt::kElementByStyle, 0.0, 1, nullptr, 0,
+                            &last);
+  EXPECT_EQ(last, 1);
+
   // Composed: the layout as it is (markers 1..3), no shelf and no border.
   state.textDrawAsComposed().setValue(1);
   kxp::RecordingDraw composed;

@@ -238,7 +238,7 @@ bool KxDbSpiral::worldDraw(ZcGiWorldDraw* mode) {
       ZcGePoint3d tip;
       ZcGeVector3d t;
       if (m_cache.getPointAtDist(len / 2.0 + e / 2.0, tip) == Zcad::eOk &&
-          m_cache.getFirstDeriv(tip, t) == Zcad::eOk && !t.isZeroLength()) {
+          m_cache.getFirstDeriv(tip, t) == Zcad::eOk) {
         t.normalize();
         const ZcGePoint3d base = tip - e * t;
         ZcGeVector3d side = t;
