@@ -245,9 +245,8 @@ public:
   double gradeAt(double station, int unused = 0) const;
   int getProfileDataAtStation(double station, double& elevation, double& grade, double* radius = nullptr) const;
   int isStationValid(double station) const;
-  // The drawing direction at the station in the view (not normalised); the
-  // view as the frame its profile view fills (see worldDrawProfileLine).
-  ZcGeVector2d directionAt(double station, const KxPfViewFrame* view) const;
+  // The drawing direction at the station in the view (not normalised).
+  ZcGeVector2d directionAt(double station, KxDbProfileView* view) const;
   double length() const;
   int isCurveExist() const;
   void getPVIPoints(ZcGePoint2dArray& points) const;
@@ -306,9 +305,8 @@ public:
   // 0 with the extents untouched for a profile of at most one PVI.
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   // The closed outline under the line in the view, down to the view's start
-  // elevation (drawing coordinates); 1 when built. The view as the frame its
-  // profile view fills (see worldDrawProfileLine).
-  int getBoundaryForClip(ZcGePolyline2d& boundary, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
+  // elevation (drawing coordinates); 1 when built.
+  int getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* view, const KxDbProfileStyle* style) const;
   // New plain polylines of the line, one per view that shows part of it
   // (the caller owns them); false without a style.
   bool model2d(ZcDbVoidPtrArray& entities) const override;
@@ -492,13 +490,16 @@ private:
   static void deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds);
   Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
   // The line of the listed PVIs (all when the list is null) clipped to the
-  // view, then each listed PVI; a marker other than 0 is set first. The
-  // view, here and in every view argument of the profile and its PVIs, is
-  // the frame its profile view fills: this code lies below the view's class
-  // and reaches a view only through that frame (a fault part is a frame of
-  // its own).
-  int worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, KxDbProfileStyle* style,
+  // view, then each listed PVI; a marker other than 0 is set first.
+  int worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view, KxDbProfileStyle* style,
                            const int* indices, int count, long marker);
+  // The same on the frame a view fills (`kxpfViewFrame`). The parts of a
+  // view's broken grid reach this code as frames (`partFrames`), not as
+  // views: the part views are made by the view's class, above this code,
+  // and the labels drawn in each part take its frame; their lines are drawn
+  // here.
+  int worldDrawProfileLineInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view, KxDbProfileStyle* style,
+                                  const int* indices, int count, long marker);
   void worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawChain3d(ZcGiWorldDraw* draw, const KxDbProfileStyle* style) const;
@@ -528,3 +529,8 @@ private:
   ZcArray<int> m_draggedPVIs;
   mutable GripRecordCache m_gripRecords;
 };
+
+// The drawing direction at the station in the frame a view fills, as
+// `KxDbProfile::directionAt` gives it in the view; for callers that hold a
+// frame only, such as the label generators in the parts of a broken grid.
+ZcGeVector2d kxpfProfileDirectionAt(const KxDbProfile* profile, double station, const KxPfViewFrame& view);

@@ -40,6 +40,7 @@
 class COleVariant;
 class KxDbProfile;
 class KxDbProfileStyle;
+class KxDbProfileView;
 struct KxPfViewFrame;
 class KxRsPlanEntityCurve;
 class KxStFeatureData;
@@ -226,20 +227,17 @@ public:
   // says (every point of a PVI without curve: itself), then the next PVI's
   // curve start when the tangent after is not empty.
   void getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray& points) const;
-  // The view of these calls is the frame its profile view fills: the PVI
-  // lies below the view's class and reaches a view only through that frame
-  // (a fault part of a view is a frame of its own).
   // The piece mapped into the view and clipped to its extent; 1 when more
   // than one point results.
-  int getPointsForClip(ZcGePoint2dArray& points, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
+  int getPointsForClip(ZcGePoint2dArray& points, KxDbProfileView* view, const KxDbProfileStyle* style) const;
   // Draws into the view: the PVI's cross, and after the first PVI the
   // tangent (or the arrow) from the previous curve and the curve, each with
   // the style's component (0 tangent, 1 circle, 2 parabola, 3 arrow, 4
   // extension lines, 5 through point, 6 PVI), clipped to the view.
-  void worldDraw(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
-  void drawCurveCircular(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
-  void drawCurveParabolic(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
-  void drawCurveAsymmetric(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const;
+  void worldDraw(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  void drawCurveCircular(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  void drawCurveParabolic(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  void drawCurveAsymmetric(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
 
   // --- filing ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
@@ -247,29 +245,6 @@ public:
 
 private:
   friend class KxDbProfile;
-
-  // The fields a snapshot restores: every field but the links.
-  struct Data {
-    std::uint32_t number = 0xFFFFFFFFu;
-    double station = 0.0;
-    double elevation = 0.0;
-    std::uint8_t kind = kCurveNone;
-    std::uint8_t condition = kConditionLength;
-    int visibility = 1;
-    ZcGePoint2d coordinatePlan{KxSt::kNoValue, KxSt::kNoValue};
-    int useInReport = 1;
-    double lengthProjection = 0.0;
-    double lengthProjection1 = 0.0;
-    double lengthProjection2 = 0.0;
-    double midShift = 0.0;
-    double radius = 0.0;
-    ZcGePoint2d throughPoint{0.0, 0.0};
-    ZcGeCircArc2d arc;
-    KxGeParabola parabola;
-    KxGeParabola asymmetric1;
-    KxGeParabola asymmetric2;
-    CString description{L"%def%"};
-  };
 
   void markProfileRecalculated();
   int recalcProfile();
@@ -283,8 +258,35 @@ private:
   int setConditional(bool kindAccepted, Store store);
   int inverseEdit(int which, const ZcGePoint2d& point);
   Zcad::ErrorStatus readOldLayout(ZcDbDwgFiler* filer, std::uint32_t version);
+  // The work of the view calls above, on the frame the view fills (a value
+  // that maps as the view does): the profile fills it once per view, and
+  // the parts of a broken grid exist only as frames.
+  int pointsForClipInFrame(ZcGePoint2dArray& points, const KxPfViewFrame& view, const KxDbProfileStyle* style) const;
+  void worldDrawInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view, const KxDbProfileStyle* style) const;
+  // The curve of the PVI's kind (nothing without a curve).
+  void drawCurveInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view, const KxDbProfileStyle* style) const;
 
-  Data m;
+  std::uint32_t m_number = 0xFFFFFFFFu;
+  double m_station = 0.0;
+  double m_elevation = 0.0;
+  std::uint8_t m_curveKind = kCurveNone;
+  std::uint8_t m_curveCondition = kConditionLength;
+  int m_visibility = 1;
+  ZcGePoint2d m_coordinatePlan{KxSt::kNoValue, KxSt::kNoValue};
+  int m_useInReport = 1;
+  double m_lengthProjection = 0.0;
+  double m_lengthProjection1 = 0.0;
+  double m_lengthProjection2 = 0.0;
+  // Neighbour links, kept by the owning profile's list; not owned, and
+  // neither copied nor put back by a snapshot.
   KxRsProfilePVI* m_pPrev = nullptr;
   KxRsProfilePVI* m_pNext = nullptr;
+  double m_midShift = 0.0;
+  double m_radius = 0.0;
+  ZcGePoint2d m_throughPoint{0.0, 0.0};
+  ZcGeCircArc2d m_arc;
+  KxGeParabola m_parabola;
+  KxGeParabola m_asymmetric1;
+  KxGeParabola m_asymmetric2;
+  CString m_description{L"%def%"};
 };

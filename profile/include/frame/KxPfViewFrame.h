@@ -20,6 +20,7 @@
 #include <rx/ZcArray.h>
 
 class KxDbAlignment;
+class KxDbProfileView;
 class ZcDbDatabase;
 class ZcDbEntity;
 class ZcDbExtents;
@@ -93,6 +94,10 @@ private:
 // The frame of the profile view `viewId`; the status of opening the view
 // for read otherwise (the frame is then left as it was).
 Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId);
+// The frame of an open profile view (not null), and closing a view opened
+// by the profile's code (`KxDbProfile::viewAt`).
+KxPfViewFrame kxpfViewFrame(const KxDbProfileView* view);
+void kxpfViewClose(KxDbProfileView* view);
 // The alignment of the profile view `viewId` as the view gives it, open for
 // read (the caller closes it); null when the view cannot be opened.
 KxDbAlignment* kxpfViewAlignment(const ZcDbObjectId& viewId);

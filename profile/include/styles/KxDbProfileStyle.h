@@ -190,46 +190,6 @@ public:
   KxRsDisplayHatchStyle* display3dHatchAreaCut() const;
 
 private:
-  struct Settings {
-    int gripPVI = 1;
-    int gripTangentMid = 1;
-    int gripCurveMid = 1;
-    int gripCurveStartEnd = 1;
-    int gripCurveThrough = 1;
-    std::uint8_t curveFixingType = 0;
-    std::uint32_t curveSegmentCount = 20;
-    double curveSegmentStep = 1.0;
-    std::uint32_t tangentSegmentCount = 10;
-    double chain3dStep = 1.0;
-    int showDimRadius = 1;
-    int showDimGrade = 1;
-    int useSnapRadius = 1;
-    double snapRadius = 10.0;
-    int useSnapGrade = 0;
-    double snapGrade = 0.001;
-    int useSnapStation = 0;
-    double snapStation = 10.0;
-    int useSnapElevation = 0;
-    double snapElevation = 1.0;
-    ZcDbObjectId workTextStyle;
-    double workTextHeight = 2.5;
-    double workTextOffset = 0.5;
-    CString workTextFormat;
-    int workPointStart = 1;
-    int workPointEnd = 1;
-    int workPointKilometre = 1;
-    int workPointStationMajor = 1;
-    int workPointStationMinor = 1;
-    int workPointPVIProfile1 = 1;
-    int workPointPVIProfile2 = 1;
-    int workPointVGProfile1 = 1;
-    int workPointVGProfile2 = 1;
-    int workPointIntersect = 1;
-    int workPointExtremumProfile1 = 1;
-    int workPointExtremumProfile2 = 1;
-    int workPointStationData = 1;
-    double workPointStationMinorStep = 20.0;
-  };
   // The component of a list position, null when the list is shorter: a list
   // read from a damaged drawing can hold fewer, and indexing past its end
   // would read freed or foreign memory.
@@ -238,5 +198,43 @@ private:
   // Brings component lists of older styles to the current thirteen.
   void upgradeComponents();
 
-  Settings s;
+  // Own settings, in the order they are filed.
+  int m_gripPVI = 1;
+  int m_gripTangentMid = 1;
+  int m_gripCurveMid = 1;
+  int m_gripCurveStartEnd = 1;
+  int m_gripCurveThrough = 1;
+  std::uint8_t m_curveFixingType = 0;
+  std::uint32_t m_curveSegmentCount = 20;
+  double m_curveSegmentStep = 1.0;
+  std::uint32_t m_tangentSegmentCount = 10;
+  double m_chain3dStep = 1.0;
+  int m_showDimRadius = 1;
+  int m_showDimGrade = 1;
+  int m_useSnapRadius = 1;
+  double m_snapRadius = 10.0;
+  int m_useSnapGrade = 0;
+  double m_snapGrade = 0.001;
+  int m_useSnapStation = 0;
+  double m_snapStation = 10.0;
+  int m_useSnapElevation = 0;
+  double m_snapElevation = 1.0;
+  ZcDbObjectId m_workTextStyle;
+  double m_workTextHeight = 2.5;
+  double m_workTextOffset = 0.5;
+  CString m_workTextFormat;
+  int m_workPointStart = 1;
+  int m_workPointEnd = 1;
+  int m_workPointKilometre = 1;
+  int m_workPointStationMajor = 1;
+  int m_workPointStationMinor = 1;
+  int m_workPointPVIProfile1 = 1;
+  int m_workPointPVIProfile2 = 1;
+  int m_workPointVGProfile1 = 1;
+  int m_workPointVGProfile2 = 1;
+  int m_workPointIntersect = 1;
+  int m_workPointExtremumProfile1 = 1;
+  int m_workPointExtremumProfile2 = 1;
+  int m_workPointStationData = 1;
+  double m_workPointStationMinorStep = 20.0;
 };

@@ -833,7 +833,8 @@ int KxRsProfileGenerator::layout_FeatureGetDirection(ZcGeVector2d& direction) {
     case kStationMajor:
     case kStationMinor:
     case kStartEnd:
-      if (d.drawnProfile != nullptr && d.view != nullptr) direction = d.drawnProfile->directionAt(d.station, d.view);
+      if (d.drawnProfile != nullptr && d.view != nullptr)
+        direction = kxpfProfileDirectionAt(d.drawnProfile, d.station, *d.view);
       break;
     case kPVI:
     case kCurveCrest:

@@ -141,8 +141,9 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   const bool dragging = draw->isDragging();
 
   for (int k = 0; k < m_views.length(); ++k) {
-    KxPfViewFrame viewFrame;
-    if (!viewFrameAt(k, viewFrame)) continue;
+    KxDbProfileView* profileView = viewAt(k, ZcDb::kForRead);
+    if (profileView == nullptr) continue;
+    const KxPfViewFrame viewFrame = kxpfViewFrame(profileView);
     const KxPfViewFrame* view = &viewFrame;
     const bool viewAlignment = project && view->number != number();
     if (viewAlignment) KxMtProfile::openAlignmentView(view->alignmentId);
@@ -159,7 +160,7 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
           view->partFrames(parts);
           draw->subEntityTraits().setSelectionMarker(marker);
           for (int i = 0; i < parts.length(); ++i)
-            worldDrawProfileLine(draw, &parts[i], style.get(), nullptr, 0, marker);
+            worldDrawProfileLineInFrame(draw, parts[i], style.get(), nullptr, 0, marker);
           if (!dragging)
             for (int i = 0; i < parts.length(); ++i) PfdGenerateLabels(overrideLabelSet(k), draw, this, parts[i]);
         } else {
@@ -172,14 +173,16 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
             worldDrawHeightTexts(draw, view, style.get(), k);
           draw->subEntityTraits().setSelectionMarker(marker);
           if (dragging && !m_draggedPVIs.isEmpty())
-            worldDrawProfileLine(draw, view, style.get(), m_draggedPVIs.asArrayPtr(), m_draggedPVIs.length(), marker);
+            worldDrawProfileLine(draw, profileView, style.get(), m_draggedPVIs.asArrayPtr(), m_draggedPVIs.length(),
+                                 marker);
           else
-            worldDrawProfileLine(draw, view, style.get(), nullptr, 0, marker);
+            worldDrawProfileLine(draw, profileView, style.get(), nullptr, 0, marker);
           if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, *view);
         }
       }
     }
     if (viewAlignment) KxMtProfile::closeAlignmentView();
+    kxpfViewClose(profileView);
   }
   if (project) {
     KxMtProfile::closeAlignmentProfile();
@@ -190,8 +193,13 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   return true;
 }
 
-int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* view, KxDbProfileStyle* style,
+int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view, KxDbProfileStyle* style,
                                       const int* indices, int count, long marker) {
+  return worldDrawProfileLineInFrame(draw, kxpfViewFrame(view), style, indices, count, marker);
+}
+
+int KxDbProfile::worldDrawProfileLineInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view, KxDbProfileStyle* style,
+                                             const int* indices, int count, long marker) {
   ZcArray<int> list;
   if (indices == nullptr) {
     for (int i = 0; i < m_pvis.length(); ++i) list.append(i);
@@ -207,14 +215,14 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* 
   if (marker != 0) draw->subEntityTraits().setSelectionMarker(marker);
 
   if (KxRsDisplayStyle* line = PfdVisible(style, draw, KxDbProfileStyle::kSolidLine, this); line != nullptr) {
-    const ZcGeLineSeg2d diagonal = view->acadDiagonal();
+    const ZcGeLineSeg2d diagonal = view.acadDiagonal();
     double x0 = diagonal.startPoint().x, x1 = diagonal.endPoint().x;
     const double y0 = diagonal.startPoint().y, y1 = diagonal.endPoint().y;
     if (f.profileType == KxPf::kProfileOffset) {
-      if (f.offsetStartStation > view->startStation)
-        x0 = view->transToAcad(ZcGePoint2d(f.offsetStartStation, 0.0), 0).x;
-      if (f.offsetEndStation < view->endStation)
-        x1 = view->transToAcad(ZcGePoint2d(f.offsetEndStation, 0.0), 0).x;
+      if (f.offsetStartStation > view.startStation)
+        x0 = view.transToAcad(ZcGePoint2d(f.offsetStartStation, 0.0), 0).x;
+      if (f.offsetEndStation < view.endStation)
+        x1 = view.transToAcad(ZcGePoint2d(f.offsetEndStation, 0.0), 0).x;
     }
     const bool preview = kxbsIsDrawPreview() != FALSE;
     ZcGiClipBoundary clip;
@@ -227,7 +235,7 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* 
     for (int i = 0; i < list.length(); ++i) {
       ZcGePoint2dArray points;
       m_pvis[list[i]]->getPolyline(style, points);
-      for (int j = 0; j < points.length(); ++j) run.append(view->transToAcad(points[j], 0));
+      for (int j = 0; j < points.length(); ++j) run.append(view.transToAcad(points[j], 0));
       const bool joins = i + 1 < list.length() && list[i + 1] == list[i] + 1;
       if (joins) {
         if (!run.isEmpty()) run.removeLast();
@@ -241,7 +249,7 @@ int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, const KxPfViewFrame* 
     }
     if (pushed) draw->geometry().popClipBoundary();
   }
-  for (int i = 0; i < list.length(); ++i) m_pvis[list[i]]->worldDraw(draw, view, style);
+  for (int i = 0; i < list.length(); ++i) m_pvis[list[i]]->worldDrawInFrame(draw, view, style);
   return 1;
 }
 

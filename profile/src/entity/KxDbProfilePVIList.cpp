@@ -35,7 +35,7 @@ int KxDbProfile::pviContains(double station) const { return pviAt(station) != nu
 KxRsProfilePVI* KxDbProfile::pviAt(double station) const {
   assertReadEnabled();
   for (int i = 0; i < m_pvis.length(); ++i)
-    if (PfAtStation(m_pvis[i]->m.station, station)) return m_pvis[i];
+    if (PfAtStation(m_pvis[i]->m_station, station)) return m_pvis[i];
   return nullptr;
 }
 
@@ -51,7 +51,7 @@ KxRsProfilePVI* KxDbProfile::pviLast() const { return pviAt(m_pvis.length() - 1)
 KxRsProfilePVI* KxDbProfile::pviFindByNumber(std::uint32_t number) const {
   assertReadEnabled();
   for (int i = 0; i < m_pvis.length(); ++i)
-    if (m_pvis[i]->m.number == number) return m_pvis[i];
+    if (m_pvis[i]->m_number == number) return m_pvis[i];
   return nullptr;
 }
 
@@ -59,9 +59,9 @@ KxRsProfilePVI* KxDbProfile::pviFindClosest(double station, double elevation) co
   assertReadEnabled();
   if (m_pvis.isEmpty()) return nullptr;
   KxRsProfilePVI* best = m_pvis[0];
-  double bestDistance = std::hypot(best->m.station - station, best->m.elevation - elevation);
+  double bestDistance = std::hypot(best->m_station - station, best->m_elevation - elevation);
   for (int i = 1; i < m_pvis.length(); ++i) {
-    const double d = std::hypot(m_pvis[i]->m.station - station, m_pvis[i]->m.elevation - elevation);
+    const double d = std::hypot(m_pvis[i]->m_station - station, m_pvis[i]->m_elevation - elevation);
     if (d < bestDistance) {
       bestDistance = d;
       best = m_pvis[i];
@@ -82,8 +82,8 @@ int KxDbProfile::pviAppend(KxRsProfilePVI* pvi) {
   assertWriteEnabled();
   // A null record is refused: it would be dereferenced and crash the host.
   if (pvi == nullptr) return 0;
-  if (!m_pvis.isEmpty() && m_pvis.last()->m.station >= pvi->m.station) return 0;
-  pvi->m.number = f.nextPVINumber++;
+  if (!m_pvis.isEmpty() && m_pvis.last()->m_station >= pvi->m_station) return 0;
+  pvi->m_number = f.nextPVINumber++;
   linkAndAppend(pvi);
   return 1;
 }
@@ -105,7 +105,7 @@ KxRsProfilePVI* KxDbProfile::pviInsertAt(int index, double station, double eleva
   snapshot.loadPVIs(this);
   auto* pvi = new KxRsProfilePVI(station, elevation);
   pvi->setOwnerDbObject(this);
-  pvi->m.number = f.nextPVINumber++;
+  pvi->m_number = f.nextPVINumber++;
   m_pvis.insertAt(index, pvi);
   if (index - 1 >= 0) {
     m_pvis[index - 1]->m_pNext = pvi;
@@ -122,10 +122,10 @@ KxRsProfilePVI* KxDbProfile::pviInsertAt(int index, double station, double eleva
 
 int KxDbProfile::pviInsertIndex(double station) const {
   const int n = m_pvis.length();
-  if (n == 0 || station < m_pvis[0]->m.station) return 0;
-  if (station > m_pvis[n - 1]->m.station) return n;
+  if (n == 0 || station < m_pvis[0]->m_station) return 0;
+  if (station > m_pvis[n - 1]->m_station) return n;
   for (int i = 1; i < n; ++i)
-    if (m_pvis[i - 1]->m.station < station && station < m_pvis[i]->m.station) return i;
+    if (m_pvis[i - 1]->m_station < station && station < m_pvis[i]->m_station) return i;
   return n;
 }
 
@@ -170,7 +170,7 @@ void KxDbProfile::loadPVIs(const KxDbProfile* other) {
     auto* copy = new KxRsProfilePVI(*other->m_pvis[i]);
     copy->m_pPrev = copy->m_pNext = nullptr;
     linkAndAppend(copy);
-    if (copy->m.number != 0xFFFFFFFFu && copy->m.number > highest) highest = copy->m.number;
+    if (copy->m_number != 0xFFFFFFFFu && copy->m_number > highest) highest = copy->m_number;
   }
   // New PVIs after a return to a snapshot must not repeat a kept number.
   f.nextPVINumber = highest + 1;
@@ -180,22 +180,22 @@ void KxDbProfile::loadPVIs(const KxDbProfile* other) {
 
 double KxDbProfile::startStation() const {
   assertReadEnabled();
-  return m_pvis.isEmpty() ? 0.0 : m_pvis.first()->m.station;
+  return m_pvis.isEmpty() ? 0.0 : m_pvis.first()->m_station;
 }
 
 double KxDbProfile::startElevation() const {
   assertReadEnabled();
-  return m_pvis.isEmpty() ? 0.0 : m_pvis.first()->m.elevation;
+  return m_pvis.isEmpty() ? 0.0 : m_pvis.first()->m_elevation;
 }
 
 double KxDbProfile::endStation() const {
   assertReadEnabled();
-  return m_pvis.isEmpty() ? 0.0 : m_pvis.last()->m.station;
+  return m_pvis.isEmpty() ? 0.0 : m_pvis.last()->m_station;
 }
 
 double KxDbProfile::endElevation() const {
   assertReadEnabled();
-  return m_pvis.isEmpty() ? 0.0 : m_pvis.last()->m.elevation;
+  return m_pvis.isEmpty() ? 0.0 : m_pvis.last()->m_elevation;
 }
 
 double KxDbProfile::minElevation() const {
@@ -205,10 +205,10 @@ double KxDbProfile::minElevation() const {
   for (int i = 0; i + 1 < m_pvis.length(); ++i) {
     const KxRsProfilePVI* p = m_pvis[i];
     const KxRsProfilePVI* q = m_pvis[i + 1];
-    if (p->m.kind == KxRsProfilePVI::kCurveNone || q->m.kind == KxRsProfilePVI::kCurveNone) {
+    if (p->m_curveKind == KxRsProfilePVI::kCurveNone || q->m_curveKind == KxRsProfilePVI::kCurveNone) {
       lowest = std::min(lowest, std::min(p->curveEndPoint().y, q->curveStartPoint().y));
     }
-    if (q->m.kind != KxRsProfilePVI::kCurveNone) lowest = std::min(lowest, q->curveLowPoint().y);
+    if (q->m_curveKind != KxRsProfilePVI::kCurveNone) lowest = std::min(lowest, q->curveLowPoint().y);
   }
   return lowest;
 }
@@ -220,10 +220,10 @@ double KxDbProfile::maxElevation() const {
   for (int i = 0; i + 1 < m_pvis.length(); ++i) {
     const KxRsProfilePVI* p = m_pvis[i];
     const KxRsProfilePVI* q = m_pvis[i + 1];
-    if (p->m.kind == KxRsProfilePVI::kCurveNone || q->m.kind == KxRsProfilePVI::kCurveNone) {
+    if (p->m_curveKind == KxRsProfilePVI::kCurveNone || q->m_curveKind == KxRsProfilePVI::kCurveNone) {
       highest = std::max(highest, std::max(p->curveEndPoint().y, q->curveStartPoint().y));
     }
-    if (q->m.kind != KxRsProfilePVI::kCurveNone) highest = std::max(highest, q->curveHighPoint().y);
+    if (q->m_curveKind != KxRsProfilePVI::kCurveNone) highest = std::max(highest, q->curveHighPoint().y);
   }
   return highest;
 }

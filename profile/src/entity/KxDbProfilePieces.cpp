@@ -191,25 +191,26 @@ Zcad::ErrorStatus KxDbProfile::getGeomExtents(ZcDbExtents& extents) const {
   return Zcad::eOk;
 }
 
-int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, const KxPfViewFrame* view,
+int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* view,
                                     const KxDbProfileStyle* style) const {
   assertReadEnabled();
   // Without a view there is nothing to map the line into (and nothing to
   // dereference): no boundary.
   if (m_pvis.length() <= 1 || view == nullptr) return 0;
+  const KxPfViewFrame frame = kxpfViewFrame(view);
   const double tol = ZcGeContext::gTol.equalPoint();
   ZcGePoint2dArray points, part;
   for (int i = 0; i < m_pvis.length(); ++i) {
     part.setLogicalLength(0);
-    if (m_pvis[i]->getPointsForClip(part, view, style) == 0) continue;
+    if (m_pvis[i]->pointsForClipInFrame(part, frame, style) == 0) continue;
     for (int k = 0; k < part.length(); ++k)
       if (!(k == 0 && !points.isEmpty() && points.last().distanceTo(part[0]) <= tol)) points.append(part[k]);
   }
   if (points.length() <= 1) return 0;
-  const double datum = view->startElevation;
-  const ZcGePoint2d first = view->transToStEl(ZcGePoint3d(points.first().x, points.first().y, 0.0), 0);
-  const ZcGePoint2d last = view->transToStEl(ZcGePoint3d(points.last().x, points.last().y, 0.0), 0);
-  const ZcGePoint3d a = view->transToAcad(first.x, datum, 0), b = view->transToAcad(last.x, datum, 0);
+  const double datum = frame.startElevation;
+  const ZcGePoint2d first = frame.transToStEl(ZcGePoint3d(points.first().x, points.first().y, 0.0), 0);
+  const ZcGePoint2d last = frame.transToStEl(ZcGePoint3d(points.last().x, points.last().y, 0.0), 0);
+  const ZcGePoint3d a = frame.transToAcad(first.x, datum, 0), b = frame.transToAcad(last.x, datum, 0);
   points.insertAt(0, ZcGePoint2d(a.x, a.y));
   points.append(ZcGePoint2d(b.x, b.y));
   boundary = ZcGePolyline2d(points);

@@ -74,22 +74,27 @@ int KxDbProfile::isStationValid(double station) const {
   return m_pvis.first()->station() <= station && station <= m_pvis.last()->station() ? 1 : 0;
 }
 
-ZcGeVector2d KxDbProfile::directionAt(double station, const KxPfViewFrame* view) const {
+ZcGeVector2d KxDbProfile::directionAt(double station, KxDbProfileView* view) const {
   assertReadEnabled();
+  // A null view would crash the conversion: the X axis is returned.
+  if (view == nullptr) return ZcGeVector2d::kXAxis;
+  return kxpfProfileDirectionAt(this, station, kxpfViewFrame(view));
+}
+
+ZcGeVector2d kxpfProfileDirectionAt(const KxDbProfile* profile, double station, const KxPfViewFrame& view) {
   ZcGeVector2d result = ZcGeVector2d::kXAxis;
-  // A null view would crash the conversion below: the X axis is returned.
-  if (view == nullptr || length() < 0.002 || isStationValid(station) == 0) return result;
+  if (profile->length() < 0.002 || profile->isStationValid(station) == 0) return result;
   const double b = station - 0.001;
   double c = station + 0.001;
   ZcGePoint2d first;
-  if (startStation() > b) {
-    first.set(station, elevationAt(station));
+  if (profile->startStation() > b) {
+    first.set(station, profile->elevationAt(station));
   } else {
-    if (endStation() < c) c = station;
-    first.set(b, elevationAt(b));
+    if (profile->endStation() < c) c = station;
+    first.set(b, profile->elevationAt(b));
   }
-  const ZcGePoint2d second(c, elevationAt(c));
-  const ZcGePoint3d p = view->transToAcad(first, 0), q = view->transToAcad(second, 0);
+  const ZcGePoint2d second(c, profile->elevationAt(c));
+  const ZcGePoint3d p = view.transToAcad(first, 0), q = view.transToAcad(second, 0);
   return ZcGeVector2d(q.x - p.x, q.y - p.y);
 }
 
@@ -348,10 +353,10 @@ int KxDbProfile::updateStationByCoordinate() {
   alignment->close();
   // A trial on a copy first: the profile changes only when it computes.
   auto trial = std::make_unique<KxDbProfile>(*this);
-  for (int i = 0; i < trial->m_pvis.length(); ++i) trial->m_pvis[i]->m.station = stations[i];
+  for (int i = 0; i < trial->m_pvis.length(); ++i) trial->m_pvis[i]->m_station = stations[i];
   if (PqfRecalculate(*trial) == 0) return 0;
   trial.reset();
-  for (int i = 0; i < m_pvis.length(); ++i) m_pvis[i]->m.station = stations[i];
+  for (int i = 0; i < m_pvis.length(); ++i) m_pvis[i]->m_station = stations[i];
   if (PqfRecalculate(*this) != 0 && profileType() == KxPf::kProfileByPVI) setRecalcualted(1);
   return 1;
 }

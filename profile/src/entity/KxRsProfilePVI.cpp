@@ -54,8 +54,8 @@ void PviReadParabola(ZcDbDwgFiler* filer, KxGeParabola& p) {
 KxRsProfilePVI::LayoutData KxRsProfilePVI::layout_data;
 
 KxRsProfilePVI::KxRsProfilePVI(double station, double elevation) {
-  m.station = station;
-  m.elevation = elevation;
+  m_station = station;
+  m_elevation = elevation;
   resetCurve();
 }
 
@@ -64,7 +64,25 @@ KxRsProfilePVI::KxRsProfilePVI(const KxRsProfilePVI& other) : KxRsObject(other) 
 KxRsProfilePVI& KxRsProfilePVI::operator=(const KxRsProfilePVI& other) {
   if (this == &other) return *this;
   KxRsObject::operator=(other);
-  m = other.m;
+  m_number = other.m_number;
+  m_station = other.m_station;
+  m_elevation = other.m_elevation;
+  m_curveKind = other.m_curveKind;
+  m_curveCondition = other.m_curveCondition;
+  m_visibility = other.m_visibility;
+  m_coordinatePlan = other.m_coordinatePlan;
+  m_useInReport = other.m_useInReport;
+  m_lengthProjection = other.m_lengthProjection;
+  m_lengthProjection1 = other.m_lengthProjection1;
+  m_lengthProjection2 = other.m_lengthProjection2;
+  m_midShift = other.m_midShift;
+  m_radius = other.m_radius;
+  m_throughPoint = other.m_throughPoint;
+  m_arc = other.m_arc;
+  m_parabola = other.m_parabola;
+  m_asymmetric1 = other.m_asymmetric1;
+  m_asymmetric2 = other.m_asymmetric2;
+  m_description = other.m_description;
   return *this;
 }
 
@@ -74,119 +92,119 @@ KxRsProfilePVI::~KxRsProfilePVI() = default;
 
 std::uint32_t KxRsProfilePVI::number() const {
   assertReadEnabled();
-  return m.number;
+  return m_number;
 }
 
 double KxRsProfilePVI::station() const {
   assertReadEnabled();
-  return m.station;
+  return m_station;
 }
 
 double KxRsProfilePVI::elevation() const {
   assertReadEnabled();
-  return m.elevation;
+  return m_elevation;
 }
 
 ZcGePoint2d KxRsProfilePVI::position() const {
   assertReadEnabled();
-  return ZcGePoint2d(m.station, m.elevation);
+  return ZcGePoint2d(m_station, m_elevation);
 }
 
 int KxRsProfilePVI::visibility() const {
   assertReadEnabled();
-  return m.visibility;
+  return m_visibility;
 }
 
 void KxRsProfilePVI::setVisibility(int visibility) {
   assertWriteEnabled();
-  m.visibility = visibility;
+  m_visibility = visibility;
 }
 
 ZcGePoint2d KxRsProfilePVI::coordinatePlan() const {
   assertReadEnabled();
-  return m.coordinatePlan;
+  return m_coordinatePlan;
 }
 
 void KxRsProfilePVI::setCoordinatePlan(const ZcGePoint2d& point) {
   assertWriteEnabled();
-  m.coordinatePlan = point;
+  m_coordinatePlan = point;
 }
 
 int KxRsProfilePVI::useInReport() const {
   assertReadEnabled();
-  return m.useInReport;
+  return m_useInReport;
 }
 
 void KxRsProfilePVI::setUseInReport(int use) {
   assertWriteEnabled();
-  m.useInReport = use;
+  m_useInReport = use;
 }
 
 KxRsProfilePVI::CurveType KxRsProfilePVI::curveType() const {
   assertReadEnabled();
-  return static_cast<CurveType>(m.kind);
+  return static_cast<CurveType>(m_curveKind);
 }
 
 KxRsProfilePVI::CurveCondition KxRsProfilePVI::curveCondition() const {
   assertReadEnabled();
-  return static_cast<CurveCondition>(m.condition);
+  return static_cast<CurveCondition>(m_curveCondition);
 }
 
 void KxRsProfilePVI::setCurveCondition(CurveCondition condition) {
   assertWriteEnabled();
-  m.condition = static_cast<std::uint8_t>(condition);
+  m_curveCondition = static_cast<std::uint8_t>(condition);
 }
 
 double KxRsProfilePVI::curveConditionalLengthProjection() const {
   assertReadEnabled();
-  return m.lengthProjection;
+  return m_lengthProjection;
 }
 
 double KxRsProfilePVI::curveConditionalRadius() const {
   assertReadEnabled();
-  return m.radius;
+  return m_radius;
 }
 
 ZcGePoint2d KxRsProfilePVI::curveConditionalThroughPoint() const {
   assertReadEnabled();
-  return m.throughPoint;
+  return m_throughPoint;
 }
 
 double KxRsProfilePVI::curveConditionalAsymmetricLengthProjection1() const {
   assertReadEnabled();
-  return m.lengthProjection1;
+  return m_lengthProjection1;
 }
 
 double KxRsProfilePVI::curveConditionalAsymmetricLengthProjection2() const {
   assertReadEnabled();
-  return m.lengthProjection2;
+  return m_lengthProjection2;
 }
 
 double KxRsProfilePVI::curveConditionalAsymmetricMidShift() const {
   assertReadEnabled();
-  return m.midShift;
+  return m_midShift;
 }
 
 double KxRsProfilePVI::midShiftAsymmetric() const { return curveConditionalAsymmetricMidShift(); }
 
 ZcGeCircArc2d KxRsProfilePVI::curveCircular() const {
   assertReadEnabled();
-  return m.arc;
+  return m_arc;
 }
 
 KxGeParabola KxRsProfilePVI::curveParabolic() const {
   assertReadEnabled();
-  return m.parabola;
+  return m_parabola;
 }
 
 KxGeParabola KxRsProfilePVI::curveAsymmetric1() const {
   assertReadEnabled();
-  return m.asymmetric1;
+  return m_asymmetric1;
 }
 
 KxGeParabola KxRsProfilePVI::curveAsymmetric2() const {
   assertReadEnabled();
-  return m.asymmetric2;
+  return m_asymmetric2;
 }
 
 KxDbProfile* KxRsProfilePVI::ownerProfile() const { return dynamic_cast<KxDbProfile*>(ownerDbObject()); }
@@ -206,23 +224,23 @@ void KxRsProfilePVI::setData(int visibility, int useInReport, double station, do
                              const KxGeParabola& parabola, const KxGeParabola& asymmetric1,
                              const KxGeParabola& asymmetric2) {
   assertWriteEnabled();
-  m.visibility = visibility;
-  m.useInReport = useInReport;
-  m.station = station;
-  m.elevation = elevation;
-  m.kind = static_cast<std::uint8_t>(kind);
-  m.condition = static_cast<std::uint8_t>(condition);
-  m.lengthProjection = lengthProjection;
-  m.lengthProjection1 = lengthProjection1;
-  m.lengthProjection2 = lengthProjection2;
-  m.radius = radius;
-  m.throughPoint = throughPoint;
-  m.midShift = midShift;
-  m.coordinatePlan = coordinatePlan;
-  m.arc = arc;
-  m.parabola = parabola;
-  m.asymmetric1 = asymmetric1;
-  m.asymmetric2 = asymmetric2;
+  m_visibility = visibility;
+  m_useInReport = useInReport;
+  m_station = station;
+  m_elevation = elevation;
+  m_curveKind = static_cast<std::uint8_t>(kind);
+  m_curveCondition = static_cast<std::uint8_t>(condition);
+  m_lengthProjection = lengthProjection;
+  m_lengthProjection1 = lengthProjection1;
+  m_lengthProjection2 = lengthProjection2;
+  m_radius = radius;
+  m_throughPoint = throughPoint;
+  m_midShift = midShift;
+  m_coordinatePlan = coordinatePlan;
+  m_arc = arc;
+  m_parabola = parabola;
+  m_asymmetric1 = asymmetric1;
+  m_asymmetric2 = asymmetric2;
 }
 
 void KxRsProfilePVI::getData(int& visibility, int& useInReport, double& station, double& elevation, int& kind,
@@ -231,45 +249,45 @@ void KxRsProfilePVI::getData(int& visibility, int& useInReport, double& station,
                              double& midShift, ZcGePoint2d& coordinatePlan, ZcGeCircArc2d& arc,
                              KxGeParabola& parabola, KxGeParabola& asymmetric1, KxGeParabola& asymmetric2) const {
   assertReadEnabled();
-  visibility = m.visibility;
-  useInReport = m.useInReport;
-  station = m.station;
-  elevation = m.elevation;
-  kind = m.kind;
-  condition = m.condition;
-  lengthProjection = m.lengthProjection;
-  lengthProjection1 = m.lengthProjection1;
-  lengthProjection2 = m.lengthProjection2;
-  radius = m.radius;
-  throughPoint = m.throughPoint;
-  midShift = m.midShift;
-  coordinatePlan = m.coordinatePlan;
-  arc = m.arc;
-  parabola = m.parabola;
-  asymmetric1 = m.asymmetric1;
-  asymmetric2 = m.asymmetric2;
+  visibility = m_visibility;
+  useInReport = m_useInReport;
+  station = m_station;
+  elevation = m_elevation;
+  kind = m_curveKind;
+  condition = m_curveCondition;
+  lengthProjection = m_lengthProjection;
+  lengthProjection1 = m_lengthProjection1;
+  lengthProjection2 = m_lengthProjection2;
+  radius = m_radius;
+  throughPoint = m_throughPoint;
+  midShift = m_midShift;
+  coordinatePlan = m_coordinatePlan;
+  arc = m_arc;
+  parabola = m_parabola;
+  asymmetric1 = m_asymmetric1;
+  asymmetric2 = m_asymmetric2;
 }
 
 // --- description ---
 
 CString KxRsProfilePVI::descriptionFormatString() const {
   assertReadEnabled();
-  return m.description;
+  return m_description;
 }
 
 void KxRsProfilePVI::setDescription(const CString& text) {
   assertWriteEnabled();
-  m.description = text;
+  m_description = text;
 }
 
 void KxRsProfilePVI::setNullDescription() {
   assertWriteEnabled();
-  m.description = kPviDefaultDescription;
+  m_description = kPviDefaultDescription;
 }
 
 int KxRsProfilePVI::isUserDescription() const {
   assertReadEnabled();
-  return PviIsDefaultText(m.description) ? 0 : 1;
+  return PviIsDefaultText(m_description) ? 0 : 1;
 }
 
 void KxRsProfilePVI::connectToPVINameData(KxStFeatureData& featureData, int noCounter) {
@@ -282,7 +300,7 @@ void KxRsProfilePVI::connectToPVINameData(KxStFeatureData& featureData, int noCo
 
 int KxRsProfilePVI::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
   const KxRsProfilePVI* pvi = layout_data.pvi;
-  if (pvi == nullptr || !PviIsDefaultText(pvi->m.description)) return 0;
+  if (pvi == nullptr || !PviIsDefaultText(pvi->m_description)) return 0;
   if (name.Compare(kPviCounterName) == 0) {
     if (layout_data.counter == -1) return 0;
     value = COleVariant(static_cast<long>(layout_data.counter));
@@ -291,17 +309,17 @@ int KxRsProfilePVI::layout_FeatureGetValue(const CString& name, COleVariant& val
     // that cannot be opened) gives the plain station text.
     KxDbProfile* profile = pvi->ownerProfile();
     KxDbAlignment* alignment = profile != nullptr ? profile->alignment() : nullptr;
-    value = COleVariant(kxdbStationToString(pvi->m.station, alignment, 0, const_cast<KxStValue*>(format)));
+    value = COleVariant(kxdbStationToString(pvi->m_station, alignment, 0, const_cast<KxStValue*>(format)));
     if (alignment != nullptr) alignment->close();
   } else if (name.Compare(kPviElevationName) == 0) {
-    value = COleVariant(pvi->m.elevation);
+    value = COleVariant(pvi->m_elevation);
   }
   return 1;
 }
 
 CString KxRsProfilePVI::description() const {
   assertReadEnabled();
-  if (isUserDescription()) return m.description;
+  if (isUserDescription()) return m_description;
   CString result(L"ВУ");
   KxDbProfile* profile = ownerProfile();
   if (profile == nullptr) return result;
@@ -310,7 +328,7 @@ CString KxRsProfilePVI::description() const {
   for (int i = 0; i < count; ++i) {
     const KxRsProfilePVI* p = profile->pviAt(i);
     if (p != this) {
-      if (PviIsDefaultText(p->m.description) || profile->skipUserPVIDescription() == 0 || i == 0) ++counter;
+      if (PviIsDefaultText(p->m_description) || profile->skipUserPVIDescription() == 0 || i == 0) ++counter;
       continue;
     }
     KxStFeatureData data;
@@ -336,38 +354,37 @@ CString KxRsProfilePVI::description() const {
 Zcad::ErrorStatus KxRsProfilePVI::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeUInt32(m.number);
-  filer->writeDouble(m.station);
-  filer->writeDouble(m.elevation);
-  filer->writeUInt8(m.kind);
-  filer->writeUInt8(m.condition);
-  filer->writeBoolean(m.visibility != 0 ? 1 : 0);
-  filer->writePoint2d(m.coordinatePlan);
-  filer->writeDouble(m.lengthProjection);
-  filer->writeDouble(m.lengthProjection1);
-  filer->writeDouble(m.lengthProjection2);
-  filer->writeDouble(m.midShift);
-  filer->writeDouble(m.radius);
-  filer->writePoint2d(m.throughPoint);
-  filer->writeBoolean(m.useInReport != 0 ? 1 : 0);
-  ZcGeDwgIO::outFields(filer, m.arc);
-  PviWriteParabola(filer, m.parabola);
-  PviWriteParabola(filer, m.asymmetric1);
-  PviWriteParabola(filer, m.asymmetric2);
-  filer->writeString(m.description);
+  filer->writeUInt32(m_number);
+  filer->writeDouble(m_station);
+  filer->writeDouble(m_elevation);
+  filer->writeUInt8(m_curveKind);
+  filer->writeUInt8(m_curveCondition);
+  filer->writeBoolean(m_visibility != 0 ? 1 : 0);
+  filer->writePoint2d(m_coordinatePlan);
+  filer->writeDouble(m_lengthProjection);
+  filer->writeDouble(m_lengthProjection1);
+  filer->writeDouble(m_lengthProjection2);
+  filer->writeDouble(m_midShift);
+  filer->writeDouble(m_radius);
+  filer->writePoint2d(m_throughPoint);
+  filer->writeBoolean(m_useInReport != 0 ? 1 : 0);
+  ZcGeDwgIO::outFields(filer, m_arc);
+  PviWriteParabola(filer, m_parabola);
+  PviWriteParabola(filer, m_asymmetric1);
+  PviWriteParabola(filer, m_asymmetric2);
+  filer->writeString(m_description);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxRsProfilePVI::readOldLayout(ZcDbDwgFiler* filer, std::uint32_t version) {
-  Data& d = m;
-  filer->readUInt32(&d.number);
-  filer->readDouble(&d.station);
-  filer->readDouble(&d.elevation);
-  filer->readUInt8(&d.kind);
-  filer->readUInt8(&d.condition);
-  filer->readDouble(&d.radius);
-  filer->readPoint2d(&d.throughPoint);
-  ZcGeDwgIO::inFields(filer, d.arc);
+  filer->readUInt32(&m_number);
+  filer->readDouble(&m_station);
+  filer->readDouble(&m_elevation);
+  filer->readUInt8(&m_curveKind);
+  filer->readUInt8(&m_curveCondition);
+  filer->readDouble(&m_radius);
+  filer->readPoint2d(&m_throughPoint);
+  ZcGeDwgIO::inFields(filer, m_arc);
   double dropped = 0.0;
   filer->readDouble(&dropped);
   filer->readDouble(&dropped);
@@ -375,10 +392,10 @@ Zcad::ErrorStatus KxRsProfilePVI::readOldLayout(ZcDbDwgFiler* filer, std::uint32
   ZcGeDwgIO::inFields(filer, droppedArc);
   ZcGeDwgIO::inFields(filer, droppedArc);
   int flag = 0;
-  if (version >= 2 && filer->readBoolean(&flag) == Zcad::eOk) d.visibility = flag != 0 ? 1 : 0;
-  if (version >= 3) filer->readPoint2d(&d.coordinatePlan);
-  if (version >= 4 && filer->readBoolean(&flag) == Zcad::eOk) d.useInReport = flag != 0 ? 1 : 0;
-  if (d.kind != kCurveNone) d.lengthProjection = std::fabs(d.arc.endPoint().x - d.arc.startPoint().x);
+  if (version >= 2 && filer->readBoolean(&flag) == Zcad::eOk) m_visibility = flag != 0 ? 1 : 0;
+  if (version >= 3) filer->readPoint2d(&m_coordinatePlan);
+  if (version >= 4 && filer->readBoolean(&flag) == Zcad::eOk) m_useInReport = flag != 0 ? 1 : 0;
+  if (m_curveKind != kCurveNone) m_lengthProjection = std::fabs(m_arc.endPoint().x - m_arc.startPoint().x);
   return filer->filerStatus();
 }
 
@@ -390,26 +407,25 @@ Zcad::ErrorStatus KxRsProfilePVI::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version <= 4) return readOldLayout(filer, version);
-  Data& d = m;
   int flag = 0;
-  filer->readUInt32(&d.number);
-  filer->readDouble(&d.station);
-  filer->readDouble(&d.elevation);
-  filer->readUInt8(&d.kind);
-  filer->readUInt8(&d.condition);
-  if (filer->readBoolean(&flag) == Zcad::eOk) d.visibility = flag != 0 ? 1 : 0;
-  filer->readPoint2d(&d.coordinatePlan);
-  filer->readDouble(&d.lengthProjection);
-  filer->readDouble(&d.lengthProjection1);
-  filer->readDouble(&d.lengthProjection2);
-  filer->readDouble(&d.midShift);
-  filer->readDouble(&d.radius);
-  filer->readPoint2d(&d.throughPoint);
-  if (filer->readBoolean(&flag) == Zcad::eOk) d.useInReport = flag != 0 ? 1 : 0;
-  ZcGeDwgIO::inFields(filer, d.arc);
-  PviReadParabola(filer, d.parabola);
-  PviReadParabola(filer, d.asymmetric1);
-  PviReadParabola(filer, d.asymmetric2);
-  if (version >= 6) filer->readString(d.description);
+  filer->readUInt32(&m_number);
+  filer->readDouble(&m_station);
+  filer->readDouble(&m_elevation);
+  filer->readUInt8(&m_curveKind);
+  filer->readUInt8(&m_curveCondition);
+  if (filer->readBoolean(&flag) == Zcad::eOk) m_visibility = flag != 0 ? 1 : 0;
+  filer->readPoint2d(&m_coordinatePlan);
+  filer->readDouble(&m_lengthProjection);
+  filer->readDouble(&m_lengthProjection1);
+  filer->readDouble(&m_lengthProjection2);
+  filer->readDouble(&m_midShift);
+  filer->readDouble(&m_radius);
+  filer->readPoint2d(&m_throughPoint);
+  if (filer->readBoolean(&flag) == Zcad::eOk) m_useInReport = flag != 0 ? 1 : 0;
+  ZcGeDwgIO::inFields(filer, m_arc);
+  PviReadParabola(filer, m_parabola);
+  PviReadParabola(filer, m_asymmetric1);
+  PviReadParabola(filer, m_asymmetric2);
+  if (version >= 6) filer->readString(m_description);
   return filer->filerStatus();
 }

@@ -40,15 +40,15 @@ ZcGePoint2d PviClosestOnSegment(const ZcGePoint2d& a, const ZcGePoint2d& b, cons
 double KxRsProfilePVI::gradeIn(int rounded) const {
   assertReadEnabled();
   if (m_pPrev == nullptr) return 0.0;
-  const double ds = m.station - m_pPrev->m.station;
-  return (PviRounded(m.elevation, rounded) - PviRounded(m_pPrev->m.elevation, rounded)) / ds;
+  const double ds = m_station - m_pPrev->m_station;
+  return (PviRounded(m_elevation, rounded) - PviRounded(m_pPrev->m_elevation, rounded)) / ds;
 }
 
 double KxRsProfilePVI::gradeOut(int rounded) const {
   assertReadEnabled();
   if (m_pNext == nullptr) return 0.0;
-  const double ds = m_pNext->m.station - m.station;
-  return (PviRounded(m_pNext->m.elevation, rounded) - PviRounded(m.elevation, rounded)) / ds;
+  const double ds = m_pNext->m_station - m_station;
+  return (PviRounded(m_pNext->m_elevation, rounded) - PviRounded(m_elevation, rounded)) / ds;
 }
 
 double KxRsProfilePVI::gradeChange(int rounded) const { return gradeOut(rounded) - gradeIn(rounded); }
@@ -57,40 +57,40 @@ double KxRsProfilePVI::gradeChange(int rounded) const { return gradeOut(rounded)
 
 void KxRsProfilePVI::resetCurve() {
   assertWriteEnabled();
-  m.arc.set(ZcGePoint2d(0, 0), 1.0, 0.0, 0.0, ZcGeVector2d::kXAxis, false);
-  m.parabola.set(ZcGePoint2d(0, 0), 0.0, 0.0, 0.0);
-  m.asymmetric1.set(ZcGePoint2d(0, 0), 0.0, 0.0, 0.0);
-  m.asymmetric2.set(ZcGePoint2d(0, 0), 0.0, 0.0, 0.0);
+  m_arc.set(ZcGePoint2d(0, 0), 1.0, 0.0, 0.0, ZcGeVector2d::kXAxis, false);
+  m_parabola.set(ZcGePoint2d(0, 0), 0.0, 0.0, 0.0);
+  m_asymmetric1.set(ZcGePoint2d(0, 0), 0.0, 0.0, 0.0);
+  m_asymmetric2.set(ZcGePoint2d(0, 0), 0.0, 0.0, 0.0);
 }
 
 ZcGePoint2d KxRsProfilePVI::curveStartPoint() const {
   assertReadEnabled();
   ZcGePoint2d s, e;
-  switch (m.kind) {
-    case kCurveCircular: s = m.arc.startPoint(); e = m.arc.endPoint(); break;
-    case kCurveParabolic: s = m.parabola.basePoint(); e = m.parabola.endPoint(); break;
-    case kCurveAsymmetric: s = m.asymmetric1.basePoint(); e = m.asymmetric1.endPoint(); break;
-    default: return ZcGePoint2d(m.station, m.elevation);
+  switch (m_curveKind) {
+    case kCurveCircular: s = m_arc.startPoint(); e = m_arc.endPoint(); break;
+    case kCurveParabolic: s = m_parabola.basePoint(); e = m_parabola.endPoint(); break;
+    case kCurveAsymmetric: s = m_asymmetric1.basePoint(); e = m_asymmetric1.endPoint(); break;
+    default: return ZcGePoint2d(m_station, m_elevation);
   }
   if (s.distanceTo(e) > 1e-10) return s;
-  return ZcGePoint2d(m.station, m.elevation);
+  return ZcGePoint2d(m_station, m_elevation);
 }
 
 ZcGePoint2d KxRsProfilePVI::curveEndPoint() const {
   assertReadEnabled();
   ZcGePoint2d s, e;
-  switch (m.kind) {
-    case kCurveCircular: s = m.arc.startPoint(); e = m.arc.endPoint(); break;
-    case kCurveParabolic: s = m.parabola.basePoint(); e = m.parabola.endPoint(); break;
-    case kCurveAsymmetric: s = m.asymmetric2.basePoint(); e = m.asymmetric2.endPoint(); break;
-    default: return ZcGePoint2d(m.station, m.elevation);
+  switch (m_curveKind) {
+    case kCurveCircular: s = m_arc.startPoint(); e = m_arc.endPoint(); break;
+    case kCurveParabolic: s = m_parabola.basePoint(); e = m_parabola.endPoint(); break;
+    case kCurveAsymmetric: s = m_asymmetric2.basePoint(); e = m_asymmetric2.endPoint(); break;
+    default: return ZcGePoint2d(m_station, m_elevation);
   }
   if (s.distanceTo(e) > 1e-10) return e;
-  return ZcGePoint2d(m.station, m.elevation);
+  return ZcGePoint2d(m_station, m_elevation);
 }
 
 void KxRsProfilePVI::gradeLines(ZcGePoint2d& p1, ZcGePoint2d& v, ZcGePoint2d& p2) const {
-  v = ZcGePoint2d(m.station, m.elevation);
+  v = ZcGePoint2d(m_station, m_elevation);
   p1 = m_pPrev != nullptr ? m_pPrev->curveEndPoint() : v;
   p2 = m_pNext != nullptr ? m_pNext->curveStartPoint() : v;
 }
@@ -102,7 +102,7 @@ void KxRsProfilePVI::markProfileRecalculated() {
 int KxRsProfilePVI::calculate() {
   assertWriteEnabled();
   int ok = 0;
-  switch (m.kind) {
+  switch (m_curveKind) {
     case kCurveNone: ok = 1; break;
     case kCurveCircular: ok = calculateCurveCircular(); break;
     case kCurveParabolic: ok = calculateCurveParabolic(); break;
@@ -114,20 +114,20 @@ int KxRsProfilePVI::calculate() {
 }
 
 int KxRsProfilePVI::calculateCurveCircular() {
-  if (m.kind != kCurveCircular || m_pPrev == nullptr || m_pNext == nullptr) return 0;
+  if (m_curveKind != kCurveCircular || m_pPrev == nullptr || m_pNext == nullptr) return 0;
   const double g1 = gradeIn(0);
-  const double g2 = (m_pNext->m.elevation - m.elevation) / (m_pNext->m.station - m.station);
+  const double g2 = (m_pNext->m_elevation - m_elevation) / (m_pNext->m_station - m_station);
   if (g1 == g2) return 0;
   ZcGePoint2d p1, v, p2;
   gradeLines(p1, v, p2);
   double radius = 0.0;
-  switch (m.condition) {
-    case kConditionRadius: radius = m.radius; break;
+  switch (m_curveCondition) {
+    case kConditionRadius: radius = m_radius; break;
     case kConditionThroughPoint: {
       ZcGeCircArc2d through;
-      if (!KxGeFillet::math_fillet_TT_arc_point_on(p1, v, p2, m.throughPoint, through)) return 0;
+      if (!KxGeFillet::math_fillet_TT_arc_point_on(p1, v, p2, m_throughPoint, through)) return 0;
       radius = std::fabs(through.radius());
-      m.radius = radius;
+      m_radius = radius;
       break;
     }
     case kConditionLength: {
@@ -135,57 +135,58 @@ int KxRsProfilePVI::calculateCurveCircular() {
       // Grades a bit apart can round to one sine: the division would hand the
       // fillet an infinite (or NaN) radius, so the curve fails as for equal grades.
       if (d == 0.0) return 0;
-      radius = m.lengthProjection / d;
+      radius = m_lengthProjection / d;
       break;
     }
     default: return 0;
   }
   ZcGeCircArc2d arc;
   if (!KxGeFillet::math_fillet_fix_TT_arc_radius(p1, v, p2, radius, arc)) return 0;
-  m.arc = arc;
+  m_arc = arc;
   return 1;
 }
 
 int KxRsProfilePVI::calculateCurveParabolic() {
-  if (m.kind != kCurveParabolic || m_pPrev == nullptr || m_pNext == nullptr) return 0;
+  if (m_curveKind != kCurveParabolic || m_pPrev == nullptr || m_pNext == nullptr) return 0;
   const double g1 = gradeIn(0);
-  const double g2 = (m_pNext->m.elevation - m.elevation) / (m_pNext->m.station - m.station);
+  const double g2 = (m_pNext->m_elevation - m_elevation) / (m_pNext->m_station - m_station);
   if (g1 == g2) return 0;
   ZcGePoint2d p1, v, p2;
   gradeLines(p1, v, p2);
   const ZcGeLineSeg2d in(p1, v), out(v, p2);
   KxGeParabola result;
   int ok = 0;
-  switch (m.condition) {
-    case kConditionLength: ok = KxGeParabola::fillet_TT_LenProj(in, out, m.lengthProjection, result); break;
-    case kConditionRadius: ok = KxGeParabola::fillet_TT_Radius(in, out, m.radius, result); break;
-    case kConditionThroughPoint: ok = KxGeParabola::fillet_TT_PointOn(in, out, m.throughPoint, result); break;
+  switch (m_curveCondition) {
+    case kConditionLength: ok = KxGeParabola::fillet_TT_LenProj(in, out, m_lengthProjection, result); break;
+    case kConditionRadius: ok = KxGeParabola::fillet_TT_Radius(in, out, m_radius, result); break;
+    case kConditionThroughPoint: ok = KxGeParabola::fillet_TT_PointOn(in, out, m_throughPoint, result); break;
     default: return 0;
   }
   if (!ok) return 0;
   // Kept in the form its three-point record reads back as: the parabola made
   // from the filed points differs in the last bit, and a reopened drawing
   // would otherwise draw and measure its curves apart from the saved session.
-  m.parabola = kxpf::PviSettledParabola(result);
+  m_parabola = kxpf::PviSettledParabola(result);
   return 1;
 }
 
 int KxRsProfilePVI::calculateCurveAsymmetric() {
-  if (m.kind != kCurveAsymmetric || m.condition != kConditionLength || m_pPrev == nullptr || m_pNext == nullptr)
+  if (m_curveKind != kCurveAsymmetric || m_curveCondition != kConditionLength || m_pPrev == nullptr ||
+      m_pNext == nullptr)
     return 0;
   const double g1 = gradeIn(0);
-  const double g2 = (m_pNext->m.elevation - m.elevation) / (m_pNext->m.station - m.station);
+  const double g2 = (m_pNext->m_elevation - m_elevation) / (m_pNext->m_station - m_station);
   if (g1 == g2) return 0;
   ZcGePoint2d p1, v, p2;
   gradeLines(p1, v, p2);
   KxGeParabola first, second;
   if (!KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(ZcGeLineSeg2d(p1, v), ZcGeLineSeg2d(v, p2),
-                                                            m.lengthProjection1, m.lengthProjection2, m.midShift,
+                                                            m_lengthProjection1, m_lengthProjection2, m_midShift,
                                                             first, second, 0, 0))
     return 0;
   // Settled on the filed form, as the parabolic curve.
-  m.asymmetric1 = kxpf::PviSettledParabola(first);
-  m.asymmetric2 = kxpf::PviSettledParabola(second);
+  m_asymmetric1 = kxpf::PviSettledParabola(first);
+  m_asymmetric2 = kxpf::PviSettledParabola(second);
   return 1;
 }
 
@@ -194,14 +195,14 @@ int KxRsProfilePVI::calculateCurveAsymmetric() {
 int KxRsProfilePVI::setCurveCircular(int condition, double value1, double value2) {
   assertWriteEnabled();
   if (condition < kConditionLength || condition > kConditionThroughPoint) return 0;
-  const Data snapshot = m;
-  if (condition == kConditionLength) m.lengthProjection = value1;
-  else if (condition == kConditionRadius) m.radius = value1;
-  else m.throughPoint = ZcGePoint2d(value1, value2);
-  m.kind = kCurveCircular;
-  m.condition = static_cast<std::uint8_t>(condition);
+  const KxRsProfilePVI snapshot(*this);
+  if (condition == kConditionLength) m_lengthProjection = value1;
+  else if (condition == kConditionRadius) m_radius = value1;
+  else m_throughPoint = ZcGePoint2d(value1, value2);
+  m_curveKind = kCurveCircular;
+  m_curveCondition = static_cast<std::uint8_t>(condition);
   if (calculate()) return 1;
-  m = snapshot;
+  *this = snapshot;
   calculate();
   return 0;
 }
@@ -209,14 +210,14 @@ int KxRsProfilePVI::setCurveCircular(int condition, double value1, double value2
 int KxRsProfilePVI::setCurveParabolic(int condition, double value1, double value2) {
   assertWriteEnabled();
   if (condition < kConditionLength || condition > kConditionThroughPoint) return 0;
-  const Data snapshot = m;
-  if (condition == kConditionLength) m.lengthProjection = value1;
-  else if (condition == kConditionRadius) m.radius = value1;
-  else m.throughPoint = ZcGePoint2d(value1, value2);
-  m.kind = kCurveParabolic;
-  m.condition = static_cast<std::uint8_t>(condition);
+  const KxRsProfilePVI snapshot(*this);
+  if (condition == kConditionLength) m_lengthProjection = value1;
+  else if (condition == kConditionRadius) m_radius = value1;
+  else m_throughPoint = ZcGePoint2d(value1, value2);
+  m_curveKind = kCurveParabolic;
+  m_curveCondition = static_cast<std::uint8_t>(condition);
   if (calculate()) return 1;
-  m = snapshot;
+  *this = snapshot;
   calculate();
   return 0;
 }
@@ -225,33 +226,33 @@ int KxRsProfilePVI::setCurveAsymmetric(int condition, double lengthProjection1, 
                                        double midShift) {
   assertWriteEnabled();
   if (condition != kConditionLength) return 0;
-  const Data snapshot = m;
-  m.lengthProjection1 = lengthProjection1;
-  m.lengthProjection2 = lengthProjection2;
-  m.midShift = midShift;
-  m.kind = kCurveAsymmetric;
-  m.condition = kConditionLength;
+  const KxRsProfilePVI snapshot(*this);
+  m_lengthProjection1 = lengthProjection1;
+  m_lengthProjection2 = lengthProjection2;
+  m_midShift = midShift;
+  m_curveKind = kCurveAsymmetric;
+  m_curveCondition = kConditionLength;
   if (calculate()) return 1;
-  m = snapshot;
+  *this = snapshot;
   calculate();
   return 0;
 }
 
 int KxRsProfilePVI::setCurve(int kind, int condition, double value1, double value2, double value3) {
   assertWriteEnabled();
-  const ZcGeCircArc2d arc = m.arc;
-  const KxGeParabola parabola = m.parabola, first = m.asymmetric1, second = m.asymmetric2;
+  const ZcGeCircArc2d arc = m_arc;
+  const KxGeParabola parabola = m_parabola, first = m_asymmetric1, second = m_asymmetric2;
   resetCurve();
   auto restore = [&] {
-    m.arc = arc;
-    m.parabola = parabola;
-    m.asymmetric1 = first;
-    m.asymmetric2 = second;
+    m_arc = arc;
+    m_parabola = parabola;
+    m_asymmetric1 = first;
+    m_asymmetric2 = second;
     return 0;
   };
   switch (kind) {
     case kCurveNone:
-      m.kind = kCurveNone;
+      m_curveKind = kCurveNone;
       markProfileRecalculated();
       return 1;
     case kCurveCircular: return setCurveCircular(condition, value1, value2) ? 1 : restore();
@@ -264,19 +265,19 @@ int KxRsProfilePVI::setCurve(int kind, int condition, double value1, double valu
 int KxRsProfilePVI::setCurve(const KxRsProfilePVI* other) {
   // No PVI to copy from: refused rather than read through a null pointer.
   if (other == nullptr) return 0;
-  const int kind = other->m.kind, condition = other->m.condition;
+  const int kind = other->m_curveKind, condition = other->m_curveCondition;
   double v1 = KxSt::kNoValue, v2 = KxSt::kNoValue, v3 = KxSt::kNoValue;
   if (kind == kCurveCircular || kind == kCurveParabolic) {
-    if (condition == kConditionLength) v1 = other->m.lengthProjection;
-    else if (condition == kConditionRadius) v1 = other->m.radius;
+    if (condition == kConditionLength) v1 = other->m_lengthProjection;
+    else if (condition == kConditionRadius) v1 = other->m_radius;
     else if (condition == kConditionThroughPoint) {
-      v1 = other->m.throughPoint.x;
-      v2 = other->m.throughPoint.y;
+      v1 = other->m_throughPoint.x;
+      v2 = other->m_throughPoint.y;
     }
   } else if (kind == kCurveAsymmetric && condition == kConditionLength) {
-    v1 = other->m.lengthProjection1;
-    v2 = other->m.lengthProjection2;
-    v3 = other->m.midShift;
+    v1 = other->m_lengthProjection1;
+    v2 = other->m_lengthProjection2;
+    v3 = other->m_midShift;
   }
   return setCurve(kind, condition, v1, v2, v3);
 }
@@ -285,36 +286,37 @@ template <class Store>
 int KxRsProfilePVI::setConditional(bool kindAccepted, Store store) {
   assertWriteEnabled();
   if (!kindAccepted) return 0;
-  const Data snapshot = m;
+  const KxRsProfilePVI snapshot(*this);
   store();
   if (calculate()) return 1;
-  m = snapshot;
+  *this = snapshot;
   calculate();
   return 0;
 }
 
 int KxRsProfilePVI::setCurveConditionalLengthProjection(double value) {
-  return setConditional(m.kind <= kCurveParabolic, [&] { m.lengthProjection = value; });
+  return setConditional(m_curveKind <= kCurveParabolic, [&] { m_lengthProjection = value; });
 }
 
 int KxRsProfilePVI::setCurveConditionalRadius(double value) {
-  return setConditional(m.kind == kCurveCircular || m.kind == kCurveParabolic, [&] { m.radius = value; });
+  return setConditional(m_curveKind == kCurveCircular || m_curveKind == kCurveParabolic, [&] { m_radius = value; });
 }
 
 int KxRsProfilePVI::setCurveConditionalThroughPoint(const ZcGePoint2d& point) {
-  return setConditional(m.kind == kCurveCircular || m.kind == kCurveParabolic, [&] { m.throughPoint = point; });
+  return setConditional(m_curveKind == kCurveCircular || m_curveKind == kCurveParabolic,
+                        [&] { m_throughPoint = point; });
 }
 
 int KxRsProfilePVI::setCurveConditionalAsymmetricLengthProjection1(double value) {
-  return setConditional(m.kind == kCurveAsymmetric, [&] { m.lengthProjection1 = value; });
+  return setConditional(m_curveKind == kCurveAsymmetric, [&] { m_lengthProjection1 = value; });
 }
 
 int KxRsProfilePVI::setCurveConditionalAsymmetricLengthProjection2(double value) {
-  return setConditional(m.kind == kCurveAsymmetric, [&] { m.lengthProjection2 = value; });
+  return setConditional(m_curveKind == kCurveAsymmetric, [&] { m_lengthProjection2 = value; });
 }
 
 int KxRsProfilePVI::setCurveConditionalAsymmetricMidShift(double value) {
-  return setConditional(m.kind == kCurveAsymmetric, [&] { m.midShift = value; });
+  return setConditional(m_curveKind == kCurveAsymmetric, [&] { m_midShift = value; });
 }
 
 // --- inverse editing ---
@@ -322,8 +324,8 @@ int KxRsProfilePVI::setCurveConditionalAsymmetricMidShift(double value) {
 // which: 0 start point, 1 end point, 2 middle point.
 int KxRsProfilePVI::inverseEdit(int which, const ZcGePoint2d& point) {
   assertWriteEnabled();
-  if (m.kind != kCurveCircular && m.kind != kCurveParabolic) return 1;
-  const ZcGePoint2d v(m.station, m.elevation);
+  if (m_curveKind != kCurveCircular && m_curveKind != kCurveParabolic) return 1;
+  const ZcGePoint2d v(m_station, m_elevation);
   const ZcGePoint2d s0 = m_pPrev != nullptr ? m_pPrev->curveEndPoint() : curveStartPoint();
   const ZcGePoint2d e0 = m_pNext != nullptr ? m_pNext->curveStartPoint() : curveEndPoint();
   ZcGePoint2d q = point;
@@ -332,7 +334,7 @@ int KxRsProfilePVI::inverseEdit(int which, const ZcGePoint2d& point) {
   ZcGeCircArc2d arc;
   KxGeParabola parabola;
   int ok = 0;
-  if (m.kind == kCurveCircular) {
+  if (m_curveKind == kCurveCircular) {
     if (which == 0) ok = KxGeFillet::math_fillet_TT_arc_point_start(s0, v, e0, q, arc);
     else if (which == 1) ok = KxGeFillet::math_fillet_TT_arc_point_end(s0, v, e0, q, arc);
     else ok = KxGeFillet::math_fillet_TT_arc_point_on(s0, v, e0, q, arc);
@@ -343,24 +345,24 @@ int KxRsProfilePVI::inverseEdit(int which, const ZcGePoint2d& point) {
     else ok = KxGeParabola::fillet_TT_PointOn(in, out, q, parabola);
   }
   if (!ok) return 0;
-  const bool circular = m.kind == kCurveCircular;
-  switch (m.condition) {
+  const bool circular = m_curveKind == kCurveCircular;
+  switch (m_curveCondition) {
     case kConditionLength:
-      m.lengthProjection =
+      m_lengthProjection =
           circular ? std::fabs(arc.endPoint().x - arc.startPoint().x) : std::fabs(parabola.lengthProj());
       return 1;
     case kConditionRadius:
       if (circular) {
-        m.radius = arc.radius();
+        m_radius = arc.radius();
       } else {
         // The fillets refuse equal grades, so the parabola's grades differ.
-        m.radius = parabola.lengthProj() / (parabola.gradeIn() - parabola.gradeOut());
+        m_radius = parabola.lengthProj() / (parabola.gradeIn() - parabola.gradeOut());
       }
       return 1;
     case kConditionThroughPoint:
-      if (which == 2) m.throughPoint = point;
-      else if (circular) m.throughPoint = arc.closestPointTo(m.throughPoint);
-      else m.throughPoint = parabola.closestPointTo(m.throughPoint, 0);
+      if (which == 2) m_throughPoint = point;
+      else if (circular) m_throughPoint = arc.closestPointTo(m_throughPoint);
+      else m_throughPoint = parabola.closestPointTo(m_throughPoint, 0);
       return 1;
     default: return 0;
   }
@@ -379,12 +381,12 @@ int KxRsProfilePVI::recalcProfile() {
 
 int KxRsProfilePVI::setStation(double station, int recalc) {
   assertWriteEnabled();
-  if ((m_pPrev != nullptr && m_pPrev->m.station >= station) || (m_pNext != nullptr && station >= m_pNext->m.station))
+  if ((m_pPrev != nullptr && m_pPrev->m_station >= station) || (m_pNext != nullptr && station >= m_pNext->m_station))
     return 0;
-  const Data snapshot = m;
-  m.station = station;
+  const KxRsProfilePVI snapshot(*this);
+  m_station = station;
   if (recalc != 0 && !recalcProfile()) {
-    m = snapshot;
+    *this = snapshot;
     recalcProfile();
     return 0;
   }
@@ -393,10 +395,10 @@ int KxRsProfilePVI::setStation(double station, int recalc) {
 
 int KxRsProfilePVI::setElevation(double elevation, int recalc) {
   assertWriteEnabled();
-  const Data snapshot = m;
-  m.elevation = elevation;
+  const KxRsProfilePVI snapshot(*this);
+  m_elevation = elevation;
   if (recalc != 0 && !recalcProfile()) {
-    m = snapshot;
+    *this = snapshot;
     recalcProfile();
     return 0;
   }
@@ -405,11 +407,11 @@ int KxRsProfilePVI::setElevation(double elevation, int recalc) {
 
 int KxRsProfilePVI::setPosition(const ZcGePoint2d& point, int recalc) {
   assertWriteEnabled();
-  const Data snapshot = m;
-  m.station = point.x;
-  m.elevation = point.y;
+  const KxRsProfilePVI snapshot(*this);
+  m_station = point.x;
+  m_elevation = point.y;
   if (recalc != 0 && !recalcProfile()) {
-    m = snapshot;
+    *this = snapshot;
     recalcProfile();
     return 0;
   }
@@ -419,20 +421,20 @@ int KxRsProfilePVI::setPosition(const ZcGePoint2d& point, int recalc) {
 int KxRsProfilePVI::setGradeIn(double grade, int recalc) {
   assertWriteEnabled();
   if (m_pPrev == nullptr) return 0;
-  return setElevation(m_pPrev->m.elevation + (m.station - m_pPrev->m.station) * grade, recalc);
+  return setElevation(m_pPrev->m_elevation + (m_station - m_pPrev->m_station) * grade, recalc);
 }
 
 int KxRsProfilePVI::setGradeOut(double grade, int recalc) {
   assertWriteEnabled();
   if (m_pNext == nullptr) return 0;
-  return setElevation(m_pNext->m.elevation - (m_pNext->m.station - m.station) * grade, recalc);
+  return setElevation(m_pNext->m_elevation - (m_pNext->m_station - m_station) * grade, recalc);
 }
 
 // --- validation ---
 
 int KxRsProfilePVI::isValid(int checkNext) {
   const double tol = PviTol();
-  if (m.kind != kCurveNone) {
+  if (m_curveKind != kCurveNone) {
     if (m_pPrev == nullptr || m_pNext == nullptr) return 0;
     if (!calculate()) return 0;
     const double d = curveStartStation() - m_pPrev->curveEndStation();
@@ -442,7 +444,7 @@ int KxRsProfilePVI::isValid(int checkNext) {
       if (dn < 0.0 && std::fabs(dn) > tol) return 0;
     }
   }
-  if (m_pPrev != nullptr && m_pPrev->m.station >= m.station) return 0;
-  if (m_pNext != nullptr && m.station >= m_pNext->m.station) return 0;
+  if (m_pPrev != nullptr && m_pPrev->m_station >= m_station) return 0;
+  if (m_pNext != nullptr && m_station >= m_pNext->m_station) return 0;
   return 1;
 }

@@ -33,34 +33,39 @@ KxRsDisplayStyle* PdwUse(const KxDbProfileStyle* style, ZcGiWorldDraw* draw, int
 
 // One station-elevation piece mapped into the view, clipped to it and
 // drawn as a two-point polyline.
-void PdwPiece(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const ZcGePoint2d& a, const ZcGePoint2d& b) {
-  ZcGePoint3d p[2] = {view->transToAcad(a, 0), view->transToAcad(b, 0)};
-  if (kxstClipLine(view->acadBound(), p[0], p[1]) == 0) return;
+void PdwPiece(ZcGiWorldDraw* draw, const KxPfViewFrame& view, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+  ZcGePoint3d p[2] = {view.transToAcad(a, 0), view.transToAcad(b, 0)};
+  if (kxstClipLine(view.acadBound(), p[0], p[1]) == 0) return;
   draw->geometry().polyline(2, p);
 }
 
-void PdwPoints(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const ZcGePoint2dArray& points) {
+void PdwPoints(ZcGiWorldDraw* draw, const KxPfViewFrame& view, const ZcGePoint2dArray& points) {
   for (int i = 0; i + 1 < points.length(); ++i) PdwPiece(draw, view, points[i], points[i + 1]);
 }
 
-void PdwCross(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const ZcGePoint2d& at) {
-  ZcGeBoundBlock2d box = view->acadBound();
-  KxDbObjectStyle::worldDrawCross(draw, view->transToAcad(at, 0), &box, 0.0);
+void PdwCross(ZcGiWorldDraw* draw, const KxPfViewFrame& view, const ZcGePoint2d& at) {
+  ZcGeBoundBlock2d box = view.acadBound();
+  KxDbObjectStyle::worldDrawCross(draw, view.transToAcad(at, 0), &box, 0.0);
 }
 
 }  // namespace
 
-void KxRsProfilePVI::worldDraw(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style) const {
+void KxRsProfilePVI::worldDraw(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const {
   assertReadEnabled();
   // A missing draw, view or style would be read: nothing is drawn.
   if (draw == nullptr || view == nullptr || style == nullptr) return;
+  worldDrawInFrame(draw, kxpfViewFrame(view), style);
+}
+
+void KxRsProfilePVI::worldDrawInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view,
+                                      const KxDbProfileStyle* style) const {
   const KxDbProfile* profile = ownerProfile();
   if (PdwUse(style, draw, kPdwPVI, profile) != nullptr) PdwCross(draw, view, position());
   if (m_pPrev == nullptr) return;
   const ZcGePoint2d p = m_pPrev->curveEndPoint(), q = curveStartPoint();
   if (KxRsDisplayStyle* tangent = PdwUse(style, draw, kPdwTangent, profile); tangent != nullptr) {
     const unsigned long pieces = style->tangentSegmentCount();
-    const bool ownView = profile != nullptr && profile->number() == view->number;
+    const bool ownView = profile != nullptr && profile->number() == view.number;
     if (!ownView && pieces > 1) {
       for (unsigned long k = 0; k < pieces; ++k) {
         const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
@@ -71,13 +76,11 @@ void KxRsProfilePVI::worldDraw(ZcGiWorldDraw* draw, const KxPfViewFrame* view, c
     }
   }
   if (PdwUse(style, draw, kPdwArrow, profile) != nullptr) {
-    ZcDbLine line(view->transToAcad(p, 0), view->transToAcad(q, 0));
-    ZcGeBoundBlock2d box = view->acadBound();
+    ZcDbLine line(view.transToAcad(p, 0), view.transToAcad(q, 0));
+    ZcGeBoundBlock2d box = view.acadBound();
     KxDbObjectStyle::worldDrawArrow(draw, line, &box, 1, 8.5, 1.2);
   }
-  drawCurveCircular(draw, view, style);
-  drawCurveParabolic(draw, view, style);
-  drawCurveAsymmetric(draw, view, style);
+  drawCurveInFrame(draw, view, style);
 }
 
 namespace {
@@ -90,7 +93,7 @@ void PdwCurvePoints(const KxRsProfilePVI& pvi, const KxDbProfileStyle* style, Zc
     points.removeLast();
 }
 
-void PdwExtensionsAndThrough(const KxRsProfilePVI& pvi, ZcGiWorldDraw* draw, const KxPfViewFrame* view,
+void PdwExtensionsAndThrough(const KxRsProfilePVI& pvi, ZcGiWorldDraw* draw, const KxPfViewFrame& view,
                              const KxDbProfileStyle* style, const ZcGePoint2d* through) {
   const KxDbProfile* profile = pvi.ownerProfile();
   if (PdwUse(style, draw, kPdwExtension, profile) != nullptr) {
@@ -102,43 +105,45 @@ void PdwExtensionsAndThrough(const KxRsProfilePVI& pvi, ZcGiWorldDraw* draw, con
 
 }  // namespace
 
-void KxRsProfilePVI::drawCurveCircular(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
+void KxRsProfilePVI::drawCurveCircular(ZcGiWorldDraw* draw, KxDbProfileView* view,
                                        const KxDbProfileStyle* style) const {
   assertReadEnabled();
   // A missing draw, view or style would be read: nothing is drawn.
-  if (m.kind != kCurveCircular || draw == nullptr || view == nullptr || style == nullptr) return;
-  if (PdwUse(style, draw, kPdwCircle, ownerProfile()) != nullptr) {
-    ZcGePoint2dArray points;
-    PdwCurvePoints(*this, style, points);
-    PdwPoints(draw, view, points);
-  }
-  PdwExtensionsAndThrough(*this, draw, view, style, m.condition == kConditionThroughPoint ? &m.throughPoint : nullptr);
+  if (m_curveKind != kCurveCircular || draw == nullptr || view == nullptr || style == nullptr) return;
+  drawCurveInFrame(draw, kxpfViewFrame(view), style);
 }
 
-void KxRsProfilePVI::drawCurveParabolic(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
+void KxRsProfilePVI::drawCurveParabolic(ZcGiWorldDraw* draw, KxDbProfileView* view,
                                         const KxDbProfileStyle* style) const {
   assertReadEnabled();
   // A missing draw, view or style would be read: nothing is drawn.
-  if (m.kind != kCurveParabolic || draw == nullptr || view == nullptr || style == nullptr) return;
-  if (PdwUse(style, draw, kPdwParabola, ownerProfile()) != nullptr) {
-    ZcGePoint2dArray points;
-    PdwCurvePoints(*this, style, points);
-    PdwPoints(draw, view, points);
-  }
-  PdwExtensionsAndThrough(*this, draw, view, style, m.condition == kConditionThroughPoint ? &m.throughPoint : nullptr);
+  if (m_curveKind != kCurveParabolic || draw == nullptr || view == nullptr || style == nullptr) return;
+  drawCurveInFrame(draw, kxpfViewFrame(view), style);
 }
 
-void KxRsProfilePVI::drawCurveAsymmetric(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
+void KxRsProfilePVI::drawCurveAsymmetric(ZcGiWorldDraw* draw, KxDbProfileView* view,
                                          const KxDbProfileStyle* style) const {
   assertReadEnabled();
   // A missing draw, view or style would be read: nothing is drawn.
-  if (m.kind != kCurveAsymmetric || draw == nullptr || view == nullptr || style == nullptr) return;
-  if (PdwUse(style, draw, kPdwParabola, ownerProfile()) != nullptr) {
+  if (m_curveKind != kCurveAsymmetric || draw == nullptr || view == nullptr || style == nullptr) return;
+  drawCurveInFrame(draw, kxpfViewFrame(view), style);
+}
+
+void KxRsProfilePVI::drawCurveInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view,
+                                      const KxDbProfileStyle* style) const {
+  if (m_curveKind == kCurveNone) return;
+  const int component = m_curveKind == kCurveCircular ? kPdwCircle : kPdwParabola;
+  if (PdwUse(style, draw, component, ownerProfile()) != nullptr) {
     ZcGePoint2dArray points;
     PdwCurvePoints(*this, style, points);
     PdwPoints(draw, view, points);
   }
+  if (m_curveKind != kCurveAsymmetric) {
+    PdwExtensionsAndThrough(*this, draw, view, style,
+                            m_curveCondition == kConditionThroughPoint ? &m_throughPoint : nullptr);
+    return;
+  }
   // The through point of an asymmetric curve is the junction of its parts.
-  const ZcGePoint2d junction = m.asymmetric1.endPoint();
-  PdwExtensionsAndThrough(*this, draw, view, style, m.condition == kConditionLength ? &junction : nullptr);
+  const ZcGePoint2d junction = m_asymmetric1.endPoint();
+  PdwExtensionsAndThrough(*this, draw, view, style, m_curveCondition == kConditionLength ? &junction : nullptr);
 }

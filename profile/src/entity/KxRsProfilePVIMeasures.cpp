@@ -30,12 +30,12 @@ ZcGeLineSeg2d PviLevelled(const ZcGeLineSeg2d& seg, double elevation) {
 double KxRsProfilePVI::lengthFull() const {
   assertReadEnabled();
   double s = 0.0, s2 = 0.0;
-  switch (m.kind) {
-    case kCurveCircular: return m.arc.length();
-    case kCurveParabolic: m.parabola.getDistAtParam(m.parabola.lengthProj(), s, 1); return s;
+  switch (m_curveKind) {
+    case kCurveCircular: return m_arc.length();
+    case kCurveParabolic: m_parabola.getDistAtParam(m_parabola.lengthProj(), s, 1); return s;
     case kCurveAsymmetric:
-      m.asymmetric1.getDistAtParam(m.asymmetric1.lengthProj(), s, 1);
-      m.asymmetric2.getDistAtParam(m.asymmetric2.lengthProj(), s2, 1);
+      m_asymmetric1.getDistAtParam(m_asymmetric1.lengthProj(), s, 1);
+      m_asymmetric2.getDistAtParam(m_asymmetric2.lengthProj(), s2, 1);
       return s + s2;
     default: return 0.0;
   }
@@ -43,41 +43,41 @@ double KxRsProfilePVI::lengthFull() const {
 
 double KxRsProfilePVI::lengthProjection() const {
   assertReadEnabled();
-  switch (m.kind) {
-    case kCurveCircular: return std::fabs(m.arc.endPoint().x - m.arc.startPoint().x);
-    case kCurveParabolic: return std::fabs(m.parabola.lengthProj());
-    case kCurveAsymmetric: return std::fabs(m.asymmetric1.lengthProj()) + std::fabs(m.asymmetric2.lengthProj());
+  switch (m_curveKind) {
+    case kCurveCircular: return std::fabs(m_arc.endPoint().x - m_arc.startPoint().x);
+    case kCurveParabolic: return std::fabs(m_parabola.lengthProj());
+    case kCurveAsymmetric: return std::fabs(m_asymmetric1.lengthProj()) + std::fabs(m_asymmetric2.lengthProj());
     default: return 0.0;
   }
 }
 
 double KxRsProfilePVI::lengthProjectionAsymmetric1() const {
   assertReadEnabled();
-  return m.asymmetric1.lengthProj();
+  return m_asymmetric1.lengthProj();
 }
 
 double KxRsProfilePVI::lengthProjectionAsymmetric2() const {
   assertReadEnabled();
-  return m.asymmetric2.lengthProj();
+  return m_asymmetric2.lengthProj();
 }
 
 double KxRsProfilePVI::curveRadius() const {
   assertReadEnabled();
-  switch (m.kind) {
-    case kCurveCircular: return std::fabs(m.arc.radius());
+  switch (m_curveKind) {
+    case kCurveCircular: return std::fabs(m_arc.radius());
     case kCurveParabolic:
-      return std::fabs(m.parabola.lengthProj() / (m.parabola.gradeIn() - m.parabola.gradeOut()));
-    case kCurveAsymmetric: return std::fabs(m.asymmetric2.radiusAtParam(0.0));
+      return std::fabs(m_parabola.lengthProj() / (m_parabola.gradeIn() - m_parabola.gradeOut()));
+    case kCurveAsymmetric: return std::fabs(m_asymmetric2.radiusAtParam(0.0));
     default: return 0.0;
   }
 }
 
 ZcGePoint2d KxRsProfilePVI::curveCenter() const {
   assertReadEnabled();
-  switch (m.kind) {
-    case kCurveCircular: return m.arc.center();
-    case kCurveParabolic: return m.parabola.center();
-    case kCurveAsymmetric: return m.asymmetric2.center();
+  switch (m_curveKind) {
+    case kCurveCircular: return m_arc.center();
+    case kCurveParabolic: return m_parabola.center();
+    case kCurveAsymmetric: return m_asymmetric2.center();
     default: return kPviNoPoint;
   }
 }
@@ -86,46 +86,46 @@ KxRsProfilePVI::CurveSide KxRsProfilePVI::curveSide() const {
   assertReadEnabled();
   if (m_pPrev == nullptr || m_pNext == nullptr) return kSideUndetermined;
   // The turn of previous PVI -> this PVI -> next PVI: clockwise is a crest.
-  const ZcGeVector2d a = ZcGePoint2d(m.station, m.elevation) - m_pPrev->position();
-  const ZcGeVector2d b = m_pNext->position() - ZcGePoint2d(m.station, m.elevation);
+  const ZcGeVector2d a = ZcGePoint2d(m_station, m_elevation) - m_pPrev->position();
+  const ZcGeVector2d b = m_pNext->position() - ZcGePoint2d(m_station, m_elevation);
   const double cross = a.x * b.y - a.y * b.x;
   return cross < 0.0 ? kSideCrest : kSideSag;
 }
 
 int KxRsProfilePVI::curveIsExtremumPointExist() const {
   assertReadEnabled();
-  if (m.kind == kCurveNone) return 0;
+  if (m_curveKind == kCurveNone) return 0;
   const double g1 = gradeIn(0), g2 = gradeOut(0);
   return (g1 > 0.0 && g2 < 0.0) || (g1 < 0.0 && g2 > 0.0) ? 1 : 0;
 }
 
 ZcGePoint2d KxRsProfilePVI::curveExtremumPoint() const {
   assertReadEnabled();
-  switch (m.kind) {
+  switch (m_curveKind) {
     case kCurveCircular: {
-      const double r = std::fabs(m.arc.radius());
-      const ZcGePoint2d c = m.arc.center();
+      const double r = std::fabs(m_arc.radius());
+      const ZcGePoint2d c = m_arc.center();
       return curveSide() == kSideCrest ? ZcGePoint2d(c.x, c.y + r) : ZcGePoint2d(c.x, c.y - r);
     }
-    case kCurveParabolic: return PviVertex(m.parabola);
+    case kCurveParabolic: return PviVertex(m_parabola);
     case kCurveAsymmetric: {
       ZcGePoint2d p = kPviNoPoint;
-      if (m.asymmetric1.gradeIn() * m.asymmetric1.gradeOut() < 0.0) p = PviVertex(m.asymmetric1);
-      if (m.asymmetric2.gradeIn() * m.asymmetric2.gradeOut() < 0.0) p = PviVertex(m.asymmetric2);
+      if (m_asymmetric1.gradeIn() * m_asymmetric1.gradeOut() < 0.0) p = PviVertex(m_asymmetric1);
+      if (m_asymmetric2.gradeIn() * m_asymmetric2.gradeOut() < 0.0) p = PviVertex(m_asymmetric2);
       if (p.isEqualTo(kPviNoPoint)) {
-        const ZcGePoint2d v1 = PviVertex(m.asymmetric1), v2 = PviVertex(m.asymmetric2);
+        const ZcGePoint2d v1 = PviVertex(m_asymmetric1), v2 = PviVertex(m_asymmetric2);
         if (curveSide() == kSideCrest) p = v1.y > v2.y ? v1 : v2;
         else p = v1.y < v2.y ? v1 : v2;
       }
       return p;
     }
-    default: return ZcGePoint2d(m.station, m.elevation);
+    default: return ZcGePoint2d(m_station, m_elevation);
   }
 }
 
 ZcGePoint2d KxRsProfilePVI::curveHighPoint() const {
   assertReadEnabled();
-  if (m.kind == kCurveNone) return ZcGePoint2d(m.station, m.elevation);
+  if (m_curveKind == kCurveNone) return ZcGePoint2d(m_station, m_elevation);
   ZcGePoint2d best = curveStartPoint();
   const ZcGePoint2d end = curveEndPoint();
   if (end.y > best.y) best = end;
@@ -138,7 +138,7 @@ ZcGePoint2d KxRsProfilePVI::curveHighPoint() const {
 
 ZcGePoint2d KxRsProfilePVI::curveLowPoint() const {
   assertReadEnabled();
-  if (m.kind == kCurveNone) return ZcGePoint2d(m.station, m.elevation);
+  if (m_curveKind == kCurveNone) return ZcGePoint2d(m_station, m_elevation);
   ZcGePoint2d best = curveStartPoint();
   const ZcGePoint2d end = curveEndPoint();
   if (end.y < best.y) best = end;
@@ -152,22 +152,22 @@ ZcGePoint2d KxRsProfilePVI::curveLowPoint() const {
 ZcGePoint2d KxRsProfilePVI::curveMidPoint() const {
   assertReadEnabled();
   // A curve through a point is in the middle at that point, whatever its kind.
-  if (m.condition == kConditionThroughPoint) return m.throughPoint;
-  switch (m.kind) {
+  if (m_curveCondition == kConditionThroughPoint) return m_throughPoint;
+  switch (m_curveKind) {
     case kCurveCircular: {
       ZcGePoint2dArray points;
-      m.arc.getSamplePoints(3, points);
-      return points.length() == 3 ? points[1] : m.arc.startPoint();
+      m_arc.getSamplePoints(3, points);
+      return points.length() == 3 ? points[1] : m_arc.startPoint();
     }
     case kCurveParabolic: {
       ZcGePoint2dArray points;
-      m.parabola.getSamplePoints(3, points);
-      return points.length() == 3 ? points[1] : m.parabola.basePoint();
+      m_parabola.getSamplePoints(3, points);
+      return points.length() == 3 ? points[1] : m_parabola.basePoint();
     }
     case kCurveAsymmetric: {
-      const double h = (m.lengthProjection1 + m.lengthProjection2) / 2.0;
-      if (h <= m.lengthProjection1) return m.asymmetric1.pointAtLengthProj(h);
-      return m.asymmetric2.pointAtLengthProj(h - m.lengthProjection1);
+      const double h = (m_lengthProjection1 + m_lengthProjection2) / 2.0;
+      if (h <= m_lengthProjection1) return m_asymmetric1.pointAtLengthProj(h);
+      return m_asymmetric2.pointAtLengthProj(h - m_lengthProjection1);
     }
     default: return ZcGePoint2d(0.0, 0.0);  // no curve, no middle
   }
@@ -175,27 +175,27 @@ ZcGePoint2d KxRsProfilePVI::curveMidPoint() const {
 
 double KxRsProfilePVI::curveTangent() const {
   assertReadEnabled();
-  return m.kind == kCurveNone ? 0.0 : curveStartPoint().distanceTo(position());
+  return m_curveKind == kCurveNone ? 0.0 : curveStartPoint().distanceTo(position());
 }
 
 double KxRsProfilePVI::curveChord() const {
   assertReadEnabled();
-  return m.kind == kCurveNone ? 0.0 : curveStartPoint().distanceTo(curveEndPoint());
+  return m_curveKind == kCurveNone ? 0.0 : curveStartPoint().distanceTo(curveEndPoint());
 }
 
 double KxRsProfilePVI::curveBisector() const {
   assertReadEnabled();
-  return m.kind == kCurveNone ? 0.0 : curveMidPoint().distanceTo(position());
+  return m_curveKind == kCurveNone ? 0.0 : curveMidPoint().distanceTo(position());
 }
 
 double KxRsProfilePVI::curveDomer() const {
   assertReadEnabled();
-  return m.kind == kCurveNone ? 0.0 : std::fabs(2.0 * curveTangent()) - std::fabs(lengthFull());
+  return m_curveKind == kCurveNone ? 0.0 : std::fabs(2.0 * curveTangent()) - std::fabs(lengthFull());
 }
 
 double KxRsProfilePVI::curveMaxRadius(int kind) const {
   assertReadEnabled();
-  if (kind == 0) kind = m.kind;
+  if (kind == 0) kind = m_curveKind;
   const ZcGePoint2d s = tangentBefore(0).startPoint();
   const ZcGePoint2d e = tangentAfter(0).endPoint();
   const ZcGePoint2d v = position();
@@ -266,7 +266,7 @@ ZcGeLineSeg2d KxRsProfilePVI::tangentAfterDimension(int full) const {
 
 ZcGeLineSeg2d KxRsProfilePVI::curveDimension() const {
   assertReadEnabled();
-  if (m.kind == kCurveNone) return ZcGeLineSeg2d();
+  if (m_curveKind == kCurveNone) return ZcGeLineSeg2d();
   const ZcGeLineSeg2d seg(curveStartPoint(), curveEndPoint());
   switch (curveSide()) {
     case kSideCrest: return PviLevelled(seg, curveHighPoint().y);
@@ -277,7 +277,7 @@ ZcGeLineSeg2d KxRsProfilePVI::curveDimension() const {
 
 int KxRsProfilePVI::isGradeInBreak() const {
   assertReadEnabled();
-  if (m.kind == kCurveNone || m_pPrev == nullptr || m_pPrev->m.kind != kCurveNone) return 0;
+  if (m_curveKind == kCurveNone || m_pPrev == nullptr || m_pPrev->m_curveKind != kCurveNone) return 0;
   const double tol = ZcGeContext::gTol.equalPoint();
   if (tangentBefore(0).length() > tol) return 0;
   return std::fabs(gradeIn(0) - m_pPrev->gradeIn(0)) > tol ? 1 : 0;
@@ -285,7 +285,7 @@ int KxRsProfilePVI::isGradeInBreak() const {
 
 int KxRsProfilePVI::isGradeOutBreak() const {
   assertReadEnabled();
-  if (m.kind == kCurveNone || m_pNext == nullptr || m_pNext->m.kind != kCurveNone) return 0;
+  if (m_curveKind == kCurveNone || m_pNext == nullptr || m_pNext->m_curveKind != kCurveNone) return 0;
   const double tol = ZcGeContext::gTol.equalPoint();
   if (tangentAfter(0).length() > tol) return 0;
   return std::fabs(gradeOut(0) - m_pNext->gradeOut(0)) > tol ? 1 : 0;
@@ -293,14 +293,14 @@ int KxRsProfilePVI::isGradeOutBreak() const {
 
 int KxRsProfilePVI::getCurveCircular(ZcGeCircArc2d& arc) const {
   assertReadEnabled();
-  if (m.kind != kCurveCircular) return 0;
-  arc = m.arc;
+  if (m_curveKind != kCurveCircular) return 0;
+  arc = m_arc;
   return 1;
 }
 
 int KxRsProfilePVI::getCurveCircular(KxRsPlanEntityCurve& curve) const {
   assertReadEnabled();
-  if (m.kind != kCurveCircular) return 0;
-  curve = KxRsPlanEntityCurve(m.arc);
+  if (m_curveKind != kCurveCircular) return 0;
+  curve = KxRsPlanEntityCurve(m_arc);
   return 1;
 }

@@ -97,23 +97,23 @@ int KxRsProfilePVI::getDataAt(double x, double& elevation, double& grade, double
       if (radius != nullptr) *radius = p.radiusAtParam(t);
       return true;
     };
-    switch (m.kind) {
+    switch (m_curveKind) {
       case kCurveCircular: {
-        const KxDbProfileEntityCurveCircular curve(m.arc);
+        const KxDbProfileEntityCurveCircular curve(m_arc);
         double gr = 0.0, el = 0.0;
         if (curve.gradeByStation(x, gr) != 0 && curve.elevationByStation(x, el) != 0) {
           grade = gr;
           elevation = el;
-          if (radius != nullptr) *radius = m.arc.radius();
+          if (radius != nullptr) *radius = m_arc.radius();
           return 1;
         }
         break;
       }
       case kCurveParabolic:
-        if (onParabola(m.parabola)) return 1;
+        if (onParabola(m_parabola)) return 1;
         break;
       case kCurveAsymmetric:
-        if (onParabola(m.asymmetric1) || onParabola(m.asymmetric2)) return 1;
+        if (onParabola(m_asymmetric1) || onParabola(m_asymmetric2)) return 1;
         break;
       default: break;
     }
@@ -137,11 +137,11 @@ double KxRsProfilePVI::areaAt(double a, double b, double shift) const {
   const ZcGeLineSeg2d after = tangentAfter(0);
   if (a >= after.endPoint().x || b <= curveStartPoint().x) return 0.0;
   double area = 0.0;
-  switch (m.kind) {
-    case kCurveCircular: area += KxDbProfileEntityCurveCircular(m.arc).areaAt(a, b, shift); break;
-    case kCurveParabolic: area += KxDbProfileEntityCurveParabolic(m.parabola).areaAt(a, b, shift); break;
+  switch (m_curveKind) {
+    case kCurveCircular: area += KxDbProfileEntityCurveCircular(m_arc).areaAt(a, b, shift); break;
+    case kCurveParabolic: area += KxDbProfileEntityCurveParabolic(m_parabola).areaAt(a, b, shift); break;
     case kCurveAsymmetric:
-      area += KxDbProfileEntityCurveAsymmetric(m.asymmetric1, m.asymmetric2.endPoint()).areaAt(a, b, shift);
+      area += KxDbProfileEntityCurveAsymmetric(m_asymmetric1, m_asymmetric2.endPoint()).areaAt(a, b, shift);
       break;
     default: break;
   }
@@ -160,12 +160,12 @@ double KxRsProfilePVI::distanceTo(const ZcGePoint2d& point, ZcGePoint2d& nearest
       nearest = candidate;
     }
   };
-  switch (m.kind) {
-    case kCurveCircular: consider(m.arc.closestPointTo(point)); break;
-    case kCurveParabolic: consider(m.parabola.closestPointTo(point, 0)); break;
+  switch (m_curveKind) {
+    case kCurveCircular: consider(m_arc.closestPointTo(point)); break;
+    case kCurveParabolic: consider(m_parabola.closestPointTo(point, 0)); break;
     case kCurveAsymmetric:
-      consider(m.asymmetric1.closestPointTo(point, 0));
-      consider(m.asymmetric2.closestPointTo(point, 0));
+      consider(m_asymmetric1.closestPointTo(point, 0));
+      consider(m_asymmetric2.closestPointTo(point, 0));
       break;
     default: break;
   }
@@ -187,12 +187,12 @@ void KxRsProfilePVI::getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray
   assertReadEnabled();
   points.setLogicalLength(0);
   ZcGePoint2dArray part;
-  switch (m.kind) {
-    case kCurveCircular: PqSampleArc(m.arc, style, points); break;
-    case kCurveParabolic: PqSampleParabola(m.parabola, style, points); break;
+  switch (m_curveKind) {
+    case kCurveCircular: PqSampleArc(m_arc, style, points); break;
+    case kCurveParabolic: PqSampleParabola(m_parabola, style, points); break;
     case kCurveAsymmetric:
-      PqSampleParabola(m.asymmetric1, style, points);
-      PqSampleParabola(m.asymmetric2, style, part);
+      PqSampleParabola(m_asymmetric1, style, points);
+      PqSampleParabola(m_asymmetric2, style, part);
       for (int i = 1; i < part.length(); ++i) points.append(part[i]);
       break;
     default: points.append(position()); break;
@@ -203,16 +203,21 @@ void KxRsProfilePVI::getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray
   }
 }
 
-int KxRsProfilePVI::getPointsForClip(ZcGePoint2dArray& points, const KxPfViewFrame* view,
+int KxRsProfilePVI::getPointsForClip(ZcGePoint2dArray& points, KxDbProfileView* view,
                                      const KxDbProfileStyle* style) const {
   assertReadEnabled();
   // Without a view there is nothing to map into: a null view would be read.
   if (view == nullptr) return 0;
+  return pointsForClipInFrame(points, kxpfViewFrame(view), style);
+}
+
+int KxRsProfilePVI::pointsForClipInFrame(ZcGePoint2dArray& points, const KxPfViewFrame& view,
+                                         const KxDbProfileStyle* style) const {
   ZcGePoint2dArray line;
   getPolyline(style, line);
-  const ZcGeBoundBlock2d box = view->acadBound();
+  const ZcGeBoundBlock2d box = view.acadBound();
   for (int i = 0; i + 1 < line.length(); ++i) {
-    ZcGePoint3d a = view->transToAcad(line[i], 0), b = view->transToAcad(line[i + 1], 0);
+    ZcGePoint3d a = view.transToAcad(line[i], 0), b = view.transToAcad(line[i + 1], 0);
     if (kxstClipLine(box, a, b) == 0) continue;
     const ZcGePoint2d a2(a.x, a.y), b2(b.x, b.y);
     if (points.isEmpty() || !points.last().isEqualTo(a2)) points.append(a2);

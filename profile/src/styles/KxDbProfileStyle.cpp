@@ -56,11 +56,11 @@ KxDbProfileStyle::KxDbProfileStyle() {
     m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  if (db != nullptr) s.workTextStyle = db->textstyle();
+  if (db != nullptr) m_workTextStyle = db->textstyle();
   // The drawing's elevation format, when a drawing is current.
   if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr) {
     if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db, nullptr); elevation != nullptr)
-      s.workTextFormat = elevation->formatString();
+      m_workTextFormat = elevation->formatString();
   }
 }
 
@@ -70,7 +70,44 @@ KxDbProfileStyle& KxDbProfileStyle::operator=(const KxDbProfileStyle& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
-  s = other.s;
+  m_gripPVI = other.m_gripPVI;
+  m_gripTangentMid = other.m_gripTangentMid;
+  m_gripCurveMid = other.m_gripCurveMid;
+  m_gripCurveStartEnd = other.m_gripCurveStartEnd;
+  m_gripCurveThrough = other.m_gripCurveThrough;
+  m_curveFixingType = other.m_curveFixingType;
+  m_curveSegmentCount = other.m_curveSegmentCount;
+  m_curveSegmentStep = other.m_curveSegmentStep;
+  m_tangentSegmentCount = other.m_tangentSegmentCount;
+  m_chain3dStep = other.m_chain3dStep;
+  m_showDimRadius = other.m_showDimRadius;
+  m_showDimGrade = other.m_showDimGrade;
+  m_useSnapRadius = other.m_useSnapRadius;
+  m_snapRadius = other.m_snapRadius;
+  m_useSnapGrade = other.m_useSnapGrade;
+  m_snapGrade = other.m_snapGrade;
+  m_useSnapStation = other.m_useSnapStation;
+  m_snapStation = other.m_snapStation;
+  m_useSnapElevation = other.m_useSnapElevation;
+  m_snapElevation = other.m_snapElevation;
+  m_workTextStyle = other.m_workTextStyle;
+  m_workTextHeight = other.m_workTextHeight;
+  m_workTextOffset = other.m_workTextOffset;
+  m_workTextFormat = other.m_workTextFormat;
+  m_workPointStart = other.m_workPointStart;
+  m_workPointEnd = other.m_workPointEnd;
+  m_workPointKilometre = other.m_workPointKilometre;
+  m_workPointStationMajor = other.m_workPointStationMajor;
+  m_workPointStationMinor = other.m_workPointStationMinor;
+  m_workPointPVIProfile1 = other.m_workPointPVIProfile1;
+  m_workPointPVIProfile2 = other.m_workPointPVIProfile2;
+  m_workPointVGProfile1 = other.m_workPointVGProfile1;
+  m_workPointVGProfile2 = other.m_workPointVGProfile2;
+  m_workPointIntersect = other.m_workPointIntersect;
+  m_workPointExtremumProfile1 = other.m_workPointExtremumProfile1;
+  m_workPointExtremumProfile2 = other.m_workPointExtremumProfile2;
+  m_workPointStationData = other.m_workPointStationData;
+  m_workPointStationMinorStep = other.m_workPointStationMinorStep;
   return *this;
 }
 
@@ -90,382 +127,382 @@ Zcad::ErrorStatus KxDbProfileStyle::copyFrom(const ZcRxObject* other) {
 
 int KxDbProfileStyle::gripPVI() const {
   assertReadEnabled();
-  return s.gripPVI;
+  return m_gripPVI;
 }
 
 void KxDbProfileStyle::setGripPVI(int value) {
   assertWriteEnabled();
-  s.gripPVI = value;
+  m_gripPVI = value;
 }
 
 int KxDbProfileStyle::gripTangentMid() const {
   assertReadEnabled();
-  return s.gripTangentMid;
+  return m_gripTangentMid;
 }
 
 void KxDbProfileStyle::setGripTangentMid(int value) {
   assertWriteEnabled();
-  s.gripTangentMid = value;
+  m_gripTangentMid = value;
 }
 
 int KxDbProfileStyle::gripCurveMid() const {
   assertReadEnabled();
-  return s.gripCurveMid;
+  return m_gripCurveMid;
 }
 
 void KxDbProfileStyle::setGripCurveMid(int value) {
   assertWriteEnabled();
-  s.gripCurveMid = value;
+  m_gripCurveMid = value;
 }
 
 int KxDbProfileStyle::gripCurveStartEnd() const {
   assertReadEnabled();
-  return s.gripCurveStartEnd;
+  return m_gripCurveStartEnd;
 }
 
 void KxDbProfileStyle::setGripCurveStartEnd(int value) {
   assertWriteEnabled();
-  s.gripCurveStartEnd = value;
+  m_gripCurveStartEnd = value;
 }
 
 int KxDbProfileStyle::gripCurveThrough() const {
   assertReadEnabled();
-  return s.gripCurveThrough;
+  return m_gripCurveThrough;
 }
 
 void KxDbProfileStyle::setGripCurveThrough(int value) {
   assertWriteEnabled();
-  s.gripCurveThrough = value;
+  m_gripCurveThrough = value;
 }
 
 int KxDbProfileStyle::showDimRadius() const {
   assertReadEnabled();
-  return s.showDimRadius;
+  return m_showDimRadius;
 }
 
 void KxDbProfileStyle::setShowDimRadius(int value) {
   assertWriteEnabled();
-  s.showDimRadius = value;
+  m_showDimRadius = value;
 }
 
 int KxDbProfileStyle::showDimGrade() const {
   assertReadEnabled();
-  return s.showDimGrade;
+  return m_showDimGrade;
 }
 
 void KxDbProfileStyle::setShowDimGrade(int value) {
   assertWriteEnabled();
-  s.showDimGrade = value;
+  m_showDimGrade = value;
 }
 
 int KxDbProfileStyle::useSnapRadius() const {
   assertReadEnabled();
-  return s.useSnapRadius;
+  return m_useSnapRadius;
 }
 
 void KxDbProfileStyle::setUseSnapRadius(int value) {
   assertWriteEnabled();
-  s.useSnapRadius = value;
+  m_useSnapRadius = value;
 }
 
 int KxDbProfileStyle::useSnapGrade() const {
   assertReadEnabled();
-  return s.useSnapGrade;
+  return m_useSnapGrade;
 }
 
 void KxDbProfileStyle::setUseSnapGrade(int value) {
   assertWriteEnabled();
-  s.useSnapGrade = value;
+  m_useSnapGrade = value;
 }
 
 int KxDbProfileStyle::useSnapStation() const {
   assertReadEnabled();
-  return s.useSnapStation;
+  return m_useSnapStation;
 }
 
 void KxDbProfileStyle::setUseSnapStation(int value) {
   assertWriteEnabled();
-  s.useSnapStation = value;
+  m_useSnapStation = value;
 }
 
 int KxDbProfileStyle::useSnapElevation() const {
   assertReadEnabled();
-  return s.useSnapElevation;
+  return m_useSnapElevation;
 }
 
 void KxDbProfileStyle::setUseSnapElevation(int value) {
   assertWriteEnabled();
-  s.useSnapElevation = value;
+  m_useSnapElevation = value;
 }
 
 int KxDbProfileStyle::workPointStart() const {
   assertReadEnabled();
-  return s.workPointStart;
+  return m_workPointStart;
 }
 
 void KxDbProfileStyle::setWorkPointStart(int value) {
   assertWriteEnabled();
-  s.workPointStart = value;
+  m_workPointStart = value;
 }
 
 int KxDbProfileStyle::workPointEnd() const {
   assertReadEnabled();
-  return s.workPointEnd;
+  return m_workPointEnd;
 }
 
 void KxDbProfileStyle::setWorkPointEnd(int value) {
   assertWriteEnabled();
-  s.workPointEnd = value;
+  m_workPointEnd = value;
 }
 
 int KxDbProfileStyle::workPointKilometre() const {
   assertReadEnabled();
-  return s.workPointKilometre;
+  return m_workPointKilometre;
 }
 
 void KxDbProfileStyle::setWorkPointKilometre(int value) {
   assertWriteEnabled();
-  s.workPointKilometre = value;
+  m_workPointKilometre = value;
 }
 
 int KxDbProfileStyle::workPointStationMajor() const {
   assertReadEnabled();
-  return s.workPointStationMajor;
+  return m_workPointStationMajor;
 }
 
 void KxDbProfileStyle::setWorkPointStationMajor(int value) {
   assertWriteEnabled();
-  s.workPointStationMajor = value;
+  m_workPointStationMajor = value;
 }
 
 int KxDbProfileStyle::workPointStationMinor() const {
   assertReadEnabled();
-  return s.workPointStationMinor;
+  return m_workPointStationMinor;
 }
 
 void KxDbProfileStyle::setWorkPointStationMinor(int value) {
   assertWriteEnabled();
-  s.workPointStationMinor = value;
+  m_workPointStationMinor = value;
 }
 
 int KxDbProfileStyle::workPointPVIProfile1() const {
   assertReadEnabled();
-  return s.workPointPVIProfile1;
+  return m_workPointPVIProfile1;
 }
 
 void KxDbProfileStyle::setWorkPointPVIProfile1(int value) {
   assertWriteEnabled();
-  s.workPointPVIProfile1 = value;
+  m_workPointPVIProfile1 = value;
 }
 
 int KxDbProfileStyle::workPointPVIProfile2() const {
   assertReadEnabled();
-  return s.workPointPVIProfile2;
+  return m_workPointPVIProfile2;
 }
 
 void KxDbProfileStyle::setWorkPointPVIProfile2(int value) {
   assertWriteEnabled();
-  s.workPointPVIProfile2 = value;
+  m_workPointPVIProfile2 = value;
 }
 
 int KxDbProfileStyle::workPointVGProfile1() const {
   assertReadEnabled();
-  return s.workPointVGProfile1;
+  return m_workPointVGProfile1;
 }
 
 void KxDbProfileStyle::setWorkPointVGProfile1(int value) {
   assertWriteEnabled();
-  s.workPointVGProfile1 = value;
+  m_workPointVGProfile1 = value;
 }
 
 int KxDbProfileStyle::workPointVGProfile2() const {
   assertReadEnabled();
-  return s.workPointVGProfile2;
+  return m_workPointVGProfile2;
 }
 
 void KxDbProfileStyle::setWorkPointVGProfile2(int value) {
   assertWriteEnabled();
-  s.workPointVGProfile2 = value;
+  m_workPointVGProfile2 = value;
 }
 
 int KxDbProfileStyle::workPointIntersect() const {
   assertReadEnabled();
-  return s.workPointIntersect;
+  return m_workPointIntersect;
 }
 
 void KxDbProfileStyle::setWorkPointIntersect(int value) {
   assertWriteEnabled();
-  s.workPointIntersect = value;
+  m_workPointIntersect = value;
 }
 
 int KxDbProfileStyle::workPointExtremumProfile1() const {
   assertReadEnabled();
-  return s.workPointExtremumProfile1;
+  return m_workPointExtremumProfile1;
 }
 
 void KxDbProfileStyle::setWorkPointExtremumProfile1(int value) {
   assertWriteEnabled();
-  s.workPointExtremumProfile1 = value;
+  m_workPointExtremumProfile1 = value;
 }
 
 int KxDbProfileStyle::workPointExtremumProfile2() const {
   assertReadEnabled();
-  return s.workPointExtremumProfile2;
+  return m_workPointExtremumProfile2;
 }
 
 void KxDbProfileStyle::setWorkPointExtremumProfile2(int value) {
   assertWriteEnabled();
-  s.workPointExtremumProfile2 = value;
+  m_workPointExtremumProfile2 = value;
 }
 
 int KxDbProfileStyle::workPointStationData() const {
   assertReadEnabled();
-  return s.workPointStationData;
+  return m_workPointStationData;
 }
 
 void KxDbProfileStyle::setWorkPointStationData(int value) {
   assertWriteEnabled();
-  s.workPointStationData = value;
+  m_workPointStationData = value;
 }
 
 double KxDbProfileStyle::curveSegmentStep() const {
   assertReadEnabled();
-  return s.curveSegmentStep;
+  return m_curveSegmentStep;
 }
 
 void KxDbProfileStyle::setCurveSegmentStep(double value) {
   assertWriteEnabled();
-  s.curveSegmentStep = value;
+  m_curveSegmentStep = value;
 }
 
 double KxDbProfileStyle::chain3dStep() const {
   assertReadEnabled();
-  return s.chain3dStep;
+  return m_chain3dStep;
 }
 
 void KxDbProfileStyle::setChain3dStep(double value) {
   assertWriteEnabled();
-  s.chain3dStep = value;
+  m_chain3dStep = value;
 }
 
 double KxDbProfileStyle::snapRadius() const {
   assertReadEnabled();
-  return s.snapRadius;
+  return m_snapRadius;
 }
 
 void KxDbProfileStyle::setSnapRadius(double value) {
   assertWriteEnabled();
-  s.snapRadius = value;
+  m_snapRadius = value;
 }
 
 double KxDbProfileStyle::snapGrade() const {
   assertReadEnabled();
-  return s.snapGrade;
+  return m_snapGrade;
 }
 
 void KxDbProfileStyle::setSnapGrade(double value) {
   assertWriteEnabled();
-  s.snapGrade = value;
+  m_snapGrade = value;
 }
 
 double KxDbProfileStyle::snapStation() const {
   assertReadEnabled();
-  return s.snapStation;
+  return m_snapStation;
 }
 
 void KxDbProfileStyle::setSnapStation(double value) {
   assertWriteEnabled();
-  s.snapStation = value;
+  m_snapStation = value;
 }
 
 double KxDbProfileStyle::snapElevation() const {
   assertReadEnabled();
-  return s.snapElevation;
+  return m_snapElevation;
 }
 
 void KxDbProfileStyle::setSnapElevation(double value) {
   assertWriteEnabled();
-  s.snapElevation = value;
+  m_snapElevation = value;
 }
 
 double KxDbProfileStyle::workTextHeight() const {
   assertReadEnabled();
-  return s.workTextHeight;
+  return m_workTextHeight;
 }
 
 void KxDbProfileStyle::setWorkTextHeight(double value) {
   assertWriteEnabled();
-  s.workTextHeight = value;
+  m_workTextHeight = value;
 }
 
 double KxDbProfileStyle::workTextOffset() const {
   assertReadEnabled();
-  return s.workTextOffset;
+  return m_workTextOffset;
 }
 
 void KxDbProfileStyle::setWorkTextOffset(double value) {
   assertWriteEnabled();
-  s.workTextOffset = value;
+  m_workTextOffset = value;
 }
 
 double KxDbProfileStyle::workPointStationMinorStep() const {
   assertReadEnabled();
-  return s.workPointStationMinorStep;
+  return m_workPointStationMinorStep;
 }
 
 void KxDbProfileStyle::setWorkPointStationMinorStep(double value) {
   assertWriteEnabled();
-  s.workPointStationMinorStep = value;
+  m_workPointStationMinorStep = value;
 }
 
 ZcDbObjectId KxDbProfileStyle::workTextStyle() const {
   assertReadEnabled();
-  return s.workTextStyle;
+  return m_workTextStyle;
 }
 
 void KxDbProfileStyle::setWorkTextStyle(const ZcDbObjectId& value) {
   assertWriteEnabled();
-  s.workTextStyle = value;
+  m_workTextStyle = value;
 }
 
 CString KxDbProfileStyle::workTextFormat() const {
   assertReadEnabled();
-  return s.workTextFormat;
+  return m_workTextFormat;
 }
 
 void KxDbProfileStyle::setWorkTextFormat(const CString& value) {
   assertWriteEnabled();
-  s.workTextFormat = value;
+  m_workTextFormat = value;
 }
 
 KxDbProfileStyle::FixingType KxDbProfileStyle::curveFixingType() const {
   assertReadEnabled();
-  return static_cast<FixingType>(s.curveFixingType);
+  return static_cast<FixingType>(m_curveFixingType);
 }
 
 void KxDbProfileStyle::setCurveFixingType(FixingType type) {
   assertWriteEnabled();
-  s.curveFixingType = static_cast<std::uint8_t>(type);
+  m_curveFixingType = static_cast<std::uint8_t>(type);
 }
 
 unsigned long KxDbProfileStyle::curveSegmentCount() const {
   assertReadEnabled();
-  return s.curveSegmentCount;
+  return m_curveSegmentCount;
 }
 
 void KxDbProfileStyle::setCurveSegmentCount(unsigned long count) {
   assertWriteEnabled();
-  s.curveSegmentCount = static_cast<std::uint32_t>(count);
+  m_curveSegmentCount = static_cast<std::uint32_t>(count);
 }
 
 unsigned long KxDbProfileStyle::tangentSegmentCount() const {
   assertReadEnabled();
-  return s.tangentSegmentCount;
+  return m_tangentSegmentCount;
 }
 
 void KxDbProfileStyle::setTangentSegmentCount(unsigned long count) {
   assertWriteEnabled();
-  s.tangentSegmentCount = static_cast<std::uint32_t>(count);
+  m_tangentSegmentCount = static_cast<std::uint32_t>(count);
 }
 
 // list: 0 by the drawing context, 2 the 2D list, 3 the 3D list.
@@ -582,44 +619,44 @@ Zcad::ErrorStatus KxDbProfileStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
       es != Zcad::eOk)
     return es;
   auto flag = [filer](int v) { filer->writeBoolean(v != 0 ? 1 : 0); };
-  flag(s.gripPVI);
-  flag(s.gripTangentMid);
-  flag(s.gripCurveMid);
-  flag(s.gripCurveStartEnd);
-  flag(s.gripCurveThrough);
-  filer->writeUInt8(s.curveFixingType);
-  filer->writeUInt32(s.curveSegmentCount);
-  filer->writeDouble(s.curveSegmentStep);
-  filer->writeUInt32(s.tangentSegmentCount);
-  filer->writeDouble(s.chain3dStep);
-  flag(s.showDimRadius);
-  flag(s.showDimGrade);
-  flag(s.useSnapRadius);
-  filer->writeDouble(s.snapRadius);
-  flag(s.useSnapGrade);
-  filer->writeDouble(s.snapGrade);
-  flag(s.useSnapStation);
-  filer->writeDouble(s.snapStation);
-  flag(s.useSnapElevation);
-  filer->writeDouble(s.snapElevation);
-  filer->writeHardPointerId(s.workTextStyle);
-  filer->writeDouble(s.workTextHeight);
-  filer->writeDouble(s.workTextOffset);
-  filer->writeString(s.workTextFormat);
-  flag(s.workPointStart);
-  flag(s.workPointEnd);
-  flag(s.workPointKilometre);
-  flag(s.workPointStationMajor);
-  flag(s.workPointStationMinor);
-  flag(s.workPointPVIProfile1);
-  flag(s.workPointPVIProfile2);
-  flag(s.workPointVGProfile1);
-  flag(s.workPointVGProfile2);
-  flag(s.workPointIntersect);
-  flag(s.workPointExtremumProfile1);
-  flag(s.workPointExtremumProfile2);
-  flag(s.workPointStationData);
-  filer->writeDouble(s.workPointStationMinorStep);
+  flag(m_gripPVI);
+  flag(m_gripTangentMid);
+  flag(m_gripCurveMid);
+  flag(m_gripCurveStartEnd);
+  flag(m_gripCurveThrough);
+  filer->writeUInt8(m_curveFixingType);
+  filer->writeUInt32(m_curveSegmentCount);
+  filer->writeDouble(m_curveSegmentStep);
+  filer->writeUInt32(m_tangentSegmentCount);
+  filer->writeDouble(m_chain3dStep);
+  flag(m_showDimRadius);
+  flag(m_showDimGrade);
+  flag(m_useSnapRadius);
+  filer->writeDouble(m_snapRadius);
+  flag(m_useSnapGrade);
+  filer->writeDouble(m_snapGrade);
+  flag(m_useSnapStation);
+  filer->writeDouble(m_snapStation);
+  flag(m_useSnapElevation);
+  filer->writeDouble(m_snapElevation);
+  filer->writeHardPointerId(m_workTextStyle);
+  filer->writeDouble(m_workTextHeight);
+  filer->writeDouble(m_workTextOffset);
+  filer->writeString(m_workTextFormat);
+  flag(m_workPointStart);
+  flag(m_workPointEnd);
+  flag(m_workPointKilometre);
+  flag(m_workPointStationMajor);
+  flag(m_workPointStationMinor);
+  flag(m_workPointPVIProfile1);
+  flag(m_workPointPVIProfile2);
+  flag(m_workPointVGProfile1);
+  flag(m_workPointVGProfile2);
+  flag(m_workPointIntersect);
+  flag(m_workPointExtremumProfile1);
+  flag(m_workPointExtremumProfile2);
+  flag(m_workPointStationData);
+  filer->writeDouble(m_workPointStationMinorStep);
   return filer->filerStatus();
 }
 
@@ -632,44 +669,46 @@ Zcad::ErrorStatus KxDbProfileStyle::dwgInFields(ZcDbDwgFiler* filer) {
     return es;
   if (version == 0) return filer->filerStatus();
   auto flag = [filer](int& field) { filer->readBoolean(&field); };
-  flag(s.gripPVI);
-  flag(s.gripTangentMid);
-  flag(s.gripCurveMid);
-  flag(s.gripCurveStartEnd);
-  flag(s.gripCurveThrough);
-  filer->readUInt8(&s.curveFixingType);
-  filer->readUInt32(&s.curveSegmentCount);
-  filer->readDouble(&s.curveSegmentStep);
+  flag(m_gripPVI);
+  flag(m_gripTangentMid);
+  flag(m_gripCurveMid);
+  flag(m_gripCurveStartEnd);
+  flag(m_gripCurveThrough);
+  filer->readUInt8(&m_curveFixingType);
+  filer->readUInt32(&m_curveSegmentCount);
+  filer->readDouble(&m_curveSegmentStep);
   if (version >= 2) {
-    filer->readUInt32(&s.tangentSegmentCount);
-    filer->readDouble(&s.chain3dStep);
+    filer->readUInt32(&m_tangentSegmentCount);
+    filer->readDouble(&m_chain3dStep);
   }
-  flag(s.showDimRadius);
-  flag(s.showDimGrade);
-  flag(s.useSnapRadius);
-  filer->readDouble(&s.snapRadius);
-  flag(s.useSnapGrade);
-  filer->readDouble(&s.snapGrade);
-  flag(s.useSnapStation);
-  filer->readDouble(&s.snapStation);
-  flag(s.useSnapElevation);
-  filer->readDouble(&s.snapElevation);
+  flag(m_showDimRadius);
+  flag(m_showDimGrade);
+  flag(m_useSnapRadius);
+  filer->readDouble(&m_snapRadius);
+  flag(m_useSnapGrade);
+  filer->readDouble(&m_snapGrade);
+  flag(m_useSnapStation);
+  filer->readDouble(&m_snapStation);
+  flag(m_useSnapElevation);
+  filer->readDouble(&m_snapElevation);
   if (version >= 3) {
     ZcDbHardPointerId id;
-    if (filer->readHardPointerId(&id) == Zcad::eOk) s.workTextStyle = id;
-    filer->readDouble(&s.workTextHeight);
-    filer->readDouble(&s.workTextOffset);
-    filer->readString(s.workTextFormat);
+    if (filer->readHardPointerId(&id) == Zcad::eOk) m_workTextStyle = id;
+    filer->readDouble(&m_workTextHeight);
+    filer->readDouble(&m_workTextOffset);
+    filer->readString(m_workTextFormat);
   }
   if (version >= 4) {
-    int* const switches[] = {
-        &s.workPointStart,        &s.workPointEnd,         &s.workPointKilometre,        &s.workPointStationMajor,
-        &s.workPointStationMinor, &s.workPointPVIProfile1, &s.workPointPVIProfile2,      &s.workPointVGProfile1,
-        &s.workPointVGProfile2,   &s.workPointIntersect,   &s.workPointExtremumProfile1, &s.workPointExtremumProfile2,
-        &s.workPointStationData};
+    int* const switches[] = {&m_workPointStart,           &m_workPointEnd,
+                             &m_workPointKilometre,       &m_workPointStationMajor,
+                             &m_workPointStationMinor,    &m_workPointPVIProfile1,
+                             &m_workPointPVIProfile2,     &m_workPointVGProfile1,
+                             &m_workPointVGProfile2,      &m_workPointIntersect,
+                             &m_workPointExtremumProfile1, &m_workPointExtremumProfile2,
+                             &m_workPointStationData};
     const int count = version == 4 ? 10 : 13;
     for (int i = 0; i < count; ++i) flag(*switches[i]);
-    filer->readDouble(&s.workPointStationMinorStep);
+    filer->readDouble(&m_workPointStationMinorStep);
     if (version == 5) {
       CString dropped;
       filer->readString(dropped);

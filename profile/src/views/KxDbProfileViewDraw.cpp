@@ -100,8 +100,7 @@ bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
         if (profileStyle != nullptr) {
           // The profile's own outline as its style draws it in this grid.
           ZcGePolyline2d outline;
-          const KxPfViewFrame gridFrame = grid->frame();
-          if (profile->getBoundaryForClip(outline, &gridFrame, profileStyle) != 0)
+          if (profile->getBoundaryForClip(outline, grid, profileStyle) != 0)
             clipLine = std::make_unique<ZcGePolyline2d>(outline);
           profileStyle->close();
         }

@@ -52,6 +52,10 @@ Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId
   return Zcad::eOk;
 }
 
+KxPfViewFrame kxpfViewFrame(const KxDbProfileView* view) { return view->frame(); }
+
+void kxpfViewClose(KxDbProfileView* view) { view->close(); }
+
 KxDbAlignment* kxpfViewAlignment(const ZcDbObjectId& viewId) {
   KxDbProfileView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return nullptr;

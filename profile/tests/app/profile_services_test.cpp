@@ -572,8 +572,7 @@ TEST_F(ProfileServices, LineInAViewAsPolylinesOutlineAndDrawing) {
   KxDbProfileStyle* style = p->style();
   ASSERT_NE(style, nullptr);
   ZcGePolyline2d outline;
-  const KxPfViewFrame frame = view->frame();
-  ASSERT_EQ(p->getBoundaryForClip(outline, &frame, style), 1);
+  ASSERT_EQ(p->getBoundaryForClip(outline, view, style), 1);
   const ZcGePoint2d first = view->transToStEl(ZcGePoint3d(outline.fitPointAt(0).x, outline.fitPointAt(0).y, 0), 0);
   const int last = outline.numFitPoints() - 1;
   const ZcGePoint2d end = view->transToStEl(ZcGePoint3d(outline.fitPointAt(last).x, outline.fitPointAt(last).y, 0), 0);
@@ -584,7 +583,7 @@ TEST_F(ProfileServices, LineInAViewAsPolylinesOutlineAndDrawing) {
 
   // Drawn into the view: every stroke stays inside it.
   kxp::RecordingDraw rec;
-  for (int i = 0; i < p->pviCount(); ++i) p->pviAt(i)->worldDraw(&rec, &frame, style);
+  for (int i = 0; i < p->pviCount(); ++i) p->pviAt(i)->worldDraw(&rec, view, style);
   const ZcGeBoundBlock2d box = view->acadBound();
   EXPECT_GT(rec.count(kxp::GiCall::Polyline), 2);
   for (const kxp::RecordedCall* call : rec.callsOf(kxp::GiCall::Polyline))

@@ -2,6 +2,7 @@
 // and against second methods: asking every PVI in order, integrating
 // numerically, and the crossing seen from both profiles.
 #include "KxDbProfile.h"
+#include "KxDbProfileView.h"
 #include "KxPfViewFrame.h"
 #include "KxRsProfilePVI.h"
 
@@ -249,12 +250,11 @@ TEST(ProfileQuery, CrossingsOfTwoProfilesAreSymmetricAndOnBoth) {
 // apart in station, held inside the profile at its ends.
 TEST(ProfileQuery, DirectionInAViewAtTheEndsAndInside) {
   auto p = QtProfile(2);
-  KxPfViewFrame view;
-  view.startStation = -50.0;
-  view.startElevation = 90.0;
-  view.scaleHorizontal = 2.0;
-  view.scaleVertical = 0.2;
-  view.position = ZcGePoint3d(7.0, 3.0, 0.0);
+  KxDbProfileView view;
+  view.setStationElevation(-50.0, 90.0, 700.0, 130.0);
+  view.setScaleHorizontal(2.0);
+  view.setScaleVertical(0.2);
+  view.setPosition(ZcGePoint3d(7.0, 3.0, 0.0));
   auto drawn = [&](double a, double b) {
     const ZcGePoint3d pa = view.transToAcad(ZcGePoint2d(a, p->elevationAt(a)), 0);
     const ZcGePoint3d pb = view.transToAcad(ZcGePoint2d(b, p->elevationAt(b)), 0);
