@@ -100,9 +100,9 @@ TEST_F(ProfileLabelDraw, LabelGeneratorsDrawInEachViewButNotWhileDragging) {
   std::vector<std::wstring> order;
   for (const auto& [text, x] : texts) {
     order.push_back(text);
-    // The first view stands at x 0, the second at x 1000; each is under
-    // 1000 wide at the scale of the test's views.
-    EXPECT_TRUE(text == L"C" ? x >= 1000.0 : x < 1000.0) << x;
+    // The first view stands at x 0, the second at x 1000; each is a few
+    // hundred wide at the scale of the test's views.
+    EXPECT_TRUE(text == L"C" ? x > 500.0 : x < 500.0) << x;
   }
   const std::vector<std::wstring> expected = {L"A", L"A", L"A", L"B", L"B", L"B", L"C", L"C", L"C"};
   EXPECT_EQ(order, expected);
