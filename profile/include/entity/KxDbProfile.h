@@ -203,8 +203,8 @@ public:
   void setSkipUserPVIDescription(int value);
 
   // Set when the PVI geometry has been computed; not filed, not copied.
-  int isRecalculated() const { return m_bRecalculated; }
-  void setRecalcualted(int value) { m_bRecalculated = value; }
+  int isRecalculated() const { return m_isRecalculated; }
+  void setRecalcualted(int value) { m_isRecalculated = value; }
 
   // --- PVI list ---
   int pviCount() const;
@@ -424,63 +424,6 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  // The plain fields, copied and filed as one.
-  struct Fields {
-    ZcDbObjectId alignmentId;
-    int profileNumber = -1;
-    std::uint32_t nextPVINumber = 1;
-    ZcDbObjectId driverId;
-    int showTooltip = 1;
-    ZcDbObjectId profileOtherId;
-    int showTooltipProfileOther = 0;
-    int showTooltipProfileDifference = 0;
-    CString surfaceName;
-    int updateDynamic = 0;
-    int tableFixingNumber = -1;
-    int useRangeStation = 0;
-    double rangeStartStation = KxSt::kNoValue;
-    double rangeEndStation = KxSt::kNoValue;
-    std::uint8_t outBorderMode = 0;
-    double outBorderElevation = 0.0;
-    KxPf::ProfileType profileType = KxPf::kProfileByPVI;
-    ZcDbObjectId profileSourceId;
-    ZcDbObjectIdArray superimposed;
-    double superimposedCurveStep = 10.0;
-    double superimposedStartStation = KxSt::kNoValue;
-    double superimposedEndStation = KxSt::kNoValue;
-    int isAddPointsStations = 0;
-    int isAddPointsStartEnd = 1;
-    int isAddPointsByStep = 0;
-    double pointsStep = 10.0;
-    int isAddPointsIntersect = 1;
-    int isAddPointsFixingTable = 0;
-    int isAddPointsVGP = 0;
-    int profileVGPNumber = -1;
-    int isRoundElevation = 0;
-    std::uint8_t roundPrecitionElevation = 2;
-    double alignmentOffset = 0.0;
-    int recreateProfile = 1;
-    double offset = 0.0;
-    ZcArray<KxPf::ProfileOffsetPart> offsetParts;
-    double offsetStartStation = KxSt::kNoValue;
-    double offsetEndStation = KxSt::kNoValue;
-    ZcDbObjectIdArray offsetDependents;
-    CString workStationDataName;
-    KxPf::ProfileSamplePointType superimposedSampleType = KxPf::kSampleAtGeometry;
-    double superimposedStationStep = 20.0;
-    int isCreatedModeAdvanced = 0;
-    double advancedCurveStep = 10.0;
-    CString startPVIDescription{L"НП"};
-    CString endPVIDescription{L"КП"};
-    CString midPVIDescription;
-    int skipUserPVIDescription = 0;
-    int isAddPointsHGP = 1;
-    int isClearGradePoints = 0;
-    int isClearOffsetPoints = 0;
-    double clearGradeValue = 0.1;
-    double clearOffsetValue = 0.5;
-  };
-
   int pviInsertIndex(double station) const;
   void linkAndAppend(KxRsProfilePVI* pvi);
   // The frame of the view at the index; false for an index outside the
@@ -518,14 +461,74 @@ private:
   void moveGradeDimensions(KxPf::ProfileGripData* record, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                            bool single);
 
-  Fields f;
+  // The fields in their declaration order; the PVIs, the override records
+  // and the two sets are owned, every other object is linked by id only.
+  ZcDbObjectId m_alignmentId;
+  int m_profileNumber = -1;
+  std::uint32_t m_nextPVINumber = 1;
   ZcDbObjectIdArray m_views;
+  // One record per view id, at the same index.
   ZcArray<KxRsProfileOverride*> m_overrides;
+  // Ordered by strictly increasing station.
   ZcArray<KxRsProfilePVI*> m_pvis;
+  ZcDbObjectId m_driverId;
+  int m_showTooltip = 1;
   KxRsLabelMarkerFactory m_markerFactory{nullptr};
   std::unique_ptr<KxDbProfileLabelSet> m_pLabelSet;
   std::unique_ptr<KxDbProfileStationDataSet> m_pStationDataSet;
-  int m_bRecalculated = 0;
+  ZcDbObjectId m_profileOtherId;
+  int m_showTooltipProfileOther = 0;
+  int m_showTooltipProfileDifference = 0;
+  CString m_surfaceName;
+  int m_updateDynamic = 0;
+  int m_tableFixingNumber = -1;
+  int m_useRangeStation = 0;
+  double m_rangeStartStation = KxSt::kNoValue;
+  double m_rangeEndStation = KxSt::kNoValue;
+  std::uint8_t m_outBorderMode = 0;
+  double m_outBorderElevation = 0.0;
+  KxPf::ProfileType m_profileType = KxPf::kProfileByPVI;
+  ZcDbObjectId m_profileSourceId;
+  // The profiles superimposed from this one.
+  ZcDbObjectIdArray m_superimposedDependents;
+  double m_superimposedCurveStep = 10.0;
+  double m_superimposedStartStation = KxSt::kNoValue;
+  double m_superimposedEndStation = KxSt::kNoValue;
+  int m_isAddPointsStations = 0;
+  int m_isAddPointsStartEnd = 1;
+  int m_isAddPointsByStep = 0;
+  double m_pointsStep = 10.0;
+  int m_isAddPointsIntersect = 1;
+  int m_isAddPointsFixingTable = 0;
+  int m_isAddPointsVGP = 0;
+  int m_profileVGPNumber = -1;
+  int m_isRoundElevation = 0;
+  std::uint8_t m_roundPrecitionElevation = 2;
+  double m_alignmentOffset = 0.0;
+  // Not filed, not copied.
+  int m_isRecalculated = 0;
+  int m_recreateProfile = 1;
+  double m_offset = 0.0;
+  ZcArray<KxPf::ProfileOffsetPart> m_offsetParts;
+  double m_offsetStartStation = KxSt::kNoValue;
+  double m_offsetEndStation = KxSt::kNoValue;
+  // The profiles offset from this one.
+  ZcDbObjectIdArray m_offsetDependents;
+  CString m_workStationDataName;
+  KxPf::ProfileSamplePointType m_superimposedSampleType = KxPf::kSampleAtGeometry;
+  double m_superimposedStationStep = 20.0;
+  int m_isCreatedModeAdvanced = 0;
+  double m_advancedCurveStep = 10.0;
+  CString m_startPVIDescription{L"НП"};
+  CString m_endPVIDescription{L"КП"};
+  CString m_midPVIDescription;
+  int m_skipUserPVIDescription = 0;
+  int m_isAddPointsHGP = 1;
+  int m_isClearGradePoints = 0;
+  int m_isClearOffsetPoints = 0;
+  double m_clearGradeValue = 0.1;
+  double m_clearOffsetValue = 0.5;
+  // The PVIs the grip being dragged moves; not filed, not copied.
   ZcArray<int> m_draggedPVIs;
   mutable GripRecordCache m_gripRecords;
 };

@@ -1,8 +1,11 @@
 // The station data set of profiles: its records, merging, sorting and filing.
 #include "KxDbProfileStationDataSet.h"
 
+#include "KxDbProfile.h"
 #include "KxPfClassText.h"
+#include "KxPfProfileDrawCalls.h"
 #include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
@@ -152,4 +155,19 @@ Zcad::ErrorStatus KxDbProfileStationDataSet::dwgInFields(ZcDbDwgFiler* filer) {
     }
   }
   return filer->filerStatus();
+}
+
+void kxpfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations) {
+  const KxRsProfileStationData* record = profile->stationDataSet().at(name);
+  if (record == nullptr) return;
+  for (int i = 0; i < record->count(); ++i) {
+    const KxRsProfileStationDataValue* value = record->at(i);
+    if (value == nullptr || value->visibility() == 0) continue;
+    if (record->isValueRange() != 0) {
+      stations.append(value->realStartStation(profile));
+      stations.append(value->realEndStation(profile));
+    } else {
+      stations.append(value->realStation(profile));
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include "KxDbProfileStationDataSet.h"
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
+#include "KxPfProfileDrawCalls.h"
 #include "KxRsProfilePVI.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
@@ -489,4 +490,15 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
   if (other != nullptr) other->close();
   layout_data.otherProfile = nullptr;
   for (KxDbLabelStyle* s : {own, positive, negative, zero}) PfGenCloseStyle(s);
+}
+
+// A profile outside a project has not put its alignment into KxMtProfile's
+// profile slot, where major stations and plan geometry points read it: it
+// is held there for this generator only.
+void kxpfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
+                               const KxPfViewFrame& view) {
+  const bool hold = KxMtProfile::alignmentProfile() == nullptr;
+  if (hold) KxMtProfile::openAlignmentProfile(profile);
+  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, &view);
+  if (hold) KxMtProfile::closeAlignmentProfile();
 }

@@ -30,7 +30,6 @@
 #include "KxPfAlignmentQueries.h"
 #include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
-#include "KxPfProfileDrawHooks.h"
 #include "KxPfLegacyUpgrade.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
@@ -129,35 +128,6 @@ KxRsProfileGenerator::Services PfAnnotationServices() {
   return services;
 }
 
-// The stations of the visible values of a station data record: a range
-// gives its start and end.
-void PfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations) {
-  const KxRsProfileStationData* record = profile->stationDataSet().at(name);
-  if (record == nullptr) return;
-  for (int i = 0; i < record->count(); ++i) {
-    const KxRsProfileStationDataValue* value = record->at(i);
-    if (value == nullptr || value->visibility() == 0) continue;
-    if (record->isValueRange() != 0) {
-      stations.append(value->realStartStation(profile));
-      stations.append(value->realEndStation(profile));
-    } else {
-      stations.append(value->realStation(profile));
-    }
-  }
-}
-
-// A generator of a profile's label set draws its labels in one view of the
-// profile. Major stations and plan geometry points read the profile's
-// alignment from KxMtProfile's profile slot: a profile outside a project
-// has not put it there, so it is held for this generator only.
-void PfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
-                             const KxPfViewFrame& view) {
-  const bool hold = KxMtProfile::alignmentProfile() == nullptr;
-  if (hold) KxMtProfile::openAlignmentProfile(profile);
-  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, &view);
-  if (hold) KxMtProfile::closeAlignmentProfile();
-}
-
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -189,8 +159,6 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
   KxRsProfileGenerator::setServices(&annotation);
-  kxpfSetStationDataStationsFunc(&PfStationDataStations);
-  kxpfSetGenerateLabelsFunc(&PfGenerateProfileLabels);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
     const KxPfObjectsApp* app = kxpfGetApp();
@@ -253,8 +221,6 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
-  kxpfSetStationDataStationsFunc(nullptr);
-  kxpfSetGenerateLabelsFunc(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);

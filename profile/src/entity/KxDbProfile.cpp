@@ -23,7 +23,7 @@ KxDbProfile::KxDbProfile()
       m_pvis(0, 16),
       m_pLabelSet(std::make_unique<KxDbProfileLabelSet>()),
       m_pStationDataSet(std::make_unique<KxDbProfileStationDataSet>()) {
-  f.midPVIDescription =
+  m_midPVIDescription =
       CString(L"ВУ") + kxstDefaultValueFormatString(KxSt::kValueInteger, L"Следующий счетчик", nullptr);
   m_pLabelSet->setOwnerDbObject(this);
   m_pStationDataSet->setOwnerDbObject(this);
@@ -46,18 +46,22 @@ KxDbProfile& KxDbProfile::operator=(const KxDbProfile& other) {
   assertWriteEnabled();
   setPropertiesFrom(&other);
   KxDbStyleEntity::operator=(other);
-  // The copies of the PVIs are numbered 1, 2, ... in list order.
+  m_alignmentId = other.m_alignmentId;
+  m_profileType = other.m_profileType;
+  m_profileNumber = other.m_profileNumber;
+  m_nextPVINumber = other.m_nextPVINumber;
+  m_views = other.m_views;
+  m_driverId = other.m_driverId;
+  m_showTooltip = other.m_showTooltip;
+  m_markerFactory = other.m_markerFactory;
+  // The copies of the PVIs are numbered 1, 2, ... in list order (emptying
+  // the list starts the counter at 1 again).
   pviRemoveAll();
   for (int i = 0; i < other.m_pvis.length(); ++i) {
     auto* copy = new KxRsProfilePVI(*other.m_pvis[i]);
     copy->m_pPrev = copy->m_pNext = nullptr;
     if (!pviAppend(copy)) delete copy;
   }
-  const std::uint32_t next = f.nextPVINumber;
-  f = other.f;
-  f.nextPVINumber = next;
-  m_views = other.m_views;
-  m_markerFactory = other.m_markerFactory;
   overrideRemoveAll();
   for (int i = 0; i < other.m_overrides.length(); ++i) {
     auto* copy = new KxRsProfileOverride(*other.m_overrides[i]);
@@ -66,6 +70,55 @@ KxDbProfile& KxDbProfile::operator=(const KxDbProfile& other) {
   }
   *m_pLabelSet = *other.m_pLabelSet;
   *m_pStationDataSet = *other.m_pStationDataSet;
+  // Every other field but the calculated mark, the dragged PVIs and the
+  // grip records.
+  m_profileOtherId = other.m_profileOtherId;
+  m_showTooltipProfileOther = other.m_showTooltipProfileOther;
+  m_showTooltipProfileDifference = other.m_showTooltipProfileDifference;
+  m_surfaceName = other.m_surfaceName;
+  m_updateDynamic = other.m_updateDynamic;
+  m_tableFixingNumber = other.m_tableFixingNumber;
+  m_useRangeStation = other.m_useRangeStation;
+  m_rangeStartStation = other.m_rangeStartStation;
+  m_rangeEndStation = other.m_rangeEndStation;
+  m_outBorderMode = other.m_outBorderMode;
+  m_outBorderElevation = other.m_outBorderElevation;
+  m_profileSourceId = other.m_profileSourceId;
+  m_superimposedDependents = other.m_superimposedDependents;
+  m_superimposedCurveStep = other.m_superimposedCurveStep;
+  m_superimposedStartStation = other.m_superimposedStartStation;
+  m_superimposedEndStation = other.m_superimposedEndStation;
+  m_isAddPointsStations = other.m_isAddPointsStations;
+  m_isAddPointsStartEnd = other.m_isAddPointsStartEnd;
+  m_isAddPointsByStep = other.m_isAddPointsByStep;
+  m_pointsStep = other.m_pointsStep;
+  m_isAddPointsIntersect = other.m_isAddPointsIntersect;
+  m_isAddPointsFixingTable = other.m_isAddPointsFixingTable;
+  m_isAddPointsVGP = other.m_isAddPointsVGP;
+  m_profileVGPNumber = other.m_profileVGPNumber;
+  m_isRoundElevation = other.m_isRoundElevation;
+  m_roundPrecitionElevation = other.m_roundPrecitionElevation;
+  m_alignmentOffset = other.m_alignmentOffset;
+  m_recreateProfile = other.m_recreateProfile;
+  m_offset = other.m_offset;
+  m_offsetParts = other.m_offsetParts;
+  m_offsetStartStation = other.m_offsetStartStation;
+  m_offsetEndStation = other.m_offsetEndStation;
+  m_offsetDependents = other.m_offsetDependents;
+  m_workStationDataName = other.m_workStationDataName;
+  m_superimposedSampleType = other.m_superimposedSampleType;
+  m_superimposedStationStep = other.m_superimposedStationStep;
+  m_isCreatedModeAdvanced = other.m_isCreatedModeAdvanced;
+  m_advancedCurveStep = other.m_advancedCurveStep;
+  m_startPVIDescription = other.m_startPVIDescription;
+  m_endPVIDescription = other.m_endPVIDescription;
+  m_midPVIDescription = other.m_midPVIDescription;
+  m_skipUserPVIDescription = other.m_skipUserPVIDescription;
+  m_isAddPointsHGP = other.m_isAddPointsHGP;
+  m_isClearGradePoints = other.m_isClearGradePoints;
+  m_isClearOffsetPoints = other.m_isClearOffsetPoints;
+  m_clearGradeValue = other.m_clearGradeValue;
+  m_clearOffsetValue = other.m_clearOffsetValue;
   return *this;
 }
 
@@ -99,7 +152,7 @@ KxDbProfileStyle* KxDbProfile::style() const {
 
 KxDbAlignment* KxDbProfile::alignment() const {
   KxDbAlignment* alignment = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForRead);
+  const Zcad::ErrorStatus es = zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead);
   if (es == Zcad::eOk) return alignment;
   // A link that a damaged drawing or another module left without its
   // alignment (null, unknown, erased or of another class) gives null
@@ -116,153 +169,153 @@ KxDbAlignment* KxDbProfile::alignment() const {
 
 ZcDbObjectId KxDbProfile::alignmentId() const {
   assertReadEnabled();
-  return f.alignmentId;
+  return m_alignmentId;
 }
-void KxDbProfile::setAlignmentId(const ZcDbObjectId& id) { f.alignmentId = id; }
-KXOB_ACCESSORS(KxDbProfile, int, profileNumber, setProfileNumber, f.profileNumber)
-KXOB_GETTER(KxDbProfile, ZcDbObjectId, driverId, f.driverId)
+void KxDbProfile::setAlignmentId(const ZcDbObjectId& id) { m_alignmentId = id; }
+KXOB_ACCESSORS(KxDbProfile, int, profileNumber, setProfileNumber, m_profileNumber)
+KXOB_GETTER(KxDbProfile, ZcDbObjectId, driverId, m_driverId)
 void KxDbProfile::setDriverId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  f.driverId = id;
+  m_driverId = id;
 }
-KXOB_ACCESSORS(KxDbProfile, int, showTooltip, setShowTooltip, f.showTooltip)
-KXOB_GETTER(KxDbProfile, ZcDbObjectId, profileOtherId, f.profileOtherId)
+KXOB_ACCESSORS(KxDbProfile, int, showTooltip, setShowTooltip, m_showTooltip)
+KXOB_GETTER(KxDbProfile, ZcDbObjectId, profileOtherId, m_profileOtherId)
 void KxDbProfile::setProfileOtherId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  f.profileOtherId = id;
+  m_profileOtherId = id;
 }
-KXOB_ACCESSORS(KxDbProfile, int, showTooltipProfileOther, setShowTooltipProfileOther, f.showTooltipProfileOther)
-KXOB_ACCESSORS(KxDbProfile, int, showTooltipProfileDifference, setShowTooltipProfileDifference, f.showTooltipProfileDifference)
-KXOB_GETTER(KxDbProfile, CString, surfaceName, f.surfaceName)
+KXOB_ACCESSORS(KxDbProfile, int, showTooltipProfileOther, setShowTooltipProfileOther, m_showTooltipProfileOther)
+KXOB_ACCESSORS(KxDbProfile, int, showTooltipProfileDifference, setShowTooltipProfileDifference, m_showTooltipProfileDifference)
+KXOB_GETTER(KxDbProfile, CString, surfaceName, m_surfaceName)
 void KxDbProfile::setSurfaceName(const CString& name) {
   assertWriteEnabled();
-  f.surfaceName = name;
+  m_surfaceName = name;
 }
-KXOB_ACCESSORS(KxDbProfile, int, updateDynamic, setUpdateDynamic, f.updateDynamic)
-KXOB_GETTER(KxDbProfile, int, tableFixingNumber, f.tableFixingNumber)
-KXOB_GETTER(KxDbProfile, int, isAddPointsFixingTable, f.isAddPointsFixingTable)
+KXOB_ACCESSORS(KxDbProfile, int, updateDynamic, setUpdateDynamic, m_updateDynamic)
+KXOB_GETTER(KxDbProfile, int, tableFixingNumber, m_tableFixingNumber)
+KXOB_GETTER(KxDbProfile, int, isAddPointsFixingTable, m_isAddPointsFixingTable)
 void KxDbProfile::setIsAddPointsFixingTable(int flag, int number) {
   assertWriteEnabled();
-  f.isAddPointsFixingTable = flag;
-  f.tableFixingNumber = number;
+  m_isAddPointsFixingTable = flag;
+  m_tableFixingNumber = number;
 }
-KXOB_ACCESSORS(KxDbProfile, int, useRangeStation, setUseRangeStation, f.useRangeStation)
-KXOB_GETTER(KxDbProfile, double, rangeStartStation, f.rangeStartStation)
-KXOB_GETTER(KxDbProfile, double, rangeEndStation, f.rangeEndStation)
+KXOB_ACCESSORS(KxDbProfile, int, useRangeStation, setUseRangeStation, m_useRangeStation)
+KXOB_GETTER(KxDbProfile, double, rangeStartStation, m_rangeStartStation)
+KXOB_GETTER(KxDbProfile, double, rangeEndStation, m_rangeEndStation)
 void KxDbProfile::setRangeStation(double start, double end) {
   assertWriteEnabled();
-  f.rangeStartStation = start;
-  f.rangeEndStation = end;
+  m_rangeStartStation = start;
+  m_rangeEndStation = end;
 }
-KXOB_ACCESSORS(KxDbProfile, std::uint8_t, outBorderMode, setOutBorderMode, f.outBorderMode)
-KXOB_ACCESSORS(KxDbProfile, double, outBorderElevation, setOutBorderElevation, f.outBorderElevation)
-KXOB_ACCESSORS(KxDbProfile, int, isAddPointsStations, setIsAddPointsStations, f.isAddPointsStations)
-KXOB_GETTER(KxDbProfile, int, isAddPointsStartEnd, f.isAddPointsStartEnd)
+KXOB_ACCESSORS(KxDbProfile, std::uint8_t, outBorderMode, setOutBorderMode, m_outBorderMode)
+KXOB_ACCESSORS(KxDbProfile, double, outBorderElevation, setOutBorderElevation, m_outBorderElevation)
+KXOB_ACCESSORS(KxDbProfile, int, isAddPointsStations, setIsAddPointsStations, m_isAddPointsStations)
+KXOB_GETTER(KxDbProfile, int, isAddPointsStartEnd, m_isAddPointsStartEnd)
 void KxDbProfile::setIsAddPointsStartEnd(int value) {
   assertReadEnabled();
-  f.isAddPointsStartEnd = value;
+  m_isAddPointsStartEnd = value;
 }
-KXOB_GETTER(KxDbProfile, int, isAddPointsByStep, f.isAddPointsByStep)
-KXOB_GETTER(KxDbProfile, double, pointsStep, f.pointsStep)
+KXOB_GETTER(KxDbProfile, int, isAddPointsByStep, m_isAddPointsByStep)
+KXOB_GETTER(KxDbProfile, double, pointsStep, m_pointsStep)
 void KxDbProfile::setIsAddPointsByStep(int flag, double step) {
   assertWriteEnabled();
-  f.isAddPointsByStep = flag;
-  f.pointsStep = step;
+  m_isAddPointsByStep = flag;
+  m_pointsStep = step;
 }
-KXOB_ACCESSORS(KxDbProfile, int, isAddPointsIntersect, setIsAddPointsIntersect, f.isAddPointsIntersect)
-KXOB_GETTER(KxDbProfile, int, isAddPointsVGP, f.isAddPointsVGP)
-KXOB_GETTER(KxDbProfile, int, profileVGPNumber, f.profileVGPNumber)
+KXOB_ACCESSORS(KxDbProfile, int, isAddPointsIntersect, setIsAddPointsIntersect, m_isAddPointsIntersect)
+KXOB_GETTER(KxDbProfile, int, isAddPointsVGP, m_isAddPointsVGP)
+KXOB_GETTER(KxDbProfile, int, profileVGPNumber, m_profileVGPNumber)
 void KxDbProfile::setIsAddPointsVGP(int flag, int number) {
   assertWriteEnabled();
-  f.isAddPointsVGP = flag;
-  f.profileVGPNumber = number;
+  m_isAddPointsVGP = flag;
+  m_profileVGPNumber = number;
 }
-KXOB_GETTER(KxDbProfile, int, isRoundElevation, f.isRoundElevation)
-KXOB_GETTER(KxDbProfile, std::uint8_t, roundPrecitionElevation, f.roundPrecitionElevation)
+KXOB_GETTER(KxDbProfile, int, isRoundElevation, m_isRoundElevation)
+KXOB_GETTER(KxDbProfile, std::uint8_t, roundPrecitionElevation, m_roundPrecitionElevation)
 void KxDbProfile::setIsRoundElevation(int flag, std::uint8_t precision) {
   assertWriteEnabled();
-  f.isRoundElevation = flag;
-  f.roundPrecitionElevation = precision;
+  m_isRoundElevation = flag;
+  m_roundPrecitionElevation = precision;
 }
-KXOB_ACCESSORS(KxDbProfile, double, alignmentOffset, setAlignmentOffset, f.alignmentOffset)
-KXOB_ACCESSORS(KxDbProfile, int, recreateProfile, setRecreateProfile, f.recreateProfile)
-KXOB_ACCESSORS(KxDbProfile, int, isAddPointsHGP, setIsAddPointsHGP, f.isAddPointsHGP)
-KXOB_ACCESSORS(KxDbProfile, int, isClearGradePoints, setIsClearGradePoints, f.isClearGradePoints)
-KXOB_ACCESSORS(KxDbProfile, int, isClearOffsetPoints, setIsClearOffsetPoints, f.isClearOffsetPoints)
-KXOB_ACCESSORS(KxDbProfile, double, clearGradeValue, setClearGradeValue, f.clearGradeValue)
-KXOB_ACCESSORS(KxDbProfile, double, clearOffsetValue, setClearOffsetValue, f.clearOffsetValue)
-KXOB_ACCESSORS(KxDbProfile, int, isCreatedModeAdvanced, setIsCreatedModeAdvanced, f.isCreatedModeAdvanced)
-KXOB_ACCESSORS(KxDbProfile, double, advancedCurveStep, setAdvancedCurveStep, f.advancedCurveStep)
-KXOB_ACCESSORS(KxDbProfile, double, superimposedCurveStep, setSuperimposedCurveStep, f.superimposedCurveStep)
-KXOB_ACCESSORS(KxDbProfile, double, superimposedStartStation, setSuperimposedStartStation, f.superimposedStartStation)
-KXOB_ACCESSORS(KxDbProfile, double, superimposedEndStation, setSuperimposedEndStation, f.superimposedEndStation)
-KXOB_ACCESSORS(KxDbProfile, double, superimposedStationStep, setSuperimposedStationStep, f.superimposedStationStep)
-KXOB_ACCESSORS(KxDbProfile, double, offset, setOffset, f.offset)
-KXOB_ACCESSORS(KxDbProfile, double, offsetStartStation, setOffsetStartStation, f.offsetStartStation)
-KXOB_ACCESSORS(KxDbProfile, double, offsetEndStation, setOffsetEndStation, f.offsetEndStation)
-KXOB_ACCESSORS(KxDbProfile, int, skipUserPVIDescription, setSkipUserPVIDescription, f.skipUserPVIDescription)
+KXOB_ACCESSORS(KxDbProfile, double, alignmentOffset, setAlignmentOffset, m_alignmentOffset)
+KXOB_ACCESSORS(KxDbProfile, int, recreateProfile, setRecreateProfile, m_recreateProfile)
+KXOB_ACCESSORS(KxDbProfile, int, isAddPointsHGP, setIsAddPointsHGP, m_isAddPointsHGP)
+KXOB_ACCESSORS(KxDbProfile, int, isClearGradePoints, setIsClearGradePoints, m_isClearGradePoints)
+KXOB_ACCESSORS(KxDbProfile, int, isClearOffsetPoints, setIsClearOffsetPoints, m_isClearOffsetPoints)
+KXOB_ACCESSORS(KxDbProfile, double, clearGradeValue, setClearGradeValue, m_clearGradeValue)
+KXOB_ACCESSORS(KxDbProfile, double, clearOffsetValue, setClearOffsetValue, m_clearOffsetValue)
+KXOB_ACCESSORS(KxDbProfile, int, isCreatedModeAdvanced, setIsCreatedModeAdvanced, m_isCreatedModeAdvanced)
+KXOB_ACCESSORS(KxDbProfile, double, advancedCurveStep, setAdvancedCurveStep, m_advancedCurveStep)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedCurveStep, setSuperimposedCurveStep, m_superimposedCurveStep)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedStartStation, setSuperimposedStartStation, m_superimposedStartStation)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedEndStation, setSuperimposedEndStation, m_superimposedEndStation)
+KXOB_ACCESSORS(KxDbProfile, double, superimposedStationStep, setSuperimposedStationStep, m_superimposedStationStep)
+KXOB_ACCESSORS(KxDbProfile, double, offset, setOffset, m_offset)
+KXOB_ACCESSORS(KxDbProfile, double, offsetStartStation, setOffsetStartStation, m_offsetStartStation)
+KXOB_ACCESSORS(KxDbProfile, double, offsetEndStation, setOffsetEndStation, m_offsetEndStation)
+KXOB_ACCESSORS(KxDbProfile, int, skipUserPVIDescription, setSkipUserPVIDescription, m_skipUserPVIDescription)
 
 KxPf::ProfileType KxDbProfile::profileType() const {
   assertReadEnabled();
-  return static_cast<KxPf::ProfileType>(f.profileType);
+  return static_cast<KxPf::ProfileType>(m_profileType);
 }
 void KxDbProfile::setProfileType(KxPf::ProfileType type) {
   assertWriteEnabled();
-  f.profileType = type;
+  m_profileType = type;
 }
 KxPf::ProfileSamplePointType KxDbProfile::superimposedSampleType() const {
   assertReadEnabled();
-  return static_cast<KxPf::ProfileSamplePointType>(f.superimposedSampleType);
+  return static_cast<KxPf::ProfileSamplePointType>(m_superimposedSampleType);
 }
 void KxDbProfile::setSuperimposedSampleType(KxPf::ProfileSamplePointType type) {
   assertWriteEnabled();
-  f.superimposedSampleType = type;
+  m_superimposedSampleType = type;
 }
-KXOB_GETTER(KxDbProfile, ZcDbObjectId, profileSourceId, f.profileSourceId)
+KXOB_GETTER(KxDbProfile, ZcDbObjectId, profileSourceId, m_profileSourceId)
 void KxDbProfile::setProfileSourceId(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  f.profileSourceId = id;
+  m_profileSourceId = id;
 }
 
-KXOB_REF_ACCESSORS(KxDbProfile, CString, workStationDataName, setWorkStationDataName, f.workStationDataName)
-KXOB_REF_ACCESSORS(KxDbProfile, CString, startPVIDescription, setStartPVIDescription, f.startPVIDescription)
-KXOB_REF_ACCESSORS(KxDbProfile, CString, endPVIDescription, setEndPVIDescription, f.endPVIDescription)
-KXOB_REF_ACCESSORS(KxDbProfile, CString, midPVIDescription, setMidPVIDescription, f.midPVIDescription)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, workStationDataName, setWorkStationDataName, m_workStationDataName)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, startPVIDescription, setStartPVIDescription, m_startPVIDescription)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, endPVIDescription, setEndPVIDescription, m_endPVIDescription)
+KXOB_REF_ACCESSORS(KxDbProfile, CString, midPVIDescription, setMidPVIDescription, m_midPVIDescription)
 
 // Dependents lists.
 #define KXPF_IDLIST(Count, At, Append, Remove, RemoveAll, list)                    \
   int KxDbProfile::Count() const {                                                 \
     assertReadEnabled();                                                           \
-    return f.list.length();                                                        \
+    return list.length();                                                        \
   }                                                                                \
   ZcDbObjectId KxDbProfile::At(int index) const {                                  \
     assertReadEnabled();                                                           \
-    return index >= 0 && index < f.list.length() ? f.list[index] : ZcDbObjectId(); \
+    return index >= 0 && index < list.length() ? list[index] : ZcDbObjectId(); \
   }                                                                                \
   void KxDbProfile::Append(const ZcDbObjectId& id) {                               \
     assertWriteEnabled();                                                          \
-    f.list.append(id);                                                             \
+    list.append(id);                                                             \
   }                                                                                \
   void KxDbProfile::Remove(int index) {                                            \
     assertWriteEnabled();                                                          \
-    if (index >= 0 && index < f.list.length()) f.list.removeAt(index);             \
+    if (index >= 0 && index < list.length()) list.removeAt(index);             \
   }                                                                                \
   void KxDbProfile::Remove(const ZcDbObjectId& id) {                               \
     assertWriteEnabled();                                                          \
-    for (int i = 0; i < f.list.length(); ++i)                                      \
-      if (f.list[i] == id) {                                                       \
-        f.list.removeAt(i);                                                        \
+    for (int i = 0; i < list.length(); ++i)                                      \
+      if (list[i] == id) {                                                       \
+        list.removeAt(i);                                                        \
         return;                                                                    \
       }                                                                            \
   }                                                                                \
   void KxDbProfile::RemoveAll() {                                                  \
     assertWriteEnabled();                                                          \
-    f.list.setLogicalLength(0);                                                    \
+    list.setLogicalLength(0);                                                    \
   }
 KXPF_IDLIST(profileSuperimposedCount, profileSuperimposedAt, profileSuperimposedAppend, profileSuperimposedRemove,
-            profileSuperimposedRemoveAll, superimposed)
+            profileSuperimposedRemoveAll, m_superimposedDependents)
 KXPF_IDLIST(profileOffsetCount, profileOffsetAt, profileOffsetAppend, profileOffsetRemove, profileOffsetRemoveAll,
-            offsetDependents)
+            m_offsetDependents)
 
 KxRsLabelMarkerFactory& KxDbProfile::markerFactory() {
   assertReadEnabled();
@@ -304,32 +357,32 @@ int PfOffsetPartAppend(ZcArray<KxPf::ProfileOffsetPart>& parts, const KxPf::Prof
 
 int KxDbProfile::offsetPartCount() const {
   assertReadEnabled();
-  return f.offsetParts.length();
+  return m_offsetParts.length();
 }
 
 KxPf::ProfileOffsetPart KxDbProfile::offsetPartGetAt(int index) const {
   assertReadEnabled();
-  return f.offsetParts[index];
+  return m_offsetParts[index];
 }
 
 void KxDbProfile::offsetPartSetAt(int index, const KxPf::ProfileOffsetPart& part) {
   assertWriteEnabled();
-  f.offsetParts[index] = part;
+  m_offsetParts[index] = part;
 }
 
 int KxDbProfile::offsetPartAppend(const KxPf::ProfileOffsetPart& part) {
   assertWriteEnabled();
-  return PfOffsetPartAppend(f.offsetParts, part);
+  return PfOffsetPartAppend(m_offsetParts, part);
 }
 
 void KxDbProfile::offsetPartRemoveAt(int index) {
   assertWriteEnabled();
-  if (index >= 0 && index < f.offsetParts.length()) f.offsetParts.removeAt(index);
+  if (index >= 0 && index < m_offsetParts.length()) m_offsetParts.removeAt(index);
 }
 
 void KxDbProfile::offsetPartRemoveAll() {
   assertWriteEnabled();
-  f.offsetParts.setLogicalLength(0);
+  m_offsetParts.setLogicalLength(0);
 }
 
 // --- filing ---
@@ -339,12 +392,12 @@ Zcad::ErrorStatus KxDbProfile::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
   auto flag = [filer](int v) { filer->writeBoolean(v != 0 ? 1 : 0); };
-  filer->writeHardPointerId(f.alignmentId);
-  filer->writeInt32(f.profileType);
-  filer->writeInt32(f.profileNumber);
-  flag(f.showTooltip);
-  filer->writeHardPointerId(f.driverId);
-  filer->writeUInt32(f.nextPVINumber);
+  filer->writeHardPointerId(m_alignmentId);
+  filer->writeInt32(m_profileType);
+  filer->writeInt32(m_profileNumber);
+  flag(m_showTooltip);
+  filer->writeHardPointerId(m_driverId);
+  filer->writeUInt32(m_nextPVINumber);
   filer->writeInt32(m_views.length());
   for (int i = 0; i < m_views.length(); ++i) {
     filer->writeSoftPointerId(m_views[i]);
@@ -354,60 +407,60 @@ Zcad::ErrorStatus KxDbProfile::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (int i = 0; i < m_pvis.length(); ++i) m_pvis[i]->dwgOutFields(filer);
   if (const Zcad::ErrorStatus es = m_pLabelSet->dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = m_pStationDataSet->dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeHardPointerId(f.profileOtherId);
-  flag(f.showTooltipProfileOther);
-  flag(f.showTooltipProfileDifference);
-  filer->writeString(f.workStationDataName);
-  filer->writeString(f.surfaceName);
-  flag(f.updateDynamic);
-  filer->writeInt32(f.tableFixingNumber);
-  flag(f.useRangeStation);
-  filer->writeDouble(f.rangeStartStation);
-  filer->writeDouble(f.rangeEndStation);
-  filer->writeUInt8(f.outBorderMode);
-  filer->writeDouble(f.outBorderElevation);
-  filer->writeDouble(f.alignmentOffset);
-  filer->writeHardPointerId(f.profileSourceId);
-  filer->writeInt32(f.superimposed.length());
-  for (int i = 0; i < f.superimposed.length(); ++i) filer->writeSoftPointerId(f.superimposed[i]);
-  filer->writeInt32(f.superimposedSampleType);
-  filer->writeDouble(f.superimposedCurveStep);
-  filer->writeDouble(f.superimposedStationStep);
-  filer->writeDouble(f.superimposedStartStation);
-  filer->writeDouble(f.superimposedEndStation);
-  flag(f.isAddPointsStations);
-  flag(f.isAddPointsStartEnd);
-  flag(f.isAddPointsFixingTable);
-  flag(f.isAddPointsByStep);
-  filer->writeDouble(f.pointsStep);
-  flag(f.isAddPointsIntersect);
-  flag(f.isAddPointsVGP);
-  filer->writeInt32(f.profileVGPNumber);
-  flag(f.isRoundElevation);
-  filer->writeUInt8(f.roundPrecitionElevation);
-  flag(f.recreateProfile);
-  filer->writeDouble(f.offset);
-  filer->writeInt32(f.offsetParts.length());
-  for (int i = 0; i < f.offsetParts.length(); ++i) {
-    filer->writeDouble(f.offsetParts[i].startStation);
-    filer->writeDouble(f.offsetParts[i].endStation);
-    filer->writeDouble(f.offsetParts[i].value);
+  filer->writeHardPointerId(m_profileOtherId);
+  flag(m_showTooltipProfileOther);
+  flag(m_showTooltipProfileDifference);
+  filer->writeString(m_workStationDataName);
+  filer->writeString(m_surfaceName);
+  flag(m_updateDynamic);
+  filer->writeInt32(m_tableFixingNumber);
+  flag(m_useRangeStation);
+  filer->writeDouble(m_rangeStartStation);
+  filer->writeDouble(m_rangeEndStation);
+  filer->writeUInt8(m_outBorderMode);
+  filer->writeDouble(m_outBorderElevation);
+  filer->writeDouble(m_alignmentOffset);
+  filer->writeHardPointerId(m_profileSourceId);
+  filer->writeInt32(m_superimposedDependents.length());
+  for (int i = 0; i < m_superimposedDependents.length(); ++i) filer->writeSoftPointerId(m_superimposedDependents[i]);
+  filer->writeInt32(m_superimposedSampleType);
+  filer->writeDouble(m_superimposedCurveStep);
+  filer->writeDouble(m_superimposedStationStep);
+  filer->writeDouble(m_superimposedStartStation);
+  filer->writeDouble(m_superimposedEndStation);
+  flag(m_isAddPointsStations);
+  flag(m_isAddPointsStartEnd);
+  flag(m_isAddPointsFixingTable);
+  flag(m_isAddPointsByStep);
+  filer->writeDouble(m_pointsStep);
+  flag(m_isAddPointsIntersect);
+  flag(m_isAddPointsVGP);
+  filer->writeInt32(m_profileVGPNumber);
+  flag(m_isRoundElevation);
+  filer->writeUInt8(m_roundPrecitionElevation);
+  flag(m_recreateProfile);
+  filer->writeDouble(m_offset);
+  filer->writeInt32(m_offsetParts.length());
+  for (int i = 0; i < m_offsetParts.length(); ++i) {
+    filer->writeDouble(m_offsetParts[i].startStation);
+    filer->writeDouble(m_offsetParts[i].endStation);
+    filer->writeDouble(m_offsetParts[i].value);
   }
-  filer->writeDouble(f.offsetStartStation);
-  filer->writeDouble(f.offsetEndStation);
-  filer->writeInt32(f.offsetDependents.length());
-  for (int i = 0; i < f.offsetDependents.length(); ++i) filer->writeSoftPointerId(f.offsetDependents[i]);
-  flag(f.isCreatedModeAdvanced);
-  filer->writeDouble(f.advancedCurveStep);
-  filer->writeString(f.startPVIDescription);
-  filer->writeString(f.endPVIDescription);
-  filer->writeString(f.midPVIDescription);
-  flag(f.skipUserPVIDescription);
-  flag(f.isAddPointsHGP);
-  flag(f.isClearGradePoints);
-  flag(f.isClearOffsetPoints);
-  filer->writeDouble(f.clearGradeValue);
-  filer->writeDouble(f.clearOffsetValue);
+  filer->writeDouble(m_offsetStartStation);
+  filer->writeDouble(m_offsetEndStation);
+  filer->writeInt32(m_offsetDependents.length());
+  for (int i = 0; i < m_offsetDependents.length(); ++i) filer->writeSoftPointerId(m_offsetDependents[i]);
+  flag(m_isCreatedModeAdvanced);
+  filer->writeDouble(m_advancedCurveStep);
+  filer->writeString(m_startPVIDescription);
+  filer->writeString(m_endPVIDescription);
+  filer->writeString(m_midPVIDescription);
+  flag(m_skipUserPVIDescription);
+  flag(m_isAddPointsHGP);
+  flag(m_isClearGradePoints);
+  flag(m_isClearOffsetPoints);
+  filer->writeDouble(m_clearGradeValue);
+  filer->writeDouble(m_clearOffsetValue);
   return filer->filerStatus();
 }
 
@@ -420,201 +473,63 @@ Zcad::ErrorStatus KxDbProfile::dwgInFields(ZcDbDwgFiler* filer) {
   return readOwn(filer, version);
 }
 
-namespace {
-
-// The reading steps of the profile's own record, on the profile's fields
-// (a type private to the profile, hence the template parameter).
-template <class ProfileFields>
-class PfRecordReader {
-public:
-  PfRecordReader(ZcDbDwgFiler* filer, std::uint32_t version, ProfileFields& fields)
-      : m_filer(filer), m_v(version), g(fields) {}
-
-  bool bad() const { return m_filer->filerStatus() != Zcad::eOk; }
-
-  // Alignment, type, number, tooltip switch, driver and next PVI number.
-  void readHead() {
-    if (m_v >= 2) {
-      ZcDbHardPointerId id;
-      if (m_filer->readHardPointerId(&id) == Zcad::eOk) g.alignmentId = id;
-    }
-    if (m_v >= 5) {
-      std::int32_t n = 0;
-      if (m_filer->readInt32(&n) == Zcad::eOk) g.profileType = static_cast<KxPf::ProfileType>(n);
-    }
-    if (m_v >= 2) {
-      std::int32_t n = 0;
-      if (m_filer->readInt32(&n) == Zcad::eOk) g.profileNumber = n;
-    }
-    flag(g.showTooltip);
-    ZcDbHardPointerId id;
-    if (m_filer->readHardPointerId(&id) == Zcad::eOk) g.driverId = id;
-    m_filer->readUInt32(&g.nextPVINumber);
-  }
-
-  // Everything after the embedded sets, in the order of the versions that
-  // added it.
-  void readOptions() {
-    readComparison();
-    if (m_v >= 4) readSurfaceOptions();
-    if (m_v >= 5) readPointOptions();
-    if (m_v >= 6) flag(g.recreateProfile);
-    if (m_v >= 7) readOffsets();
-    readLateOptions();
-  }
-
-private:
-  // Integers stored as Booleans by versions 4 to 10.
-  bool asFlags() const { return m_v >= 4 && m_v <= 10; }
-
-  void flag(int& field) {
+Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
+  auto bad = [filer] { return filer->filerStatus() != Zcad::eOk; };
+  auto flag = [filer](int& field) {
     int b = 0;
-    if (m_filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
-  }
-
-  void intOrFlag(int& field, bool asFlag) {
-    if (asFlag) {
+    if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
+  };
+  // Integers stored as Booleans by versions 4 to 10.
+  const bool asFlags = v >= 4 && v <= 10;
+  auto intOrFlag = [filer, asFlags](int& field) {
+    if (asFlags) {
       int b = 0;
-      if (m_filer->readBoolean(&b) == Zcad::eOk) field = b;
+      if (filer->readBoolean(&b) == Zcad::eOk) field = b;
     } else {
       std::int32_t n = 0;
-      if (m_filer->readInt32(&n) == Zcad::eOk) field = n;
+      if (filer->readInt32(&n) == Zcad::eOk) field = n;
     }
-  }
-
-  void byteOrFlag(std::uint8_t& field, bool asFlag) {
-    if (asFlag) {
+  };
+  auto byteOrFlag = [filer, asFlags](std::uint8_t& field) {
+    if (asFlags) {
       int b = 0;
-      if (m_filer->readBoolean(&b) == Zcad::eOk) field = static_cast<std::uint8_t>(b & 0xFF);
+      if (filer->readBoolean(&b) == Zcad::eOk) field = static_cast<std::uint8_t>(b & 0xFF);
     } else {
-      m_filer->readUInt8(&field);
+      filer->readUInt8(&field);
     }
-  }
-
-  // A counted list of ids appended to LIST.
-  void idList(ZcDbObjectIdArray& list) {
+  };
+  // A counted list of ids appended to the list.
+  auto idList = [filer](ZcDbObjectIdArray& list) {
     std::int32_t n = 0;
-    m_filer->readInt32(&n);
+    filer->readInt32(&n);
     for (std::int32_t i = 0; i < n; ++i) {
       ZcDbSoftPointerId id;
       // Stops at the first failed read: a damaged count would otherwise
       // spin through up to 2^31 reads and fill the list with null ids.
-      if (m_filer->readSoftPointerId(&id) != Zcad::eOk) return;
+      if (filer->readSoftPointerId(&id) != Zcad::eOk) return;
       list.append(id);
     }
+  };
+
+  // Alignment, type, number, tooltip switch, driver and next PVI number.
+  if (v >= 2) {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) m_alignmentId = id;
   }
-
-  // The comparison profile (from version 3), the old drawing line of
-  // versions 3 and 4, no longer kept, and the work station data (from 8).
-  void readComparison() {
-    if (m_v >= 3) {
-      ZcDbHardPointerId id;
-      if (m_filer->readHardPointerId(&id) == Zcad::eOk) g.profileOtherId = id;
-      flag(g.showTooltipProfileOther);
-      flag(g.showTooltipProfileDifference);
-    }
-    if (m_v == 3 || m_v == 4) {
-      ZcDbPolyline dropped;
-      dropped.dwgInFields(m_filer);
-    }
-    if (m_v >= 8) m_filer->readString(g.workStationDataName);
+  if (v >= 5) {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) == Zcad::eOk) m_profileType = static_cast<KxPf::ProfileType>(n);
   }
-
-  // The surface, the fixing table and the station range with the outer
-  // border (from version 4).
-  void readSurfaceOptions() {
-    m_filer->readString(g.surfaceName);
-    flag(g.updateDynamic);
-    intOrFlag(g.tableFixingNumber, asFlags());
-    flag(g.useRangeStation);
-    m_filer->readDouble(&g.rangeStartStation);
-    m_filer->readDouble(&g.rangeEndStation);
-    byteOrFlag(g.outBorderMode, asFlags());
-    m_filer->readDouble(&g.outBorderElevation);
+  if (v >= 2) {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) == Zcad::eOk) m_profileNumber = n;
   }
-
-  // The source and superimposed profiles with their sampling and the
-  // points to add (from version 5).
-  void readPointOptions() {
-    m_filer->readDouble(&g.alignmentOffset);
-    ZcDbHardPointerId source;
-    if (m_filer->readHardPointerId(&source) == Zcad::eOk) g.profileSourceId = source;
-    if (m_v >= 7) g.superimposed.setLogicalLength(0);
-    idList(g.superimposed);
-    if (m_v >= 9) {
-      std::int32_t n = 0;
-      if (m_filer->readInt32(&n) == Zcad::eOk) g.superimposedSampleType = static_cast<KxPf::ProfileSamplePointType>(n);
-    }
-    m_filer->readDouble(&g.superimposedCurveStep);
-    if (m_v >= 9) m_filer->readDouble(&g.superimposedStationStep);
-    m_filer->readDouble(&g.superimposedStartStation);
-    m_filer->readDouble(&g.superimposedEndStation);
-    flag(g.isAddPointsStations);
-    flag(g.isAddPointsStartEnd);
-    flag(g.isAddPointsFixingTable);
-    flag(g.isAddPointsByStep);
-    m_filer->readDouble(&g.pointsStep);
-    flag(g.isAddPointsIntersect);
-    flag(g.isAddPointsVGP);
-    intOrFlag(g.profileVGPNumber, asFlags());
-    flag(g.isRoundElevation);
-    byteOrFlag(g.roundPrecitionElevation, asFlags());
+  flag(m_showTooltip);
+  {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) m_driverId = id;
   }
-
-  // The offset with its parts (overlapping parts are dropped), its station
-  // range and the profiles offset from this one (from version 7).
-  void readOffsets() {
-    m_filer->readDouble(&g.offset);
-    std::int32_t parts = 0;
-    m_filer->readInt32(&parts);
-    g.offsetParts.setLogicalLength(0);
-    // Stops at the first failed read: a damaged count would otherwise spin
-    // through up to 2^31 failed reads.
-    for (std::int32_t i = 0; i < parts && !bad(); ++i) {
-      KxPf::ProfileOffsetPart part;
-      m_filer->readDouble(&part.startStation);
-      m_filer->readDouble(&part.endStation);
-      m_filer->readDouble(&part.value);
-      if (!bad()) PfOffsetPartAppend(g.offsetParts, part);
-    }
-    m_filer->readDouble(&g.offsetStartStation);
-    m_filer->readDouble(&g.offsetEndStation);
-    g.offsetDependents.setLogicalLength(0);
-    idList(g.offsetDependents);
-  }
-
-  // The advanced creation mode (10), the PVI descriptions (12), the
-  // horizontal geometry points (13) and the clearing of points (14).
-  void readLateOptions() {
-    if (m_v >= 10) {
-      flag(g.isCreatedModeAdvanced);
-      m_filer->readDouble(&g.advancedCurveStep);
-    }
-    if (m_v >= 12) {
-      m_filer->readString(g.startPVIDescription);
-      m_filer->readString(g.endPVIDescription);
-      m_filer->readString(g.midPVIDescription);
-      flag(g.skipUserPVIDescription);
-    }
-    if (m_v >= 13) flag(g.isAddPointsHGP);
-    if (m_v >= 14) {
-      flag(g.isClearGradePoints);
-      flag(g.isClearOffsetPoints);
-      m_filer->readDouble(&g.clearGradeValue);
-      m_filer->readDouble(&g.clearOffsetValue);
-    }
-  }
-
-  ZcDbDwgFiler* m_filer;
-  std::uint32_t m_v;
-  ProfileFields& g;
-};
-
-}  // namespace
-
-Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
-  PfRecordReader<Fields> in(filer, v, f);
-  in.readHead();
+  filer->readUInt32(&m_nextPVINumber);
 
   // The views, each with its record (version 1 held them by hard pointer).
   viewRemoveAll();
@@ -645,9 +560,9 @@ Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
 
   // The PVIs keep their stored numbers, and the counter keeps the value
   // read above.
-  const std::uint32_t next = f.nextPVINumber;
+  const std::uint32_t next = m_nextPVINumber;
   pviRemoveAll();
-  f.nextPVINumber = next;
+  m_nextPVINumber = next;
   std::int32_t pviCount = 0;
   filer->readInt32(&pviCount);
   for (std::int32_t i = 0; i < pviCount; ++i) {
@@ -662,8 +577,105 @@ Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
 
   if (const Zcad::ErrorStatus es = m_pLabelSet->dwgInFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = m_pStationDataSet->dwgInFields(filer); es != Zcad::eOk) return es;
-  in.readOptions();
+
+  // The comparison profile (from version 3), the old drawing line of
+  // versions 3 and 4, no longer kept, and the work station data (from 8).
+  if (v >= 3) {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) m_profileOtherId = id;
+    flag(m_showTooltipProfileOther);
+    flag(m_showTooltipProfileDifference);
+  }
+  if (v == 3 || v == 4) {
+    ZcDbPolyline dropped;
+    dropped.dwgInFields(filer);
+  }
+  if (v >= 8) filer->readString(m_workStationDataName);
+
+  // The surface, the fixing table and the station range with the outer
+  // border (from version 4).
+  if (v >= 4) {
+    filer->readString(m_surfaceName);
+    flag(m_updateDynamic);
+    intOrFlag(m_tableFixingNumber);
+    flag(m_useRangeStation);
+    filer->readDouble(&m_rangeStartStation);
+    filer->readDouble(&m_rangeEndStation);
+    byteOrFlag(m_outBorderMode);
+    filer->readDouble(&m_outBorderElevation);
+  }
+
+  // The source and superimposed profiles with their sampling and the
+  // points to add (from version 5).
+  if (v >= 5) {
+    filer->readDouble(&m_alignmentOffset);
+    ZcDbHardPointerId source;
+    if (filer->readHardPointerId(&source) == Zcad::eOk) m_profileSourceId = source;
+    if (v >= 7) m_superimposedDependents.setLogicalLength(0);
+    idList(m_superimposedDependents);
+    if (v >= 9) {
+      std::int32_t n = 0;
+      if (filer->readInt32(&n) == Zcad::eOk) m_superimposedSampleType = static_cast<KxPf::ProfileSamplePointType>(n);
+    }
+    filer->readDouble(&m_superimposedCurveStep);
+    if (v >= 9) filer->readDouble(&m_superimposedStationStep);
+    filer->readDouble(&m_superimposedStartStation);
+    filer->readDouble(&m_superimposedEndStation);
+    flag(m_isAddPointsStations);
+    flag(m_isAddPointsStartEnd);
+    flag(m_isAddPointsFixingTable);
+    flag(m_isAddPointsByStep);
+    filer->readDouble(&m_pointsStep);
+    flag(m_isAddPointsIntersect);
+    flag(m_isAddPointsVGP);
+    intOrFlag(m_profileVGPNumber);
+    flag(m_isRoundElevation);
+    byteOrFlag(m_roundPrecitionElevation);
+  }
+  if (v >= 6) flag(m_recreateProfile);
+
+  // The offset with its parts (overlapping parts are dropped), its station
+  // range and the profiles offset from this one (from version 7).
+  if (v >= 7) {
+    filer->readDouble(&m_offset);
+    std::int32_t parts = 0;
+    filer->readInt32(&parts);
+    m_offsetParts.setLogicalLength(0);
+    // Stops at the first failed read: a damaged count would otherwise spin
+    // through up to 2^31 failed reads.
+    for (std::int32_t i = 0; i < parts && !bad(); ++i) {
+      KxPf::ProfileOffsetPart part;
+      filer->readDouble(&part.startStation);
+      filer->readDouble(&part.endStation);
+      filer->readDouble(&part.value);
+      if (!bad()) PfOffsetPartAppend(m_offsetParts, part);
+    }
+    filer->readDouble(&m_offsetStartStation);
+    filer->readDouble(&m_offsetEndStation);
+    m_offsetDependents.setLogicalLength(0);
+    idList(m_offsetDependents);
+  }
+
+  // The advanced creation mode (10), the PVI descriptions (12), the
+  // horizontal geometry points (13) and the clearing of points (14).
+  if (v >= 10) {
+    flag(m_isCreatedModeAdvanced);
+    filer->readDouble(&m_advancedCurveStep);
+  }
+  if (v >= 12) {
+    filer->readString(m_startPVIDescription);
+    filer->readString(m_endPVIDescription);
+    filer->readString(m_midPVIDescription);
+    flag(m_skipUserPVIDescription);
+  }
+  if (v >= 13) flag(m_isAddPointsHGP);
+  if (v >= 14) {
+    flag(m_isClearGradePoints);
+    flag(m_isClearOffsetPoints);
+    filer->readDouble(&m_clearGradeValue);
+    filer->readDouble(&m_clearOffsetValue);
+  }
   // Versions 5 to 9 kept the intersection switch for both.
-  if (v >= 5 && v <= 9) f.isAddPointsFixingTable = f.isAddPointsIntersect;
+  if (v >= 5 && v <= 9) m_isAddPointsFixingTable = m_isAddPointsIntersect;
   return filer->filerStatus();
 }

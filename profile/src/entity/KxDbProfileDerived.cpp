@@ -210,9 +210,9 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
 
 int KxDbProfile::calculateSuperimposed(KxDbProfile* source) {
   assertWriteEnabled();
-  if (f.profileType != KxPf::kProfileSuperimposed) return 0;
+  if (m_profileType != KxPf::kProfileSuperimposed) return 0;
   const bool opened = source == nullptr;
-  if (opened && (f.profileSourceId.isNull() || zcdbOpenObject(source, f.profileSourceId, ZcDb::kForRead) != Zcad::eOk))
+  if (opened && (m_profileSourceId.isNull() || zcdbOpenObject(source, m_profileSourceId, ZcDb::kForRead) != Zcad::eOk))
     return 0;
   auto closeSource = [&] {
     if (opened) source->close();
@@ -229,10 +229,10 @@ int KxDbProfile::calculateSuperimposed(KxDbProfile* source) {
     return 0;
   }
   ZcGePoint2dArray samples;
-  const double step = f.superimposedSampleType != KxPf::kSampleAtGeometry ? f.superimposedStationStep
-                                                                          : f.superimposedCurveStep;
-  source->getProfileSamplePoints(static_cast<KxPf::ProfileSamplePointType>(f.superimposedSampleType), step, samples,
-                                 f.superimposedStartStation, f.superimposedEndStation, own);
+  const double step = m_superimposedSampleType != KxPf::kSampleAtGeometry ? m_superimposedStationStep
+                                                                          : m_superimposedCurveStep;
+  source->getProfileSamplePoints(static_cast<KxPf::ProfileSamplePointType>(m_superimposedSampleType), step, samples,
+                                 m_superimposedStartStation, m_superimposedEndStation, own);
   if (!samples.isEmpty()) {
     pviRemoveAll();
     for (int i = 0; i < samples.length(); ++i) {
@@ -248,16 +248,16 @@ int KxDbProfile::calculateSuperimposed(KxDbProfile* source) {
 
 int KxDbProfile::calculateOffset(KxDbProfile* source) {
   assertWriteEnabled();
-  if (f.profileType != KxPf::kProfileOffset) return 0;
+  if (m_profileType != KxPf::kProfileOffset) return 0;
   const bool opened = source == nullptr;
-  if (opened && (f.profileSourceId.isNull() || zcdbOpenObject(source, f.profileSourceId, ZcDb::kForRead) != Zcad::eOk))
+  if (opened && (m_profileSourceId.isNull() || zcdbOpenObject(source, m_profileSourceId, ZcDb::kForRead) != Zcad::eOk))
     return 0;
   pviRemoveAll();
   // The range bounds are plain values: -1e20 as the end lies below every
   // element, so the default range keeps nothing.
-  const double lo = f.offsetStartStation;
-  const double hi = f.offsetEndStation;
-  const double h = f.offset;
+  const double lo = m_offsetStartStation;
+  const double hi = m_offsetEndStation;
+  const double h = m_offset;
   const double tol = ZcGeContext::gTol.equalPoint();
 
   // The source's sub-entities over its whole station range, in station

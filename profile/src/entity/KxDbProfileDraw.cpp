@@ -8,7 +8,7 @@
 #include "KxDbProfileStyle.h"
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
-#include "KxPfProfileDrawHooks.h"
+#include "KxPfProfileDrawCalls.h"
 #include "KxRsProfileOverride.h"
 #include "KxRsProfilePVI.h"
 
@@ -106,14 +106,6 @@ bool PfdBlockNumber(const KxDbAlignment* alignment, double length, int& block) {
 
 }  // namespace
 
-namespace {
-KxPfGenerateLabelsFunc g_pfdGenerateLabels = nullptr;
-KxPfStationDataStationsFunc g_pfdStationDataStations = nullptr;
-}  // namespace
-
-void kxpfSetGenerateLabelsFunc(KxPfGenerateLabelsFunc func) { g_pfdGenerateLabels = func; }
-void kxpfSetStationDataStationsFunc(KxPfStationDataStationsFunc func) { g_pfdStationDataStations = func; }
-
 const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
   // An index outside the list would read past the records (a crash): it
   // takes the profile's own label set, like a record without its own.
@@ -125,15 +117,13 @@ const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
 // order.
 static void PfdGenerateLabels(const KxDbProfileLabelSet& labels, ZcGiWorldDraw* draw, KxDbProfile* profile,
                               const KxPfViewFrame& view) {
-  if (g_pfdGenerateLabels == nullptr) return;
   for (int i = 0; i < labels.count(); ++i)
     if (const KxRsProfileGenerator* generator = labels.at(i); generator != nullptr)
-      g_pfdGenerateLabels(generator, draw, profile, view);
+      kxpfGenerateProfileLabels(generator, draw, profile, view);
 }
 
 bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  if (draw == nullptr) return true;
   // The remembered alignments are closed on every exit.
   KxMtProfileSlotsGuard slots;
   const bool project = hasProject() != 0;
@@ -218,11 +208,11 @@ int KxDbProfile::worldDrawProfileLineInFrame(ZcGiWorldDraw* draw, const KxPfView
     const ZcGeLineSeg2d diagonal = view.acadDiagonal();
     double x0 = diagonal.startPoint().x, x1 = diagonal.endPoint().x;
     const double y0 = diagonal.startPoint().y, y1 = diagonal.endPoint().y;
-    if (f.profileType == KxPf::kProfileOffset) {
-      if (f.offsetStartStation > view.startStation)
-        x0 = view.transToAcad(ZcGePoint2d(f.offsetStartStation, 0.0), 0).x;
-      if (f.offsetEndStation < view.endStation)
-        x1 = view.transToAcad(ZcGePoint2d(f.offsetEndStation, 0.0), 0).x;
+    if (m_profileType == KxPf::kProfileOffset) {
+      if (m_offsetStartStation > view.startStation)
+        x0 = view.transToAcad(ZcGePoint2d(m_offsetStartStation, 0.0), 0).x;
+      if (m_offsetEndStation < view.endStation)
+        x1 = view.transToAcad(ZcGePoint2d(m_offsetEndStation, 0.0), 0).x;
     }
     const bool preview = kxbsIsDrawPreview() != FALSE;
     ZcGiClipBoundary clip;
@@ -255,7 +245,7 @@ int KxDbProfile::worldDrawProfileLineInFrame(ZcGiWorldDraw* draw, const KxPfView
 
 void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                                  int k) const {
-  std::unique_ptr<KxDbProfile, PfdProfileCloser> other(PfdOpenProfile(f.profileOtherId));
+  std::unique_ptr<KxDbProfile, PfdProfileCloser> other(PfdOpenProfile(m_profileOtherId));
   if (other == nullptr) return;
   PfdStyleHolder otherStyle(other->overrideStyle(k));
   double fill = 0.0, cut = 0.0;
@@ -302,7 +292,7 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
 
 void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                                        int k) const {
-  std::unique_ptr<KxDbProfile, PfdProfileCloser> other(PfdOpenProfile(f.profileOtherId));
+  std::unique_ptr<KxDbProfile, PfdProfileCloser> other(PfdOpenProfile(m_profileOtherId));
   if (other == nullptr) return;
   // A copy of the drawing's elevation format with the style's own format
   // string; the drawing's object is left as it is.
@@ -362,8 +352,7 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
     if (intersectWith(other.get(), ZcDb::kOnBothOperands, crossings, k + 1, otherMarker) == Zcad::eOk)
       for (int i = 0; i < crossings.length(); ++i) stations.append(view->transToStEl(crossings[i], 0).x);
   }
-  if (style->workPointStationData() != 0 && g_pfdStationDataStations != nullptr)
-    g_pfdStationDataStations(this, workStationDataName(), stations);
+  if (style->workPointStationData() != 0) kxpfStationDataStations(this, workStationDataName(), stations);
 
   const double tol = ZcGeContext::gTol.equalPoint();
   const double v0 = view->startStation, v1 = view->endStation;

@@ -145,7 +145,7 @@ Zcad::ErrorStatus KxDbProfile::getGripPoints(ZcDbGripDataPtrArray& grips, double
     if (open == 0 || std::memcmp(&current, &own, sizeof(GUID)) != 0 || isErasedFromProject() != 0)
       return Zcad::eNotImplementedYet;
   }
-  if (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset)
+  if (m_profileType == KxPf::kProfileSuperimposed || m_profileType == KxPf::kProfileOffset)
     return Zcad::eNotImplementedYet;
   KxDbProfileStyle* st = style();
   if (st == nullptr) return Zcad::eNotImplementedYet;

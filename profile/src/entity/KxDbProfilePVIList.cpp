@@ -83,7 +83,7 @@ int KxDbProfile::pviAppend(KxRsProfilePVI* pvi) {
   // A null record is refused: it would be dereferenced and crash the host.
   if (pvi == nullptr) return 0;
   if (!m_pvis.isEmpty() && m_pvis.last()->m_station >= pvi->m_station) return 0;
-  pvi->m_number = f.nextPVINumber++;
+  pvi->m_number = m_nextPVINumber++;
   linkAndAppend(pvi);
   return 1;
 }
@@ -105,7 +105,7 @@ KxRsProfilePVI* KxDbProfile::pviInsertAt(int index, double station, double eleva
   snapshot.loadPVIs(this);
   auto* pvi = new KxRsProfilePVI(station, elevation);
   pvi->setOwnerDbObject(this);
-  pvi->m_number = f.nextPVINumber++;
+  pvi->m_number = m_nextPVINumber++;
   m_pvis.insertAt(index, pvi);
   if (index - 1 >= 0) {
     m_pvis[index - 1]->m_pNext = pvi;
@@ -156,7 +156,7 @@ void KxDbProfile::pviRemoveAll() {
   assertWriteEnabled();
   for (int i = 0; i < m_pvis.length(); ++i) delete m_pvis[i];
   m_pvis.setLogicalLength(0);
-  f.nextPVINumber = 1;
+  m_nextPVINumber = 1;
 }
 
 void KxDbProfile::loadPVIs(const KxDbProfile* other) {
@@ -173,7 +173,7 @@ void KxDbProfile::loadPVIs(const KxDbProfile* other) {
     if (copy->m_number != 0xFFFFFFFFu && copy->m_number > highest) highest = copy->m_number;
   }
   // New PVIs after a return to a snapshot must not repeat a kept number.
-  f.nextPVINumber = highest + 1;
+  m_nextPVINumber = highest + 1;
 }
 
 // --- geometry of the list ---
@@ -232,10 +232,10 @@ double KxDbProfile::maxElevation() const {
 
 int KxDbProfile::calculate() {
   assertWriteEnabled();
-  switch (f.profileType) {
+  switch (m_profileType) {
     case KxPf::kProfileByPVI: {
       const int ok = calculateSimple();
-      if (ok) m_bRecalculated = 1;
+      if (ok) m_isRecalculated = 1;
       return ok;
     }
     case KxPf::kProfileSuperimposed: return calculateSuperimposed(nullptr);
@@ -246,7 +246,7 @@ int KxDbProfile::calculate() {
 
 int KxDbProfile::calculateSimple() {
   assertWriteEnabled();
-  if (f.profileType != KxPf::kProfileByPVI) return 0;
+  if (m_profileType != KxPf::kProfileByPVI) return 0;
   for (int i = 0; i < m_pvis.length(); ++i) m_pvis[i]->resetCurve();
   for (int i = 0; i < m_pvis.length(); ++i)
     if (!m_pvis[i]->isValid(0)) return 0;
@@ -326,7 +326,7 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
     // The alignment forgets the profile, without its module's reactions.
     kxagSetAlignmentRactorActive(0);
     KxDbAlignment* alignment = nullptr;
-    if (zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
+    if (zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
       alignment->profileRemove(objectId());
       alignment->close();
     }
@@ -340,16 +340,16 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
     // The source forgets the profile, and the dependents follow their
     // source, without this module's reactions to profiles.
     profileRactorActive = 0;
-    if (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset) {
+    if (m_profileType == KxPf::kProfileSuperimposed || m_profileType == KxPf::kProfileOffset) {
       KxDbProfile* source = nullptr;
-      if (zcdbOpenObject(source, f.profileSourceId, ZcDb::kForWrite) == Zcad::eOk) {
-        if (f.profileType == KxPf::kProfileSuperimposed) source->profileSuperimposedRemove(objectId());
+      if (zcdbOpenObject(source, m_profileSourceId, ZcDb::kForWrite) == Zcad::eOk) {
+        if (m_profileType == KxPf::kProfileSuperimposed) source->profileSuperimposedRemove(objectId());
         else source->profileOffsetRemove(objectId());
         source->close();
       }
     }
-    ZcDbObjectIdArray dependents = f.superimposed;
-    dependents.append(f.offsetDependents);
+    ZcDbObjectIdArray dependents = m_superimposedDependents;
+    dependents.append(m_offsetDependents);
     for (int i = 0; i < dependents.length(); ++i) {
       KxDbProfile* dependent = nullptr;
       if (zcdbOpenObject(dependent, dependents[i], ZcDb::kForWrite) != Zcad::eOk) continue;

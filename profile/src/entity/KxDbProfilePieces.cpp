@@ -180,7 +180,7 @@ Zcad::ErrorStatus KxDbProfile::getGeomExtents(ZcDbExtents& extents) const {
     if (open == 0 || !IsEqualGUID(current, projectGUID()) || isErasedFromProject() != 0)
       return Zcad::eNotImplementedYet;
   }
-  if (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset)
+  if (m_profileType == KxPf::kProfileSuperimposed || m_profileType == KxPf::kProfileOffset)
     return Zcad::eNotImplementedYet;
   if (m_pvis.length() <= 1) return Zcad::eOk;
   for (int i = 0; i < m_views.length(); ++i) {

@@ -55,7 +55,7 @@ Zcad::ErrorStatus KxDbProfile::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMar
 
 Zcad::ErrorStatus KxDbProfile::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
-  if (m_views.isEmpty() || f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset)
+  if (m_views.isEmpty() || m_profileType == KxPf::kProfileSuperimposed || m_profileType == KxPf::kProfileOffset)
     return Zcad::eNotImplementedYet;
   KxDbProfile snapshot;
   snapshot.loadPVIs(this);

@@ -4,7 +4,6 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
-#include "KxPfProfileDrawHooks.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileOverride.h"
 #include "ProfileDrawTesting.h"
@@ -35,10 +34,6 @@ namespace {
 
 class ProfileLabelDraw : public ProfileDrawTesting {
 protected:
-  void TearDown() override {
-    kxpfSetGenerateLabelsFunc(nullptr);
-    ProfileDrawTesting::TearDown();
-  }
   ZcDbObjectId addStyle() {
     auto* style = new KxDbProfileStyle();
     ZcDbObjectId id;
@@ -46,55 +41,79 @@ protected:
     style->close();
     return id;
   }
+  // A label style of one text of the contents at the pick's anchor (codes
+  // 10: PVI, 20: station).
+  ZcDbObjectId addTextStyle(unsigned long code, const wchar_t* contents) {
+    auto* label = new KxDbLabelStyle();
+    label->setName(CString(L"Подпись"));
+    auto* text = new KxRsLabelEntityText();
+    text->setName(CString(L"Т"));
+    text->anchorPoint().setValue(static_cast<int>(code));
+    text->contents().setValue(CString(contents));
+    text->height().setValue(2.0);
+    label->layout().append(text);
+    ZcDbObjectId labelId;
+    EXPECT_EQ(db->addZcDbObject(labelId, label), Zcad::eOk);
+    label->close();
+    return labelId;
+  }
+  // A PVI label generator whose labels read the text.
+  KxRsProfileGenerator* pviGenerator(const wchar_t* contents) {
+    auto* generator = new KxRsProfileGenerator();
+    generator->setGeneratorType(KxRsProfileGenerator::kPVI);
+    generator->setStyleId(addTextStyle(10, contents));
+    return generator;
+  }
 };
+
+// The texts drawn, in drawing order, each with the x where it stands.
+std::vector<std::pair<std::wstring, double>> PdTexts(kxp::RecordingDraw& rec) {
+  std::vector<std::pair<std::wstring, double>> texts;
+  for (const kxp::RecordedCall& call : rec.calls())
+    if (call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText)
+      texts.emplace_back(call.text, call.points[0].x);
+  return texts;
+}
 
 // The generators of the view's label set draw in list order in every view,
 // with the view's own set where its record overrides it; none while
-// dragging.
-std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> g_pdLabelCalls;
-
+// dragging. Each generator labels the three PVIs with its own text.
 TEST_F(ProfileLabelDraw, LabelGeneratorsDrawInEachViewButNotWhileDragging) {
-  kxpfSetGenerateLabelsFunc([](const KxRsProfileGenerator* generator, ZcGiWorldDraw*, KxDbProfile*,
-                                        const KxPfViewFrame& view) {
-    g_pdLabelCalls.emplace_back(generator, view.viewId);
-  });
   const ZcDbObjectId style = addStyle();
   const ZcDbObjectId first = addView(0, 0, 300), second = addView(1000, 0, 300);
   const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, style);
   show(first, id);
   show(second, id);
-  std::vector<const KxRsProfileGenerator*> own, overridden;
   {
     KxDbProfile* profile = nullptr;
     ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
-    for (int i = 0; i < 2; ++i) {
-      auto* generator = new KxRsProfileGenerator();
-      profile->labelSet().append(generator);
-      own.push_back(generator);
-    }
+    profile->labelSet().append(pviGenerator(L"A"));
+    profile->labelSet().append(pviGenerator(L"B"));
     KxRsProfileOverride* record = profile->override(second);
     record->setOverrideLabelSet(1);
-    auto* generator = new KxRsProfileGenerator();
-    record->labelSet().append(generator);
-    overridden.push_back(generator);
+    record->labelSet().append(pviGenerator(L"C"));
     profile->close();
   }
-  g_pdLabelCalls.clear();
   kxp::RecordingDraw rec;
   drawInto(id, rec);
-  const std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> expected = {
-      {own[0], first}, {own[1], first}, {overridden[0], second}};
-  EXPECT_EQ(g_pdLabelCalls, expected);
-  g_pdLabelCalls.clear();
+  const std::vector<std::pair<std::wstring, double>> texts = PdTexts(rec);
+  std::vector<std::wstring> order;
+  for (const auto& [text, x] : texts) {
+    order.push_back(text);
+    // The first view stands at x 0, the second at x 1000; each is a few
+    // hundred wide at the scale of the test's views.
+    EXPECT_TRUE(text == L"C" ? x > 500.0 : x < 500.0) << x;
+  }
+  const std::vector<std::wstring> expected = {L"A", L"A", L"A", L"B", L"B", L"B", L"C", L"C", L"C"};
+  EXPECT_EQ(order, expected);
   kxp::RecordingDraw dragged;
   dragged.setDragging(true);
   drawInto(id, dragged);
-  EXPECT_TRUE(g_pdLabelCalls.empty());
+  EXPECT_TRUE(PdTexts(dragged).empty());
 }
 
-// With the module's own hook the labels are really drawn: a PVI generator
-// labels the four PVIs and a major-station generator the two inner
-// hundred-metre stations of the profile's alignment (which a profile outside
+// The labels are really drawn: a PVI generator labels the four PVIs and a
+// major-station generator the two inner hundred-metre stations of the profile's alignment (which a profile outside
 // a project has not put into the alignment slot itself); the texts stand at
 // their stations in the view. Nothing while dragging.
 TEST_F(ProfileLabelDraw, TheModulesGeneratorsDrawTheLabelsAtTheirStations) {
@@ -112,21 +131,6 @@ TEST_F(ProfileLabelDraw, TheModulesGeneratorsDrawTheLabelsAtTheirStations) {
   const ZcDbObjectId viewId = addView(500, 0, 300);
   const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}, {300, 12}}, styleId);
   show(viewId, id);
-  // A label style of one text at the pick's anchor (codes 10: PVI, 20: station).
-  auto textStyle = [&](unsigned long code) {
-    auto* label = new KxDbLabelStyle();
-    label->setName(CString(L"Подпись"));
-    auto* text = new KxRsLabelEntityText();
-    text->setName(CString(L"Т"));
-    text->anchorPoint().setValue(static_cast<int>(code));
-    text->contents().setValue(CString(L"П"));
-    text->height().setValue(2.0);
-    label->layout().append(text);
-    ZcDbObjectId labelId;
-    EXPECT_EQ(db->addZcDbObject(labelId, label), Zcad::eOk);
-    label->close();
-    return labelId;
-  };
   {
     KxDbProfile* profile = nullptr;
     ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
@@ -134,7 +138,7 @@ TEST_F(ProfileLabelDraw, TheModulesGeneratorsDrawTheLabelsAtTheirStations) {
     for (auto [kind, code] : {std::pair{KxRsProfileGenerator::kPVI, 10ul}, std::pair{KxRsProfileGenerator::kStationMajor, 20ul}}) {
       auto* generator = new KxRsProfileGenerator();
       generator->setGeneratorType(kind);
-      generator->setStyleId(textStyle(code));
+      generator->setStyleId(addTextStyle(code, L"П"));
       profile->labelSet().append(generator);
     }
     profile->close();

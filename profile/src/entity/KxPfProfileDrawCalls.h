@@ -1,0 +1,24 @@
+// What the profile's drawing needs of its annotation: the labels that a
+// generator of a view's label set draws, and the stations of a station data
+// record for the height texts. The profile's code lies below the
+// annotation's classes, so it calls these two functions, which the
+// annotation's code defines.
+#pragma once
+
+#include <ge/GeArrays.h>
+#include <mfc/CString.h>
+
+class KxDbProfile;
+class KxRsProfileGenerator;
+class ZcGiWorldDraw;
+struct KxPfViewFrame;
+
+// The generator draws its labels on the profile in the view (a view or a
+// fault part of it).
+void kxpfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
+                               const KxPfViewFrame& view);
+
+// Appends the stations of the visible values of the profile's station data
+// record of the name: the real start and end station of a range value, the
+// real station of a point value; nothing when there is no such record.
+void kxpfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations);
