@@ -228,7 +228,8 @@ public:
   void setSurveyObjectId(const ZcDbObjectId& id);
   bool isSurveyAlignment() const;
   // Set by the survey object around its erase of this alignment, which a
-  // survey alignment otherwise refuses; neither filed nor copied.
+  // survey alignment otherwise refuses: the styled-curve base's
+  // erase-by-parent flag.
   void setParentForErase(ZcDbObject*) { m_bParentForErase = 1; }
   void resetParentForErase() { m_bParentForErase = 0; }
   int isParentForErase() const { return m_bParentForErase; }
@@ -436,7 +437,6 @@ protected:
   void testPolyline(int unused = 0) const;
 
 private:
-  int m_bParentForErase = 0;
   static ErasePILabelsFunc s_pErasePILabels;
   static DrawErrorsFunc s_pDrawErrors;
   static EraseFilingFunc s_pProjectFiling;

@@ -55,21 +55,6 @@ KxDbStyleCurve& KxDbStyleCurve::operator=(const KxDbStyleCurve& other) {
   return *this;
 }
 
-void KxDbStyleCurve::setParentForErase(ZcDbObject* parent) {
-  m_pParentForErase = parent;
-  m_idParentForErase = parent != nullptr ? parent->objectId() : ZcDbObjectId::kNull;
-  m_bParentForErase = 1;
-}
-
-void KxDbStyleCurve::resetParentForErase() {
-  m_pParentForErase = nullptr;
-  m_idParentForErase = ZcDbObjectId::kNull;
-  m_bParentForErase = 0;
-}
-
-ZcDbObjectId KxDbStyleCurve::idParenForErase() const { return m_idParentForErase; }
-ZcDbObject* KxDbStyleCurve::parenForErase() const { return m_pParentForErase; }
-
 CString KxDbStyleCurve::objectTypeName() const { return CString(L"Неопределенный тип линейного вирона"); }
 
 #define KXST_STYLED KxDbStyleCurve

@@ -78,6 +78,5 @@ public:
 
 // The module's application object; null outside the library's lifetime.
 KxPfObjectsApp* kxpfGetApp();
-// The module's style manager (a stand-in when the module has no
-// application object).
+// The module's style manager (the application object's own).
 KxPfStyleManager* kxpfStyleManager();

@@ -104,11 +104,6 @@ protected:
   // The base block alone (version, owner view, arrow flag), for the kinds.
   Zcad::ErrorStatus dwgOutFieldsWithoutBaseClass(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFieldsWithoutBaseClass(ZcDbDwgFiler* filer);
-  // Sets the base block's owner view and arrow flag (records of older layouts file them elsewhere).
-  void takeBaseBlock(const ZcDbObjectId& view, int arrow) {
-    m_idOwnerView = view;
-    m_arrowVisible = arrow;
-  }
 
 private:
   ZcDbObjectId m_idOwnerView;

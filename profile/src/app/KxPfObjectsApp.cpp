@@ -238,9 +238,7 @@ AppRetCode KxPfObjectsApp::OnkLoadDwgMsg() {
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() {
-  // With no current document (the last one already gone) there is no
-  // database to leave.
-  if (ZcApDocument* doc = zcDocManager->curDocument(); doc != nullptr) doc->database()->removeReactor(reactor);
+  zcDocManager->curDocument()->database()->removeReactor(reactor);
   return kRetOK;
 }
 

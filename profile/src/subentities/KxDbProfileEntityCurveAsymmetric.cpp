@@ -139,9 +139,7 @@ int KxDbProfileEntityCurveAsymmetric::set(const KxGeParabola& first, const ZcGeP
   const ZcGePoint2d s = first.endPoint();
   const double l1 = first.lengthProj();
   const double g1 = first.gradeAtParam(0.0), gm = first.gradeAtParam(l1);
-  // A first parabola whose grades are not numbers (no length) would be stored
-  // as a curve that can no longer be evaluated: refused like an end before it.
-  if (!(end.x > s.x) || !std::isfinite(gm) || !std::isfinite(g1)) return 0;
+  if (!(end.x > s.x)) return 0;
   const double sigma1 = l1 >= 0.0 ? 1.0 : -1.0;
   const double l2 = end.x - s.x;
   m_start = first.basePoint();

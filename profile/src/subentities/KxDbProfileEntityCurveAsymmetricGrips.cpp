@@ -71,6 +71,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getGripPoints(ZcDbGripDataPt
   ZcArray<ZcGePoint3d> first, second;
   getSampleAcadPointsFormParabola1ByProj(3, first);
   getSampleAcadPointsFormParabola2ByProj(3, second);
+  // A curve whose lengths are not numbers (a damaged drawing) gives no
+  // samples: the grips would be read past the end of the sample arrays.
   if (first.length() < 3 || second.length() < 3) return Zcad::eInvalidInput;
   const ZcDbObjectId id = ownerView();
   const double size = AgViewSize() / 100.0;
@@ -108,6 +110,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::moveGripPointsAt(const ZcDbV
   ZcGePoint2dArray ps, qs;
   w1.getSamplePointsProj(3, ps);
   w2.getSamplePointsProj(3, qs);
+  // A curve whose lengths are not numbers (a damaged drawing) gives no
+  // samples: the drag would read past the end of the sample arrays.
   if (ps.length() < 3 || qs.length() < 3) return Zcad::eOk;
   ZcGePoint2d p0 = ps[0], p1 = ps[1], p2 = ps[2], q0 = qs[0], q1 = qs[1], q2 = qs[2];
   for (void* data : records) {

@@ -518,8 +518,10 @@ double KxDbProfileEntityCurveCircular::areaAt(double s1, double s2, double shift
   ZcGePoint2d p1, p2, p3;
   if (pointByStation(s1, p1) != Zcad::eOk) p1 = m_start;
   if (pointByStation(s2, p2) != Zcad::eOk) p2 = m_end;
-  // With no middle point the arc would be built through an arbitrary point:
-  // no area rather than a wrong one.
+  // A curve with no point between its ends (a centre that is not a number,
+  // as a damaged drawing may hold) has no arc to build: the arc through the
+  // ends and an arbitrary third point would give an area that depends on
+  // where that point lies, so the area is 0.
   if (pointByStation((s1 + s2) / 2.0, p3) != Zcad::eOk && pointByStation((p1.x + p2.x) / 2.0, p3) != Zcad::eOk)
     return 0.0;
   p1.y += shift;

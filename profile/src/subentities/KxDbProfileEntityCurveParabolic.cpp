@@ -568,7 +568,6 @@ double PbPieceArea(const KxGeParabola& piece, int crest, int depth) {
   }
   ZcGePoint2dArray samples;
   piece.getSamplePointsProj(3, samples);
-  if (samples.length() < 3) return 0.0;
   const double xa = samples[0].x, ya = samples[0].y, xb = samples[2].x, yb = samples[2].y;
   const double area = piece.area();
   const double triangle = std::fabs(xa - xb) * std::fabs(ya - yb) / 2.0;

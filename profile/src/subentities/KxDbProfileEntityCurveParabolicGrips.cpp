@@ -93,6 +93,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGripPoints(ZcDbGripDataPtr
   if (faults != 0) return Zcad::eNotImplementedYet;
   ZcArray<ZcGePoint3d> sme;
   getSampleAcadPointsByProj(3, sme);
+  // A curve whose length is not a number (a damaged drawing) gives no
+  // samples: the grips would be read past the end of the sample array.
   if (sme.length() < 3) return Zcad::eInvalidInput;
   const ZcDbObjectId id = ownerView();
   const double sigma = m_L >= 0.0 ? 1.0 : -1.0;

@@ -87,12 +87,14 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
     if (const Zcad::ErrorStatus es = readPoint(m_end); es != Zcad::eOk) return es;
     int arrow = 0;
     if (const Zcad::ErrorStatus es = filer->readBoolean(&arrow); es != Zcad::eOk) return es;
-    takeBaseBlock(ownerView(), arrow != 0 ? 1 : 0);
+    // The older layout files the base block's flag and owner view among
+    // its own fields; they go to the base block through its setters.
+    setArrowVisible(arrow != 0 ? 1 : 0);
     if (const Zcad::ErrorStatus es = readLock(m_blockType); es != Zcad::eOk) return es;
     if (const Zcad::ErrorStatus es = readLock(m_blockGradeType); es != Zcad::eOk) return es;
     ZcDbHardPointerId id;
     if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
-    takeBaseBlock(id, isArrowVisible());
+    setOwnerView(id);
     return filer->filerStatus();
   }
   if (const Zcad::ErrorStatus es = dwgInFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;

@@ -348,9 +348,9 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
     KxDbStyleCurve* curve = nullptr;
     if (zcdbOpenObject(curve, m_entityIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
     // A sub-entity erased by its view does not call back into it.
-    curve->setParentForErase(this);
+    curve->m_bParentForErase = 1;
     curve->erase(erasing);
-    curve->resetParentForErase();
+    curve->m_bParentForErase = 0;
     curve->close();
   }
   for (int i = 0; i < m_pLabelSet->count(); ++i) {

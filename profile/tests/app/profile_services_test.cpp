@@ -500,6 +500,47 @@ TEST_F(ProfileServices, SuperimposedOnAShiftedAlignment) {
   delete carried;
 }
 
+TEST_F(ProfileServices, SuperimposedWithoutAnAlignmentLeavesThePVIs) {
+  // Without an alignment on either side no station can be carried over:
+  // the recalculation answers 0 and the PVIs stay as they were.
+  ZcDbDatabase* db = Drawing();
+  const ZcDbObjectId a = SvAlignment(db, ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
+  const ZcDbObjectId gone = SvAlignment(db, ZcGePoint3d(0, 10, 0), ZcGePoint3d(300, 10, 0));
+  KxDbAlignment* erased = nullptr;
+  ASSERT_EQ(zcdbOpenObject(erased, gone, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(erased->erase(), Zcad::eOk);
+  erased->close();
+  struct Case {
+    const char* what;
+    ZcDbObjectId own, theirs;
+  } cases[] = {{"own link null", ZcDbObjectId::kNull, a},
+               {"own alignment erased", gone, a},
+               {"source's link null", a, ZcDbObjectId::kNull},
+               {"source's alignment erased", a, gone}};
+  for (const Case& c : cases) {
+    auto* source = new KxDbProfile();
+    source->setAlignmentId(c.theirs);
+    source->pviAppend(0, 100);
+    source->pviAppend(300, 106);
+    const ZcDbObjectId sourceId = SvAdd(db, source);
+    KxDbProfile carried;
+    carried.setAlignmentId(c.own);
+    carried.setProfileType(KxPf::kProfileSuperimposed);
+    carried.setProfileSourceId(sourceId);
+    carried.setSuperimposedSampleType(KxPf::kSampleByStep);
+    carried.setSuperimposedStationStep(25.0);
+    carried.pviAppend(10, 1);
+    carried.pviAppend(20, 2);
+    carried.pviAppend(30, 3);
+    EXPECT_EQ(carried.calculateSuperimposed(nullptr), 0) << c.what;
+    ASSERT_EQ(carried.pviCount(), 3) << c.what;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(carried.pviAt(i)->station(), 10.0 * (i + 1)) << c.what;
+      EXPECT_EQ(carried.pviAt(i)->elevation(), i + 1.0) << c.what;
+    }
+  }
+}
+
 TEST_F(ProfileServices, PVIsMoveWithTheirPlanPoints) {
   ZcDbDatabase* db = Drawing();
   const ZcDbObjectId a = SvAlignment(db, ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));

@@ -469,6 +469,25 @@ TEST_F(AsymmetricInView, GripsKeepTheParabolasJoined) {
 // A grip made for a record carries it, its tool tip and the curve's glyph
 // (an arrow for the slides 1 and 2, a circle for 3 to 7, nothing for other
 // kinds) and no dynamic dimensions; the record joins the curve's list.
+// A curve whose lengths are not numbers (as a damaged drawing may hold) has
+// no sample points: it offers no grips and a drag leaves it as it was.
+TEST_F(AsymmetricInView, GripsOfACurveWithoutLengths) {
+  AsCurve lost(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, std::nan(""), std::nan(""));
+  lost.setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  EXPECT_EQ(lost.getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eInvalidInput);
+  EXPECT_EQ(grips.length(), 0);
+  for (int kind = 1; kind <= 7; ++kind) {
+    AsCurve::GripRecord record;
+    record.kind = kind;
+    record.direction = ZcGeVector2d(1, 0);
+    ZcDbVoidPtrArray one;
+    one.append(&record);
+    EXPECT_EQ(lost.moveGripPointsAt(one, ZcGeVector3d(4, 2, 0), 0), Zcad::eOk) << kind;
+    ExpectNear(lost.startStationElevation(), ZcGePoint2d(200, 60));
+  }
+}
+
 TEST_F(AsymmetricInView, GripCreateCarriesItsRecord) {
   AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
   auto* record = new AsCurve::GripRecord();

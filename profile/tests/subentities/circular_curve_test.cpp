@@ -30,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -520,6 +521,35 @@ TEST_F(CircularInView, IntersectionsAndTranslation) {
   ExpectNear(c.startStationElevation(), CcCrest().startStationElevation() + ZcGeVector2d(10, 2));
 }
 
+// A record whose centre is not a number, as a damaged drawing may hold,
+// has ends but no arc: no point of the arc can be found, and the area is 0
+// wherever the curve lies rather than a figure through some other point.
+TEST_F(CircularInView, AreaOfACurveWithoutACentre) {
+  const auto damaged = [&](double dx) {
+    CcCircular c(ZcGePoint2d(500 + dx, 40), 100, CcDeg(120), CcDeg(60), 1);
+    CcBytes bytes = kxp::testing::filedBytes(c, ZcDb::kCopyFiler, &db);
+    kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, &db);
+    EXPECT_EQ(c.KxDbStyleCurve::dwgOutFields(&head), Zcad::eOk);
+    head.writeUInt32(1);
+    head.writeHardPointerId(ZcDbObjectId::kNull);
+    head.writeBoolean(1);
+    head.writeUInt32(1);
+    head.writePoint2d(c.startStationElevation());
+    head.writePoint2d(c.endStationElevation());
+    const double lost[2] = {std::nan(""), std::nan("")};
+    std::memcpy(bytes.data() + head.buffer().size(), lost, sizeof lost);
+    CcCircular back;
+    EXPECT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_TRUE(std::isnan(back.centerStationElevation().x));
+    return back;
+  };
+  for (double dx : {0.0, 1000.0, -3000.0}) {
+    const CcCircular c = damaged(dx);
+    EXPECT_EQ(c.areaAt(460 + dx, 540 + dx, 0), 0.0) << dx;
+    EXPECT_EQ(c.areaAt(400 + dx, 600 + dx, 5), 0.0) << dx;
+  }
+}
+
 TEST_F(CircularInView, RecordRoundTripNewerAndDamage) {
   CcCircular c = CcCrest();
   c.setOwnerView(viewId);
@@ -663,7 +693,7 @@ TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
     KxDbProfileEntity* entity = nullptr;
     ASSERT_EQ(zcdbOpenObject(entity, id, ZcDb::kForRead, true), Zcad::eOk);
     EXPECT_EQ(entity->isErased(), id == lineId);
-    EXPECT_TRUE(entity->idParenForErase().isNull());
+    EXPECT_EQ(entity->m_bParentForErase, 0);
     entity->close();
   }
 }

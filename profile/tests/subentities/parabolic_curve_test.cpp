@@ -617,6 +617,9 @@ TEST_F(ParabolicInView, DragsOfDegenerateCurvesStoreNothingNonFinite) {
 
   PbCurve lost(ZcGePoint2d(200, 60), 0.03, -0.02, std::nan(""));
   lost.setOwnerView(viewId);
+  ZcDbGripDataPtrArray none;
+  EXPECT_EQ(lost.getGripPoints(none, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eInvalidInput);
+  EXPECT_EQ(none.length(), 0);
   for (int kind : {3, 4, 7}) {
     PbCurve::GripRecord record;
     record.kind = kind;

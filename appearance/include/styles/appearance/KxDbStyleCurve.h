@@ -135,13 +135,11 @@ public:
   // Whether `id` is reached through this object's links (recursively).
   int hasCrossLink(const ZcDbObjectId& id) const;
 
-  // --- parent erasing this curve (transient; asserts nothing): set around
-  // the parent's erase of the curve, so that the curve's own erase does not
-  // call back into the parent ---
-  void setParentForErase(ZcDbObject* parent);
-  void resetParentForErase();
-  ZcDbObjectId idParenForErase() const;
-  ZcDbObject* parenForErase() const;
+  // The erase-by-parent flag (transient, neither filed nor copied): a parent
+  // that erases this curve sets it to 1 just before the erase and back to 0
+  // right after, so that the curve's own erase does not call back into the
+  // parent.
+  int m_bParentForErase = 0;
 
 protected:
   KxDbStyleCurve();
@@ -173,11 +171,4 @@ private:
   ZcDbObjectIdArray m_arrReferences;
   ZcArray<int> m_arrGsMarkers;
   ZcArray<int> m_arrGsMarkers2;
-  ZcDbObjectId m_idParentForErase;
-  ZcDbObject* m_pParentForErase = nullptr;
-
-protected:
-  // The erase-by-parent flag (see setParentForErase): 1 while a parent
-  // erases this curve, for the derived curves' own erase to test.
-  int m_bParentForErase = 0;
 };
