@@ -127,19 +127,3 @@ private:
   ZcDbObjectId m_idProfile1;
   ZcDbObjectId m_idProfile2;
 };
-
-namespace kxag {
-
-// Profile queries the profiles module answers; non-zero when they produced
-// data.
-using LabelProfileDataFunc = int (*)(ZcDbObject* profile, double station, double* elevation, double* grade);
-using LabelProfileSegmentFunc = int (*)(ZcDbObject* profile, double station, double* length, double* grade,
-                                        double* radius);
-// The expression storage of the style folder of a kind.
-using LabelExpressionStorageFunc = ZcDbObjectId (*)(KxAg::StyleType kind, ZcDbDatabase* db);
-// Installs the queries the standalone labels' values use (the module's
-// start-up does; null pointers remove them).
-void setAlignmentLabelLinks(LabelProfileDataFunc profileData, LabelProfileSegmentFunc profileSegment,
-                            LabelExpressionStorageFunc expressionStorage);
-
-}  // namespace kxag

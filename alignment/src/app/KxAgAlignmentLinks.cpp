@@ -1,6 +1,7 @@
 // The services the alignment entity asks of the module's higher parts while
 // it is erased or its PIs change: its filing in the project root, the
 // labels other alignments list for it, and its PI labels.
+#include "KxAgAlignmentLabelLinks.h"
 #include "KxAgAppInternal.h"
 #include "KxAgObjectsApp.h"
 #include "KxDbAlignment.h"

@@ -117,6 +117,7 @@ KxRsAlignmentGenerator* KxDbAlignmentLabelSet::at(int index) const {
 }
 
 int KxDbAlignmentLabelSet::append(KxRsAlignmentGenerator* generator) {
+  // A null generator would be dereferenced for its type: it is refused.
   if (generator == nullptr) return 0;
   assertWriteEnabled();
   KxRsAlignmentGenerator* parent = nullptr;
@@ -140,6 +141,8 @@ KxRsAlignmentGenerator* KxDbAlignmentLabelSet::append(GeneratorType type, const 
 }
 
 void KxDbAlignmentLabelSet::insertAt(int index, KxRsAlignmentGenerator* generator) {
+  // A null generator would be dereferenced when it is adopted: nothing is
+  // inserted.
   if (generator == nullptr) return;
   assertWriteEnabled();
   const int n = m_generators.length();

@@ -222,6 +222,7 @@ void KxRsAlignmentGenerator::connectToLabelStyleDataProfilePVI(KxStFeatureData& 
 }
 
 void KxRsAlignmentGenerator::connectToLabelStyle(KxDbLabelStyle* style) const {
+  // A null style would be dereferenced for its layout: nothing is connected.
   if (style == nullptr) return;
   KxRsLabelLayout& layout = style->layout();
   KxStFeatureData::coordinateReferenceInit(layout.coordinateReference(), layout.coordinateUCSName());

@@ -42,8 +42,9 @@ void agDrawCloseProfiles() {
 namespace kxag {
 
 // Also the generator's own, kilometre and minor styles: one of those that does
-// not open skips its labels, since stopping the host over a style reference
-// left dangling in a drawing would end the session in the middle of a redraw.
+// not open, or is null as a drawing file may hold it, skips its labels, since
+// stopping the host over a style reference left dangling in a drawing would
+// end the session in the middle of a redraw.
 KxDbLabelStyle* generatorOpenStyle(const ZcDbObjectId& id) {
   KxDbLabelStyle* style = nullptr;
   if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;

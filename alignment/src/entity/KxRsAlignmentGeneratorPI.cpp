@@ -369,7 +369,10 @@ int KxRsAlignmentGenerator::layout_FeatureGetValuePI(const CString& name, COleVa
   if (agPIIs(name, L"Значение пикета") || agPIIs(name, L"Значение смещения")) {
     double s = KxAg::kNoValue, offset = 0.0;
     d.alignment->stationOffset(d.piPoint, s, offset);
-    if (agPIIs(name, L"Значение смещения")) return number(s == KxAg::kNoValue ? KxAg::kNoValue : offset);
+    if (agPIIs(name, L"Значение смещения")) {
+      value = COleVariant(offset);
+      return 1;
+    }
     value = COleVariant(agPIStationText(s, format));
     return 1;
   }
@@ -378,9 +381,13 @@ int KxRsAlignmentGenerator::layout_FeatureGetValuePI(const CString& name, COleVa
     value = COleVariant(agPIIs(name, L"ВУ - Восток") ? t.x : t.y);
     return 1;
   }
-  if (agPIIs(name, L"ВУ - Входное направление")) return number(d.piDirectionIn);
-  if (agPIIs(name, L"ВУ - Выходное направление")) return number(d.piDirectionOut);
-  if (agPIIs(name, L"ВУ - Угол поворота")) return number(d.piDeflection);
+  if (agPIIs(name, L"ВУ - Входное направление") || agPIIs(name, L"ВУ - Выходное направление") ||
+      agPIIs(name, L"ВУ - Угол поворота")) {
+    value = COleVariant(agPIIs(name, L"ВУ - Входное направление")    ? d.piDirectionIn
+                        : agPIIs(name, L"ВУ - Выходное направление") ? d.piDirectionOut
+                                                                      : d.piDeflection);
+    return 1;
+  }
   if (agPIIs(name, L"ВУ - Радиус")) return number(d.piRadius);
   if (agPIIs(name, L"ВУ - Длина")) return number(d.piLength);
   if (agPIIs(name, L"ВУ - Кривизна")) return number(d.piCurvature);
@@ -404,6 +411,8 @@ int KxRsAlignmentGenerator::layout_FeatureGetValuePI(const CString& name, COleVa
     const bool vertical = agPIIs(name, kAgPIRadiiV);
     CString result;
     for (int i = 0; i < d.piRadii.length(); ++i) {
+      // Without a value definition (the callback asked directly) each radius
+      // gives an empty text instead of formatting through a null pointer.
       const CString text = format != nullptr ? const_cast<KxStValue*>(format)->valueString(d.piRadii[i])
                                              : CString();
       if (result.IsEmpty())

@@ -1,6 +1,7 @@
 // What an alignment label shows: the drawing context prepared per label,
 // the values and locations each kind offers to its label style, and the
 // answers to the style's value, location and direction questions.
+#include "KxAgAlignmentLabelLinks.h"
 #include "KxAgLabelLinks.h"
 #include "KxAgLabelValues.h"
 #include "KxAgNoValue.h"

@@ -51,6 +51,8 @@ struct RecordDrawScope {
 }  // namespace
 
 void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldDraw* draw, KxDbAlignment* D) {
+  // A null record or alignment would be read through below: nothing is
+  // drawn.
   if (record == nullptr || D == nullptr || record->visibility() == 0) return;
   RecordDrawScope scope;
   // A label style that does not open stops the host.
@@ -127,6 +129,8 @@ void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldD
 // --- feature data ---
 
 void KxDbAlignmentLabelSet::connectRecordStyle(KxDbLabelStyle* style, KxAg::StyleType kind) {
+  // The public connectors pass their argument on: a null style would be
+  // dereferenced for its feature data.
   if (style == nullptr) return;
   KxStFeatureData& data = style->featureData();
   data.removeAll();

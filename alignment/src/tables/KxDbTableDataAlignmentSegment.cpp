@@ -221,6 +221,7 @@ void KxDbTableDataAlignmentSegment::connectToTableStyleData(KxStFeatureData& dat
 
 int KxDbTableDataAlignmentSegment::layout_FeatureGetMultiTypeFeatureIndex(int& index) {
   const int item = currentItem();
+  // A current item outside the rows would read past their end: no variant.
   if (item < 0 || item >= feature_table_data.length() || feature_table_data[item].element == nullptr) return 0;
   index = feature_table_data[item].element->type();
   return 1;

@@ -275,15 +275,25 @@ TEST_F(LabelConversion, LabelsThatCannotBeAppendedAreNotKept) {
     auto* a = new KxDbAlignment();
     agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
     ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
-    a->labelSet().legacyLabels().append(new KxRsAlignmentLabel(ZcDbObjectId::kNull, 0, id));
-    a->labelSet().legacyLabels().append(
-        new KxRsAlignmentLabel(ZcDbObjectId::kNull, 40.0, id, ZcDbObjectId::kNull, ZcDbObjectId::kNull));
+    // Two label records in a label set as the older version (2) filed it,
+    // read back into the alignment's set.
+    kxp::MemoryDwgFiler old(ZcDb::kFileFiler, db);
+    ASSERT_EQ(a->labelSet().KxDbLabelSet::dwgOutFields(&old), Zcad::eOk);
+    old.writeUInt32(2);
+    for (int i = 0; i < 7; ++i) old.writeInt32(1);
+    old.writeInt32(0);  // generators
+    old.writeInt32(2);
+    KxRsAlignmentLabel pi(ZcDbObjectId::kNull, 0, id);
+    KxRsAlignmentLabel on(ZcDbObjectId::kNull, 40.0, id, ZcDbObjectId::kNull, ZcDbObjectId::kNull);
+    for (KxRsAlignmentLabel* r : {&pi, &on}) ASSERT_EQ(r->dwgOutFields(&old), Zcad::eOk);
+    old.writeInt32(0);  // aliases
+    old.rewind();
+    ASSERT_EQ(a->labelSet().dwgInFields(&old), Zcad::eOk);
     a->close();
   };
-  auto listed = [&](const ZcDbObjectId& id, int& legacy) {
+  auto listed = [&](const ZcDbObjectId& id) {
     KxDbAlignment* a = nullptr;
     EXPECT_EQ(zcdbOpenObject(a, id, ZcDb::kForRead), Zcad::eOk);
-    legacy = a->labelSet().legacyLabels().length();
     const ZcDbObjectIdArray labels = a->labelSet().getLabelsArray();
     a->close();
     return labels;
@@ -299,15 +309,16 @@ TEST_F(LabelConversion, LabelsThatCannotBeAppendedAreNotKept) {
   table->close();
   kxagGetApp()->convertAlignmentLabels();
   space->close();
-  int legacy = -1;
-  EXPECT_EQ(listed(held, legacy).length(), 0);
-  EXPECT_EQ(legacy, 0);
+  EXPECT_EQ(listed(held).length(), 0);
 
   ZcDbObjectId freeId;
   addWithRecords(freeId);
   kxagGetApp()->convertAlignmentLabels();
-  const ZcDbObjectIdArray labels = listed(freeId, legacy);
-  EXPECT_EQ(legacy, 0);
+  // The records of both alignments are gone: converting once more, with
+  // model space free, makes no label of them.
+  kxagGetApp()->convertAlignmentLabels();
+  EXPECT_EQ(listed(held).length(), 0);
+  const ZcDbObjectIdArray labels = listed(freeId);
   ASSERT_EQ(labels.length(), 2);
   for (int i = 0; i < labels.length(); ++i) {
     KxDbAlignmentLabel* label = nullptr;

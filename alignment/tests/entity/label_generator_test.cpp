@@ -4,6 +4,7 @@
 #include "KxAgExports.h"
 #include "KxAgGeneratorInternal.h"
 #include "KxAgLabelLinks.h"
+#include "KxAgNoValue.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentLabelSet.h"
 #include "KxDbAlignmentStyle.h"
@@ -818,6 +819,41 @@ TEST_F(GeneratorDrawing, CallbacksAnswerFromTheLabelState) {
     COleVariant pv;
     EXPECT_EQ(GenProbe::valuePI(c.name, pv), c.result) << c.withElement << " " << CString(c.name).GetString();
     EXPECT_EQ(pv.vt, VT_EMPTY);
+  }
+  d.piCurve = nullptr;
+
+  // The directions, the deflection and the offset are given as they are,
+  // with no "no value" rule: a PI off the alignment's ends still has an
+  // offset number.
+  d.piDirectionIn = KxAg::kNoValue;
+  d.piDirectionOut = 1.25;
+  d.piDeflection = KxAg::kNoValue;
+  d.piPoint = ZcGePoint2d(5000.0, 7.0);
+  const struct {
+    const wchar_t* name;
+    double expected;
+  } asGiven[] = {{L"ВУ - Входное направление", KxAg::kNoValue},
+                 {L"ВУ - Выходное направление", 1.25},
+                 {L"ВУ - Угол поворота", KxAg::kNoValue}};
+  for (const auto& c : asGiven) {
+    COleVariant pv;
+    ASSERT_EQ(GenProbe::valuePI(c.name, pv), 1) << CString(c.name).GetString();
+    ASSERT_EQ(pv.vt, VT_R8);
+    EXPECT_EQ(pv.dblVal, c.expected);
+  }
+  COleVariant offset;
+  EXPECT_EQ(GenProbe::valuePI(L"Значение смещения", offset), 1);
+  EXPECT_EQ(offset.vt, VT_R8);
+
+  // The radii lists asked without a value definition: the radii cannot be
+  // formatted, and the texts are empty instead of formatting through null.
+  d.piRadii.append(600.0);
+  d.piRadii.append(400.0);
+  for (const wchar_t* name : {L"ВУ - Радиусы многорадиусной кривой - Гор.", L"ВУ - Радиусы многорадиусной кривой - Верт."}) {
+    COleVariant pv;
+    ASSERT_EQ(GenProbe::valuePI(name, pv), 1);
+    ASSERT_EQ(pv.vt, VT_BSTR);
+    EXPECT_TRUE(CString(pv.bstrVal).IsEmpty());
   }
   d = Gen::LayoutData();
 }

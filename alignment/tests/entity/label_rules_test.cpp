@@ -176,15 +176,15 @@ TEST_F(LabelRules, MissingStyleTreeStyleOrAlignmentStopsTheHost) {
 }
 
 // A drawing file whose alignment has generators naming label styles the
-// file does not hold (erased before it was saved) or an object that is no
-// label style: drawing the alignment after the file is opened skips the
+// file does not hold (erased before it was saved), no style at all (a null
+// id) or an object that is no label style: drawing the alignment after the file is opened skips the
 // labels of that style and draws the others; the host goes on.
 TEST_F(LabelRules, GeneratorStylesMissingFromADrawingFileAreSkipped) {
-  enum Missing { kOwn, kKilometre, kMinor };
+  enum Missing { kOwn, kKilometre, kMinor, kNullOwn };
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() /
       ("kx_label_rules_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".kxd");
-  for (Missing missing : {kOwn, kKilometre, kMinor}) {
+  for (Missing missing : {kOwn, kKilometre, kMinor, kNullOwn}) {
     SCOPED_TRACE(static_cast<int>(missing));
     ZcDbDatabase* db = agkit::OpenDrawing()->database();
     const ZcDbObjectId startEnd = RulesAddStyle(db, L"S"), normal = RulesAddStyle(db, L"N"),
@@ -193,7 +193,7 @@ TEST_F(LabelRules, GeneratorStylesMissingFromADrawingFileAreSkipped) {
     agkit::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 1500.0);
     KxDbAlignmentLabelSet& set = alignment->labelSet();
     set.append(Gen::kStartEnd, startEnd);
-    Gen* major = set.append(Gen::kMajorStations, normal);
+    Gen* major = set.append(Gen::kMajorStations, missing == kNullOwn ? ZcDbObjectId::kNull : normal);
     major->setUseKilometreStyle(1);
     // The kilometre style names a record of the drawing that is no style.
     auto* record = new ZcDbXrecord();
@@ -209,7 +209,7 @@ TEST_F(LabelRules, GeneratorStylesMissingFromADrawingFileAreSkipped) {
     ZcDbObjectId alignmentId;
     ASSERT_EQ(kxdbAppendEntityWithID(alignment, alignmentId, 1), 0);
     alignment->close();
-    if (missing != kKilometre) RulesErase(missing == kOwn ? normal : minorStyle);
+    if (missing == kOwn || missing == kMinor) RulesErase(missing == kOwn ? normal : minorStyle);
     const ZcDbHandle handle = alignmentId.handle();
     ASSERT_EQ(db->saveAs(file.wstring().c_str()), Zcad::eOk);
     agkit::CloseDrawings();
@@ -230,8 +230,9 @@ TEST_F(LabelRules, GeneratorStylesMissingFromADrawingFileAreSkipped) {
     // Start and end always; majors 100 .. 1400 with the kilometre at 1000;
     // minors every 50 m between the majors.
     EXPECT_EQ(keys[L"S"], 2);
-    EXPECT_EQ(keys[L"N"], missing == kOwn ? 0 : missing == kKilometre ? 14 : 13);
-    EXPECT_EQ(keys[L"K"], missing == kOwn || missing == kKilometre ? 0 : 1);
+    const bool noOwn = missing == kOwn || missing == kNullOwn;
+    EXPECT_EQ(keys[L"N"], noOwn ? 0 : missing == kKilometre ? 14 : 13);
+    EXPECT_EQ(keys[L"K"], noOwn || missing == kKilometre ? 0 : 1);
     EXPECT_EQ(keys[L"m"], missing == kMinor ? 0 : 15);
     agkit::CloseDrawings();
   }

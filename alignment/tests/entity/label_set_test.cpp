@@ -75,6 +75,34 @@ TEST_F(AlignmentLabelSet, MinorGeneratorsFollowAMajorOne) {
   EXPECT_EQ(major->minorCount(), 0);
 }
 
+// Null arguments are refused without touching anything: each of these
+// calls would read through the null pointer. An insert index outside the
+// list goes to the nearest end instead of writing outside the array.
+TEST_F(AlignmentLabelSet, NullArgumentsAndStrayInsertIndexesAreHarmless) {
+  KxDbAlignmentLabelSet set;
+  EXPECT_EQ(set.append(static_cast<Gen*>(nullptr)), 0);
+  set.insertAt(0, nullptr);
+  EXPECT_EQ(set.count(), 0);
+  set.generateLabel(nullptr, nullptr, nullptr);
+  KxRsAlignmentLabel record(ZcDbObjectId::kNull, 0, ZcDbObjectId::kNull);
+  set.generateLabel(&record, nullptr, nullptr);
+  KxDbAlignmentLabelSet::connectToLabelStylePI(nullptr);
+  KxDbAlignmentLabelSet::connectToLabelStyleBreak(nullptr);
+  Gen generator(nullptr);
+  generator.connectToLabelStyle(nullptr);
+
+  Gen* major = set.append(Gen::kMajorStations, ZcDbObjectId::kNull);
+  Gen* before = NewGen(Gen::kPIs);
+  Gen* after = NewGen(Gen::kMinorStations);
+  set.insertAt(-5, before);
+  set.insertAt(99, after);
+  ASSERT_EQ(set.count(), 3);
+  EXPECT_EQ(set.at(0), before);
+  EXPECT_EQ(set.at(1), major);
+  EXPECT_EQ(set.at(2), after);
+  EXPECT_EQ(KxAgGeneratorPass::parent(*after), major);
+}
+
 TEST_F(AlignmentLabelSet, SortOrdersByType) {
   KxDbAlignmentLabelSet set;
   for (Gen::GeneratorType t : {Gen::kPIs, Gen::kStartEnd, Gen::kMajorStations, Gen::kStartEnd})

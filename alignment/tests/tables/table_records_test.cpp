@@ -305,6 +305,11 @@ TEST_F(AlignmentTableRecords, NoStyleAndAStrayRowCursorAreHarmless) {
   EXPECT_EQ(KxDbTableDataAlignmentSegment::layout_FeatureGetValue(name, v, nullptr), 0);
   EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue(name, v, nullptr), 0);
   EXPECT_EQ(v.dblVal, 5.0);
+  // No row there, so no element type to choose a variant by: the index is
+  // left alone instead of being read past the rows.
+  int variant = -7;
+  EXPECT_EQ(KxDbTableDataAlignmentSegment::layout_FeatureGetMultiTypeFeatureIndex(variant), 0);
+  EXPECT_EQ(variant, -7);
   RecordsRowState::setCurrentItem(0);
 
   // A row asked of a candidate outside the list, or with no table, is not made.
@@ -313,4 +318,26 @@ TEST_F(AlignmentTableRecords, NoStyleAndAStrayRowCursorAreHarmless) {
                 RecordsRowState::featureEntityIdArray().length(), row, &along),
             0);
   EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(0, row, nullptr), 0);
+  // The same with an alignment open and one object on it: the row is made
+  // for the table, and still not for a stray index or no table.
+  const ZcDbObjectId alignmentId = agkit::AddTableAlignment(0.5, 50.0);
+  along.setAlignmentId(alignmentId);
+  auto* point = new ZcDbPoint(ZcGePoint3d(20.0, 0.0, 0.0));
+  ZcDbObjectId pointId;
+  ASSERT_EQ(kxdbAppendEntityWithID(point, pointId, 1), Zcad::eOk);
+  point->close();
+  KxDbAlignment* alignment = nullptr;
+  ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectIdArray& ids = RecordsRowState::featureEntityIdArray();
+  ids.setLogicalLength(0);
+  ids.append(pointId);
+  KxDbTableDataAlignmentAlongPoint::feature_current_alignment = alignment;
+  EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(0, row, &along), 1);
+  EXPECT_NEAR(row.station, 20.0, 1e-9);
+  for (int index : {-1, 1, 1000})
+    EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(index, row, &along), 0) << index;
+  EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(0, row, nullptr), 0);
+  KxDbTableDataAlignmentAlongPoint::feature_current_alignment = nullptr;
+  ids.setLogicalLength(0);
+  alignment->close();
 }
