@@ -51,6 +51,21 @@ protected:
     view->close();
     return at;
   }
+  // The host's drag of PVI 4's grip up by one unit of elevation in the view:
+  // PVIs 3 and 4 become the dragged ones.
+  void DragTheGripOfPVI4Up(KxDbProfile* profile, const ZcDbObjectId& view) {
+    ZcDbGripDataPtrArray grips;
+    ASSERT_EQ(profile->getGripPoints(grips, 0.1, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    ZcDbVoidPtrArray last;
+    for (ZcDbGripData* g : grips) {
+      const auto* record = static_cast<const KxPf::ProfileGripData*>(g->appData());
+      if (record->kind == KxPf::kGripPVI && record->pviIndex == 4) last.append(g->appData());
+    }
+    EXPECT_EQ(last.length(), 1);
+    EXPECT_EQ(profile->moveGripPointsAt(last, inDrawing(view, 400, 13) - inDrawing(view, 400, 12), 0), Zcad::eOk);
+    profile->gripStatus(ZcDb::kGripsToBeDeleted);
+    kxp::DeleteGripDataArray(grips);
+  }
   ZcGePoint3d inDrawing(const ZcDbObjectId& viewId, double s, double e) {
     KxDbProfileView* view = nullptr;
     EXPECT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
@@ -132,17 +147,7 @@ TEST_F(ProfileDraw, DraggingDrawsOnlyTheDraggedPieces) {
     KxDbProfile* profile = nullptr;
     ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
     profile->setProfileOtherId(ground);
-    ZcDbGripDataPtrArray grips;
-    ASSERT_EQ(profile->getGripPoints(grips, 0.1, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
-    ZcDbVoidPtrArray last;
-    for (ZcDbGripData* g : grips) {
-      const auto* record = static_cast<const KxPf::ProfileGripData*>(g->appData());
-      if (record->kind == KxPf::kGripPVI && record->pviIndex == 4) last.append(g->appData());
-    }
-    ASSERT_EQ(last.length(), 1);
-    EXPECT_EQ(profile->moveGripPointsAt(last, inDrawing(view, 400, 13) - inDrawing(view, 400, 12), 0), Zcad::eOk);
-    profile->gripStatus(ZcDb::kGripsToBeDeleted);
-    kxp::DeleteGripDataArray(grips);
+    DragTheGripOfPVI4Up(profile, view);
     profile->close();
   }
   kxp::RecordingDraw rec;
@@ -447,17 +452,7 @@ TEST_F(ProfileDraw, DraggedPVIsRemovedAfterTheMoveDrawNothing) {
   {
     KxDbProfile* profile = nullptr;
     ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
-    ZcDbGripDataPtrArray grips;
-    ASSERT_EQ(profile->getGripPoints(grips, 0.1, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
-    ZcDbVoidPtrArray last;
-    for (ZcDbGripData* g : grips) {
-      const auto* record = static_cast<const KxPf::ProfileGripData*>(g->appData());
-      if (record->kind == KxPf::kGripPVI && record->pviIndex == 4) last.append(g->appData());
-    }
-    ASSERT_EQ(last.length(), 1);
-    EXPECT_EQ(profile->moveGripPointsAt(last, inDrawing(view, 400, 13) - inDrawing(view, 400, 12), 0), Zcad::eOk);
-    profile->gripStatus(ZcDb::kGripsToBeDeleted);
-    kxp::DeleteGripDataArray(grips);
+    DragTheGripOfPVI4Up(profile, view);
     profile->pviRemoveAt(4);
     profile->pviRemoveAt(3);
     profile->close();
