@@ -51,14 +51,14 @@ struct RecordDrawScope {
 }  // namespace
 
 void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldDraw* draw, KxDbAlignment* D) {
-  // A null record or alignment would be read through below: nothing is
-  // drawn.
-  if (record == nullptr || D == nullptr || record->visibility() == 0) return;
+  // A null record would be read through below; a null alignment too (after
+  // the style, whose failed open stops the host first): nothing is drawn.
+  if (record == nullptr || record->visibility() == 0) return;
   RecordDrawScope scope;
   // A label style that does not open stops the host.
   if (const Zcad::ErrorStatus es = zcdbOpenObject(scope.style, record->styleId(), ZcDb::kForRead); es != Zcad::eOk)
     kxst::failStatus(L"KxDbAlignmentLabelSet", __LINE__, es);
-  if (!kxag::generatorStyleVisible(scope.style)) return;
+  if (!kxag::generatorStyleVisible(scope.style) || D == nullptr) return;
 
   LayoutData& d = layout_data;
   kxag::labelResetLayout(d);

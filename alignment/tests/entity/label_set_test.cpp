@@ -84,8 +84,6 @@ TEST_F(AlignmentLabelSet, NullArgumentsAndStrayInsertIndexesAreHarmless) {
   set.insertAt(0, nullptr);
   EXPECT_EQ(set.count(), 0);
   set.generateLabel(nullptr, nullptr, nullptr);
-  KxRsAlignmentLabel record(ZcDbObjectId::kNull, 0, ZcDbObjectId::kNull);
-  set.generateLabel(&record, nullptr, nullptr);
   KxDbAlignmentLabelSet::connectToLabelStylePI(nullptr);
   KxDbAlignmentLabelSet::connectToLabelStyleBreak(nullptr);
   Gen generator(nullptr);

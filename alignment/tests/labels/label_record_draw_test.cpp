@@ -162,8 +162,20 @@ TEST_F(LabelRecordDrawing, RecordsThatCannotBeDrawnDrawNothing) {
     alignment.labelSet().generateLabel(record, &rec, &alignment);
     EXPECT_TRUE(rec.calls().empty());
   }
-  // A record whose label style does not open stops the host.
+  // A record whose style opens, drawn for no alignment: nothing is read
+  // through the null alignment, nothing is drawn.
+  {
+    kxp::RecordingDraw rec;
+    KxRsAlignmentLabel shown(pi, 0, ZcDbObjectId::kNull);
+    alignment.labelSet().generateLabel(&shown, &rec, nullptr);
+    EXPECT_TRUE(rec.calls().empty());
+  }
+  // A record whose label style does not open stops the host, alignment or not.
   KxRsAlignmentLabel noStyle(ZcDbObjectId::kNull, 0, ZcDbObjectId::kNull);
+  {
+    kxp::RecordingDraw none;
+    EXPECT_ZCRX_ABORT(alignment.labelSet().generateLabel(&noStyle, &none, nullptr), L"KxDbAlignmentLabelSet");
+  }
   kxp::RecordingDraw none;
   EXPECT_ZCRX_ABORT(alignment.labelSet().generateLabel(&noStyle, &none, &alignment), L"KxDbAlignmentLabelSet");
   // A drawn record after them shows its own values.

@@ -533,7 +533,3 @@ private:
   mutable GripRecordCache m_gripRecords;
 };
 
-// The drawing direction at the station in the frame a view fills, as
-// `KxDbProfile::directionAt` gives it in the view; for callers that hold a
-// frame only, such as the label generators in the parts of a broken grid.
-ZcGeVector2d kxpfProfileDirectionAt(const KxDbProfile* profile, double station, const KxPfViewFrame& view);

@@ -4,6 +4,7 @@
 #include "KxRsProfileGenerator.h"
 
 #include "KxDbProfile.h"
+#include "KxPfProfileDrawCalls.h"
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxRsProfilePVI.h"

@@ -3,6 +3,7 @@
 // extreme points, the station lists of labels and bands, areas, the line as
 // points, fill and cut against another profile, and the PVIs' plan points.
 #include "KxDbProfile.h"
+#include "KxPfProfileDrawCalls.h"
 
 #include "KxDbProfileStyle.h"
 #include "KxPfViewFrame.h"

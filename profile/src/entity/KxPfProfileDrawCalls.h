@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ge/GeArrays.h>
+#include <ge/Vector2d.h>
 #include <mfc/CString.h>
 
 class KxDbProfile;
@@ -22,3 +23,9 @@ void kxpfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldD
 // record of the name: the real start and end station of a range value, the
 // real station of a point value; nothing when there is no such record.
 void kxpfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations);
+
+// The drawing direction at the station in the frame a view fills, as
+// `KxDbProfile::directionAt` gives it in the view; for the label generators,
+// which hold a frame only (also in the parts of a broken grid). The profile's
+// code defines it.
+ZcGeVector2d kxpfProfileDirectionAt(const KxDbProfile* profile, double station, const KxPfViewFrame& view);
