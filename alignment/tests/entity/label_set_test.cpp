@@ -311,11 +311,14 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
   EXPECT_EQ(back.aliasNameAt(0), CString(L"Проект"));
   EXPECT_EQ(back.labelCount(), 1);
 
-  // Version 1: generators and label records; flags and aliases stay.
+  // Version 1: generators and label records; flags and aliases stay. The
+  // older records are read without any: records read into a set belong to
+  // the load-time conversion, which a set read alone never gets (the
+  // conversion tests read them).
   KxDbAlignmentLabelSet v1;
   v1.aliasAppend(CString(L"Своё"), ZcDbObjectId::kNull);
   v1.labelAppend(ZcDbObjectId::kNull);
-  ASSERT_EQ(kxp::testing::readBytesInto(v1, OldSetRecord(1, 2)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v1, OldSetRecord(1, 0)), Zcad::eOk);
   EXPECT_EQ(v1.count(), 1);
   EXPECT_EQ(v1.labelCount(), 0);
   EXPECT_EQ(v1.aliasNameAt(0), CString(L"Своё"));
@@ -323,7 +326,7 @@ TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
 
   // Version 2: flags, records and aliases.
   KxDbAlignmentLabelSet v2;
-  ASSERT_EQ(kxp::testing::readBytesInto(v2, OldSetRecord(2, 1)), Zcad::eOk);
+  ASSERT_EQ(kxp::testing::readBytesInto(v2, OldSetRecord(2, 0)), Zcad::eOk);
   EXPECT_EQ(FiledFlags(v2), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(v2.aliasNameAt(0), CString(L"Профиль"));
   EXPECT_EQ(v2.at(0)->generatorType(), Gen::kPIs);
