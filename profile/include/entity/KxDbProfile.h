@@ -436,13 +436,6 @@ private:
   // view, then each listed PVI; a marker other than 0 is set first.
   int worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view, KxDbProfileStyle* style,
                            const int* indices, int count, long marker);
-  // The same on the frame a view fills (`kxpfViewFrame`). The parts of a
-  // view's broken grid reach this code as frames (`partFrames`), not as
-  // views: the part views are made by the view's class, above this code,
-  // and the labels drawn in each part take its frame; their lines are drawn
-  // here.
-  int worldDrawProfileLineInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view, KxDbProfileStyle* style,
-                                  const int* indices, int count, long marker);
   void worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawChain3d(ZcGiWorldDraw* draw, const KxDbProfileStyle* style) const;

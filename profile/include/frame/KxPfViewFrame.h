@@ -20,6 +20,7 @@
 #include <rx/ZcArray.h>
 
 class KxDbAlignment;
+class KxDbBaseView;
 class KxDbProfileView;
 class ZcDbDatabase;
 class ZcDbEntity;
@@ -59,9 +60,6 @@ struct KxPfViewFrame {
   // mapping find its part by bisection.
   ZcArray<Part> parts;
   int partsSorted = 1;
-  // The index of the part a part frame maps (see partFrames); -1 for a
-  // whole view.
-  int part = -1;
 
   // Station-elevation to the drawing and back; `applyFaults` maps through
   // the part holding the station (or the drawing x) when faults are in use.
@@ -81,10 +79,6 @@ struct KxPfViewFrame {
   ZcGeLineSeg2d acadDiagonal() const;
   // Inside the station range, ends within tolerance.
   int isStationValid(double station) const;
-  // One frame per part of a broken grid, each without faults, as the
-  // view's fault views (copies outside the database: no id, no database);
-  // empty without parts.
-  void partFrames(ZcArray<KxPfViewFrame>& frames) const;
 
 private:
   bool partAtStation(double station, Part& part) const;
@@ -98,6 +92,10 @@ Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId
 // by the profile's code (`KxDbProfile::viewAt`).
 KxPfViewFrame kxpfViewFrame(const KxDbProfileView* view);
 void kxpfViewClose(KxDbProfileView* view);
+// A profile view as the view base it derives from, through which the
+// profile asks for its faults and fault views and deletes those (null for
+// null).
+KxDbBaseView* kxpfViewBase(KxDbProfileView* view);
 // The alignment of the profile view `viewId` as the view gives it, open for
 // read (the caller closes it); null when the view cannot be opened.
 KxDbAlignment* kxpfViewAlignment(const ZcDbObjectId& viewId);

@@ -496,9 +496,10 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
 // profile slot, where major stations and plan geometry points read it: it
 // is held there for this generator only.
 void kxpfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
-                               const KxPfViewFrame& view) {
+                               KxDbProfileView* view) {
+  const KxPfViewFrame frame = kxpfViewFrame(view);
   const bool hold = KxMtProfile::alignmentProfile() == nullptr;
   if (hold) KxMtProfile::openAlignmentProfile(profile);
-  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, &view);
+  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, &frame);
   if (hold) KxMtProfile::closeAlignmentProfile();
 }

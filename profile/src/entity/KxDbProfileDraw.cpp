@@ -13,6 +13,7 @@
 #include "KxRsProfilePVI.h"
 
 #include "KxDbAlignment.h"
+#include <appearance/KxDbBaseView.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
@@ -116,7 +117,7 @@ const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
 // Each generator of the label set draws its labels in the view, in list
 // order.
 static void PfdGenerateLabels(const KxDbProfileLabelSet& labels, ZcGiWorldDraw* draw, KxDbProfile* profile,
-                              const KxPfViewFrame& view) {
+                              KxDbProfileView* view) {
   for (int i = 0; i < labels.count(); ++i)
     if (const KxRsProfileGenerator* generator = labels.at(i); generator != nullptr)
       kxpfGenerateProfileLabels(generator, draw, profile, view);
@@ -143,16 +144,21 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
       PfdStyleHolder style(record != nullptr && record->overrideStyle() != 0 ? record->style() : this->style());
       if (style != nullptr) {
         const long marker = k + 1;
-        if (view->useFaults != 0) {
-          // The view's fault parts (none when no fault is entered): the line
-          // and the labels in each part; no areas and no height texts.
-          ZcArray<KxPfViewFrame> parts;
-          view->partFrames(parts);
+        KxDbBaseView* baseView = kxpfViewBase(profileView);
+        if (baseView->useFaults() != 0) {
+          // The view's fault views (none when no fault is entered), copies
+          // outside the database: the line in each, then the labels in each
+          // and the copy deleted; no areas and no height texts.
+          ZcArray<void*> subViews;
+          baseView->getFaultViews(subViews);
           draw->subEntityTraits().setSelectionMarker(marker);
-          for (int i = 0; i < parts.length(); ++i)
-            worldDrawProfileLineInFrame(draw, parts[i], style.get(), nullptr, 0, marker);
-          if (!dragging)
-            for (int i = 0; i < parts.length(); ++i) PfdGenerateLabels(overrideLabelSet(k), draw, this, parts[i]);
+          for (int i = 0; i < subViews.length(); ++i)
+            worldDrawProfileLine(draw, static_cast<KxDbProfileView*>(subViews[i]), style.get(), nullptr, 0, marker);
+          for (int i = 0; i < subViews.length(); ++i) {
+            auto* subView = static_cast<KxDbProfileView*>(subViews[i]);
+            if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, subView);
+            delete kxpfViewBase(subView);
+          }
         } else {
           draw->subEntityTraits().setSelectionMarker(kPfdAreaMarker);
           if (!dragging && (PfdVisible(style.get(), draw, KxDbProfileStyle::kAreaFill, this) != nullptr ||
@@ -167,7 +173,7 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
                                  marker);
           else
             worldDrawProfileLine(draw, profileView, style.get(), nullptr, 0, marker);
-          if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, *view);
+          if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, profileView);
         }
       }
     }
@@ -183,13 +189,10 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   return true;
 }
 
-int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view, KxDbProfileStyle* style,
+int KxDbProfile::worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* profileView, KxDbProfileStyle* style,
                                       const int* indices, int count, long marker) {
-  return worldDrawProfileLineInFrame(draw, kxpfViewFrame(view), style, indices, count, marker);
-}
-
-int KxDbProfile::worldDrawProfileLineInFrame(ZcGiWorldDraw* draw, const KxPfViewFrame& view, KxDbProfileStyle* style,
-                                             const int* indices, int count, long marker) {
+  // The view's mapping, taken once for the line and every PVI.
+  const KxPfViewFrame view = kxpfViewFrame(profileView);
   ZcArray<int> list;
   if (indices == nullptr) {
     for (int i = 0; i < m_pvis.length(); ++i) list.append(i);

@@ -10,14 +10,15 @@
 #include <mfc/CString.h>
 
 class KxDbProfile;
+class KxDbProfileView;
 class KxRsProfileGenerator;
 class ZcGiWorldDraw;
 struct KxPfViewFrame;
 
-// The generator draws its labels on the profile in the view (a view or a
-// fault part of it).
+// The generator draws its labels on the profile in the view (a view of the
+// drawing or one of its fault views).
 void kxpfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
-                               const KxPfViewFrame& view);
+                               KxDbProfileView* view);
 
 // Appends the stations of the visible values of the profile's station data
 // record of the name: the real start and end station of a range value, the

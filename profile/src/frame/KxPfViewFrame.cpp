@@ -130,24 +130,3 @@ int KxPfViewFrame::isStationValid(double station) const {
              ? 1
              : 0;
 }
-
-void KxPfViewFrame::partFrames(ZcArray<KxPfViewFrame>& frames) const {
-  frames.setLogicalLength(0);
-  const double span = endElevation - startElevation;
-  for (int i = 0; i < parts.length(); ++i) {
-    KxPfViewFrame piece = *this;
-    piece.parts.setLogicalLength(0);
-    piece.useFaults = 0;
-    piece.startStation = parts[i].startStation;
-    piece.startElevation = parts[i].startElevation;
-    piece.endStation = parts[i].endStation;
-    piece.endElevation = parts[i].startElevation + span;
-    piece.position = parts[i].position;
-    piece.reversed = parts[i].reversed;
-    piece.negateOffset = parts[i].negateOffset;
-    piece.part = i;
-    piece.viewId = ZcDbObjectId::kNull;
-    piece.database = nullptr;
-    frames.append(piece);
-  }
-}

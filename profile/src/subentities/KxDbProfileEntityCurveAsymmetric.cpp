@@ -55,7 +55,9 @@ KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoi
   ZcGeVector2d d(1.0, (m_L1 >= 0.0 ? 1.0 : -1.0) * m_gm);
   d.normalize();
   // A fourth point at the shift station leaves the second parabola no length
-  // to divide by (an infinite end grade): it takes the unit second part.
+  // to divide by: its end grade would be infinite and the end point not a
+  // number (a curve corrupted from valid points). It takes the unit second
+  // part.
   if (d.x != 0.0 && p[3].x != s.x) {
     m_L2 = p[3].x - s.x;
     m_g2 = 2.0 * (p[3].y - s.y) / m_L2 - d.y / d.x;
@@ -74,7 +76,8 @@ KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoi
   KxGeParabola first;
   const double length = p[1].x - p[0].x;
   // Two points at one station leave the first parabola no length to divide
-  // by (an infinite end grade): it stays the default one.
+  // by: its end grade would be infinite and the curve's grades not numbers
+  // (a curve corrupted from valid points). It stays the default one.
   if (startDirection.x != 0.0 && length > 0.0) {
     const double gradeIn = startDirection.y / startDirection.x;
     first = KxGeParabola(p[0], gradeIn, 2.0 * (p[1].y - p[0].y) / length - gradeIn, length);
@@ -136,18 +139,23 @@ ZcGePoint2d KxDbProfileEntityCurveAsymmetric::shiftPoint() const {
 
 int KxDbProfileEntityCurveAsymmetric::set(const KxGeParabola& first, const ZcGePoint2d& end) {
   assertWriteEnabled();
-  const ZcGePoint2d s = first.endPoint();
-  const double l1 = first.lengthProj();
-  const double g1 = first.gradeAtParam(0.0), gm = first.gradeAtParam(l1);
-  if (!(end.x > s.x)) return 0;
-  const double sigma1 = l1 >= 0.0 ? 1.0 : -1.0;
-  const double l2 = end.x - s.x;
+  if (end.x <= first.endPoint().x) return 0;
   m_start = first.basePoint();
-  m_g1 = g1;
-  m_gm = gm;
-  m_L1 = l1;
-  m_L2 = l2;
-  m_g2 = 2.0 * (end.y - s.y) / l2 - sigma1 * gm;
+  m_L1 = first.lengthProj();
+  m_g1 = first.gradeAtParam(0.0);
+  m_gm = first.gradeAtParam(m_L1);
+  // The second parabola leaves the shift point with the grade there and
+  // passes through the end point.
+  const ZcGePoint2d s = shiftPoint();
+  ZcGeVector2d d(1.0, (m_L1 >= 0.0 ? 1.0 : -1.0) * m_gm);
+  d.normalize();
+  if (d.x != 0.0) {
+    m_L2 = end.x - s.x;
+    m_g2 = 2.0 * (end.y - s.y) / m_L2 - d.y / d.x;
+  } else {
+    m_L2 = 1.0;
+    m_g2 = 1.0;
+  }
   return 1;
 }
 

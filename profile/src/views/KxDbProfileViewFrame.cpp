@@ -56,6 +56,8 @@ KxPfViewFrame kxpfViewFrame(const KxDbProfileView* view) { return view->frame();
 
 void kxpfViewClose(KxDbProfileView* view) { view->close(); }
 
+KxDbBaseView* kxpfViewBase(KxDbProfileView* view) { return view; }
+
 KxDbAlignment* kxpfViewAlignment(const ZcDbObjectId& viewId) {
   KxDbProfileView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForRead) != Zcad::eOk) return nullptr;

@@ -17,6 +17,7 @@
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <dbent/Line.h>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -164,6 +166,79 @@ TEST_F(ProfileLabelDraw, TheModulesGeneratorsDrawTheLabelsAtTheirStations) {
   dragged.setDragging(true);
   drawInto(id, dragged);
   EXPECT_TRUE(stationsOfTexts(dragged).empty());
+}
+
+// In a view with faults the line and the labels stand in each of the view's
+// fault views: the line of each part runs through the PVIs as that fault
+// view maps them, and each part's labels stand at the PVI stations of its
+// fault view. Nothing is left of the fault views after the drawing (they
+// are made and deleted by it).
+TEST_F(ProfileLabelDraw, InAViewWithFaultsTheLineAndLabelsStandInEachFaultView) {
+  // Only the profile line shows (no PVI markers).
+  auto* lineOnly = new KxDbProfileStyle();
+  for (int i = 0; i < KxDbProfileStyle::kComponentCount; ++i)
+    lineOnly->displayStyle2dAt(i)->setVisible(i == KxDbProfileStyle::kSolidLine ? 1 : 0);
+  ZcDbObjectId style;
+  ASSERT_EQ(db->addZcDbObject(style, lineOnly), Zcad::eOk);
+  lineOnly->close();
+  const ZcDbObjectId viewId = addView(0, 0, 100);
+  const std::vector<ZcGePoint2d> pvis = {{0, 10}, {50, 20}, {100, 15}};
+  const ZcDbObjectId id = addProfile({{0, 10}, {50, 20}, {100, 15}}, style);
+  show(viewId, id);
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->labelSet().append(pviGenerator(L"A"));
+    profile->close();
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+    ZcArray<ZcGePoint2d> faults;
+    ZcDbObjectIdArray styles;
+    for (const ZcGePoint2d& f : {ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), ZcGePoint2d(50, 5)}) {
+      faults.append(f);
+      styles.append(view->styleId());
+    }
+    view->setFaults(faults, styles);
+    view->setUseFaults(1);
+    view->close();
+  }
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  ZcArray<void*> faultViews;
+  view->getFaultViews(faultViews);
+  view->close();
+  ASSERT_EQ(faultViews.length(), 2);
+  std::vector<const kxp::RecordedCall*> lines;
+  for (const kxp::RecordedCall* call : rec.callsOf(kxp::GiCall::Polyline))
+    if (call->traits.selectionMarker == 1) lines.push_back(call);
+  ASSERT_EQ(lines.size(), 2u);
+  std::vector<ZcGePoint3d> textPoints;
+  for (const kxp::RecordedCall& call : rec.calls())
+    if (call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText) textPoints.push_back(call.points[0]);
+  ASSERT_EQ(textPoints.size() % 2, 0u);
+  ASSERT_FALSE(textPoints.empty());
+  const std::size_t perPart = textPoints.size() / 2;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(testing::Message() << "fault view " << i);
+    auto* part = static_cast<KxDbProfileView*>(faultViews[i]);
+    ASSERT_EQ(lines[i]->points.size(), pvis.size());
+    for (std::size_t j = 0; j < pvis.size(); ++j) {
+      const ZcGePoint3d expected = part->transToAcad(pvis[j], 0);
+      EXPECT_NEAR(lines[i]->points[j].x, expected.x, 1e-9);
+      EXPECT_NEAR(lines[i]->points[j].y, expected.y, 1e-9);
+    }
+    // The texts of this part, in drawing order, stand at PVI stations of
+    // this fault view (within the text's height).
+    for (std::size_t t = i * perPart; t < (i + 1) * perPart; ++t) {
+      const double station = part->transToStEl(textPoints[t], 0).x;
+      const double nearest = std::min({std::fabs(station - 0), std::fabs(station - 50), std::fabs(station - 100)});
+      EXPECT_LT(nearest, 3.0) << station;
+    }
+    delete part;
+  }
 }
 
 }  // namespace

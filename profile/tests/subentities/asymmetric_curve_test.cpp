@@ -528,4 +528,55 @@ TEST(AsymmetricCurve, ShiftPointOfACurveWithoutLengths) {
   ExpectNear(lost.startStationElevation(), ZcGePoint2d(0, 10));
 }
 
+// Setting from a first parabola and an end point: an end not beyond the
+// first parabola's end station is refused and changes nothing; otherwise the
+// first parabola is taken as given and the second leaves the shift point
+// with its grade and ends at the end point. An end station that is not a
+// number is not "at or before" the first parabola's end, so it is taken.
+TEST(AsymmetricCurve, SetFromAParabolaAndAnEndPoint) {
+  const KxGeParabola first(ZcGePoint2d(0, 10), 0.03, 0.005, 40);
+  struct Case {
+    const char* name;
+    ZcGePoint2d end;
+    int result;
+  };
+  const Case cases[] = {
+      {"before the shift", {30, 11}, 0},
+      {"at the shift station", {40, 11}, 0},
+      {"beyond", {100, 10.6}, 1},
+      {"station not a number", {std::nan(""), 11}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AsCurve curve = AsCrest();
+    curve.setStartStationElevation(ZcGePoint2d(-5, 9));
+    const AsBytes before = kxp::testing::filedBytes(curve);
+    ASSERT_EQ(curve.set(first, c.end), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(kxp::testing::filedBytes(curve), before);
+      continue;
+    }
+    ExpectNear(curve.startStationElevation(), ZcGePoint2d(0, 10));
+    EXPECT_EQ(curve.lengthProj1(), 40);
+    EXPECT_NEAR(curve.startGrade(), 0.03, 1e-15);
+    if (std::isnan(c.end.x)) {
+      EXPECT_TRUE(std::isnan(curve.lengthProj2()));
+      continue;
+    }
+    ExpectNear(curve.endStationElevation(), c.end);
+    AsExpectJoined(curve);
+  }
+}
+
+// From a start direction and points, two of them at one station leave the
+// first parabola no length: its end grade would be a division by zero and
+// every grade of the curve not a number. The first parabola stays the default
+// one and the curve ends at the third point.
+TEST(AsymmetricCurve, DirectionAndTwoPointsAtOneStationKeepTheDefaultFirstParabola) {
+  const AsCurve c(ZcGePoint2d(10, 5), ZcGeVector2d(1, 0.02), ZcGePoint2d(10, 6), ZcGePoint2d(80, 7));
+  EXPECT_EQ(kxp::testing::filedBytes(c), kxp::testing::filedBytes(AsCurve(KxGeParabola(), ZcGePoint2d(80, 7))));
+  EXPECT_TRUE(std::isfinite(c.parabola1().gradeOut()));
+  ExpectNear(c.endStationElevation(), ZcGePoint2d(80, 7));
+}
+
 }  // namespace

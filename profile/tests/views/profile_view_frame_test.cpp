@@ -1,7 +1,7 @@
 // The view frame maps exactly as its view: the same points bit for bit on
 // views with a reversed graph and with faults whose parts run either way,
-// by sorted and by unsorted fault entries, and its part frames as the
-// view's fault views.
+// by sorted and by unsorted fault entries, and the frames of the view's
+// fault views as those views.
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxPfViewFrame.h"
@@ -117,16 +117,17 @@ TEST_F(ProfileViewFrame, MapsAsTheViewWithAndWithoutFaults) {
     EXPECT_EQ(frame.database, &db);
     expectSameMapping(*view, frame);
 
-    // The part frames map as the view's fault views.
+    // The frames of the view's fault views (copies outside the database,
+    // which the profile draws in) map as those views.
     ZcArray<void*> views;
-    ZcArray<KxPfViewFrame> frames;
     view->getFaultViews(views);
-    frame.partFrames(frames);
-    ASSERT_EQ(frames.length(), views.length());
-    EXPECT_EQ(frames.isEmpty(), c.faults.empty());
+    EXPECT_EQ(views.isEmpty(), c.faults.empty());
     for (int i = 0; i < views.length(); ++i) {
       auto* part = static_cast<KxDbProfileView*>(views[i]);
-      expectSameMapping(*part, frames[i]);
+      const KxPfViewFrame partFrame = kxpfViewFrame(part);
+      EXPECT_EQ(partFrame.useFaults, 0);
+      EXPECT_TRUE(partFrame.viewId.isNull());
+      expectSameMapping(*part, partFrame);
       delete part;
     }
     view->close();
