@@ -300,8 +300,12 @@ int KxDbProfileEntityCurveAsymmetric::setStartStationElevation(const ZcGePoint2d
 int KxDbProfileEntityCurveAsymmetric::setStartStationElevation(double station, double elevation) {
   assertWriteEnabled();
   const double d = station - m_start.x;
-  if (!(d < m_L1 + m_L2)) return 0;
+  if (d >= m_L1 + m_L2) return 0;
   const ZcGePoint2d e = endStationElevation();
+  // The result is set's: a curve whose second length is not positive (as
+  // its constructor stores it) has its end at or before the new first
+  // parabola's end, set refuses and nothing changes, which answering 1 would
+  // report as done (a failure reported as success).
   if (d < m_L1) {
     const KxGeParabola p1 = parabola1();
     KxDbProfileEntityCurveParabolic temp(ZcGePoint2d(station, elevation), p1.gradeAtParam(d), m_gm, m_L1 - d);
@@ -312,8 +316,8 @@ int KxDbProfileEntityCurveAsymmetric::setStartStationElevation(double station, d
   if (sigma2 * h < 0.0 || std::fabs(h) > std::fabs(m_L2)) return 0;
   const KxGeParabola p2 = parabola2();
   KxDbProfileEntityCurveParabolic temp(p2);
-  if (temp.setEndStationElevation(p2.pointAtLengthProj(h)) == 0) return 0;
-  if (temp.setStartStationElevation(station, elevation) == 0) return 0;
+  temp.setEndStationElevation(p2.pointAtLengthProj(h));
+  temp.setStartStationElevation(station, elevation);
   return set(temp.parabola(), e);
 }
 int KxDbProfileEntityCurveAsymmetric::setStartStation(double station) {
@@ -328,7 +332,7 @@ int KxDbProfileEntityCurveAsymmetric::setEndStationElevation(const ZcGePoint2d& 
 int KxDbProfileEntityCurveAsymmetric::setEndStationElevation(double station, double elevation) {
   assertWriteEnabled();
   const double d = station - m_start.x;
-  if (!(d > 0.0)) return 0;
+  if (d <= 0.0) return 0;
   if (d > m_L1) return set(parabola1(), ZcGePoint2d(station, elevation));
   const KxGeParabola half(m_start, m_g1, parabola1().gradeAtParam(d / 2.0), d / 2.0);
   return set(half, ZcGePoint2d(station, elevation));

@@ -579,4 +579,27 @@ TEST(AsymmetricCurve, DirectionAndTwoPointsAtOneStationKeepTheDefaultFirstParabo
   ExpectNear(c.endStationElevation(), ZcGePoint2d(80, 7));
 }
 
+// A new start on a curve whose second length is negative (stored as its
+// constructor was given it) puts the end before the new first parabola's
+// end: the curve cannot be refitted, stays as it was, and the edit answers
+// 0, not done.
+TEST(AsymmetricCurve, NewStartThatCannotBeFittedIsNotReportedDone) {
+  AsCurve c(ZcGePoint2d(0, 10), 0.03, 0.005, -0.02, 40, -10);
+  const AsBytes before = kxp::testing::filedBytes(c);
+  EXPECT_EQ(c.setStartStationElevation(5, 10.2), 0);
+  EXPECT_EQ(kxp::testing::filedBytes(c), before);
+}
+
+// Stations that are not numbers are not refused by the edits' "at or
+// before" and "at or beyond" tests; the edits run on without a crash and
+// leave a curve that still files.
+TEST(AsymmetricCurve, EditsWithAStationThatIsNotANumber) {
+  const double nan = std::nan("");
+  AsCurve start = AsCrest(), end = AsCrest();
+  start.setStartStationElevation(nan, 10);
+  end.setEndStationElevation(nan, 10);
+  EXPECT_FALSE(kxp::testing::filedBytes(start).empty());
+  EXPECT_FALSE(kxp::testing::filedBytes(end).empty());
+}
+
 }  // namespace
