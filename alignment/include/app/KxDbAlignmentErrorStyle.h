@@ -36,62 +36,6 @@
 class KxDbAlignment;
 class ZcGiWorldDraw;
 
-// The fields of the style with their types and defaults, in declaration
-// order: switches are flags (Int32), the others doubles unless noted.
-#define KX_AG_ERROR_STYLE_DOUBLES(X)           \
-  X(planSignOffset, PlanSignOffset, 1.0)       \
-  X(planSignSize, PlanSignSize, 3.0)           \
-  X(tangentMaxAngle, TangentMaxAngle, 0.0)     \
-  X(tangentMinLengthSameDegree, TangentMinLengthSameDegree, 100.0) \
-  X(tangentMinLengthDifferentDegree, TangentMinLengthDifferentDegree, 100.0) \
-  X(tangentMaxLengthSameDegree, TangentMaxLengthSameDegree, 5000.0) \
-  X(tangentMaxLengthDifferentDegree, TangentMaxLengthDifferentDegree, 5000.0) \
-  X(curveMinRadius, CurveMinRadius, 1200.0)    \
-  X(curveMaxRadius, CurveMaxRadius, 4000.0)    \
-  X(curveMinLength, CurveMinLength, 200.0)     \
-  X(curveMaxLength, CurveMaxLength, 200.0)     \
-  X(curveMaxDeltaSameDegree, CurveMaxDeltaSameDegree, 0.01) \
-  X(spiralMinLength, SpiralMinLength, 50.0)    \
-  X(spiralMaxLength, SpiralMaxLength, 100.0)   \
-  X(spiralSamplingStep, SpiralSamplingStep, 5.0) \
-  X(profileSignOffset, ProfileSignOffset, -1.0) \
-  X(profileSignSize, ProfileSignSize, 3.0)     \
-  X(profileVerticalCurveLeftOffset, ProfileVerticalCurveLeftOffset, 0.0) \
-  X(profileVerticalCurveRightOffset, ProfileVerticalCurveRightOffset, 1.0) \
-  X(profileGradeMinimumLeftOffset, ProfileGradeMinimumLeftOffset, -1.0) \
-  X(profileGradeMinimumRightOffset, ProfileGradeMinimumRightOffset, 0.0) \
-  X(profileGradeMinimum, ProfileGradeMinimum, 0.005) \
-  X(profileGradeIn, ProfileGradeIn, 0.008)     \
-  X(profileGradeOut, ProfileGradeOut, 0.018)   \
-  X(profileGradeChangeCrest, ProfileGradeChangeCrest, 0.012) \
-  X(profileGradeChangeSag, ProfileGradeChangeSag, 0.012) \
-  X(profileRadiusCrest, ProfileRadiusCrest, 10000.0) \
-  X(profileRadiusSag, ProfileRadiusSag, 10000.0) \
-  X(profileLength, ProfileLength, 200.0)
-
-#define KX_AG_ERROR_STYLE_INTS(X)                          \
-  X(tangentCheckAngle, TangentCheckAngle, 1)               \
-  X(tangentCheckMinLength, TangentCheckMinLength, 1)       \
-  X(tangentCheckMaxLength, TangentCheckMaxLength, 0)       \
-  X(curveCheckMinRadius, CurveCheckMinRadius, 0)           \
-  X(curveCheckMaxRadius, CurveCheckMaxRadius, 0)           \
-  X(curveCheckMinLength, CurveCheckMinLength, 0)           \
-  X(curveCheckMaxLength, CurveCheckMaxLength, 0)           \
-  X(curveCheckSameDegreeCount, CurveCheckSameDegreeCount, 0) \
-  X(curveSameDegreeCount, CurveSameDegreeCount, 3)         \
-  X(curveCheckMaxDeltaSameDegree, CurveCheckMaxDeltaSameDegree, 0) \
-  X(spiralCheckMinLength, SpiralCheckMinLength, 0)         \
-  X(spiralCheckMaxLength, SpiralCheckMaxLength, 0)         \
-  X(spiralCheckSamplingStep, SpiralCheckSamplingStep, 0)   \
-  X(spiralUseSpiralLengthArray, SpiralUseSpiralLengthArray, 0) \
-  X(borderCheck, BorderCheck, 0)                           \
-  X(profileCheckGeometry, ProfileCheckGeometry, 1)         \
-  X(profileCheckGradeMinimum, ProfileCheckGradeMinimum, 1) \
-  X(profileCheckGrade, ProfileCheckGrade, 1)               \
-  X(profileCheckGradeChange, ProfileCheckGradeChange, 1)   \
-  X(profileCheckRadius, ProfileCheckRadius, 1)             \
-  X(profileCheckLength, ProfileCheckLength, 1)
-
 class KxDbAlignmentErrorStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbAlignmentErrorStyle);
@@ -117,22 +61,113 @@ public:
   // Redraws the alignments of the drawing when the style is in use.
   void referenceUpdate() override;
 
-#define KX_AG_DECLARE_DOUBLE(name, Name, def) \
-  double name() const;                        \
-  void set##Name(double value);
-#define KX_AG_DECLARE_INT(name, Name, def) \
-  int name() const;                        \
-  void set##Name(int value);
-  KX_AG_ERROR_STYLE_DOUBLES(KX_AG_DECLARE_DOUBLE)
-  KX_AG_ERROR_STYLE_INTS(KX_AG_DECLARE_INT)
-#undef KX_AG_DECLARE_DOUBLE
-#undef KX_AG_DECLARE_INT
+  // --- fields (getters assert read access, setters write access) ---
   ZcDbObjectId planTextStyle() const;
   void setPlanTextStyle(const ZcDbObjectId& id);
-  ZcDbObjectId profileTextStyle() const;
-  void setProfileTextStyle(const ZcDbObjectId& id);
+  double planSignOffset() const;
+  void setPlanSignOffset(double value);
+  double planSignSize() const;
+  void setPlanSignSize(double value);
+  int tangentCheckAngle() const;
+  void setTangentCheckAngle(int value);
+  double tangentMaxAngle() const;
+  void setTangentMaxAngle(double value);
+  int tangentCheckMinLength() const;
+  void setTangentCheckMinLength(int value);
+  double tangentMinLengthSameDegree() const;
+  void setTangentMinLengthSameDegree(double value);
+  double tangentMinLengthDifferentDegree() const;
+  void setTangentMinLengthDifferentDegree(double value);
+  int tangentCheckMaxLength() const;
+  void setTangentCheckMaxLength(int value);
+  double tangentMaxLengthSameDegree() const;
+  void setTangentMaxLengthSameDegree(double value);
+  double tangentMaxLengthDifferentDegree() const;
+  void setTangentMaxLengthDifferentDegree(double value);
+  int curveCheckMinRadius() const;
+  void setCurveCheckMinRadius(int value);
+  double curveMinRadius() const;
+  void setCurveMinRadius(double value);
+  int curveCheckMaxRadius() const;
+  void setCurveCheckMaxRadius(int value);
+  double curveMaxRadius() const;
+  void setCurveMaxRadius(double value);
+  int curveCheckMinLength() const;
+  void setCurveCheckMinLength(int value);
+  double curveMinLength() const;
+  void setCurveMinLength(double value);
+  int curveCheckMaxLength() const;
+  void setCurveCheckMaxLength(int value);
+  double curveMaxLength() const;
+  void setCurveMaxLength(double value);
+  int curveCheckSameDegreeCount() const;
+  void setCurveCheckSameDegreeCount(int value);
+  int curveSameDegreeCount() const;
+  void setCurveSameDegreeCount(int value);
+  int curveCheckMaxDeltaSameDegree() const;
+  void setCurveCheckMaxDeltaSameDegree(int value);
+  double curveMaxDeltaSameDegree() const;
+  void setCurveMaxDeltaSameDegree(double value);
+  int spiralCheckMinLength() const;
+  void setSpiralCheckMinLength(int value);
+  double spiralMinLength() const;
+  void setSpiralMinLength(double value);
+  int spiralCheckMaxLength() const;
+  void setSpiralCheckMaxLength(int value);
+  double spiralMaxLength() const;
+  void setSpiralMaxLength(double value);
+  int spiralCheckSamplingStep() const;
+  void setSpiralCheckSamplingStep(int value);
+  double spiralSamplingStep() const;
+  void setSpiralSamplingStep(double value);
+  int spiralUseSpiralLengthArray() const;
+  void setSpiralUseSpiralLengthArray(int value);
+  int borderCheck() const;
+  void setBorderCheck(int value);
   ZcDbObjectId borderLayerId() const;
   void setBorderLayerId(const ZcDbObjectId& id);
+  ZcDbObjectId profileTextStyle() const;
+  void setProfileTextStyle(const ZcDbObjectId& id);
+  double profileSignOffset() const;
+  void setProfileSignOffset(double value);
+  double profileSignSize() const;
+  void setProfileSignSize(double value);
+  double profileVerticalCurveLeftOffset() const;
+  void setProfileVerticalCurveLeftOffset(double value);
+  double profileVerticalCurveRightOffset() const;
+  void setProfileVerticalCurveRightOffset(double value);
+  double profileGradeMinimumLeftOffset() const;
+  void setProfileGradeMinimumLeftOffset(double value);
+  double profileGradeMinimumRightOffset() const;
+  void setProfileGradeMinimumRightOffset(double value);
+  int profileCheckGeometry() const;
+  void setProfileCheckGeometry(int value);
+  int profileCheckGradeMinimum() const;
+  void setProfileCheckGradeMinimum(int value);
+  double profileGradeMinimum() const;
+  void setProfileGradeMinimum(double value);
+  int profileCheckGrade() const;
+  void setProfileCheckGrade(int value);
+  double profileGradeIn() const;
+  void setProfileGradeIn(double value);
+  double profileGradeOut() const;
+  void setProfileGradeOut(double value);
+  int profileCheckGradeChange() const;
+  void setProfileCheckGradeChange(int value);
+  double profileGradeChangeCrest() const;
+  void setProfileGradeChangeCrest(double value);
+  double profileGradeChangeSag() const;
+  void setProfileGradeChangeSag(double value);
+  int profileCheckRadius() const;
+  void setProfileCheckRadius(int value);
+  double profileRadiusCrest() const;
+  void setProfileRadiusCrest(double value);
+  double profileRadiusSag() const;
+  void setProfileRadiusSag(double value);
+  int profileCheckLength() const;
+  void setProfileCheckLength(int value);
+  double profileLength() const;
+  void setProfileLength(double value);
 
   KxRsDisplayStyle* displayPlanSign() const;
   KxRsDisplayStyle* displayPlanSymbol() const;
@@ -145,7 +180,7 @@ public:
   KxRsDisplayHatchStyle* displayHatchProfileRegionCurve() const;
 
   // --- spiral length table ---
-  ZcArray<SpiralLength>& spiralLengthArray() { return m_spiralLengths; }
+  ZcArray<SpiralLength>& spiralLengthArray() { return m_spiralLengthArray; }
   // Ascending by radius, in place.
   void sortSpiralLengthArray();
   // The first row of exactly this radius, else -1.
@@ -173,22 +208,65 @@ protected:
                 ZcArray<ZcGePoint2d>& points, ZcArray<double>& bulges) const;
 
 private:
-  struct Fields {
-#define KX_AG_FIELD_DOUBLE(name, Name, def) double name = def;
-#define KX_AG_FIELD_INT(name, Name, def) int name = def;
-    KX_AG_ERROR_STYLE_DOUBLES(KX_AG_FIELD_DOUBLE)
-    KX_AG_ERROR_STYLE_INTS(KX_AG_FIELD_INT)
-#undef KX_AG_FIELD_DOUBLE
-#undef KX_AG_FIELD_INT
-    ZcDbObjectId planTextStyle;
-    ZcDbObjectId profileTextStyle;
-    ZcDbObjectId borderLayerId;
-  };
   // The steps of validatePlan and what they share (KxAgErrorChecks.cpp).
   struct PlanChecks;
   KxRsDisplayStyle* component(int index) const;
-  Fields m_fields;
-  ZcArray<SpiralLength> m_spiralLengths;
+
+  // Fields, in declaration order; switches are flags (0 off, non-zero on).
+  ZcDbObjectId m_planTextStyle;
+  double m_planSignOffset = 1.0;
+  double m_planSignSize = 3.0;
+  int m_tangentCheckAngle = 1;
+  double m_tangentMaxAngle = 0.0;
+  int m_tangentCheckMinLength = 1;
+  double m_tangentMinLengthSameDegree = 100.0;
+  double m_tangentMinLengthDifferentDegree = 100.0;
+  int m_tangentCheckMaxLength = 0;
+  double m_tangentMaxLengthSameDegree = 5000.0;
+  double m_tangentMaxLengthDifferentDegree = 5000.0;
+  int m_curveCheckMinRadius = 0;
+  double m_curveMinRadius = 1200.0;
+  int m_curveCheckMaxRadius = 0;
+  double m_curveMaxRadius = 4000.0;
+  int m_curveCheckMinLength = 0;
+  double m_curveMinLength = 200.0;
+  int m_curveCheckMaxLength = 0;
+  double m_curveMaxLength = 200.0;
+  int m_curveCheckSameDegreeCount = 0;
+  int m_curveSameDegreeCount = 3;
+  int m_curveCheckMaxDeltaSameDegree = 0;
+  double m_curveMaxDeltaSameDegree = 0.01;
+  int m_spiralCheckMinLength = 0;
+  double m_spiralMinLength = 50.0;
+  int m_spiralCheckMaxLength = 0;
+  double m_spiralMaxLength = 100.0;
+  int m_spiralCheckSamplingStep = 0;
+  double m_spiralSamplingStep = 5.0;
+  int m_spiralUseSpiralLengthArray = 0;
+  ZcArray<SpiralLength> m_spiralLengthArray;
+  int m_borderCheck = 0;
+  ZcDbObjectId m_borderLayerId;
+  ZcDbObjectId m_profileTextStyle;
+  double m_profileSignOffset = -1.0;
+  double m_profileSignSize = 3.0;
+  double m_profileVerticalCurveLeftOffset = 0.0;
+  double m_profileVerticalCurveRightOffset = 1.0;
+  double m_profileGradeMinimumLeftOffset = -1.0;
+  double m_profileGradeMinimumRightOffset = 0.0;
+  int m_profileCheckGeometry = 1;
+  int m_profileCheckGradeMinimum = 1;
+  double m_profileGradeMinimum = 0.005;
+  int m_profileCheckGrade = 1;
+  double m_profileGradeIn = 0.008;
+  double m_profileGradeOut = 0.018;
+  int m_profileCheckGradeChange = 1;
+  double m_profileGradeChangeCrest = 0.012;
+  double m_profileGradeChangeSag = 0.012;
+  int m_profileCheckRadius = 1;
+  double m_profileRadiusCrest = 10000.0;
+  double m_profileRadiusSag = 10000.0;
+  int m_profileCheckLength = 1;
+  double m_profileLength = 200.0;
 };
 
 // The deflection angle of a PI record: the unsigned angle (0 to π) from the

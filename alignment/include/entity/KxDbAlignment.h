@@ -227,12 +227,6 @@ public:
   ZcDbObjectId surveyObejctId() const;
   void setSurveyObjectId(const ZcDbObjectId& id);
   bool isSurveyAlignment() const;
-  // Set by the survey object around its erase of this alignment, which a
-  // survey alignment otherwise refuses: the styled-curve base's
-  // erase-by-parent flag.
-  void setParentForErase(ZcDbObject*) { m_bParentForErase = 1; }
-  void resetParentForErase() { m_bParentForErase = 0; }
-  int isParentForErase() const { return m_bParentForErase; }
   ZcDbObjectId geologyExtendedDataId() const;
   void setGeologyExtendedDataId(const ZcDbObjectId& id);
   ZcDbObjectId idCorridorSurfaceDescTree() const;

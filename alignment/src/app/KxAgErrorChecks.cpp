@@ -146,7 +146,6 @@ double piDeflectionAngle(const KxRsAlignmentPlan::PIInfo& pi) {
 // gathered into one record.
 struct KxDbAlignmentErrorStyle::PlanChecks {
   KxDbAlignmentErrorStyle& style;
-  const Fields& f;
   const KxRsAlignmentPlan& plan;
   ZcArray<int>& kinds;
   ZcArray<double>& stations;
@@ -167,16 +166,16 @@ struct KxDbAlignmentErrorStyle::PlanChecks {
 // The turn angle of a PI and the radii of its compound curve.
 void KxDbAlignmentErrorStyle::PlanChecks::checkPi(const KxRsAlignmentPlan::PIInfo& pi) {
   EcPending pending;
-  if (f.tangentCheckAngle) {
+  if (style.m_tangentCheckAngle) {
     const double a = piDeflectionAngle(pi);
-    if (a > f.tangentMaxAngle) {
+    if (a > style.m_tangentMaxAngle) {
       const CString message =
           CString(L"Угол поворота больше допустимого (угол: ") + kxagAngleToString(a, 1) + CString(L")");
       if (combined) pending.add(1, message);
       else record(1, pi.station, message);
     }
   }
-  if (f.curveCheckSameDegreeCount) checkCompoundCurve(pi, pending);
+  if (style.m_curveCheckSameDegreeCount) checkCompoundCurve(pi, pending);
   if (combined && pending.kind >= 0) record(pending.kind, pi.station, pending.text);
 }
 
@@ -186,7 +185,7 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkCompoundCurve(const KxRsAlignment
                                                              EcPending& pending) {
   int n = 0, clockwise = 0;
   auto judge = [&]() {
-    if (n <= f.curveSameDegreeCount) return;
+    if (n <= style.m_curveSameDegreeCount) return;
     const CString message = CString(L"Слишком много радиусов в составной кривой (радиусов: ") +
                             kxagIntegerToString(n) + CString(L")");
     if (combined) pending.add(1, message);
@@ -228,13 +227,13 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkTangent(int i, double m) {
   if (i == 0 || i + 1 >= plan.count() || !turn(plan.at(i - 1), cwPrev) || !turn(plan.at(i + 1), cwNext)) return;
   const bool same = cwPrev == cwNext;
   const double L = plan.at(i)->length(0);
-  if (f.tangentCheckMinLength) {
-    const double limit = same ? f.tangentMinLengthSameDegree : f.tangentMinLengthDifferentDegree;
+  if (style.m_tangentCheckMinLength) {
+    const double limit = same ? style.m_tangentMinLengthSameDegree : style.m_tangentMinLengthDifferentDegree;
     if (ecAbove(limit, L))
       record(5, m, CString(L"Длина прямой меньше допустимой (прямая: ") + ecDistance(L) + CString(L")"));
   }
-  if (f.tangentCheckMaxLength) {
-    const double limit = same ? f.tangentMaxLengthSameDegree : f.tangentMaxLengthDifferentDegree;
+  if (style.m_tangentCheckMaxLength) {
+    const double limit = same ? style.m_tangentMaxLengthSameDegree : style.m_tangentMaxLengthDifferentDegree;
     if (ecAbove(L, limit))
       record(5, m, CString(L"Длина прямой больше допустимой (прямая: ") + ecDistance(L) + CString(L")"));
   }
@@ -250,19 +249,19 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkCurve(const KxRsPlanEntityCurve* 
     if (combined) pending.add(kind, message);
     else record(kind, station, message);
   };
-  if (f.curveCheckMinRadius && ecAbove(f.curveMinRadius, R))
+  if (style.m_curveCheckMinRadius && ecAbove(style.m_curveMinRadius, R))
     found(4, CString(L"Радиус кривой меньше допустимого (радиус: ") + ecDistance(R) + CString(L")"), m);
-  if (f.curveCheckMaxRadius && ecAbove(R, f.curveMaxRadius))
+  if (style.m_curveCheckMaxRadius && ecAbove(R, style.m_curveMaxRadius))
     found(4, CString(L"Радиус кривой больше допустимого (радиус: ") + ecDistance(R) + CString(L")"), m);
-  if (f.curveCheckMinLength && ecAbove(f.curveMinLength, L))
+  if (style.m_curveCheckMinLength && ecAbove(style.m_curveMinLength, L))
     found(5, CString(L"Длина кривой меньше допустимой (длина: ") + ecDistance(L) + CString(L")"), m);
-  if (f.curveCheckMaxLength && ecAbove(L, f.curveMaxLength))
+  if (style.m_curveCheckMaxLength && ecAbove(L, style.m_curveMaxLength))
     found(5, CString(L"Длина кривой больше допустимой (длина: ") + ecDistance(L) + CString(L")"), m);
   const KxRsPlanEntityCurve* next = i + 1 < plan.count() ? plan.at(i + 1)->asCurve() : nullptr;
-  if (f.curveCheckMaxDeltaSameDegree && next != nullptr && next->isClockWise() == c->isClockWise()) {
+  if (style.m_curveCheckMaxDeltaSameDegree && next != nullptr && next->isClockWise() == c->isClockWise()) {
     const double c1 = c->degree(), c2 = next->degree();
     const double d = std::fabs(std::fabs(c1) - std::fabs(c2));
-    if (ecAbove(d, f.curveMaxDeltaSameDegree))
+    if (ecAbove(d, style.m_curveMaxDeltaSameDegree))
       found(1,
             CString(L"Разность кривизны больше допустимой (первая кривая: ") + kxagDoubleToString(c1) +
                 CString(L"; вторая кривая: ") + kxagDoubleToString(c2) + CString(L"; разность: ") +
@@ -278,15 +277,15 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral
   EcPending pending;
   double least = KxAg::kNoValue, greatest = KxAg::kNoValue;
   bool checkLeast = false, checkGreatest = false;
-  if (f.spiralUseSpiralLengthArray) {
+  if (style.m_spiralUseSpiralLengthArray) {
     ecSpiralLimits(&style, s, least, greatest);
     checkLeast = least != KxAg::kNoValue;
     checkGreatest = greatest != KxAg::kNoValue;
   } else {
-    least = f.spiralMinLength;
-    greatest = f.spiralMaxLength;
-    checkLeast = f.spiralCheckMinLength != 0;
-    checkGreatest = f.spiralCheckMaxLength != 0;
+    least = style.m_spiralMinLength;
+    greatest = style.m_spiralMaxLength;
+    checkLeast = style.m_spiralCheckMinLength != 0;
+    checkGreatest = style.m_spiralCheckMaxLength != 0;
   }
   auto lengthFound = [&](const CString& message) {
     if (combined) {
@@ -302,8 +301,8 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral
   if (checkGreatest && ecAbove(L, greatest))
     lengthFound(CString(L"Длина переходной кривой больше допустимой (переходная кривая: ") + ecDistance(L) +
                 CString(L")"));
-  if (f.spiralCheckSamplingStep) {
-    if (!ecEqual(std::fmod(L, f.spiralSamplingStep), 0.0)) {
+  if (style.m_spiralCheckSamplingStep) {
+    if (!ecEqual(std::fmod(L, style.m_spiralSamplingStep), 0.0)) {
       const CString message =
           CString(L"Длина переходной кривой не кратна заданной (переходная кривая: ") + ecDistance(L) + CString(L")");
       if (combined) pending.add(1, message);
@@ -337,7 +336,7 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
   const KxRsAlignmentPlan& plan = alignment->plan();
   ZcArray<KxRsAlignmentPlan::PIInfo> pis;
   if (!plan.getTangentIntersectionPoints(pis, 0, 0, 0) || pis.isEmpty()) return 0;
-  PlanChecks checks{*this, m_fields, plan, kinds, stations, texts, combined};
+  PlanChecks checks{*this, plan, kinds, stations, texts, combined};
 
   for (int p = 0; p < pis.length(); ++p) checks.checkPi(pis[p]);
 
@@ -528,11 +527,11 @@ void KxDbAlignmentErrorStyle::draw(ZcGiWorldDraw* wd, KxDbAlignment* alignment, 
         }
       };
       zones(displayProfileRegionCurve(), displayHatchProfileRegionCurve(), curveZones, curveTexts,
-            m_fields.profileVerticalCurveLeftOffset, m_fields.profileVerticalCurveRightOffset);
+            m_profileVerticalCurveLeftOffset, m_profileVerticalCurveRightOffset);
       zones(displayProfileRegionGrade(), displayHatchProfileRegionGrade(), gradeZones, gradeTexts,
-            m_fields.profileGradeMinimumLeftOffset, m_fields.profileGradeMinimumRightOffset);
-      ecDrawPoints(wd, alignment, marks, kinds, stations, texts, m_fields.profileTextStyle, m_fields.profileSignSize,
-                   m_fields.profileSignOffset, displayProfileSign(), displayProfileSymbol());
+            m_profileGradeMinimumLeftOffset, m_profileGradeMinimumRightOffset);
+      ecDrawPoints(wd, alignment, marks, kinds, stations, texts, m_profileTextStyle, m_profileSignSize,
+                   m_profileSignOffset, displayProfileSign(), displayProfileSymbol());
     }
     profile->close();
   }
@@ -543,13 +542,13 @@ void KxDbAlignmentErrorStyle::draw(ZcGiWorldDraw* wd, KxDbAlignment* alignment, 
     ZcArray<double> stations;
     ZcArray<CString> texts;
     if (validatePlan(alignment, kinds, stations, texts, 1))
-      ecDrawPoints(wd, alignment, marks, kinds, stations, texts, m_fields.planTextStyle, m_fields.planSignSize,
-                   m_fields.planSignOffset, displayPlanSign(), displayPlanSymbol());
+      ecDrawPoints(wd, alignment, marks, kinds, stations, texts, m_planTextStyle, m_planSignSize,
+                   m_planSignOffset, displayPlanSign(), displayPlanSymbol());
   }
 
   // The contour-constraint points.
   KxRsDisplayStyle* border = displayBorderSign();
-  if (drawable(border) && m_fields.borderCheck && !alignment->errorBorderArray().isEmpty()) {
+  if (drawable(border) && m_borderCheck && !alignment->errorBorderArray().isEmpty()) {
     border->setSubEntityTraits(traits, alignment);
     const ZcArray<ZcGePoint3d>& points = alignment->errorBorderArray();
     for (int k = 0; k < points.length(); ++k) worldDrawCross(wd, points[k], nullptr, 0.0);

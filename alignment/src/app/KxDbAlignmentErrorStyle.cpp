@@ -81,24 +81,76 @@ KxDbAlignmentErrorStyle::KxDbAlignmentErrorStyle() {
   for (const wchar_t* name : kEsHatchNames)
     m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   if (ZcDbDatabase* db = esWorkingDatabase()) {
-    m_fields.planTextStyle = db->textstyle();
-    m_fields.profileTextStyle = db->textstyle();
-    m_fields.borderLayerId = db->layerZero();
+    m_planTextStyle = db->textstyle();
+    m_profileTextStyle = db->textstyle();
+    m_borderLayerId = db->layerZero();
   }
-  m_spiralLengths.setGrowLength(8);
-  for (const auto& row : kEsDefaultRows) m_spiralLengths.append({row[0], row[1], row[2]});
+  m_spiralLengthArray.setGrowLength(8);
+  for (const auto& row : kEsDefaultRows) m_spiralLengthArray.append({row[0], row[1], row[2]});
 }
 
 KxDbAlignmentErrorStyle::KxDbAlignmentErrorStyle(const KxDbAlignmentErrorStyle& other) : KxDbObjectStyle() {
-  m_spiralLengths.removeAll();
+  m_spiralLengthArray.removeAll();
   *this = other;
 }
 
 KxDbAlignmentErrorStyle& KxDbAlignmentErrorStyle::operator=(const KxDbAlignmentErrorStyle& other) {
   assertWriteEnabled();
   KxDbObjectStyle::operator=(other);
-  m_fields = other.m_fields;
-  m_spiralLengths = other.m_spiralLengths;
+  m_planTextStyle = other.m_planTextStyle;
+  m_planSignOffset = other.m_planSignOffset;
+  m_planSignSize = other.m_planSignSize;
+  m_tangentCheckAngle = other.m_tangentCheckAngle;
+  m_tangentMaxAngle = other.m_tangentMaxAngle;
+  m_tangentCheckMinLength = other.m_tangentCheckMinLength;
+  m_tangentMinLengthSameDegree = other.m_tangentMinLengthSameDegree;
+  m_tangentMinLengthDifferentDegree = other.m_tangentMinLengthDifferentDegree;
+  m_tangentCheckMaxLength = other.m_tangentCheckMaxLength;
+  m_tangentMaxLengthSameDegree = other.m_tangentMaxLengthSameDegree;
+  m_tangentMaxLengthDifferentDegree = other.m_tangentMaxLengthDifferentDegree;
+  m_curveCheckMinRadius = other.m_curveCheckMinRadius;
+  m_curveMinRadius = other.m_curveMinRadius;
+  m_curveCheckMaxRadius = other.m_curveCheckMaxRadius;
+  m_curveMaxRadius = other.m_curveMaxRadius;
+  m_curveCheckMinLength = other.m_curveCheckMinLength;
+  m_curveMinLength = other.m_curveMinLength;
+  m_curveCheckMaxLength = other.m_curveCheckMaxLength;
+  m_curveMaxLength = other.m_curveMaxLength;
+  m_curveCheckSameDegreeCount = other.m_curveCheckSameDegreeCount;
+  m_curveSameDegreeCount = other.m_curveSameDegreeCount;
+  m_curveCheckMaxDeltaSameDegree = other.m_curveCheckMaxDeltaSameDegree;
+  m_curveMaxDeltaSameDegree = other.m_curveMaxDeltaSameDegree;
+  m_spiralCheckMinLength = other.m_spiralCheckMinLength;
+  m_spiralMinLength = other.m_spiralMinLength;
+  m_spiralCheckMaxLength = other.m_spiralCheckMaxLength;
+  m_spiralMaxLength = other.m_spiralMaxLength;
+  m_spiralCheckSamplingStep = other.m_spiralCheckSamplingStep;
+  m_spiralSamplingStep = other.m_spiralSamplingStep;
+  m_spiralUseSpiralLengthArray = other.m_spiralUseSpiralLengthArray;
+  m_spiralLengthArray = other.m_spiralLengthArray;
+  m_borderCheck = other.m_borderCheck;
+  m_borderLayerId = other.m_borderLayerId;
+  m_profileTextStyle = other.m_profileTextStyle;
+  m_profileSignOffset = other.m_profileSignOffset;
+  m_profileSignSize = other.m_profileSignSize;
+  m_profileVerticalCurveLeftOffset = other.m_profileVerticalCurveLeftOffset;
+  m_profileVerticalCurveRightOffset = other.m_profileVerticalCurveRightOffset;
+  m_profileGradeMinimumLeftOffset = other.m_profileGradeMinimumLeftOffset;
+  m_profileGradeMinimumRightOffset = other.m_profileGradeMinimumRightOffset;
+  m_profileCheckGeometry = other.m_profileCheckGeometry;
+  m_profileCheckGradeMinimum = other.m_profileCheckGradeMinimum;
+  m_profileGradeMinimum = other.m_profileGradeMinimum;
+  m_profileCheckGrade = other.m_profileCheckGrade;
+  m_profileGradeIn = other.m_profileGradeIn;
+  m_profileGradeOut = other.m_profileGradeOut;
+  m_profileCheckGradeChange = other.m_profileCheckGradeChange;
+  m_profileGradeChangeCrest = other.m_profileGradeChangeCrest;
+  m_profileGradeChangeSag = other.m_profileGradeChangeSag;
+  m_profileCheckRadius = other.m_profileCheckRadius;
+  m_profileRadiusCrest = other.m_profileRadiusCrest;
+  m_profileRadiusSag = other.m_profileRadiusSag;
+  m_profileCheckLength = other.m_profileCheckLength;
+  m_profileLength = other.m_profileLength;
   return *this;
 }
 
@@ -119,38 +171,59 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-#define KX_AG_DEFINE_DOUBLE(name, Name, def) \
-  KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, name, set##Name, m_fields.name)
-#define KX_AG_DEFINE_INT(name, Name, def) KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, name, set##Name, m_fields.name)
-KX_AG_ERROR_STYLE_DOUBLES(KX_AG_DEFINE_DOUBLE)
-KX_AG_ERROR_STYLE_INTS(KX_AG_DEFINE_INT)
-#undef KX_AG_DEFINE_DOUBLE
-#undef KX_AG_DEFINE_INT
-
-ZcDbObjectId KxDbAlignmentErrorStyle::planTextStyle() const {
-  assertReadEnabled();
-  return m_fields.planTextStyle;
-}
-void KxDbAlignmentErrorStyle::setPlanTextStyle(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_fields.planTextStyle = id;
-}
-ZcDbObjectId KxDbAlignmentErrorStyle::profileTextStyle() const {
-  assertReadEnabled();
-  return m_fields.profileTextStyle;
-}
-void KxDbAlignmentErrorStyle::setProfileTextStyle(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_fields.profileTextStyle = id;
-}
-ZcDbObjectId KxDbAlignmentErrorStyle::borderLayerId() const {
-  assertReadEnabled();
-  return m_fields.borderLayerId;
-}
-void KxDbAlignmentErrorStyle::setBorderLayerId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_fields.borderLayerId = id;
-}
+KXOB_REF_ACCESSORS(KxDbAlignmentErrorStyle, ZcDbObjectId, planTextStyle, setPlanTextStyle, m_planTextStyle)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, planSignOffset, setPlanSignOffset, m_planSignOffset)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, planSignSize, setPlanSignSize, m_planSignSize)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, tangentCheckAngle, setTangentCheckAngle, m_tangentCheckAngle)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, tangentMaxAngle, setTangentMaxAngle, m_tangentMaxAngle)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, tangentCheckMinLength, setTangentCheckMinLength, m_tangentCheckMinLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, tangentMinLengthSameDegree, setTangentMinLengthSameDegree, m_tangentMinLengthSameDegree)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, tangentMinLengthDifferentDegree, setTangentMinLengthDifferentDegree, m_tangentMinLengthDifferentDegree)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, tangentCheckMaxLength, setTangentCheckMaxLength, m_tangentCheckMaxLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, tangentMaxLengthSameDegree, setTangentMaxLengthSameDegree, m_tangentMaxLengthSameDegree)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, tangentMaxLengthDifferentDegree, setTangentMaxLengthDifferentDegree, m_tangentMaxLengthDifferentDegree)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, curveCheckMinRadius, setCurveCheckMinRadius, m_curveCheckMinRadius)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, curveMinRadius, setCurveMinRadius, m_curveMinRadius)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, curveCheckMaxRadius, setCurveCheckMaxRadius, m_curveCheckMaxRadius)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, curveMaxRadius, setCurveMaxRadius, m_curveMaxRadius)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, curveCheckMinLength, setCurveCheckMinLength, m_curveCheckMinLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, curveMinLength, setCurveMinLength, m_curveMinLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, curveCheckMaxLength, setCurveCheckMaxLength, m_curveCheckMaxLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, curveMaxLength, setCurveMaxLength, m_curveMaxLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, curveCheckSameDegreeCount, setCurveCheckSameDegreeCount, m_curveCheckSameDegreeCount)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, curveSameDegreeCount, setCurveSameDegreeCount, m_curveSameDegreeCount)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, curveCheckMaxDeltaSameDegree, setCurveCheckMaxDeltaSameDegree, m_curveCheckMaxDeltaSameDegree)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, curveMaxDeltaSameDegree, setCurveMaxDeltaSameDegree, m_curveMaxDeltaSameDegree)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, spiralCheckMinLength, setSpiralCheckMinLength, m_spiralCheckMinLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, spiralMinLength, setSpiralMinLength, m_spiralMinLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, spiralCheckMaxLength, setSpiralCheckMaxLength, m_spiralCheckMaxLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, spiralMaxLength, setSpiralMaxLength, m_spiralMaxLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, spiralCheckSamplingStep, setSpiralCheckSamplingStep, m_spiralCheckSamplingStep)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, spiralSamplingStep, setSpiralSamplingStep, m_spiralSamplingStep)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, spiralUseSpiralLengthArray, setSpiralUseSpiralLengthArray, m_spiralUseSpiralLengthArray)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, borderCheck, setBorderCheck, m_borderCheck)
+KXOB_REF_ACCESSORS(KxDbAlignmentErrorStyle, ZcDbObjectId, borderLayerId, setBorderLayerId, m_borderLayerId)
+KXOB_REF_ACCESSORS(KxDbAlignmentErrorStyle, ZcDbObjectId, profileTextStyle, setProfileTextStyle, m_profileTextStyle)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileSignOffset, setProfileSignOffset, m_profileSignOffset)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileSignSize, setProfileSignSize, m_profileSignSize)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileVerticalCurveLeftOffset, setProfileVerticalCurveLeftOffset, m_profileVerticalCurveLeftOffset)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileVerticalCurveRightOffset, setProfileVerticalCurveRightOffset, m_profileVerticalCurveRightOffset)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileGradeMinimumLeftOffset, setProfileGradeMinimumLeftOffset, m_profileGradeMinimumLeftOffset)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileGradeMinimumRightOffset, setProfileGradeMinimumRightOffset, m_profileGradeMinimumRightOffset)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, profileCheckGeometry, setProfileCheckGeometry, m_profileCheckGeometry)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, profileCheckGradeMinimum, setProfileCheckGradeMinimum, m_profileCheckGradeMinimum)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileGradeMinimum, setProfileGradeMinimum, m_profileGradeMinimum)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, profileCheckGrade, setProfileCheckGrade, m_profileCheckGrade)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileGradeIn, setProfileGradeIn, m_profileGradeIn)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileGradeOut, setProfileGradeOut, m_profileGradeOut)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, profileCheckGradeChange, setProfileCheckGradeChange, m_profileCheckGradeChange)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileGradeChangeCrest, setProfileGradeChangeCrest, m_profileGradeChangeCrest)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileGradeChangeSag, setProfileGradeChangeSag, m_profileGradeChangeSag)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, profileCheckRadius, setProfileCheckRadius, m_profileCheckRadius)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileRadiusCrest, setProfileRadiusCrest, m_profileRadiusCrest)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileRadiusSag, setProfileRadiusSag, m_profileRadiusSag)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, profileCheckLength, setProfileCheckLength, m_profileCheckLength)
+KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileLength, setProfileLength, m_profileLength)
 
 KxRsDisplayStyle* KxDbAlignmentErrorStyle::component(int index) const {
   assertReadEnabled();
@@ -175,30 +248,30 @@ KxRsDisplayHatchStyle* KxDbAlignmentErrorStyle::displayHatchProfileRegionCurve()
 // --- spiral length table ---
 
 void KxDbAlignmentErrorStyle::sortSpiralLengthArray() {
-  const int n = m_spiralLengths.length();
+  const int n = m_spiralLengthArray.length();
   for (int i = 0; i + 1 < n; ++i)
     for (int j = i + 1; j < n; ++j)
-      if (m_spiralLengths[i].radius > m_spiralLengths[j].radius) {
-        const SpiralLength t = m_spiralLengths[i];
-        m_spiralLengths[i] = m_spiralLengths[j];
-        m_spiralLengths[j] = t;
+      if (m_spiralLengthArray[i].radius > m_spiralLengthArray[j].radius) {
+        const SpiralLength t = m_spiralLengthArray[i];
+        m_spiralLengthArray[i] = m_spiralLengthArray[j];
+        m_spiralLengthArray[j] = t;
       }
 }
 
 int KxDbAlignmentErrorStyle::findRadius(double radius) const {
-  for (int i = 0; i < m_spiralLengths.length(); ++i)
-    if (m_spiralLengths[i].radius == radius) return i;
+  for (int i = 0; i < m_spiralLengthArray.length(); ++i)
+    if (m_spiralLengthArray[i].radius == radius) return i;
   return -1;
 }
 
 void KxDbAlignmentErrorStyle::getSpiralLength(double radius, double& minLength, double& maxLength, int extrapolate) {
   minLength = maxLength = KxAg::kNoValue;
-  if (m_spiralLengths.isEmpty()) return;
+  if (m_spiralLengthArray.isEmpty()) return;
   sortSpiralLengthArray();
-  const int n = m_spiralLengths.length();
-  if (!extrapolate && (radius < m_spiralLengths[0].radius || radius > m_spiralLengths[n - 1].radius)) return;
-  minLength = esGraphValue(m_spiralLengths, radius, false, extrapolate != 0);
-  maxLength = esGraphValue(m_spiralLengths, radius, true, extrapolate != 0);
+  const int n = m_spiralLengthArray.length();
+  if (!extrapolate && (radius < m_spiralLengthArray[0].radius || radius > m_spiralLengthArray[n - 1].radius)) return;
+  minLength = esGraphValue(m_spiralLengthArray, radius, false, extrapolate != 0);
+  maxLength = esGraphValue(m_spiralLengthArray, radius, true, extrapolate != 0);
 }
 
 void KxDbAlignmentErrorStyle::getSpiralLength(double radius1, double radius2, double& minLength, double& maxLength,
@@ -217,67 +290,66 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgOutFields(ZcDbDwgFiler* filer) con
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  const Fields& f = m_fields;
   auto b = [&](int v) { filer->writeBoolean(v != 0 ? 1 : 0); };
   auto d = [&](double v) { filer->writeDouble(v); };
-  filer->writeHardPointerId(f.planTextStyle);
-  d(f.planSignOffset);
-  d(f.planSignSize);
-  b(f.tangentCheckAngle);
-  d(f.tangentMaxAngle);
-  b(f.tangentCheckMinLength);
-  d(f.tangentMinLengthSameDegree);
-  d(f.tangentMinLengthDifferentDegree);
-  b(f.tangentCheckMaxLength);
-  d(f.tangentMaxLengthSameDegree);
-  d(f.tangentMaxLengthDifferentDegree);
-  b(f.curveCheckMinRadius);
-  d(f.curveMinRadius);
-  b(f.curveCheckMaxRadius);
-  d(f.curveMaxRadius);
-  b(f.curveCheckMinLength);
-  d(f.curveMinLength);
-  b(f.curveCheckMaxLength);
-  d(f.curveMaxLength);
-  b(f.curveCheckSameDegreeCount);
-  filer->writeInt32(f.curveSameDegreeCount);
-  b(f.curveCheckMaxDeltaSameDegree);
-  d(f.curveMaxDeltaSameDegree);
-  b(f.spiralCheckMinLength);
-  d(f.spiralMinLength);
-  b(f.spiralCheckMaxLength);
-  d(f.spiralMaxLength);
-  b(f.spiralCheckSamplingStep);
-  d(f.spiralSamplingStep);
-  b(f.borderCheck);
-  filer->writeHardPointerId(f.borderLayerId);
-  filer->writeHardPointerId(f.profileTextStyle);
-  d(f.profileSignOffset);
-  d(f.profileSignSize);
-  d(f.profileVerticalCurveLeftOffset);
-  d(f.profileVerticalCurveRightOffset);
-  d(f.profileGradeMinimumLeftOffset);
-  d(f.profileGradeMinimumRightOffset);
-  b(f.profileCheckGeometry);
-  b(f.profileCheckGradeMinimum);
-  d(f.profileGradeMinimum);
-  b(f.profileCheckGrade);
-  d(f.profileGradeIn);
-  d(f.profileGradeOut);
-  b(f.profileCheckGradeChange);
-  d(f.profileGradeChangeCrest);
-  d(f.profileGradeChangeSag);
-  b(f.profileCheckRadius);
-  d(f.profileRadiusCrest);
-  d(f.profileRadiusSag);
-  b(f.profileCheckLength);
-  d(f.profileLength);
-  b(f.spiralUseSpiralLengthArray);
-  filer->writeInt32(m_spiralLengths.length());
-  for (int i = 0; i < m_spiralLengths.length(); ++i) {
-    d(m_spiralLengths[i].radius);
-    d(m_spiralLengths[i].minLength);
-    d(m_spiralLengths[i].maxLength);
+  filer->writeHardPointerId(m_planTextStyle);
+  d(m_planSignOffset);
+  d(m_planSignSize);
+  b(m_tangentCheckAngle);
+  d(m_tangentMaxAngle);
+  b(m_tangentCheckMinLength);
+  d(m_tangentMinLengthSameDegree);
+  d(m_tangentMinLengthDifferentDegree);
+  b(m_tangentCheckMaxLength);
+  d(m_tangentMaxLengthSameDegree);
+  d(m_tangentMaxLengthDifferentDegree);
+  b(m_curveCheckMinRadius);
+  d(m_curveMinRadius);
+  b(m_curveCheckMaxRadius);
+  d(m_curveMaxRadius);
+  b(m_curveCheckMinLength);
+  d(m_curveMinLength);
+  b(m_curveCheckMaxLength);
+  d(m_curveMaxLength);
+  b(m_curveCheckSameDegreeCount);
+  filer->writeInt32(m_curveSameDegreeCount);
+  b(m_curveCheckMaxDeltaSameDegree);
+  d(m_curveMaxDeltaSameDegree);
+  b(m_spiralCheckMinLength);
+  d(m_spiralMinLength);
+  b(m_spiralCheckMaxLength);
+  d(m_spiralMaxLength);
+  b(m_spiralCheckSamplingStep);
+  d(m_spiralSamplingStep);
+  b(m_borderCheck);
+  filer->writeHardPointerId(m_borderLayerId);
+  filer->writeHardPointerId(m_profileTextStyle);
+  d(m_profileSignOffset);
+  d(m_profileSignSize);
+  d(m_profileVerticalCurveLeftOffset);
+  d(m_profileVerticalCurveRightOffset);
+  d(m_profileGradeMinimumLeftOffset);
+  d(m_profileGradeMinimumRightOffset);
+  b(m_profileCheckGeometry);
+  b(m_profileCheckGradeMinimum);
+  d(m_profileGradeMinimum);
+  b(m_profileCheckGrade);
+  d(m_profileGradeIn);
+  d(m_profileGradeOut);
+  b(m_profileCheckGradeChange);
+  d(m_profileGradeChangeCrest);
+  d(m_profileGradeChangeSag);
+  b(m_profileCheckRadius);
+  d(m_profileRadiusCrest);
+  d(m_profileRadiusSag);
+  b(m_profileCheckLength);
+  d(m_profileLength);
+  b(m_spiralUseSpiralLengthArray);
+  filer->writeInt32(m_spiralLengthArray.length());
+  for (int i = 0; i < m_spiralLengthArray.length(); ++i) {
+    d(m_spiralLengthArray[i].radius);
+    d(m_spiralLengthArray[i].minLength);
+    d(m_spiralLengthArray[i].maxLength);
   }
   return filer->filerStatus();
 }
@@ -291,7 +363,6 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgInFields(ZcDbDwgFiler* filer) {
   // A newer record: its own fields are not read and keep their values.
   // A failed read goes on with the version as it was; only a newer one stops here.
   if (kxob::dwgInVersion(filer, kCurrentVersionNumber, version) == Zcad::eMakeMeProxy) return Zcad::eMakeMeProxy;
-  Fields& f = m_fields;
   auto b = [&](int& v) { filer->readBoolean(&v); };
   auto d = [&](double& v) { filer->readDouble(&v); };
   auto id = [&](ZcDbObjectId& v) {
@@ -300,66 +371,66 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgInFields(ZcDbDwgFiler* filer) {
     v = h;
   };
   if (version >= 1) {
-    id(f.planTextStyle);
-    d(f.planSignOffset);
-    d(f.planSignSize);
-    b(f.tangentCheckAngle);
-    d(f.tangentMaxAngle);
-    b(f.tangentCheckMinLength);
-    d(f.tangentMinLengthSameDegree);
-    d(f.tangentMinLengthDifferentDegree);
-    b(f.tangentCheckMaxLength);
-    d(f.tangentMaxLengthSameDegree);
-    d(f.tangentMaxLengthDifferentDegree);
-    b(f.curveCheckMinRadius);
-    d(f.curveMinRadius);
-    b(f.curveCheckMaxRadius);
-    d(f.curveMaxRadius);
-    b(f.curveCheckMinLength);
-    d(f.curveMinLength);
-    b(f.curveCheckMaxLength);
-    d(f.curveMaxLength);
-    b(f.curveCheckSameDegreeCount);
-    std::int32_t count = f.curveSameDegreeCount;
+    id(m_planTextStyle);
+    d(m_planSignOffset);
+    d(m_planSignSize);
+    b(m_tangentCheckAngle);
+    d(m_tangentMaxAngle);
+    b(m_tangentCheckMinLength);
+    d(m_tangentMinLengthSameDegree);
+    d(m_tangentMinLengthDifferentDegree);
+    b(m_tangentCheckMaxLength);
+    d(m_tangentMaxLengthSameDegree);
+    d(m_tangentMaxLengthDifferentDegree);
+    b(m_curveCheckMinRadius);
+    d(m_curveMinRadius);
+    b(m_curveCheckMaxRadius);
+    d(m_curveMaxRadius);
+    b(m_curveCheckMinLength);
+    d(m_curveMinLength);
+    b(m_curveCheckMaxLength);
+    d(m_curveMaxLength);
+    b(m_curveCheckSameDegreeCount);
+    std::int32_t count = m_curveSameDegreeCount;
     filer->readInt32(&count);
-    f.curveSameDegreeCount = count;
-    b(f.curveCheckMaxDeltaSameDegree);
-    d(f.curveMaxDeltaSameDegree);
-    b(f.spiralCheckMinLength);
-    d(f.spiralMinLength);
-    b(f.spiralCheckMaxLength);
-    d(f.spiralMaxLength);
-    b(f.spiralCheckSamplingStep);
-    d(f.spiralSamplingStep);
-    b(f.borderCheck);
-    id(f.borderLayerId);
-    id(f.profileTextStyle);
-    d(f.profileSignOffset);
-    d(f.profileSignSize);
-    d(f.profileVerticalCurveLeftOffset);
-    d(f.profileVerticalCurveRightOffset);
-    d(f.profileGradeMinimumLeftOffset);
-    d(f.profileGradeMinimumRightOffset);
-    b(f.profileCheckGeometry);
-    b(f.profileCheckGradeMinimum);
-    d(f.profileGradeMinimum);
-    b(f.profileCheckGrade);
-    d(f.profileGradeIn);
-    d(f.profileGradeOut);
-    b(f.profileCheckGradeChange);
-    d(f.profileGradeChangeCrest);
-    d(f.profileGradeChangeSag);
-    b(f.profileCheckRadius);
-    d(f.profileRadiusCrest);
-    d(f.profileRadiusSag);
-    b(f.profileCheckLength);
-    d(f.profileLength);
+    m_curveSameDegreeCount = count;
+    b(m_curveCheckMaxDeltaSameDegree);
+    d(m_curveMaxDeltaSameDegree);
+    b(m_spiralCheckMinLength);
+    d(m_spiralMinLength);
+    b(m_spiralCheckMaxLength);
+    d(m_spiralMaxLength);
+    b(m_spiralCheckSamplingStep);
+    d(m_spiralSamplingStep);
+    b(m_borderCheck);
+    id(m_borderLayerId);
+    id(m_profileTextStyle);
+    d(m_profileSignOffset);
+    d(m_profileSignSize);
+    d(m_profileVerticalCurveLeftOffset);
+    d(m_profileVerticalCurveRightOffset);
+    d(m_profileGradeMinimumLeftOffset);
+    d(m_profileGradeMinimumRightOffset);
+    b(m_profileCheckGeometry);
+    b(m_profileCheckGradeMinimum);
+    d(m_profileGradeMinimum);
+    b(m_profileCheckGrade);
+    d(m_profileGradeIn);
+    d(m_profileGradeOut);
+    b(m_profileCheckGradeChange);
+    d(m_profileGradeChangeCrest);
+    d(m_profileGradeChangeSag);
+    b(m_profileCheckRadius);
+    d(m_profileRadiusCrest);
+    d(m_profileRadiusSag);
+    b(m_profileCheckLength);
+    d(m_profileLength);
   }
   if (version >= 2) {
-    b(f.spiralUseSpiralLengthArray);
+    b(m_spiralUseSpiralLengthArray);
     std::int32_t n = 0;
     filer->readInt32(&n);
-    m_spiralLengths.removeAll();
+    m_spiralLengthArray.removeAll();
     for (std::int32_t k = 0; k < n; ++k) {
       SpiralLength row;
       d(row.radius);
@@ -368,15 +439,15 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgInFields(ZcDbDwgFiler* filer) {
       // Stops at the first row the filer cannot give: a damaged count would
       // otherwise append rows without end and exhaust memory.
       if (filer->filerStatus() != Zcad::eOk) break;
-      m_spiralLengths.append(row);
+      m_spiralLengthArray.append(row);
     }
   }
-  if (m_fields.borderLayerId.isNull()) {
+  if (m_borderLayerId.isNull()) {
     // Layer "0" of the style's own drawing: the working drawing's layer
     // would be a reference into another drawing (corrupt once saved) when
     // the style is read into a drawing that is not the working one.
     ZcDbDatabase* db = database() != nullptr ? database() : esWorkingDatabase();
-    if (db != nullptr) m_fields.borderLayerId = db->layerZero();
+    if (db != nullptr) m_borderLayerId = db->layerZero();
   }
   return filer->filerStatus();
 }

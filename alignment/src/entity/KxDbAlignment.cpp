@@ -486,11 +486,9 @@ Zcad::ErrorStatus KxDbAlignment::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_bStationAlignmentUseStationIndex);
   filer->writeDouble(m_stationAlignmentStationIndex);
   if ((es = m_plan.dwgOutFields(filer)) != Zcad::eOk) return es;
-  // The equations are filed with their start station, order, length and
-  // switch refreshed from the alignment. Every use refreshes them, drawing
-  // included: filed as held, a drawing only read, viewed and saved again
-  // would file other bytes than it read, its record changed without any edit.
-  if ((es = refreshedEquations().dwgOutFields(filer)) != Zcad::eOk) return es;
+  // The equations are filed as held: their derived start station, order,
+  // length and switch are whatever the last use refreshed them to.
+  if ((es = m_equations.dwgOutFields(filer)) != Zcad::eOk) return es;
   if ((es = m_labelSet.dwgOutFields(filer)) != Zcad::eOk) return es;
   filer->writeInt32(m_profiles.length());
   for (int i = 0; i < m_profiles.length(); ++i) filer->writeHardPointerId(m_profiles[i]);

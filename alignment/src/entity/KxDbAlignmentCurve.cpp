@@ -357,9 +357,10 @@ int KxDbAlignment::gripPIs(ZcArray<KxRsAlignmentPlan::PIInfo>& pis) const {
 
 Zcad::ErrorStatus KxDbAlignment::subErase(bool erasing) {
   const bool undoing = isUndoing();
-  // A survey alignment goes only with its survey object (which marks the
-  // erase as its own) or while erasing is switched on module-wide.
-  if (isSurveyAlignment() && isParentForErase() == 0 && kxobIsEraseEnabled() == 0)
+  // A survey alignment goes only with its survey object (which sets the
+  // styled-curve base's erase-by-parent flag around the erase) or while
+  // erasing is switched on module-wide.
+  if (isSurveyAlignment() && m_bParentForErase == 0 && kxobIsEraseEnabled() == 0)
     return undoing ? Zcad::eOk : Zcad::eNotImplementedYet;
   if (undoing) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleCurve::subErase(erasing); es != Zcad::eOk) return es;

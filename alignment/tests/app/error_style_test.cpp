@@ -682,3 +682,151 @@ TEST_F(ErrorStyle, ZoneOutlineFollowsTheSpiral) {
     EXPECT_TRUE(off < 0.01 || std::fabs(off - 1.0) < 0.01) << i << " " << off;
   }
 }
+
+namespace {
+
+// The record laid out field by field from the writing steps, each field
+// given a value of its own, so that two fields swapped in the record (or in
+// the reader) show.
+TEST_F(ErrorStyle, RecordLaysOutTheFieldsInTheirOrder) {
+  ZcDbDatabase* db = doc->database();
+  const ZcDbObjectId planText = db->textstyle(), layer = db->layerZero();
+  KxDbAlignmentErrorStyle s;
+  s.setPlanTextStyle(planText);
+  s.setProfileTextStyle(ZcDbObjectId::kNull);
+  s.setBorderLayerId(layer);
+  double next = 0.5;
+  auto value = [&next]() { return next += 1.25; };
+  // Doubles in writing order; every switch is on except where it is off by
+  // default, so that a switch read into another switch shows.
+  const double planSignOffset = value(), planSignSize = value(), tangentMaxAngle = value(),
+               tangentMinSame = value(), tangentMinDifferent = value(), tangentMaxSame = value(),
+               tangentMaxDifferent = value(), curveMinRadius = value(), curveMaxRadius = value(),
+               curveMinLength = value(), curveMaxLength = value(), curveMaxDelta = value(),
+               spiralMinLength = value(), spiralMaxLength = value(), spiralStep = value(),
+               profileSignOffset = value(), profileSignSize = value(), vcLeft = value(), vcRight = value(),
+               gradeLeft = value(), gradeRight = value(), gradeMinimum = value(), gradeIn = value(),
+               gradeOut = value(), changeCrest = value(), changeSag = value(), radiusCrest = value(),
+               radiusSag = value(), profileLength = value();
+  s.setPlanSignOffset(planSignOffset);
+  s.setPlanSignSize(planSignSize);
+  s.setTangentCheckAngle(0);
+  s.setTangentMaxAngle(tangentMaxAngle);
+  s.setTangentCheckMinLength(1);
+  s.setTangentMinLengthSameDegree(tangentMinSame);
+  s.setTangentMinLengthDifferentDegree(tangentMinDifferent);
+  s.setTangentCheckMaxLength(0);
+  s.setTangentMaxLengthSameDegree(tangentMaxSame);
+  s.setTangentMaxLengthDifferentDegree(tangentMaxDifferent);
+  s.setCurveCheckMinRadius(1);
+  s.setCurveMinRadius(curveMinRadius);
+  s.setCurveCheckMaxRadius(0);
+  s.setCurveMaxRadius(curveMaxRadius);
+  s.setCurveCheckMinLength(1);
+  s.setCurveMinLength(curveMinLength);
+  s.setCurveCheckMaxLength(0);
+  s.setCurveMaxLength(curveMaxLength);
+  s.setCurveCheckSameDegreeCount(1);
+  s.setCurveSameDegreeCount(-7);
+  s.setCurveCheckMaxDeltaSameDegree(0);
+  s.setCurveMaxDeltaSameDegree(curveMaxDelta);
+  s.setSpiralCheckMinLength(1);
+  s.setSpiralMinLength(spiralMinLength);
+  s.setSpiralCheckMaxLength(0);
+  s.setSpiralMaxLength(spiralMaxLength);
+  s.setSpiralCheckSamplingStep(1);
+  s.setSpiralSamplingStep(spiralStep);
+  s.setBorderCheck(0);
+  s.setProfileSignOffset(profileSignOffset);
+  s.setProfileSignSize(profileSignSize);
+  s.setProfileVerticalCurveLeftOffset(vcLeft);
+  s.setProfileVerticalCurveRightOffset(vcRight);
+  s.setProfileGradeMinimumLeftOffset(gradeLeft);
+  s.setProfileGradeMinimumRightOffset(gradeRight);
+  s.setProfileCheckGeometry(0);
+  s.setProfileCheckGradeMinimum(1);
+  s.setProfileGradeMinimum(gradeMinimum);
+  s.setProfileCheckGrade(0);
+  s.setProfileGradeIn(gradeIn);
+  s.setProfileGradeOut(gradeOut);
+  s.setProfileCheckGradeChange(1);
+  s.setProfileGradeChangeCrest(changeCrest);
+  s.setProfileGradeChangeSag(changeSag);
+  s.setProfileCheckRadius(0);
+  s.setProfileRadiusCrest(radiusCrest);
+  s.setProfileRadiusSag(radiusSag);
+  s.setProfileCheckLength(1);
+  s.setProfileLength(profileLength);
+  s.setSpiralUseSpiralLengthArray(1);
+  s.spiralLengthArray().setLogicalLength(2);
+  s.spiralLengthArray()[0] = {700.0, 31.0, 41.0};
+  s.spiralLengthArray()[1] = {300.0, 81.0, 161.0};
+
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+  ASSERT_EQ(s.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(2);
+  f.writeHardPointerId(planText);
+  f.writeDouble(planSignOffset);
+  f.writeDouble(planSignSize);
+  f.writeBoolean(0);
+  f.writeDouble(tangentMaxAngle);
+  f.writeBoolean(1);
+  f.writeDouble(tangentMinSame);
+  f.writeDouble(tangentMinDifferent);
+  f.writeBoolean(0);
+  f.writeDouble(tangentMaxSame);
+  f.writeDouble(tangentMaxDifferent);
+  f.writeBoolean(1);
+  f.writeDouble(curveMinRadius);
+  f.writeBoolean(0);
+  f.writeDouble(curveMaxRadius);
+  f.writeBoolean(1);
+  f.writeDouble(curveMinLength);
+  f.writeBoolean(0);
+  f.writeDouble(curveMaxLength);
+  f.writeBoolean(1);
+  f.writeInt32(-7);
+  f.writeBoolean(0);
+  f.writeDouble(curveMaxDelta);
+  f.writeBoolean(1);
+  f.writeDouble(spiralMinLength);
+  f.writeBoolean(0);
+  f.writeDouble(spiralMaxLength);
+  f.writeBoolean(1);
+  f.writeDouble(spiralStep);
+  f.writeBoolean(0);
+  f.writeHardPointerId(layer);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  for (double v : {profileSignOffset, profileSignSize, vcLeft, vcRight, gradeLeft, gradeRight}) f.writeDouble(v);
+  f.writeBoolean(0);
+  f.writeBoolean(1);
+  f.writeDouble(gradeMinimum);
+  f.writeBoolean(0);
+  f.writeDouble(gradeIn);
+  f.writeDouble(gradeOut);
+  f.writeBoolean(1);
+  f.writeDouble(changeCrest);
+  f.writeDouble(changeSag);
+  f.writeBoolean(0);
+  f.writeDouble(radiusCrest);
+  f.writeDouble(radiusSag);
+  f.writeBoolean(1);
+  f.writeDouble(profileLength);
+  f.writeBoolean(1);
+  f.writeInt32(2);
+  for (double v : {700.0, 31.0, 41.0, 300.0, 81.0, 161.0}) f.writeDouble(v);
+  EXPECT_EQ(agkit::Filed(s), f.buffer());
+
+  // Read into a default style, the record files the same bytes again and
+  // gives the values back field by field.
+  KxDbAlignmentErrorStyle read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, f.buffer()), Zcad::eOk);
+  EXPECT_EQ(agkit::Filed(read), f.buffer());
+  EXPECT_EQ(read.tangentCheckAngle(), 0);
+  EXPECT_EQ(read.curveSameDegreeCount(), -7);
+  EXPECT_EQ(read.spiralSamplingStep(), spiralStep);
+  EXPECT_EQ(read.profileVerticalCurveRightOffset(), vcRight);
+  EXPECT_EQ(read.profileCheckLength(), 1);
+}
+
+}  // namespace

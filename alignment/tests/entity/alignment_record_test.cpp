@@ -354,32 +354,107 @@ TEST(AlignmentRecord, CutInThePlainFieldsTakesWhatTheFilerGives) {
   EXPECT_EQ(a.negativeSymbol(), CString());
 }
 
-// An alignment read and used without any edit (its stationing asked for,
-// as drawing does) files the bytes it was read from: filed as held, the
-// equations' derived start station, order, length and switch would change
-// the record on mere use.
-TEST(AlignmentRecord, UseWithoutEditFilesTheBytesRead) {
-  ZcDbDatabase db(true);
-  KxDbAlignment a;
+// The version-13 record written field by field from the layout, the own
+// equations given as the alignment should hold them; the PI texts and
+// points are the alignment's own.
+std::vector<std::uint8_t> LayoutRecord(const KxDbAlignment& a, const KxStStationEquations& equations,
+                                       ZcDbDatabase* db, const ZcDbObjectId& profile, const ZcDbObjectId& view) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+  EXPECT_EQ(a.KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(13);
+  f.writeBoolean(0);     // isCompound
+  f.writeInt32(7);       // startNumberPI
+  f.writeDouble(500.0);  // startInternalStation
+  f.writeUInt8(1);       // stationOrder
+  f.writeBoolean(1);     // useEquations
+  f.writeBoolean(0);     // useStationIndex
+  f.writeDouble(20.0);   // stationIndex
+  f.writeString(CString(L"-"));
+  f.writeBoolean(0);  // useStationAlignment
+  EXPECT_EQ(a.stationAlignmentPlan().dwgOutFields(&f), Zcad::eOk);
+  EXPECT_EQ(a.stationAlignmentEquations().dwgOutFields(&f), Zcad::eOk);
+  f.writeBoolean(0);
+  f.writeDouble(20.0);
+  EXPECT_EQ(a.plan().dwgOutFields(&f), Zcad::eOk);
+  EXPECT_EQ(equations.dwgOutFields(&f), Zcad::eOk);
+  EXPECT_EQ(a.labelSet().dwgOutFields(&f), Zcad::eOk);
+  f.writeInt32(1);
+  f.writeHardPointerId(profile);
+  f.writeInt32(1);
+  f.writeHardPointerId(view);
+  f.writeBoolean(1);  // showTooltip
+  f.writeBoolean(0);
+  f.writeSoftPointerId(ZcDbObjectId::kNull);
+  f.writeBoolean(0);
+  f.writeSoftPointerId(ZcDbObjectId::kNull);
+  f.writeBoolean(0);
+  f.writeBoolean(0);  // checkError
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeSoftPointerId(ZcDbObjectId::kNull);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  const ZcArray<CString>& texts = a.descriptionPI();
+  f.writeInt32(texts.length());
+  for (int i = 0; i < texts.length(); ++i) f.writeString(texts[i]);
+  f.writeSoftPointerId(ZcDbObjectId::kNull);  // geology
+  f.writeSoftPointerId(ZcDbObjectId::kNull);  // current profile
+  a.superElevation().dwgOutFields(&f);
+  f.writeHardOwnershipId(ZcDbObjectId::kNull);
+  const ZcArray<ZcGePoint2d>& points = a.coordinatesPI();
+  f.writeInt32(points.length());
+  for (int i = 0; i < points.length(); ++i) f.writePoint2d(points[i]);
+  f.writeString(a.descriptionPIStart());
+  f.writeString(a.descriptionPIEnd());
+  f.writeString(CString(L"ВУ <[Следующий счетчик(Sn)]>"));
+  f.writeBoolean(1);
+  f.writeHardPointerId(ZcDbObjectId::kNull);  // sections
+  f.writeInt32(0);                            // projection source sets
+  f.writeHardPointerId(ZcDbObjectId::kNull);  // corridor data
+  return f.buffer();
+}
+
+// An alignment with the fields the layout record writes.
+void LayoutAlignment(KxDbAlignment& a, const ZcDbObjectId& profile, const ZcDbObjectId& view) {
   agkit::RoadPlan(a.plan());
   a.setStartNumberPI(7);
   a.setStartInternalStation(500.0);
   a.setStationOrder(KxSt::kStationDecreasing);
   a.setUseEquations(1);
+  a.profileAppend(profile);
+  a.viewAppend(view);
+}
+
+// The own equations are filed as held: a new alignment whose equations were
+// never asked for files the empty set; once asked for, the set carries the
+// alignment's start station, order, length and switch, and only that field
+// of the record changes.
+TEST(AlignmentRecord, EquationsAreFiledAsHeldAndRefreshedByUse) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId p = NewObject(db), v = NewObject(db);
+  KxDbAlignment a;
+  LayoutAlignment(a, p, v);
+  const KxStStationEquations held;
+  EXPECT_EQ(kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db), LayoutRecord(a, held, &db, p, v));
+  a.equations();
+  KxStStationEquations refreshed;
+  refreshed.set(500.0, KxSt::kStationDecreasing, a.plan().length(), 1);
+  EXPECT_EQ(kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db), LayoutRecord(a, refreshed, &db, p, v));
+}
+
+// A record read and filed again with no use in between files the bytes it
+// was read from, its own equations as they were stored (here never
+// refreshed) included.
+TEST(AlignmentRecord, ReadAndFiledWithoutUseKeepsItsBytes) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId p = NewObject(db), v = NewObject(db);
+  KxDbAlignment a;
+  LayoutAlignment(a, p, v);
   a.updateInfoPI(0);  // the PI texts in line with the plan, as reading leaves them
-  const std::vector<std::uint8_t> saved = kxp::testing::filedBytes(a, ZcDb::kCopyFiler, &db);
+  ASSERT_GT(a.descriptionPI().length(), 0);
+  const KxStStationEquations held;
+  const std::vector<std::uint8_t> stored = LayoutRecord(a, held, &db, p, v);
   KxDbAlignment b;
-  ASSERT_EQ(kxp::testing::readBytesInto(b, saved, ZcDb::kCopyFiler, &db), Zcad::eOk);
-  b.equations();
-  EXPECT_EQ(kxp::testing::filedBytes(b, ZcDb::kCopyFiler, &db), saved);
-  // The equations filed carry the alignment's start station, order, length
-  // and switch.
-  KxStStationEquations expected;
-  expected.set(500.0, KxSt::kStationDecreasing, a.plan().length(), 1);
-  kxp::MemoryDwgFiler mine(ZcDb::kCopyFiler, &db), theirs(ZcDb::kCopyFiler, &db);
-  ASSERT_EQ(b.equations().dwgOutFields(&mine), Zcad::eOk);
-  ASSERT_EQ(expected.dwgOutFields(&theirs), Zcad::eOk);
-  EXPECT_EQ(mine.buffer(), theirs.buffer());
+  ASSERT_EQ(kxp::testing::readBytesInto(b, stored, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(b, ZcDb::kCopyFiler, &db), stored);
 }
 
 // Assigning an alignment to itself keeps its projection source sets: the

@@ -672,9 +672,9 @@ TEST_F(AlignmentLabels, SurveyAlignmentGoesOnlyWithItsParent) {
   a->setSurveyObjectId(styleId);  // any object of the drawing stands for the survey object
   EXPECT_EQ(a->erase(), Zcad::eNotImplementedYet);
   EXPECT_FALSE(a->isErased());
-  a->setParentForErase(nullptr);
+  a->m_bParentForErase = 1;
   EXPECT_EQ(a->erase(), Zcad::eOk);
-  a->resetParentForErase();
+  a->m_bParentForErase = 0;
   EXPECT_TRUE(a->isErased());
   a->close();
 }

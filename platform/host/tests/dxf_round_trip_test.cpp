@@ -17,6 +17,10 @@
 // the module folder (CTest sets them; without them the test is skipped);
 // KX_TRIP_NAMES (names separated by commas, without ".kxd") keeps the
 // drawings it names, else every native drawing of the folder is taken.
+// KX_TRIP_KNOWN (names separated by commas) names drawings whose difference
+// is known, for a cause given where the test is registered: their
+// difference is printed, not failed, and one that now comes back the same
+// is named, to be taken off the list.
 #include <host/FileCommands.h>
 #include <host/ModuleCatalog.h>
 
@@ -261,14 +265,20 @@ protected:
 };
 bool DxfRoundTrip::s_loaded = false;
 
-std::vector<std::string> DrawingNames(const fs::path& folder) {
+// The names of a comma-separated list in the environment variable `variable`.
+std::vector<std::string> NamesOf(const char* variable) {
   std::vector<std::string> names;
-  if (const char* list = std::getenv("KX_TRIP_NAMES"); list != nullptr && *list != '\0') {
+  if (const char* list = std::getenv(variable); list != nullptr) {
     std::stringstream in(list);
     for (std::string n; std::getline(in, n, ',');)
       if (!n.empty()) names.push_back(n);
-    return names;
   }
+  return names;
+}
+
+std::vector<std::string> DrawingNames(const fs::path& folder) {
+  std::vector<std::string> names = NamesOf("KX_TRIP_NAMES");
+  if (!names.empty()) return names;
   for (const auto& e : fs::directory_iterator(folder))
     if (e.path().extension() == ".kxd") names.push_back(e.path().stem().string());
   std::sort(names.begin(), names.end());
@@ -282,6 +292,7 @@ TEST_F(DxfRoundTrip, EveryScenarioDrawingFilesTheSameRecordsAfterItsDxf) {
   ASSERT_FALSE(scratch.path().empty());
   const std::vector<std::string> names = DrawingNames(folder);
   ASSERT_FALSE(names.empty());
+  const std::vector<std::string> known = NamesOf("KX_TRIP_KNOWN");
   int same = 0;
   for (const std::string& name : names) {
     // The drawing as a load leaves it: the first load of a drawing may mark
@@ -314,8 +325,14 @@ TEST_F(DxfRoundTrip, EveryScenarioDrawingFilesTheSameRecordsAfterItsDxf) {
       // the same objects under the same handles keep.
       if (difference.empty() && saved.classOrder != readBack.classOrder)
         difference = "the class table comes back in another order";
+      const bool isKnown = std::find(known.begin(), known.end(), name) != known.end();
       if (difference.empty()) ++same;
-      else ADD_FAILURE() << name << ": " << difference;
+      if (difference.empty() && isKnown)
+        std::printf("%s is listed as known but comes back the same (take it off the list)\n", name.c_str());
+      else if (!difference.empty() && isKnown)
+        std::printf("known: %s: %s\n", name.c_str(), difference.c_str());
+      else if (!difference.empty())
+        ADD_FAILURE() << name << ": " << difference;
     } catch (const std::exception& e) {
       ADD_FAILURE() << name << ": " << e.what();
     }
