@@ -56,7 +56,8 @@ void AppendChildren(const ZcDbObjectId& id, long kind, ZcDbObjectIdArray& ids, i
   KxDbStyleEntity* entity = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(entity, id, ZcDb::kForRead); es != Zcad::eOk) {
     // An alignment without sections object, or a child list naming an
-    // erased or foreign object, is what a drawing holds.
+    // erased or foreign object, is what a drawing holds: stopping the host
+    // over it would end the session.
     if (kxag::isDrawingDamage(es)) return;
     kxst::failStatus(L"KxAgObjectManager", line, es);
   }
@@ -324,7 +325,8 @@ void WriteSettingOrStop(ZcDbDatabase* db, int line, Write write) {
   KxDbSettingsAlignment* settings = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(settings, id, ZcDb::kForWrite); es != Zcad::eOk) {
     // A drawing without settings object (one not prepared by the module),
-    // or with an erased or foreign object in its place.
+    // or with an erased or foreign object in its place: stopping the host
+    // over what the drawing holds would end the session; nothing is written.
     if (kxag::isDrawingDamage(es)) return;
     kxst::failStatus(L"KxAgObjectManager", line, es);
   }

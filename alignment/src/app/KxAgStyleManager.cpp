@@ -121,7 +121,8 @@ constexpr const wchar_t* kSmSource = L"KxAgStyleManager";
 
 // The node opened for read, which must open: a failed open stops the host
 // with the line of the caller, except where the drawing's own data caused
-// it (see kxag::isDrawingDamage); then null.
+// it (see kxag::isDrawingDamage); then null, since stopping the host over a
+// damaged tree (or a drawing without one) would end the session.
 KxDbTreeNode* SmOpenNode(const ZcDbObjectId& nodeId, int line) {
   KxDbTreeNode* node = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) {
@@ -205,7 +206,8 @@ ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* 
   KxDbSettingsAlignment* settingsObject = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(settingsObject, settings(db), ZcDb::kForRead); es != Zcad::eOk) {
     // A drawing without settings object, or with an erased or foreign
-    // object in its place (see kxag::isDrawingDamage).
+    // object in its place (see kxag::isDrawingDamage): no default, rather
+    // than stopping the host over what the drawing holds.
     if (kxag::isDrawingDamage(es)) return ZcDbObjectId::kNull;
     kxst::failStatus(kSmSource, __LINE__, es);
   }
@@ -223,9 +225,14 @@ ZcDbObjectId KxAgStyleManager::styleExpressionStorage(KxAg::StyleType type, ZcDb
   return id;
 }
 
-KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
+namespace {
+
+// The kind of an object; `chain` holds the objects whose kind is being
+// sought through their owners, the object itself last.
+KxAg::StyleType SmStyleType(const ZcDbObjectId& id, ZcDbObjectIdArray& chain) {
   ZcDbObject* obj = nullptr;
   if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return KxAg::kStyleUnknown;
+  chain.append(id);
   ZcRxClass* cls = obj->isA();
   KxAg::StyleType type = KxAg::kStyleUnknown;
   if (cls == KxDbAlignmentStyle::desc()) {
@@ -244,23 +251,26 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
              obj->isKindOf(KxDbExpressionStorage::desc())) {
     // The kind of the folder (or of the style) that owns it.
     const ZcDbObjectId ownerId = obj->ownerId();
-    // An object that names itself as owner (a damaged record) would send
-    // the search round without end.
-    if (ownerId.isNull() || ownerId == id) {
+    // Owners that lead back to an object already on the way (a style that
+    // names itself or another style of the chain as owner: a damaged
+    // record) would send the search round without end, until the stack
+    // overflows: such a chain gives 0.
+    if (ownerId.isNull() || chain.contains(ownerId)) {
       obj->close();
       return KxAg::kStyleUnknown;
     }
     ZcDbObject* owner = nullptr;
     if (const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId, ZcDb::kForRead); es != Zcad::eOk) {
       obj->close();
-      // An erased or unknown owner is what a drawing holds.
+      // An erased or unknown owner is what a damaged drawing holds: stopping
+      // the host over it would end the session.
       if (kxag::isDrawingDamage(es)) return KxAg::kStyleUnknown;
       kxst::failStatus(kSmSource, __LINE__, es);
     }
     if (owner->isA() != KxDbTreeNode::desc()) {
       owner->close();
       obj->close();
-      return styleType(ownerId);
+      return SmStyleType(ownerId, chain);
     }
     type = static_cast<KxAg::StyleType>(
         kKinds.kindOfKeyWhere(static_cast<KxDbTreeNode*>(owner)->key(), [](int t) {
@@ -274,6 +284,13 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
   }
   obj->close();
   return type;
+}
+
+}  // namespace
+
+KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
+  ZcDbObjectIdArray chain;
+  return SmStyleType(id, chain);
 }
 
 CString KxAgStyleManager::styleTypeString(KxAg::StyleType type) { return kKinds.typeString(type); }
