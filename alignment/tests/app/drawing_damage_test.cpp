@@ -173,12 +173,15 @@ TEST_F(DamagedDrawing, SettingsThatDoNotOpen) {
     ZcDbDatabase* back = SaveAndReadBack(db, c.back);
     const ZcDbObjectId alignment = IdIn(back, alignmentHandle);
 
-    const std::optional<CString> stop = kxp::testing::CaptureAbort([&] {
-      objects().setUseCurrentAlignment(1, back);
-      objects().setUseCurrentProfile(1, back);
-      objects().setCurrentAlignment(alignment, back);
-    });
-    EXPECT_FALSE(stop.has_value()) << DdAbortText(stop);
+    const std::function<void()> writers[] = {
+        [&] { objects().setUseCurrentAlignment(1, back); },
+        [&] { objects().setUseCurrentProfile(1, back); },
+        [&] { objects().setCurrentAlignment(alignment, back); },
+    };
+    for (const auto& write : writers) {
+      const std::optional<CString> stop = kxp::testing::CaptureAbort(write);
+      EXPECT_FALSE(stop.has_value()) << DdAbortText(stop);
+    }
     // The readers give their fallbacks.
     EXPECT_EQ(objects().useCurrentAlignment(back), 0);
     EXPECT_EQ(objects().useCurrentProfile(back), 0);
@@ -296,29 +299,26 @@ TEST_F(DamagedDrawing, LabelStylesOwnedInACircle) {
   }
 }
 
-// A label style whose owner was erased before the drawing was saved: its
-// kind is 0.
-TEST_F(DamagedDrawing, LabelStyleWhoseOwnerIsGone) {
+// A label style nested in another has the kind of the outer one. When the
+// outer style is erased (its nested styles stay), the nested style's owner
+// no longer opens: its kind is 0. (A drawing saved then files the owner
+// null, which gives 0 as well.)
+TEST_F(DamagedDrawing, NestedLabelStyleWhoseOwnerIsErased) {
   ZcDbDatabase* db = agkit::OpenDrawing()->database();
-  const ZcDbObjectId style = styles().styleStandard(KxAg::kStyleLabelPI, db);
-  ASSERT_FALSE(style.isNull());
-  auto* owner = new ZcDbXrecord();
-  ZcDbObjectId ownerId;
-  ASSERT_EQ(db->addZcDbObject(ownerId, owner), Zcad::eOk);
-  owner->close();
-  KxDbLabelStyle* opened = nullptr;
-  ASSERT_EQ(zcdbOpenObject(opened, style, ZcDb::kForWrite), Zcad::eOk);
-  opened->setOwnerId(ownerId);
-  opened->close();
-  ZcDbObject* erased = nullptr;
-  ASSERT_EQ(zcdbOpenObject(erased, ownerId, ZcDb::kForWrite), Zcad::eOk);
-  ASSERT_EQ(erased->erase(), Zcad::eOk);
-  erased->close();
-  const ZcDbHandle handle = style.handle();
-  ZcDbDatabase* back = SaveAndReadBack(db, DdBack::kAside);
-  const ZcDbObjectId styleBack = IdIn(back, handle);
+  const ZcDbObjectId outer = styles().styleStandard(KxAg::kStyleLabelPI, db);
+  ASSERT_FALSE(outer.isNull());
+  KxDbLabelStyle* style = nullptr;
+  ASSERT_EQ(zcdbOpenObject(style, outer, ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId nested = style->create(CString(L"Вложенный"));
+  style->close();
+  ASSERT_FALSE(nested.isNull());
+  EXPECT_EQ(styles().styleType(nested), KxAg::kStyleLabelPI);
+
+  ASSERT_EQ(zcdbOpenObject(style, outer, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(style->erase(), Zcad::eOk);
+  style->close();
   KxAg::StyleType type = KxAg::kStyleLabelPI;
-  const std::optional<CString> stop = kxp::testing::CaptureAbort([&] { type = styles().styleType(styleBack); });
+  const std::optional<CString> stop = kxp::testing::CaptureAbort([&] { type = styles().styleType(nested); });
   EXPECT_FALSE(stop.has_value()) << DdAbortText(stop);
   EXPECT_EQ(type, KxAg::kStyleUnknown);
 }
