@@ -23,10 +23,11 @@
 #include <toolkit/KxUtCompare.h>
 #include <toolkit/KxUtTextHeight.h>
 
-const wchar_t* const KxAgObjectManager::kAlignmentRootKey = L"Alignment_Root";
-const wchar_t* const KxAgObjectManager::kCorridorRootKey = L"Corridor_Root";
-
 namespace {
+
+// The keys of the project roots in the project dictionary.
+constexpr const wchar_t* kAlignmentRootKey = L"Alignment_Root";
+constexpr const wchar_t* kCorridorRootKey = L"Corridor_Root";
 
 constexpr const wchar_t* kProductDictionary = L"ARDENTA";
 

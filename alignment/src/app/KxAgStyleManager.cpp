@@ -47,10 +47,6 @@ const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Segment = L"Alig
 const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Along_Point = L"Alignment_Table_Along_Point";
 const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Error_Styles = L"Alignment_Error_Styles";
 const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Settings = L"Alignment_Settings";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor = L"Corridor";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Style_Set = L"Corridor_Style_Set";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Polyline = L"Corridor_Polyline";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Surface = L"Corridor_Surface";
 const wchar_t* const KxAgStyleManager::s_strNameStandard = L"Стандартный";
 const wchar_t* const KxAgStyleManager::s_strNameStationStartEnd = L"Начало и Конец";
 const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentCurve = L"Переход Прямая - Кривая";
@@ -59,6 +55,12 @@ const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentSpiral = L"Пер�
 namespace {
 
 using M = KxAgStyleManager;
+
+// The keys of the corridor folders, found only in drawings that carry them.
+constexpr const wchar_t* kSmCorridor = L"Corridor";
+constexpr const wchar_t* kSmCorridorStyleSet = L"Corridor_Style_Set";
+constexpr const wchar_t* kSmCorridorPolyline = L"Corridor_Polyline";
+constexpr const wchar_t* kSmCorridorSurface = L"Corridor_Surface";
 
 // The table of kinds: code, folder key, no parent (the folders are found by
 // styleRoot), folder caption (null for the corridor folders, never made
@@ -106,12 +108,12 @@ const KxStStyleKind kKindRows[] = {
      L"Стиль ведомостей трассы - Объекты вдоль трассы", L"tabl_align_along.htm"},
     {KxAg::kStyleError, M::kNodeKey_Alignment_Error_Styles, 0, L"Контроль нарушений", 1,
      L"Стиль отображения нарушений трассы", L"trass_error.htm"},
-    {KxAg::kStyleCorridorRoot, M::kNodeKey_Corridor, 0, nullptr, 0, nullptr, L""},
-    {KxAg::kStyleCorridorSet, M::kNodeKey_Corridor_Style_Set, 0, nullptr, 0, L"Набор стилей коридора",
+    {KxAg::kStyleCorridorRoot, kSmCorridor, 0, nullptr, 0, nullptr, L""},
+    {KxAg::kStyleCorridorSet, kSmCorridorStyleSet, 0, nullptr, 0, L"Набор стилей коридора",
      L"style_corridor.htm"},
-    {KxAg::kStyleCorridorPolyline, M::kNodeKey_Corridor_Polyline, 0, nullptr, 0, L"Стиль объекта коридора - Струна",
+    {KxAg::kStyleCorridorPolyline, kSmCorridorPolyline, 0, nullptr, 0, L"Стиль объекта коридора - Струна",
      L"style_corridor.htm"},
-    {KxAg::kStyleCorridorSurface, M::kNodeKey_Corridor_Surface, 0, nullptr, 0,
+    {KxAg::kStyleCorridorSurface, kSmCorridorSurface, 0, nullptr, 0,
      L"Стиль объекта коридора - Поверхность", L"style_corridor.htm"},
 };
 
@@ -169,7 +171,7 @@ ZcDbObjectId KxAgStyleManager::alignmentRoot(ZcDbDatabase* db) const {
 }
 
 ZcDbObjectId KxAgStyleManager::corridorRoot(ZcDbDatabase* db) const {
-  return kxst::treeEntry(root(db), kNodeKey_Corridor);
+  return kxst::treeEntry(root(db), kSmCorridor);
 }
 
 ZcDbObjectId KxAgStyleManager::settings(ZcDbDatabase* db) const {

@@ -224,7 +224,7 @@ TEST_F(DamagedDrawing, AlignmentRootOfAnotherClass) {
     ZcDbDatabase* db = agkit::OpenDrawing()->database();
     const ZcDbObjectId project = objects().projectRoot(kDdProject, db);
     ASSERT_FALSE(project.isNull());
-    DamageDictionaryEntry(project, KxAgObjectManager::kAlignmentRootKey, damage);
+    DamageDictionaryEntry(project, L"Alignment_Root", damage);
     ZcDbDatabase* back = SaveAndReadBack(db, DdBack::kOpened);
     ZcDbObjectId added;
     const std::optional<CString> stop = kxp::testing::CaptureAbort([&] { added = AddNumberedAlignment(5); });
