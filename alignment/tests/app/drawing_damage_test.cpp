@@ -1,8 +1,8 @@
 // Drawings damaged on disk: an entry of the project tree or of the style
-// tree that was erased or holds an object of another class, a label style
-// whose owner is gone or is the style itself. The drawing is saved with the
-// damage and read back; what the module then asks of it passes the damage
-// over and the session goes on.
+// tree that was erased or holds an object of another class, label styles
+// that own each other. The drawing is saved with the damage and read back;
+// what the module then asks of it passes the damage over and the session
+// goes on. Also a nested label style whose outer style was erased.
 #include "KxAgExports.h"
 #include "KxAgStyleManager.h"
 #include "KxDbAlignment.h"
@@ -166,7 +166,7 @@ TEST_F(DamagedDrawing, SettingsThatDoNotOpen) {
   };
   for (const Case c : {Case{DdDamage::kErased, DdBack::kAside}, Case{DdDamage::kOtherClass, DdBack::kOpened},
                        Case{DdDamage::kOtherClass, DdBack::kAside}}) {
-    SCOPED_TRACE(DdDamageName(c.damage));
+    SCOPED_TRACE(std::string(DdDamageName(c.damage)) + (c.back == DdBack::kAside ? ", read aside" : ", opened"));
     ZcDbDatabase* db = agkit::OpenDrawing()->database();
     const ZcDbHandle alignmentHandle = agkit::AddTableAlignment(0.5, 50.0).handle();
     DamageNodeEntry(styles().alignmentRoot(db), KxAgStyleManager::kNodeKey_Alignment_Settings, c.damage);
