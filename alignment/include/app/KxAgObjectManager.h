@@ -28,9 +28,6 @@ class ZcDbDatabase;
 
 class KxAgObjectManager {
 public:
-  static const wchar_t* const kAlignmentRootKey;  // "Alignment_Root"
-  static const wchar_t* const kCorridorRootKey;   // "Corridor_Root"
-
   KxAgObjectManager() = default;
   virtual ~KxAgObjectManager();
 

@@ -59,10 +59,6 @@ public:
   static const wchar_t* const kNodeKey_Alignment_Table_Along_Point;
   static const wchar_t* const kNodeKey_Alignment_Error_Styles;
   static const wchar_t* const kNodeKey_Alignment_Settings;
-  static const wchar_t* const kNodeKey_Corridor;
-  static const wchar_t* const kNodeKey_Corridor_Style_Set;
-  static const wchar_t* const kNodeKey_Corridor_Polyline;
-  static const wchar_t* const kNodeKey_Corridor_Surface;
   static const wchar_t* const s_strNameStandard;              // "Стандартный"
   static const wchar_t* const s_strNameStationStartEnd;       // "Начало и Конец"
   static const wchar_t* const s_strNameHGPCaseTangentCurve;   // "Переход Прямая - Кривая"

@@ -23,6 +23,9 @@ void FileByNumber(KxAg::ObjectType type, const ZcDbObjectId& id, int number, ZcD
   if (rootId.isNull()) return;
   KxDbTreeNode* root = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(root, rootId, ZcDb::kForWrite); es != Zcad::eOk) {
+    // A root erased, unknown or of another class is what a damaged drawing
+    // holds: stopping the host over it would end the session, so the
+    // object is left unfiled.
     if (kxag::isDrawingDamage(es)) return;
     // The working drawing's document need not be locked while code adds an
     // object to another drawing it has locked: its root then does not open

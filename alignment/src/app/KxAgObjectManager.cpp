@@ -23,10 +23,11 @@
 #include <toolkit/KxUtCompare.h>
 #include <toolkit/KxUtTextHeight.h>
 
-const wchar_t* const KxAgObjectManager::kAlignmentRootKey = L"Alignment_Root";
-const wchar_t* const KxAgObjectManager::kCorridorRootKey = L"Corridor_Root";
-
 namespace {
+
+// The keys of the project roots in the project dictionary.
+constexpr const wchar_t* kAlignmentRootKey = L"Alignment_Root";
+constexpr const wchar_t* kCorridorRootKey = L"Corridor_Root";
 
 constexpr const wchar_t* kProductDictionary = L"ARDENTA";
 
@@ -56,7 +57,8 @@ void AppendChildren(const ZcDbObjectId& id, long kind, ZcDbObjectIdArray& ids, i
   KxDbStyleEntity* entity = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(entity, id, ZcDb::kForRead); es != Zcad::eOk) {
     // An alignment without sections object, or a child list naming an
-    // erased or foreign object, is what a drawing holds.
+    // erased or foreign object, is what a drawing holds: stopping the host
+    // over it would end the session.
     if (kxag::isDrawingDamage(es)) return;
     kxst::failStatus(L"KxAgObjectManager", line, es);
   }
@@ -324,7 +326,8 @@ void WriteSettingOrStop(ZcDbDatabase* db, int line, Write write) {
   KxDbSettingsAlignment* settings = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(settings, id, ZcDb::kForWrite); es != Zcad::eOk) {
     // A drawing without settings object (one not prepared by the module),
-    // or with an erased or foreign object in its place.
+    // or with an erased or foreign object in its place: stopping the host
+    // over what the drawing holds would end the session; nothing is written.
     if (kxag::isDrawingDamage(es)) return;
     kxst::failStatus(L"KxAgObjectManager", line, es);
   }

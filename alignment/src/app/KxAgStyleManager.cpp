@@ -47,10 +47,6 @@ const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Segment = L"Alig
 const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Along_Point = L"Alignment_Table_Along_Point";
 const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Error_Styles = L"Alignment_Error_Styles";
 const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Settings = L"Alignment_Settings";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor = L"Corridor";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Style_Set = L"Corridor_Style_Set";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Polyline = L"Corridor_Polyline";
-const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Surface = L"Corridor_Surface";
 const wchar_t* const KxAgStyleManager::s_strNameStandard = L"Стандартный";
 const wchar_t* const KxAgStyleManager::s_strNameStationStartEnd = L"Начало и Конец";
 const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentCurve = L"Переход Прямая - Кривая";
@@ -59,6 +55,12 @@ const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentSpiral = L"Пер�
 namespace {
 
 using M = KxAgStyleManager;
+
+// The keys of the corridor folders, found only in drawings that carry them.
+constexpr const wchar_t* kSmCorridor = L"Corridor";
+constexpr const wchar_t* kSmCorridorStyleSet = L"Corridor_Style_Set";
+constexpr const wchar_t* kSmCorridorPolyline = L"Corridor_Polyline";
+constexpr const wchar_t* kSmCorridorSurface = L"Corridor_Surface";
 
 // The table of kinds: code, folder key, no parent (the folders are found by
 // styleRoot), folder caption (null for the corridor folders, never made
@@ -106,12 +108,12 @@ const KxStStyleKind kKindRows[] = {
      L"Стиль ведомостей трассы - Объекты вдоль трассы", L"tabl_align_along.htm"},
     {KxAg::kStyleError, M::kNodeKey_Alignment_Error_Styles, 0, L"Контроль нарушений", 1,
      L"Стиль отображения нарушений трассы", L"trass_error.htm"},
-    {KxAg::kStyleCorridorRoot, M::kNodeKey_Corridor, 0, nullptr, 0, nullptr, L""},
-    {KxAg::kStyleCorridorSet, M::kNodeKey_Corridor_Style_Set, 0, nullptr, 0, L"Набор стилей коридора",
+    {KxAg::kStyleCorridorRoot, kSmCorridor, 0, nullptr, 0, nullptr, L""},
+    {KxAg::kStyleCorridorSet, kSmCorridorStyleSet, 0, nullptr, 0, L"Набор стилей коридора",
      L"style_corridor.htm"},
-    {KxAg::kStyleCorridorPolyline, M::kNodeKey_Corridor_Polyline, 0, nullptr, 0, L"Стиль объекта коридора - Струна",
+    {KxAg::kStyleCorridorPolyline, kSmCorridorPolyline, 0, nullptr, 0, L"Стиль объекта коридора - Струна",
      L"style_corridor.htm"},
-    {KxAg::kStyleCorridorSurface, M::kNodeKey_Corridor_Surface, 0, nullptr, 0,
+    {KxAg::kStyleCorridorSurface, kSmCorridorSurface, 0, nullptr, 0,
      L"Стиль объекта коридора - Поверхность", L"style_corridor.htm"},
 };
 
@@ -121,7 +123,8 @@ constexpr const wchar_t* kSmSource = L"KxAgStyleManager";
 
 // The node opened for read, which must open: a failed open stops the host
 // with the line of the caller, except where the drawing's own data caused
-// it (see kxag::isDrawingDamage); then null.
+// it (see kxag::isDrawingDamage); then null, since stopping the host over a
+// damaged tree (or a drawing without one) would end the session.
 KxDbTreeNode* SmOpenNode(const ZcDbObjectId& nodeId, int line) {
   KxDbTreeNode* node = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) {
@@ -168,7 +171,7 @@ ZcDbObjectId KxAgStyleManager::alignmentRoot(ZcDbDatabase* db) const {
 }
 
 ZcDbObjectId KxAgStyleManager::corridorRoot(ZcDbDatabase* db) const {
-  return kxst::treeEntry(root(db), kNodeKey_Corridor);
+  return kxst::treeEntry(root(db), kSmCorridor);
 }
 
 ZcDbObjectId KxAgStyleManager::settings(ZcDbDatabase* db) const {
@@ -205,7 +208,8 @@ ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* 
   KxDbSettingsAlignment* settingsObject = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(settingsObject, settings(db), ZcDb::kForRead); es != Zcad::eOk) {
     // A drawing without settings object, or with an erased or foreign
-    // object in its place (see kxag::isDrawingDamage).
+    // object in its place (see kxag::isDrawingDamage): no default, rather
+    // than stopping the host over what the drawing holds.
     if (kxag::isDrawingDamage(es)) return ZcDbObjectId::kNull;
     kxst::failStatus(kSmSource, __LINE__, es);
   }
@@ -223,9 +227,14 @@ ZcDbObjectId KxAgStyleManager::styleExpressionStorage(KxAg::StyleType type, ZcDb
   return id;
 }
 
-KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
+namespace {
+
+// The kind of an object; `chain` holds the objects whose kind is being
+// sought through their owners, the object itself last.
+KxAg::StyleType SmStyleType(const ZcDbObjectId& id, ZcDbObjectIdArray& chain) {
   ZcDbObject* obj = nullptr;
   if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return KxAg::kStyleUnknown;
+  chain.append(id);
   ZcRxClass* cls = obj->isA();
   KxAg::StyleType type = KxAg::kStyleUnknown;
   if (cls == KxDbAlignmentStyle::desc()) {
@@ -244,23 +253,26 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
              obj->isKindOf(KxDbExpressionStorage::desc())) {
     // The kind of the folder (or of the style) that owns it.
     const ZcDbObjectId ownerId = obj->ownerId();
-    // An object that names itself as owner (a damaged record) would send
-    // the search round without end.
-    if (ownerId.isNull() || ownerId == id) {
+    // Owners that lead back to an object already on the way (a style that
+    // names itself or another style of the chain as owner: a damaged
+    // record) would send the search round without end, until the stack
+    // overflows: such a chain gives 0.
+    if (ownerId.isNull() || chain.contains(ownerId)) {
       obj->close();
       return KxAg::kStyleUnknown;
     }
     ZcDbObject* owner = nullptr;
     if (const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId, ZcDb::kForRead); es != Zcad::eOk) {
       obj->close();
-      // An erased or unknown owner is what a drawing holds.
+      // An erased or unknown owner is what a damaged drawing holds: stopping
+      // the host over it would end the session.
       if (kxag::isDrawingDamage(es)) return KxAg::kStyleUnknown;
       kxst::failStatus(kSmSource, __LINE__, es);
     }
     if (owner->isA() != KxDbTreeNode::desc()) {
       owner->close();
       obj->close();
-      return styleType(ownerId);
+      return SmStyleType(ownerId, chain);
     }
     type = static_cast<KxAg::StyleType>(
         kKinds.kindOfKeyWhere(static_cast<KxDbTreeNode*>(owner)->key(), [](int t) {
@@ -274,6 +286,13 @@ KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
   }
   obj->close();
   return type;
+}
+
+}  // namespace
+
+KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
+  ZcDbObjectIdArray chain;
+  return SmStyleType(id, chain);
 }
 
 CString KxAgStyleManager::styleTypeString(KxAg::StyleType type) { return kKinds.typeString(type); }

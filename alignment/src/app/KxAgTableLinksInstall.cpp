@@ -26,7 +26,8 @@ Zcad::ErrorStatus AgTlCaptions(ZcDbDatabase* db, KxAgTableCaptions& captions) {
     // another class: what a damaged drawing holds) gets the default captions;
     // stopping the host over the drawing's own data would end the session.
     if (!kxag::isDrawingDamage(es)) return es;
-    const KxDbSettingsAlignment defaults;
+    KxDbSettingsAlignment defaults(db);
+    defaults.createDefault(db);
     AgTlFillCaptions(defaults, captions);
     return Zcad::eOk;
   }

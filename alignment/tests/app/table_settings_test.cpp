@@ -96,19 +96,17 @@ TEST_F(AlignmentTableSettings, ErasedSettingsGiveTheDefaultCaptions) {
   ASSERT_EQ(zcdbOpenObject(settings, kxagStyleManager()->settings(db), ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(settings->erase(), Zcad::eOk);
   settings->close();
-  const KxDbSettingsAlignment defaults;
 
+  // The captions a new drawing's settings object holds.
   KxDbTableDataAlignmentPI pi;
   pi.setAlignmentId(id);
   ASSERT_EQ(pi.startCreateTable(nullptr), 1);
-  EXPECT_EQ(KxDbTableDataAlignmentPI::feature_table_data[1].designation,
-            defaults.alignmentTablePointTypeCaption(KxAg::kPointPI) + L"1");
+  EXPECT_EQ(KxDbTableDataAlignmentPI::feature_table_data[1].designation, CString(L"ВУ1"));
   pi.finishCreateTable(nullptr);
   KxDbTableDataAlignmentSegment segments;
   segments.setAlignmentId(id);
   ASSERT_EQ(segments.startCreateTable(nullptr), 1);
-  EXPECT_EQ(KxDbTableDataAlignmentSegment::feature_table_data[1].typeCaption,
-            defaults.alignmentTableEntityTypeCaption(KxSt::kPlanEntityCurve));
+  EXPECT_EQ(KxDbTableDataAlignmentSegment::feature_table_data[1].typeCaption, CString(L"Круговая кривая"));
   segments.finishCreateTable(nullptr);
 }
 
