@@ -556,7 +556,7 @@ TEST_F(AlignmentLabelSet, ACutInsideAGeneratorKeepsIt) {
   KxDbAlignmentLabelSet target;
   target.append(Gen::kPIs, ZcDbObjectId::kNull);
   EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
-  EXPECT_EQ(Types(target), (std::vector<int>{Gen::kMajorStations, Gen::kGeometryPoints}));
+  ASSERT_EQ(Types(target), (std::vector<int>{Gen::kMajorStations, Gen::kGeometryPoints}));
   EXPECT_EQ(target.at(1)->ownerLabelSet(), &target);
   // What was read files and reads back.
   KxDbAlignmentLabelSet back;
