@@ -720,3 +720,42 @@ TEST_F(AlignmentLabels, MissingAlignmentStyleOrBufferIsNotReadThrough) {
   }
   EXPECT_EQ(KxDbAlignmentLabel().getClassID(nullptr), Zcad::eInvalidInput);
 }
+
+// The PI alignment is the drawn one when the label names it: used without
+// opening it again and left open for the caller. Another alignment is opened
+// for the drawing and closed at its end. The label's alignment id holds
+// while that alignment is open for write elsewhere and goes once it is erased.
+TEST_F(AlignmentLabels, PIAlignmentIsClosedOnlyWhenOpenedForTheDrawing) {
+  auto* far = new KxDbAlignment();
+  agkit::StartAt(far->plan(), ZcGePoint2d(1000, 0), 0.0, 100);
+  agkit::AddCurve(far->plan(), 200.0, 0.5);
+  agkit::AddTangent(far->plan(), 150);
+  ZcDbObjectId farId;
+  ASSERT_EQ(kxdbAppendEntityWithID(far, farId, 1), 0);
+  far->close();
+  const auto& d = KxDbAlignmentLabel::layout_data;
+  KxDbAlignment* drawn = open(ZcDb::kForRead);
+  KxDbAlignmentLabel self(ZcDbObjectId::kNull, 0, id);
+  self.setAlignment(id);
+  self.initLabelDraw(nullptr, drawn);
+  EXPECT_EQ(d.otherAlignment, drawn);
+  EXPECT_EQ(d.ownsOtherAlignment, 0);
+  EXPECT_LT(d.piPoint.x, 500.0);
+  self.endLabelDraw(nullptr, drawn);
+  EXPECT_EQ(d.ownsOtherAlignment, 1);
+  EXPECT_TRUE(drawn->isReadEnabled());
+
+  KxDbAlignmentLabel other(ZcDbObjectId::kNull, 0, id);
+  other.setAlignment(farId);
+  other.initLabelDraw(nullptr, drawn);
+  EXPECT_EQ(d.ownsOtherAlignment, 1);
+  EXPECT_GT(d.piPoint.x, 900.0);  // the other alignment's PI
+  other.endLabelDraw(nullptr, drawn);
+  drawn->close();
+  KxDbAlignment* w = nullptr;
+  ASSERT_EQ(zcdbOpenObject(w, farId, ZcDb::kForWrite), Zcad::eOk);  // nothing left open
+  EXPECT_EQ(other.alignment(), farId);  // open for write: the id stays
+  ASSERT_EQ(w->erase(), Zcad::eOk);
+  w->close();
+  EXPECT_TRUE(other.alignment().isNull());
+}
