@@ -70,10 +70,6 @@ public:
   void RegisterDatabaseObjects() override;
   void UnregisterDatabaseObjects() override;
 
-  // Prepares a drawing: project roots, style tree and settings, style
-  // references of old drawings, the reactor. Nothing for a drawing whose
-  // version record is missing or unsupported.
-  void prepareDatabase(ZcDbDatabase* db);
   // Turns the label records that older drawings kept in the label sets of
   // their alignments into standalone labels listed in those sets.
   void convertAlignmentLabels();

@@ -157,7 +157,7 @@ KxAgObjectsApp::~KxAgObjectsApp() {
 }
 
 AppRetCode KxAgObjectsApp::OnkInitAppMsg() {
-  if (m_pDatabaseReactor == nullptr) m_pDatabaseReactor = new KxAgDatabaseReactor();
+  m_pDatabaseReactor = new KxAgDatabaseReactor();
   for (KxSt::PlacementType type : kPlacementTypes)
     KxStPlacement::appendPlacementConvertLocationFunc(type, &KxAgObjectsApp::placementConvertLocation);
   return kRetOK;
@@ -179,28 +179,27 @@ AppRetCode KxAgObjectsApp::OnkUnloadAppMsg() {
 }
 
 AppRetCode KxAgObjectsApp::OnkLoadDwgMsg() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc == nullptr || doc->database() == nullptr) return kRetOK;
+  // No current document, or one without a drawing, has no valid version
+  // record either: nothing is prepared.
+  ZcApDocument* doc = zcDocManager->curDocument();
   if (!kxstIsDrawingValid(doc)) return kRetOK;
-  prepareDatabase(doc->database());
-  return kRetOK;
-}
-
-void KxAgObjectsApp::prepareDatabase(ZcDbDatabase* db) {
+  ZcDbDatabase* db = doc->database();
   int hasProject = 0;
   GUID project = GUID_NULL;
   kxutGetProjectData(hasProject, project);
   if (hasProject != 0) m_objectManager.createDatabase(db);
   m_styleManager.createDatabase(db);
   m_objectManager.createStyleReferences();
-  if (m_pDatabaseReactor != nullptr) db->addReactor(m_pDatabaseReactor);
+  db->addReactor(m_pDatabaseReactor);
   convertAlignmentLabels();
+  return kRetOK;
 }
 
 AppRetCode KxAgObjectsApp::OnkUnloadDwgMsg() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc != nullptr && doc->database() != nullptr && m_pDatabaseReactor != nullptr)
-    doc->database()->removeReactor(m_pDatabaseReactor);
+  // With no current document (or one without a drawing) there is no
+  // database to leave: going on would read through the null pointer.
+  ZcApDocument* doc = zcDocManager->curDocument();
+  if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_pDatabaseReactor);
   return kRetOK;
 }
 

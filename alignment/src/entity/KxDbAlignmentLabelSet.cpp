@@ -13,7 +13,6 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
-#include <memory>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBALIGNMENTLABELSET",
                         kxagClassAppText(L"Набор подписей трасс"))
@@ -36,6 +35,8 @@ KxDbAlignmentLabelSet::KxDbAlignmentLabelSet(const KxDbAlignmentLabelSet& other)
 }
 
 KxDbAlignmentLabelSet& KxDbAlignmentLabelSet::operator=(const KxDbAlignmentLabelSet& other) {
+  // Assigned to itself, the set would delete its generators and then copy
+  // the emptied list: the generators would be lost.
   if (this == &other) return *this;
   assertWriteEnabled();
   KxDbLabelSet::operator=(other);
@@ -54,6 +55,8 @@ KxDbAlignmentLabelSet::~KxDbAlignmentLabelSet() {
 }
 
 void KxDbAlignmentLabelSet::load(const KxDbAlignmentLabelSet& other) {
+  // Loaded from itself, the set would delete its generators and then copy
+  // the emptied list: the generators would be lost.
   if (this == &other) return;
   assertWriteEnabled();
   copyGenerators(other);
@@ -384,11 +387,13 @@ Zcad::ErrorStatus KxDbAlignmentLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   // A count that cannot fit into the rest of the record is refused before it
   // drives the allocation of items that are not there.
   if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  // Each item is appended with what it read, also when its read fails.
   for (std::int32_t i = 0; i < n; ++i) {
-    auto generator = std::make_unique<KxRsAlignmentGenerator>(nullptr);
-    if (const Zcad::ErrorStatus es = generator->dwgInFields(filer); es != Zcad::eOk) return es;
-    adopt(generator.get());
-    m_generators.append(generator.release());
+    auto* generator = new KxRsAlignmentGenerator(nullptr);
+    const Zcad::ErrorStatus es = generator->dwgInFields(filer);
+    adopt(generator);
+    m_generators.append(generator);
+    if (es != Zcad::eOk) return es;
   }
 
   m_labelIds.setLogicalLength(0);
@@ -398,10 +403,11 @@ Zcad::ErrorStatus KxDbAlignmentLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
     if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes))
       return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     for (std::int32_t i = 0; i < n; ++i) {
-      auto record = std::make_unique<KxRsAlignmentLabel>(nullptr);
-      if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) return es;
+      auto* record = new KxRsAlignmentLabel(nullptr);
+      const Zcad::ErrorStatus es = record->dwgInFields(filer);
+      m_legacyLabels.append(record);
       record->setOwnerDbObject(m_owner);
-      m_legacyLabels.append(record.release());
+      if (es != Zcad::eOk) return es;
     }
   } else {
     if (!kxag::countFits(filer, n, kAgSetMinIdBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);

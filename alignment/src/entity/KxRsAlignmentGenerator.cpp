@@ -57,6 +57,8 @@ KxRsAlignmentGenerator::KxRsAlignmentGenerator(const KxRsAlignmentGenerator& oth
 }
 
 KxRsAlignmentGenerator& KxRsAlignmentGenerator::operator=(const KxRsAlignmentGenerator& other) {
+  // Assigned to itself, the generator would delete its minors and then copy
+  // the emptied list: the minors would be lost.
   if (this == &other) return *this;
   KxRsLabelGenerator::operator=(other);
   m_type = other.m_type;

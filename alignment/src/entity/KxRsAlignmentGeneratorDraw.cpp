@@ -203,7 +203,7 @@ void KxRsAlignmentGenerator::generateLabelHGP(ZcGiWorldDraw* draw) {
   ZcArray<int> kinds;
   if (alignment->plan().getHorizontalGeometryPoints(stations, &directions, &kinds, flipDirectionForHGP()) == 0)
     return;
-  if (stations.length() < 3 || directions.length() != stations.length()) return;
+  if (stations.length() < 3) return;
   stations.removeAt(0);
   directions.removeAt(0);
   stations.removeLast();
@@ -221,7 +221,6 @@ void KxRsAlignmentGenerator::generateLabelHGP(ZcGiWorldDraw* draw) {
   if (useStyleCaseHGP() != 0) {
     for (int i = 0; i < stations.length(); ++i) {
       if (isValueValid(stations[i]) == 0) continue;
-      if (i + 1 >= kinds.length()) continue;
       const int before = kinds[i], after = kinds[i + 1];
       if (before < 0 || before > 2 || after < 0 || after > 2) continue;
       KxDbLabelStyle* style = kxag::generatorOpenStyle(styleIdHGP(3 * before + after));

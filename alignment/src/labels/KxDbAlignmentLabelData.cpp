@@ -398,6 +398,7 @@ void KxDbAlignmentLabel::connectToLabelStyleDataBreak(KxStFeatureData& data, int
 // filed in), not by the label's kind: a style of another label kind shows
 // its own vocabulary, and a style of no label kind is left unconnected.
 void KxDbAlignmentLabel::connectToLabelStyle(KxDbLabelStyle* style) {
+  // A null style would be read through for its id and its feature data.
   if (style == nullptr) return;
   const KxAgLabelLinks& links = kxagLabelLinks();
   const KxAg::StyleType kind =
@@ -586,6 +587,9 @@ void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
   d.alignment = KxDbAlignment::cast(entity);
   d.label = this;
   KxDbAlignment* D = d.alignment;
+  // A label whose labelled object is missing (a null id read from a file) or
+  // is no alignment is drawn with a null entity: every kind would read its
+  // plan through the null pointer, so the context stays empty.
   if (D == nullptr) return;
   const KxAg::StyleType kind = type();
   if (kind == KxAg::kStyleLabelPI || kind == KxAg::kStyleLabelSO || kind == KxAg::kStyleLabelPointOn) {

@@ -65,6 +65,9 @@ void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldD
   d.label = record;
   d.alignment = D;
   const KxAg::StyleType kind = record->type();
+  // A record of a kind the set has no connector for still draws itself,
+  // with the style's feature data left unconnected.
+  bool connect = true;
   switch (kind) {
     case KxAg::kStyleLabelPI: {
       // Another alignment's PI when the record names one that opens.
@@ -118,10 +121,10 @@ void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldD
       if (kind == KxAg::kStyleLabelCurve) kxag::labelPreparePIData(d, D, D, record->entityNumber(), 1);
       break;
     default:
-      // No label style kind of an alignment record.
-      return;
+      connect = false;
+      break;
   }
-  connectRecordStyle(scope.style, kind);
+  if (connect) connectRecordStyle(scope.style, kind);
   record->drawLabel(draw, scope.style, D);
   disconnectFromLabelStyle(scope.style);
 }

@@ -261,6 +261,8 @@ void KxDbTableDataAlignmentAlongPoint::connectToTableStyleData(KxStFeatureData& 
 int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
   const int index = currentItem();
   const ZcDbObjectIdArray& ids = featureEntityIdArray();
+  // A current item outside the candidates would read past their end: it
+  // names no object.
   id = index >= 0 && index < ids.length() ? ids[index] : ZcDbObjectId::kNull;
   return 1;
 }

@@ -100,7 +100,7 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
   for (std::uint32_t version : {1u, 2u}) {
     SCOPED_TRACE(version);
     ZcDbDatabase* db = agkit::OpenDrawing()->database();
-    kxagGetApp()->prepareDatabase(db);
+    kxagGetApp()->OnkLoadDwgMsg();
     auto* style = new KxDbAlignmentStyle();
     ZcDbObjectId styleId, alignmentId;
     ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
@@ -327,4 +327,45 @@ TEST_F(LabelConversion, LabelsThatCannotBeAppendedAreNotKept) {
     EXPECT_EQ(label->labeledObject(), freeId);
     label->close();
   }
+}
+
+// An older set cut inside its second label record keeps that record with
+// what it read before the cut (its kind, anchor and name): both records
+// become labels when the drawing is prepared.
+TEST_F(LabelConversion, ARecordCutShortIsConvertedWithWhatItRead) {
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
+  auto* a = new KxDbAlignment();
+  agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  ZcDbObjectId id;
+  ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
+  kxp::MemoryDwgFiler old(ZcDb::kFileFiler, db);
+  ASSERT_EQ(a->labelSet().KxDbLabelSet::dwgOutFields(&old), Zcad::eOk);
+  old.writeUInt32(2);
+  for (int i = 0; i < 7; ++i) old.writeInt32(1);
+  old.writeInt32(0);  // generators
+  old.writeInt32(2);  // label records
+  KxRsAlignmentLabel first(ZcDbObjectId::kNull, 0, id);
+  KxRsAlignmentLabel second(ZcDbObjectId::kNull, ZcGePoint2d(50.0, 5.0), 0);
+  second.setName(CString(L"второй"));
+  for (KxRsAlignmentLabel* r : {&first, &second}) ASSERT_EQ(r->dwgOutFields(&old), Zcad::eOk);
+  // No alias count, and the second record's last field (its PI index, 4
+  // bytes, after its name) cut off.
+  std::vector<std::uint8_t> bytes = old.buffer();
+  bytes.resize(bytes.size() - 4);
+  EXPECT_NE(kxp::testing::readBytesInto(a->labelSet(), bytes, ZcDb::kFileFiler, db), Zcad::eOk);
+  a->close();
+
+  kxagGetApp()->convertAlignmentLabels();
+  KxDbAlignment* opened = nullptr;
+  ASSERT_EQ(zcdbOpenObject(opened, id, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectIdArray labels = opened->labelSet().getLabelsArray();
+  opened->close();
+  ASSERT_EQ(labels.length(), 2);
+  KxDbAlignmentLabel* label = nullptr;
+  ASSERT_EQ(zcdbOpenObject(label, labels[1], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(label->type(), KxAg::kStyleLabelSO);
+  EXPECT_EQ(label->name(), CString(L"второй"));
+  EXPECT_EQ(label->placement().station(), 50.0);
+  EXPECT_EQ(label->placement().offset(), 5.0);
+  label->close();
 }

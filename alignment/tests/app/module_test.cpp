@@ -231,7 +231,7 @@ TEST_F(AlignmentModule, NewDrawingGetsTheStyleTreeAndSettings) {
   EXPECT_EQ(objects().createDatabase(db), 0);
 
   // Preparing the drawing again creates nothing.
-  kxagGetApp()->prepareDatabase(db);
+  kxagGetApp()->OnkLoadDwgMsg();
   EXPECT_EQ(NodeCount(styles().styleRoot(KxAg::kStyleLabelHGP, db)), 3);
   EXPECT_EQ(NodeCount(alignment), 5);
 }
@@ -255,7 +255,7 @@ TEST_F(AlignmentModule, OldLayoutMovesUnderTheModuleRoot) {
   EXPECT_EQ(styles().root(db), stylesRoot);
   EXPECT_EQ(styles().alignmentRoot(db), alignment);
 
-  kxagGetApp()->prepareDatabase(db);
+  kxagGetApp()->OnkLoadDwgMsg();
   EXPECT_NE(styles().root(db), stylesRoot);
   EXPECT_EQ(styles().alignmentRoot(db), alignment);
   EXPECT_TRUE(NodeAt(stylesRoot, M::kNodeKey_Alignment_Root).isNull());
@@ -782,3 +782,36 @@ TEST_F(AlignmentModule, ElementPlacementDraggedToTheEndFails) {
 }
 
 }  // namespace
+
+// The drawing messages work on the current document: unloading it detaches
+// the reactor (hooks no longer run), loading it again attaches it. With no
+// current document both messages leave everything alone and succeed.
+namespace {
+int g_drawingModified = 0;
+void OnDrawingModified(ZcDbObject*) { ++g_drawingModified; }
+}  // namespace
+
+TEST_F(AlignmentModule, DrawingMessagesFollowTheCurrentDocument) {
+  ZcDbDatabase* db = agkit::OpenDrawing()->database();
+  kxagAppendAlignmentRactorModifiedFunc(&OnDrawingModified);
+  const ZcDbObjectId a = AddAlignment(1);
+  auto modify = [&] {
+    g_drawingModified = 0;
+    KxDbAlignment* al = nullptr;
+    EXPECT_EQ(zcdbOpenObject(al, a, ZcDb::kForWrite), Zcad::eOk);
+    al->setStartInternalStation(al->startInternalStation() + 1.0);
+    al->close();
+    return g_drawingModified;
+  };
+  EXPECT_EQ(modify(), 1);
+  EXPECT_EQ(kxagGetApp()->OnkUnloadDwgMsg(), kRetOK);
+  EXPECT_EQ(modify(), 0);
+  EXPECT_EQ(kxagGetApp()->OnkLoadDwgMsg(), kRetOK);
+  EXPECT_EQ(modify(), 1);
+  EXPECT_EQ(db, zcDocManager->curDocument()->database());
+
+  agkit::CloseDrawings();
+  ASSERT_EQ(zcDocManager->curDocument(), nullptr);
+  EXPECT_EQ(kxagGetApp()->OnkLoadDwgMsg(), kRetOK);
+  EXPECT_EQ(kxagGetApp()->OnkUnloadDwgMsg(), kRetOK);
+}

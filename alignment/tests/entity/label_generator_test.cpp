@@ -1020,3 +1020,62 @@ TEST_F(GeneratorDrawing, ProfileIdsThatNoLongerOpenReadAsNull) {
   g.setAliasProfile1(CString(L"Проект"));
   EXPECT_TRUE(g.profile1Work().isNull());
 }
+
+// Assigned to itself a major generator keeps its minors (deleting its own
+// minors first would empty the list it copies from).
+TEST_F(LabelGeneratorRecord, SelfAssignmentKeepsTheMinors) {
+  Gen major(nullptr);
+  major.setGeneratorType(Gen::kMajorStations);
+  auto* minor = new Gen(nullptr);
+  minor->setGeneratorType(Gen::kMinorStations);
+  minor->setStep(20.0);
+  major.minorAppend(minor);
+  const Gen* same = &major;
+  major = *same;
+  ASSERT_EQ(major.minorCount(), 1);
+  EXPECT_EQ(major.minorAt(0)->step(), 20.0);
+  EXPECT_EQ(KxAgGeneratorPass::parent(*major.minorAt(0)), &major);
+}
+
+// Without an alignment or a draw nothing is labelled: each type would read
+// the alignment's plan, or draw, through the null pointer. The shared label
+// state stays without an alignment.
+TEST_F(GeneratorDrawing, NoAlignmentOrNoDrawDrawsNothing) {
+  const ZcDbObjectId style = AddStyle(10, {{L"S", agkit::PreciseField(KxSt::kValueInteger, L"Номер километра")}});
+  KxDbAlignment alignment;
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  for (Gen::GeneratorType type : {Gen::kStartEnd, Gen::kMajorStations, Gen::kGeometryPoints, Gen::kPIs,
+                                  Gen::kStationEquations}) {
+    Gen* g = alignment.labelSet().append(type, style);
+    kxp::RecordingDraw rec;
+    g->generateLabels(&rec, nullptr);
+    EXPECT_TRUE(rec.calls().empty()) << type;
+    EXPECT_EQ(KxAgGeneratorPass::state().alignment, nullptr) << type;
+    g->generateLabels(nullptr, &alignment);
+    EXPECT_EQ(KxAgGeneratorPass::state().alignment, nullptr) << type;
+  }
+  // The control: the start/end generator labels both ends with the alignment.
+  kxp::RecordingDraw rec;
+  alignment.labelSet().at(0)->generateLabels(&rec, &alignment);
+  EXPECT_EQ(Texts(rec).size(), 2u);
+}
+
+// Kilometre stations with ratio 3 on 100 m blocks: block 3 (station 300) and
+// block 6 take the kilometre style and show kilometre numbers 1 and 2, the
+// blocks between show the number of the last kilometre; block 0 is the plan
+// start and gets no major label.
+TEST_F(GeneratorDrawing, KilometreNumbersWithRatioThree) {
+  const ZcDbObjectId normal = AddStyle(10, {{L"N", agkit::PreciseField(KxSt::kValueInteger, L"Номер километра")}});
+  const ZcDbObjectId km = AddStyle(10, {{L"K", agkit::PreciseField(KxSt::kValueInteger, L"Номер километра")}});
+  KxDbAlignment alignment;
+  agkit::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 750.0);
+  Gen* major = alignment.labelSet().append(Gen::kMajorStations, normal);
+  major->setUseKilometreStyle(1);
+  major->setKilometreStyle(km);
+  major->setKilometreRatio(3);
+  kxp::RecordingDraw rec;
+  alignment.labelSet().drawAll(&rec, &alignment);
+  std::wstring all;
+  for (const auto& [key, text] : Texts(rec)) all += key + L"=" + text + L" ";
+  EXPECT_EQ(all, L"N=0 N=0 K=1 N=1 N=1 K=2 N=2 ");
+}

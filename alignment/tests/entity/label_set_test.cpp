@@ -510,3 +510,56 @@ TEST_F(AlignmentLabelSet, StandaloneLabelTakesItsStylesVocabulary) {
     style->close();
   }
 }
+
+// Alias indexes outside the list name nothing and change nothing: a rename,
+// a read or a new profile there would reach outside the arrays.
+TEST_F(AlignmentLabelSet, AliasIndexesOutsideTheListChangeNothing) {
+  KxDbAlignmentLabelSet set;
+  ASSERT_EQ(set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull), 1);
+  const std::vector<std::uint8_t> before = agkit::Filed(set);
+  for (int index : {-1, 1, 99}) {
+    EXPECT_EQ(set.aliasSetNameAt(index, CString(L"Новое")), 0) << index;
+    EXPECT_EQ(set.aliasNameAt(index), CString()) << index;
+    EXPECT_TRUE(set.aliasProfileAt(index).isNull()) << index;
+    set.aliasSetProfileAt(index, ZcDbObjectId::kNull);
+  }
+  EXPECT_EQ(agkit::Filed(set), before);
+  EXPECT_EQ(set.aliasSetNameAt(0, CString(L"Новое")), 1);
+}
+
+// Assigned or loaded from itself a set keeps its generators (deleting its
+// own generators first would empty the list it copies from).
+TEST_F(AlignmentLabelSet, SelfAssignmentAndSelfLoadKeepTheGenerators) {
+  KxDbAlignmentLabelSet set;
+  set.append(Gen::kMajorStations, ZcDbObjectId::kNull)->minorAppend(NewGen(Gen::kMinorStations));
+  set.append(Gen::kPIs, ZcDbObjectId::kNull);
+  set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
+  const std::vector<std::uint8_t> before = agkit::Filed(set);
+  const KxDbAlignmentLabelSet* same = &set;
+  set = *same;
+  EXPECT_EQ(agkit::Filed(set), before);
+  set.load(*same);
+  EXPECT_EQ(agkit::Filed(set), before);
+  EXPECT_EQ(Types(set), (std::vector<int>{Gen::kMajorStations, Gen::kPIs}));
+}
+
+// A record cut inside its second generator keeps that generator with what it
+// read (its type came before the cut), after the first one.
+TEST_F(AlignmentLabelSet, ACutInsideAGeneratorKeepsIt) {
+  KxDbAlignmentLabelSet good;
+  good.append(Gen::kMajorStations, ZcDbObjectId::kNull);
+  good.append(Gen::kGeometryPoints, ZcDbObjectId::kNull);
+  const std::vector<std::uint8_t> bytes = agkit::Filed(good);
+  // After the generators: the label id count and the alias count (4 bytes
+  // each); 4 more bytes reach into the second generator's last field.
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 12);
+  KxDbAlignmentLabelSet target;
+  target.append(Gen::kPIs, ZcDbObjectId::kNull);
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  ASSERT_EQ(Types(target), (std::vector<int>{Gen::kMajorStations, Gen::kGeometryPoints}));
+  EXPECT_EQ(target.at(1)->ownerLabelSet(), &target);
+  // What was read files and reads back.
+  KxDbAlignmentLabelSet back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, agkit::Filed(target)), Zcad::eOk);
+  EXPECT_EQ(Types(back), Types(target));
+}

@@ -17,6 +17,8 @@
 #include <db/Database.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <dbent/Line.h>
+#include <gi/RecordingDraw.h>
 #include <ed/Ucs.h>
 #include <ge/Matrix3d.h>
 #include <mfc/Variant.h>
@@ -677,4 +679,83 @@ TEST_F(AlignmentLabels, SurveyAlignmentGoesOnlyWithItsParent) {
   a->m_bParentForErase = 0;
   EXPECT_TRUE(a->isErased());
   a->close();
+}
+
+// What a label is handed may be missing: a label whose labelled id is null
+// (as a damaged drawing holds it) is drawn with no alignment, a label asked
+// to connect no style, a class id asked into no buffer. None of them is read
+// or written through.
+TEST_F(AlignmentLabels, MissingAlignmentStyleOrBufferIsNotReadThrough) {
+  struct Connectable : KxDbAlignmentLabel {
+    using KxDbAlignmentLabel::KxDbAlignmentLabel;
+    using KxDbAlignmentLabel::connectToLabelStyle;
+  };
+  auto* style = new KxDbLabelStyle();
+  ZcDbObjectId labelStyle;
+  ASSERT_EQ(db->addZcDbObject(labelStyle, style), Zcad::eOk);
+  style->close();
+  // Drawn through the entity: the labelled object is missing.
+  auto* orphan = new KxDbAlignmentLabel(labelStyle, ZcDbObjectId::kNull, ZcGePoint2d(50.0, 5.0), 0, ZcDbObjectId::kNull);
+  ZcDbObjectId orphanId;
+  ASSERT_EQ(kxdbAppendEntityWithID(orphan, orphanId, 1), 0);
+  orphan->close();
+  {
+    kxp::testing::Opened<KxDbAlignmentLabel> opened(orphanId);
+    kxp::RecordingDraw rec;
+    opened->worldDraw(&rec);
+  }
+  EXPECT_EQ(KxDbAlignmentLabel::layout_data.alignment, nullptr);
+  // Every kind, prepared for no entity and for an entity that is no alignment.
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
+  for (KxAg::StyleType kind : {KxAg::kStyleLabelPI, KxAg::kStyleLabelSO, KxAg::kStyleLabelPointOn,
+                               KxAg::kStyleLabelTangent, KxAg::kStyleLabelCurve, KxAg::kStyleLabelBreak}) {
+    Connectable label(kind, labelStyle, id);
+    for (ZcDbEntity* entity : {static_cast<ZcDbEntity*>(nullptr), static_cast<ZcDbEntity*>(&line)}) {
+      label.initLabelDraw(nullptr, entity);
+      EXPECT_EQ(KxDbAlignmentLabel::layout_data.alignment, nullptr) << kind;
+      EXPECT_EQ(KxDbAlignmentLabel::layout_data.planEntity, nullptr) << kind;
+      label.endLabelDraw(nullptr, entity);
+    }
+    label.connectToLabelStyle(nullptr);
+  }
+  EXPECT_EQ(KxDbAlignmentLabel().getClassID(nullptr), Zcad::eInvalidInput);
+}
+
+// The PI alignment is the drawn one when the label names it: used without
+// opening it again and left open for the caller. Another alignment is opened
+// for the drawing and closed at its end. The label's alignment id holds
+// while that alignment is open for write elsewhere and goes once it is erased.
+TEST_F(AlignmentLabels, PIAlignmentIsClosedOnlyWhenOpenedForTheDrawing) {
+  auto* far = new KxDbAlignment();
+  agkit::StartAt(far->plan(), ZcGePoint2d(1000, 0), 0.0, 100);
+  agkit::AddCurve(far->plan(), 200.0, 0.5);
+  agkit::AddTangent(far->plan(), 150);
+  ZcDbObjectId farId;
+  ASSERT_EQ(kxdbAppendEntityWithID(far, farId, 1), 0);
+  far->close();
+  const auto& d = KxDbAlignmentLabel::layout_data;
+  KxDbAlignment* drawn = open(ZcDb::kForRead);
+  KxDbAlignmentLabel self(ZcDbObjectId::kNull, 0, id);
+  self.setAlignment(id);
+  self.initLabelDraw(nullptr, drawn);
+  EXPECT_EQ(d.otherAlignment, drawn);
+  EXPECT_EQ(d.ownsOtherAlignment, 0);
+  EXPECT_LT(d.piPoint.x, 500.0);
+  self.endLabelDraw(nullptr, drawn);
+  EXPECT_EQ(d.ownsOtherAlignment, 1);
+  EXPECT_TRUE(drawn->isReadEnabled());
+
+  KxDbAlignmentLabel other(ZcDbObjectId::kNull, 0, id);
+  other.setAlignment(farId);
+  other.initLabelDraw(nullptr, drawn);
+  EXPECT_EQ(d.ownsOtherAlignment, 1);
+  EXPECT_GT(d.piPoint.x, 900.0);  // the other alignment's PI
+  other.endLabelDraw(nullptr, drawn);
+  drawn->close();
+  KxDbAlignment* w = nullptr;
+  ASSERT_EQ(zcdbOpenObject(w, farId, ZcDb::kForWrite), Zcad::eOk);  // nothing left open
+  EXPECT_EQ(other.alignment(), farId);  // open for write: the id stays
+  ASSERT_EQ(w->erase(), Zcad::eOk);
+  w->close();
+  EXPECT_TRUE(other.alignment().isNull());
 }

@@ -220,3 +220,26 @@ TEST_F(LabelRecordDrawing, RecordsOfferTheStandaloneLabelsValues) {
     KxDbAlignmentLabelSet::disconnectFromLabelStyle(&style);
   }
 }
+
+// A record of a kind the set has no connector for (here a record that says
+// 44) still draws itself with its style, whose feature data are left
+// unconnected; the context is cleared afterwards as for every record.
+TEST_F(LabelRecordDrawing, ARecordOfAnotherKindStillDrawsItself) {
+  struct CountingRecord : KxRsAlignmentLabel {
+    using KxRsAlignmentLabel::KxRsAlignmentLabel;
+    int drawn = 0;
+    void drawLabel(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* entity) override {
+      ++drawn;
+      KxRsAlignmentLabel::drawLabel(draw, style, entity);
+    }
+  };
+  const ZcDbObjectId style = Style(10, {{L"P", agkit::PreciseField(KxSt::kValueString, L"Название точки")}});
+  CountingRecord tangent(KxAg::kStyleLabelTangent, style, static_cast<long>(alignment.plan().at(0)->number()), 0.5);
+  CountingRecord odd(static_cast<KxAg::StyleType>(44), style, 0L, 0.5);
+  for (CountingRecord* record : {&tangent, &odd}) {
+    kxp::RecordingDraw rec;
+    alignment.labelSet().generateLabel(record, &rec, &alignment);
+    EXPECT_EQ(record->drawn, 1) << record->type();
+    EXPECT_EQ(KxDbAlignmentLabelSet::layout_data.label, nullptr);
+  }
+}

@@ -143,3 +143,33 @@ TEST_F(AlignmentObjectsAlongTable, BlockReferencesAndObjectsOffThePlan) {
 }
 
 }  // namespace
+
+// Each row names the object behind it; a current row outside the rows names
+// no object (it would be read past the list), before and after the table
+// is built.
+TEST_F(AlignmentObjectsAlongTable, EachRowNamesItsObjectAndAStrayRowNone) {
+  agkit::OpenDrawing();
+  KxDbTableDataAlignmentAlongPoint table;
+  table.setAlignmentId(agkit::AddTableAlignment(0.5, 50.0));
+  const ZcDbObjectId near = OaPoint(20, 0), far = OaPoint(50, 5);
+  ZcDbObjectIdArray ids;
+  for (const ZcDbObjectId& id : {far, near}) ids.append(id);
+  table.setSourceObjectIdArray(ids);
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  const struct {
+    int row;
+    ZcDbObjectId object;
+  } cases[] = {{0, near}, {1, far}, {2, ZcDbObjectId::kNull}, {-1, ZcDbObjectId::kNull}, {99, ZcDbObjectId::kNull}};
+  for (const auto& c : cases) {
+    AlongRowState::setCurrentItem(c.row);
+    ZcDbObjectId id = near;
+    EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo(id), 1) << c.row;
+    EXPECT_EQ(id, c.object) << c.row;
+  }
+  table.finishCreateTable(nullptr);
+  AlongRowState::setCurrentItem(5);
+  ZcDbObjectId none = near;
+  EXPECT_EQ(KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo(none), 1);
+  EXPECT_TRUE(none.isNull());
+  AlongRowState::setCurrentItem(0);
+}
