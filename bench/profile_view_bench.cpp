@@ -41,7 +41,7 @@ void BM_ProfileViewDrawGrid(benchmark::State& state) {
   view.setStationElevation(0.0, 0.0, 1000.0 * static_cast<double>(state.range(0)), 50.0);
   KxDbProfileViewStyle style;
   // The top axis's line and a major grid line every 10 m, nothing else.
-  for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i) style.displayComponent(i)->setVisible(i == 18 || i == 24);
+  for (int i = 0; i < 38; ++i) style.displayStyle2dAt(i)->setVisible(i == 18 || i == 24);
   style.axeTop().majorStep = 10.0;
   int lines = 0;
   // The line ends are kept from draw to draw, as the view keeps them.

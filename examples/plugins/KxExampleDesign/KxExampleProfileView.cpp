@@ -65,15 +65,15 @@ void ProfileViewCommand() {
   viewStyle->setTitleContent(CString(L"Продольный профиль <[Название окна профиля]>"));
   // Grid lines at the major ticks of the left and the top axis and at the
   // top axis's minor ticks every 5 m, and the bottom axis's ticks.
-  for (KxRsDisplayStyle* shown : {viewStyle->displayComponent(8), viewStyle->displayComponent(24),
-                                  viewStyle->displayComponent(25), viewStyle->displayComponent(30)})
+  for (KxRsDisplayStyle* shown : {viewStyle->displayLeftAxeMajorGrid(), viewStyle->displayTopAxeMajorGrid(),
+                                  viewStyle->displayTopAxeMinorGrid(), viewStyle->displayBottomAxeMajorTick()})
     shown->setVisible(1);
   viewStyle->axeTop().minorStep = 5.0;
   // Lines at the plan's geometry points and the plan's curve hatched.
   viewStyle->displayHGPGrid()->setVisible(1);
-  viewStyle->displayComponent(36)->setVisible(1);
-  viewStyle->displayHatchComponent(1)->setHatchName(CString(L"ANSI31"));
-  viewStyle->displayHatchComponent(1)->setScale(1.5);
+  viewStyle->displayRegionCurve()->setVisible(1);
+  viewStyle->displayHatchRegionCurve()->setHatchName(CString(L"ANSI31"));
+  viewStyle->displayHatchRegionCurve()->setScale(1.5);
   // The station grid stands under the design profile only (the view's
   // first profile clips it), so that it shows the profile's line.
   viewStyle->setClipVerticalGrid(1);

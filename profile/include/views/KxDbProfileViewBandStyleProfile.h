@@ -252,15 +252,6 @@ public:
                    KxDbProfile* profile2, double fromStation, double toStation,
                    const ZcArray<CString>* stationDataNames);
 
-  // The kilometre number of a station block: found only for a positive
-  // ratio dividing the block exactly.
-  static bool kilometreOf(int block, int ratio, int& kilometre);
-  // The distances of the cells between consecutive boundaries (0 first);
-  // rounded, the rounding error of every pair of regular stations goes into
-  // its first longest cell.
-  static ZcArray<double> cellDistances(const ZcArray<double>& bounds, const ZcArray<double>& regular, int round,
-                                       int precision, double tolerance);
-
   // The layouts' callbacks; they read only `layout_data`.
   static int layout_FeatureGetLocation(unsigned long location, ZcGePoint2d& point, const KxRsLabelEntity* label);
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition);

@@ -40,8 +40,6 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileViewStyle);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
-  static constexpr int kDisplayCount = 38;
-  static constexpr int kHatchCount = 3;
 
   // One axis of the frame.
   struct Axe {
@@ -110,17 +108,11 @@ public:
   void setClipHorizontalGrid(int clip);
   int clipVerticalGrid() const;
   void setClipVerticalGrid(int clip);
-  int reservedFlag() const;
-  double reservedValue1() const;
-  double reservedValue2() const;
   Axe& axeLeft();
   Axe& axeRight();
   Axe& axeTop();
   Axe& axeBottom();
 
-  // The plan component at a fixed index (0..37), null outside the list.
-  KxRsDisplayStyle* displayComponent(int index) const;
-  KxRsDisplayHatchStyle* displayHatchComponent(int index) const;
   KxRsDisplayStyle* displayTitleText() const { return displayComponent(0); }
   KxRsDisplayStyle* displayTitleBorder() const { return displayComponent(1); }
   KxRsDisplayStyle* displayLeftAxeLine() const { return displayComponent(2); }
@@ -173,10 +165,6 @@ public:
   // as the clip switches say.
   void drawView(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                 ZcArray<ZcGePoint2d>& endPoints, ZcGePolyline2d* clipLine);
-  // The outline the grid lines are clipped to: the fit points of
-  // `clipLine` in order, in the XY plane, its boundary not drawn. False (and
-  // `boundary` untouched) when neither clip switch is set or no line is given.
-  bool gridClip(const ZcGePolyline2d* clipLine, ZcGiClipBoundary& boundary) const;
   void drawAxeLeft(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                    ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
   void drawAxeRight(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
@@ -192,12 +180,15 @@ public:
   static void connectToAxeTitleData(KxStFeatureData& data);
   static void connectToTickHorizontalData(KxStFeatureData& data);
   static void connectToTickVerticalData(KxStFeatureData& data);
-  // The first tick value of an elevation axis: the smallest multiple of
-  // `step` at or above `lower` (the next one with `skipStart` when `lower`
-  // lies on one); negative values round toward zero.
-  static double firstElevationTick(double lower, double step, int skipStart);
 
 private:
+  // The plan component at a fixed index (0..37), null outside the list.
+  KxRsDisplayStyle* displayComponent(int index) const;
+  KxRsDisplayHatchStyle* displayHatchComponent(int index) const;
+  // The outline the grid lines are clipped to: the fit points of
+  // `clipLine` in order, in the XY plane, its boundary not drawn. False (and
+  // `boundary` untouched) when neither clip switch is set or no line is given.
+  bool gridClip(const ZcGePolyline2d* clipLine, ZcGiClipBoundary& boundary) const;
   void drawAxe(int side, ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
                ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
   void drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* view);

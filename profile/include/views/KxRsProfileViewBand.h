@@ -68,9 +68,6 @@ public:
   ZcDbObjectId alignment() const;
   ZcDbObjectId profile1() const;
   ZcDbObjectId profile2() const;
-  ZcDbObjectId alignmentStored() const { return m_alignment; }
-  ZcDbObjectId profile1Stored() const { return m_profile1; }
-  ZcDbObjectId profile2Stored() const { return m_profile2; }
   void setAlignment(const ZcDbObjectId& id);
   void setProfile1(const ZcDbObjectId& id);
   void setProfile2(const ZcDbObjectId& id);
@@ -106,7 +103,6 @@ public:
   void setStationDataName(const CString& name);
   CString stationDataNameString() const;
   CString typeString() const;
-  static CString typeString(int type);
 
   // Height of the band's style; 0 when it cannot be opened.
   double height() const;
@@ -116,12 +112,6 @@ public:
   // on the view; an empty box without an owner view.
   ZcGeBoundBlock2d acadBound() const;
   double bottom() const;
-
-  // The style-tree node of the station-data band styles of a drawing, in
-  // which a "#column" style finds the style of each row; installed by the
-  // module's start-up (the style tree lies above this class).
-  using StyleRootFunc = ZcDbObjectId (*)(ZcDbDatabase* db);
-  static void setStationDataStyleRootFunc(StyleRootFunc func);
 
   KxRsProfileViewBand* prevBand() const { return m_prev; }
   KxRsProfileViewBand* nextBand() const { return m_next; }

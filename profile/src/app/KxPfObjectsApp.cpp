@@ -33,6 +33,7 @@
 #include "KxPfLegacyUpgrade.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
+#include "ProfileBandContent.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -137,7 +138,7 @@ KxPfObjectsApp::~KxPfObjectsApp() {
   reactor = nullptr;
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
-  KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);
+  kxpfSetStationDataStyleRootFunc(nullptr);
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
@@ -155,7 +156,7 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   // What the module's own classes ask of the application part.
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
-  KxRsProfileViewBand::setStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
+  kxpfSetStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
   KxRsProfileGenerator::setServices(&annotation);
@@ -223,7 +224,7 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxRsProfileGenerator::setServices(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
-  KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);
+  kxpfSetStationDataStyleRootFunc(nullptr);
   return kRetOK;
 }
 

@@ -157,7 +157,7 @@ void PdDraw::labelStations(const ZcArray<double>& stations) const {
       found = blocks->externalStation(e, block, remainder, ZcGeContext::gTol);
     }
     int kilometre = 0;
-    if (found != 0 && PdDrawStyle::kilometreOf(block, style->kilometreRatio(), kilometre)) {
+    if (found != 0 && kxpfBandKilometre(block, style->kilometreRatio(), kilometre)) {
       d.labelKilometre = kilometre;
       if (visible(4)) {
         point(s, shifted(s, style->kilometreShift()));
@@ -240,20 +240,18 @@ void PdDraw::labelVGPoints() const {
   }
 }
 
-// Where the two profiles cross, found in station and elevation: a
-// crossing point taken from the drawing would map back to a wrong station
-// in a view broken by faults. The label's end station keeps what the label
-// before it left.
+// Where the two profiles cross in this view, each crossing at its drawn
+// point. The label's end station keeps what the label before it left.
 void PdDraw::labelCrossings() const {
   if (profile1 == nullptr || profile2 == nullptr || !visible(14)) return;
-  ZcGePoint2dArray crossings;
-  if (profile1->intersectWithOtherProfile(profile2, crossings) == 0) return;
+  ZcGePoint3dArray crossings;
+  if (!kxpfBandCrossings(*profile1, *profile2, *view, true, crossings)) return;
   PdDrawStyle::LayoutData& d = PdDrawStyle::layout_data;
   for (int i = 0; i < crossings.length(); ++i) {
-    const double s = crossings[i].x;
+    const double s = view->transToStEl(crossings[i], 0).x;
     if (!inView(s) || !inBand(s)) continue;
     d.labelStation = d.labelStartStation = s;
-    d.labelLeftX = d.labelRightX = view->transToAcad(crossings[i], 0).x;
+    d.labelLeftX = d.labelRightX = crossings[i].x;
     layout(PdDrawStyle::kLayoutIntersect);
   }
 }
@@ -341,8 +339,8 @@ void PdDraw::labelDistanceCells(const ZcArray<double>& dataStations, bool named)
   distanceBounds(bounds, dataStations, named);
   ZcArray<double> regular(0, 16);
   stationList(regular, 0, 5.0);
-  const ZcArray<double> dist = PdDrawStyle::cellDistances(bounds, regular, style->roundDistance(),
-                                                          style->roundDistancePrecision(), ptol);
+  const ZcArray<double> dist = kxpfBandCellDistances(bounds, regular, style->roundDistance(),
+                                                   style->roundDistancePrecision(), ptol);
   d.labelMuteDistance = style->muteDistance();
   for (int m = 1; m < bounds.length(); ++m) {
     const double a = bounds[m - 1], e = bounds[m];
@@ -367,42 +365,6 @@ void PdDraw::labelDistanceCells(const ZcArray<double>& dataStations, bool named)
 }
 
 }  // namespace
-
-bool KxDbProfileViewBandStyleProfile::kilometreOf(int block, int ratio, int& kilometre) {
-  if (ratio <= 0 || block % ratio != 0) return false;
-  kilometre = block / ratio;
-  return true;
-}
-
-ZcArray<double> KxDbProfileViewBandStyleProfile::cellDistances(const ZcArray<double>& bounds,
-                                                               const ZcArray<double>& regular, int round,
-                                                               int precision, double tolerance) {
-  ZcArray<double> d(0, 8);
-  for (int m = 0; m < bounds.length(); ++m) {
-    const double length = m == 0 ? 0.0 : bounds[m] - bounds[m - 1];
-    d.append(round != 0 ? kxutRoundDouble(length, precision) : length);
-  }
-  if (round == 0) return d;
-  ZcGeTol tol;
-  tol.setEqualPoint(tolerance);
-  tol.setEqualVector(tolerance);
-  // Every pair of consecutive regular stations but the last one.
-  for (int i = 0; i + 2 < regular.length(); ++i) {
-    const int from = kxgeFindDoubleInArray(bounds, regular[i], tol);
-    const int to = kxgeFindDoubleInArray(bounds, regular[i + 1], tol);
-    // Two regular stations found at one bound hold no cell to correct.
-    if (from < 0 || to <= from) continue;
-    double sum = 0.0;
-    int longest = from + 1;
-    for (int m = from + 1; m <= to; ++m) {
-      sum += d[m];
-      if (d[m] > d[longest]) longest = m;
-    }
-    const double length = kxutRoundDouble(regular[i + 1] - regular[i], precision);
-    if (!PdEq(length, sum, ZcGeContext::gTol.equalPoint())) d[longest] += length - sum;
-  }
-  return d;
-}
 
 int KxDbProfileViewBandStyleProfile::drawBand(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view,
                                               KxDbProfile* profile1, KxDbProfile* profile2, double fromStation,
@@ -455,10 +417,6 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
     b.labelStationData(dataStations, stations);
   }
   if (b.visible(20)) b.labelDistanceCells(dataStations, names != nullptr);
-  // The caller closes the profiles right after the band is drawn, and a
-  // closed profile may be erased and freed before the next band: pointers
-  // kept in the context would then dangle, and a later read through them
-  // would touch freed memory. The context therefore points at no profile.
-  d.labelProfile1 = d.labelProfile2 = d.labelPVIProfile = nullptr;
+  // The context keeps the profiles until the next band writes it.
   return 1;
 }

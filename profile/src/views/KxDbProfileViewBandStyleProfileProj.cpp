@@ -226,13 +226,12 @@ void PjBand::collectElevationStations(ZcArray<double>& stations, KxDbProfile* pr
     role.profile->getVGPoints(points);
     for (int i = 0; i < points.length(); ++i) stations.append(points[i].x);
   }
-  // Crossings in station and elevation, as in the full drawing: a crossing
-  // point taken from the drawing would map back to a wrong station in a
-  // view broken by faults.
+  // Where the profiles cross in this view, at the stations of the drawn
+  // points.
   if (style.projPointIntersect() != 0 && profile2 != nullptr) {
-    ZcGePoint2dArray crossings;
-    if (profile1->intersectWithOtherProfile(profile2, crossings) != 0)
-      for (int i = 0; i < crossings.length(); ++i) stations.append(crossings[i].x);
+    ZcGePoint3dArray crossings;
+    if (kxpfBandCrossings(*profile1, *profile2, *view, false, crossings))
+      for (int i = 0; i < crossings.length(); ++i) stations.append(view->transToStEl(crossings[i], 0).x);
   }
   for (const auto& role : roles) {
     if (role.profile == nullptr || role.extremum == 0) continue;

@@ -22,7 +22,7 @@ struct PvsComponent {
   int visible;
 };
 
-const PvsComponent kPvsComponents[KxDbProfileViewStyle::kDisplayCount] = {
+const PvsComponent kPvsComponents[38] = {
     {L"Заголовок окна - текст", 1},
     {L"Заголовок окна - граница", 1},
     {L"Левая ось - линия", 1},
@@ -220,9 +220,6 @@ int KxDbProfileViewStyle::clipHorizontalGrid() const { assertReadEnabled(); retu
 void KxDbProfileViewStyle::setClipHorizontalGrid(int clip) { assertWriteEnabled(); m_clipHorizontalGrid = clip; }
 int KxDbProfileViewStyle::clipVerticalGrid() const { assertReadEnabled(); return m_clipVerticalGrid; }
 void KxDbProfileViewStyle::setClipVerticalGrid(int clip) { assertWriteEnabled(); m_clipVerticalGrid = clip; }
-int KxDbProfileViewStyle::reservedFlag() const { assertReadEnabled(); return m_reservedFlag; }
-double KxDbProfileViewStyle::reservedValue1() const { assertReadEnabled(); return m_reservedValue1; }
-double KxDbProfileViewStyle::reservedValue2() const { assertReadEnabled(); return m_reservedValue2; }
 KxDbProfileViewStyle::Axe& KxDbProfileViewStyle::axeLeft() { assertReadEnabled(); return m_axeLeft; }
 KxDbProfileViewStyle::Axe& KxDbProfileViewStyle::axeRight() { assertReadEnabled(); return m_axeRight; }
 KxDbProfileViewStyle::Axe& KxDbProfileViewStyle::axeTop() { assertReadEnabled(); return m_axeTop; }

@@ -38,16 +38,29 @@ KxDbProfileViewStyle::LayoutData KxDbProfileViewStyle::layout_data;
 
 namespace {
 
-// More ticks than this in one sequence means a step too small for the
-// range (a damaged or careless style): such a sequence is left out, since
-// drawing it would hold the host for as long as it takes to add up.
-constexpr double kPvsMaxTicks = 100000.0;
+// A step so small for its range that the sequence would count for hours
+// (a damaged or careless style) would hold the host: a sequence of more
+// ticks than this, far beyond any drawn axis, is left out.
+constexpr double kPvsMaxTicks = 1000000.0;
 
 // The next value of a tick sequence; a step too small to move the value
 // any more ends the sequence (it would repeat the same tick for ever).
 double PvsNextTick(double v, double step) {
   const double next = v + step;
   return next > v ? next : HUGE_VAL;
+}
+
+// The first tick value of an elevation axis: the smallest multiple of
+// `step` at or above `lower` (the next one with `skipStart` when `lower`
+// lies on one); negative values round toward zero.
+double PvsFirstElevationTick(double lower, double step, int skipStart) {
+  const double q = lower / step;
+  if (!std::isfinite(q) || std::fabs(q) > 2147483647.0) return lower;
+  double first = static_cast<double>(static_cast<std::int32_t>(q)) * step;
+  const bool onMultiple = std::fabs(lower - first) <= ZcGeContext::gTol.equalPoint();
+  if (!onMultiple && lower > 0.0) first += step;
+  if (onMultiple && skipStart != 0) first += step;
+  return first;
 }
 
 ZcGePoint2d PvsXY(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
@@ -277,16 +290,10 @@ void KxDbProfileViewStyle::drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* vie
       if (element == nullptr) continue;
       const int kind = static_cast<int>(element->type());
       if (kind < 0 || kind > 2) continue;
-      // An element with an end inside the view is hatched over its own stations.
-      double s0 = element->startStation(), s1 = element->endStation();
-      if (view->isStationValid(s0) == 0 && view->isStationValid(s1) == 0) {
-        // One that spans the whole view (neither end inside it) is hatched over
-        // the view: leaving it out would show a long tangent or curve under a
-        // short view as no region at all.
-        if (!(s0 < view->startStation() && s1 > view->endStation())) continue;
-        s0 = view->startStation();
-        s1 = view->endStation();
-      }
+      // Only an element with an end inside the view is hatched, over its own
+      // stations (the frame cuts it); one with neither end inside gets none.
+      const double s0 = element->startStation(), s1 = element->endStation();
+      if (view->isStationValid(s0) == 0 && view->isStationValid(s1) == 0) continue;
       KxRsDisplayHatchStyle* pattern = displayHatchComponent(kind);
       if (!PvsVisible(regions[kind], view) || pattern == nullptr) continue;
       ZcGePoint2dArray outline;
@@ -317,16 +324,6 @@ void KxDbProfileViewStyle::drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* vie
 }
 
 // --- axes ---
-
-double KxDbProfileViewStyle::firstElevationTick(double lower, double step, int skipStart) {
-  const double q = lower / step;
-  if (!std::isfinite(q) || std::fabs(q) > 2147483647.0) return lower;
-  double first = static_cast<double>(static_cast<std::int32_t>(q)) * step;
-  const bool onMultiple = std::fabs(lower - first) <= ZcGeContext::gTol.equalPoint();
-  if (!onMultiple && lower > 0.0) first += step;
-  if (onMultiple && skipStart != 0) first += step;
-  return first;
-}
 
 void KxDbProfileViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker,
                                        ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints,
@@ -410,9 +407,9 @@ void KxDbProfileViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbProfileVie
     if (!showText && !showTick && !showGrid) continue;
     const double step = minor != 0 ? axe.minorStep : axe.majorStep;
     const double tickSize = minor != 0 ? axe.minorTickSize : axe.majorTickSize;
-    const double first = vertical ? firstElevationTick(lower, step, axe.skipStartTick)
+    const double first = vertical ? PvsFirstElevationTick(lower, step, axe.skipStartTick)
                                   : view->startStation() + (axe.skipStartTick != 0 ? step : 0.0);
-    // No ticks for a step that never reaches the end.
+    // A step of zero or less never reaches the end: no ticks.
     if (!(step > 0.0) || !std::isfinite(first) || (last - first) / step > kPvsMaxTicks) continue;
     static const ZcDbMText::AttachmentPoint kTickAttachments[4] = {ZcDbMText::kMiddleRight, ZcDbMText::kMiddleLeft,
                                                                    ZcDbMText::kBottomCenter, ZcDbMText::kTopCenter};

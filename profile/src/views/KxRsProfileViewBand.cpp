@@ -13,6 +13,8 @@
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
+#include <memory>
+
 namespace {
 
 template <class T>
@@ -149,8 +151,8 @@ CString KxRsProfileViewBand::stationDataNameString() const {
   return text;
 }
 
-CString KxRsProfileViewBand::typeString(int type) {
-  switch (type) {
+CString KxRsProfileViewBand::typeString() const {
+  switch (m_type) {
     case kProfileData: return CString(L"Данные профиля");
     case kVerticalGeometry: return CString(L"Вертикальная геометрия");
     case kHorizontalGeometry: return CString(L"Горизонтальная геометрия");
@@ -159,8 +161,6 @@ CString KxRsProfileViewBand::typeString(int type) {
     default: return CString();
   }
 }
-
-CString KxRsProfileViewBand::typeString() const { return typeString(m_type); }
 
 double KxRsProfileViewBand::height() const {
   KxDbProfileViewBandStyle* style = nullptr;
@@ -229,13 +229,16 @@ void KxRsProfileViewBand::worldDraw(ZcGiWorldDraw* draw, int& markerCounter, ZcA
   if (view == nullptr || draw == nullptr) return;
   const ZcGeBoundBlock2d box = acadBound();
   KxDbProfileViewBandStyle* style = nullptr;
-  // A style id that a drawing left null or erased would otherwise stop the
-  // host: such a band draws nothing.
+  // A band read from a drawing whose style pointer is null or names an
+  // erased object would otherwise stop the host, losing the session's
+  // unsaved work for one damaged reference: such a band draws nothing.
   if (m_style.isNull() || zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
+  // Closed however the drawing ends.
+  const std::unique_ptr<KxDbProfileViewBandStyle, void (*)(KxDbProfileViewBandStyle*)> held(
+      style, [](KxDbProfileViewBandStyle* s) { s->close(); });
   style->drawBandBorder(draw, view, this, box.getMinPoint(), box.getMaxPoint(), markerCounter, starts, ends);
   // A hidden band keeps its border and title only.
   if (m_visibility != 0) kxpfDrawBandContent(draw, this, style, box);
-  style->close();
 }
 
 Zcad::ErrorStatus KxRsProfileViewBand::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -269,7 +272,6 @@ Zcad::ErrorStatus KxRsProfileViewBand::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   std::uint32_t v = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, v); es != Zcad::eOk) return es;
-  if (v == 0) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   // The fields are read in place: a record that breaks off keeps what was
   // read before the break, and the filer's status reports it.
   m_stationDataNames.setLogicalLength(0);

@@ -18,6 +18,7 @@
 #include "KxRsProfileViewBand.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <db/Database.h>
 #include "KxRsProfileStationDataValue.h"
 
@@ -35,7 +36,7 @@ KxDbProfile* PbcOpenProfile(const ZcDbObjectId& id) {
   return profile;
 }
 
-KxRsProfileViewBand::StyleRootFunc g_pbcStationDataStyleRoot = nullptr;
+KxPfStyleRootFunc g_pbcStationDataStyleRoot = nullptr;
 
 // Profile 1 open for read with its alignment held for the station texts
 // while the band draws; released by the destructor.
@@ -76,14 +77,16 @@ void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProf
     return;
   }
   const int column = record->columnIndex(name.Mid(1));
-  if (column < 0 || record->valueType(column) != 1 || g_pbcStationDataStyleRoot == nullptr) return;
+  if (column < 0 || record->valueType(column) != 1) return;
   ZcDbObject* owner = band->ownerDbObject();
   ZcDbDatabase* db = owner != nullptr ? owner->database() : nullptr;
-  const ZcDbObjectId rootId = db != nullptr ? g_pbcStationDataStyleRoot(db) : ZcDbObjectId::kNull;
-  // A drawing without the node of the station-data band styles would
-  // otherwise stop the host: such a band draws nothing more.
+  const ZcDbObjectId rootId =
+      db != nullptr && g_pbcStationDataStyleRoot != nullptr ? g_pbcStationDataStyleRoot(db) : ZcDbObjectId::kNull;
+  // The node of the station-data band styles is part of every drawing's
+  // style tree: one that does not open stops the host.
   KxDbTreeNode* node = nullptr;
-  if (rootId.isNull() || zcdbOpenObject(node, rootId, ZcDb::kForRead) != Zcad::eOk || node == nullptr) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, rootId, ZcDb::kForRead); es != Zcad::eOk || node == nullptr)
+    kxst::failStatus(L"KxRsProfileViewBand", 615, es != Zcad::eOk ? es : Zcad::eNullObjectId);
   for (int j = 0; j < record->count(); ++j) {
     const KxRsProfileStationDataValue* value = record->at(j);
     if (value == nullptr) continue;
@@ -130,7 +133,7 @@ void PbcDrawHorizontalGeometry(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, K
 
 }  // namespace
 
-void KxRsProfileViewBand::setStationDataStyleRootFunc(StyleRootFunc func) { g_pbcStationDataStyleRoot = func; }
+void kxpfSetStationDataStyleRootFunc(KxPfStyleRootFunc func) { g_pbcStationDataStyleRoot = func; }
 
 void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyle* style,
                          const ZcGeBoundBlock2d& box) {

@@ -9,6 +9,8 @@
 
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStStationEquations.h>
+#include <appearance/KxStPlaneGeometry.h>
+#include <toolkit/KxUtConversion.h>
 #include <ge/GeTol.h>
 
 #include <algorithm>
@@ -94,4 +96,61 @@ bool kxpfBandIsEquationCell(const KxStStationEquation& blocks, double a, double 
   for (int i = 0; i < blocks.count(); ++i)
     if (a == blocks.at(i).lengthBack && b == blocks.at(i).lengthAhead) return true;
   return false;
+}
+
+namespace {
+
+int PbsViewIndex(const KxDbProfile& profile, const ZcDbObjectId& viewId, bool lastMatch) {
+  int found = -1;
+  if (viewId.isNull()) return found;
+  for (int i = 0; i < profile.viewCount(); ++i) {
+    if (profile.viewIdAt(i) != viewId) continue;
+    found = i;
+    if (!lastMatch) break;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool kxpfBandCrossings(const KxDbProfile& profile1, const KxDbProfile& profile2, const KxDbProfileView& view,
+                       bool lastMatch, ZcArray<ZcGePoint3d>& points) {
+  const int m1 = PbsViewIndex(profile1, view.objectId(), lastMatch);
+  const int m2 = PbsViewIndex(profile2, view.objectId(), lastMatch);
+  return profile1.intersectWith(&profile2, ZcDb::kOnBothOperands, points, m1 + 1, m2 + 1) == Zcad::eOk;
+}
+
+bool kxpfBandKilometre(int block, int ratio, int& kilometre) {
+  if (ratio <= 0 || block % ratio != 0) return false;
+  kilometre = block / ratio;
+  return true;
+}
+
+ZcArray<double> kxpfBandCellDistances(const ZcArray<double>& bounds, const ZcArray<double>& regular, int round,
+                                      int precision, double tolerance) {
+  ZcArray<double> d(0, 8);
+  for (int m = 0; m < bounds.length(); ++m) {
+    const double length = m == 0 ? 0.0 : bounds[m] - bounds[m - 1];
+    d.append(round != 0 ? kxutRoundDouble(length, precision) : length);
+  }
+  if (round == 0) return d;
+  ZcGeTol tol;
+  tol.setEqualPoint(tolerance);
+  tol.setEqualVector(tolerance);
+  // Every pair of consecutive regular stations but the last one.
+  for (int i = 0; i + 2 < regular.length(); ++i) {
+    const int from = kxgeFindDoubleInArray(bounds, regular[i], tol);
+    const int to = kxgeFindDoubleInArray(bounds, regular[i + 1], tol);
+    // Two regular stations found at one bound hold no cell to correct.
+    if (from < 0 || to <= from) continue;
+    double sum = 0.0;
+    int longest = from + 1;
+    for (int m = from + 1; m <= to; ++m) {
+      sum += d[m];
+      if (d[m] > d[longest]) longest = m;
+    }
+    const double length = kxutRoundDouble(regular[i + 1] - regular[i], precision);
+    if (!(std::fabs(length - sum) <= ZcGeContext::gTol.equalPoint())) d[longest] += length - sum;
+  }
+  return d;
 }

@@ -4,6 +4,7 @@
 // cells' bounds with the stretches that station equations cut out.
 #pragma once
 
+#include <ge/Point3d.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -50,3 +51,21 @@ void kxpfBandDropEquationInteriors(ZcArray<double>& bounds, const KxStStationEqu
 
 // True where [a, b] is exactly an equation's stretch.
 bool kxpfBandIsEquationCell(const KxStStationEquation& blocks, double a, double b);
+
+// The drawing points where profile 1 crosses profile 2 in `view`: profile
+// 1's host intersection with profile 2 on both operands, each profile in its
+// entry of that view (the entry's index plus one as marker; 0, all its
+// views, where the view is not in its list). The last matching entry counts
+// with `lastMatch`, else the first. False when the query fails.
+bool kxpfBandCrossings(const KxDbProfile& profile1, const KxDbProfile& profile2, const KxDbProfileView& view,
+                       bool lastMatch, ZcArray<ZcGePoint3d>& points);
+
+// The kilometre number of a station block: found only for a positive ratio
+// dividing the block exactly.
+bool kxpfBandKilometre(int block, int ratio, int& kilometre);
+
+// The distances of the cells between consecutive bounds (0 first); rounded
+// to `precision` digits when `round`, the rounding error of every pair of
+// regular stations but the last then goes into its first longest cell.
+ZcArray<double> kxpfBandCellDistances(const ZcArray<double>& bounds, const ZcArray<double>& regular, int round,
+                                      int precision, double tolerance);

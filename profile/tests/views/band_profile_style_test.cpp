@@ -7,8 +7,10 @@
 #include "KxDbProfileViewBandStyleProfile.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
+#include "ProfileBandStations.h"
 
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStNoValue.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxRsLabelEntityLine.h>
@@ -463,7 +465,7 @@ TEST_F(BandProfileStyle, KilometresAndRoundedDistances) {
   for (const Km& c : {Km{0, 10, true, 0}, Km{20, 10, true, 2}, Km{15, 10, false, 0}, Km{20, 0, false, 0},
                       Km{20, -5, false, 0}}) {
     int km = -1;
-    EXPECT_EQ(Style::kilometreOf(c.block, c.ratio, km), c.found) << c.block << "/" << c.ratio;
+    EXPECT_EQ(kxpfBandKilometre(c.block, c.ratio, km), c.found) << c.block << "/" << c.ratio;
     if (c.found) {
       EXPECT_EQ(km, c.kilometre);
     }
@@ -472,11 +474,11 @@ TEST_F(BandProfileStyle, KilometresAndRoundedDistances) {
   ZcArray<double> bounds, regular;
   for (double s : {0.0, 33.4, 66.7, 100.0, 133.4, 166.7, 200.0}) bounds.append(s);
   for (double s : {0.0, 100.0, 200.0}) regular.append(s);
-  const ZcArray<double> d = Style::cellDistances(bounds, regular, 1, 0, 0.0001);
+  const ZcArray<double> d = kxpfBandCellDistances(bounds, regular, 1, 0, 0.0001);
   const double want[7] = {0, 34, 33, 33, 33, 33, 33};  // the last pair is not corrected
   ASSERT_EQ(d.length(), 7);
   for (int i = 0; i < 7; ++i) EXPECT_NEAR(d[i], want[i], 1e-9) << i;
-  const ZcArray<double> raw = Style::cellDistances(bounds, regular, 0, 0, 0.0001);
+  const ZcArray<double> raw = kxpfBandCellDistances(bounds, regular, 0, 0, 0.0001);
   EXPECT_NEAR(raw[1], 33.4, 1e-9);
 }
 
@@ -508,9 +510,11 @@ TEST_F(BandProfileStyle, FullDrawingLabelsTheMarks) {
     EXPECT_GT(start, 0u);
     EXPECT_EQ(stations, 9 * start);  // 100..900, one text each
     EXPECT_EQ(drawn(4), 0u);         // no kilometre inside the view
-    EXPECT_EQ(drawn(14), 2 * start / 1);  // the profiles cross twice
+    EXPECT_EQ(drawn(14), 0u);  // profiles in no view cross in none
     EXPECT_GT(drawn(20), 0u);
-    EXPECT_EQ(Style::layout_data.labelProfile1, nullptr);
+    // The context keeps the band's profiles after the drawing.
+    EXPECT_EQ(Style::layout_data.labelProfile1, &design);
+    EXPECT_EQ(Style::layout_data.labelProfile2, &ground);
     kxp::RecordingDraw shaded;
     shaded.setRegenType(kZcGiHideOrShadeCommand);
     EXPECT_EQ(style.drawBandFull(&shaded, 50, &view, &design, &ground, 0, 1000, 0, &selector, nullptr), 0);
@@ -543,8 +547,8 @@ TEST_F(BandProfileStyle, FullDrawingEndsCrossingsAndStationData) {
     EXPECT_GT(one, 0u);
     EXPECT_EQ(calls({6}, shifted, nullptr, nullptr, 50, 60, nullptr), one);
 
-    // Crossings at 200 and 700: the label's end station keeps what the
-    // label before it left.
+    // Crossings are found where the profiles are drawn in the view, so
+    // profiles that lie in no view cross nowhere.
     KxDbProfileView view;
     view.setStationElevation(0, 0, 1000, 100);
     KxDbProfile design, ground;
@@ -552,11 +556,45 @@ TEST_F(BandProfileStyle, FullDrawingEndsCrossingsAndStationData) {
       design.pviAppend(s, s == 400.0 ? 20.0 : 10.0);
       ground.pviAppend(s, 15.0);
     }
-    Style::layout_data.labelEndStation = 777.0;
-    EXPECT_GT(calls({14}, view, &design, &ground, 0, 1000, nullptr), 0u);
-    EXPECT_NEAR(Style::layout_data.labelStartStation, 700.0, 1e-6);
-    EXPECT_EQ(Style::layout_data.labelStation, Style::layout_data.labelStartStation);
-    EXPECT_EQ(Style::layout_data.labelEndStation, 777.0);
+    EXPECT_EQ(calls({14}, view, &design, &ground, 0, 1000, nullptr), 0u);
+    // The same profiles in a view of the drawing cross at 200 and 700, each
+    // labelled at its drawn point; the label's end station keeps what the
+    // label before it left.
+    {
+      auto* shown = new KxDbProfileView();
+      shown->setStationElevation(0, 0, 1000, 100);
+      shown->setScaleHorizontal(0.5);
+      ZcDbObjectId viewId;
+      ASSERT_EQ(db.addZcDbObject(viewId, shown), Zcad::eOk);
+      shown->close();
+      ZcDbObjectId ids[2];
+      for (int k = 0; k < 2; ++k) {
+        auto* p = new KxDbProfile(k == 0 ? design : ground);
+        p->viewAppend(viewId);
+        ASSERT_EQ(db.addZcDbObject(ids[k], p), Zcad::eOk);
+        p->close();
+      }
+      KxDbProfileView* inView = nullptr;
+      KxDbProfile *first = nullptr, *second = nullptr;
+      ASSERT_EQ(zcdbOpenObject(inView, viewId, ZcDb::kForRead), Zcad::eOk);
+      ASSERT_EQ(zcdbOpenObject(first, ids[0], ZcDb::kForRead), Zcad::eOk);
+      ASSERT_EQ(zcdbOpenObject(second, ids[1], ZcDb::kForRead), Zcad::eOk);
+      Style::layout_data.labelEndStation = 777.0;
+      const std::size_t one = calls({14}, *inView, first, second, 0, 500, nullptr);
+      EXPECT_GT(one, 0u);
+      EXPECT_NEAR(Style::layout_data.labelStartStation, 200.0, 1e-6);
+      EXPECT_NEAR(Style::layout_data.labelLeftX, inView->transToAcad(200.0, 0.0, 0).x, 1e-6);
+      EXPECT_EQ(calls({14}, *inView, first, second, 0, 1000, nullptr), 2 * one);
+      EXPECT_EQ(calls({14}, *inView, first, second, 500, 1000, nullptr), one);
+      EXPECT_NEAR(Style::layout_data.labelStartStation, 700.0, 1e-6);
+      EXPECT_EQ(Style::layout_data.labelStation, Style::layout_data.labelStartStation);
+      EXPECT_NEAR(Style::layout_data.labelLeftX, inView->transToAcad(700.0, 0.0, 0).x, 1e-6);
+      EXPECT_EQ(Style::layout_data.labelLeftX, Style::layout_data.labelRightX);
+      EXPECT_EQ(Style::layout_data.labelEndStation, 777.0);
+      second->close();
+      first->close();
+      inView->close();
+    }
 
     // Station data divides the distance row only while its labels are shown.
     auto* marks = new KxRsProfileStationData();
@@ -774,6 +812,49 @@ TEST_F(BandProfileStyle, ProjectedDistanceCellsCarryTheirLengths) {
       EXPECT_EQ(std::fabs(texts[0]->direction.y) > 0.5, c.upright) << c.scale;
       // Every cell has its two borders: 21 regular stations, one PVI.
       EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 2u * 21u) << c.scale;
+    }
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// An elevation difference needs both elevations: at a station where profile
+// 2 has none (a profile without PVIs spans station 0 alone) no text is drawn,
+// where the missing value taken as a number would show a difference of 1e20.
+TEST_F(BandProfileStyle, ProjectedDifferenceNeedsBothElevations) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    KxDbProfile design, ground, empty;
+    for (double s : {0.0, 1000.0}) {
+      design.pviAppend(s, 10.0);
+      ground.pviAppend(s, 4.0);
+    }
+    Style style;
+    style.setUseProjectGraphic(1);
+    style.setProjectGraphicMode(Style::kProjElevationDifferences);
+    style.setProjElevationDifferenceFormat(CString(L"P2"));
+    // Only profile 1's start station, 0.
+    style.setProjPointEnd(0);
+    style.setProjPointIntersect(0);
+    for (auto set : {&Style::setProjPointKilometre, &Style::setProjPointStationMajor, &Style::setProjPointStationMinor,
+                     &Style::setProjPointPVIProfile1, &Style::setProjPointPVIProfile2, &Style::setProjPointVGProfile1,
+                     &Style::setProjPointVGProfile2, &Style::setProjPointExtremumProfile1,
+                     &Style::setProjPointExtremumProfile2})
+      (style.*set)(0);
+    ASSERT_EQ(empty.elevationAt(0.0), KxSt::kNoValue);
+    struct Case {
+      KxDbProfile* second;
+      std::size_t texts;
+    };
+    for (const Case c : {Case{&ground, 1u}, Case{&empty, 0u}}) {
+      kxp::RecordingDraw rec;
+      EXPECT_EQ(style.drawBand(&rec, 0, &view, &design, c.second, 0, 1000, 0, nullptr, nullptr), 1);
+      const std::vector<std::wstring> texts = BpsTexts(rec);
+      ASSERT_EQ(texts.size(), c.texts);
+      if (!texts.empty()) {
+        EXPECT_NE(texts[0].find(L"6"), std::wstring::npos);
+      }
     }
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);

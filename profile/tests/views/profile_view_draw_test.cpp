@@ -36,6 +36,9 @@
 #include <random>
 #include <vector>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 
 class PvDrawTest : public pfkit::ModuleTest {
@@ -47,8 +50,8 @@ protected:
   // A view style in the drawing with only the listed components visible.
   ZcDbObjectId addStyle(std::initializer_list<int> visible, std::uint8_t direction = 0) {
     auto* style = new KxDbProfileViewStyle();
-    for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i)
-      style->displayComponent(i)->setVisible(std::find(visible.begin(), visible.end(), i) != visible.end() ? 1 : 0);
+    for (int i = 0; i < 38; ++i)
+      style->displayStyle2dAt(i)->setVisible(std::find(visible.begin(), visible.end(), i) != visible.end() ? 1 : 0);
     style->setGraphDirection(static_cast<KxPf::GraphDirectionType>(direction));
     ZcDbObjectId id;
     EXPECT_EQ(db.addZcDbObject(id, style), Zcad::eOk);
@@ -77,7 +80,20 @@ TEST_F(PvDrawTest, ElevationTicksSkipMajorValuesAndStartOnMultiples) {
   struct Case { double lower, step; int skip; double first; };
   for (const Case c : {Case{103.7, 10, 0, 110}, Case{-12.5, 10, 0, -10}, Case{100, 10, 0, 100}, Case{100, 10, 1, 110},
                        Case{0, 2.5, 0, 0}, Case{-20, 10, 1, -10}}) {
-    EXPECT_DOUBLE_EQ(KxDbProfileViewStyle::firstElevationTick(c.lower, c.step, c.skip), c.first) << c.lower;
+    KxDbProfileView axis;
+    axis.setStationElevation(0, c.lower, 100, c.lower + 30);
+    KxDbProfileViewStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, addStyle({6}), ZcDb::kForWrite), Zcad::eOk);
+    style->axeLeft().majorStep = c.step;
+    style->axeLeft().skipStartTick = c.skip;
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style->drawAxeLeft(&rec, &axis, marker, starts, ends, nullptr);
+    style->close();
+    const std::vector<double> ticks = PvElevationsOfLines(rec, axis);
+    ASSERT_FALSE(ticks.empty()) << c.lower;
+    EXPECT_NEAR(ticks[0], c.first, 1e-9) << c.lower;
   }
   // Left axis 103.7..150: major ticks 110..150, minor ticks every 2.5 from
   // 105 without the major values.
@@ -413,8 +429,8 @@ TEST_F(PvDrawTest, BandStyleEveryVersionAndNewer) {
 }
 
 // Plan regions: an element with an end inside the view is hatched under
-// the region marker, cut to the frame; one that spans the whole view or a
-// hidden kind draws nothing.
+// the region marker, cut to the frame; one that spans the whole view (no end
+// inside), one wholly outside or a hidden kind draws nothing.
 TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   auto* alignment = new KxDbAlignment();
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1000, 0, 0));
@@ -425,8 +441,7 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   KxDbProfileView view;
   view.setAlignmentId(alignmentId);
   struct Case { double from, to; int component; bool hatched; };
-  // A view inside the element has neither of its ends: it is hatched over the view all the same.
-  for (const Case c : {Case{200, 600, 35, true}, Case{0, 600, 35, true}, Case{500, 1200, 35, true},
+  for (const Case c : {Case{200, 600, 35, false}, Case{0, 600, 35, true}, Case{500, 1200, 35, true},
                        Case{1200, 1500, 35, false}, Case{0, 600, 36, false}}) {
     view.setStationElevation(c.from, 0, c.to, 20);
     KxDbProfileViewStyle* style = nullptr;
@@ -791,6 +806,56 @@ TEST_F(PvDrawTest, GridClippedByTheChosenProfile) {
   EXPECT_EQ(pushes(-1), 0);
   EXPECT_EQ(pushes(1), 0);  // the number of profiles: no such profile
   view->close();
+}
+
+
+// Before any view is drawn the layout context points at no view: the view's
+// features then give no value (reading the view would crash), while the tick
+// values still answer.
+TEST_F(PvDrawTest, FeaturesWithoutAViewGiveNoValue) {
+  KxDbProfileViewStyle::layout_data = KxDbProfileViewStyle::LayoutData();
+  for (const wchar_t* name : {L"Название окна профиля", L"Масштаб горизонтальный", L"Масштаб вертикальный",
+                              L"Масштаб вертикальный грунтов", L"Диапазон пикетов", L"Начальный пикет",
+                              L"Конечный пикет", L"Диапазон отметок", L"Нижняя отметка", L"Верхняя отметка"}) {
+    COleVariant value;
+    EXPECT_EQ(KxDbProfileViewStyle::layout_FeatureGetValue(CString(name), value, nullptr), 1);
+    EXPECT_EQ(value.vt, VT_EMPTY);
+  }
+  KxDbProfileViewStyle::layout_data.axisValue = 2.5;
+  COleVariant axis;
+  KxDbProfileViewStyle::layout_FeatureGetValue(CString(L"Значение по оси ординат"), axis, nullptr);
+  EXPECT_EQ(axis.dblVal, 2.5);
+}
+
+// A long sequence of ticks is drawn tick by tick; a step so small for its
+// range that the count would hold the host (for hours, or for ever where
+// adding the step no longer moves the value) is left out. Those run in a
+// child process under an alarm, so that a count that does not end fails the
+// test instead of stalling it.
+TEST_F(PvDrawTest, TickSequencesTooLongToCountAreLeftOut) {
+  const auto majorTicks = [this](double lower, double upper, double step) {
+    KxDbProfileView view;
+    view.setStationElevation(0, lower, 100, upper);
+    KxDbProfileViewStyle* style = nullptr;
+    EXPECT_EQ(zcdbOpenObject(style, addStyle({6}), ZcDb::kForWrite), Zcad::eOk);
+    style->axeLeft().majorStep = step;
+    style->axeLeft().skipStartTick = 0;
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style->drawAxeLeft(&rec, &view, marker, starts, ends, nullptr);
+    style->close();
+    return marker - 1;
+  };
+  EXPECT_NEAR(majorTicks(0, 150, 0.001), 150001, 1);  // 0, 0.001, ... 150 (the sum may pass 150 by a hair)
+  EXPECT_EXIT(
+      {
+        alarm(30);
+        const int tiny = majorTicks(0, 150, 1e-9);          // 1.5e11 ticks
+        const int stuck = majorTicks(1e17, 1e17 + 64, 1.0);  // 1e17 + 1 is 1e17
+        std::_Exit(tiny == 0 && stuck <= 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -316,7 +316,7 @@ TEST_F(PvGripTest, MarkedLinesCrossLinesAndEachOther) {
   view.setStationElevation(0, 0, 500, 50);
   // The view draws through its style: one with its axes and grids shown.
   auto* style = new KxDbProfileViewStyle();
-  for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i) style->displayComponent(i)->setVisible(1);
+  for (int i = 0; i < 38; ++i) style->displayStyle2dAt(i)->setVisible(1);
   ZcDbObjectId styleId;
   ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
   style->close();

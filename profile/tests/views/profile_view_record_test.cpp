@@ -8,6 +8,9 @@
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyle.h"
 #include "KxDbProfileViewStyle.h"
+#include "KxDbProfileViewBandStyleSD.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
 #include "KxRsProfileViewBand.h"
 #include "KxRsProfileViewLabelSet.h"
 
@@ -22,6 +25,8 @@
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>
@@ -29,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -531,7 +537,12 @@ TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
 
 TEST_F(PvModuleTest, BandRecordEveryVersionNamesAndNewer) {
   ZcDbDatabase db(true);
-  const ZcDbObjectId profile = PvNewObject(db);
+  ZcDbObjectId profile;
+  {
+    auto* stored = new KxDbProfile();
+    ASSERT_EQ(db.addZcDbObject(profile, stored), Zcad::eOk);
+    stored->close();
+  }
   for (std::uint32_t v = 1; v <= 5; ++v) {
     SCOPED_TRACE(v);
     kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
@@ -543,7 +554,7 @@ TEST_F(PvModuleTest, BandRecordEveryVersionNamesAndNewer) {
     EXPECT_EQ(band.useStartStation(), v >= 4 ? 1 : 0);
     EXPECT_EQ(band.endStation(), v >= 4 ? 880.0 : 0.0);
     EXPECT_EQ(band.weeding(), 0.25);
-    EXPECT_EQ(band.profile1Stored(), profile);
+    EXPECT_EQ(band.profile1(), profile);
     EXPECT_EQ(band.stationDataNameArray().length(), v >= 5 ? 2 : 1);
     // A station-data band with two names shows the one-name form: empty.
     EXPECT_EQ(band.stationDataNameString(), v >= 5 ? CString() : CString(L"Грунт"));
@@ -564,8 +575,8 @@ TEST_F(PvModuleTest, BandRecordEveryVersionNamesAndNewer) {
   KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
   EXPECT_EQ(kxp::testing::readBytesInto(band, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   EXPECT_EQ(band.type(), KxRsProfileViewBand::kViolationControl);
-  EXPECT_EQ(KxRsProfileViewBand::typeString(4), CString(L"Контроль нарушений"));
-  EXPECT_EQ(KxRsProfileViewBand::typeString(9), CString());
+  EXPECT_EQ(band.typeString(), CString(L"Контроль нарушений"));
+  EXPECT_EQ(KxRsProfileViewBand(static_cast<KxRsProfileViewBand::BandType>(9)).typeString(), CString());
 }
 
 TEST_F(PvModuleTest, BandRecordBandsStackAwayFromTheView) {
@@ -777,8 +788,8 @@ Bytes PvStyleRecord(std::uint32_t v, std::uint8_t location = 5, std::uint8_t att
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
   {
     KxDbProfileViewStyle shaped;
-    for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i)
-      shaped.displayComponent(i)->setName(CString(L"Старое имя"));
+    for (int i = 0; i < shaped.displayStyle2dCount(); ++i)
+      shaped.displayStyle2dAt(i)->setName(CString(L"Старое имя"));
     EXPECT_EQ(shaped.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
   }
   Bytes bytes = f.buffer();
@@ -807,16 +818,48 @@ Bytes PvStyleRecord(std::uint32_t v, std::uint8_t location = 5, std::uint8_t att
   return bytes;
 }
 
+// The two reserved values of a style as it files them: the doubles after
+// the reserved flag, which follows the own record's fixed-size head.
+std::array<double, 2> PvReservedValues(const KxDbProfileViewStyle& style) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  EXPECT_EQ(style.dwgOutFields(&f), Zcad::eOk);
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler);
+  EXPECT_EQ(style.KxDbObjectStyle::dwgOutFields(&base), Zcad::eOk);
+  kxp::MemoryDwgFiler in(ZcDb::kCopyFiler);
+  in.setBuffer(Bytes(f.buffer().begin() + static_cast<std::ptrdiff_t>(base.buffer().size()), f.buffer().end()));
+  std::uint32_t version = 0;
+  std::uint8_t byte = 0;
+  int flag = 0;
+  double value = 0.0;
+  ZcDbHardPointerId id;
+  CString text;
+  in.readUInt32(&version);
+  in.readUInt8(&byte);
+  in.readBoolean(&flag);
+  in.readHardPointerId(&id);
+  in.readDouble(&value);
+  in.readString(text);
+  in.readUInt8(&byte);
+  in.readUInt8(&byte);
+  for (int i = 0; i < 3; ++i) in.readDouble(&value);
+  for (int i = 0; i < 3; ++i) in.readBoolean(&flag);
+  std::array<double, 2> reserved{};
+  in.readDouble(&reserved[0]);
+  in.readDouble(&reserved[1]);
+  EXPECT_EQ(in.filerStatus(), Zcad::eOk);
+  return reserved;
+}
+
 TEST_F(PvModuleTest, ViewStyleDefaults) {
   KxDbProfileViewStyle style;
-  EXPECT_EQ(style.displayComponent(37) != nullptr && style.displayComponent(38) == nullptr, true);
-  EXPECT_EQ(style.displayHatchComponent(2) != nullptr && style.displayHatchComponent(3) == nullptr, true);
-  EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
+  EXPECT_EQ(style.displayStyle2dCount(), 38);
+  EXPECT_EQ(style.displayHatchStyle2dCount(), 3);
+  EXPECT_EQ(style.displayStyle2dAt(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
   // Which of the 38 components a new style shows, by index.
   const char* shown = "1111101100" "1010110011" "1011001000" "00000000";
-  for (int i = 0; i < 38; ++i) EXPECT_EQ(style.displayComponent(i)->visible(), shown[i] - '0') << i;
-  EXPECT_EQ(style.displayComponent(34)->name(), CString(L"Точки горизонтальной геометрии"));
-  EXPECT_EQ(style.displayHatchComponent(2)->name(), CString(L"Область горизонтальной геометрии - Клотоиды"));
+  for (int i = 0; i < 38; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->visible(), shown[i] - '0') << i;
+  EXPECT_EQ(style.displayStyle2dAt(34)->name(), CString(L"Точки горизонтальной геометрии"));
+  EXPECT_EQ(style.displayHatchStyle2dAt(2)->name(), CString(L"Область горизонтальной геометрии - Клотоиды"));
   EXPECT_EQ(style.titleContent(), CString(L"Окно профиля"));
   EXPECT_EQ(style.titleLocation(), 4);
   EXPECT_EQ(style.titleAttachment(), 7);
@@ -909,31 +952,40 @@ TEST_F(PvModuleTest, ViewStyleNamedComponents) {
 }
 
 // The grid clip outline: the fit points of the clip line, in order, in the
-// XY plane and not drawn; none without a clip switch or a line.
+// XY plane and not drawn, pushed around each grid line of the axes whose
+// switch is set (and once around the geometry-point lines for the vertical
+// switch); nothing is clipped without a switch or a line.
 TEST_F(PvModuleTest, ViewStyleGridClipOutline) {
   ZcGePoint2dArray fit;
   for (const ZcGePoint2d& p : {ZcGePoint2d(0, 0), ZcGePoint2d(10, 5), ZcGePoint2d(20, -3)}) fit.append(p);
   ZcGePolyline2d line(fit);
-  struct Case { int horizontal, vertical; bool withLine, built; };
-  for (const Case c : {Case{0, 0, true, false}, Case{1, 0, false, false}, Case{1, 0, true, true},
-                       Case{0, 1, true, true}, Case{1, 1, true, true}}) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 100, 20);  // left grid at 10 and 20, top grid at 0 and 100
+  struct Case { int horizontal, vertical; bool withLine; int pushes; };
+  for (const Case c : {Case{0, 0, true, 0}, Case{1, 0, false, 0}, Case{1, 0, true, 2}, Case{0, 1, true, 3},
+                       Case{1, 1, true, 5}, Case{0, 1, false, 0}}) {
     SCOPED_TRACE(c.horizontal * 10 + c.vertical);
     KxDbProfileViewStyle style;
+    for (int i = 0; i < style.displayStyle2dCount(); ++i) style.displayStyle2dAt(i)->setVisible(i == 8 || i == 24);
     style.setClipHorizontalGrid(c.horizontal);
     style.setClipVerticalGrid(c.vertical);
-    ZcGiClipBoundary boundary;
-    boundary.m_bDrawBoundary = true;
-    ASSERT_EQ(style.gridClip(c.withLine ? &line : nullptr, boundary), c.built);
-    if (!c.built) {
-      EXPECT_TRUE(boundary.m_aptPoints.isEmpty());
-      continue;
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style.drawView(&rec, &view, marker, starts, ends, c.withLine ? &line : nullptr);
+    EXPECT_EQ(marker, 5);  // four grid lines, clipped or not
+    const auto pushes = rec.callsOf(kxp::GiCall::PushClipBoundary);
+    ASSERT_EQ(static_cast<int>(pushes.size()), c.pushes);
+    EXPECT_EQ(rec.count(kxp::GiCall::PopClipBoundary), c.pushes);
+    for (const kxp::RecordedCall* push : pushes) {
+      const ZcGiClipBoundary& boundary = push->boundary;
+      ASSERT_EQ(boundary.m_aptPoints.length(), 3);
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(boundary.m_aptPoints[i].isEqualTo(fit[i])) << i;
+      EXPECT_TRUE(boundary.m_vNormal.isEqualTo(ZcGeVector3d::kZAxis));
+      EXPECT_TRUE(boundary.m_ptPoint.isEqualTo(ZcGePoint3d::kOrigin));
+      EXPECT_FALSE(boundary.m_bDrawBoundary);
+      EXPECT_FALSE(boundary.m_bClippingFront || boundary.m_bClippingBack);
     }
-    ASSERT_EQ(boundary.m_aptPoints.length(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(boundary.m_aptPoints[i].isEqualTo(fit[i])) << i;
-    EXPECT_TRUE(boundary.m_vNormal.isEqualTo(ZcGeVector3d::kZAxis));
-    EXPECT_TRUE(boundary.m_ptPoint.isEqualTo(ZcGePoint3d::kOrigin));
-    EXPECT_FALSE(boundary.m_bDrawBoundary);
-    EXPECT_FALSE(boundary.m_bClippingFront || boundary.m_bClippingBack);
   }
 }
 
@@ -947,12 +999,12 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
     EXPECT_EQ(style.useNegateOffset(), v >= 3 ? 0 : 1);
     EXPECT_EQ(style.titleContent(), CString(L"Профиль {Имя}"));
     EXPECT_EQ(style.titleLocation(), 5);
-    EXPECT_EQ(style.reservedValue2(), 12.0);
+    EXPECT_EQ(PvReservedValues(style), (std::array<double, 2>{11.0, 12.0}));
     EXPECT_EQ(style.axeLeft().skipStartTick, 1);            // the default where not stored
     EXPECT_EQ(style.axeRight().skipStartTick, v >= 2 ? 1 : 0);
     EXPECT_EQ(style.axeBottom().minorTextFormat, CString(L"{0.0}"));
-    EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
-    EXPECT_EQ(style.displayComponent(8)->name(), CString(L"Старое имя"));
+    EXPECT_EQ(style.displayStyle2dAt(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
+    EXPECT_EQ(style.displayStyle2dAt(8)->name(), CString(L"Старое имя"));
   }
   struct Clamp { std::uint8_t location, attachment, wantLocation, wantAttachment; };
   for (const Clamp c : {Clamp{2, 9, 4, 7}, Clamp{12, 8, 4, 8}, Clamp{3, 0, 3, 0}, Clamp{11, 10, 11, 7}}) {
@@ -970,7 +1022,7 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
   KxDbProfileViewStyle target;
   target = style;
-  EXPECT_EQ(target.reservedValue1(), 0.0);
+  EXPECT_EQ(PvReservedValues(target), (std::array<double, 2>{0.0, 0.0}));
   EXPECT_EQ(target.titleContent(), CString(L"Профиль {Имя}"));
 
   std::size_t ownStart = 0;
@@ -982,14 +1034,14 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.titleContent(), CString(L"Окно профиля"));
   EXPECT_EQ(untouched.graphDirection(), 0);
-  EXPECT_EQ(untouched.displayComponent(8)->name(), CString(L"Старое имя"));
+  EXPECT_EQ(untouched.displayStyle2dAt(8)->name(), CString(L"Старое имя"));
   // A record broken off inside the axes keeps the title fields read before.
   Bytes cut = bytes;
   cut.resize(cut.size() - 40);
   KxDbProfileViewStyle partial;
   EXPECT_NE(kxp::testing::readBytesInto(partial, cut), Zcad::eOk);
   EXPECT_EQ(partial.titleContent(), CString(L"Профиль {Имя}"));
-  EXPECT_EQ(partial.reservedValue2(), 12.0);
+  EXPECT_EQ(PvReservedValues(partial), (std::array<double, 2>{11.0, 12.0}));
 
   const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [](const Bytes& damaged) {
     KxDbProfileViewStyle target;
@@ -1016,12 +1068,12 @@ TEST_F(PvModuleTest, ViewStyleOlderComponentListsComeUpToDate) {
   for (const int count : {35, 36, 39, 38}) {
     SCOPED_TRACE(count);
     PvOldComponentList old;
-    for (int i = 0; i < 34; ++i) old.add(current.displayComponent(i)->name(), 1);
+    for (int i = 0; i < 34; ++i) old.add(current.displayStyle2dAt(i)->name(), 1);
     if (count != 38) old.add(CString(L"Старый компонент"), 1);
     if (count >= 36) old.add(CString(L"Точки горизонтальной геометрии"), 0);
     for (int i = 35; count >= 38 && i < 38; ++i) {
-      old.add(current.displayComponent(i)->name(), 0);
-      old.addHatch(current.displayComponent(i)->name());
+      old.add(current.displayStyle2dAt(i)->name(), 0);
+      old.addHatch(current.displayStyle2dAt(i)->name());
     }
     kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
     ASSERT_EQ(old.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
@@ -1029,7 +1081,7 @@ TEST_F(PvModuleTest, ViewStyleOlderComponentListsComeUpToDate) {
     KxDbProfileViewStyle style;
     ASSERT_EQ(kxp::testing::readBytesInto(style, f.buffer()), Zcad::eOk);
     ASSERT_EQ(style.displayStyle2dCount(), 38);
-    for (int i = 0; i < 38; ++i) EXPECT_EQ(style.displayComponent(i)->name(), current.displayComponent(i)->name()) << i;
+    for (int i = 0; i < 38; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->name(), current.displayStyle2dAt(i)->name()) << i;
     EXPECT_EQ(style.displayHGPGrid()->visible(), count == 35 ? 1 : 0);
     EXPECT_EQ(style.displayRegionCurve()->visible(), 0);
     ASSERT_EQ(style.displayHatchStyle2dCount(), 3);
@@ -1219,3 +1271,71 @@ TEST_F(PvModuleTest, AnchorsAndRanges) {
 }
 
 }  // namespace
+
+// A band read from a drawing whose style pointer is null, or names a style
+// since erased, draws nothing, not even its border, and the host goes on.
+TEST_F(PvModuleTest, BandWithoutItsStyleDrawsNothing) {
+  ZcDbDatabase db(true);
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 1000, 100);
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+  PvWriteBand(f, 5, 1, 0, ZcDbObjectId::kNull);  // a profile-data band, style pointer null
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
+  ASSERT_EQ(kxp::testing::readBytesInto(*band, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ASSERT_EQ(band->style(), ZcDbObjectId::kNull);
+  view.bandSet().append(band, 1);
+  ASSERT_EQ(band->ownerProfileView(), &view);
+  auto* erased = new KxDbProfileViewBandStyle();
+  ZcDbObjectId erasedId;
+  ASSERT_EQ(db.addZcDbObject(erasedId, erased), Zcad::eOk);
+  ASSERT_EQ(erased->erase(), Zcad::eOk);
+  erased->close();
+  for (const ZcDbObjectId& styleId : {ZcDbObjectId::kNull, erasedId}) {
+    band->setStyle(styleId);
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    const std::optional<CString> message = kxp::testing::CaptureAbort([&] { band->worldDraw(&rec, marker, starts, ends); });
+    EXPECT_FALSE(message.has_value());
+    EXPECT_TRUE(rec.calls().empty());
+    EXPECT_EQ(marker, 1);
+  }
+}
+
+// A station-data band whose style names a column ("#column") finds each
+// row's style in the drawing's node of station-data band styles; a drawing
+// whose node does not open stops the host, naming the band record.
+TEST_F(PvModuleTest, StationDataBandByColumnStopsWithoutTheStyleNode) {
+  ZcDbDatabase db(true);
+  auto* profile = new KxDbProfile();
+  for (double s : {0.0, 1000.0}) profile->pviAppend(s, 10.0);
+  auto* data = new KxRsProfileStationData();
+  data->setName(CString(L"Грунт"));
+  ASSERT_GE(data->columnAppend(CString(L"Тип"), KxSt::kValueString, CString()), 0);
+  data->newValue()->setStation(100.0);
+  profile->stationDataSet().append(data);
+  ZcDbObjectId profileId;
+  ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->close();
+  auto* style = new KxDbProfileViewBandStyleSD();
+  style->setName(CString(L"#Тип"));
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0, 0, 1000, 100);
+  ZcDbObjectId viewId;
+  ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);  // the drawing has no style tree
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kStationData);
+  view->bandSet().append(band, 1);
+  band->setStyle(styleId);
+  band->setProfile1(profileId);
+  band->setStationDataName(CString(L"Грунт"));
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ZcArray<ZcGePoint2d> starts, ends;
+  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { band->worldDraw(&rec, marker, starts, ends); });
+  view->close();
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->Find(L"!KxRsProfileViewBand@615: "), 0);
+}
