@@ -47,7 +47,7 @@ KxPfViewFrame KxDbProfileView::frame() const {
 Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId) {
   KxDbProfileView* view = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(view, viewId, ZcDb::kForRead); es != Zcad::eOk) return es;
-  frame = view->frame();
+  frame = kxpfViewFrame(view);
   view->close();
   return Zcad::eOk;
 }

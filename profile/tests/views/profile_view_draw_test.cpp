@@ -17,6 +17,7 @@
 #include <dbent/Line.h>
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxDbTreeNode.h>
 #include <db/Database.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
@@ -38,6 +39,17 @@
 #include <vector>
 
 namespace {
+
+// A style tree of one node, answered for every style kind, whose
+// "Стандартный" entry is `standard` (in place of the module's full tree).
+ZcDbObjectId g_pvStyleNode;
+void PvGiveStyleTree(ZcDbDatabase& db, const ZcDbObjectId& standard) {
+  auto* node = new KxDbTreeNode();
+  ASSERT_EQ(db.addZcDbObject(g_pvStyleNode, node), Zcad::eOk);
+  node->setAt(CString(L"Стандартный"), standard, false);
+  node->close();
+  kxpvSetStyleRootFunc([](int, ZcDbDatabase*) { return g_pvStyleNode; });
+}
 
 class PvDrawTest : public pfkit::ModuleTest {
 protected:
@@ -610,6 +622,9 @@ TEST_F(PvDrawTest, OutOfOrderFaultsStillMapByParts) {
 // --- ranges, geology and output ---
 
 TEST_F(PvDrawTest, DynamicStationRangeAndGeologyBorder) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvGiveStyleTree(db, ZcDbObjectId::kNull));
   auto* profile = new KxDbProfile();
   ZcDbObjectId profileId;
   ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
@@ -770,6 +785,9 @@ TEST_F(PvDrawTest, BrokenGridDrawsEachPartInItsStyle) {
 }
 
 TEST_F(PvDrawTest, GridClippedByTheChosenProfile) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvGiveStyleTree(db, ZcDbObjectId::kNull));
   const ZcDbObjectId styleId = addStyle({8});
   {
     KxDbProfileViewStyle* style = nullptr;

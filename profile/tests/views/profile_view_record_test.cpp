@@ -13,7 +13,9 @@
 #include "KxDbProfileViewPrivate.h"
 
 #include <appearance/KxStNoValue.h>
+#include <appearance/KxDbTreeNode.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <db/GeDwgIO.h>
 #include <ge/GeTol.h>
 #include <ge/Polyline2d.h>
@@ -36,6 +38,17 @@
 #include <vector>
 
 namespace {
+
+// A style tree of one node, answered for every style kind, whose
+// "Стандартный" entry is `standard` (in place of the module's full tree).
+ZcDbObjectId g_pvrStyleNode;
+void PvrGiveStyleTree(ZcDbDatabase& db, const ZcDbObjectId& standard) {
+  auto* node = new KxDbTreeNode();
+  ASSERT_EQ(db.addZcDbObject(g_pvrStyleNode, node), Zcad::eOk);
+  node->setAt(CString(L"Стандартный"), standard, false);
+  node->close();
+  kxpvSetStyleRootFunc([](int, ZcDbDatabase*) { return g_pvrStyleNode; });
+}
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kPvMutationSeed = 20261215u;
@@ -337,6 +350,9 @@ TEST_F(ProfileViewRecord, DamagedRecordsReportAndKeepWhatWasRead) {
 }
 
 TEST_F(ProfileViewRecord, ProfileAndEntityLists) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   auto* view = new KxDbProfileView();
   auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
   view->bandSet().bandBottomAppend(band);
@@ -471,6 +487,8 @@ TEST_F(PvModuleTest, BandSetChecksGoToTheOwningView) {
 
 TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
   ZcDbDatabase db(true);
+  // The drawing's style tree gives the default band its standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   ZcDbObjectId profileId;
   auto* profile = new KxDbProfile();
   ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
@@ -494,7 +512,10 @@ TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
   EXPECT_EQ(band->profile1Work(), profileId);
   band->setAliasProfile1(CString(L"Другой"));
   EXPECT_EQ(band->profile1Work(), ZcDbObjectId::kNull);
+  ZcDbDatabase* working = zcdbHostApplicationServices()->workingDatabase();
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
   set.createDefault();
+  zcdbHostApplicationServices()->setWorkingDatabase(working);
   ASSERT_EQ(set.bandBottomCount(), 1);
   EXPECT_EQ(set.bandBottomAt(0)->gap(), 5.0);
   EXPECT_EQ(set.bandBottomAt(0)->type(), KxRsProfileViewBand::kVerticalGeometry);
@@ -1062,6 +1083,9 @@ namespace {
 // Erasing a view unlinks it from its profile and erases its sub-entities;
 // erasing a profile takes it out of its views.
 TEST_F(ProfileViewRecord, ErasingKeepsBothSidesInStep) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   ZcDbObjectId viewId, secondId;
   auto* view = new KxDbProfileView();
   ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
@@ -1153,6 +1177,9 @@ TEST(ProfileViewDynamicRange, WidensToWholeTens) {
 }
 
 TEST_F(ProfileViewRecord, DynamicElevationFollowsTheProfiles) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   KxDbProfileView view;
   EXPECT_EQ(view.updateElevationDynamic(), 1);  // nothing found: 0..30
   EXPECT_EQ(view.startElevation(), 0.0);
