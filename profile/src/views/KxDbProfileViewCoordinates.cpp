@@ -454,8 +454,14 @@ int KxDbProfileView::updateStationDynamic() {
       hi = std::max(hi, profile->endStation());
       profile->close();
     }
-    m_startStation = lo;
-    m_endStation = hi;
+    // No profile could be opened: the range stays. Taken from the search's
+    // starting values it would be the inverted range of the largest
+    // doubles, whose drawing maps to infinite coordinates and keeps them,
+    // and files them, as the lines the snaps use.
+    if (lo <= hi) {
+      m_startStation = lo;
+      m_endStation = hi;
+    }
   }
   if (alignment != nullptr) alignment->close();
   if (m_startStation == oldStart && m_endStation == oldEnd) return 0;

@@ -237,18 +237,37 @@ TEST_F(PvFailureTest, GeologyMappingAndAZeroGroundScale) {
   EXPECT_TRUE(std::isinf(zero.y)) << zero.y;
 }
 
-// No listed profile opens and the alignment gives no plan: the range is the
-// one the search starts from, largest double to smallest.
-TEST_F(PvFailureTest, StationRangeWithNoProfileThatOpens) {
+// No listed profile opens and the alignment gives no plan: the range stays
+// as it was (not the search's starting values, largest double to smallest),
+// and drawing the view keeps finite lines for its snaps and its file.
+TEST_F(PvFailureTest, StationRangeWithNoProfileThatOpensStays) {
   auto* view = new KxDbProfileView();
   ZcDbObjectId viewId;
   ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
   EXPECT_EQ(view->profileAppend(PfNewXrecord(db)), 0);
   EXPECT_EQ(view->profileCount(), 1);
-  EXPECT_EQ(view->updateStationDynamic(), 1);
-  EXPECT_EQ(view->startStation(), DBL_MAX);
-  EXPECT_EQ(view->endStation(), -DBL_MAX);
   EXPECT_EQ(view->updateStationDynamic(), 0);
+  EXPECT_EQ(view->startStation(), 0.0);
+  EXPECT_EQ(view->endStation(), 2000.0);
+  // Drawn in a style with every component (the range kept dynamic): the
+  // lines it keeps for snaps are finite.
+  auto* style = new KxDbProfileViewStyle();
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  view->setStyleId(styleId);
+  view->setStationDynamic(1);
+  kxp::RecordingDraw rec;
+  view->worldDraw(&rec);
+  EXPECT_EQ(view->startStation(), 0.0);
+  const ZcArray<ZcGePoint2d>& starts = kxpvMarkerSegmentStarts(*view);
+  EXPECT_FALSE(starts.isEmpty());
+  const ZcArray<ZcGePoint2d>& ends = kxpvMarkerSegmentEnds(*view);
+  for (int i = 0; i < starts.length(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::isfinite(starts[i].x) && std::isfinite(starts[i].y));
+    EXPECT_TRUE(std::isfinite(ends[i].x) && std::isfinite(ends[i].y));
+  }
   view->close();
 }
 
