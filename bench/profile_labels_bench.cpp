@@ -71,7 +71,7 @@ void BM_LabelsPVI(benchmark::State& state) {
   generator.setStyleId(styleId);
   KxDbProfileView* open = nullptr;
   zcdbOpenObject(open, viewId, ZcDb::kForRead);
-  const KxPfViewFrame frame = open->frame();
+  const KxPfViewFrame frame = kxpfViewFrame(open);
   // The labels go into a draw that keeps only their extents.
   kxp::ExtentsDraw draw;
   for (auto _ : state) {

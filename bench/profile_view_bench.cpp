@@ -1,6 +1,7 @@
 // Fault-aware mapping of a profile view, station and elevation to the
 // drawing and back, in a view of 0..10,000 m broken by 0, 10, 100 and 1,000
-// faults (logarithmic in the faults); and the view style's drawing of views
+// faults (the part is found by bisection after a linear check of the
+// entries' order); and the view style's drawing of views
 // 1, 10 and 100 km long with a vertical grid line every 10 m (linear in
 // the lines).
 #include <KxDbProfileView.h>
@@ -16,10 +17,8 @@ namespace {
 
 void PvbFaultedView(KxDbProfileView& view, int faults) {
   view.setStationElevation(0.0, 0.0, 10000.0, 50.0);
-  ZcArray<ZcGePoint2d> list;
-  list.append(ZcGePoint2d(kxmt::kNoValue, kxmt::kNoValue));
-  for (int i = 1; i <= faults; ++i) list.append(ZcGePoint2d(10000.0 * i / (faults + 1), 10.0 * (i % 5)));
-  view.setFaults(list, ZcDbObjectIdArray());
+  for (int i = 1; i <= faults; ++i)
+    view.faultNew(10000.0 * i / (faults + 1), 10.0 * (i % 5), ZcDbObjectId::kNull, ZcDbObjectId::kNull);
   view.setUseFaults(faults > 0 ? 1 : 0);
 }
 

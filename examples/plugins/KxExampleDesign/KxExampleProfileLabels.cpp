@@ -182,7 +182,7 @@ void ExLabelsDescribe(const wchar_t* command, ZcDbDatabase* db) {
   }
   KxMtProfile::openAlignmentProfile(profile);
   const KxDbProfileLabelSet& labels = profile->labelSet();
-  const KxPfViewFrame frame = view->frame();
+  const KxPfViewFrame frame = kxpfViewFrame(view);
   for (int g = 0; g < labels.count(); ++g) {
     kxp::RecordingDraw draw;
     const_cast<ExGen*>(labels.at(g))->generateLabels(&draw, profile, &frame);

@@ -31,7 +31,7 @@ void ExDescribeView(const KxDbProfileView& view) {
       L", elevations " + Fixed(view.startElevation()) + L" to " + Fixed(view.endElevation()) + L", " +
       std::to_wstring(view.profileCount()) + L" profile(s), " + std::to_wstring(view.bandSet().bandTopCount()) +
       L" top and " + std::to_wstring(view.bandSet().bandBottomCount()) + L" bottom band(s), " +
-      std::to_wstring(view.faults().length() > 0 ? view.faults().length() - 1 : 0) + L" break(s).");
+      std::to_wstring(view.faultCount() > 0 ? view.faultCount() - 1 : 0) + L" break(s).");
 }
 
 }  // namespace

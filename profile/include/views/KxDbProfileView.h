@@ -118,15 +118,6 @@ public:
   void setSectionStyleId(const ZcDbObjectId& id);
   double groundOffset() const;
   void setGroundOffset(double offset);
-  ZcDbObjectId auxiliaryObjectId() const;
-  // Fault entries (station, elevation) with the view style of each part.
-  const ZcArray<ZcGePoint2d>& faults() const;
-  const ZcDbObjectIdArray& faultStyleIds() const;
-  void setFaults(const ZcArray<ZcGePoint2d>& faults, const ZcDbObjectIdArray& styleIds);
-  const ZcArray<ZcGePoint2d>& wipeouts() const;
-  void setWipeouts(const ZcArray<ZcGePoint2d>& wipeouts);
-  const ZcArray<ZcGePoint2d>& markerSegmentStarts() const;
-  const ZcArray<ZcGePoint2d>& markerSegmentEnds() const;
 
   KxDbProfileViewBandSet& bandSet();
   const KxDbProfileViewBandSet& bandSet() const;
@@ -143,7 +134,7 @@ public:
   // empty `ids`. Nonzero when `ids` is not empty.
   int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
   // The alignment opened for read (the caller closes it); null when it
-  // cannot be opened.
+  // cannot be opened (see the source for why the host is not stopped).
   KxDbAlignment* alignment() const;
   // Whether the graph runs towards decreasing stations (set by the style);
   // `useNegateOffset` receives the style's switch when the style opens.
@@ -165,14 +156,6 @@ public:
   // The elevation range from the view's profiles, widened outward to whole
   // tens (0..30 when nothing is found); 1 when it changed.
   int updateElevationDynamic();
-  // The widening: 10 x (t(min) - 1) .. 10 x (t(max) + 2), t the integer
-  // part of a tenth, one ten further down for a negative minimum and one
-  // less up for a negative maximum.
-  static void elevationRangeToTens(double minimum, double maximum, double& start, double& end);
-  // Lowest and highest elevation of an alignment's geology section:
-  // nonzero when it has one. Set by the module that knows geology.
-  using GeologySectionBorderFunc = int (*)(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper);
-  static void setGeologySectionBorderFunc(GeologySectionBorderFunc func);
   // Extremes over the profiles, each starting from 0.
   double minStation() const;
   double maxStation() const;
@@ -223,22 +206,6 @@ public:
   void wipeoutDelete(int index);
 
   // --- coordinates ---
-  // One part of a broken grid: its stations, datum elevation, drawing
-  // corner and direction.
-  struct FaultPart {
-    double startStation = 0.0;
-    double startElevation = 0.0;
-    double endStation = 0.0;
-    ZcDbObjectId styleId;
-    ZcGePoint3d position;
-    int reversed = 0;
-  };
-  // The parts of the grid at its faults, in station order; none without
-  // faults or for a view of zero length.
-  void faultParts(ZcArray<FaultPart>& parts) const;
-  // The view as a plain value: identity, ranges, scales, direction and,
-  // with faults in use, the parts of the grid; it maps points as the view.
-  KxPfViewFrame frame() const;
   // New views outside the database, one per part (the caller deletes them).
   int getFaultViews(ZcArray<void*>& views) const override;
   ZcGePoint3d transToAcad(double station, double elevation, int applyFaults) override;
@@ -260,7 +227,6 @@ public:
 
   // --- grips and sub-entities: the view's four grips move it and stretch
   // its range; negative markers -(i + 1) name the standalone labels ---
-  struct GripRecord;
   using KxDbBaseView::getGripPoints;
   using KxDbBaseView::moveGripPointsAt;
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
@@ -285,8 +251,6 @@ public:
                                                 const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                                 int bitflags) override;
   void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) override;
-  int gripRecordCount() const;
-  int subentGripRecordCount() const;
   // Crossings of the marked line with a host line, arc, circle or polyline;
   // with any other entity, with every other stored line of the view.
   Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
@@ -294,8 +258,6 @@ public:
   Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
                                   ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
                                   Adesk::GsMarker otherMarker = 0) const override;
-  // The kind of the record behind one of the view's grips.
-  static int gripRecordKind(const void* record);
 
   // Grip callbacks: hot grip, hover and right click answer plain success
   // and change nothing; the status, viewport and menu callbacks do
@@ -321,13 +283,44 @@ protected:
   static ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record);
 
 private:
+  // What the module's own code reaches beyond the interface (declared in
+  // the views' private header KxDbProfileViewPrivate.h).
+  friend KxPfViewFrame kxpfViewFrame(const KxDbProfileView* view);
+  friend int kxpfViewMarkedLine(const ZcDbEntity* entity, const ZcDbObjectId& viewId, Adesk::GsMarker marker,
+                                ZcGePoint3d& p1, ZcGePoint3d& p2, double& s1, double& s2);
+  friend void kxpvSetFaults(KxDbProfileView& view, const ZcArray<ZcGePoint2d>& faults,
+                            const ZcDbObjectIdArray& styleIds);
+  friend const ZcArray<ZcGePoint2d>& kxpvMarkerSegmentStarts(const KxDbProfileView& view);
+  friend const ZcArray<ZcGePoint2d>& kxpvMarkerSegmentEnds(const KxDbProfileView& view);
+  friend int kxpvGripRecordCount(const KxDbProfileView& view);
+  friend int kxpvSubentGripRecordCount(const KxDbProfileView& view);
+  friend int kxpvGripRecordKind(const void* record);
+
+  // The record behind one grip (kind, label position, sub-entity path).
+  struct GripRecord;
+  // One part of a broken grid: its stations, datum elevation, style,
+  // drawing corner and direction.
+  struct FaultPart {
+    double startStation = 0.0;
+    double startElevation = 0.0;
+    double endStation = 0.0;
+    ZcDbObjectId styleId;
+    ZcGePoint3d position;
+    int reversed = 0;
+  };
+  // The parts of the grid at its faults, in station order; none without
+  // faults or for a view of zero length.
+  void faultParts(ZcArray<FaultPart>& parts) const;
+  // The view as a plain value: identity, ranges, scales, direction and,
+  // with faults in use, the parts of the grid; it maps points as the view.
+  KxPfViewFrame frame() const;
   // Grip status 1 deletes the label grip records of `path`, or all of them
   // when no path is given; other statuses leave them.
   void subentGripStatusImpl(ZcDb::GripStat status, const ZcDbFullSubentPath* path);
   static int styleReversed(const ZcDbObjectId& styleId, int* useNegateOffset = nullptr);
   // Whether the fault entries run by increasing station, which lets a
-  // mapping find its part by bisection; kept after every change.
-  void refreshFaultOrder();
+  // mapping find its part by bisection.
+  int faultsSorted() const;
   // The part holding a station, or the part whose far axis lies beyond a
   // drawing x; false when there is no part.
   bool faultPartAtStation(double station, FaultPart& part) const;
@@ -370,7 +363,6 @@ private:
   double m_groundOffset = 0.0;
   ZcArray<ZcGePoint2d> m_markerSegmentStarts;
   ZcArray<ZcGePoint2d> m_markerSegmentEnds;
-  int m_faultsSorted = 1;
   // The records behind the view's own grips; neither filed nor copied.
   struct GripRecordList {
     GripRecordList() = default;

@@ -34,12 +34,6 @@ public:
   ~KxDbProfileViewBandEditVG() override;
 
   void setData(const ZcDbObjectId& profileViewId, const ZcDbObjectId& profileId);
-  ZcDbObjectId profileViewId() const;
-  ZcDbObjectId profileId() const;
-  // The marked lines and texts by marker; the draws add to it, and it is
-  // neither filed nor copied.
-  using GsMarkerMap = CMap<std::int32_t, std::int32_t, GsMarkerData, const GsMarkerData&>;
-  const GsMarkerMap& gsMarkerData() const { return m_gsMarkerData; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -63,6 +57,10 @@ protected:
   void correctTextSize(ZcDbMText* text, double height, double width);
 
 private:
+  // The marked lines and texts by marker; the draws add to it, and it is
+  // neither filed nor copied.
+  using GsMarkerMap = CMap<std::int32_t, std::int32_t, GsMarkerData, const GsMarkerData&>;
+
   ZcDbObjectId m_profileViewId;
   ZcDbObjectId m_profileId;
   GsMarkerMap m_gsMarkerData{10};

@@ -94,11 +94,6 @@ public:
   void aliasRemoveAt(int index);
   void aliasRemoveAll();
 
-  // The standard vertical-geometry band style of a drawing; installed by
-  // the module's start-up (the style tree lies above this class).
-  using StandardBandStyleFunc = ZcDbObjectId (*)(ZcDbDatabase* db);
-  static void setStandardVGStyleFunc(StandardBandStyleFunc func);
-
 private:
   using BandList = ZcArray<KxRsProfileViewBand*>;
   int listAppend(BandList& list, KxRsProfileViewBand* band, KxRsProfileViewBand::BandLocation location);

@@ -21,6 +21,7 @@
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewLabel.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxDbSettingsProfile.h"
 #include "KxDbTableDataProfileElevation.h"
@@ -97,8 +98,8 @@ ZcDbObjectId PfStandardProfileStyle(ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
 }
 
-ZcDbObjectId PfStandardBandVGStyle(ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(KxPf::kStyleViewBandVG, db);
+ZcDbObjectId PfStyleRoot(int type, ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
 }
 
 ZcDbObjectId PfStationDataBandStyleRoot(ZcDbDatabase* db) {
@@ -137,7 +138,7 @@ KxPfObjectsApp::~KxPfObjectsApp() {
   delete reactor;
   reactor = nullptr;
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
-  KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
+  kxpvSetStyleRootFunc(nullptr);
   kxpfSetStationDataStyleRootFunc(nullptr);
 }
 
@@ -155,13 +156,13 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   kxagSetAlignmentGetProfileErrorDataFunc(&alignmentGetProfileErrorData);
   // What the module's own classes ask of the application part.
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
-  KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
+  kxpvSetStyleRootFunc(&PfStyleRoot);
   kxpfSetStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
   KxRsProfileGenerator::setServices(&annotation);
   // The views ask the module's geology hook for the section's elevations.
-  KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+  kxpvSetGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
     const KxPfObjectsApp* app = kxpfGetApp();
     return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
   });
@@ -217,13 +218,13 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   }
   delete reactor;
   reactor = nullptr;
-  KxDbProfileView::setGeologySectionBorderFunc(nullptr);
+  kxpvSetGeologySectionBorderFunc(nullptr);
   KxDbProfileViewLabel::setExpressionStorageFunc(nullptr);
   KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
-  KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
+  kxpvSetStyleRootFunc(nullptr);
   kxpfSetStationDataStyleRootFunc(nullptr);
   return kRetOK;
 }

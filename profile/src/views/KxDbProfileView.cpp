@@ -4,14 +4,18 @@
 
 #include "KxDbProfile.h"
 #include "KxDbProfileViewStyle.h"
+#include "KxPfTypes.h"
 #include "KxPfClassText.h"
 #include "KxRsProfileOverride.h"
+#include "KxDbProfileViewPrivate.h"
 #include "ProfileViewSupport.h"
 
 #include "KxAgExports.h"
 #include "KxPfProfileRactorSwitch.h"
 #include "KxDbAlignment.h"
 #include <appearance/KxDbLabel.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDbFiling.h>
@@ -59,7 +63,6 @@ KxDbProfileView& KxDbProfileView::operator=(const KxDbProfileView& other) {
   m_clipProfile = other.m_clipProfile;
   m_useFaults = other.m_useFaults;
   m_faults = other.m_faults;
-  m_faultsSorted = other.m_faultsSorted;
   m_faultStyleIds = other.m_faultStyleIds;
   m_useWipeoutInView = other.m_useWipeoutInView;
   m_useWipeoutInBand = other.m_useWipeoutInBand;
@@ -176,21 +179,46 @@ ZcDbObjectId KxDbProfileView::sectionStyleId() { assertReadEnabled(); return m_s
 void KxDbProfileView::setSectionStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_sectionStyleId = id; }
 double KxDbProfileView::groundOffset() const { assertReadEnabled(); return m_groundOffset; }
 void KxDbProfileView::setGroundOffset(double offset) { assertWriteEnabled(); m_groundOffset = offset; }
-ZcDbObjectId KxDbProfileView::auxiliaryObjectId() const { assertReadEnabled(); return m_auxiliaryObjectId; }
-const ZcArray<ZcGePoint2d>& KxDbProfileView::faults() const { assertReadEnabled(); return m_faults; }
-const ZcDbObjectIdArray& KxDbProfileView::faultStyleIds() const { assertReadEnabled(); return m_faultStyleIds; }
-void KxDbProfileView::setFaults(const ZcArray<ZcGePoint2d>& faults, const ZcDbObjectIdArray& styleIds) {
-  assertWriteEnabled();
-  m_faults = faults;
-  // The two lists keep one length: missing styles are the view's own.
-  m_faultStyleIds.setLogicalLength(0);
-  for (int i = 0; i < faults.length(); ++i) m_faultStyleIds.append(i < styleIds.length() ? styleIds[i] : styleId());
-  refreshFaultOrder();
+namespace {
+KxPvStyleRootFunc g_pvStyleRoot = nullptr;
+}  // namespace
+
+void kxpvSetStyleRootFunc(KxPvStyleRootFunc func) { g_pvStyleRoot = func; }
+
+ZcDbObjectId kxpvStyleRoot(int type, ZcDbDatabase* db) {
+  return g_pvStyleRoot != nullptr ? g_pvStyleRoot(type, db) : ZcDbObjectId::kNull;
 }
-const ZcArray<ZcGePoint2d>& KxDbProfileView::wipeouts() const { assertReadEnabled(); return m_wipeouts; }
-void KxDbProfileView::setWipeouts(const ZcArray<ZcGePoint2d>& wipeouts) { assertWriteEnabled(); m_wipeouts = wipeouts; }
-const ZcArray<ZcGePoint2d>& KxDbProfileView::markerSegmentStarts() const { assertReadEnabled(); return m_markerSegmentStarts; }
-const ZcArray<ZcGePoint2d>& KxDbProfileView::markerSegmentEnds() const { assertReadEnabled(); return m_markerSegmentEnds; }
+
+ZcDbObjectId kxpvStandardStyle(int type, ZcDbDatabase* db, int line, ZcDbObject* openObject) {
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, kxpvStyleRoot(type, db), ZcDb::kForRead); es != Zcad::eOk) {
+    // The caller's object is closed first, so that a host whose abort
+    // returns (a test's hook) finds it closed.
+    if (openObject != nullptr) openObject->close();
+    kxst::failStatus(L"KxPfStyleManager", line, es);
+    return ZcDbObjectId::kNull;
+  }
+  const ZcDbObjectId id = node->at(CString(L"Стандартный"));
+  node->close();
+  return id;
+}
+
+void kxpvSetFaults(KxDbProfileView& view, const ZcArray<ZcGePoint2d>& faults, const ZcDbObjectIdArray& styleIds) {
+  view.assertWriteEnabled();
+  view.m_faults = faults;
+  // The two lists keep one length: missing styles are the view's own.
+  view.m_faultStyleIds.setLogicalLength(0);
+  for (int i = 0; i < faults.length(); ++i)
+    view.m_faultStyleIds.append(i < styleIds.length() ? styleIds[i] : view.styleId());
+}
+const ZcArray<ZcGePoint2d>& kxpvMarkerSegmentStarts(const KxDbProfileView& view) {
+  view.assertReadEnabled();
+  return view.m_markerSegmentStarts;
+}
+const ZcArray<ZcGePoint2d>& kxpvMarkerSegmentEnds(const KxDbProfileView& view) {
+  view.assertReadEnabled();
+  return view.m_markerSegmentEnds;
+}
 
 KxDbProfileViewBandSet& KxDbProfileView::bandSet() { assertReadEnabled(); return *m_pBandSet; }
 const KxDbProfileViewBandSet& KxDbProfileView::bandSet() const { assertReadEnabled(); return *m_pBandSet; }
@@ -226,10 +254,11 @@ int KxDbProfileView::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
 
 KxDbAlignment* KxDbProfileView::alignment() const {
   assertReadEnabled();
-  // A view whose alignment is missing from the drawing (never set, erased,
-  // or lost with a damaged file) answers null: stopping the host there would
-  // end the session on bad drawing data. Every caller draws or measures
-  // without the alignment then.
+  // A view whose alignment does not open (a damaged drawing whose view
+  // names an object that is not an alignment, or none) answers null instead
+  // of stopping the host: the dynamic ranges ask for it at every draw, so
+  // opening such a drawing would end the session. Every caller draws or
+  // measures without the alignment then.
   KxDbAlignment* alignment = nullptr;
   if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return alignment;
@@ -240,6 +269,8 @@ KxDbAlignment* KxDbProfileView::alignment() const {
 int KxDbProfileView::profileCount() const { assertReadEnabled(); return m_profileIds.length(); }
 ZcDbObjectId KxDbProfileView::profileIdAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers the null id (or changes nothing)
+  // instead of reading or writing outside the array.
   return index >= 0 && index < m_profileIds.length() ? m_profileIds[index] : ZcDbObjectId::kNull;
 }
 int KxDbProfileView::profileContains(const ZcDbObjectId& id) const {
@@ -261,11 +292,14 @@ int KxDbProfileView::profileAppend(const ZcDbObjectId& id) {
   KxDbProfile* profile = nullptr;
   if (zcdbOpenObject(profile, id, ZcDb::kForWrite) != Zcad::eOk || profile == nullptr) return 0;
   // The profile lists the view with a record whose style is the drawing's
-  // standard profile style.
+  // standard profile style; a style tree without its profile styles node
+  // stops the host.
+  const ZcDbObjectId standard = kxpvStandardStyle(KxPf::kStyleProfileObject, profile->database(), 654, profile);
+  auto* record = new KxRsProfileOverride(profile);
+  record->setStyleId(standard);
   // The profile reactor stays out of the view's own edit of the profile.
   profileRactorActive = 0;
-  profile->viewAppend(objectId());
-  if (KxRsProfileOverride* record = profile->override(objectId()); record != nullptr) record->setStyleId(record->styleId());
+  profile->viewAppend(objectId(), record);
   profile->close();
   profileRactorActive = 1;
   for (int list = 0; list < 2; ++list) {
@@ -300,6 +334,8 @@ void KxDbProfileView::profileRemoveAt(int index) {
 int KxDbProfileView::entityCount() const { assertReadEnabled(); return m_entityIds.length(); }
 ZcDbObjectId KxDbProfileView::entityIdAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers the null id (or changes nothing)
+  // instead of reading or writing outside the array.
   return index >= 0 && index < m_entityIds.length() ? m_entityIds[index] : ZcDbObjectId::kNull;
 }
 int KxDbProfileView::entityAppend(const ZcDbObjectId& id) {
@@ -441,7 +477,6 @@ Zcad::ErrorStatus KxDbProfileView::readOwn(ZcDbDwgFiler* filer, std::uint32_t v)
   filer->readInt32(&m_clipProfile);
   flag(m_useFaults);
   ZcGeDwgIO::inFields(filer, m_faults);
-  refreshFaultOrder();
   if (v < 8) {
     // Older records hold the breaks only: a leading entry opens the first
     // part, and every part takes the view's own style.
@@ -450,7 +485,6 @@ Zcad::ErrorStatus KxDbProfileView::readOwn(ZcDbDwgFiler* filer, std::uint32_t v)
       m_useFaults = 0;
     } else {
       m_faults.insertAt(0, ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
-      refreshFaultOrder();
       for (int i = 0; i < m_faults.length(); ++i) m_faultStyleIds.append(styleId());
     }
   } else if (m_faults.isEmpty()) {

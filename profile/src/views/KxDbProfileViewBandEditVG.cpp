@@ -31,14 +31,6 @@ void KxDbProfileViewBandEditVG::setData(const ZcDbObjectId& profileViewId, const
   m_profileViewId = profileViewId;
   m_profileId = profileId;
 }
-ZcDbObjectId KxDbProfileViewBandEditVG::profileViewId() const {
-  assertReadEnabled();
-  return m_profileViewId;
-}
-ZcDbObjectId KxDbProfileViewBandEditVG::profileId() const {
-  assertReadEnabled();
-  return m_profileId;
-}
 
 Zcad::ErrorStatus KxDbProfileViewBandEditVG::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -56,13 +48,14 @@ Zcad::ErrorStatus KxDbProfileViewBandEditVG::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
-  ZcDbHardPointerId view, profile;
-  filer->readHardPointerId(&view);
-  filer->readHardPointerId(&profile);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_profileViewId = view;
-  m_profileId = profile;
-  return Zcad::eOk;
+  // Read into the fields one by one: a failed read keeps what was read
+  // before it.
+  ZcDbHardPointerId id;
+  if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+  m_profileViewId = id;
+  if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+  m_profileId = id;
+  return filer->filerStatus();
 }
 
 void KxDbProfileViewBandEditVG::correctTextSize(ZcDbMText* text, double, double width) {

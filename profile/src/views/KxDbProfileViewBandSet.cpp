@@ -4,19 +4,15 @@
 #include <primitives/KxDbFiling.h>
 
 #include "KxDbProfile.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxPfClassText.h"
+#include "KxPfTypes.h"
 
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBPROFILEVIEWBANDSET", kxpfClassAppText(L"Набор полосок окна профиля"))
-
-namespace {
-KxDbProfileViewBandSet::StandardBandStyleFunc g_pfStandardVGStyleFunc = nullptr;
-}
-
-void KxDbProfileViewBandSet::setStandardVGStyleFunc(StandardBandStyleFunc func) { g_pfStandardVGStyleFunc = func; }
 
 KxDbProfileViewBandSet::KxDbProfileViewBandSet() = default;
 
@@ -85,6 +81,7 @@ int KxDbProfileViewBandSet::listAppend(BandList& list, KxRsProfileViewBand* band
 void KxDbProfileViewBandSet::listInsertAt(BandList& list, int index, KxRsProfileViewBand* band,
                                           KxRsProfileViewBand::BandLocation location) {
   assertWriteEnabled();
+  // A null band is not linked in: linking dereferences it.
   if (band == nullptr) return;
   // A band for a place outside the list is not linked in: linking it would
   // read records that do not exist. The set still owns what it was given.
@@ -103,6 +100,8 @@ void KxDbProfileViewBandSet::listInsertAt(BandList& list, int index, KxRsProfile
 
 void KxDbProfileViewBandSet::listRemoveAt(BandList& list, int index) {
   assertWriteEnabled();
+  // An index outside the list answers null (or changes nothing) instead of
+  // reading or writing outside the array.
   if (index < 0 || index >= list.length()) return;
   KxRsProfileViewBand* band = list[index];
   if (band->prevBand() != nullptr) band->prevBand()->setNextRaw(band->nextBand());
@@ -125,6 +124,8 @@ KxRsProfileViewBand* KxDbProfileViewBandSet::bandTopFirst() const { return bandT
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandTopLast() const { return bandTopAt(m_top.length() - 1); }
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandTopAt(int index) const {
   assertReadEnabled();
+  // An index outside the list (first or last of an empty list too) answers null (or changes nothing) instead of
+  // reading or writing outside the array.
   return index >= 0 && index < m_top.length() ? m_top[index] : nullptr;
 }
 void KxDbProfileViewBandSet::bandTopRemoveAt(int index) { listRemoveAt(m_top, index); }
@@ -141,13 +142,19 @@ KxRsProfileViewBand* KxDbProfileViewBandSet::bandBottomFirst() const { return ba
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandBottomLast() const { return bandBottomAt(m_bottom.length() - 1); }
 KxRsProfileViewBand* KxDbProfileViewBandSet::bandBottomAt(int index) const {
   assertReadEnabled();
+  // An index outside the list (first or last of an empty list too) answers null (or changes nothing) instead of
+  // reading or writing outside the array.
   return index >= 0 && index < m_bottom.length() ? m_bottom[index] : nullptr;
 }
 void KxDbProfileViewBandSet::bandBottomRemoveAt(int index) { listRemoveAt(m_bottom, index); }
 void KxDbProfileViewBandSet::bandBottomRemoveAll() { listRemoveAll(m_bottom); }
 
-int KxDbProfileViewBandSet::count(unsigned short location) const { return location == 0 ? bandTopCount() : bandBottomCount(); }
+int KxDbProfileViewBandSet::count(unsigned short location) const {
+  assertReadEnabled();
+  return location == 0 ? bandTopCount() : bandBottomCount();
+}
 int KxDbProfileViewBandSet::append(KxRsProfileViewBand* band, unsigned short location) {
+  assertWriteEnabled();
   return location == 0 ? bandTopAppend(band) : bandBottomAppend(band);
 }
 void KxDbProfileViewBandSet::insertAt(int index, KxRsProfileViewBand* band, unsigned short location) {
@@ -156,15 +163,19 @@ void KxDbProfileViewBandSet::insertAt(int index, KxRsProfileViewBand* band, unsi
   else bandBottomInsertAt(index, band);
 }
 KxRsProfileViewBand* KxDbProfileViewBandSet::at(int index, unsigned short location) const {
+  assertReadEnabled();
   return location == 0 ? bandTopAt(index) : bandBottomAt(index);
 }
 void KxDbProfileViewBandSet::removeAt(int index, unsigned short location) {
+  assertWriteEnabled();
   if (location == 0) bandTopRemoveAt(index);
   else bandBottomRemoveAt(index);
 }
 
 int KxDbProfileViewBandSet::moveBandUp(int index, unsigned short location) {
   const BandList& list = listOf(location);
+  // Index 0 stays; an index outside the list changes nothing instead of
+  // copying a record that does not exist.
   if (index <= 0 || index >= list.length()) return 0;
   auto* copy = new KxRsProfileViewBand(*list[index]);
   removeAt(index, location);
@@ -175,6 +186,8 @@ int KxDbProfileViewBandSet::moveBandUp(int index, unsigned short location) {
 int KxDbProfileViewBandSet::moveBandDown(int index, unsigned short location) {
   assertReadEnabled();
   const BandList& list = listOf(location);
+  // The last index stays; an index outside the list changes nothing
+  // instead of copying a record that does not exist.
   if (index < 0 || index + 1 >= list.length()) return 0;
   auto* copy = new KxRsProfileViewBand(*list[index]);
   removeAt(index, location);
@@ -205,11 +218,15 @@ int KxDbProfileViewBandSet::aliasAppend(const CString& name, const ZcDbObjectId&
 
 CString KxDbProfileViewBandSet::aliasNameAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers null (or changes nothing) instead of
+  // reading or writing outside the array.
   return index >= 0 && index < m_aliasNames.length() ? m_aliasNames[index] : CString();
 }
 
 int KxDbProfileViewBandSet::aliasSetNameAt(int index, const CString& name) {
   assertWriteEnabled();
+  // An index outside the list answers null (or changes nothing) instead of
+  // reading or writing outside the array.
   if (index < 0 || index >= m_aliasNames.length() || name.IsEmpty()) return 0;
   for (int i = 0; i < m_aliasNames.length(); ++i)
     if (m_aliasNames[i] == name) return 0;
@@ -219,6 +236,8 @@ int KxDbProfileViewBandSet::aliasSetNameAt(int index, const CString& name) {
 
 ZcDbObjectId KxDbProfileViewBandSet::aliasProfileAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers null (or changes nothing) instead of
+  // reading or writing outside the array.
   if (index < 0 || index >= m_aliasProfiles.length()) return ZcDbObjectId::kNull;
   const ZcDbObjectId id = m_aliasProfiles[index];
   if (id.isNull()) return id;
@@ -237,6 +256,8 @@ ZcDbObjectId KxDbProfileViewBandSet::aliasProfileAt(const CString& name) const {
 
 void KxDbProfileViewBandSet::aliasSetProfileAt(int index, const ZcDbObjectId& profile) {
   assertWriteEnabled();
+  // An index outside the list answers null (or changes nothing) instead of
+  // reading or writing outside the array.
   if (index >= 0 && index < m_aliasProfiles.length()) m_aliasProfiles[index] = profile;
 }
 
@@ -267,10 +288,11 @@ void KxDbProfileViewBandSet::aliasRemoveAll() {
 
 void KxDbProfileViewBandSet::createDefault() {
   assertWriteEnabled();
-  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kVerticalGeometry);
   ZcDbDatabase* db = zcdbHostApplicationServices() != nullptr ? zcdbHostApplicationServices()->workingDatabase() : nullptr;
-  // Without a style tree the band keeps a null style.
-  const ZcDbObjectId style = db != nullptr && g_pfStandardVGStyleFunc != nullptr ? g_pfStandardVGStyleFunc(db) : ZcDbObjectId::kNull;
+  // The standard vertical-geometry band style of the working drawing; a
+  // style tree without its node stops the host.
+  const ZcDbObjectId style = kxpvStandardStyle(KxPf::kStyleViewBandVG, db, 654);
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kVerticalGeometry);
   band->setStyle(style);
   band->setGap(5.0);
   bandBottomAppend(band);

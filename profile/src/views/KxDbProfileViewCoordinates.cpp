@@ -6,6 +6,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileEntity.h"
 #include "KxDbProfileViewStyle.h"
+#include "KxDbProfileViewPrivate.h"
 #include "ProfileViewSupport.h"
 
 #include "KxDbAlignment.h"
@@ -25,7 +26,7 @@ ZcGePoint2d PvcMid(const ZcGeLineSeg2d& seg) {
   return ZcGePoint2d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
 }
 
-KxDbProfileView::GeologySectionBorderFunc g_pvcGeologySectionBorder = nullptr;
+KxPvGeologySectionBorderFunc g_pvcGeologySectionBorder = nullptr;
 
 // Marks every profile of the list for redraw after a range change.
 void PvcRedrawProfiles(const ZcDbObjectIdArray& ids) {
@@ -39,7 +40,7 @@ void PvcRedrawProfiles(const ZcDbObjectIdArray& ids) {
 
 }  // namespace
 
-void KxDbProfileView::setGeologySectionBorderFunc(GeologySectionBorderFunc func) { g_pvcGeologySectionBorder = func; }
+void kxpvSetGeologySectionBorderFunc(KxPvGeologySectionBorderFunc func) { g_pvcGeologySectionBorder = func; }
 
 // --- graph direction ---
 
@@ -64,10 +65,10 @@ double KxDbProfileView::rightStation() const { return isGraphReversed() != 0 ? m
 
 // --- parts of a broken grid ---
 
-void KxDbProfileView::refreshFaultOrder() {
-  m_faultsSorted = 1;
-  for (int i = 1; i < m_faults.length() && m_faultsSorted != 0; ++i)
-    if (!(m_faults[i].x > m_faults[i - 1].x)) m_faultsSorted = 0;
+int KxDbProfileView::faultsSorted() const {
+  for (int i = 1; i < m_faults.length(); ++i)
+    if (!(m_faults[i].x > m_faults[i - 1].x)) return 0;
+  return 1;
 }
 
 // With entries by increasing station the parts are read off the list: the
@@ -140,7 +141,7 @@ void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
   assertReadEnabled();
   parts.setLogicalLength(0);
   if (m_faults.isEmpty() || kxpvSameStation(m_startStation, m_endStation)) return;
-  if (m_faultsSorted != 0) {
+  if (faultsSorted() != 0) {
     const PvcPartLayout layout = PvcLayout(m_faults, m_startStation, m_endStation);
     parts.setPhysicalLength(std::max(layout.parts, 0));
     FaultPart part;
@@ -186,7 +187,7 @@ void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
 
 bool KxDbProfileView::faultPartAtStation(double station, FaultPart& part) const {
   if (m_faults.isEmpty() || kxpvSameStation(m_startStation, m_endStation)) return false;
-  if (m_faultsSorted == 0) {
+  if (faultsSorted() == 0) {
     // A station at a part's end belongs to the next part.
     ZcArray<FaultPart> parts;
     faultParts(parts);
@@ -219,7 +220,7 @@ bool KxDbProfileView::faultPartAtX(double x, FaultPart& part) const {
     const double axis = m_position.x + direction * (p.endStation - m_startStation) * m_scaleHorizontal;
     return direction * (axis - x) > ZcGeContext::gTol.equalPoint();
   };
-  if (m_faultsSorted == 0) {
+  if (faultsSorted() == 0) {
     ZcArray<FaultPart> parts;
     faultParts(parts);
     if (parts.isEmpty()) return false;
@@ -293,6 +294,10 @@ ZcGePoint2d KxDbProfileView::transToStEl(const ZcGePoint3d& p, int applyFaults) 
   } else {
     reversed = isGraphReversed();
   }
+  // A zero scale answers the range start (the frame's inverse) instead of
+  // the infinite or undefined quotient: a grip move converts its point
+  // back through here and stores the station as the view's end station,
+  // so a view of zero scale would file an infinite range.
   return KxPfViewFrame::mapToStEl(p, s0, e0, origin, reversed, m_scaleHorizontal, m_scaleVertical);
 }
 
@@ -410,8 +415,7 @@ ZcGePoint2d KxDbProfileView::transToViewForGeology(const ZcGePoint3d& p) {
   assertReadEnabled();
   const double station = transToStEl(p, 0).x;
   const double top = geologyTopProfileElevationAt(station);
-  // A ground scale of 0 answers no value instead of dividing by zero.
-  if (top == KxSt::kNoValue || m_scaleGround == 0.0) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
+  if (top == KxSt::kNoValue) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   const double d = transToAcad(station, top, 0).y;
   if (d == KxSt::kNoValue) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return ZcGePoint2d(station, (m_groundOffset + p.y - d) / m_scaleGround + top);
@@ -419,7 +423,7 @@ ZcGePoint2d KxDbProfileView::transToViewForGeology(const ZcGePoint3d& p) {
 
 // --- dynamic ranges ---
 
-void KxDbProfileView::elevationRangeToTens(double minimum, double maximum, double& start, double& end) {
+void kxpvElevationRangeToTens(double minimum, double maximum, double& start, double& end) {
   const double tMin = std::trunc(minimum / 10.0);
   const double tMax = std::trunc(maximum / 10.0);
   start = 10.0 * (minimum < 0.0 ? tMin - 2.0 : tMin - 1.0);
@@ -450,8 +454,10 @@ int KxDbProfileView::updateStationDynamic() {
       hi = std::max(hi, profile->endStation());
       profile->close();
     }
-    // No profile could be opened: the range stays, instead of becoming the
-    // inverted range of the largest doubles, which no mapping can use.
+    // No profile could be opened: the range stays. Taken from the search's
+    // starting values it would be the inverted range of the largest
+    // doubles, whose drawing maps to infinite coordinates and keeps them,
+    // and files them, as the lines the snaps use.
     if (lo <= hi) {
       m_startStation = lo;
       m_endStation = hi;
@@ -502,19 +508,21 @@ int KxDbProfileView::updateElevationDynamic() {
       widenExact(KxSt::kNoValue, KxSt::kNoValue);
     object->close();
   }
-  if (g_pvcGeologySectionBorder != nullptr) {
-    if (KxDbAlignment* alignment = this->alignment(); alignment != nullptr) {
-      ZcGePoint2d lower(0.0, 0.0), upper(0.0, 0.0);
-      if (g_pvcGeologySectionBorder(alignment->geologyExtendedDataId(), lower, upper) != 0) widen(lower.y, upper.y);
-      alignment->close();
-    }
+  // The geology of the alignment (a view whose alignment does not open
+  // goes without, see alignment()).
+  if (KxDbAlignment* alignment = this->alignment(); alignment != nullptr) {
+    ZcGePoint2d lower(0.0, 0.0), upper(0.0, 0.0);
+    if (g_pvcGeologySectionBorder != nullptr &&
+        g_pvcGeologySectionBorder(alignment->geologyExtendedDataId(), lower, upper) != 0)
+      widen(lower.y, upper.y);
+    alignment->close();
   }
   // The range is a cache of the profiles: written while open for read.
   if (lo == KxSt::kNoValue || hi == KxSt::kNoValue) {
     m_startElevation = 0.0;
     m_endElevation = 30.0;
   } else {
-    elevationRangeToTens(lo, hi, m_startElevation, m_endElevation);
+    kxpvElevationRangeToTens(lo, hi, m_startElevation, m_endElevation);
   }
   if (m_startElevation == oldStart && m_endElevation == oldEnd) return 0;
   PvcRedrawProfiles(m_profileIds);
@@ -575,11 +583,15 @@ int KxDbProfileView::faultCount() const { assertReadEnabled(); return m_faults.l
 
 ZcGePoint2d KxDbProfileView::faultAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers no value (or changes nothing)
+  // instead of reading or writing outside the array.
   return index >= 0 && index < m_faults.length() ? m_faults[index] : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
 }
 
 ZcDbObjectId KxDbProfileView::faultStyleIdAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers no value (or changes nothing)
+  // instead of reading or writing outside the array.
   return index >= 0 && index < m_faultStyleIds.length() ? m_faultStyleIds[index] : ZcDbObjectId::kNull;
 }
 
@@ -593,7 +605,6 @@ int KxDbProfileView::faultNew(double station, double elevation, const ZcDbObject
     if (m_faults[i].x > station) {
       m_faults.insertAt(i, ZcGePoint2d(station, elevation));
       m_faultStyleIds.insertAt(std::min(i, m_faultStyleIds.length()), styleId);
-      refreshFaultOrder();
       return i;
     }
   }
@@ -605,7 +616,6 @@ int KxDbProfileView::faultNew(double station, double elevation, const ZcDbObject
   if (m_faults.length() >= 2 && !m_faultStyleIds.isEmpty()) m_faultStyleIds.last() = styleId;
   m_faultStyleIds.append(carried);
   m_faults.append(ZcGePoint2d(station, elevation));
-  refreshFaultOrder();
   return m_faults.length() - 1;
 }
 
@@ -615,15 +625,14 @@ int KxDbProfileView::defaultFaultNew(const ZcDbObjectId& styleId) {
   m_faults.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   m_faultStyleIds.setLogicalLength(0);
   m_faultStyleIds.append(styleId);
-  refreshFaultOrder();
   return 1;
 }
 
 int KxDbProfileView::setFaultStation(int index, double station) {
   assertWriteEnabled();
-  // The leading entry is not moved: it would become a break at the
-  // no-value elevation, and the part before the first break would be lost.
-  if (index <= 0 || index >= m_faults.length()) return -1;
+  // An index outside the list is refused: the entry would be read and
+  // removed outside the array.
+  if (index < 0 || index >= m_faults.length()) return -1;
   const double elevation = m_faults[index].y;
   int at = -1;
   for (int i = 1; i < m_faults.length() && at < 0; ++i) {
@@ -639,29 +648,33 @@ int KxDbProfileView::setFaultStation(int index, double station) {
     result = index < at ? at - 1 : at;
     m_faults.insertAt(result, ZcGePoint2d(station, elevation));
   }
-  refreshFaultOrder();
   return result;
 }
 
 void KxDbProfileView::setFaultElevation(int index, double elevation) {
   assertWriteEnabled();
+  // An index outside the list answers no value (or changes nothing)
+  // instead of reading or writing outside the array.
   if (index >= 0 && index < m_faults.length()) m_faults[index].y = elevation;
 }
 
 void KxDbProfileView::setFaultStyleId(int index, const ZcDbObjectId& styleId) {
   assertWriteEnabled();
+  // An index outside the list answers no value (or changes nothing)
+  // instead of reading or writing outside the array.
   if (index >= 0 && index < m_faultStyleIds.length()) m_faultStyleIds[index] = styleId;
 }
 
 void KxDbProfileView::faultDelete(int index) {
   assertWriteEnabled();
+  // Entry 0 stays; an index beyond the list changes nothing instead of
+  // removing outside the array.
   if (index <= 0 || index >= m_faults.length()) return;
   // The last part keeps its style.
   if (m_faults.length() > 2 && index == m_faults.length() - 1 && index < m_faultStyleIds.length())
     m_faultStyleIds[index - 1] = m_faultStyleIds[index];
   m_faults.removeAt(index);
   if (index < m_faultStyleIds.length()) m_faultStyleIds.removeAt(index);
-  refreshFaultOrder();
 }
 
 // --- wipeouts ---
@@ -670,6 +683,8 @@ int KxDbProfileView::wipeoutCount() const { assertReadEnabled(); return m_wipeou
 
 ZcGePoint2d KxDbProfileView::wipeoutAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers no value (or changes nothing)
+  // instead of reading or writing outside the array.
   return index >= 0 && index < m_wipeouts.length() ? m_wipeouts[index] : ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
 }
 
@@ -681,5 +696,7 @@ int KxDbProfileView::wipeoutNew(double first, double second) {
 
 void KxDbProfileView::wipeoutDelete(int index) {
   assertWriteEnabled();
+  // An index outside the list answers no value (or changes nothing)
+  // instead of reading or writing outside the array.
   if (index >= 0 && index < m_wipeouts.length()) m_wipeouts.removeAt(index);
 }

@@ -24,7 +24,7 @@ KxPfViewFrame KxDbProfileView::frame() const {
   frame.position = m_position;
   frame.reversed = isGraphReversed(&frame.negateOffset);
   frame.useFaults = m_useFaults;
-  frame.partsSorted = m_faultsSorted;
+  frame.partsSorted = faultsSorted();
   // The parts only matter to a mapping with faults in use.
   if (m_useFaults != 0) {
     ZcArray<FaultPart> parts;
@@ -47,7 +47,7 @@ KxPfViewFrame KxDbProfileView::frame() const {
 Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId) {
   KxDbProfileView* view = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(view, viewId, ZcDb::kForRead); es != Zcad::eOk) return es;
-  frame = view->frame();
+  frame = kxpfViewFrame(view);
   view->close();
   return Zcad::eOk;
 }
@@ -107,8 +107,9 @@ int kxpfViewMarkedLine(const ZcDbEntity* entity, const ZcDbObjectId& viewId, Ade
   const KxDbProfileView* view = KxDbProfileView::cast(entity);
   if (view == nullptr) return -1;
   if (view->objectId() != viewId) return 0;
-  const ZcArray<ZcGePoint2d>& starts = view->markerSegmentStarts();
-  const ZcArray<ZcGePoint2d>& ends = view->markerSegmentEnds();
+  view->assertReadEnabled();
+  const ZcArray<ZcGePoint2d>& starts = view->m_markerSegmentStarts;
+  const ZcArray<ZcGePoint2d>& ends = view->m_markerSegmentEnds;
   if (marker < 1 || marker > std::min(starts.length(), ends.length())) return 0;
   const int m = static_cast<int>(marker - 1);
   p1 = ZcGePoint3d(starts[m].x, starts[m].y, 0.0);

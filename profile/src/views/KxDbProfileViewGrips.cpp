@@ -3,6 +3,9 @@
 // by the negative selection markers -(i + 1).
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
+#include "KxDbProfileViewPrivate.h"
+
+#include <appearance/KxStFail.h>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -94,10 +97,10 @@ void KxDbProfileView::GripRecordList::clear() {
   items.setLogicalLength(0);
 }
 
-int KxDbProfileView::gripRecordCount() const { return m_gripRecords.items.length(); }
-int KxDbProfileView::subentGripRecordCount() const { return m_subentGripRecords.items.length(); }
-int KxDbProfileView::gripRecordKind(const void* record) {
-  return record != nullptr ? static_cast<const GripRecord*>(record)->kind : -1;
+int kxpvGripRecordCount(const KxDbProfileView& view) { return view.m_gripRecords.items.length(); }
+int kxpvSubentGripRecordCount(const KxDbProfileView& view) { return view.m_subentGripRecords.items.length(); }
+int kxpvGripRecordKind(const void* record) {
+  return record != nullptr ? static_cast<const KxDbProfileView::GripRecord*>(record)->kind : -1;
 }
 
 Zcad::ErrorStatus KxDbProfileView::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
@@ -179,17 +182,22 @@ Zcad::ErrorStatus KxDbProfileView::getSubentPathsAtGsMarker(ZcDb::SubentType typ
   numPaths = 0;
   paths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
-    // A top-level pick: only a view in model or paper space answers. A
-    // drawing without its block table or spaces answers as a foreign owner
-    // would, instead of stopping the host on damaged drawing data.
+    // A top-level pick: only a view in model or paper space answers; a
+    // drawing whose spaces cannot be found stops the host.
     ZcDbDatabase* db = database();
     ZcDbBlockTable* table = nullptr;
-    if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
+    Zcad::ErrorStatus es = db != nullptr ? db->getBlockTable(table, ZcDb::kForRead) : Zcad::eNoDatabase;
     ZcDbObjectId model, paper;
-    const bool found = table->getAt(ZcDbBlockTableRecord::kModelSpace, model) == Zcad::eOk &&
-                       table->getAt(ZcDbBlockTableRecord::kPaperSpace, paper) == Zcad::eOk;
-    table->close();
-    if (!found || (ownerId() != model && ownerId() != paper)) return Zcad::eInvalidInput;
+    if (es == Zcad::eOk) {
+      es = table->getAt(ZcDbBlockTableRecord::kModelSpace, model);
+      if (es == Zcad::eOk) es = table->getAt(ZcDbBlockTableRecord::kPaperSpace, paper);
+      table->close();
+    }
+    if (es != Zcad::eOk) {
+      kxst::failStatus(L"KxDbProfileView", __LINE__, es);
+      return es;
+    }
+    if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
   if (!PvLabelMarker(marker)) return Zcad::eInvalidIndex;
@@ -229,8 +237,9 @@ Zcad::ErrorStatus KxDbProfileView::getGripPointsAtSubentPath(const ZcDbFullSuben
   assertReadEnabled();
   if (PvOtherProject(*this)) return Zcad::eNotImplementedYet;
   const Adesk::GsMarker index = path.subentId().index();
-  // Index 0 names no label either: it would be read at position -1.
-  if (!PvLabelMarker(index)) return Zcad::eNotImplementedYet;
+  if (index == kPvNoMarker || index >= 1) return Zcad::eNotImplementedYet;
+  // Index 0 gives position -1, whose id is the null id: its open fails and
+  // answers the open status.
   const int i = static_cast<int>(-index - 1);
   if (i >= labelSet().count()) return Zcad::eNotImplementedYet;
   KxDbProfileViewLabel* label = nullptr;
@@ -352,8 +361,8 @@ Zcad::ErrorStatus PvIntersect(const KxDbProfileView& view, const ZcDbEntity* oth
                               const ZcGePlane* plane, ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
                               Adesk::GsMarker otherMarker) {
   if (other == nullptr) return Zcad::eNullEntityPointer;
-  const ZcArray<ZcGePoint2d>& starts = view.markerSegmentStarts();
-  const ZcArray<ZcGePoint2d>& ends = view.markerSegmentEnds();
+  const ZcArray<ZcGePoint2d>& starts = kxpvMarkerSegmentStarts(view);
+  const ZcArray<ZcGePoint2d>& ends = kxpvMarkerSegmentEnds(view);
   if (thisMarker <= 0 || otherMarker <= 0 || thisMarker > starts.length() || thisMarker > ends.length())
     return Zcad::eNotImplementedYet;
   const int i = static_cast<int>(thisMarker - 1);

@@ -124,7 +124,7 @@ protected:
     ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
     ASSERT_EQ(zcdbOpenObject(v, viewId, ZcDb::kForRead), Zcad::eOk);
     KxMtProfile::openAlignmentProfile(p);
-    const KxPfViewFrame frame = v->frame();
+    const KxPfViewFrame frame = kxpfViewFrame(v);
     g.generateLabels(&rec, p, &frame);
     KxMtProfile::closeAlignmentProfile();
     v->close();
@@ -170,7 +170,7 @@ protected:
     KxMtProfile::openAlignmentProfile(c.drawn);
     LnGen::layout_data.drawnProfile = c.drawn;
     LnGen::layout_data.otherProfile = c.other;
-    c.frame = c.view->frame();
+    c.frame = kxpfViewFrame(c.view);
     LnGen::layout_data.view = &c.frame;
     LnGen::layout_data.generator = g;
   }
@@ -610,12 +610,12 @@ TEST_F(ProfileLabelGeneration, GripAnchorsPinnedDragsAndAnErasedOtherProfile) {
     KxRsProfileLabel item;
     item.setIsPinned(c.pinned);
     g.setOverrideLabel(static_cast<unsigned long>(last), item);
-    const KxPfViewFrame frame = v->frame();
+    const KxPfViewFrame frame = kxpfViewFrame(v);
     EXPECT_EQ(g.moveGripPoint(last, 0.0, ZcGeVector2d(3.0, 4.0), p, &frame), 1);
     EXPECT_TRUE(g.overrideLabel(static_cast<unsigned long>(last))->offset().isEqualTo(c.offset));
   }
   LnGen fresh;
-  const KxPfViewFrame frame = v->frame();
+  const KxPfViewFrame frame = kxpfViewFrame(v);
   EXPECT_TRUE(fresh.gripPoint(last, 0.0, p, &frame).isEqualTo(ZcGePoint3d(1300.0, 150.0, 0.0)));
   v->close();
   p->close();

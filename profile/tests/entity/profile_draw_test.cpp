@@ -5,6 +5,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxRsProfileOverride.h"
 #include "ProfileDrawTesting.h"
 
@@ -371,7 +372,7 @@ TEST_F(ProfileDraw, FaultViewsDrawTheLineInEachPartWithoutTexts) {
           faults.append(f);
           styles.append(v->styleId());
         }
-        v->setFaults(faults, styles);
+        kxpvSetFaults(*v, faults, styles);
       }
       v->setUseFaults(c.useFaults ? 1 : 0);
       v->close();

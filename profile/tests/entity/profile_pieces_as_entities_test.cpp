@@ -4,6 +4,7 @@
 // station-elevation space, a PVI's snaps and crossings, and that nothing
 // built on the way is left allocated.
 #include "KxDbProfile.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileEntity.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxRsProfilePVI.h"
@@ -309,12 +310,12 @@ TEST_F(ProfilePiecesTest, AMarkedLineOfTheViewCutsTheProfile) {
   // Read only from here: the pieces open the view for read themselves.
   view->close();
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
-  const int lines = view->markerSegmentStarts().length();
+  const int lines = kxpvMarkerSegmentStarts(*view).length();
   ASSERT_GE(lines, 4);
   KxDbProfile* p = open();
   int crossed = 0;
   for (int m = 1; m <= lines; ++m) {
-    const ZcGePoint2d a = view->markerSegmentStarts()[m - 1], b = view->markerSegmentEnds()[m - 1];
+    const ZcGePoint2d a = kxpvMarkerSegmentStarts(*view)[m - 1], b = kxpvMarkerSegmentEnds(*view)[m - 1];
     const ZcGePoint2d sa = view->transToStEl(ZcGePoint3d(a.x, a.y, 0), 0);
     const ZcGePoint2d sb = view->transToStEl(ZcGePoint3d(b.x, b.y, 0), 0);
     ZcGePoint2dArray plain;

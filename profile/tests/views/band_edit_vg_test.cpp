@@ -19,6 +19,22 @@ namespace {
 
 using BvBytes = std::vector<std::uint8_t>;
 
+// The view and profile ids a band files, read back from its record.
+std::pair<ZcDbObjectId, ZcDbObjectId> BvFiledIds(const KxDbProfileViewBandEditVG& band, ZcDbDatabase* db) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, db);
+  EXPECT_EQ(band.dwgOutFields(&out), Zcad::eOk);
+  kxp::MemoryDwgFiler in(out.data(), out.size(), ZcDb::kCopyFiler, db);
+  KxDbProfileViewBandEditVG scratch;
+  EXPECT_EQ(scratch.KxDbStyleEntity::dwgInFields(&in), Zcad::eOk);
+  std::uint32_t version = 0;
+  in.readUInt32(&version);
+  EXPECT_EQ(version, 1u);
+  ZcDbHardPointerId view, profile;
+  in.readHardPointerId(&view);
+  in.readHardPointerId(&profile);
+  return {view, profile};
+}
+
 class BandEditVGTest : public pfkit::ModuleTest {
 protected:
   void SetUp() override {
@@ -69,21 +85,20 @@ TEST_F(BandEditVGTest, GradesAsMarkedLinesUnderTheGrid) {
       EXPECT_NEAR(l->points[0].y, (top + bottom) / 2, 1e-9);
     }
   }
-  ASSERT_EQ(band.gsMarkerData().GetCount(), 7);
-  const KxDbProfileViewBandEditVG::GsMarkerData* text = nullptr;
-  if (const auto* pair = band.gsMarkerData().PLookup(2); pair != nullptr) text = &pair->value;
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->part, 2);
-  EXPECT_EQ(text->marker, 2);
-  // The grade text has the fixed contents.
+  // The grade text has the fixed contents and marker 2.
   bool found = false;
   for (const kxp::RecordedCall& call : rec.calls())
-    if (!call.text.empty()) found = found || call.text.find(L"12.22") != std::wstring::npos;
+    if (!call.text.empty() && call.text.find(L"12.22") != std::wstring::npos) {
+      found = true;
+      EXPECT_EQ(call.traits.selectionMarker, 2);
+    }
   EXPECT_TRUE(found);
-  // Drawing again keys the same markers: the map keeps seven entries.
+  // Drawing again numbers the lines the same way.
   rec.clear();
   ASSERT_TRUE(band.worldDraw(&rec));
-  EXPECT_EQ(band.gsMarkerData().GetCount(), 7);
+  const auto again = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(again.size(), lines.size());
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(again[4 + i]->traits.selectionMarker, expected[i]);
 
   // Two PVIs have no interior PVI: the frame alone.
   auto* pair = new KxDbProfile();
@@ -97,7 +112,6 @@ TEST_F(BandEditVGTest, GradesAsMarkedLinesUnderTheGrid) {
   rec.clear();
   ASSERT_TRUE(frameOnly.worldDraw(&rec));
   EXPECT_EQ(rec.callsOf(kxp::GiCall::Polyline).size(), 4u);
-  EXPECT_EQ(frameOnly.gsMarkerData().GetCount(), 0);
 
   KxDbProfileViewBandEditVG lost;
   lost.setData(viewId, ZcDbObjectId());
@@ -123,8 +137,7 @@ TEST_F(BandEditVGTest, SubentitiesAndRecord) {
   const BvBytes good = kxp::testing::filedBytes(band, ZcDb::kCopyFiler, &db);
   KxDbProfileViewBandEditVG back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);
-  EXPECT_EQ(back.profileViewId(), viewId);
-  EXPECT_EQ(back.profileId(), profileId);
+  EXPECT_EQ(BvFiledIds(back, &db), std::make_pair(viewId, profileId));
   for (std::uint32_t version : {0u, 2u}) {
     kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
     ASSERT_EQ(KxDbProfileViewBandEditVG().KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
@@ -133,16 +146,23 @@ TEST_F(BandEditVGTest, SubentitiesAndRecord) {
     probe.setData(viewId, viewId);
     EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db),
               version == 0 ? Zcad::eOk : Zcad::eMakeMeProxy);
-    EXPECT_EQ(probe.profileId(), viewId);  // nothing read
+    EXPECT_EQ(BvFiledIds(probe, &db), std::make_pair(viewId, viewId));  // nothing read
+  }
+  // A record that ends after the view id: the view id is read into the
+  // band, the profile id stays as it was.
+  {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(KxDbProfileViewBandEditVG().KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(1);
+    f.writeHardPointerId(profileId);
+    KxDbProfileViewBandEditVG probe;
+    probe.setData(viewId, viewId);
+    EXPECT_NE(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(BvFiledIds(probe, &db), std::make_pair(profileId, viewId));
   }
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 86243u, [&](const BvBytes& bytes) {
     KxDbProfileViewBandEditVG probe;
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) {
-      EXPECT_TRUE(probe.profileViewId().isNull());
-      EXPECT_TRUE(probe.profileId().isNull());
-    }
-    return es;
+    return kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));

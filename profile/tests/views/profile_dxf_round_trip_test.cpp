@@ -13,6 +13,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/MemoryDwgFiler.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 
@@ -179,8 +180,19 @@ TEST_F(ProfileDxfTest, EditableObjectsKeepTheirData) {
   {
     auto* b = reread<KxDbProfileViewBandEditVG>(back, bandHandle);
     ASSERT_NE(b, nullptr);
-    expectView(b->profileViewId());
-    EXPECT_EQ(b->profileId().handle(), profileHandle);
+    // The ids as the band files them: UInt32 version, view, profile.
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, b->database());
+    ASSERT_EQ(b->dwgOutFields(&out), Zcad::eOk);
+    kxp::MemoryDwgFiler in(out.data(), out.size(), ZcDb::kCopyFiler, b->database());
+    KxDbProfileViewBandEditVG scratch;
+    ASSERT_EQ(scratch.KxDbStyleEntity::dwgInFields(&in), Zcad::eOk);
+    std::uint32_t version = 0;
+    in.readUInt32(&version);
+    ZcDbHardPointerId view, profile;
+    in.readHardPointerId(&view);
+    in.readHardPointerId(&profile);
+    expectView(view);
+    EXPECT_EQ(profile.handle(), profileHandle);
     b->close();
   }
 }

@@ -4,6 +4,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyle.h"
 #include "KxDbProfileViewStyle.h"
@@ -16,6 +17,7 @@
 #include <dbent/Line.h>
 
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxDbTreeNode.h>
 #include <db/Database.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
@@ -41,10 +43,21 @@
 
 namespace {
 
+// A style tree of one node, answered for every style kind, whose
+// "Стандартный" entry is `standard` (in place of the module's full tree).
+ZcDbObjectId g_pvStyleNode;
+void PvGiveStyleTree(ZcDbDatabase& db, const ZcDbObjectId& standard) {
+  auto* node = new KxDbTreeNode();
+  ASSERT_EQ(db.addZcDbObject(g_pvStyleNode, node), Zcad::eOk);
+  node->setAt(CString(L"Стандартный"), standard, false);
+  node->close();
+  kxpvSetStyleRootFunc([](int, ZcDbDatabase*) { return g_pvStyleNode; });
+}
+
 class PvDrawTest : public pfkit::ModuleTest {
 protected:
   void TearDown() override {
-    KxDbProfileView::setGeologySectionBorderFunc(nullptr);
+    kxpvSetGeologySectionBorderFunc(nullptr);
     pfkit::ModuleTest::TearDown();
   }
   // A view style in the drawing with only the listed components visible.
@@ -196,13 +209,13 @@ TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
       markers.push_back(call->traits.selectionMarker);
   ASSERT_FALSE(markers.empty());
   for (size_t i = 0; i < markers.size(); ++i) EXPECT_EQ(markers[i], static_cast<Adesk::LongPtr>(i + 1));
-  EXPECT_EQ(view->markerSegmentStarts().length(), static_cast<int>(markers.size()));
-  EXPECT_EQ(view->markerSegmentEnds().length(), static_cast<int>(markers.size()));
+  EXPECT_EQ(kxpvMarkerSegmentStarts(*view).length(), static_cast<int>(markers.size()));
+  EXPECT_EQ(kxpvMarkerSegmentEnds(*view).length(), static_cast<int>(markers.size()));
   // 4 axis lines, 2 elevation ticks (10 and 20: the left axis skips its
   // start), 5 station ticks (0..400 by 100), 16 band edges.
   EXPECT_EQ(markers.size(), 4u + 2u + 5u + 16u);
   // The last 4 lines are the last bottom band's frame.
-  const ZcGePoint2d last = view->markerSegmentStarts().last();
+  const ZcGePoint2d last = kxpvMarkerSegmentStarts(*view).last();
   EXPECT_DOUBLE_EQ(last.y, 74.0);
 
   // Snaps answer from the stored lines.
@@ -211,7 +224,7 @@ TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
   const ZcGeMatrix3d identity;
   EXPECT_EQ(view->getOsnapPoints(ZcDb::kOsModeEnd, 1, ZcGePoint3d(), ZcGePoint3d(), identity, snaps, ids), Zcad::eOk);
   ASSERT_EQ(snaps.length(), 2);
-  EXPECT_EQ(snaps[0], ZcGePoint3d(view->markerSegmentStarts()[0].x, view->markerSegmentStarts()[0].y, 0));
+  EXPECT_EQ(snaps[0], ZcGePoint3d(kxpvMarkerSegmentStarts(*view)[0].x, kxpvMarkerSegmentStarts(*view)[0].y, 0));
   snaps.setLogicalLength(0);
   EXPECT_EQ(view->getOsnapPoints(ZcDb::kOsModeMid, 2, ZcGePoint3d(), ZcGePoint3d(), identity, snaps, ids), Zcad::eOk);
   EXPECT_EQ(snaps.length(), 1);
@@ -224,7 +237,7 @@ TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
   ASSERT_EQ(kxp::testing::readBytesInto(loaded, kxp::testing::filedBytes(*view, ZcDb::kFileFiler, &db), ZcDb::kFileFiler,
                                         &db),
             Zcad::eOk);
-  ASSERT_EQ(loaded.markerSegmentStarts().length(), static_cast<int>(markers.size()));
+  ASSERT_EQ(kxpvMarkerSegmentStarts(loaded).length(), static_cast<int>(markers.size()));
   snaps.setLogicalLength(0);
   EXPECT_EQ(loaded.getOsnapPoints(ZcDb::kOsModeEnd, static_cast<Adesk::GsMarker>(markers.size()), ZcGePoint3d(),
                                   ZcGePoint3d(), identity, snaps, ids),
@@ -236,13 +249,13 @@ TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
   kxp::RecordingDraw drag;
   drag.setDragging(true);
   view->worldDraw(&drag);
-  EXPECT_EQ(view->markerSegmentStarts().length(), 4);
+  EXPECT_EQ(kxpvMarkerSegmentStarts(*view).length(), 4);
   // Outside plan view nothing at all.
   kxp::RecordingDraw shaded;
   shaded.setRegenType(kZcGiHideOrShadeCommand);
   EXPECT_TRUE(view->worldDraw(&shaded));
   EXPECT_TRUE(shaded.calls().empty());
-  EXPECT_EQ(view->markerSegmentStarts().length(), 0);
+  EXPECT_EQ(kxpvMarkerSegmentStarts(*view).length(), 0);
   view->close();
   EXPECT_EQ(KxMtProfile::alignmentView(), nullptr);
   // The view style's label context keeps the last view drawn.
@@ -508,12 +521,18 @@ TEST_F(PvDrawTest, FaultEditing) {
 
   // Moving: -1 onto a taken station, 1 less than the first greater entry's
   // index when moved forward; the styles stay with the positions.
-  const ZcDbObjectIdArray styles = view.faultStyleIds();
+  ZcDbObjectIdArray styles;
+  for (int i = 0; i < view.faultCount(); ++i) styles.append(view.faultStyleIdAt(i));
+  const auto stylesNow = [&view] {
+    ZcDbObjectIdArray now;
+    for (int i = 0; i < view.faultCount(); ++i) now.append(view.faultStyleIdAt(i));
+    return now;
+  };
   EXPECT_EQ(view.setFaultStation(1, 800), -1);
   EXPECT_EQ(view.setFaultStation(1, 1000), 2);
   EXPECT_EQ(view.faultAt(1).x, 800.0);
   EXPECT_EQ(view.faultAt(2), ZcGePoint2d(1000, 30));
-  EXPECT_EQ(view.faultStyleIds(), styles);
+  EXPECT_EQ(stylesNow(), styles);
   EXPECT_EQ(view.setFaultStation(3, 100), 1);
   EXPECT_EQ(view.faultAt(1).x, 100.0);
   EXPECT_EQ(view.setFaultStation(1, 5000), 3);
@@ -526,7 +545,8 @@ TEST_F(PvDrawTest, FaultEditing) {
   view.faultDelete(3);
   EXPECT_EQ(view.faultCount(), 3);
   EXPECT_EQ(view.faultStyleIdAt(2), lastStyle);
-  EXPECT_EQ(view.faultStyleIds().length(), view.faultCount());
+  EXPECT_FALSE(view.faultStyleIdAt(2).isNull());
+  EXPECT_TRUE(view.faultStyleIdAt(3).isNull());
 
   // Wipeouts are kept as given.
   EXPECT_EQ(view.wipeoutNew(1, 2), 0);
@@ -597,17 +617,19 @@ TEST_F(PvDrawTest, OutOfOrderFaultsStillMapByParts) {
   ZcArray<ZcGePoint2d> faults;
   for (const ZcGePoint2d f : {ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), ZcGePoint2d(1200, 60), ZcGePoint2d(500, 30)})
     faults.append(f);
-  view.setFaults(faults, ZcDbObjectIdArray());
+  kxpvSetFaults(view, faults, ZcDbObjectIdArray());
   view.setUseFaults(1);
-  ZcArray<KxDbProfileView::FaultPart> parts;
-  view.faultParts(parts);
+  ZcArray<void*> parts;
+  ASSERT_EQ(view.getFaultViews(parts), 1);
   ASSERT_EQ(parts.length(), 3);
   for (int i = 0; i < 3; ++i) {
-    const ZcGePoint2d q((parts[i].startStation + parts[i].endStation) / 2, parts[i].startElevation + 1);
+    const auto* part = static_cast<KxDbProfileView*>(parts[i]);
+    const ZcGePoint2d q((part->startStation() + part->endStation()) / 2, part->startElevation() + 1);
     const ZcGePoint2d back = view.transToStEl(view.transToAcad(q, 1), 1);
     EXPECT_NEAR(back.x, q.x, 1e-9);
     EXPECT_NEAR(back.y, q.y, 1e-9);
   }
+  for (void* v : parts) delete static_cast<KxDbProfileView*>(v);
   EXPECT_EQ(view.containsStEl(ZcGePoint2d(100, 10)), 1);
   EXPECT_EQ(view.containsStEl(ZcGePoint2d(100, 60)), 0);  // above the first part
 }
@@ -615,6 +637,9 @@ TEST_F(PvDrawTest, OutOfOrderFaultsStillMapByParts) {
 // --- ranges, geology and output ---
 
 TEST_F(PvDrawTest, DynamicStationRangeAndGeologyBorder) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvGiveStyleTree(db, ZcDbObjectId::kNull));
   auto* profile = new KxDbProfile();
   ZcDbObjectId profileId;
   ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
@@ -646,7 +671,7 @@ TEST_F(PvDrawTest, GeologySectionWidensTheElevationRange) {
   alignment->close();
   KxDbProfileView view;
   view.setAlignmentId(alignmentId);
-  KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+  kxpvSetGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d& lower, ZcGePoint2d& upper) {
     lower.y = -23.0;
     upper.y = 40.0;
     return 1;
@@ -654,7 +679,7 @@ TEST_F(PvDrawTest, GeologySectionWidensTheElevationRange) {
   EXPECT_EQ(view.updateElevationDynamic(), 1);
   EXPECT_EQ(view.startElevation(), -40.0);
   EXPECT_EQ(view.endElevation(), 60.0);
-  KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d&, ZcGePoint2d&) { return 0; });
+  kxpvSetGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d&, ZcGePoint2d&) { return 0; });
   EXPECT_EQ(view.updateElevationDynamic(), 1);  // no section: 0..30
   EXPECT_EQ(view.endElevation(), 30.0);
 }
@@ -750,14 +775,14 @@ TEST_F(PvDrawTest, BrokenGridDrawsEachPartInItsStyle) {
     faults.append(f);
   ZcDbObjectIdArray styles;
   for (const ZcDbObjectId& id : {shown, empty, shown}) styles.append(id);
-  view->setFaults(faults, styles);
+  kxpvSetFaults(*view, faults, styles);
   view->setUseFaults(1);
   ZcDbObjectId viewId;
   ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
   const auto linesIn = [&](double from, double to) {
     int n = 0;
-    for (int i = 0; i < view->markerSegmentStarts().length(); ++i) {
-      const double x = (view->markerSegmentStarts()[i].x + view->markerSegmentEnds()[i].x) / 2;
+    for (int i = 0; i < kxpvMarkerSegmentStarts(*view).length(); ++i) {
+      const double x = (kxpvMarkerSegmentStarts(*view)[i].x + kxpvMarkerSegmentEnds(*view)[i].x) / 2;
       if (x > from + 1e-9 && x < to - 1e-9) ++n;
     }
     return n;
@@ -775,6 +800,9 @@ TEST_F(PvDrawTest, BrokenGridDrawsEachPartInItsStyle) {
 }
 
 TEST_F(PvDrawTest, GridClippedByTheChosenProfile) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvGiveStyleTree(db, ZcDbObjectId::kNull));
   const ZcDbObjectId styleId = addStyle({8});
   {
     KxDbProfileViewStyle* style = nullptr;

@@ -3,6 +3,7 @@
 // by sorted and by unsorted fault entries, and the frames of the view's
 // fault views as those views.
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxPfViewFrame.h"
 
@@ -105,7 +106,7 @@ TEST_F(ProfileViewFrame, MapsAsTheViewWithAndWithoutFaults) {
       ZcDbObjectIdArray styles;
       for (const ZcGePoint2d& f : c.faults) faults.append(f);
       for (const ZcDbObjectId& s : c.styles) styles.append(s);
-      view->setFaults(faults, styles);
+      kxpvSetFaults(*view, faults, styles);
       view->setUseFaults(1);
     }
     view->close();

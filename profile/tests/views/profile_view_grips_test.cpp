@@ -2,6 +2,7 @@
 // stretches they make, and its label sub-entities: markers, paths and erase.
 #include "GripGlyphTesting.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileViewLabel.h"
 #include "KxDbProfileViewStyle.h"
 
@@ -37,7 +38,7 @@ struct PvGrips {
   ~PvGrips() {
     for (ZcDbGripData* g : grips) delete g;
   }
-  int kind(int i) const { return KxDbProfileView::gripRecordKind(grips[i]->appData()); }
+  int kind(int i) const { return kxpvGripRecordKind(grips[i]->appData()); }
 };
 
 void PvExpectAt(const ZcGePoint3d& a, const ZcGePoint3d& b) {
@@ -66,9 +67,9 @@ TEST_F(PvGripTest, KindsAtTheCornersNormalAndReversed) {
     PvExpectAt(g.grips[1]->gripPoint(), view.transToAcad(600, 50, 0));
     PvExpectAt(g.grips[2]->gripPoint(), view.transToAcad(100, 90, 0));
     PvExpectAt(g.grips[3]->gripPoint(), view.transToAcad(600, 90, 0));
-    EXPECT_EQ(view.gripRecordCount(), 4);
+    EXPECT_EQ(kxpvGripRecordCount(view), 4);
     view.gripStatus(ZcDb::kGripsToBeDeleted);
-    EXPECT_EQ(view.gripRecordCount(), 0);
+    EXPECT_EQ(kxpvGripRecordCount(view), 0);
   }
 }
 
@@ -141,7 +142,7 @@ TEST_F(PvGripTest, GripCallbacksAnswerSuccessAndChangeNothing) {
   PvExpectAt(view.position(), ZcGePoint3d(10, 20, 0));
   EXPECT_EQ(view.endStation(), 600);
   EXPECT_EQ(view.endElevation(), 90);
-  EXPECT_EQ(view.gripRecordCount(), 4);
+  EXPECT_EQ(kxpvGripRecordCount(view), 4);
   EXPECT_EQ(g.kind(1), 2);
 }
 
@@ -260,7 +261,7 @@ TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(g.kind(i), 9 + i);
   PvExpectAt(g.grips[0]->gripPoint(), view->transToAcad(100, 10, 1));
   PvExpectAt(g.grips[2]->gripPoint(), view->transToAcad(150, 12, 1));
-  EXPECT_EQ(view->subentGripRecordCount(), 3);
+  EXPECT_EQ(kxpvSubentGripRecordCount(*view), 3);
   ZcDbFullSubentPath outside(viewId, ZcDb::kClassSubentType, -2);
   PvGrips none;
   EXPECT_NE(view->getGripPointsAtSubentPath(outside, none.grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
@@ -297,7 +298,7 @@ TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   ZcArray<ZcGePoint2d> faults;
   faults.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
   faults.append(ZcGePoint2d(250, 30));
-  view->setFaults(faults, ZcDbObjectIdArray());
+  kxpvSetFaults(*view, faults, ZcDbObjectIdArray());
   view->setUseFaults(1);
   drag(2, ZcGePoint2d(300, 70), ZcGePoint2d(200, 11), 1);
   std::tie(s, e) = points();
@@ -307,7 +308,7 @@ TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   std::tie(s, e) = points();
   EXPECT_NEAR(e.x, 300, 1e-9);
   view->subentGripStatus(ZcDb::kGripsToBeDeleted, path);
-  EXPECT_EQ(view->subentGripRecordCount(), 0);
+  EXPECT_EQ(kxpvSubentGripRecordCount(*view), 0);
   view->close();
 }
 
@@ -323,8 +324,8 @@ TEST_F(PvGripTest, MarkedLinesCrossLinesAndEachOther) {
   view.setStyleId(styleId);
   kxp::RecordingDraw rec;
   view.worldDraw(&rec);  // in plan view it asks for the viewport draw as well
-  const ZcArray<ZcGePoint2d>& starts = view.markerSegmentStarts();
-  const ZcArray<ZcGePoint2d>& ends = view.markerSegmentEnds();
+  const ZcArray<ZcGePoint2d>& starts = kxpvMarkerSegmentStarts(view);
+  const ZcArray<ZcGePoint2d>& ends = kxpvMarkerSegmentEnds(view);
   ASSERT_GE(starts.length(), 2);
   ZcGePoint3dArray points;
   EXPECT_EQ(view.intersectWith(nullptr, ZcDb::kOnBothOperands, points, 1, 1), Zcad::eNullEntityPointer);

@@ -13,9 +13,12 @@
 #include "KxRsProfileStationDataValue.h"
 #include "KxRsProfileViewBand.h"
 #include "KxRsProfileViewLabelSet.h"
+#include "KxDbProfileViewPrivate.h"
 
 #include <appearance/KxStNoValue.h>
+#include <appearance/KxDbTreeNode.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <db/GeDwgIO.h>
 #include <ge/GeTol.h>
 #include <ge/Polyline2d.h>
@@ -41,6 +44,17 @@
 #include <vector>
 
 namespace {
+
+// A style tree of one node, answered for every style kind, whose
+// "Стандартный" entry is `standard` (in place of the module's full tree).
+ZcDbObjectId g_pvrStyleNode;
+void PvrGiveStyleTree(ZcDbDatabase& db, const ZcDbObjectId& standard) {
+  auto* node = new KxDbTreeNode();
+  ASSERT_EQ(db.addZcDbObject(g_pvrStyleNode, node), Zcad::eOk);
+  node->setAt(CString(L"Стандартный"), standard, false);
+  node->close();
+  kxpvSetStyleRootFunc([](int, ZcDbDatabase*) { return g_pvrStyleNode; });
+}
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kPvMutationSeed = 20261215u;
@@ -258,7 +272,7 @@ TEST_F(ProfileViewRecord, EveryVersionReads) {
     EXPECT_EQ(view.scaleGround(), 2.0);
     EXPECT_EQ(view.isStationDynamic(), v >= 2 ? 1 : 0);
     EXPECT_EQ(view.useWipeoutInView(), v >= 3 ? 1 : 0);
-    EXPECT_EQ(view.wipeouts().length(), v >= 3 ? 1 : 0);
+    EXPECT_EQ(view.wipeoutCount(), v >= 3 ? 1 : 0);
     EXPECT_EQ(view.showTooltipCurveDistance(), v >= 4 ? 0 : 1);
     ASSERT_EQ(view.profileCount(), 1);
     EXPECT_EQ(view.profileIdAt(0), old.profile);
@@ -267,11 +281,11 @@ TEST_F(ProfileViewRecord, EveryVersionReads) {
     EXPECT_EQ(view.sectionStyleId(), v >= 6 ? old.section : ZcDbObjectId::kNull);
     EXPECT_EQ(view.groundOffset(), v >= 7 ? 1.5 : 0.0);
     // Faults: older records gain the leading entry and the view's style.
-    ASSERT_EQ(view.faults().length(), 3);
-    EXPECT_EQ(view.faults()[0], ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
-    EXPECT_EQ(view.faults()[2], ZcGePoint2d(1200, 40));
-    ASSERT_EQ(view.faultStyleIds().length(), 3);
-    EXPECT_EQ(view.faultStyleIds()[1], v >= 8 ? old.faultStyle : view.styleId());
+    ASSERT_EQ(view.faultCount(), 3);
+    EXPECT_EQ(view.faultAt(0), ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
+    EXPECT_EQ(view.faultAt(2), ZcGePoint2d(1200, 40));
+    EXPECT_EQ(view.faultStyleIdAt(1), v >= 8 ? old.faultStyle : view.styleId());
+    EXPECT_EQ(view.faultStyleIdAt(2), v >= 8 ? old.faultStyle : view.styleId());
     EXPECT_EQ(view.useFaults(), 1);
     // Embedded sets: null label ids are dropped.
     EXPECT_EQ(view.bandSet().insertBlock(), 1);
@@ -285,8 +299,8 @@ TEST_F(ProfileViewRecord, EveryVersionReads) {
     KxDbProfileView view;
     ASSERT_EQ(kxp::testing::readBytesInto(view, old.write(v, &db, false), ZcDb::kCopyFiler, &db), Zcad::eOk);
     EXPECT_EQ(view.useFaults(), 0);
-    EXPECT_EQ(view.faults().length(), 0);
-    EXPECT_EQ(view.faultStyleIds().length(), 0);
+    EXPECT_EQ(view.faultCount(), 0);
+    EXPECT_TRUE(view.faultStyleIdAt(0).isNull());
   }
 }
 
@@ -342,6 +356,9 @@ TEST_F(ProfileViewRecord, DamagedRecordsReportAndKeepWhatWasRead) {
 }
 
 TEST_F(ProfileViewRecord, ProfileAndEntityLists) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   auto* view = new KxDbProfileView();
   auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
   view->bandSet().bandBottomAppend(band);
@@ -476,6 +493,8 @@ TEST_F(PvModuleTest, BandSetChecksGoToTheOwningView) {
 
 TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
   ZcDbDatabase db(true);
+  // The drawing's style tree gives the default band its standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   ZcDbObjectId profileId;
   auto* profile = new KxDbProfile();
   ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
@@ -499,7 +518,10 @@ TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
   EXPECT_EQ(band->profile1Work(), profileId);
   band->setAliasProfile1(CString(L"Другой"));
   EXPECT_EQ(band->profile1Work(), ZcDbObjectId::kNull);
+  ZcDbDatabase* working = zcdbHostApplicationServices()->workingDatabase();
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
   set.createDefault();
+  zcdbHostApplicationServices()->setWorkingDatabase(working);
   ASSERT_EQ(set.bandBottomCount(), 1);
   EXPECT_EQ(set.bandBottomAt(0)->gap(), 5.0);
   EXPECT_EQ(set.bandBottomAt(0)->type(), KxRsProfileViewBand::kVerticalGeometry);
@@ -1113,6 +1135,9 @@ namespace {
 // Erasing a view unlinks it from its profile and erases its sub-entities;
 // erasing a profile takes it out of its views.
 TEST_F(ProfileViewRecord, ErasingKeepsBothSidesInStep) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   ZcDbObjectId viewId, secondId;
   auto* view = new KxDbProfileView();
   ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
@@ -1147,19 +1172,21 @@ TEST_F(PvModuleTest, FaultPartsAndMapping) {
   ZcArray<ZcGePoint2d> faults;
   for (const ZcGePoint2d f : {ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)})
     faults.append(f);
-  view.setFaults(faults, ZcDbObjectIdArray());
+  kxpvSetFaults(view, faults, ZcDbObjectIdArray());
   view.setUseFaults(1);
-  ZcArray<KxDbProfileView::FaultPart> parts;
-  view.faultParts(parts);
+  ZcArray<void*> parts;
+  ASSERT_EQ(view.getFaultViews(parts), 1);
   ASSERT_EQ(parts.length(), 3);
   struct Want { double s0, e0, s1, x; };
   const Want want[3] = {{0, 0, 500, 0}, {500, 30, 1200, 250}, {1200, 60, 2000, 600}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(parts[i].startStation, want[i].s0);
-    EXPECT_EQ(parts[i].startElevation, want[i].e0);
-    EXPECT_EQ(parts[i].endStation, want[i].s1);
-    EXPECT_EQ(parts[i].position.x, want[i].x);
+    const auto* part = static_cast<KxDbProfileView*>(parts[i]);
+    EXPECT_EQ(part->startStation(), want[i].s0);
+    EXPECT_EQ(part->startElevation(), want[i].e0);
+    EXPECT_EQ(part->endStation(), want[i].s1);
+    EXPECT_EQ(part->position().x, want[i].x);
   }
+  for (void* v : parts) delete static_cast<KxDbProfileView*>(v);
   // Station 500 lies in the second part, at its datum.
   EXPECT_EQ(view.transToAcad(500, 30, 1), ZcGePoint3d(250, 0, 0));
   EXPECT_EQ(view.transToAcad(500, 30, 0), ZcGePoint3d(250, 150, 0));
@@ -1171,20 +1198,18 @@ TEST_F(PvModuleTest, FaultPartsAndMapping) {
   // A view starting past the first fault: its first part starts at the
   // datum of that fault.
   view.setStationElevation(600, 0, 2000, 50);
-  view.faultParts(parts);
-  ASSERT_EQ(parts.length(), 2);
-  EXPECT_EQ(parts[0].startStation, 600.0);
-  EXPECT_EQ(parts[0].startElevation, 30.0);
-  EXPECT_EQ(parts[1].startElevation, 60.0);
   ZcArray<void*> views;
   EXPECT_EQ(view.getFaultViews(views), 1);
   ASSERT_EQ(views.length(), 2);
+  EXPECT_EQ(static_cast<KxDbProfileView*>(views[0])->startStation(), 600.0);
+  EXPECT_EQ(static_cast<KxDbProfileView*>(views[0])->startElevation(), 30.0);
   auto* second = static_cast<KxDbProfileView*>(views[1]);
+  EXPECT_EQ(second->startElevation(), 60.0);
   EXPECT_EQ(second->endElevation(), 110.0);
   EXPECT_EQ(second->useFaults(), 0);
   for (void* v : views) delete static_cast<KxDbProfileView*>(v);
   // Faults switched on without parts: the plain mapping.
-  view.setFaults(ZcArray<ZcGePoint2d>(), ZcDbObjectIdArray());
+  kxpvSetFaults(view, ZcArray<ZcGePoint2d>(), ZcDbObjectIdArray());
   EXPECT_EQ(view.transToAcad(700, 10, 1), view.transToAcad(700, 10, 0));
 }
 
@@ -1197,13 +1222,16 @@ TEST(ProfileViewDynamicRange, WidensToWholeTens) {
   for (const Case c : {Case{123.4, 187.9, 110, 200}, Case{23, 23, 10, 40}, Case{20, 20, 10, 40},
                        Case{-23, -23, -40, -10}}) {
     double start = 0, end = 0;
-    KxDbProfileView::elevationRangeToTens(c.lo, c.hi, start, end);
+    kxpvElevationRangeToTens(c.lo, c.hi, start, end);
     EXPECT_EQ(start, c.start) << c.lo;
     EXPECT_EQ(end, c.end) << c.hi;
   }
 }
 
 TEST_F(ProfileViewRecord, DynamicElevationFollowsTheProfiles) {
+  // The drawing's style tree gives the profile's record for the view its
+  // standard style.
+  ASSERT_NO_FATAL_FAILURE(PvrGiveStyleTree(db, ZcDbObjectId::kNull));
   KxDbProfileView view;
   EXPECT_EQ(view.updateElevationDynamic(), 1);  // nothing found: 0..30
   EXPECT_EQ(view.startElevation(), 0.0);
