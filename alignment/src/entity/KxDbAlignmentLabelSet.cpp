@@ -35,10 +35,10 @@ KxDbAlignmentLabelSet::KxDbAlignmentLabelSet(const KxDbAlignmentLabelSet& other)
 }
 
 KxDbAlignmentLabelSet& KxDbAlignmentLabelSet::operator=(const KxDbAlignmentLabelSet& other) {
+  assertWriteEnabled();
   // Assigned to itself, the set would delete its generators and then copy
   // the emptied list: the generators would be lost.
   if (this == &other) return *this;
-  assertWriteEnabled();
   KxDbLabelSet::operator=(other);
   copyGenerators(other);
   m_labelIds = other.m_labelIds;
@@ -55,10 +55,10 @@ KxDbAlignmentLabelSet::~KxDbAlignmentLabelSet() {
 }
 
 void KxDbAlignmentLabelSet::load(const KxDbAlignmentLabelSet& other) {
+  assertWriteEnabled();
   // Loaded from itself, the set would delete its generators and then copy
   // the emptied list: the generators would be lost.
   if (this == &other) return;
-  assertWriteEnabled();
   copyGenerators(other);
   m_aliasNames = other.m_aliasNames;
   m_aliasProfiles = other.m_aliasProfiles;

@@ -51,20 +51,28 @@ struct RecordDrawScope {
 }  // namespace
 
 void KxDbAlignmentLabelSet::generateLabel(KxRsAlignmentLabel* record, ZcGiWorldDraw* draw, KxDbAlignment* D) {
-  // A null record would be read through below; a null alignment too (after
-  // the style, whose failed open stops the host first): nothing is drawn.
+  // A null record would be read through below: nothing is drawn.
   if (record == nullptr || record->visibility() == 0) return;
   RecordDrawScope scope;
   // A label style that does not open stops the host.
   if (const Zcad::ErrorStatus es = zcdbOpenObject(scope.style, record->styleId(), ZcDb::kForRead); es != Zcad::eOk)
     kxst::failStatus(L"KxDbAlignmentLabelSet", __LINE__, es);
-  if (!kxag::generatorStyleVisible(scope.style) || D == nullptr) return;
+  if (!kxag::generatorStyleVisible(scope.style)) return;
 
   LayoutData& d = layout_data;
   kxag::labelResetLayout(d);
   d.label = record;
   d.alignment = D;
   const KxAg::StyleType kind = record->type();
+  // The listed kinds read the drawn alignment's plan: with no alignment
+  // (after the style, whose failed open stops the host first) they would
+  // read through a null pointer, so such a record draws nothing. Records of
+  // other kinds read no alignment and still draw themselves.
+  const bool listedKind = kind == KxAg::kStyleLabelPI || kind == KxAg::kStyleLabelSO ||
+                          kind == KxAg::kStyleLabelPointOn || kind == KxAg::kStyleLabelTangent ||
+                          kind == KxAg::kStyleLabelCurve || kind == KxAg::kStyleLabelSpiral ||
+                          kind == KxAg::kStyleLabelBreak;
+  if (listedKind && D == nullptr) return;
   // A record of a kind the set has no connector for still draws itself,
   // with the style's feature data left unconnected.
   bool connect = true;

@@ -17,6 +17,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Xrecord.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -541,6 +542,25 @@ TEST_F(AlignmentLabelSet, SelfAssignmentAndSelfLoadKeepTheGenerators) {
   set.load(*same);
   EXPECT_EQ(agkit::Filed(set), before);
   EXPECT_EQ(Types(set), (std::vector<int>{Gen::kMajorStations, Gen::kPIs}));
+}
+
+// Assignment and load change the set: a set whose alignment is open only
+// for read stops the host, also when it is given itself.
+TEST_F(AlignmentLabelSet, SelfAssignmentOfASetOpenForReadStillStops) {
+  agkit::OpenDrawing();
+  auto* a = new KxDbAlignment();
+  agkit::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  a->labelSet().append(Gen::kMajorStations, ZcDbObjectId::kNull);
+  ZcDbObjectId id;
+  ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
+  a->close();
+  ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForRead), Zcad::eOk);
+  KxDbAlignmentLabelSet& set = a->labelSet();
+  const KxDbAlignmentLabelSet* same = &set;
+  EXPECT_TRUE(kxp::testing::CaptureAbort([&] { set = *same; }).has_value());
+  EXPECT_TRUE(kxp::testing::CaptureAbort([&] { set.load(*same); }).has_value());
+  EXPECT_EQ(set.count(), 1);
+  a->close();
 }
 
 // A record cut inside its second generator keeps that generator with what it

@@ -242,4 +242,9 @@ TEST_F(LabelRecordDrawing, ARecordOfAnotherKindStillDrawsItself) {
     EXPECT_EQ(record->drawn, 1) << record->type();
     EXPECT_EQ(KxDbAlignmentLabelSet::layout_data.label, nullptr);
   }
+  // A kind that reads no alignment draws itself with no alignment too.
+  CountingRecord alone(static_cast<KxAg::StyleType>(44), style, 0L, 0.5);
+  kxp::RecordingDraw rec;
+  alignment.labelSet().generateLabel(&alone, &rec, nullptr);
+  EXPECT_EQ(alone.drawn, 1);
 }
