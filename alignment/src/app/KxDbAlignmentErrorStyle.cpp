@@ -12,6 +12,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/StandardContents.h>
 #include <toolkit/KxUtColor.h>
 
 #include <cmath>
@@ -42,10 +43,7 @@ const double kEsDefaultRows[][3] = {
     {1200, 20, 20}, {1000, 30, 40}, {800, 30, 40},  {700, 30, 40},  {600, 30, 60},  {500, 30, 60},
     {400, 60, 100}, {350, 80, 120}, {300, 80, 160}, {250, 80, 160}};
 
-ZcDbDatabase* esWorkingDatabase() {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  return services != nullptr ? services->workingDatabase() : nullptr;
-}
+ZcDbDatabase* esWorkingDatabase() { return zcdbHostApplicationServices()->workingDatabase(); }
 
 // The ordinate of the piecewise-linear graph through (radius, value) of the
 // rows (ascending radius) at a radius: the first row of that radius, else
@@ -80,6 +78,9 @@ KxDbAlignmentErrorStyle::KxDbAlignmentErrorStyle() {
   }
   for (const wchar_t* name : kEsHatchNames)
     m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
+  // With no working drawing (every drawing closed, or a program building
+  // styles outside any drawing) the ids stay null: taking them from the
+  // missing drawing would dereference null and stop the host.
   if (ZcDbDatabase* db = esWorkingDatabase()) {
     m_planTextStyle = db->textstyle();
     m_profileTextStyle = db->textstyle();
@@ -225,6 +226,10 @@ KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileRadiusSag, setProfileRadi
 KXOB_ACCESSORS(KxDbAlignmentErrorStyle, int, profileCheckLength, setProfileCheckLength, m_profileCheckLength)
 KXOB_ACCESSORS(KxDbAlignmentErrorStyle, double, profileLength, setProfileLength, m_profileLength)
 
+// The component lists are those of the record read (the object style's
+// reader takes any stored count), so a record from a file may hold fewer
+// components than the constructor makes: a missing component answers null
+// instead of reading past the list (a stale or freed pointer).
 KxRsDisplayStyle* KxDbAlignmentErrorStyle::component(int index) const {
   assertReadEnabled();
   return index < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[index] : nullptr;
@@ -236,6 +241,7 @@ KxRsDisplayStyle* KxDbAlignmentErrorStyle::displayProfileSign() const { return c
 KxRsDisplayStyle* KxDbAlignmentErrorStyle::displayProfileSymbol() const { return component(4); }
 KxRsDisplayStyle* KxDbAlignmentErrorStyle::displayProfileRegionGrade() const { return component(5); }
 KxRsDisplayStyle* KxDbAlignmentErrorStyle::displayProfileRegionCurve() const { return component(6); }
+// A read record may hold fewer hatch components too: null, as above.
 KxRsDisplayHatchStyle* KxDbAlignmentErrorStyle::displayHatchProfileRegionGrade() const {
   assertReadEnabled();
   return m_arrDisplayHatchStyles2d.length() > 0 ? m_arrDisplayHatchStyles2d[0] : nullptr;
@@ -446,8 +452,9 @@ Zcad::ErrorStatus KxDbAlignmentErrorStyle::dwgInFields(ZcDbDwgFiler* filer) {
     // Layer "0" of the style's own drawing: the working drawing's layer
     // would be a reference into another drawing (corrupt once saved) when
     // the style is read into a drawing that is not the working one.
-    ZcDbDatabase* db = database() != nullptr ? database() : esWorkingDatabase();
-    if (db != nullptr) m_borderLayerId = db->layerZero();
+    // The drawing-level lookup gives the null id when there is no drawing
+    // (a style outside any drawing read while none is working).
+    m_borderLayerId = kxp::LayerZeroId(database() != nullptr ? database() : esWorkingDatabase());
   }
   return filer->filerStatus();
 }

@@ -11,6 +11,7 @@
 #include <appearance/KxStNoValue.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 #include <gi/RecordingDraw.h>
 
 #include <gtest/gtest.h>
@@ -827,6 +828,81 @@ TEST_F(ErrorStyle, RecordLaysOutTheFieldsInTheirOrder) {
   EXPECT_EQ(read.spiralSamplingStep(), spiralStep);
   EXPECT_EQ(read.profileVerticalCurveRightOffset(), vcRight);
   EXPECT_EQ(read.profileCheckLength(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A style whose lists hold fewer components than the constructor makes, as
+// a record from an older or damaged file may: the writer files what the
+// lists hold.
+struct ErrFewComponents : KxDbAlignmentErrorStyle {
+  ErrFewComponents(int displays, int hatches) {
+    while (m_arrDisplayStyles2d.length() > displays) {
+      delete m_arrDisplayStyles2d.last();
+      m_arrDisplayStyles2d.removeLast();
+    }
+    while (m_arrDisplayHatchStyles2d.length() > hatches) {
+      delete m_arrDisplayHatchStyles2d.last();
+      m_arrDisplayHatchStyles2d.removeLast();
+    }
+  }
+};
+
+// Restores the working drawing when a test that clears it ends.
+struct ErrWorkingDrawing {
+  ZcDbDatabase* saved = zcdbHostApplicationServices()->workingDatabase();
+  ~ErrWorkingDrawing() { zcdbHostApplicationServices()->setWorkingDatabase(saved); }
+};
+
+// A record with fewer components is read with the ones it holds; each
+// accessor past them answers null, the others the component read.
+TEST_F(ErrorStyle, RecordWithFewerComponentsAnswersNullPastThem) {
+  struct Case {
+    int displays, hatches;
+  };
+  for (const Case c : {Case{5, 0}, Case{6, 1}, Case{0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.displays << " components, " << c.hatches << " hatch components");
+    const ErrFewComponents written(c.displays, c.hatches);
+    KxDbAlignmentErrorStyle read;
+    ASSERT_EQ(kxp::testing::readBytesInto(read, agkit::Filed(written)), Zcad::eOk);
+    ASSERT_EQ(read.displayStyle2dCount(), c.displays);
+    ASSERT_EQ(read.displayHatchStyle2dCount(), c.hatches);
+    KxRsDisplayStyle* const displays[] = {read.displayPlanSign(),          read.displayPlanSymbol(),
+                                          read.displayBorderSign(),        read.displayProfileSign(),
+                                          read.displayProfileSymbol(),     read.displayProfileRegionGrade(),
+                                          read.displayProfileRegionCurve()};
+    for (int k = 0; k < 7; ++k)
+      EXPECT_EQ(displays[k], k < c.displays ? read.displayStyle2dAt(k) : nullptr) << "component " << k;
+    KxRsDisplayHatchStyle* const hatches[] = {read.displayHatchProfileRegionGrade(),
+                                              read.displayHatchProfileRegionCurve()};
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(hatches[k], k < c.hatches ? read.displayHatchStyle2dAt(k) : nullptr) << "hatch component " << k;
+  }
+}
+
+// With no working drawing a new style has no text styles and no layer, and
+// a record with a null layer read into a style outside any drawing keeps it
+// null; both leave the host running.
+TEST_F(ErrorStyle, NoWorkingDrawingLeavesTheIdsNull) {
+  ErrWorkingDrawing restore;
+  KxDbAlignmentErrorStyle noLayer;
+  noLayer.setBorderLayerId(ZcDbObjectId::kNull);
+  const std::vector<std::uint8_t> record = agkit::Filed(noLayer);
+  KxDbAlignmentErrorStyle read;
+  ASSERT_FALSE(read.borderLayerId().isNull());
+
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, record), Zcad::eOk);
+  EXPECT_TRUE(read.borderLayerId().isNull());
+  EXPECT_EQ(read.curveMinRadius(), 1200.0);
+
+  const KxDbAlignmentErrorStyle made;
+  EXPECT_TRUE(made.planTextStyle().isNull());
+  EXPECT_TRUE(made.profileTextStyle().isNull());
+  EXPECT_TRUE(made.borderLayerId().isNull());
+  EXPECT_EQ(made.displayStyle2dCount(), 7);
 }
 
 }  // namespace
