@@ -20,7 +20,6 @@
 #include <rx/ZcArray.h>
 
 class KxDbAlignment;
-class KxDbBaseView;
 class KxDbProfileView;
 class ZcDbDatabase;
 class ZcDbEntity;
@@ -92,10 +91,6 @@ Zcad::ErrorStatus kxpfViewFrame(KxPfViewFrame& frame, const ZcDbObjectId& viewId
 // by the profile's code (`KxDbProfile::viewAt`).
 KxPfViewFrame kxpfViewFrame(const KxDbProfileView* view);
 void kxpfViewClose(KxDbProfileView* view);
-// A profile view as the view base it derives from, through which the
-// profile asks for its faults and fault views and deletes those (null for
-// null).
-KxDbBaseView* kxpfViewBase(KxDbProfileView* view);
 // The alignment of the profile view `viewId` as the view gives it, open for
 // read (the caller closes it); null when the view cannot be opened.
 KxDbAlignment* kxpfViewAlignment(const ZcDbObjectId& viewId);

@@ -263,6 +263,10 @@ void KxDbProfile::worldDrawAreas(ZcGiWorldDraw* draw, const KxPfViewFrame* view,
     for (const auto& kind : kinds) {
       KxRsDisplayStyle* component = PfdVisible(style, draw, kind.component, this);
       KxRsDisplayHatchStyle* pattern = PfdHatch(style, draw, kind.hatch);
+      // A style read from a drawing may carry fewer hatch components than
+      // area components (the lists are filed with their own counts): the
+      // missing pattern would be read through a null component (a crash),
+      // so such an area kind draws no hatch.
       if (component == nullptr || pattern == nullptr) continue;
       for (int i = 0; i < kind.outlines->length(); ++i) {
         const ZcGePolyline2d* outline = (*kind.outlines)[i];
@@ -299,11 +303,8 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
   if (other == nullptr) return;
   // A copy of the drawing's elevation format with the style's own format
   // string; the drawing's object is left as it is.
-  std::unique_ptr<KxStValue> format;
-  if (KxStValue* settings = kxstSettingsValue(KxSt::kValueElevation, view->database, nullptr); settings != nullptr) {
-    format.reset(settings->clone());
-    format->setFormatString(style->workTextFormat());
-  }
+  std::unique_ptr<KxStValue> format(kxstSettingsValue(KxSt::kValueElevation, view->database, nullptr)->clone());
+  format->setFormatString(style->workTextFormat());
   auto text = std::make_unique<ZcDbMText>();
   text->setDatabaseDefaults(view->database);
   text->setTextStyle(style->workTextStyle());
@@ -374,7 +375,7 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, const KxPfViewFrame*
     component->setSubEntityTraits(draw->subEntityTraits(), this);
     text->setAttachment(isCut ? ZcDbMText::kMiddleRight : ZcDbMText::kMiddleLeft);
     text->setLocation(ZcGePoint3d(p.x, isCut ? p.y - offset : p.y + offset, 0.0));
-    const CString value = format != nullptr ? format->valueString(d) : CString();
+    const CString value = format->valueString(d);
     text->setContents(value.GetString());
     kxstDrawMText(draw, text.get());
   }

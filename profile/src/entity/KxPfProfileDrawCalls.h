@@ -1,14 +1,15 @@
-// What the profile's drawing needs of its annotation: the labels that a
+// What the profile's drawing needs of the areas above it: the labels that a
 // generator of a view's label set draws, and the stations of a station data
-// record for the height texts. The profile's code lies below the
-// annotation's classes, so it calls these two functions, which the
-// annotation's code defines.
+// record for the height texts, which the annotation's code defines; and a
+// profile view as its view base, which the views' code defines. The
+// profile's code lies below those classes, so it calls these functions.
 #pragma once
 
 #include <ge/GeArrays.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
 
+class KxDbBaseView;
 class KxDbProfile;
 class KxDbProfileView;
 class KxRsProfileGenerator;
@@ -30,3 +31,8 @@ void kxpfStationDataStations(const KxDbProfile* profile, const CString& name, Zc
 // which hold a frame only (also in the parts of a broken grid). The profile's
 // code defines it.
 ZcGeVector2d kxpfProfileDirectionAt(const KxDbProfile* profile, double station, const KxPfViewFrame& view);
+
+// A profile view as the view base it derives from, through which the
+// profile asks for its faults and fault views and deletes those (null for
+// null). The views' code defines it.
+KxDbBaseView* kxpfViewBase(KxDbProfileView* view);

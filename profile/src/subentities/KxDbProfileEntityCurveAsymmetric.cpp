@@ -74,12 +74,9 @@ KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoi
   ZcGePoint2d p[3] = {start, second, third};
   std::sort(std::begin(p), std::end(p), [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x < b.x; });
   KxGeParabola first;
-  const double length = p[1].x - p[0].x;
-  // Two points at one station leave the first parabola no length to divide
-  // by: its end grade would be infinite and the curve's grades not numbers
-  // (a curve corrupted from valid points). It stays the default one.
-  if (startDirection.x != 0.0 && length > 0.0) {
+  if (startDirection.x != 0.0) {
     const double gradeIn = startDirection.y / startDirection.x;
+    const double length = p[1].x - p[0].x;
     first = KxGeParabola(p[0], gradeIn, 2.0 * (p[1].y - p[0].y) / length - gradeIn, length);
   }
   set(first, p[2]);

@@ -2,6 +2,7 @@
 // the profile and its sub-entities reach a view by id.
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
+#include "KxPfProfileDrawCalls.h"
 
 #include <db/Database.h>
 #include <db/Extents.h>

@@ -19,6 +19,7 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 
@@ -389,6 +390,56 @@ TEST_F(ProfileDraw, FaultViewsDrawTheLineInEachPartWithoutTexts) {
     const int texts = rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText);
     EXPECT_EQ(texts > 0, c.texts > 0);
     EXPECT_EQ(areaCalls > 0, !c.useFaults);
+  }
+}
+
+// A style read from a drawing whose record lists the area components but no
+// hatch components (each list is filed with its own count): the areas have
+// no pattern and draw nothing, the rest of the profile still draws.
+TEST_F(ProfileDraw, StyleReadWithoutHatchComponentsDrawsNoAreas) {
+  KxDbProfileStyle written;
+  for (int i = 0; i < KxDbProfileStyle::kComponentCount; ++i)
+    written.displayStyle2dAt(i)->setVisible(i == KxDbProfileStyle::kSolidLine || i == KxDbProfileStyle::kAreaFill ||
+                                                    i == KxDbProfileStyle::kAreaCut
+                                                ? 1
+                                                : 0);
+  written.deleteDisplayHatchStyles();
+  auto* read = new KxDbProfileStyle();
+  ASSERT_EQ(kxp::testing::readBytesInto(*read, kxp::testing::filedBytes(written)), Zcad::eOk);
+  ASSERT_EQ(read->displayHatchStyle2dCount(), 0);
+  ASSERT_NE(read->display2dAreaFill(), nullptr);
+  ZcDbObjectId style;
+  ASSERT_EQ(db->addZcDbObject(style, read), Zcad::eOk);
+  read->close();
+
+  // The same drawing with the style's hatch components draws both areas.
+  const ZcDbObjectId whole =
+      addStyle({KxDbProfileStyle::kSolidLine, KxDbProfileStyle::kAreaFill, KxDbProfileStyle::kAreaCut});
+  struct Case {
+    const char* name;
+    ZcDbObjectId style;
+    bool areas;
+  };
+  for (const Case& c : {Case{"hatch components", whole, true}, Case{"none read", style, false}}) {
+    SCOPED_TRACE(c.name);
+    const ZcDbObjectId view = addView(0, 0, 100);
+    const ZcDbObjectId id = addProfile({{0, 10.35}, {50, 9.5}, {100, 10.35}}, c.style);
+    const ZcDbObjectId ground = addProfile({{0, 10}, {100, 10}}, c.style);
+    show(view, id);
+    show(view, ground);
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->setProfileOtherId(ground);
+    profile->close();
+    kxp::RecordingDraw rec;
+    drawInto(id, rec);
+    int lines = 0, areaCalls = 0;
+    for (const kxp::RecordedCall& call : rec.calls()) {
+      areaCalls += call.traits.selectionMarker == INT_MIN ? 1 : 0;
+      lines += call.kind == kxp::GiCall::Polyline && call.traits.selectionMarker == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(areaCalls > 0, c.areas);
+    EXPECT_EQ(lines, 1);
   }
 }
 

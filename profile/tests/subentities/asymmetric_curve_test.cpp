@@ -568,14 +568,19 @@ TEST(AsymmetricCurve, SetFromAParabolaAndAnEndPoint) {
   }
 }
 
-// From a start direction and points, two of them at one station leave the
-// first parabola no length: its end grade would be a division by zero and
-// every grade of the curve not a number. The first parabola stays the default
-// one and the curve ends at the third point.
-TEST(AsymmetricCurve, DirectionAndTwoPointsAtOneStationKeepTheDefaultFirstParabola) {
+// From a start direction and points, two of them at one station give a first
+// parabola of no length: it holds the start grade at both ends, and the
+// second parabola runs from the first point to the third with the end grade
+// that meets its elevation, all grades finite.
+TEST(AsymmetricCurve, DirectionAndTwoPointsAtOneStationStartAtTheFirstPoint) {
   const AsCurve c(ZcGePoint2d(10, 5), ZcGeVector2d(1, 0.02), ZcGePoint2d(10, 6), ZcGePoint2d(80, 7));
-  EXPECT_EQ(kxp::testing::filedBytes(c), kxp::testing::filedBytes(AsCurve(KxGeParabola(), ZcGePoint2d(80, 7))));
-  EXPECT_TRUE(std::isfinite(c.parabola1().gradeOut()));
+  ExpectNear(c.startStationElevation(), ZcGePoint2d(10, 5));
+  EXPECT_EQ(c.lengthProj1(), 0.0);
+  EXPECT_NEAR(c.startGrade(), 0.02, 1e-15);
+  EXPECT_NEAR(c.parabola1().gradeOut(), 0.02, 1e-15);
+  EXPECT_NEAR(c.lengthProj2(), 70.0, 1e-12);
+  // The second parabola's mean grade is the chord's: (g + 0.02) / 2 = 2 / 70.
+  EXPECT_NEAR(c.endGrade(), 2.0 * (7.0 - 5.0) / 70.0 - 0.02, 1e-12);
   ExpectNear(c.endStationElevation(), ZcGePoint2d(80, 7));
 }
 
