@@ -4,6 +4,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewPrivate.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileOverride.h"
 #include "ProfileDrawTesting.h"
@@ -198,7 +199,7 @@ TEST_F(ProfileLabelDraw, InAViewWithFaultsTheLineAndLabelsStandInEachFaultView) 
       faults.append(f);
       styles.append(view->styleId());
     }
-    view->setFaults(faults, styles);
+    kxpvSetFaults(*view, faults, styles);
     view->setUseFaults(1);
     view->close();
   }
