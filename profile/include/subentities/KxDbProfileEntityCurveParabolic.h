@@ -94,8 +94,6 @@ public:
 
   // --- derived values ---
   int isCrest() const;
-  // L/(g1 - g2): positive on a crest, negative on a sag.
-  double radius() const;
   ZcGePoint2d middlePoint() const;
   ZcGePoint2d centerStationElevation() const;
   // The point is written always; eInvalidInput when off the curve.
@@ -141,9 +139,9 @@ public:
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
   // --- host curve protocol (station-elevation parabola, drawing answers) ---
-  bool isClosed() const override { return false; }
-  bool isPeriodic() const override { return false; }
-  bool isPlanar() const override { return true; }
+  bool isClosed() const override;
+  bool isPeriodic() const override;
+  bool isPlanar() const override;
   Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
   Zcad::ErrorStatus getStartParam(double& param) const override;
   Zcad::ErrorStatus getEndParam(double& param) const override;
@@ -203,11 +201,25 @@ public:
   // One record per grip. Kinds: 1 start along the curve, 2 end along the
   // curve, 3 move, 4 start point, 5 end point, 6 middle point, 7 start
   // grade, 8 end grade (9 a second code of 3).
-  struct GripRecord {
-    ZcArray<ZcDbDimData*> dims{0, 8};
-    ZcGeVector2d direction{0, 0};
-    int kind = 0;
-    CString toolTip;
+  // A new record has an empty dimension list, a zero direction, kind 0 and
+  // no tool tip; the list points to dimension data the host owns.
+  class GripRecord {
+  public:
+    ZcGeVector2d direction() const { return m_direction; }
+    void setDirection(const ZcGeVector2d& direction) { m_direction = direction; }
+    int kind() const { return m_kind; }
+    void setKind(int kind) { m_kind = kind; }
+    const CString& toolTip() const { return m_toolTip; }
+    void setToolTip(const CString& toolTip) { m_toolTip = toolTip; }
+    void appendDimData(ZcDbDimData* data) { m_dimData.append(data); }
+    void removeAllDimData() { m_dimData.setLogicalLength(0); }
+    bool isDimDataEmpty() const { return m_dimData.isEmpty(); }
+
+  private:
+    ZcArray<ZcDbDimData*> m_dimData{0, 8};
+    ZcGeVector2d m_direction{0, 0};
+    int m_kind = 0;
+    CString m_toolTip;
   };
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
@@ -270,7 +282,8 @@ private:
   double m_g2 = 1.0;
   double m_L = 1.0;
   ZcGePoint2d m_start;
-  mutable ZcArray<GripRecord*> m_gripData{0, 8};
   long m_segmentCount = 100;
   int m_block[6] = {0, 0, 0, 0, 0, 0};
+  // Filled by getGripPoints (a const operation of the host's protocol).
+  mutable ZcArray<GripRecord*> m_gripData{0, 8};
 };

@@ -73,6 +73,8 @@ double KxDbProfileEntity::endStation() const { return endStationElevation().x; }
 double KxDbProfileEntity::endElevation() const { return endStationElevation().y; }
 
 int KxDbProfileEntity::isSamePartProfileEntity(const KxDbProfileEntity* other) const {
+  // No other sub-entity: not the same part, rather than a read through the
+  // null pointer (for a sub-entity of a profile), which would crash the host.
   if (other == nullptr) return 0;
   if (other == this) return 1;
   return !m_idProfile.isNull() && m_idProfile == other->m_idProfile && m_indexPVI == other->m_indexPVI &&

@@ -11,6 +11,7 @@
 #include "KxGeParabola.h"
 
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <db/Extents.h>
 #include <dbent/Polyline.h>
 #include <dbent/Polyline3d.h>
@@ -55,6 +56,14 @@ bool AcParamAtDist(const KxGeParabola& p, double d, double& t) {
   return true;
 }
 
+// The working drawing's continuous line type (null with no working drawing):
+// the export is a plain, solid copy whether or not the curve is resident.
+ZcDbObjectId AcContinuous() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  return db != nullptr ? db->continuousLinetype() : ZcDbObjectId::kNull;
+}
+
 ZcGePoint2dArray AcSamples(const KxDbProfileEntityCurveAsymmetric& c) {
   ZcGePoint2dArray all, second;
   c.parabola1().getSamplePointsProj(static_cast<int>(c.segmentCount()) + 2, all);
@@ -69,10 +78,10 @@ bool KxDbProfileEntityCurveAsymmetric::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
   KxPfViewFrame view;
-  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
-  if (view.useFaults != 0) {
-    return true;
-  }
+  // The open status is the answer: a failure is nonzero, so the host asks
+  // for no viewport drawing either.
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es != Zcad::eOk;
+  if (view.useFaults != 0) return true;
   const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
   const ZcGePoint2dArray samples = AcSamples(*this);
@@ -131,7 +140,7 @@ bool KxDbProfileEntityCurveAsymmetric::model2d(ZcDbVoidPtrArray& entities) const
     polyline->addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(q.x, q.y), 0.0, -1.0, -1.0);
   }
   polyline->setPropertiesFrom(this);
-  if (ZcDbDatabase* db = database(); db != nullptr) polyline->setLinetype(db->continuousLinetype());
+  polyline->setLinetype(AcContinuous());
   polyline->setElevation(0.0);
   entities.append(polyline);
   return true;
@@ -145,7 +154,7 @@ bool KxDbProfileEntityCurveAsymmetric::model3d(ZcDbVoidPtrArray& entities) const
   for (const ZcGePoint2d& p : AcSamples(*this)) points.append(view.transToAcad(p, 0));
   auto* polyline = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, points, false);
   polyline->setPropertiesFrom(this);
-  if (ZcDbDatabase* db = database(); db != nullptr) polyline->setLinetype(db->continuousLinetype());
+  polyline->setLinetype(AcContinuous());
   entities.append(polyline);
   return true;
 }
@@ -240,11 +249,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getDistAtPoint(const ZcGePoi
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getPointAtDist(double dist, ZcGePoint3d& point) const {
   const double len1 = AcLength(parabola1());
   ZcGePoint2d p;
-  const int found =
-      dist <= len1 ? parabola1().getPointAtDist(dist, p, 0) : parabola2().getPointAtDist(dist - len1, p, 0);
-  // A distance off the curve has no point: answering success would hand out
-  // a point that was never computed.
-  if (found == 0) return Zcad::eInvalidInput;
+  if (dist <= len1)
+    parabola1().getPointAtDist(dist, p, 0);
+  else
+    parabola2().getPointAtDist(dist - len1, p, 0);
   point = kxpfGetAcadPoint(p, ownerView());
   return Zcad::eOk;
 }

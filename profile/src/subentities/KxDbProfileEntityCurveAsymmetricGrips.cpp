@@ -36,6 +36,8 @@ ZcGeVector2d AgDrawingUnit(const ZcGeVector2d& v, const ZcDbObjectId& view) {
 bool KxDbProfileEntityCurveAsymmetric::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw,
                                                       const ZcDbObjectId& entityId, ZcDbGripOperations::DrawType type,
                                                       ZcGePoint3d* imageGripPoint, double gripSize) {
+  // A grip without a record (not one this kind made) has no kind to draw:
+  // reading through the null record would crash the host.
   const auto* record =
       grip != nullptr ? static_cast<const KxDbProfileEntityCurveAsymmetric::GripRecord*>(grip->appData()) : nullptr;
   if (record == nullptr || record->kind < 1 || record->kind > 7) return false;
@@ -46,6 +48,8 @@ bool KxDbProfileEntityCurveAsymmetric::grip_worldDraw(ZcDbGripData* grip, ZcGiWo
 }
 
 const wchar_t* KxDbProfileEntityCurveAsymmetric::grip_toolTipFunc(ZcDbGripData* grip) {
+  // A grip without a record has no tool tip: an empty text rather than a
+  // read through the null record, which would crash the host.
   const auto* record =
       grip != nullptr ? static_cast<const KxDbProfileEntityCurveAsymmetric::GripRecord*>(grip->appData()) : nullptr;
   return record != nullptr ? record->toolTip.GetString() : L"";
@@ -116,6 +120,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::moveGripPointsAt(const ZcDbV
   ZcGePoint2d p0 = ps[0], p1 = ps[1], p2 = ps[2], q0 = qs[0], q1 = qs[1], q2 = qs[2];
   for (void* data : records) {
     const auto* record = static_cast<const GripRecord*>(data);
+    // A null entry in the host's list carries no kind: passed over rather
+    // than read, which would crash the host.
     if (record == nullptr) continue;
     switch (record->kind) {
       case 1: {
@@ -146,7 +152,9 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::moveGripPointsAt(const ZcDbV
         if (q0.x < q1.x + o.x && q1.x + o.x < q2.x) q1 += o;
         w2 = KxGeParabola(q0, q1, q2);
         // The first parabola ends where the second starts, with its grade. A
-        // first parabola of no length would divide by zero: it stays.
+        // first parabola of no length would divide by zero and store a
+        // not-a-number start grade, which no drawing reads back as a curve:
+        // it stays.
         const ZcGePoint2d s = w2.basePoint(), a = w1.basePoint();
         const double length = s.x - a.x;
         if (length != 0.0) {

@@ -180,7 +180,6 @@ int KxDbProfileEntityCurveParabolic::isCrest() const {
   assertReadEnabled();
   return m_g1 > m_g2 ? 1 : 0;
 }
-double KxDbProfileEntityCurveParabolic::radius() const { return parabola().topRadius(); }
 ZcGePoint2d KxDbProfileEntityCurveParabolic::middlePoint() const {
   return parabola().pointAtLengthProj(m_L / 2.0);
 }

@@ -34,10 +34,10 @@ bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (!kxpfsub::beginDraw(draw, this)) return false;
   KxPfViewFrame view;
-  if (kxpfViewFrame(view, ownerView()) != Zcad::eOk) return false;
-  if (view.useFaults != 0) {
-    return true;
-  }
+  // The open status is the answer: a failure is nonzero, so the host asks
+  // for no viewport drawing either.
+  if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es != Zcad::eOk;
+  if (view.useFaults != 0) return true;
   const ZcGeBoundBlock2d bound = view.acadBound();
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT32_MIN));
   const KxGeParabola p = parabola();
@@ -111,6 +111,19 @@ bool KxDbProfileEntityCurveParabolic::model3d(ZcDbVoidPtrArray& entities) const 
 }
 
 // --- curve protocol ---
+
+bool KxDbProfileEntityCurveParabolic::isClosed() const {
+  assertReadEnabled();
+  return false;
+}
+bool KxDbProfileEntityCurveParabolic::isPeriodic() const {
+  assertReadEnabled();
+  return false;
+}
+bool KxDbProfileEntityCurveParabolic::isPlanar() const {
+  assertReadEnabled();
+  return true;
+}
 
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
   assertReadEnabled();
@@ -218,9 +231,12 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getClosestPointTo(const ZcGeP
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSplitCurves(const ZcGeDoubleArray& params,
                                                                   ZcDbVoidPtrArray& curves) const {
   assertReadEnabled();
+  // The caller's parameters are sorted where they lie (the host's signature
+  // hands them over as const); the walk goes over a copy with L appended.
+  if (params.length() > 1)
+    std::qsort(const_cast<double*>(params.asArrayPtr()), static_cast<size_t>(params.length()), sizeof(double),
+               compareDbl);
   ZcGeDoubleArray sorted = params;
-  if (sorted.length() > 1)
-    std::qsort(sorted.asArrayPtr(), static_cast<size_t>(sorted.length()), sizeof(double), compareDbl);
   sorted.append(m_L);
   const KxGeParabola p = parabola();
   double grade = m_g1, p0 = 0.0;
@@ -330,30 +346,40 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getZcGeCurve(ZcGeCurve3d*& cu
   return kxpfsub::parabolaCurve(&p, 1, ownerView(), curve);
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSecondDeriv(double, ZcGeVector3d&) const {
+  assertReadEnabled();
   return Zcad::eNotImplementedYet;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSecondDeriv(const ZcGePoint3d&, ZcGeVector3d&) const {
+  assertReadEnabled();
   return Zcad::eNotImplementedYet;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOrthoProjectedCurve(const ZcGePlane&,
                                                                           ZcDbCurve*& projected) const {
+  assertReadEnabled();
   projected = nullptr;
   return Zcad::eNotImplementedYet;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getProjectedCurve(const ZcGePlane&, const ZcGeVector3d&,
                                                                      ZcDbCurve*& projected) const {
+  assertReadEnabled();
   projected = nullptr;
   return Zcad::eNotImplementedYet;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOffsetCurves(double, ZcDbVoidPtrArray&) const {
+  assertReadEnabled();
   return Zcad::eNotImplementedYet;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d&, double,
                                                                                    ZcDbVoidPtrArray&) const {
+  assertReadEnabled();
   return Zcad::eNotImplementedYet;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSpline(ZcDbSpline*& spline) const {
+  assertReadEnabled();
   spline = nullptr;
   return Zcad::eNotImplementedYet;
 }
-Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getArea(double&) const { return Zcad::eNotImplementedYet; }
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getArea(double&) const {
+  assertReadEnabled();
+  return Zcad::eNotImplementedYet;
+}

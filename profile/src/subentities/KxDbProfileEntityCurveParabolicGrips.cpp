@@ -103,9 +103,9 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGripPoints(ZcDbGripDataPtr
   const ZcGeVector2d u2 = PgDrawingUnit(ZcGeVector2d(1.0, sigma * m_g2), id) * size;
   const auto add = [&](int kind, const ZcGePoint3d& point, const ZcGeVector2d& direction, const wchar_t* tip) {
     auto* record = new GripRecord();
-    record->kind = kind;
-    record->direction = direction;
-    record->toolTip = tip;
+    record->setKind(kind);
+    record->setDirection(direction);
+    record->setToolTip(tip);
     grips.append(grip_create(point, record));
   };
   const auto along = [](const ZcGePoint3d& p, const ZcGeVector2d& v, double k) {
@@ -133,15 +133,17 @@ void KxDbProfileEntityCurveParabolic::gripStatus(ZcDb::GripStat status) {
 bool KxDbProfileEntityCurveParabolic::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw,
                                                      const ZcDbObjectId& entityId, ZcDbGripOperations::DrawType type,
                                                      ZcGePoint3d* imageGripPoint, double gripSize) {
+  // A grip without a record (not one this kind made) has no kind to draw:
+  // reading through the null record would crash the host.
   const auto* record = grip != nullptr ? static_cast<const GripRecord*>(grip->appData()) : nullptr;
   if (record == nullptr) return false;
   int shape = 0;
   ZcGeVector2d direction(1, 0);
-  switch (record->kind) {
+  switch (record->kind()) {
     case 4: case 5: case 6: shape = kKxObGripCircle; break;
     case 3: shape = kKxObGripSquare; break;
-    case 1: case 2: shape = kKxObGripArrow; direction = record->direction; break;
-    case 7: case 8: shape = kKxObGripRhombusAlong; direction = record->direction.perpVector(); break;
+    case 1: case 2: shape = kKxObGripArrow; direction = record->direction(); break;
+    case 7: case 8: shape = kKxObGripRhombusAlong; direction = record->direction().perpVector(); break;
     default: return false;
   }
   return kxobGripWorldDraw(shape, grip->gripPoint(), draw, entityId, static_cast<int>(type), imageGripPoint, gripSize,
@@ -149,8 +151,10 @@ bool KxDbProfileEntityCurveParabolic::grip_worldDraw(ZcDbGripData* grip, ZcGiWor
 }
 
 const wchar_t* KxDbProfileEntityCurveParabolic::grip_toolTipFunc(ZcDbGripData* grip) {
+  // A grip without a record has no tool tip: an empty text rather than a
+  // read through the null record, which would crash the host.
   const auto* record = grip != nullptr ? static_cast<const GripRecord*>(grip->appData()) : nullptr;
-  return record != nullptr ? record->toolTip.GetString() : L"";
+  return record != nullptr ? record->toolTip().GetString() : L"";
 }
 
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVoidPtrArray& records,
@@ -172,7 +176,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
   // a handle dragged straight up or down has no slope and the working curve
   // becomes the default parabola.
   const auto gradeDrag = [&](const GripRecord* record, bool atStart) {
-    const ZcGeVector2d d = record->direction * 6.0;
+    const ZcGeVector2d d = record->direction() * 6.0;
     const ZcGeVector2d v = kxpfGetStElVector(ZcGeVector3d(d.x, d.y, 0.0), id) + o;
     if (v.x == 0.0) {
       w = KxGeParabola();
@@ -186,8 +190,10 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
   };
   for (void* data : records) {
     const auto* record = static_cast<const GripRecord*>(data);
+    // A null entry in the host's list carries no kind: passed over rather
+    // than read, which would crash the host.
     if (record == nullptr) continue;
-    switch (record->kind) {
+    switch (record->kind()) {
       case 1: {
         const ZcGePoint2d p = stored.closestPointTo(s + o, 1);
         const double tp = p.x - stored.basePoint().x;
@@ -241,6 +247,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
 
 void KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double,
                                                             ZcArray<ZcDbDimData*>& dimData) {
+  // A grip without a record has no kind and no list to fill: no dimension,
+  // rather than a write through the null record, which would crash the host.
   auto* record = grip != nullptr ? static_cast<GripRecord*>(grip->appData()) : nullptr;
   if (record == nullptr) return;
   KxDbProfileEntityCurveParabolic* curve = nullptr;
@@ -248,10 +256,10 @@ void KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc(ZcDbGripData* grip, 
   const ZcDbObjectId id = curve->ownerView();
   const ZcGePoint2d start = curve->startStationElevation(), end = curve->endStationElevation();
   const ZcGePoint3d g = grip->gripPoint();
-  const ZcGeVector3d six(record->direction.x * 6.0, record->direction.y * 6.0, 0.0);
-  record->dims.setLogicalLength(0);
+  const ZcGeVector3d six(record->direction().x * 6.0, record->direction().y * 6.0, 0.0);
+  record->removeAllDimData();
   ZcDbAlignedDimension* dim = nullptr;
-  switch (record->kind) {
+  switch (record->kind()) {
     case 3: {
       const ZcGePoint3d cm = kxpfGetAcadPoint(start + (end - start) / 2.0, id);
       dim = kxpfsub::newAlignedDimension(cm, g, cm, kxpfsub::distanceText(kxpfGetStElVector(cm - g, id).length(), 0));
@@ -260,15 +268,16 @@ void KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc(ZcDbGripData* grip, 
     case 4:
     case 5:
     case 6: {
-      const ZcGePoint2d at = record->kind == 4 ? start : record->kind == 5 ? end : curve->middlePoint();
+      const ZcGePoint2d at = record->kind() == 4 ? start : record->kind() == 5 ? end : curve->middlePoint();
       const ZcGePoint3d p = kxpfGetAcadPoint(at, id), r = kxpfGetAcadPoint(curve->centerStationElevation(), id);
-      dim = kxpfsub::newAlignedDimension(p, r, r, kxpfsub::distanceText(curve->radius(), 0));
+      const double radius = curve->lengthProj() / (curve->startGrade() - curve->endGrade());
+      dim = kxpfsub::newAlignedDimension(p, r, r, kxpfsub::distanceText(radius, 0));
       break;
     }
     case 7:
     case 8: {
-      const ZcGePoint3d p = kxpfGetAcadPoint(record->kind == 7 ? start : end, id);
-      const double grade = record->kind == 7 ? curve->startGrade() : curve->endGrade();
+      const ZcGePoint3d p = kxpfGetAcadPoint(record->kind() == 7 ? start : end, id);
+      const double grade = record->kind() == 7 ? curve->startGrade() : curve->endGrade();
       dim = kxpfsub::newAlignedDimension(p + six, p, p + six, kxpfsub::gradeText(grade, 0));
       break;
     }
@@ -279,36 +288,44 @@ void KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc(ZcDbGripData* grip, 
     ZcDbDimData* data =
         kxpfsub::newDimData(entityId, dim, &KxDbProfileEntityCurveParabolic::dim_setDimValueFunc, record);
     dimData.append(data);
-    record->dims.append(data);
+    record->appendDimData(data);
   }
   curve->close();
 }
 
 ZcGeVector3d KxDbProfileEntityCurveParabolic::dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
                                                                   const ZcGeVector3d& offset) {
+  // Data without a record, or an entity that is not a parabolic curve, has
+  // nothing to edit: the offset comes back rather than a read through a null
+  // pointer, which would crash the host.
   auto* curve = KxDbProfileEntityCurveParabolic::cast(entity);
   const auto* record = data != nullptr ? static_cast<const GripRecord*>(data->appData()) : nullptr;
   if (curve == nullptr || record == nullptr) return offset;
   curve->assertWriteEnabled();
   double v = 0.0;
-  const bool grade = record->kind == 7 || record->kind == 8;
+  const bool grade = record->kind() == 7 || record->kind() == 8;
   if (!(grade ? kxpfsub::readTypedGrade(value, v) : kxpfsub::readTypedDistance(value, v))) return offset;
   const ZcGeVector2d o = kxpfGetStElVector(offset, curve->ownerView());
   const double length = curve->m_L;
-  // A curve of no length would divide by zero: nothing changes.
-  if (length == 0.0) return offset;
   const double dy = curve->endStationElevation().y - curve->m_start.y;
-  switch (record->kind) {
+  // The grade and radius edits divide by the length (and the radius edit by
+  // the radius): on a curve of no length, or for a radius of 0, they would
+  // store infinite or not-a-number grades, which no drawing reads back as a
+  // curve, so the curve stays as it was.
+  const bool divides = record->kind() >= 6 && record->kind() <= 8;
+  if (divides && (length == 0.0 || (record->kind() == 6 && v == 0.0))) return offset;
+  switch (record->kind()) {
     case 3:
-    case 9:
-      if (o.length() > 0.0) curve->m_start += o / o.length() * v;
+    case 9: {
+      // A zero offset normalises to itself (as the host's vectors do): no move.
+      const double l = o.length();
+      curve->m_start += (l > 0.0 ? o / l : o) * v;
       break;
+    }
     case 6:
-      // A radius: both ends stay. A radius of 0 would write infinite grades.
-      if (v != 0.0) {
-        curve->m_g2 = dy / length - length / (2.0 * v);
-        curve->m_g1 = curve->m_g2 + length / v;
-      }
+      // A radius: both ends stay.
+      curve->m_g2 = dy / length - length / (2.0 * v);
+      curve->m_g1 = curve->m_g2 + length / v;
       break;
     case 7: {
       const double g1 = curve->isCrest() != 0 ? v : -v;

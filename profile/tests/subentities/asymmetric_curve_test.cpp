@@ -7,11 +7,13 @@
 #include "KxGeParabola.h"
 #include "SubEntityTesting.h"
 
+#include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 #include <dbent/Line.h>
 #include <dbent/Spline.h>
 #include <ge/Plane.h>
 #include <dbent/Polyline.h>
+#include <dbent/Polyline3d.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
 
@@ -605,6 +607,69 @@ TEST(AsymmetricCurve, EditsWithAStationThatIsNotANumber) {
   end.setEndStationElevation(nan, 10);
   EXPECT_FALSE(kxp::testing::filedBytes(start).empty());
   EXPECT_FALSE(kxp::testing::filedBytes(end).empty());
+
+// The export is a solid copy in the working drawing's continuous line type,
+// also for a curve that is in no drawing (a calculator of the profile).
+TEST_F(AsymmetricInView, ExportTakesTheWorkingDrawingsContinuousLineType) {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* before = services->workingDatabase();
+  services->setWorkingDatabase(&db);
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  c.setOwnerView(viewId);
+  ZcDbVoidPtrArray out;
+  ASSERT_TRUE(c.model2d(out));
+  ASSERT_TRUE(c.model3d(out));
+  ASSERT_EQ(out.length(), 2);
+  auto* flat = static_cast<ZcDbPolyline*>(out[0]);
+  auto* spatial = static_cast<ZcDb3dPolyline*>(out[1]);
+  EXPECT_FALSE(db.continuousLinetype().isNull());
+  EXPECT_EQ(flat->linetypeId(), db.continuousLinetype());
+  EXPECT_EQ(spatial->linetypeId(), db.continuousLinetype());
+  delete flat;
+  delete spatial;
+  services->setWorkingDatabase(before);
+}
+
+// The second middle dragged on a curve whose first parabola has no length:
+// refitting the first parabola to the new joint would divide by that length
+// and store a start grade that is not a number. The first parabola stays,
+// the curve keeps finite values and stays joined.
+TEST_F(AsymmetricInView, MiddleDragOfACurveWithAFirstParabolaOfNoLength) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 0, 60);
+  c.setOwnerView(viewId);
+  AsCurve::GripRecord record;
+  record.kind = 6;
+  ZcDbVoidPtrArray one;
+  one.append(&record);
+  ASSERT_EQ(c.moveGripPointsAt(one, ZcGeVector3d(0, 4, 0), 0), Zcad::eOk);
+  for (double v : {c.startGrade(), c.endGrade(), c.lengthProj1(), c.lengthProj2(), c.startStationElevation().x,
+                   c.startStationElevation().y, c.endStationElevation().y})
+    EXPECT_TRUE(std::isfinite(v)) << v;
+  EXPECT_DOUBLE_EQ(c.lengthProj1(), 0.0);
+  EXPECT_DOUBLE_EQ(c.startGrade(), 0.03);
+  ExpectNear(c.startStationElevation(), ZcGePoint2d(200, 60));
+}
+
+// A grip without a record (not one the curve made) draws nothing and has no
+// tool tip; a null entry in a drag's list is passed over and the record
+// after it applies.
+TEST_F(AsymmetricInView, GripCallbacksWithoutARecord) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  c.setOwnerView(viewId);
+  ZcDbGripData bare;
+  bare.setGripPoint(ZcGePoint3d(1, 2, 0));
+  kxp::RecordingDraw rec;
+  ZcGePoint3d image = bare.gripPoint();
+  EXPECT_FALSE(AsCurve::grip_worldDraw(&bare, &rec, ZcDbObjectId::kNull, ZcDbGripOperations::kWarmGrip, &image, 1.0));
+  EXPECT_TRUE(rec.calls().empty());
+  EXPECT_EQ(CString(AsCurve::grip_toolTipFunc(&bare)), CString(L""));
+  AsCurve::GripRecord move;
+  move.kind = 3;
+  ZcDbVoidPtrArray records;
+  records.append(nullptr);
+  records.append(&move);
+  ASSERT_EQ(c.moveGripPointsAt(records, ZcGeVector3d(6, 0, 0), 0), Zcad::eOk);  // 3 stations on
+  ExpectNear(c.startStationElevation(), ZcGePoint2d(203, 60), 1e-9);
 }
 
 }  // namespace

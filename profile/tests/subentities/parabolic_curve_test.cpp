@@ -26,9 +26,11 @@
 #include <primitives/KxDbLine.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -59,7 +61,7 @@ double PbY(const PbCurve& c, double s) {
 TEST(ParabolicCurve, DefaultsAndConstructors) {
   const PbCurve d;
   ExpectNear(d.endStationElevation(), ZcGePoint2d(1, 0.5));
-  EXPECT_DOUBLE_EQ(d.radius(), -1.0);
+  EXPECT_DOUBLE_EQ(PbRadius(d), -1.0);
   EXPECT_EQ(d.isCrest(), 0);
   EXPECT_EQ(d.segmentCount(), 100);
   EXPECT_EQ(d.profileEntityType(), KxDbProfileEntity::kCurveParabolic);
@@ -266,6 +268,10 @@ TEST(ParabolicCurve, SplitAndExtendStayOnTheParabola) {
   ZcDbVoidPtrArray pieces;
   ASSERT_EQ(c.getSplitCurves(params, pieces), Zcad::eOk);
   ASSERT_EQ(pieces.length(), 2);
+  // The caller's parameters come back sorted.
+  EXPECT_EQ(params[0], -1.0);
+  EXPECT_EQ(params[1], 50.0);
+  EXPECT_EQ(params[2], 50.0);
   auto* first = static_cast<PbCurve*>(pieces[0]);
   auto* second = static_cast<PbCurve*>(pieces[1]);
   ExpectNear(first->endStationElevation(), p.pointAtLengthProj(50));
@@ -412,7 +418,7 @@ TEST_F(ParabolicInView, GripsAndTheirDrags) {
   ASSERT_EQ(grips.length(), 8);
   const int kinds[] = {4, 5, 6, 1, 2, 3, 7, 8};
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(static_cast<const PbCurve::GripRecord*>(grips[i]->appData())->kind, kinds[i]);
+    EXPECT_EQ(static_cast<const PbCurve::GripRecord*>(grips[i]->appData())->kind(), kinds[i]);
   ExpectNear(grips[0]->gripPoint(), acad(c.startStationElevation()));
   ExpectNear(grips[2]->gripPoint(), acad(ZcGePoint2d(250, PbY(c, 250))));
   const auto drag = [&](int i, const ZcGeVector3d& offset) {
@@ -431,7 +437,7 @@ TEST_F(ParabolicInView, GripsAndTheirDrags) {
   ExpectNear(c.startStationElevation(), before, 1e-9);
   // The start-grade handle: both ends stay, the grade is the handle's slope.
   const ZcGePoint2d s0 = c.startStationElevation(), e0 = c.endStationElevation();
-  const ZcGeVector2d dir = static_cast<const PbCurve::GripRecord*>(grips[6]->appData())->direction * 6.0;
+  const ZcGeVector2d dir = static_cast<const PbCurve::GripRecord*>(grips[6]->appData())->direction() * 6.0;
   const ZcGePoint2d handle = stEl(acad(s0) + ZcGeVector3d(dir.x, dir.y + 2, 0));
   drag(6, ZcGeVector3d(0, 2, 0));
   ExpectNear(c.startStationElevation(), s0, 1e-9);
@@ -440,7 +446,7 @@ TEST_F(ParabolicInView, GripsAndTheirDrags) {
   // A vertical end-grade handle has no slope: the curve becomes the default
   // parabola (origin, grades 0 and 1, length 1).
   const auto* endGrade = static_cast<const PbCurve::GripRecord*>(grips[7]->appData());
-  const ZcGeVector2d d = endGrade->direction * 6.0;
+  const ZcGeVector2d d = endGrade->direction() * 6.0;
   drag(7, ZcGeVector3d(-d.x, 1.0, 0));
   ExpectNear(c.startStationElevation(), ZcGePoint2d(0, 0), 1e-12);
   EXPECT_NEAR(c.lengthProj(), 1, 1e-12);
@@ -622,13 +628,134 @@ TEST_F(ParabolicInView, DragsOfDegenerateCurvesStoreNothingNonFinite) {
   EXPECT_EQ(none.length(), 0);
   for (int kind : {3, 4, 7}) {
     PbCurve::GripRecord record;
-    record.kind = kind;
-    record.direction = ZcGeVector2d(1, 0);
+    record.setKind(kind);
+    record.setDirection(ZcGeVector2d(1, 0));
     ZcDbVoidPtrArray one;
     one.append(&record);
     EXPECT_EQ(lost.moveGripPointsAt(one, ZcGeVector3d(4, 2, 0), 0), Zcad::eOk);
     ExpectNear(lost.startStationElevation(), ZcGePoint2d(200, 60));
   }
+}
+
+// Typed values: the move needs no length, so a curve of no length moves the
+// typed distance along the drag; the radius and grade edits divide by the
+// length (the radius edit also by the radius), so on a curve of no length,
+// or for a radius of 0, they would store infinite or not-a-number grades:
+// the curve stays as it was.
+TEST_F(ParabolicInView, TypedValuesOnCurvesOfNoLengthOrRadius) {
+  struct Typed {
+    const char* name;
+    double length;
+    int kind;
+    double value;
+    ZcGePoint2d start;  // where the start point ends
+  };
+  const ZcGePoint2d s0(200, 60);
+  for (const Typed t : {Typed{"move, no length", 0, 3, 5.0, ZcGePoint2d(205, 60)},
+                        Typed{"second move code, no length", 0, 9, 5.0, ZcGePoint2d(205, 60)},
+                        Typed{"radius, no length", 0, 6, 50.0, s0}, Typed{"start grade, no length", 0, 7, 0.03, s0},
+                        Typed{"end grade, no length", 0, 8, 0.03, s0}, Typed{"radius 0", 100, 6, 0.0, s0}}) {
+    SCOPED_TRACE(t.name);
+    PbCurve c(s0, 0.04, -0.02, t.length);
+    c.setOwnerView(viewId);
+    PbCurve::GripRecord record;
+    record.setKind(t.kind);
+    ZcDbAlignedDimension* dim =
+        PbCurve::dim_createAlignDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(0, 0, 0), L"x");
+    ZcDbDimData* data = PbCurve::dim_createData(ZcDbObjectId::kNull, dim);
+    data->setAppData(&record);
+    // 6 drawing units along x are 3 stations: the drag runs along the stations.
+    const ZcGeVector3d offset(6, 0, 0);
+    EXPECT_TRUE(PbCurve::dim_setDimValueFunc(data, &c, t.value, offset).isEqualTo(offset));
+    ExpectNear(c.startStationElevation(), t.start, 1e-9);
+    EXPECT_TRUE(PbAllFinite(c));
+    EXPECT_DOUBLE_EQ(c.startGrade(), 0.04);
+    EXPECT_DOUBLE_EQ(c.endGrade(), -0.02);
+    EXPECT_DOUBLE_EQ(c.lengthProj(), t.length);
+    delete dim;
+    delete data;
+  }
+}
+
+// The curve protocol asserts read access, the answers it does not offer
+// included: on a resident curve that is not open each stops the host.
+TEST_F(ParabolicInView, ProtocolAssertsReadAccess) {
+  auto* curve = new PbCurve(ZcGePoint2d(200, 60), 0.04, -0.02, 100);
+  curve->setOwnerView(viewId);
+  append(curve);
+  curve->close();
+  ZcGeVector3d v;
+  ZcDbCurve* projected = nullptr;
+  ZcDbVoidPtrArray curves;
+  ZcDbSpline* spline = nullptr;
+  double area = 0;
+  const struct {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"isClosed", [&] { (void)curve->isClosed(); }},
+      {"isPeriodic", [&] { (void)curve->isPeriodic(); }},
+      {"isPlanar", [&] { (void)curve->isPlanar(); }},
+      {"getSecondDeriv by parameter", [&] { (void)curve->getSecondDeriv(1.0, v); }},
+      {"getSecondDeriv by point", [&] { (void)curve->getSecondDeriv(ZcGePoint3d(), v); }},
+      {"getOrthoProjectedCurve", [&] { (void)curve->getOrthoProjectedCurve(ZcGePlane(), projected); }},
+      {"getProjectedCurve", [&] { (void)curve->getProjectedCurve(ZcGePlane(), ZcGeVector3d::kZAxis, projected); }},
+      {"getOffsetCurves", [&] { (void)curve->getOffsetCurves(1.0, curves); }},
+      {"getOffsetCurvesGivenPlaneNormal",
+       [&] { (void)curve->getOffsetCurvesGivenPlaneNormal(ZcGeVector3d::kZAxis, 1.0, curves); }},
+      {"getSpline", [&] { (void)curve->getSpline(spline); }},
+      {"getArea", [&] { (void)curve->getArea(area); }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(kxp::testing::CaptureAbort(c.call).has_value()) << c.name;
+}
+
+// A new grip record is empty; a grip without a record (not one the curve
+// made), dimension data without one, an entity of another class and a null
+// entry in a drag's list give a neutral answer, never a read through a null
+// pointer.
+TEST_F(ParabolicInView, GripCallbacksWithoutARecord) {
+  PbCurve::GripRecord fresh;
+  EXPECT_EQ(fresh.kind(), 0);
+  EXPECT_TRUE(fresh.toolTip().IsEmpty());
+  EXPECT_TRUE(fresh.direction().isZeroLength());
+  EXPECT_TRUE(fresh.isDimDataEmpty());
+
+  auto* curve = new PbCurve(ZcGePoint2d(200, 60), 0.04, -0.02, 100);
+  curve->setOwnerView(viewId);
+  const ZcDbObjectId id = append(curve);
+  curve->close();
+  ZcDbGripData bare;
+  bare.setGripPoint(ZcGePoint3d(1, 2, 0));
+  kxp::RecordingDraw rec;
+  ZcGePoint3d image = bare.gripPoint();
+  EXPECT_FALSE(PbCurve::grip_worldDraw(&bare, &rec, id, ZcDbGripOperations::kWarmGrip, &image, 1.0));
+  EXPECT_TRUE(rec.calls().empty());
+  EXPECT_EQ(CString(PbCurve::grip_toolTipFunc(&bare)), CString(L""));
+  ZcArray<ZcDbDimData*> dims;
+  PbCurve::dim_gripDimensionFunc(&bare, id, 1.0, dims);
+  EXPECT_EQ(dims.length(), 0);
+
+  ZcDbAlignedDimension* dim =
+      PbCurve::dim_createAlignDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(0, 0, 0), L"x");
+  ZcDbDimData* data = PbCurve::dim_createData(id, dim);  // no record
+  const ZcGeVector3d offset(6, 0, 0);
+  ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_TRUE(PbCurve::dim_setDimValueFunc(data, curve, 5.0, offset).isEqualTo(offset));
+  ExpectNear(curve->startStationElevation(), ZcGePoint2d(200, 60));
+  PbCurve::GripRecord move;
+  move.setKind(3);
+  data->setAppData(&move);
+  ZcDbLine other(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
+  EXPECT_TRUE(PbCurve::dim_setDimValueFunc(data, &other, 5.0, offset).isEqualTo(offset));
+  // The null entry is passed over; the move after it applies (3 stations).
+  ZcDbVoidPtrArray records;
+  records.append(nullptr);
+  records.append(&move);
+  ASSERT_EQ(curve->moveGripPointsAt(records, offset, 0), Zcad::eOk);
+  ExpectNear(curve->startStationElevation(), ZcGePoint2d(203, 60), 1e-9);
+  curve->close();
+  delete dim;
+  delete data;
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// What every sub-entity kind shares: drawing without an owner view answers
+// the open status and draws nothing, a matrix that collapses the station
+// axis moves nothing (and stores no value that is not a number), and null
+// arguments of the host protocol give a status, never a crash.
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
+#include "KxDbProfileEntityTangent.h"
+#include "SubEntityTesting.h"
+
+#include <ge/Matrix3d.h>
+#include <ge/Plane.h>
+#include <gi/RecordingDraw.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class SubEntityFrame : public SubEntityTest {};
+
+struct SfKind {
+  const char* name;
+  std::function<KxDbProfileEntity*()> make;
+};
+
+// One sub-entity of each kind, none with an owner view yet.
+std::vector<SfKind> SfKinds() {
+  return {
+      {"grade line", [] { return new KxDbProfileEntityTangent(ZcGePoint2d(200, 60), ZcGePoint2d(300, 64)); }},
+      {"circular", [] { return new KxDbProfileEntityCurveCircular(ZcGePoint2d(500, 40), 100, 2.0, 1.0, 1); }},
+      {"parabolic", [] { return new KxDbProfileEntityCurveParabolic(ZcGePoint2d(200, 60), 0.04, -0.02, 100); }},
+      {"asymmetric",
+       [] { return new KxDbProfileEntityCurveAsymmetric(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60); }},
+  };
+}
+
+// A view that does not open stops the drawing: the answer is its (nonzero)
+// open status, read as true, so the host asks for no viewport drawing either,
+// and nothing is drawn.
+TEST_F(SubEntityFrame, DrawWithoutAViewAnswersTheOpenStatus) {
+  for (const SfKind& k : SfKinds()) {
+    SCOPED_TRACE(k.name);
+    std::unique_ptr<KxDbProfileEntity> e(k.make());
+    kxp::RecordingDraw rec;
+    EXPECT_TRUE(e->worldDraw(&rec));
+    EXPECT_TRUE(rec.calls().empty());
+  }
+}
+
+// A first row of (0, 0) meets neither test of the translation rule; taking
+// its turn back would divide 0 by 0 and write not-a-number into the stored
+// points. The sub-entity stays where it was, with every value finite.
+TEST_F(SubEntityFrame, CollapsingMatrixMovesNothing) {
+  ZcGeMatrix3d m;
+  m(0, 0) = 0.0;
+  m(0, 1) = 0.0;
+  m(0, 3) = 4.0;
+  m(1, 3) = 8.0;
+  for (const SfKind& k : SfKinds()) {
+    SCOPED_TRACE(k.name);
+    std::unique_ptr<KxDbProfileEntity> e(k.make());
+    e->setOwnerView(viewId);
+    const ZcGePoint2d s = e->startStationElevation(), t = e->endStationElevation();
+    const double g1 = e->startGrade(), g2 = e->endGrade();
+    ASSERT_EQ(e->transformBy(m), Zcad::eOk);
+    ExpectNear(e->startStationElevation(), s);
+    ExpectNear(e->endStationElevation(), t);
+    EXPECT_DOUBLE_EQ(e->startGrade(), g1);
+    EXPECT_DOUBLE_EQ(e->endGrade(), g2);
+  }
+  // The same matrix with a first row of (1, 0) is a plain translation.
+  std::unique_ptr<KxDbProfileEntity> e(SfKinds()[2].make());
+  e->setOwnerView(viewId);
+  m(0, 0) = 1.0;
+  ASSERT_EQ(e->transformBy(m), Zcad::eOk);
+  ExpectNear(e->startStationElevation(), ZcGePoint2d(202, 62));
+}
+
+// Null arguments: no class ID is written and no entity is met. The curve
+// kinds refuse a null place for the class ID; the circular curve refuses a
+// null entity to meet, the parabolic kinds find no points on it; a null
+// sub-entity is not the same part, also for a sub-entity of a profile
+// (whose test would read the other's profile id).
+TEST_F(SubEntityFrame, NullArgumentsGiveAStatus) {
+  for (const SfKind& k : SfKinds()) {
+    SCOPED_TRACE(k.name);
+    std::unique_ptr<KxDbProfileEntity> e(k.make());
+    if (e->profileEntityType() == KxDbProfileEntity::kTangent) continue;  // the curve kinds
+    e->setOwnerView(viewId);
+    EXPECT_EQ(e->getClassID(nullptr), Zcad::eInvalidInput);
+    const bool circular = e->profileEntityType() == KxDbProfileEntity::kCurveCircular;
+    const Zcad::ErrorStatus expected = circular ? Zcad::eInvalidInput : Zcad::eOk;
+    ZcGePoint3dArray points;
+    EXPECT_EQ(e->intersectWith(nullptr, ZcDb::kOnBothOperands, points), expected);
+    EXPECT_EQ(e->intersectWith(nullptr, ZcDb::kOnBothOperands, ZcGePlane(), points), expected);
+    EXPECT_EQ(points.length(), 0);
+    e->setIdProfile(viewId);  // any id: a sub-entity of a profile
+    EXPECT_EQ(e->isSamePartProfileEntity(nullptr), 0);
+    EXPECT_EQ(e->isSamePartProfileEntity(e.get()), 1);
+  }
+}
+
+}  // namespace
