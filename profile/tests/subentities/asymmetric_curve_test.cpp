@@ -607,6 +607,7 @@ TEST(AsymmetricCurve, EditsWithAStationThatIsNotANumber) {
   end.setEndStationElevation(nan, 10);
   EXPECT_FALSE(kxp::testing::filedBytes(start).empty());
   EXPECT_FALSE(kxp::testing::filedBytes(end).empty());
+}
 
 // The export is a solid copy in the working drawing's continuous line type,
 // also for a curve that is in no drawing (a calculator of the profile).
