@@ -99,13 +99,11 @@ ZcGePoint2d KxPfViewFrame::transToStEl(const ZcGePoint3d& p, int applyFaults) co
 
 ZcGePoint2d KxPfViewFrame::mapToStEl(const ZcGePoint3d& p, double s0, double e0, const ZcGePoint3d& origin,
                                      int reversed, double scaleHorizontal, double scaleVertical) {
-  // A zero scale answers the range start along that axis instead of
-  // dividing by zero, which would give an infinite or undefined coordinate.
+  // A zero scale gives the plain quotient (infinite, or undefined at the
+  // origin); callers that store the result check it.
   double dx = p.x - origin.x;
   if (reversed != 0) dx = -dx;
-  const double station = scaleHorizontal != 0.0 ? s0 + dx / scaleHorizontal : s0;
-  const double elevation = scaleVertical != 0.0 ? e0 + (p.y - origin.y) / scaleVertical : e0;
-  return ZcGePoint2d(station, elevation);
+  return ZcGePoint2d(s0 + dx / scaleHorizontal, e0 + (p.y - origin.y) / scaleVertical);
 }
 
 ZcGeBoundBlock2d KxPfViewFrame::bound() const {

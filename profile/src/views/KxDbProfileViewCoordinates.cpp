@@ -294,10 +294,6 @@ ZcGePoint2d KxDbProfileView::transToStEl(const ZcGePoint3d& p, int applyFaults) 
   } else {
     reversed = isGraphReversed();
   }
-  // A zero scale answers the range start (the frame's inverse) instead of
-  // the infinite or undefined quotient: a grip move converts its point
-  // back through here and stores the station as the view's end station,
-  // so a view of zero scale would file an infinite range.
   return KxPfViewFrame::mapToStEl(p, s0, e0, origin, reversed, m_scaleHorizontal, m_scaleVertical);
 }
 

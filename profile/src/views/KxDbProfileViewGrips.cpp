@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 struct KxDbProfileView::GripRecord {
@@ -132,6 +133,10 @@ Zcad::ErrorStatus KxDbProfileView::moveGripPointsAt(const ZcDbVoidPtrArray& reco
     const ZcGePoint2d p = acadLocationPoint(a);
     return transToStEl(ZcGePoint3d(p.x, p.y, 0.0) + offset, 0);
   };
+  // In a view of zero scale the converted end is infinite or undefined;
+  // storing it would file a range that cannot be drawn or read back as a
+  // number, so such an end stays as it is.
+  const auto storable = [](double v) { return std::isfinite(v); };
   for (void* data : records) {
     const auto* record = static_cast<const GripRecord*>(data);
     if (record == nullptr) continue;
@@ -143,22 +148,22 @@ Zcad::ErrorStatus KxDbProfileView::moveGripPointsAt(const ZcDbVoidPtrArray& reco
       case 2: {
         const ZcGePoint2d p = moved(record->kind == 1 ? KxSt::kAnchorBottomLeft : KxSt::kAnchorBottomRight);
         // A new end before the start would invert the range: the end stays.
-        if (!(p.x < m_startStation)) m_endStation = p.x;
+        if (storable(p.x) && !(p.x < m_startStation)) m_endStation = p.x;
         m_stationDynamic = 0;
         break;
       }
       case 3:
       case 4: {
         const ZcGePoint2d p = moved(record->kind == 3 ? KxSt::kAnchorTopRight : KxSt::kAnchorTopLeft);
-        if (!(p.y < m_startElevation)) m_endElevation = p.y;
+        if (storable(p.y) && !(p.y < m_startElevation)) m_endElevation = p.y;
         m_elevationDynamic = 0;
         break;
       }
       case 5:
       case 6: {
         const ZcGePoint2d p = moved(record->kind == 5 ? KxSt::kAnchorTopLeft : KxSt::kAnchorTopRight);
-        if (!(p.x < m_startStation)) m_endStation = p.x;
-        if (!(p.y < m_startElevation)) m_endElevation = p.y;
+        if (storable(p.x) && !(p.x < m_startStation)) m_endStation = p.x;
+        if (storable(p.y) && !(p.y < m_startElevation)) m_endElevation = p.y;
         m_stationDynamic = 0;
         m_elevationDynamic = 0;
         break;
@@ -273,8 +278,13 @@ Zcad::ErrorStatus KxDbProfileView::moveGripPointsAtSubentPaths(const ZcDbFullSub
   assertWriteEnabled();
   for (const ZcDbFullSubentPath& path : paths) gsMarkerAppend(static_cast<long>(path.subentId().index()));
   // A view that clips its labels keeps them inside its grid (every part of
-  // a broken grid with its own elevation window).
-  const auto inside = [&](const ZcGePoint2d& p) { return m_clipLabels == 0 || containsStEl(p) != 0; };
+  // a broken grid with its own elevation window). In a view of zero scale
+  // the converted point is infinite or undefined; storing it would file a
+  // label placement that cannot be drawn, so the label stays.
+  const auto inside = [&](const ZcGePoint2d& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return m_clipLabels == 0 || containsStEl(p) != 0;
+  };
   const auto moved = [&](const ZcGePoint2d& p) { return transToStEl(transToAcad(p, 1) + offset, 1); };
   for (int r = 0; r < records.length(); ++r) {
     const auto* record = static_cast<const GripRecord*>(records[r]);

@@ -9,7 +9,6 @@
 #include "ProfileBandContent.h"
 
 #include "KxDbAlignment.h"
-#include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 
@@ -310,9 +309,8 @@ Zcad::ErrorStatus KxRsProfileViewBand::dwgInFields(ZcDbDwgFiler* filer) {
   if (v >= 5) {
     std::int32_t n = 0;
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    // A damaged count would have the reader loop and allocate without
-    // bound: one that the rest of the record cannot hold is refused.
-    if (!kxst::countFits(filer, n, 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    // The count is not checked against the bytes left: the loop stops at the
+    // first name that cannot be read, keeping the names read before it.
     for (std::int32_t i = 0; i < n; ++i) {
       CString name;
       if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();

@@ -177,23 +177,41 @@ TEST_F(PvFailureTest, ClassIdWithoutAPointerIsRefused) {
   EXPECT_EQ(id.Data1, 0x03E9FC06u);
 }
 
-// Dragging the end-station grip of a view of zero horizontal scale keeps a
-// finite range: the inverse of a zero scale answers the range start, not
-// an infinite station that the drag would store and file.
+// Dragging the end grips of a view of zero scale: the converted end is
+// infinite (or undefined where the drag leaves it on the position), which
+// would be stored and filed; such an end stays as it was, while an axis of
+// nonzero scale in the same drag still moves (range 0..2000 x 0..50).
 TEST_F(PvFailureTest, GripDragInAViewOfZeroScaleKeepsAFiniteRange) {
-  KxDbProfileView view;
-  view.setScale(0, 0, 1);
-  ZcDbGripDataPtrArray grips;
-  ASSERT_EQ(view.getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
-  ASSERT_EQ(grips.length(), 4);
-  ZcDbVoidPtrArray records;
-  records.append(grips[1]->appData());  // kind 2: the end station
-  records.append(grips[2]->appData());  // kind 3: the end elevation
-  EXPECT_EQ(view.moveGripPointsAt(records, ZcGeVector3d(10, 10, 0), 0), Zcad::eOk);
-  EXPECT_TRUE(std::isfinite(view.endStation()));
-  EXPECT_TRUE(std::isfinite(view.endElevation()));
-  for (ZcDbGripData* g : grips) delete g;
-  view.gripStatus(ZcDb::kGripsToBeDeleted);
+  struct Case {
+    double scaleVertical;
+    int grip;  // 1: kind 2 (end station), 2: kind 3 (end elevation), 3: kind 6 (both)
+    ZcGeVector3d offset;
+    double endStation, endElevation;
+  };
+  const Case cases[] = {
+      {0, 1, ZcGeVector3d(10, 10, 0), 2000, 50},  // +infinite station
+      {0, 2, ZcGeVector3d(10, 10, 0), 2000, 50},  // +infinite elevation
+      {0, 3, ZcGeVector3d(10, 10, 0), 2000, 50},  // both infinite
+      {0, 3, ZcGeVector3d(0, 0, 0), 2000, 50},    // both undefined (0 / 0)
+      {2, 3, ZcGeVector3d(10, 10, 0), 2000, 55},  // elevation 50 + 10 / 2 moves
+  };
+  for (const Case& c : cases) {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 2000, 50);
+    view.setScale(0, c.scaleVertical, 1);
+    ZcDbGripDataPtrArray grips;
+    ASSERT_EQ(view.getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    ASSERT_EQ(grips.length(), 4);
+    ZcDbVoidPtrArray records;
+    records.append(grips[c.grip]->appData());
+    EXPECT_EQ(view.moveGripPointsAt(records, c.offset, 0), Zcad::eOk);
+    EXPECT_EQ(view.startStation(), 0.0) << c.grip;
+    EXPECT_EQ(view.endStation(), c.endStation) << c.grip;
+    EXPECT_EQ(view.startElevation(), 0.0) << c.grip;
+    EXPECT_DOUBLE_EQ(view.endElevation(), c.endElevation) << c.grip;
+    for (ZcDbGripData* g : grips) delete g;
+    view.gripStatus(ZcDb::kGripsToBeDeleted);
+  }
 }
 
 // The leading fault entry moves like any other: its station is compared

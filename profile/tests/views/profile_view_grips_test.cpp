@@ -312,6 +312,38 @@ TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   view->close();
 }
 
+// A label dragged in a view of zero scale that does not clip its labels:
+// the converted point is infinite, and the label keeps its placement.
+TEST_F(PvGripTest, LabelDragInAViewOfZeroScaleKeepsThePlacement) {
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0, 0, 500, 50);
+  view->setClipLabels(0);
+  const ZcDbObjectId viewId = kxp::testing::AppendToModelSpace(&db, view, false);
+  auto* label = new KxDbProfileViewLabel(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12), viewId);
+  const ZcDbObjectId labelId = kxp::testing::AppendToModelSpace(&db, label, false);
+  label->close();
+  view->labelSet().append(labelId);
+  const ZcDbFullSubentPath path(viewId, ZcDb::kClassSubentType, -1);
+  PvGrips g;
+  ASSERT_EQ(view->getGripPointsAtSubentPath(path, g.grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(g.grips.length(), 3);
+  view->setScale(0, 0, 1);
+  for (int grip = 0; grip < 3; ++grip) {  // kinds 9 (start), 10 (whole), 11 (end)
+    ZcDbVoidPtrArray records;
+    records.append(g.grips[grip]->appData());
+    ZcDbFullSubentPathArray paths;
+    paths.append(path);
+    ASSERT_EQ(view->moveGripPointsAtSubentPaths(paths, records, ZcGeVector3d(10, 10, 0), 0), Zcad::eOk);
+    KxDbProfileViewLabel* l = nullptr;
+    ASSERT_EQ(zcdbOpenObject(l, labelId, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(l->placement().startPoint(), ZcGePoint2d(100, 10)) << grip;
+    EXPECT_EQ(l->placement().endPoint(), ZcGePoint2d(150, 12)) << grip;
+    l->close();
+  }
+  view->subentGripStatus(ZcDb::kGripsToBeDeleted, path);
+  view->close();
+}
+
 TEST_F(PvGripTest, MarkedLinesCrossLinesAndEachOther) {
   KxDbProfileView view;
   view.setStationElevation(0, 0, 500, 50);

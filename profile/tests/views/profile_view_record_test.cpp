@@ -39,6 +39,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -69,7 +70,7 @@ ZcDbObjectId PvNewObject(ZcDbDatabase& db) {
 
 // A band record of version v from its layout.
 void PvWriteBand(kxp::MemoryDwgFiler& f, std::uint32_t v, std::uint8_t location, std::uint8_t type,
-                 const ZcDbObjectId& profile) {
+                 const ZcDbObjectId& profile, std::int32_t nameCount = 2) {
   f.writeUInt32(v);
   f.writeUInt8(location);
   f.writeUInt8(type);
@@ -92,7 +93,7 @@ void PvWriteBand(kxp::MemoryDwgFiler& f, std::uint32_t v, std::uint8_t location,
   }
   f.writeDouble(0.25);
   if (v >= 5) {
-    f.writeInt32(2);
+    f.writeInt32(nameCount);
     f.writeString(CString(L"Грунт"));
     f.writeString(CString(L"Вода"));
   } else {
@@ -254,8 +255,16 @@ TEST_F(ProfileViewRecord, CoordinatesOfThePlainView) {
     EXPECT_NEAR(back.x, q.x, 1e-9);
     EXPECT_NEAR(back.y, q.y, 1e-9);
   }
-  view.setScale(0, 0, 1);  // no scale: no coordinate, no division by zero
-  EXPECT_EQ(view.transToView(ZcGePoint3d(100, 100, 0)), ZcGePoint2d(600, 20));
+  // A zero scale gives the plain quotient: infinite away from the
+  // position, undefined at it.
+  view.setScale(0, 0, 1);
+  const ZcGePoint2d right = view.transToView(ZcGePoint3d(100, 100, 0));
+  EXPECT_EQ(right.x, HUGE_VAL);
+  EXPECT_EQ(right.y, HUGE_VAL);
+  const ZcGePoint2d left = view.transToView(ZcGePoint3d(-100, -100, 0));
+  EXPECT_EQ(left.x, -HUGE_VAL);
+  EXPECT_EQ(left.y, -HUGE_VAL);
+  EXPECT_TRUE(std::isnan(view.transToView(ZcGePoint3d(7, -3, 0)).x));
 }
 
 TEST_F(ProfileViewRecord, EveryVersionReads) {
@@ -591,6 +600,19 @@ TEST_F(PvModuleTest, BandRecordEveryVersionNamesAndNewer) {
       const Bytes bytes = kxp::testing::filedBytes(band, ZcDb::kCopyFiler, &db);
       EXPECT_EQ(bytes, f.buffer());
     }
+  }
+  // A damaged name count larger than the record: the read stops at the end
+  // of the bytes with the filer's failure, keeping the fields and the two
+  // names read before it.
+  {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    PvWriteBand(f, 5, 1, 3, profile, INT32_MAX);
+    KxRsProfileViewBand band(KxRsProfileViewBand::kProfileData);
+    EXPECT_NE(kxp::testing::readBytesInto(band, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(band.weeding(), 0.25);
+    ASSERT_GE(band.stationDataNameArray().length(), 2);
+    EXPECT_EQ(band.stationDataNameArray()[0], CString(L"Грунт"));
+    EXPECT_EQ(band.stationDataNameArray()[1], CString(L"Вода"));
   }
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
   PvWriteBand(f, 6, 0, 0, profile);
