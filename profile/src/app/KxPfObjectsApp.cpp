@@ -31,6 +31,7 @@
 #include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
 #include "KxPfLegacyUpgrade.h"
+#include "KxPfStandardProfileStyle.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 
@@ -92,10 +93,6 @@ ZcRxClass* (*const kPfUnregistered[])() = {
 
 #undef KXPF_CLASS
 
-ZcDbObjectId PfStandardProfileStyle(ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
-}
-
 ZcDbObjectId PfStandardBandVGStyle(ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(KxPf::kStyleViewBandVG, db);
 }
@@ -135,7 +132,6 @@ KxPfObjectsApp::KxPfObjectsApp() = default;
 KxPfObjectsApp::~KxPfObjectsApp() {
   delete reactor;
   reactor = nullptr;
-  KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);
 }
@@ -152,8 +148,6 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   kxagSetAlignmentGetProfileDataExtremumFunc(&alignmentGetProfileDataExtremum);
   kxagSetAlignmentGetProfileDataPVIFunc(&alignmentGetProfileDataPVI);
   kxagSetAlignmentGetProfileErrorDataFunc(&alignmentGetProfileErrorData);
-  // What the module's own classes ask of the application part.
-  KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   KxRsProfileViewBand::setStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
@@ -221,7 +215,6 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
-  KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   KxRsProfileViewBand::setStationDataStyleRootFunc(nullptr);
   return kRetOK;
@@ -260,12 +253,8 @@ void KxPfObjectsApp::RegisterDatabaseObjects() {
 }
 
 void KxPfObjectsApp::UnregisterDatabaseObjects() {
-  for (ZcRxClass* (*desc)() : kPfUnregistered)
-    if (ZcRxClass* cls = desc(); cls != nullptr) deleteZcRxClass(cls);
-  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
-    ZcRxObject* removed = services->remove(kPfServiceName);
-    delete removed;
-  }
+  for (ZcRxClass* (*desc)() : kPfUnregistered) deleteZcRxClass(desc());
+  delete zcrxServiceDictionary->remove(kPfServiceName);
 }
 
 CString KxPfObjectsApp::geologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
@@ -286,3 +275,7 @@ KXBS_IMPLEMENT_MODULE_ENTRY(KxPfObjectsApp)
 KxPfObjectsApp* kxpfGetApp() { return kxModuleApp(); }
 
 KxPfStyleManager* kxpfStyleManager() { return &kxpfGetApp()->styleManager; }
+
+ZcDbObjectId kxpfStandardProfileStyle(ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
+}

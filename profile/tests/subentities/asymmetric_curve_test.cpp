@@ -8,6 +8,7 @@
 #include "SubEntityTesting.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <rx/ZcRxClass.h>
 #include <dbent/Line.h>
 #include <dbent/Spline.h>
 #include <ge/Plane.h>
