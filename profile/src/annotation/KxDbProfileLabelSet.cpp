@@ -214,10 +214,8 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
     KxPfViewFrame view;
     if (m_views[k].isNull() || kxpfViewFrame(view, m_views[k]) != Zcad::eOk) continue;
     for (int i = 0; i < set.count(); ++i) {
-      KxRsProfileGenerator* generator = set.at(i);
-      if (generator == nullptr) continue;
       KxGiWorldDraw capture;
-      generator->generateLabels(&capture, self, &view);
+      set.at(i)->generateLabels(&capture, self, &view);
       capture.entityArray(entities);
     }
   }
@@ -227,7 +225,7 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   // would be neither converted nor shown.
   if (hide != 0)
     for (int i = 0; i < set.count(); ++i)
-      if (KxRsProfileGenerator* generator = set.at(i)) generator->setVisibility(0);
+      set.at(i)->setVisibility(0);
   if (project) KxMtProfile::closeAlignmentProfile();
   return true;
 }

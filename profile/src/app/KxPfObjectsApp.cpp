@@ -32,6 +32,7 @@
 #include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
 #include "KxPfLegacyUpgrade.h"
+#include "KxPfStandardProfileStyle.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
 #include "ProfileBandContent.h"
@@ -94,10 +95,6 @@ ZcRxClass* (*const kPfUnregistered[])() = {
 
 #undef KXPF_CLASS
 
-ZcDbObjectId PfStandardProfileStyle(ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
-}
-
 ZcDbObjectId PfStyleRoot(int type, ZcDbDatabase* db) {
   return kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
 }
@@ -137,7 +134,6 @@ KxPfObjectsApp::KxPfObjectsApp() = default;
 KxPfObjectsApp::~KxPfObjectsApp() {
   delete reactor;
   reactor = nullptr;
-  KxRsProfileOverride::setStandardStyleFunc(nullptr);
   kxpvSetStyleRootFunc(nullptr);
   kxpfSetStationDataStyleRootFunc(nullptr);
 }
@@ -155,7 +151,6 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   kxagSetAlignmentGetProfileDataPVIFunc(&alignmentGetProfileDataPVI);
   kxagSetAlignmentGetProfileErrorDataFunc(&alignmentGetProfileErrorData);
   // What the module's own classes ask of the application part.
-  KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   kxpvSetStyleRootFunc(&PfStyleRoot);
   kxpfSetStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
@@ -223,7 +218,6 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
-  KxRsProfileOverride::setStandardStyleFunc(nullptr);
   kxpvSetStyleRootFunc(nullptr);
   kxpfSetStationDataStyleRootFunc(nullptr);
   return kRetOK;
@@ -262,12 +256,8 @@ void KxPfObjectsApp::RegisterDatabaseObjects() {
 }
 
 void KxPfObjectsApp::UnregisterDatabaseObjects() {
-  for (ZcRxClass* (*desc)() : kPfUnregistered)
-    if (ZcRxClass* cls = desc(); cls != nullptr) deleteZcRxClass(cls);
-  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
-    ZcRxObject* removed = services->remove(kPfServiceName);
-    delete removed;
-  }
+  for (ZcRxClass* (*desc)() : kPfUnregistered) deleteZcRxClass(desc());
+  delete zcrxServiceDictionary->remove(kPfServiceName);
 }
 
 CString KxPfObjectsApp::geologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
@@ -288,3 +278,7 @@ KXBS_IMPLEMENT_MODULE_ENTRY(KxPfObjectsApp)
 KxPfObjectsApp* kxpfGetApp() { return kxModuleApp(); }
 
 KxPfStyleManager* kxpfStyleManager() { return &kxpfGetApp()->styleManager; }
+
+ZcDbObjectId kxpfStandardProfileStyle(ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
+}

@@ -5,6 +5,7 @@
 #include "KxDbProfileStyle.h"
 #include "KxPfViewFrame.h"
 #include "KxPfProfileRactorSwitch.h"
+#include "KxPfStandardProfileStyle.h"
 
 #include <KxAgExports.h>
 #include <KxDbAlignment.h>
@@ -432,17 +433,10 @@ void KxRsProfileOverride::setOverrideLabelSet(int value) {
   m_bOverrideLabelSet = value;
 }
 
-namespace {
-KxRsProfileOverride::StandardStyleFunc g_pfStandardStyleFunc = nullptr;
-}  // namespace
-
-void KxRsProfileOverride::setStandardStyleFunc(StandardStyleFunc func) { g_pfStandardStyleFunc = func; }
-
 ZcDbObjectId KxRsProfileOverride::styleId() const {
   assertReadEnabled();
-  if (!m_idStyle.isNull() || ownerDbObject() == nullptr || g_pfStandardStyleFunc == nullptr) return m_idStyle;
-  ZcDbDatabase* db = ownerDbObject()->database();
-  return db != nullptr ? g_pfStandardStyleFunc(db) : m_idStyle;
+  if (!m_idStyle.isNull() || ownerDbObject() == nullptr) return m_idStyle;
+  return kxpfStandardProfileStyle(ownerDbObject()->database());
 }
 
 void KxRsProfileOverride::setStyleId(const ZcDbObjectId& id) {

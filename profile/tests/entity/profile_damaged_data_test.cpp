@@ -121,3 +121,35 @@ TEST(ProfileEmptyCurveRecord, AnEmptyParabolaReadsBackEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The alignment link of a profile names a handle that the drawing holds no
+// object for (an id made for a handle, as a reader makes one for every
+// handle it meets, whose object never came): the profile has no alignment,
+// what needs one fails with nothing changed, and sampling at the geometry
+// goes on with the PVIs' stations, without stopping the host.
+TEST_F(ProfileDamagedDrawing, AnAlignmentLinkToAMissingObjectGivesNoAlignment) {
+  ZcDbObjectId missing;
+  ASSERT_EQ(db->getZcDbObjectId(missing, true, ZcDbHandle(0x7FFF0)), Zcad::eOk);
+  auto* profile = new KxDbProfile();
+  profile->setAlignmentId(missing);
+  profile->pviAppend(0.0, 10.0);
+  profile->pviAppend(100.0, 12.0);
+  ZcDbObjectId id;
+  ASSERT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
+  ZcDbObject* lost = nullptr;
+  ASSERT_EQ(zcdbOpenObject(lost, profile->alignmentId(), ZcDb::kForRead), Zcad::ePermanentlyErased);
+  EXPECT_EQ(profile->alignment(), nullptr);
+  EXPECT_EQ(profile->updateCoordinatePlan(), 0);
+  EXPECT_EQ(profile->pviAt(1)->coordinatePlan().x, KxSt::kNoValue);
+  ZcGePoint2dArray points;
+  ASSERT_EQ(profile->getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, points, KxSt::kNoValue, KxSt::kNoValue,
+                                            nullptr),
+            1);
+  ASSERT_EQ(points.length(), 2);
+  EXPECT_EQ(points[1].x, 100.0);
+  profile->close();
+}
+
+}  // namespace
