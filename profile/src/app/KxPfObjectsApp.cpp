@@ -21,7 +21,6 @@
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewLabel.h"
-#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxDbSettingsProfile.h"
 #include "KxDbTableDataProfileElevation.h"
@@ -29,14 +28,12 @@
 #include "KxDbTableDataProfileStationData.h"
 #include "KxMtProfile.h"
 #include "KxPfAlignmentQueries.h"
-#include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
 #include "KxPfLegacyUpgrade.h"
 #include "KxPfModuleQueries.h"
 #include "KxPfStandardProfileStyle.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
-#include "ProfileBandContent.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
