@@ -2,6 +2,8 @@
 // the profile's labels turned into plain entities.
 #include "KxDbProfileLabelSet.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
@@ -17,17 +19,6 @@
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBPROFILELABELSET",
                         kxpfClassAppText(L"Набор подписей профиля"))
-
-namespace {
-
-KxDbProfileLabelSet::DefaultStyleLookup& PfLabelSetStyleLookup() {
-  static KxDbProfileLabelSet::DefaultStyleLookup lookup = nullptr;
-  return lookup;
-}
-
-}  // namespace
-
-void KxDbProfileLabelSet::setDefaultStyleLookup(DefaultStyleLookup lookup) { PfLabelSetStyleLookup() = lookup; }
 
 KxDbProfileLabelSet::KxDbProfileLabelSet() = default;
 
@@ -145,8 +136,6 @@ void KxDbProfileLabelSet::sort() {
 
 void KxDbProfileLabelSet::createDefault() {
   assertWriteEnabled();
-  const DefaultStyleLookup lookup = PfLabelSetStyleLookup();
-  if (lookup == nullptr) return;
   // The set's own drawing once it has one: the working drawing's styles
   // would leave a set of another drawing pointing at objects it does not
   // hold, references that are lost when the drawing is saved.
@@ -159,7 +148,7 @@ void KxDbProfileLabelSet::createDefault() {
   for (const auto& d : defaults) {
     // A drawing without the standard style still gets the generator, with
     // no label style, for the user to give it one.
-    KxRsProfileGenerator* generator = append(d.kind, lookup(d.styleType, db));
+    KxRsProfileGenerator* generator = append(d.kind, kxpfStandardStyleOf(d.styleType, db));
     generator->setUseStart(1);
     generator->setStart(0.0);
     generator->setUseEnd(1);

@@ -21,7 +21,6 @@
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewLabel.h"
-#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxDbSettingsProfile.h"
 #include "KxDbTableDataProfileElevation.h"
@@ -29,13 +28,12 @@
 #include "KxDbTableDataProfileStationData.h"
 #include "KxMtProfile.h"
 #include "KxPfAlignmentQueries.h"
-#include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
 #include "KxPfLegacyUpgrade.h"
+#include "KxPfModuleQueries.h"
 #include "KxPfStandardProfileStyle.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
-#include "ProfileBandContent.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -95,38 +93,6 @@ ZcRxClass* (*const kPfUnregistered[])() = {
 
 #undef KXPF_CLASS
 
-ZcDbObjectId PfStyleRoot(int type, ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
-}
-
-ZcDbObjectId PfStationDataBandStyleRoot(ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleRoot(KxPf::kStyleViewBandSD, db);
-}
-
-ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
-}
-
-// What the label generators and the schedules ask of the style manager and
-// the profile settings.
-KxRsProfileGenerator::Services PfAnnotationServices() {
-  KxRsProfileGenerator::Services services;
-  services.styleRoot = [](int type, ZcDbDatabase* db) {
-    return kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
-  };
-  services.expressionStorage = [](int type, ZcDbDatabase* db) {
-    return kxpfStyleManager()->styleExpressionStorage(static_cast<KxPf::StyleType>(type), db);
-  };
-  services.entityTypeCaption = [](ZcDbDatabase* db, int type, CString& caption) {
-    KxDbSettingsProfile* settings = nullptr;
-    if (zcdbOpenObject(settings, kxpfStyleManager()->settings(db), ZcDb::kForRead) != Zcad::eOk) return 0;
-    caption = settings->profileEntityTypeCaption(static_cast<KxPf::ProfileEntityType>(type));
-    settings->close();
-    return 1;
-  };
-  return services;
-}
-
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -134,8 +100,6 @@ KxPfObjectsApp::KxPfObjectsApp() = default;
 KxPfObjectsApp::~KxPfObjectsApp() {
   delete reactor;
   reactor = nullptr;
-  kxpvSetStyleRootFunc(nullptr);
-  kxpfSetStationDataStyleRootFunc(nullptr);
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
@@ -150,27 +114,6 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   kxagSetAlignmentGetProfileDataExtremumFunc(&alignmentGetProfileDataExtremum);
   kxagSetAlignmentGetProfileDataPVIFunc(&alignmentGetProfileDataPVI);
   kxagSetAlignmentGetProfileErrorDataFunc(&alignmentGetProfileErrorData);
-  // What the module's own classes ask of the application part.
-  kxpvSetStyleRootFunc(&PfStyleRoot);
-  kxpfSetStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
-  KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
-  const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
-  KxRsProfileGenerator::setServices(&annotation);
-  // The views ask the module's geology hook for the section's elevations.
-  kxpvSetGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
-    const KxPfObjectsApp* app = kxpfGetApp();
-    return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
-  });
-  // The view labels take their styles' expressions and the geology element
-  // from the module.
-  KxDbProfileViewLabel::setExpressionStorageFunc([](int type, ZcDbDatabase* db) {
-    return kxpfStyleManager()->styleExpressionStorage(static_cast<KxPf::StyleType>(type), db);
-  });
-  KxDbProfileViewLabel::setGeologyElementNameFunc(
-      [](const ZcDbObjectId& geologyId, const ZcGePoint2d& point, ZcDbObject* labelled) {
-        const KxPfObjectsApp* app = kxpfGetApp();
-        return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
-      });
   return kRetOK;
 }
 
@@ -213,13 +156,6 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   }
   delete reactor;
   reactor = nullptr;
-  kxpvSetGeologySectionBorderFunc(nullptr);
-  KxDbProfileViewLabel::setExpressionStorageFunc(nullptr);
-  KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
-  KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
-  KxRsProfileGenerator::setServices(nullptr);
-  kxpvSetStyleRootFunc(nullptr);
-  kxpfSetStationDataStyleRootFunc(nullptr);
   return kRetOK;
 }
 
@@ -281,4 +217,46 @@ KxPfStyleManager* kxpfStyleManager() { return &kxpfGetApp()->styleManager; }
 
 ZcDbObjectId kxpfStandardProfileStyle(ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
+}
+
+// What the module's classes ask of the style manager, the settings and the
+// geology hooks (declared below the application part).
+ZcDbObjectId kxpfStyleRootOf(int styleType, ZcDbDatabase* db) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->styleManager.styleRoot(static_cast<KxPf::StyleType>(styleType), db)
+                        : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId kxpfStandardStyleOf(int styleType, ZcDbDatabase* db) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->styleManager.styleStandard(static_cast<KxPf::StyleType>(styleType), db)
+                        : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId kxpfStationDataBandStyleRoot(ZcDbDatabase* db) { return kxpfStyleRootOf(KxPf::kStyleViewBandSD, db); }
+
+ZcDbObjectId kxpfExpressionStorageOf(int styleType, ZcDbDatabase* db) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->styleManager.styleExpressionStorage(static_cast<KxPf::StyleType>(styleType), db)
+                        : ZcDbObjectId::kNull;
+}
+
+int kxpfEntityTypeCaption(ZcDbDatabase* db, int type, CString& caption) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  KxDbSettingsProfile* settings = nullptr;
+  if (app == nullptr || zcdbOpenObject(settings, app->styleManager.settings(db), ZcDb::kForRead) != Zcad::eOk)
+    return 0;
+  caption = settings->profileEntityTypeCaption(static_cast<KxPf::ProfileEntityType>(type));
+  settings->close();
+  return 1;
+}
+
+int kxpfGeologySectionBorder(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+  const KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->geologySectionBorder(geologyId, lower, upper) : 0;
+}
+
+CString kxpfGeologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point, ZcDbObject* labelled) {
+  const KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
 }

@@ -444,6 +444,11 @@ void KxRsProfileOverride::setStyleId(const ZcDbObjectId& id) {
   m_idStyle = id;
 }
 
+// Opens the style styleId() answers, which is the drawing's standard profile
+// style for a null stored id: opening the stored null id would stop the host
+// whenever the profile draws in a view whose entry, read from a drawing,
+// asks for its own style and names none. A stored id that does not open
+// still stops the host.
 KxDbProfileStyle* KxRsProfileOverride::style() const {
   KxDbProfileStyle* style = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(style, styleId(), ZcDb::kForRead); es != Zcad::eOk)

@@ -246,10 +246,15 @@ TEST(ProfileLabelSet, MinorsFollowTheirMajorAndSortByKind) {
   EXPECT_NE(profile.labelSet().at(0), set.at(0));
   EXPECT_EQ(set.at(0)->ownerDbObject(), &set);
 
-  // Without the style tree the default set stays empty (no abort).
+  // Without a drawing, hence without a style tree, the default set still
+  // gets its PVI and tangent generators, with no label style (no abort).
   KxDbProfileLabelSet defaults;
   defaults.createDefault();
-  EXPECT_EQ(defaults.count(), 0);
+  ASSERT_EQ(defaults.count(), 2);
+  EXPECT_EQ(defaults.at(0)->generatorType(), KxRsProfileGenerator::kPVI);
+  EXPECT_EQ(defaults.at(1)->generatorType(), KxRsProfileGenerator::kTangent);
+  EXPECT_TRUE(defaults.at(0)->styleId().isNull());
+  EXPECT_TRUE(defaults.at(1)->styleId().isNull());
 }
 
 TEST(ProfileLabelSet, RoundTripLinksMinorsAndDamageFails) {
