@@ -296,8 +296,7 @@ public:
 private:
   double f_parabola(double t) const;
   static double f_length(double u);
-  // The second derivative (g2 - g1)/L; 0 where that quotient is infinite
-  // or undefined (L = 0, or L so small it overflows): a parabola of no
+  // The second derivative (g2 - g1)/L; 0 for L = 0: a parabola of no
   // length then evaluates as its start grade line. Divided as written, every
   // point and grade of such a parabola would be not a number, and a vertical
   // curve fitted through two points at one station would store those values

@@ -10,6 +10,8 @@
 #include "KxPfClassText.h"
 #include "KxRsProfileGenerator.h"
 
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -146,9 +148,17 @@ void KxDbProfileLabelSet::createDefault() {
   const struct { int kind, styleType; } defaults[] = {{KxRsProfileGenerator::kPVI, 33},
                                                       {KxRsProfileGenerator::kTangent, 34}};
   for (const auto& d : defaults) {
-    // A drawing without the standard style still gets the generator, with
-    // no label style, for the user to give it one.
-    KxRsProfileGenerator* generator = append(d.kind, kxpfStandardStyleOf(d.styleType, db));
+    // A style-tree node that does not open stops the host; a node without
+    // the standard style gives the generator no label style.
+    KxDbTreeNode* node = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(node, kxpfStyleRootOf(d.styleType, db), ZcDb::kForRead);
+        es != Zcad::eOk) {
+      kxst::failStatus(L"KxPfStyleManager", 654, es);
+      return;
+    }
+    const ZcDbObjectId styleId = node->at(CString(L"Стандартный"));
+    node->close();
+    KxRsProfileGenerator* generator = append(d.kind, styleId);
     generator->setUseStart(1);
     generator->setStart(0.0);
     generator->setUseEnd(1);
