@@ -40,14 +40,14 @@ public:
   ~KxRsCorridorRegion() override;
 
   void setOwnerDbObject(ZcDbObject* owner) override;
+  // Assigns only a text that differs (compared with regard to case).
+  virtual void setName(const CString& name);
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
   int number() const;
   void setNumber(int number);
   CString name() const;
-  // Assigns only a text that differs (compared with regard to case).
-  virtual void setName(const CString& name);
   CString description() const;
   void setDescription(const CString& description);
 

@@ -97,7 +97,8 @@ KxDbCorridor* KxRsCorridorPolyline::ownerCorridor() const { return KxDbCorridor:
 
 void KxRsCorridorPolyline::draw(ZcGiWorldDraw* wd) const {
   assertReadEnabled();
-  if (wd == nullptr || m_pOwnerRegion == nullptr) return;
+  // A string is drawn only while it belongs to a region: its style set is the region's.
+  if (m_pOwnerRegion == nullptr) return;
   KxDbCorridorStyleSet& set = m_pOwnerRegion->styleSet();
   KxRsCorridorStyleSetCode* code = set.polylineAt(m_strName);
   if (code == nullptr) code = set.polylineCodeNoCodes();

@@ -164,7 +164,7 @@ KxDbCorridor* KxRsCorridorRegion::ownerCorridor() const { return KxDbCorridor::c
 
 void KxRsCorridorRegion::draw(ZcGiWorldDraw* wd) const {
   assertReadEnabled();
-  if (wd == nullptr || m_bVisibility == 0) return;
+  if (m_bVisibility == 0) return;
   ZcGiSubEntityTraits& traits = wd->subEntityTraits();
   for (int i = 0; i < m_polylines.length(); ++i) {
     traits.setSelectionMarker(i + 1);

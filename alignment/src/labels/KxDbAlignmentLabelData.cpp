@@ -169,7 +169,7 @@ void ldStorage(KxStFeatureData& data, KxAg::StyleType kind) {
   if (g_ldExpressionStorage == nullptr) return;
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   const ZcDbObjectId id = g_ldExpressionStorage(kind, db);
-  if (!id.isNull()) data.expressionStorageAttach(id);
+  data.expressionStorageAttach(id);
 }
 
 double ldAzimuth(const ZcGeVector2d& v) { return kxgeDirectionToAzimuth(std::atan2(v.y, v.x), false, M_PI / 2, true); }
@@ -492,7 +492,7 @@ void kxag::labelPreparePIData(KxAgLabelLayout<Label>& d, KxDbAlignment* A, KxDbA
   const ZcGeVector2d out = pi.aheadPoint - pi.point;
   d.piDirectionIn = ldAzimuth(in);
   d.piDirectionOut = ldAzimuth(out);
-  d.piDeflection = in.length() > 0 && out.length() > 0 ? in.normal().angleTo(out.normal()) : 0.0;
+  d.piDeflection = in.normal().angleTo(out.normal());
   d.piDescription = A->descriptionPI(k + 1);
   d.piTurnSide = pi.isCounterClockWise;
   d.piRadius = d.piLength = d.piCurvature = d.piTangent = d.piChord = d.piMiddleOrdinate = d.piBisectrix = kNoValue;
@@ -503,54 +503,49 @@ void kxag::labelPreparePIData(KxAgLabelLayout<Label>& d, KxDbAlignment* A, KxDbA
   d.piRadii.setLogicalLength(0);
 
   const int i = pi.firstIndex, j = pi.lastIndex;
-  auto at = [&](int index) -> KxRsPlanEntity* { return index >= 0 && index < plan.count() ? plan.at(index) : nullptr; };
-  if (i >= 0 && j >= i) {
-    KxRsPlanEntity* e0 = at(i);
-    KxRsPlanEntity* e1 = at(i + 1);
-    KxRsPlanEntity* e2 = at(i + 2);
-    if (i == j && e0 != nullptr && e0->asCurve() != nullptr) {
+  if (i == j && plan.at(i)->asCurve() != nullptr) {
+    d.piCurve = plan.at(i)->asCurve();
+    d.piRadius = d.piCurve->radius();
+  } else if (j == i + 1) {
+    KxRsPlanEntity* e0 = plan.at(i);
+    KxRsPlanEntity* e1 = plan.at(i + 1);
+    if (e0->asSpiral() && e1->asSpiral()) {
+      d.piSpiralIn = e0->asSpiral();
+      d.piSpiralOut = e1->asSpiral();
+      d.piRadius = d.piSpiralIn->endRadius();
+    } else if (e0->asCurve() && e1->asSpiral()) {
       d.piCurve = e0->asCurve();
+      d.piSpiralOut = e1->asSpiral();
       d.piRadius = d.piCurve->radius();
-    } else if (j == i + 1 && e0 != nullptr && e1 != nullptr) {
-      if (e0->asSpiral() && e1->asSpiral()) {
-        d.piSpiralIn = e0->asSpiral();
-        d.piSpiralOut = e1->asSpiral();
-        d.piRadius = d.piSpiralIn->endRadius();
-      } else if (e0->asCurve() && e1->asSpiral()) {
-        d.piCurve = e0->asCurve();
-        d.piSpiralOut = e1->asSpiral();
-        d.piRadius = d.piCurve->radius();
-      } else if (e0->asSpiral() && e1->asCurve()) {
-        d.piSpiralIn = e0->asSpiral();
-        d.piCurve = e1->asCurve();
-        d.piRadius = d.piCurve->radius();
-      }
-    } else if (j == i + 2 && e0 && e1 && e2 && e0->asSpiral() && e1->asCurve() && e2->asSpiral()) {
+    } else if (e0->asSpiral() && e1->asCurve()) {
       d.piSpiralIn = e0->asSpiral();
       d.piCurve = e1->asCurve();
-      d.piSpiralOut = e2->asSpiral();
       d.piRadius = d.piCurve->radius();
     }
+  } else if (j == i + 2 && plan.at(i)->asSpiral() && plan.at(i + 1)->asCurve() && plan.at(i + 2)->asSpiral()) {
+    d.piSpiralIn = plan.at(i)->asSpiral();
+    d.piCurve = plan.at(i + 1)->asCurve();
+    d.piSpiralOut = plan.at(i + 2)->asSpiral();
+    d.piRadius = d.piCurve->radius();
   }
   if (d.piRadius != kNoValue) {
     ZcGeCircArc2d arc;
     if (KxGeFillet::math_fillet_TT_arc_radius(pi.backPoint, pi.point, pi.aheadPoint, std::fabs(d.piRadius), arc, nullptr)) {
-      ZcGePoint2d probe(kNoValue, kNoValue);
+      ZcGePoint2d probe;
       if (d.piCurve != nullptr) {
         ZcArray<ZcGePoint2d> samples;
         d.piCurve->getSamplePoints(samples, KxSt::kFixingCount, 0.0, 3, 0);
-        if (samples.length() >= 2) probe = samples[1];
-      } else if (d.piSpiralIn != nullptr) {
+        probe = samples[1];
+      } else {
         probe = d.piSpiralIn->endPoint(0);
       }
-      if (ldDefined(probe)) d.piShift = arc.closestPointTo(probe).distanceTo(probe);
+      d.piShift = arc.closestPointTo(probe).distanceTo(probe);
     }
     d.piCurvature = 1.0 / d.piRadius;
   }
   if (forCurve == 0 || d.piRadius != kNoValue) {
     double length = 0.0;
-    for (int e = i; e >= 0 && e <= j; ++e)
-      if (KxRsPlanEntity* x = at(e)) length += x->length(1);
+    for (int e = i; e <= j; ++e) length += plan.at(e)->length(1);
     d.piLength = length;
     d.piTangent = pi.backPoint.distanceTo(pi.point);
     d.piChord = pi.backPoint.distanceTo(pi.aheadPoint);
@@ -559,25 +554,21 @@ void kxag::labelPreparePIData(KxAgLabelLayout<Label>& d, KxDbAlignment* A, KxDbA
       d.piTangentIn = d.piTangent;
       d.piTangentOut = pi.point.distanceTo(pi.aheadPoint);
     }
-    ZcGeVector2d bis(0.0, 0.0);
-    if ((pi.backPoint - pi.point).length() > 0) bis += (pi.backPoint - pi.point).normal();
-    if ((pi.aheadPoint - pi.point).length() > 0) bis += (pi.aheadPoint - pi.point).normal();
-    if (bis.length() > 0) {
-      const ZcGeLine2d line(pi.point, bis);
-      for (int e = i; e >= 0 && e <= j; ++e) {
-        KxRsPlanEntity* x = at(e);
-        ZcArray<ZcGePoint2d> hits;
-        if (x == nullptr || (x->asCurve() == nullptr && x->asSpiral() == nullptr)) continue;
-        if (x->intersectWith(line, hits) && !hits.isEmpty()) {
-          d.piBisectrix = hits[0].distanceTo(pi.point);
-          break;
-        }
+    const ZcGeVector2d bis = (pi.backPoint - pi.point).normal() + (pi.aheadPoint - pi.point).normal();
+    const ZcGeLine2d line(pi.point, bis);
+    for (int e = i; e <= j; ++e) {
+      KxRsPlanEntity* x = plan.at(e);
+      ZcArray<ZcGePoint2d> hits;
+      if (x->asCurve() == nullptr && x->asSpiral() == nullptr) continue;
+      if (x->intersectWith(line, hits) && !hits.isEmpty()) {
+        d.piBisectrix = hits[0].distanceTo(pi.point);
+        break;
       }
     }
   }
   if (pi.type == KxSt::kPIGroup)
-    for (int e = i; e >= 0 && e <= j; ++e)
-      if (KxRsPlanEntity* x = at(e); x != nullptr && x->asCurve() != nullptr) d.piRadii.append(x->asCurve()->radius());
+    for (int e = i; e <= j; ++e)
+      if (KxRsPlanEntity* x = plan.at(e); x->asCurve() != nullptr) d.piRadii.append(x->asCurve()->radius());
 }
 
 void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
@@ -682,7 +673,6 @@ int KxDbAlignmentLabel::layout_FeatureGetLocation(unsigned long number, ZcGePoin
   ZcGePoint2d p = point;
   switch (number) {
     case 10: case 20: case 50:
-      if (d.label == nullptr) return 0;
       if (number == 50 && d.planEntity == nullptr) return 0;
       p = d.label->placement().locationFromPlacement(d.alignment);
       break;
@@ -867,6 +857,8 @@ int kxag::labelValue(KxAgLabelLayout<Label>& d, KxAg::StyleType kind, const CStr
     CString text;
     for (int i = 0; i < d.piRadii.length(); ++i) {
       if (i > 0) text += joint;
+      // An expression asks for a value by name with no value definition: the
+      // radii are then written without one instead of read through a null.
       text += f != nullptr ? const_cast<KxStValue*>(f)->valueString(d.piRadii[i]) : CString();
     }
     return ldSetText(r, text);

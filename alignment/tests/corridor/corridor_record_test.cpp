@@ -5,9 +5,14 @@
 #include "CorridorTestSupport.h"
 
 #include <db/DatabaseReactor.h>
+#include <db/GeDwgIO.h>
+#include <db/MemoryDwgFiler.h>
 #include <gi/RecordingDraw.h>
 #include <rx/testing/AbortCapture.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -496,6 +501,57 @@ TEST_F(CorridorRecords, NullSegmentsArePassedOver) {
   ASSERT_EQ(kept.length(), 1);
   EXPECT_EQ(kept[0]->numFitPoints(), 2);
   delete kept[0];
+}
+
+// Assigning a region or a string to itself keeps its contents: emptying the
+// target first would delete the very strings, strips and segments that are
+// then to be copied.
+TEST_F(CorridorRecords, SelfAssignmentKeepsTheContents) {
+  KxDbCorridor c;
+  Fill(c);
+  const std::vector<std::uint8_t> before = agkit::Filed(c);
+  KxRsCorridorRegion& region = *c.at(0);
+  const KxRsCorridorRegion& regionAlias = region;
+  region = regionAlias;
+  KxRsCorridorPolyline& string = *region.polylineAt(0);
+  const KxRsCorridorPolyline& stringAlias = string;
+  string = stringAlias;
+  EXPECT_EQ(region.polylineCount(), 2);
+  EXPECT_EQ(region.surfaceCount(), 1);
+  ZcArray<ZcGePolyline3d*> segments;
+  string.getSegments(segments);
+  EXPECT_EQ(segments.length(), 2);
+  for (int i = 0; i < segments.length(); ++i) delete segments[i];
+  EXPECT_EQ(agkit::Filed(c), before);
+}
+
+// A string record that claims the largest segment count and then ends: the
+// read stops at the first segment that fails instead of making two thousand
+// million empty ones (which would exhaust time and memory). Run in a child
+// process under an alarm so that a read that does not stop fails the test.
+TEST_F(CorridorRecords, HugeSegmentCountOfACutRecordStopsAtTheFailure) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler);
+  out.writeUInt32(1);
+  out.writeInt32(5);
+  out.writeString(CString(L"Кромка"));
+  out.writeString(CString(L"левая"));
+  ZcGePoint3dArray points;
+  points.append(ZcGePoint3d(1, 2, 3));
+  ZcGeDwgIO::outFields(&out, points);
+  out.writeInt32(0x7FFFFFFF);
+  const std::vector<std::uint8_t> bytes = out.buffer();
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        KxRsCorridorPolyline read;
+        const Zcad::ErrorStatus es = kxp::testing::readBytesInto(read, bytes);
+        ZcArray<ZcGePolyline3d*> segments;
+        read.getSegments(segments);
+        const bool stopped = es != Zcad::eOk && segments.length() <= 1 && read.number() == 5 &&
+                             read.name() == CString(L"Кромка");
+        std::exit(stopped ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -759,3 +759,22 @@ TEST_F(AlignmentLabels, PIAlignmentIsClosedOnlyWhenOpenedForTheDrawing) {
   w->close();
   EXPECT_TRUE(other.alignment().isNull());
 }
+
+// An expression asks for a value by name and gives no value definition: the
+// compound radii are then joined without formatting (one joint between the
+// two curves) instead of being formatted through a null definition.
+TEST_F(AlignmentLabels, CompoundRadiiAskedWithoutAValueDefinition) {
+  auto* compound = new KxDbAlignment();
+  agkit::StartAt(compound->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  agkit::AddCurve(compound->plan(), 600.0, 0.2);
+  agkit::AddCurve(compound->plan(), 400.0, 0.2);
+  agkit::AddTangent(compound->plan(), 100);
+  ZcDbObjectId compoundId;
+  ASSERT_EQ(kxdbAppendEntityWithID(compound, compoundId, 1), 0);
+  KxDbAlignmentLabel label(ZcDbObjectId::kNull, 0, compoundId);
+  label.initLabelDraw(nullptr, compound);
+  EXPECT_EQ(LabelText(L"ВУ - Радиусы многорадиусной кривой - Гор."), CString(L", "));
+  EXPECT_EQ(LabelText(L"ВУ - Радиусы многорадиусной кривой - Верт."), CString(L"\n"));
+  label.endLabelDraw(nullptr, compound);
+  compound->close();
+}

@@ -84,18 +84,6 @@ public:
   static LayoutData layout_data;
   static void clearLayout();
 
-  // What the module's style manager and settings (above this code) offer:
-  // the style-tree node and the expression storage of a style type, and the
-  // caption of a profile element type (0 when the settings do not open).
-  struct Services {
-    ZcDbObjectId (*styleRoot)(int styleType, ZcDbDatabase* db) = nullptr;
-    ZcDbObjectId (*expressionStorage)(int styleType, ZcDbDatabase* db) = nullptr;
-    int (*entityTypeCaption)(ZcDbDatabase* db, int type, CString& caption) = nullptr;
-  };
-  // Installs the services (copied); null removes them.
-  static void setServices(const Services* services);
-  static const Services& services();
-
   explicit KxRsProfileGenerator(ZcDbObject* owner = nullptr);
   KxRsProfileGenerator(const KxRsProfileGenerator& other);
   KxRsProfileGenerator& operator=(const KxRsProfileGenerator& other);

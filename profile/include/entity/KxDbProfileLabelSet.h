@@ -23,12 +23,6 @@ public:
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  // The label style named "Стандартный" of a label style type in a
-  // drawing, installed by the module's start-up (the style tree lies
-  // above); null id when there is none.
-  using DefaultStyleLookup = ZcDbObjectId (*)(int styleType, ZcDbDatabase* db);
-  static void setDefaultStyleLookup(DefaultStyleLookup lookup);
-
   KxDbProfileLabelSet();
   KxDbProfileLabelSet(const KxDbProfileLabelSet& other);
   KxDbProfileLabelSet& operator=(const KxDbProfileLabelSet& other);

@@ -17,18 +17,12 @@
 #include <cstdint>
 
 class KxDbProfileStyle;
-class ZcDbDatabase;
 class ZcDbDwgFiler;
 class ZcDbObject;
 
 class KxRsProfileOverride : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-
-  // The standard profile style of a drawing; installed by the module's
-  // start-up (the style tree is known above this record).
-  using StandardStyleFunc = ZcDbObjectId (*)(ZcDbDatabase* db);
-  static void setStandardStyleFunc(StandardStyleFunc func);
 
   explicit KxRsProfileOverride(ZcDbObject* owner = nullptr);
   KxRsProfileOverride(const KxRsProfileOverride& other);

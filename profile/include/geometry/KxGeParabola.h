@@ -296,7 +296,11 @@ public:
 private:
   double f_parabola(double t) const;
   static double f_length(double u);
-  // The second derivative (g2 - g1)/L; 0 for L = 0 (a straight line).
+  // The second derivative (g2 - g1)/L; 0 for L = 0: a parabola of no
+  // length then evaluates as its start grade line. Divided as written, every
+  // point and grade of such a parabola would be not a number, and a vertical
+  // curve fitted through two points at one station would store those values
+  // as its elevations and grades.
   double curvatureCoefficient() const;
   bool lies(double t) const;
   int getPointByChordHeightAtStartParam(double h, double t0, ZcGePoint2d& p, double& tEnd, int flag) const;

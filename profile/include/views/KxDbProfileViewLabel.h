@@ -74,16 +74,6 @@ public:
   static int twoPointValue(const CString& name, const ZcGePoint2d& p1, const ZcGePoint2d& p2, COleVariant& value);
   static int layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
-  // The drawing's expression storage of a label style type (81, 82) and the
-  // geology element name at a point of a view; installed at the module's
-  // start-up. Without them a label's style has no expressions and the
-  // geology element is the empty text.
-  using ExpressionStorageFunc = ZcDbObjectId (*)(int styleType, ZcDbDatabase* db);
-  using GeologyElementNameFunc = CString (*)(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
-                                             ZcDbObject* labelled);
-  static void setExpressionStorageFunc(ExpressionStorageFunc func);
-  static void setGeologyElementNameFunc(GeologyElementNameFunc func);
-  static GeologyElementNameFunc geologyElementNameFunc();
 
 protected:
   // A view on a locked layer refuses (87) with nothing changed; otherwise

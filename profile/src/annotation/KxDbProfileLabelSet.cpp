@@ -2,12 +2,16 @@
 // the profile's labels turned into plain entities.
 #include "KxDbProfileLabelSet.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxPfClassText.h"
 #include "KxRsProfileGenerator.h"
 
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -17,17 +21,6 @@
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBPROFILELABELSET",
                         kxpfClassAppText(L"Набор подписей профиля"))
-
-namespace {
-
-KxDbProfileLabelSet::DefaultStyleLookup& PfLabelSetStyleLookup() {
-  static KxDbProfileLabelSet::DefaultStyleLookup lookup = nullptr;
-  return lookup;
-}
-
-}  // namespace
-
-void KxDbProfileLabelSet::setDefaultStyleLookup(DefaultStyleLookup lookup) { PfLabelSetStyleLookup() = lookup; }
 
 KxDbProfileLabelSet::KxDbProfileLabelSet() = default;
 
@@ -145,8 +138,6 @@ void KxDbProfileLabelSet::sort() {
 
 void KxDbProfileLabelSet::createDefault() {
   assertWriteEnabled();
-  const DefaultStyleLookup lookup = PfLabelSetStyleLookup();
-  if (lookup == nullptr) return;
   // The set's own drawing once it has one: the working drawing's styles
   // would leave a set of another drawing pointing at objects it does not
   // hold, references that are lost when the drawing is saved.
@@ -157,9 +148,17 @@ void KxDbProfileLabelSet::createDefault() {
   const struct { int kind, styleType; } defaults[] = {{KxRsProfileGenerator::kPVI, 33},
                                                       {KxRsProfileGenerator::kTangent, 34}};
   for (const auto& d : defaults) {
-    // A drawing without the standard style still gets the generator, with
-    // no label style, for the user to give it one.
-    KxRsProfileGenerator* generator = append(d.kind, lookup(d.styleType, db));
+    // A style-tree node that does not open stops the host; a node without
+    // the standard style gives the generator no label style.
+    KxDbTreeNode* node = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(node, kxpfStyleRootOf(d.styleType, db), ZcDb::kForRead);
+        es != Zcad::eOk) {
+      kxst::failStatus(L"KxPfStyleManager", 654, es);
+      return;
+    }
+    const ZcDbObjectId styleId = node->at(CString(L"Стандартный"));
+    node->close();
+    KxRsProfileGenerator* generator = append(d.kind, styleId);
     generator->setUseStart(1);
     generator->setStart(0.0);
     generator->setUseEnd(1);
@@ -214,10 +213,8 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
     KxPfViewFrame view;
     if (m_views[k].isNull() || kxpfViewFrame(view, m_views[k]) != Zcad::eOk) continue;
     for (int i = 0; i < set.count(); ++i) {
-      KxRsProfileGenerator* generator = set.at(i);
-      if (generator == nullptr) continue;
       KxGiWorldDraw capture;
-      generator->generateLabels(&capture, self, &view);
+      set.at(i)->generateLabels(&capture, self, &view);
       capture.entityArray(entities);
     }
   }
@@ -227,7 +224,7 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   // would be neither converted nor shown.
   if (hide != 0)
     for (int i = 0; i < set.count(); ++i)
-      if (KxRsProfileGenerator* generator = set.at(i)) generator->setVisibility(0);
+      set.at(i)->setVisibility(0);
   if (project) KxMtProfile::closeAlignmentProfile();
   return true;
 }

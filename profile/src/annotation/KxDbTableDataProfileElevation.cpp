@@ -2,6 +2,8 @@
 // style and filing.
 #include "KxDbTableDataProfileElevation.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxPfClassText.h"
 #include "KxPfTableDataRefs.h"
@@ -315,10 +317,8 @@ void KxDbTableDataProfileElevation::connectToTableStyleData(KxStFeatureData& dat
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataProfileElevation::layout_FeatureGetValue);
   for (const auto& v : kPfElValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), 1, 0, 0);
-  if (const auto storage = KxRsProfileGenerator::services().expressionStorage; storage != nullptr) {
-    ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-    data.expressionStorageAttach(storage(42, services != nullptr ? services->workingDatabase() : nullptr));
-  }
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  data.expressionStorageAttach(kxpfExpressionStorageOf(42, services != nullptr ? services->workingDatabase() : nullptr));
 }
 
 void KxDbTableDataProfileElevation::makeDefaultTableStyle(KxDbTableStyle* style) {

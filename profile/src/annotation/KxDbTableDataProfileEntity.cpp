@@ -3,6 +3,8 @@
 // and filing.
 #include "KxDbTableDataProfileEntity.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxMtProfile.h"
 #include "KxPfClassText.h"
@@ -145,9 +147,9 @@ int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) {
   // table lists nothing rather than stopping the host over a damaged
   // drawing.
   CString captions[4];
-  const auto caption = KxRsProfileGenerator::services().entityTypeCaption;
-  bool known = caption != nullptr;
-  for (int type = 0; type < 4 && known; ++type) known = caption(profile->database(), type, captions[type]) != 0;
+  bool known = true;
+  for (int type = 0; type < 4 && known; ++type)
+    known = kxpfEntityTypeCaption(profile->database(), type, captions[type]) != 0;
   if (known) buildRows(profile, captions, &feature_table_data);
   feature_current_object = profile;
   return 1;

@@ -2,6 +2,8 @@
 // cell values, default style and filing.
 #include "KxDbTableDataProfileStationData.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxDbProfileStationDataSet.h"
 #include "KxPfClassText.h"
@@ -285,10 +287,8 @@ void KxDbTableDataProfileStationData::connectToTableStyleData(KxStFeatureData& d
     name.Format(L"%s %d", kPfSdTableColumn, n);
     data.valueAppend(kxstDefaultValue(KxSt::kValueString, name.GetString(), nullptr), 1, 0, 0);
   }
-  if (const auto storage = KxRsProfileGenerator::services().expressionStorage; storage != nullptr) {
-    ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-    data.expressionStorageAttach(storage(43, services != nullptr ? services->workingDatabase() : nullptr));
-  }
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  data.expressionStorageAttach(kxpfExpressionStorageOf(43, services != nullptr ? services->workingDatabase() : nullptr));
 }
 
 void KxDbTableDataProfileStationData::makeDefaultTableStyle(KxDbTableStyle* style) {

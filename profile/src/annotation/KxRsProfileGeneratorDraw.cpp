@@ -4,6 +4,8 @@
 // ends), the style that draws them and the generation context.
 #include "KxRsProfileGenerator.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxDbProfileStationDataSet.h"
 #include "KxPfViewFrame.h"
@@ -35,11 +37,6 @@ KxRsProfileGenerator::LayoutData KxRsProfileGenerator::layout_data;
 namespace {
 
 using PfGen = KxRsProfileGenerator;
-
-PfGen::Services& PfGenServicesSlot() {
-  static PfGen::Services services;
-  return services;
-}
 
 // The generator's label style open for read; null when it is not set or
 // does not open. A style reference left dangling by a damaged drawing then
@@ -91,12 +88,6 @@ int PfGenViewMarker(const KxDbProfile* profile, const KxPfViewFrame* view) {
 }
 
 }  // namespace
-
-void KxRsProfileGenerator::setServices(const Services* services) {
-  PfGenServicesSlot() = services != nullptr ? *services : Services();
-}
-
-const KxRsProfileGenerator::Services& KxRsProfileGenerator::services() { return PfGenServicesSlot(); }
 
 void KxRsProfileGenerator::clearLayout() { layout_data = LayoutData(); }
 
@@ -333,8 +324,8 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
   const CString styleName = style->name();
   if (record != nullptr && styleName.GetLength() > 1 && styleName[0] == L'#') {
     const int c = record->columnIndex(styleName.Mid(1));
-    if (c >= 0 && record->valueType(c) == KxSt::kValueString && services().styleRoot != nullptr) {
-      const ZcDbObjectId nodeId = services().styleRoot(38, profile->database());
+    if (c >= 0 && record->valueType(c) == KxSt::kValueString) {
+      const ZcDbObjectId nodeId = kxpfStyleRootOf(38, profile->database());
       // A style node that does not open (a damaged drawing) leaves every
       // value with the generator's style instead of stopping the host.
       if (!nodeId.isNull() && zcdbOpenObject(node, nodeId, ZcDb::kForRead) == Zcad::eOk) column = c;

@@ -3,6 +3,8 @@
 // from the generation context while a label draws.
 #include "KxRsProfileGenerator.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxPfProfileDrawCalls.h"
 #include "KxPfViewFrame.h"
@@ -227,8 +229,7 @@ void PfGenFill(KxStFeatureData& data, const PfGenValueDef (&values)[N], const Pf
   data.setFeatureGetDirectionFunc(&PfGen::layout_FeatureGetDirection);
   for (const PfGenValueDef& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
   for (const PfGenLocationDef& l : locations) data.locationAppend(CString(l.caption), l.code, 0);
-  if (PfGen::services().expressionStorage != nullptr)
-    data.expressionStorageAttach(PfGen::services().expressionStorage(styleType, PfGenWorkingDatabase()));
+  data.expressionStorageAttach(kxpfExpressionStorageOf(styleType, PfGenWorkingDatabase()));
 }
 
 bool PfGenIs(const CString& name, const wchar_t* text) { return name.Compare(text) == 0; }
@@ -358,8 +359,7 @@ void KxRsProfileGenerator::connectToLabelStyleDataTangent(KxStFeatureData& data,
     return;
   }
   for (const PfGenValueDef& v : kPfGenTangentValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
-  if (services().expressionStorage != nullptr)
-    data.expressionStorageAttach(services().expressionStorage(34, PfGenWorkingDatabase()));
+  data.expressionStorageAttach(kxpfExpressionStorageOf(34, PfGenWorkingDatabase()));
 }
 
 void KxRsProfileGenerator::connectToLabelStyleDataCurve(KxStFeatureData& data, int tableMode) {
@@ -368,8 +368,7 @@ void KxRsProfileGenerator::connectToLabelStyleDataCurve(KxStFeatureData& data, i
     return;
   }
   for (const PfGenValueDef& v : kPfGenCurveValues) data.valueAppend(kxstDefaultValue(v.type, v.name, nullptr), v.editor, 0, 0);
-  if (services().expressionStorage != nullptr)
-    data.expressionStorageAttach(services().expressionStorage(35, PfGenWorkingDatabase()));
+  data.expressionStorageAttach(kxpfExpressionStorageOf(35, PfGenWorkingDatabase()));
 }
 
 void KxRsProfileGenerator::connectToLabelStyleDataHGP(KxStFeatureData& data) {
@@ -407,8 +406,7 @@ void KxRsProfileGenerator::connectToLabelStyleDataStationData(KxStFeatureData& d
     data.valueAppend(kxstDefaultValue(KxSt::kValueString, name.GetString(), nullptr), 1, 0, 0);
   }
   for (const PfGenLocationDef& l : kPfSdLocationCaptions) data.locationAppend(CString(l.caption), l.code, 0);
-  if (services().expressionStorage != nullptr)
-    data.expressionStorageAttach(services().expressionStorage(38, PfGenWorkingDatabase()));
+  data.expressionStorageAttach(kxpfExpressionStorageOf(38, PfGenWorkingDatabase()));
 }
 
 // --- values ---

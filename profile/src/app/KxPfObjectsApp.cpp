@@ -21,7 +21,6 @@
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewLabel.h"
-#include "KxDbProfileViewPrivate.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxDbSettingsProfile.h"
 #include "KxDbTableDataProfileElevation.h"
@@ -29,12 +28,12 @@
 #include "KxDbTableDataProfileStationData.h"
 #include "KxMtProfile.h"
 #include "KxPfAlignmentQueries.h"
-#include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
 #include "KxPfLegacyUpgrade.h"
+#include "KxPfModuleQueries.h"
+#include "KxPfStandardProfileStyle.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
-#include "ProfileBandContent.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -94,42 +93,6 @@ ZcRxClass* (*const kPfUnregistered[])() = {
 
 #undef KXPF_CLASS
 
-ZcDbObjectId PfStandardProfileStyle(ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
-}
-
-ZcDbObjectId PfStyleRoot(int type, ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
-}
-
-ZcDbObjectId PfStationDataBandStyleRoot(ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleRoot(KxPf::kStyleViewBandSD, db);
-}
-
-ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
-  return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
-}
-
-// What the label generators and the schedules ask of the style manager and
-// the profile settings.
-KxRsProfileGenerator::Services PfAnnotationServices() {
-  KxRsProfileGenerator::Services services;
-  services.styleRoot = [](int type, ZcDbDatabase* db) {
-    return kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
-  };
-  services.expressionStorage = [](int type, ZcDbDatabase* db) {
-    return kxpfStyleManager()->styleExpressionStorage(static_cast<KxPf::StyleType>(type), db);
-  };
-  services.entityTypeCaption = [](ZcDbDatabase* db, int type, CString& caption) {
-    KxDbSettingsProfile* settings = nullptr;
-    if (zcdbOpenObject(settings, kxpfStyleManager()->settings(db), ZcDb::kForRead) != Zcad::eOk) return 0;
-    caption = settings->profileEntityTypeCaption(static_cast<KxPf::ProfileEntityType>(type));
-    settings->close();
-    return 1;
-  };
-  return services;
-}
-
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -137,9 +100,6 @@ KxPfObjectsApp::KxPfObjectsApp() = default;
 KxPfObjectsApp::~KxPfObjectsApp() {
   delete reactor;
   reactor = nullptr;
-  KxRsProfileOverride::setStandardStyleFunc(nullptr);
-  kxpvSetStyleRootFunc(nullptr);
-  kxpfSetStationDataStyleRootFunc(nullptr);
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
@@ -154,28 +114,6 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   kxagSetAlignmentGetProfileDataExtremumFunc(&alignmentGetProfileDataExtremum);
   kxagSetAlignmentGetProfileDataPVIFunc(&alignmentGetProfileDataPVI);
   kxagSetAlignmentGetProfileErrorDataFunc(&alignmentGetProfileErrorData);
-  // What the module's own classes ask of the application part.
-  KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
-  kxpvSetStyleRootFunc(&PfStyleRoot);
-  kxpfSetStationDataStyleRootFunc(&PfStationDataBandStyleRoot);
-  KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
-  const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
-  KxRsProfileGenerator::setServices(&annotation);
-  // The views ask the module's geology hook for the section's elevations.
-  kxpvSetGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
-    const KxPfObjectsApp* app = kxpfGetApp();
-    return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
-  });
-  // The view labels take their styles' expressions and the geology element
-  // from the module.
-  KxDbProfileViewLabel::setExpressionStorageFunc([](int type, ZcDbDatabase* db) {
-    return kxpfStyleManager()->styleExpressionStorage(static_cast<KxPf::StyleType>(type), db);
-  });
-  KxDbProfileViewLabel::setGeologyElementNameFunc(
-      [](const ZcDbObjectId& geologyId, const ZcGePoint2d& point, ZcDbObject* labelled) {
-        const KxPfObjectsApp* app = kxpfGetApp();
-        return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
-      });
   return kRetOK;
 }
 
@@ -218,14 +156,6 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   }
   delete reactor;
   reactor = nullptr;
-  kxpvSetGeologySectionBorderFunc(nullptr);
-  KxDbProfileViewLabel::setExpressionStorageFunc(nullptr);
-  KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
-  KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
-  KxRsProfileGenerator::setServices(nullptr);
-  KxRsProfileOverride::setStandardStyleFunc(nullptr);
-  kxpvSetStyleRootFunc(nullptr);
-  kxpfSetStationDataStyleRootFunc(nullptr);
   return kRetOK;
 }
 
@@ -262,12 +192,8 @@ void KxPfObjectsApp::RegisterDatabaseObjects() {
 }
 
 void KxPfObjectsApp::UnregisterDatabaseObjects() {
-  for (ZcRxClass* (*desc)() : kPfUnregistered)
-    if (ZcRxClass* cls = desc(); cls != nullptr) deleteZcRxClass(cls);
-  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
-    ZcRxObject* removed = services->remove(kPfServiceName);
-    delete removed;
-  }
+  for (ZcRxClass* (*desc)() : kPfUnregistered) deleteZcRxClass(desc());
+  delete zcrxServiceDictionary->remove(kPfServiceName);
 }
 
 CString KxPfObjectsApp::geologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
@@ -288,3 +214,49 @@ KXBS_IMPLEMENT_MODULE_ENTRY(KxPfObjectsApp)
 KxPfObjectsApp* kxpfGetApp() { return kxModuleApp(); }
 
 KxPfStyleManager* kxpfStyleManager() { return &kxpfGetApp()->styleManager; }
+
+ZcDbObjectId kxpfStandardProfileStyle(ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
+}
+
+// What the module's classes ask of the style manager, the settings and the
+// geology hooks (declared below the application part).
+ZcDbObjectId kxpfStyleRootOf(int styleType, ZcDbDatabase* db) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->styleManager.styleRoot(static_cast<KxPf::StyleType>(styleType), db)
+                        : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId kxpfStandardStyleOf(int styleType, ZcDbDatabase* db) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->styleManager.styleStandard(static_cast<KxPf::StyleType>(styleType), db)
+                        : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId kxpfStationDataBandStyleRoot(ZcDbDatabase* db) { return kxpfStyleRootOf(KxPf::kStyleViewBandSD, db); }
+
+ZcDbObjectId kxpfExpressionStorageOf(int styleType, ZcDbDatabase* db) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->styleManager.styleExpressionStorage(static_cast<KxPf::StyleType>(styleType), db)
+                        : ZcDbObjectId::kNull;
+}
+
+int kxpfEntityTypeCaption(ZcDbDatabase* db, int type, CString& caption) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  KxDbSettingsProfile* settings = nullptr;
+  if (app == nullptr || zcdbOpenObject(settings, app->styleManager.settings(db), ZcDb::kForRead) != Zcad::eOk)
+    return 0;
+  caption = settings->profileEntityTypeCaption(static_cast<KxPf::ProfileEntityType>(type));
+  settings->close();
+  return 1;
+}
+
+int kxpfGeologySectionBorder(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+  const KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->geologySectionBorder(geologyId, lower, upper) : 0;
+}
+
+CString kxpfGeologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point, ZcDbObject* labelled) {
+  const KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
+}

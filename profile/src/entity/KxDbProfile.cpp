@@ -155,11 +155,11 @@ KxDbAlignment* KxDbProfile::alignment() const {
   const Zcad::ErrorStatus es = zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead);
   if (es == Zcad::eOk) return alignment;
   // A link that a damaged drawing or another module left without its
-  // alignment (null, unknown, erased or of another class) gives null
-  // instead of stopping the host, which would lose the user's unsaved work;
-  // callers treat it as a failure.
-  if (es == Zcad::eNullObjectId || es == Zcad::eUnknownHandle || es == Zcad::eWasErased ||
-      es == Zcad::ePermanentlyErased || es == Zcad::eNotThatKindOfClass)
+  // alignment (null, erased, naming an object the drawing does not hold, or
+  // of another class) gives null instead of stopping the host, which would
+  // lose the user's unsaved work; callers treat it as no alignment.
+  if (es == Zcad::eNullObjectId || es == Zcad::eWasErased || es == Zcad::ePermanentlyErased ||
+      es == Zcad::eNotThatKindOfClass)
     return nullptr;
   kxst::failStatus(L"KxDbProfile", __LINE__, es);
   return nullptr;

@@ -169,6 +169,10 @@ int KxDbProfile::getProfileSamplePoints(KxPf::ProfileSamplePointType type, doubl
       else
         stations.append(pvi->station());
     }
+    // A profile whose alignment link names no alignment (alignment() answers
+    // null for a damaged link instead of stopping the host and losing
+    // unsaved work) has no plan elements to add: the null would be
+    // dereferenced, so sampling goes on with the PVIs' own stations.
     if (KxDbAlignment* own = alignment(); own != nullptr) {
       const KxRsAlignmentPlan& ownPlan = own->plan();
       for (int i = 0; i < ownPlan.count(); ++i)
@@ -296,9 +300,12 @@ int KxDbProfile::calculateOffset(KxDbProfile* source) {
       elements.erase(elements.begin() + i);
       continue;
     }
-    if (lo > s + tol) PdCut(el, lo, ZcGePoint2d(lo, source->elevationAt(lo)), true);
-    if (hi < e - tol) PdCut(el, hi, ZcGePoint2d(hi, source->elevationAt(hi)), false);
-    if (el.b.x - el.a.x <= tol) elements.erase(elements.begin() + i);
+    const bool cutAtStart = lo > s + tol, cutAtEnd = hi < e - tol;
+    if (cutAtStart) PdCut(el, lo, ZcGePoint2d(lo, source->elevationAt(lo)), true);
+    if (cutAtEnd) PdCut(el, hi, ZcGePoint2d(hi, source->elevationAt(hi)), false);
+    // An element that only touches a bound (its other end lies on it) is
+    // cut to a single point: it adds no piece of the range and is dropped.
+    if ((cutAtStart || cutAtEnd) && el.b.x - el.a.x <= tol) elements.erase(elements.begin() + i);
   }
   if (elements.empty()) {
     if (opened) source->close();
@@ -318,6 +325,10 @@ int KxDbProfile::calculateOffset(KxDbProfile* source) {
   // A curve's PVI point and its waiting definition.
   auto curvePVI = [&](const PdElement& el, ZcGePoint2d& pvi) {
     const double g1 = el.startGrade(), g2 = el.endGrade();
+    // A curve whose end grades are equal (a curve between grade lines in
+    // one line) has parallel grade lines: their intersection divides by
+    // zero and would append a PVI at a station that is not a number. Its
+    // PVI lies on the line at the middle of the curve.
     const double x = g1 != g2 ? (el.b.y - el.a.y + g1 * el.a.x - g2 * el.b.x) / (g1 - g2) : (el.a.x + el.b.x) / 2.0;
     pvi.set(x, el.a.y + g1 * (x - el.a.x));
     hasPending = true;

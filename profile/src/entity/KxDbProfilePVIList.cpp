@@ -5,6 +5,7 @@
 #include "KxDbProfileStyle.h"
 #include "KxPfViewFrame.h"
 #include "KxPfProfileRactorSwitch.h"
+#include "KxPfStandardProfileStyle.h"
 
 #include <KxAgExports.h>
 #include <KxDbAlignment.h>
@@ -432,17 +433,10 @@ void KxRsProfileOverride::setOverrideLabelSet(int value) {
   m_bOverrideLabelSet = value;
 }
 
-namespace {
-KxRsProfileOverride::StandardStyleFunc g_pfStandardStyleFunc = nullptr;
-}  // namespace
-
-void KxRsProfileOverride::setStandardStyleFunc(StandardStyleFunc func) { g_pfStandardStyleFunc = func; }
-
 ZcDbObjectId KxRsProfileOverride::styleId() const {
   assertReadEnabled();
-  if (!m_idStyle.isNull() || ownerDbObject() == nullptr || g_pfStandardStyleFunc == nullptr) return m_idStyle;
-  ZcDbDatabase* db = ownerDbObject()->database();
-  return db != nullptr ? g_pfStandardStyleFunc(db) : m_idStyle;
+  if (!m_idStyle.isNull() || ownerDbObject() == nullptr) return m_idStyle;
+  return kxpfStandardProfileStyle(ownerDbObject()->database());
 }
 
 void KxRsProfileOverride::setStyleId(const ZcDbObjectId& id) {
@@ -450,6 +444,11 @@ void KxRsProfileOverride::setStyleId(const ZcDbObjectId& id) {
   m_idStyle = id;
 }
 
+// Opens the style styleId() answers, which is the drawing's standard profile
+// style for a null stored id: opening the stored null id would stop the host
+// whenever the profile draws in a view whose entry, read from a drawing,
+// asks for its own style and names none. A stored id that does not open
+// still stops the host.
 KxDbProfileStyle* KxRsProfileOverride::style() const {
   KxDbProfileStyle* style = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(style, styleId(), ZcDb::kForRead); es != Zcad::eOk)

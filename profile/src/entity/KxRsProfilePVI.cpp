@@ -305,8 +305,11 @@ int KxRsProfilePVI::layout_FeatureGetValue(const CString& name, COleVariant& val
     if (layout_data.counter == -1) return 0;
     value = COleVariant(static_cast<long>(layout_data.counter));
   } else if (name.Compare(kPviStationName) == 0) {
-    // The station text needs the alignment; a profile without one (or one
-    // that cannot be opened) gives the plain station text.
+    // A PVI without a profile (one an outside caller put into the public
+    // layout data) would be dereferenced, and a profile whose alignment link
+    // is damaged gets no alignment (alignment() answers null instead of
+    // stopping the host and losing unsaved work): both give the text of a
+    // station without an alignment, the station-text placeholder.
     KxDbProfile* profile = pvi->ownerProfile();
     KxDbAlignment* alignment = profile != nullptr ? profile->alignment() : nullptr;
     value = COleVariant(kxdbStationToString(pvi->m_station, alignment, 0, const_cast<KxStValue*>(format)));

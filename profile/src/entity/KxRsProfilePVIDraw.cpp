@@ -24,6 +24,9 @@ enum PdwComponent { kPdwTangent = 0, kPdwCircle = 1, kPdwParabola = 2, kPdwArrow
 KxRsDisplayStyle* PdwUse(const KxDbProfileStyle* style, ZcGiWorldDraw* draw, int index, const KxDbProfile* profile) {
   if (style == nullptr || draw == nullptr) return nullptr;
   const bool plan = style->isView2D(draw) != 0;
+  // A style read from a damaged drawing can hold shorter lists: indexing past
+  // the end would read a freed or foreign component, so there is nothing to
+  // draw.
   if (index >= (plan ? style->displayStyle2dCount() : style->displayStyle3dCount())) return nullptr;
   KxRsDisplayStyle* component = plan ? style->displayStyle2dAt(index) : style->displayStyle3dAt(index);
   if (component == nullptr || component->visibleForDraw(profile) == 0) return nullptr;

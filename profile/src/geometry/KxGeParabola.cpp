@@ -83,8 +83,7 @@ void KxGeParabola::set(const ZcGePoint2d& start, const ZcGePoint2d& end, const Z
 
 double KxGeParabola::curvatureCoefficient() const {
   if (m_lengthProj == 0.0) return 0.0;
-  const double k = (m_gradeOut - m_gradeIn) / m_lengthProj;
-  return std::isinf(k) ? 0.0 : k;
+  return (m_gradeOut - m_gradeIn) / m_lengthProj;
 }
 
 double KxGeParabola::f_parabola(double t) const { return m_gradeIn * t + curvatureCoefficient() * t * t / 2.0; }

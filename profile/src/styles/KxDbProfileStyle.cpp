@@ -12,6 +12,8 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/SymbolTable.h>
+#include <db/TextStyleTable.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBPROFILESTYLE",
                         kxpfClassAppText(L"Стиль профиля"))
@@ -43,6 +45,18 @@ const PfStyleComponent kPfStyleComponents[KxDbProfileStyle::kComponentCount] = {
 
 const wchar_t* const kPfStyleHatchNames[KxDbProfileStyle::kHatchCount] = {L"Площадь насыпи", L"Площадь выемки"};
 
+// The drawing's standard text style, the record named "Standard" of its
+// text style table (the current text style may be another one); null when
+// the drawing has none.
+ZcDbObjectId PfStandardTextStyle(ZcDbDatabase* db) {
+  ZcDbObjectId id;
+  ZcDbTextStyleTable* table = nullptr;
+  if (db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
+  table->getAt(L"Standard", id);
+  table->close();
+  return id;
+}
+
 }  // namespace
 
 KxDbProfileStyle::KxDbProfileStyle() {
@@ -56,7 +70,7 @@ KxDbProfileStyle::KxDbProfileStyle() {
     m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(name), this));
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  if (db != nullptr) m_workTextStyle = db->textstyle();
+  if (db != nullptr) m_workTextStyle = PfStandardTextStyle(db);
   // The drawing's elevation format, when a drawing is current.
   if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr) {
     if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db, nullptr); elevation != nullptr)

@@ -317,9 +317,7 @@ ZcGeVector3d KxDbProfileEntityCurveParabolic::dim_setDimValueFunc(ZcDbDimData* d
   switch (record->kind()) {
     case 3:
     case 9: {
-      // A zero offset normalises to itself (as the host's vectors do): no move.
-      const double l = o.length();
-      curve->m_start += (l > 0.0 ? o / l : o) * v;
+      curve->m_start += o.normal() * v;
       break;
     }
     case 6:

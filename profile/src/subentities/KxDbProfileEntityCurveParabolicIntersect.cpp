@@ -17,9 +17,6 @@
 void KxDbProfileEntityCurveParabolic::intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other,
                                                         ZcDb::Intersect type, const KxPfViewFrame& view,
                                                         ZcGePoint2dArray& points, bool withAsymmetric) {
-  // No entity to meet: no points, rather than a read through the null
-  // pointer, which would crash the host.
-  if (other == nullptr) return;
   const auto stEl = [&](const ZcGePoint3d& p) { return view.transToStEl(p, 0); };
   if (const auto* line = KxDbProfileEntityTangent::cast(other); line != nullptr) {
     parabola.intersectWith(ZcGeLineSeg2d(line->startStationElevation(), line->endStationElevation()), points, type);

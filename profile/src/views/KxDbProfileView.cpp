@@ -1,5 +1,7 @@
 // The profile view: its fields, copies, erase, id lists and filing.
 #include "KxDbProfileView.h"
+
+#include "KxPfModuleQueries.h"
 #include "KxDbProfileEntity.h"
 
 #include "KxDbProfile.h"
@@ -186,7 +188,7 @@ KxPvStyleRootFunc g_pvStyleRoot = nullptr;
 void kxpvSetStyleRootFunc(KxPvStyleRootFunc func) { g_pvStyleRoot = func; }
 
 ZcDbObjectId kxpvStyleRoot(int type, ZcDbDatabase* db) {
-  return g_pvStyleRoot != nullptr ? g_pvStyleRoot(type, db) : ZcDbObjectId::kNull;
+  return g_pvStyleRoot != nullptr ? g_pvStyleRoot(type, db) : kxpfStyleRootOf(type, db);
 }
 
 ZcDbObjectId kxpvStandardStyle(int type, ZcDbDatabase* db, int line, ZcDbObject* openObject) {

@@ -3,6 +3,8 @@
 // points, the dynamic ranges, fault editing, wipeouts and geology.
 #include "KxDbProfileView.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxDbProfileEntity.h"
 #include "KxDbProfileViewStyle.h"
@@ -508,8 +510,9 @@ int KxDbProfileView::updateElevationDynamic() {
   // goes without, see alignment()).
   if (KxDbAlignment* alignment = this->alignment(); alignment != nullptr) {
     ZcGePoint2d lower(0.0, 0.0), upper(0.0, 0.0);
-    if (g_pvcGeologySectionBorder != nullptr &&
-        g_pvcGeologySectionBorder(alignment->geologyExtendedDataId(), lower, upper) != 0)
+    const ZcDbObjectId geologyId = alignment->geologyExtendedDataId();
+    if (g_pvcGeologySectionBorder != nullptr ? g_pvcGeologySectionBorder(geologyId, lower, upper) != 0
+                                             : kxpfGeologySectionBorder(geologyId, lower, upper) != 0)
       widen(lower.y, upper.y);
     alignment->close();
   }

@@ -3,6 +3,8 @@
 // while it draws.
 #include "KxDbProfileViewLabel.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 #include "KxPfClassText.h"
@@ -26,14 +28,11 @@
 
 namespace {
 
-KxDbProfileViewLabel::ExpressionStorageFunc g_plExpressionStorage = nullptr;
-KxDbProfileViewLabel::GeologyElementNameFunc g_plGeologyElementName = nullptr;
-
 // The expressions of the style type, from the working drawing.
 void PlAttachExpressions(KxStFeatureData& data, int styleType) {
-  if (g_plExpressionStorage == nullptr || zcdbHostApplicationServices() == nullptr) return;
+  if (zcdbHostApplicationServices() == nullptr) return;
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  if (db != nullptr) data.expressionStorageAttach(g_plExpressionStorage(styleType, db));
+  if (db != nullptr) data.expressionStorageAttach(kxpfExpressionStorageOf(styleType, db));
 }
 
 void PlAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
@@ -76,12 +75,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewLabel, L"KxDbLabel", 33, 4, 0, L"KXDBPROF
                         kxpfClassAppText(L"Класс подписи окна профиля"))
 
 KxDbProfileViewLabel::LayoutData KxDbProfileViewLabel::layout_data;
-
-void KxDbProfileViewLabel::setExpressionStorageFunc(ExpressionStorageFunc func) { g_plExpressionStorage = func; }
-void KxDbProfileViewLabel::setGeologyElementNameFunc(GeologyElementNameFunc func) { g_plGeologyElementName = func; }
-KxDbProfileViewLabel::GeologyElementNameFunc KxDbProfileViewLabel::geologyElementNameFunc() {
-  return g_plGeologyElementName;
-}
 
 KxDbProfileViewLabel::KxDbProfileViewLabel() = default;
 
@@ -316,15 +309,12 @@ int KxDbProfileViewLabel::layout_FeatureGetValue(const CString& name, COleVarian
       return 1;
     }
     if (name == L"Номер ИГЭ") {
-      CString element;
-      if (g_plGeologyElementName != nullptr) {
-        ZcDbObjectId geologyId;
-        if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
-          geologyId = alignment->geologyExtendedDataId();
-          alignment->close();
-        }
-        element = g_plGeologyElementName(geologyId, ZcGePoint2d(s, e), view);
+      ZcDbObjectId geologyId;
+      if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
+        geologyId = alignment->geologyExtendedDataId();
+        alignment->close();
       }
+      const CString element = kxpfGeologyElementName(geologyId, ZcGePoint2d(s, e), view);
       value = COleVariant(element.GetString());
       return 1;
     }

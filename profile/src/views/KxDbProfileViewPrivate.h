@@ -1,8 +1,7 @@
 // What the profiles module's own code reaches of the profile view and its
-// band set beyond their interfaces: the hooks the module's start-up
-// installs (the application part lies above the views), and the fault
-// entries, marked lines and grip records that tests and benchmarks set or
-// count.
+// band set beyond their interfaces: the style-tree and geology answers that
+// tests replace by their own, and the fault entries, marked lines and grip
+// records that tests and benchmarks set or count.
 #pragma once
 
 #include "KxDbProfileView.h"
@@ -15,14 +14,15 @@ class ZcDbDatabase;
 class ZcDbObject;
 
 // Lowest and highest elevation of an alignment's geology section: nonzero
-// when it has one. Installed by the module's start-up; the dynamic
-// elevation range asks it when installed.
+// when it has one. The dynamic elevation range asks the module's geology
+// hook, or this function instead when a test sets one (null: the module's
+// again).
 using KxPvGeologySectionBorderFunc = int (*)(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper);
 void kxpvSetGeologySectionBorderFunc(KxPvGeologySectionBorderFunc func);
 
 // The node of a style kind (KxPf::StyleType) in a drawing's style tree, as
-// the module's style manager finds it; installed by the module's start-up.
-// Without it every node is the null id, which does not open.
+// the module's style manager finds it, or as the function a test sets
+// instead answers (null: the style manager's again).
 using KxPvStyleRootFunc = ZcDbObjectId (*)(int type, ZcDbDatabase* db);
 void kxpvSetStyleRootFunc(KxPvStyleRootFunc func);
 ZcDbObjectId kxpvStyleRoot(int type, ZcDbDatabase* db);

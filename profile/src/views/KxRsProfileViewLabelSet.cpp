@@ -1,6 +1,8 @@
 // The label records and the label set of profile views.
 #include "KxRsProfileViewLabelSet.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
@@ -310,15 +312,12 @@ int KxRsProfileViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
       return 1;
     }
     if (name == L"Номер ИГЭ") {
-      CString element;
-      if (const auto geology = KxDbProfileViewLabel::geologyElementNameFunc(); geology != nullptr) {
-        ZcDbObjectId geologyId;
-        if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
-          geologyId = alignment->geologyExtendedDataId();
-          alignment->close();
-        }
-        element = geology(geologyId, at, view);
+      ZcDbObjectId geologyId;
+      if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
+        geologyId = alignment->geologyExtendedDataId();
+        alignment->close();
       }
+      const CString element = kxpfGeologyElementName(geologyId, at, view);
       value = COleVariant(element.GetString());
       return 1;
     }

@@ -5,6 +5,8 @@
 // violations of profile 1 by the violation-control style.
 #include "ProfileBandContent.h"
 
+#include "KxPfModuleQueries.h"
+
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandStyleError.h"
@@ -35,8 +37,6 @@ KxDbProfile* PbcOpenProfile(const ZcDbObjectId& id) {
   if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return profile;
 }
-
-KxPfStyleRootFunc g_pbcStationDataStyleRoot = nullptr;
 
 // Profile 1 open for read with its alignment held for the station texts
 // while the band draws; released by the destructor.
@@ -81,7 +81,7 @@ void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProf
   ZcDbObject* owner = band->ownerDbObject();
   ZcDbDatabase* db = owner != nullptr ? owner->database() : nullptr;
   const ZcDbObjectId rootId =
-      db != nullptr && g_pbcStationDataStyleRoot != nullptr ? g_pbcStationDataStyleRoot(db) : ZcDbObjectId::kNull;
+      db != nullptr ? kxpfStationDataBandStyleRoot(db) : ZcDbObjectId::kNull;
   // The node of the station-data band styles is part of every drawing's
   // style tree: one that does not open stops the host.
   KxDbTreeNode* node = nullptr;
@@ -132,8 +132,6 @@ void PbcDrawHorizontalGeometry(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, K
 }
 
 }  // namespace
-
-void kxpfSetStationDataStyleRootFunc(KxPfStyleRootFunc func) { g_pbcStationDataStyleRoot = func; }
 
 void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyle* style,
                          const ZcGeBoundBlock2d& box) {

@@ -7,6 +7,7 @@
 #include "KxDbProfileStationDataSet.h"
 #include "KxDbProfileView.h"
 #include "KxMtProfile.h"
+#include "KxPfModuleQueries.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileLabel.h"
 #include "KxRsProfilePVI.h"
@@ -528,7 +529,7 @@ TEST_F(ProfileLabelGeneration, StationDataValuesAndPerValueStyles) {
 
   // Per-value styles: "#Тип" picks the child of the station data label node
   // named by the value's type; a type with no style gets no label.
-  const ZcDbObjectId nodeId = LnGen::services().styleRoot(38, db);
+  const ZcDbObjectId nodeId = kxpfStyleRootOf(38, db);
   ASSERT_FALSE(nodeId.isNull());
   KxDbTreeNode* node = nullptr;
   ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForWrite), Zcad::eOk);

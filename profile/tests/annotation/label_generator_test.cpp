@@ -11,7 +11,11 @@
 
 #include <db/Database.h>
 
+#include <rx/testing/AbortCapture.h>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <memory>
 #include <vector>
@@ -246,9 +250,12 @@ TEST(ProfileLabelSet, MinorsFollowTheirMajorAndSortByKind) {
   EXPECT_NE(profile.labelSet().at(0), set.at(0));
   EXPECT_EQ(set.at(0)->ownerDbObject(), &set);
 
-  // Without the style tree the default set stays empty (no abort).
+  // Without a drawing, hence without a style tree, making the default set
+  // stops the host at the first node that does not open.
   KxDbProfileLabelSet defaults;
-  defaults.createDefault();
+  const std::optional<CString> stop = kxp::testing::CaptureAbort([&] { defaults.createDefault(); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_NE(stop->Find(L"KxPfStyleManager@654"), -1) << *stop;
   EXPECT_EQ(defaults.count(), 0);
 }
 

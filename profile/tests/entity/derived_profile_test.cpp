@@ -270,3 +270,36 @@ TEST(OffsetProfile, RefusalsLeaveNothingOrNoChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source curve with equal end grades (a parabola read from a drawing
+// whose PVI lies on the line of its neighbours) has parallel grade lines:
+// the offset profile puts its PVI on the line at the middle of the curve,
+// never at a station that is not a number.
+TEST(OffsetProfile, CurveWithEqualEndGradesKeepsItsPVIOnTheLine) {
+  KxDbProfile source;
+  source.pviAppend(0.0, 100.0);
+  source.pviAppend(100.0, 110.0);
+  source.pviAppend(200.0, 120.0);
+  const KxGeParabola straight(ZcGePoint2d(80.0, 108.0), 0.1, 0.1, 40.0);
+  const KxGeParabola none(ZcGePoint2d(0.0, 0.0), 0.0, 0.0, 0.0);
+  source.pviAt(1)->setData(1, 1, 100.0, 110.0, KxRsProfilePVI::kCurveParabolic, 0, 40.0, 0.0, 0.0, 0.0,
+                           ZcGePoint2d(), 0.0, ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue), ZcGeCircArc2d(), straight,
+                           none, none);
+  ASSERT_NEAR(source.pviAt(1)->curveEndPoint().x, 120.0, 1e-9);
+  KxDbProfile offset;
+  offset.setProfileType(KxPf::kProfileOffset);
+  offset.setOffsetStartStation(KxSt::kNoValue);
+  offset.setOffsetEndStation(1e6);
+  offset.setOffset(2.0);
+  ASSERT_EQ(offset.calculateOffset(&source), 1);
+  ASSERT_EQ(offset.pviCount(), 3);
+  const double stations[] = {0.0, 100.0, 200.0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(offset.pviAt(i)->station(), stations[i], 1e-9) << i;
+    EXPECT_NEAR(offset.pviAt(i)->elevation(), 102.0 + 0.1 * stations[i], 1e-9) << i;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // whose curve was never computed files and reads back as it was.
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
+#include "KxPfStandardProfileStyle.h"
+#include "KxRsProfileOverride.h"
 #include "KxRsProfilePVI.h"
 
 #include <ap/DocManager.h>
@@ -118,6 +121,84 @@ TEST(ProfileEmptyCurveRecord, AnEmptyParabolaReadsBackEmpty) {
   EXPECT_TRUE(back.curveStartPoint().isEqualTo(ZcGePoint2d(150.0, 104.0)));
   EXPECT_TRUE(back.curveEndPoint().isEqualTo(ZcGePoint2d(150.0, 104.0)));
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The alignment link of a profile names a handle that the drawing holds no
+// object for (an id made for a handle, as a reader makes one for every
+// handle it meets, whose object never came): the profile has no alignment,
+// what needs one fails with nothing changed, and sampling at the geometry
+// goes on with the PVIs' stations, without stopping the host.
+TEST_F(ProfileDamagedDrawing, AnAlignmentLinkToAMissingObjectGivesNoAlignment) {
+  ZcDbObjectId missing;
+  ASSERT_EQ(db->getZcDbObjectId(missing, true, ZcDbHandle(0x7FFF0)), Zcad::eOk);
+  auto* profile = new KxDbProfile();
+  profile->setAlignmentId(missing);
+  profile->pviAppend(0.0, 10.0);
+  profile->pviAppend(100.0, 12.0);
+  ZcDbObjectId id;
+  ASSERT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
+  ZcDbObject* lost = nullptr;
+  ASSERT_EQ(zcdbOpenObject(lost, profile->alignmentId(), ZcDb::kForRead), Zcad::ePermanentlyErased);
+  EXPECT_EQ(profile->alignment(), nullptr);
+  EXPECT_EQ(profile->updateCoordinatePlan(), 0);
+  EXPECT_EQ(profile->pviAt(1)->coordinatePlan().x, KxSt::kNoValue);
+  ZcGePoint2dArray points;
+  ASSERT_EQ(profile->getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, points, KxSt::kNoValue, KxSt::kNoValue,
+                                            nullptr),
+            1);
+  ASSERT_EQ(points.length(), 2);
+  EXPECT_EQ(points[1].x, 100.0);
+  profile->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A view entry of a profile read from a drawing asks for its own style but
+// names none (a null style id, as any record filed with the flag set and no
+// style holds): the entry takes the drawing's standard profile style, and
+// the profile draws in that view instead of stopping the host.
+TEST_F(ProfileDamagedDrawing, AViewEntryAskingForANullStyleDrawsWithTheStandardStyle) {
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0.0, 90.0, 100.0, 120.0);
+  view->setScale(1.0, 10.0, 1.0);
+  ZcDbObjectId viewId;
+  ASSERT_EQ(db->addZcDbObject(viewId, view), Zcad::eOk);
+  view->close();
+  auto* own = new KxDbProfileStyle();
+  ZcDbObjectId ownId;
+  ASSERT_EQ(db->addZcDbObject(ownId, own), Zcad::eOk);
+  own->close();
+  auto* profile = new KxDbProfile();
+  profile->setStyleId(ownId);
+  profile->pviAppend(0.0, 100.0);
+  profile->pviAppend(100.0, 104.0);
+  auto* record = new KxRsProfileOverride();
+  record->setOverrideStyle(1);
+  profile->viewAppend(viewId, record);
+  ZcDbObjectId id;
+  ASSERT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
+  const ZcDbHandle handle = id.handle();
+  profile->close();
+  ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+
+  ASSERT_EQ(zcdbOpenObject(profile, reopened(handle), ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(profile->viewCount(), 1);
+  ASSERT_EQ(profile->overrideAt(0)->overrideStyle(), 1);
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(profile->worldDraw(&rec));
+  const ZcDbObjectId standard = kxpfStandardProfileStyle(db);
+  ASSERT_FALSE(standard.isNull());
+  KxDbProfileStyle* style = profile->overrideAt(0)->style();
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->objectId(), standard);
+  style->close();
+  profile->close();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // before the break.
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
 #include "KxRsProfilePVI.h"
 
 #include <ProfileTestKit.h>
@@ -18,6 +19,9 @@
 #include <db/HostApplicationServices.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/SymbolTable.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <db/Xrecord.h>
 #include <dbent/Polyline.h>
 #include <db/testing/RecordTesting.h>
@@ -605,9 +609,33 @@ TEST(ProfileStyleRecord, NewStyleSettingsAndNamedComponentAccessors) {
 
 class ProfileStyleWorkText : public pfkit::DrawingTest {};
 
+// The record named "Standard" of a drawing's text style table.
+static ZcDbObjectId StandardTextStyleOf(ZcDbDatabase* database) {
+  ZcDbTextStyleTable* table = nullptr;
+  ZcDbObjectId id;
+  EXPECT_EQ(database->getTextStyleTable(table, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(table->getAt(L"Standard", id), Zcad::eOk);
+  table->close();
+  return id;
+}
+
+// The work texts take the drawing's standard text style, also when another
+// text style is the current one.
 TEST_F(ProfileStyleWorkText, NewStyleTakesTheWorkingDrawingsTextStyleAndElevationFormat) {
+  ZcDbTextStyleTable* table = nullptr;
+  ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* other = new ZcDbTextStyleTableRecord();
+  other->setName(L"Notes");
+  ZcDbObjectId otherId;
+  ASSERT_EQ(table->add(otherId, other), Zcad::eOk);
+  other->close();
+  table->close();
+  ASSERT_EQ(db->setTextstyle(otherId), Zcad::eOk);
+  const ZcDbObjectId standard = StandardTextStyleOf(db);
+  ASSERT_FALSE(standard.isNull());
+  ASSERT_NE(standard, otherId);
   KxDbProfileStyle style;
-  EXPECT_EQ(style.workTextStyle(), db->textstyle());
+  EXPECT_EQ(style.workTextStyle(), standard);
   KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db, nullptr);
   ASSERT_NE(elevation, nullptr);
   EXPECT_EQ(style.workTextFormat(), elevation->formatString());
@@ -618,7 +646,7 @@ TEST_F(ProfileStyleWorkText, NewStyleTakesTheWorkingDrawingsTextStyleAndElevatio
   zcdbHostApplicationServices()->setWorkingDatabase(&loose);
   KxDbProfileStyle bare;
   EXPECT_TRUE(bare.workTextFormat().IsEmpty());
-  EXPECT_EQ(bare.workTextStyle(), loose.textstyle());
+  EXPECT_EQ(bare.workTextStyle(), StandardTextStyleOf(&loose));
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
@@ -711,6 +739,75 @@ TEST(ProfileStyleRecord, NewerRecordStopsAfterItsVersionAndBrokenRecordKeepsWhat
   const auto [ok, refused] = kxp::testing::mutateRecord(PfStyleRecord(6, 6), 300, kPfMutationSeed, readStyle);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A style read from a drawing whose lists hold 8, 9 or 10 components keeps
+// them as stored; a component past the end of a list is no component: the
+// list's slot there held a component the read deleted.
+TEST(ProfileStyleRecord, ShortStoredListsGiveNoComponentPastTheirEnd) {
+  for (int n : {8, 9, 10}) {
+    SCOPED_TRACE(n);
+    KxDbProfileStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PfStyleRecord(6, n)), Zcad::eOk);
+    ASSERT_EQ(style.displayStyle2dCount(), n);
+    ASSERT_EQ(style.displayHatchStyle2dCount(), 0);
+    EXPECT_EQ(style.display2dAreaCut(), nullptr);
+    EXPECT_EQ(style.display3dAreaCut(), nullptr);
+    EXPECT_EQ(style.display2dHatchAreaCut(), nullptr);
+    EXPECT_EQ(style.display3dHatchAreaFill(), nullptr);
+    kxp::RecordingDraw plan;
+    EXPECT_EQ(style.displayAreaCut(&plan), nullptr);
+    EXPECT_EQ(style.displayHatchAreaCut(&plan), nullptr);
+    // What the list holds is answered as stored.
+    EXPECT_EQ(style.display2dTangent(), style.displayStyle2dAt(0));
+    EXPECT_EQ(style.display2dChain3d(), style.displayStyle2dAt(7));
+    EXPECT_EQ(style.display2dPVI()->name(), CString(L"3Д полилиния"));
+  }
+}
+
+// Copying from an object that is not a profile style is refused and leaves
+// the style as it was.
+class ProfileStyleCopy : public pfkit::ModuleTest {};
+
+TEST_F(ProfileStyleCopy, CopyFromAnotherClassIsRefused) {
+  KxDbProfileStyle style;
+  style.setSnapRadius(3.0);
+  style.setWorkTextFormat(CString(L"kept"));
+  ZcDbXrecord other;
+  EXPECT_EQ(style.copyFrom(&other), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(style.snapRadius(), 3.0);
+  EXPECT_EQ(style.workTextFormat(), CString(L"kept"));
+  EXPECT_EQ(style.displayStyle2dCount(), 13);
+  KxDbProfileStyle source;
+  source.setSnapRadius(7.0);
+  EXPECT_EQ(style.copyFrom(&source), Zcad::eOk);
+  EXPECT_EQ(style.snapRadius(), 7.0);
+}
+
+// A PVI drawn with a style whose stored lists hold no components draws
+// nothing: its components lie past the end of the lists.
+TEST(ProfileStyleRecord, PVIDrawsNothingWithAStyleOfEmptyLists) {
+  KxDbProfile profile;
+  profile.pviAppend(0.0, 100.0);
+  profile.pviAppend(100.0, 110.0);
+  profile.pviAppend(200.0, 100.0);
+  ASSERT_EQ(profile.pviAt(1)->setCurve(KxRsProfilePVI::kCurveParabolic, 0, 40.0, 0.0, 0.0), 1);
+  KxDbProfileView view;
+  view.setStationElevation(-10.0, 90.0, 210.0, 130.0);
+  for (int n : {0, 13}) {
+    SCOPED_TRACE(n);
+    KxDbProfileStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PfStyleRecord(6, n)), Zcad::eOk);
+    ASSERT_EQ(style.displayStyle2dCount(), n);
+    kxp::RecordingDraw plan;
+    profile.pviAt(1)->worldDraw(&plan, &view, &style);
+    profile.pviAt(1)->drawCurveParabolic(&plan, &view, &style);
+    EXPECT_EQ(plan.calls().empty(), n == 0);
+  }
 }
 
 }  // namespace

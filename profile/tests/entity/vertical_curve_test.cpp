@@ -4,6 +4,7 @@
 // curve's junction, the measures, the PVI list and its rollbacks.
 #include "KxDbProfile.h"
 #include "KxRsProfilePVI.h"
+#include "KxAgStationText.h"
 
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValue.h>
@@ -602,6 +603,31 @@ TEST(ProfilePVIList, ArgumentsItCannotTakeAreRefused) {
   EXPECT_EQ(profile.pviAt(0)->nextPVI(), profile.pviAt(1));
   profile.loadPVIs(nullptr);
   EXPECT_EQ(profile.pviCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The station of a PVI in its description needs the profile's alignment:
+// without one (a profile whose alignment link names nothing, or a PVI of no
+// profile put into the layout data) the text is the station-text
+// placeholder, and the host goes on.
+TEST(ProfilePVIDescription, StationWithoutAnAlignmentGivesThePlaceholder) {
+  std::unique_ptr<KxStValue> station(kxstDefaultValue(KxSt::kValueStation, L"Пикет точки перелома", nullptr));
+  const CString placeholder = kxdbStationToString(100.0, nullptr, 0, nullptr);
+  KxDbProfile profile;
+  for (int i = 0; i < 3; ++i) profile.pviAppend(100.0 * i, 10.0 + i);
+  profile.setMidPVIDescription(CString(L"ВУ ") + station->formatString());
+  EXPECT_EQ(profile.pviAt(1)->description(), CString(L"ВУ ") + placeholder);
+
+  KxRsProfilePVI alone(120.0, 14.5);
+  KxRsProfilePVI::layout_data.pvi = &alone;
+  COleVariant value;
+  EXPECT_EQ(KxRsProfilePVI::layout_FeatureGetValue(L"Пикет точки перелома", value, nullptr), 1);
+  KxRsProfilePVI::layout_data = KxRsProfilePVI::LayoutData();
+  ASSERT_EQ(value.vt, VT_BSTR);
+  EXPECT_EQ(CString(value.bstrVal), placeholder);
 }
 
 }  // namespace

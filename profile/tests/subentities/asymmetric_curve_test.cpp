@@ -9,6 +9,7 @@
 
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
+#include <rx/ZcRxClass.h>
 #include <dbent/Line.h>
 #include <dbent/Spline.h>
 #include <ge/Plane.h>

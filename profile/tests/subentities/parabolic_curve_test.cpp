@@ -677,6 +677,27 @@ TEST_F(ParabolicInView, TypedValuesOnCurvesOfNoLengthOrRadius) {
   }
 }
 
+// A typed move goes along the drag as the host's vectors normalise it: a
+// drag shorter than the vector tolerance stays as it is, so the curve moves
+// by that tiny drag times the value, not by the whole value.
+TEST_F(ParabolicInView, TypedMoveAlongADragShorterThanTheTolerance) {
+  for (const double length : {100.0, 0.0}) {
+    SCOPED_TRACE(length);
+    PbCurve c(ZcGePoint2d(200, 60), 0.04, -0.02, length);
+    c.setOwnerView(viewId);
+    PbCurve::GripRecord record;
+    record.setKind(3);
+    ZcDbAlignedDimension* dim =
+        PbCurve::dim_createAlignDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(0, 0, 0), L"x");
+    ZcDbDimData* data = PbCurve::dim_createData(ZcDbObjectId::kNull, dim);
+    data->setAppData(&record);
+    PbCurve::dim_setDimValueFunc(data, &c, 5.0, ZcGeVector3d(1e-13, 0, 0));
+    ExpectNear(c.startStationElevation(), ZcGePoint2d(200, 60), 1e-9);
+    delete dim;
+    delete data;
+  }
+}
+
 // The curve protocol asserts read access, the answers it does not offer
 // included: on a resident curve that is not open each stops the host.
 TEST_F(ParabolicInView, ProtocolAssertsReadAccess) {

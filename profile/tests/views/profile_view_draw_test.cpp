@@ -58,6 +58,7 @@ class PvDrawTest : public pfkit::ModuleTest {
 protected:
   void TearDown() override {
     kxpvSetGeologySectionBorderFunc(nullptr);
+    kxpvSetStyleRootFunc(nullptr);
     pfkit::ModuleTest::TearDown();
   }
   // A view style in the drawing with only the listed components visible.

@@ -187,7 +187,14 @@ struct PvOldView {
 };
 
 // The module's classes are registered by loading it.
-class PvModuleTest : public pfkit::ModuleTest {};
+class PvModuleTest : public pfkit::ModuleTest {
+protected:
+  // A style tree a test gave stays with that test.
+  void TearDown() override {
+    kxpvSetStyleRootFunc(nullptr);
+    pfkit::ModuleTest::TearDown();
+  }
+};
 
 class ProfileViewRecord : public PvModuleTest {
 protected:
