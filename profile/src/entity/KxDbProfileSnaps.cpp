@@ -10,6 +10,7 @@
 #include <ge/Matrix3d.h>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -66,7 +67,11 @@ Zcad::ErrorStatus KxDbProfile::transformBy(const ZcGeMatrix3d& xform) {
   for (KxRsProfilePVI* pvi : m_pvis) {
     ZcGePoint3d p = view->transToAcad(pvi->position(), 0);
     p.transformBy(xform);
-    pvi->setPosition(view->transToStEl(p, 0), 0);
+    // In a view of zero scale the converted position is infinite or
+    // undefined; storing it would file a PVI that cannot be drawn or read
+    // back as a number, so such a PVI stays where it is.
+    const ZcGePoint2d moved = view->transToStEl(p, 0);
+    if (std::isfinite(moved.x) && std::isfinite(moved.y)) pvi->setPosition(moved, 0);
   }
   if (calculate() != 0) return Zcad::eOk;
   // The copies keep their computed curves: the profile is as it was.

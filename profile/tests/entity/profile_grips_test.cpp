@@ -375,6 +375,29 @@ TEST_F(ProfileEditing, TransformMovesThePVIsThroughTheFirstView) {
   profile->close();
 }
 
+// In a first view of zero horizontal or vertical scale the moved PVIs have
+// no finite station or elevation: every PVI stays where it was.
+TEST_F(ProfileEditing, TransformInAViewOfZeroScaleKeepsThePVIs) {
+  struct Case {
+    const char* name;
+    double h, v;
+  };
+  for (const Case& c : {Case{"zero horizontal", 0.0, 10.0}, Case{"zero vertical", 2.0, 0.0}}) {
+    SCOPED_TRACE(c.name);
+    id = addProfile(nullptr, {addView(0, 300, c.h, c.v)});
+    KxDbProfile* profile = open(ZcDb::kForWrite);
+    std::vector<ZcGePoint2d> before;
+    for (int i = 0; i < profile->pviCount(); ++i) before.push_back(profile->pviAt(i)->position());
+    ZcGeMatrix3d shift;
+    shift.setToTranslation(ZcGeVector3d(10, 5, 0));
+    profile->transformBy(shift);
+    ASSERT_EQ(profile->pviCount(), static_cast<int>(before.size()));
+    for (int i = 0; i < profile->pviCount(); ++i)
+      EXPECT_TRUE(profile->pviAt(i)->position().isEqualTo(before[i])) << i;
+    profile->close();
+  }
+}
+
 TEST_F(ProfileEditing, SubEntityPathsAndHighlight) {
   id = addProfile(nullptr, {addView(0, 300), addView(0, 300), addView(0, 300)});
   KxDbProfile* profile = open(ZcDb::kForRead);

@@ -7,6 +7,7 @@
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxDbProfileEntityTangent.h"
 #include "SubEntityTesting.h"
+#include "KxDbProfileView.h"
 
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
@@ -77,6 +78,49 @@ TEST_F(SubEntityFrame, CollapsingMatrixMovesNothing) {
   m(0, 0) = 1.0;
   ASSERT_EQ(e->transformBy(m), Zcad::eOk);
   ExpectNear(e->startStationElevation(), ZcGePoint2d(202, 62));
+}
+
+// In a view of zero horizontal or vertical scale the inverse mapping answers
+// infinite or undefined stations and elevations. A move along the collapsed
+// axis, and points set from drawing coordinates, leave every stored point as
+// it was, so no value that is not a number is stored and filed.
+TEST_F(SubEntityFrame, ZeroScaleViewMovesNothing) {
+  struct Case {
+    const char* name;
+    double h, v;
+    ZcGeVector3d offset;
+  };
+  for (const Case& c : {Case{"zero horizontal", 0.0, 4.0, ZcGeVector3d(3, 0, 0)},
+                        Case{"zero vertical", 2.0, 0.0, ZcGeVector3d(0, 5, 0)}}) {
+    SCOPED_TRACE(c.name);
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+    view->setScale(c.h, c.v, 1);
+    view->close();
+    ZcGeMatrix3d shift;
+    shift.setToTranslation(c.offset);
+    for (const SfKind& k : SfKinds()) {
+      SCOPED_TRACE(k.name);
+      std::unique_ptr<KxDbProfileEntity> e(k.make());
+      e->setOwnerView(viewId);
+      const ZcGePoint2d s = e->startStationElevation(), t = e->endStationElevation();
+      ASSERT_EQ(e->transformBy(shift), Zcad::eOk);
+      ExpectNear(e->startStationElevation(), s);
+      ExpectNear(e->endStationElevation(), t);
+    }
+    const ZcGePoint3d a(40, 60, 0), b(80, 90, 0), m(60, 10, 0);
+    KxDbProfileEntityTangent line(ZcGePoint2d(200, 60), ZcGePoint2d(300, 64));
+    line.setOwnerView(viewId);
+    ASSERT_EQ(line.setAcadPoints(a, b), Zcad::eOk);
+    ExpectNear(line.startStationElevation(), ZcGePoint2d(200, 60));
+    ExpectNear(line.endStationElevation(), ZcGePoint2d(300, 64));
+    KxDbProfileEntityCurveCircular arc(ZcGePoint2d(500, 40), 100, 2.0, 1.0, 1);
+    arc.setOwnerView(viewId);
+    const ZcGePoint2d s = arc.startStationElevation(), t = arc.endStationElevation();
+    ASSERT_EQ(arc.setAcadPoints(a, b, m), Zcad::eOk);
+    ExpectNear(arc.startStationElevation(), s);
+    ExpectNear(arc.endStationElevation(), t);
+  }
 }
 
 // Null arguments: no class ID is written and no entity is met. The curve
