@@ -458,9 +458,6 @@ SPLIT_ALLOWED = {
         "KxMtProfile": "the alignments held while drawing are read by the profile and its labels "
                        "(header in frame), while filling them and the plan lists read the profile "
                        "and the view",
-        "KxMtProfileSlotsGuard": "the guard of those held alignments (declared with KxMtProfile in frame, "
-                                 "used by the profile's drawing) also clears the view style's layout, "
-                                 "which sits in views",
     },
 }
 

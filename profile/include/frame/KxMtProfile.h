@@ -29,8 +29,6 @@ public:
 
   // The view's alignment (1), or none (0); what the slot held is closed.
   static int openAlignmentView(KxDbProfileView* view);
-  // The same for the alignment of a view by its id (a null id closes).
-  static int openAlignmentView(const ZcDbObjectId& alignmentId);
   static int closeAlignmentView();
   // The profile's own alignment (1), or none (0).
   static int openAlignmentProfile(KxDbProfile* profile);
@@ -107,14 +105,4 @@ public:
   static KxDbAlignment* s_pAlignmentView;
   static KxDbAlignment* s_pAlignmentProfile;
   static KxDbAlignment* s_pAlignmentBandHG;
-};
-
-// Closes every slot on leaving a scope, so that no drawing leaves an
-// alignment open or a pointer that outlives it, whatever the exit.
-class KxMtProfileSlotsGuard {
-public:
-  KxMtProfileSlotsGuard() = default;
-  KxMtProfileSlotsGuard(const KxMtProfileSlotsGuard&) = delete;
-  KxMtProfileSlotsGuard& operator=(const KxMtProfileSlotsGuard&) = delete;
-  ~KxMtProfileSlotsGuard();
 };

@@ -87,9 +87,9 @@ public:
 
   // The layout registry: mode 0 simple, 1 extended, 2 both.
   void layoutAppend(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
-  int layoutCount(int mode) const;
-  KxRsLabelLayout* layoutObjectAt(int index, int mode) const;
-  CString layoutNameAt(int index, int mode) const;
+  int layoutCount(KxPf::ViewBandDrawLabelMode mode) const;
+  KxRsLabelLayout* layoutObjectAt(int index, KxPf::ViewBandDrawLabelMode mode) const;
+  CString layoutNameAt(int index, KxPf::ViewBandDrawLabelMode mode) const;
 
   static void connectToTitleData(KxStFeatureData& data);
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
@@ -105,12 +105,13 @@ public:
                       const ZcGePoint2d& lowerLeft, const ZcGePoint2d& upperRight, int& markerCounter,
                       ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends);
 
-  // The band and style whose title is being filled.
+  // The band and style whose title is being filled (set by the last
+  // drawBandBorder that filled a title; null before any).
   static const KxRsProfileViewBand* s_titleBand;
   static const KxDbProfileViewBandStyle* s_titleStyle;
 
 private:
-  int layoutEntry(int index, int mode) const;
+  int layoutEntry(int index, KxPf::ViewBandDrawLabelMode mode) const;
 
   double m_height = 8.0;
   ZcDbObjectId m_textStyle;
@@ -119,7 +120,7 @@ private:
   double m_titleTextHeight = 2.0;
   ZcDbObjectId m_titleTextStyle;
   CString m_titleTextContent;
-  int m_drawLabelMode = 0;
+  KxPf::ViewBandDrawLabelMode m_drawLabelMode = KxPf::kDrawLabelSimple;
   ZcArray<CString> m_layoutNames = ZcArray<CString>(0, 8);
   ZcArray<KxRsLabelLayout*> m_layouts = ZcArray<KxRsLabelLayout*>(0, 8);
   ZcArray<KxPf::ViewBandDrawLabelMode> m_layoutModes = ZcArray<KxPf::ViewBandDrawLabelMode>(0, 8);

@@ -59,14 +59,6 @@ public:
   };
   static LayoutData layout_data;
 
-  // The layouts in registration (and filing) order.
-  enum LayoutIndex : int {
-    kTangent, kSpiralPlus_T_C, kCurvePlus, kSpiralPlus_C_T, kSpiralMinus_T_C, kCurveMinus, kSpiralMinus_C_T,
-    kSpiralPlus_C_C, kSpiralMinus_C_C, kComboSpiCurSpiPlus, kComboSpiCurSpiMinus, kComboSpiSpiPlus,
-    kComboSpiSpiMinus, kMultiCurve, kSpiralStart, kSpiralMiddle, kSpiralEnd, kBreakLeft, kBreakRight, kPI_Left,
-    kPI_Right, kLayoutCount
-  };
-
   KxDbProfileViewBandStyleHG();
   KxDbProfileViewBandStyleHG(const KxDbProfileViewBandStyleHG& other);
   KxDbProfileViewBandStyleHG& operator=(const KxDbProfileViewBandStyleHG& other);
@@ -86,9 +78,6 @@ public:
   // Fills the empty spiral-in-combination layouts an older style lacks.
   void updateDefaultCurve();
 
-  // The owned layouts by registration index (no access check).
-  KxRsLabelLayout& layoutAt(int index) { return own(index); }
-  const KxRsLabelLayout& layoutAt(int index) const { return own(index); }
   KxRsLabelLayout& layoutTangent() { return ownLayout(kTangent); }
   KxRsLabelLayout& layoutSpiralPlus_T_C() { return ownLayout(kSpiralPlus_T_C); }
   KxRsLabelLayout& layoutCurvePlus() { return ownLayout(kCurvePlus); }
@@ -111,9 +100,6 @@ public:
   KxRsLabelLayout& layoutPI_Left() { return ownLayout(kPI_Left); }
   KxRsLabelLayout& layoutPI_Right() { return ownLayout(kPI_Right); }
 
-  // Display components 3..32 (null when the list is shorter): 3 element
-  // borders, 4..6 diagram, 7..26 labels, 27..32 projected graphic.
-  KxRsDisplayStyle* displayAt(int index) const;
   KxRsDisplayStyle* displayGraphVerticalTick() const { return displayAt(3); }
   KxRsDisplayStyle* displayGraphTangent() const { return displayAt(4); }
   KxRsDisplayStyle* displayGraphCurve() const { return displayAt(5); }
@@ -147,8 +133,6 @@ public:
 
   int curvePIVisibility() const;
   void setCurvePIVisibility(int value);
-  int reservedValue() const;
-  void setReservedValue(int value);
   int useProjectGraphic() const;
   void setUseProjectGraphic(int value);
   int drawComboOnly() const;
@@ -219,6 +203,20 @@ protected:
   void connectToMultiCurve(KxRsLabelLayout* layout, const CString& name, KxPf::ViewBandDrawLabelMode mode);
 
 private:
+  // The layouts in registration (and filing) order.
+  enum LayoutIndex : int {
+    kTangent, kSpiralPlus_T_C, kCurvePlus, kSpiralPlus_C_T, kSpiralMinus_T_C, kCurveMinus, kSpiralMinus_C_T,
+    kSpiralPlus_C_C, kSpiralMinus_C_C, kComboSpiCurSpiPlus, kComboSpiCurSpiMinus, kComboSpiSpiPlus,
+    kComboSpiSpiMinus, kMultiCurve, kSpiralStart, kSpiralMiddle, kSpiralEnd, kBreakLeft, kBreakRight, kPI_Left,
+    kPI_Right, kLayoutCount
+  };
+
+  // The owned layouts by registration index (no access check).
+  KxRsLabelLayout& layoutAt(int index) { return own(index); }
+  const KxRsLabelLayout& layoutAt(int index) const { return own(index); }
+  // Display components 3..32 (null when the list is shorter): 3 element
+  // borders, 4..6 diagram, 7..26 labels, 27..32 projected graphic.
+  KxRsDisplayStyle* displayAt(int index) const;
   KxRsLabelLayout& ownLayout(int index) {
     assertReadEnabled();
     return own(index);

@@ -77,13 +77,6 @@ public:
   // lacks.
   void updateDefaultCurve();
 
-  enum LayoutIndex : int {
-    kUphillTangent, kDownhillTangent, kHorizontalTangent, kCrestCurve, kSagCurve, kCrestCurvePlusMinus,
-    kCrestCurvePlusPlus, kCrestCurveMinusMinus, kCrestCurveStartZeroGrade, kCrestCurveEndZeroGrade,
-    kSagCurveMinusPlus, kSagCurveMinusMinus, kSagCurvePlusPlus, kSagCurveStartZeroGrade, kSagCurveEndZeroGrade,
-    kLayoutCount
-  };
-  KxRsLabelLayout& layoutAt(int index) { return ownLayout(index); }
   KxRsLabelLayout& layoutUphillTangent() { return ownLayout(kUphillTangent); }
   KxRsLabelLayout& layoutDownhillTangent() { return ownLayout(kDownhillTangent); }
   KxRsLabelLayout& layoutHorizontalTangent() { return ownLayout(kHorizontalTangent); }
@@ -100,9 +93,6 @@ public:
   KxRsLabelLayout& layoutSagCurveStartZeroGrade() { return ownLayout(kSagCurveStartZeroGrade); }
   KxRsLabelLayout& layoutSagCurveEndZeroGrade() { return ownLayout(kSagCurveEndZeroGrade); }
 
-  // Display components 3..26 (null when the list is shorter): 3 element
-  // borders, 4..8 graphs, 9..23 labels, 24..26 projected labels.
-  KxRsDisplayStyle* displayAt(int index) const;
   KxRsDisplayStyle* displayGraphVerticalTick() const { return displayAt(3); }
   KxRsDisplayStyle* displayGraphUphillTangent() const { return displayAt(4); }
   KxRsDisplayStyle* displayGraphDownhillTangent() const { return displayAt(5); }
@@ -192,17 +182,17 @@ public:
   struct BandProjCurveData {
     ZcGePoint2d startLower, startUpper, entryStart, flatStart, flatEnd, exitEnd, endLower, endUpper;
   };
-  // One text of the projected form; drawn only with a visible component.
-  struct BandProjLabelData {
-    CString text;
-    double height = 1.0;
-    KxRsDisplayStyle* component = nullptr;
-  };
+  // The texts of the projected form; each drawn only with a visible
+  // component.
   struct BandProjLineLabelsData {
-    BandProjLabelData grade, length, station;
+    struct {
+      CString text;
+      double height = 1.0;
+      KxRsDisplayStyle* component = nullptr;
+    } grade, length, station;
   };
   struct BandProjCurveLabelsData {
-    BandProjLabelData radius, length, station;
+    decltype(BandProjLineLabelsData::grade) radius, length, station;
   };
 
   // The layouts' callbacks; they read only `layout_data`.
@@ -218,6 +208,17 @@ protected:
   void connectToCurveLayout(KxRsLabelLayout* layout, const CString& name, int mode);
 
 private:
+  enum LayoutIndex : int {
+    kUphillTangent, kDownhillTangent, kHorizontalTangent, kCrestCurve, kSagCurve, kCrestCurvePlusMinus,
+    kCrestCurvePlusPlus, kCrestCurveMinusMinus, kCrestCurveStartZeroGrade, kCrestCurveEndZeroGrade,
+    kSagCurveMinusPlus, kSagCurveMinusMinus, kSagCurvePlusPlus, kSagCurveStartZeroGrade, kSagCurveEndZeroGrade,
+    kLayoutCount
+  };
+  // The owned layouts by registration index.
+  KxRsLabelLayout& layoutAt(int index) { return ownLayout(index); }
+  // Display components 3..26 (null when the list is shorter): 3 element
+  // borders, 4..8 graphs, 9..23 labels, 24..26 projected labels.
+  KxRsDisplayStyle* displayAt(int index) const;
   // The projected form, element by element: a tangent from PVI i to the
   // next (its lines, then its grade, length and station texts), a circular
   // or asymmetric curve, a parabolic curve (its radius from the parabola);

@@ -125,8 +125,6 @@ static void PfdGenerateLabels(const KxDbProfileLabelSet& labels, ZcGiWorldDraw* 
 
 bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  // The remembered alignments are closed on every exit.
-  KxMtProfileSlotsGuard slots;
   const bool project = hasProject() != 0;
   if (project) KxMtProfile::openAlignmentProfile(this);
   const bool dragging = draw->isDragging();
@@ -137,7 +135,7 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
     const KxPfViewFrame viewFrame = kxpfViewFrame(profileView);
     const KxPfViewFrame* view = &viewFrame;
     const bool viewAlignment = project && view->number != number();
-    if (viewAlignment) KxMtProfile::openAlignmentView(view->alignmentId);
+    if (viewAlignment) KxMtProfile::openAlignmentView(profileView);
     const KxRsProfileOverride* record = overrideAt(k);
     if (record == nullptr || record->drawProfile() != 0) {
       // A style that cannot be opened draws nothing in this view.

@@ -149,7 +149,7 @@ void KxDbProfileViewBandStyle::layoutAppend(KxRsLabelLayout* layout, const CStri
   m_layoutModes.append(mode);
 }
 
-int KxDbProfileViewBandStyle::layoutEntry(int index, int mode) const {
+int KxDbProfileViewBandStyle::layoutEntry(int index, KxPf::ViewBandDrawLabelMode mode) const {
   if (index < 0) return -1;
   for (int i = 0; i < m_layoutModes.length(); ++i) {
     if (m_layoutModes[i] != mode && m_layoutModes[i] != 2) continue;
@@ -158,19 +158,19 @@ int KxDbProfileViewBandStyle::layoutEntry(int index, int mode) const {
   return -1;
 }
 
-int KxDbProfileViewBandStyle::layoutCount(int mode) const {
+int KxDbProfileViewBandStyle::layoutCount(KxPf::ViewBandDrawLabelMode mode) const {
   int count = 0;
   for (int i = 0; i < m_layoutModes.length(); ++i)
     if (m_layoutModes[i] == mode || m_layoutModes[i] == 2) ++count;
   return count;
 }
 
-KxRsLabelLayout* KxDbProfileViewBandStyle::layoutObjectAt(int index, int mode) const {
+KxRsLabelLayout* KxDbProfileViewBandStyle::layoutObjectAt(int index, KxPf::ViewBandDrawLabelMode mode) const {
   const int entry = layoutEntry(index, mode);
   return entry >= 0 ? m_layouts[entry] : nullptr;
 }
 
-CString KxDbProfileViewBandStyle::layoutNameAt(int index, int mode) const {
+CString KxDbProfileViewBandStyle::layoutNameAt(int index, KxPf::ViewBandDrawLabelMode mode) const {
   const int entry = layoutEntry(index, mode);
   return entry >= 0 ? m_layoutNames[entry] : CString();
 }
@@ -185,6 +185,8 @@ void KxDbProfileViewBandStyle::connectToTitleData(KxStFeatureData& data) {
 }
 
 int KxDbProfileViewBandStyle::layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue*) {
+  // Before any band title was filled both pointers are null: a title
+  // filled then (the function is public) would read through a null band.
   if (name == L"Тип полоски" && s_titleBand != nullptr) result = COleVariant(s_titleBand->typeString());
   else if (name == L"Описание полоски" && s_titleBand != nullptr) result = COleVariant(s_titleBand->description());
   else if (name == L"Стиль полоски" && s_titleStyle != nullptr) result = COleVariant(s_titleStyle->name());
@@ -197,6 +199,8 @@ int KxDbProfileViewBandStyle::inRange(double value, double low, double high) {
 }
 
 int KxDbProfileViewBandStyle::inRange(double station, const KxRsProfileViewBand* band) {
+  // A null band, or a band in no view whose range is the view's, would be
+  // read through a null pointer: no band is no range (0), no view bounds 0.
   if (band == nullptr) return 0;
   const KxDbProfileView* view = band->ownerProfileView();
   const double low = band->useStartStation() != 0 ? band->startStation() : view != nullptr ? view->startStation() : 0.0;
@@ -211,6 +215,7 @@ void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileVi
                                               int& markerCounter, ZcArray<ZcGePoint2d>& starts,
                                               ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
+  // A null draw would be read through (a crash): nothing is drawn.
   if (draw == nullptr || isView2D(draw) == 0) return;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* border = displayBandBorder();
@@ -237,8 +242,7 @@ void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileVi
   KxRsDisplayStyle* titleText = displayTitleText();
   if (titleText == nullptr || titleText->visibleForDraw(view) == 0) return;
   ZcDbMText text;
-  text.setDatabaseDefaults(view != nullptr ? view->database() : database());
-  if (!m_titleTextStyle.isNull()) text.setTextStyle(m_titleTextStyle);
+  text.setTextStyle(m_titleTextStyle);
   text.setTextHeight(m_titleTextHeight);
   text.setWidth(m_titleWidth - 4.0);
   const int a = m_titleTextAttachmentType;
@@ -253,10 +257,6 @@ void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileVi
   s_titleBand = band;
   s_titleStyle = this;
   text.setContents(kxstContentToDisplay(m_titleTextContent, &data));
-  // Cleared again: a band record freed after this drawing would otherwise
-  // be read (a dangling pointer) by a title filled outside a drawing.
-  s_titleBand = nullptr;
-  s_titleStyle = nullptr;
   kxstDrawMText(draw, &text);
 }
 
@@ -301,9 +301,9 @@ Zcad::ErrorStatus KxDbProfileViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
   }
   if (version >= 3) {
     std::int32_t mode = m_drawLabelMode;
-    if (filer->readInt32(&mode) == Zcad::eOk) m_drawLabelMode = mode;
+    if (filer->readInt32(&mode) == Zcad::eOk) m_drawLabelMode = static_cast<KxPf::ViewBandDrawLabelMode>(mode);
   } else {
-    m_drawLabelMode = 1;
+    m_drawLabelMode = KxPf::kDrawLabelExtended;
   }
   return filer->filerStatus();
 }

@@ -177,6 +177,8 @@ KxDbProfileViewBandStyleError::KxDbProfileViewBandStyleError() {
 }
 
 KxDbProfileViewBandStyleError::KxDbProfileViewBandStyleError(const KxDbAlignmentErrorStyle* errorStyle) {
+  // Without an error style (none found for the alignment) its limits would
+  // be read through a null pointer: the field defaults stay.
   if (errorStyle == nullptr) return;
   m_checkGeometry = errorStyle->profileCheckGeometry();
   m_checkGradeMinimum = errorStyle->profileCheckGradeMinimum();
@@ -230,7 +232,7 @@ ZcRxObject* KxDbProfileViewBandStyleError::clone() const {
 Zcad::ErrorStatus KxDbProfileViewBandStyleError::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   // An object of another class would be read as this one (memory past its
-  // end): it is refused.
+  // end, values never stored reported as copied): it is refused.
   const auto* style = KxDbProfileViewBandStyleError::cast(other);
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
@@ -286,6 +288,7 @@ int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray
   messages.setLogicalLength(0);
   zones.setLogicalLength(0);
   zoneTexts.setLogicalLength(0);
+  // A null profile would be read through: it has no violations.
   if (profile == nullptr) return 0;
   KxDbAlignment* alignment = profile->alignment();
   if (alignment == nullptr) return 0;
@@ -296,7 +299,7 @@ int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray
 
   for (int i = 0; i < profile->pviCount(); ++i) {
     const KxRsProfilePVI* pvi = profile->pviAt(i);
-    if (pvi == nullptr) continue;
+    if (pvi == nullptr) continue;  // an index pviAt refuses has no PVI to read
     const double st = pvi->station(), el = pvi->elevation();
     const KxRsProfilePVI* prev = pvi->prevPVI();
     const KxRsProfilePVI* next = pvi->nextPVI();
@@ -459,6 +462,8 @@ int KxDbProfileViewBandStyleError::getGradeMinimumRegionForVerticalCurve(const K
 int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbProfileView* view,
                                             KxDbProfile* profile, KxRsProfileViewBand* band) {
   assertReadEnabled();
+  // A null draw, view, profile or band would be read through: nothing is
+  // drawn (0).
   if (draw == nullptr || view == nullptr || profile == nullptr || band == nullptr || isView2D(draw) == 0) return 0;
   if (profile->profileType() == KxPf::kProfileSuperimposed) return 0;
   const auto visible = [view](KxRsDisplayStyle* c) { return c != nullptr && c->visibleForDraw(view) != 0; };
@@ -487,13 +492,14 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
     --marker;
   };
 
-  // A zone with an end outside the view is cut at the view's end; a zone
-  // that reaches past the band's own stations is left out. A zone the view
-  // holds neither end of is left out too, except one that spans the whole
-  // view: leaving that out would hide a violation, showing a view too flat
-  // from end to end as free of flat zones.
+  // A zone the view holds neither end of is left out; one end outside the
+  // view is cut at the view's end; a zone that reaches past the band's own
+  // stations is left out.
   KxRsDisplayHatchStyle* pattern = displayHatchRegion();
-  if (!zones.isEmpty() && pattern != nullptr) {
+  // A style read from a record without the hatch component or component 5
+  // has no pattern or zone traits: they would be read through a null
+  // pointer, so no zone is hatched.
+  if (!zones.isEmpty() && pattern != nullptr && region != nullptr) {
     ZcDbHatch hatch;
     hatch.setDatabaseDefaults(view->database());
     hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
@@ -506,9 +512,7 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
     for (int i = 0; i < zones.length(); ++i) {
       double s = zones[i].x, e = zones[i].y;
       const bool startIn = view->isStationValid(s) != 0, endIn = view->isStationValid(e) != 0;
-      const double viewLow = std::min(view->startStation(), view->endStation());
-      const double viewHigh = std::max(view->startStation(), view->endStation());
-      if (!startIn && !endIn && !(s < viewLow && e > viewHigh)) continue;
+      if (!startIn && !endIn) continue;
       if (!startIn) s = view->startStation();
       if (!endIn) e = view->endStation();
       if (inRange(s, band) == 0 || inRange(e, band) == 0) continue;
@@ -523,13 +527,11 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
       }
       hatch.appendLoop(ZcDbHatch::kPolyline, loop, bulges);
       take(zoneTexts[i]);
-      if (visible(region)) {
-        region->setSubEntityTraits(traits, view);
-        region->setEntityProperties(&hatch, view);
-        hatch.evaluateHatch();
-        if (preview) hatch.worldDraw(draw);
-        else kxstDrawHatch(draw, &hatch);
-      }
+      region->setSubEntityTraits(traits, view);
+      region->setEntityProperties(&hatch, view);
+      hatch.evaluateHatch();
+      if (preview) hatch.worldDraw(draw);
+      else kxstDrawHatch(draw, &hatch);
       hatch.removeLoopAt(0);
     }
   }
@@ -537,7 +539,7 @@ int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBott
   if (!kinds.isEmpty()) {
     ZcDbMText text;
     text.setDatabaseDefaults(view->database());
-    if (!textStyle().isNull()) text.setTextStyle(textStyle());
+    text.setTextStyle(textStyle());
     text.setTextHeight(h * 0.5 * 0.7);
     text.setRotation(0.0);
     text.setAttachment(ZcDbMText::kMiddleCenter);

@@ -91,7 +91,7 @@ struct HgLayoutDef {
   int mode;
   HgKind kind;
 };
-constexpr HgLayoutDef kHgLayouts[HgStyle::kLayoutCount] = {
+constexpr HgLayoutDef kHgLayouts[21] = {
     {L"Прямая", 2, kHgTangentKind},
     {L"Клотоида (П_К+)", 1, kHgSpiralKind},
     {L"Кривая (+)", 2, kHgCurveKind},
@@ -285,7 +285,6 @@ void KxDbProfileViewBandStyleHG::updateDisplayStyleForDrawLabelMode() {
 // --- settings ---
 
 KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, curvePIVisibility, setCurvePIVisibility, m_curvePIVisibility)
-KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, reservedValue, setReservedValue, m_reservedValue)
 KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
 KXOB_ACCESSORS(KxDbProfileViewBandStyleHG, int, drawComboOnly, setDrawComboOnly, m_drawComboOnly)
 KXOB_REF_ACCESSORS(KxDbProfileViewBandStyleHG, CString, projStationFormat, setProjStationFormat, m_projStationFormat)

@@ -20,7 +20,6 @@ using HdStyle = KxDbProfileViewBandStyleHG;
 // the value's own), optionally with precision 4.
 CString HdField(KxSt::ValueType type, const wchar_t* name, const wchar_t* format, bool precision4 = false) {
   std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name, nullptr));
-  if (value == nullptr) return CString();
   if (format != nullptr) value->setFormatString(CString(format));
   if (auto* real = dynamic_cast<KxStValueDouble*>(value.get()); real != nullptr && precision4)
     real->setPrecision(static_cast<KxSt::PrecisionType>(4));

@@ -78,7 +78,7 @@ void KxDbProfileViewBandStyleHG::calculateGrahpSegment(KxPf::BandHG_Type kind, K
 void KxDbProfileViewBandStyleHG::drawFullBandGrahp(ZcGiWorldDraw* draw, KxPf::BandHG_Type kind,
                                                    KxPf::BandHG_Type prev, KxPf::BandHG_Type next) {
   const LayoutData& d = layout_data;
-  if (draw == nullptr || kind < 0 || kind > 8) return;
+  if (kind < 0 || kind > 8) return;
   const double h = height(), e = h * m_graphCurveShift, ym = d.bandBottomY + h / 2.0;
   const double yu = ym + e, yl = ym - e;
   double x0 = d.labelStartX, x1 = d.labelEndX;
@@ -149,8 +149,8 @@ int KxDbProfileViewBandStyleHG::drawBand(ZcGiWorldDraw* draw, double bandY, KxDb
                                          double stationTo, KxRsStyleSelector* selector) {
   assertReadEnabled();
   if (m_useProjectGraphic != 0) {
-    // Without a band alignment there is no plan to draw (reading one would
-    // stop the host).
+    // Without a band alignment held its plan would be read through a null
+    // pointer (a crash): nothing is drawn.
     KxDbAlignment* alignment = KxMtProfile::alignmentBandHG();
     if (alignment == nullptr) return 0;
     return drawBandProj(draw, bandY, view, alignment->plan(), stationFrom, stationTo);
@@ -175,7 +175,7 @@ int KxDbProfileViewBandStyleHG::drawBandFullSimple(ZcGiWorldDraw* draw, double b
 void KxDbProfileViewBandStyleHG::drawLabel(ZcGiWorldDraw* draw, int layout, double width, KxDbProfileView* view,
                                            KxRsStyleSelector* selector) {
   ZcDbObjectId id;
-  if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
+  if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0) {
     KxDbProfileViewBandStyleHG* other = nullptr;
     if (zcdbOpenObject(other, id, ZcDb::kForRead) == Zcad::eOk && other != nullptr) {
       other->own(layout).drawLayout(draw, view);
@@ -190,8 +190,8 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
                                          KxDbProfile* profile1, KxDbProfile* profile2, KxRsStyleSelector* selector,
                                          double stationFrom, double stationTo, bool extended) {
   assertReadEnabled();
-  // A band without a drawing or a view has nowhere to draw (using either
-  // would stop the host).
+  // A null drawing or view would be read through (a crash): nothing is
+  // drawn.
   if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return 0;
   // The label context is started afresh for each band and keeps what the
   // last label needed after it.
@@ -212,14 +212,8 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
     return station == KxSt::kNoValue ? KxSt::kNoValue : view->transToAcad(station, 0.0, 0).x;
   };
   const double viewStart = view->startStation(), viewEnd = view->endStation();
-  // The stations drawn: the band's range within the view's. An element or
-  // a combination is drawn where it overlaps that range, cut to it: one
-  // that only spans the range (neither end inside, as a long tangent under
-  // a short view) would otherwise be missing from the band, and a band
-  // range that reaches past the view would draw outside it.
-  const double lo = std::max(viewStart, stationFrom), hi = std::min(viewEnd, stationTo);
-  auto overlaps = [&](double s, double e) {
-    return std::min(s, e) <= hi + 1e-6 && std::max(s, e) >= lo - 1e-6 && hi >= lo;
+  auto bandRange = [&](double s, double e) {
+    return inRange(s, stationFrom, stationTo) != 0 || inRange(e, stationFrom, stationTo) != 0;
   };
 
   // PI labels.
@@ -234,7 +228,7 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
       for (int j = 0; j < pis.length(); ++j) {
         const KxRsAlignmentPlan::PIInfo& pi = pis[j];
         const double station = extended ? pi.nearestStation : pi.station;
-        if (station == KxSt::kNoValue || view->isStationValid(station) == 0) continue;
+        if (view->isStationValid(station) == 0) continue;
         bool hasCurve = false;
         for (int k = pi.firstIndex; k >= 0 && k <= pi.lastIndex && k < plan.count(); ++k)
           hasCurve = hasCurve || plan.at(k)->asCurve() != nullptr;
@@ -275,11 +269,12 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
   ZcArray<int> drawnCombos;
   if (extended) {
     for (int k = 0; k < codes.length(); ++k) {
-      if (!overlaps(starts[k], ends[k])) continue;
+      d.piInfo = d.piList[piIndices[k]];
+      if (inRange(starts[k], viewStart, viewEnd) == 0 && view->isStationValid(ends[k]) == 0) continue;
+      if (!bandRange(starts[k], ends[k])) continue;
       const int code = codes[k];
       const int component = code - KxPf::kBandHGComboSpiCurSpiPlus + 16;
       if (!visible(component)) continue;
-      d.piInfo = d.piList[piIndices[k]];
       d.labelStartX = x(std::max(starts[k], stationFrom));
       d.labelEndX = x(std::min(ends[k], stationTo));
       d.elementIndex = -1;
@@ -315,9 +310,9 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
   if (KxMtProfile::getAlignmentBandHG_Elements(kinds, es, ee, indices) == 0) return 0;
   for (int i = 0; i < kinds.length(); ++i) {
     d.elementIndex = indices[i];
-    // An element is drawn where it overlaps the drawn range, clipped to it.
-    if (!overlaps(es[i], ee[i])) continue;
-    const double start = std::max(es[i], lo), end = std::min(ee[i], hi);
+    if (view->isStationValid(es[i]) == 0 && view->isStationValid(ee[i]) == 0) continue;
+    if (!bandRange(es[i], ee[i])) continue;
+    const double start = std::max(es[i], stationFrom), end = std::min(ee[i], stationTo);
     d.labelStartX = x(start);
     d.labelEndX = x(end);
     const double w = std::fabs(d.labelEndX - d.labelStartX);

@@ -73,10 +73,14 @@ public:
 private:
   double x(double station) const { return view->transToAcad(station, 0.0, 0).x; }
   bool visible(int index) const {
-    KxRsDisplayStyle* c = style.displayAt(index);
+    KxRsDisplayStyle* c = component(index);
     return c != nullptr && c->visibleForDraw(view) != 0;
   }
-  void traits(int index) const { style.displayAt(index)->setSubEntityTraits(draw->subEntityTraits(), view); }
+  // Component `index` of the plan list; null past its end.
+  KxRsDisplayStyle* component(int index) const {
+    return index >= 0 && index < style.displayStyle2dCount() ? style.displayStyle2dAt(index) : nullptr;
+  }
+  void traits(int index) const { component(index)->setSubEntityTraits(draw->subEntityTraits(), view); }
   int kindOf(int i) const { return i < 0 || i >= n ? -1 : static_cast<int>(plan.at(i)->type()); }
   bool isTangent(int i) const { return kindOf(i) == KxSt::kPlanEntityTangent; }
 
@@ -92,7 +96,7 @@ private:
   void spiralGroup(int t, double tangentLength) const;
   void groupStation(double at, double room, double yB) const;
   void groupLength(const CString& longForm, const CString& shortForm, double at, int attachment, double yB,
-                   double groupWidth) const;
+                   double groupWidth, const CString& placedLong = CString()) const;
   void curveText(const HpPiece& p) const;
   void elementBorders(const HpPiece& p, int k) const;
   void tangentText(const HpPiece& p) const;
@@ -210,7 +214,7 @@ bool HpStrip::place(int component, const CString& text, double h, double px, dou
   if (upright) m.setDirection(ZcGeVector3d(0.0, 1.0, 0.0));
   m.setLocation(ZcGePoint3d(px, py, 0.0));
   m.setContents(text.GetString());
-  style.displayAt(component)->setSubEntityTraits(draw->subEntityTraits(), &m);
+  this->component(component)->setSubEntityTraits(draw->subEntityTraits(), &m);
   kxstDrawMText(draw, &m);
   return true;
 }
@@ -256,8 +260,10 @@ void HpStrip::spiralGroup(int t, double tangentLength) const {
   if (kindOf(lastIndex) == KxSt::kPlanEntitySpiral &&
       view->isStationValid(ends[lastIndex - 1]) != 0) {
     groupStation(drawnTo, groupWidth, yB);
-    groupLength(CString(L"  L2- ") + HpFormat(spiralLen, plan.at(lastIndex)->length(0)), CString(L"  L2"),
-                x(drawnTo) - d * 1.2 * style.projStationTextHeight(), d > 0 ? 9 : 7, yB, groupWidth);
+    // Measured with two leading spaces, placed with one.
+    const CString length = HpFormat(spiralLen, plan.at(lastIndex)->length(0));
+    groupLength(CString(L"  L2- ") + length, CString(L"  L2"), x(drawnTo) - d * 1.2 * style.projStationTextHeight(),
+                d > 0 ? 9 : 7, yB, groupWidth, CString(L" L2- ") + length);
   }
 }
 
@@ -274,14 +280,16 @@ void HpStrip::groupStation(double at, double room, double yB) const {
 // A spiral's length over the group's bracket, the long form or else the
 // short.
 void HpStrip::groupLength(const CString& longForm, const CString& shortForm, double at, int attachment, double yB,
-                          double groupWidth) const {
+                          double groupWidth, const CString& placedLong) const {
   if (!visible(31)) return;
-  for (const CString& text : {longForm, shortForm}) {
+  for (int form = 0; form < 2; ++form) {
+    const CString& text = form == 0 ? longForm : shortForm;
     double h = style.projSpiralTextHeight();
     if (1.1 * h > H * 0.125) h = H * 0.125 / 1.1;
     const double width = measure(text, h);
     if (width >= groupWidth / 2.0 && width > 0.0) h *= groupWidth / 2.0 / width;
-    if (place(31, text, h, at, yB + 1.1 * h, attachment, false)) return;
+    const CString& placed = form == 0 && !placedLong.IsEmpty() ? placedLong : text;
+    if (place(31, placed, h, at, yB + 1.1 * h, attachment, false)) return;
   }
 }
 
@@ -373,9 +381,8 @@ void HpStrip::drawTexts() {
     if (k != KxSt::kPlanEntityTangent) elementBorders(p, k);
     if (k == KxSt::kPlanEntityTangent) {
       if (visible(29)) tangentText(p);
-      // The joint of two tangents only where the next one is drawn too: a
-      // tangent cut at the band's end would put a wrong station there.
-      if (isTangent(p.index + 1) && j + 1 < pieces.size()) border(p.t, H * 0.3125, CString());
+      // The joint of two tangents: the first one's own end.
+      if (isTangent(p.index + 1)) border(ends[p.index], H * 0.3125, CString());
       if (kindOf(p.index + 1) == KxSt::kPlanEntitySpiral && (visible(31) || visible(32)))
         spiralGroup(p.index, p.t - p.s);
     }

@@ -124,7 +124,7 @@ ZcRxObject* KxDbProfileViewBandStyleSD::clone() const {
 Zcad::ErrorStatus KxDbProfileViewBandStyleSD::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   // An object of another class would be read as this one (memory past its
-  // end): it is refused.
+  // end, values never stored reported as copied): it is refused.
   const auto* style = KxDbProfileViewBandStyleSD::cast(other);
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
@@ -215,8 +215,12 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
                                          KxDbProfile* profile, double startStation, double endStation,
                                          KxRsProfileStationData* record, KxRsStyleSelector* selector, int index) {
   assertReadEnabled();
+  // A null draw, view, profile or record would be read through (a crash):
+  // nothing is drawn.
   if (draw == nullptr || view == nullptr || profile == nullptr || record == nullptr) return 0;
   if (isView2D(draw) == 0 || profile->profileType() == 1) return 0;
+  // An index outside the record would read past its values (a crash):
+  // nothing is drawn.
   if (index < -1 || index >= record->count()) return 0;
   LayoutData& d = layout_data;
   d.record = record;
@@ -233,7 +237,6 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
       // A range is drawn whole or not at all: one reaching past the view or
       // the band is left out, not clipped.
       const double s = value->realStartStation(profile), e = value->realEndStation(profile);
-      if (s == KxSt::kNoValue || e == KxSt::kNoValue) continue;
       const double width = std::fabs(view->transToAcad(e, 0.0, 0).x - view->transToAcad(s, 0.0, 0).x);
       KxRsDisplayStyle* component = displayRangeStation();
       if (width <= 0.001 || view->isStationValid(s) == 0 || view->isStationValid(e) == 0 ||
@@ -241,7 +244,7 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
           component == nullptr || component->visibleForDraw(view) == 0)
         continue;
       ZcDbObjectId id;
-      if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
+      if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0) {
         KxDbProfileViewBandStyleSD* other = nullptr;
         if (zcdbOpenObject(other, id, ZcDb::kForRead) == Zcad::eOk && other != nullptr) {
           other->m_layoutRangeStation.drawLayout(draw, view);
@@ -253,7 +256,7 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
     } else {
       const double s = value->realStation(profile);
       KxRsDisplayStyle* component = displayStation();
-      if (s == KxSt::kNoValue || view->isStationValid(s) == 0 || inRange(s, startStation, endStation) == 0 ||
+      if (view->isStationValid(s) == 0 || inRange(s, startStation, endStation) == 0 ||
           component == nullptr || component->visibleForDraw(view) == 0)
         continue;
       m_layoutStation.drawLayout(draw, view);
@@ -268,6 +271,8 @@ int KxDbProfileViewBandStyleSD::drawBand(ZcGiWorldDraw* draw, double bandBottom,
 int KxDbProfileViewBandStyleSD::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
                                                           const KxRsLabelEntity*) {
   const LayoutData& d = layout_data;
+  // Outside a band drawing the context holds no record, view or value:
+  // reading through them would crash, so no location is given.
   if (d.record == nullptr || d.view == nullptr) return 0;
   const KxRsProfileStationDataValue* value = SdContextValue();
   if (value == nullptr) return 0;
@@ -294,6 +299,8 @@ int KxDbProfileViewBandStyleSD::layout_FeatureGetValue(const CString& name, COle
                                                        const KxStValue* format) {
   const LayoutData& d = layout_data;
   const KxRsProfileStationDataValue* v = SdContextValue();
+  // Outside a band drawing the context holds no value: reading through it
+  // would crash, so no value is given.
   if (v == nullptr) return 0;
   auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
   auto text = [&](double station) {

@@ -66,7 +66,7 @@ struct VgLayoutDef {
   const wchar_t* name;
   int mode;
 };
-constexpr VgLayoutDef kVgLayouts[VgStyle::kLayoutCount] = {
+constexpr VgLayoutDef kVgLayouts[15] = {
     {L"Восходящая прямая", 2},       {L"Нисходящая прямая", 2},       {L"Горизонтальная прямая", 2},
     {L"Выпуклая кривая", 0},         {L"Вогнутая кривая", 0},         {L"Выпуклая кривая ( + - )", 1},
     {L"Выпуклая кривая ( + + )", 1}, {L"Выпуклая кривая ( - - )", 1}, {L"Выпуклая кривая ( 0 - )", 1},
@@ -198,7 +198,7 @@ ZcRxObject* KxDbProfileViewBandStyleVG::clone() const {
 Zcad::ErrorStatus KxDbProfileViewBandStyleVG::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   // An object of another class would be read as this one (memory past its
-  // end): it is refused.
+  // end, values never stored reported as copied): it is refused.
   const auto* style = KxDbProfileViewBandStyleVG::cast(other);
   if (style == nullptr) return Zcad::eWrongObjectType;
   *this = *style;
@@ -332,6 +332,8 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
                                                        const KxStValue* definition) {
   const LayoutData& d = layout_data;
   const KxRsProfilePVI* pvi = VgContextPVI();
+  // Outside a band drawing (no profile or PVI in the context) every value
+  // would be read through a null PVI (a crash): no value is given.
   if (pvi == nullptr) return 0;
   auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
   auto real = [&value](double v) {
@@ -405,6 +407,8 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
 int KxDbProfileViewBandStyleVG::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
                                                           const KxRsLabelEntity*) {
   const LayoutData& d = layout_data;
+  // Outside a band drawing the context's profile, view, style or PVI is
+  // null and would be read through (a crash): no location is given.
   if (d.profile == nullptr || d.view == nullptr || d.elementKind < 1 || d.elementKind > 4 || d.style == nullptr)
     return 0;
   const KxRsProfilePVI* pvi = VgContextPVI();
@@ -544,6 +548,9 @@ void VgUpgradeComponents(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner, st
   if (list.length() == 16) {
     for (int i = 24; i <= 26; ++i) VgInsert(list, owner, list.length(), VgName(i), 1);
   } else if ((version == 4 && list.length() >= 19) || (version == 5 && list.length() >= 20)) {
+    // A damaged version-4 or version-5 record with fewer components than
+    // this step moves (16 to 18, and 19 for version 5) is left as it is:
+    // the moves would index past the list's end (a crash).
     if (version == 4) VgInsert(list, owner, 19, L"Проектная графика \u2013 Подписи радиусов", 1);
     const int n = list.length();
     KxRsDisplayStyle* tangents = list[16];
@@ -631,10 +638,9 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleVG::dwgInFields(ZcDbDwgFiler* filer) {
   // version (a version-0 record reads no field of its own but still gets
   // the current components).
   VgUpgradeComponents(m_arrDisplayStyles2d, this, version);
-  if (version >= 1) {
-    if (const Zcad::ErrorStatus es = readFields(filer, version); es != Zcad::eOk) return es;
-  }
   if (version < 7) updateDisplayStyleForDrawLabelMode();
+  const Zcad::ErrorStatus es = version >= 1 ? readFields(filer, version) : Zcad::eOk;
   m_useProjectGraphic = 0;
+  if (es != Zcad::eOk) return es;
   return filer->filerStatus();
 }

@@ -34,6 +34,7 @@ int KxDbProfileViewBandStyleVG::drawBand(ZcGiWorldDraw* draw, double bottom, KxD
                                          KxDbProfile* profile, double startStation, double endStation,
                                          KxRsStyleSelector* selector) {
   assertReadEnabled();
+  // A null profile would be read through (a crash): nothing is drawn.
   if (profile == nullptr || profile->profileType() == 1) return 0;
   return m_useProjectGraphic != 0 ? drawBandProj(draw, bottom, view, profile, startStation, endStation, selector)
                                   : drawBandFull(draw, bottom, view, profile, startStation, endStation, selector);
@@ -43,6 +44,8 @@ int KxDbProfileViewBandStyleVG::drawBandFull(ZcGiWorldDraw* draw, double bottom,
                                              KxDbProfile* profile, double startStation, double endStation,
                                              KxRsStyleSelector* selector) {
   assertReadEnabled();
+  // A null draw, view or profile would be read through (a crash): nothing
+  // is drawn.
   if (draw == nullptr || view == nullptr || profile == nullptr || isView2D(draw) == 0) return 0;
   LayoutData& d = layout_data;
   d.view = view;
@@ -121,7 +124,7 @@ namespace {
 // The boundary ticks of a cell.
 void VdTicks(const VdStyle& style, ZcGiWorldDraw* draw, KxDbProfileView* view, const ZcGePoint2d& p1,
              const ZcGePoint2d& p2) {
-  KxRsDisplayStyle* ticks = style.displayAt(3);
+  KxRsDisplayStyle* ticks = style.displayGraphVerticalTick();
   if (ticks == nullptr || ticks->visibleForDraw(view) == 0) return;
   ticks->setSubEntityTraits(draw->subEntityTraits(), view);
   VdLine(draw, ZcGePoint2d(p1.x, p1.y), ZcGePoint2d(p1.x, p2.y));

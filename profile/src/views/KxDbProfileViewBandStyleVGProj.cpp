@@ -77,7 +77,7 @@ void VpLine(ZcGiWorldDraw* draw, ZcDbDatabase* db, const ZcGePoint2d& a, const Z
 // One label of the projected form: drawn only when it has a component that
 // shows in the view and a text.
 void VpText(ZcGiWorldDraw* draw, ZcDbDatabase* db, KxDbProfileView* view, const ZcDbObjectId& textStyle,
-            const KxDbProfileViewBandStyleVG::BandProjLabelData& t, const ZcGePoint2d& at,
+            const decltype(KxDbProfileViewBandStyleVG::BandProjLineLabelsData::grade)& t, const ZcGePoint2d& at,
             ZcDbMText::AttachmentPoint attachment, bool upright) {
   if (t.component == nullptr || t.component->visibleForDraw(view) == 0 || t.text.IsEmpty()) return;
   ZcDbMText mtext;
@@ -222,18 +222,15 @@ int KxDbProfileViewBandStyleVG::drawBandProjLine(int i, ZcGiWorldDraw* draw, dou
   if (a == nullptr || b == nullptr) return 0;
   BandProjLineData data;
   if (drawBandProjLineOnly(i, draw, bottom, view, profile, startStation, endStation, selector, &data) == 0) return 0;
-  const ZcGePoint2d start = pviHasCurveType(a) != 0 ? a->curveEndPoint() : a->position();
   const ZcGePoint2d end = pviHasCurveType(b) != 0 ? b->curveStartPoint() : b->position();
   const double tangentHeight = std::max(m_projMinTextHeight, m_projTangentTextHeight);
   const double stationHeight = std::max(m_projMinTextHeight, m_projStationTextHeight);
   BandProjLineLabelsData labels;
   labels.grade = {VpFormat(KxSt::kValueGrade, m_projTangentGradeFormat, std::fabs(b->gradeIn(1))), tangentHeight,
                   displayAt(25)};
-  // Tangent length: the tangent's own projected length (its station
-  // difference), not the drawn distance between the verticals, which
-  // differs from it by the view's horizontal scale and would label every
-  // tangent of a scaled view with a wrong length.
-  labels.length = {VpFormat(KxSt::kValueDistance, m_projTangentLengthFormat, std::fabs(end.x - start.x)),
+  // Tangent length: the drawn distance between the two verticals.
+  labels.length = {VpFormat(KxSt::kValueDistance, m_projTangentLengthFormat,
+                            std::fabs(data.endLower.x - data.startLower.x)),
                    tangentHeight, displayAt(25)};
   labels.station = {VpStation(m_projStationFormat, end.x), stationHeight, displayAt(24)};
   return drawBandProjLineLabelsOnly(i, draw, bottom, view, profile, startStation, endStation, selector, data, labels);
@@ -318,11 +315,8 @@ int KxDbProfileViewBandStyleVG::drawBandProjParabola(KxRsProfilePVI* pvi, ZcGiWo
   if (pvi == nullptr) return 0;
   const KxGeParabola parabola = pvi->curveParabolic();
   const double change = parabola.gradeIn() - parabola.gradeOut();
-  // Equal grades make no curve and no finite radius: the radius text stays
-  // empty (and is not drawn) rather than showing an infinite number.
-  const CString radius = change != 0.0 ? VpFormat(KxSt::kValueDistance, m_projCurveRadiusFormat,
-                                                  std::fabs(parabola.lengthProj() / change))
-                                       : CString();
+  const CString radius =
+      VpFormat(KxSt::kValueDistance, m_projCurveRadiusFormat, std::fabs(parabola.lengthProj() / change));
   return drawBandProjCurveWithRadius(pvi, radius, draw, bottom, view, profile, startStation, endStation, selector);
 }
 

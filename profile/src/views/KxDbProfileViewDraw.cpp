@@ -44,6 +44,15 @@ KxDbProfileViewStyle* PvdOpenStyle(const ZcDbObjectId& id) {
   return style;
 }
 
+// Closes the view alignment the drawing remembered when it leaves, whatever
+// the exit.
+struct PvdViewSlot {
+  PvdViewSlot() = default;
+  PvdViewSlot(const PvdViewSlot&) = delete;
+  PvdViewSlot& operator=(const PvdViewSlot&) = delete;
+  ~PvdViewSlot() { KxMtProfile::closeAlignmentView(); }
+};
+
 }  // namespace
 
 bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
@@ -52,8 +61,8 @@ bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
   m_markerSegmentStarts.setLogicalLength(0);
   m_markerSegmentEnds.setLogicalLength(0);
   if (draw == nullptr || kxutIsPlanView(draw) == 0) return true;
-  // Every slot and the style's layout context are released on any exit.
-  KxMtProfileSlotsGuard slots;
+  // The view alignment is closed on any exit.
+  PvdViewSlot slot;
   if (hasProject() != 0 && KxMtProfile::openAlignmentView(this) == 0) return false;
 
   if (draw->isDragging()) {
@@ -120,7 +129,7 @@ bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
 
 bool KxDbProfileView::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   assertReadEnabled();
-  KxMtProfileSlotsGuard slots;
+  PvdViewSlot slot;
   auto* self = const_cast<KxDbProfileView*>(this);
   if (hasProject() != 0 && KxMtProfile::openAlignmentView(self) == 0) return false;
   {

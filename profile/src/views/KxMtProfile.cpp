@@ -26,12 +26,6 @@ void MtCloseSlot(KxDbAlignment*& slot) {
   slot = nullptr;
 }
 
-KxDbAlignment* MtOpenAlignment(const ZcDbObjectId& id) {
-  KxDbAlignment* alignment = nullptr;
-  if (id.isNull() || zcdbOpenObject(alignment, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  return alignment;
-}
-
 CString MtStationText(double length, KxDbAlignment* alignment, const KxStValue* format) {
   if (length == KxSt::kNoValue) return CString(L"?????");
   if (alignment != nullptr) return kxdbStationToString(length, alignment, 0, const_cast<KxStValue*>(format));
@@ -51,12 +45,6 @@ CString MtStationText(double length, KxDbAlignment* alignment, const KxStValue* 
 int KxMtProfile::openAlignmentView(KxDbProfileView* view) {
   MtCloseSlot(s_pAlignmentView);
   if (view != nullptr) s_pAlignmentView = view->alignment();
-  return s_pAlignmentView != nullptr ? 1 : 0;
-}
-
-int KxMtProfile::openAlignmentView(const ZcDbObjectId& alignmentId) {
-  MtCloseSlot(s_pAlignmentView);
-  s_pAlignmentView = MtOpenAlignment(alignmentId);
   return s_pAlignmentView != nullptr ? 1 : 0;
 }
 
@@ -139,8 +127,3 @@ int KxMtProfile::fillet_PVI_circular_through_point(const ZcGePoint2d& p1, const 
   return KxGeFillet::math_fillet_TT_arc_point_on(p1, pvi, p2, point, arc, status);
 }
 
-KxMtProfileSlotsGuard::~KxMtProfileSlotsGuard() {
-  KxMtProfile::closeAlignmentView();
-  KxMtProfile::closeAlignmentProfile();
-  KxMtProfile::closeAlignmentBandHG();
-}

@@ -162,10 +162,6 @@ int KxMtProfile::getAlignmentBandHG_PI_Data(ZcArray<KxRsAlignmentPlan::PIInfo>& 
     const double station = MhConvert(pi.station, viewPlan);
     if (station == KxSt::kNoValue) continue;
     pi.station = station;
-    // The second station is where the extended drawing labels the PI; left
-    // in the band alignment's stationing it would put the label at a wrong
-    // station of the view, so it is converted like the PI station.
-    pi.nearestStation = MhConvert(pi.nearestStation, viewPlan);
     int curve = -1, in = -1, out = -1;
     const int f = pi.firstIndex, l = pi.lastIndex;
     if (MhPIRange(plan, pi)) {

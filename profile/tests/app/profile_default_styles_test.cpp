@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -487,8 +488,12 @@ TEST_F(ProfileDefaultStyles, NamedBandStylesHoldTheirSetUps) {
   // The standard horizontal-geometry band style holds its 21 default labels.
   KxDbProfileViewBandStyleHG* standardHg = nullptr;
   ASSERT_EQ(zcdbOpenObject(standardHg, entry(KxPf::kStyleViewBandHG, L"Стандартный"), ZcDb::kForRead), Zcad::eOk);
+  // Each registered layout once, whichever label modes use it.
+  std::set<KxRsLabelLayout*> layouts;
+  for (KxPf::ViewBandDrawLabelMode mode : {KxPf::kDrawLabelSimple, KxPf::kDrawLabelExtended})
+    for (int i = 0; i < standardHg->layoutCount(mode); ++i) layouts.insert(standardHg->layoutObjectAt(i, mode));
   int labels = 0;
-  for (int i = 0; i < KxDbProfileViewBandStyleHG::kLayoutCount; ++i) labels += standardHg->layoutAt(i).count();
+  for (KxRsLabelLayout* layout : layouts) labels += layout->count();
   standardHg->close();
   EXPECT_EQ(labels, 21);
 }

@@ -102,7 +102,9 @@ protected:
       s->layoutSagCurve().removeAll();
     });
     editBandHG([](KxDbProfileViewBandStyleHG* s) {
-      for (int i : {s->kSpiralStart, s->kSpiralMiddle, s->kSpiralEnd}) s->layoutAt(i).removeAll();
+      s->layoutSpiralStart().removeAll();
+      s->layoutSpiralMiddle().removeAll();
+      s->layoutSpiralEnd().removeAll();
     });
     editNode(node(90), [](KxDbTreeNode* n) { n->remove(CString(L"View_Band_Error")); });
     editNode(node(10), [&](KxDbTreeNode* n) {

@@ -324,17 +324,15 @@ TEST_F(BandErrorStyle, BandMarksZonesFirstAndCutsThemAtTheView) {
   EXPECT_EQ(markers[0], INT_MAX);
   EXPECT_EQ(band.errorStringArray()[0].Find(L"Уклон больше допустимого"), 0);
 
-  // A zone over the whole view is cut at both of its ends (the view holds
-  // neither end: kept so that a view flat from end to end shows its zone).
+  // A zone over the whole view has neither end in the view: it is left
+  // out, takes no marker and draws nothing.
   KxDbProfile flat;
   Make(flat, {{-100, 0}, {1100, 1}});
   band.setUseStartStation(0);
   kxp::RecordingDraw whole;
   ASSERT_EQ(style.drawBand(&whole, 20.0, &view, &flat, &band), 1);
-  ASSERT_EQ(band.errorGsMarkerArray().length(), 1);
-  BeExtents(whole, INT_MAX, lo, hi, ylo, yhi);
-  EXPECT_NEAR(lo, x0, 1e-6);
-  EXPECT_NEAR(hi, x0 + 1000.0 * k, 1e-6);
+  EXPECT_EQ(band.errorGsMarkerArray().length(), 0);
+  EXPECT_TRUE(whole.calls().empty());
   // A zone wholly beyond the view is left out; the band still reports that
   // the profile has one.
   KxDbProfile beyond;
@@ -467,4 +465,52 @@ TEST_F(BandErrorStyle, DefaultLimitsComponentsAndLetters) {
   const wchar_t* const letters[] = {L"+", L"Г", L"У", L"У", L"Р", L"Д", L"?"};
   for (int kind = 0; kind <= Err::kSeveral; ++kind) EXPECT_EQ(CString(Err::kindLetter(kind)), CString(letters[kind]));
   EXPECT_EQ(CString(Err::desc()->dxfName()), CString(L"KXDBPROFILEVIEWBANDSTYLEERROR"));
+}
+
+// The zone's hatch does not depend on the zone component's visibility: with
+// only the sign shown the flat zone is still hatched (its traits from
+// component 5) and takes the first marker.
+TEST_F(BandErrorStyle, ZoneIsHatchedWhateverItsComponentShows) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 1000, 100);
+  const double x0 = view.transToAcad(0.0, 0.0, 0).x, k = view.transToAcad(1.0, 0.0, 0).x - x0;
+  KxDbProfile p;
+  Make(p, {{-200, 0}, {300, 0.5}, {500, 2.5}, {900, 4.7}});
+  Err style;
+  style.displayRegion()->setVisible(0);
+  style.displaySymbol()->setVisible(0);
+  KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
+  band.setOwnerDbObject(&view);
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(style.drawBand(&rec, 20.0, &view, &p, &band), 1);
+  ASSERT_EQ(band.errorGsMarkerArray().length(), 2);
+  double lo = 0, hi = 0, ylo = 0, yhi = 0;
+  BeExtents(rec, INT_MAX, lo, hi, ylo, yhi);
+  EXPECT_NEAR(lo, x0, 1e-6);
+  EXPECT_NEAR(hi, x0 + 300.0 * k, 1e-6);
+  EXPECT_EQ(rec.count(kxp::GiCall::Circle), 1);
+}
+
+// Null arguments would be read through: the check finds nothing in a null
+// profile, the band draws nothing without a view, profile or band, and a
+// style made from no error style keeps its own limits.
+TEST_F(BandErrorStyle, NullArgumentsGiveNothing) {
+  Err style;
+  BeFound f;
+  EXPECT_EQ(style.validateProfile(nullptr, f.kinds, f.stations, f.messages, 1, f.zones, f.zoneTexts), 0);
+  EXPECT_TRUE(f.kinds.isEmpty());
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 1000, 100);
+  KxDbProfile p;
+  Make(p, {{0, 0}, {300, 3}, {600, 9}});
+  KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
+  band.setOwnerDbObject(&view);
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(style.drawBand(&rec, 0.0, nullptr, &p, &band), 0);
+  EXPECT_EQ(style.drawBand(&rec, 0.0, &view, nullptr, &band), 0);
+  EXPECT_EQ(style.drawBand(&rec, 0.0, &view, &p, nullptr), 0);
+  EXPECT_TRUE(rec.calls().empty());
+  const Err bare(static_cast<const KxDbAlignmentErrorStyle*>(nullptr));
+  EXPECT_EQ(bare.gradeIn(), 0.008);
+  EXPECT_EQ(bare.length(), 200.0);
 }

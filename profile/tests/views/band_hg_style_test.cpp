@@ -95,6 +95,25 @@ protected:
   ZcDbDatabase db{true};
 };
 
+// The 21 layouts in registration order, reached through their accessors.
+enum BhLayout : int {
+  kTangent, kSpiralPlus_T_C, kCurvePlus, kSpiralPlus_C_T, kSpiralMinus_T_C, kCurveMinus, kSpiralMinus_C_T,
+  kSpiralPlus_C_C, kSpiralMinus_C_C, kComboSpiCurSpiPlus, kComboSpiCurSpiMinus, kComboSpiSpiPlus,
+  kComboSpiSpiMinus, kMultiCurve, kSpiralStart, kSpiralMiddle, kSpiralEnd, kBreakLeft, kBreakRight, kPI_Left,
+  kPI_Right, kLayoutCount
+};
+KxRsLabelLayout& BhLayoutAt(Hg& s, int i) {
+  using Get = KxRsLabelLayout& (Hg::*)();
+  static const Get kGet[kLayoutCount] = {
+      &Hg::layoutTangent, &Hg::layoutSpiralPlus_T_C, &Hg::layoutCurvePlus, &Hg::layoutSpiralPlus_C_T,
+      &Hg::layoutSpiralMinus_T_C, &Hg::layoutCurveMinus, &Hg::layoutSpiralMinus_C_T, &Hg::layoutSpiralPlus_C_C,
+      &Hg::layoutSpiralMinus_C_C, &Hg::layoutComboSpiCurSpiPlus, &Hg::layoutComboSpiCurSpiMinus,
+      &Hg::layoutComboSpiSpiPlus, &Hg::layoutComboSpiSpiMinus, &Hg::layoutMultiCurve, &Hg::layoutSpiralStart,
+      &Hg::layoutSpiralMiddle, &Hg::layoutSpiralEnd, &Hg::layoutBreakLeft, &Hg::layoutBreakRight,
+      &Hg::layoutPI_Left, &Hg::layoutPI_Right};
+  return (s.*kGet[i])();
+}
+
 double BhReal(const COleVariant& v) { return v.dblVal; }
 
 // The label callbacks as the layouts' feature data reaches them.
@@ -115,7 +134,7 @@ struct BhOldBase : KxDbProfileViewBandStyle {
   }
 };
 
-Bytes BhOldRecord(ZcDbDatabase* db, int components, std::uint32_t v, int legacy = 0) {
+Bytes BhOldRecord(ZcDbDatabase* db, int components, std::uint32_t v, int legacy = 0, std::int32_t reserved = 7) {
   BhOldBase base(components);
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
   EXPECT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
@@ -134,7 +153,7 @@ Bytes BhOldRecord(ZcDbDatabase* db, int components, std::uint32_t v, int legacy 
   else layouts(v == 9 ? 18 : 21);
   if (v == 2) return f.buffer();
   if (v <= 5) f.writeBoolean(legacy);
-  else f.writeInt32(7);
+  else f.writeInt32(reserved);
   if (v >= 4) f.writeBoolean(0);  // curve PI visibility
   if (v >= 9) f.writeBoolean(1);  // combinations only
   if (v >= 8) f.writeBoolean(1);  // projected graphic
@@ -147,9 +166,25 @@ Bytes BhOldRecord(ZcDbDatabase* db, int components, std::uint32_t v, int legacy 
   return f.buffer();
 }
 
+// The reserved integer as the style files it: after the base, the version
+// and the 21 layouts.
+int BhReserved(const Hg& style, ZcDbDatabase* db) {
+  const Bytes bytes = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, db);
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, db);
+  BhOldBase base(3);
+  EXPECT_EQ(base.KxDbProfileViewBandStyle::dwgInFields(&in), Zcad::eOk);
+  std::uint32_t version = 0;
+  in.readUInt32(&version);
+  EXPECT_EQ(version, Hg::kCurrentVersionNumber);
+  for (int i = 0; i < kLayoutCount; ++i) KxRsLabelLayout().dwgInFields(&in);
+  std::int32_t reserved = -1;
+  EXPECT_EQ(in.readInt32(&reserved), Zcad::eOk);
+  return reserved;
+}
+
 int BhLabelCount(Hg& style) {
   int n = 0;
-  for (int i = 0; i < Hg::kLayoutCount; ++i) n += style.layoutAt(i).count();
+  for (int i = 0; i < kLayoutCount; ++i) n += BhLayoutAt(style, i).count();
   return n;
 }
 
@@ -160,38 +195,38 @@ TEST_F(BandHgStyle, NewStyleComponentsLayoutsAndLabelModes) {
   ASSERT_EQ(style.displayStyle2dCount(), 33);
   EXPECT_EQ(style.height(), 25.0);
   EXPECT_EQ(style.titleTextContent(), CString(L"Горизонтальная геометрия"));
-  EXPECT_EQ(style.displayAt(3)->name(), CString(L"Границы элементов"));
-  EXPECT_EQ(style.displayAt(27)->name(), CString(L"Проектная графика \u2013 Прямые"));
-  EXPECT_EQ(style.displayAt(3)->visible(), 0);
-  EXPECT_EQ(style.displayAt(16)->visible(), 0);
-  EXPECT_EQ(style.displayAt(21)->visible(), 1);
+  EXPECT_EQ(style.displayStyle2dAt(3)->name(), CString(L"Границы элементов"));
+  EXPECT_EQ(style.displayStyle2dAt(27)->name(), CString(L"Проектная графика \u2013 Прямые"));
+  EXPECT_EQ(style.displayStyle2dAt(3)->visible(), 0);
+  EXPECT_EQ(style.displayStyle2dAt(16)->visible(), 0);
+  EXPECT_EQ(style.displayStyle2dAt(21)->visible(), 1);
   EXPECT_EQ(style.projStationFormat(), CString(L"Uds_m|Fst_s|P2|Rn|Sn|Ap|En|B2|Tp|Dn|W0|Or_s"));
   // 21 layouts: 3 simple, 13 extended, 5 in both (counted in either mode).
-  EXPECT_EQ(style.layoutCount(0), 8);
-  EXPECT_EQ(style.layoutCount(1), 18);
+  EXPECT_EQ(style.layoutCount(KxPf::kDrawLabelSimple), 8);
+  EXPECT_EQ(style.layoutCount(KxPf::kDrawLabelExtended), 18);
   EXPECT_EQ(BhLabelCount(style), 0);
   // An assigned style registers its own members, in the same order.
   Hg copy;
   copy = style;
-  for (int mode : {0, 1, 2})
+  for (KxPf::ViewBandDrawLabelMode mode : {KxPf::kDrawLabelSimple, KxPf::kDrawLabelExtended, KxPf::kDrawLabelBoth})
     for (int i = 0; i < style.layoutCount(mode); ++i) {
       EXPECT_EQ(copy.layoutNameAt(i, mode), style.layoutNameAt(i, mode));
       const KxRsLabelLayout* own = copy.layoutObjectAt(i, mode);
       bool member = false;
-      for (int k = 0; k < Hg::kLayoutCount; ++k) member = member || own == &copy.layoutAt(k);
+      for (int k = 0; k < kLayoutCount; ++k) member = member || own == &BhLayoutAt(copy, k);
       EXPECT_TRUE(member) << i << " " << mode;
     }
   // The label modes.
   style.setDrawLabelMode(KxPf::kDrawLabelExtended);
-  EXPECT_EQ(style.displayAt(8)->isHidden(), 0);
-  EXPECT_EQ(style.displayAt(21)->isHidden(), 1);
-  EXPECT_EQ(style.displayAt(27)->isHidden(), 1);
+  EXPECT_EQ(style.displayStyle2dAt(8)->isHidden(), 0);
+  EXPECT_EQ(style.displayStyle2dAt(21)->isHidden(), 1);
+  EXPECT_EQ(style.displayStyle2dAt(27)->isHidden(), 1);
   style.setDrawLabelMode(KxPf::kDrawLabelSimple);
-  EXPECT_EQ(style.displayAt(8)->isHidden(), 1);
-  EXPECT_EQ(style.displayAt(24)->isHidden(), 1);
-  EXPECT_EQ(style.displayAt(21)->isHidden(), 0);
-  EXPECT_EQ(style.displayAt(7)->isHidden(), 0);
-  EXPECT_EQ(style.displayAt(25)->isHidden(), 0);
+  EXPECT_EQ(style.displayStyle2dAt(8)->isHidden(), 1);
+  EXPECT_EQ(style.displayStyle2dAt(24)->isHidden(), 1);
+  EXPECT_EQ(style.displayStyle2dAt(21)->isHidden(), 0);
+  EXPECT_EQ(style.displayStyle2dAt(7)->isHidden(), 0);
+  EXPECT_EQ(style.displayStyle2dAt(25)->isHidden(), 0);
 }
 
 TEST_F(BandHgStyle, FactoryLayouts) {
@@ -199,12 +234,12 @@ TEST_F(BandHgStyle, FactoryLayouts) {
   style.createDefault();
   EXPECT_EQ(BhLabelCount(style), 21);
   int filled = 0;
-  for (int i = 0; i < Hg::kLayoutCount; ++i) filled += style.layoutAt(i).count() > 0 ? 1 : 0;
+  for (int i = 0; i < kLayoutCount; ++i) filled += BhLayoutAt(style, i).count() > 0 ? 1 : 0;
   // The sixteen layouts of the default table: nine element layouts, two
   // break, two PI and three spiral-in-combination layouts.
   EXPECT_EQ(filled, 16);
-  EXPECT_EQ(style.layoutAt(Hg::kComboSpiCurSpiPlus).count(), 0);
-  EXPECT_EQ(style.layoutAt(Hg::kMultiCurve).count(), 0);
+  EXPECT_EQ(BhLayoutAt(style, kComboSpiCurSpiPlus).count(), 0);
+  EXPECT_EQ(BhLayoutAt(style, kMultiCurve).count(), 0);
   // Rows of the default table: layout, item, name, anchor, offset Y,
   // attachment and the start of the contents.
   struct Row {
@@ -215,13 +250,13 @@ TEST_F(BandHgStyle, FactoryLayouts) {
     int attachment;
     const wchar_t* starts;
   };
-  for (const Row& r : {Row{Hg::kTangent, 0, L"Длина (Текст)", 84, -1.0, 1, L"<[Длина("},
-                       Row{Hg::kTangent, 1, L"Азимут (Текст)", 84, 1.0, 7, L"<[Направление(Uan_deg"},
-                       Row{Hg::kSpiralPlus_C_C, 0, L"Длина (Текст)", 1091, -1.0, 1, L"l-<[Длина("},
-                       Row{Hg::kCurveMinus, 0, L"Показатели (Текст)", 1091, 2.0, 7, L"Y-<[ВУ - Угол поворота("},
-                       Row{Hg::kBreakRight, 0, L"Угол излома (Текст)", 84, 2.0, 7, L"Y - <[Угол поворота"},
-                       Row{Hg::kPI_Left, 2, L"Угол поворота (Текст)", 84, -2.0, 1, L"<[ВУ - Угол поворота"}}) {
-    const auto* text = dynamic_cast<const KxRsLabelEntityText*>(style.layoutAt(r.layout).at(r.item));
+  for (const Row& r : {Row{kTangent, 0, L"Длина (Текст)", 84, -1.0, 1, L"<[Длина("},
+                       Row{kTangent, 1, L"Азимут (Текст)", 84, 1.0, 7, L"<[Направление(Uan_deg"},
+                       Row{kSpiralPlus_C_C, 0, L"Длина (Текст)", 1091, -1.0, 1, L"l-<[Длина("},
+                       Row{kCurveMinus, 0, L"Показатели (Текст)", 1091, 2.0, 7, L"Y-<[ВУ - Угол поворота("},
+                       Row{kBreakRight, 0, L"Угол излома (Текст)", 84, 2.0, 7, L"Y - <[Угол поворота"},
+                       Row{kPI_Left, 2, L"Угол поворота (Текст)", 84, -2.0, 1, L"<[ВУ - Угол поворота"}}) {
+    const auto* text = dynamic_cast<const KxRsLabelEntityText*>(BhLayoutAt(style, r.layout).at(r.item));
     ASSERT_NE(text, nullptr) << r.layout;
     EXPECT_EQ(text->name(), CString(r.name)) << r.layout;
     EXPECT_EQ(text->anchorPoint().value(), r.anchor) << r.layout;
@@ -248,19 +283,20 @@ TEST_F(BandHgStyle, FactoryLayouts) {
 }
 
 TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
+  // The reserved integer has no accessor: a version-6 record sets it to 4.
   Hg style;
+  ASSERT_EQ(kxp::testing::readBytesInto(style, BhOldRecord(&db, 3, 6, 0, 4), ZcDb::kCopyFiler, &db), Zcad::eOk);
   style.createDefault();
   style.setUseProjectGraphic(1);
   style.setGraphRoundCurve(1);
   style.setGraphCurveShift(0.25);
-  style.setReservedValue(4);
   const Bytes bytes = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
   Hg back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(back.useProjectGraphic(), 0);
   EXPECT_EQ(back.graphRoundCurve(), 1);
   EXPECT_EQ(back.graphCurveShift(), 0.25);
-  EXPECT_EQ(back.reservedValue(), 4);
+  EXPECT_EQ(BhReserved(back, &db), 4);
   EXPECT_EQ(BhLabelCount(back), 21);
   back.setUseProjectGraphic(1);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
@@ -275,10 +311,10 @@ TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     const Hg fresh;
     for (int i = 3; i < 33; ++i)
       if (v < 10) {
-        EXPECT_EQ(old.displayAt(i)->name(), fresh.displayAt(i)->name()) << v << " " << i;
+        EXPECT_EQ(old.displayStyle2dAt(i)->name(), fresh.displayStyle2dAt(i)->name()) << v << " " << i;
       }
     EXPECT_EQ(old.useProjectGraphic(), 0) << v;
-    EXPECT_EQ(old.reservedValue(), v == 5 ? 1 : v >= 6 ? 7 : 0) << v;
+    EXPECT_EQ(BhReserved(old, &db), v == 5 ? 1 : v >= 6 ? 7 : 0) << v;
     EXPECT_EQ(old.curvePIVisibility(), v >= 4 ? 0 : 1) << v;
     EXPECT_EQ(old.drawComboOnly(), v >= 9 ? 1 : 0) << v;
     EXPECT_EQ(old.projMinTextHeight(), v >= 7 ? 0.7 : 0.5) << v;
@@ -292,11 +328,11 @@ TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     ASSERT_EQ(kxp::testing::readBytesInto(old, BhOldRecord(&db, 3, 2), ZcDb::kCopyFiler, &db), Zcad::eOk);
     for (int i = 3; i < 33; ++i) {
       const bool shown = (i >= 7 && i <= 15) || i >= 27;
-      EXPECT_EQ(old.displayAt(i)->visible(), shown ? 1 : 0) << i;
+      EXPECT_EQ(old.displayStyle2dAt(i)->visible(), shown ? 1 : 0) << i;
     }
-    EXPECT_EQ(old.displayAt(8)->isHidden(), 1);   // extended-only, simple mode
-    EXPECT_EQ(old.displayAt(21)->isHidden(), 0);
-    EXPECT_EQ(old.displayAt(30)->isHidden(), 1);
+    EXPECT_EQ(old.displayStyle2dAt(8)->isHidden(), 1);   // extended-only, simple mode
+    EXPECT_EQ(old.displayStyle2dAt(21)->isHidden(), 0);
+    EXPECT_EQ(old.displayStyle2dAt(30)->isHidden(), 1);
   }
   // A list that matches no older layout is converted only as far as it
   // reaches: 5 components gain the 4 + 3 inserted ones, nothing past them.
@@ -311,10 +347,10 @@ TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   // read.
   Bytes newer = BhOldRecord(&db, 3, 11);
   Hg untouched;
-  untouched.setReservedValue(9);
+  ASSERT_EQ(kxp::testing::readBytesInto(untouched, BhOldRecord(&db, 3, 6, 0, 9), ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.displayStyle2dCount(), 26);
-  EXPECT_EQ(untouched.reservedValue(), 9);
+  EXPECT_EQ(BhReserved(untouched, &db), 9);
 
   // A record cut inside its last field fails and keeps what it read before.
   {
@@ -322,7 +358,7 @@ TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     cut.pop_back();
     Hg probe;
     EXPECT_NE(kxp::testing::readBytesInto(probe, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
-    EXPECT_EQ(probe.reservedValue(), 4);
+    EXPECT_EQ(BhReserved(probe, &db), 4);
     EXPECT_EQ(probe.graphCurveShift(), 0.25);
     EXPECT_EQ(BhLabelCount(probe), 21);
     EXPECT_EQ(probe.graphRoundSpiral(), 0);
@@ -331,7 +367,7 @@ TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   // Damage: every cut of the current record; bytes changed in it and in
   // two old ones. Each is read without harm.
   Hg plain;
-  plain.setReservedValue(3);
+  ASSERT_EQ(kxp::testing::readBytesInto(plain, BhOldRecord(&db, 3, 6, 0, 3), ZcDb::kCopyFiler, &db), Zcad::eOk);
   const Bytes records[3] = {kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db), BhOldRecord(&db, 3, 5, 1),
                             BhOldRecord(&db, 21, 9)};
   for (const Bytes& good : records) {
@@ -603,7 +639,7 @@ TEST_F(BandHgStyle, FullDrawingOfThePlanAndNoAlignment) {
   KxDbProfileView view;
   view.setStationElevation(0, 0, 400, 100);
   Hg style;
-  for (int i = 7; i <= 26; ++i) style.displayAt(i)->setVisible(0);  // the diagram alone
+  for (int i = 7; i <= 26; ++i) style.displayStyle2dAt(i)->setVisible(0);  // the diagram alone
   kxp::RecordingDraw none;
   EXPECT_EQ(style.drawBand(&none, 0, &view, nullptr, nullptr, 0, 400, nullptr), 0);
   EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);
@@ -752,7 +788,7 @@ TEST_F(BandHgStyle, ListsInAnotherViewAlignmentsStationing) {
 
 TEST_F(BandHgStyle, BandRecordDrawsThePlanOfItsAlignmentOrItsBorderOnly) {
   auto* style = new Hg();
-  for (int i = 7; i <= 26; ++i) style->displayAt(i)->setVisible(0);
+  for (int i = 7; i <= 26; ++i) style->displayStyle2dAt(i)->setVisible(0);
   ZcDbObjectId styleId;
   ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
   style->close();
@@ -831,7 +867,7 @@ TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
   view.setStationElevation(0, 0, 530, 100);
   Hg style;
   style.setDrawLabelMode(KxPf::kDrawLabelExtended);
-  for (int i = 7; i <= 26; ++i) style.displayAt(i)->setVisible(i == 17 ? 1 : 0);
+  for (int i = 7; i <= 26; ++i) style.displayStyle2dAt(i)->setVisible(i == 17 ? 1 : 0);
   auto pieces = [&] {
     kxp::RecordingDraw rec;
     EXPECT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 530, nullptr), 1);
@@ -840,7 +876,7 @@ TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
   EXPECT_EQ(pieces(), 5);  // two tangents, two spiral ramps, the plateau
   style.setDrawComboOnly(1);
   EXPECT_EQ(pieces(), 2);
-  style.displayAt(17)->setVisible(0);
+  style.displayStyle2dAt(17)->setVisible(0);
   EXPECT_EQ(pieces(), 5);
 }
 
@@ -919,21 +955,124 @@ TEST_F(BandHgStyle, ProjectedSpiralGroupIsBracketedWithItsLengths) {
   std::vector<std::wstring> texts;
   for (const kxp::RecordedCall& c : rec.calls())
     if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) texts.push_back(c.text);
-  for (const wchar_t* start : {L"120", L"90", L" L1- 60", L"  L2- 80"}) {
+  // The outgoing spiral's length is measured with two leading spaces but
+  // placed with one.
+  for (const wchar_t* start : {L"120", L"90", L" L1- 60", L" L2- 80"}) {
     const bool found =
         std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(start, 0) == 0; });
     EXPECT_TRUE(found) << std::string(start, start + std::wcslen(start));
   }
+  EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::wstring& t) { return t.rfind(L"  L2", 0) == 0; }));
   // With the border texts hidden and the spiral texts shown the bracket
   // and its ticks still stand under the group.
-  style.displayAt(32)->setVisible(0);
+  style.displayStyle2dAt(32)->setVisible(0);
   rec.clear();
   ASSERT_EQ(style.drawBandProj(&rec, 0, &view, alignment.plan(), 0, 530), 1);
   EXPECT_TRUE(drawn(x(120.0), 3.125, x(440.0), 3.125));
   EXPECT_TRUE(drawn(x(440.0), 12.5, x(440.0), 3.125));
   // With the spiral texts hidden too there is no bracket.
-  style.displayAt(31)->setVisible(0);
+  style.displayStyle2dAt(31)->setVisible(0);
   rec.clear();
   ASSERT_EQ(style.drawBandProj(&rec, 0, &view, alignment.plan(), 0, 530), 1);
   EXPECT_FALSE(drawn(x(120.0), 3.125, x(440.0), 3.125));
+}
+
+// Elements are drawn when an end lies in the view and an end lies in the
+// band's range, and are cut to the band's range only. The plan: tangent
+// 0..100, curve 100..309.44, tangent 309.44..409.44.
+TEST_F(BandHgStyle, ElementsNeedAnEndInTheBandRangeAndAreCutToIt) {
+  holdBand(addAlignment());
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  auto x = [&](double s) { return view.transToAcad(s, 0.0, 0).x; };
+  // A band range 120..200 inside the curve: no element has an end in it.
+  for (KxPf::ViewBandDrawLabelMode mode : {KxPf::kDrawLabelSimple, KxPf::kDrawLabelExtended}) {
+    Hg style;
+    style.setDrawLabelMode(mode);
+    for (int i = 7; i <= 26; ++i) style.displayStyle2dAt(i)->setVisible(0);
+    style.displayGraphVerticalTick()->setVisible(1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 120, 200, nullptr), 1);
+    EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 0) << mode;
+  }
+  // A band range -50..450 around the view 0..400: the last tangent runs to
+  // its own end (409.44), past the view's end, and the first from 0.
+  Hg style;
+  for (int i = 4; i <= 26; ++i) style.displayStyle2dAt(i)->setVisible(0);
+  style.displayGraphTangent()->setVisible(1);
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, -50, 450, nullptr), 1);
+  double minX = 1e300, maxX = -1e300;
+  for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline))
+    for (const ZcGePoint3d& p : c->points) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+  EXPECT_NEAR(minX, x(0.0), 1e-6);
+  EXPECT_NEAR(maxX, x(100.0 + 200.0 * kBhPi / 3.0 + 100.0), 1e-6);
+}
+
+// The projected drawing reads the band slot's plan: with none held nothing
+// is drawn (the plan would be read through a null alignment).
+TEST_F(BandHgStyle, ProjectedBandWithoutBandAlignmentDrawsNothing) {
+  KxMtProfile::closeAlignmentBandHG();
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  Hg style;
+  style.setUseProjectGraphic(1);
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 400, nullptr), 0);
+  EXPECT_TRUE(rec.calls().empty());
+  // A null view has nowhere to draw the full band either.
+  style.setUseProjectGraphic(0);
+  EXPECT_EQ(style.drawBand(&rec, 0, nullptr, nullptr, nullptr, 0, 400, nullptr), 0);
+}
+
+// Two tangents in a row: their joint gets its tick and station text, also
+// when the band ends inside the first tangent.
+TEST_F(BandHgStyle, ProjectedJointOfTwoTangentsAlsoWhenTheFirstIsCut) {
+  KxDbAlignment alignment;
+  KxRsAlignmentPlan& plan = alignment.plan();
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0)));
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(200, 0), ZcGePoint2d(300, 100)));
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  Hg style;  // H 25: the middle line at 12.5, joint ticks up to 12.5 + 25 * 7 / 16
+  const double H = style.height(), yM = H / 2.0;
+  const double x200 = view.transToAcad(200.0, 0.0, 0).x;
+  for (double stationTo : {400.0, 150.0}) {
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBandProj(&rec, 0, &view, plan, 0, stationTo), 1);
+    bool tick = false;
+    for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline))
+      tick = tick || (c->points.size() == 2 && std::fabs(c->points[0].x - x200) < 1e-9 &&
+                      std::fabs(c->points[1].x - x200) < 1e-9 && std::fabs(c->points[0].y - yM) < 1e-9 &&
+                      std::fabs(c->points[1].y - (yM + H * 7.0 / 16.0)) < 1e-9);
+    EXPECT_TRUE(tick) << stationTo;
+  }
+}
+
+// The PI data of a band alignment that is not the view's: the PI station
+// is converted to the view's stationing, the record's second station is
+// left as the band alignment gives it.
+TEST_F(BandHgStyle, PIDataConvertsOnlyThePIStation) {
+  holdBand(addAlignment());
+  // The view alignment: a line along the first tangent from x 50.
+  auto* other = new KxDbAlignment();
+  ZcDbLine line(ZcGePoint3d(50, 0, 0), ZcGePoint3d(400, 0, 0));
+  other->plan() = KxRsAlignmentPlan(&line, other);
+  other->setNumber(2);
+  ZcDbObjectId otherId;
+  ASSERT_EQ(db.addZcDbObject(otherId, other), Zcad::eOk);
+  other->close();
+  KxDbProfileView view;
+  view.setAlignmentId(otherId);
+  ASSERT_EQ(KxMtProfile::openAlignmentView(&view), 1);
+  ZcArray<KxRsAlignmentPlan::PIInfo> raw;
+  ASSERT_NE(KxMtProfile::alignmentBandHG()->plan().getTangentIntersectionPoints(raw, 1, 0, 0), 0);
+  ASSERT_EQ(raw.length(), 1);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ZcArray<int> sides, numbers, curves, in, out;
+  ZcArray<CString> descriptions;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_PI_Data(pis, sides, numbers, descriptions, curves, in, out), 1);
+  ASSERT_EQ(pis.length(), 1);
+  EXPECT_NE(pis[0].station, raw[0].station);
+  EXPECT_EQ(pis[0].nearestStation, raw[0].nearestStation);
 }

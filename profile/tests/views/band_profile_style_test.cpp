@@ -158,11 +158,11 @@ TEST_F(BandProfileStyle, NewStyleDefaults) {
     EXPECT_EQ(style.displayStyle2dAt(i)->name(), CString(kBpsNames[i])) << i;
     EXPECT_EQ(style.displayStyle2dAt(i)->visible(), visible[i]) << i;
   }
-  ASSERT_EQ(style.layoutCount(0), 18);
-  ASSERT_EQ(style.layoutCount(1), 18);
-  for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutObjectAt(i, 1), &style.layoutAt(i));
-  EXPECT_EQ(style.layoutNameAt(4, 0), CString(L"Резаные пикеты"));
-  EXPECT_EQ(style.layoutNameAt(17, 0), CString(L"Расстояния"));
+  ASSERT_EQ(style.layoutCount(KxPf::kDrawLabelSimple), 18);
+  ASSERT_EQ(style.layoutCount(KxPf::kDrawLabelExtended), 18);
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutObjectAt(i, KxPf::kDrawLabelExtended), &style.layoutAt(i));
+  EXPECT_EQ(style.layoutNameAt(4, KxPf::kDrawLabelSimple), CString(L"Резаные пикеты"));
+  EXPECT_EQ(style.layoutNameAt(17, KxPf::kDrawLabelSimple), CString(L"Расстояния"));
   EXPECT_EQ(style.precision(), 4);
   EXPECT_EQ(style.kilometreRatio(), 10);
   EXPECT_EQ(style.pointInterval(), 50.0);
@@ -189,9 +189,9 @@ TEST_F(BandProfileStyle, AssignmentKeepsOwnRegistryAndCopiesEverything) {
   source.setProjEquationFormat(CString(L"P3"));
   source.setProjPointIntersect(0);
   target = source;
-  EXPECT_EQ(target.layoutCount(0), 18);
+  EXPECT_EQ(target.layoutCount(KxPf::kDrawLabelSimple), 18);
   for (int i = 0; i < 18; ++i) {
-    EXPECT_EQ(target.layoutObjectAt(i, 0), &target.layoutAt(i));
+    EXPECT_EQ(target.layoutObjectAt(i, KxPf::kDrawLabelSimple), &target.layoutAt(i));
     EXPECT_EQ(target.layoutAt(i).count(), source.layoutAt(i).count());
   }
   // The value function installed is Style::layout_FeatureGetValue: it answers every offered name alike.

@@ -186,14 +186,14 @@ TEST_F(BandSdStyle, PointsAtTheirStations) {
 TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {
   Sd style;  // made with the working drawing
   style.createDefault();
-  EXPECT_EQ(style.layoutCount(0), 2);
+  EXPECT_EQ(style.layoutCount(KxPf::kDrawLabelSimple), 2);
   EXPECT_EQ(style.layoutStation().count(), 1);
   EXPECT_EQ(style.layoutRangeStation().count(), 3);
   const Bytes bytes = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
   Sd back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
-  EXPECT_EQ(back.layoutCount(0), 2);
+  EXPECT_EQ(back.layoutCount(KxPf::kDrawLabelSimple), 2);
   KxDbProfileViewBandStyle plain;
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
   ASSERT_EQ(plain.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
@@ -258,6 +258,33 @@ TEST_F(BandSdStyle, BandRecordDrawsItsOneStationData) {
   band->stationDataNameArray().append(CString(L"Трубы"));
   EXPECT_EQ(calls(), frame);
   owner->close();
+}
+
+}  // namespace
+
+namespace {
+
+// Outside a band drawing the callbacks have no record, view or value to
+// read (a null context would be read through): they give nothing. A band
+// without its objects, or with an index outside its record, draws nothing.
+TEST_F(BandSdStyle, NoContextNoObjectsOrAnIndexOutsideGiveNothing) {
+  Sd::layout_data = Sd::LayoutData();
+  COleVariant value(7.0);
+  EXPECT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет"), value, nullptr), 0);
+  EXPECT_EQ(value.dblVal, 7.0);
+  ZcGePoint2d point(3, 4);
+  EXPECT_EQ(Sd::layout_FeatureGetLocation(81, point, nullptr), 0);
+  EXPECT_EQ(point, ZcGePoint2d(3, 4));
+  KxRsProfileStationData record;
+  auto* value1 = new KxRsProfileStationDataValue();
+  record.append(value1);
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(style.drawBand(&rec, 50.0, nullptr, &profile, 0, 1000, &record, nullptr, -1), 0);
+  EXPECT_EQ(style.drawBand(&rec, 50.0, &view, nullptr, 0, 1000, &record, nullptr, -1), 0);
+  EXPECT_EQ(style.drawBand(&rec, 50.0, &view, &profile, 0, 1000, nullptr, nullptr, -1), 0);
+  EXPECT_EQ(style.drawBand(&rec, 50.0, &view, &profile, 0, 1000, &record, nullptr, 1), 0);
+  EXPECT_EQ(style.drawBand(&rec, 50.0, &view, &profile, 0, 1000, &record, nullptr, -2), 0);
+  EXPECT_TRUE(rec.calls().empty());
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 // edges with their selection markers.
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandStyle.h"
+#include "KxDbProfileViewBandStyleError.h"
+#include "KxDbProfileViewBandStyleHG.h"
+#include "KxDbProfileViewBandStyleSD.h"
+#include "KxDbProfileViewBandStyleVG.h"
+#include "KxRsProfileViewBand.h"
 
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <db/Database.h>
 #include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
 #include <rx/ZcRxClass.h>
@@ -50,8 +56,9 @@ TEST_F(BandStyleBase, LayoutRegistryByModeAndAssignment) {
   style.layoutAppend(&extended, CString(L"E"), KxPf::kDrawLabelExtended);
   style.layoutAppend(&both, CString(L"B"), KxPf::kDrawLabelBoth);
   // Mode 0 sees the simple and the shared entry, mode 1 the other two.
-  struct Case { int mode; int count; const wchar_t* names[2]; KxRsLabelLayout* layouts[2]; };
-  for (const Case& c : {Case{0, 2, {L"S", L"B"}, {&simple, &both}}, Case{1, 2, {L"E", L"B"}, {&extended, &both}}}) {
+  struct Case { KxPf::ViewBandDrawLabelMode mode; int count; const wchar_t* names[2]; KxRsLabelLayout* layouts[2]; };
+  for (const Case& c : {Case{KxPf::kDrawLabelSimple, 2, {L"S", L"B"}, {&simple, &both}},
+                        Case{KxPf::kDrawLabelExtended, 2, {L"E", L"B"}, {&extended, &both}}}) {
     EXPECT_EQ(style.layoutCount(c.mode), c.count);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(style.layoutNameAt(i, c.mode), CString(c.names[i])) << c.mode << i;
@@ -76,8 +83,8 @@ TEST_F(BandStyleBase, LayoutRegistryByModeAndAssignment) {
   EXPECT_EQ(target.height(), 6.5);
   EXPECT_EQ(target.titleTextContent(), CString(L"Т"));
   EXPECT_EQ(target.drawLabelMode(), 1);
-  EXPECT_EQ(target.layoutCount(0), 0);
-  EXPECT_EQ(target.layoutCount(1), 0);
+  EXPECT_EQ(target.layoutCount(KxPf::kDrawLabelSimple), 0);
+  EXPECT_EQ(target.layoutCount(KxPf::kDrawLabelExtended), 0);
 }
 
 TEST_F(BandStyleBase, FrameEdgesInOrderWithTheirMarkers) {
@@ -123,6 +130,84 @@ TEST_F(BandStyleBase, FrameEdgesInOrderWithTheirMarkers) {
   EXPECT_TRUE(shaded.calls().empty());
   EXPECT_EQ(marker, 11);
   EXPECT_EQ(ends.length(), 4);
+}
+
+}  // namespace band_style_base_test
+
+namespace band_style_base_test {
+
+// Drawing a title sets the two class-wide pointers to the band and the
+// style drawn, and leaves them set. Before any title, with both null, the
+// title values are left unfilled (a null band would be read through).
+TEST_F(BandStyleBase, TitlePointersSetByTheTitleAndGuardedBeforeAny) {
+  KxDbProfileViewBandStyle::s_titleBand = nullptr;
+  KxDbProfileViewBandStyle::s_titleStyle = nullptr;
+  COleVariant value(CString(L"x"));
+  for (const wchar_t* name : {L"Тип полоски", L"Описание полоски", L"Стиль полоски"}) {
+    EXPECT_EQ(KxDbProfileViewBandStyle::layout_FeatureGetValue(CString(name), value, nullptr), 1);
+    EXPECT_EQ(CString(value.bstrVal), CString(L"x"));
+  }
+  KxDbProfileView view;
+  KxDbProfileViewBandStyle style;
+  KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
+  int marker = 1;
+  ZcArray<ZcGePoint2d> starts, ends;
+  kxp::RecordingDraw rec;
+  style.drawBandBorder(&rec, &view, &band, ZcGePoint2d(100, 20), ZcGePoint2d(300, 28), marker, starts, ends);
+  EXPECT_EQ(KxDbProfileViewBandStyle::s_titleBand, &band);
+  EXPECT_EQ(KxDbProfileViewBandStyle::s_titleStyle, &style);
+  EXPECT_EQ(KxDbProfileViewBandStyle::layout_FeatureGetValue(CString(L"Тип полоски"), value, nullptr), 1);
+  EXPECT_EQ(CString(value.bstrVal), band.typeString());
+  KxDbProfileViewBandStyle::s_titleBand = nullptr;
+  KxDbProfileViewBandStyle::s_titleStyle = nullptr;
+}
+
+// The band's range: its own stations when set, else its view's; without a
+// band there is no range, and a band in no view has the bounds 0.
+TEST_F(BandStyleBase, BandRangeOwnViewNoneAndNoView) {
+  KxDbProfileView view;
+  view.setStationElevation(100, 0, 500, 50);
+  KxRsProfileViewBand inView(KxRsProfileViewBand::kViolationControl);
+  inView.setOwnerDbObject(&view);
+  KxRsProfileViewBand alone(KxRsProfileViewBand::kViolationControl);
+  struct Case {
+    const KxRsProfileViewBand* band;
+    double station;
+    int in;
+  };
+  for (const Case& c : {Case{&inView, 100.0, 1}, Case{&inView, 500.0, 1}, Case{&inView, 99.0, 0},
+                        Case{&inView, 501.0, 0}, Case{nullptr, 200.0, 0}, Case{&alone, 0.0, 1},
+                        Case{&alone, 1.0, 0}})
+    EXPECT_EQ(KxDbProfileViewBandStyle::inRange(c.station, c.band), c.in) << c.station;
+  inView.setUseStartStation(1);
+  inView.setStartStation(200.0);
+  EXPECT_EQ(KxDbProfileViewBandStyle::inRange(150.0, &inView), 0);
+  EXPECT_EQ(KxDbProfileViewBandStyle::inRange(200.0, &inView), 1);
+}
+
+// Every band style refuses to copy an object of another class: the base
+// band style is smaller than each of them, so taking it for one would read
+// the fields past its end and report them copied.
+TEST_F(BandStyleBase, DerivedStylesCopyOnlyTheirOwnClass) {
+  KxDbProfileViewBandStyle base;
+  base.setHeight(3.5);
+  KxDbProfileViewBandStyleError error;
+  KxDbProfileViewBandStyleHG hg;
+  KxDbProfileViewBandStyleVG vg;
+  KxDbProfileViewBandStyleSD sd;
+  static_assert(sizeof(KxDbProfileViewBandStyle) < sizeof(KxDbProfileViewBandStyleError));
+  static_assert(sizeof(KxDbProfileViewBandStyle) < sizeof(KxDbProfileViewBandStyleHG));
+  static_assert(sizeof(KxDbProfileViewBandStyle) < sizeof(KxDbProfileViewBandStyleVG));
+  static_assert(sizeof(KxDbProfileViewBandStyle) < sizeof(KxDbProfileViewBandStyleSD));
+  for (KxDbProfileViewBandStyle* style : std::initializer_list<KxDbProfileViewBandStyle*>{&error, &hg, &vg, &sd}) {
+    const double height = style->height();
+    EXPECT_EQ(style->copyFrom(&base), Zcad::eWrongObjectType) << style->isA()->name();
+    EXPECT_EQ(style->height(), height);
+  }
+  KxDbProfileViewBandStyleSD other;
+  other.setHeight(4.5);
+  EXPECT_EQ(sd.copyFrom(&other), Zcad::eOk);
+  EXPECT_EQ(sd.height(), 4.5);
 }
 
 }  // namespace band_style_base_test

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include <cmath>
@@ -30,6 +31,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Vg = KxDbProfileViewBandStyleVG;
+
+// The 15 layouts in registration order, reached through their accessors.
+constexpr int kVgSagCurve = 4;
+KxRsLabelLayout& VtLayoutAt(Vg& s, int i) {
+  using Get = KxRsLabelLayout& (Vg::*)();
+  static const Get kGet[15] = {
+      &Vg::layoutUphillTangent, &Vg::layoutDownhillTangent, &Vg::layoutHorizontalTangent, &Vg::layoutCrestCurve,
+      &Vg::layoutSagCurve, &Vg::layoutCrestCurvePlusMinus, &Vg::layoutCrestCurvePlusPlus,
+      &Vg::layoutCrestCurveMinusMinus, &Vg::layoutCrestCurveStartZeroGrade, &Vg::layoutCrestCurveEndZeroGrade,
+      &Vg::layoutSagCurveMinusPlus, &Vg::layoutSagCurveMinusMinus, &Vg::layoutSagCurvePlusPlus,
+      &Vg::layoutSagCurveStartZeroGrade, &Vg::layoutSagCurveEndZeroGrade};
+  return (s.*kGet[i])();
+}
 
 class BandVgStyle : public pfkit::ModuleTest {
 protected:
@@ -97,13 +111,13 @@ TEST_F(BandVgStyle, NewStyleComponentsLayoutsAndLabelModes) {
   const int modes[15] = {2, 2, 2, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   int simple = 0;
   for (int i = 0; i < 15; ++i) {
-    EXPECT_EQ(style.layoutAt(i).count(), 0);
+    EXPECT_EQ(VtLayoutAt(style, i).count(), 0);
     if (modes[i] != 1) {
-      EXPECT_EQ(style.layoutObjectAt(simple++, 0), &style.layoutAt(i)) << i;
+      EXPECT_EQ(style.layoutObjectAt(simple++, KxPf::kDrawLabelSimple), &VtLayoutAt(style, i)) << i;
     }
   }
-  EXPECT_EQ(style.layoutCount(0), 5);
-  EXPECT_EQ(style.layoutCount(1), 13);
+  EXPECT_EQ(style.layoutCount(KxPf::kDrawLabelSimple), 5);
+  EXPECT_EQ(style.layoutCount(KxPf::kDrawLabelExtended), 13);
   for (int i = 12; i <= 26; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->isHidden(), i >= 14 ? 1 : 0) << i;
   style.setDrawLabelMode(KxPf::kDrawLabelExtended);
   for (int i = 12; i <= 26; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->isHidden(), i <= 13 || i >= 24 ? 1 : 0) << i;
@@ -118,7 +132,7 @@ TEST_F(BandVgStyle, FactoryLayouts) {
   style.createDefaultFG();
   style.createDefault();
   const int fg[15] = {3, 3, 2, 5, 5, 5, 4, 4, 4, 4, 5, 4, 4, 4, 4};
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(VtLayoutAt(style, i).count(), fg[i]) << i;
   // The texts of the uphill tangent and of the simple-mode sag: name,
   // anchor, height, offsets, attachment, angle in degrees.
   struct Item {
@@ -133,13 +147,13 @@ TEST_F(BandVgStyle, FactoryLayouts) {
       {0, 0, L"Уклон (Текст)", 80, 1.6, 0.5, -0.5, 0, 0},
       {0, 1, L"Расстояние (Текст)", 88, 1.6, -0.5, 0.5, 8, 0},
       {0, 2, L"Пикет конца (Текст)", 85, 1.0, -0.5, 0.5, 7, 90},
-      {Vg::kSagCurve, 0, L"Радиус и длина (Текст)", 1091, 1.6, 0.0, 0.5, 7, 0},
-      {Vg::kSagCurve, 3, L"Пикет конца (Текст)", 88, 1.0, -0.5, 0.5, 6, 90},
-      {Vg::kSagCurve, 4, L"Пикет экстремума (Текст)", 89, 1.0, 0.0, -0.5, 5, 90},
+      {kVgSagCurve, 0, L"Радиус и длина (Текст)", 1091, 1.6, 0.0, 0.5, 7, 0},
+      {kVgSagCurve, 3, L"Пикет конца (Текст)", 88, 1.0, -0.5, 0.5, 6, 90},
+      {kVgSagCurve, 4, L"Пикет экстремума (Текст)", 89, 1.0, 0.0, -0.5, 5, 90},
   };
   for (const Item& it : items) {
     SCOPED_TRACE(CString(it.name).GetString());
-    const auto* t = dynamic_cast<const KxRsLabelEntityText*>(style.layoutAt(it.layout).at(it.index));
+    const auto* t = dynamic_cast<const KxRsLabelEntityText*>(VtLayoutAt(style, it.layout).at(it.index));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->name(), CString(it.name));
     EXPECT_EQ(t->anchorEntity().value(), CString(L"<ОБЪЕКТ>"));
@@ -156,12 +170,12 @@ TEST_F(BandVgStyle, FactoryLayouts) {
   EXPECT_EQ(rk->contents().value().Left(2), CString(L"R-"));
   EXPECT_NE(rk->contents().value().Find(L" K-"), -1);
   style.updateDefaultCurve();
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(VtLayoutAt(style, i).count(), fg[i]) << i;
   style.createDefaultEG();
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), i < 3 ? 1 : 0) << i;
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(VtLayoutAt(style, i).count(), i < 3 ? 1 : 0) << i;
   style.updateDefaultCurve();
   const int updated[15] = {1, 1, 1, 5, 5, 0, 4, 4, 0, 0, 0, 4, 4, 0, 0};
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), updated[i]) << i;
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(VtLayoutAt(style, i).count(), updated[i]) << i;
 }
 
 TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
@@ -431,7 +445,7 @@ TEST_F(BandVgStyle, FullDrawingFiguresOfTangentsAndCurves) {
     const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
     auto st = [&](double x) { return (x - x0) / k; };
     Vg style;
-    for (int i = 9; i <= 23; ++i) style.displayAt(i)->setVisible(0);  // graphs only
+    for (int i = 9; i <= 23; ++i) style.displayStyle2dAt(i)->setVisible(0);  // graphs only
     // A crest 120..180 (drawing x) with grades +0.02 / -0.03.
     KxDbProfile crest;
     crest.pviAppend(st(0), 100 - st(150) * 0.02);
@@ -531,7 +545,7 @@ TEST_F(BandVgStyle, SmallCrestCellIsAHalfEllipse) {
     Vg style;
     style.setGraphAutoSmallSegmentLength(0);  // small below 20 wide
     for (int i = 3; i <= 23; ++i)
-      if (i != 7) style.displayAt(i)->setVisible(0);  // the crest figure alone
+      if (i != 7) style.displayStyle2dAt(i)->setVisible(0);  // the crest figure alone
     KxDbProfile crest;
     crest.pviAppend(st(0), 100 - st(125) * 0.02);
     crest.pviAppend(st(125), 100);
@@ -631,8 +645,11 @@ TEST_F(BandVgStyle, ProjectedTangentTextsByGradeAndDirection) {
     } else {
       EXPECT_LT(grade->points[0].x, middle - 0.2 - 1.0);
     }
-    // The length of the tangent (300), centred on the middle above the base.
-    EXPECT_EQ(length->text, L"300.00");
+    // The length of the tangent as drawn: the distance between its
+    // verticals (the view draws the 300 stations at half scale), centred on
+    // the middle above the base.
+    ASSERT_NEAR(std::fabs(x2 - x1), 150.0, 1e-9);
+    EXPECT_EQ(length->text, L"150.00");
     EXPECT_NEAR(length->points[0].y, 50.2, 1e-9);
     EXPECT_LT(length->points[0].x, middle);
     EXPECT_GT(length->points[0].x, middle - 5.0);
@@ -683,7 +700,7 @@ TEST_F(BandVgStyle, CurveFiguresAndCellsByProfileShape) {
       Vg style;
       style.setGraphCurveSplitSameSign(c.split);
       for (int i = 3; i <= 23; ++i)
-        if (i != 8) style.displayAt(i)->setVisible(0);  // the sag figure alone
+        if (i != 8) style.displayStyle2dAt(i)->setVisible(0);  // the sag figure alone
       KxDbProfile p;
       ASSERT_EQ(curveAt150(p, c.gIn, c.gOut), 1);
       ASSERT_EQ(p.pviAt(1)->curveSide(), 2);
@@ -734,13 +751,87 @@ TEST_F(BandVgStyle, AssignmentRebuildsTheLayoutLists) {
   Vg copy(source);
   for (Vg* s : {&target, &copy}) {
     EXPECT_EQ(s->gradePrecision(), 2);
-    EXPECT_EQ(s->layoutCount(0), 5);
-    EXPECT_EQ(s->layoutCount(1), 13);
-    EXPECT_EQ(s->layoutObjectAt(0, 0), &s->layoutAt(0));
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(s->layoutAt(i).count(), source.layoutAt(i).count()) << i;
+    EXPECT_EQ(s->layoutCount(KxPf::kDrawLabelSimple), 5);
+    EXPECT_EQ(s->layoutCount(KxPf::kDrawLabelExtended), 13);
+    EXPECT_EQ(s->layoutObjectAt(0, KxPf::kDrawLabelSimple), &VtLayoutAt(*s, 0));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(VtLayoutAt(*s, i).count(), VtLayoutAt(source, i).count()) << i;
   }
   EXPECT_EQ(target.copyFrom(&source), Zcad::eOk);
-  EXPECT_EQ(target.layoutCount(1), 13);
+  EXPECT_EQ(target.layoutCount(KxPf::kDrawLabelExtended), 13);
 }
 
 }  // namespace
+
+namespace {
+
+// A band style base record of `components` plan components and `mode`,
+// followed by the version mark `v` and nothing else.
+Bytes BvsBareRecord(ZcDbDatabase* db, int components, std::uint32_t v, KxPf::ViewBandDrawLabelMode mode) {
+  BvsOldBase base(components);
+  base.setDrawLabelMode(mode);
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+  EXPECT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(v);
+  return f.buffer();
+}
+
+}  // namespace
+
+// A record whose own fields end early fails, yet the steps taken whatever
+// the version still run: the label-mode rule of an old component list is
+// applied and the projected switch ends 0.
+TEST_F(BandVgStyle, CutOwnFieldsStillGetTheUpgradeRuleAndNoProjectedGraphic) {
+  Vg style;
+  style.setUseProjectGraphic(1);
+  const Bytes bytes = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
+  Vg back;
+  back.setUseProjectGraphic(1);
+  EXPECT_NE(kxp::testing::readBytesInto(back, bytes, bytes.size() - 4), Zcad::eOk);
+  EXPECT_EQ(back.useProjectGraphic(), 0);
+
+  // Version 1, 12 components, extended mode, no own field at all: the list
+  // is brought to 27 and the simple-mode curve labels 12, 13 are hidden.
+  Vg old;
+  old.setUseProjectGraphic(1);
+  EXPECT_NE(kxp::testing::readBytesInto(old, BvsBareRecord(&db, 12, 1, KxPf::kDrawLabelExtended), ZcDb::kCopyFiler,
+                                        &db),
+            Zcad::eOk);
+  ASSERT_EQ(old.displayStyle2dCount(), 27);
+  EXPECT_EQ(old.displayStyle2dAt(12)->isHidden(), 1);
+  EXPECT_EQ(old.displayStyle2dAt(13)->isHidden(), 1);
+  EXPECT_EQ(old.useProjectGraphic(), 0);
+}
+
+// A damaged version-4 record with fewer components than the projected-label
+// move of its step needs is read without that move (the move would index
+// past the list): it only gains the eight components every old list gets.
+TEST_F(BandVgStyle, ShortVersion4ListSkipsTheProjectedMove) {
+  for (int n : {17, 18}) {
+    Vg style;
+    kxp::testing::readBytesInto(style, BvsBareRecord(&db, n, 4, KxPf::kDrawLabelSimple), ZcDb::kCopyFiler, &db);
+    EXPECT_EQ(style.displayStyle2dCount(), n + 8) << n;
+  }
+}
+
+// Outside a band drawing the callbacks have no profile, view or PVI to read:
+// they give nothing (a null context would be read through), and a band
+// without a profile, view or draw draws nothing.
+TEST_F(BandVgStyle, CallbacksAndDrawingWithoutAContextGiveNothing) {
+  Vg::layout_data = Vg::LayoutData();
+  COleVariant value(7.0);
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Уклон"), value, nullptr), 0);
+  EXPECT_EQ(value.dblVal, 7.0);
+  ZcGePoint2d point(3, 4);
+  EXPECT_EQ(Vg::layout_FeatureGetLocation(80, point, nullptr), 0);
+  EXPECT_EQ(point, ZcGePoint2d(3, 4));
+  Vg style;
+  KxDbProfileView view;
+  KxDbProfile line;
+  line.pviAppend(100, 50);
+  line.pviAppend(400, 56);
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(style.drawBand(&rec, 50, &view, nullptr, 0, 1000, nullptr), 0);
+  EXPECT_EQ(style.drawBand(&rec, 50, nullptr, &line, 0, 1000, nullptr), 0);
+  EXPECT_EQ(style.drawBand(nullptr, 50, &view, &line, 0, 1000, nullptr), 0);
+  EXPECT_TRUE(rec.calls().empty());
+}
