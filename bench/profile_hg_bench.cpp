@@ -107,7 +107,7 @@ void BM_HorizontalGeometryBand(benchmark::State& state) {
   KxDbProfileViewBandStyleHG style;
   style.createDefault();
   style.setDrawLabelMode(KxPf::kDrawLabelExtended);
-  for (int i : {3, 25, 26}) style.displayAt(i)->setVisible(1);
+  for (int i : {3, 25, 26}) style.displayStyle2dAt(i)->setVisible(1);
   kxp::ExtentsDraw draw;
   for (auto _ : state) {
     draw.reset();

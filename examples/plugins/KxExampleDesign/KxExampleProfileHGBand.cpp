@@ -81,7 +81,7 @@ void ProfileHGBandCommand() {
   style->createDefault();
   style->setDrawLabelMode(KxPf::kDrawLabelExtended);
   style->setHeight(20.0);
-  for (int i : {3, 24, 25, 26}) style->displayAt(i)->setVisible(1);
+  for (int i : {3, 24, 25, 26}) style->displayStyle2dAt(i)->setVisible(1);
   style->setName(kExHgStyleName);
   ZcDbObjectId styleId;
   KxDbTreeNode* node = nullptr;
