@@ -514,3 +514,31 @@ TEST_F(BandErrorStyle, NullArgumentsGiveNothing) {
   EXPECT_EQ(bare.gradeIn(), 0.008);
   EXPECT_EQ(bare.length(), 200.0);
 }
+
+// A style read from a record whose component lists stop after the sign
+// (no zone component, no hatch component) still draws its marks; its zones
+// are not hatched and take no marker, as there is no pattern to read.
+TEST_F(BandErrorStyle, RecordWithoutTheZoneComponentsDrawsMarksOnly) {
+  struct ShortBase : KxDbProfileViewBandStyle {
+    ShortBase() { m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(L"Значок ошибки"), this, 1, 0)); }
+  };
+  ShortBase base;
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(0);  // no limits of its own: the defaults stay
+  Err style;
+  ASSERT_EQ(kxp::testing::readBytesInto(style, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ASSERT_EQ(style.displayStyle2dCount(), 4);
+  ASSERT_EQ(style.displayHatchRegion(), nullptr);
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 1000, 100);
+  KxDbProfile p;
+  Make(p, {{-200, 0}, {300, 0.5}, {500, 2.5}, {900, 4.7}});
+  KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
+  band.setOwnerDbObject(&view);
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(style.drawBand(&rec, 20.0, &view, &p, &band), 1);
+  ASSERT_EQ(band.errorGsMarkerArray().length(), 1);
+  EXPECT_EQ(band.errorStringArray()[0].Find(L"Уклон больше допустимого"), 0);
+  EXPECT_EQ(rec.count(kxp::GiCall::Circle), 1);
+}
