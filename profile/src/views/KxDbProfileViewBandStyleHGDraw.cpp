@@ -193,10 +193,9 @@ int KxDbProfileViewBandStyleHG::drawFull(ZcGiWorldDraw* draw, double bandY, KxDb
   // A null drawing or view would be read through (a crash): nothing is
   // drawn.
   if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return 0;
-  // The label context is started afresh for each band and keeps what the
-  // last label needed after it.
+  // The label context keeps what the last label needed, also across bands:
+  // a band sets only what it draws.
   LayoutData& d = layout_data;
-  d = LayoutData();
   d.profile1 = profile1;
   d.profile2 = profile2;
   d.bandTopY = bandY + height();

@@ -299,10 +299,24 @@ int KxDbProfileViewBandStyleSD::layout_FeatureGetValue(const CString& name, COle
                                                        const KxStValue* format) {
   const LayoutData& d = layout_data;
   const KxRsProfileStationDataValue* v = SdContextValue();
-  // Outside a band drawing the context holds no value: reading through it
-  // would crash, so no value is given.
-  if (v == nullptr) return 0;
   auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
+  // Outside a band drawing the context holds no value: a known value would be
+  // read through it (a crash), so none is given. An unknown name is answered
+  // as always (1, the value left alone).
+  if (v == nullptr) {
+    static const wchar_t* const kNames[] = {
+        L"Пикет - значение",
+        L"Пикет - отметка на профиле",
+        L"Пикет начала - значение",
+        L"Пикет конца - значение",
+        L"Пикет начала - отметка на профиле",
+        L"Пикет конца - отметка на профиле",
+        L"Отметка",
+        L"Отметка начала",
+        L"Отметка конца"};
+    if (std::any_of(std::begin(kNames), std::end(kNames), is)) return 0;
+    return name.Find(kSdDataName) < 0 ? 1 : 0;
+  }
   auto text = [&](double station) {
     value = COleVariant(KxMtProfile::stationToStringProfile(station, format));
     return 1;

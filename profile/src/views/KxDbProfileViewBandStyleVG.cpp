@@ -2,6 +2,8 @@
 // the layouts' connections and their callbacks.
 #include "KxDbProfileViewBandStyleVG.h"
 
+#include <algorithm>
+
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 #include "KxMtProfile.h"
@@ -332,10 +334,52 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
                                                        const KxStValue* definition) {
   const LayoutData& d = layout_data;
   const KxRsProfilePVI* pvi = VgContextPVI();
-  // Outside a band drawing (no profile or PVI in the context) every value
-  // would be read through a null PVI (a crash): no value is given.
-  if (pvi == nullptr) return 0;
   auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
+  // Outside a band drawing (no profile or PVI in the context) a known value
+  // would be read through a null PVI (a crash): no value is given. An unknown
+  // name is answered as always (1, the value left alone).
+  if (pvi == nullptr) {
+    static const wchar_t* const kNames[] = {
+      L"Длина горизонтальной проекции",
+      L"Длина уклона",
+      L"Уклон",
+      L"Пикет начала",
+      L"Отметка начала",
+      L"Пикет конца",
+      L"Отметка конца",
+      L"Изменение отметки",
+      L"Номер точки перелома",
+      L"Пикет точки перелома",
+      L"Отметка точки перелома",
+      L"Отметка на кривой",
+      L"Входной уклон",
+      L"Выходной уклон",
+      L"Разность уклонов",
+      L"Тип кривой",
+      L"Радиус кривой",
+      L"Полная длина кривой",
+      L"Длина кривой",
+      L"Длина проекции кривой",
+      L"Угол поворота круговой кривой",
+      L"Угол поворота",
+      L"Кривизна",
+      L"Тангенс кривой",
+      L"Тангенс",
+      L"Длина хорды",
+      L"Домер",
+      L"Биссектриса",
+      L"Длина проекции асимметричной кривой 1",
+      L"Длина асимметричный кривой 1",
+      L"Длина проекции асимметричной кривой 2",
+      L"Длина асимметричный кривой 2",
+      L"Пикет начала кривой",
+      L"Отметка начала кривой",
+      L"Пикет конца кривой",
+      L"Отметка конца кривой",
+      L"Пикет экстремума кривой",
+      L"Отметка экстремума кривой"};
+    return std::any_of(std::begin(kNames), std::end(kNames), is) ? 0 : 1;
+  }
   auto real = [&value](double v) {
     value = v;
     return 1;

@@ -1076,3 +1076,27 @@ TEST_F(BandHgStyle, PIDataConvertsOnlyThePIStation) {
   EXPECT_NE(pis[0].station, raw[0].station);
   EXPECT_EQ(pis[0].nearestStation, raw[0].nearestStation);
 }
+
+// The label context holds what the last label needed: a second band that
+// draws no PI label leaves the first band's last PI label fields as they were.
+TEST_F(BandHgStyle, PIFieldsOfTheLastLabelOutliveABandWithoutPILabels) {
+  holdBand(addAlignment());
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  Hg first;
+  for (int i = 3; i <= 24; ++i) first.displayStyle2dAt(i)->setVisible(0);
+  first.displayStyle2dAt(25)->setVisible(1);
+  first.displayStyle2dAt(26)->setVisible(1);
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(first.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+  const Hg::LayoutData after = Hg::layout_data;
+  ASSERT_NE(after.curveIndex, -1) << "the first band drew no PI label";
+  Hg second;
+  for (int i = 3; i <= 32; ++i) second.displayStyle2dAt(i)->setVisible(0);
+  kxp::RecordingDraw rec2;
+  ASSERT_EQ(second.drawBand(&rec2, 30, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+  EXPECT_EQ(Hg::layout_data.piNumber, after.piNumber);
+  EXPECT_EQ(Hg::layout_data.curveIndex, after.curveIndex);
+  EXPECT_EQ(Hg::layout_data.labelStartX, after.labelStartX);
+  EXPECT_EQ(Hg::layout_data.bandBottomY, 30.0);
+}

@@ -270,7 +270,10 @@ namespace {
 TEST_F(BandSdStyle, NoContextNoObjectsOrAnIndexOutsideGiveNothing) {
   Sd::layout_data = Sd::LayoutData();
   COleVariant value(7.0);
-  EXPECT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет"), value, nullptr), 0);
+  EXPECT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет - значение"), value, nullptr), 0);
+  EXPECT_EQ(Sd::layout_FeatureGetValue(CString(L"Значение данных 2"), value, nullptr), 0);
+  // An unknown name needs no context: it is answered as always.
+  EXPECT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет"), value, nullptr), 1);
   EXPECT_EQ(value.dblVal, 7.0);
   ZcGePoint2d point(3, 4);
   EXPECT_EQ(Sd::layout_FeatureGetLocation(81, point, nullptr), 0);

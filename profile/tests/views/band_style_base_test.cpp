@@ -211,3 +211,23 @@ TEST_F(BandStyleBase, DerivedStylesCopyOnlyTheirOwnClass) {
 }
 
 }  // namespace band_style_base_test
+
+namespace band_style_base_test {
+
+// A null drawing passes the plan-view test (a null drawing is no viewport
+// drawing), so the border would be drawn through it: nothing is drawn and
+// the marker and lists are left alone.
+TEST_F(BandStyleBase, NullDrawingPassesThePlanViewTestAndDrawsNoBorder) {
+  KxDbProfileViewBandStyle style;
+  ASSERT_NE(style.isView2D(nullptr), 0);
+  KxDbProfileView view;
+  KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
+  int marker = 5;
+  ZcArray<ZcGePoint2d> starts, ends;
+  style.drawBandBorder(nullptr, &view, &band, ZcGePoint2d(100, 20), ZcGePoint2d(300, 28), marker, starts, ends);
+  EXPECT_EQ(marker, 5);
+  EXPECT_TRUE(starts.isEmpty());
+  EXPECT_TRUE(ends.isEmpty());
+}
+
+}  // namespace band_style_base_test

@@ -820,6 +820,8 @@ TEST_F(BandVgStyle, CallbacksAndDrawingWithoutAContextGiveNothing) {
   Vg::layout_data = Vg::LayoutData();
   COleVariant value(7.0);
   EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Уклон"), value, nullptr), 0);
+  // An unknown name needs no context: it is answered as always.
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Уклон продольный"), value, nullptr), 1);
   EXPECT_EQ(value.dblVal, 7.0);
   ZcGePoint2d point(3, 4);
   EXPECT_EQ(Vg::layout_FeatureGetLocation(80, point, nullptr), 0);
