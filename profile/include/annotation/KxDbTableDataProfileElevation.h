@@ -103,24 +103,22 @@ protected:
   void makeStationList(KxDbAlignment* alignment, ZcArray<double>& stations) const;
 
 private:
-  struct Fields {
-    ZcDbObjectId alignment;
-    ZcDbObjectId black;
-    ZcDbObjectId red;
-    int useMajor = 1;
-    int useAdditional = 1;
-    double step = 20.0;
-    int useHorizontalGeometry = 0;
-    int useBlackGeometry = 1;
-    int useBlackExtremum = 0;
-    int useBlackPVI = 0;
-    int useRedGeometry = 1;
-    int useRedExtremum = 0;
-    int useRedPVI = 0;
-    int useManual = 0;
-    ZcArray<double> manual;
-  };
   template <class T>
   void setOption(T& field, const T& value);
-  Fields m;
+
+  ZcDbObjectId m_alignment;
+  ZcDbObjectId m_profileBlack;
+  ZcDbObjectId m_profileRed;
+  int m_useMajorStation = 1;
+  int m_useAdditionalStation = 1;
+  double m_additionalStationStep = 20.0;
+  int m_useHorizontalGeometry = 0;
+  int m_useBlackGeometry = 1;
+  int m_useBlackExtremum = 0;
+  int m_useBlackPVI = 0;
+  int m_useRedGeometry = 1;
+  int m_useRedExtremum = 0;
+  int m_useRedPVI = 0;
+  int m_useManualStation = 0;
+  ZcArray<double> m_arrayManualStation;
 };

@@ -47,8 +47,8 @@ public:
   double rangeEndValue() const override;
   int approximateItemCount() const override;
   void connectToTableStyle(KxDbTableStyle* style) override;
-  // 0 when the profile does not open or has no alignment; without the
-  // profile settings (element captions) the table has no rows.
+  // 0 when the profile does not open or has no alignment, or when the
+  // working drawing's profile settings (element captions) do not open.
   int startCreateTable(KxDbTableStyle* style) override;
   int itemCount() const override;
   void finishCreateTable(KxDbTableStyle* style) override;
@@ -62,9 +62,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  // The rows of the open profile; with `captions` null only counted.
-  int buildRows(const KxDbProfile* profile, const CString* captions, ZcArray<TableItem>* rows) const;
-
   ZcDbObjectId m_alignment;
   ZcDbObjectId m_profile;
 };

@@ -11,9 +11,9 @@
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+#include <rx/ZcArray.h>
 
 #include <cstdint>
-#include <vector>
 
 class KxRsProfileGenerator;
 
@@ -28,14 +28,14 @@ public:
   KxDbProfileLabelSet& operator=(const KxDbProfileLabelSet& other);
   ~KxDbProfileLabelSet() override;
 
-  // The object that embeds the set, or the set itself.
-  ZcDbObject* ownerDbObject() const;
-  virtual void setOwnerDbObject(ZcDbObject* owner);
   // The host's open checks on the owner when the set has one, else on the
   // set itself, so that an embedded set reads and changes as a field of the
   // object that holds it.
   virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+  virtual void assertWriteEnabled(int autoUndo = 1, int recordModified = 1);
+  // The object that embeds the set, or the set itself.
+  ZcDbObject* ownerDbObject() const;
+  virtual void setOwnerDbObject(ZcDbObject* owner);
 
   int count() const;
   // The generator at a valid index (null otherwise).
@@ -46,9 +46,10 @@ public:
   int append(KxRsProfileGenerator* generator);
   // A new generator of the kind and label style; null when refused.
   KxRsProfileGenerator* append(int type, const ZcDbObjectId& styleId);
-  // Takes ownership at the index (0 <= index <= count; 0 otherwise); a
-  // minor-station generator is linked to a major-station one just before
-  // the index, and is inserted unlinked when there is none.
+  // A minor-station generator is linked to a major-station one just before
+  // the index (and is inserted unlinked when there is none); the generator
+  // takes the set's owner, and the set takes it at the index when
+  // 0 <= index <= count (1), else the list is unchanged (0).
   int insertAt(int index, KxRsProfileGenerator* generator);
   void removeAt(int index);
   void removeAll();
@@ -63,6 +64,6 @@ public:
 private:
   void copyGenerators(const KxDbProfileLabelSet& other);
 
-  std::vector<KxRsProfileGenerator*> m_generators;
+  ZcArray<KxRsProfileGenerator*> m_generators = ZcArray<KxRsProfileGenerator*>(0, 8);
   ZcDbObject* m_owner = nullptr;
 };

@@ -6,7 +6,8 @@
 // ids of its labels in its label set.
 //
 // Record, after the label's: UInt32 version (1), UInt8 kind, String name,
-// String description, SoftPointerId profile 1 and 2. A newer version is
+// String description (the label's own, not those of the label base),
+// SoftPointerId profile 1 and 2. A newer version is
 // refused (eMakeMeProxy, 301).
 #pragma once
 
@@ -45,7 +46,11 @@ public:
   ~KxDbProfileViewLabel() override;
 
   int type() const;
+  CString name() const;
+  // Assigns only a text that differs from the stored one.
   void setName(const CString& name) override;
+  CString description() const;
+  void setDescription(const CString& description);
   // The stored id, or null when it no longer opens.
   ZcDbObjectId profile1() const;
   ZcDbObjectId profile2() const;
@@ -68,20 +73,18 @@ public:
   static void connectToLabelDataStyleDepth(KxStFeatureData& data);
   // 1 when a value was given.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
-  // The numeric values of a two-point label between p1 and p2 (station and
-  // elevation each): elevations, grade, lengths and elevation differences;
-  // 0 for another name and for the grade of a vertical segment.
-  static int twoPointValue(const CString& name, const ZcGePoint2d& p1, const ZcGePoint2d& p2, COleVariant& value);
   static int layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
 
 protected:
-  // A view on a locked layer refuses (87) with nothing changed; otherwise
-  // the label leaves its view's label set.
+  // A view on a locked layer refuses (87) with nothing changed, its style
+  // references kept; otherwise the label leaves its view's label set.
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
   std::uint8_t m_type = 0;
+  CString m_name;
+  CString m_description;
   ZcDbObjectId m_profile1;
   ZcDbObjectId m_profile2;
 };

@@ -88,7 +88,6 @@ public:
   void removeAt(int index);
   ZcDbObjectIdArray getLabelsArray() const;
   void append(KxRsProfileViewLabel* record);
-  int countOld() const;
   KxRsProfileViewLabel* atOld(int index) const;
   void removeAtOld(int index);
   void removeAll();

@@ -31,8 +31,8 @@ KxDbProfileLabelSet::KxDbProfileLabelSet(const KxDbProfileLabelSet& other) : KxD
 // Each copy goes through append; a copy that append refuses (a
 // minor-station generator with no major-station one before it) is freed.
 void KxDbProfileLabelSet::copyGenerators(const KxDbProfileLabelSet& other) {
-  for (const KxRsProfileGenerator* generator : other.m_generators) {
-    auto copy = std::make_unique<KxRsProfileGenerator>(*generator);
+  for (int i = 0; i < other.m_generators.length(); ++i) {
+    auto copy = std::make_unique<KxRsProfileGenerator>(*other.m_generators[i]);
     if (append(copy.get()) != 0) copy.release();
   }
 }
@@ -42,9 +42,9 @@ void KxDbProfileLabelSet::assertReadEnabled() const {
   else KxDbLabelSet::assertReadEnabled();
 }
 
-void KxDbProfileLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
-  else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
+void KxDbProfileLabelSet::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
+  else KxDbLabelSet::assertWriteEnabled(autoUndo != 0, recordModified != 0);
 }
 
 KxDbProfileLabelSet& KxDbProfileLabelSet::operator=(const KxDbProfileLabelSet& other) {
@@ -57,7 +57,7 @@ KxDbProfileLabelSet& KxDbProfileLabelSet::operator=(const KxDbProfileLabelSet& o
 }
 
 KxDbProfileLabelSet::~KxDbProfileLabelSet() {
-  for (KxRsProfileGenerator* generator : m_generators) delete generator;
+  for (int i = 0; i < m_generators.length(); ++i) delete m_generators[i];
 }
 
 ZcDbObject* KxDbProfileLabelSet::ownerDbObject() const {
@@ -66,18 +66,18 @@ ZcDbObject* KxDbProfileLabelSet::ownerDbObject() const {
 
 void KxDbProfileLabelSet::setOwnerDbObject(ZcDbObject* owner) {
   m_owner = owner;
-  for (KxRsProfileGenerator* generator : m_generators) generator->setOwnerDbObject(ownerDbObject());
+  for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->setOwnerDbObject(ownerDbObject());
 }
 
 int KxDbProfileLabelSet::count() const {
   assertReadEnabled();
-  return static_cast<int>(m_generators.size());
+  return m_generators.length();
 }
 
 KxRsProfileGenerator* KxDbProfileLabelSet::at(int index) const {
   assertReadEnabled();
-  if (index < 0 || index >= static_cast<int>(m_generators.size())) return nullptr;
-  return m_generators[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= m_generators.length()) return nullptr;
+  return m_generators[index];
 }
 
 int KxDbProfileLabelSet::append(KxRsProfileGenerator* generator) {
@@ -85,12 +85,12 @@ int KxDbProfileLabelSet::append(KxRsProfileGenerator* generator) {
   assertWriteEnabled();
   // A minor-station generator needs the major one at the end of the set.
   if (generator->generatorType() == KxRsProfileGenerator::kStationMinor) {
-    if (m_generators.empty() || m_generators.back()->generatorType() != KxRsProfileGenerator::kStationMajor)
+    if (m_generators.isEmpty() || m_generators.last()->generatorType() != KxRsProfileGenerator::kStationMajor)
       return 0;
-    generator->m_pMajor = m_generators.back();
+    generator->m_pMajor = m_generators.last();
   }
   generator->setOwnerDbObject(ownerDbObject());
-  m_generators.push_back(generator);
+  m_generators.append(generator);
   return 1;
 }
 
@@ -103,35 +103,37 @@ KxRsProfileGenerator* KxDbProfileLabelSet::append(int type, const ZcDbObjectId& 
 }
 
 int KxDbProfileLabelSet::insertAt(int index, KxRsProfileGenerator* generator) {
-  if (generator == nullptr || index < 0 || index > static_cast<int>(m_generators.size())) return 0;
+  if (generator == nullptr) return 0;
   assertWriteEnabled();
-  if (generator->generatorType() == KxRsProfileGenerator::kStationMinor && index > 0) {
-    KxRsProfileGenerator* major = m_generators[static_cast<std::size_t>(index - 1)];
+  const int n = m_generators.length();
+  if (generator->generatorType() == KxRsProfileGenerator::kStationMinor && index >= 1 && index - 1 < n) {
+    KxRsProfileGenerator* major = m_generators[index - 1];
     if (major->generatorType() == KxRsProfileGenerator::kStationMajor) generator->m_pMajor = major;
   }
   generator->setOwnerDbObject(ownerDbObject());
-  m_generators.insert(m_generators.begin() + index, generator);
+  if (index < 0 || index > n) return 0;
+  m_generators.insertAt(index, generator);
   return 1;
 }
 
 void KxDbProfileLabelSet::removeAt(int index) {
-  if (index < 0 || index >= static_cast<int>(m_generators.size())) return;
   assertWriteEnabled();
-  delete m_generators[static_cast<std::size_t>(index)];
-  m_generators.erase(m_generators.begin() + index);
+  if (index < 0 || index >= m_generators.length()) return;
+  delete m_generators[index];
+  m_generators.removeAt(index);
 }
 
 void KxDbProfileLabelSet::removeAll() {
   assertWriteEnabled();
-  for (KxRsProfileGenerator* generator : m_generators) delete generator;
-  m_generators.clear();
+  for (int i = 0; i < m_generators.length(); ++i) delete m_generators[i];
+  m_generators.setLogicalLength(0);
 }
 
 void KxDbProfileLabelSet::sort() {
   assertWriteEnabled();
-  const std::size_t n = m_generators.size();
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j)
+  const int n = m_generators.length();
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
       if (m_generators[i]->generatorType() < m_generators[j]->generatorType())
         std::swap(m_generators[i], m_generators[j]);
 }
@@ -158,11 +160,14 @@ void KxDbProfileLabelSet::createDefault() {
     }
     const ZcDbObjectId styleId = node->at(CString(L"Стандартный"));
     node->close();
-    KxRsProfileGenerator* generator = append(d.kind, styleId);
+    auto* generator = new KxRsProfileGenerator(this);
+    generator->setGeneratorType(static_cast<KxRsProfileGenerator::GeneratorType>(d.kind));
+    generator->setStyleId(styleId);
     generator->setUseStart(1);
     generator->setStart(0.0);
     generator->setUseEnd(1);
     generator->setEnd(0.0);
+    append(generator);
   }
 }
 
@@ -170,9 +175,9 @@ Zcad::ErrorStatus KxDbProfileLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeInt32(static_cast<std::int32_t>(m_generators.size()));
-  for (const KxRsProfileGenerator* generator : m_generators) {
-    if (const Zcad::ErrorStatus es = generator->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt32(m_generators.length());
+  for (int i = 0; i < m_generators.length(); ++i) {
+    if (const Zcad::ErrorStatus es = m_generators[i]->dwgOutFields(filer); es != Zcad::eOk) return es;
   }
   return filer->filerStatus();
 }

@@ -25,7 +25,6 @@
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
-#include <ge/GeTol.h>
 #include <mfc/Variant.h>
 
 #include <algorithm>
@@ -86,13 +85,29 @@ KxDbTableDataProfileElevation::KxDbTableDataProfileElevation() {
 }
 
 KxDbTableDataProfileElevation::KxDbTableDataProfileElevation(const KxDbTableDataProfileElevation& other)
-    : KxDbTableData(other), m(other.m) {}
+    : KxDbTableData(other) {
+  *this = other;
+}
 
 KxDbTableDataProfileElevation& KxDbTableDataProfileElevation::operator=(const KxDbTableDataProfileElevation& other) {
   if (this == &other) return *this;
   KxDbTableData::operator=(other);
   assertWriteEnabled();
-  m = other.m;
+  m_alignment = other.m_alignment;
+  m_profileBlack = other.m_profileBlack;
+  m_profileRed = other.m_profileRed;
+  m_useMajorStation = other.m_useMajorStation;
+  m_useAdditionalStation = other.m_useAdditionalStation;
+  m_additionalStationStep = other.m_additionalStationStep;
+  m_useHorizontalGeometry = other.m_useHorizontalGeometry;
+  m_useBlackGeometry = other.m_useBlackGeometry;
+  m_useBlackExtremum = other.m_useBlackExtremum;
+  m_useBlackPVI = other.m_useBlackPVI;
+  m_useRedGeometry = other.m_useRedGeometry;
+  m_useRedExtremum = other.m_useRedExtremum;
+  m_useRedPVI = other.m_useRedPVI;
+  m_useManualStation = other.m_useManualStation;
+  m_arrayManualStation = other.m_arrayManualStation;
   return *this;
 }
 
@@ -108,45 +123,45 @@ void KxDbTableDataProfileElevation::setOption(T& field, const T& value) {
 
 ZcDbObjectId KxDbTableDataProfileElevation::alignmentId() const {
   assertReadEnabled();
-  return KxPfCheckedId<KxDbAlignment>(m.alignment);
+  return KxPfCheckedId<KxDbAlignment>(m_alignment);
 }
-void KxDbTableDataProfileElevation::setAlignmentId(const ZcDbObjectId& id) { setOption(m.alignment, id); }
+void KxDbTableDataProfileElevation::setAlignmentId(const ZcDbObjectId& id) { setOption(m_alignment, id); }
 ZcDbObjectId KxDbTableDataProfileElevation::profileBlackId() const {
   assertReadEnabled();
-  return KxPfCheckedId<KxDbProfile>(m.black);
+  return KxPfCheckedId<KxDbProfile>(m_profileBlack);
 }
-void KxDbTableDataProfileElevation::setProfileBlackId(const ZcDbObjectId& id) { setOption(m.black, id); }
+void KxDbTableDataProfileElevation::setProfileBlackId(const ZcDbObjectId& id) { setOption(m_profileBlack, id); }
 ZcDbObjectId KxDbTableDataProfileElevation::profileRedId() const {
   assertReadEnabled();
-  return KxPfCheckedId<KxDbProfile>(m.red);
+  return KxPfCheckedId<KxDbProfile>(m_profileRed);
 }
-void KxDbTableDataProfileElevation::setProfileRedId(const ZcDbObjectId& id) { setOption(m.red, id); }
+void KxDbTableDataProfileElevation::setProfileRedId(const ZcDbObjectId& id) { setOption(m_profileRed, id); }
 
 // The setter goes through setOption: a changed option marks the table for update.
-#define KX_PF_EL_OPTION(Get, Set, Field, Type)                     \
-  KXOB_GETTER(KxDbTableDataProfileElevation, Type, Get, m.Field)   \
-  void KxDbTableDataProfileElevation::Set(Type value) { setOption(m.Field, value); }
-KX_PF_EL_OPTION(useMajorStation, setUseMajorStation, useMajor, int)
-KX_PF_EL_OPTION(useAdditionalStation, setUseAdditionalStation, useAdditional, int)
-KX_PF_EL_OPTION(additionalStationStep, setAdditionalStationStep, step, double)
-KX_PF_EL_OPTION(useHorizontalGeometry, setUseHorizontalGeometry, useHorizontalGeometry, int)
-KX_PF_EL_OPTION(useBlackGeometry, setUseBlackGeometry, useBlackGeometry, int)
-KX_PF_EL_OPTION(useBlackExtremum, setUseBlackExtremum, useBlackExtremum, int)
-KX_PF_EL_OPTION(useBlackPVI, setUseBlackPVI, useBlackPVI, int)
-KX_PF_EL_OPTION(useRedGeometry, setUseRedGeometry, useRedGeometry, int)
-KX_PF_EL_OPTION(useRedExtremum, setUseRedExtremum, useRedExtremum, int)
-KX_PF_EL_OPTION(useRedPVI, setUseRedPVI, useRedPVI, int)
-KX_PF_EL_OPTION(useManualStation, setUseManualStation, useManual, int)
+#define KX_PF_EL_OPTION(Get, Set, Type)                     \
+  KXOB_GETTER(KxDbTableDataProfileElevation, Type, Get, m_##Get)   \
+  void KxDbTableDataProfileElevation::Set(Type value) { setOption(m_##Get, value); }
+KX_PF_EL_OPTION(useMajorStation, setUseMajorStation, int)
+KX_PF_EL_OPTION(useAdditionalStation, setUseAdditionalStation, int)
+KX_PF_EL_OPTION(additionalStationStep, setAdditionalStationStep, double)
+KX_PF_EL_OPTION(useHorizontalGeometry, setUseHorizontalGeometry, int)
+KX_PF_EL_OPTION(useBlackGeometry, setUseBlackGeometry, int)
+KX_PF_EL_OPTION(useBlackExtremum, setUseBlackExtremum, int)
+KX_PF_EL_OPTION(useBlackPVI, setUseBlackPVI, int)
+KX_PF_EL_OPTION(useRedGeometry, setUseRedGeometry, int)
+KX_PF_EL_OPTION(useRedExtremum, setUseRedExtremum, int)
+KX_PF_EL_OPTION(useRedPVI, setUseRedPVI, int)
+KX_PF_EL_OPTION(useManualStation, setUseManualStation, int)
 #undef KX_PF_EL_OPTION
 
 ZcArray<double> KxDbTableDataProfileElevation::arrayManualStation() const {
   assertReadEnabled();
-  return m.manual;
+  return m_arrayManualStation;
 }
 
 void KxDbTableDataProfileElevation::setArrayManualStation(const ZcArray<double>& stations) {
   assertWriteEnabled();
-  m.manual = stations;
+  m_arrayManualStation = stations;
   setNeedUpdate(1);
 }
 
@@ -159,7 +174,7 @@ int KxDbTableDataProfileElevation::isDataUsingRange() const { return 1; }
 double KxDbTableDataProfileElevation::rangeEndValue() const {
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
   KxDbAlignment* alignment = nullptr;
-  if (m.alignment.isNull() || zcdbOpenObject(alignment, m.alignment, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
+  if (m_alignment.isNull() || zcdbOpenObject(alignment, m_alignment, ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
   const double end = alignment->plan().endStation();
   alignment->close();
   return end;
@@ -167,31 +182,31 @@ double KxDbTableDataProfileElevation::rangeEndValue() const {
 
 void KxDbTableDataProfileElevation::makeStationList(KxDbAlignment* alignment, ZcArray<double>& stations) const {
   std::vector<double> list;
-  if (m.useMajor != 0) {
+  if (m_useMajorStation != 0) {
     ZcArray<double> major;
-    if (alignment->getStationLength(major, 0, m.useAdditional, m.step, KxSt::kStationDelimiter100) != 0)
+    if (alignment->getStationLength(major, 0, m_useAdditionalStation, m_additionalStationStep, KxSt::kStationDelimiter100) != 0)
       for (int i = 0; i < major.length(); ++i) list.push_back(std::fabs(major[i]));
-  } else if (m.useAdditional != 0 && m.step > 0.0) {
+  } else if (m_useAdditionalStation != 0 && m_additionalStationStep > 0.0) {
     // A step of 0 or less would never reach the end: it adds no station.
     const double end = alignment->plan().endStation();
-    for (int i = 0; i * m.step < end; ++i) list.push_back(i * m.step);
+    for (int i = 0; i * m_additionalStationStep < end; ++i) list.push_back(i * m_additionalStationStep);
     list.push_back(end);
   }
-  if (m.useHorizontalGeometry != 0) {
+  if (m_useHorizontalGeometry != 0) {
     ZcArray<double> points;
     if (alignment->plan().getHorizontalGeometryPoints(points, nullptr, nullptr, 0) != 0)
       for (int i = 0; i < points.length(); ++i) list.push_back(points[i]);
   }
-  if (KxDbProfile* black = KxPfOpenForRead<KxDbProfile>(m.black); black != nullptr) {
-    PfElProfileStations(black, m.useBlackGeometry, m.useBlackExtremum, m.useBlackPVI, list);
+  if (KxDbProfile* black = KxPfOpenForRead<KxDbProfile>(m_profileBlack); black != nullptr) {
+    PfElProfileStations(black, m_useBlackGeometry, m_useBlackExtremum, m_useBlackPVI, list);
     black->close();
   }
-  if (KxDbProfile* red = KxPfOpenForRead<KxDbProfile>(m.red); red != nullptr) {
-    PfElProfileStations(red, m.useRedGeometry, m.useRedExtremum, m.useRedPVI, list);
+  if (KxDbProfile* red = KxPfOpenForRead<KxDbProfile>(m_profileRed); red != nullptr) {
+    PfElProfileStations(red, m_useRedGeometry, m_useRedExtremum, m_useRedPVI, list);
     red->close();
   }
-  if (m.useManual != 0)
-    for (int i = 0; i < m.manual.length(); ++i) list.push_back(m.manual[i]);
+  if (m_useManualStation != 0)
+    for (int i = 0; i < m_arrayManualStation.length(); ++i) list.push_back(m_arrayManualStation[i]);
   list.push_back(rangeStartValue());
   list.push_back(rangeEndValue());
   std::sort(list.begin(), list.end());
@@ -205,7 +220,7 @@ void KxDbTableDataProfileElevation::makeStationList(KxDbAlignment* alignment, Zc
 
 int KxDbTableDataProfileElevation::approximateItemCount() const {
   KxDbAlignment* alignment = nullptr;
-  if (m.alignment.isNull() || zcdbOpenObject(alignment, m.alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (m_alignment.isNull() || zcdbOpenObject(alignment, m_alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
   ZcArray<double> stations;
   makeStationList(alignment, stations);
   alignment->close();
@@ -218,13 +233,11 @@ void KxDbTableDataProfileElevation::connectToTableStyle(KxDbTableStyle* style) {
 
 int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
   KxDbAlignment* alignment = nullptr;
-  if (m.alignment.isNull() || zcdbOpenObject(alignment, m.alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (m_alignment.isNull() || zcdbOpenObject(alignment, m_alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
   ZcArray<double> stations;
   makeStationList(alignment, stations);
-  KxDbProfile* black = KxPfOpenForRead<KxDbProfile>(m.black);
-  KxDbProfile* red = KxPfOpenForRead<KxDbProfile>(m.red);
-  feature_table_data.setLogicalLength(0);
-  int redCursor = 0, pviCursor = 0;
+  KxDbProfile* black = KxPfOpenForRead<KxDbProfile>(m_profileBlack);
+  KxDbProfile* red = KxPfOpenForRead<KxDbProfile>(m_profileRed);
   for (int i = 0; i < stations.length(); ++i) {
     TableItem row;
     const double s = stations[i];
@@ -236,32 +249,18 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
       row.blackGrade = black->gradeAt(s, -1);
     }
     if (red != nullptr) {
-      // The first PVI whose piece covers the station, asked in list order.
-      // Rows run up the stations and the pieces along them, so the search
-      // resumes one PVI before the last hit; a station off the profile
-      // (no elevation there) is not searched.
-      const int pvis = red->pviCount();
-      if (red->elevationAt(s) != KxSt::kNoValue) {
-        for (int pass = 0; pass < 2 && row.redElevation == KxSt::kNoValue; ++pass) {
-          for (int k = pass == 0 ? redCursor : 0; k < (pass == 0 ? pvis : redCursor); ++k) {
-            double elevation = 0.0, grade = 0.0, radius = KxSt::kNoValue;
-            if (red->pviAt(k)->getDataAt(s, elevation, grade, &radius) == 0) continue;
-            row.redElevation = elevation;
-            row.redGrade = grade;
-            row.redRadius = radius;
-            redCursor = k > 0 ? k - 1 : 0;
-            break;
-          }
-        }
+      // The first PVI, in order, whose piece covers the station.
+      for (int k = 0; k < red->pviCount(); ++k) {
+        double elevation = 0.0, grade = 0.0, radius = KxSt::kNoValue;
+        if (red->pviAt(k)->getDataAt(s, elevation, grade, &radius) == 0) continue;
+        row.redElevation = elevation;
+        row.redGrade = grade;
+        row.redRadius = radius;
+        break;
       }
-      // A PVI at the station (within the geometric tolerance).
-      while (pviCursor < pvis && red->pviAt(pviCursor)->station() < s - 1.0) ++pviCursor;
-      for (int k = pviCursor; k < pvis && red->pviAt(k)->station() <= s + 1.0; ++k) {
-        const KxRsProfilePVI* pvi = red->pviAt(k);
-        if (std::fabs(pvi->station() - s) > ZcGeContext::gTol.equalPoint()) continue;
+      if (const KxRsProfilePVI* pvi = red->pviAt(s); pvi != nullptr) {
         row.redGradeIn = pvi->gradeIn(0);
         row.redGradeOut = pvi->gradeOut(0);
-        break;
       }
     }
     if (row.blackElevation != KxSt::kNoValue && row.redElevation != KxSt::kNoValue) {
@@ -361,16 +360,16 @@ Zcad::ErrorStatus KxDbTableDataProfileElevation::dwgOutFields(ZcDbDwgFiler* file
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m.alignment));
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m.black));
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m.red));
-  filer->writeBoolean(m.useMajor);
-  filer->writeBoolean(m.useAdditional);
-  filer->writeDouble(m.step);
-  for (int flag : {m.useHorizontalGeometry, m.useBlackGeometry, m.useBlackExtremum, m.useBlackPVI, m.useRedGeometry,
-                   m.useRedExtremum, m.useRedPVI, m.useManual})
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignment));
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_profileBlack));
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_profileRed));
+  filer->writeBoolean(m_useMajorStation);
+  filer->writeBoolean(m_useAdditionalStation);
+  filer->writeDouble(m_additionalStationStep);
+  for (int flag : {m_useHorizontalGeometry, m_useBlackGeometry, m_useBlackExtremum, m_useBlackPVI, m_useRedGeometry,
+                   m_useRedExtremum, m_useRedPVI, m_useManualStation})
     filer->writeBoolean(flag);
-  ZcGeDwgIO::outFields(filer, m.manual);
+  ZcGeDwgIO::outFields(filer, m_arrayManualStation);
   return filer->filerStatus();
 }
 
@@ -383,18 +382,18 @@ Zcad::ErrorStatus KxDbTableDataProfileElevation::dwgInFields(ZcDbDwgFiler* filer
   if (version != 1) return filer->filerStatus();
   ZcDbSoftPointerId id;
   filer->readSoftPointerId(&id);
-  m.alignment = id;
+  m_alignment = id;
   filer->readSoftPointerId(&id);
-  m.black = id;
+  m_profileBlack = id;
   filer->readSoftPointerId(&id);
-  m.red = id;
-  filer->readBoolean(&m.useMajor);
-  filer->readBoolean(&m.useAdditional);
-  filer->readDouble(&m.step);
-  for (int* flag : {&m.useHorizontalGeometry, &m.useBlackGeometry, &m.useBlackExtremum, &m.useBlackPVI,
-                    &m.useRedGeometry, &m.useRedExtremum, &m.useRedPVI, &m.useManual})
+  m_profileRed = id;
+  filer->readBoolean(&m_useMajorStation);
+  filer->readBoolean(&m_useAdditionalStation);
+  filer->readDouble(&m_additionalStationStep);
+  for (int* flag : {&m_useHorizontalGeometry, &m_useBlackGeometry, &m_useBlackExtremum, &m_useBlackPVI,
+                    &m_useRedGeometry, &m_useRedExtremum, &m_useRedPVI, &m_useManualStation})
     filer->readBoolean(flag);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m.manual); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_arrayManualStation); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }

@@ -43,6 +43,30 @@ const KxDbTableDataProfileEntity::TableItem* PfEnCurrentRow(int index) {
   return &KxDbTableDataProfileEntity::feature_table_data[index];
 }
 
+// From the second PVI on: the tangent before the PVI when it has a length
+// and lies in the range, then the PVI's curve when it lies in the range.
+// With `captions` null the rows are only counted.
+int PfEnRows(const KxDbTableData& table, const KxDbProfile* profile, const CString* captions,
+             ZcArray<KxDbTableDataProfileEntity::TableItem>* rows) {
+  using TableItem = KxDbTableDataProfileEntity::TableItem;
+  int n = 1;
+  for (int i = 1; i < profile->pviCount(); ++i) {
+    KxRsProfilePVI* pvi = profile->pviAt(i);
+    const ZcGeLineSeg2d tangent = pvi->tangentBefore(0);
+    if (tangent.length() > 0.0 && table.isInsideRange(tangent.startPoint().x, tangent.endPoint().x) != 0) {
+      if (rows != nullptr) rows->append(TableItem{n, captions[0], pvi, false});
+      ++n;
+    }
+    const int type = pvi->curveType();
+    if (type != KxRsProfilePVI::kCurveNone && table.isInsideRange(pvi->curveStartPoint().x, pvi->curveEndPoint().x) != 0) {
+      // Element kinds without a caption of their own show an empty one.
+      if (rows != nullptr) rows->append(TableItem{n, type < 4 ? captions[type] : CString(), pvi, true});
+      ++n;
+    }
+  }
+  return n - 1;
+}
+
 }  // namespace
 
 KxDbTableDataProfileEntity::KxDbTableDataProfileEntity() {
@@ -100,32 +124,10 @@ double KxDbTableDataProfileEntity::rangeEndValue() const {
   return end;
 }
 
-// From the second PVI on: the tangent before the PVI when it has a length
-// and lies in the range, then the PVI's curve when it lies in the range.
-int KxDbTableDataProfileEntity::buildRows(const KxDbProfile* profile, const CString* captions,
-                                          ZcArray<TableItem>* rows) const {
-  int n = 1;
-  for (int i = 1; i < profile->pviCount(); ++i) {
-    KxRsProfilePVI* pvi = profile->pviAt(i);
-    const ZcGeLineSeg2d tangent = pvi->tangentBefore(0);
-    if (tangent.length() > 0.0 && isInsideRange(tangent.startPoint().x, tangent.endPoint().x) != 0) {
-      if (rows != nullptr) rows->append(TableItem{n, captions[0], pvi, false});
-      ++n;
-    }
-    const int type = pvi->curveType();
-    if (type != KxRsProfilePVI::kCurveNone && isInsideRange(pvi->curveStartStation(), pvi->curveEndStation()) != 0) {
-      // Element kinds without a caption of their own show an empty one.
-      if (rows != nullptr) rows->append(TableItem{n, type < 4 ? captions[type] : CString(), pvi, true});
-      ++n;
-    }
-  }
-  return n - 1;
-}
-
 int KxDbTableDataProfileEntity::approximateItemCount() const {
   KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
   if (profile == nullptr) return 0;
-  const int count = buildRows(profile, nullptr, nullptr);
+  const int count = PfEnRows(*this, profile, nullptr, nullptr);
   profile->close();
   return count;
 }
@@ -135,7 +137,6 @@ void KxDbTableDataProfileEntity::connectToTableStyle(KxDbTableStyle* style) {
 }
 
 int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) {
-  feature_table_data.setLogicalLength(0);
   KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
   if (profile == nullptr) return 0;
   KxMtProfile::closeAlignmentProfile();
@@ -143,14 +144,20 @@ int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) {
     profile->close();
     return 0;
   }
-  // The element captions come from the profile settings; without them the
-  // table lists nothing rather than stopping the host over a damaged
-  // drawing.
+  // The element captions of the working drawing's profile settings.
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
   CString captions[4];
-  bool known = true;
-  for (int type = 0; type < 4 && known; ++type)
-    known = kxpfEntityTypeCaption(profile->database(), type, captions[type]) != 0;
-  if (known) buildRows(profile, captions, &feature_table_data);
+  for (int type = 0; type < 4; ++type) {
+    if (kxpfEntityTypeCaption(db, type, captions[type]) != 0) continue;
+    // Settings that do not open (a drawing whose settings entry names
+    // another object survives its load so) would stop the host and lose the
+    // user's drawing: no table is built, and nothing stays open.
+    KxMtProfile::closeAlignmentProfile();
+    profile->close();
+    return 0;
+  }
+  PfEnRows(*this, profile, captions, &feature_table_data);
   feature_current_object = profile;
   return 1;
 }

@@ -167,10 +167,6 @@ void KxDbTableDataProfileStationData::connectToTableStyle(KxDbTableStyle* style)
 }
 
 int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
-  // A build that never reached its finish would keep its objects open for
-  // read for good, so that they could no longer be changed: close them.
-  PfSdCloseState();
-  feature_table_data.setLogicalLength(0);
   KxDbAlignment* alignment = KxPfOpenForRead<KxDbAlignment>(m_alignment);
   if (alignment == nullptr) return 0;
   KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
@@ -184,6 +180,8 @@ int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
     alignment->close();
     return 0;
   }
+  // The other profile is optional: the table goes on without it.
+  KxDbProfile* other = KxPfOpenForRead<KxDbProfile>(m_profileOther);
   int row = 1;
   for (int i = 0; i < record->count(); ++i) {
     const KxRsProfileStationDataValue* value = record->at(i);
@@ -196,7 +194,7 @@ int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
   }
   feature_current_alignment = alignment;
   feature_current_profile = profile;
-  feature_current_profileOther = KxPfOpenForRead<KxDbProfile>(m_profileOther);
+  feature_current_profileOther = other;
   feature_current_station_data = record;
   return 1;
 }
@@ -265,8 +263,9 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
     column = static_cast<long long>(n) - 1;
   }
   if (column < 0 || column >= record->columnCount()) return 0;
-  // A value filed with fewer columns than its record would make the column
-  // access below throw and stop the host; such a cell is left empty.
+  // A value given fewer columns than its record (setData takes the lists as
+  // they come) would make the column access below throw and stop the host;
+  // such a cell is left empty.
   if (column >= v->columnCount()) return 0;
   if (format == nullptr) {
     value = v->valueForExpression(static_cast<int>(column));

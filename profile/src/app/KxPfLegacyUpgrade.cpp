@@ -55,7 +55,7 @@ void upgradeProfileViewLabelRecords() {
     // A record is deleted only once its label stands in model space: one
     // whose label cannot be appended stays for the next load instead of
     // being lost with the label. A record of another kind stays too.
-    for (int i = 0; i < labels.countOld();) {
+    for (int i = 0; labels.atOld(i) != nullptr;) {
       const KxRsProfileViewLabel* record = labels.atOld(i);
       KxDbProfileViewLabel* label = nullptr;
       if (record->type() == KxPf::kStyleViewLabelStationElevation)

@@ -8,6 +8,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 #include "KxPfClassText.h"
+#include "ProfileViewLabelValues.h"
 
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
@@ -91,27 +92,46 @@ KxDbProfileViewLabel::KxDbProfileViewLabel(const ZcDbObjectId& styleId, const Zc
 }
 
 KxDbProfileViewLabel::KxDbProfileViewLabel(const KxDbProfileViewLabel& other)
-    : KxDbLabel(other), m_type(other.m_type), m_profile1(other.m_profile1), m_profile2(other.m_profile2) {}
+    : KxDbLabel(other),
+      m_type(other.m_type),
+      m_name(other.m_name),
+      m_description(other.m_description),
+      m_profile1(other.m_profile1),
+      m_profile2(other.m_profile2) {}
 
 KxDbProfileViewLabel& KxDbProfileViewLabel::operator=(const KxDbProfileViewLabel& other) {
   if (this == &other) return *this;
   KxDbLabel::operator=(other);
   m_type = other.m_type;
+  m_name = other.m_name;
+  m_description = other.m_description;
   m_profile1 = other.m_profile1;
   m_profile2 = other.m_profile2;
   return *this;
 }
 
-KxDbProfileViewLabel::~KxDbProfileViewLabel() {
-  if (layout_data.label == this) layout_data = LayoutData();
-}
+KxDbProfileViewLabel::~KxDbProfileViewLabel() = default;
 
 int KxDbProfileViewLabel::type() const {
   assertReadEnabled();
   return m_type;
 }
+CString KxDbProfileViewLabel::name() const {
+  assertReadEnabled();
+  return m_name;
+}
 void KxDbProfileViewLabel::setName(const CString& name) {
-  if (name != this->name()) KxDbLabel::setName(name);
+  if (name == m_name) return;
+  assertWriteEnabled();
+  m_name = name;
+}
+CString KxDbProfileViewLabel::description() const {
+  assertReadEnabled();
+  return m_description;
+}
+void KxDbProfileViewLabel::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_description = description;
 }
 ZcDbObjectId KxDbProfileViewLabel::profile1() const {
   assertReadEnabled();
@@ -177,7 +197,8 @@ Zcad::ErrorStatus KxDbProfileViewLabel::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   // The locked layer is tested before the base erase: that erase drops the
   // label's style references, and a label that then stays (the refused
-  // erase) could see its style purged while it still uses it.
+  // erase) would be missing from its styles' reference lists, so that a
+  // style it still uses could be purged.
   if (kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
   if (const Zcad::ErrorStatus es = KxDbLabel::subErase(erasing); es != Zcad::eOk) return es;
   if (erasedByOwner != 0) return Zcad::eOk;
@@ -200,8 +221,8 @@ Zcad::ErrorStatus KxDbProfileViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
   filer->writeUInt8(m_type);
-  filer->writeString(name());
-  filer->writeString(description());
+  filer->writeString(m_name);
+  filer->writeString(m_description);
   filer->writeSoftPointerId(m_profile1);
   filer->writeSoftPointerId(m_profile2);
   return filer->filerStatus();
@@ -215,12 +236,8 @@ Zcad::ErrorStatus KxDbProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
     return es;
   if (version != 1) return filer->filerStatus();
   filer->readUInt8(&m_type);
-  CString text;
-  filer->readString(text);
-  KxDbLabel::setName(text);
-  text.Empty();
-  filer->readString(text);
-  setDescription(text);
+  filer->readString(m_name);
+  filer->readString(m_description);
   ZcDbSoftPointerId id;
   filer->readSoftPointerId(&id);
   m_profile1 = id;
@@ -326,34 +343,9 @@ int KxDbProfileViewLabel::layout_FeatureGetValue(const CString& name, COleVarian
       PlStation(name == L"Пикет Точки 1" ? p1.x : p2.x, view, format, value);
       return 1;
     }
-    return twoPointValue(name, p1, p2, value);
+    return kxpfTwoPointValue(name, p1, p2, value);
   }
   return 0;
-}
-
-int KxDbProfileViewLabel::twoPointValue(const CString& name, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
-                                        COleVariant& value) {
-  if (name == L"Отметка Точки 1") {
-    value = p1.y;
-  } else if (name == L"Отметка Точки 2") {
-    value = p2.y;
-  } else if (name == L"Уклон между Точкой 1 и Точкой 2") {
-    // A vertical segment would divide by a zero run and show an infinite
-    // or undefined grade: it has no grade.
-    if (p2.x == p1.x) return 0;
-    value = (p2.y - p1.y) / (p2.x - p1.x);
-  } else if (name == L"Длина горизонтальной проекции") {
-    value = p2.x - p1.x;
-  } else if (name == L"Длина уклона") {
-    value = p1.distanceTo(p2);
-  } else if (name == L"Разность отметок Точка 1 - Точка 2") {
-    value = p1.y - p2.y;
-  } else if (name == L"Разность отметок Точка 2 - Точка 1") {
-    value = p2.y - p1.y;
-  } else {
-    return 0;
-  }
-  return 1;
 }
 
 int KxDbProfileViewLabel::layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point,

@@ -7,6 +7,7 @@
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
 #include "KxMtProfile.h"
+#include "ProfileViewLabelValues.h"
 
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
@@ -142,7 +143,6 @@ void KxRsProfileViewLabelSet::append(KxRsProfileViewLabel* record) {
   record->setOwnerDbObject(ownerDbObject());
   m_old.append(record);
 }
-int KxRsProfileViewLabelSet::countOld() const { assertReadEnabled(); return m_old.length(); }
 KxRsProfileViewLabel* KxRsProfileViewLabelSet::atOld(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_old.length() ? m_old[index] : nullptr;
@@ -329,7 +329,7 @@ int KxRsProfileViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
       value = COleVariant(KxMtProfile::stationToStringView(name == L"Пикет Точки 1" ? p1.x : p2.x, format).GetString());
       return 1;
     }
-    return KxDbProfileViewLabel::twoPointValue(name, p1, p2, value);
+    return kxpfTwoPointValue(name, p1, p2, value);
   }
   return 0;
 }
@@ -362,10 +362,7 @@ int KxRsProfileViewLabelSet::layout_FeatureGetDirection(ZcGeVector2d& direction)
     return 1;
   }
   if (record->type() == KxDbProfileViewLabel::kTwoPoint) {
-    const ZcGeVector2d d = PvDrawing(view, record->endSE()) - PvDrawing(view, record->startSE());
-    // Coincident ends keep the X axis: scaling a vector of no length to unit
-    // length would divide by zero and give an undefined direction.
-    direction = d.length() > 0.0 ? d / d.length() : ZcGeVector2d(1.0, 0.0);
+    direction = (PvDrawing(view, record->endSE()) - PvDrawing(view, record->startSE())).normal();
     return 1;
   }
   return 0;

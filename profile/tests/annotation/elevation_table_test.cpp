@@ -6,6 +6,7 @@
 #include "KxRsProfilePVI.h"
 #include "KxDbProfileLabelSet.h"
 #include "KxRsProfileGenerator.h"
+#include "KxPfModuleQueries.h"
 
 #include <KxDbAlignment.h>
 #include <ap/DocManager.h>
@@ -222,6 +223,35 @@ TEST_F(ProfileAnnotationDrawing, DefaultLabelSetTakesTheStandardStyles) {
   EXPECT_NE(set.at(0)->styleId(), set.at(1)->styleId());
   EXPECT_EQ(set.at(0)->useStart(), 1);
   EXPECT_EQ(set.at(0)->end(), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A label set of a drawing that is not the working one takes the standard
+// styles of its own drawing: those of the working drawing would be
+// references into another drawing, lost or pointing elsewhere once the set's
+// drawing is saved and opened again.
+TEST_F(ProfileAnnotationDrawing, DefaultLabelSetOfAnotherDrawingTakesItsOwnStyles) {
+  ZcApDocument* working = zcDocManager->curDocument();
+  ZcDbDatabase* other = kxp::testing::OpenDrawing()->database();
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+  zcDocManager->setCurDocument(working, ZcAp::kNone, true);
+  zcdbHostApplicationServices()->setWorkingDatabase(db);
+  ASSERT_NE(other, db);
+  const ZcDbObjectId otherPVI = kxpfStandardStyleOf(33, other), otherTangent = kxpfStandardStyleOf(34, other);
+  ASSERT_FALSE(otherPVI.isNull());
+  ASSERT_NE(otherPVI, kxpfStandardStyleOf(33, db));
+
+  auto* set = new KxDbProfileLabelSet();
+  ZcDbObjectId setId;
+  ASSERT_EQ(other->addZcDbObject(setId, set), Zcad::eOk);
+  set->createDefault();
+  ASSERT_EQ(set->count(), 2);
+  EXPECT_EQ(set->at(0)->styleId(), otherPVI);
+  EXPECT_EQ(set->at(1)->styleId(), otherTangent);
+  set->close();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -225,13 +226,25 @@ TEST(ProfileLabelSet, MinorsFollowTheirMajorAndSortByKind) {
   EXPECT_EQ(set.count(), 3);
 
   KxDbProfileLabelSet sorted;
-  for (int type : {3, 0, 2}) sorted.append(type, ZcDbObjectId::kNull);
+  for (int type : {3, 0, 2}) sorted.append(static_cast<LgGen::GeneratorType>(type), ZcDbObjectId::kNull);
   auto* minor = new LgGen();
   minor->setGeneratorType(LgGen::kStationMinor);
   EXPECT_EQ(sorted.insertAt(3, minor), 1);  // no major before: inserted unlinked
   EXPECT_EQ(minor->majorGenerator(), nullptr);
+  // An index outside the list leaves the list as it was; the generator is
+  // still linked to the major before that index (none here) and takes the
+  // set's owner.
   auto outside = std::make_unique<LgGen>();
   EXPECT_EQ(sorted.insertAt(9, outside.get()), 0);
+  EXPECT_EQ(sorted.count(), 4);
+  EXPECT_EQ(outside->ownerDbObject(), &sorted);
+  KxDbProfile holder;
+  holder.labelSet().append(LgGen::kStationMajor, ZcDbObjectId::kNull);
+  auto late = std::make_unique<LgGen>();
+  late->setGeneratorType(LgGen::kStationMinor);
+  EXPECT_EQ(holder.labelSet().insertAt(-1, late.get()), 0);
+  EXPECT_EQ(holder.labelSet().count(), 1);
+  EXPECT_EQ(late->ownerDbObject(), &holder);
   sorted.sort();
   ASSERT_EQ(sorted.count(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(sorted.at(i)->generatorType(), i);
@@ -319,6 +332,23 @@ TEST(ProfileLabelSet, ReadKeepsTheObjectFields) {
   EXPECT_EQ(back.ownerId(), owner);
   EXPECT_EQ(back.getPersistentReactors().length(), 1);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), good);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored generator count far beyond the bytes that follow it (a damaged
+// drawing) ends the read at the first failed generator: the read fails at
+// once, with no endless run of empty generators.
+TEST(ProfileLabelSet, CountBeyondItsBytes) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  KxDbProfileLabelSet().KxDbLabelSet::dwgOutFields(&f);
+  f.writeUInt32(1);
+  f.writeInt32(INT32_MAX);
+  KxDbProfileLabelSet set;
+  EXPECT_NE(kxp::testing::readBytesInto(set, f.buffer()), Zcad::eOk);
+  EXPECT_LE(set.count(), 1);
 }
 
 }  // namespace

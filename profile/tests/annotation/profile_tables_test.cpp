@@ -6,6 +6,7 @@
 #include "KxDbProfileStationDataSet.h"
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
+#include "KxPfModuleQueries.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfilePVI.h"
 #include "KxRsProfileStationData.h"
@@ -16,6 +17,7 @@
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
 #include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
@@ -28,10 +30,12 @@
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,6 +323,91 @@ TEST_F(ProfileTables, RecordsRoundTripNewerAndDamage) {
           return a.stationDataName() == b.stationDataName() && a.showAllData() == b.showAllData() &&
                  a.alignmentId() == b.alignmentId();
         });
+}
+
+}  // namespace
+
+namespace {
+
+// A schedule cell of a column that the record has and its value lacks (a
+// value given shorter lists) stays empty instead of stopping the host; the
+// build of a table closes nothing of another build's objects.
+TEST_F(ProfileTables, StationDataCellOfAColumnTheValueLacks) {
+  const ZcDbObjectId profileId = Profile(40.0, 40.0);
+  KxDbProfile* p = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p, profileId, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new KxRsProfileStationData();
+  record->setName(L"Колодцы");
+  record->columnAppend(L"Тип", KxSt::kValueString, L"");
+  record->columnAppend(L"Глубина", KxSt::kValueString, L"");
+  KxRsProfileStationDataValue* value = record->newValue();
+  value->setStation(150.0);
+  double st, s0, s1, e, e0, e1;
+  int pvi, pvi0, pvi1, visible;
+  std::vector<int> integers;
+  std::vector<double> reals;
+  std::vector<CString> texts;
+  value->getData(st, pvi, s0, pvi0, s1, pvi1, e, e0, e1, integers, reals, texts, visible);
+  ASSERT_EQ(texts.size(), 2u);
+  texts = {CString(L"К-1")};
+  integers.resize(1);
+  reals.resize(1);
+  value->setData(st, pvi, s0, pvi0, s1, pvi1, e, e0, e1, integers, reals, texts, visible);
+  p->stationDataSet().append(record);
+  p->close();
+
+  PtData table;
+  table.setAlignmentId(alignmentId);
+  table.setProfileId(profileId);
+  table.setStationDataName(L"Колодцы");
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  ASSERT_EQ(table.itemCount(), 1);
+  KxStFeatureData data;
+  PtData::connectToTableStyleData(data);
+  const std::unique_ptr<KxStValue> format(kxstDefaultValue(KxSt::kValueString, L"Значение данных 1", nullptr));
+  PtRows::select(0);
+  COleVariant cell;
+  ASSERT_EQ(data.getValue(L"Значение данных 1", cell, format.get()), 1);
+  EXPECT_EQ(CString(cell.bstrVal), CString(L"К-1"));
+  for (const KxStValue* f : {static_cast<const KxStValue*>(format.get()), static_cast<const KxStValue*>(nullptr)}) {
+    COleVariant lacking;
+    int result = -1;
+    EXPECT_NO_THROW(result = data.getValue(L"Значение данных 2", lacking, f));
+    EXPECT_EQ(result, 0);
+  }
+  table.finishCreateTable(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing whose profile settings entry names another kind of object (its
+// load leaves such an entry as it is) builds no element table: no stop of
+// the host, no rows, the profile and its alignment closed again.
+TEST_F(ProfileTables, ElementTableWithoutItsSettingsIsNotBuilt) {
+  PtEntity table;
+  table.setAlignmentId(alignmentId);
+  const ZcDbObjectId profileId = Profile(40.0, 40.0);
+  table.setProfileId(profileId);
+  KxDbTreeNode* root = nullptr;
+  ASSERT_EQ(zcdbOpenObject(root, kxpfStyleRootOf(10, db), ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_TRUE(root->isKeyExist(CString(L"Profile_Settings")));
+  root->setAt(CString(L"Profile_Settings"), alignmentId, false);
+  root->close();
+
+  int result = -1;
+  const std::optional<CString> stop = kxp::testing::CaptureAbort([&] { result = table.startCreateTable(nullptr); });
+  EXPECT_FALSE(stop.has_value()) << stop.value_or(CString()).GetString();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(table.itemCount(), 0);
+  EXPECT_EQ(PtEntity::feature_current_object, nullptr);
+  for (const ZcDbObjectId& id : {profileId, alignmentId}) {
+    ZcDbObject* object = nullptr;
+    ASSERT_EQ(zcdbOpenObject(object, id, ZcDb::kForWrite), Zcad::eOk);
+    object->close();
+  }
+  table.finishCreateTable(nullptr);
 }
 
 }  // namespace

@@ -33,6 +33,14 @@
 
 namespace {
 
+// The old records a view label set holds (the index of the first one that
+// is not there).
+int OldRecords(const KxRsProfileViewLabelSet& set) {
+  int n = 0;
+  while (set.atOld(n) != nullptr) ++n;
+  return n;
+}
+
 class ProfileLegacy : public pfkit::DrawingTest {
 protected:
   void TearDown() override {
@@ -147,7 +155,7 @@ TEST_F(ProfileLegacy, LabelRecordsBecomeStandaloneLabelsInOrder) {
   view->close();
   upgradeProfileViewLabelRecords();
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(view->labelSet().countOld(), 0);
+  EXPECT_EQ(OldRecords(view->labelSet()), 0);
   const ZcDbObjectIdArray listed = view->labelSet().getLabelsArray();
   view->close();
   ASSERT_EQ(listed.length(), 4);
@@ -205,14 +213,14 @@ TEST_F(ProfileLegacy, ARecordWhoseLabelCannotBeAppendedIsKept) {
   upgradeProfileViewLabelRecords();
   space->close();
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(view->labelSet().countOld(), 2);
+  EXPECT_EQ(OldRecords(view->labelSet()), 2);
   EXPECT_EQ(view->labelSet().getLabelsArray().length(), 0);
   view->close();
   EXPECT_EQ(entitiesOf(KxDbProfileViewLabel::desc()).length(), 0);
 
   upgradeProfileViewLabelRecords();
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(view->labelSet().countOld(), 0);
+  EXPECT_EQ(OldRecords(view->labelSet()), 0);
   const ZcDbObjectIdArray listed = view->labelSet().getLabelsArray();
   view->close();
   ASSERT_EQ(listed.length(), 2);

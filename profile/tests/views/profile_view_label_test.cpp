@@ -13,6 +13,7 @@
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
+#include <appearance/KxDbLabelStyle.h>
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
@@ -79,9 +80,11 @@ TEST_F(ViewLabelTest, TwoPointValuesAndSwap) {
     view->close();
   }
 
-  // A vertical segment has no grade.
+  // The grade is given without a no-value test: a vertical segment rising
+  // 2.5 gives the quotient as it falls, +infinity.
   PlLabel vertical(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(100, 12.5), viewId);
-  EXPECT_TRUE(std::isnan(value(vertical, L"Уклон между Точкой 1 и Точкой 2")));
+  const double steep = value(vertical, L"Уклон между Точкой 1 и Точкой 2");
+  EXPECT_TRUE(std::isinf(steep) && steep > 0) << steep;
   EXPECT_DOUBLE_EQ(value(vertical, L"Длина уклона"), 2.5);
 
   // Outside a view that clips its labels: no values; with clipping off, values.
@@ -216,6 +219,7 @@ TEST_F(ViewLabelTest, RecordRoundTripNewerAndDamage) {
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), good);
   EXPECT_EQ(back.type(), 82);
   EXPECT_EQ(back.name(), CString(L"Уклон 1"));
+  EXPECT_EQ(back.description(), CString(L"между точками"));
   const PlLabel copy(label);
   EXPECT_EQ(kxp::testing::filedBytes(copy, ZcDb::kCopyFiler, &db), good);
   {
@@ -233,6 +237,54 @@ TEST_F(ViewLabelTest, RecordRoundTripNewerAndDamage) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// A label whose view lies on a locked layer refuses its erase (87) and stays
+// in its style's list of users: a style that lost it there could be purged
+// while the label still draws with it.
+TEST_F(ViewLabelTest, RefusedEraseKeepsTheStyleReference) {
+  auto* style = new KxDbLabelStyle();
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  auto* label = new PlLabel(styleId, ZcGePoint2d(100, 10), ZcGePoint2d(150, 12), viewId);
+  const ZcDbObjectId labelId = kxp::testing::AppendToModelSpace(&db, label, false);
+  ASSERT_EQ(label->appendStyleReferences(), 1);
+  label->close();
+  KxDbLabelStyle* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, styleId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(open->referenceEntityCount(), 1);
+  open->close();
+
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db.getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* layer = new ZcDbLayerTableRecord();
+  layer->setName(L"Закрытый");
+  ZcDbObjectId layerId;
+  ASSERT_EQ(table->add(layerId, layer), Zcad::eOk);
+  layer->setIsLocked(true);
+  layer->close();
+  table->close();
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->setLayer(layerId), Zcad::eOk);
+  view->close();
+
+  ZcDbEntity* entity = nullptr;
+  ASSERT_EQ(zcdbOpenObject(entity, labelId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(entity->erase(), Zcad::eOnLockedLayer);
+  EXPECT_FALSE(entity->isErased());
+  entity->close();
+  ASSERT_EQ(zcdbOpenObject(open, styleId, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectIdArray users;
+  open->referenceEntityGetArray(users);
+  open->close();
+  ASSERT_EQ(users.length(), 1);
+  EXPECT_EQ(users[0], labelId);
 }
 
 }  // namespace

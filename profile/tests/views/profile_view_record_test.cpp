@@ -46,6 +46,14 @@
 
 namespace {
 
+// The old records a view label set holds (the index of the first one that
+// is not there).
+int OldRecords(const KxRsProfileViewLabelSet& set) {
+  int n = 0;
+  while (set.atOld(n) != nullptr) ++n;
+  return n;
+}
+
 // A style tree of one node, answered for every style kind, whose
 // "Стандартный" entry is `standard` (in place of the module's full tree).
 ZcDbObjectId g_pvrStyleNode;
@@ -689,7 +697,7 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
   KxRsProfileViewLabelSet old;
   ASSERT_EQ(kxp::testing::readBytesInto(old, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(old.count(), 0);
-  ASSERT_EQ(old.countOld(), 1);
+  ASSERT_EQ(OldRecords(old), 1);
   EXPECT_EQ(old.atOld(0)->type(), 82);
   EXPECT_EQ(old.atOld(0)->middleSE(), ZcGePoint2d(150, 20));
 
@@ -699,7 +707,7 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
   cut.resize(cut.size() - 4);
   EXPECT_NE(kxp::testing::readBytesInto(back, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(back.count(), 0);
-  EXPECT_EQ(back.countOld(), 1);
+  EXPECT_EQ(OldRecords(back), 1);
   // Version 2: null ids are dropped, the others kept as stored.
   {
     kxp::MemoryDwgFiler ids(ZcDb::kCopyFiler, &db);
@@ -747,7 +755,7 @@ TEST_F(PvModuleTest, LabelSetListRulesAndRecordSwap) {
   target.append(new KxRsProfileViewLabel());
   target = set;
   EXPECT_EQ(target.getLabelsArray(), set.getLabelsArray());
-  EXPECT_EQ(target.countOld(), 0);
+  EXPECT_EQ(OldRecords(target), 0);
   set.remove(a);
   ASSERT_EQ(set.count(), 1);
   EXPECT_EQ(set.at(0), b);
@@ -1396,3 +1404,23 @@ TEST_F(PvModuleTest, StationDataBandByColumnStopsWithoutTheStyleNode) {
   ASSERT_TRUE(message.has_value());
   EXPECT_EQ(message->Find(L"!KxRsProfileViewBand@615: "), 0);
 }
+
+namespace {
+
+// A stored count far beyond the bytes that follow it (a damaged drawing)
+// ends the read at the first failed entry: the read fails at once, with no
+// endless run of empty records or ids.
+TEST_F(PvModuleTest, LabelSetCountBeyondItsBytes) {
+  ZcDbDatabase db(true);
+  for (std::uint32_t version : {1u, 2u}) {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    f.writeUInt32(version);
+    f.writeInt32(INT32_MAX);
+    KxRsProfileViewLabelSet set;
+    EXPECT_NE(kxp::testing::readBytesInto(set, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk) << version;
+    EXPECT_LE(OldRecords(set), 1) << version;
+    EXPECT_EQ(set.count(), 0) << version;
+  }
+}
+
+}  // namespace
