@@ -265,9 +265,6 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
     column = static_cast<long long>(n) - 1;
   }
   if (column < 0 || column >= record->columnCount()) return 0;
-  // A value filed with fewer columns than its record would make the column
-  // access below throw and stop the host; such a cell is left empty.
-  if (column >= v->columnCount()) return 0;
   if (format == nullptr) {
     value = v->valueForExpression(static_cast<int>(column));
     return 1;
