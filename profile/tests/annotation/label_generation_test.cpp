@@ -233,14 +233,12 @@ TEST_F(ProfileLabelGeneration, EachKindPicksItsStations) {
   ranged.setVisibility(0);
   EXPECT_TRUE(Ticks(ranged).empty());
 
-  // Without a second profile the vertical-geometry kinds draw nothing; a
-  // style that is gone draws nothing and nothing aborts.
+  // Without a second profile the vertical-geometry kinds draw nothing (a
+  // generator without a style aborts: FailedOpensAbort).
   LnGen lonely;
   lonely.setGeneratorType(LnGen::kVGPPositive);
   lonely.setStyleId(AddStyle(50));
   EXPECT_TRUE(Ticks(lonely).empty());
-  LnGen styleless;
-  EXPECT_TRUE(Ticks(styleless).empty());
   EXPECT_EQ(LnGen::layout_data.generator, nullptr);
   EXPECT_EQ(LnGen::layout_data.pviIndex, -1);
 

@@ -91,6 +91,7 @@ TEST(ProfileLabelGenerator, DraggedLabelsMoveButNeitherCopyNorFile) {
   LgGen copy(g);
   EXPECT_TRUE(grip(copy, 7).isEqualTo(origin));
   LgGen target;
+  target.setGeneratorType(LgGen::kStationMajor);
   target.moveGripPoint(9, 0.0, ZcGeVector2d(1, 1), nullptr, nullptr);
   target = g;
   EXPECT_TRUE(grip(target, 9).isEqualTo(ZcGePoint3d(1, 1, 0)));
