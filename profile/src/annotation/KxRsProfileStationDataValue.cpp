@@ -222,6 +222,9 @@ CString KxRsProfileStationDataValue::valueDisplay(int index) const {
   const CString name = m_pParent->name();
   std::unique_ptr<KxStValue> value(
       kxstDefaultValue(static_cast<KxSt::ValueType>(m_pParent->valueType(index)), name.GetString(), nullptr));
+  // A column type that names no value type (a type byte read from a damaged
+  // file) makes no value object: using it would dereference null and stop
+  // the host, so the stored text is shown as it is.
   if (!value) return text;
   value->setFormatString(m_pParent->valueFormat(index));
   switch (value->valueType()) {
