@@ -71,12 +71,11 @@ void BM_LabelsPVI(benchmark::State& state) {
   generator.setStyleId(styleId);
   KxDbProfileView* open = nullptr;
   zcdbOpenObject(open, viewId, ZcDb::kForRead);
-  const KxPfViewFrame frame = kxpfViewFrame(open);
   // The labels go into a draw that keeps only their extents.
   kxp::ExtentsDraw draw;
   for (auto _ : state) {
     draw.reset();
-    generator.generateLabels(&draw, &profile, &frame);
+    generator.generateLabels(&draw, &profile, open);
     benchmark::DoNotOptimize(draw.extents());
   }
   open->close();
@@ -95,7 +94,7 @@ void BM_StationDataResolvePVIBound(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     KxRsProfileStationDataValue* value = record.newValue();
     value->setStartStationPVI(i);
-    value->setEndStationPVI(i + 1 < count ? i + 1 : KxRsProfileStationDataValue::kLastPVI);
+    value->setEndStationPVI(i + 1 < count ? i + 1 : 2147483647 /* the last PVI */);
   }
   for (auto _ : state) {
     double sum = 0.0;

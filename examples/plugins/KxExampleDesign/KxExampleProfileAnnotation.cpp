@@ -121,7 +121,8 @@ void ProfileAnnotationCommand() {
   bridges->columnAppend(L"Название", KxSt::kValueString, L"");
   KxRsProfileStationDataValue* bridge = bridges->newValue();
   bridge->setStartStationPVI(1);
-  bridge->setEndStationPVI(KxRsProfileStationDataValue::kLastPVI);
+  // The largest 32-bit index names the last PVI, however many there are.
+  bridge->setEndStationPVI(2147483647);
   bridge->setValue(0, CString(L"Путепровод"));
   data.append(bridges);
 

@@ -182,10 +182,9 @@ void ExLabelsDescribe(const wchar_t* command, ZcDbDatabase* db) {
   }
   KxMtProfile::openAlignmentProfile(profile);
   const KxDbProfileLabelSet& labels = profile->labelSet();
-  const KxPfViewFrame frame = kxpfViewFrame(view);
   for (int g = 0; g < labels.count(); ++g) {
     kxp::RecordingDraw draw;
-    const_cast<ExGen*>(labels.at(g))->generateLabels(&draw, profile, &frame);
+    const_cast<ExGen*>(labels.at(g))->generateLabels(&draw, profile, view);
     int count = 0;
     std::wstring first;
     for (const kxp::RecordedCall& call : draw.calls()) {

@@ -25,7 +25,6 @@
 
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
-#include <appearance/KxStLabelMarker.h>
 #include <appearance/KxStValueTypes.h>
 #include <ge/Point3d.h>
 #include <mfc/CMap.h>
@@ -37,7 +36,7 @@
 class COleVariant;
 class KxDbLabelStyle;
 class KxDbProfile;
-struct KxPfViewFrame;
+class KxDbProfileView;
 class KxRsLabelEntity;
 class KxRsProfileLabel;
 class KxRsProfilePVI;
@@ -51,8 +50,6 @@ class ZcGiWorldDraw;
 
 class KxRsProfileGenerator : public KxRsLabelGenerator {
 public:
-  static constexpr std::uint32_t kCurrentVersionNumber = 4;
-
   enum GeneratorType : int {
     kStationMajor = 0,
     kStationMinor = 1,
@@ -68,12 +65,10 @@ public:
     kStartEnd = 11
   };
   enum DimensionType : int { kDimensionUp = 0, kDimensionElevation = 1, kDimensionDown = 2 };
-  // The selection marker drawn before every generated label.
-  static constexpr std::int32_t kLabelMarker = KxSt::kLabelMarker;
 
   // The generation context: what the label being drawn shows.
   struct LayoutData {
-    const KxPfViewFrame* view = nullptr;
+    KxDbProfileView* view = nullptr;
     KxDbProfile* drawnProfile = nullptr;
     KxRsProfileGenerator* generator = nullptr;
     int pviIndex = -1;
@@ -100,7 +95,6 @@ public:
   // The second profile; null when its id no longer opens as a profile.
   ZcDbObjectId profile() const;
   void setProfile(const ZcDbObjectId& id);
-  ZcDbObjectId storedProfile() const;
   CString stationDataName() const;
   void setStationDataName(const CString& name);
 
@@ -149,24 +143,21 @@ public:
   KxRsProfileGenerator* minorAt(int index) const;
   void minorAppend(KxRsProfileGenerator* generator);
   void minorRemoveAt(int index);
-  KxRsProfileGenerator* majorGenerator() const { return m_pMajor; }
 
   // Dragged label items by label number (the PVI number for PVI and
   // tangent labels).
   void setOverrideLabel(unsigned long number, const KxRsProfileLabel& label);
-  const KxRsLabel* overrideLabel(unsigned long number) const;
-  int overrideLabelCount() const { return static_cast<int>(m_overrideLabels.GetCount()); }
   void removeAll();
   void cleanUp();
-  ZcGePoint3d gripPoint(int number, double, const KxDbProfile* profile, const KxPfViewFrame* view) const;
+  ZcGePoint3d gripPoint(int number, double, const KxDbProfile* profile, const KxDbProfileView* view) const;
   int moveGripPoint(int number, double, const ZcGeVector2d& drag, const KxDbProfile* profile,
-                    const KxPfViewFrame* view);
+                    const KxDbProfileView* view);
 
   // --- drawing ---
   // Draws every label of the generator for the profile in the view. The
   // profile's alignment is expected in KxMtProfile's profile slot (major
   // stations and plan geometry points read it).
-  void generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+  void generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
   // Fills the style's feature data for the generator's kind.
   void connectToLabelStyle(KxDbLabelStyle* style) const;
   static void disconnectFromLabelStyle(KxDbLabelStyle* style);
@@ -188,11 +179,6 @@ public:
   static int layout_FeatureGetValueHGP(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetValueVGP(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetValueStationData(const CString& name, COleVariant& value, const KxStValue* format);
-  // The tangent and curve answers for a given PVI (the element table's rows).
-  static int layout_FeatureGetValueTangent(KxRsProfilePVI* pvi, const CString& name, COleVariant& value,
-                                           const KxStValue* format);
-  static int layout_FeatureGetValueCurve(KxRsProfilePVI* pvi, const CString& name, COleVariant& value,
-                                         const KxStValue* format);
   static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* part);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
   static int layout_FeatureGetStationData(const CString& caption, KxSt::ValueType type, COleVariant& value);
@@ -201,25 +187,38 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
-private:
-  // The label set links a minor-station generator that stands in its list
-  // to the major-station generator before it.
-  friend class KxDbProfileLabelSet;
+protected:
+  // The tangent and curve answers for a given PVI (the element table's rows).
+  static int layout_FeatureGetValueTangent(KxRsProfilePVI* pvi, const CString& name, COleVariant& value,
+                                           const KxStValue* format);
+  static int layout_FeatureGetValueCurve(KxRsProfilePVI* pvi, const CString& name, COleVariant& value,
+                                         const KxStValue* format);
 
-  void generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelStationData(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
-  void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view);
+private:
+  static constexpr std::uint32_t kCurrentVersionNumber = 4;
+
+  // The label set links a minor-station generator that stands in its list
+  // to the major-station generator before it; the element table asks the
+  // tangent and curve values of its rows' PVIs.
+  friend class KxDbProfileLabelSet;
+  friend class KxDbTableDataProfileEntity;
+  // Lets the tests see the major-station link, which has no accessor.
+  friend struct KxRsProfileGeneratorTestAccess;
+
+  void generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelStationData(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
   // The range rule: 0 for a station below an own start or above an own end.
   int inRange(double station) const;
 
   void copyOwnFields(const KxRsProfileGenerator& other);
-  ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxPfViewFrame* view) const;
+  ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxDbProfileView* view) const;
 
   CMap<unsigned long, unsigned long, KxRsLabel, const KxRsLabel&> m_overrideLabels;
   std::uint8_t m_type = kPVI;

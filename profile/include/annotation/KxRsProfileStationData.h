@@ -35,7 +35,7 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
 
-  // Values (rows); indexes must be valid (at() gives null otherwise).
+  // Values (rows); indexes must be valid.
   KxRsProfileStationDataValue* newValue();
   int append(KxRsProfileStationDataValue* value);
   int insertAt(int index, KxRsProfileStationDataValue* value);
@@ -120,6 +120,7 @@ private:
   double m_startElevationDefault = 0.0;
   int m_useEndElevation = 0;
   double m_endElevationDefault = 0.0;
+  int m_columnCount = 0;
   std::vector<CString> m_captions;
   std::vector<int> m_valueTypes;
   std::vector<CString> m_valueFormats;

@@ -29,8 +29,6 @@ class ZcDbDwgFiler;
 class KxRsProfileStationDataValue : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 5;
-  // PVI index meaning "the last PVI of the profile, however many".
-  static constexpr int kLastPVI = 2147483647;
   // A free station closer than this to the profile's start or end snaps to it.
   static double realStationTolerance;
 
@@ -77,7 +75,6 @@ public:
   void setValue(int index, int value);
   void setValue(int index, double value);
   void setValue(int index, const CString& value);
-  int columnCount() const { return static_cast<int>(m_texts.size()); }
   // Sets the three arrays to n entries of 0, 0.0 and "".
   void setColumnCount(int n);
 
@@ -86,8 +83,7 @@ public:
   // The column as a number for expressions.
   double valueForExpression(int index) const;
 
-  KxRsProfileStationData* parentData() const { return m_pParent; }
-  void setParentData(KxRsProfileStationData* parent) { m_pParent = parent; }
+  KxRsProfileStationData* parentData() const;
   int valueType(int index) const;
   int isValueRange() const;
 

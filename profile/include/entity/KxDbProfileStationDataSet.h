@@ -9,14 +9,13 @@
 #pragma once
 
 #include <appearance/KxDbStationDataSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 
 #include <cstdint>
 #include <vector>
 
 class KxRsProfileStationData;
 
-class KxDbProfileStationDataSet : public kxst::EmbeddedRecord<KxDbStationDataSet> {
+class KxDbProfileStationDataSet : public KxDbStationDataSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileStationDataSet);
 
@@ -27,12 +26,16 @@ public:
   KxDbProfileStationDataSet& operator=(const KxDbProfileStationDataSet& other);
   ~KxDbProfileStationDataSet() override;
 
+  // The checks of the embedding object when there is one, else the set's
+  // own.
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(int autoUndo = 1, int recordModified = 1);
+  virtual void setOwnerDbObject(ZcDbObject* owner);
   // The embedding object, or the set itself when standalone.
   ZcDbObject* ownerDbObject() const;
-  virtual void setOwnerDbObject(ZcDbObject* owner);
 
   int count() const;
-  // The record at a valid index (null otherwise).
+  // The record at an index (the index must be valid).
   KxRsProfileStationData* at(int index) const;
   // The first record of that name (case-sensitive), or null.
   KxRsProfileStationData* at(const CString& name) const;
@@ -41,7 +44,7 @@ public:
   void append(KxRsProfileStationData* record);
   // Merges another set: missing columns join records of the same name,
   // records of other names arrive as copies.
-  void append(const KxDbProfileStationDataSet* other);
+  void append(KxDbProfileStationDataSet* other);
   void removeAt(int index);
   void removeAll();
   // Orders the records by name (ordinal).
@@ -55,4 +58,5 @@ public:
 
 private:
   std::vector<KxRsProfileStationData*> m_records;
+  ZcDbObject* m_owner = nullptr;
 };

@@ -215,13 +215,14 @@ bool KxDbProfile::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   KxDbProfileLabelSet& set = self->labelSet();
   // Views that cannot be opened are left out.
   for (int k = 0; k < m_views.length(); ++k) {
-    KxPfViewFrame view;
-    if (m_views[k].isNull() || kxpfViewFrame(view, m_views[k]) != Zcad::eOk) continue;
+    KxDbProfileView* view = viewAt(k, ZcDb::kForRead);
+    if (view == nullptr) continue;
     for (int i = 0; i < set.count(); ++i) {
       KxGiWorldDraw capture;
-      set.at(i)->generateLabels(&capture, self, &view);
+      set.at(i)->generateLabels(&capture, self, view);
       capture.entityArray(entities);
     }
+    kxpfViewClose(view);
   }
   // The entities handed out replace the generated labels. The generators
   // are hidden once all views are done: a generator hidden after the first

@@ -17,12 +17,11 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileStationDataSet, L"KxDbStationDataSet", 33, 4,
 
 KxDbProfileStationDataSet::KxDbProfileStationDataSet() = default;
 
-KxDbProfileStationDataSet::KxDbProfileStationDataSet(const KxDbProfileStationDataSet& other)
-    : EmbeddedRecord(other) {
-  for (const KxRsProfileStationData* record : other.m_records) append(new KxRsProfileStationData(*record));
-}
+KxDbProfileStationDataSet::KxDbProfileStationDataSet(const KxDbProfileStationDataSet& other) { *this = other; }
 
 KxDbProfileStationDataSet& KxDbProfileStationDataSet::operator=(const KxDbProfileStationDataSet& other) {
+  // Assigned to itself, the set would delete its records before copying
+  // them and lose every record.
   if (this == &other) return *this;
   assertWriteEnabled();
   KxDbStationDataSet::operator=(other);
@@ -33,6 +32,16 @@ KxDbProfileStationDataSet& KxDbProfileStationDataSet::operator=(const KxDbProfil
 
 KxDbProfileStationDataSet::~KxDbProfileStationDataSet() {
   for (KxRsProfileStationData* record : m_records) delete record;
+}
+
+void KxDbProfileStationDataSet::assertReadEnabled() const {
+  if (m_owner != nullptr) m_owner->assertReadEnabled();
+  else KxDbStationDataSet::assertReadEnabled();
+}
+
+void KxDbProfileStationDataSet::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
+  else KxDbStationDataSet::assertWriteEnabled(autoUndo != 0, recordModified != 0);
 }
 
 ZcDbObject* KxDbProfileStationDataSet::ownerDbObject() const {
@@ -51,9 +60,7 @@ int KxDbProfileStationDataSet::count() const {
 
 KxRsProfileStationData* KxDbProfileStationDataSet::at(int index) const {
   assertReadEnabled();
-  // An index outside the list gives null instead of reading past it.
-  if (index < 0 || index >= static_cast<int>(m_records.size())) return nullptr;
-  return m_records[static_cast<std::size_t>(index)];
+  return m_records.at(static_cast<std::size_t>(index));
 }
 
 KxRsProfileStationData* KxDbProfileStationDataSet::at(const CString& name) const {
@@ -66,18 +73,16 @@ KxRsProfileStationData* KxDbProfileStationDataSet::at(const CString& name) const
 int KxDbProfileStationDataSet::isExist(const CString& name) const { return at(name) != nullptr ? 1 : 0; }
 
 void KxDbProfileStationDataSet::append(KxRsProfileStationData* record) {
-  // A null record is not listed: every user of the list would crash on it.
-  if (record == nullptr) return;
   assertWriteEnabled();
   record->setOwnerDbObject(ownerDbObject());
   m_records.push_back(record);
 }
 
-void KxDbProfileStationDataSet::append(const KxDbProfileStationDataSet* other) {
-  // Merged into itself every record finds itself with all its columns: nothing changes.
-  if (other == nullptr || other == this) return;
+void KxDbProfileStationDataSet::append(KxDbProfileStationDataSet* other) {
   assertWriteEnabled();
-  for (const KxRsProfileStationData* record : other->m_records) {
+  // By index: merged into itself, the set is read while it is changed.
+  for (std::size_t i = 0; i < other->m_records.size(); ++i) {
+    const KxRsProfileStationData* record = other->m_records[i];
     KxRsProfileStationData* same = at(record->name());
     if (same == nullptr) {
       append(new KxRsProfileStationData(*record));
@@ -92,10 +97,8 @@ void KxDbProfileStationDataSet::append(const KxDbProfileStationDataSet* other) {
 }
 
 void KxDbProfileStationDataSet::removeAt(int index) {
-  // An index outside the list changes nothing instead of freeing a stray pointer.
-  if (index < 0 || index >= static_cast<int>(m_records.size())) return;
   assertWriteEnabled();
-  delete m_records[static_cast<std::size_t>(index)];
+  delete m_records.at(static_cast<std::size_t>(index));
   m_records.erase(m_records.begin() + index);
 }
 
@@ -147,8 +150,9 @@ Zcad::ErrorStatus KxDbProfileStationDataSet::dwgInFields(ZcDbDwgFiler* filer) {
     auto* record = new KxRsProfileStationData(nullptr);
     const Zcad::ErrorStatus es = record->dwgInFields(filer);
     append(record);
-    // A record refused for its version would leave the filer in place and
-    // the rest read from the wrong bytes as a success.
+    // A record refused for its version leaves the rest of its bytes unread:
+    // going on would read the next record, and the owner's fields after the
+    // set, from the wrong bytes and report the damage as a success.
     if (es != Zcad::eOk) {
       if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
       return es;
@@ -162,7 +166,7 @@ void kxpfStationDataStations(const KxDbProfile* profile, const CString& name, Zc
   if (record == nullptr) return;
   for (int i = 0; i < record->count(); ++i) {
     const KxRsProfileStationDataValue* value = record->at(i);
-    if (value == nullptr || value->visibility() == 0) continue;
+    if (value->visibility() == 0) continue;
     if (record->isValueRange() != 0) {
       stations.append(value->realStartStation(profile));
       stations.append(value->realEndStation(profile));

@@ -266,7 +266,15 @@ int KxDbTableDataProfileStationData::layout_FeatureGetValue(const CString& name,
   // A value given fewer columns than its record (setData takes the lists as
   // they come) would make the column access below throw and stop the host;
   // such a cell is left empty.
-  if (column >= v->columnCount()) return 0;
+  {
+    double st = 0, sst = 0, est = 0, el = 0, sel = 0, eel = 0;
+    int pvi = 0, spvi = 0, epvi = 0, shown = 0;
+    std::vector<int> integers;
+    std::vector<double> reals;
+    std::vector<CString> texts;
+    v->getData(st, pvi, sst, spvi, est, epvi, el, sel, eel, integers, reals, texts, shown);
+    if (column >= static_cast<long long>(texts.size())) return 0;
+  }
   if (format == nullptr) {
     value = v->valueForExpression(static_cast<int>(column));
     return 1;

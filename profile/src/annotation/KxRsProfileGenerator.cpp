@@ -71,6 +71,8 @@ void KxRsProfileGenerator::copyOwnFields(const KxRsProfileGenerator& other) {
 }
 
 KxRsProfileGenerator& KxRsProfileGenerator::operator=(const KxRsProfileGenerator& other) {
+  // Assigned to itself, the generator would delete its minors before
+  // copying them and lose them all.
   if (this == &other) return *this;
   assertWriteEnabled();
   KxRsLabelGenerator::operator=(other);
@@ -121,7 +123,6 @@ ZcDbObjectId KxRsProfileGenerator::profile() const {
   return m_profile;
 }
 void KxRsProfileGenerator::setProfile(const ZcDbObjectId& id) { assertWriteEnabled(); m_profile = id; }
-ZcDbObjectId KxRsProfileGenerator::storedProfile() const { assertReadEnabled(); return m_profile; }
 CString KxRsProfileGenerator::stationDataName() const { assertReadEnabled(); return m_stationDataName; }
 void KxRsProfileGenerator::setStationDataName(const CString& name) {
   assertWriteEnabled();
@@ -187,14 +188,10 @@ int KxRsProfileGenerator::minorCount() const {
 
 KxRsProfileGenerator* KxRsProfileGenerator::minorAt(int index) const {
   assertReadEnabled();
-  // An index outside the list gives null instead of reading past it.
-  if (index < 0 || index >= static_cast<int>(m_minors.size())) return nullptr;
-  return m_minors[static_cast<std::size_t>(index)];
+  return m_minors.at(static_cast<std::size_t>(index));
 }
 
 void KxRsProfileGenerator::minorAppend(KxRsProfileGenerator* generator) {
-  // A null generator is not listed: every user of the list would crash on it.
-  if (generator == nullptr) return;
   assertWriteEnabled();
   generator->setOwnerDbObject(ownerDbObject());
   generator->m_pMajor = this;
@@ -202,10 +199,8 @@ void KxRsProfileGenerator::minorAppend(KxRsProfileGenerator* generator) {
 }
 
 void KxRsProfileGenerator::minorRemoveAt(int index) {
-  // An index outside the list changes nothing instead of freeing a stray pointer.
-  if (index < 0 || index >= static_cast<int>(m_minors.size())) return;
   assertWriteEnabled();
-  delete m_minors[static_cast<std::size_t>(index)];
+  delete m_minors.at(static_cast<std::size_t>(index));
   m_minors.erase(m_minors.begin() + index);
 }
 
@@ -216,12 +211,6 @@ void KxRsProfileGenerator::setOverrideLabel(unsigned long number, const KxRsProf
   m_overrideLabels.SetAt(number, static_cast<const KxRsLabel&>(label));
 }
 
-const KxRsLabel* KxRsProfileGenerator::overrideLabel(unsigned long number) const {
-  assertReadEnabled();
-  const auto* pair = m_overrideLabels.PLookup(number);
-  return pair != nullptr ? &pair->value : nullptr;
-}
-
 void KxRsProfileGenerator::removeAll() {
   assertWriteEnabled();
   m_overrideLabels.RemoveAll();
@@ -229,33 +218,32 @@ void KxRsProfileGenerator::removeAll() {
 
 void KxRsProfileGenerator::cleanUp() { assertWriteEnabled(); }
 
-// The point a label of that number hangs from: the PVI (kind 2) or the
-// middle of the tangent before it (kind 3) in the view; the origin
-// otherwise or when the PVI is gone.
+// The point a label of that number hangs from: the PVI of that number
+// (kind 2) or the middle of the tangent before it (kind 3) in the view, the
+// origin for the other kinds. The PVI must exist.
 ZcGePoint3d KxRsProfileGenerator::gripAnchor(int number, const KxDbProfile* profile,
-                                             const KxPfViewFrame* view) const {
+                                             const KxDbProfileView* view) const {
   const int type = generatorType();
-  if ((type != kPVI && type != kTangent) || profile == nullptr || view == nullptr) return ZcGePoint3d::kOrigin;
+  if (type != kPVI && type != kTangent) return ZcGePoint3d::kOrigin;
   const KxRsProfilePVI* pvi = profile->pviFindByNumber(static_cast<std::uint32_t>(number));
-  // A PVI number that is gone (or no view) gives the origin instead of a null dereference.
-  if (pvi == nullptr) return ZcGePoint3d::kOrigin;
-  const KxPfViewFrame* drawView = view;
-  if (type == kPVI) return drawView->transToAcad(pvi->station(), pvi->elevation(), 1);
+  const KxPfViewFrame frame = kxpfViewFrame(view);
+  if (type == kPVI) return frame.transToAcad(pvi->station(), pvi->elevation(), 1);
   const ZcGeLineSeg2d tangent = pvi->tangentBefore(0);
-  return drawView->transToAcad(tangent.midPoint(), 1);
+  return frame.transToAcad(tangent.midPoint(), 1);
 }
 
 ZcGePoint3d KxRsProfileGenerator::gripPoint(int number, double, const KxDbProfile* profile,
-                                            const KxPfViewFrame* view) const {
+                                            const KxDbProfileView* view) const {
+  assertReadEnabled();
   ZcGePoint3d anchor = gripAnchor(number, profile, view);
   anchor.z = 0.0;
-  const KxRsLabel* item = overrideLabel(static_cast<unsigned long>(number));
+  const auto* item = m_overrideLabels.PLookup(static_cast<unsigned long>(number));
   if (item == nullptr) return anchor;
-  return item->position(ZcGePoint2d(anchor.x, anchor.y));
+  return item->value.position(ZcGePoint2d(anchor.x, anchor.y));
 }
 
 int KxRsProfileGenerator::moveGripPoint(int number, double, const ZcGeVector2d& drag, const KxDbProfile* profile,
-                                        const KxPfViewFrame* view) {
+                                        const KxDbProfileView* view) {
   assertWriteEnabled();
   const auto key = static_cast<unsigned long>(number);
   KxRsLabel item(m_overrideLabels[key]);

@@ -4,6 +4,7 @@
 // ends), the style that draws them and the generation context.
 #include "KxRsProfileGenerator.h"
 
+#include "KxPfGeneratorFrame.h"
 #include "KxPfModuleQueries.h"
 
 #include "KxDbProfile.h"
@@ -20,6 +21,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabel.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStStationEquations.h>
@@ -38,12 +40,17 @@ namespace {
 
 using PfGen = KxRsProfileGenerator;
 
-// The generator's label style open for read; null when it is not set or
-// does not open. A style reference left dangling by a damaged drawing then
-// draws nothing instead of stopping the host in the middle of a redraw.
+// The frame of the view being drawn into, filled once when a generator
+// starts drawing and valid until the context is cleared.
+KxPfViewFrame s_frame;
+const KxDbProfileView* s_frameView = nullptr;
+
+// The generator's label style (or another style it draws with) open for
+// read; a failed open stops the host through the failed-open abort.
 KxDbLabelStyle* PfGenOpenStyle(const ZcDbObjectId& id) {
   KxDbLabelStyle* style = nullptr;
-  if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, id, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxRsProfileGenerator", __LINE__, es);
   return style;
 }
 
@@ -55,41 +62,53 @@ void PfGenCloseStyle(KxDbLabelStyle* style) {
   style->close();
 }
 
-// The second profile open for read; null when it does not open, so that a
-// profile erased or damaged since the check draws nothing instead of
-// stopping the host.
+// The second profile open for read; a failed open stops the host through
+// the failed-open abort.
 KxDbProfile* PfGenOpenProfile(const ZcDbObjectId& id) {
   KxDbProfile* profile = nullptr;
-  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(profile, id, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxRsProfileGenerator", __LINE__, es);
   return profile;
 }
 
 // Draws one label item of the pick set in the context, in place.
 void PfGenDraw(ZcGiWorldDraw* draw, KxDbLabelStyle* style) {
-  draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(PfGen::kLabelMarker));
+  draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(KxSt::kLabelMarker));
   KxRsLabel label(nullptr);
   label.drawLabel(draw, style, PfGen::layout_data.drawnProfile);
 }
 
 // A station inside the view's station range, either end within the global
 // tolerance counting as inside.
-bool PfGenInsideView(const KxPfViewFrame* view, double s) {
+bool PfGenInsideView(const KxPfViewFrame& view, double s) {
   const double tol = ZcGeContext::gTol.equalPoint();
-  const double a = std::fmin(view->startStation, view->endStation);
-  const double b = std::fmax(view->startStation, view->endStation);
+  const double a = std::fmin(view.startStation, view.endStation);
+  const double b = std::fmax(view.startStation, view.endStation);
   return s >= a - tol && s <= b + tol;
 }
 
 // The index of the view in a profile's view list plus 1, 0 when absent.
-int PfGenViewMarker(const KxDbProfile* profile, const KxPfViewFrame* view) {
+int PfGenViewMarker(const KxDbProfile* profile, const KxPfViewFrame& view) {
   for (int i = 0; i < profile->viewCount(); ++i)
-    if (profile->viewIdAt(i) == view->viewId) return i + 1;
+    if (profile->viewIdAt(i) == view.viewId) return i + 1;
   return 0;
 }
 
 }  // namespace
 
-void KxRsProfileGenerator::clearLayout() { layout_data = LayoutData(); }
+const KxPfViewFrame& kxpfGeneratorViewFrame() {
+  const KxDbProfileView* view = KxRsProfileGenerator::layout_data.view;
+  if (view != s_frameView) {
+    s_frame = kxpfViewFrame(view);
+    s_frameView = view;
+  }
+  return s_frame;
+}
+
+void KxRsProfileGenerator::clearLayout() {
+  layout_data = LayoutData();
+  s_frameView = nullptr;
+}
 
 int KxRsProfileGenerator::inRange(double station) const {
   if (useStart() == 0 && station < start()) return 0;
@@ -97,14 +116,13 @@ int KxRsProfileGenerator::inRange(double station) const {
   return 1;
 }
 
-void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
+void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
   if (visibility() == 0) return;
-  // Without a draw context, profile or view there is nothing to draw into;
-  // going on would dereference null.
-  if (draw == nullptr || profile == nullptr || view == nullptr) return;
   layout_data.generator = this;
   layout_data.drawnProfile = profile;
   layout_data.view = view;
+  s_frame = kxpfViewFrame(view);
+  s_frameView = view;
   switch (generatorType()) {
     case kStationMajor: generateLabelStation(draw, profile, view); break;
     case kPVI: generateLabelPVI(draw, profile, view); break;
@@ -122,66 +140,67 @@ void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* prof
   clearLayout();
 }
 
-void KxRsProfileGenerator::generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
+void KxRsProfileGenerator::generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   layout_data.pviIndex = -1;
   KxDbAlignment* alignment = KxMtProfile::s_pAlignmentProfile;
   const double first = profile->pviCount() > 0 ? profile->startStation() : 0.0;
   const double last = profile->pviCount() > 0 ? profile->endStation() : 0.0;
   auto accept = [&](double s) {
-    return s != first && s != last && view->isStationValid(s) != 0 && profile->isStationValid(s) != 0;
+    return s != first && s != last && view.isStationValid(s) != 0 && profile->isStationValid(s) != 0;
   };
-  if (KxDbLabelStyle* style = PfGenOpenStyle(styleId()); style != nullptr) {
-    if (PfGenStyleVisible(style) && alignment != nullptr) {
-      connectToLabelStyle(style);
-      ZcArray<double> list;
-      alignment->getStationLength(list, 0, 0, 5.0, KxSt::kStationDelimiter100);
-      for (int i = 0; i < list.length(); ++i) {
-        if (!accept(list[i])) continue;
-        layout_data.station = list[i];
-        PfGenDraw(draw, style);
-      }
+  KxDbLabelStyle* style = PfGenOpenStyle(styleId());
+  // A profile whose alignment is gone (erased, or lost by a damaged drawing)
+  // leaves no alignment to ask for stations: asking it would dereference
+  // null and stop the host in the middle of a redraw, so no station label
+  // is drawn.
+  if (PfGenStyleVisible(style) && alignment != nullptr) {
+    connectToLabelStyle(style);
+    ZcArray<double> list;
+    alignment->getStationLength(list, 0, 0, 5.0, KxSt::kStationDelimiter100);
+    for (int i = 0; i < list.length(); ++i) {
+      if (!accept(list[i])) continue;
+      layout_data.station = list[i];
+      PfGenDraw(draw, style);
     }
-    PfGenCloseStyle(style);
   }
+  PfGenCloseStyle(style);
   if (alignment == nullptr) return;
   // Minor stations come back negated; their own visibility and range do
   // not apply.
   for (KxRsProfileGenerator* minor : m_minors) {
     ZcArray<double> list;
     if (alignment->getStationLength(list, 0, 1, minor->step(), KxSt::kStationDelimiter100) == 0) continue;
-    KxDbLabelStyle* style = PfGenOpenStyle(minor->styleId());
-    if (style == nullptr) continue;
-    connectToLabelStyle(style);
-    if (PfGenStyleVisible(style)) {
+    KxDbLabelStyle* minorStyle = PfGenOpenStyle(minor->styleId());
+    connectToLabelStyle(minorStyle);
+    if (PfGenStyleVisible(minorStyle)) {
       for (int i = 0; i < list.length(); ++i) {
         if (list[i] >= 0.0) continue;
         const double s = std::fabs(list[i]);
         if (!accept(s)) continue;
         layout_data.station = s;
-        PfGenDraw(draw, style);
+        PfGenDraw(draw, minorStyle);
       }
     }
-    PfGenCloseStyle(style);
+    PfGenCloseStyle(minorStyle);
   }
 }
 
-void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
+void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
-  if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
     connectToLabelStyle(style);
     const ZcDbObjectId otherId = KxRsProfileGenerator::profile();
-    layout_data.otherProfile = PfGenOpenProfile(otherId);
-    if (otherId.isNull() || layout_data.otherProfile != nullptr) {
-      for (int i = 0; i < profile->pviCount(); ++i) {
-        const KxRsProfilePVI* pvi = profile->pviAt(i);
-        const double s = pvi->station();
-        if (pvi->visibility() == 0) continue;
-        if (view->isStationValid(s) == 0 || profile->isStationValid(s) == 0 || inRange(s) == 0) continue;
-        if (pvi->curveType() != KxRsProfilePVI::kCurveNone && showPVILabelInCurve() == 0) continue;
-        layout_data.pviIndex = i;
-        PfGenDraw(draw, style);
-      }
+    if (!otherId.isNull()) layout_data.otherProfile = PfGenOpenProfile(otherId);
+    for (int i = 0; i < profile->pviCount(); ++i) {
+      const KxRsProfilePVI* pvi = profile->pviAt(i);
+      const double s = pvi->station();
+      if (pvi->visibility() == 0) continue;
+      if (view.isStationValid(s) == 0 || profile->isStationValid(s) == 0 || inRange(s) == 0) continue;
+      if (pvi->curveType() != KxRsProfilePVI::kCurveNone && showPVILabelInCurve() == 0) continue;
+      layout_data.pviIndex = i;
+      PfGenDraw(draw, style);
     }
     if (layout_data.otherProfile != nullptr) layout_data.otherProfile->close();
     layout_data.otherProfile = nullptr;
@@ -189,9 +208,9 @@ void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* pr
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
+void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
-  if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
     connectToLabelStyle(style);
     const double tol = ZcGeContext::gTol.equalPoint();
@@ -199,7 +218,7 @@ void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile
       const KxRsProfilePVI* before = profile->pviAt(i - 1);
       const KxRsProfilePVI* pvi = profile->pviAt(i);
       if (before->visibility() == 0) continue;
-      if (view->isStationValid(before->station()) == 0 || view->isStationValid(pvi->station()) == 0) continue;
+      if (view.isStationValid(before->station()) == 0 || view.isStationValid(pvi->station()) == 0) continue;
       const ZcGeLineSeg2d tangent = pvi->tangentBefore(0);
       if (tangent.length() <= tol) continue;
       if (inRange(tangent.midPoint().x) == 0) continue;
@@ -210,9 +229,9 @@ void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
+void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
-  if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
     connectToLabelStyle(style);
     const int side = generatorType() == kCurveCrest ? KxRsProfilePVI::kSideCrest : KxRsProfilePVI::kSideSag;
@@ -220,7 +239,7 @@ void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* 
       const KxRsProfilePVI* pvi = profile->pviAt(i);
       if (pvi->curveType() == KxRsProfilePVI::kCurveNone || pvi->curveSide() != side) continue;
       const double a = pvi->curveStartStation(), b = pvi->curveEndStation();
-      if (view->isStationValid(a) == 0 || view->isStationValid(b) == 0) continue;
+      if (view.isStationValid(a) == 0 || view.isStationValid(b) == 0) continue;
       if (useStart() == 0 && start() > a) continue;
       if (useEnd() == 0 && b > end()) continue;
       layout_data.pviIndex = i;
@@ -230,18 +249,20 @@ void KxRsProfileGenerator::generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* 
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
+void KxRsProfileGenerator::generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   layout_data.pviIndex = -1;
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
-  if (style == nullptr) return;
   KxDbAlignment* alignment = KxMtProfile::s_pAlignmentProfile;
+  // A profile whose alignment is gone has no plan to ask (see the major
+  // stations): no label is drawn instead of a null dereference.
   if (PfGenStyleVisible(style) && alignment != nullptr) {
     connectToLabelStyle(style);
     ZcArray<double> list;
     alignment->plan().getHorizontalGeometryPoints(list, nullptr, nullptr, 0);
     for (int i = 0; i < list.length(); ++i) {
       const double s = list[i];
-      if (view->isStationValid(s) == 0) continue;
+      if (view.isStationValid(s) == 0) continue;
       layout_data.station = s;
       if (inRange(s) == 0 || profile->elevationAt(s) == KxSt::kNoValue) continue;
       PfGenDraw(draw, style);
@@ -250,14 +271,15 @@ void KxRsProfileGenerator::generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* pr
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame* view) {
+void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   layout_data.pviIndex = -1;
   const ZcDbObjectId otherId = KxRsProfileGenerator::profile();
   if (otherId.isNull()) return;
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
-  if (style == nullptr) return;
-  KxDbProfile* other = PfGenOpenProfile(otherId);
-  if (PfGenStyleVisible(style) && other != nullptr) {
+  KxDbProfile* other = nullptr;
+  if (PfGenStyleVisible(style)) {
+    other = PfGenOpenProfile(otherId);
     connectToLabelStyle(style);
     layout_data.otherProfile = other;
     ZcGePoint2dArray points;
@@ -286,9 +308,8 @@ void KxRsProfileGenerator::generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* pr
   PfGenCloseStyle(style);
 }
 
-void KxRsProfileGenerator::generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, const KxPfViewFrame*) {
+void KxRsProfileGenerator::generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView*) {
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
-  if (style == nullptr) return;
   if (PfGenStyleVisible(style)) {
     connectToLabelStyle(style);
     const bool offset = profile->profileType() == KxPf::kProfileOffset;
@@ -304,17 +325,17 @@ void KxRsProfileGenerator::generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfil
 }
 
 void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbProfile* profile,
-                                                    const KxPfViewFrame* view) {
+                                                    KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   layout_data.pviIndex = -1;
   KxDbLabelStyle* style = PfGenOpenStyle(styleId());
-  if (style == nullptr) return;
   if (!PfGenStyleVisible(style)) {
     style->close();
     return;
   }
   connectToLabelStyle(style);
   const ZcDbObjectId otherId = KxRsProfileGenerator::profile();
-  layout_data.otherProfile = PfGenOpenProfile(otherId);
+  if (!otherId.isNull()) layout_data.otherProfile = PfGenOpenProfile(otherId);
   KxRsProfileStationData* record = profile->stationDataSet().at(stationDataName());
   // Per-value styles: a style named "#" and a String column's caption draws
   // each value with the child style of the station data label node named
@@ -325,17 +346,21 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
   if (record != nullptr && styleName.GetLength() > 1 && styleName[0] == L'#') {
     const int c = record->columnIndex(styleName.Mid(1));
     if (c >= 0 && record->valueType(c) == KxSt::kValueString) {
-      const ZcDbObjectId nodeId = kxpfStyleRootOf(38, profile->database());
-      // A style node that does not open (a damaged drawing) leaves every
-      // value with the generator's style instead of stopping the host.
-      if (!nodeId.isNull() && zcdbOpenObject(node, nodeId, ZcDb::kForRead) == Zcad::eOk) column = c;
+      // The node of the drawing of the generator's owner; a generator not
+      // yet in a label set has none and draws in its profile's drawing.
+      ZcDbObject* owner = ownerDbObject();
+      const ZcDbObjectId nodeId =
+          kxpfStyleRootOf(38, owner != nullptr ? owner->database() : profile->database());
+      if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
+        kxst::failStatus(L"KxRsProfileGenerator", __LINE__, es);
+      column = c;
     }
   }
   for (int i = 0; record != nullptr && i < record->count(); ++i) {
     KxRsProfileStationDataValue* value = record->at(i);
     if (value->visibility() == 0) continue;
     auto accepted = [&](double s) {
-      return view->isStationValid(s) != 0 && profile->isStationValid(s) != 0 && inRange(s) != 0;
+      return view.isStationValid(s) != 0 && profile->isStationValid(s) != 0 && inRange(s) != 0;
     };
     if (record->isValueRange() != 0) {
       if (!accepted(value->realStartStation(profile)) || !accepted(value->realEndStation(profile))) continue;
@@ -347,8 +372,9 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
       PfGenDraw(draw, style);
       continue;
     }
-    KxDbLabelStyle* child = PfGenOpenStyle(node->at(value->valueString(column)));
-    if (child == nullptr) continue;
+    // A value whose text names no style that opens gets no label.
+    KxDbLabelStyle* child = nullptr;
+    if (zcdbOpenObject(child, node->at(value->valueString(column)), ZcDb::kForRead) != Zcad::eOk) continue;
     connectToLabelStyle(child);
     PfGenDraw(draw, child);
     PfGenCloseStyle(child);
@@ -361,7 +387,8 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
 }
 
 void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile,
-                                                      const KxPfViewFrame* view) {
+                                                      KxDbProfileView*) {
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   layout_data.pviIndex = -1;
   const ZcDbObjectId otherId = KxRsProfileGenerator::profile();
   if (otherId.isNull()) return;
@@ -372,7 +399,6 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
   const bool styled = useWorkElevationStyles() != 0;
   if (!styled) {
     own = PfGenOpenStyle(styleId());
-    if (own == nullptr) return;
     if (!PfGenStyleVisible(own)) {
       own->close();
       return;
@@ -381,7 +407,8 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
   } else {
     for (auto [slot, id] : {std::pair{&positive, stylePositive()}, std::pair{&negative, styleNegative()},
                             std::pair{&zero, styleZero()}}) {
-      *slot = PfGenOpenStyle(id);
+      // A work elevation style that does not open is not used.
+      if (zcdbOpenObject(*slot, id, ZcDb::kForRead) != Zcad::eOk) *slot = nullptr;
       if (*slot != nullptr) connectToLabelStyle(*slot);
     }
   }
@@ -389,7 +416,7 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
   layout_data.otherProfile = other;
 
   std::vector<double> list;
-  if (other != nullptr) {
+  {
     if (workPointStart() != 0) list.push_back(profile->startStation());
     if (workPointEnd() != 0) list.push_back(profile->endStation());
     const bool stations = workPointKilometre() != 0 || workPointStationMajor() != 0 || workPointStationMinor() != 0;
@@ -436,7 +463,7 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
       const auto marker1 = static_cast<Adesk::GsMarker>(PfGenViewMarker(profile, view));
       const auto marker2 = static_cast<Adesk::GsMarker>(PfGenViewMarker(other, view));
       if (profile->intersectWith(other, ZcDb::kOnBothOperands, crossings, marker1, marker2) == Zcad::eOk)
-        for (int i = 0; i < crossings.length(); ++i) list.push_back(view->transToStEl(crossings[i], 0).x);
+        for (int i = 0; i < crossings.length(); ++i) list.push_back(view.transToStEl(crossings[i], 0).x);
     }
     for (auto [on, source] :
          {std::pair{workPointExtremumProfile1(), profile}, std::pair{workPointExtremumProfile2(), other}}) {
@@ -488,9 +515,8 @@ void KxRsProfileGenerator::generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbP
 // is held there for this generator only.
 void kxpfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
                                KxDbProfileView* view) {
-  const KxPfViewFrame frame = kxpfViewFrame(view);
   const bool hold = KxMtProfile::alignmentProfile() == nullptr;
   if (hold) KxMtProfile::openAlignmentProfile(profile);
-  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, &frame);
+  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, view);
   if (hold) KxMtProfile::closeAlignmentProfile();
 }

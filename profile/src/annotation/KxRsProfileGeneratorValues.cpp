@@ -7,6 +7,7 @@
 
 #include "KxDbProfile.h"
 #include "KxPfProfileDrawCalls.h"
+#include "KxPfGeneratorFrame.h"
 #include "KxPfViewFrame.h"
 #include "KxMtProfile.h"
 #include "KxRsProfilePVI.h"
@@ -322,7 +323,6 @@ bool PfSdIsRange(const KxRsProfileStationDataValue* v) {
 
 void KxRsProfileGenerator::connectToLabelStyle(KxDbLabelStyle* style) const {
   assertReadEnabled();
-  if (style == nullptr) return;
   KxStFeatureData& data = style->featureData();
   switch (generatorType()) {
     case kStationMajor:
@@ -386,8 +386,10 @@ void KxRsProfileGenerator::connectToLabelStyleDataStationData(KxStFeatureData& d
   data.setFeatureGetStationDataFunc(&layout_FeatureGetStationData);
   data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
   data.setFeatureGetIsGraphReversedFunc(&layout_FeatureGetIsGraphReversed);
-  if (layout_data.view != nullptr && style != nullptr)
-    style->layout().setViewScaleSD(layout_data.view->scaleHorizontal, layout_data.view->scaleVertical);
+  if (layout_data.view != nullptr && style != nullptr) {
+    const KxPfViewFrame& view = kxpfGeneratorViewFrame();
+    style->layout().setViewScaleSD(view.scaleHorizontal, view.scaleVertical);
+  }
   for (const wchar_t* position : kPfSdPositions)
     for (const PfGenValueDef& v : kPfSdPositionValues) {
       const CString name = CString(position) + v.name;
@@ -680,9 +682,7 @@ int KxRsProfileGenerator::layout_FeatureGetValueStationData(const CString& name,
     if (tail == rest.GetString() || *tail != L'\0' || n < 1) return 0;
     column = static_cast<int>(n - 1);
   }
-  const int columns = record != nullptr ? record->columnCount() : v->columnCount();
-  // A row shorter than its record (damaged) gives no value instead of reading past it.
-  if (column >= columns || column >= v->columnCount()) return 0;
+  if (column >= record->columnCount()) return 0;
   const CString text = v->valueDisplay(column);
   if (text == L".") return 0;
   value = text;
@@ -695,7 +695,7 @@ int KxRsProfileGenerator::layout_FeatureGetStationData(const CString& caption, K
   if (v == nullptr || v->parentData() == nullptr) return 0;
   const KxRsProfileStationData* record = v->parentData();
   const int column = record->columnIndex(caption);
-  if (column < 0 || column >= v->columnCount() || record->valueType(column) != type) return 0;
+  if (column < 0 || record->valueType(column) != type) return 0;
   v->getValue(column, value);
   return 1;
 }
@@ -704,7 +704,8 @@ int KxRsProfileGenerator::layout_FeatureGetIsGraphReversed(int& reversed) {
   reversed = 0;
   const LayoutData& d = layout_data;
   if (d.generator == nullptr || d.view == nullptr || d.generator->generatorType() != kStationData) return 0;
-  if (d.view->reversed == 0 || d.view->negateOffset == 0) return 0;
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
+  if (view.reversed == 0 || view.negateOffset == 0) return 0;
   reversed = 1;
   return 1;
 }
@@ -714,9 +715,9 @@ int KxRsProfileGenerator::layout_FeatureGetIsGraphReversed(int& reversed) {
 int KxRsProfileGenerator::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
                                                     const KxRsLabelEntity* part) {
   const LayoutData& d = layout_data;
-  if (d.view == nullptr) return 0;
+  const KxPfViewFrame& view = kxpfGeneratorViewFrame();
   const KxRsProfilePVI* pvi = PfGenContextPVI();
-  const double top = d.view->endElevation, bottom = d.view->startElevation;
+  const double top = view.endElevation, bottom = view.startElevation;
   ZcGePoint2d p(KxSt::kNoValue, KxSt::kNoValue);
   const bool curve = pvi != nullptr && pvi->curveType() != KxRsProfilePVI::kCurveNone;
   auto onSegment = [&](const ZcGeLineSeg2d& seg, int which) {
@@ -818,11 +819,11 @@ int KxRsProfileGenerator::layout_FeatureGetLocation(unsigned long code, ZcGePoin
   const int dimensionType = d.generator != nullptr ? d.generator->dimensionType() : kDimensionUp;
   const double dimensionValue = d.generator != nullptr ? d.generator->dimensionValue() : 0.0;
   if (dimension && dimensionType == kDimensionElevation) p.y = dimensionValue;
-  const ZcGePoint3d at = d.view->transToAcad(p, 0);
+  const ZcGePoint3d at = view.transToAcad(p, 0);
   point.set(at.x, at.y);
   if (dimension && dimensionType == kDimensionUp) point.y += dimensionValue;
   if (dimension && dimensionType == kDimensionDown) point.y -= dimensionValue;
-  return d.view->acadBound().contains(point) ? 1 : 0;
+  return view.acadBound().contains(point) ? 1 : 0;
 }
 
 int KxRsProfileGenerator::layout_FeatureGetDirection(ZcGeVector2d& direction) {
@@ -833,7 +834,7 @@ int KxRsProfileGenerator::layout_FeatureGetDirection(ZcGeVector2d& direction) {
     case kStationMinor:
     case kStartEnd:
       if (d.drawnProfile != nullptr && d.view != nullptr)
-        direction = kxpfProfileDirectionAt(d.drawnProfile, d.station, *d.view);
+        direction = d.drawnProfile->directionAt(d.station, d.view);
       break;
     case kPVI:
     case kCurveCrest:
@@ -841,8 +842,9 @@ int KxRsProfileGenerator::layout_FeatureGetDirection(ZcGeVector2d& direction) {
     case kStationData: direction = ZcGeVector2d(1.0, 0.0); break;
     case kTangent:
       if (const KxRsProfilePVI* pvi = PfGenContextPVI(); pvi != nullptr && d.view != nullptr) {
+        const KxPfViewFrame& view = kxpfGeneratorViewFrame();
         const ZcGeLineSeg2d t = pvi->tangentBefore(0);
-        const ZcGePoint3d a = d.view->transToAcad(t.startPoint(), 0), b = d.view->transToAcad(t.endPoint(), 0);
+        const ZcGePoint3d a = view.transToAcad(t.startPoint(), 0), b = view.transToAcad(t.endPoint(), 0);
         direction = ZcGeVector2d(b.x - a.x, b.y - a.y);
       }
       break;

@@ -11,24 +11,23 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// The drawing's default format of a value type: the working drawing's
-// settings value, or the type's built-in format before settings exist.
+// The drawing's default format of a value type: the format of the working
+// drawing's settings value. A type that has no settings value (a type byte
+// outside the known types, read from a damaged file and passed on by a
+// merge, or no drawing settings at all) would be dereferenced as null and
+// stop the host: it gets the type's built-in format instead (empty for an
+// unknown type).
 CString PfSdDefaultFormat(int type) {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
   if (KxStValue* value = kxstSettingsValue(static_cast<KxSt::ValueType>(type), db, nullptr); value != nullptr)
     return value->formatString();
   return kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type), nullptr, nullptr);
-}
-
-// Column operations given an index outside the columns do nothing (or give
-// an empty answer) instead of reading or writing past the arrays.
-bool PfSdValidColumn(const std::vector<CString>& captions, int index) {
-  return index >= 0 && index < static_cast<int>(captions.size());
 }
 
 }  // namespace
@@ -49,6 +48,7 @@ void KxRsProfileStationData::copyFieldsFrom(const KxRsProfileStationData& other)
   m_startElevationDefault = other.m_startElevationDefault;
   m_useEndElevation = other.m_useEndElevation;
   m_endElevationDefault = other.m_endElevationDefault;
+  m_columnCount = other.m_columnCount;
   m_captions = other.m_captions;
   m_valueTypes = other.m_valueTypes;
   m_valueFormats = other.m_valueFormats;
@@ -58,6 +58,8 @@ void KxRsProfileStationData::copyFieldsFrom(const KxRsProfileStationData& other)
 }
 
 KxRsProfileStationData& KxRsProfileStationData::operator=(const KxRsProfileStationData& other) {
+  // Assigned to itself, the record would delete its values before copying
+  // them and lose every row.
   if (this == &other) return *this;
   assertWriteEnabled();
   other.assertReadEnabled();
@@ -95,16 +97,12 @@ KxRsProfileStationDataValue* KxRsProfileStationData::newValue() {
 }
 
 int KxRsProfileStationData::append(KxRsProfileStationDataValue* value) {
-  // A null row is refused (0): every user of the list would crash on it.
-  if (value == nullptr) return 0;
   assertWriteEnabled();
   takeValue(value);
   return 1;
 }
 
 int KxRsProfileStationData::insertAt(int index, KxRsProfileStationDataValue* value) {
-  // A null row or a place outside the list is refused (0) instead of corrupting the list.
-  if (value == nullptr || index < 0 || index > count()) return 0;
   assertWriteEnabled();
   takeValue(value);
   m_values.pop_back();
@@ -114,9 +112,7 @@ int KxRsProfileStationData::insertAt(int index, KxRsProfileStationDataValue* val
 
 KxRsProfileStationDataValue* KxRsProfileStationData::at(int index) const {
   assertReadEnabled();
-  // An index outside the list gives null instead of reading past it.
-  if (index < 0 || index >= static_cast<int>(m_values.size())) return nullptr;
-  return m_values[static_cast<std::size_t>(index)];
+  return m_values.at(static_cast<std::size_t>(index));
 }
 
 int KxRsProfileStationData::count() const {
@@ -125,10 +121,8 @@ int KxRsProfileStationData::count() const {
 }
 
 void KxRsProfileStationData::removeAt(int index) {
-  // An index outside the list changes nothing instead of freeing a stray pointer.
-  if (index < 0 || index >= static_cast<int>(m_values.size())) return;
   assertWriteEnabled();
-  delete m_values[static_cast<std::size_t>(index)];
+  delete m_values.at(static_cast<std::size_t>(index));
   m_values.erase(m_values.begin() + index);
 }
 
@@ -177,7 +171,7 @@ void KxRsProfileStationData::setEndElevationDefault(double value) {
 
 int KxRsProfileStationData::columnCount() const {
   assertReadEnabled();
-  return static_cast<int>(m_captions.size());
+  return m_columnCount;
 }
 
 int KxRsProfileStationData::columnAppend(const CString& caption, KxSt::ValueType valueType, const CString& format) {
@@ -189,6 +183,7 @@ int KxRsProfileStationData::columnAppend(const CString& caption, KxSt::ValueType
   m_defaultIntegers.push_back(0);
   m_defaultReals.push_back(0.0);
   m_defaultTexts.push_back(CString());
+  ++m_columnCount;
   for (KxRsProfileStationDataValue* value : m_values) {
     value->m_integers.push_back(0);
     value->m_reals.push_back(0.0);
@@ -198,7 +193,7 @@ int KxRsProfileStationData::columnAppend(const CString& caption, KxSt::ValueType
 }
 
 void KxRsProfileStationData::columnRemoveAt(int index) {
-  if (!PfSdValidColumn(m_captions, index)) return;
+  if (m_columnCount <= 0 || index < 0 || index >= m_columnCount) return;
   assertWriteEnabled();
   const auto at = static_cast<std::ptrdiff_t>(index);
   m_captions.erase(m_captions.begin() + at);
@@ -207,8 +202,8 @@ void KxRsProfileStationData::columnRemoveAt(int index) {
   m_defaultIntegers.erase(m_defaultIntegers.begin() + at);
   m_defaultReals.erase(m_defaultReals.begin() + at);
   m_defaultTexts.erase(m_defaultTexts.begin() + at);
+  --m_columnCount;
   for (KxRsProfileStationDataValue* value : m_values) {
-    if (index >= value->columnCount()) continue;
     value->m_integers.erase(value->m_integers.begin() + at);
     value->m_reals.erase(value->m_reals.begin() + at);
     value->m_texts.erase(value->m_texts.begin() + at);
@@ -224,25 +219,28 @@ int KxRsProfileStationData::columnIndex(const CString& caption) const {
 
 CString KxRsProfileStationData::valueCaption(int index) const {
   assertReadEnabled();
-  return PfSdValidColumn(m_captions, index) ? m_captions[static_cast<std::size_t>(index)] : CString();
+  return m_captions.at(static_cast<std::size_t>(index));
 }
 
 int KxRsProfileStationData::setValueCaption(int index, const CString& caption) {
-  if (!PfSdValidColumn(m_captions, index) || caption.IsEmpty() || columnIndex(caption) >= 0) return 0;
+  if (caption.IsEmpty() || columnIndex(caption) >= 0) return 0;
   assertWriteEnabled();
-  m_captions[static_cast<std::size_t>(index)] = caption;
+  m_captions.at(static_cast<std::size_t>(index)) = caption;
   return 1;
 }
 
 int KxRsProfileStationData::valueType(int index) const {
   assertReadEnabled();
-  return PfSdValidColumn(m_captions, index) ? m_valueTypes[static_cast<std::size_t>(index)] : -1;
+  return m_valueTypes.at(static_cast<std::size_t>(index));
 }
 
-int KxRsProfileStationData::valueType(const CString& caption) const { return valueType(columnIndex(caption)); }
+int KxRsProfileStationData::valueType(const CString& caption) const {
+  const int index = columnIndex(caption);
+  return index >= 0 ? valueType(index) : -1;
+}
 
 void KxRsProfileStationData::setValueType(int index, int type) {
-  if (!PfSdValidColumn(m_captions, index) || m_valueTypes[static_cast<std::size_t>(index)] == type) return;
+  if (m_valueTypes.at(static_cast<std::size_t>(index)) == type) return;
   assertWriteEnabled();
   const auto i = static_cast<std::size_t>(index);
   m_valueTypes[i] = type;
@@ -254,13 +252,12 @@ void KxRsProfileStationData::setValueType(int index, int type) {
 
 CString KxRsProfileStationData::valueFormat(int index) const {
   assertReadEnabled();
-  return PfSdValidColumn(m_captions, index) ? m_valueFormats[static_cast<std::size_t>(index)] : CString();
+  return m_valueFormats.at(static_cast<std::size_t>(index));
 }
 
 void KxRsProfileStationData::setValueFormat(int index, const CString& format) {
-  if (!PfSdValidColumn(m_captions, index)) return;
   assertWriteEnabled();
-  m_valueFormats[static_cast<std::size_t>(index)] = format;
+  m_valueFormats.at(static_cast<std::size_t>(index)) = format;
 }
 
 int KxRsProfileStationData::getDefaultValue(int index, int& value) const {
@@ -277,35 +274,32 @@ int KxRsProfileStationData::getDefaultValue(int index, CString& value) const {
 }
 
 int KxRsProfileStationData::setDefaultValue(int index, int value) {
-  if (!PfSdValidColumn(m_captions, index)) return 0;
   assertWriteEnabled();
-  m_defaultIntegers[static_cast<std::size_t>(index)] = value;
+  m_defaultIntegers.at(static_cast<std::size_t>(index)) = value;
   return 1;
 }
 int KxRsProfileStationData::setDefaultValue(int index, double value) {
-  if (!PfSdValidColumn(m_captions, index)) return 0;
   assertWriteEnabled();
-  m_defaultReals[static_cast<std::size_t>(index)] = value;
+  m_defaultReals.at(static_cast<std::size_t>(index)) = value;
   return 1;
 }
 int KxRsProfileStationData::setDefaultValue(int index, const CString& value) {
-  if (!PfSdValidColumn(m_captions, index)) return 0;
   assertWriteEnabled();
-  m_defaultTexts[static_cast<std::size_t>(index)] = value;
+  m_defaultTexts.at(static_cast<std::size_t>(index)) = value;
   return 1;
 }
 
 int KxRsProfileStationData::defaultValueInteger(int index) const {
   assertReadEnabled();
-  return PfSdValidColumn(m_captions, index) ? m_defaultIntegers[static_cast<std::size_t>(index)] : 0;
+  return m_defaultIntegers.at(static_cast<std::size_t>(index));
 }
 double KxRsProfileStationData::defaultValueDouble(int index) const {
   assertReadEnabled();
-  return PfSdValidColumn(m_captions, index) ? m_defaultReals[static_cast<std::size_t>(index)] : 0.0;
+  return m_defaultReals.at(static_cast<std::size_t>(index));
 }
 CString KxRsProfileStationData::defaultValueString(int index) const {
   assertReadEnabled();
-  return PfSdValidColumn(m_captions, index) ? m_defaultTexts[static_cast<std::size_t>(index)] : CString();
+  return m_defaultTexts.at(static_cast<std::size_t>(index));
 }
 
 void KxRsProfileStationData::setData(const CString& name, const CString& description, int isValueRange,
@@ -325,21 +319,13 @@ void KxRsProfileStationData::setData(const CString& name, const CString& descrip
   m_startElevationDefault = startElevationDefault;
   m_useEndElevation = useEndElevation;
   m_endElevationDefault = endElevationDefault;
-  // The column count is the length of the arrays; arrays of another length
-  // are brought to it so that no column access reads past them.
-  const std::size_t n = columnCount > 0 ? static_cast<std::size_t>(columnCount) : 0;
+  m_columnCount = columnCount;
   m_captions = captions;
-  m_captions.resize(n);
   m_valueTypes = valueTypes;
-  m_valueTypes.resize(n, KxSt::kValueString);
   m_valueFormats = valueFormats;
-  m_valueFormats.resize(n);
   m_defaultIntegers = defaultIntegers;
-  m_defaultIntegers.resize(n, 0);
   m_defaultReals = defaultReals;
-  m_defaultReals.resize(n, 0.0);
   m_defaultTexts = defaultTexts;
-  m_defaultTexts.resize(n);
 }
 
 void KxRsProfileStationData::getData(CString& name, CString& description, int& isValueRange, int& useElevation,
@@ -358,7 +344,7 @@ void KxRsProfileStationData::getData(CString& name, CString& description, int& i
   startElevationDefault = m_startElevationDefault;
   useEndElevation = m_useEndElevation;
   endElevationDefault = m_endElevationDefault;
-  columnCount = static_cast<int>(m_captions.size());
+  columnCount = m_columnCount;
   captions = m_captions;
   valueTypes = m_valueTypes;
   valueFormats = m_valueFormats;
@@ -381,8 +367,8 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeDouble(m_startElevationDefault);
   filer->writeBoolean(m_useEndElevation);
   filer->writeDouble(m_endElevationDefault);
-  filer->writeInt32(static_cast<std::int32_t>(m_captions.size()));
-  for (std::size_t i = 0; i < m_captions.size(); ++i) {
+  filer->writeInt32(m_columnCount);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(m_columnCount, 0)); ++i) {
     filer->writeString(m_captions[i]);
     filer->writeUInt8(static_cast<std::uint8_t>(m_valueTypes[i]));
     filer->writeString(m_valueFormats[i]);
@@ -410,6 +396,7 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
   m_defaultIntegers.clear();
   m_defaultReals.clear();
   m_defaultTexts.clear();
+  m_columnCount = 0;
   int flag = 0;
   auto readColumn = [&](const CString& caption) {
     std::uint8_t type = 0;
@@ -427,6 +414,7 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
     m_defaultIntegers.push_back(integer);
     m_defaultReals.push_back(real);
     m_defaultTexts.push_back(text);
+    ++m_columnCount;
   };
   auto readColumns = [&]() {
     std::int32_t n = 0;
@@ -463,6 +451,7 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
     m_defaultIntegers.push_back(integer);
     m_defaultReals.push_back(real);
     m_defaultTexts.push_back(text);
+    m_columnCount = 1;
   } else if (version >= 2) {
     filer->readString(m_name);
     filer->readString(m_description);
@@ -494,10 +483,11 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
       delete value;
       return es;
     }
-    // A row filed with another number of columns than its record would be
-    // read past its end by every column access: it is brought to the
-    // record's columns (missing entries 0, 0.0 and "").
-    const std::size_t columns = m_captions.size();
+    // A row filed with another number of columns than its record (a damaged
+    // or mixed file) would make every column access within the record's
+    // columns read past the row's arrays and stop the host: the row is
+    // brought to the record's columns (missing entries 0, 0.0 and "").
+    const auto columns = static_cast<std::size_t>(std::max(m_columnCount, 0));
     value->m_integers.resize(columns, 0);
     value->m_reals.resize(columns, 0.0);
     value->m_texts.resize(columns, CString());

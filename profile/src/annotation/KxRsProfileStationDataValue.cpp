@@ -23,11 +23,15 @@ double KxRsProfileStationDataValue::realStationTolerance = 0.01;
 
 namespace {
 
+// The PVI index meaning "the last PVI of the profile, however many" (the
+// largest 32-bit integer).
+constexpr int kPfSdLastPVI = 2147483647;
+
 // A (station, PVI index) pair resolved against the profile; free stations
 // snap to the profile's start or end when `snap` is set.
 double PfSdResolve(const KxDbProfile* profile, double station, int index, bool snap) {
   const int pvis = profile != nullptr ? profile->pviCount() : 0;
-  if (index == KxRsProfileStationDataValue::kLastPVI && pvis > 0) return profile->pviLast()->station();
+  if (index == kPfSdLastPVI && pvis > 0) return profile->pviLast()->station();
   if (index == -1) {
     if (!snap || profile == nullptr) return station;
     const double first = pvis > 0 ? profile->pviAt(0)->station() : 0.0;
@@ -218,6 +222,9 @@ CString KxRsProfileStationDataValue::valueDisplay(int index) const {
   const CString name = m_pParent->name();
   std::unique_ptr<KxStValue> value(
       kxstDefaultValue(static_cast<KxSt::ValueType>(m_pParent->valueType(index)), name.GetString(), nullptr));
+  // A column type that names no value type (a type byte read from a damaged
+  // file) makes no value object: using it would dereference null and stop
+  // the host, so the stored text is shown as it is.
   if (!value) return text;
   value->setFormatString(m_pParent->valueFormat(index));
   switch (value->valueType()) {
@@ -237,6 +244,8 @@ double KxRsProfileStationDataValue::valueForExpression(int index) const {
   if (!kxstStringToDouble(m_texts.at(index), parsed)) return 0.0;
   return parsed;
 }
+
+KxRsProfileStationData* KxRsProfileStationDataValue::parentData() const { return m_pParent; }
 
 int KxRsProfileStationDataValue::valueType(int index) const {
   assertReadEnabled();

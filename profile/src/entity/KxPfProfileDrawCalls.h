@@ -26,10 +26,9 @@ void kxpfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldD
 // real station of a point value; nothing when there is no such record.
 void kxpfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations);
 
-// The drawing direction at the station in the frame a view fills, as
-// `KxDbProfile::directionAt` gives it in the view; for the label generators,
-// which hold a frame only (also in the parts of a broken grid). The profile's
-// code defines it.
+// The drawing direction at the station in the frame a view fills (also in
+// the parts of a broken grid): what `KxDbProfile::directionAt` gives in the
+// view. The profile's code defines it.
 ZcGeVector2d kxpfProfileDirectionAt(const KxDbProfile* profile, double station, const KxPfViewFrame& view);
 
 // A profile view as the view base it derives from, through which the

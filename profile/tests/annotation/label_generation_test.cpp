@@ -8,6 +8,7 @@
 #include "KxDbProfileView.h"
 #include "KxMtProfile.h"
 #include "KxPfModuleQueries.h"
+#include "KxPfProfileDrawCalls.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileLabel.h"
 #include "KxRsProfilePVI.h"
@@ -35,6 +36,7 @@
 #include <mfc/Variant.h>
 #include <ProfileTestKit.h>
 #include <rx/ModuleLoader.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,7 @@
 #include <memory>
 #include <numbers>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -125,8 +128,7 @@ protected:
     ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
     ASSERT_EQ(zcdbOpenObject(v, viewId, ZcDb::kForRead), Zcad::eOk);
     KxMtProfile::openAlignmentProfile(p);
-    const KxPfViewFrame frame = kxpfViewFrame(v);
-    g.generateLabels(&rec, p, &frame);
+    g.generateLabels(&rec, p, v);
     KxMtProfile::closeAlignmentProfile();
     v->close();
     p->close();
@@ -153,7 +155,6 @@ protected:
     KxDbProfile* drawn = nullptr;
     KxDbProfile* other = nullptr;
     KxDbProfileView* view = nullptr;
-    KxPfViewFrame frame;
     ~Context() {
       LnGen::clearLayout();
       KxMtProfile::closeAlignmentProfile();
@@ -171,8 +172,7 @@ protected:
     KxMtProfile::openAlignmentProfile(c.drawn);
     LnGen::layout_data.drawnProfile = c.drawn;
     LnGen::layout_data.otherProfile = c.other;
-    c.frame = kxpfViewFrame(c.view);
-    LnGen::layout_data.view = &c.frame;
+    LnGen::layout_data.view = c.view;
     LnGen::layout_data.generator = g;
   }
   static double Real(const COleVariant& v) { return v.vt == VT_R8 ? v.dblVal : v.vt == VT_I4 ? v.lVal : -7.0; }
@@ -233,14 +233,12 @@ TEST_F(ProfileLabelGeneration, EachKindPicksItsStations) {
   ranged.setVisibility(0);
   EXPECT_TRUE(Ticks(ranged).empty());
 
-  // Without a second profile the vertical-geometry kinds draw nothing; a
-  // style that is gone draws nothing and nothing aborts.
+  // Without a second profile the vertical-geometry kinds draw nothing (a
+  // generator without a style aborts: FailedOpensAbort).
   LnGen lonely;
   lonely.setGeneratorType(LnGen::kVGPPositive);
   lonely.setStyleId(AddStyle(50));
   EXPECT_TRUE(Ticks(lonely).empty());
-  LnGen styleless;
-  EXPECT_TRUE(Ticks(styleless).empty());
   EXPECT_EQ(LnGen::layout_data.generator, nullptr);
   EXPECT_EQ(LnGen::layout_data.pviIndex, -1);
 
@@ -379,7 +377,12 @@ TEST_F(ProfileLabelGeneration, GripMovedLabelsStillDrawInPlace) {
     KxRsProfileLabel moved;
     moved.setIsPinned(pinnedFlag);
     g.setOverrideLabel(last, moved);
-    g.moveGripPoint(static_cast<int>(last), 0.0, ZcGeVector2d(5.0, 7.0), nullptr, nullptr);
+    ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
+    KxDbProfileView* v = nullptr;
+    ASSERT_EQ(zcdbOpenObject(v, viewId, ZcDb::kForRead), Zcad::eOk);
+    g.moveGripPoint(static_cast<int>(last), 0.0, ZcGeVector2d(5.0, 7.0), p, v);
+    v->close();
+    p->close();
     const std::vector<ZcGePoint2d> after = positions();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_TRUE(after[0].isEqualTo(before[0]));
@@ -611,13 +614,18 @@ TEST_F(ProfileLabelGeneration, GripAnchorsPinnedDragsAndAnErasedOtherProfile) {
     KxRsProfileLabel item;
     item.setIsPinned(c.pinned);
     g.setOverrideLabel(static_cast<unsigned long>(last), item);
-    const KxPfViewFrame frame = kxpfViewFrame(v);
-    EXPECT_EQ(g.moveGripPoint(last, 0.0, ZcGeVector2d(3.0, 4.0), p, &frame), 1);
-    EXPECT_TRUE(g.overrideLabel(static_cast<unsigned long>(last))->offset().isEqualTo(c.offset));
+    EXPECT_EQ(g.moveGripPoint(last, 0.0, ZcGeVector2d(3.0, 4.0), p, v), 1);
+    // A pinned item sits at its offset; an unpinned one at the anchor (the
+    // grip point of a generator with nothing stored) moved by it.
+    LnGen bare;
+    bare.setGeneratorType(c.type);
+    const ZcGePoint3d anchor = bare.gripPoint(last, 0.0, p, v);
+    const ZcGePoint3d expected =
+        c.pinned != 0 ? ZcGePoint3d(c.offset.x, c.offset.y, 0.0) : anchor + ZcGeVector3d(c.offset.x, c.offset.y, 0.0);
+    EXPECT_TRUE(g.gripPoint(last, 0.0, p, v).isEqualTo(expected));
   }
   LnGen fresh;
-  const KxPfViewFrame frame = kxpfViewFrame(v);
-  EXPECT_TRUE(fresh.gripPoint(last, 0.0, p, &frame).isEqualTo(ZcGePoint3d(1300.0, 150.0, 0.0)));
+  EXPECT_TRUE(fresh.gripPoint(last, 0.0, p, v).isEqualTo(ZcGePoint3d(1300.0, 150.0, 0.0)));
   v->close();
   p->close();
 
@@ -629,9 +637,127 @@ TEST_F(ProfileLabelGeneration, GripAnchorsPinnedDragsAndAnErasedOtherProfile) {
   ASSERT_EQ(p->erase(), Zcad::eOk);
   p->close();
   EXPECT_TRUE(g.profile().isNull());
-  LnGen back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(g)), Zcad::eOk);
-  EXPECT_EQ(back.storedProfile(), ground);
+  // The stored id is filed: the bytes are those of a generator given the id
+  // while its profile still existed.
+  LnGen same;
+  same.setProfile(ground);
+  EXPECT_EQ(kxp::testing::filedBytes(g), kxp::testing::filedBytes(same));
+  LnGen none;
+  EXPECT_NE(kxp::testing::filedBytes(g), kxp::testing::filedBytes(none));
 }
+
+// A failed open of a style the generator draws with, of the second profile
+// stops the host through the failed-open abort, named for the generator: a
+// generator without a style, a style erased since, a minor without a style.
+TEST_F(ProfileLabelGeneration, FailedOpensAbort) {
+  const ZcDbObjectId erased = AddStyle(10);
+  {
+    ZcDbObject* o = nullptr;
+    ASSERT_EQ(zcdbOpenObject(o, erased, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(o->erase(), Zcad::eOk);
+    o->close();
+  }
+  const ZcDbObjectId good = AddStyle(20);
+  {
+    KxDbProfile* p = nullptr;
+    ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForWrite), Zcad::eOk);
+    auto* record = new KxRsProfileStationData();
+    record->setName(L"Трубы");
+    record->columnAppend(L"Тип", KxSt::kValueString, L"");
+    record->newValue()->setStation(50.0);
+    p->stationDataSet().append(record);
+    p->close();
+  }
+  struct Case {
+    const char* what;
+    LnGen::GeneratorType kind;
+    ZcDbObjectId style;
+    bool minorWithoutStyle = false;
+    bool withSecond = false;
+  } cases[] = {{"PVIs, no style", LnGen::kPVI, ZcDbObjectId::kNull},
+               {"PVIs, erased style", LnGen::kPVI, erased},
+               {"ends, no style", LnGen::kStartEnd, ZcDbObjectId::kNull},
+               {"tangents, no style", LnGen::kTangent, ZcDbObjectId::kNull},
+               {"major stations, minor without style", LnGen::kStationMajor, good, true},
+               {"station data, no style", LnGen::kStationData, ZcDbObjectId::kNull},
+               {"work elevations, no style", LnGen::kWorkElevation, ZcDbObjectId::kNull, false, true},
+               {"vertical geometry, no style", LnGen::kVGPPositive, ZcDbObjectId::kNull, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LnGen g;
+    g.setGeneratorType(c.kind);
+    g.setStyleId(c.style);
+    g.setStationDataName(L"Трубы");
+    if (c.withSecond) g.setProfile(ground);
+    if (c.minorWithoutStyle) {
+      auto* minor = new LnGen();
+      minor->setGeneratorType(LnGen::kStationMinor);
+      minor->setStep(20.0);
+      g.minorAppend(minor);
+    }
+    // The objects opened for the draw are closed however it ends.
+    struct Opened {
+      KxDbProfile* p = nullptr;
+      KxDbProfileView* v = nullptr;
+      ~Opened() {
+        LnGen::clearLayout();
+        KxMtProfile::closeAlignmentProfile();
+        if (v != nullptr) v->close();
+        if (p != nullptr) p->close();
+      }
+    } o;
+    ASSERT_EQ(zcdbOpenObject(o.p, design, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(o.v, viewId, ZcDb::kForRead), Zcad::eOk);
+    KxMtProfile::openAlignmentProfile(o.p);
+    kxp::RecordingDraw rec;
+    EXPECT_ZCRX_ABORT(g.generateLabels(&rec, o.p, o.v), L"KxRsProfileGenerator");
+  }
+  // Without a second profile the vertical-geometry kinds open nothing.
+  LnGen vgp;
+  vgp.setGeneratorType(LnGen::kVGPNegative);
+  kxp::RecordingDraw rec;
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { Generate(vgp, rec); }).has_value());
+}
+
+// A profile whose alignment is gone leaves no alignment to ask for its
+// stations or plan points: the profile's drawing of its major-station and
+// plan-point labels draws none of them instead of stopping the host.
+TEST_F(ProfileLabelGeneration, ProfileWithoutAlignmentDrawsNoStationLabels) {
+  auto* lone = new KxDbProfile();
+  for (const auto& [s, e] : {std::pair{0.0, 100.0}, std::pair{300.0, 105.0}}) lone->pviAppend(s, e);
+  lone->viewAppend(viewId);
+  ZcDbObjectId loneId;
+  ASSERT_EQ(db->addZcDbObject(loneId, lone), Zcad::eOk);
+  lone->close();
+  const ZcDbObjectId style = AddStyle(20);
+  for (LnGen::GeneratorType kind : {LnGen::kStationMajor, LnGen::kHGP}) {
+    LnGen g;
+    g.setGeneratorType(kind);
+    g.setStyleId(style);
+    auto* minor = new LnGen();
+    minor->setGeneratorType(LnGen::kStationMinor);
+    minor->setStyleId(style);
+    g.minorAppend(minor);
+    KxDbProfile* p = nullptr;
+    KxDbProfileView* v = nullptr;
+    ASSERT_EQ(zcdbOpenObject(p, loneId, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(v, viewId, ZcDb::kForRead), Zcad::eOk);
+    kxp::RecordingDraw rec;
+    kxpfGenerateProfileLabels(&g, &rec, p, v);
+    EXPECT_TRUE(rec.callsOf(kxp::GiCall::Polyline).empty());
+    v->close();
+    p->close();
+  }
+}
+
+// The given-PVI forms of the tangent and curve values are protected: only
+// the generator and the element table reach them.
+template <class P>
+concept LnGivenPVIFormsReachable = requires(P* pvi, COleVariant& v) {
+  LnGen::layout_FeatureGetValueTangent(pvi, CString(), v, nullptr);
+  LnGen::layout_FeatureGetValueCurve(pvi, CString(), v, nullptr);
+};
+static_assert(!LnGivenPVIFormsReachable<KxRsProfilePVI>);
+static_assert(std::is_same_v<decltype(LnGen::LayoutData::view), KxDbProfileView*>);
 
 }  // namespace

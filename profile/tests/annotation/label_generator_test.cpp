@@ -18,10 +18,18 @@
 #include <optional>
 
 #include <cstdint>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+// The major-station link of a generator, which has no accessor.
+struct KxRsProfileGeneratorTestAccess {
+  static const KxRsProfileGenerator* major(const KxRsProfileGenerator* g) { return g->m_pMajor; }
+};
+
 namespace {
+
+const KxRsProfileGenerator* LgMajor(const KxRsProfileGenerator* g) { return KxRsProfileGeneratorTestAccess::major(g); }
 
 using LgBytes = std::vector<std::uint8_t>;
 using LgGen = KxRsProfileGenerator;
@@ -58,43 +66,44 @@ TEST(ProfileLabelGenerator, DefaultsNamesAndCopies) {
   target = major;
   ASSERT_EQ(target.minorCount(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(target.minorAt(i)->majorGenerator(), &target);
+    EXPECT_EQ(LgMajor(target.minorAt(i)), &target);
     EXPECT_NE(target.minorAt(i), major.minorAt(i));
   }
   EXPECT_EQ(target.minorAt(2)->step(), 5.0);
-  EXPECT_EQ(target.minorAt(3), nullptr);
-  target.minorRemoveAt(7);
-  EXPECT_EQ(target.minorCount(), 3);
 }
 
 TEST(ProfileLabelGenerator, DraggedLabelsMoveButNeitherCopyNorFile) {
   LgGen g;
   g.setGeneratorType(LgGen::kStationMajor);  // anchored at the origin
+  const ZcGePoint3d origin = ZcGePoint3d::kOrigin;
+  auto grip = [](const LgGen& gen, int number) { return gen.gripPoint(number, 0.0, nullptr, nullptr); };
+  EXPECT_TRUE(grip(g, 7).isEqualTo(origin));  // nothing stored: the anchor
   EXPECT_EQ(g.moveGripPoint(7, 0.0, ZcGeVector2d(3, 4), nullptr, nullptr), 1);
-  ASSERT_NE(g.overrideLabel(7), nullptr);
-  EXPECT_TRUE(g.overrideLabel(7)->offset().isEqualTo(ZcGeVector2d(3, 4)));
-  EXPECT_TRUE(g.gripPoint(7, 0.0, nullptr, nullptr).isEqualTo(ZcGePoint3d(3, 4, 0)));
+  EXPECT_TRUE(grip(g, 7).isEqualTo(ZcGePoint3d(3, 4, 0)));
+  // A pinned item sits at its offset, which is drag + anchor.
   KxRsProfileLabel pinned;
   pinned.setIsPinned(1);
   g.setOverrideLabel(8, pinned);
   g.moveGripPoint(8, 0.0, ZcGeVector2d(1, 2), nullptr, nullptr);
-  EXPECT_TRUE(g.overrideLabel(8)->offset().isEqualTo(ZcGeVector2d(1, 2)));
+  EXPECT_TRUE(grip(g, 8).isEqualTo(ZcGePoint3d(1, 2, 0)));
 
   // A copy starts without them; assignment neither copies nor clears them;
   // the record does not hold them.
   LgGen copy(g);
-  EXPECT_EQ(copy.overrideLabelCount(), 0);
+  EXPECT_TRUE(grip(copy, 7).isEqualTo(origin));
   LgGen target;
+  target.setGeneratorType(LgGen::kStationMajor);
   target.moveGripPoint(9, 0.0, ZcGeVector2d(1, 1), nullptr, nullptr);
   target = g;
-  EXPECT_EQ(target.overrideLabelCount(), 1);
-  EXPECT_NE(target.overrideLabel(9), nullptr);
+  EXPECT_TRUE(grip(target, 9).isEqualTo(ZcGePoint3d(1, 1, 0)));
+  EXPECT_TRUE(grip(target, 7).isEqualTo(origin));
   LgGen back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(g)), Zcad::eOk);
-  EXPECT_EQ(back.overrideLabelCount(), 0);
+  EXPECT_TRUE(grip(back, 7).isEqualTo(origin));
   EXPECT_EQ(kxp::testing::filedBytes(back), kxp::testing::filedBytes(LgGen(g)));
   g.removeAll();
-  EXPECT_EQ(g.overrideLabelCount(), 0);
+  EXPECT_TRUE(grip(g, 7).isEqualTo(origin));
+  EXPECT_TRUE(grip(g, 8).isEqualTo(origin));
 
   // A profile label copies only its owner; its record is its version alone.
   KxRsProfileLabel moved;
@@ -217,7 +226,7 @@ TEST(ProfileLabelSet, MinorsFollowTheirMajorAndSortByKind) {
   ASSERT_EQ(set.count(), 3);
   EXPECT_EQ(set.at(0)->minorCount(), 0);
   EXPECT_EQ(set.at(1)->generatorType(), LgGen::kStationMinor);
-  EXPECT_EQ(set.at(1)->majorGenerator(), set.at(0));
+  EXPECT_EQ(LgMajor(set.at(1)), set.at(0));
   EXPECT_EQ(set.at(1)->ownerDbObject(), &set);
   // Without a major at the end a minor is refused and stays with the caller.
   auto stray = std::make_unique<LgGen>();
@@ -230,7 +239,7 @@ TEST(ProfileLabelSet, MinorsFollowTheirMajorAndSortByKind) {
   auto* minor = new LgGen();
   minor->setGeneratorType(LgGen::kStationMinor);
   EXPECT_EQ(sorted.insertAt(3, minor), 1);  // no major before: inserted unlinked
-  EXPECT_EQ(minor->majorGenerator(), nullptr);
+  EXPECT_EQ(LgMajor(minor), nullptr);
   // An index outside the list leaves the list as it was; the generator is
   // still linked to the major before that index (none here) and takes the
   // set's owner.
@@ -252,14 +261,14 @@ TEST(ProfileLabelSet, MinorsFollowTheirMajorAndSortByKind) {
   // the major and is linked to the copy of it.
   KxDbProfileLabelSet copy(sorted);
   ASSERT_EQ(copy.count(), 4);
-  EXPECT_EQ(copy.at(1)->majorGenerator(), copy.at(0));
+  EXPECT_EQ(LgMajor(copy.at(1)), copy.at(0));
 
   // Embedded in a profile, the generators report to it; copies are deep.
   KxDbProfile profile;
   profile.labelSet() = set;
   EXPECT_EQ(profile.labelSet().at(0)->ownerDbObject(), &profile);
   EXPECT_EQ(profile.labelSet().at(1)->ownerDbObject(), &profile);
-  EXPECT_EQ(profile.labelSet().at(1)->majorGenerator(), profile.labelSet().at(0));
+  EXPECT_EQ(LgMajor(profile.labelSet().at(1)), profile.labelSet().at(0));
   EXPECT_NE(profile.labelSet().at(0), set.at(0));
   EXPECT_EQ(set.at(0)->ownerDbObject(), &set);
 
@@ -280,9 +289,10 @@ TEST(ProfileLabelSet, RoundTripLinksMinorsAndDamageFails) {
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
   ASSERT_EQ(back.count(), 3);
-  EXPECT_EQ(back.at(1)->majorGenerator(), back.at(0));
+  EXPECT_EQ(LgMajor(back.at(1)), back.at(0));
   EXPECT_EQ(back.at(2)->showPVILabelInCurve(), 1);
-  EXPECT_EQ(back.at(0)->overrideLabel(3), nullptr);  // dragged labels are not filed
+  // Dragged labels are not filed: the major's label 3 is back at its anchor.
+  EXPECT_TRUE(back.at(0)->gripPoint(3, 0.0, nullptr, nullptr).isEqualTo(ZcGePoint3d::kOrigin));
 
   // A stored minor after a major is linked to it; one after a PVI generator
   // is dropped (and freed).
@@ -298,7 +308,7 @@ TEST(ProfileLabelSet, RoundTripLinksMinorsAndDamageFails) {
   }
   ASSERT_EQ(kxp::testing::readBytesInto(flat, f.buffer()), Zcad::eOk);
   ASSERT_EQ(flat.count(), 3);
-  EXPECT_EQ(flat.at(1)->majorGenerator(), flat.at(0));
+  EXPECT_EQ(LgMajor(flat.at(1)), flat.at(0));
   EXPECT_EQ(flat.at(2)->generatorType(), LgGen::kPVI);
 
   LgBytes newer = good;
@@ -352,3 +362,49 @@ TEST(ProfileLabelSet, CountBeyondItsBytes) {
 }
 
 }  // namespace
+
+// Assigned to itself a generator keeps its minors.
+TEST(ProfileLabelGenerator, SelfAssignmentKeepsTheMinors) {
+  LgGen major;
+  major.setGeneratorType(LgGen::kStationMajor);
+  for (double step : {10.0, 20.0}) {
+    auto* minor = new LgGen();
+    minor->setGeneratorType(LgGen::kStationMinor);
+    minor->setStep(step);
+    major.minorAppend(minor);
+  }
+  LgGen& same = major;
+  major = same;
+  ASSERT_EQ(major.minorCount(), 2);
+  EXPECT_EQ(major.minorAt(1)->step(), 20.0);
+  EXPECT_EQ(LgMajor(major.minorAt(0)), &major);
+}
+
+// A minor refused for a newer version leaves the rest of its bytes unread:
+// the generator's read fails instead of reading its own fields from them
+// and reporting success.
+TEST(ProfileLabelGenerator, MinorRefusedForItsVersionFailsTheRead) {
+  // Where the version stands: the first byte after it (the kind) differs
+  // between two generators that differ only in kind.
+  LgGen pvi, tangent;
+  tangent.setGeneratorType(LgGen::kTangent);
+  const LgBytes a = kxp::testing::filedBytes(pvi), b = kxp::testing::filedBytes(tangent);
+  const std::size_t kindAt = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+  ASSERT_GE(kindAt, 4u);
+  const std::size_t versionAt = kindAt - 4;
+
+  LgGen major;
+  major.setGeneratorType(LgGen::kStationMajor);
+  auto* minor = new LgGen();
+  minor->setGeneratorType(LgGen::kStationMinor);
+  major.minorAppend(minor);
+  const LgBytes minorBytes = kxp::testing::filedBytes(*minor);
+  LgBytes bytes = kxp::testing::filedBytes(major);
+  const auto at = std::search(bytes.begin(), bytes.end(), minorBytes.begin(), minorBytes.end());
+  ASSERT_NE(at, bytes.end());
+  const std::size_t minorVersion = static_cast<std::size_t>(at - bytes.begin()) + versionAt;
+  ASSERT_EQ(bytes[minorVersion], 4);
+  bytes[minorVersion] = 5;
+  LgGen back;
+  EXPECT_NE(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+}

@@ -22,7 +22,21 @@
 namespace {
 
 using SdBytes = std::vector<std::uint8_t>;
-constexpr int kSdLast = KxRsProfileStationDataValue::kLastPVI;
+// The PVI index naming the last PVI: the largest 32-bit integer.
+constexpr int kSdLast = 2147483647;
+
+// The number of columns a row holds (its three arrays, as getData gives them).
+int SdColumns(const KxRsProfileStationDataValue* v) {
+  double d = 0.0;
+  int i = 0;
+  std::vector<int> integers;
+  std::vector<double> reals;
+  std::vector<CString> texts;
+  v->getData(d, i, d, i, d, i, d, d, d, integers, reals, texts, i);
+  EXPECT_EQ(integers.size(), texts.size());
+  EXPECT_EQ(reals.size(), texts.size());
+  return static_cast<int>(texts.size());
+}
 
 // Records and rows are filed by what holds them; these expose their filing.
 struct SdRecordIO : KxRsProfileStationData {
@@ -171,7 +185,7 @@ TEST(ProfileStationData, ColumnsAndValuesForExpressions) {
   r->columnRemoveAt(0);
   r->columnRemoveAt(7);
   EXPECT_EQ(r->columnCount(), 2);
-  EXPECT_EQ(r->at(0)->columnCount(), 2);
+  EXPECT_EQ(SdColumns(r->at(0)), 2);
   EXPECT_EQ(r->at(0)->valueDouble(0), 1.5);
 
   // Copies are deep and parented to the copy.
@@ -190,7 +204,6 @@ TEST(ProfileStationData, SetLooksUpSortsMergesAndClears) {
   EXPECT_EQ(set.at(0)->name(), CString(L"A"));
   EXPECT_EQ(set.at(1)->name(), CString(L"a"));
   EXPECT_EQ(set.at(2)->name(), CString(L"b"));
-  EXPECT_EQ(set.at(3), nullptr);
 
   KxDbProfileStationDataSet other;
   auto a = std::make_unique<KxRsProfileStationData>();
@@ -207,7 +220,7 @@ TEST(ProfileStationData, SetLooksUpSortsMergesAndClears) {
   EXPECT_EQ(merged->valueType(L"X"), KxSt::kValueElevation);
   EXPECT_EQ(merged->valueFormat(3), CString(L"<[X(P3)]>"));
   EXPECT_EQ(merged->count(), 2);  // no row copied
-  EXPECT_EQ(merged->at(0)->columnCount(), 4);
+  EXPECT_EQ(SdColumns(merged->at(0)), 4);
   EXPECT_EQ(set.at(L"C")->count(), 2);
   EXPECT_NE(set.at(L"C"), other.at(L"C"));
 
@@ -348,7 +361,7 @@ TEST(ProfileStationDataRecord, EveryVersionReadsAndNewerIsRefused) {
   kxp::MemoryDwgFiler z(ZcDb::kCopyFiler);
   z.writeUInt32(0);
   EXPECT_EQ(kxp::testing::readBytesInto(zero, z.buffer()), Zcad::eOk);
-  EXPECT_EQ(zero.columnCount(), 0);
+  EXPECT_EQ(SdColumns(&zero), 0);
   EXPECT_EQ(zero.station(), 5.0);
 }
 
@@ -411,3 +424,165 @@ TEST(ProfileStationDataRecord, EmbeddedSetTravelsWithTheProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record of version 4 with the given columns (caption, type byte, empty
+// format, defaults 0) and one row of version 5 holding `rowColumns` columns
+// whose texts are "t0", "t1", ...
+SdBytes SdRecordWithRow(const std::vector<std::pair<CString, std::uint8_t>>& columns, int rowColumns) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  f.writeUInt32(4);
+  f.writeString(CString(L"Р"));
+  f.writeString(CString());
+  f.writeBoolean(0);
+  f.writeBoolean(1);
+  f.writeDouble(0.0);
+  f.writeBoolean(0);
+  f.writeDouble(0.0);
+  f.writeBoolean(0);
+  f.writeDouble(0.0);
+  f.writeInt32(static_cast<std::int32_t>(columns.size()));
+  for (const auto& [caption, type] : columns) {
+    f.writeString(caption);
+    f.writeUInt8(type);
+    f.writeString(CString());
+    f.writeInt32(0);
+    f.writeDouble(0.0);
+    f.writeString(CString());
+  }
+  f.writeInt32(1);
+  f.writeUInt32(5);
+  for (double d : {10.0}) f.writeDouble(d);
+  f.writeInt32(-1);
+  for (double d : {0.0, KxSt::kNoValue}) f.writeDouble(d);
+  f.writeInt32(-1);
+  f.writeDouble(KxSt::kNoValue);
+  f.writeInt32(-1);
+  for (double d : {0.0, 0.0}) f.writeDouble(d);
+  f.writeBoolean(1);
+  f.writeInt32(rowColumns);
+  for (int c = 0; c < rowColumns; ++c) {
+    f.writeInt32(c);
+    f.writeDouble(c);
+    f.writeString(CString(L"t") + CString(std::to_wstring(c).c_str()));
+  }
+  return f.buffer();
+}
+
+}  // namespace
+
+// setData stores the column count and the arrays as given; the count is a
+// field of its own that columnAppend and columnRemoveAt keep.
+TEST(ProfileStationDataRecord, ColumnCountIsAFieldStoredAsGiven) {
+  KxRsProfileStationData record;
+  record.setData(L"n", L"d", 0, 1, 0.0, 0, 0.0, 0, 0.0, 3, {L"a", L"b"}, {1, 1}, {L"", L""}, {0, 0}, {0.0, 0.0},
+                 {L"", L""});
+  CString name, description;
+  int range = 0, useE = 0, useS = 0, useEnd = 0, columns = 0;
+  double e = 0, s = 0, en = 0;
+  std::vector<CString> captions, formats, texts;
+  std::vector<int> types, integers;
+  std::vector<double> reals;
+  record.getData(name, description, range, useE, e, useS, s, useEnd, en, columns, captions, types, formats, integers,
+                 reals, texts);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(record.columnCount(), 3);
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(types.size(), 2u);
+
+  KxRsProfileStationData grown;
+  for (const wchar_t* caption : {L"x", L"y", L"z"}) grown.columnAppend(caption, KxSt::kValueInteger, L"<[i]>");
+  EXPECT_EQ(grown.columnCount(), 3);
+  grown.columnRemoveAt(1);
+  grown.columnRemoveAt(5);  // outside: nothing
+  EXPECT_EQ(grown.columnCount(), 2);
+  EXPECT_EQ(grown.valueCaption(1), CString(L"z"));
+}
+
+// Assigned to itself a record keeps its rows and a set its records.
+TEST(ProfileStationDataRecord, SelfAssignmentKeepsEverything) {
+  auto record = SdRecord(L"Трубы");
+  KxRsProfileStationData& same = *record;
+  *record = same;
+  ASSERT_EQ(record->count(), 2);
+  EXPECT_EQ(record->at(0)->valueString(0), CString(L"КЖБ"));
+  KxDbProfileStationDataSet set;
+  set.append(SdRecord(L"A").release());
+  KxDbProfileStationDataSet& alias = set;
+  set = alias;
+  ASSERT_EQ(set.count(), 1);
+  EXPECT_EQ(set.at(0)->count(), 2);
+}
+
+// Merged into itself, a set whose names repeat gives the first record of a
+// name the columns of the later ones; nothing else changes.
+TEST(ProfileStationDataRecord, SelfMergeJoinsColumnsOfRepeatedNames) {
+  KxDbProfileStationDataSet set;
+  auto* first = new KxRsProfileStationData();
+  first->setName(L"A");
+  ASSERT_EQ(first->columnAppend(L"X", KxSt::kValueString, L"x"), 1);
+  auto* second = new KxRsProfileStationData();
+  second->setName(L"A");
+  ASSERT_EQ(second->columnAppend(L"Y", KxSt::kValueInteger, L"y"), 1);
+  set.append(first);
+  set.append(second);
+  set.append(&set);
+  ASSERT_EQ(set.count(), 2);
+  EXPECT_EQ(set.at(0)->columnCount(), 2);
+  EXPECT_EQ(set.at(0)->valueType(L"Y"), KxSt::kValueInteger);
+  EXPECT_EQ(set.at(0)->valueFormat(1), CString(L"y"));
+  EXPECT_EQ(set.at(1)->columnCount(), 1);
+}
+
+// A row filed with fewer columns than its record (a damaged or mixed file)
+// is brought to the record's columns on reading, so every column of the
+// record can be asked of it; the entries it lacked are 0, 0.0 and "".
+TEST(ProfileStationDataRecord, ShortRowIsBroughtToTheRecordsColumns) {
+  const SdBytes bytes = SdRecordWithRow({{L"A", KxSt::kValueString}, {L"B", KxSt::kValueString}}, 1);
+  SdRecordIO record;
+  ASSERT_EQ(kxp::testing::readBytesInto(record, bytes), Zcad::eOk);
+  ASSERT_EQ(record.columnCount(), 2);
+  ASSERT_EQ(record.count(), 1);
+  const KxRsProfileStationDataValue* row = record.at(0);
+  EXPECT_EQ(SdColumns(row), 2);
+  EXPECT_EQ(row->valueString(0), CString(L"t0"));
+  EXPECT_NO_THROW(EXPECT_TRUE(row->valueString(1).IsEmpty()));
+  EXPECT_NO_THROW(row->valueDisplay(1));
+  EXPECT_NO_THROW(EXPECT_EQ(row->valueInteger(1), 0));
+}
+
+// A column type byte that names no value type (a damaged file) leaves the
+// row's text shown as stored, and a merge that brings such a column with no
+// format into another set gives it an empty format: neither stops the host.
+TEST(ProfileStationDataRecord, UnknownColumnTypeFromAFileIsShownAndMergedSafely) {
+  const SdBytes bytes = SdRecordWithRow({{L"A", 200}}, 1);
+  auto* record = new SdRecordIO();
+  ASSERT_EQ(kxp::testing::readBytesInto(*record, bytes), Zcad::eOk);
+  ASSERT_EQ(record->valueType(0), 200);
+  EXPECT_EQ(record->at(0)->valueDisplay(0), CString(L"t0"));
+  KxDbProfileStationDataSet from;
+  from.append(record);
+  KxDbProfileStationDataSet into;
+  auto* same = new KxRsProfileStationData();
+  same->setName(L"Р");
+  into.append(same);
+  into.append(&from);
+  ASSERT_EQ(same->columnCount(), 1);
+  EXPECT_EQ(same->valueType(0), 200);
+  EXPECT_TRUE(same->valueFormat(0).IsEmpty());
+}
+
+// A record of the set refused for its newer version leaves the rest of its
+// bytes unread: the set's read fails instead of reading on from the wrong
+// bytes and reporting success.
+TEST(ProfileStationDataRecord, RecordRefusedForItsVersionFailsTheSetRead) {
+  KxDbProfileStationDataSet set;
+  set.append(SdRecord(L"Трубы").release());
+  SdBytes bytes = kxp::testing::filedBytes(set);
+  const std::size_t base = kxp::testing::filedBytes(static_cast<const KxDbStationDataSet&>(KxDbStationDataSet())).size();
+  ASSERT_EQ(bytes[base + 8], 4);  // after the set's version and count: the record's version
+  bytes[base + 8] = 5;
+  KxDbProfileStationDataSet back;
+  EXPECT_NE(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+}
