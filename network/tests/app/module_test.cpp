@@ -186,18 +186,19 @@ TEST(ModuleCallback, FirstInstanceStaysAndTheBaseForwardsToIt) {
 // An installed instance that does not override answers 0 instead of calling
 // itself until the stack overflows. Run in a fresh process: the installed
 // instance cannot be changed once set.
+[[noreturn]] void AskAPlainInstalledCallback() {
+  static KxNtCallback plain;
+  KxNtCallback::setInstance(&plain);
+  CString first;
+  CString second;
+  double d = 0.0;
+  const int result = KxNtCallback::instance() == &plain ? plain.getStandardDistanceProfile(first, second, d) : 0;
+  std::_Exit(result == 0 ? 0 : 1);
+}
+
 TEST(ModuleCallbackDeathTest, AnInstanceThatDoesNotOverrideAnswersZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        static KxNtCallback plain;
-        KxNtCallback::setInstance(&plain);
-        CString a, b;
-        double d = 0.0;
-        const int result = KxNtCallback::instance() == &plain ? plain.getStandardDistanceProfile(a, b, d) : 0;
-        std::_Exit(result == 0 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(AskAPlainInstalledCallback(), ::testing::ExitedWithCode(0), "");
 }
 
 // --- object manager ---
@@ -422,9 +423,8 @@ TEST_F(ModuleReactor, AChangedLabelOfADerivedClassIsNotUpdatedFromItsNet) {
   EXPECT_EQ(NtTestCountingLabel::byObject, 0);
 }
 
-// A changed network label takes its net's values; its own change notices
-// while it is updated do not come back to it without end, and the label
-// switch is on afterwards.
+// A changed network label takes its net's values and leaves the label
+// switch as it was; with the switch off nothing happens.
 TEST_F(ModuleReactor, AChangedLabelIsUpdatedFromItsNetOnce) {
   const ZcDbObjectId labelId = AppendLabel(net);
   KxDbNetworkLabel* label = nullptr;

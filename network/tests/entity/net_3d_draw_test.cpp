@@ -239,8 +239,13 @@ TEST_F(NetSpaceDraw, ACasingCylinderLiesOnItsStretchOfPipe) {
     EXPECT_EQ(casing->draw3d(&rec), 1);
     const auto circles = TopCircles(rec);
     ASSERT_EQ(circles.size(), 1u);
-    auto onAxis = [](double x) { return ZcGePoint3d(x, 0.0, 100.0 - 0.05 * x + 0.1); };
-    const ZcGePoint3d from = onAxis(10.0 * s + 2.0), to = onAxis(10.0 * s + 6.0);
+    // The casing's ends on the net, and their nearest points on the pipe's
+    // axis (D/2 above the net's elevation line).
+    auto onNet = [](double x) { return ZcGePoint3d(x, 0.0, 100.0 - 0.05 * x); };
+    const ZcGePoint3d axisStart(0.0, 0.0, 100.1);
+    const ZcGeVector3d along = ZcGeVector3d(10.0, 0.0, -0.5).normal();
+    auto nearest = [&](const ZcGePoint3d& p) { return axisStart + along * (p - axisStart).dotProduct(along); };
+    const ZcGePoint3d from = nearest(onNet(10.0 * s + 2.0)), to = nearest(onNet(10.0 * s + 6.0));
     EXPECT_LT(circles[0]->points[0].distanceTo(from), 1e-9);
     EXPECT_NEAR(circles[0]->traits.thickness, from.distanceTo(to), 1e-9);
     EXPECT_TRUE(circles[0]->normal.isParallelTo(to - from));

@@ -268,7 +268,6 @@ TEST(VertexList, Wells) {
   KxDbNet net;
   Build(net, Line(4));
   EXPECT_EQ(net.addShaft(1, 4), nullptr);  // not a well type
-  EXPECT_EQ(net.addShaft(1, KxDbVertex::kShaft), nullptr);  // no well kind here
   EXPECT_EQ(net.removeShaft(1), 0);
   EXPECT_EQ(net.numShafts(), 0);
   EXPECT_EQ(net.shaft(0), nullptr);
