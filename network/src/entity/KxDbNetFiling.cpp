@@ -428,6 +428,8 @@ ErrorStatus KxDbNet::readFromOldNet(ZcDbDwgFiler* filer) {
       ZcGeDwgIO::inFields(filer, descriptionCodes);
     }
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    // A direction x that no integer can hold would be converted out of range
+    // (undefined behaviour, any value): such a record is refused.
     if (!std::isfinite(direction.x) || std::fabs(direction.x) > 2147483647.0)
       return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     m_strTypeNet = TextOfCodes(typeCodes, 11);

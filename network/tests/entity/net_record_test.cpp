@@ -24,6 +24,7 @@
 #include <db/Xrecord.h>
 #include <ed/CommandLine.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -425,6 +426,7 @@ TEST(NetRecord, PrefixesOfANewNet) {
 struct OldFixture {
   bool emptyDefaults = false;
   std::vector<int> wells;
+  double direction = 0.0;  // x of the direction point of versions 1 and 2
 
   // The entity part of `entity` (a blank net without one).
   std::vector<std::uint8_t> write(int v, const KxDbNet* entity = nullptr) const {
@@ -460,7 +462,7 @@ struct OldFixture {
     if (v <= 2) {
       ZcGeDwgIO::outFields(&f, codes(L"Водопровод-длинное-имя"));
       ZcGeDwgIO::outFields(&f, first(1.3));
-      ZcGeDwgIO::outFields(&f, ZcGePoint2d(0.0, 0.0));  // direction 0
+      ZcGeDwgIO::outFields(&f, ZcGePoint2d(direction, 0.0));
       ZcGeDwgIO::outFields(&f, first(0.7));
       if (v == 2) {
         ZcGeDwgIO::outFields(&f, first(0.25));
@@ -900,6 +902,32 @@ TEST(NetRecord, ReadingAgainGivesTheRecordsProfilePoints) {
     EXPECT_EQ(net.numberPrfPoints(0), 1) << round;
     EXPECT_EQ(net.numberViewPrfPoints(), 2) << round;
     EXPECT_EQ(State(net), bytes) << round;
+  }
+}
+
+// Versions below 5 go to the old reader, 0 (and below) with the layout of
+// version 1; the direction is the x of a point truncated to an integer, and
+// an x no integer can hold is refused rather than converted (a conversion
+// out of range is undefined).
+TEST(NetRecord, OldDirectionAndVersionZero) {
+  KxDbNet net;
+  ASSERT_EQ(ReadAll(net, OldFixture().write(0)), Zcad::eOk);
+  EXPECT_EQ(net.numVerts(), 3);
+  EXPECT_EQ(net.versionKxDbNet(), 0);
+  struct Case {
+    double x;
+    bool read;
+    int direction;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : {Case{1.9, true, 1}, Case{-0.5, true, 0}, Case{nan, false, 0}, Case{1e300, false, 0},
+                        Case{-std::numeric_limits<double>::infinity(), false, 0}}) {
+    OldFixture old;
+    old.direction = c.x;
+    KxDbNet back;
+    const Zcad::ErrorStatus es = ReadAll(back, old.write(1));
+    EXPECT_EQ(es == Zcad::eOk, c.read) << c.x;
+    if (c.read) EXPECT_EQ(back.direction(), c.direction) << c.x;
   }
 }
 
