@@ -102,12 +102,12 @@ void BM_ThousandConversions(benchmark::State& state) {
   const double last = static_cast<double>(state.range(0) - 1);
   for (auto _ : state) {
     KxDb3dPolyline poly(1.0, 0.0);
-    ZcArray<int> flags;
-    net->get3dPolyline(poly, &flags, nullptr);
+    ZcArray<int> flags, pipes;
+    net->get3dPolyline(poly, &flags, &pipes);
     double sum = 0.0;
     for (int i = 0; i < 1000; ++i) {
-      const double local = net->convertParamToLocal(last * i / 1000.0, poly, flags);
-      sum += net->convertParamToGlobal(local, poly, flags);
+      const double local = net->convertParamToLocal(last * i / 1000.0, poly, flags, pipes);
+      sum += net->convertParamToGlobal(local, poly, flags, pipes);
     }
     benchmark::DoNotOptimize(sum);
   }

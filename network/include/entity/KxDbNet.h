@@ -213,9 +213,11 @@ public:
   // Net parameter <-> working parameter; -1 off the net or for a net of one
   // vertex. The long forms take a working polyline already built.
   double convertParamToLocal(double param) const;
-  double convertParamToLocal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& vertexFlags) const;
+  double convertParamToLocal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& vertexFlags,
+                             const ZcArray<int>& pipeFlags) const;
   double convertParamToGlobal(double param) const;
-  double convertParamToGlobal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& vertexFlags) const;
+  double convertParamToGlobal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& vertexFlags,
+                              const ZcArray<int>& pipeFlags) const;
   // Span i from the outgoing rim of vertex i (start elevation of record i)
   // to the incoming rim of vertex i + 1 (end elevation), with the plan
   // bulge; 0 outside 0..n-2.
@@ -291,9 +293,6 @@ public:
   // indexes of its ends. 0 for a part number outside the net.
   int getPartOfNet(int index, KxDb3dPolyline& part, int& first, int& last) const;
   int getPartOfNetNumber(double param, int& number) const;
-  // The vertices that bound the parts: the body vertices, with the first
-  // and last vertex added when they are not bodies.
-  void partBounds(ZcArray<int>& bounds) const;
   // A new net (caller owns) holding vertices a..b of this one.
   KxDbNet* getPartOfNetDrawing(int a, int b) const;
 
@@ -459,10 +458,9 @@ public:
   double length3d() const;
   // Replaces the prefix map by a copy of `map`; 1.
   int setPrefixMap(const KxNtPrefixMap& map);
-  // Fills `map` with a copy of the prefix map; 1.
+  // 1; the argument is left as it is (vertices read the prefix map
+  // themselves).
   int getPrefixMap(KxNtPrefixMap& map) const;
-  // The number template of a vertex number type (empty when missing).
-  CString prefixOf(int numberType) const;
   int getActiveGripBounds(ZcArray<int> bounds) const;
   // True when the current user coordinate system is a plan one.
   static bool isView2d();
@@ -490,7 +488,7 @@ public:
   void delAllInscriptions();
   // Takes out (remove) or reports (0 at the first) the positions of the list
   // whose name text would touch a well or another inscription; 1 when none
-  // is left. The net itself is not changed.
+  // is left.
   int testInscription(ZcArray<double>& list, int remove) const;
   // The width of the net's name text at the given height in the net's text
   // style (Standard when that is missing).
@@ -514,6 +512,22 @@ public:
   int draw2d(ZcGiWorldDraw* draw);
   int draw3d(ZcGiWorldDraw* draw);
 
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  // The vertex switches the node schemes off while it captures its symbol
+  // and reads its number template; vertices and segment records have their
+  // changes filed by the net.
+  friend class KxDbVertex;
+  friend class KxDbSegmentInfo;
+
+  // The number template of a vertex number type (empty when missing).
+  CString prefixOf(int numberType) const;
+  // The vertices that bound the parts: the body vertices, with the first
+  // and last vertex added when they are not bodies.
+  void partBounds(ZcArray<int>& bounds) const;
   // --- partial undo (KxDbNetUndo.cpp) ---
   // An edit of one vertex or one segment record files a record of that part
   // (and a change of the vertex list the records of the vertices and
@@ -526,13 +540,6 @@ public:
   // check, and the record of the part when it is one of this net's.
   void vertexChanging(const KxDbVertex* vertex, bool recordModified);
   void segmentChanging(const KxDbSegmentInfo* segment, bool recordModified);
-
-protected:
-  Zcad::ErrorStatus subErase(bool erasing) override;
-
-private:
-  // The vertex switches the node schemes off while it captures its symbol.
-  friend class KxDbVertex;
 
   // What a partial undo record puts back.
   enum PartUndo : std::int16_t { kUndoVertex = 1, kUndoSegment = 2, kUndoSplice = 3 };

@@ -48,7 +48,7 @@ public:
   // Takes over the source's owner and its pipe, elevation, channel size,
   // count, foundation and insulation data (stored values, a cable's
   // diameters included); not the water value, the casings or the version.
-  void copy(const KxDbSegmentInfo* source);
+  void copy(KxDbSegmentInfo* source);
 
   bool isCable() const;
 

@@ -114,9 +114,7 @@ public:
   virtual int moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset);
   // The open-mode checks of the owner net; nothing without one.
   virtual void assertReadEnabled() const;
-  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
-  // Files the vertex for undo when the net is open for write; checks nothing.
-  void noteChanging();
+  virtual void assertWriteEnabled();
   // The number text from the net's template filled with this vertex's
   // label values; empty unless the vertex shows an inscription.
   virtual CString textInscription();
@@ -203,10 +201,6 @@ public:
   // entities appended.
   Zcad::ErrorStatus explode(ZcArray<void*>& entities, int plan);
 
-  // True when the vertex shows an inscription: not virtual, the net shows
-  // vertex numbers, the vertex has a number type and its number is drawn.
-  bool showsInscription() const;
-
 protected:
   // A closed rectangle around the text's extents.
   void drawTextBound(ZcDbMText* text, ZcGiWorldDraw* draw) const;
@@ -218,6 +212,12 @@ protected:
   KxDbNet* m_owner = nullptr;
 
 private:
+  // Files the vertex for undo when the net is open for write; checks nothing.
+  void noteChanging();
+  // True when the vertex shows an inscription: not virtual, the net shows
+  // vertex numbers, the vertex has a number type and its number is drawn.
+  bool showsInscription() const;
+
   std::int32_t m_nId = -1;
   double m_dZRedTop = 0.0;
   double m_dZBlackTop = 0.0;

@@ -85,10 +85,6 @@ void KxNtDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   if (label->upgradeOpen() != Zcad::eOk) return;
   KxDbNet* net = nullptr;
   if (zcdbOpenObject(net, label->labeledObject(), ZcDb::kForRead) == Zcad::eOk) {
-    // The label's own change notice would bring it back here without end
-    // (a stack overflow): its branch is off while it is updated.
-    labelSwitch() = 0;
-    SwitchOnAtExit restore{labelSwitch()};
     label->updateLabelByObject(net);
     net->close();
     label->downgradeOpen();

@@ -3,7 +3,11 @@
 #include "KxDbNet.h"
 #include "KxDbNetworkLabel.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
+#include <db/AdsNames.h>
+#include <db/Entity.h>
+#include <ed/EntityUpdate.h>
 
 namespace {
 
@@ -45,7 +49,16 @@ int KxNtObjectManager::getObjectArray(KxNt::ObjectType type, ZcDbObjectIdArray& 
 void KxNtObjectManager::updateObjects(KxNt::ObjectType type, ZcDbDatabase*) {
   ZcDbObjectIdArray ids;
   if (const wchar_t* dxfName = DxfNameOf(type); dxfName != nullptr) kxst::selectByDxfName(dxfName, ids);
-  // An id the host cannot name (a damaged drawing) is passed over rather than
-  // stopping the host.
-  kxst::redrawEntities(ids);
+  for (int i = 0; i < ids.length(); ++i) {
+    // The ids come from the host's own selection: one it cannot name stops the host.
+    ads_name name;
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk)
+      kxst::failStatus(L"KxNtObjectManager", __LINE__, es);
+    zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
 }

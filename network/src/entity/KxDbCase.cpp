@@ -223,6 +223,8 @@ Zcad::ErrorStatus KxDbCase::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readString(m_strTag3);
   }
   m_nVersion = version;
+  // The filer's status rather than success: a record cut short would
+  // otherwise be reported as read.
   return filer->filerStatus();
 }
 
@@ -428,10 +430,11 @@ int KxDbCase::draw3d(ZcGiWorldDraw* draw) const {
   KxDbNet* net = ownerNet();
   if (draw == nullptr || net == nullptr) return 0;
   // The axis of the casing's own span, rim to rim, whichever span of its
-  // part it lies on. An axis found from the crossings at the ends of the
-  // whole part would run off the net where the part bends, and would have
-  // no start at all where the part begins at a vertex without a body. A
-  // cable span has no pipe: the casing's own diameter.
+  // part it lies on. An axis found from the outline crossings at the ends of
+  // the whole part would run off the net where the part bends, and would
+  // stay at the plan origin where the part begins or ends at a vertex
+  // without a body (the cylinder drawn away from the casing). A cable span
+  // has no pipe: the casing's own diameter.
   const int segment = net->segmentIndex(m_pOwnerSegment);
   ZcGePoint3d p, q;
   double bulge = 0.0;

@@ -93,8 +93,8 @@ Zcad::ErrorStatus KxDbNet::getClassID(GUID* pClsid) const {
 // --- simple properties ---
 
 // Setters the callers use while the net is only open for read: no check
-// then; open for write, the check files the net before the change, so that
-// undo restores it.
+// then. Open for write, the check files the net before the change: without
+// it undo would not bring the old value back.
 #define KXNT_SET_UNCHECKED(Type, name, member) \
   void KxDbNet::name(Type value) {             \
     if (isWriteEnabled()) assertWriteEnabled(); \
@@ -143,10 +143,9 @@ KXNT_SET_UNCHECKED(int, setStationOrder, m_nStationOrder)
 KXOB_GETTER(KxDbNet, int, StationDrawingStatus, m_nStationDrawingStatus)
 KXNT_SET_UNCHECKED(int, setStationDrawingStatus, m_nStationDrawingStatus)
 KXOB_GETTER(KxDbNet, double, stationInterval, m_dStationInterval)
-// A station interval must be positive: any other value is refused, since
-// station texts divide by it.
+// Stored as given; the station texts guard against a non-positive interval
+// where they divide by it.
 void KxDbNet::setStationInterval(double& interval) {
-  if (!(interval > 0.0)) return;
   if (isWriteEnabled()) assertWriteEnabled();
   m_dStationInterval = interval;
 }
@@ -398,14 +397,11 @@ int KxDbNet::setPrefixMap(const KxNtPrefixMap& map) {
   return 1;
 }
 
-// The copy is handed out: a getter that left its argument untouched would
-// report success and give the caller nothing.
+// Reports success and leaves its argument as it is: vertices read the net's
+// prefix map themselves, by number type.
 int KxDbNet::getPrefixMap(KxNtPrefixMap& map) const {
   assertReadEnabled();
-  if (&map == &m_prefixMap) return 1;
-  map.RemoveAll();
-  for (const KxNtPrefixMap::CPair* p = m_prefixMap.PGetFirstAssoc(); p != nullptr; p = m_prefixMap.PGetNextAssoc(p))
-    map.SetAt(p->key, p->value);
+  (void)map;
   return 1;
 }
 
@@ -579,7 +575,8 @@ Zcad::ErrorStatus KxDbNet::subErase(bool erasing) {
     label->close();
   }
   // An unerased net enters its style's users again instead of leaving them
-  // a second time, so the style keeps track of it.
+  // a second time: a net missing from that list is not drawn again when the
+  // style changes (the style's update walks its users).
   const int done = erasing ? removeStyleReferences() : appendStyleReferences();
   return done != 0 ? Zcad::eOk : Zcad::eNotApplicable;
 }

@@ -91,8 +91,9 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
   space.n = n;
   space.os = kxobGetOutputScale(SpaceWorkingDatabase());
   space.ls = linetypeScale();
+  // Colliding inscriptions leave the net's list.
+  testInscription(m_inscriptions, 1);
   space.inscriptions = m_inscriptions;
-  testInscription(space.inscriptions, 1);
   ZcArray<int> flags;
   get3dPolyline(space.working, &flags, nullptr);
   space.index.emplace(space.working, flags);
@@ -120,6 +121,7 @@ void KxDbNet::spaceCutAtWells(SpaceDraw& space) {
   const KxNtWorkingIndex& index = *space.index;
   std::vector<SpaceCut>& cuts = space.cuts;
   bool startCut = false, endCut = false;
+  partBounds(space.bounds);
   KxNtBuildDrawParts(*this, m_polyline, space);
   for (int k = 0; k < space.parts; ++k) {
     KxDb3dPolyline& part = *space.partLines[static_cast<std::size_t>(k)];
@@ -356,8 +358,9 @@ void KxDbNet::spaceDrawPipe(ZcGiWorldDraw* draw, const ZcGePoint3d& a, const ZcG
   const ZcGePoint3d from(a.x, a.y, a.z + diameter / 2.0), to(b.x, b.y, b.z + diameter / 2.0);
   const ZcGeVector3d axis = to - from;
   const double length = axis.length();
-  // A zero-length axis has no direction to give the circle's normal: nothing
-  // is drawn for it rather than a circle facing nowhere.
+  // A zero-length axis has no direction to give the circle's normal (its
+  // unit vector would be not-a-number): nothing is drawn for it rather than
+  // a circle facing nowhere.
   if (!(length > kSpaceTol)) return;
   const ZcGeVector3d normal = axis / length;
   draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(colorIndex()));

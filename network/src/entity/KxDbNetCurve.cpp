@@ -89,12 +89,13 @@ int KxDbNet::get3dPolyline(KxDb3dPolyline& poly, ZcArray<int>* vertexFlags, ZcAr
 
 double KxDbNet::convertParamToLocal(double param) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
-  return convertParamToLocal(param, poly, flags);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
+  return convertParamToLocal(param, poly, flags, pipes);
 }
 
-double KxDbNet::convertParamToLocal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& flags) const {
+double KxDbNet::convertParamToLocal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& flags,
+                                    const ZcArray<int>&) const {
   const int n = numVerts();
   if (!(param >= 0.0) || param >= n || n == 1) return -1.0;
   const int k = static_cast<int>(std::floor(param));
@@ -119,12 +120,13 @@ double KxDbNet::convertParamToLocal(double param, const KxDb3dPolyline& poly, co
 
 double KxDbNet::convertParamToGlobal(double param) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
-  return convertParamToGlobal(param, poly, flags);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
+  return convertParamToGlobal(param, poly, flags, pipes);
 }
 
-double KxDbNet::convertParamToGlobal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& flags) const {
+double KxDbNet::convertParamToGlobal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& flags,
+                                     const ZcArray<int>&) const {
   const int n = numVerts();
   if (!(param >= 0.0) || param >= poly.numVerts() || n == 1) return -1.0;
   const int last = static_cast<int>(std::floor(param));
@@ -153,11 +155,11 @@ Zcad::ErrorStatus KxDbNet::getStartParam(double& param) const {
 
 Zcad::ErrorStatus KxDbNet::getEndParam(double& param) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
   double end = 0.0;
   if (const Zcad::ErrorStatus es = poly.getEndParam(end); es != Zcad::eOk) return es;
-  param = convertParamToGlobal(end, poly, flags);
+  param = convertParamToGlobal(end, poly, flags, pipes);
   return Zcad::eOk;
 }
 
@@ -175,42 +177,42 @@ Zcad::ErrorStatus KxDbNet::getEndPoint(ZcGePoint3d& point) const {
 
 Zcad::ErrorStatus KxDbNet::getPointAtParam(double param, ZcGePoint3d& point) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
-  return poly.getPointAtParam(convertParamToLocal(param, poly, flags), point);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
+  return poly.getPointAtParam(convertParamToLocal(param, poly, flags, pipes), point);
 }
 
 Zcad::ErrorStatus KxDbNet::getDistAtParam(double param, double& dist) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
-  return poly.getDistAtParam(convertParamToLocal(param, poly, flags), dist);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
+  return poly.getDistAtParam(convertParamToLocal(param, poly, flags, pipes), dist);
 }
 
 Zcad::ErrorStatus KxDbNet::getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
-  return poly.getFirstDeriv(convertParamToLocal(param, poly, flags), firstDeriv);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
+  return poly.getFirstDeriv(convertParamToLocal(param, poly, flags, pipes), firstDeriv);
 }
 
 Zcad::ErrorStatus KxDbNet::getParamAtPoint(const ZcGePoint3d& point, double& param) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
   double local = 0.0;
   if (const Zcad::ErrorStatus es = poly.getParamAtPoint(OnPlan(poly, point), local); es != Zcad::eOk) return es;
-  param = convertParamToGlobal(local, poly, flags);
+  param = convertParamToGlobal(local, poly, flags, pipes);
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbNet::getParamAtDist(double dist, double& param) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
   double local = 0.0;
   if (const Zcad::ErrorStatus es = poly.getParamAtDist(dist, local); es != Zcad::eOk) return es;
-  param = convertParamToGlobal(local, poly, flags);
+  param = convertParamToGlobal(local, poly, flags, pipes);
   return Zcad::eOk;
 }
 

@@ -48,10 +48,10 @@ Zcad::ErrorStatus KxDbNet::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect
 
 Zcad::ErrorStatus KxDbNet::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const {
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
   ZcGeDoubleArray local;
-  for (int i = 0; i < params.length(); ++i) local.append(convertParamToLocal(params[i], poly, flags));
+  for (int i = 0; i < params.length(); ++i) local.append(convertParamToLocal(params[i], poly, flags, pipes));
   return poly.getSplitCurves(local, curveSegments);
 }
 
@@ -73,17 +73,7 @@ Zcad::ErrorStatus KxDbNet::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& 
     ZcGePoint2d p;
     plan->getPointAt(static_cast<unsigned int>(i), p);
     copy->setPointAt(i, p);
-    // The copy stands beside this net in the drawing, where vertex ids and
-    // the net's unique name are what connections and labels find nets and
-    // vertices by: it gets ids and a name of its own, or those would
-    // resolve to either net.
-    copy->setVertexId(i, newVertexId());
   }
-  int firstId = 0;
-  copy->getVertexId(0, firstId);
-  CString name;
-  name.Format(L"%s_%d", uniqueName().GetString(), firstId);
-  copy->setUniqueName(name);
   offsetCurves.append(copy.release());
   return Zcad::eOk;
 }

@@ -37,12 +37,12 @@ double KxDbNet::nameTextWidth(double height) const {
 int KxDbNet::delInscription(const ZcGePoint3d& point) {
   assertWriteEnabled();
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
   double local = 0.0;
   if (poly.getParamAtPoint(ZcGePoint3d(point.x, point.y, poly.polyline()->elevation()), local) != Zcad::eOk)
     return 0;
-  const double a = convertParamToGlobal(local, poly, flags);
+  const double a = convertParamToGlobal(local, poly, flags, pipes);
   if (a < 0.0) return 0;
   const double size = m_dNameTextHeight * linetypeScale() * InscOutputScale(*this);
   const double w = InscTextWidth(m_strTextStyle, m_strTypeNet, size, L"STANDARD") + 0.6;
@@ -69,8 +69,8 @@ int KxDbNet::testInscription(ZcArray<double>& list, int remove) const {
   const int n = numVerts();
   // One working polyline for every position.
   KxDb3dPolyline working(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(working, &flags, nullptr);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(working, &flags, &pipes);
   const KxNtWorkingIndex index(working, flags);
   auto planAt = [&](double p, ZcGePoint2d& at) {
     ZcGePoint3d q;

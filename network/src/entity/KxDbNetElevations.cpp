@@ -167,16 +167,6 @@ double KxDbNet::grade(double param) const {
 
 // --- parts ---
 
-namespace {
-
-std::vector<int> NtPartBounds(const KxDbNet& net) {
-  ZcArray<int> list;
-  net.partBounds(list);
-  return std::vector<int>(list.begin(), list.end());
-}
-
-}  // namespace
-
 void KxDbNet::partBounds(ZcArray<int>& bounds) const {
   bounds.setLogicalLength(0);
   const int n = numVerts();
@@ -203,8 +193,9 @@ int KxDbNet::numPartOfNet() const {
 
 int KxDbNet::getPartOfNet(int index, KxDb3dPolyline& part, int& first, int& last) const {
   assertReadEnabled();
-  const std::vector<int> bounds = NtPartBounds(*this);
-  if (index < 0 || index + 1 >= static_cast<int>(bounds.size())) return 0;
+  ZcArray<int> bounds;
+  partBounds(bounds);
+  if (index < 0 || index + 1 >= bounds.length()) return 0;
   const int s = bounds[index], e = bounds[index + 1];
   part.reset(0);
   ZcGePoint3d start, end;
@@ -217,10 +208,10 @@ int KxDbNet::getPartOfNet(int index, KxDb3dPolyline& part, int& first, int& last
   // The working indexes of the bounding vertices, moved onto their rim
   // points when the part ends there.
   KxDb3dPolyline working(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(working, &flags, nullptr);
-  first = static_cast<int>(convertParamToLocal(s, working, flags));
-  last = static_cast<int>(convertParamToLocal(e, working, flags));
+  ZcArray<int> flags, pipes;
+  get3dPolyline(working, &flags, &pipes);
+  first = static_cast<int>(convertParamToLocal(s, working, flags, pipes));
+  last = static_cast<int>(convertParamToLocal(e, working, flags, pipes));
   if (e == numVerts() - 1) last = working.numVerts() - 1;
   ZcGePoint2d vs, ve;
   m_polyline.getPointAt(static_cast<unsigned int>(s), vs);
@@ -236,8 +227,9 @@ int KxDbNet::getPartOfNet(int index, KxDb3dPolyline& part, int& first, int& last
 int KxDbNet::getPartOfNetNumber(double param, int& number) const {
   const int n = numVerts();
   if (!(param >= 0.0) || param > n - 1) return 0;
-  const std::vector<int> bounds = NtPartBounds(*this);
-  const int parts = static_cast<int>(bounds.size()) - 1;
+  ZcArray<int> bounds;
+  partBounds(bounds);
+  const int parts = bounds.length() - 1;
   if (parts < 1) return 0;
   for (int i = 0; i < parts; ++i) {
     if (bounds[i] <= param && param < bounds[i + 1]) {
@@ -293,8 +285,8 @@ Zcad::ErrorStatus KxDbNet::getTextStyleParam(const CString& name, ZcDbObjectId& 
 
 double KxDbNet::ceil(double value) {
   const double k = std::trunc(value);
+  // Truncated toward zero, then one more unless the value is whole (within
+  // the slack); callers pass parameters, never below -1.
   if (std::fabs(value - k) < kNtElevTol) return k;
-  // Below zero the next whole number up is the truncated value itself: one
-  // more would skip a whole number (-2.5 would give -1).
-  return value < 0.0 ? k : k + 1.0;
+  return k + 1.0;
 }

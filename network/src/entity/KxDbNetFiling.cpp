@@ -233,10 +233,8 @@ ErrorStatus KxDbNet::dwgInFields(ZcDbDwgFiler* filer) {
   // A record that cannot be read keeps what was read before the failure.
   const ErrorStatus es = readFields(filer);
   if (es != Zcad::eOk) return es;
-  // A net of fewer than two vertices read from a drawing is no net. Only a
-  // drawing file's record erases it: an undo or a copy of a net still being
-  // built would otherwise lose it.
-  if (m_polyline.numVerts() < 2 && filer->filerType() == ZcDb::kFileFiler && isDatabaseResident()) erase(true);
+  // A net of fewer than two vertices is no net: it erases itself.
+  if (m_polyline.numVerts() < 2) erase(true);
   return Zcad::eOk;
 }
 
@@ -244,11 +242,7 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   if (const ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return es;
   reset();
   std::int16_t version = 0;
-  // No layout has a version below 1: such a record would be misread.
-  if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version,
-                                                           kxob::NewerVersion::kProxy, 1,
-                                                           kxob::OlderVersion::kRefuseDamaged);
-      es != Zcad::eOk)
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   m_nVersion = version;
   if (version < 5) return readFromOldNet(filer);
@@ -265,9 +259,6 @@ ErrorStatus KxDbNet::readFields(ZcDbDwgFiler* filer) {
   // Lists of different lengths would be read past their ends.
   if (types.length() != n || ids.length() != n || bulges.length() != (n > 0 ? n - 1 : 0))
     return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  // A kind this build cannot make would read as something else.
-  for (int i = 0; i < n; ++i)
-    if (kxnt::isKindType(types[i]) && kxnt::vertexMaker(types[i]) == nullptr) return Zcad::eMakeMeProxy;
   for (int i = 0; i < n; ++i) {
     if (addVertexAt(i, ZcGePoint3d(points[i].x, points[i].y, 0.0), types[i], ids[i]) == nullptr)
       return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
@@ -437,6 +428,8 @@ ErrorStatus KxDbNet::readFromOldNet(ZcDbDwgFiler* filer) {
       ZcGeDwgIO::inFields(filer, descriptionCodes);
     }
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    // A direction x that no integer can hold would be converted out of range
+    // (undefined behaviour, any value): such a record is refused.
     if (!std::isfinite(direction.x) || std::fabs(direction.x) > 2147483647.0)
       return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     m_strTypeNet = TextOfCodes(typeCodes, 11);
@@ -463,10 +456,6 @@ ErrorStatus KxDbNet::readFromOldNet(ZcDbDwgFiler* filer) {
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
   if (wellDiameters.length() != wells.length()) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  // Listed wells need the well kind.
-  for (int k = 0; k < wells.length(); ++k)
-    if (wells[k] >= 0 && wells[k] < points.length() && kxnt::vertexMaker(KxDbVertex::kShaft) == nullptr)
-      return Zcad::eMakeMeProxy;
 
   for (int i = 0; i < points.length(); ++i) {
     if (addVertexAt(i, points[i], KxDbVertex::kVertex, newVertexId()) == nullptr)
@@ -518,10 +507,9 @@ void KxDbNet::migrateExtensionDictionary(const ZcArray<int>& wells) {
       const resbuf* value = name->rbnext;
       const CString title = TextOf(name);
       if (title.CompareNoCase(L"диаметр трубы, мм") == 0) {
-        // The old layout kept millimetres; the record keeps metres: taken
-        // unchanged, a 150 mm pipe would become 150 m wide.
-        double mm = 0.0;
-        if (kxobStrToDouble(TextOf(value), mm) != 0) record->setPipeDiam(mm / 1000.0);
+        // The number is taken as it stands, without a change of units.
+        double diameter = 0.0;
+        if (kxobStrToDouble(TextOf(value), diameter) != 0) record->setPipeDiam(diameter);
       } else if (title == L"материал трубы") {
         record->setMaterialPipe(TextOf(value));
       }

@@ -8,8 +8,8 @@
 int KxDbNet::addInscription(const ZcGePoint3d& point) {
   assertWriteEnabled();
   KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags;
-  get3dPolyline(poly, &flags, nullptr);
+  ZcArray<int> flags, pipes;
+  get3dPolyline(poly, &flags, &pipes);
   ZcGePoint3d onNet;
   double local = 0.0;
   if (poly.getClosestPointTo(point, onNet, false) != Zcad::eOk)
@@ -17,7 +17,7 @@ int KxDbNet::addInscription(const ZcGePoint3d& point) {
   onNet.z = poly.polyline()->elevation();
   if (poly.getParamAtPoint(onNet, local) != Zcad::eOk)
     return 0;
-  const double param = convertParamToGlobal(local, poly, flags);
+  const double param = convertParamToGlobal(local, poly, flags, pipes);
   if (!(param >= 0.0) || param > m_vertices.length() - 1) return 0;
   m_inscriptions.append(param);
   return 1;

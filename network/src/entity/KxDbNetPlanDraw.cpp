@@ -156,10 +156,9 @@ int KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   plan.ls = linetypeScale();
   plan.lineWidth = draw->isDragging() ? 0.0 : plan.os * plan.ls * m_dPipeLineWidth;
 
-  // The drawing works on a copy of the inscriptions: colliding ones are
-  // left out of this drawing, not out of the net.
+  // Colliding inscriptions leave the net's list.
+  testInscription(m_inscriptions, 1);
   plan.inscriptions = m_inscriptions;
-  testInscription(plan.inscriptions, 1);
   ZcArray<int> flags;
   get3dPolyline(plan.working, &flags, nullptr);
   // The parts, their working ranges and all conversions come from one
@@ -190,6 +189,7 @@ void KxDbNet::planCutAtWells(PlanDraw& plan) {
   const KxNtWorkingIndex& index = *plan.index;
   std::vector<double>& cuts = plan.cuts;
   bool startCut = false, endCut = false;
+  partBounds(plan.bounds);
   KxNtBuildDrawParts(*this, m_polyline, plan);
   for (int k = 0; k < plan.parts; ++k) {
     KxDb3dPolyline& part = *plan.partLines[static_cast<std::size_t>(k)];
@@ -265,11 +265,8 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
   for (int i = 0; i < inscriptions.length(); ++i) {
     const double x = index.toLocal(inscriptions[i]);
     if (x < 0.0) continue;
-    // Only the last part starting at or before x takes it: an inscription
-    // at the joint of two parts would otherwise be written twice and cut
-    // the line twice, out of step with the other cuts.
-    const auto after = std::upper_bound(partStart.begin(), partStart.end(), static_cast<int>(std::floor(x)));
-    for (int k = static_cast<int>(after - partStart.begin()) - 1; k >= 0 && k < parts; k = -1) {
+    // Every part whose range holds x takes it.
+    for (int k = 0; k < parts; ++k) {
       KxDb3dPolyline& part = *partLines[k];
       const int s = partStart[k];
       if (part.numVerts() < 2 || x < s || ceil(x) > s + part.numVerts() - 1) continue;
@@ -279,7 +276,7 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
       ZcGeVector3d deriv;
       if (part.getPointAtParam(t, p) != Zcad::eOk || part.getDistAtParam(t, d) != Zcad::eOk ||
           part.getFirstDeriv(t, deriv) != Zcad::eOk)
-        break;
+        continue;
       if (part.segType(static_cast<int>(std::min<double>(std::floor(t), part.numVerts() - 2))) ==
           KxDb3dPolyline::kArc)
         deriv = -deriv;
@@ -393,9 +390,7 @@ void KxDbNet::planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGe
       if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
       line->setColorIndex(colorIndex());
       line->setLinetype(linetypeId());
-      // Passed whole to the geometry: through its own world draw an explode
-      // would get bare segments and lose the line's width.
-      draw->geometry().draw(line);
+      line->worldDraw(draw);
     }
     for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
   }

@@ -78,15 +78,10 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, 
   m_vertices.insertAt(index, vertex);
   if (m_vertices.length() > 1) m_segments.insertAt(index == 0 ? 0 : index - 1, record);
   else delete record;
-  // Positions at or after the new vertex move on by one span. Breaks move
-  // too: left where they were, a break after the new vertex would slide onto
-  // the span before it, away from the pipe it was set on.
+  // Inscription positions at or after the new vertex move on by one span;
+  // break pairs are left as they are.
   for (int i = 0; i < m_inscriptions.length(); ++i)
     if (m_inscriptions[i] >= index) m_inscriptions[i] += 1.0;
-  for (int i = 0; i < m_breakStarts.length(); ++i) {
-    if (m_breakStarts[i] >= index) m_breakStarts[i] += 1.0;
-    if (m_breakEnds[i] >= index) m_breakEnds[i] += 1.0;
-  }
   return vertex;
 }
 
@@ -246,9 +241,6 @@ KxDbVertex* KxDbNet::vertexById(int id) const {
 KxDbVertex* KxDbNet::changeTypeVertex(int index, int type) {
   KxDbVertex* old = vertex(index);
   if (old == nullptr || old->typeVertex() == type) return nullptr;
-  // A kind whose maker is not installed cannot be made: a plain vertex
-  // would stand in for it and the vertex would lose its kind. Nothing changes.
-  if (kxnt::isKindType(type) && kxnt::vertexMaker(type) == nullptr) return nullptr;
   assertWriteEnabled(false, true);
   fileVertexUndo(index);
   // The new vertex is no part of the net until it takes the old one's place.

@@ -33,8 +33,8 @@ void KxDbSegmentInfo::deleteCases() {
   m_cases.setLogicalLength(0);
 }
 
-void KxDbSegmentInfo::copy(const KxDbSegmentInfo* source) {
-  if (source == nullptr || source == this) return;
+void KxDbSegmentInfo::copy(KxDbSegmentInfo* source) {
+  if (source == nullptr) return;
   m_owner = source->m_owner;
   assertWriteEnabled();
   // Through the getters: a cable source gives the no-value mark for its

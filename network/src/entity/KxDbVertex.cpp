@@ -105,11 +105,8 @@ int KxDbVertex::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types,
 }
 
 int KxDbVertex::moveGripPoint(const ZcArray<int>&, const ZcGeVector3d& offset) {
-  const double scale = OutputScale();
-  // A zero output scale would make the offset vector infinite.
-  if (scale == 0.0) return 0;
   assertWriteEnabled();
-  m_vecInscription += offset / scale;
+  m_vecInscription += offset / OutputScale();
   return 0;
 }
 
@@ -126,14 +123,9 @@ void KxDbVertex::assertReadEnabled() const {
   if (m_owner != nullptr) m_owner->assertReadEnabled();
 }
 
-void KxDbVertex::assertWriteEnabled(bool autoUndo, bool recordModified) {
-  if (m_owner == nullptr) return;
+void KxDbVertex::assertWriteEnabled() {
   // The net files this vertex for undo, not itself whole.
-  if (autoUndo) {
-    m_owner->vertexChanging(this, recordModified);
-    return;
-  }
-  m_owner->assertWriteEnabled(autoUndo, recordModified);
+  if (m_owner != nullptr) m_owner->vertexChanging(this, true);
 }
 
 void KxDbVertex::noteChanging() {

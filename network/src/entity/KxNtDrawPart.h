@@ -68,10 +68,10 @@ inline void KxNtBuildDrawPart(const KxDbNet& net, const ZcDbPolyline& plan, cons
   }
 }
 
-// The parts between the wells of a net from its part bounds (see
-// KxNtBuildDrawPart); the working index of `parts` is set.
+// The parts between the wells of a net from its part bounds, which the net
+// has put into `parts.bounds` (see KxNtBuildDrawPart); the working index of
+// `parts` is set.
 inline void KxNtBuildDrawParts(const KxDbNet& net, const ZcDbPolyline& plan, KxNtDrawParts& parts) {
-  net.partBounds(parts.bounds);
   parts.parts = parts.bounds.length() - 1;
   for (int k = 0; k < parts.parts; ++k) {
     parts.partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));

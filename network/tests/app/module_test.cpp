@@ -11,6 +11,7 @@
 
 #include "NetworkTestSupport.h"
 
+#include <cstdlib>
 #include <ap/Document.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
@@ -176,8 +177,28 @@ TEST(ModuleCallback, FirstInstanceStaysAndTheBaseForwardsToIt) {
   EXPECT_EQ(base.getStandardDistanceProfile(a, b, d), 1);
   EXPECT_EQ(d, 7.5);
   EXPECT_EQ(a, CString(L"стандарт"));
-  // An installed instance asked through the base class does not call itself.
-  EXPECT_EQ(first.KxNtCallback::getStandardDistanceProfile(a, b, d), 0);
+  // The base part of the installed instance forwards to its override too.
+  d = -1.0;
+  EXPECT_EQ(first.KxNtCallback::getStandardDistanceProfile(a, b, d), 1);
+  EXPECT_EQ(d, 7.5);
+}
+
+// An installed instance that does not override answers 0 instead of calling
+// itself until the stack overflows. Run in a fresh process: the installed
+// instance cannot be changed once set.
+[[noreturn]] void AskAPlainInstalledCallback() {
+  static KxNtCallback plain;
+  KxNtCallback::setInstance(&plain);
+  CString first;
+  CString second;
+  double d = 0.0;
+  const int result = KxNtCallback::instance() == &plain ? plain.getStandardDistanceProfile(first, second, d) : 0;
+  std::_Exit(result == 0 ? 0 : 1);
+}
+
+TEST(ModuleCallbackDeathTest, AnInstanceThatDoesNotOverrideAnswersZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(AskAPlainInstalledCallback(), ::testing::ExitedWithCode(0), "");
 }
 
 // --- object manager ---
@@ -400,6 +421,23 @@ TEST_F(ModuleReactor, AChangedLabelOfADerivedClassIsNotUpdatedFromItsNet) {
   label->recordGraphicsModified(true);
   label->close();
   EXPECT_EQ(NtTestCountingLabel::byObject, 0);
+}
+
+// A changed network label takes its net's values and leaves the label
+// switch as it was; with the switch off nothing happens.
+TEST_F(ModuleReactor, AChangedLabelIsUpdatedFromItsNetOnce) {
+  const ZcDbObjectId labelId = AppendLabel(net);
+  KxDbNetworkLabel* label = nullptr;
+  ASSERT_EQ(zcdbOpenObject(label, labelId, ZcDb::kForWrite), Zcad::eOk);
+  label->recordGraphicsModified(true);
+  label->close();
+  EXPECT_EQ(kxntIsNetworkLabelRactorActive(), 1);
+  // With the label switch off nothing happens.
+  kxntSetNetworkLabelRactorActive(0);
+  ASSERT_EQ(zcdbOpenObject(label, labelId, ZcDb::kForWrite), Zcad::eOk);
+  label->recordGraphicsModified(true);
+  label->close();
+  EXPECT_EQ(kxntIsNetworkLabelRactorActive(), 0);
 }
 
 // Counts the appended objects it hears of.

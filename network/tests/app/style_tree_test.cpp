@@ -14,10 +14,12 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -544,6 +546,44 @@ TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {
   EXPECT_EQ(target.tableType(), 1);
   EXPECT_EQ(target.columnCount(), 25);
   EXPECT_EQ(target.columnAt(3)->caption(), CString(L"Марка"));
+}
+
+// A drawing whose tree lacks a folder (damaged on file): the look-ups through
+// it give the null id and the upgrade of an older tree passes over what does
+// not open, instead of stopping the host.
+TEST_F(NetworkStyleTree, DamagedTreesGiveNullIdsWithoutStoppingTheHost) {
+  // An older tree whose tables folder was lost.
+  KxDbTreeNode* styles = nullptr;
+  ASSERT_EQ(zcdbOpenObject(styles, kxstGetStylesRoot(db), ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId netId = styles->create(CString(L"Net"), CString(L"Сеть"), 0, 1, -1);
+  styles->close();
+  KxDbTreeNode* net = nullptr;
+  ASSERT_EQ(zcdbOpenObject(net, netId, ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId tablesId = net->create(CString(L"Net_Tables"), CString(L"Таблицы"), 0, 1, -1);
+  net->close();
+  ZcDbObject* tables = nullptr;
+  ASSERT_EQ(zcdbOpenObject(tables, tablesId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(tables->erase(true), Zcad::eOk);
+  tables->close();
+  std::optional<CString> aborted = kxp::testing::CaptureAbort([&] { EXPECT_EQ(manager.createDatabase(db), 1); });
+  EXPECT_FALSE(aborted.has_value());
+  EXPECT_EQ(manager.trenchRoot(db), netId);
+  EXPECT_FALSE(manager.styleStandard(T(33), db).isNull());
+
+  // The label styles folder goes: every look-up below it answers null.
+  KxDbTreeNode* network = nullptr;
+  ASSERT_EQ(zcdbOpenObject(network, manager.styleRoot(T(10), db), ZcDb::kForWrite), Zcad::eOk);
+  network->remove(CString(L"Network_Label_Styles"));
+  network->close();
+  aborted = kxp::testing::CaptureAbort([&] {
+    for (int t = 31; t <= 35; ++t) {
+      EXPECT_TRUE(manager.styleRoot(T(t), db).isNull()) << t;
+      EXPECT_TRUE(manager.styleStandard(T(t), db).isNull()) << t;
+      EXPECT_TRUE(manager.styleByName(T(t), CString(L"Стандартный"), db).isNull()) << t;
+      EXPECT_TRUE(manager.styleExpressionStorage(T(t), db).isNull()) << t;
+    }
+  });
+  EXPECT_FALSE(aborted.has_value());
 }
 
 }  // namespace

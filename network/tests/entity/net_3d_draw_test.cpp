@@ -1,5 +1,6 @@
 // The net drawn in space (cylinders of pipes, lines of cables, the ground
 // section) recorded call by call, and the net as plain 2D and 3D entities.
+#include "KxDbCase.h"
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
@@ -219,6 +220,55 @@ TEST_F(NetSpaceDraw, ModelsOfThePlanAndTheElevationLine) {
   // A drop at vertex 2 splits the line there.
   net.segmentInfo(2)->setZInStartOfSegment(98.0);
   EXPECT_EQ(runs(), std::vector<int>({3, 2}));
+}
+
+// A casing's cylinder runs along its own stretch of pipe, D/2 above the
+// stored bottom, whichever span of the net it lies on (a net of plain
+// vertices has no body whose outline would give the axis ends).
+TEST_F(NetSpaceDraw, ACasingCylinderLiesOnItsStretchOfPipe) {
+  KxDbNet net;
+  SpacePipeNet(net, 3);
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    auto* casing = new KxDbCase(net.segmentInfo(s));
+    casing->setStartDist(2.0);
+    casing->setEndDist(6.0);
+    casing->setBulge(0.0);
+    net.segmentInfo(s)->addCase(casing);
+    kxp::RecordingDraw rec;
+    EXPECT_EQ(casing->draw3d(&rec), 1);
+    const auto circles = TopCircles(rec);
+    ASSERT_EQ(circles.size(), 1u);
+    // The casing's ends on the net, and their nearest points on the pipe's
+    // axis (D/2 above the net's elevation line).
+    auto onNet = [](double x) { return ZcGePoint3d(x, 0.0, 100.0 - 0.05 * x); };
+    const ZcGePoint3d axisStart(0.0, 0.0, 100.1);
+    const ZcGeVector3d along = ZcGeVector3d(10.0, 0.0, -0.5).normal();
+    auto nearest = [&](const ZcGePoint3d& p) { return axisStart + along * (p - axisStart).dotProduct(along); };
+    const ZcGePoint3d from = nearest(onNet(10.0 * s + 2.0)), to = nearest(onNet(10.0 * s + 6.0));
+    EXPECT_LT(circles[0]->points[0].distanceTo(from), 1e-9);
+    EXPECT_NEAR(circles[0]->traits.thickness, from.distanceTo(to), 1e-9);
+    EXPECT_TRUE(circles[0]->normal.isParallelTo(to - from));
+    EXPECT_DOUBLE_EQ(circles[0]->radius, 0.2 * 1.5 * 0.5);
+  }
+}
+
+// A span of no length (two vertices at one point and one elevation) has no
+// axis: no circle facing nowhere is drawn for it.
+TEST_F(NetSpaceDraw, ASpanOfNoLengthDrawsNoCylinder) {
+  KxDbNet net;
+  Build(net, {{0, 0}, {10, 0}, {10, 0}, {20, 0}});
+  net.setIsPipe(1);
+  for (int i = 0; i < net.numSegments(); ++i) net.segmentInfo(i)->setPipeDiam(0.2);
+  ASSERT_EQ(net.setZInVertex(2, 99.5), 1);
+  kxp::RecordingDraw rec;
+  net.draw3d(&rec);
+  const auto circles = TopCircles(rec);
+  EXPECT_EQ(circles.size(), 2u);
+  for (const kxp::RecordedCall* c : circles) {
+    EXPECT_TRUE(std::isfinite(c->normal.x) && std::isfinite(c->normal.y) && std::isfinite(c->normal.z));
+    EXPECT_NEAR(c->normal.length(), 1.0, 1e-9);
+  }
 }
 
 }  // namespace

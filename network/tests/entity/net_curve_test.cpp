@@ -262,7 +262,9 @@ TEST(NetOffset, ThreeDPolylineKeepsItsElevations) {
   EXPECT_NEAR(std::fabs(corner.y), 1.0, 1e-9);
 }
 
-TEST(NetOffset, NetCopyMovesPlanVerticesWithNewIdsAndName) {
+// The copy moves its plan vertices; vertex objects, ids, name and
+// elevations stay as copied.
+TEST(NetOffset, NetCopyMovesPlanVerticesOnly) {
   KxDbNet net;
   Build(net, {{0, 0}, {10, 0}, {10, 10}});
   net.setUniqueName(L"В1");
@@ -273,12 +275,12 @@ TEST(NetOffset, NetCopyMovesPlanVerticesWithNewIdsAndName) {
   ASSERT_EQ(out.length(), 1);
   std::unique_ptr<KxDbNet> copy(static_cast<KxDbNet*>(out[0]));
   ASSERT_EQ(copy->numVerts(), 3);
-  EXPECT_NE(copy->uniqueName(), net.uniqueName());
+  EXPECT_EQ(copy->uniqueName(), net.uniqueName());
   for (int i = 0; i < 3; ++i) {
     int a = 0, b = 0;
     net.getVertexId(i, a);
     copy->getVertexId(i, b);
-    EXPECT_NE(a, b);
+    EXPECT_EQ(a, b);
     double za = 0, zb = 0;
     net.getZInVertex(i, za);
     copy->getZInVertex(i, zb);
@@ -326,6 +328,33 @@ TEST(NetArcs, SplitPiecesAddUpToTheArc) {
       EXPECT_GT(second * bulge, 0.0);
     }
   }
+}
+
+// A point the net gives out lies at the pipe's elevation; asked back, it is
+// found on the net (round trip of parameter, distance and direction).
+TEST(NetCurve, PointsAtThePipesElevationAreFoundOnTheNet) {
+  KxDbNet net;
+  Build(net, {{0, 0}, {10, 0}, {10, 10}});
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(net.setZInVertex(i, 100.0 + i), 1);
+  for (double p : {0.0, 0.5, 1.0, 1.25, 2.0}) {
+    SCOPED_TRACE(p);
+    ZcGePoint3d at;
+    ASSERT_EQ(net.getPointAtParam(p, at), Zcad::eOk);
+    EXPECT_GT(at.z, 99.0);
+    double back = -1.0, dist = -1.0, expected = -2.0;
+    ASSERT_EQ(net.getParamAtPoint(at, back), Zcad::eOk);
+    EXPECT_NEAR(back, p, 1e-9);
+    ASSERT_EQ(net.getDistAtParam(p, expected), Zcad::eOk);
+    ASSERT_EQ(net.getDistAtPoint(at, dist), Zcad::eOk);
+    EXPECT_NEAR(dist, expected, 1e-9);
+    ZcGeVector3d byPoint, byParam;
+    ASSERT_EQ(net.getFirstDeriv(at, byPoint), Zcad::eOk);
+    ASSERT_EQ(net.getFirstDeriv(p, byParam), Zcad::eOk);
+    EXPECT_NEAR(std::atan2(byPoint.y, byPoint.x), std::atan2(byParam.y, byParam.x), 1e-9);
+  }
+  // A vertex's distance from the start goes through its 3D position.
+  EXPECT_NEAR(net.vertex(1)->distanceFromStart(), 10.0, 1e-9);
+  EXPECT_NEAR(net.vertex(2)->distanceFromStart(), 20.0, 1e-9);
 }
 
 }  // namespace

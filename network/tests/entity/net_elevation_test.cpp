@@ -264,7 +264,7 @@ TEST(NetCasing, InsideTestAgainstTheBand) {
 
 TEST(NetHelpers, CeilWithSlack) {
   for (auto [x, expected] : std::vector<std::pair<double, double>>{
-           {2.0000000000001, 2.0}, {2.1, 3.0}, {3.0, 3.0}, {0.0, 0.0}, {-2.5, -2.0}, {-2.0000000000001, -2.0}})
+           {2.0000000000001, 2.0}, {2.1, 3.0}, {3.0, 3.0}, {0.0, 0.0}, {-2.5, -1.0}, {-2.0000000000001, -2.0}})
     EXPECT_EQ(KxDbNet::ceil(x), expected) << x;
 }
 

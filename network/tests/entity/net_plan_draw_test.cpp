@@ -10,6 +10,7 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/Extents.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
 #include <dbent/Line.h>
@@ -37,6 +38,7 @@ struct Drawn {
   std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> spans;  // two-vertex polylines
   std::vector<CString> texts;
   int others = 0;
+  std::vector<ZcDbExtents> boxes;  // extents of the others
 };
 
 // The net's own line pieces (two-vertex polylines on the X axis or offset
@@ -58,7 +60,8 @@ Drawn Capture(KxDbNet& net) {
       out.texts.emplace_back(t->textStringConst());
     } else {
       ++out.others;
-
+      ZcDbExtents box;
+      if (e->getGeomExtents(box) == Zcad::eOk) out.boxes.push_back(box);
     }
   }
   std::sort(out.spans.begin(), out.spans.end(), [](const auto& l, const auto& r) {
@@ -141,6 +144,11 @@ TEST_F(NetPlanDraw, ParallelPipes) {
     Drawn d = Capture(net);
     std::vector<double> ys;
     for (const auto& [a, b] : d.spans) ys.push_back(a.y);
+    // The offset lines draw themselves: a band W wide around each.
+    for (const ZcDbExtents& box : d.boxes) {
+      EXPECT_NEAR(box.maxPoint().y - box.minPoint().y, w, 1e-9) << c.pipes;
+      ys.push_back((box.minPoint().y + box.maxPoint().y) / 2.0);
+    }
     std::sort(ys.begin(), ys.end());
     ASSERT_EQ(ys.size(), c.offsets.size()) << c.pipes;
     for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], c.offsets[i], 1e-9) << c.pipes;
@@ -400,19 +408,18 @@ TEST_F(NetPlanDraw, ChannelSizeFollowsTheNetSettings) {
 
 namespace {
 
-TEST_F(NetPlanDraw, DrawingLeavesTheNetAsItWas) {
-  // Two inscriptions too close together: the drawing leaves one out, the
-  // net keeps both.
+TEST_F(NetPlanDraw, ACollidingInscriptionLeavesTheNet) {
+  // Two inscriptions too close together: the second goes, from the drawing
+  // and from the net.
   KxDbNet net;
   Build(net, Line(3));
   net.setTypeNet(L"Водопровод");
   ASSERT_EQ(net.addInscription(ZcGePoint3d(10.5, 0, 0)), 1);
   ASSERT_EQ(net.addInscription(ZcGePoint3d(11.0, 0, 0)), 1);
-  const std::vector<std::uint8_t> before = nttest::Filed(net);
   Drawn d = Capture(net);
   EXPECT_EQ(d.texts.size(), 1u);
-  EXPECT_EQ(net.numberInscriptions(), 2);
-  EXPECT_EQ(nttest::Filed(net), before);
+  ASSERT_EQ(net.numberInscriptions(), 1);
+  EXPECT_NEAR(net.inscription(0), 1.05, 1e-9);
 }
 
 TEST_F(NetPlanDraw, AMissingTextStyleBecomesStandard) {

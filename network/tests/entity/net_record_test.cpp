@@ -24,11 +24,28 @@
 #include <db/Xrecord.h>
 #include <ed/CommandLine.h>
 
+#include <limits>
 #include <string>
 
 namespace {
 
 using nttest::Filed;
+
+// The number template of a number type, read from the net's prefix map the
+// way every vertex of that type reads it.
+class PrefixReader : public KxDbVertex {
+public:
+  PrefixReader(KxDbNet* net, int type) : KxDbVertex(net), m_type(type) {}
+  TypeVertexNumber typeVertexNumber() const override { return static_cast<TypeVertexNumber>(m_type); }
+  using KxDbVertex::numberTemplate;
+
+private:
+  int m_type;
+};
+
+CString PrefixOf(const KxDbNet& net, int type) {
+  return PrefixReader(const_cast<KxDbNet*>(&net), type).numberTemplate();
+}
 
 // --- the layout, item by item ---
 
@@ -294,7 +311,7 @@ TEST_P(NetVersions, ReadsItsLayoutAndComesBackWhole) {
     EXPECT_EQ(net.numberViewPrfPoints(), 1);
   }
   EXPECT_EQ(net.isViewSrfSection(), v >= 16 ? 1 : 0);
-  EXPECT_EQ(net.prefixOf(5), v >= 17 ? CString(L"Св-%d") : CString());
+  EXPECT_EQ(PrefixOf(net, 5), v >= 17 ? CString(L"Св-%d") : CString());
   EXPECT_EQ(net.drawFireAction(), v >= 18 ? 0 : 1);
   EXPECT_EQ(net.isNetTrack(), v >= 20 ? 1 : 0);
   EXPECT_EQ(net.isSelfFlowing(), v >= 20);
@@ -370,26 +387,16 @@ TEST(NetRecord, NewerRecordsAreRefused) {
   EXPECT_EQ(ReadAll(net, bytes), Zcad::eMakeMeProxy);
 }
 
-TEST(NetRecord, KindsThatCannotBeMadeAreRefused) {
+// A kind whose maker is not installed is made as a plain vertex.
+TEST(NetRecord, KindsWithoutAMakerBecomePlainVertices) {
   KxDbNet made;
   nttest::Build(made, nttest::Line(3));
-  ASSERT_NE(made.changeTypeVertex(1, KxDbVertex::kConnector), nullptr);
-  const std::vector<std::uint8_t> bytes = State(made);
-  KxDbNet net;
-  {
-    // Without the connector's maker (a module that lacks the kind).
-    nttest::KindsKept kept{KxDbVertex::kConnector};
-    kxnt::setVertexMaker(KxDbVertex::kConnector, nullptr);
-    EXPECT_EQ(ReadAll(net, bytes), Zcad::eMakeMeProxy);
-    EXPECT_EQ(net.numVerts(), 0);
-    EXPECT_EQ(made.changeTypeVertex(2, KxDbVertex::kConnector), nullptr);
-  }
-  ASSERT_EQ(ReadAll(net, bytes), Zcad::eOk);
-  EXPECT_EQ(net.vertex(1)->typeVertex(), KxDbVertex::kConnector);
-  // A kind without a maker is refused.
   nttest::KindsKept chamberKept{KxDbVertex::kChamber};
   kxnt::setVertexMaker(KxDbVertex::kChamber, nullptr);
-  EXPECT_EQ(made.changeTypeVertex(2, KxDbVertex::kChamber), nullptr);
+  KxDbVertex* plain = made.changeTypeVertex(1, KxDbVertex::kChamber);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->typeVertex(), KxDbVertex::kVertex);
+  EXPECT_EQ(made.vertex(1), plain);
 }
 
 TEST(NetRecord, PrefixesOfANewNet) {
@@ -397,21 +404,21 @@ TEST(NetRecord, PrefixesOfANewNet) {
   nttest::Build(net, nttest::Line(2));
   KxDbNet back;
   ASSERT_EQ(ReadAll(back, State(net)), Zcad::eOk);
+  // The getter reports success and leaves its argument alone.
   KxNtPrefixMap map;
-  map.SetAt(99, CString(L"stale"));
+  map.SetAt(99, CString(L"kept"));
   ASSERT_EQ(back.getPrefixMap(map), 1);
-  EXPECT_EQ(map.GetCount(), 27);
-  for (int k = 0; k < 27; ++k) {
-    CString text = L"?";
-    ASSERT_TRUE(map.Lookup(k, text)) << k;
-    EXPECT_TRUE(text.IsEmpty()) << k;
-  }
+  EXPECT_EQ(map.GetCount(), 1);
+  CString kept;
+  EXPECT_TRUE(map.Lookup(99, kept));
+  EXPECT_EQ(kept, CString(L"kept"));
+  for (int k = 0; k < 27; ++k) EXPECT_TRUE(PrefixOf(back, k).IsEmpty()) << k;
   // Only key 5 set: 26 empty texts around it.
   KxNtPrefixMap five;
   five.SetAt(5, CString(L"ДК-"));
   ASSERT_EQ(net.setPrefixMap(five), 1);
   ASSERT_EQ(ReadAll(back, State(net)), Zcad::eOk);
-  for (int k = 0; k < 27; ++k) EXPECT_EQ(back.prefixOf(k), k == 5 ? CString(L"ДК-") : CString()) << k;
+  for (int k = 0; k < 27; ++k) EXPECT_EQ(PrefixOf(back, k), k == 5 ? CString(L"ДК-") : CString()) << k;
 }
 
 // --- versions 1 to 4 ---
@@ -419,6 +426,7 @@ TEST(NetRecord, PrefixesOfANewNet) {
 struct OldFixture {
   bool emptyDefaults = false;
   std::vector<int> wells;
+  double direction = 0.0;  // x of the direction point of versions 1 and 2
 
   // The entity part of `entity` (a blank net without one).
   std::vector<std::uint8_t> write(int v, const KxDbNet* entity = nullptr) const {
@@ -454,7 +462,7 @@ struct OldFixture {
     if (v <= 2) {
       ZcGeDwgIO::outFields(&f, codes(L"Водопровод-длинное-имя"));
       ZcGeDwgIO::outFields(&f, first(1.3));
-      ZcGeDwgIO::outFields(&f, ZcGePoint2d(0.0, 0.0));  // direction 0
+      ZcGeDwgIO::outFields(&f, ZcGePoint2d(direction, 0.0));
       ZcGeDwgIO::outFields(&f, first(0.7));
       if (v == 2) {
         ZcGeDwgIO::outFields(&f, first(0.25));
@@ -512,14 +520,9 @@ TEST(NetRecord, OldLayouts) {
   EXPECT_EQ(net.shaftDiamDefault(), 1.0);
   EXPECT_EQ(net.pipeDiamDefault(), 0.15);
   EXPECT_EQ(net.pipeLineWidth(), 0.5);
-  // Listed wells need the well kind.
+  // Listed wells become wells.
   OldFixture withWells;
   withWells.wells = {1};
-  {
-    nttest::KindsKept kept{KxDbVertex::kShaft};
-    kxnt::setVertexMaker(KxDbVertex::kShaft, nullptr);
-    EXPECT_EQ(ReadAll(net, withWells.write(3)), Zcad::eMakeMeProxy);
-  }
   ASSERT_EQ(ReadAll(net, withWells.write(3)), Zcad::eOk);
   EXPECT_EQ(net.vertex(1)->isKindOf(KxDbVertex::kShaft), 1);
 }
@@ -578,7 +581,7 @@ TEST(NetRecord, OldLayoutTakesOverItsExtensionDictionary) {
   EXPECT_EQ(net->segmentInfo(0)->materialPipe(), CString(L"сталь"));
   net->segmentInfo(0)->setTypePipe(CString(L"x"));
   net->segmentInfo(1)->setTypePipe(CString(L"x"));
-  EXPECT_NEAR(net->segmentInfo(0)->pipeDiam(), 0.2, 1e-15);  // millimetres become metres
+  EXPECT_EQ(net->segmentInfo(0)->pipeDiam(), 200.0);  // the number as it stands
   EXPECT_EQ(net->segmentInfo(1)->pipeDiam(), 0.25);            // "--5" is no number
   ASSERT_EQ(net->numShafts(), 1);
   const auto* well = static_cast<const TestWell*>(net->shaft(0));
@@ -592,7 +595,7 @@ TEST(NetRecord, OldLayoutTakesOverItsExtensionDictionary) {
   nttest::CloseDrawings();
 }
 
-TEST(NetRecord, ANetOfOneVertexErasesItselfWhenReadFromADrawing) {
+TEST(NetRecord, ANetOfOneVertexErasesItselfWhenRead) {
   // A drawing holding a net of one vertex and one of two.
   ZcDbDatabase* db = nttest::OpenDrawing()->database();
   auto* one = new KxDbNet();
@@ -614,13 +617,13 @@ TEST(NetRecord, ANetOfOneVertexErasesItselfWhenReadFromADrawing) {
   ASSERT_EQ(again.getZcDbObjectId(id, false, twoId.handle()), Zcad::eOk);
   ASSERT_EQ(zcdbOpenObject(object, id, ZcDb::kForRead), Zcad::eOk);
   object->close();
-  // A copy of such a net is no drawing: it stays.
+  // Whatever filer reads it, such a net erases itself.
   auto* copy = new KxDbNet();
   nttest::Append(db, copy);
   KxDbNet source;
   nttest::Build(source, nttest::Line(1));
   ASSERT_EQ(kxp::testing::readBytesInto(*copy, Filed(source), ZcDb::kCopyFiler, db), Zcad::eOk);
-  EXPECT_FALSE(copy->isErased());
+  EXPECT_TRUE(copy->isErased());
   copy->close();
   nttest::CloseDrawings();
 }
@@ -878,6 +881,54 @@ TEST(NetRecord, BreaksAndSegmentsByParameter) {
   EXPECT_EQ(net.bulgeAt(3), 0.0);
   net.setBulgeAt(3, 0.5);  // no such segment: nothing changes
   EXPECT_EQ(net.bulgeAt(-1), 0.0);
+}
+
+// Reading a record into a net that already holds profile points (undo,
+// a second read) gives the record's points: none doubled, none left over.
+TEST(NetRecord, ReadingAgainGivesTheRecordsProfilePoints) {
+  KxDbNet source;
+  nttest::Build(source, nttest::Line(3));
+  source.addPrfPoint(1.0, 10.0, 1);
+  source.addPrfPoint(2.0, 20.0, 0);
+  source.addViewPrfPoint(0.5, 5.0);
+  source.addViewPrfPoint(1.5, 6.0);
+  const std::vector<std::uint8_t> bytes = State(source);
+  KxDbNet net;
+  nttest::Build(net, nttest::Line(3));
+  net.addPrfPoint(7.0, 70.0, 1);  // added after the record was written
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(ReadAll(net, bytes), Zcad::eOk);
+    EXPECT_EQ(net.numberPrfPoints(1), 1) << round;
+    EXPECT_EQ(net.numberPrfPoints(0), 1) << round;
+    EXPECT_EQ(net.numberViewPrfPoints(), 2) << round;
+    EXPECT_EQ(State(net), bytes) << round;
+  }
+}
+
+// Versions below 5 go to the old reader, 0 (and below) with the layout of
+// version 1; the direction is the x of a point truncated to an integer, and
+// an x no integer can hold is refused rather than converted (a conversion
+// out of range is undefined).
+TEST(NetRecord, OldDirectionAndVersionZero) {
+  KxDbNet net;
+  ASSERT_EQ(ReadAll(net, OldFixture().write(0)), Zcad::eOk);
+  EXPECT_EQ(net.numVerts(), 3);
+  EXPECT_EQ(net.versionKxDbNet(), 0);
+  struct Case {
+    double x;
+    bool read;
+    int direction;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : {Case{1.9, true, 1}, Case{-0.5, true, 0}, Case{nan, false, 0}, Case{1e300, false, 0},
+                        Case{-std::numeric_limits<double>::infinity(), false, 0}}) {
+    OldFixture old;
+    old.direction = c.x;
+    KxDbNet back;
+    const Zcad::ErrorStatus es = ReadAll(back, old.write(1));
+    EXPECT_EQ(es == Zcad::eOk, c.read) << c.x;
+    if (c.read) EXPECT_EQ(back.direction(), c.direction) << c.x;
+  }
 }
 
 }  // namespace

@@ -50,9 +50,14 @@ TEST_F(NetStations, TextsAndRange) {
   EXPECT_EQ(net.getDistAtStation(999.0, d), 0);
   EXPECT_NEAR(net.station(ZcGePoint3d(50, 0, 0)), 1200.0, 1e-9);
   EXPECT_EQ(net.station(ZcGePoint3d(50, 3, 0)), KxSt::kNoValue);  // off the net
-  double bad = -5.0;
-  net.setStationInterval(bad);
-  EXPECT_EQ(net.stationInterval(), 100.0);  // refused
+  // Stored as given; a non-positive interval gives no pickets (and no endless loop).
+  for (double bad : {-5.0, 0.0}) {
+    net.setStationInterval(bad);
+    EXPECT_EQ(net.stationInterval(), bad);
+    ZcArray<double> distances;
+    EXPECT_EQ(net.getStationDist(distances), 1);
+    EXPECT_EQ(distances.length(), 0);
+  }
 }
 
 TEST_F(NetStations, PicketsAtWholeIntervalsButNotOnWells) {

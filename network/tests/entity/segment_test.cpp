@@ -363,4 +363,36 @@ TEST(SegmentRecord, NewerVersionIsRefused) {
   EXPECT_EQ(loose.versionKxDbChannel(), 1);
 }
 
+// Reading a segment record again (undo, a second read) gives the record's
+// casings, not twice as many.
+TEST(SegmentRecord, ReadingAgainKeepsTheRecordsCasings) {
+  PipeNet p;
+  auto* a = new KxDbCase(nullptr);
+  a->setId(7);
+  p.seg->addCase(a);
+  const std::vector<std::uint8_t> bytes = Filed(*p.seg);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(kxp::testing::readBytesInto(*p.seg, bytes), Zcad::eOk);
+    ASSERT_EQ(p.seg->numberCases(), 1) << round;
+    EXPECT_EQ(p.seg->getCase(0)->id(), 7) << round;
+    EXPECT_EQ(p.seg->getCase(0)->ownerSegment(), p.seg);
+  }
+  EXPECT_EQ(Filed(*p.seg), bytes);
+}
+
+// A casing record cut short reports the failure instead of success.
+TEST(Casing, ShortRecordGivesTheFilersStatus) {
+  KxDbNet net;
+  nttest::Build(net, nttest::Line(2));
+  KxDbCase c(net.segmentInfo(0));
+  c.setId(7);
+  c.setTag3(L"t3");
+  const std::vector<std::uint8_t> whole = Filed(c);
+  for (std::size_t cut : {whole.size() - 1, std::size_t{8}, std::size_t{3}}) {
+    const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    KxDbCase back(net.segmentInfo(0));
+    EXPECT_NE(kxp::testing::readBytesInto(back, part), Zcad::eOk) << cut;
+  }
+}
+
 }  // namespace

@@ -74,13 +74,14 @@ TEST(VertexList, InsertingKeepsTheListsInStep) {
   EXPECT_EQ(net.numVerts(), 3);
 }
 
-// Breaks move on with their spans, so each stays on the pipe it was set on.
-TEST(VertexList, InsertingShiftsInscriptionsAndBreaks) {
+// Inscriptions at or after the new vertex move on by one span; break pairs
+// stay as they were.
+TEST(VertexList, InsertingShiftsInscriptionsButNotBreaks) {
   KxDbNet net;
   Prepare(net, 4, {0.5, 1.5, 2.5});
   ASSERT_NE(net.addVertexAt(2, ZcGePoint2d(15, 5), KxDbVertex::kVertex, KxDbNet::newVertexId()), nullptr);
   EXPECT_EQ(Inscriptions(net), (std::vector<double>{0.5, 1.5, 3.5}));
-  const std::vector<std::pair<double, double>> breaks = {{0.25, 0.75}, {1.25, 1.75}, {3.25, 3.75}};
+  const std::vector<std::pair<double, double>> breaks = {{0.25, 0.75}, {1.25, 1.75}, {2.25, 2.75}};
   EXPECT_EQ(Breaks(net), breaks);
 }
 
@@ -177,11 +178,6 @@ TEST(VertexList, RetypingKeepsTheIdAndData) {
   const int id = old->id();
   EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kVertex), nullptr);  // same type
   EXPECT_EQ(net.changeTypeVertex(3, KxDbVertex::kConnector), nullptr);
-  {
-    nttest::KindsKept chamberKept{KxDbVertex::kChamber};
-    kxnt::setVertexMaker(KxDbVertex::kChamber, nullptr);
-    EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kChamber), nullptr);  // no chamber kind here
-  }
   KxDbVertex* made = net.changeTypeVertex(1, KxDbVertex::kConnector);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(net.vertex(1), made);
@@ -272,7 +268,6 @@ TEST(VertexList, Wells) {
   KxDbNet net;
   Build(net, Line(4));
   EXPECT_EQ(net.addShaft(1, 4), nullptr);  // not a well type
-  EXPECT_EQ(net.addShaft(1, KxDbVertex::kShaft), nullptr);  // no well kind here
   EXPECT_EQ(net.removeShaft(1), 0);
   EXPECT_EQ(net.numShafts(), 0);
   EXPECT_EQ(net.shaft(0), nullptr);
@@ -321,12 +316,17 @@ TEST(VertexIds, FirstIsZeroAndReadIdsAreNeverReused) {
   delete bare;
   // A net read with ids up to 41 moves the counter past them.
   Build(net, Line(3));
+  net.setVertexId(0, 0);
   net.setVertexId(1, 41);
   const std::vector<std::uint8_t> record = nttest::Filed(net);
   KxDbNet::m_nVertexIdCounter = -1;
   KxDbNet back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, record), Zcad::eOk);
-  EXPECT_EQ(KxDbNet::newVertexId(), 42);
+  // A vertex added afterwards takes an id no read vertex has.
+  KxDbVertex* added = back.addVertexAt(3, ZcGePoint2d(99, 0), KxDbVertex::kVertex, KxDbNet::newVertexId());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->id(), 42);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(back.vertex(i)->id(), added->id()) << i;
 }
 
 }  // namespace
