@@ -310,8 +310,10 @@ ZcDbPolyline* KxRsNetTrenchSegment::upContour() const {
   const ZcGeVector3d left(-u.y, u.x, 0.0);
   auto normalBetween = [&](const ZcGePoint3d& a, const ZcGePoint3d& b) {
     ZcGeVector3d n = planPoint(b) - planPoint(a);
-    // Pipes that meet in plan give no direction; the turned pipe direction
-    // keeps the contour from collapsing to a line of no width.
+    // Pipes that meet in plan (one above the other) give no direction: the
+    // contour would collapse onto the pipe, a line of no width that the
+    // trench can neither draw as an outline nor pick. The turned pipe
+    // direction keeps it as wide as the sections.
     if (n.length() < kTrenchEps) return left;
     n.normalize();
     double ang = std::atan2(u.y, u.x) - std::atan2(n.y, n.x);
