@@ -51,7 +51,9 @@ void BM_TrenchOutline(benchmark::State& state) {
   for (auto _ : state) {
     trench.setNeedToUpdate(1);
     trench.updateDrawingEntities();
-    benchmark::DoNotOptimize(trench.segmentAt(0)->numDrawingEntities());
+    ZcArray<ZcDbPolyline*> parts;
+    trench.segmentAt(0)->getDrawingEntities(parts);
+    benchmark::DoNotOptimize(parts.length());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

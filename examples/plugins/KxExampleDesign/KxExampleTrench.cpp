@@ -81,7 +81,9 @@ std::wstring TrenchTotals(const KxDbNetTrench& trench) {
     sand += s->sandVolume();
     excess += s->excessVolume();
     manual += s->manualDiggingVolume();
-    outlines += s->numDrawingEntities();
+    ZcArray<ZcDbPolyline*> parts;
+    s->getDrawingEntities(parts);
+    outlines += parts.length();
   }
   for (int i = 0; i < trench.ditchNumber(); ++i) pits += trench.ditchAt(i)->ditchVolume();
   return std::to_wstring(trench.segmentNumber()) + L" segments and " + std::to_wstring(trench.ditchNumber()) +
@@ -113,7 +115,7 @@ void AddSpan(KxDbNetTrench& trench, const KxDbNet& net, int span) {
   s->setDensity(1.8);
   s->setBucketType(KxDbNetTrench::kBackhoe);
   s->setBucketVolume(0.6);
-  s->setColorIndex(3);
+  s->setColorIndex(3, 1);
 }
 
 void AddPit(KxDbNetTrench& trench, const KxDbNet& net, int index) {

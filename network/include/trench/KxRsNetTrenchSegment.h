@@ -21,6 +21,7 @@
 #pragma once
 
 #include <db/CmColor.h>
+#include <dbent/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
@@ -36,7 +37,6 @@ class KxDbNetTrench;
 class ZcDbCurve;
 class ZcDbDwgFiler;
 class ZcDbEntity;
-class ZcDbPolyline;
 class ZcGiWorldDraw;
 
 class KxRsNetTrenchSegment : public KxRsObject {
@@ -55,7 +55,7 @@ public:
     kStartElevation, kEndHeight, kEndElevation, kMiddleHeight, kStartSectionArea, kEndSectionArea,
     kMiddleSectionArea, kGrade, kWorkZone, kShortage, kPipesVolume, kTrenchVolume, kPouringHeight,
     kFilingUpHeight, kSandVolume, kFilingUpVolume, kManualDiggingVolume, kMechanizedDiggingVolume,
-    kExcessVolume, kExcessWeight, kDensity, kDescription, kPropertyCount
+    kExcessVolume, kExcessWeight, kDensity, kDescription
   };
 
   // One pipe running through the segment.
@@ -145,7 +145,6 @@ public:
     int m_jointConnection = kJointNone;
     double m_workZone = 0.0;
   };
-  using Params = KxRsNetTrenchSegmentParams;
 
   ~KxRsNetTrenchSegment() override;
   KxRsNetTrenchSegment(const KxRsNetTrenchSegment&) = delete;
@@ -153,19 +152,15 @@ public:
 
   // The least bottom width for a pipe of outside diameter D (metres).
   static double minBottomWidthByParams(double diameter, int laying, int joint);
-  // The work zone on each side of the pipe: half of what the bottom width
-  // exceeds the diameter by.
-  static double workZoneByParams(double diameter, int laying, int joint) {
-    return (minBottomWidthByParams(diameter, laying, joint) - diameter) / 2.0;
-  }
 
   // --- filing and drawing ---
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
   // Draws the plan contour.
   virtual bool worldDraw(ZcGiWorldDraw* draw);
-  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color, int flag = 1);
-  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index, int flag = 1);
+  // The flag is ignored.
+  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color, int flag);
+  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index, int flag);
   ZcCmColor color() const;
 
   // --- resets and copies ---
@@ -235,16 +230,14 @@ public:
   void setExcessWeight(double v);
   double middleHeight() const;
   double middleSectionArea() const;
-  ZcCmColor selectedPipeColor() const { return m_selectedPipeColor; }
-  void setSelectedPipeColor(const ZcCmColor& c) { m_selectedPipeColor = c; }
 
   // --- pipes ---
   int numberPipes() const;
   // A default record owned through the segment's trench, appended.
-  Params* addParams();
+  KxRsNetTrenchSegmentParams* addParams();
   // Appends a record the caller made; the segment takes it over.
-  void addParams(Params* record);
-  Params* params(int index) const;
+  void addParams(KxRsNetTrenchSegmentParams* record);
+  KxRsNetTrenchSegmentParams* params(int index) const;
   void removeParam(int index);
   void removeAllParams();
   CString netName(int i) const;
@@ -292,9 +285,6 @@ public:
   // From the middle of the contour's start edge to the middle of its end
   // edge; null without a contour.
   ZcDbPolyline* upAx() const;
-  // A section polygon (start or end) as kept; read-only.
-  const ZcDbPolyline& startSectionContour() const { return *m_startSectionContour; }
-  const ZcDbPolyline& endSectionContour() const { return *m_endSectionContour; }
 
   static int compareByX(const ZcGePoint2d& a, const ZcGePoint2d& b);
   static int compareByY(const ZcGePoint2d& a, const ZcGePoint2d& b);
@@ -314,8 +304,6 @@ public:
   // which stay the segment's.
   void getDrawingEntities(ZcArray<ZcDbPolyline*>& list) const;
   void setDrawingEntities(const ZcArray<ZcDbPolyline*>& list);
-  int numDrawingEntities() const { return static_cast<int>(m_drawingEntities.size()); }
-  const ZcDbPolyline* drawingEntity(int i) const { return m_drawingEntities[static_cast<std::size_t>(i)]; }
 
   // --- preview ---
   // The 3D picture of one end for dialogs: the section there and one a
@@ -363,7 +351,7 @@ private:
   double m_startHeight = 0.0;
   double m_endHeight = 0.0;
   double m_bottomWidth = 0.0;
-  std::vector<Params*> m_params;
+  std::vector<KxRsNetTrenchSegmentParams*> m_params;
   double m_grade = 2.0;
   double m_density = 0.0;
   int m_pipePilling = kPillingNone;
@@ -384,8 +372,8 @@ private:
   double m_mechanizedDiggingVolume = 0.0;
   double m_excessVolume = 0.0;
   double m_excessWeight = 0.0;
-  ZcDbPolyline* m_startSectionContour = nullptr;
-  ZcDbPolyline* m_endSectionContour = nullptr;
+  ZcDbPolyline m_startSectionContour;
+  ZcDbPolyline m_endSectionContour;
   ZcCmColor m_selectedPipeColor;
   std::vector<ZcDbPolyline*> m_drawingEntities;
 };

@@ -8,12 +8,12 @@
 
 namespace kxnttr {
 
-// A pipe of no plan length has no direction; +X keeps its section offsets
-// signed and its plan contour from collapsing to a line of no width.
+// The host normalises a vector too short to have a direction to itself, so
+// the ends of a pipe of no plan length give the zero vector.
 ZcGeVector3d planDirection(const ZcGePoint3d& a, const ZcGePoint3d& b) {
   ZcGeVector3d u(b.x - a.x, b.y - a.y, 0.0);
-  const double len = u.length();
-  return len > 0.0 ? u / len : ZcGeVector3d(1.0, 0.0, 0.0);
+  u.normalize();
+  return u;
 }
 
 double signedOffset(const ZcGePoint3d& ref, const ZcGeVector3d& u, const ZcGePoint3d& p) {

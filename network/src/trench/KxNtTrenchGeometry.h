@@ -13,7 +13,8 @@ namespace kxnttr {
 // The point with z 0.
 inline ZcGePoint3d planPoint(const ZcGePoint3d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
 
-// The unit plan direction from a to b; +X when they coincide in plan.
+// The unit plan direction from a to b; the zero vector when they coincide
+// in plan.
 ZcGeVector3d planDirection(const ZcGePoint3d& a, const ZcGePoint3d& b);
 
 // The plan distance from ref to p, positive when p lies to the left of u.

@@ -201,7 +201,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
   const double d = m_length >= 2.0 ? 2.0 : m_length / 2.0;
   const double s = atStart != 0 ? -1.0 : 1.0;
 
-  const ZcDbPolyline& stored = atStart != 0 ? *m_startSectionContour : *m_endSectionContour;
+  const ZcDbPolyline& stored = atStart != 0 ? m_startSectionContour : m_endSectionContour;
   ZcArray<ZcDbEntity*> offset;
   getOffsetSection(offset, d, atStart);
   if (offset.length() == 0) return;
@@ -232,7 +232,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
   list.append(inner);
 
   // Where the pipes cross the inner section.
-  const Params& first = *m_params.front();
+  const KxRsNetTrenchSegmentParams& first = *m_params.front();
   const ZcGeVector3d dir = kxnttr::planDirection(first.m_startPipeCoordinate, first.m_endPipeCoordinate);
   std::vector<bool> crosses(m_params.size(), false);
   std::vector<ZcGePoint3d> crossing(m_params.size());
@@ -244,7 +244,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
         axis->getPointAtParam(param, q) == Zcad::eOk && axis->getFirstDeriv(param, deriv) == Zcad::eOk) {
       const ZcGeVector3d t(-deriv.y, deriv.x, 0.0);
       for (std::size_t k = 0; k < m_params.size(); ++k) {
-        const Params& r = *m_params[k];
+        const KxRsNetTrenchSegmentParams& r = *m_params[k];
         if (!kxnttr::segmentCrossesLine(r.m_startPipeCoordinate, r.m_endPipeCoordinate, q, t, crossing[k])) continue;
         calculateZInPoint(r.m_startPipeCoordinate, r.m_endPipeCoordinate, crossing[k]);
         crosses[k] = true;
@@ -261,7 +261,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
     }
   std::vector<double> ys(m_params.size()), zs(m_params.size());
   for (std::size_t k = 0; k < m_params.size(); ++k) {
-    const Params& r = *m_params[k];
+    const KxRsNetTrenchSegmentParams& r = *m_params[k];
     const ZcGePoint3d at = atStart != 0 ? r.m_startPipeCoordinate : r.m_endPipeCoordinate;
     ys[k] = kxnttr::signedOffset(ref, dir, at) - cM;
     zs[k] = at.z + r.m_pipeDiameter / 2.0;
@@ -270,7 +270,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
   // Cylinders.
   for (std::size_t k = 0; k < m_params.size(); ++k) {
     if (!crosses[k]) continue;
-    const Params& r = *m_params[k];
+    const KxRsNetTrenchSegmentParams& r = *m_params[k];
     const double yInner = kxnttr::signedOffset(innerRef, dir, crossing[k]) - iM;
     const ZcGeVector3d v(-s * d, yInner - ys[k], crossing[k].z + r.m_pipeDiameter / 2.0 - zs[k]);
     auto* pipe = new ZcDbCircle(P(0, ys[k], zs[k]), v.normal(), r.m_pipeDiameter / 2.0);
@@ -280,7 +280,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
   }
   // Work zones.
   for (std::size_t k = 0; k < m_params.size(); ++k) {
-    const Params& r = *m_params[k];
+    const KxRsNetTrenchSegmentParams& r = *m_params[k];
     const double W = r.m_workZone;
     if (W < 1e-10) continue;
     const double z0 = zs[k] - r.m_pipeDiameter / 2.0, yA = ys[k] - r.m_pipeDiameter / 2.0;
@@ -296,7 +296,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
   const ZcGeVector3d textNormal = atStart != 0 ? -kPreviewX : kPreviewX;
   // Sand beddings.
   for (std::size_t k = 0; k < m_params.size(); ++k) {
-    const Params& r = *m_params[k];
+    const KxRsNetTrenchSegmentParams& r = *m_params[k];
     const double Pd = r.m_pouringHeight;
     if (Pd < 1e-10) continue;
     const double z0 = zs[k] - r.m_pipeDiameter / 2.0, yD = ys[k] - r.m_workZone - 0.5;
@@ -309,7 +309,7 @@ void KxRsNetTrenchSegment::getPreviewEntities(ZcArray<ZcDbEntity*>& list, int at
   }
   // Sand covers.
   for (std::size_t k = 0; k < m_params.size(); ++k) {
-    const Params& r = *m_params[k];
+    const KxRsNetTrenchSegmentParams& r = *m_params[k];
     const double F = r.m_filingUpHeight;
     if (F < 1e-10) continue;
     const double z1 = zs[k] + r.m_pipeDiameter / 2.0, yD = ys[k] - r.m_workZone - 0.5;

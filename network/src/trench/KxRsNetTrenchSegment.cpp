@@ -14,6 +14,19 @@
 
 using Params = KxRsNetTrenchSegment::KxRsNetTrenchSegmentParams;
 
+namespace {
+
+// The number of property types (0 to the description).
+constexpr int kPropertyTypes = KxRsNetTrenchSegment::kDescription + 1;
+
+// The work zone on each side of a pipe: half of what the least bottom
+// width exceeds the diameter by.
+double kxntWorkZone(double diameter, int laying, int joint) {
+  return (KxRsNetTrenchSegment::minBottomWidthByParams(diameter, laying, joint) - diameter) / 2.0;
+}
+
+}  // namespace
+
 // --- the pipe record ---
 
 Params::KxRsNetTrenchSegmentParams() { resetAll(); }
@@ -148,8 +161,7 @@ Zcad::ErrorStatus Params::dwgInFields(ZcDbDwgFiler* filer) {
 
 // --- the segment ---
 
-KxRsNetTrenchSegment::KxRsNetTrenchSegment()
-    : m_startSectionContour(new ZcDbPolyline), m_endSectionContour(new ZcDbPolyline) {
+KxRsNetTrenchSegment::KxRsNetTrenchSegment() {
   resetInputParams();
   resetUserParams();
   resetOutputParams();
@@ -159,8 +171,6 @@ KxRsNetTrenchSegment::KxRsNetTrenchSegment()
 KxRsNetTrenchSegment::~KxRsNetTrenchSegment() {
   for (Params* p : m_params) delete p;
   clearDrawingEntities();
-  delete m_startSectionContour;
-  delete m_endSectionContour;
 }
 
 KxDbNetTrench* KxRsNetTrenchSegment::trench() const { return KxDbNetTrench::cast(ownerDbObject()); }
@@ -202,8 +212,8 @@ void KxRsNetTrenchSegment::resetOutputParams() {
   m_bottomArea = m_sandVolume = m_filingUpVolume = m_pipesVolume = m_trenchVolume = 0.0;
   m_startSectionArea = m_endSectionArea = m_manualDiggingVolume = m_mechanizedDiggingVolume = 0.0;
   m_excessVolume = m_excessWeight = 0.0;
-  m_startSectionContour->reset(false, 0);
-  m_endSectionContour->reset(false, 0);
+  m_startSectionContour.reset(false, 0);
+  m_endSectionContour.reset(false, 0);
 }
 
 void KxRsNetTrenchSegment::resetAll() {
@@ -223,8 +233,8 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::getCopy() const {
   c->m_startHeight = m_startHeight;
   c->m_endHeight = m_endHeight;
   c->m_bottomWidth = m_bottomWidth;
-  kxnttr::copyPolyline(*m_startSectionContour, *c->m_startSectionContour);
-  kxnttr::copyPolyline(*m_endSectionContour, *c->m_endSectionContour);
+  kxnttr::copyPolyline(m_startSectionContour, c->m_startSectionContour);
+  kxnttr::copyPolyline(m_endSectionContour, c->m_endSectionContour);
   c->m_grade = m_grade;
   c->m_density = m_density;
   c->m_pipePilling = m_pipePilling;
@@ -290,7 +300,7 @@ int KxRsNetTrenchSegment::pipePilling() const {
 void KxRsNetTrenchSegment::setPipePilling(int v) {
   assertWriteEnabled();
   m_pipePilling = v;
-  for (Params* p : m_params) p->setWorkZone(workZoneByParams(p->pipeDiameter(), v, p->jointConnection()));
+  for (Params* p : m_params) p->setWorkZone(kxntWorkZone(p->pipeDiameter(), v, p->jointConnection()));
 }
 int KxRsNetTrenchSegment::bucketType() const {
   assertReadEnabled();
@@ -373,7 +383,7 @@ Params* KxRsNetTrenchSegment::addParams() {
 
 void KxRsNetTrenchSegment::addParams(Params* record) {
   assertWriteEnabled();
-  if (record != nullptr) m_params.push_back(record);
+  m_params.push_back(record);
 }
 
 Params* KxRsNetTrenchSegment::params(int index) const {
@@ -435,20 +445,20 @@ void KxRsNetTrenchSegment::setJointConnection(int i, int kind) {
   Params* p = params(i);
   if (p == nullptr) return;
   p->setJointConnection(kind);
-  p->setWorkZone(workZoneByParams(p->pipeDiameter(), m_pipePilling, kind));
+  p->setWorkZone(kxntWorkZone(p->pipeDiameter(), m_pipePilling, kind));
 }
 
 // --- properties ---
 
 CString KxRsNetTrenchSegment::propertyName(int type) {
-  static const wchar_t* const names[kPropertyCount] = {
+  static const wchar_t* const names[kPropertyTypes] = {
       L"Номер", L"Сеть", L"Труба", L"Пикет начала", L"Пикет конца", L"Длина", L"Глубина от, м",
       L"Отметка земли в начале", L"Глубина до, м", L"Отметка земли в конце", L"Средняя глубина",
       L"Площадь начального сечения", L"Площадь конечного сечения", L"Среднее сечение", L"Откос",
       L"Рабочая зона", L"Толщина недобора", L"Объем труб", L"Объем", L"Высота подсыпки", L"Высота засыпки",
       L"Объем подсыпки песка", L"Местный грунт", L"Объем ручной копки", L"Объем механизированной копки",
       L"Объем лишнего грунта", L"Вес лишнего грунта", L"Плотность грунта", L"Описание"};
-  return type >= 0 && type < kPropertyCount ? CString(names[type]) : CString();
+  return type >= 0 && type < kPropertyTypes ? CString(names[type]) : CString();
 }
 
 int KxRsNetTrenchSegment::getProperty(int type, int& value) const {
@@ -549,7 +559,7 @@ int KxRsNetTrenchSegment::setProperty(int, int) { return 0; }
 
 int KxRsNetTrenchSegment::setProperty(int type, double value) {
   assertWriteEnabled();
-  double* fields[kPropertyCount] = {};
+  double* fields[kPropertyTypes] = {};
   fields[kLength] = &m_length;
   fields[kStartHeight] = &m_startHeight;
   fields[kEndHeight] = &m_endHeight;
@@ -566,7 +576,7 @@ int KxRsNetTrenchSegment::setProperty(int type, double value) {
   fields[kExcessVolume] = &m_excessVolume;
   fields[kExcessWeight] = &m_excessWeight;
   fields[kDensity] = &m_density;
-  double* slot = type >= 0 && type < kPropertyCount ? fields[type] : nullptr;
+  double* slot = type >= 0 && type < kPropertyTypes ? fields[type] : nullptr;
   if (slot == nullptr) return 0;
   *slot = value;
   return 1;
@@ -585,8 +595,8 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::dwgOutFields(ZcDbDwgFiler* filer) const 
   assertReadEnabled();
   if (filer->writeUInt32(kCurrentVersionNumber) != Zcad::eOk) return filer->filerStatus();
   filer->writeInt32(m_number);
-  if (const Zcad::ErrorStatus es = m_startSectionContour->dwgOutFields(filer); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = m_endSectionContour->dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_startSectionContour.dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_endSectionContour.dwgOutFields(filer); es != Zcad::eOk) return es;
   for (double v : {m_startElevation, m_endElevation, m_length, m_startHeight, m_endHeight, m_grade, m_bottomWidth,
                    m_bottomArea, m_sandVolume, m_filingUpVolume, m_pipesVolume, m_trenchVolume, m_density, m_shortage,
                    m_startSectionArea, m_endSectionArea, m_manualDiggingVolume, m_mechanizedDiggingVolume,
@@ -618,10 +628,10 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::dwgInFields(ZcDbDwgFiler* filer) {
   std::int32_t number = m_number;
   filer->readInt32(&number);
   m_number = number;
-  m_startSectionContour->reset(false, 0);
-  m_endSectionContour->reset(false, 0);
-  if (const Zcad::ErrorStatus es = m_startSectionContour->dwgInFields(filer); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = m_endSectionContour->dwgInFields(filer); es != Zcad::eOk) return es;
+  m_startSectionContour.reset(false, 0);
+  m_endSectionContour.reset(false, 0);
+  if (const Zcad::ErrorStatus es = m_startSectionContour.dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_endSectionContour.dwgInFields(filer); es != Zcad::eOk) return es;
   for (double* v : {&m_startElevation, &m_endElevation, &m_length, &m_startHeight, &m_endHeight, &m_grade,
                     &m_bottomWidth, &m_bottomArea, &m_sandVolume, &m_filingUpVolume, &m_pipesVolume, &m_trenchVolume,
                     &m_density, &m_shortage, &m_startSectionArea, &m_endSectionArea, &m_manualDiggingVolume,

@@ -127,6 +127,8 @@ void KxRsNetTrenchSegment::getPolylinesPartsOutsidePolyline(const ZcDbPolyline& 
 }
 
 bool KxRsNetTrenchSegment::isCanJoinTo(const KxRsNetTrenchSegment* other) const {
+  // No segment has no contour to touch: asking for one would dereference
+  // the null pointer and crash the host.
   if (other == nullptr) return false;
   ZcDbPolyline* a = upContour();
   ZcDbPolyline* b = other->upContour();
@@ -172,7 +174,7 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
     const double whole =
         kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(r->m_endPipeCoordinate));
     const double part = kxnttr::planPoint(r->m_startPipeCoordinate).distanceTo(kxnttr::planPoint(x));
-    if (whole > 0.0) r->m_startParam += (r->m_endParam - r->m_startParam) * part / whole;
+    r->m_startParam += (r->m_endParam - r->m_startParam) * part / whole;
     r->m_startPipeCoordinate = x;
   }
   for (std::size_t k = 0; k < m_params.size() && k < copy->m_params.size(); ++k) {
@@ -186,7 +188,6 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::splitByPoint(const ZcGePoint3d& poin
 
 KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) {
   if (other == nullptr) return nullptr;
-  assertWriteEnabled();
   // The matched piece is removed through the trench: for a segment outside
   // a trench that call would go through a null trench, so nothing is joined.
   KxDbNetTrench* owner = trench();
@@ -304,6 +305,8 @@ void KxRsNetTrenchSegment::convertPointsToParam(ZcArray<ZcGePoint3d>& points, co
   for (int i = 0; i < points.length(); ++i)
     for (int k = points.length() - 1; k > i; --k)
       if (points[k].distanceTo(points[i]) < 1e-6) points.removeAt(k);
+  // Without a curve there are no parameters: asking a null curve for its
+  // closest points would crash the host.
   if (curve == nullptr) return;
   for (int i = 0; i < points.length(); ++i) {
     ZcGePoint3d closest;
@@ -322,7 +325,10 @@ void KxRsNetTrenchSegment::convertPointsToParam(ZcArray<ZcGePoint3d>& points, co
 }
 
 void KxRsNetTrenchSegment::sortDoubleArray(ZcArray<double>& values, int from, int to) {
-  if (from < 0 || to >= values.length() || from >= to) return;
+  // A range reaching outside the array would read and swap memory that is
+  // not the array's: such a range is left alone.
+  if (from < 0 || to >= values.length()) return;
+  if (from >= to) return;
   int i = from, j = to;
   const double pivot = values[(from + to) / 2];
   while (i <= j) {

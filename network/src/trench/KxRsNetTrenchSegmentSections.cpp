@@ -180,7 +180,7 @@ ZcDbPolyline* KxRsNetTrenchSegment::calculateSections(const ZcArray<double>& e, 
 }
 
 void KxRsNetTrenchSegment::calculateSectionAt(bool atStart) {
-  ZcDbPolyline& stored = atStart ? *m_startSectionContour : *m_endSectionContour;
+  ZcDbPolyline& stored = atStart ? m_startSectionContour : m_endSectionContour;
   double& area = atStart ? m_startSectionArea : m_endSectionArea;
   stored.reset(false, 0);
   area = 0.0;
@@ -212,7 +212,7 @@ void KxRsNetTrenchSegment::getStartSectionContours(ZcArray<ZcDbEntity*>& list) c
   for (int i = 0; i < list.length(); ++i) delete list[i];
   list.setLogicalLength(0);
   auto* copy = new ZcDbPolyline;
-  kxnttr::copyPolyline(*m_startSectionContour, *copy);
+  kxnttr::copyPolyline(m_startSectionContour, *copy);
   list.append(copy);
 }
 
@@ -221,7 +221,7 @@ void KxRsNetTrenchSegment::getEndSectionContours(ZcArray<ZcDbEntity*>& list) con
   for (int i = 0; i < list.length(); ++i) delete list[i];
   list.setLogicalLength(0);
   auto* copy = new ZcDbPolyline;
-  kxnttr::copyPolyline(*m_endSectionContour, *copy);
+  kxnttr::copyPolyline(m_endSectionContour, *copy);
   list.append(copy);
 }
 
@@ -302,16 +302,18 @@ ZcDbPolyline* KxRsNetTrenchSegment::upContour() const {
     }
   };
   double minS = 0, maxS = 0, minE = 0, maxE = 0;
-  xRange(*m_startSectionContour, minS, maxS);
-  xRange(*m_endSectionContour, minE, maxE);
+  xRange(m_startSectionContour, minS, maxS);
+  xRange(m_endSectionContour, minE, maxE);
   const Params& first = *m_params.front();
   const ZcGePoint3d p0s = planPoint(first.m_startPipeCoordinate), p0e = planPoint(first.m_endPipeCoordinate);
   const ZcGeVector3d u = kxnttr::planDirection(p0s, p0e);
   const ZcGeVector3d left(-u.y, u.x, 0.0);
   auto normalBetween = [&](const ZcGePoint3d& a, const ZcGePoint3d& b) {
     ZcGeVector3d n = planPoint(b) - planPoint(a);
-    // Pipes that meet in plan give no direction; the turned pipe direction
-    // keeps the contour from collapsing to a line of no width.
+    // Pipes that meet in plan (one above the other) give no direction: the
+    // contour would collapse onto the pipe, a line of no width that the
+    // trench can neither draw as an outline nor pick. The turned pipe
+    // direction keeps it as wide as the sections.
     if (n.length() < kTrenchEps) return left;
     n.normalize();
     double ang = std::atan2(u.y, u.x) - std::atan2(n.y, n.x);
@@ -357,9 +359,7 @@ bool KxRsNetTrenchSegment::worldDraw(ZcGiWorldDraw* draw) {
 void KxRsNetTrenchSegment::calculateZInPoint(const ZcGePoint3d& a, const ZcGePoint3d& b, ZcGePoint3d& point) {
   const double whole = planPoint(a).distanceTo(planPoint(b));
   const double part = planPoint(a).distanceTo(planPoint(point));
-  // A pipe of no plan length would divide by zero and give the point no
-  // elevation (NaN): it takes the start's.
-  point.z = whole > 0.0 ? a.z + (b.z - a.z) * part / whole : a.z;
+  point.z = a.z + (b.z - a.z) * part / whole;
 }
 
 // --- volumes ---
@@ -436,7 +436,7 @@ void KxRsNetTrenchSegment::calculateManualDiggingVolume() {
   const double s = m_shortage, m = m_grade;
   if (s < kTrenchEps) return;
   double sums[2] = {0.0, 0.0};
-  const ZcDbPolyline* sections[2] = {m_startSectionContour, m_endSectionContour};
+  const ZcDbPolyline* sections[2] = {&m_startSectionContour, &m_endSectionContour};
   for (int k = 0; k < 2; ++k) {
     const ZcDbPolyline& sec = *sections[k];
     const int n = static_cast<int>(sec.numVerts());

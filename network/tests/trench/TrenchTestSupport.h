@@ -100,4 +100,21 @@ inline double Shoelace(const std::vector<ZcGePoint2d>& v) {
   return std::fabs(twice) / 2.0;
 }
 
+// A copy of the segment's stored start (or end) section polygon.
+inline std::unique_ptr<ZcDbPolyline> SectionOf(const KxRsNetTrenchSegment& s, bool atStart = true) {
+  ZcArray<ZcDbEntity*> list;
+  if (atStart)
+    s.getStartSectionContours(list);
+  else
+    s.getEndSectionContours(list);
+  return std::unique_ptr<ZcDbPolyline>(list.length() == 1 ? ZcDbPolyline::cast(list[0]) : nullptr);
+}
+
+// The segment's drawing outlines (they stay the segment's).
+inline ZcArray<ZcDbPolyline*> OutlinesOf(const KxRsNetTrenchSegment& s) {
+  ZcArray<ZcDbPolyline*> list;
+  s.getDrawingEntities(list);
+  return list;
+}
+
 }  // namespace trtest

@@ -164,7 +164,7 @@ TEST(TrenchEntity, DrawingHighlightsAndPlotSwitch) {
   pit->setShaftPosition(ZcGePoint3d(20, 0, 0));
   pit->setColorIndex(3);
   KxRsNetTrenchSegment* s = AddSegment(t, {ExamplePipe(0, 0, 10, 0)});
-  s->setColorIndex(1);
+  s->setColorIndex(1, 1);
   t.updateDrawingEntities();
   t.highlightElement(s);
   {
@@ -204,9 +204,10 @@ TEST(TrenchEntity, OutlineOfTheUnion) {
   EXPECT_EQ(t.isNeedToUpdate(), 0);
   for (KxRsNetTrenchSegment* s : {a, b}) {
     KxRsNetTrenchSegment* other = s == a ? b : a;
-    ASSERT_GT(s->numDrawingEntities(), 0);
-    for (int i = 0; i < s->numDrawingEntities(); ++i) {
-      const std::vector<ZcGePoint2d> v = Vertices(*s->drawingEntity(i));
+    const ZcArray<ZcDbPolyline*> outlines = OutlinesOf(*s);
+    ASSERT_GT(outlines.length(), 0);
+    for (int i = 0; i < outlines.length(); ++i) {
+      const std::vector<ZcGePoint2d> v = Vertices(*outlines[i]);
       for (std::size_t k = 0; k + 1 < v.size(); ++k) {
         // The middle of every drawn edge lies outside the other segment
         // and the pit.
@@ -217,16 +218,16 @@ TEST(TrenchEntity, OutlineOfTheUnion) {
     }
   }
   // The first segment's lower edge is cut where the pit sits: two pieces.
-  EXPECT_GE(a->numDrawingEntities(), 2);
+  EXPECT_GE(OutlinesOf(*a).length(), 2);
   // Drawing again without a change does not rebuild.
-  const ZcDbPolyline* first = a->drawingEntity(0);
+  const ZcDbPolyline* first = OutlinesOf(*a)[0];
   t.updateDrawingEntities();
-  EXPECT_EQ(a->drawingEntity(0), first);
+  EXPECT_EQ(OutlinesOf(*a)[0], first);
   // Asking twice with the same list hands out the same outlines again.
   ZcArray<ZcDbPolyline*> list;
   a->getDrawingEntities(list);
   a->getDrawingEntities(list);
-  ASSERT_EQ(list.length(), a->numDrawingEntities());
+  ASSERT_EQ(list.length(), OutlinesOf(*a).length());
   EXPECT_EQ(list[0], first);
   EXPECT_GT(list[0]->numVerts(), 1u);
 }

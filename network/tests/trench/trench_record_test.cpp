@@ -26,7 +26,7 @@ void Fill(KxDbNetTrench& t) {
   a->params(1)->setNetName(L"К2");
   a->params(1)->setPipeInscription(L"ПЭ 500");
   a->setDescription(L"участок");
-  a->setColorIndex(4);
+  a->setColorIndex(4, 1);
   a->setDensity(1.8);
   KxRsNetTrenchSegment* b = AddSegment(t, {ExamplePipe(20, 0, 30, 5)});
   b->setBucketType(1);
@@ -79,8 +79,8 @@ TEST(TrenchRecord, FullTrenchRoundTrip) {
   EXPECT_EQ(back.isElementHightlighted(back.ditchAt(0)), 1);
   EXPECT_EQ(back.isDrawOnPlot(), 1);
   EXPECT_NEAR(b->trenchVolume(), t.segmentAt(0)->trenchVolume(), 0.0);
-  EXPECT_GT(b->numDrawingEntities(), 0);
-  EXPECT_EQ(b->startSectionContour().numVerts(), t.segmentAt(0)->startSectionContour().numVerts());
+  EXPECT_GT(OutlinesOf(*b).length(), 0);
+  EXPECT_EQ(SectionOf(*b)->numVerts(), SectionOf(*t.segmentAt(0))->numVerts());
   EXPECT_DOUBLE_EQ(b->shortage(), 0.20);
   // The pit's bucket and shaft number are not filed; its shortage is.
   EXPECT_NE(back.ditchAt(0)->shaftNumber(), 7);
@@ -166,7 +166,7 @@ TEST(TrenchRecord, SegmentAndPipeRecordLayout) {
   r->setJointConnection(1);
   s->setDescription(L"д");
   s->setBucketVolume(0.6);
-  s->setColorIndex(3);
+  s->setColorIndex(3, 1);
   ZcArray<ZcDbPolyline*> outline;
   outline.append(s->upContour());
   s->setDrawingEntities(outline);
@@ -187,8 +187,8 @@ TEST(TrenchRecord, SegmentAndPipeRecordLayout) {
   kxp::MemoryDwgFiler seg;
   seg.writeUInt32(1);
   seg.writeInt32(s->number());
-  s->startSectionContour().dwgOutFields(&seg);
-  s->endSectionContour().dwgOutFields(&seg);
+  SectionOf(*s, true)->dwgOutFields(&seg);
+  SectionOf(*s, false)->dwgOutFields(&seg);
   for (double v : {s->startElevation(), s->endElevation(), s->length(), s->startHeight(), s->endHeight(), s->grade(),
                    s->bottomWidth(), s->bottomArea(), s->sandVolume(), s->filingUpVolume(), s->pipesVolume(),
                    s->trenchVolume(), s->density(), s->shortage(), s->startSectionArea(), s->endSectionArea(),
@@ -200,7 +200,7 @@ TEST(TrenchRecord, SegmentAndPipeRecordLayout) {
   seg.writeInt32(1);
   r->dwgOutFields(&seg);
   seg.writeInt32(1);
-  s->drawingEntity(0)->dwgOutFields(&seg);
+  OutlinesOf(*s)[0]->dwgOutFields(&seg);
   s->color().dwgOut(&seg);
   EXPECT_EQ(filedBytes(*s), seg.buffer());
 }
@@ -215,7 +215,7 @@ TEST(TrenchRecord, SegmentReadStopsWhereItFails) {
   // Cut the record inside the second pipe record: what was read before it
   // stays, the pipe records held before are gone.
   const std::size_t second = filedBytes(*source->params(1)).size();
-  ASSERT_EQ(source->numDrawingEntities(), 0);
+  ASSERT_EQ(OutlinesOf(*source).length(), 0);
   kxp::MemoryDwgFiler tail;
   tail.writeInt32(0);
   source->color().dwgOut(&tail);

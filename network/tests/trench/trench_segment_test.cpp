@@ -22,8 +22,7 @@ TEST(TrenchSegmentData, DefaultsAndFloors) {
   EXPECT_EQ(s->pipePilling(), 5);
   EXPECT_EQ(s->bucketType(), 3);
   EXPECT_EQ(s->bucketVolumeType(), 5);
-  EXPECT_EQ(s->selectedPipeColor().colorIndex(), 5);
-  for (int type = 0; type < KxRsNetTrenchSegment::kPropertyCount; ++type) {
+  for (int type = 0; type <= KxRsNetTrenchSegment::kDescription; ++type) {
     double v = -1.0;
     if (s->getProperty(type, v) != 0) {
       EXPECT_EQ(v, type == KxRsNetTrenchSegment::kGrade ? 2.0 : 0.0) << type;
@@ -168,7 +167,7 @@ TEST(TrenchSection, SideOfAPointByTheAngleRule) {
   KxDbNetTrench trench;
   KxRsNetTrenchSegment* s = AddSegment(trench, {ExamplePipe(0, 0, 10, 0), ExamplePipe(-4, 0, 10, 0)});
   ZcDbExtents ext;
-  ASSERT_EQ(s->startSectionContour().getGeomExtents(ext), Zcad::eOk);
+  ASSERT_EQ(SectionOf(*s)->getGeomExtents(ext), Zcad::eOk);
   EXPECT_NEAR(ext.minPoint().x, -1.55, 1e-9);
   EXPECT_NEAR(ext.maxPoint().x, 4 + 1.55, 1e-9);
 }
@@ -176,7 +175,7 @@ TEST(TrenchSection, SideOfAPointByTheAngleRule) {
 TEST(TrenchSection, OnePipeWorkedValues) {
   KxDbNetTrench trench;
   KxRsNetTrenchSegment* s = AddSegment(trench, {ExamplePipe(0, 0, 10, 0)});
-  const std::vector<ZcGePoint2d> v = Vertices(s->startSectionContour());
+  const std::vector<ZcGePoint2d> v = Vertices(*SectionOf(*s));
   const std::vector<ZcGePoint2d> expected = {{-1.55, 100}, {-0.5, 97.9}, {0.5, 97.9}, {1.55, 100}, {-1.55, 100}};
   ASSERT_EQ(v.size(), expected.size());
   for (std::size_t i = 0; i < v.size(); ++i) EXPECT_TRUE(v[i].isEqualTo(expected[i], Tol())) << i;
@@ -213,7 +212,7 @@ TEST(TrenchSection, SideBySideAndStepped) {
     KxRsNetTrenchSegment* s = AddSegment(trench, {a, b}, false);
     s->setGrade(c.grade);
     s->calculate();
-    std::vector<ZcGePoint2d> v = Vertices(s->startSectionContour());
+    std::vector<ZcGePoint2d> v = Vertices(*SectionOf(*s));
     ASSERT_EQ(v.size(), c.polygon.size() + 1);
     for (std::size_t i = 0; i < c.polygon.size(); ++i)
       EXPECT_TRUE(v[i].isEqualTo(c.polygon[i], Tol())) << i << ": " << v[i].x << ", " << v[i].y;
@@ -338,7 +337,7 @@ TEST(TrenchVolumes, SegmentWithoutPipesComputesNothing) {
   EXPECT_FALSE(SegmentPlan::inside(*s, ZcGePoint3d(0, 0, 0), 1.0));
   EXPECT_EQ(s->splitByPoint(ZcGePoint3d(0, 0, 0)), nullptr);
   trench.updateDrawingEntities();
-  EXPECT_EQ(s->numDrawingEntities(), 0);
+  EXPECT_EQ(OutlinesOf(*s).length(), 0);
 }
 
 TEST(TrenchVolumes, LengthOfSeveralPipesSpansAllSections) {

@@ -1,5 +1,6 @@
 // The bottom width of a trench by pipe laying method and joint kind, and
 // the work zone that follows from it.
+#include "KxDbNetTrench.h"
 #include "KxRsNetTrenchSegment.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,29 @@ TEST(TrenchBottomWidth, ByLayingMethodAndJoint) {
     for (int joint : {1, 2}) EXPECT_DOUBLE_EQ(KxRsNetTrenchSegment::minBottomWidthByParams(0.3, laying, joint), 0.3);
 }
 
+// Choosing the laying method gives every pipe the work zone of its joint
+// kind: half of what the least bottom width exceeds the diameter by.
 TEST(TrenchBottomWidth, WorkZoneIsHalfTheExcess) {
-  EXPECT_NEAR(KxRsNetTrenchSegment::workZoneByParams(0.3, 0, 0), 0.2, 1e-12);
-  EXPECT_NEAR(KxRsNetTrenchSegment::workZoneByParams(0.5, 0, 0), 0.15, 1e-12);
-  EXPECT_NEAR(KxRsNetTrenchSegment::workZoneByParams(1.0, 0, 0), 0.25, 1e-12);
-  EXPECT_NEAR(KxRsNetTrenchSegment::workZoneByParams(1.0, 4, 1), 0.5, 1e-12);
-  EXPECT_NEAR(KxRsNetTrenchSegment::workZoneByParams(4.0, 4, 1), 0.0, 1e-12);
+  struct Case {
+    double diameter;
+    int laying;
+    int joint;
+    double zone;
+  };
+  const Case cases[] = {{0.3, 0, 0, 0.2}, {0.5, 0, 0, 0.15}, {1.0, 0, 0, 0.25}, {1.0, 4, 1, 0.5}, {4.0, 4, 1, 0.0}};
+  KxDbNetTrench trench;
+  KxRsNetTrenchSegment* s = trench.createNewSegment();
+  for (const Case& c : cases) {
+    KxRsNetTrenchSegment::KxRsNetTrenchSegmentParams* r = s->addParams();
+    r->setPipeDiameter(c.diameter);
+    r->setJointConnection(c.joint);
+    r->setWorkZone(9.0);
+  }
+  for (const Case& c : cases) {
+    s->setPipePilling(c.laying);
+    const int i = static_cast<int>(&c - cases);
+    EXPECT_NEAR(s->workZone(i), c.zone, 1e-12) << c.diameter << " " << c.laying << " " << c.joint;
+  }
 }
 
 }  // namespace
