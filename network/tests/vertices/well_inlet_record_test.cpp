@@ -18,10 +18,10 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace wellrec {
 
 template <class Kind>
-Zcad::ErrorStatus ReadKind(Kind& v, const std::vector<std::uint8_t>& bytes, bool* atEnd = nullptr) {
+Zcad::ErrorStatus ReadWellRecord(Kind& v, const std::vector<std::uint8_t>& bytes, bool* atEnd = nullptr) {
   kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
   const Zcad::ErrorStatus es = v.dwgInFields(&in);
   if (atEnd != nullptr) *atEnd = in.atEnd();
@@ -54,7 +54,7 @@ TEST(WellInletRecords, UnknownVersionsReadNothingMoreAndAnswerOk) {
     KxDbShaft well(&net);
     well.setTypeRing(L"КЦ-10");
     well.setShaftDiameter(1.75);
-    ASSERT_EQ(ReadKind(well, ConnectorThen(donor, version), &atEnd), Zcad::eOk);
+    ASSERT_EQ(ReadWellRecord(well, ConnectorThen(donor, version), &atEnd), Zcad::eOk);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(well.typeRing(), CString(L"КЦ-10"));
     EXPECT_EQ(well.shaftDiameter(), 1.75);
@@ -62,16 +62,16 @@ TEST(WellInletRecords, UnknownVersionsReadNothingMoreAndAnswerOk) {
     // The inlets and the structure keep their constructor values.
     const std::vector<std::uint8_t> bytes = WellThen(donor, version);
     KxDbStormCollector storm(&net);
-    ASSERT_EQ(ReadKind(storm, bytes, &atEnd), Zcad::eOk);
+    ASSERT_EQ(ReadWellRecord(storm, bytes, &atEnd), Zcad::eOk);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(storm.getType(), 0);
     KxDbWaterInlet tray(&net);
-    ASSERT_EQ(ReadKind(tray, bytes, &atEnd), Zcad::eOk);
+    ASSERT_EQ(ReadWellRecord(tray, bytes, &atEnd), Zcad::eOk);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(tray.getType(), 1);
     EXPECT_EQ(tray.getOffset(), 0.0);
     KxDbVertexConstruction structure(&net);
-    ASSERT_EQ(ReadKind(structure, bytes, &atEnd), Zcad::eOk);
+    ASSERT_EQ(ReadWellRecord(structure, bytes, &atEnd), Zcad::eOk);
     EXPECT_TRUE(atEnd);
   }
 }
@@ -91,7 +91,7 @@ TEST(WellInletRecords, CutRecordsKeepWhatWasReadAndTheNetReportsTheCut) {
   std::vector<std::uint8_t> wellBytes = nttest::Filed(*well);
   wellBytes.resize(wellBytes.size() - 2);
   KxDbShaft wellBack(&net);
-  EXPECT_EQ(ReadKind(wellBack, wellBytes), Zcad::eOk);
+  EXPECT_EQ(ReadWellRecord(wellBack, wellBytes), Zcad::eOk);
   EXPECT_EQ(wellBack.typeRing(), CString(L"КЦ-15"));
   EXPECT_EQ(wellBack.shaftDiameter(), 1.5);
 
@@ -99,7 +99,7 @@ TEST(WellInletRecords, CutRecordsKeepWhatWasReadAndTheNetReportsTheCut) {
   const std::vector<std::uint8_t> own = nttest::Filed(*storm);
   std::vector<std::uint8_t> stormBytes(own.begin(), own.end() - 2);
   KxDbStormCollector stormBack(&net);
-  EXPECT_EQ(ReadKind(stormBack, stormBytes), Zcad::eOk);
+  EXPECT_EQ(ReadWellRecord(stormBack, stormBytes), Zcad::eOk);
   EXPECT_EQ(stormBack.getType(), 0);
 
   // The same cut inside the net's record: the net does not read as whole.
@@ -189,4 +189,4 @@ TEST(InletGrips, RotationGripTurnsANewInlet) {
   }
 }
 
-}  // namespace
+}  // namespace wellrec
