@@ -33,11 +33,7 @@ public:
   // The property name of a table type's property; empty for a summary
   // table or an unknown property.
   static CString name(int tableType, int propertyType);
-  // The names of the trench segment and trench pit properties.
-  static CString segmentPropertyName(int propertyType);
-  static CString ditchPropertyName(int propertyType);
 
-  int tableType() const { return m_tableType; }
   int typeAsInt() const { return m_propertyType; }
   int typeAsTrenchSegment() const { return m_tableType == 0 ? m_propertyType : -1; }
   int typeAsTrenchDitch() const { return m_tableType == 1 ? m_propertyType : -1; }

@@ -10,8 +10,8 @@
 // Double tray (only when defined), Vector2d axis, Double drawn diameter,
 // Double drawn chamber A and B, String ring material and type, Double
 // diameter, Double chamber A and B. A net stored before version 6 holds no
-// version (version 0, same fields). A version above 1 fails with
-// eMakeMeProxy, a negative one with eDwgObjectImproperlyRead.
+// version (version 0, same fields). Any other version reads no shaft field.
+// Past the connector part, reading and writing answer eOk.
 #pragma once
 
 #include "KxDbConnector.h"

@@ -3,8 +3,9 @@
 // rain tray inlet (a tray shifted along its length, plain or with bars) and
 // the structure on the net (drawn as a well). Their records follow the
 // well's: Int16 version (1), then the storm inlet's Int32 type, the tray's
-// Int16 offset and Int32 type, the structure nothing. A version above 1
-// fails with eMakeMeProxy, a negative one with eDwgObjectImproperlyRead.
+// Int16 offset and Int32 type, the structure nothing. The version word is
+// read whatever the net's version; a version other than 1 reads nothing
+// more and keeps the constructor values. Readers and writers answer eOk.
 #pragma once
 
 #include "KxDbShaft.h"

@@ -11,17 +11,9 @@ KxRsNetTrenchTableColumn::KxRsNetTrenchTableColumn(int tableType, int propertyTy
 
 KxRsNetTrenchTableColumn::KxRsNetTrenchTableColumn(int tableType) : KxRsNetTrenchTableColumn(tableType, -1) {}
 
-CString KxRsNetTrenchTableColumn::segmentPropertyName(int propertyType) {
-  return KxRsNetTrenchSegment::propertyName(propertyType);
-}
-
-CString KxRsNetTrenchTableColumn::ditchPropertyName(int propertyType) {
-  return KxRsNetTrenchDitch::propertyName(propertyType);
-}
-
 CString KxRsNetTrenchTableColumn::name(int tableType, int propertyType) {
-  if (tableType == 0) return segmentPropertyName(propertyType);
-  if (tableType == 1) return ditchPropertyName(propertyType);
+  if (tableType == 0) return KxRsNetTrenchSegment::propertyName(propertyType);
+  if (tableType == 1) return KxRsNetTrenchDitch::propertyName(propertyType);
   return CString();
 }
 
@@ -59,8 +51,9 @@ Zcad::ErrorStatus KxRsNetTrenchTableColumn::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readString(m_formatString);
   if (filer->readInt32(&value) == Zcad::eOk) m_valueType = value;
   filer->readBoolean(&m_totalValueEnabled);
-  // A record cut short answers the filer's failure, not success: reported
-  // as success, the failure would pass unseen and the style would go on
+  // A record cut short answers the filer's failure, not success: the style
+  // ends its own reading with success, so a style record cut inside a column
+  // would read as whole (a failure reported as success) and would go on
   // making columns out of a failed filer for as many as a damaged count says.
   return filer->filerStatus();
 }

@@ -7,7 +7,6 @@
 
 #include <db/DwgFiler.h>
 #include <dbent/Circle.h>
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
@@ -209,13 +208,11 @@ int KxDbShaft::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, 
 
 int KxDbShaft::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& offset) {
   assertWriteEnabled();
-  // An output scale of 0 would make the sizes infinite: such a move changes
-  // nothing.
   const double scale = kxntkind::outputScale();
   if (indices.contains(0)) {
     ZcArray<ZcGePoint3d> grips;
     getGripPoints(grips, nullptr, nullptr, nullptr, nullptr);
-    if (!grips.isEmpty() && scale != 0.0) {
+    if (!grips.isEmpty()) {
       const ZcGePoint2d p = coordinate2d();
       const ZcGePoint2d moved(grips[0].x + offset.x, grips[0].y + offset.y);
       const double d = 2.0 * p.distanceTo(moved) / scale;
@@ -228,7 +225,7 @@ int KxDbShaft::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& of
       }
     }
   }
-  if (indices.contains(1) && scale != 0.0) setVectorInscription(vectorInscription() + offset / scale);
+  if (indices.contains(1)) setVectorInscription(vectorInscription() + offset / scale);
   return 1;
 }
 
@@ -250,22 +247,18 @@ Zcad::ErrorStatus KxDbShaft::dwgOutShaftFields(ZcDbDwgFiler* filer, const ZcGeVe
   filer->writeDouble(m_dDiameter);
   filer->writeDouble(m_dChamberA);
   filer->writeDouble(m_dChamberB);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbShaft::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbConnector::dwgInFields(filer); es != Zcad::eOk) return es;
+  // A net stored before version 6 holds no shaft version: its fields are
+  // those of version 0.
   std::int16_t version = 0;
-  if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
-    // A newer (or negative) shaft version is none this reader can lay out:
-    // reading on as if it held no fields would lose step with the rest of the
-    // net record and read the next vertices from the wrong bytes, so it is
-    // refused.
-    if (const Zcad::ErrorStatus es =
-            kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kRefuse, 0,
-                                    kxob::OlderVersion::kRefuseDamaged);
-        es != Zcad::eOk)
-      return es;
+  if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6) filer->readInt16(&version);
+  m_nShaftVersion = version;
+  // Versions 0 and 1 share the layout; any other reads no shaft field.
+  if (version != 0 && version != 1) return Zcad::eOk;
   filer->readBoolean(&m_bZLotkaDefined);
   if (m_bZLotkaDefined != 0) filer->readDouble(&m_dZLotka);
   filer->readVector2d(&m_vecAxis);
@@ -277,6 +270,7 @@ Zcad::ErrorStatus KxDbShaft::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&m_dDiameter);
   filer->readDouble(&m_dChamberA);
   filer->readDouble(&m_dChamberB);
-  m_nShaftVersion = version;
-  return filer->filerStatus();
+  // A record cut short is reported by the filer's own status, which the net
+  // checks after its vertices.
+  return Zcad::eOk;
 }

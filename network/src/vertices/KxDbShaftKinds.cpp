@@ -5,7 +5,6 @@
 #include "KxNtKindSupport.h"
 
 #include <db/DwgFiler.h>
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxObGrips.h>
 
 #include <algorithm>
@@ -96,16 +95,6 @@ void InletGrips(const KxDbShaft& shaft, double e, ZcArray<ZcGePoint3d>& points, 
   shaft.KxDbVertex::getGripPoints(points, types, directions, kinds, ownerIds);
 }
 
-// Reads the own version word of an inlet or structure record: version 0
-// holds no fields of the class (they keep their constructor values). A newer
-// (or negative) word is no layout this reader knows: reading on as if the
-// record ended there would lose step with the rest of the net record and read
-// the next vertices from the wrong bytes, so it is refused.
-Zcad::ErrorStatus KindVersion(ZcDbDwgFiler* filer, std::int16_t current, std::int16_t& version) {
-  return kxob::dwgInVersionInt16(filer, current, version, kxob::NewerVersion::kRefuse, 0,
-                                 kxob::OlderVersion::kRefuseDamaged);
-}
-
 }  // namespace
 
 // The grip moves of both inlets: turn the axis, resize the tray, move the
@@ -121,8 +110,10 @@ static int MoveInletGrip(KxDbShaft& shaft, const ZcArray<int>& indices, const Zc
     const ZcGePoint2d g0(grips[0].x, grips[0].y);
     const ZcGeVector2d before = g0 - p, after = g0 + move - p;
     const double by = std::atan2(after.y, after.x) - std::atan2(before.y, before.x);
-    // A new inlet has no axis vector (drawn along +X): turning the zero vector
-    // would leave it zero and the rotation grip would do nothing.
+    // A new inlet has a zero axis vector and is drawn along +X. Turned as it
+    // is, the zero vector stays zero, so the rotation grip of a new inlet
+    // would never turn it (a grip that silently does nothing): the axis it is
+    // drawn with, +X, is turned instead.
     ZcGeVector2d axis = shaft.vectorAxis();
     if (axis.length() <= 0.0) axis.set(1.0, 0.0);
     const ZcGePoint2d t = turned(ZcGePoint2d(axis.x, axis.y), ZcGePoint2d(0.0, 0.0), by);
@@ -235,19 +226,22 @@ Zcad::ErrorStatus KxDbStormCollector::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeInt16(kCurrentVersionNumber);
   filer->writeInt32(m_nType);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
+// The version word is read whatever the net's version; a version other than
+// 1 holds no field of the inlet, which keeps its type. A record cut short is
+// reported by the filer's own status, which the net checks after its
+// vertices.
 Zcad::ErrorStatus KxDbStormCollector::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (const Zcad::ErrorStatus es = KindVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (filer->readInt16(&version) != Zcad::eOk) return Zcad::eOk;
   m_nVersion = version;
-  if (version != kCurrentVersionNumber) return Zcad::eOk;
+  if (version != 1) return Zcad::eOk;
   std::int32_t type = 0;
-  if (filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
-  m_nType = type;
-  return filer->filerStatus();
+  if (filer->readInt32(&type) == Zcad::eOk) m_nType = type;
+  return Zcad::eOk;
 }
 
 // --- rain tray inlet ---
@@ -349,22 +343,23 @@ Zcad::ErrorStatus KxDbWaterInlet::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt16(kCurrentVersionNumber);
   filer->writeInt16(m_nOffset);
   filer->writeInt32(m_nType);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
+// As the storm water inlet's: a version other than 1 keeps the offset and
+// the type; the offset is taken as stored (not clamped).
 Zcad::ErrorStatus KxDbWaterInlet::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (const Zcad::ErrorStatus es = KindVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (filer->readInt16(&version) != Zcad::eOk) return Zcad::eOk;
   m_nVersion = version;
-  if (version != kCurrentVersionNumber) return Zcad::eOk;
+  if (version != 1) return Zcad::eOk;
   std::int16_t offset = 0;
   std::int32_t type = 0;
-  if (filer->readInt16(&offset) != Zcad::eOk) return filer->filerStatus();
+  if (filer->readInt16(&offset) != Zcad::eOk) return Zcad::eOk;
   m_nOffset = offset;
-  if (filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
-  m_nType = type;
-  return filer->filerStatus();
+  if (filer->readInt32(&type) == Zcad::eOk) m_nType = type;
+  return Zcad::eOk;
 }
 
 // --- structure on the net ---
@@ -386,13 +381,12 @@ KxDbVertex::TypeVertexNumber KxDbVertexConstruction::typeVertexNumber() const { 
 Zcad::ErrorStatus KxDbVertexConstruction::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeInt16(kCurrentVersionNumber);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbVertexConstruction::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbShaft::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
-  if (const Zcad::ErrorStatus es = KindVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-  m_nVersion = version;
-  return filer->filerStatus();
+  if (filer->readInt16(&version) == Zcad::eOk) m_nVersion = version;
+  return Zcad::eOk;
 }

@@ -432,7 +432,7 @@ TEST(NetTrenchTableColumns, NewColumnsAndInsertion) {
   EXPECT_EQ(pipe->ownerDbObject(), &style);
   EXPECT_EQ(pipe->visibility(), 0);
   EXPECT_EQ(pit->typeAsTrenchDitch(), KxRsNetTrenchDitch::kShaftMark);
-  EXPECT_EQ(pit->name(), KxRsNetTrenchTableColumn::ditchPropertyName(KxRsNetTrenchDitch::kShaftMark));
+  EXPECT_EQ(pit->name(), KxRsNetTrenchDitch::propertyName(KxRsNetTrenchDitch::kShaftMark));
   EXPECT_EQ(style.count(), 0);
 
   style.append(style.createNewSegmentColumn(KxRsNetTrenchSegment::kNumber));

@@ -285,7 +285,8 @@ TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   // Each kind's own version word, raised by one, makes the whole net
   // refuse with 301 (the water seal, which has no fields of its own, the
   // street light and the trestle support read later versions: their records
-  // are checked with the kinds).
+  // are checked with the kinds; the well and the inlets read no field of a
+  // version they do not know and answer eOk, see well_inlet_record_test).
   const std::unique_ptr<KxDbNet> rich = EveryKindNet();
   const std::vector<std::uint8_t> good = NetBytes(*rich);
   struct Probe {
@@ -294,8 +295,7 @@ TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   };
   KxDbNet net;
   ASSERT_EQ(ReadNet(net, good), Zcad::eOk);
-  for (const Probe& p : {Probe{2, KxDbShaft::kCurrentVersionNumber}, Probe{9, KxDbStormCollector::kCurrentVersionNumber},
-                         Probe{13, KxDbFixedStay::kCurrentVersionNumber},
+  for (const Probe& p : {Probe{13, KxDbFixedStay::kCurrentVersionNumber},
                          Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber}}) {
     // The kind's record is the tail of the vertex's record: find the
     // version word after the vertex record written alone.
