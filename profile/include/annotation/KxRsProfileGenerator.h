@@ -23,6 +23,8 @@
 // Generation runs on the host's thread, one generator at a time.
 #pragma once
 
+#include "KxPfTypes.h"
+
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxRsLabelGenerator.h>
 #include <appearance/KxStValueTypes.h>
@@ -50,20 +52,8 @@ class ZcGiWorldDraw;
 
 class KxRsProfileGenerator : public KxRsLabelGenerator {
 public:
-  enum GeneratorType : int {
-    kStationMajor = 0,
-    kStationMinor = 1,
-    kPVI = 2,
-    kTangent = 3,
-    kCurveCrest = 4,
-    kCurveSag = 5,
-    kHGP = 6,
-    kVGPPositive = 7,
-    kVGPNegative = 8,
-    kStationData = 9,
-    kWorkElevation = 10,
-    kStartEnd = 11
-  };
+  using GeneratorType = KxPf::GeneratorType;
+  using enum KxPf::GeneratorType;
   enum DimensionType : int { kDimensionUp = 0, kDimensionElevation = 1, kDimensionDown = 2 };
 
   // The generation context: what the label being drawn shows.
@@ -202,8 +192,6 @@ private:
   // tangent and curve values of its rows' PVIs.
   friend class KxDbProfileLabelSet;
   friend class KxDbTableDataProfileEntity;
-  // Lets the tests see the major-station link, which has no accessor.
-  friend struct KxRsProfileGeneratorTestAccess;
 
   void generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
   void generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);

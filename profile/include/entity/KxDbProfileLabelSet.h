@@ -10,6 +10,8 @@
 // (301); a failed read keeps what was read before the failure.
 #pragma once
 
+#include "KxPfTypes.h"
+
 #include <appearance/KxDbLabelSet.h>
 #include <rx/ZcArray.h>
 
@@ -45,7 +47,7 @@ public:
   // it stays with the caller) when there is none.
   int append(KxRsProfileGenerator* generator);
   // A new generator of the kind and label style; null when refused.
-  KxRsProfileGenerator* append(int type, const ZcDbObjectId& styleId);
+  KxRsProfileGenerator* append(KxPf::GeneratorType type, const ZcDbObjectId& styleId);
   // A minor-station generator is linked to a major-station one just before
   // the index (and is inserted unlinked when there is none); the generator
   // takes the set's owner, and the set takes it at the index when

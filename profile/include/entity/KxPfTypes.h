@@ -28,6 +28,23 @@ struct ProfileOffsetPart {
   double value = 0.0;
 };
 
+// The kinds of profile label generator (KxRsProfileGenerator::GeneratorType,
+// declared here so that the label set, which the profile holds, can name it).
+enum GeneratorType : int {
+  kStationMajor = 0,
+  kStationMinor = 1,
+  kPVI = 2,
+  kTangent = 3,
+  kCurveCrest = 4,
+  kCurveSag = 5,
+  kHGP = 6,
+  kVGPPositive = 7,
+  kVGPNegative = 8,
+  kStationData = 9,
+  kWorkElevation = 10,
+  kStartEnd = 11
+};
+
 // Which way a profile view runs: reversed views count their stations from
 // right to left.
 enum GraphDirectionType : int { kGraphNormal = 0, kGraphReversed = 1 };

@@ -94,9 +94,9 @@ int KxDbProfileLabelSet::append(KxRsProfileGenerator* generator) {
   return 1;
 }
 
-KxRsProfileGenerator* KxDbProfileLabelSet::append(int type, const ZcDbObjectId& styleId) {
+KxRsProfileGenerator* KxDbProfileLabelSet::append(KxPf::GeneratorType type, const ZcDbObjectId& styleId) {
   auto generator = std::make_unique<KxRsProfileGenerator>(nullptr);
-  generator->setGeneratorType(static_cast<KxRsProfileGenerator::GeneratorType>(type));
+  generator->setGeneratorType(type);
   generator->setStyleId(styleId);
   if (append(generator.get()) == 0) return nullptr;
   return generator.release();

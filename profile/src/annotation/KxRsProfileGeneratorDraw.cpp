@@ -346,11 +346,8 @@ void KxRsProfileGenerator::generateLabelStationData(ZcGiWorldDraw* draw, KxDbPro
   if (record != nullptr && styleName.GetLength() > 1 && styleName[0] == L'#') {
     const int c = record->columnIndex(styleName.Mid(1));
     if (c >= 0 && record->valueType(c) == KxSt::kValueString) {
-      // The node of the drawing of the generator's owner; a generator not
-      // yet in a label set has none and draws in its profile's drawing.
-      ZcDbObject* owner = ownerDbObject();
-      const ZcDbObjectId nodeId =
-          kxpfStyleRootOf(38, owner != nullptr ? owner->database() : profile->database());
+      // The node of the drawing of the generator's owner.
+      const ZcDbObjectId nodeId = kxpfStyleRootOf(38, ownerDbObject()->database());
       if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk)
         kxst::failStatus(L"KxRsProfileGenerator", __LINE__, es);
       column = c;

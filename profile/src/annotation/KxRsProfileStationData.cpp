@@ -425,7 +425,7 @@ Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
       kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
       return;
     }
-    for (std::int32_t c = 0; c < n && filer->filerStatus() == Zcad::eOk; ++c) {
+    for (std::int32_t c = 0; c < n; ++c) {
       CString caption;
       filer->readString(caption);
       readColumn(caption);

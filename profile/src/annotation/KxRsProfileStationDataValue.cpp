@@ -54,7 +54,6 @@ KxRsProfileStationDataValue::KxRsProfileStationDataValue(const KxRsProfileStatio
 }
 
 KxRsProfileStationDataValue& KxRsProfileStationDataValue::operator=(const KxRsProfileStationDataValue& other) {
-  if (this == &other) return *this;
   assertWriteEnabled();
   other.assertReadEnabled();
   m_pParent = other.m_pParent;
@@ -245,7 +244,10 @@ double KxRsProfileStationDataValue::valueForExpression(int index) const {
   return parsed;
 }
 
-KxRsProfileStationData* KxRsProfileStationDataValue::parentData() const { return m_pParent; }
+KxRsProfileStationData* KxRsProfileStationDataValue::parentData() const {
+  assertReadEnabled();
+  return m_pParent;
+}
 
 int KxRsProfileStationDataValue::valueType(int index) const {
   assertReadEnabled();

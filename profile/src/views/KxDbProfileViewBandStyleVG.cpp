@@ -335,6 +335,11 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
   const LayoutData& d = layout_data;
   const KxRsProfilePVI* pvi = VgContextPVI();
   auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
+  // The PVI number reads the context alone.
+  if (is(L"Номер точки перелома")) {
+    value = static_cast<long>(d.pviIndex + 1);
+    return 1;
+  }
   // Outside a band drawing (no profile or PVI in the context) a known value
   // would be read through a null PVI (a crash): no value is given. An unknown
   // name is answered as always (1, the value left alone).
@@ -348,7 +353,6 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
       L"Пикет конца",
       L"Отметка конца",
       L"Изменение отметки",
-      L"Номер точки перелома",
       L"Пикет точки перелома",
       L"Отметка точки перелома",
       L"Отметка на кривой",
@@ -404,10 +408,6 @@ int KxDbProfileViewBandStyleVG::layout_FeatureGetValue(const CString& name, COle
   if (is(L"Изменение отметки")) return real(e.y - s.y);
   const int type = static_cast<int>(pvi->curveType());
   const bool curve = type != 0;
-  if (is(L"Номер точки перелома")) {
-    value = static_cast<long>(d.pviIndex + 1);
-    return 1;
-  }
   if (is(L"Пикет точки перелома")) return text(pvi->station());
   if (is(L"Отметка точки перелома")) return real(pvi->elevation());
   if (is(L"Отметка на кривой")) return curve ? real(d.profile->elevationAt(pvi->station())) : 0;

@@ -541,7 +541,9 @@ TEST_F(ProfileLabelGeneration, StationDataValuesAndPerValueStyles) {
   node->close();
   g.setStyleId(AddStyle(60, {{L"общий", L""}}, L"#Тип"));
   kxp::RecordingDraw rec;
+  g.setOwnerDbObject(p);  // as in the profile's label set: the node of its drawing
   Generate(g, rec);
+  g.setOwnerDbObject(nullptr);
   EXPECT_EQ(Texts(rec), (std::vector<std::wstring>{L"К=", L"П="}));
   // An integer column: the generator's own style for every value.
   g.setStyleId(AddStyle(60, {{L"общий", L""}}, L"#Номер"));

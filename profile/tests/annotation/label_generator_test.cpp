@@ -22,14 +22,22 @@
 #include <memory>
 #include <vector>
 
-// The major-station link of a generator, which has no accessor.
-struct KxRsProfileGeneratorTestAccess {
-  static const KxRsProfileGenerator* major(const KxRsProfileGenerator* g) { return g->m_pMajor; }
-};
-
 namespace {
 
-const KxRsProfileGenerator* LgMajor(const KxRsProfileGenerator* g) { return KxRsProfileGeneratorTestAccess::major(g); }
+// The major-station link of a generator has no accessor. An explicit
+// instantiation may name a private member: this one hands the tests a
+// pointer to the link without any access granted by the class.
+struct LgMajorTag {
+  using Member = KxRsProfileGenerator* KxRsProfileGenerator::*;
+  friend Member LgMajorMember(LgMajorTag);
+};
+template <LgMajorTag::Member M>
+struct LgMajorOpen {
+  friend LgMajorTag::Member LgMajorMember(LgMajorTag) { return M; }
+};
+template struct LgMajorOpen<&KxRsProfileGenerator::m_pMajor>;
+
+const KxRsProfileGenerator* LgMajor(const KxRsProfileGenerator* g) { return g->*LgMajorMember(LgMajorTag{}); }
 
 using LgBytes = std::vector<std::uint8_t>;
 using LgGen = KxRsProfileGenerator;

@@ -586,3 +586,32 @@ TEST(ProfileStationDataRecord, RecordRefusedForItsVersionFailsTheSetRead) {
   KxDbProfileStationDataSet back;
   EXPECT_NE(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
 }
+
+namespace {
+
+// A record cut short inside its columns still reads as many columns as it
+// counts (those past the cut with empty fields), so every column access
+// within the count finds its column.
+TEST(ProfileStationDataRecord, RecordCutInsideItsColumnsKeepsItsColumnsInStep) {
+  SdRecordIO whole;
+  whole.setName(L"Трубы");
+  whole.columnAppend(L"Тип", KxSt::kValueString, L"");
+  whole.columnAppend(L"Номер", KxSt::kValueInteger, L"");
+  whole.columnAppend(L"Марка", KxSt::kValueString, L"");
+  const SdBytes bytes = kxp::testing::filedBytes(whole);
+  int cutInsideColumns = 0;
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    SdRecordIO cut;
+    EXPECT_NE(kxp::testing::readBytesInto(cut, bytes, size), Zcad::eOk) << size;
+    const int n = cut.columnCount();
+    if (n == 3 && size < bytes.size() - 4) ++cutInsideColumns;
+    for (int c = 0; c < n; ++c) {
+      EXPECT_NO_THROW(cut.valueCaption(c)) << size << " " << c;
+      EXPECT_NO_THROW(cut.valueType(c)) << size << " " << c;
+      EXPECT_NO_THROW(cut.defaultValueString(c)) << size << " " << c;
+    }
+  }
+  EXPECT_GT(cutInsideColumns, 0) << "no cut fell inside the columns";
+}
+
+}  // namespace

@@ -823,6 +823,12 @@ TEST_F(BandVgStyle, CallbacksAndDrawingWithoutAContextGiveNothing) {
   // An unknown name needs no context: it is answered as always.
   EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Уклон продольный"), value, nullptr), 1);
   EXPECT_EQ(value.dblVal, 7.0);
+  // The PVI number is the context's index plus one, with or without a PVI.
+  COleVariant number;
+  Vg::layout_data.pviIndex = 4;
+  EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Номер точки перелома"), number, nullptr), 1);
+  EXPECT_EQ(number.lVal, 5);
+  Vg::layout_data = Vg::LayoutData();
   ZcGePoint2d point(3, 4);
   EXPECT_EQ(Vg::layout_FeatureGetLocation(80, point, nullptr), 0);
   EXPECT_EQ(point, ZcGePoint2d(3, 4));
