@@ -415,3 +415,22 @@ TEST(TrenchEditing, PointTestsAndParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Path indices that name no element (0, or past the pits and segments) are
+// passed over: only the named elements go.
+TEST(TrenchEntity, PathsNamingNoElementAreSkipped) {
+  KxDbNetTrench t;
+  t.createNewDitch();
+  KxRsNetTrenchSegment* kept = t.createNewSegment();
+  t.createNewSegment();
+  ZcDbFullSubentPathArray paths;
+  for (int index : {0, 3, 4, 99}) paths.append(ZcDbFullSubentPath(ZcDb::kClassSubentType, index));
+  EXPECT_EQ(t.deleteSubentPaths(paths), Zcad::eOk);
+  EXPECT_EQ(t.ditchNumber(), 1);
+  ASSERT_EQ(t.segmentNumber(), 1);
+  EXPECT_EQ(t.segmentAt(0), kept);
+}
+
+}  // namespace
