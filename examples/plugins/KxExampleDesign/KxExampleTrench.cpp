@@ -167,7 +167,7 @@ void TrenchCommand() {
     const ZcDbObjectId styleId = styles->styleStandard(KxNt::kStyleTrenchTableSegment, db);
     KxDbNetTrenchTableStyle* style = nullptr;
     if (!styleId.isNull() && zcdbOpenObject(style, styleId, ZcDb::kForRead) == Zcad::eOk) {
-      columns = style->columnCount();
+      columns = style->count();
       style->close();
     }
   }

@@ -82,16 +82,13 @@ public:
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
   void dragStatus(const ZcDb::DragStat status) override;
 
-  // The measured width of a text: pieces between "$" and "@" (blanks at
-  // their ends counted), each sign h + c, c after every piece but the last.
-  static double textWidth(const CString& text, double h, double c, const ZcGiTextStyle& style);
-
 protected:
   // The end of the shelf; false when the line draws none.
   bool getSecondPoint(ZcGePoint3d& point) const;
 
 private:
-  // The width a text takes on the shelf (textWidth).
+  // The measured width of a text: pieces between "$" and "@" (blanks at
+  // their ends counted), each sign h + c, c after every piece but the last.
   virtual double GetTextWidth(const CString& text, double h, double c, const ZcGiTextStyle& style) const;
   // Draws a text from `position` along `direction`: its pieces as host
   // text, "$" as a diameter sign and "@" as a degree sign.

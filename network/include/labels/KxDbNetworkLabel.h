@@ -45,7 +45,7 @@ public:
   };
 
   // What one rendering of a label (or of a tooltip) works on. Filled for
-  // the rendering and put back as it was after it.
+  // the rendering and emptied after it; renderings must not overlap.
   struct LayoutData {
     KxDbNetworkLabel* label = nullptr;
     KxDbNet* net = nullptr;
@@ -120,18 +120,6 @@ public:
   // 1 when the clearance is missing, below the standard distance or below 0.
   int isDeltaError();
 
-  // Fills a template with a vertex's label values (vertex inscriptions and
-  // tooltips).
-  static CString vertexText(KxDbVertex* vertex, const CString& text);
-  // The tooltips of a point on a net, of a crossing of two nets (the one
-  // lying higher first; this net on a tie), of a segment and of a casing,
-  // each through a temporary label of its kind.
-  static CString tooltipPointOn(KxDbNet* net, const CString& text, double param);
-  static CString tooltipCrossing(KxDbNet* net, const CString& text, double param, KxDbNet* other,
-                                 double otherParam);
-  static CString tooltipSegment(KxDbNet* net, const CString& text, double param);
-  static CString tooltipCase(KxDbNet* net, int caseId, const CString& text, double param);
-
   CString labelTypeString() const override;
   CString labeledObjectString() const override;
   int gripInsertionVisibility() const override;
@@ -150,7 +138,6 @@ private:
   // the other net for read (kept in layout_data.otherNet).
   void setupCrossing(KxDbNet* net);
   void updateCrossing(KxDbNet* net, KxDbNet* otherNet, bool netIsLabelled);
-  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer);
 
   std::uint8_t m_type = kUndefined;
   ZcDbObjectId m_otherNetId;

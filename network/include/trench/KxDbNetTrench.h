@@ -37,16 +37,14 @@ class KxRsNetTrenchDitch;
 class KxRsNetTrenchSegment;
 
 class KxDbNetTrench : public KxDbEntity {
-  friend class KxRsNetTrenchSegment;
-
 public:
   ZCRX_DECLARE_MEMBERS(KxDbNetTrench);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  // Excavator working equipment; 3 is the pits' default, no excavator
-  // (nothing left for hand digging).
-  enum BucketType : int { kFaceShovel = 0, kBackhoe = 1, kDragline = 2, kNoBucket = 3 };
+  // Excavator working equipment; any other value (3 is the elements'
+  // default, no excavator) leaves nothing for hand digging.
+  enum BucketType : int { kFaceShovel = 0, kBackhoe = 1, kDragline = 2 };
   // Bucket capacity classes (cubic metres): 0.25-0.4, 0.5-0.65, 0.8-1.25,
   // 1.5-2.5, 3-5; 5 a capacity given as a number.
   enum BucketVolumeType : int { kVolume0 = 0, kVolume1, kVolume2, kVolume3, kVolume4, kVolumeGiven = 5 };
@@ -88,7 +86,6 @@ public:
   // the pits and the other segments.
   void updateDrawingEntities();
   void setNeedToUpdate(int flag);
-  int isNeedToUpdate() const;
 
   // --- order ---
   void moveSegmentsUp(const ZcArray<int>& numbers);
@@ -106,10 +103,6 @@ public:
   void unhighlightElements();
   int isDrawOnPlot() const;
   void setDrawOnPlot(int flag);
-
-  // The element's marker; 0 for an element not in the trench.
-  int markerOf(const KxRsNetTrenchSegment* segment) const;
-  int markerOf(const KxRsNetTrenchDitch* ditch) const;
 
   // The layer left for hand digging (metres) by bucket and capacity class,
   // and by bucket and capacity in cubic metres.
@@ -139,6 +132,9 @@ public:
 private:
   void destroyElements();
   bool isMarkerHighlighted(int marker) const;
+  // The element's marker; 0 for an element not in the trench.
+  int markerOf(const KxRsNetTrenchSegment* segment) const;
+  int markerOf(const KxRsNetTrenchDitch* ditch) const;
   template <class T>
   static void moveUp(std::vector<T*>& list, const ZcArray<int>& numbers);
   template <class T>

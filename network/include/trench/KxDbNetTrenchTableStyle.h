@@ -38,7 +38,7 @@ public:
   virtual void createDefault();
 
   int tableType() const { return m_tableType; }
-  void setTableType(int type) { m_tableType = type; }
+  void setTableType(TableType type) { m_tableType = type; }
   CString emptyItemText() const { return m_emptyItemText; }
   void setEmptyItemText(const CString& text) { m_emptyItemText = text; }
   double rowHeight() const { return m_rowHeight; }
@@ -53,18 +53,13 @@ public:
   void setSingleRow(int single) { m_singleRow = single; }
   int groupByTypeNet() const { return m_groupByTypeNet; }
   void setGroupByTypeNet(int group) { m_groupByTypeNet = group; }
-  int columnCount() const { return static_cast<int>(m_columns.size()); }
+  int count() const { return static_cast<int>(m_columns.size()); }
   // The column at an index; null outside 0 to count - 1.
-  KxRsNetTrenchTableColumn* columnAt(int index) const;
+  KxRsNetTrenchTableColumn* at(int index) const;
   // The first column of a property type; null when there is none.
   KxRsNetTrenchTableColumn* columnByType(int propertyType) const;
   // Takes ownership; a null column is not added.
-  void appendColumn(KxRsNetTrenchTableColumn* column);
-  // The column list under its short names: count, at and append are
-  // columnCount, columnAt and appendColumn.
-  int count() const { return columnCount(); }
-  KxRsNetTrenchTableColumn* at(int index) const { return columnAt(index); }
-  void append(KxRsNetTrenchTableColumn* column) { appendColumn(column); }
+  void append(KxRsNetTrenchTableColumn* column);
   // Inserts before `index` and takes ownership; an index below 0 or above
   // count() (or a null column) inserts nothing and the caller keeps it.
   void insertAt(int index, KxRsNetTrenchTableColumn* column);

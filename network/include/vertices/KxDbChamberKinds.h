@@ -59,11 +59,11 @@ public:
   TypeVertexNumber typeVertexNumber() const override;
   int versionKxDbFireHydrant() const { return m_nVersion; }
 
+private:
   // The direction the record will hold: the axis when set, else the incoming
   // pipe's, the outgoing pipe's at the first vertex, or (1.414.., -1.414..).
   ZcGeVector2d derivedAxis() const;
 
-private:
   std::int16_t m_nVersion = kCurrentVersionNumber;
 };
 

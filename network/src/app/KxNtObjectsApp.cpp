@@ -7,6 +7,7 @@
 #include "KxDbNetTrench.h"
 #include "KxDbNetTrenchTableStyle.h"
 #include "KxDbNetworkLabel.h"
+#include "KxNtLabelTexts.h"
 #include "KxDbNetworkLabelSet.h"
 #include "KxDbNetworkStyle.h"
 #include "KxDbSettingsNetwork.h"
@@ -178,12 +179,12 @@ void KxNtObjectsApp::RegisterDatabaseObjects() {
   labelStyles.styleType = &NtLabelStyleType;
   labelStyles.expressionStorage = &NtLabelExpressionStorage;
   kxnt::setLabelStyleHooks(labelStyles);
-  kxnt::setVertexTextHook(&KxDbNetworkLabel::vertexText);
+  kxnt::setVertexTextHook(&kxntlabels::vertexText);
   KxNtTooltipHooks tooltips;
-  tooltips.pointOn = &KxDbNetworkLabel::tooltipPointOn;
-  tooltips.crossing = &KxDbNetworkLabel::tooltipCrossing;
-  tooltips.segment = &KxDbNetworkLabel::tooltipSegment;
-  tooltips.casing = &KxDbNetworkLabel::tooltipCase;
+  tooltips.pointOn = &kxntlabels::tooltipPointOn;
+  tooltips.crossing = &kxntlabels::tooltipCrossing;
+  tooltips.segment = &kxntlabels::tooltipSegment;
+  tooltips.casing = &kxntlabels::tooltipCase;
   kxnt::setTooltipHooks(tooltips);
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();

@@ -199,7 +199,7 @@ void KxDbExtensionLine::SetVertical(bool vertical) {
 
 // --- drawing ---
 
-double KxDbExtensionLine::textWidth(const CString& text, double h, double c, const ZcGiTextStyle& style) {
+double KxDbExtensionLine::GetTextWidth(const CString& text, double h, double c, const ZcGiTextStyle& style) const {
   double width = 0.0;
   for (const auto& [piece, sign] : ExtPieces(text)) {
     width += ExtPieceWidth(piece, style);
@@ -208,14 +208,9 @@ double KxDbExtensionLine::textWidth(const CString& text, double h, double c, con
   return width;
 }
 
-double KxDbExtensionLine::GetTextWidth(const CString& text, double h, double c, const ZcGiTextStyle& style) const {
-  return textWidth(text, h, c, style);
-}
-
 void KxDbExtensionLine::DrawTextW(ZcGiWorldDraw* draw, const CString& text, double h, double c,
                                  const ZcGeVector3d& direction, const ZcGeVector3d& normal,
                                  const ZcGePoint3d& position, const ZcGiTextStyle& style) const {
-  if (direction.length() <= 0.0) return;
   const ZcGeVector3d d = direction.normal();
   const ZcGeVector3d across = d.perpVector();
   ZcGePoint3d up(0.0, 0.0, 1.0);
@@ -245,6 +240,7 @@ void KxDbExtensionLine::DrawTextW(ZcGiWorldDraw* draw, const CString& text, doub
 
 bool KxDbExtensionLine::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
+  // A null draw is not written through: drawing into it would crash.
   if (mode == nullptr) return true;
   const ExtUcsAxes ucs = ExtCurrentUcs();
   const double h = GetTextHeight();
@@ -363,9 +359,7 @@ Zcad::ErrorStatus KxDbExtensionLine::explode(ZcDbVoidPtrArray& entitySet) const 
   ZcDbObjectId styleId;
   kxdbGetTextStyleIdFromString(m_strTextStyle.GetString(), styleId);
   for (int i = 0; i < captured.length(); ++i) {
-    // A style that is not in the drawing is not given: a text with a null
-    // style id would be a broken entity.
-    if (auto* text = ZcDbText::cast(static_cast<ZcDbEntity*>(captured[i])); text != nullptr && !styleId.isNull())
+    if (auto* text = ZcDbText::cast(static_cast<ZcDbEntity*>(captured[i])); text != nullptr)
       text->setTextStyle(styleId);
     entitySet.append(captured[i]);
   }
@@ -403,11 +397,8 @@ Zcad::ErrorStatus KxDbExtensionLine::moveGripPointsAt(const ZcDbIntArray& indice
         ZcGePoint3d end;
         if (!getSecondPoint(end)) end.set(0.0, 0.0, 0.0);
         const ZcGeVector3d d = end - m_crossPoint + offset;
-        // A zero direction has no normal: the axes stay.
-        if (d.length() > 0.0) {
-          m_xAxis = d.normal();
-          m_yAxis = ExtRotated(m_xAxis, 1.5707963267948, ZcGeVector3d::kZAxis);
-        }
+        m_xAxis = d.normal();
+        m_yAxis = ExtRotated(m_xAxis, 1.5707963267948, ZcGeVector3d::kZAxis);
         m_bDragging = m_nDragStatus == 0;
         break;
       }
@@ -450,7 +441,7 @@ Zcad::ErrorStatus KxDbExtensionLine::getClassID(GUID* pClsid) const {
 
 Zcad::ErrorStatus KxDbExtensionLine::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  ZcDbEntity::dwgOutFields(filer);
   filer->writeInt16(kCurrentVersionNumber);
   filer->writeString(m_strTemplate);
   filer->writePoint3d(m_basePoint);
@@ -504,7 +495,7 @@ Zcad::ErrorStatus KxDbExtensionLine::dwgInFields(ZcDbDwgFiler* filer) {
 
 Zcad::ErrorStatus KxDbExtensionLine::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = ZcDbEntity::dxfOutFields(filer); es != Zcad::eOk) return es;
+  ZcDbEntity::dxfOutFields(filer);
   // The line's items open with a subclass marker: without one the host
   // entity's reader takes them all for its own and the line reads back empty.
   kxob::dxfOutVersion(filer, L"KxDbExtensionLine", kCurrentVersionNumber);

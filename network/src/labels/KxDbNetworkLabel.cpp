@@ -11,7 +11,9 @@
 #include "KxDbVertex.h"
 #include "KxNtClassText.h"
 #include "KxNtHooks.h"
+#include "KxNtLabelTexts.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxDbLabelStyle.h>
@@ -100,19 +102,11 @@ double NlTop(const KxDbNet* net, double param) {
   return net->elevation(p, 1);
 }
 
-// Layout data put aside for the nested renderings (a tooltip inside a label
-// drawing, a clearance asked while another label draws): emptying the record
-// at the end of the inner one would leave the outer rendering without its
-// label and net, and the rest of its values would come out empty.
-std::vector<KxDbNetworkLabel::LayoutData>& NlSaved() {
-  static std::vector<KxDbNetworkLabel::LayoutData> saved;
-  return saved;
-}
-
+// One rendering (a tooltip, a clearance): the layout data starts empty and
+// is emptied again at the end.
 struct NlLayoutScope {
-  KxDbNetworkLabel::LayoutData saved = KxDbNetworkLabel::layout_data;
   NlLayoutScope() { KxDbNetworkLabel::layout_data = KxDbNetworkLabel::LayoutData(); }
-  ~NlLayoutScope() { KxDbNetworkLabel::layout_data = saved; }
+  ~NlLayoutScope() { KxDbNetworkLabel::layout_data = KxDbNetworkLabel::LayoutData(); }
   NlLayoutScope(const NlLayoutScope&) = delete;
   NlLayoutScope& operator=(const NlLayoutScope&) = delete;
 };
@@ -236,34 +230,23 @@ Zcad::ErrorStatus KxDbNetworkLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbNetworkLabel::readOwnFields(ZcDbDwgFiler* filer) {
+Zcad::ErrorStatus KxDbNetworkLabel::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
-  std::uint8_t type = kUndefined;
-  ZcDbSoftPointerId other;
-  double otherParam = KxSt::kNoValue, standard = 0.0;
-  filer->readUInt8(&type);
-  filer->readSoftPointerId(&other);
-  filer->readDouble(&otherParam);
-  filer->readDouble(&standard);
-  if (const Zcad::ErrorStatus es = filer->filerStatus(); es != Zcad::eOk) return es;
-  m_type = type;
-  m_otherNetId = other;
-  m_otherNetParam = otherParam;
-  m_deltaStandard = standard;
-  return Zcad::eOk;
-}
-
-Zcad::ErrorStatus KxDbNetworkLabel::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  // The base record is read first; when the whole record fails the label
-  // is put back as it was.
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* f) {
-    const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(f);
-    return es == Zcad::eOk ? readOwnFields(f) : es;
-  });
+  // Field by field: a record cut short keeps what was read before the cut.
+  std::uint8_t type = m_type;
+  if (filer->readUInt8(&type) == Zcad::eOk) m_type = type;
+  ZcDbSoftPointerId other = m_otherNetId;
+  if (filer->readSoftPointerId(&other) == Zcad::eOk) m_otherNetId = other;
+  double value = m_otherNetParam;
+  if (filer->readDouble(&value) == Zcad::eOk) m_otherNetParam = value;
+  value = m_deltaStandard;
+  if (filer->readDouble(&value) == Zcad::eOk) m_deltaStandard = value;
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbNetworkLabel::subErase(bool erasing) {
@@ -301,7 +284,6 @@ void KxDbNetworkLabel::connectToLabelStyle(KxDbLabelStyle* style) {
 }
 
 void KxDbNetworkLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
-  NlSaved().push_back(layout_data);
   layout_data = LayoutData();
   layout_data.label = this;
   layout_data.net = KxDbNet::cast(entity);
@@ -311,10 +293,6 @@ void KxDbNetworkLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
 void KxDbNetworkLabel::endLabelDraw(KxDbLabelStyle*, ZcDbEntity*) {
   if (layout_data.otherNet != nullptr) layout_data.otherNet->close();
   layout_data = LayoutData();
-  if (!NlSaved().empty()) {
-    layout_data = NlSaved().back();
-    NlSaved().pop_back();
-  }
 }
 
 void KxDbNetworkLabel::setupCrossing(KxDbNet* net) {
@@ -1030,9 +1008,8 @@ void KxDbNetworkLabel::updateLabelByReference(KxDbNet* otherNet) {
 
 double KxDbNetworkLabel::deltaCurrent() {
   KxDbNet* net = nullptr;
-  // A labelled net that does not open (a damaged drawing's id) has no delta,
-  // rather than stopping the host over a damaged drawing.
-  if (zcdbOpenObject(net, labeledObject(), ZcDb::kForRead) != Zcad::eOk) return KxSt::kNoValue;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(net, labeledObject(), ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbNetworkLabel", 943, es);
   const NlLayoutScope scope;
   layout_data.label = this;
   layout_data.net = net;
@@ -1054,12 +1031,12 @@ int KxDbNetworkLabel::isDeltaError() {
 
 // --- vertex texts ---
 
-CString KxDbNetworkLabel::vertexText(KxDbVertex* vertex, const CString& text) {
+CString kxntlabels::vertexText(KxDbVertex* vertex, const CString& text) {
   if (vertex == nullptr || text.IsEmpty()) return CString();
   const NlLayoutScope scope;
-  layout_data.vertex = vertex;
+  KxDbNetworkLabel::layout_data.vertex = vertex;
   KxStFeatureData data;
-  connectToLabelStyleDataVertex(data);
+  KxDbNetworkLabel::connectToLabelStyleDataVertex(data);
   return kxstContentToDisplay(text, &data);
 }
 
@@ -1078,37 +1055,37 @@ CString NlTooltip(KxDbNetworkLabel& label, KxDbNet* net, void (*connect)(KxStFea
 
 }  // namespace
 
-CString KxDbNetworkLabel::tooltipPointOn(KxDbNet* net, const CString& text, double param) {
+CString kxntlabels::tooltipPointOn(KxDbNet* net, const CString& text, double param) {
   if (net == nullptr) return CString();
-  KxDbNetworkLabel label(kPointOn, ZcDbObjectId::kNull, param, net->objectId());
-  return NlTooltip(label, net, &connectToLabelStyleDataPointOn, text);
+  KxDbNetworkLabel label(KxDbNetworkLabel::kPointOn, ZcDbObjectId::kNull, param, net->objectId());
+  return NlTooltip(label, net, &KxDbNetworkLabel::connectToLabelStyleDataPointOn, text);
 }
 
-CString KxDbNetworkLabel::tooltipSegment(KxDbNet* net, const CString& text, double param) {
+CString kxntlabels::tooltipSegment(KxDbNet* net, const CString& text, double param) {
   if (net == nullptr) return CString();
-  KxDbNetworkLabel label(kSegment, ZcDbObjectId::kNull, param, net->objectId());
-  return NlTooltip(label, net, &connectToLabelStyleDataSegment, text);
+  KxDbNetworkLabel label(KxDbNetworkLabel::kSegment, ZcDbObjectId::kNull, param, net->objectId());
+  return NlTooltip(label, net, &KxDbNetworkLabel::connectToLabelStyleDataSegment, text);
 }
 
-CString KxDbNetworkLabel::tooltipCase(KxDbNet* net, int caseId, const CString& text, double param) {
+CString kxntlabels::tooltipCase(KxDbNet* net, int caseId, const CString& text, double param) {
   if (net == nullptr) return CString();
   KxDbNetworkLabel label(ZcDbObjectId::kNull, caseId, param, net->objectId());
-  return NlTooltip(label, net, &connectToLabelStyleDataCase, text);
+  return NlTooltip(label, net, &KxDbNetworkLabel::connectToLabelStyleDataCase, text);
 }
 
-CString KxDbNetworkLabel::tooltipCrossing(KxDbNet* net, const CString& text, double param, KxDbNet* other,
+CString kxntlabels::tooltipCrossing(KxDbNet* net, const CString& text, double param, KxDbNet* other,
                                           double otherParam) {
   if (net == nullptr || other == nullptr) return CString();
   KxDbNetworkLabel label(ZcDbObjectId::kNull, other->objectId(), param, otherParam, net->objectId());
   const NlLayoutScope scope;
-  layout_data.label = &label;
-  layout_data.net = net;
+  KxDbNetworkLabel::layout_data.label = &label;
+  KxDbNetworkLabel::layout_data.net = net;
   const bool otherHigher = NlBottom(other, otherParam) > NlBottom(net, param);
-  layout_data.upperNet = otherHigher ? other : net;
-  layout_data.upperParam = otherHigher ? otherParam : param;
-  layout_data.lowerNet = otherHigher ? net : other;
-  layout_data.lowerParam = otherHigher ? param : otherParam;
+  KxDbNetworkLabel::layout_data.upperNet = otherHigher ? other : net;
+  KxDbNetworkLabel::layout_data.upperParam = otherHigher ? otherParam : param;
+  KxDbNetworkLabel::layout_data.lowerNet = otherHigher ? net : other;
+  KxDbNetworkLabel::layout_data.lowerParam = otherHigher ? param : otherParam;
   KxStFeatureData data;
-  connectToLabelStyleDataIntersection(data);
+  KxDbNetworkLabel::connectToLabelStyleDataIntersection(data);
   return kxstContentToDisplay(text, &data);
 }

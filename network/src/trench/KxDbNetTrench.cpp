@@ -184,11 +184,6 @@ void KxDbNetTrench::setNeedToUpdate(int flag) {
   m_needToUpdate = flag;
 }
 
-int KxDbNetTrench::isNeedToUpdate() const {
-  assertReadEnabled();
-  return m_needToUpdate;
-}
-
 void KxDbNetTrench::updateDrawingEntities() {
   assertWriteEnabled();
   if (m_needToUpdate == 0) return;
@@ -447,14 +442,14 @@ bool KxDbNetTrench::worldDraw(ZcGiWorldDraw* mode) {
 
 Zcad::ErrorStatus KxDbNetTrench::setColor(const ZcCmColor& color, bool doSubents) {
   assertWriteEnabled();
-  for (KxRsNetTrenchDitch* d : m_ditches) d->setColor(color);
+  for (KxRsNetTrenchDitch* d : m_ditches) d->setColor(color, 1);
   for (KxRsNetTrenchSegment* s : m_segments) s->setColor(color, 1);
   return KxDbEntity::setColor(color, doSubents);
 }
 
 Zcad::ErrorStatus KxDbNetTrench::setColorIndex(std::uint16_t color, bool doSubents) {
   assertWriteEnabled();
-  for (KxRsNetTrenchDitch* d : m_ditches) d->setColorIndex(color);
+  for (KxRsNetTrenchDitch* d : m_ditches) d->setColorIndex(color, 1);
   for (KxRsNetTrenchSegment* s : m_segments) s->setColorIndex(color, 1);
   return KxDbEntity::setColorIndex(color, doSubents);
 }
@@ -506,6 +501,8 @@ Zcad::ErrorStatus KxDbNetTrench::deleteSubentPaths(const ZcDbFullSubentPathArray
   std::vector<int> ditchNumbers, segmentNumbers;
   for (int i = 0; i < paths.length(); ++i) {
     const long at = static_cast<long>(paths[i].subentId().index()) - 1;
+    // A path index of 0 or past the elements names none: taking it as a
+    // position would read outside the lists (a crash).
     if (at < 0) continue;
     if (at < pits) {
       ditchNumbers.push_back(m_ditches[static_cast<std::size_t>(at)]->m_number);
@@ -571,8 +568,8 @@ Zcad::ErrorStatus KxDbNetTrench::getClassID(GUID* pClsid) const {
 
 Zcad::ErrorStatus KxDbNetTrench::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  if (filer->writeUInt32(kCurrentVersionNumber) != Zcad::eOk) return filer->filerStatus();
+  ZcDbEntity::dwgOutFields(filer);
+  filer->writeUInt32(kCurrentVersionNumber);
   filer->writeInt32(static_cast<std::int32_t>(m_segments.size()));
   for (const KxRsNetTrenchSegment* s : m_segments)
     if (const Zcad::ErrorStatus es = s->dwgOutFields(filer); es != Zcad::eOk) return es;
@@ -581,8 +578,8 @@ Zcad::ErrorStatus KxDbNetTrench::dwgOutFields(ZcDbDwgFiler* filer) const {
     if (const Zcad::ErrorStatus es = d->dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeInt32(m_lastSegmentNumber);
   filer->writeInt32(m_lastDitchNumber);
-  filer->writeBoolean(m_needToUpdate != 0 ? 1 : 0);
-  filer->writeBoolean(m_drawOnPlot != 0 ? 1 : 0);
+  filer->writeBoolean(m_needToUpdate);
+  filer->writeBoolean(m_drawOnPlot);
   filer->writeInt32(static_cast<std::int32_t>(m_highlighted.size()));
   for (const auto& [marker, value] : m_highlighted) {
     filer->writeInt32(marker);
@@ -616,8 +613,8 @@ Zcad::ErrorStatus KxDbNetTrench::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readBoolean(&plot);
   m_lastSegmentNumber = lastSegment;
   m_lastDitchNumber = lastDitch;
-  m_needToUpdate = update != 0 ? 1 : 0;
-  m_drawOnPlot = plot != 0 ? 1 : 0;
+  m_needToUpdate = update;
+  m_drawOnPlot = plot;
   m_highlighted.clear();
   filer->readInt32(&count);
   for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {

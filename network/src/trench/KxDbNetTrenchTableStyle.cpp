@@ -63,8 +63,9 @@ void KxDbNetTrenchTableStyle::createDefault() {
   }
 }
 
-KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnAt(int index) const {
-  return index >= 0 && index < columnCount() ? m_columns[static_cast<std::size_t>(index)].get() : nullptr;
+KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::at(int index) const {
+  // A position outside the list gives null rather than reading past it.
+  return index >= 0 && index < count() ? m_columns[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnByType(int propertyType) const {
@@ -73,12 +74,14 @@ KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnByType(int propertyType
   return nullptr;
 }
 
-void KxDbNetTrenchTableStyle::appendColumn(KxRsNetTrenchTableColumn* column) {
+void KxDbNetTrenchTableStyle::append(KxRsNetTrenchTableColumn* column) {
+  // A null column is not kept: filing or listing it would go through null.
   if (column != nullptr) m_columns.emplace_back(column);
 }
 
 void KxDbNetTrenchTableStyle::insertAt(int index, KxRsNetTrenchTableColumn* column) {
-  if (column == nullptr || index < 0 || index > columnCount()) return;
+  // A null column is not kept either (as append).
+  if (column == nullptr || index < 0 || index > count()) return;
   m_columns.emplace(m_columns.begin() + index, column);
 }
 
@@ -98,18 +101,18 @@ KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::createNewDitchColumn(
 
 void KxDbNetTrenchTableStyle::removeAt(int index) {
   // A position outside the list removes nothing rather than erasing past it.
-  if (index < 0 || index >= columnCount()) return;
+  if (index < 0 || index >= count()) return;
   m_columns.erase(m_columns.begin() + index);
 }
 
 int KxDbNetTrenchTableStyle::moveColumnUp(int index) {
-  if (index <= 0 || index >= columnCount()) return 0;
+  if (index <= 0 || index >= count()) return 0;
   std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index - 1)]);
   return 1;
 }
 
 int KxDbNetTrenchTableStyle::moveColumnDown(int index) {
-  if (index < 0 || index >= columnCount() - 1) return 0;
+  if (index < 0 || index >= count() - 1) return 0;
   std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index + 1)]);
   return 1;
 }
@@ -140,10 +143,10 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeDouble(m_rowHeight);
   filer->writeString(m_cadTableStyle);
   filer->writeString(m_separator);
-  filer->writeBoolean(m_totalValuesEnabled != 0 ? 1 : 0);
-  filer->writeBoolean(m_singleRow != 0 ? 1 : 0);
-  filer->writeBoolean(m_groupByTypeNet != 0 ? 1 : 0);
-  filer->writeInt32(columnCount());
+  filer->writeBoolean(m_totalValuesEnabled);
+  filer->writeBoolean(m_singleRow);
+  filer->writeBoolean(m_groupByTypeNet);
+  filer->writeInt32(count());
   for (const auto& column : m_columns)
     if (const Zcad::ErrorStatus es = column->dwgOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
@@ -168,8 +171,9 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readBoolean(&m_singleRow);
   filer->readBoolean(&m_groupByTypeNet);
   std::int32_t columns = 0;
-  if (filer->readInt32(&columns) != Zcad::eOk) return filer->filerStatus();
+  const Zcad::ErrorStatus countRead = filer->readInt32(&columns);
   m_columns.clear();
+  if (countRead != Zcad::eOk) return filer->filerStatus();
   for (std::int32_t i = 0; i < columns; ++i) {
     std::unique_ptr<KxRsNetTrenchTableColumn> column(new KxRsNetTrenchTableColumn(m_tableType));
     column->setOwnerDbObject(this);

@@ -150,7 +150,7 @@ int KxRsNetTrenchDitch::bucketType() const {
 void KxRsNetTrenchDitch::setBucketType(int v) {
   assertWriteEnabled();
   m_bucketType = v;
-  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(KxDbNetTrench::kNoBucket, m_bucketVolume)
+  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(3), m_bucketVolume)
                       : KxDbNetTrench::shortageByBucketParams(
                             static_cast<KxDbNetTrench::BucketType>(v),
                             static_cast<KxDbNetTrench::BucketVolumeType>(m_bucketVolumeType));
@@ -184,12 +184,12 @@ ZcCmColor KxRsNetTrenchDitch::color() const {
   assertReadEnabled();
   return m_color;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color, int) {
   assertWriteEnabled();
   m_color = color;
   return Zcad::eOk;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index, int) {
   assertWriteEnabled();
   m_color.setColorIndex(index);
   return Zcad::eOk;

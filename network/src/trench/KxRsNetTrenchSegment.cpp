@@ -309,7 +309,7 @@ int KxRsNetTrenchSegment::bucketType() const {
 void KxRsNetTrenchSegment::setBucketType(int v) {
   assertWriteEnabled();
   m_bucketType = v;
-  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(KxDbNetTrench::kNoBucket, m_bucketVolume)
+  m_shortage = v == 3 ? KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(3), m_bucketVolume)
                       : KxDbNetTrench::shortageByBucketParams(
                             static_cast<KxDbNetTrench::BucketType>(v),
                             static_cast<KxDbNetTrench::BucketVolumeType>(m_bucketVolumeType));

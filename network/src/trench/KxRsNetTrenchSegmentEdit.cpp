@@ -286,11 +286,8 @@ void KxRsNetTrenchSegment::separate(std::vector<KxRsNetTrenchSegment*>& list) {
   list.push_back(this);
   for (std::size_t i = 1; i < m_params.size(); ++i) {
     owner->assertWriteEnabled();
-    KxRsNetTrenchSegment* copy = getCopy();
-    copy->setOwnerDbObject(owner);
-    copy->m_number = ++owner->m_lastSegmentNumber;
-    owner->m_segments.push_back(copy);
-    owner->m_needToUpdate = 1;
+    // A copy of this segment with the next number, at the end, marked for update.
+    KxRsNetTrenchSegment* copy = owner->createNewSegment(this, 0);
     copy->removeAllParams();
     copy->addParams(m_params[i]->getCopy());
     copy->calculate();

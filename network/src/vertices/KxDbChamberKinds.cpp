@@ -96,8 +96,7 @@ int kxntMoveRectGrips(KxDbVertex& v, const ZcArray<int>& indices, const ZcGeVect
     setSize(v, 2.0 * std::fabs(q.x - p.x), 2.0 * std::fabs(q.y - p.y));
   }
   if (indices.contains(2)) {
-    const double scale = kxntkind::outputScale();
-    if (scale != 0.0) v.setVectorInscription(v.vectorInscription() + offset / scale);
+    v.setVectorInscription(v.vectorInscription() + offset / kxntkind::outputScale());
   }
   return 1;
 }
@@ -354,7 +353,7 @@ int KxDbFireHydrant::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector
   if (grips.length() < 2) return 0;
   const double s = kxntkind::outputScale();
   const ZcGePoint2d p = coordinate2d();
-  if (indices.contains(0) && s != 0.0) {
+  if (indices.contains(0)) {
     const ZcGePoint2d moved(grips[0].x + offset.x, grips[0].y + offset.y);
     const double d = 2.0 * p.distanceTo(moved) / s;
     if (std::fabs(d) > 1e-10) {
@@ -368,12 +367,9 @@ int KxDbFireHydrant::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector
   if (indices.contains(1)) {
     const ZcGePoint3d moved = grips[1] + offset;
     const ZcGePoint3d p3 = coordinate3d();
-    if (moved.distanceTo(p3) > 1e-10) {
-      const ZcGeVector2d d(moved.x - p.x, moved.y - p.y);
-      if (d.length() > 0.0) setVectorAxis(d.normal());
-    }
+    if (moved.distanceTo(p3) > 1e-10) setVectorAxis(ZcGeVector2d(moved.x - p.x, moved.y - p.y).normal());
   }
-  if (indices.contains(2) && s != 0.0) setVectorInscription(vectorInscription() + offset / s);
+  if (indices.contains(2)) setVectorInscription(vectorInscription() + offset / s);
   return 1;
 }
 

@@ -199,7 +199,7 @@ int KxDbDock::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& off
 }
 
 Zcad::ErrorStatus KxDbDock::dwgOutFields(ZcDbDwgFiler* filer) const {
-  if (const Zcad::ErrorStatus es = KxDbConnector::dwgOutFields(filer); es != Zcad::eOk) return es;
+  KxDbConnector::dwgOutFields(filer);
   filer->writeInt16(kCurrentVersionNumber);
   filer->writeDouble(m_dHeight);
   filer->writeDouble(m_dSizeA);
@@ -212,7 +212,7 @@ Zcad::ErrorStatus KxDbDock::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbDock::dwgInFields(ZcDbDwgFiler* filer) {
-  if (const Zcad::ErrorStatus es = KxDbConnector::dwgInFields(filer); es != Zcad::eOk) return es;
+  KxDbConnector::dwgInFields(filer);
   // Every version holds the sizes; the stay type is a Boolean in version 2
   // and an Int32 in version 3, and absent otherwise. A version that cannot
   // be read is taken as 0 and the reads go on: the filer's status tells.

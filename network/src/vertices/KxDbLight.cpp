@@ -345,8 +345,7 @@ int KxDbLight::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& of
     m_dAngleRotation = std::atan2(d.y, d.x);
   }
   // Whatever was dragged, the inscription follows (as the vertex's own move).
-  const double scale = kxntkind::outputScale();
-  if (scale != 0.0) setVectorInscription(vectorInscription() + offset / scale);
+  setVectorInscription(vectorInscription() + offset / kxntkind::outputScale());
   return 1;
 }
 
@@ -363,6 +362,8 @@ Zcad::ErrorStatus KxDbLight::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbLight::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
+  // A light outside a net has no stored net version to ask (asking would go
+  // through a null net and crash): it reads its version as a current record.
   if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
     if (const Zcad::ErrorStatus es =
             kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);

@@ -377,12 +377,12 @@ TEST(NetTrenchTableColumns, DefaultColumnsByTableType) {
     SCOPED_TRACE(c.tableType);
     KxDbNetTrenchTableStyle style(static_cast<KxDbNetTrenchTableStyle::TableType>(c.tableType));
     style.createDefault();
-    ASSERT_EQ(style.columnCount(), c.columns);
+    ASSERT_EQ(style.count(), c.columns);
     EXPECT_EQ(style.isInited(), c.columns > 0 ? 1 : 0);
     int visible = 0;
     std::vector<int> editable;
-    for (int i = 0; i < style.columnCount(); ++i) {
-      const KxRsNetTrenchTableColumn* column = style.columnAt(i);
+    for (int i = 0; i < style.count(); ++i) {
+      const KxRsNetTrenchTableColumn* column = style.at(i);
       EXPECT_EQ(column->typeAsInt(), i);
       EXPECT_FALSE(column->caption().IsEmpty()) << i;
       EXPECT_DOUBLE_EQ(column->width(), 50.0);
@@ -410,15 +410,15 @@ TEST(NetTrenchTableColumns, DefaultColumnsByTableType) {
   // Index checks of the column list.
   KxDbNetTrenchTableStyle style(KxDbNetTrenchTableStyle::kTableSegment);
   style.createDefault();
-  EXPECT_EQ(style.columnAt(29), nullptr);
-  EXPECT_EQ(style.columnAt(-1), nullptr);
+  EXPECT_EQ(style.at(29), nullptr);
+  EXPECT_EQ(style.at(-1), nullptr);
   style.removeAt(29);
   EXPECT_EQ(style.count(), 29);
   EXPECT_EQ(style.moveColumnUp(0), 0);
   EXPECT_EQ(style.moveColumnDown(28), 0);
   EXPECT_EQ(style.moveColumnDown(0), 1);
-  EXPECT_EQ(style.columnAt(0)->typeAsInt(), 1);
-  EXPECT_EQ(style.columnByType(0), style.columnAt(1));
+  EXPECT_EQ(style.at(0)->typeAsInt(), 1);
+  EXPECT_EQ(style.columnByType(0), style.at(1));
 }
 
 // New columns come unattached, of the table type their property belongs
@@ -512,18 +512,18 @@ TEST(NetTrenchTableColumns, ColumnRecord) {
 TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {
   KxDbNetTrenchTableStyle style(KxDbNetTrenchTableStyle::kTableDitch);
   style.createDefault();
-  style.columnAt(3)->setCaption(CString(L"Марка"));
-  style.columnAt(4)->setPrefix(CString(L"D="));
-  style.columnAt(5)->setTotalValueEnabled(1);
+  style.at(3)->setCaption(CString(L"Марка"));
+  style.at(4)->setPrefix(CString(L"D="));
+  style.at(5)->setTotalValueEnabled(1);
   const std::vector<std::uint8_t> good = nttest::Filed(style);
   KxDbNetTrenchTableStyle copy;
   ASSERT_EQ(kxp::testing::readBytesInto(copy, good), Zcad::eOk);
-  ASSERT_EQ(copy.columnCount(), 26);
-  EXPECT_EQ(copy.columnAt(3)->caption(), CString(L"Марка"));
-  EXPECT_EQ(copy.columnAt(4)->prefix(), CString(L"D="));
-  EXPECT_EQ(copy.columnAt(5)->totalValueEnabled(), 1);
-  EXPECT_EQ(copy.columnAt(15)->typeAsTrenchDitch(), 15);
-  EXPECT_EQ(copy.columnAt(1)->visibility(), 0);
+  ASSERT_EQ(copy.count(), 26);
+  EXPECT_EQ(copy.at(3)->caption(), CString(L"Марка"));
+  EXPECT_EQ(copy.at(4)->prefix(), CString(L"D="));
+  EXPECT_EQ(copy.at(5)->totalValueEnabled(), 1);
+  EXPECT_EQ(copy.at(15)->typeAsTrenchDitch(), 15);
+  EXPECT_EQ(copy.at(1)->visibility(), 0);
   EXPECT_EQ(nttest::Filed(copy), good);
   const auto [accepted, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbNetTrenchTableStyle target(KxDbNetTrenchTableStyle::kTableSegment);
@@ -544,8 +544,53 @@ TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {
   target.createDefault();
   EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
   EXPECT_EQ(target.tableType(), 1);
-  EXPECT_EQ(target.columnCount(), 25);
-  EXPECT_EQ(target.columnAt(3)->caption(), CString(L"Марка"));
+  EXPECT_EQ(target.count(), 25);
+  EXPECT_EQ(target.at(3)->caption(), CString(L"Марка"));
+}
+
+}  // namespace
+
+namespace {
+
+// Reading replaces the columns: they are destroyed once the count is read,
+// also when that read fails, while the fields before it stay as read.
+TEST(NetTrenchTableStyleRecord, ColumnsAreDestroyedWhenTheCountIsCut) {
+  KxDbNetTrenchTableStyle source(KxDbNetTrenchTableStyle::kTableSegment);
+  source.setSeparator(CString(L"#"));
+  const std::vector<std::uint8_t> bytes = nttest::Filed(source);  // no columns: the count ends it
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 4);
+  KxDbNetTrenchTableStyle target(KxDbNetTrenchTableStyle::kTableDitch);
+  target.createDefault();
+  ASSERT_EQ(target.count(), 26);
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.count(), 0);
+  EXPECT_EQ(target.separator(), CString(L"#"));
+  EXPECT_EQ(target.tableType(), 0);
+  // Cut inside the third column: the two read columns stay, the third is
+  // not added.
+  KxDbNetTrenchTableStyle full(KxDbNetTrenchTableStyle::kTableDitch);
+  full.createDefault();
+  const std::vector<std::uint8_t> all = nttest::Filed(full);
+  KxDbNetTrenchTableStyle twoOnly;
+  ASSERT_EQ(kxp::testing::readBytesInto(twoOnly, all), Zcad::eOk);
+  while (twoOnly.count() > 2) twoOnly.removeAt(2);
+  const std::size_t upToThird = nttest::Filed(twoOnly).size() + 2;  // two columns and a bit of the third
+  KxDbNetTrenchTableStyle partial;
+  EXPECT_NE(kxp::testing::readBytesInto(
+                partial, std::vector<std::uint8_t>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(upToThird))),
+            Zcad::eOk);
+  EXPECT_EQ(partial.count(), 2);
+}
+
+// A null column is not kept: the style still lists and files its columns.
+TEST(NetTrenchTableColumns, NullColumnIsNotKept) {
+  KxDbNetTrenchTableStyle style(KxDbNetTrenchTableStyle::kTableSegment);
+  style.append(nullptr);
+  style.insertAt(0, nullptr);
+  EXPECT_EQ(style.count(), 0);
+  EXPECT_EQ(style.isInited(), 0);
+  KxDbNetTrenchTableStyle back;
+  EXPECT_EQ(kxp::testing::readBytesInto(back, nttest::Filed(style)), Zcad::eOk);
 }
 
 // A drawing whose tree lacks a folder (damaged on file): the look-ups through

@@ -71,18 +71,6 @@ TEST_F(ExtensionLine, GripsAndTransformation) {
   EXPECT_NEAR(turned[2].y - turned[1].y, end.y - 6.0, 1e-6);
 }
 
-TEST_F(ExtensionLine, SignsAndBlanksInTheMeasuredWidth) {
-  const double h = 2.0, c = 0.3;
-  const ZcGiTextStyle style = StandardStyle(h);
-  const double ab = KxDbExtensionLine::textWidth(L"ab", h, c, style);
-  const double a = KxDbExtensionLine::textWidth(L"a", h, c, style);
-  const double b = KxDbExtensionLine::textWidth(L"b", h, c, style);
-  EXPECT_NEAR(KxDbExtensionLine::textWidth(L"a$b", h, c, style), a + c + h + c + b, 1e-9);
-  EXPECT_NEAR(KxDbExtensionLine::textWidth(L"a@b", h, c, style), a + c + h + c + b, 1e-9);
-  EXPECT_GT(KxDbExtensionLine::textWidth(L"  ab", h, c, style), ab);  // blanks count
-  EXPECT_EQ(KxDbExtensionLine::textWidth(L"", h, c, style), 0.0);
-}
-
 // The shelf is as long as the wider text measures, plus a margin each side;
 // each text that is not empty is drawn once, the first above the second.
 struct ElFixedWidthLine : KxDbExtensionLine {
@@ -115,6 +103,25 @@ double ElShelfLength(const KxDbExtensionLine& line) {
     }
   }
   return length;
+}
+
+// The shelf is 2c plus the measured width of the wider text, so the widths
+// show through shelf lengths: "a$b" measures a + c + (h + c) + c + b, hence
+// L(a$b) - L(a) - L(b) = h whatever the margin c; both texts empty leave 2c.
+TEST_F(ExtensionLine, SignsAndBlanksInTheMeasuredWidth) {
+  const double h = 2.0;
+  auto shelf = [&](const wchar_t* text) {
+    const KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), text, L"", false, L"Standard", true, h,
+                                 1.0);
+    return ElShelfLength(line);
+  };
+  const ZcGiTextStyle style = StandardStyle(h);
+  const double c = style.extents(L"aa", false, -1, true).x - 2.0 * style.extents(L"a", false, -1, true).x;
+  EXPECT_NEAR(shelf(L""), 2.0 * c, 1e-9);
+  EXPECT_NEAR(shelf(L"a$b") - shelf(L"a") - shelf(L"b"), h, 1e-9);
+  EXPECT_NEAR(shelf(L"a@b") - shelf(L"a") - shelf(L"b"), h, 1e-9);
+  EXPECT_GT(shelf(L"  ab"), shelf(L"ab"));  // leading blanks count
+  EXPECT_GT(shelf(L"ab  "), shelf(L"ab"));  // and trailing ones
 }
 
 TEST_F(ExtensionLine, ShelfFollowsTheMeasuredWidthAndEachTextIsDrawn) {
@@ -305,6 +312,63 @@ TEST_F(ExtensionLine, DxfItemsAreReadInOrder) {
   EXPECT_EQ(line.dxfInFields(&cut), Zcad::eOk);
   EXPECT_TRUE(line.GetBasePoint().isEqualTo(ZcGePoint3d(1, 2, 0)));
   EXPECT_TRUE(line.GetCrossPoint().isEqualTo(ZcGePoint3d(3, 4, 0)));
+}
+
+// The line's DXF items open with a subclass marker. Without it the host
+// entity's reader takes every following item for its own, so a record
+// without the marker would read back with none of the line's fields.
+TEST_F(ExtensionLine, DxfSubclassMarkerKeepsTheItemsFromTheEntityReader) {
+  KxDbExtensionLine line(ZcGePoint3d(1, 2, 0), ZcGePoint3d(3, 4, 0), L"a", L"b", false, L"Standard", false, 2.6, 1.0);
+  kxp::ResbufDxfFiler out;
+  ASSERT_EQ(line.dxfOutFields(&out), Zcad::eOk);
+  std::vector<kxp::DxfItem> unmarked;
+  for (const kxp::DxfItem& item : out.items())
+    if (!(item.code == 100 && item.s == L"KxDbExtensionLine")) unmarked.push_back(item);
+  ASSERT_EQ(unmarked.size() + 1, out.items().size());
+  kxp::ResbufDxfFiler plain;
+  plain.setItems(unmarked);
+  KxDbExtensionLine entityOnly;
+  entityOnly.ZcDbEntity::dxfInFields(&plain);
+  resbuf rb{};
+  int left = 0;
+  while (plain.readItem(&rb) == Zcad::eOk) ++left;
+  EXPECT_EQ(left, 0);  // nothing would be left for the line
+  // With the marker the whole record comes back.
+  kxp::ResbufDxfFiler in;
+  in.setItems(out.items());
+  KxDbExtensionLine back;
+  ASSERT_EQ(back.dxfInFields(&in), Zcad::eOk);
+  EXPECT_TRUE(back.GetBasePoint().isEqualTo(ZcGePoint3d(1, 2, 0)));
+  EXPECT_TRUE(back.GetCrossPoint().isEqualTo(ZcGePoint3d(3, 4, 0)));
+  EXPECT_EQ(back.GetFirstText(), CString(L"a"));
+  EXPECT_EQ(back.GetSecondText(), CString(L"b"));
+}
+
+// The shelf grip dragged onto the cross point leaves no direction: the axes
+// become zero and the line still draws (a shelf of no length) and files.
+TEST_F(ExtensionLine, ShelfGripOntoTheCrossPoint) {
+  KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"a$b@", L"c", false, L"Standard", false, 2.0,
+                         1.0);
+  ZcGePoint3dArray grips;
+  ZcDbIntArray modes, ids, moved;
+  ASSERT_EQ(line.getGripPoints(grips, modes, ids), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 3);
+  moved.append(2);
+  ASSERT_EQ(line.moveGripPointsAt(moved, line.GetCrossPoint() - grips[2]), Zcad::eOk);
+  // The grip is found on a copy with the line's axes (the record holds them).
+  ZcGePoint3dArray after;
+  ASSERT_EQ(line.getGripPoints(after, modes, ids), Zcad::eOk);
+  ASSERT_EQ(after.length(), 3);
+  EXPECT_TRUE(after[2].isEqualTo(line.GetCrossPoint()));
+  KxDbExtensionLine back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, nttest::Filed(line)), Zcad::eOk);
+  EXPECT_NEAR(ElShelfLength(back), 0.0, 1e-12);
+}
+
+// A null draw is not written through.
+TEST_F(ExtensionLine, NullDrawIsIgnored) {
+  KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"a", L"b", false, L"Standard", true, 2.0, 1.0);
+  EXPECT_TRUE(line.worldDraw(nullptr));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <appearance/KxStValue.h>
 #include <mfc/Variant.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <cmath>
 #include <memory>
@@ -87,8 +88,8 @@ TEST_F(NetworkLabel, RecordRoundTripNewerVersionAndDamage) {
   EXPECT_DOUBLE_EQ(back.placement().param(), 1.25);
   EXPECT_EQ(nttest::Filed(back), good);
 
-  // The own version sits after the base record: 2 is refused whole, 0
-  // keeps the present values.
+  // The own version sits after the base record, which is read first: 2 is
+  // refused with the label's own fields untouched, 0 keeps them too.
   KxDbLabel base;
   base = label;
   const std::size_t own = nttest::Filed(base).size();
@@ -96,24 +97,21 @@ TEST_F(NetworkLabel, RecordRoundTripNewerVersionAndDamage) {
     std::vector<std::uint8_t> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(own) + 4);
     bytes[own] = version;
     Label target(Label::kSegment, ZcDbObjectId::kNull, 0.5, ZcDbObjectId::kNull);
-    const std::vector<std::uint8_t> before = nttest::Filed(target);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (version == 2) {
-      EXPECT_EQ(static_cast<int>(es), 301);
-      EXPECT_EQ(nttest::Filed(target), before);
-    } else {
-      EXPECT_EQ(es, Zcad::eOk);
-      EXPECT_EQ(target.type(), Label::kSegment);
-      EXPECT_DOUBLE_EQ(target.placement().param(), 1.25);
-    }
+    EXPECT_EQ(static_cast<int>(es), version == 2 ? 301 : 0);
+    EXPECT_EQ(target.type(), Label::kSegment);
+    EXPECT_DOUBLE_EQ(target.placement().param(), 1.25);
   }
 
-  Label target(Label::kPointOn, ZcDbObjectId::kNull, 0.5, ZcDbObjectId::kNull);
-  const std::vector<std::uint8_t> before = nttest::Filed(target);
+  // Damaged records: a status and no crash; what was read stays and files
+  // a record that reads back.
   const auto [accepted, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
+    Label target(Label::kPointOn, ZcDbObjectId::kNull, 0.5, ZcDbObjectId::kNull);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(nttest::Filed(target), before);
-    else kxp::testing::readBytesInto(target, before);
+    if (es != Zcad::eOk) {
+      Label again;
+      EXPECT_EQ(kxp::testing::readBytesInto(again, nttest::Filed(target)), Zcad::eOk);
+    }
     return es;
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
@@ -451,6 +449,58 @@ TEST_F(NetworkLabel, VertexTextsAreFilled) {
   net.vertex(1)->setPrefix(L"К");
   EXPECT_EQ(net.vertex(1)->tooltip(CString(L"<[Вершина.Префикс]>-<[Вершина.Номер]>")), CString(L"К-7"));
   EXPECT_EQ(Label::layout_data.vertex, nullptr);
+}
+
+// The label's own fields are read one by one: a record cut after the kind
+// keeps the kind it read and the other net, parameter and standard it had.
+TEST_F(NetworkLabel, CutRecordKeepsWhatWasRead) {
+  Label source(Label::kSegment, ZcDbObjectId::kNull, 1.5, ZcDbObjectId::kNull);
+  const std::vector<std::uint8_t> good = nttest::Filed(source);
+  KxDbLabel base;
+  base = source;
+  const std::size_t own = nttest::Filed(base).size();
+  const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(own + 4 + 1));
+  Label target(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.25, 3.5, ZcDbObjectId::kNull);
+  target.setDeltaStandard(0.75);
+  EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk);
+  EXPECT_EQ(target.type(), Label::kSegment);
+  EXPECT_DOUBLE_EQ(target.placement().param(), 1.5);  // the base record was read
+  EXPECT_DOUBLE_EQ(target.otherNetParam(), 3.5);
+  EXPECT_DOUBLE_EQ(target.deltaStandard(), 0.75);
+}
+
+// The clearance of a label whose net does not open stops the host, naming
+// the label's source.
+TEST_F(NetworkLabel, ClearanceWithoutItsNetStopsTheHost) {
+  const ZcDbObjectId a = AppendNet(Line(3), 100.0, L"A");
+  Label label(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 1.0, 0.5, ZcDbObjectId::kNull);
+  EXPECT_ZCRX_ABORT(label.deltaCurrent(), L"KxDbNetworkLabel@943");
+  EXPECT_ZCRX_ABORT(label.isDeltaError(), L"KxDbNetworkLabel@943");
+  // With its net open the clearance comes back, and the layout data is
+  // empty afterwards.
+  Label onNet(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 1.0, 0.5, a);
+  EXPECT_DOUBLE_EQ(onNet.deltaCurrent(), KxSt::kNoValue);  // no other net
+  EXPECT_EQ(Label::layout_data.label, nullptr);
+  EXPECT_EQ(Label::layout_data.net, nullptr);
+}
+
+// Renderings do not nest: the end of a label's drawing, or a tooltip run
+// inside it, empties the layout data.
+TEST_F(NetworkLabel, LayoutDataIsEmptiedAfterEachRendering) {
+  const ZcDbObjectId a = AppendNet(Line(3), 100.0, L"A");
+  KxDbNet* net = nullptr;
+  ASSERT_EQ(zcdbOpenObject(net, a, ZcDb::kForRead), Zcad::eOk);
+  Label label(Label::kPointOn, ZcDbObjectId::kNull, 0.5, a);
+  label.initLabelDraw(nullptr, net);
+  EXPECT_EQ(Label::layout_data.label, &label);
+  EXPECT_EQ(Label::layout_data.net, net);
+  EXPECT_EQ(net->tooltip(CString(L"<[Сеть.Имя]>"), 1.0), CString(L"A"));
+  EXPECT_EQ(Label::layout_data.label, nullptr);
+  label.initLabelDraw(nullptr, net);
+  label.endLabelDraw(nullptr, net);
+  EXPECT_EQ(Label::layout_data.label, nullptr);
+  EXPECT_EQ(Label::layout_data.net, nullptr);
+  net->close();
 }
 
 }  // namespace

@@ -12,7 +12,11 @@
 #include <ge/Point3d.h>
 #include <rx/ZcArray.h>
 
+#include "NetworkTestSupport.h"
+
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -69,6 +73,22 @@ inline KxRsNetTrenchSegment* AddSegment(KxDbNetTrench& trench, const std::vector
   for (const PipeSpec& p : pipes) AddPipe(s, p);
   if (calc) s->calculate();
   return s;
+}
+
+// The need-to-update flag as the trench files it: the first of the two
+// Booleans (Int32 each) before the count K and the K marker pairs that end
+// the record.
+inline int FiledNeedToUpdate(const KxDbNetTrench& trench) {
+  const std::vector<std::uint8_t> bytes = nttest::Filed(trench);
+  for (std::size_t k = 0; 12 + 8 * k <= bytes.size(); ++k) {
+    const std::size_t at = bytes.size() - 8 * k - 4;
+    std::int32_t count = 0, flag = 0;
+    std::memcpy(&count, bytes.data() + at, 4);
+    if (count != static_cast<std::int32_t>(k)) continue;
+    std::memcpy(&flag, bytes.data() + at - 8, 4);
+    return flag;
+  }
+  return -1;
 }
 
 // A tolerance of 1e-9 for points and vectors.

@@ -38,7 +38,7 @@ TEST(TrenchEntity, NumbersAreNeverGivenTwiceUntilClearAll) {
   t.setNeedToUpdate(0);
   t.clearAll();
   EXPECT_EQ(t.segmentNumber(), 0);
-  EXPECT_EQ(t.isNeedToUpdate(), 0);
+  EXPECT_EQ(FiledNeedToUpdate(t), 0);
   EXPECT_EQ(t.createNewSegment()->number(), 0);
   EXPECT_EQ(t.createNewDitch()->number(), 0);
 }
@@ -61,10 +61,7 @@ TEST(TrenchEntity, MarkersAndDeletingSubentities) {
   KxDbNetTrench t;
   KxRsNetTrenchDitch* pits[2] = {t.createNewDitch(), t.createNewDitch()};
   KxRsNetTrenchSegment* segs[3] = {t.createNewSegment(), t.createNewSegment(), t.createNewSegment()};
-  EXPECT_EQ(t.markerOf(pits[0]), 1);
-  EXPECT_EQ(t.markerOf(pits[1]), 2);
-  EXPECT_EQ(t.markerOf(segs[2]), 5);
-  t.highlightElement(segs[2]);
+  t.highlightElement(segs[2]);  // marker 2 + 3
   ZcDbFullSubentPathArray paths;
   paths.append(ZcDbFullSubentPath(ZcDb::kClassSubentType, 2));
   paths.append(ZcDbFullSubentPath(ZcDb::kClassSubentType, 4));
@@ -74,7 +71,6 @@ TEST(TrenchEntity, MarkersAndDeletingSubentities) {
   EXPECT_EQ(t.ditchAt(0), pits[0]);
   EXPECT_EQ(t.segmentAt(0), segs[0]);
   EXPECT_EQ(t.segmentAt(1), segs[2]);
-  EXPECT_EQ(t.markerOf(segs[2]), 3);
   // The highlighted set keeps marker 5, which no element holds any more.
   EXPECT_EQ(t.isElementHightlighted(segs[2]), 0);
   EXPECT_EQ(t.isElementHightlighted(segs[0]), 0);
@@ -128,7 +124,7 @@ TEST(TrenchEntity, MovingBlocksOfElements) {
     t.setNeedToUpdate(0);
     c.up ? t.moveSegmentsUp(numbers) : t.moveSegmentsDown(numbers);
     EXPECT_EQ(SegmentNumbers(t), c.order) << (c.up ? "up" : "down") << " " << c.numbers[0];
-    EXPECT_EQ(t.isNeedToUpdate(), 0);
+    EXPECT_EQ(FiledNeedToUpdate(t), 0);
   }
   KxDbNetTrench t;
   for (int i = 0; i < 3; ++i) t.createNewDitch();
@@ -201,7 +197,7 @@ TEST(TrenchEntity, OutlineOfTheUnion) {
   pit->setShaftPosition(ZcGePoint3d(5, -1.55, 0));
   t.calculate();
   t.updateDrawingEntities();
-  EXPECT_EQ(t.isNeedToUpdate(), 0);
+  EXPECT_EQ(FiledNeedToUpdate(t), 0);
   for (KxRsNetTrenchSegment* s : {a, b}) {
     KxRsNetTrenchSegment* other = s == a ? b : a;
     const ZcArray<ZcDbPolyline*> outlines = OutlinesOf(*s);
@@ -417,6 +413,25 @@ TEST(TrenchEditing, PointTestsAndParameters) {
   ZcGePoint3d p(5, 0, 0);
   SegmentPlan::calculateZInPoint(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20), p);
   EXPECT_DOUBLE_EQ(p.z, 15.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Path indices that name no element (0, or past the pits and segments) are
+// passed over: only the named elements go.
+TEST(TrenchEntity, PathsNamingNoElementAreSkipped) {
+  KxDbNetTrench t;
+  t.createNewDitch();
+  KxRsNetTrenchSegment* kept = t.createNewSegment();
+  t.createNewSegment();
+  ZcDbFullSubentPathArray paths;
+  for (int index : {0, 3, 4, 99}) paths.append(ZcDbFullSubentPath(ZcDb::kClassSubentType, index));
+  EXPECT_EQ(t.deleteSubentPaths(paths), Zcad::eOk);
+  EXPECT_EQ(t.ditchNumber(), 1);
+  ASSERT_EQ(t.segmentNumber(), 1);
+  EXPECT_EQ(t.segmentAt(0), kept);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(TrenchPit, CircularExample) {
   pit->setShortage(0.1);
   trench.setNeedToUpdate(0);
   pit->calculate();
-  EXPECT_EQ(trench.isNeedToUpdate(), 1);
+  EXPECT_EQ(trtest::FiledNeedToUpdate(trench), 1);
   EXPECT_NEAR(pit->bottomArea(), 4.0, 1e-12);
   EXPECT_NEAR(pit->upArea(), 38.44, 1e-12);
   EXPECT_NEAR(pit->ditchVolume(), 38.388, 1e-12);

@@ -53,7 +53,7 @@ TEST(TrenchRecord, NewTrenchRoundTrip) {
   ASSERT_EQ(readBytesInto(full, bytes), Zcad::eOk);
   EXPECT_EQ(full.segmentNumber(), 0);
   EXPECT_EQ(full.ditchNumber(), 0);
-  EXPECT_EQ(full.isNeedToUpdate(), 1);
+  EXPECT_EQ(trtest::FiledNeedToUpdate(full), 1);
   EXPECT_EQ(full.isDrawOnPlot(), 0);
   EXPECT_EQ(full.createNewSegment()->number(), 0);
   EXPECT_EQ(full.createNewDitch()->number(), 0);

@@ -270,7 +270,7 @@ TEST(TrenchVolumes, WorkedExample) {
   s->setDensity(1.8);
   trench.setNeedToUpdate(0);
   s->calculate();
-  EXPECT_EQ(trench.isNeedToUpdate(), 1);
+  EXPECT_EQ(trtest::FiledNeedToUpdate(trench), 1);
   const double pipe = std::numbers::pi * 0.25 / 4 * 10;
   EXPECT_NEAR(s->trenchVolume(), 43.05, 1e-9);
   EXPECT_NEAR(s->pipesVolume(), pipe, 1e-12);

@@ -328,4 +328,21 @@ TEST(DockKind, ColumnAndSlabIn3d) {
   EXPECT_TRUE(none.calls().empty());
 }
 
+// A light outside any net (no stored net version to ask) reads its own
+// version as a current record does: what it filed comes back.
+TEST(LightKind, LightOutsideANetReadsItsOwnRecord) {
+  KxDbLight written(nullptr);
+  written.setTypeLight(5);
+  written.setScale(2.5);
+  written.setHangerHeight(8.0);
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  written.dwgOutFields(&out);
+  KxDbLight back(nullptr);
+  ASSERT_EQ(ReadVertex(back, out.buffer()), Zcad::eOk);
+  EXPECT_EQ(back.typeLight(), 5);
+  EXPECT_EQ(back.scale(), 2.5);
+  EXPECT_EQ(back.hangerHeight(), 8.0);
+  EXPECT_EQ(back.versionKxDbLight(), 2);
+}
+
 }  // namespace
