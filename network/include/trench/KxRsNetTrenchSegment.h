@@ -204,8 +204,6 @@ public:
   void setBucketVolumeType(int v);
   double bucketVolume() const;
   void setBucketVolume(double v);
-  CString description() const;
-  void setDescription(const CString& v);
   double startSectionArea() const;
   void setStartSectionArea(double v);
   double endSectionArea() const;

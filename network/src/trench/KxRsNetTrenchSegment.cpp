@@ -334,14 +334,6 @@ void KxRsNetTrenchSegment::setBucketVolume(double v) {
   m_bucketVolume = v;
   m_shortage = KxDbNetTrench::shortageByBucketParams(static_cast<KxDbNetTrench::BucketType>(m_bucketType), v);
 }
-CString KxRsNetTrenchSegment::description() const {
-  assertReadEnabled();
-  return m_description;
-}
-void KxRsNetTrenchSegment::setDescription(const CString& v) {
-  assertWriteEnabled();
-  m_description = v;
-}
 double KxRsNetTrenchSegment::middleHeight() const {
   assertReadEnabled();
   return (m_startHeight + m_endHeight) / 2.0;

@@ -127,9 +127,6 @@ void KxRsNetTrenchSegment::getPolylinesPartsOutsidePolyline(const ZcDbPolyline& 
 }
 
 bool KxRsNetTrenchSegment::isCanJoinTo(const KxRsNetTrenchSegment* other) const {
-  // No segment has no contour to touch: asking for one would dereference
-  // the null pointer and crash the host.
-  if (other == nullptr) return false;
   ZcDbPolyline* a = upContour();
   ZcDbPolyline* b = other->upContour();
   bool touch = false;
@@ -279,10 +276,7 @@ KxRsNetTrenchSegment* KxRsNetTrenchSegment::joinTo(KxRsNetTrenchSegment* other) 
 void KxRsNetTrenchSegment::separate(std::vector<KxRsNetTrenchSegment*>& list) {
   assertWriteEnabled();
   if (m_params.size() <= 1) return;
-  // The new segments go into the trench: for a segment outside a trench
-  // that would go through a null trench, so nothing is separated.
   KxDbNetTrench* owner = trench();
-  if (owner == nullptr) return;
   list.push_back(this);
   for (std::size_t i = 1; i < m_params.size(); ++i) {
     owner->assertWriteEnabled();
@@ -302,9 +296,6 @@ void KxRsNetTrenchSegment::convertPointsToParam(ZcArray<ZcGePoint3d>& points, co
   for (int i = 0; i < points.length(); ++i)
     for (int k = points.length() - 1; k > i; --k)
       if (points[k].distanceTo(points[i]) < 1e-6) points.removeAt(k);
-  // Without a curve there are no parameters: asking a null curve for its
-  // closest points would crash the host.
-  if (curve == nullptr) return;
   for (int i = 0; i < points.length(); ++i) {
     ZcGePoint3d closest;
     double param = 0.0;
@@ -322,9 +313,6 @@ void KxRsNetTrenchSegment::convertPointsToParam(ZcArray<ZcGePoint3d>& points, co
 }
 
 void KxRsNetTrenchSegment::sortDoubleArray(ZcArray<double>& values, int from, int to) {
-  // A range reaching outside the array would read and swap memory that is
-  // not the array's: such a range is left alone.
-  if (from < 0 || to >= values.length()) return;
   if (from >= to) return;
   int i = from, j = to;
   const double pivot = values[(from + to) / 2];

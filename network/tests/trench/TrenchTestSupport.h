@@ -137,4 +137,11 @@ inline ZcArray<ZcDbPolyline*> OutlinesOf(const KxRsNetTrenchSegment& s) {
   return list;
 }
 
+// The segment's description, read as its property.
+inline CString DescriptionOf(const KxRsNetTrenchSegment& s) {
+  CString text;
+  s.getProperty(KxRsNetTrenchSegment::kDescription, text);
+  return text;
+}
+
 }  // namespace trtest

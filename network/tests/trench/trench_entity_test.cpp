@@ -47,11 +47,11 @@ TEST(TrenchEntity, CopyOfASegmentGoesRightAfterIt) {
   KxDbNetTrench t, other;
   KxRsNetTrenchSegment* a = t.createNewSegment();
   t.createNewSegment();
-  a->setDescription(L"first");
+  a->setProperty(KxRsNetTrenchSegment::kDescription, CString(L"first"));
   KxRsNetTrenchSegment* copy = t.createNewSegment(a, 1);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(SegmentNumbers(t), (std::vector<int>{0, 2, 1}));
-  EXPECT_EQ(copy->description(), CString(L"first"));
+  EXPECT_EQ(DescriptionOf(*copy), CString(L"first"));
   EXPECT_EQ(copy->ownerDbObject(), &t);
   EXPECT_EQ(other.createNewSegment(a, 1), nullptr);
   EXPECT_EQ(other.segmentNumber(), 0);

@@ -25,7 +25,7 @@ void Fill(KxDbNetTrench& t) {
   KxRsNetTrenchSegment* a = AddSegment(t, {ExamplePipe(0, 0, 10, 0), ExamplePipe(0, 2, 10, 2)});
   a->params(1)->setNetName(L"К2");
   a->params(1)->setPipeInscription(L"ПЭ 500");
-  a->setDescription(L"участок");
+  a->setProperty(KxRsNetTrenchSegment::kDescription, CString(L"участок"));
   a->setColorIndex(4, 1);
   a->setDensity(1.8);
   KxRsNetTrenchSegment* b = AddSegment(t, {ExamplePipe(20, 0, 30, 5)});
@@ -164,7 +164,7 @@ TEST(TrenchRecord, SegmentAndPipeRecordLayout) {
   r->setStartParam(0.25);
   r->setPipeWallWidth(0.02);
   r->setJointConnection(1);
-  s->setDescription(L"д");
+  s->setProperty(KxRsNetTrenchSegment::kDescription, CString(L"д"));
   s->setBucketVolume(0.6);
   s->setColorIndex(3, 1);
   ZcArray<ZcDbPolyline*> outline;
@@ -210,7 +210,7 @@ TEST(TrenchRecord, SegmentReadStopsWhereItFails) {
   KxRsNetTrenchSegment* source = AddSegment(t, {ExamplePipe(0, 0, 10, 0), ExamplePipe(0, 2, 10, 2)});
   source->params(0)->setNetName(L"К1");
   source->params(1)->setNetName(L"К2");
-  source->setDescription(L"участок");
+  source->setProperty(KxRsNetTrenchSegment::kDescription, CString(L"участок"));
   std::vector<std::uint8_t> bytes = filedBytes(*source);
   // Cut the record inside the second pipe record: what was read before it
   // stays, the pipe records held before are gone.
@@ -223,7 +223,7 @@ TEST(TrenchRecord, SegmentReadStopsWhereItFails) {
   KxRsNetTrenchSegment* target =
       AddSegment(t, {ExamplePipe(0, 0, 4, 4), ExamplePipe(0, 1, 4, 5), ExamplePipe(0, 2, 4, 6)});
   EXPECT_NE(readBytesInto(*target, bytes), Zcad::eOk);
-  EXPECT_EQ(target->description(), CString(L"участок"));
+  EXPECT_EQ(DescriptionOf(*target), CString(L"участок"));
   ASSERT_EQ(target->numberPipes(), 2);
   EXPECT_EQ(target->params(0)->netName(), CString(L"К1"));
   EXPECT_EQ(target->params(0)->endPipeCoordinate(), ZcGePoint3d(10, 0, 98));

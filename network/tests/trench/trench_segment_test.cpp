@@ -111,7 +111,7 @@ TEST(TrenchSegmentData, PropertiesByNumber) {
   EXPECT_TRUE(KxRsNetTrenchSegment::propertyName(29).IsEmpty());
   EXPECT_EQ(s->setProperty(KxRsNetTrenchSegment::kMiddleHeight, 1.0), 0);
   EXPECT_EQ(s->setProperty(KxRsNetTrenchSegment::kDescription, CString(L"д")), 1);
-  EXPECT_EQ(s->description(), CString(L"д"));
+  EXPECT_EQ(DescriptionOf(*s), CString(L"д"));
 
   AddPipe(s, ExamplePipe(0, 0, 10, 0))->setNetName(L"K1");
   AddPipe(s, ExamplePipe(0, 3, 10, 3))->setNetName(L"K2");
