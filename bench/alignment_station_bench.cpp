@@ -62,7 +62,7 @@ std::unique_ptr<KxDbAlignment> MakeAlignment(int elements, int equations) {
   KxStStationEquation& unit = e.at(KxSt::kStationDelimiter100);
   for (int i = 0; i < equations; ++i) {
     const double at = 10.0 + 200.5 * i;
-    unit.append(KxStStationEquation::Value(at, 2 * i, at + 100.5, 2 * i + 1));
+    unit.append(KxStStationEquation::Value{at, 2 * i, at + 100.5, 2 * i + 1});
   }
   a->setUseStationAlignment(1);
   return a;

@@ -25,6 +25,12 @@ if [ "${CI:-}" = "true" ]; then
   # Nor the test that compiles every header alone (minutes of a clean run).
   extra+=(-DKX_WERROR=OFF -DKX_BUILD_BENCH=OFF -DKX_CHECK_HEADERS=OFF)
   build_type=${build_type:-CI}
+  # A clean CI build is mostly compiling the test programs, which clang compiles in less
+  # than half the time gcc takes; CC and CXX, when set, choose another compiler. A build
+  # folder keeps the compiler it was configured with.
+  if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null 2>&1; then
+    export CC=clang CXX=clang++
+  fi
 fi
 [ -z "$build_type" ] || extra+=(-DCMAKE_BUILD_TYPE="$build_type")
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null

@@ -4,7 +4,7 @@ set -euo pipefail
 case "${1:-}" in
   -h|--help) echo "usage: tools/deps.sh   (installs the missing Debian packages of the build and the tests)"; exit 0 ;;
 esac
-pkgs=(cmake ninja-build g++ lld ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libpugixml-dev libzip-dev zlib1g-dev libsqlite3-dev libcairo2-dev python3-ezdxf gdal-bin python3-openpyxl)
+pkgs=(cmake ninja-build g++ clang lld ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libpugixml-dev libzip-dev zlib1g-dev libsqlite3-dev libcairo2-dev python3-ezdxf gdal-bin python3-openpyxl)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -544,7 +544,7 @@ TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
   KxDbAlignment line;
   agkit::StartAt(line.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
   line.setUseEquations(1);
-  ASSERT_EQ(line.equations().at(KxSt::kStationDelimiter100).append(KxStStationEquation::Value(280.0, 3, 280.0, 4)), 1);
+  ASSERT_EQ(line.equations().at(KxSt::kStationDelimiter100).append(KxStStationEquation::Value{280.0, 3, 280.0, 4}), 1);
   line.labelSet().append(Gen::kStationEquations, equation);
   // A minor after no major is refused and stays the caller's.
   std::unique_ptr<Gen> refusedMinor(line.labelSet().append(Gen::kMinorStations, plain));

@@ -183,7 +183,7 @@ int KxStStationEquation::append(const Value& value) {
   // are needed, not their notes.
   const int n = count();
   auto asStations = [&st](const Value& e) {
-    Value q(st.toStation(e.lengthBack), e.numberBack, st.toStation(e.lengthAhead), e.numberAhead, e.isImplicit);
+    Value q{st.toStation(e.lengthBack), e.numberBack, st.toStation(e.lengthAhead), e.numberAhead, e.isImplicit};
     return q;
   };
   const double mid = d * (xb + xa) / 2;

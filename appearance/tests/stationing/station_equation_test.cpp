@@ -168,7 +168,7 @@ TEST(StationEquationBasics, StationToLengthsWithoutEquations) {
 
 TEST_F(Stationing, UnequalBlock) {
   // Block 5 is 112.3 m long, from 500.
-  ASSERT_EQ(eq.append(Value(500.0, 5, 612.3, 6)), 1);
+  ASSERT_EQ(eq.append(Value{500.0, 5, 612.3, 6}), 1);
   Station s = External(eq, 611.0);
   EXPECT_EQ(s.number, 5);
   EXPECT_NEAR(s.remainder, 111.0, 1e-9);
@@ -204,7 +204,7 @@ TEST_F(Stationing, UnequalBlock) {
 
 TEST_F(Stationing, JumpInNumbering) {
   // From block 5 at 500 numbering jumps to block 8 at 600.
-  ASSERT_EQ(eq.append(Value(500.0, 5, 600.0, 8)), 1);
+  ASSERT_EQ(eq.append(Value{500.0, 5, 600.0, 8}), 1);
   double len = -1;
   EXPECT_EQ(eq.internalStation(6, 10.0, len), 0);
   EXPECT_EQ(eq.internalStation(7, 0.0, len), 0);
@@ -221,7 +221,7 @@ TEST_F(Stationing, JumpInNumbering) {
 TEST_F(Stationing, DuplicateLabelsOfALongBlock) {
   // Block 5 runs 150 m: the text 620 reads both in it (5 + 120) and in block
   // 6 (6 + 20).
-  ASSERT_EQ(eq.append(Value(500.0, 5, 650.0, 6)), 1);
+  ASSERT_EQ(eq.append(Value{500.0, 5, 650.0, 6}), 1);
   ZcArray<double> lengths;
   EXPECT_EQ(eq.internalStation(620.0, lengths), 1);
   std::vector<double> got = Values(lengths);
@@ -238,20 +238,20 @@ TEST_F(Stationing, DuplicateLabelsOfALongBlock) {
 }
 
 TEST_F(Stationing, AppendRefusesBrokenOrder) {
-  ASSERT_EQ(eq.append(Value(500.0, 5, 612.3, 6)), 1);
+  ASSERT_EQ(eq.append(Value{500.0, 5, 612.3, 6}), 1);
   struct Case {
     const char* what;
     Value value;
     int accepted;
   } cases[] = {
-      {"overlaps its neighbour", Value(600.0, 6, 700.0, 7), 0},
-      {"ahead number before back number", Value(100.0, 3, 200.0, 2), 0},
-      {"ahead length before back length", Value(200.0, 2, 100.0, 3), 0},
-      {"block numbers overlap the neighbour's", Value(700.0, 5, 800.0, 6), 0},
-      {"touches with another number", Value(612.3, 7, 700.0, 8), 0},
-      {"reaches beyond the plan", Value(900.0, 9, 1000.5, 10), 0},
-      {"touches with the same number", Value(612.3, 6, 700.0, 7), 1},
-      {"before the neighbour", Value(200.0, 2, 300.0, 3), 1},
+      {"overlaps its neighbour", Value{600.0, 6, 700.0, 7}, 0},
+      {"ahead number before back number", Value{100.0, 3, 200.0, 2}, 0},
+      {"ahead length before back length", Value{200.0, 2, 100.0, 3}, 0},
+      {"block numbers overlap the neighbour's", Value{700.0, 5, 800.0, 6}, 0},
+      {"touches with another number", Value{612.3, 7, 700.0, 8}, 0},
+      {"reaches beyond the plan", Value{900.0, 9, 1000.5, 10}, 0},
+      {"touches with the same number", Value{612.3, 6, 700.0, 7}, 1},
+      {"before the neighbour", Value{200.0, 2, 300.0, 3}, 1},
   };
   for (const Case& c : cases) {
     const int before = eq.count();
@@ -267,15 +267,15 @@ TEST_F(Stationing, AppendRefusesBrokenOrder) {
   // In the first block an entry may only begin at its boundary (1200).
   set.set(1234.5, kStationIncreasing, 1000.0, 1);
   eq.removeAll();
-  EXPECT_EQ(eq.append(Value(10.0, 12, 80.0, 13)), 0);
-  EXPECT_EQ(eq.append(Value(-34.5, 12, 80.0, 13)), 1);
+  EXPECT_EQ(eq.append(Value{10.0, 12, 80.0, 13}), 0);
+  EXPECT_EQ(eq.append(Value{-34.5, 12, 80.0, 13}), 1);
 }
 
 TEST_F(Stationing, GapFillingAbsorbsTheDifference) {
   // Block 3 ends at 300; block 5 begins at 550: 250 m for two blocks, so
   // block 4 is stretched to 150 m.
-  ASSERT_EQ(eq.append(Value(200.0, 2, 300.0, 3)), 1);
-  ASSERT_EQ(eq.append(Value(550.0, 5, 650.0, 6)), 1);
+  ASSERT_EQ(eq.append(Value{200.0, 2, 300.0, 3}), 1);
+  ASSERT_EQ(eq.append(Value{550.0, 5, 650.0, 6}), 1);
   EXPECT_EQ(eq.appendImplicitlyEquations(), 1);
   ASSERT_EQ(eq.count(), 3);
   Value v = eq.at(1);
@@ -293,7 +293,7 @@ TEST_F(Stationing, GapFillingAbsorbsTheDifference) {
   // Only 150 m for the two blocks: the implicit entry covers the last 50 m.
   eq.removeImplicitlyEquations();
   EXPECT_EQ(eq.count(), 2);
-  ASSERT_EQ(eq.setAt(1, Value(450.0, 5, 550.0, 6)), 1);
+  ASSERT_EQ(eq.setAt(1, Value{450.0, 5, 550.0, 6}), 1);
   ASSERT_EQ(eq.count(), 3);
   v = eq.at(1);
   EXPECT_TRUE(v.isImplicit);
@@ -308,8 +308,8 @@ TEST_F(Stationing, GapFillingAbsorbsTheDifference) {
 
 TEST_F(Stationing, StationInsideAGapWithoutItsImplicitEntry) {
   // The conversions fill the gaps on a copy: the object keeps its list.
-  ASSERT_EQ(eq.append(Value(200.0, 2, 300.0, 3)), 1);
-  ASSERT_EQ(eq.append(Value(550.0, 5, 650.0, 6)), 1);
+  ASSERT_EQ(eq.append(Value{200.0, 2, 300.0, 3}), 1);
+  ASSERT_EQ(eq.append(Value{550.0, 5, 650.0, 6}), 1);
   const Station s = External(eq, 500.0);
   EXPECT_EQ(s.number, 4);
   EXPECT_NEAR(s.remainder, 100.0, 1e-9);
@@ -320,18 +320,18 @@ TEST_F(Stationing, StationInsideAGapWithoutItsImplicitEntry) {
 }
 
 TEST_F(Stationing, SetAtRestoresOnRefusal) {
-  ASSERT_EQ(eq.append(Value(200.0, 2, 300.0, 3)), 1);
-  ASSERT_EQ(eq.append(Value(550.0, 5, 650.0, 6)), 1);
+  ASSERT_EQ(eq.append(Value{200.0, 2, 300.0, 3}), 1);
+  ASSERT_EQ(eq.append(Value{550.0, 5, 650.0, 6}), 1);
   // Moving the second entry onto the first one's numbers is refused.
-  EXPECT_EQ(eq.setAt(1, Value(700.0, 3, 800.0, 4)), 0);
+  EXPECT_EQ(eq.setAt(1, Value{700.0, 3, 800.0, 4}), 0);
   ASSERT_EQ(eq.count(), 2);
   EXPECT_EQ(eq.at(1).lengthBack, 550.0);
   EXPECT_EQ(eq.at(1).numberBack, 5);
 }
 
 TEST_F(Stationing, RemoveOperations) {
-  ASSERT_EQ(eq.append(Value(200.0, 2, 300.0, 3)), 1);
-  ASSERT_EQ(eq.append(Value(550.0, 5, 650.0, 6)), 1);
+  ASSERT_EQ(eq.append(Value{200.0, 2, 300.0, 3}), 1);
+  ASSERT_EQ(eq.append(Value{550.0, 5, 650.0, 6}), 1);
   eq.removeAt(7);
   eq.removeAt(-1);
   EXPECT_EQ(eq.count(), 2);
@@ -362,11 +362,11 @@ TEST_F(Stationing, ConversionsFollowEveryChangeOfEntriesAndStationing) {
       EXPECT_EQ(b1, b2) << len;
     }
   };
-  ASSERT_EQ(eq.append(Value(200.0, 2, 330.0, 3)), 1);
+  ASSERT_EQ(eq.append(Value{200.0, 2, 330.0, 3}), 1);
   expectAsFresh("one entry");
-  ASSERT_EQ(eq.append(Value(550.0, 5, 620.0, 6)), 1);
+  ASSERT_EQ(eq.append(Value{550.0, 5, 620.0, 6}), 1);
   expectAsFresh("a second entry");
-  ASSERT_EQ(eq.setAt(0, Value(180.0, 1, 260.0, 3)), 1);
+  ASSERT_EQ(eq.setAt(0, Value{180.0, 1, 260.0, 3}), 1);
   expectAsFresh("the first replaced");
   set.set(35.0, kStationIncreasing, 1000.0, 1);
   expectAsFresh("another start station");
@@ -378,7 +378,7 @@ TEST_F(Stationing, ConversionsFollowEveryChangeOfEntriesAndStationing) {
   kxp::MemoryDwgFiler out;
   KxStStationEquations other;
   other.set(0.0, kStationIncreasing, 1000.0, 1);
-  ASSERT_EQ(other[kStationDelimiter100].append(Value(400.0, 4, 450.0, 6)), 1);
+  ASSERT_EQ(other[kStationDelimiter100].append(Value{400.0, 4, 450.0, 6}), 1);
   ASSERT_EQ(other[kStationDelimiter100].dwgOutFields(&out), Zcad::eOk);
   out.rewind();
   ASSERT_EQ(eq.dwgInFields(&out), Zcad::eOk);
@@ -390,7 +390,7 @@ TEST_F(Stationing, ConversionsFollowEveryChangeOfEntriesAndStationing) {
 TEST_F(Stationing, DecreasingOrder) {
   set.set(1000.0, kStationDecreasing, 1000.0, 1);
   // From length 300 (station 700, block 7) to 412.3 (block 6 begins).
-  ASSERT_EQ(eq.append(Value(300.0, 7, 412.3, 6)), 1);
+  ASSERT_EQ(eq.append(Value{300.0, 7, 412.3, 6}), 1);
   struct Case {
     double length;
     int number;
@@ -411,8 +411,8 @@ TEST_F(Stationing, DecreasingGapStretchesTheBlockBeforeTheNextEntry) {
   set.set(1000.0, kStationDecreasing, 1000.0, 1);
   // Block 8 begins at station 800, block 5 at station 450: 350 m for the
   // three blocks 8, 7, 6, so block 6 runs from 600 down to 450.
-  ASSERT_EQ(eq.append(Value(100.0, 9, 200.0, 8)), 1);
-  ASSERT_EQ(eq.append(Value(550.0, 5, 650.0, 4)), 1);
+  ASSERT_EQ(eq.append(Value{100.0, 9, 200.0, 8}), 1);
+  ASSERT_EQ(eq.append(Value{550.0, 5, 650.0, 4}), 1);
   ASSERT_EQ(eq.appendImplicitlyEquations(), 1);
   ASSERT_EQ(eq.count(), 3);
   const Value v = eq.at(1);
@@ -441,7 +441,7 @@ TEST_F(Stationing, RandomRoundTripsInBothOrders) {
       // shorter than the unit so that its numbers stay above zero.
       const double stretch = (decreasing ? 100.0 : 40.0) + double(rng() % 2000) / 10.0;
       const int blocks = decreasing ? 1 : 1 + int(rng() % 3);
-      const Value v(at, number, at + stretch, number + d * blocks);
+      const Value v{at, number, at + stretch, number + d * blocks};
       if (at + stretch > 3000.0) break;
       ASSERT_EQ(eq.append(v), 1) << round;
       // The next entry: a gap of whole metres, numbered about as its length
@@ -483,8 +483,8 @@ TEST_F(Stationing, BoundaryLists) {
   // With equations: the unequal block and a jump, with and without the
   // blocks inside the jump's stretch.
   set.set(0.0, kStationIncreasing, 1000.0, 1);
-  ASSERT_EQ(eq.append(Value(200.0, 2, 312.3, 3)), 1);
-  ASSERT_EQ(eq.append(Value(512.3, 5, 812.3, 8)), 1);
+  ASSERT_EQ(eq.append(Value{200.0, 2, 312.3, 3}), 1);
+  ASSERT_EQ(eq.append(Value{512.3, 5, 812.3, 8}), 1);
   EXPECT_EQ(eq.getStationLength(out, 0, 0, 0.0), 1);
   ExpectNear(Values(out), {0, 100, 200, 312.3, 412.3, 512.3, 812.3, 912.3, 1000});
   // Inner boundaries: every whole unit from lengthBack below lengthAhead,
@@ -498,7 +498,7 @@ TEST_F(Stationing, BoundaryLists) {
     EXPECT_NEAR(External(eq, b).remainder, 0.0, 1e-9) << b;
   }
   // The object keeps only its explicit entries, even ones stored implicit.
-  ASSERT_EQ(eq.setAt(1, Value(562.3, 5, 812.3, 8)), 1);
+  ASSERT_EQ(eq.setAt(1, Value{562.3, 5, 812.3, 8}), 1);
   EXPECT_GT(eq.count(), 2);
   EXPECT_EQ(eq.getStationLength(out, 0, 0, 0.0), 1);
   EXPECT_EQ(eq.count(), 2);
@@ -511,7 +511,7 @@ TEST_F(Stationing, BoundaryLists) {
   // ahead position and once more as the plan's end.
   set.set(0.0, kStationIncreasing, 312.3, 1);
   eq.removeAll();
-  ASSERT_EQ(eq.append(Value(200.0, 2, 312.3, 3)), 1);
+  ASSERT_EQ(eq.append(Value{200.0, 2, 312.3, 3}), 1);
   EXPECT_EQ(eq.getStationLength(out, 0, 0, 0.0), 1);
   ExpectNear(Values(out), {0, 100, 200, 312.3, 312.3});
 }
@@ -519,7 +519,7 @@ TEST_F(Stationing, BoundaryLists) {
 TEST(StationEquationCopy, OwnerLinkIsNotCopied) {
   KxStStationEquations set;
   set.set(0.0, kStationIncreasing, 1000.0, 1);
-  ASSERT_EQ(set[kStationDelimiter100].append(Value(500.0, 5, 612.3, 6)), 1);
+  ASSERT_EQ(set[kStationDelimiter100].append(Value{500.0, 5, 612.3, 6}), 1);
   KxStStationEquation copy(set[kStationDelimiter100]);
   EXPECT_EQ(copy.parent(), nullptr);
   EXPECT_EQ(copy.count(), 1);
@@ -540,10 +540,10 @@ namespace {
 KxStStationEquation Sample(KxStStationEquations& set) {
   set.set(0.0, kStationIncreasing, 1000.0, 1);
   KxStStationEquation& eq = set[kStationDelimiter100];
-  Value a(200.0, 2, 312.3, 3);
+  Value a{200.0, 2, 312.3, 3};
   std::wcsncpy(a.note, L"Мост через реку", 255);
   EXPECT_EQ(eq.append(a), 1);
-  EXPECT_EQ(eq.append(Value(512.3, 5, 812.3, 8)), 1);
+  EXPECT_EQ(eq.append(Value{512.3, 5, 812.3, 8}), 1);
   EXPECT_EQ(eq.appendImplicitlyEquations(), 1);
   return eq;
 }
@@ -604,7 +604,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
     KxStStationEquations other;
     other.set(0.0, kStationIncreasing, 100.0, 1);
     KxStStationEquation& target = other[KxSt::kStationDelimiter10];
-    ASSERT_EQ(target.append(Value(0.0, 0, 5.0, 1)), 1);
+    ASSERT_EQ(target.append(Value{0.0, 0, 5.0, 1}), 1);
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + n);
     EXPECT_NE(kxp::testing::readBytesInto(target, cut), Zcad::eOk) << n;
     EXPECT_LT(target.count(), eq.count()) << n;
@@ -666,7 +666,7 @@ TEST(StationEquationFiling, DwgReaderRejectsDamage) {
     KxStStationEquations holder;
     holder.set(0.0, kStationIncreasing, 100.0, 1);
     KxStStationEquation& target = holder[KxSt::kStationDelimiter10];
-    ASSERT_EQ(target.append(Value(0.0, 0, 5.0, 1)), 1);
+    ASSERT_EQ(target.append(Value{0.0, 0, 5.0, 1}), 1);
     EXPECT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eOk);
     EXPECT_EQ(int(target.delimiterDigit()), digit);
     EXPECT_EQ(target.count(), 0);
@@ -759,7 +759,7 @@ TEST(StationEquationSet, ConversionsWithoutEquationsAndFiling) {
 }
 
 TEST_F(Stationing, StationsBeyondThirtyTwoBitBlocksAndEntriesAtNoPositionAreRefused) {
-  ASSERT_EQ(eq.append(Value(500.0, 5, 612.3, 6)), 1);
+  ASSERT_EQ(eq.append(Value{500.0, 5, 612.3, 6}), 1);
   // Block 3e9 has no 32-bit number: refused, with equations and without.
   for (const int use : {1, 0}) {
     set.set(0.0, kStationIncreasing, 1000.0, use);
@@ -770,8 +770,8 @@ TEST_F(Stationing, StationsBeyondThirtyTwoBitBlocksAndEntriesAtNoPositionAreRefu
   }
   set.set(0.0, kStationIncreasing, 1000.0, 1);
   // An entry at no position is not stored.
-  EXPECT_EQ(eq.append(Value(std::nan(""), 7, 800.0, 8)), 0);
-  EXPECT_EQ(eq.append(Value(700.0, 7, INFINITY, 8)), 0);
+  EXPECT_EQ(eq.append(Value{std::nan(""), 7, 800.0, 8}), 0);
+  EXPECT_EQ(eq.append(Value{700.0, 7, INFINITY, 8}), 0);
   EXPECT_EQ(eq.count(), 1);
   ExpectRoundTrips();
 
@@ -787,7 +787,7 @@ TEST(StationEquationGuards, ReadingAStationBackTriesABoundedNumberOfBlocks) {
   KxStStationEquations set;
   set.set(0.0, kStationIncreasing, 1e12, 1);
   KxStStationEquation& eq = set[kStationDelimiter100];
-  ASSERT_EQ(eq.append(Value(0.0, 0, 1e12, 1)), 1);
+  ASSERT_EQ(eq.append(Value{0.0, 0, 1e12, 1}), 1);
   ZcArray<double> lengths;
   EXPECT_EQ(eq.internalStation(1e13, lengths), 1);
   EXPECT_TRUE(lengths.isEmpty());

@@ -35,14 +35,14 @@ std::vector<double> Boundaries(const KxStStationEquations& set, double block, in
 KxStStationEquations Sample() {
   KxStStationEquations set;
   set.set(150.0, KxSt::kStationIncreasing, 2500.0, 1);
-  KxStStationEquation::Value a(500, 6, 612.3, 7);
+  KxStStationEquation::Value a{500, 6, 612.3, 7};
   std::wcsncpy(a.note, L"Неравный пикет", 255);
   EXPECT_EQ(set[KxSt::kStationDelimiter100].append(a), 1);
-  KxStStationEquation::Value b(1000, 11, 1000, 15);
+  KxStStationEquation::Value b{1000, 11, 1000, 15};
   EXPECT_EQ(set[KxSt::kStationDelimiter100].append(b), 1);
-  KxStStationEquation::Value c(1200, 1, 1300, 1);
+  KxStStationEquation::Value c{1200, 1, 1300, 1};
   EXPECT_EQ(set[KxSt::kStationDelimiter1000].append(c), 1);
-  KxStStationEquation::Value d(40, 19, 55, 20);
+  KxStStationEquation::Value d{40, 19, 55, 20};
   std::wcsncpy(d.note, L"x", 255);
   EXPECT_EQ(set[KxSt::kStationDelimiter10].append(d), 1);
   return set;
@@ -296,6 +296,7 @@ TEST_F(StationingFiling, StepsThatDoNotAddUpExactlyGiveNoDoubledBoundary) {
     KxStStationEquations set;
     set.set(start, KxSt::kStationIncreasing, length, 0);
     const std::vector<double> list = Boundaries(set, block, 1, step);
+    const double stepLength = step;  // a lambda may not capture a structured binding (C++20 compilers differ)
     // The expected list from the input: the start, each boundary and the end,
     // and between them the multiples of the step that lie clearly inside.
     std::vector<double> expected;
@@ -303,7 +304,7 @@ TEST_F(StationingFiling, StepsThatDoNotAddUpExactlyGiveNoDoubledBoundary) {
     double next = start == 0 ? 0 : block - std::fmod(start, block);
     if (start != 0) expected.push_back(0);
     auto inside = [&](double to) {
-      for (int k = 1; from + k * step < to - 1e-9; ++k) expected.push_back(-(from + k * step));
+      for (int k = 1; from + k * stepLength < to - 1e-9; ++k) expected.push_back(-(from + k * stepLength));
     };
     while (length > next) {
       if (next > 0) inside(next);

@@ -289,7 +289,10 @@ TEST_F(TableOutputTest, SplitTablesPlacement) {
   };
 
   ASSERT_EQ(Build(schedule), 1);
-  auto [at, w, h0, h1] = positions();
+  // Plain locals, not a structured binding: the lambda below captures them.
+  std::vector<ZcGePoint3d> at;
+  double w = 0, h0 = 0, h1 = 0;
+  std::tie(at, w, h0, h1) = positions();
   ASSERT_EQ(at.size(), 7u);
   EXPECT_GT(h0, h1);  // only the first table has the title
   const double s = 5.0;

@@ -1035,7 +1035,7 @@ TEST_F(Values, StationsThroughStationEquations) {
   // block 7 ends at 300 m and block 6 runs 112.3 m long up to 412.3 m.
   KxStStationEquations equations;
   equations.set(1000, KxSt::kStationDecreasing, 1000, 1);
-  KxStStationEquation::Value entry(300, 7, 412.3, 6);
+  KxStStationEquation::Value entry{300, 7, 412.3, 6};
   ASSERT_EQ(equations[KxSt::kStationDelimiter100].append(entry), 1);
   KxStValueStation station;
   struct Case {

@@ -116,9 +116,14 @@ TEST(Format, VaListPath) {
   EXPECT_EQ(V(L"%I64d|%lld|%ld|%hd", INT64_MIN, -5LL, 7L, 65535), L"-9223372036854775808|-5|7|-1");
   EXPECT_EQ(V(L"%*.*f|%%", 8, 3, 2.0), L"   2.000|%");
   EXPECT_EQ(V(L"%p", reinterpret_cast<void*>(0xff)), L"00000000000000FF");
+#if !defined(__clang__)  // clang refuses a class object passed through "..." (such a call would trap)
   // A CString passed straight through "..." (as MFC code does).
   EXPECT_EQ(V(L"[%s] [%s] %d", name, empty, 3), L"[Профиль] [] 3");
   EXPECT_EQ(V(L"%s|%s", name + L"!", CString(L"tmp")), L"Профиль!|tmp");
+#else
+  (void)name;
+  (void)empty;
+#endif
   // Local wide arrays on the stack are plain strings.
   wchar_t local[8] = L"stack";
   wchar_t one[2] = L"";

@@ -760,7 +760,8 @@ TEST_F(TreeListTest, RowsShowCellTextsYesNoAndShading) {
     return std::make_pair(out, shaded);
   };
   auto [shown, shaded] = texts();
-  auto has = [&](const wchar_t* t) { return std::find(shown.begin(), shown.end(), t) != shown.end(); };
+  const auto& shownTexts = shown;  // a lambda may not capture a structured binding (C++20 compilers differ)
+  auto has = [&](const wchar_t* t) { return std::find(shownTexts.begin(), shownTexts.end(), t) != shownTexts.end(); };
   EXPECT_TRUE(has(L"r0"));
   EXPECT_TRUE(has(L"10"));
   EXPECT_TRUE(has(L"Да")) << "1 and any text other than 0";

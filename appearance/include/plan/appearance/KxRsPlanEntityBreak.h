@@ -61,8 +61,9 @@ public:
   // Azimuths (clockwise from north) of the two angles.
   virtual double startAzimuth() const;
   virtual double endAzimuth() const;
-  using KxRsPlanEntity::startAzimuth;
-  using KxRsPlanEntity::endAzimuth;
+  // The element's flagged startAzimuth(int)/endAzimuth(int) keep the base
+  // answer; they are reached through the element interface (named here they
+  // would make a call with no argument ambiguous).
 
 private:
   ZcGePoint2d m_position;
