@@ -23,18 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-KxNtGripData::~KxNtGripData() {
-  for (int i = 0; i < m_owned.length(); ++i) {
-    delete m_owned[i]->dimension();
-    delete m_owned[i];
-  }
-}
-
-void KxNtGripData::adopt(ZcDbDimData* data) {
-  m_owned.append(data);
-  dimensions.append(data);
-}
-
 namespace {
 
 constexpr double kGripTol = 1e-10;
