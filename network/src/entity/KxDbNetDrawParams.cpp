@@ -121,7 +121,8 @@ int KxDbNet::testInscription(ZcArray<double>& list, int remove) {
 
 void KxDbNet::copyDrawingParam(KxDbNet* source) {
   // A net copied onto itself would empty its inscriptions before reading
-  // them back: it is left as it is.
+  // them back (all lost), and add each of its breaks to the list it is
+  // reading (a list that never ends): it is left as it is.
   if (source == nullptr || source == this || source->numVerts() == 0) return;
   assertWriteEnabled();
   m_dPipeLineWidth = source->m_dPipeLineWidth;

@@ -93,7 +93,8 @@ TEST(ChannelSchemeRecords, DamagedRecordsNeverCrash) {
 }
 
 // A segment record outside any net has no chord to build walls on; the
-// channel draws nothing and, having an owner, answers 1.
+// channel draws nothing and, having an owner, answers 1. A channel without
+// an owner answers 0.
 TEST(ChannelDraw, OutsideANetDrawsNothing) {
   KxDbSegmentInfo loose(nullptr);
   KxDbChannel channel(&loose);
@@ -102,6 +103,11 @@ TEST(ChannelDraw, OutsideANetDrawsNothing) {
   EXPECT_EQ(channel.draw3d(&space), 1);
   EXPECT_EQ(plan.count(kxp::GiCall::Draw), 0);
   EXPECT_EQ(space.count(kxp::GiCall::Draw), 0);
+  // Nor is there anything to draw on without a context.
+  KxDbNet net;
+  Build(net, Line(2));
+  EXPECT_EQ(net.segmentInfo(0)->getChannel()->draw2d(nullptr), 1);
+  EXPECT_EQ(net.segmentInfo(0)->getChannel()->draw3d(nullptr), 1);
   KxDbChannel ownerless;
   EXPECT_EQ(ownerless.draw2d(&plan), 0);
   EXPECT_EQ(ownerless.draw3d(&space), 0);
