@@ -23,7 +23,7 @@ public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   static constexpr std::uint32_t kCurrentSettingsVersion = 1;
 
-  explicit KxDbSettingsNetwork(ZcDbDatabase* db = nullptr);
+  explicit KxDbSettingsNetwork(ZcDbDatabase* db);
   KxDbSettingsNetwork(const KxDbSettingsNetwork& other);
   KxDbSettingsNetwork& operator=(const KxDbSettingsNetwork& other);
   ~KxDbSettingsNetwork() override;
@@ -62,8 +62,6 @@ public:
   void setShowTooltip(KxNt::ObjectType type, int show);
   void setNewObjectTooltip(KxNt::ObjectType type, int show);
   void setLayerName(KxNt::ObjectType type, const CString& name);
-
-  int savedSettingsVersion() const { return m_savedSettingsVersion; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

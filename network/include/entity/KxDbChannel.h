@@ -5,7 +5,7 @@
 // Record (inside the segment record): Int16 version (1), Int32 id, Double
 // width, Double height, Double thickness. A net stored before version 6
 // holds no version (version 0, same fields). A version above 1 (taken as
-// unsigned) is kept and fails with eMakeMeProxy. The bulge is never filed.
+// unsigned) is kept and reads nothing more. The bulge is never filed.
 #pragma once
 
 #include <rx/ErrorStatus.h>

@@ -140,7 +140,8 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
                                      int flags) override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
-  // kGripsToBeDeleted frees the grip records with their dimensions.
+  // kGripsToBeDeleted frees the grip records (with their dimensions arrays,
+  // not the dimension data in them).
   void gripStatus(ZcDb::GripStat status) override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark, const ZcGePoint3d& pickPoint,
                                    const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
@@ -160,7 +161,6 @@ public:
   // Brings the dimensions of a moved grip up to their new places and texts;
   // false when its vertex or casing is gone (the refresh stops there).
   bool dim_refresh(KxNtGripData* record) const;
-  int numGripRecords() const { return m_gripRecords.length(); }
 
   // --- curve protocol (through the working polyline) ---
   bool isClosed() const override;
@@ -488,8 +488,8 @@ public:
   void delAllInscriptions();
   // Takes out (remove) or reports (0 at the first) the positions of the list
   // whose name text would touch a well or another inscription; 1 when none
-  // is left.
-  int testInscription(ZcArray<double>& list, int remove) const;
+  // is left. A net whose text style cannot be found takes "Standard".
+  int testInscription(ZcArray<double>& list, int remove);
   // The width of the net's name text at the given height in the net's text
   // style (Standard when that is missing).
   double nameTextWidth(double height) const;

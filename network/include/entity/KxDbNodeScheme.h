@@ -5,8 +5,8 @@
 //
 // Record (inside the vertex record): Int16 version (1), String scheme,
 // String block name, Vector2d main direction, Vector2d offset. A net stored
-// before version 6 holds no version (version 0, no fields). A version above
-// 1 (taken as unsigned) fails with eMakeMeProxy.
+// before version 6 holds no version (version 0, no fields); any version but
+// 1 reads nothing more.
 #pragma once
 
 #include <ge/Vector2d.h>
@@ -57,13 +57,13 @@ public:
 
   bool isDefined() const { return !m_strScheme.IsEmpty(); }
   CString scheme() const { return m_strScheme; }
-  void setScheme(const CString& scheme) { writeCheck(); m_strScheme = scheme; }
+  void setScheme(const CString& scheme) { noteChanging(); m_strScheme = scheme; }
   CString blockName() const { return m_strBlockName; }
-  void setBlockName(const CString& name) { writeCheck(); m_strBlockName = name; }
+  void setBlockName(const CString& name) { noteChanging(); m_strBlockName = name; }
   ZcGeVector2d vectorMainWay() const { return m_vecMainWay; }
-  void setVectorMainWay(const ZcGeVector2d& v) { writeCheck(); m_vecMainWay = v; }
+  void setVectorMainWay(const ZcGeVector2d& v) { noteChanging(); m_vecMainWay = v; }
   ZcGeVector2d offsetVector() const { return m_vecOffset; }
-  void setOffset(double x, double y) { writeCheck(); m_vecOffset.set(x, y); }
+  void setOffset(double x, double y) { noteChanging(); m_vecOffset.set(x, y); }
   KxDbVertex* ownerNode() const { return m_pOwnerNode; }
   void setOwnerNode(KxDbVertex* node) { m_pOwnerNode = node; }
   KxDbNet* ownerNet() const { return m_pOwnerNet; }
@@ -71,11 +71,11 @@ public:
   std::int16_t versionKxDbNodeScheme() const { return m_nVersion; }
 
 private:
-  // The write check of the vertex that holds the scheme (its net files the
-  // vertex with the scheme for undo), else of the net; none without either.
+  // Files the vertex that holds the scheme (with the scheme) for undo when
+  // its net is open for write, else the net when it is; checks no access.
   // Without it an edit of the scheme would not be filed, and undo or cancel
   // would not give the old scheme back.
-  void writeCheck();
+  void noteChanging();
 
   KxDbNet* m_pOwnerNet = nullptr;
   KxDbVertex* m_pOwnerNode = nullptr;

@@ -4,10 +4,8 @@
 // owner's id number), the polyline index of a plan vertex grip's vertex
 // when the grips were made, and the dynamic dimensions last made for it.
 //
-// The record owns every dimension data it was given (and each data's
-// dimension): they go when the record goes, at the net's
-// gripStatus(kGripsToBeDeleted) or with the net. The host frees none of
-// them, so they would leak otherwise.
+// Deleting a record frees its dimensions array, not the dimension data in
+// it: those were handed to the host with the grip.
 #pragma once
 
 #include <ge/Vector2d.h>
@@ -33,17 +31,4 @@ struct KxNtGripData {
   int kind = 0;
   int ownerId = 0;
   int vertexIndex = -1;
-
-  KxNtGripData() = default;
-  KxNtGripData(const KxNtGripData&) = delete;
-  KxNtGripData& operator=(const KxNtGripData&) = delete;
-  ~KxNtGripData();
-  // Takes over a dimension data (and its dimension) and lists it as one of
-  // the current set.
-  void adopt(ZcDbDimData* data);
-  // Empties the current set; what it held stays owned until the record goes.
-  void clearDimensions() { dimensions.setLogicalLength(0); }
-
-private:
-  ZcArray<ZcDbDimData*> m_owned{0, 8};
 };

@@ -7,6 +7,13 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
+// The host's class factory builds the settings for its working database.
+template <>
+ZcRxObject* kxp::rxCreate<KxDbSettingsNetwork>() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return new KxDbSettingsNetwork(services != nullptr ? services->workingDatabase() : nullptr);
+}
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsNetwork, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSNETWORK",
                         kxntClassAppText(L"Установки модуля СЕТИ "))
 
@@ -91,7 +98,8 @@ void KxDbSettingsNetwork::copyValues(const KxDbSettingsNetwork& other) {
 }
 
 // A label folder that the style tree lacks gives the null id: stopping the
-// host there would end the session on a damaged drawing.
+// host there would end the session on a damaged drawing (one whose module
+// folder lacks its label folders), losing the user's unsaved work.
 void KxDbSettingsNetwork::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   CString* layers[7] = {&m_layerType,    &m_layerStation, &m_layerVertex,      &m_layerSegment,
@@ -191,7 +199,6 @@ void KxDbSettingsNetwork::setNewObjectTooltip(KxNt::ObjectType, int) { assertWri
 void KxDbSettingsNetwork::setLayerName(KxNt::ObjectType, const CString&) { assertWriteEnabled(); }
 
 Zcad::ErrorStatus KxDbSettingsNetwork::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
   return filer->filerStatus();

@@ -9,7 +9,6 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxDb3dPolyline.h>
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxObServices.h>
 
 #include <db/DwgFiler.h>
@@ -36,29 +35,28 @@ Zcad::ErrorStatus KxDbChannel::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_dWidth);
   filer->writeDouble(m_dHeight);
   filer->writeDouble(m_dThickness);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbChannel::dwgInFields(ZcDbDwgFiler* filer) {
   if (m_pOwnerSegment == nullptr) return Zcad::eOk;
   const KxDbNet* net = m_pOwnerSegment->ownerNet();
-  // The Int16 version is compared as unsigned: a later record read as
-  // nothing would leave the rest of the segment record out of step (its
-  // fields read from the channel's bytes), so it is refused instead, and a
-  // negative one reads as a later one. The refused version is kept.
-  std::uint16_t version = 0;
-  Zcad::ErrorStatus versionRead = Zcad::eOk;
+  // A net stored before version 6 holds no channel version (version 0).
+  std::int16_t version = 0;
   if (net == nullptr || net->versionKxDbNet() >= 6) {
-    versionRead = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version);
+    filer->readInt16(&version);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
-  m_nVersion = static_cast<std::int16_t>(version);
-  if (versionRead != Zcad::eOk) return versionRead;
+  m_nVersion = version;
+  // Versions 0 and 1 hold the fields; a later one (the version taken as
+  // unsigned, so a negative one too) reads nothing more.
+  if (static_cast<std::uint16_t>(version) > static_cast<std::uint16_t>(kCurrentVersionNumber)) return Zcad::eOk;
   filer->readInt32(&m_nId);
   filer->readDouble(&m_dWidth);
   filer->readDouble(&m_dHeight);
   filer->readDouble(&m_dThickness);
-  // A filer that broke off is reported, not taken as read.
+  // A record cut short is reported, not taken as read: OK here would hide
+  // the loss of the fields that were never read.
   return filer->filerStatus();
 }
 
@@ -97,15 +95,18 @@ bool ChannelCut(KxDbVertex* vertex, const ZcGePoint2d& a, const ZcGePoint2d& b, 
 }  // namespace
 
 int KxDbChannel::draw2d(ZcGiWorldDraw* draw) const {
-  if (m_pOwnerSegment == nullptr || draw == nullptr) return 0;
+  if (m_pOwnerSegment == nullptr) return 0;
   const KxDbNet* net = m_pOwnerSegment->ownerNet();
-  if (net == nullptr) return 0;
+  // A segment record outside a net has no chord, and a null context nothing
+  // to draw on: both would be dereferenced (a crash), so nothing is drawn.
+  if (net == nullptr || draw == nullptr) return 1;
   const int index = net->segmentIndex(m_pOwnerSegment);
   ZcGePoint3d from3, to3;
+  // A segment record that is not in its net's list (i = -1) has no span,
+  // nor has an index past the net's pipe spans: nothing is drawn.
   if (index < 0 || !ChannelChord(*net, index, from3, to3)) return 1;
   const ZcGePoint2d from(from3.x, from3.y), to(to3.x, to3.y);
   const ZcGeVector2d chord = to - from;
-  if (chord.length() <= 0.0) return 1;
   const double os = kxobGetOutputScale(nullptr);
   const double w = os * net->linetypeScale() * net->pipeLineWidth();
   double b = os * net->getDrawChannelWidth();
@@ -241,9 +242,11 @@ int KxDbChannel::draw2d(ZcGiWorldDraw* draw) const {
 // --- 3D ---
 
 int KxDbChannel::draw3d(ZcGiWorldDraw* draw) const {
-  if (m_pOwnerSegment == nullptr || draw == nullptr) return 0;
+  if (m_pOwnerSegment == nullptr) return 0;
   const KxDbNet* net = m_pOwnerSegment->ownerNet();
-  if (net == nullptr) return 0;
+  // As in plan: no net or no context would be dereferenced (a crash), and
+  // a segment outside its net's list has no span.
+  if (net == nullptr || draw == nullptr) return 1;
   const int index = net->segmentIndex(m_pOwnerSegment);
   ZcGePoint3d from3, to3;
   if (index < 0 || !ChannelChord(*net, index, from3, to3)) return 1;
@@ -264,10 +267,7 @@ int KxDbChannel::draw3d(ZcGiWorldDraw* draw) const {
   const ZcGePoint3d start(s.x, s.y, m_pOwnerSegment->zInStartOfSegment());
   const ZcGePoint3d end(e.x, e.y, m_pOwnerSegment->zInEndOfSegment());
   const ZcGeVector3d d = end - start;
-  if (d.length() <= 0.0) return 1;
-  ZcGeVector2d side(-d.y, d.x);
-  if (side.length() <= 0.0) return 1;
-  side = side.normal() * (os * 0.5 + extra);
+  const ZcGeVector2d side = ZcGeVector2d(-d.y, d.x).normal() * (os * 0.5 + extra);
   const double h = pipe ? os * m_pOwnerSegment->pipeDiam() : 0.2;
   const ZcGeVector3d u(side.x, side.y, 0.0), up(0.0, 0.0, h);
   const ZcGePoint3d corners[5] = {start - u, start - u + up, start + u + up, start + u, start - u};

@@ -59,12 +59,15 @@ int KxDbNet::delInscription(const ZcGePoint3d& point) {
   return 0;
 }
 
-int KxDbNet::testInscription(ZcArray<double>& list, int remove) const {
+int KxDbNet::testInscription(ZcArray<double>& list, int remove) {
   assertReadEnabled();
   const double size = m_dNameTextHeight * linetypeScale() * InscOutputScale(*this);
-  // A missing text style is replaced by "Standard" for the measure only: the
-  // net's own style name is kept, since renaming it here would change a net
-  // opened for read and lose the name the user chose.
+  // The net's text style, looked up by name: when it cannot be had, the net
+  // takes "Standard" as its text style name.
+  {
+    ZcGiTextStyle style;
+    if (fromZcDbTextStyle(style, m_strTextStyle.GetString()) != Zcad::eOk) m_strTextStyle = L"Standard";
+  }
   const double t = nameTextWidth(size + m_dPipeLineWidth);
   const int n = numVerts();
   // One working polyline for every position.
@@ -90,6 +93,8 @@ int KxDbNet::testInscription(ZcArray<double>& list, int remove) const {
       ZcGePoint2d centre;
       m_polyline.getPointAt(static_cast<unsigned int>(v), centre);
       const double d = at.distanceTo(centre);
+      // The drawn diameter comes from the well kinds' hook, which is there
+      // whenever a vertex is a well; the net's default stands in otherwise.
       const auto drawn = kxnt::wellHooks().drawnDiameter;
       const double diameter = drawn != nullptr ? drawn(vx) : m_dDrawShaftDiamDefault;
       if (t / 2.0 > d - (diameter + m_dShaftLineWidth) / 2.0 || t / 2.0 > d) return true;
@@ -116,7 +121,8 @@ int KxDbNet::testInscription(ZcArray<double>& list, int remove) const {
 
 void KxDbNet::copyDrawingParam(KxDbNet* source) {
   // A net copied onto itself would empty its inscriptions before reading
-  // them back: it is left as it is.
+  // them back (all lost), and add each of its breaks to the list it is
+  // reading (a list that never ends): it is left as it is.
   if (source == nullptr || source == this || source->numVerts() == 0) return;
   assertWriteEnabled();
   m_dPipeLineWidth = source->m_dPipeLineWidth;

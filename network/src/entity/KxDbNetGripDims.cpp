@@ -74,7 +74,8 @@ void KxDbNet::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& enti
                                     ZcArray<ZcDbDimData*>& dims) {
   auto* record = grip != nullptr ? static_cast<KxNtGripData*>(grip->appData()) : nullptr;
   if (record == nullptr) return;
-  record->clearDimensions();
+  // The data held before were handed to the host; they are not deleted.
+  record->dimensions.setLogicalLength(0);
   KxDbNet* net = nullptr;
   if (zcdbOpenObject(net, entityId, ZcDb::kForRead) != Zcad::eOk || net == nullptr) return;
   const double s = DimOutputScale();
@@ -90,7 +91,7 @@ void KxDbNet::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& enti
     data->setDimSetFunc(&KxDbNet::dim_setDimValueFunc);
     data->setAppData(record);
     dims.append(data);
-    record->adopt(data);
+    record->dimensions.append(data);
   };
   auto elevationText = [](double z) { return CString(L"Отметка: ") + DimNumber(z); };
   const int n = net->numVerts();

@@ -23,18 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-KxNtGripData::~KxNtGripData() {
-  for (int i = 0; i < m_owned.length(); ++i) {
-    delete m_owned[i]->dimension();
-    delete m_owned[i];
-  }
-}
-
-void KxNtGripData::adopt(ZcDbDimData* data) {
-  m_owned.append(data);
-  dimensions.append(data);
-}
-
 namespace {
 
 constexpr double kGripTol = 1e-10;
@@ -161,8 +149,9 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
         // A chamber's midpoint grip stands on the span leaving its outlet.
         const bool chamber = m_vertices[n]->isKindOf(KxDbVertex::kChamber) != 0;
         const int h = chamber ? g + 2 : g;
-        // A chamber at the net's end has no span after its outlet: reading
-        // past the host grips would run off the array.
+        // A bounds check only: reading a host grip past the end of the list
+        // would run off the array. No chamber place found so far reaches it
+        // (each net segment keeps its midpoint grip).
         if (h >= hostCount) continue;
         const double t = chamber ? v + 1.5 : v + 0.5;
         ZcGePoint3d p = host[h];
@@ -266,8 +255,10 @@ bool KxDbNet::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDb
 
 Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset, int) {
   assertWriteEnabled();
-  // Only the records this net handed out are taken: any other pointer
-  // would be read as a grip record it is not.
+  // Only the records this net handed out are taken: a record of another
+  // net names a grip index of that net, and moving the grip at that index
+  // here would change a part of this net the user never touched (a plainly
+  // wrong result); a pointer that is no record at all would be read as one.
   std::vector<KxNtGripData*> records;
   ZcDbIntArray list;
   for (int i = 0; i < appData.length(); ++i) {
@@ -340,7 +331,9 @@ std::vector<int> KxDbNet::GripMove::moveCasings(const ZcDbIntArray& indices) {
   std::vector<int> rest;
   for (int i = 0; i < indices.length(); ++i) {
     const int e = indices[i];
-    // A negative index would name a casing before the first one.
+    // A negative index names no grip: taken as a casing grip it would reach
+    // before the first casing (off the array, a crash on a net without
+    // casings).
     if (e < 0) continue;
     if (e >= G) {
       rest.push_back(e - G);
@@ -395,7 +388,8 @@ void KxDbNet::GripMove::moveBreaks() {
   for (int b : otherList) {
     if (b < V) continue;
     const int d = b - V;
-    // An index past the break ends would name a break that is not there.
+    // An index past the break ends names no grip: taken as a break end it
+    // would reach off the array (a crash on a net without breaks).
     if (d >= 2 * breaks) continue;
     double& stored = d < breaks ? net.m_breakStarts[d] : net.m_breakEnds[d - breaks];
     ZcGePoint3d at, on;
@@ -638,6 +632,8 @@ Zcad::ErrorStatus KxDbNet::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker,
   get3dPolyline(working);
   ZcGePoint3d on;
   double t = 0.0;
+  // Without a point of the net under the pick point there is no segment to
+  // ask: no snap points.
   if (working.getClosestPointTo(pickPoint, on, false) != Zcad::eOk || working.getParamAtPoint(on, t) != Zcad::eOk)
     return Zcad::eOk;
   return working.getOsnapPoints(mode, static_cast<Adesk::GsMarker>(static_cast<int>(t) + 1), pickPoint, lastPoint,

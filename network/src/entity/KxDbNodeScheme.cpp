@@ -16,7 +16,6 @@
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
-#include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
@@ -40,14 +39,14 @@ KxDbNodeScheme::KxDbNodeScheme(KxDbNet* net, KxDbVertex* node) : m_pOwnerNet(net
 
 KxDbNodeScheme::~KxDbNodeScheme() = default;
 
-void KxDbNodeScheme::writeCheck() {
-  if (m_pOwnerNode != nullptr) m_pOwnerNode->assertWriteEnabled();
-  else if (m_pOwnerNet != nullptr) m_pOwnerNet->assertWriteEnabled();
+void KxDbNodeScheme::noteChanging() {
+  if (m_pOwnerNode != nullptr) m_pOwnerNode->noteChanging();
+  else if (m_pOwnerNet != nullptr && m_pOwnerNet->isWriteEnabled()) m_pOwnerNet->assertWriteEnabled();
 }
 
 int KxDbNodeScheme::copyFrom(const KxDbNodeScheme* other) {
   if (other == nullptr || other == this) return 1;
-  writeCheck();
+  noteChanging();
   m_strScheme = other->m_strScheme;
   copyDrawingParam(other);
   return 1;
@@ -55,7 +54,7 @@ int KxDbNodeScheme::copyFrom(const KxDbNodeScheme* other) {
 
 int KxDbNodeScheme::copyDrawingParam(const KxDbNodeScheme* other) {
   if (other == nullptr || other == this) return 1;
-  writeCheck();
+  noteChanging();
   m_strBlockName = other->m_strBlockName;
   m_vecMainWay = other->m_vecMainWay;
   m_vecOffset = other->m_vecOffset;
@@ -72,30 +71,23 @@ Zcad::ErrorStatus KxDbNodeScheme::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbNodeScheme::dwgInFields(ZcDbDwgFiler* filer) {
-  // The Int16 version is compared as unsigned: a later scheme (version
-  // above 1, or negative) read as nothing would leave the rest of the net
-  // record out of step, so it is refused instead.
-  std::uint16_t version = 0;
+  // A net stored before version 6 holds no scheme version (version 0).
+  std::int16_t version = 0;
   if (m_pOwnerNet == nullptr || m_pOwnerNet->versionKxDbNet() >= 6) {
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version);
-        es != Zcad::eOk)
-      return es;
-  }
-  if (version == 1) {
-    CString scheme, block;
-    ZcGeVector2d main, offset;
-    filer->readString(scheme);
-    filer->readString(block);
-    filer->readVector2d(&main);
-    filer->readVector2d(&offset);
-    // A filer that broke off is reported, not taken as read.
+    filer->readInt16(&version);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    m_strScheme = scheme;
-    m_strBlockName = block;
-    m_vecMainWay = main;
-    m_vecOffset = offset;
   }
-  m_nVersion = static_cast<std::int16_t>(version);
+  m_nVersion = version;
+  // Only version 1 holds the fields, read one by one into the scheme; any
+  // other version reads nothing more.
+  if (version == kCurrentVersionNumber) {
+    filer->readString(m_strScheme);
+    filer->readString(m_strBlockName);
+    filer->readVector2d(&m_vecMainWay);
+    filer->readVector2d(&m_vecOffset);
+  }
+  // A record cut short is reported, not taken as read: OK here would hide
+  // the loss of the fields that were never read.
   return filer->filerStatus();
 }
 
@@ -122,10 +114,13 @@ double KxDbNodeScheme::blockScale() const {
   ZcDbBlockReference reference(ZcGePoint3d::kOrigin, blockId);
   reference.setDatabaseDefaults();
   ZcDbExtents box;
+  // A block with nothing in it has no extents, so no width: like a block of
+  // no width it cannot be fitted to the well and keeps its size.
   if (reference.getGeomExtents(box) != Zcad::eOk) return 1.0;
   const double width = std::fabs(box.maxPoint().x - box.minPoint().x);
-  // A block of no width cannot be fitted to the well: it keeps its size.
   if (!(width > 1e-12)) return 1.0;
+  // The drawn diameter comes from the well kinds' hook; a vertex counts as a
+  // well only when those kinds are registered, so the hook is there then.
   const auto drawn = kxnt::wellHooks().drawnDiameter;
   if (drawn == nullptr) return 1.0;
   return SchemeOutputScale() * drawn(m_pOwnerNode) / width;

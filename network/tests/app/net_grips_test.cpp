@@ -324,7 +324,6 @@ TEST_F(NetGrips, RecordsDimensionsAndTheirRefresh) {
   Hover hover;
   ASSERT_EQ(net->getGripPoints(hover.grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
   ASSERT_EQ(hover.grips.length(), 5);
-  EXPECT_EQ(net->numGripRecords(), 5);
   auto* middle = static_cast<KxNtGripData*>(hover.grips[2]->appData());
   EXPECT_EQ(middle->kind, 1);
   EXPECT_EQ(middle->vertexIndex, 1);
@@ -360,7 +359,6 @@ TEST_F(NetGrips, RecordsDimensionsAndTheirRefresh) {
   EXPECT_TRUE(dims[3]->isDimInvisible());
   EXPECT_TRUE(ZcDbAlignedDimension::cast(dims[1]->dimension())->xLine1Point().isEqualTo(ZcGePoint3d(5.0, 2.5, 99.75)));
   net->gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(net->numGripRecords(), 0);
   // A blocked net offers no grip.
   net->setBlocked(1);
   Hover none;
@@ -425,6 +423,88 @@ TEST_F(NetGrips, ExplodeGivesThePlanDrawing) {
   ASSERT_EQ(net.explode(entities), Zcad::eOk);
   EXPECT_GE(entities.length(), 2);
   for (int i = 0; i < entities.length(); ++i) delete static_cast<ZcDbEntity*>(entities[i]);
+}
+
+// --- indices and application data that name no grip of the net ---
+
+// The host hands back the application data of the grips it was given: a
+// record of another net names a grip index of that net, which here would
+// move a grip the user never touched.
+TEST_F(NetGrips, ARecordOfAnotherNetMovesNothing) {
+  KxDbNet mine, other;
+  Build(mine, Line(3));
+  Build(other, Line(3));
+  Hover hover;
+  ASSERT_EQ(other.getGripPoints(hover.grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(hover.grips.length(), 5);
+  ZcDbVoidPtrArray stranger;
+  stranger.append(hover.grips[VertexGrip(1)]->appData());
+  ASSERT_EQ(mine.moveGripPointsAt(stranger, ZcGeVector3d(0.0, 5.0, 0.0), 0), Zcad::eOk);
+  EXPECT_TRUE(At(mine, 1).isEqualTo(ZcGePoint2d(10.0, 0.0)));
+  // Its own net still takes it.
+  ASSERT_EQ(other.moveGripPointsAt(stranger, ZcGeVector3d(0.0, 5.0, 0.0), 0), Zcad::eOk);
+  EXPECT_TRUE(At(other, 1).isEqualTo(ZcGePoint2d(10.0, 5.0)));
+  other.gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+// A negative index would name a casing of a net that has none, and an index
+// past the last grip a break end of a net without breaks: both are skipped.
+TEST_F(NetGrips, IndicesOutsideTheGripListMoveNothing) {
+  KxDbNet net;
+  Build(net, Line(3));
+  const int count = GripsOf(net).points.length();
+  for (const int index : {-1, -3, count, count + 1}) {
+    Move(net, {index}, ZcGeVector3d(0.0, 5.0, 0.0));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(At(net, k).isEqualTo(ZcGePoint2d(10.0 * k, 0.0))) << index << " " << k;
+  }
+  double start = 0.0, end = 0.0;
+  EXPECT_EQ(net.getBreakOfNet(0, start, end), 0);
+}
+
+// Dimension data handed to the host stay the host's: dropping the grips
+// (gripStatus) leaves them whole, and a second hover does not free the first
+// set.
+TEST_F(NetGrips, DimensionDataOutliveTheGripRecords) {
+  auto* net = new KxDbNet();
+  Build(*net, Line(3));
+  const ZcDbObjectId id = nttest::Append(db, net);
+  Hover hover;
+  ASSERT_EQ(net->getGripPoints(hover.grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  net->close();
+  ZcArray<ZcDbDimData*> first, second;
+  KxDbNet::dim_gripDimensionFunc(hover.grips[0], id, 1.0, first);
+  KxDbNet::dim_gripDimensionFunc(hover.grips[0], id, 1.0, second);
+  ASSERT_EQ(first.length(), 2);
+  ASSERT_EQ(second.length(), 2);
+  ASSERT_EQ(zcdbOpenObject(net, id, ZcDb::kForWrite), Zcad::eOk);
+  net->gripStatus(ZcDb::kGripsToBeDeleted);
+  net->close();
+  for (ZcArray<ZcDbDimData*>* set : {&first, &second}) {
+    EXPECT_EQ(Texts(*set)[0], CString(L"10.00"));
+    EXPECT_EQ(Texts(*set)[1], CString(L"Отметка: 100.00"));
+    for (int i = 0; i < set->length(); ++i) {
+      delete (*set)[i]->dimension();
+      delete (*set)[i];
+    }
+  }
+}
+
+// Every net vertex has its grip and every segment its midpoint, a chamber
+// at either end or inside included.
+TEST_F(NetGrips, ChamberAnywhereKeepsOneGripPerVertexAndSegment) {
+  for (const int at : {0, 1, 2}) {
+    KxDbNet net;
+    Build(net, Line(3, 20.0));
+    ASSERT_NE(net.changeTypeVertex(at, KxDbVertex::kChamber), nullptr);
+    const GripList g = GripsOf(net);
+    int vertices = 0, middles = 0;
+    for (int i = 0; i < g.points.length(); ++i) {
+      if (g.kinds[i] == 1) ++vertices;
+      if (g.types[i] == 11) ++middles;
+    }
+    EXPECT_EQ(vertices, 3) << at;
+    EXPECT_EQ(middles, 2) << at;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <appearance/KxStDrawing.h>
 #include <rx/testing/AbortCapture.h>
 
+#include <rx/testing/AbortCapture.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -237,11 +239,22 @@ TEST_F(NetworkStyleTree, DefaultLabelStylesCarryTheirTexts) {
 
 // --- settings ---
 
+// The "SavedSettingsVersion" value of the settings, read from their filed
+// record by a settings object that registers only that name.
+int SavedVersion(const KxDbSettingsNetwork& settings) {
+  struct VersionOnly : KxDbSettings {
+    int version = -1;
+    VersionOnly() { registerValue(CString(L"SavedSettingsVersion"), &version); }
+  } probe;
+  EXPECT_EQ(kxp::testing::readBytesInto(probe, nttest::Filed(settings)), Zcad::eOk);
+  return probe.version;
+}
+
 TEST_F(NetworkStyleTree, SettingsDefaultsAndLookups) {
   ASSERT_EQ(manager.createDatabase(db), 1);
   KxDbSettingsNetwork* settings = nullptr;
   ASSERT_EQ(zcdbOpenObject(settings, manager.settings(db), ZcDb::kForWrite), Zcad::eOk);
-  EXPECT_EQ(settings->savedSettingsVersion(), 1);
+  EXPECT_EQ(SavedVersion(*settings), 1);
   EXPECT_EQ(settings->labelLayerName(2), CString(L"GP_ПОДПИСИ_ПИКЕТ"));
   EXPECT_EQ(settings->labelLayerName(3), CString(L"GP_ПОДПИСИ_ПИКЕТ"));
   EXPECT_EQ(settings->labelLayerName(10), CString(L"GP_ПОДПИСИ_ПЕРЕСЕЧКА"));
@@ -275,13 +288,13 @@ TEST_F(NetworkStyleTree, SettingsUpgradeKeepsChosenValues) {
   KxDbSettingsNetwork* settings = nullptr;
   ASSERT_EQ(zcdbOpenObject(settings, manager.settings(db), ZcDb::kForWrite), Zcad::eOk);
   // An older drawing's settings: version 0 and a layer chosen by the user.
-  KxDbSettingsNetwork older;
+  KxDbSettingsNetwork older(nullptr);
   older.setLabelLayerName(4, CString(L"МОЙ"));
   *settings = older;
   settings->close();
   ASSERT_EQ(manager.createDatabase(db), 1);
   ASSERT_EQ(zcdbOpenObject(settings, manager.settings(db), ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(settings->savedSettingsVersion(), 1);
+  EXPECT_EQ(SavedVersion(*settings), 1);
   EXPECT_EQ(settings->labelLayerName(4), CString(L"МОЙ"));
   EXPECT_EQ(settings->labelLayerName(0), CString());
   settings->close();
@@ -294,27 +307,27 @@ TEST_F(NetworkStyleTree, SettingsRecordRoundTripNewerVersionAndMutations) {
   const std::vector<std::uint8_t> good = nttest::Filed(*stored);
   const ZcDbObjectId typeStyle = stored->labelStyleId(0);
   stored->close();
-  KxDbSettingsNetwork copy;
+  KxDbSettingsNetwork copy(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(copy, good), Zcad::eOk);
   EXPECT_EQ(copy.labelLayerName(4), CString(L"GP_ПОДПИСИ_ВЕРШИНА"));
   EXPECT_EQ(copy.labelStyleId(0), typeStyle);
-  EXPECT_EQ(copy.savedSettingsVersion(), 1);
+  EXPECT_EQ(SavedVersion(copy), 1);
   EXPECT_EQ(nttest::Filed(copy), good);
   // The record ends with its UInt32 version: a later one is refused with
   // 301; the values the settings record gave before it stay.
   std::vector<std::uint8_t> newer = good;
   ASSERT_GE(newer.size(), 4u);
   newer[newer.size() - 4] = 2;
-  KxDbSettingsNetwork fresh;
+  KxDbSettingsNetwork fresh(nullptr);
   EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(fresh.labelLayerName(4), CString(L"GP_ПОДПИСИ_ВЕРШИНА"));
-  EXPECT_EQ(fresh.savedSettingsVersion(), 1);
+  EXPECT_EQ(SavedVersion(fresh), 1);
   // A record cut off before its version is reported, not taken as read.
   std::vector<std::uint8_t> cut(good.begin(), good.end() - 4);
-  KxDbSettingsNetwork shorter;
+  KxDbSettingsNetwork shorter(nullptr);
   EXPECT_NE(kxp::testing::readBytesInto(shorter, cut), Zcad::eOk);
   const auto [accepted, refused] = nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bytes) {
-    KxDbSettingsNetwork target;
+    KxDbSettingsNetwork target(nullptr);
     return kxp::testing::readBytesInto(target, bytes);
   });
   EXPECT_GT(refused, 0);
@@ -629,6 +642,30 @@ TEST_F(NetworkStyleTree, DamagedTreesGiveNullIdsWithoutStoppingTheHost) {
     }
   });
   EXPECT_FALSE(aborted.has_value());
+}
+
+// A drawing whose module folder lacks its label folders and its settings (a
+// damaged drawing) still opens: the settings are made with the layer names
+// and without the styles that are not there, and the host goes on.
+TEST_F(NetworkStyleTree, DamagedDrawingWithoutLabelFoldersStillOpens) {
+  ASSERT_EQ(manager.createDatabase(db), 1);
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, manager.rootNetwork(db), ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(L"Network_Label_Styles"));
+  node->close();
+  ASSERT_EQ(zcdbOpenObject(node, manager.root(db), ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(L"Network_Settings"));
+  node->close();
+  ASSERT_TRUE(manager.settings(db).isNull());
+  ASSERT_TRUE(manager.styleRoot(T(33), db).isNull());
+  const auto aborted = kxp::testing::CaptureAbort([] { kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr); });
+  EXPECT_FALSE(aborted.has_value());
+  KxDbSettingsNetwork* settings = nullptr;
+  ASSERT_EQ(zcdbOpenObject(settings, manager.settings(db), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(settings->labelLayerName(9), CString(L"GP_ПОДПИСИ_ФУТЛЯР"));
+  for (int kind = 0; kind <= 10; ++kind) EXPECT_TRUE(settings->labelStyleId(kind).isNull()) << kind;
+  EXPECT_EQ(SavedVersion(*settings), 1);
+  settings->close();
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include "NetworkTestSupport.h"
 
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
+
 #include <cmath>
 #include <memory>
 
@@ -146,6 +149,52 @@ TEST_F(NetInscriptions, CasingGripsAndLengths) {
   EXPECT_NEAR(casing->endDist(), 8.0, 1e-9);
   KxDbCase loose(nullptr);
   EXPECT_EQ(loose.moveGripPoint(0, ZcGeVector3d(1, 0, 0)), 0);
+}
+
+// A net whose text style is gone takes "Standard" when its inscriptions are
+// tested, and measures with it.
+TEST_F(NetInscriptions, MissingTextStyleBecomesStandard) {
+  ZcDbTextStyleTable* table = nullptr;
+  ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbTextStyleTableRecord();
+  record->setName(L"NtInscGone");
+  ZcDbObjectId gone;
+  ASSERT_EQ(table->add(gone, record), Zcad::eOk);
+  record->close();
+  table->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTypeNet(L"В1");
+  net.setTextStyle(CString(L"NtInscGone"));
+  ZcArray<double> list;
+  list.append(0.5);
+  EXPECT_EQ(net.testInscription(list, 0), 1);
+  EXPECT_EQ(net.textStyle(), CString(L"NtInscGone"));  // still there
+  ZcDbTextStyleTableRecord* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, gone, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(open->erase(true), Zcad::eOk);
+  open->close();
+  EXPECT_EQ(net.testInscription(list, 0), 1);
+  EXPECT_EQ(net.textStyle(), CString(L"Standard"));
+}
+
+// Copying a net's drawing settings onto itself keeps its inscriptions and
+// breaks: emptying the list before reading it back from the same net would
+// lose them all.
+TEST_F(NetInscriptions, CopyOntoItselfKeepsInscriptionsAndBreaks) {
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTypeNet(L"В1");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(5.0, 0.0, 0.0)), 1);
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(15.0, 0.0, 0.0)), 1);
+  ASSERT_EQ(net.addBreakOfNet(0.2, 0.4), 1);
+  net.copyDrawingParam(&net);
+  ASSERT_EQ(net.numberInscriptions(), 2);
+  EXPECT_DOUBLE_EQ(net.inscription(0), 0.5);
+  EXPECT_DOUBLE_EQ(net.inscription(1), 1.5);
+  double start = 0.0, end = 0.0;
+  EXPECT_EQ(net.getBreakOfNet(0, start, end), 1);
+  EXPECT_EQ(net.getBreakOfNet(1, start, end), 0);
 }
 
 }  // namespace

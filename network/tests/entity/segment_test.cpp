@@ -336,26 +336,29 @@ TEST(SegmentRecord, NewerVersionIsRefused) {
   EXPECT_EQ(back.id(), 7);
   EXPECT_EQ(back.tag3(), CString(L"t3"));
   EXPECT_EQ(back.versionKxDbCase(), 3);
-  // Channel records of a later version are refused.
+  // A channel or node scheme of a later version (taken as unsigned, so -1
+  // too) reads nothing more and is taken; the version read is kept.
   KxDbChannel channel(net.segmentInfo(0));
   std::vector<std::uint8_t> duct = Filed(channel);
-  duct[0] = 2;
-  EXPECT_EQ(kxp::testing::readBytesInto(channel, duct), Zcad::eMakeMeProxy);
-  // A channel or node scheme version is taken as unsigned: -1 is a later one
-  // too, and the channel keeps the version it read.
   for (const std::uint8_t byte : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
+    kxp::MemoryDwgFiler w(ZcDb::kCopyFiler, nullptr);
+    w.writeInt16(byte == 0xFF ? std::int16_t{-1} : std::int16_t{2});
+    w.writeInt32(44);
+    w.writeDouble(3.0);
     KxDbChannel duct2(net.segmentInfo(0));
-    std::vector<std::uint8_t> later = Filed(duct2);
-    later[0] = byte;
-    later[1] = byte == 0xFF ? 0xFF : 0;
-    EXPECT_EQ(kxp::testing::readBytesInto(duct2, later), Zcad::eMakeMeProxy) << int(byte);
+    EXPECT_EQ(kxp::testing::readBytesInto(duct2, w.buffer()), Zcad::eOk) << int(byte);
     EXPECT_EQ(duct2.versionKxDbChannel(), byte == 0xFF ? -1 : 2);
     EXPECT_EQ(duct2.width(), 1.0);
-    KxDbNodeScheme scheme(&net, net.vertex(0));
-    std::vector<std::uint8_t> node = Filed(scheme);
+    EXPECT_EQ(duct2.id(), 0);
+    KxDbNodeScheme filed(&net, net.vertex(0));
+    filed.setScheme(CString(L"S"));
+    std::vector<std::uint8_t> node = Filed(filed);
     node[0] = byte;
-    node[1] = later[1];
-    EXPECT_EQ(kxp::testing::readBytesInto(scheme, node), Zcad::eMakeMeProxy) << int(byte);
+    node[1] = byte == 0xFF ? 0xFF : 0;
+    KxDbNodeScheme scheme(&net, net.vertex(0));
+    EXPECT_EQ(kxp::testing::readBytesInto(scheme, node), Zcad::eOk) << int(byte);
+    EXPECT_EQ(scheme.versionKxDbNodeScheme(), byte == 0xFF ? -1 : 2);
+    EXPECT_FALSE(scheme.isDefined());
   }
   // Without an owner segment nothing is read.
   KxDbChannel loose;
