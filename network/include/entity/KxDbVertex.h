@@ -212,6 +212,8 @@ protected:
   KxDbNet* m_owner = nullptr;
 
 private:
+  // A vertex's node scheme files its vertex for undo the same way.
+  friend class KxDbNodeScheme;
   // Files the vertex for undo when the net is open for write; checks nothing.
   void noteChanging();
   // True when the vertex shows an inscription: not virtual, the net shows

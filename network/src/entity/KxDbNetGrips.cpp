@@ -149,10 +149,6 @@ Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&
         // A chamber's midpoint grip stands on the span leaving its outlet.
         const bool chamber = m_vertices[n]->isKindOf(KxDbVertex::kChamber) != 0;
         const int h = chamber ? g + 2 : g;
-        // A bounds check only: reading a host grip past the end of the list
-        // would run off the array. No chamber place found so far reaches it
-        // (each net segment keeps its midpoint grip).
-        if (h >= hostCount) continue;
         const double t = chamber ? v + 1.5 : v + 0.5;
         ZcGePoint3d p = host[h];
         p.z = working.elevationAtParam(t);
