@@ -362,8 +362,7 @@ Zcad::ErrorStatus KxRsProfileStationDataValue::dwgInFields(ZcDbDwgFiler* filer) 
       kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
       return;
     }
-    for (std::int32_t c = 0; c < n && filer->filerStatus() == Zcad::eOk; ++c)
-      PfSdReadColumn(filer, m_integers, m_reals, m_texts);
+    for (std::int32_t c = 0; c < n; ++c) PfSdReadColumn(filer, m_integers, m_reals, m_texts);
   };
   switch (version) {
     case 1:
