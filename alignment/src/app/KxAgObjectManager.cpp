@@ -213,17 +213,7 @@ int KxAgObjectManager::getObjectArrayBySSGet(KxAg::ObjectType type, ZcDbObjectId
 void KxAgObjectManager::updateObjects(KxAg::ObjectType type, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(type, ids, db);
-  for (int i = 0; i < ids.length(); ++i) {
-    ads_name name;
-    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk)
-      kxst::failStatus(L"KxAgObjectManager", __LINE__, es);
-    zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  kxst::redrawSelectedEntities(ids, L"KxAgObjectManager", __LINE__);
 }
 
 void KxAgObjectManager::fixDatabase(ZcDbDatabase* db) {

@@ -2,6 +2,7 @@
 #include <appearance/KxStObjectTree.h>
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 
 #include <db/AdsNames.h>
 #include <db/Database.h>
@@ -97,11 +98,17 @@ void selectByDxfNames(std::initializer_list<const wchar_t*> names, ZcArray<ZcDbO
   zcutRelRb(filter);
 }
 
-void redrawEntities(const ZcArray<ZcDbObjectId>& ids) {
+namespace {
+
+// `source` null: an id without a name is passed over (an id without a
+// drawing has no name and does not open either); else it stops the host.
+void RedrawEach(const ZcArray<ZcDbObjectId>& ids, const wchar_t* source, int line) {
   for (int i = 0; i < ids.length(); ++i) {
-    // An id without a drawing has no name and does not open either.
     ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk) {
+      if (source == nullptr) continue;
+      failStatus(source, line, es);
+    }
     zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -109,6 +116,14 @@ void redrawEntities(const ZcArray<ZcDbObjectId>& ids) {
     entity->close();
   }
   zcedUpdateDisplay();
+}
+
+}  // namespace
+
+void redrawEntities(const ZcArray<ZcDbObjectId>& ids) { RedrawEach(ids, nullptr, 0); }
+
+void redrawSelectedEntities(const ZcArray<ZcDbObjectId>& ids, const wchar_t* source, int line) {
+  RedrawEach(ids, source, line);
 }
 
 ZcDbObjectId layerZero(ZcDbDatabase* db) {

@@ -49,16 +49,6 @@ int KxNtObjectManager::getObjectArray(KxNt::ObjectType type, ZcDbObjectIdArray& 
 void KxNtObjectManager::updateObjects(KxNt::ObjectType type, ZcDbDatabase*) {
   ZcDbObjectIdArray ids;
   if (const wchar_t* dxfName = DxfNameOf(type); dxfName != nullptr) kxst::selectByDxfName(dxfName, ids);
-  for (int i = 0; i < ids.length(); ++i) {
-    // The ids come from the host's own selection: one it cannot name stops the host.
-    ads_name name;
-    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk)
-      kxst::failStatus(L"KxNtObjectManager", __LINE__, es);
-    zcdbEntUpd(name);
-    ZcDbEntity* entity = nullptr;
-    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    entity->recordGraphicsModified(true);
-    entity->close();
-  }
-  zcedUpdateDisplay();
+  // The ids come from the host's own selection: one it cannot name stops the host.
+  kxst::redrawSelectedEntities(ids, L"KxNtObjectManager", __LINE__);
 }

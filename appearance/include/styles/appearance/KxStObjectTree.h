@@ -36,6 +36,9 @@ void selectByDxfNames(std::initializer_list<const wchar_t*> names, ZcArray<ZcDbO
 // Updates each entity on screen and marks its graphics modified (an id that
 // does not open is passed over), then the display.
 void redrawEntities(const ZcArray<ZcDbObjectId>& ids);
+// The same for ids the host's own selection gave: an id the host cannot name
+// stops the host through the failed-open abort, with `source` and `line`.
+void redrawSelectedEntities(const ZcArray<ZcDbObjectId>& ids, const wchar_t* source, int line);
 
 // The layer named by `pattern` with each '*' replaced by `star` and each '#'
 // by `hash` in one pass (marks inside the replacements stay as they are),
