@@ -38,13 +38,15 @@ public:
 
   // Owner segment, distances, bulge, diameters, wall and the six texts; not
   // the id, the drawn width or the version.
-  void copyFrom(const KxDbCase* other);
+  void copyFrom(KxDbCase* other);
 
   // The outline in plan by the net's casing drawing kind: a closed band (0),
   // sides with ticks at the ends (1 turned, 2 straight) or bare sides (3).
   virtual int draw2d(ZcGiWorldDraw* draw) const;
-  // The cylinder about the pipe axis of its own span, from the axis point
-  // nearest its start to the one nearest its end (a cable span takes the
+  // The cylinder about the pipe axis, from the axis point nearest its start
+  // to the one nearest its end: the axis between the outline crossings of
+  // the ends of the part that begins at its segment, or the axis of its own
+  // span where that line does not run along it (a cable span takes the
   // casing's own outer diameter); 1, 0 without a net.
   virtual int draw3d(ZcGiWorldDraw* draw) const;
   // Start, end (grip type 4, kind 3) and middle (type 2, kind 4), each with

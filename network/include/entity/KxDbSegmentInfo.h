@@ -37,8 +37,11 @@ public:
   static constexpr std::int16_t kCurrentVersionNumber = 5;
 
   explicit KxDbSegmentInfo(KxDbNet* owner);
-  KxDbSegmentInfo(const KxDbSegmentInfo&) = delete;
-  KxDbSegmentInfo& operator=(const KxDbSegmentInfo&) = delete;
+  // Copy every field. A member-wise copy would share the owned casings and
+  // delete them twice, and leave its channel owned by the other record: the
+  // copy holds copies of the casings and a channel of its own.
+  KxDbSegmentInfo(const KxDbSegmentInfo& other);
+  KxDbSegmentInfo& operator=(const KxDbSegmentInfo& other);
   // Deletes the casings still in the list.
   ~KxDbSegmentInfo();
 

@@ -79,10 +79,11 @@ public:
   };
 
   explicit KxDbVertex(KxDbNet* net);
-  // Member-wise copies would share the node scheme and delete it twice:
-  // vertices are copied with copyFrom only.
-  KxDbVertex(const KxDbVertex&) = delete;
-  KxDbVertex& operator=(const KxDbVertex&) = delete;
+  // Copy every field. A member-wise copy would share the owned node scheme
+  // and delete it twice: the copy holds its own scheme, a copy of the
+  // other's that belongs to the copy.
+  KxDbVertex(const KxDbVertex& other);
+  KxDbVertex& operator=(const KxDbVertex& other);
   virtual ~KxDbVertex();
 
   // --- the virtual protocol, in the order of the kinds' overrides ---
@@ -206,8 +207,6 @@ protected:
   void drawTextBound(ZcDbMText* text, ZcGiWorldDraw* draw) const;
   // The vertex's index in its net; false when the net does not list it.
   bool indexInNet(int& index) const;
-  // The net's number template of this vertex's number type.
-  CString numberTemplate() const;
 
   KxDbNet* m_owner = nullptr;
 

@@ -84,11 +84,12 @@ void KxNtDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   auto* label = const_cast<KxDbNetworkLabel*>(static_cast<const KxDbNetworkLabel*>(object));
   if (label->upgradeOpen() != Zcad::eOk) return;
   KxDbNet* net = nullptr;
+  // The label goes back to the open mode it had: left upgraded, it stays
+  // open for write after its notification, and every later open of it
+  // fails (eWasOpenForWrite).
   if (zcdbOpenObject(net, label->labeledObject(), ZcDb::kForRead) == Zcad::eOk) {
     label->updateLabelByObject(net);
     net->close();
-    label->downgradeOpen();
-    return;
   }
   label->downgradeOpen();
 }

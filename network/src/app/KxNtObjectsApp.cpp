@@ -143,9 +143,8 @@ AppRetCode KxNtObjectsApp::OnkUnloadAppMsg() {
 }
 
 AppRetCode KxNtObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   ZcDbDatabase* db = CurrentDatabase();
-  if (db == nullptr) return kRetOK;
-  ZcApDocument* doc = zcDocManager->curDocument();
   if (kxstIsDrawingValid(doc)) m_styleManager.createDatabase(db);
   // Every drawing gets the reactor, a drawing the styles module does not
   // accept too.

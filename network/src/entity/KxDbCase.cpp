@@ -4,6 +4,7 @@
 
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
 #include "KxNtTypes.h"
 
 #include <db/DwgFiler.h>
@@ -13,6 +14,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <db/HostApplicationServices.h>
+#include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObServices.h>
 
@@ -21,6 +23,9 @@
 #include <numbers>
 
 namespace {
+
+// How far a point may lie off a line and still be on it.
+constexpr double kOnPartTol = 1e-6;
 
 ZcDbDatabase* WorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -34,6 +39,86 @@ ZcGeVector2d LeftNormal(const ZcGeVector2d& dir, double h) {
   return ZcGeVector2d(-dir.y / len * h, dir.x / len * h);
 }
 
+// The axis ends that the parts of the net give a casing's segment: for each
+// part that begins at the segment's first vertex, the last crossing of that
+// vertex's outline with the part's first span (when it lies on the part),
+// and the last crossing of the part's last vertex's outline with the part's
+// last span (when the first crossing lies on the part). Ends not found stay
+// at the plan origin.
+void PartAxisEnds(const KxDbNet& net, int segment, ZcGePoint2d& p, ZcGePoint2d& q, bool& foundP, bool& foundQ) {
+  KxDb3dPolyline working(1.0, 0.0);
+  ZcArray<int> flags, pipes;
+  net.get3dPolyline(working, &flags, &pipes);
+  auto onPart = [](const KxDb3dPolyline& part, const ZcGePoint2d& x) {
+    ZcGePoint3d closest;
+    const ZcGePoint3d at(x.x, x.y, part.polyline()->elevation());
+    if (part.polyline()->getClosestPointTo(at, closest, false) != Zcad::eOk) return false;
+    return ZcGePoint2d(closest.x, closest.y).distanceTo(x) <= kOnPartTol;
+  };
+  auto planAt = [](const KxDb3dPolyline& part, int i) {
+    ZcGePoint3d x;
+    part.getPointAt(i, x);
+    return ZcGePoint2d(x.x, x.y);
+  };
+  const int parts = net.numPartOfNet();
+  for (int k = 0; k < parts; ++k) {
+    KxDb3dPolyline part(1.0, 0.0);
+    int first = 0, last = 0;
+    if (net.getPartOfNet(k, part, first, last) == 0 || part.numVerts() < 2) continue;
+    const int firstIndex = static_cast<int>(std::trunc(net.convertParamToGlobal(first, working, flags, pipes)));
+    if (firstIndex != segment) continue;
+    double bulge = 0.0;
+    part.getBulgeAt(0, bulge);
+    ZcArray<ZcGePoint2d> crossings;
+    if (KxDbVertex* v = net.vertex(firstIndex);
+        v != nullptr && v->getIntersectPoint(planAt(part, 0), planAt(part, 1), bulge, crossings) != 0 &&
+        !crossings.isEmpty() && onPart(part, crossings.last())) {
+      p = crossings.last();
+      foundP = true;
+    }
+    const double global = net.convertParamToGlobal(last, working, flags, pipes);
+    int lastIndex = static_cast<int>(std::trunc(global));
+    if (std::fabs(global - lastIndex) >= 1e-10) lastIndex += 1;
+    const int m = part.numVerts();
+    part.getBulgeAt(m - 2, bulge);
+    crossings.setLogicalLength(0);
+    if (KxDbVertex* v = net.vertex(lastIndex);
+        v != nullptr && v->getIntersectPoint(planAt(part, m - 2), planAt(part, m - 1), bulge, crossings) != 0 &&
+        !crossings.isEmpty() && onPart(part, crossings.first())) {
+      q = crossings.last();
+      foundQ = true;
+    }
+  }
+}
+
+// The axis of one span as its pipe is drawn, at the bottom: from the rim of
+// its first vertex (the vertex itself when it has no body) at the start
+// elevation to the rim of its next vertex at the end elevation. False when
+// the net has no such span.
+bool SpanAxis(const KxDbNet& net, int segment, ZcGePoint3d& a, ZcGePoint3d& b) {
+  double bulge = 0.0;
+  if (net.getSegment(segment, a, b, bulge) == 0) return false;
+  const ZcGePoint2d from(a.x, a.y), to(b.x, b.y);
+  ZcArray<ZcGePoint2d> crossings;
+  if (KxDbVertex* v = net.vertex(segment); v != nullptr && v->isBreakEntity() != 0 &&
+                                          v->getIntersectPoint(from, to, bulge, crossings) != 0 && !crossings.isEmpty())
+    a.set(crossings.last().x, crossings.last().y, a.z);
+  crossings.setLogicalLength(0);
+  if (KxDbVertex* v = net.vertex(segment + 1); v != nullptr && v->isBreakEntity() != 0 &&
+                                              v->getIntersectPoint(from, to, bulge, crossings) != 0 &&
+                                              !crossings.isEmpty())
+    b.set(crossings.first().x, crossings.first().y, b.z);
+  return true;
+}
+
+// True when x lies on the line through p and q (which must differ).
+bool OnLine(const ZcGePoint3d& x, const ZcGePoint3d& p, const ZcGePoint3d& q) {
+  const ZcGeVector3d pq = q - p;
+  const double length = pq.length();
+  if (!(length > kOnPartTol)) return false;
+  return pq.crossProduct(x - p).length() / length <= kOnPartTol * std::max(1.0, length);
+}
+
 }  // namespace
 
 KxDbCase::KxDbCase(KxDbSegmentInfo* owner) : m_pOwnerSegment(owner) {
@@ -43,7 +128,7 @@ KxDbCase::KxDbCase(KxDbSegmentInfo* owner) : m_pOwnerSegment(owner) {
 
 KxDbCase::~KxDbCase() = default;
 
-void KxDbCase::copyFrom(const KxDbCase* other) {
+void KxDbCase::copyFrom(KxDbCase* other) {
   if (other == nullptr || other == this) return;
   m_pOwnerSegment = other->m_pOwnerSegment;
   m_dStartDist = other->m_dStartDist;
@@ -429,23 +514,33 @@ int KxDbCase::moveGripPoint(int index, const ZcGeVector3d& offset) {
 int KxDbCase::draw3d(ZcGiWorldDraw* draw) const {
   KxDbNet* net = ownerNet();
   if (draw == nullptr || net == nullptr) return 0;
-  // The axis of the casing's own span, rim to rim, whichever span of its
-  // part it lies on. An axis found from the outline crossings at the ends of
-  // the whole part would run off the net where the part bends, and would
-  // stay at the plan origin where the part begins or ends at a vertex
-  // without a body (the cylinder drawn away from the casing). A cable span
-  // has no pipe: the casing's own diameter.
   const int segment = net->segmentIndex(m_pOwnerSegment);
-  ZcGePoint3d p, q;
-  double bulge = 0.0;
-  if (net->getSegment(segment, p, q, bulge) == 0) return 1;
+  // A cable span has no pipe: the casing's own diameter.
   double d = m_pOwnerSegment->pipeDiam();
   if (d == KxNt::kNoValue) d = m_dDiameterOuter;
-  double zp = p.z, zq = q.z;
-  net->getZInPoint(ZcGePoint2d(p.x, p.y), zp);
-  net->getZInPoint(ZcGePoint2d(q.x, q.y), zq);
-  p.z = zp + d / 2.0;
-  q.z = zq + d / 2.0;
+  // The axis ends from the parts of the net, lifted by half the pipe.
+  ZcGePoint2d planP(0.0, 0.0), planQ(0.0, 0.0);
+  bool foundP = false, foundQ = false;
+  PartAxisEnds(*net, segment, planP, planQ, foundP, foundQ);
+  double zp = 0.0, zq = 0.0;
+  net->getZInPoint(planP, zp);
+  net->getZInPoint(planQ, zq);
+  ZcGePoint3d p(planP.x, planP.y, zp + d / 2.0), q(planQ.x, planQ.y, zq + d / 2.0);
+  // Where the parts give no axis end (a casing on a later span of a part, or
+  // a part that begins or ends at a vertex without a body), or where the
+  // casing's span does not lie on the line between them (a part that bends
+  // in plan or in grade), that line is a zero-length cylinder at the plan
+  // origin or one that runs off the pipe: the axis of the casing's own span
+  // as its pipe is drawn (rim to rim, at the stored end elevations) is taken
+  // instead.
+  ZcGePoint3d a, b;
+  if (!SpanAxis(*net, segment, a, b)) return 1;
+  a.z += d / 2.0;
+  b.z += d / 2.0;
+  if (!(foundP && foundQ && OnLine(a, p, q) && OnLine(b, p, q))) {
+    p = a;
+    q = b;
+  }
   auto nearestOnAxis = [&p, &q](const ZcGePoint3d& x) {
     const ZcGeVector3d pq = q - p;
     const double len2 = pq.dotProduct(pq);
@@ -454,7 +549,10 @@ int KxDbCase::draw3d(ZcGiWorldDraw* draw) const {
   };
   const ZcGePoint3d c1 = nearestOnAxis(startPoint()), c2 = nearestOnAxis(endPoint());
   const ZcGeVector3d axis = c2 - c1;
-  if (axis.length() <= 0.0) return 1;
+  // A casing of no length has no direction to give the circle's normal (its
+  // unit vector would be not-a-number): nothing is drawn for it rather than
+  // a circle facing nowhere.
+  if (!(axis.length() > 0.0)) return 1;
   draw->subEntityTraits().setColor(net->colorIndex());
   draw->subEntityTraits().setThickness(axis.length());
   draw->geometry().circle(c1, kxobGetOutputScale(WorkingDatabase()) * d * 1.5 * 0.5, axis.normal());

@@ -143,8 +143,7 @@ KXNT_SET_UNCHECKED(int, setStationOrder, m_nStationOrder)
 KXOB_GETTER(KxDbNet, int, StationDrawingStatus, m_nStationDrawingStatus)
 KXNT_SET_UNCHECKED(int, setStationDrawingStatus, m_nStationDrawingStatus)
 KXOB_GETTER(KxDbNet, double, stationInterval, m_dStationInterval)
-// Stored as given; the station texts guard against a non-positive interval
-// where they divide by it.
+// Stored as given.
 void KxDbNet::setStationInterval(double& interval) {
   if (isWriteEnabled()) assertWriteEnabled();
   m_dStationInterval = interval;

@@ -79,7 +79,8 @@ struct KxDbNet::SpaceDraw : KxNtDrawParts {
 int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   m_bIs2dMode = 0;
-  // Without a draw context there is nothing to draw into.
+  // Without a draw context nothing is drawn, rather than drawing through a
+  // null pointer (a crash).
   if (draw == nullptr) return 1;
   const int n = numVerts();
   if (n == 1 && numShafts() == 1) {

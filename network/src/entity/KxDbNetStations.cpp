@@ -74,6 +74,9 @@ int KxDbNet::getStationDist(ZcArray<double>& distances) const {
   distances.setLogicalLength(0);
   const double interval = stationInterval();
   const double length = StationNetLength(*this);
+  // No stations for an interval that is not positive: dividing by it would
+  // give an infinite (or not-a-number) block number, out of the range of
+  // the int it is converted to.
   if (!(interval > 0.0) || length < 0.0) return 1;
   const double a = stationEquationAtDist(0.0), b = stationEquationAtDist(length);
   const double lo = std::min(a, b), hi = std::max(a, b);

@@ -26,6 +26,50 @@ KxDbSegmentInfo::KxDbSegmentInfo(KxDbNet* owner)
   m_owner = owner;
 }
 
+KxDbSegmentInfo::KxDbSegmentInfo(const KxDbSegmentInfo& other) : m_channel(this), m_cases(0, 4) { *this = other; }
+
+KxDbSegmentInfo& KxDbSegmentInfo::operator=(const KxDbSegmentInfo& other) {
+  if (this == &other) return *this;
+  m_strMaterialPipe = other.m_strMaterialPipe;
+  m_strTypePipe = other.m_strTypePipe;
+  m_strPipeName = other.m_strPipeName;
+  m_strPipeGost = other.m_strPipeGost;
+  m_strPipeIsolation = other.m_strPipeIsolation;
+  m_strIsolationName = other.m_strIsolationName;
+  m_strIsolationType = other.m_strIsolationType;
+  m_strIsolationGost = other.m_strIsolationGost;
+  m_dPipeDiam = other.m_dPipeDiam;
+  m_dWallWidth = other.m_dWallWidth;
+  m_dDiameterConditional = other.m_dDiameterConditional;
+  m_dZStart = other.m_dZStart;
+  m_dZEnd = other.m_dZEnd;
+  m_dBias = other.m_dBias;
+  m_bInChannel = other.m_bInChannel;
+  // The channel's data; it stays this record's channel.
+  m_channel = other.m_channel;
+  m_channel.setOwnerSegment(this);
+  // Copies of the casings, on this record (shared, they would be deleted
+  // twice).
+  deleteCases();
+  for (int i = 0; i < other.m_cases.length(); ++i) {
+    auto* casing = new KxDbCase(*other.m_cases[i]);
+    casing->setOwnerSegment(this);
+    m_cases.append(casing);
+  }
+  m_nPipeCount = other.m_nPipeCount;
+  m_nCableCount = other.m_nCableCount;
+  m_dWater = other.m_dWater;
+  m_owner = other.m_owner;
+  m_bFoundationNatural = other.m_bFoundationNatural;
+  m_strFoundationName = other.m_strFoundationName;
+  m_dFoundationWidth = other.m_dFoundationWidth;
+  m_strPipeTag1 = other.m_strPipeTag1;
+  m_strPipeTag2 = other.m_strPipeTag2;
+  m_strPipeTag3 = other.m_strPipeTag3;
+  m_nVersion = other.m_nVersion;
+  return *this;
+}
+
 KxDbSegmentInfo::~KxDbSegmentInfo() { deleteCases(); }
 
 void KxDbSegmentInfo::deleteCases() {
@@ -34,6 +78,8 @@ void KxDbSegmentInfo::deleteCases() {
 }
 
 void KxDbSegmentInfo::copy(KxDbSegmentInfo* source) {
+  // No source leaves the record as it is, rather than reading through a
+  // null pointer (a crash).
   if (source == nullptr) return;
   m_owner = source->m_owner;
   assertWriteEnabled();

@@ -33,6 +33,36 @@ void ReplaceAll(CString& text, const wchar_t* what, const CString& with) { text.
 
 KxDbVertex::KxDbVertex(KxDbNet* net) : m_pNodeScheme(new KxDbNodeScheme(net, this)) { m_owner = net; }
 
+KxDbVertex::KxDbVertex(const KxDbVertex& other) : m_pNodeScheme(new KxDbNodeScheme(*other.m_pNodeScheme)) {
+  *this = other;
+}
+
+KxDbVertex& KxDbVertex::operator=(const KxDbVertex& other) {
+  if (this == &other) return *this;
+  m_owner = other.m_owner;
+  m_nId = other.m_nId;
+  m_dZRedTop = other.m_dZRedTop;
+  m_dZBlackTop = other.m_dZBlackTop;
+  m_bVirtualMode = other.m_bVirtualMode;
+  m_nVertexNumber = other.m_nVertexNumber;
+  m_nVersion = other.m_nVersion;
+  m_vecInscription = other.m_vecInscription;
+  // The scheme's data, not the pointer (shared, it would be deleted twice);
+  // the scheme stays this vertex's.
+  *m_pNodeScheme = *other.m_pNodeScheme;
+  m_pNodeScheme->setOwnerNode(this);
+  m_nTypeVertexNumber = other.m_nTypeVertexNumber;
+  m_bDrawVertexNumber = other.m_bDrawVertexNumber;
+  m_strCalculated = other.m_strCalculated;
+  m_strVertexNumber = other.m_strVertexNumber;
+  m_strPrefix = other.m_strPrefix;
+  m_dActionRadius = other.m_dActionRadius;
+  m_dDepthUnderPipe = other.m_dDepthUnderPipe;
+  m_nColorIndex = other.m_nColorIndex;
+  m_nInscriptionColorIndex = other.m_nInscriptionColorIndex;
+  return *this;
+}
+
 KxDbVertex::~KxDbVertex() { delete m_pNodeScheme; }
 
 void KxDbVertex::setOwnerNet(KxDbNet* net) {
@@ -105,7 +135,6 @@ int KxDbVertex::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types,
 }
 
 int KxDbVertex::moveGripPoint(const ZcArray<int>&, const ZcGeVector3d& offset) {
-  assertWriteEnabled();
   m_vecInscription += offset / OutputScale();
   return 0;
 }
@@ -113,10 +142,6 @@ int KxDbVertex::moveGripPoint(const ZcArray<int>&, const ZcGeVector3d& offset) {
 bool KxDbVertex::showsInscription() const {
   return m_bVirtualMode == 0 && m_owner != nullptr && m_owner->isNumberShaftVisible() != 0 &&
          typeVertexNumber() != kNumberNone && m_bDrawVertexNumber != 0;
-}
-
-CString KxDbVertex::numberTemplate() const {
-  return m_owner != nullptr ? m_owner->prefixOf(typeVertexNumber()) : CString();
 }
 
 void KxDbVertex::assertReadEnabled() const {
@@ -134,7 +159,8 @@ void KxDbVertex::noteChanging() {
 
 CString KxDbVertex::textInscription() {
   if (!showsInscription()) return CString();
-  return tooltip(numberTemplate());
+  // The net's number template of this vertex's number type.
+  return tooltip(m_owner->prefixOf(typeVertexNumber()));
 }
 
 CString KxDbVertex::tooltip(const CString& text) {
@@ -384,7 +410,7 @@ CString KxDbVertex::textTypeVertexNumber(TypeVertexNumber type) {
 }
 
 CString KxDbVertex::vertexNumberFormatString() {
-  CString text = numberTemplate();
+  CString text = m_owner != nullptr ? m_owner->prefixOf(typeVertexNumber()) : CString();
   if (text == L"-" || text.Find(L"<ПУСТО>") >= 0 || text.Find(L"{ПУСТО}") >= 0) return CString();
   CString number;
   number.Format(L"%d", m_nVertexNumber);

@@ -44,6 +44,8 @@ void SpacePipeNet(KxDbNet& net, int n) {
 TEST_F(NetSpaceDraw, PipeCylindersLieOnTheLiftedAxis) {
   KxDbNet net;
   SpacePipeNet(net, 3);
+  // No draw context: nothing is drawn, and no crash.
+  EXPECT_EQ(net.draw3d(nullptr), 1);
   kxp::RecordingDraw rec;
   EXPECT_EQ(net.draw3d(&rec), 1);
   EXPECT_EQ(net.is2dMode(), 0);
@@ -223,8 +225,9 @@ TEST_F(NetSpaceDraw, ModelsOfThePlanAndTheElevationLine) {
 }
 
 // A casing's cylinder runs along its own stretch of pipe, D/2 above the
-// stored bottom, whichever span of the net it lies on (a net of plain
-// vertices has no body whose outline would give the axis ends).
+// stored bottom, whichever span of the net it lies on: a net of plain
+// vertices has no body whose outline would give the axis ends (taken as
+// they are, a cylinder of no length at the plan origin).
 TEST_F(NetSpaceDraw, ACasingCylinderLiesOnItsStretchOfPipe) {
   KxDbNet net;
   SpacePipeNet(net, 3);
@@ -250,6 +253,67 @@ TEST_F(NetSpaceDraw, ACasingCylinderLiesOnItsStretchOfPipe) {
     EXPECT_NEAR(circles[0]->traits.thickness, from.distanceTo(to), 1e-9);
     EXPECT_TRUE(circles[0]->normal.isParallelTo(to - from));
     EXPECT_DOUBLE_EQ(circles[0]->radius, 0.2 * 1.5 * 0.5);
+  }
+}
+
+// Between wells a casing's cylinder lies on the pipe the net draws for its
+// span, from the pipe's axis point nearest the casing's start to the one
+// nearest its end: on a straight part of one grade (the line between the
+// wells' outlines), and on a part that bends in plan or in grade (where
+// that line runs off the pipe). A casing of no length has no axis to face:
+// no circle is drawn for it.
+TEST_F(NetSpaceDraw, ACasingBetweenWellsLiesOnTheDrawnPipe) {
+  struct Row {
+    const char* name;
+    std::vector<ZcGePoint2d> plan;
+    double lastZ, from, to;
+  };
+  const Row rows[] = {
+      {"straight", {{0, 0}, {10, 0}, {20, 0}}, 99.0, 3.0, 6.0},
+      {"bent in plan", {{0, 0}, {10, 0}, {10, 10}}, 99.0, 3.0, 6.0},
+      {"bent in grade", {{0, 0}, {10, 0}, {20, 0}}, 97.0, 3.0, 6.0},
+      {"of no length", {{0, 0}, {10, 0}, {20, 0}}, 99.0, 4.0, 4.0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KxDbNet net;
+    Build(net, r.plan);
+    net.setIsPipe(1);
+    for (int i = 0; i < net.numSegments(); ++i) net.segmentInfo(i)->setPipeDiam(0.2);
+    ASSERT_EQ(net.setZInVertex(0, 100.0), 1);
+    ASSERT_EQ(net.setZInVertex(1, 99.5), 1);
+    ASSERT_EQ(net.setZInVertex(2, r.lastZ), 1);
+    ASSERT_NE(net.changeTypeVertex(0, KxDbVertex::kShaft), nullptr);
+    ASSERT_NE(net.changeTypeVertex(2, KxDbVertex::kShaft), nullptr);
+    auto* casing = new KxDbCase(net.segmentInfo(0));
+    casing->setStartDist(r.from);
+    casing->setEndDist(r.to);
+    casing->setBulge(0.0);
+    net.segmentInfo(0)->addCase(casing);
+    kxp::RecordingDraw rec;
+    EXPECT_EQ(casing->draw3d(&rec), 1);
+    const auto circles = TopCircles(rec);
+    if (r.from == r.to) {
+      EXPECT_TRUE(circles.empty());
+      continue;
+    }
+    ASSERT_EQ(circles.size(), 1u);
+    // The pipe of span 0 as the net draws it: its first circle of radius D/2.
+    kxp::RecordingDraw whole;
+    net.draw3d(&whole);
+    const kxp::RecordedCall* pipe = nullptr;
+    for (const kxp::RecordedCall* c : TopCircles(whole))
+      if (pipe == nullptr && std::fabs(c->radius - 0.1) < 1e-12) pipe = c;
+    ASSERT_NE(pipe, nullptr);
+    const ZcGePoint3d a = pipe->points[0];
+    const ZcGeVector3d along = pipe->normal.normal();
+    auto nearest = [&](const ZcGePoint3d& p) { return a + along * (p - a).dotProduct(along); };
+    const ZcGePoint3d from = nearest(casing->startPoint()), to = nearest(casing->endPoint());
+    const kxp::RecordedCall& c = *circles[0];
+    EXPECT_LT(c.points[0].distanceTo(from), 1e-9);
+    EXPECT_NEAR(c.traits.thickness, from.distanceTo(to), 1e-9);
+    EXPECT_TRUE(c.normal.isParallelTo(along));
+    EXPECT_DOUBLE_EQ(c.radius, 0.2 * 1.5 * 0.5);
   }
 }
 

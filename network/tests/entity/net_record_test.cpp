@@ -31,20 +31,22 @@ namespace {
 
 using nttest::Filed;
 
-// The number template of a number type, read from the net's prefix map the
-// way every vertex of that type reads it.
+// The number text that a vertex of a number type makes, for number 7, from
+// the net's template of that type: "{Вершина.Номер.}" becomes the number,
+// an empty (or missing) template gives the bare number.
 class PrefixReader : public KxDbVertex {
 public:
   PrefixReader(KxDbNet* net, int type) : KxDbVertex(net), m_type(type) {}
   TypeVertexNumber typeVertexNumber() const override { return static_cast<TypeVertexNumber>(m_type); }
-  using KxDbVertex::numberTemplate;
 
 private:
   int m_type;
 };
 
-CString PrefixOf(const KxDbNet& net, int type) {
-  return PrefixReader(const_cast<KxDbNet*>(&net), type).numberTemplate();
+CString NumberText(const KxDbNet& net, int type) {
+  PrefixReader reader(const_cast<KxDbNet*>(&net), type);
+  reader.setVertexNumber(7);
+  return reader.vertexNumberFormatString();
 }
 
 // --- the layout, item by item ---
@@ -207,7 +209,7 @@ struct NetFixture {
     }
     if (v >= 17) {
       f.writeInt32(27);
-      for (int k = 0; k < 27; ++k) f.writeString(k == 5 ? CString(L"Св-%d") : CString());
+      for (int k = 0; k < 27; ++k) f.writeString(k == 5 ? CString(L"Св-{Вершина.Номер.}") : CString());
     }
     if (v >= 18) {
       f.writeBoolean(0);
@@ -311,7 +313,7 @@ TEST_P(NetVersions, ReadsItsLayoutAndComesBackWhole) {
     EXPECT_EQ(net.numberViewPrfPoints(), 1);
   }
   EXPECT_EQ(net.isViewSrfSection(), v >= 16 ? 1 : 0);
-  EXPECT_EQ(PrefixOf(net, 5), v >= 17 ? CString(L"Св-%d") : CString());
+  EXPECT_EQ(NumberText(net, 5), v >= 17 ? CString(L"Св-7") : CString(L"7"));
   EXPECT_EQ(net.drawFireAction(), v >= 18 ? 0 : 1);
   EXPECT_EQ(net.isNetTrack(), v >= 20 ? 1 : 0);
   EXPECT_EQ(net.isSelfFlowing(), v >= 20);
@@ -412,13 +414,13 @@ TEST(NetRecord, PrefixesOfANewNet) {
   CString kept;
   EXPECT_TRUE(map.Lookup(99, kept));
   EXPECT_EQ(kept, CString(L"kept"));
-  for (int k = 0; k < 27; ++k) EXPECT_TRUE(PrefixOf(back, k).IsEmpty()) << k;
+  for (int k = 0; k < 27; ++k) EXPECT_EQ(NumberText(back, k), CString(L"7")) << k;
   // Only key 5 set: 26 empty texts around it.
   KxNtPrefixMap five;
-  five.SetAt(5, CString(L"ДК-"));
+  five.SetAt(5, CString(L"ДК-{Вершина.Номер.}"));
   ASSERT_EQ(net.setPrefixMap(five), 1);
   ASSERT_EQ(ReadAll(back, State(net)), Zcad::eOk);
-  for (int k = 0; k < 27; ++k) EXPECT_EQ(PrefixOf(back, k), k == 5 ? CString(L"ДК-") : CString()) << k;
+  for (int k = 0; k < 27; ++k) EXPECT_EQ(NumberText(back, k), k == 5 ? CString(L"ДК-7") : CString(L"7")) << k;
 }
 
 // --- versions 1 to 4 ---

@@ -12,6 +12,7 @@
 #include <db/DwgFiler.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -129,6 +130,45 @@ TEST(SegmentRecord, CopyTakesPipeDataButNotWaterOrCasings) {
   EXPECT_EQ(copy.zInEndOfSegment(), 99.0);
   EXPECT_EQ(copy.water(), -1.0);
   EXPECT_EQ(copy.numberCases(), 0);
+  // No source: the record stays as it is.
+  copy.copy(nullptr);
+  EXPECT_EQ(copy.materialPipe(), CString(L"сталь"));
+  EXPECT_EQ(copy.getChannel()->width(), 2.5);
+}
+
+// A copy (constructed or assigned) takes every field, water and version
+// included, and holds casings and a channel of its own: it outlives the
+// record it was copied from, and neither deletes the other's casings.
+TEST(SegmentRecord, CopiesHoldTheirOwnCasingsAndChannel) {
+  PipeNet p;
+  auto original = std::make_unique<KxDbSegmentInfo>(&p.net);
+  original->setPipeName(CString(L"Ст 219"));
+  original->setWater(7.0);
+  original->getChannel()->setWidth(2.5);
+  auto* casing = new KxDbCase(nullptr);
+  casing->setId(4);
+  casing->setEndDist(3.0);
+  original->addCase(casing);
+  KxDbSegmentInfo constructed(*original);
+  KxDbSegmentInfo assigned(&p.net);
+  assigned.addCase(new KxDbCase(nullptr));
+  assigned = *original;
+  const KxDbSegmentInfo* const copies[] = {&constructed, &assigned};
+  for (const KxDbSegmentInfo* copy : copies) {
+    ASSERT_EQ(copy->numberCases(), 1);
+    ASSERT_NE(copy->getCase(0), casing);
+    EXPECT_EQ(copy->getCase(0)->ownerSegment(), copy);
+    EXPECT_EQ(copy->getChannel()->ownerSegment(), copy);
+  }
+  original.reset();
+  for (const KxDbSegmentInfo* copy : copies) {
+    EXPECT_EQ(copy->ownerNet(), &p.net);
+    EXPECT_EQ(copy->pipeName(), CString(L"Ст 219"));
+    EXPECT_EQ(copy->water(), 7.0);
+    EXPECT_EQ(copy->getChannel()->width(), 2.5);
+    EXPECT_EQ(copy->getCase(0)->id(), 4);
+    EXPECT_EQ(copy->getCase(0)->endDist(), 3.0);
+  }
 }
 
 TEST(SegmentRecord, LengthsAndBulge) {

@@ -12,6 +12,7 @@
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -211,6 +212,36 @@ TEST(Vertex, CopyTakesTheDataButNotTheIdentity) {
   EXPECT_EQ(to->id(), id);
   // It moves to the other vertex's plan position.
   EXPECT_EQ(to->coordinate2d(), ZcGePoint2d(0, 0));
+}
+
+// A copy (constructed or assigned) takes every field and holds a node
+// scheme of its own: it outlives the vertex it was copied from, and
+// neither deletes the other's scheme.
+TEST(Vertex, CopiesHoldTheirOwnNodeScheme) {
+  KxDbNet net;
+  auto original = std::make_unique<KxDbVertex>(&net);
+  original->setId(7);
+  original->setVertexNumber(12);
+  original->setPrefix(CString(L"К"));
+  original->nodeScheme()->setScheme(CString(L"узел"));
+  original->nodeScheme()->setOffset(1.0, 2.0);
+  KxDbVertex constructed(*original);
+  KxDbVertex assigned(&net);
+  assigned = *original;
+  const KxDbVertex* const copies[] = {&constructed, &assigned};
+  for (const KxDbVertex* copy : copies) {
+    ASSERT_NE(copy->nodeScheme(), original->nodeScheme());
+    EXPECT_EQ(copy->nodeScheme()->ownerNode(), copy);
+  }
+  original.reset();
+  for (const KxDbVertex* copy : copies) {
+    EXPECT_EQ(copy->ownerNet(), &net);
+    EXPECT_EQ(copy->id(), 7);
+    EXPECT_EQ(copy->vertexNumber(), 12);
+    EXPECT_EQ(copy->prefix(), CString(L"К"));
+    EXPECT_EQ(copy->nodeScheme()->scheme(), CString(L"узел"));
+    EXPECT_EQ(copy->nodeScheme()->offsetVector(), ZcGeVector2d(1.0, 2.0));
+  }
 }
 
 TEST(Vertex, InscriptionOnALayerTheDrawingLacksIsDrawnWithoutItsMask) {
