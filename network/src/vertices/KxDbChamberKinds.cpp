@@ -84,9 +84,7 @@ int kxntMoveRectGrips(KxDbVertex& v, const ZcArray<int>& indices, const ZcGeVect
     const ZcGeVector2d before = g0 - p, after = g0 + move - p;
     const double by = std::atan2(after.y, after.x) - std::atan2(before.y, before.x);
     const ZcGePoint2d t = turned(ZcGePoint2d(axis.x, axis.y), ZcGePoint2d(0.0, 0.0), by);
-    ZcGeVector2d turnedAxis(t.x, t.y);
-    if (turnedAxis.length() > 0.0) turnedAxis = turnedAxis.normal();
-    axis = turnedAxis;
+    axis = ZcGeVector2d(t.x, t.y).normal();
     setAxis(v, axis);
   }
   if (indices.contains(1)) {
