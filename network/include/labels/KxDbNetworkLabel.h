@@ -112,8 +112,8 @@ public:
   // A crossing label follows the crossing when its net (byObject) or its
   // other net (byReference) has changed; other kinds do nothing. Open for
   // write.
-  virtual void updateLabelByObject(KxDbNet* net);
-  virtual void updateLabelByReference(KxDbNet* otherNet);
+  void updateLabelByObject(KxDbNet* net);
+  void updateLabelByReference(KxDbNet* otherNet);
   // The clearance between the nets at the crossing: the upper net's bottom
   // minus the lower net's top; -1e20 when it cannot be computed.
   double deltaCurrent();

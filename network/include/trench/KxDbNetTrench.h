@@ -30,7 +30,7 @@
 #include <primitives/KxDbEntity.h>
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 class KxRsNetTrenchDitch;
@@ -146,7 +146,6 @@ private:
   int m_lastDitchNumber = -1;
   int m_needToUpdate = 1;
   int m_drawOnPlot = 0;
-  // Marker -> 1 for each highlighted element (kept in marker order, so a
-  // record read and written again has the same bytes).
-  std::map<std::int32_t, std::int32_t> m_highlighted;
+  // Marker -> 1 for each highlighted element.
+  std::unordered_map<std::int32_t, std::int32_t> m_highlighted;
 };

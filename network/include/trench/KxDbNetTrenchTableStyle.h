@@ -54,14 +54,14 @@ public:
   int groupByTypeNet() const { return m_groupByTypeNet; }
   void setGroupByTypeNet(int group) { m_groupByTypeNet = group; }
   int count() const { return static_cast<int>(m_columns.size()); }
-  // The column at an index; null outside 0 to count - 1.
+  // The column at an index (the index must be in 0 to count - 1).
   KxRsNetTrenchTableColumn* at(int index) const;
   // The first column of a property type; null when there is none.
   KxRsNetTrenchTableColumn* columnByType(int propertyType) const;
-  // Takes ownership; a null column is not added.
+  // Takes ownership of the column.
   void append(KxRsNetTrenchTableColumn* column);
   // Inserts before `index` and takes ownership; an index below 0 or above
-  // count() (or a null column) inserts nothing and the caller keeps it.
+  // count() inserts nothing and the caller keeps the column.
   void insertAt(int index, KxRsNetTrenchTableColumn* column);
   // A new column of a segment table (type 0) or a pit table (type 1) for
   // the property, owned by the caller; not added to the style.

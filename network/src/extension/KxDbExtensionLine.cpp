@@ -240,8 +240,6 @@ void KxDbExtensionLine::DrawTextW(ZcGiWorldDraw* draw, const CString& text, doub
 
 bool KxDbExtensionLine::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
-  // A null draw is not written through: drawing into it would crash.
-  if (mode == nullptr) return true;
   const ExtUcsAxes ucs = ExtCurrentUcs();
   const double h = GetTextHeight();
   const double g = m_dSpaceHeight;
@@ -431,8 +429,6 @@ Zcad::ErrorStatus KxDbExtensionLine::transformBy(const ZcGeMatrix3d& xform) {
 }
 
 Zcad::ErrorStatus KxDbExtensionLine::getClassID(GUID* pClsid) const {
-  // A null out pointer is refused rather than written through.
-  if (pClsid == nullptr) return Zcad::eInvalidInput;
   *pClsid = {0xF65ADBF6, 0x927C, 0x47BE, {0xA1, 0xE9, 0x5A, 0x34, 0x3A, 0x74, 0x67, 0x15}};
   return Zcad::eOk;
 }

@@ -211,8 +211,6 @@ CString KxDbNetworkLabel::labeledObjectString() const { return CString(L"Сет�
 int KxDbNetworkLabel::gripInsertionVisibility() const { return m_type == kVertex ? 0 : 1; }
 
 Zcad::ErrorStatus KxDbNetworkLabel::getClassID(GUID* clsid) const {
-  // A null out pointer is refused rather than written through.
-  if (clsid == nullptr) return Zcad::eInvalidInput;
   *clsid = GUID{0xDF34D905, 0x98E3, 0x405E, {0x9E, 0x6F, 0x23, 0x06, 0x26, 0x91, 0x85, 0x1B}};
   return Zcad::eOk;
 }

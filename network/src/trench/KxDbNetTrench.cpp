@@ -557,8 +557,6 @@ Zcad::ErrorStatus KxDbNetTrench::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk
 }
 
 Zcad::ErrorStatus KxDbNetTrench::getClassID(GUID* pClsid) const {
-  // A null out pointer is refused rather than written through.
-  if (pClsid == nullptr) return Zcad::eInvalidInput;
   // {11511B81-38FE-4D7C-9231-2ADE7CC0F7FB}
   *pClsid = GUID{0x11511B81, 0x38FE, 0x4D7C, {0x92, 0x31, 0x2A, 0xDE, 0x7C, 0xC0, 0xF7, 0xFB}};
   return Zcad::eOk;

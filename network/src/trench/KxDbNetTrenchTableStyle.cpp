@@ -64,8 +64,7 @@ void KxDbNetTrenchTableStyle::createDefault() {
 }
 
 KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::at(int index) const {
-  // A position outside the list gives null rather than reading past it.
-  return index >= 0 && index < count() ? m_columns[static_cast<std::size_t>(index)].get() : nullptr;
+  return m_columns[static_cast<std::size_t>(index)].get();
 }
 
 KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnByType(int propertyType) const {
@@ -75,13 +74,11 @@ KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnByType(int propertyType
 }
 
 void KxDbNetTrenchTableStyle::append(KxRsNetTrenchTableColumn* column) {
-  // A null column is not kept: filing or listing it would go through null.
-  if (column != nullptr) m_columns.emplace_back(column);
+  m_columns.emplace_back(column);
 }
 
 void KxDbNetTrenchTableStyle::insertAt(int index, KxRsNetTrenchTableColumn* column) {
-  // A null column is not kept either (as append).
-  if (column == nullptr || index < 0 || index > count()) return;
+  if (index < 0 || index > count()) return;
   m_columns.emplace(m_columns.begin() + index, column);
 }
 
@@ -100,8 +97,6 @@ KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::createNewDitchColumn(
 }
 
 void KxDbNetTrenchTableStyle::removeAt(int index) {
-  // A position outside the list removes nothing rather than erasing past it.
-  if (index < 0 || index >= count()) return;
   m_columns.erase(m_columns.begin() + index);
 }
 

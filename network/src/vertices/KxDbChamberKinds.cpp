@@ -49,8 +49,7 @@ void ChamberGrips(const KxDbShaft& shaft, double a, double b, double angle, ZcAr
   const ZcGePoint2d corner = turned(ZcGePoint2d(p.x - a / 2, p.y + b / 2), p, angle);
   points.append(ZcGePoint3d(turn.x, turn.y, top));
   points.append(ZcGePoint3d(corner.x, corner.y, top));
-  ZcGeVector2d along = turn - p;
-  along = along.length() > 0.0 ? along.normal() : ZcGeVector2d(1.0, 0.0);
+  const ZcGeVector2d along = (turn - p).normal();
   if (types != nullptr) {
     types->append(kKxObGripRhombusAlong);
     types->append(kKxObGripTriangleUp);
@@ -85,9 +84,7 @@ int kxntMoveRectGrips(KxDbVertex& v, const ZcArray<int>& indices, const ZcGeVect
     const ZcGeVector2d before = g0 - p, after = g0 + move - p;
     const double by = std::atan2(after.y, after.x) - std::atan2(before.y, before.x);
     const ZcGePoint2d t = turned(ZcGePoint2d(axis.x, axis.y), ZcGePoint2d(0.0, 0.0), by);
-    ZcGeVector2d turnedAxis(t.x, t.y);
-    if (turnedAxis.length() > 0.0) turnedAxis = turnedAxis.normal();
-    axis = turnedAxis;
+    axis = ZcGeVector2d(t.x, t.y).normal();
     setAxis(v, axis);
   }
   if (indices.contains(1)) {
@@ -119,7 +116,7 @@ int KxDbChamber::isKindOf(TypeVertex type) const {
 KxDbVertex::TypeVertexNumber KxDbChamber::typeVertexNumber() const { return static_cast<TypeVertexNumber>(25); }
 
 int KxDbChamber::draw2d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr) return 1;
+  if (isVirtualMode() != 0) return 1;
   std::unique_ptr<ZcDbPolyline> pl(ChamberOutline(*this, symbolCentre(true)));
   const int colour = getColorIndex();
   pl->setColorIndex(static_cast<std::uint16_t>(colour));
@@ -128,12 +125,12 @@ int KxDbChamber::draw2d(ZcGiWorldDraw* draw) const {
   const ZcDbObjectId layer = draw->subEntityTraits().layerId();
   if (!layer.isNull()) pl->setLayer(layer);
   draw->geometry().draw(pl.get());
-  if (ownerNet() != nullptr && ownerNet()->isNumberShaftVisible() != 0) drawInscription(draw);
+  if (ownerNet()->isNumberShaftVisible() != 0) drawInscription(draw);
   return 1;
 }
 
 int KxDbChamber::draw3d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr) return 1;
+  if (isVirtualMode() != 0) return 1;
   const double zb = zBottom(), zt = zTop();
   std::unique_ptr<ZcDbPolyline> pl(ChamberOutline(*this, symbolCentre(false)));
   std::vector<ZcGePoint3d> ring;
@@ -143,11 +140,11 @@ int KxDbChamber::draw3d(ZcGiWorldDraw* draw) const {
     ring.emplace_back(c.x, c.y, zb);
   }
   ring.push_back(ring.front());
-  if (ownerNet() != nullptr) draw->subEntityTraits().setColor(ownerNet()->colorIndex());
+  draw->subEntityTraits().setColor(ownerNet()->colorIndex());
   draw->subEntityTraits().setThickness(std::fabs(zt - zb));
   draw->geometry().polyline(static_cast<Adesk::UInt32>(ring.size()), ring.data(), &ZcGeVector3d::kZAxis);
   draw->subEntityTraits().setThickness(0.0);
-  if (ownerNet() != nullptr && ownerNet()->isNumberShaftVisible() != 0) drawInscription(draw);
+  if (ownerNet()->isNumberShaftVisible() != 0) drawInscription(draw);
   return 1;
 }
 
@@ -270,7 +267,7 @@ Zcad::ErrorStatus KxDbFireHydrant::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 int KxDbFireHydrant::draw2d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr) return 1;
+  if (isVirtualMode() != 0) return 1;
   KxDbShaft::draw2d(draw);
   const double s = kxntkind::outputScale();
   const ZcGePoint2d p = coordinate2d();
@@ -286,8 +283,7 @@ int KxDbFireHydrant::draw2d(ZcGiWorldDraw* draw) const {
   } else {
     half.addVertexAt(0, p + v, 1.0);
     half.addVertexAt(1, p - v);
-    const double ltScale = ownerNet() != nullptr ? ownerNet()->linetypeScale() : 1.0;
-    half.setConstantWidth(s * ltScale * d / 2);
+    half.setConstantWidth(s * ownerNet()->linetypeScale() * d / 2);
   }
   const int colour = getColorIndex();
   half.setColorIndex(static_cast<std::uint16_t>(colour));
@@ -298,8 +294,7 @@ int KxDbFireHydrant::draw2d(ZcGiWorldDraw* draw) const {
   // The fire action zone: never inside the system's own capture (explode,
   // conversion to a model).
   const KxDbNet* net = ownerNet();
-  if (dynamic_cast<KxGiWorldDraw*>(draw) == nullptr && actionRadius() > 0.0 && net != nullptr &&
-      net->drawFireAction() != 0) {
+  if (dynamic_cast<KxGiWorldDraw*>(draw) == nullptr && actionRadius() > 0.0 && net->drawFireAction() != 0) {
     const double r = s * actionRadius();
     ZcDbPolyline zone;
     zone.addVertexAt(0, ZcGePoint2d(p.x, p.y - r), 1.0);
@@ -360,7 +355,7 @@ int KxDbFireHydrant::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector
       // Moves the inscription out by half the change.
       setDrawShaftDiameter(d);
       KxDbNodeScheme* scheme = nodeScheme();
-      if (scheme->isDefined() && ownerNet() != nullptr && ownerNet()->isViewNodeScheme() != 0)
+      if (scheme->isDefined() && ownerNet()->isViewNodeScheme() != 0)
         scheme->setVectorMainWay(moved - p);
     }
   }

@@ -122,25 +122,25 @@ int KxDbDock::copyDrawingParam(KxDbVertex* other) {
 int KxDbDock::worldDraw(ZcGiWorldDraw* draw) { return KxDbVertex::worldDraw(draw); }
 
 int KxDbDock::draw2d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr) return 1;
+  if (isVirtualMode() != 0) return 1;
   const ZcGePoint2d p = coordinate2d();
   const std::vector<ZcGePoint2d> c = DockCorners(p, m_dDrawA / 2, m_dDrawB / 2, DockAxisAngle(m_vecAxis));
   const KxDbNet* net = ownerNet();
   const double width =
-      draw->isDragging() || net == nullptr ? 0.0 : kxntkind::outputScale() * net->linetypeScale() * net->shaftLineWidth();
+      draw->isDragging() ? 0.0 : kxntkind::outputScale() * net->linetypeScale() * net->shaftLineWidth();
   kxntkind::drawPolyline(draw, {c[0], c[1], c[2], c[3]}, true, getColorIndex(), width);
-  if (net != nullptr && net->isNumberShaftVisible() != 0) drawInscription(draw);
+  if (net->isNumberShaftVisible() != 0) drawInscription(draw);
   return 1;
 }
 
 int KxDbDock::draw3d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr) return 1;
+  if (isVirtualMode() != 0) return 1;
   const KxDbNet* net = ownerNet();
   ZcGePoint2d m = coordinate2d();
   if (nodeScheme()->isDefined()) m += nodeScheme()->offsetVector();
   const double angle = DockAxisAngle(m_vecAxis);
   const double z = zRedTop(), h = m_dHeight;
-  const int colour = net != nullptr ? net->colorIndex() : 256;
+  const int colour = net->colorIndex();
   const std::vector<ZcGePoint2d> column = DockCorners(m, m_dDrawA / 4, m_dDrawB / 2, angle);
   const std::vector<ZcGePoint2d> slab = DockCorners(m, m_dDrawA / 2, m_dDrawB / 2, angle);
   draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(colour));
@@ -149,7 +149,7 @@ int KxDbDock::draw3d(ZcGiWorldDraw* draw) const {
   DockFill(draw, column, z, colour);
   DockFill(draw, slab, z + 2.0 * h / 3.0, colour);
   DockFill(draw, slab, z + h, colour);
-  if (net != nullptr && net->isNumberShaftVisible() != 0) drawInscription(draw);
+  if (net->isNumberShaftVisible() != 0) drawInscription(draw);
   return 1;
 }
 
@@ -163,8 +163,7 @@ int KxDbDock::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, Z
   const ZcGePoint2d size = turned(ZcGePoint2d(p.x - m_dDrawA / 2, p.y + m_dDrawB / 2), p, angle);
   points.append(ZcGePoint3d(turn.x, turn.y, top));
   points.append(ZcGePoint3d(size.x, size.y, top));
-  ZcGeVector2d along = turn - p;
-  along = along.length() > 0.0 ? along.normal() : ZcGeVector2d(1.0, 0.0);
+  const ZcGeVector2d along = (turn - p).normal();
   if (types != nullptr) {
     types->append(kKxObGripRhombusAlong);
     types->append(kKxObGripTriangleUp);

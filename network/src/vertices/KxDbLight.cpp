@@ -227,18 +227,18 @@ int KxDbLight::copyDrawingParam(KxDbVertex* other) {
 }
 
 int KxDbLight::draw2d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr) return 1;
+  if (isVirtualMode() != 0) return 1;
   const KxDbNet* net = ownerNet();
-  if (net != nullptr && net->isNumberShaftVisible() != 0 && isDrawVertexNumber() != 0) drawInscription(draw);
-  if (nodeScheme()->isDefined() && net != nullptr && net->isViewNodeScheme() != 0) nodeScheme()->draw2d(draw);
-  const double w = net != nullptr ? net->shaftLineWidth() : 0.0;
+  if (net->isNumberShaftVisible() != 0 && isDrawVertexNumber() != 0) drawInscription(draw);
+  if (nodeScheme()->isDefined() && net->isViewNodeScheme() != 0) nodeScheme()->draw2d(draw);
+  const double w = net->shaftLineWidth();
   LightEntities sign = LightPlanSign(m_nTypeLight, m_dScale, w, draw->isDragging());
   const ZcGePoint2d p = coordinate2d();
   const ZcGeMatrix3d placement = LightPlacement(ZcGePoint3d(p.x, p.y, 0.0), m_dAngleRotation);
   const ZcDbObjectId layer = draw->subEntityTraits().layerId();
   for (const auto& e : sign) {
     e->transformBy(placement);
-    if (net != nullptr) e->setColor(net->color());
+    e->setColor(net->color());
     if (!layer.isNull()) e->setLayer(layer);
     draw->geometry().draw(e.get());
   }
@@ -246,14 +246,14 @@ int KxDbLight::draw2d(ZcGiWorldDraw* draw) const {
 }
 
 int KxDbLight::draw3d(ZcGiWorldDraw* draw) const {
-  if (isVirtualMode() != 0 || draw == nullptr) return 1;
+  if (isVirtualMode() != 0) return 1;
   const KxDbNet* net = ownerNet();
   const ZcGePoint2d p = coordinate2d();
   double z0 = 0.0;
   getZInVertex(z0);
   const double h = m_dHangerHeight, bracket = m_dBracketSize;
   const double a = h / 1.5, b = (h - a) / 1.2, t = a + b;
-  if (net != nullptr) draw->subEntityTraits().setColor(net->colorIndex());
+  draw->subEntityTraits().setColor(net->colorIndex());
   draw->subEntityTraits().setThickness(a);
   draw->geometry().circle(ZcGePoint3d(p.x, p.y, z0), 0.05, ZcGeVector3d::kZAxis);
   draw->subEntityTraits().setThickness(b);
@@ -300,7 +300,7 @@ int KxDbLight::draw3d(ZcGiWorldDraw* draw) const {
   const ZcGeMatrix3d placement = LightPlacement(ZcGePoint3d(p.x, p.y, z0), m_dAngleRotation);
   for (const auto& e : parts) {
     e->transformBy(placement);
-    if (net != nullptr) e->setColor(net->color());
+    e->setColor(net->color());
     if (auto* pl = ZcDbPolyline::cast(e.get())) {
       ZcDbVoidPtrArray pieces;
       if (pl->explode(pieces) == Zcad::eOk) {
@@ -362,9 +362,8 @@ Zcad::ErrorStatus KxDbLight::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbLight::dwgInFields(ZcDbDwgFiler* filer) {
   std::int16_t version = 0;
-  // A light outside a net has no stored net version to ask (asking would go
-  // through a null net and crash): it reads its version as a current record.
-  if (ownerNet() == nullptr || ownerNet()->versionKxDbNet() >= 6)
+  // Nets stored before version 6 hold no own version of the light.
+  if (ownerNet()->versionKxDbNet() >= 6)
     if (const Zcad::ErrorStatus es =
             kxob::dwgInVersionInt16(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
         es != Zcad::eOk)

@@ -326,62 +326,67 @@ TEST_F(ModuleDrawing, TheStyleKnowsItsNetWhileTheNetIsNotErased) {
 
 // --- database reactor ---
 
-// Counts the label updates the reactor asks for, and the label switch seen.
-class NtTestCountingLabel : public KxDbNetworkLabel {
+// A crossing label of a class derived from the network label: the reactor
+// updates the labels of a changed net whatever their class, but a changed
+// label only when it is of the network label class itself.
+class NtTestDerivedLabel : public KxDbNetworkLabel {
 public:
-  ZCRX_DECLARE_MEMBERS(NtTestCountingLabel);
-  NtTestCountingLabel() = default;
-  NtTestCountingLabel(const ZcDbObjectId& netId) : KxDbNetworkLabel(KxDbNetworkLabel::kPointOn, ZcDbObjectId::kNull, 0.0, netId) {}
-  void updateLabelByObject(KxDbNet* net) override {
-    ++byObject;
-    switchSeen = kxntIsNetworkLabelRactorActive();
-    KxDbNetworkLabel::updateLabelByObject(net);
-  }
-  void updateLabelByReference(KxDbNet* net) override {
-    ++byReference;
-    KxDbNetworkLabel::updateLabelByReference(net);
-  }
-  static int byObject;
-  static int byReference;
-  static int switchSeen;
+  ZCRX_DECLARE_MEMBERS(NtTestDerivedLabel);
+  NtTestDerivedLabel() = default;
+  NtTestDerivedLabel(const ZcDbObjectId& netId, const ZcDbObjectId& otherNetId, double otherParam)
+      : KxDbNetworkLabel(ZcDbObjectId::kNull, otherNetId, 0.5, otherParam, netId) {}
 };
 
-int NtTestCountingLabel::byObject = 0;
-int NtTestCountingLabel::byReference = 0;
-int NtTestCountingLabel::switchSeen = -1;
-
-ZCRX_DXF_DEFINE_MEMBERS(NtTestCountingLabel, L"KxDbNetworkLabel", 33, 4, 0, L"NTTESTCOUNTINGLABEL", L"test label")
+ZCRX_DXF_DEFINE_MEMBERS(NtTestDerivedLabel, L"KxDbNetworkLabel", 33, 4, 0, L"NTTESTDERIVEDLABEL", L"test label")
 
 namespace {
 
+// Notes the label switch when it hears that the label changed.
+class LabelSwitchSpy : public ZcDbDatabaseReactor {
+public:
+  void objectModified(const ZcDbDatabase*, const ZcDbObject* object) override {
+    if (object->objectId() == label) seen = kxntIsNetworkLabelRactorActive();
+  }
+  ZcDbObjectId label;
+  int seen = -1;
+};
+
 class ModuleReactor : public ModuleDrawing {
 protected:
+  // The other net parameter the labels start with: no crossing of the two
+  // nets gives it, so a label that still holds it was not updated.
+  static constexpr double kUntouched = 0.25;
+
   void SetUp() override {
     // Registered for each test: the module may have been reloaded meanwhile.
-    NtTestCountingLabel::rxInit();
+    NtTestDerivedLabel::rxInit();
     ModuleDrawing::SetUp();
     net = AppendNet(3, L"R");
     other = AppendNet(2, L"S");
-    auto* own = new NtTestCountingLabel(net);
+    auto* own = new NtTestDerivedLabel(net, other, kUntouched);
     ownLabel = nttest::Append(db, own);
     own->close();
-    auto* referring = new NtTestCountingLabel(other);
+    auto* referring = new NtTestDerivedLabel(other, net, kUntouched);
     referringLabel = nttest::Append(db, referring);
     referring->close();
+    // The labels are entered with the reactor off: they start untouched.
+    kxntSetNetworkRactorActive(0);
     KxDbNet* n = nullptr;
     ASSERT_EQ(zcdbOpenObject(n, net, ZcDb::kForWrite), Zcad::eOk);
     n->labelSet()->labelAppend(ownLabel);
     n->labelSet()->referenceAppend(referringLabel);
     n->labelSet()->labelAppend(ZcDbObjectId::kNull);  // cannot be opened: skipped
     n->close();
-    NtTestCountingLabel::byObject = NtTestCountingLabel::byReference = 0;
-    NtTestCountingLabel::switchSeen = -1;
+    kxntSetNetworkRactorActive(1);
+    spy.label = ownLabel;
+    db->addReactor(&spy);
   }
   void TearDown() override {
+    db->removeReactor(&spy);
     kxntSetNetworkRactorActive(1);
     kxntSetNetworkLabelRactorActive(1);
     ModuleDrawing::TearDown();
-    if (ZcRxClass* cls = NtTestCountingLabel::desc(); cls != nullptr) deleteZcRxClass(cls);
+    if (ZcRxClass* cls = NtTestDerivedLabel::desc(); cls != nullptr) deleteZcRxClass(cls);
   }
   void TouchNet() {
     KxDbNet* n = nullptr;
@@ -389,38 +394,49 @@ protected:
     n->setDescription(CString(L"changed"));
     n->close();
   }
+  // Whether the label's crossing was worked out again since it was made.
+  bool Updated(const ZcDbObjectId& id) {
+    KxDbNetworkLabel* label = nullptr;
+    EXPECT_EQ(zcdbOpenObject(label, id, ZcDb::kForRead), Zcad::eOk);
+    if (label == nullptr) return false;
+    const double param = label->otherNetParam();
+    label->close();
+    return param != kUntouched;
+  }
   ZcDbObjectId net, other, ownLabel, referringLabel;
+  LabelSwitchSpy spy;
 };
 
 TEST_F(ModuleReactor, AChangedNetUpdatesItsLabelsAndTheReferringOnes) {
   ASSERT_TRUE(kxntGetApp()->m_pDatabaseReactor->isAttached(db));
   TouchNet();
-  EXPECT_EQ(NtTestCountingLabel::byObject, 1);
-  EXPECT_EQ(NtTestCountingLabel::byReference, 1);
-  EXPECT_EQ(NtTestCountingLabel::switchSeen, 0);  // the labels' own changes are not handled again
+  EXPECT_TRUE(Updated(ownLabel));
+  EXPECT_TRUE(Updated(referringLabel));
+  EXPECT_EQ(spy.seen, 0);  // the labels' own changes are not handled again
   EXPECT_EQ(kxntIsNetworkLabelRactorActive(), 1);
 }
 
 TEST_F(ModuleReactor, Switches) {
   kxntSetNetworkRactorActive(0);
   TouchNet();
-  EXPECT_EQ(NtTestCountingLabel::byObject + NtTestCountingLabel::byReference, 0);
+  EXPECT_FALSE(Updated(ownLabel));
+  EXPECT_FALSE(Updated(referringLabel));
   kxntSetNetworkRactorActive(1);
 
   // Only the label switch off: the net still updates its labels, and the
   // switch is on afterwards.
   kxntSetNetworkLabelRactorActive(0);
   TouchNet();
-  EXPECT_EQ(NtTestCountingLabel::byObject, 1);
+  EXPECT_TRUE(Updated(ownLabel));
   EXPECT_EQ(kxntIsNetworkLabelRactorActive(), 1);
 }
 
 TEST_F(ModuleReactor, AChangedLabelOfADerivedClassIsNotUpdatedFromItsNet) {
-  NtTestCountingLabel* label = nullptr;
+  NtTestDerivedLabel* label = nullptr;
   ASSERT_EQ(zcdbOpenObject(label, ownLabel, ZcDb::kForWrite), Zcad::eOk);
   label->recordGraphicsModified(true);
   label->close();
-  EXPECT_EQ(NtTestCountingLabel::byObject, 0);
+  EXPECT_FALSE(Updated(ownLabel));
 }
 
 // A changed network label takes its net's values and leaves the label

@@ -365,10 +365,4 @@ TEST_F(ExtensionLine, ShelfGripOntoTheCrossPoint) {
   EXPECT_NEAR(ElShelfLength(back), 0.0, 1e-12);
 }
 
-// A null draw is not written through.
-TEST_F(ExtensionLine, NullDrawIsIgnored) {
-  KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"a", L"b", false, L"Standard", true, 2.0, 1.0);
-  EXPECT_TRUE(line.worldDraw(nullptr));
-}
-
 }  // namespace

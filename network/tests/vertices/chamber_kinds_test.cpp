@@ -97,8 +97,13 @@ TEST(ChamberKind, RectangleInsideAndGrips) {
 
   ZcArray<ZcGePoint3d> grips;
   ZcArray<int> types, kinds, owners;
-  chamber->getGripPoints(grips, &types, nullptr, &kinds, &owners);
+  ZcArray<ZcGeVector2d> directions;
+  chamber->getGripPoints(grips, &types, &directions, &kinds, &owners);
   ASSERT_GE(grips.length(), 2);
+  // The turn grip's direction is the way to it from the plan point turned a
+  // quarter left; the size grip's is the X axis.
+  EXPECT_TRUE(directions[0].isEqualTo(ZcGeVector2d(-1.0, 0.0)));
+  EXPECT_TRUE(directions[1].isEqualTo(ZcGeVector2d(1.0, 0.0)));
   EXPECT_TRUE(ZcGePoint2d(grips[0].x, grips[0].y).isEqualTo(ZcGePoint2d(10.0, 1.0)));  // turn
   EXPECT_TRUE(ZcGePoint2d(grips[1].x, grips[1].y).isEqualTo(ZcGePoint2d(9.5, -1.0)));  // size
   EXPECT_EQ(types[0], 5);
@@ -122,6 +127,14 @@ TEST(ChamberKind, RectangleInsideAndGrips) {
   ASSERT_EQ(chamber->moveGripPoint(turn, ZcGeVector3d(1.5, -1.5, 0.0)), 1);
   EXPECT_NEAR(chamber->vectorAxis().x, 1.0, 1e-12);
   EXPECT_NEAR(chamber->vectorAxis().y, 0.0, 1e-12);
+  // With side A 0 the turn grip lies on the plan point: no way to it, so
+  // its direction is the zero vector.
+  chamber->setDrawChamberSize(0.0, 1.0);
+  ZcArray<ZcGePoint3d> flat;
+  ZcArray<ZcGeVector2d> flatDirections;
+  chamber->getGripPoints(flat, nullptr, &flatDirections, nullptr, nullptr);
+  ASSERT_GE(flatDirections.length(), 1);
+  EXPECT_TRUE(flatDirections[0].isEqualTo(ZcGeVector2d(0.0, 0.0)));
   chamber->setVirtualMode(1);
   ZcArray<ZcGePoint3d> none;
   chamber->getGripPoints(none, nullptr, nullptr, nullptr, nullptr);

@@ -328,21 +328,27 @@ TEST(DockKind, ColumnAndSlabIn3d) {
   EXPECT_TRUE(none.calls().empty());
 }
 
-// A light outside any net (no stored net version to ask) reads its own
-// version as a current record does: what it filed comes back.
-TEST(LightKind, LightOutsideANetReadsItsOwnRecord) {
-  KxDbLight written(nullptr);
-  written.setTypeLight(5);
-  written.setScale(2.5);
-  written.setHangerHeight(8.0);
+// Lights made by their nets (of the current record version) file their own
+// version and fields and read them back whole.
+TEST(LightKind, LightMadeByItsNetReadsItsOwnRecord) {
+  KxDbNet net, other;
+  Build(net, Line(2));
+  Build(other, Line(2));
+  ASSERT_GE(net.versionKxDbNet(), 6);
+  auto* written = MakeAt<KxDbLight>(net, 1, KxDbVertex::kLight);
+  auto* back = MakeAt<KxDbLight>(other, 1, KxDbVertex::kLight);
+  ASSERT_NE(written, nullptr);
+  ASSERT_NE(back, nullptr);
+  written->setTypeLight(5);
+  written->setScale(2.5);
+  written->setHangerHeight(8.0);
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
-  written.dwgOutFields(&out);
-  KxDbLight back(nullptr);
-  ASSERT_EQ(ReadVertex(back, out.buffer()), Zcad::eOk);
-  EXPECT_EQ(back.typeLight(), 5);
-  EXPECT_EQ(back.scale(), 2.5);
-  EXPECT_EQ(back.hangerHeight(), 8.0);
-  EXPECT_EQ(back.versionKxDbLight(), 2);
+  written->dwgOutFields(&out);
+  ASSERT_EQ(ReadVertex(*back, out.buffer()), Zcad::eOk);
+  EXPECT_EQ(back->typeLight(), 5);
+  EXPECT_EQ(back->scale(), 2.5);
+  EXPECT_EQ(back->hangerHeight(), 8.0);
+  EXPECT_EQ(back->versionKxDbLight(), 2);
 }
 
 }  // namespace
