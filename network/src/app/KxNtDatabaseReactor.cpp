@@ -83,6 +83,11 @@ void KxNtDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   if (object->isA() != KxDbNetworkLabel::desc() || labelSwitch() != 1) return;
   auto* label = const_cast<KxDbNetworkLabel*>(static_cast<const KxDbNetworkLabel*>(object));
   if (label->upgradeOpen() != Zcad::eOk) return;
+  // The label's own notice of this update (sent when it goes back to read)
+  // would run this branch again, without end for a crossing label (a stack
+  // overflow): the label switch is off meanwhile, and on again afterwards.
+  labelSwitch() = 0;
+  SwitchOnAtExit restore{labelSwitch()};
   KxDbNet* net = nullptr;
   // The label goes back to the open mode it had: left upgraded, it stays
   // open for write after its notification, and every later open of it

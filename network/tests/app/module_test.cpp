@@ -456,6 +456,20 @@ TEST_F(ModuleReactor, AChangedLabelIsUpdatedFromItsNetOnce) {
   EXPECT_EQ(kxntIsNetworkLabelRactorActive(), 0);
 }
 
+// A changed crossing label takes its crossing from its nets once: its own
+// notice of that update (when it goes back to read) is not handled again.
+TEST_F(ModuleReactor, AChangedCrossingLabelIsUpdatedOnceWithoutHandlingItsOwnUpdate) {
+  auto* crossing = new KxDbNetworkLabel(ZcDbObjectId::kNull, other, 0.5, kUntouched, net);
+  const ZcDbObjectId id = nttest::Append(db, crossing);
+  crossing->close();
+  KxDbNetworkLabel* label = nullptr;
+  ASSERT_EQ(zcdbOpenObject(label, id, ZcDb::kForWrite), Zcad::eOk);
+  label->recordGraphicsModified(true);
+  label->close();
+  EXPECT_TRUE(Updated(id));
+  EXPECT_EQ(kxntIsNetworkLabelRactorActive(), 1);
+}
+
 // Counts the appended objects it hears of.
 class SpyReactor : public ZcDbDatabaseReactor {
 public:
