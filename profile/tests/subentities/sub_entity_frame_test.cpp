@@ -9,7 +9,9 @@
 #include "KxDbProfileEntityTangent.h"
 #include "SubEntityTesting.h"
 #include "KxDbProfileView.h"
+#include "KxPfViewMapping.h"
 
+#include <dbent/GripData.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <gi/RecordingDraw.h>
@@ -128,6 +130,45 @@ TEST_F(SubEntityFrame, ZeroScaleViewStoresThePlainQuotient) {
     EXPECT_FALSE(std::isfinite(collapsed(arc.startStationElevation())));
     EXPECT_NEAR(std::fabs(kept(arc.endStationElevation()) - kept(arc.startStationElevation())), along, 1e-9);
   }
+}
+
+// The vector conversion is the plain quotient also at zero horizontal scale.
+// With position (10, 20), start (100, 50) and scales (0, 4) the drawing
+// origin of (0, 0) is (10, -180): (3, 0) gives station 100 + 3 / 0 = +inf
+// and elevation 50 + (-180 - 20) / 4 = 0; (0, 5) gives 100 + 0 / 0 and
+// 1.25. A vertical start-grade drag of a parabola there yields no finite
+// grade, so the curve stays as it was; a conversion that turned the
+// undefined station into 0 would replace it by the default parabola.
+TEST_F(SubEntityFrame, ZeroScaleVectorIsThePlainQuotient) {
+  auto* curve = new KxDbProfileEntityCurveParabolic(ZcGePoint2d(200, 60), 0.04, -0.02, 100);
+  const ZcDbObjectId id = append(curve);
+  curve->setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(curve->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 8);
+  curve->close();
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->setScale(0, 4, 1);
+  view->close();
+
+  const ZcGeVector2d a = kxpfGetStElVector(ZcGeVector3d(3, 0, 0), viewId);
+  EXPECT_EQ(a.x, HUGE_VAL);
+  EXPECT_DOUBLE_EQ(a.y, 0.0);
+  const ZcGeVector2d b = kxpfGetStElVector(ZcGeVector3d(0, 5, 0), viewId);
+  EXPECT_TRUE(std::isnan(b.x));
+  EXPECT_DOUBLE_EQ(b.y, 1.25);
+
+  ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbVoidPtrArray records;
+  records.append(grips[6]->appData());  // the start grade
+  EXPECT_EQ(curve->moveGripPointsAt(records, ZcGeVector3d(0, 5, 0), 0), Zcad::eOk);
+  ExpectNear(curve->startStationElevation(), ZcGePoint2d(200, 60));
+  EXPECT_DOUBLE_EQ(curve->startGrade(), 0.04);
+  EXPECT_DOUBLE_EQ(curve->endGrade(), -0.02);
+  curve->gripStatus(ZcDb::kGripsToBeDeleted);
+  curve->close();
+  for (ZcDbGripData* g : grips) delete g;
 }
 
 // Null arguments: no class ID is written and no entity is met. The curve
