@@ -227,24 +227,24 @@ TEST_F(PvFailureTest, ARangeThatIsNotANumberStillDraws) {
   for (const Case& c : {Case{"elevation", 2000, nan}, Case{"station", nan, 50}, Case{"both", nan, nan},
                         Case{"infinite station", HUGE_VAL, 50}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_EXIT(
-        {
-          alarm(20);
-          auto* view = new KxDbProfileView();
-          ZcDbObjectId viewId, styleId;
-          if (db.addZcDbObject(viewId, view) != Zcad::eOk) _exit(2);
-          auto* style = new KxDbProfileViewStyle();
-          if (db.addZcDbObject(styleId, style) != Zcad::eOk) _exit(2);
-          style->close();
-          view->setStyleId(styleId);
-          view->setScale(1, 10, 1);
-          view->setStationElevation(0, 0, c.endStation, c.endElevation);
-          kxp::RecordingDraw rec;
-          view->worldDraw(&rec);
-          view->close();
-          _exit(rec.calls().empty() ? 3 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    const auto drawInChild = [&] {
+      alarm(20);
+      auto* view = new KxDbProfileView();
+      ZcDbObjectId viewId;
+      ZcDbObjectId styleId;
+      if (db.addZcDbObject(viewId, view) != Zcad::eOk) _exit(2);
+      auto* style = new KxDbProfileViewStyle();
+      if (db.addZcDbObject(styleId, style) != Zcad::eOk) _exit(2);
+      style->close();
+      view->setStyleId(styleId);
+      view->setScale(1, 10, 1);
+      view->setStationElevation(0, 0, c.endStation, c.endElevation);
+      kxp::RecordingDraw rec;
+      view->worldDraw(&rec);
+      view->close();
+      _exit(rec.calls().empty() ? 3 : 0);
+    };
+    EXPECT_EXIT(drawInChild(), ::testing::ExitedWithCode(0), "");
   }
 }
 
