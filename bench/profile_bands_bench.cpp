@@ -51,7 +51,7 @@ void BM_ProfileDataBand(benchmark::State& state) {
   names.append(CString(L"Данные"));
   KxDbProfileViewBandStyleProfile style;
   style.createDefault();
-  for (int i : {10, 11, 12, 13, 14, 19, 20}) style.displayAt(i)->setVisible(1);
+  for (int i : {10, 11, 12, 13, 14, 19, 20}) style.displayStyle2dAt(i)->setVisible(1);
   KxRsStyleSelector selector(nullptr);
   kxp::ExtentsDraw draw;
   for (auto _ : state) {

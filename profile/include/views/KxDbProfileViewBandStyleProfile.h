@@ -83,8 +83,6 @@ public:
   virtual void createDefaultDistance();
   virtual void createDefaultStation();
 
-  // Display components 3..28 (null when the list is shorter).
-  KxRsDisplayStyle* displayAt(int index) const;
   KxRsDisplayStyle* displayStartPoint() const { return displayAt(3); }
   KxRsDisplayStyle* displayKilometre() const { return displayAt(4); }
   KxRsDisplayStyle* displayStation() const { return displayAt(5); }
@@ -112,13 +110,6 @@ public:
   KxRsDisplayStyle* displayProjEquationLabel() const { return displayAt(27); }
   KxRsDisplayStyle* displayProjEquationBorder() const { return displayAt(28); }
 
-  enum LayoutIndex : int {
-    kLayoutStartPoint, kLayoutKilometre, kLayoutStation, kLayoutPoint, kLayoutEquation, kLayoutIrregular,
-    kLayoutEndPoint, kLayoutProfile1PVI, kLayoutProfile2PVI, kLayoutProfile1VGP, kLayoutProfile2VGP,
-    kLayoutIntersect, kLayoutProfile1ExtremumPlus, kLayoutProfile1ExtremumMinus, kLayoutProfile2ExtremumPlus,
-    kLayoutProfile2ExtremumMinus, kLayoutStationData, kLayoutDistance, kLayoutCount
-  };
-  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
   KxRsLabelLayout& layoutStartPoint() { return m_layoutsOwn[kLayoutStartPoint]; }
   KxRsLabelLayout& layoutKilometre() { return m_layoutsOwn[kLayoutKilometre]; }
   KxRsLabelLayout& layoutStation() { return m_layoutsOwn[kLayoutStation]; }
@@ -267,6 +258,16 @@ protected:
   void connectToLayoutPVI(KxRsLabelLayout* layout, const CString& name);
 
 private:
+  // The layouts in registration (and filing) order.
+  enum LayoutIndex : int {
+    kLayoutStartPoint, kLayoutKilometre, kLayoutStation, kLayoutPoint, kLayoutEquation, kLayoutIrregular,
+    kLayoutEndPoint, kLayoutProfile1PVI, kLayoutProfile2PVI, kLayoutProfile1VGP, kLayoutProfile2VGP,
+    kLayoutIntersect, kLayoutProfile1ExtremumPlus, kLayoutProfile1ExtremumMinus, kLayoutProfile2ExtremumPlus,
+    kLayoutProfile2ExtremumMinus, kLayoutStationData, kLayoutDistance, kLayoutCount
+  };
+  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
+  // Display components 3..28 (null when the list is shorter).
+  KxRsDisplayStyle* displayAt(int index) const;
   void connectAll();
   void copyOwnFields(const KxDbProfileViewBandStyleProfile& other);
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);

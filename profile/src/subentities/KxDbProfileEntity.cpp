@@ -45,11 +45,7 @@ ZcGeVector2d kxpfGetStElVector(const ZcGeVector3d& v, const ZcDbObjectId& viewId
   KxPfViewFrame view;
   if (viewId.isNull() || kxpfViewFrame(view, viewId) != Zcad::eOk) return ZcGeVector2d(0, 0);
   const ZcGePoint2d p = view.transToStEl(view.transToAcad(ZcGePoint2d(0, 0), 0) + v, 0);
-  // In a view of zero scale the quotient is infinite or undefined; the grip
-  // drags and moves add this vector to their stored points, which would then
-  // be filed as values that cannot be drawn or read back as numbers. Such a
-  // component moves nothing.
-  return ZcGeVector2d(std::isfinite(p.x) ? p.x : 0.0, std::isfinite(p.y) ? p.y : 0.0);
+  return ZcGeVector2d(p.x, p.y);
 }
 
 // --- KxDbProfileEntity ---

@@ -294,19 +294,12 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getAcadPoints(ZcGePoint3d& sta
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::setAcadPoints(const ZcGePoint3d& start, const ZcGePoint3d& end,
                                                                const ZcGePoint3d& center) {
-  assertWriteEnabled();
+  assertReadEnabled();
   KxPfViewFrame view;
   if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
-  // In a view of zero scale a converted point is infinite or undefined;
-  // storing it would file a point that cannot be drawn or read back as a
-  // number, so such a point stays as it is.
-  const auto store = [&view](ZcGePoint2d& to, const ZcGePoint3d& from) {
-    const ZcGePoint2d p = view.transToStEl(from, 0);
-    if (std::isfinite(p.x) && std::isfinite(p.y)) to = p;
-  };
-  store(m_start, start);
-  store(m_end, end);
-  store(m_center, center);
+  m_start = view.transToStEl(start, 0);
+  m_end = view.transToStEl(end, 0);
+  m_center = view.transToStEl(center, 0);
   return Zcad::eOk;
 }
 

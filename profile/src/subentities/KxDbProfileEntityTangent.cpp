@@ -271,18 +271,11 @@ Zcad::ErrorStatus KxDbProfileEntityTangent::getAcadPoints(ZcGePoint3d& start, Zc
 }
 
 Zcad::ErrorStatus KxDbProfileEntityTangent::setAcadPoints(ZcGePoint3d start, ZcGePoint3d end) {
-  assertWriteEnabled();
+  assertReadEnabled();
   KxPfViewFrame view;
   if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
-  // In a view of zero scale a converted point is infinite or undefined;
-  // storing it would file a point that cannot be drawn or read back as a
-  // number, so such a point stays as it is.
-  const auto store = [&view](ZcGePoint2d& to, const ZcGePoint3d& from) {
-    const ZcGePoint2d p = view.transToStEl(from, 0);
-    if (std::isfinite(p.x) && std::isfinite(p.y)) to = p;
-  };
-  store(m_start, start);
-  store(m_end, end);
+  m_start = view.transToStEl(start, 0);
+  m_end = view.transToStEl(end, 0);
   return Zcad::eOk;
 }
 

@@ -1,6 +1,7 @@
 // The profile-data band style: components, settings, copying, filing, the
 // layouts' connections and their value and location callbacks.
 #include "KxDbProfileViewBandStyleProfile.h"
+#include "BandStyleProfileParts.h"
 
 #include "KxDbProfile.h"
 #include "KxMtProfile.h"
@@ -77,7 +78,7 @@ struct PdLayoutDef {
   const wchar_t* name;
   PdConnection connection;
 };
-constexpr PdLayoutDef kPdLayouts[PdStyle::kLayoutCount] = {
+constexpr PdLayoutDef kPdLayouts[kxpfband::kLayoutCount] = {
     {L"Точка начала", kPdStation},
     {L"Километры", kPdKilometre},
     {L"Пикеты", kPdStation},

@@ -1,6 +1,7 @@
 // The profile-data band style's factory layouts and its three presets
 // (elevations, distances, stations).
 #include "KxDbProfileViewBandStyleProfile.h"
+#include "BandStyleProfileParts.h"
 
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityLine.h>
@@ -85,9 +86,9 @@ KxRsLabelEntityText* PdDefElevation(const wchar_t* textName, const wchar_t* valu
 void PdDefVisibility(KxDbProfileViewBandStyleProfile& style, std::initializer_list<int> on,
                      std::initializer_list<int> off) {
   for (int i : on)
-    if (KxRsDisplayStyle* c = style.displayAt(i); c != nullptr) c->setVisible(1);
+    if (KxRsDisplayStyle* c = kxpfband::profileDisplay(style, i); c != nullptr) c->setVisible(1);
   for (int i : off)
-    if (KxRsDisplayStyle* c = style.displayAt(i); c != nullptr) c->setVisible(0);
+    if (KxRsDisplayStyle* c = kxpfband::profileDisplay(style, i); c != nullptr) c->setVisible(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // geometry points, crossings, curve extremes, station data and the distance
 // cells, each labelled through the layout of its kind.
 #include "KxDbProfileViewBandStyleProfile.h"
+#include "BandStyleProfileParts.h"
 
 #include "KxDbAlignment.h"
 #include "KxDbProfile.h"
@@ -51,10 +52,10 @@ struct PdDraw {
   bool inView(double s) const { return kxpfBandInView(*view, s, gtol); }
   bool inBand(double s) const { return PdDrawStyle::inRange(s, from, to) != 0; }
   bool visible(int index) const {
-    KxRsDisplayStyle* c = style->displayAt(index);
+    KxRsDisplayStyle* c = kxpfband::profileDisplay(*style, index);
     return c != nullptr && c->visibleForDraw(view) != 0;
   }
-  void layout(int index) const { style->layoutAt(index).drawLayout(draw, view); }
+  void layout(int index) const { kxpfband::profileLayout(*style, index).drawLayout(draw, view); }
   // A point label context at s with its cell at drawing x.
   void point(double s, double cellX) const {
     PdDrawStyle::LayoutData& d = PdDrawStyle::layout_data;
@@ -77,7 +78,7 @@ struct PdDraw {
     if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, id) != 0 && !id.isNull()) {
       PdDrawStyle* other = nullptr;
       if (zcdbOpenObject(other, id, ZcDb::kForRead) == Zcad::eOk && other != nullptr) {
-        other->layoutAt(layoutIndex).drawLayout(draw, view);
+        kxpfband::profileLayout(*other, layoutIndex).drawLayout(draw, view);
         other->close();
       }
       return;
@@ -123,11 +124,11 @@ void PdDraw::labelEnds(ZcArray<double>& stations) const {
   const double viewStart = view->startStation(), viewEnd = view->endStation();
   if (visible(3) && inBand(viewStart)) {
     point(viewStart, shifted(viewStart, style->stationShift()));
-    layout(PdDrawStyle::kLayoutStartPoint);
+    layout(kxpfband::kLayoutStartPoint);
   }
   if (visible(9) && inBand(viewEnd)) {
     point(viewEnd, shifted(viewEnd, style->stationShift()));
-    layout(PdDrawStyle::kLayoutEndPoint);
+    layout(kxpfband::kLayoutEndPoint);
   }
   // The entries are compared as they stand: an intermediate point (kept
   // negated) is not taken for the end it lies on.
@@ -145,7 +146,7 @@ void PdDraw::labelStations(const ZcArray<double>& stations) const {
     if (!inView(s) || !inBand(s) || PdEq(s, planStart, gtol) || PdEq(s, planEnd, gtol)) continue;
     point(s, x(s));
     if (e < 0.0) {
-      if (visible(6)) layout(PdDrawStyle::kLayoutPoint);
+      if (visible(6)) layout(kxpfband::kLayoutPoint);
       continue;
     }
     int block = 0;
@@ -161,11 +162,11 @@ void PdDraw::labelStations(const ZcArray<double>& stations) const {
       d.labelKilometre = kilometre;
       if (visible(4)) {
         point(s, shifted(s, style->kilometreShift()));
-        layout(PdDrawStyle::kLayoutKilometre);
+        layout(kxpfband::kLayoutKilometre);
       }
     } else if (visible(5)) {
       point(s, shifted(s, style->stationShift()));
-      layout(PdDrawStyle::kLayoutStation);
+      layout(kxpfband::kLayoutStation);
     }
   }
 }
@@ -195,8 +196,8 @@ void PdDraw::labelCutStations() const {
     d.labelLengthDifference = (e - a) - l;
     d.labelMainLength = l;
     const bool selected = selector != nullptr && selector->useSelector() != 0;
-    const int layoutIndex = selected || i < cuts ? PdDrawStyle::kLayoutEquation : PdDrawStyle::kLayoutIrregular;
-    interval(style->layoutAt(layoutIndex), layoutIndex, width);
+    const int layoutIndex = selected || i < cuts ? kxpfband::kLayoutEquation : kxpfband::kLayoutIrregular;
+    interval(kxpfband::profileLayout(*style, layoutIndex), layoutIndex, width);
   }
 }
 
@@ -206,8 +207,8 @@ void PdDraw::labelPVIs() const {
     KxDbProfile* profile;
     bool super;
     int component, layout;
-  } pviRoles[2] = {{profile1, super1, 10, PdDrawStyle::kLayoutProfile1PVI},
-                   {profile2, super2, 11, PdDrawStyle::kLayoutProfile2PVI}};
+  } pviRoles[2] = {{profile1, super1, 10, kxpfband::kLayoutProfile1PVI},
+                   {profile2, super2, 11, kxpfband::kLayoutProfile2PVI}};
   for (const auto& role : pviRoles) {
     if (role.profile == nullptr || role.super || !visible(role.component)) continue;
     d.labelPVIProfile = role.profile;
@@ -226,8 +227,8 @@ void PdDraw::labelVGPoints() const {
     KxDbProfile* profile;
     bool super;
     int component, layout;
-  } vgRoles[2] = {{profile1, super1, 12, PdDrawStyle::kLayoutProfile1VGP},
-                  {profile2, super2, 13, PdDrawStyle::kLayoutProfile2VGP}};
+  } vgRoles[2] = {{profile1, super1, 12, kxpfband::kLayoutProfile1VGP},
+                  {profile2, super2, 13, kxpfband::kLayoutProfile2VGP}};
   for (const auto& role : vgRoles) {
     if (role.profile == nullptr || role.super || !visible(role.component)) continue;
     ZcGeDoubleArray list;
@@ -252,7 +253,7 @@ void PdDraw::labelCrossings() const {
     if (!inView(s) || !inBand(s)) continue;
     d.labelStation = d.labelStartStation = s;
     d.labelLeftX = d.labelRightX = crossings[i].x;
-    layout(PdDrawStyle::kLayoutIntersect);
+    layout(kxpfband::kLayoutIntersect);
   }
 }
 
@@ -262,10 +263,10 @@ void PdDraw::labelExtremes() const {
     KxDbProfile* profile;
     bool super, high;
     int component, layout;
-  } extremes[4] = {{profile1, super1, true, 15, PdDrawStyle::kLayoutProfile1ExtremumPlus},
-                   {profile1, super1, false, 16, PdDrawStyle::kLayoutProfile1ExtremumMinus},
-                   {profile2, super2, true, 17, PdDrawStyle::kLayoutProfile2ExtremumPlus},
-                   {profile2, super2, false, 18, PdDrawStyle::kLayoutProfile2ExtremumMinus}};
+  } extremes[4] = {{profile1, super1, true, 15, kxpfband::kLayoutProfile1ExtremumPlus},
+                   {profile1, super1, false, 16, kxpfband::kLayoutProfile1ExtremumMinus},
+                   {profile2, super2, true, 17, kxpfband::kLayoutProfile2ExtremumPlus},
+                   {profile2, super2, false, 18, kxpfband::kLayoutProfile2ExtremumMinus}};
   for (const auto& role : extremes) {
     if (role.profile == nullptr || role.super || !visible(role.component)) continue;
     ZcGePoint2dArray points;
@@ -300,7 +301,7 @@ void PdDraw::labelStationData(const ZcArray<double>& dataStations, const ZcArray
   for (int i = 0; i < shown.length(); ++i) {
     if (!inView(shown[i]) || !inBand(shown[i])) continue;
     point(shown[i], x(shown[i]));
-    layout(PdDrawStyle::kLayoutStationData);
+    layout(kxpfband::kLayoutStationData);
   }
 }
 
@@ -359,7 +360,7 @@ void PdDraw::labelDistanceCells(const ZcArray<double>& dataStations, bool named)
           d.labelBottomY = d.labelTopY - style->distanceSDPercent() * style->height();
           break;
         }
-    interval(style->layoutAt(PdDrawStyle::kLayoutDistance), PdDrawStyle::kLayoutDistance, width);
+    interval(kxpfband::profileLayout(*style, kxpfband::kLayoutDistance), kxpfband::kLayoutDistance, width);
     d.labelBottomY = bottom;
   }
 }

@@ -2,6 +2,7 @@
 // upright elevation or elevation-difference texts pushed apart where they
 // overlap, or distance cells with their borders and cut-station boxes.
 #include "KxDbProfileViewBandStyleProfile.h"
+#include "BandStyleProfileParts.h"
 
 #include "KxDbAlignment.h"
 #include "KxDbProfile.h"
@@ -78,7 +79,7 @@ private:
   bool inView(double s) const { return kxpfBandInView(*view, s, gtol); }
   bool inBand(double s) const { return PjStyle::inRange(s, from, to) != 0; }
   bool visible(int i) const {
-    KxRsDisplayStyle* c = style.displayAt(i);
+    KxRsDisplayStyle* c = kxpfband::profileDisplay(style, i);
     return c != nullptr && c->visibleForDraw(view) != 0;
   }
   std::unique_ptr<ZcDbText> newText(int component, double textHeight) const;
@@ -125,7 +126,7 @@ std::unique_ptr<ZcDbText> PjBand::newText(int component, double textHeight) cons
   if (!style.textStyle().isNull()) text->setTextStyle(style.textStyle());
   text->setHeight(textHeight);
   text->setHorizontalMode(ZcDb::kTextMid);
-  if (KxRsDisplayStyle* c = style.displayAt(component); c != nullptr) c->setEntityProperties(text.get(), view);
+  if (KxRsDisplayStyle* c = kxpfband::profileDisplay(style, component); c != nullptr) c->setEntityProperties(text.get(), view);
   return text;
 }
 
@@ -325,7 +326,7 @@ bool PjBand::cellBorders(double a, double b, int component, ZcGiSubEntityTraits&
   if (!usable(a, b)) return false;
   edges(a, b, left, right);
   if (visible(component)) {
-    style.displayAt(component)->setSubEntityTraits(traits, view);
+    kxpfband::profileDisplay(style, component)->setSubEntityTraits(traits, view);
     PjLine(draw, left, bottom, left, top);
     PjLine(draw, right, bottom, right, top);
   }
@@ -367,7 +368,7 @@ void PjBand::drawDistanceCells(const ZcArray<double>& bounds, bool equations, Zc
         text.adjustAlignment(db);
       }
     }
-    style.displayAt(25)->setSubEntityTraits(traits, view);
+    kxpfband::profileDisplay(style, 25)->setSubEntityTraits(traits, view);
     text.worldDraw(draw);
   }
 }
@@ -403,7 +404,7 @@ void PjBand::drawEquationLabel(ZcDbText& text, KxStValue& equation, double s1, d
       }
     }
   }
-  style.displayAt(27)->setSubEntityTraits(traits, view);
+  kxpfband::profileDisplay(style, 27)->setSubEntityTraits(traits, view);
   ZcGeBoundBlock2d box(ZcGePoint2d((left + right) / 2.0, middle), ZcGePoint2d((left + right) / 2.0, middle));
   if (std::fabs(h) > gtol) {
     text.worldDraw(draw);

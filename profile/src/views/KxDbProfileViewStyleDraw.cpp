@@ -409,8 +409,11 @@ void KxDbProfileViewStyle::drawAxe(int side, ZcGiWorldDraw* draw, KxDbProfileVie
     const double tickSize = minor != 0 ? axe.minorTickSize : axe.majorTickSize;
     const double first = vertical ? PvsFirstElevationTick(lower, step, axe.skipStartTick)
                                   : view->startStation() + (axe.skipStartTick != 0 ? step : 0.0);
-    // A step of zero or less never reaches the end: no ticks.
-    if (!(step > 0.0) || !std::isfinite(first) || (last - first) / step > kPvsMaxTicks) continue;
+    // A step of zero or less never reaches the end: no ticks. An end that is
+    // not a number (a damaged range read from a file) is never passed by the
+    // tick loop and slips through the count check, so drawing would never
+    // end: such an axis gets no ticks either.
+    if (!(step > 0.0) || !std::isfinite(first) || std::isnan(last) || (last - first) / step > kPvsMaxTicks) continue;
     static const ZcDbMText::AttachmentPoint kTickAttachments[4] = {ZcDbMText::kMiddleRight, ZcDbMText::kMiddleLeft,
                                                                    ZcDbMText::kBottomCenter, ZcDbMText::kTopCenter};
     ZcDbMText text;

@@ -376,7 +376,9 @@ TEST_F(ProfileEditing, TransformMovesThePVIsThroughTheFirstView) {
 }
 
 // In a first view of zero horizontal or vertical scale the moved PVIs have
-// no finite station or elevation: every PVI stays where it was.
+// no finite station or elevation: the move fails (status 1) and every PVI
+// is restored. With a zero vertical scale the profile would still calculate,
+// leaving infinite elevations stored.
 TEST_F(ProfileEditing, TransformInAViewOfZeroScaleKeepsThePVIs) {
   struct Case {
     const char* name;
@@ -390,7 +392,7 @@ TEST_F(ProfileEditing, TransformInAViewOfZeroScaleKeepsThePVIs) {
     for (int i = 0; i < profile->pviCount(); ++i) before.push_back(profile->pviAt(i)->position());
     ZcGeMatrix3d shift;
     shift.setToTranslation(ZcGeVector3d(10, 5, 0));
-    profile->transformBy(shift);
+    EXPECT_EQ(profile->transformBy(shift), Zcad::eNotImplementedYet);
     ASSERT_EQ(profile->pviCount(), static_cast<int>(before.size()));
     for (int i = 0; i < profile->pviCount(); ++i)
       EXPECT_TRUE(profile->pviAt(i)->position().isEqualTo(before[i])) << i;

@@ -1,6 +1,7 @@
 // What every sub-entity kind shares: drawing without an owner view answers
 // the open status and draws nothing, a matrix that collapses the station
-// axis moves nothing (and stores no value that is not a number), and null
+// axis moves nothing (and stores no value that is not a number), a view of
+// zero scale maps back by the plain quotient, and null
 // arguments of the host protocol give a status, never a crash.
 #include "KxDbProfileEntityCurveAsymmetric.h"
 #include "KxDbProfileEntityCurveCircular.h"
@@ -8,7 +9,9 @@
 #include "KxDbProfileEntityTangent.h"
 #include "SubEntityTesting.h"
 #include "KxDbProfileView.h"
+#include "KxPfViewMapping.h"
 
+#include <dbent/GripData.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <gi/RecordingDraw.h>
@@ -80,47 +83,92 @@ TEST_F(SubEntityFrame, CollapsingMatrixMovesNothing) {
   ExpectNear(e->startStationElevation(), ZcGePoint2d(202, 62));
 }
 
-// In a view of zero horizontal or vertical scale the inverse mapping answers
-// infinite or undefined stations and elevations. A move along the collapsed
-// axis, and points set from drawing coordinates, leave every stored point as
-// it was, so no value that is not a number is stored and filed.
-TEST_F(SubEntityFrame, ZeroScaleViewMovesNothing) {
+// In a view of zero horizontal or vertical scale the inverse mapping is the
+// plain quotient: a move along the collapsed axis adds an infinite station or
+// elevation and leaves the other one as it was; points set from drawing
+// coordinates are stored as converted, the collapsed part not finite.
+TEST_F(SubEntityFrame, ZeroScaleViewStoresThePlainQuotient) {
   struct Case {
     const char* name;
     double h, v;
     ZcGeVector3d offset;
+    bool stationCollapsed;
   };
-  for (const Case& c : {Case{"zero horizontal", 0.0, 4.0, ZcGeVector3d(3, 0, 0)},
-                        Case{"zero vertical", 2.0, 0.0, ZcGeVector3d(0, 5, 0)}}) {
+  for (const Case& c : {Case{"zero horizontal", 0.0, 4.0, ZcGeVector3d(3, 0, 0), true},
+                        Case{"zero vertical", 2.0, 0.0, ZcGeVector3d(0, 5, 0), false}}) {
     SCOPED_TRACE(c.name);
     KxDbProfileView* view = nullptr;
     ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
     view->setScale(c.h, c.v, 1);
     view->close();
+    const auto collapsed = [&c](const ZcGePoint2d& p) { return c.stationCollapsed ? p.x : p.y; };
+    const auto kept = [&c](const ZcGePoint2d& p) { return c.stationCollapsed ? p.y : p.x; };
     ZcGeMatrix3d shift;
     shift.setToTranslation(c.offset);
     for (const SfKind& k : SfKinds()) {
       SCOPED_TRACE(k.name);
       std::unique_ptr<KxDbProfileEntity> e(k.make());
       e->setOwnerView(viewId);
-      const ZcGePoint2d s = e->startStationElevation(), t = e->endStationElevation();
+      const ZcGePoint2d s = e->startStationElevation();
       ASSERT_EQ(e->transformBy(shift), Zcad::eOk);
-      ExpectNear(e->startStationElevation(), s);
-      ExpectNear(e->endStationElevation(), t);
+      EXPECT_TRUE(std::isinf(collapsed(e->startStationElevation())));
+      EXPECT_DOUBLE_EQ(kept(e->startStationElevation()), kept(s));
     }
     const ZcGePoint3d a(40, 60, 0), b(80, 90, 0), m(60, 10, 0);
     KxDbProfileEntityTangent line(ZcGePoint2d(200, 60), ZcGePoint2d(300, 64));
     line.setOwnerView(viewId);
     ASSERT_EQ(line.setAcadPoints(a, b), Zcad::eOk);
-    ExpectNear(line.startStationElevation(), ZcGePoint2d(200, 60));
-    ExpectNear(line.endStationElevation(), ZcGePoint2d(300, 64));
+    EXPECT_FALSE(std::isfinite(collapsed(line.startStationElevation())));
+    EXPECT_FALSE(std::isfinite(collapsed(line.endStationElevation())));
+    // The kept axis still maps: b lies 30 drawing units above a and 40 to
+    // its right, so the end differs from the start by 30 / v or 40 / h.
+    const double along = c.stationCollapsed ? 30.0 / c.v : 40.0 / c.h;
+    EXPECT_NEAR(std::fabs(kept(line.endStationElevation()) - kept(line.startStationElevation())), along, 1e-9);
     KxDbProfileEntityCurveCircular arc(ZcGePoint2d(500, 40), 100, 2.0, 1.0, 1);
     arc.setOwnerView(viewId);
-    const ZcGePoint2d s = arc.startStationElevation(), t = arc.endStationElevation();
     ASSERT_EQ(arc.setAcadPoints(a, b, m), Zcad::eOk);
-    ExpectNear(arc.startStationElevation(), s);
-    ExpectNear(arc.endStationElevation(), t);
+    EXPECT_FALSE(std::isfinite(collapsed(arc.startStationElevation())));
+    EXPECT_NEAR(std::fabs(kept(arc.endStationElevation()) - kept(arc.startStationElevation())), along, 1e-9);
   }
+}
+
+// The vector conversion is the plain quotient also at zero horizontal scale.
+// With position (10, 20), start (100, 50) and scales (0, 4) the drawing
+// origin of (0, 0) is (10, -180): (3, 0) gives station 100 + 3 / 0 = +inf
+// and elevation 50 + (-180 - 20) / 4 = 0; (0, 5) gives 100 + 0 / 0 and
+// 1.25. A vertical start-grade drag of a parabola there yields no finite
+// grade, so the curve stays as it was; a conversion that turned the
+// undefined station into 0 would replace it by the default parabola.
+TEST_F(SubEntityFrame, ZeroScaleVectorIsThePlainQuotient) {
+  auto* curve = new KxDbProfileEntityCurveParabolic(ZcGePoint2d(200, 60), 0.04, -0.02, 100);
+  const ZcDbObjectId id = append(curve);
+  curve->setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(curve->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 8);
+  curve->close();
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->setScale(0, 4, 1);
+  view->close();
+
+  const ZcGeVector2d a = kxpfGetStElVector(ZcGeVector3d(3, 0, 0), viewId);
+  EXPECT_EQ(a.x, HUGE_VAL);
+  EXPECT_DOUBLE_EQ(a.y, 0.0);
+  const ZcGeVector2d b = kxpfGetStElVector(ZcGeVector3d(0, 5, 0), viewId);
+  EXPECT_TRUE(std::isnan(b.x));
+  EXPECT_DOUBLE_EQ(b.y, 1.25);
+
+  ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbVoidPtrArray records;
+  records.append(grips[6]->appData());  // the start grade
+  EXPECT_EQ(curve->moveGripPointsAt(records, ZcGeVector3d(0, 5, 0), 0), Zcad::eOk);
+  ExpectNear(curve->startStationElevation(), ZcGePoint2d(200, 60));
+  EXPECT_DOUBLE_EQ(curve->startGrade(), 0.04);
+  EXPECT_DOUBLE_EQ(curve->endGrade(), -0.02);
+  curve->gripStatus(ZcDb::kGripsToBeDeleted);
+  curve->close();
+  for (ZcDbGripData* g : grips) delete g;
 }
 
 // Null arguments: no class ID is written and no entity is met. The curve

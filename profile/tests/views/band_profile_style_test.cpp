@@ -38,6 +38,18 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Style = KxDbProfileViewBandStyleProfile;
 
+// The 18 layouts in registration order, reached through their accessors.
+KxRsLabelLayout& BpsLayout(Style& style, int index) {
+  static KxRsLabelLayout& (Style::*const kLayouts[18])() = {
+      &Style::layoutStartPoint,           &Style::layoutKilometre,             &Style::layoutStation,
+      &Style::layoutPoint,                &Style::layoutEquation,              &Style::layoutIrregular,
+      &Style::layoutEndPoint,             &Style::layoutProfile1PVI,           &Style::layoutProfile2PVI,
+      &Style::layoutProfile1VGP,          &Style::layoutProfile2VGP,           &Style::layoutIntersect,
+      &Style::layoutProfile1ExtremumPlus, &Style::layoutProfile1ExtremumMinus, &Style::layoutProfile2ExtremumPlus,
+      &Style::layoutProfile2ExtremumMinus, &Style::layoutStationData,          &Style::layoutDistance};
+  return (style.*kLayouts[index])();
+}
+
 class BandProfileStyle : public pfkit::ModuleTest {
 protected:
   void TearDown() override {
@@ -160,7 +172,7 @@ TEST_F(BandProfileStyle, NewStyleDefaults) {
   }
   ASSERT_EQ(style.layoutCount(KxPf::kDrawLabelSimple), 18);
   ASSERT_EQ(style.layoutCount(KxPf::kDrawLabelExtended), 18);
-  for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutObjectAt(i, KxPf::kDrawLabelExtended), &style.layoutAt(i));
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutObjectAt(i, KxPf::kDrawLabelExtended), &BpsLayout(style, i));
   EXPECT_EQ(style.layoutNameAt(4, KxPf::kDrawLabelSimple), CString(L"Резаные пикеты"));
   EXPECT_EQ(style.layoutNameAt(17, KxPf::kDrawLabelSimple), CString(L"Расстояния"));
   EXPECT_EQ(style.precision(), 4);
@@ -191,8 +203,8 @@ TEST_F(BandProfileStyle, AssignmentKeepsOwnRegistryAndCopiesEverything) {
   target = source;
   EXPECT_EQ(target.layoutCount(KxPf::kDrawLabelSimple), 18);
   for (int i = 0; i < 18; ++i) {
-    EXPECT_EQ(target.layoutObjectAt(i, KxPf::kDrawLabelSimple), &target.layoutAt(i));
-    EXPECT_EQ(target.layoutAt(i).count(), source.layoutAt(i).count());
+    EXPECT_EQ(target.layoutObjectAt(i, KxPf::kDrawLabelSimple), &BpsLayout(target, i));
+    EXPECT_EQ(BpsLayout(target, i).count(), BpsLayout(source, i).count());
   }
   // The value function installed is Style::layout_FeatureGetValue: it answers every offered name alike.
   for (int i = 0; i < target.layoutDistance().featureData().valueCount(); ++i) {
@@ -423,7 +435,7 @@ TEST_F(BandProfileStyle, FactoryLayoutsAndPresets) {
   style.layoutStation().append(new KxRsLabelEntityLine(nullptr));
   style.createDefault();
   const int counts[18] = {1, 1, 1, 1, 9, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3};
-  for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutAt(i).count(), counts[i]) << i;
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(BpsLayout(style, i).count(), counts[i]) << i;
   EXPECT_EQ(style.layoutEquation().at(8)->name(), CString(L"Длина резаного пикета"));
   EXPECT_EQ(style.layoutDistance().at(2)->name(), CString(L"Расстояние"));
   // Profile 2's vertical-geometry points show profile 1's elevation.
@@ -494,13 +506,13 @@ TEST_F(BandProfileStyle, FullDrawingLabelsTheMarks) {
     }
     Style style;
     style.createDefault();
-    for (int i = 3; i <= 20; ++i) style.displayAt(i)->setVisible(0);
+    for (int i = 3; i <= 20; ++i) style.displayStyle2dAt(i)->setVisible(0);
     KxRsStyleSelector selector(nullptr);
     auto drawn = [&](int component) {
-      style.displayAt(component)->setVisible(1);
+      style.displayStyle2dAt(component)->setVisible(1);
       kxp::RecordingDraw rec;
       EXPECT_EQ(style.drawBandFull(&rec, 50, &view, &design, &ground, 0, 1000, 0, &selector, nullptr), 1);
-      style.displayAt(component)->setVisible(0);
+      style.displayStyle2dAt(component)->setVisible(0);
       return rec.calls().size();
     };
     // Stations every 100 m, kilometres at 0 and 1000 lie on the view's ends.
@@ -528,14 +540,14 @@ TEST_F(BandProfileStyle, FullDrawingEndsCrossingsAndStationData) {
   {
     Style style;
     style.createDefault();
-    for (int i = 3; i <= 20; ++i) style.displayAt(i)->setVisible(0);
+    for (int i = 3; i <= 20; ++i) style.displayStyle2dAt(i)->setVisible(0);
     KxRsStyleSelector selector(nullptr);
     auto calls = [&](std::initializer_list<int> shown, KxDbProfileView& view, KxDbProfile* p1, KxDbProfile* p2,
                      double from, double to, const ZcArray<CString>* names) {
-      for (int c : shown) style.displayAt(c)->setVisible(1);
+      for (int c : shown) style.displayStyle2dAt(c)->setVisible(1);
       kxp::RecordingDraw rec;
       EXPECT_EQ(style.drawBandFull(&rec, 0, &view, p1, p2, from, to, 0, &selector, names), 1);
-      for (int c : shown) style.displayAt(c)->setVisible(0);
+      for (int c : shown) style.displayStyle2dAt(c)->setVisible(0);
       return rec.calls().size();
     };
     // A view starting on an intermediate point (every 50 m between the

@@ -214,6 +214,40 @@ TEST_F(PvFailureTest, GripDragInAViewOfZeroScaleKeepsAFiniteRange) {
   }
 }
 
+// A range that is not a number (a damaged file reads it back unchanged)
+// still draws to the end: the axis whose end is not a number gets no ticks,
+// the other axes draw as usual. Drawn in a child that an alarm stops, so a
+// drawing that never ends fails the test instead of stopping the run.
+TEST_F(PvFailureTest, ARangeThatIsNotANumberStillDraws) {
+  struct Case {
+    const char* name;
+    double endStation, endElevation;
+  };
+  const double nan = std::nan("");
+  for (const Case& c : {Case{"elevation", 2000, nan}, Case{"station", nan, 50}, Case{"both", nan, nan},
+                        Case{"infinite station", HUGE_VAL, 50}}) {
+    SCOPED_TRACE(c.name);
+    const auto drawInChild = [&] {
+      alarm(20);
+      auto* view = new KxDbProfileView();
+      ZcDbObjectId viewId;
+      ZcDbObjectId styleId;
+      if (db.addZcDbObject(viewId, view) != Zcad::eOk) _exit(2);
+      auto* style = new KxDbProfileViewStyle();
+      if (db.addZcDbObject(styleId, style) != Zcad::eOk) _exit(2);
+      style->close();
+      view->setStyleId(styleId);
+      view->setScale(1, 10, 1);
+      view->setStationElevation(0, 0, c.endStation, c.endElevation);
+      kxp::RecordingDraw rec;
+      view->worldDraw(&rec);
+      view->close();
+      _exit(rec.calls().empty() ? 3 : 0);
+    };
+    EXPECT_EXIT(drawInChild(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
 // The leading fault entry moves like any other: its station is compared
 // from entry 1 on and it goes in before the first greater entry.
 TEST_F(PvFailureTest, TheLeadingFaultEntryMoves) {
