@@ -350,7 +350,6 @@ Zcad::ErrorStatus KxDbExtensionLine::explode(ZcDbVoidPtrArray& entitySet) const 
   KxGiWorldDraw capture;
   capture.setInitialProps(const_cast<KxDbExtensionLine*>(this));
   std::unique_ptr<KxDbExtensionLine> copy(static_cast<KxDbExtensionLine*>(clone()));
-  if (copy == nullptr) return Zcad::eOk;
   copy->worldDraw(&capture);
   ZcDbVoidPtrArray captured;
   capture.entityArray(captured);
