@@ -308,6 +308,15 @@ struct Hover {
   ~Hover() { kxp::DeleteGripDataArray(grips); }
 };
 
+// The grip dimensions a caller asked for are the caller's to free.
+void FreeDims(ZcArray<ZcDbDimData*>& dims) {
+  for (int i = 0; i < dims.length(); ++i) {
+    delete dims[i]->dimension();
+    delete dims[i];
+  }
+  dims.setLogicalLength(0);
+}
+
 std::vector<CString> Texts(const ZcArray<ZcDbDimData*>& dims) {
   std::vector<CString> texts;
   for (int i = 0; i < dims.length(); ++i) texts.emplace_back(dims[i]->dimension()->dimensionTextConst());
@@ -365,6 +374,7 @@ TEST_F(NetGrips, RecordsDimensionsAndTheirRefresh) {
   EXPECT_EQ(net->getGripPoints(none.grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOnLockedLayer);
   EXPECT_TRUE(none.grips.isEmpty());
   net->close();
+  FreeDims(dims);
 }
 
 TEST_F(NetGrips, CableLengthsWellDiameterAndCasingLength) {
@@ -385,7 +395,9 @@ TEST_F(NetGrips, CableLengthsWellDiameterAndCasingLength) {
       if (static_cast<KxNtGripData*>(hover.grips[i]->appData())->kind != kind) continue;
       ZcArray<ZcDbDimData*> dims;
       KxDbNet::dim_gripDimensionFunc(hover.grips[i], id, 1.0, dims);
-      return Texts(dims);
+      const std::vector<CString> texts = Texts(dims);
+      FreeDims(dims);
+      return texts;
     }
     return std::vector<CString>();
   };
