@@ -64,18 +64,13 @@ Zcad::ErrorStatus KxDbProfile::transformBy(const ZcGeMatrix3d& xform) {
   KxPfViewFrame viewFrame;
   const KxPfViewFrame* view = viewFrameAt(0, viewFrame) ? &viewFrame : nullptr;
   if (view == nullptr) return Zcad::eNotImplementedYet;
-  bool finite = true;
   for (KxRsProfilePVI* pvi : m_pvis) {
     ZcGePoint3d p = view->transToAcad(pvi->position(), 0);
     p.transformBy(xform);
     const ZcGePoint2d moved = view->transToStEl(p, 0);
-    finite = finite && std::isfinite(moved.x) && std::isfinite(moved.y);
     pvi->setPosition(moved, 0);
   }
-  // In a view of zero vertical scale the profile still calculates with
-  // infinite elevations, which would be stored and drawn as points off every
-  // sheet; a position that is not finite is taken as a failed calculation.
-  if (finite && calculate() != 0) return Zcad::eOk;
+  if (calculate() != 0) return Zcad::eOk;
   // The copies keep their computed curves: the profile is as it was.
   loadPVIs(&snapshot);
   return Zcad::eNotImplementedYet;

@@ -294,7 +294,7 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getAcadPoints(ZcGePoint3d& sta
 
 Zcad::ErrorStatus KxDbProfileEntityCurveCircular::setAcadPoints(const ZcGePoint3d& start, const ZcGePoint3d& end,
                                                                const ZcGePoint3d& center) {
-  assertReadEnabled();
+  assertWriteEnabled();
   KxPfViewFrame view;
   if (const Zcad::ErrorStatus es = kxpfViewFrame(view, ownerView()); es != Zcad::eOk) return es;
   m_start = view.transToStEl(start, 0);
