@@ -375,10 +375,9 @@ TEST_F(ProfileEditing, TransformMovesThePVIsThroughTheFirstView) {
   profile->close();
 }
 
-// In a first view of zero horizontal or vertical scale the moved PVIs have
-// no finite station or elevation: the move fails (status 1) and every PVI
-// is restored. With a zero vertical scale the profile would still calculate,
-// leaving infinite elevations stored.
+// In a first view of zero scale the moved PVIs take the plain quotient of
+// the view's mapping: a station that is not a number fails the calculation
+// (status 1, every PVI restored); infinite elevations do not.
 TEST_F(ProfileEditing, TransformInAViewOfZeroScale) {
   // Zero horizontal scale: the stations are not numbers, the calculation
   // fails, and the profile is as it was.
