@@ -79,6 +79,17 @@ protected:
     EXPECT_EQ(zcdbOpenObject(a, id, mode), Zcad::eOk);
     return a;
   }
+  // An alignment with a compound curve (radii 600 and 400) between two
+  // tangents, appended and left open for write.
+  static KxDbAlignment* appendCompound(ZcDbObjectId& compoundId) {
+    auto* compound = new KxDbAlignment();
+    agkit::StartAt(compound->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    agkit::AddCurve(compound->plan(), 600.0, 0.2);
+    agkit::AddCurve(compound->plan(), 400.0, 0.2);
+    agkit::AddTangent(compound->plan(), 100);
+    EXPECT_EQ(kxdbAppendEntityWithID(compound, compoundId, 1), 0);
+    return compound;
+  }
   ZcDbObjectId styleId;
   ZcDbObjectId id;
 };
@@ -230,13 +241,9 @@ TEST_F(AlignmentLabels, VocabulariesPerKind) {
 // A compound curve's radii reach the label's text as text: across, joined by
 // ", ", and down, one per line; a simple PI gives empty texts.
 TEST_F(AlignmentLabels, CompoundPIRadiiAreWrittenIntoTheText) {
-  auto* compound = new KxDbAlignment();
-  agkit::StartAt(compound->plan(), ZcGePoint2d(0, 0), 0.0, 100);
-  agkit::AddCurve(compound->plan(), 600.0, 0.2);
-  agkit::AddCurve(compound->plan(), 400.0, 0.2);
-  agkit::AddTangent(compound->plan(), 100);
   ZcDbObjectId compoundId;
-  ASSERT_EQ(kxdbAppendEntityWithID(compound, compoundId, 1), 0);
+  KxDbAlignment* compound = appendCompound(compoundId);
+  ASSERT_FALSE(compoundId.isNull());
   compound->close();
 
   KxDbLabelStyle style;
@@ -764,13 +771,9 @@ TEST_F(AlignmentLabels, PIAlignmentIsClosedOnlyWhenOpenedForTheDrawing) {
 // compound radii are then joined without formatting (one joint between the
 // two curves) instead of being formatted through a null definition.
 TEST_F(AlignmentLabels, CompoundRadiiAskedWithoutAValueDefinition) {
-  auto* compound = new KxDbAlignment();
-  agkit::StartAt(compound->plan(), ZcGePoint2d(0, 0), 0.0, 100);
-  agkit::AddCurve(compound->plan(), 600.0, 0.2);
-  agkit::AddCurve(compound->plan(), 400.0, 0.2);
-  agkit::AddTangent(compound->plan(), 100);
   ZcDbObjectId compoundId;
-  ASSERT_EQ(kxdbAppendEntityWithID(compound, compoundId, 1), 0);
+  KxDbAlignment* compound = appendCompound(compoundId);
+  ASSERT_FALSE(compoundId.isNull());
   KxDbAlignmentLabel label(ZcDbObjectId::kNull, 0, compoundId);
   label.initLabelDraw(nullptr, compound);
   EXPECT_EQ(LabelText(L"ВУ - Радиусы многорадиусной кривой - Гор."), CString(L", "));
