@@ -33,7 +33,6 @@ public:
   void setAlignmentId(const ZcDbObjectId& id);
   KxVl::CalculationModeType calculationMode() const;
   void setCalculationMode(KxVl::CalculationModeType mode);
-  ZcDbObjectId sampleGroupId() const;
 
   int volumeSectionCount() const;
   void volumeSectionAppend(const ZcDbObjectId& id);

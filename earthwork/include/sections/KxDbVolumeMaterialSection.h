@@ -39,8 +39,6 @@ public:
   CString materialName() const;
   CString materialSetName() const;
   KxVl::CriteriaType typeCriteria() const;
-  const kxvl::LineList& firstPolygons() const;
-  const kxvl::LineList& secondPolygons() const;
 
   // Recalculates from the material found by the set and material names in
   // the compute-materials object; nothing when either is gone.

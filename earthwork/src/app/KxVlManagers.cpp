@@ -9,6 +9,7 @@
 #include <KxDbAlignment.h>
 #include <KxDbVolumeMaterialSet.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
@@ -57,9 +58,7 @@ ZcDbObjectId KxVlObjectManager::kxdbAppendComputeMaterial(KxDbVolumeComputeMater
                                                           const ZcDbObjectId& sampleGroupId, ZcDbDatabase* db) {
   const ZcDbObjectId volumeId = root(db);
   ZcDbDictionary* volume = nullptr;
-  // No object (a wrong argument of an outside module) would crash: the null
-  // id, as for a drawing without the "Volume" dictionary.
-  if (object == nullptr || volumeId.isNull() || zcdbOpenObject(volume, volumeId, ZcDb::kForWrite) != Zcad::eOk)
+  if (volumeId.isNull() || zcdbOpenObject(volume, volumeId, ZcDb::kForWrite) != Zcad::eOk)
     return ZcDbObjectId::kNull;
   volume->close();
   CString name = object->name();
@@ -191,8 +190,8 @@ ZcDbObjectId KxVlStyleManager::root(ZcDbDatabase* db) const {
 int KxVlStyleManager::createDatabase(ZcDbDatabase* db) {
   KxDbTreeNode* corridorRoot = nullptr;
   // The corridors' root comes from the drawing: a node that does not open as
-  // one (a damaged file, a record of a later version) gets no material-set
-  // folder (0) instead of stopping the host on bad data read from a file.
+  // one (a damaged file) gets no material-set folder (0); stopping the host
+  // there would end the program over bad data read from a file.
   if (zcdbOpenObject(corridorRoot, root(db), ZcDb::kForWrite) != Zcad::eOk) return 0;
   corridorRoot->create(CString(kVlMaterialSet), CString(L"Набор материалов"), 0, 1, -1);
   corridorRoot->setNeedSort(0);
@@ -204,17 +203,26 @@ ZcDbObjectId KxVlStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
   if (type == KxVl::kStyleRoot) return root(db);
   if (type != KxVl::kStyleMaterialSet) return ZcDbObjectId::kNull;
   // A root that does not open as a node (a damaged drawing) has no entries:
-  // the node is not found (null) instead of the host being stopped on bad
-  // data read from a file.
+  // the node is not found (null); stopping the host there would end the
+  // program over bad data read from a file.
   return kxst::treeEntry(root(db), kVlMaterialSet);
 }
 
 ZcDbObjectId KxVlStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
-  // A kind without a node (a wrong argument of an outside module) or a node
-  // that does not open (a damaged drawing) has no standard style: null,
-  // instead of stopping the host.
   const ZcDbObjectId nodeId = styleRoot(type, db);
-  return kxst::treeEntry(nodeId, kVlStandard);
+  KxDbTreeNode* node = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    // The node of a kind of this module that the drawing lacks or holds
+    // damaged gives no standard style (null): stopping the host there would
+    // end the program over what a drawing file holds. A kind without a node
+    // is the caller's mistake and stops the host.
+    if (type == KxVl::kStyleRoot || type == KxVl::kStyleMaterialSet) return ZcDbObjectId::kNull;
+    kxst::failStatus(L"KxVlStyleManager", 115, es);
+  }
+  const ZcDbObjectId id = node->at(CString(kVlStandard));
+  node->close();
+  return id;
 }
 
 CString KxVlStyleManager::styleTypeString(int type) {

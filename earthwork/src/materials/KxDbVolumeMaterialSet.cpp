@@ -391,7 +391,9 @@ ZcRxObject* KxDbVolumeMaterialSet::clone() const {
 
 Zcad::ErrorStatus KxDbVolumeMaterialSet::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
-  // Another kind of object would be read as a set (unsafe): refused.
+  // An object of another class (or none) would be read as a set: its
+  // memory holds no material list, so copying from it reads past the
+  // object. Refused with a status instead.
   const KxDbVolumeMaterialSet* set = KxDbVolumeMaterialSet::cast(other);
   if (set == nullptr) return Zcad::eWrongObjectType;
   *this = *set;

@@ -74,11 +74,6 @@ void KxDbVolumeComputeMaterials::setCalculationMode(KxVl::CalculationModeType mo
   assertWriteEnabled();
   m_mode = mode;
 }
-ZcDbObjectId KxDbVolumeComputeMaterials::sampleGroupId() const {
-  assertReadEnabled();
-  return m_sampleGroupId;
-}
-
 int KxDbVolumeComputeMaterials::volumeSectionCount() const {
   assertReadEnabled();
   return m_sectionIds.length();

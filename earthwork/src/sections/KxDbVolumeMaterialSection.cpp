@@ -115,14 +115,6 @@ KxVl::CriteriaType KxDbVolumeMaterialSection::typeCriteria() const {
   assertReadEnabled();
   return m_typeCriteria;
 }
-const kxvl::LineList& KxDbVolumeMaterialSection::firstPolygons() const {
-  assertReadEnabled();
-  return m_first;
-}
-const kxvl::LineList& KxDbVolumeMaterialSection::secondPolygons() const {
-  assertReadEnabled();
-  return m_second;
-}
 
 void KxDbVolumeMaterialSection::getArea(double& first, double& second, int useCoefficients) const {
   assertReadEnabled();

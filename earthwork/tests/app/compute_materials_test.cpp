@@ -14,6 +14,8 @@
 #include <toolkit/KxUtConversion.h>
 
 #include <algorithm>
+
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -272,7 +274,11 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
     if (version >= 1) {
       EXPECT_EQ(read->materialSetAt(0)->materialAt(0)->coeffCut(), 1.25);
     }
-    EXPECT_EQ(read->sampleGroupId(), version >= 2 ? groupId : group2);
+    // Filed again it names the sample group read (or the one it had).
+    const std::vector<ZcDbObjectId> held = version >= 3 ? listed : std::vector<ZcDbObjectId>{alignmentId};
+    EXPECT_EQ(kxp::testing::filedBytes(*read, ZcDb::kCopyFiler, db),
+              CmRecord(db, 3, read->alignmentId(), read->calculationMode(), version >= 1 ? &set : nullptr,
+                       version >= 2 ? groupId : group2, held));
     EXPECT_EQ(read->volumeSectionCount(), version >= 3 ? 4 : 1);
   }
   // A later version is refused before any field of the object's own.
@@ -282,7 +288,8 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
             Zcad::eMakeMeProxy);
   EXPECT_EQ(kept->alignmentId(), ZcDbObjectId::kNull);
   EXPECT_EQ(kept->materialSetCount(), 0);
-  EXPECT_EQ(kept->sampleGroupId(), group2);
+  EXPECT_EQ(kxp::testing::filedBytes(*kept, ZcDb::kCopyFiler, db),
+            CmRecord(db, 3, ZcDbObjectId::kNull, kept->calculationMode(), nullptr, group2, {alignmentId}));
   EXPECT_EQ(kept->volumeSectionCount(), 1);
 
   // A record cut short in its section list keeps what was read before: the
@@ -294,7 +301,12 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
   EXPECT_NE(kxp::testing::readBytesInto(*partial, cut, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(partial->alignmentId(), alignmentId);
   EXPECT_EQ(partial->materialSetCount(), 1);
-  EXPECT_EQ(partial->sampleGroupId(), groupId);
+  // Filed again, everything up to the section list is the record's.
+  std::vector<std::uint8_t> upToSections = CmRecord(db, 3, alignmentId, 1, &set, groupId, {});
+  upToSections.resize(upToSections.size() - 4);
+  const auto again = kxp::testing::filedBytes(*partial, ZcDb::kCopyFiler, db);
+  ASSERT_GE(again.size(), upToSections.size());
+  EXPECT_TRUE(std::equal(upToSections.begin(), upToSections.end(), again.begin()));
 
   // Damaged records: refused with a status, never read past their end.
   const auto [ok, refused] =

@@ -9,10 +9,12 @@
 #include <KxCrStyleManager.h>
 #include <KxScExports.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
 #include <db/Dictionary.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 #include <rx/SysRegistry.h>
+#include <rx/testing/AbortCapture.h>
 
 namespace {
 
@@ -185,6 +187,10 @@ TEST_F(VolumesModule, AppendingGoesIntoTheGivenDrawingAndLinksTheAlignment) {
   EXPECT_EQ(id.database(), db);
   Opened<KxDbAlignment> alignment(alignmentId);
   EXPECT_EQ(alignment->materialDataId(), id);
+  // The registry of db names objects of db only.
+  ZcDbObjectIdArray registered;
+  ASSERT_EQ(kxvlObjectManager()->getObjectArray(KxVl::kObjectComputeMaterials, registered, db), 1);
+  for (const ZcDbObjectId& each : registered) EXPECT_EQ(each.database(), db);
 
   // Without the "Volume" dictionary nothing is added.
   KxDbVolumeComputeMaterials loose;
@@ -205,6 +211,40 @@ TEST_F(VolumesModule, TheReactorAttachesNewSectionsWhateverTheSwitches) {
   Opened<KxDbSampleLine> open(line);
   ASSERT_EQ(open->volumeSectionCount(), 1);
   EXPECT_EQ(open->volumeSectionAt(0), id);
+}
+
+// A name with blanks before it, when the name and its first numbered
+// variant are both taken: the free name is built on the trimmed name, so it
+// names no registered object; built on the untrimmed one (" V (1)") it
+// would be taken for free, registered under "V (1)" and push the object of
+// that name out of the registry.
+TEST_F(VolumesModule, ANameWithLeadingBlanksNeverTakesTheRegistryEntryOfAnother) {
+  const ZcDbObjectId plain = Register(L"V");
+  const ZcDbObjectId first = Register(L"V (1)");
+  const ZcDbObjectId blank = Register(L" V");
+  ZcDbObjectIdArray ids;
+  ASSERT_EQ(kxvlObjectManager()->getObjectArray(KxVl::kObjectComputeMaterials, ids, db), 1);
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_TRUE(ids.contains(plain) && ids.contains(first) && ids.contains(blank));
+  EXPECT_STREQ(NameOf(blank).Trim().GetString(), L"V (2)");
+}
+
+// The material-set node under a corridors root that the drawing holds
+// damaged (its entry names an object of another class): no node, no
+// standard set, and the host goes on; a kind that has no node at all is
+// the caller's mistake and stops the host.
+TEST_F(VolumesModule, ADamagedCorridorRootGivesNoMaterialSetsAndStopsNothing) {
+  KxVlStyleManager* styles = kxvlStyleManager();
+  const ZcDbObjectId stray = Add(new KxDbVolumeMaterialSet());
+  {
+    Opened<KxDbTreeNode> stylesRoot(kxstGetStylesRoot(db), ZcDb::kForWrite);
+    ASSERT_GE(stylesRoot->setAtReference(CString(L"Corridor_root"), stray), 0);
+  }
+  ASSERT_EQ(CorridorRoot(), stray);
+  EXPECT_EQ(styles->createDatabase(db), 0);
+  EXPECT_TRUE(styles->styleRoot(KxVl::kStyleMaterialSet, db).isNull());
+  EXPECT_TRUE(styles->styleStandard(KxVl::kStyleMaterialSet, db).isNull());
+  EXPECT_ZCRX_ABORT(styles->styleStandard(KxVl::kStyleComputeMaterials, db), L"KxVlStyleManager@115");
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST_F(DesignSectionShapes, CodedShapesAtAbsoluteElevations) {
     material->setCoeffSlope(0.7);
     const auto section = Calculate(material);
     EXPECT_EQ(section->typeCriteria(), KxVl::kCriteriaShapes);
-    EXPECT_EQ(section->firstPolygons().length(), rows[r].rings);
-    EXPECT_EQ(section->secondPolygons().length(), 0);
+    EXPECT_EQ(vltest::Polygons(*section, 0).length(), rows[r].rings);
+    EXPECT_EQ(vltest::Polygons(*section, 1).length(), 0);
     // A shape material is never weighted.
     for (int useCoefficients : {0, 1}) {
       double first = -1, second = -1;
@@ -140,9 +140,10 @@ TEST_F(DesignSectionShapes, CodedShapesAtAbsoluteElevations) {
   }
   // The right lane's ring, raised by the origin's elevation and closed.
   const auto section = Calculate(Material({ShapeDatum(L"Pave")}));
-  ASSERT_EQ(section->firstPolygons().length(), 2);
+  ASSERT_EQ(vltest::Polygons(*section, 0).length(), 2);
   const std::vector<std::pair<double, double>> want = {{0, 150}, {4, 150}, {4, 149.5}, {0, 149.5}, {0, 150}};
-  const ZcGePoint2dArray& ring = section->firstPolygons()[0];
+  const kxvl::LineList rings = vltest::Polygons(*section, 0);
+  const ZcGePoint2dArray& ring = rings[0];
   ASSERT_EQ(ring.length(), static_cast<int>(want.size()));
   for (int i = 0; i < ring.length(); ++i) EXPECT_TRUE(ring[i].isEqualTo(ZcGePoint2d(want[i].first, want[i].second)));
 }
@@ -151,7 +152,7 @@ TEST_F(DesignSectionShapes, NoDesignSectionNoShapesAndNoShapesInSurfaceMaterials
   // The line has no design section yet.
   auto section = Calculate(Material({ShapeDatum(L"Pave")}));
   EXPECT_EQ(section->typeCriteria(), KxVl::kCriteriaShapes);
-  EXPECT_EQ(section->firstPolygons().length(), 0);
+  EXPECT_EQ(vltest::Polygons(*section, 0).length(), 0);
   // A design section erased: the line still names it, and it opens no more.
   const ZcDbObjectId red = MakeRedSection(0.0);
   {
@@ -163,7 +164,7 @@ TEST_F(DesignSectionShapes, NoDesignSectionNoShapesAndNoShapesInSurfaceMaterials
     open->setRedSectionId(red);
   }
   section = Calculate(Material({ShapeDatum(L"Pave")}));
-  EXPECT_EQ(section->firstPolygons().length(), 0);
+  EXPECT_EQ(vltest::Polygons(*section, 0).length(), 0);
   // A surface material takes no shape as a top line, whatever its codes.
   MakeRedSection(0.0);
   MakeSection(line, {{-10, -3}, {10, -3}}, L"Низ");
@@ -171,8 +172,8 @@ TEST_F(DesignSectionShapes, NoDesignSectionNoShapesAndNoShapesInSurfaceMaterials
   top.boundary = 1;
   section = Calculate(Material({ShapeDatum(L"Низ", KxRsVolumeMaterialCriteria::kDataSection), top},
                                KxVl::kCriteriaPaired));
-  EXPECT_EQ(section->firstPolygons().length(), 0);
-  EXPECT_EQ(section->secondPolygons().length(), 0);
+  EXPECT_EQ(vltest::Polygons(*section, 0).length(), 0);
+  EXPECT_EQ(vltest::Polygons(*section, 1).length(), 0);
 }
 
 // The reactor: a changed design section recalculates the material sections

@@ -11,6 +11,7 @@
 #include <KxDbSections.h>
 #include <KxScTypes.h>
 #include <ap/testing/Drawings.h>
+#include <db/MemoryDwgFiler.h>
 #include <ap/testing/ModuleEnvironment.h>
 #include <AlignmentTestKit.h>
 #include <SectionsTestKit.h>
@@ -69,5 +70,40 @@ protected:
 
   ZcDbObjectId alignmentId, containerId;
 };
+
+// A polygon list of a material section (0: the first, 1: the second) as the
+// section files it: its record holds the lists after the style-entity
+// fields, the version and the two ids.
+inline kxvl::LineList Polygons(const KxDbVolumeMaterialSection& section, int which) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, section.database());
+  EXPECT_EQ(section.dwgOutFields(&out), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = out.buffer();
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, section.database());
+  KxDbVolumeMaterialSection scratch;
+  scratch.KxDbStyleEntity::dwgInFields(&in);
+  std::uint32_t version = 0;
+  in.readUInt32(&version);
+  ZcDbHardPointerId id;
+  in.readHardPointerId(&id);
+  in.readHardPointerId(&id);
+  kxvl::LineList lists[2];
+  for (kxvl::LineList& list : lists) {
+    std::int32_t count = 0;
+    in.readInt32(&count);
+    for (std::int32_t k = 0; k < count && in.filerStatus() == Zcad::eOk; ++k) {
+      std::int32_t points = 0;
+      in.readInt32(&points);
+      ZcGePoint2dArray ring;
+      for (std::int32_t i = 0; i < points && in.filerStatus() == Zcad::eOk; ++i) {
+        ZcGePoint2d p;
+        in.readPoint2d(&p);
+        ring.append(p);
+      }
+      list.append(ring);
+    }
+  }
+  EXPECT_EQ(in.filerStatus(), Zcad::eOk);
+  return lists[which];
+}
 
 }  // namespace vltest

@@ -1,5 +1,6 @@
 // Material sets, materials and criteria: names kept unique, data records,
 // deep copies and the filed records with every version.
+#include "KxDbVolumeComputeMaterials.h"
 #include "KxDbVolumeMaterialSet.h"
 
 #include <db/MemoryDwgFiler.h>
@@ -122,6 +123,16 @@ TEST(MaterialSet, ClonesAreIndependent) {
   EXPECT_EQ(set.materialAt(0)->coeffCut(), 1.2);
   EXPECT_EQ(copy->materialAt(1)->criteriaAt(0)->volumeMaterial(), copy->materialAt(1));
   EXPECT_EQ(copy->materialAt(1)->volumeMaterialSet(), copy.get());
+
+  // copyFrom another set copies it; an object of another class is not read
+  // as a set (its memory holds no materials): refused, nothing changed.
+  KxDbVolumeMaterialSet target;
+  ASSERT_EQ(target.copyFrom(&set), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(target), kxp::testing::filedBytes(set));
+  KxDbVolumeComputeMaterials other;
+  other.setName(CString(L"Другой"));
+  EXPECT_EQ(target.copyFrom(&other), Zcad::eWrongObjectType);
+  EXPECT_EQ(kxp::testing::filedBytes(target), kxp::testing::filedBytes(set));
 }
 
 // The record written field by field as the format says, with the versions

@@ -133,14 +133,14 @@ TEST_F(MaterialCalculation, BetweenTwoSurfacesByType) {
     const auto section = Calculate(m);
     EXPECT_EQ(section->typeCriteria(), r.type);
     EXPECT_STREQ(section->materialSetName().GetString(), L"Набор");
-    EXPECT_EQ(section->firstPolygons().length(), r.first > 0 ? 1 : 0);
-    EXPECT_EQ(section->secondPolygons().length(), r.second > 0 ? 1 : 0);
+    EXPECT_EQ(vltest::Polygons(*section, 0).length(), r.first > 0 ? 1 : 0);
+    EXPECT_EQ(vltest::Polygons(*section, 1).length(), r.second > 0 ? 1 : 0);
     double a = 0, b = 0;
     section->getArea(a, b, 0);
     EXPECT_NEAR(a, r.first, 1e-9);
     EXPECT_NEAR(b, r.second, 1e-9);
-    for (const kxvl::LineList* list : {&section->firstPolygons(), &section->secondPolygons()})
-      for (const ZcGePoint2dArray& ring : *list) EXPECT_TRUE(ring.first().isEqualTo(ring.last()));
+    for (int which : {0, 1})
+      for (const ZcGePoint2dArray& ring : vltest::Polygons(*section, which)) EXPECT_TRUE(ring.first().isEqualTo(ring.last()));
   }
   EXPECT_NEAR(g_calcPlanLength, 20.0, 1e-9);  // the plan line runs from the left to the right end
 }
@@ -151,14 +151,15 @@ TEST_F(MaterialCalculation, BottomLinesMergeIntoTheirUpperEnvelopeUnlessPaired) 
                                                          CalcDatum(L"Wide101", 1)}));
   double a = 0, b = 0;
   merged->getArea(a, b, 0);
-  EXPECT_EQ(merged->firstPolygons().length(), 1);
+  EXPECT_EQ(vltest::Polygons(*merged, 0).length(), 1);
   EXPECT_NEAR(a, 15.0 * 1.0 + 25.0 * 0.5, 1e-9);
   // Paired: each bottom line with the top line, the first bottom first.
   set.materialRemoveAll();
   auto paired = Calculate(Material(KxVl::kCriteriaPaired, {CalcDatum(L"Split", 0), CalcDatum(L"S101", 1)}));
-  ASSERT_EQ(paired->firstPolygons().length(), 2);
-  for (const ZcGePoint2d& p : paired->firstPolygons()[0]) EXPECT_LE(p.x, -2.0 + 1e-9);
-  for (const ZcGePoint2d& p : paired->firstPolygons()[1]) EXPECT_GE(p.x, 2.0 - 1e-9);
+  ASSERT_EQ(vltest::Polygons(*paired, 0).length(), 2);
+  const kxvl::LineList pairs = vltest::Polygons(*paired, 0);
+  for (const ZcGePoint2d& p : pairs[0]) EXPECT_LE(p.x, -2.0 + 1e-9);
+  for (const ZcGePoint2d& p : pairs[1]) EXPECT_GE(p.x, 2.0 - 1e-9);
   paired->getArea(a, b, 0);
   EXPECT_NEAR(a, 16.0, 1e-9);
 }
@@ -178,7 +179,7 @@ TEST_F(MaterialCalculation, CrossSectionsShortProviderLinesAndIgnoredData) {
                              CalcDatum(L"S100", 0, KxRsVolumeMaterialCriteria::kDataShapeCode)}) {
     set.materialRemoveAll();
     section = Calculate(Material(KxVl::kCriteriaCut, {bottom, CalcDatum(L"S101", 1)}));
-    EXPECT_EQ(section->firstPolygons().length(), 0);
+    EXPECT_EQ(vltest::Polygons(*section, 0).length(), 0);
   }
   // A provider's 2D line shorter than its 3D line is read to its end only:
   // the bottom runs -10..0 at 100 under the top at 101.
@@ -200,7 +201,7 @@ TEST_F(MaterialCalculation, UpdateFindsItsMaterialByNameOrKeepsWhatItHas) {
     Opened<KxDbVolumeComputeMaterials> open(owner);
     section->calculate(open->materialSetAt(0)->materialAt(0));
   }
-  ASSERT_EQ(section->firstPolygons().length(), 1);
+  ASSERT_EQ(vltest::Polygons(*section, 0).length(), 1);
   // The surface moves: update recalculates.
   CalcSurfaces()[L"S101"].lines = {{{-10, 102}, {10, 102}}};
   section->update();

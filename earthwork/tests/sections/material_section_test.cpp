@@ -68,8 +68,8 @@ TEST(MaterialSection, RecordsOfEveryVersionAndCopies) {
   EXPECT_STREQ(read.materialName().GetString(), L"Выемка");
   EXPECT_STREQ(read.materialSetName().GetString(), L"Набор");
   EXPECT_EQ(read.typeCriteria(), KxVl::kCriteriaPaired);
-  ASSERT_EQ(read.firstPolygons().length(), 2);
-  EXPECT_TRUE(read.firstPolygons()[1][2].isEqualTo(ZcGePoint2d(-6, 2)));
+  ASSERT_EQ(vltest::Polygons(read, 0).length(), 2);
+  EXPECT_TRUE(vltest::Polygons(read, 0)[1][2].isEqualTo(ZcGePoint2d(-6, 2)));
   double a = 0, b = 0;
   read.getArea(a, b, 1);  // read from a file: the coefficients are 1.0
   EXPECT_NEAR(a, 6.0 + 8.5, 1e-9);
@@ -90,7 +90,7 @@ TEST(MaterialSection, RecordsOfEveryVersionAndCopies) {
   EXPECT_STREQ(read.materialName().GetString(), L"Другой");
   KxDbVolumeMaterialSection fresh;
   ASSERT_EQ(kxp::testing::readBytesInto(fresh, MsRecord(0, c)), Zcad::eOk);
-  EXPECT_EQ(fresh.firstPolygons().length(), 0);
+  EXPECT_EQ(vltest::Polygons(fresh, 0).length(), 0);
   // Version 2 is refused and changes nothing of the section's own.
   const auto before = kxp::testing::filedBytes(read);
   EXPECT_EQ(kxp::testing::readBytesInto(read, MsRecord(2, c)), Zcad::eMakeMeProxy);
@@ -116,9 +116,9 @@ TEST(MaterialSection, ARecordCutShortKeepsWhatWasRead) {
   KxDbVolumeMaterialSection probe;
   ASSERT_EQ(kxp::testing::readBytesInto(probe, before), Zcad::eOk);
   EXPECT_NE(kxp::testing::readBytesInto(probe, cut), Zcad::eOk);
-  ASSERT_EQ(probe.firstPolygons().length(), 2);
-  EXPECT_EQ(probe.secondPolygons().length(), 1);
-  EXPECT_TRUE(probe.firstPolygons()[1][2].isEqualTo(ZcGePoint2d(-6, 2)));
+  ASSERT_EQ(vltest::Polygons(probe, 0).length(), 2);
+  EXPECT_EQ(vltest::Polygons(probe, 1).length(), 1);
+  EXPECT_TRUE(vltest::Polygons(probe, 0)[1][2].isEqualTo(ZcGePoint2d(-6, 2)));
 
   const auto [ok, refused] =
       kxp::testing::mutateRecord(good, 400, 708037u, [&](const std::vector<std::uint8_t>& bytes) {

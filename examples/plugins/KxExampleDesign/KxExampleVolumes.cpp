@@ -22,6 +22,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <db/Database.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/HostApplicationServices.h>
 
 #include <string>
@@ -31,6 +32,26 @@ namespace {
 
 using kxexample::Fixed;
 using kxexample::Say;
+
+// The number of regions of a material section's first polygon list, read
+// from its record (the style-entity fields, the version, two ids, then the
+// list's count).
+int VolRegions(const KxDbVolumeMaterialSection* section) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, section->database());
+  if (section->dwgOutFields(&out) != Zcad::eOk) return 0;
+  const std::vector<std::uint8_t> bytes = out.buffer();
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, section->database());
+  KxDbVolumeMaterialSection scratch;
+  scratch.KxDbStyleEntity::dwgInFields(&in);
+  std::uint32_t version = 0;
+  in.readUInt32(&version);
+  ZcDbHardPointerId id;
+  in.readHardPointerId(&id);
+  in.readHardPointerId(&id);
+  std::int32_t count = 0;
+  in.readInt32(&count);
+  return in.filerStatus() == Zcad::eOk ? count : 0;
+}
 
 KxRsVolumeMaterialCriteria::Data VolDatum(const wchar_t* section, int boundary) {
   KxRsVolumeMaterialCriteria::Data d;
@@ -80,7 +101,7 @@ void VolReport(const wchar_t* command) {
       rows.push_back(Row{section->materialName(), {}});
     rows.back().areas.emplace_back(station, area);
     Say(L"  " + std::wstring(section->materialName().GetString()) + L" at " + lineName + L" (" + Fixed(station) +
-        L"): area " + Fixed(area) + L", " + std::to_wstring(section->firstPolygons().length()) + L" regions");
+        L"): area " + Fixed(area) + L", " + std::to_wstring(VolRegions(section)) + L" regions");
     section->close();
   }
   for (const Row& row : rows) {

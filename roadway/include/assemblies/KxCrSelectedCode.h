@@ -26,7 +26,8 @@ public:
   std::int32_t reservedValue = 0;
 
   // Both answer 0 whatever the filer's status (the owner reads that status
-  // after its codes); a failed read leaves the entry as it was.
+  // after its codes); a read fills the fields in order, so a failed read
+  // keeps what was read before it.
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 };

@@ -169,7 +169,6 @@ public:
   // the fixed entry; their offsets and elevations are measured from
   // `origin` and divided by the view's scales. `entity` is what is drawn
   // (its layer decides visibility); `view` the section view or null.
-  const KxRsCorridorCodeStyle* resolveEntry(Kind kind, const ZcArray<CString>& codes) const;
   // A subassembly's result: while dragging its links then its points
   // plainly; otherwise points, shapes and links with labels, measured from
   // the position of the subassembly's assembly.
@@ -178,10 +177,6 @@ public:
   // from the section's insertion point and drawn into `view` (null: model
   // space).
   void drawAll(ZcGiWorldDraw* draw, KxDbRedSection* designSection, KxDbSectionView* view, int dragging) const;
-  // The same over element lists (a design section's applied assembly).
-  void drawElements(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
-                    const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<KxRsCorridorLink*>& links,
-                    const ZcArray<KxRsCorridorShape*>& shapes, KxDbSectionView* view, int dragging) const;
   void drawSinglePoint(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin, KxRsCorridorPoint* point,
                        KxDbSectionView* view) const;
   void drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin, KxRsCorridorLink* link,
@@ -198,6 +193,12 @@ public:
 
 private:
   using Codes = KxAgCorridorCodeList<KxRsCorridorCodeStyle, &KxRsCorridorCodeStyle::m_code>;
+  // The entry an element of the kind with these codes draws with.
+  const KxRsCorridorCodeStyle* resolveEntry(Kind kind, const ZcArray<CString>& codes) const;
+  // Both forms of drawAll over element lists.
+  void drawElements(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
+                    const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<KxRsCorridorLink*>& links,
+                    const ZcArray<KxRsCorridorShape*>& shapes, KxDbSectionView* view, int dragging) const;
   using CodeList = Codes::List;
   struct KindEntries {
     KxRsCorridorCodeStyle* fixedDefault;

@@ -98,9 +98,9 @@ public:
   ZcDbObjectIdArray getSampleLines() const;
   // Draws the slope's edges and strokes into model space on the layer of
   // the description's name and its style's prefix, after erasing every
-  // entity on that layer (when the style asks); answers how many entities
-  // it made. Strokes come every 1.5 output scales.
-  int drawSlope() const;
+  // entity on that layer (when the style asks). Strokes come every 1.5
+  // output scales.
+  void drawSlope() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // Any stored version reads with the one layout there is; a damaged record

@@ -139,8 +139,9 @@ static void CedDrawLabels(const KxDbCorridorCodeStyleSet& set, const CedLabelPas
   }
   for (const KxRsCorridorCodeStyle* entry : entries) {
     if (entry == nullptr || entry->visibility() == 0 || entry->labelStyleId().isNull()) continue;
-    // A label style that does not open leaves this label out rather than
-    // stopping the host over a drawing whose code entry names a lost style.
+    // A label style that does not open leaves this label out: stopping the
+    // host here would end the program over a drawing file whose code entry
+    // names a lost (erased or missing) label style.
     CedOpened<KxDbLabelStyle> style(entry->labelStyleId());
     if (style.object == nullptr || style.object->visibility().value() != 1) continue;
     // Binding starts a new label (clearing its section-view flag), so the
@@ -176,7 +177,6 @@ void CedCurrentCode(KxRsCorridorGenerator::LayoutData& d, const KxDbCorridorCode
 void KxDbCorridorCodeStyleSet::drawLabel(KxRsLabel& label, ZcGiWorldDraw* draw, KxDbLabelStyle* style,
                                          ZcDbEntity* entity, KxDbSectionView* view,
                                          KxDbSettingsCorridor* settings) const {
-  if (style == nullptr) return;
   KxDbLabelStyle copy(*style);
   if (settings != nullptr && view != nullptr) {
     const int type = settings->scaleTypeLabel();
@@ -200,7 +200,6 @@ void KxDbCorridorCodeStyleSet::drawLabel(KxRsLabel& label, ZcGiWorldDraw* draw, 
 
 void KxDbCorridorCodeStyleSet::drawSinglePoint(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                                                KxRsCorridorPoint* point, KxDbSectionView* view) const {
-  if (draw == nullptr || point == nullptr) return;
   const ZcArray<CString> codes = CedCodes(*point);
   const KxRsCorridorCodeStyle* e = resolveEntry(kPoints, codes);
   if (e != nullptr && e->visibility() != 0) {
@@ -242,7 +241,6 @@ void KxDbCorridorCodeStyleSet::drawSinglePoint(ZcGiWorldDraw* draw, ZcDbEntity* 
 
 void KxDbCorridorCodeStyleSet::drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                                               KxRsCorridorLink* link, KxDbSectionView* view) const {
-  if (draw == nullptr || link == nullptr) return;
   const ZcArray<CString> codes = CedCodes(*link);
   const KxRsCorridorCodeStyle* e = resolveEntry(kLinks, codes);
   KxRsCorridorPoint* start = link->startPoint();
@@ -260,7 +258,8 @@ void KxDbCorridorCodeStyleSet::drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* e
       }
     }
   }
-  // A link missing an end point is not labelled: its ends cannot be read.
+  // A link missing an end point (as read from a damaged result) is neither
+  // drawn nor labelled: reading its missing ends would crash.
   if (start == nullptr || end == nullptr) return;
   const double sx = start->offset(), sy = start->elevation(), tx = end->offset(), ty = end->elevation();
   const CedScales s(view);
@@ -292,7 +291,7 @@ void KxDbCorridorCodeStyleSet::drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* e
 
 void KxDbCorridorCodeStyleSet::drawSingleShape(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                                                KxRsCorridorShape* shape, KxDbSectionView* view) const {
-  if (draw == nullptr || shape == nullptr || shape->points().isEmpty()) return;
+  if (shape->points().isEmpty()) return;
   const ZcArray<CString> codes = CedCodes(*shape);
   const KxRsCorridorCodeStyle* e = resolveEntry(kShapes, codes);
   const ZcArray<KxRsCorridorPoint*>& points = shape->points();
@@ -310,6 +309,9 @@ void KxDbCorridorCodeStyleSet::drawSingleShape(ZcGiWorldDraw* draw, ZcDbEntity* 
         }
         if (shown) {
           ZcArray<ZcGePoint3d> outline;
+          // A null point (a shape whose point numbers named no point of its
+          // result when read) is passed over here and below: reading it
+          // would crash.
           for (KxRsCorridorPoint* p : points)
             if (p != nullptr) outline.append(p->asPoint3d());
           if (!outline.isEmpty()) outline.append(outline[0]);
@@ -350,7 +352,6 @@ void KxDbCorridorCodeStyleSet::drawSingleShape(ZcGiWorldDraw* draw, ZcDbEntity* 
 
 void KxDbCorridorCodeStyleSet::drawSimplePoint(ZcGiWorldDraw* draw, ZcDbEntity* entity,
                                                KxRsCorridorPoint* point) const {
-  if (draw == nullptr || point == nullptr) return;
   const KxRsCorridorCodeStyle* e = resolveEntry(kPoints, CedCodes(*point));
   if (e == nullptr || e->visibility() == 0) return;
   CedOpened<KxDbCorridorPointStyle> style(e->objectStyleId());
@@ -361,7 +362,6 @@ void KxDbCorridorCodeStyleSet::drawSimplePoint(ZcGiWorldDraw* draw, ZcDbEntity* 
 }
 
 void KxDbCorridorCodeStyleSet::drawSimpleLink(ZcGiWorldDraw* draw, ZcDbEntity* entity, KxRsCorridorLink* link) const {
-  if (draw == nullptr || link == nullptr) return;
   const KxRsCorridorCodeStyle* e = resolveEntry(kLinks, CedCodes(*link));
   if (e == nullptr || e->visibility() == 0) return;
   CedOpened<KxDbCorridorLinkStyle> style(e->objectStyleId());
@@ -404,8 +404,11 @@ void KxDbCorridorCodeStyleSet::drawAll(ZcGiWorldDraw* draw, KxDbSubassembly* sub
 
 void KxDbCorridorCodeStyleSet::drawAll(ZcGiWorldDraw* draw, KxDbRedSection* designSection, KxDbSectionView* view,
                                        int dragging) const {
+  // The design sections' area, above this one, hands the section's applied
+  // assembly, entity and insertion point through this hook; it is set while
+  // the module is loaded.
   auto sectionDrawing = kxcr::links().designSectionDrawing;
-  if (designSection == nullptr || sectionDrawing == nullptr) return;
+  if (sectionDrawing == nullptr) return;
   ZcDbEntity* entity = nullptr;
   ZcGePoint2d insertion(0.0, 0.0);
   const KxRsAppliedAssembly* applied = sectionDrawing(designSection, entity, insertion);

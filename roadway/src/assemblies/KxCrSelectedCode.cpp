@@ -12,17 +12,12 @@ Zcad::ErrorStatus KxCrSelectedCode::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxCrSelectedCode::dwgInFields(ZcDbDwgFiler* filer) {
-  CString text;
-  int first = 0, second = 0;
-  std::int32_t type = 0;
-  Zcad::ErrorStatus es = Zcad::eOk;
-  if ((es = filer->readString(text)) != Zcad::eOk || (es = filer->readBoolean(&first)) != Zcad::eOk ||
-      (es = filer->readBoolean(&second)) != Zcad::eOk || (es = filer->readInt32(&type)) != Zcad::eOk)
-    return Zcad::eOk;
-  code = text;
-  firstFlag = first;
-  secondFlag = second;
-  codeType = type;
+  // Read field by field into the entry: a failed read keeps what was read
+  // before it, and the owner asks the filer's status after its codes.
+  filer->readString(code);
+  filer->readBoolean(&firstFlag);
+  filer->readBoolean(&secondFlag);
+  filer->readInt32(&codeType);
   reservedValue = 0;
   return Zcad::eOk;
 }

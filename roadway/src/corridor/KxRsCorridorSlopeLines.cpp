@@ -103,6 +103,9 @@ void KxRsCorridorSlopeDescription::createCharacteristicLinesForSlope(ZcArray<ZcA
   assertReadEnabled();
   if (largest != nullptr) *largest = 0.0;
   lines.removeAll();
+  // A description that no corridor data owns (made on its own or copied
+  // out) has no intervals to walk: reading them through the missing owner
+  // would crash.
   if (m_data == nullptr) return;
   kxcr::SectionWalk walk;
   walk.prepare(m_data, *m_intervals);
@@ -141,11 +144,14 @@ void KxRsCorridorSlopeDescription::createCharacteristicLinesForSlope(ZcArray<ZcA
   });
 }
 
-int KxRsCorridorSlopeDescription::drawSlope() const {
+void KxRsCorridorSlopeDescription::drawSlope() const {
   assertReadEnabled();
-  if (m_data == nullptr) return 0;
+  // Nothing to draw from without an owning corridor data (its alignment is
+  // read below), nor into without a working database (its layers, styles
+  // and model space): going on would crash on the missing object.
+  if (m_data == nullptr) return;
   ZcDbDatabase* db = kxcr::workingDatabase();
-  if (db == nullptr) return 0;
+  if (db == nullptr) return;
   std::vector<SpList> first, second;
   double a = 0.0, b = 0.0;
   for (auto* edge : {&first, &second}) {
@@ -159,7 +165,7 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
   const double reach = 2.0 * std::max(a, b);
 
   KxDbAlignment* alignment = m_data->alignment(ZcDb::kForRead);
-  if (alignment == nullptr) return 0;
+  if (alignment == nullptr) return;
   KxDbCorridorSlopeStyle* style = nullptr;
   if (zcdbOpenObject(style, m_styleId, ZcDb::kForRead) != Zcad::eOk) {
     style = nullptr;
@@ -172,7 +178,7 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
     node->close();
     if (zcdbOpenObject(style, standard, ZcDb::kForRead) != Zcad::eOk) {
       alignment->close();
-      return 0;
+      return;
     }
   }
   const CString layerName = m_name + style->layerNamePrefix();
@@ -183,7 +189,6 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
     kxutEraseAllEntitiesByLayer(layerName);
   }
 
-  int made = 0;
   if (const KxRsDisplayStyle* edges = style->displayBoundaries()) {
     for (const auto* lists : {&first, &second})
       for (const SpList& list : *lists) {
@@ -192,7 +197,6 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
         auto* poly = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, vertices, false);
         SpApply(poly, edges, layerId);
         SpAppend(poly);
-        ++made;
       }
   }
 
@@ -235,12 +239,10 @@ int KxRsCorridorSlopeDescription::drawSlope() const {
         auto* line = new ZcDbLine(ZcGePoint3d(from.x, from.y, h), ZcGePoint3d(mid.x, mid.y, e));
         SpApply(line, longStroke ? style->displayLongLines() : style->displayShortLines(), layerId);
         SpAppend(line);
-        ++made;
         longStroke = !longStroke;
       }
     }
   }
   style->close();
   alignment->close();
-  return made;
 }

@@ -50,7 +50,6 @@ void kxcrRscPairs(KxDbRedSection* first, KxDbRedSection* second, Visit visit) {
 namespace kxcr {
 
 int areRedSectionsSimilar(KxDbRedSection* first, KxDbRedSection* second) {
-  if (first == nullptr || second == nullptr) return 0;
   // A section not calculated holds nothing that could differ.
   if (!first->appliedAssembly().isCreated() || !second->appliedAssembly().isCreated()) return 1;
   if (first->assemblyId() != second->assemblyId()) return 0;
@@ -84,7 +83,7 @@ void compareRedSections(KxDbRedSection* first, KxDbRedSection* second, CMapStrin
                         CMapStringToString& changedTargets) {
   changedParameters.RemoveAll();
   changedTargets.RemoveAll();
-  if (first == nullptr || second == nullptr || first->assemblyId() != second->assemblyId()) return;
+  if (first->assemblyId() != second->assemblyId()) return;
   if (!first->appliedAssembly().isCreated() || !second->appliedAssembly().isCreated()) return;
   kxcrRscPairs(first, second, [&](const KxRsAppliedSubassembly* mine, const KxRsAppliedSubassembly* theirs) {
     if (mine == nullptr || theirs == nullptr) return true;

@@ -10,6 +10,8 @@
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbCorridorElementStyles.h"
 #include "KxDbSettingsCorridor.h"
+#include "KxDbSubassembly.h"
+#include "KxRsAppliedSubassembly.h"
 #include "KxRsCorridorElements.h"
 #include "KxRsCorridorGenerator.h"
 
@@ -225,30 +227,25 @@ TEST_F(CodedDrawing, DragsDrawLinksBeforePointsAndNoShapesOrLabels) {
   set.pointCodeNoCodes()->setLabelStyleId(LabelStyle());
   set.linkCodeNoCodes()->setObjectStyleId(AddStyle(new KxDbCorridorLinkStyle(), 5));
   set.shapeCodeNoCodes()->setObjectStyleId(AddStyle(new KxDbCorridorShapeStyle(), 7));
-  KxRsCorridorPoint a, b, c;
-  a.set(0, 0);
-  b.set(4, 0);
-  c.set(4, -2);
-  KxRsCorridorLink link;
-  link.setStartPoint(&a);
-  link.setEndPoint(&b);
-  KxRsCorridorShape shape;
-  shape.addPoint(ZcArray<KxRsCorridorPoint*>{&a, &b, &c});
-  const ZcArray<KxRsCorridorPoint*> points{&a};
-  const ZcArray<KxRsCorridorLink*> links{&link};
-  const ZcArray<KxRsCorridorShape*> shapes{&shape};
+  // A subassembly's result: three points, a link over the first two and a
+  // shape over all three, none coded.
+  KxDbSubassembly subassembly;
+  KxRsAppliedSubassembly& applied = *subassembly.appliedSubassembly();
+  const ZcArray<CString> none;
+  applied.addPoint(0, 0, 1, none);
+  applied.addPoint(4, 0, 2, none);
+  applied.addPoint(4, -2, 3, none);
+  ASSERT_EQ(applied.addLink(1, 2, 1, none), 1);
+  ASSERT_EQ(applied.addShape(ZcArray<int>{1, 2, 3}, none), 1);
   kxp::RecordingDraw drag;
-  set.drawElements(&drag, nullptr, ZcGePoint2d(0, 0), points, links, shapes, nullptr, 1);
-  EXPECT_EQ(PolylineColours(drag), (std::vector<int>{5, 3}));
+  set.drawAll(&drag, &subassembly, 1);
+  EXPECT_EQ(PolylineColours(drag), (std::vector<int>{5, 3, 3, 3}));
   EXPECT_TRUE(Texts(drag).empty());
   kxp::RecordingDraw full;
-  set.drawElements(&full, nullptr, ZcGePoint2d(0, 0), points, links, shapes, nullptr, 0);
-  // Points, then the shape's closed outline, then links; one label.
-  EXPECT_EQ(PolylineColours(full), (std::vector<int>{3, 7, 5}));
-  EXPECT_EQ(Texts(full).size(), 1u);
-  shape.removeAllPoints();
-  link.setStartPoint(nullptr);
-  link.setEndPoint(nullptr);
+  set.drawAll(&full, &subassembly, 0);
+  // Points, then the shape's closed outline, then links; one label a point.
+  EXPECT_EQ(PolylineColours(full), (std::vector<int>{3, 3, 3, 7, 5}));
+  EXPECT_EQ(Texts(full).size(), 3u);
 }
 
 TEST_F(CodedDrawing, ShapesAreLabelledAtTheirCentroidEvenWithAHiddenStyle) {
@@ -282,3 +279,46 @@ TEST_F(CodedDrawing, ShapesAreLabelledAtTheirCentroidEvenWithAHiddenStyle) {
 }
 
 }  // namespace
+
+// Damaged drawing data is drawn as far as it goes, without stopping the
+// host: an entry naming a label style that no longer opens draws its
+// element unlabelled; a link missing an end and a shape point that is null
+// are left out.
+TEST_F(CodedDrawing, LostLabelStylesAndMissingElementPointsDoNotStopTheDrawing) {
+  auto* erased = new KxDbLabelStyle();
+  ZcDbObjectId lost;
+  ASSERT_EQ(db->addZcDbObject(lost, erased), Zcad::eOk);
+  erased->erase();
+  erased->close();
+  KxDbCorridorCodeStyleSet set;
+  set.pointCodeNoCodes()->setObjectStyleId(PointStyle(3));
+  set.pointCodeNoCodes()->setLabelStyleId(lost);
+  set.linkCodeNoCodes()->setObjectStyleId(AddStyle(new KxDbCorridorLinkStyle(), 5));
+  set.linkCodeNoCodes()->setLabelStyleId(LabelStyle());
+  set.shapeCodeNoCodes()->setObjectStyleId(AddStyle(new KxDbCorridorShapeStyle(), 7));
+  set.shapeCodeNoCodes()->setLabelStyleId(lost);
+
+  KxRsCorridorPoint a, b, c;
+  a.set(0, 0);
+  b.set(4, 0);
+  c.set(4, -2);
+  kxp::RecordingDraw point;
+  set.drawSinglePoint(&point, nullptr, ZcGePoint2d(0, 0), &a, nullptr);
+  EXPECT_EQ(PolylineColours(point), (std::vector<int>{3}));
+  EXPECT_TRUE(Texts(point).empty());
+
+  KxRsCorridorLink open;
+  open.setStartPoint(&a);
+  kxp::RecordingDraw link;
+  set.drawSingleLink(&link, nullptr, ZcGePoint2d(0, 0), &open, nullptr);
+  EXPECT_TRUE(link.calls().empty());
+  open.setStartPoint(nullptr);
+
+  KxRsCorridorShape shape;
+  shape.addPoint(ZcArray<KxRsCorridorPoint*>{&a, nullptr, &b, &c});
+  kxp::RecordingDraw outline;
+  set.drawSingleShape(&outline, nullptr, ZcGePoint2d(0, 0), &shape, nullptr);
+  EXPECT_EQ(PolylineColours(outline), (std::vector<int>{7}));
+  EXPECT_TRUE(Texts(outline).empty());
+  shape.removeAllPoints();
+}

@@ -30,26 +30,37 @@ TEST(SelectedCode, CopiesAllFieldsAndFilesFourWithoutTheReservedValue) {
   EXPECT_EQ(back.reservedValue, 0);
 }
 
-TEST(SelectedCode, DamagedBytesAnswerZeroLeaveTheFilerStatusAndChangeNothing) {
+TEST(SelectedCode, ReadsFieldByFieldSoACutReadKeepsWhatCameBeforeIt) {
+  KxCrSelectedCode code;
+  code.code = L"ETW";
+  code.firstFlag = 1;
+  code.codeType = KxCrSelectedCode::kLinkCode;
+  const std::vector<std::uint8_t> good = kxp::testing::filedBytes(code);
+  // Text "ETW" takes 4 + 3 x 2 bytes; cut there, only the text is read.
+  const std::vector<std::uint8_t> cut(good.begin(), good.begin() + 10);
+  KxCrSelectedCode target;
+  target.code = L"old";
+  target.codeType = 7;
+  target.reservedValue = 9;
+  kxp::MemoryDwgFiler in(cut.data(), cut.size(), ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(target.dwgInFields(&in), Zcad::eOk);
+  EXPECT_NE(in.filerStatus(), Zcad::eOk);
+  EXPECT_EQ(target.code, CString(L"ETW"));
+  EXPECT_EQ(target.reservedValue, 0);
+}
+
+TEST(SelectedCode, DamagedBytesAnswerZeroAndLeaveTheStatusToTheFiler) {
   KxCrSelectedCode code;
   code.code = L"ETW";
   code.codeType = KxCrSelectedCode::kPointCode;
   const std::vector<std::uint8_t> good = kxp::testing::filedBytes(code);
   auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 885395u, [](const std::vector<std::uint8_t>& bytes) {
     KxCrSelectedCode target;
-    target.code = L"keep";
-    target.firstFlag = 3;
-    target.reservedValue = 9;
     kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
     // The record answers 0 whatever the filer says; its owner asks the filer.
     EXPECT_EQ(target.dwgInFields(&in), Zcad::eOk);
-    const Zcad::ErrorStatus es = in.filerStatus();
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(target.code, CString(L"keep"));
-      EXPECT_EQ(target.firstFlag, 3);
-      EXPECT_EQ(target.reservedValue, 9);
-    }
-    return es;
+    EXPECT_EQ(target.reservedValue, 0);
+    return in.filerStatus();
   });
   // Every truncation is refused.
   EXPECT_GE(refused, static_cast<int>(good.size()));

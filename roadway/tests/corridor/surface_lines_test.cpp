@@ -671,9 +671,9 @@ protected:
       (slope->*set)(KxRsCorridorSlopeDescription::kFromBoth);
   }
 
-  int Draw() {
+  void Draw() {
     Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
-    return data->slopeDescriptionAt(0)->drawSlope();
+    data->slopeDescriptionAt(0)->drawSlope();
   }
 
   // The entities of model space on the layer: lines and 3D polylines.
@@ -710,13 +710,12 @@ protected:
 TEST_F(SlopeLines, StrokesEveryOneAndAHalfOutputScalesAlternateLongAndShortFromTheHigherEdge) {
   const double step = 1.5 * kxstOutputScale(db);
   ASSERT_GT(step, 0.0);
-  const int made = Draw();
+  Draw();
   std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> lines;
   int polylines = 0, others = 0;
   OnLayer(L"Откос1_Откос", lines, polylines, others);
   const int strokes = static_cast<int>(std::floor(20.0 / step + 1e-9)) + 1;
   ASSERT_EQ(static_cast<int>(lines.size()), strokes);
-  EXPECT_EQ(made, strokes + polylines);
   EXPECT_TRUE(polylines == 0 || polylines == 2);
   EXPECT_EQ(others, 0);
   // The crest at offset -3 (y 3, elevation 5) is higher than the toe at
@@ -753,10 +752,10 @@ TEST_F(SlopeLines, RedrawingErasesEverythingOnItsLayerAndAScaleNotPositiveDrawsN
 
   kxobSetOutputScale(-1.0, db);
   if (kxstOutputScale(db) <= 0.0) {
-    const int made = Draw();
+    Draw();
     OnLayer(L"Откос1_Откос", again, polylines, others);
-    EXPECT_EQ(made, polylines);
     EXPECT_TRUE(again.empty());
+    EXPECT_EQ(others, 0);
   }
 }
 
@@ -767,9 +766,82 @@ TEST_F(SlopeLines, WithNoPointPickedNothingIsDrawnButTheLayerIsMade) {
     data->slopeDescriptionAt(0)->setSlopeLineNumberMin(5);
     data->slopeDescriptionAt(0)->setSlopeLineNumberMax(5);
   }
-  EXPECT_EQ(Draw(), 0);
+  Draw();
   ZcDbObjectId layerId;
   EXPECT_EQ(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);  // made all the same
+  std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> lines;
+  int polylines = 0, others = 0;
+  OnLayer(L"Откос1_Откос", lines, polylines, others);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(polylines + others, 0);
 }
 
 }  // namespace
+
+// The slope's walk across two intervals: after the crossing the in-memory
+// section at the next implicit station is copied from the section that
+// follows; when that one is in edited mode no copy is made (its edited
+// points, placed at the new station, would land off the corridor).
+TEST_F(SurfaceLines, SlopeWalkMakesNoInMemorySectionFromAnEditedFollowingSection) {
+  for (double s : {10, 40, 45}) AddSection(s);
+  auto* data = new KxDbCorridorData(alignmentId, 0);
+  const int index = data->createSlopeDescription();
+  for (auto [start, end] : {std::pair{0.0, 20.0}, std::pair{30.0, 50.0}}) {
+    KxRsCorridorInterval* interval = data->appendInterval();
+    ASSERT_NE(interval, nullptr);
+    interval->setStationStart(start);
+    interval->setStationEnd(end);
+    KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
+    for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
+                     &KxRsCorridorIntervalSampleData::setSpiralStep,
+                     &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
+      (sampling.*set)(0.0);
+    for (auto set : {&KxRsCorridorIntervalSampleData::setUsePlanGeomPoints,
+                     &KxRsCorridorIntervalSampleData::setUseProfileGeomPoints,
+                     &KxRsCorridorIntervalSampleData::setUsePVIPoints,
+                     &KxRsCorridorIntervalSampleData::setUseHorisontalTargetGeomPoints,
+                     &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
+      (sampling.*set)(0);
+    data->slopeDescriptionAt(index)->addInterval(static_cast<int>(data->nextIntervalNumber()) - 1, 1);
+  }
+  data->slopeDescriptionAt(index)->appendSlopeCodeMin(L"Crest");
+  data->slopeDescriptionAt(index)->setSlopeCalculateDirectionMin(KxRsCorridorSlopeDescription::kFromBoth);
+  const ZcDbObjectId id = Append(data);
+  Opened<KxDbCorridorData> open(id, ZcDb::kForWrite);
+  ZcArray<int> positions;
+  positions.append(0);
+  positions.append(1);
+  const ZcDbObjectIdArray sections = open->formatRedSectionIds(positions);
+  ASSERT_EQ(sections.length(), 3);
+  double largest = 0.0;
+  // Implicit stations 0, 20 | 30, 50; the section at 40 lies past the first
+  // interval's end and gives no point.
+  EXPECT_EQ(SlSlopeProbe(*open->slopeDescriptionAt(index)).Stations(1, largest),
+            (std::vector<std::vector<double>>{{0, 10, 20, 30, 45, 50}}));
+  // The section at 45 edited: no in-memory section at 30 nor at 50, and
+  // every point lies on the stations walked.
+  Opened<KxDbRedSection>(sections[2], ZcDb::kForWrite)->setModeCalculated(0);
+  const std::vector<std::vector<double>> edited = SlSlopeProbe(*open->slopeDescriptionAt(index)).Stations(1, largest);
+  for (const std::vector<double>& line : edited)
+    for (double station : line) EXPECT_TRUE(station >= 0.0 && station <= 50.0) << station;
+  EXPECT_EQ(edited, (std::vector<std::vector<double>>{{0, 10, 20, 45}}));
+}
+
+// A description owned by no corridor data builds no point lists and draws
+// nothing; without a working database nothing is drawn, not even a layer.
+TEST_F(SlopeLines, WithoutOwnerOrWorkingDatabaseNothingIsBuiltOrDrawn) {
+  KxRsCorridorSlopeDescription loose;
+  loose.setName(L"Свободный");
+  loose.appendSlopeCodeMin(L"Crest");
+  double largest = -1.0;
+  EXPECT_TRUE(SlSlopeProbe(loose).Stations(1, largest).empty());
+  EXPECT_EQ(largest, 0.0);
+  loose.drawSlope();
+  ZcDbObjectId layerId;
+  EXPECT_NE(kxdbGetLayerIdFromString(L"Свободный_Откос", layerId), Zcad::eOk);
+
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  Draw();
+  zcdbHostApplicationServices()->setWorkingDatabase(db);
+  EXPECT_NE(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);
+}
