@@ -259,12 +259,12 @@ void CorridorLinesCommand() {
 
   KxDbCorridorData* open = nullptr;
   if (zcdbOpenObject(open, dataId, ZcDb::kForRead) != Zcad::eOk) return;
-  const KxRsCorridorSlopeDescription* slope = open->slopeDescriptionAt(0);
-  slope->drawSlope();
+  const KxRsCorridorSlopeDescription* drawn = open->slopeDescriptionAt(0);
+  drawn->drawSlope();
   // The entities the slope drew: all of its layer, which it made or cleared.
   int made = 0;
   ZcDbObjectId slopeLayerId;
-  if (kxdbGetLayerIdFromString(ClnSlopeLayer(db, slope), slopeLayerId) == Zcad::eOk)
+  if (kxdbGetLayerIdFromString(ClnSlopeLayer(db, drawn), slopeLayerId) == Zcad::eOk)
     kxexample::EachModelEntity(db, [&](ZcDbEntity* e) { made += e->layerId() == slopeLayerId ? 1 : 0; });
   Say(L"KXDEMOCORRIDORLINES: corridor data of the alignment, output scale " + Fixed(kxstOutputScale(db)) +
       L", the slope drew " + std::to_wstring(made) + L" entities.");

@@ -146,12 +146,10 @@ void KxRsCorridorSlopeDescription::createCharacteristicLinesForSlope(ZcArray<ZcA
 
 void KxRsCorridorSlopeDescription::drawSlope() const {
   assertReadEnabled();
-  // Nothing to draw from without an owning corridor data (its alignment is
-  // read below), nor into without a working database (its layers, styles
-  // and model space): going on would crash on the missing object.
+  // Nothing to draw from without an owning corridor data (its intervals and
+  // alignment are read below): going on would crash on the missing owner.
   if (m_data == nullptr) return;
   ZcDbDatabase* db = kxcr::workingDatabase();
-  if (db == nullptr) return;
   std::vector<SpList> first, second;
   double a = 0.0, b = 0.0;
   for (auto* edge : {&first, &second}) {

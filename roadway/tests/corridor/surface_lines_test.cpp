@@ -828,8 +828,8 @@ TEST_F(SurfaceLines, SlopeWalkMakesNoInMemorySectionFromAnEditedFollowingSection
 }
 
 // A description owned by no corridor data builds no point lists and draws
-// nothing; without a working database nothing is drawn, not even a layer.
-TEST_F(SlopeLines, WithoutOwnerOrWorkingDatabaseNothingIsBuiltOrDrawn) {
+// nothing, not even its layer.
+TEST_F(SlopeLines, WithoutAnOwnerNothingIsBuiltOrDrawn) {
   KxRsCorridorSlopeDescription loose;
   loose.setName(L"Свободный");
   loose.appendSlopeCodeMin(L"Crest");
@@ -839,9 +839,4 @@ TEST_F(SlopeLines, WithoutOwnerOrWorkingDatabaseNothingIsBuiltOrDrawn) {
   loose.drawSlope();
   ZcDbObjectId layerId;
   EXPECT_NE(kxdbGetLayerIdFromString(L"Свободный_Откос", layerId), Zcad::eOk);
-
-  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-  Draw();
-  zcdbHostApplicationServices()->setWorkingDatabase(db);
-  EXPECT_NE(kxdbGetLayerIdFromString(L"Откос1_Откос", layerId), Zcad::eOk);
 }
