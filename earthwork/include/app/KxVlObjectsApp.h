@@ -12,25 +12,15 @@
 #include <db/DatabaseReactor.h>
 #include <foundation/KxBsApp.h>
 
-#include <vector>
 
 // The reactor keeps the drawings it joined (and leaves one that says
 // goodbye) so that it can leave them all when the module unloads: a reactor
 // left in a drawing would be called after the module is gone (a crash).
 class KxVlDatabaseReactor : public ZcDbDatabaseReactor {
 public:
-  ~KxVlDatabaseReactor() override;
-  void attach(ZcDbDatabase* db);
-  void detach(ZcDbDatabase* db);
-  void detachAll();
-
   void objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) override;
   void objectModified(const ZcDbDatabase* db, const ZcDbObject* object) override;
   void objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased = true) override;
-  void goodbye(const ZcDbDatabase* db) override;
-
-private:
-  std::vector<ZcDbDatabase*> m_databases;
 };
 
 class KxVlObjectsApp : public KxBsApp {
@@ -38,7 +28,6 @@ public:
   KxVlObjectsApp();
   ~KxVlObjectsApp() override;
 
-  AppRetCode OnkUnloadAppMsg() override;
   AppRetCode OnkLoadDwgMsg() override;
   AppRetCode OnkUnloadDwgMsg() override;
   const wchar_t* GetModuleName() override;
@@ -47,7 +36,6 @@ public:
   void RegisterDatabaseObjects() override;
   void UnregisterDatabaseObjects() override;
 
-  KxVlDatabaseReactor* reactor() const { return m_pReactor; }
   KxVlStyleManager m_styleManager;
   KxVlObjectManager m_objectManager;
 

@@ -69,27 +69,6 @@ void VlRecalculateSections(const ZcDbObjectId& lineId) {
 
 // --- reactor ---
 
-KxVlDatabaseReactor::~KxVlDatabaseReactor() { detachAll(); }
-
-void KxVlDatabaseReactor::attach(ZcDbDatabase* db) {
-  if (db == nullptr || std::find(m_databases.begin(), m_databases.end(), db) != m_databases.end()) return;
-  db->addReactor(this);
-  m_databases.push_back(db);
-}
-
-void KxVlDatabaseReactor::detach(ZcDbDatabase* db) {
-  const auto it = std::find(m_databases.begin(), m_databases.end(), db);
-  if (it == m_databases.end()) return;
-  m_databases.erase(it);
-  db->removeReactor(this);
-}
-
-void KxVlDatabaseReactor::detachAll() {
-  while (!m_databases.empty()) detach(m_databases.back());
-}
-
-void KxVlDatabaseReactor::goodbye(const ZcDbDatabase* db) { detach(const_cast<ZcDbDatabase*>(db)); }
-
 void KxVlDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr || object->isA() != KxDbVolumeMaterialSection::desc()) return;
   const auto* section = static_cast<const KxDbVolumeMaterialSection*>(object);
@@ -128,27 +107,19 @@ KxVlObjectsApp::~KxVlObjectsApp() {
   m_pReactor = nullptr;
 }
 
-AppRetCode KxVlObjectsApp::OnkUnloadAppMsg() {
-  // The reactor leaves every drawing it joined before the module goes: left
-  // in a drawing, it would be called after its classes are deleted and the
-  // library unloaded (a crash).
-  if (m_pReactor != nullptr) m_pReactor->detachAll();
-  return kRetOK;
-}
-
 AppRetCode KxVlObjectsApp::OnkLoadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
   ZcDbDatabase* db = doc->database();
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
-  if (m_pReactor != nullptr) m_pReactor->attach(db);
+  db->addReactor(m_pReactor);
   return kRetOK;
 }
 
 AppRetCode KxVlObjectsApp::OnkUnloadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc != nullptr && m_pReactor != nullptr) m_pReactor->detach(doc->database());
+  if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_pReactor);
   return kRetOK;
 }
 
