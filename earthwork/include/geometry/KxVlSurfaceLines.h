@@ -28,13 +28,6 @@ constexpr double kNoElevation = KxSt::kNoValueAbove;
 int joinSurfacePolyline(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineList& result,
                         int upper, LineList* below, LineList* above);
 
-// The same join with every crossing checked against, and located on, the
-// whole of both lines (a pass over each line per crossing): the plain form
-// whose results joinSurfacePolyline keeps while it looks only at the pieces
-// near each crossing.
-int joinSurfacePolylinePlain(const ZcGePoint2dArray& first, const ZcGePoint2dArray& second, LineList& result,
-                             int upper, LineList* below, LineList* above);
-
 // Cuts a polyline at an offset into two new polylines owned by the caller;
 // a part that does not exist is an empty polyline.
 void trimPolyAt(ZcDbPolyline* polyline, double x, ZcDbPolyline*& left, ZcDbPolyline*& right);

@@ -1,6 +1,7 @@
 // Joining and cutting of lines across a cross section through the host's
 // lightweight polylines.
 #include "KxVlSurfaceLines.h"
+#include "KxVlSurfaceLinesPlain.h"
 
 #include <dbent/Line.h>
 #include <dbent/Polyline.h>

@@ -3,6 +3,7 @@
 // the two lines (interpolation, exact integrals of their difference, the
 // shoelace formula).
 #include "KxVlSurfaceLines.h"
+#include "KxVlSurfaceLinesPlain.h"
 
 #include <dbent/Polyline.h>
 
