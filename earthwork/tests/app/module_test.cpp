@@ -197,6 +197,19 @@ TEST_F(VolumesModule, AppendingGoesIntoTheGivenDrawingAndLinksTheAlignment) {
   ZcDbDatabase bare(true);
   EXPECT_TRUE(kxvlObjectManager()->kxdbAppendComputeMaterial(&loose, ZcDbObjectId::kNull, &bare).isNull());
   EXPECT_TRUE(loose.objectId().isNull());
+
+  // A drawing that is not the current document's, with its registry: the
+  // object goes into it, so its registry never names an object of the
+  // current drawing (a reference across drawings, lost when either closes).
+  ASSERT_EQ(kxvlObjectManager()->createDatabase(&bare), 1);
+  auto* elsewhere = new KxDbVolumeComputeMaterials();
+  elsewhere->setName(CString(L"Другие"));
+  const ZcDbObjectId there = kxvlObjectManager()->kxdbAppendComputeMaterial(elsewhere, ZcDbObjectId::kNull, &bare);
+  ASSERT_FALSE(there.isNull());
+  EXPECT_EQ(there.database(), &bare);
+  ZcDbObjectIdArray inBare;
+  ASSERT_EQ(kxvlObjectManager()->getObjectArray(KxVl::kObjectComputeMaterials, inBare, &bare), 1);
+  for (const ZcDbObjectId& each : inBare) EXPECT_EQ(each.database(), &bare);
 }
 
 TEST_F(VolumesModule, TheReactorAttachesNewSectionsWhateverTheSwitches) {
