@@ -7,6 +7,7 @@
 #pragma once
 
 #include "KxCrDatabaseReactor.h"
+#include "KxCrExports.h"
 #include "KxCrHooks.h"
 #include "KxCrObjectManager.h"
 #include "KxCrStyleManager.h"
@@ -14,7 +15,6 @@
 #include <foundation/KxBsApp.h>
 
 #include <map>
-#include <memory>
 #include <string>
 
 class KxCrSubassembly;
@@ -39,23 +39,7 @@ public:
 
   KxCrStyleManager& styleManager() { return m_styleManager; }
   KxCrObjectManager& objectManager() { return m_objectManager; }
-  KxCrDatabaseReactor* databaseReactor() { return m_dbReactor.get(); }
-  // The surface-section provider and the event sink outside modules install
-  // (null: none). Setting one also hands it to the lower areas of the module
-  // (kxcr::links()), which call it.
-  KxCrSurfaceSectionFunc surfaceSectionFunc() const { return m_surfaceSectionFunc; }
-  void setSurfaceSectionFunc(KxCrSurfaceSectionFunc func);
-  KxCrRiseEventFunc riseEventFunc() const { return m_riseEventFunc; }
-  void setRiseEventFunc(KxCrRiseEventFunc func);
-
-  // The registry of subassembly types, keyed by className() (exact case).
-  // A null type is ignored; a type under a taken key destroys the one
-  // stored there; the very instance stored under its key changes nothing.
-  void registerSubassembly(KxCrSubassembly* type);
-  void unregisterSubassemblies();
-  KxCrSubassembly* subassembly(const CString& name) const;
-  // Positions 0 .. count - 1 of the registry's order; null outside.
-  KxCrSubassembly* subassembly(int index) const;
+  KxCrDatabaseReactor* databaseReactor() { return m_dbReactor; }
   int subassemblyCount() const { return static_cast<int>(m_types.size()); }
   bool hasSubassemblies() const { return !m_types.empty(); }
 
@@ -78,11 +62,35 @@ public:
   static int getRedSectionBound(const ZcDbObjectId& id, ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight);
 
 private:
+  // The registry, the provider and the sink are reached through the
+  // module's exported functions.
+  friend void kxcrRegisterSubassemblyBaseClass(KxCrSubassembly* type);
+  friend void kxcrUnregisterSubassemblyBaseClasses();
+  friend KxCrSubassembly* kxcrSubassemblyBaseClass(const CString& name);
+  friend KxCrSubassembly* kxcrSubassemblyBaseClass(int index);
+  friend void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func);
+  friend int kxcrGetSurfaceSectionPtr(const CString& surfaceName, ZcGePolyline2d* planLine,
+                                      ZcArray<void*>& polylines3d, ZcArray<void*>& polylines2d);
+  friend void kxcrSetRiseEventFunc(KxCrRiseEventFunc func);
+
+  // The registry of subassembly types, keyed by className() (exact case).
+  // A null type is ignored; a type under a taken key destroys the one
+  // stored there; the very instance stored under its key changes nothing.
+  void registerSubassembly(KxCrSubassembly* type);
+  void unregisterSubassemblies();
+  KxCrSubassembly* subassembly(const CString& name) const;
+  // Positions 0 .. count - 1 of the registry's order; null outside.
+  KxCrSubassembly* subassembly(int index) const;
+  // Setting the provider or the sink also hands it to the lower areas of
+  // the module (kxcr::links()), which call it.
+  void setSurfaceSectionFunc(KxCrSurfaceSectionFunc func);
+  void setRiseEventFunc(KxCrRiseEventFunc func);
+
   KxCrStyleManager m_styleManager;
   KxCrObjectManager m_objectManager;
+  // Watches every loaded drawing from its load to its unload; owned.
+  KxCrDatabaseReactor* m_dbReactor;
   std::map<std::wstring, KxCrSubassembly*> m_types;
-  // Watches every loaded drawing from its load to its unload.
-  std::unique_ptr<KxCrDatabaseReactor> m_dbReactor = std::make_unique<KxCrDatabaseReactor>();
   KxCrSurfaceSectionFunc m_surfaceSectionFunc = nullptr;
   KxCrRiseEventFunc m_riseEventFunc = nullptr;
 };

@@ -65,8 +65,8 @@ public:
   // A copy made by the copy constructor.
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // Every stored version is read with the one layout; a failed read leaves
-  // the assembly as it was.
+  // Every stored version is read with the one layout; a failed read keeps
+  // the fields read before it.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
@@ -95,8 +95,6 @@ public:
   Zcad::ErrorStatus subErase(bool erasing) override;
   bool isPlanar() const override { return true; }
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
-
-  int needsRecalculation() const { return m_recalc; }
 
   // In plan view only: the base point with the title and every offset
   // after the first, through the assembly style. Always complete.
@@ -144,3 +142,10 @@ private:
   int m_recalc = 0;
   mutable ZcArray<GripTag*> m_gripTags;
 };
+
+namespace kxcr {
+// The assembly whose setName is checking its new name, while it does (null
+// otherwise). Open for write then, it does not open for the existence test
+// of names, which reads its current name from here.
+const KxDbAssembly* assemblyBeingNamed();
+}  // namespace kxcr

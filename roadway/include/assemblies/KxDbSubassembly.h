@@ -123,8 +123,8 @@ public:
   // A copy made by the copy constructor.
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  // Every stored version is read with the one layout; a failed read leaves
-  // the entity as it was.
+  // Every stored version is read with the one layout; a failed read keeps
+  // the fields read before it.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   // The snaps of every link as a line; the result points too for end
@@ -139,20 +139,20 @@ public:
 
   // --- grips and dynamic dimensions (KxDbSubassemblyGrips.cpp) ---
   // The record behind a grip: kind 1 the position, 0 the base point, 100 a
-  // grip of the type. It keeps the type's name, looked up again at each use,
-  // so that a type registered anew never leaves a record pointing at a
-  // freed one. Records live until the host deletes the grips.
+  // grip of the type, with the type registered under the entity's type name
+  // when the grip was made (null when none). Records live until the host
+  // deletes the grips.
   struct GripRecord {
     int kind = 0;
-    CString typeName;
+    KxCrSubassembly* type = nullptr;
     KxCrSubassembly::GripData gripData;
     ZcDbObjectId subassemblyId;
     ZcDbDimension* dimension = nullptr;
     BasePointLink link;
   };
   // The position and base-point grips and, when the corridor settings show
-  // subassembly grips, the type's; only the own two without corridor
-  // settings.
+  // subassembly grips, the type's; only the own two in a drawing without
+  // corridor settings.
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                   const ZcGeVector3d& viewDirection, int flags) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int flags) override;
@@ -174,7 +174,6 @@ protected:
 
 private:
   void copyFrom(const KxDbSubassembly& other);
-  void storeName(const CString& name);
 
   CString m_typeName;
   ZcDbObjectId m_assemblyId;

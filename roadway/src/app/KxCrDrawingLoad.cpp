@@ -48,14 +48,15 @@ void DlTakeAlignmentFields(KxDbCorridorData* data, const KxDbAlignment* alignmen
 
 // Opens an object that must open while intervals are built. A failure stops
 // the host, except where the drawing itself is the cause (see
-// kxcr::isDrawingDamage) or the object lies on a locked layer: such an
-// object is passed over, since stopping the host while a drawing opens
-// would lose the work in every other open drawing.
+// kxcr::isDrawingDamage: an erased sample line still listed by its
+// alignment, say): such an object is passed over, since stopping the host
+// on a damaged drawing while it opens would lose the work in every other
+// open drawing.
 template <class T>
 bool DlOpenOrFail(T*& object, const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
   const Zcad::ErrorStatus es = zcdbOpenObject(object, id, mode);
   if (es == Zcad::eOk) return true;
-  if (!kxcr::isDrawingDamage(es) && es != Zcad::eOnLockedLayer) kxst::failStatus(kDlSource, line, es);
+  if (!kxcr::isDrawingDamage(es)) kxst::failStatus(kDlSource, line, es);
   return false;
 }
 
@@ -72,7 +73,7 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   ZcDbDatabase* db = doc->database();
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
-  db->addReactor(m_dbReactor.get());
+  db->addReactor(m_dbReactor);
 
   // The assemblies, filed under their trimmed names.
   for (const ZcDbObjectId& id : DlSelect(L"KXDBASSEMBLY")) {

@@ -166,7 +166,7 @@ extern "C" void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func
 int kxcrGetSurfaceSectionPtr(const CString& surfaceName, ZcGePolyline2d* planLine, ZcArray<void*>& polylines3d,
                              ZcArray<void*>& polylines2d) {
   KxCrObjectsApp* app = kxcrGetApp();
-  const KxCrSurfaceSectionFunc func = app != nullptr ? app->surfaceSectionFunc() : nullptr;
+  const KxCrSurfaceSectionFunc func = app != nullptr ? app->m_surfaceSectionFunc : nullptr;
   return func != nullptr ? func(surfaceName, planLine, polylines3d, polylines2d) : 0;
 }
 

@@ -33,10 +33,18 @@ CString ComTrimmed(const CString& name) {
   return t;
 }
 
-// The name of a style entity, trimmed; false when it does not open.
-bool ComEntityName(const ZcDbObjectId& id, CString& name) {
+// The name of a style entity, trimmed; false when it does not open. With
+// `atHand`, the assembly being named, open for write, is read where it is.
+bool ComEntityName(const ZcDbObjectId& id, CString& name, bool atHand) {
   KxDbStyleEntity* entity = nullptr;
-  if (zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk) return false;
+  const Zcad::ErrorStatus es = zcdbOpenObject(entity, id, ZcDb::kForRead);
+  if (es == Zcad::eWasOpenForWrite && atHand) {
+    const KxDbAssembly* naming = kxcr::assemblyBeingNamed();
+    if (naming == nullptr || naming->objectId() != id) return false;
+    name = ComTrimmed(naming->name());
+    return true;
+  }
+  if (es != Zcad::eOk) return false;
   name = ComTrimmed(entity->name());
   entity->close();
   return true;
@@ -44,17 +52,19 @@ bool ComEntityName(const ZcDbObjectId& id, CString& name) {
 
 // The unique-name passes over a set of objects: the trimmed name, then the
 // name as given followed by " (i)" for i = 1 .. 998. Names compare with
-// letter case, except those of assemblies (`ignoreCase`): assemblies are
+// letter case, except those of assemblies (`assemblies`): assemblies are
 // filed in the assembly node under their names, whose keys compare ignoring
 // case, so an assembly name free only by its letter case would be filed under
 // an existing key and replace the other assembly's entry; that assembly would
 // drop out of the tree and be lost to every list, lookup and name check.
-int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique, bool ignoreCase) {
+// Assemblies are also checked when open for write, so that the assembly
+// being named finds its own name.
+int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique, bool assemblies) {
   auto taken = [&](const CString& candidate) {
     for (int i = 0; i < ids.length(); ++i) {
       CString other;
-      if (ComEntityName(ids[i], other) &&
-          (ignoreCase ? other.CompareNoCase(candidate.GetString()) : other.Compare(candidate.GetString())) == 0)
+      if (ComEntityName(ids[i], other, assemblies) &&
+          (assemblies ? other.CompareNoCase(candidate.GetString()) : other.Compare(candidate.GetString())) == 0)
         return true;
     }
     return false;

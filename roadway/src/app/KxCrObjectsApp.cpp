@@ -44,7 +44,7 @@ const RoadwayClass kRoadwayClasses[] = {
 
 }  // namespace
 
-KxCrObjectsApp::KxCrObjectsApp() {
+KxCrObjectsApp::KxCrObjectsApp() : m_dbReactor(new KxCrDatabaseReactor) {
   // The surfaces module is an outside module without an application object
   // of ours: its file is entered here so that the dependency walk loads it,
   // and the walk at unload then releases exactly the modules it loaded (an
@@ -55,11 +55,14 @@ KxCrObjectsApp::KxCrObjectsApp() {
     g_mapModules.SetAt(CString(L"KxTerrainModel"), CString(L"KxTerrainModel20.zrx"));
 }
 
-KxCrObjectsApp::~KxCrObjectsApp() { m_types.clear(); }
+KxCrObjectsApp::~KxCrObjectsApp() {
+  delete m_dbReactor;
+  m_types.clear();
+}
 
 AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_dbReactor.get());
+  if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_dbReactor);
   return kRetOK;
 }
 

@@ -1,7 +1,7 @@
 // The archive copies of subassemblies and assemblies that the product's
 // outside modules write and read (MFC archives). A copy newer than this
-// reader is refused before anything is read; every field is read before
-// any is applied, so a short or refused copy changes nothing.
+// reader is refused before anything is read; otherwise each field is stored
+// as it is read, and a short archive throws, keeping what was read.
 #include "KxDbAssembly.h"
 #include "KxDbSubassembly.h"
 
@@ -9,13 +9,11 @@
 #include <mfc/Archive.h>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr std::uint32_t kArcSubassemblyVersion = 5;
 constexpr std::uint32_t kArcAssemblyVersion = 2;
-constexpr std::uint32_t kArcMaxOffsets = 0x100000u;
 
 // A date as seven 16-bit values: year, then the day and month in the
 // given order, hour, minute, second, millisecond.
@@ -57,41 +55,33 @@ int KxDbSubassembly::serialize(CArchive& ar) {
   std::uint32_t version = 0;
   ar >> version;
   if (version > kArcSubassemblyVersion) return 0;
-  CString typeName, entityName, entityDescription, libraryItem, creator, modifier;
-  ZcGePoint2d position;
-  BasePointLink link;
-  std::int32_t offsetNumber = 0, baseToken = 0, pointNumber = 0;
-  ar >> typeName;
+  ar >> m_typeName;
   if (version <= 4) {
     std::int32_t skipped = 0;
     ar >> skipped;
   }
-  ar >> position.x >> position.y >> offsetNumber >> baseToken >> pointNumber >> link.shiftX >> link.shiftY;
-  const ZcDbDate created = ArcReadDate(ar, false);
-  const ZcDbDate modified = ArcReadDate(ar, false);
-  ar >> entityName >> entityDescription >> libraryItem >> creator >> modifier;
-  auto applied = std::make_unique<KxRsAppliedSubassembly>(*m_applied);
-  applied->setOwnerDbObject(this);
+  ar >> m_position.x >> m_position.y;
+  std::int32_t number = 0;
+  ar >> number;
+  m_link.assemblyOffsetNumber = number;
+  ar >> number;
+  // A token names the base subassembly only while its object lives here.
+  m_link.baseSubassemblyId = kxp::objectIdFromToken(static_cast<std::uint32_t>(number));
+  ar >> number;
+  m_link.pointNumber = number;
+  ar >> m_link.shiftX >> m_link.shiftY;
+  m_dateCreated = ArcReadDate(ar, false);
+  m_dateModified = ArcReadDate(ar, false);
+  CString text;
+  ar >> text;
+  setName(text);
+  ar >> text;
+  setDescription(text);
+  ar >> m_libraryItemName >> m_strCreatedName >> m_strModifiedName;
+  m_applied->setOwnerDbObject(this);
   // A result record this reader refuses answers 0: answering 1 would report
   // a copy whose parameters and result were never read as read.
-  if (!applied->serialize(ar)) return 0;
-  // A token names the base subassembly only while its object lives here.
-  link.baseSubassemblyId = kxp::objectIdFromToken(static_cast<std::uint32_t>(baseToken));
-  link.assemblyOffsetNumber = offsetNumber;
-  link.pointNumber = pointNumber;
-  m_typeName = typeName;
-  m_position = position;
-  m_link = link;
-  setName(entityName);
-  setDescription(entityDescription);
-  m_dateCreated = created;
-  m_dateModified = modified;
-  m_libraryItemName = libraryItem;
-  m_strCreatedName = creator;
-  m_strModifiedName = modifier;
-  delete m_applied;
-  m_applied = applied.release();
-  return 1;
+  return m_applied->serialize(ar) ? 1 : 0;
 }
 
 bool KxDbAssembly::serialize(CArchive& ar) {
@@ -109,32 +99,27 @@ bool KxDbAssembly::serialize(CArchive& ar) {
   std::uint32_t version = 0;
   ar >> version;
   if (version > kArcAssemblyVersion) return false;
-  CString entityName, entityDescription, creator, modifier;
-  ar >> entityName >> entityDescription;
-  const ZcDbDate created = ArcReadDate(ar, true);
-  const ZcDbDate modified = ArcReadDate(ar, true);
-  ZcGePoint2d position;
+  CString text;
+  ar >> text;
+  setName(text);
+  ar >> text;
+  setDescription(text);
+  m_dateCreated = ArcReadDate(ar, true);
+  m_dateModified = ArcReadDate(ar, true);
+  ar >> m_strCreatedName >> m_strModifiedName >> m_position.x >> m_position.y;
   std::uint32_t count = 0;
-  ar >> creator >> modifier >> position.x >> position.y >> count;
-  // Refused as a damaged archive: without offset 0 (the base point) naming
-  // and drawing the assembly would reach an offset that is not there, and an
-  // absurd count would allocate offsets for it.
-  if (count == 0 || count > kArcMaxOffsets) AfxThrowArchiveException(CArchiveException::badIndex);
-  std::vector<std::unique_ptr<KxRsAssemblyOffset>> offsets;
+  ar >> count;
+  deleteOffsets();
+  // Each offset is owned by the assembly once its record is read; one at a
+  // time, so that a damaged count allocates nothing ahead of the data.
   for (std::uint32_t i = 0; i < count; ++i) {
     auto offset = std::make_unique<KxRsAssemblyOffset>();
     offset->setOwnerDbObject(this);
+    // An offset record this reader refuses answers false: answering true
+    // would report an offset that was never read (and the rest of the
+    // archive read out of step) as read.
     if (!offset->serialize(ar)) return false;
-    offsets.push_back(std::move(offset));
+    m_offsets.append(offset.release());
   }
-  setName(entityName);
-  setDescription(entityDescription);
-  m_dateCreated = created;
-  m_dateModified = modified;
-  m_strCreatedName = creator;
-  m_strModifiedName = modifier;
-  m_position = position;
-  deleteOffsets();
-  for (auto& offset : offsets) m_offsets.append(offset.release());
   return true;
 }

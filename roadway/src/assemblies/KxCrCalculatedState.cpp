@@ -130,9 +130,10 @@ void KxCrCalculatedState::setAppliedSubassembly(KxRsAppliedSubassembly* applied)
   for (KxRsCorridorShape* s : m_shapes) applied->addShape(s, 1);
   applied->setParamsOutput(m_output);
   applied->setBaseSubassemblyId(m_subassemblyId);
-  // What was handed over is no longer listed: a state reused for the next
-  // subassembly would otherwise hand the same records and values to a second
-  // owner, or delete what the applied subassembly now owns.
+  // What was handed over is no longer listed: the applied assembly reuses one
+  // state for every subassembly at a station, which would otherwise hand the
+  // same records and values to a second owner (each then frees them: a double
+  // free), or delete what the applied subassembly now owns.
   auto& self = const_cast<KxCrCalculatedState&>(*this);
   self.clearPointsShapesLinks();
   self.m_output.RemoveAll();

@@ -50,7 +50,9 @@ KxDbAssembly::~KxDbAssembly() {
 
 void KxDbAssembly::deleteOffsets() {
   for (KxRsAssemblyOffset* offset : m_offsets) delete offset;
+  // The storage goes too: no pointer to a deleted offset stays behind it.
   m_offsets.removeAll();
+  m_offsets.setPhysicalLength(0);
 }
 
 void KxDbAssembly::copyFrom(const KxDbAssembly& other) {
@@ -265,19 +267,31 @@ void KxDbAssembly::recalcAllSubassemblies(bool update) const {
   }
 }
 
+namespace {
+const KxDbAssembly* g_assemblyBeingNamed = nullptr;
+}  // namespace
+
+const KxDbAssembly* kxcr::assemblyBeingNamed() { return g_assemblyBeingNamed; }
+
 void KxDbAssembly::setName(const CString& name) {
   assertWriteEnabled();
   const CString old = this->name();
-  // The uniqueness test finds the assembly itself too: its own name given
-  // again becomes "name (1)".
+  // The uniqueness test finds the assembly itself too (through
+  // kxcr::assemblyBeingNamed): its own name given again becomes "name (1)".
   CString unique = name;
   if (database() != nullptr) {
     const kxcr::Links& links = kxcr::links();
-    if (links.objectExist != nullptr && links.objectExist(KxCr::kObjectAssembly, unique, 1) != 0) return;
+    const KxDbAssembly* outer = g_assemblyBeingNamed;
+    g_assemblyBeingNamed = this;
+    const int taken = links.objectExist != nullptr ? links.objectExist(KxCr::kObjectAssembly, unique, 1) : 0;
+    g_assemblyBeingNamed = outer;
+    if (taken != 0) return;
     if (links.renameObject != nullptr) links.renameObject(KxCr::kObjectAssembly, old, unique, objectId());
   }
   KxDbStyleEntity::setName(unique);
-  m_offsets[0]->setName(unique);
+  // A record read from a file may hold no offset at all: naming then reaches
+  // for an offset 0 that is not there (a crash) unless it is looked for.
+  if (!m_offsets.isEmpty()) m_offsets[0]->setName(unique);
 }
 
 void KxDbAssembly::setNameWithoutCheck(const CString& name) { KxDbStyleEntity::setName(name); }
@@ -298,39 +312,35 @@ Zcad::ErrorStatus KxDbAssembly::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbAssembly::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
-    std::uint32_t version = 0;
-    // Every stored version is read with the one layout.
-    if (es == Zcad::eOk) es = kxob::dwgInVersion(from, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
-    ZcDbHardPointerId styleSet, style;
-    ZcGePoint2d position;
-    std::int32_t count = 0;
-    if (es == Zcad::eOk) es = from->readHardPointerId(&styleSet);
-    if (es == Zcad::eOk) es = from->readHardPointerId(&style);
-    if (es == Zcad::eOk) es = from->readPoint2d(&position);
-    if (es == Zcad::eOk) es = from->readInt32(&count);
-    // A negative or absurd count from a damaged record is refused rather
-    // than allocating offsets for it.
-    if (es == Zcad::eOk && (count < 0 || count > 100000)) es = Zcad::eInvalidInput;
-    ZcArray<KxRsAssemblyOffset*> offsets;
-    for (int i = 0; es == Zcad::eOk && i < count; ++i) {
-      auto* offset = new KxRsAssemblyOffset;
-      offset->setOwnerDbObject(this);
-      offsets.append(offset);
-      es = offset->dwgInFields(from);
-    }
-    if (es != Zcad::eOk) {
-      for (KxRsAssemblyOffset* offset : offsets) delete offset;
-      return es;
-    }
-    m_styleSetId = styleSet;
-    setStyleId(style);
-    m_position = position;
-    deleteOffsets();
-    m_offsets = offsets;
-    return Zcad::eOk;
-  });
+  // Read field by field into the assembly: a failed read keeps what was read
+  // before it.
+  Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  // Every stored version is read with the one layout.
+  es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+  if (es != Zcad::eOk) return es;
+  ZcDbHardPointerId id;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  m_styleSetId = id;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  setStyleId(id);
+  if ((es = filer->readPoint2d(&m_position)) != Zcad::eOk) return es;
+  std::int32_t count = 0;
+  if ((es = filer->readInt32(&count)) != Zcad::eOk) return es;
+  deleteOffsets();
+  // Each new offset (number -1 until read) is owned by the assembly and
+  // reads its record. They are made one at a time, as their records come,
+  // rather than all N first: a damaged count would make that many offsets
+  // (up to two thousand million) before the first read fails, exhausting
+  // memory; the offsets a failed read leaves are the same up to the failure.
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* offset = new KxRsAssemblyOffset;
+    offset->setOwnerDbObject(this);
+    m_offsets.append(offset);
+    if ((es = offset->dwgInFields(filer)) != Zcad::eOk) return es;
+  }
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbAssembly::getGeomExtents(ZcDbExtents& extents) const {

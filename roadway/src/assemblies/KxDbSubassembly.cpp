@@ -403,8 +403,6 @@ void KxDbSubassembly::setName(const CString& name) {
   KxDbStyleEntity::setName(unique);
 }
 
-void KxDbSubassembly::storeName(const CString& name) { KxDbStyleEntity::setName(name); }
-
 int KxDbSubassembly::getMarkerData(int marker, GsMarkerData& data) const {
   assertReadEnabled();
   const auto found = m_markers.find(marker);
@@ -434,47 +432,43 @@ Zcad::ErrorStatus KxDbSubassembly::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSubassembly::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(from);
-    std::uint32_t version = 0;
-    // Every stored version is read with the one layout, the library item
-    // name from version 2 on.
-    if (es == Zcad::eOk) es = kxob::dwgInVersion(from, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
-    CString typeName, name, library;
-    ZcDbHardPointerId assemblyId, baseId;
-    ZcGePoint2d position, shift;
-    std::int32_t offsetNumber = 0, pointNumber = 0;
-    if (es == Zcad::eOk) es = from->readString(typeName);
-    if (es == Zcad::eOk) es = from->readHardPointerId(&assemblyId);
-    if (es == Zcad::eOk) es = from->readPoint2d(&position);
-    if (es == Zcad::eOk) es = from->readInt32(&offsetNumber);
-    if (es == Zcad::eOk) es = from->readHardPointerId(&baseId);
-    if (es == Zcad::eOk) es = from->readInt32(&pointNumber);
-    if (es == Zcad::eOk) es = from->readPoint2d(&shift);
-    if (es == Zcad::eOk) es = from->readString(name);
-    if (es == Zcad::eOk && version >= 2) es = from->readString(library);
-    if (es == Zcad::eOk) {
-      m_applied->setOwnerDbObject(this);
-      es = m_applied->dwgInFields(from);
-    }
-    if (es != Zcad::eOk) return es;
-    m_typeName = typeName;
-    m_assemblyId = assemblyId;
-    m_position = position;
-    m_link.assemblyOffsetNumber = offsetNumber;
-    m_link.baseSubassemblyId = baseId;
-    m_link.pointNumber = pointNumber;
-    m_link.shiftX = shift.x;
-    m_link.shiftY = shift.y;
-    // The name read back is stored as filed, not made unique through
-    // setName: while a drawing is read the assembly is not yet there to check
-    // against, and that failed check would drop the filed name.
-    storeName(name);
-    if (const KxCrSubassembly* type = subassemblyBaseClass(); type != nullptr && this->name().IsEmpty())
-      storeName(type->name());
-    m_libraryItemName = version >= 2 ? library : this->name();
-    return Zcad::eOk;
-  });
+  // Read field by field into the entity: a failed read keeps what was read
+  // before it.
+  Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  // Every stored version is read with the one layout, the library item name
+  // from version 2 on.
+  es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version, kxob::NewerVersion::kAccept);
+  if (es != Zcad::eOk) return es;
+  if ((es = filer->readString(m_typeName)) != Zcad::eOk) return es;
+  ZcDbHardPointerId id;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  m_assemblyId = id;
+  if ((es = filer->readPoint2d(&m_position)) != Zcad::eOk) return es;
+  std::int32_t number = 0;
+  if ((es = filer->readInt32(&number)) != Zcad::eOk) return es;
+  m_link.assemblyOffsetNumber = number;
+  if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
+  m_link.baseSubassemblyId = id;
+  if ((es = filer->readInt32(&number)) != Zcad::eOk) return es;
+  m_link.pointNumber = number;
+  ZcGePoint2d shift;
+  if ((es = filer->readPoint2d(&shift)) != Zcad::eOk) return es;
+  m_link.shiftX = shift.x;
+  m_link.shiftY = shift.y;
+  CString name;
+  if ((es = filer->readString(name)) != Zcad::eOk) return es;
+  setName(name);
+  if (const KxCrSubassembly* type = subassemblyBaseClass(); type != nullptr && this->name().IsEmpty())
+    setName(type->name());
+  if (version >= 2) {
+    if ((es = filer->readString(m_libraryItemName)) != Zcad::eOk) return es;
+  } else {
+    m_libraryItemName = this->name();
+  }
+  m_applied->setOwnerDbObject(this);
+  return m_applied->dwgInFields(filer);
 }
 
 Zcad::ErrorStatus KxDbSubassembly::getGeomExtents(ZcDbExtents& extents) const {

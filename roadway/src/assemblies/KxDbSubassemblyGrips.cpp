@@ -15,17 +15,24 @@
 #include <ge/Vector2d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxObGrips.h>
 
 namespace {
 
-// The drawing's corridor settings, open for read; null when there are none.
+// The drawing's corridor settings, open for read; null when they are not
+// there. Settings that exist and do not open stop the host. A drawing
+// without its settings (no entry, or one erased or of another class) offers
+// the own grips only: stopping the host on a selection in a damaged drawing
+// would lose the user's work.
 KxDbSettingsCorridor* kxcrGripSettings() {
   auto settingsOf = kxcr::links().settings;
   const ZcDbObjectId id = settingsOf != nullptr ? settingsOf(kxcr::workingDatabase()) : ZcDbObjectId();
   KxDbSettingsCorridor* settings = nullptr;
-  if (id.isNull() || zcdbOpenObject(settings, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  return settings;
+  const Zcad::ErrorStatus es = zcdbOpenObject(settings, id, ZcDb::kForRead);
+  if (es == Zcad::eOk) return settings;
+  if (!kxcr::isDrawingDamage(es)) kxst::failStatus(L"KxDbSubassembly", __LINE__, es);
+  return nullptr;
 }
 
 KxCrSubassembly* kxcrGripType(const CString& name) {
@@ -71,14 +78,12 @@ Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, do
   auto record = [&](int kind) {
     auto* r = new GripRecord;
     r->kind = kind;
-    r->typeName = m_typeName;
+    r->type = kxcrGripType(m_typeName);
     r->link = m_link;
     return r;
   };
   grips.append(grip_create(ZcGePoint3d(m_position.x, m_position.y, 0.0), record(1)));
   grips.append(grip_create(ZcGePoint3d(base.x, base.y, 0.0), record(0)));
-  // Without corridor settings the type adds no grips: a drawing read without
-  // its settings object must not stop the host on a selection.
   KxDbSettingsCorridor* settings = kxcrGripSettings();
   if (settings == nullptr) return Zcad::eOk;
   const int typeGrips = settings->showSubassemblyGripPoints();
@@ -135,7 +140,7 @@ bool KxDbSubassembly::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, co
   if (r->kind == 0 || r->kind == 1)
     return kxobGripWorldDraw(r->kind == 0 ? kKxObGripCircle : kKxObGripSquare, grip->gripPoint(), draw, entityId,
                              static_cast<int>(type), imageGripPoint, gripSize, ZcGeVector2d::kXAxis);
-  KxCrSubassembly* subType = r->kind == 100 ? kxcrGripType(r->typeName) : nullptr;
+  KxCrSubassembly* subType = r->kind == 100 ? r->type : nullptr;
   if (subType == nullptr || draw == nullptr) return true;
   draw->geometry().pushModelTransform(ZcGeMatrix3d::translation(grip->gripPoint().asVector()));
   KxDbSubassembly* sub = nullptr;
@@ -172,7 +177,7 @@ void KxDbSubassembly::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObject
     dimData.append(data);
     r->dimension = dimension;
   } else if (r->kind == 100) {
-    KxCrSubassembly* type = kxcrGripType(r->typeName);
+    KxCrSubassembly* type = r->type;
     KxDbSubassembly* sub = nullptr;
     if (type == nullptr || zcdbOpenObject(sub, r->subassemblyId, ZcDb::kForRead) != Zcad::eOk) return;
     r->dimension = type->dim_gripDimensionFunc(sub->appliedSubassembly(), &r->gripData, entityId, dimData,
@@ -189,7 +194,7 @@ ZcGeVector3d KxDbSubassembly::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEnti
   if (sub == nullptr || r == nullptr) return offset;
   sub->assertWriteEnabled();
   if (r->kind == 100) {
-    if (KxCrSubassembly* type = kxcrGripType(sub->m_typeName)) {
+    if (KxCrSubassembly* type = r->type) {
       type->dim_setDimValueFunc(sub->m_applied, &r->gripData, value, offset, KxCr::kCalculateModeLayout);
       sub->calculate();
       sub->m_gripPointModified = 1;

@@ -23,6 +23,7 @@
 #include <db/Dictionary.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <vector>
 
@@ -219,6 +220,23 @@ TEST_F(DrawingLoad, AssembliesAreFiledUnderTheirTrimmedNames) {
   Opened<KxDbTreeNode> node(nodeId);
   EXPECT_EQ(node->at(CString(L"Дорога")), id);
   EXPECT_TRUE(node->at(CString(L"  Дорога  ")).isNull());
+}
+
+// A design section the drawing lost (erased while its sample line still
+// names it) is taken as no section: stopping the host while a damaged
+// drawing opens would lose the work in every open drawing.
+TEST_F(DrawingLoad, ADesignSectionTheDrawingLostIsPassedOverWithoutAStop) {
+  AddLine(10, assemblyA);
+  const ZcDbObjectId line = AddLine(20, assemblyA);
+  AddLine(30, assemblyA);
+  const ZcDbObjectId section = Opened<KxDbSampleLine>(line)->redSectionId();
+  ASSERT_EQ(Opened<KxDbRedSection>(section, ZcDb::kForWrite)->erase(), Zcad::eOk);
+  Opened<KxDbSampleLine>(line, ZcDb::kForWrite)->setRedSectionId(section);
+  ASSERT_EQ(Opened<KxDbSampleLine>(line)->redSectionId(), section);
+  const std::optional<CString> stop = kxp::testing::CaptureAbort([this] { Load(); });
+  EXPECT_FALSE(stop.has_value()) << (stop ? stop->GetString() : L"");
+  ASSERT_FALSE(DataId().isNull());
+  EXPECT_EQ(Intervals(), (std::vector<Span>{{10, 30, assemblyA}}));
 }
 
 }  // namespace

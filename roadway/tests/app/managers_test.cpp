@@ -312,4 +312,33 @@ TEST_F(CorridorManagers, ALabelStyleFiledOutsideTheLabelNodesIsOfNoKind) {
   EXPECT_EQ(styles().styleType(styles().styleStandard(KxCr::kStyleObjectPoint, db)), KxCr::kStyleObjectPoint);
 }
 
+// A corridor node that the drawing itself lost (erased) answers as missing:
+// stopping the host on such a drawing would lose the user's work. A node
+// that is there but held open still stops it (the test above).
+TEST_F(CorridorManagers, ANodeTheDrawingLostIsMissingWithoutAStop) {
+  const ZcDbObjectId objectNode = styles().styleRoot(KxCr::kStyleObjects, db);
+  const ZcDbObjectId pointNode = styles().styleRoot(KxCr::kStyleObjectPoint, db);
+  const ZcDbObjectId labelStyle = styles().styleStandard(KxCr::kStyleLabelPoint, db);
+  const ZcDbObjectId labelNode = styles().styleRoot(KxCr::kStyleLabelPoint, db);
+  for (const ZcDbObjectId& id : {pointNode, objectNode, labelNode})
+    ASSERT_EQ(Opened<ZcDbObject>(id, ZcDb::kForWrite)->erase(), Zcad::eOk);
+  struct Case {
+    const char* what;
+    std::function<ZcDbObjectId()> call;
+  };
+  const Case cases[] = {
+      {"standard style of an erased node", [this] { return styles().styleStandard(KxCr::kStyleObjectPoint, db); }},
+      {"node under an erased parent", [this] { return styles().styleRoot(KxCr::kStyleObjectLink, db); }},
+  };
+  for (const Case& c : cases) {
+    ZcDbObjectId found = objectNode;
+    const std::optional<CString> stop = kxp::testing::CaptureAbort([&] { found = c.call(); });
+    EXPECT_FALSE(stop.has_value()) << c.what;
+    EXPECT_TRUE(found.isNull()) << c.what;
+  }
+  KxCr::StyleType kind = KxCr::kStyleObjectPoint;
+  EXPECT_FALSE(kxp::testing::CaptureAbort([&] { kind = styles().styleType(labelStyle); }).has_value());
+  EXPECT_EQ(kind, KxCr::kStyleUnknown);
+}
+
 }  // namespace

@@ -359,4 +359,33 @@ TEST_F(Targets, SearchesOfPolylinesWorkedValues) {
   EXPECT_EQ(poly.numFitPoints(), 2);
 }
 
+// One working state serves every subassembly at a station: the points,
+// links, shapes and output values handed to one applied subassembly must not
+// be handed again to the next (two owners would each free them).
+TEST(CalculatedState, AStateReusedForTheNextSubassemblyHandsOverOnlyItsNewResult) {
+  KxCrCalculatedState work(ZcDbObjectId::kNull, KxCrCalculatedState::kModeStation);
+  ZcArray<CString> none;
+  auto output = [](const wchar_t* key) {
+    auto* value = new KxRsParamValue;
+    value->setKey(key);
+    return value;
+  };
+  KxRsAppliedSubassembly first, second;
+  KxRsCorridorPoint* a = work.addPoint(0, 0, 1, none);
+  KxRsCorridorPoint* b = work.addPoint(3, 0, 2, none);
+  work.addLink(a, b, 1, none);
+  work.addOutputParameter(output(L"Width"), 1);
+  work.setAppliedSubassembly(&first);
+  KxRsCorridorPoint* c = work.addPoint(3, 0, 1, none);
+  work.addOutputParameter(output(L"Depth"), 1);
+  work.setAppliedSubassembly(&second);
+  ASSERT_EQ(first.points().length(), 2);
+  ASSERT_EQ(second.points().length(), 1);
+  EXPECT_EQ(second.points()[0], c);
+  EXPECT_EQ(second.links().length(), 0);
+  EXPECT_NE(first.outputParamByKey(L"Width"), nullptr);
+  EXPECT_EQ(second.outputParamByKey(L"Width"), nullptr);
+  EXPECT_NE(second.outputParamByKey(L"Depth"), nullptr);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <dbent/Dimension.h>
 #include <ge/Vector3d.h>
+#include <rx/testing/AbortCapture.h>
 
 namespace {
 
@@ -127,7 +128,9 @@ TEST_F(SubassemblyGrips, PositionBaseAndTypeGripsBehindTheSetting) {
   EXPECT_EQ(records[0]->kind, 1);
   EXPECT_EQ(records[1]->kind, 0);
   EXPECT_EQ(records[2]->kind, 100);
-  EXPECT_EQ(records[2]->typeName, CString(L"GripsLane"));
+  EXPECT_EQ(records[2]->type, kxcrSubassemblyBaseClass(CString(L"GripsLane")));
+  ASSERT_NE(records[2]->type, nullptr);
+  EXPECT_EQ(records[0]->type, records[2]->type);
   EXPECT_EQ(records[2]->gripData.data, 7);
   EXPECT_EQ(records[2]->subassemblyId, laneId);
   EXPECT_EQ(records[0]->link.shiftX, 1.0);
@@ -150,6 +153,19 @@ TEST_F(SubassemblyGrips, PositionBaseAndTypeGripsBehindTheSetting) {
   }
   ASSERT_EQ(Opened<KxDbSubassembly>(laneId)->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
   EXPECT_EQ(grips.length(), 2);
+  Free(grips);
+}
+
+// Settings that are there but do not open (held open for write elsewhere)
+// stop the host, naming the subassembly as the source.
+TEST_F(SubassemblyGrips, SettingsHeldOpenStopTheHost) {
+  Opened<ZcDbObject> held(kxcr::links().settings(db), ZcDb::kForWrite);
+  ASSERT_NE(held.object, nullptr);
+  ZcDbGripDataPtrArray grips;
+  const std::optional<CString> message = kxp::testing::CaptureAbort(
+      [&] { Opened<KxDbSubassembly>(laneId)->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0); });
+  ASSERT_TRUE(message.has_value());
+  EXPECT_GE(message->Find(L"KxDbSubassembly"), 0) << message->GetString();
   Free(grips);
 }
 

@@ -295,16 +295,20 @@ TEST_F(Subassemblies, RecordRoundTripOlderLayoutLaterVersionAndDamage) {
   EXPECT_EQ(six.libraryItemName(), CString(L"Из каталога"));
   EXPECT_EQ(six.position(), ZcGePoint2d(7, 8));
 
+  // A record cut inside the result keeps the fields read before the cut.
+  KxDbSubassembly cut;
+  EXPECT_NE(readBytesInto(cut, good, good.size() - 2), Zcad::eOk);
+  EXPECT_EQ(cut.name(), CString(L"Правая полоса"));
+  EXPECT_EQ(cut.libraryItemName(), CString(L"Каталог: полоса"));
+  EXPECT_EQ(cut.basePointLink().baseSubassemblyId, base);
+  EXPECT_DOUBLE_EQ(cut.basePointLink().shiftX, 0.5);
+
+  // Damage: a status, no crash and no hang.
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 393513u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSubassembly target;
     target.setSubassemblyBaseClassName(L"OtherLane");
     target.setName(L"Цель");
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
+    return readBytesInto(target, bytes);
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);
