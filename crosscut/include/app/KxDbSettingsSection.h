@@ -136,8 +136,6 @@ public:
   ZcDbObjectId viewMarkerStyleOEOnSection() const;
   void setViewMarkerStyleOEOnSection(const ZcDbObjectId& id);
 
-  int savedSettingsVersion() const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 

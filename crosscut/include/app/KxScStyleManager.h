@@ -142,7 +142,7 @@ protected:
   int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& lineRootId);
   // The node of a code in the older form of the branch (35, 40, 41 and 42
   // the retired section nodes); null for codes it did not have.
-  ZcDbObjectId styleRootOld(int type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleRootOld(KxSc::StyleType type, ZcDbDatabase* db) const;
   // The node's expression storage, made when it has none.
   void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
   void createDefaultExpressStorage(KxSc::StyleType type, ZcDbDatabase* db);

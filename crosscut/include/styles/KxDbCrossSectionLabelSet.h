@@ -16,11 +16,10 @@
 #include "KxRsCrossSectionGenerator.h"
 
 #include <appearance/KxDbLabelSet.h>
-#include <appearance/KxStEmbeddedRecord.h>
 
 #include <vector>
 
-class KxDbCrossSectionLabelSet : public kxst::EmbeddedRecord<KxDbLabelSet> {
+class KxDbCrossSectionLabelSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCrossSectionLabelSet);
 
@@ -32,9 +31,13 @@ public:
   ~KxDbCrossSectionLabelSet() override;
 
   // Read and write checks go to the owner while there is one, else to the set.
-  virtual void assertReadEnabled() const { EmbeddedRecord::assertReadEnabled(); }
+  virtual void assertReadEnabled() const {
+    if (m_owner != nullptr) m_owner->assertReadEnabled();
+    else KxDbLabelSet::assertReadEnabled();
+  }
   virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true) {
-    EmbeddedRecord::assertWriteEnabled(autoUndo, recordModified);
+    if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo, recordModified);
+    else KxDbLabelSet::assertWriteEnabled(autoUndo, recordModified);
   }
   ZcDbObject* ownerDbObject() const { return m_owner; }
   virtual void setOwnerDbObject(ZcDbObject* owner);
@@ -50,16 +53,23 @@ public:
   // Ascending generator type.
   void sort();
   // Appends the break-point and segment generators with the standard point
-  // and segment label styles of `db` (the working drawing when null).
-  void createDefault(ZcDbDatabase* db = nullptr);
+  // and segment label styles of the working drawing.
+  void createDefault();
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  friend class KxScStyleManager;
+  // createDefault with the styles of `db`: the style manager builds the
+  // tree of a drawing that need not be the working one, whose styles would
+  // be ids of another drawing.
+  void createDefaultIn(ZcDbDatabase* db);
   int place(int index, KxRsCrossSectionGenerator* generator, bool needsMain);
   // The object generators report to: the embedding one, else the set.
   ZcDbObject* generatorOwner() { return m_owner != nullptr ? m_owner : this; }
 
   std::vector<KxRsCrossSectionGenerator*> m_generators;
+  // The object the set is embedded in; null for a set in the database.
+  ZcDbObject* m_owner = nullptr;
 };

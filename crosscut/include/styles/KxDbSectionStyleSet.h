@@ -83,16 +83,9 @@ public:
   // when none does (never a fixed entry).
   KxRsSectionStyleSetCode* surfaceAt(const CString& code) const;
   KxRsSectionStyleSetCode* surfaceCodeNoCodes() const;
-  // The fixed entries and the listed ones of a group.
-  KxRsSectionStyleSetCode* codeDefault(Group group) const;
-  KxRsSectionStyleSetCode* codeNoCodes(Group group) const;
-  int codeCount(Group group) const;
-  KxRsSectionStyleSetCode* codeAt(Group group, int index) const;
   void pointRemoveAll();
   void surfaceRemoveAll();
   void volumeRemoveAll();
-  int optionFlag() const;
-  double optionValue() const;
 
   // Read and write checks go to the owner while there is one, else to the set.
   virtual void assertReadEnabled() const;
@@ -104,14 +97,25 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  struct Codes {
-    KxRsSectionStyleSetCode* defaultCode = nullptr;
-    KxRsSectionStyleSetCode* noCodes = nullptr;
-    std::vector<KxRsSectionStyleSetCode*> list;
+  friend struct KxDbSectionStyleSetTesting;
+  // The fields of one group, for the steps that go through all three alike.
+  struct GroupFields {
+    KxRsSectionStyleSetCode* defaultCode;
+    KxRsSectionStyleSetCode* noCodes;
+    std::vector<KxRsSectionStyleSetCode*>* list;
   };
+  GroupFields group(Group group) const;
   void removeAll(Group group);
 
-  Codes m_groups[3];
+  KxRsSectionStyleSetCode m_pointCodeDefault;
+  KxRsSectionStyleSetCode m_pointCodeNoCodes;
+  std::vector<KxRsSectionStyleSetCode*> m_pointCodes;
+  KxRsSectionStyleSetCode m_surfaceCodeDefault;
+  KxRsSectionStyleSetCode m_surfaceCodeNoCodes;
+  std::vector<KxRsSectionStyleSetCode*> m_surfaceCodes;
+  KxRsSectionStyleSetCode m_volumeCodeDefault;
+  KxRsSectionStyleSetCode m_volumeCodeNoCodes;
+  std::vector<KxRsSectionStyleSetCode*> m_volumeCodes;
   ZcDbObject* m_owner = nullptr;  // the holder; not filed
   int m_optionFlag = 0;
   double m_optionValue = 0.0;

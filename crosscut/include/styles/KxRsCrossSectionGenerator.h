@@ -39,10 +39,9 @@ class KxRsCrossSectionGenerator : public KxRsLabelGenerator {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  // Both kinds are stored as read, whatever the value: an int underneath
-  // holds any stored value.
-  enum GeneratorType : int { kOffsetMain = 0, kOffsetMinor = 1, kBreakPoint = 2, kSegment = 3 };
-  enum DimensionType : int { kDimensionAbove = 0, kDimensionAtElevation = 1, kDimensionBelow = 2 };
+  // Both kinds are 8 bits and stored as read, whatever the value.
+  enum GeneratorType : std::uint8_t { kOffsetMain = 0, kOffsetMinor = 1, kBreakPoint = 2, kSegment = 3 };
+  enum DimensionType : std::uint8_t { kDimensionAbove = 0, kDimensionAtElevation = 1, kDimensionBelow = 2 };
 
   // The labelling context of the generator that is drawing; it holds no
   // section outside generateLabels.

@@ -297,10 +297,6 @@ KXOB_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewLabelStyleOEOnSection,
 KXOB_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewMarkerStyleOE, setViewMarkerStyleOE, m_viewMarkerStyleOE)
 KXOB_REF_ACCESSORS(KxDbSettingsSection, ZcDbObjectId, viewMarkerStyleOEOnSection, setViewMarkerStyleOEOnSection, m_viewMarkerStyleOEOnSection)
 
-int KxDbSettingsSection::savedSettingsVersion() const {
-  assertReadEnabled();
-  return m_savedSettingsVersion;
-}
 
 Zcad::ErrorStatus KxDbSettingsSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

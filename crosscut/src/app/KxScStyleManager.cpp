@@ -14,6 +14,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <toolkit/KxUtConversion.h>
@@ -229,7 +230,7 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
     case KxSc::kSectionObjectStyle: style = std::make_unique<KxDbSectionStyleSection>(); break;
     case KxSc::kSectionLabelSet: {
       auto set = std::make_unique<KxDbCrossSectionLabelSet>();
-      set->createDefault(db);
+      set->createDefaultIn(db);
       style = std::move(set);
       break;
     }
@@ -264,6 +265,16 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
   // Section-data band styles are stamped as the user's, every other default
   // as the product's.
   kxst::finishStyle(style.get(), name, styleTypeString(type), type == KxSc::kViewBandStyleSection ? 0 : 1);
+  if (type == KxSc::kSectionLabelSet || type == KxSc::kViewBandSet) {
+    // The label set and the band set must enter the drawing.
+    ZcDbObjectId added;
+    if (const Zcad::ErrorStatus es = db->addZcDbObject(added, style.get()); es != Zcad::eOk)
+      kxst::failStatus(L"KxScStyleManager", __LINE__, es);
+    style.release()->close();
+    node->setAt(name, added, true);
+    node->close();
+    return added;
+  }
   const ZcDbObjectId id = kxst::enterInFolder(node, name, style.release(), db);
   if (id.isNull()) {
     node->close();
@@ -290,8 +301,6 @@ ZcDbObjectId KxScStyleManager::createDefaultLineLabelStyleLine(const CString& na
 ZcDbObjectId KxScStyleManager::createDefaultSectionObjectStyle(const CString& name, ZcDbDatabase* db) {
   return enterNew(KxSc::kSectionObjectStyle, name, db);
 }
-// A label set the drawing refuses gives the null id and leaves the node as
-// it was: stopping the host there would end the session over one style.
 ZcDbObjectId KxScStyleManager::createDefaultSectionLabelSet(const CString& name, ZcDbDatabase* db) {
   return enterNew(KxSc::kSectionLabelSet, name, db);
 }
@@ -325,8 +334,6 @@ ZcDbObjectId KxScStyleManager::createDefaultViewLabelStyleIntertrack(const CStri
 ZcDbObjectId KxScStyleManager::createDefaultViewLabelStyleProjection(const CString& name, ZcDbDatabase* db) {
   return enterNewLabelStyle(KxSc::kViewLabelStyleProjection, name, db);
 }
-// A band set the drawing refuses gives the null id and leaves the node as it
-// was: stopping the host there would end the session over one style.
 ZcDbObjectId KxScStyleManager::createDefaultViewBandSet(const CString& name, ZcDbDatabase* db) {
   return enterNew(KxSc::kViewBandSet, name, db);
 }
@@ -404,10 +411,9 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
   if (moduleId.isNull()) {
     moduleId = styles->create(CString(kNodeKey_Module_Root), CString(L"СЕЧЕНИЯ"), 0, 0, -1);
     KxDbTreeNode* module = nullptr;
-    if (moduleId.isNull() || zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) {
-      styles->close();
-      return 0;
-    }
+    // The node made just now must open.
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(module, moduleId, ZcDb::kForWrite); es != Zcad::eOk)
+      kxst::failStatus(L"KxScStyleManager", __LINE__, es);
     // The older layout kept the branch nodes directly under the styles root.
     for (const wchar_t* key : {kNodeKey_Line_Root, kNodeKey_Section_Root, kNodeKey_View_Root}) {
       const ZcDbObjectId legacy = styles->at(CString(key));
@@ -458,7 +464,10 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
   for (int i = 0; i < 3; ++i) bandIds[i] = createDefault(KxSc::kViewBandStyleSection, CString(bandNames[i]), db);
   for (int i = 0; i < 3; ++i) {
     KxDbSectionViewBandStyleSection* band = nullptr;
-    if (bandIds[i].isNull() || zcdbOpenObject(band, bandIds[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (bandIds[i].isNull()) continue;
+    // A style made just now must open.
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(band, bandIds[i], ZcDb::kForWrite); es != Zcad::eOk)
+      kxst::failStatus(L"KxScStyleManager", __LINE__, es);
     if (i == 2) band->createDefaultDistance();
     else band->createDefaultElevation();
     band->close();
@@ -468,7 +477,9 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
 
   if (!ensureSettings(db)) return 0;
   KxDbTreeNode* line = nullptr;
-  if (zcdbOpenObject(line, lineRoot(db), ZcDb::kForWrite) != Zcad::eOk) return 0;
+  // The node the settings were entered in a moment ago must open.
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(line, lineRoot(db), ZcDb::kForWrite); es != Zcad::eOk)
+    kxst::failStatus(L"KxScStyleManager", __LINE__, es);
   line->setData(kCurrentStyleVersion);
   line->close();
   return 1;

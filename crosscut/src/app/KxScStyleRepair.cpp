@@ -155,7 +155,7 @@ void SrRepairBandNode(const ZcDbObjectId& nodeId) {
 
 }  // namespace
 
-ZcDbObjectId KxScStyleManager::styleRootOld(int type, ZcDbDatabase* db) const {
+ZcDbObjectId KxScStyleManager::styleRootOld(KxSc::StyleType type, ZcDbDatabase* db) const {
   const wchar_t* key = nullptr;
   int parent = 0;
   switch (type) {
@@ -170,7 +170,7 @@ ZcDbObjectId KxScStyleManager::styleRootOld(int type, ZcDbDatabase* db) const {
       return styleRoot(static_cast<KxSc::StyleType>(type), db);
     default: return ZcDbObjectId::kNull;
   }
-  return SrEntry(styleRootOld(parent, db), key);
+  return SrEntry(styleRootOld(static_cast<KxSc::StyleType>(parent), db), key);
 }
 
 int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& lineRootId) {
@@ -182,7 +182,7 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
 
   if (version == 0) {
     // View labels: the alignment, intertrack and projection kinds.
-    if (KxDbTreeNode* labels = SrOpenNode(styleRootOld(80, db), ZcDb::kForWrite)) {
+    if (KxDbTreeNode* labels = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(80), db), ZcDb::kForWrite)) {
       const bool missing = !labels->isKeyExist(CString(kNodeKey_View_Label_Alignment));
       if (missing) {
         labels->create(CString(kNodeKey_View_Label_Alignment), CString(L"Ось трассы"), 0, 1, -1);
@@ -195,13 +195,13 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     }
 
     // Style sets are gone.
-    KxDbTreeNode* section = SrOpenNode(styleRootOld(30, db), ZcDb::kForWrite);
+    KxDbTreeNode* section = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(30), db), ZcDb::kForWrite);
     if (section == nullptr) return 0;
     SrDropEntry(section, L"Section_Style_Sets");
     section->close();
 
     // Surface styles become section styles under their own ids.
-    KxDbTreeNode* folder = SrOpenNode(styleRootOld(40, db), ZcDb::kForWrite);
+    KxDbTreeNode* folder = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(40), db), ZcDb::kForWrite);
     if (folder == nullptr) return 0;
     const ZcDbObjectId surfacesId = folder->at(CString(L"Section_Object_Surface"));
     if (!folder->isKeyExist(CString(L"Section_Object_Section"))) {
@@ -224,6 +224,8 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
           style->setTypeString(styleTypeString(KxSc::kSectionObjectStyle));
           style->converFromOldStyle(old);
           ZcDbObjectId newId;
+          // A style the drawing refuses has no id: swapping with it and
+          // erasing it would lose the old style's entry.
           if (db->addZcDbObject(newId, style.get()) != Zcad::eOk) {
             old->close();
             continue;
@@ -249,7 +251,7 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     folder->close();
 
     // Section labels: volume labels gone, label sets and offset labels made.
-    KxDbTreeNode* labels = SrOpenNode(styleRootOld(50, db), ZcDb::kForWrite);
+    KxDbTreeNode* labels = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(50), db), ZcDb::kForWrite);
     if (labels == nullptr) return 0;
     SrDropEntry(labels, L"Section_Label_Volume");
     const ZcDbObjectId lineLabelsId = labels->at(CString(kNodeKey_Section_Label_Tangent));
@@ -265,25 +267,25 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
     lineLabels->setCaption(CString(L"Прямая"));
     lineLabels->close();
 
-    SrRepairLabelNode(styleRootOld(81, db), true, true);
-    SrRepairLabelNode(styleRootOld(82, db), true, false);
-    SrRepairLabelNode(styleRootOld(52, db), false, false);
-    SrRepairLabelNode(styleRootOld(53, db), false, false);
-    SrRepairBandNode(styleRootOld(92, db));
+    SrRepairLabelNode(styleRootOld(static_cast<KxSc::StyleType>(81), db), true, true);
+    SrRepairLabelNode(styleRootOld(static_cast<KxSc::StyleType>(82), db), true, false);
+    SrRepairLabelNode(styleRootOld(static_cast<KxSc::StyleType>(52), db), false, false);
+    SrRepairLabelNode(styleRootOld(static_cast<KxSc::StyleType>(53), db), false, false);
+    SrRepairBandNode(styleRootOld(static_cast<KxSc::StyleType>(92), db));
 
     // The converted section styles move to where the current form keeps
     // them, in place of the old folder; without that node the repair ends
     // here. The nodes of the move that do not open (a damaged branch) end
     // the repair with 0 instead of stopping the host on bad drawing data.
-    if (SrEntry(styleRootOld(40, db), L"Section_Object_Section").isNull()) return 1;
+    if (SrEntry(styleRootOld(static_cast<KxSc::StyleType>(40), db), L"Section_Object_Section").isNull()) return 1;
     {
-      KxDbTreeNode* oldFolder = SrOpenNode(styleRootOld(40, db), ZcDb::kForWrite);
+      KxDbTreeNode* oldFolder = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(40), db), ZcDb::kForWrite);
       if (oldFolder == nullptr) return 0;
       const ZcDbObjectId movedId = oldFolder->at(CString(L"Section_Object_Section"));
       oldFolder->remove(CString(L"Section_Object_Section"));
       const ZcDbObjectId oldFolderId = oldFolder->objectId();
       oldFolder->close();
-      KxDbTreeNode* sectionRootNode = SrOpenNode(styleRootOld(30, db), ZcDb::kForWrite);
+      KxDbTreeNode* sectionRootNode = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(30), db), ZcDb::kForWrite);
       if (sectionRootNode == nullptr) return 0;
       sectionRootNode->setAt(CString(kNodeKey_Section_Object_Styles), movedId, true);
       sectionRootNode->close();

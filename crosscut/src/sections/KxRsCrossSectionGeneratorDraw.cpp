@@ -284,7 +284,7 @@ void KxRsCrossSectionGenerator::disconnectFromLabelStyle(KxDbLabelStyle* style) 
 
 void KxRsCrossSectionGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbCrossSection* section, KxDbSampleLine* line,
                                                KxDbSectionView* view) {
-  if (visibility() == 0 || draw == nullptr || section == nullptr || view == nullptr) return;
+  if (visibility() == 0) return;
   g_csg = KxRsCrossSectionGenerator::LayoutData();
   g_csg.generator = this;
   g_csg.section = section;

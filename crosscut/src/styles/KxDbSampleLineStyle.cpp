@@ -49,6 +49,7 @@ ZcRxObject* KxDbSampleLineStyle::clone() const { return new KxDbSampleLineStyle(
 Zcad::ErrorStatus KxDbSampleLineStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSampleLineStyle* style = KxDbSampleLineStyle::cast(other);
+  // An object of another class would be read as one of this class: refused.
   if (style == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *style;
   return Zcad::eOk;

@@ -10,6 +10,7 @@
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/Database.h>
+#include <db/StandardContents.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <toolkit/KxUtColor.h>
@@ -63,7 +64,8 @@ KxDbSectionStyleSection::KxDbSectionStyleSection() {
   for (const wchar_t* name : kSssHatchNames)
     m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(name), this));
   ZcDbDatabase* db = SssWorkingDatabase();
-  if (db != nullptr) m.workTextStyle = m.volumeTextStyle = db->textstyle();
+  // The drawing's standard text style, not its current one.
+  if (db != nullptr) m.workTextStyle = m.volumeTextStyle = kxp::StandardTextStyleId(db);
   SssDrawingFormat(db, KxSt::kValueElevation, m.workTextFormat);
   SssDrawingFormat(db, KxSt::kValueArea, m.volumeTextFormat);
 }
@@ -224,7 +226,7 @@ KxDbSectionStyleSurface::KxDbSectionStyleSurface() {
     m_arrDisplayStyles3d.append(model);
   }
   ZcDbDatabase* db = SssWorkingDatabase();
-  if (db != nullptr) m.workTextStyle = db->textstyle();
+  if (db != nullptr) m.workTextStyle = kxp::StandardTextStyleId(db);
   SssDrawingFormat(db, KxSt::kValueElevation, m.workTextFormat);
 }
 

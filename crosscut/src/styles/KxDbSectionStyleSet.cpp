@@ -96,24 +96,28 @@ Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
 
 // --- the set ---
 
-KxDbSectionStyleSet::KxDbSectionStyleSet() {
-  for (Codes& g : m_groups) {
-    g.defaultCode = new KxRsSectionStyleSetCode(this);
-    g.defaultCode->m_code = kSetDefaultCode;
-    g.noCodes = new KxRsSectionStyleSetCode(this);
-    g.noCodes->m_code = kSetNoCode;
+KxDbSectionStyleSet::KxDbSectionStyleSet()
+    : m_pointCodeDefault(this), m_pointCodeNoCodes(this), m_surfaceCodeDefault(this), m_surfaceCodeNoCodes(this),
+      m_volumeCodeDefault(this), m_volumeCodeNoCodes(this) {
+  for (const Group g : {kPoint, kSurface, kVolume}) {
+    group(g).defaultCode->m_code = kSetDefaultCode;
+    group(g).noCodes->m_code = kSetNoCode;
   }
 }
 
 KxDbSectionStyleSet::KxDbSectionStyleSet(const KxDbSectionStyleSet& other) : KxDbSectionStyleSet() { *this = other; }
 
-// The listed entries of the three groups first, then the fixed ones.
 KxDbSectionStyleSet::~KxDbSectionStyleSet() {
-  for (Codes& g : m_groups)
-    for (KxRsSectionStyleSetCode* c : g.list) delete c;
-  for (Codes& g : m_groups) {
-    delete g.defaultCode;
-    delete g.noCodes;
+  for (const Group g : {kPoint, kSurface, kVolume})
+    for (KxRsSectionStyleSetCode* c : *group(g).list) delete c;
+}
+
+KxDbSectionStyleSet::GroupFields KxDbSectionStyleSet::group(Group g) const {
+  auto* self = const_cast<KxDbSectionStyleSet*>(this);
+  switch (g) {
+    case kPoint: return {&self->m_pointCodeDefault, &self->m_pointCodeNoCodes, &self->m_pointCodes};
+    case kSurface: return {&self->m_surfaceCodeDefault, &self->m_surfaceCodeNoCodes, &self->m_surfaceCodes};
+    default: return {&self->m_volumeCodeDefault, &self->m_volumeCodeNoCodes, &self->m_volumeCodes};
   }
 }
 
@@ -122,18 +126,18 @@ KxDbSectionStyleSet& KxDbSectionStyleSet::operator=(const KxDbSectionStyleSet& o
   assertWriteEnabled();
   KxDbLabelSet::operator=(other);
   ZcDbObject* owner = ownerDbObject();
-  for (int i = 0; i < 3; ++i) {
-    Codes& g = m_groups[i];
-    const Codes& o = other.m_groups[i];
+  for (const Group i : {kPoint, kSurface, kVolume}) {
+    const GroupFields g = group(i);
+    const GroupFields o = other.group(i);
     *g.defaultCode = *o.defaultCode;
     *g.noCodes = *o.noCodes;
     g.defaultCode->setOwnerDbObject(owner);
     g.noCodes->setOwnerDbObject(owner);
-    removeAll(static_cast<Group>(i));
-    for (const KxRsSectionStyleSetCode* c : o.list) {
+    removeAll(i);
+    for (const KxRsSectionStyleSetCode* c : *o.list) {
       auto* copy = new KxRsSectionStyleSetCode(*c);
       copy->setOwnerDbObject(owner);
-      g.list.push_back(copy);
+      g.list->push_back(copy);
     }
   }
   m_optionFlag = other.m_optionFlag;
@@ -172,46 +176,30 @@ ZcDbObject* KxDbSectionStyleSet::ownerDbObject() const {
 void KxDbSectionStyleSet::setOwnerDbObject(ZcDbObject* owner) {
   m_owner = owner;
   ZcDbObject* effective = ownerDbObject();
-  for (Codes& g : m_groups) {
+  for (const Group i : {kPoint, kSurface, kVolume}) {
+    const GroupFields g = group(i);
     g.defaultCode->setOwnerDbObject(effective);
     g.noCodes->setOwnerDbObject(effective);
-    for (KxRsSectionStyleSetCode* c : g.list) c->setOwnerDbObject(effective);
+    for (KxRsSectionStyleSetCode* c : *g.list) c->setOwnerDbObject(effective);
   }
 }
 
 KxRsSectionStyleSetCode* KxDbSectionStyleSet::surfaceAt(const CString& code) const {
   assertReadEnabled();
-  for (KxRsSectionStyleSetCode* c : m_groups[kSurface].list)
+  for (KxRsSectionStyleSetCode* c : m_surfaceCodes)
     if (isStringEqual(c->m_code, code, 1)) return c;
   return nullptr;
 }
 
-KxRsSectionStyleSetCode* KxDbSectionStyleSet::surfaceCodeNoCodes() const { return codeNoCodes(kSurface); }
-
-KxRsSectionStyleSetCode* KxDbSectionStyleSet::codeDefault(Group group) const {
+KxRsSectionStyleSetCode* KxDbSectionStyleSet::surfaceCodeNoCodes() const {
   assertReadEnabled();
-  return m_groups[group].defaultCode;
+  return group(kSurface).noCodes;
 }
 
-KxRsSectionStyleSetCode* KxDbSectionStyleSet::codeNoCodes(Group group) const {
-  assertReadEnabled();
-  return m_groups[group].noCodes;
-}
-
-int KxDbSectionStyleSet::codeCount(Group group) const {
-  assertReadEnabled();
-  return static_cast<int>(m_groups[group].list.size());
-}
-
-KxRsSectionStyleSetCode* KxDbSectionStyleSet::codeAt(Group group, int index) const {
-  assertReadEnabled();
-  const auto& list = m_groups[group].list;
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
-}
-
-void KxDbSectionStyleSet::removeAll(Group group) {
-  for (KxRsSectionStyleSetCode* c : m_groups[group].list) delete c;
-  m_groups[group].list.clear();
+void KxDbSectionStyleSet::removeAll(Group g) {
+  std::vector<KxRsSectionStyleSetCode*>& list = *group(g).list;
+  for (KxRsSectionStyleSetCode* c : list) delete c;
+  list.clear();
 }
 
 void KxDbSectionStyleSet::pointRemoveAll() {
@@ -227,24 +215,16 @@ void KxDbSectionStyleSet::volumeRemoveAll() {
   removeAll(kVolume);
 }
 
-int KxDbSectionStyleSet::optionFlag() const {
-  assertReadEnabled();
-  return m_optionFlag;
-}
-double KxDbSectionStyleSet::optionValue() const {
-  assertReadEnabled();
-  return m_optionValue;
-}
-
 Zcad::ErrorStatus KxDbSectionStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  for (const Codes& g : m_groups) {
+  for (const Group i : {kPoint, kSurface, kVolume}) {
+    const GroupFields g = group(i);
     g.defaultCode->dwgOutFields(filer);
     g.noCodes->dwgOutFields(filer);
-    filer->writeInt32(static_cast<std::int32_t>(g.list.size()));
-    for (const KxRsSectionStyleSetCode* c : g.list) c->dwgOutFields(filer);
+    filer->writeInt32(static_cast<std::int32_t>(g.list->size()));
+    for (const KxRsSectionStyleSetCode* c : *g.list) c->dwgOutFields(filer);
   }
   filer->writeBoolean(m_optionFlag != 0 ? 1 : 0);
   filer->writeDouble(m_optionValue);
@@ -259,10 +239,11 @@ Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
-  for (int i = 0; i < 3; ++i) removeAll(static_cast<Group>(i));
+  for (const Group i : {kPoint, kSurface, kVolume}) removeAll(i);
   if (version == 0) return filer->filerStatus();
   ZcDbObject* owner = ownerDbObject();
-  for (Codes& g : m_groups) {
+  for (const Group i : {kPoint, kSurface, kVolume}) {
+    const GroupFields g = group(i);
     // An entry that refuses its record (a later entry version) stops the
     // read: going on would take the rest of the record out of step and
     // report the set as read.
@@ -276,7 +257,7 @@ Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
     if (count < 0 || !kxst::countFits(filer, count, 4)) return Zcad::eDwgObjectImproperlyRead;
     for (std::int32_t k = 0; k < count; ++k) {
       auto* c = new KxRsSectionStyleSetCode(owner);
-      g.list.push_back(c);
+      g.list->push_back(c);
       if (const Zcad::ErrorStatus es = c->dwgInFields(filer); es != Zcad::eOk) return es;
     }
   }

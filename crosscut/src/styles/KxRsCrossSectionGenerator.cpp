@@ -112,10 +112,10 @@ int KxRsCrossSectionGenerator::minorCount() const {
   return static_cast<int>(m_minors.size());
 }
 
-// An index outside the list answers null: reading past the list would crash.
+// The caller keeps `index` within the list.
 KxRsCrossSectionGenerator* KxRsCrossSectionGenerator::minorAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < minorCount() ? m_minors[static_cast<std::size_t>(index)].get() : nullptr;
+  return m_minors[static_cast<std::size_t>(index)].get();
 }
 
 void KxRsCrossSectionGenerator::minorAppend(KxRsCrossSectionGenerator* minor) {

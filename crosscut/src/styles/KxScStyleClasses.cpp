@@ -17,7 +17,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSectionLabelSet, L"KxDbLabelSet", 33, 4, 0, L"K
 
 KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet() = default;
 
-KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet(const KxDbCrossSectionLabelSet& other) : EmbeddedRecord() {
+KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet(const KxDbCrossSectionLabelSet& other) : KxDbLabelSet() {
   *this = other;
 }
 
@@ -45,11 +45,10 @@ int KxDbCrossSectionLabelSet::count() const {
   return static_cast<int>(m_generators.size());
 }
 
-// An index outside the list answers null: reading past the list would crash.
+// The caller keeps `index` within the list.
 KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::at(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < static_cast<int>(m_generators.size()) ? m_generators[static_cast<std::size_t>(index)]
-                                                                      : nullptr;
+  return m_generators[static_cast<std::size_t>(index)];
 }
 
 KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator::GeneratorType type,
@@ -116,13 +115,14 @@ void KxDbCrossSectionLabelSet::sort() {
         std::swap(m_generators[i], m_generators[j]);
 }
 
-// The style manager passes the drawing whose tree it builds, which need not
-// be the working one: styles of the working drawing would be ids of another
-// drawing there. A tree node that does not open leaves the generator without
-// a style instead of stopping the host: the tree is read from the drawing.
-void KxDbCrossSectionLabelSet::createDefault(ZcDbDatabase* db) {
+void KxDbCrossSectionLabelSet::createDefault() {
+  createDefaultIn(zcdbHostApplicationServices()->workingDatabase());
+}
+
+// A tree node that does not open leaves the generator without a style (the
+// style lookups answer null then).
+void KxDbCrossSectionLabelSet::createDefaultIn(ZcDbDatabase* db) {
   assertWriteEnabled();
-  if (db == nullptr) db = zcdbHostApplicationServices()->workingDatabase();
   const struct {
     KxRsCrossSectionGenerator::GeneratorType type;
     int styleCode;

@@ -255,7 +255,7 @@ TEST_F(CrossSectionLabels, SegmentLabelsAnswerTheSegmentsMeasures) {
 
 TEST_F(CrossSectionLabels, TheDefaultSetLabelsBreakPointsAndSegmentsWithTheStandardStyles) {
   KxDbCrossSectionLabelSet set;
-  set.createDefault(db);
+  set.createDefault();
   ASSERT_EQ(set.count(), 2);
   EXPECT_EQ(set.at(0)->generatorType(), Gen::kBreakPoint);
   EXPECT_EQ(set.at(0)->styleId(), Standard(52));

@@ -22,6 +22,17 @@ static int FiledValueCount(const KxDbSettings& settings) {
   return count;
 }
 
+// The content version a settings object files, read back by name.
+class SavedVersionOnly : public KxDbSettings {
+public:
+  SavedVersionOnly() { registerValue(CString(L"SectionSavedSettingsVersion"), &version); }
+  int version = -1;
+};
+static int SavedSettingsVersion(const KxDbSettings& settings) {
+  SavedVersionOnly only;
+  if (kxp::testing::readBytesInto(only, kxp::testing::filedBytes(settings)) != Zcad::eOk) return -2;
+  return only.version;
+}
 
 namespace {
 
@@ -63,7 +74,7 @@ TEST_F(SectionSettings, ANewDrawingRefersToTheStandardOfEveryCode) {
     EXPECT_EQ(s->styleId(static_cast<KxSc::StyleType>(code)), Standard(code)) << code;
   }
   for (int code : {0, 10, 35, 54}) EXPECT_TRUE(s->styleId(static_cast<KxSc::StyleType>(code)).isNull()) << code;
-  EXPECT_EQ(s->savedSettingsVersion(), 3);
+  EXPECT_EQ(SavedSettingsVersion(*s.object), 3);
   EXPECT_EQ(FiledValueCount(*s.object), 57);
   EXPECT_EQ(s->sourceRelief_Style(), Standard(31));
   EXPECT_EQ(s->sourceRedSection_LabelSet(), Standard(51));
@@ -95,9 +106,9 @@ TEST_F(SectionSettings, UpgradeAddsWhatEachContentVersionLacked) {
     OldSettings old(c.version, L"СТАРЫЙ", 7);
     KxDbSettingsSection s;
     ASSERT_EQ(kxp::testing::readBytesInto(s, kxp::testing::filedBytes(old)), Zcad::eOk);
-    EXPECT_EQ(s.savedSettingsVersion(), c.version);
+    EXPECT_EQ(SavedSettingsVersion(s), c.version);
     s.upgradeDefault(db);
-    EXPECT_EQ(s.savedSettingsVersion(), 3);
+    EXPECT_EQ(SavedSettingsVersion(s), 3);
     for (int code : {51, 55, 83, 84, 85})
       EXPECT_EQ(s.styleId(static_cast<KxSc::StyleType>(code)), c.labelKinds ? Standard(code) : ZcDbObjectId::kNull);
     // Rows the steps never touch stay as read.

@@ -213,10 +213,10 @@ TEST_F(StyleRepair, LaterBranchesGetStoragesAndSettingsOnly) {
   struct OldLookup : KxScStyleManager {
     using KxScStyleManager::styleRootOld;
   } old;
-  EXPECT_TRUE(old.styleRootOld(31, db).isNull());
-  EXPECT_TRUE(old.styleRootOld(43, db).isNull());
-  EXPECT_FALSE(old.styleRootOld(40, db).isNull());  // "Section_Object_Styles" by its key
-  EXPECT_EQ(old.styleRootOld(81, db), Node(81));
+  EXPECT_TRUE(old.styleRootOld(static_cast<KxSc::StyleType>(31), db).isNull());
+  EXPECT_TRUE(old.styleRootOld(static_cast<KxSc::StyleType>(43), db).isNull());
+  EXPECT_FALSE(old.styleRootOld(static_cast<KxSc::StyleType>(40), db).isNull());  // "Section_Object_Styles" by its key
+  EXPECT_EQ(old.styleRootOld(static_cast<KxSc::StyleType>(81), db), Node(81));
 }
 
 }  // namespace

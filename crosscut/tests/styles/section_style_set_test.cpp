@@ -12,7 +12,20 @@
 
 #include <memory>
 
+// The fields of a set that only the set itself reads.
+struct KxDbSectionStyleSetTesting {
+  using Set = KxDbSectionStyleSet;
+  static KxRsSectionStyleSetCode* codeDefault(const Set& s, Set::Group g) { return s.group(g).defaultCode; }
+  static KxRsSectionStyleSetCode* codeNoCodes(const Set& s, Set::Group g) { return s.group(g).noCodes; }
+  static int codeCount(const Set& s, Set::Group g) { return static_cast<int>(s.group(g).list->size()); }
+  static KxRsSectionStyleSetCode* codeAt(const Set& s, Set::Group g, int i) { return s.group(g).list->at(i); }
+  static int optionFlag(const Set& s) { return s.m_optionFlag; }
+  static double optionValue(const Set& s) { return s.m_optionValue; }
+};
+
 namespace {
+
+using T = KxDbSectionStyleSetTesting;
 
 // An entry as stored by `version`.
 void SsetEntry(kxp::MemoryDwgFiler& out, std::uint32_t version, const wchar_t* code, const wchar_t* other = L"") {
@@ -53,39 +66,39 @@ std::vector<std::uint8_t> SsetRecord(std::uint32_t version, std::uint32_t entryV
 TEST(SectionStyleSet, ANewSetHasItsSixFixedEntriesAndEmptyLists) {
   KxDbSectionStyleSet set;
   for (auto group : {KxDbSectionStyleSet::kPoint, KxDbSectionStyleSet::kSurface, KxDbSectionStyleSet::kVolume}) {
-    EXPECT_EQ(set.codeDefault(group)->code(), CString(L"<ПО УМОЛЧАНИЮ>"));
-    EXPECT_EQ(set.codeNoCodes(group)->code(), CString(L"<БЕЗ КОДА>"));
-    EXPECT_EQ(set.codeDefault(group)->visibility(), 1);
-    EXPECT_TRUE(set.codeNoCodes(group)->objectStyleId().isNull());
-    EXPECT_EQ(set.codeCount(group), 0);
+    EXPECT_EQ(T::codeDefault(set, group)->code(), CString(L"<ПО УМОЛЧАНИЮ>"));
+    EXPECT_EQ(T::codeNoCodes(set, group)->code(), CString(L"<БЕЗ КОДА>"));
+    EXPECT_EQ(T::codeDefault(set, group)->visibility(), 1);
+    EXPECT_TRUE(T::codeNoCodes(set, group)->objectStyleId().isNull());
+    EXPECT_EQ(T::codeCount(set, group), 0);
   }
   EXPECT_EQ(set.surfaceAt(CString(L"<БЕЗ КОДА>")), nullptr);
-  EXPECT_EQ(set.codeDefault(KxDbSectionStyleSet::kPoint)->ownerStyleSet(), &set);
+  EXPECT_EQ(T::codeDefault(set, KxDbSectionStyleSet::kPoint)->ownerStyleSet(), &set);
 }
 
 TEST(SectionStyleSet, SurfaceEntriesAreFoundByCodeIgnoringCaseTheEarlierFirst) {
   KxDbSectionStyleSet set;
   ASSERT_EQ(kxp::testing::readBytesInto(set, SsetRecord(2, 3, {L"Земля", L"Проект", L"ПРОЕКТ"})), Zcad::eOk);
-  ASSERT_EQ(set.codeCount(KxDbSectionStyleSet::kSurface), 3);
-  EXPECT_EQ(set.surfaceAt(CString(L"проект")), set.codeAt(KxDbSectionStyleSet::kSurface, 1));
-  EXPECT_EQ(set.surfaceAt(CString(L"ЗЕМЛЯ")), set.codeAt(KxDbSectionStyleSet::kSurface, 0));
+  ASSERT_EQ(T::codeCount(set, KxDbSectionStyleSet::kSurface), 3);
+  EXPECT_EQ(set.surfaceAt(CString(L"проект")), T::codeAt(set, KxDbSectionStyleSet::kSurface, 1));
+  EXPECT_EQ(set.surfaceAt(CString(L"ЗЕМЛЯ")), T::codeAt(set, KxDbSectionStyleSet::kSurface, 0));
   EXPECT_EQ(set.surfaceAt(CString(L"Геология")), nullptr);
-  EXPECT_EQ(set.surfaceCodeNoCodes(), set.codeNoCodes(KxDbSectionStyleSet::kSurface));
-  EXPECT_EQ(set.codeAt(KxDbSectionStyleSet::kSurface, 1)->blackSurface(), CString(L"Земля"));
-  EXPECT_EQ(set.codeAt(KxDbSectionStyleSet::kSurface, 1)->visibility(), 0);
-  EXPECT_EQ(set.optionFlag(), 1);
-  EXPECT_DOUBLE_EQ(set.optionValue(), 7.5);
+  EXPECT_EQ(set.surfaceCodeNoCodes(), T::codeNoCodes(set, KxDbSectionStyleSet::kSurface));
+  EXPECT_EQ(T::codeAt(set, KxDbSectionStyleSet::kSurface, 1)->blackSurface(), CString(L"Земля"));
+  EXPECT_EQ(T::codeAt(set, KxDbSectionStyleSet::kSurface, 1)->visibility(), 0);
+  EXPECT_EQ(T::optionFlag(set), 1);
+  EXPECT_DOUBLE_EQ(T::optionValue(set), 7.5);
 }
 
 TEST(SectionStyleSet, OlderVersionsReadWhatTheyHold) {
   KxDbSectionStyleSet set;
   ASSERT_EQ(kxp::testing::readBytesInto(set, SsetRecord(1, 1, {L"А", L"Б"})), Zcad::eOk);
-  EXPECT_EQ(set.codeCount(KxDbSectionStyleSet::kSurface), 2);
-  EXPECT_EQ(set.optionFlag(), 0);  // version 1 keeps the options
-  EXPECT_EQ(set.codeAt(KxDbSectionStyleSet::kSurface, 0)->blackSurface(), CString());
-  EXPECT_TRUE(set.codeAt(KxDbSectionStyleSet::kSurface, 0)->labelStyleIdAdditional().isNull());
+  EXPECT_EQ(T::codeCount(set, KxDbSectionStyleSet::kSurface), 2);
+  EXPECT_EQ(T::optionFlag(set), 0);  // version 1 keeps the options
+  EXPECT_EQ(T::codeAt(set, KxDbSectionStyleSet::kSurface, 0)->blackSurface(), CString());
+  EXPECT_TRUE(T::codeAt(set, KxDbSectionStyleSet::kSurface, 0)->labelStyleIdAdditional().isNull());
   ASSERT_EQ(kxp::testing::readBytesInto(set, SsetRecord(0, 3, {})), Zcad::eOk);
-  EXPECT_EQ(set.codeCount(KxDbSectionStyleSet::kSurface), 0);
+  EXPECT_EQ(T::codeCount(set, KxDbSectionStyleSet::kSurface), 0);
 }
 
 TEST(SectionStyleSet, CopiesOwnTheirEntriesAndFilingRoundTrips) {
@@ -93,11 +106,11 @@ TEST(SectionStyleSet, CopiesOwnTheirEntriesAndFilingRoundTrips) {
   ASSERT_EQ(kxp::testing::readBytesInto(five, SsetRecord(2, 3, {L"1", L"2", L"3", L"4", L"5"})), Zcad::eOk);
   ASSERT_EQ(kxp::testing::readBytesInto(two, SsetRecord(2, 3, {L"x", L"y"})), Zcad::eOk);
   two = five;
-  ASSERT_EQ(two.codeCount(KxDbSectionStyleSet::kSurface), 5);
+  ASSERT_EQ(T::codeCount(two, KxDbSectionStyleSet::kSurface), 5);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(two.codeAt(KxDbSectionStyleSet::kSurface, i)->code(), CString(std::to_wstring(i + 1).c_str()));
-    EXPECT_NE(two.codeAt(KxDbSectionStyleSet::kSurface, i), five.codeAt(KxDbSectionStyleSet::kSurface, i));
-    EXPECT_EQ(two.codeAt(KxDbSectionStyleSet::kSurface, i)->ownerDbObject(), &two);
+    EXPECT_EQ(T::codeAt(two, KxDbSectionStyleSet::kSurface, i)->code(), CString(std::to_wstring(i + 1).c_str()));
+    EXPECT_NE(T::codeAt(two, KxDbSectionStyleSet::kSurface, i), T::codeAt(five, KxDbSectionStyleSet::kSurface, i));
+    EXPECT_EQ(T::codeAt(two, KxDbSectionStyleSet::kSurface, i)->ownerDbObject(), &two);
   }
   const auto good = kxp::testing::filedBytes(five);
   EXPECT_EQ(kxp::testing::filedBytes(two), good);
@@ -122,18 +135,18 @@ TEST(SectionStyleSet, EntriesOfAHeldSetBelongToTheHolder) {
   EXPECT_EQ(set.ownerDbObject(), &holder);
   ASSERT_EQ(kxp::testing::readBytesInto(set, SsetRecord(2, 3, {L"Земля", L"Проект"})), Zcad::eOk);
   for (auto group : {KxDbSectionStyleSet::kPoint, KxDbSectionStyleSet::kSurface, KxDbSectionStyleSet::kVolume}) {
-    EXPECT_EQ(set.codeDefault(group)->ownerDbObject(), &holder);
-    EXPECT_EQ(set.codeNoCodes(group)->ownerDbObject(), &holder);
+    EXPECT_EQ(T::codeDefault(set, group)->ownerDbObject(), &holder);
+    EXPECT_EQ(T::codeNoCodes(set, group)->ownerDbObject(), &holder);
   }
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(set.codeAt(KxDbSectionStyleSet::kSurface, i)->ownerDbObject(), &holder);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(T::codeAt(set, KxDbSectionStyleSet::kSurface, i)->ownerDbObject(), &holder);
   KxDbSectionStyleSet copy;
   copy.setOwnerDbObject(&other);
   copy = set;
-  EXPECT_EQ(copy.codeAt(KxDbSectionStyleSet::kSurface, 1)->ownerDbObject(), &other);
+  EXPECT_EQ(T::codeAt(copy, KxDbSectionStyleSet::kSurface, 1)->ownerDbObject(), &other);
   EXPECT_EQ(copy.surfaceCodeNoCodes()->ownerDbObject(), &other);
   // Let go of the holder: the set itself owns its entries again.
   copy.setOwnerDbObject(nullptr);
-  EXPECT_EQ(copy.codeAt(KxDbSectionStyleSet::kSurface, 0)->ownerDbObject(), &copy);
+  EXPECT_EQ(T::codeAt(copy, KxDbSectionStyleSet::kSurface, 0)->ownerDbObject(), &copy);
 }
 
 }  // namespace

@@ -292,6 +292,9 @@ ZcDbObjectId ContinuousLinetypeId(const ZcDbDatabase* db) {
 ZcDbObjectId LayerZeroId(const ZcDbDatabase* db) {
   return db ? FindSymbolRecord(db->layerTableId(), L"0") : ZcDbObjectId();
 }
+ZcDbObjectId StandardTextStyleId(const ZcDbDatabase* db) {
+  return db ? FindSymbolRecord(db->textStyleTableId(), L"Standard") : ZcDbObjectId();
+}
 
 }  // namespace kxp
 

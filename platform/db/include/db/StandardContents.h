@@ -29,5 +29,8 @@ ZcDbObjectId ByLayerLinetypeId(const ZcDbDatabase* db);
 ZcDbObjectId ByBlockLinetypeId(const ZcDbDatabase* db);
 ZcDbObjectId ContinuousLinetypeId(const ZcDbDatabase* db);
 ZcDbObjectId LayerZeroId(const ZcDbDatabase* db);
+// The text style "Standard" of a database (the current text style may be
+// another one); null when missing.
+ZcDbObjectId StandardTextStyleId(const ZcDbDatabase* db);
 
 }  // namespace kxp
