@@ -363,10 +363,6 @@ int KxDbRedSection::getMinMax2DPoints(ZcGePoint2d& minPoint, ZcGePoint2d& maxPoi
 void KxDbRedSection::setName(const CString& name) {
   assertWriteEnabled();
   const CString old = this->name();
-  // The own name given again changes nothing: the uniqueness test finds the
-  // section itself and would rename it to "name (1)", a wrong name, each
-  // time a caller sets the name it already has.
-  if (name == old) return;
   CString unique = name;
   if (database() != nullptr) {
     const kxcr::Links& links = kxcr::links();

@@ -252,7 +252,7 @@ KxRsCorridorSlopeDescription CdsSampleSlope() {
 template <class Desc>
 void CdsCheckRecord(const Desc& sample, Desc (*make)(), std::uint32_t seed) {
   const auto good = filedBytes(sample);
-  Desc back;
+  Desc back(nullptr);
   ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(filedBytes(back), good);
   // A newer stored version reads with the one layout there is.
@@ -318,8 +318,8 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
     EXPECT_EQ(fresh.intervalNumberAt(0), 4);
     EXPECT_EQ(fresh.useImplicitStationsAt(0), 0);
   }
-  // A record cut inside the lists keeps what was read; the fields after the
-  // cut stay as they were.
+  // A record cut after the lists keeps what was read (one flag for two
+  // numbers: the second reads 0); the fields after the cut stay as they were.
   {
     kxp::MemoryDwgFiler cut(ZcDb::kCopyFiler, nullptr);
     cut.writeUInt32(1);
@@ -328,7 +328,7 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
     cut.writeUInt32(2);
     cut.writeUInt32(4);
     cut.writeUInt32(5);
-    cut.writeUInt32(2);
+    cut.writeUInt32(1);
     cut.writeUInt32(1);
     KxRsCorridorSurfaceDescription partly = CdsSampleSurface();
     EXPECT_NE(readBytesInto(partly, cut.buffer()), Zcad::eOk);

@@ -503,6 +503,22 @@ TEST(CorridorIntervalRecords, CutRecordsKeepWhatWasRead) {
     EXPECT_EQ(data.usePlanGeomPoints(), 1);
   }
   {
+    // Cut after the stations of fresh data: the station reads with an empty
+    // description (no description storage was ever made, so reading past the
+    // descriptions would crash).
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    out.writeUInt32(1);
+    for (double step : {5.0, 6.0, 7.0, 8.0}) out.writeDouble(step);
+    for (int i = 0; i < 6; ++i) out.writeBoolean(0);
+    out.writeUInt32(1);
+    out.writeDouble(15.0);
+    out.writeUInt32(100);  // a text length past the record's end
+    KxRsCorridorIntervalSampleData data;
+    EXPECT_EQ(readBytesInto(data, out.buffer()), Zcad::eOk);
+    ASSERT_EQ(data.additionalStaionCount(), 1);
+    EXPECT_EQ(data.additionalStationDesctription(0), CString(L""));
+  }
+  {
     // Cut inside the descriptions: both stations read, one description.
     kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
     out.writeUInt32(1);
