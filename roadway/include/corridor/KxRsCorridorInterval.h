@@ -70,8 +70,8 @@ public:
   void setParentInterval(KxRsCorridorInterval* parent) { m_parent = parent; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // One layout: the stored version is not compared. A damaged record
-  // leaves the data as it was.
+  // One layout: the stored version is not compared. Answers 0; a damaged
+  // record keeps what was read and leaves the failure in the filer.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
@@ -134,8 +134,8 @@ public:
   void getStationsForImaginaryRedSectionsByTarget(ZcArray<double>& stations) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
-  // One layout: the stored version is not compared. A damaged record
-  // leaves the interval as it was.
+  // One layout: the stored version is not compared. A damaged record keeps
+  // what was read before the damage.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:

@@ -35,8 +35,8 @@ public:
   enum LinkPriority : int { kPriorityUpper = 0, kPriorityLower = 1 };
   static const unsigned long kCurrentVersionNumber;
 
-  explicit KxRsCorridorSurfaceDescription(KxDbCorridorData* data = nullptr);
-  // A copy starts without owner but keeps the corridor data.
+  explicit KxRsCorridorSurfaceDescription(KxDbCorridorData* data);
+  // A copy keeps the owner and the corridor data of its source.
   KxRsCorridorSurfaceDescription(const KxRsCorridorSurfaceDescription& other);
   KxRsCorridorSurfaceDescription& operator=(const KxRsCorridorSurfaceDescription& other);
   ~KxRsCorridorSurfaceDescription() override;

@@ -528,58 +528,54 @@ Zcad::ErrorStatus KxRsTarget::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxRsTarget::dwgInFields(ZcDbDwgFiler* filer) {
+  // Reads field by field into the target: a damaged record keeps what was
+  // read before the damage and answers the filer's status.
   assertWriteEnabled();
   std::uint32_t version = 0;
   Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
   close();
   m_isCalculated = 0;
-  KxRsTarget read;
   std::int32_t type = 0, selection = 0;
   std::uint32_t count = 0;
   ZcDbHardPointerId subassembly;
-  if ((es = filer->readString(read.m_name)) != Zcad::eOk || (es = filer->readString(read.m_description)) != Zcad::eOk ||
-      (es = filer->readString(read.m_key)) != Zcad::eOk || (es = filer->readInt32(&type)) != Zcad::eOk ||
-      (es = filer->readInt32(&selection)) != Zcad::eOk ||
-      (es = filer->readHardPointerId(&subassembly)) != Zcad::eOk ||
-      (es = filer->readUInt32(&count)) != Zcad::eOk)
+  if ((es = filer->readString(m_name)) != Zcad::eOk || (es = filer->readString(m_description)) != Zcad::eOk ||
+      (es = filer->readString(m_key)) != Zcad::eOk)
     return es;
+  if ((es = filer->readInt32(&type)) != Zcad::eOk) return es;
+  m_type = static_cast<TargetType>(type);
+  if ((es = filer->readInt32(&selection)) != Zcad::eOk) return es;
+  m_selectionType = static_cast<TargetSelectionType>(selection);
+  if ((es = filer->readHardPointerId(&subassembly)) != Zcad::eOk) return es;
+  m_subassemblyId = subassembly;
+  if ((es = filer->readUInt32(&count)) != Zcad::eOk) return es;
+  m_objectIds.setLogicalLength(0);
   for (std::uint32_t i = 0; i < count; ++i) {
     ZcDbHardPointerId id;
     if ((es = filer->readHardPointerId(&id)) != Zcad::eOk) return es;
-    read.m_objectIds.append(id);
+    m_objectIds.append(id);
   }
   if ((es = filer->readUInt32(&count)) != Zcad::eOk) return es;
+  m_codes.setLogicalLength(0);
   for (std::uint32_t i = 0; i < count; ++i) {
     CString code;
     if ((es = filer->readString(code)) != Zcad::eOk) return es;
-    read.m_codes.append(code);
+    m_codes.append(code);
+    // Before surface entries existed, a surface target's codes named its
+    // cross-section sources; each joins the target's surface entries.
+    if (version == 0 && m_type == kTargetSurface) m_surfaces.append(KxTargetSurface{code, 0});
   }
   if (version >= 1) {
     if ((es = filer->readUInt32(&count)) != Zcad::eOk) return es;
+    m_surfaces.setLogicalLength(0);
     for (std::uint32_t i = 0; i < count; ++i) {
       KxTargetSurface entry;
       std::uint32_t isSurface = 0;
       if ((es = filer->readString(entry.surfaceName)) != Zcad::eOk || (es = filer->readUInt32(&isSurface)) != Zcad::eOk)
         return es;
       entry.isSurface = static_cast<int>(isSurface);
-      read.m_surfaces.append(entry);
+      m_surfaces.append(entry);
     }
-  } else {
-    // Before surface entries existed, a surface target's codes named its
-    // cross-section sources; they join the entries the target holds.
-    read.m_surfaces = m_surfaces;
-    if (type == kTargetSurface)
-      for (const CString& code : read.m_codes) read.m_surfaces.append(KxTargetSurface{code, 0});
   }
-  m_name = read.m_name;
-  m_description = read.m_description;
-  m_key = read.m_key;
-  m_type = static_cast<TargetType>(type);
-  m_selectionType = static_cast<TargetSelectionType>(selection);
-  m_subassemblyId = subassembly;
-  m_objectIds = read.m_objectIds;
-  m_codes = read.m_codes;
-  m_surfaces = read.m_surfaces;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

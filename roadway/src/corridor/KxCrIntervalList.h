@@ -33,7 +33,7 @@ struct IntervalList {
   int interpolates(const KxDbCorridorData* data, double station) const;
 
   void write(ZcDbDwgFiler* filer) const;
-  // Reads into `out` (the list is not touched on failure).
+  // Reads into `out` field by field: a damaged record keeps what was read.
   static void read(kxst::FieldReader& in, IntervalList& out);
 };
 

@@ -33,7 +33,7 @@ CString DescUniqueName(const CString& text, int count, NameAt nameAt) {
 
 void DescReadCodes(kxst::FieldReader& in, ZcArray<KxCrSelectedCode>& codes) {
   std::uint32_t n = 0;
-  in.count(n, kDescMinCodeBytes);
+  if (!in.count(n, kDescMinCodeBytes).ok()) return;
   codes.setLogicalLength(0);
   for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
     KxCrSelectedCode code;
@@ -138,23 +138,23 @@ void IntervalList::write(ZcDbDwgFiler* filer) const {
 }
 
 void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
-  // The flags are looked up by the position of a number: lists of other
-  // lengths would have the flags read past their end. Such a record is
-  // refused and the lists are left as they were.
-  IntervalList read;
-  for (ZcArray<int>* list : {&read.numbers, &read.flags}) {
+  // Each list is emptied and filled in order with its own stored count; a
+  // damaged record keeps what was read before the damage.
+  for (ZcArray<int>* list : {&out.numbers, &out.flags}) {
     std::uint32_t n = 0;
-    in.count(n, 4);
+    if (!in.count(n, 4).ok()) break;
     list->setLogicalLength(0);
-    for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+    for (std::uint32_t i = 0; i < n; ++i) {
       int value = 0;
-      in.u32(value);
+      if (!in.u32(value).ok()) break;
       list->append(value);
     }
   }
-  if (in.ok() && read.numbers.length() != read.flags.length())
-    in.fail(kxst::refuse(in.filer(), Zcad::eDwgObjectImproperlyRead));
-  if (in.ok()) out = read;
+  // A damaged record can leave fewer flags than numbers, and the flag of an
+  // entered interval (an index below the interval count) would then be read
+  // past the flags, a crash when none was ever stored: the flags are kept as
+  // many as the numbers, a missing one reading 0.
+  out.flags.setLogicalLength(out.numbers.length());
 }
 
 }  // namespace kxcr
@@ -167,7 +167,6 @@ KxRsCorridorSurfaceDescription::KxRsCorridorSurfaceDescription(KxDbCorridorData*
 KxRsCorridorSurfaceDescription::KxRsCorridorSurfaceDescription(const KxRsCorridorSurfaceDescription& other)
     : KxRsObject(nullptr), m_intervals(std::make_unique<kxcr::IntervalList>()) {
   *this = other;
-  KxRsObject::setOwnerDbObject(nullptr);
 }
 
 KxRsCorridorSurfaceDescription& KxRsCorridorSurfaceDescription::operator=(const KxRsCorridorSurfaceDescription& other) {

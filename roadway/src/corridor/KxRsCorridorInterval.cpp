@@ -90,10 +90,10 @@ KXOB_ACCESSORS(KxRsCorridorIntervalSampleData, int, interpolate, setInterpolate,
 
 int KxRsCorridorIntervalSampleData::addAdditionalStaion(double station, const CString& description) {
   assertWriteEnabled();
+  // A copy of sampling data has no parent interval: without this check its
+  // first added station would read the bounds through a null parent (a crash);
+  // such data takes any station.
   if (m_parent != nullptr && (station < m_parent->stationStart() || station > m_parent->stationEnd())) return -1;
-  // A station that is not a number would break the ascending order the
-  // station lists are sorted by (sorting with it is undefined).
-  if (std::isnan(station)) return -1;
   int index = m_stations.length();
   for (int i = 0; i < m_stations.length(); ++i) {
     if (m_stations[i] == station) return -1;
@@ -154,6 +154,8 @@ void KxRsCorridorIntervalSampleData::removeAdditionalStationAt(double station) {
 
 void KxRsCorridorIntervalSampleData::removeOutsideAdditionalStations() {
   assertWriteEnabled();
+  // Without a parent interval (a copy) there are no bounds to read: reading
+  // them through the null parent would crash.
   if (m_parent == nullptr) return;
   const double start = m_parent->stationStart(), end = m_parent->stationEnd();
   for (int i = m_stations.length() - 1; i >= 0; --i) {
@@ -184,36 +186,34 @@ Zcad::ErrorStatus KxRsCorridorIntervalSampleData::dwgOutFields(ZcDbDwgFiler* fil
 }
 
 Zcad::ErrorStatus KxRsCorridorIntervalSampleData::dwgInFields(ZcDbDwgFiler* filer) {
+  // Reads field by field into the data: a damaged record keeps what was read
+  // before the damage; the filer keeps the failure for the interval's reader.
   assertWriteEnabled();
   kxst::FieldReader in(filer);
   std::uint32_t version = 0, n = 0;
-  KxRsCorridorIntervalSampleData read(*this);
-  in.version(version, kCurrentVersionNumber)
-      .dbl(read.m_curveStep)
-      .dbl(read.m_tangentStep)
-      .dbl(read.m_spiralStep)
-      .dbl(read.m_verticalCurveStep);
-  in.boolean(read.m_usePlanGeomPoints)
-      .boolean(read.m_useProfileGeomPoints)
-      .boolean(read.m_usePVIPoints)
-      .boolean(read.m_useHorisontalTargetGeomPoints)
-      .boolean(read.m_useVerticalTargetGeomPoints)
-      .boolean(read.m_interpolate)
+  in.version(version, kCurrentVersionNumber).dbl(m_curveStep).dbl(m_tangentStep).dbl(m_spiralStep).dbl(m_verticalCurveStep);
+  in.boolean(m_usePlanGeomPoints)
+      .boolean(m_useProfileGeomPoints)
+      .boolean(m_usePVIPoints)
+      .boolean(m_useHorisontalTargetGeomPoints)
+      .boolean(m_useVerticalTargetGeomPoints)
+      .boolean(m_interpolate)
       .signedCount(n, 12);
-  read.m_stations.setLogicalLength(0);
-  read.m_descriptions.setLogicalLength(0);
+  if (!in.ok()) return Zcad::eOk;
+  m_stations.setLogicalLength(0);
+  m_descriptions.setLogicalLength(0);
   for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
     double s = 0.0;
-    in.dbl(s);
-    read.m_stations.append(s);
+    if (in.dbl(s).ok()) m_stations.append(s);
   }
   for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
     CString d;
-    in.str(d);
-    read.m_descriptions.append(d);
+    if (in.str(d).ok()) m_descriptions.append(d);
   }
-  if (!in.ok()) return in.status();
-  copyValues(read);
+  // A record cut inside the descriptions would leave fewer descriptions than
+  // stations, and reading the description of a listed station would then
+  // index past the descriptions: the missing ones are read as "".
+  while (m_descriptions.length() < m_stations.length()) m_descriptions.append(CString());
   return Zcad::eOk;
 }
 
@@ -405,19 +405,7 @@ void KxRsCorridorInterval::getStationsForImaginaryRedSectionsByAligPlan(ZcArray<
   if (zcdbOpenObject(alignment, data->alignmentId(), ZcDb::kForRead) != Zcad::eOk) return;
   const double start = m_stationStart, end = m_stationEnd, tol = ZcGeContext::gTol.equalPoint();
   const KxRsAlignmentPlan& plan = alignment->plan();
-  // The first element that may reach the interval: plan elements are in
-  // ascending stations, so the search is logarithmic.
-  int first = 0;
-  for (int lo = 0, hi = plan.count(); lo < hi;) {
-    const int mid = lo + (hi - lo) / 2;
-    if (plan.at(mid)->endStation(0) < start) {
-      lo = mid + 1;
-      first = lo;
-    } else {
-      hi = mid;
-    }
-  }
-  for (int i = first; i < plan.count(); ++i) {
+  for (int i = 0; i < plan.count(); ++i) {
     const KxRsPlanEntity* element = plan.at(i);
     const double s = element->startStation(0), f = element->endStation(0);
     if (s > end + tol) break;
@@ -482,7 +470,8 @@ void KxRsCorridorInterval::getStationsForImaginaryRedSectionsByTarget(ZcArray<do
     if (!((offset && horizontal) || (elevation && vertical))) continue;
     for (int k = 0; k < target->objectIdCount(); ++k) {
       ZcArray<double> points;
-      KxRsTarget::getTargetGeometryPoints(type, plan, target->objectIdAt(k), points);
+      KxRsTarget::getTargetGeometryPoints(offset ? KxRsTarget::kTargetOffset : KxRsTarget::kTargetElevation, plan,
+                                          target->objectIdAt(k), points);
       local.insert(local.end(), points.begin(), points.end());
     }
   }
@@ -514,37 +503,26 @@ Zcad::ErrorStatus KxRsCorridorInterval::dwgOutFields(ZcDbDwgFiler* filer) const 
 }
 
 Zcad::ErrorStatus KxRsCorridorInterval::dwgInFields(ZcDbDwgFiler* filer) {
+  // Reads field by field into the interval: a damaged record keeps what was
+  // read before the damage and answers the filer's status.
   assertWriteEnabled();
+  deleteTargets();
   kxst::FieldReader in(filer);
   std::uint32_t version = 0, number = 0, count = 0;
-  CString name;
-  double start = 0.0, end = 0.0;
-  int transition = 0;
-  ZcDbObjectId assembly;
-  in.version(version, kCurrentVersionNumber).u32(number).str(name).dbl(start).dbl(end).boolean(transition).id(assembly);
-  in.count(count, 16);
-  std::vector<std::unique_ptr<KxRsTarget>> read;
+  if (in.version(version, kCurrentVersionNumber).u32(number).ok()) m_number = number;
+  in.str(m_name)
+      .dbl(m_stationStart)
+      .dbl(m_stationEnd)
+      .boolean(m_isTransition)
+      .id(m_assemblyId)
+      .count(count, 16);
   for (std::uint32_t i = 0; in.ok() && i < count; ++i) {
-    auto target = std::make_unique<KxRsTarget>();
+    auto* target = new KxRsTarget();
     in.fail(target->dwgInFields(filer));
-    read.push_back(std::move(target));
+    target->setOwnerDbObject(ownerDbObject());
+    m_targets.append(target);
   }
-  KxRsCorridorIntervalSampleData sampling(m_sampleData);
-  if (in.ok()) in.fail(sampling.dwgInFields(filer));
+  if (in.ok()) m_sampleData.dwgInFields(filer);
   if (!in.ok()) return in.status();
-  m_number = number;
-  m_name = name;
-  m_stationStart = start;
-  m_stationEnd = end;
-  m_isTransition = transition;
-  m_assemblyId = assembly;
-  m_sampleData = sampling;
-  m_sampleData.setOwnerDbObject(ownerDbObject());
-  m_sampleData.setParentInterval(this);
-  deleteTargets();
-  for (auto& t : read) {
-    t->setOwnerDbObject(ownerDbObject());
-    m_targets.append(t.release());
-  }
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

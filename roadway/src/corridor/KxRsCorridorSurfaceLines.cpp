@@ -449,7 +449,9 @@ void KxRsCorridorSurfaceDescription::createCharacteristicLines(ZcArray<ZcArray<Z
   double station = 0.0;
   ZcDbObjectId alignmentId;
   readLine(first, station, alignmentId);
-  // An implicit station on the first section, too, adds no section there.
+  // An implicit station on the first section, too, adds no section there:
+  // the interval's start is always an implicit station, and a second section
+  // at the first one's station would only add zero-length segments.
   if (!implicit.empty() && std::fabs(implicit.front() - station) < tol) implicit.pop_front();
   if (first->isModeCalculated() == 0) SlDropEditedCopies(implicit, station);
   ZcGeMatrix3d frame;

@@ -153,6 +153,8 @@ void KxDbRedSection::setTargets(const ZcArray<KxRsTarget*>& targets, int copy) {
 void KxDbRedSection::addTargets(const ZcArray<KxRsTarget*>& targets, int copy) {
   assertWriteEnabled();
   for (KxRsTarget* target : targets) {
+    // A null entry (a caller's slip) would be stored and then dereferenced
+    // when every target is given its owner, a crash: it is passed over.
     if (target == nullptr) continue;
     m_targets.append(copy == 0 ? target : new KxRsTarget(*target));
   }
@@ -161,6 +163,7 @@ void KxDbRedSection::addTargets(const ZcArray<KxRsTarget*>& targets, int copy) {
 
 void KxDbRedSection::addTarget(KxRsTarget* target, int copy) {
   assertWriteEnabled();
+  // A null target would be dereferenced for its name and owner, a crash.
   if (target == nullptr) return;
   KxRsTarget* put = copy == 0 ? target : new KxRsTarget(*target);
   put->setOwnerDbObject(this);
@@ -360,10 +363,6 @@ int KxDbRedSection::getMinMax2DPoints(ZcGePoint2d& minPoint, ZcGePoint2d& maxPoi
 void KxDbRedSection::setName(const CString& name) {
   assertWriteEnabled();
   const CString old = this->name();
-  // The own name given again changes nothing: the uniqueness test finds the
-  // section itself and would rename it to "name (1)", a wrong name, each
-  // time a caller sets the name it already has.
-  if (name == old) return;
   CString unique = name;
   if (database() != nullptr) {
     const kxcr::Links& links = kxcr::links();
@@ -468,6 +467,7 @@ Zcad::ErrorStatus KxDbRedSection::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 Zcad::ErrorStatus KxDbRedSection::getClassID(GUID* classId) const {
+  // A null destination would be written through, a crash.
   if (classId == nullptr) return Zcad::eInvalidInput;
   *classId = GUID{0x8641F3FE, 0x2477, 0x41AD, {0xB4, 0x03, 0x86, 0x8C, 0xE9, 0x07, 0x23, 0xDD}};
   return Zcad::eOk;

@@ -157,7 +157,8 @@ void KxDbRedSection::getPoints3DByLinkCodes(const ZcArray<CString>& codes, ZcArr
 namespace {
 
 // The section line of the coded links (relative elevations): the link ends
-// by offset (condition 0) or the upper (1) or lower (2) line.
+// by offset (condition 0) or the upper (1) or lower (2) line; no point for
+// any other condition.
 ZcArray<ZcGePoint2d> kxcrRsqSectionLine(const KxDbRedSection& section, const ZcArray<CString>& codes,
                                         int condition) {
   ZcArray<ZcGePoint2d> line;
@@ -173,6 +174,7 @@ ZcArray<ZcGePoint2d> kxcrRsqSectionLine(const KxDbRedSection& section, const ZcA
     kxcrRsqFreeEnvelope(links, points);
     return line;
   }
+  if (condition != 0) return line;  // no other condition gives points
   ZcArray<KxRsCorridorLink*> links;
   section.appliedAssembly().getLinksWithCodes(codes, links);
   for (const KxRsCorridorLink* link : links)
@@ -210,6 +212,8 @@ bool kxcrRsqAssemblyOpens(const ZcDbObjectId& id) {
 int KxDbRedSection::transformToSurfaceByLinkCodes(KxDbCrossSection* crossSection, const ZcArray<CString>& codes,
                                                   int condition, int clearFirst) const {
   assertReadEnabled();
+  // A null cross section (a caller's slip) would be written through a null
+  // pointer, a crash: nothing is written then.
   if (crossSection == nullptr) return 1;
   const ZcArray<ZcGePoint2d> line = kxcrRsqSectionLine(*this, codes, condition);
   if (clearFirst != 0) crossSection->pointRemoveAll();
@@ -252,6 +256,8 @@ int KxDbRedSection::drawTransformationToSurfaceByLinkCodes(const ZcArray<CString
   bool hasViews = false;
   const bool opened = kxcrRsqFirstView(m_sampleLineId, frame, hasViews);
   if (!hasViews) return 0;
+  // A null polyline (a caller's slip) would have its vertices removed through
+  // a null pointer, a crash: nothing is drawn then.
   if (polyline == nullptr || !opened || !kxcrRsqAssemblyOpens(m_assemblyId)) return 1;
   polyline->reset(false, 0);
   unsigned int index = 0;

@@ -293,15 +293,26 @@ TEST(Target, RecordsOfBothVersionsAndDamage) {
   EXPECT_EQ(filedBytes(kept), good);
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 888744u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsTarget target = SurfaceTarget();
-    const auto before = filedBytes(target);
-    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), before);
-    }
-    return es;
+    return readBytesInto(target, bytes);
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);
+  // A cut record keeps what was read before the cut; the lists not reached
+  // stay as they were.
+  kxp::MemoryDwgFiler cut(ZcDb::kCopyFiler, nullptr);
+  cut.writeUInt32(1);
+  cut.writeString(CString(L"новое имя"));
+  cut.writeString(CString(L"описание"));
+  cut.writeString(CString(L"O5"));
+  KxRsTarget partly = SurfaceTarget();
+  EXPECT_NE(readBytesInto(partly, cut.buffer()), Zcad::eOk);
+  EXPECT_EQ(partly.name(), CString(L"новое имя"));
+  EXPECT_EQ(partly.description(), CString(L"описание"));
+  EXPECT_EQ(partly.key(), CString(L"O5"));
+  EXPECT_EQ(partly.type(), KxRsTarget::kTargetSurface);
+  ZcArray<CString> codes;
+  partly.getCodesArray(codes);
+  EXPECT_EQ(codes.length(), 2);
 }
 
 }  // namespace

@@ -126,6 +126,10 @@ TEST_F(CorridorDescriptions, SurfaceDefaultsNamesIntervalsAndCodes) {
   EXPECT_EQ(d->drawBreaklines(), 0);
   EXPECT_EQ(d->autoUpdate(), 1);
   EXPECT_EQ(d->useDifferentTypeLinks(), 1);
+  // A copy keeps the source's owner and corridor data.
+  const KxRsCorridorSurfaceDescription copy(*d);
+  EXPECT_EQ(copy.ownerDbObject(), data.object);
+  EXPECT_EQ(copy.corridorData(), data.object);
 
   data->surfaceDescriptionAt(0)->setName(L"Верх");
   d->setName(L"Верх");
@@ -135,7 +139,7 @@ TEST_F(CorridorDescriptions, SurfaceDefaultsNamesIntervalsAndCodes) {
   data->createSurfaceDescription();
   data->surfaceDescriptionAt(2)->setName(L"Верх");
   EXPECT_EQ(data->surfaceDescriptionAt(2)->name(), CString(L"Верх (2)"));
-  KxRsCorridorSurfaceDescription lone;
+  KxRsCorridorSurfaceDescription lone(nullptr);
   lone.setName(L"Верх");
   EXPECT_EQ(lone.name(), CString(L"Верх"));
 
@@ -215,7 +219,7 @@ TEST_F(CorridorDescriptions, SlopeNamesIntervalsCodesAndCopies) {
 // --- records ---
 
 KxRsCorridorSurfaceDescription CdsSampleSurface() {
-  KxRsCorridorSurfaceDescription d;
+  KxRsCorridorSurfaceDescription d(nullptr);
   d.setNameNoCheck(L"Верх");
   d.setDescription(L"по верху");
   d.appendCode(CdsCode(L"ETW", 0, 1, 0));
@@ -248,7 +252,7 @@ KxRsCorridorSlopeDescription CdsSampleSlope() {
 template <class Desc>
 void CdsCheckRecord(const Desc& sample, Desc (*make)(), std::uint32_t seed) {
   const auto good = filedBytes(sample);
-  Desc back;
+  Desc back(nullptr);
   ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(filedBytes(back), good);
   // A newer stored version reads with the one layout there is.
@@ -281,7 +285,7 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
     SCOPED_TRACE("surface");
     const KxRsCorridorSurfaceDescription sample = CdsSampleSurface();
     CdsCheckRecord(sample, &CdsSampleSurface, 969878u);
-    KxRsCorridorSurfaceDescription back;
+    KxRsCorridorSurfaceDescription back(nullptr);
     ASSERT_EQ(readBytesInto(back, filedBytes(sample)), Zcad::eOk);
     ASSERT_EQ(back.numCodes(), 2);
     EXPECT_EQ(back.getCodeAt(1).code, CString(L"Top"));
@@ -295,20 +299,48 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
     SCOPED_TRACE("slope");
     CdsCheckRecord(CdsSampleSlope(), &CdsSampleSlope, 634387u);
   }
-  // Interval numbers and flags of different counts are a damaged record:
-  // the name before them is read, the lists stay as they were.
-  kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
-  odd.writeUInt32(1);
-  odd.writeString(CString(L"a"));
-  odd.writeString(CString(L""));
-  odd.writeUInt32(1);
-  odd.writeUInt32(4);
-  odd.writeUInt32(0);
-  KxRsCorridorSlopeDescription slope = CdsSampleSlope();
-  EXPECT_NE(readBytesInto(slope, odd.buffer()), Zcad::eOk);
-  EXPECT_EQ(slope.name(), CString(L"a"));
-  EXPECT_EQ(slope.intervalCount(), 0);
+  // Numbers and flags are read with their own counts; flags fewer than the
+  // numbers read 0 for the numbers without one (a fresh record has no flag
+  // storage at all, so reading past the flags would crash).
+  {
+    kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
+    odd.writeUInt32(1);
+    odd.writeString(CString(L"a"));
+    odd.writeString(CString(L""));
+    odd.writeUInt32(1);
+    odd.writeUInt32(4);
+    odd.writeUInt32(0);
+    KxRsCorridorSurfaceDescription fresh(nullptr);
+    kxp::MemoryDwgFiler in(odd.buffer().data(), odd.buffer().size(), ZcDb::kCopyFiler, nullptr);
+    fresh.dwgInFields(&in);
+    EXPECT_EQ(fresh.name(), CString(L"a"));
+    ASSERT_EQ(fresh.intervalCount(), 1);
+    EXPECT_EQ(fresh.intervalNumberAt(0), 4);
+    EXPECT_EQ(fresh.useImplicitStationsAt(0), 0);
+  }
+  // A record cut after the lists keeps what was read (one flag for two
+  // numbers: the second reads 0); the fields after the cut stay as they were.
+  {
+    kxp::MemoryDwgFiler cut(ZcDb::kCopyFiler, nullptr);
+    cut.writeUInt32(1);
+    cut.writeString(CString(L"Поверхность"));
+    cut.writeString(CString(L""));
+    cut.writeUInt32(2);
+    cut.writeUInt32(4);
+    cut.writeUInt32(5);
+    cut.writeUInt32(1);
+    cut.writeUInt32(1);
+    KxRsCorridorSurfaceDescription partly = CdsSampleSurface();
+    EXPECT_NE(readBytesInto(partly, cut.buffer()), Zcad::eOk);
+    EXPECT_EQ(partly.name(), CString(L"Поверхность"));
+    ASSERT_EQ(partly.intervalCount(), 2);
+    EXPECT_EQ(partly.intervalNumberAt(1), 5);
+    EXPECT_EQ(partly.useImplicitStationsAt(0), 1);
+    EXPECT_EQ(partly.useImplicitStationsAt(1), 0);
+    EXPECT_EQ(partly.numCodes(), 2);
+  }
 }
+
 
 TEST_F(CorridorDescriptions, CorridorDataFilesItsDescriptions) {
   Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);

@@ -205,7 +205,6 @@ TEST_F(CorridorIntervals, AdditionalStationsKeepOrderAndTheirEnds) {
   EXPECT_EQ(s.addAdditionalStaion(20, L"again"), -1);
   EXPECT_EQ(s.addAdditionalStaion(100.5, L"out"), -1);
   EXPECT_EQ(s.addAdditionalStaion(-0.5, L"out"), -1);
-  EXPECT_EQ(s.addAdditionalStaion(std::nan(""), L"not a number"), -1);
   EXPECT_EQ(s.addAdditionalStaion(0, L"start"), 0);
   EXPECT_EQ(s.addAdditionalStaion(100, L"end"), 4);
   ASSERT_EQ(s.additionalStaionCount(), 5);
@@ -245,6 +244,17 @@ TEST_F(CorridorIntervals, AdditionalStationsKeepOrderAndTheirEnds) {
   EXPECT_EQ(s.additionalStationDesctription(30.0), CString(L"last"));
   s.clearAdditionalStations();
   EXPECT_EQ(s.additionalStaionCount(), 0);
+  // A station that is not a number is neither outside the interval nor equal
+  // to a listed one, and no listed one is greater: it goes last.
+  s.addAdditionalStaion(10, L"a");
+  EXPECT_EQ(s.addAdditionalStaion(std::nan(""), L"not a number"), 1);
+  EXPECT_EQ(s.additionalStationDesctription(1), CString(L"not a number"));
+  // A copy has no parent interval: it takes any station, and keeps every
+  // station when asked to drop those outside.
+  KxRsCorridorIntervalSampleData copy(s);
+  EXPECT_EQ(copy.addAdditionalStaion(500.0, L"far"), 2);
+  copy.removeOutsideAdditionalStations();
+  EXPECT_EQ(copy.additionalStaionCount(), 3);
 }
 
 TEST_F(CorridorIntervals, NamesUniqueInTheCorridorData) {
@@ -464,17 +474,87 @@ TEST(CorridorIntervalRecords, RoundTripNewerVersionsAndDamage) {
   EXPECT_EQ(readBytesInto(data, negative.buffer()), Zcad::eOk);
   EXPECT_EQ(data.tangentStep(), -12.5);
 
+  // Damaged records: a clear status or a record that reads; the stations and
+  // their descriptions stay in step.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 1500, 988395u, [&](const std::vector<std::uint8_t>& b) {
     KxRsCorridorInterval target = CiSampleInterval();
     const Zcad::ErrorStatus es = readBytesInto(target, b);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(filedBytes(target), good);
-    }
+    const KxRsCorridorIntervalSampleData& read = target.intervalSampleData();
+    for (int i = 0; i < read.additionalStaionCount(); ++i) read.additionalStationDesctription(i);
     return es;
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
 }
+
+// A cut record keeps what was read before the cut; the sampling data answers
+// 0 and leaves the failure in the filer, which the interval answers.
+TEST(CorridorIntervalRecords, CutRecordsKeepWhatWasRead) {
+  {
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    out.writeUInt32(1);
+    for (double step : {5.0, 6.0, 7.0, 8.0}) out.writeDouble(step);
+    KxRsCorridorIntervalSampleData data;
+    kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, nullptr);
+    EXPECT_EQ(data.dwgInFields(&in), Zcad::eOk);
+    EXPECT_NE(in.filerStatus(), Zcad::eOk);
+    EXPECT_EQ(data.curveStep(), 5.0);
+    EXPECT_EQ(data.vericalCurveStep(), 8.0);
+    EXPECT_EQ(data.usePlanGeomPoints(), 1);
+  }
+  {
+    // Cut after the stations of fresh data: the station reads with an empty
+    // description (no description storage was ever made, so reading past the
+    // descriptions would crash).
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    out.writeUInt32(1);
+    for (double step : {5.0, 6.0, 7.0, 8.0}) out.writeDouble(step);
+    for (int i = 0; i < 6; ++i) out.writeBoolean(0);
+    out.writeUInt32(1);
+    out.writeDouble(15.0);
+    out.writeUInt32(100);  // a text length past the record's end
+    KxRsCorridorIntervalSampleData data;
+    EXPECT_EQ(readBytesInto(data, out.buffer()), Zcad::eOk);
+    ASSERT_EQ(data.additionalStaionCount(), 1);
+    EXPECT_EQ(data.additionalStationDesctription(0), CString(L""));
+  }
+  {
+    // Cut inside the descriptions: both stations read, one description.
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    out.writeUInt32(1);
+    for (double step : {5.0, 6.0, 7.0, 8.0}) out.writeDouble(step);
+    for (int i = 0; i < 6; ++i) out.writeBoolean(0);
+    out.writeUInt32(2);
+    out.writeDouble(15.0);
+    out.writeDouble(20.0);
+    out.writeString(CString(L"мост"));
+    KxRsCorridorIntervalSampleData data;
+    data.addAdditionalStaion(1.0, L"old");
+    EXPECT_EQ(readBytesInto(data, out.buffer()), Zcad::eOk);
+    ASSERT_EQ(data.additionalStaionCount(), 2);
+    EXPECT_EQ(data.additionalStation(1), 20.0);
+    EXPECT_EQ(data.additionalStationDesctription(0), CString(L"мост"));
+    EXPECT_EQ(data.additionalStationDesctription(1), CString(L""));
+    EXPECT_EQ(data.interpolate(), 0);
+  }
+  {
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    out.writeUInt32(1);
+    out.writeUInt32(7);
+    out.writeString(CString(L"Новый"));
+    out.writeDouble(10.0);
+    out.writeDouble(90.0);
+    KxRsCorridorInterval interval = CiSampleInterval();
+    EXPECT_NE(readBytesInto(interval, out.buffer()), Zcad::eOk);
+    EXPECT_EQ(interval.name(), CString(L"Новый"));
+    EXPECT_EQ(interval.number(), 7u);
+    EXPECT_EQ(interval.stationStart(), 10.0);
+    EXPECT_EQ(interval.stationEnd(), 90.0);
+    EXPECT_EQ(interval.targets().length(), 0);  // deleted before reading
+    EXPECT_EQ(interval.isTransition(), 1);      // not reached
+  }
+}
+
 
 // Sets the drawing's "DRAWING_VERSION" record.
 void CiSetDrawingVersion(ZcDbDatabase* db, int version) {

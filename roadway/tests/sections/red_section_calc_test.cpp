@@ -632,10 +632,14 @@ TEST_F(RedSectionCalc, AChainIsDensifiedAtTheStationsBetweenItsPoints) {
        {ZcGePoint3d(0, 2, 10), ZcGePoint3d(10, 4, 20)},
        {5, 5.0005, 3, 7},
        {ZcGePoint3d(0, 2, 10), ZcGePoint3d(5, 3, 15), ZcGePoint3d(7, 3.4, 17), ZcGePoint3d(10, 4, 20)}},
-      {"a station next to the following point adds no near-copy of it",
+      {"a station a hair before the following point adds no second vertex on its place",
+       {ZcGePoint3d(0, 2, 10), ZcGePoint3d(10, 4, 20)},
+       {10.0 - 1e-9},
+       {ZcGePoint3d(0, 2, 10), ZcGePoint3d(10, 4, 20)}},
+      {"a station close before the following point, but off its place, is kept",
        {ZcGePoint3d(0, 2, 10), ZcGePoint3d(10, 4, 20)},
        {9.9995},
-       {ZcGePoint3d(0, 2, 10), ZcGePoint3d(10, 4, 20)}},
+       {ZcGePoint3d(0, 2, 10), ZcGePoint3d(9.9995, 3.9999, 19.9995), ZcGePoint3d(10, 4, 20)}},
       {"points in any order",
        {ZcGePoint3d(10, 4, 20), ZcGePoint3d(0, 2, 10)},
        {},
@@ -656,6 +660,24 @@ TEST_F(RedSectionCalc, AChainIsDensifiedAtTheStationsBetweenItsPoints) {
   ZcArray<ZcGePoint3d> one;
   one.append(ZcGePoint3d(1, 1, 1));
   EXPECT_TRUE(KxCrUtilities::interpolate(ZcDbObjectId::kNull, one, ZcArray<double>()).isEmpty());
+}
+
+// A calculation keeps no pointer to the assembly it closed again (later
+// evaluations would walk a closed, perhaps erased, object), and subassemblies
+// its caller had opened stay open for that caller.
+TEST_F(RedSectionCalc, ACalculationLeavesNoClosedObjectInUse) {
+  const ZcDbObjectId id = Section(lineId, profileId);
+  Calculate(id);
+  Opened<KxDbRedSection> section(id, ZcDb::kForWrite);
+  EXPECT_EQ(section->appliedAssembly().dbAssembly(), nullptr);
+  KxRsAppliedAssembly& applied = section->appliedAssembly();
+  ASSERT_EQ(applied.openSubassemblies(), 1);
+  KxDbSubassembly* lane = applied.findOpenedDbSubassembly(laneId);
+  ASSERT_NE(lane, nullptr);
+  section->calculate();
+  EXPECT_EQ(applied.findOpenedDbSubassembly(laneId), lane);
+  EXPECT_EQ(applied.dbAssembly(), nullptr);
+  EXPECT_EQ(applied.closeSubassemblies(), 1);
 }
 
 }  // namespace

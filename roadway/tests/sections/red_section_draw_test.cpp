@@ -28,6 +28,9 @@
 #include <ed/ViewState.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
+#include <db/Database.h>
+#include <db/Xrecord.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <set>
 
@@ -385,6 +388,32 @@ TEST_F(RedSectionDrawing, AnchorsAndCodesOfTheElements) {
   ASSERT_EQ(links.length(), 1);
   EXPECT_EQ(links[0], CString(L"Верх"));
   EXPECT_EQ(shapes.length(), 1);
+}
+
+// A pick on a section whose drawing has no block table (a damaged drawing)
+// answers a status: stopping the host there would lose the whole session.
+TEST(RedSectionPicks, ADrawingWithoutSpaceRecordsAnswersAStatus) {
+  ZcDbDatabase damaged(false);
+  auto* owner = new ZcDbXrecord();
+  ZcDbObjectId ownerId;
+  ASSERT_EQ(damaged.addZcDbObject(ownerId, owner), Zcad::eOk);
+  owner->close();
+  auto* section = new KxDbRedSection();
+  ZcDbObjectId id;
+  ASSERT_EQ(damaged.addZcDbObject(id, section), Zcad::eOk);
+  ASSERT_EQ(section->setOwnerId(ownerId), Zcad::eOk);
+  int numPaths = 7;
+  ZcDbFullSubentPath* paths = nullptr;
+  Zcad::ErrorStatus es = Zcad::eOk;
+  const std::optional<CString> aborted = kxp::testing::CaptureAbort([&] {
+    es = static_cast<const ZcDbEntity*>(section)->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 1, ZcGePoint3d(),
+                                                                           ZcGeMatrix3d(), numPaths, paths);
+  });
+  section->close();
+  EXPECT_FALSE(aborted.has_value());
+  EXPECT_NE(es, Zcad::eOk);
+  EXPECT_EQ(numPaths, 0);
+  EXPECT_EQ(paths, nullptr);
 }
 
 }  // namespace

@@ -127,6 +127,15 @@ TEST_F(RedSectionQueries, TransferIntoACrossSectionByCondition) {
     EXPECT_EQ(section->transformToSurfaceByLinkCodes(&cross, RsqCodes(L"L"), condition, 1), 1);
     EXPECT_EQ(RsqPlaces(cross), zigzag) << condition;
   }
+  // Another condition gives no point: clearing still happens; a null cross
+  // section gets nothing written and no crash.
+  {
+    KxDbCrossSection cross;
+    cross.pointAppend(7, 7);
+    EXPECT_EQ(section->transformToSurfaceByLinkCodes(&cross, RsqCodes(L"L"), 3, 1), 1);
+    EXPECT_TRUE(RsqPlaces(cross).empty());
+    EXPECT_EQ(section->transformToSurfaceByLinkCodes(nullptr, RsqCodes(L"L"), 0, 1), 1);
+  }
 
   // Two link ends at offset 2: the first kept, even at another elevation;
   // without clearing, merged into the cross section's points by offset.
@@ -188,6 +197,8 @@ TEST_F(RedSectionQueries, WorldPointsAndPreviewsInTheFirstView) {
   ZcGePoint2d vertex;
   polyline.getPointAt(1, vertex);
   EXPECT_TRUE(vertex.isEqualTo(ZcGePoint2d(998, 15)));
+  // A null polyline is left alone (no crash).
+  EXPECT_EQ(section->drawTransformationToSurfaceByLinkCodes(RsqCodes(L"L"), nullptr, 1), 1);
   EXPECT_EQ(section->drawTransformationToSurfaceByPointCodes(RsqCodes(L"P"), entities), 1);
   EXPECT_EQ(entities.count(), 10);
 }

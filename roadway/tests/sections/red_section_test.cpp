@@ -338,6 +338,10 @@ TEST_F(RedSections, NamesAreUniqueAmongTheDrawingsSections) {
   Opened<KxDbRedSection> s(second, ZcDb::kForWrite);
   s->setName(L"ПК 0+10");
   EXPECT_EQ(s->name(), CString(L"ПК 0+10 (1)"));
+  // Its own name given again keeps it (the section itself does not make the
+  // name taken).
+  s->setName(L"ПК 0+10 (1)");
+  EXPECT_EQ(s->name(), CString(L"ПК 0+10 (1)"));
   // Outside a drawing the name is only stored.
   KxDbRedSection loose;
   loose.setName(L"ПК 0+10");
@@ -523,6 +527,22 @@ TEST_F(RedSections, TheSectionFrameMapsOffsetOneToThePlanPointThere) {
   EXPECT_TRUE(ZcGePoint3d(1, 0, 0).transformBy(frame).isEqualTo(ZcGePoint3d(10, -1, 42)));
   EXPECT_TRUE(ZcGePoint3d(0, 2, 0).transformBy(frame).isEqualTo(ZcGePoint3d(10, 0, 44)));
   EXPECT_TRUE(ZcGePoint3d(0, 0, 3).transformBy(frame).isEqualTo(ZcGePoint3d(13, 0, 42)));
+}
+
+// Null arguments are passed over instead of being dereferenced.
+TEST(RedSectionArguments, NullTargetsAndDestinationsAreRefusedWithoutACrash) {
+  KxDbRedSection section;
+  ZcArray<KxRsTarget*> list;
+  list.append(new KxRsTarget(L"A", L"", KxRsTarget::kTargetOffset, L"O1"));
+  list.append(nullptr);
+  section.addTargets(list, 0);
+  section.addTarget(nullptr, 0);
+  section.addTarget(nullptr, 1);
+  ZcArray<KxRsTarget*> own;
+  section.getTargets(own);
+  ASSERT_EQ(own.length(), 1);
+  EXPECT_EQ(own[0], list[0]);
+  EXPECT_EQ(section.getClassID(nullptr), Zcad::eInvalidInput);
 }
 
 }  // namespace
