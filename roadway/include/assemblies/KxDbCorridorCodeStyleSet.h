@@ -80,7 +80,6 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorCodeStyleSet);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  enum Kind : int { kPoints = 0, kLinks = 1, kShapes = 2 };
 
   KxDbCorridorCodeStyleSet();
   KxDbCorridorCodeStyleSet(const KxDbCorridorCodeStyleSet& other);
@@ -104,23 +103,10 @@ public:
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
 
-  // The twelve operations of a kind.
-  KxRsCorridorCodeStyle* codeDefault(Kind kind);
-  KxRsCorridorCodeStyle* codeNoCodes(Kind kind);
-  int count(Kind kind) const;
-  int contains(Kind kind, const CString& name) const;
-  CString next(Kind kind, const CString& name) const;
-  KxRsCorridorCodeStyle* append(Kind kind, const CString& name);
-  // 0 when another entry has the name in any case; an entry renamed to its
-  // own code in other case keeps its code and answers 1 (0 when identical).
-  int rename(Kind kind, int index, const CString& name);
-  KxRsCorridorCodeStyle* at(Kind kind, int index) const;
-  KxRsCorridorCodeStyle* at(Kind kind, const CString& name) const;
-  // 1 also for an index outside the list, which removes nothing.
-  int removeAt(Kind kind, int index);
-  int remove(Kind kind, const CString& name);
-  void removeAll(Kind kind);
-
+  // The twelve operations of each element kind. Renaming answers 0 when
+  // another entry has the name in any case; an entry renamed to its own code
+  // in other case keeps its code and answers 1 (0 when identical). Removing
+  // by an index outside the list removes nothing and answers 1.
   KxRsCorridorCodeStyle* pointCodeDefault() { return codeDefault(kPoints); }
   KxRsCorridorCodeStyle* pointCodeNoCodes() { return codeNoCodes(kPoints); }
   int pointsCount() const { return count(kPoints); }
@@ -169,7 +155,7 @@ public:
   // the fixed entry; their offsets and elevations are measured from
   // `origin` and divided by the view's scales. `entity` is what is drawn
   // (its layer decides visibility); `view` the section view or null.
-  const KxRsCorridorCodeStyle* resolveEntry(Kind kind, const ZcArray<CString>& codes) const;
+  //
   // A subassembly's result: while dragging its links then its points
   // plainly; otherwise points, shapes and links with labels, measured from
   // the position of the subassembly's assembly.
@@ -197,6 +183,27 @@ public:
                  KxDbSectionView* view, KxDbSettingsCorridor* settings) const;
 
 private:
+  enum Kind : int { kPoints = 0, kLinks = 1, kShapes = 2 };
+  // The twelve operations of a kind, behind the named ones above.
+  KxRsCorridorCodeStyle* codeDefault(Kind kind);
+  KxRsCorridorCodeStyle* codeNoCodes(Kind kind);
+  int count(Kind kind) const;
+  int contains(Kind kind, const CString& name) const;
+  CString next(Kind kind, const CString& name) const;
+  KxRsCorridorCodeStyle* append(Kind kind, const CString& name);
+  // 0 when another entry has the name in any case; an entry renamed to its
+  // own code in other case keeps its code and answers 1 (0 when identical).
+  int rename(Kind kind, int index, const CString& name);
+  KxRsCorridorCodeStyle* at(Kind kind, int index) const;
+  KxRsCorridorCodeStyle* at(Kind kind, const CString& name) const;
+  // 1 also for an index outside the list, which removes nothing.
+  int removeAt(Kind kind, int index);
+  int remove(Kind kind, const CString& name);
+  void removeAll(Kind kind);
+
+  // The entry a coded element draws with (see the drawing operations).
+  const KxRsCorridorCodeStyle* resolveEntry(Kind kind, const ZcArray<CString>& codes) const;
+
   using Codes = KxAgCorridorCodeList<KxRsCorridorCodeStyle, &KxRsCorridorCodeStyle::m_code>;
   using CodeList = Codes::List;
   struct KindEntries {
