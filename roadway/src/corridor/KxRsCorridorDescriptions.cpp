@@ -11,6 +11,8 @@
 #include <db/DwgFiler.h>
 #include <foundation/KxBsUniqueName.h>
 
+#include <algorithm>
+
 const unsigned long KxRsCorridorSurfaceDescription::kCurrentVersionNumber = 1;
 const unsigned long KxRsCorridorSlopeDescription::kCurrentVersionNumber = 1;
 
@@ -451,7 +453,28 @@ Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgInFields(ZcDbDwgFiler* filer)
   kxst::FieldReader in(filer);
   std::uint32_t version = 0;
   in.version(version, kCurrentVersionNumber).str(m_name).str(m_description);
-  kxcr::IntervalList::read(in, *m_intervals);
+  // Each interval list is emptied and filled in turn: a record that breaks
+  // off keeps what was read before the break.
+  for (ZcArray<int>* list : {&m_intervals->numbers, &m_intervals->flags}) {
+    std::uint32_t n = 0;
+    list->setLogicalLength(0);
+    in.count(n, 4);
+    for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
+      int value = 0;
+      in.u32(value);
+      if (in.ok()) list->append(value);
+    }
+  }
+  // A record whose flag count differs from its number count would leave
+  // numbers without a flag, and asking their flag by position would read
+  // past the end of the flags: the longer list is cut to the shorter one's
+  // length and the record refused.
+  if (in.ok() && m_intervals->numbers.length() != m_intervals->flags.length()) {
+    const int both = std::min(m_intervals->numbers.length(), m_intervals->flags.length());
+    m_intervals->numbers.setLogicalLength(both);
+    m_intervals->flags.setLogicalLength(both);
+    in.fail(kxst::refuse(in.filer(), Zcad::eDwgObjectImproperlyRead));
+  }
   int direction = m_directionType, priority = m_priorityLink;
   in.i32(direction).i32(priority);
   m_directionType = static_cast<DirectionType>(direction);

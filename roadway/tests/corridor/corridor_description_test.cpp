@@ -296,18 +296,30 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
     CdsCheckRecord(CdsSampleSlope(), &CdsSampleSlope, 634387u);
   }
   // Interval numbers and flags of different counts are a damaged record:
-  // the name before them is read, the lists stay as they were.
-  kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
-  odd.writeUInt32(1);
-  odd.writeString(CString(L"a"));
-  odd.writeString(CString(L""));
-  odd.writeUInt32(1);
-  odd.writeUInt32(4);
-  odd.writeUInt32(0);
-  KxRsCorridorSlopeDescription slope = CdsSampleSlope();
-  EXPECT_NE(readBytesInto(slope, odd.buffer()), Zcad::eOk);
-  EXPECT_EQ(slope.name(), CString(L"a"));
-  EXPECT_EQ(slope.intervalCount(), 0);
+  // the name before them is read, and the longer list is cut to the
+  // shorter one, so that every listed number has its flag.
+  struct Odd {
+    std::vector<std::uint32_t> numbers, flags;
+    int kept;
+  };
+  for (const Odd& c : {Odd{{4}, {}, 0}, Odd{{4, 7}, {1}, 1}, Odd{{4}, {1, 0, 1}, 1}}) {
+    kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
+    odd.writeUInt32(1);
+    odd.writeString(CString(L"a"));
+    odd.writeString(CString(L""));
+    for (const std::vector<std::uint32_t>* list : {&c.numbers, &c.flags}) {
+      odd.writeUInt32(static_cast<std::uint32_t>(list->size()));
+      for (std::uint32_t v : *list) odd.writeUInt32(v);
+    }
+    KxRsCorridorSlopeDescription slope = CdsSampleSlope();
+    EXPECT_NE(readBytesInto(slope, odd.buffer()), Zcad::eOk);
+    EXPECT_EQ(slope.name(), CString(L"a"));
+    ASSERT_EQ(slope.intervalCount(), c.kept);
+    for (int i = 0; i < slope.intervalCount(); ++i) {
+      EXPECT_EQ(slope.intervalNumberAt(i), static_cast<int>(c.numbers[i]));
+      EXPECT_EQ(slope.useImplicitStationsAt(i), static_cast<int>(c.flags[i]));
+    }
+  }
 }
 
 TEST_F(CorridorDescriptions, CorridorDataFilesItsDescriptions) {
