@@ -20,6 +20,8 @@
 #include <mfc/Variant.h>
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -497,5 +499,17 @@ TEST_F(MarkerStyles, RecordsRefuseLaterVersionsAndSurviveDamage) {
     MsCheckStyleRecord(style, base.buffer().size(), 495933u);
   }
 }
+
+// The marker accessors take and give the marker enumerations of both styles.
+template <class Style>
+constexpr bool MsMarkerAccessorsTyped() {
+  using S = const Style&;
+  return std::is_same_v<decltype(std::declval<S>().markerType()), KxCr::MarkerType> &&
+         std::is_same_v<decltype(std::declval<S>().markerRotationType()), KxCr::MarkerRotationType> &&
+         std::is_same_v<decltype(std::declval<S>().markerSizeType()), KxCr::MarkerSizeType> &&
+         std::is_same_v<decltype(std::declval<S>().markerForm()), KxCr::MarkerFormType>;
+}
+static_assert(MsMarkerAccessorsTyped<KxDbCorridorAssemblyStyle>());
+static_assert(MsMarkerAccessorsTyped<KxDbCorridorPointStyle>());
 
 }  // namespace

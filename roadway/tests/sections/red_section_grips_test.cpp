@@ -12,6 +12,8 @@
 #include <ge/Vector3d.h>
 #include <rx/testing/AbortCapture.h>
 
+#include <type_traits>
+
 namespace {
 
 class RedSectionGrips : public rsf::Section {
@@ -60,6 +62,15 @@ protected:
 
   ZcDbObjectId views[2], sectionId;
 };
+
+// The grip drawing callbacks are the section's own: code outside the class
+// cannot name them.
+template <class T, class = void>
+struct RsgDrawReachable : std::false_type {};
+template <class T>
+struct RsgDrawReachable<T, std::void_t<decltype(&T::grip_worldDraw), decltype(&T::grip_viewportDraw)>>
+    : std::true_type {};
+static_assert(!RsgDrawReachable<KxDbRedSection>::value);
 
 }  // namespace
 
