@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
-#include <list>
 #include <memory_resource>
 #include <unordered_map>
 #include <vector>
@@ -344,6 +342,17 @@ static void envTruncPasses(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorrid
       KxRsCorridorLink* prev = links[c - 1];
       KxRsCorridorLink* next = links[c];
       if (!(envEndOffset(prev) > envStartOffset(next))) continue;
+      // Moved ends and pieces put after a winner can leave a link before
+      // one that starts left of it. Cut as they stand, the later-starting
+      // one has no point over the other's start and would be deleted whole,
+      // losing its stretch beyond: the two change places instead.
+      if (envStartOffset(prev) > envStartOffset(next)) {
+        links[c - 1] = next;
+        links[c] = prev;
+        changed = true;
+        c = std::max(0, c - 2);
+        continue;
+      }
       if (envSplitCrossing(links, points, c)) changed = true;
       const double xs = envStartOffset(next);
       double d = 0.0;
@@ -460,6 +469,13 @@ void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, i
             prevReverse(vx, vy);
           else if (prevToStart || nextFromEnd)
             nextDirection(vx, vy);
+        }
+        // A neighbour that is itself vertical gives a vertical direction:
+        // moved along it the link would stay vertical, a step with two
+        // elevations at one offset. It leans sideways instead.
+        if (vx == 0.0) {
+          vx = top ? 1.0 : -1.0;
+          vy = 0.0;
         }
         envMoveAlong(e, vx, vy, tol);
       }

@@ -465,15 +465,16 @@ Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgInFields(ZcDbDwgFiler* filer)
       if (in.ok()) list->append(value);
     }
   }
-  // A record whose flag count differs from its number count would leave
+  // Lists of different lengths (a record whose flag count differs from its
+  // number count, or one that breaks off inside the flags) would leave
   // numbers without a flag, and asking their flag by position would read
   // past the end of the flags: the longer list is cut to the shorter one's
-  // length and the record refused.
-  if (in.ok() && m_intervals->numbers.length() != m_intervals->flags.length()) {
+  // length, and a record that said so is refused.
+  if (m_intervals->numbers.length() != m_intervals->flags.length()) {
     const int both = std::min(m_intervals->numbers.length(), m_intervals->flags.length());
     m_intervals->numbers.setLogicalLength(both);
     m_intervals->flags.setLogicalLength(both);
-    in.fail(kxst::refuse(in.filer(), Zcad::eDwgObjectImproperlyRead));
+    if (in.ok()) in.fail(kxst::refuse(in.filer(), Zcad::eDwgObjectImproperlyRead));
   }
   int direction = m_directionType, priority = m_priorityLink;
   in.i32(direction).i32(priority);

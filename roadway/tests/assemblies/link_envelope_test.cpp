@@ -101,6 +101,15 @@ TEST(LinkEnvelope, WorkedCases) {
        {{0, 0, 4, 0}, {4, 0, 10, 0}}},
       {"a vertical link standing on the line is bridged, below", {{0, 3, 10, 3}, {4, 0, 4, 3}}, 0,
        {{0, 3, 4, 3}, {4, 3, 10, 3}}},
+      // The rest of the long low link, put after the short high one, comes
+      // after a link that starts left of it: the two change places, and the
+      // rest goes on from where that link ends.
+      {"a rest put after a winner goes back into start order", {{0, 0, 10, 0}, {2, 5, 4, 5}, {3, 1, 5, 1}}, 1,
+       {{0, 0, 2 - T, 0}, {2, 5, 4, 5}, {4 + T, 1, 5, 1}, {5 + T, 0, 10, 0}}},
+      // A vertical link hanging from the line, next to another vertical
+      // link, leans sideways rather than along its vertical neighbour.
+      {"a vertical link next to a vertical one leans sideways", {{0, 5, 8, 5}, {8, 1, 8, 2}, {9, 3, 9, 0}}, 1,
+       {{0, 5, 8, 5}, {8, 5, 8 + T, 1}, {9, 3, 9 + T, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,7 +53,7 @@ TEST_F(MarkerStyles, FiguresTakeTheirSizeFromTheSizeType) {
   ASSERT_TRUE(kxp::SetViewState(db, view));
   struct Case {
     const char* what;
-    int sizeType;
+    KxCr::MarkerSizeType sizeType;
     double size;
     double scaleX;
     double armX, armY;      // cross arm ends from the point
@@ -61,9 +61,9 @@ TEST_F(MarkerStyles, FiguresTakeTheirSizeFromTheSizeType) {
     double radius;          // circle
   };
   const Case cases[] = {
-      {"absolute", 1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.5},
-      {"scaled per axis", 3, 1.0, 2.0, 2.0, 1.0, 2.0, 1.0, 0.5},
-      {"per cent of VIEWSIZE 100", 2, 10.0, 1.0, 5.0, 5.0, 5.0, 5.0, 2.5},
+      {"absolute", KxCr::kSizeAbsolute, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.5},
+      {"scaled per axis", KxCr::kSizeScaled, 1.0, 2.0, 2.0, 1.0, 2.0, 1.0, 0.5},
+      {"per cent of VIEWSIZE 100", KxCr::kSizeViewPercent, 10.0, 1.0, 5.0, 5.0, 5.0, 5.0, 2.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
