@@ -26,11 +26,9 @@ public:
                     ZcArray<KxRsCorridorPoint*>& points, int top);
   static void build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
                     ZcArray<KxRsCorridorPoint*>& points, int top, double tol);
-  // The same line the straightforward way (every link looked at for every
-  // interval between link ends, the line scanned from its left end for
-  // every vertical link): quadratic, kept to check the fast build against.
-  static void buildPlain(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
-                         ZcArray<KxRsCorridorPoint*>& points, int top, double tol);
+  // The steps run in order: changeLinkPointsByMinOffset,
+  // sortLinksByMinOffset, truncLinksByElevation, sortLinksByElevation,
+  // removeVerticalPoints; then every link runs left to right.
 
   // The steps, on a link list in place.
   // Every link runs left to right; a vertical one starts at its upper end
@@ -48,9 +46,12 @@ public:
   // on the neighbours that end or start at its offset, and deletes the
   // vertical links bridged on both sides.
   static void sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, int top);
-  // Replaces the oriented links by the pieces of them that form the line
-  // (and the vertical links that reach beyond it), left to right; the
-  // links left out are deleted, new points go to `points`.
+  // Cuts neighbours in list order, pass after pass until a pass changes
+  // nothing: where the earlier link reaches over the later one's start, the
+  // one beyond the other there keeps the common stretch (a longer loser
+  // goes on after the winner's end); links left without length are
+  // deleted, new points go to `points`. Two links that cross inside the
+  // common stretch are first cut at the crossing.
   static void truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
                                     int top);
   // Tilts vertical links by `tol` along their neighbours and pulls the

@@ -70,25 +70,25 @@ struct KxCrMarkerFields {
 
 // The marker accessors both styles declare.
 #define KXCR_MARKER_ACCESSORS                         \
-  int markerType() const;                             \
-  void setMarkerType(int type);                       \
+  KxCr::MarkerType markerType() const;                \
+  void setMarkerType(KxCr::MarkerType type);          \
   unsigned char additionalMarkerType() const;         \
   void setAdditionalMarkerType(unsigned char flags);  \
-  int markerRotationType() const;                     \
-  bool setMarkerRotationType(int type);               \
+  KxCr::MarkerRotationType markerRotationType() const; \
+  bool setMarkerRotationType(KxCr::MarkerRotationType type); \
   double markerRotation() const;                      \
   void setMarkerRotation(double rotation);            \
   int useIndividualMarkerRotation() const;            \
   void setUseIndividualMarkerRotation(int value);     \
-  int markerSizeType() const;                         \
-  void setMarkerSizeType(int type);                   \
+  KxCr::MarkerSizeType markerSizeType() const;        \
+  void setMarkerSizeType(KxCr::MarkerSizeType type);  \
   double markerSize() const;                          \
   /* A negative size is refused (0). */               \
   int setMarkerSize(double size);                     \
   ZcGeScale3d markerScale() const;                    \
   void setMarkerScale(double x, double y, double z);  \
-  int markerForm() const;                             \
-  void setMarkerForm(int form);                       \
+  KxCr::MarkerFormType markerForm() const;            \
+  void setMarkerForm(KxCr::MarkerFormType form);      \
   ZcDbObjectId markerBlock() const;                   \
   /* 0 without a working drawing or when its block table lacks the id. */ \
   int setMarkerBlock(const ZcDbObjectId& id);
@@ -96,9 +96,9 @@ struct KxCrMarkerFields {
 class KxDbCorridorAssemblyStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorAssemblyStyle);
-  // Version 2 adds the title's text style and height to the record: without
-  // them a saved drawing lost both (they came back as the defaults).
-  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+  // The record does not hold the title's text style and height: a style
+  // read from a drawing has the constructor's defaults for both.
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
   KXCR_MARKER_ACCESSORS
 

@@ -80,7 +80,6 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorCodeStyleSet);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  enum Kind : int { kPoints = 0, kLinks = 1, kShapes = 2 };
 
   KxDbCorridorCodeStyleSet();
   KxDbCorridorCodeStyleSet(const KxDbCorridorCodeStyleSet& other);
@@ -104,23 +103,10 @@ public:
   virtual void setOwnerDbObject(ZcDbObject* owner);
   ZcDbObject* ownerDbObject() const;
 
-  // The twelve operations of a kind.
-  KxRsCorridorCodeStyle* codeDefault(Kind kind);
-  KxRsCorridorCodeStyle* codeNoCodes(Kind kind);
-  int count(Kind kind) const;
-  int contains(Kind kind, const CString& name) const;
-  CString next(Kind kind, const CString& name) const;
-  KxRsCorridorCodeStyle* append(Kind kind, const CString& name);
-  // 0 when another entry has the name in any case; an entry renamed to its
-  // own code in other case keeps its code and answers 1 (0 when identical).
-  int rename(Kind kind, int index, const CString& name);
-  KxRsCorridorCodeStyle* at(Kind kind, int index) const;
-  KxRsCorridorCodeStyle* at(Kind kind, const CString& name) const;
-  // 1 also for an index outside the list, which removes nothing.
-  int removeAt(Kind kind, int index);
-  int remove(Kind kind, const CString& name);
-  void removeAll(Kind kind);
-
+  // The twelve operations of each element kind. Renaming answers 0 when
+  // another entry has the name in any case; an entry renamed to its own code
+  // in other case keeps its code and answers 1 (0 when identical). Removing
+  // by an index outside the list removes nothing and answers 1.
   KxRsCorridorCodeStyle* pointCodeDefault() { return codeDefault(kPoints); }
   KxRsCorridorCodeStyle* pointCodeNoCodes() { return codeNoCodes(kPoints); }
   int pointsCount() const { return count(kPoints); }
@@ -192,9 +178,28 @@ public:
                  KxDbSectionView* view, KxDbSettingsCorridor* settings) const;
 
 private:
-  using Codes = KxAgCorridorCodeList<KxRsCorridorCodeStyle, &KxRsCorridorCodeStyle::m_code>;
-  // The entry an element of the kind with these codes draws with.
+  enum Kind : int { kPoints = 0, kLinks = 1, kShapes = 2 };
+  // The twelve operations of a kind, behind the named ones above.
+  KxRsCorridorCodeStyle* codeDefault(Kind kind);
+  KxRsCorridorCodeStyle* codeNoCodes(Kind kind);
+  int count(Kind kind) const;
+  int contains(Kind kind, const CString& name) const;
+  CString next(Kind kind, const CString& name) const;
+  KxRsCorridorCodeStyle* append(Kind kind, const CString& name);
+  // 0 when another entry has the name in any case; an entry renamed to its
+  // own code in other case keeps its code and answers 1 (0 when identical).
+  int rename(Kind kind, int index, const CString& name);
+  KxRsCorridorCodeStyle* at(Kind kind, int index) const;
+  KxRsCorridorCodeStyle* at(Kind kind, const CString& name) const;
+  // 1 also for an index outside the list, which removes nothing.
+  int removeAt(Kind kind, int index);
+  int remove(Kind kind, const CString& name);
+  void removeAll(Kind kind);
+
+  // The entry a coded element draws with (see the drawing operations).
   const KxRsCorridorCodeStyle* resolveEntry(Kind kind, const ZcArray<CString>& codes) const;
+
+  using Codes = KxAgCorridorCodeList<KxRsCorridorCodeStyle, &KxRsCorridorCodeStyle::m_code>;
   // Both forms of drawAll over element lists.
   void drawElements(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                     const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<KxRsCorridorLink*>& links,

@@ -242,11 +242,6 @@ public:
   // base-point or successful type move.
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int flags) override;
   void gripStatus(ZcDb::GripStat status) override;
-  int gripRecordCount() const { return static_cast<int>(m_gripRecords.size()); }
-  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
-                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
-  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
-                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
   static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double viewUnitSize,
                                     ZcDbDimDataPtrArray& dimData);
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
@@ -256,6 +251,10 @@ protected:
   void getSubassemblyGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
                                 const ZcGeVector3d& viewDirection, int flags) const;
   ZcDbGripData* grip_create(const ZcGePoint3d& point, GripAppData* record) const;
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
   // Draws the applied elements once, each with its own marker.
   void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, KxDbSectionView* view, bool simple);
   void removeAllTargets();

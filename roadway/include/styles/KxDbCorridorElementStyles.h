@@ -117,10 +117,11 @@ public:
   CString layerNamePrefix() const;
   void setLayerNamePrefix(const CString& value);
 
-  // The plan components: long strokes take the component named
-  // "Длинные штрихи" (0), short ones "Короткие штрихи" (1).
-  KxRsDisplayStyle* displayLongLines() const;
+  // Components 0, 1 and 2 of the plan list, whatever the view. Short
+  // strokes use component 0 and long strokes component 1, the reverse of
+  // the default names; stored styles keep the names they were saved with.
   KxRsDisplayStyle* displayShortLines() const;
+  KxRsDisplayStyle* displayLongLines() const;
   KxRsDisplayStyle* displayBoundaries() const;
 
 private:

@@ -44,7 +44,7 @@ public:
     int edgeLocationUsed = 0;
   };
 
-  explicit KxRsCorridorGenerator(ZcDbObject* owner = nullptr);
+  explicit KxRsCorridorGenerator(ZcDbObject* owner);
   KxRsCorridorGenerator(const KxRsCorridorGenerator& other);
   KxRsCorridorGenerator& operator=(const KxRsCorridorGenerator& other);
   ~KxRsCorridorGenerator() override;
@@ -55,10 +55,8 @@ public:
   // Binds the style for the generator's type; another type binds nothing.
   void connectToLabelStyle(KxDbLabelStyle* style) const;
   // Each empties the style's feature data, installs the callbacks and
-  // declares the values and locations of its element kind. Binding starts
-  // a new label: the section-view and edge-location flags are cleared, so
-  // that a label drawn in a section view leaves no edge locations and no
-  // forced direction to the plan labels drawn after it.
+  // declares the values and locations of its element kind. The layout
+  // data's flags are not touched.
   static void connectToLabelStylePoint(KxDbLabelStyle* style);
   static void connectToLabelStyleLink(KxDbLabelStyle* style);
   static void connectToLabelStyleShape(KxDbLabelStyle* style);

@@ -114,11 +114,23 @@ namespace {
 // What the labels of an element need: its kind, its codes and the entry it
 // resolved to.
 struct CedLabelPass {
-  KxDbCorridorCodeStyleSet::Kind kind;
+  int kind;  // 0 points, 1 links, 2 shapes
   const ZcArray<CString>& codes;
   const KxRsCorridorCodeStyle* resolved;
   bool fixed;  // resolved to the no-code or the default entry
 };
+
+// The listed entry of a code, by element kind (0 points, 1 links, 2 shapes).
+const KxRsCorridorCodeStyle* CedAt(const KxDbCorridorCodeStyleSet& set, int kind, const CString& code) {
+  switch (kind) {
+    case 0:
+      return set.pointAt(code);
+    case 1:
+      return set.linkAt(code);
+    default:
+      return set.shapeAt(code);
+  }
+}
 
 }  // namespace
 
@@ -135,7 +147,7 @@ static void CedDrawLabels(const KxDbCorridorCodeStyleSet& set, const CedLabelPas
     entries.append(pass.resolved);
   } else {
     for (int i = 0; i < pass.codes.length(); ++i)
-      if (const KxRsCorridorCodeStyle* e = set.at(pass.kind, pass.codes[i]); e != nullptr) entries.append(e);
+      if (const KxRsCorridorCodeStyle* e = CedAt(set, pass.kind, pass.codes[i]); e != nullptr) entries.append(e);
   }
   for (const KxRsCorridorCodeStyle* entry : entries) {
     if (entry == nullptr || entry->visibility() == 0 || entry->labelStyleId().isNull()) continue;
@@ -159,12 +171,12 @@ namespace {
 // The current code and its description of a pass: the element's first
 // code for a no-code entry of an element that has codes.
 void CedCurrentCode(KxRsCorridorGenerator::LayoutData& d, const KxDbCorridorCodeStyleSet& set,
-                    KxDbCorridorCodeStyleSet::Kind kind, const ZcArray<CString>& codes,
+                    int kind, const ZcArray<CString>& codes,
                     const KxRsCorridorCodeStyle& entry) {
   d.allCodes = CedJoin(codes);
   if (entry.code() == CString(kCedNoCode) && !codes.isEmpty()) {
     d.currentCode = codes[0];
-    const KxRsCorridorCodeStyle* first = set.at(kind, codes[0]);
+    const KxRsCorridorCodeStyle* first = CedAt(set, kind, codes[0]);
     d.currentDescription = first != nullptr ? first->description() : CString();
   } else {
     d.currentCode = entry.code();

@@ -5,55 +5,22 @@
 
 #include <primitives/KxObServices.h>
 #include <primitives/KxObSettingsDrawing.h>
+#include <ge/GeTol.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
-#include <list>
 #include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Two elevations closer than this at one offset are the same place.
-constexpr double kEnvSameElevation = 1e-9;
-// Two offsets closer than this (relative) are one place.
-constexpr double kEnvSameOffset = 1e-9;
-
 double envStartOffset(const KxRsCorridorLink* l) { return l->startPoint()->offset(); }
 double envEndOffset(const KxRsCorridorLink* l) { return l->endPoint()->offset(); }
 double envStartElevation(const KxRsCorridorLink* l) { return l->startPoint()->elevation(); }
 double envEndElevation(const KxRsCorridorLink* l) { return l->endPoint()->elevation(); }
 bool envIsVertical(const KxRsCorridorLink* l) { return envStartOffset(l) == envEndOffset(l); }
-
-// An oriented, non-vertical link as a line over [x0, x1].
-struct EnvLine {
-  KxRsCorridorLink* link;
-  KxRsCorridorPoint* start;
-  KxRsCorridorPoint* end;
-  double x0, y0, x1, y1, slope;
-  double at(double x) const {
-    if (x == x0) return y0;
-    if (x == x1) return y1;
-    return y0 + slope * (x - x0);
-  }
-};
-
-// One piece of the line: a part of line `line` over [x0, x1].
-struct EnvPiece {
-  int line;
-  double x0, x1;
-};
-
-// Whether line a lies beyond line b just right of x: higher (top) or lower.
-bool envBeats(const EnvLine& a, const EnvLine& b, double x, int top) {
-  const double ya = a.at(x), yb = b.at(x);
-  const double scale = 1.0 + std::max(std::fabs(ya), std::fabs(yb));
-  if (std::fabs(ya - yb) > kEnvSameElevation * scale) return top ? ya > yb : ya < yb;
-  return top ? a.slope > b.slope : a.slope < b.slope;
-}
 
 KxRsCorridorPoint* envNewPoint(const KxRsCorridorPoint* like, double x, double y,
                                ZcArray<KxRsCorridorPoint*>& points) {
@@ -96,10 +63,11 @@ void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<K
   build(source, links, points, top, tolerance());
 }
 
-static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top, bool plain);
+static void envTruncPasses(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top,
+                           double tol);
 
-static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
-                     ZcArray<KxRsCorridorPoint*>& points, int top, double tol, bool plain) {
+void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
+                             ZcArray<KxRsCorridorPoint*>& points, int top, double tol) {
   // Copies of the links and of their points; a point shared by several
   // links is copied once.
   ZcArray<KxRsCorridorLink*> work(0, 8);
@@ -139,17 +107,10 @@ static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorri
     work.append(c);
   }
   if (work.isEmpty()) return;
-  // The cut runs as a sweep that orders the pieces and hangs the vertical
-  // links itself, so the two ordering steps (sortLinksByMinOffset,
-  // sortLinksByElevation) are not run here. Cutting neighbours pairwise in
-  // start order gives a wrong line: of two links that cross, it keeps only
-  // the one beyond at the later start (the other's part beyond the crossing
-  // is lost), it drops the part of a link beyond a vertical link that cuts
-  // it, and the second ordering drops a vertical link that stands above the
-  // line where both sides meet it, so the line would lose a stretch or a
-  // spike.
   KxCrLinkEnvelope::changeLinkPointsByMinOffset(work, top);
-  envTrunc(work, points, top, plain);
+  KxCrLinkEnvelope::sortLinksByMinOffset(work, top, tol);
+  envTruncPasses(work, points, top, tol);
+  KxCrLinkEnvelope::sortLinksByElevation(work, top);
   KxCrLinkEnvelope::removeVerticalPoints(work, top, tol);
   for (KxRsCorridorLink* l : work) {
     if (envEndOffset(l) < envStartOffset(l)) {
@@ -159,16 +120,6 @@ static void envBuild(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorri
     }
     links.append(l);
   }
-}
-
-void KxCrLinkEnvelope::build(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
-                             ZcArray<KxRsCorridorPoint*>& points, int top, double tol) {
-  envBuild(source, links, points, top, tol, false);
-}
-
-void KxCrLinkEnvelope::buildPlain(const ZcArray<KxRsCorridorLink*>& source, ZcArray<KxRsCorridorLink*>& links,
-                                  ZcArray<KxRsCorridorPoint*>& points, int top, double tol) {
-  envBuild(source, links, points, top, tol, true);
 }
 
 void KxCrLinkEnvelope::changeLinkPointsByMinOffset(ZcArray<KxRsCorridorLink*>& links, int top) {
@@ -300,302 +251,180 @@ void KxCrLinkEnvelope::sortLinksByElevation(ZcArray<KxRsCorridorLink*>& links, i
 
 namespace {
 
-// The working lists of one cut. They are this thread's, kept between
-// builds: a large build's lists would otherwise come from fresh pages of the
-// system on every build, faulted in one by one.
-struct EnvTruncWork {
-  std::vector<EnvLine> lines;               // the non-vertical links
-  std::vector<KxRsCorridorLink*> verticals;  // the vertical links
-  std::vector<double> breaks;                // every link end's offset, sorted, once each
-  std::vector<EnvPiece> pieces;              // the line, left to right
-  std::vector<int> active, byStart, entering, merged;
-  std::vector<KxRsCorridorLink*> out;  // the pieces as links
-  std::vector<char> used;              // per line: its link already holds a piece
-  std::vector<std::byte> seqArena;
-};
-
-// The line as a list, so that vertical links and split pieces go in without
-// moving the rest.
-using EnvSeq = std::pmr::list<KxRsCorridorLink*>;
-
-// Sorts the links into lines (with their ends as break offsets) and vertical
-// links.
-void envCollectLines(const ZcArray<KxRsCorridorLink*>& links, EnvTruncWork& w) {
-  w.lines.clear();
-  w.verticals.clear();
-  w.breaks.clear();
-  w.lines.reserve(static_cast<size_t>(links.length()));
-  w.breaks.reserve(2 * static_cast<size_t>(links.length()));
-  for (KxRsCorridorLink* l : links) {
-    if (envIsVertical(l)) {
-      w.verticals.push_back(l);
-      continue;
-    }
-    EnvLine line{l, l->startPoint(), l->endPoint(), envStartOffset(l), envStartElevation(l),
-                 envEndOffset(l), envEndElevation(l), 0.0};
-    line.slope = (line.y1 - line.y0) / (line.x1 - line.x0);
-    w.lines.push_back(line);
-    w.breaks.push_back(line.x0);
-    w.breaks.push_back(line.x1);
-  }
-  std::sort(w.breaks.begin(), w.breaks.end());
-  w.breaks.erase(std::unique(w.breaks.begin(), w.breaks.end()), w.breaks.end());
+// The elevation component of a link's unit direction, scaled by `tol`.
+double envRise(const KxRsCorridorLink* l, double tol) {
+  const double dx = envEndOffset(l) - envStartOffset(l), dy = envEndElevation(l) - envStartElevation(l);
+  const double len = std::hypot(dx, dy);
+  return len > 0.0 ? dy / len * tol : 0.0;
 }
 
-// Appends a piece of `line` over [x0, x1], or lengthens the last piece when
-// it is the same line's and ends at x0.
-void envEmitPiece(std::vector<EnvPiece>& pieces, int line, double x0, double x1) {
-  if (!pieces.empty() && pieces.back().line == line && pieces.back().x1 == x0)
-    pieces.back().x1 = x1;
-  else
-    pieces.push_back({line, x0, x1});
+// The elevation of a link's line at offset x; false for a vertical link
+// (its line is parallel to the vertical through x).
+bool envLineAt(const KxRsCorridorLink* l, double x, double& y) {
+  const double x0 = envStartOffset(l), x1 = envEndOffset(l);
+  if (x0 == x1) return false;
+  if (x == x0) y = envStartElevation(l);
+  else if (x == x1) y = envEndElevation(l);
+  else y = envStartElevation(l) + (envEndElevation(l) - envStartElevation(l)) * (x - x0) / (x1 - x0);
+  return true;
 }
 
-// The line over one interval [a, z] between consecutive link ends, of the
-// active lines (which are the same all across it): the one beyond the others
-// at a, handed over where another one overtakes it. Each hand-over goes to a
-// steeper (top) or flatter (bottom) line, so an interval hands over fewer
-// times than it has lines.
-void envTraceInterval(EnvTruncWork& w, double a, double z, int top) {
-  const std::vector<EnvLine>& lines = w.lines;
-  int cur = w.active[0];
-  for (int i : w.active)
-    if (envBeats(lines[i], lines[cur], a, top)) cur = i;
-  double x = a;
-  for (;;) {
-    int next = -1;
-    double xNext = z;
-    for (int j : w.active) {
-      const double ds = lines[j].slope - lines[cur].slope;
-      if (top ? ds <= 0.0 : ds >= 0.0) continue;
-      const double xc = x + (lines[cur].at(x) - lines[j].at(x)) / ds;
-      // A crossing at either end of the interval (up to rounding) is a
-      // meeting of link ends, not a hand-over: it would leave a sliver.
-      const double eps = kEnvSameOffset * (1.0 + std::fabs(z));
-      if (!(xc > x + eps) || xc >= z - eps) continue;
-      if (xc < xNext || (xc == xNext && next >= 0 && envBeats(lines[j], lines[next], xc, top))) {
-        xNext = xc;
-        next = j;
-      }
-    }
-    if (next < 0) {
-      envEmitPiece(w.pieces, cur, x, z);
-      break;
-    }
-    envEmitPiece(w.pieces, cur, x, xNext);
-    x = xNext;
-    cur = next;
-  }
+// The point of a link's segment on the vertical through x: none for a
+// vertical link or an x beyond its ends (host tolerance).
+bool envSegmentAt(const KxRsCorridorLink* l, double x, double& y) {
+  const double tol = ZcGeContext::gTol.equalPoint();
+  const double lo = std::min(envStartOffset(l), envEndOffset(l)), hi = std::max(envStartOffset(l), envEndOffset(l));
+  if (x < lo - tol || x > hi + tol) return false;
+  return envLineAt(l, x, y);
 }
 
-// The pieces of the line, interval by interval. `plain` looks at every line
-// in every interval; otherwise the lines present over [breaks[b],
-// breaks[b + 1]], those with x0 <= breaks[b] < x1, are kept in index order
-// (the order the choice of the starting line depends on), entering at their
-// left end and leaving at their right end, so that no interval scans every
-// line.
-void envSweepPieces(EnvTruncWork& w, int top, bool plain) {
-  const std::vector<EnvLine>& lines = w.lines;
-  std::vector<int>& active = w.active;
-  w.pieces.clear();
-  w.pieces.reserve(2 * lines.size());
-  active.clear();
-  w.byStart.clear();
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].x0 < lines[i].x1) w.byStart.push_back(static_cast<int>(i));
-  std::stable_sort(w.byStart.begin(), w.byStart.end(), [&](int p, int q) { return lines[p].x0 < lines[q].x0; });
-  size_t nextStart = 0;
-  for (size_t b = 0; b + 1 < w.breaks.size(); ++b) {
-    const double a = w.breaks[b], z = w.breaks[b + 1];
-    if (plain) {
-      active.clear();
-      for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].x0 <= a && lines[i].x1 >= z) active.push_back(static_cast<int>(i));
-      if (active.empty()) continue;
-    }
-    active.erase(std::remove_if(active.begin(), active.end(), [&](int i) { return lines[i].x1 <= a; }), active.end());
-    w.entering.clear();
-    while (!plain && nextStart < w.byStart.size() && lines[w.byStart[nextStart]].x0 <= a)
-      w.entering.push_back(w.byStart[nextStart++]);
-    if (!w.entering.empty()) {
-      std::sort(w.entering.begin(), w.entering.end());
-      w.merged.clear();
-      std::merge(active.begin(), active.end(), w.entering.begin(), w.entering.end(), std::back_inserter(w.merged));
-      active.swap(w.merged);
-    }
-    if (active.empty()) continue;
-    envTraceInterval(w, a, z, top);
-  }
+bool envHasLength(const KxRsCorridorLink* l) {
+  return std::hypot(envEndOffset(l) - envStartOffset(l), envEndElevation(l) - envStartElevation(l)) >
+         ZcGeContext::gTol.equalPoint();
 }
 
-// The pieces as links: an end of a piece that is an end of its link keeps
-// that point; a cut gets a new point with the link's station and codes. The
-// first piece of a line takes its link, later ones copies; links of no piece
-// are deleted.
-void envPiecesToLinks(EnvTruncWork& w, ZcArray<KxRsCorridorPoint*>& points) {
-  const std::vector<EnvLine>& lines = w.lines;
-  std::vector<KxRsCorridorLink*>& out = w.out;
-  out.clear();
-  out.reserve(w.pieces.size());
-  w.used.assign(lines.size(), 0);
-  for (const EnvPiece& piece : w.pieces) {
-    const EnvLine& line = lines[piece.line];
-    KxRsCorridorLink* l = line.link;
-    if (w.used[piece.line]) {
-      l = new KxRsCorridorLink(*line.link);
-    }
-    w.used[piece.line] = 1;
-    KxRsCorridorPoint* s =
-        piece.x0 == line.x0 ? line.start : envNewPoint(line.start, piece.x0, line.at(piece.x0), points);
-    KxRsCorridorPoint* e = piece.x1 == line.x1 ? line.end : envNewPoint(line.end, piece.x1, line.at(piece.x1), points);
-    // A hand-over between two lines meets at one elevation.
-    if (!out.empty() && envEndOffset(out.back()) == piece.x0 && out.back()->endPoint() != s && s != line.start &&
-        std::fabs(envEndElevation(out.back()) - s->elevation()) <=
-            kEnvSameElevation * (1.0 + std::fabs(s->elevation())))
-      s->setElevation(envEndElevation(out.back()));
-    l->setStartPoint(s);
-    l->setEndPoint(e);
-    out.push_back(l);
-  }
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (!w.used[i]) delete lines[i].link;
+// A point of its own for `l`'s end (start) when other link ends share it,
+// so that moving it moves this link alone.
+void envOwnEnd(KxRsCorridorLink* l, const ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
+               bool end) {
+  KxRsCorridorPoint* p = end ? l->endPoint() : l->startPoint();
+  if (KxCrLinkEnvelope::isPointUnique(p, links)) return;
+  KxRsCorridorPoint* copy = envNewPoint(p, p->offset(), p->elevation(), points);
+  if (end) l->setEndPoint(copy);
+  else l->setStartPoint(copy);
 }
 
-// The vertical links at one offset, from verticals[i] on, joined into the
-// one reaching farthest (the others are deleted): its near end goes to the
-// nearest of their near ends. `far` receives the farthest far end; i moves
-// past the group.
-KxRsCorridorLink* envJoinVerticals(const std::vector<KxRsCorridorLink*>& verticals, size_t& i,
-                                   ZcArray<KxRsCorridorPoint*>& points, int top, double& far) {
-  const double x = envStartOffset(verticals[i]);
-  size_t j = i;
-  KxRsCorridorLink* keep = verticals[i];
-  far = envStartElevation(keep);
-  double near = envEndElevation(keep);
-  for (; j < verticals.size() && envStartOffset(verticals[j]) == x; ++j) {
-    KxRsCorridorLink* v = verticals[j];
-    if (top ? envStartElevation(v) > envStartElevation(keep) : envStartElevation(v) < envStartElevation(keep)) keep = v;
-    far = top ? std::max(far, envStartElevation(v)) : std::min(far, envStartElevation(v));
-    near = top ? std::min(near, envEndElevation(v)) : std::max(near, envEndElevation(v));
-  }
-  for (size_t k = i; k < j; ++k)
-    if (verticals[k] != keep) delete verticals[k];
-  if (keep->endPoint()->elevation() != near) keep->setEndPoint(envNewPoint(keep->endPoint(), x, near, points));
-  i = j;
-  return keep;
-}
-
-// The line's elevation at x, from the piece at pos (the first that does not
-// end left of x): the piece across x (returned in `across`), or the farther
-// of a piece ending and one starting there. False when no piece reaches x.
-bool envLineAt(const EnvSeq& seq, EnvSeq::const_iterator pos, double x, int top, KxRsCorridorLink*& across,
-               double& line) {
-  across = pos != seq.end() && envStartOffset(*pos) < x && envEndOffset(*pos) > x ? *pos : nullptr;
-  line = top ? -1e300 : 1e300;
-  bool hasLine = false;
-  if (across != nullptr) {
-    line = envStartElevation(across) + (envEndElevation(across) - envStartElevation(across)) *
-                                           (x - envStartOffset(across)) /
-                                           (envEndOffset(across) - envStartOffset(across));
-    hasLine = true;
-  } else {
-    auto k = pos;
-    for (int step = 0; k != seq.end() && step < 2; ++k, ++step) {
-      double y = 0.0;
-      if (envEndOffset(*k) == x)
-        y = envEndElevation(*k);
-      else if (envStartOffset(*k) == x)
-        y = envStartElevation(*k);
-      else
-        continue;
-      line = hasLine ? (top ? std::max(line, y) : std::min(line, y)) : y;
-      hasLine = true;
-    }
-  }
-  return hasLine;
-}
-
-// Puts the vertical link `keep` at x into the line at pos: the piece across
-// x is split there at the line's elevation `line`, and the vertical link
-// hangs from the right piece, else from the left one; the two sides no
-// longer share a point, so that pulling one back leaves the other.
-void envHangVertical(EnvSeq& seq, EnvSeq::iterator pos, KxRsCorridorLink* across, KxRsCorridorLink* keep, double x,
-                     double line, ZcArray<KxRsCorridorPoint*>& points) {
-  if (across != nullptr) {
-    auto* rightPart = new KxRsCorridorLink(*across);
-    rightPart->setStartPoint(envNewPoint(across->endPoint(), x, line, points));
-    across->setEndPoint(envNewPoint(across->endPoint(), x, line, points));
-    seq.insert(std::next(pos), rightPart);
-  }
-  KxRsCorridorLink* left = pos != seq.end() && envEndOffset(*pos) == x ? *pos : nullptr;
-  const auto rightPos = left != nullptr ? std::next(pos) : pos;
-  KxRsCorridorLink* right = rightPos != seq.end() && envStartOffset(*rightPos) == x ? *rightPos : nullptr;
-  if (right != nullptr) {
-    if (left != nullptr && left->endPoint() == right->startPoint())
-      right->setStartPoint(envNewPoint(right->startPoint(), x, envStartElevation(right), points));
-    keep->setEndPoint(right->startPoint());
-  } else if (left != nullptr) {
-    keep->setEndPoint(left->endPoint());
-  }
-  seq.insert(rightPos, keep);
-}
-
-// Vertical links at one offset join into one; it stays only where it
-// reaches beyond the line there, and then hangs from the line. The links of
-// the line, vertical ones included, go to `links` left to right.
-void envPlaceVerticals(EnvTruncWork& w, ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
-                       int top, bool plain) {
-  std::vector<KxRsCorridorLink*>& verticals = w.verticals;
-  std::stable_sort(verticals.begin(), verticals.end(), [](const KxRsCorridorLink* a, const KxRsCorridorLink* b) {
-    return envStartOffset(a) < envStartOffset(b);
-  });
-  // A vertical link adds itself and at most one split piece.
-  const std::size_t seqNodes = w.out.size() + 2 * verticals.size();
-  std::pmr::monotonic_buffer_resource seqNodeMemory(envNodeArena(w.seqArena, seqNodes, 32), w.seqArena.size());
-  EnvSeq seq(w.out.begin(), w.out.end(), &seqNodeMemory);
-  // `from` is where the previous scan stopped: everything before it ends
-  // left of the previous vertical link's offset.
-  auto from = seq.begin();
-  for (size_t i = 0; i < verticals.size();) {
-    const double x = envStartOffset(verticals[i]);
-    double far = 0.0;
-    KxRsCorridorLink* keep = envJoinVerticals(verticals, i, points, top, far);
-
-    auto pos = plain ? seq.begin() : from;
-    while (pos != seq.end() && envEndOffset(*pos) < x) ++pos;
-    from = pos;
-    KxRsCorridorLink* across = nullptr;
-    double line = 0.0;
-    const bool hasLine = envLineAt(seq, pos, x, top, across, line);
-    if (hasLine && (top ? far <= line : far >= line)) {
-      delete keep;
-      continue;
-    }
-    envHangVertical(seq, pos, across, keep, x, line, points);
-  }
-
-  links.setLogicalLength(0);
-  for (KxRsCorridorLink* l : seq) links.append(l);
+// Two links that cross inside their common stretch are cut at the crossing,
+// and the parts right of it go into the list after `c`, where their start
+// offset belongs. Without this the pairwise cut keeps, over the whole
+// common stretch, the link that is beyond the other at the later start: of
+// (0,0)-(10,10) and (0,10)-(10,0) the upper line would be the falling link
+// alone, losing the rising one's part above it right of the crossing.
+bool envSplitCrossing(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int c) {
+  KxRsCorridorLink* prev = links[c - 1];
+  KxRsCorridorLink* next = links[c];
+  const double a = envStartOffset(next), z = std::min(envEndOffset(prev), envEndOffset(next));
+  const double tol = ZcGeContext::gTol.equalPoint();
+  if (!(z - a > 2 * tol)) return false;
+  double pa = 0.0, pz = 0.0, na = 0.0, nz = 0.0;
+  if (!envLineAt(prev, a, pa) || !envLineAt(prev, z, pz) || !envLineAt(next, a, na) || !envLineAt(next, z, nz))
+    return false;
+  const double fa = na - pa, fz = nz - pz;
+  if (!((fa > 0.0 && fz < 0.0) || (fa < 0.0 && fz > 0.0))) return false;
+  const double x = a + (z - a) * fa / (fa - fz);
+  if (!(x > a + tol && x < z - tol)) return false;
+  double y = 0.0;
+  envLineAt(prev, x, y);
+  auto* prevRight = new KxRsCorridorLink(*prev);
+  auto* nextRight = new KxRsCorridorLink(*next);
+  KxRsCorridorPoint* left = envNewPoint(prev->endPoint(), x, y, points);
+  KxRsCorridorPoint* right = envNewPoint(prev->endPoint(), x, y, points);
+  prevRight->setStartPoint(right);
+  nextRight->setStartPoint(right);
+  prev->setEndPoint(left);
+  next->setEndPoint(left);
+  int at = c + 1;
+  while (at < links.length() && envStartOffset(links[at]) <= x) ++at;
+  links.insertAt(at, nextRight);
+  links.insertAt(at, prevRight);
+  return true;
 }
 
 }  // namespace
 
-// The line of oriented links (see truncLinksByElevation). `plain` takes the
-// straightforward way: every line looked at in every interval and the line
-// scanned from its left end for every vertical link (quadratic); otherwise
-// the lines enter and leave the sweep at their ends and the vertical links,
-// taken left to right, resume the scan where the previous one stopped.
-static void envTrunc(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top, bool plain) {
-  thread_local EnvTruncWork work;
-  envCollectLines(links, work);
-  envSweepPieces(work, top, plain);
-  envPiecesToLinks(work, points);
-  envPlaceVerticals(work, links, points, top, plain);
+static void envTruncPasses(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points, int top,
+                           double tol) {
+  const double hostTol = ZcGeContext::gTol.equalPoint();
+  bool changed = true;
+  while (changed && links.length() >= 2) {
+    changed = false;
+    for (int c = 1; c < links.length(); ++c) {
+      KxRsCorridorLink* prev = links[c - 1];
+      KxRsCorridorLink* next = links[c];
+      if (!(envEndOffset(prev) > envStartOffset(next))) continue;
+      // Moved ends and pieces put after a winner can leave a link before
+      // one that starts left of it. Cut as they stand, the later-starting
+      // one has no point over the other's start and would be deleted whole,
+      // losing its stretch beyond: the two change places instead.
+      if (envStartOffset(prev) > envStartOffset(next)) {
+        links[c - 1] = next;
+        links[c] = prev;
+        changed = true;
+        c = std::max(0, c - 2);
+        continue;
+      }
+      if (envSplitCrossing(links, points, c)) changed = true;
+      const double xs = envStartOffset(next);
+      double d = 0.0;
+      if (!envLineAt(prev, xs, d)) d = envEndElevation(prev);
+      double e = envStartElevation(next);
+      if (d == e) {
+        d = envRise(prev, tol);
+        e = envRise(next, tol);
+      }
+      if (top ? d < e : d > e) {
+        // Next wins: prev ends where next starts, and what of prev reaches
+        // beyond next's end goes on after it.
+        double xy = 0.0;
+        const bool hasX = envSegmentAt(prev, xs, xy);
+        if (hasX) {
+          envOwnEnd(prev, links, points, true);
+          KxRsCorridorPoint* end = prev->endPoint();
+          if (envEndOffset(next) >= envEndOffset(prev)) {
+            end->setOffset(xs);
+            end->setElevation(xy);
+          } else {
+            const double qx = end->offset(), qy = end->elevation();
+            const double sx = envStartOffset(prev), sy = envStartElevation(prev);
+            end->setOffset(xs);
+            end->setElevation(xy);
+            // Prev's old segment on the vertical through next's end. A
+            // vertical next ends where it starts, so that point is X
+            // itself; prev still goes on after it (left out, the line
+            // would lose prev's whole stretch beyond a vertical link
+            // standing on it).
+            const double xe = envEndOffset(next);
+            const double lo = std::min(sx, qx), hi = std::max(sx, qx);
+            if (sx != qx && xe >= lo - hostTol && xe <= hi + hostTol) {
+              const double yy = sy + (qy - sy) * (xe - sx) / (qx - sx);
+              if (std::hypot(xe - xs, yy - xy) > hostTol || envIsVertical(next)) {
+                KxRsCorridorPoint* from = envNewPoint(end, xe, yy, points);
+                KxRsCorridorPoint* to = envNewPoint(end, qx, qy, points);
+                auto* rest = new KxRsCorridorLink(*prev);
+                rest->setStartPoint(from);
+                rest->setEndPoint(to);
+                links.insertAt(c + 1, rest);
+              }
+            }
+          }
+        }
+        changed = true;
+        if (hasX && envHasLength(prev)) continue;
+        delete prev;
+        links.removeAt(c - 1);
+        --c;
+      } else {
+        // Prev wins: next starts where prev ends.
+        double xy = 0.0;
+        const bool hasX = envSegmentAt(next, envEndOffset(prev), xy);
+        if (hasX) {
+          envOwnEnd(next, links, points, false);
+          next->startPoint()->setOffset(envEndOffset(prev));
+          next->startPoint()->setElevation(xy);
+        }
+        changed = true;
+        if (hasX && envHasLength(next)) continue;
+        delete next;
+        links.removeAt(c);
+        --c;
+      }
+    }
+  }
 }
 
 void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, ZcArray<KxRsCorridorPoint*>& points,
                                              int top) {
-  envTrunc(links, points, top, false);
+  envTruncPasses(links, points, top, tolerance());
 }
 
 void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, int top, double tol) {
@@ -640,6 +469,13 @@ void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, i
             prevReverse(vx, vy);
           else if (prevToStart || nextFromEnd)
             nextDirection(vx, vy);
+        }
+        // A neighbour that is itself vertical gives a vertical direction:
+        // moved along it the link would stay vertical, a step with two
+        // elevations at one offset. It leans sideways instead.
+        if (vx == 0.0) {
+          vx = top ? 1.0 : -1.0;
+          vy = 0.0;
         }
         envMoveAlong(e, vx, vy, tol);
       }

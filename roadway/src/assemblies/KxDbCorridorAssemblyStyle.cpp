@@ -210,18 +210,6 @@ void CmsReadMarker(KxCrMarkerFields& m, ZcDbDwgFiler* filer) {
   if (filer->readHardPointerId(&block) == Zcad::eOk) m.block = block;
 }
 
-// An enumeration field as the target of an int: the marker accessors take
-// and give ints, the fields keep their enumerations.
-template <class Enum>
-struct CmsIntTarget {
-  Enum& field;
-  void operator=(int value) { field = static_cast<Enum>(value); }
-};
-template <class Enum>
-CmsIntTarget<Enum> CmsFromInt(Enum& field) {
-  return {field};
-}
-
 // The start of both styles' records: the object style's part, the style's
 // version and the marker. The object style's failure is returned; the
 // marker's shows in the filer's status.
@@ -265,22 +253,22 @@ int CmsSetMarkerBlock(KxCrMarkerFields& m, const ZcDbObjectId& id) {
 // The members that both styles declare with KXCR_MARKER_ACCESSORS, over
 // their m_marker: getters check read access, setters write access.
 #define KXCR_MARKER_DEFINE(CLASS)                                                          \
-  KXOB_GETTER(CLASS, int, markerType, m_marker.type)                                      \
-  KXOB_SETTER(CLASS, int, setMarkerType, CmsFromInt(m_marker.type))                       \
+  KXOB_GETTER(CLASS, KxCr::MarkerType, markerType, m_marker.type)                         \
+  KXOB_SETTER(CLASS, KxCr::MarkerType, setMarkerType, m_marker.type)                      \
   KXOB_GETTER(CLASS, unsigned char, additionalMarkerType, m_marker.additional)            \
   KXOB_SETTER(CLASS, unsigned char, setAdditionalMarkerType, m_marker.additional)         \
-  KXOB_GETTER(CLASS, int, markerRotationType, m_marker.rotationType)                      \
-  bool CLASS::setMarkerRotationType(int type) {                                            \
+  KXOB_GETTER(CLASS, KxCr::MarkerRotationType, markerRotationType, m_marker.rotationType) \
+  bool CLASS::setMarkerRotationType(KxCr::MarkerRotationType type) {                       \
     assertWriteEnabled();                                                                  \
-    CmsFromInt(m_marker.rotationType) = type;                                              \
+    m_marker.rotationType = type;                                                          \
     return true;                                                                           \
   }                                                                                        \
   KXOB_GETTER(CLASS, double, markerRotation, m_marker.rotation)                           \
   KXOB_SETTER(CLASS, double, setMarkerRotation, m_marker.rotation)                        \
   KXOB_GETTER(CLASS, int, useIndividualMarkerRotation, m_marker.useIndividual)            \
   KXOB_SETTER(CLASS, int, setUseIndividualMarkerRotation, m_marker.useIndividual)         \
-  KXOB_GETTER(CLASS, int, markerSizeType, m_marker.sizeType)                              \
-  KXOB_SETTER(CLASS, int, setMarkerSizeType, CmsFromInt(m_marker.sizeType))               \
+  KXOB_GETTER(CLASS, KxCr::MarkerSizeType, markerSizeType, m_marker.sizeType)             \
+  KXOB_SETTER(CLASS, KxCr::MarkerSizeType, setMarkerSizeType, m_marker.sizeType)          \
   KXOB_GETTER(CLASS, double, markerSize, m_marker.size)                                   \
   int CLASS::setMarkerSize(double size) {                                                  \
     assertWriteEnabled();                                                                  \
@@ -293,8 +281,8 @@ int CmsSetMarkerBlock(KxCrMarkerFields& m, const ZcDbObjectId& id) {
     assertWriteEnabled();                                                                  \
     m_marker.scale = ZcGeScale3d(x, y, z);                                                 \
   }                                                                                        \
-  KXOB_GETTER(CLASS, int, markerForm, m_marker.form)                                      \
-  KXOB_SETTER(CLASS, int, setMarkerForm, CmsFromInt(m_marker.form))                       \
+  KXOB_GETTER(CLASS, KxCr::MarkerFormType, markerForm, m_marker.form)                     \
+  KXOB_SETTER(CLASS, KxCr::MarkerFormType, setMarkerForm, m_marker.form)                  \
   KXOB_GETTER(CLASS, ZcDbObjectId, markerBlock, m_marker.block)                           \
   int CLASS::setMarkerBlock(const ZcDbObjectId& id) {                                      \
     assertWriteEnabled();                                                                  \
@@ -451,19 +439,13 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgOutFields(ZcDbDwgFiler* filer) c
   filer->writeDouble(m_titleOffsetX);
   filer->writeDouble(m_titleOffsetY);
   filer->writeBoolean(m_titleUseForRedSection != 0);
-  // Version 2 adds the title's text style and height: a version 1 record has
-  // no place for them, and a style saved that way would lose both. Version 1
-  // records still read (with the default text style and height).
-  filer->writeHardPointerId(ZcDbHardPointerId(m_titleTextStyle));
-  filer->writeDouble(m_titleTextHeight);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgInFields(ZcDbDwgFiler* filer) {
   // Read straight into the style: a record that breaks off keeps what was
-  // read before the break. A version 0 record has no title fields, and
-  // records before version 2 no text style and height: the style keeps its
-  // own.
+  // read before the break. A version 0 record has no title fields; the
+  // title's text style and height are never read.
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = CmsDwgInStart(*this, kCurrentVersionNumber, version, m_marker, filer);
       es != Zcad::eOk)
@@ -476,11 +458,6 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readDouble(&m_titleOffsetY);
     int flag = 0;
     if (filer->readBoolean(&flag) == Zcad::eOk) m_titleUseForRedSection = flag != 0 ? 1 : 0;
-  }
-  if (version >= 2) {
-    ZcDbHardPointerId stored;
-    if (filer->readHardPointerId(&stored) == Zcad::eOk) m_titleTextStyle = stored;
-    filer->readDouble(&m_titleTextHeight);
   }
   // Styles stored before the title existed gain its component.
   for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})

@@ -59,6 +59,9 @@ KXOB_ACCESSORS(KxRsCorridorCodeStyle, int, visibility, setVisibility, m_visibili
 KXOB_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyle)
 KXOB_REF_ACCESSORS(KxRsCorridorCodeStyle, ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyle)
 KxDbCorridorCodeStyleSet* KxRsCorridorCodeStyle::ownerStyleSet() const {
+  // Checked: inside a set that has an owner object of its own (a design
+  // section), the entry's owner is that object, and handing it out as a set
+  // would let the caller use a design section as a code style set.
   return KxDbCorridorCodeStyleSet::cast(ownerDbObject());
 }
 

@@ -57,6 +57,8 @@ Zcad::ErrorStatus KxCrAdditionalStationSet::dwgOutFields(ZcDbDwgFiler* filer) co
 }
 
 Zcad::ErrorStatus KxCrAdditionalStationSet::dwgInFields(ZcDbDwgFiler* filer) {
+  additionalStations.setLogicalLength(0);
+  additionalStationDescriptions.setLogicalLength(0);
   kxst::FieldReader in(filer);
   std::uint32_t version = 0, n = 0;
   in.version(version, kCurrentVersionNumber);
@@ -65,10 +67,6 @@ Zcad::ErrorStatus KxCrAdditionalStationSet::dwgInFields(ZcDbDwgFiler* filer) {
                  &useVerticalTargetGeomPoints, &interpolate})
     in.boolean(*f);
   in.signedCount(n, 12);
-  if (in.ok()) {
-    additionalStations.setLogicalLength(0);
-    additionalStationDescriptions.setLogicalLength(0);
-  }
   for (std::uint32_t i = 0; in.ok() && i < n; ++i) {
     double s = 0.0;
     in.dbl(s);
@@ -259,8 +257,7 @@ Zcad::ErrorStatus KxDbCorridorSurfaceDesc::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 void KxDbCorridorSurfaceDesc::convertToCoridorSurfaceDescription(KxDbCorridorData* data) const {
-  if (isSlope || data == nullptr) return;
-  assertReadEnabled();
+  if (isSlope) return;
   KxRsCorridorSurfaceDescription* d = data->surfaceDescriptionAt(data->createSurfaceDescription());
   d->setName(name());
   d->setDescription(description());
@@ -276,8 +273,7 @@ void KxDbCorridorSurfaceDesc::convertToCoridorSurfaceDescription(KxDbCorridorDat
 }
 
 void KxDbCorridorSurfaceDesc::convertToCoridorSlopeDescription(KxDbCorridorData* data) const {
-  if (!isSlope || data == nullptr) return;
-  assertReadEnabled();
+  if (!isSlope) return;
   KxRsCorridorSlopeDescription* d = data->slopeDescriptionAt(data->createSlopeDescription());
   d->setName(name());
   d->setDescription(description());

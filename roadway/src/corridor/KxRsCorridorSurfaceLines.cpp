@@ -576,6 +576,8 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
   assertReadEnabled();
   maxSide.removeAll();
   minSide.removeAll();
+  // A description read without its corridor data can hold intervals; with
+  // no data to walk, reaching its sections would dereference a null pointer.
   if (m_data == nullptr || m_intervals->count() == 0) return;
   kxcr::SectionWalk walk;
   walk.prepare(m_data, *m_intervals);

@@ -14,6 +14,7 @@
 #include <ge/Vector2d.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxObGrips.h>
 
 namespace {
@@ -32,14 +33,14 @@ bool kxcrRsGripTypesRegistered() {
 }
 
 // The switch of the drawing's corridor settings for subassembly grips in
-// design sections; -1 when there are no settings. A drawing without them
-// (damaged, or made elsewhere) then offers no subassembly grips instead of
-// stopping the host.
+// design sections. The settings must exist: a failure to open them stops
+// the host.
 int kxcrRsGripShowTypes() {
   auto settingsOf = kxcr::links().settings;
   const ZcDbObjectId id = settingsOf != nullptr ? settingsOf(kxcr::workingDatabase()) : ZcDbObjectId();
   KxDbSettingsCorridor* settings = nullptr;
-  if (id.isNull() || zcdbOpenObject(settings, id, ZcDb::kForRead) != Zcad::eOk) return -1;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(settings, id, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbRedSection", 2093, es);
   const int show = settings->showRedSectionGripPoints();
   settings->close();
   return show;

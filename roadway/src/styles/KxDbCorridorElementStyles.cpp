@@ -302,11 +302,11 @@ void KxDbCorridorSlopeStyle::setLayerNamePrefix(const CString& value) {
   m_layerPrefix = value;
 }
 
-KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayLongLines() const {
+KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayShortLines() const {
   assertReadEnabled();
   return CesAt(m_arrDisplayStyles2d, 0);
 }
-KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayShortLines() const {
+KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayLongLines() const {
   assertReadEnabled();
   return CesAt(m_arrDisplayStyles2d, 1);
 }

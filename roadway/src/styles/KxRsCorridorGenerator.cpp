@@ -88,9 +88,10 @@ struct CgCallbacks {
 template <std::size_t NV, std::size_t NL>
 void CgBind(KxDbLabelStyle* style, const CgCallbacks& callbacks, const CgValueRow (&values)[NV],
             const CgLocationRow (&locations)[NL]) {
-  // Binding starts a new label: nothing of an earlier label's view stays.
-  callbacks.data.inSectionView = 0;
-  callbacks.data.edgeLocationUsed = 0;
+  // Binding leaves the layout data alone: the section-view and edge flags
+  // are set by the drawing and the location callback and stay set.
+  // A null style (a label style id that did not open) binds nothing:
+  // reaching its layout would dereference a null pointer and crash.
   if (style == nullptr) return;
   KxStFeatureData& data = style->layout().featureData();
   data.removeAll();

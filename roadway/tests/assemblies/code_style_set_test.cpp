@@ -169,4 +169,36 @@ TEST_F(CodeStyleSet, ChecksGoToTheOwnerWhileThereIsOne) {
   EXPECT_EQ(set.writeSerial(), setBefore + 1);
 }
 
+// Inputs that name no set or no entry are refused and change nothing: a null
+// or foreign source of copyFrom, a rename index outside the list, and the
+// owning set asked of an entry whose owner is a design section.
+TEST_F(CodeStyleSet, UnsoundInputsAreRefusedAndChangeNothing) {
+  KxDbCorridorCodeStyleSet set;
+  set.pointsAppend(CString(L"Crown"));
+  set.linksAppend(CString(L"Top"));
+  EXPECT_NE(set.copyFrom(nullptr), Zcad::eOk);
+  KxDbRedSection foreign;
+  EXPECT_NE(set.copyFrom(&foreign), Zcad::eOk);
+  EXPECT_EQ(set.pointsCount(), 1);
+  EXPECT_EQ(set.linksCount(), 1);
+  EXPECT_EQ(set.pointAt(0)->code(), CString(L"Crown"));
+  EXPECT_EQ(set.pointCodeDefault()->code(), CString(L"<ПО УМОЛЧАНИЮ>"));
+  KxDbCorridorCodeStyleSet other;
+  other.shapesAppend(CString(L"Pave"));
+  EXPECT_EQ(set.copyFrom(&other), Zcad::eOk);
+  EXPECT_EQ(set.pointsCount(), 0);
+  EXPECT_EQ(set.shapeAt(0)->code(), CString(L"Pave"));
+
+  for (int index : {-1, 1, 1000}) {
+    EXPECT_EQ(set.shapesRename(index, CString(L"Kerb")), 0) << index;
+    EXPECT_EQ(set.shapesCount(), 1);
+    EXPECT_EQ(set.shapeAt(0)->code(), CString(L"Pave"));
+  }
+
+  EXPECT_EQ(set.shapeAt(0)->ownerStyleSet(), &set);
+  KxDbRedSection owner;
+  set.setOwnerDbObject(&owner);
+  EXPECT_EQ(set.shapeAt(0)->ownerStyleSet(), nullptr);
+}
+
 }  // namespace

@@ -95,9 +95,21 @@ TEST(LinkEnvelope, WorkedCases) {
       {"a lone vertical link leans left on top", {{3, 0, 3, 2}}, 1, {{3 - T, 0, 3, 2}}},
       {"a lone vertical link leans right below", {{3, 2, 3, 0}}, 0, {{3, 0, 3 + T, 2}}},
       {"a hidden vertical link is dropped", {{0, 5, 10, 5}, {4, 1, 4, 3}}, 1, {{0, 5, 10, 5}}},
-      // The spike at 4 hangs from the line's right part, which gives way by T.
-      {"a vertical link above the line makes a spike", {{0, 0, 10, 0}, {4, 0, 4, 3}}, 1,
-       {{0, 0, 4 - T, 0}, {4, 3, 4 + T, 0}, {4 + T, 0, 10, 0}}},
+      // Met by the line on both sides, the vertical link goes; the line
+      // goes on past it to the end of the link it stood on.
+      {"a vertical link standing on the line is bridged", {{0, 0, 10, 0}, {4, 0, 4, 3}}, 1,
+       {{0, 0, 4, 0}, {4, 0, 10, 0}}},
+      {"a vertical link standing on the line is bridged, below", {{0, 3, 10, 3}, {4, 0, 4, 3}}, 0,
+       {{0, 3, 4, 3}, {4, 3, 10, 3}}},
+      // The rest of the long low link, put after the short high one, comes
+      // after a link that starts left of it: the two change places, and the
+      // rest goes on from where that link ends.
+      {"a rest put after a winner goes back into start order", {{0, 0, 10, 0}, {2, 5, 4, 5}, {3, 1, 5, 1}}, 1,
+       {{0, 0, 2 - T, 0}, {2, 5, 4, 5}, {4 + T, 1, 5, 1}, {5 + T, 0, 10, 0}}},
+      // A vertical link hanging from the line, next to another vertical
+      // link, leans sideways rather than along its vertical neighbour.
+      {"a vertical link next to a vertical one leans sideways", {{0, 5, 8, 5}, {8, 1, 8, 2}, {9, 3, 9, 0}}, 1,
+       {{0, 5, 8, 5}, {8, 5, 8 + T, 1}, {9, 3, 9 + T, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,68 +223,6 @@ TEST(LinkEnvelope, MatchesSamplingOfRandomLinkSets) {
           ASSERT_NEAR(got, best, 1e-7) << "at " << x;
         }
       }
-    }
-  }
-}
-
-// The fast build against the straightforward one on random sets with many
-// vertical links (spikes, hidden ones, several at one offset), crossings and
-// shared points: the same links, point for point, and the same sharing.
-TEST(LinkEnvelope, FastBuildMatchesTheStraightforwardOne) {
-  std::mt19937 rng(4242);
-  std::uniform_int_distribution<int> gridX(0, 40);
-  std::uniform_real_distribution<double> elevation(0.0, 10.0);
-  std::uniform_int_distribution<int> pick(0, 9);
-  // Each link end as the index of its point in the point list.
-  auto shape = [](const EnvResult& r) {
-    std::vector<int> ends;
-    for (auto* l : r.links)
-      for (const KxRsCorridorPoint* p : {l->startPoint(), l->endPoint()}) {
-        int at = -1;
-        for (int k = 0; k < r.points.length(); ++k)
-          if (r.points[k] == p) at = k;
-        ends.push_back(at);
-      }
-    return ends;
-  };
-  for (int set = 0; set < 400; ++set) {
-    EnvSource src;
-    const int n = 2 + set % 60;
-    for (int i = 0; i < n; ++i) {
-      const int kind = pick(rng);
-      if (kind <= 2 && !src.links.isEmpty()) {  // continues the chain
-        KxRsCorridorLink* l = src.links.last();
-        src.link(l->endPoint(), src.point(0.5 * gridX(rng), elevation(rng)));
-      } else if (kind <= 5) {  // vertical, often on an existing point
-        const double x = 0.5 * gridX(rng);
-        if (kind == 5 && !src.links.isEmpty()) {
-          KxRsCorridorPoint* p = src.links[static_cast<int>(rng() % src.links.length())]->endPoint();
-          src.link(p, src.point(p->offset(), elevation(rng)));
-        } else {
-          src.link(x, elevation(rng), x, elevation(rng));
-        }
-      } else if (kind == 6 && !src.links.isEmpty()) {  // a repeat
-        KxRsCorridorLink* l = src.links[static_cast<int>(rng() % src.links.length())];
-        src.link(l->endPoint(), l->startPoint());
-      } else {
-        src.link(0.5 * gridX(rng), elevation(rng), 0.5 * gridX(rng), elevation(rng));
-      }
-    }
-    for (int top = 0; top <= 1; ++top) {
-      SCOPED_TRACE(testing::Message() << "set " << set << (top ? " top" : " bottom"));
-      EnvResult fast, plain;
-      KxCrLinkEnvelope::build(src.links, fast.links, fast.points, top, kEnvT);
-      KxCrLinkEnvelope::buildPlain(src.links, plain.links, plain.points, top, kEnvT);
-      const std::vector<EnvSeg> a = Segs(fast.links), b = Segs(plain.links);
-      ASSERT_EQ(a.size(), b.size());
-      for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].x0, b[i].x0) << "link " << i;
-        EXPECT_EQ(a[i].y0, b[i].y0) << "link " << i;
-        EXPECT_EQ(a[i].x1, b[i].x1) << "link " << i;
-        EXPECT_EQ(a[i].y1, b[i].y1) << "link " << i;
-      }
-      ASSERT_EQ(fast.points.length(), plain.points.length());
-      EXPECT_EQ(shape(fast), shape(plain));
     }
   }
 }

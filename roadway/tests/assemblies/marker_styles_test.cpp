@@ -20,6 +20,8 @@
 #include <mfc/Variant.h>
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST_F(MarkerStyles, FiguresTakeTheirSizeFromTheSizeType) {
   ASSERT_TRUE(kxp::SetViewState(db, view));
   struct Case {
     const char* what;
-    int sizeType;
+    KxCr::MarkerSizeType sizeType;
     double size;
     double scaleX;
     double armX, armY;      // cross arm ends from the point
@@ -59,9 +61,9 @@ TEST_F(MarkerStyles, FiguresTakeTheirSizeFromTheSizeType) {
     double radius;          // circle
   };
   const Case cases[] = {
-      {"absolute", 1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.5},
-      {"scaled per axis", 3, 1.0, 2.0, 2.0, 1.0, 2.0, 1.0, 0.5},
-      {"per cent of VIEWSIZE 100", 2, 10.0, 1.0, 5.0, 5.0, 5.0, 5.0, 2.5},
+      {"absolute", KxCr::kSizeAbsolute, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.5},
+      {"scaled per axis", KxCr::kSizeScaled, 1.0, 2.0, 2.0, 1.0, 2.0, 1.0, 0.5},
+      {"per cent of VIEWSIZE 100", KxCr::kSizeViewPercent, 10.0, 1.0, 5.0, 5.0, 5.0, 5.0, 2.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,7 +125,7 @@ TEST_F(MarkerStyles, TypesFormsAndRotation) {
     kxp::RecordingDraw rec;
     style.drawPoint(&rec, ZcGePoint3d(2, 3, 0));
     ASSERT_EQ(MsCalls(rec, kxp::GiCall::Polyline).size(), 1u);
-    style.setMarkerType(9);
+    style.setMarkerType(static_cast<KxCr::MarkerType>(9));
     kxp::RecordingDraw none;
     style.drawPoint(&none, ZcGePoint3d(2, 3, 0));
     EXPECT_TRUE(none.calls().empty());
@@ -420,8 +422,8 @@ TEST_F(MarkerStyles, AssemblyStyleReadsEveryVersion) {
       EXPECT_DOUBLE_EQ(style.markerSize(), 1.5);
       EXPECT_EQ(style.titleLocation(), version == 0 ? 0 : 5);
       EXPECT_EQ(style.titleContent() == CString(L"заголовок"), version == 1);
-      // Records before version 2 carry no text height: the style keeps its
-      // own, so one loaded from a drawing has the constructor's.
+      // No record carries the text height: the style keeps its own, so one
+      // loaded from a drawing has the constructor's.
       EXPECT_DOUBLE_EQ(style.titleTextHeight(), 0.5);
       KxDbCorridorAssemblyStyle loaded;
       ASSERT_EQ(readBytesInto(loaded, MsOldAssemblyRecord(version, four)), Zcad::eOk);
@@ -431,22 +433,32 @@ TEST_F(MarkerStyles, AssemblyStyleReadsEveryVersion) {
       EXPECT_EQ(style.display3dMarker(4)->name(), CString(L"Заголовок"));
     }
   }
-  // The current version keeps the title's text style and height.
+  // The record written is version 1, with the layout above; the
+  // title's text style and height are not in it, so a saved style whose
+  // height was 0.5 reads back with 0.3 and the standard text style.
   KxDbCorridorAssemblyStyle style;
+  const ZcDbObjectId standard = style.titleTextStyle();
   style.setTitleTextHeight(0.5);
   style.setTitleTextStyle(ZcDbObjectId::kNull);
+  style.setMarkerType(KxCr::kMarkerCross);
   style.setTitleUseForRedSection(1);
   const auto good = filedBytes(style);
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  style.KxDbObjectStyle::dwgOutFields(&base);
+  ASSERT_GT(good.size(), base.buffer().size() + 4);
+  EXPECT_EQ(good[base.buffer().size()], 1u);  // the version, little-endian
   KxDbCorridorAssemblyStyle back;
   ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
-  EXPECT_DOUBLE_EQ(back.titleTextHeight(), 0.5);
-  EXPECT_TRUE(back.titleTextStyle().isNull());
+  EXPECT_DOUBLE_EQ(back.titleTextHeight(), 0.3);
+  EXPECT_EQ(back.titleTextStyle(), standard);
+  EXPECT_EQ(back.titleUseForRedSection(), 1);
   EXPECT_EQ(filedBytes(back), good);
-  // A record that breaks off in the title height keeps the fields before it.
+  // Ending with the Boolean of the design-section title: a record that
+  // loses it keeps the fields before it.
   KxDbCorridorAssemblyStyle cut;
-  EXPECT_NE(readBytesInto(cut, good, good.size() - 2), Zcad::eOk);
-  EXPECT_EQ(cut.titleUseForRedSection(), 1);
-  EXPECT_TRUE(cut.titleTextStyle().isNull());
+  EXPECT_NE(readBytesInto(cut, good, good.size() - 1), Zcad::eOk);
+  EXPECT_EQ(cut.titleUseForRedSection(), 0);
+  EXPECT_EQ(cut.markerType(), KxCr::kMarkerCross);
 }
 
 // A later version is refused with 301 before the style's own fields are
@@ -472,7 +484,7 @@ TEST_F(MarkerStyles, RecordsRefuseLaterVersionsAndSurviveDamage) {
   {
     SCOPED_TRACE("point style");
     KxDbCorridorPointStyle style;
-    style.setMarkerType(4);
+    style.setMarkerType(KxCr::kMarkerTick);
     style.setMarkerSize(0.7);
     kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
     style.KxDbObjectStyle::dwgOutFields(&base);
@@ -487,5 +499,17 @@ TEST_F(MarkerStyles, RecordsRefuseLaterVersionsAndSurviveDamage) {
     MsCheckStyleRecord(style, base.buffer().size(), 495933u);
   }
 }
+
+// The marker accessors take and give the marker enumerations of both styles.
+template <class Style>
+constexpr bool MsMarkerAccessorsTyped() {
+  using S = const Style&;
+  return std::is_same_v<decltype(std::declval<S>().markerType()), KxCr::MarkerType> &&
+         std::is_same_v<decltype(std::declval<S>().markerRotationType()), KxCr::MarkerRotationType> &&
+         std::is_same_v<decltype(std::declval<S>().markerSizeType()), KxCr::MarkerSizeType> &&
+         std::is_same_v<decltype(std::declval<S>().markerForm()), KxCr::MarkerFormType>;
+}
+static_assert(MsMarkerAccessorsTyped<KxDbCorridorAssemblyStyle>());
+static_assert(MsMarkerAccessorsTyped<KxDbCorridorPointStyle>());
 
 }  // namespace

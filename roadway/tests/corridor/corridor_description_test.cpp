@@ -339,6 +339,30 @@ TEST(CorridorDescriptionRecords, RoundTripsNewerVersionsAndDamage) {
     EXPECT_EQ(partly.useImplicitStationsAt(1), 0);
     EXPECT_EQ(partly.numCodes(), 2);
   }
+  // The slope description reads its interval lists the same way: every
+  // number keeps its place and a number without a stored flag reads 0.
+  struct Odd {
+    std::vector<std::uint32_t> numbers, flags;
+  };
+  for (const Odd& c : {Odd{{4}, {}}, Odd{{4, 7}, {1}}, Odd{{4}, {1, 0, 1}}}) {
+    kxp::MemoryDwgFiler odd(ZcDb::kCopyFiler, nullptr);
+    odd.writeUInt32(1);
+    odd.writeString(CString(L"a"));
+    odd.writeString(CString(L""));
+    for (const std::vector<std::uint32_t>* list : {&c.numbers, &c.flags}) {
+      odd.writeUInt32(static_cast<std::uint32_t>(list->size()));
+      for (std::uint32_t v : *list) odd.writeUInt32(v);
+    }
+    KxRsCorridorSlopeDescription slope = CdsSampleSlope();
+    EXPECT_NE(readBytesInto(slope, odd.buffer()), Zcad::eOk);  // the record ends after the lists
+    EXPECT_EQ(slope.name(), CString(L"a"));
+    ASSERT_EQ(slope.intervalCount(), static_cast<int>(c.numbers.size()));
+    for (int i = 0; i < slope.intervalCount(); ++i) {
+      const int flag = i < static_cast<int>(c.flags.size()) ? static_cast<int>(c.flags[i]) : 0;
+      EXPECT_EQ(slope.intervalNumberAt(i), static_cast<int>(c.numbers[i]));
+      EXPECT_EQ(slope.useImplicitStationsAt(i), flag);
+    }
+  }
 }
 
 

@@ -228,4 +228,40 @@ TEST_F(LegacyConversion, OlderRecordsKeepTheirOwnerAsFormerOwner) {
   }
 }
 
+// A filer that refuses every object id: the legacy record's ids come after
+// its version, so the version is written and the rest is not.
+class LsdIdRefusingFiler : public kxp::MemoryDwgFiler {
+public:
+  LsdIdRefusingFiler() : kxp::MemoryDwgFiler(ZcDb::kCopyFiler, nullptr) {}
+  Zcad::ErrorStatus writeHardPointerId(const ZcDbHardPointerId&) override {
+    setFilerStatus(Zcad::eFilerError);
+    return Zcad::eFilerError;
+  }
+};
+
+// A write that failed after the version is not reported as success: the
+// record in the filer is incomplete.
+TEST(LegacySurfaceDesc, AFailedWriteIsReported) {
+  const KxDbCorridorSurfaceDesc sample = LsdSample();
+  LsdIdRefusingFiler filer;
+  EXPECT_EQ(sample.dwgOutFields(&filer), Zcad::eFilerError);
+}
+
+// The station set empties both station lists before it reads anything, so
+// a record that breaks off before its count leaves them empty.
+TEST(LegacySurfaceDesc, AStationSetReadEmptiesItsListsFirst) {
+  KxCrAdditionalStationSet written(10.0, 90.0);
+  written.tangentStep = 5.0;
+  const auto good = filedBytes(written);
+  for (std::size_t cut : {std::size_t{0}, std::size_t{4} + 6 * 8}) {
+    KxCrAdditionalStationSet target(1.0, 2.0);
+    target.additionalStations.append(20.0);
+    target.additionalStationDescriptions.append(L"мост");
+    kxp::MemoryDwgFiler in(good.data(), cut, ZcDb::kCopyFiler, nullptr);
+    target.dwgInFields(&in);
+    EXPECT_EQ(target.additionalStations.length(), 0) << cut;
+    EXPECT_EQ(target.additionalStationDescriptions.length(), 0) << cut;
+  }
+}
+
 }  // namespace

@@ -579,6 +579,14 @@ TEST_F(SurfaceLines, ContourOfADescriptionWithoutIntervalsOrMatchingCodesIsEmpty
   EXPECT_TRUE(most.isEmpty() && least.isEmpty());
   data->surfaceDescriptionAt(1)->getCorridorContour(most, least, 0);
   EXPECT_TRUE(most.isEmpty() && least.isEmpty());
+  // A description read without its corridor data holds intervals but has
+  // no sections to walk: both arrays stay empty.
+  KxRsCorridorSurfaceDescription loose;
+  ASSERT_EQ(kxp::testing::readBytesInto(loose, kxp::testing::filedBytes(*data->surfaceDescriptionAt(1))), Zcad::eOk);
+  ASSERT_EQ(loose.intervalCount(), 1);
+  most.append(ZcGePoint3d::kOrigin);
+  loose.getCorridorContour(most, least, 1);
+  EXPECT_TRUE(most.isEmpty() && least.isEmpty());
 }
 
 // The slope's point lists as the stations of their points.

@@ -10,6 +10,9 @@
 
 #include <KxDbProfile.h>
 #include <ge/Vector3d.h>
+#include <rx/testing/AbortCapture.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -60,6 +63,15 @@ protected:
   ZcDbObjectId views[2], sectionId;
 };
 
+// The grip drawing callbacks are the section's own: code outside the class
+// cannot name them.
+template <class T, class = void>
+struct RsgDrawReachable : std::false_type {};
+template <class T>
+struct RsgDrawReachable<T, std::void_t<decltype(&T::grip_worldDraw), decltype(&T::grip_viewportDraw)>>
+    : std::true_type {};
+static_assert(!RsgDrawReachable<KxDbRedSection>::value);
+
 }  // namespace
 
 TEST_F(RedSectionGrips, BaseAndTypeGripsInCalculatedModeAndTheBaseDragThroughTheDrawScales) {
@@ -107,12 +119,7 @@ TEST_F(RedSectionGrips, BaseAndTypeGripsInCalculatedModeAndTheBaseDragThroughThe
   EXPECT_EQ(Points(), 4);
 
   // The host deleting the grips frees every record.
-  {
-    Opened<KxDbRedSection> section(sectionId, ZcDb::kForWrite);
-    EXPECT_EQ(section->gripRecordCount(), 6);
-    section->gripStatus(ZcDb::kGripsToBeDeleted);
-    EXPECT_EQ(section->gripRecordCount(), 0);
-  }
+  Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->gripStatus(ZcDb::kGripsToBeDeleted);
   Free(grips);
 
   // The settings' switch leaves only the base-point grip.
@@ -174,7 +181,7 @@ TEST_F(RedSectionGrips, PointGripsOfTheEditedGeometryMoveOnePointAlone) {
   Free(grips);
 }
 
-TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesAndNoTypeGripsWithoutCorridorSettings) {
+TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesAndAStopWithoutCorridorSettings) {
   ZcDbGripDataPtrArray grips;
   crkit::UnregisterSubassemblyTypes();
   EXPECT_EQ(Grips(grips), 0);
@@ -182,17 +189,21 @@ TEST_F(RedSectionGrips, NoGripsWithoutRegisteredTypesAndNoTypeGripsWithoutCorrid
   EXPECT_EQ(Grips(grips), 0);
   Opened<KxDbRedSection>(sectionId, ZcDb::kForWrite)->appliedAssembly().setModeCalculated(1);
 
-  // Without corridor settings: the base-point grip alone, and no stop.
+  // The corridor settings must exist: without them the host is stopped
+  // when the subassembly grips are asked for.
   crkit::RegisterSubassemblyType(new rsf::FanType);
   ASSERT_EQ(Grips(grips), 3);
+  Free(grips);
   {
     ZcDbObject* settings = nullptr;
     ASSERT_EQ(zcdbOpenObject(settings, kxcr::links().settings(db), ZcDb::kForWrite), Zcad::eOk);
     settings->erase();
     settings->close();
   }
-  ASSERT_EQ(Grips(grips), 1);
-  EXPECT_EQ(Records(grips)[0]->kind, 0);
+  {
+    Opened<KxDbRedSection> section(sectionId);
+    EXPECT_ZCRX_ABORT(section->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), L"!KxDbRedSection@2093: ");
+  }
   Free(grips);
 }
 

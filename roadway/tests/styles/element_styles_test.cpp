@@ -36,9 +36,11 @@ TEST_F(ElementStyles, NewStylesHaveTheirComponents) {
   EXPECT_EQ(shape.displayHatchStyle3dCount(), 1);
   KxDbCorridorSlopeStyle slope;
   EXPECT_EQ(Names2d(slope), (std::vector<std::wstring>{L"Длинные штрихи", L"Короткие штрихи", L"Границы откоса"}));
-  // Long strokes take the component named so, short ones theirs.
-  EXPECT_EQ(slope.displayLongLines()->name(), CString(L"Длинные штрихи"));
-  EXPECT_EQ(slope.displayShortLines()->name(), CString(L"Короткие штрихи"));
+  // Short strokes take component 0 and long strokes component 1, the
+  // reverse of the default names.
+  EXPECT_EQ(slope.displayShortLines(), slope.displayStyle2dAt(0));
+  EXPECT_EQ(slope.displayLongLines(), slope.displayStyle2dAt(1));
+  EXPECT_EQ(slope.displayBoundaries(), slope.displayStyle2dAt(2));
   EXPECT_EQ(slope.longLinesLengthType(), 1);
   EXPECT_DOUBLE_EQ(slope.longLinesPercent(), 0.95);
   EXPECT_DOUBLE_EQ(slope.shortLinesLength(), 2.0);

@@ -92,7 +92,7 @@ TEST_F(CorridorGenerator, PointValuesAddTheElevationShift) {
   EXPECT_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), KxSt::kNoValue);
 }
 
-TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndEveryBindingStartsAfresh) {
+TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndTheFlagsOutliveBinding) {
   GenT::data().startLocation.set(10, 20);
   GenT::data().endLocation.set(14, 22);
   GenT::data().topElevation = 50;
@@ -117,15 +117,20 @@ TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndEveryBindingStartsAfresh) {
   }
   GenT::direction(dir);
   EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(1, 0)));
-  // The next label binds its style: the flags of the last one are gone.
+  // Binding the next label's style clears neither flag: edge locations and
+  // the X axis stay answered for the labels drawn after a section view.
   KxDbLabelStyle style;
   Gen::connectToLabelStylePoint(&style);
-  EXPECT_EQ(GenT::data().inSectionView, 0);
-  EXPECT_EQ(GenT::data().edgeLocationUsed, 0);
+  EXPECT_EQ(GenT::data().inSectionView, 1);
+  EXPECT_EQ(GenT::data().edgeLocationUsed, 1);
+  GenT::location(8, p);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(14, 50)));
+  GenT::direction(dir);
+  EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(1, 0)));
   EXPECT_EQ(style.layout().featureData().valueCount(), 7);
   Gen::connectToLabelStyleLink(&style);
   EXPECT_EQ(style.layout().featureData().valueCount(), 15);
-  Gen generator;
+  Gen generator(nullptr);
   generator.setGeneratorType(static_cast<Gen::GeneratorType>(3), ZcDbObjectId::kNull);
   KxDbLabelStyle untouched;
   generator.connectToLabelStyle(&untouched);
@@ -213,32 +218,44 @@ TEST_F(CorridorGenerator, BindingsOfEachKindInOrder) {
 }
 
 TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {
-  Gen generator;
+  Gen generator(nullptr);
   const ZcDbObjectId style = db->blockTableId();  // any id of the drawing
   generator.setGeneratorType(Gen::kGeneratorLink, style);
   generator.setName(CString(L"Звенья"));
   const auto good = kxp::testing::filedBytes(generator, ZcDb::kCopyFiler, db);
-  Gen back;
+  Gen back(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(back.generatorType(), Gen::kGeneratorLink);
   EXPECT_EQ(back.styleId(), style);
   EXPECT_EQ(back.name(), CString(L"Звенья"));
   auto later = good;
   later[later.size() - 5] = 1;  // the version before the type byte
-  Gen refused;
+  Gen refused(nullptr);
   EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(refused, later, ZcDb::kCopyFiler, db)), 301);
   EXPECT_EQ(refused.generatorType(), Gen::kGeneratorPoint);
   // A record that ends before the type byte keeps the base record read.
-  Gen cut;
+  Gen cut(nullptr);
   EXPECT_NE(kxp::testing::readBytesInto(cut, good, good.size() - 1), Zcad::eOk);
   EXPECT_EQ(cut.name(), CString(L"Звенья"));
   EXPECT_EQ(cut.generatorType(), Gen::kGeneratorPoint);
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 693905u, [&](const std::vector<std::uint8_t>& bytes) {
-    Gen target;
+    Gen target(nullptr);
     return kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, db);
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 2000);
+}
+
+// A label style id that does not open reaches the binding as null: every
+// connect operation leaves it alone instead of dereferencing it.
+TEST_F(CorridorGenerator, BindingANullStyleDoesNothing) {
+  Gen::connectToLabelStylePoint(nullptr);
+  Gen::connectToLabelStyleLink(nullptr);
+  Gen::connectToLabelStyleShape(nullptr);
+  Gen generator(nullptr);
+  generator.setGeneratorType(Gen::kGeneratorLink, ZcDbObjectId::kNull);
+  generator.connectToLabelStyle(nullptr);
+  SUCCEED();
 }
 
 }  // namespace
