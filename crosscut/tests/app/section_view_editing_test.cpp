@@ -23,12 +23,15 @@
 #include "KxDbSectionViewBandStyleSection.h"
 
 #include <db/Extents.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
 #include <toolkit/KxUtDatabase.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <dbent/GripData.h>
+#include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
@@ -688,6 +691,37 @@ TEST_F(SectionViewEditing, DefaultTextStylesAreTheStandardOne) {
   KxDbSectionViewBandStyle band;
   EXPECT_EQ(band.textStyle(), standard);
   EXPECT_EQ(band.titleTextStyle(), standard);
+}
+
+// A view in a block other than the spaces has no sub-entity path when asked
+// without an insert stack; with one the owner is not tested.
+TEST_F(SectionViewEditing, SubentPathsOfAViewOutsideTheSpaces) {
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"Б1");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  ZcDbObjectId inBlock;
+  auto* fresh = new KxDbSectionView();
+  ASSERT_EQ(block->appendZcDbEntity(inBlock, fresh), Zcad::eOk);
+  fresh->close();
+  block->close();
+  {
+    Opened<KxDbSectionView> view(inBlock);
+    int n = 5;
+    ZcDbFullSubentPath* paths = nullptr;
+    EXPECT_EQ(view->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, {}, ZcGeMatrix3d(), n, paths),
+              Zcad::eInvalidInput);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(paths, nullptr);
+    ZcDbObjectId stack[1] = {inBlock};
+    EXPECT_EQ(view->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, {}, ZcGeMatrix3d(), n, paths, 1, stack),
+              Zcad::eOk);
+    EXPECT_EQ(n, 1);
+    delete[] paths;
+  }
 }
 
 }  // namespace
