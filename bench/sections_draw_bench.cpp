@@ -162,9 +162,11 @@ struct SectionsDrawBench {
       auto* view = new KxDbSectionView();
       view->setSampleLineId(lineId);
       view->setPosition(ZcGePoint3d(v * 3.0 * n, 0, 0));
-      view->setOffsetRange(-n / 2.0, n / 2.0);
+      view->setLeftOffset(-n / 2.0);
+      view->setRightOffset(n / 2.0);
       view->setElevationRange(95, 105);
-      view->setDynamic(0, 0);
+      view->setOffsetDynamic(0);
+      view->setElevationDynamic(0);
       const ZcDbObjectId viewId = Append(view);
       zcdbOpenObject(openLine, lineId, ZcDb::kForWrite);
       openLine->viewAppend(viewId);

@@ -42,8 +42,6 @@ class KxDbSectionView : public KxDbBaseView {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionView);
 
-  static constexpr std::uint32_t kCurrentVersionNumber = 3;
-
   KxDbSectionView();
   KxDbSectionView(const KxDbSectionView& other);
   // Copies everything but the segment lists; the copy lists the same label
@@ -125,17 +123,6 @@ public:
   // two lists are the ends of the segment of marker m (drawing points).
   const ZcGePoint2dArray& segmentStarts() const { return m_segmentStarts; }
   const ZcGePoint2dArray& segmentEnds() const { return m_segmentEnds; }
-  void segmentAppend(const ZcGePoint2d& start, const ZcGePoint2d& end);
-
-  // Earlier names of this class's interface, kept for its callers.
-  void setScales(double horizontal, double vertical) { setScale(horizontal, vertical); }
-  void setOffsetRange(double left, double right);
-  void setDynamic(int offsets, int elevations);
-  ZcDbObjectIdArray getLabelsArray() const;
-  void labelAppend(const ZcDbObjectId& id);
-  const ZcGePoint2dArray& markerLineStarts() const { return m_segmentStarts; }
-  const ZcGePoint2dArray& markerLineEnds() const { return m_segmentEnds; }
-  void markerLineAppend(const ZcGePoint2d& start, const ZcGePoint2d& end) { segmentAppend(start, end); }
 
   // The offset and elevation of a drawing point (z ignored).
   ZcGePoint2d transToOfEl(const ZcGePoint3d& point);
@@ -163,19 +150,8 @@ public:
   // line name and station (from the line set by fillLayoutData).
   static void connectToViewNameData(KxStFeatureData& data);
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
-  // The marker that names no sub-entity.
-  static constexpr Adesk::GsMarker kNoSubentMarker = -2147483648LL;
 
   // --- grips and sub-entities (labels and intertracks, negative markers) ---
-  // One grip handed out: kind (0 origin, 1 2 4 5 frame corners, 6 8 9 10
-  // label points, 11 intertrack dimension point), label or intertrack
-  // index, point (kind 11) and sub-entity path.
-  struct GripRecord {
-    int kind = 0;
-    int index = -1;
-    ZcGePoint3d point;
-    ZcDbFullSubentPath path;
-  };
   Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
                                   const ZcGeVector3d& curViewDir, int bitflags) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
@@ -247,6 +223,21 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  static constexpr std::uint32_t kCurrentVersionNumber = 3;
+  // The marker that names no sub-entity.
+  static constexpr Adesk::GsMarker kNoSubentMarker = -2147483648LL;
+  // One grip handed out: kind (0 origin, 1 2 4 5 frame corners, 6 8 9 10
+  // label points, 11 intertrack dimension point), label or intertrack
+  // index, point (kind 11) and sub-entity path.
+  struct GripRecord {
+    int kind = 0;
+    int index = -1;
+    ZcGePoint3d point;
+    ZcDbFullSubentPath path;
+  };
+  // A new record in `list` and a grip at `at` carrying it.
+  static void handOutGrip(ZcArray<GripRecord*>& list, ZcDbGripDataPtrArray& grips, int kind, int index,
+                          const ZcGePoint3d& at, const ZcGePoint3d& recordPoint, const ZcDbFullSubentPath& path);
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   // The frame, axes, grid and title of the view style (the style's own
   // drawing); the one place the view hands its frame to the style.

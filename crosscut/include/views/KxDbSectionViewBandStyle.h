@@ -66,7 +66,6 @@ public:
   KxRsDisplayStyle* displayBandBorder() const;
   KxRsDisplayStyle* displayTitleBorder() const;
   KxRsDisplayStyle* displayTitleText() const;
-  KxRsDisplayStyle* display(int position) const;
 
   // Rebuilds the derived style's label layouts with default components.
   virtual void createDefault();
@@ -81,7 +80,7 @@ public:
   void drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionView* view, KxRsSectionViewBand* band, const ZcGePoint2d& min,
                       const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts, ZcGePoint2dArray& ends) const;
   static void connectToTitleData(KxStFeatureData& data);
-  // The band title's values; 0 for a name it does not know.
+  // The band title's values from the drawing context; 1 for every name.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
 
   // The band and the style whose title is being filled.
@@ -91,17 +90,17 @@ public:
   };
   static LayoutData layout_data;
 
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+protected:
+  KxRsDisplayStyle* display(int position) const;
   // A cell position of an anchor code 50..58 (left, centre, right by
   // column; top, middle, bottom by row); false for other codes.
   static bool cellPosition(unsigned long code, double left, double right, double top, double bottom,
                            ZcGePoint2d& point);
   // Appends the nine cell anchors, or those listed, to feature data.
   static void appendCellLocations(KxStFeatureData& data, std::initializer_list<int> codes);
-
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-
-protected:
   // Lists the layout under its name, with use-scale 0, this style as owner
   // and this style's text style; the derived style fills its feature data.
   void registerLayout(const wchar_t* name, KxRsLabelLayout* layout);
@@ -112,17 +111,15 @@ protected:
   Zcad::ErrorStatus readBase(ZcDbDwgFiler* filer);
 
 private:
-  struct Fields {
-    double height = 8.0;
-    ZcDbObjectId textStyle;
-    double titleWidth = 80.0;
-    double titleOffset = 5.0;
-    double titleTextHeight = 2.0;
-    ZcDbObjectId titleTextStyle;
-    CString titleTextContent = CString(L"Заголовок");
-    std::uint8_t titleTextAttachmentType = 4;
-    double titleTextOffset = 1.0;
-  } m;
+  double m_height = 8.0;
+  ZcDbObjectId m_textStyle;
+  double m_titleWidth = 80.0;
+  double m_titleOffset = 5.0;
+  double m_titleTextHeight = 2.0;
+  ZcDbObjectId m_titleTextStyle;
+  CString m_titleTextContent = CString(L"Заголовок");
   std::vector<CString> m_layoutNames;
   std::vector<KxRsLabelLayout*> m_layouts;
+  std::uint8_t m_titleTextAttachmentType = 4;
+  double m_titleTextOffset = 1.0;
 };

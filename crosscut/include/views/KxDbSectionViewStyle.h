@@ -42,7 +42,6 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionViewStyle);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
-  static constexpr int kComponentCount = 36;
 
   // One axis, filed inline: position [UInt8], textStyle [HardPointerId],
   // titleContent [String], titleTextHeight [Double], titleLocation [UInt8],
@@ -112,8 +111,6 @@ public:
   Axe& axeTop() const;
   Axe& axeBottom() const;
 
-  // The component at a fixed index; null past the stored list.
-  KxRsDisplayStyle* display(int index) const;
   KxRsDisplayStyle* displayTitleText() const { return display(0); }
   KxRsDisplayStyle* displayTitleBorder() const { return display(1); }
   KxRsDisplayStyle* displayLeftAxeLine() const { return display(2); }
@@ -156,8 +153,11 @@ public:
   static void connectToTickHorizontalData(KxStFeatureData& data);
   static void connectToTickVerticalData(KxStFeatureData& data);
 
-  // The frame of a section view open for read, drawn from its frame value
-  // (`kxscDrawingFrame`) by the routines below.
+  // The frame of a section view open for read: the four axes, the title with
+  // its border and the centreline. Every segment takes the marker counter's
+  // value (then incremented) and appends its ends to the two lists; grid
+  // lines are clipped to `clipOutline` when a clip flag is set and one is
+  // given.
   void drawView(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
                 ZcGePoint2dArray& segmentEnds, ZcGePolyline2d* clipOutline) const;
   void drawAxeLeft(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
@@ -169,21 +169,6 @@ public:
   void drawAxeBottom(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker, ZcGePoint2dArray& segmentStarts,
                      ZcGePoint2dArray& segmentEnds, ZcGiClipBoundary* clipBoundary) const;
 
-  // The frame of one view value: the four axes, the title with its border and the
-  // centreline. Every segment takes the marker counter's value (then
-  // incremented) and appends its ends to the two lists; grid lines are
-  // clipped to `clipOutline` when a clip flag is set and one is given.
-  void drawView(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& segmentStarts,
-                ZcGePoint2dArray& segmentEnds, const ZcGePolyline2d* clipOutline) const;
-  void drawAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
-                   ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
-  void drawAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
-                    ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
-  void drawAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
-                  ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
-  void drawAxeBottom(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
-                     ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -193,22 +178,42 @@ protected:
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
 
 private:
+  // The frame of one view value: the four axes, the title with its border and the
+  // centreline. Every segment takes the marker counter's value (then
+  // incremented) and appends its ends to the two lists; grid lines are
+  // clipped to `clipOutline` when a clip flag is set and one is given.
+  void drawFrame(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& segmentStarts,
+                ZcGePoint2dArray& segmentEnds, const ZcGePolyline2d* clipOutline) const;
+  void drawFrameAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                   ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
+  void drawFrameAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                    ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
+  void drawFrameAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                  ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
+  void drawFrameAxeBottom(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                     ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
   void drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& view, int side, int& marker, ZcGePoint2dArray& starts,
                        ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const;
   void drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& view, int side, int& marker,
                          ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const;
 
-  struct Fields {
-    ZcDbObjectId titleTextStyle;
-    double titleTextHeight = 5.0;
-    CString titleContent;
-    unsigned char titleLocation = 4;
-    unsigned char titleAttachment = 7;
-    double titleOffsetX = 0.0;
-    double titleOffsetY = 25.0;
-    double titleBorderGap = 3.75;
-    int clipHorizontalGrid = 1;
-    int clipVerticalGrid = 1;
-  } m;
-  mutable Axe m_axes[4];
+  // The component at a fixed index; null past the stored list.
+  KxRsDisplayStyle* display(int index) const;
+  // The axis record of a side: 0 left, 1 right, 2 top, 3 bottom.
+  Axe& axeAt(int side) const;
+
+  ZcDbObjectId m_titleTextStyle;
+  double m_titleTextHeight = 5.0;
+  CString m_titleContent;
+  unsigned char m_titleLocation = 4;
+  unsigned char m_titleAttachment = 7;
+  double m_titleOffsetX = 0.0;
+  double m_titleOffsetY = 25.0;
+  double m_titleBorderGap = 3.75;
+  int m_clipHorizontalGrid = 1;
+  int m_clipVerticalGrid = 1;
+  mutable Axe m_axeLeft;
+  mutable Axe m_axeRight;
+  mutable Axe m_axeTop;
+  mutable Axe m_axeBottom;
 };

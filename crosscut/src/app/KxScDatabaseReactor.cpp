@@ -185,7 +185,7 @@ void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
         line->close();
       }
     }
-    const ZcDbObjectIdArray labels = view->getLabelsArray();
+    const ZcDbObjectIdArray labels = view->labelSet().getLabelsArray();
     for (int i = 0; i < labels.length(); ++i) {
       KxDbSectionViewLabel* label = nullptr;
       if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite) != Zcad::eOk) continue;

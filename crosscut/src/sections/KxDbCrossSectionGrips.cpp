@@ -307,8 +307,8 @@ Zcad::ErrorStatus KxDbCrossSection::intersectWith(const ZcDbEntity* entity, ZcDb
     return status;
   }
   if (const auto* view = KxDbSectionView::cast(entity)) {
-    const ZcGePoint2dArray& starts = view->markerLineStarts();
-    const ZcGePoint2dArray& ends = view->markerLineEnds();
+    const ZcGePoint2dArray& starts = view->segmentStarts();
+    const ZcGePoint2dArray& ends = view->segmentEnds();
     const int k = static_cast<int>(otherGsMarker) - 1;
     if (k < 0 || k >= starts.length() || k >= ends.length()) return Zcad::eOk;
     auto* open = const_cast<KxDbSectionView*>(view);

@@ -303,7 +303,7 @@ void KxDbSampleLine::updateAllView(int keepRanges) const {
       if (v->isElevationDynamic()) v->updateElevationDynamic();
     }
     v->recordGraphicsModified(true);
-    const ZcDbObjectIdArray labels = v->getLabelsArray();
+    const ZcDbObjectIdArray labels = v->labelSet().getLabelsArray();
     for (int k = 0; k < labels.length(); ++k) {
       KxDbSectionViewLabel* label = nullptr;
       if (zcdbOpenObject(label, labels[k], ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -392,7 +392,7 @@ int KxDbSampleLine::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
     for (int i = 0; i < m_viewIds.length(); ++i) {
       KxDbSectionView* v = nullptr;
       if (zcdbOpenObject(v, m_viewIds[i], ZcDb::kForRead) != Zcad::eOk) continue;
-      ids.append(v->getLabelsArray());
+      ids.append(v->labelSet().getLabelsArray());
       v->close();
     }
   } else {

@@ -160,11 +160,6 @@ int KxDbSectionView::setOffsetElevation(double left, double right, double datum,
   m_maximum = maximum;
   return 1;
 }
-void KxDbSectionView::setOffsetRange(double left, double right) {
-  assertWriteEnabled();
-  m_left = left;
-  m_right = right;
-}
 double KxDbSectionView::width() const { assertReadEnabled(); return m_right - m_left; }
 int KxDbSectionView::isOffsetValid(double offset) const {
   assertReadEnabled();
@@ -178,11 +173,6 @@ int KxDbSectionView::isOffsetDynamic() const { assertReadEnabled(); return m_off
 void KxDbSectionView::setOffsetDynamic(int dynamic) { assertWriteEnabled(); m_offsetDynamic = dynamic; }
 int KxDbSectionView::isElevationDynamic() const { assertReadEnabled(); return m_elevationDynamic; }
 void KxDbSectionView::setElevationDynamic(int dynamic) { assertWriteEnabled(); m_elevationDynamic = dynamic; }
-void KxDbSectionView::setDynamic(int offsets, int elevations) {
-  assertWriteEnabled();
-  m_offsetDynamic = offsets;
-  m_elevationDynamic = elevations;
-}
 
 void KxDbSectionView::updateOffsetDynamic() {
   assertWriteEnabled();
@@ -242,16 +232,16 @@ void KxDbSectionView::refreshElevationRange() {
     m_maximum = 20.0;
     return;
   }
-  // Out to steps of 5, at least one full step beyond the data; trunc
-  // toward zero to an int. A NaN bound falls back to 0 to 20 and a bound
-  // beyond what an int holds is clamped: either would make the conversion
-  // to int undefined.
+  // Out to steps of 5, at least one full step beyond the data, truncating
+  // toward zero. The truncation stays in double: converting to a 32-bit int
+  // is undefined for a NaN and for an elevation beyond 1e10, and gave a range
+  // that does not hold the data. A NaN bound falls back to 0 to 20.
   if (std::isnan(low) || std::isnan(high)) {
     m_datum = 0.0;
     m_maximum = 20.0;
     return;
   }
-  auto steps = [](double v) { return static_cast<double>(static_cast<int>(std::clamp(v / 5.0, -2.0e9, 2.0e9))); };
+  auto steps = [](double v) { return std::trunc(v / 5.0); };
   m_datum = 5.0 * (steps(low) - (low >= 0.0 ? 1.0 : 2.0));
   m_maximum = 5.0 * (steps(high) + (high >= 0.0 ? 2.0 : 1.0));
 }
@@ -276,14 +266,6 @@ ZcDbObjectId KxDbSectionView::redSectionId() const {
   if (access.sectionData == nullptr || !access.sectionData(sampleLineId(), elevations, red, geology))
     return ZcDbObjectId::kNull;
   return red;
-}
-
-ZcDbObjectIdArray KxDbSectionView::getLabelsArray() const { return m_labelSet->getLabelsArray(); }
-void KxDbSectionView::labelAppend(const ZcDbObjectId& id) { m_labelSet->append(id); }
-void KxDbSectionView::segmentAppend(const ZcGePoint2d& start, const ZcGePoint2d& end) {
-  assertWriteEnabled(false, false);
-  m_segmentStarts.append(start);
-  m_segmentEnds.append(end);
 }
 
 KxSt::ViewType KxDbSectionView::type() { return KxSt::kSectionView; }
@@ -389,6 +371,7 @@ ZcGePoint2d KxDbSectionView::transToViewForGeology(const ZcGePoint3d& point) {
 CString KxDbSectionView::objectTypeName() const { return CString(L"Окно сечения"); }
 
 Zcad::ErrorStatus KxDbSectionView::getClassID(GUID* clsid) const {
+  // A null out pointer is refused instead of written through (a crash).
   if (clsid == nullptr) return Zcad::eInvalidInput;
   *clsid = GUID{0xD958AD41, 0xD504, 0x4AC5, {0xB3, 0x9A, 0x19, 0xE3, 0x7F, 0x9E, 0x7E, 0xA0}};
   return Zcad::eOk;
@@ -442,7 +425,9 @@ Zcad::ErrorStatus KxDbSectionView::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 // Fields take what is read, in order: a record cut short leaves the view as
-// far as it was read.
+// far as it was read. Only the base fields, the version and the section
+// style set stop the read; the other parts read on and the result is the
+// filer's status at the end.
 Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbBaseView::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
@@ -453,10 +438,6 @@ Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
     int b = 0;
     if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
   };
-  // A record part that does not read leaves the filer where the following
-  // fields cannot be found: its failure is returned rather than success
-  // over the misread remainder.
-  auto checked = [filer](Zcad::ErrorStatus es) { return es != Zcad::eOk ? es : filer->filerStatus(); };
   filer->readPoint3d(&m_position);
   filer->readDouble(&m_left);
   filer->readDouble(&m_right);
@@ -483,14 +464,14 @@ Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
   }
   ZcDbHardPointerId line;
   if (filer->readHardPointerId(&line) == Zcad::eOk) m_sampleLineId = line;
-  if (const Zcad::ErrorStatus es = checked(ZcGeDwgIO::inFields(filer, m_segmentStarts)); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = checked(ZcGeDwgIO::inFields(filer, m_segmentEnds)); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = checked(m_bandSet->dwgInFields(filer)); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = checked(m_labelSet->dwgInFields(filer)); es != Zcad::eOk) return es;
+  ZcGeDwgIO::inFields(filer, m_segmentStarts);
+  ZcGeDwgIO::inFields(filer, m_segmentEnds);
+  m_bandSet->dwgInFields(filer);
+  m_labelSet->dwgInFields(filer);
   if (version >= 2) {
-    if (const Zcad::ErrorStatus es = checked(m_alignmentSet->dwgInFields(filer)); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = checked(m_intertrackSet->dwgInFields(filer)); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = checked(m_projectionSet->dwgInFields(filer)); es != Zcad::eOk) return es;
+    m_alignmentSet->dwgInFields(filer);
+    m_intertrackSet->dwgInFields(filer);
+    m_projectionSet->dwgInFields(filer);
   }
   if (version >= 3) {
     flag(m_showGeology);

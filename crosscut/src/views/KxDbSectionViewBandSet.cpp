@@ -104,6 +104,8 @@ KxDbSectionViewBandSet* KxRsSectionViewBand::ownerBandSet() const {
 
 ZcGeBoundBlock2d KxRsSectionViewBand::acadBound() const {
   KxDbSectionView* view = ownerSectionView();
+  // A band outside a view (a set in the style tree) has no frame to stack
+  // on: an empty box instead of a call through a null view (a crash).
   if (view == nullptr) return ZcGeBoundBlock2d();
   const double h = height();
   const bool below = m_location != kTop;
@@ -136,7 +138,8 @@ double KxRsSectionViewBand::bottom() const { return acadBound().getMinPoint().y;
 void KxRsSectionViewBand::worldDraw(ZcGiWorldDraw* draw, int& counter, ZcArray<ZcGePoint2d>& starts,
                                     ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  // Bands of a set in the style tree never draw.
+  // Bands of a set in the style tree never draw. A null draw is refused
+  // before the band style and the content styles would dereference it.
   ZcDbObject* owner = ownerDbObject();
   if (draw == nullptr || owner == nullptr || owner->isA() != KxDbSectionView::desc()) return;
   KxDbSectionView* view = KxDbSectionView::cast(owner);

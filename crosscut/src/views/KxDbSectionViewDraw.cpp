@@ -91,6 +91,8 @@ bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {
   // The segment lists are drawing scratch: refilled by every draw.
   m_segmentStarts.setLogicalLength(0);
   m_segmentEnds.setLogicalLength(0);
+  // A null draw is refused before the plan-view test, which may pass without
+  // a draw: the drag test below would dereference it and crash.
   if (draw == nullptr || kxutIsPlanView(draw) == 0) return true;
   int counter = 1;
   if (draw->isDragging()) {
@@ -104,7 +106,6 @@ bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {
       }
       KxRsSectionViewLabelSet::layout_data.view = this;
       m_intertrackSet->generateIntertracks(draw, &indexes);
-      KxRsSectionViewLabelSet::layout_data = KxRsSectionViewLabelSet::LayoutData();
       return true;
     }
     KxDbSectionViewStyle* style = nullptr;
@@ -135,8 +136,6 @@ bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {
   m_alignmentSet->generateAlignments(draw);
   m_intertrackSet->generateIntertracks(draw, nullptr);
   m_projectionSet->generateProjections(draw);
-  // The layout data is valid for this one draw only.
-  KxRsSectionViewLabelSet::layout_data = KxRsSectionViewLabelSet::LayoutData();
   return true;
 }
 
@@ -241,8 +240,7 @@ Zcad::ErrorStatus SvdIntersect(const KxDbSectionView* view, const ZcDbEntity* en
   if (entity == nullptr) return Zcad::eNullEntityPointer;
   const ZcGePoint2dArray& starts = view->segmentStarts();
   const ZcGePoint2dArray& ends = view->segmentEnds();
-  // Both lists bound the markers: lists of unequal length (a damaged record)
-  // would otherwise be indexed past the shorter one.
+  // The segments are the start and end pairs of the two lists.
   const int segments = std::min(starts.length(), ends.length());
   if (thisMarker < 1 || thisMarker > segments) return Zcad::eNotImplementedYet;
   const int k = static_cast<int>(thisMarker) - 1;
@@ -317,9 +315,9 @@ Zcad::ErrorStatus KxDbSectionView::getGeomExtents(ZcDbExtents& extents) const {
 bool KxDbSectionView::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   assertReadEnabled();
   auto* self = const_cast<KxDbSectionView*>(this);
-  // Hiding changes the records' visibility only in a view open for write:
-  // a change made through a read-only open would be neither filed nor undone.
-  const bool hideRecords = hide != 0 && isWriteEnabled();
+  // Hiding sets the records' visibility through their setters, which need the
+  // view open for write.
+  const bool hideRecords = hide != 0;
   {
     KxGiWorldDraw capture;
     const ZcDbObjectIdArray ids = m_labelSet->getLabelsArray();
@@ -357,7 +355,6 @@ bool KxDbSectionView::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   };
   for (int i = 0; i < m_bandSet->bandBottomCount(); ++i) captureBand(m_bandSet->bandBottomAt(i));
   for (int i = 0; i < m_bandSet->bandTopCount(); ++i) captureBand(m_bandSet->bandTopAt(i));
-  KxRsSectionViewLabelSet::layout_data = KxRsSectionViewLabelSet::LayoutData();
   return true;
 }
 

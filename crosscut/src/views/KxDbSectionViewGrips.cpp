@@ -11,6 +11,7 @@
 #include "KxScTypes.h"
 
 #include "KxScGripCallbacks.h"
+#include <appearance/KxStFail.h>
 #include <appearance/KxStPlacement.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
@@ -39,32 +40,55 @@ int SvgGlyph(int kind) {
   }
 }
 
+ZcGePoint3d SvgFlat(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
+
+// The glyph of a grip of kind `Kind`; true and nothing drawn for a kind
+// without one.
+template <int Kind>
 bool SvgGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                  ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double gripSize) {
-  const auto* record = grip != nullptr ? static_cast<const KxDbSectionView::GripRecord*>(grip->appData()) : nullptr;
-  const int glyph = record != nullptr ? SvgGlyph(record->kind) : -1;
-  if (glyph < 0) return true;
+  const int glyph = SvgGlyph(Kind);
+  if (glyph < 0 || grip == nullptr) return true;
   return kxobGripWorldDraw(glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), image, gripSize,
                            ZcGeVector2d::kXAxis);
 }
 
-void SvgHandOut(ZcArray<KxDbSectionView::GripRecord*>& list, ZcDbGripDataPtrArray& grips, int kind, int index,
-                const ZcGePoint3d& at, const ZcGePoint3d& recordPoint, const ZcDbFullSubentPath& path) {
-  auto* record = new KxDbSectionView::GripRecord{kind, index, recordPoint, path};
+using SvgDrawFunc = bool (*)(ZcDbGripData*, ZcGiWorldDraw*, const ZcDbObjectId&, ZcDbGripOperations::DrawType,
+                             ZcGePoint3d*, double);
+
+SvgDrawFunc SvgGripDrawOf(int kind) {
+  switch (kind) {
+    case 0: return &SvgGripDraw<0>;
+    case 1: return &SvgGripDraw<1>;
+    case 2: return &SvgGripDraw<2>;
+    case 4: return &SvgGripDraw<4>;
+    case 5: return &SvgGripDraw<5>;
+    case 6: return &SvgGripDraw<6>;
+    case 8: return &SvgGripDraw<8>;
+    case 9: return &SvgGripDraw<9>;
+    case 10: return &SvgGripDraw<10>;
+    case 11: return &SvgGripDraw<11>;
+    default: return &SvgGripDraw<-1>;
+  }
+}
+
+// Negative, and not the marker that names no sub-entity.
+bool SvgUsableSubent(Adesk::GsMarker marker) { return marker < 0 && marker != -2147483648LL; }
+
+}  // namespace
+
+void KxDbSectionView::handOutGrip(ZcArray<GripRecord*>& list, ZcDbGripDataPtrArray& grips, int kind, int index,
+                                  const ZcGePoint3d& at, const ZcGePoint3d& recordPoint,
+                                  const ZcDbFullSubentPath& path) {
+  auto* record = new GripRecord{kind, index, recordPoint, path};
   list.append(record);
   auto* grip = new ZcDbGripData();
   grip->setGripPoint(at);
   grip->setAppData(record);
-  grip->setWorldDraw(&SvgGripDraw);
+  grip->setWorldDraw(SvgGripDrawOf(kind));
   kxsc::InstallPlainGripCallbacks(grip);
   grips.append(grip);
 }
-
-ZcGePoint3d SvgFlat(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
-
-bool SvgUsableSubent(Adesk::GsMarker marker) { return marker < 0 && marker != KxDbSectionView::kNoSubentMarker; }
-
-}  // namespace
 
 void KxDbSectionView::freeGripRecords(bool subentities) const {
   ZcArray<GripRecord*>& list = subentities ? m_subentGripRecords : m_gripRecords;
@@ -79,11 +103,11 @@ Zcad::ErrorStatus KxDbSectionView::getGripPoints(ZcDbGripDataPtrArray& grips, do
   auto* self = const_cast<KxDbSectionView*>(this);
   const ZcDbFullSubentPath none;
   const ZcGePoint3d origin;
-  SvgHandOut(m_gripRecords, grips, 0, -1, m_position, origin, none);
-  SvgHandOut(m_gripRecords, grips, 1, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(9))), origin, none);
-  SvgHandOut(m_gripRecords, grips, 4, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(3))), origin, none);
-  SvgHandOut(m_gripRecords, grips, 2, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(11))), origin, none);
-  SvgHandOut(m_gripRecords, grips, 5, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(5))), origin, none);
+  handOutGrip(m_gripRecords, grips, 0, -1, m_position, origin, none);
+  handOutGrip(m_gripRecords, grips, 1, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(9))), origin, none);
+  handOutGrip(m_gripRecords, grips, 4, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(3))), origin, none);
+  handOutGrip(m_gripRecords, grips, 2, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(11))), origin, none);
+  handOutGrip(m_gripRecords, grips, 5, -1, SvgFlat(self->acadLocationPoint(KxSt::AnchorLocationType(5))), origin, none);
   return Zcad::eOk;
 }
 
@@ -133,18 +157,19 @@ Zcad::ErrorStatus KxDbSectionView::getSubentPathsAtGsMarker(ZcDb::SubentType typ
   numPaths = 0;
   subentPaths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
+    // The spaces are looked up in the view's drawing; a drawing without them
+    // stops the host.
     ZcDbDatabase* db = database();
+    if (db == nullptr) kxst::failStatus(L"KxDbSectionView", __LINE__, Zcad::eNoDatabase);
     ZcDbBlockTable* table = nullptr;
-    // A drawing without its block table or spaces (damaged) gets the lookup's
-    // status and no paths instead of stopping the host.
-    if (db == nullptr) return Zcad::eNoDatabase;
-    if (const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead); es != Zcad::eOk)
+      kxst::failStatus(L"KxDbSectionView", __LINE__, es);
     ZcDbObjectId model, paper;
     const Zcad::ErrorStatus m = table->getAt(L"*Model_Space", model);
     const Zcad::ErrorStatus p = table->getAt(L"*Paper_Space", paper);
     table->close();
-    if (m != Zcad::eOk) return m;
-    if (p != Zcad::eOk) return p;
+    if (m != Zcad::eOk) kxst::failStatus(L"KxDbSectionView", __LINE__, m);
+    if (p != Zcad::eOk) kxst::failStatus(L"KxDbSectionView", __LINE__, p);
     if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
@@ -179,7 +204,7 @@ Zcad::ErrorStatus KxDbSectionView::getGripPointsAtSubentPath(const ZcDbFullSuben
     const ZcGePoint2dArray points = m_intertrackSet->at(j)->dimensionPointMidArray();
     for (int k = 0; k < points.length(); ++k) {
       const ZcGePoint3d at = self->transToAcad(points[k], 0);
-      SvgHandOut(m_subentGripRecords, grips, 11, j, at, at, path);
+      handOutGrip(m_subentGripRecords, grips, 11, j, at, at, path);
     }
     return Zcad::eOk;
   }
@@ -191,12 +216,12 @@ Zcad::ErrorStatus KxDbSectionView::getGripPointsAtSubentPath(const ZcDbFullSuben
   const int index = static_cast<int>(i);
   const ZcGePoint3d none;
   if (label->type() == KxSc::kViewLabelStyleOffsetElevation) {
-    SvgHandOut(m_subentGripRecords, grips, 6, index, self->transToAcad(placement.offset(), placement.elevation(), 0),
+    handOutGrip(m_subentGripRecords, grips, 6, index, self->transToAcad(placement.offset(), placement.elevation(), 0),
                none, path);
   } else if (label->type() == KxSc::kViewLabelStyleGrade) {
-    SvgHandOut(m_subentGripRecords, grips, 8, index, self->transToAcad(placement.startPoint(), 0), none, path);
-    SvgHandOut(m_subentGripRecords, grips, 9, index, self->transToAcad(label->middleOE(), 0), none, path);
-    SvgHandOut(m_subentGripRecords, grips, 10, index, self->transToAcad(placement.endPoint(), 0), none, path);
+    handOutGrip(m_subentGripRecords, grips, 8, index, self->transToAcad(placement.startPoint(), 0), none, path);
+    handOutGrip(m_subentGripRecords, grips, 9, index, self->transToAcad(label->middleOE(), 0), none, path);
+    handOutGrip(m_subentGripRecords, grips, 10, index, self->transToAcad(placement.endPoint(), 0), none, path);
   }
   label->close();
   return Zcad::eOk;

@@ -47,30 +47,24 @@ Zcad::ErrorStatus KxDbSectionView::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbBaseView::subErase(erasing); es != Zcad::eOk) return es;
   if (!m_sampleLineId.isNull() && kxdbIsEntityLayerLocked(m_sampleLineId)) return Zcad::eOnLockedLayer;
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-  // Unerasing enters the view again where erasing took it out: taking it
-  // out once more would lose the links of a restored view, which its line
-  // would no longer update, its cross sections no longer draw into and its
-  // group no longer lay out.
-  if (idParenForErase() != m_sampleLineId || m_sampleLineId.isNull()) {
+  // Erasing and unerasing alike take the view out of its line, the line's
+  // cross sections and its group; only the labels follow the erase flag.
+  // Undo restores the links through the host's own undo.
+  if (idParenForErase() != m_sampleLineId) {
     kxsc::Switches& on = kxsc::switches();
     on.line = 0;
     ZcDbObjectIdArray sections;
-    if (erasing) {
-      if (access.leaveLine != nullptr) access.leaveLine(m_sampleLineId, objectId(), sections);
-    } else if (access.enterLine != nullptr) {
-      access.enterLine(nullptr, m_sampleLineId, objectId(), sections);
-    }
+    if (access.leaveLine != nullptr) access.leaveLine(m_sampleLineId, objectId(), sections);
     on.section = 0;
     for (int i = 0; i < sections.length() && access.sectionOverride != nullptr; ++i)
-      access.sectionOverride(sections[i], objectId(), erasing ? 0 : 1);
+      access.sectionOverride(sections[i], objectId(), 0);
     on.section = 1;
     on.line = 1;
   }
   if (!m_groupId.isNull() && idParenForErase() != m_groupId) {
     KxDbSectionViewGroup* group = nullptr;
     if (zcdbOpenObject(group, m_groupId, ZcDb::kForWrite) == Zcad::eOk && group != nullptr) {
-      if (erasing) group->viewRemove(objectId());
-      else group->viewAppend(objectId());
+      group->viewRemove(objectId());
       group->close();
     }
   }

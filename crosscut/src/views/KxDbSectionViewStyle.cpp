@@ -27,7 +27,9 @@ KxDbSectionViewStyle::LayoutData KxDbSectionViewStyle::layout_data;
 
 namespace {
 
-const wchar_t* const kSvsComponentNames[KxDbSectionViewStyle::kComponentCount] = {
+// The 36 display components, by index.
+constexpr int kSvsComponentCount = 36;
+const wchar_t* const kSvsComponentNames[kSvsComponentCount] = {
     L"Заголовок окна - текст",
     L"Заголовок окна - граница",
     L"Левая ось - линия",
@@ -127,9 +129,9 @@ KxDbSectionViewStyle::KxDbSectionViewStyle() {
   // The working drawing's "Standard" text style; the null id without one.
   ZcDbObjectId standard;
   kxdbGetTextStyleIdFromString(L"Standard", standard);
-  m.titleTextStyle = standard;
-  m.titleContent = SvsFormat(KxSt::kValueString, L"Название окна сечения");
-  Axe& left = m_axes[0];
+  m_titleTextStyle = standard;
+  m_titleContent = SvsFormat(KxSt::kValueString, L"Название окна сечения");
+  Axe& left = axeAt(0);
   left.position = 0;
   left.textStyle = standard;
   left.titleContent = CString(L"Отметки");
@@ -144,12 +146,12 @@ KxDbSectionViewStyle::KxDbSectionViewStyle() {
   left.minorInterval = 2.5;
   left.minorTickSize = 1.6;
   left.minorTextHeight = 1.6;
-  Axe& right = m_axes[1];
+  Axe& right = axeAt(1);
   right = left;
   right.position = 1;
   right.titleOffsetX = 15.0;
   right.skipEdgeTick = 0;
-  Axe& top = m_axes[2];
+  Axe& top = axeAt(2);
   top = left;
   top.position = 2;
   top.titleContent = CString(L"Смещения");
@@ -157,11 +159,11 @@ KxDbSectionViewStyle::KxDbSectionViewStyle() {
   top.titleOffsetY = 10.0;
   top.majorContent = SvsFormat(KxSt::kValueDistance, L"Значение смещения");
   top.skipEdgeTick = 0;
-  Axe& bottom = m_axes[3];
+  Axe& bottom = axeAt(3);
   bottom = top;
   bottom.position = 3;
   bottom.titleOffsetY = -10.0;
-  for (int i = 0; i < kComponentCount; ++i)
+  for (int i = 0; i < kSvsComponentCount; ++i)
     m_arrDisplayStyles2d.append(
         new KxRsDisplayStyle(CString(kSvsComponentNames[i]), this, SvsHiddenByDefault(i) ? 0 : 1, 0));
 }
@@ -171,50 +173,68 @@ KxDbSectionViewStyle::KxDbSectionViewStyle(const KxDbSectionViewStyle& other) : 
 KxDbSectionViewStyle& KxDbSectionViewStyle::operator=(const KxDbSectionViewStyle& other) {
   if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
-  m = other.m;
-  for (int i = 0; i < 4; ++i) m_axes[i] = other.m_axes[i];
+  m_titleTextStyle = other.m_titleTextStyle;
+  m_titleTextHeight = other.m_titleTextHeight;
+  m_titleContent = other.m_titleContent;
+  m_titleLocation = other.m_titleLocation;
+  m_titleAttachment = other.m_titleAttachment;
+  m_titleOffsetX = other.m_titleOffsetX;
+  m_titleOffsetY = other.m_titleOffsetY;
+  m_titleBorderGap = other.m_titleBorderGap;
+  m_clipHorizontalGrid = other.m_clipHorizontalGrid;
+  m_clipVerticalGrid = other.m_clipVerticalGrid;
+  for (int i = 0; i < 4; ++i) axeAt(i) = other.axeAt(i);
   return *this;
 }
 
 KxDbSectionViewStyle::~KxDbSectionViewStyle() = default;
 
-ZcDbObjectId KxDbSectionViewStyle::titleTextStyle() const { assertReadEnabled(); return m.titleTextStyle; }
-void KxDbSectionViewStyle::setTitleTextStyle(const ZcDbObjectId& id) { assertWriteEnabled(); m.titleTextStyle = id; }
-double KxDbSectionViewStyle::titleTextHeight() const { assertReadEnabled(); return m.titleTextHeight; }
-void KxDbSectionViewStyle::setTitleTextHeight(double value) { assertWriteEnabled(); m.titleTextHeight = value; }
-CString KxDbSectionViewStyle::titleContent() const { assertReadEnabled(); return m.titleContent; }
-void KxDbSectionViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m.titleContent = text; }
+ZcDbObjectId KxDbSectionViewStyle::titleTextStyle() const { assertReadEnabled(); return m_titleTextStyle; }
+void KxDbSectionViewStyle::setTitleTextStyle(const ZcDbObjectId& id) { assertWriteEnabled(); m_titleTextStyle = id; }
+double KxDbSectionViewStyle::titleTextHeight() const { assertReadEnabled(); return m_titleTextHeight; }
+void KxDbSectionViewStyle::setTitleTextHeight(double value) { assertWriteEnabled(); m_titleTextHeight = value; }
+CString KxDbSectionViewStyle::titleContent() const { assertReadEnabled(); return m_titleContent; }
+void KxDbSectionViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m_titleContent = text; }
 KxSt::AnchorLocationType KxDbSectionViewStyle::titleLocation() const {
   assertReadEnabled();
-  return static_cast<KxSt::AnchorLocationType>(m.titleLocation);
+  return static_cast<KxSt::AnchorLocationType>(m_titleLocation);
 }
 void KxDbSectionViewStyle::setTitleLocation(KxSt::AnchorLocationType value) {
   assertWriteEnabled();
-  m.titleLocation = static_cast<unsigned char>(value);
+  m_titleLocation = static_cast<unsigned char>(value);
 }
 KxSt::TextAttachmentType KxDbSectionViewStyle::titleAttachment() const {
   assertReadEnabled();
-  return static_cast<KxSt::TextAttachmentType>(m.titleAttachment);
+  return static_cast<KxSt::TextAttachmentType>(m_titleAttachment);
 }
 void KxDbSectionViewStyle::setTitleAttachment(KxSt::TextAttachmentType value) {
   assertWriteEnabled();
-  m.titleAttachment = static_cast<unsigned char>(value);
+  m_titleAttachment = static_cast<unsigned char>(value);
 }
-double KxDbSectionViewStyle::titleOffsetX() const { assertReadEnabled(); return m.titleOffsetX; }
-void KxDbSectionViewStyle::setTitleOffsetX(double value) { assertWriteEnabled(); m.titleOffsetX = value; }
-double KxDbSectionViewStyle::titleOffsetY() const { assertReadEnabled(); return m.titleOffsetY; }
-void KxDbSectionViewStyle::setTitleOffsetY(double value) { assertWriteEnabled(); m.titleOffsetY = value; }
-double KxDbSectionViewStyle::titleBorderGap() const { assertReadEnabled(); return m.titleBorderGap; }
-void KxDbSectionViewStyle::setTitleBorderGap(double value) { assertWriteEnabled(); m.titleBorderGap = value; }
-int KxDbSectionViewStyle::clipHorizontalGrid() const { assertReadEnabled(); return m.clipHorizontalGrid; }
-void KxDbSectionViewStyle::setClipHorizontalGrid(int value) { assertWriteEnabled(); m.clipHorizontalGrid = value; }
-int KxDbSectionViewStyle::clipVerticalGrid() const { assertReadEnabled(); return m.clipVerticalGrid; }
-void KxDbSectionViewStyle::setClipVerticalGrid(int value) { assertWriteEnabled(); m.clipVerticalGrid = value; }
+double KxDbSectionViewStyle::titleOffsetX() const { assertReadEnabled(); return m_titleOffsetX; }
+void KxDbSectionViewStyle::setTitleOffsetX(double value) { assertWriteEnabled(); m_titleOffsetX = value; }
+double KxDbSectionViewStyle::titleOffsetY() const { assertReadEnabled(); return m_titleOffsetY; }
+void KxDbSectionViewStyle::setTitleOffsetY(double value) { assertWriteEnabled(); m_titleOffsetY = value; }
+double KxDbSectionViewStyle::titleBorderGap() const { assertReadEnabled(); return m_titleBorderGap; }
+void KxDbSectionViewStyle::setTitleBorderGap(double value) { assertWriteEnabled(); m_titleBorderGap = value; }
+int KxDbSectionViewStyle::clipHorizontalGrid() const { assertReadEnabled(); return m_clipHorizontalGrid; }
+void KxDbSectionViewStyle::setClipHorizontalGrid(int value) { assertWriteEnabled(); m_clipHorizontalGrid = value; }
+int KxDbSectionViewStyle::clipVerticalGrid() const { assertReadEnabled(); return m_clipVerticalGrid; }
+void KxDbSectionViewStyle::setClipVerticalGrid(int value) { assertWriteEnabled(); m_clipVerticalGrid = value; }
 
-KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeLeft() const { assertReadEnabled(); return m_axes[0]; }
-KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeRight() const { assertReadEnabled(); return m_axes[1]; }
-KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeTop() const { assertReadEnabled(); return m_axes[2]; }
-KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeBottom() const { assertReadEnabled(); return m_axes[3]; }
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeLeft() const { assertReadEnabled(); return axeAt(0); }
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeRight() const { assertReadEnabled(); return axeAt(1); }
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeTop() const { assertReadEnabled(); return axeAt(2); }
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeBottom() const { assertReadEnabled(); return axeAt(3); }
+
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeAt(int side) const {
+  switch (side) {
+    case 0: return m_axeLeft;
+    case 1: return m_axeRight;
+    case 2: return m_axeTop;
+    default: return m_axeBottom;
+  }
+}
 
 KxRsDisplayStyle* KxDbSectionViewStyle::display(int index) const {
   assertReadEnabled();
@@ -227,17 +247,17 @@ Zcad::ErrorStatus KxDbSectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const 
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeHardPointerId(m.titleTextStyle);
-  filer->writeDouble(m.titleTextHeight);
-  filer->writeString(m.titleContent);
-  filer->writeUInt8(m.titleLocation);
-  filer->writeUInt8(m.titleAttachment);
-  filer->writeDouble(m.titleOffsetX);
-  filer->writeDouble(m.titleOffsetY);
-  filer->writeDouble(m.titleBorderGap);
-  filer->writeBoolean(m.clipHorizontalGrid != 0 ? 1 : 0);
-  filer->writeBoolean(m.clipVerticalGrid != 0 ? 1 : 0);
-  for (const Axe& axe : m_axes) SvsWriteAxe(filer, axe);
+  filer->writeHardPointerId(m_titleTextStyle);
+  filer->writeDouble(m_titleTextHeight);
+  filer->writeString(m_titleContent);
+  filer->writeUInt8(m_titleLocation);
+  filer->writeUInt8(m_titleAttachment);
+  filer->writeDouble(m_titleOffsetX);
+  filer->writeDouble(m_titleOffsetY);
+  filer->writeDouble(m_titleBorderGap);
+  filer->writeBoolean(m_clipHorizontalGrid != 0 ? 1 : 0);
+  filer->writeBoolean(m_clipVerticalGrid != 0 ? 1 : 0);
+  for (int i = 0; i < 4; ++i) SvsWriteAxe(filer, axeAt(i));
   return filer->filerStatus();
 }
 
@@ -245,7 +265,7 @@ Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   // Records of 35 components get the horizontal geometry points.
-  if (m_arrDisplayStyles2d.length() == kComponentCount - 1)
+  if (m_arrDisplayStyles2d.length() == kSvsComponentCount - 1)
     m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSvsComponentNames[35]), this, 1, 0));
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
@@ -254,17 +274,17 @@ Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   // Read in place: a record cut short keeps what was read before the cut.
   ZcDbHardPointerId text;
   filer->readHardPointerId(&text);
-  m.titleTextStyle = text;
-  filer->readDouble(&m.titleTextHeight);
-  filer->readString(m.titleContent);
-  filer->readUInt8(&m.titleLocation);
-  filer->readUInt8(&m.titleAttachment);
-  filer->readDouble(&m.titleOffsetX);
-  filer->readDouble(&m.titleOffsetY);
-  filer->readDouble(&m.titleBorderGap);
-  filer->readBoolean(&m.clipHorizontalGrid);
-  filer->readBoolean(&m.clipVerticalGrid);
-  for (Axe& axe : m_axes) SvsReadAxe(filer, axe, version);
+  m_titleTextStyle = text;
+  filer->readDouble(&m_titleTextHeight);
+  filer->readString(m_titleContent);
+  filer->readUInt8(&m_titleLocation);
+  filer->readUInt8(&m_titleAttachment);
+  filer->readDouble(&m_titleOffsetX);
+  filer->readDouble(&m_titleOffsetY);
+  filer->readDouble(&m_titleBorderGap);
+  filer->readBoolean(&m_clipHorizontalGrid);
+  filer->readBoolean(&m_clipVerticalGrid);
+  for (int i = 0; i < 4; ++i) SvsReadAxe(filer, axeAt(i), version);
   return filer->filerStatus();
 }
 

@@ -179,7 +179,7 @@ void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFr
                                            ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                            ZcGiClipBoundary* clip) const {
   layout_data.view = KxDbSectionView::cast(v.entity);
-  const Axe& axe = m_axes[side];
+  const Axe& axe = axeAt(side);
   const int c = side == 0 ? 2 : 10;
   if (KxRsDisplayStyle* line = display(c); SvsShown(line, v)) {
     SvsTraits(draw, line, v);
@@ -203,7 +203,7 @@ void KxDbSectionViewStyle::drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFr
     SvsTraits(draw, title, v);
     kxstDrawMText(draw, &text);
   }
-  const SvsPlacement place{true, side == 0 ? -1.0 : 1.0, side == 0 ? 6 : 4, m.clipHorizontalGrid};
+  const SvsPlacement place{true, side == 0 ? -1.0 : 1.0, side == 0 ? 6 : 4, m_clipHorizontalGrid};
   const SvsFamily major{axe.majorInterval, axe.majorTickSize, axe.majorTextHeight, axe.majorContent,
                         display(c + 2), display(c + 4), display(c + 6)};
   const SvsFamily minor{axe.minorInterval, axe.minorTickSize, axe.minorTextHeight, axe.minorContent,
@@ -226,7 +226,7 @@ void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScView
                                              ZcGiClipBoundary* clip) const {
   layout_data.view = KxDbSectionView::cast(v.entity);
   const bool top = side == 2;
-  const Axe& axe = m_axes[side];
+  const Axe& axe = axeAt(side);
   const int c = top ? 18 : 26;
   if (KxRsDisplayStyle* line = display(c); SvsShown(line, v)) {
     SvsTraits(draw, line, v);
@@ -248,7 +248,7 @@ void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScView
     SvsTraits(draw, title, v);
     kxstDrawMText(draw, &text);
   }
-  const SvsPlacement place{false, top ? 1.0 : -1.0, top ? 8 : 2, m.clipVerticalGrid};
+  const SvsPlacement place{false, top ? 1.0 : -1.0, top ? 8 : 2, m_clipVerticalGrid};
   const SvsFamily families[2] = {
       {axe.majorInterval, axe.majorTickSize, axe.majorTextHeight, axe.majorContent, display(c + 2), display(c + 4),
        display(c + 6)},
@@ -269,25 +269,25 @@ void KxDbSectionViewStyle::drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScView
   }
 }
 
-void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
+void KxDbSectionViewStyle::drawFrameAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                        ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                        ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 0, marker, starts, ends, clip);
 }
-void KxDbSectionViewStyle::drawAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
+void KxDbSectionViewStyle::drawFrameAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                         ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                         ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawVerticalAxe(draw, view, 1, marker, starts, ends, clip);
 }
-void KxDbSectionViewStyle::drawAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
+void KxDbSectionViewStyle::drawFrameAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                       ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                       ZcGiClipBoundary* clip) const {
   assertReadEnabled();
   drawHorizontalAxe(draw, view, 2, marker, starts, ends, clip);
 }
-void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
+void KxDbSectionViewStyle::drawFrameAxeBottom(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker,
                                          ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                          ZcGiClipBoundary* clip) const {
   assertReadEnabled();
@@ -299,39 +299,39 @@ void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, const KxScViewFram
 void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
                                     ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
                                     ZcGePolyline2d* clipOutline) const {
-  drawView(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipOutline);
+  drawFrame(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipOutline);
 }
 void KxDbSectionViewStyle::drawAxeLeft(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
                                        ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
                                        ZcGiClipBoundary* clipBoundary) const {
-  drawAxeLeft(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+  drawFrameAxeLeft(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
 }
 void KxDbSectionViewStyle::drawAxeRight(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
                                         ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
                                         ZcGiClipBoundary* clipBoundary) const {
-  drawAxeRight(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+  drawFrameAxeRight(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
 }
 void KxDbSectionViewStyle::drawAxeTop(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
                                       ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
                                       ZcGiClipBoundary* clipBoundary) const {
-  drawAxeTop(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+  drawFrameAxeTop(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
 }
 void KxDbSectionViewStyle::drawAxeBottom(ZcGiWorldDraw* draw, KxDbSectionView* view, int& marker,
                                          ZcGePoint2dArray& segmentStarts, ZcGePoint2dArray& segmentEnds,
                                          ZcGiClipBoundary* clipBoundary) const {
-  drawAxeBottom(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
+  drawFrameAxeBottom(draw, kxscDrawingFrame(view), marker, segmentStarts, segmentEnds, clipBoundary);
 }
 
 // --- the frame ---
 
-void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v, int& marker,
+void KxDbSectionViewStyle::drawFrame(ZcGiWorldDraw* draw, const KxScViewFrame& v, int& marker,
                                     ZcGePoint2dArray& starts, ZcGePoint2dArray& ends,
                                     const ZcGePolyline2d* clipOutline) const {
   assertReadEnabled();
   if (draw == nullptr || isView2D(draw) == 0) return;
   ZcGiClipBoundary boundary;
   ZcGiClipBoundary* clip = nullptr;
-  if ((m.clipHorizontalGrid != 0 || m.clipVerticalGrid != 0) && clipOutline != nullptr) {
+  if ((m_clipHorizontalGrid != 0 || m_clipVerticalGrid != 0) && clipOutline != nullptr) {
     boundary.m_vNormal = ZcGeVector3d::kZAxis;
     boundary.m_ptPoint = ZcGePoint3d::kOrigin;
     boundary.m_aptPoints = clipOutline->fitPoints();
@@ -353,19 +353,19 @@ void KxDbSectionViewStyle::drawView(ZcGiWorldDraw* draw, const KxScViewFrame& v,
   const bool showText = SvsShown(titleText, v), showBorder = SvsShown(titleBorder, v);
   if (showText || showBorder) {
     ZcDbMText text;
-    SvsSetupText(text, v, m.titleTextStyle, m.titleTextHeight, m.titleAttachment + 1, ZcGeVector3d::kXAxis);
-    const ZcGePoint2d anchor = v.acadLocationPoint(m.titleLocation);
-    text.setLocation(ZcGePoint3d(anchor.x + m.titleOffsetX, anchor.y + m.titleOffsetY, 0.0));
+    SvsSetupText(text, v, m_titleTextStyle, m_titleTextHeight, m_titleAttachment + 1, ZcGeVector3d::kXAxis);
+    const ZcGePoint2d anchor = v.acadLocationPoint(m_titleLocation);
+    text.setLocation(ZcGePoint3d(anchor.x + m_titleOffsetX, anchor.y + m_titleOffsetY, 0.0));
     KxStFeatureData data;
     connectToTitleData(data);
-    text.setContents(kxstContentToDisplay(m.titleContent, &data));
+    text.setContents(kxstContentToDisplay(m_titleContent, &data));
     if (showText) {
       SvsTraits(draw, titleText, v);
       kxstDrawMText(draw, &text);
     }
     ZcDbExtents extents;
     if (showBorder && text.getGeomExtents(extents) == Zcad::eOk) {
-      const double g = m.titleBorderGap;
+      const double g = m_titleBorderGap;
       const ZcGePoint2d lo(extents.minPoint().x - g, extents.minPoint().y - g);
       const ZcGePoint2d hi(extents.maxPoint().x + g, extents.maxPoint().y + g);
       SvsTraits(draw, titleBorder, v);

@@ -20,6 +20,7 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <toolkit/KxUtAngle.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <memory>
 
@@ -73,10 +74,11 @@ KxRsLabelEntityLine* BsLine(const wchar_t* name, int from, int to) {
   return line;
 }
 
+// The working drawing's "Standard" text style; the null id without one.
 ZcDbObjectId BsStandardTextStyle() {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
-  return db != nullptr ? db->textstyle() : ZcDbObjectId::kNull;
+  ZcDbObjectId standard;
+  kxdbGetTextStyleIdFromString(L"Standard", standard);
+  return standard;
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ ZcDbObjectId BsStandardTextStyle() {
 // --- base ---
 
 KxDbSectionViewBandStyle::KxDbSectionViewBandStyle() {
-  m.textStyle = m.titleTextStyle = BsStandardTextStyle();
+  m_textStyle = m_titleTextStyle = BsStandardTextStyle();
   appendDisplay(L"Граница полоски", 1, 5);
   appendDisplay(L"Граница заголовка", 1, 5);
   appendDisplay(L"Текст заголовка", 1, 7);
@@ -98,7 +100,15 @@ KxDbSectionViewBandStyle& KxDbSectionViewBandStyle::operator=(const KxDbSectionV
   assertWriteEnabled();
   if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
-  m = other.m;
+  m_height = other.m_height;
+  m_textStyle = other.m_textStyle;
+  m_titleWidth = other.m_titleWidth;
+  m_titleOffset = other.m_titleOffset;
+  m_titleTextHeight = other.m_titleTextHeight;
+  m_titleTextStyle = other.m_titleTextStyle;
+  m_titleTextContent = other.m_titleTextContent;
+  m_titleTextAttachmentType = other.m_titleTextAttachmentType;
+  m_titleTextOffset = other.m_titleTextOffset;
   clearLayouts();
   return *this;
 }
@@ -116,7 +126,7 @@ void KxDbSectionViewBandStyle::registerLayout(const wchar_t* name, KxRsLabelLayo
   m_layouts.push_back(layout);
   layout->useScale().setValue(0);
   layout->setOwnerStyle(this);
-  layout->textStyle().setValue(m.textStyle);
+  layout->textStyle().setValue(m_textStyle);
 }
 
 void KxDbSectionViewBandStyle::clearLayouts() {
@@ -126,77 +136,77 @@ void KxDbSectionViewBandStyle::clearLayouts() {
 
 double KxDbSectionViewBandStyle::height() const {
   assertReadEnabled();
-  return m.height;
+  return m_height;
 }
 void KxDbSectionViewBandStyle::setHeight(double value) {
   assertWriteEnabled();
-  m.height = value;
+  m_height = value;
 }
 ZcDbObjectId KxDbSectionViewBandStyle::textStyle() const {
   assertReadEnabled();
-  return m.textStyle;
+  return m_textStyle;
 }
 void KxDbSectionViewBandStyle::setTextStyle(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  m.textStyle = id;
+  m_textStyle = id;
   for (KxRsLabelLayout* layout : m_layouts) layout->textStyle().setValue(id);
 }
 double KxDbSectionViewBandStyle::titleWidth() const {
   assertReadEnabled();
-  return m.titleWidth;
+  return m_titleWidth;
 }
 void KxDbSectionViewBandStyle::setTitleWidth(double value) {
   assertWriteEnabled();
-  m.titleWidth = value;
+  m_titleWidth = value;
 }
 double KxDbSectionViewBandStyle::titleOffset() const {
   assertReadEnabled();
-  return m.titleOffset;
+  return m_titleOffset;
 }
 void KxDbSectionViewBandStyle::setTitleOffset(double value) {
   assertWriteEnabled();
-  m.titleOffset = value;
+  m_titleOffset = value;
 }
 double KxDbSectionViewBandStyle::titleTextHeight() const {
   assertReadEnabled();
-  return m.titleTextHeight;
+  return m_titleTextHeight;
 }
 void KxDbSectionViewBandStyle::setTitleTextHeight(double value) {
   assertWriteEnabled();
-  m.titleTextHeight = value;
+  m_titleTextHeight = value;
 }
 ZcDbObjectId KxDbSectionViewBandStyle::titleTextStyle() const {
   assertReadEnabled();
-  return m.titleTextStyle;
+  return m_titleTextStyle;
 }
 void KxDbSectionViewBandStyle::setTitleTextStyle(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  m.titleTextStyle = id;
+  m_titleTextStyle = id;
 }
 // Kept in one byte, as filed.
 void KxDbSectionViewBandStyle::setTitleTextAttachmentType(KxSt::TextAttachmentType value) {
   assertWriteEnabled();
-  m.titleTextAttachmentType = static_cast<std::uint8_t>(value);
+  m_titleTextAttachmentType = static_cast<std::uint8_t>(value);
 }
 void KxDbSectionViewBandStyle::setTitleTextOffset(double value) {
   assertWriteEnabled();
-  m.titleTextOffset = value;
+  m_titleTextOffset = value;
 }
 CString KxDbSectionViewBandStyle::titleTextContent() const {
   assertReadEnabled();
-  return m.titleTextContent;
+  return m_titleTextContent;
 }
 void KxDbSectionViewBandStyle::setTitleTextContent(const CString& text) {
   assertWriteEnabled();
-  m.titleTextContent = text;
+  m_titleTextContent = text;
 }
 KxSt::TextAttachmentType KxDbSectionViewBandStyle::titleTextAttachmentType() const {
   assertReadEnabled();
-  return static_cast<KxSt::TextAttachmentType>(m.titleTextAttachmentType);
+  return static_cast<KxSt::TextAttachmentType>(m_titleTextAttachmentType);
 }
 double KxDbSectionViewBandStyle::titleTextOffset() const {
   assertReadEnabled();
-  return m.titleTextOffset;
+  return m_titleTextOffset;
 }
 
 int KxDbSectionViewBandStyle::layoutCount() const { return static_cast<int>(m_layouts.size()); }
@@ -221,15 +231,15 @@ Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgOutFields(ZcDbDwgFiler* filer) co
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeDouble(m.height);
-  filer->writeHardPointerId(m.textStyle);
-  filer->writeDouble(m.titleWidth);
-  filer->writeDouble(m.titleOffset);
-  filer->writeDouble(m.titleTextHeight);
-  filer->writeHardPointerId(m.titleTextStyle);
-  filer->writeString(m.titleTextContent);
-  filer->writeUInt8(m.titleTextAttachmentType);
-  filer->writeDouble(m.titleTextOffset);
+  filer->writeDouble(m_height);
+  filer->writeHardPointerId(m_textStyle);
+  filer->writeDouble(m_titleWidth);
+  filer->writeDouble(m_titleOffset);
+  filer->writeDouble(m_titleTextHeight);
+  filer->writeHardPointerId(m_titleTextStyle);
+  filer->writeString(m_titleTextContent);
+  filer->writeUInt8(m_titleTextAttachmentType);
+  filer->writeDouble(m_titleTextOffset);
   return filer->filerStatus();
 }
 
@@ -246,17 +256,17 @@ Zcad::ErrorStatus KxDbSectionViewBandStyle::readBase(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version != 1 && version != 2) return filer->filerStatus();
-  ZcDbHardPointerId text = m.textStyle, title = m.titleTextStyle;
-  filer->readDouble(&m.height);
-  if (filer->readHardPointerId(&text) == Zcad::eOk) m.textStyle = text;
-  filer->readDouble(&m.titleWidth);
-  filer->readDouble(&m.titleOffset);
-  filer->readDouble(&m.titleTextHeight);
-  if (filer->readHardPointerId(&title) == Zcad::eOk) m.titleTextStyle = title;
-  filer->readString(m.titleTextContent);
+  ZcDbHardPointerId text = m_textStyle, title = m_titleTextStyle;
+  filer->readDouble(&m_height);
+  if (filer->readHardPointerId(&text) == Zcad::eOk) m_textStyle = text;
+  filer->readDouble(&m_titleWidth);
+  filer->readDouble(&m_titleOffset);
+  filer->readDouble(&m_titleTextHeight);
+  if (filer->readHardPointerId(&title) == Zcad::eOk) m_titleTextStyle = title;
+  filer->readString(m_titleTextContent);
   if (version == 2) {
-    filer->readUInt8(&m.titleTextAttachmentType);
-    filer->readDouble(&m.titleTextOffset);
+    filer->readUInt8(&m_titleTextAttachmentType);
+    filer->readDouble(&m_titleTextOffset);
   }
   return filer->filerStatus();
 }

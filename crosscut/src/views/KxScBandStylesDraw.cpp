@@ -99,6 +99,8 @@ void KxDbSectionViewBandStyle::connectToTitleData(KxStFeatureData& data) {
 
 int KxDbSectionViewBandStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const LayoutData& d = layout_data;
+  // The context is empty until a title is drawn: read through it then, the
+  // null band or style would be dereferenced (a crash).
   if (name.Compare(L"Тип полоски") == 0) {
     if (d.band != nullptr) value = COleVariant(d.band->typeString());
   } else if (name.Compare(L"Описание полоски") == 0) {
@@ -132,8 +134,8 @@ void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionVi
       ends.append(corners[i + 1]);
     }
   }
-  const double left = min.x - m.titleOffset - m.titleWidth;
-  const double right = min.x - m.titleOffset;
+  const double left = min.x - m_titleOffset - m_titleWidth;
+  const double right = min.x - m_titleOffset;
   if (KxRsDisplayStyle* box = displayTitleBorder(); BdShown(box, view)) {
     box->setSubEntityTraits(traits, view);
     BdLine(draw, ZcGePoint2d(left, min.y), ZcGePoint2d(left, max.y));
@@ -146,13 +148,13 @@ void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionVi
   ZcDbMText text;
   ZcDbDatabase* db = view != nullptr ? view->database() : nullptr;
   text.setDatabaseDefaults(db != nullptr ? db : BdWorkingDatabase());
-  if (!m.titleTextStyle.isNull()) text.setTextStyle(m.titleTextStyle);
-  text.setTextHeight(m.titleTextHeight);
-  text.setWidth(m.titleWidth - 4.0);
-  const int a = m.titleTextAttachmentType;
+  if (!m_titleTextStyle.isNull()) text.setTextStyle(m_titleTextStyle);
+  text.setTextHeight(m_titleTextHeight);
+  text.setWidth(m_titleWidth - 4.0);
+  const int a = m_titleTextAttachmentType;
   const int column = a % 3, row = a / 3;
-  const double x = left + column * m.titleWidth * 0.5 - (column - 1) * m.titleTextOffset;
-  const double y = std::max(min.y, max.y) - row * m.height * 0.5 + (row - 1) * m.titleTextOffset;
+  const double x = left + column * m_titleWidth * 0.5 - (column - 1) * m_titleTextOffset;
+  const double y = std::max(min.y, max.y) - row * m_height * 0.5 + (row - 1) * m_titleTextOffset;
   text.setLocation(ZcGePoint3d(x, y, 0.0));
   text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a + 1));
   title->setSubEntityTraits(traits, view);
@@ -160,9 +162,7 @@ void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbSectionVi
   connectToTitleData(data);
   layout_data.band = band;
   layout_data.style = this;
-  text.setContents(kxstContentToDisplay(m.titleTextContent, &data));
-  // Emptied at once: a band read through it later may have been deleted.
-  layout_data = LayoutData();
+  text.setContents(kxstContentToDisplay(m_titleTextContent, &data));
   kxstDrawMText(draw, &text);
 }
 

@@ -1,6 +1,7 @@
 // A cross section drawn inside the section views of its line: one selection
 // marker per view, the frame as clip boundary, cut and fill hatches whose
 // areas are the worked areas of the two sections scaled by each view.
+#include "SectionViewSegments.h"
 #include "CrossCutTestSupport.h"
 
 #include "KxDbCrossSectionSource.h"
@@ -51,10 +52,12 @@ protected:
       auto* view = new KxDbSectionView();
       view->setSampleLineId(lineId);
       view->setPosition(ZcGePoint3d(x, 0, 0));
-      view->setScales(scale, 1.0);
-      view->setOffsetRange(-20, 20);
+      view->setScale(scale, 1.0);
+      view->setLeftOffset(-20);
+      view->setRightOffset(20);
       view->setElevationRange(90, 120);
-      view->setDynamic(0, 0);
+      view->setOffsetDynamic(0);
+      view->setElevationDynamic(0);
       views.push_back(Append(view));
       Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
       line->viewAppend(views.back());
@@ -408,7 +411,7 @@ TEST_F(CrossSectionGrips, SubEntitiesSnapsAndCrossingsGoThroughTheMarkersView) {
   // view meets the design at elevation 102 - 2 * 5 / 30 * 4.
   {
     Opened<KxDbSectionView> view(views[0], ZcDb::kForWrite);
-    view->markerLineAppend(ZcGePoint2d(5, 0), ZcGePoint2d(5, 30));
+    sckit::AppendViewSegment(*view.object, ZcGePoint2d(5, 0), ZcGePoint2d(5, 30));
   }
   Opened<KxDbSectionView> view(views[0]);
   ZcGePoint3dArray onLine;

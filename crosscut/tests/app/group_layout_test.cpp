@@ -166,9 +166,11 @@ TEST_F(GroupPlotViews, MeasuresAndMovesTheViewsOfItsList) {
   for (double station : {1250.0, 380.0, 1020.0, 2100.0}) {
     auto* view = new KxDbSectionView();
     view->setSampleLineId(MakeLine(station));
-    view->setOffsetRange(-20, 20);
+    view->setLeftOffset(-20);
+    view->setRightOffset(20);
     view->setElevationRange(0, 20);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     view->setScale(1, 1);  // 40 by 20 in the drawing
     ids.append(Append(view));
   }
@@ -194,9 +196,11 @@ TEST_F(GroupPlotViews, DynamicRangesAreBroughtUpToDateBeforeMeasuring) {
   MakeAlignment(3000.0);
   auto* view = new KxDbSectionView();
   view->setSampleLineId(MakeLine(500.0));  // offsets -30 to 30
-  view->setOffsetRange(-20, 20);
+  view->setLeftOffset(-20);
+  view->setRightOffset(20);
   view->setElevationRange(0, 20);
-  view->setDynamic(1, 0);
+  view->setOffsetDynamic(1);
+  view->setElevationDynamic(0);
   view->setScale(1, 1);
   ZcDbObjectIdArray ids;
   ids.append(Append(view));

@@ -391,8 +391,9 @@ TEST_F(CrossCutDrawing, UnloadingLeavesNoReactorAndKeepsTheConverters) {
 TEST_F(CrossCutDrawing, PlacementConverterOnASectionView) {
   KxDbSectionView view;
   view.setPosition(ZcGePoint3d(100, 50, 0));
-  view.setScales(1, 10);
-  view.setOffsetRange(-20, 20);
+  view.setScale(1, 10);
+  view.setLeftOffset(-20);
+  view.setRightOffset(20);
   view.setElevationRange(90, 110);
   KxStPlacement placement = KxStPlacement::newOffsetElevation(5, 100, nullptr);
   ZcGePoint2d point;

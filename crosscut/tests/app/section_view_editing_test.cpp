@@ -2,6 +2,7 @@
 // sub-entities (labels, intertracks), the links their sample line, cross
 // sections and group keep, erasing with labels, the view group and the
 // section view label entity.
+#include "SectionViewSegments.h"
 #include "CrossCutTestSupport.h"
 #include "KxDbSampleGroup.h"
 #include "KxDbSectionView.h"
@@ -18,10 +19,19 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStPlacement.h>
+#include "KxDbSectionViewBandSet.h"
+#include "KxDbSectionViewBandStyleSection.h"
+
 #include <db/Extents.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
+#include <toolkit/KxUtDatabase.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <dbent/GripData.h>
+#include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
@@ -34,7 +44,8 @@ void SveFrame(KxDbSectionView& view) {
   view.setPosition(ZcGePoint3d(100, 50, 0));
   view.setScale(1, 1);
   view.setOffsetElevation(-20, 20, 90, 110);
-  view.setDynamic(1, 1);
+  view.setOffsetDynamic(1);
+  view.setElevationDynamic(1);
 }
 
 void SveFree(ZcDbGripDataPtrArray& grips) {
@@ -95,9 +106,9 @@ TEST(SectionViewGrips, OriginMovesTheViewCornersSetTheRanges) {
 TEST(SectionViewSnaps, SegmentsAnswerByMarker) {
   KxDbSectionView view;
   SveFrame(view);
-  view.segmentAppend(ZcGePoint2d(0, 0), ZcGePoint2d(10, 0));   // marker 1
-  view.segmentAppend(ZcGePoint2d(5, -5), ZcGePoint2d(5, 5));   // marker 2
-  view.segmentAppend(ZcGePoint2d(0, 3), ZcGePoint2d(10, 3));   // marker 3, parallel to 1
+  sckit::AppendViewSegment(view, ZcGePoint2d(0, 0), ZcGePoint2d(10, 0));   // marker 1
+  sckit::AppendViewSegment(view, ZcGePoint2d(5, -5), ZcGePoint2d(5, 5));   // marker 2
+  sckit::AppendViewSegment(view, ZcGePoint2d(0, 3), ZcGePoint2d(10, 3));   // marker 3, parallel to 1
   const ZcGeMatrix3d none;
   ZcDbIntArray ids;
   auto snap = [&](ZcDb::OsnapMode mode, Adesk::GsMarker marker, ZcGePoint3d pick, ZcGePoint3d last,
@@ -122,12 +133,12 @@ TEST(SectionViewSnaps, SegmentsAnswerByMarker) {
   EXPECT_EQ(snap(ZcDb::kOsModeCen, 1, {}, {}, Zcad::eNotImplementedYet).length(), 0);
   EXPECT_EQ(snap(ZcDb::kOsModeEnd, 0, {}, {}, Zcad::eNotImplementedYet).length(), 0);
   EXPECT_EQ(snap(ZcDb::kOsModeEnd, 4, {}, {}, Zcad::eNotImplementedYet).length(), 0);
-  EXPECT_EQ(snap(ZcDb::kOsModeEnd, KxDbSectionView::kNoSubentMarker, {}, {}, Zcad::eOk).length(), 0);
+  EXPECT_EQ(snap(ZcDb::kOsModeEnd, Adesk::GsMarker{-2147483648LL}, {}, {}, Zcad::eOk).length(), 0);
 
   // Any entity of another kind: the crossings of the marker's segment with
   // the view's other segments, never with itself.
   KxDbSectionView other;
-  other.segmentAppend(ZcGePoint2d(2, -1), ZcGePoint2d(2, 4));
+  sckit::AppendViewSegment(other, ZcGePoint2d(2, -1), ZcGePoint2d(2, 4));
   ZcGePoint3dArray crossings;
   EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 2, 1), Zcad::eOk);
   ASSERT_EQ(crossings.length(), 2);
@@ -182,7 +193,8 @@ protected:
     groupId = Append(group);
     auto* view = new KxDbSectionView();
     SveFrame(*view);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     view->setSampleLineId(line);
     view->setStyleId(styleId);
     view->setSectionViewGroupId(groupId);
@@ -194,8 +206,8 @@ protected:
     oe = Append(new KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(5, 100), viewId));
     grade = Append(new KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcGePoint2d(-10, 95), ZcGePoint2d(10, 105), viewId));
     Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
-    open->labelAppend(oe);
-    open->labelAppend(grade);
+    open->labelSet().append(oe);
+    open->labelSet().append(grade);
   }
   int LineViews() {
     Opened<KxDbSampleLine> open(line);
@@ -264,14 +276,15 @@ TEST_F(SectionViewEditing, ErasingTheViewUnlinksItAndErasesItsLabels) {
   // The set was not touched while its labels were erased.
   EXPECT_EQ(Labels().length(), 2);
 
-  // Unerasing outside undo puts every link back.
+  // Unerasing outside undo runs the same unlinking: the links stay out (only
+  // the host's undo puts them back), while the labels come back.
   {
     Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite, true);
     ASSERT_EQ(open->erase(false), Zcad::eOk);
   }
-  EXPECT_EQ(LineViews(), 1);
-  EXPECT_EQ(Overrides(), 1);
-  EXPECT_EQ(GroupViews(), 1);
+  EXPECT_EQ(LineViews(), 0);
+  EXPECT_EQ(Overrides(), 0);
+  EXPECT_EQ(GroupViews(), 0);
   Opened<KxDbSectionViewLabel> label(grade);
   EXPECT_FALSE(label->isErased());
 }
@@ -322,7 +335,7 @@ TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
       Append(new KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(0, 95), viewId));
   {
     Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
-    open->labelAppend(third);
+    open->labelSet().append(third);
   }
   {
     Opened<KxDbSectionViewLabel> label(grade, ZcDb::kForWrite);
@@ -396,7 +409,7 @@ TEST_F(SectionViewEditing, LabelAndIntertrackSubentitiesGripAndDelete) {
   for (int i = 0; i < 2; ++i) open->intertrackSet().append(new KxRsSectionViewIntertrack());
   const int first = open->intertrackSet().at(0)->number();
   ZcDbFullSubentPathArray gone;
-  for (Adesk::GsMarker m : std::initializer_list<Adesk::GsMarker>{-1, -3, -1, KxDbSectionView::kNoSubentMarker, 5})
+  for (Adesk::GsMarker m : std::initializer_list<Adesk::GsMarker>{-1, -3, -1, Adesk::GsMarker{-2147483648LL}, 5})
     gone.append(ZcDbFullSubentPath(viewId, ZcDb::kClassSubentType, m));
   ASSERT_EQ(open->deleteSubentPaths(gone), Zcad::eOk);
   ASSERT_EQ(open->labelSet().count(), 1);
@@ -478,7 +491,7 @@ TEST_F(SectionViewEditing, LabelLayoutDataOnlyInsideTheFrame) {
 TEST_F(SectionViewEditing, DrawsOnlyInPlanViewsAndRefillsItsSegments) {
   Build();
   Opened<KxDbSectionView> view(viewId, ZcDb::kForWrite);
-  view->segmentAppend(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
+  sckit::AppendViewSegment(*view.object, ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
   kxp::RecordingDraw shade;
   shade.setRegenType(static_cast<ZcGiRegenType>(3));
   EXPECT_TRUE(view->worldDraw(&shade));
@@ -635,6 +648,80 @@ TEST_F(SectionViewEditing, GroupMembershipEdgesAndRecord) {
   EXPECT_NE(kxp::testing::readBytesInto(partial, good, good.size() - 20), Zcad::eOk);
   EXPECT_EQ(partial.sampleGroupId(), b);
   sckit::ExpectDamageReadSafely<KxDbSectionViewGroup>(good, 2000, 340150u);
+}
+
+// After a normal draw the label set's layout data names the drawn view; the
+// band title's context names the band and its style after the border.
+TEST_F(SectionViewEditing, DrawingLeavesTheLayoutContextsSet) {
+  Build();
+  auto* made = new KxDbSectionViewBandStyleSection();
+  ZcDbObjectId bandStyleId;
+  ASSERT_EQ(db->addZcDbObject(bandStyleId, made), Zcad::eOk);
+  made->close();
+  Opened<KxDbSectionView> view(viewId, ZcDb::kForWrite);
+  auto* band = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData);
+  band->setStyle(bandStyleId);
+  view->bandSet().bandBottomAppend(band);
+  KxRsSectionViewLabelSet::layout_data = KxRsSectionViewLabelSet::LayoutData();
+  kxp::RecordingDraw plan;
+  ASSERT_TRUE(view->worldDraw(&plan));
+  EXPECT_EQ(KxRsSectionViewLabelSet::layout_data.view, view.object);
+  EXPECT_EQ(KxDbSectionViewBandStyle::layout_data.band, band);
+  Opened<KxDbSectionViewBandStyleSection> style(bandStyleId);
+  EXPECT_EQ(KxDbSectionViewBandStyle::layout_data.style, style.object);
+}
+
+// The default text styles of a section view style and of a band style are
+// the drawing's "Standard" style, also while another text style is current.
+TEST_F(SectionViewEditing, DefaultTextStylesAreTheStandardOne) {
+  ZcDbTextStyleTable* table = nullptr;
+  ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbTextStyleTableRecord();
+  record->setName(L"Другой");
+  ZcDbObjectId other;
+  ASSERT_EQ(table->add(other, record), Zcad::eOk);
+  record->close();
+  table->close();
+  ASSERT_EQ(db->setTextstyle(other), Zcad::eOk);
+  ZcDbObjectId standard;
+  ASSERT_EQ(kxdbGetTextStyleIdFromString(L"Standard", standard), Zcad::eOk);
+  ASSERT_NE(standard, other);
+  KxDbSectionViewStyle viewStyle;
+  EXPECT_EQ(viewStyle.titleTextStyle(), standard);
+  KxDbSectionViewBandStyle band;
+  EXPECT_EQ(band.textStyle(), standard);
+  EXPECT_EQ(band.titleTextStyle(), standard);
+}
+
+// A view in a block other than the spaces has no sub-entity path when asked
+// without an insert stack; with one the owner is not tested.
+TEST_F(SectionViewEditing, SubentPathsOfAViewOutsideTheSpaces) {
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"Б1");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  ZcDbObjectId inBlock;
+  auto* fresh = new KxDbSectionView();
+  ASSERT_EQ(block->appendZcDbEntity(inBlock, fresh), Zcad::eOk);
+  fresh->close();
+  block->close();
+  {
+    Opened<KxDbSectionView> view(inBlock);
+    int n = 5;
+    ZcDbFullSubentPath* paths = nullptr;
+    EXPECT_EQ(view->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, {}, ZcGeMatrix3d(), n, paths),
+              Zcad::eInvalidInput);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(paths, nullptr);
+    ZcDbObjectId stack[1] = {inBlock};
+    EXPECT_EQ(view->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, {}, ZcGeMatrix3d(), n, paths, 1, stack),
+              Zcad::eOk);
+    EXPECT_EQ(n, 1);
+    delete[] paths;
+  }
 }
 
 }  // namespace

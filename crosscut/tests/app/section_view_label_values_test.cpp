@@ -23,10 +23,12 @@ protected:
     MakeSection(line, {{-10, 100}, {10, 102}}, L"Земля");
     auto* view = new KxDbSectionView();
     view->setSampleLineId(line);
-    view->setScales(2.0, 4.0);
-    view->setOffsetRange(-10, 10);
+    view->setScale(2.0, 4.0);
+    view->setLeftOffset(-10);
+    view->setRightOffset(10);
     view->setElevationRange(90, 110);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     viewId = Append(view);
   }
   // Runs `check` with the label's layout data set as its drawing sets it;

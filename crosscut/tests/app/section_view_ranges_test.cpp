@@ -15,6 +15,7 @@
 #include "RecordDamageTesting.h"
 
 #include <KxDbProfile.h>
+#include <cmath>
 #include <KxScExports.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -80,7 +81,11 @@ TEST_F(SectionViewRanges, RangesWidenToStepsOfFive) {
                         // A point without a value first is replaced by the next.
                         {{{-2, KxSt::kNoValue}, {3, 12.3}}, 5, 20},
                         // After a value it unsets the range: 0 to 20.
-                        {{{-2, 12.3}, {3, KxSt::kNoValue}}, 0, 20}};
+                        {{{-2, 12.3}, {3, KxSt::kNoValue}}, 0, 20},
+                        // Beyond what a 32-bit step count holds the range
+                        // still holds the data; a NaN elevation gives 0 to 20.
+                        {{{0, 1e12}}, 1e12 - 5, 1e12 + 10},
+                        {{{0, std::nan("")}}, 0, 20}};
   for (const Case& c : cases) {
     TearDown();
     SetUp();

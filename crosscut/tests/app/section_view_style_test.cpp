@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -27,10 +28,10 @@ TEST(SectionViewStyle, DefaultsComponentsAndAccessors) {
   KxDbSectionViewStyle style;
   ASSERT_EQ(style.displayStyle2dCount(), 36);
   const std::set<int> hidden = {5, 9, 11, 13, 17, 21, 25, 27, 28, 29, 30, 31, 32, 33, 34};
-  for (int i = 0; i < 36; ++i) EXPECT_EQ(style.display(i)->visible(), hidden.count(i) ? 0 : 1) << i;
-  EXPECT_EQ(style.display(35)->name(), CString(L"Точки горизонтальной геометрии"));
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->visible(), hidden.count(i) ? 0 : 1) << i;
+  EXPECT_EQ(style.displayStyle2dAt(35)->name(), CString(L"Точки горизонтальной геометрии"));
   EXPECT_EQ(style.displayCenterline()->name(), CString(L"Центральная линия"));
-  EXPECT_EQ(style.display(36), nullptr);
+  EXPECT_EQ(style.displayStyle2dCount(), 36);
   EXPECT_GE(style.titleContent().Find(L"Название окна сечения"), 0);
   EXPECT_EQ(style.titleLocation(), 4);
   EXPECT_EQ(style.titleAttachment(), 7);
@@ -59,7 +60,8 @@ struct SvsValues : KxDbSectionViewStyle {
 TEST(SectionViewStyle, NamedValues) {
   KxDbSectionView view;
   view.setScale(0.5, 3.0);
-  view.setOffsetRange(-12.0, 18.0);
+  view.setLeftOffset(-12.0);
+  view.setRightOffset(18.0);
   view.setName(CString(L"Окно 1"));
   KxDbSectionViewStyle::layout_data = {&view, 7.5, 2.5};
   const auto value = [](const wchar_t* name, int expectedResult = 1) {
@@ -141,7 +143,7 @@ TEST(SectionViewStyleFiling, RoundTripOlderRecordsLaterVersionAndDamage) {
   KxDbSectionViewStyle v1;
   ASSERT_EQ(kxp::testing::readBytesInto(v1, writer.record(1)), Zcad::eOk);
   EXPECT_EQ(v1.displayStyle2dCount(), 36);
-  EXPECT_EQ(v1.display(35)->visible(), 1);
+  EXPECT_EQ(v1.displayStyle2dAt(35)->visible(), 1);
   EXPECT_DOUBLE_EQ(v1.titleTextHeight(), 6.0);
   EXPECT_EQ(v1.clipHorizontalGrid(), 0);
   EXPECT_DOUBLE_EQ(v1.axeBottom().majorInterval, 5.0);
@@ -170,12 +172,12 @@ struct SvDrawn {
   kxp::RecordingDraw rec;
 };
 
-KxScViewFrame SvView(double left, double right, double datum, double maximum) {
-  KxScViewFrame view;
-  view.leftOffset = left;
-  view.rightOffset = right;
-  view.datumElevation = datum;
-  view.maximumElevation = maximum;
+// A view at the origin, at scale 1, over the given ranges (held fixed).
+std::unique_ptr<KxDbSectionView> SvView(double left, double right, double datum, double maximum) {
+  auto view = std::make_unique<KxDbSectionView>();
+  view->setScale(1.0, 1.0);
+  view->setOffsetElevation(left, right, datum, maximum);
+  view->setOffsetDynamic(0);
   return view;
 }
 
@@ -209,9 +211,9 @@ std::vector<double> SvModel(double interval, double from, double to, const std::
 
 TEST(SectionViewFrame, DefaultStyleTickWalks) {
   KxDbSectionViewStyle style;
-  const KxScViewFrame view = SvView(-20, 20, 0, 20);
+  const auto view = SvView(-20, 20, 0, 20);
   SvDrawn d;
-  style.drawView(&d.rec, view, d.marker, d.starts, d.ends, nullptr);
+  style.drawView(&d.rec, view.get(), d.marker, d.starts, d.ends, nullptr);
   EXPECT_EQ(d.marker - 1, d.starts.length());
   const std::vector<double> majors = SvModel(10, 0, 20);
   // Left: 0 skipped by the edge rule; minors leave the majors out.
@@ -242,9 +244,9 @@ TEST(SectionViewFrame, FirstVerticalTickAndHorizontalLimit) {
     KxDbSectionViewStyle style;
     style.axeRight().majorInterval = 5;
     style.axeRight().skipEdgeTick = c.skip;
-    KxScViewFrame view = SvView(-20, 20, c.datum, 30);
+    auto view = SvView(-20, 20, c.datum, 30);
     SvDrawn d;
-    style.drawAxeRight(&d.rec, view, d.marker, d.starts, d.ends, nullptr);
+    style.drawAxeRight(&d.rec, view.get(), d.marker, d.starts, d.ends, nullptr);
     const auto ticks = SvTicks(d, true, 20, 2.5, c.datum);
     ASSERT_FALSE(ticks.empty());
     EXPECT_DOUBLE_EQ(ticks.front(), c.first) << c.datum << " " << c.skip;
@@ -253,9 +255,9 @@ TEST(SectionViewFrame, FirstVerticalTickAndHorizontalLimit) {
        {std::pair{0, std::vector<double>{-20, -10}}, std::pair{1, std::vector<double>{-10}}}) {
     KxDbSectionViewStyle style;
     style.axeTop().skipEdgeTick = skip;
-    KxScViewFrame view = SvView(-25, -5, 0, 20);
+    auto view = SvView(-25, -5, 0, 20);
     SvDrawn d;
-    style.drawAxeTop(&d.rec, view, d.marker, d.starts, d.ends, nullptr);
+    style.drawAxeTop(&d.rec, view.get(), d.marker, d.starts, d.ends, nullptr);
     EXPECT_EQ(SvTicks(d, false, 20, 2.5), left);
   }
   // An interval of 0 or less draws no ticks and ends.
@@ -263,7 +265,7 @@ TEST(SectionViewFrame, FirstVerticalTickAndHorizontalLimit) {
   style.axeLeft().majorInterval = 0.0;
   style.axeLeft().minorInterval = -1.0;
   SvDrawn d;
-  style.drawAxeLeft(&d.rec, SvView(-20, 20, 0, 20), d.marker, d.starts, d.ends, nullptr);
+  style.drawAxeLeft(&d.rec, SvView(-20, 20, 0, 20).get(), d.marker, d.starts, d.ends, nullptr);
   EXPECT_EQ(d.starts.length(), 1);  // the line
 }
 
@@ -271,9 +273,9 @@ class SectionViewFrameTexts : public sckit::Drawing {};
 
 TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
   KxDbSectionViewStyle style;
-  for (int i : {4, 6, 8}) style.display(i)->setVisible(0);
+  for (int i : {4, 6, 8}) style.displayStyle2dAt(i)->setVisible(0);
   SvDrawn d;
-  style.drawAxeLeft(&d.rec, SvView(-20, 20, 0, 20), d.marker, d.starts, d.ends, nullptr);
+  style.drawAxeLeft(&d.rec, SvView(-20, 20, 0, 20).get(), d.marker, d.starts, d.ends, nullptr);
   EXPECT_EQ(SvTicks(d, true, -20, 1.6), SvModel(2.5, 0, 20, {0}));
   EXPECT_TRUE(SvTicks(d, true, -20, 2.5).empty());
 
@@ -281,16 +283,19 @@ TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
   KxDbSectionViewStyle texts;
   std::unique_ptr<KxStValue> axis(kxstDefaultValue(KxSt::kValueDouble, L"Значение по оси абсцисс", nullptr));
   texts.axeTop().majorContent = axis->formatString();
-  for (int i : {21, 22, 23, 24, 25}) texts.display(i)->setVisible(0);
+  for (int i : {21, 22, 23, 24, 25}) texts.displayStyle2dAt(i)->setVisible(0);
   SvDrawn t;
-  texts.drawAxeTop(&t.rec, SvView(-20, 20, 0, 20), t.marker, t.starts, t.ends, nullptr);
+  const auto drawn = SvView(-20, 20, 0, 20);
+  texts.drawAxeTop(&t.rec, drawn.get(), t.marker, t.starts, t.ends, nullptr);
   std::vector<double> shown;
   for (const kxp::RecordedCall& call : t.rec.calls())
     if (call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText)
       if (call.text != L"Смещения") shown.push_back(std::wcstod(call.text.c_str(), nullptr));
   // Right run 0, 10, 20, then the left run -10, -20 read from -10.
   EXPECT_EQ(shown, (std::vector<double>{0, 10, 20, 0, -10}));
-  EXPECT_EQ(KxDbSectionViewStyle::layout_data.view, nullptr);
+  // The axis routine leaves the drawn view in the drawing context.
+  EXPECT_EQ(KxDbSectionViewStyle::layout_data.view, drawn.get());
+  KxDbSectionViewStyle::layout_data = {};
 
   // The title hidden, its border drawn around where it would stand: four
   // unmarked lines above the frame's top middle (anchor 4, 25 up).
@@ -298,7 +303,7 @@ TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
   titled.setTitleContent(CString(L"Окно сечения"));
   titled.displayTitleText()->setVisible(0);
   SvDrawn b;
-  titled.drawView(&b.rec, SvView(-20, 20, 0, 20), b.marker, b.starts, b.ends, nullptr);
+  titled.drawView(&b.rec, SvView(-20, 20, 0, 20).get(), b.marker, b.starts, b.ends, nullptr);
   const auto lines = b.rec.callsOf(kxp::GiCall::Polyline);
   ASSERT_EQ(static_cast<int>(lines.size()), b.starts.length() + 4);
   const kxp::RecordedCall* left = lines[lines.size() - 4];
@@ -332,9 +337,11 @@ TEST_F(SectionViewFrameTexts, StandardTextStyleAndTheFrameOfAView) {
   MakeAlignment(3000.0);
   auto* made = new KxDbSectionView();
   made->setSampleLineId(MakeLine(380.0, L"Линия 7"));
-  made->setOffsetRange(-20, 20);
+  made->setLeftOffset(-20);
+  made->setRightOffset(20);
   made->setElevationRange(0, 20);
-  made->setDynamic(0, 0);
+  made->setOffsetDynamic(0);
+  made->setElevationDynamic(0);
   made->setScale(1, 1);
   made->setPosition(ZcGePoint3d(100, 50, 0));
   const ZcDbObjectId viewId = Append(made);
@@ -358,9 +365,9 @@ TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {
   style.setClipVerticalGrid(0);
   ZcGePoint2dArray points;
   for (const ZcGePoint2d& p : {ZcGePoint2d(-20, 0), ZcGePoint2d(0, 15), ZcGePoint2d(20, 0)}) points.append(p);
-  const ZcGePolyline2d outline(points);
+  ZcGePolyline2d outline(points);
   SvDrawn d;
-  style.drawView(&d.rec, SvView(-20, 20, 0, 20), d.marker, d.starts, d.ends, &outline);
+  style.drawView(&d.rec, SvView(-20, 20, 0, 20).get(), d.marker, d.starts, d.ends, &outline);
   // Majors of the left (10, 20) and right (0, 10, 20) axes: five horizontal
   // grid lines, each inside its own clip; the top axis's grid unclipped.
   const auto pushes = d.rec.callsOf(kxp::GiCall::PushClipBoundary);
@@ -377,13 +384,13 @@ TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {
   // Both flags clear: no boundary even with an outline.
   style.setClipHorizontalGrid(0);
   SvDrawn none;
-  style.drawView(&none.rec, SvView(-20, 20, 0, 20), none.marker, none.starts, none.ends, &outline);
+  style.drawView(&none.rec, SvView(-20, 20, 0, 20).get(), none.marker, none.starts, none.ends, &outline);
   EXPECT_EQ(none.rec.count(kxp::GiCall::PushClipBoundary), 0);
 
   // Dragging: the four axis lines, markers 1 to 4.
   SvDrawn drag;
   drag.rec.setDragging(true);
-  style.drawView(&drag.rec, SvView(-20, 20, 0, 20), drag.marker, drag.starts, drag.ends, &outline);
+  style.drawView(&drag.rec, SvView(-20, 20, 0, 20).get(), drag.marker, drag.starts, drag.ends, &outline);
   EXPECT_EQ(drag.marker, 5);
   EXPECT_EQ(drag.rec.count(kxp::GiCall::Polyline), 4);
   EXPECT_EQ(drag.rec.count(kxp::GiCall::Text) + drag.rec.count(kxp::GiCall::StyledText), 0);
@@ -391,16 +398,31 @@ TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {
   // A shaded draw gets nothing of the frame.
   SvDrawn shaded;
   shaded.rec.setRegenType(kZcGiHideOrShadeCommand);
-  style.drawView(&shaded.rec, SvView(-20, 20, 0, 20), shaded.marker, shaded.starts, shaded.ends, &outline);
+  style.drawView(&shaded.rec, SvView(-20, 20, 0, 20).get(), shaded.marker, shaded.starts, shaded.ends, &outline);
   EXPECT_TRUE(shaded.rec.calls().empty());
 
   // The centreline, at offset 0 outside a view 5..30: the last segment.
   style.displayCenterline()->setVisible(1);
   SvDrawn c;
-  style.drawView(&c.rec, SvView(5, 30, 100, 120), c.marker, c.starts, c.ends, nullptr);
+  style.drawView(&c.rec, SvView(5, 30, 100, 120).get(), c.marker, c.starts, c.ends, nullptr);
   EXPECT_EQ(c.starts.last(), ZcGePoint2d(0, 0));
   EXPECT_EQ(c.ends.last(), ZcGePoint2d(0, 20));
   EXPECT_EQ(c.marker - 1, c.starts.length());
 }
 
 }  // namespace
+
+// A scale of 0 (or one whose quotient leaves the 32-bit range) has no scale
+// value: the variant keeps what it held instead of a garbage integer.
+TEST(SectionViewStyle, ScaleValuesOfAZeroOrTinyScaleAreNotSupplied) {
+  KxDbSectionView view;
+  view.setScale(0.0, 1e-7);
+  KxDbSectionViewStyle::layout_data = {&view, 0.0, 0.0};
+  for (const wchar_t* name : {L"Масштаб горизонтальный", L"Масштаб вертикальный"}) {
+    COleVariant v(3.25);
+    EXPECT_EQ(SvsValues::layout_FeatureGetValue(CString(name), v, nullptr), 1) << name;
+    EXPECT_EQ(v.vt, VT_R8) << name;
+    EXPECT_DOUBLE_EQ(v.dblVal, 3.25) << name;
+  }
+  KxDbSectionViewStyle::layout_data = {};
+}

@@ -46,7 +46,8 @@ protected:
     view->setPosition(ZcGePoint3d(100, 50, 0));
     view->setScale(2, 1);
     view->setOffsetElevation(-20, 20, 90, 110);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     view->setSampleLineId(line);
     view->setStyleId(viewStyle);
     viewId = Append(view);
@@ -199,7 +200,8 @@ TEST_F(ViewWiring, AGroupMovesItsViewsByItsPlotStyle) {
     auto* view = new KxDbSectionView();
     view->setSampleLineId(MakeLine(station));
     view->setOffsetElevation(-20, 20, 0, 20);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     view->setScale(1, 1);  // 40 by 20
     views.append(Append(view));
     group->viewAppend(views[views.length() - 1]);
@@ -253,7 +255,8 @@ TEST_F(ViewWiring, LaidOutViewsAreMeasuredWithOrWithoutTheirBands) {
     auto* view = new KxDbSectionView();
     view->setSampleLineId(MakeLine(station));
     view->setOffsetElevation(-20, 20, 0, 20);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     view->setScale(1, 1);
     auto* band = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData);
     band->setStyle(bandStyle);

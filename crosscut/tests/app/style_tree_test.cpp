@@ -143,7 +143,7 @@ TEST_F(StyleTree, ALoadedDrawingHoldsTheWholeBranchAndASecondLoadChangesNothing)
       Opened<KxDbSectionViewBandStyleSection> band(entries[std::wstring(L"View_Band_Section/") + name]);
       const bool distances = std::wstring(name) == L"Расстояния";
       EXPECT_DOUBLE_EQ(band->height(), distances ? 10.0 : 15.0) << name;
-      EXPECT_EQ(band->display(7)->visible(), distances ? 1 : 0) << name;
+      EXPECT_EQ(band->displayStyle2dAt(7)->visible(), distances ? 1 : 0) << name;
       EXPECT_EQ(band->layoutDistance().count(), 3) << name;
     }
     Opened<KxDbSectionViewBandStyleSegment> segment(entries[L"View_Band_Segment/Стандартный"]);

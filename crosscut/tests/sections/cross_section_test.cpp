@@ -293,8 +293,9 @@ TEST_F(CrossSectionInDrawing, NewOverrideTakesTheDefaultSectionStyle) {
 TEST_F(CrossSectionInDrawing, ClipOutlineIsClosedAtTheDatum) {
   KxDbSectionView view;
   view.setPosition(ZcGePoint3d(1000, 500, 0));
-  view.setScales(2.0, 10.0);
-  view.setOffsetRange(-10, 10);
+  view.setScale(2.0, 10.0);
+  view.setLeftOffset(-10);
+  view.setRightOffset(10);
   view.setElevationRange(95, 120);
   auto drawing = [&](double o, double e) { return ZcGePoint2d(1000 + 2 * o, 500 + 10 * (e - 95)); };
   // Inside the frame: the points plus two closing points at the datum.

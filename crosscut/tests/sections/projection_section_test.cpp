@@ -406,10 +406,12 @@ TEST_F(ProjectionSection, LabelsInsideTheViewWindowOnly) {
   auto* view = new KxDbSectionView();
   view->setSampleLineId(lineId);
   view->setPosition(ZcGePoint3d(0, 0, 0));
-  view->setScales(1.0, 1.0);
-  view->setOffsetRange(-20, 20);
+  view->setScale(1.0, 1.0);
+  view->setLeftOffset(-20);
+  view->setRightOffset(20);
   view->setElevationRange(90, 120);
-  view->setDynamic(0, 0);
+  view->setOffsetDynamic(0);
+  view->setElevationDynamic(0);
   const ZcDbObjectId viewId = Append(view);
   const ZcDbObjectId labelStyle = kxsc::styleStandard(KxSc::kViewLabelStyleProjection, db);
   ASSERT_FALSE(labelStyle.isNull());

@@ -22,7 +22,7 @@ namespace {
 
 std::vector<int> Visible(const KxDbSectionViewBandStyle& style) {
   std::vector<int> flags;
-  for (int i = 0; i < style.displayStyle2dCount(); ++i) flags.push_back(style.display(i)->visible());
+  for (int i = 0; i < style.displayStyle2dCount(); ++i) flags.push_back(style.displayStyle2dAt(i)->visible());
   return flags;
 }
 
@@ -133,7 +133,13 @@ TEST(BandStyleTitle, AnswersTheBandAndStyleAndEveryOtherName) {
   COleVariant other;
   EXPECT_EQ(KxDbSectionViewBandStyle::layout_FeatureGetValue(CString(L"Нет такого"), other, nullptr), 1);
   EXPECT_EQ(other.vt, VT_EMPTY);
+  // With no title being drawn the values are not supplied (no band to read).
   KxDbSectionViewBandStyle::layout_data = {};
+  for (const auto& [name, text] : cases) {
+    COleVariant v;
+    EXPECT_EQ(KxDbSectionViewBandStyle::layout_FeatureGetValue(CString(name), v, nullptr), 1) << name;
+    EXPECT_EQ(v.vt, VT_EMPTY) << name << text;
+  }
 }
 
 TEST(BandStyleFiling, BothStylesRoundTripRefuseLaterVersionsAndSurviveDamage) {
@@ -170,8 +176,8 @@ TEST(BandStyleFiling, AnOlderSectionDataRecordGetsTheTwoLaterComponentsHidden) {
   KxDbSectionViewBandStyleSection read;
   ASSERT_EQ(kxp::testing::readBytesInto(read, out.buffer()), Zcad::eOk);
   EXPECT_EQ(read.displayStyle2dCount(), 10);
-  EXPECT_EQ(read.display(8)->visible(), 0);
-  EXPECT_EQ(read.display(9)->name(), CString(L"Оси трасс"));
+  EXPECT_EQ(read.displayStyle2dAt(8)->visible(), 0);
+  EXPECT_EQ(read.displayStyle2dAt(9)->name(), CString(L"Оси трасс"));
   EXPECT_EQ(read.precision(), 3);
   EXPECT_DOUBLE_EQ(read.majorOffsetInterval(), 20.0);
   EXPECT_EQ(read.surface1UsePoint(), 0);

@@ -563,4 +563,24 @@ TEST(SectionViewProjections, LabelValuesAndPointsOfTheProjectionBeingDrawn) {
   Set::layout_data = {};
 }
 
+// Bands of a set in the style tree have no view: no rectangle (instead of a
+// call through a null view) and nothing drawn; a null draw is refused.
+TEST(SectionViewBandSet, BandsOutsideAViewHaveNoRectangleAndDrawNothing) {
+  KxDbSectionViewBandSet set;
+  set.bandBottomAppend(new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData));
+  KxRsSectionViewBand* band = set.bandBottomFirst();
+  EXPECT_EQ(band->ownerSectionView(), nullptr);
+  const ZcGeBoundBlock2d box = band->acadBound();
+  EXPECT_TRUE(box.getMinPoint().isEqualTo(ZcGeBoundBlock2d().getMinPoint()));
+  EXPECT_TRUE(box.getMaxPoint().isEqualTo(ZcGeBoundBlock2d().getMaxPoint()));
+  int counter = 1;
+  ZcGePoint2dArray starts, ends;
+  band->worldDraw(nullptr, counter, starts, ends);
+  KxDbSectionView view;
+  view.bandSet().bandBottomAppend(new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData));
+  view.bandSet().bandBottomFirst()->worldDraw(nullptr, counter, starts, ends);
+  EXPECT_EQ(counter, 1);
+  EXPECT_TRUE(starts.isEmpty());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The section view: its range setters, transformations, dynamic ranges,
 // copies and filing of every version.
+#include "SectionViewSegments.h"
 #include "KxDbSectionView.h"
 #include "KxDbSectionStyleSet.h"
 #include "KxDbSectionViewBandSet.h"
@@ -27,7 +28,8 @@ void SvFill(KxDbSectionView& view) {
   view.setPosition(ZcGePoint3d(100, 200, 0));
   view.setScale(2, 10);
   view.setOffsetElevation(-12, 14, 90, 115);
-  view.setDynamic(0, 1);
+  view.setOffsetDynamic(0);
+  view.setElevationDynamic(1);
   view.setGroundOffset(1.5);
   view.setShowGeology(1);
   auto* band = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionSegments);
@@ -181,7 +183,7 @@ TEST(SectionView, CopyKeepsSetsAndListsTheSameLabels) {
   SvFill(view);
   view.labelSet().append(ZcDbObjectId::kNull);
   const SvBytes filled = kxp::testing::filedBytes(view);
-  view.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  sckit::AppendViewSegment(view, ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
   KxDbSectionView copy(view);
   EXPECT_EQ(copy.labelSet().count(), 1);
   EXPECT_EQ(copy.alignmentSet().nextNumber(), 3);
@@ -243,19 +245,89 @@ TEST(SectionView, EveryVersionReadsAndALaterOneIsRefused) {
 TEST(SectionView, DamagedRecordsAreSurvived) {
   KxDbSectionView full;
   SvFill(full);
-  full.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  sckit::AppendViewSegment(full, ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
   sckit::ExpectDamageReadSafely<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 992017u);
 }
 
 TEST(SectionView, TheDrawnSegmentsAreFiledInADrawingFile) {
   KxDbSectionView view;
-  view.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
-  view.segmentAppend(ZcGePoint2d(5, 6), ZcGePoint2d(7, 8));
+  sckit::AppendViewSegment(view, ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  sckit::AppendViewSegment(view, ZcGePoint2d(5, 6), ZcGePoint2d(7, 8));
   KxDbSectionView back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(view, ZcDb::kFileFiler), ZcDb::kFileFiler),
             Zcad::eOk);
   ASSERT_EQ(back.segmentStarts().length(), 2);
   EXPECT_TRUE(back.segmentEnds()[1].isEqualTo(ZcGePoint2d(7, 8)));
+}
+
+// A part of the record that is refused (here a band set of a later version)
+// does not stop the view's read: the parts after it are read and the result
+// is the filer's status.
+TEST(SectionView, ARefusedBandSetDoesNotStopTheRead) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  KxDbSectionView blank;
+  blank.KxDbBaseView::dwgOutFields(&out);
+  out.writeUInt32(3);
+  out.writePoint3d(ZcGePoint3d(5, 6, 0));
+  for (double v : {-8.0, 9.0, 50.0, 70.0}) out.writeDouble(v);
+  out.writeBoolean(0);
+  out.writeBoolean(0);
+  out.writeDouble(4);
+  out.writeDouble(8);
+  out.writeString(CString(L""));
+  out.writeBoolean(0);
+  blank.sectionStyleSet().dwgOutFields(&out);
+  out.writeSoftPointerId(ZcDbObjectId::kNull);
+  out.writeBoolean(1);
+  out.writeHardPointerId(ZcDbObjectId::kNull);
+  out.writeHardPointerId(ZcDbObjectId::kNull);
+  ZcGeDwgIO::outFields(&out, ZcArray<ZcGePoint2d>());
+  ZcGeDwgIO::outFields(&out, ZcArray<ZcGePoint2d>());
+  blank.bandSet().KxDbLabelSet::dwgOutFields(&out);
+  out.writeUInt32(2);  // a later band set, with nothing after its version
+  blank.labelSet().dwgOutFields(&out);
+  KxRsSectionViewAlignmentSet alignments;
+  alignments.append(new KxRsSectionViewAlignment(1, 2));
+  alignments.dwgOutFields(&out);
+  blank.intertrackSet().dwgOutFields(&out);
+  blank.projectionSet().dwgOutFields(&out);
+  out.writeBoolean(1);
+  out.writeBoolean(1);
+  out.writeHardPointerId(ZcDbObjectId::kNull);
+  out.writeDouble(2.5);
+  KxDbSectionView target;
+  EXPECT_EQ(kxp::testing::readBytesInto(target, out.buffer()), Zcad::eOk);
+  EXPECT_EQ(target.alignmentSet().count(), 1);
+  EXPECT_EQ(target.showGeology(), 1);
+  EXPECT_DOUBLE_EQ(target.groundOffset(), 2.5);
+}
+
+// Null pointers handed in by a caller are refused rather than dereferenced.
+TEST(SectionView, NullOutPointerAndNullDrawAreRefused) {
+  KxDbSectionView view;
+  EXPECT_EQ(view.getClassID(nullptr), Zcad::eInvalidInput);
+  GUID id{};
+  ASSERT_EQ(view.getClassID(&id), Zcad::eOk);
+  const GUID expected{0xD958AD41, 0xD504, 0x4AC5, {0xB3, 0x9A, 0x19, 0xE3, 0x7F, 0x9E, 0x7E, 0xA0}};
+  EXPECT_TRUE(id == expected);
+  EXPECT_TRUE(view.worldDraw(nullptr));
+  EXPECT_TRUE(view.segmentStarts().isEmpty());
+}
+
+// Segment lists of unequal length (a damaged record lists more starts than
+// ends) offer only the complete pairs to crossings and snaps.
+TEST(SectionView, SegmentsAreTheCompleteStartEndPairs) {
+  KxDbSectionView view;
+  ZcGePoint2dArray starts, ends;
+  starts.append(ZcGePoint2d(0, 0));
+  starts.append(ZcGePoint2d(0, 5));
+  ends.append(ZcGePoint2d(10, 0));
+  ASSERT_EQ(sckit::SetViewSegments(view, starts, ends), Zcad::eOk);
+  KxDbSectionView other;
+  ZcGePoint3dArray points;
+  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, points, 2, 1), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, points, 1, 1), Zcad::eOk);
+  EXPECT_TRUE(points.isEmpty());
 }
 
 }  // namespace

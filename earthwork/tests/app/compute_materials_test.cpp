@@ -359,7 +359,8 @@ TEST_F(ComputeMaterialsDrawing, AChangedCrossSectionRecalculatesItsLine) {
   kxscSetSectionRactorActive(1);
   auto* view = new KxDbSectionView();
   view->setSampleLineId(lines[3]);
-  view->setOffsetRange(-20, 20);
+  view->setLeftOffset(-20);
+  view->setRightOffset(20);
   view->setElevationRange(90, 110);
   const ZcDbObjectId viewId = Append(view);
   Opened<KxDbSampleLine>(lines[3], ZcDb::kForWrite)->viewAppend(viewId);

@@ -285,10 +285,12 @@ TEST_F(MaterialSectionDrawing, DrawsItsRingsInEverySectionViewOfItsLine) {
     auto* view = new KxDbSectionView();
     view->setSampleLineId(line);
     view->setPosition(ZcGePoint3d(x, 0, 0));
-    view->setScales(1.0, 2.0);
-    view->setOffsetRange(-20, 20);
+    view->setScale(1.0, 2.0);
+    view->setLeftOffset(-20);
+    view->setRightOffset(20);
     view->setElevationRange(-10, 10);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     const ZcDbObjectId viewId = Append(view);
     Opened<KxDbSampleLine>(line, ZcDb::kForWrite)->viewAppend(viewId);
   }

@@ -142,7 +142,7 @@ void SectionLabelsCheckCommand() {
     if (zcdbOpenObject(band, id, ZcDb::kForRead) != Zcad::eOk) continue;
     Say(L"  band style " + std::wstring(name) + L": height " + Fixed(band->height(), 0) + L", " +
         std::to_wstring(band->layoutCount()) + L" layouts, distances " +
-        (band->display(7)->visible() ? L"shown" : L"hidden"));
+        (band->displayStyle2dAt(7)->visible() ? L"shown" : L"hidden"));
     band->close();
   }
 }
@@ -173,10 +173,12 @@ void SectionViewsCommand() {
     auto* view = new KxDbSectionView();
     view->setSampleLineId(lines[i]);
     view->setPosition(ZcGePoint3d(100.0 + 230.0 * (i - 3), -450.0, 0));
-    view->setScales(4.0, 8.0);
-    view->setOffsetRange(-25, 25);
+    view->setScale(4.0, 8.0);
+    view->setLeftOffset(-25);
+    view->setRightOffset(25);
     view->setElevationRange(95, 110);
-    view->setDynamic(0, 0);
+    view->setOffsetDynamic(0);
+    view->setElevationDynamic(0);
     view->setStyleId(kxscStyleManager()->styleDefault(KxSc::kViewObjectStyle, db));
     view->setDatabaseDefaults(db);
     ZcDbObjectId viewId;

@@ -124,7 +124,10 @@ void SectionViewStylesCommand() {
   auto* data = SvsExOpen<KxDbSectionViewBandStyleSection>(db, KxSc::kViewBandStyleSection, L"Отметки");
   auto* segment = SvsExOpen<KxDbSectionViewBandStyleSegment>(db, KxSc::kViewBandStyleSegment, L"Стандартный");
   if (style != nullptr) {
-    style->drawView(&rec, frame, marker, starts, ends, nullptr);
+    // The frame is drawn for a copy of the view placed where the frame goes.
+    KxDbSectionView shifted(*view);
+    shifted.setPosition(frame.origin);
+    style->drawView(&rec, &shifted, marker, starts, ends, nullptr);
     style->close();
   }
   // The bands below the frame: elevations of both sections, then the

@@ -179,7 +179,7 @@ TEST_F(CodedDrawing, LinkStartAndEndAreMeasuredTowardsTheOrigin) {
   EXPECT_DOUBLE_EQ(d.topElevation, 3.0);
   // The same link in a view of scales 2 and 5 divides by them.
   KxDbSectionView view;
-  view.setScales(2.0, 5.0);
+  view.setScale(2.0, 5.0);
   set.drawSingleLink(&rec, nullptr, ZcGePoint2d(5, 2), &link, &view);
   EXPECT_TRUE(d.linkEnd.isEqualTo(ZcGePoint2d(-5, 0.2)));
   EXPECT_EQ(d.inSectionView, 1);
@@ -190,7 +190,7 @@ TEST_F(CodedDrawing, LinkStartAndEndAreMeasuredTowardsTheOrigin) {
 TEST_F(CodedDrawing, LabelTextsFollowTheViewByTheLabelScaleType) {
   KxDbCorridorCodeStyleSet set;
   KxDbSectionView view;
-  view.setScales(2.0, 5.0);
+  view.setScale(2.0, 5.0);
   std::unique_ptr<KxRsCorridorPoint> point(Point(1, 1, {}));
   const ZcDbObjectId plain = LabelStyle(0.0), shifted = LabelStyle(1.0);
   auto draw = [&](int scaleType, const ZcDbObjectId& label) {

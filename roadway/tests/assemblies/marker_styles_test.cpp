@@ -351,7 +351,7 @@ TEST_F(MarkerStyles, TitleInADesignSectionOnlyWithItsFlagAndScaledByTheView) {
   MsDrawnAssembly a;
   KxDbCorridorAssemblyStyle style;
   KxDbSectionView view;
-  view.setScales(2.0, 10.0);
+  view.setScale(2.0, 10.0);
   KxDbRedSection section;
   auto heights = [&](KxDbSectionView* v) {
     kxp::RecordingDraw rec;

@@ -51,7 +51,7 @@ TEST_F(ElementStyles, NewStylesHaveTheirComponents) {
 TEST_F(ElementStyles, LinkLinetypeScaleFollowsTheViewByTheLineScaleType) {
   KxDbCorridorLinkStyle link;
   KxDbSectionView view;
-  view.setScales(1.0, 10.0);
+  view.setScale(1.0, 10.0);
   KxDbSettingsCorridor settings;
   struct Case {
     int scaleType;
@@ -82,7 +82,7 @@ TEST_F(ElementStyles, ShapeDrawsItsBorderAndItsAreaOnlyWhenShown) {
   EXPECT_EQ(rec.count(kxp::GiCall::Polygon), 0);
   // Twice in one draw: the same linetype scale each time, not a growing one.
   KxDbSectionView view;
-  view.setScales(2.0, 3.0);
+  view.setScale(2.0, 3.0);
   KxDbSettingsCorridor settings;
   settings.setScaleTypeLine(KxCr::kScaleHorizontal);
   ZcDbLine entity;  // the border's linetype scale comes from the entity (1)
