@@ -63,11 +63,10 @@ KxRsAppliedAssembly::KxRsAppliedAssembly(const KxRsAppliedAssembly& other)
 
 KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& other) {
   if (this == &other) return *this;
-  // The opened entities are forgotten, not closed: whoever opened them
-  // closes them.
-  m_opened = 0;
-  m_openedList.clear();
-  m_openedIndex.clear();
+  // The entities held open are closed, not merely forgotten: forgotten, they
+  // would stay open for good, and the subassemblies could never be opened
+  // for write again (no edit of them could be made).
+  closeSubassemblies();
   m_assembly = other.m_assembly;
   m_shifts = other.m_shifts;
   deleteApplied();
@@ -94,6 +93,9 @@ KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& o
 }
 
 KxRsAppliedAssembly::~KxRsAppliedAssembly() {
+  // The entities still held open are closed: left open once the record is
+  // gone, they could never be opened for write again.
+  closeSubassemblies();
   deleteApplied();
   delete m_additional;
 }

@@ -375,6 +375,8 @@ void CdRemove(std::vector<std::unique_ptr<Desc>>& list, int index) {
   if (index >= 0 && index < static_cast<int>(list.size())) list.erase(list.begin() + index);
 }
 
+// An index outside the array gives null: reading past it would crash the
+// host.
 template <class Desc>
 Desc* CdAt(const std::vector<std::unique_ptr<Desc>>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;

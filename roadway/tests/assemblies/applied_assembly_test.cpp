@@ -357,6 +357,15 @@ TEST_F(AppliedAssemblies, LookupsThroughTheOpenedSubassemblies) {
   EXPECT_EQ(other.areSubassembliesOpened(), 0);
   EXPECT_EQ(Opened<KxDbSubassembly>(one, ZcDb::kForWrite).object != nullptr, true);
   EXPECT_EQ(filedBytes(other), filedBytes(applied));
+  // So does destroying it.
+  {
+    KxRsAppliedAssembly gone;
+    gone.setDbAssembly(a.object);
+    ASSERT_EQ(gone.openSubassemblies(), 1);
+  }
+  KxDbSubassembly* reopened = nullptr;
+  ASSERT_EQ(zcdbOpenObject(reopened, two, ZcDb::kForWrite), Zcad::eOk);
+  reopened->close();
 }
 
 // A marker subassembly's first point reaches the subassemblies evaluated
@@ -820,14 +829,15 @@ std::vector<std::uint64_t> AaOwnerHandles(const ZcArray<KxRsCorridorPoint*>& poi
 // The design section enters a shift for every offset under the offset's
 // number. An assembly whose offsets are numbered 0, 2 and 3 (offset 1 was
 // removed) keeps the subassembly of offset 3 at offset 3: looked up by
-// position, index 2 would take offset 2's shift.
+// position, index 2 would take offset 2's shift, (2, 0.5).
 TEST_F(AppliedAssemblies, ShiftsOfAnAssemblyThatLostAnOffset) {
-  const ZcDbObjectId first = Make(L"AaProbe", 0, 0, 0);
+  const ZcDbObjectId first = Make(L"AaProbe", 0, 1, -0.2);
   const ZcDbObjectId last = Make(L"AaProbe", 3, 0, 0);
   {
     Opened<KxDbAssembly> a(assembly, ZcDb::kForWrite);
-    a->appendAssemblyOffset(new KxRsAssemblyOffset(2, ZcGePoint2d(9, 1), CString(L"2")));
-    a->appendAssemblyOffset(new KxRsAssemblyOffset(3, ZcGePoint2d(14, 2), CString(L"3")));
+    a->appendAssemblyOffset(new KxRsAssemblyOffset(2, ZcGePoint2d(14, 2), CString(L"3")));
+    a->offsetAt(2)->setAssemblyOffsetNumber(3);
+    a->offsetAt(1)->setAssemblyOffsetNumber(2);
   }
   Group(0, {first});
   Group(2, {last});
@@ -838,8 +848,8 @@ TEST_F(AppliedAssemblies, ShiftsOfAnAssemblyThatLostAnOffset) {
     applied.setAssemblyShiftOffsetElevation(static_cast<int>(a->offsetAt(i)->assemblyOffsetNumber()),
                                             a->offsetAt(i)->offsetElevation());
   ASSERT_EQ(applied.create(noTargets), 1);
-  EXPECT_EQ(At(applied, first, 0), ZcGePoint2d(2, 0.5));
-  EXPECT_EQ(At(applied, last, 0), ZcGePoint2d(16, 2.5));
+  EXPECT_EQ(At(applied, first, 0), ZcGePoint2d(1, -0.2));
+  EXPECT_EQ(At(applied, last, 0), ZcGePoint2d(15, 1.8));
 }
 
 // Records that are none, or registered already, and a link without an end
