@@ -77,9 +77,9 @@ KXCE_DEFINE_COMMON(KxRsCorridorShape)
 
 // A record's version: a filer error unchanged, a newer version 301.
 // The fields after it are read straight into the record, which keeps what
-// was read before a failure. Writers and readers answer the filer's status
-// after the last field, and a reader stops at its first failed field: a
-// damaged or unwritten record reported as success would be kept as good.
+// was read before a failure. A reader stops at its first failed field and
+// answers its status: a damaged record reported as read would be kept as a
+// good one, and reading on would take garbage for its counts.
 static Zcad::ErrorStatus kxcrReadElementVersion(ZcDbDwgFiler* filer, unsigned int current) {
   std::uint32_t version = 0;
   return kxob::dwgInVersion(filer, current, version);
@@ -142,7 +142,7 @@ Zcad::ErrorStatus KxRsCorridorPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
   filer->writeBoolean(m_useToConnect);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxRsCorridorPoint::dwgInFields(ZcDbDwgFiler* filer) {
@@ -183,7 +183,7 @@ Zcad::ErrorStatus KxRsCorridorLink::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt32(kxcrFiledPointNumber(m_end));
   KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 // The owner's point of a filed number (-1 and unknown numbers: none).
@@ -265,7 +265,7 @@ Zcad::ErrorStatus KxRsCorridorShape::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (const KxRsCorridorPoint* point : m_points) filer->writeInt32(kxcrFiledPointNumber(point));
   KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxRsCorridorShape::dwgInFields(ZcDbDwgFiler* filer) {

@@ -310,10 +310,17 @@ bool KxDbCorridorData::worldDraw(ZcGiWorldDraw*) { return true; }
 void KxDbCorridorData::list() const { KxDbStyleEntity::list(); }
 
 // Objects the host makes (check flag set) in a drawing whose version record
-// holds 30 or less, or cannot be read (-1), file their version before the
-// entity's fields; writing and reading follow the same rule.
+// holds 30 or less file their version before the entity's fields; writing
+// and reading follow the same rule. A version record that cannot be read
+// (-1) counts as a current drawing, not as an old one: a drawing is read
+// object by object in handle order, so a record made after the corridor
+// data is not readable yet when the corridor data is read, and taking that
+// for an old drawing would misread the corridor data of every current
+// drawing (the drawing would not open).
 bool KxDbCorridorData::oldLayout(const ZcDbDwgFiler*) const {
-  return m_checkDrawingVersion && CdDrawingVersion(database()) <= 30;
+  if (!m_checkDrawingVersion) return false;
+  const int version = CdDrawingVersion(database());
+  return version >= 0 && version <= 30;
 }
 
 Zcad::ErrorStatus KxDbCorridorData::dwgOutFields(ZcDbDwgFiler* filer) const {

@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -550,8 +553,8 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
     ASSERT_EQ(readBytesInto(*data.object, bytes, type, db), Zcad::eOk);
     EXPECT_EQ(filedBytes(*data.object, type, db), bytes);
   }
-  // A drawing whose version record cannot be read (-1) counts as old, and
-  // so does no drawing at all.
+  // A drawing whose version record cannot be read (-1), and no drawing at
+  // all, count as current (see CorridorDataOfACurrentDrawingReadsBack).
   {
     ZcDbDictionary* nod = nullptr;
     ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
@@ -561,10 +564,10 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
     ZcDbObjectId removed;
     EXPECT_EQ(ZcDbDictionary::cast(product)->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
     product->close();
-    EXPECT_TRUE(VersionFirst(filedBytes(*data.object)));
+    EXPECT_FALSE(VersionFirst(filedBytes(*data.object)));
     CiSetDrawingVersionRecord(db, removed);
     KxDbCorridorData loose(ZcDbObjectId::kNull, 1);
-    EXPECT_TRUE(VersionFirst(filedBytes(loose)));
+    EXPECT_FALSE(VersionFirst(filedBytes(loose)));
   }
   CiSetDrawingVersion(db, 41);
   EXPECT_FALSE(VersionFirst(filedBytes(*data.object)));
@@ -599,6 +602,49 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
+}
+
+// A current drawing whose version record was made after its corridor data:
+// while the drawing is read in handle order, the record cannot be read yet
+// when the corridor data is. The corridor data must still read the layout
+// it was saved with.
+TEST_F(CorridorIntervals, CorridorDataOfACurrentDrawingReadsBack) {
+  const ZcDbObjectId dataId = Append(new KxDbCorridorData(AddAlignment(100), 1));
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    data->appendInterval();
+  }
+  // The version record made anew, after the corridor data.
+  {
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObject* product = nullptr;
+    ASSERT_EQ(nod->getAt(L"ARDENTA", product, ZcDb::kForWrite), Zcad::eOk);
+    nod->close();
+    ZcDbObjectId removed, made;
+    ASSERT_EQ(ZcDbDictionary::cast(product)->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
+    auto* record = new ZcDbXrecord;
+    resbuf* chain = zcutBuildList(90, 41, 0);
+    record->setFromRbChain(chain);
+    zcutRelRb(chain);
+    ASSERT_EQ(ZcDbDictionary::cast(product)->setAt(L"DRAWING_VERSION", record, made), Zcad::eOk);
+    record->close();
+    product->close();
+    ASSERT_GT(made.handle(), dataId.handle());
+  }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("corridor-data-" + std::to_string(::getpid()) + ".kxd");
+  ASSERT_EQ(db->saveAs(file.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase back(false);
+  const Zcad::ErrorStatus read = back.readDwgFile(file.wstring().c_str());
+  std::filesystem::remove(file);
+  ASSERT_EQ(read, Zcad::eOk);
+  ZcDbObjectId again;
+  ASSERT_EQ(back.getZcDbObjectId(again, false, dataId.handle()), Zcad::eOk);
+  KxDbCorridorData* data = nullptr;
+  ASSERT_EQ(zcdbOpenObject(data, again, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(data->intervalCount(), 1);
+  data->close();
 }
 
 }  // namespace
