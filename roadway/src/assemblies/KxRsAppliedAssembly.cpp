@@ -730,7 +730,6 @@ void KxRsAppliedAssembly::getLinksWithCodes(const ZcArray<CString>& codes, ZcArr
 
 void KxRsAppliedAssembly::getPointsByOffsetElevation(ZcGePoint2d at, const ZcArray<KxRsCorridorPoint*>& points,
                                                      ZcArray<KxRsCorridorPoint*>& found, ZcArray<int>& indices) {
-  assertReadEnabled();
   found.removeAll();
   indices.removeAll();
   for (int i = 0; i < points.length(); ++i) {
