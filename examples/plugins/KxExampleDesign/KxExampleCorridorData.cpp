@@ -51,9 +51,17 @@ ZcDbObjectId CdxAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
 
 std::wstring CdxText(const CString& text) { return std::wstring(text.GetString()); }
 
+// The number the next interval made would take: what an interval made on a
+// copy (which copies the counter) is given.
+unsigned long CdxNextNumber(const KxDbCorridorData* data) {
+  KxDbCorridorData copy(*data);
+  const KxRsCorridorInterval* made = copy.intervalCount() > 0 ? copy.insertIntervalAfter(0) : copy.appendInterval();
+  return made != nullptr ? made->number() : 1;
+}
+
 void CdxPrint(const KxDbCorridorData* data) {
   Say(L"Corridor data: " + std::to_wstring(data->intervalCount()) + L" intervals, next number " +
-      std::to_wstring(data->nextIntervalNumber()) + L".");
+      std::to_wstring(CdxNextNumber(data)) + L".");
   ZcArray<int> numbers;
   for (int i = 0; i < data->intervalCount(); ++i) {
     const KxRsCorridorInterval* interval = data->intervalAt(i);

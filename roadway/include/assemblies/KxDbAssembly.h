@@ -113,8 +113,6 @@ public:
   // Into the group its link asks for: a new group "Группа n" (first free n)
   // on an offset, or after its base subassembly; 0 when that is missing.
   int addSubassemblyId(const ZcDbObjectId& id);
-  // The same for a subassembly already open (as the reactor has it).
-  int addSubassembly(const KxDbSubassembly* subassembly);
   // Out of its group; what hung on it takes over its link. 0 when the
   // assembly does not hold it. The design sections drop it only when the
   // corridor settings update them automatically.
@@ -130,6 +128,16 @@ protected:
   ZcDbGripData* grip_create(const ZcGePoint3d& point, GripTag* tag) const;
 
 private:
+  // The corridor database reactor puts an unerased subassembly back through
+  // addSubassemblyOpen: see there.
+  friend class KxCrDatabaseReactor;
+  // addSubassemblyId for a subassembly its caller holds open (for write,
+  // during its unerase notification), which addSubassemblyId cannot open.
+  int addSubassemblyOpen(const KxDbSubassembly* subassembly);
+  // Steps 2 to 7 of adding: the group, then the design sections' targets from
+  // `open`, or from the subassembly opened for read per section when null.
+  int addSubassemblyWithLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link,
+                             const KxDbSubassembly* open);
   void copyFrom(const KxDbAssembly& other);
   // Erases every design section of the working drawing that applies this
   // assembly.

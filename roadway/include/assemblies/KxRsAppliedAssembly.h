@@ -83,8 +83,6 @@ public:
   void appliedSubassemblies(ZcArray<ZcDbObjectId>& out) const;
   // With `replace` 0 the caller makes sure none is registered under the id.
   void addAppliedSubassembly(KxRsAppliedSubassembly* applied, int replace);
-  // Deletes the applied subassembly of that subassembly, if any.
-  void removeAppliedSubassembly(const ZcDbObjectId& subassemblyId);
   // The first candidate on the side (1 right, -1 left, by its "side"
   // value); the first candidate for direction 0.
   KxRsAppliedSubassembly* selectAppliedSubassemblyByDirection(ZcArray<void*>& candidates, int direction) const;
@@ -165,10 +163,15 @@ protected:
                 ZcDbObjectId subassemblyId, KxCrCalculatedState* state);
   int containsSuperElevationElements();
   void calculateSuperElevationParams(KxCrCalculatedState& state);
-  static void getPointsByOffsetElevation(ZcGePoint2d at, const ZcArray<KxRsCorridorPoint*>& points,
-                                         ZcArray<KxRsCorridorPoint*>& found, ZcArray<int>& indices);
+  void getPointsByOffsetElevation(ZcGePoint2d at, const ZcArray<KxRsCorridorPoint*>& points,
+                                  ZcArray<KxRsCorridorPoint*>& found, ZcArray<int>& indices);
 
 private:
+  // The design section drops the result of a subassembly taken out of its
+  // assembly.
+  friend class KxDbRedSection;
+  // Deletes the applied subassembly of that subassembly, if any.
+  void removeAppliedSubassembly(const ZcDbObjectId& subassemblyId);
   using AppliedMap = CMap<ZcDbObjectId, const ZcDbObjectId&, KxRsAppliedSubassembly*, KxRsAppliedSubassembly*>;
   struct Walked {
     ZcDbObjectId id;

@@ -34,8 +34,7 @@ public:
 
   ZcDbObjectId alignmentId() const;
   void setAlignmentId(const ZcDbObjectId& id);
-  // The alignment opened in `mode`; null when it does not open (a damaged
-  // drawing does not stop the host).
+  // The alignment opened in `mode`; one that does not open stops the host.
   KxDbAlignment* alignment(ZcDb::OpenMode mode) const;
   ZcDbObjectId profileId() const;
   void setProfileId(const ZcDbObjectId& id);
@@ -60,8 +59,6 @@ public:
   int breakInterval(int index, double station);
   // Erases the design sections of its sample lines and removes it.
   void removeIntervalAt(int index);
-  // The number the next interval takes.
-  unsigned long nextIntervalNumber() const { return m_nextNumber; }
 
   // Surface and slope descriptions: a new one with its defaults is appended
   // and its index answered; an index outside changes nothing on removal.
@@ -89,7 +86,6 @@ public:
   // interval's assembly with the interval's targets, calculated.
   void updateRedSections();
   void resetCheckDrawingVersion() { m_checkDrawingVersion = 0; }
-  int checkDrawingVersion() const { return m_checkDrawingVersion; }
 
   bool worldDraw(ZcGiWorldDraw* mode) override;
   // The styled entity's listing only.
@@ -99,11 +95,10 @@ public:
 
 private:
   // The layout of drawings of version 30 or less (the version before the
-  // entity's fields) applies to file filers of objects the host reads.
+  // entity's fields), for objects the host makes.
   bool oldLayout(const ZcDbDwgFiler* filer) const;
   void writeDescriptions(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readDescriptions(ZcDbDwgFiler* filer);
-  void commitDescriptions();
   KxRsCorridorInterval* adopt(std::unique_ptr<KxRsCorridorInterval> interval, int index);
   KxRsCorridorInterval* insertCopy(int index, bool after);
 
@@ -113,9 +108,6 @@ private:
   std::vector<std::unique_ptr<KxRsCorridorInterval>> m_intervals;
   std::vector<std::unique_ptr<KxRsCorridorSurfaceDescription>> m_surfaces;
   std::vector<std::unique_ptr<KxRsCorridorSlopeDescription>> m_slopes;
-  // What the reader read, until the whole record is read.
-  std::vector<std::unique_ptr<KxRsCorridorSurfaceDescription>> m_readSurfaces;
-  std::vector<std::unique_ptr<KxRsCorridorSlopeDescription>> m_readSlopes;
   unsigned long m_nextNumber = 1;
   int m_checkDrawingVersion = 1;
 };

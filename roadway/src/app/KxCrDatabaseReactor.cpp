@@ -97,7 +97,10 @@ void KxCrDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* ob
     if (erased)
       assembly->removeSubassembly(sub);
     else
-      assembly->addSubassembly(sub);
+      // Not addSubassemblyId: it opens the subassembly for read, which fails
+      // while the unerase holds it open for write, and the restored
+      // subassembly would stay out of every group of its assembly.
+      assembly->addSubassemblyOpen(sub);
     assembly->close();
     if (!erased) return;
     if (zcdbOpenObject(assembly, sub->idAssembly(), ZcDb::kForRead) != Zcad::eOk) return;

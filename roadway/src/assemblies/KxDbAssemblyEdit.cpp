@@ -136,16 +136,19 @@ int KxDbAssembly::addSubassemblyId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   KxDbSubassembly* sub = nullptr;
   if (zcdbOpenObject(sub, id, ZcDb::kForRead) != Zcad::eOk) return 0;
-  const int added = addSubassembly(sub);
+  const KxDbSubassembly::BasePointLink link = sub->basePointLink();
   sub->close();
-  return added;
+  return addSubassemblyWithLink(id, link, nullptr);
 }
 
-int KxDbAssembly::addSubassembly(const KxDbSubassembly* sub) {
+int KxDbAssembly::addSubassemblyOpen(const KxDbSubassembly* sub) {
   assertWriteEnabled();
   if (sub == nullptr) return 0;
-  const ZcDbObjectId id = sub->objectId();
-  const KxDbSubassembly::BasePointLink link = sub->basePointLink();
+  return addSubassemblyWithLink(sub->objectId(), sub->basePointLink(), sub);
+}
+
+int KxDbAssembly::addSubassemblyWithLink(const ZcDbObjectId& id, const KxDbSubassembly::BasePointLink& link,
+                                         const KxDbSubassembly* open) {
   KxRsAssemblyOffset* offset = offsetAtNumber(link.assemblyOffsetNumber);
   if (offset == nullptr) return 0;
   if (link.baseSubassemblyId.isNull()) {
@@ -170,7 +173,14 @@ int KxDbAssembly::addSubassembly(const KxDbSubassembly* sub) {
   }
   kxcrEditEachRedSection(objectId(), [&](ZcDbObject* object, KxCrAssemblySection& section) {
     ZcArray<KxRsTarget*> targets;
-    sub->getTargets(targets, object);
+    if (open != nullptr) {
+      open->getTargets(targets, object);
+    } else {
+      KxDbSubassembly* sub = nullptr;
+      if (zcdbOpenObject(sub, id, ZcDb::kForRead) != Zcad::eOk) return;
+      sub->getTargets(targets, object);
+      sub->close();
+    }
     section.takeTargets(targets);
   });
   return 1;

@@ -63,8 +63,9 @@ KxRsAppliedAssembly::KxRsAppliedAssembly(const KxRsAppliedAssembly& other)
 
 KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& other) {
   if (this == &other) return *this;
-  // Closed first: forgotten while open, the entities would stay open for
-  // good and could never be opened for write again.
+  // The entities held open are closed, not merely forgotten: forgotten, they
+  // would stay open for good, and the subassemblies could never be opened
+  // for write again (no edit of them could be made).
   closeSubassemblies();
   m_assembly = other.m_assembly;
   m_shifts = other.m_shifts;
@@ -92,8 +93,8 @@ KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& o
 }
 
 KxRsAppliedAssembly::~KxRsAppliedAssembly() {
-  // Entities still held open would stay open for good once the record is
-  // gone, and could never be opened for write again.
+  // The entities still held open are closed: left open once the record is
+  // gone, they could never be opened for write again.
   closeSubassemblies();
   deleteApplied();
   delete m_additional;
@@ -268,11 +269,14 @@ void KxRsAppliedAssembly::appliedSubassemblies(ZcArray<ZcDbObjectId>& out) const
 }
 
 void KxRsAppliedAssembly::addAppliedSubassembly(KxRsAppliedSubassembly* applied, int replace) {
+  // No record to register: reading its id would crash the host.
   if (applied == nullptr) return;
   assertWriteEnabled();
   const ZcDbObjectId id = applied->idBaseSubassembly();
   if (replace) {
     KxRsAppliedSubassembly* old = registered(id);
+    // The record registered already: deleting the old one would delete it
+    // and leave the map holding a freed record.
     if (old == applied) return;
     if (old != nullptr) {
       m_applied.RemoveKey(id);
@@ -353,13 +357,7 @@ void KxRsAppliedAssembly::GetAllTargets(ZcArray<KxRsTarget*>& out) {
     state.setInputParameters(values);
     ZcArray<KxRsTarget*> own;
     type->GetTargets(own, state);
-    for (KxRsTarget* target : own) {
-      // The type sees a state without subassembly id; left without it, the
-      // targets would belong to no subassembly and steer none.
-      target->setSubassemblyId(id);
-      target->setOwnerDbObject(ownerDbObject());
-      out.append(target);
-    }
+    for (KxRsTarget* target : own) out.append(target);
   }
   if (openedHere) closeSubassemblies();
 }
@@ -821,17 +819,15 @@ KxRsAppliedSubassembly* KxRsAppliedAssembly::editTarget(const KxRsAppliedSubasse
 }
 
 void KxRsAppliedAssembly::addPoint(KxRsCorridorPoint* point) {
+  // No record: reading its owner would crash the host.
   if (point == nullptr) return;
   assertWriteEnabled();
   KxRsAppliedSubassembly* target = editTarget(point->ownerAppliedSubassembly());
   point->setNumber(-1);
-  // The first number no point bears. Asked through the look-up by number, a
-  // point numbered 10000 (which answers for every missing number) would
-  // make all numbers look taken and the user's new point would be lost.
-  const ZcArray<KxRsCorridorPoint*>& points = target->points();
+  // A number the look-up by number answers nothing for; a point numbered
+  // 10000, which it answers for every missing number, leaves none free.
   for (int n = 100; n <= 9999; ++n) {
-    if (std::any_of(points.begin(), points.end(), [n](const KxRsCorridorPoint* p) { return p->number() == n; }))
-      continue;
+    if (target->pointByNumber(n) != nullptr) continue;
     point->setNumber(n);
     target->addPoint(point, 1);
     return;
@@ -840,6 +836,7 @@ void KxRsAppliedAssembly::addPoint(KxRsCorridorPoint* point) {
 }
 
 void KxRsAppliedAssembly::addLink(KxRsCorridorLink* link) {
+  // No record: reading its owner would crash the host.
   if (link == nullptr) return;
   assertWriteEnabled();
   KxRsAppliedSubassembly* target = editTarget(link->ownerAppliedSubassembly());
@@ -858,7 +855,10 @@ void KxRsAppliedAssembly::breakLink(int linkNumber, double t) {
   assertReadEnabled();
   if (m_calculated) return;
   KxRsCorridorLink* link = m_additional->linkByNumber(linkNumber);
-  if (link == nullptr || link->startPoint() == nullptr || link->endPoint() == nullptr) return;
+  if (link == nullptr) return;
+  // A link without both end points has no length to break: the break
+  // position would be read through a null point and crash the host.
+  if (link->startPoint() == nullptr || link->endPoint() == nullptr) return;
   KxRsCorridorPoint* s = link->startPoint();
   KxRsCorridorPoint* e = link->endPoint();
   const double offset = s->offset() + (e->offset() - s->offset()) * t;
@@ -867,13 +867,7 @@ void KxRsAppliedAssembly::breakLink(int linkNumber, double t) {
   if (n == nullptr) {
     const ZcArray<KxRsCorridorPoint*>& points = m_additional->points();
     int number = points.isEmpty() ? 0 : static_cast<int>(points.last()->number()) + 1;
-    auto bears = [&](int k) {
-      return std::any_of(points.begin(), points.end(), [k](const KxRsCorridorPoint* p) { return p->number() == k; });
-    };
-    // Counted on the numbers the points bear: the look-up by number would
-    // answer a point numbered 10000 for every free number and give the new
-    // point a number another point bears.
-    while (number < 10000 && bears(number)) ++number;
+    while (number < 10000 && m_additional->pointByNumber(number) != nullptr) ++number;
     n = new KxRsCorridorPoint;
     n->set(offset, elevation, 0.0);
     n->setNumber(number);
@@ -1039,9 +1033,7 @@ Zcad::ErrorStatus KxRsAppliedAssembly::readBody(ZcDbDwgFiler* filer, unsigned lo
   int calculated = m_calculated;
   if ((es = filer->readBoolean(&calculated)) != Zcad::eOk) return es;
   m_calculated = calculated ? 1 : 0;
-  es = m_additional->dwgInFields(filer);
-  m_additional->setBaseSubassemblyId(ZcDbObjectId::kNull);
-  if (es != Zcad::eOk) return es;
+  if ((es = m_additional->dwgInFields(filer)) != Zcad::eOk) return es;
   if (version >= 2 && (es = filer->readDouble(&m_station)) != Zcad::eOk) return es;
   if (version >= 3) {
     ZcDbHardPointerId alignment;

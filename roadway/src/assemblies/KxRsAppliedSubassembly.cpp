@@ -219,18 +219,21 @@ static void kxcrTakeOver(Record* record, int setOwner, KxRsAppliedSubassembly* a
 }
 
 void KxRsAppliedSubassembly::addPoint(KxRsCorridorPoint* point, int setOwner) {
+  // No record to take over: reading its number would crash the host.
   if (point == nullptr) return;
   assertWriteEnabled();
   kxcrTakeOver(point, setOwner, this, ownerDbObject(), m_pointCodes, m_points);
 }
 
 void KxRsAppliedSubassembly::addLink(KxRsCorridorLink* link, int setOwner) {
+  // No record to take over: reading its number would crash the host.
   if (link == nullptr) return;
   assertWriteEnabled();
   kxcrTakeOver(link, setOwner, this, ownerDbObject(), m_linkCodes, m_links);
 }
 
 void KxRsAppliedSubassembly::addShape(KxRsCorridorShape* shape, int setOwner) {
+  // No record to take over: reading its number would crash the host.
   if (shape == nullptr) return;
   assertWriteEnabled();
   kxcrTakeOver(shape, setOwner, this, ownerDbObject(), m_shapeCodes, m_shapes);
@@ -315,10 +318,20 @@ int KxRsAppliedSubassembly::getShapeCodes(int number, ZcArray<CString>& out) con
 
 void KxRsAppliedSubassembly::setCodesChangedFromAppliedSubassembly(KxRsAppliedSubassembly* other) {
   assertWriteEnabled();
-  if (other == nullptr || other == this) return;
-  m_pointCodes = other->m_pointCodes;
-  m_linkCodes = other->m_linkCodes;
-  m_shapeCodes = other->m_shapeCodes;
+  // No other record: reading its maps would crash the host.
+  if (other == nullptr) return;
+  // Copied first, so that the record itself as `other` ends up emptied.
+  const auto pointCodes = other->m_pointCodes;
+  const auto linkCodes = other->m_linkCodes;
+  const auto shapeCodes = other->m_shapeCodes;
+  m_pointCodes.clear();
+  m_linkCodes.clear();
+  m_shapeCodes.clear();
+  if (other != this) {
+    m_pointCodes = pointCodes;
+    m_linkCodes = linkCodes;
+    m_shapeCodes = shapeCodes;
+  }
 }
 
 // --- parameter values ---
@@ -560,6 +573,8 @@ void KxRsAppliedSubassembly::getInformationOfClosestElementTo(const ZcGePoint2d&
     }
   }
   for (const KxRsCorridorLink* link : m_links) {
+    // A link without both end points has no segment: measuring it would
+    // read through a null point and crash the host.
     if (link->startPoint() == nullptr || link->endPoint() == nullptr) continue;
     const ZcGeLineSeg2d segment(link->startPoint()->asPoint2d(), link->endPoint()->asPoint2d());
     const ZcGePoint2d closest = segment.closestPointTo(p, ZcGeContext::gTol);

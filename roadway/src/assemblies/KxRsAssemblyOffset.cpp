@@ -39,6 +39,8 @@ int KxRsAssemblyGroup::assembyOffsetNumber() const { assertReadEnabled(); return
 void KxRsAssemblyGroup::setAssembyOffsetNumber(int number) { assertWriteEnabled(); m_offsetNumber = number; }
 int KxRsAssemblyGroup::numSubassemblies() const { assertReadEnabled(); return m_ids.length(); }
 
+// An index outside the ids (an empty group's first or last included) gives
+// the null id: reading past the array would crash the host.
 ZcDbObjectId KxRsAssemblyGroup::subassemblyIdAt(int index) const {
   assertReadEnabled();
   return m_ids.isValid(index) ? m_ids[index] : ZcDbObjectId::kNull;
@@ -52,6 +54,8 @@ void KxRsAssemblyGroup::insertSubassemblyId(int index, const ZcDbObjectId& id) {
   m_ids.insertAt(index, id);
 }
 
+// A negative index changes nothing: writing before the array would corrupt
+// memory.
 void KxRsAssemblyGroup::setSubassemblyIdAt(int index, const ZcDbObjectId& id) {
   if (index < 0) return;
   assertWriteEnabled();
@@ -175,16 +179,21 @@ int KxRsAssemblyOffset::isRedifined() const { assertReadEnabled(); return m_rede
 void KxRsAssemblyOffset::setRedifined(int redefined) { assertWriteEnabled(); m_redefined = redefined; }
 
 int KxRsAssemblyOffset::numGroups() const { assertReadEnabled(); return m_groups.length(); }
+// An index outside the groups gives null: reading past the array would
+// crash the host.
 KxRsAssemblyGroup* KxRsAssemblyOffset::groupAt(int index) const {
   assertReadEnabled();
   return m_groups.isValid(index) ? m_groups[index] : nullptr;
 }
 void KxRsAssemblyOffset::addGroup(KxRsAssemblyGroup* group) {
+  // No group: giving it the owner would crash the host.
   if (group == nullptr) return;
   assertWriteEnabled();
   group->setOwnerDbObject(ownerDbObject());
   m_groups.append(group);
 }
+// An index outside the groups changes nothing: deleting past the array
+// would free memory the offset does not own.
 void KxRsAssemblyOffset::removeGroupAt(int index) {
   if (!m_groups.isValid(index)) return;
   assertWriteEnabled();

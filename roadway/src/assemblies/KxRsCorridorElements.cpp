@@ -37,10 +37,12 @@ void KxCeWriteCodes(ZcDbDwgFiler* filer, const ZcArray<CString>& codes) {
   for (const CString& code : codes) filer->writeString(code);
 }
 
-// The codes as filed, into `codes`. A negative count is refused: it can only
-// come from a damaged record, whose further fields would be misread.
+// The codes as filed, replacing `codes`. A negative count is refused: it can
+// only come from a damaged record, whose further fields would be misread and
+// the record reported as read.
 Zcad::ErrorStatus KxCeReadCodes(ZcDbDwgFiler* filer, ZcArray<CString>& codes) {
   std::int32_t count = 0;
+  codes.removeAll();
   Zcad::ErrorStatus es = filer->readInt32(&count);
   if (es != Zcad::eOk) return es;
   if (count < 0) return Zcad::eInvalidInput;
@@ -74,9 +76,10 @@ KXCE_DEFINE_COMMON(KxRsCorridorShape)
 #undef KXCE_DEFINE_COMMON
 
 // A record's version: a filer error unchanged, a newer version 301.
-// The fields after it are read aside and taken over once all are read; a
-// failed field read gives the filer's error rather than success, so that the
-// owner does not keep a half-read record as a good one.
+// The fields after it are read straight into the record, which keeps what
+// was read before a failure. A reader stops at its first failed field and
+// answers its status: a damaged record reported as read would be kept as a
+// good one, and reading on would take garbage for its counts.
 static Zcad::ErrorStatus kxcrReadElementVersion(ZcDbDwgFiler* filer, unsigned int current) {
   std::uint32_t version = 0;
   return kxob::dwgInVersion(filer, current, version);
@@ -139,28 +142,20 @@ Zcad::ErrorStatus KxRsCorridorPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
   filer->writeBoolean(m_useToConnect);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxRsCorridorPoint::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   Zcad::ErrorStatus es = kxcrReadElementVersion(filer, kCurrentVersionNumber);
   if (es != Zcad::eOk) return es;
-  double offset = 0.0, elevation = 0.0, station = 0.0;
-  ZcArray<CString> codes(0, 8);
   std::int32_t number = 0;
-  int use = 0;
-  if ((es = filer->readDouble(&offset)) != Zcad::eOk || (es = filer->readDouble(&elevation)) != Zcad::eOk ||
-      (es = filer->readDouble(&station)) != Zcad::eOk || (es = KxCeReadCodes(filer, codes)) != Zcad::eOk ||
-      (es = filer->readInt32(&number)) != Zcad::eOk || (es = filer->readBoolean(&use)) != Zcad::eOk)
+  if ((es = filer->readDouble(&m_offset)) != Zcad::eOk || (es = filer->readDouble(&m_elevation)) != Zcad::eOk ||
+      (es = filer->readDouble(&m_station)) != Zcad::eOk || (es = KxCeReadCodes(filer, m_codes)) != Zcad::eOk ||
+      (es = filer->readInt32(&number)) != Zcad::eOk)
     return es;
-  m_offset = offset;
-  m_elevation = elevation;
-  m_station = station;
-  m_codes = codes;
   m_number = number;
-  m_useToConnect = use;
-  return Zcad::eOk;
+  return filer->readBoolean(&m_useToConnect);
 }
 
 // --- link ---
@@ -188,7 +183,7 @@ Zcad::ErrorStatus KxRsCorridorLink::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt32(kxcrFiledPointNumber(m_end));
   KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 // The owner's point of a filed number (-1 and unknown numbers: none).
@@ -202,13 +197,11 @@ Zcad::ErrorStatus KxRsCorridorLink::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = kxcrReadElementVersion(filer, kCurrentVersionNumber);
   if (es != Zcad::eOk) return es;
   std::int32_t start = -1, end = -1, number = 0;
-  ZcArray<CString> codes(0, 8);
-  if ((es = filer->readInt32(&start)) != Zcad::eOk || (es = filer->readInt32(&end)) != Zcad::eOk ||
-      (es = KxCeReadCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk)
-    return es;
+  if ((es = filer->readInt32(&start)) != Zcad::eOk) return es;
   m_start = kxcrPointOfNumber(m_ownerApplied, start);
+  if ((es = filer->readInt32(&end)) != Zcad::eOk) return es;
   m_end = kxcrPointOfNumber(m_ownerApplied, end);
-  m_codes = codes;
+  if ((es = KxCeReadCodes(filer, m_codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
   m_number = number;
   return Zcad::eOk;
 }
@@ -272,7 +265,7 @@ Zcad::ErrorStatus KxRsCorridorShape::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (const KxRsCorridorPoint* point : m_points) filer->writeInt32(kxcrFiledPointNumber(point));
   KxCeWriteCodes(filer, m_codes);
   filer->writeInt32(static_cast<std::int32_t>(m_number));
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxRsCorridorShape::dwgInFields(ZcDbDwgFiler* filer) {
@@ -280,19 +273,18 @@ Zcad::ErrorStatus KxRsCorridorShape::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = kxcrReadElementVersion(filer, kCurrentVersionNumber);
   if (es != Zcad::eOk) return es;
   std::int32_t count = 0, number = 0;
+  m_points.removeAll();
   if ((es = filer->readInt32(&count)) != Zcad::eOk) return es;
+  // A negative count is refused: it can only come from a damaged record,
+  // whose further fields would be misread and the record reported as read.
   if (count < 0) return Zcad::eInvalidInput;
-  ZcArray<KxRsCorridorPoint*> points(0, 8);
   for (std::int32_t i = 0; i < count; ++i) {
     std::int32_t pointNumber = -1;
     if ((es = filer->readInt32(&pointNumber)) != Zcad::eOk) return es;
     // Without an owner the numbers are read and nothing is listed.
-    if (m_ownerApplied) points.append(kxcrPointOfNumber(m_ownerApplied, pointNumber));
+    if (m_ownerApplied) m_points.append(kxcrPointOfNumber(m_ownerApplied, pointNumber));
   }
-  ZcArray<CString> codes(0, 8);
-  if ((es = KxCeReadCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
-  m_points = points;
-  m_codes = codes;
+  if ((es = KxCeReadCodes(filer, m_codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
   m_number = number;
   return Zcad::eOk;
 }

@@ -61,15 +61,16 @@ Zcad::ErrorStatus KxRsParamValue::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version);
   if (es != Zcad::eOk) return es;
-  KxRsParamValue read;
+  // Read straight into the fields: a record that breaks off keeps what was
+  // read before the break. The first failed read is answered: reporting a
+  // damaged record as read would let its owner keep it as good.
   std::int32_t integer = 0;
-  if ((es = filer->readString(read.m_key)) != Zcad::eOk || (es = filer->readBoolean(&read.m_redefined)) != Zcad::eOk ||
-      (es = filer->readDouble(&read.m_double)) != Zcad::eOk || (es = filer->readBoolean(&read.m_boolean)) != Zcad::eOk ||
-      (es = filer->readInt32(&integer)) != Zcad::eOk || (es = filer->readString(read.m_string)) != Zcad::eOk)
+  if ((es = filer->readString(m_key)) != Zcad::eOk || (es = filer->readBoolean(&m_redefined)) != Zcad::eOk ||
+      (es = filer->readDouble(&m_double)) != Zcad::eOk || (es = filer->readBoolean(&m_boolean)) != Zcad::eOk ||
+      (es = filer->readInt32(&integer)) != Zcad::eOk)
     return es;
-  read.m_integer = integer;
-  *this = read;
-  return Zcad::eOk;
+  m_integer = integer;
+  return filer->readString(m_string);
 }
 
 int KxRsParamValue::serialize(CArchive& ar) {
@@ -82,12 +83,10 @@ int KxRsParamValue::serialize(CArchive& ar) {
   assertWriteEnabled();
   int version = 0;
   ar >> version;  // one layout: the version is not compared
-  // Read whole before anything changes: a short archive throws and leaves
-  // the value as it was.
-  KxRsParamValue read;
-  ar >> read.m_key >> read.m_redefined >> read.m_double >> read.m_boolean >> read.m_integer >> read.m_string;
-  read.m_redefined = 0;
-  *this = read;
+  // Read straight into the fields: a short archive throws and keeps what
+  // was read before.
+  ar >> m_key >> m_redefined >> m_double >> m_boolean >> m_integer >> m_string;
+  m_redefined = 0;
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <KxDbAlignment.h>
 #include <KxDbSampleLine.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFiling.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
@@ -108,12 +109,12 @@ void KxDbCorridorData::setAlignmentId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   m_alignmentId = id;
 }
-// An alignment that does not open answers null rather than stopping the
-// host: the id comes from the drawing, and a damaged drawing must not end
-// the session.
+// An alignment that does not open stops the host.
 KxDbAlignment* KxDbCorridorData::alignment(ZcDb::OpenMode mode) const {
   KxDbAlignment* alignment = nullptr;
-  return zcdbOpenObject(alignment, alignmentId(), mode) == Zcad::eOk ? alignment : nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(alignment, alignmentId(), mode);
+  if (es != Zcad::eOk) kxst::failStatus(L"KxDbCorridorData", __LINE__, es);
+  return alignment;
 }
 ZcDbObjectId KxDbCorridorData::profileId() const {
   assertReadEnabled();
@@ -156,7 +157,7 @@ KxRsCorridorInterval* KxDbCorridorData::intervalByNumber(int number) {
 int KxDbCorridorData::intervalIndexByNumber(int number) const {
   assertReadEnabled();
   for (std::size_t i = 0; i < m_intervals.size(); ++i)
-    if (number >= 0 && m_intervals[i]->m_number == static_cast<unsigned long>(number)) return static_cast<int>(i);
+    if (m_intervals[i]->m_number == static_cast<unsigned long>(number)) return static_cast<int>(i);
   return -1;
 }
 
@@ -198,6 +199,8 @@ KxRsCorridorInterval* KxDbCorridorData::insertIntervalAfter(int index) { return 
 
 int KxDbCorridorData::breakInterval(int index, double station) {
   assertWriteEnabled();
+  // An index outside answers 0: there is no interval to split, and reading
+  // past the array would crash the host.
   if (index < 0 || index >= static_cast<int>(m_intervals.size())) return 0;
   KxRsCorridorInterval* split = m_intervals[static_cast<std::size_t>(index)].get();
   if (station < split->m_stationStart || station > split->m_stationEnd) return 0;
@@ -243,6 +246,8 @@ ZcDbObjectIdArray KxDbCorridorData::formatSampleLineIds(const ZcArray<int>& indi
     const double station = line->station();
     line->close();
     const int index = indices[k];
+    // An index outside names no interval and is passed over: reading past
+    // the array would crash the host.
     if (index < 0 || index >= static_cast<int>(m_intervals.size())) {
       ++k;
       continue;
@@ -304,18 +309,17 @@ bool KxDbCorridorData::worldDraw(ZcGiWorldDraw*) { return true; }
 
 void KxDbCorridorData::list() const { KxDbStyleEntity::list(); }
 
-// Objects the host read from a drawing of version 30 or less file their
-// version before the entity's fields. Only file filers look at the drawing:
-// a copy or undo filer carries an object between states of one session, and
-// a clone outside any database would otherwise read a layout other than the
-// one its source wrote. A drawing whose version record cannot be read (-1)
-// files the current layout: a drawing is read object by object in handle
-// order, so a record made after the corridor data cannot be opened yet when
-// the corridor data is read, and taking that for an old drawing would
-// misread every corridor data object of a current drawing.
-bool KxDbCorridorData::oldLayout(const ZcDbDwgFiler* filer) const {
-  if (!m_checkDrawingVersion || filer->filerType() != ZcDb::kFileFiler) return false;
-  const int version = CdDrawingVersion(database() != nullptr ? database() : filer->database());
+// Objects the host makes (check flag set) in a drawing whose version record
+// holds 30 or less file their version before the entity's fields; writing
+// and reading follow the same rule. A version record that cannot be read
+// (-1) counts as a current drawing, not as an old one: a drawing is read
+// object by object in handle order, so a record made after the corridor
+// data is not readable yet when the corridor data is read, and taking that
+// for an old drawing would misread the corridor data of every current
+// drawing (the drawing would not open).
+bool KxDbCorridorData::oldLayout(const ZcDbDwgFiler*) const {
+  if (!m_checkDrawingVersion) return false;
+  const int version = CdDrawingVersion(database());
   return version >= 0 && version <= 30;
 }
 
@@ -323,7 +327,7 @@ Zcad::ErrorStatus KxDbCorridorData::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   const bool old = oldLayout(filer);
   if (old) filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  KxDbStyleEntity::dwgOutFields(filer);
   if (!old) filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
   filer->writeHardPointerId(m_alignmentId);
   filer->writeHardPointerId(m_profileId);
@@ -331,40 +335,34 @@ Zcad::ErrorStatus KxDbCorridorData::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt32(static_cast<std::uint32_t>(m_intervals.size()));
   for (const auto& interval : m_intervals) interval->dwgOutFields(filer);
   writeDescriptions(filer);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
+// Reads straight into the object: a record that breaks off keeps what was
+// read before the break. The reader stops at the first failed read and
+// answers its status, where reading on would take garbage for counts and a
+// damaged record would be reported as read.
 Zcad::ErrorStatus KxDbCorridorData::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    const bool old = oldLayout(from);
-    kxst::FieldReader in(from);
-    std::uint32_t version = 0, count = 0;
-    if (old) in.version(version, kCurrentVersionNumber);
-    if (in.ok()) in.fail(KxDbStyleEntity::dwgInFields(from));
-    if (!old) in.version(version, kCurrentVersionNumber);
-    ZcDbObjectId alignment, profile, styleSet;
-    in.id(alignment).id(profile).id(styleSet).count(count, 60);
-    std::vector<std::unique_ptr<KxRsCorridorInterval>> intervals;
-    for (std::uint32_t i = 0; in.ok() && i < count; ++i) {
-      auto interval = std::make_unique<KxRsCorridorInterval>(0.0, 0.0, this);
-      in.fail(interval->dwgInFields(from));
-      intervals.push_back(std::move(interval));
-    }
-    if (in.ok()) in.fail(readDescriptions(from));
-    if (!in.ok()) return in.status();
-    m_alignmentId = alignment;
-    m_profileId = profile;
-    m_styleSetId = styleSet;
-    m_intervals = std::move(intervals);
-    m_nextNumber = 1;
-    for (auto& interval : m_intervals) {
-      interval->setOwnerDbObject(this);
-      m_nextNumber = std::max(m_nextNumber, interval->m_number + 1);
-    }
-    commitDescriptions();
-    return Zcad::eOk;
-  });
+  const bool old = oldLayout(filer);
+  kxst::FieldReader in(filer);
+  std::uint32_t version = 0, count = 0;
+  if (old) in.version(version, kCurrentVersionNumber);
+  if (!in.ok()) return in.status();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  if (!old) in.version(version, kCurrentVersionNumber);
+  in.id(m_alignmentId).id(m_profileId).id(m_styleSetId).count(count, 60);
+  if (!in.ok()) return in.status();
+  m_intervals.clear();
+  m_nextNumber = 1;
+  for (std::uint32_t i = 0; i < count; ++i) m_intervals.push_back(std::make_unique<KxRsCorridorInterval>(0.0, 0.0, this));
+  for (auto& interval : m_intervals) {
+    if (in.ok()) in.fail(interval->dwgInFields(filer));
+    interval->setOwnerDbObject(this);
+    m_nextNumber = std::max(m_nextNumber, interval->m_number + 1);
+  }
+  if (!in.ok()) return in.status();
+  return readDescriptions(filer);
 }
 
 // --- surface and slope descriptions ---
@@ -384,6 +382,8 @@ void CdRemove(std::vector<std::unique_ptr<Desc>>& list, int index) {
   if (index >= 0 && index < static_cast<int>(list.size())) list.erase(list.begin() + index);
 }
 
+// An index outside the array gives null: reading past it would crash the
+// host.
 template <class Desc>
 Desc* CdAt(const std::vector<std::unique_ptr<Desc>>& list, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
@@ -394,11 +394,12 @@ Zcad::ErrorStatus CdReadList(KxDbCorridorData* data, ZcDbDwgFiler* filer, std::v
   kxst::FieldReader in(filer);
   std::uint32_t count = 0;
   in.count(count, 24);
+  if (!in.ok()) return in.status();
   out.clear();
-  for (std::uint32_t i = 0; in.ok() && i < count; ++i) {
-    auto desc = std::make_unique<Desc>(data);
-    in.fail(desc->dwgInFields(filer));
-    out.push_back(std::move(desc));
+  for (std::uint32_t i = 0; i < count; ++i) out.push_back(std::make_unique<Desc>(data));
+  for (auto& desc : out) {
+    if (in.ok()) in.fail(desc->dwgInFields(filer));
+    desc->setOwnerDbObject(data);
   }
   return in.status();
 }
@@ -446,20 +447,6 @@ void KxDbCorridorData::writeDescriptions(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus KxDbCorridorData::readDescriptions(ZcDbDwgFiler* filer) {
-  Zcad::ErrorStatus es = CdReadList(this, filer, m_readSurfaces);
-  if (es == Zcad::eOk) es = CdReadList(this, filer, m_readSlopes);
-  if (es != Zcad::eOk) {
-    m_readSurfaces.clear();
-    m_readSlopes.clear();
-  }
-  return es;
-}
-
-void KxDbCorridorData::commitDescriptions() {
-  m_surfaces = std::move(m_readSurfaces);
-  m_slopes = std::move(m_readSlopes);
-  m_readSurfaces.clear();
-  m_readSlopes.clear();
-  for (auto& d : m_surfaces) d->setOwnerDbObject(this);
-  for (auto& d : m_slopes) d->setOwnerDbObject(this);
+  const Zcad::ErrorStatus es = CdReadList(this, filer, m_surfaces);
+  return es != Zcad::eOk ? es : CdReadList(this, filer, m_slopes);
 }

@@ -11,7 +11,6 @@
 #include <db/DwgFiler.h>
 #include <foundation/KxBsUniqueName.h>
 
-
 const unsigned long KxRsCorridorSurfaceDescription::kCurrentVersionNumber = 1;
 const unsigned long KxRsCorridorSlopeDescription::kCurrentVersionNumber = 1;
 

@@ -23,6 +23,7 @@
 #include <db/Dictionary.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
+#include <db/testing/RecordTesting.h>
 #include <rx/testing/AbortCapture.h>
 
 #include <vector>
@@ -159,7 +160,15 @@ TEST_F(DrawingLoad, AnOldDrawingGetsCopiesOfItsCorridorDataAndANewOneKeepsIt) {
   EXPECT_EQ(kxcrGetApp()->readDrawingVersion(), 41);
   Load();
   EXPECT_EQ(DataId(), copy);
-  EXPECT_EQ(Opened<KxDbCorridorData>(copy)->checkDrawingVersion(), 0);
+  // The module's own corridor data carries no version check: even in a
+  // drawing of version 28 it files its version after the entity's fields.
+  SetDrawingVersion(28);
+  {
+    const auto bytes = kxp::testing::filedBytes(*Opened<KxDbCorridorData>(copy).object, ZcDb::kFileFiler, db);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_FALSE(bytes[0] == 2 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0);
+  }
+  SetDrawingVersion(41);
   // Without the record the version is -1, an old drawing's.
   {
     ZcDbDictionary* nod = nullptr;

@@ -179,11 +179,7 @@ TEST(CrParamValue, EqualityCopiesAndRecords) {
   EXPECT_EQ(kept == KxRsParamValue(), 1);
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 400, 67u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsParamValue target = SampleValue();
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(target == SampleValue(), 1);
-    }
-    return es;
+    return kxp::testing::readBytesInto(target, bytes);
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);

@@ -357,6 +357,15 @@ TEST_F(AppliedAssemblies, LookupsThroughTheOpenedSubassemblies) {
   EXPECT_EQ(other.areSubassembliesOpened(), 0);
   EXPECT_EQ(Opened<KxDbSubassembly>(one, ZcDb::kForWrite).object != nullptr, true);
   EXPECT_EQ(filedBytes(other), filedBytes(applied));
+  // So does destroying it.
+  {
+    KxRsAppliedAssembly gone;
+    gone.setDbAssembly(a.object);
+    ASSERT_EQ(gone.openSubassemblies(), 1);
+  }
+  KxDbSubassembly* reopened = nullptr;
+  ASSERT_EQ(zcdbOpenObject(reopened, two, ZcDb::kForWrite), Zcad::eOk);
+  reopened->close();
 }
 
 // A marker subassembly's first point reaches the subassemblies evaluated
@@ -408,6 +417,8 @@ TEST_F(AppliedAssemblies, TargetsFollowTheResultsValues) {
   applied.GetAllTargets(targets);
   ASSERT_EQ(targets.length(), 1);
   EXPECT_EQ(targets[0]->key(), CString(L"W5"));
+  // The type's targets come as the type made them.
+  EXPECT_TRUE(targets[0]->subassemblyId().isNull());
   EXPECT_EQ(applied.areSubassembliesOpened(), 0);
   delete targets[0];
 }
@@ -555,7 +566,7 @@ TEST_F(AaEdited, BreakingRemovingAndNumbering) {
   EXPECT_TRUE(links.isEmpty());
 }
 
-TEST_F(AaEdited, UserPointsTakeTheFirstNumberNoPointBears) {
+TEST_F(AaEdited, UserPointsTakeTheFirstNumberTheLookupFindsFree) {
   KxRsAppliedSubassembly* a = applied.appliedSubassembly(idA);
   for (int n : {100, 101, 102}) a->addPoint(5, n, n, ZcArray<CString>());
   auto* user = new KxRsCorridorPoint;
@@ -563,13 +574,16 @@ TEST_F(AaEdited, UserPointsTakeTheFirstNumberNoPointBears) {
   applied.addPoint(user);
   EXPECT_EQ(user->number(), 103);
   EXPECT_EQ(a->points().last(), user);
-  // A point 10000 answers look-ups of missing numbers, yet takes none.
+  // A point 10000 answers look-ups of every missing number: no number is
+  // free, and the new point is dropped.
   KxRsAppliedSubassembly* b = applied.appliedSubassembly(idB);
   b->addPoint(7, 7, 10000, ZcArray<CString>());
+  const int held = b->points().length();
   auto* second = new KxRsCorridorPoint;
   second->setOwnerAppliedSubassembly(b);
   applied.addPoint(second);
-  EXPECT_EQ(second->number(), 100);
+  EXPECT_EQ(b->points().length(), held);
+  EXPECT_EQ(applied.appliedSubassembly(ZcDbObjectId::kNull)->points().length(), 0);
   auto* loose = new KxRsCorridorLink;
   applied.addLink(loose);
   EXPECT_EQ(loose->number(), 100);
@@ -810,6 +824,57 @@ std::vector<std::uint64_t> AaOwnerHandles(const ZcArray<KxRsCorridorPoint*>& poi
     handles.push_back(owner != nullptr ? owner->idBaseSubassembly().handle().value() : 0);
   }
   return handles;
+}
+
+// The design section enters a shift for every offset under the offset's
+// number. An assembly whose offsets are numbered 0, 2 and 3 (offset 1 was
+// removed) keeps the subassembly of offset 3 at offset 3: looked up by
+// position, index 2 would take offset 2's shift, (2, 0.5).
+TEST_F(AppliedAssemblies, ShiftsOfAnAssemblyThatLostAnOffset) {
+  const ZcDbObjectId first = Make(L"AaProbe", 0, 1, -0.2);
+  const ZcDbObjectId last = Make(L"AaProbe", 3, 0, 0);
+  {
+    Opened<KxDbAssembly> a(assembly, ZcDb::kForWrite);
+    a->appendAssemblyOffset(new KxRsAssemblyOffset(2, ZcGePoint2d(14, 2), CString(L"3")));
+    a->offsetAt(2)->setAssemblyOffsetNumber(3);
+    a->offsetAt(1)->setAssemblyOffsetNumber(2);
+  }
+  Group(0, {first});
+  Group(2, {last});
+  Opened<KxDbAssembly> a(assembly);
+  KxRsAppliedAssembly applied;
+  applied.setDbAssembly(a.object);
+  for (int i = 0; i < a->offsetsCount(); ++i)
+    applied.setAssemblyShiftOffsetElevation(static_cast<int>(a->offsetAt(i)->assemblyOffsetNumber()),
+                                            a->offsetAt(i)->offsetElevation());
+  ASSERT_EQ(applied.create(noTargets), 1);
+  EXPECT_EQ(At(applied, first, 0), ZcGePoint2d(1, -0.2));
+  EXPECT_EQ(At(applied, last, 0), ZcGePoint2d(15, 1.8));
+}
+
+// Records that are none, or registered already, and a link without an end
+// point change nothing.
+TEST_F(AaEdited, NoRecordsAndLinksWithoutEnds) {
+  KxRsAppliedSubassembly* a = applied.appliedSubassembly(idA);
+  applied.addAppliedSubassembly(a, 1);
+  ASSERT_EQ(applied.appliedSubassembly(idA), a);
+  EXPECT_EQ(a->points().length(), 3);
+  applied.addAppliedSubassembly(nullptr, 1);
+  applied.addPoint(nullptr);
+  applied.addLink(nullptr);
+  EXPECT_EQ(applied.appliedSubassembliesCount(), 2);
+  applied.setModeCalculated(0);
+  KxRsAppliedSubassembly* edited = applied.appliedSubassembly(ZcDbObjectId::kNull);
+  ASSERT_FALSE(edited->points().isEmpty());
+  auto* open = new KxRsCorridorLink;
+  open->setStartPoint(edited->points()[0]);
+  edited->addLink(open, 1);  // numbered -1, as a new link is
+  ASSERT_EQ(edited->linkByNumber(static_cast<int>(open->number())), open);
+  const int points = edited->points().length(), links = edited->links().length();
+  applied.breakLink(static_cast<int>(open->number()), 0.5);
+  EXPECT_EQ(edited->points().length(), points);
+  EXPECT_EQ(edited->links().length(), links);
+  EXPECT_EQ(open->endPoint(), nullptr);
 }
 
 }  // namespace

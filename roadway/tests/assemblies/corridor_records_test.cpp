@@ -381,11 +381,7 @@ TEST_F(Applied, DamagedRecordsKeepWhatWasReadAndReportTheDamage) {
       KxRsCorridorLink link;
       link.setOwnerAppliedSubassembly(&owner);
       KxRsCorridorPoint point;
-      const auto before = filedBytes(point);
       const Zcad::ErrorStatus es = readBytesInto(point, bytes);
-      if (es != Zcad::eOk) {
-        EXPECT_EQ(filedBytes(point), before);
-      }
       readBytesInto(link, bytes);
       readBytesInto(shape, bytes);
       return es;

@@ -61,8 +61,13 @@ TEST_F(CorridorDataLines, SampleLinesOfIntervalsAndTheirDesignSections) {
   EXPECT_EQ(List(data->formatSampleLineIds(1)), Lines({1, 2}));
   EXPECT_EQ(List(data->formatSampleLineIds(0)), Lines({0, 1}));
   EXPECT_TRUE(data->formatSampleLineIds(Indices({})).isEmpty());
+  // An index past the intervals names none and is passed over.
+  EXPECT_EQ(List(data->formatSampleLineIds(Indices({1, 6}))), Lines({1, 2}));
+  EXPECT_TRUE(data->formatSampleLineIds(6).isEmpty());
   // Descriptions ask through their interval numbers.
   KxRsCorridorSurfaceDescription* desc = data->surfaceDescriptionAt(data->createSurfaceDescription());
+  EXPECT_EQ(data->surfaceDescriptionAt(1), nullptr);
+  EXPECT_EQ(data->slopeDescriptionAt(0), nullptr);
   desc->addInterval(2, 0);
   desc->addInterval(7, 0);
   EXPECT_EQ(List(desc->getSampleLines()), Lines({1, 2}));

@@ -24,12 +24,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using kxp::testing::filedBytes;
 using kxp::testing::readBytesInto;
+
+// Whether a corridor data record starts with its own version 2 (the layout
+// of old drawings) rather than with the entity's fields.
+bool VersionFirst(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= 4 && bytes[0] == 2 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+}
 
 std::vector<double> CiList(const ZcArray<double>& a) { return std::vector<double>(a.begin(), a.end()); }
 
@@ -351,7 +360,9 @@ TEST_F(CorridorIntervals, CorridorDataIntervalsAppendInsertBreakRemove) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.station);
     KxDbCorridorData copy(*data.object);
-    EXPECT_EQ(copy.checkDrawingVersion(), 0);
+    // A copy carries no version check: outside any drawing it files the
+    // current layout.
+    EXPECT_FALSE(VersionFirst(filedBytes(copy)));
     copy.intervalAt(0)->intervalSampleData().setTangentStep(10.0);
     ASSERT_EQ(copy.breakInterval(0, r.station), r.answer);
     if (!r.answer) {
@@ -378,6 +389,9 @@ TEST_F(CorridorIntervals, CorridorDataIntervalsAppendInsertBreakRemove) {
   EXPECT_EQ(before->stationEnd(), 0.0);
   EXPECT_EQ(data->intervalAt(0), before);
   EXPECT_EQ(data->insertIntervalBefore(3), nullptr);
+  EXPECT_EQ(data->breakInterval(3, 50.0), 0);
+  EXPECT_EQ(data->breakInterval(-1, 50.0), 0);
+  EXPECT_EQ(data->intervalCount(), 3);
   EXPECT_EQ(data->intervalIndexByNumber(4), 0);
   EXPECT_EQ(data->intervalByNumber(9), nullptr);
   // Without an alignment nothing is appended.
@@ -595,40 +609,33 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   data->intervalAt(0)->intervalSampleData().addAdditionalStaion(100.0, L"конец");
   data->setProfileId(AddProfile());
   const auto good = filedBytes(*data.object);
-  KxDbCorridorData back;
+  KxDbCorridorData back(ZcDbObjectId::kNull, 0);
   ASSERT_EQ(readBytesInto(back, good), Zcad::eOk);
-  EXPECT_EQ(back.nextIntervalNumber(), 8u);
   ASSERT_EQ(back.intervalCount(), 3);
   EXPECT_EQ(back.intervalAt(1)->number(), 5u);
   EXPECT_EQ(back.intervalAt(0)->ownerDbObject(), &back);
   EXPECT_EQ(back.intervalAt(0)->intervalSampleData().additionalStationDesctription(100.0), CString(L"конец"));
   EXPECT_EQ(filedBytes(back), good);
+  // The next interval takes the largest number read plus one.
+  EXPECT_EQ(back.insertIntervalAfter(0)->number(), 8u);
   data->removeIntervalAt(2);
   ASSERT_EQ(readBytesInto(back, filedBytes(*data.object)), Zcad::eOk);
-  EXPECT_EQ(back.nextIntervalNumber(), 6u);
+  EXPECT_EQ(back.insertIntervalAfter(0)->number(), 6u);
 
-  // Drawings of version 30 or less file the version before the entity's
-  // fields, for objects the host reads, through file filers only.
-  const auto fileLayout = filedBytes(*data.object, ZcDb::kFileFiler, db);
-  const auto copyLayout = filedBytes(*data.object, ZcDb::kCopyFiler, db);
-  const auto undoLayout = filedBytes(*data.object, ZcDb::kUndoFiler, db);
+  // Objects the host made (check flag set) in a drawing of version 30 or
+  // less file their version before the entity's fields, through every
+  // filer, and read it back by the same rule.
   CiSetDrawingVersion(db, 28);
-  const auto oldLayout = filedBytes(*data.object, ZcDb::kFileFiler, db);
-  EXPECT_NE(oldLayout, fileLayout);
-  EXPECT_EQ(oldLayout.size(), fileLayout.size());
-  EXPECT_EQ(oldLayout[0], 2);
-  EXPECT_EQ(filedBytes(*data.object, ZcDb::kCopyFiler, db), copyLayout);
-  EXPECT_EQ(filedBytes(*data.object, ZcDb::kUndoFiler, db), undoLayout);
-  ASSERT_EQ(readBytesInto(*data.object, oldLayout, ZcDb::kFileFiler, db), Zcad::eOk);
-  EXPECT_EQ(filedBytes(*data.object, ZcDb::kFileFiler, db), oldLayout);
-  data->resetCheckDrawingVersion();
-  EXPECT_EQ(filedBytes(*data.object, ZcDb::kFileFiler, db), fileLayout);
-  CiSetDrawingVersion(db, 41);
-  // A drawing whose version record cannot be read files the current layout
-  // (its record may not be readable yet while it is read).
+  for (ZcDb::FilerType type : {ZcDb::kFileFiler, ZcDb::kCopyFiler, ZcDb::kUndoFiler}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const auto bytes = filedBytes(*data.object, type, db);
+    EXPECT_TRUE(VersionFirst(bytes));
+    ASSERT_EQ(readBytesInto(*data.object, bytes, type, db), Zcad::eOk);
+    EXPECT_EQ(filedBytes(*data.object, type, db), bytes);
+  }
+  // A drawing whose version record cannot be read (-1), and no drawing at
+  // all, count as current (see CorridorDataOfACurrentDrawingReadsBack).
   {
-    KxDbCorridorData read(ZcDbObjectId::kNull, 1);
-    const auto withRecord = filedBytes(read, ZcDb::kFileFiler, db);
     ZcDbDictionary* nod = nullptr;
     ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
     ZcDbObject* product = nullptr;
@@ -637,10 +644,17 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
     ZcDbObjectId removed;
     EXPECT_EQ(ZcDbDictionary::cast(product)->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
     product->close();
-    const auto withoutRecord = filedBytes(read, ZcDb::kFileFiler, db);
-    EXPECT_EQ(withoutRecord, withRecord);
+    EXPECT_FALSE(VersionFirst(filedBytes(*data.object)));
     CiSetDrawingVersionRecord(db, removed);
+    KxDbCorridorData loose(ZcDbObjectId::kNull, 1);
+    EXPECT_FALSE(VersionFirst(filedBytes(loose)));
   }
+  CiSetDrawingVersion(db, 41);
+  EXPECT_FALSE(VersionFirst(filedBytes(*data.object)));
+  CiSetDrawingVersion(db, 28);
+  data->resetCheckDrawingVersion();
+  EXPECT_FALSE(VersionFirst(filedBytes(*data.object)));
+  CiSetDrawingVersion(db, 41);
 
   const auto current = filedBytes(*data.object);
   // The own version follows the entity's fields.
@@ -651,13 +665,66 @@ TEST_F(CorridorIntervals, CorridorDataRecordNumbersLayoutsAndDamage) {
   // Every stored version is read with this layout.
   auto later = current;
   later[versionAt] = 3;
-  KxDbCorridorData newer;
+  KxDbCorridorData newer(ZcDbObjectId::kNull, 0);
   ASSERT_EQ(readBytesInto(newer, later), Zcad::eOk);
   EXPECT_EQ(filedBytes(newer), current);
-  EXPECT_EQ(newer.nextIntervalNumber(), 6u);
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbCorridorData>(current, 1200, 460840u);
+  EXPECT_EQ(newer.insertIntervalAfter(0)->number(), 6u);
+
+  // A record cut inside the intervals keeps the ids read before the cut and
+  // reports the damage.
+  KxDbCorridorData cut(ZcDbObjectId::kNull, 0);
+  EXPECT_NE(readBytesInto(cut, current, versionAt + 4 + 3 * 8 + 4 + 2), Zcad::eOk);
+  EXPECT_EQ(cut.alignmentId(), data->alignmentId());
+  EXPECT_EQ(cut.profileId(), data->profileId());
+  const auto [ok, refused] = kxp::testing::mutateRecord(current, 1200, 460840u, [](const auto& bytes) {
+    KxDbCorridorData target(ZcDbObjectId::kNull, 0);
+    return readBytesInto(target, bytes);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
+}
+
+// A current drawing whose version record was made after its corridor data:
+// while the drawing is read in handle order, the record cannot be read yet
+// when the corridor data is. The corridor data must still read the layout
+// it was saved with.
+TEST_F(CorridorIntervals, CorridorDataOfACurrentDrawingReadsBack) {
+  const ZcDbObjectId dataId = Append(new KxDbCorridorData(AddAlignment(100), 1));
+  {
+    Opened<KxDbCorridorData> data(dataId, ZcDb::kForWrite);
+    data->appendInterval();
+  }
+  // The version record made anew, after the corridor data.
+  {
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObject* product = nullptr;
+    ASSERT_EQ(nod->getAt(L"ARDENTA", product, ZcDb::kForWrite), Zcad::eOk);
+    nod->close();
+    ZcDbObjectId removed, made;
+    ASSERT_EQ(ZcDbDictionary::cast(product)->remove(L"DRAWING_VERSION", removed), Zcad::eOk);
+    auto* record = new ZcDbXrecord;
+    resbuf* chain = zcutBuildList(90, 41, 0);
+    record->setFromRbChain(chain);
+    zcutRelRb(chain);
+    ASSERT_EQ(ZcDbDictionary::cast(product)->setAt(L"DRAWING_VERSION", record, made), Zcad::eOk);
+    record->close();
+    product->close();
+    ASSERT_GT(made.handle(), dataId.handle());
+  }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("corridor-data-" + std::to_string(::getpid()) + ".kxd");
+  ASSERT_EQ(db->saveAs(file.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase back(false);
+  const Zcad::ErrorStatus read = back.readDwgFile(file.wstring().c_str());
+  std::filesystem::remove(file);
+  ASSERT_EQ(read, Zcad::eOk);
+  ZcDbObjectId again;
+  ASSERT_EQ(back.getZcDbObjectId(again, false, dataId.handle()), Zcad::eOk);
+  KxDbCorridorData* data = nullptr;
+  ASSERT_EQ(zcdbOpenObject(data, again, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(data->intervalCount(), 1);
+  data->close();
 }
 
 }  // namespace

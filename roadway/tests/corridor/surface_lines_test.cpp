@@ -197,7 +197,7 @@ protected:
     sampling.setUseHorisontalTargetGeomPoints(0);
     sampling.setUseVerticalTargetGeomPoints(0);
     for (double s : additional) EXPECT_GE(sampling.addAdditionalStaion(s, CString(L"")), 0);
-    const int number = static_cast<int>(data->nextIntervalNumber()) - 1;
+    const int number = static_cast<int>(interval->number());
     KxRsCorridorSurfaceDescription* desc = data->surfaceDescriptionAt(data->createSurfaceDescription());
     desc->addInterval(number, useImplicit);
     KxCrSelectedCode edge, top;
@@ -389,7 +389,7 @@ TEST_F(SurfaceLines, FirstSectionIsUsedBeforeAnIntervalWithoutImplicitStationsEn
                      &KxRsCorridorIntervalSampleData::setSpiralStep,
                      &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
       (sampling.*set)(0.0);
-    const int number = static_cast<int>(data->nextIntervalNumber()) - 1;
+    const int number = static_cast<int>(second->number());
     data->surfaceDescriptionAt(0)->addInterval(number, 1);
   }
   Opened<KxDbCorridorData> data(dataId);
@@ -647,7 +647,7 @@ TEST_F(SurfaceLines, SlopePointListsFollowTheSectionsAndImplicitStations) {
                        &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
         (sampling.*set)(0);
       for (double a : in.additional) EXPECT_GE(sampling.addAdditionalStaion(a, CString(L"")), 0);
-      data->slopeDescriptionAt(index)->addInterval(static_cast<int>(data->nextIntervalNumber()) - 1, in.useImplicit);
+      data->slopeDescriptionAt(index)->addInterval(static_cast<int>(interval->number()), in.useImplicit);
     }
     data->slopeDescriptionAt(index)->appendSlopeCodeMin(L"Crest");
     data->slopeDescriptionAt(index)->setSlopeCalculateDirectionMin(KxRsCorridorSlopeDescription::kFromBoth);
