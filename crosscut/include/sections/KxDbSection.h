@@ -8,8 +8,9 @@
 // [Int32 count, each inline], the style set inline, flag [Boolean], object
 // id [HardPointerId]. Points file version 2 (1 lacks the surface name and
 // colour), surfaces version 6 (each version adds fields), volumes version 2.
-// A newer version of any of them fails with eMakeMeProxy; a failed read
-// leaves the section as it was.
+// A newer version of any of them fails with eMakeMeProxy; the lists are
+// emptied and filled as the records are read, so a failed read keeps the
+// records read before the failure.
 #pragma once
 
 #include <appearance/KxDbStyleEntity.h>
@@ -122,8 +123,6 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
   std::vector<std::unique_ptr<KxRsSectionPoint>> m_points;
   std::vector<std::unique_ptr<KxRsSectionSurface>> m_surfaces;
   std::vector<std::unique_ptr<KxRsSectionVolume>> m_volumes;

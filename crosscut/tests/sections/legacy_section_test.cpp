@@ -122,9 +122,7 @@ TEST(LegacySection, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   later.writeUInt32(2);
   sckit::ExpectLaterVersionRefused<KxDbSection>(later.buffer());
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSection>(good, 3000, 757876u);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 3000);
+  sckit::ExpectDamageReadSafely<KxDbSection>(good, 3000, 757876u);
 }
 
 TEST(LegacySection, ASurfaceGivesASourceItsNameKindAndParameters) {
@@ -145,6 +143,26 @@ TEST(LegacySection, ASurfaceGivesASourceItsNameKindAndParameters) {
   EXPECT_EQ(source.outBorderMode(), -2);
   ASSERT_EQ(source.linkCodes().GetSize(), 1);
   EXPECT_EQ(source.linkCodes()[0], CString(L"Верх"));
+}
+
+// Reading empties the three lists and appends each record as it is read: a
+// record that breaks off near its end keeps the point just read, not
+// the points held before.
+TEST(LegacySection, AFailedReadKeepsTheRecordsReadBeforeTheBreak) {
+  KxDbSection source;
+  source.pointAppend(7, 8)->code = L"новая";
+  source.surfaceAppend()->name = L"Поверхность";
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(source);
+  KxDbSection held;
+  held.pointAppend(1, 1)->code = L"старая1";
+  held.pointAppend(2, 2)->code = L"старая2";
+  held.volumeAppend();
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 20);
+  EXPECT_NE(kxp::testing::readBytesInto(held, cut), Zcad::eOk);
+  ASSERT_EQ(held.points().size(), 1u);
+  EXPECT_EQ(held.points()[0]->code, CString(L"новая"));
+  EXPECT_EQ(held.points()[0]->offset, 7.0);
+  EXPECT_TRUE(held.volumes().empty());
 }
 
 }  // namespace
