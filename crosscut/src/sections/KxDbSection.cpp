@@ -93,7 +93,7 @@ int KxRsSectionSurface::contains(const CString& code) const {
 void KxRsSectionSurface::getPointIndexArray(ZcArray<int>& indices) const {
   const auto* section = KxDbSection::cast(ownerDbObject());
   if (section == nullptr) return;
-  const auto& points = section->points();
+  const auto& points = section->m_points;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const KxRsSectionPoint* p = points[i].get();
     if (contains(p->code) || isStringEqual(name, p->surfaceName, 1)) indices.append(static_cast<int>(i));
@@ -230,21 +230,6 @@ KxDbSection& KxDbSection::operator=(const KxDbSection& other) {
 
 KxDbSection::~KxDbSection() = default;
 
-KxRsSectionPoint* KxDbSection::pointAppend(double offset, double elevation) {
-  assertWriteEnabled();
-  m_points.push_back(std::make_unique<KxRsSectionPoint>(offset, elevation, this));
-  return m_points.back().get();
-}
-KxRsSectionSurface* KxDbSection::surfaceAppend() {
-  assertWriteEnabled();
-  m_surfaces.push_back(std::make_unique<KxRsSectionSurface>(this));
-  return m_surfaces.back().get();
-}
-KxRsSectionVolume* KxDbSection::volumeAppend() {
-  assertWriteEnabled();
-  m_volumes.push_back(std::make_unique<KxRsSectionVolume>(this));
-  return m_volumes.back().get();
-}
 void KxDbSection::pointRemoveAll() {
   assertWriteEnabled();
   m_points.clear();

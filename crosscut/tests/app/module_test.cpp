@@ -390,13 +390,15 @@ TEST_F(CrossCutDrawing, UnloadingLeavesNoReactorAndKeepsTheConverters) {
   EXPECT_EQ(AppendAlignmentHeard(db), 1);
   // A second drawing is current when the module goes: the first one, which
   // heard no unload of its own, must not keep the deleted reactor.
-  ZcDbDatabase* first = db;
-  kxp::testing::OpenDrawing();
+  ZcApDocument* first = zcDocManager->curDocument();
+  ZcDbDatabase* second = kxp::testing::OpenDrawing()->database();
   kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
   ASSERT_TRUE(zcrxUnloadModule(L"KxCrossCutModel20.zrx", false));
   // Both drawings go on taking changes (and are closed at the end).
-  kxp::testing::AppendToModelSpace(first, agkit::StraightAlignment(50.0));
-  kxp::testing::AppendToModelSpace(zcdbHostApplicationServices()->workingDatabase(), agkit::StraightAlignment(50.0));
+  kxp::testing::AppendToModelSpace(second, agkit::StraightAlignment(50.0));
+  zcDocManager->setCurDocument(first, ZcAp::kNone, true);
+  zcdbHostApplicationServices()->setWorkingDatabase(first->database());
+  kxp::testing::AppendToModelSpace(first->database(), agkit::StraightAlignment(50.0));
   EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), offset);
   EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), grade);
   EXPECT_EQ(kxp::rxFindClass(L"KxDbSampleLine"), nullptr);
