@@ -6,30 +6,16 @@
 // section view that showed it. Outside modules hear of appended and
 // modified objects through the installed callbacks. Classes are told by
 // their exact class; every reaction leaves a trace on the debugger output.
-//
-// The reactor remembers the drawings it joined and leaves each of them when
-// the drawing goes, is unloaded or the reactor is deleted.
 #pragma once
 
 #include <db/DatabaseReactor.h>
-
-#include <vector>
 
 class KxScDatabaseReactor : public ZcDbDatabaseReactor {
 public:
   KxScDatabaseReactor() = default;
   ~KxScDatabaseReactor() override;
 
-  void attach(ZcDbDatabase* db);
-  void detach(ZcDbDatabase* db);
-  void detachAll();
-  bool isAttached(const ZcDbDatabase* db) const;
-
   void objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) override;
   void objectModified(const ZcDbDatabase* db, const ZcDbObject* object) override;
   void objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased = true) override;
-  void goodbye(const ZcDbDatabase* db) override;
-
-private:
-  std::vector<ZcDbDatabase*> m_databases;
 };

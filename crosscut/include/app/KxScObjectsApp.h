@@ -46,8 +46,6 @@ public:
   // working drawing into label entities listed by their views.
   static void convertOldViewLabels();
 
-  KxScDatabaseReactor* reactor() const { return m_pReactor; }
-
 private:
   KxScDatabaseReactor* m_pReactor = nullptr;
 

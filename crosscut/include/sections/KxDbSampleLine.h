@@ -70,7 +70,7 @@ public:
 
   // --- plain fields ---
   int sampleLineNumber() const;
-  void setSampleLineNumber(int number);
+  void setSampleLineNumber(long number);
   int isValid() const;
   KxSc::SampleLineType type() const;
   int setType(KxSc::SampleLineType type);

@@ -8,8 +8,9 @@
 // [Int32 count, each inline], the style set inline, flag [Boolean], object
 // id [HardPointerId]. Points file version 2 (1 lacks the surface name and
 // colour), surfaces version 6 (each version adds fields), volumes version 2.
-// A newer version of any of them fails with eMakeMeProxy; a failed read
-// leaves the section as it was.
+// A newer version of any of them fails with eMakeMeProxy; the lists are
+// emptied and filled as the records are read, so a failed read keeps the
+// records read before the failure.
 #pragma once
 
 #include <appearance/KxDbStyleEntity.h>
@@ -101,16 +102,9 @@ public:
   KxDbSection& operator=(const KxDbSection& other);
   ~KxDbSection() override;
 
-  const std::vector<std::unique_ptr<KxRsSectionPoint>>& points() const { return m_points; }
-  const std::vector<std::unique_ptr<KxRsSectionSurface>>& surfaces() const { return m_surfaces; }
-  const std::vector<std::unique_ptr<KxRsSectionVolume>>& volumes() const { return m_volumes; }
-  KxRsSectionPoint* pointAppend(double offset, double elevation);
-  KxRsSectionSurface* surfaceAppend();
-  KxRsSectionVolume* volumeAppend();
   void pointRemoveAll();
   void surfaceRemoveAll();
   void volumeRemoveAll();
-  KxDbSectionStyleSet& styleSet() { return *m_styleSet; }
 
   // The switch the conversion of old drawings sets to 1 while it erases a
   // converted section (0 otherwise); kept for outside modules.
@@ -121,13 +115,12 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
-private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-
+  // The fields: the conversion of old drawings reads the lists and the
+  // style set directly. Every record is owned by the section.
   std::vector<std::unique_ptr<KxRsSectionPoint>> m_points;
   std::vector<std::unique_ptr<KxRsSectionSurface>> m_surfaces;
-  std::vector<std::unique_ptr<KxRsSectionVolume>> m_volumes;
   std::unique_ptr<KxDbSectionStyleSet> m_styleSet;
+  std::vector<std::unique_ptr<KxRsSectionVolume>> m_volumes;
   int m_flag = 1;
   ZcDbObjectId m_objectId;
 };

@@ -6,9 +6,8 @@
 //
 // Record (version 1) after the styled entity: alignment id [HardPointerId];
 // lines, groups and sources, each [Int32 count, HardPointerId each]; group
-// counter [Int32]. A newer version is refused (eMakeMeProxy); a record that
-// cannot be read (cut short, an impossible count) leaves the container as it
-// was.
+// counter [Int32]. A newer version is refused (eMakeMeProxy); the fields are
+// read in place, so a record that breaks off keeps what was read before.
 #pragma once
 
 #include "KxScTypes.h"
@@ -112,7 +111,6 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   ZcDbObjectId m_alignmentId;
   ZcDbObjectIdArray m_lines;
   ZcDbObjectIdArray m_groups;

@@ -72,9 +72,9 @@ void CvLabels(KxDbCrossSectionLabelSet& set, const KxRsSectionStyleSetCode* entr
 // One legacy section of line `line` into sources and cross sections.
 void CvSection(KxDbSection* legacy, KxDbSampleLine* line, const ZcDbObjectId& containerId) {
   line->sectionRemoveAll();
-  const KxRsSectionStyleSetCode* noCode = legacy->styleSet().surfaceCodeNoCodes();
-  for (const auto& surface : legacy->surfaces()) {
-    const KxRsSectionStyleSetCode* entry = legacy->styleSet().surfaceAt(surface->name);
+  const KxRsSectionStyleSetCode* noCode = legacy->m_styleSet->surfaceCodeNoCodes();
+  for (const auto& surface : legacy->m_surfaces) {
+    const KxRsSectionStyleSetCode* entry = legacy->m_styleSet->surfaceAt(surface->name);
     if (entry == nullptr) entry = noCode;
     ZcArray<int> indices;
     surface->getPointIndexArray(indices);
@@ -123,7 +123,7 @@ void CvSection(KxDbSection* legacy, KxDbSampleLine* line, const ZcDbObjectId& co
     section->setSampleLineId(line->objectId());
     section->setIsDinamicMode(0);
     for (int k = 0; k < indices.length(); ++k) {
-      const KxRsSectionPoint* p = legacy->points()[static_cast<std::size_t>(indices[k])].get();
+      const KxRsSectionPoint* p = legacy->m_points[static_cast<std::size_t>(indices[k])].get();
       auto* point = new KxRsCrossSectionPoint(p->offset, p->elevation, nullptr);
       point->setCode(p->code);
       point->setDescription(p->description);

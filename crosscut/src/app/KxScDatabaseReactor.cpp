@@ -58,33 +58,7 @@ void ReactorTouch(const ZcDbObjectId& id) {
 
 }  // namespace
 
-// The reactor keeps the drawings it joined and leaves them when it is
-// deleted or a drawing goes: a reactor deleted at unload while drawings still
-// hold it would otherwise be called through a dangling pointer and crash.
-KxScDatabaseReactor::~KxScDatabaseReactor() { detachAll(); }
-
-void KxScDatabaseReactor::attach(ZcDbDatabase* db) {
-  if (db == nullptr || isAttached(db)) return;
-  db->addReactor(this);
-  m_databases.push_back(db);
-}
-
-void KxScDatabaseReactor::detach(ZcDbDatabase* db) {
-  const auto it = std::find(m_databases.begin(), m_databases.end(), db);
-  if (it == m_databases.end()) return;
-  m_databases.erase(it);
-  db->removeReactor(this);
-}
-
-void KxScDatabaseReactor::detachAll() {
-  while (!m_databases.empty()) detach(m_databases.back());
-}
-
-bool KxScDatabaseReactor::isAttached(const ZcDbDatabase* db) const {
-  return std::find(m_databases.begin(), m_databases.end(), db) != m_databases.end();
-}
-
-void KxScDatabaseReactor::goodbye(const ZcDbDatabase* db) { detach(const_cast<ZcDbDatabase*>(db)); }
+KxScDatabaseReactor::~KxScDatabaseReactor() = default;
 
 void KxScDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr) return;

@@ -36,6 +36,7 @@
 #include <KxAgObjectManager.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
+#include <ap/DocumentIterator.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Database.h>
@@ -155,8 +156,17 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
-  // The reactor may not outlive the module: it leaves every drawing it
-  // joined. The placement converters stay registered.
+  // Every open drawing lets go of the reactor before it is deleted: a
+  // drawing still holding it (only the working drawing hears the unload of a
+  // drawing) would call a deleted reactor at its next change or when it
+  // closes. The placement converters stay registered.
+  if (m_pReactor != nullptr && zcDocManager != nullptr) {
+    ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
+    for (; it != nullptr && !it->done(); it->step())
+      if (ZcApDocument* doc = it->document(); doc != nullptr && doc->database() != nullptr)
+        doc->database()->removeReactor(m_pReactor);
+    delete it;
+  }
   delete m_pReactor;
   m_pReactor = nullptr;
   kxsc::setStyleStorageFunc(nullptr);
@@ -171,7 +181,7 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
   ZcDbDatabase* db = doc->database();
-  if (m_pReactor != nullptr) m_pReactor->attach(db);
+  if (m_pReactor != nullptr) db->addReactor(m_pReactor);
   m_styleManager.createDatabase(db);
   // The data of the section-styles node marks a drawing whose older objects
   // were converted: the mark is set first, so the conversions run once.
@@ -182,8 +192,8 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
     if (node->data() != 0) {
       node->close();
     } else {
-      const bool marked = node->upgradeOpen() == Zcad::eOk;
-      if (marked) node->setData(1);
+      node->upgradeOpen();
+      node->setData(1);
       node->close();
       kxscConvertOldSections();
       convertOldViewLabels();
@@ -195,7 +205,7 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
 
 AppRetCode KxScObjectsApp::OnkUnloadDwgMsg() {
   if (ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase(); db != nullptr && m_pReactor != nullptr)
-    m_pReactor->detach(db);
+    db->removeReactor(m_pReactor);
   return kRetOK;
 }
 

@@ -63,7 +63,12 @@ KxDbSampleLine& KxDbSampleLine::operator=(const KxDbSampleLine& other) {
   return *this;
 }
 
+namespace kxsc {
+void forgetLabelLine(const KxDbSampleLine* line);
+}
+
 KxDbSampleLine::~KxDbSampleLine() {
+  kxsc::forgetLabelLine(this);
   KxDbSampleLine::gripStatus(ZcDb::kGripsToBeDeleted);
   for (KxRsSamplePoint* p : m_samplePoints) delete p;
   delete m_projectionSet;
@@ -73,7 +78,7 @@ int KxDbSampleLine::sampleLineNumber() const {
   assertReadEnabled();
   return m_number;
 }
-void KxDbSampleLine::setSampleLineNumber(int number) {
+void KxDbSampleLine::setSampleLineNumber(long number) {
   assertWriteEnabled();
   m_number = number;
 }

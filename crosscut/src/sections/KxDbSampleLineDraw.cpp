@@ -26,7 +26,8 @@
 
 namespace {
 
-// The line whose label is being drawn, and the last location asked for.
+// The line whose label was drawn last (kept after the drawing), and the
+// last location asked for.
 const KxDbSampleLine* g_slLabelLine = nullptr;
 long g_slLabelLocation = -1;
 
@@ -82,9 +83,6 @@ bool KxDbSampleLine::worldDraw(ZcGiWorldDraw* draw) {
       }
       labelStyle->close();
     }
-    // Kept after the drawing, the pointer would dangle once the line is
-    // closed, and a label style connected later would read freed memory.
-    g_slLabelLine = nullptr;
   }
   return true;
 }
@@ -106,6 +104,14 @@ void KxDbSampleLine::connectToLabelStyleDataLine(KxStFeatureData& data) {
   data.expressionStorageAttach(
       kxsc::styleStorage(KxSc::kLineLabelStyleLine, zcdbHostApplicationServices()->workingDatabase()));
 }
+
+namespace kxsc {
+// A line that is deleted stops being the current label line: the label
+// callbacks would otherwise read the freed line.
+void forgetLabelLine(const KxDbSampleLine* line) {
+  if (g_slLabelLine == line) g_slLabelLine = nullptr;
+}
+}  // namespace kxsc
 
 void KxDbSampleLine::disconnectFromLabelStyle(KxDbLabelStyle* style) {
   if (style != nullptr) style->disconnectFeatureData();

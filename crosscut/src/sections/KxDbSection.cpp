@@ -93,7 +93,7 @@ int KxRsSectionSurface::contains(const CString& code) const {
 void KxRsSectionSurface::getPointIndexArray(ZcArray<int>& indices) const {
   const auto* section = KxDbSection::cast(ownerDbObject());
   if (section == nullptr) return;
-  const auto& points = section->points();
+  const auto& points = section->m_points;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const KxRsSectionPoint* p = points[i].get();
     if (contains(p->code) || isStringEqual(name, p->surfaceName, 1)) indices.append(static_cast<int>(i));
@@ -230,21 +230,6 @@ KxDbSection& KxDbSection::operator=(const KxDbSection& other) {
 
 KxDbSection::~KxDbSection() = default;
 
-KxRsSectionPoint* KxDbSection::pointAppend(double offset, double elevation) {
-  assertWriteEnabled();
-  m_points.push_back(std::make_unique<KxRsSectionPoint>(offset, elevation, this));
-  return m_points.back().get();
-}
-KxRsSectionSurface* KxDbSection::surfaceAppend() {
-  assertWriteEnabled();
-  m_surfaces.push_back(std::make_unique<KxRsSectionSurface>(this));
-  return m_surfaces.back().get();
-}
-KxRsSectionVolume* KxDbSection::volumeAppend() {
-  assertWriteEnabled();
-  m_volumes.push_back(std::make_unique<KxRsSectionVolume>(this));
-  return m_volumes.back().get();
-}
 void KxDbSection::pointRemoveAll() {
   assertWriteEnabled();
   m_points.clear();
@@ -279,14 +264,10 @@ Zcad::ErrorStatus KxDbSection::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbSection::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
 namespace {
 
-// Reads a list of records whole before it replaces the present one.
+// Appends to a list the records of its count, each made, owned by the
+// section and then read: a break keeps the records read before it.
 template <class Record, class Make>
 Zcad::ErrorStatus LsReadList(ZcDbDwgFiler* filer, std::vector<std::unique_ptr<Record>>& list, Make make) {
   std::int32_t count = 0;
@@ -294,24 +275,27 @@ Zcad::ErrorStatus LsReadList(ZcDbDwgFiler* filer, std::vector<std::unique_ptr<Re
   // A record takes at least its version: a count the bytes left cannot hold
   // (a damaged drawing) is refused rather than read on without bound.
   if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  std::vector<std::unique_ptr<Record>> read;
   for (std::int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<Record> record = make();
-    if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) return es;
-    read.push_back(std::move(record));
+    list.push_back(make());
+    if (const Zcad::ErrorStatus es = list.back()->dwgInFields(filer); es != Zcad::eOk) return es;
   }
-  list = std::move(read);
   return Zcad::eOk;
 }
 
 }  // namespace
 
-Zcad::ErrorStatus KxDbSection::readRecord(ZcDbDwgFiler* filer) {
+// The fields are read in place: version 1 empties the three lists and
+// appends each record as it is read.
+Zcad::ErrorStatus KxDbSection::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version != 1) return filer->filerStatus();
+  pointRemoveAll();
+  surfaceRemoveAll();
+  volumeRemoveAll();
   if (const Zcad::ErrorStatus es =
           LsReadList(filer, m_points, [this] { return std::make_unique<KxRsSectionPoint>(0.0, 0.0, this); });
       es != Zcad::eOk)

@@ -57,7 +57,9 @@ void SectionsSortByName(ZcDbObjectIdArray& ids, bool allLinesFirst) {
                    });
 }
 
+// Replaces the list by the ids read; a break keeps the ids read before it.
 Zcad::ErrorStatus SectionsReadIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
+  ids.setLogicalLength(0);
   std::int32_t count = 0;
   if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
   // A count the bytes left cannot hold (a damaged drawing) is refused rather
@@ -95,8 +97,9 @@ KxDbSections& KxDbSections::operator=(const KxDbSections& other) {
 KxDbSections::~KxDbSections() = default;
 
 KxDbAlignment* KxDbSections::alignment(ZcDb::OpenMode mode) const {
-  // A damaged drawing can hold a container without its alignment: the
-  // caller gets null instead of the host being stopped on bad drawing data.
+  // A damaged drawing can hold a container whose alignment id names no
+  // alignment (erased, or an object of another class): the caller gets null
+  // instead of the host being stopped on bad data read from the drawing.
   KxDbAlignment* result = nullptr;
   if (alignmentId().isNull() || zcdbOpenObject(result, m_alignmentId, mode) != Zcad::eOk) return nullptr;
   return result;
@@ -117,11 +120,10 @@ int KxDbSections::lineCount() const {
   assertReadEnabled();
   return m_lines.length();
 }
-// An index outside a list answers the null id: reading past the array's
-// end would be unsafe.
+// The index must lie inside the list; it is not checked.
 ZcDbObjectId KxDbSections::lineAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_lines.length() ? m_lines[index] : ZcDbObjectId::kNull;
+  return m_lines[index];
 }
 
 ZcDbObjectId KxDbSections::lineAtNumber(int number) const {
@@ -231,18 +233,19 @@ int KxDbSections::groupCount() const {
   assertReadEnabled();
   return m_groups.length();
 }
-// Outside the list the null id, as for lineAt.
+// The index must lie inside the list; it is not checked.
 ZcDbObjectId KxDbSections::groupAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_groups.length() ? m_groups[index] : ZcDbObjectId::kNull;
+  return m_groups[index];
 }
 
 int KxDbSections::groupIsNameExist(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_groups.length(); ++i) {
     KxDbStyleEntity* group = nullptr;
-    // A group that does not open (a damaged drawing) is passed over instead
-    // of stopping the host on bad drawing data.
+    // A listed group that does not open (a damaged drawing: erased, or an
+    // object of another class) is passed over instead of stopping the host
+    // on bad data read from the drawing.
     if (zcdbOpenObject(group, m_groups[i], ZcDb::kForRead) != Zcad::eOk) continue;
     const bool same = isStringEqual(group->name(), name, 1) != 0;
     group->close();
@@ -322,10 +325,10 @@ int KxDbSections::sourceCount() const {
   assertReadEnabled();
   return m_sources.length();
 }
-// Outside the list the null id, as for lineAt.
+// The index must lie inside the list; it is not checked.
 ZcDbObjectId KxDbSections::sourceAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_sources.length() ? m_sources[index] : ZcDbObjectId::kNull;
+  return m_sources[index];
 }
 KxDbCrossSectionSource* KxDbSections::source(int index, ZcDb::OpenMode mode) const {
   KxDbCrossSectionSource* src = nullptr;
@@ -464,7 +467,7 @@ void SectionsEraseMembers(KxDbSections* container, const ZcDbObjectIdArray& ids,
     KxDbStyleEntity* member = nullptr;
     if (zcdbOpenObject(member, ids[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
     member->setParentForErase(container);
-    if (member->isErased() != erasing) member->erase(erasing);
+    member->erase(erasing);
     member->resetParentForErase();
     member->close();
   }
@@ -491,11 +494,14 @@ Zcad::ErrorStatus KxDbSections::subErase(bool erasing) {
   // would leave the container without them (corrupted data).
   if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  // Read only while the members follow, so that they can open the container.
   const ZcDbObjectIdArray sources = m_sources, lines = m_lines, groups = m_groups;
+  downgradeOpen();
   kxsc::Switches& sw = kxsc::switches();
   SectionsEraseMembers(this, sources, sw.source, erasing);
   SectionsEraseMembers(this, lines, sw.line, erasing);
   SectionsEraseMembers(this, groups, sw.group, erasing);
+  upgradeOpen();
   return Zcad::eOk;
 }
 
@@ -525,12 +531,10 @@ Zcad::ErrorStatus KxDbSections::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+// The fields are read in place, one after the other: a record that breaks
+// off keeps what was read before the break.
 Zcad::ErrorStatus KxDbSections::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
-}
-
-Zcad::ErrorStatus KxDbSections::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es =
@@ -539,16 +543,12 @@ Zcad::ErrorStatus KxDbSections::readRecord(ZcDbDwgFiler* filer) {
     return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId alignment;
-  ZcDbObjectIdArray lines, groups, sources;
-  std::int32_t counter = 1;
   if (const Zcad::ErrorStatus es = filer->readHardPointerId(&alignment); es != Zcad::eOk) return es;
-  for (ZcDbObjectIdArray* list : {&lines, &groups, &sources})
-    if (const Zcad::ErrorStatus es = SectionsReadIds(filer, *list); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = filer->readInt32(&counter); es != Zcad::eOk) return es;
   m_alignmentId = alignment;
-  m_lines = lines;
-  m_groups = groups;
-  m_sources = sources;
+  for (ZcDbObjectIdArray* list : {&m_lines, &m_groups, &m_sources})
+    if (const Zcad::ErrorStatus es = SectionsReadIds(filer, *list); es != Zcad::eOk) return es;
+  std::int32_t counter = 1;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&counter); es != Zcad::eOk) return es;
   m_groupCounter = counter;
-  return Zcad::eOk;
+  return filer->filerStatus();
 }

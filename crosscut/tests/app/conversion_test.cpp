@@ -17,6 +17,16 @@
 
 namespace {
 
+// Records appended to a legacy section's lists, owned by the section.
+KxRsSectionPoint* CvLegacyPoint(KxDbSection& s, double offset, double elevation) {
+  s.m_points.push_back(std::make_unique<KxRsSectionPoint>(offset, elevation, &s));
+  return s.m_points.back().get();
+}
+KxRsSectionSurface* CvLegacySurface(KxDbSection& s) {
+  s.m_surfaces.push_back(std::make_unique<KxRsSectionSurface>(&s));
+  return s.m_surfaces.back().get();
+}
+
 // Records the erase switch of legacy sections as each one is erased.
 struct LegacyEraseWatch : ZcDbDatabaseReactor {
   std::vector<int> seen;
@@ -75,18 +85,18 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
   for (const auto& [o, e, code, surface] :
        {std::tuple{-10.0, 100.0, L"", L"Земля"}, std::tuple{10.0, 100.0, L"", L"Земля"},
         std::tuple{-5.0, 101.0, L"ось", L""}, std::tuple{5.0, 101.0, L"ОСЬ", L""}}) {
-    KxRsSectionPoint* p = legacy->pointAppend(o, e);
+    KxRsSectionPoint* p = CvLegacyPoint(*legacy, o, e);
     p->code = code;
     p->surfaceName = surface;
   }
   for (const wchar_t* name : {L"Земля", L"Проект", L"Проект"}) {
-    KxRsSectionSurface* s = legacy->surfaceAppend();
+    KxRsSectionSurface* s = CvLegacySurface(*legacy);
     s->name = name;
     if (std::wstring(name) == L"Проект") s->codes.Add(CString(L"Ось"));
   }
   // The legacy no-code entry's style (any object tells it apart).
-  ASSERT_NE(legacy->styleSet().surfaceCodeNoCodes(), nullptr);
-  legacy->styleSet().surfaceCodeNoCodes()->setObjectStyleId(alignmentId);
+  ASSERT_NE(legacy->m_styleSet->surfaceCodeNoCodes(), nullptr);
+  legacy->m_styleSet->surfaceCodeNoCodes()->setObjectStyleId(alignmentId);
   const ZcDbObjectId legacyId = Append(legacy);
   // A view of the line clipped to an object that is no section of it: its
   // clip surface names none, so it clips to nothing after the conversion.

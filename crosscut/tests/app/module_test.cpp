@@ -333,15 +333,26 @@ TEST_F(CrossCutProject, AnErasedAlignmentIsForgottenByTheViews) {
   EXPECT_EQ(static_cast<const KxDbSectionView*>(again.object)->alignmentSet().at(0)->alignmentEntityId(), otherId);
 }
 
+int g_appendedAlignments = 0;
+
+// An alignment appended to the drawing reaches the outside module's
+// callback only while the reactor is in the drawing.
+int AppendAlignmentHeard(ZcDbDatabase* db) {
+  g_appendedAlignments = 0;
+  kxscSetSectionsRactorAppendFunc([](ZcDbObject*) { ++g_appendedAlignments; });
+  kxp::testing::AppendToModelSpace(db, agkit::StraightAlignment(50.0));
+  kxscSetSectionsRactorAppendFunc(nullptr);
+  return g_appendedAlignments;
+}
+
 TEST_F(CrossCutDrawing, AnUnloadedDrawingLosesTheReactor) {
-  KxScDatabaseReactor* reactor = kxscGetApp()->reactor();
-  ASSERT_TRUE(reactor->isAttached(db));
+  EXPECT_EQ(AppendAlignmentHeard(db), 1);
   EXPECT_EQ(kxscGetApp()->OnkUnloadDwgMsg(), kRetOK);
-  EXPECT_FALSE(reactor->isAttached(db));
-  // Loading it again attaches it once.
+  EXPECT_EQ(AppendAlignmentHeard(db), 0);
+  // Loading it again adds it once.
   kxscGetApp()->OnkLoadDwgMsg();
   kxscGetApp()->OnkLoadDwgMsg();
-  EXPECT_TRUE(reactor->isAttached(db));
+  EXPECT_EQ(AppendAlignmentHeard(db), 1);
 }
 
 // Every load names the group of all lines (found through the project's
@@ -376,9 +387,18 @@ TEST_F(CrossCutDrawing, UnloadingLeavesNoReactorAndKeepsTheConverters) {
   const auto grade = KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE);
   ASSERT_NE(offset, nullptr);
   ASSERT_NE(grade, nullptr);
-  ASSERT_NE(kxscGetApp()->reactor(), nullptr);
-  EXPECT_TRUE(kxscGetApp()->reactor()->isAttached(db));
+  EXPECT_EQ(AppendAlignmentHeard(db), 1);
+  // A second drawing is current when the module goes: the first one, which
+  // heard no unload of its own, must not keep the deleted reactor.
+  ZcApDocument* first = zcDocManager->curDocument();
+  ZcDbDatabase* second = kxp::testing::OpenDrawing()->database();
+  kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
   ASSERT_TRUE(zcrxUnloadModule(L"KxCrossCutModel20.zrx", false));
+  // Both drawings go on taking changes (and are closed at the end).
+  kxp::testing::AppendToModelSpace(second, agkit::StraightAlignment(50.0));
+  zcDocManager->setCurDocument(first, ZcAp::kNone, true);
+  zcdbHostApplicationServices()->setWorkingDatabase(first->database());
+  kxp::testing::AppendToModelSpace(first->database(), agkit::StraightAlignment(50.0));
   EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), offset);
   EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), grade);
   EXPECT_EQ(kxp::rxFindClass(L"KxDbSampleLine"), nullptr);

@@ -93,7 +93,7 @@ TEST_F(SampleLineDraw, EachVisibleComponentOfTheStyleDrawsItsPart) {
   }
 }
 
-TEST_F(SampleLineDraw, TheOwnLabelNamesTheLineAndItsValuesAnswerOnlyWhileDrawn) {
+TEST_F(SampleLineDraw, TheOwnLabelNamesTheLineAndItsValuesStayAnsweredAfterTheDrawing) {
   {
     Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
     line->setStyleId(Standard(KxSc::kLineObjectStyle));
@@ -110,13 +110,38 @@ TEST_F(SampleLineDraw, TheOwnLabelNamesTheLineAndItsValuesAnswerOnlyWhileDrawn) 
         call.text.find(L"Линия А") != std::wstring::npos)
       named = true;
   EXPECT_TRUE(named) << rec.dump();
-  // After the drawing no line answers.
-  COleVariant value;
-  EXPECT_EQ(KxDbSampleLine::layout_FeatureGetValue(CString(L"Название линии сечения"), value, nullptr), 0);
-  ZcGePoint2d point;
-  EXPECT_EQ(KxDbSampleLine::layout_FeatureGetLocation(10, point, nullptr), 0);
-  ZcGeVector2d direction;
-  EXPECT_EQ(KxDbSampleLine::layout_FeatureGetDirection(direction), 0);
+  // The line stays the current label line after the drawing: the callbacks
+  // answer for it; a value name that is none of the six leaves the value
+  // empty and still answers 1.
+  {
+    Opened<KxDbSampleLine> line(lineId);
+    COleVariant value;
+    EXPECT_EQ(KxDbSampleLine::layout_FeatureGetValue(CString(L"Нет такого"), value, nullptr), 1);
+    EXPECT_EQ(value.vt, VT_EMPTY);
+    ZcGePoint2d point;
+    EXPECT_EQ(KxDbSampleLine::layout_FeatureGetLocation(11, point, nullptr), 1);
+    EXPECT_EQ(point, line->coordinate());
+    ZcGeVector2d direction;
+    EXPECT_EQ(KxDbSampleLine::layout_FeatureGetDirection(direction), 1);
+    EXPECT_TRUE(direction.isEqualTo(line->middleDirection()));
+  }
+  // A line drawn and then deleted is no longer answered for (the callbacks
+  // would read the freed line).
+  {
+    KxDbSampleLine* copy = nullptr;
+    {
+      Opened<KxDbSampleLine> line(lineId);
+      copy = KxDbSampleLine::cast(line->clone());
+    }
+    ASSERT_NE(copy, nullptr);
+    kxp::RecordingDraw again;
+    EXPECT_TRUE(copy->worldDraw(&again));
+    delete copy;
+    ZcGePoint2d point;
+    EXPECT_EQ(KxDbSampleLine::layout_FeatureGetLocation(10, point, nullptr), 0);
+    ZcGeVector2d direction;
+    EXPECT_EQ(KxDbSampleLine::layout_FeatureGetDirection(direction), 0);
+  }
 
   // A label style switched off draws no label; an erased one neither, and
   // the line still draws.

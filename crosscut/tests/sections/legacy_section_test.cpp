@@ -13,6 +13,20 @@
 
 namespace {
 
+// Records appended to a legacy section's lists, owned by the section.
+KxRsSectionPoint* LsPoint(KxDbSection& s, double offset, double elevation) {
+  s.m_points.push_back(std::make_unique<KxRsSectionPoint>(offset, elevation, &s));
+  return s.m_points.back().get();
+}
+KxRsSectionSurface* LsSurface(KxDbSection& s) {
+  s.m_surfaces.push_back(std::make_unique<KxRsSectionSurface>(&s));
+  return s.m_surfaces.back().get();
+}
+KxRsSectionVolume* LsVolume(KxDbSection& s) {
+  s.m_volumes.push_back(std::make_unique<KxRsSectionVolume>(&s));
+  return s.m_volumes.back().get();
+}
+
 // A section of five points and two surfaces sharing the code "ВЕРХ".
 void LsFill(KxDbSection& section) {
   const struct {
@@ -24,22 +38,22 @@ void LsFill(KxDbSection& section) {
                 {5, 101, L"", L""},
                 {10, 100, L"край", L"Проект"}};
   for (const auto& p : points) {
-    KxRsSectionPoint* point = section.pointAppend(p.o, p.e);
+    KxRsSectionPoint* point = LsPoint(section, p.o, p.e);
     point->code = p.code;
     point->surfaceName = p.surface;
   }
-  KxRsSectionSurface* ground = section.surfaceAppend();
+  KxRsSectionSurface* ground = LsSurface(section);
   ground->name = L"Земля";
   ground->codes.Add(CString(L"ВЕРХ"));
   ground->codes.Add(CString(L"низ"));
   ground->createdObject = 1;
   ground->reliefSurfaceName = L"Рельеф";
-  KxRsSectionSurface* design = section.surfaceAppend();
+  KxRsSectionSurface* design = LsSurface(section);
   design->name = L"Проект";
   design->codes.Add(CString(L"Верх"));
   design->linkCodes.Add(CString(L"Верх"));
   design->outBorderMode = -2;
-  section.volumeAppend()->texts[2] = L"Объем";
+  LsVolume(section)->texts[2] = L"Объем";
 }
 
 std::vector<int> LsIndices(const KxRsSectionSurface* surface) {
@@ -53,14 +67,14 @@ TEST(LegacySection, PointsBelongByCodeIgnoringCaseElseBySurfaceName) {
   LsFill(section);
   // "верх" is listed by both; the point without a code joins by its
   // surface name; the point with neither joins none.
-  EXPECT_EQ(LsIndices(section.surfaces()[0].get()), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(LsIndices(section.surfaces()[1].get()), (std::vector<int>{0, 4}));
-  EXPECT_EQ(section.surfaces()[1]->contains(CString(L"ВЕРХ")), 1);
-  EXPECT_EQ(section.surfaces()[1]->contains(CString(L"низ")), 0);
+  EXPECT_EQ(LsIndices(section.m_surfaces[0].get()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(LsIndices(section.m_surfaces[1].get()), (std::vector<int>{0, 4}));
+  EXPECT_EQ(section.m_surfaces[1]->contains(CString(L"ВЕРХ")), 1);
+  EXPECT_EQ(section.m_surfaces[1]->contains(CString(L"низ")), 0);
 
   KxDbSection copy(section);
   EXPECT_EQ(kxp::testing::filedBytes(copy), kxp::testing::filedBytes(section));
-  EXPECT_EQ(LsIndices(copy.surfaces()[0].get()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(LsIndices(copy.m_surfaces[0].get()), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(LegacySection, EarlierRecordsReadWhatTheyHold) {
@@ -112,19 +126,17 @@ TEST(LegacySection, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   KxDbSection back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
-  ASSERT_EQ(back.surfaces().size(), 2u);
-  EXPECT_EQ(back.surfaces()[1]->outBorderMode, -2);
-  EXPECT_EQ(back.volumes()[0]->texts[2], CString(L"Объем"));
-  EXPECT_EQ(LsIndices(back.surfaces()[1].get()), (std::vector<int>{0, 4}));
+  ASSERT_EQ(back.m_surfaces.size(), 2u);
+  EXPECT_EQ(back.m_surfaces[1]->outBorderMode, -2);
+  EXPECT_EQ(back.m_volumes[0]->texts[2], CString(L"Объем"));
+  EXPECT_EQ(LsIndices(back.m_surfaces[1].get()), (std::vector<int>{0, 4}));
 
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   section.KxDbStyleEntity::dwgOutFields(&later);
   later.writeUInt32(2);
   sckit::ExpectLaterVersionRefused<KxDbSection>(later.buffer());
 
-  const auto [ok, bad] = kxp::testing::mutateIntoFresh<KxDbSection>(good, 3000, 757876u);
-  EXPECT_GT(bad, 0);
-  EXPECT_GT(ok + bad, 3000);
+  sckit::ExpectDamageReadSafely<KxDbSection>(good, 3000, 757876u);
 }
 
 TEST(LegacySection, ASurfaceGivesASourceItsNameKindAndParameters) {
@@ -134,17 +146,37 @@ TEST(LegacySection, ASurfaceGivesASourceItsNameKindAndParameters) {
   source.setSectionLayer(CString(L"Слой"));
   source.setBlackSourceName(CString(L"Земля"));
   source.setCorridorSurfaceAdditionalCondition(4);
-  source.setFromOldSurface(section.surfaces()[0].get());
+  source.setFromOldSurface(section.m_surfaces[0].get());
   EXPECT_EQ(source.name(), CString(L"Земля"));
   EXPECT_EQ(source.sourceType(), KxSc::kSourceRelief);
   EXPECT_EQ(source.reliefSurfaceName(), CString(L"Рельеф"));
   EXPECT_EQ(source.corridorSurfaceAdditionalCondition(), 0);
   EXPECT_EQ(source.sectionLayer(), CString(L"Слой"));
   EXPECT_EQ(source.blackSourceName(), CString(L"Земля"));
-  source.setFromOldSurface(section.surfaces()[1].get());
+  source.setFromOldSurface(section.m_surfaces[1].get());
   EXPECT_EQ(source.outBorderMode(), -2);
   ASSERT_EQ(source.linkCodes().GetSize(), 1);
   EXPECT_EQ(source.linkCodes()[0], CString(L"Верх"));
+}
+
+// Reading empties the three lists and appends each record as it is read: a
+// record that breaks off near its end keeps the point just read, not
+// the points held before.
+TEST(LegacySection, AFailedReadKeepsTheRecordsReadBeforeTheBreak) {
+  KxDbSection source;
+  LsPoint(source, 7, 8)->code = L"новая";
+  LsSurface(source)->name = L"Поверхность";
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(source);
+  KxDbSection held;
+  LsPoint(held, 1, 1)->code = L"старая1";
+  LsPoint(held, 2, 2)->code = L"старая2";
+  LsVolume(held);
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 20);
+  EXPECT_NE(kxp::testing::readBytesInto(held, cut), Zcad::eOk);
+  ASSERT_EQ(held.m_points.size(), 1u);
+  EXPECT_EQ(held.m_points[0]->code, CString(L"новая"));
+  EXPECT_EQ(held.m_points[0]->offset, 7.0);
+  EXPECT_TRUE(held.m_volumes.empty());
 }
 
 }  // namespace

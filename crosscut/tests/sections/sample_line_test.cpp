@@ -550,8 +550,10 @@ TEST(SampleLineRecord, NewerVersionsAreRefusedAndKeepWhatWasRead) {
   const std::vector<std::uint8_t> newer = LineRecord([](ZcDbDwgFiler& f) { f.writeUInt32(7); });
   EXPECT_EQ(kxp::testing::readBytesInto(good, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(good.station(), 77.0);
-  // A sample point of a newer version: the line reads on and answers the
-  // failed filer's status, keeping the fields read before the point.
+  // A sample point of a newer version stops the line's read (the filer
+  // fails with it), keeping the fields read before the point: read on, the
+  // line would take the rest of the newer point as its own fields (its
+  // number as the count of views, its texts as view ids).
   std::vector<std::uint8_t> bytes = LineRecord([](ZcDbDwgFiler& f) {
     f.writeUInt32(6);
     WriteHead(f);
@@ -567,6 +569,7 @@ TEST(SampleLineRecord, NewerVersionsAreRefusedAndKeepWhatWasRead) {
   EXPECT_EQ(good.sampleLineNumber(), 9);
   EXPECT_EQ(good.leftWidth(), -12.0);
   EXPECT_EQ(good.linePolyline().numVerts(), 2u);
+  EXPECT_EQ(good.viewCount(), 0);
 }
 
 TEST(SampleLineRecord, ARecordCutShortKeepsWhatWasRead) {
