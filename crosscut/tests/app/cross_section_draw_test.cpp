@@ -566,7 +566,9 @@ TEST_F(CrossSectionGrips, ASectionWhoseLineIsGoneAnswersWithoutStoppingTheHost) 
       got = c.call(s.object, other.object);
     });
     EXPECT_FALSE(stop.has_value()) << "the host was stopped";
-    if (!stop) EXPECT_EQ(got, c.status);
+    if (!stop) {
+      EXPECT_EQ(got, c.status);
+    }
   }
   EXPECT_EQ(Offsets(), before);
   for (int i = 0; i < grips.length(); ++i) delete grips[i];
