@@ -146,10 +146,15 @@ TEST_F(DamagedDrawing, ReferencesMissingFromTheFileDoNotStopTheHost) {
          EXPECT_EQ(made.KxDbStyleEntity::name(), CString(L"Земля"));
          EXPECT_EQ(made.sampleLineId(), IdIn(line));
        }},
-      {"container and view group of a group",
+      {"container of a group",
        [&] {
          Opened<KxDbSampleGroup> g(IdIn(grp), ZcDb::kForWrite);
          EXPECT_EQ(g->sections(ZcDb::kForRead), nullptr);
+         EXPECT_EQ(g->updateGroup(nullptr, nullptr, 1), 0);
+       }},
+      {"view group of a group",
+       [&] {
+         Opened<KxDbSampleGroup> g(IdIn(grp), ZcDb::kForWrite);
          ASSERT_EQ(g->viewGroupCount(), 1);
          EXPECT_EQ(g->viewGroup(0, ZcDb::kForRead), nullptr);
          EXPECT_EQ(g->viewGroupIsNameExist(CString(L"Окна")), 0);
@@ -157,7 +162,6 @@ TEST_F(DamagedDrawing, ReferencesMissingFromTheFileDoNotStopTheHost) {
          EXPECT_EQ(g->viewGroupNextName(CString(L"Окна")), CString(L"Окна"));
          ZcDbObjectIdArray views;
          EXPECT_EQ(g->getChildObjects(KxAg::kObjectSectionView, views), 0);
-         EXPECT_EQ(g->updateGroup(nullptr, nullptr, 1), 0);
        }},
       {"style of an override",
        [&] {

@@ -88,7 +88,7 @@ TEST_F(EraseLinks, ARefusedEraseKeepsTheStyleReference) {
     const ZcDbObjectId styleId = Add(new KxDbLabelStyle());
     const ZcDbObjectId id = c.make();
     Opened<KxDbStyleEntity>(id, ZcDb::kForWrite)->setStyleId(styleId);
-    ASSERT_EQ(Opened<KxDbLabelStyle>(styleId)->referenceEntityCount(), 1);
+    EXPECT_EQ(Opened<KxDbLabelStyle>(styleId)->referenceEntityCount(), 1);
     {
       Opened<KxDbStyleEntity> open(id, ZcDb::kForWrite);
       EXPECT_EQ(static_cast<int>(open->erase()), 87);
@@ -96,8 +96,8 @@ TEST_F(EraseLinks, ARefusedEraseKeepsTheStyleReference) {
     EXPECT_FALSE(id.isErased());
     ZcDbObjectIdArray users;
     Opened<KxDbLabelStyle>(styleId)->referenceEntityGetArray(users);
-    ASSERT_EQ(users.length(), 1);
-    EXPECT_EQ(users[0], id);
+    EXPECT_EQ(users.length(), 1);
+    EXPECT_TRUE(users.contains(id));
   }
 }
 
