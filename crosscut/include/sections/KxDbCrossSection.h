@@ -144,11 +144,6 @@ public:
   // The labels of the section's own generators in every view as host
   // entities; with `hideGenerators` the generators stop drawing them.
   bool modelLabels(ZcDbVoidPtrArray& entities, int hideGenerators) const override;
-  // The index (in the line's list of views) of the view drawn under a
-  // selection marker by the last drawing; -1 when none.
-  int viewIndexAtMarker(unsigned long marker) const;
-  // The points a grip drag moves; while dragging only they are drawn.
-  std::vector<int>& draggedPoints() { return m_draggedPoints; }
   // --- grips, sub-entities, snaps and intersections (drawing coordinates
   // of the view named by a selection marker) ---
   // One grip handed out: point and view indexes, the glyph kind (1 for a
@@ -244,6 +239,9 @@ private:
   std::vector<int> m_draggedPoints;
   mutable std::vector<GripData*> m_gripDataList;
   mutable std::vector<GripData*> m_subentGripDataList;
+  // The index (in the line's list of views) of the view drawn under a
+  // selection marker by the last drawing; -1 when none.
+  int viewIndexAtMarker(unsigned long marker) const;
   Zcad::ErrorStatus movePoints(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset, bool once);
   Zcad::ErrorStatus admitGrips() const;
   int intersectSections(const KxDbCrossSection* other, Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker,

@@ -114,29 +114,28 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  struct Fields {
-    ZcDbObjectId sectionsId;
-    int sourceNumber = -1;
-    KxSc::SectionSourceType sourceType = KxSc::kSourceManual;
-    int autoUpdate = 0;
-    CString reliefSurfaceName;
-    int updateOnlyInterpolation = 0;
-    int isAddThisAlignPoint = 1;
-    int isMarkPointType = 1;
-    signed char outBorderMode = 0;
-    double outBorderElevation = 0.0;
-    int isRoundElevation = 0;
-    signed char precitionElevation = 2;
-    int corridorSurfaceAdditionalCondition = 0;
-    ZcDbObjectId sectionStyle;
-    ZcDbObjectId sectionLabelSet;
-    CString sectionLayer;
-    int isCleanupByGrade = 0;
-    int isCleanupByOffset = 0;
-    double cleanupGradeValue = 0.1;
-    double cleanupOffsetValue = 0.5;
-    CString blackSourceName;
-    int sectionShowTooltip = 0;
-  } m;
+  // In filing order (the name is the base's object name).
+  ZcDbObjectId m_sectionsId;
+  int m_sourceNumber = -1;
+  KxSc::SectionSourceType m_sourceType = KxSc::kSourceManual;
+  int m_autoUpdate = 0;
+  CString m_reliefSurfaceName;
+  int m_updateOnlyInterpolation = 0;
+  int m_isAddThisAlignPoint = 1;
+  int m_isMarkPointType = 1;
+  signed char m_outBorderMode = 0;
+  double m_outBorderElevation = 0.0;
+  int m_isRoundElevation = 0;
+  signed char m_precitionElevation = 2;
   CStringArray m_linkCodes;
+  int m_corridorSurfaceAdditionalCondition = 0;
+  ZcDbObjectId m_sectionStyle;
+  ZcDbObjectId m_sectionLabelSet;
+  CString m_sectionLayer;
+  int m_isCleanupByGrade = 0;
+  int m_isCleanupByOffset = 0;
+  double m_cleanupGradeValue = 0.1;
+  double m_cleanupOffsetValue = 0.5;
+  CString m_blackSourceName;
+  int m_sectionShowTooltip = 0;
 };

@@ -8,7 +8,7 @@
 
 void KxDbCrossSectionSource::createDefault(KxSc::SectionSourceType type) {
   assertWriteEnabled();
-  m.sourceType = type;
+  m_sourceType = type;
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   KxScObjectsApp* app = kxscGetApp();
   KxDbSettingsSection* settings = nullptr;
@@ -17,39 +17,39 @@ void KxDbCrossSectionSource::createDefault(KxSc::SectionSourceType type) {
     return;
   switch (type) {
     case KxSc::kSourceManual:
-      m.sectionLayer = settings->sourceManual_Layer();
-      m.sectionStyle = settings->sourceManual_Style();
-      m.sectionLabelSet = settings->sourceManual_LabelSet();
-      m.sectionShowTooltip = settings->sourceManual_ShowTooltip();
-      m.autoUpdate = 0;
+      m_sectionLayer = settings->sourceManual_Layer();
+      m_sectionStyle = settings->sourceManual_Style();
+      m_sectionLabelSet = settings->sourceManual_LabelSet();
+      m_sectionShowTooltip = settings->sourceManual_ShowTooltip();
+      m_autoUpdate = 0;
       break;
     case KxSc::kSourceRelief:
-      m.sectionLayer = settings->sourceRelief_Layer();
-      m.sectionStyle = settings->sourceRelief_Style();
-      m.sectionLabelSet = settings->sourceRelief_LabelSet();
-      m.sectionShowTooltip = settings->sourceRelief_ShowTooltip();
-      m.autoUpdate = settings->sourceRelief_AutoUpdate();
+      m_sectionLayer = settings->sourceRelief_Layer();
+      m_sectionStyle = settings->sourceRelief_Style();
+      m_sectionLabelSet = settings->sourceRelief_LabelSet();
+      m_sectionShowTooltip = settings->sourceRelief_ShowTooltip();
+      m_autoUpdate = settings->sourceRelief_AutoUpdate();
       break;
     case KxSc::kSourceRedSection:
-      m.sectionLayer = settings->sourceRedSection_Layer();
-      m.sectionStyle = settings->sourceRedSection_Style();
-      m.sectionLabelSet = settings->sourceRedSection_LabelSet();
-      m.sectionShowTooltip = settings->sourceRedSection_ShowTooltip();
-      m.autoUpdate = settings->sourceRedSection_AutoUpdate();
+      m_sectionLayer = settings->sourceRedSection_Layer();
+      m_sectionStyle = settings->sourceRedSection_Style();
+      m_sectionLabelSet = settings->sourceRedSection_LabelSet();
+      m_sectionShowTooltip = settings->sourceRedSection_ShowTooltip();
+      m_autoUpdate = settings->sourceRedSection_AutoUpdate();
       break;
     default: break;
   }
-  m.isAddThisAlignPoint = settings->sourceRelief_AddThisAlignPoint();
-  m.isMarkPointType = settings->sourceRelief_MarkPointType();
-  m.outBorderMode = static_cast<signed char>(settings->sourceRelief_OutBorderMode());
-  m.outBorderElevation = settings->sourceRelief_OutBorderElevation();
-  m.isCleanupByGrade = settings->sourceRelief_CleanupByGrade();
-  m.isCleanupByOffset = settings->sourceRelief_CleanupByOffset();
-  m.cleanupGradeValue = settings->sourceRelief_CleanupGradeValue();
-  m.cleanupOffsetValue = settings->sourceRelief_CleanupOffsetValue();
-  m.isRoundElevation = settings->sourceRelief_RoundElevation();
-  m.precitionElevation = static_cast<signed char>(settings->sourceRelief_PrecitionElevation());
-  m.updateOnlyInterpolation = settings->sourceRelief_UpdateOnlyInterpolation();
-  m.corridorSurfaceAdditionalCondition = settings->sourceRedSection_AdditionalCondition();
+  m_isAddThisAlignPoint = settings->sourceRelief_AddThisAlignPoint();
+  m_isMarkPointType = settings->sourceRelief_MarkPointType();
+  m_outBorderMode = static_cast<signed char>(settings->sourceRelief_OutBorderMode());
+  m_outBorderElevation = settings->sourceRelief_OutBorderElevation();
+  m_isCleanupByGrade = settings->sourceRelief_CleanupByGrade();
+  m_isCleanupByOffset = settings->sourceRelief_CleanupByOffset();
+  m_cleanupGradeValue = settings->sourceRelief_CleanupGradeValue();
+  m_cleanupOffsetValue = settings->sourceRelief_CleanupOffsetValue();
+  m_isRoundElevation = settings->sourceRelief_RoundElevation();
+  m_precitionElevation = static_cast<signed char>(settings->sourceRelief_PrecitionElevation());
+  m_updateOnlyInterpolation = settings->sourceRelief_UpdateOnlyInterpolation();
+  m_corridorSurfaceAdditionalCondition = settings->sourceRedSection_AdditionalCondition();
   settings->close();
 }

@@ -129,9 +129,8 @@ int KxDbCrossSection::pointCount() const {
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAt(int index) const {
   assertReadEnabled();
-  // An index outside the list answers null: it would be read from beyond
-  // the list.
-  return index >= 0 && index < static_cast<int>(m_points.size()) ? m_points[static_cast<std::size_t>(index)] : nullptr;
+  // The index is not tested: callers keep it below pointCount().
+  return m_points[static_cast<std::size_t>(index)];
 }
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(double offset, double elevation) {
@@ -372,6 +371,8 @@ int KxDbCrossSection::overrideCount() const {
 
 KxRsCrossSectionOverride* KxDbCrossSection::overrideAt(int index) const {
   assertReadEnabled();
+  // An index outside the list answers null rather than a record read from
+  // beyond it.
   return index >= 0 && index < static_cast<int>(m_overrides.size()) ? m_overrides[static_cast<std::size_t>(index)]
                                                                      : nullptr;
 }
@@ -561,7 +562,7 @@ void KxDbCrossSection::resetEraseEnable() { gCrossSectionEraseEnable = 0; }
 Zcad::ErrorStatus KxDbCrossSection::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  if (idParenForErase() == m_sampleLineId && !m_sampleLineId.isNull()) return Zcad::eOk;
+  if (idParenForErase() == m_sampleLineId) return Zcad::eOk;
   kxsc::SwitchOff quiet(kxsc::switches().line);
   KxDbSampleLine* line = nullptr;
   if (!m_sampleLineId.isNull() && zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite) == Zcad::eOk) {

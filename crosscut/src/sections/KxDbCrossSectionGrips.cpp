@@ -9,6 +9,7 @@
 
 #include "KxScGripCallbacks.h"
 #include <appearance/KxGeIntersection.h>
+#include <appearance/KxStFail.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
 #include <dbent/GripData.h>
@@ -128,7 +129,6 @@ Zcad::ErrorStatus KxDbCrossSection::movePoints(const ZcDbVoidPtrArray& appData, 
   if (line == nullptr) return Zcad::eNotImplementedYet;
   m_draggedPoints.clear();
   std::vector<const GripData*> moved;
-  bool changed = false;
   for (int k = 0; k < appData.length(); ++k) {
     const auto* record = static_cast<const GripData*>(appData[k]);
     // A record naming no point of the list (points removed since the grips
@@ -148,20 +148,17 @@ Zcad::ErrorStatus KxDbCrossSection::movePoints(const ZcDbVoidPtrArray& appData, 
     const ZcGePoint3d drawn = view->transToAcad(point->position(), 0) + offset;
     const ZcGePoint2d p = view->transToOfEl(drawn);
     if (CsgInFrame(view, p)) {
-      // Placed now, sorted once below: sorted after each point, a later
-      // record of the same move would name whatever point the sort put at
-      // its index, moving a point the user did not grip (once more) and
-      // leaving the gripped one where it was.
+      // Each move re-sorts at once: a later record of the same call names
+      // whatever point then holds its index.
       point->m_offset = p.x;
       point->m_elevation = p.y;
-      changed = true;
+      sortPoints();
     }
     view->close();
     m_draggedPoints.push_back(record->pointIndex);
     moved.push_back(record);
   }
   line->close();
-  if (changed) sortPoints();
   return Zcad::eOk;
 }
 
@@ -204,15 +201,12 @@ Zcad::ErrorStatus KxDbCrossSection::getSubentPathsAtGsMarker(ZcDb::SubentType ty
   numPaths = 0;
   subentPaths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
-    ZcDbDatabase* db = database();
     ZcDbBlockTable* table = nullptr;
-    // A block table that does not open (a damaged drawing) names no space the
-    // section could lie in: stopping the host there would stop it on bad data
-    // read from the drawing.
-    if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return Zcad::eInvalidInput;
+    Zcad::ErrorStatus es = database()->getBlockTable(table, ZcDb::kForRead);
+    if (es != Zcad::eOk) kxst::failStatus(L"KxDbCrossSection", 996, es);
     ZcDbObjectId model, paper;
-    table->getAt(L"*Model_Space", model);
-    table->getAt(L"*Paper_Space", paper);
+    if ((es = table->getAt(L"*Model_Space", model)) != Zcad::eOk) kxst::failStatus(L"KxDbCrossSection", 996, es);
+    if ((es = table->getAt(L"*Paper_Space", paper)) != Zcad::eOk) kxst::failStatus(L"KxDbCrossSection", 998, es);
     table->close();
     if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
   }

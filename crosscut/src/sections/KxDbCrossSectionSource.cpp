@@ -30,62 +30,83 @@ KxDbCrossSectionSource& KxDbCrossSectionSource::operator=(const KxDbCrossSection
   assertWriteEnabled();
   if (this == &other) return *this;
   KxDbStyleEntity::operator=(other);
-  m = other.m;
+  m_sectionsId = other.m_sectionsId;
+  m_sourceNumber = other.m_sourceNumber;
+  m_sourceType = other.m_sourceType;
+  m_autoUpdate = other.m_autoUpdate;
+  m_reliefSurfaceName = other.m_reliefSurfaceName;
+  m_updateOnlyInterpolation = other.m_updateOnlyInterpolation;
+  m_isAddThisAlignPoint = other.m_isAddThisAlignPoint;
+  m_isMarkPointType = other.m_isMarkPointType;
+  m_outBorderMode = other.m_outBorderMode;
+  m_outBorderElevation = other.m_outBorderElevation;
+  m_isRoundElevation = other.m_isRoundElevation;
+  m_precitionElevation = other.m_precitionElevation;
   m_linkCodes.Copy(other.m_linkCodes);
+  m_corridorSurfaceAdditionalCondition = other.m_corridorSurfaceAdditionalCondition;
+  m_sectionStyle = other.m_sectionStyle;
+  m_sectionLabelSet = other.m_sectionLabelSet;
+  m_sectionLayer = other.m_sectionLayer;
+  m_isCleanupByGrade = other.m_isCleanupByGrade;
+  m_isCleanupByOffset = other.m_isCleanupByOffset;
+  m_cleanupGradeValue = other.m_cleanupGradeValue;
+  m_cleanupOffsetValue = other.m_cleanupOffsetValue;
+  m_blackSourceName = other.m_blackSourceName;
+  m_sectionShowTooltip = other.m_sectionShowTooltip;
   return *this;
 }
 
 KxDbCrossSectionSource::~KxDbCrossSectionSource() = default;
 
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, sourceNumber, setSourceNumber, m.sourceNumber)
-KXOB_ACCESSORS(KxDbCrossSectionSource, KxSc::SectionSourceType, sourceType, setSourceType, m.sourceType)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, autoUpdate, setAutoUpdate, m.autoUpdate)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, updateOnlyInterpolation, setUpdateOnlyInterpolation, m.updateOnlyInterpolation)
-KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, reliefSurfaceName, setReliefSurfaceName, m.reliefSurfaceName)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, isAddThisAlignPoint, setIsAddThisAlignPoint, m.isAddThisAlignPoint)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, isMarkPointType, setIsMarkPointType, m.isMarkPointType)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, corridorSurfaceAdditionalCondition, setCorridorSurfaceAdditionalCondition, m.corridorSurfaceAdditionalCondition)
-KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, blackSourceName, setBlackSourceName, m.blackSourceName)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByGrade, setIsCleanupByGrade, m.isCleanupByGrade)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByOffset, setIsCleanupByOffset, m.isCleanupByOffset)
-KXOB_ACCESSORS(KxDbCrossSectionSource, double, cleanupGradeValue, setCleanupGradeValue, m.cleanupGradeValue)
-KXOB_ACCESSORS(KxDbCrossSectionSource, double, cleanupOffsetValue, setCleanupOffsetValue, m.cleanupOffsetValue)
-KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionStyle, setSectionStyle, m.sectionStyle)
-KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionLabelSet, setSectionLabelSet, m.sectionLabelSet)
-KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, sectionLayer, setSectionLayer, m.sectionLayer)
-KXOB_ACCESSORS(KxDbCrossSectionSource, int, sectionShowTooltip, setSectionShowTooltip, m.sectionShowTooltip)
-KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionsId, setSectionsId, m.sectionsId)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, sourceNumber, setSourceNumber, m_sourceNumber)
+KXOB_ACCESSORS(KxDbCrossSectionSource, KxSc::SectionSourceType, sourceType, setSourceType, m_sourceType)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, autoUpdate, setAutoUpdate, m_autoUpdate)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, updateOnlyInterpolation, setUpdateOnlyInterpolation, m_updateOnlyInterpolation)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, reliefSurfaceName, setReliefSurfaceName, m_reliefSurfaceName)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isAddThisAlignPoint, setIsAddThisAlignPoint, m_isAddThisAlignPoint)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isMarkPointType, setIsMarkPointType, m_isMarkPointType)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, corridorSurfaceAdditionalCondition, setCorridorSurfaceAdditionalCondition, m_corridorSurfaceAdditionalCondition)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, blackSourceName, setBlackSourceName, m_blackSourceName)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByGrade, setIsCleanupByGrade, m_isCleanupByGrade)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, isCleanupByOffset, setIsCleanupByOffset, m_isCleanupByOffset)
+KXOB_ACCESSORS(KxDbCrossSectionSource, double, cleanupGradeValue, setCleanupGradeValue, m_cleanupGradeValue)
+KXOB_ACCESSORS(KxDbCrossSectionSource, double, cleanupOffsetValue, setCleanupOffsetValue, m_cleanupOffsetValue)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionStyle, setSectionStyle, m_sectionStyle)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionLabelSet, setSectionLabelSet, m_sectionLabelSet)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, CString, sectionLayer, setSectionLayer, m_sectionLayer)
+KXOB_ACCESSORS(KxDbCrossSectionSource, int, sectionShowTooltip, setSectionShowTooltip, m_sectionShowTooltip)
+KXOB_REF_ACCESSORS(KxDbCrossSectionSource, ZcDbObjectId, sectionsId, setSectionsId, m_sectionsId)
 
 int KxDbCrossSectionSource::isRoundElevation() const {
   assertReadEnabled();
-  return m.isRoundElevation;
+  return m_isRoundElevation;
 }
 
 KxSt::PrecisionType KxDbCrossSectionSource::precitionElevation() const {
   assertReadEnabled();
-  return static_cast<KxSt::PrecisionType>(m.precitionElevation);
+  return static_cast<KxSt::PrecisionType>(m_precitionElevation);
 }
 
 void KxDbCrossSectionSource::setRoundElevation(int round, KxSt::PrecisionType precision) {
   assertWriteEnabled();
-  m.isRoundElevation = round;
-  m.precitionElevation = static_cast<signed char>(precision);
+  m_isRoundElevation = round;
+  m_precitionElevation = static_cast<signed char>(precision);
 }
 
 int KxDbCrossSectionSource::outBorderMode() const {
   assertReadEnabled();
-  return m.outBorderMode;
+  return m_outBorderMode;
 }
 
 double KxDbCrossSectionSource::outBorderElevation() const {
   assertReadEnabled();
-  return m.outBorderElevation;
+  return m_outBorderElevation;
 }
 
 void KxDbCrossSectionSource::setOutBorderMode(int mode, double elevation) {
   assertWriteEnabled();
-  m.outBorderMode = static_cast<signed char>(mode);
-  m.outBorderElevation = elevation;
+  m_outBorderMode = static_cast<signed char>(mode);
+  m_outBorderElevation = elevation;
 }
 
 CStringArray& KxDbCrossSectionSource::linkCodes() {
@@ -138,18 +159,18 @@ void KxDbCrossSectionSource::setFromOldSurface(const KxRsSectionSurface* surface
   // null pointer).
   if (surface == nullptr) return;
   KxDbStyleEntity::setName(surface->name);
-  m.sourceType = static_cast<KxSc::SectionSourceType>(surface->createdObjectType());
-  m.autoUpdate = surface->autoUpdate;
-  m.reliefSurfaceName = surface->reliefSurfaceName;
-  m.updateOnlyInterpolation = surface->updateOnlyInterpolation;
-  m.isAddThisAlignPoint = surface->addThisAlignPoint;
-  m.isMarkPointType = surface->markPointType;
-  m.outBorderMode = static_cast<signed char>(surface->outBorderMode);
-  m.outBorderElevation = surface->outBorderElevation;
-  m.isRoundElevation = surface->roundElevation;
-  m.precitionElevation = static_cast<signed char>(surface->precisionElevation);
+  m_sourceType = static_cast<KxSc::SectionSourceType>(surface->createdObjectType());
+  m_autoUpdate = surface->autoUpdate;
+  m_reliefSurfaceName = surface->reliefSurfaceName;
+  m_updateOnlyInterpolation = surface->updateOnlyInterpolation;
+  m_isAddThisAlignPoint = surface->addThisAlignPoint;
+  m_isMarkPointType = surface->markPointType;
+  m_outBorderMode = static_cast<signed char>(surface->outBorderMode);
+  m_outBorderElevation = surface->outBorderElevation;
+  m_isRoundElevation = surface->roundElevation;
+  m_precitionElevation = static_cast<signed char>(surface->precisionElevation);
   m_linkCodes.Copy(surface->linkCodes);
-  m.corridorSurfaceAdditionalCondition = 0;
+  m_corridorSurfaceAdditionalCondition = 0;
 }
 
 int KxDbCrossSectionSource::updateReferences(KxDbSections* container) {
@@ -178,12 +199,17 @@ int KxDbCrossSectionSource::isDrawingOnlyObject() const { return 0; }
 
 Zcad::ErrorStatus KxDbCrossSectionSource::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   // The container erasing its contents takes care of them itself.
-  if (!m.sectionsId.isNull() && idParenForErase() == m.sectionsId) return Zcad::eOk;
-  if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
+  const bool byContainer = idParenForErase() == m_sectionsId;
+  // The locked-layer refusal comes before the base erase, which drops the
+  // source's style references: refused after it, the source that stays
+  // would be missing from its styles' lists of users (a style it still uses
+  // could be purged).
+  if (!byContainer && isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (byContainer) return Zcad::eOk;
   KxDbSections* container = nullptr;
-  if (!m.sectionsId.isNull() && zcdbOpenObject(container, m.sectionsId, ZcDb::kForWrite, true) == Zcad::eOk) {
+  if (!m_sectionsId.isNull() && zcdbOpenObject(container, m_sectionsId, ZcDb::kForWrite, true) == Zcad::eOk) {
     // An unerased source is listed again (as an unerased sample line is):
     // removing it a second time would leave the unerased source out of its
     // container's list for good.
@@ -225,31 +251,31 @@ Zcad::ErrorStatus KxDbCrossSectionSource::dwgOutFields(ZcDbDwgFiler* filer) cons
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeHardPointerId(m.sectionsId);
-  filer->writeInt32(m.sourceNumber);
+  filer->writeHardPointerId(m_sectionsId);
+  filer->writeInt32(m_sourceNumber);
   filer->writeString(name());
-  filer->writeInt32(m.sourceType);
-  filer->writeBoolean(m.autoUpdate);
-  filer->writeString(m.reliefSurfaceName);
-  filer->writeBoolean(m.updateOnlyInterpolation);
-  filer->writeBoolean(m.isAddThisAlignPoint);
-  filer->writeBoolean(m.isMarkPointType);
-  filer->writeInt8(m.outBorderMode);
-  filer->writeDouble(m.outBorderElevation);
-  filer->writeBoolean(m.isRoundElevation);
-  filer->writeInt8(m.precitionElevation);
+  filer->writeInt32(m_sourceType);
+  filer->writeBoolean(m_autoUpdate);
+  filer->writeString(m_reliefSurfaceName);
+  filer->writeBoolean(m_updateOnlyInterpolation);
+  filer->writeBoolean(m_isAddThisAlignPoint);
+  filer->writeBoolean(m_isMarkPointType);
+  filer->writeInt8(m_outBorderMode);
+  filer->writeDouble(m_outBorderElevation);
+  filer->writeBoolean(m_isRoundElevation);
+  filer->writeInt8(m_precitionElevation);
   filer->writeInt32(static_cast<std::int32_t>(m_linkCodes.GetSize()));
   for (int i = 0; i < static_cast<int>(m_linkCodes.GetSize()); ++i) filer->writeString(m_linkCodes[i]);
-  filer->writeInt32(m.corridorSurfaceAdditionalCondition);
-  filer->writeHardPointerId(m.sectionStyle);
-  filer->writeHardPointerId(m.sectionLabelSet);
-  filer->writeString(m.sectionLayer);
-  filer->writeBoolean(m.isCleanupByGrade);
-  filer->writeBoolean(m.isCleanupByOffset);
-  filer->writeDouble(m.cleanupGradeValue);
-  filer->writeDouble(m.cleanupOffsetValue);
-  filer->writeString(m.blackSourceName);
-  filer->writeBoolean(m.sectionShowTooltip);
+  filer->writeInt32(m_corridorSurfaceAdditionalCondition);
+  filer->writeHardPointerId(m_sectionStyle);
+  filer->writeHardPointerId(m_sectionLabelSet);
+  filer->writeString(m_sectionLayer);
+  filer->writeBoolean(m_isCleanupByGrade);
+  filer->writeBoolean(m_isCleanupByOffset);
+  filer->writeDouble(m_cleanupGradeValue);
+  filer->writeDouble(m_cleanupOffsetValue);
+  filer->writeString(m_blackSourceName);
+  filer->writeBoolean(m_sectionShowTooltip);
   return filer->filerStatus();
 }
 
@@ -268,17 +294,17 @@ Zcad::ErrorStatus KxDbCrossSectionSource::dwgInFields(ZcDbDwgFiler* filer) {
     if (const Zcad::ErrorStatus es = filer->readInt8(&v); es != Zcad::eOk) r.fail(es);
     else value = v;
   };
-  int type = m.sourceType;
+  int type = m_sourceType;
   CString name = KxDbStyleEntity::name();
-  r.id(m.sectionsId).i32(m.sourceNumber).str(name);
+  r.id(m_sectionsId).i32(m_sourceNumber).str(name);
   if (r.ok()) KxDbStyleEntity::setName(name);
   r.i32(type);
-  if (r.ok()) m.sourceType = static_cast<KxSc::SectionSourceType>(type);
-  r.boolean(m.autoUpdate).str(m.reliefSurfaceName).boolean(m.updateOnlyInterpolation);
-  r.boolean(m.isAddThisAlignPoint).boolean(m.isMarkPointType);
-  int8(m.outBorderMode);
-  r.dbl(m.outBorderElevation).boolean(m.isRoundElevation);
-  int8(m.precitionElevation);
+  if (r.ok()) m_sourceType = static_cast<KxSc::SectionSourceType>(type);
+  r.boolean(m_autoUpdate).str(m_reliefSurfaceName).boolean(m_updateOnlyInterpolation);
+  r.boolean(m_isAddThisAlignPoint).boolean(m_isMarkPointType);
+  int8(m_outBorderMode);
+  r.dbl(m_outBorderElevation).boolean(m_isRoundElevation);
+  int8(m_precitionElevation);
   // A damaged count would size the list without end: a count larger than
   // the record can hold (each code at least its length word) fails the read.
   std::uint32_t codes = 0;
@@ -287,13 +313,13 @@ Zcad::ErrorStatus KxDbCrossSectionSource::dwgInFields(ZcDbDwgFiler* filer) {
     m_linkCodes.SetSize(static_cast<int>(codes));
     for (std::uint32_t i = 0; i < codes; ++i) r.str(m_linkCodes[static_cast<int>(i)]);
   }
-  r.i32(m.corridorSurfaceAdditionalCondition).id(m.sectionStyle).id(m.sectionLabelSet).str(m.sectionLayer);
+  r.i32(m_corridorSurfaceAdditionalCondition).id(m_sectionStyle).id(m_sectionLabelSet).str(m_sectionLayer);
   if (version >= 2) {
-    r.boolean(m.isCleanupByGrade).boolean(m.isCleanupByOffset);
-    r.dbl(m.cleanupGradeValue).dbl(m.cleanupOffsetValue);
+    r.boolean(m_isCleanupByGrade).boolean(m_isCleanupByOffset);
+    r.dbl(m_cleanupGradeValue).dbl(m_cleanupOffsetValue);
   }
-  if (version >= 3) r.str(m.blackSourceName);
-  if (version >= 4) r.boolean(m.sectionShowTooltip);
+  if (version >= 3) r.str(m_blackSourceName);
+  if (version >= 4) r.boolean(m_sectionShowTooltip);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   return r.status();
 }

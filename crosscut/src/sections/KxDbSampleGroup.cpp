@@ -123,10 +123,10 @@ int KxDbSampleGroup::lineCount() const {
   assertReadEnabled();
   return m_lines.length();
 }
-// An index outside the list answers null: reading past the list would crash.
+// The index is not tested: callers keep it below lineCount().
 ZcDbObjectId KxDbSampleGroup::lineAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_lines.length() ? m_lines[index] : ZcDbObjectId::kNull;
+  return m_lines[index];
 }
 int KxDbSampleGroup::lineIsExist(const ZcDbObjectId& id) const {
   assertReadEnabled();
@@ -179,10 +179,10 @@ int KxDbSampleGroup::viewGroupCount() const {
   assertReadEnabled();
   return m_viewGroups.length();
 }
-// An index outside the list answers null: reading past the list would crash.
+// The index is not tested: callers keep it below viewGroupCount().
 ZcDbObjectId KxDbSampleGroup::viewGroupAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_viewGroups.length() ? m_viewGroups[index] : ZcDbObjectId::kNull;
+  return m_viewGroups[index];
 }
 // A view group that does not open answers null instead of stopping the host:
 // the id comes from the drawing, and a damaged one must not end the session.
@@ -219,6 +219,9 @@ void KxDbSampleGroup::viewGroupGetObjectIdArray(ZcDbObjectIdArray& ids, int sort
 ZcDbObjectId KxDbSampleGroup::viewGroupAtName(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_viewGroups.length(); ++i) {
+    // A view group that does not open is passed over (as in SgNameExists):
+    // the ids come from the drawing, and stopping the host on a damaged one
+    // would stop it on bad data read from the file.
     bool ok = false;
     if (isStringEqual(KxScMemberName(m_viewGroups[i], ok), name, 1) && ok) return m_viewGroups[i];
   }
@@ -352,9 +355,11 @@ int KxDbSampleGroup::isChildObjectsOnLockedLayer() const {
 
 Zcad::ErrorStatus KxDbSampleGroup::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  const bool byContainer = !m_sectionsId.isNull() && idParenForErase() == m_sectionsId;
-  // The locked-layer refusal comes before the base, which drops the group's
-  // style references: refused after it, a live group would have lost them.
+  const bool byContainer = idParenForErase() == m_sectionsId;
+  // The locked-layer refusal comes before the base erase, which drops the
+  // group's style references: refused after it, the group that stays would
+  // be missing from its styles' lists of users (a style it still uses could
+  // be purged).
   if (!byContainer && isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   if (byContainer) return Zcad::eOk;

@@ -95,6 +95,8 @@ KxRsSamplePoint* KxDbSampleLine::samplePointAppend(const ZcGePoint2d& at, double
 
 int KxDbSampleLine::samplePointAppend(KxRsSamplePoint* point) {
   assertWriteEnabled();
+  // No point is taken when none is given: its owner and number would be set
+  // through a null pointer.
   if (point == nullptr) return 0;
   point->setOwnerDbObject(this);
   if (point->m_number == -1) point->m_number = m_lastNumber++;
@@ -344,9 +346,9 @@ void KxDbSampleLine::volumeSectionRemoveAll() {
 void KxDbSampleLine::updateRedSection() const {
   assertReadEnabled();
   ads_name name;
-  // A line without a design section (a null or erased id read from the
-  // drawing) has no entity name: stopping the host there would stop it on
-  // bad data from the file, so the redraw is passed over.
+  // A design section missing from the drawing the line was read from leaves
+  // a null id, which has no entity name: stopping the host there would stop
+  // it on bad data from the file, so the redraw is passed over.
   if (zcdbGetZdsName(name, m_redSectionId) != Zcad::eOk) return;
   zcdbEntUpd(name);
 }
@@ -408,7 +410,7 @@ void LineEraseDependent(KxDbSampleLine* line, const ZcDbObjectId& id, bool erasi
   KxDbStyleEntity* object = nullptr;
   if (id.isNull() || zcdbOpenObject(object, id, ZcDb::kForWrite, true) != Zcad::eOk) return;
   object->setParentForErase(line);
-  if (object->isErased() != erasing) object->erase(erasing);
+  object->erase(erasing);
   object->resetParentForErase();
   object->close();
 }
@@ -441,8 +443,12 @@ void KxDbSampleLine::cascade(bool erasing, bool withMaterials) {
 
 Zcad::ErrorStatus KxDbSampleLine::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  // The locked-layer refusal comes before the base erase, which drops the
+  // line's style references: refused after it, the line that stays would be
+  // missing from its styles' lists of users (a style it still uses could be
+  // purged).
   if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   // An erase started by the container leaves its lists and the material
   // sections to it.
   const bool byContainer = idParenForErase() == m_sectionsId;
@@ -542,7 +548,7 @@ void KxDbSampleLine::fillSampleLineNameData(const KxDbAlignment* alignment, doub
 void KxDbSampleLine::clearSampleLineNameData() { NameSource() = {}; }
 
 void KxDbSampleLine::updateDynamicName(const KxDbAlignment* owner) {
-  if (!m_isDynamicName || m_nameContent.IsEmpty() || owner == nullptr) return;
+  if (!m_isDynamicName || m_nameContent.IsEmpty()) return;
   KxStFeatureData data;
   connectToSampleLineNameData(data);
   fillSampleLineNameData(owner, m_station, m_number);

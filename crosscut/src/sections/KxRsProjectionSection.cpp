@@ -314,6 +314,8 @@ void KxRsProjectionSectionSet::setOwnerDbObject(ZcDbObject* owner) {
 }
 
 void KxRsProjectionSectionSet::append(KxRsProjectionSection* projection) {
+  // No projection is taken when none is given: a null entry would be read
+  // through by every later use of the set.
   if (projection == nullptr) return;
   projection->setOwnerDbObject(ownerDbObject());
   m_items.push_back(projection);
@@ -460,6 +462,8 @@ void KxRsProjectionSectionSet::disconnectFromLabelStyle(KxDbLabelStyle* style) {
 }
 
 void KxRsProjectionSectionSet::generateProjections(ZcGiWorldDraw* draw, KxDbSectionView* view) {
+  // Nothing to draw in or for: the view's frame would be read through a
+  // null pointer.
   if (draw == nullptr || view == nullptr) return;
   const ZcGeBoundBlock2d window = view->bound();
   g_prj = PrjContext();

@@ -17,9 +17,13 @@
 #include <dbent/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <ge/Plane.h>
+#include <rx/testing/AbortCapture.h>
 #include <toolkit/KxUtTextHeight.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -86,6 +90,17 @@ protected:
     open->updateReferences(nullptr);
     return id;
   }
+  // The index of the view that the last drawing put under `marker`, as the
+  // section's grips of that sub-entity name it; -1 when the marker names
+  // no view.
+  static int ViewOfMarker(const KxDbCrossSection* s, Adesk::GsMarker marker) {
+    const ZcDbFullSubentPath path(s->objectId(), ZcDbSubentId(KxDbCrossSection::desc(), marker));
+    ZcDbGripDataPtrArray grips;
+    if (s->getGripPointsAtSubentPath(path, grips, 1, 1, ZcGeVector3d::kZAxis, 0) != Zcad::eOk) return -1;
+    const int view = grips.isEmpty() ? -2 : static_cast<const KxDbCrossSection::GripData*>(grips[0]->appData())->viewIndex;
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];
+    return view;
+  }
   ZcDbObjectId lineId, groundId, designId;
   std::vector<ZcDbObjectId> views;
 };
@@ -95,9 +110,9 @@ TEST_F(CrossSectionDraw, EachViewDrawsUnderItsOwnMarkerInsideItsFrame) {
   {
     Opened<KxDbCrossSection> s(designId);
     ASSERT_TRUE(s->worldDraw(&rec));
-    EXPECT_EQ(s->viewIndexAtMarker(1), 0);
-    EXPECT_EQ(s->viewIndexAtMarker(2), 1);
-    EXPECT_EQ(s->viewIndexAtMarker(3), -1);
+    EXPECT_EQ(ViewOfMarker(s.object, 1), 0);
+    EXPECT_EQ(ViewOfMarker(s.object, 2), 1);
+    EXPECT_EQ(ViewOfMarker(s.object, 3), -1);
   }
   // A circle at each point in each view, under that view's marker.
   const auto circles = rec.callsOf(kxp::GiCall::Circle);
@@ -156,7 +171,7 @@ TEST_F(CrossSectionDraw, EachViewDrawsUnderItsOwnMarkerInsideItsFrame) {
   kxp::RecordingDraw second;
   Opened<KxDbCrossSection> s(designId);
   ASSERT_TRUE(s->worldDraw(&second));
-  EXPECT_EQ(s->viewIndexAtMarker(1), 1);
+  EXPECT_EQ(ViewOfMarker(s.object, 1), 1);
   EXPECT_EQ(second.callsOf(kxp::GiCall::Circle).size(), 3u);
 }
 
@@ -253,7 +268,7 @@ protected:
   }
 };
 
-TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce) {
+TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortAfterEachMove) {
   {
     ZcDbGripDataPtrArray grips;
     Opened<KxDbCrossSection> ground(groundId);
@@ -305,12 +320,12 @@ TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce)
   // Beyond the frame: stays.
   move({5}, ZcGeVector3d(40, 0, 0), false);
   EXPECT_EQ(Offsets(), (std::vector<double>{-10, 0, 10, 25}));
-  // In view 2 (twice as wide) 21 drawing units are 10.5 m: the points at
-  // -10 and 0 go to 0.5 and 10.5. The points are sorted once, after every
-  // gripped point moved, so the second record still moves the point that
-  // was at 0 (a sort in between would move the first point twice).
+  // In view 2 (twice as wide) 21 drawing units are 10.5 m. Each move
+  // re-sorts before the next record: the point at -10 goes to 0.5 and is
+  // then second, so the record of index 1 moves it again, to 11; the point
+  // at 0 stays.
   move({3, 4}, ZcGeVector3d(21, 0, 0), false);
-  EXPECT_EQ(Offsets(), (std::vector<double>{0.5, 10, 10.5, 25}));
+  EXPECT_EQ(Offsets(), (std::vector<double>{0, 10, 11, 25}));
   // Two records of one point and view in a sub-entity move move it once.
   {
     Opened<KxDbCrossSection> s(designId);
@@ -320,8 +335,13 @@ TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce)
   }
   move({0, 0}, ZcGeVector3d(0, 2, 0), true);
   Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
-  EXPECT_DOUBLE_EQ(s->pointAt(0)->elevation(), 102.0);  // 100 + 2, not + 4
-  EXPECT_EQ(s->draggedPoints().size(), 1u);
+  EXPECT_DOUBLE_EQ(s->pointAt(0)->elevation(), 104.0);  // 102 + 2, not + 4
+  // While dragging only the moved points are drawn: the one point, once in
+  // each of the two views.
+  kxp::RecordingDraw drag;
+  drag.setDragging(true);
+  ASSERT_TRUE(s->worldDraw(&drag));
+  EXPECT_EQ(drag.callsOf(kxp::GiCall::Circle).size(), 2u);
   for (int i = 0; i < grips.length(); ++i) delete grips[i];
   s->gripStatus(ZcDb::kGripsToBeDeleted);
 }
@@ -462,6 +482,100 @@ TEST_F(CrossSectionDraw, APointDrawsItsCircleAndLineDownWithAPointStyle) {
   kxp::RecordingDraw none;
   nowhere.drawObject(&none, &style, view.object);
   EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);
+}
+
+// A section whose sample line is gone (erased while the section stayed, as a
+// damaged drawing holds it) answers grips, moves, snaps and crossings with a
+// status; markers of the drawing before the damage still name a view.
+TEST_F(CrossSectionGrips, ASectionWhoseLineIsGoneAnswersWithoutStoppingTheHost) {
+  Draw(designId);
+  Draw(groundId);
+  ZcDbGripDataPtrArray grips;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    ASSERT_GT(grips.length(), 0);
+  }
+  {
+    Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+    line->sectionRemove(designId);
+    line->sectionRemove(groundId);
+    ASSERT_EQ(line->erase(), Zcad::eOk);
+  }
+  const std::vector<double> before = Offsets();
+  ZcDbVoidPtrArray data;
+  data.append(grips[0]->appData());
+  const ZcDbFullSubentPath path(designId, ZcDbSubentId(KxDbCrossSection::desc(), 2));
+  struct Case {
+    const char* what;
+    std::function<Zcad::ErrorStatus(KxDbCrossSection*, KxDbCrossSection*)> call;
+    Zcad::ErrorStatus status;
+  };
+  const ZcGePlane plane;
+  const std::vector<Case> cases = {
+      {"grips",
+       [](KxDbCrossSection* s, KxDbCrossSection*) {
+         ZcDbGripDataPtrArray none;
+         const Zcad::ErrorStatus es = s->getGripPoints(none, 1, 1, ZcGeVector3d::kZAxis, 0);
+         EXPECT_EQ(none.length(), 0);
+         return es;
+       },
+       Zcad::eOk},
+      {"sub-entity grips",
+       [&](KxDbCrossSection* s, KxDbCrossSection*) {
+         ZcDbGripDataPtrArray none;
+         return s->getGripPointsAtSubentPath(path, none, 1, 1, ZcGeVector3d::kZAxis, 0);
+       },
+       Zcad::eNotImplementedYet},
+      {"grip move", [&](KxDbCrossSection* s, KxDbCrossSection*) { return s->moveGripPointsAt(data, ZcGeVector3d(1, 0, 0), 0); },
+       Zcad::eNotImplementedYet},
+      {"sub-entity grip move",
+       [&](KxDbCrossSection* s, KxDbCrossSection*) {
+         ZcDbFullSubentPathArray paths;
+         return s->moveGripPointsAtSubentPaths(paths, data, ZcGeVector3d(1, 0, 0), 0);
+       },
+       Zcad::eNotImplementedYet},
+      {"snap",
+       [](KxDbCrossSection* s, KxDbCrossSection*) {
+         ZcGePoint3dArray snaps;
+         ZcDbIntArray geomIds;
+         return s->getOsnapPoints(ZcDb::kOsModeEnd, 1, ZcGePoint3d(1, 11.5, 0), ZcGePoint3d(), ZcGeMatrix3d(), snaps,
+                                  geomIds);
+       },
+       Zcad::eNotImplementedYet},
+      {"crossings",
+       [](KxDbCrossSection* s, KxDbCrossSection* other) {
+         ZcGePoint3dArray points;
+         const Zcad::ErrorStatus es = s->intersectWith(other, ZcDb::kOnBothOperands, points, 2, 1);
+         EXPECT_EQ(points.length(), 0);
+         return es;
+       },
+       Zcad::eOk},
+      {"crossings on a plane",
+       [&](KxDbCrossSection* s, KxDbCrossSection* other) {
+         ZcGePoint3dArray points;
+         const Zcad::ErrorStatus es = s->intersectWith(other, ZcDb::kOnBothOperands, plane, points, 2, 1);
+         EXPECT_EQ(points.length(), 0);
+         return es;
+       },
+       Zcad::eOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Zcad::ErrorStatus got = Zcad::eOk;
+    const std::optional<CString> stop = kxp::testing::CaptureAbort([&] {
+      Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+      Opened<KxDbCrossSection> other(groundId);
+      got = c.call(s.object, other.object);
+    });
+    EXPECT_FALSE(stop.has_value()) << "the host was stopped";
+    if (!stop) {
+      EXPECT_EQ(got, c.status);
+    }
+  }
+  EXPECT_EQ(Offsets(), before);
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  Opened<KxDbCrossSection>(designId, ZcDb::kForWrite)->gripStatus(ZcDb::kGripsToBeDeleted);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <db/testing/RecordTesting.h>
 #include <ge/Polyline2d.h>
 
+#include <cstring>
+
 namespace {
 
 std::vector<double> Offsets(const KxDbCrossSection& s) {
@@ -544,6 +546,69 @@ TEST(CrossSectionRecord, NewerCutAndDamagedRecords) {
   });
   EXPECT_GE(refused, static_cast<int>(good.size()));
   EXPECT_GT(ok, 0);
+}
+
+// An override whose label set is of a newer version fails the section's
+// read: taken as read, the bytes after the label set would be read as the
+// next override and the read reported a success with that override lost.
+TEST(CrossSectionRecord, ANewerLabelSetInAnOverrideFailsTheRead) {
+  KxDbCrossSection base;
+  kxp::MemoryDwgFiler head;
+  ASSERT_EQ(base.KxDbStyleEntity::dwgOutFields(&head), Zcad::eOk);
+  head.writeUInt32(2);
+  ASSERT_EQ(base.labelSet().dwgOutFields(&head), Zcad::eOk);
+  head.writeInt32(3);
+  head.writeInt32(4);
+  head.writeHardPointerId(ZcDbObjectId::kNull);
+  head.writeInt32(0);  // no points
+  head.writeHardPointerId(ZcDbObjectId::kNull);
+  head.writeBoolean(0);
+  head.writeBoolean(0);
+  head.writeInt32(2);  // two overrides, both drawn off
+  head.writeUInt32(1);
+  head.writeSoftPointerId(ZcDbObjectId::kNull);
+  head.writeBoolean(0);
+  head.writeBoolean(0);
+  head.writeBoolean(0);
+  head.writeHardPointerId(ZcDbObjectId::kNull);
+  std::vector<std::uint8_t> bytes = head.buffer();
+  // The first override's label set, its version word (before its generator
+  // count at the end) raised to 9.
+  kxp::MemoryDwgFiler labels;
+  ASSERT_EQ(base.labelSet().dwgOutFields(&labels), Zcad::eOk);
+  std::vector<std::uint8_t> set = labels.buffer();
+  ASSERT_GE(set.size(), 8u);
+  std::uint32_t version = 0;
+  std::memcpy(&version, set.data() + set.size() - 8, 4);
+  ASSERT_EQ(version, 1u);
+  version = 9;
+  std::memcpy(set.data() + set.size() - 8, &version, 4);
+  bytes.insert(bytes.end(), set.begin(), set.end());
+  KxRsCrossSectionOverride second(ZcDbObjectId::kNull, nullptr);
+  second.setDrawSection(0);
+  kxp::MemoryDwgFiler tail;
+  ASSERT_EQ(second.dwgOutFields(&tail), Zcad::eOk);
+  bytes.insert(bytes.end(), tail.buffer().begin(), tail.buffer().end());
+
+  KxDbCrossSection read;
+  EXPECT_NE(kxp::testing::readBytesInto(read, bytes), Zcad::eOk);
+  // The same bytes with the label set as filed read whole.
+  std::memcpy(bytes.data() + head.buffer().size() + set.size() - 8, "\x01\0\0\0", 4);
+  KxDbCrossSection good;
+  ASSERT_EQ(kxp::testing::readBytesInto(good, bytes), Zcad::eOk);
+  ASSERT_EQ(good.overrideCount(), 2);
+  EXPECT_EQ(good.overrideAt(1)->drawSection(), 0);
+}
+
+// A section made from no source keeps the defaults (the source's
+// fields would be read through a null pointer).
+TEST(CrossSectionSource, NoSourceGivesTheDefaults) {
+  const ZcDbObjectId none;
+  KxDbCrossSection s(nullptr, none, none);
+  EXPECT_EQ(s.sourceNumber(), -1);
+  EXPECT_TRUE(s.sourceId().isNull());
+  EXPECT_EQ(s.isDinamicMode(), 1);
+  EXPECT_EQ(s.showTooltip(), 1);
 }
 
 }  // namespace

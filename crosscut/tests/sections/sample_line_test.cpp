@@ -603,4 +603,15 @@ TEST(SampleLineRecord, ARecordCutShortKeepsWhatWasRead) {
   EXPECT_GT(ok, 0);
 }
 
+// No sample point given, none is taken (its owner and number would be set
+// through a null pointer); the line keeps its points and its next number.
+TEST_F(SampleLine, AppendingNoSamplePointTakesNone) {
+  Opened<KxDbSampleLine> line(MakeLine(20.0), ZcDb::kForWrite);
+  EXPECT_EQ(line->samplePointAppend(static_cast<KxRsSamplePoint*>(nullptr)), 0);
+  EXPECT_EQ(line->countSamplePoint(), 0);
+  KxRsSamplePoint* next = line->samplePointAppend(1.0, 2.0);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->number(), 1);
+}
+
 }  // namespace
