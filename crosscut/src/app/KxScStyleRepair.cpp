@@ -9,6 +9,7 @@
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxScHooks.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsDisplayStyle.h>
@@ -46,6 +47,15 @@ ZcDbObjectId SrEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
 KxDbTreeNode* SrOpenNode(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
   KxDbTreeNode* node = nullptr;
   if (id.isNull() || zcdbOpenObject(node, id, mode) != Zcad::eOk) return nullptr;
+  return node;
+}
+
+// Opens a node the repair cannot go on without; one that does not open
+// stops the host.
+KxDbTreeNode* SrMustOpen(const ZcDbObjectId& id, ZcDb::OpenMode mode, int line) {
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, id, mode); es != Zcad::eOk)
+    kxst::failStatus(L"KxScStyleManager", line, es);
   return node;
 }
 
@@ -224,12 +234,7 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
           style->setTypeString(styleTypeString(KxSc::kSectionObjectStyle));
           style->converFromOldStyle(old);
           ZcDbObjectId newId;
-          // A style the drawing refuses has no id: swapping with it and
-          // erasing it would lose the old style's entry.
-          if (db->addZcDbObject(newId, style.get()) != Zcad::eOk) {
-            old->close();
-            continue;
-          }
+          db->addZcDbObject(newId, style.get());
           style->updateCreated(1);
           style.release()->close();
           surfaces->setAt(key, newId, true);
@@ -275,22 +280,20 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
 
     // The converted section styles move to where the current form keeps
     // them, in place of the old folder; without that node the repair ends
-    // here. The nodes of the move that do not open (a damaged branch) end
-    // the repair with 0 instead of stopping the host on bad drawing data.
+    // here.
     if (SrEntry(styleRootOld(static_cast<KxSc::StyleType>(40), db), L"Section_Object_Section").isNull()) return 1;
     {
-      KxDbTreeNode* oldFolder = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(40), db), ZcDb::kForWrite);
-      if (oldFolder == nullptr) return 0;
+      KxDbTreeNode* oldFolder =
+          SrMustOpen(styleRootOld(static_cast<KxSc::StyleType>(40), db), ZcDb::kForWrite, __LINE__);
       const ZcDbObjectId movedId = oldFolder->at(CString(L"Section_Object_Section"));
       oldFolder->remove(CString(L"Section_Object_Section"));
       const ZcDbObjectId oldFolderId = oldFolder->objectId();
       oldFolder->close();
-      KxDbTreeNode* sectionRootNode = SrOpenNode(styleRootOld(static_cast<KxSc::StyleType>(30), db), ZcDb::kForWrite);
-      if (sectionRootNode == nullptr) return 0;
+      KxDbTreeNode* sectionRootNode =
+          SrMustOpen(styleRootOld(static_cast<KxSc::StyleType>(30), db), ZcDb::kForWrite, __LINE__);
       sectionRootNode->setAt(CString(kNodeKey_Section_Object_Styles), movedId, true);
       sectionRootNode->close();
-      KxDbTreeNode* moved = SrOpenNode(movedId, ZcDb::kForWrite);
-      if (moved == nullptr) return 0;
+      KxDbTreeNode* moved = SrMustOpen(movedId, ZcDb::kForWrite, __LINE__);
       moved->setCaption(CString(L"Стили сечения"));
       moved->close();
       kxdbEraseObject(oldFolderId);
@@ -302,10 +305,7 @@ int KxScStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   }
   ensureSettings(db);
 
-  // A node that does not open (a damaged branch) answers 0 instead of
-  // stopping the host on bad drawing data.
-  KxDbTreeNode* stamp = SrOpenNode(lineRootId, ZcDb::kForWrite);
-  if (stamp == nullptr) return 0;
+  KxDbTreeNode* stamp = SrMustOpen(lineRootId, ZcDb::kForWrite, __LINE__);
   stamp->setData(kCurrentStyleVersion);
   stamp->close();
   return 1;

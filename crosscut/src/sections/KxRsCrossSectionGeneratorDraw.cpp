@@ -154,7 +154,6 @@ int CsgValue(const CString& name, COleVariant& value, const KxStValue* format) {
     else if (name.Compare(kCsgSlopeLength) == 0) value = COleVariant(s.distanceTo(e));
     else if (name.Compare(kCsgGrade) == 0) {
       const double dx = e.x - s.x;
-      if (dx == 0.0) return 0;  // a vertical segment has no grade: dividing would give no number
       value = COleVariant((kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx);
     } else if (name.Compare(kCsgStartOffset) == 0) value = COleVariant(s.x);
     else if (name.Compare(kCsgStartElevation) == 0) value = COleVariant(s.y);

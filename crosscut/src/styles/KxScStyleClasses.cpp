@@ -69,12 +69,12 @@ int KxDbCrossSectionLabelSet::insertAt(int index, KxRsCrossSectionGenerator* gen
 
 // A minor offset generator records the main offset generator right before
 // it as its main one. Appended after anything else it is refused; inserted
-// after anything else it is taken without a main one (inserted first it is
-// refused). A refused generator is deleted here, so that the caller's
-// ownership ends either way.
+// after anything else it is taken as it is (inserted first it is refused).
+// A refused generator is deleted here, so that the caller's ownership ends
+// either way.
 int KxDbCrossSectionLabelSet::place(int index, KxRsCrossSectionGenerator* generator, bool needsMain) {
   assertWriteEnabled();
-  if (generator == nullptr) return 0;
+  generator->assertReadEnabled();
   if (index < 0 || index > static_cast<int>(m_generators.size())) {
     delete generator;
     return 0;
@@ -86,7 +86,7 @@ int KxDbCrossSectionLabelSet::place(int index, KxRsCrossSectionGenerator* genera
       delete generator;
       return 0;
     }
-    generator->setMainGenerator(isMain ? before : nullptr);
+    if (isMain) generator->setMainGenerator(before);
   }
   generator->setOwnerDbObject(generatorOwner());
   m_generators.insert(m_generators.begin() + index, generator);

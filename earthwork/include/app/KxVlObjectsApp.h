@@ -13,9 +13,8 @@
 #include <foundation/KxBsApp.h>
 
 
-// The reactor keeps the drawings it joined (and leaves one that says
-// goodbye) so that it can leave them all when the module unloads: a reactor
-// left in a drawing would be called after the module is gone (a crash).
+// The reactor of the module's drawings: it follows material sections, sample
+// lines, design and cross sections and section views as they change.
 class KxVlDatabaseReactor : public ZcDbDatabaseReactor {
 public:
   void objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) override;

@@ -13,8 +13,8 @@
 #include "KxCrStyleManager.h"
 
 #include <foundation/KxBsApp.h>
+#include <mfc/CMap.h>
 
-#include <map>
 #include <string>
 
 class KxCrSubassembly;
@@ -40,8 +40,8 @@ public:
   KxCrStyleManager& styleManager() { return m_styleManager; }
   KxCrObjectManager& objectManager() { return m_objectManager; }
   KxCrDatabaseReactor* databaseReactor() { return m_dbReactor; }
-  int subassemblyCount() const { return static_cast<int>(m_types.size()); }
-  bool hasSubassemblies() const { return !m_types.empty(); }
+  int subassemblyCount() const { return static_cast<int>(m_types.GetCount()); }
+  bool hasSubassemblies() const { return m_types.GetCount() != 0; }
 
   // The "DRAWING_VERSION" record of the product dictionary of the current
   // document's drawing; -1 without a document, the dictionary or the record.
@@ -90,7 +90,7 @@ private:
   KxCrObjectManager m_objectManager;
   // Watches every loaded drawing from its load to its unload; owned.
   KxCrDatabaseReactor* m_dbReactor;
-  std::map<std::wstring, KxCrSubassembly*> m_types;
+  CMapStringToPtr m_types;
   KxCrSurfaceSectionFunc m_surfaceSectionFunc = nullptr;
   KxCrRiseEventFunc m_riseEventFunc = nullptr;
 };

@@ -57,7 +57,7 @@ KxCrObjectsApp::KxCrObjectsApp() : m_dbReactor(new KxCrDatabaseReactor) {
 
 KxCrObjectsApp::~KxCrObjectsApp() {
   delete m_dbReactor;
-  m_types.clear();
+  m_types.RemoveAll();
 }
 
 AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() {
@@ -179,32 +179,32 @@ void KxCrObjectsApp::setRiseEventFunc(KxCrRiseEventFunc func) {
 
 void KxCrObjectsApp::registerSubassembly(KxCrSubassembly* type) {
   if (type == nullptr) return;
-  const std::wstring key(type->className().GetString());
-  auto it = m_types.find(key);
-  if (it == m_types.end()) {
-    m_types.emplace(key, type);
-    return;
+  const CString key = type->className();
+  void* held = nullptr;
+  if (m_types.Lookup(key, held)) {
+    if (held == type) return;
+    delete static_cast<KxCrSubassembly*>(held);
   }
-  if (it->second == type) return;
-  delete it->second;
-  it->second = type;
+  m_types.SetAt(key, type);
 }
 
 void KxCrObjectsApp::unregisterSubassemblies() {
-  for (auto& [key, type] : m_types) delete type;
-  m_types.clear();
+  for (const auto* p = m_types.PGetFirstAssoc(); p != nullptr; p = m_types.PGetNextAssoc(p))
+    delete static_cast<KxCrSubassembly*>(p->value);
+  m_types.RemoveAll();
 }
 
 KxCrSubassembly* KxCrObjectsApp::subassembly(const CString& name) const {
-  const auto it = m_types.find(std::wstring(name.GetString()));
-  return it != m_types.end() ? it->second : nullptr;
+  void* held = nullptr;
+  return m_types.Lookup(name, held) ? static_cast<KxCrSubassembly*>(held) : nullptr;
 }
 
+// Walks the map's own order from its start.
 KxCrSubassembly* KxCrObjectsApp::subassembly(int index) const {
   if (index < 0 || index >= subassemblyCount()) return nullptr;
-  auto it = m_types.begin();
-  std::advance(it, index);
-  return it->second;
+  const auto* p = m_types.PGetFirstAssoc();
+  for (int i = 0; i < index; ++i) p = m_types.PGetNextAssoc(p);
+  return static_cast<KxCrSubassembly*>(p->value);
 }
 
 KXBS_IMPLEMENT_MODULE_ENTRY(KxCrObjectsApp)

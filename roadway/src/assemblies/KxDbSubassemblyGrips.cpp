@@ -75,10 +75,11 @@ Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, do
       assembly->close();
     }
   }
+  // The entity's own grips hold only their kind and the link; a type grip
+  // also names the type.
   auto record = [&](int kind) {
     auto* r = new GripRecord;
     r->kind = kind;
-    r->type = kxcrGripType(m_typeName);
     r->link = m_link;
     return r;
   };
@@ -96,6 +97,7 @@ Zcad::ErrorStatus KxDbSubassembly::getGripPoints(ZcDbGripDataPtrArray& grips, do
     return Zcad::eOk;
   for (const KxCrSubassembly::GripData& data : typeData) {
     GripRecord* r = record(100);
+    r->type = type;
     r->gripData = data;
     r->subassemblyId = objectId();
     grips.append(grip_create(ZcGePoint3d(data.x, data.y, 0.0), r));

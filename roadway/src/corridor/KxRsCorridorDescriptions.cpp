@@ -152,9 +152,9 @@ void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
   }
   // A damaged record can leave fewer flags than numbers, and the flag of an
   // entered interval (an index below the interval count) would then be read
-  // past the flags, a crash when none was ever stored: the flags are kept as
-  // many as the numbers, a missing one reading 0.
-  out.flags.setLogicalLength(out.numbers.length());
+  // past the flags, a crash when none was ever stored: missing flags are
+  // added, reading 0.
+  while (out.flags.length() < out.numbers.length()) out.flags.append(0);
 }
 
 }  // namespace kxcr

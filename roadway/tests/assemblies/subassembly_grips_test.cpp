@@ -130,7 +130,8 @@ TEST_F(SubassemblyGrips, PositionBaseAndTypeGripsBehindTheSetting) {
   EXPECT_EQ(records[2]->kind, 100);
   EXPECT_EQ(records[2]->type, kxcrSubassemblyBaseClass(CString(L"GripsLane")));
   ASSERT_NE(records[2]->type, nullptr);
-  EXPECT_EQ(records[0]->type, records[2]->type);
+  EXPECT_EQ(records[0]->type, nullptr);
+  EXPECT_EQ(records[1]->type, nullptr);
   EXPECT_EQ(records[2]->gripData.data, 7);
   EXPECT_EQ(records[2]->subassemblyId, laneId);
   EXPECT_EQ(records[0]->link.shiftX, 1.0);
