@@ -138,10 +138,9 @@ double KxRsSectionViewBand::bottom() const { return acadBound().getMinPoint().y;
 void KxRsSectionViewBand::worldDraw(ZcGiWorldDraw* draw, int& counter, ZcArray<ZcGePoint2d>& starts,
                                     ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
-  // Bands of a set in the style tree never draw. A null draw is refused
-  // before the band style and the content styles would dereference it.
+  // Bands of a set in the style tree never draw.
   ZcDbObject* owner = ownerDbObject();
-  if (draw == nullptr || owner == nullptr || owner->isA() != KxDbSectionView::desc()) return;
+  if (owner == nullptr || owner->isA() != KxDbSectionView::desc()) return;
   KxDbSectionView* view = KxDbSectionView::cast(owner);
   const ZcGeBoundBlock2d box = acadBound();
   // A band whose style does not open draws nothing.

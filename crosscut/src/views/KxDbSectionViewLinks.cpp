@@ -50,7 +50,7 @@ Zcad::ErrorStatus KxDbSectionView::subErase(bool erasing) {
   // Erasing and unerasing alike take the view out of its line, the line's
   // cross sections and its group; only the labels follow the erase flag.
   // Undo restores the links through the host's own undo.
-  if (idParenForErase() != m_sampleLineId) {
+  if (idParenForErase() != m_sampleLineId || m_sampleLineId.isNull()) {
     kxsc::Switches& on = kxsc::switches();
     on.line = 0;
     ZcDbObjectIdArray sections;

@@ -15,7 +15,9 @@
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -581,6 +583,25 @@ TEST(SectionViewBandSet, BandsOutsideAViewHaveNoRectangleAndDrawNothing) {
   view.bandSet().bandBottomFirst()->worldDraw(nullptr, counter, starts, ends);
   EXPECT_EQ(counter, 1);
   EXPECT_TRUE(starts.isEmpty());
+}
+
+// A band of a later version is refused before its fields; the record does
+// not say how long they are, so the bands after it are not read: reading on
+// would take the refused band's fields for the next band.
+TEST(SectionViewBandSet, TheBandsAfterARefusedBandAreNotMadeOfItsFields) {
+  KxDbSectionViewBandSet set;
+  set.bandBottomAppend(NamedBand(L"a"));
+  set.bandBottomAppend(NamedBand(L"b"));
+  RecBytes bytes = kxp::testing::filedBytes(set);
+  const RecBytes first = kxp::testing::filedBytes(*set.bandBottomFirst());
+  const auto at = std::search(bytes.begin(), bytes.end(), first.begin(), first.end());
+  ASSERT_NE(at, bytes.end());
+  const std::uint32_t later = 9;  // the band's version comes first
+  std::memcpy(&*at, &later, sizeof(later));
+  KxDbSectionViewBandSet back;
+  EXPECT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eMakeMeProxy);
+  EXPECT_LE(back.bandBottomCount(), 1);
+  EXPECT_EQ(back.bandTopCount(), 0);
 }
 
 }  // namespace

@@ -581,7 +581,7 @@ TEST_F(SurfaceLines, ContourOfADescriptionWithoutIntervalsOrMatchingCodesIsEmpty
   EXPECT_TRUE(most.isEmpty() && least.isEmpty());
   // A description read without its corridor data holds intervals but has
   // no sections to walk: both arrays stay empty.
-  KxRsCorridorSurfaceDescription loose;
+  KxRsCorridorSurfaceDescription loose(nullptr);
   ASSERT_EQ(kxp::testing::readBytesInto(loose, kxp::testing::filedBytes(*data->surfaceDescriptionAt(1))), Zcad::eOk);
   ASSERT_EQ(loose.intervalCount(), 1);
   most.append(ZcGePoint3d::kOrigin);
@@ -810,7 +810,7 @@ TEST_F(SurfaceLines, SlopeWalkMakesNoInMemorySectionFromAnEditedFollowingSection
                      &KxRsCorridorIntervalSampleData::setUseHorisontalTargetGeomPoints,
                      &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
       (sampling.*set)(0);
-    data->slopeDescriptionAt(index)->addInterval(static_cast<int>(data->nextIntervalNumber()) - 1, 1);
+    data->slopeDescriptionAt(index)->addInterval(static_cast<int>(interval->number()), 1);
   }
   data->slopeDescriptionAt(index)->appendSlopeCodeMin(L"Crest");
   data->slopeDescriptionAt(index)->setSlopeCalculateDirectionMin(KxRsCorridorSlopeDescription::kFromBoth);
