@@ -537,11 +537,8 @@ int KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(const CString& name,
   if (is(L"Длина горизонтальной проекции")) value = COleVariant(e.x - s.x);
   else if (is(L"Длина уклона")) value = COleVariant(segment.length());
   else if (is(L"Уклон")) {
-    const double dx = e.x - s.x;
-    const double grade = (kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx;
-    // A vertical segment has no grade: the division would show an infinite one.
-    if (dx == 0.0 || !std::isfinite(grade)) return 0;
-    value = COleVariant(grade);
+    value = COleVariant((kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) /
+                        (e.x - s.x));
   } else if (is(L"Смещение начала")) value = COleVariant(s.x);
   else if (is(L"Отметка начала")) value = COleVariant(s.y);
   else if (is(L"Смещение конца")) value = COleVariant(e.x);
