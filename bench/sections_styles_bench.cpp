@@ -8,6 +8,7 @@
 #include <KxDbSectionView.h>
 #include <KxDbSectionViewBandStyleSection.h>
 #include <KxRsSectionViewProjectionSet.h>
+#include <gi/RecordingDraw.h>
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-std::vector<KxDbGroupPlotStyle::LayoutCell> BenchCells(int n) {
-  std::vector<KxDbGroupPlotStyle::LayoutCell> cells(static_cast<std::size_t>(n));
+std::vector<kxsc::GroupLayoutCell> BenchCells(int n) {
+  std::vector<kxsc::GroupLayoutCell> cells(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     auto& c = cells[static_cast<std::size_t>(i)];
     c.width = 40 + i % 7;
@@ -38,7 +39,7 @@ void BM_GroupLayout(benchmark::State& state, KxDbGroupPlotStyle::PlotRule rule) 
   std::vector<int> grid;
   for (auto _ : state) {
     auto work = cells;
-    style.layoutCells(work, ZcGePoint2d(0, 0), rows, columns, grid);
+    kxsc::layoutGroupCells(style, work, ZcGePoint2d(0, 0), rows, columns, grid);
     benchmark::DoNotOptimize(grid.data());
   }
   state.SetComplexityN(state.range(0));
@@ -55,10 +56,16 @@ void BM_DataBandDistances(benchmark::State& state) {
   style.setMajorOffsetUse(1);
   style.setSurface1UsePoint(0);
   style.setProjectionUse(1);
+  style.displayDistance()->setVisible(1);
+  style.displayMajorOffset()->setVisible(0);
+  style.displayMinorOffset()->setVisible(0);
   KxDbSectionView view;
   view.setOffsetElevation(-n / 20.0, n / 20.0, 0.0, 20.0);
   for (int i = 0; i < n; ++i) view.projectionSet().append(new KxRsSectionViewProjection(-n / 20.0 + i * 0.1, 100.0));
-  for (auto _ : state) benchmark::DoNotOptimize(style.distanceOffsets(&view, nullptr, nullptr, 0.05));
+  // The distance layout is empty: the band computes its cells and draws
+  // nothing in them.
+  kxp::RecordingDraw draw;
+  for (auto _ : state) benchmark::DoNotOptimize(style.drawBand(&draw, 0.0, &view, nullptr, nullptr, 0.05, nullptr));
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_DataBandDistances)->Arg(1000)->Arg(10000);

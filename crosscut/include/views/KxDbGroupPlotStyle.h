@@ -64,23 +64,6 @@ public:
   long kilometreRatio() const;
   void setKilometreRatio(long value);
 
-  // One view as the layout measures and places it.
-  struct LayoutCell {
-    double width = 0.0, height = 0.0;
-    ZcGePoint2d position{KxSt::kNoValue, KxSt::kNoValue};
-    ZcDbObjectId viewId;
-    double leftPart = 0.0;   // from the view's left edge to its axis
-    double rightPart = 0.0;  // from the axis to the right edge
-    double axisOffset = KxSt::kNoValue;
-    double station = 0.0;
-    int kilometre = INT_MIN;
-  };
-  // Arranges the cells into the grid of the plot rule (ordering them by
-  // station for the kilometre rules) and sets each one's position (its
-  // axis at its datum); `grid` gets the cell index of each grid place, row
-  // after row, -1 where empty.
-  void layoutCells(std::vector<LayoutCell>& cells, const ZcGePoint2d& base, int& rows, int& columns,
-                   std::vector<int>& grid) const;
   // Measures the views, lays them out from `base` and moves them; the
   // alignment (open for read) or each view's own gives the kilometres.
   virtual void plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint2d& base, KxDbAlignment* alignment) const;
@@ -89,16 +72,37 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  struct Fields {
-    PlotRule plotRule = kRows;
-    std::int32_t inRowCount = 3;
-    std::int32_t inColumnCount = 3;
-    StartCorner startCorner = kLowerLeft;
-    AlignView alignView = kAlignAxis;
-    CellSize cellSize = kCellPerRowColumn;
-    double rowSpace = 5.0;
-    double columnSpace = 5.0;
-    int useBandBound = 1;
-    std::int32_t kilometreRatio = 10;
-  } m;
+  PlotRule m_plotRule = kRows;
+  std::int32_t m_inRowCount = 3;
+  std::int32_t m_inColumnCount = 3;
+  StartCorner m_startCorner = kLowerLeft;
+  AlignView m_alignView = kAlignAxis;
+  CellSize m_cellSize = kCellPerRowColumn;
+  double m_rowSpace = 5.0;
+  double m_columnSpace = 5.0;
+  int m_useBandBound = 1;
+  std::int32_t m_kilometreRatio = 10;
 };
+
+namespace kxsc {
+
+// One view as the group layout measures and places it.
+struct GroupLayoutCell {
+  double width = 0.0, height = 0.0;
+  ZcGePoint2d position{KxSt::kNoValue, KxSt::kNoValue};
+  ZcDbObjectId viewId;
+  double leftPart = 0.0;   // from the view's left edge to its axis
+  double rightPart = 0.0;  // from the axis to the right edge
+  double axisOffset = KxSt::kNoValue;
+  double station = 0.0;
+  int kilometre = INT_MIN;
+};
+
+// Arranges the cells into the grid of the style's plot rule (ordering them
+// by station for the kilometre rules) and sets each one's position (its
+// axis at its datum); `grid` gets the cell index of each grid place, row
+// after row, -1 where empty. The style is open for read.
+void layoutGroupCells(const KxDbGroupPlotStyle& style, std::vector<GroupLayoutCell>& cells, const ZcGePoint2d& base,
+                      int& rows, int& columns, std::vector<int>& grid);
+
+}  // namespace kxsc

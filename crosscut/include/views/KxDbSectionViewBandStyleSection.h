@@ -78,18 +78,6 @@ public:
   double muteDistance() const;
   void setMuteDistance(double value);
 
-  // 0, the multiples of the interval inside (left, right) in the order 0,
-  // -I, -2I, ..., I, 2I, ...; none for an interval <= 0.
-  static std::vector<double> offsetSeries(double interval, double left, double right);
-  // Keeps the first offset and each later one at least `weeding` from the
-  // last kept; all of them for a weeding of 0.
-  static std::vector<double> weedOffsets(const std::vector<double>& offsets, double weeding);
-  // The sorted distance offsets of a view open for read and its cross
-  // sections open for read (either may be null), neighbours within
-  // 10^-precision merged.
-  std::vector<double> distanceOffsets(KxDbSectionView* view, const KxDbCrossSection* section1,
-                                      const KxDbCrossSection* section2, double weeding) const;
-
   // The band's labels above `bandBottom` in a view open for read, for its
   // cross sections open for read (either may be null): offsets, section
   // points, projections, alignment axes and distance cells; 1.
@@ -129,18 +117,16 @@ private:
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   KxRsLabelLayout m_layouts[kLayoutCount];
-  struct Fields {
-    long precision = 4;
-    double majorOffsetInterval = 10.0;
-    double minorOffsetInterval = 5.0;
-    int centerlineUse = 0;
-    int alignmentExistingUse = 0;
-    int alignmentDesignedUse = 0;
-    int majorOffsetUse = 0;
-    int minorOffsetUse = 0;
-    int surface1UsePoint = 1;
-    int surface2UsePoint = 0;
-    int projectionUse = 0;
-    double muteDistance = 0.0;
-  } m;
+  long m_precision = 4;
+  double m_majorOffsetInterval = 10.0;
+  double m_minorOffsetInterval = 5.0;
+  int m_centerlineUse = 0;
+  int m_alignmentExistingUse = 0;
+  int m_alignmentDesignedUse = 0;
+  int m_majorOffsetUse = 0;
+  int m_minorOffsetUse = 0;
+  int m_surface1UsePoint = 1;
+  int m_surface2UsePoint = 0;
+  int m_projectionUse = 0;
+  double m_muteDistance = 0.0;
 };

@@ -38,9 +38,6 @@ public:
   long gradePrecision() const;
   void setGradePrecision(long value);
 
-  // 0 uphill, 1 downhill, 2 horizontal: the sign of the grade rounded to
-  // gradePrecision decimals (not rounded for -1).
-  int segmentKind(const ZcGePoint2d& start, const ZcGePoint2d& end) const;
   // One cell per segment between consecutive used points of the cross
   // section (open for read) inside the view (open for read); 0 when the draw
   // is not a plan or there are no used points, else 1.

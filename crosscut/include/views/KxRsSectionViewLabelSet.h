@@ -98,7 +98,6 @@ public:
   void append(const ZcDbObjectId& id);
   // Takes the record over.
   void append(KxRsSectionViewLabel* record);
-  int countOld() const;
   KxRsSectionViewLabel* atOld(int index) const;
   // Erases the label entity and drops its id; an index outside is ignored.
   void removeAt(int index);
@@ -112,8 +111,6 @@ public:
   static void connectToLabelStyleOffsetElevation(KxDbLabelStyle* style);
   static void connectToLabelStyleGrade(KxDbLabelStyle* style);
   static void disconnectFromLabelStyle(KxDbLabelStyle* style);
-  // The nine values of a label kind (81 or 82), in their order and types.
-  static void appendLabelValues(KxStFeatureData& data, int kind);
   static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);

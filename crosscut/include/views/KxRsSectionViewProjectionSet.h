@@ -86,9 +86,8 @@ public:
   void setProjectionEntityId(const ZcDbObjectId& id);
   CString objectName() const;
   CString objectLayerName() const;
-  // The kind's name ("Проекция" for a user-placed point) and its value text.
+  // The kind's name ("Проекция" for a user-placed point).
   CString objectTypeName() const;
-  CString objectTypeValue() const;
   int isValid() const;
   // Offset and elevation again from the object and the elevation rule; 1
   // when both were found.

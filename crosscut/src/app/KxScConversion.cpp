@@ -299,8 +299,7 @@ void KxScObjectsApp::convertOldViewLabels() {
     KxDbSectionView* view = nullptr;
     if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
     KxRsSectionViewLabelSet& set = view->labelSet();
-    while (set.countOld() > 0) {
-      const KxRsSectionViewLabel* record = set.atOld(0);
+    while (const KxRsSectionViewLabel* record = set.atOld(0)) {
       KxDbSectionViewLabel* label = nullptr;
       if (record->type() == KxSc::kViewLabelStyleOffsetElevation)
         label = new KxDbSectionViewLabel(record->styleId(), ZcDbObjectId::kNull, record->positionOE(), views[i]);

@@ -48,7 +48,7 @@ KxScViewFrame kxscViewFrame(KxDbSectionView* view) {
 void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint2d& base,
                                    KxDbAlignment* givenAlignment) const {
   assertReadEnabled();
-  std::vector<LayoutCell> cells;
+  std::vector<kxsc::GroupLayoutCell> cells;
   for (int i = 0; i < ids.length(); ++i) {
     KxDbSectionView* view = nullptr;
     if (zcdbOpenObject(view, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
@@ -78,7 +78,7 @@ void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint
       if (view->isOffsetDynamic() != 0) view->updateOffsetDynamic();
       view->downgradeOpen();
     }
-    LayoutCell cell;
+    kxsc::GroupLayoutCell cell;
     cell.viewId = ids[i];
     const ZcGeBoundBlock2d extents = useBandBound() != 0 ? view->acadBoundFull() : view->acadBound();
     const ZcGePoint2d lo = extents.getMinPoint(), hi = extents.getMaxPoint();
@@ -103,7 +103,7 @@ void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint
   if (cells.empty()) return;
   int rows = 0, columns = 0;
   std::vector<int> grid;
-  layoutCells(cells, base, rows, columns, grid);
+  kxsc::layoutGroupCells(*this, cells, base, rows, columns, grid);
   for (int index : grid) {
     if (index < 0 || cells[index].position.x == KxSt::kNoValue) continue;
     KxDbSectionView* view = nullptr;

@@ -21,7 +21,16 @@ KxDbGroupPlotStyle& KxDbGroupPlotStyle::operator=(const KxDbGroupPlotStyle& othe
   assertWriteEnabled();
   if (this == &other) return *this;
   KxDbObjectStyle::operator=(other);
-  m = other.m;
+  m_plotRule = other.m_plotRule;
+  m_inRowCount = other.m_inRowCount;
+  m_inColumnCount = other.m_inColumnCount;
+  m_startCorner = other.m_startCorner;
+  m_alignView = other.m_alignView;
+  m_cellSize = other.m_cellSize;
+  m_rowSpace = other.m_rowSpace;
+  m_columnSpace = other.m_columnSpace;
+  m_useBandBound = other.m_useBandBound;
+  m_kilometreRatio = other.m_kilometreRatio;
   return *this;
 }
 
@@ -42,40 +51,40 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::copyFrom(const ZcRxObject* other) {
   return Zcad::eOk;
 }
 
-KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m.plotRule)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, m_plotRule)
 // The counts and the ratio are kept in 32 bits, as filed: a value set is
 // cut to them, so that it reads back as it will be filed.
 #define KXGPS_INT32(get, set, member)                \
-  KXOB_GETTER(KxDbGroupPlotStyle, long, get, m.member) \
+  KXOB_GETTER(KxDbGroupPlotStyle, long, get, m_##member) \
   void KxDbGroupPlotStyle::set(long value) {         \
     assertWriteEnabled();                            \
-    m.member = static_cast<std::int32_t>(value);     \
+    m_##member = static_cast<std::int32_t>(value);   \
   }
 KXGPS_INT32(inRowCount, setInRowCount, inRowCount)
 KXGPS_INT32(inColumnCount, setInColumnCount, inColumnCount)
 KXGPS_INT32(kilometreRatio, setKilometreRatio, kilometreRatio)
 #undef KXGPS_INT32
-KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, m.startCorner)
-KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::AlignView, alignView, setAlignView, m.alignView)
-KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, m.cellSize)
-KXOB_ACCESSORS(KxDbGroupPlotStyle, double, rowSpace, setRowSpace, m.rowSpace)
-KXOB_ACCESSORS(KxDbGroupPlotStyle, double, columnSpace, setColumnSpace, m.columnSpace)
-KXOB_ACCESSORS(KxDbGroupPlotStyle, int, useBandBound, setUseBandBound, m.useBandBound)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, m_startCorner)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::AlignView, alignView, setAlignView, m_alignView)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, m_cellSize)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, double, rowSpace, setRowSpace, m_rowSpace)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, double, columnSpace, setColumnSpace, m_columnSpace)
+KXOB_ACCESSORS(KxDbGroupPlotStyle, int, useBandBound, setUseBandBound, m_useBandBound)
 
 Zcad::ErrorStatus KxDbGroupPlotStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeUInt8(static_cast<std::uint8_t>(m.plotRule));
-  filer->writeInt32(static_cast<std::int32_t>(m.inRowCount));
-  filer->writeInt32(static_cast<std::int32_t>(m.inColumnCount));
-  filer->writeUInt8(static_cast<std::uint8_t>(m.startCorner));
-  filer->writeUInt8(static_cast<std::uint8_t>(m.alignView));
-  filer->writeUInt8(static_cast<std::uint8_t>(m.cellSize));
-  filer->writeDouble(m.rowSpace);
-  filer->writeDouble(m.columnSpace);
-  filer->writeBoolean(m.useBandBound != 0 ? 1 : 0);
-  filer->writeInt32(static_cast<std::int32_t>(m.kilometreRatio));
+  filer->writeUInt8(static_cast<std::uint8_t>(m_plotRule));
+  filer->writeInt32(static_cast<std::int32_t>(m_inRowCount));
+  filer->writeInt32(static_cast<std::int32_t>(m_inColumnCount));
+  filer->writeUInt8(static_cast<std::uint8_t>(m_startCorner));
+  filer->writeUInt8(static_cast<std::uint8_t>(m_alignView));
+  filer->writeUInt8(static_cast<std::uint8_t>(m_cellSize));
+  filer->writeDouble(m_rowSpace);
+  filer->writeDouble(m_columnSpace);
+  filer->writeBoolean(m_useBandBound != 0 ? 1 : 0);
+  filer->writeInt32(static_cast<std::int32_t>(m_kilometreRatio));
   return filer->filerStatus();
 }
 
@@ -87,57 +96,62 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::dwgInFields(ZcDbDwgFiler* filer) {
     return es;
   if (version == 0) return filer->filerStatus();
   // Read in place: fields the record does not hold keep their values.
-  std::uint8_t byte = static_cast<std::uint8_t>(m.plotRule);
+  std::uint8_t byte = static_cast<std::uint8_t>(m_plotRule);
   filer->readUInt8(&byte);
-  m.plotRule = static_cast<PlotRule>(byte);
-  filer->readInt32(&m.inRowCount);
-  filer->readInt32(&m.inColumnCount);
-  byte = static_cast<std::uint8_t>(m.startCorner);
+  m_plotRule = static_cast<PlotRule>(byte);
+  filer->readInt32(&m_inRowCount);
+  filer->readInt32(&m_inColumnCount);
+  byte = static_cast<std::uint8_t>(m_startCorner);
   filer->readUInt8(&byte);
-  m.startCorner = static_cast<StartCorner>(byte);
-  byte = static_cast<std::uint8_t>(m.alignView);
+  m_startCorner = static_cast<StartCorner>(byte);
+  byte = static_cast<std::uint8_t>(m_alignView);
   filer->readUInt8(&byte);
-  m.alignView = static_cast<AlignView>(byte);
-  byte = static_cast<std::uint8_t>(m.cellSize);
+  m_alignView = static_cast<AlignView>(byte);
+  byte = static_cast<std::uint8_t>(m_cellSize);
   filer->readUInt8(&byte);
-  m.cellSize = static_cast<CellSize>(byte);
-  filer->readDouble(&m.rowSpace);
-  filer->readDouble(&m.columnSpace);
-  if (version >= 2) filer->readBoolean(&m.useBandBound);
-  if (version >= 3) filer->readInt32(&m.kilometreRatio);
+  m_cellSize = static_cast<CellSize>(byte);
+  filer->readDouble(&m_rowSpace);
+  filer->readDouble(&m_columnSpace);
+  if (version >= 2) filer->readBoolean(&m_useBandBound);
+  if (version >= 3) filer->readInt32(&m_kilometreRatio);
   return filer->filerStatus();
 }
 
 // --- layout ---
 
-void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGePoint2d& base, int& rows,
-                                     int& columns, std::vector<int>& grid) const {
-  assertReadEnabled();
+void kxsc::layoutGroupCells(const KxDbGroupPlotStyle& style, std::vector<GroupLayoutCell>& cells,
+                            const ZcGePoint2d& base, int& rows, int& columns, std::vector<int>& grid) {
+  using Style = KxDbGroupPlotStyle;
+  const Style::PlotRule plotRule = style.plotRule();
+  const Style::AlignView alignView = style.alignView();
+  const Style::StartCorner startCorner = style.startCorner();
+  const bool uniform = style.cellSize() == Style::kCellUniform;
+  const double rowSpace = style.rowSpace(), columnSpace = style.columnSpace();
   rows = columns = 0;
   grid.clear();
   const int n = static_cast<int>(cells.size());
   if (n == 0) return;
   // Places of the cells: row and column of each.
   std::vector<std::pair<int, int>> place(cells.size(), {-1, -1});
-  switch (m.plotRule) {
-    case kRows: {
+  switch (plotRule) {
+    case Style::kRows: {
       // A count below 1 is taken as 1: it would divide by zero.
-      const int inRow = static_cast<int>(std::max<std::int32_t>(1, m.inRowCount));
+      const int inRow = static_cast<int>(std::max<long>(1, style.inRowCount()));
       columns = inRow;
       rows = (n + inRow - 1) / inRow;
       for (int i = 0; i < n; ++i) place[i] = {i / inRow, i % inRow};
       break;
     }
-    case kColumns: {
+    case Style::kColumns: {
       // A count below 1 is taken as 1: it would divide by zero.
-      const int inColumn = static_cast<int>(std::max<std::int32_t>(1, m.inColumnCount));
+      const int inColumn = static_cast<int>(std::max<long>(1, style.inColumnCount()));
       rows = inColumn;
       columns = (n + inColumn - 1) / inColumn;
       for (int i = 0; i < n; ++i) place[i] = {i % inColumn, i / inColumn};
       break;
     }
-    case kRowPerKilometre:
-    case kColumnPerKilometre: {
+    case Style::kRowPerKilometre:
+    case Style::kColumnPerKilometre: {
       // The exchange ordering by station: each position takes every later
       // cell of a smaller station in turn (equal stations do not keep their
       // order).
@@ -146,7 +160,7 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
         for (std::size_t i = 0; i < cells.size(); ++i) stations[i] = cells[i].station;
         const std::vector<std::size_t> order =
             kxsc::exchangeOrder(stations, [](double a, double b) { return a > b; });
-        std::vector<LayoutCell> sorted;
+        std::vector<GroupLayoutCell> sorted;
         sorted.reserve(cells.size());
         for (std::size_t i : order) sorted.push_back(cells[i]);
         cells.swap(sorted);
@@ -157,18 +171,18 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
           ++group;
           inGroup = 0;
         }
-        place[i] = m.plotRule == kRowPerKilometre ? std::pair{group, inGroup} : std::pair{inGroup, group};
+        place[i] = plotRule == Style::kRowPerKilometre ? std::pair{group, inGroup} : std::pair{inGroup, group};
         longest = std::max(longest, ++inGroup);
       }
-      rows = m.plotRule == kRowPerKilometre ? group + 1 : longest;
-      columns = m.plotRule == kRowPerKilometre ? longest : group + 1;
+      rows = plotRule == Style::kRowPerKilometre ? group + 1 : longest;
+      columns = plotRule == Style::kRowPerKilometre ? longest : group + 1;
       break;
     }
     default: return;
   }
   grid.assign(static_cast<std::size_t>(rows) * columns, -1);
   for (int i = 0; i < n; ++i) grid[static_cast<std::size_t>(place[i].first) * columns + place[i].second] = i;
-  const auto cellAt = [&](int r, int c) -> LayoutCell* {
+  const auto cellAt = [&](int r, int c) -> GroupLayoutCell* {
     const int i = grid[static_cast<std::size_t>(r) * columns + c];
     return i < 0 ? nullptr : &cells[i];
   };
@@ -176,7 +190,7 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
   std::vector<double> leftMax(columns, 0.0), rightMax(columns, 0.0), widthMax(columns, 0.0), heightMax(rows, 0.0);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
-      if (const LayoutCell* cell = cellAt(r, c)) {
+      if (const GroupLayoutCell* cell = cellAt(r, c)) {
         leftMax[c] = std::max(leftMax[c], cell->leftPart);
         rightMax[c] = std::max(rightMax[c], cell->rightPart);
         widthMax[c] = std::max(widthMax[c], cell->width);
@@ -184,39 +198,39 @@ void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGeP
       }
   std::vector<double> columnWidth(columns);
   for (int c = 0; c < columns; ++c)
-    columnWidth[c] = m.alignView == kAlignAxis ? leftMax[c] + rightMax[c] : widthMax[c];
+    columnWidth[c] = alignView == Style::kAlignAxis ? leftMax[c] + rightMax[c] : widthMax[c];
   double uniformW = 0.0, uniformH = 0.0;
   for (int c = 0; c < columns; ++c) uniformW = std::max(uniformW, columnWidth[c]);
   for (int r = 0; r < rows; ++r) uniformH = std::max(uniformH, heightMax[r]);
-  const bool uniform = m.cellSize == kCellUniform;
   // Axis offsets.
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
-      if (LayoutCell* cell = cellAt(r, c)) {
-        if (m.alignView == kAlignLeft) cell->axisOffset = cell->leftPart;
-        else if (m.alignView == kAlignAxis) cell->axisOffset = leftMax[c];
-        else if (m.alignView == kAlignRight) cell->axisOffset = (uniform ? uniformW : widthMax[c]) - cell->rightPart;
+      if (GroupLayoutCell* cell = cellAt(r, c)) {
+        if (alignView == Style::kAlignLeft) cell->axisOffset = cell->leftPart;
+        else if (alignView == Style::kAlignAxis) cell->axisOffset = leftMax[c];
+        else if (alignView == Style::kAlignRight)
+          cell->axisOffset = (uniform ? uniformW : widthMax[c]) - cell->rightPart;
       }
-  const bool leftward = m.startCorner == kLowerRight || m.startCorner == kUpperRight;
-  const bool downward = m.startCorner == kUpperLeft || m.startCorner == kUpperRight;
+  const bool leftward = startCorner == Style::kLowerRight || startCorner == Style::kUpperRight;
+  const bool downward = startCorner == Style::kUpperLeft || startCorner == Style::kUpperRight;
   // Columns.
   double x = base.x - (leftward ? columnWidth[0] : 0.0);
   for (int c = 0; c < columns; ++c) {
     for (int r = 0; r < rows; ++r)
-      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->axisOffset != KxSt::kNoValue)
+      if (GroupLayoutCell* cell = cellAt(r, c); cell != nullptr && cell->axisOffset != KxSt::kNoValue)
         cell->position.x = x + cell->axisOffset;
     if (c + 1 == columns) break;
-    const double step = m.columnSpace + (uniform ? uniformW : columnWidth[leftward ? c + 1 : c]);
+    const double step = columnSpace + (uniform ? uniformW : columnWidth[leftward ? c + 1 : c]);
     x += leftward ? -step : step;
   }
   // Rows: a view's position (offset 0 at its datum) sits on its row's bottom.
   double y = base.y - (downward ? heightMax[0] : 0.0);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c)
-      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->position.x != KxSt::kNoValue)
+      if (GroupLayoutCell* cell = cellAt(r, c); cell != nullptr && cell->position.x != KxSt::kNoValue)
         cell->position.y = y;
     if (r + 1 == rows) break;
-    const double step = m.rowSpace + (uniform ? uniformH : heightMax[downward ? r + 1 : r]);
+    const double step = rowSpace + (uniform ? uniformH : heightMax[downward ? r + 1 : r]);
     y += downward ? -step : step;
   }
 }

@@ -225,12 +225,9 @@ Zcad::ErrorStatus KxDbSectionViewGroup::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   if (isChildObjectsOnLockedLayer()) return Zcad::eOnLockedLayer;
   if (!m_sampleGroupId.isNull() && idParenForErase() != m_sampleGroupId) {
-    // Unerasing enters the group again where erasing took it out: taking it
-    // out once more would lose the link of a restored group, which its
-    // sample group would then no longer keep up to date.
+    // Erasing and unerasing alike take the group out of its sample group.
     const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
-    if (access.sampleGroupLink != nullptr)
-      access.sampleGroupLink(nullptr, m_sampleGroupId, objectId(), erasing ? 0 : 1);
+    if (access.sampleGroupLink != nullptr) access.sampleGroupLink(nullptr, m_sampleGroupId, objectId(), 0);
   }
   kxsc::SwitchOff quiet(kxsc::switches().view);
   for (int i = 0; i < m_views.length(); ++i) {

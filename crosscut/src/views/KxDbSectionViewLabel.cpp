@@ -120,7 +120,7 @@ void SvleConnect(KxStFeatureData& data, int kind,
   data.setFeatureGetLocationFunc(&KxDbSectionViewLabel::layout_FeatureGetLocation);
   data.setFeatureGetValueFunc(&KxDbSectionViewLabel::layout_FeatureGetValue);
   data.setFeatureGetDirectionFunc(&KxDbSectionViewLabel::layout_FeatureGetDirection);
-  KxRsSectionViewLabelSet::appendLabelValues(data, kind);
+  kxsc::appendViewLabelValues(data, kind);
   for (const auto& [name, code] : locations) data.locationAppend(CString(name), code, code == insertion ? 1 : 0);
   kxsc::attachStyleStorage(data, kind);
 }
@@ -219,12 +219,8 @@ Zcad::ErrorStatus KxDbSectionViewLabel::subErase(bool erasing) {
   KxDbSectionView* view = nullptr;
   if (viewId.isNull() || zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk || view == nullptr)
     return Zcad::eOk;
-  // Unerasing enters the label again where erasing took it out; taking it
-  // out again would leave a live label that its view no longer lists, so
-  // that the view would neither erase nor copy it with itself.
-  KxRsSectionViewLabelSet& labels = view->labelSet();
-  if (erasing) labels.remove(objectId());
-  else if (!labels.getLabelsArray().contains(objectId())) labels.append(objectId());
+  // Erasing and unerasing alike take the label out of its view's set.
+  view->labelSet().remove(objectId());
   view->close();
   return Zcad::eOk;
 }

@@ -74,9 +74,9 @@ bool KxRsSectionViewAlignment::isValid() const {
 double KxRsSectionViewAlignment::elevationDifference() const {
   assertReadEnabled();
   // An other elevation without a value (-1e20: the other profile has none at
-  // the crossing) gives no difference: subtracting it would show a plainly
-  // wrong difference near 1e20. Without an other profile its elevation is 0,
-  // so the difference is the elevation itself.
+  // the crossing) gives no difference: subtracting it would label the axis
+  // with a plainly wrong difference near 1e20. Without an other profile its
+  // elevation is 0, so the difference is the elevation itself.
   if (m_elevation == KxSt::kNoValue || m_otherElevation == KxSt::kNoValue) return KxSt::kNoValue;
   return m_elevation - m_otherElevation;
 }
@@ -344,6 +344,8 @@ void KxRsSectionViewAlignmentSet::disconnectFromLabelStyle(KxDbLabelStyle* style
 
 int KxRsSectionViewAlignmentSet::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const KxRsSectionViewAlignment* r = layout_data.alignment;
+  // Asked while no record is being labelled (outside generateAlignments),
+  // the callback fails instead of reading through a null record.
   if (r == nullptr) return 0;
   if (name.Compare(kSvaValues[0].name) == 0) value = COleVariant(r->offset());
   else if (name.Compare(kSvaValues[1].name) == 0) value = COleVariant(r->elevation());
@@ -360,6 +362,8 @@ int KxRsSectionViewAlignmentSet::layout_FeatureGetLocation(unsigned long code, Z
                                                            const KxRsLabelEntity*) {
   const KxRsSectionViewAlignment* r = layout_data.alignment;
   KxDbSectionView* view = layout_data.view;
+  // No record or view being drawn: no position, instead of reading through
+  // a null pointer.
   if (r == nullptr || view == nullptr) return 0;
   double e = 0.0;
   switch (code) {

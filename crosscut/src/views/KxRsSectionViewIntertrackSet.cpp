@@ -313,6 +313,8 @@ void KxRsSectionViewIntertrackSet::disconnectFromLabelStyle(KxDbLabelStyle* styl
 }
 
 int KxRsSectionViewIntertrackSet::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  // No segment being labelled (outside generateIntertracks): the callback
+  // fails instead of reading through a null record.
   if (layout_data.start == nullptr || layout_data.end == nullptr) return 0;
   // A name intertracks do not know is answered with the value left as it was.
   if (name.Compare(kSviValueName) == 0) value = COleVariant(layout_data.end->offset() - layout_data.start->offset());
@@ -324,6 +326,8 @@ int KxRsSectionViewIntertrackSet::layout_FeatureGetLocation(unsigned long code, 
   const KxRsSectionViewAlignment* s = layout_data.start;
   const KxRsSectionViewAlignment* t = layout_data.end;
   KxDbSectionView* view = layout_data.view;
+  // No segment or view being drawn: no position, instead of reading
+  // through a null pointer.
   if (s == nullptr || t == nullptr || view == nullptr) return 0;
   if (code < 80 || code > 85) return 1;  // not a point of intertracks: answered, the point left as it was
   const double mid = (s->offset() + t->offset()) / 2.0;

@@ -4,6 +4,7 @@
 
 #include "KxDbSectionView.h"
 #include "KxScViewLineAccess.h"
+#include "KxScViewRecordSupport.h"
 #include "KxScTypes.h"
 
 #include <KxPfExports.h>
@@ -130,7 +131,6 @@ void KxRsSectionViewLabelSet::append(KxRsSectionViewLabel* record) {
   record->setOwnerDbObject(ownerDbObject());
   m_old.append(record);
 }
-int KxRsSectionViewLabelSet::countOld() const { assertReadEnabled(); return m_old.length(); }
 KxRsSectionViewLabel* KxRsSectionViewLabelSet::atOld(int index) const {
   assertReadEnabled();
   return index >= 0 && index < m_old.length() ? m_old[index] : nullptr;
@@ -260,7 +260,7 @@ void KxRsSectionViewLabelSet::connectToLabelStyleGrade(KxDbLabelStyle* style) {
              {{L"Начальная точка", 62}, {L"Середина отрезка", 63}, {L"Конечная точка", 64}});
 }
 
-void KxRsSectionViewLabelSet::appendLabelValues(KxStFeatureData& data, int kind) {
+void kxsc::appendViewLabelValues(KxStFeatureData& data, int kind) {
   const bool grade = kind == KxSc::kViewLabelStyleGrade;
   for (int i = 0; i < 9; ++i)
     data.valueAppend(kxstDefaultValue(grade ? kSvlGradeTypes[i] : kSvlOeTypes[i],
@@ -333,6 +333,8 @@ int KxRsSectionViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
 int KxRsSectionViewLabelSet::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity*) {
   const KxRsSectionViewLabel* label = layout_data.label;
   KxDbSectionView* view = layout_data.view;
+  // No label or view being drawn: no position, instead of reading through a
+  // null pointer.
   if (label == nullptr || view == nullptr) return 0;
   ZcGePoint2d oe;
   switch (code) {

@@ -132,10 +132,6 @@ CString KxRsSectionViewProjection::objectTypeName() const {
   assertReadEnabled();
   return CString(kSvpTypeNames[m_objectType >= 0 && m_objectType <= 13 ? m_objectType : 0]);
 }
-CString KxRsSectionViewProjection::objectTypeValue() const {
-  assertReadEnabled();
-  return CString(kSvpTypeValues[m_objectType >= 0 && m_objectType <= 13 ? m_objectType : 0]);
-}
 int KxRsSectionViewProjection::isValid() const {
   assertReadEnabled();
   return m_offset != KxSt::kNoValue && m_elevation != KxSt::kNoValue ? 1 : 0;
@@ -414,7 +410,11 @@ int KxRsSectionViewProjectionSet::layout_FeatureGetValue(const CString& name, CO
     case 1: value = COleVariant(p->elevation()); break;
     case 2: value = COleVariant(p->name()); break;
     case 3: value = COleVariant(p->description()); break;
-    case 4: value = COleVariant(p->objectTypeValue()); break;
+    case 4: {
+      const int type = static_cast<int>(p->objectType());
+      value = COleVariant(CString(kSvpTypeValues[type >= 0 && type <= 13 ? type : 0]));
+      break;
+    }
     case 5: value = COleVariant(p->semanticMaterial()); break;
     case 6: value = COleVariant(p->semanticDiameter()); break;
     case 7: value = COleVariant(static_cast<long>(p->semanticCount())); break;

@@ -299,7 +299,18 @@ KxDbSectionViewBandStyleSection& KxDbSectionViewBandStyleSection::operator=(
   KxDbSectionViewBandStyle::operator=(other);
   for (int i = 0; i < kLayoutCount; ++i) m_layouts[i] = other.m_layouts[i];
   registerOwnLayouts();
-  m = other.m;
+  m_precision = other.m_precision;
+  m_majorOffsetInterval = other.m_majorOffsetInterval;
+  m_minorOffsetInterval = other.m_minorOffsetInterval;
+  m_centerlineUse = other.m_centerlineUse;
+  m_alignmentExistingUse = other.m_alignmentExistingUse;
+  m_alignmentDesignedUse = other.m_alignmentDesignedUse;
+  m_majorOffsetUse = other.m_majorOffsetUse;
+  m_minorOffsetUse = other.m_minorOffsetUse;
+  m_surface1UsePoint = other.m_surface1UsePoint;
+  m_surface2UsePoint = other.m_surface2UsePoint;
+  m_projectionUse = other.m_projectionUse;
+  m_muteDistance = other.m_muteDistance;
   return *this;
 }
 
@@ -329,37 +340,37 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSection::copyFrom(const ZcRxObject* ot
 
 long KxDbSectionViewBandStyleSection::precision() const {
   assertReadEnabled();
-  return m.precision;
+  return m_precision;
 }
 double KxDbSectionViewBandStyleSection::majorOffsetInterval() const {
   assertReadEnabled();
-  return m.majorOffsetInterval;
+  return m_majorOffsetInterval;
 }
 double KxDbSectionViewBandStyleSection::minorOffsetInterval() const {
   assertReadEnabled();
-  return m.minorOffsetInterval;
+  return m_minorOffsetInterval;
 }
 void KxDbSectionViewBandStyleSection::setPrecision(long value) {
   assertWriteEnabled();
-  m.precision = value;
+  m_precision = value;
 }
 void KxDbSectionViewBandStyleSection::setMajorOffsetInterval(double value) {
   assertWriteEnabled();
-  m.majorOffsetInterval = value;
+  m_majorOffsetInterval = value;
 }
 void KxDbSectionViewBandStyleSection::setMinorOffsetInterval(double value) {
   assertWriteEnabled();
-  m.minorOffsetInterval = value;
+  m_minorOffsetInterval = value;
 }
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, centerlineUse, setCenterlineUse, m.centerlineUse)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentExistingUse, setAlignmentExistingUse, m.alignmentExistingUse)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentDesignedUse, setAlignmentDesignedUse, m.alignmentDesignedUse)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, majorOffsetUse, setMajorOffsetUse, m.majorOffsetUse)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, minorOffsetUse, setMinorOffsetUse, m.minorOffsetUse)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface1UsePoint, setSurface1UsePoint, m.surface1UsePoint)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface2UsePoint, setSurface2UsePoint, m.surface2UsePoint)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, projectionUse, setProjectionUse, m.projectionUse)
-KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, double, muteDistance, setMuteDistance, m.muteDistance)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, centerlineUse, setCenterlineUse, m_centerlineUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentExistingUse, setAlignmentExistingUse, m_alignmentExistingUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, alignmentDesignedUse, setAlignmentDesignedUse, m_alignmentDesignedUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, majorOffsetUse, setMajorOffsetUse, m_majorOffsetUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, minorOffsetUse, setMinorOffsetUse, m_minorOffsetUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface1UsePoint, setSurface1UsePoint, m_surface1UsePoint)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, surface2UsePoint, setSurface2UsePoint, m_surface2UsePoint)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, int, projectionUse, setProjectionUse, m_projectionUse)
+KXOB_ACCESSORS(KxDbSectionViewBandStyleSection, double, muteDistance, setMuteDistance, m_muteDistance)
 
 void KxDbSectionViewBandStyleSection::createDefault() {
   assertWriteEnabled();
@@ -405,13 +416,13 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgOutFields(ZcDbDwgFiler* fi
   filer->writeUInt32(kCurrentVersionNumber);
   for (const KxRsLabelLayout& layout : m_layouts)
     if (const Zcad::ErrorStatus es = layout.dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeInt32(static_cast<std::int32_t>(m.precision));
-  filer->writeDouble(m.majorOffsetInterval);
-  filer->writeDouble(m.minorOffsetInterval);
-  for (int flag : {m.centerlineUse, m.alignmentExistingUse, m.alignmentDesignedUse, m.majorOffsetUse,
-                   m.minorOffsetUse, m.surface1UsePoint, m.surface2UsePoint, m.projectionUse})
+  filer->writeInt32(static_cast<std::int32_t>(m_precision));
+  filer->writeDouble(m_majorOffsetInterval);
+  filer->writeDouble(m_minorOffsetInterval);
+  for (int flag : {m_centerlineUse, m_alignmentExistingUse, m_alignmentDesignedUse, m_majorOffsetUse,
+                   m_minorOffsetUse, m_surface1UsePoint, m_surface2UsePoint, m_projectionUse})
     filer->writeBoolean(flag != 0 ? 1 : 0);
-  filer->writeDouble(m.muteDistance);
+  filer->writeDouble(m_muteDistance);
   return filer->filerStatus();
 }
 
@@ -437,20 +448,20 @@ Zcad::ErrorStatus KxDbSectionViewBandStyleSection::readRecord(ZcDbDwgFiler* file
   for (int i = 0; i < layouts; ++i)
     if (const Zcad::ErrorStatus es = m_layouts[i].dwgInFields(filer); es != Zcad::eOk) return es;
   std::int32_t precision = 0;
-  if (filer->readInt32(&precision) == Zcad::eOk) m.precision = precision;
-  filer->readDouble(&m.majorOffsetInterval);
-  filer->readDouble(&m.minorOffsetInterval);
-  filer->readBoolean(&m.centerlineUse);
+  if (filer->readInt32(&precision) == Zcad::eOk) m_precision = precision;
+  filer->readDouble(&m_majorOffsetInterval);
+  filer->readDouble(&m_minorOffsetInterval);
+  filer->readBoolean(&m_centerlineUse);
   if (version >= 2) {
-    filer->readBoolean(&m.alignmentExistingUse);
-    filer->readBoolean(&m.alignmentDesignedUse);
+    filer->readBoolean(&m_alignmentExistingUse);
+    filer->readBoolean(&m_alignmentDesignedUse);
   }
-  filer->readBoolean(&m.majorOffsetUse);
-  filer->readBoolean(&m.minorOffsetUse);
-  filer->readBoolean(&m.surface1UsePoint);
-  filer->readBoolean(&m.surface2UsePoint);
-  if (version == 3) filer->readBoolean(&m.projectionUse);
-  filer->readDouble(&m.muteDistance);
+  filer->readBoolean(&m_majorOffsetUse);
+  filer->readBoolean(&m_minorOffsetUse);
+  filer->readBoolean(&m_surface1UsePoint);
+  filer->readBoolean(&m_surface2UsePoint);
+  if (version == 3) filer->readBoolean(&m_projectionUse);
+  filer->readDouble(&m_muteDistance);
   return filer->filerStatus();
 }
 

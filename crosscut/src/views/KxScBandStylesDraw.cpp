@@ -62,15 +62,6 @@ const wchar_t* const kBdCellNames[9] = {L"Вверх влево",       L"Вве
                                         L"Середина влево",    L"Середина по центру", L"Середина вправо",
                                         L"Вниз влево",        L"Вниз по центру",     L"Вниз вправо"};
 
-// The static drawing contexts are emptied when a call ends: what they point
-// at (the view, its cross sections and records) is closed by the band then
-// and may be gone, and a later read through them would reach freed memory.
-template <class Data>
-struct BdResetAfter {
-  Data& data;
-  ~BdResetAfter() { data = Data(); }
-};
-
 }  // namespace
 
 // --- base: border, title and cell anchors ---
@@ -328,12 +319,17 @@ int KxDbSectionViewBandStyleSection::layout_FeatureGetLocation(unsigned long cod
   return cellPosition(code, d.left, d.right, d.top, d.bottom, point) ? 1 : 0;
 }
 
-std::vector<double> KxDbSectionViewBandStyleSection::offsetSeries(double interval, double left, double right) {
+namespace {
+
+// 0 and the multiples of the interval inside (left, right), in the order
+// 0, -I, -2I, ..., I, 2I, ...; none for an interval of 0 or less.
+std::vector<double> BdOffsetSeries(double interval, double left, double right) {
   std::vector<double> series;
   if (!(interval > 0.0) || !std::isfinite(left) || !std::isfinite(right)) return series;
-  // A range of more than a million intervals gives no series: a tiny
-  // interval would otherwise fill memory and hang the drawing.
-  if ((std::max(std::abs(left), std::abs(right))) / interval > 1.0e6) return series;
+  // A range of more than ten million intervals gives no series: a tiny
+  // interval would otherwise fill memory and hang the drawing (and one below
+  // the spacing of doubles near the view's edge never reaches it).
+  if ((std::max(std::abs(left), std::abs(right))) / interval > 1.0e7) return series;
   // The two runs share only their start, 0.
   if (left < 0.0)
     for (double s = 0.0; s > left; s -= interval) series.push_back(s);
@@ -342,8 +338,9 @@ std::vector<double> KxDbSectionViewBandStyleSection::offsetSeries(double interva
   return series;
 }
 
-std::vector<double> KxDbSectionViewBandStyleSection::weedOffsets(const std::vector<double>& offsets,
-                                                                 double weeding) {
+// Keeps the first offset and each later one at least `weeding` from the
+// last kept; all of them for a weeding of 0.
+std::vector<double> BdWeedOffsets(const std::vector<double>& offsets, double weeding) {
   if (weeding == 0.0 || offsets.size() < 2) return offsets;
   std::vector<double> kept{offsets.front()};
   for (std::size_t i = 1; i < offsets.size(); ++i)
@@ -351,11 +348,11 @@ std::vector<double> KxDbSectionViewBandStyleSection::weedOffsets(const std::vect
   return kept;
 }
 
-std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(KxDbSectionView* view,
-                                                                     const KxDbCrossSection* section1,
-                                                                     const KxDbCrossSection* section2,
-                                                                     double weeding) const {
-  assertReadEnabled();
+// The sorted distance offsets of a style's sources in a view, neighbours
+// within 10^-precision merged.
+std::vector<double> BdDistanceOffsets(const KxDbSectionViewBandStyleSection& style, KxDbSectionView* view,
+                                      const KxDbCrossSection* section1, const KxDbCrossSection* section2,
+                                      double weeding) {
   std::vector<double> list;
   if (view == nullptr) return list;
   std::unordered_set<double> present;  // exact values already listed
@@ -366,45 +363,48 @@ std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(KxDbSection
   const auto addNew = [&](double v) {
     if (present.count(v) == 0) add(v);
   };
-  if (m.centerlineUse != 0) add(0.0);
-  if (m.alignmentExistingUse != 0 || m.alignmentDesignedUse != 0) {
+  if (style.centerlineUse() != 0) add(0.0);
+  if (style.alignmentExistingUse() != 0 || style.alignmentDesignedUse() != 0) {
     const KxRsSectionViewAlignmentSet& alignments = view->alignmentSet();
     for (int i = 0; i < alignments.count(); ++i) {
       const KxRsSectionViewAlignment* a = alignments.at(i);
       const int type = static_cast<int>(a->alignmentType());
       const bool existing = type == 0 || type == 2;
       const bool designed = type == 1 || type == 2;
-      if ((m.alignmentExistingUse != 0 && existing) || (m.alignmentDesignedUse != 0 && designed)) add(a->offset());
+      if ((style.alignmentExistingUse() != 0 && existing) || (style.alignmentDesignedUse() != 0 && designed))
+        add(a->offset());
     }
   }
   const double left = view->leftOffset(), right = view->rightOffset();
-  if (m.majorOffsetUse != 0 && m.majorOffsetInterval > 0.0)
-    for (double v : offsetSeries(m.majorOffsetInterval, left, right)) addNew(v);
-  if (m.minorOffsetUse != 0 && m.minorOffsetInterval > 0.0)
-    for (double v : offsetSeries(m.minorOffsetInterval, left, right)) addNew(v);
+  if (style.majorOffsetUse() != 0 && style.majorOffsetInterval() > 0.0)
+    for (double v : BdOffsetSeries(style.majorOffsetInterval(), left, right)) addNew(v);
+  if (style.minorOffsetUse() != 0 && style.minorOffsetInterval() > 0.0)
+    for (double v : BdOffsetSeries(style.minorOffsetInterval(), left, right)) addNew(v);
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
   for (const auto& [section, use] :
-       {std::pair{section1, m.surface1UsePoint}, std::pair{section2, m.surface2UsePoint}}) {
+       {std::pair{section1, style.surface1UsePoint()}, std::pair{section2, style.surface2UsePoint()}}) {
     if (section == nullptr || use == 0 || access.sectionPointOffsets == nullptr) continue;
     ZcArray<double> offsets;
     access.sectionPointOffsets(section, offsets, weeding);
     for (int i = 0; i < offsets.length(); ++i) addNew(offsets[i]);
   }
-  if (m.projectionUse != 0) {
+  if (style.projectionUse() != 0) {
     std::vector<double> offsets;
     const KxRsSectionViewProjectionSet& projections = view->projectionSet();
     for (int i = 0; i < projections.count(); ++i) offsets.push_back(projections.at(i)->offset());
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-    for (double v : weedOffsets(offsets, weeding)) addNew(v);
+    for (double v : BdWeedOffsets(offsets, weeding)) addNew(v);
   }
   std::sort(list.begin(), list.end());
-  const double tolerance = std::pow(10.0, -static_cast<double>(m.precision));
+  const double tolerance = std::pow(10.0, -static_cast<double>(style.precision()));
   std::vector<double> merged;
   for (double v : list)
     if (merged.empty() || !(std::abs(v - merged.back()) <= tolerance)) merged.push_back(v);
   return merged;
 }
+
+}  // namespace
 
 int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view,
                                               KxDbCrossSection* section1, KxDbCrossSection* section2,
@@ -413,10 +413,13 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
   // Without a view nothing can be placed: the cells would be read through a
   // null view.
   if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return 1;
-  BdResetAfter<LayoutData> reset{layout_data};
+  // The context starts afresh, so no value of this call depends on an
+  // earlier one: a projection or alignment record an earlier call left may
+  // belong to a view that is gone, and a layout asking such a value before
+  // this call sets its own record would read freed memory.
   LayoutData& d = layout_data;
   d = LayoutData();
-  d.tolerance = std::pow(10.0, -static_cast<double>(m.precision));
+  d.tolerance = std::pow(10.0, -static_cast<double>(m_precision));
   d.section1 = section1;
   d.section2 = section2;
   d.top = bandBottom + height();
@@ -428,9 +431,9 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
   };
   // Offsets.
   for (const auto& [component, interval, layout] :
-       {std::tuple{3, m.majorOffsetInterval, &m_layouts[0]}, std::tuple{4, m.minorOffsetInterval, &m_layouts[1]}}) {
+       {std::tuple{3, m_majorOffsetInterval, &m_layouts[0]}, std::tuple{4, m_minorOffsetInterval, &m_layouts[1]}}) {
     if (!BdShown(display(component), view)) continue;
-    for (double v : offsetSeries(interval, leftOffset, rightOffset)) {
+    for (double v : BdOffsetSeries(interval, leftOffset, rightOffset)) {
       if (view->isOffsetValid(v) == 0) continue;
       point(v);
       layout->drawLayout(draw, view);
@@ -454,7 +457,6 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
       d.elevation2 = k == 2 ? p.y : KxSt::kNoValue;
       m_layouts[k + 1].drawLayout(draw, view);
     }
-    d.elevation1 = d.elevation2 = KxSt::kNoValue;
   }
   // Projections and alignment axes.
   if (BdShown(display(8), view)) {
@@ -462,27 +464,27 @@ int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBo
     for (int i = 0; i < projections.count(); ++i) {
       KxRsSectionViewProjection* p = projections.at(i);
       if (view->isOffsetValid(p->offset()) == 0 || p->visibility() == 0) continue;
-      point(p->offset());
+      // Only the record and the cell's x change: offset and preset
+      // elevations stay as the points left them.
       d.projection = p;
+      d.left = d.right = BdAcadX(view, p->offset());
       m_layouts[5].drawLayout(draw, view);
     }
-    d.projection = nullptr;
   }
   if (BdShown(display(9), view)) {
     const KxRsSectionViewAlignmentSet& alignments = view->alignmentSet();
     for (int i = 0; i < alignments.count(); ++i) {
       KxRsSectionViewAlignment* a = alignments.at(i);
       if (view->isOffsetValid(a->offset()) == 0 || a->visibility() == 0) continue;
-      point(a->offset());
       d.alignment = a;
+      d.left = d.right = BdAcadX(view, a->offset());
       m_layouts[6].drawLayout(draw, view);
     }
-    d.alignment = nullptr;
   }
   // Distance cells.
   if (BdShown(display(7), view)) {
-    d.muteDistance = m.muteDistance;
-    const std::vector<double> offsets = distanceOffsets(view, section1, section2, weeding);
+    d.muteDistance = m_muteDistance;
+    const std::vector<double> offsets = BdDistanceOffsets(*this, view, section1, section2, weeding);
     for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
       double start = offsets[i], end = offsets[i + 1];
       const double width = std::abs(BdAcadX(view, end) - BdAcadX(view, start));
@@ -535,11 +537,8 @@ int KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(const CString& name,
   if (is(L"Длина горизонтальной проекции")) value = COleVariant(e.x - s.x);
   else if (is(L"Длина уклона")) value = COleVariant(segment.length());
   else if (is(L"Уклон")) {
-    const double dx = e.x - s.x;
-    const double grade = (kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx;
-    // A vertical segment has no grade: the division would show an infinite one.
-    if (dx == 0.0 || !std::isfinite(grade)) return 0;
-    value = COleVariant(grade);
+    value = COleVariant((kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) /
+                        (e.x - s.x));
   } else if (is(L"Смещение начала")) value = COleVariant(s.x);
   else if (is(L"Отметка начала")) value = COleVariant(s.y);
   else if (is(L"Смещение конца")) value = COleVariant(e.x);
@@ -559,16 +558,21 @@ int KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(unsigned long cod
   return cellPosition(code, left, right, d.top, d.bottom, point) ? 1 : 0;
 }
 
-int KxDbSectionViewBandStyleSegment::segmentKind(const ZcGePoint2d& start, const ZcGePoint2d& end) const {
-  assertReadEnabled();
+namespace {
+
+// 0 uphill, 1 downhill, 2 horizontal: the sign of the grade rounded to
+// `precision` decimals (not rounded for -1).
+int BdSegmentKind(long precision, const ZcGePoint2d& start, const ZcGePoint2d& end) {
   double grade = (end.y - start.y) / (end.x - start.x);
-  if (m_gradePrecision != -1 && std::isfinite(grade)) {
+  if (precision != -1 && std::isfinite(grade)) {
     double rounded = grade;
-    const CString text = kxstDoubleToString(grade, static_cast<int>(m_gradePrecision), 0, L'0');
+    const CString text = kxstDoubleToString(grade, static_cast<int>(precision), 0, L'0');
     if (kxstStringToDouble(text, rounded) != 0) grade = rounded;
   }
   return grade > 0.0 ? 0 : grade < 0.0 ? 1 : 2;
 }
+
+}  // namespace
 
 int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbSectionView* view,
                                               KxDbCrossSection* section, const KxRsStyleSelector* selector) const {
@@ -578,7 +582,6 @@ int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBo
   if (draw == nullptr || view == nullptr || isView2D(draw) == 0) return 0;
   const std::vector<ZcGePoint2d> points = BdUsedPoints(section);
   if (points.empty()) return 0;
-  BdResetAfter<LayoutData> reset{layout_data};
   LayoutData& d = layout_data;
   d = LayoutData();
   d.view = view;
@@ -591,7 +594,7 @@ int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBo
     const double width = std::abs(BdAcadX(view, e.x) - BdAcadX(view, s.x));
     if (width <= 0.001) continue;
     if (!(leftOffset - 1e-10 <= s.x && s.x <= rightOffset + 1e-10) || view->isOffsetValid(e.x) == 0) continue;
-    const int kind = segmentKind(s, e);
+    const int kind = BdSegmentKind(m_gradePrecision, s, e);
     if (!BdShown(display(3 + kind), view)) continue;
     d.segment.set(s, e);
     ZcDbObjectId otherId;

@@ -36,6 +36,10 @@ inline void attachStyleStorage(KxStFeatureData& data, int styleType) {
   if (db != nullptr) data.expressionStorageAttach(styleStorage(styleType, db));
 }
 
+// The nine values of a section view label kind (81 or 82), in their order
+// and types, as the label set and the label entity offer them.
+void appendViewLabelValues(KxStFeatureData& data, int kind);
+
 // --- owned record arrays: a set owns its records and gives them its owner ---
 
 template <class R>

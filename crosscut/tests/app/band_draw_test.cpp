@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 
@@ -23,34 +27,6 @@ namespace {
 
 using Series = std::vector<double>;
 using BdtPoints = std::vector<std::pair<double, double>>;
-
-TEST(BandOffsets, SeriesAndWeeding) {
-  struct Case {
-    double interval, left, right;
-    Series expected;
-  };
-  for (const Case& c : {Case{10, -20, 20, {0, -10, 10}}, Case{10, 5, 30, {0, 10, 20}}, Case{10, -25, 0, {0, -10, -20}},
-                        Case{0, -20, 20, {}}, Case{-5, -20, 20, {}}})
-    EXPECT_EQ(KxDbSectionViewBandStyleSection::offsetSeries(c.interval, c.left, c.right), c.expected) << c.left;
-  const Series points = {0, 1, 1.5, 2.5, 4};
-  EXPECT_EQ(KxDbSectionViewBandStyleSection::weedOffsets(points, 2), (Series{0, 2.5}));
-  EXPECT_EQ(KxDbSectionViewBandStyleSection::weedOffsets(points, 0), points);
-}
-
-TEST(BandSegments, GradeClassification) {
-  KxDbSectionViewBandStyleSegment style;
-  struct Case {
-    long precision;
-    double endElevation;
-    int kind;  // 0 uphill, 1 downhill, 2 horizontal
-  };
-  for (const Case& c : {Case{4, 100.0004, 2}, Case{4, 100.001, 0}, Case{-1, 100.0004, 0}, Case{4, 99.9996, 2},
-                        Case{4, 99.99, 1}, Case{2, 100.0, 2}}) {
-    style.setGradePrecision(c.precision);
-    EXPECT_EQ(style.segmentKind(ZcGePoint2d(0, 100), ZcGePoint2d(10, c.endElevation)), c.kind)
-        << c.precision << " " << c.endElevation;
-  }
-}
 
 // Drawn in a drawing so that label texts have a text style to draw with; a
 // view from offset -20 to 20 at scale 1 with its origin at (0, 0), and cross
@@ -88,14 +64,81 @@ protected:
   }
 };
 
+// Major labels sit at 0 and the multiples of the interval strictly inside
+// the view, in the order 0, -I, -2I, ..., I, 2I, ...; none for an interval
+// of 0 or less.
+TEST_F(BandDraw, MajorOffsetLabelsFollowTheSeries) {
+  KxDbSectionViewBandStyleSection style;
+  style.createDefault();
+  style.displayMinorOffset()->setVisible(0);
+  struct Case {
+    double interval, left, right;
+    Series labels;
+  };
+  for (const Case& c : {Case{10, -20, 20, {0, -10, 10}}, Case{10, 5, 30, {10, 20}}, Case{10, -25, 0, {0, -10, -20}},
+                        Case{0, -20, 20, {}}, Case{-5, -20, 20, {}}}) {
+    style.setMajorOffsetInterval(c.interval);
+    view.setOffsetElevation(c.left, c.right, 0, 20);
+    kxp::RecordingDraw rec;
+    EXPECT_EQ(style.drawBand(&rec, -10, &view, nullptr, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(Numbers(rec), c.labels) << c.interval << " " << c.left;
+  }
+}
+
+// A tiny interval over an ordinary view would fill memory with offsets (and
+// one below the spacing of doubles never reaches the view's edge): the
+// drawing gives no offset labels and returns.
+TEST_F(BandDraw, TinyOffsetIntervalDrawsNoSeries) {
+  KxDbSectionViewBandStyleSection style;
+  style.createDefault();
+  style.setMajorOffsetInterval(1e-12);
+  style.setMinorOffsetInterval(1e-300);
+  const auto drawBounded = [&style, this] {
+    // Bounded, so that a drawing that did fill memory fails quickly.
+    const rlim_t limit = rlim_t{1} << 30;
+    const rlimit data{limit, limit};
+    setrlimit(RLIMIT_DATA, &data);
+    alarm(10);
+    kxp::RecordingDraw rec;
+    style.drawBand(&rec, -10, &view, nullptr, nullptr, 0, nullptr);
+    std::exit(rec.calls().empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(drawBounded(), ::testing::ExitedWithCode(0), "");
+}
+
+// The x of every drawn line end, sorted, without repeats.
+Series LineXs(const kxp::RecordingDraw& rec) {
+  Series xs;
+  for (const kxp::RecordedCall& call : rec.calls())
+    if (call.kind == kxp::GiCall::Polyline)
+      for (const ZcGePoint3d& p : call.points) xs.push_back(p.x);
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  return xs;
+}
+
+// Distance cells run between neighbouring source offsets, merged within
+// 10^-precision: their border lines stand at those offsets.
 TEST_F(BandDraw, DistanceOffsetsMergeAndMute) {
   KxDbSectionViewBandStyleSection style;
+  style.createDefaultDistance();
+  view.setOffsetElevation(-20, 30, 0, 20);
+  const auto xs = [this](const Series& offsets) {
+    Series result;
+    for (double v : offsets) result.push_back(view.transToAcad(v, 0.0, 0).x);
+    return result;
+  };
+  const auto cells = [&style, this](KxDbCrossSection* section) {
+    kxp::RecordingDraw rec;
+    style.drawBand(&rec, -10, &view, section, nullptr, 0, nullptr);
+    return LineXs(rec);
+  };
   KxDbCrossSection* section = Section({{-5, 0}, {3.001, 0}, {3.004, 0}, {8, 0}});
   style.setPrecision(2);
-  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{-5, 3.001, 8}));
+  EXPECT_EQ(cells(section), xs({-5, 3.001, 8}));
   style.setPrecision(4);
   style.setCenterlineUse(1);
-  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{-5, 0, 3.001, 3.004, 8}));
+  EXPECT_EQ(cells(section), xs({-5, 0, 3.001, 3.004, 8}));
   // Alignment axes by type: existing 0 and 2, designed 1 and 2.
   for (int i = 0; i < 3; ++i) {
     auto* axis = new KxRsSectionViewAlignment(20.0 + i, 0.0);
@@ -105,10 +148,10 @@ TEST_F(BandDraw, DistanceOffsetsMergeAndMute) {
   style.setSurface1UsePoint(0);
   style.setCenterlineUse(0);
   style.setAlignmentExistingUse(1);
-  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{20, 22}));
+  EXPECT_EQ(cells(section), xs({20, 22}));
   style.setAlignmentDesignedUse(1);
   style.setAlignmentExistingUse(0);
-  EXPECT_EQ(style.distanceOffsets(&view, section, nullptr, 0), (Series{21, 22}));
+  EXPECT_EQ(cells(section), xs({21, 22}));
 
   // Mute distance 10 at precision 4.
   auto& d = KxDbSectionViewBandStyleSection::layout_data;
@@ -153,6 +196,15 @@ TEST_F(BandDraw, ProjectionAndAxisValuesComeFromTheRecords) {
   EXPECT_EQ(profile, COleVariant(99.25));
   EXPECT_EQ(ask(L"Трасса - Описание", text), 1);
   EXPECT_EQ(text, COleVariant(CString(L"Ось")));
+  // The other profile has no elevation at the crossing: the difference
+  // shows nothing rather than a number near 1e20.
+  view.alignmentSet().at(0)->setProfileOtherElevation(KxSt::kNoValue);
+  COleVariant difference;
+  ask(L"Разность отметок", difference);
+  EXPECT_EQ(difference.vt, VT_EMPTY);
+  view.alignmentSet().at(0)->setProfileOtherElevation(99.0);
+  ask(L"Разность отметок", difference);
+  EXPECT_EQ(difference, COleVariant(0.25));
   d = {};
 }
 
@@ -191,7 +243,90 @@ TEST_F(BandDraw, DataBandOffsetsPointsAndDistanceCells) {
   kxp::RecordingDraw spanning;
   style.drawBand(&spanning, -10, &view, spanningCells, nullptr, 0, nullptr);
   EXPECT_TRUE(Numbers(spanning).empty());
+}
+
+// The context a call set stays until the next call; the next call starts
+// it afresh, so a record of a view that is gone is never read again.
+TEST_F(BandDraw, DataBandContextLastsUntilTheNextCall) {
+  KxDbSectionViewBandStyleSection style;
+  style.createDefault();
+  style.setPrecision(2);
+  style.displayProjection()->setVisible(1);
+  KxDbCrossSection* ground = Section({{-10, 100}, {0, 110}});
+  {
+    KxDbSectionView gone;
+    gone.setScale(1, 1);
+    gone.setOffsetElevation(-20, 20, 0, 20);
+    gone.projectionSet().append(new KxRsSectionViewProjection(4.0, 101.5));
+    kxp::RecordingDraw rec;
+    style.drawBand(&rec, -10, &gone, ground, nullptr, 0, nullptr);
+    const auto& d = KxDbSectionViewBandStyleSection::layout_data;
+    EXPECT_EQ(d.section1, ground);
+    EXPECT_EQ(d.projection, gone.projectionSet().at(0));
+    EXPECT_DOUBLE_EQ(d.tolerance, 0.01);
+    EXPECT_DOUBLE_EQ(d.top, 0.0);
+    EXPECT_DOUBLE_EQ(d.bottom, -10.0);
+  }
+  style.displayProjection()->setVisible(0);
+  kxp::RecordingDraw rec;
+  style.drawBand(&rec, 5, &view, nullptr, nullptr, 0, nullptr);
+  COleVariant name;
+  EXPECT_EQ(KxDbSectionViewBandStyleSection::layout_FeatureGetValue(CString(L"Название проекции"), name, nullptr), 0);
   EXPECT_EQ(KxDbSectionViewBandStyleSection::layout_data.section1, nullptr);
+  EXPECT_DOUBLE_EQ(KxDbSectionViewBandStyleSection::layout_data.bottom, 5.0);
+}
+
+// The labels of projections and axes change only the record and the cell:
+// asked for section 1's elevation, a projection label shows the preset
+// the last section point left.
+TEST_F(BandDraw, ProjectionLabelSeesThePresetOfTheLastPoint) {
+  KxDbSectionViewBandStyleSection style;
+  style.createDefaultElevation();
+  style.displayProjection()->setVisible(1);
+  style.layoutProjection() = style.layoutSurface1Point();
+  view.projectionSet().append(new KxRsSectionViewProjection(10.0, 55.0));
+  KxDbCrossSection* ground = Section({{-10, 100}, {0, 110}, {5, 120}});
+  kxp::RecordingDraw rec;
+  style.drawBand(&rec, -10, &view, ground, nullptr, 0, nullptr);
+  EXPECT_EQ(Numbers(rec), (Series{100, 110, 120, 120}));
+}
+
+// A segment is uphill, downhill or horizontal by its grade rounded to the
+// grade precision: only the component of its kind draws it.
+TEST_F(BandDraw, SegmentKindFollowsTheRoundedGrade) {
+  KxDbSectionViewBandStyleSegment style;
+  style.createDefault();
+  struct Case {
+    long precision;
+    double endElevation;
+    int kind;  // 0 uphill, 1 downhill, 2 horizontal
+  };
+  for (const Case& c : {Case{4, 100.0004, 2}, Case{4, 100.001, 0}, Case{-1, 100.0004, 0}, Case{4, 99.9996, 2},
+                        Case{4, 99.99, 1}, Case{2, 100.0, 2}}) {
+    style.setGradePrecision(c.precision);
+    KxDbCrossSection* section = Section({{0, 100}, {10, c.endElevation}});
+    int drawnBy = -1;
+    for (int kind = 0; kind < 3; ++kind) {
+      for (int k = 0; k < 3; ++k) style.display(3 + k)->setVisible(k == kind ? 1 : 0);
+      kxp::RecordingDraw rec;
+      style.drawBand(&rec, -10, &view, section, nullptr);
+      if (!rec.calls().empty()) drawnBy = kind;
+    }
+    EXPECT_EQ(drawnBy, c.kind) << c.precision << " " << c.endElevation;
+  }
+}
+
+// The segment band's context stays after the call.
+TEST_F(BandDraw, SegmentBandContextLastsUntilTheNextCall) {
+  KxDbSectionViewBandStyleSegment style;
+  style.createDefault();
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(style.drawBand(&rec, -10, &view, Section({{-10, 100}, {0, 110}}), nullptr), 1);
+  const auto& d = KxDbSectionViewBandStyleSegment::layout_data;
+  EXPECT_EQ(d.view, &view);
+  EXPECT_DOUBLE_EQ(d.top, 0.0);
+  EXPECT_DOUBLE_EQ(d.bottom, -10.0);
+  EXPECT_EQ(d.segment.endPoint(), ZcGePoint2d(0, 110));
 }
 
 TEST_F(BandDraw, SegmentBandCellsAndBorder) {

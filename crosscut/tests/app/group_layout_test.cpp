@@ -11,7 +11,7 @@
 
 namespace {
 
-using Cell = KxDbGroupPlotStyle::LayoutCell;
+using Cell = kxsc::GroupLayoutCell;
 
 std::vector<Cell> GlCells(std::initializer_list<double> stations) {
   std::vector<Cell> cells;
@@ -39,17 +39,17 @@ TEST(GroupLayout, RowsColumnsAndKilometres) {
   int rows = 0, columns = 0;
   std::vector<int> grid;
   auto five = GlCells({1, 2, 3, 4, 5});
-  style.layoutCells(five, ZcGePoint2d(0, 0), rows, columns, grid);
+  kxsc::layoutGroupCells(style, five, ZcGePoint2d(0, 0), rows, columns, grid);
   EXPECT_EQ(std::pair(rows, columns), std::pair(2, 3));
   EXPECT_EQ(grid, (std::vector<int>{0, 1, 2, 3, 4, -1}));
   style.setPlotRule(KxDbGroupPlotStyle::kColumns);
-  style.layoutCells(five, ZcGePoint2d(0, 0), rows, columns, grid);
+  kxsc::layoutGroupCells(style, five, ZcGePoint2d(0, 0), rows, columns, grid);
   EXPECT_EQ(std::pair(rows, columns), std::pair(3, 2));
   EXPECT_EQ(grid, (std::vector<int>{0, 3, 1, 4, 2, -1}));
 
   style.setPlotRule(KxDbGroupPlotStyle::kRowPerKilometre);
   auto stations = GlCells({1250, 380, 1020, 2100});
-  style.layoutCells(stations, ZcGePoint2d(0, 0), rows, columns, grid);
+  kxsc::layoutGroupCells(style, stations, ZcGePoint2d(0, 0), rows, columns, grid);
   EXPECT_EQ(std::pair(rows, columns), std::pair(3, 2));
   std::vector<double> byPlace;
   for (int i : grid) byPlace.push_back(i < 0 ? -1.0 : stations[i].station);
@@ -57,7 +57,7 @@ TEST(GroupLayout, RowsColumnsAndKilometres) {
   // Equal stations do not keep their given order.
   style.setPlotRule(KxDbGroupPlotStyle::kColumnPerKilometre);
   auto equal = GlCells({500, 500, 300});
-  style.layoutCells(equal, ZcGePoint2d(0, 0), rows, columns, grid);
+  kxsc::layoutGroupCells(style, equal, ZcGePoint2d(0, 0), rows, columns, grid);
   EXPECT_EQ(GlGridWidths(equal, grid), (std::vector<double>{3, 2, 1}));
 
   // Counts are stored as given; the layout takes one below 1 as 1.
@@ -68,7 +68,7 @@ TEST(GroupLayout, RowsColumnsAndKilometres) {
   EXPECT_EQ(style.inColumnCount(), -2);
   EXPECT_EQ(style.kilometreRatio(), 0);
   style.setPlotRule(KxDbGroupPlotStyle::kRows);
-  style.layoutCells(five, ZcGePoint2d(0, 0), rows, columns, grid);
+  kxsc::layoutGroupCells(style, five, ZcGePoint2d(0, 0), rows, columns, grid);
   EXPECT_EQ(std::pair(rows, columns), std::pair(5, 1));
 }
 
@@ -99,7 +99,7 @@ TEST(GroupLayout, KilometreOrderMatchesThePlainExchanges) {
       style.setPlotRule(trial % 2 ? KxDbGroupPlotStyle::kRowPerKilometre : KxDbGroupPlotStyle::kColumnPerKilometre);
       int rows = 0, columns = 0;
       std::vector<int> grid;
-      style.layoutCells(cells, ZcGePoint2d(0, 0), rows, columns, grid);
+      kxsc::layoutGroupCells(style, cells, ZcGePoint2d(0, 0), rows, columns, grid);
       ASSERT_EQ(cells.size(), expected.size());
       for (int i = 0; i < n; ++i) ASSERT_EQ(cells[i].width, expected[i].width) << "pool " << pool << " at " << i;
     }
@@ -121,7 +121,7 @@ TEST(GroupLayout, CornersCellSizesAndAlignment) {
   }
   int rows = 0, columns = 0;
   std::vector<int> grid;
-  style.layoutCells(cells, ZcGePoint2d(100, 50), rows, columns, grid);
+  kxsc::layoutGroupCells(style, cells, ZcGePoint2d(100, 50), rows, columns, grid);
   // Column 0 starts the width of column 0 left of the base; each further
   // column steps W + space (45) to the left; row 0's top is at the base.
   EXPECT_DOUBLE_EQ(cells[0].position.x, 100 - 40 + 20);
@@ -143,7 +143,7 @@ TEST(GroupLayout, CornersCellSizesAndAlignment) {
     grid4[i].width = parts[i][0] + parts[i][1];
     grid4[i].height = 20;
   }
-  style.layoutCells(grid4, ZcGePoint2d(0, 0), rows, columns, grid);
+  kxsc::layoutGroupCells(style, grid4, ZcGePoint2d(0, 0), rows, columns, grid);
   EXPECT_DOUBLE_EQ(grid4[0].position.x, 40);  // column 0: left parts 10 and 40
   EXPECT_DOUBLE_EQ(grid4[2].position.x, 40);
   EXPECT_DOUBLE_EQ(grid4[1].position.x, 40 + 30 + 5 + 25);

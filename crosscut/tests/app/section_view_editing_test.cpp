@@ -329,7 +329,7 @@ TEST_F(SectionViewEditing, ALockedLineLayerRefusesTheErase) {
   EXPECT_EQ(Labels().length(), 2);
 }
 
-TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
+TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedOrUnerasedAlone) {
   Build();
   const ZcDbObjectId third =
       Append(new KxDbSectionViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(0, 95), viewId));
@@ -345,11 +345,21 @@ TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
   ASSERT_EQ(ids.length(), 2);
   EXPECT_EQ(ids[0], oe);
   EXPECT_EQ(ids[1], third);
+  // Unerasing takes the id out again: with the id listed once more, the
+  // one left is removed; nothing puts it back.
+  {
+    Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
+    open->labelAppend(grade);
+  }
   {
     Opened<KxDbSectionViewLabel> label(grade, ZcDb::kForWrite, true);
     ASSERT_EQ(label->erase(false), Zcad::eOk);
+    EXPECT_FALSE(label->isErased());
   }
-  EXPECT_EQ(Labels().length(), 3);
+  ids = Labels();
+  ASSERT_EQ(ids.length(), 2);
+  EXPECT_EQ(ids[0], oe);
+  EXPECT_EQ(ids[1], third);
 }
 
 TEST_F(SectionViewEditing, LabelAndIntertrackSubentitiesGripAndDelete) {
@@ -593,13 +603,17 @@ TEST_F(SectionViewEditing, GroupOrdersItsViewsAndErasesThemWithIt) {
   }
   {
     // The views did not leave the group that erased them; unerasing brings
-    // back the views and the sample group's entry.
+    // back the views, and takes the group out of its sample group again.
     Opened<KxDbSectionViewGroup> open(groupId, ZcDb::kForWrite, true);
     EXPECT_EQ(open->viewCount(), 3);
+    {
+      Opened<KxDbSampleGroup> sample(sampleGroupId, ZcDb::kForWrite);
+      sample->viewGroupAppend(groupId);
+    }
     ASSERT_EQ(open->erase(false), Zcad::eOk);
   }
   Opened<KxDbSampleGroup> open(sampleGroupId);
-  EXPECT_EQ(open->viewGroupCount(), 1);
+  EXPECT_EQ(open->viewGroupCount(), 0);
   Opened<KxDbSectionView> view(views[1]);
   EXPECT_FALSE(view->isErased());
 }

@@ -44,6 +44,15 @@
 
 namespace {
 
+// The text a projection label shows for the record's object type.
+CString SvrTypeValue(const KxRsSectionViewProjection& record) {
+  KxRsSectionViewProjectionSet::layout_data.label = &record;
+  COleVariant value;
+  KxRsSectionViewProjectionSet::layout_FeatureGetValue(CString(L"Тип объекта"), value, nullptr);
+  KxRsSectionViewProjectionSet::layout_data.label = nullptr;
+  return value.vt == VT_BSTR ? CString(static_cast<const wchar_t*>(value.bstrVal)) : CString();
+}
+
 // --- dynamic ranges over a drawing ---
 
 class SectionViewRanges : public sckit::Drawing {
@@ -239,7 +248,7 @@ TEST_F(SectionViewProjected, ObjectsAreClassifiedByTheirClass) {
     p.setProjectionEntityId(id);
     EXPECT_EQ(p.objectType(), c.kind);
     EXPECT_EQ(p.objectTypeName(), CString(c.typeName));
-    EXPECT_EQ(p.objectTypeValue(), CString(c.typeValue));
+    EXPECT_EQ(SvrTypeValue(p), CString(c.typeValue));
     EXPECT_EQ(p.objectLayerName(), CString(L"0"));
     EXPECT_EQ(p.projectionEntityId(), id);
     const wchar_t* name = c.kind == 6 ? L"Т-12" : c.kind == 13 ? L"К1" : L"";
@@ -286,7 +295,7 @@ TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
   user.setElevationType(KxSt::kProjectionElevationObject);
   EXPECT_EQ(user.updateProjection(line.object), 0);
   EXPECT_DOUBLE_EQ(user.elevation(), 102);
-  EXPECT_EQ(user.objectTypeValue(), CString(L"Пользовательский"));
+  EXPECT_EQ(SvrTypeValue(user), CString(L"Пользовательский"));
 }
 
 
@@ -406,7 +415,8 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, nullptr);
     ASSERT_EQ(view->labelSet().dwgInFields(&in), Zcad::eOk);
   }
-  ASSERT_EQ(view->labelSet().countOld(), 3);
+  ASSERT_NE(view->labelSet().atOld(2), nullptr);
+  ASSERT_EQ(view->labelSet().atOld(3), nullptr);
   const ZcDbObjectId viewId = Append(view);
 
   // The view switch is off while the labels are made and on afterwards,
@@ -417,7 +427,7 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
   ZcDbObjectIdArray labels;
   {
     Opened<KxDbSectionView> open(viewId);
-    EXPECT_EQ(open->labelSet().countOld(), 0);
+    EXPECT_EQ(open->labelSet().atOld(0), nullptr);
     labels = open->labelSet().getLabelsArray();
   }
   ASSERT_EQ(labels.length(), 2);

@@ -190,7 +190,8 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
   }
   ASSERT_EQ(kxp::testing::readBytesInto(set, out.buffer()), Zcad::eOk);
   EXPECT_EQ(set.count(), 0);
-  ASSERT_EQ(set.countOld(), 2);
+  ASSERT_NE(set.atOld(1), nullptr);
+  EXPECT_EQ(set.atOld(2), nullptr);
   EXPECT_EQ(set.atOld(1)->type(), 82);
   EXPECT_EQ(set.atOld(1)->ownerDbObject(), &view);
   EXPECT_EQ(set.atOld(0)->sectionCode1(), CString(L"Земля"));
@@ -200,11 +201,11 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
   EXPECT_EQ(kxp::testing::filedBytes(set), kxp::testing::filedBytes(empty));
   EXPECT_EQ(kxp::testing::filedBytes(set), RecBytes({2, 0, 0, 0, 0, 0, 0, 0}));
   KxRsSectionViewLabelSet copy(set);
-  EXPECT_EQ(copy.countOld(), 0);
+  EXPECT_EQ(copy.atOld(0), nullptr);
   // Reading again empties both lists first.
   ASSERT_EQ(kxp::testing::readBytesInto(set, good), Zcad::eOk);
   EXPECT_EQ(set.count(), 3);
-  EXPECT_EQ(set.countOld(), 0);
+  EXPECT_EQ(set.atOld(0), nullptr);
 
   KxRsSectionViewLabel record;
   record.setType(83);
@@ -602,6 +603,31 @@ TEST(SectionViewBandSet, TheBandsAfterARefusedBandAreNotMadeOfItsFields) {
   EXPECT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eMakeMeProxy);
   EXPECT_LE(back.bandBottomCount(), 1);
   EXPECT_EQ(back.bandTopCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The label callbacks of the view's record sets, asked while nothing is
+// being labelled (no record, no view), fail instead of reading through a
+// null record.
+TEST(ViewRecordCallbacks, FailWithNothingBeingLabelled) {
+  KxRsSectionViewAlignmentSet::layout_data = {};
+  KxRsSectionViewIntertrackSet::layout_data = {};
+  KxRsSectionViewLabelSet::layout_data = {};
+  KxDbSectionView view;
+  KxRsSectionViewLabelSet::layout_data.view = &view;
+  COleVariant value;
+  ZcGePoint2d point(7, 7);
+  EXPECT_EQ(KxRsSectionViewAlignmentSet::layout_FeatureGetValue(CString(L"Смещение оси"), value, nullptr), 0);
+  EXPECT_EQ(KxRsSectionViewAlignmentSet::layout_FeatureGetLocation(70, point, nullptr), 0);
+  EXPECT_EQ(KxRsSectionViewIntertrackSet::layout_FeatureGetValue(CString(L"Значение междупутья"), value, nullptr), 0);
+  EXPECT_EQ(KxRsSectionViewIntertrackSet::layout_FeatureGetLocation(80, point, nullptr), 0);
+  EXPECT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(60, point, nullptr), 0);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  EXPECT_EQ(point, ZcGePoint2d(7, 7));
+  KxRsSectionViewLabelSet::layout_data = {};
 }
 
 }  // namespace
