@@ -156,8 +156,9 @@ static void CedDrawLabels(const KxDbCorridorCodeStyleSet& set, const CedLabelPas
     // names a lost (erased or missing) label style.
     CedOpened<KxDbLabelStyle> style(entry->labelStyleId());
     if (style.object == nullptr || style.object->visibility().value() != 1) continue;
-    // Binding starts a new label (clearing its section-view flag), so the
-    // values of this label are written after it.
+    // Binding connects the style to the generator's callbacks and rows; it
+    // leaves the layout data (the section-view flag included) as it is.
+    // The values of this label are written into the layout data after it.
     bind(style.object);
     fill(*entry);
     KxRsLabel label(nullptr);

@@ -459,22 +459,35 @@ void KxCrLinkEnvelope::removeVerticalPoints(ZcArray<KxRsCorridorLink*>& links, i
       } else if (!top && i == n - 1 && !nextFromEnd && !prevToEnd) {
         e->setOffset(s->offset() + tol);
       } else {
+        // Which way the moved end goes: forward (along the next link) or
+        // back (along the previous one, reversed).
+        double side = vx;
         if (top) {
-          if (nextFromEnd || prevToStart)
+          if (nextFromEnd || prevToStart) {
             nextDirection(vx, vy);
-          else if (nextFromStart || prevToEnd)
+            side = 1.0;
+          } else if (nextFromStart || prevToEnd) {
             prevReverse(vx, vy);
+            side = -1.0;
+          }
         } else {
-          if (prevToEnd || nextFromStart)
+          if (prevToEnd || nextFromStart) {
             prevReverse(vx, vy);
-          else if (prevToStart || nextFromEnd)
+            side = -1.0;
+          } else if (prevToStart || nextFromEnd) {
             nextDirection(vx, vy);
+            side = 1.0;
+          }
         }
         // A neighbour that is itself vertical gives a vertical direction:
         // moved along it the link would stay vertical, a step with two
-        // elevations at one offset. It leans sideways instead.
+        // elevations at one offset. It leans sideways instead, to the side
+        // it was to move to: forward when it moves on towards the next link,
+        // back when it moves back towards the previous one. Leaning the
+        // other way would lay it back over the link it hangs on, and the
+        // line would overlap itself there.
         if (vx == 0.0) {
-          vx = top ? 1.0 : -1.0;
+          vx = side;
           vy = 0.0;
         }
         envMoveAlong(e, vx, vy, tol);

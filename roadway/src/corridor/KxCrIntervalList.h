@@ -17,8 +17,9 @@ struct IntervalList {
 
   int count() const { return numbers.length(); }
   // Enters an interval of `data` before the first entered one that starts
-  // at or after its end; nothing for a number already entered or one that
-  // names no interval.
+  // at or after its end, else last; nothing for a number already entered.
+  // A number that names no interval (or any number without `data`) goes
+  // last.
   void add(KxDbCorridorData* data, int number, int flag);
   void removeAt(int index);
   void removeNumber(int number);

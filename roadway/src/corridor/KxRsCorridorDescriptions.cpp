@@ -66,12 +66,22 @@ void DescWriteTexts(ZcDbDwgFiler* filer, const ZcArray<CString>& texts) {
 namespace kxcr {
 
 void IntervalList::add(KxDbCorridorData* data, int number, int flag) {
-  if (data == nullptr) return;
-  const KxRsCorridorInterval* added = data->intervalByNumber(number);
-  if (added == nullptr || numbers.find(number) >= 0) return;
+  // Without corridor data no interval is found: looking one up would
+  // dereference null. The number then goes last, as one that names no
+  // interval does.
+  const KxRsCorridorInterval* added = data != nullptr ? data->intervalByNumber(number) : nullptr;
+  // A number already listed anywhere changes nothing. Visiting the entries
+  // in order would reach an entry that lies after the new interval first
+  // when the list is out of station order (read so, or stations changed
+  // since), and list the number twice: removing it by number would then
+  // leave it listed.
+  if (numbers.find(number) >= 0) return;
   for (int i = 0; i < numbers.length(); ++i) {
-    const KxRsCorridorInterval* entered = data->intervalByNumber(numbers[i]);
-    if (entered != nullptr && entered->stationStart() >= added->stationEnd()) {
+    const KxRsCorridorInterval* entered = data != nullptr ? data->intervalByNumber(numbers[i]) : nullptr;
+    // A number that names no interval has no station end to compare with
+    // (comparing would dereference null): no entry places it, and it goes
+    // last, as it does in an empty list.
+    if (added != nullptr && entered != nullptr && entered->stationStart() >= added->stationEnd()) {
       numbers.insertAt(i, number);
       flags.insertAt(i, flag);
       return;
@@ -104,6 +114,8 @@ int IntervalList::flagOfNumber(int number) const {
 }
 
 void IntervalList::update(KxDbCorridorData* data) {
+  // Without corridor data there are no intervals to look up (null would be
+  // dereferenced); the list is kept as it is rather than emptied.
   if (data == nullptr) return;
   for (int i = numbers.length() - 1; i >= 0; --i)
     if (data->intervalByNumber(numbers[i]) == nullptr) removeAt(i);
@@ -111,6 +123,8 @@ void IntervalList::update(KxDbCorridorData* data) {
 
 ZcArray<int> IntervalList::positions(const KxDbCorridorData* data) const {
   ZcArray<int> result;
+  // Without corridor data no number names an interval (null is never
+  // dereferenced): no positions.
   if (data == nullptr) return result;
   for (int number : numbers) {
     const int index = data->intervalIndexByNumber(number);
@@ -120,6 +134,8 @@ ZcArray<int> IntervalList::positions(const KxDbCorridorData* data) const {
 }
 
 int IntervalList::interpolates(const KxDbCorridorData* data, double station) const {
+  // Without corridor data no interval interpolates (null is never
+  // dereferenced).
   if (data == nullptr) return 0;
   for (int number : numbers) {
     const KxRsCorridorInterval* interval = data->intervalByNumber(number);
@@ -311,6 +327,8 @@ KXOB_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLi
   }                                                                                       \
   ZcDbObjectIdArray CLASS::getSampleLines() const {                                       \
     assertReadEnabled();                                                                  \
+    /* A description without corridor data has no sample lines: asking null */            \
+    /* corridor data for them would dereference it. */                                    \
     if (m_data == nullptr) return ZcDbObjectIdArray();                                    \
     return m_data->formatSampleLineIds(m_intervals->positions(m_data));                   \
   }                                                                                       \

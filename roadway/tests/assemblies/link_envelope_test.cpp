@@ -110,6 +110,12 @@ TEST(LinkEnvelope, WorkedCases) {
       // link, leans sideways rather than along its vertical neighbour.
       {"a vertical link next to a vertical one leans sideways", {{0, 5, 8, 5}, {8, 1, 8, 2}, {9, 3, 9, 0}}, 1,
        {{0, 5, 8, 5}, {8, 5, 8 + T, 1}, {9, 3, 9 + T, 0}}},
+      // Below, a vertical link hanging on the end of the link before it,
+      // with a vertical neighbour after it, leans on towards that neighbour,
+      // not back over the link it hangs on.
+      {"a hanging vertical link next to a vertical one leans away from its link, below",
+       {{3.5, 9.16636, 19.5, 3.31598}, {19.5, 8.47208, 19.5, 6.67247}, {20, 2.88744, 20, 7.24098}}, 0,
+       {{3.5, 9.16636, 19.5, 3.31598}, {19.5, 3.31598, 19.5 + T, 8.47208}, {20, 2.88744, 20 + T, 7.24098}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

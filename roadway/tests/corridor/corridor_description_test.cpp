@@ -76,11 +76,11 @@ void CdsCheckIntervalList(KxDbCorridorData* data, Desc* d) {
   d->addInterval(3, 0);
   d->addInterval(1, 1);
   d->addInterval(2, 0);  // entered: no change
-  d->addInterval(9, 1);  // names no interval: nothing
-  EXPECT_EQ(CdsNumbers(d), (std::vector<int>{11, 21, 30}));
+  d->addInterval(9, 1);  // names no interval: no station places it, it goes last
+  EXPECT_EQ(CdsNumbers(d), (std::vector<int>{11, 21, 30, 91}));
   EXPECT_EQ(d->isIntervalExists(3), 1);
-  EXPECT_EQ(d->isIntervalExists(9), 0);
-  EXPECT_EQ(d->useImplicitStationsAtNumber(9), 0);
+  EXPECT_EQ(d->isIntervalExists(8), 0);
+  EXPECT_EQ(d->useImplicitStationsAtNumber(8), 0);
   d->setUseImplicitStationsAtNumber(3, 1);
   EXPECT_EQ(d->useImplicitStationsAtNumber(3), 1);
   // The interpolation test takes the interval ends.
@@ -92,9 +92,9 @@ void CdsCheckIntervalList(KxDbCorridorData* data, Desc* d) {
   EXPECT_EQ(Probe::interpolated(*d, 70.0), 1);
   d->removeIntervalAt(7);
   d->removeIntervalAtNumber(8);
-  EXPECT_EQ(d->intervalCount(), 3);
+  EXPECT_EQ(d->intervalCount(), 4);
   data->removeIntervalAt(data->intervalIndexByNumber(2));
-  d->updateIntervals();
+  d->updateIntervals();  // drops 2 and 9
   EXPECT_EQ(CdsNumbers(d), (std::vector<int>{11, 31}));
   d->removeIntervalAt(0);
   EXPECT_EQ(CdsNumbers(d), (std::vector<int>{31}));
@@ -183,6 +183,18 @@ TEST_F(CorridorDescriptions, SlopeNamesIntervalsCodesAndCopies) {
   EXPECT_EQ(d->autoUpdate(), 1);
 
   CdsCheckIntervalList<CdsSlope>(data.object, d);
+  {
+    // Without corridor data nothing is looked up: numbers go last, once
+    // each, an update keeps them, and there are no sample lines.
+    KxRsCorridorSlopeDescription loose(nullptr);
+    loose.addInterval(2, 1);
+    loose.addInterval(5, 0);
+    loose.addInterval(2, 0);
+    loose.updateIntervals();
+    EXPECT_EQ(CdsNumbers(&loose), (std::vector<int>{21, 50}));
+    EXPECT_TRUE(loose.getSampleLines().isEmpty());
+    EXPECT_EQ(CdsSlope::interpolated(loose, 50.0), 0);
+  }
 
   d->appendSlopeCodeMin(L"Hinge");
   d->setSlopeCodeMinAt(1, L"Daylight");  // index = count appends
