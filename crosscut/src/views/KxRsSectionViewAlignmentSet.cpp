@@ -345,8 +345,13 @@ void KxRsSectionViewAlignmentSet::disconnectFromLabelStyle(KxDbLabelStyle* style
 int KxRsSectionViewAlignmentSet::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const KxRsSectionViewAlignment* r = layout_data.alignment;
   // Asked while no record is being labelled (outside generateAlignments),
-  // the callback fails instead of reading through a null record.
-  if (r == nullptr) return 0;
+  // a name of view alignments fails instead of reading through a null
+  // record; any other name is answered as always.
+  if (r == nullptr) {
+    for (const auto& v : kSvaValues)
+      if (name.Compare(v.name) == 0) return 0;
+    return 1;
+  }
   if (name.Compare(kSvaValues[0].name) == 0) value = COleVariant(r->offset());
   else if (name.Compare(kSvaValues[1].name) == 0) value = COleVariant(r->elevation());
   else if (name.Compare(kSvaValues[2].name) == 0) value = COleVariant(r->profileOtherElevation());
@@ -362,9 +367,9 @@ int KxRsSectionViewAlignmentSet::layout_FeatureGetLocation(unsigned long code, Z
                                                            const KxRsLabelEntity*) {
   const KxRsSectionViewAlignment* r = layout_data.alignment;
   KxDbSectionView* view = layout_data.view;
-  // No record or view being drawn: no position, instead of reading through
-  // a null pointer.
-  if (r == nullptr || view == nullptr) return 0;
+  // No record or view being drawn: no position for a point of view
+  // alignments, instead of reading through a null pointer.
+  if (r == nullptr || view == nullptr) return code >= 70 && code <= 73 ? 0 : 1;
   double e = 0.0;
   switch (code) {
     case 70: e = r->elevation(); break;

@@ -313,9 +313,9 @@ void KxRsSectionViewIntertrackSet::disconnectFromLabelStyle(KxDbLabelStyle* styl
 }
 
 int KxRsSectionViewIntertrackSet::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
-  // No segment being labelled (outside generateIntertracks): the callback
-  // fails instead of reading through a null record.
-  if (layout_data.start == nullptr || layout_data.end == nullptr) return 0;
+  // No segment being labelled (outside generateIntertracks): the name of
+  // intertracks fails instead of reading through a null record.
+  if (layout_data.start == nullptr || layout_data.end == nullptr) return name.Compare(kSviValueName) == 0 ? 0 : 1;
   // A name intertracks do not know is answered with the value left as it was.
   if (name.Compare(kSviValueName) == 0) value = COleVariant(layout_data.end->offset() - layout_data.start->offset());
   return 1;
@@ -328,8 +328,8 @@ int KxRsSectionViewIntertrackSet::layout_FeatureGetLocation(unsigned long code, 
   KxDbSectionView* view = layout_data.view;
   // No segment or view being drawn: no position, instead of reading
   // through a null pointer.
-  if (s == nullptr || t == nullptr || view == nullptr) return 0;
   if (code < 80 || code > 85) return 1;  // not a point of intertracks: answered, the point left as it was
+  if (s == nullptr || t == nullptr || view == nullptr) return 0;
   const double mid = (s->offset() + t->offset()) / 2.0;
   const double e = layout_data.elevation;
   ZcGePoint2d oe;

@@ -333,9 +333,9 @@ int KxRsSectionViewLabelSet::layout_FeatureGetValue(const CString& name, COleVar
 int KxRsSectionViewLabelSet::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity*) {
   const KxRsSectionViewLabel* label = layout_data.label;
   KxDbSectionView* view = layout_data.view;
-  // No label or view being drawn: no position, instead of reading through a
-  // null pointer.
-  if (label == nullptr || view == nullptr) return 0;
+  // No label or view being drawn: no position for a point of these labels,
+  // instead of reading through a null pointer.
+  if (label == nullptr || view == nullptr) return code == 60 || (code >= 62 && code <= 66) ? 0 : 1;
   ZcGePoint2d oe;
   switch (code) {
     case 60: oe = label->positionOE(); break;

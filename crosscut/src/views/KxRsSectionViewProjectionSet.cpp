@@ -401,10 +401,12 @@ void KxRsSectionViewProjectionSet::disconnectFromLabelStyle(KxDbLabelStyle* styl
 
 int KxRsSectionViewProjectionSet::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
   const KxRsSectionViewProjection* p = layout_data.label;
-  if (p == nullptr) return 0;
   int k = -1;
   for (int i = 0; i < 10; ++i)
     if (name.Compare(kSvpValues[i].name) == 0) k = i;
+  // No projection being labelled: a value of projections fails instead of
+  // reading through a null record; any other name is answered as always.
+  if (p == nullptr) return k < 0 ? 1 : 0;
   switch (k) {
     case 0: value = COleVariant(p->offset()); break;
     case 1: value = COleVariant(p->elevation()); break;
@@ -429,7 +431,9 @@ int KxRsSectionViewProjectionSet::layout_FeatureGetLocation(unsigned long code, 
                                                             const KxRsLabelEntity*) {
   const KxRsSectionViewProjection* p = layout_data.label;
   KxDbSectionView* view = layout_data.view;
-  if (p == nullptr || view == nullptr) return 0;
+  // No projection or view being drawn: no position for a point of
+  // projections, instead of reading through a null pointer.
+  if (p == nullptr || view == nullptr) return code >= 90 && code <= 92 ? 0 : 1;
   double e = 0.0;
   switch (code) {
     case 90: e = p->elevation(); break;

@@ -307,7 +307,7 @@ TEST_F(BandDraw, SegmentKindFollowsTheRoundedGrade) {
     KxDbCrossSection* section = Section({{0, 100}, {10, c.endElevation}});
     int drawnBy = -1;
     for (int kind = 0; kind < 3; ++kind) {
-      for (int k = 0; k < 3; ++k) style.display(3 + k)->setVisible(k == kind ? 1 : 0);
+      for (int k = 0; k < 3; ++k) style.displayStyle2dAt(3 + k)->setVisible(k == kind ? 1 : 0);
       kxp::RecordingDraw rec;
       style.drawBand(&rec, -10, &view, section, nullptr);
       if (!rec.calls().empty()) drawnBy = kind;

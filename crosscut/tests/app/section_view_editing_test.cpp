@@ -349,7 +349,7 @@ TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedOrUnerasedAlone) {
   // one left is removed; nothing puts it back.
   {
     Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
-    open->labelAppend(grade);
+    open->labelSet().append(grade);
   }
   {
     Opened<KxDbSectionViewLabel> label(grade, ZcDb::kForWrite, true);

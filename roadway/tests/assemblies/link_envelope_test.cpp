@@ -180,12 +180,22 @@ TEST(LinkEnvelope, MatchesSamplingOfRandomLinkSets) {
         src.link(l->startPoint(), l->endPoint());
       } else if (kind == 1 && !src.links.isEmpty()) {  // continues from a point
         KxRsCorridorLink* l = src.links.last();
-        src.link(l->endPoint(), src.point(0.5 * gridX(rng), elevation(rng)));
+        // Drawn one by one: the order of a call's arguments is the
+        // compiler's, and the sets must not depend on it.
+        const double e = elevation(rng);
+        const double x = 0.5 * gridX(rng);
+        src.link(l->endPoint(), src.point(x, e));
       } else if (kind == 2) {  // vertical
         const double x = 0.5 * gridX(rng);
-        src.link(x, elevation(rng), x, elevation(rng));
+        const double e1 = elevation(rng);
+        const double e0 = elevation(rng);
+        src.link(x, e0, x, e1);
       } else {
-        src.link(0.5 * gridX(rng), elevation(rng), 0.5 * gridX(rng), elevation(rng));
+        const double e1 = elevation(rng);
+        const double x1 = 0.5 * gridX(rng);
+        const double e0 = elevation(rng);
+        const double x0 = 0.5 * gridX(rng);
+        src.link(x0, e0, x1, e1);
       }
     }
     std::vector<double> ends;
