@@ -7,6 +7,8 @@
 #include "KxDbSampleLineStyle.h"
 #include "KxDbSectionStyleSection.h"
 #include "KxDbSectionView.h"
+#include "KxDbSectionViewBandStyle.h"
+#include "KxDbSectionViewStyle.h"
 #include "KxScObjectsApp.h"
 #include "KxScStyleManager.h"
 
@@ -28,9 +30,21 @@ namespace {
 
 using Gen = KxRsCrossSectionGenerator;
 
-class SectionDefaults : public sckit::Drawing {};
+class SectionDefaults : public sckit::Drawing {
+protected:
+  // A view from -22 to 22 and 90 to 120 at scale 1, placed at the origin.
+  static void PlaceView(KxDbSectionView& view) {
+    view.setPosition(ZcGePoint3d(0, 0, 0));
+    view.setScale(1.0, 1.0);
+    view.setLeftOffset(-22);
+    view.setRightOffset(22);
+    view.setElevationRange(90, 120);
+    view.setOffsetDynamic(0);
+    view.setElevationDynamic(0);
+  }
+};
 
-TEST_F(SectionDefaults, NewSectionStylesTakeTheStandardTextStyleNotTheCurrentOne) {
+TEST_F(SectionDefaults, NewStylesTakeTheStandardTextStyleNotTheCurrentOne) {
   const ZcDbObjectId standard = kxp::StandardTextStyleId(db);
   ASSERT_FALSE(standard.isNull());
   ZcDbObjectId other;
@@ -47,6 +61,11 @@ TEST_F(SectionDefaults, NewSectionStylesTakeTheStandardTextStyleNotTheCurrentOne
   KxDbSectionStyleSection section;
   EXPECT_EQ(section.workTextStyle(), standard);
   EXPECT_EQ(section.volumeTextStyle(), standard);
+  KxDbSectionViewStyle viewStyle;
+  EXPECT_EQ(viewStyle.titleTextStyle(), standard);
+  KxDbSectionViewBandStyle band;
+  EXPECT_EQ(band.textStyle(), standard);
+  EXPECT_EQ(band.titleTextStyle(), standard);
 }
 
 // A style made in a drawing that is not the working one: the default label
@@ -81,13 +100,7 @@ TEST_F(SectionDefaults, AnErasedLabelStyleLeavesItsLabelsOut) {
   const ZcDbObjectId lineId = MakeLine(50.0, L"Линия", 30.0, 30.0);
   const ZcDbObjectId sectionId = MakeSection(lineId, {{-20, 100}, {0, 102}, {20, 100}});
   KxDbSectionView view;
-  view.setPosition(ZcGePoint3d(0, 0, 0));
-  view.setScale(1.0, 1.0);
-  view.setLeftOffset(-22);
-  view.setRightOffset(22);
-  view.setElevationRange(90, 120);
-  view.setOffsetDynamic(0);
-  view.setElevationDynamic(0);
+  PlaceView(view);
   auto texts = [&](Gen& generator) {
     kxp::RecordingDraw rec;
     Opened<KxDbCrossSection> s(sectionId);
@@ -125,13 +138,7 @@ TEST_F(SectionDefaults, AVerticalSegmentsGradeIsWrittenAsEndless) {
   const ZcDbObjectId lineId = MakeLine(50.0, L"Линия", 30.0, 30.0);
   const ZcDbObjectId sectionId = MakeSection(lineId, {{-20, 100}, {0, 100}, {0, 105}, {20, 105}});
   KxDbSectionView view;
-  view.setPosition(ZcGePoint3d(0, 0, 0));
-  view.setScale(1.0, 1.0);
-  view.setLeftOffset(-22);
-  view.setRightOffset(22);
-  view.setElevationRange(90, 120);
-  view.setOffsetDynamic(0);
-  view.setElevationDynamic(0);
+  PlaceView(view);
   std::unique_ptr<KxStValue> grade(kxstDefaultValue(KxSt::kValueGrade, L"Уклон", nullptr));
   ASSERT_NE(grade, nullptr);
   // The standard segment label shows the grade alone.

@@ -687,26 +687,6 @@ TEST_F(SectionViewEditing, DrawingLeavesTheLayoutContextsSet) {
 
 // The default text styles of a section view style and of a band style are
 // the drawing's "Standard" style, also while another text style is current.
-TEST_F(SectionViewEditing, DefaultTextStylesAreTheStandardOne) {
-  ZcDbTextStyleTable* table = nullptr;
-  ASSERT_EQ(db->getTextStyleTable(table, ZcDb::kForWrite), Zcad::eOk);
-  auto* record = new ZcDbTextStyleTableRecord();
-  record->setName(L"Другой");
-  ZcDbObjectId other;
-  ASSERT_EQ(table->add(other, record), Zcad::eOk);
-  record->close();
-  table->close();
-  ASSERT_EQ(db->setTextstyle(other), Zcad::eOk);
-  ZcDbObjectId standard;
-  ASSERT_EQ(kxdbGetTextStyleIdFromString(L"Standard", standard), Zcad::eOk);
-  ASSERT_NE(standard, other);
-  KxDbSectionViewStyle viewStyle;
-  EXPECT_EQ(viewStyle.titleTextStyle(), standard);
-  KxDbSectionViewBandStyle band;
-  EXPECT_EQ(band.textStyle(), standard);
-  EXPECT_EQ(band.titleTextStyle(), standard);
-}
-
 // A view in a block other than the spaces has no sub-entity path when asked
 // without an insert stack; with one the owner is not tested.
 TEST_F(SectionViewEditing, SubentPathsOfAViewOutsideTheSpaces) {

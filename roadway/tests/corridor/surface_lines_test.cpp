@@ -225,6 +225,21 @@ protected:
   ZcDbObjectId alignmentId, containerId, assemblyId, dataId, profileId;
 };
 
+// Sampling of an interval at its added stations only: no steps, no
+// geometry points.
+static void SampleOnlyAtAddedStations(KxRsCorridorIntervalSampleData& sampling) {
+  for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
+                   &KxRsCorridorIntervalSampleData::setSpiralStep,
+                   &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
+    (sampling.*set)(0.0);
+  for (auto set : {&KxRsCorridorIntervalSampleData::setUsePlanGeomPoints,
+                   &KxRsCorridorIntervalSampleData::setUseProfileGeomPoints,
+                   &KxRsCorridorIntervalSampleData::setUsePVIPoints,
+                   &KxRsCorridorIntervalSampleData::setUseHorisontalTargetGeomPoints,
+                   &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
+    (sampling.*set)(0);
+}
+
 TEST_F(SurfaceLines, TwoEqualSectionsGiveTwoPointLinesWithTheSharedLinkEndMerged) {
   AddSection(10);
   AddSection(30);
@@ -636,16 +651,7 @@ TEST_F(SurfaceLines, SlopePointListsFollowTheSectionsAndImplicitStations) {
       interval->setStationStart(in.start);
       interval->setStationEnd(in.end);
       KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
-      for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
-                       &KxRsCorridorIntervalSampleData::setSpiralStep,
-                       &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
-        (sampling.*set)(0.0);
-      for (auto set : {&KxRsCorridorIntervalSampleData::setUsePlanGeomPoints,
-                       &KxRsCorridorIntervalSampleData::setUseProfileGeomPoints,
-                       &KxRsCorridorIntervalSampleData::setUsePVIPoints,
-                       &KxRsCorridorIntervalSampleData::setUseHorisontalTargetGeomPoints,
-                       &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
-        (sampling.*set)(0);
+      SampleOnlyAtAddedStations(sampling);
       for (double a : in.additional) EXPECT_GE(sampling.addAdditionalStaion(a, CString(L"")), 0);
       data->slopeDescriptionAt(index)->addInterval(static_cast<int>(interval->number()), in.useImplicit);
     }
@@ -799,17 +805,7 @@ TEST_F(SurfaceLines, SlopeWalkMakesNoInMemorySectionFromAnEditedFollowingSection
     ASSERT_NE(interval, nullptr);
     interval->setStationStart(start);
     interval->setStationEnd(end);
-    KxRsCorridorIntervalSampleData& sampling = interval->intervalSampleData();
-    for (auto set : {&KxRsCorridorIntervalSampleData::setCurveStep, &KxRsCorridorIntervalSampleData::setTangentStep,
-                     &KxRsCorridorIntervalSampleData::setSpiralStep,
-                     &KxRsCorridorIntervalSampleData::setVerticalCurveStep})
-      (sampling.*set)(0.0);
-    for (auto set : {&KxRsCorridorIntervalSampleData::setUsePlanGeomPoints,
-                     &KxRsCorridorIntervalSampleData::setUseProfileGeomPoints,
-                     &KxRsCorridorIntervalSampleData::setUsePVIPoints,
-                     &KxRsCorridorIntervalSampleData::setUseHorisontalTargetGeomPoints,
-                     &KxRsCorridorIntervalSampleData::setUseVerticalTargetGeomPoints})
-      (sampling.*set)(0);
+    SampleOnlyAtAddedStations(interval->intervalSampleData());
     data->slopeDescriptionAt(index)->addInterval(static_cast<int>(interval->number()), 1);
   }
   data->slopeDescriptionAt(index)->appendSlopeCodeMin(L"Crest");
