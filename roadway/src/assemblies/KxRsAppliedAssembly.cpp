@@ -63,10 +63,11 @@ KxRsAppliedAssembly::KxRsAppliedAssembly(const KxRsAppliedAssembly& other)
 
 KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& other) {
   if (this == &other) return *this;
-  // The entities held open are closed, not merely forgotten: forgotten, they
-  // would stay open for good, and the subassemblies could never be opened
-  // for write again (no edit of them could be made).
-  closeSubassemblies();
+  // The entities held open are forgotten, not closed: whoever opened them
+  // closes them (every opener closes before it copies or drops the record).
+  m_openedList.clear();
+  m_openedIndex.clear();
+  m_opened = 0;
   m_assembly = other.m_assembly;
   m_shifts = other.m_shifts;
   deleteApplied();
@@ -93,9 +94,6 @@ KxRsAppliedAssembly& KxRsAppliedAssembly::operator=(const KxRsAppliedAssembly& o
 }
 
 KxRsAppliedAssembly::~KxRsAppliedAssembly() {
-  // The entities still held open are closed: left open once the record is
-  // gone, they could never be opened for write again.
-  closeSubassemblies();
   deleteApplied();
   delete m_additional;
 }

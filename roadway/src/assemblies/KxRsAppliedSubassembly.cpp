@@ -483,23 +483,13 @@ int KxRsAppliedSubassembly::direction() const {
   const CString sideKey(L"side");
   auto sideOf = [](const KxRsParamValue& value) { return value.valueBoolean() == 1 ? 1 : -1; };
   if (const KxRsParamValue* side = changedParamByKey(sideKey)) return sideOf(*side);
-  // Then the subassembly's own value, then its type's default. The own
-  // result of a subassembly asks its owner, which is open already: opening
-  // it again fails while it is open for write, and the side would then be
-  // reported unknown although the subassembly states it.
-  ZcDbObject* owner = ownerDbObject();
-  KxDbSubassembly* base = nullptr;
-  bool opened = false;
-  if (owner != nullptr && !m_baseId.isNull() && owner->objectId() == m_baseId) {
-    base = KxDbSubassembly::cast(owner);
-  } else {
-    base = baseSubassembly(ZcDb::kForRead);
-    opened = base != nullptr;
-  }
+  // Then the subassembly's own value, then its type's default: both need the
+  // base subassembly open, and without it the side is unknown.
+  KxDbSubassembly* base = baseSubassembly(ZcDb::kForRead);
   if (base == nullptr) return 0;
   int result = 0;
   const KxRsAppliedSubassembly* own = base->appliedSubassembly();
-  if (own != nullptr && own != this) {
+  if (own != nullptr) {
     if (const KxRsParamValue* side = own->changedParamByKey(sideKey)) result = sideOf(*side);
   }
   if (result == 0) {
@@ -513,7 +503,7 @@ int KxRsAppliedSubassembly::direction() const {
       }
     }
   }
-  if (opened) base->close();
+  base->close();
   return result;
 }
 
@@ -770,12 +760,11 @@ Zcad::ErrorStatus kxcrReadValues(ZcDbDwgFiler* filer, KxCrParamValueMap& map) {
   Zcad::ErrorStatus es = filer->readUInt32(&count);
   for (std::uint32_t i = 0; !kxcrFilerFailed(filer, es) && i < count; ++i) {
     auto* value = new KxRsParamValue;
+    // Every value made is stored under the key it holds, also one whose read
+    // broke off: it keeps the fields read before the damage.
     es = value->dwgInFields(filer);
-    if (kxcrFilerFailed(filer, es)) {
-      delete value;
-      break;
-    }
     kxcrStoreValue(map, value);
+    if (kxcrFilerFailed(filer, es)) break;
   }
   return es;
 }

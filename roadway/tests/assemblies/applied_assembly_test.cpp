@@ -349,22 +349,26 @@ TEST_F(AppliedAssemblies, LookupsThroughTheOpenedSubassemblies) {
   EXPECT_TRUE(found.isEmpty());
   EXPECT_EQ(applied.closeSubassemblies(), 1);
   EXPECT_EQ(applied.findOpenedDbSubassembly(one), nullptr);
-  // Assigning closes what the target held open: the entity opens for write.
+  // Assigning forgets what the target held open without closing it: the
+  // entities stay open for read until their opener closes them.
   KxRsAppliedAssembly other;
   other.setDbAssembly(a.object);
   ASSERT_EQ(other.openSubassemblies(), 1);
+  KxDbSubassembly* heldOne = other.findOpenedDbSubassembly(one);
+  KxDbSubassembly* heldTwo = other.findOpenedDbSubassembly(two);
+  ASSERT_NE(heldOne, nullptr);
+  ASSERT_NE(heldTwo, nullptr);
   other = applied;
   EXPECT_EQ(other.areSubassembliesOpened(), 0);
-  EXPECT_EQ(Opened<KxDbSubassembly>(one, ZcDb::kForWrite).object != nullptr, true);
+  EXPECT_EQ(other.findOpenedDbSubassembly(one), nullptr);
+  EXPECT_EQ(other.closeSubassemblies(), 0);
+  KxDbSubassembly* blocked = nullptr;
+  EXPECT_EQ(zcdbOpenObject(blocked, one, ZcDb::kForWrite), Zcad::eWasOpenForRead);
   EXPECT_EQ(filedBytes(other), filedBytes(applied));
-  // So does destroying it.
-  {
-    KxRsAppliedAssembly gone;
-    gone.setDbAssembly(a.object);
-    ASSERT_EQ(gone.openSubassemblies(), 1);
-  }
+  heldOne->close();
+  heldTwo->close();
   KxDbSubassembly* reopened = nullptr;
-  ASSERT_EQ(zcdbOpenObject(reopened, two, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(reopened, one, ZcDb::kForWrite), Zcad::eOk);
   reopened->close();
 }
 

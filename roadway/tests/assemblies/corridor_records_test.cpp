@@ -6,6 +6,8 @@
 #include "KxRsAppliedSubassembly.h"
 #include "KxDbSubassembly.h"
 
+#include <algorithm>
+
 #include <base/KxRsParamValue.h>
 #include <db/DwgFiler.h>
 #include <db/IdTokens.h>
@@ -355,6 +357,15 @@ TEST_F(Applied, DamagedRecordsKeepWhatWasReadAndReportTheDamage) {
   EXPECT_EQ(target.points()[2]->number(), 3);
   EXPECT_EQ(target.changedParamByKey(L"Old"), nullptr);
   EXPECT_FALSE(target.isUpdated());
+  // Cut inside the last field of the changed value: the value is stored
+  // under its key with the fields read before the cut.
+  const auto width = filedBytes(*a.changedParamByKey(L"Width"));
+  const auto at = std::search(good.begin(), good.end(), width.begin(), width.end());
+  ASSERT_NE(at, good.end());
+  KxRsAppliedSubassembly partial;
+  EXPECT_NE(readBytesInto(partial, std::vector<std::uint8_t>(good.begin(), at + width.size() - 1)), Zcad::eOk);
+  ASSERT_NE(partial.changedParamByKey(L"Width"), nullptr);
+  EXPECT_DOUBLE_EQ(partial.changedParamByKey(L"Width")->valueDouble(), 3.5);
   // No damage makes reading run away.
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 333016u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsAppliedSubassembly damaged;
@@ -400,6 +411,21 @@ TEST_F(Applied, ALinkWithoutEndReadsBackWithout) {
   ASSERT_EQ(readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.startPoint(), a.points()[0]);
   EXPECT_EQ(back.endPoint(), nullptr);
+  // Inside an applied subassembly's record: the link comes back without its
+  // end, and the closest-element search passes over it to the point.
+  auto* open = new KxRsCorridorLink;
+  open->setStartPoint(a.points()[0]);
+  a.addLink(open, 1);
+  KxRsAppliedSubassembly read;
+  ASSERT_EQ(readBytesInto(read, filedBytes(a)), Zcad::eOk);
+  ASSERT_EQ(read.links().length(), 1);
+  EXPECT_EQ(read.links()[0]->endPoint(), nullptr);
+  KxCr::SubassemblyElementType type = KxCr::kElementLink;
+  CString text;
+  double distance = 0;
+  read.getInformationOfClosestElementTo(ZcGePoint2d(0, 0.5), type, text, distance);
+  EXPECT_EQ(type, KxCr::kElementPoint);
+  EXPECT_DOUBLE_EQ(distance, 0.5);
 }
 
 using AppliedArchive = crkit::Drawing;

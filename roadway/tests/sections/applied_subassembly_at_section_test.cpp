@@ -97,6 +97,12 @@ TEST_F(AppliedAtSection, ResultsAtASectionAskTheirSubassembly) {
     EXPECT_DOUBLE_EQ(grip->valueDouble(), 3.0);
   }
   EXPECT_EQ(atSection.direction(), -1);  // the subassembly's side 0
+  {
+    // Held open for write elsewhere, the subassembly cannot be read: no side.
+    Opened<KxDbSubassembly> writing(left, ZcDb::kForWrite);
+    ASSERT_NE(writing.object, nullptr);
+    EXPECT_EQ(atSection.direction(), 0);
+  }
   KxRsAppliedSubassembly other;
   other.setBaseSubassemblyId(plainLane);
   other.setOwnerDbObject(section.object);
