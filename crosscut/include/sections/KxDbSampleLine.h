@@ -326,11 +326,6 @@ public:
   virtual Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint);
   virtual Zcad::ErrorStatus extend(double param);
   virtual Zcad::ErrorStatus getArea(double& area) const;
-  // The plan line as the host polyline the curve protocol is answered by.
-  // The geology module measures stations along it from the first vertex:
-  // `polyline()` answers the geometry points instead, which most lines do
-  // not have, and a plan built from it would place every point at nothing.
-  const ZcDbPolyline& linePolyline() const;
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;

@@ -283,7 +283,6 @@ void KxDbSampleLine::list() const { KxDbStyleEntity::list(); }
 
 CString KxDbSampleLine::objectTypeName() const { return CString(L"Линия сечения"); }
 int KxDbSampleLine::isDrawingOnlyObject() const { return 0; }
-const ZcDbPolyline& KxDbSampleLine::linePolyline() const { return m_linePolyline; }
 
 void KxDbSampleLine::rebuildPolyline() {
   m_linePolyline.reset(false, 0);

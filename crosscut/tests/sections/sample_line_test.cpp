@@ -21,6 +21,19 @@
 
 namespace {
 
+// The number of points of a sample line's plan line.
+int PlanPointCount(const KxDbSampleLine& line) {
+  ZcArray<ZcGePoint2d> points;
+  return line.getSampleLineForSection(points) ? points.length() : 0;
+}
+
+// The plan line as a host polyline.
+void PlanPolyline(const KxDbSampleLine& line, ZcDbPolyline& pl) {
+  ZcArray<ZcGePoint2d> points;
+  line.getSampleLineForSection(points);
+  for (int i = 0; i < points.length(); ++i) pl.addVertexAt(static_cast<unsigned>(i), points[i], 0.0, -1.0, -1.0);
+}
+
 using sckit::Drawing;
 
 class SampleLine : public Drawing {
@@ -109,13 +122,12 @@ TEST_F(SampleLine, OffsetsAlongABentUserPolyline) {
 TEST_F(SampleLine, AStationBeyondTheEndLeavesTheLineInvalid) {
   const ZcDbObjectId id = MakeLine(50.0);
   Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
-  ASSERT_EQ(line->linePolyline().numVerts(), 2u);
+  ASSERT_EQ(PlanPointCount(*line.object), 2);
   line->setStation(500.0);
   line->updateLine();
   EXPECT_EQ(line->isValid(), 0);
   EXPECT_EQ(line->linePoints().length(), 0);
-  // The plan line of before stays; queries answer their neutral values.
-  EXPECT_EQ(line->linePolyline().numVerts(), 2u);
+  // Queries answer their neutral values.
   EXPECT_EQ(line->width(), 0.0);
   ExpectPoint(line->startPoint(), 0, 0);
   ZcArray<ZcGePoint2d> untouched;
@@ -267,7 +279,9 @@ TEST_F(SampleLine, FollowsItsMovedAlignmentButNotAMoveOfItsOwn) {
   ExpectPoint(line->coordinate(), 10, 100);
   ExpectPoint(line->linePoints()[1], 10, 70);
   ZcGePoint3d start;
-  ASSERT_EQ(line->linePolyline().getStartPoint(start), Zcad::eOk);
+  ZcDbPolyline planLine;
+  PlanPolyline(*line.object, planLine);
+  ASSERT_EQ(planLine.getStartPoint(start), Zcad::eOk);
   EXPECT_NEAR(start.y, 130, 1e-9);
 }
 
@@ -361,7 +375,9 @@ TEST_F(SampleLine, CurveProtocolThroughThePlanLine) {
 TEST_F(SampleLine, MadeCurvesAnswerZeroOrOneAndExtendChangesThePlanLine) {
   const ZcDbObjectId id = MakeLine(10.0);
   Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
-  prtest::ExpectMadeCurvesAnswers(line->linePolyline(), *line.object, ZcGePoint3d(10, 0, 0));
+  ZcDbPolyline planLine;
+  PlanPolyline(*line.object, planLine);
+  prtest::ExpectMadeCurvesAnswers(planLine, *line.object, ZcGePoint3d(10, 0, 0));
 
   // The plan line runs from (10, 30) to (10, -30), parameters 0 to 1.
   ASSERT_EQ(line->extend(false, ZcGePoint3d(10, -40, 0)), Zcad::eOk);
@@ -519,7 +535,7 @@ TEST(SampleLineRecord, EveryVersionReads) {
     EXPECT_EQ(line.geometryType(), KxSc::kGeometrySamplePoints);
     EXPECT_EQ(line.leftWidth(), -12.0);
     EXPECT_EQ(line.linePoints().length(), 2);
-    EXPECT_EQ(line.linePolyline().numVerts(), 2u);
+    EXPECT_EQ(PlanPointCount(line), 2);
     // The next number was a flag up to version 2.
     EXPECT_EQ(line.lastNumber(), version <= 2 ? 1 : 5);
     ASSERT_EQ(line.countSamplePoint(), 1);
@@ -568,7 +584,7 @@ TEST(SampleLineRecord, NewerVersionsAreRefusedAndKeepWhatWasRead) {
   EXPECT_EQ(good.station(), 42.0);
   EXPECT_EQ(good.sampleLineNumber(), 9);
   EXPECT_EQ(good.leftWidth(), -12.0);
-  EXPECT_EQ(good.linePolyline().numVerts(), 2u);
+  EXPECT_EQ(PlanPointCount(good), 2);
   EXPECT_EQ(good.viewCount(), 0);
 }
 

@@ -625,6 +625,20 @@ TEST(ViewRecordCallbacks, FailWithNothingBeingLabelled) {
   EXPECT_EQ(KxRsSectionViewIntertrackSet::layout_FeatureGetValue(CString(L"Значение междупутья"), value, nullptr), 0);
   EXPECT_EQ(KxRsSectionViewIntertrackSet::layout_FeatureGetLocation(80, point, nullptr), 0);
   EXPECT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(60, point, nullptr), 0);
+  KxRsSectionViewProjectionSet::layout_data = {};
+  EXPECT_EQ(KxRsSectionViewProjectionSet::layout_FeatureGetValue(CString(L"Смещение"), value, nullptr), 0);
+  EXPECT_EQ(KxRsSectionViewProjectionSet::layout_FeatureGetLocation(90, point, nullptr), 0);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  EXPECT_EQ(point, ZcGePoint2d(7, 7));
+  // Names and codes the callbacks do not know are answered as always, the
+  // value and the point left as they were.
+  EXPECT_EQ(KxRsSectionViewAlignmentSet::layout_FeatureGetValue(CString(L"Другое"), value, nullptr), 1);
+  EXPECT_EQ(KxRsSectionViewAlignmentSet::layout_FeatureGetLocation(5, point, nullptr), 1);
+  EXPECT_EQ(KxRsSectionViewIntertrackSet::layout_FeatureGetValue(CString(L"Другое"), value, nullptr), 1);
+  EXPECT_EQ(KxRsSectionViewIntertrackSet::layout_FeatureGetLocation(5, point, nullptr), 1);
+  EXPECT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(5, point, nullptr), 1);
+  EXPECT_EQ(KxRsSectionViewProjectionSet::layout_FeatureGetValue(CString(L"Другое"), value, nullptr), 1);
+  EXPECT_EQ(KxRsSectionViewProjectionSet::layout_FeatureGetLocation(5, point, nullptr), 1);
   EXPECT_EQ(value.vt, VT_EMPTY);
   EXPECT_EQ(point, ZcGePoint2d(7, 7));
   KxRsSectionViewLabelSet::layout_data = {};

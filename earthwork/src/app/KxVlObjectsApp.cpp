@@ -70,7 +70,7 @@ void VlRecalculateSections(const ZcDbObjectId& lineId) {
 // --- reactor ---
 
 void KxVlDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
-  if (object == nullptr || object->isA() != KxDbVolumeMaterialSection::desc()) return;
+  if (object->isA() != KxDbVolumeMaterialSection::desc()) return;
   const auto* section = static_cast<const KxDbVolumeMaterialSection*>(object);
   KxDbSampleLine* line = nullptr;
   if (zcdbOpenObject(line, section->sampleLineId(), ZcDb::kForWrite) == Zcad::eOk) {
@@ -80,7 +80,6 @@ void KxVlDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
 }
 
 void KxVlDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
-  if (object == nullptr) return;
   if (object->isA() == KxDbSectionView::desc()) {
     if (kxscIsViewRactorActive() != 0)
       VlRedrawSections(static_cast<const KxDbSectionView*>(object)->sampleLineId());

@@ -308,11 +308,7 @@ ZcArray<ZcGePoint3d> interpolate(const ZcDbObjectId& alignmentId, const ZcArray<
     for (double s : stations) {
       if (!(s > a.station && s < b.station)) continue;
       const double diff = s - e;
-      // A station a hair before the pair's end is skipped too: the end's
-      // station, recomputed from its plan point, lands a hair off the station
-      // it was sampled at, and the chain would get a second vertex on the
-      // end's place (a zero-length edge in the corridor contour).
-      if (diff < 0.001 || b.station - s < 1e-6) continue;
+      if (diff < 0.001) continue;
       e += diff;
       offset += diff * offsetSlope;
       z += diff * zSlope;

@@ -196,8 +196,12 @@ ZcGePoint2d KxDbGeologyExtendedData::pointLocation(double station, double offset
     if (auto* sample = KxDbSampleLine::cast(base)) {
       // Here the station runs from the line's first vertex (the plan of its
       // polyline), not from the alignment crossing as in stationOffset.
+      // The line's own points: its `polyline()` answers the geometry points,
+      // which most lines do not have, and a plan of those would place every
+      // point at nothing.
       KxRsAlignmentPlan plan;
-      plan.append(const_cast<ZcDbPolyline*>(&sample->linePolyline()));  // the plan only reads it
+      ZcGePolyline2d line;
+      if (sample->getSampleLineForSection(line)) plan.append(line);
       result = plan.pointLocation(station, offset);
     }
   }

@@ -27,8 +27,10 @@ KxGoBaseStations::KxGoBaseStations(const KxDbGeologyExtendedData* source) : m_so
     }
   } else if (m_type == 2) {
     if (auto* sample = KxDbSampleLine::cast(base)) {
+      // The line's own points (its `polyline()` answers the geometry points).
       m_plan = std::make_unique<KxRsAlignmentPlan>();
-      m_plan->append(const_cast<ZcDbPolyline*>(&sample->linePolyline()));  // the plan only reads it
+      ZcGePolyline2d line;
+      if (sample->getSampleLineForSection(line)) m_plan->append(line);
     }
   }
   base->close();
