@@ -304,10 +304,6 @@ void KxDbCorridorCodeStyleSet::drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* e
 
 void KxDbCorridorCodeStyleSet::drawSingleShape(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                                                KxRsCorridorShape* shape, KxDbSectionView* view) const {
-  // A shape with no points (a damaged result) has no outline to close and no
-  // place for its label: closing it would read its first point, which is not
-  // there.
-  if (shape->points().isEmpty()) return;
   const ZcArray<CString> codes = CedCodes(*shape);
   const KxRsCorridorCodeStyle* e = resolveEntry(kShapes, codes);
   const ZcArray<KxRsCorridorPoint*>& points = shape->points();

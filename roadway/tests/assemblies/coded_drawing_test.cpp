@@ -321,4 +321,8 @@ TEST_F(CodedDrawing, LostLabelStylesAndMissingElementPointsDoNotStopTheDrawing) 
   EXPECT_EQ(PolylineColours(outline), (std::vector<int>{7}));
   EXPECT_TRUE(Texts(outline).empty());
   shape.removeAllPoints();
+  // A shape with no points draws no outline and has no place for a label.
+  kxp::RecordingDraw none;
+  set.drawSingleShape(&none, nullptr, ZcGePoint2d(0, 0), &shape, nullptr);
+  EXPECT_TRUE(none.calls().empty());
 }
