@@ -304,6 +304,8 @@ void KxDbCorridorCodeStyleSet::drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* e
 
 void KxDbCorridorCodeStyleSet::drawSingleShape(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                                                KxRsCorridorShape* shape, KxDbSectionView* view) const {
+  // A shape without points draws nothing, labels included.
+  if (shape->points().isEmpty()) return;
   const ZcArray<CString> codes = CedCodes(*shape);
   const KxRsCorridorCodeStyle* e = resolveEntry(kShapes, codes);
   const ZcArray<KxRsCorridorPoint*>& points = shape->points();
