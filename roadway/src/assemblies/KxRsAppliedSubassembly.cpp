@@ -775,14 +775,17 @@ Zcad::ErrorStatus kxcrReadCodeMap(ZcDbDwgFiler* filer, std::map<int, ZcArray<CSt
   Zcad::ErrorStatus es = filer->readUInt32(&count);
   for (std::uint32_t i = 0; !kxcrFilerFailed(filer, es) && i < count; ++i) {
     std::int32_t number = 0, codes = 0;
-    if ((es = filer->readInt32(&number)) != Zcad::eOk || (es = filer->readInt32(&codes)) != Zcad::eOk) break;
+    if ((es = filer->readInt32(&number)) != Zcad::eOk) break;
+    // An entry is stored under its number with the codes read, also when
+    // its read breaks off.
     ZcArray<CString> list;
+    es = filer->readInt32(&codes);
     for (std::int32_t k = 0; !kxcrFilerFailed(filer, es) && k < codes; ++k) {
       CString code;
       if ((es = filer->readString(code)) == Zcad::eOk) list.append(code);
     }
-    if (es != Zcad::eOk) break;
     map[number] = list;
+    if (es != Zcad::eOk) break;
   }
   return es;
 }
@@ -816,8 +819,10 @@ Zcad::ErrorStatus KxRsAppliedSubassembly::readRecord(ZcDbDwgFiler* filer, std::u
     es = filer->readUInt32(&count);
     for (std::uint32_t i = 0; !kxcrFilerFailed(filer, es) && i < count; ++i) {
       CString key, text;
-      if ((es = filer->readString(key)) == Zcad::eOk && (es = filer->readString(text)) == Zcad::eOk)
-        m_targetDescriptions[key] = text;
+      if ((es = filer->readString(key)) != Zcad::eOk) break;
+      // A key is stored with the text read, also when that read breaks off.
+      es = filer->readString(text);
+      m_targetDescriptions[key] = text;
     }
   }
   return es;

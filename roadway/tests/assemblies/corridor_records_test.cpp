@@ -366,6 +366,23 @@ TEST_F(Applied, DamagedRecordsKeepWhatWasReadAndReportTheDamage) {
   EXPECT_NE(readBytesInto(partial, std::vector<std::uint8_t>(good.begin(), at + width.size() - 1)), Zcad::eOk);
   ASSERT_NE(partial.changedParamByKey(L"Width"), nullptr);
   EXPECT_DOUBLE_EQ(partial.changedParamByKey(L"Width")->valueDouble(), 3.5);
+  // Cut inside the second code of a point's recorded codes: the entry is
+  // stored under its number with the code read before the cut.
+  {
+    KxRsAppliedSubassembly coded;
+    ZcArray<CString> codes;
+    codes.append(CString(L"Erste"));
+    codes.append(CString(L"Zweite"));
+    coded.setPointCodes(4, codes);
+    const auto bytes = filedBytes(coded);
+    // After the entry: the empty link, shape, grip and target counts.
+    KxRsAppliedSubassembly back;
+    EXPECT_NE(readBytesInto(back, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 16 - 3)), Zcad::eOk);
+    ZcArray<CString> read;
+    ASSERT_NE(back.getPointCodes(4, read), 0);
+    ASSERT_EQ(read.length(), 1);
+    EXPECT_EQ(read[0], CString(L"Erste"));
+  }
   // No damage makes reading run away.
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 333016u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsAppliedSubassembly damaged;
