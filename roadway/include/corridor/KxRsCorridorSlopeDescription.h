@@ -12,15 +12,11 @@
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
-#include <memory>
 
 class KxDbCorridorData;
 class KxRsCorridorPoint;
 class ZcDbDwgFiler;
 class ZcGePoint3d;
-namespace kxcr {
-struct IntervalList;
-}
 
 class KxRsCorridorSlopeDescription : public KxRsObject {
 public:
@@ -124,8 +120,8 @@ protected:
 private:
   CString m_name;
   CString m_description;
-  KxDbCorridorData* m_data = nullptr;
-  std::unique_ptr<kxcr::IntervalList> m_intervals;
+  ZcArray<int> m_intervalNumbers;
+  ZcArray<int> m_useImplicitStations;
   DirectionType m_directionType = kDirectionBoth;
   LinkPriority m_priorityLink = kPriorityUpper;
   ZcDbObjectId m_styleId;
@@ -138,4 +134,5 @@ private:
   DirectionType m_directionTypeMax = kDirectionBoth;
   SlopeCalculateDirection m_calculateDirectionMax = kFromBoth;
   int m_lineNumberMax = 0;
+  KxDbCorridorData* m_data = nullptr;
 };

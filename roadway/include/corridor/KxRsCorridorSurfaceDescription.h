@@ -14,16 +14,12 @@
 #include <rx/ZcArray.h>
 
 #include <map>
-#include <memory>
 
 class KxDbCorridorData;
 class KxRsCorridorLink;
 class KxRsCorridorPoint;
 class ZcDbDwgFiler;
 class ZcGePoint3d;
-namespace kxcr {
-struct IntervalList;
-}
 
 class KxRsCorridorSurfaceDescription : public KxRsObject {
 public:
@@ -146,7 +142,8 @@ private:
   CString m_name;
   CString m_description;
   KxDbCorridorData* m_data = nullptr;
-  std::unique_ptr<kxcr::IntervalList> m_intervals;
+  ZcArray<int> m_intervalNumbers;
+  ZcArray<int> m_useImplicitStations;
   ZcArray<KxCrSelectedCode> m_codes;
   int m_drawBreaklines = 0;
   ZcDbObjectId m_styleId;

@@ -1,6 +1,7 @@
-// The corridor intervals a surface or slope description covers: their
-// numbers in station order, each with its use-implicit-stations flag, and
-// the list's inline record (two counted UInt32 lists).
+// The steps a surface or slope description takes on its two parallel
+// interval lists: the numbers of the corridor intervals it covers, in
+// station order, and the use-implicit-stations flag of each at the same
+// index; and their inline record (two counted UInt32 lists).
 #pragma once
 
 #include <appearance/KxStFiling.h>
@@ -11,31 +12,23 @@ class KxDbCorridorData;
 
 namespace kxcr {
 
-struct IntervalList {
-  ZcArray<int> numbers;
-  ZcArray<int> flags;
+// Enters an interval of `data` before the first entered one that starts at
+// or after its end, else last; nothing for a number already entered. A
+// number that names no interval (or any number without `data`) goes last.
+void intervalsAdd(ZcArray<int>& numbers, ZcArray<int>& flags, KxDbCorridorData* data, int number, int flag);
+void intervalsRemoveAt(ZcArray<int>& numbers, ZcArray<int>& flags, int index);
+void intervalsRemoveNumber(ZcArray<int>& numbers, ZcArray<int>& flags, int number);
+void intervalsSetFlagOfNumber(const ZcArray<int>& numbers, ZcArray<int>& flags, int number, int flag);
+int intervalsFlagOfNumber(const ZcArray<int>& numbers, const ZcArray<int>& flags, int number);
+// Drops the numbers that name no interval of `data` any more.
+void intervalsUpdate(ZcArray<int>& numbers, ZcArray<int>& flags, KxDbCorridorData* data);
+// The interval positions in `data` of the entered numbers that exist.
+ZcArray<int> intervalsPositions(const ZcArray<int>& numbers, const KxDbCorridorData* data);
+// 1 when an entered interval that interpolates contains the station.
+int intervalsInterpolate(const ZcArray<int>& numbers, const KxDbCorridorData* data, double station);
 
-  int count() const { return numbers.length(); }
-  // Enters an interval of `data` before the first entered one that starts
-  // at or after its end, else last; nothing for a number already entered.
-  // A number that names no interval (or any number without `data`) goes
-  // last.
-  void add(KxDbCorridorData* data, int number, int flag);
-  void removeAt(int index);
-  void removeNumber(int number);
-  int exists(int number) const;
-  void setFlagOfNumber(int number, int flag);
-  int flagOfNumber(int number) const;
-  // Drops the numbers that name no interval of `data` any more.
-  void update(KxDbCorridorData* data);
-  // The interval positions in `data` of the entered numbers that exist.
-  ZcArray<int> positions(const KxDbCorridorData* data) const;
-  // 1 when an entered interval that interpolates contains the station.
-  int interpolates(const KxDbCorridorData* data, double station) const;
-
-  void write(ZcDbDwgFiler* filer) const;
-  // Reads into `out` field by field: a damaged record keeps what was read.
-  static void read(kxst::FieldReader& in, IntervalList& out);
-};
+void intervalsWrite(ZcDbDwgFiler* filer, const ZcArray<int>& numbers, const ZcArray<int>& flags);
+// Reads field by field: a damaged record keeps what was read.
+void intervalsRead(kxst::FieldReader& in, ZcArray<int>& numbers, ZcArray<int>& flags);
 
 }  // namespace kxcr

@@ -168,14 +168,14 @@ struct SectionWalk {
 
   // The design sections of the entered intervals, the implicit stations of
   // those whose switch is 1 and the end station of each, in their order.
-  void prepare(const KxDbCorridorData* data, const IntervalList& list) {
-    ids = data->formatRedSectionIds(list.positions(data));
+  void prepare(const KxDbCorridorData* data, const ZcArray<int>& numbers, const ZcArray<int>& flags) {
+    ids = data->formatRedSectionIds(intervalsPositions(numbers, data));
     ZcArray<int> withImplicit;
-    for (int i = 0; i < list.count(); ++i) {
-      const KxRsCorridorInterval* interval = data->intervalByNumber(list.numbers[i]);
+    for (int i = 0; i < numbers.length(); ++i) {
+      const KxRsCorridorInterval* interval = data->intervalByNumber(numbers[i]);
       if (interval == nullptr) continue;
       ends.push_back(interval->stationEnd());
-      if (list.flags[i] == 1) withImplicit.append(list.numbers[i]);
+      if (flags[i] == 1) withImplicit.append(numbers[i]);
     }
     for (double s : data->implicitStations(withImplicit)) implicit.push_back(s);
   }

@@ -65,7 +65,7 @@ void DescWriteTexts(ZcDbDwgFiler* filer, const ZcArray<CString>& texts) {
 
 namespace kxcr {
 
-void IntervalList::add(KxDbCorridorData* data, int number, int flag) {
+void intervalsAdd(ZcArray<int>& numbers, ZcArray<int>& flags, KxDbCorridorData* data, int number, int flag) {
   // Without corridor data no interval is found: looking one up would
   // dereference null. The number then goes last, as one that names no
   // interval does.
@@ -91,37 +91,35 @@ void IntervalList::add(KxDbCorridorData* data, int number, int flag) {
   flags.append(flag);
 }
 
-void IntervalList::removeAt(int index) {
+void intervalsRemoveAt(ZcArray<int>& numbers, ZcArray<int>& flags, int index) {
   if (index >= 0 && index < numbers.length()) numbers.removeAt(index);
   if (index >= 0 && index < flags.length()) flags.removeAt(index);
 }
 
-void IntervalList::removeNumber(int number) {
+void intervalsRemoveNumber(ZcArray<int>& numbers, ZcArray<int>& flags, int number) {
   const int index = numbers.find(number);
-  if (index >= 0) removeAt(index);
+  if (index >= 0) intervalsRemoveAt(numbers, flags, index);
 }
 
-int IntervalList::exists(int number) const { return numbers.find(number) >= 0 ? 1 : 0; }
-
-void IntervalList::setFlagOfNumber(int number, int flag) {
+void intervalsSetFlagOfNumber(const ZcArray<int>& numbers, ZcArray<int>& flags, int number, int flag) {
   for (int i = 0; i < numbers.length() && i < flags.length(); ++i)
     if (numbers[i] == number) flags[i] = flag;
 }
 
-int IntervalList::flagOfNumber(int number) const {
+int intervalsFlagOfNumber(const ZcArray<int>& numbers, const ZcArray<int>& flags, int number) {
   const int index = numbers.find(number);
   return index >= 0 && index < flags.length() ? flags[index] : 0;
 }
 
-void IntervalList::update(KxDbCorridorData* data) {
+void intervalsUpdate(ZcArray<int>& numbers, ZcArray<int>& flags, KxDbCorridorData* data) {
   // Without corridor data there are no intervals to look up (null would be
-  // dereferenced); the list is kept as it is rather than emptied.
+  // dereferenced); the lists are kept as they are rather than emptied.
   if (data == nullptr) return;
   for (int i = numbers.length() - 1; i >= 0; --i)
-    if (data->intervalByNumber(numbers[i]) == nullptr) removeAt(i);
+    if (data->intervalByNumber(numbers[i]) == nullptr) intervalsRemoveAt(numbers, flags, i);
 }
 
-ZcArray<int> IntervalList::positions(const KxDbCorridorData* data) const {
+ZcArray<int> intervalsPositions(const ZcArray<int>& numbers, const KxDbCorridorData* data) {
   ZcArray<int> result;
   // Without corridor data no number names an interval (null is never
   // dereferenced): no positions.
@@ -133,7 +131,7 @@ ZcArray<int> IntervalList::positions(const KxDbCorridorData* data) const {
   return result;
 }
 
-int IntervalList::interpolates(const KxDbCorridorData* data, double station) const {
+int intervalsInterpolate(const ZcArray<int>& numbers, const KxDbCorridorData* data, double station) {
   // Without corridor data no interval interpolates (null is never
   // dereferenced).
   if (data == nullptr) return 0;
@@ -146,17 +144,17 @@ int IntervalList::interpolates(const KxDbCorridorData* data, double station) con
   return 0;
 }
 
-void IntervalList::write(ZcDbDwgFiler* filer) const {
+void intervalsWrite(ZcDbDwgFiler* filer, const ZcArray<int>& numbers, const ZcArray<int>& flags) {
   filer->writeUInt32(static_cast<std::uint32_t>(numbers.length()));
   for (int n : numbers) filer->writeUInt32(static_cast<std::uint32_t>(n));
   filer->writeUInt32(static_cast<std::uint32_t>(flags.length()));
   for (int f : flags) filer->writeUInt32(static_cast<std::uint32_t>(f));
 }
 
-void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
+void intervalsRead(kxst::FieldReader& in, ZcArray<int>& numbers, ZcArray<int>& flags) {
   // Each list is emptied and filled in order with its own stored count; a
   // damaged record keeps what was read before the damage.
-  for (ZcArray<int>* list : {&out.numbers, &out.flags}) {
+  for (ZcArray<int>* list : {&numbers, &flags}) {
     std::uint32_t n = 0;
     if (!in.count(n, 4).ok()) break;
     list->setLogicalLength(0);
@@ -170,7 +168,7 @@ void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
   // entered interval (an index below the interval count) would then be read
   // past the flags, a crash when none was ever stored: missing flags are
   // added, reading 0.
-  while (out.flags.length() < out.numbers.length()) out.flags.append(0);
+  while (flags.length() < numbers.length()) flags.append(0);
 }
 
 }  // namespace kxcr
@@ -178,10 +176,10 @@ void IntervalList::read(kxst::FieldReader& in, IntervalList& out) {
 // --- surface description ---
 
 KxRsCorridorSurfaceDescription::KxRsCorridorSurfaceDescription(KxDbCorridorData* data)
-    : KxRsObject(data), m_data(data), m_intervals(std::make_unique<kxcr::IntervalList>()) {}
+    : KxRsObject(data), m_data(data) {}
 
 KxRsCorridorSurfaceDescription::KxRsCorridorSurfaceDescription(const KxRsCorridorSurfaceDescription& other)
-    : KxRsObject(nullptr), m_intervals(std::make_unique<kxcr::IntervalList>()) {
+    : KxRsObject(nullptr) {
   *this = other;
 }
 
@@ -191,7 +189,8 @@ KxRsCorridorSurfaceDescription& KxRsCorridorSurfaceDescription::operator=(const 
   m_name = other.m_name;
   m_description = other.m_description;
   m_data = other.m_data;
-  *m_intervals = *other.m_intervals;
+  m_intervalNumbers = other.m_intervalNumbers;
+  m_useImplicitStations = other.m_useImplicitStations;
   m_codes = other.m_codes;
   m_drawBreaklines = other.m_drawBreaklines;
   m_styleId = other.m_styleId;
@@ -211,7 +210,7 @@ void KxRsCorridorSurfaceDescription::setNameNoCheck(const CString& text) {
 }
 
 int KxRsCorridorSurfaceDescription::useImplicitStationsAtNumber(int number) const {
-  return m_intervals->flagOfNumber(number);
+  return kxcr::intervalsFlagOfNumber(m_intervalNumbers, m_useImplicitStations, number);
 }
 int KxRsCorridorSurfaceDescription::numCodes() const {
   assertReadEnabled();
@@ -291,48 +290,48 @@ KXOB_ACCESSORS(KxRsCorridorSlopeDescription, int, slopeLineNumberMax, setSlopeLi
   KXOB_REF_ACCESSORS(CLASS, ZcDbObjectId, styleId, setStyleId, m_styleId)                \
   int CLASS::intervalCount() const {                                                      \
     assertReadEnabled();                                                                  \
-    return m_intervals->count();                                                          \
+    return m_intervalNumbers.length();                                                          \
   }                                                                                       \
   int CLASS::intervalNumberAt(int index) const {                                          \
     assertReadEnabled();                                                                  \
-    return m_intervals->numbers[index];                                                   \
+    return m_intervalNumbers[index];                                                   \
   }                                                                                       \
   int CLASS::useImplicitStationsAt(int index) const {                                     \
     assertReadEnabled();                                                                  \
-    return m_intervals->flags[index];                                                     \
+    return m_useImplicitStations[index];                                                     \
   }                                                                                       \
   void CLASS::addInterval(int number, int useImplicitStations) {                          \
     assertWriteEnabled();                                                                 \
-    m_intervals->add(m_data, number, useImplicitStations);                                \
+    kxcr::intervalsAdd(m_intervalNumbers, m_useImplicitStations, m_data, number, useImplicitStations);                                \
   }                                                                                       \
   void CLASS::removeIntervalAt(int index) {                                               \
     assertWriteEnabled();                                                                 \
-    m_intervals->removeAt(index);                                                         \
+    kxcr::intervalsRemoveAt(m_intervalNumbers, m_useImplicitStations, index);                                                         \
   }                                                                                       \
   void CLASS::removeIntervalAtNumber(int number) {                                        \
     assertWriteEnabled();                                                                 \
-    m_intervals->removeNumber(number);                                                    \
+    kxcr::intervalsRemoveNumber(m_intervalNumbers, m_useImplicitStations, number);                                                    \
   }                                                                                       \
   int CLASS::isIntervalExists(int number) const {                                         \
     assertReadEnabled();                                                                  \
-    return m_intervals->exists(number);                                                   \
+    return m_intervalNumbers.find(number) >= 0 ? 1 : 0;                                                   \
   }                                                                                       \
   void CLASS::setUseImplicitStationsAtNumber(int number, int flag) {                      \
     assertWriteEnabled();                                                                 \
-    m_intervals->setFlagOfNumber(number, flag);                                           \
+    kxcr::intervalsSetFlagOfNumber(m_intervalNumbers, m_useImplicitStations, number, flag);                                           \
   }                                                                                       \
   void CLASS::updateIntervals() {                                                         \
     assertWriteEnabled();                                                                 \
-    m_intervals->update(m_data);                                                          \
+    kxcr::intervalsUpdate(m_intervalNumbers, m_useImplicitStations, m_data);                                                          \
   }                                                                                       \
   ZcDbObjectIdArray CLASS::getSampleLines() const {                                       \
     assertReadEnabled();                                                                  \
     /* A description without corridor data has no sample lines: asking null */            \
     /* corridor data for them would dereference it. */                                    \
     if (m_data == nullptr) return ZcDbObjectIdArray();                                    \
-    return m_data->formatSampleLineIds(m_intervals->positions(m_data));                   \
+    return m_data->formatSampleLineIds(kxcr::intervalsPositions(m_intervalNumbers, m_data));                   \
   }                                                                                       \
-  int CLASS::isInterpolated(double station) const { return m_intervals->interpolates(m_data, station); }
+  int CLASS::isInterpolated(double station) const { return kxcr::intervalsInterpolate(m_intervalNumbers, m_data, station); }
 KXCR_DESC_COMMON(KxRsCorridorSurfaceDescription, surfaceDescriptionsCount, surfaceDescriptionAt)
 KXCR_DESC_COMMON(KxRsCorridorSlopeDescription, slopeDescriptionsCount, slopeDescriptionAt)
 #undef KXCR_DESC_COMMON
@@ -342,7 +341,7 @@ Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgOutFields(ZcDbDwgFiler* fil
   filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
   filer->writeString(m_name);
   filer->writeString(m_description);
-  m_intervals->write(filer);
+  kxcr::intervalsWrite(filer, m_intervalNumbers, m_useImplicitStations);
   filer->writeUInt32(static_cast<std::uint32_t>(m_codes.length()));
   for (const KxCrSelectedCode& c : m_codes) c.dwgOutFields(filer);
   filer->writeBoolean(m_drawBreaklines);
@@ -360,7 +359,7 @@ Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgInFields(ZcDbDwgFiler* file
   kxst::FieldReader in(filer);
   std::uint32_t version = 0;
   in.version(version, kCurrentVersionNumber).str(m_name).str(m_description);
-  kxcr::IntervalList::read(in, *m_intervals);
+  kxcr::intervalsRead(in, m_intervalNumbers, m_useImplicitStations);
   DescReadCodes(in, m_codes);
   int boundary = m_boundaryType, direction = m_directionType, priority = m_priorityLink;
   in.boolean(m_drawBreaklines).id(m_styleId).boolean(m_autoUpdate).i32(boundary).i32(direction).i32(priority);
@@ -374,10 +373,10 @@ Zcad::ErrorStatus KxRsCorridorSurfaceDescription::dwgInFields(ZcDbDwgFiler* file
 // --- slope description ---
 
 KxRsCorridorSlopeDescription::KxRsCorridorSlopeDescription(KxDbCorridorData* data)
-    : KxRsObject(data), m_data(data), m_intervals(std::make_unique<kxcr::IntervalList>()) {}
+    : KxRsObject(data), m_data(data) {}
 
 KxRsCorridorSlopeDescription::KxRsCorridorSlopeDescription(const KxRsCorridorSlopeDescription& other)
-    : KxRsObject(nullptr), m_intervals(std::make_unique<kxcr::IntervalList>()) {
+    : KxRsObject(nullptr) {
   *this = other;
 }
 
@@ -387,7 +386,8 @@ KxRsCorridorSlopeDescription& KxRsCorridorSlopeDescription::operator=(const KxRs
   m_name = other.m_name;
   m_description = other.m_description;
   m_data = other.m_data;
-  *m_intervals = *other.m_intervals;
+  m_intervalNumbers = other.m_intervalNumbers;
+  m_useImplicitStations = other.m_useImplicitStations;
   m_directionType = other.m_directionType;
   m_priorityLink = other.m_priorityLink;
   m_styleId = other.m_styleId;
@@ -407,7 +407,7 @@ KxRsCorridorSlopeDescription::~KxRsCorridorSlopeDescription() = default;
 
 int KxRsCorridorSlopeDescription::useImplicitStationsAtNumber(int number) const {
   assertReadEnabled();
-  return m_intervals->flagOfNumber(number);
+  return kxcr::intervalsFlagOfNumber(m_intervalNumbers, m_useImplicitStations, number);
 }
 #define KXCR_SLOPE_CODES(SUFFIX, PLURAL, MEMBER)                                           \
   int KxRsCorridorSlopeDescription::numSlopeCodes##SUFFIX() const {                        \
@@ -447,7 +447,7 @@ Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgOutFields(ZcDbDwgFiler* filer
   filer->writeUInt32(static_cast<std::uint32_t>(kCurrentVersionNumber));
   filer->writeString(m_name);
   filer->writeString(m_description);
-  m_intervals->write(filer);
+  kxcr::intervalsWrite(filer, m_intervalNumbers, m_useImplicitStations);
   filer->writeInt32(m_directionType);
   filer->writeInt32(m_priorityLink);
   filer->writeHardPointerId(m_styleId);
@@ -468,7 +468,7 @@ Zcad::ErrorStatus KxRsCorridorSlopeDescription::dwgInFields(ZcDbDwgFiler* filer)
   kxst::FieldReader in(filer);
   std::uint32_t version = 0;
   in.version(version, kCurrentVersionNumber).str(m_name).str(m_description);
-  kxcr::IntervalList::read(in, *m_intervals);
+  kxcr::intervalsRead(in, m_intervalNumbers, m_useImplicitStations);
   int direction = m_directionType, priority = m_priorityLink;
   in.i32(direction).i32(priority);
   m_directionType = static_cast<DirectionType>(direction);

@@ -108,7 +108,7 @@ void KxRsCorridorSlopeDescription::createCharacteristicLinesForSlope(ZcArray<ZcA
   // would crash.
   if (m_data == nullptr) return;
   kxcr::SectionWalk walk;
-  walk.prepare(m_data, *m_intervals);
+  walk.prepare(m_data, m_intervalNumbers, m_useImplicitStations);
   if (walk.ids.length() < 2) return;
   walk.slope = true;
   walk.interpolated = [this](double station) { return isInterpolated(station); };

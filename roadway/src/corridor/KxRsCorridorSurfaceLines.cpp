@@ -410,7 +410,7 @@ void KxRsCorridorSurfaceDescription::createCharacteristicLines(ZcArray<ZcArray<Z
   ZcArray<CString> pointCodes, linkCodes;
   SlSplitCodes(m_codes, pointCodes, linkCodes);
   kxcr::SectionWalk walk;
-  walk.prepare(m_data, *m_intervals);
+  walk.prepare(m_data, m_intervalNumbers, m_useImplicitStations);
   const ZcDbObjectIdArray& ids = walk.ids;
   std::deque<double>& implicit = walk.implicit;
   std::deque<double>& ends = walk.ends;
@@ -553,7 +553,7 @@ void KxRsCorridorSurfaceDescription::createLinesByLinkCodes(ZcArray<ZcArray<ZcGe
   assertReadEnabled();
   if (m_data == nullptr) return;
   kxcr::SectionWalk walk;
-  walk.prepare(m_data, *m_intervals);
+  walk.prepare(m_data, m_intervalNumbers, m_useImplicitStations);
   ZcArray<CString> pointCodes, linkCodes;
   SlSplitCodes(m_codes, pointCodes, linkCodes);
   pointCodes.removeAll();
@@ -578,9 +578,9 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
   minSide.removeAll();
   // A description read without its corridor data can hold intervals; with
   // no data to walk, reaching its sections would dereference a null pointer.
-  if (m_data == nullptr || m_intervals->count() == 0) return;
+  if (m_data == nullptr || m_intervalNumbers.isEmpty()) return;
   kxcr::SectionWalk walk;
-  walk.prepare(m_data, *m_intervals);
+  walk.prepare(m_data, m_intervalNumbers, m_useImplicitStations);
   walk.keepWithoutLine = true;
   // The implicit stations as they are before the interval ends are added:
   // the contour is densified at them along the alignment afterwards.
@@ -590,8 +590,8 @@ void KxRsCorridorSurfaceDescription::getCorridorContour(ZcArray<ZcGePoint3d>& ma
   if (m_boundaryType == kBoundaryCodedPoints) SlSplitCodes(m_codes, pointCodes, linkCodes);
   if (toIntervalEnds != 0) {
     const KxDbCorridorData* data = m_data;
-    const KxRsCorridorInterval* first = data->intervalByNumber(m_intervals->numbers.first());
-    const KxRsCorridorInterval* last = data->intervalByNumber(m_intervals->numbers.last());
+    const KxRsCorridorInterval* first = data->intervalByNumber(m_intervalNumbers.first());
+    const KxRsCorridorInterval* last = data->intervalByNumber(m_intervalNumbers.last());
     const double tol = ZcGeContext::gTol.equalPoint();
     const bool none = walk.implicit.empty();
     if (first != nullptr && (none || first->stationStart() < walk.implicit.front() - tol))
