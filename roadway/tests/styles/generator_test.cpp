@@ -266,11 +266,13 @@ TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {
 }
 
 // A label style id that does not open reaches the binding as null: every
-// connect operation leaves it alone instead of dereferencing it.
+// connect operation, and the disconnection, leaves it alone instead of
+// dereferencing it.
 TEST_F(CorridorGenerator, BindingANullStyleDoesNothing) {
   Gen::connectToLabelStylePoint(nullptr);
   Gen::connectToLabelStyleLink(nullptr);
   Gen::connectToLabelStyleShape(nullptr);
+  Gen::disconnectFromLabelStyle(nullptr);
   Gen generator(nullptr);
   generator.setGeneratorType(Gen::kGeneratorLink, ZcDbObjectId::kNull);
   generator.connectToLabelStyle(nullptr);
