@@ -6,9 +6,12 @@
 // regard to case and the fixed entries take no part in the name tests.
 //
 // `Entry` is the set's entry class and `Code` its code-name field. An entry
-// class keeps its constructors, destructor and filer operations protected
-// and befriends this template, so that only its set (through these
-// functions) makes, files and deletes entries.
+// class keeps its constructors, destructor and filer operations protected,
+// so that only its set (through these functions) makes, files and deletes
+// entries: either the entry class befriends this template (`Access` void),
+// or the set passes as `Access` a class of its own with the static
+// operations make(owner), copy(from), destroy(entry), out(entry, filer) and
+// in(entry, filer), and the entry class befriends the set alone.
 //
 // Record of a kind: the default entry's record, the no-code entry's record,
 // Int32 count, then that many entry records in list order.
@@ -20,6 +23,7 @@
 #include <rx/ZcArray.h>
 
 #include <cstdint>
+#include <type_traits>
 
 class ZcDbDwgFiler;
 class ZcDbObject;
@@ -48,7 +52,7 @@ Zcad::ErrorStatus readCodeCount(ZcDbDwgFiler* filer, std::int32_t& count, std::i
 
 }  // namespace kxag
 
-template <class Entry, CString Entry::*Code>
+template <class Entry, CString Entry::*Code, class Access = void>
 class KxAgCorridorCodeList {
 public:
   using List = ZcArray<Entry*>;
@@ -72,7 +76,12 @@ public:
 
   // Deletes every entry and frees the list's storage.
   static void clear(List& list) {
-    for (int i = 0; i < list.length(); ++i) delete list[i];
+    for (int i = 0; i < list.length(); ++i) {
+      if constexpr (std::is_void_v<Access>)
+        delete list[i];
+      else
+        Access::destroy(list[i]);
+    }
     list.setPhysicalLength(0);
   }
 
@@ -88,7 +97,11 @@ public:
   static void assignList(List& list, const List& from, ZcDbObject* owner) {
     clear(list);
     for (int i = 0; i < from.length(); ++i) {
-      auto* entry = new Entry(*from[i]);
+      Entry* entry = nullptr;
+      if constexpr (std::is_void_v<Access>)
+        entry = new Entry(*from[i]);
+      else
+        entry = Access::copy(*from[i]);
       entry->setOwnerDbObject(owner);
       list.append(entry);
     }
@@ -96,10 +109,10 @@ public:
 
   // Writes the kind's record; the filer's status tells of failures.
   static void write(ZcDbDwgFiler* filer, const Entry& fixedDefault, const Entry& fixedNoCodes, const List& list) {
-    fixedDefault.dwgOutFields(filer);
-    fixedNoCodes.dwgOutFields(filer);
+    out(fixedDefault, filer);
+    out(fixedNoCodes, filer);
     kxag::writeCodeCount(filer, list.length());
-    for (int i = 0; i < list.length(); ++i) list[i]->dwgOutFields(filer);
+    for (int i = 0; i < list.length(); ++i) out(*list[i], filer);
   }
 
   // Reads the kind's record into the fixed entries and appends the listed
@@ -108,15 +121,33 @@ public:
   // and keeps what was read up to there, the entry that failed included.
   static Zcad::ErrorStatus read(ZcDbDwgFiler* filer, Entry& fixedDefault, Entry& fixedNoCodes, List& list,
                                 ZcDbObject* owner, std::int64_t minEntryBytes) {
-    if (const Zcad::ErrorStatus es = fixedDefault.dwgInFields(filer); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = fixedNoCodes.dwgInFields(filer); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = in(fixedDefault, filer); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = in(fixedNoCodes, filer); es != Zcad::eOk) return es;
     std::int32_t count = 0;
     if (const Zcad::ErrorStatus es = kxag::readCodeCount(filer, count, minEntryBytes); es != Zcad::eOk) return es;
     for (std::int32_t i = 0; i < count; ++i) {
-      auto* entry = new Entry(owner);
+      Entry* entry = nullptr;
+      if constexpr (std::is_void_v<Access>)
+        entry = new Entry(owner);
+      else
+        entry = Access::make(owner);
       list.append(entry);
-      if (const Zcad::ErrorStatus es = entry->dwgInFields(filer); es != Zcad::eOk) return es;
+      if (const Zcad::ErrorStatus es = in(*entry, filer); es != Zcad::eOk) return es;
     }
     return Zcad::eOk;
+  }
+
+private:
+  static void out(const Entry& entry, ZcDbDwgFiler* filer) {
+    if constexpr (std::is_void_v<Access>)
+      entry.dwgOutFields(filer);
+    else
+      Access::out(entry, filer);
+  }
+  static Zcad::ErrorStatus in(Entry& entry, ZcDbDwgFiler* filer) {
+    if constexpr (std::is_void_v<Access>)
+      return entry.dwgInFields(filer);
+    else
+      return Access::in(entry, filer);
   }
 };

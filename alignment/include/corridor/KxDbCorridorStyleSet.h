@@ -53,7 +53,7 @@ public:
 
 protected:
   friend class KxDbCorridorStyleSet;
-  template <class Entry, CString Entry::*Code>
+  template <class Entry, CString Entry::*Code, class Access>
   friend class KxAgCorridorCodeList;
   explicit KxRsCorridorStyleSetCode(ZcDbObject* owner = nullptr, const CString& code = CString());
   KxRsCorridorStyleSetCode(const KxRsCorridorStyleSetCode& other);

@@ -59,8 +59,6 @@ public:
 
 protected:
   friend class KxDbCorridorCodeStyleSet;
-  template <class Entry, CString Entry::*Code>
-  friend class KxAgCorridorCodeList;
   explicit KxRsCorridorCodeStyle(ZcDbObject* owner);
   KxRsCorridorCodeStyle(const KxRsCorridorCodeStyle& other);
   ~KxRsCorridorCodeStyle() override;
@@ -199,7 +197,16 @@ private:
   // The entry a coded element draws with (see the drawing operations).
   const KxRsCorridorCodeStyle* resolveEntry(Kind kind, const ZcArray<CString>& codes) const;
 
-  using Codes = KxAgCorridorCodeList<KxRsCorridorCodeStyle, &KxRsCorridorCodeStyle::m_code>;
+  // The entries' protected operations, reached by the set (their friend) on
+  // behalf of the shared code list.
+  struct EntryAccess {
+    static KxRsCorridorCodeStyle* make(ZcDbObject* owner) { return new KxRsCorridorCodeStyle(owner); }
+    static KxRsCorridorCodeStyle* copy(const KxRsCorridorCodeStyle& from) { return new KxRsCorridorCodeStyle(from); }
+    static void destroy(KxRsCorridorCodeStyle* entry) { delete entry; }
+    static void out(const KxRsCorridorCodeStyle& entry, ZcDbDwgFiler* filer) { entry.dwgOutFields(filer); }
+    static Zcad::ErrorStatus in(KxRsCorridorCodeStyle& entry, ZcDbDwgFiler* filer) { return entry.dwgInFields(filer); }
+  };
+  using Codes = KxAgCorridorCodeList<KxRsCorridorCodeStyle, &KxRsCorridorCodeStyle::m_code, EntryAccess>;
   // Both forms of drawAll over element lists.
   void drawElements(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
                     const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<KxRsCorridorLink*>& links,

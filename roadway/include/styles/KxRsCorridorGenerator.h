@@ -66,10 +66,8 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  // The code style set writes the layout data before each label it draws;
-  // the tests of the module fill it to ask the callbacks.
+  // The code style set writes the layout data before each label it draws.
   friend class KxDbCorridorCodeStyleSet;
-  friend struct KxRsCorridorGeneratorTesting;
 
   // The callbacks the connect operations install; each answers 1.
   static int layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity* component);

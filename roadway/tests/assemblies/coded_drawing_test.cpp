@@ -3,7 +3,7 @@
 // texts following a section view, and the plain drawing of drags.
 #include "RoadwayTestSupport.h"
 
-#include "CorridorGeneratorTesting.h"
+#include "CorridorLabelAnswers.h"
 
 #include "KxCrHooks.h"
 #include "KxDbCorridorAssemblyStyle.h"
@@ -28,14 +28,14 @@
 namespace {
 
 using Gen = KxRsCorridorGenerator;
-using GenT = KxRsCorridorGeneratorTesting;
 
 class CodedDrawing : public crkit::Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    GenT::data() = GenT::LayoutData();
   }
+  // Asks the label generator for the values of the last label drawn.
+  CorridorLabelAnswers ask;
 
   template <class Style>
   ZcDbObjectId AddStyle(Style* style, int colour) {
@@ -142,23 +142,32 @@ TEST_F(CodedDrawing, PointLabelsOnePerCodeWithEntryMeasuredFromTheOrigin) {
   for (const kxp::RecordedCall* t : Texts(rec)) drawn.push_back(t->text);
   EXPECT_EQ(drawn, (std::vector<std::wstring>{L"Верх", L"Край"}));
   // The last pass's values; scales 1 without a view.
-  const GenT::LayoutData& d = GenT::data();
-  EXPECT_EQ(d.allCodes, CString(L"Верх, Нет, Край"));
-  EXPECT_EQ(d.currentCode, CString(L"Край"));
-  EXPECT_DOUBLE_EQ(d.offset, 3.0);
-  EXPECT_DOUBLE_EQ(d.relativeElevation, 3.0);
-  EXPECT_EQ(d.side, CString(L"Лево"));
-  EXPECT_DOUBLE_EQ(d.elevationShift, KxSt::kNoValue);
-  EXPECT_DOUBLE_EQ(d.bottomElevation, 7.0);
-  EXPECT_TRUE(d.startLocation.isEqualTo(ZcGePoint2d(2, 7)));
+  EXPECT_EQ(ask.text(L"Все коды точки"), CString(L"Верх, Нет, Край"));
+  EXPECT_EQ(ask.text(L"Текущий код точки"), CString(L"Край"));
+  EXPECT_EQ(ask.text(L"Описание текущего кода точки"), CString(L""));
+  EXPECT_DOUBLE_EQ(ask.number(L"Смещение точки элемента конструкции"), 3.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка точки элемента конструкции"), 3.0);
+  EXPECT_EQ(ask.text(L"Направление смещения точки элемента конструкции"), CString(L"Лево"));
+  EXPECT_DOUBLE_EQ(ask.number(L"Абсолютная отметка точки элемента конструкции"), KxSt::kNoValue);
+  EXPECT_TRUE(ask.at(0).isEqualTo(ZcGePoint2d(2, 7)));
+  // Once a label has been drawn in a view the edge locations are answered;
+  // without a view the point's own elevation is both edges.
+  {
+    KxDbSectionView view;
+    kxp::RecordingDraw inView, plain;
+    set.drawSinglePoint(&inView, nullptr, ZcGePoint2d(5, 4), point.get(), &view);
+    set.drawSinglePoint(&plain, nullptr, ZcGePoint2d(5, 4), point.get(), nullptr);
+    EXPECT_TRUE(ask.at(2).isEqualTo(ZcGePoint2d(2, 7)));
+    EXPECT_TRUE(ask.at(1).isEqualTo(ZcGePoint2d(2, 7)));
+  }
 
   // A point without codes is labelled once with the no-code entry.
   std::unique_ptr<KxRsCorridorPoint> bare(Point(9, 4, {}));
   kxp::RecordingDraw once;
   set.drawSinglePoint(&once, nullptr, ZcGePoint2d(5, 4), bare.get(), nullptr);
   EXPECT_EQ(Texts(once).size(), 1u);
-  EXPECT_EQ(GenT::data().side, CString(L"Право"));
-  EXPECT_EQ(GenT::data().currentCode, CString(L"<БЕЗ КОДА>"));
+  EXPECT_EQ(ask.text(L"Направление смещения точки элемента конструкции"), CString(L"Право"));
+  EXPECT_EQ(ask.text(L"Текущий код точки"), CString(L"<БЕЗ КОДА>"));
 }
 
 TEST_F(CodedDrawing, LinkStartAndEndAreMeasuredTowardsTheOrigin) {
@@ -171,18 +180,22 @@ TEST_F(CodedDrawing, LinkStartAndEndAreMeasuredTowardsTheOrigin) {
   link.setStartPoint(&s);
   link.setEndPoint(&t);
   kxp::RecordingDraw rec;
-  set.drawSingleLink(&rec, nullptr, ZcGePoint2d(5, 2), &link, nullptr);
-  const GenT::LayoutData& d = GenT::data();
-  EXPECT_TRUE(d.linkStart.isEqualTo(ZcGePoint2d(0, 0)));
-  EXPECT_TRUE(d.linkEnd.isEqualTo(ZcGePoint2d(-10, 1)));
-  EXPECT_DOUBLE_EQ(d.bottomElevation, 2.0);
-  EXPECT_DOUBLE_EQ(d.topElevation, 3.0);
-  // The same link in a view of scales 2 and 5 divides by them.
+  // Drawn in a view of scales 2 and 5, the measures divide by them.
   KxDbSectionView view;
   view.setScale(2.0, 5.0);
   set.drawSingleLink(&rec, nullptr, ZcGePoint2d(5, 2), &link, &view);
-  EXPECT_TRUE(d.linkEnd.isEqualTo(ZcGePoint2d(-5, 0.2)));
-  EXPECT_EQ(d.inSectionView, 1);
+  EXPECT_DOUBLE_EQ(ask.number(L"Смещение конечной точки звена"), -5.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка конечной точки звена"), 0.2);
+  EXPECT_TRUE(ask.at(6).isEqualTo(ZcGePoint2d(5, view.maximumElevation())));  // in a view
+  // Without a view: scales 1, and the edges (still answered) are the
+  // link's lower and higher ends.
+  set.drawSingleLink(&rec, nullptr, ZcGePoint2d(5, 2), &link, nullptr);
+  EXPECT_DOUBLE_EQ(ask.number(L"Смещение начальной точки звена"), 0.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка начальной точки звена"), 0.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Смещение конечной точки звена"), -10.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка конечной точки звена"), 1.0);
+  EXPECT_TRUE(ask.at(9).isEqualTo(ZcGePoint2d(5, 2)));
+  EXPECT_TRUE(ask.at(8).isEqualTo(ZcGePoint2d(15, 3)));
   link.setStartPoint(nullptr);
   link.setEndPoint(nullptr);
 }
@@ -269,12 +282,11 @@ TEST_F(CodedDrawing, ShapesAreLabelledAtTheirCentroidEvenWithAHiddenStyle) {
   set.drawSingleShape(&rec, nullptr, ZcGePoint2d(1, 1), &shape, nullptr);
   EXPECT_TRUE(PolylineColours(rec).empty());
   EXPECT_EQ(Texts(rec).size(), 1u);
-  const GenT::LayoutData& d = GenT::data();
-  EXPECT_TRUE(d.startLocation.isEqualTo(ZcGePoint2d(4, -1)));
-  EXPECT_DOUBLE_EQ(d.offset, 3.0);
-  EXPECT_DOUBLE_EQ(d.relativeElevation, -2.0);
-  EXPECT_EQ(d.side, CString(L"Право"));
-  EXPECT_NEAR(d.area, 9.0, 1e-9);
+  EXPECT_TRUE(ask.at(0).isEqualTo(ZcGePoint2d(4, -1)));
+  EXPECT_DOUBLE_EQ(ask.number(L"Смещение точки элемента конструкции"), 3.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка точки элемента конструкции"), -2.0);
+  EXPECT_EQ(ask.text(L"Направление смещения точки элемента конструкции"), CString(L"Право"));
+  EXPECT_NEAR(ask.number(L"Площадь фигуры"), 9.0, 1e-9);
   shape.removeAllPoints();
 }
 

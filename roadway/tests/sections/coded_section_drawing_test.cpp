@@ -6,7 +6,7 @@
 #include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbCorridorElementStyles.h"
-#include "CorridorGeneratorTesting.h"
+#include "CorridorLabelAnswers.h"
 #include "KxRsCorridorGenerator.h"
 
 #include <appearance/KxDbLabelStyle.h>
@@ -75,7 +75,6 @@ TEST_F(CodedSectionDrawing, TheWholeSectionFromItsInsertionPoint) {
   EXPECT_EQ(colours.back(), 3);
   EXPECT_EQ(CsdTexts(drag), 0u);
 
-  KxRsCorridorGeneratorTesting::data() = KxRsCorridorGeneratorTesting::LayoutData();
   kxp::RecordingDraw full;
   set.drawAll(&full, section.get(), nullptr, 0);
   colours = CsdColours(full);
@@ -85,11 +84,11 @@ TEST_F(CodedSectionDrawing, TheWholeSectionFromItsInsertionPoint) {
   EXPECT_EQ(CsdTexts(full), 2u);  // one label per point
   // The last label is the point (3, -0.5), measured from the insertion point
   // (100, 50) with scales 1 (no view); its elevations shift by the origin z.
-  const KxRsCorridorGeneratorTesting::LayoutData& d = KxRsCorridorGeneratorTesting::data();
-  EXPECT_DOUBLE_EQ(d.offset, 97.0);
-  EXPECT_DOUBLE_EQ(d.relativeElevation, -50.5);
-  EXPECT_EQ(d.side, CString(L"Лево"));
-  EXPECT_DOUBLE_EQ(d.elevationShift, 42.0);
+  CorridorLabelAnswers ask;
+  EXPECT_DOUBLE_EQ(ask.number(L"Смещение точки элемента конструкции"), 97.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка точки элемента конструкции"), -50.5);
+  EXPECT_EQ(ask.text(L"Направление смещения точки элемента конструкции"), CString(L"Лево"));
+  EXPECT_DOUBLE_EQ(ask.number(L"Абсолютная отметка точки элемента конструкции"), 42.0 - 50.5);
 }
 
 }  // namespace

@@ -2,66 +2,89 @@
 // callbacks answer from the layout data, its binding and its record.
 #include "RoadwayTestSupport.h"
 
-#include "CorridorGeneratorTesting.h"
+#include "CorridorLabelAnswers.h"
 
+#include "KxDbCorridorCodeStyleSet.h"
+#include "KxRsCorridorElements.h"
 #include "KxRsCorridorGenerator.h"
+
+#include <KxDbSectionView.h>
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStSettingsDrawing.h>
+#include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <gi/RecordingDraw.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
+
+#include <cstdlib>
 
 namespace {
 
 using crkit::Drawing;
 using Gen = KxRsCorridorGenerator;
-using GenT = KxRsCorridorGeneratorTesting;
 
-double Number(const wchar_t* caption) {
-  COleVariant value;
-  EXPECT_EQ(GenT::value(CString(caption), value), 1);
-  EXPECT_EQ(value.vt, VT_R8) << CString(caption).GetString();
-  return value.dblVal;
-}
-
-CString Text(const wchar_t* caption) {
-  COleVariant value;
-  GenT::value(CString(caption), value);
-  return value.vt == VT_BSTR ? CString(value.bstrVal) : CString(L"<none>");
-}
-
+// Fills the generator's layout data the only way the module does: by
+// labelling coded elements through a code style set, here with the origin
+// (0, 0) and no view (scales 1), so a link from offset -a to -b answers its
+// start and end offsets as a and b.
 class CorridorGenerator : public Drawing {
 protected:
   void SetUp() override {
     Drawing::SetUp();
-    GenT::data() = GenT::LayoutData();
+    auto* style = new KxDbLabelStyle();
+    auto* text = new KxRsLabelEntityText();
+    text->setName(CString(L"Текст"));
+    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Текущий код звена", nullptr));
+    text->height().setValue(1.0);
+    style->layout().append(text);
+    ASSERT_EQ(db->addZcDbObject(m_label, style), Zcad::eOk);
+    style->close();
+    m_set.linkCodeNoCodes()->setLabelStyleId(m_label);
+    m_set.linksAppend(CString(L"Top"))->setLabelStyleId(m_label);
   }
+  void DrawLink(double sx, double sy, double tx, double ty, KxDbSectionView* view = nullptr,
+                const wchar_t* code = nullptr) {
+    KxRsCorridorPoint s, t;
+    s.set(sx, sy);
+    t.set(tx, ty);
+    KxRsCorridorLink link;
+    if (code != nullptr) link.addCode(CString(code));
+    link.setStartPoint(&s);
+    link.setEndPoint(&t);
+    kxp::RecordingDraw rec;
+    m_set.drawSingleLink(&rec, nullptr, ZcGePoint2d(0, 0), &link, view);
+  }
+  ZcDbObjectId m_label;
+  KxDbCorridorCodeStyleSet m_set;
+  CorridorLabelAnswers ask;
 };
 
 TEST_F(CorridorGenerator, LinkValuesOfAWorkedLink) {
-  GenT::data().linkStart.set(2, 0);
-  GenT::data().linkEnd.set(6, 0.2);
-  GenT::data().elevationShift = 120.0;
-  GenT::data().currentCode = L"Top";
-  EXPECT_DOUBLE_EQ(Number(L"Длина звена"), 4.0);
-  EXPECT_NEAR(Number(L"Длина откоса звена"), std::sqrt(16.04), 1e-12);
-  EXPECT_NEAR(Number(L"Уклон"), 0.05, 1e-12);
-  EXPECT_NEAR(Number(L"Изменение отметки звена"), 0.2, 1e-12);
-  EXPECT_DOUBLE_EQ(Number(L"Абсолютная отметка конечной точки звена"), 120.2);
-  EXPECT_EQ(Text(L"Направление смещения начальной точки звеня"), CString(L"Право"));
-  EXPECT_EQ(Text(L"Текущий код звена"), CString(L"Top"));
-  EXPECT_EQ(Text(L"Текущий код фигуры"), CString(L"Top"));  // one current code for all kinds
+  DrawLink(-2, 0, -6, 0.2, nullptr, L"Top");  // s = (2, 0), t = (6, 0.2)
+  EXPECT_DOUBLE_EQ(ask.number(L"Длина звена"), 4.0);
+  EXPECT_NEAR(ask.number(L"Длина откоса звена"), std::sqrt(16.04), 1e-12);
+  EXPECT_NEAR(ask.number(L"Уклон"), 0.05, 1e-12);
+  EXPECT_NEAR(ask.number(L"Изменение отметки звена"), 0.2, 1e-12);
+  EXPECT_DOUBLE_EQ(ask.number(L"Смещение конечной точки звена"), 6.0);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка конечной точки звена"), 0.2);
+  EXPECT_EQ(ask.text(L"Направление смещения начальной точки звеня"), CString(L"Право"));
+  EXPECT_EQ(ask.text(L"Текущий код звена"), CString(L"Top"));
+  EXPECT_EQ(ask.text(L"Текущий код фигуры"), CString(L"Top"));  // one current code for all kinds
+  // Not a design section: every absolute elevation is the no-value marker.
+  EXPECT_EQ(ask.number(L"Абсолютная отметка конечной точки звена"), KxSt::kNoValue);
+  EXPECT_EQ(ask.number(L"Абсолютная отметка точки элемента конструкции"), KxSt::kNoValue);
   // Captions match exactly: other case, or the corrected spelling, get nothing.
-  EXPECT_EQ(Text(L"текущий код точки"), CString(L"<none>"));
-  EXPECT_EQ(Text(L"Направление смещения начальной точки звена"), CString(L"<none>"));
-  GenT::data().linkStart.set(-3, 1);
-  GenT::data().linkEnd.set(-3, 5);  // vertical
-  EXPECT_DOUBLE_EQ(Number(L"Уклон"), 0.0);
-  EXPECT_EQ(Text(L"Направление смещения конечной точки звеня"), CString(L"Лево"));
+  EXPECT_EQ(ask.text(L"текущий код точки"), CString(L"<none>"));
+  EXPECT_EQ(ask.text(L"Направление смещения начальной точки звена"), CString(L"<none>"));
+  DrawLink(3, 1, 3, 5);  // vertical, right of the origin
+  EXPECT_DOUBLE_EQ(ask.number(L"Уклон"), 0.0);
+  EXPECT_EQ(ask.text(L"Направление смещения конечной точки звеня"), CString(L"Лево"));
 }
 
 // The grade and the elevation change come from the elevations rounded by
@@ -74,58 +97,54 @@ TEST_F(CorridorGenerator, ElevationChangeAndGradeUseRoundedElevations) {
   settings->setUseRoundProfileElevation(1);
   settings->setUseRoundProfileGrade(1);
   settings->setRoundProfileElevationPrecision(2);
-  GenT::data().linkStart.set(0, 10.004);
-  GenT::data().linkEnd.set(2, 10.016);
-  EXPECT_NEAR(Number(L"Изменение отметки звена"), 0.02, 1e-12);
-  EXPECT_NEAR(Number(L"Уклон"), 0.01, 1e-12);
-  EXPECT_DOUBLE_EQ(Number(L"Относительная отметка конечной точки звена"), 10.016);
+  DrawLink(0, 10.004, -2, 10.016);
+  EXPECT_NEAR(ask.number(L"Изменение отметки звена"), 0.02, 1e-12);
+  EXPECT_NEAR(ask.number(L"Уклон"), 0.01, 1e-12);
+  EXPECT_DOUBLE_EQ(ask.number(L"Относительная отметка конечной точки звена"), 10.016);
   settings->setUseRoundProfileElevation(use);
   settings->setUseRoundProfileGrade(grade);
   settings->setRoundProfileElevationPrecision(precision);
 }
 
-TEST_F(CorridorGenerator, PointValuesAddTheElevationShift) {
-  GenT::data().relativeElevation = 1.5;
-  GenT::data().elevationShift = 120.0;
-  EXPECT_DOUBLE_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), 121.5);
-  GenT::data().elevationShift = KxSt::kNoValue;  // not a design section: no value
-  EXPECT_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), KxSt::kNoValue);
-}
-
+// The layout data lives as long as the module and its two flags are never
+// cleared, so the state before any label in a view is seen only in a fresh
+// process: the check runs in a re-executed copy of this test program.
 TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndTheFlagsOutliveBinding) {
-  GenT::data().startLocation.set(10, 20);
-  GenT::data().endLocation.set(14, 22);
-  GenT::data().topElevation = 50;
-  GenT::data().bottomElevation = 5;
-  GenT::data().direction.set(0.6, 0.8);
-  ZcGePoint2d p(-1, -1);
-  GenT::location(6, p);
-  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(-1, -1)));
-  ZcGeVector2d dir;
-  GenT::direction(dir);
-  EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(0.6, 0.8)));
-  GenT::location(4, p);
-  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(12, 21)));
-  GenT::data().inSectionView = 1;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        DrawLink(10, 20, 14, 22);
+        const bool unanswered = ask.at(6).isEqualTo(ZcGePoint2d(-1e9, -1e9));
+        ZcGeVector2d dir;
+        ask.direction(dir);
+        const bool along = dir.isEqualTo(ZcGeVector2d(4, 2));
+        const bool mid = ask.at(4).isEqualTo(ZcGePoint2d(12, 21));
+        std::exit(unanswered && along && mid ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  KxDbSectionView view;
+  view.setScale(1.0, 1.0);
+  DrawLink(10, 20, 14, 22, &view);
+  const double top = view.maximumElevation(), bottom = view.datumElevation();
+  ASSERT_NE(top, bottom);
   struct Case {
     unsigned long id;
     ZcGePoint2d expected;
   };
-  for (const Case& c : {Case{6, {10, 50}}, Case{7, {12, 50}}, Case{11, {14, 5}}, Case{2, {10, 5}}}) {
-    GenT::location(c.id, p);
-    EXPECT_TRUE(p.isEqualTo(c.expected)) << c.id;
+  for (const Case& c : {Case{0, {10, 20}}, Case{4, {12, 21}}, Case{5, {14, 22}}, Case{6, {10, top}},
+                        Case{7, {12, top}}, Case{11, {14, bottom}}, Case{2, {10, bottom}}}) {
+    EXPECT_TRUE(ask.at(c.id).isEqualTo(c.expected)) << c.id;
   }
-  GenT::direction(dir);
+  ZcGeVector2d dir;
+  EXPECT_EQ(ask.direction(dir), 1);
   EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(1, 0)));
-  // Binding the next label's style clears neither flag: edge locations and
-  // the X axis stay answered for the labels drawn after a section view.
+  // Binding the next label's style and labelling without a view clears
+  // neither flag: edge locations and the X axis stay answered.
   KxDbLabelStyle style;
   Gen::connectToLabelStylePoint(&style);
-  EXPECT_EQ(GenT::data().inSectionView, 1);
-  EXPECT_EQ(GenT::data().edgeLocationUsed, 1);
-  GenT::location(8, p);
-  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(14, 50)));
-  GenT::direction(dir);
+  DrawLink(10, 20, 14, 22);
+  EXPECT_TRUE(ask.at(8).isEqualTo(ZcGePoint2d(14, 22)));  // the link's higher end
+  ask.direction(dir);
   EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(1, 0)));
   EXPECT_EQ(style.layout().featureData().valueCount(), 7);
   Gen::connectToLabelStyleLink(&style);
@@ -247,11 +266,13 @@ TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {
 }
 
 // A label style id that does not open reaches the binding as null: every
-// connect operation leaves it alone instead of dereferencing it.
+// connect operation, and the disconnection, leaves it alone instead of
+// dereferencing it.
 TEST_F(CorridorGenerator, BindingANullStyleDoesNothing) {
   Gen::connectToLabelStylePoint(nullptr);
   Gen::connectToLabelStyleLink(nullptr);
   Gen::connectToLabelStyleShape(nullptr);
+  Gen::disconnectFromLabelStyle(nullptr);
   Gen generator(nullptr);
   generator.setGeneratorType(Gen::kGeneratorLink, ZcDbObjectId::kNull);
   generator.connectToLabelStyle(nullptr);
