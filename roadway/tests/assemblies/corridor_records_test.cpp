@@ -383,6 +383,16 @@ TEST_F(Applied, DamagedRecordsKeepWhatWasReadAndReportTheDamage) {
     ASSERT_EQ(read.length(), 1);
     EXPECT_EQ(read[0], CString(L"Erste"));
   }
+  // Cut inside the text of the last target description: its key is stored.
+  {
+    KxRsAppliedSubassembly described;
+    described.setChangedTargetDescription(CString(L"Бровка"), CString(L"Левая бровка"));
+    const auto bytes = filedBytes(described);
+    KxRsAppliedSubassembly back;
+    EXPECT_NE(readBytesInto(back, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1)), Zcad::eOk);
+    CString text;
+    EXPECT_EQ(back.getChangedTargetDescription(CString(L"Бровка"), text), 1);
+  }
   // No damage makes reading run away.
   const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 333016u, [](const std::vector<std::uint8_t>& bytes) {
     KxRsAppliedSubassembly damaged;

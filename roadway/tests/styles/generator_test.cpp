@@ -82,6 +82,10 @@ TEST_F(CorridorGenerator, LinkValuesOfAWorkedLink) {
   // Captions match exactly: other case, or the corrected spelling, get nothing.
   EXPECT_EQ(ask.text(L"текущий код точки"), CString(L"<none>"));
   EXPECT_EQ(ask.text(L"Направление смещения начальной точки звена"), CString(L"<none>"));
+  // Every question is answered, a caption it does not know too.
+  COleVariant untouched;
+  EXPECT_EQ(ask.value(CString(L"Нет такой подписи"), untouched), 1);
+  EXPECT_EQ(untouched.vt, VT_EMPTY);
   DrawLink(3, 1, 3, 5);  // vertical, right of the origin
   EXPECT_DOUBLE_EQ(ask.number(L"Уклон"), 0.0);
   EXPECT_EQ(ask.text(L"Направление смещения конечной точки звеня"), CString(L"Лево"));
