@@ -95,9 +95,13 @@ TEST_F(BandDraw, TinyOffsetIntervalDrawsNoSeries) {
   style.setMinorOffsetInterval(1e-300);
   const auto drawBounded = [&style, this] {
     // Bounded, so that a drawing that did fill memory fails quickly.
+    // (The address sanitizer maps its shadow memory beyond any such data
+    // limit; under it the alarm alone bounds the drawing.)
+#if !defined(__SANITIZE_ADDRESS__)
     const rlim_t limit = rlim_t{1} << 30;
     const rlimit data{limit, limit};
     setrlimit(RLIMIT_DATA, &data);
+#endif
     alarm(10);
     kxp::RecordingDraw rec;
     style.drawBand(&rec, -10, &view, nullptr, nullptr, 0, nullptr);
