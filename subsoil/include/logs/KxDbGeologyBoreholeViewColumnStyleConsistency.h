@@ -83,14 +83,15 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
   struct LayoutData {
-    const KxRsGeologyBoreholeAquifer* record = nullptr;
+    KxRsGeologyBoreholeAquifer* record = nullptr;
     double left = 0.0, centre = 0.0, right = 0.0, y = 0.0;
   };
   static LayoutData layout_data;
 
 protected:
-  // Binds a label layout's values and locations to the getters below.
-  void bindLayout(KxRsLabelLayout* layout) override;
+  // Registers the layout with the base under `name` and binds its values
+  // and locations to the getters below.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   // The aquifer's name and description (0 when it does not open) and the
   // level's elevations.
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);

@@ -58,8 +58,9 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Binds a label layout's values and locations to the getters below.
-  void bindLayout(KxRsLabelLayout* layout) override;
+  // Registers the layout with the base under `name` and binds its values
+  // and locations to the getters below.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 

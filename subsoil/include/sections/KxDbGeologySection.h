@@ -104,12 +104,12 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
-  long m_number = -1;
+  std::int32_t m_number = -1;
   Type m_type = kFree;
   ZcGePoint2d m_position;
   ZcDbObjectId m_boreholeId;
-  long m_topElement = -1;
-  long m_bottomElement = -1;
+  std::int32_t m_topElement = -1;
+  std::int32_t m_bottomElement = -1;
   ZcArray<int> m_borders;
   KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;
 };
@@ -150,7 +150,7 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
-  long m_number = -1;
+  std::int32_t m_number = -1;
   ZcDbObjectId m_elementId;
   KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;
   ZcArray<int> m_borders;
@@ -203,7 +203,7 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
-  long m_number = -1;
+  std::int32_t m_number = -1;
   ZcArray<int> m_points;
   ZcArray<int> m_strata;
   KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;

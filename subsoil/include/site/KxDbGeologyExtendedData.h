@@ -27,13 +27,6 @@ public:
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
 
-  // 0 geology section line, 1 alignment, 2 cross-section sample line, -1
-  // any other class (exact classes only).
-  static int sampleTypeOf(const ZcDbObject* object);
-  // Station (from the alignment crossing) and plan distance of a point on a
-  // cross-section sample line.
-  static ZcGePoint2d sampleLineStationOffset(const KxDbSampleLine* sample, const ZcGePoint2d& planPoint);
-
   // Enters the object into its site and its base object.
   void updateReferences();
   ZcDbObjectId geologySiteId() const;

@@ -38,6 +38,17 @@ struct ConsistencyRun {
   double top, bottom;
 };
 
+// The aquifer label's four values and the level's three locations, bound
+// to the getters.
+void AquiferBindLabel(KxRsLabelLayout* layout, ZcDbObject* style, const ZcDbObjectId& textStyle,
+                      KxStFeatureData::GetValueFunc getValue, KxStFeatureData::GetLocationFunc getLocation) {
+  kxgo::logdraw::bindLevelLabel(layout, style, textStyle, getValue, getLocation,
+                                {{L"Название", KxSt::kValueString},
+                                 {L"Описание", KxSt::kValueString},
+                                 {L"Отметка абсолютная", KxSt::kValueElevation},
+                                 {L"Отметка относительная", KxSt::kValueElevation}});
+}
+
 }  // namespace
 
 // --- consistency ---
@@ -118,10 +129,6 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
   for (const ConsistencyRun& r : runs) {
     const ZcGePoint2d a(lower.x, levels.y(r.bottom));
     const ZcGePoint2d b(upper.x, levels.y(r.top));
-    // A run the log cannot place (a negative thickness) is left out: drawn
-    // at the no-value ordinate its hatch and frame would run 1e20 off the
-    // log and wreck the log's extents.
-    if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) continue;
     if (r.consistency >= 0 && r.consistency <= 6) {
       if (const KxRsDisplayHatchStyle* pattern = displayHatchStyle2dAt(r.consistency); pattern != nullptr)
         kxgo::logdraw::hatchBox(draw, log, hatch, a, b, pattern->angle(), pattern->scale(), pattern->type(),
@@ -199,12 +206,9 @@ void KxDbGeologyBoreholeViewColumnStyleAquifer::setSignOffsetY(double offset) {
   m_signOffsetY = offset;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLayout(KxRsLabelLayout* layout) {
-  kxgo::logdraw::bindLevelLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
-                                {{L"Название", KxSt::kValueString},
-                                 {L"Описание", KxSt::kValueString},
-                                 {L"Отметка абсолютная", KxSt::kValueElevation},
-                                 {L"Отметка относительная", KxSt::kValueElevation}});
+void KxDbGeologyBoreholeViewColumnStyleAquifer::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  AquiferBindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation);
 }
 
 int KxDbGeologyBoreholeViewColumnStyleAquifer::layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point,
@@ -215,7 +219,10 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::layout_FeatureGetLocation(unsigne
 
 int KxDbGeologyBoreholeViewColumnStyleAquifer::layout_FeatureGetValue(const CString& name, COleVariant& result,
                                                                      const KxStValue*) {
-  const KxRsGeologyBoreholeAquifer* record = layout_data.record;
+  KxRsGeologyBoreholeAquifer* record = layout_data.record;
+  // The layout is also drawn outside a column draw (a style preview, a label
+  // evaluated before any log was drawn), when no observation is current:
+  // reading the elevations then would dereference a null record.
   if (record == nullptr) return 1;
   if (name == L"Название" || name == L"Описание") {
     KxDbGeologyAquifer* aquifer = nullptr;
@@ -250,7 +257,7 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
   KxRsDisplayStyle* label = displayLabel();
   const kxgo::logdraw::Levels levels(log, borehole);
   for (int i = 0; i < borehole->aquiferCount(); ++i) {
-    const KxRsGeologyBoreholeAquifer* water = borehole->aquiferAt(i);
+    KxRsGeologyBoreholeAquifer* water = borehole->aquiferAt(i);
     if (water == nullptr) continue;
     const double y = levels.y(levels.mouth() - water->depth());
     // A level outside the borehole is not drawn.
@@ -292,7 +299,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleAquifer::dwgInFields(ZcDbDwg
     return es;
   if (version == 1) {
     const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-    bindLayout(&m_layout);
+    AquiferBindLabel(&m_layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation);
     if (es != Zcad::eOk) return es;
     in->readDouble(&m_signSize);
     in->readDouble(&m_signOffsetX);

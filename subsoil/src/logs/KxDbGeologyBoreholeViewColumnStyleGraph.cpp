@@ -27,6 +27,15 @@ const wchar_t* const kGraphLabelName = L"Данные зондирования";
 // Whether a grid step lets its loop end: finite and positive.
 bool GraphStepUsable(double step) { return std::isfinite(step) && step > 0.0; }
 
+// The graph label's two values and its two locations, bound to the getters.
+void GraphBindLabel(KxRsLabelLayout* layout, ZcDbObject* style, const ZcDbObjectId& textStyle,
+                    KxStFeatureData::GetValueFunc getValue, KxStFeatureData::GetLocationFunc getLocation) {
+  kxgo::logdraw::bindLabel(layout, style, textStyle, getValue, getLocation,
+                           {{L"Лобовое сопротивление", KxSt::kValueString},
+                            {L"Боковое сопротивление", KxSt::kValueString}},
+                           {{92, L"Точка лобового сопротивления"}, {93, L"Точка бокового сопротивления"}});
+}
+
 }  // namespace
 
 KxDbGeologyBoreholeViewColumnStyleGraph::KxDbGeologyBoreholeViewColumnStyleGraph() : m_layout(this) {
@@ -92,11 +101,9 @@ void KxDbGeologyBoreholeViewColumnStyleGraph::setShowGridText(int show) {
   m_showGridText = show;
 }
 
-void KxDbGeologyBoreholeViewColumnStyleGraph::bindLayout(KxRsLabelLayout* layout) {
-  kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
-                           {{L"Лобовое сопротивление", KxSt::kValueString},
-                            {L"Боковое сопротивление", KxSt::kValueString}},
-                           {{92, L"Точка лобового сопротивления"}, {93, L"Точка бокового сопротивления"}});
+void KxDbGeologyBoreholeViewColumnStyleGraph::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  GraphBindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation);
 }
 
 int KxDbGeologyBoreholeViewColumnStyleGraph::layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point,
@@ -256,7 +263,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleGraph::dwgInFields(ZcDbDwgFi
       es != Zcad::eOk)
     return es;
   const Zcad::ErrorStatus es = m_layout.dwgInFields(in);
-  bindLayout(&m_layout);
+  GraphBindLabel(&m_layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation);
   if (es != Zcad::eOk) return es;
   in->readDouble(&m_gridElevationStep);
   in->readDouble(&m_gridResistanceStep);

@@ -11,6 +11,7 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
 #include <db/DwgFiler.h>
@@ -101,15 +102,17 @@ Zcad::ErrorStatus GsReadContents(ZcDbDwgFiler* filer, ZcArray<ContentsList>& lis
   if (n < 0) n = 0;
   // A damaged count beyond what the record holds would allocate without bound.
   if (!kxst::countFits(filer, n, 12)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  ZcArray<ContentsList> read(n, 8);
+  // Entry by entry into the list itself: a list that breaks off keeps the
+  // entries read before the break.
+  list.setLogicalLength(0);
   for (std::int32_t i = 0; i < n; ++i) {
     ContentsList entry;
     filer->readInt32(&entry.key);
     filer->readInt32(&entry.firstEntry);
     filer->readInt32(&entry.lastEntry);
-    read.append(entry);
+    if (filer->filerStatus() != Zcad::eOk) break;
+    list.append(entry);
   }
-  if (filer->filerStatus() == Zcad::eOk) list = read;
   return filer->filerStatus();
 }
 
@@ -726,11 +729,9 @@ void KxDbGeologySection::getBoundaries(double& stationStart, double& stationEnd,
     elevationTop = 20.0;
     return;
   }
-  // The lower border marks its gaps with -1e20: taken as elevations they
-  // would put the bottom of every view of the section at -1e20.
   elevationBottom = 1e10;
   for (int i = 0; i < m_bottomBorder.length(); ++i)
-    if (m_bottomBorder[i].y > -1e19 && m_bottomBorder[i].y < elevationBottom) elevationBottom = m_bottomBorder[i].y;
+    if (m_bottomBorder[i].y < elevationBottom) elevationBottom = m_bottomBorder[i].y;
   elevationTop = 0.0;
   for (int i = 0; i < m_surfaceBorder.length(); ++i)
     if (m_surfaceBorder[i].y > elevationTop) elevationTop = m_surfaceBorder[i].y;
@@ -784,13 +785,10 @@ int KxDbGeologySection::analysis(int recompute) {
     kxutMessage(L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.", 48);
     return 0;
   }
-  // A site id read from a drawing whose site has since been lost would stop
-  // the host here: the analysis fails instead.
+  // The site must exist: a site that does not open stops the host.
   KxDbGeologySite* site = nullptr;
-  if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) != Zcad::eOk) {
-    source->close();
-    return 0;
-  }
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbGeologySection", 1675, es);
   ZcArray<DescriptiveAdjectives> siteAdjectives;
   ZcArray<ZcGePoint3d> sitePoints;
   ZcArray<ContentsList> siteContents;
@@ -901,15 +899,17 @@ int KxDbGeologySection::createPolygon() {
   if (KxGeGeology::math_getFragmentDescription(m_fragmentPoints, m_fragments, set.segmentStarts, set.segmentEnds,
                                                m_fragmentDescription) != 0)
     return 0;
-  // A source data or site id read from a drawing whose object has since
-  // been lost would stop the host here: the rebuild fails instead.
+  // The source data and its site must exist: either failing to open stops
+  // the host.
   ZcDbObjectId siteId;
-  KxDbGeologyExtendedData* source = extendedData();
-  if (source == nullptr) return 0;
+  KxDbGeologyExtendedData* source = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(source, m_geologyExtendedDataId, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbGeologySection", 1857, es);
   siteId = source->geologySiteId();
   source->close();
   KxDbGeologySite* site = nullptr;
-  if (zcdbOpenObject(site, siteId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(site, siteId, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbGeologySection", 1862, es);
   ZcDbObjectIdArray elements;
   site->elementObjectIdArray(elements);
   buildStrata(elements);
@@ -965,7 +965,7 @@ Zcad::ErrorStatus KxDbGeologySection::dwgOutFields(ZcDbDwgFiler* filer) const {
     ZcGeDwgIO::outFields(filer, set.segmentStarts);
     ZcGeDwgIO::outFields(filer, set.segmentEnds);
   }
-  filer->writeBool(m_correct != 0);
+  filer->writeBoolean(m_correct != 0 ? 1 : 0);
   m_labelSet->dwgOutFields(filer);
   filer->writeInt32(m_descriptiveAdjectives.length());
   for (int i = 0; i < m_descriptiveAdjectives.length(); ++i) {
@@ -1022,9 +1022,9 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
     if (set.segmentStarts.length() != set.segmentEnds.length())
       return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   }
-  bool correct = false;
-  filer->readBool(&correct);
-  m_correct = correct ? 1 : 0;
+  int correct = 0;
+  filer->readBoolean(&correct);
+  m_correct = correct;
   if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(filer); es != Zcad::eOk) return es;
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();

@@ -14,6 +14,7 @@
 #include "KxRsGeologyBoreholeRecords.h"
 #include "KxRsGeologySectionGenerator.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStNoValue.h>
@@ -84,18 +85,17 @@ ZcDbHatch* GsdNewHatch(const std::vector<ZcGePoint2dArray>& loops) {
   return hatch;
 }
 
-// Draws one layer of a hatch: the named predefined pattern (the pattern
-// table's names only: an unknown name draws nothing) in the colour.
+// Draws one layer of a hatch: the named predefined pattern in the colour.
 void GsdDrawHatchLayer(ZcGiWorldDraw* draw, ZcDbHatch* hatch, const CString& name, double angle, double scale,
                        bool angleAndScaleForSolid, const ZcCmColor& color) {
-  if (hatch->setPattern(ZcDbHatch::kPreDefined, name.GetString()) != Zcad::eOk) return;
+  hatch->setPattern(ZcDbHatch::kPreDefined, name.GetString());
   if (angleAndScaleForSolid || name.CompareNoCase(L"SOLID") != 0) {
     hatch->setPatternAngle(angle);
     hatch->setPatternScale(scale);
   }
   GsdSetColor(draw, color);
   hatch->setColor(color, true);
-  if (hatch->evaluateHatch() != Zcad::eOk) return;
+  hatch->evaluateHatch();
   draw->geometry().draw(hatch);
 }
 
@@ -229,11 +229,11 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
     return;
   }
 
-  // Source data, site, stratum elements and boreholes that do not open are
-  // passed over rather than stopping the host: ids read from a drawing that
-  // lost those objects would otherwise stop it at every regeneration.
-  KxDbGeologyExtendedData* source = extendedData();
-  if (source == nullptr) return;
+  // The source data, the site, the strata's elements and the listed
+  // boreholes must exist: any of them that does not open stops the host.
+  KxDbGeologyExtendedData* source = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(source, m_geologyExtendedDataId, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbGeologySection", __LINE__, es);
   const ZcDbObjectId siteId = source->geologySiteId();
   const bool columns = GsdVisible(style->displayBoreholeConsistencyElementColumn(draw), this) ||
                        GsdVisible(style->displayBoreholeRightElementColumn(draw), this) ||
@@ -265,10 +265,10 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
   if (m_correct != 0 && GsdVisible(style->displayElementHatch(draw), this)) {
     ZcDbObjectIdArray elements;
     KxDbGeologySite* site = nullptr;
-    if (zcdbOpenObject(site, siteId, ZcDb::kForRead) == Zcad::eOk) {
-      site->elementObjectIdArray(elements);
-      site->close();
-    }
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(site, siteId, ZcDb::kForRead); es != Zcad::eOk)
+      kxst::failStatus(L"KxDbGeologySection", __LINE__, es);
+    site->elementObjectIdArray(elements);
+    site->close();
     ZcCmColor main, include, background;
     // The points of each draw mode by number (the first of a number, as the
     // section's own look-up answers), made once: a border lists its points
@@ -296,7 +296,8 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
       // A stratum without element, or beyond the site's list, is not hatched.
       if (number < 1 || number > elements.length()) continue;
       KxDbGeologyElement* element = nullptr;
-      if (zcdbOpenObject(element, elements[number - 1], ZcDb::kForRead) != Zcad::eOk) continue;
+      if (const Zcad::ErrorStatus es = zcdbOpenObject(element, elements[number - 1], ZcDb::kForRead); es != Zcad::eOk)
+        kxst::failStatus(L"KxDbGeologySection", __LINE__, es);
       GsdElementColors(element, style->useElementColor(), style->displayElementHatch(draw), draw, main, include,
                        background);
       const ZcDbObjectId groundMain = element->groundMain(), groundInclude = element->groundInclude();
@@ -344,7 +345,8 @@ void KxDbGeologySection::drawObject(ZcGiWorldDraw* draw, KxDbGeologySectionStyle
   const KxGoBaseStations stations(source);
   for (int i = 0; i < source->boreholeCount(); ++i) {
     KxDbGeologyBorehole* borehole = nullptr;
-    if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead); es != Zcad::eOk)
+      kxst::failStatus(L"KxDbGeologySection", __LINE__, es);
     const double z0 = stations.boreholePosition(i, 0).z;
     const ZcGePoint3d mouth = borehole->position();
     const double s = stations.stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x;
@@ -446,11 +448,10 @@ void KxDbGeologySection::drawBoreholeColumn(KxDbGeologyBorehole* borehole, const
           hatch->setPatternAngle(hatchStyle->angle());
           hatch->setPatternScale(hatchStyle->scale());
           const auto type = static_cast<ZcDbHatch::HatchPatternType>(hatchStyle->type());
-          if (hatch->setPattern(type, hatchStyle->hatchName().GetString()) == Zcad::eOk &&
-              hatch->evaluateHatch() == Zcad::eOk) {
-            GsdApply(consistencyHatch, draw, this);
-            draw->geometry().draw(hatch);
-          }
+          hatch->setPattern(type, hatchStyle->hatchName().GetString());
+          hatch->evaluateHatch();
+          GsdApply(consistencyHatch, draw, this);
+          draw->geometry().draw(hatch);
           delete hatch;
         }
       }

@@ -150,28 +150,20 @@ Zcad::ErrorStatus KxRsGeologySectionPoint::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = SrReadVersion(filer, version); es != Zcad::eOk) return es;
   if (version != 1) return filer->filerStatus();
-  std::int32_t number = 0, type = 0, top = 0, bottom = 0;
-  ZcGePoint2d position;
-  ZcDbSoftPointerId borehole;
-  ZcArray<int> borders;
-  KxGo::SectionDrawMode mode = m_drawMode;
-  filer->readInt32(&number);
-  filer->readInt32(&type);
-  filer->readPoint2d(&position);
-  filer->readSoftPointerId(&borehole);
-  filer->readInt32(&top);
-  filer->readInt32(&bottom);
-  ZcGeDwgIO::inFields(filer, borders);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!SrReadDrawMode(filer, mode)) return filer->filerStatus();
-  m_number = number;
+  // Field by field: a record that breaks off keeps what it read before.
+  if (filer->readInt32(&m_number) != Zcad::eOk) return filer->filerStatus();
+  std::int32_t type = 0;
+  if (filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
   m_type = static_cast<Type>(type);
-  m_position = position;
+  if (filer->readPoint2d(&m_position) != Zcad::eOk) return filer->filerStatus();
+  ZcDbSoftPointerId borehole;
+  if (filer->readSoftPointerId(&borehole) != Zcad::eOk) return filer->filerStatus();
   m_boreholeId = borehole;
-  m_topElement = top;
-  m_bottomElement = bottom;
-  m_borders = borders;
-  m_drawMode = mode;
+  if (filer->readInt32(&m_topElement) != Zcad::eOk) return filer->filerStatus();
+  if (filer->readInt32(&m_bottomElement) != Zcad::eOk) return filer->filerStatus();
+  ZcGeDwgIO::inFields(filer, m_borders);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  SrReadDrawMode(filer, m_drawMode);
   return filer->filerStatus();
 }
 
@@ -211,19 +203,14 @@ Zcad::ErrorStatus KxRsGeologySectionStratum::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = SrReadVersion(filer, version); es != Zcad::eOk) return es;
   if (version != 1) return filer->filerStatus();
-  std::int32_t number = 0;
+  // Field by field: a record that breaks off keeps what it read before.
+  if (filer->readInt32(&m_number) != Zcad::eOk) return filer->filerStatus();
   ZcDbHardPointerId element;
-  ZcArray<int> borders;
-  KxGo::SectionDrawMode mode = m_drawMode;
-  filer->readInt32(&number);
-  filer->readHardPointerId(&element);
-  ZcGeDwgIO::inFields(filer, borders);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!SrReadDrawMode(filer, mode)) return filer->filerStatus();
-  m_number = number;
+  if (filer->readHardPointerId(&element) != Zcad::eOk) return filer->filerStatus();
   m_elementId = element;
-  m_borders = borders;
-  m_drawMode = mode;
+  ZcGeDwgIO::inFields(filer, m_borders);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  SrReadDrawMode(filer, m_drawMode);
   return filer->filerStatus();
 }
 
@@ -351,17 +338,12 @@ Zcad::ErrorStatus KxRsGeologySectionBorder::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = SrReadVersion(filer, version); es != Zcad::eOk) return es;
   if (version != 1) return filer->filerStatus();
-  std::int32_t number = 0;
-  ZcArray<int> strata, points;
-  KxGo::SectionDrawMode mode = m_drawMode;
-  filer->readInt32(&number);
-  ZcGeDwgIO::inFields(filer, strata);
-  ZcGeDwgIO::inFields(filer, points);
+  // Field by field: a record that breaks off keeps what it read before.
+  if (filer->readInt32(&m_number) != Zcad::eOk) return filer->filerStatus();
+  ZcGeDwgIO::inFields(filer, m_strata);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!SrReadDrawMode(filer, mode)) return filer->filerStatus();
-  m_number = number;
-  m_strata = strata;
-  m_points = points;
-  m_drawMode = mode;
+  ZcGeDwgIO::inFields(filer, m_points);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  SrReadDrawMode(filer, m_drawMode);
   return filer->filerStatus();
 }

@@ -1,5 +1,6 @@
 // The section source data: the base, the boreholes and the ground line.
 #include "KxDbGeologyExtendedData.h"
+#include "KxGoSampleBase.h"
 
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologySampleLine.h"
@@ -36,7 +37,7 @@ KxDbGeologyExtendedData::KxDbGeologyExtendedData(const ZcDbObjectId& siteId, con
     : m_siteId(siteId), m_sampleObjectId(sampleObjectId) {
   ZcDbObject* base = nullptr;
   if (zcdbOpenObject(base, sampleObjectId, ZcDb::kForRead) == Zcad::eOk) {
-    m_sampleType = sampleTypeOf(base);
+    m_sampleType = kxgo::sampleTypeOf(base);
     base->close();
   }
 }
@@ -63,13 +64,15 @@ ZcRxObject* KxDbGeologyExtendedData::clone() const {
   return new KxDbGeologyExtendedData(*this);
 }
 Zcad::ErrorStatus KxDbGeologyExtendedData::copyFrom(const ZcRxObject* other) {
+  // Only another source-data object is assigned: taking an object of another
+  // class as one would read fields it does not have (foreign memory).
   const KxDbGeologyExtendedData* data = KxDbGeologyExtendedData::cast(other);
   if (data == nullptr) return Zcad::eNotThatKindOfClass;
   *this = *data;
   return Zcad::eOk;
 }
 
-ZcGePoint2d KxDbGeologyExtendedData::sampleLineStationOffset(const KxDbSampleLine* sample, const ZcGePoint2d& planPoint) {
+ZcGePoint2d kxgo::sampleLineStationOffset(const KxDbSampleLine* sample, const ZcGePoint2d& planPoint) {
   // The station from the alignment crossing; the offset is the plan distance
   // to the closest point of the line (0 when there is none).
   double offset = 0.0;
@@ -80,7 +83,7 @@ ZcGePoint2d KxDbGeologyExtendedData::sampleLineStationOffset(const KxDbSampleLin
   return ZcGePoint2d(sample->pointOffset(planPoint), offset);
 }
 
-int KxDbGeologyExtendedData::sampleTypeOf(const ZcDbObject* object) {
+int kxgo::sampleTypeOf(const ZcDbObject* object) {
   if (object == nullptr) return -1;
   if (object->isA() == KxDbGeologySampleLine::desc()) return 0;
   if (object->isA() == KxDbAlignment::desc()) return 1;
@@ -97,7 +100,7 @@ void KxDbGeologyExtendedData::updateReferences() {
   }
   ZcDbObject* base = nullptr;
   if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForWrite) != Zcad::eOk) return;
-  m_sampleType = sampleTypeOf(base);
+  m_sampleType = kxgo::sampleTypeOf(base);
   if (m_sampleType == 0) static_cast<KxDbGeologySampleLine*>(base)->setGeologyExtendedDataId(objectId());
   else if (m_sampleType == 1) static_cast<KxDbAlignment*>(base)->setGeologyExtendedDataId(objectId());
   else if (m_sampleType == 2) static_cast<KxDbSampleLine*>(base)->setGeologyExtendedDataId(objectId());
@@ -173,7 +176,7 @@ ZcGePoint2d KxDbGeologyExtendedData::stationOffset(const ZcGePoint2d& planPoint)
   } else if (m_sampleType == 1) {
     if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->stationOffset(planPoint);
   } else if (m_sampleType == 2) {
-    if (auto* sample = KxDbSampleLine::cast(base)) result = sampleLineStationOffset(sample, planPoint);
+    if (auto* sample = KxDbSampleLine::cast(base)) result = kxgo::sampleLineStationOffset(sample, planPoint);
   }
   base->close();
   return result;
@@ -194,14 +197,11 @@ ZcGePoint2d KxDbGeologyExtendedData::pointLocation(double station, double offset
     if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->pointLocation(station, offset);
   } else if (m_sampleType == 2) {
     if (auto* sample = KxDbSampleLine::cast(base)) {
-      // Here the station runs from the line's first vertex (the plan of its
-      // polyline), not from the alignment crossing as in stationOffset.
-      // The line's own points: its `polyline()` answers the geometry points,
-      // which most lines do not have, and a plan of those would place every
-      // point at nothing.
+      // Here the station runs from the first vertex of the line's plan
+      // polyline, not from the alignment crossing as in stationOffset.
       KxRsAlignmentPlan plan;
-      ZcGePolyline2d line;
-      if (sample->getSampleLineForSection(line)) plan.append(line);
+      const ZcGePolyline2d line = sample->polyline();
+      if (line.numControlPoints() > 0) plan.append(line);
       result = plan.pointLocation(station, offset);
     }
   }
@@ -214,7 +214,7 @@ int KxDbGeologyExtendedData::getSectionProfile(ZcArray<ZcGePoint2d>& points) con
   assertReadEnabled();
   ZcDbObject* base = nullptr;
   if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  const int type = sampleTypeOf(base);
+  const int type = kxgo::sampleTypeOf(base);
   if (type == 0 && !m_surfaceName.IsEmpty()) {
     const KxGoGetSampleLineProfileBySurfaceFunc provider = kxgo::callbacks().sampleLineProfile;
     if (provider == nullptr || provider(this, points) == 0) {
@@ -314,31 +314,25 @@ int KxDbGeologyExtendedData::sampleObjectViewArray(ZcDbObjectIdArray& views) con
 
 Zcad::ErrorStatus KxDbGeologyExtendedData::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  // Undo restores the links itself: editing the site and the base again
-  // while undo replays would undo the undo. An un-erase puts back the links
-  // an erase removed (the site's list entry, the base's source-data id):
-  // removing them a second time would leave the restored source data lost
-  // to its site and base.
-  if (isUndoing()) return Zcad::eOk;
-  if (m_siteId.isNull() || idParenForErase() != m_siteId) {
+  if (idParenForErase() != m_siteId) {
     KxDbGeologySite* site = nullptr;
     if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
-      if (erasing) site->extendedDataRemove(objectId());
-      else site->extendedDataAppend(objectId());
+      site->extendedDataRemove(objectId());
       site->close();
     }
   }
   if ((m_sampleType == 1 || m_sampleType == 2) && idParenForErase() != m_sampleObjectId) {
     ZcDbObject* base = nullptr;
-    if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForWrite) == Zcad::eOk) {
-      const ZcDbObjectId link = erasing ? ZcDbObjectId::kNull : objectId();
-      if (auto* alignment = KxDbAlignment::cast(base)) alignment->setGeologyExtendedDataId(link);
-      else if (auto* sample = KxDbSampleLine::cast(base)) sample->setGeologyExtendedDataId(link);
+    if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) == Zcad::eOk) {
+      if (base->upgradeOpen() == Zcad::eOk) {
+        if (auto* alignment = KxDbAlignment::cast(base)) alignment->setGeologyExtendedDataId(ZcDbObjectId::kNull);
+        else if (auto* sample = KxDbSampleLine::cast(base)) sample->setGeologyExtendedDataId(ZcDbObjectId::kNull);
+      }
       base->close();
     }
   }
   KxDbStyleEntity* section = nullptr;
-  if (zcdbOpenObject(section, m_sectionId, ZcDb::kForWrite, true) == Zcad::eOk) {
+  if (zcdbOpenObject(section, m_sectionId, ZcDb::kForWrite) == Zcad::eOk) {
     section->setParentForErase(this);
     section->erase(erasing);
     section->resetParentForErase();

@@ -404,8 +404,6 @@ int KxDbGeologySampleLine::layout_FeatureGetValue(const CString& name, COleVaria
     CString first = line->name(), second = line->name();
     line->splitName(first, second);
     value = COleVariant(name == L"Первая часть названия" ? first : second);
-  } else {
-    return 0;
   }
   return 1;
 }
@@ -554,17 +552,10 @@ void KxDbGeologySampleLine::drawTestPlan() const {
 
 Zcad::ErrorStatus KxDbGeologySampleLine::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  // While undoing, the site, the source data and the views are restored by
-  // their own undo records: opening and erasing them again from here would
-  // erase or unlist them a second time.
-  if (isUndoing()) return Zcad::eOk;
-  // An un-erase enters the line into its site again: removing it would leave
-  // a live line missing from its site's list.
-  if (m_siteId.isNull() || idParenForErase() != m_siteId) {
+  if (idParenForErase() != m_siteId) {
     KxDbGeologySite* site = nullptr;
     if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
-      if (erasing) site->sampleLineRemove(objectId());
-      else site->sampleLineAppend(objectId());
+      site->sampleLineRemove(objectId());
       site->close();
     }
   }
@@ -572,7 +563,7 @@ Zcad::ErrorStatus KxDbGeologySampleLine::subErase(bool erasing) {
   dependents.insertAt(0, m_extendedDataId);
   for (int i = 0; i < dependents.length(); ++i) {
     KxDbStyleEntity* dependent = nullptr;
-    if (zcdbOpenObject(dependent, dependents[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    if (zcdbOpenObject(dependent, dependents[i], ZcDb::kForWrite) != Zcad::eOk) continue;
     dependent->setParentForErase(this);
     dependent->erase(erasing);
     dependent->resetParentForErase();
@@ -596,63 +587,61 @@ Zcad::ErrorStatus KxDbGeologySampleLine::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    m_polyline.reset(false, 0);
-    // A read into a line that already holds legacy borehole ids (undo) would
-    // otherwise list every borehole twice.
-    m_legacyBoreholes.setLogicalLength(0);
-    if (version == 0) return in->filerStatus();
-    ZcDbHardPointerId site;
-    in->readHardPointerId(&site);
-    m_siteId = site;
-    std::uint32_t vertices = 0;
-    if (in->readUInt32(&vertices) != Zcad::eOk) return in->filerStatus();
-    if (vertices > 1) {
-      if (const Zcad::ErrorStatus es = m_polyline.dwgInFields(in); es != Zcad::eOk) return es;
+  // Read field by field: a record that breaks off keeps what was read
+  // before the break.
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  m_polyline.reset(false, 0);
+  if (version == 0) return in->filerStatus();
+  ZcDbHardPointerId site;
+  in->readHardPointerId(&site);
+  m_siteId = site;
+  std::uint32_t vertices = 0;
+  if (in->readUInt32(&vertices) != Zcad::eOk) return in->filerStatus();
+  if (vertices > 1) {
+    if (const Zcad::ErrorStatus es = m_polyline.dwgInFields(in); es != Zcad::eOk) return es;
+  }
+  if (version < 4) {
+    // The older layout: vertex records, then the section's own fields.
+    std::int32_t count = 0;
+    if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
+    // A damaged count beyond what the record holds would allocate without bound.
+    if (!kxst::countFits(in, count, 4)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+    for (std::int32_t i = 0; i < count; ++i) {
+      KxRsGeologySamplePoint vertex;
+      if (const Zcad::ErrorStatus es = vertex.dwgInFields(in); es != Zcad::eOk) return es;
+      m_legacyBoreholes.append(vertex.boreholeId());
     }
-    if (version < 4) {
-      // The older layout: vertex records, then the section's own fields.
-      std::int32_t count = 0;
-      if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
-      // A damaged count beyond what the record holds would allocate without bound.
-      if (!kxst::countFits(in, count, 4)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
-      for (std::int32_t i = 0; i < count; ++i) {
-        KxRsGeologySamplePoint vertex;
-        if (const Zcad::ErrorStatus es = vertex.dwgInFields(in); es != Zcad::eOk) return es;
-        m_legacyBoreholes.append(vertex.boreholeId());
-      }
-      ZcDbHardPointerId section;
-      in->readHardPointerId(&section);
-      m_legacySectionId = section;
-    }
-    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, m_views, false); es != Zcad::eOk) return es;
-    ZcDbHardPointerId label;
-    in->readHardPointerId(&label);
-    m_labelStyleId = label;
-    if (version == 4) {
-      ZcDbHardPointerId data;
-      in->readHardPointerId(&data);
-      m_extendedDataId = data;
-      return in->filerStatus();
-    }
-    std::int32_t kind = 0;
-    in->readInt32(&kind);
-    m_legacyBaseKind = kind;
-    ZcDbHardPointerId base, profile;
-    in->readHardPointerId(&base);
-    in->readHardPointerId(&profile);
-    m_legacyBaseId = base;
-    m_legacyProfileId = profile;
-    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
-    KxRsAlignmentPlan dropped;
-    if (const Zcad::ErrorStatus es = dropped.dwgInFields(in); es != Zcad::eOk) return es;
-    if (version >= 2) in->readString(m_legacySurface);
-    if (version >= 3) in->readBoolean(&m_legacyRecalculate);
+    ZcDbHardPointerId section;
+    in->readHardPointerId(&section);
+    m_legacySectionId = section;
+  }
+  if (const Zcad::ErrorStatus es = kxgo::readIdList(in, m_views, false); es != Zcad::eOk) return es;
+  ZcDbHardPointerId label;
+  in->readHardPointerId(&label);
+  m_labelStyleId = label;
+  if (version == 4) {
+    ZcDbHardPointerId data;
+    in->readHardPointerId(&data);
+    m_extendedDataId = data;
     return in->filerStatus();
-  });
+  }
+  std::int32_t kind = 0;
+  in->readInt32(&kind);
+  m_legacyBaseKind = kind;
+  ZcDbHardPointerId base, profile;
+  in->readHardPointerId(&base);
+  in->readHardPointerId(&profile);
+  m_legacyBaseId = base;
+  m_legacyProfileId = profile;
+  if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+  KxRsAlignmentPlan dropped;
+  if (const Zcad::ErrorStatus es = dropped.dwgInFields(in); es != Zcad::eOk) return es;
+  if (version >= 2) in->readString(m_legacySurface);
+  if (version >= 3) in->readBoolean(&m_legacyRecalculate);
+  return in->filerStatus();
 }
 
 // --- style ---
@@ -722,28 +711,27 @@ Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) 
 
 Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    // A style of the older six-component layout drops components 5 and 4,
-    // from the model list and then from the plan list.
-    if (m_arrDisplayStyles2d.length() == 6) {
-      for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles3d, &m_arrDisplayStyles2d}) {
-        for (const int index : {5, 4}) {
-          if (index >= list->length()) continue;
-          delete (*list)[index];
-          list->removeAt(index);
-        }
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  // A style of the older six-component layout drops components 5 and 4,
+  // from the model list and then from the plan list.
+  if (m_arrDisplayStyles2d.length() == 6) {
+    for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles3d, &m_arrDisplayStyles2d}) {
+      for (const int index : {5, 4}) {
+        if (index >= list->length()) continue;
+        delete (*list)[index];
+        list->removeAt(index);
       }
     }
-    if (version >= 1) in->readDouble(&m_stroke);
-    if (version == 1) {
-      double dropped = 0.0;
-      in->readDouble(&dropped);
-    }
-    return in->filerStatus();
-  });
+  }
+  if (version >= 1) in->readDouble(&m_stroke);
+  if (version == 1) {
+    double dropped = 0.0;
+    in->readDouble(&dropped);
+  }
+  return in->filerStatus();
 }
 
 // --- vertex record of the older layout ---
@@ -800,11 +788,8 @@ ZcGePoint3d KxRsGeologySamplePoint::position() const {
 double KxRsGeologySamplePoint::station() const {
   const KxDbGeologySampleLine* line = ownerSampleLine();
   if (line == nullptr) return KxSt::kNoValue;
-  const ZcGePoint3d p = position();
-  // Measured in plan: the line lies at elevation 0, so the point with its own
-  // elevation is never on it and every station would come back as no value.
   double distance = 0.0;
-  if (line->m_polyline.getDistAtPoint(ZcGePoint3d(p.x, p.y, 0.0), distance) != Zcad::eOk) return KxSt::kNoValue;
+  if (line->getDistAtPoint(position(), distance) != Zcad::eOk) return KxSt::kNoValue;
   return distance;
 }
 
@@ -823,18 +808,10 @@ Zcad::ErrorStatus KxRsGeologySamplePoint::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
-  // Read into locals: a record that fails to read keeps its fields.
-  std::uint8_t type = 1;
+  filer->readUInt8(&m_type);
   ZcDbHardPointerId borehole;
-  ZcGePoint2d coordinate;
-  double elevation = 0.0;
-  filer->readUInt8(&type);
-  filer->readHardPointerId(&borehole);
-  filer->readPoint2d(&coordinate);
-  if (filer->readDouble(&elevation) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_type = type;
-  m_boreholeId = borehole;
-  m_coordinate = coordinate;
-  m_elevation = elevation;
-  return Zcad::eOk;
+  if (filer->readHardPointerId(&borehole) == Zcad::eOk) m_boreholeId = borehole;
+  filer->readPoint2d(&m_coordinate);
+  filer->readDouble(&m_elevation);
+  return filer->filerStatus();
 }

@@ -5,6 +5,7 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 #include "KxGoGroundCrossing.h"
+#include "KxGoSampleBase.h"
 
 #include "KxDbAlignment.h"
 #include "KxDbSampleLine.h"
@@ -27,10 +28,10 @@ KxGoBaseStations::KxGoBaseStations(const KxDbGeologyExtendedData* source) : m_so
     }
   } else if (m_type == 2) {
     if (auto* sample = KxDbSampleLine::cast(base)) {
-      // The line's own points (its `polyline()` answers the geometry points).
+      // The plan of the line's plan polyline, as the source data builds it.
       m_plan = std::make_unique<KxRsAlignmentPlan>();
-      ZcGePolyline2d line;
-      if (sample->getSampleLineForSection(line)) m_plan->append(line);
+      const ZcGePolyline2d line = sample->polyline();
+      if (line.numControlPoints() > 0) m_plan->append(line);
     }
   }
   base->close();
@@ -50,7 +51,7 @@ ZcGePoint2d KxGoBaseStations::stationOffset(const ZcGePoint2d& planPoint) const 
   if (m_type == 1) {
     if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->stationOffset(planPoint);
   } else if (auto* sample = KxDbSampleLine::cast(base); sample != nullptr && m_plan != nullptr) {
-    result = KxDbGeologyExtendedData::sampleLineStationOffset(sample, planPoint);
+    result = kxgo::sampleLineStationOffset(sample, planPoint);
   }
   base->close();
   return result;

@@ -956,4 +956,55 @@ TEST_F(GeologyLogColumns, DefaultColumnStylesOfANewDrawingHaveTheirContent) {
   probe->close();
 }
 
+// Runs whose corners lie outside the borehole (an interval thicker than the
+// hole, one of negative power) are still closed, and every closed run is
+// framed: two runs, four marked lines each.
+TEST_F(GeologyLogColumns, ConsistencyRunsOutsideTheBoreholeAreStillFramed) {
+  auto element = [&](const wchar_t* name, int c) {
+    const ZcDbObjectId id = MakeElement(site, name);
+    KxDbGeologyElement* e = nullptr;
+    EXPECT_EQ(zcdbOpenObject(e, id, ZcDb::kForWrite), Zcad::eOk);
+    e->setConsistency(static_cast<KxGo::ConsistencyType>(c));
+    e->close();
+    return id;
+  };
+  const ZcDbObjectId two = element(L"2", 2), four = element(L"4", 4);
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{two, 2.0}, {four, -1.0}});
+  using Style = KxDbGeologyBoreholeViewColumnStyleConsistency;
+  const ZcDbObjectId styleId = Add(new Style());
+  KxDbGeologyBoreholeView log;
+  log.setBoreholeId(borehole);
+  log.setPosition(ZcGePoint3d(100, 50, 0));
+  auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kConsistency);
+  column->setStyle(styleId);
+  log.columnSet().append(column);
+  Style* style = nullptr;
+  ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, borehole, ZcDb::kForRead), Zcad::eOk);
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  starts.setLogicalLength(0);
+  ends.setLogicalLength(0);
+  EXPECT_EQ(style->drawColumn(&rec, &log, b, log.columnSet().at(0), marker, starts, ends), 1);
+  b->close();
+  style->close();
+  EXPECT_EQ(marker, 9);
+  EXPECT_EQ(starts.length(), 8);
+}
+
+// The aquifer label evaluated while no observation is current (a preview
+// of the label, before any log was drawn) answers 1 for every name and
+// leaves the variant as it was, instead of reading through a null record.
+TEST(GeologyAquiferLabel, ValuesWithoutAnObservationLeaveTheVariant) {
+  using Style = KxDbGeologyBoreholeViewColumnStyleAquifer;
+  Style::layout_data = {};
+  for (const wchar_t* name : {L"Название", L"Описание", L"Отметка абсолютная", L"Отметка относительная"}) {
+    COleVariant v(2.5);
+    EXPECT_EQ(ColumnGetters<Style>::layout_FeatureGetValue(CString(name), v, nullptr), 1) << CString(name);
+    EXPECT_EQ(v.vt, VT_R8);
+    EXPECT_EQ(v.dblVal, 2.5);
+  }
+}
+
 }  // namespace
