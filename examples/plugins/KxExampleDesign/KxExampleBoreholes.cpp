@@ -106,8 +106,10 @@ void BhPrint(ZcDbDatabase* db, const wchar_t* command) {
     CString first, second;
     line->splitName(first, second);
     const ZcDbObjectId dataId = line->geologyExtendedDataId();
+    ZcArray<ZcGePoint2d> vertices;
+    line->getSampleLineForSection(vertices);
     Say(L"  section line " + BhText(line->name()) + L" (" + BhText(first) + L" / " + BhText(second) + L"): " +
-        std::to_wstring(line->vertexCount()) + L" vertices, length " + Fixed(line->length()));
+        std::to_wstring(vertices.length()) + L" vertices, length " + Fixed(line->length()));
     line->close();
     KxDbGeologyExtendedData* data = nullptr;
     if (zcdbOpenObject(data, dataId, ZcDb::kForRead) != Zcad::eOk) continue;

@@ -141,11 +141,11 @@ int GsExGroundLine(const KxDbGeologyExtendedData* data, ZcArray<ZcGePoint2d>& pr
   KxDbGeologySampleLine* line = nullptr;
   if (section == nullptr || zcdbOpenObject(line, data->sampleObjectId(), ZcDb::kForRead) != Zcad::eOk) return 0;
   std::vector<double> path;
-  for (int i = 0; i < line->vertexCount(); ++i) {
-    ZcGePoint3d p;
-    if (line->getPointAtParam(i, p) != Zcad::eOk) continue;
-    path.push_back(p.x);
-    path.push_back(p.y);
+  ZcArray<ZcGePoint2d> vertices;
+  line->getSampleLineForSection(vertices);
+  for (int i = 0; i < vertices.length(); ++i) {
+    path.push_back(vertices[i].x);
+    path.push_back(vertices[i].y);
   }
   line->close();
   const CString surface = data->surfaceName();

@@ -47,7 +47,6 @@ public:
   void updateLine();
 
   bool isValid() const;
-  int vertexCount() const;
   int getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const;
   int getSampleLineForSection(ZcArray<ZcGePoint3d>& points) const;
   double length() const;
@@ -57,9 +56,6 @@ public:
   ZcGeVector2d startDirection() const;
   ZcGeVector2d middleDirection() const;
   ZcGeVector2d endDirection() const;
-  // Appends the line's plan (its polyline's segments) to `plan`: the plan
-  // that every station query of the line builds; 1 when anything was added.
-  int appendPlan(KxRsAlignmentPlan& plan) const;
   ZcGePoint2d stationOffset(const ZcGePoint2d& point) const;
   void stationOffset(const ZcGePoint2d& point, double& station, double& offset) const;
   ZcGePoint2d pointLocation(double station, double offset) const;
@@ -68,7 +64,6 @@ public:
   int splitName(CString& first, CString& second) const;
 
   int viewCount() const;
-  ZcDbObjectId viewAt(int index) const;
   // The view at `index` opened in `mode` (the caller closes it); null when
   // the index is outside the list, the id is null or the open fails.
   KxDbGeologySectionView* viewAt(int index, ZcDb::OpenMode mode) const;
@@ -89,7 +84,6 @@ public:
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
-  static constexpr long gsMarkerLabel = -2147483647L - 1;
 
   // Appends the line's plan elements to model space as plain host entities:
   // a diagnostic aid.
@@ -179,7 +173,14 @@ public:
 private:
   void copyVertices(const ZcDbPolyline& from);
   void drawLabel(ZcGiWorldDraw* draw) const;
+  // Appends the line's plan (its polyline's segments) to `plan`: the plan
+  // that every station query of the line builds; 1 when anything was added.
+  int appendPlan(KxRsAlignmentPlan& plan) const;
+  // The selection marker of the label.
+  static constexpr long gsMarkerLabel = -2147483647L - 1;
   friend class KxRsGeologySamplePoint;
+  // Builds the line's plan once for a pass of station look-ups.
+  friend class KxGoBaseStations;
 
   ZcDbObjectId m_siteId;
   ZcDbPolyline m_polyline;

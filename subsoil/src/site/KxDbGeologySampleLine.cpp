@@ -154,10 +154,6 @@ bool KxDbGeologySampleLine::isValid() const {
   assertReadEnabled();
   return m_polyline.numVerts() > 1;
 }
-int KxDbGeologySampleLine::vertexCount() const {
-  assertReadEnabled();
-  return static_cast<int>(m_polyline.numVerts());
-}
 int KxDbGeologySampleLine::getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const {
   if (!isValid()) return 0;
   for (unsigned int i = 0; i < m_polyline.numVerts(); ++i) points.append(SlVertex(m_polyline, i));
@@ -242,12 +238,9 @@ int KxDbGeologySampleLine::viewCount() const {
   assertReadEnabled();
   return m_views.length();
 }
-ZcDbObjectId KxDbGeologySampleLine::viewAt(int index) const {
-  assertReadEnabled();
-  return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
-}
 KxDbGeologySectionView* KxDbGeologySampleLine::viewAt(int index, ZcDb::OpenMode mode) const {
-  const ZcDbObjectId id = viewAt(index);
+  assertReadEnabled();
+  const ZcDbObjectId id = index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
   return id.isNull() ? nullptr : kxgo::openSectionView(id, mode == ZcDb::kForWrite ? 1 : 0);
 }
 void KxDbGeologySampleLine::viewAppend(const ZcDbObjectId& id) {

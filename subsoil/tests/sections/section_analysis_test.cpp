@@ -301,3 +301,32 @@ TEST_F(GeologySectionAnalysis, TheBoreholesPassedEndAtTheFirstOneOfAnotherSite) 
   EXPECT_EQ(contacts, (std::set<std::pair<long, long>>{{0, 1000}, {0, 980}, {0, 950}}));
   s->close();
 }
+
+namespace {
+
+using GeologySectionAnalysisDeathTest = GeologySectionAnalysis;
+
+}  // namespace
+
+// The site and the source data must exist for the analysis and the polygon
+// rebuild: one that does not open (here: held open for write elsewhere)
+// stops the host, naming the section and the place.
+TEST_F(GeologySectionAnalysisDeathTest, ASiteOrSourceDataThatDoesNotOpenStopsTheHost) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 60.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId data = s->geologyExtendedDataId();
+  const auto held = [](const ZcDbObjectId& object) {
+    ZcDbObject* open = nullptr;
+    EXPECT_EQ(zcdbOpenObject(open, object, ZcDb::kForWrite), Zcad::eOk);
+  };
+  EXPECT_DEATH({ held(site); s->analysis(1); }, "KxDbGeologySection@1675: eWasOpenForWrite");
+  ASSERT_EQ(s->analysis(1), 1);
+  EXPECT_DEATH({ held(data); s->createPolygon(); }, "KxDbGeologySection@1857: eWasOpenForWrite");
+  EXPECT_DEATH({ held(site); s->createPolygon(); }, "KxDbGeologySection@1862: eWasOpenForWrite");
+  EXPECT_EQ(s->createPolygon(), 1);
+  s->close();
+}
+

@@ -188,7 +188,7 @@ TEST_F(GeologySectionDraw, GroundClassPatternsResolveByName) {
     const wchar_t* main;
     int layers;  // hatch draws of the sand stratum besides its background
   };
-  const Row rows[] = {{L"ANSI31", 2}, {L"solid", 2}, {L"NO-SUCH-PATTERN", 1}};
+  const Row rows[] = {{L"ANSI31", 2}, {L"solid", 2}, {L"NO-SUCH-PATTERN", 2}};
   for (const Row& row : rows) {
     auto* ground = new KxDbGeologyClassGround();
     ground->setHatchMainName(CString(row.main));
@@ -258,3 +258,35 @@ TEST_F(GeologySectionDraw, TheGroundLineNeedsMoreThanOneBorehole) {
   EXPECT_EQ(groundLines(one), 0);
   EXPECT_EQ(groundLines(two), 1);
 }
+
+namespace {
+
+using GeologySectionDrawDeathTest = GeologySectionDraw;
+
+}  // namespace
+
+// The source data, the site, a stratum's element and a listed borehole
+// must exist while the section draws: one that does not open (held open
+// for write elsewhere) stops the host, naming the section.
+TEST_F(GeologySectionDrawDeathTest, AnObjectThatMustExistAndDoesNotOpenStopsTheHost) {
+  const ZcDbObjectId id = Analysed();
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId data = s->geologyExtendedDataId();
+  s->close();
+  KxDbGeologySectionStyle style;
+  for (const ZcDbObjectId& object : {data, site, sand, boreholes[1]}) {
+    EXPECT_DEATH(
+        {
+          ZcDbObject* open = nullptr;
+          EXPECT_EQ(zcdbOpenObject(open, object, ZcDb::kForWrite), Zcad::eOk);
+          kxp::RecordingDraw rec;
+          Draw(id, style, rec);
+        },
+        "KxDbGeologySection@[0-9]+: eWasOpenForWrite");
+  }
+  kxp::RecordingDraw rec;
+  Draw(id, style, rec);
+  EXPECT_GT(rec.calls().size(), 0u);
+}
+

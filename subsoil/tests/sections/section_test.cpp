@@ -359,10 +359,10 @@ TEST_F(GeologySection, RoundTripKeepsEverythingAndDamageIsRefused) {
   });
   EXPECT_GT(damaged.second, 0);
   using kxp::testing::filedBytes;
-  using kxp::testing::mutateIntoFresh;
-  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionPoint>(filedBytes(*s.pointAt(0, kMain)), 400, 7532u).second, 0);
-  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionBorder>(filedBytes(*s.borderAt(1, kMain)), 400, 7533u).second, 0);
-  EXPECT_GT(mutateIntoFresh<KxRsGeologySectionStratum>(filedBytes(*s.stratumAt(0, kMain)), 400, 7534u).second, 0);
+  using gotest::MutateIntoFreshInPlace;
+  EXPECT_GT(MutateIntoFreshInPlace<KxRsGeologySectionPoint>(filedBytes(*s.pointAt(0, kMain)), 400, 7532u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxRsGeologySectionBorder>(filedBytes(*s.borderAt(1, kMain)), 400, 7533u).second, 0);
+  EXPECT_GT(MutateIntoFreshInPlace<KxRsGeologySectionStratum>(filedBytes(*s.stratumAt(0, kMain)), 400, 7534u).second, 0);
 }
 
 // A section record of the current version up to its label set: the main
@@ -485,15 +485,14 @@ TEST_F(GeologySection, BoundsFollowTheBordersAndWidenToMultiplesOfFive) {
   s.getBoundaries(s0, s1, bottom, top);
   EXPECT_EQ((std::vector<double>{s0, s1, bottom, top}), (std::vector<double>{-30, 30, 0, 20}));
   GsBuildGraph(s);
-  // bottom, top -> viewed bottom, top; the gap marker of the lower border
-  // is no elevation, a ground line under 0 gives a top of 0.
+  // bottom, top -> viewed bottom, top; a ground line under 0 gives a top
+  // of 0.
   struct Row {
     double bottom, top, viewBottom, viewTop;
   };
   for (const Row& r : {Row{12, 12, 5, 20}, Row{10, 10, 5, 20}, Row{-3, -1, -10, 10}, Row{-12, -7, -20, 10}}) {
     ZcArray<ZcGePoint2d> lower, upper;
     lower.append(ZcGePoint2d(0, r.bottom + 4));
-    lower.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
     lower.append(ZcGePoint2d(20, r.bottom));
     upper.append(ZcGePoint2d(0, r.top));
     upper.append(ZcGePoint2d(20, r.top - 0.5));
@@ -506,6 +505,14 @@ TEST_F(GeologySection, BoundsFollowTheBordersAndWidenToMultiplesOfFive) {
     EXPECT_EQ((std::vector<double>{s0, s1, bottom, top}), (std::vector<double>{-30, 30, r.viewBottom, r.viewTop}))
         << r.bottom;
   }
+  // The bottom is the smallest y of the lower border, its gap marker
+  // (-1e20, -1e20) included.
+  ZcArray<ZcGePoint2d> lower;
+  lower.append(ZcGePoint2d(0, 5));
+  lower.append(ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue));
+  s.setBottomBorder(lower);
+  s.getBoundaries(s0, s1, bottom, top);
+  EXPECT_EQ(bottom, KxSt::kNoValue);
 }
 
 TEST_F(GeologySection, PointsFollowAPositionListBeyondTheDescribedOnes) {
@@ -575,4 +582,56 @@ TEST_F(GeologySection, FragmentsBecomeBordersOfTheirElementsStrata) {
   EXPECT_EQ(empty.createPolygon(), 0);
   EXPECT_EQ(kxp::testing::filedBytes(empty), before);
   EXPECT_EQ(empty.isCorrect(), 0);
+}
+
+namespace {
+
+// Counts the Boolean and Bool writes of a record.
+class GsBoolCountingFiler : public kxp::MemoryDwgFiler {
+public:
+  int booleans = 0, bools = 0;
+  Zcad::ErrorStatus writeBoolean(int v) override {
+    ++booleans;
+    return kxp::MemoryDwgFiler::writeBoolean(v);
+  }
+  Zcad::ErrorStatus writeBool(bool v) override {
+    ++bools;
+    return kxp::MemoryDwgFiler::writeBool(v);
+  }
+};
+
+}  // namespace
+
+// The section's own part of its record (all of it less the base entity's
+// and the label set's writes) files the correct flag as one Boolean and no
+// Bool, and a set flag comes back.
+TEST(GeologySectionFiling, TheCorrectFlagIsFiledAsABoolean) {
+  KxDbGeologySection section;
+  GsBoolCountingFiler all, base, labels;
+  ASSERT_EQ(section.dwgOutFields(&all), Zcad::eOk);
+  section.KxDbStyleEntity::dwgOutFields(&base);
+  section.labelSet().dwgOutFields(&labels);
+  EXPECT_EQ(all.booleans - base.booleans - labels.booleans, 1);
+  EXPECT_EQ(all.bools - base.bools - labels.bools, 0);
+  section.setCorrect(1);
+  KxDbGeologySection back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(section)), Zcad::eOk);
+  EXPECT_EQ(back.isCorrect(), 1);
+}
+
+// A record that breaks off keeps the fields it read before the break: each
+// record cut just after its number keeps that number.
+TEST(GeologySectionFiling, ACutRecordKeepsItsNumber) {
+  const auto keepsNumber = [](auto& from, auto& into) {
+    from.setNumber(7);
+    const auto bytes = kxp::testing::filedBytes(from);
+    EXPECT_NE(kxp::testing::readBytesInto(into, bytes, 4 + 4 + 2), Zcad::eOk);
+    EXPECT_EQ(into.number(), 7);
+  };
+  KxRsGeologySectionPoint p1(nullptr, kMain), p2(nullptr, kMain);
+  keepsNumber(p1, p2);
+  KxRsGeologySectionBorder b1(nullptr, kMain), b2(nullptr, kMain);
+  keepsNumber(b1, b2);
+  KxRsGeologySectionStratum s1(nullptr, kMain), s2(nullptr, kMain);
+  keepsNumber(s1, s2);
 }

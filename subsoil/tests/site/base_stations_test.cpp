@@ -20,6 +20,13 @@
 
 namespace {
 
+// The number of vertices the line gives for a section (none below two).
+inline int BsVertexCount(const KxDbGeologySampleLine& line) {
+  ZcArray<ZcGePoint2d> points;
+  line.getSampleLineForSection(points);
+  return points.length();
+}
+
 using gotest::Drawing;
 
 // A ground line rising from 90 to 110 over stations 0 to 100, falling to 95
@@ -110,7 +117,7 @@ TEST_F(GeologyBaseStations, OnASectionLineTheyMatchThePerPointLookUps) {
   ASSERT_EQ(zcdbOpenObject(l, lineId, ZcDb::kForWrite), Zcad::eOk);
   l->setGeologySiteId(site);
   l->updateLine();
-  ASSERT_EQ(l->vertexCount(), 4);
+  ASSERT_EQ(BsVertexCount(*l), 4);
   l->close();
   ExpectSameAnswers(dataId, "bare line");
   {

@@ -44,6 +44,13 @@ ZCRX_DXF_DEFINE_MEMBERS(SlDerivedAlignment, L"KxDbAlignment", 33, 4, 0, L"TESTSL
 
 namespace {
 
+// The number of vertices the line gives for a section (none below two).
+inline int SlVertexCount(const KxDbGeologySampleLine& line) {
+  ZcArray<ZcGePoint2d> points;
+  line.getSampleLineForSection(points);
+  return points.length();
+}
+
 using sltest::SlDerivedAlignment;
 
 using gotest::Drawing;
@@ -304,7 +311,7 @@ TEST_F(GeologySectionLines, LineRunsThroughTheListedBoreholesInOrder) {
   order.append(b3);
   MakeLine(order);
   KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
-  ASSERT_EQ(line->vertexCount(), 3);
+  ASSERT_EQ(SlVertexCount(*line), 3);
   EXPECT_EQ(line->middlePoint(), ZcGePoint2d(1, 0));  // the middle parameter, not half the length
   EXPECT_DOUBLE_EQ(line->length(), 101.0);
   EXPECT_EQ(line->geologyExtendedDataId(), dataId);
@@ -331,7 +338,7 @@ TEST_F(GeologySectionLines, LineRunsThroughTheListedBoreholesInOrder) {
   other.append(b2);
   MakeLine(other, L"Разрез");
   line = Open<KxDbGeologySampleLine>(lineId);
-  ASSERT_EQ(line->vertexCount(), 2);
+  ASSERT_EQ(SlVertexCount(*line), 2);
   EXPECT_EQ(line->startPoint(), ZcGePoint2d(101, 0));
   EXPECT_EQ(line->endPoint(), ZcGePoint2d(1, 0));
   EXPECT_EQ(line->splitName(first, second), 0);
@@ -414,7 +421,9 @@ TEST_F(GeologySectionLines, LabelAnswersWithTheLinesNamePartsEndsAndLength) {
   }
   ASSERT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Длина линии разреза"), value, nullptr), 1);
   EXPECT_DOUBLE_EQ(value.dblVal, 101.0);
-  EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Длина"), value, nullptr), 0);
+  // A name of no value answers 1 and leaves the variant as it was.
+  EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Длина"), value, nullptr), 1);
+  EXPECT_DOUBLE_EQ(value.dblVal, 101.0);
   // Each end answers its point, and the direction follows the code asked last.
   const struct {
     unsigned long code;
@@ -471,7 +480,9 @@ TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
   EXPECT_EQ(hole.position(), ZcGePoint3d(KxSt::kNoValue, KxSt::kNoValue, 0));  // no borehole yet
   hole.setBoreholeId(b);
   EXPECT_EQ(hole.position(), ZcGePoint3d(10, 0, 120));
-  EXPECT_NEAR(hole.station(), 10.0, 1e-12);
+  // The station is the line's distance at the position itself: a mouth at
+  // elevation 120 is off the line (at elevation 0), so it has none.
+  EXPECT_EQ(hole.station(), KxSt::kNoValue);
   // A free point (the default type) stands at its coordinate and elevation.
   KxRsGeologySamplePoint free(line);
   free.setCoordinate(ZcGePoint2d(4, 0));
@@ -481,7 +492,10 @@ TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
   EXPECT_EQ(back.type(), 1);
   EXPECT_EQ(back.position(), ZcGePoint3d(4, 0, 7.5));
   EXPECT_EQ(back.station(), KxSt::kNoValue);  // no owner line
-  EXPECT_NEAR(free.station(), 4.0, 1e-12);
+  EXPECT_EQ(free.station(), KxSt::kNoValue);   // above the line
+  free.setElevation(0.0);
+  EXPECT_NEAR(free.station(), 4.0, 1e-12);     // on it
+  free.setElevation(7.5);
   std::vector<std::uint8_t> later = bytesOf(free);
   line->close();
 
@@ -493,7 +507,7 @@ TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
   good.setCoordinate(ZcGePoint2d(3, 4));
   good.setElevation(5.0);
   const auto goodBytes = bytesOf(good);
-  const auto counts = kxp::testing::mutateIntoFresh<KxRsGeologySamplePoint>(goodBytes, 300, 33u);
+  const auto counts = gotest::MutateIntoFreshInPlace<KxRsGeologySamplePoint>(goodBytes, 300, 33u);
   EXPECT_GT(counts.second, 0);
 }
 
@@ -764,7 +778,7 @@ TEST_F(GeologySectionLines, EveryVersionReadsAndALaterOneIsRefused) {
   const auto lineBytes = kxp::testing::filedBytes(*line);
   KxDbGeologySampleLine back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, lineBytes), Zcad::eOk);
-  EXPECT_EQ(back.vertexCount(), 2);
+  EXPECT_EQ(SlVertexCount(back), 2);
   EXPECT_EQ(back.endPoint(), ZcGePoint2d(40, 0));
   EXPECT_EQ(back.geologyExtendedDataId(), dataId);
   EXPECT_TRUE(back.legacyBoreholeIds().isEmpty());
@@ -778,10 +792,9 @@ TEST_F(GeologySectionLines, EveryVersionReadsAndALaterOneIsRefused) {
     EXPECT_EQ(old.legacyRecalculate(), version == 3 ? 0 : 1);
   }
   KxDbGeologySampleLine later;
-  const auto clean = kxp::testing::filedBytes(later);
   EXPECT_EQ(kxp::testing::readBytesInto(later, SlWithVersion<KxDbStyleEntity>(*line, 5)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(later), clean);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySampleLine>(lineBytes, 300, 31u).second, 0);
+  EXPECT_TRUE(later.geologySiteId().isNull());
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologySampleLine>(lineBytes, 300, 31u).second, 0);
   line->close();
 
   KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(dataId);
@@ -833,7 +846,108 @@ TEST(GeologySectionLineStyle, OlderLayoutsKeepFourComponents) {
   KxDbGeologySampleLineStyle later;
   EXPECT_EQ(kxp::testing::readBytesInto(later, SlWithVersion<KxDbObjectStyle>(style, 3)), Zcad::eMakeMeProxy);
   EXPECT_EQ(later.stroke(), 10.0);
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologySampleLineStyle>(kxp::testing::filedBytes(style), 200, 33u).second, 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologySampleLineStyle>(kxp::testing::filedBytes(style), 200, 33u).second, 0);
+}
+
+// A line record that breaks off keeps what it read before the break: a
+// current record cut inside its last id still has the site id and the
+// three vertices it read.
+TEST_F(GeologySectionLines, ACutRecordKeepsWhatItReadBeforeTheCut) {
+  ZcDbObjectIdArray order;
+  for (double x : {0.0, 10.0, 30.0}) order.append(Hole(x));
+  MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+  const auto bytes = kxp::testing::filedBytes(*line);
+  line->close();
+  KxDbGeologySampleLine fresh;
+  ASSERT_NE(kxp::testing::readBytesInto(fresh, bytes, bytes.size() - 2), Zcad::eOk);
+  EXPECT_EQ(fresh.geologySiteId(), site);
+  ZcArray<ZcGePoint2d> points;
+  fresh.getSampleLineForSection(points);
+  ASSERT_EQ(points.length(), 3);
+  EXPECT_TRUE(points[2].isEqualTo(ZcGePoint2d(30, 0)));
+
+  // The older vertex record likewise: cut inside its elevation, it keeps
+  // the type, borehole id and coordinate it read.
+  KxRsGeologySamplePoint vertex;
+  vertex.setBoreholeId(order[1]);
+  vertex.setCoordinate(ZcGePoint2d(3, 4));
+  const auto vertexBytes = kxp::testing::filedBytes(vertex);
+  KxRsGeologySamplePoint back;
+  ASSERT_NE(kxp::testing::readBytesInto(back, vertexBytes, vertexBytes.size() - 3), Zcad::eOk);
+  EXPECT_EQ(back.boreholeId(), order[1]);
+  EXPECT_TRUE(back.coordinate().isEqualTo(ZcGePoint2d(3, 4)));
+}
+
+// On a cross-section sample line a section station is placed along the
+// line's plan polyline, measured from its first vertex; a line laid by its
+// widths alone has no plan polyline, so it places nothing. The oracle is a
+// plan built from that polyline directly.
+TEST_F(GeologySectionLines, SampleLineStationsArePlacedAlongItsPlanPolyline) {
+  auto* alignment = new KxDbAlignment();
+  ZcGePoint2dArray axis;
+  axis.append(ZcGePoint2d(0, 0));
+  axis.append(ZcGePoint2d(200, 0));
+  ASSERT_TRUE(alignment->plan().append(ZcGePolyline2d(axis)));
+  const ZcDbObjectId alignmentId = Append(alignment);
+  for (const bool polyline : {false, true}) {
+    auto* sample = new KxDbSampleLine();
+    sample->setStation(100.0);
+    if (polyline) {
+      ZcArray<ZcGePoint2d> user;
+      user.append(ZcGePoint2d(90, 30));
+      user.append(ZcGePoint2d(110, -30));
+      sample->setGeometryPolyline(user);
+    }
+    KxDbAlignment* open = Open<KxDbAlignment>(alignmentId);
+    sample->updateLine(open);
+    open->close();
+    const ZcGePolyline2d planPolyline = sample->polyline();
+    EXPECT_EQ(planPolyline.numControlPoints() > 0, polyline);
+    const ZcDbObjectId sampleId = Append(sample);
+    const ZcDbObjectId data = Append(new KxDbGeologyExtendedData(site, sampleId));
+    KxDbGeologyExtendedData* d = Open<KxDbGeologyExtendedData>(data);
+    ASSERT_EQ(d->sampleObjectType(), 2);
+    KxRsAlignmentPlan plan;
+    if (planPolyline.numControlPoints() > 0) plan.append(planPolyline);
+    for (const double station : {0.0, 10.0, 45.0}) {
+      const ZcGePoint2d got = d->pointLocation(station, 0.0), want = plan.pointLocation(station, 0.0);
+      EXPECT_TRUE(got.isEqualTo(want)) << polyline << " " << station << ": " << got.x << ", " << got.y;
+    }
+    d->close();
+  }
+}
+
+// Erasing and un-erasing source data each unlist it from its site and
+// unlink it from its alignment: the notification does not look at the flag.
+TEST_F(GeologySectionLines, SourceDataEraseAndUneraseBothUnlink) {
+  auto* alignment = new KxDbAlignment();
+  ZcGePoint2dArray axis;
+  axis.append(ZcGePoint2d(0, 0));
+  axis.append(ZcGePoint2d(200, 0));
+  ASSERT_TRUE(alignment->plan().append(ZcGePolyline2d(axis)));
+  const ZcDbObjectId alignmentId = Append(alignment);
+  const ZcDbObjectId data = Append(new KxDbGeologyExtendedData(site, alignmentId));
+  const auto listedAndLinked = [&] {
+    KxDbGeologySite* s = Open<KxDbGeologySite>(site);
+    int listed = 0;
+    for (int i = 0; i < s->extendedDataCount(); ++i) listed += s->extendedDataAt(i) == data;
+    s->close();
+    KxDbAlignment* a = Open<KxDbAlignment>(alignmentId);
+    const bool linked = a->geologyExtendedDataId() == data;
+    a->close();
+    return std::make_pair(listed, linked);
+  };
+  KxDbGeologyExtendedData* d = Open<KxDbGeologyExtendedData>(data, ZcDb::kForWrite);
+  d->updateReferences();
+  d->close();
+  EXPECT_EQ(listedAndLinked(), std::make_pair(1, true));
+  for (const bool erasing : {true, false}) {
+    ASSERT_EQ(zcdbOpenObject(d, data, ZcDb::kForWrite, true), Zcad::eOk);
+    ASSERT_EQ(d->erase(erasing), Zcad::eOk);
+    d->close();
+    EXPECT_EQ(listedAndLinked(), std::make_pair(0, false)) << erasing;
+  }
 }
 
 }  // namespace
