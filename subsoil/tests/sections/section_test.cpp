@@ -230,7 +230,7 @@ std::vector<std::uint8_t> GsStoredRecord(std::uint32_t version, const ZcDbObject
     ZcGeDwgIO::outFields(&out, none);
     ZcGeDwgIO::outFields(&out, none);
   }
-  out.writeBool(true);
+  out.writeBoolean(1);
   KxRsGeologySectionLabelSet().dwgOutFields(&out);
   out.writeInt32(1);
   for (std::int32_t v : {1, 3, 2, 5, 4}) out.writeInt32(v);
@@ -389,7 +389,7 @@ static std::vector<std::uint8_t> GsRecordUpToLabels(KxDbGeologySection& from, st
     ZcGeDwgIO::outFields(&out, none);
     ZcGeDwgIO::outFields(&out, none);
   }
-  out.writeBool(true);
+  out.writeBoolean(1);
   return out.buffer();
 }
 
@@ -634,4 +634,26 @@ TEST(GeologySectionFiling, ACutRecordKeepsItsNumber) {
   keepsNumber(b1, b2);
   KxRsGeologySectionStratum s1(nullptr, kMain), s2(nullptr, kMain);
   keepsNumber(s1, s2);
+}
+
+// A record whose segment lists differ in length (one start, no end) is
+// refused: every reader of segment i takes both entries, so a section read
+// from it would read its end list past the end.
+TEST(GeologySectionFiling, UnequalSegmentListsAreRefused) {
+  KxDbGeologySection section;
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  section.KxDbStyleEntity::dwgOutFields(&base);
+  std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(section);
+  // After the base fields and the version: the main set's point, stratum
+  // and border counts, then the start and end counts, all 0.
+  const std::size_t at = base.buffer().size() + 4 + 3 * 4;
+  ASSERT_GE(bytes.size(), at + 8);
+  for (std::size_t k = 0; k < 8; ++k) ASSERT_EQ(bytes[at + k], 0) << k;
+  KxDbGeologySection same;
+  ASSERT_EQ(kxp::testing::readBytesInto(same, bytes), Zcad::eOk);
+  bytes[at] = 1;
+  const std::uint8_t first[4] = {1, 0, 0, 0};
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4), first, first + 4);
+  KxDbGeologySection back;
+  EXPECT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eDwgObjectImproperlyRead);
 }

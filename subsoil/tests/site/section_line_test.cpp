@@ -950,4 +950,19 @@ TEST_F(GeologySectionLines, SourceDataEraseAndUneraseBothUnlink) {
   }
 }
 
+// Source data assigns only from other source data: an object of another
+// class is refused with its kind named and leaves the target as it was,
+// instead of being read as fields it does not have.
+TEST_F(GeologySectionLines, SourceDataCopiesOnlyFromSourceData) {
+  KxDbGeologyExtendedData data(site, ZcDbObjectId::kNull);
+  data.setSurfaceName(CString(L"Земля"));
+  KxDbGeologySampleLine other;
+  EXPECT_EQ(data.copyFrom(&other), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(data.surfaceName(), CString(L"Земля"));
+  EXPECT_EQ(data.geologySiteId(), site);
+  KxDbGeologyExtendedData from(ZcDbObjectId::kNull, ZcDbObjectId::kNull);
+  EXPECT_EQ(data.copyFrom(&from), Zcad::eOk);
+  EXPECT_TRUE(data.surfaceName().IsEmpty());
+}
+
 }  // namespace
