@@ -11,18 +11,20 @@
 
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStDisplayProperties.h>
+#include <appearance/KxStFail.h>
 #include <db/HostApplicationServices.h>
 
 namespace {
 
-// The value format of a kind in the drawing's geology settings. Settings
-// that do not open (a drawing loaded without its geology branch) give no
-// format, the plain form, instead of stopping the host.
+// The value format of a kind in the drawing's geology settings; settings
+// that do not open stop the host.
 CString GoExportFormat(int valueType, ZcDbDatabase* db) {
   KxGoObjectsApp* app = kxgoGetApp();
   KxDbSettingsGeology* settings = nullptr;
-  if (app == nullptr || zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead) != Zcad::eOk)
-    return CString();
+  const Zcad::ErrorStatus es = app != nullptr
+                                   ? zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead)
+                                   : Zcad::eNullObjectId;
+  if (es != Zcad::eOk) kxst::failStatus(L"KxSubsoilModel", __LINE__, es);
   const CString format = settings->valueFormat(valueType);
   settings->close();
   return format;

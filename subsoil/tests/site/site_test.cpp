@@ -71,7 +71,7 @@ TEST_F(GeologySite, NamesFollowTheirRules) {
   MakeAquifer(site, L"W");
   MakeAquifer(site, L"W (1)");
   KxDbGeologySite* open = Open();
-  EXPECT_EQ(open->elementNextName(), CString(L"8"));
+  EXPECT_EQ(open->elementNextName(CString()), CString(L"8"));
   EXPECT_EQ(open->elementAt(CString(L"7")), lastSeven);
   EXPECT_TRUE(open->elementAt(CString(L"9")).isNull());
   EXPECT_EQ(open->elementIsNameExist(CString(L"X")), 1);
@@ -83,7 +83,7 @@ TEST_F(GeologySite, NamesFollowTheirRules) {
   MakeAquifer(other, L"w");
   KxDbGeologySite* second = nullptr;
   ASSERT_EQ(zcdbOpenObject(second, other, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(second->elementNextName(), CString(L"1"));
+  EXPECT_EQ(second->elementNextName(CString()), CString(L"1"));
   EXPECT_EQ(second->aquiferNextName(CString(L"W")), CString(L"W"));
   EXPECT_EQ(second->aquiferIsNameExist(CString(L"W")), 1);
   second->close();
@@ -110,7 +110,7 @@ TEST_F(GeologySite, BoreholeNamesCountUp) {
     EXPECT_EQ(open->boreholeNextName(CString(c.base), &counter), CString(c.name)) << c.base;
     EXPECT_EQ(counter, c.counterAfter) << c.base;
   }
-  EXPECT_EQ(open->boreholeNextName(CString(L"B")), CString(L"B (1)"));
+  EXPECT_EQ(open->boreholeNextName(CString(L"B"), nullptr), CString(L"B (1)"));
   open->close();
 }
 
@@ -266,6 +266,16 @@ TEST_F(GeologySite, DamagedRecordsAreReadOrRefused) {
   const auto [ok, refused] = gotest::MutateIntoFreshInPlace<KxDbGeologySite>(good, 400, 72u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
+}
+
+// One more than an element named with the largest int is the next whole
+// number, not a wrapped negative one.
+TEST_F(GeologySite, TheNextElementNameAfterTheLargestIntDoesNotWrap) {
+  MakeElement(site, L"2147483647");
+  MakeElement(site, L"12");
+  KxDbGeologySite* open = Open();
+  EXPECT_EQ(open->elementNextName(CString(L"ignored")), CString(L"2147483648"));
+  open->close();
 }
 
 }  // namespace
