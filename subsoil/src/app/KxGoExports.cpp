@@ -39,9 +39,23 @@ Value GoSettingsValue(int valueType, ZcDbDatabase* db) {
   return Value(GoExportFormat(valueType, db));
 }
 
+// The value object a formatter writes with. A working drawing without the
+// geology branch gives the plain form instead of stopping the host: objects
+// of a drawing that is not the working one (a drawing read from a file and
+// saved or converted while an empty drawing is current) format their values
+// while they are drawn, and stopping there crashed the save of a valid
+// drawing.
+template <class Value>
+Value GoFormatterValue(int valueType) {
+  ZcDbDatabase* db = GoWorkingDatabase();
+  KxGoObjectsApp* app = kxgoGetApp();
+  if (app != nullptr && app->m_styleManager.root(db).isNull()) return Value(CString());
+  return GoSettingsValue<Value>(valueType, db);
+}
+
 template <class Value>
 CString GoValueText(int valueType, double value, int flag) {
-  Value format = GoSettingsValue<Value>(valueType, GoWorkingDatabase());
+  Value format = GoFormatterValue<Value>(valueType);
   return flag != 0 ? format.valueToPrompt(value) : format.valueString(value);
 }
 
@@ -106,7 +120,7 @@ void kxgoSetSectionRactorActive(int active) { kxgo::switches().section = active;
 
 CString kxgoIntegerToString(int value) {
   if (value == static_cast<int>(0x80000000u)) return CString(L".");
-  KxStValueInteger format = GoSettingsValue<KxStValueInteger>(KxSt::kValueInteger, GoWorkingDatabase());
+  KxStValueInteger format = GoFormatterValue<KxStValueInteger>(KxSt::kValueInteger);
   return format.valueString(value);
 }
 CString kxgoDoubleToString(double value) { return GoValueText<KxStValueDouble>(KxSt::kValueDouble, value, 1); }

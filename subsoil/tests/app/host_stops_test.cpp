@@ -11,6 +11,9 @@
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStValueMeasured.h>
+#include <appearance/KxStValueNumeric.h>
+#include <appearance/KxStValueStation.h>
 #include <db/HostApplicationServices.h>
 
 namespace {
@@ -86,12 +89,23 @@ TEST_F(GeologyHostStops, ValuesWithoutGeologySettingsStopTheHost) {
   EXPECT_DEATH(kxgoSettingsValueStation(db), "!KxSubsoilModel@");
 }
 
-// The integer no-value and the integer parser need no settings, even in a
-// drawing without the geology branch.
-TEST_F(GeologyHostStops, IntegersNeedNoSettings) {
+// While the working drawing has no geology branch (an empty drawing current
+// while another drawing, read from a file, is drawn and saved), the
+// formatters the objects draw their values with give the plain form; the
+// parsers and the value objects still stop the host. The integer no-value
+// and the integer parser need no settings at all.
+TEST_F(GeologyHostStops, FormattersOfAWorkingDrawingWithoutTheBranchWritePlainValues) {
   ZcDbDatabase bare(true, true);
   ZcDbDatabase* working = zcdbHostApplicationServices()->workingDatabase();
   zcdbHostApplicationServices()->setWorkingDatabase(&bare);
+  EXPECT_EQ(kxgoStationToString(1234.5, 1), KxStValueStation(CString()).valueToPrompt(1234.5));
+  EXPECT_EQ(kxgoDistanceToString(2.25, 0), KxStValueDistance(CString()).valueString(2.25));
+  EXPECT_EQ(kxgoIntegerToString(12), KxStValueInteger(CString()).valueString(12));
+  ASSERT_NE(kxgo::numberTexts().station, nullptr);
+  EXPECT_EQ(kxgo::numberTexts().station(50.0, 1), KxStValueStation(CString()).valueToPrompt(50.0));
+  double value = 0.0;
+  EXPECT_DEATH(kxgoStringToDistance(CString(L"1"), value), "!KxGoStyleManager@");
+  EXPECT_DEATH(kxgoSettingsValueDistance(&bare), "!KxGoStyleManager@");
   int integer = 0;
   EXPECT_EQ(kxgoIntegerToString(static_cast<int>(0x80000000u)), CString(L"."));
   EXPECT_NE(kxgoStringToInteger(CString(L"."), integer), 0);
