@@ -155,7 +155,6 @@ void KxDbGeologyElement::updateReferences() {
 
 Zcad::ErrorStatus KxDbGeologyElement::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  if (isUndoing()) return Zcad::eOk;
   const bool bySite = !m_siteId.isNull() && idParenForErase() == m_siteId;
   if (erasing && !bySite) {
     // Erased on its own: the element's site must open; it stops the host

@@ -398,7 +398,6 @@ int KxDbGeologySite::Test() { return 1; }
 
 Zcad::ErrorStatus KxDbGeologySite::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
-  if (isUndoing()) return Zcad::eOk;
   const ZcDbObjectIdArray elements = m_elements, boreholes = m_boreholes, aquifers = m_aquifers;
   const ZcDbObjectIdArray lines = m_sampleLines, data = m_extendedData;
   SiteEraseListed(this, elements, KxDbGeologyElement::desc(), erasing);

@@ -279,3 +279,57 @@ TEST_F(GeologySite, TheNextElementNameAfterTheLargestIntDoesNotWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Undoing the erase of a site brings back the site, what it listed and the
+// intervals its elements took out of its boreholes.
+TEST_F(GeologySite, UndoingTheEraseOfASiteBringsBackWhatItListed) {
+  const ZcDbObjectId sand = MakeElement(site, L"1");
+  const ZcDbObjectId clay = MakeElement(site, L"2");
+  const ZcDbObjectId hole = MakeBorehole(site, 0, 10, {{sand, 1.0}, {clay, 2.0}, {sand, 3.0}});
+  ZcDbObjectIdArray before;
+  KxDbGeologySite* open = Open();
+  open->elementObjectIdArray(before);
+  open->close();
+  db->undoController().clear();
+  db->undoController().startUndoGroup();
+  open = Open(ZcDb::kForWrite);
+  ASSERT_EQ(open->erase(), Zcad::eOk);
+  open->close();
+  db->undoController().endUndoGroup();
+  EXPECT_TRUE(sand.isErased());
+  EXPECT_TRUE(hole.isErased());
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(site.isErased());
+  for (const ZcDbObjectId& id : {sand, clay, hole}) EXPECT_FALSE(id.isErased());
+  open = Open();
+  ZcDbObjectIdArray after;
+  open->elementObjectIdArray(after);
+  EXPECT_EQ(open->boreholeCount(), 1);
+  open->close();
+  EXPECT_EQ(after, before);
+  KxDbGeologyBorehole* borehole = nullptr;
+  ASSERT_EQ(zcdbOpenObject(borehole, hole, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(borehole->elementCount(), 3);
+  borehole->close();
+
+  // The same for an element erased on its own.
+  db->undoController().startUndoGroup();
+  KxDbGeologyElement* element = nullptr;
+  ASSERT_EQ(zcdbOpenObject(element, sand, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(element->erase(), Zcad::eOk);
+  element->close();
+  db->undoController().endUndoGroup();
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(sand.isErased());
+  open = Open();
+  open->elementObjectIdArray(after);
+  open->close();
+  EXPECT_EQ(after, before);
+  ASSERT_EQ(zcdbOpenObject(borehole, hole, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(borehole->elementCount(), 3);
+  borehole->close();
+}
+
+}  // namespace
