@@ -100,8 +100,10 @@ void KxDbSettingsGeology::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   for (int& flag : m_tooltips) flag = 1;
   KxGoObjectsApp* app = kxgoGetApp();
-  for (int i = 0; i < 23; ++i)
-    m_styles[i] = app != nullptr ? app->m_styleManager.styleStandard(kGoStyleKinds[i], db) : ZcDbObjectId::kNull;
+  // The standards are looked up in this order, not in the filing order.
+  for (int kind : {12, 14, 21, 31, 41, 51, 61, 63, 65, 66, 64, 71, 33, 53, 73, 44, 45, 46, 47, 48, 76, 43, 75})
+    m_styles[GoSettingsIndexOf(kGoStyleKinds, 23, kind)] =
+        app != nullptr ? app->m_styleManager.styleStandard(kind, db) : ZcDbObjectId::kNull;
   m_formats[0] = KxStValueInteger::formatStringDefault();
   m_formats[1] = KxStValueString::formatStringDefault();
   m_formats[2] = KxStValueDouble::formatStringDefault();

@@ -181,7 +181,7 @@ void GeologyUpgradeViewLabels() {
 }  // namespace
 
 AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
-  if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
+  m_pReactor = new KxGoDatabaseReactor();
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
   kxgo::setStyleRootFunc(&GeologyStyleRoot);
   kxgo::setUpdateSectionsFunc(&GeologyUpdateSections);
