@@ -101,7 +101,7 @@ void GeoPrintSite(ZcDbDatabase* db, const wchar_t* command) {
   ZcDbObjectIdArray elements, aquifers;
   site->elementObjectIdArray(elements);
   site->aquiferObjectIdArray(aquifers);
-  Say(L"  next element " + GeoText(site->elementNextName()) + L", next aquifer " +
+  Say(L"  next element " + GeoText(site->elementNextName(CString())) + L", next aquifer " +
       GeoText(site->aquiferNextName(CString(L"Горизонт"))));
   site->close();
   for (int i = 0; i < elements.length(); ++i) {
@@ -199,7 +199,7 @@ void GeologyCommand() {
                               {loam, ZcDbObjectId(), jurassic, byElement, 1, 5}};
   for (const ElementData& d : data) {
     CString name;
-    GeoChange<KxDbGeologySite>(site, [&](KxDbGeologySite* s) { name = s->elementNextName(); });
+    GeoChange<KxDbGeologySite>(site, [&](KxDbGeologySite* s) { name = s->elementNextName(CString()); });
     auto* element = new KxDbGeologyElement();
     element->setDatabaseDefaults(db);
     if (!layer.isNull()) element->setLayer(layer);

@@ -50,10 +50,6 @@ public:
   CString layerName(int objectType) const;
   void setLayerName(int objectType, const CString& name);
 
-  // Name and type code of row 0..49, in filing order.
-  static const wchar_t* valueName(int row);
-  static int valueTypeCode(int row);
-
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 

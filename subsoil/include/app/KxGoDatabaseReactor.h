@@ -10,21 +10,28 @@
 
 #include <vector>
 
+class KxGoObjectsApp;
+
 class KxGoDatabaseReactor : public ZcDbDatabaseReactor {
 public:
   KxGoDatabaseReactor() = default;
   ~KxGoDatabaseReactor() override;
 
+  void objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) override;
+  void objectModified(const ZcDbDatabase* db, const ZcDbObject* object) override;
+  void objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased = true) override;
+
+private:
+  // The application object attaches the reactor to each valid drawing at
+  // load and detaches it at the drawing's unload and before deleting it, so
+  // that no open drawing keeps a deleted reactor.
+  friend class KxGoObjectsApp;
   void attach(ZcDbDatabase* db);
   void detach(ZcDbDatabase* db);
   void detachAll();
   bool isAttached(const ZcDbDatabase* db) const;
-
-  void objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) override;
-  void objectModified(const ZcDbDatabase* db, const ZcDbObject* object) override;
-  void objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased = true) override;
+  // A drawing that goes is forgotten.
   void goodbye(const ZcDbDatabase* db) override;
 
-private:
   std::vector<ZcDbDatabase*> m_databases;
 };

@@ -34,13 +34,15 @@ public:
   // Kind 0 replaces `ids`, every other kind appends; non-zero when `ids`
   // is not empty afterwards. 0, `ids` untouched, without sites.
   int getObjectArray(int objectType, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const;
+  // Redraws every object of a kind; an id without a host entity name stops
+  // the host.
   void updateObjects(int objectType, ZcDbDatabase* db) const;
   // Re-extrapolates and re-partitions every section of the style (strata
   // are rebuilt only when the extrapolation succeeded) and redraws all
   // sections.
   void updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) const;
   int isNameExists(int objectType, const CString& name, ZcDbDatabase* db) const;
-  // The counter of new numbers; 0 (no change) without a root.
+  // The counter of new numbers; a root that does not open stops the host.
   int geologyNewNumber(ZcDbDatabase* db) const;
   void setGeologyNewNumber(int number, ZcDbDatabase* db);
   // Every entity of a kind (3..8) in the drawing, by its DXF name.

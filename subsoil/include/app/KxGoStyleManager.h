@@ -37,7 +37,10 @@ public:
   ZcDbObjectId rootClassGround(ZcDbDatabase* db) const;
   ZcDbObjectId rootClassGeoindex(ZcDbDatabase* db) const;
   // The folder of a kind; null for the import folders, unknown kinds and a
-  // folder the drawing lacks.
+  // folder the drawing lacks. A folder below one of the branch's first two
+  // levels is looked up in its parent, which must open: a drawing without
+  // the branch stops the host. So do styleStandard (its folder), settings
+  // (the branch) and styleDefault (the settings object).
   ZcDbObjectId styleRoot(int type, ZcDbDatabase* db) const;
   ZcDbObjectId styleStandard(int type, ZcDbDatabase* db) const;
   ZcDbObjectId styleDefault(int type, ZcDbDatabase* db) const;

@@ -31,17 +31,21 @@ struct Switches {
   int section = 1;
 };
 
+// The three callback slots as lower areas reach them: references to the
+// slots the application object holds once it made them known
+// (setCallbackSlots), else to a module-wide set of null slots.
 struct Callbacks {
-  KxGoGetSampleLineProfileBySurfaceFunc sampleLineProfile = nullptr;
-  KxGoUpdateBoreholeFormFunc boreholeForm = nullptr;
-  KxGoUpdateProfileListSampleLineFormFunc profileListForm = nullptr;
+  KxGoGetSampleLineProfileBySurfaceFunc& sampleLineProfile;
+  KxGoUpdateBoreholeFormFunc& boreholeForm;
+  KxGoUpdateProfileListSampleLineFormFunc& profileListForm;
 };
 
 Switches& switches();
-// The callback slots: those the application object holds once it installed
-// them (setCallbackStore), else a module-wide set.
-Callbacks& callbacks();
-void setCallbackStore(Callbacks* store);
+Callbacks callbacks();
+// All three null: back to the module-wide slots.
+void setCallbackSlots(KxGoGetSampleLineProfileBySurfaceFunc* sampleLineProfile,
+                      KxGoUpdateBoreholeFormFunc* boreholeForm,
+                      KxGoUpdateProfileListSampleLineFormFunc* profileListForm);
 
 // The name of a borehole type; "Неизвестно" outside 0 to 37.
 CString boreholeTypeText(int type);

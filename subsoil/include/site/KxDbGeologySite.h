@@ -44,7 +44,7 @@ public:
   void elementRemoveAll();
   void elementObjectIdArray(ZcDbObjectIdArray& ids) const;
   // One more than the largest whole-number name ("1" when none).
-  CString elementNextName(const CString& unused = CString()) const;
+  CString elementNextName(const CString& unused) const;
   int elementIsNameExist(const CString& name) const;
 
   int aquiferCount() const;
@@ -67,7 +67,7 @@ public:
   void boreholeObjectIdArray(ZcDbObjectIdArray& ids) const;
   // "*" in base stands for the number; the number used goes back into
   // counter when base has a "*".
-  CString boreholeNextName(const CString& base, int* counter = nullptr) const;
+  CString boreholeNextName(const CString& base, int* counter) const;
   int boreholeIsNameExist(const CString& name) const;
 
   int sampleLineCount() const;

@@ -46,6 +46,13 @@ const wchar_t* const kGoDefaultLayers[7] = {
     L"Т_ГЕОЛОГИЯ_ИГЭ", L"Т_ГЕОЛОГИЯ_ВЫРАБОТКА", L"Т_ГЕОЛОГИЯ_ОКНО_КОЛОНКИ", L"Т_ГЕОЛОГИЯ_ЛИНИЯ_РАЗРЕЗА",
     L"Т_ГЕОЛОГИЯ_РАЗРЕЗ", L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА", L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА_ПОДПИСИ"};
 
+// The base's type code of a row: integer flags, object ids, then strings.
+KxDbSettings::ValueType GoSettingsTypeOf(int row) {
+  if (row < kGoFirstStyle) return KxDbSettings::kInteger;
+  if (row < kGoFirstFormat) return KxDbSettings::kObjectId;
+  return KxDbSettings::kString;
+}
+
 int GoSettingsIndexOf(const int* kinds, int count, int kind, int first = 0) {
   for (int i = first; i < count; ++i)
     if (kinds[i] == kind) return i;
@@ -54,16 +61,6 @@ int GoSettingsIndexOf(const int* kinds, int count, int kind, int first = 0) {
 
 }  // namespace
 
-const wchar_t* KxDbSettingsGeology::valueName(int row) {
-  return row >= 0 && row < kValueCount ? kGoSettingNames[row] : nullptr;
-}
-
-int KxDbSettingsGeology::valueTypeCode(int row) {
-  if (row < 0 || row >= kValueCount) return -1;
-  if (row < kGoFirstStyle) return kInteger;
-  if (row < kGoFirstFormat) return kObjectId;
-  return kString;
-}
 
 void* KxDbSettingsGeology::address(int row) {
   if (row < kGoFirstStyle) return &m_tooltips[row];
@@ -74,7 +71,7 @@ void* KxDbSettingsGeology::address(int row) {
 
 void KxDbSettingsGeology::registerAll() {
   for (int row = 0; row < kValueCount; ++row)
-    registerValue(CString(kGoSettingNames[row]), static_cast<ValueType>(valueTypeCode(row)), address(row));
+    registerValue(CString(kGoSettingNames[row]), GoSettingsTypeOf(row), address(row));
 }
 
 KxDbSettingsGeology::KxDbSettingsGeology(ZcDbDatabase*) { registerAll(); }
@@ -103,8 +100,10 @@ void KxDbSettingsGeology::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   for (int& flag : m_tooltips) flag = 1;
   KxGoObjectsApp* app = kxgoGetApp();
-  for (int i = 0; i < 23; ++i)
-    m_styles[i] = app != nullptr ? app->m_styleManager.styleStandard(kGoStyleKinds[i], db) : ZcDbObjectId::kNull;
+  // The standards are looked up in this order, not in the filing order.
+  for (int kind : {12, 14, 21, 31, 41, 51, 61, 63, 65, 66, 64, 71, 33, 53, 73, 44, 45, 46, 47, 48, 76, 43, 75})
+    m_styles[GoSettingsIndexOf(kGoStyleKinds, 23, kind)] =
+        app != nullptr ? app->m_styleManager.styleStandard(kind, db) : ZcDbObjectId::kNull;
   m_formats[0] = KxStValueInteger::formatStringDefault();
   m_formats[1] = KxStValueString::formatStringDefault();
   m_formats[2] = KxStValueDouble::formatStringDefault();

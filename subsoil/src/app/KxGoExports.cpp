@@ -11,18 +11,20 @@
 
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStDisplayProperties.h>
+#include <appearance/KxStFail.h>
 #include <db/HostApplicationServices.h>
 
 namespace {
 
-// The value format of a kind in the drawing's geology settings. Settings
-// that do not open (a drawing loaded without its geology branch) give no
-// format, the plain form, instead of stopping the host.
+// The value format of a kind in the drawing's geology settings; settings
+// that do not open stop the host.
 CString GoExportFormat(int valueType, ZcDbDatabase* db) {
   KxGoObjectsApp* app = kxgoGetApp();
   KxDbSettingsGeology* settings = nullptr;
-  if (app == nullptr || zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead) != Zcad::eOk)
-    return CString();
+  const Zcad::ErrorStatus es = app != nullptr
+                                   ? zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead)
+                                   : Zcad::eNullObjectId;
+  if (es != Zcad::eOk) kxst::failStatus(L"KxSubsoilModel", __LINE__, es);
   const CString format = settings->valueFormat(valueType);
   settings->close();
   return format;
@@ -37,9 +39,23 @@ Value GoSettingsValue(int valueType, ZcDbDatabase* db) {
   return Value(GoExportFormat(valueType, db));
 }
 
+// The value object a formatter writes with. A working drawing without the
+// geology branch gives the plain form instead of stopping the host: objects
+// of a drawing that is not the working one (a drawing read from a file and
+// saved or converted while an empty drawing is current) format their values
+// while they are drawn, and stopping there crashed the save of a valid
+// drawing.
+template <class Value>
+Value GoFormatterValue(int valueType) {
+  ZcDbDatabase* db = GoWorkingDatabase();
+  KxGoObjectsApp* app = kxgoGetApp();
+  if (app != nullptr && app->m_styleManager.root(db).isNull()) return Value(CString());
+  return GoSettingsValue<Value>(valueType, db);
+}
+
 template <class Value>
 CString GoValueText(int valueType, double value, int flag) {
-  Value format = GoSettingsValue<Value>(valueType, GoWorkingDatabase());
+  Value format = GoFormatterValue<Value>(valueType);
   return flag != 0 ? format.valueToPrompt(value) : format.valueString(value);
 }
 
@@ -104,7 +120,7 @@ void kxgoSetSectionRactorActive(int active) { kxgo::switches().section = active;
 
 CString kxgoIntegerToString(int value) {
   if (value == static_cast<int>(0x80000000u)) return CString(L".");
-  KxStValueInteger format = GoSettingsValue<KxStValueInteger>(KxSt::kValueInteger, GoWorkingDatabase());
+  KxStValueInteger format = GoFormatterValue<KxStValueInteger>(KxSt::kValueInteger);
   return format.valueString(value);
 }
 CString kxgoDoubleToString(double value) { return GoValueText<KxStValueDouble>(KxSt::kValueDouble, value, 1); }

@@ -18,6 +18,7 @@
 #include <ap/Document.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStObjectTree.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
@@ -209,22 +210,20 @@ int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, Zc
   return ids.isEmpty() ? 0 : 1;
 }
 
-// An id of a site's list without a host entity name (a damaged list read
-// from the drawing) is passed over instead of stopping the host.
+// An id without a host entity name stops the host.
 void KxGoObjectManager::updateObjects(int objectType, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(objectType, ids, db);
-  kxst::redrawEntities(ids);
+  kxst::redrawSelectedEntities(ids, L"KxGoObjectManager", __LINE__);
 }
 
 void KxGoObjectManager::updateSections(const ZcDbObjectId& styleId, ZcDbDatabase* db) const {
   ZcDbObjectIdArray ids;
   getObjectArray(KxGo::kObjectSection, ids, db);
   for (int i = 0; i < ids.length(); ++i) {
-    // A section id without a host entity name (a damaged source data read
-    // from the drawing) is passed over instead of stopping the host.
     ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk)
+      kxst::failStatus(L"KxGoObjectManager", __LINE__, es);
     zcdbEntUpd(name);
     ZcDbEntity* entity = nullptr;
     if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -250,12 +249,11 @@ int KxGoObjectManager::isNameExists(int objectType, const CString& name, ZcDbDat
   return 0;
 }
 
-// A root that does not open (a damaged drawing) answers 0 and takes no
-// number instead of stopping the host: the drawing's data is at fault, not
-// the program.
+// A root that does not open (also a drawing without one) stops the host.
 int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
   KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, this->root(db), ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxGoObjectManager", __LINE__, es);
   const int number = static_cast<int>(root->data());
   root->close();
   return number;
@@ -263,7 +261,8 @@ int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
 
 void KxGoObjectManager::setGeologyNewNumber(int number, ZcDbDatabase* db) {
   KxDbTreeNode* root = nullptr;
-  if (zcdbOpenObject(root, this->root(db), ZcDb::kForWrite) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(root, this->root(db), ZcDb::kForWrite); es != Zcad::eOk)
+    kxst::failStatus(L"KxGoObjectManager", __LINE__, es);
   root->setData(number);
   root->close();
 }

@@ -110,71 +110,43 @@ KxDbGeologySectionView* GeologyOpenSectionView(const ZcDbObjectId& id, int openM
 
 }  // namespace
 
-KxGoObjectsApp::KxGoObjectsApp() { kxgo::setCallbackStore(&m_callbacks); }
-
-KxGoObjectsApp::~KxGoObjectsApp() {
-  kxgo::setCallbackStore(nullptr);
-  delete m_pReactor;
-  m_pReactor = nullptr;
+// The objects of lower areas reach the three callback slots through the
+// module's hooks.
+KxGoObjectsApp::KxGoObjectsApp() {
+  kxgo::setCallbackSlots(&m_pGetSampleLineProfileBySurfaceFunc, &m_pUpdateBoreholeFormFunc,
+                         &m_pUpdateProfileListSampleLineFormFunc);
 }
 
-int KxGoObjectsApp::classCount() { return kGeologyClassCount; }
-const wchar_t* KxGoObjectsApp::className(int index) {
-  return index >= 0 && index < kGeologyClassCount ? kGeologyClasses[index].name : nullptr;
-}
+KxGoObjectsApp::~KxGoObjectsApp() { kxgo::setCallbackSlots(nullptr, nullptr, nullptr); }
 
 namespace {
+
 CString GeologyStationText(double value, int flag) { return kxgoStationToString(value, flag); }
-}  // namespace
 
-AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
-  if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
-  kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
-  kxgo::setStyleRootFunc(&GeologyStyleRoot);
-  kxgo::setUpdateSectionsFunc(&GeologyUpdateSections);
-  kxgo::setOpenSectionViewFunc(&GeologyOpenSectionView);
-  kxgo::setElementColorsFunc(&kxgoGetElementColors);
-  kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString,
-                         &GeologyStationText};
-  kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
-  kxgo::viewLabelServices() = {&GoViewLabelStyleType, &kxgoStationToString};
-  KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
-                                                    &KxGoObjectsApp::convertGeologyViewLocation);
-  return kRetOK;
+// Placement type 11 (geology station and elevation) on a geology section
+// view: 1 when converted, 0 (nothing changed) otherwise.
+int GeologyConvertViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point, int toPoint) {
+  KxDbGeologySectionView* view = KxDbGeologySectionView::cast(entity);
+  if (view == nullptr || placement.placementType() != KxSt::kPlacementGeologySE) return 0;
+  const ZcGePoint2d none(KxSt::kNoValue, KxSt::kNoValue);
+  if (toPoint != 0) {
+    const ZcGePoint2d at(placement.station(), placement.elevation());
+    if (!view->bound().contains(at)) return 0;
+    const ZcGePoint3d drawn = view->transToAcad(at.x, at.y, 0);
+    point.set(drawn.x, drawn.y);
+    return point.isEqualTo(none) ? 0 : 1;
+  }
+  if (!view->acadBound().contains(point)) return 0;
+  const ZcGePoint2d se = view->transToViewForGeology(ZcGePoint3d(point.x, point.y, 0));
+  if (se.isEqualTo(none)) return 0;
+  placement.setStation(se.x);
+  placement.setElevation(se.y);
+  return 1;
 }
 
-AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
-  // The reactor leaves every drawing it joined before it goes.
-  if (m_pReactor != nullptr) m_pReactor->detachAll();
-  delete m_pReactor;
-  m_pReactor = nullptr;
-  kxgo::setUpdateObjectsFunc(nullptr);
-  kxgo::setStyleRootFunc(nullptr);
-  kxgo::setUpdateSectionsFunc(nullptr);
-  kxgo::setOpenSectionViewFunc(nullptr);
-  kxgo::setElementColorsFunc(nullptr);
-  kxgo::numberTexts() = kxgo::NumberTexts();
-  kxgo::logServices() = kxgo::LogServices();
-  kxgo::viewLabelServices() = kxgo::ViewLabelServices();
-  for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
-    if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
-  return kRetOK;
-}
-
-AppRetCode KxGoObjectsApp::OnkLoadDwgMsg() {
-  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
-  ZcDbDatabase* db = doc->database();
-  m_styleManager.createDatabase(db);
-  m_objectManager.createDatabase(db);
-  m_objectManager.createStyleReferences();
-  if (m_pReactor != nullptr) m_pReactor->attach(db);
-  m_objectManager.refactorDB();
-  upgradeViewLabels();
-  return kRetOK;
-}
-
-void KxGoObjectsApp::upgradeViewLabels() {
+// Old label records kept in the label sets of the drawing's geology section
+// views become point label entities of their views.
+void GeologyUpgradeViewLabels() {
   resbuf* filter = zcutBuildList(RTDXF0, L"KXDBGEOLOGYSECTIONVIEW", 0);
   ads_name set;
   const int found = zcedSSGet(L"_X", nullptr, nullptr, filter, set);
@@ -204,6 +176,56 @@ void KxGoObjectsApp::upgradeViewLabels() {
     }
     view->close();
   }
+}
+
+}  // namespace
+
+AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
+  m_pReactor = new KxGoDatabaseReactor();
+  kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
+  kxgo::setStyleRootFunc(&GeologyStyleRoot);
+  kxgo::setUpdateSectionsFunc(&GeologyUpdateSections);
+  kxgo::setOpenSectionViewFunc(&GeologyOpenSectionView);
+  kxgo::setElementColorsFunc(&kxgoGetElementColors);
+  kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString,
+                         &GeologyStationText};
+  kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
+  kxgo::viewLabelServices() = {&GoViewLabelStyleType, &kxgoStationToString};
+  KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE, &GeologyConvertViewLocation);
+  return kRetOK;
+}
+
+AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
+  // The reactor leaves every drawing it joined before it goes.
+  if (m_pReactor != nullptr) m_pReactor->detachAll();
+  delete m_pReactor;
+  m_pReactor = nullptr;
+  kxgo::setUpdateObjectsFunc(nullptr);
+  kxgo::setStyleRootFunc(nullptr);
+  kxgo::setUpdateSectionsFunc(nullptr);
+  kxgo::setOpenSectionViewFunc(nullptr);
+  kxgo::setElementColorsFunc(nullptr);
+  kxgo::numberTexts() = kxgo::NumberTexts();
+  kxgo::logServices() = kxgo::LogServices();
+  kxgo::viewLabelServices() = kxgo::ViewLabelServices();
+  // The host prints a failed unload when asked with the flag set; only a
+  // loaded helper is asked, so a helper that is not loaded reports nothing.
+  for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
+    if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
+  return kRetOK;
+}
+
+AppRetCode KxGoObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
+  ZcDbDatabase* db = doc->database();
+  m_styleManager.createDatabase(db);
+  m_objectManager.createDatabase(db);
+  m_objectManager.createStyleReferences();
+  if (m_pReactor != nullptr) m_pReactor->attach(db);
+  m_objectManager.refactorDB();
+  GeologyUpgradeViewLabels();
+  return kRetOK;
 }
 
 AppRetCode KxGoObjectsApp::OnkUnloadDwgMsg() {
@@ -237,49 +259,6 @@ void KxGoObjectsApp::UnregisterDatabaseObjects() {
     ZcRxObject* removed = services->remove(kGeologyServiceName);
     delete removed;
   }
-}
-
-int KxGoObjectsApp::geologySectionBorder(const ZcDbObjectId& geologyDataId, ZcGePoint2d& lower,
-                                         ZcGePoint2d& upper) {
-  KxDbGeologyExtendedData* data = nullptr;
-  if (geologyDataId.isNull() || zcdbOpenObject(data, geologyDataId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  const ZcDbObjectId sectionId = data->sectionId();
-  data->close();
-  KxDbGeologySection* section = nullptr;
-  if (sectionId.isNull() || zcdbOpenObject(section, sectionId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  int answered = 0;
-  if (section->pointCount(KxGo::kSectionDrawModeMain) > 0) {
-    double stationStart = 0.0, stationEnd = 0.0, bottom = 0.0, top = 0.0;
-    section->getBoundaries(stationStart, stationEnd, bottom, top);
-    // Without a lower border the bottom stays at its 1e10 start: no range.
-    if (bottom <= top) {
-      lower.set(stationStart, bottom);
-      upper.set(stationEnd, top);
-      answered = 1;
-    }
-  }
-  section->close();
-  return answered;
-}
-
-int KxGoObjectsApp::convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
-                                               int toPoint) {
-  KxDbGeologySectionView* view = KxDbGeologySectionView::cast(entity);
-  if (view == nullptr || placement.placementType() != KxSt::kPlacementGeologySE) return 0;
-  const ZcGePoint2d none(KxSt::kNoValue, KxSt::kNoValue);
-  if (toPoint != 0) {
-    const ZcGePoint2d at(placement.station(), placement.elevation());
-    if (!view->bound().contains(at)) return 0;
-    const ZcGePoint3d drawn = view->transToAcad(at.x, at.y, 0);
-    point.set(drawn.x, drawn.y);
-    return point.isEqualTo(none) ? 0 : 1;
-  }
-  if (!view->acadBound().contains(point)) return 0;
-  const ZcGePoint2d se = view->transToViewForGeology(ZcGePoint3d(point.x, point.y, 0));
-  if (se.isEqualTo(none)) return 0;
-  placement.setStation(se.x);
-  placement.setElevation(se.y);
-  return 1;
 }
 
 KXBS_IMPLEMENT_MODULE_ENTRY(KxGoObjectsApp)

@@ -114,10 +114,22 @@ const KxGoClassKind kGoClassKinds[] = {
     {&KxDbGeologySectionViewBandStyleSection::desc, KxGo::kStyleSectionViewBandSection},
 };
 
+// The entry `key` of a folder that must exist, opened for read; a folder
+// that does not open stops the host.
+ZcDbObjectId GoEntryOrStop(const ZcDbObjectId& folderId, const CString& key, int line) {
+  KxDbTreeNode* folder = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(folder, folderId, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxGoStyleManager", line, es);
+  const ZcDbObjectId id = folder->at(key);
+  folder->close();
+  return id;
+}
+
 // Depth-first search for an entry name: a direct hit in a node wins over
-// its subfolders. An entry that does not open, and nesting deeper than 64
-// (a tree that holds itself), are passed over instead of stopping the host
-// or recursing without end on a damaged drawing.
+// its subfolders; an entry that does not open stops the host. Nesting
+// deeper than 64 ends the search: a tree node that holds itself (or one of
+// its parents) as an entry would otherwise recurse until the stack
+// overflows and the host crashes.
 ZcDbObjectId GoFindByName(const ZcDbObjectId& nodeId, const CString& name, int depth) {
   KxDbTreeNode* node = nullptr;
   if (depth > 64 || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
@@ -126,10 +138,12 @@ ZcDbObjectId GoFindByName(const ZcDbObjectId& nodeId, const CString& name, int d
   if (found.isNull()) node->getObjectArray(entries, 0);
   node->close();
   for (int i = 0; i < entries.length() && found.isNull(); ++i) {
-    KxDbTreeNode* sub = nullptr;
-    if (zcdbOpenObject(sub, entries[i], ZcDb::kForRead) != Zcad::eOk) continue;
-    sub->close();
-    found = GoFindByName(entries[i], name, depth + 1);
+    ZcDbObject* entry = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(entry, entries[i], ZcDb::kForRead); es != Zcad::eOk)
+      kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
+    const bool isNode = entry->isKindOf(KxDbTreeNode::desc());
+    entry->close();
+    if (isNode) found = GoFindByName(entries[i], name, depth + 1);
   }
   return found;
 }
@@ -164,28 +178,42 @@ ZcDbObjectId KxGoStyleManager::rootClassGeoindex(ZcDbDatabase* db) const {
   return child(rootClassifier(db), L"Class_Geoindex");
 }
 
+// The branch and the classifier folders through root and the folder
+// functions (null when missing); every other folder through its parent,
+// which must open (a drawing without the branch stops the host).
 ZcDbObjectId KxGoStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
   const KxStStyleKind* node = GoNodeOf(type);
-  if (node == nullptr || db == nullptr) return ZcDbObjectId::kNull;
-  if (node->parent == 0) return root(db);
-  // A drawing without the branch or with a folder lost (data read from the
-  // drawing) answers null instead of stopping the host.
-  return child(styleRoot(node->parent, db), node->key);
+  if (node == nullptr) return ZcDbObjectId::kNull;
+  switch (type) {
+    case KxGo::kStyleGeology: return root(db);
+    case KxGo::kStyleClassifier: return rootClassifier(db);
+    case KxGo::kStyleClassGround: return rootClassGround(db);
+    case KxGo::kStyleClassGeoindex: return rootClassGeoindex(db);
+    case KxGo::kStyleElement: return rootElement(db);
+    case KxGo::kStyleBorehole: return rootBorehole(db);
+    case KxGo::kStyleBoreholeView: return rootBoreholeView(db);
+    case KxGo::kStyleLine: return rootLine(db);
+    case KxGo::kStyleSection: return rootSection(db);
+    case KxGo::kStyleSectionView: return rootSectionView(db);
+    default: return GoEntryOrStop(styleRoot(node->parent, db), CString(node->key), __LINE__);
+  }
 }
 
-// A folder that does not open (a damaged drawing) answers null instead of
-// stopping the host.
 ZcDbObjectId KxGoStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
-  return child(styleRoot(type, db), kGoStandard);
+  return GoEntryOrStop(styleRoot(type, db), CString(kGoStandard), __LINE__);
 }
 
-// A drawing without the branch answers null instead of stopping the host.
-ZcDbObjectId KxGoStyleManager::settings(ZcDbDatabase* db) const { return child(root(db), kGoSettingsKey); }
+ZcDbObjectId KxGoStyleManager::settings(ZcDbDatabase* db) const {
+  return GoEntryOrStop(root(db), CString(kGoSettingsKey), __LINE__);
+}
 
-// Settings that do not open (a drawing without them) answer null instead of
-// stopping the host.
 ZcDbObjectId KxGoStyleManager::styleDefault(int type, ZcDbDatabase* db) const {
-  return kxst::settingsStyleId<KxDbSettingsGeology>(settings(db), type);
+  KxDbSettingsGeology* object = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(object, settings(db), ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
+  const ZcDbObjectId id = object->styleId(type);
+  object->close();
+  return id;
 }
 
 KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) const {
@@ -215,17 +243,21 @@ KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) const {
       if (info != nullptr && key == CString(info->key)) type = static_cast<KxGo::StyleType>(kind);
     }
   } else if (!decided && cls == KxDbLabelStyle::desc()) {
-    const ZcDbObjectId owner = object->ownerId();
+    const ZcDbObjectId ownerId = object->ownerId();
     object->close();
-    object = nullptr;
-    // An owner that does not open, or a style that owns itself (a damaged
-    // drawing), classifies as none rather than stopping the host or
-    // recursing without end.
-    const KxStStyleOwner where = kxst::styleOwner(owner, id);
-    if (!where.nestedIn.isNull()) return styleType(where.nestedIn);
-    if (!where.inFolder) return KxGo::kStyleNone;
+    if (ownerId.isNull()) return KxGo::kStyleNone;
+    // A label style that owns itself classifies as none: taking the owner's
+    // type would recurse until the stack overflows and the host crashes.
+    if (ownerId == id) return KxGo::kStyleNone;
+    ZcDbObject* owner = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId, ZcDb::kForRead); es != Zcad::eOk)
+      kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
+    const bool inFolder = owner->isA() == KxDbTreeNode::desc();
+    const CString folderKey = inFolder ? static_cast<KxDbTreeNode*>(owner)->key() : CString();
+    owner->close();
+    if (!inFolder) return styleType(ownerId);
     for (int labelType : {33, 53, 73, 63, 64, 65, 66})
-      if (where.folderKey == CString(GoNodeOf(labelType)->key)) return static_cast<KxGo::StyleType>(labelType);
+      if (folderKey == CString(GoNodeOf(labelType)->key)) return static_cast<KxGo::StyleType>(labelType);
     return KxGo::kStyleNone;
   }
   if (object != nullptr) object->close();
@@ -379,12 +411,10 @@ ZcDbObjectId KxGoStyleManager::enterDefault(KxDbTreeNode* folder, int type, cons
   style->setName(name);
   style->setTypeString(styleTypeString(type));
   ZcDbObjectId id;
-  if (const Zcad::ErrorStatus es = db->addZcDbObject(id, style); es != Zcad::eOk) {
-    if (mustAdd) kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
-    delete style;
-    folder->close();
-    return ZcDbObjectId::kNull;
-  }
+  // Only the column set and the band set look at the answer: a refused one
+  // stops the host.
+  if (const Zcad::ErrorStatus es = db->addZcDbObject(id, style); es != Zcad::eOk && mustAdd)
+    kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
   style->updateCreated(0);
   style->close();
   folder->setAt(name, id, true);
@@ -392,12 +422,18 @@ ZcDbObjectId KxGoStyleManager::enterDefault(KxDbTreeNode* folder, int type, cons
   return id;
 }
 
+// The creation stamp is set before the style is added.
 ZcDbObjectId KxGoStyleManager::enterDefaultLabel(KxDbTreeNode* folder, int type, const CString& name,
                                                  KxDbLabelStyle* style, ZcDbDatabase* db) {
   style->setTypeString(styleTypeString(type));
   style->layout().useScale() = 0;
   style->updateCreated(0);
-  return kxst::enterAndClose(folder, name, style, db);
+  ZcDbObjectId id;
+  db->addZcDbObject(id, style);
+  style->close();
+  folder->setAt(name, id, true);
+  folder->close();
+  return id;
 }
 
 // Object styles: the folder first, then the style.
@@ -555,11 +591,14 @@ ZcDbObjectId KxGoStyleManager::findClassGeoindexByFormat(const ZcDbObjectId& nod
   return found;
 }
 
+// A folder that does not open for write while the branch is built stops the
+// host.
 int KxGoStyleManager::ensureNodes(ZcDbDatabase* db) {
   for (const KxStStyleKind& info : kGoNodes) {
     const ZcDbObjectId parentId = info.parent == 0 ? kxstGetStylesRoot(db) : styleRoot(info.parent, db);
     KxDbTreeNode* parent = nullptr;
-    if (zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(parent, parentId, ZcDb::kForWrite); es != Zcad::eOk)
+      kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
     if (!parent->isKeyExist(CString(info.key)))
       parent->create(CString(info.key), CString(info.caption), 0, info.sort, -1);
     parent->close();
@@ -575,10 +614,8 @@ int KxGoStyleManager::ensureSettings(ZcDbDatabase* db) {
     object->createDefault(db);
     KxDbTreeNode* geology = nullptr;
     ZcDbObjectId id;
-    if (zcdbOpenObject(geology, root(db), ZcDb::kForWrite) != Zcad::eOk) {
-      delete object;
-      return 0;
-    }
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(geology, root(db), ZcDb::kForWrite); es != Zcad::eOk)
+      kxst::failStatus(L"KxGoStyleManager", __LINE__, es);
     if (db->addZcDbObject(id, object) != Zcad::eOk) {
       delete object;
       geology->close();
@@ -619,11 +656,10 @@ int KxGoStyleManager::createDatabase(ZcDbDatabase* db) {
         style->close();
       }
     }
-    return ensureSettings(db) != 0 ? 1 : 1;
+    ensureSettings(db);
+    return 1;
   }
-  // A folder that does not open while the branch is built (a damaged
-  // drawing) ends the build instead of stopping the host.
-  if (ensureNodes(db) == 0) return 1;
+  ensureNodes(db);
   const CString standard(kGoStandard);
   for (int type : {21, 31, 33, 41, 44, 45, 46, 47, 48, 43, 51, 53, 63, 65, 66, 64, 61, 71, 73, 76, 75})
     createDefault(type, standard, db);

@@ -60,15 +60,23 @@ Switches& switches() {
 }
 
 namespace {
-Callbacks* g_goCallbackStore = nullptr;
+KxGoGetSampleLineProfileBySurfaceFunc g_goUnheldProfile = nullptr;
+KxGoUpdateBoreholeFormFunc g_goUnheldBoreholeForm = nullptr;
+KxGoUpdateProfileListSampleLineFormFunc g_goUnheldProfileListForm = nullptr;
+KxGoGetSampleLineProfileBySurfaceFunc* g_goProfileSlot = &g_goUnheldProfile;
+KxGoUpdateBoreholeFormFunc* g_goBoreholeFormSlot = &g_goUnheldBoreholeForm;
+KxGoUpdateProfileListSampleLineFormFunc* g_goProfileListFormSlot = &g_goUnheldProfileListForm;
 }  // namespace
 
-void setCallbackStore(Callbacks* store) { g_goCallbackStore = store; }
-
-Callbacks& callbacks() {
-  static Callbacks unheld;
-  return g_goCallbackStore != nullptr ? *g_goCallbackStore : unheld;
+void setCallbackSlots(KxGoGetSampleLineProfileBySurfaceFunc* sampleLineProfile,
+                      KxGoUpdateBoreholeFormFunc* boreholeForm,
+                      KxGoUpdateProfileListSampleLineFormFunc* profileListForm) {
+  g_goProfileSlot = sampleLineProfile != nullptr ? sampleLineProfile : &g_goUnheldProfile;
+  g_goBoreholeFormSlot = boreholeForm != nullptr ? boreholeForm : &g_goUnheldBoreholeForm;
+  g_goProfileListFormSlot = profileListForm != nullptr ? profileListForm : &g_goUnheldProfileListForm;
 }
+
+Callbacks callbacks() { return Callbacks{*g_goProfileSlot, *g_goBoreholeFormSlot, *g_goProfileListFormSlot}; }
 
 namespace {
 UpdateObjectsFunc g_goUpdateObjectsFunc = nullptr;

@@ -8,6 +8,7 @@
 #include "KxGoHooks.h"
 #include "KxGoSiteMember.h"
 
+#include <appearance/KxStFail.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
 #include <db/DwgFiler.h>
@@ -154,8 +155,18 @@ void KxDbGeologyElement::updateReferences() {
 
 Zcad::ErrorStatus KxDbGeologyElement::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
-  if (isUndoing()) return Zcad::eOk;
   const bool bySite = !m_siteId.isNull() && idParenForErase() == m_siteId;
+  if (erasing && !bySite) {
+    // Erased on its own: the element's site must open; it stops the host
+    // when it does not.
+    KxDbGeologySite* site = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(site, m_siteId, ZcDb::kForWrite); es != Zcad::eOk)
+      kxst::failStatus(L"KxDbGeologyElement", 194, es);
+    KxGoEraseSiteMember(objectId(), m_siteId, false, site, true, &KxDbGeologySite::elementRemove,
+                        &KxDbGeologySite::elementAppend, &KxDbGeologyBorehole::elementRemove);
+    site->close();
+    return Zcad::eOk;
+  }
   KxGoEraseSiteMember(objectId(), m_siteId, bySite, bySite ? KxDbGeologySite::cast(parenForErase()) : nullptr, erasing,
                       &KxDbGeologySite::elementRemove, &KxDbGeologySite::elementAppend, &KxDbGeologyBorehole::elementRemove);
   return Zcad::eOk;

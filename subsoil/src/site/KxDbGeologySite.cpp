@@ -8,6 +8,7 @@
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyElement.h"
 #include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
@@ -24,13 +25,14 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySite, L"KxDbStyleObject", 33, 4, 0, L"KXDBGEO
 
 namespace {
 
-// Names of the listed objects that open as the class, in list order.
-std::vector<CString> SiteCollectNames(const ZcDbObjectIdArray& ids, const wchar_t* className) {
+// Names of the listed objects that open as the class (or a class derived
+// from it), in list order.
+std::vector<CString> SiteCollectNames(const ZcDbObjectIdArray& ids, const ZcRxClass* cls) {
   std::vector<CString> names;
   for (int i = 0; i < ids.length(); ++i) {
     ZcDbObject* object = nullptr;
     if (zcdbOpenObject(object, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
-    if (CString(object->isA()->name()) == CString(className)) {
+    if (object->isKindOf(cls)) {
       if (const KxDbStyleEntity* entity = KxDbStyleEntity::cast(object)) names.push_back(entity->name());
       else if (const KxDbStyleObject* style = KxDbStyleObject::cast(object)) names.push_back(style->name());
     }
@@ -45,8 +47,8 @@ bool SiteHasName(const std::vector<CString>& names, const CString& name) {
   return false;
 }
 
-int SiteNameTaken(const ZcDbObjectIdArray& ids, const wchar_t* className, const CString& name) {
-  for (const CString& n : SiteCollectNames(ids, className))
+int SiteNameTaken(const ZcDbObjectIdArray& ids, const ZcRxClass* cls, const CString& name) {
+  for (const CString& n : SiteCollectNames(ids, cls))
     if (n.CompareNoCase(name) == 0) return 1;
   return 0;
 }
@@ -82,11 +84,11 @@ CString SiteDateText(const ZcDbDate& date) {
 
 // Erases (or unerases) the listed objects with the site as their
 // parent-for-erase; those that cannot be opened are skipped.
-void SiteEraseListed(KxDbGeologySite* site, const ZcDbObjectIdArray& ids, const wchar_t* className, bool erasing) {
+void SiteEraseListed(KxDbGeologySite* site, const ZcDbObjectIdArray& ids, const ZcRxClass* cls, bool erasing) {
   for (int i = 0; i < ids.length(); ++i) {
     ZcDbObject* object = nullptr;
     if (zcdbOpenObject(object, ids[i], ZcDb::kForWrite, !erasing) != Zcad::eOk) continue;
-    if (CString(object->isA()->name()) != CString(className) || object->isErased() == erasing) {
+    if (!object->isKindOf(cls) || object->isErased() == erasing) {
       object->close();
       continue;
     }
@@ -197,34 +199,35 @@ ZcDbObjectId KxDbGeologySite::boreholeAt(const CString& name) const {
 CString KxDbGeologySite::elementNextName(const CString&) const {
   assertReadEnabled();
   int largest = 0;
-  for (const CString& name : SiteCollectNames(m_elements, L"KxDbGeologyElement")) {
+  for (const CString& name : SiteCollectNames(m_elements, KxDbGeologyElement::desc())) {
     int value = 0;
     if (kxutStrToInt(name, value) && value > largest) largest = value;
   }
   CString text;
-  // A name at the largest int is not counted past: adding one would overflow.
-  text.Format(L"%i", largest < INT_MAX ? largest + 1 : largest);
+  // Counted in 64 bits: one more than a name at the largest int overflows an
+  // int (undefined, in practice the negative name "-2147483648").
+  text.Format(L"%I64d", static_cast<long long>(largest) + 1);
   return text;
 }
 
 int KxDbGeologySite::elementIsNameExist(const CString& name) const {
   assertReadEnabled();
-  return SiteNameTaken(m_elements, L"KxDbGeologyElement", name);
+  return SiteNameTaken(m_elements, KxDbGeologyElement::desc(), name);
 }
 
 CString KxDbGeologySite::aquiferNextName(const CString& base) const {
   assertReadEnabled();
-  return SiteNumberedName(SiteCollectNames(m_aquifers, L"KxDbGeologyAquifer"), base);
+  return SiteNumberedName(SiteCollectNames(m_aquifers, KxDbGeologyAquifer::desc()), base);
 }
 
 int KxDbGeologySite::aquiferIsNameExist(const CString& name) const {
   assertReadEnabled();
-  return SiteNameTaken(m_aquifers, L"KxDbGeologyAquifer", name);
+  return SiteNameTaken(m_aquifers, KxDbGeologyAquifer::desc(), name);
 }
 
 CString KxDbGeologySite::boreholeNextName(const CString& base, int* counter) const {
   assertReadEnabled();
-  const std::vector<CString> names = SiteCollectNames(m_boreholes, L"KxDbGeologyBorehole");
+  const std::vector<CString> names = SiteCollectNames(m_boreholes, KxDbGeologyBorehole::desc());
   int n = counter != nullptr ? *counter : 1;
   if (base.Find(L'*') >= 0) {
     CString candidate;
@@ -246,17 +249,17 @@ CString KxDbGeologySite::boreholeNextName(const CString& base, int* counter) con
 
 int KxDbGeologySite::boreholeIsNameExist(const CString& name) const {
   assertReadEnabled();
-  return SiteNameTaken(m_boreholes, L"KxDbGeologyBorehole", name);
+  return SiteNameTaken(m_boreholes, KxDbGeologyBorehole::desc(), name);
 }
 
 CString KxDbGeologySite::sampleLineNextName(const CString& base) const {
   assertReadEnabled();
-  return SiteNumberedName(SiteCollectNames(m_sampleLines, L"KxDbGeologySampleLine"), base);
+  return SiteNumberedName(SiteCollectNames(m_sampleLines, KxDbGeologySampleLine::desc()), base);
 }
 
 int KxDbGeologySite::sampleLineIsNameExist(const CString& name) const {
   assertReadEnabled();
-  return SiteNameTaken(m_sampleLines, L"KxDbGeologySampleLine", name);
+  return SiteNameTaken(m_sampleLines, KxDbGeologySampleLine::desc(), name);
 }
 
 // --- report information ---
@@ -395,14 +398,13 @@ int KxDbGeologySite::Test() { return 1; }
 
 Zcad::ErrorStatus KxDbGeologySite::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
-  if (isUndoing()) return Zcad::eOk;
   const ZcDbObjectIdArray elements = m_elements, boreholes = m_boreholes, aquifers = m_aquifers;
   const ZcDbObjectIdArray lines = m_sampleLines, data = m_extendedData;
-  SiteEraseListed(this, elements, L"KxDbGeologyElement", erasing);
-  SiteEraseListed(this, boreholes, L"KxDbGeologyBorehole", erasing);
-  SiteEraseListed(this, aquifers, L"KxDbGeologyAquifer", erasing);
-  SiteEraseListed(this, lines, L"KxDbGeologySampleLine", erasing);
-  SiteEraseListed(this, data, L"KxDbGeologyExtendedData", erasing);
+  SiteEraseListed(this, elements, KxDbGeologyElement::desc(), erasing);
+  SiteEraseListed(this, boreholes, KxDbGeologyBorehole::desc(), erasing);
+  SiteEraseListed(this, aquifers, KxDbGeologyAquifer::desc(), erasing);
+  SiteEraseListed(this, lines, KxDbGeologySampleLine::desc(), erasing);
+  SiteEraseListed(this, data, KxDbGeologyExtendedData::desc(), erasing);
   return Zcad::eOk;
 }
 

@@ -47,6 +47,39 @@ static int FiledValueCount(const KxDbSettings& settings) {
   return count;
 }
 
+// The names a settings object files, in filing order: after the host
+// object's fields, the base version and the count, each value as its name,
+// its type code (0 integer, 1 double, 2 string, 3 object id) and its value.
+static std::vector<CString> FiledValueNames(const KxDbSettings& settings) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  settings.ZcDbObject::dwgOutFields(&base);
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(settings);
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+  std::vector<CString> names;
+  std::uint32_t version = 0;
+  std::int32_t count = 0;
+  if (in.seek(static_cast<std::int64_t>(base.size()), 0) != Zcad::eOk || in.readUInt32(&version) != Zcad::eOk ||
+      in.readInt32(&count) != Zcad::eOk)
+    return names;
+  for (int i = 0; i < count; ++i) {
+    CString name;
+    std::int32_t type = -1;
+    if (in.readString(name) != Zcad::eOk || in.readInt32(&type) != Zcad::eOk) break;
+    names.push_back(name);
+    std::int32_t integer = 0;
+    double real = 0.0;
+    CString text;
+    ZcDbHardPointerId id;
+    switch (type) {
+      case 0: in.readInt32(&integer); break;
+      case 1: in.readDouble(&real); break;
+      case 2: in.readString(text); break;
+      default: in.readHardPointerId(&id); break;
+    }
+  }
+  return names;
+}
+
 
 namespace {
 
@@ -91,10 +124,8 @@ TEST(GeologyModule, RegistersItsClassesUnderTheirDxfNames) {
       {L"KxDbSettingsGeology", L"KxDbSettings", L"KXDBSETTINGSGEOLOGY"},
       {L"KxDbGeologyExtendedData", L"KxDbStyleEntity", L"KXDBGEOLOGYEXTENDEDDATA"},
   };
-  ASSERT_EQ(KxGoObjectsApp::classCount(), 29);
   std::vector<ZcRxClass*> before;
   for (int i = 0; i < 29; ++i) {
-    EXPECT_STREQ(KxGoObjectsApp::className(i), classes[i][0]);
     ZcRxClass* cls = zcrxClassDictionary != nullptr
                          ? ZcRxClass::cast(zcrxClassDictionary->at(classes[i][0]))
                          : nullptr;
@@ -115,11 +146,15 @@ TEST(GeologyModule, TheLocationConverterAnswersOnlyForGeologyViewsInRange) {
   KxStPlacement placement = KxStPlacement::newGeologySE(5e6, 5e6, nullptr);
   KxStPlacement other = KxStPlacement::newOffsetElevation(5e6, 5e6, nullptr);
   ZcGePoint2d point(1, 2);
-  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&element, placement, point, 1), 0);
-  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&view, other, point, 1), 0);
-  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&view, placement, point, 1), 0);
+  // The module registers its converter for placement type 11 at start-up.
+  const KxStPlacement::ConvertLocationFunc convert =
+      KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGeologySE);
+  ASSERT_NE(convert, nullptr);
+  EXPECT_EQ(convert(&element, placement, point, 1), 0);
+  EXPECT_EQ(convert(&view, other, point, 1), 0);
+  EXPECT_EQ(convert(&view, placement, point, 1), 0);
   ZcGePoint2d far(7e6, 7e6);
-  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&view, placement, far, 0), 0);
+  EXPECT_EQ(convert(&view, placement, far, 0), 0);
   EXPECT_EQ(point, ZcGePoint2d(1, 2));
   EXPECT_EQ(placement.station(), 5e6);
 }
@@ -413,9 +448,11 @@ TEST_F(GeologyStyleTree, SettingsHoldTheirFiftyValues) {
                                KxStValueDouble::formatStringDefault()};
   KxDbSettingsGeology* settings = OpenSettings();
   EXPECT_EQ(FiledValueCount(*settings), 50);
+  const std::vector<CString> filed = FiledValueNames(*settings);
+  ASSERT_EQ(filed.size(), 50u);
   for (int row = 0; row < 50; ++row) {
     const Row& r = rows[row];
-    EXPECT_STREQ(KxDbSettingsGeology::valueName(row), r.name);
+    EXPECT_EQ(filed[row], CString(r.name)) << row;
     switch (r.what) {
       case 'f': break;
       case 's':

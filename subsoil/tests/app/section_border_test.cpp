@@ -2,7 +2,8 @@
 // answers the elevations of a source data's section, and a profile view of
 // an alignment with that source data sizes itself to hold them.
 #include "GeologySectionSupport.h"
-#include "KxGoObjectsApp.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySection.h"
 
 #include "KxDbAlignment.h"
 #include "KxDbProfileView.h"
@@ -11,6 +12,33 @@
 
 namespace {
 
+// The range an outside module would install: the lowest and highest
+// elevation of the section of a source data as lower.y and upper.y (x: the
+// stations of its first and last borehole); 0, the points untouched, when
+// the source data, its section or the section's points and lower border are
+// missing.
+int OutsideSectionBorder(const ZcDbObjectId& geologyDataId, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+  KxDbGeologyExtendedData* data = nullptr;
+  if (geologyDataId.isNull() || zcdbOpenObject(data, geologyDataId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const ZcDbObjectId sectionId = data->sectionId();
+  data->close();
+  KxDbGeologySection* section = nullptr;
+  if (sectionId.isNull() || zcdbOpenObject(section, sectionId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  int answered = 0;
+  if (section->pointCount(KxGo::kSectionDrawModeMain) > 0) {
+    double stationStart = 0.0, stationEnd = 0.0, bottom = 0.0, top = 0.0;
+    section->getBoundaries(stationStart, stationEnd, bottom, top);
+    // Without a lower border the bottom stays at its 1e10 start: no range.
+    if (bottom <= top) {
+      lower.set(stationStart, bottom);
+      upper.set(stationEnd, top);
+      answered = 1;
+    }
+  }
+  section->close();
+  return answered;
+}
+
 class GeologySectionBorderRange : public gotest::SectionSite {
 protected:
   // The module itself installs no range function; the tests do.
@@ -18,7 +46,7 @@ protected:
     SectionSite::SetUp();
     ASSERT_NE(kxpfGetApp(), nullptr);
     EXPECT_EQ(kxpfGetApp()->geologySectionBorderFunc, nullptr);
-    kxpfSetProfileGetGeologySectionBorderFunc(&KxGoObjectsApp::geologySectionBorder);
+    kxpfSetProfileGetGeologySectionBorderFunc(&OutsideSectionBorder);
   }
   void TearDown() override {
     kxpfSetProfileGetGeologySectionBorderFunc(nullptr);
@@ -96,7 +124,7 @@ TEST_F(GeologySectionBorderRange, AProfileViewOfTheAlignmentHoldsTheSection) {
   // Without the range function the view has nothing to hold: 0 to 30.
   kxpfSetProfileGetGeologySectionBorderFunc(nullptr);
   view.updateElevationDynamic();
-  kxpfSetProfileGetGeologySectionBorderFunc(&KxGoObjectsApp::geologySectionBorder);
+  kxpfSetProfileGetGeologySectionBorderFunc(&OutsideSectionBorder);
   EXPECT_EQ(view.startElevation(), 0.0);
   EXPECT_EQ(view.endElevation(), 30.0);
 }

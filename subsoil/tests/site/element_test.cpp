@@ -229,17 +229,26 @@ TEST_F(GeologyElements, AnAquiferErasedOnItsOwnTakesItsObservations) {
   opened->close();
 }
 
-TEST_F(GeologyElements, AnElementOrAquiferWithoutASiteStillErases) {
-  const ZcDbObjectId element = MakeElement(MakeSite(), L"1");
+TEST_F(GeologyElements, AnAquiferWithoutASiteStillErases) {
   const ZcDbObjectId aquifer = MakeAquifer(ZcDbObjectId::kNull, L"W");
-  KxDbGeologyElement* open = nullptr;
-  ASSERT_EQ(zcdbOpenObject(open, element, ZcDb::kForWrite), Zcad::eOk);
-  open->setGeologySiteId(aquifer);  // not a site
-  open->close();
-  Erase<KxDbGeologyElement>(element);
   Erase<KxDbGeologyAquifer>(aquifer);
-  EXPECT_TRUE(element.isErased());
   EXPECT_TRUE(aquifer.isErased());
+}
+
+// An element erased on its own whose site does not open (no site, or an id
+// of another class) stops the host, naming the element's source.
+TEST_F(GeologyElements, AnElementErasedWithoutItsSiteStopsTheHost) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const ZcDbObjectId site = MakeSite();
+  const ZcDbObjectId aquifer = MakeAquifer(site, L"W");
+  for (const ZcDbObjectId& siteId : {ZcDbObjectId::kNull, aquifer}) {
+    const ZcDbObjectId element = MakeElement(site, L"1");
+    KxDbGeologyElement* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, element, ZcDb::kForWrite), Zcad::eOk);
+    open->setGeologySiteId(siteId);
+    EXPECT_DEATH(open->erase(), "KxDbGeologyElement@194");
+    open->close();
+  }
 }
 
 }  // namespace

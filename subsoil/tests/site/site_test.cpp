@@ -71,7 +71,7 @@ TEST_F(GeologySite, NamesFollowTheirRules) {
   MakeAquifer(site, L"W");
   MakeAquifer(site, L"W (1)");
   KxDbGeologySite* open = Open();
-  EXPECT_EQ(open->elementNextName(), CString(L"8"));
+  EXPECT_EQ(open->elementNextName(CString()), CString(L"8"));
   EXPECT_EQ(open->elementAt(CString(L"7")), lastSeven);
   EXPECT_TRUE(open->elementAt(CString(L"9")).isNull());
   EXPECT_EQ(open->elementIsNameExist(CString(L"X")), 1);
@@ -83,7 +83,7 @@ TEST_F(GeologySite, NamesFollowTheirRules) {
   MakeAquifer(other, L"w");
   KxDbGeologySite* second = nullptr;
   ASSERT_EQ(zcdbOpenObject(second, other, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(second->elementNextName(), CString(L"1"));
+  EXPECT_EQ(second->elementNextName(CString()), CString(L"1"));
   EXPECT_EQ(second->aquiferNextName(CString(L"W")), CString(L"W"));
   EXPECT_EQ(second->aquiferIsNameExist(CString(L"W")), 1);
   second->close();
@@ -110,7 +110,7 @@ TEST_F(GeologySite, BoreholeNamesCountUp) {
     EXPECT_EQ(open->boreholeNextName(CString(c.base), &counter), CString(c.name)) << c.base;
     EXPECT_EQ(counter, c.counterAfter) << c.base;
   }
-  EXPECT_EQ(open->boreholeNextName(CString(L"B")), CString(L"B (1)"));
+  EXPECT_EQ(open->boreholeNextName(CString(L"B"), nullptr), CString(L"B (1)"));
   open->close();
 }
 
@@ -266,6 +266,70 @@ TEST_F(GeologySite, DamagedRecordsAreReadOrRefused) {
   const auto [ok, refused] = gotest::MutateIntoFreshInPlace<KxDbGeologySite>(good, 400, 72u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
+}
+
+// One more than an element named with the largest int is the next whole
+// number, not a wrapped negative one.
+TEST_F(GeologySite, TheNextElementNameAfterTheLargestIntDoesNotWrap) {
+  MakeElement(site, L"2147483647");
+  MakeElement(site, L"12");
+  KxDbGeologySite* open = Open();
+  EXPECT_EQ(open->elementNextName(CString(L"ignored")), CString(L"2147483648"));
+  open->close();
+}
+
+}  // namespace
+
+namespace {
+
+// Undoing the erase of a site brings back the site, what it listed and the
+// intervals its elements took out of its boreholes.
+TEST_F(GeologySite, UndoingTheEraseOfASiteBringsBackWhatItListed) {
+  const ZcDbObjectId sand = MakeElement(site, L"1");
+  const ZcDbObjectId clay = MakeElement(site, L"2");
+  const ZcDbObjectId hole = MakeBorehole(site, 0, 10, {{sand, 1.0}, {clay, 2.0}, {sand, 3.0}});
+  ZcDbObjectIdArray before;
+  KxDbGeologySite* open = Open();
+  open->elementObjectIdArray(before);
+  open->close();
+  db->undoController().clear();
+  db->undoController().startUndoGroup();
+  open = Open(ZcDb::kForWrite);
+  ASSERT_EQ(open->erase(), Zcad::eOk);
+  open->close();
+  db->undoController().endUndoGroup();
+  EXPECT_TRUE(sand.isErased());
+  EXPECT_TRUE(hole.isErased());
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(site.isErased());
+  for (const ZcDbObjectId& id : {sand, clay, hole}) EXPECT_FALSE(id.isErased());
+  open = Open();
+  ZcDbObjectIdArray after;
+  open->elementObjectIdArray(after);
+  EXPECT_EQ(open->boreholeCount(), 1);
+  open->close();
+  EXPECT_EQ(after, before);
+  KxDbGeologyBorehole* borehole = nullptr;
+  ASSERT_EQ(zcdbOpenObject(borehole, hole, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(borehole->elementCount(), 3);
+  borehole->close();
+
+  // The same for an element erased on its own.
+  db->undoController().startUndoGroup();
+  KxDbGeologyElement* element = nullptr;
+  ASSERT_EQ(zcdbOpenObject(element, sand, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(element->erase(), Zcad::eOk);
+  element->close();
+  db->undoController().endUndoGroup();
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(sand.isErased());
+  open = Open();
+  open->elementObjectIdArray(after);
+  open->close();
+  EXPECT_EQ(after, before);
+  ASSERT_EQ(zcdbOpenObject(borehole, hole, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(borehole->elementCount(), 3);
+  borehole->close();
 }
 
 }  // namespace
