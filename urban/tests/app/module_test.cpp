@@ -485,16 +485,29 @@ TEST_F(UrbanModule, MissingNodesAndSettingsStopTheHost) {
 // drawing's standard styles. Taken from the working drawing, they would
 // refer to another drawing's objects.
 TEST_F(UrbanModule, SettingsOfAnotherDrawingNameItsOwnStyles) {
-  ZcDbDatabase* working = OpenDrawing()->database();
-  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), working);
-  ZcDbDatabase other(true);
-  ASSERT_EQ(Styles().createDatabase(&other), 1);
-  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), working);
-  const ZcDbObjectId own = Styles().styleStandard(KxCv::kStyleTablePavement, &other);
-  ASSERT_FALSE(own.isNull());
-  EXPECT_NE(own, Styles().styleStandard(KxCv::kStyleTablePavement, working));
-  EXPECT_EQ(Styles().styleDefault(KxCv::kStyleTablePavement, &other), own);
-  EXPECT_EQ(Styles().styleDefault(KxCv::kStyleTableLandscape, &other).database(), &other);
+  ZcDbDatabase* first = OpenDrawing()->database();
+  ZcDbDatabase* second = OpenDrawing()->database();
+  ASSERT_NE(first, second);
+  // The second drawing loses its settings; the first is the working one
+  // when the second's branch is repaired.
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, Styles().root(second), ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(L"Civil_Settings"));
+  node->close();
+  ZcDbHostApplicationServices* host = zcdbHostApplicationServices();
+  ZcDbDatabase* before = host->workingDatabase();
+  host->setWorkingDatabase(first);
+  EXPECT_EQ(Styles().createDatabase(second), 1);
+  host->setWorkingDatabase(before);
+  const struct {
+    KxCv::StyleType type;
+  } kinds[] = {{KxCv::kStyleTablePavement}, {KxCv::kStyleTableArchitectural}, {KxCv::kStyleTableLandscape}};
+  for (const auto& k : kinds) {
+    const ZcDbObjectId own = Styles().styleStandard(k.type, second);
+    ASSERT_FALSE(own.isNull());
+    EXPECT_NE(own, Styles().styleStandard(k.type, first));
+    EXPECT_EQ(Styles().styleDefault(k.type, second), own) << k.type;
+  }
 }
 
 }  // namespace

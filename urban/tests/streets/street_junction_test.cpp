@@ -576,7 +576,9 @@ TEST(StreetClosingLine, ClosingLineOnARoundedCornerFollowsTheCornersArc) {
   {
     ZcDbDatabase* db = cvtest::OpenDrawing()->database();
     // Axis fillet: radius 30 plus the walk's 7 inside the left turn, 37,
-    // centre (23, 37); the left lane edge is 4 inside it: radius 33.
+    // centre (23, 37); the left lane edge is 4 inside it: radius 33. The
+    // side street comes from the centre's side and ends on the axis arc,
+    // rounding into the lane edge with radius 2.
     const ZcGePoint2d centre(23, 37);
     const double lane = 33.0;
     const ZcDbObjectId main = kxp::testing::AppendToModelSpace(
@@ -586,7 +588,7 @@ TEST(StreetClosingLine, ClosingLineOnARoundedCornerFollowsTheCornersArc) {
     const double d = 37.0 / std::sqrt(2.0);
     const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
         db, JStreet({cvtest::StreetVertex(centre.x - 10, centre.y + 10, {0.0, 3, 2}),
-                     cvtest::StreetVertex(centre.x + d, centre.y - d, {0.0, 3, 2})}));
+                     cvtest::StreetVertex(centre.x + d, centre.y - d, {0.0, 3, 2})}, 2.0));
     addAllStreetId(main);
     addAllStreetId(side);
     JSearch(main);
