@@ -59,6 +59,11 @@ static int FiledValueCount(const KxDbSettings& settings) {
 }
 
 
+// Reads whether the application object's editor reactor is attached.
+struct KxCvObjectsAppTestAccess {
+  static int reactorAttached(const KxCvObjectsApp& app) { return app.m_reactorAttached; }
+};
+
 // Reads the stored settings version of civil settings.
 struct KxDbSettingsCivilTestAccess {
   static int saved(const KxDbSettingsCivil& s) { return s.m_savedSettingsVersion; }
@@ -136,7 +141,7 @@ TEST_F(UrbanModule, ClassesServiceReactorAndRecordsComeAndGoWithTheModule) {
   ASSERT_EQ(app->GetModuleDependencies().GetSize(), 1);
   EXPECT_EQ(app->GetModuleDependencies()[0], CString(L"KxAppearance"));
   EXPECT_FALSE(app->IsModuleARX());
-  EXPECT_EQ(app->reactorAttached(), 1);
+  EXPECT_EQ(KxCvObjectsAppTestAccess::reactorAttached(*app), 1);
 
   OpenDrawing();
   addStreetIdsToUpdate(ZcDbObjectId::kNull);
@@ -145,8 +150,8 @@ TEST_F(UrbanModule, ClassesServiceReactorAndRecordsComeAndGoWithTheModule) {
   ASSERT_TRUE(zcrxUnloadModule(L"KxUrbanModel20.zrx", false));
   for (const Expected& e : classes) EXPECT_EQ(kxp::rxFindClass(e.name), nullptr) << e.name;
   EXPECT_FALSE(zcrxServiceIsRegistered(L"KxUrbanModelService"));
-  EXPECT_EQ(app->reactorAttached(), 0);
-  EXPECT_EQ(app->docData(), nullptr);
+  EXPECT_EQ(KxCvObjectsAppTestAccess::reactorAttached(*app), 0);
+  EXPECT_EQ(kxcvDocData(), nullptr);
   // The editor's notices reach no reactor of the module (a left-over one
   // would be a dangling pointer).
   resbuf tile;
