@@ -31,9 +31,6 @@ public:
   };
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  // The straights give no more stations than this each (a tiny step on a
-  // long straight).
-  static constexpr int kMaxStationsPerSource = 1000000;
 
   KxDbTableDataCurveEntityPointOn();
   KxDbTableDataCurveEntityPointOn(const KxDbTableDataCurveEntityPointOn& other);
@@ -95,8 +92,6 @@ public:
 
 protected:
   void makeParamList(ZcDbCurve* curve, ZcArray<double>& params) const;
-  // The stored start of the data range, also while the start is automatic.
-  double storedRangeStartValue() const;
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
 

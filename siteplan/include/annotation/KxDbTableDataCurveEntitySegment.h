@@ -74,8 +74,6 @@ public:
   static ZcDbCurve* feature_current_curve_entity;
 
 protected:
-  // The rows the selection takes from the curve.
-  void makeRows(ZcDbCurve* curve, ZcArray<TableItem>& rows) const;
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
   static int layout_FeatureGetMultiTypeFeatureIndex(int& index);

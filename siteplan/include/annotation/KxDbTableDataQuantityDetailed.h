@@ -34,7 +34,6 @@ public:
     double length = 0;
     double length3d = 0;
     double area = 0;
-    ZcDbObjectId objectId;  // the object the row lists
   };
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;

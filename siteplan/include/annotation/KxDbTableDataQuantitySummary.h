@@ -63,10 +63,6 @@ public:
   int calcLineByLength() const;
   void setSplitSettings(int byDescription, int byAttachType);
   void splitSettings(int& byDescription, int& byAttachType) const;
-  // The merge of a member's text into a group's: an empty group text takes
-  // the member's, two different texts (an empty member text included) give
-  // "**РАЗЛИЧНЫЕ**".
-  static CString mergeText(const CString& group, const CString& member);
 
   // Turns a table style into the default style of this table.
   static void makeDefaultTableStyle(KxDbTableStyle* style);

@@ -40,6 +40,20 @@ ZcDbCurve* PtOpenCurve(const ZcDbObjectId& id) {
 
 bool PtStep(double step) { return std::isfinite(step) && step > 0.0; }
 
+// A straight gives no more stations than this (a tiny step on a long
+// straight).
+constexpr int kPtMaxStationsPerStraight = 1000000;
+
+// The stored start of the data range, also while the start is automatic.
+double PtStoredRangeStart(const KxDbTableData& table) {
+  if (table.useRangeAutoStart() == 0) return table.rangeStartValue();
+  // The base answers 0 while the start is automatic; a copy with the
+  // start made explicit tells the stored value.
+  KxDbTableData copy(table);
+  copy.setUseRangeAutoStart(0);
+  return copy.rangeStartValue();
+}
+
 template <class T>
 void PtSet(PointOnTable& table, T& field, T value) {
   table.assertWriteEnabled();
@@ -178,16 +192,6 @@ void PointOnTable::setMinDistanceBetweenPoint(double distance) {
   PtSet(*this, m_minDistanceBetweenPoint, distance);
 }
 
-double PointOnTable::storedRangeStartValue() const {
-  assertReadEnabled();
-  if (useRangeAutoStart() == 0) return rangeStartValue();
-  // The base answers 0 while the start is automatic; a copy with the
-  // start made explicit tells the stored value.
-  KxDbTableData copy(*this);
-  copy.setUseRangeAutoStart(0);
-  return copy.rangeStartValue();
-}
-
 // --- the point list ---
 
 void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) const {
@@ -199,7 +203,7 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
   if (m_useAdditionalStation != 0) {
     // A step that is not above zero, or an origin of no value, gives only
     // the origin and the plan length (the decorator's walk).
-    const double origin = m_additionalStationFromRange != 0 ? storedRangeStartValue() : 0.0;
+    const double origin = m_additionalStationFromRange != 0 ? PtStoredRangeStart(*this) : 0.0;
     decorator.getPointDistArray(m_additionalStationStep, stations, origin);
   }
   int tangents = 0;
@@ -207,10 +211,14 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
   if (segments > 0 && tangents > 0 && PtStep(m_tangentPointStep)) {
     for (int i = 0; i < segments; ++i) {
       // A polyline in plan gives each straight's end stations from its
-      // summed lengths; other curves are asked by the straight's points.
+      // summed lengths (the stations of its end points, found faster);
+      // other curves, and the closing straight of a closed curve, are asked
+      // by the straight's points. The closing straight ends where the curve
+      // starts, at station 0, so it gives its end station alone.
       double v = 0.0, w = 0.0;
-      const int known = along.straightStations(i, v, w);
+      int known = along.straightStations(i, v, w);
       if (known == 0) continue;
+      if (known > 0 && i == segments - 1 && curve->isClosed()) known = -1;
       if (known < 0) {
         int kind = -1;
         ZcGeLineSeg2d line;
@@ -219,20 +227,17 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
         if (kxgeGetCurveSegType(curve, i + 0.5, kind, line, arc, s0, s1, z0, z1) == 0 || kind != 0) continue;
         v = decorator.station(line.startPoint());
         w = decorator.station(line.endPoint());
-        // The closing straight of a closed curve ends where the curve
-        // starts: read as station 0, its stations along it would be lost.
-        if (w <= v && i == segments - 1 && curve->isClosed()) w = decorator.endStation();
       }
       // A segment end without a station gives nothing.
       if (v == KxSt::kNoValue || w == KxSt::kNoValue) continue;
-      for (int n = 0; w > v && n < kMaxStationsPerSource; ++n, v += m_tangentPointStep) stations.append(v);
+      for (int n = 0; w > v && n < kPtMaxStationsPerStraight; ++n, v += m_tangentPointStep) stations.append(v);
       stations.append(w);
     }
   }
   if (m_useCurveStation != 0) {
     // The stored bounds are taken as curve parameters; a bound of no value
     // stands for the curve's own end.
-    double from = storedRangeStartValue();
+    double from = PtStoredRangeStart(*this);
     double to = KxDbTableData::rangeEndValue();
     double startParam = 0.0;
     double endParam = 0.0;

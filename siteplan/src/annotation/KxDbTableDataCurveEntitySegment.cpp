@@ -116,29 +116,34 @@ double SegmentTable::rangeEndValue() const {
   return length;
 }
 
-void SegmentTable::makeRows(ZcDbCurve* curve, ZcArray<TableItem>& rows) const {
+namespace {
+
+// The rows the selection takes from the curve.
+void SgMakeRows(const SegmentTable& table, ZcDbCurve* curve, ZcArray<SegmentTable::TableItem>& rows) {
   rows.setLogicalLength(0);
   const int n = kxgeGetCurveSegCount(curve);
   for (int i = 0; i < n; ++i) {
-    TableItem item;
+    SegmentTable::TableItem item;
     if (kxgeGetCurveSegType(curve, i + 0.5, item.segmentKind, item.line, item.arc, item.startDistance,
                             item.endDistance, item.startElevation, item.endElevation) == 0)
       continue;
-    if (isInsideRange(item.startDistance, item.endDistance) == 0) continue;
-    if (item.segmentKind == 0 && m_useTangent == 0) continue;
-    if (item.segmentKind == 1 && m_useCurve == 0) continue;
+    if (table.isInsideRange(item.startDistance, item.endDistance) == 0) continue;
+    if (item.segmentKind == 0 && table.useTangent() == 0) continue;
+    if (item.segmentKind == 1 && table.useCurve() == 0) continue;
     item.rowNumber = rows.length() + 1;
     item.typeName = item.segmentKind == 0 ? CString(L"Прямая") : CString(L"Кривая");
     rows.append(item);
   }
 }
 
+}  // namespace
+
 int SegmentTable::approximateItemCount() const {
   assertReadEnabled();
   ZcDbCurve* curve = SgOpenCurve(m_curveEntityId);
   if (curve == nullptr) return 0;
   ZcArray<TableItem> rows;
-  makeRows(curve, rows);
+  SgMakeRows(*this, curve, rows);
   curve->close();
   return rows.length();
 }
@@ -151,7 +156,7 @@ int SegmentTable::startCreateTable(KxDbTableStyle*) {
     curve->close();
     return 0;
   }
-  makeRows(curve, feature_table_data);
+  SgMakeRows(*this, curve, feature_table_data);
   feature_current_curve_entity = curve;
   return 1;
 }
@@ -223,8 +228,9 @@ int SegmentTable::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
 
 int SegmentTable::layout_FeatureGetMultiTypeFeatureIndex(int& index) {
   const int i = currentItem();
-  if (i < 0 || i >= feature_table_data.length()) return 0;
-  index = feature_table_data[i].segmentKind;
+  // A current row outside the rows (no build running) would read past
+  // them; it selects no variant (-1), and the answer stays 1.
+  index = i >= 0 && i < feature_table_data.length() ? feature_table_data[i].segmentKind : -1;
   return 1;
 }
 

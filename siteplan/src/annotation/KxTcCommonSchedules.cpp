@@ -454,6 +454,8 @@ void SchedArea::makeDefaultTableStyle(KxDbTableStyle* style) {
   }                                                                                                     \
   int Cls::layout_FeatureGetMultiTypeFeatureIndex(int& index) {                                         \
     const int i = currentItem();                                                                        \
+    /* A current row outside the rows (no build running) would read past */                            \
+    /* them; it selects no variant (-1), and the answer stays 1. */                                     \
     index = i >= 0 && i < feature_table_data.length() ? feature_table_data[i].localisationType : -1;    \
     return 1;                                                                                           \
   }

@@ -11,6 +11,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxRsQuantityDefinition.h>
 #include <appearance/KxRsQuantityValue.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStQuantityDataManager.h>
 #include <appearance/KxStTemplateFill.h>
@@ -52,16 +53,17 @@ ZcDbDatabase* QtWorking() { return zcdbHostApplicationServices()->workingDatabas
 
 // Visits every selected value: the used definitions in registry order, the
 // source objects in order, the allowed attach types only.
-void QtSelect(const ZcDbObjectIdArray& objects, const ZcArray<int>& materials, int count, int length, int area,
+// A registry that does not open stops the host ("!<source>@<line>: ...").
+void QtSelect(const wchar_t* source, int line, const ZcDbObjectIdArray& objects, const ZcArray<int>& materials,
+              int count, int length, int area,
               const std::function<void(const KxRsQuantityDefinition&, const ZcDbObjectId&, const KxRsQuantityValue&)>& visit,
               const std::function<void(const KxRsQuantityDefinition&)>& definitionDone = nullptr) {
   KxStQuantityDataManager* manager = KxStQuantityDataManager::instance();
   ZcDbDatabase* db = QtWorking();
   if (manager == nullptr || db == nullptr) return;
-  // A drawing without a readable registry gives an empty table rather than
-  // stopping the host.
   KxDbQuantityDataRegistry* registry = nullptr;
-  if (zcdbOpenObject(registry, manager->quantityDataRegistry(db), ZcDb::kForRead) != Zcad::eOk) return;
+  const Zcad::ErrorStatus es = zcdbOpenObject(registry, manager->quantityDataRegistry(db), ZcDb::kForRead);
+  if (es != Zcad::eOk) kxst::failStatus(source, line, es);
   for (int d = 0; d < registry->count(); ++d) {
     const KxRsQuantityDefinition* definition = registry->at(d);
     if (definition == nullptr || !materials.contains(definition->number())) continue;
@@ -83,6 +85,17 @@ void QtAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) 
   data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
 }
 
+// The merge of a member's text into a group's: an empty group text takes
+// the member's, two different texts (an empty member text included) give
+// "**РАЗЛИЧНЫЕ**".
+CString QtMerge(const CString& group, const CString& member) {
+  if (group.IsEmpty()) return member;
+  return group == member ? group : CString(L"**РАЗЛИЧНЫЕ**");
+}
+
+// The object of each detailed row of the table being built, by row index.
+ZcDbObjectIdArray gQtDetailedRowObjects;
+
 void QtAddTotal(double& total, double member) {
   if (member == KxSt::kNoValue) return;
   total = total == KxSt::kNoValue ? member : total + member;
@@ -101,11 +114,11 @@ struct KxTcQuantityRows {
     to.m_calcLineByLength = from.m_calcLineByLength;
   }
   template <class T>
-  static void select(const T& t,
+  static void select(const T& t, const wchar_t* source, int line,
                      const std::function<void(const KxRsQuantityDefinition&, const ZcDbObjectId&,
                                               const KxRsQuantityValue&)>& visit,
                      const std::function<void(const KxRsQuantityDefinition&)>& done = nullptr) {
-    QtSelect(T::featureEntityIdArray(), t.m_materialTypes, t.m_allowedAttachCount, t.m_allowedAttachLength, t.m_allowedAttachArea, visit, done);
+    QtSelect(source, line, T::featureEntityIdArray(), t.m_materialTypes, t.m_allowedAttachCount, t.m_allowedAttachLength, t.m_allowedAttachArea, visit, done);
   }
   template <class T>
   static void out(const T& t, ZcDbDwgFiler* filer) {
@@ -139,9 +152,10 @@ struct KxTcQuantityRows {
   // only counted.
   static int detailedRows(const KxDbTableDataQuantityDetailed& t,
                           ZcArray<KxDbTableDataQuantityDetailed::TableItem>* rows);
-  // The groups of the summary table from the gathered objects, as rows.
+  // The groups of the summary table from the gathered objects, as rows;
+  // `line` names the step (building or counting) in a stop of the host.
   static void summaryRows(const KxDbTableDataQuantitySummary& t,
-                          ZcArray<KxDbTableDataQuantitySummary::TableItem>& rows);
+                          ZcArray<KxDbTableDataQuantitySummary::TableItem>& rows, int line);
 };
 
 #define KXTC_QUANTITY_COMMON(Cls)                                                              \
@@ -218,7 +232,9 @@ int QtDetailed::approximateItemCount() const {
 int KxTcQuantityRows::detailedRows(const QtDetailed& t, ZcArray<QtDetailed::TableItem>* rows) {
   int count = 0;
   const int byLength = t.m_calcLineByLength;
-  select(t, [&](const KxRsQuantityDefinition& definition, const ZcDbObjectId& object, const KxRsQuantityValue& value) {
+  if (rows != nullptr) gQtDetailedRowObjects.setLogicalLength(0);
+  select(t, L"KxDbTableDataQuantityDetailed", rows != nullptr ? 376 : 251,
+         [&](const KxRsQuantityDefinition& definition, const ZcDbObjectId& object, const KxRsQuantityValue& value) {
     ++count;
     if (rows == nullptr) return;
     QtDetailed::TableItem item;
@@ -234,8 +250,8 @@ int KxTcQuantityRows::detailedRows(const QtDetailed& t, ZcArray<QtDetailed::Tabl
     item.length = d.length();
     item.length3d = d.length3d();
     item.area = d.area();
-    item.objectId = object;
     rows->append(item);
+    gQtDetailedRowObjects.append(object);
   });
   return count;
 }
@@ -271,7 +287,8 @@ int QtDetailed::layout_FeatureGetValueByItem(const TableItem& item, const CStrin
 
 int QtDetailed::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
   const int i = currentItem();
-  id = i >= 0 && i < feature_table_data.length() ? feature_table_data[i].objectId : ZcDbObjectId::kNull;
+  id = i >= 0 && i < feature_table_data.length() && i < gQtDetailedRowObjects.length() ? gQtDetailedRowObjects[i]
+                                                                                       : ZcDbObjectId::kNull;
   return 1;
 }
 
@@ -335,22 +352,17 @@ void QtSummary::splitSettings(int& byDescription, int& byAttachType) const {
   byAttachType = m_splitByAttachType == 1 ? 1 : 0;
 }
 
-CString QtSummary::mergeText(const CString& group, const CString& member) {
-  if (group.IsEmpty()) return member;
-  return group == member ? group : CString(L"**РАЗЛИЧНЫЕ**");
-}
-
 int QtSummary::approximateItemCount() const {
   assertReadEnabled();
   return m_materialTypes.length();
 }
 
-void KxTcQuantityRows::summaryRows(const QtSummary& t, ZcArray<QtSummary::TableItem>& rows) {
+void KxTcQuantityRows::summaryRows(const QtSummary& t, ZcArray<QtSummary::TableItem>& rows, int line) {
   rows.setLogicalLength(0);
   ZcArray<QtSummary::TableItem> groups;
   const int byLength = t.m_calcLineByLength;
   select(
-      t,
+      t, L"KxDbTableDataQuantitySummary", line,
       [&](const KxRsQuantityDefinition& definition, const ZcDbObjectId& object, const KxRsQuantityValue& value) {
         const CString attach = KxRsQuantityValue::quantityAttachTypeStringValue(value.attachType());
         const CString note = value.description();
@@ -370,9 +382,9 @@ void KxTcQuantityRows::summaryRows(const QtSummary& t, ZcArray<QtSummary::TableI
         }
         QtSummary::TableItem& group = groups[g];
         group.consumptionText =
-            QtSummary::mergeText(group.consumptionText, definition.valueToDisplayString(value.consumption()));
-        group.attachTypeName = QtSummary::mergeText(group.attachTypeName, attach);
-        group.note = QtSummary::mergeText(group.note, note);
+            QtMerge(group.consumptionText, definition.valueToDisplayString(value.consumption()));
+        group.attachTypeName = QtMerge(group.attachTypeName, attach);
+        group.note = QtMerge(group.note, note);
         ++group.objectCount;
         const KxDbEntityDecorator d(object);
         QtAddTotal(group.quantity, value.calculateValue(object, definition.number(), byLength));
@@ -388,14 +400,14 @@ void KxTcQuantityRows::summaryRows(const QtSummary& t, ZcArray<QtSummary::TableI
 
 int QtSummary::startCreateTable(KxDbTableStyle*) {
   updateFeatureEntityIdArrayBeforeStartCreate();
-  KxTcQuantityRows::summaryRows(*this, feature_table_data);
+  KxTcQuantityRows::summaryRows(*this, feature_table_data, 423);
   return 1;
 }
 
 // The groups made again by the same rule: the number of rows.
 int QtSummary::itemCount() const {
   ZcArray<TableItem> rows;
-  KxTcQuantityRows::summaryRows(*this, rows);
+  KxTcQuantityRows::summaryRows(*this, rows, 275);
   return rows.length();
 }
 

@@ -369,4 +369,26 @@ TEST_F(CommonSchedules, RecordsRoundTripRefuseNewerAndSurviveDamage) {
   CsRecordLane<KxDbTableDataQuantityDetailed>(db);
 }
 
+// The summaries' multi-type index asked for a row outside the rows reads no
+// row: it answers 1 with no variant. Reading the row there would read past
+// the rows.
+TEST_F(CommonSchedules, SummaryIndexOutsideTheRowsReadsNoRow) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  KxDbTableDataCommonLayerSummary table;
+  table.setSourceObjectIdArray(CsIds({CsAdd(new ZcDbPoint(ZcGePoint3d(1, 1, 0)), db)}));
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  ASSERT_EQ(table.itemCount(), 1);
+  for (int row : {-1, 1}) {
+    CsRow::set(row);
+    int index = 7;
+    EXPECT_EQ(CsIndexOf<KxDbTableDataCommonLayerSummary>::layout_FeatureGetMultiTypeFeatureIndex(index), 1) << row;
+    EXPECT_EQ(index, -1) << row;
+    index = 7;
+    EXPECT_EQ(CsIndexOf<KxDbTableDataCommonEntitySummary>::layout_FeatureGetMultiTypeFeatureIndex(index), 1) << row;
+    EXPECT_EQ(index, -1) << row;
+  }
+  CsRow::set(-1);
+  table.finishCreateTable(nullptr);
+}
+
 }  // namespace

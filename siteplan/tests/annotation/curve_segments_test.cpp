@@ -179,4 +179,30 @@ TEST_F(CurveSegments, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
   EXPECT_GT(accepted + refused, 150);
 }
 
+// The multi-type index asked for a row outside the rows (no build running,
+// or the current row past the last) reads no row: it answers 1 with no
+// variant. Reading the row there would read past the rows.
+TEST_F(CurveSegments, IndexOutsideTheRowsReadsNoRow) {
+  struct Index : Segments {
+    using KxDbTableData::setCurrentItem;
+    using Segments::layout_FeatureGetMultiTypeFeatureIndex;
+  };
+  Segments table;
+  table.setCurveEntityId(SgPolyline(db));
+  KxDbTableStyle style;
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  ASSERT_EQ(table.itemCount(), 3);
+  for (int row : {-1, 3}) {
+    Index::setCurrentItem(row);
+    int index = 7;
+    EXPECT_EQ(Index::layout_FeatureGetMultiTypeFeatureIndex(index), 1) << row;
+    EXPECT_EQ(index, -1) << row;
+  }
+  Index::setCurrentItem(-1);
+  table.finishCreateTable(&style);
+  int index = 7;
+  EXPECT_EQ(Index::layout_FeatureGetMultiTypeFeatureIndex(index), 1);
+  EXPECT_EQ(index, -1);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <dbent/Line.h>
+#include <rx/testing/AbortCapture.h>
 #include <mfc/Variant.h>
 
 #include <gtest/gtest.h>
@@ -158,15 +159,17 @@ TEST_F(QuantityTables, SummaryGroupsTotalsAndMergedTexts) {
   EXPECT_EQ(QtValue<QtSummaryRows>(2, L"Количество объектов").lVal, 2);
   EXPECT_EQ(QtValue<QtSummaryRows>(2, L"Номер строки").lVal, 3);
   table.finishCreateTable(&style);
-  placed->close();
 
-  const struct {
-    const wchar_t* group;
-    const wchar_t* member;
-    const wchar_t* merged;
-  } merges[] = {{L"", L"a", L"a"}, {L"a", L"", L"**РАЗЛИЧНЫЕ**"}, {L"a", L"a", L"a"}, {L"a", L"b", L"**РАЗЛИЧНЫЕ**"}, {L"", L"", L""}};
-  for (const auto& m : merges)
-    EXPECT_EQ(Summary::mergeText(CString(m.group), CString(m.member)), CString(m.merged)) << m.group << m.member;
+  // Two empty descriptions followed by one: the group takes that one.
+  ZcDbObjectIdArray reversed;
+  for (int i = lines.length() - 1; i >= 0; --i) reversed.append(lines[i]);
+  table.setSplitSettings(0, 0);
+  table.setSourceObjectIdArray(reversed);
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  ASSERT_EQ(table.itemCount(), 2);
+  EXPECT_EQ(CString(QtValue<QtSummaryRows>(1, L"Примечание").bstrVal), CString(L"ввод"));
+  table.finishCreateTable(&style);
+  placed->close();
 }
 
 TEST_F(QuantityTables, SettingsAndRecords) {
@@ -215,6 +218,25 @@ TEST_F(QuantityTables, SettingsAndRecords) {
     EXPECT_GT(refused, 0) << which;
     EXPECT_GT(accepted + refused, 150) << which;
   }
+}
+
+// A quantity registry that does not open (held open for write) stops the
+// host, naming the table and the step: building or counting.
+TEST_F(QuantityTables, RegistryThatDoesNotOpenStopsTheHost) {
+  Detailed detailed;
+  Summary summary;
+  Choose(detailed);
+  Choose(summary);
+  KxDbQuantityDataRegistry* registry = nullptr;
+  ASSERT_EQ(zcdbOpenObject(registry, KxStQuantityDataManager::instance()->quantityDataRegistry(db), ZcDb::kForWrite),
+            Zcad::eOk);
+  KxDbTableStyle style;
+  EXPECT_ZCRX_ABORT(detailed.startCreateTable(&style), L"!KxDbTableDataQuantityDetailed@376: ");
+  EXPECT_ZCRX_ABORT(detailed.itemCount(), L"!KxDbTableDataQuantityDetailed@251: ");
+  EXPECT_ZCRX_ABORT(summary.startCreateTable(&style), L"!KxDbTableDataQuantitySummary@423: ");
+  EXPECT_ZCRX_ABORT(summary.itemCount(), L"!KxDbTableDataQuantitySummary@275: ");
+  registry->close();
+  EXPECT_EQ(detailed.itemCount(), 6);
 }
 
 }  // namespace

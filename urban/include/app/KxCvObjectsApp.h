@@ -26,15 +26,19 @@ public:
   void RegisterDatabaseObjects() override;
   void UnregisterDatabaseObjects() override;
 
-  KxCvObEditorReactor* editorReactor() const { return m_pEditorReactor; }
-  int reactorAttached() const { return m_reactorAttached; }
+private:
+  // The editor reactor refreshes the fences after a layout switch; the
+  // module's accessor hands out the current document's view data; the tests
+  // read the reactor's state.
+  friend class KxCvObEditorReactor;
+  friend KxCvDocData* kxcvDocData();
+  friend struct KxCvObjectsAppTestAccess;
+
   // The view data of the current document; null without one.
   KxCvDocData* docData();
-
   // Marks every 3D fence of the current drawing for redrawing.
   static void refreshFences();
 
-private:
   KxCvObEditorReactor* m_pEditorReactor;
   int m_reactorAttached = 0;
 };

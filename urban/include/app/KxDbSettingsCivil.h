@@ -41,12 +41,13 @@ public:
   // Style types 41..43; null (and no change) otherwise.
   ZcDbObjectId styleId(KxCv::StyleType type) const;
   void setStyleId(KxCv::StyleType type, const ZcDbObjectId& id);
-  int savedSettingsVersion() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  // The tests read the stored settings version.
+  friend struct KxDbSettingsCivilTestAccess;
   void registerAll();
   void copyValues(const KxDbSettingsCivil& other);
 

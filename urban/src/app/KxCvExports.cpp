@@ -3,6 +3,7 @@
 #include "KxCvStyleManager.h"
 #include "KxDbSettingsCivil.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStTemplateFill.h>
@@ -102,11 +103,10 @@ CString kxcvDoubleToStringEx(double value, int precision) {
 }
 
 int kxcvUseStationFormatForDistance() {
-  // A drawing without civil settings (one refused at load, or damaged) would
-  // stop the host here at every distance text: it formats distances instead.
   KxDbSettingsCivil* settings = nullptr;
   const ZcDbObjectId id = KxCvStyleManager::instance().settings(CivilExportDatabase());
-  if (id.isNull() || zcdbOpenObject(settings, id, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const Zcad::ErrorStatus es = zcdbOpenObject(settings, id, ZcDb::kForRead);
+  if (es != Zcad::eOk || settings == nullptr) kxst::failStatus(L"KxUrbanModel", 256, es);
   const int use = settings->useStationFormatForDistance();
   settings->close();
   return use;

@@ -82,7 +82,7 @@ ZcDbObjectId KxCvObjectManager::objectLayerId(KxCv::ObjectType, const CString& p
 ZcDbObjectId KxCvObjectManager::objectLayerId(KxCv::ObjectType type) const {
   ZcDbDatabase* db = CivilWorkingDatabase();
   CString name = objectLayer(type, db);
-  if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) name = L"0";
+  if (name.IsEmpty()) name = L"0";
   return kxst::layerOrZero(name, db);
 }
 

@@ -121,8 +121,10 @@ AppRetCode KxCvObjectsApp::OnkInitAppMsg() {
 
 AppRetCode KxCvObjectsApp::OnkUnloadAppMsg() {
   if (m_reactorAttached != 0) {
-    if (ZcEditor* editor = CivilHostEditor()) editor->removeReactor(m_pEditorReactor);
-    m_reactorAttached = 0;
+    if (ZcEditor* editor = CivilHostEditor()) {
+      editor->removeReactor(m_pEditorReactor);
+      m_reactorAttached = 0;
+    }
   }
   // Per-document records go with the module.
   KxDb3dFence::setLayoutSwitchFunc(nullptr);

@@ -112,34 +112,61 @@ ZcDbObjectId KxCvStyleManager::settings(ZcDbDatabase* db) const {
   return kxcv::treeEntry(root(db), kxcv::kKeyCivilSettings);
 }
 
-// The lookups below answer null (or 0) where a node they open is missing or
-// does not open: stopping the host there would take it down for a drawing
-// refused at load (no branch at all) and for every lookup under the nodes
-// that are never made ("Common_Object_Styles", "Common_Label_Styles",
-// "Grading_Root").
+namespace {
+
+// The line that names the opening of a type's parent node when it stops the
+// host.
+int CivilParentLine(StyleType type) {
+  switch (type) {
+    case kStyleCommonObject: return 203;
+    case kStyleCommonLabel: return 209;
+    case kStyleCommonTable: return 215;
+    case kStyleTablePavement: return 220;
+    case kStyleTableArchitectural: return 225;
+    case kStyleTableLandscape: return 230;
+    default: return 236;
+  }
+}
+
+// The entry `key` of a node that must open: one that does not stops the host
+// with `line`.
+ZcDbObjectId CivilEntryOrStop(const ZcDbObjectId& nodeId, const wchar_t* key, int line) {
+  OpenCivilNodeOrStop(nodeId, ZcDb::kForRead, line)->close();
+  return kxcv::treeEntry(nodeId, key);
+}
+
+}  // namespace
+
 ZcDbObjectId KxCvStyleManager::styleRoot(KxCv::StyleType type, ZcDbDatabase* db) const {
   if (type == kStyleCivilRoot) return root(db);
   if (type == kStyleCommonRoot) return rootCommon(db);
   const KxStStyleKind* kind = FindCivilKind(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return kxcv::treeEntry(styleRoot(static_cast<StyleType>(kind->parent), db), kind->key);
+  return CivilEntryOrStop(styleRoot(static_cast<StyleType>(kind->parent), db), kind->key, CivilParentLine(type));
 }
 
 ZcDbObjectId KxCvStyleManager::styleStandard(KxCv::StyleType type, ZcDbDatabase* db) const {
-  return kxcv::treeEntry(styleRoot(type, db), kxcv::kNameStandard);
+  return CivilEntryOrStop(styleRoot(type, db), kxcv::kNameStandard, 249);
 }
 
 ZcDbObjectId KxCvStyleManager::styleByName(KxCv::StyleType type, const CString& name, ZcDbDatabase* db) const {
-  return kxcv::treeEntry(styleRoot(type, db), name.GetString());
+  return CivilEntryOrStop(styleRoot(type, db), name.GetString(), 260);
 }
 
 ZcDbObjectId KxCvStyleManager::styleExpressionStorage(KxCv::StyleType type, ZcDbDatabase* db) const {
-  return kxst::treeExpressionStorage(styleRoot(type, db));
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  OpenCivilNodeOrStop(nodeId, ZcDb::kForRead, 269)->close();
+  return kxst::treeExpressionStorage(nodeId);
 }
 
 ZcDbObjectId KxCvStyleManager::styleDefault(KxCv::StyleType type, ZcDbDatabase* db) const {
   if (!IsCivilTableType(type)) return ZcDbObjectId::kNull;
-  return kxst::settingsStyleId<KxDbSettingsCivil>(settings(db), type);
+  KxDbSettingsCivil* settings = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(settings, this->settings(db), ZcDb::kForRead);
+  if (es != Zcad::eOk || settings == nullptr) kxst::failStatus(L"KxCvStyleManager", 289, es);
+  const ZcDbObjectId id = settings->styleId(type);
+  settings->close();
+  return id;
 }
 
 KxCv::StyleType KxCvStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
@@ -344,10 +371,8 @@ int KxCvStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
   const ZcDbObjectId settingsId = civil->at(CString(kxcv::kKeyCivilSettings));
   civil->close();
   if (settingsId.isNull()) {
-    if (createSettings(db, civilId) == 0) return 0;
-  } else {
-    KxDbSettingsCivil* civilSettings = OpenCivil<KxDbSettingsCivil>(settingsId, ZcDb::kForWrite);
-    if (civilSettings == nullptr) return 0;
+    createSettings(db, civilId);
+  } else if (KxDbSettingsCivil* civilSettings = OpenCivil<KxDbSettingsCivil>(settingsId, ZcDb::kForWrite)) {
     civilSettings->upgradeDefault(db);
     civilSettings->close();
   }

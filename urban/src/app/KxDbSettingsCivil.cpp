@@ -48,8 +48,9 @@ void KxDbSettingsCivil::registerAll() {
 void KxDbSettingsCivil::createDefault(ZcDbDatabase* db) {
   assertWriteEnabled();
   // The standard styles are looked up in the drawing being prepared, not in
-  // the working one: ids of another drawing's styles would be filed here as
-  // dangling references.
+  // the working one: settings made for another drawing than the working one
+  // would hold the working drawing's style ids, references that dangle once
+  // that drawing closes and are lost when this one is saved.
   if (db == nullptr && zcdbHostApplicationServices() != nullptr)
     db = zcdbHostApplicationServices()->workingDatabase();
   m_useStationFormatForDistance = 0;
@@ -117,11 +118,6 @@ void KxDbSettingsCivil::setStyleId(KxCv::StyleType type, const ZcDbObjectId& id)
     case KxCv::kStyleTableLandscape: m_tableStyleLandscape = id; break;
     default: break;
   }
-}
-
-int KxDbSettingsCivil::savedSettingsVersion() const {
-  assertReadEnabled();
-  return m_savedSettingsVersion;
 }
 
 Zcad::ErrorStatus KxDbSettingsCivil::dwgOutFields(ZcDbDwgFiler* filer) const {

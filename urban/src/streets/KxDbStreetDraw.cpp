@@ -328,6 +328,39 @@ double KxDbStreet::getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& po
   return bestDistance;
 }
 
+// The piece of a polyline between the parameters t1 <= t2 by its vertices:
+// the vertices up to the first one past t2 (all when none is), less those in
+// front of the last one before t1, the first moved to the point at t1 and
+// the last to the point at t2, each keeping its bulge.
+static void StreetWalkPiece(const ZcDbPolyline& off, double t1, double t2, ZcDbPolyline& line) {
+  const unsigned int count = off.numVerts();
+  unsigned int below = 0;
+  unsigned int keep = count;
+  for (unsigned int v = 0; v < count; ++v) {
+    // A polyline's parameter at a vertex is the vertex's index.
+    const double t = static_cast<double>(v);
+    if (t < t1) ++below;
+    if (t > t2) {
+      keep = v + 1;
+      break;
+    }
+  }
+  const unsigned int first = below > 0 ? below - 1 : 0;
+  for (unsigned int v = first; v < keep; ++v) {
+    ZcGePoint2d q;
+    double b = 0.0;
+    off.getPointAt(v, q);
+    off.getBulgeAt(v, b);
+    line.addVertexAt(line.numVerts(), q, b, -1.0, -1.0);
+  }
+  if (line.numVerts() == 0) return;
+  ZcGePoint3d p1, p2;
+  off.getPointAtParam(t1, p1);
+  off.getPointAtParam(t2, p2);
+  line.setPointAt(0, plan(p1));
+  line.setPointAt(line.numVerts() - 1, plan(p2));
+}
+
 // The closing line at one end of offset line a (start when atStart).
 static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f, ZcDbPolyline*& poly, int a,
                              bool atStart) {
@@ -366,9 +399,10 @@ static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f
     params.append(t1);
     params.append(t2);
     // The piece between the two parameters is cut by the polyline's own
-    // split, which trims a cut arc along its circle: moving the end vertices
-    // of the whole segments to the cut points while they keep their bulges
-    // would bend an arc cut part-way off the met street's line.
+    // split, which trims a cut arc along its circle. The vertex walk (keep
+    // the whole segments around the piece, move their end vertices to the
+    // cut points, bulges kept) would bend an arc cut part-way off the met
+    // street's line; it serves only where the split gives no such piece.
     ZcDbVoidPtrArray pieces;
     if (t2 - t1 <= 1e-12) {
       ZcGePoint3d p;
@@ -397,6 +431,7 @@ static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f
         delete piece;
       }
     }
+    if (line->numVerts() == 0) StreetWalkPiece(*off, t1, t2, *line);
     if (line->numVerts() == 0) return 0;
     poly = line.release();
     return 1;

@@ -28,6 +28,7 @@
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueNumeric.h>
+#include <db/HostApplicationServices.h>
 #include <db/LayerTable.h>
 #include <db/ObjectReactor.h>
 #include <dbent/Line.h>
@@ -37,6 +38,7 @@
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 #include <rx/ZcRxService.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,16 @@ static int FiledValueCount(const KxDbSettings& settings) {
   return count;
 }
 
+
+// Reads whether the application object's editor reactor is attached.
+struct KxCvObjectsAppTestAccess {
+  static int reactorAttached(const KxCvObjectsApp& app) { return app.m_reactorAttached; }
+};
+
+// Reads the stored settings version of civil settings.
+struct KxDbSettingsCivilTestAccess {
+  static int saved(const KxDbSettingsCivil& s) { return s.m_savedSettingsVersion; }
+};
 
 namespace {
 
@@ -129,7 +141,7 @@ TEST_F(UrbanModule, ClassesServiceReactorAndRecordsComeAndGoWithTheModule) {
   ASSERT_EQ(app->GetModuleDependencies().GetSize(), 1);
   EXPECT_EQ(app->GetModuleDependencies()[0], CString(L"KxAppearance"));
   EXPECT_FALSE(app->IsModuleARX());
-  EXPECT_EQ(app->reactorAttached(), 1);
+  EXPECT_EQ(KxCvObjectsAppTestAccess::reactorAttached(*app), 1);
 
   OpenDrawing();
   addStreetIdsToUpdate(ZcDbObjectId::kNull);
@@ -138,8 +150,8 @@ TEST_F(UrbanModule, ClassesServiceReactorAndRecordsComeAndGoWithTheModule) {
   ASSERT_TRUE(zcrxUnloadModule(L"KxUrbanModel20.zrx", false));
   for (const Expected& e : classes) EXPECT_EQ(kxp::rxFindClass(e.name), nullptr) << e.name;
   EXPECT_FALSE(zcrxServiceIsRegistered(L"KxUrbanModelService"));
-  EXPECT_EQ(app->reactorAttached(), 0);
-  EXPECT_EQ(app->docData(), nullptr);
+  EXPECT_EQ(KxCvObjectsAppTestAccess::reactorAttached(*app), 0);
+  EXPECT_EQ(kxcvDocData(), nullptr);
   // The editor's notices reach no reactor of the module (a left-over one
   // would be a dangling pointer).
   resbuf tile;
@@ -192,7 +204,7 @@ TEST_F(UrbanModule, NewDrawingGetsTheCivilBranchAndSettings) {
   EXPECT_EQ(settings->layerName(KxCv::kObjectTableLandscape)[0], L'A');  // Latin
   EXPECT_EQ(settings->layerName(static_cast<KxCv::ObjectType>(23)), CString(L"0"));
   EXPECT_EQ(settings->layerName(static_cast<KxCv::ObjectType>(0)), CString(L"0"));
-  EXPECT_EQ(settings->savedSettingsVersion(), 1);
+  EXPECT_EQ(KxDbSettingsCivilTestAccess::saved(*settings), 1);
   EXPECT_EQ(settings->useStationFormatForDistance(), 0);
   settings->close();
 
@@ -228,7 +240,7 @@ TEST_F(UrbanModule, ExistingBranchIsRepairedNotRebuilt) {
   // Settings stored with version 0 come back as 1, other values kept.
   auto* aged = new KxDbSettingsCivil(db);
   aged->setLayerName(KxCv::kObjectTableArchitectural, L"Мой");
-  EXPECT_EQ(aged->savedSettingsVersion(), 0);
+  EXPECT_EQ(KxDbSettingsCivilTestAccess::saved(*aged), 0);
   ZcDbObjectId agedId;
   ASSERT_EQ(db->addZcDbObject(agedId, aged), Zcad::eOk);
   aged->close();
@@ -240,7 +252,7 @@ TEST_F(UrbanModule, ExistingBranchIsRepairedNotRebuilt) {
   EXPECT_EQ(Styles().settings(db), agedId);
   KxDbSettingsCivil* settings = OpenSettings(db, ZcDb::kForRead);
   ASSERT_NE(settings, nullptr);
-  EXPECT_EQ(settings->savedSettingsVersion(), 1);
+  EXPECT_EQ(KxDbSettingsCivilTestAccess::saved(*settings), 1);
   EXPECT_EQ(settings->layerName(KxCv::kObjectTableArchitectural), CString(L"Мой"));
   EXPECT_TRUE(settings->layerName(KxCv::kObjectTablePavement).IsEmpty());
   settings->close();
@@ -410,6 +422,97 @@ TEST_F(UrbanModule, TileModeSwitchRefreshesFencesOnceAfterTheCommand) {
   ASSERT_EQ(zcdbOpenObject(obj, fence, ZcDb::kForRead), Zcad::eOk);
   obj->removeReactor(&counter);
   obj->close();
+}
+
+// Loaded through the host's loader, the module brings up the styles module
+// below it, so that a new drawing gets the "Civil" branch and settings.
+// Listing only the primitives module would leave the styles module
+// unstarted: every new drawing would be refused and left without them.
+TEST_F(UrbanModule, LoadedAloneTheModuleStartsTheStylesModuleFirst) {
+  EXPECT_TRUE(zcrxAppIsLoaded(L"KxAppearance20.zrx"));
+  ZcDbDatabase* db = OpenDrawing()->database();
+  EXPECT_FALSE(Styles().settings(db).isNull());
+  EXPECT_FALSE(Styles().styleStandard(KxCv::kStyleTablePavement, db).isNull());
+}
+
+// Nodes and objects that must exist stop the host when they do not open,
+// naming the step; a lookup that merely finds nothing answers null.
+TEST_F(UrbanModule, MissingNodesAndSettingsStopTheHost) {
+  ZcDbDatabase* db = OpenDrawing()->database();
+  // A node never made answers null; looking inside it stops the host.
+  EXPECT_TRUE(Styles().styleRoot(KxCv::kStyleCommonObject, db).isNull());
+  EXPECT_TRUE(Styles().styleRoot(KxCv::kStyleGradingRoot, db).isNull());
+  EXPECT_ZCRX_ABORT(Styles().styleStandard(KxCv::kStyleCommonObject, db), L"!KxCvStyleManager@249: ");
+  EXPECT_ZCRX_ABORT(Styles().styleByName(KxCv::kStyleCommonLabel, L"Стандартный", db), L"!KxCvStyleManager@260: ");
+  EXPECT_ZCRX_ABORT(Styles().styleExpressionStorage(KxCv::kStyleGradingRoot, db), L"!KxCvStyleManager@269: ");
+  EXPECT_EQ(Styles().styleByName(KxCv::kStyleTablePavement, L"стандартный", db),
+            Styles().styleStandard(KxCv::kStyleTablePavement, db));
+
+  // Without the table-styles node its three kinds stop the host.
+  const ZcDbObjectId common = Styles().rootCommon(db);
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, common, ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(L"Common_Table_Styles"));
+  node->close();
+  EXPECT_TRUE(Styles().styleRoot(KxCv::kStyleCommonTable, db).isNull());
+  const struct {
+    KxCv::StyleType type;
+    const wchar_t* message;
+  } kinds[] = {{KxCv::kStyleTablePavement, L"!KxCvStyleManager@220: "},
+               {KxCv::kStyleTableArchitectural, L"!KxCvStyleManager@225: "},
+               {KxCv::kStyleTableLandscape, L"!KxCvStyleManager@230: "}};
+  for (const auto& k : kinds) EXPECT_ZCRX_ABORT(Styles().styleRoot(k.type, db), k.message);
+
+  // Without the settings: the default style and the station switch stop it.
+  const ZcDbObjectId civil = Styles().root(db);
+  ASSERT_EQ(zcdbOpenObject(node, civil, ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(L"Civil_Settings"));
+  node->close();
+  EXPECT_TRUE(Styles().styleDefault(KxCv::kStyleCommonTable, db).isNull());
+  EXPECT_ZCRX_ABORT(Styles().styleDefault(KxCv::kStyleTablePavement, db), L"!KxCvStyleManager@289: ");
+  EXPECT_ZCRX_ABORT(kxcvUseStationFormatForDistance(), L"!KxUrbanModel@256: ");
+  EXPECT_ZCRX_ABORT(kxcvStationToString(12.0, 0), L"!KxUrbanModel@256: ");
+  EXPECT_EQ(kxcvStationToString(KxSt::kNoValue, 0), CString(L"?????"));
+
+  // Without the "Civil" branch the parents of the lower nodes stop it.
+  ZcDbObjectId stylesRoot = kxstGetStylesRoot(db);
+  ASSERT_EQ(zcdbOpenObject(node, stylesRoot, ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(L"Civil"));
+  node->close();
+  EXPECT_TRUE(Styles().root(db).isNull());
+  EXPECT_ZCRX_ABORT(Styles().styleRoot(KxCv::kStyleCommonObject, db), L"!KxCvStyleManager@203: ");
+  EXPECT_ZCRX_ABORT(Styles().styleRoot(KxCv::kStyleCommonLabel, db), L"!KxCvStyleManager@209: ");
+  EXPECT_ZCRX_ABORT(Styles().styleRoot(KxCv::kStyleCommonTable, db), L"!KxCvStyleManager@215: ");
+  EXPECT_ZCRX_ABORT(Styles().styleRoot(KxCv::kStyleGradingRoot, db), L"!KxCvStyleManager@236: ");
+}
+
+// Settings made for a drawing that is not the working one name that
+// drawing's standard styles. Taken from the working drawing, they would
+// refer to another drawing's objects.
+TEST_F(UrbanModule, SettingsOfAnotherDrawingNameItsOwnStyles) {
+  ZcDbDatabase* first = OpenDrawing()->database();
+  ZcDbDatabase* second = OpenDrawing()->database();
+  ASSERT_NE(first, second);
+  // The second drawing loses its settings; the first is the working one
+  // when the second's branch is repaired.
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, Styles().root(second), ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(L"Civil_Settings"));
+  node->close();
+  ZcDbHostApplicationServices* host = zcdbHostApplicationServices();
+  ZcDbDatabase* before = host->workingDatabase();
+  host->setWorkingDatabase(first);
+  EXPECT_EQ(Styles().createDatabase(second), 1);
+  host->setWorkingDatabase(before);
+  const struct {
+    KxCv::StyleType type;
+  } kinds[] = {{KxCv::kStyleTablePavement}, {KxCv::kStyleTableArchitectural}, {KxCv::kStyleTableLandscape}};
+  for (const auto& k : kinds) {
+    const ZcDbObjectId own = Styles().styleStandard(k.type, second);
+    ASSERT_FALSE(own.isNull());
+    EXPECT_NE(own, Styles().styleStandard(k.type, first));
+    EXPECT_EQ(Styles().styleDefault(k.type, second), own) << k.type;
+  }
 }
 
 }  // namespace

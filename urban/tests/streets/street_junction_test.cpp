@@ -564,3 +564,55 @@ TEST_F(StreetJunction, RedrawingAdjoiningStreetsQueuesTheStreetsJoinedToIt) {
     EXPECT_EQ(NeedStreetsToUpdate(0), 1);
   }
 }
+
+// A side street ending on the rounded corner of a main street: its closing
+// line at the end is the piece of the main street's lane line between the
+// side street's two end points, so every point of it lies on that line's
+// arc. Whole arc segments with their end vertices moved to the cut points
+// (keeping the whole arc's bulge) would leave that circle.
+TEST(StreetClosingLine, ClosingLineOnARoundedCornerFollowsTheCornersArc) {
+  kxp::testing::ModuleStack modules({L"KxAppearance20.zrx", L"KxUrbanModel20.zrx"});
+  ASSERT_TRUE(modules.load());
+  {
+    ZcDbDatabase* db = cvtest::OpenDrawing()->database();
+    // Axis fillet: radius 30 plus the walk's 7 inside the left turn, 37,
+    // centre (23, 37); the left lane edge is 4 inside it: radius 33. The
+    // side street comes from the centre's side and ends on the axis arc,
+    // rounding into the lane edge with radius 2.
+    const ZcGePoint2d centre(23, 37);
+    const double lane = 33.0;
+    const ZcDbObjectId main = kxp::testing::AppendToModelSpace(
+        db, JStreet({cvtest::StreetVertex(0, 0, {0.0, 4, 3}),
+                     cvtest::StreetVertex(60, 0, {0.0, 4, 3}, 30.0, KxRsStreetVertex::kJoinRound),
+                     cvtest::StreetVertex(60, 60, {0.0, 4, 3})}));
+    const double d = 37.0 / std::sqrt(2.0);
+    const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
+        db, JStreet({cvtest::StreetVertex(centre.x - 10, centre.y + 10, {0.0, 3, 2}),
+                     cvtest::StreetVertex(centre.x + d, centre.y - d, {0.0, 3, 2})}, 2.0));
+    addAllStreetId(main);
+    addAllStreetId(side);
+    JSearch(main);
+    JSearch(side);
+    KxDbStreet* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, side, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(s->getEndJoin(), KxDbStreet::kJoinStreet);
+    ASSERT_EQ(s->getEndId(), main);
+    for (const ZcGePoint2d& p : {s->getLeftEnd(1), s->getRightEnd(1)}) EXPECT_NEAR(p.distanceTo(centre), lane, 1e-6);
+    ZcDbPolyline* closing = nullptr;
+    ASSERT_EQ(s->CreateOffsetPolyEnd(closing, 1), 1);
+    s->close();
+    ASSERT_NE(closing, nullptr);
+    std::unique_ptr<ZcDbPolyline> hold(closing);
+    ASSERT_GE(closing->numVerts(), 2u);
+    double start = 0.0, end = 0.0;
+    closing->getStartParam(start);
+    closing->getEndParam(end);
+    for (int k = 0; k <= 16; ++k) {
+      ZcGePoint3d p;
+      ASSERT_EQ(closing->getPointAtParam(start + (end - start) * k / 16.0, p), Zcad::eOk);
+      EXPECT_NEAR(ZcGePoint2d(p.x, p.y).distanceTo(centre), lane, 1e-6) << k;
+    }
+  }
+  cvtest::CloseDrawings();
+  modules.unload();
+}
