@@ -66,7 +66,7 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   // A drawing without legacy polylines keeps what it has.
   const ZcDbObjectId plain = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace,
                                                          new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(KxTcObConvertObjects().convert(), 0);
   EXPECT_EQ(ConvEntitiesOf(db, ZcDbBlockTableRecord::kModelSpace).length(), 1);
 
   // The rule: any object of the drawing, linked to the line type.
@@ -77,7 +77,7 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, spaced);
   kxp::testing::AppendToBlock(db, L"SIGNS", ConvLegacy(0.0));
 
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(KxTcObConvertObjects().convert(), 0);
 
   for (const wchar_t* blockName : {ZcDbBlockTableRecord::kModelSpace, L"SIGNS"}) {
     SCOPED_TRACE(CString(blockName).GetString());
@@ -185,7 +185,7 @@ TEST_F(ConvertIdentity, ConvertedPolylinesKeepIdentityDataAndRuleOptions) {
 
   // Nothing to convert: no meter.
   kxp::ClearStatusBarRecord();
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(KxTcObConvertObjects().convert(), 0);
   EXPECT_TRUE(kxp::StatusBarRecord().empty());
 
   struct Options {
@@ -217,7 +217,7 @@ TEST_F(ConvertIdentity, ConvertedPolylinesKeepIdentityDataAndRuleOptions) {
     handles.push_back(id.handle());
   }
 
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(KxTcObConvertObjects().convert(), 0);
   // The meter: shown with the count, moved per entity, restored.
   const auto& calls = kxp::StatusBarRecord();
   ASSERT_EQ(calls.size(), 4u);

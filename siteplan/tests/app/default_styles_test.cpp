@@ -450,3 +450,23 @@ TEST_F(DefaultStyles, ARepairStoppedAtANodeThatCannotOpenIsFinishedByTheNextRun)
 }
 
 }  // namespace
+
+namespace {
+
+// The registries and the property set belong to the drawing whose tree is
+// built: made in the working drawing, another drawing's tree would lack them.
+TEST_F(DefaultStyles, TreeOfADrawingOtherThanTheWorkingOneHoldsItsOwnRegistries) {
+  ZcDbDatabase* working = tctest::OpenDrawing()->database();
+  auto other = std::make_unique<ZcDbDatabase>(true);
+  ASSERT_EQ(DsStyles().createDatabaseGeneral(other.get()), 1);
+  for (StyleType type : {KxTc::kStyleGeneralSemanticDataRegistry, KxTc::kStyleGeneralQuantityDataRegistry}) {
+    const ZcDbObjectId own = DsStyles().styleRoot(type, other.get());
+    ASSERT_FALSE(own.isNull()) << type;
+    EXPECT_EQ(own.database(), other.get()) << type;
+    EXPECT_NE(own, DsStyles().styleRoot(type, working)) << type;
+  }
+  EXPECT_EQ(DsKeys(DsStyles().styleRoot(KxTc::kStyleGeneralObjectData, other.get())),
+            (std::vector<std::wstring>{L"Набор объектных данных"}));
+}
+
+}  // namespace
