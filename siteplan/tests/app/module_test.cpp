@@ -850,6 +850,8 @@ TEST_F(SitePlanModule, LookupsOnALaterDrawingReadFromAFileAnswerNull) {
     EXPECT_TRUE(Styles().styleExpressionStorage(t, db).isNull()) << type;
     EXPECT_TRUE(Styles().styleDefault(t, db).isNull()) << type;
   }
+  // Its general settings cannot be opened: plain distances, no stop.
+  EXPECT_EQ(kxtcUseStationFormatForDistance(), 0);
   std::filesystem::remove_all(dir);
 }
 
