@@ -856,3 +856,22 @@ TEST_F(SitePlanModule, LookupsOnALaterDrawingReadFromAFileAnswerNull) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing with a connected general label closes before the module
+// unloads: the label reactor lets go of the drawing's objects when it goes,
+// so the unload opens none of them (under the address sanitizer, holding on
+// to them shows as a use of freed memory).
+TEST_F(SitePlanModule, ClosingADrawingLeavesTheLabelReactorNoObjectOfIt) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId line = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(9, 0, 0)));
+  auto* label = new KxDbGeneralLabelEntity();
+  label->setLabeledObject(line);
+  kxp::testing::AppendToModelSpace(db, label);
+  Objects().createLabelConnection();
+  tctest::CloseDrawings();
+  // The fixture unloads the module next.
+}
+
+}  // namespace
