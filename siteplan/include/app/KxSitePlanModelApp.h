@@ -36,11 +36,9 @@ public:
 
   // The switch with which the product's commands allow editing rule-driven
   // objects. Each non-zero call pins the module in the host (counted); the
-  // zero call that brings the count back to 0 releases it. Zero calls
-  // beyond the non-zero ones change nothing.
+  // zero call that brings the count down from 1 to 0 releases it.
   void setObjectEnable(int enable);
   int objectEnable() const { return m_objectEnable; }
-  static int lockCount();
   // The line view of the working drawing's rule cache.
   int getGraphView() const;
   void setGraphView(int view);

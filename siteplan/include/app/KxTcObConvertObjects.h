@@ -4,7 +4,6 @@
 
 #include <db/Object.h>
 
-class ZcDbDatabase;
 class ZcDbEntity;
 
 class KxTcObConvertObjects {
@@ -17,8 +16,6 @@ public:
   // selection. The status of opening the block table when that fails
   // (nothing is converted), otherwise 0.
   int convert();
-  // The same on a given database (the working one above).
-  int convert(ZcDbDatabase* db);
   // One entity open for read. 3 (invalid input) when it is no legacy
   // polyline; otherwise 0, and on success `entity` names the new polyline,
   // open for write in the legacy one's place.

@@ -43,10 +43,10 @@ public:
   CString objectLayer(KxTc::ObjectType type, ZcDbDatabase* db) const;
   void setObjectLayer(KxTc::ObjectType type, const CString& name, ZcDbDatabase* db);
   // The layer named by the pattern with every "*" replaced by `first` and
-  // every "#" by `second`, made when missing. A name that is not a valid
-  // symbol name makes nothing: layer "0", status eInvalidInput.
+  // every "#" by `second`, made when missing; layer "0" when the drawing
+  // refuses to make it (a name that is no symbol name).
   ZcDbObjectId objectLayerId(KxTc::ObjectType type, const CString& pattern, const CString& first,
-                             const CString& second, ZcDbDatabase* db, Zcad::ErrorStatus* status = nullptr) const;
+                             const CString& second, ZcDbDatabase* db);
   // The layer of a kind in the working drawing, made when missing; layer
   // "0" when the name is empty or cannot be made.
   ZcDbObjectId objectLayerId(KxTc::ObjectType type) const;

@@ -77,16 +77,6 @@ public:
   static const wchar_t* const kNodeKey_Topoplan_Settings;
   static const wchar_t* const s_strNameStandard;  // "Стандартный"
 
-  // Makes one built-in default object of a type under a name in its node
-  // when the name is free; its id, null when nothing was made. The trees
-  // and createDefault go through this hook, which is the module's own maker
-  // unless a test installs another (null puts the module's maker back).
-  using DefaultObjectFunc = ZcDbObjectId (*)(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
-  static void setDefaultObjectFunc(DefaultObjectFunc func);
-  static DefaultObjectFunc defaultObjectFunc();
-  // The module's own maker behind that hook: the default-styles routines
-  // below, chosen by type.
-  static ZcDbObjectId makeDefaultObject(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
   // The names of the slope styles made besides the standard one.
   static const wchar_t* const kAdditionalSlopeStyleNames[4];
 

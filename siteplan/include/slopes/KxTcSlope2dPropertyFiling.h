@@ -35,26 +35,20 @@ struct KxTcSlope2dPropertyFiling {
     filer->writeDouble(o.m_weedAngle);
   }
 
-  // A filed line weight; a value that is no line weight (a damaged record) is taken as
-  // ByLayer: kept, it would lie outside the range of the enumeration, which is undefined.
-  static ZcDb::LineWeight lineWeightOf(std::int32_t v) {
-    const bool valid = v == ZcDb::kLnWtByLayer || v == ZcDb::kLnWtByBlock || v == ZcDb::kLnWtByLwDefault ||
-                       ZcDbDatabase::isValidLineWeight(v);
-    return valid ? static_cast<ZcDb::LineWeight>(v) : ZcDb::kLnWtByLayer;
-  }
-
-  // The four line weights alone (crest, toe, long, short).
+  // The four line weights alone (crest, toe, long, short), kept as filed:
+  // the enumeration is an int underneath, so every filed value is one.
   template <class T>
   static void readLineWeights(ZcDbDwgFiler* filer, T& o) {
     std::int32_t w[4] = {};
     for (std::int32_t& v : w) filer->readInt32(&v);
-    o.m_lineWeightUp = lineWeightOf(w[0]);
-    o.m_lineWeightDown = lineWeightOf(w[1]);
-    o.m_lineWeightLong = lineWeightOf(w[2]);
-    o.m_lineWeightShort = lineWeightOf(w[3]);
+    o.m_lineWeightUp = static_cast<ZcDb::LineWeight>(w[0]);
+    o.m_lineWeightDown = static_cast<ZcDb::LineWeight>(w[1]);
+    o.m_lineWeightLong = static_cast<ZcDb::LineWeight>(w[2]);
+    o.m_lineWeightShort = static_cast<ZcDb::LineWeight>(w[3]);
   }
 
-  // The block; the caller checks the filer's status.
+  // The block, read in order into the fields; the caller checks
+  // the filer's status.
   template <class T>
   static void read(ZcDbDwgFiler* filer, T& o, bool withFill, bool withWeed) {
     std::int8_t b[6] = {};

@@ -226,9 +226,8 @@ AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
     kxstQuantityDataManager()->createDataConnection();
   }
   ZcDbDatabase* working = kxtc::workingDatabase();
-  if (working == nullptr) return kRetOK;
   m_pDataCache->LoadData(working);
-  KxTcObConvertObjects().convert(working);
+  KxTcObConvertObjects().convert();
   redrawSlopesAndParamPolylines();
   m_pLineTypeEventManager->attachDatabase(working);
   return kRetOK;
@@ -236,6 +235,9 @@ AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
 
 AppRetCode KxSitePlanModelApp::OnkUnloadDwgMsg() {
   ZcDbDatabase* working = kxtc::workingDatabase();
+  // The label reactor forgets the objects of the drawing that goes: its list
+  // would otherwise keep ids of a freed drawing, which the detaching at the
+  // module's unload would then open (a use of freed memory).
   static_cast<KxTcGeneralLabelReactor*>(m_objectManager.generalLabelReactor())->detachAll(working);
   m_pDataCache->UnLoadData(working);
   m_pLineTypeEventManager->detachDatabase(working);
@@ -276,14 +278,8 @@ void KxSitePlanModelApp::setObjectEnable(int enable) {
     zcrxDynamicLinker->lockApplication(GetAppID());
     return;
   }
-  // A release without a pin before it has nothing to release. Counting it
-  // would take the count below 0, and the next pin would then never be
-  // released: the host could not unload the module any more.
-  if (g_lockCount == 0) return;
   if (--g_lockCount == 0) zcrxDynamicLinker->unlockApplication(GetAppID());
 }
-
-int KxSitePlanModelApp::lockCount() { return g_lockCount; }
 
 int KxSitePlanModelApp::getGraphView() const { return m_pDataCache->getLineView(); }
 

@@ -8,6 +8,7 @@
 #include "KxTcStyleManager.h"
 
 #include "KxDbSlope2dStyle.h"
+#include "KxTcAppInternal.h"
 #include "KxDbTableDataCommonEntityArea.h"
 #include "KxDbTableDataCommonEntityLine.h"
 #include "KxDbTableDataCommonEntityPoint.h"
@@ -483,8 +484,9 @@ void KxTcStyleManager::createAdditionalSlope2dObjectStyles(ZcDbDatabase* db) {
   node->close();
 }
 
-ZcDbObjectId KxTcStyleManager::makeDefaultObject(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) {
+ZcDbObjectId kxtc::makeDefaultObject(int kind, const CString& name, ZcDbDatabase* db) {
   if (db == nullptr) return ZcDbObjectId::kNull;
+  const auto type = static_cast<KxTc::StyleType>(kind);
   KxTcStyleManager manager;
   switch (type) {
     case kStyleGeneralObjectMarker: return manager.createDefaultGeneralMarkerObjectStyle(name, db);

@@ -42,10 +42,9 @@ bool convertIsSpaceBlock(const ZcDbBlockTableRecord& block) {
 
 }  // namespace
 
-int KxTcObConvertObjects::convert() { return convert(kxtc::workingDatabase()); }
-
-int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
-  if (db == nullptr) return Zcad::eNullObjectPointer;
+int KxTcObConvertObjects::convert() {
+  ZcDbDatabase* db = kxtc::workingDatabase();
+  if (db == nullptr) return Zcad::eNoDatabase;
   ZcDbBlockTable* table = nullptr;
   const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);
   if (es != Zcad::eOk || table == nullptr) return es != Zcad::eOk ? es : Zcad::eNullObjectPointer;
@@ -61,9 +60,6 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
     delete it;
   }
   table->close();
-  // The replacement is no step of anyone's work: it is not recorded for undo.
-  const bool recording = db->undoRecording();
-  db->disableUndoRecording(true);
   for (int i = 0; i < blocks.length(); ++i) {
     ZcDbObject* obj = nullptr;
     if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
@@ -75,36 +71,21 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
   }
   // The drawing's spaces: every legacy polyline selected at once.
   ZcDbObjectIdArray selected;
-  if (db == kxtc::workingDatabase()) {
-    kxst::selectByDxfNames({L"KxDbPolylineParam"}, selected);
-  } else {
-    // Another database than the editor's: its model and paper space stepped
-    // through.
-    for (int i = 0; i < blocks.length(); ++i) {
-      ZcDbObject* obj = nullptr;
-      if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
-      ZcDbBlockTableRecord* block = ZcDbBlockTableRecord::cast(obj);
-      if (block != nullptr && convertIsSpaceBlock(*block)) {
-        const ZcDbObjectIdArray ids = block->entityIds();
-        for (int k = 0; k < ids.length(); ++k)
-          if (ids[k].objectClass() == KxDbPolylineParam::desc()) selected.append(ids[k]);
-      }
-      obj->close();
-    }
-  }
+  kxst::selectByDxfNames({L"KxDbPolylineParam"}, selected);
   if (!selected.isEmpty()) {
     zcedSetStatusBarProgressMeter(L"Converting objects...", 0, selected.length());
     for (int i = 0; i < selected.length(); ++i)
       if (convertLegacyById(*this, selected[i])) zcedSetStatusBarProgressMeterPos(i);
     zcedRestoreStatusBar();
   }
-  db->disableUndoRecording(!recording);
   return 0;
 }
 
 int KxTcObConvertObjects::convert(ZcDbEntity*& entity) {
   KxDbPolylineParam* legacy = KxDbPolylineParam::cast(entity);
   if (legacy == nullptr) return Zcad::eInvalidInput;
+  // An entity that cannot be opened for write is left as it is; the status
+  // is 0 for every legacy polyline, converted or not.
   if (legacy->upgradeOpen() != Zcad::eOk) return 0;
 
   auto* fresh = new KxDb3dPolylineParam();

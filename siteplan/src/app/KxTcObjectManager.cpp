@@ -91,13 +91,15 @@ void KxTcObjectManager::setObjectLayer(KxTc::ObjectType type, const CString& nam
 }
 
 ZcDbObjectId KxTcObjectManager::objectLayerId(KxTc::ObjectType, const CString& pattern, const CString& first,
-                                              const CString& second, ZcDbDatabase* db,
-                                              Zcad::ErrorStatus* status) const {
-  // A name that is no valid symbol name answers layer "0", as a failed
-  // creation does, and makes nothing: a layer named with "|" would pass for
-  // a layer of an external reference and one with "*" or "?" would match
-  // as a wildcard, corrupting the drawing's layer table.
-  return kxst::patternLayerId(pattern, first, second, db, status);
+                                              const CString& second, ZcDbDatabase* db) {
+  CString name;
+  for (int i = 0; i < pattern.GetLength(); ++i) {
+    const wchar_t c = pattern[i];
+    if (c == L'*') name += first;
+    else if (c == L'#') name += second;
+    else name += c;
+  }
+  return kxst::layerOrZero(name, db);
 }
 
 ZcDbObjectId KxTcObjectManager::objectLayerId(KxTc::ObjectType type) const {

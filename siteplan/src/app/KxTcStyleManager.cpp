@@ -3,6 +3,7 @@
 #include "KxDbSettingsGeneral.h"
 #include "KxDbSettingsTopoplan.h"
 #include "KxDbSlope2dStyle.h"
+#include "KxTcAppInternal.h"
 
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbExpressionStorage.h>
@@ -64,7 +65,7 @@ namespace {
 
 using namespace KxTc;
 
-M::DefaultObjectFunc g_defaultObject = &M::makeDefaultObject;
+kxtc::DefaultObjectFunc g_defaultObject = &kxtc::makeDefaultObject;
 
 // The rows of the table of style types: the node's key, the type of the
 // node holding it (0: the "Styles" node), its caption (null: no node is
@@ -162,11 +163,11 @@ T* OpenAs(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
 
 }  // namespace
 
-void KxTcStyleManager::setDefaultObjectFunc(DefaultObjectFunc func) {
-  g_defaultObject = func != nullptr ? func : &KxTcStyleManager::makeDefaultObject;
+void kxtc::setDefaultObjectFunc(DefaultObjectFunc func) {
+  g_defaultObject = func != nullptr ? func : &kxtc::makeDefaultObject;
 }
 
-KxTcStyleManager::DefaultObjectFunc KxTcStyleManager::defaultObjectFunc() { return g_defaultObject; }
+kxtc::DefaultObjectFunc kxtc::defaultObjectFunc() { return g_defaultObject; }
 
 KxTcStyleManager::~KxTcStyleManager() = default;
 
@@ -188,6 +189,12 @@ ZcDbObjectId KxTcStyleManager::settingsTopoplan(ZcDbDatabase* db) const {
   return kxst::treeEntry(rootTopoplan(db), kNodeKey_Topoplan_Settings);
 }
 
+// A node or settings object that cannot be opened answers null where a
+// stop of the host would follow: the trees are read from the drawing file,
+// and a drawing that has none (one of a later version that the module leaves
+// alone, or a damaged one) would bring the host down on the first lookup
+// that an outside module makes on it. The same holds for styleStandard,
+// styleByName, styleExpressionStorage and styleDefault below.
 ZcDbObjectId KxTcStyleManager::styleRoot(KxTc::StyleType type, ZcDbDatabase* db) const {
   if (type == kStyleGeneralRoot) return rootGeneral(db);
   if (type == kStyleTopoplanRoot) return rootTopoplan(db);

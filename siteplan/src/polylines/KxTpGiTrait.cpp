@@ -66,8 +66,16 @@ KxTpGiTrait& KxTpGiTrait::operator=(const KxTpGiTrait& other) {
 
 KxTpGiTrait::~KxTpGiTrait() = default;
 
+// The frame is right-handed: y = normal x x, and the rotation turns about
+// the frame's own z axis (the normal). Built with y as the perpendicular of
+// x, the frame would collapse for a normal along the X axis (the
+// perpendicular of the perpendicular lies on the normal's line: a sign
+// squashed to a line) and be left-handed for the -Z normal (a mirrored
+// sign); a rotation about `normal` given in the frame's own coordinates would
+// tip the sign out of its plane for every normal but Z. For the Z normal
+// both give the world axes and the same transform.
 ZcGeMatrix3d KxTpGiTrait::signTransform() const {
-  const ZcGeVector3d z = normal.isZeroLength() ? ZcGeVector3d::kZAxis : normal.normal();
+  const ZcGeVector3d z = normal.normal();
   const ZcGeVector3d x = z.perpVector().normal();
   const ZcGeVector3d y = z.crossProduct(x).normal();
   ZcGeMatrix3d frame;
@@ -122,14 +130,11 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
     if (!standard.isNull()) fromZcDbTextStyle(textStyle, standard);
   };
 
-  const ZcGeVector3d z = normal.isZeroLength() ? ZcGeVector3d::kZAxis : normal.normal();
+  const ZcGeVector3d z = normal.normal();
   ZcGePoint3d current = ZcGePoint3d::kOrigin;
   double width = 0.0;
   bool upright = false;
   ZcGiFillType fill = savedFill;
-  // A sign of scale 0 would give the work polyline an infinite width, and
-  // its captured (exploded) copy non-finite widths: such a sign divides by 1.
-  const double unit = scale != 0.0 ? scale : 1.0;
 
   for (int i = 0; i < trait.GetCountCommand(); ++i) {
     const CTpDataTraitCmd* cmd = trait.GetCommand(i);
@@ -142,7 +147,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         traits.setFillType(fill);
         break;
       case 7:
-        width = cmd->GetDouble() / unit * widthFactor;
+        width = cmd->GetDouble() / scale * widthFactor;
         work.setConstantWidth(width);
         break;
       case 8: {

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 ZcDbObjectId KxDbSlope2d::m_idSlope2d;
 bool KxDbSlope2d::m_bUp = true;
@@ -377,72 +378,66 @@ Zcad::ErrorStatus KxDbSlope2d::dwgInFields(ZcDbDwgFiler* filer) {
 
 namespace {
 
-// A line width in millimetres of the old records as a stored line weight.
-// A width whose hundredfold is no int (a damaged record) is taken as by
-// layer: converting it would be undefined.
+// A line width in millimetres of the old records as a stored line weight:
+// the integer part of its hundredfold. A hundredfold beyond the range of an
+// int is taken at the nearest end of the range (converting it as it is would
+// be undefined; the nearest valid weight is the same), and one that is no
+// number, which has no integer part, is taken as by layer.
 int Slope2dWidthToWeight(double mm) {
   const double w = std::trunc(mm * 100.0);
-  if (!std::isfinite(w) || w > 1e6 || w < -1e6) return ZcDb::kLnWtByLayer;
+  if (std::isnan(w)) return ZcDb::kLnWtByLayer;
+  if (w >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (w <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
   return static_cast<int>(w);
 }
 
-// The counts of strokes, outlines and old entities are taken only when the
-// record still holds that many items: a damaged count would otherwise
-// allocate without bound and read past the record (a crash).
-bool Slope2dReadStrokes(ZcDbDwgFiler* filer, ZcArray<ZcGeLineSeg3d*>& strokes) {
-  std::uint32_t n = 0;
-  if (filer->readUInt32(&n) != Zcad::eOk) return false;
-  if (!kxst::countFits(filer, n, kSlope2dPairBytes)) {
+// The reading of a slope record goes on past a failed filer call; what each
+// nested record's own reader answered is noted here.
+struct Slope2dReadState {
+  ZcDbDwgFiler* filer;
+  bool nestedFailed = false;
+  void note(Zcad::ErrorStatus es) {
+    if (es != Zcad::eOk) nestedFailed = true;
+  }
+  // A count of items read from the record. It is taken only when the record
+  // still holds that many items of their smallest size: a damaged count
+  // would otherwise allocate without bound and read past the record (a
+  // crash). A count that does not fit fails the filer and reads no item.
+  std::uint32_t count(std::int64_t minItemBytes) {
+    std::uint32_t n = 0;
+    filer->readUInt32(&n);
+    if (kxst::countFits(filer, n, minItemBytes)) return n;
     kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    return false;
+    return 0;
   }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    ZcGePoint3d a, b;
-    filer->readPoint3d(&a);
-    if (filer->readPoint3d(&b) != Zcad::eOk) return false;
-    strokes.append(new ZcGeLineSeg3d(a, b));
-  }
-  return true;
-}
-
-bool Slope2dReadOutlines(ZcDbDwgFiler* filer, ZcArray<ZcDbPolyline*>& outlines, bool dropShort) {
-  std::uint32_t n = 0;
-  if (filer->readUInt32(&n) != Zcad::eOk) return false;
-  if (!kxst::countFits(filer, n, kSlope2dEntityBytes)) {
-    kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    return false;
-  }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    auto* pl = new ZcDbPolyline();
-    if (pl->dwgInFields(filer) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
-      delete pl;
-      return false;
+  void strokes(ZcArray<ZcGeLineSeg3d*>& out) {
+    const std::uint32_t n = count(kSlope2dPairBytes);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      ZcGePoint3d a, b;
+      filer->readPoint3d(&a);
+      filer->readPoint3d(&b);
+      out.append(new ZcGeLineSeg3d(a, b));
     }
-    if (dropShort && pl->numVerts() < 2) delete pl;
-    else outlines.append(pl);
   }
-  return true;
-}
-
-// Reads `n` host entities of one kind into temporaries, handing each to `use`.
-template <class T, class Use>
-bool Slope2dReadEntities(ZcDbDwgFiler* filer, std::uint32_t n, Use use) {
-  for (std::uint32_t i = 0; i < n; ++i) {
-    T entity;
-    if (entity.dwgInFields(filer) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return false;
-    use(entity, i);
+  void outlines(ZcArray<ZcDbPolyline*>& out, bool dropShort) {
+    const std::uint32_t n = count(kSlope2dEntityBytes);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      auto* pl = new ZcDbPolyline();
+      note(pl->dwgInFields(filer));
+      if (dropShort && pl->numVerts() < 2) delete pl;
+      else out.append(pl);
+    }
   }
-  return true;
-}
-
-bool Slope2dReadCount(ZcDbDwgFiler* filer, std::uint32_t& n) {
-  if (filer->readUInt32(&n) != Zcad::eOk) return false;
-  if (!kxst::countFits(filer, n, kSlope2dEntityBytes)) {
-    kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-    return false;
+  // `n` host entities of one kind read into temporaries, each handed to `use`.
+  template <class T, class Use>
+  void entities(std::uint32_t n, Use use) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      T entity;
+      note(entity.dwgInFields(filer));
+      use(entity);
+    }
   }
-  return true;
-}
+};
 
 }  // namespace
 
@@ -455,18 +450,18 @@ Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
   if (version == 0) return Zcad::eMakeMeProxy;
   // The drawing being read is the slope's own (see ownDatabase).
   ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : ownDatabase();
+  Slope2dReadState in{filer};
 
-  auto readLegacyPolyline = [&](bool up) {
+  // Every item of the stored version is read in order, straight into the
+  // fields; a failed filer call does not end the read.
+  auto legacyPolyline = [&](bool up) {
     ZcDbPolyline temp;
-    if (temp.dwgInFields(filer) != Zcad::eOk) return false;
+    in.note(temp.dwgInFields(filer));
     (up ? m_upperBorder : m_bottomBorder).setPolyline(&temp);
-    return filer->filerStatus() == Zcad::eOk;
   };
-  auto readBorders = [&]() {
-    return m_upperBorder.dwgInFields(filer) == Zcad::eOk && m_bottomBorder.dwgInFields(filer) == Zcad::eOk;
-  };
-  auto readPropertyBlock = [&](bool withFill, bool withWeed) {
-    KxTcSlope2dPropertyFiling::read(filer, *this, withFill, withWeed);
+  auto borders = [&]() {
+    in.note(m_upperBorder.dwgInFields(filer));
+    in.note(m_bottomBorder.dwgInFields(filer));
   };
   auto widths = [&](double up, double down, double lng, double shrt) {
     m_lineWeightUp = getLineWeightValue(Slope2dWidthToWeight(up));
@@ -480,154 +475,132 @@ Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
   };
   // Strokes, dots (and for the older records an ignored second array) and
   // fill outlines of versions 4 to 10.
-  auto readPicture = [&](bool secondDots, bool dropShort) {
-    if (!Slope2dReadStrokes(filer, m_modelShade.longStrokes)) return false;
-    if (!Slope2dReadStrokes(filer, m_modelShade.shortStrokes)) return false;
-    if (ZcGeDwgIO::inFields(filer, m_modelShade.dots) != Zcad::eOk) return false;
+  auto picture = [&](bool secondDots, bool dropShort) {
+    in.strokes(m_modelShade.longStrokes);
+    in.strokes(m_modelShade.shortStrokes);
+    in.note(ZcGeDwgIO::inFields(filer, m_modelShade.dots));
     if (secondDots) {
       ZcGePoint3dArray ignored;
-      if (ZcGeDwgIO::inFields(filer, ignored) != Zcad::eOk) return false;
+      in.note(ZcGeDwgIO::inFields(filer, ignored));
     }
-    return Slope2dReadOutlines(filer, m_modelShade.fillOutlines, dropShort);
-  };
-  auto fail = [&]() {
-    const Zcad::ErrorStatus es = filer->filerStatus();
-    return es != Zcad::eOk ? es : Zcad::eDwgObjectImproperlyRead;
+    in.outlines(m_modelShade.fillOutlines, dropShort);
   };
 
-  // The items of the stored version; false where a read failed, and the
-  // items after it stay as reset.
-  auto readItems = [&]() -> bool {
-    switch (version) {
-      case 1: {
-        if (!readLegacyPolyline(false) || !readLegacyPolyline(true)) return false;
-        std::int16_t type = 0, ignored = 0;
-        filer->readDouble(&m_stepShading);
-        filer->readDouble(&m_lengthShort);
-        filer->readInt16(&type);
-        filer->readInt16(&ignored);
-        m_slopeType = static_cast<SlopeType>(type & 0xFF);
-        break;
-      }
-      case 2: {
-        if (!readLegacyPolyline(true) || !readLegacyPolyline(false)) return false;
-        std::int32_t type = 0, ignored = 0;
-        filer->readInt32(&type);
-        filer->readInt32(&ignored);
-        filer->readDouble(&m_lengthShort);
-        filer->readDouble(&m_stepShading);
-        double s = 0, l = 0, u = 0, d = 0;
-        filer->readDouble(&s);
-        filer->readDouble(&l);
-        filer->readDouble(&u);
-        filer->readDouble(&d);
-        if (filer->filerStatus() != Zcad::eOk) return false;
-        m_slopeType = static_cast<SlopeType>(type & 0xFF);
-        widths(u, d, l, s);
-        break;
-      }
-      case 3:
-      case 4:
-      case 5: {
-        if (!readBorders()) return false;
-        std::uint32_t word = 0;
-        if (version == 5) {
-          filer->readUInt32(&word);
-          filer->readDouble(&m_lengthShort);
-          filer->readDouble(&m_stepShading);
-          KxTcSlope2dPropertyFiling::readLineWeights(filer, *this);
-          packed(word, true);
-        } else {
-          double u = 0, d = 0, l = 0, s = 0;
-          filer->readDouble(&u);
-          filer->readDouble(&d);
-          filer->readDouble(&l);
-          filer->readDouble(&s);
-          filer->readDouble(&m_lengthShort);
-          filer->readDouble(&m_stepShading);
-          filer->readUInt32(&word);
-          bool ignored = false;
-          filer->readBool(&ignored);
-          if (filer->filerStatus() != Zcad::eOk) return false;
-          widths(u, d, l, s);
-          packed(word, version == 4);
-        }
-        if (filer->filerStatus() != Zcad::eOk) return false;
-        if (version == 3) {
-          std::uint32_t n = 0;
-          if (!Slope2dReadCount(filer, n)) return false;
-          if (!Slope2dReadEntities<ZcDbLine>(filer, n, [&](ZcDbLine& l, std::uint32_t) {
-                m_modelShade.longStrokes.append(new ZcGeLineSeg3d(l.startPoint(), l.endPoint()));
-              }))
-            return false;
-          if (!Slope2dReadCount(filer, n)) return false;
-          for (std::uint32_t i = 0; i < n; i += 2) {
-            ZcDbLine line;
-            ZcDbPoint point;
-            if (line.dwgInFields(filer) != Zcad::eOk || point.dwgInFields(filer) != Zcad::eOk ||
-                filer->filerStatus() != Zcad::eOk)
-              return false;
-            m_modelShade.shortStrokes.append(new ZcGeLineSeg3d(line.startPoint(), line.endPoint()));
-            m_modelShade.dots.append(point.position());
-          }
-          if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbLine>(filer, n, [](ZcDbLine&, std::uint32_t) {}))
-            return false;
-          if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbFace>(filer, n, [](ZcDbFace&, std::uint32_t) {}))
-            return false;
-        } else {
-          if (!readPicture(true, false)) return false;
-          if (version == 5) {
-            ZcDbObjectId dot;
-            if (Slope2dLinetypeId(db, L"slope2d_dot", dot) == Zcad::eOk) m_linetypeDown = dot;
-          }
-        }
-        break;
-      }
-      case 6:
-      case 7:
-      case 8: {
-        if (!readBorders()) return false;
-        readPropertyBlock(version >= 7, version >= 8);
-        if (filer->filerStatus() != Zcad::eOk || !readPicture(true, false)) return false;
-        break;
-      }
-      default: {  // 9 and 10
-        if (version == 10) {
-          ZcDbHardPointerId style;
-          filer->readHardPointerId(&style);
-          m_styleId = style;
-          if (!readBorders()) return false;
-          if (m_styleId.isNull()) readPropertyBlock(true, true);
-        } else {
-          if (!readBorders()) return false;
-          readPropertyBlock(true, true);
-        }
-        filer->readInt32(&m_modelShade.calculated);
-        filer->readInt32(&m_modelShade.crossingError);
-        if (filer->filerStatus() != Zcad::eOk) return false;
-        if (m_modelShade.weededUpperBorder.dwgInFields(filer) != Zcad::eOk) return false;
-        if (!readPicture(false, true)) return false;
-        break;
-      }
+  switch (version) {
+    case 1: {
+      legacyPolyline(false);
+      legacyPolyline(true);
+      std::int16_t type = 0, ignored = 0;
+      filer->readDouble(&m_stepShading);
+      filer->readDouble(&m_lengthShort);
+      filer->readInt16(&type);
+      filer->readInt16(&ignored);
+      m_slopeType = static_cast<SlopeType>(type & 0xFF);
+      break;
     }
-    return true;
-  };
-  // What was read is kept and repaired, whether or not the record read whole.
-  const bool whole = readItems() && filer->filerStatus() == Zcad::eOk;
+    case 2: {
+      legacyPolyline(true);
+      legacyPolyline(false);
+      std::int32_t type = 0, ignored = 0;
+      filer->readInt32(&type);
+      filer->readInt32(&ignored);
+      m_slopeType = static_cast<SlopeType>(type & 0xFF);
+      filer->readDouble(&m_lengthShort);
+      filer->readDouble(&m_stepShading);
+      double shrt = 0, lng = 0, up = 0, down = 0;
+      filer->readDouble(&shrt);
+      filer->readDouble(&lng);
+      filer->readDouble(&up);
+      filer->readDouble(&down);
+      widths(up, down, lng, shrt);
+      break;
+    }
+    case 3:
+    case 4: {
+      borders();
+      double up = 0, down = 0, lng = 0, shrt = 0;
+      filer->readDouble(&up);
+      filer->readDouble(&down);
+      filer->readDouble(&lng);
+      filer->readDouble(&shrt);
+      widths(up, down, lng, shrt);
+      filer->readDouble(&m_lengthShort);
+      filer->readDouble(&m_stepShading);
+      std::uint32_t word = 0;
+      filer->readUInt32(&word);
+      packed(word, version == 4);
+      bool ignored = false;
+      filer->readBool(&ignored);
+      if (version == 4) {
+        picture(true, false);
+        break;
+      }
+      in.entities<ZcDbLine>(in.count(kSlope2dEntityBytes), [&](ZcDbLine& l) {
+        m_modelShade.longStrokes.append(new ZcGeLineSeg3d(l.startPoint(), l.endPoint()));
+      });
+      const std::uint32_t n = in.count(kSlope2dEntityBytes);
+      for (std::uint32_t i = 0; i < n; i += 2) {
+        ZcDbLine line;
+        ZcDbPoint point;
+        in.note(line.dwgInFields(filer));
+        in.note(point.dwgInFields(filer));
+        m_modelShade.shortStrokes.append(new ZcGeLineSeg3d(line.startPoint(), line.endPoint()));
+        m_modelShade.dots.append(point.position());
+      }
+      in.entities<ZcDbLine>(in.count(kSlope2dEntityBytes), [](ZcDbLine&) {});
+      in.entities<ZcDbFace>(in.count(kSlope2dEntityBytes), [](ZcDbFace&) {});
+      break;
+    }
+    case 5: {
+      borders();
+      std::uint32_t word = 0;
+      filer->readUInt32(&word);
+      packed(word, true);
+      filer->readDouble(&m_lengthShort);
+      filer->readDouble(&m_stepShading);
+      KxTcSlope2dPropertyFiling::readLineWeights(filer, *this);
+      picture(true, false);
+      ZcDbObjectId dot;
+      if (Slope2dLinetypeId(db, L"slope2d_dot", dot) == Zcad::eOk) m_linetypeDown = dot;
+      break;
+    }
+    case 6:
+    case 7:
+    case 8:
+      borders();
+      KxTcSlope2dPropertyFiling::read(filer, *this, version >= 7, version >= 8);
+      picture(true, false);
+      break;
+    default: {  // 9 and 10
+      if (version == 10) {
+        ZcDbHardPointerId style;
+        filer->readHardPointerId(&style);
+        m_styleId = style;
+      }
+      borders();
+      if (version == 9 || m_styleId.isNull()) KxTcSlope2dPropertyFiling::read(filer, *this, true, true);
+      filer->readInt32(&m_modelShade.calculated);
+      filer->readInt32(&m_modelShade.crossingError);
+      in.note(m_modelShade.weededUpperBorder.dwgInFields(filer));
+      picture(false, true);
+      break;
+    }
+  }
   dwgInFieldsCorrect(db);
   if (version <= 8) calculateModelShade();
-  return whole ? filer->filerStatus() : fail();
+  // A nested record (a border, an outline, an old entity) whose own reader
+  // failed without failing the filer fails the read: answering the filer's
+  // good status would report a slope read whole that was not (a failure
+  // reported as success).
+  if (in.nestedFailed && filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  return filer->filerStatus();
 }
 
 void KxDbSlope2d::dwgInFieldsCorrect(ZcDbDatabase* db) {
   if (m_slopeType > 3) m_slopeType = kReinforced;
   if (m_buildMethod > 1) m_buildMethod = kBuildByMathematics;
   if (m_shadeDeadMethod > 2) m_shadeDeadMethod = 2;
-  // A step that is no number (a damaged record) is repaired too: the stroke
-  // computation would never end on it.
-  if (!std::isfinite(m_stepShading) || std::fabs(m_stepShading) <= ZcGeContext::gTol.equalPoint() ||
-      m_stepShading > 1e10)
-    m_stepShading = 2.0;
+  if (std::fabs(m_stepShading) <= ZcGeContext::gTol.equalPoint() || m_stepShading > 1e10) m_stepShading = 2.0;
   if (m_lengthLong < 0) {
     if (m_percentMethodLong > 3) m_percentMethodLong = kPercentOfCurrentStroke;
     if (std::fabs(m_lengthLong) > 100.0) m_lengthLong = -100.0;
@@ -638,9 +611,7 @@ void KxDbSlope2d::dwgInFieldsCorrect(ZcDbDatabase* db) {
   }
   if (m_linetypeUp.isNull()) m_linetypeUp = Slope2dContinuous(db);
   if (m_linetypeDown.isNull()) m_linetypeDown = Slope2dContinuous(db);
-  // An angle that is no number (a damaged record) goes too: weeding by it
-  // would drop every vertex.
-  if (!(m_weedAngle >= 0.0 && m_weedAngle < kSlope2dTwoPi)) m_weedAngle = 0.0;
+  if (m_weedAngle < 0.0 || m_weedAngle >= kSlope2dTwoPi) m_weedAngle = 0.0;
   if (m_backgroundFill != 0) m_backgroundFill = 1;
   ZcArray<ZcDbPolyline*>& outlines = m_modelShade.fillOutlines;
   for (int i = 0; i < outlines.length(); ++i) kxtcSlope2dCleanOutline(*outlines[i]);

@@ -11,6 +11,7 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
 #include <dbent/Line.h>
 #include <db/RegAppTable.h>
@@ -47,6 +48,17 @@ KxDbPolylineParam* ConvLegacy(double elevation) {
   return legacy;
 }
 
+// The conversion as the drawing load runs it: with the working drawing's undo
+// recording off.
+int ConvertAsAtLoad() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  const bool recording = db->undoRecording();
+  db->disableUndoRecording(true);
+  const int status = KxTcObConvertObjects().convert();
+  db->disableUndoRecording(!recording);
+  return status;
+}
+
 using ConvertLegacy = tctest::ModuleFixture;
 
 TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
@@ -66,7 +78,7 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   // A drawing without legacy polylines keeps what it has.
   const ZcDbObjectId plain = kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace,
                                                          new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(ConvertAsAtLoad(), 0);
   EXPECT_EQ(ConvEntitiesOf(db, ZcDbBlockTableRecord::kModelSpace).length(), 1);
 
   // The rule: any object of the drawing, linked to the line type.
@@ -77,7 +89,7 @@ TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   kxp::testing::AppendToBlock(db, ZcDbBlockTableRecord::kModelSpace, spaced);
   kxp::testing::AppendToBlock(db, L"SIGNS", ConvLegacy(0.0));
 
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(ConvertAsAtLoad(), 0);
 
   for (const wchar_t* blockName : {ZcDbBlockTableRecord::kModelSpace, L"SIGNS"}) {
     SCOPED_TRACE(CString(blockName).GetString());
@@ -185,7 +197,7 @@ TEST_F(ConvertIdentity, ConvertedPolylinesKeepIdentityDataAndRuleOptions) {
 
   // Nothing to convert: no meter.
   kxp::ClearStatusBarRecord();
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(ConvertAsAtLoad(), 0);
   EXPECT_TRUE(kxp::StatusBarRecord().empty());
 
   struct Options {
@@ -217,7 +229,7 @@ TEST_F(ConvertIdentity, ConvertedPolylinesKeepIdentityDataAndRuleOptions) {
     handles.push_back(id.handle());
   }
 
-  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(ConvertAsAtLoad(), 0);
   // The meter: shown with the count, moved per entity, restored.
   const auto& calls = kxp::StatusBarRecord();
   ASSERT_EQ(calls.size(), 4u);

@@ -17,6 +17,8 @@
 #include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxStDrawing.h>
 
+#include <ap/DocManager.h>
+#include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
 
@@ -447,6 +449,37 @@ TEST_F(DefaultStyles, ARepairStoppedAtANodeThatCannotOpenIsFinishedByTheNextRun)
   EXPECT_FALSE(m.styleStandard(KxTc::kStyleGeneralTableSegment, db).isNull());
   EXPECT_FALSE(m.styleRoot(KxTc::kStyleGeneralSemanticDataGroup, db).isNull());
   EXPECT_FALSE(m.settingsGeneral(db).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// The registries and the property set belong to the drawing whose tree is
+// built: made in the working drawing, another drawing's tree would lack them.
+TEST_F(DefaultStyles, TreeOfADrawingOtherThanTheWorkingOneHoldsItsOwnRegistries) {
+  ZcApDocument* otherDoc = tctest::OpenDrawing();
+  ZcDbDatabase* other = otherDoc->database();
+  ZcDbDatabase* working = tctest::OpenDrawing()->database();
+  ASSERT_NE(other, working);
+  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), working);
+  // The other drawing loses its general tree and has it built anew.
+  ASSERT_EQ(zcDocManager->lockDocument(otherDoc, ZcAp::kWrite), Zcad::eOk);
+  KxDbTreeNode* styles = nullptr;
+  ASSERT_EQ(zcdbOpenObject(styles, kxstGetStylesRoot(other), ZcDb::kForWrite), Zcad::eOk);
+  styles->remove(CString(KxTcStyleManager::kNodeKey_General_Root));
+  styles->close();
+  ASSERT_TRUE(DsStyles().rootGeneral(other).isNull());
+  ASSERT_EQ(DsStyles().createDatabaseGeneral(other), 1);
+  zcDocManager->unlockDocument(otherDoc);
+  for (StyleType type : {KxTc::kStyleGeneralSemanticDataRegistry, KxTc::kStyleGeneralQuantityDataRegistry}) {
+    const ZcDbObjectId own = DsStyles().styleRoot(type, other);
+    ASSERT_FALSE(own.isNull()) << type;
+    EXPECT_EQ(own.database(), other) << type;
+    EXPECT_NE(own, DsStyles().styleRoot(type, working)) << type;
+  }
+  EXPECT_EQ(DsKeys(DsStyles().styleRoot(KxTc::kStyleGeneralObjectData, other)),
+            (std::vector<std::wstring>{L"Набор объектных данных"}));
 }
 
 }  // namespace

@@ -278,3 +278,70 @@ TEST_F(LineTypeGuard, LoadClearsRuleLineTypesFromCeltypeAndLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+ZcDbObjectId g_gdSecond;
+
+// Two entities open together, both set to the target line type, the first
+// closed first.
+void GdSetTwoOpenTogether() {
+  ZcDbEntity* first = nullptr;
+  ZcDbEntity* second = nullptr;
+  if (zcdbOpenObject(first, g_gdEntity, ZcDb::kForWrite) != Zcad::eOk) return;
+  if (zcdbOpenObject(second, g_gdSecond, ZcDb::kForWrite) != Zcad::eOk) {
+    first->close();
+    return;
+  }
+  first->setLinetype(g_gdTarget);
+  second->setLinetype(g_gdTarget);
+  first->close();
+  second->close();
+}
+
+// Entities changed while open together are each held to their own line
+// type: the change of the one closed last is not lost with the snapshots of
+// the first (a rule line type would stay on it).
+TEST_F(LineTypeGuard, EntitiesOpenTogetherAreEachSetBack) {
+  ZcEdCommandStack::instance()->addCommand(L"KX_GUARD_TEST", L"GDTWO", nullptr, ZCRX_CMD_MODAL,
+                                           GdSetTwoOpenTogether);
+  g_gdEntity = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  g_gdSecond = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 1, 0), ZcGePoint3d(1, 1, 0)));
+  const ZcDbObjectId before = GdLinetypeOf(g_gdEntity);
+  ASSERT_EQ(GdLinetypeOf(g_gdSecond), before);
+  run(L"GDTWO", ruleLt);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), before);
+  EXPECT_EQ(GdLinetypeOf(g_gdSecond), before);
+}
+
+// A line type appended while another object is changed before the new
+// record is closed still reaches the listeners.
+TEST_F(LineTypeGuard, AnAppendedLineTypeIsHeardWhateverIsChangedNext) {
+  ZcApDocument* doc = zcDocManager->curDocument();
+  ASSERT_EQ(zcDocManager->lockDocument(doc, ZcAp::kWrite), Zcad::eOk);
+  zcDocManager->unlockDocument(doc);  // what the set-up collected goes out here
+  const ZcDbObjectId line =
+      kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  std::wstring log;
+  GdRecorder listener(log, L'L');
+  KxTcEventLineTypeManager* facade = kxtcGetObjectApp()->eventLineTypeManager();
+  facade->addEvent(&listener);
+  ASSERT_EQ(zcDocManager->lockDocument(doc, ZcAp::kWrite), Zcad::eOk);
+  ZcDbLinetypeTable* table = nullptr;
+  ASSERT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbLinetypeTableRecord();
+  record->setName(L"APPENDED");
+  ZcDbObjectId id;
+  ASSERT_EQ(table->add(id, record), Zcad::eOk);
+  table->close();
+  ZcDbEntity* entity = nullptr;
+  ASSERT_EQ(zcdbOpenObject(entity, line, ZcDb::kForWrite), Zcad::eOk);
+  entity->setColorIndex(3);
+  entity->close();
+  record->close();
+  zcDocManager->unlockDocument(doc);
+  EXPECT_EQ(log, L"L+APPENDED");
+  facade->removeEvent(&listener);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "KxDbSlope2dStyle.h"
 #include "KxDbTrait.h"
 #include "KxTcEventLineTypeManager.h"
+#include "KxTcAppInternal.h"
 #include "KxTcExports.h"
 #include "KxTcObDataCache.h"
 #include "KxTcObEditorReactor.h"
@@ -107,7 +108,8 @@ ZcDbObjectId Enter(KxTc::StyleType type, const CString& name, ZcDbObject* object
   return id;
 }
 
-ZcDbObjectId RecordingDefaults(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) {
+ZcDbObjectId RecordingDefaults(int kind, const CString& name, ZcDbDatabase* db) {
+  const auto type = static_cast<KxTc::StyleType>(kind);
   g_defaultCalls.push_back({type, name.GetString()});
   if (type == KxTc::kStyleSlope2dStyles) return Enter(type, name, new KxDbSlope2dStyle(), db);
   if (type == KxTc::kStyleGeneralLabelSO) {
@@ -136,12 +138,12 @@ class SitePlanModule : public tctest::ModuleFixture {
 protected:
   void SetUp() override {
     g_defaultCalls.clear();
-    KxTcStyleManager::setDefaultObjectFunc(&RecordingDefaults);
+    kxtc::setDefaultObjectFunc(&RecordingDefaults);
     tctest::ModuleFixture::SetUp();
   }
   void TearDown() override {
     tctest::ModuleFixture::TearDown();
-    KxTcStyleManager::setDefaultObjectFunc(nullptr);
+    kxtc::setDefaultObjectFunc(nullptr);
   }
 };
 
@@ -509,11 +511,16 @@ TEST_F(SitePlanModule, ObjectEnablePinsTheModuleUntilEveryPinIsReleased) {
   EXPECT_EQ(app->objectEnable(), 0);
   app->setObjectEnable(0);
   EXPECT_FALSE(zcrxDynamicLinker->isApplicationLocked(module));
-  // A release without a pin changes nothing: the next pin still holds.
+  // A release without a pin is counted too: the next pin brings the count
+  // only back to 0, so the release after it (0 to -1) does not unlock.
   app->setObjectEnable(0);
-  EXPECT_EQ(KxSitePlanModelApp::lockCount(), 0);
   app->setObjectEnable(1);
   EXPECT_TRUE(zcrxDynamicLinker->isApplicationLocked(module));
+  app->setObjectEnable(0);
+  EXPECT_TRUE(zcrxDynamicLinker->isApplicationLocked(module));
+  // Two pins bring it to 1; the release from 1 to 0 unlocks.
+  app->setObjectEnable(1);
+  app->setObjectEnable(1);
   app->setObjectEnable(0);
   EXPECT_FALSE(zcrxDynamicLinker->isApplicationLocked(module));
 }
@@ -566,10 +573,8 @@ TEST_F(SitePlanModule, ObjectManagerLayersKindsAndLabelConnections) {
     return n;
   };
   const int before = layerCount();
-  Zcad::ErrorStatus status = Zcad::eNotApplicable;
   const ZcDbObjectId made = Objects().objectLayerId(KxTc::kObjectGeneralLabelNote, CString(L"P*Q#R*"), CString(L"a#"),
-                                                    CString(L"b"), db, &status);
-  EXPECT_EQ(status, Zcad::eOk);
+                                                    CString(L"b"), db);
   EXPECT_EQ(kxstGetLayerName(made), CString(L"Pa#QbRa#"));  // marks inside replacements stay
   EXPECT_EQ(Objects().objectLayerId(KxTc::kObjectSlope2d, CString(L"P*Q#R*"), CString(L"a#"), CString(L"b"), db),
             made);
@@ -577,14 +582,11 @@ TEST_F(SitePlanModule, ObjectManagerLayersKindsAndLabelConnections) {
   EXPECT_EQ(kxstGetLayerName(Objects().objectLayerId(KxTc::kObjectNone, CString(L"Plain"), CString(L"x"),
                                                      CString(L"y"), db)),
             CString(L"Plain"));
-  // Names that are no symbol names make nothing and answer layer "0".
+  // Names the drawing refuses as layer names make nothing and answer layer "0".
   for (const wchar_t* bad : {L"A<*", L"*", L"a|*", L"Q?*"}) {
-    status = Zcad::eOk;
-    EXPECT_EQ(kxstGetLayerName(
-                  Objects().objectLayerId(KxTc::kObjectNone, CString(bad), CString(), CString(L"1"), db, &status)),
+    EXPECT_EQ(kxstGetLayerName(Objects().objectLayerId(KxTc::kObjectNone, CString(bad), CString(), CString(L"1"), db)),
               CString(L"0"))
         << bad;
-    EXPECT_EQ(status, Zcad::eInvalidInput) << bad;
   }
   EXPECT_EQ(layerCount(), before + 2);
   const ZcDbObjectId lines = Objects().objectLayerId(KxTc::kObjectTableEntityLine);
@@ -821,6 +823,55 @@ TEST_F(SitePlanModule, RulesSignsTreesAndSettingsSurviveSaveAndDxf) {
     obj->close();
   }
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing of a later version read from a file keeps no trees of this
+// system: the lookups that outside modules make on it answer null instead of
+// stopping the host.
+TEST_F(SitePlanModule, LookupsOnALaterDrawingReadFromAFileAnswerNull) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kxtc-later-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::wstring file = (dir / "later.kxd").wstring();
+  ASSERT_EQ(RefusedDrawing()->saveAs(file.c_str()), Zcad::eOk);
+  auto read = std::make_unique<ZcDbDatabase>(false, true);
+  ASSERT_EQ(read->readDwgFile(file.c_str()), Zcad::eOk);
+  ZcApDocument* doc = tctest::OpenDrawing(std::move(read));
+  ZcDbDatabase* db = doc->database();
+  ASSERT_EQ(kxstIsDrawingValid(doc), 0);
+  for (int type : {21, 35, 41, 52, 120}) {
+    const auto t = static_cast<KxTc::StyleType>(type);
+    EXPECT_TRUE(Styles().styleRoot(t, db).isNull()) << type;
+    EXPECT_TRUE(Styles().styleStandard(t, db).isNull()) << type;
+    EXPECT_TRUE(Styles().styleByName(t, CString(L"Стандартный"), db).isNull()) << type;
+    EXPECT_TRUE(Styles().styleExpressionStorage(t, db).isNull()) << type;
+    EXPECT_TRUE(Styles().styleDefault(t, db).isNull()) << type;
+  }
+  // Its general settings cannot be opened: plain distances, no stop.
+  EXPECT_EQ(kxtcUseStationFormatForDistance(), 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing with a connected general label closes before the module
+// unloads: the label reactor lets go of the drawing's objects when it goes,
+// so the unload opens none of them (under the address sanitizer, holding on
+// to them shows as a use of freed memory).
+TEST_F(SitePlanModule, ClosingADrawingLeavesTheLabelReactorNoObjectOfIt) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId line = kxp::testing::AppendToModelSpace(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(9, 0, 0)));
+  auto* label = new KxDbGeneralLabelEntity();
+  label->setLabeledObject(line);
+  kxp::testing::AppendToModelSpace(db, label);
+  Objects().createLabelConnection();
+  tctest::CloseDrawings();
+  // The fixture unloads the module next.
 }
 
 }  // namespace

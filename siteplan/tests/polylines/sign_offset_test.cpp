@@ -403,3 +403,49 @@ TEST(OffsetCurve, PiecesAreHostCurvesOnTheirSourceParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sign's transform for normals of every direction: a right-handed frame
+// whose plane is the one through the position perpendicular to the normal,
+// the sign turned within that plane and scaled uniformly. For the Z normal it
+// is position + R(direction + sign angle) * scale * (p + offset).
+TEST(ConventionalSign, TransformKeepsTheSignInItsPlaneRightHandedAndToScale) {
+  CTpDataTrait sign;
+  const double angle = kSgPi / 3 + kSgPi / 12;
+  const ZcGeVector3d normals[] = {ZcGeVector3d(0, 0, 1), ZcGeVector3d(0, 0, -1), ZcGeVector3d(1, 0, 0),
+                                  ZcGeVector3d(0, 1, 1).normal(), ZcGeVector3d(1, 1, 1).normal()};
+  for (const ZcGeVector3d& n : normals) {
+    SCOPED_TRACE(testing::Message() << n.x << "," << n.y << "," << n.z);
+    KxTpGiTrait t(sign);
+    t.normal = n;
+    t.position = ZcGePoint3d(5, 6, 7);
+    t.directionAngle = kSgPi / 3;
+    t.signAngle = kSgPi / 12;
+    t.scale = 2.0;
+    t.offset = ZcGeVector2d(0.5, -1.0);
+    const ZcGeMatrix3d m = t.signTransform();
+    const ZcGePoint3d o = m * ZcGePoint3d(-0.5, 1.0, 0.0);  // the offset cancelled: the position
+    EXPECT_NEAR(o.distanceTo(t.position), 0.0, 1e-9);
+    const ZcGeVector3d a = m * ZcGePoint3d(0.5, 1.0, 0.0) - o, b = m * ZcGePoint3d(-0.5, 2.0, 0.0) - o;
+    const ZcGeVector3d c = m * ZcGePoint3d(-0.5, 1.0, 1.0) - o;
+    // Uniform scale, right-handed and not collapsed: det = scale^3.
+    EXPECT_NEAR(a.length(), 2.0, 1e-9);
+    EXPECT_NEAR(b.length(), 2.0, 1e-9);
+    EXPECT_NEAR(a.dotProduct(b.crossProduct(c)), 8.0, 1e-9);
+    // The sign's plane is perpendicular to the normal.
+    EXPECT_NEAR(a.dotProduct(n), 0.0, 1e-9);
+    EXPECT_NEAR(b.dotProduct(n), 0.0, 1e-9);
+    // A point of the sign lands at its scaled distance from the position.
+    const ZcGePoint3d p(1.0, 2.0, 0.0);
+    EXPECT_NEAR((m * p - t.position).length(), 2.0 * std::hypot(1.5, 1.0), 1e-9);
+    if (n.z == 1.0) {
+      const double x = 2.0 * 1.5, y = 2.0 * 1.0;
+      const ZcGePoint3d want(5 + x * std::cos(angle) - y * std::sin(angle),
+                             6 + x * std::sin(angle) + y * std::cos(angle), 7);
+      EXPECT_NEAR((m * p).distanceTo(want), 0.0, 1e-9);
+    }
+  }
+}
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -1017,6 +1018,151 @@ TEST(SlopeCrossing, LinesAgreeWithAnIndependentTest) {
         << " " << d.first << "," << d.second;
   }
   EXPECT_GT(crossings, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A version 8 or 10 record (without a style) with the given property values:
+// slope type 1, build method `method`, line weights `w`, step and weed angle.
+std::vector<std::uint8_t> PropertyRecord(int version, int method, const std::array<int, 4>& w, double step,
+                                         double weed, ZcDbObjectId lt) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+  EntityPart(f);
+  f.writeUInt32(static_cast<std::uint32_t>(version));
+  if (version == 10) f.writeHardPointerId(ZcDbObjectId::kNull);
+  Borders3d(f);
+  for (int v : {1, method, 0, 2, 0, 0}) f.writeInt8(static_cast<std::int8_t>(v));
+  f.writeDouble(50.0);
+  f.writeDouble(3.0);
+  f.writeDouble(step);
+  for (int v : w) f.writeInt32(v);
+  f.writeHardPointerId(lt);
+  f.writeHardPointerId(lt);
+  f.writeInt32(0);
+  f.writeDouble(weed);
+  if (version == 10) {
+    f.writeInt32(0);
+    f.writeInt32(0);
+    Pl({{0, 0}, {10, 0}}).dwgOutFields(&f);
+    Strokes(f, 0);
+    Strokes(f, 0);
+    ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+  } else {
+    Strokes(f, 0);
+    Strokes(f, 0);
+    ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+    ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+  }
+  f.writeUInt32(0);
+  return f.buffer();
+}
+
+// Filed line weights are kept as they are, by the slope's reader and by the
+// slope style's, whatever the value: reading corrects no line weight.
+TEST_F(SlopeTest, FiledLineWeightsAreKeptByBothReaders) {
+  const ZcDbObjectId lt = db->continuousLinetype();
+  const std::array<int, 4> weights[] = {{7, 212, 30, 100}, {-1, -2, -3, 211}, {1000, -7, 0, 13}};
+  for (const auto& w : weights) {
+    SCOPED_TRACE(w[0]);
+    for (int version : {8, 10}) {
+      KxDbSlope2d s;
+      ASSERT_EQ(kxp::testing::readBytesInto(s, PropertyRecord(version, 0, w, 1.5, 0.1, lt)), Zcad::eOk) << version;
+      EXPECT_EQ(static_cast<int>(s.lineWeightUp()), w[0]) << version;
+      EXPECT_EQ(static_cast<int>(s.lineWeightDown()), w[1]) << version;
+      EXPECT_EQ(static_cast<int>(s.lineWeightLong()), w[2]) << version;
+      EXPECT_EQ(static_cast<int>(s.lineWeightShort()), w[3]) << version;
+    }
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    KxDbSlope2dStyle blank;
+    ASSERT_EQ(blank.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(1);
+    for (int v : {1, 0, 0, 2, 0, 0}) f.writeInt8(static_cast<std::int8_t>(v));
+    for (double d : {50.0, 3.0, 1.5}) f.writeDouble(d);
+    for (int v : w) f.writeInt32(v);
+    f.writeHardPointerId(lt);
+    f.writeHardPointerId(lt);
+    f.writeInt32(0);
+    f.writeDouble(0.1);
+    KxDbSlope2dStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, f.buffer()), Zcad::eOk);
+    EXPECT_EQ(static_cast<int>(style.lineWeightUp()), w[0]);
+    EXPECT_EQ(static_cast<int>(style.lineWeightDown()), w[1]);
+    EXPECT_EQ(static_cast<int>(style.lineWeightLong()), w[2]);
+    EXPECT_EQ(static_cast<int>(style.lineWeightShort()), w[3]);
+  }
+}
+
+// An old width in millimetres becomes the nearest valid line weight of its
+// hundredfold, however large: 20000 mm is 2,000,000, whose nearest valid
+// weight is the largest one, 211.
+TEST_F(SlopeTest, LargeOldWidthResolvesToTheNearestValidWeight) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+  EntityPart(f);
+  f.writeUInt32(2);
+  Pl({{0, 0}, {10, 0}}).dwgOutFields(&f);
+  Pl({{0, -5}, {10, -5}}).dwgOutFields(&f);
+  f.writeInt32(1);
+  f.writeInt32(0);
+  f.writeDouble(1.5);
+  f.writeDouble(2.0);
+  for (double w : {0.35, 1e300, 20000.0, 0.3}) f.writeDouble(w);  // short, long, upper, bottom
+  KxDbSlope2d s;
+  ASSERT_EQ(kxp::testing::readBytesInto(s, f.buffer()), Zcad::eOk);
+  EXPECT_EQ(static_cast<int>(s.lineWeightShort()), 35);
+  EXPECT_EQ(static_cast<int>(s.lineWeightUp()), 211);
+  EXPECT_EQ(static_cast<int>(s.lineWeightLong()), 211);
+  EXPECT_EQ(static_cast<int>(s.lineWeightDown()), 30);
+}
+
+// Reading repairs only a step at 0 or above 1e10 and a weed angle outside
+// [0, 2pi): a negative step, even an infinite one, and an angle that is no
+// number stay as filed, and the recomputation of either method ends.
+TEST_F(SlopeTest, ReadingRepairsOnlyTheListedStepsAndAngles) {
+  const ZcDbObjectId lt = db->continuousLinetype();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double step, weed, wantStep, wantWeed;
+  } cases[] = {{-3.0, 0.1, -3.0, 0.1}, {0.0, 7.0, 2.0, 0.0}, {2e10, -0.1, 2.0, 0.0},
+               {-inf, 0.1, -inf, 0.1}, {1.5, nan, 1.5, nan},  {nan, 0.2, nan, 0.2}};
+  for (const auto& c : cases) {
+    for (int method : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.step << " " << c.weed << " method " << method);
+      KxDbSlope2d s;
+      ASSERT_EQ(kxp::testing::readBytesInto(s, PropertyRecord(8, method, {30, 30, 30, 30}, c.step, c.weed, lt)),
+                Zcad::eOk);
+      if (std::isnan(c.wantStep)) EXPECT_TRUE(std::isnan(s.stepShading()));
+      else EXPECT_EQ(s.stepShading(), c.wantStep);
+      if (std::isnan(c.wantWeed)) EXPECT_TRUE(std::isnan(s.weedAngle()));
+      else EXPECT_DOUBLE_EQ(s.weedAngle(), c.wantWeed);
+    }
+  }
+}
+
+// A border whose own record fails (a later version of it) while the filer
+// reads on: the slope reads the rest of its record but reports the failure.
+TEST_F(SlopeTest, ABorderThatFailsToReadFailsTheSlope) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+  EntityPart(f);
+  f.writeUInt32(8);
+  KxDb3dPolyline later = Border({{0, 0}, {10, 0}});
+  ASSERT_EQ(later.KxDbCurve::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(99);  // the border's version, newer than its reader knows
+  Border({{0, -5}, {10, -5}}).dwgOutFields(&f);
+  PropertyBlock(f, 8, 50.0, 1.5, db->continuousLinetype());
+  Strokes(f, 0);
+  Strokes(f, 0);
+  ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+  ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+  f.writeUInt32(0);
+  KxDbSlope2d s;
+  EXPECT_NE(kxp::testing::readBytesInto(s, f.buffer()), Zcad::eOk);
+  // What follows the failed border was read all the same.
+  EXPECT_EQ(s.bottomBorder().numVerts(), 2);
+  EXPECT_DOUBLE_EQ(s.stepShading(), 1.5);
+  EXPECT_DOUBLE_EQ(s.weedAngle(), 0.1);
 }
 
 }  // namespace
