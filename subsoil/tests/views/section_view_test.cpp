@@ -1,6 +1,7 @@
 // The geology section view: frame and anchors, transformation both ways,
 // refused ranges and scales, faults and fault pieces, erasing with the
 // section line's list, extents and filing.
+#include "GeologySectionViewTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologySampleLine.h"
@@ -13,6 +14,7 @@
 #include <dbent/GripData.h>
 #include <db/MemoryDwgFiler.h>
 #include <ge/Matrix3d.h>
+#include <rx/testing/AbortCapture.h>
 #include <toolkit/KxUtTextHeight.h>
 
 #include <climits>
@@ -153,8 +155,9 @@ TEST_F(GeologySectionViews, FaultsSortedUniqueAndFaultPieces) {
     EXPECT_TRUE(p->transToAcadForGeology(expected[i].s0, expected[i].z0)
                     .isEqualTo(view.transToAcadForGeology(expected[i].s0, 100)));
   }
-  EXPECT_TRUE(view.faultDelete(0));
-  EXPECT_FALSE(view.faultDelete(5));
+  view.faultDelete(0);
+  ASSERT_EQ(view.faultCount(), 1);
+  EXPECT_EQ(view.faultAt(0), ZcGePoint2d(600, 80));
   EXPECT_EQ(view.wipeoutNew(3, 4), 0);
   EXPECT_EQ(view.wipeoutNew(1, 1), 1);
   EXPECT_EQ(view.wipeoutAt(0), ZcGePoint2d(3, 4));
@@ -261,11 +264,11 @@ TEST_F(GeologySectionViews, FrameGripsMoveAndStretch) {
   ASSERT_EQ(view.moveGripPointsAt(ZcDbVoidPtrArray{data[2], data[0]}, ZcGeVector3d(1, 10, 0), 0), Zcad::eOk);
   EXPECT_EQ(view.endElevation(), 60);
   EXPECT_TRUE(view.position().isEqualTo(ZcGePoint3d(101, 110, 0)));
-  EXPECT_EQ(view.gripRecordCount(), 4);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::gripRecords(view), 4);
   view.gripStatus(ZcDb::kGripsDone);
-  EXPECT_EQ(view.gripRecordCount(), 4);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::gripRecords(view), 4);
   view.gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(view.gripRecordCount(), 0);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::gripRecords(view), 0);
   for (ZcDbGripData* grip : grips) delete grip;
 
   view.setHasProject(1);
@@ -378,7 +381,7 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
   view.faultNew(50, 30);
   view.faultNew(30, 25);
   view.wipeoutNew(7, 8);
-  view.setSectionDrawMode(1);
+  view.setSectionDrawMode(KxGo::kSectionDrawModeAside);
   view.setOverloadStyle(true);
   view.setUseWipeoutInBand(true);
   auto* band = new KxRsGeologySectionViewBand(KxRsGeologySectionViewBand::kSectionData);
@@ -445,6 +448,28 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
                                        })
                 .second,
             0);
+}
+
+// The drawing's own spaces must exist: a view asked for label paths in a
+// drawing whose paper space cannot be found stops the host.
+TEST_F(GeologySectionViews, LabelPathsWithoutThePaperSpaceStopTheHost) {
+  const ZcDbObjectId viewId = Append(new KxDbGeologySectionView());
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* paper = nullptr;
+  ASSERT_EQ(table->getAt(L"*Paper_Space", paper, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ASSERT_EQ(paper->setName(L"Лист"), Zcad::eOk);
+  paper->close();
+  KxDbGeologySectionView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  int n = 0;
+  ZcDbFullSubentPath* paths = nullptr;
+  EXPECT_ZCRX_ABORT(
+      view->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+      L"!KxDbGeologySectionView@");
+  delete[] paths;
+  view->close();
 }
 
 }  // namespace
