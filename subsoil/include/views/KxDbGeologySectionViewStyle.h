@@ -90,9 +90,10 @@ public:
   KXGO_SECTION_VIEW_STYLE_COMPONENTS(KXGO_SVS_DECLARE)
 #undef KXGO_SVS_DECLARE
 
-  // The values of one axis's ticks: r0, r0 + interval, ... (by repeated
-  // addition) while not above r1; none for a range end below its start.
-  // The loop would never end for an interval that is not poseTitleData(KxStFeatureData& data);
+  // The value fields of the view title, the axis titles and the station and
+  // elevation tick texts; each fills its feature data anew.
+  void connectToTitleData(KxStFeatureData& data);
+  void connectToAxeTitleData(KxStFeatureData& data);
   void connectToTickHorizontalData(KxStFeatureData& data);
   void connectToTickVerticalData(KxStFeatureData& data);
   // Supplies a named value from layout_data; always 1.

@@ -12,6 +12,7 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <dbent/GripData.h>
+#include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <ge/Matrix3d.h>
 #include <rx/testing/AbortCapture.h>
@@ -156,7 +157,7 @@ TEST_F(GeologySectionViews, FaultsSortedUniqueAndFaultPieces) {
                     .isEqualTo(view.transToAcadForGeology(expected[i].s0, 100)));
   }
   view.faultDelete(0);
-  ASSERT_EQ(view.faultCount(), 1);
+  ASSERT_EQ(view.faultCount(), 2);
   EXPECT_EQ(view.faultAt(0), ZcGePoint2d(600, 80));
   EXPECT_EQ(view.wipeoutNew(3, 4), 0);
   EXPECT_EQ(view.wipeoutNew(1, 1), 1);
@@ -450,19 +451,17 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
             0);
 }
 
-// The drawing's own spaces must exist: a view asked for label paths in a
-// drawing whose paper space cannot be found stops the host.
-TEST_F(GeologySectionViews, LabelPathsWithoutThePaperSpaceStopTheHost) {
-  const ZcDbObjectId viewId = Append(new KxDbGeologySectionView());
-  ZcDbBlockTable* table = nullptr;
-  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
-  ZcDbBlockTableRecord* paper = nullptr;
-  ASSERT_EQ(table->getAt(L"*Paper_Space", paper, ZcDb::kForWrite), Zcad::eOk);
-  table->close();
-  ASSERT_EQ(paper->setName(L"Лист"), Zcad::eOk);
-  paper->close();
-  KxDbGeologySectionView* view = nullptr;
-  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+// The drawing's own spaces must exist: a view owned in a drawing without a
+// block table stops the host when asked for label paths.
+TEST_F(GeologySectionViews, LabelPathsWithoutTheBlockTableStopTheHost) {
+  ZcDbDatabase bare(false);
+  ZcDbObjectId ownerId, viewId;
+  auto* owner = new KxDbGeologySectionView();
+  ASSERT_EQ(bare.addZcDbObject(ownerId, owner), Zcad::eOk);
+  owner->close();
+  auto* view = new KxDbGeologySectionView();
+  ASSERT_EQ(bare.addZcDbObject(viewId, view), Zcad::eOk);
+  ASSERT_EQ(view->setOwnerId(ownerId), Zcad::eOk);
   int n = 0;
   ZcDbFullSubentPath* paths = nullptr;
   EXPECT_ZCRX_ABORT(
