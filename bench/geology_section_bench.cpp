@@ -36,6 +36,19 @@
 #include <cmath>
 #include <memory>
 
+// The per-view grip steps of a section, measured without the host's grip
+// machinery around them.
+struct KxDbGeologySectionTesting {
+  static void gripsInView(const KxDbGeologySection& s, KxDbBaseView* view, const KxDbGeologySectionStyle* style,
+                          ZcArray<KxDbGeologySection::GripAppData>& grips, ZcArray<ZcGePoint3d>& points) {
+    s.gripsInView(view, 0, style, grips, points);
+  }
+  static void moveGripInView(KxDbGeologySection& s, const KxDbGeologySection::GripAppData& grip, KxDbBaseView* view,
+                             const ZcGeVector3d& offset) {
+    s.moveGripInView(grip, view, offset);
+  }
+};
+
 namespace {
 
 // Station and elevation to the drawing at a vertical scale of 10.
@@ -181,9 +194,9 @@ void BM_GeologySectionGripDrag(benchmark::State& state) {
     GeologySectionBenchView view;
     ZcArray<KxDbGeologySection::GripAppData> grips;
     ZcArray<ZcGePoint3d> points;
-    s->gripsInView(&view, 0, style, grips, points);
+    KxDbGeologySectionTesting::gripsInView(*s, &view, style, grips, points);
     style->close();
-    if (!grips.isEmpty()) s->moveGripInView(grips[0], &view, ZcGeVector3d(0, -5, 0));
+    if (!grips.isEmpty()) KxDbGeologySectionTesting::moveGripInView(*s, grips[0], &view, ZcGeVector3d(0, -5, 0));
     s->setBoreholeElementDraging(0);
     benchmark::DoNotOptimize(grips.length());
   });

@@ -26,6 +26,11 @@
 #include <cmath>
 #include <memory>
 
+// The number of segments of the view's latest draw (the last positive marker).
+struct KxDbGeologySectionViewTesting {
+  static int segmentCount(const KxDbGeologySectionView& view) { return view.m_starts.length(); }
+};
+
 namespace {
 
 struct GeologyViewBenchDrawing {
@@ -122,7 +127,7 @@ void BM_GeologyViewGripLookup(benchmark::State& state) {
   }
   kxp::RecordingDraw rec;
   view->worldDraw(&rec);
-  const int last = view->segmentStarts().length();
+  const int last = KxDbGeologySectionViewTesting::segmentCount(*view);
   const ZcDbFullSubentPath path(drawing.view, ZcDb::kClassSubentType, -n);
   for (auto _ : state) {
     ZcGePoint3dArray points;

@@ -31,6 +31,20 @@
 #include <memory>
 #include <string>
 
+// The demonstration drags one contact through the section's per-view grip
+// steps, which the host's grip operations wrap.
+struct KxDbGeologySectionTesting {
+  static void gripsInView(const KxDbGeologySection& s, KxDbBaseView* view, const KxDbGeologySectionStyle* style,
+                          ZcArray<KxDbGeologySection::GripAppData>& grips, ZcArray<ZcGePoint3d>& points) {
+    s.gripsInView(view, 0, style, grips, points);
+  }
+  static void moveGripInView(KxDbGeologySection& s, const KxDbGeologySection::GripAppData& grip, KxDbBaseView* view,
+                             const ZcGeVector3d& offset) {
+    s.moveGripInView(grip, view, offset);
+  }
+  static int recorded(const KxDbGeologySection& s) { return s.m_dragElementIndices.length(); }
+};
+
 namespace {
 
 using kxexample::Fixed;
@@ -350,14 +364,14 @@ void GeologySectionCommand() {
       auto* piece = static_cast<KxDbBaseView*>(pieces[p]);
       ZcArray<KxDbGeologySection::GripAppData> grips;
       ZcArray<ZcGePoint3d> points;
-      section->gripsInView(piece, 0, open, grips, points);
+      KxDbGeologySectionTesting::gripsInView(*section, piece, open, grips, points);
       const auto grip = std::find_if(grips.begin(), grips.end(), [&](const KxDbGeologySection::GripAppData& g) {
         return g.kind == 0 && g.boundaryPosition == 1 &&
                section->pointAt(g.pointIndex, KxGo::kSectionDrawModeMain)->boreholeId() == boreholes[0];
       });
       if (grip == grips.end()) continue;
-      section->moveGripInView(*grip, piece, ZcGeVector3d(0, -0.5 * piece->scaleGround(), 0));
-      Say(L"KXDEMOGEOSECTION: contact dragged, " + std::to_wstring(section->dragElementIndices().length()) +
+      KxDbGeologySectionTesting::moveGripInView(*section, *grip, piece, ZcGeVector3d(0, -0.5 * piece->scaleGround(), 0));
+      Say(L"KXDEMOGEOSECTION: contact dragged, " + std::to_wstring(KxDbGeologySectionTesting::recorded(*section)) +
           L" intervals recorded");
       dragged = true;
     }

@@ -450,22 +450,8 @@ public:
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, const ZcGePoint3d& pickPoint,
                                    const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
                                    ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
-  // The grips of one view (the view's grip points appended to `points`);
-  // false when the view has faults.
-  bool gripsInView(KxDbBaseView* view, int viewIndex, const KxDbGeologySectionStyle* style,
-                   ZcArray<GripAppData>& grips, ZcArray<ZcGePoint3d>& points) const;
-  // Moves one grip in its view (the view open for read).
-  void moveGripInView(const GripAppData& grip, KxDbBaseView* view, const ZcGeVector3d& offset);
-  // The thicknesses that move the boundary at `boundaryPosition` (1 to the
-  // interval count) of the borehole to `elevation`, the two intervals
-  // keeping their sum (the bottom of the last interval moves alone);
-  // nothing when the elevation leaves them or the position is outside.
-  static void boreholeDragThicknesses(const KxDbGeologyBorehole* borehole, int boundaryPosition, double elevation,
-                                      ZcArray<int>& indices, ZcArray<double>& thicknesses);
   void setBoreholeElementDraging(int value);
   ZcDbObjectId dragBoreholeId() const { return m_dragBoreholeId; }
-  const ZcArray<int>& dragElementIndices() const { return m_dragElementIndices; }
-  const ZcArray<double>& dragElementThicknesses() const { return m_dragElementThicknesses; }
   // Writes the recorded thicknesses into the borehole and recomputes the
   // site and the section.
   void transformExtendedData();
@@ -499,6 +485,24 @@ protected:
   void drawLabels(ZcGiWorldDraw* draw, KxDbGeologySectionStyle* style, KxDbBaseView* view);
 
 private:
+  // Tests and the example design module reach the per-view grip steps through it.
+  friend struct KxDbGeologySectionTesting;
+
+  // The grips of one view (the view's grip points appended to `points`);
+  // false when the view has faults.
+  bool gripsInView(KxDbBaseView* view, int viewIndex, const KxDbGeologySectionStyle* style,
+                   ZcArray<GripAppData>& grips, ZcArray<ZcGePoint3d>& points) const;
+  // Moves one grip in its view (the view open for read).
+  void moveGripInView(const GripAppData& grip, KxDbBaseView* view, const ZcGeVector3d& offset);
+  // The thicknesses that move the boundary at `boundaryPosition` (1 to the
+  // interval count) of the borehole to `elevation`, the two intervals
+  // keeping their sum (the bottom of the last interval moves alone);
+  // nothing when the elevation leaves them or the position is outside.
+  static void boreholeDragThicknesses(const KxDbGeologyBorehole* borehole, int boundaryPosition, double elevation,
+                                      ZcArray<int>& indices, ZcArray<double>& thicknesses);
+  const ZcArray<int>& dragElementIndices() const { return m_dragElementIndices; }
+  const ZcArray<double>& dragElementThicknesses() const { return m_dragElementThicknesses; }
+
   struct RecordSet {
     ZcArray<KxRsGeologySectionStratum*> strata;
     ZcArray<KxRsGeologySectionBorder*> borders;

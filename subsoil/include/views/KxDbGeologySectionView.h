@@ -17,6 +17,8 @@
 
 #include <db/SubentId.h>
 
+#include "KxDbGeologySection.h"
+
 class KxDbGeologySampleLine;
 class KxDbGeologySectionViewBandSet;
 class KxRsGeologySectionViewLabelSet;
@@ -68,10 +70,10 @@ public:
   double minElevation() const { return 0.0; }
   double maxElevation() const { return 0.0; }
 
-  bool isStationDynamic() const;
-  void setStationDynamic(bool on);
-  bool isElevationDynamic() const;
-  void setElevationDynamic(bool on);
+  int isStationDynamic() const;
+  void setStationDynamic(int on);
+  int isElevationDynamic() const;
+  void setElevationDynamic(int on);
   // Change nothing; 1 when a bound of the axis is not a number.
   int updateStationDynamic() const;
   int updateElevationDynamic() const;
@@ -81,19 +83,19 @@ public:
   bool setScaleVertical(double scale);
   bool setScale(double horizontal, double vertical);
 
-  void setShowTooltip(bool on);
-  bool clipLabels() const;
-  void setClipLabels(bool on);
-  bool autoUpdate() const;
-  void setAutoUpdate(bool on);
-  void setUseFaults(bool on);
-  bool useWipeoutInView() const;
-  void setUseWipeoutInView(bool on);
-  bool useWipeoutInBand() const;
-  void setUseWipeoutInBand(bool on);
-  int sectionDarwMode() const;
-  void setSectionDrawMode(int mode);
-  void setOverloadStyle(bool on);
+  void setShowTooltip(int on);
+  int clipLabels() const;
+  void setClipLabels(int on);
+  int autoUpdate() const;
+  void setAutoUpdate(int on);
+  void setUseFaults(int on);
+  int useWipeoutInView() const;
+  void setUseWipeoutInView(int on);
+  int useWipeoutInBand() const;
+  void setUseWipeoutInBand(int on);
+  KxGo::SectionDrawMode sectionDarwMode() const;
+  void setSectionDrawMode(KxGo::SectionDrawMode mode);
+  void setOverloadStyle(int on);
   void setSectionStyleId(const ZcDbObjectId& id);
 
   // Faults are kept sorted by station, no two at one station; faultNew
@@ -101,11 +103,11 @@ public:
   int faultCount() const;
   int faultNew(double station, double elevation);
   ZcGePoint2d faultAt(int index) const;
-  bool faultDelete(int index);
+  void faultDelete(int index);
   int wipeoutCount() const;
   int wipeoutNew(double x, double y);
   ZcGePoint2d wipeoutAt(int index) const;
-  bool wipeoutDelete(int index);
+  void wipeoutDelete(int index);
 
   // The owned band set and label set (ids of the view's labels).
   KxDbGeologySectionViewBandSet& bandSet() const { return *m_bandSet; }
@@ -115,9 +117,6 @@ public:
   KxDbGeologySampleLine* sampleLine() const;
   // Enters this view in its section line's list of views.
   void updateReferences();
-
-  const ZcArray<ZcGePoint2d>& segmentStarts() const { return m_starts; }
-  const ZcArray<ZcGePoint2d>& segmentEnds() const { return m_ends; }
 
   // The view operations.
   KxSt::ViewType type() override { return KxSt::kGeologySectionView; }
@@ -185,13 +184,14 @@ public:
                                                 int bitflags) override;
   void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& subentity) override;
   Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
-  int gripRecordCount() const { return m_gripRecords.length(); }
-  int subentGripRecordCount() const { return m_subentGripRecords.length(); }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  // Tests read the drawn segments and grip records through it.
+  friend struct KxDbGeologySectionViewTesting;
+
   void copyFields(const KxDbGeologySectionView& other);
   bool drawFrame(ZcGiWorldDraw* draw, int& marker);
   void freeGripRecords(ZcArray<ViewGripRecord*>& records) const;
@@ -207,20 +207,20 @@ private:
   double m_startElevation = 0.0;
   double m_endStation = 2000.0;
   double m_endElevation = 50.0;
-  bool m_stationDynamic = false;
-  bool m_elevationDynamic = false;
+  int m_stationDynamic = 0;
+  int m_elevationDynamic = 0;
   double m_scaleHorizontal = 0.5;
   double m_scaleVertical = 1.0;
-  bool m_showTooltip = true;
-  bool m_clipLabels = true;
-  bool m_autoUpdate = false;
-  bool m_useFaults = false;
+  int m_showTooltip = 1;
+  int m_clipLabels = 1;
+  int m_autoUpdate = 0;
+  int m_useFaults = 0;
   ZcArray<ZcGePoint2d> m_faults;
-  bool m_wipeoutInView = false;
-  bool m_wipeoutInBand = false;
+  int m_wipeoutInView = 0;
+  int m_wipeoutInBand = 0;
   ZcArray<ZcGePoint2d> m_wipeouts;
-  std::int32_t m_sectionDrawMode = 0;
-  bool m_overloadStyle = false;
+  KxGo::SectionDrawMode m_sectionDrawMode = KxGo::kSectionDrawModeMain;
+  int m_overloadStyle = 0;
   ZcDbObjectId m_sectionStyleId;
   KxDbGeologySectionViewBandSet* m_bandSet;
   KxRsGeologySectionViewLabelSet* m_labelSet;

@@ -30,10 +30,6 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologySectionViewStyle);
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   static constexpr int kComponentCount = 27;
-  // Tick loops stop after this many ticks of one kind on one axis: an
-  // interval tiny against the range would otherwise hang the drawing or
-  // exhaust memory.
-  static constexpr int kMaxTicks = 10000;
 
   // One axis of the frame; filed in the order of its fields.
   struct Axe {
@@ -94,18 +90,6 @@ public:
   KXGO_SECTION_VIEW_STYLE_COMPONENTS(KXGO_SVS_DECLARE)
 #undef KXGO_SVS_DECLARE
 
-  // The values of one axis's ticks: r0, r0 + interval, ... (by repeated
-  // addition) while not above r1; none for a range end below its start.
-  // The loop would never end for an interval that is not positive or a
-  // range that is not finite (such loops give no ticks) or an interval too
-  // small to move the value (it stops at the value it cannot leave); at
-  // most kMaxTicks are made.
-  static ZcArray<double> tickValues(double r0, double r1, double interval);
-  // The scale text of a view scale: 1000 / scale truncated toward zero.
-  // A quotient outside the int range (a scale of 0 among them) is clamped
-  // to it and a NaN gives 0, since converting them is undefined.
-  static int scaleNumber(double scale);
-
   // The value fields of the view title, the axis titles and the station and
   // elevation tick texts; each fills its feature data anew.
   void connectToTitleData(KxStFeatureData& data);
@@ -145,6 +129,25 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  // Tests read the tick and scale helpers through it.
+  friend struct KxDbGeologySectionViewStyleTesting;
+
+  // Tick loops stop after this many ticks of one kind on one axis: an
+  // interval tiny against the range would otherwise hang the drawing or
+  // exhaust memory.
+  static constexpr int kMaxTicks = 10000;
+  // The values of one axis's ticks: r0, r0 + interval, ... (by repeated
+  // addition) while not above r1; none for a range end below its start.
+  // The loop would never end for an interval that is not positive or a
+  // range that is not finite (such loops give no ticks) or an interval too
+  // small to move the value (it stops at the value it cannot leave); at
+  // most kMaxTicks are made.
+  static ZcArray<double> tickValues(double r0, double r1, double interval);
+  // The scale text of a view scale: 1000 / scale truncated toward zero.
+  // A quotient outside the int range (a scale of 0 among them) is clamped
+  // to it and a NaN gives 0, since converting them is undefined.
+  static int scaleNumber(double scale);
+
   void drawAxe(int side, ZcGiWorldDraw* draw, KxDbGeologySectionView* view, int& marker,
                ZcArray<ZcGePoint2d>& startPoints, ZcArray<ZcGePoint2d>& endPoints);
   KxRsDisplayStyle* component(int index) const;

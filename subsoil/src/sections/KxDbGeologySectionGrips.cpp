@@ -327,7 +327,7 @@ void KxDbGeologySection::transformExtendedData() {
 void KxDbGeologySection::dragStatus(ZcDb::DragStat status) {
   if (status != ZcDb::kDragAbort) return;
   kxgo::updateObjects(KxGo::kObjectSectionView, zcdbHostApplicationServices()->workingDatabase());
-  if (isWriteEnabled()) recordGraphicsModified(true);
+  recordGraphicsModified(true);
 }
 
 Zcad::ErrorStatus KxDbGeologySection::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker,

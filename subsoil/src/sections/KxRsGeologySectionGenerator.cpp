@@ -296,7 +296,6 @@ void SgEachInterval(KxDbGeologySection* section, KxDbBaseView* view, Each each) 
   SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
     for (int k = 0; k < borehole->elementCount(); ++k) {
       const KxRsGeologyBoreholeElement* interval = borehole->elementAt(k);
-      if (interval == nullptr) continue;
       ZcGePoint2d top, bottom;
       SgIntervalValues(view, borehole, interval, s, t, top, bottom);
       each(top, bottom);
@@ -357,7 +356,6 @@ void SgGen::generateLabelProbe(ZcGiWorldDraw* draw, KxDbGeologySection* section,
   SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
     for (int k = 0; k < borehole->probeCount(); ++k) {
       const KxRsGeologyBoreholeProbe* probe = borehole->probeAt(k);
-      if (probe == nullptr) continue;
       const double d = probe->depth();
       v.probePoint = SgAt(view, s, t - d);
       v.probeAbsolute = t - d;
@@ -373,7 +371,6 @@ void SgGen::generateLabelAquifer(ZcGiWorldDraw* draw, KxDbGeologySection* sectio
   SgEachBorehole(section, [&](KxDbGeologyBorehole* borehole, double s, double t) {
     for (int k = 0; k < borehole->aquiferCount(); ++k) {
       const KxRsGeologyBoreholeAquifer* aquifer = borehole->aquiferAt(k);
-      if (aquifer == nullptr) continue;
       const double d = aquifer->depth();
       v.aquiferPoint = SgAt(view, s, t - d);
       v.aquiferAbsolute = t - d;

@@ -92,8 +92,6 @@ KxRsGeologySectionLabel* KxRsGeologySectionLabelSet::labelAt(int index) const {
 
 void KxRsGeologySectionLabelSet::labelAppend(KxRsGeologySectionLabel* label) {
   assertWriteEnabled();
-  // Taking over a null label would stop the host at its first use.
-  if (label == nullptr) return;
   label->setOwnerDbObject(ownerDbObject());
   m_labels.append(label);
 }

@@ -7,6 +7,7 @@
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <ge/BoundBlock2d.h>
@@ -130,11 +131,13 @@ void KxRsGeologySectionLabelSet::generateLabels(ZcGiWorldDraw* draw, KxDbGeology
     KxRsGeologySectionLabel* label = m_labels[i];
     if (label->visibility() == 0 || !frame.contains(label->positionSE())) continue;
     c.label = label;
-    // A label whose style does not open is passed over rather than stopping
-    // the host: a style id read from a drawing that lost the style would
-    // otherwise stop it at every regeneration.
+    // The label's style must exist: a style that does not open stops the host.
     KxDbLabelStyle* style = nullptr;
-    if (zcdbOpenObject(style, label->styleId(), ZcDb::kForRead) != Zcad::eOk) continue;
+    const Zcad::ErrorStatus es = zcdbOpenObject(style, label->styleId(), ZcDb::kForRead);
+    if (es != Zcad::eOk) {
+      kxst::failStatus(L"KxRsGeologySectionLabelSet", 103, es);
+      continue;
+    }
     if (style->visibility().value() != 0) {
       draw->subEntityTraits().setSelectionMarker(-(i + 1));
       connectToLabelStylePoint(style);
@@ -152,11 +155,13 @@ void KxRsGeologySectionLabelSet::drawAll(ZcGiWorldDraw* draw, KxDbGeologySection
 void KxRsGeologySectionLabelSet::drawGeneratorSectionBorehole(ZcGiWorldDraw* draw, KxDbGeologySection* section,
                                                               KxDbBaseView* view, const ZcDbObjectId&) {
   assertReadEnabled();
-  // Without the section's own style no mouth label is drawn, rather than
-  // stopping the host: a section read from a drawing that lost its style
-  // would otherwise stop it at every regeneration.
-  KxDbGeologySectionStyle* own = section->style();
-  if (own == nullptr) return;
+  // The section's own style must exist: a style that does not open stops the host.
+  KxDbGeologySectionStyle* own = nullptr;
+  const Zcad::ErrorStatus es = zcdbOpenObject(own, section->styleId(), ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    kxst::failStatus(L"KxRsGeologySectionLabelSet", 227, es);
+    return;
+  }
   const ZcDbObjectId labelStyle = own->boreholeLabelStyle();
   own->close();
   drawGeneratorSectionElement(draw, section, view, labelStyle, KxRsGeologySectionGenerator::kBorehole);

@@ -24,15 +24,6 @@
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySectionView, L"KxDbBaseView", 33, 4, 0, L"KXDBGEOLOGYSECTIONVIEW",
                         kxgo::classAppText(L"Окно разреза"))
 
-namespace {
-
-void gsvReadFlag(ZcDbDwgFiler* filer, bool& flag) {
-  int value = 0;
-  if (filer->readBoolean(&value) == Zcad::eOk) flag = value != 0;
-}
-
-}  // namespace
-
 KxDbGeologySectionView::KxDbGeologySectionView()
     : m_faults(0, 8), m_wipeouts(0, 8), m_bandSet(new KxDbGeologySectionViewBandSet()),
       m_labelSet(new KxRsGeologySectionViewLabelSet(this)), m_starts(0, 8), m_ends(0, 8) {
@@ -156,10 +147,10 @@ bool KxDbGeologySectionView::isElevationValid(double elevation) const {
   return elevation >= m_startElevation && elevation <= m_endElevation;
 }
 
-bool KxDbGeologySectionView::isStationDynamic() const { assertReadEnabled(); return m_stationDynamic; }
-void KxDbGeologySectionView::setStationDynamic(bool on) { assertWriteEnabled(); m_stationDynamic = on; }
-bool KxDbGeologySectionView::isElevationDynamic() const { assertReadEnabled(); return m_elevationDynamic; }
-void KxDbGeologySectionView::setElevationDynamic(bool on) { assertWriteEnabled(); m_elevationDynamic = on; }
+int KxDbGeologySectionView::isStationDynamic() const { assertReadEnabled(); return m_stationDynamic; }
+void KxDbGeologySectionView::setStationDynamic(int on) { assertWriteEnabled(); m_stationDynamic = on; }
+int KxDbGeologySectionView::isElevationDynamic() const { assertReadEnabled(); return m_elevationDynamic; }
+void KxDbGeologySectionView::setElevationDynamic(int on) { assertWriteEnabled(); m_elevationDynamic = on; }
 int KxDbGeologySectionView::updateStationDynamic() const {
   return std::isnan(m_startStation) || std::isnan(m_endStation) ? 1 : 0;
 }
@@ -186,22 +177,22 @@ bool KxDbGeologySectionView::setScale(double horizontal, double vertical) {
   return true;
 }
 
-int KxDbGeologySectionView::showTooltip() const { assertReadEnabled(); return m_showTooltip ? 1 : 0; }
-void KxDbGeologySectionView::setShowTooltip(bool on) { assertWriteEnabled(); m_showTooltip = on; }
-bool KxDbGeologySectionView::clipLabels() const { assertReadEnabled(); return m_clipLabels; }
-void KxDbGeologySectionView::setClipLabels(bool on) { assertWriteEnabled(); m_clipLabels = on; }
-bool KxDbGeologySectionView::autoUpdate() const { assertReadEnabled(); return m_autoUpdate; }
-void KxDbGeologySectionView::setAutoUpdate(bool on) { assertWriteEnabled(); m_autoUpdate = on; }
-int KxDbGeologySectionView::useFaults() const { assertReadEnabled(); return m_useFaults ? 1 : 0; }
-void KxDbGeologySectionView::setUseFaults(bool on) { assertWriteEnabled(); m_useFaults = on; }
-bool KxDbGeologySectionView::useWipeoutInView() const { assertReadEnabled(); return m_wipeoutInView; }
-void KxDbGeologySectionView::setUseWipeoutInView(bool on) { assertWriteEnabled(); m_wipeoutInView = on; }
-bool KxDbGeologySectionView::useWipeoutInBand() const { assertReadEnabled(); return m_wipeoutInBand; }
-void KxDbGeologySectionView::setUseWipeoutInBand(bool on) { assertWriteEnabled(); m_wipeoutInBand = on; }
-int KxDbGeologySectionView::sectionDarwMode() const { assertReadEnabled(); return m_sectionDrawMode; }
-void KxDbGeologySectionView::setSectionDrawMode(int mode) { assertWriteEnabled(); m_sectionDrawMode = mode; }
-int KxDbGeologySectionView::overloadStyle() const { assertReadEnabled(); return m_overloadStyle ? 1 : 0; }
-void KxDbGeologySectionView::setOverloadStyle(bool on) { assertWriteEnabled(); m_overloadStyle = on; }
+int KxDbGeologySectionView::showTooltip() const { assertReadEnabled(); return m_showTooltip; }
+void KxDbGeologySectionView::setShowTooltip(int on) { assertWriteEnabled(); m_showTooltip = on; }
+int KxDbGeologySectionView::clipLabels() const { assertReadEnabled(); return m_clipLabels; }
+void KxDbGeologySectionView::setClipLabels(int on) { assertWriteEnabled(); m_clipLabels = on; }
+int KxDbGeologySectionView::autoUpdate() const { assertReadEnabled(); return m_autoUpdate; }
+void KxDbGeologySectionView::setAutoUpdate(int on) { assertWriteEnabled(); m_autoUpdate = on; }
+int KxDbGeologySectionView::useFaults() const { assertReadEnabled(); return m_useFaults; }
+void KxDbGeologySectionView::setUseFaults(int on) { assertWriteEnabled(); m_useFaults = on; }
+int KxDbGeologySectionView::useWipeoutInView() const { assertReadEnabled(); return m_wipeoutInView; }
+void KxDbGeologySectionView::setUseWipeoutInView(int on) { assertWriteEnabled(); m_wipeoutInView = on; }
+int KxDbGeologySectionView::useWipeoutInBand() const { assertReadEnabled(); return m_wipeoutInBand; }
+void KxDbGeologySectionView::setUseWipeoutInBand(int on) { assertWriteEnabled(); m_wipeoutInBand = on; }
+KxGo::SectionDrawMode KxDbGeologySectionView::sectionDarwMode() const { assertReadEnabled(); return m_sectionDrawMode; }
+void KxDbGeologySectionView::setSectionDrawMode(KxGo::SectionDrawMode mode) { assertWriteEnabled(); m_sectionDrawMode = mode; }
+int KxDbGeologySectionView::overloadStyle() const { assertReadEnabled(); return m_overloadStyle; }
+void KxDbGeologySectionView::setOverloadStyle(int on) { assertWriteEnabled(); m_overloadStyle = on; }
 ZcDbObjectId KxDbGeologySectionView::sectionStyleId() { assertReadEnabled(); return m_sectionStyleId; }
 void KxDbGeologySectionView::setSectionStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_sectionStyleId = id; }
 
@@ -219,14 +210,11 @@ int KxDbGeologySectionView::faultNew(double station, double elevation) {
 }
 ZcGePoint2d KxDbGeologySectionView::faultAt(int index) const {
   assertReadEnabled();
-  if (index < 0 || index >= m_faults.length()) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return m_faults[index];
 }
-bool KxDbGeologySectionView::faultDelete(int index) {
-  if (index < 0 || index >= m_faults.length()) return false;
+void KxDbGeologySectionView::faultDelete(int index) {
   assertWriteEnabled();
   m_faults.removeAt(index);
-  return true;
 }
 int KxDbGeologySectionView::wipeoutCount() const { assertReadEnabled(); return m_wipeouts.length(); }
 int KxDbGeologySectionView::wipeoutNew(double x, double y) {
@@ -235,14 +223,11 @@ int KxDbGeologySectionView::wipeoutNew(double x, double y) {
 }
 ZcGePoint2d KxDbGeologySectionView::wipeoutAt(int index) const {
   assertReadEnabled();
-  if (index < 0 || index >= m_wipeouts.length()) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
   return m_wipeouts[index];
 }
-bool KxDbGeologySectionView::wipeoutDelete(int index) {
-  if (index < 0 || index >= m_wipeouts.length()) return false;
+void KxDbGeologySectionView::wipeoutDelete(int index) {
   assertWriteEnabled();
   m_wipeouts.removeAt(index);
-  return true;
 }
 
 int KxDbGeologySectionView::getFaultViews(ZcArray<void*>& views) const {
@@ -423,13 +408,13 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeUInt32(kCurrentVersionNumber);
   filer->writeHardPointerId(ZcDbHardPointerId(m_sampleLineId));
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_sectionId));
-  filer->writeBoolean(m_showTooltip ? 1 : 0);
-  filer->writeBoolean(m_clipLabels ? 1 : 0);
-  filer->writeBoolean(m_autoUpdate ? 1 : 0);
-  filer->writeBoolean(m_useFaults ? 1 : 0);
+  filer->writeBoolean(m_showTooltip);
+  filer->writeBoolean(m_clipLabels);
+  filer->writeBoolean(m_autoUpdate);
+  filer->writeBoolean(m_useFaults);
   ZcGeDwgIO::outFields(filer, m_faults);
-  filer->writeBoolean(m_wipeoutInView ? 1 : 0);
-  filer->writeBoolean(m_wipeoutInBand ? 1 : 0);
+  filer->writeBoolean(m_wipeoutInView);
+  filer->writeBoolean(m_wipeoutInBand);
   ZcGeDwgIO::outFields(filer, m_wipeouts);
   filer->writePoint3d(m_position);
   filer->writeDouble(m_startStation);
@@ -438,14 +423,14 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgOutFields(ZcDbDwgFiler* filer) cons
   filer->writeDouble(m_endElevation);
   filer->writeDouble(m_scaleHorizontal);
   filer->writeDouble(m_scaleVertical);
-  filer->writeBoolean(m_stationDynamic ? 1 : 0);
-  filer->writeBoolean(m_elevationDynamic ? 1 : 0);
+  filer->writeBoolean(m_stationDynamic);
+  filer->writeBoolean(m_elevationDynamic);
   filer->writeInt32(m_sectionDrawMode);
   ZcGeDwgIO::outFields(filer, m_starts);
   ZcGeDwgIO::outFields(filer, m_ends);
   m_bandSet->dwgOutFields(filer);
   m_labelSet->dwgOutFields(filer);
-  filer->writeBoolean(m_overloadStyle ? 1 : 0);
+  filer->writeBoolean(m_overloadStyle);
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_sectionStyleId));
   return filer->filerStatus();
 }
@@ -464,14 +449,14 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgInFields(ZcDbDwgFiler* filer) {
   ZcDbSoftPointerId section;
   filer->readSoftPointerId(&section);
   m_sectionId = section;
-  gsvReadFlag(filer, m_showTooltip);
-  gsvReadFlag(filer, m_clipLabels);
-  gsvReadFlag(filer, m_autoUpdate);
-  gsvReadFlag(filer, m_useFaults);
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_faults); es != Zcad::eOk) return es;
-  gsvReadFlag(filer, m_wipeoutInView);
-  gsvReadFlag(filer, m_wipeoutInBand);
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_wipeouts); es != Zcad::eOk) return es;
+  filer->readBoolean(&m_showTooltip);
+  filer->readBoolean(&m_clipLabels);
+  filer->readBoolean(&m_autoUpdate);
+  filer->readBoolean(&m_useFaults);
+  ZcGeDwgIO::inFields(filer, m_faults);
+  filer->readBoolean(&m_wipeoutInView);
+  filer->readBoolean(&m_wipeoutInBand);
+  ZcGeDwgIO::inFields(filer, m_wipeouts);
   filer->readPoint3d(&m_position);
   filer->readDouble(&m_startStation);
   filer->readDouble(&m_startElevation);
@@ -479,16 +464,18 @@ Zcad::ErrorStatus KxDbGeologySectionView::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&m_endElevation);
   filer->readDouble(&m_scaleHorizontal);
   filer->readDouble(&m_scaleVertical);
-  gsvReadFlag(filer, m_stationDynamic);
-  gsvReadFlag(filer, m_elevationDynamic);
-  filer->readInt32(&m_sectionDrawMode);
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_starts); es != Zcad::eOk) return es;
-  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, m_ends); es != Zcad::eOk) return es;
+  filer->readBoolean(&m_stationDynamic);
+  filer->readBoolean(&m_elevationDynamic);
+  std::int32_t drawMode = 0;
+  filer->readInt32(&drawMode);
+  m_sectionDrawMode = static_cast<KxGo::SectionDrawMode>(drawMode);
+  ZcGeDwgIO::inFields(filer, m_starts);
+  ZcGeDwgIO::inFields(filer, m_ends);
   if (const Zcad::ErrorStatus es = m_bandSet->dwgInFields(filer); es != Zcad::eOk) return es;
   m_bandSet->setOwnerDbObject(this);
   if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(filer); es != Zcad::eOk) return es;
   m_labelSet->setOwnerDbObject(this);
-  gsvReadFlag(filer, m_overloadStyle);
+  filer->readBoolean(&m_overloadStyle);
   ZcDbSoftPointerId style;
   filer->readSoftPointerId(&style);
   m_sectionStyleId = style;

@@ -78,7 +78,7 @@ void KxRsGeologySectionViewBand::setDescription(const CString& text) {
 KxDbGeologySectionViewBandSet* KxRsGeologySectionViewBand::ownerBandSet() const {
   ZcDbObject* owner = ownerDbObject();
   if (KxDbGeologySectionView* view = KxDbGeologySectionView::cast(owner); view != nullptr) return &view->bandSet();
-  return owner != nullptr && owner->isA() == KxDbGeologySectionViewBandSet::desc()
+  return owner != nullptr && owner->isKindOf(KxDbGeologySectionViewBandSet::desc())
              ? static_cast<KxDbGeologySectionViewBandSet*>(owner)
              : nullptr;
 }

@@ -142,9 +142,18 @@ void KxDbGeologySectionViewBandStyle::padComponents() {
 KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::component(int index) const {
   return index < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[index] : nullptr;
 }
-KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayBandBorder() const { return component(0); }
-KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleBorder() const { return component(1); }
-KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleText() const { return component(2); }
+KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayBandBorder() const {
+  assertReadEnabled();
+  return component(0);
+}
+KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleBorder() const {
+  assertReadEnabled();
+  return component(1);
+}
+KxRsDisplayStyle* KxDbGeologySectionViewBandStyle::displayTitleText() const {
+  assertReadEnabled();
+  return component(2);
+}
 
 KXOB_ACCESSORS(KxDbGeologySectionViewBandStyle, double, height, setHeight, m_height)
 KXOB_ACCESSORS(KxDbGeologySectionViewBandStyle, double, titleWidth, setTitleWidth, m_titleWidth)
@@ -491,9 +500,9 @@ int KxDbGeologySectionViewBandStyleSection::layout_FeatureGetValueDistance(const
                                                                            const KxStValue*) {
   const LayoutData& d = layout_data;
   const KxDbGeologyExtendedData* source = d.sourceData;
-  if (source == nullptr || d.startIndex < 0 || d.endIndex < 0 || d.startIndex >= source->boreholeCount() ||
-      d.endIndex >= source->boreholeCount())
-    return 0;
+  // No source data outside the drawing of a distance (it is cleared after
+  // each one, see drawBand).
+  if (source == nullptr) return 0;
   KxDbGeologyBorehole* start = nullptr;
   if (zcdbOpenObject(start, source->boreholeId(d.startIndex), ZcDb::kForRead) != Zcad::eOk) return 0;
   KxDbGeologyBorehole* end = nullptr;
@@ -549,20 +558,18 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
       KxDbGeologyBorehole* borehole = nullptr;
       if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) == Zcad::eOk) {
         const double x = view->transToAcadForGeology(stations[i], source->boreholeElevation(i, 1)).x;
-        layout_data = LayoutData{};
         layout_data.yBottom = bottom;
         layout_data.yTop = bottom + h;
         layout_data.borehole = borehole;
         layout_data.xLeft = layout_data.xRight = x;
         m_layoutBorehole.drawLayout(draw, view);
         // Left pointing at the closed borehole, a later value request would
-        // read a closed object.
+        // read a closed object and stop the host.
         layout_data.borehole = nullptr;
         borehole->close();
       }
     }
     if (showDistances && i > 0) {
-      layout_data = LayoutData{};
       layout_data.yBottom = bottom;
       layout_data.yTop = bottom + h;
       layout_data.sourceData = source;
@@ -571,7 +578,8 @@ int KxDbGeologySectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double
       layout_data.xLeft = view->transToAcadForGeology(stations[i - 1], 0.0).x;
       layout_data.xRight = view->transToAcadForGeology(stations[i], 0.0).x;
       m_layoutDistance.drawLayout(draw, view);
-      // Likewise the source data, closed below.
+      // Likewise the source data, closed below: a later value request
+      // would read it closed and stop the host.
       layout_data.sourceData = nullptr;
     }
   }

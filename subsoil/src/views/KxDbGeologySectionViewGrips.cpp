@@ -7,6 +7,7 @@
 #include "KxRsGeologySectionViewLabelSet.h"
 
 #include <appearance/KxGeIntersection.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStLabelMarker.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
@@ -341,16 +342,24 @@ Zcad::ErrorStatus KxDbGeologySectionView::getSubentPathsAtGsMarker(ZcDb::SubentT
   subentPaths = nullptr;
   if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
     // Only a view in the model space or the paper space has label
-    // subentities. A damaged drawing whose block table does not open or
-    // lacks either space would stop the host here; it gets status 3 instead.
+    // subentities. The block table and both spaces must exist: when one is
+    // missing the host is stopped.
     ZcDbBlockTable* table = nullptr;
-    if (database() == nullptr || database()->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk)
-      return Zcad::eInvalidInput;
+    Zcad::ErrorStatus es =
+        database() == nullptr ? Zcad::eNoDatabase : database()->getBlockTable(table, ZcDb::kForRead);
+    if (es != Zcad::eOk) {
+      kxst::failStatus(L"KxDbGeologySectionView", __LINE__, es);
+      return es;
+    }
     ZcDbObjectId model, paper;
-    const bool found = table->getAt(ZcDbBlockTableRecord::kModelSpace, model) == Zcad::eOk &&
-                       table->getAt(ZcDbBlockTableRecord::kPaperSpace, paper) == Zcad::eOk;
+    es = table->getAt(ZcDbBlockTableRecord::kModelSpace, model);
+    if (es == Zcad::eOk) es = table->getAt(ZcDbBlockTableRecord::kPaperSpace, paper);
     table->close();
-    if (!found || (ownerId() != model && ownerId() != paper)) return Zcad::eInvalidInput;
+    if (es != Zcad::eOk) {
+      kxst::failStatus(L"KxDbGeologySectionView", __LINE__, es);
+      return es;
+    }
+    if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
   }
   if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
   if (gsMark >= 0 || gsMark == KxSt::kLabelMarker) return Zcad::eInvalidIndex;

@@ -567,26 +567,26 @@ Zcad::ErrorStatus KxDbGeologySectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer)
 
 Zcad::ErrorStatus KxDbGeologySectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    padComponents();
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version == 0) return in->filerStatus();
-    ZcDbHardPointerId text;
-    in->readHardPointerId(&text);
-    m_titleTextStyle = text;
-    in->readDouble(&m_titleTextHeight);
-    in->readString(m_titleContent);
-    in->readUInt8(&m_titleLocation);
-    in->readUInt8(&m_titleAttachment);
-    in->readDouble(&m_titleOffsetX);
-    in->readDouble(&m_titleOffsetY);
-    in->readDouble(&m_titleBorderGap);
-    in->readBoolean(&m_reservedFlag);
-    in->readDouble(&m_reserved1);
-    in->readDouble(&m_reserved2);
-    for (Axe* axe : {&m_axeLeft, &m_axeRight, &m_axeTop, &m_axeBottom}) SvsReadAxe(in, *axe);
-    return in->filerStatus();
-  });
+  // Read field by field: a failed read keeps what was read before it.
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  padComponents();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
+    return es;
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId text;
+  filer->readHardPointerId(&text);
+  m_titleTextStyle = text;
+  filer->readDouble(&m_titleTextHeight);
+  filer->readString(m_titleContent);
+  filer->readUInt8(&m_titleLocation);
+  filer->readUInt8(&m_titleAttachment);
+  filer->readDouble(&m_titleOffsetX);
+  filer->readDouble(&m_titleOffsetY);
+  filer->readDouble(&m_titleBorderGap);
+  filer->readBoolean(&m_reservedFlag);
+  filer->readDouble(&m_reserved1);
+  filer->readDouble(&m_reserved2);
+  for (Axe* axe : {&m_axeLeft, &m_axeRight, &m_axeTop, &m_axeBottom}) SvsReadAxe(filer, *axe);
+  return filer->filerStatus();
 }

@@ -51,7 +51,7 @@ double KxRsGeologySectionViewBand::bottom() const {
 void KxRsGeologySectionViewBand::worldDraw(ZcGiWorldDraw* draw, int& marker, ZcArray<ZcGePoint2d>& starts,
                                            ZcArray<ZcGePoint2d>& ends) {
   KxDbGeologySectionView* view = ownerSectionView();
-  if (view == nullptr || draw == nullptr) return;
+  if (view == nullptr) return;
   ZcGePoint2d lo, hi;
   acadBound().getMinMaxPoints(lo, hi);
   // A band whose style does not open is skipped: a broken reference must

@@ -1,6 +1,7 @@
 // The module's rows for sections: a changed section style re-extrapolates
 // and re-partitions the sections that use it.
 #include "GeologySectionSupport.h"
+#include "GeologySectionTesting.h"
 #include "KxDbGeologySectionStyle.h"
 #include "KxGoObjectsApp.h"
 
@@ -88,13 +89,13 @@ TEST_F(GeologySectionRows, ClosingADraggedSectionCommitsTheBoundaryIntoItsBoreho
   gotest::SectionTestView view;
   ZcArray<KxDbGeologySection::GripAppData> grips;
   ZcArray<ZcGePoint3d> points;
-  ASSERT_TRUE(s->gripsInView(&view, 0, open, grips, points));
+  ASSERT_TRUE(KxDbGeologySectionTesting::gripsInView(*s, &view, 0, open, grips, points));
   open->close();
   const auto grip = std::find_if(grips.begin(), grips.end(), [](const auto& g) { return g.boundaryPosition == 2; });
   ASSERT_NE(grip, grips.end());
   const ZcDbObjectId dragged = s->pointAt(grip->pointIndex, KxGo::kSectionDrawModeMain)->boreholeId();
   // The bottom at 95 dragged down to 94.
-  s->moveGripInView(*grip, &view, ZcGeVector3d(0, -2, 0));
+  KxDbGeologySectionTesting::moveGripInView(*s, *grip, &view, ZcGeVector3d(0, -2, 0));
   s->close();
   KxDbGeologyBorehole* b = nullptr;
   ASSERT_EQ(zcdbOpenObject(b, dragged, ZcDb::kForRead), Zcad::eOk);

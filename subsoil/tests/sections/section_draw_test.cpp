@@ -40,6 +40,8 @@ protected:
     EXPECT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
     EXPECT_EQ(s->analysis(1), 1);
     EXPECT_EQ(s->createPolygon(), 1);
+    // Its own style, which the mouth labels read whatever style draws it.
+    s->setStyleId(Add(new KxDbGeologySectionStyle()));
     s->close();
     return id;
   }
@@ -238,6 +240,7 @@ TEST_F(GeologySectionDraw, TheGroundLineNeedsMoreThanOneBorehole) {
     KxDbGeologySection* s = nullptr;
     EXPECT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
     EXPECT_EQ(s->analysis(1), 1);
+    s->setStyleId(Add(new KxDbGeologySectionStyle()));
     s->close();
     KxDbGeologySectionStyle style;
     Show(style, {5, 7, 8, 9}, 0);

@@ -8,6 +8,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxStNoValue.h>
 #include <gi/RecordingDraw.h>
+#include <rx/testing/AbortCapture.h>
 #include <mfc/Variant.h>
 #include <win/DateFormat.h>
 
@@ -246,5 +247,23 @@ TEST_F(GeologySectionLabels, PointLabelsNameTheElementAtTheirAnchor) {
   Set::layout_FeatureGetLocation(91, callout, nullptr);
   EXPECT_TRUE(anchor.isEqualTo(ZcGePoint2d(20, 13)));
   EXPECT_TRUE(callout.isEqualTo(ZcGePoint2d(25, 15)));
+  s->close();
+}
+
+// A point label's style and the section's own style must exist: when one
+// does not open, drawing the labels stops the host naming the label set.
+TEST_F(GeologySectionLabels, StylesThatDoNotOpenStopTheHost) {
+  const ZcDbObjectId id = Section(100.0, ZcDbObjectId::kNull);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  auto* label = new KxRsGeologySectionLabel();
+  label->setPositionSE(ZcGePoint2d(20, 96.5));  // inside the frame, no style
+  s->labelSet().labelAppend(label);
+  gotest::SectionTestView view;
+  kxp::RecordingDraw rec;
+  EXPECT_ZCRX_ABORT(s->labelSet().generateLabels(&rec, s, &view, nullptr), L"!KxRsGeologySectionLabelSet@103: ");
+  s->setStyleId(ZcDbObjectId::kNull);
+  EXPECT_ZCRX_ABORT(s->labelSet().drawGeneratorSectionBorehole(&rec, s, &view, ZcDbObjectId::kNull),
+                    L"!KxRsGeologySectionLabelSet@227: ");
   s->close();
 }

@@ -2,6 +2,7 @@
 // thicknesses a boundary drag records and commits into the borehole, and
 // the look-ups of points and segments.
 #include "GeologySectionSupport.h"
+#include "GeologySectionTesting.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySectionStyle.h"
@@ -64,7 +65,7 @@ TEST_F(GeologySectionGrips, BoundaryDragsKeepTheSumOfTheTwoIntervals) {
   for (const Row& row : rows) {
     ZcArray<int> indices;
     ZcArray<double> thicknesses;
-    KxDbGeologySection::boreholeDragThicknesses(b, row.position, row.elevation, indices, thicknesses);
+    KxDbGeologySectionTesting::boreholeDragThicknesses(b, row.position, row.elevation, indices, thicknesses);
     ASSERT_EQ(indices.length(), static_cast<int>(row.records.size())) << row.position << " " << row.elevation;
     for (int i = 0; i < indices.length(); ++i) {
       EXPECT_EQ(indices[i], row.records[i].first);
@@ -83,7 +84,7 @@ TEST_F(GeologySectionGrips, IntervalGripsStandAtTheContactsBelowEachMouth) {
   gotest::SectionTestView view;
   ZcArray<KxDbGeologySection::GripAppData> grips;
   ZcArray<ZcGePoint3d> points;
-  ASSERT_TRUE(s->gripsInView(&view, 3, style, grips, points));
+  ASSERT_TRUE(KxDbGeologySectionTesting::gripsInView(*s, &view, 3, style, grips, points));
   style->close();
   // Two boreholes, each with grips at 98 (position 1) and 95 (position 2),
   // none at its mouth.
@@ -168,21 +169,21 @@ TEST_F(GeologySectionGrips, ADraggedContactGoesIntoTheBoreholeWhenCommitted) {
   gotest::SectionTestView view;
   ZcArray<KxDbGeologySection::GripAppData> grips;
   ZcArray<ZcGePoint3d> points;
-  ASSERT_TRUE(s->gripsInView(&view, 0, style, grips, points));
+  ASSERT_TRUE(KxDbGeologySectionTesting::gripsInView(*s, &view, 0, style, grips, points));
   style->close();
   int first = -1;
   for (int i = 0; i < grips.length(); ++i)
     if (grips[i].boundaryPosition == 1 && points[i].x < 1) first = i;
   ASSERT_GE(first, 0);
   // Out of the view's extents: nothing recorded.
-  s->moveGripInView(grips[first], &view, ZcGeVector3d(0, 100, 0));
-  EXPECT_TRUE(s->dragElementIndices().isEmpty());
+  KxDbGeologySectionTesting::moveGripInView(*s, grips[first], &view, ZcGeVector3d(0, 100, 0));
+  EXPECT_TRUE(KxDbGeologySectionTesting::dragElementIndices(*s).isEmpty());
   // The contact at 98 dragged down to 97 (2 units a metre).
-  s->moveGripInView(grips[first], &view, ZcGeVector3d(0, -2, 0));
+  KxDbGeologySectionTesting::moveGripInView(*s, grips[first], &view, ZcGeVector3d(0, -2, 0));
   EXPECT_EQ(s->isBoreholeElementDraging(), 1);
-  ASSERT_EQ(s->dragElementIndices().length(), 2);
-  EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[0], 3.0);
-  EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[1], 2.0);
+  ASSERT_EQ(KxDbGeologySectionTesting::dragElementIndices(*s).length(), 2);
+  EXPECT_DOUBLE_EQ(KxDbGeologySectionTesting::dragElementThicknesses(*s)[0], 3.0);
+  EXPECT_DOUBLE_EQ(KxDbGeologySectionTesting::dragElementThicknesses(*s)[1], 2.0);
   s->transformExtendedData();
   s->setBoreholeElementDraging(0);
   s->close();
@@ -238,7 +239,7 @@ TEST_F(GeologySectionGrips, ADragOnABoreholeStandingOnTheGroundKeepsItsOwnElevat
   gotest::SectionTestView view;
   ZcArray<KxDbGeologySection::GripAppData> grips;
   ZcArray<ZcGePoint3d> points;
-  ASSERT_TRUE(s->gripsInView(&view, 0, open, grips, points));
+  ASSERT_TRUE(KxDbGeologySectionTesting::gripsInView(*s, &view, 0, open, grips, points));
   open->close();
   int first = -1;
   for (int i = 0; i < grips.length(); ++i)
@@ -246,10 +247,10 @@ TEST_F(GeologySectionGrips, ADragOnABoreholeStandingOnTheGroundKeepsItsOwnElevat
   ASSERT_GE(first, 0);
   EXPECT_NEAR(points[first].y / 2 + 90, 98.0, 1e-9);
   // One metre down: 97 in the section, 100 in the borehole.
-  s->moveGripInView(grips[first], &view, ZcGeVector3d(0, -2, 0));
-  ASSERT_EQ(s->dragElementIndices().length(), 2);
-  EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[0], 3.0);
-  EXPECT_DOUBLE_EQ(s->dragElementThicknesses()[1], 2.0);
+  KxDbGeologySectionTesting::moveGripInView(*s, grips[first], &view, ZcGeVector3d(0, -2, 0));
+  ASSERT_EQ(KxDbGeologySectionTesting::dragElementIndices(*s).length(), 2);
+  EXPECT_DOUBLE_EQ(KxDbGeologySectionTesting::dragElementThicknesses(*s)[0], 3.0);
+  EXPECT_DOUBLE_EQ(KxDbGeologySectionTesting::dragElementThicknesses(*s)[1], 2.0);
   s->setBoreholeElementDraging(0);
   s->close();
 }

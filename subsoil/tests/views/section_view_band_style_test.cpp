@@ -20,6 +20,7 @@
 #include <db/DwgFiler.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <cmath>
 #include <memory>
@@ -454,6 +455,40 @@ TEST_F(GeologySectionViewBandContents, BentLineBandsStandAtTheStationsAlongTheLi
   const std::size_t per = textX.size() / 4;
   for (std::size_t i = 0; i < textX.size(); ++i)
     EXPECT_NEAR(textX[i] - expected[i / per], textX[i % per] - expected[0], 1e-9) << i;
+}
+
+// The borehole and the source data a band hands its layouts are closed
+// once the band is drawn: a value asked for afterwards finds none (0)
+// rather than reading a closed object, which would stop the host.
+TEST_F(GeologySectionViewBandContents, ValuesAskedAfterTheBandFindNoClosedObjects) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 50.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}}));
+  const ZcDbObjectId section = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, section, ZcDb::kForRead), Zcad::eOk);
+  KxDbGeologyExtendedData* data = nullptr;
+  ASSERT_EQ(zcdbOpenObject(data, s->geologyExtendedDataId(), ZcDb::kForRead), Zcad::eOk);
+  s->close();
+  KxDbGeologySectionView view;
+  view.setSampleLineId(data->sampleObjectId());
+  data->close();
+  SectionBandStyle elevations, distances;
+  elevations.createDefault();
+  distances.createDefaultDistance();
+  kxp::RecordingDraw rec;
+  int borehole = -1, distance = -1;
+  const std::optional<CString> stop = kxp::testing::CaptureAbort([&] {
+    COleVariant value;
+    ASSERT_EQ(elevations.drawBand(&rec, -30.0, &view), 1);
+    borehole = BsProbe::layout_FeatureGetValueBorehole(CString(L"Абсолютная отметка"), value, nullptr);
+    ASSERT_EQ(distances.drawBand(&rec, -30.0, &view), 1);
+    distance = BsProbe::layout_FeatureGetValueDistance(CString(L"Расстояние"), value, nullptr);
+  });
+  EXPECT_FALSE(stop.has_value());
+  EXPECT_EQ(borehole, 0);
+  EXPECT_EQ(distance, 0);
+  EXPECT_EQ(SectionBandStyle::layout_data.yBottom, -30.0);
+  SectionBandStyle::layout_data = {};
 }
 
 }  // namespace

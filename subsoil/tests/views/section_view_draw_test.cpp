@@ -1,6 +1,7 @@
 // Drawing of the geology section view: bands laid out from the frame
 // outward, the full bound over them, the drawn segments as the markers
 // handed out, drag and model views, styles that do not open.
+#include "GeologySectionViewTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologySectionView.h"
@@ -86,28 +87,28 @@ TEST_F(GeologySectionViewDrawing, DrawnSegmentsAreTheMarkersHandedOut) {
   std::set<long> markers;
   for (const auto* call : rec.callsOf(kxp::GiCall::Polyline))
     if (call->traits.selectionMarker > 0) markers.insert(static_cast<long>(call->traits.selectionMarker));
-  const int drawn = view->segmentStarts().length();
+  const int drawn = KxDbGeologySectionViewTesting::starts(*view).length();
   ASSERT_GT(drawn, 0);
-  EXPECT_EQ(view->segmentEnds().length(), drawn);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::ends(*view).length(), drawn);
   EXPECT_EQ(static_cast<int>(markers.size()), drawn);
   EXPECT_EQ(*markers.rbegin(), drawn);
   // The band's border is among them: its bottom edge at y = -15.
   bool bandEdge = false;
   for (int i = 0; i < drawn; ++i)
-    bandEdge = bandEdge || (view->segmentStarts()[i].y == -15 && view->segmentEnds()[i].y == -15);
+    bandEdge = bandEdge || (KxDbGeologySectionViewTesting::starts(*view)[i].y == -15 && KxDbGeologySectionViewTesting::ends(*view)[i].y == -15);
   EXPECT_TRUE(bandEdge);
   // While dragged: the frame without the bands.
   kxp::RecordingDraw drag;
   drag.setDragging(true);
   ASSERT_TRUE(view->worldDraw(&drag));
-  EXPECT_LT(view->segmentStarts().length(), drawn);
-  EXPECT_GT(view->segmentStarts().length(), 0);
+  EXPECT_LT(KxDbGeologySectionViewTesting::starts(*view).length(), drawn);
+  EXPECT_GT(KxDbGeologySectionViewTesting::starts(*view).length(), 0);
   // A model view draws nothing and keeps no segments.
   kxp::RecordingDraw model;
   model.setRegenType(ZcGiRegenType(3));
   ASSERT_TRUE(view->worldDraw(&model));
   EXPECT_TRUE(model.callsOf(kxp::GiCall::Polyline).empty());
-  EXPECT_EQ(view->segmentStarts().length(), 0);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::starts(*view).length(), 0);
   view->close();
 
   KxDbGeologySectionView plain;
@@ -133,8 +134,8 @@ TEST_F(GeologySectionViewTicks, TicksStartAtTheRangeAndStayBounded) {
   kxp::RecordingDraw rec;
   ASSERT_TRUE(view->worldDraw(&rec));
   std::set<double> leftTicks;
-  for (int i = 0; i < view->segmentStarts().length(); ++i) {
-    const ZcGePoint2d a = view->segmentStarts()[i], b = view->segmentEnds()[i];
+  for (int i = 0; i < KxDbGeologySectionViewTesting::starts(*view).length(); ++i) {
+    const ZcGePoint2d a = KxDbGeologySectionViewTesting::starts(*view)[i], b = KxDbGeologySectionViewTesting::ends(*view)[i];
     // Ticks run across the axis line at x = 0.
     if (a.y == b.y && a.x < 0 && b.x > 0 && b.x < 5) leftTicks.insert(std::round(a.y * 1000) / 1000);
   }
@@ -143,7 +144,7 @@ TEST_F(GeologySectionViewTicks, TicksStartAtTheRangeAndStayBounded) {
   view->setStationElevation(0, 0, 1e12, 1e9);
   kxp::RecordingDraw huge;
   ASSERT_TRUE(view->worldDraw(&huge));
-  EXPECT_LE(view->segmentStarts().length(), 4 * 2 * KxDbGeologySectionViewStyle::kMaxTicks + 4);
+  EXPECT_LE(KxDbGeologySectionViewTesting::starts(*view).length(), 4 * 2 * KxDbGeologySectionViewStyleTesting::kMaxTicks + 4);
   view->close();
 }
 
@@ -165,8 +166,8 @@ TEST_F(GeologySectionViewSnaps, SnapsAndCrossingsOnTheDrawnSegments) {
   view->setPosition(ZcGePoint3d(0, 0, 4));
   kxp::RecordingDraw rec;
   ASSERT_TRUE(view->worldDraw(&rec));
-  ASSERT_TRUE(view->segmentStarts()[0].isEqualTo(ZcGePoint2d(0, 0)));
-  ASSERT_TRUE(view->segmentEnds()[0].isEqualTo(ZcGePoint2d(0, 50)));
+  ASSERT_TRUE(KxDbGeologySectionViewTesting::starts(*view)[0].isEqualTo(ZcGePoint2d(0, 0)));
+  ASSERT_TRUE(KxDbGeologySectionViewTesting::ends(*view)[0].isEqualTo(ZcGePoint2d(0, 50)));
   const ZcGePoint3d pick(3, 20, 0), last(-7, 35, 0);
   struct Snap {
     int mode;
@@ -198,7 +199,7 @@ TEST_F(GeologySectionViewSnaps, SnapsAndCrossingsOnTheDrawnSegments) {
   ZcGePoint3dArray none;
   EXPECT_EQ(view->intersectWith(nullptr, ZcDb::kOnBothOperands, none, 1, 1), Zcad::eNullEntityPointer);
   EXPECT_EQ(view->intersectWith(&other, ZcDb::kOnBothOperands, none, 0, 1), Zcad::eNotImplementedYet);
-  EXPECT_EQ(view->intersectWith(&other, ZcDb::kOnBothOperands, none, view->segmentStarts().length() + 1, 1),
+  EXPECT_EQ(view->intersectWith(&other, ZcDb::kOnBothOperands, none, KxDbGeologySectionViewTesting::starts(*view).length() + 1, 1),
             Zcad::eNotImplementedYet);
   view->close();
 }

@@ -1,6 +1,7 @@
 // Labels of the geology section view: kind, values and anchor read from the
 // view at each draw, clipping at the frame, erase and unerase with the
 // view's label set, the locked-layer refusal, filing.
+#include "GeologySectionViewTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologySectionView.h"
@@ -217,9 +218,9 @@ TEST_F(GeologyViewLabelGrips, LabelGripsMoveOnceAndStayInTheFrame) {
             Zcad::eOk);
   // Only the records of the given path go.
   view->subentGripStatus(ZcDb::kGripsToBeDeleted, Path(0));
-  EXPECT_EQ(view->subentGripRecordCount(), 1);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::subentGripRecords(*view), 1);
   view->subentGripStatus(ZcDb::kGripsToBeDeleted, ZcDbFullSubentPath());
-  EXPECT_EQ(view->subentGripRecordCount(), 0);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::subentGripRecords(*view), 0);
   for (ZcDbGripData* grip : grips) delete grip;
   view->close();
   EXPECT_TRUE(At(a).isEqualTo(ZcGePoint2d(14, 111)));
@@ -288,6 +289,61 @@ TEST_F(GeologyViewLabelGrips, GripGlyphsByKind) {
   view->subentGripStatus(ZcDb::kGripsToBeDeleted, ZcDbFullSubentPath());
   for (ZcDbGripData* grip : grips) delete grip;
   view->close();
+}
+
+// A label refused on a locked layer stays in the drawing with its style
+// still counting it; a label erased while its view was held open keeps its
+// id in the view, and unerasing it does not list it twice.
+TEST_F(GeologyViewLabels, RefusedErasesKeepStyleReferencesAndUneraseListsOnce) {
+  const ZcDbObjectId styleId = Add(new KxDbLabelStyle());
+  const ZcDbObjectId a =
+      Append(new KxDbGeologyViewLabel(styleId, ZcDbObjectId::kNull, {10.0, 10.0}, viewId));
+  KxDbGeologySectionView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->labelSet().append(a);
+  view->close();
+  const auto references = [&] {
+    KxDbLabelStyle* style = nullptr;
+    EXPECT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+    const int n = style->referenceEntityCount();
+    style->close();
+    return n;
+  };
+  ASSERT_EQ(references(), 1);
+
+  // Held open by the caller, the view cannot take the id out.
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  KxDbGeologyViewLabel* label = nullptr;
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(label->erase(true), Zcad::eOk);
+  label->close();
+  view->close();
+  EXPECT_EQ(Ids(), ZcDbObjectIdArray{a});
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite, true), Zcad::eOk);
+  EXPECT_EQ(label->erase(false), Zcad::eOk);
+  label->close();
+  EXPECT_EQ(Ids(), ZcDbObjectIdArray{a});
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(label->appendStyleReferences(), 1);
+  label->close();
+  ASSERT_EQ(references(), 1);
+
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* layer = new ZcDbLayerTableRecord();
+  layer->setName(L"Закрытый");
+  ZcDbObjectId layerId;
+  ASSERT_EQ(table->add(layerId, layer), Zcad::eOk);
+  layer->setIsLocked(true);
+  layer->close();
+  table->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->setLayer(layerId), Zcad::eOk);
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(label->erase(true), Zcad::eOnLockedLayer);
+  label->close();
+  EXPECT_EQ(references(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The geology section view style: defaults of the title, axes and
 // components, tick values, scale numbers, feature values, copying and
 // filing with padded component lists.
+#include "GeologySectionViewTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologySectionView.h"
@@ -219,17 +220,17 @@ TEST(GeologySectionViewStyleTicks, TickValuesAndScaleNumbers) {
       {1e20, 1e20 + 1e5, 1.0, {1e20}},  // the interval cannot move the value
   };
   for (const Case& c : cases) {
-    const ZcArray<double> ticks = ViewStyle::tickValues(c.r0, c.r1, c.interval);
+    const ZcArray<double> ticks = KxDbGeologySectionViewStyleTesting::tickValues(c.r0, c.r1, c.interval);
     ASSERT_EQ(ticks.length(), static_cast<int>(c.ticks.size())) << c.r0 << ".." << c.r1 << " by " << c.interval;
     for (int i = 0; i < ticks.length(); ++i) EXPECT_NEAR(ticks[i], c.ticks[static_cast<std::size_t>(i)], 1e-9);
   }
-  EXPECT_EQ(ViewStyle::tickValues(0.0, 1e12, 1.0).length(), ViewStyle::kMaxTicks);
+  EXPECT_EQ(KxDbGeologySectionViewStyleTesting::tickValues(0.0, 1e12, 1.0).length(), KxDbGeologySectionViewStyleTesting::kMaxTicks);
 
   // 1000 / scale truncated toward zero; quotients past the int range clamp.
   const std::pair<double, int> scales[] = {{0.5, 2000},     {1.0, 1000},       {3.0, 333},   {-2.0, -500},
                                            {-3.0, -333},    {0.0, INT_MAX},    {nan, 0},     {inf, 0},
                                            {1e-9, INT_MAX}, {-1e-9, INT_MIN},  {2000.0, 0}};
-  for (const auto& [scale, number] : scales) EXPECT_EQ(ViewStyle::scaleNumber(scale), number) << scale;
+  for (const auto& [scale, number] : scales) EXPECT_EQ(KxDbGeologySectionViewStyleTesting::scaleNumber(scale), number) << scale;
 }
 
 TEST_F(GeologySectionViewStyle, TickValuesReachTheFeatureCallback) {
@@ -258,6 +259,7 @@ TEST_F(GeologySectionViewStyle, TickValuesReachTheFeatureCallback) {
 TEST_F(GeologySectionViewStyle, FilingRoundTripsPadsShortListsAndRefusesLaterVersions) {
   ViewStyle style;
   style.setTitleContent(CString(L"Разрез <[Название]>"));
+  style.setName(CString(L"Записанный"));
   style.setTitleOffsetX(-4.0);
   style.axeRight().majorInterval = 5.0;
   style.axeBottom().minorTextFormat = CString(L"м");
@@ -285,11 +287,19 @@ TEST_F(GeologySectionViewStyle, FilingRoundTripsPadsShortListsAndRefusesLaterVer
   const std::size_t base = head.buffer().size();
   ASSERT_GT(good.size(), base);
 
-  // Version 2 refused without change; version 0 reads nothing of its own.
+  // Version 2 is refused after the base part was read, which stays: a
+  // style named otherwise takes the stored name and keeps its own fields.
+  // Version 0 reads nothing of its own.
   std::vector<std::uint8_t> later = good;
   later[base] = 2;
   EXPECT_EQ(kxp::testing::readBytesInto(back, later), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  ViewStyle renamed;
+  renamed.setName(CString(L"Прежний"));
+  renamed.setTitleOffsetX(7.0);
+  EXPECT_EQ(kxp::testing::readBytesInto(renamed, later), Zcad::eMakeMeProxy);
+  EXPECT_EQ(renamed.name(), style.name());
+  EXPECT_EQ(renamed.titleOffsetX(), 7.0);
   std::vector<std::uint8_t> zero(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(base));
   zero.insert(zero.end(), {0, 0, 0, 0});
   ViewStyle fresh;
@@ -306,7 +316,15 @@ TEST_F(GeologySectionViewStyle, FilingRoundTripsPadsShortListsAndRefusesLaterVer
   EXPECT_EQ(padded.displayBottomAxeLine()->visible(), 1);
   EXPECT_EQ(padded.displayFaultGrid()->name(), CString(L"Линии сбросов"));
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<ViewStyle>(good, 400, 3391u).second, 0);
+  EXPECT_GT(kxp::testing::mutateRecord(good, 400, 3391u,
+                                       [](const std::vector<std::uint8_t>& damaged) {
+                                         ViewStyle target;
+                                         const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, damaged);
+                                         kxp::testing::filedBytes(target);
+                                         return es;
+                                       })
+                .second,
+            0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The geology section view: frame and anchors, transformation both ways,
 // refused ranges and scales, faults and fault pieces, erasing with the
 // section line's list, extents and filing.
+#include "GeologySectionViewTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologySampleLine.h"
@@ -11,8 +12,10 @@
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
 #include <dbent/GripData.h>
+#include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <ge/Matrix3d.h>
+#include <rx/testing/AbortCapture.h>
 #include <toolkit/KxUtTextHeight.h>
 
 #include <climits>
@@ -153,8 +156,9 @@ TEST_F(GeologySectionViews, FaultsSortedUniqueAndFaultPieces) {
     EXPECT_TRUE(p->transToAcadForGeology(expected[i].s0, expected[i].z0)
                     .isEqualTo(view.transToAcadForGeology(expected[i].s0, 100)));
   }
-  EXPECT_TRUE(view.faultDelete(0));
-  EXPECT_FALSE(view.faultDelete(5));
+  view.faultDelete(0);
+  ASSERT_EQ(view.faultCount(), 2);
+  EXPECT_EQ(view.faultAt(0), ZcGePoint2d(600, 80));
   EXPECT_EQ(view.wipeoutNew(3, 4), 0);
   EXPECT_EQ(view.wipeoutNew(1, 1), 1);
   EXPECT_EQ(view.wipeoutAt(0), ZcGePoint2d(3, 4));
@@ -261,11 +265,11 @@ TEST_F(GeologySectionViews, FrameGripsMoveAndStretch) {
   ASSERT_EQ(view.moveGripPointsAt(ZcDbVoidPtrArray{data[2], data[0]}, ZcGeVector3d(1, 10, 0), 0), Zcad::eOk);
   EXPECT_EQ(view.endElevation(), 60);
   EXPECT_TRUE(view.position().isEqualTo(ZcGePoint3d(101, 110, 0)));
-  EXPECT_EQ(view.gripRecordCount(), 4);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::gripRecords(view), 4);
   view.gripStatus(ZcDb::kGripsDone);
-  EXPECT_EQ(view.gripRecordCount(), 4);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::gripRecords(view), 4);
   view.gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(view.gripRecordCount(), 0);
+  EXPECT_EQ(KxDbGeologySectionViewTesting::gripRecords(view), 0);
   for (ZcDbGripData* grip : grips) delete grip;
 
   view.setHasProject(1);
@@ -378,7 +382,7 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
   view.faultNew(50, 30);
   view.faultNew(30, 25);
   view.wipeoutNew(7, 8);
-  view.setSectionDrawMode(1);
+  view.setSectionDrawMode(KxGo::kSectionDrawModeAside);
   view.setOverloadStyle(true);
   view.setUseWipeoutInBand(true);
   auto* band = new KxRsGeologySectionViewBand(KxRsGeologySectionViewBand::kSectionData);
@@ -445,6 +449,26 @@ TEST_F(GeologySectionViews, FilingRoundTripVersionsScalesAndDamage) {
                                        })
                 .second,
             0);
+}
+
+// The drawing's own spaces must exist: a view owned in a drawing without a
+// block table stops the host when asked for label paths.
+TEST_F(GeologySectionViews, LabelPathsWithoutTheBlockTableStopTheHost) {
+  ZcDbDatabase bare(false);
+  ZcDbObjectId ownerId, viewId;
+  auto* owner = new KxDbGeologySectionView();
+  ASSERT_EQ(bare.addZcDbObject(ownerId, owner), Zcad::eOk);
+  owner->close();
+  auto* view = new KxDbGeologySectionView();
+  ASSERT_EQ(bare.addZcDbObject(viewId, view), Zcad::eOk);
+  ASSERT_EQ(view->setOwnerId(ownerId), Zcad::eOk);
+  int n = 0;
+  ZcDbFullSubentPath* paths = nullptr;
+  EXPECT_ZCRX_ABORT(
+      view->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, -1, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+      L"!KxDbGeologySectionView@");
+  delete[] paths;
+  view->close();
 }
 
 }  // namespace
