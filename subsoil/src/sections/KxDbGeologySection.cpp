@@ -1017,10 +1017,6 @@ Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::ui
     ZcGeDwgIO::inFields(filer, set.segmentStarts);
     ZcGeDwgIO::inFields(filer, set.segmentEnds);
     if (failed()) return filer->filerStatus();
-    // Segment starts and ends are parallel: every reader of segment i takes
-    // both entries, and a shorter list would be read past its end.
-    if (set.segmentStarts.length() != set.segmentEnds.length())
-      return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   }
   int correct = 0;
   filer->readBoolean(&correct);

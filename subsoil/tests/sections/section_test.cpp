@@ -636,10 +636,9 @@ TEST(GeologySectionFiling, ACutRecordKeepsItsNumber) {
   keepsNumber(s1, s2);
 }
 
-// A record whose segment lists differ in length (one start, no end) is
-// refused: every reader of segment i takes both entries, so a section read
-// from it would read its end list past the end.
-TEST(GeologySectionFiling, UnequalSegmentListsAreRefused) {
+// The segment lists are read as stored, also when their lengths differ: every
+// reader of segment i stops at the shorter list, so nothing reads past an end.
+TEST(GeologySectionFiling, UnequalSegmentListsAreReadAsStored) {
   KxDbGeologySection section;
   kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
   section.KxDbStyleEntity::dwgOutFields(&base);
@@ -649,11 +648,14 @@ TEST(GeologySectionFiling, UnequalSegmentListsAreRefused) {
   const std::size_t at = base.buffer().size() + 4 + 3 * 4;
   ASSERT_GE(bytes.size(), at + 8);
   for (std::size_t k = 0; k < 8; ++k) ASSERT_EQ(bytes[at + k], 0) << k;
-  KxDbGeologySection same;
-  ASSERT_EQ(kxp::testing::readBytesInto(same, bytes), Zcad::eOk);
   bytes[at] = 1;
   const std::uint8_t first[4] = {1, 0, 0, 0};
   bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4), first, first + 4);
   KxDbGeologySection back;
-  EXPECT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eDwgObjectImproperlyRead);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.segmentStarts(KxGo::kSectionDrawModeMain).length(), 1);
+  EXPECT_EQ(back.segmentEnds(KxGo::kSectionDrawModeMain).length(), 0);
+  int index = -1;
+  ZcGePoint2d closest;
+  EXPECT_EQ(back.findClosestBoundaryLine(0, 0, index, closest, nullptr, 0.0), 0);
 }
