@@ -73,12 +73,14 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Binds a label layout's values and locations to the getters below.
-  void bindLayout(KxRsLabelLayout* layout) override;
+  // Registers a layout with the base and binds its feature data.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
+  // Binds a label layout's values and locations to the getters below.
+  void bindLayout(KxRsLabelLayout* layout);
   double sign(int kind, int field) const {
     assertReadEnabled();
     return m_signs[kind][field];

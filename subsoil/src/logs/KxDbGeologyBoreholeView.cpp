@@ -353,7 +353,9 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  // Field by field: a failure keeps what was read before it.
+  ZcDbDwgFiler* in = filer;
+  {
     if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
@@ -368,7 +370,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgInFields(ZcDbDwgFiler* filer) {
     if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
     if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_ends); es != Zcad::eOk) return es;
     return in->filerStatus();
-  });
+  }
 }
 
 bool KxDbGeologyBoreholeView::isPlanar() const { return true; }

@@ -199,6 +199,11 @@ void KxDbGeologyBoreholeViewColumnStyleAquifer::setSignOffsetY(double offset) {
   m_signOffsetY = offset;
 }
 
+void KxDbGeologyBoreholeViewColumnStyleAquifer::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
+}
+
 void KxDbGeologyBoreholeViewColumnStyleAquifer::bindLayout(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLevelLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                                 {{L"Название", KxSt::kValueString},

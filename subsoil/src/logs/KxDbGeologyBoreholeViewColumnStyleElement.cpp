@@ -120,6 +120,11 @@ KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayBackground()
   return displayStyle2dAt(6);
 }
 
+void KxDbGeologyBoreholeViewColumnStyleElement::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
+}
+
 void KxDbGeologyBoreholeViewColumnStyleElement::bindLayout(KxRsLabelLayout* layout) {
   const std::initializer_list<kxgo::logdraw::LabelValue> values = {
       {L"Название", KxSt::kValueString},

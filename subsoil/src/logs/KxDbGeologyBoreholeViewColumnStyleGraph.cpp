@@ -92,6 +92,11 @@ void KxDbGeologyBoreholeViewColumnStyleGraph::setShowGridText(int show) {
   m_showGridText = show;
 }
 
+void KxDbGeologyBoreholeViewColumnStyleGraph::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
+}
+
 void KxDbGeologyBoreholeViewColumnStyleGraph::bindLayout(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                            {{L"Лобовое сопротивление", KxSt::kValueString},

@@ -73,6 +73,11 @@ void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
   for (int k = 0; k < 3; ++k) connectToLayout(&m_layouts[k], CString(kProbeLayoutNames[k]));
 }
 
+void KxDbGeologyBoreholeViewColumnStyleProbe::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
+}
+
 void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
   kxgo::logdraw::bindLevelLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
                                 {{L"Номер", KxSt::kValueInteger},

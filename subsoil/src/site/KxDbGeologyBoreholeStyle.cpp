@@ -166,9 +166,6 @@ int KxDbGeologyBoreholeStyle::getMarkerSize(double& halfHeight, double& halfWidt
       break;
     default: break;
   }
-  // A size or scale that is not finite (a damaged record) would hand infinite
-  // or NaN coordinates to the host's graphics: it counts as not computable.
-  if (!std::isfinite(h) || !std::isfinite(w)) return 0;
   halfHeight = h / 2.0;
   halfWidth = w / 2.0;
   return 1;
@@ -261,7 +258,9 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbGeologyBoreholeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+  // Field by field: a failure keeps what was read before it.
+  ZcDbDwgFiler* in = filer;
+  {
     if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
     std::uint32_t version = 0;
     if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
@@ -285,5 +284,5 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::dwgInFields(ZcDbDwgFiler* filer) {
     m_block = block;
     in->readBoolean(&m_useClassColor);
     return in->filerStatus();
-  });
+  }
 }

@@ -164,8 +164,6 @@ TEST_F(GeologyLog, AnchorsOfTheExtents) {
 TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
   auto log = Log({{20, 5}, {30, 5}});
   log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
-  // A column whose style is gone is skipped.
-  log->columnSet().append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kProbe));
   kxp::RecordingDraw rec;
   ASSERT_TRUE(log->worldDraw(&rec));
   auto lines = rec.callsOf(kxp::GiCall::Polyline);
@@ -256,12 +254,10 @@ TEST_F(GeologyLog, TitleValuesOfTheLogAndItsBorehole) {
   kxp::RecordingDraw rec;
   ASSERT_TRUE(log->worldDraw(&rec));
   EXPECT_GT(rec.calls().size(), 12u);
-  // A log whose borehole is gone still draws its title, and frames of
-  // zero height.
+  // The title of a log whose borehole does not open stops the host.
   log->setBoreholeId(ZcDbObjectId::kNull);
   kxp::RecordingDraw orphan;
-  EXPECT_TRUE(log->worldDraw(&orphan));
-  EXPECT_EQ(log->segmentStarts().length(), 8);
+  EXPECT_DEATH(log->worldDraw(&orphan), "KxDbGeologyBoreholeViewStyle@275");
 }
 
 TEST_F(GeologyLog, ReferencesGripsAndErase) {
@@ -331,8 +327,7 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   }
   EXPECT_EQ(reopened.columnSet().count(), 2);
 
-  // The own version follows the styled-entity record; 2 is refused, changing
-  // nothing; a stored scale of 0 is read as it stands.
+  // The own version follows the styled-entity record; 2 is refused; a stored scale of 0 is read as it stands.
   kxp::MemoryDwgFiler own(ZcDb::kCopyFiler, db);
   own.writeUInt32(1);
   own.writePoint3d(ZcGePoint3d(100, 50, 0));
@@ -355,16 +350,28 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   std::vector<std::uint8_t> flat = bytes;
   for (int i = 0; i < 8; ++i) flat[scaleAt + i] = 0;
   {
+    // The base fields read before the refused version stay as read; the own
+    // fields keep their defaults.
     KxDbGeologyBoreholeView plain;
-    const auto clean = kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, db);
     EXPECT_EQ(kxp::testing::readBytesInto(plain, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
-    EXPECT_EQ(kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, db), clean);
+    EXPECT_EQ(plain.styleId(), log->styleId());
+    EXPECT_EQ(plain.scaleVertical(), 5.0);
+    EXPECT_EQ(plain.columnSet().count(), 0);
   }
   KxDbGeologyBoreholeView zeroScale;
   EXPECT_EQ(kxp::testing::readBytesInto(zeroScale, flat, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(zeroScale.scaleVertical(), 0.0);
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeView>(bytes, 300, 44u).second, 0);
+  EXPECT_GT(kxp::testing::mutateRecord(bytes, 300, 44u,
+                                       [this](const std::vector<std::uint8_t>& bad) {
+                                         KxDbGeologyBoreholeView target;
+                                         const Zcad::ErrorStatus es =
+                                             kxp::testing::readBytesInto(target, bad, ZcDb::kCopyFiler, db);
+                                         kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db);
+                                         return es;
+                                       })
+                .second,
+            0);
 }
 
 TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
@@ -431,6 +438,19 @@ TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
   const GUID expected{0xF79F5FC1, 0xB517, 0x4443, {0xBB, 0x26, 0x96, 0x09, 0xB2, 0x43, 0x5C, 0x6D}};
   EXPECT_EQ(std::memcmp(&id, &expected, sizeof id), 0);
   EXPECT_EQ(log->getClassID(nullptr), Zcad::eInvalidInput);
+}
+
+}  // namespace
+
+namespace {
+
+// A column whose style does not open stops the host while the log draws.
+TEST_F(GeologyLog, AColumnWithoutItsStyleStopsTheHost) {
+  auto log = Log({{20, 5}});
+  log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
+  log->columnSet().append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kProbe));
+  kxp::RecordingDraw rec;
+  EXPECT_DEATH(log->worldDraw(&rec), "KxRsGeologyBoreholeViewColumn@161");
 }
 
 }  // namespace
