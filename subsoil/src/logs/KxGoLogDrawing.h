@@ -154,9 +154,7 @@ inline void filledFace(ZcGiWorldDraw* draw, const ZcGePoint2d* points, int count
 inline bool hasValue(double y) { return std::isfinite(y) && y > KxDbGeologyBoreholeView::kNoValue; }
 
 // A pattern hatch over the rectangle lower-upper with the component's
-// traits and entity properties, in `color` when one is given. A pattern the
-// hatch does not take (an unknown name) draws nothing: drawn anyway, the
-// hatch would show the pattern it was built with instead of the one asked.
+// traits and entity properties, in `color` when one is given.
 inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisplayStyle* component,
                      const ZcGePoint2d& a, const ZcGePoint2d& b, double angle, double scale, int type,
                      const CString& name, const ZcCmColor* color) {
@@ -171,7 +169,7 @@ inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisp
   hatch.appendLoop(ZcDbHatch::kPolyline, boundary, bulges);
   hatch.setPatternAngle(angle);
   hatch.setPatternScale(scale);
-  if (hatch.setPattern(static_cast<ZcDbHatch::HatchPatternType>(type), name.GetString()) != Zcad::eOk) return;
+  hatch.setPattern(static_cast<ZcDbHatch::HatchPatternType>(type), name.GetString());
   hatch.setAssociative(false);
   hatch.setElevation(0.0);
   hatch.evaluateHatch(true);

@@ -957,3 +957,24 @@ TEST_F(GeologyLogColumns, DefaultColumnStylesOfANewDrawingHaveTheirContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column style copies only from a style of its own kind: another kind is
+// refused and nothing changes, as its fields are not those of the target.
+TEST(GeologyLogColumnStyleCopies, OnlyFromTheirOwnKind) {
+  KxDbGeologyBoreholeViewColumnStyleElement element, elementSource;
+  KxDbGeologyBoreholeViewColumnStyleProbe probe, probeSource;
+  elementSource.setWidth(42.0);
+  probeSource.setSignWaterSize(3.0);
+  EXPECT_EQ(element.copyFrom(&probe), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(element.width(), 60.0);
+  EXPECT_EQ(probe.copyFrom(&element), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(probe.width(), 15.0);
+  EXPECT_EQ(element.copyFrom(&elementSource), Zcad::eOk);
+  EXPECT_EQ(element.width(), 42.0);
+  EXPECT_EQ(probe.copyFrom(&probeSource), Zcad::eOk);
+  EXPECT_EQ(probe.signWaterSize(), 3.0);
+}
+
+}  // namespace

@@ -885,4 +885,23 @@ TEST(GeologyBorehole, ReadingListsOfDifferentLengthsAreRefused) {
   EXPECT_EQ(back.frontalValueAt(1), 7.0);
 }
 
+// A style record of a later version is refused after its base was read:
+// the base stays as read, the own fields keep their values.
+TEST(GeologyBoreholeStyle, LaterVersionKeepsTheBaseAsRead) {
+  KxDbGeologyBoreholeStyle stored;
+  stored.setName(CString(L"Stored"));
+  stored.setMarkerSize(2.0);
+  std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(stored);
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  ASSERT_EQ(stored.KxDbObjectStyle::dwgOutFields(&base), Zcad::eOk);
+  const std::size_t at = base.buffer().size();
+  ASSERT_EQ(bytes[at], 1);
+  bytes[at] = 2;
+  KxDbGeologyBoreholeStyle target;
+  target.setName(CString(L"Before"));
+  EXPECT_EQ(kxp::testing::readBytesInto(target, bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(target.name(), CString(L"Stored"));
+  EXPECT_EQ(target.markerSize(), KxDbGeologyBoreholeStyle().markerSize());
+}
+
 }  // namespace
