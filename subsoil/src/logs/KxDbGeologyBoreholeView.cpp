@@ -84,24 +84,24 @@ bool KxDbGeologyBoreholeView::boreholeLevels(double& mouth, double& depth) const
 double KxDbGeologyBoreholeView::transElevationToAcad(double z) const {
   assertReadEnabled();
   double mouth = 0.0, depth = 0.0;
-  if (!boreholeLevels(mouth, depth)) return kNoValue;
-  if (z - mouth > 1e-10 || z - (mouth - depth) < -1e-10) return kNoValue;
+  if (!boreholeLevels(mouth, depth)) return KxSt::kNoValue;
+  if (z - mouth > 1e-10 || z - (mouth - depth) < -1e-10) return KxSt::kNoValue;
   return m_position.y - (mouth - z) * m_scale;
 }
 
 double KxDbGeologyBoreholeView::transAcadToElevation(double y) const {
   assertReadEnabled();
-  if (y > m_position.y) return kNoValue;
+  if (y > m_position.y) return KxSt::kNoValue;
   double mouth = 0.0, depth = 0.0;
-  if (!boreholeLevels(mouth, depth)) return kNoValue;
+  if (!boreholeLevels(mouth, depth)) return KxSt::kNoValue;
   const double d = (m_position.y - y) / m_scale;
-  return d > depth ? kNoValue : mouth - d;
+  return d > depth ? KxSt::kNoValue : mouth - d;
 }
 
 double KxDbGeologyBoreholeView::boreholeDepth() const {
   assertReadEnabled();
   double mouth = 0.0, depth = 0.0;
-  return boreholeLevels(mouth, depth) ? depth : kNoValue;
+  return boreholeLevels(mouth, depth) ? depth : KxSt::kNoValue;
 }
 
 ZcGeBoundBlock2d KxDbGeologyBoreholeView::columnBound(int index, bool withHeader) const {

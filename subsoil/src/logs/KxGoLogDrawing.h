@@ -48,7 +48,7 @@ public:
         m_mouth(borehole->elevation()),
         m_depth(borehole->depth()) {}
   double y(double z) const {
-    if (z - m_mouth > 1e-10 || z - (m_mouth - m_depth) < -1e-10) return KxDbGeologyBoreholeView::kNoValue;
+    if (z - m_mouth > 1e-10 || z - (m_mouth - m_depth) < -1e-10) return KxSt::kNoValue;
     return m_top - (m_mouth - z) * m_scale;
   }
   double mouth() const { return m_mouth; }
@@ -151,7 +151,7 @@ inline void filledFace(ZcGiWorldDraw* draw, const ZcGePoint2d* points, int count
 }
 
 // Whether both ordinates of a rectangle have a value in the log.
-inline bool hasValue(double y) { return std::isfinite(y) && y > KxDbGeologyBoreholeView::kNoValue; }
+inline bool hasValue(double y) { return std::isfinite(y) && y > KxSt::kNoValue; }
 
 // A pattern hatch over the rectangle lower-upper with the component's
 // traits and entity properties, in `color` when one is given.

@@ -1,6 +1,7 @@
 // The contents of the log's columns: element intervals, probes,
 // consistency runs, groundwater observations and sounding graphs, drawn
 // through a recording draw; their label values and their filing.
+#include "GeologyLogTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyAquifer.h"
@@ -899,16 +900,16 @@ TEST_F(GeologyLogColumns, EveryMarkerOfEveryColumnHasItsSegment) {
   // Frames and headers 8 a column; intervals 8; runs 8; samples 2; level
   // 1; graph 4 + 4 segments and the grid.
   const int markers = 5 * 8 + 8 + 8 + 2 + 1 + 9;
-  ASSERT_EQ(log->segmentStarts().length(), markers);
-  ASSERT_EQ(log->segmentEnds().length(), markers);
+  ASSERT_EQ(KxGoLogTesting::starts(*log).length(), markers);
+  ASSERT_EQ(KxGoLogTesting::ends(*log).length(), markers);
   // Each marker's entry is the first line drawn under it.
   std::vector<bool> seen(static_cast<std::size_t>(markers) + 1, false);
   for (const auto* line : rec.callsOf(kxp::GiCall::Polyline)) {
     const Adesk::LongPtr m = line->traits.selectionMarker;
     if (line->depth != 0 || m < 1 || m > markers || seen[static_cast<std::size_t>(m)]) continue;
     const ZcGePoint2d a(line->points[0].x, line->points[0].y), b(line->points[1].x, line->points[1].y);
-    if (!a.isEqualTo(log->segmentStarts()[static_cast<int>(m) - 1]) ||
-        !b.isEqualTo(log->segmentEnds()[static_cast<int>(m) - 1]))
+    if (!a.isEqualTo(KxGoLogTesting::starts(*log)[static_cast<int>(m) - 1]) ||
+        !b.isEqualTo(KxGoLogTesting::ends(*log)[static_cast<int>(m) - 1]))
       continue;
     seen[static_cast<std::size_t>(m)] = true;
   }
@@ -922,7 +923,7 @@ TEST_F(GeologyLogColumns, EveryMarkerOfEveryColumnHasItsSegment) {
             Zcad::eOk);
   ASSERT_EQ(points.length(), 2);
   ZcGePoint2d lower, upper;
-  log->columnBound(4).getMinMaxPoints(lower, upper);
+  log->columnSet().at(4)->acadBound().getMinMaxPoints(lower, upper);
   EXPECT_DOUBLE_EQ(points[1].y, 50.0 - 4 * 5.0);
   EXPECT_GT(points[1].x, lower.x);
   EXPECT_LT(points[1].x, upper.x);
