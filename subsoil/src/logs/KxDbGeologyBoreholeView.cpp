@@ -355,22 +355,20 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // Field by field: a failure keeps what was read before it.
   ZcDbDwgFiler* in = filer;
-  {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version != 1) return in->filerStatus();
-    in->readPoint3d(&m_position);
-    ZcDbHardPointerId id;
-    in->readHardPointerId(&id);
-    m_boreholeId = id;
-    in->readDouble(&m_scale);
-    if (const Zcad::ErrorStatus es = m_columns->dwgInFields(in); es != Zcad::eOk) return es;
-    m_columns->setOwnerDbObject(this);
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_ends); es != Zcad::eOk) return es;
-    return in->filerStatus();
-  }
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (version != 1) return in->filerStatus();
+  in->readPoint3d(&m_position);
+  ZcDbHardPointerId id;
+  in->readHardPointerId(&id);
+  m_boreholeId = id;
+  in->readDouble(&m_scale);
+  if (const Zcad::ErrorStatus es = m_columns->dwgInFields(in); es != Zcad::eOk) return es;
+  m_columns->setOwnerDbObject(this);
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_ends); es != Zcad::eOk) return es;
+  return in->filerStatus();
 }
 
 bool KxDbGeologyBoreholeView::isPlanar() const { return true; }

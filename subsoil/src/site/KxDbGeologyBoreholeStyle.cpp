@@ -260,29 +260,27 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   // Field by field: a failure keeps what was read before it.
   ZcDbDwgFiler* in = filer;
-  {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version == 0) return in->filerStatus();
-    std::uint8_t byte = 0;
-    in->readUInt8(&byte);
-    m_markerType = byte;
-    in->readUInt8(&m_additional);
-    in->readUInt8(&byte);
-    m_rotationType = byte;
-    in->readDouble(&m_rotation);
-    in->readBoolean(&m_useIndividual);
-    in->readUInt8(&byte);
-    m_sizeType = byte;
-    in->readDouble(&m_size);
-    in->readScale3d(&m_scale);
-    in->readUInt8(&byte);
-    m_form = byte;
-    ZcDbHardPointerId block;
-    in->readHardPointerId(&block);
-    m_block = block;
-    in->readBoolean(&m_useClassColor);
-    return in->filerStatus();
-  }
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (version == 0) return in->filerStatus();
+  std::uint8_t byte = 0;
+  in->readUInt8(&byte);
+  m_markerType = byte;
+  in->readUInt8(&m_additional);
+  in->readUInt8(&byte);
+  m_rotationType = byte;
+  in->readDouble(&m_rotation);
+  in->readBoolean(&m_useIndividual);
+  in->readUInt8(&byte);
+  m_sizeType = byte;
+  in->readDouble(&m_size);
+  in->readScale3d(&m_scale);
+  in->readUInt8(&byte);
+  m_form = byte;
+  ZcDbHardPointerId block;
+  in->readHardPointerId(&block);
+  m_block = block;
+  in->readBoolean(&m_useClassColor);
+  return in->filerStatus();
 }
