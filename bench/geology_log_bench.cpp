@@ -136,10 +136,20 @@ void BM_GeologyLogNearestSnap(benchmark::State& state) {
     return;
   }
   KxDbGeologyBoreholeView* log = nullptr;
+  ZcDbIntArray ids0;
   zcdbOpenObject(log, drawing.log, ZcDb::kForWrite);
   kxp::RecordingDraw rec;
   log->worldDraw(&rec);
-  const int middle = log->segmentStarts().length() / 2 + 1;
+  // The marked segments of the draw: the markers the end snap answers.
+  int segments = 0;
+  while (true) {
+    ZcGePoint3dArray found;
+    if (log->getOsnapPoints(ZcDb::kOsModeEnd, segments + 1, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), found, ids0) !=
+        Zcad::eOk)
+      break;
+    ++segments;
+  }
+  const int middle = segments / 2 + 1;
   ZcGePoint3dArray points;
   ZcDbIntArray ids;
   for (auto _ : state) {

@@ -20,12 +20,21 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <toolkit/KxUtConversion.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <memory>
 #include <string>
 
 namespace {
+
+// The stored station of a borehole as text: picket "+" plus with ten decimals.
+CString BhStation(const KxDbGeologyBorehole& b) {
+  int picket = 0;
+  double plus = 0.0, offset = 0.0;
+  b.picketPlusOffset(picket, plus, offset);
+  return kxutIntToStr(picket, 0) + L"+" + kxutDoubleToStr(plus, 10, TRUE);
+}
 
 using kxexample::Fixed;
 using kxexample::Say;
@@ -97,7 +106,7 @@ void BhPrint(ZcDbDatabase* db, const wchar_t* command) {
     Say(L"  " + BhText(b->name()) + L" at (" + Fixed(p.x) + L", " + Fixed(p.y) + L"), mouth " + Fixed(p.z) +
         L", depth " + Fixed(b->depth()) + L", intervals " + intervals + L", water " + water + L", probes " +
         std::to_wstring(b->probeCount()) + L", next probe " + std::to_wstring(b->probeNextNumber()) +
-        (b->alignmentId().isNull() ? L"" : L", station " + BhText(b->stationText())));
+        (b->alignmentId().isNull() ? L"" : L", station " + BhText(BhStation(*b))));
     b->close();
   }
   for (int i = 0; i < lines.length(); ++i) {

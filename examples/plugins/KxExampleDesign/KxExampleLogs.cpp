@@ -22,12 +22,26 @@
 #include <db/Date.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
+#include <ge/Matrix3d.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <cstdint>
 #include <string>
 
 namespace {
+
+// The number of marked segments of a log's latest draw: the markers its end
+// snap answers, 1 upwards.
+int LgMarkedSegments(const KxDbGeologyBoreholeView& log) {
+  int count = 0;
+  for (;; ++count) {
+    ZcGePoint3dArray points;
+    ZcDbIntArray ids;
+    if (log.getOsnapPoints(ZcDb::kOsModeEnd, count + 1, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), points, ids) !=
+        Zcad::eOk)
+      return count;
+  }
+}
 
 using kxexample::Fixed;
 using kxexample::Say;
@@ -117,7 +131,7 @@ void LgPrint(ZcDbDatabase* db, const wchar_t* command) {
         Fixed(log->position().y) + L"), scale " + Fixed(log->scaleVertical()) + L", columns " + columns);
     Say(L"    extents (" + Fixed(extents.minPoint().x) + L", " + Fixed(extents.minPoint().y) + L")..(" +
         Fixed(extents.maxPoint().x) + L", " + Fixed(extents.maxPoint().y) + L"), bottom centre (" + Fixed(bottom.x) +
-        L", " + Fixed(bottom.y) + L"), " + std::to_wstring(log->segmentStarts().length()) +
+        L", " + Fixed(bottom.y) + L"), " + std::to_wstring(LgMarkedSegments(*log)) +
         L" marked segments, elevation at the middle " +
         Fixed(log->transAcadToElevation((extents.minPoint().y + log->position().y) / 2)));
     log->close();

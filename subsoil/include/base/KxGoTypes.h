@@ -66,6 +66,9 @@ enum StyleType : int {
 
 // Borehole types 0 to 37; anything else is unknown.
 using BoreholeType = int;
+// How a borehole's mouth point was placed (freely, or by station and offset
+// on an alignment): set and read by the editing modules, one byte as filed.
+using BoreholePositionType = std::uint8_t;
 // Soil consistency 0 to 6; -1 none.
 using ConsistencyType = std::int8_t;
 // Probe types 0 to 2.

@@ -18,7 +18,6 @@ class KxDbGeologyBoreholeView : public KxDbStyleEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologyBoreholeView);
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  static constexpr double kNoValue = KxSt::kNoValue;
 
   KxDbGeologyBoreholeView();
   KxDbGeologyBoreholeView(const KxDbGeologyBoreholeView& other);
@@ -38,18 +37,13 @@ public:
   // Drawing units per metre of depth; zero or below is not supported.
   void setScaleVertical(double scale);
 
-  // Elevation at drawing ordinate y and back; kNoValue outside the
+  // Elevation at drawing ordinate y and back; -1e20 outside the
   // borehole or when it cannot be opened.
   double transAcadToElevation(double y) const;
   double transElevationToAcad(double z) const;
   double boreholeDepth() const;
-  // The box of the column at `index` without (or with) its header.
-  ZcGeBoundBlock2d columnBound(int index, bool withHeader = false) const;
   ZcGePoint2d acadLocationPoint(KxSt::AnchorLocationType location) const;
   void updateReferences();
-
-  const ZcArray<ZcGePoint2d>& segmentStarts() const { return m_starts; }
-  const ZcArray<ZcGePoint2d>& segmentEnds() const { return m_ends; }
 
   ZcRxObject* clone() const override;
   bool worldDraw(ZcGiWorldDraw* draw) override;
@@ -75,6 +69,13 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  // A column's box comes from the log's layout; the tests read the segment
+  // lists.
+  friend class KxRsGeologyBoreholeViewColumn;
+  friend struct KxGoLogTesting;
+
+  // The box of the column at `index` without (or with) its header.
+  ZcGeBoundBlock2d columnBound(int index, bool withHeader = false) const;
   bool boreholeLevels(double& mouth, double& depth) const;
   Zcad::ErrorStatus intersectSegment(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane* plane,
                                      ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,

@@ -52,7 +52,6 @@ public:
   void setTitleTextDirection(const ZcGeVector3d& direction);
 
   // The layouts a derived style owns, with their names (not owned here).
-  void layoutAppend(KxRsLabelLayout* layout, const CString& name);
   int layoutCount() const;
   KxRsLabelLayout* layoutObjectAt(int index) const;
   CString layoutNameAt(int index) const;
@@ -87,11 +86,9 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Registers a layout the derived style owns under `name` and binds it.
-  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
-  // Binds a layout's getters, values and locations (a style with layouts
-  // gives its own); also called again after a layout is read.
-  virtual void bindLayout(KxRsLabelLayout* layout);
+  // Registers a layout the derived style owns under `name` and gives it the
+  // label text style.
+  void layoutAppend(KxRsLabelLayout* layout, const CString& name);
 
 private:
   double m_width = 20.0;

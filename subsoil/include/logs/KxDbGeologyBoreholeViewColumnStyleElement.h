@@ -54,8 +54,8 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Binds a label layout's values and locations to the getters below.
-  void bindLayout(KxRsLabelLayout* layout) override;
+  // Registers a layout with the base and binds its feature data.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   // The label's getters: the values fail (0) as a whole when the element,
   // its main ground class, an included ground class it names or its
   // geoindex does not open.
@@ -63,6 +63,8 @@ protected:
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
+  // Binds a label layout's values and locations to the getters below.
+  void bindLayout(KxRsLabelLayout* layout);
 
   KxRsLabelLayout m_layout;
   int m_useClassGroundColor = 1;

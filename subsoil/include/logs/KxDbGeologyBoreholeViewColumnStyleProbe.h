@@ -27,9 +27,9 @@ public:
   // Signs in colour 1 and one elevation text per layout.
   void createDefault() override;
 
-  KxRsLabelLayout* layoutGroundBroken() { return &m_layouts[0]; }
-  KxRsLabelLayout* layoutGroundNormal() { return &m_layouts[1]; }
-  KxRsLabelLayout* layoutWater() { return &m_layouts[2]; }
+  KxRsLabelLayout* layoutGroundBroken() { return &m_layoutGroundBroken; }
+  KxRsLabelLayout* layoutGroundNormal() { return &m_layoutGroundNormal; }
+  KxRsLabelLayout* layoutWater() { return &m_layoutWater; }
 
   // Per kind (0 disturbed, 1 undisturbed, 2 water): size, offset x, offset y.
   double signGroundBrokenSize() const { return sign(0, 0); }
@@ -73,22 +73,49 @@ public:
   static LayoutData layout_data;
 
 protected:
-  // Binds a label layout's values and locations to the getters below.
-  void bindLayout(KxRsLabelLayout* layout) override;
+  // Registers a layout with the base and binds its feature data.
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
   static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
   static int layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point, const KxRsLabelEntity* entity);
 
 private:
+  // Binds a label layout's values and locations to the getters below.
+  void bindLayout(KxRsLabelLayout* layout);
+  // The layout and the sign fields of a kind (0 disturbed, 1 undisturbed,
+  // 2 water); field 0 size, 1 offset x, 2 offset y.
+  KxRsLabelLayout& layoutOf(int kind) {
+    return kind == 0 ? m_layoutGroundBroken : kind == 1 ? m_layoutGroundNormal : m_layoutWater;
+  }
+  const KxRsLabelLayout& layoutOf(int kind) const {
+    return const_cast<KxDbGeologyBoreholeViewColumnStyleProbe*>(this)->layoutOf(kind);
+  }
+  double& signOf(int kind, int field) {
+    double* const fields[3][3] = {
+        {&m_signGroundBrokenSize, &m_signGroundBrokenOffsetX, &m_signGroundBrokenOffsetY},
+        {&m_signGroundNormalSize, &m_signGroundNormalOffsetX, &m_signGroundNormalOffsetY},
+        {&m_signWaterSize, &m_signWaterOffsetX, &m_signWaterOffsetY}};
+    return *fields[kind][field];
+  }
   double sign(int kind, int field) const {
     assertReadEnabled();
-    return m_signs[kind][field];
+    return const_cast<KxDbGeologyBoreholeViewColumnStyleProbe*>(this)->signOf(kind, field);
   }
   void setSign(int kind, int field, double value) {
     assertWriteEnabled();
-    m_signs[kind][field] = value;
+    signOf(kind, field) = value;
   }
   void connectLayouts();
 
-  KxRsLabelLayout m_layouts[3];
-  double m_signs[3][3] = {{1.0, 1.5, 0.5}, {1.0, 1.5, 0.5}, {1.0, 1.5, 0.5}};
+  KxRsLabelLayout m_layoutGroundBroken;
+  KxRsLabelLayout m_layoutGroundNormal;
+  KxRsLabelLayout m_layoutWater;
+  double m_signGroundBrokenSize = 1.0;
+  double m_signGroundBrokenOffsetX = 1.5;
+  double m_signGroundBrokenOffsetY = 0.5;
+  double m_signGroundNormalSize = 1.0;
+  double m_signGroundNormalOffsetX = 1.5;
+  double m_signGroundNormalOffsetY = 0.5;
+  double m_signWaterSize = 1.0;
+  double m_signWaterOffsetX = 1.5;
+  double m_signWaterOffsetY = 0.5;
 };

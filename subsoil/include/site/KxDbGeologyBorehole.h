@@ -57,8 +57,8 @@ public:
   CString endDateString() const;
   int isVirtual() const;
   void setIsVirtual(int value);
-  int positionType() const;
-  void setPositionType(int type);
+  KxGo::BoreholePositionType positionType() const;
+  void setPositionType(KxGo::BoreholePositionType type);
   void picketPlusOffset(int& picket, double& plus, double& offset) const;
   void setPicketPlusOffset(int picket, double plus, double offset);
   ZcDbObjectId alignmentId() const;
@@ -147,8 +147,6 @@ public:
   // Sets x and y from the stored station and offset on the alignment; 1 when
   // moved.
   int updatePositionByStation(const ZcDbObjectId& alignment);
-  // The text of the stored station, "12+35.5000000000".
-  CString stationText() const;
 
   // The marker's rotation in world terms by the style's (or own) rule.
   double markerRotationWCSAngle(const KxDbGeologyBoreholeStyle* style) const;

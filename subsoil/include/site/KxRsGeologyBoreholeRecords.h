@@ -21,7 +21,7 @@ class ZcDbObject;
 class KxRsGeologyBoreholeElement : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  explicit KxRsGeologyBoreholeElement(ZcDbObject* owner = nullptr);
+  explicit KxRsGeologyBoreholeElement(ZcDbObject* owner);
   KxRsGeologyBoreholeElement(const KxRsGeologyBoreholeElement& other) = default;
   KxRsGeologyBoreholeElement& operator=(const KxRsGeologyBoreholeElement& other) = default;
   ~KxRsGeologyBoreholeElement() override;
@@ -48,7 +48,7 @@ private:
 class KxRsGeologyBoreholeAquifer : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 2;
-  explicit KxRsGeologyBoreholeAquifer(ZcDbObject* owner = nullptr);
+  explicit KxRsGeologyBoreholeAquifer(ZcDbObject* owner);
   KxRsGeologyBoreholeAquifer(const KxRsGeologyBoreholeAquifer& other) = default;
   KxRsGeologyBoreholeAquifer& operator=(const KxRsGeologyBoreholeAquifer& other) = default;
   ~KxRsGeologyBoreholeAquifer() override;
@@ -77,7 +77,7 @@ private:
 class KxRsGeologyBoreholeProbe : public KxRsObject {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
-  explicit KxRsGeologyBoreholeProbe(ZcDbObject* owner = nullptr);
+  explicit KxRsGeologyBoreholeProbe(ZcDbObject* owner);
   KxRsGeologyBoreholeProbe(const KxRsGeologyBoreholeProbe& other) = default;
   KxRsGeologyBoreholeProbe& operator=(const KxRsGeologyBoreholeProbe& other) = default;
   ~KxRsGeologyBoreholeProbe() override;

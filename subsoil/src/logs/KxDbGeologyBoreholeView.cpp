@@ -84,24 +84,24 @@ bool KxDbGeologyBoreholeView::boreholeLevels(double& mouth, double& depth) const
 double KxDbGeologyBoreholeView::transElevationToAcad(double z) const {
   assertReadEnabled();
   double mouth = 0.0, depth = 0.0;
-  if (!boreholeLevels(mouth, depth)) return kNoValue;
-  if (z - mouth > 1e-10 || z - (mouth - depth) < -1e-10) return kNoValue;
+  if (!boreholeLevels(mouth, depth)) return KxSt::kNoValue;
+  if (z - mouth > 1e-10 || z - (mouth - depth) < -1e-10) return KxSt::kNoValue;
   return m_position.y - (mouth - z) * m_scale;
 }
 
 double KxDbGeologyBoreholeView::transAcadToElevation(double y) const {
   assertReadEnabled();
-  if (y > m_position.y) return kNoValue;
+  if (y > m_position.y) return KxSt::kNoValue;
   double mouth = 0.0, depth = 0.0;
-  if (!boreholeLevels(mouth, depth)) return kNoValue;
+  if (!boreholeLevels(mouth, depth)) return KxSt::kNoValue;
   const double d = (m_position.y - y) / m_scale;
-  return d > depth ? kNoValue : mouth - d;
+  return d > depth ? KxSt::kNoValue : mouth - d;
 }
 
 double KxDbGeologyBoreholeView::boreholeDepth() const {
   assertReadEnabled();
   double mouth = 0.0, depth = 0.0;
-  return boreholeLevels(mouth, depth) ? depth : kNoValue;
+  return boreholeLevels(mouth, depth) ? depth : KxSt::kNoValue;
 }
 
 ZcGeBoundBlock2d KxDbGeologyBoreholeView::columnBound(int index, bool withHeader) const {
@@ -353,22 +353,22 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgOutFields(ZcDbDwgFiler* filer) con
 
 Zcad::ErrorStatus KxDbGeologyBoreholeView::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version != 1) return in->filerStatus();
-    in->readPoint3d(&m_position);
-    ZcDbHardPointerId id;
-    in->readHardPointerId(&id);
-    m_boreholeId = id;
-    in->readDouble(&m_scale);
-    if (const Zcad::ErrorStatus es = m_columns->dwgInFields(in); es != Zcad::eOk) return es;
-    m_columns->setOwnerDbObject(this);
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_ends); es != Zcad::eOk) return es;
-    return in->filerStatus();
-  });
+  // Field by field: a failure keeps what was read before it.
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (version != 1) return in->filerStatus();
+  in->readPoint3d(&m_position);
+  ZcDbHardPointerId id;
+  in->readHardPointerId(&id);
+  m_boreholeId = id;
+  in->readDouble(&m_scale);
+  if (const Zcad::ErrorStatus es = m_columns->dwgInFields(in); es != Zcad::eOk) return es;
+  m_columns->setOwnerDbObject(this);
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_starts); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, m_ends); es != Zcad::eOk) return es;
+  return in->filerStatus();
 }
 
 bool KxDbGeologyBoreholeView::isPlanar() const { return true; }

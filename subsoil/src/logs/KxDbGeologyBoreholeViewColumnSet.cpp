@@ -12,6 +12,7 @@
 #include "KxGoHooks.h"
 #include "KxGoTypes.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxDbLabelSet.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFilingLimits.h>
@@ -169,10 +170,9 @@ void KxRsGeologyBoreholeViewColumn::worldDraw(ZcGiWorldDraw* draw, int& marker, 
   if (log == nullptr) return;
   ZcGePoint2d lo, hi;
   acadBound().getMinMaxPoints(lo, hi);
-  // A column whose style cannot be opened (erased, or missing from a damaged
-  // drawing) would stop the host here: it is skipped instead.
   KxDbGeologyBoreholeViewColumnStyle* style = nullptr;
-  if (zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, m_style, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxRsGeologyBoreholeViewColumn", 161, es);
   style->drawColumnBorder(draw, log, this, lo, hi, marker, starts, ends);
   style->close();
   if (m_visibility == 0) return;
@@ -275,14 +275,12 @@ void KxDbGeologyBoreholeViewColumnSet::createDefault() {
   auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement);
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   const ZcDbObjectId folder = kxgo::styleRoot(KxGo::kStyleBoreholeViewColumnElement, db);
-  // A style folder that does not open (a damaged drawing) would stop the
-  // host: the column is appended without a style instead.
   KxDbTreeNode* node = nullptr;
   ZcDbObjectId standard;
-  if (zcdbOpenObject(node, folder, ZcDb::kForRead) == Zcad::eOk) {
-    if (node->at(CString(L"Стандартный"), standard) == 0) standard = ZcDbObjectId::kNull;
-    node->close();
-  }
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, folder, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxGoStyleManager", 875, es);
+  if (node->at(CString(L"Стандартный"), standard) == 0) standard = ZcDbObjectId::kNull;
+  node->close();
   column->m_style = standard;
   column->m_gap = 5.0;
   append(column);
@@ -316,16 +314,7 @@ int KxDbGeologyBoreholeViewColumnSet::append(KxRsGeologyBoreholeViewColumn* colu
 
 int KxDbGeologyBoreholeViewColumnSet::insertAt(int index, KxRsGeologyBoreholeViewColumn* column) {
   assertWriteEnabled();
-  // A null column, an index out of range or a column already in the set
-  // would be dereferenced, written out of bounds or deleted twice: it is
-  // not placed (a column out of range is deleted, as the set owns it).
-  if (column == nullptr) return -1;
-  if (index < 0 || index > m_columns.length()) {
-    delete column;
-    return -1;
-  }
-  for (int i = 0; i < m_columns.length(); ++i)
-    if (m_columns[i] == column) return -1;
+  // The index is taken as given (0 to count): callers keep to it.
   m_columns.insertAt(index, column);
   relink();
   return index;
@@ -333,14 +322,11 @@ int KxDbGeologyBoreholeViewColumnSet::insertAt(int index, KxRsGeologyBoreholeVie
 
 KxRsGeologyBoreholeViewColumn* KxDbGeologyBoreholeViewColumnSet::at(int index) const {
   assertReadEnabled();
-  // An index out of range would be read out of bounds: null instead.
-  return index >= 0 && index < m_columns.length() ? m_columns[index] : nullptr;
+  return m_columns[index];
 }
 
 int KxDbGeologyBoreholeViewColumnSet::removeAt(int index) {
   assertWriteEnabled();
-  // An index out of range would delete out of bounds: nothing happens.
-  if (index < 0 || index >= m_columns.length()) return 0;
   delete m_columns[index];
   m_columns.removeAt(index);
   relink();

@@ -133,13 +133,6 @@ void KxDbGeologyBoreholeViewColumnStyle::setTitleTextDirection(const ZcGeVector3
   m_titleTextDirection = direction;
 }
 
-void KxDbGeologyBoreholeViewColumnStyle::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
-  layoutAppend(layout, name);
-  bindLayout(layout);
-}
-
-void KxDbGeologyBoreholeViewColumnStyle::bindLayout(KxRsLabelLayout*) {}
-
 void KxDbGeologyBoreholeViewColumnStyle::layoutAppend(KxRsLabelLayout* layout, const CString& name) {
   m_layouts.append(layout);
   m_layoutNames.append(name);
@@ -242,22 +235,22 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(ZcDbDwgFiler*
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version == 1) {
-      ZcDbHardPointerId id;
-      in->readDouble(&m_width);
-      in->readHardPointerId(&id);
-      m_textStyle = id;
-      in->readDouble(&m_titleHeight);
-      in->readDouble(&m_titleTextHeight);
-      in->readHardPointerId(&id);
-      m_titleTextStyle = id;
-      in->readString(m_titleTextContent);
-      in->readVector3d(&m_titleTextDirection);
-    }
-    return in->filerStatus();
-  });
+  // Field by field: a failure keeps what was read before it.
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (version == 1) {
+    ZcDbHardPointerId id;
+    in->readDouble(&m_width);
+    in->readHardPointerId(&id);
+    m_textStyle = id;
+    in->readDouble(&m_titleHeight);
+    in->readDouble(&m_titleTextHeight);
+    in->readHardPointerId(&id);
+    m_titleTextStyle = id;
+    in->readString(m_titleTextContent);
+    in->readVector3d(&m_titleTextDirection);
+  }
+  return in->filerStatus();
 }

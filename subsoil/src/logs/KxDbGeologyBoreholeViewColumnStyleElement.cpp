@@ -120,6 +120,11 @@ KxRsDisplayStyle* KxDbGeologyBoreholeViewColumnStyleElement::displayBackground()
   return displayStyle2dAt(6);
 }
 
+void KxDbGeologyBoreholeViewColumnStyleElement::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
+}
+
 void KxDbGeologyBoreholeViewColumnStyleElement::bindLayout(KxRsLabelLayout* layout) {
   const std::initializer_list<kxgo::logdraw::LabelValue> values = {
       {L"Название", KxSt::kValueString},
@@ -264,10 +269,6 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
                                                                KxDbGeologyElement* element, double top) {
     const ZcGePoint2d a(lower.x, levels.y(top - record->power()));
     const ZcGePoint2d b(upper.x, levels.y(top));
-    // An interval the log cannot place (a negative thickness) is left out:
-    // drawn at the no-value ordinate its frame and fill would run 1e20 off
-    // the log and wreck the log's extents.
-    if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) return;
     ZcCmColor mainColor, includeColor, backgroundColor;
     if (m_useClassGroundColor != 0) {
       if (kxgo::logServices().elementColors != nullptr)

@@ -50,8 +50,8 @@ KxDbGeologyBoreholeViewColumnStyleProbe& KxDbGeologyBoreholeViewColumnStyleProbe
   if (this == &other) return *this;
   KxDbGeologyBoreholeViewColumnStyle::operator=(other);
   for (int k = 0; k < 3; ++k) {
-    m_layouts[k] = other.m_layouts[k];
-    for (int f = 0; f < 3; ++f) m_signs[k][f] = other.m_signs[k][f];
+    layoutOf(k) = other.layoutOf(k);
+    for (int f = 0; f < 3; ++f) signOf(k, f) = const_cast<KxDbGeologyBoreholeViewColumnStyleProbe&>(other).signOf(k, f);
   }
   connectLayouts();
   return *this;
@@ -70,7 +70,12 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::copyFrom(const ZcRxOb
 }
 
 void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
-  for (int k = 0; k < 3; ++k) connectToLayout(&m_layouts[k], CString(kProbeLayoutNames[k]));
+  for (int k = 0; k < 3; ++k) connectToLayout(&layoutOf(k), CString(kProbeLayoutNames[k]));
+}
+
+void KxDbGeologyBoreholeViewColumnStyleProbe::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
 }
 
 void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
@@ -100,7 +105,8 @@ void KxDbGeologyBoreholeViewColumnStyleProbe::createDefault() {
   assertWriteEnabled();
   for (KxRsDisplayStyle* sign : {displaySignGroundBroken(), displaySignGroundNormal(), displaySignWater()})
     if (sign != nullptr) sign->setColor(kxedStringToColor(CString(L"1")));
-  for (KxRsLabelLayout& layout : m_layouts) {
+  for (int k = 0; k < 3; ++k) {
+    KxRsLabelLayout& layout = layoutOf(k);
     layout.removeAll();
     kxgo::logdraw::appendElevationText(layout);
   }
@@ -130,8 +136,8 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
     KxRsDisplayStyle* sign = displayStyle2dAt(4 + 2 * kind);
     KxRsDisplayStyle* label = displayStyle2dAt(5 + 2 * kind);
     if (kxgo::logdraw::shown(sign, log)) {
-      const double size = m_signs[kind][0];
-      const ZcGePoint2d p0(lower.x + m_signs[kind][1], y + m_signs[kind][2]);
+      const double size = this->sign(kind, 0);
+      const ZcGePoint2d p0(lower.x + this->sign(kind, 1), y + this->sign(kind, 2));
       sign->setSubEntityTraits(traits, log);
       if (kind == 0) {
         const ZcGePoint2d triangle[3] = {p0, ZcGePoint2d(p0.x + size / 2.0, p0.y + size), ZcGePoint2d(p0.x + size, p0.y)};
@@ -148,7 +154,7 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
     }
     if (kxgo::logdraw::shown(label, log)) {
       layout_data = {probe, lower.x, lower.x + std::fabs(upper.x - lower.x) / 2.0, upper.x, y};
-      m_layouts[kind].drawLayout(draw, log);
+      layoutOf(kind).drawLayout(draw, log);
     }
   }
   return 1;
@@ -158,10 +164,10 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgF
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = kxgo::logdraw::writeStyleStart(*this, filer, kCurrentVersionNumber); es != Zcad::eOk)
     return es;
-  for (const KxRsLabelLayout& layout : m_layouts)
-    if (const Zcad::ErrorStatus es = layout.dwgOutFields(filer); es != Zcad::eOk) return es;
-  for (const auto& kind : m_signs)
-    for (double value : kind) filer->writeDouble(value);
+  for (int k = 0; k < 3; ++k)
+    if (const Zcad::ErrorStatus es = layoutOf(k).dwgOutFields(filer); es != Zcad::eOk) return es;
+  for (int k = 0; k < 3; ++k)
+    for (int f = 0; f < 3; ++f) filer->writeDouble(sign(k, f));
   return filer->filerStatus();
 }
 
@@ -173,13 +179,14 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFi
       es != Zcad::eOk)
     return es;
   if (version == 1) {
-    for (KxRsLabelLayout& layout : m_layouts) {
+    for (int k = 0; k < 3; ++k) {
+      KxRsLabelLayout& layout = layoutOf(k);
       const Zcad::ErrorStatus es = layout.dwgInFields(in);
       bindLayout(&layout);
       if (es != Zcad::eOk) return es;
     }
-    for (auto& kind : m_signs)
-      for (double& value : kind) in->readDouble(&value);
+    for (int k = 0; k < 3; ++k)
+      for (int f = 0; f < 3; ++f) in->readDouble(&signOf(k, f));
   }
   return in->filerStatus();
 }

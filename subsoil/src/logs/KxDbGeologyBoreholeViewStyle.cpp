@@ -6,6 +6,7 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxStFail.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -146,11 +147,9 @@ int KxDbGeologyBoreholeViewStyle::layout_FeatureGetValue(const CString& name, CO
 void KxDbGeologyBoreholeViewStyle::drawTitle(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log) {
   assertReadEnabled();
   if (draw == nullptr || log == nullptr || isView2D(draw) == 0 || draw->isDragging()) return;
-  // A log whose borehole cannot be opened (erased, or missing from a damaged
-  // drawing) would stop the host here: its title is drawn without the
-  // borehole's values instead.
   KxDbGeologyBorehole* borehole = nullptr;
-  if (zcdbOpenObject(borehole, log->boreholeId(), ZcDb::kForRead) != Zcad::eOk) borehole = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(borehole, log->boreholeId(), ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbGeologyBoreholeViewStyle", 275, es);
   layout_data = {log, borehole};
   KxRsDisplayStyle* textPart = displayTitleText();
   KxRsDisplayStyle* borderPart = displayTitleBorder();
@@ -208,22 +207,22 @@ Zcad::ErrorStatus KxDbGeologyBoreholeViewStyle::dwgOutFields(ZcDbDwgFiler* filer
 
 Zcad::ErrorStatus KxDbGeologyBoreholeViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version == 1) {
-      ZcDbHardPointerId id;
-      in->readHardPointerId(&id);
-      m_titleTextStyle = id;
-      in->readDouble(&m_titleTextHeight);
-      in->readString(m_titleContent);
-      in->readUInt8(&m_titleLocation);
-      in->readUInt8(&m_titleAttachment);
-      in->readDouble(&m_titleOffsetX);
-      in->readDouble(&m_titleOffsetY);
-      in->readDouble(&m_titleBorderGap);
-    }
-    return in->filerStatus();
-  });
+  // Field by field: a failure keeps what was read before it.
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (version == 1) {
+    ZcDbHardPointerId id;
+    in->readHardPointerId(&id);
+    m_titleTextStyle = id;
+    in->readDouble(&m_titleTextHeight);
+    in->readString(m_titleContent);
+    in->readUInt8(&m_titleLocation);
+    in->readUInt8(&m_titleAttachment);
+    in->readDouble(&m_titleOffsetX);
+    in->readDouble(&m_titleOffsetY);
+    in->readDouble(&m_titleBorderGap);
+  }
+  return in->filerStatus();
 }

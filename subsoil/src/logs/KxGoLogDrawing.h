@@ -48,7 +48,7 @@ public:
         m_mouth(borehole->elevation()),
         m_depth(borehole->depth()) {}
   double y(double z) const {
-    if (z - m_mouth > 1e-10 || z - (m_mouth - m_depth) < -1e-10) return KxDbGeologyBoreholeView::kNoValue;
+    if (z - m_mouth > 1e-10 || z - (m_mouth - m_depth) < -1e-10) return KxSt::kNoValue;
     return m_top - (m_mouth - z) * m_scale;
   }
   double mouth() const { return m_mouth; }
@@ -151,12 +151,10 @@ inline void filledFace(ZcGiWorldDraw* draw, const ZcGePoint2d* points, int count
 }
 
 // Whether both ordinates of a rectangle have a value in the log.
-inline bool hasValue(double y) { return std::isfinite(y) && y > KxDbGeologyBoreholeView::kNoValue; }
+inline bool hasValue(double y) { return std::isfinite(y) && y > KxSt::kNoValue; }
 
 // A pattern hatch over the rectangle lower-upper with the component's
-// traits and entity properties, in `color` when one is given. A pattern the
-// hatch does not take (an unknown name) draws nothing: drawn anyway, the
-// hatch would show the pattern it was built with instead of the one asked.
+// traits and entity properties, in `color` when one is given.
 inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisplayStyle* component,
                      const ZcGePoint2d& a, const ZcGePoint2d& b, double angle, double scale, int type,
                      const CString& name, const ZcCmColor* color) {
@@ -171,7 +169,7 @@ inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisp
   hatch.appendLoop(ZcDbHatch::kPolyline, boundary, bulges);
   hatch.setPatternAngle(angle);
   hatch.setPatternScale(scale);
-  if (hatch.setPattern(static_cast<ZcDbHatch::HatchPatternType>(type), name.GetString()) != Zcad::eOk) return;
+  hatch.setPattern(static_cast<ZcDbHatch::HatchPatternType>(type), name.GetString());
   hatch.setAssociative(false);
   hatch.setElevation(0.0);
   hatch.evaluateHatch(true);

@@ -6,8 +6,8 @@
 #include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
-#include "KxGoSiteMember.h"
 
+#include <appearance/KxStFail.h>
 #include <db/DwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyAquifer, L"KxDbStyleObject", 33, 4, 0, L"KXDBGEOLOGYWATERLAYER",
@@ -46,10 +46,36 @@ void KxDbGeologyAquifer::updateReferences() {
 Zcad::ErrorStatus KxDbGeologyAquifer::subErase(bool erasing) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
-  if (isUndoing()) return Zcad::eOk;
-  const bool bySite = !m_siteId.isNull() && idParenForErase() == m_siteId;
-  KxGoEraseSiteMember(objectId(), m_siteId, bySite, bySite ? KxDbGeologySite::cast(parenForErase()) : nullptr, erasing,
-                      &KxDbGeologySite::aquiferRemove, &KxDbGeologySite::aquiferAppend, &KxDbGeologyBorehole::aquiferRemove);
+  if (!erasing) {
+    // Unerased on its own (not while an undo restores the site's list
+    // itself): back into its site's list when the site opens.
+    if (isUndoing() || (!m_siteId.isNull() && idParenForErase() == m_siteId)) return Zcad::eOk;
+    KxDbGeologySite* site = nullptr;
+    if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
+    site->aquiferAppend(objectId());
+    site->close();
+    return Zcad::eOk;
+  }
+  // Erased by its site when the parent-for-erase is the site. A null site id
+  // equals the null parent-for-erase of an aquifer erased alone; taking that
+  // as "erased by the site" would walk the boreholes of a null site, so the
+  // parent-for-erase must also be a site.
+  KxDbGeologySite* erasingSite = idParenForErase() == m_siteId ? KxDbGeologySite::cast(parenForErase()) : nullptr;
+  KxDbGeologySite* site = erasingSite;
+  if (site == nullptr) {
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(site, m_siteId, ZcDb::kForWrite); es != Zcad::eOk)
+      kxst::failStatus(L"KxDbGeologyAquifer", 93, es);
+    site->aquiferRemove(objectId());
+  }
+  ZcDbObjectIdArray boreholes;
+  site->boreholeObjectIdArray(boreholes);
+  for (int i = 0; i < boreholes.length(); ++i) {
+    KxDbGeologyBorehole* borehole = nullptr;
+    if (zcdbOpenObject(borehole, boreholes[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    borehole->aquiferRemove(objectId());
+    borehole->close();
+  }
+  if (erasingSite == nullptr) site->close();
   return Zcad::eOk;
 }
 

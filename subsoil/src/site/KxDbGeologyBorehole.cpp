@@ -14,6 +14,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStAnnotationDraw.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
 #include <appearance/KxStNoValue.h>
@@ -22,6 +23,7 @@
 #include <db/DwgFiler.h>
 #include <db/EntityEnums.h>
 #include <dbent/BlockReference.h>
+#include <dbent/Circle.h>
 #include <ed/CommandLine.h>
 #include <foundation/KxBsUniqueName.h>
 #include <mfc/Variant.h>
@@ -47,11 +49,10 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyBorehole, L"KxDbStyleEntity", 33, 4, 0, L"KXD
 
 namespace {
 
-// Index accessors answer null (values 0, setters nothing) outside the list
-// rather than reading or writing past its end.
+// Index accessors take the index as given: callers keep it within the count.
 template <class T>
 T* BhAt(const std::vector<T*>& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
+  return list[static_cast<std::size_t>(index)];
 }
 template <class T>
 void BhRemoveAt(std::vector<T*>& list, int index) {
@@ -72,11 +73,9 @@ void BhSortByDepth(std::vector<T*>& list) {
     for (std::size_t j = i + 1; j < list.size(); ++j)
       if (list[i]->depth() > list[j]->depth()) std::swap(list[i], list[j]);
 }
-double BhValueAt(const std::vector<double>& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : 0.0;
-}
+double BhValueAt(const std::vector<double>& list, int index) { return list[static_cast<std::size_t>(index)]; }
 void BhSetValueAt(std::vector<double>& list, int index, double value) {
-  if (index >= 0 && index < static_cast<int>(list.size())) list[static_cast<std::size_t>(index)] = value;
+  list[static_cast<std::size_t>(index)] = value;
 }
 void BhWriteDoubles(ZcDbDwgFiler* filer, const std::vector<double>& list) {
   filer->writeInt32(static_cast<std::int32_t>(list.size()));
@@ -234,7 +233,7 @@ Zcad::ErrorStatus KxDbGeologyBorehole::getClassID(GUID* classId) const {
     field = static_cast<Store>(v);                  \
   }
 KXGO_BH_BYTE(KxGo::BoreholeType, boreholeType, setBoreholeType, m_type, std::int8_t)
-KXGO_BH_BYTE(int, positionType, setPositionType, m_positionType, std::uint8_t)
+KXGO_BH_BYTE(KxGo::BoreholePositionType, positionType, setPositionType, m_positionType, std::uint8_t)
 #undef KXGO_BH_BYTE
 KXOB_ACCESSORS(KxDbGeologyBorehole, int, isVirtual, setIsVirtual, m_isVirtual)
 KXOB_ACCESSORS(KxDbGeologyBorehole, int, individualMarkerRotationType, setIndividualMarkerRotationType, m_rotationType)
@@ -290,7 +289,6 @@ KxRsGeologyBoreholeElement* KxDbGeologyBorehole::elementAt(int index) const {
   return BhAt(m_elements, index);
 }
 void KxDbGeologyBorehole::elementAppend(KxRsGeologyBoreholeElement* record) {
-  if (record == nullptr) return;  // a null record would be dereferenced by every later use
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_elements.push_back(record);
@@ -335,7 +333,6 @@ KxRsGeologyBoreholeAquifer* KxDbGeologyBorehole::aquiferAt(int index) const {
   return BhAt(m_aquifers, index);
 }
 void KxDbGeologyBorehole::aquiferAppend(KxRsGeologyBoreholeAquifer* record) {
-  if (record == nullptr) return;  // as for intervals
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_aquifers.push_back(record);
@@ -382,7 +379,6 @@ KxRsGeologyBoreholeProbe* KxDbGeologyBorehole::probeAt(int index) const {
   return BhAt(m_probes, index);
 }
 void KxDbGeologyBorehole::probeAppend(KxRsGeologyBoreholeProbe* record) {
-  if (record == nullptr) return;  // as for intervals
   assertWriteEnabled();
   record->setOwnerDbObject(this);
   m_probes.push_back(record);
@@ -426,7 +422,7 @@ int KxDbGeologyBorehole::viewCount() const {
 }
 ZcDbObjectId KxDbGeologyBorehole::viewAt(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
+  return m_views[index];
 }
 void KxDbGeologyBorehole::viewAppend(const ZcDbObjectId& id) {
   assertWriteEnabled();
@@ -452,12 +448,11 @@ bool KxDbGeologyBorehole::viewIsNameExist(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_views.length(); ++i) {
     KxDbStyleEntity* log = nullptr;
-    // A listed log that does not open (an id read from a drawing that names
-    // nothing) is passed over: stopping the host on it would lose the drawing.
-    if (zcdbOpenObject(log, m_views[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(log, m_views[i], ZcDb::kForRead); es != Zcad::eOk)
+      kxst::failStatus(L"KxDbGeologyBorehole", 1448, es);
     if (!BhIsLog(log)) {
       log->close();
-      continue;
+      kxst::failStatus(L"KxDbGeologyBorehole", 1448, Zcad::eNotThatKindOfClass);
     }
     const bool same = log->name().CompareNoCase(name) == 0;
     log->close();
@@ -506,7 +501,6 @@ void KxDbGeologyBorehole::setFrontalValueAt(int index, double value) {
   BhSetValueAt(m_frontal, index, value);
 }
 void KxDbGeologyBorehole::removeResistanceAt(int index) {
-  if (index < 0 || index >= static_cast<int>(m_readingDepths.size())) return;
   assertWriteEnabled();
   m_readingDepths.erase(m_readingDepths.begin() + index);
   m_lateral.erase(m_lateral.begin() + index);
@@ -574,17 +568,15 @@ ZcDbObjectIdArray KxDbGeologyBorehole::extendedDataArray() const {
   return result;
 }
 
-CString KxDbGeologyBorehole::stationText() const {
-  assertReadEnabled();
-  return kxutIntToStr(m_picket, 0) + L"+" + kxutDoubleToStr(m_plus, 10, TRUE);
-}
 
 int KxDbGeologyBorehole::updatePositionByStation(const ZcDbObjectId& alignment) {
   if (m_picket == std::numeric_limits<std::int32_t>::min() || m_plus == KxSt::kNoValue || m_offset == KxSt::kNoValue) return 0;
   KxDbAlignment* open = nullptr;
   if (zcdbOpenObject(open, alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
   double length = 0.0;
-  if (!kxdbStringToStation(stationText(), length, open)) {
+  // The station text: the picket, "+", the plus with ten decimals.
+  const CString station = kxutIntToStr(m_picket, 0) + L"+" + kxutDoubleToStr(m_plus, 10, TRUE);
+  if (!kxdbStringToStation(station, length, open)) {
     open->close();
     return 0;
   }
@@ -675,12 +667,17 @@ void KxDbGeologyBorehole::draw3d(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeS
   }
   KxRsDisplayStyle* column = style->displayView3d(draw);
   if (column == nullptr || !column->visibleForDraw(this)) return;
+  // One host circle entity per interval at its bottom, extruded up to its
+  // top by the thickness trait, carrying the interval's colour itself.
   for (const KxRsGeologyBoreholeElement* interval : m_elements) {
-    column->setSubEntityTraits(draw->subEntityTraits(), this);
-    draw->subEntityTraits().setTrueColor(BhIntervalColor(interval->elementId()).entityColor());
-    draw->subEntityTraits().setThickness(interval->power());
     const double bottom = interval->elevationUpperAbsolute() - interval->power();
-    draw->geometry().circle(ZcGePoint3d(m_position.x, m_position.y, bottom), w, ZcGeVector3d::kZAxis);
+    ZcDbCircle disc(ZcGePoint3d(m_position.x, m_position.y, bottom), ZcGeVector3d::kZAxis, w);
+    draw->subEntityTraits().setThickness(interval->power());
+    column->setSubEntityTraits(draw->subEntityTraits(), this);
+    const ZcCmColor colour = BhIntervalColor(interval->elementId());
+    draw->subEntityTraits().setTrueColor(colour.entityColor());
+    disc.setColor(colour);
+    disc.worldDraw(draw);
   }
   draw->subEntityTraits().setThickness(0.0);
 }
@@ -700,10 +697,9 @@ bool KxDbGeologyBorehole::worldDraw(ZcGiWorldDraw* draw) {
 void KxDbGeologyBorehole::drawLabel(ZcGiWorldDraw* draw) {
   if (m_labelStyleId.isNull()) return;
   layout_data.borehole = this;
-  // A label style id read from a drawing that names no style that opens
-  // gives no label: stopping the host while drawing would lose the drawing.
   KxDbLabelStyle* style = nullptr;
-  if (zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxDbGeologyBorehole", 1236, es);
   if (style->visibility().value() == 1) {
     connectToLabelStyleBorehole(style);
     draw->subEntityTraits().setSelectionMarker(gsMarkerLabel);
@@ -871,15 +867,17 @@ Zcad::ErrorStatus KxDbGeologyBorehole::explode(ZcDbVoidPtrArray& entities) const
 
 Zcad::ErrorStatus KxDbGeologyBorehole::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  // An undo has just read back the borehole's own state (its log list
+  // included) and the site's and logs' undo records restore theirs: going on
+  // would empty the restored log list and take the restored borehole out of
+  // its site again, losing both links.
   if (isUndoing()) return Zcad::eOk;
-  // Erased by its own site: the site keeps its list itself.
+  // Erased by its own site: the site keeps its list itself. Otherwise the
+  // borehole leaves its site's list, when erased and when unerased alike.
   if (m_siteId.isNull() || idParenForErase() != m_siteId) {
     KxDbGeologySite* site = nullptr;
     if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
-      if (erasing) site->boreholeRemove(objectId());
-      // An unerased borehole goes back into its site's list: taking it out
-      // again would leave a live borehole that its site no longer knows.
-      else site->boreholeAppend(objectId());
+      site->boreholeRemove(objectId());
       site->close();
     }
   }
@@ -1021,7 +1019,7 @@ Zcad::ErrorStatus KxDbGeologyBorehole::readOwnFields(ZcDbDwgFiler* in) {
     for (std::int32_t i = 0; i < count; ++i) {
       ZcDbSoftPointerId id;
       if (in->readSoftPointerId(&id) != Zcad::eOk) return in->filerStatus();
-      if (list == 0 && !m_views.contains(id)) m_views.append(id);
+      if (list == 0) m_views.append(id);
     }
   }
   ZcDbHardPointerId label;
@@ -1034,10 +1032,16 @@ Zcad::ErrorStatus KxDbGeologyBorehole::readOwnFields(ZcDbDwgFiler* in) {
   if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
   for (std::vector<double>* list : {&m_readingDepths, &m_lateral, &m_frontal})
     if (const Zcad::ErrorStatus es = BhReadDoubles(in, *list); es != Zcad::eOk) return es;
-  // Reading lists of different lengths are refused: the accessors walk the
-  // three together and would read past the end of a shorter one.
-  if (m_lateral.size() != m_readingDepths.size() || m_frontal.size() != m_readingDepths.size())
+  // Reading lists of different lengths (a damaged record) are emptied and
+  // the record refused: sorting, removing and the value accessors walk the
+  // three together by the depth index and would read and write past the end
+  // of a shorter list.
+  if (m_lateral.size() != m_readingDepths.size() || m_frontal.size() != m_readingDepths.size()) {
+    m_readingDepths.clear();
+    m_lateral.clear();
+    m_frontal.clear();
     return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+  }
   if (version >= 2) in->readBoolean(&m_depthExtrapolation);
   return in->filerStatus();
 }

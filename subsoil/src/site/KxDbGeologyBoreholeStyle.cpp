@@ -166,9 +166,6 @@ int KxDbGeologyBoreholeStyle::getMarkerSize(double& halfHeight, double& halfWidt
       break;
     default: break;
   }
-  // A size or scale that is not finite (a damaged record) would hand infinite
-  // or NaN coordinates to the host's graphics: it counts as not computable.
-  if (!std::isfinite(h) || !std::isfinite(w)) return 0;
   halfHeight = h / 2.0;
   halfWidth = w / 2.0;
   return 1;
@@ -261,29 +258,29 @@ Zcad::ErrorStatus KxDbGeologyBoreholeStyle::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbGeologyBoreholeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
-    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
-    if (version == 0) return in->filerStatus();
-    std::uint8_t byte = 0;
-    in->readUInt8(&byte);
-    m_markerType = byte;
-    in->readUInt8(&m_additional);
-    in->readUInt8(&byte);
-    m_rotationType = byte;
-    in->readDouble(&m_rotation);
-    in->readBoolean(&m_useIndividual);
-    in->readUInt8(&byte);
-    m_sizeType = byte;
-    in->readDouble(&m_size);
-    in->readScale3d(&m_scale);
-    in->readUInt8(&byte);
-    m_form = byte;
-    ZcDbHardPointerId block;
-    in->readHardPointerId(&block);
-    m_block = block;
-    in->readBoolean(&m_useClassColor);
-    return in->filerStatus();
-  });
+  // Field by field: a failure keeps what was read before it.
+  ZcDbDwgFiler* in = filer;
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = kxob::dwgInVersion(in, kCurrentVersionNumber, version); es != Zcad::eOk) return es;
+  if (version == 0) return in->filerStatus();
+  std::uint8_t byte = 0;
+  in->readUInt8(&byte);
+  m_markerType = byte;
+  in->readUInt8(&m_additional);
+  in->readUInt8(&byte);
+  m_rotationType = byte;
+  in->readDouble(&m_rotation);
+  in->readBoolean(&m_useIndividual);
+  in->readUInt8(&byte);
+  m_sizeType = byte;
+  in->readDouble(&m_size);
+  in->readScale3d(&m_scale);
+  in->readUInt8(&byte);
+  m_form = byte;
+  ZcDbHardPointerId block;
+  in->readHardPointerId(&block);
+  m_block = block;
+  in->readBoolean(&m_useClassColor);
+  return in->filerStatus();
 }

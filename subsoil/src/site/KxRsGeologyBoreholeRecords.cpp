@@ -50,7 +50,6 @@ void KxRsGeologyBoreholeElement::setPower(double power) {
 double KxRsGeologyBoreholeElement::elevationUpperAbsolute() const {
   assertReadEnabled();
   const KxDbGeologyBorehole* borehole = ownerBorehole();
-  if (borehole == nullptr) return 0.0;
   // The thicknesses above this very record; the search stops at the list's
   // end for a record that is not in it.
   double top = borehole->elevation();
@@ -63,12 +62,10 @@ double KxRsGeologyBoreholeElement::elevationUpperAbsolute() const {
 }
 double KxRsGeologyBoreholeElement::elevationBottomAbsolute() const { return elevationUpperAbsolute() - power(); }
 double KxRsGeologyBoreholeElement::elevationUpperRelative() const {
-  const KxDbGeologyBorehole* borehole = ownerBorehole();
-  return elevationUpperAbsolute() - (borehole != nullptr ? borehole->elevation() : 0.0);
+  return elevationUpperAbsolute() - ownerBorehole()->elevation();
 }
 double KxRsGeologyBoreholeElement::elevationBottomRelative() const {
-  const KxDbGeologyBorehole* borehole = ownerBorehole();
-  return elevationBottomAbsolute() - (borehole != nullptr ? borehole->elevation() : 0.0);
+  return elevationBottomAbsolute() - ownerBorehole()->elevation();
 }
 
 Zcad::ErrorStatus KxRsGeologyBoreholeElement::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -126,8 +123,7 @@ void KxRsGeologyBoreholeAquifer::setDetectionDate(const ZcDbDate& date) {
 }
 double KxRsGeologyBoreholeAquifer::elevationRelative() const { return -depth(); }
 double KxRsGeologyBoreholeAquifer::elevationAbsolute() const {
-  const KxDbGeologyBorehole* borehole = ownerBorehole();
-  return (borehole != nullptr ? borehole->elevation() : 0.0) - depth();
+  return ownerBorehole()->elevation() - depth();
 }
 CString KxRsGeologyBoreholeAquifer::detectionDateString() const { return kxgoDateString(detectionDate()); }
 
@@ -188,8 +184,7 @@ void KxRsGeologyBoreholeProbe::setNumber(long number) {
 }
 double KxRsGeologyBoreholeProbe::elevationRelative() const { return -depth(); }
 double KxRsGeologyBoreholeProbe::elevationAbsolute() const {
-  const KxDbGeologyBorehole* borehole = ownerBorehole();
-  return (borehole != nullptr ? borehole->elevation() : 0.0) - depth();
+  return ownerBorehole()->elevation() - depth();
 }
 
 Zcad::ErrorStatus KxRsGeologyBoreholeProbe::dwgOutFields(ZcDbDwgFiler* filer) const {

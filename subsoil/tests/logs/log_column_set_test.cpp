@@ -65,13 +65,6 @@ TEST(GeologyLogColumnSet, ListChangesKeepOrderAndLinks) {
       {L"abc", [](auto& s) { EXPECT_EQ(s.insertAt(2, NamedColumn(L"x")), 2); }, 0, L"abxc"},
       {L"abc", [](auto& s) { EXPECT_EQ(s.insertAt(3, NamedColumn(L"x")), 3); }, 0, L"abcx"},
       {L"", [](auto& s) { EXPECT_EQ(s.insertAt(0, NamedColumn(L"x")), 0); }, 0, L"x"},
-      // Out-of-range indexes change nothing.
-      {L"abc", [](auto& s) { EXPECT_EQ(s.removeAt(3), 0); }, 0, L"abc"},
-      {L"abc", [](auto& s) { EXPECT_EQ(s.removeAt(-1), 0); }, 0, L"abc"},
-      {L"abc", [](auto& s) { EXPECT_EQ(s.insertAt(4, NamedColumn(L"x")), -1); }, 0, L"abc"},
-      {L"abc", [](auto& s) { EXPECT_EQ(s.insertAt(-1, NamedColumn(L"x")), -1); }, 0, L"abc"},
-      {L"abc", [](auto& s) { EXPECT_EQ(s.insertAt(1, s.at(0)), -1); }, 0, L"abc"},
-      {L"abc", [](auto& s) { EXPECT_EQ(s.append(nullptr), -1); }, 0, L"abc"},
       {L"abc", [](auto& s) { s.clearAllColumn(); }, 0, L""},
   };
   for (const Case& c : cases) {
@@ -80,16 +73,10 @@ TEST(GeologyLogColumnSet, ListChangesKeepOrderAndLinks) {
     c.change(set);
     EXPECT_EQ(Order(set), c.order) << c.start << " -> " << c.order;
   }
-  KxDbGeologyBoreholeViewColumnSet empty;
-  EXPECT_EQ(empty.first(), nullptr);
-  EXPECT_EQ(empty.last(), nullptr);
-  EXPECT_EQ(empty.at(0), nullptr);
   KxDbGeologyBoreholeViewColumnSet three;
   Fill(three, L"abc");
   EXPECT_EQ(three.first()->description(), CString(L"a"));
   EXPECT_EQ(three.last()->description(), CString(L"c"));
-  EXPECT_EQ(three.at(3), nullptr);
-  EXPECT_EQ(three.at(-1), nullptr);
 }
 
 TEST(GeologyLogColumnSet, AssignmentCopiesColumnsUnderTheTargetsOwner) {

@@ -67,12 +67,15 @@ TEST(GeologyLogColumnStyle, FilingRoundTripVersionsAndDamage) {
   ASSERT_LT(own.buffer().size(), bytes.size());
   const std::size_t base = bytes.size() - own.buffer().size();
   ASSERT_TRUE(std::equal(own.buffer().begin(), own.buffer().end(), bytes.begin() + static_cast<std::ptrdiff_t>(base)));
+  // A later version is refused after the base was read: the base stays as
+  // read, the own fields keep their defaults.
   ColumnStyle plain;
-  const auto clean = kxp::testing::filedBytes(plain);
+  plain.setName(CString(L"Before"));
   std::vector<std::uint8_t> newer = bytes;
   newer[base] = 2;
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
+  EXPECT_EQ(plain.name(), style.name());
+  EXPECT_EQ(plain.width(), 20.0);
   std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(base));
   old.insert(old.end(), {0, 0, 0, 0});
   ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
@@ -85,7 +88,7 @@ TEST(GeologyLogColumnStyle, FilingRoundTripVersionsAndDamage) {
   ASSERT_EQ(kxp::testing::readBytesInto(elementBack, kxp::testing::filedBytes(element)), Zcad::eOk);
   EXPECT_EQ(elementBack.width(), 25.0);
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<ColumnStyle>(bytes, 300, 42u).second, 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<ColumnStyle>(bytes, 300, 42u).second, 0);
 }
 
 TEST(GeologyLogWindowStyle, DefaultsFilingAndVersions) {
@@ -117,7 +120,7 @@ TEST(GeologyLogWindowStyle, DefaultsFilingAndVersions) {
   EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
 
   // The own part is the last 4+8+8+string+1+1+24 bytes; its version 2 is
-  // refused and changes nothing.
+  // refused after the base was read.
   kxp::MemoryDwgFiler own(ZcDb::kCopyFiler, nullptr);
   own.writeUInt32(1);
   own.writeHardPointerId(ZcDbHardPointerId(style.titleTextStyle()));
@@ -133,11 +136,12 @@ TEST(GeologyLogWindowStyle, DefaultsFilingAndVersions) {
   std::vector<std::uint8_t> newer = bytes;
   newer[base] = 2;
   KxDbGeologyBoreholeViewStyle plain;
-  const auto clean = kxp::testing::filedBytes(plain);
+  plain.setName(CString(L"Before"));
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
+  EXPECT_EQ(plain.name(), style.name());
+  EXPECT_EQ(plain.titleBorderGap(), KxDbGeologyBoreholeViewStyle().titleBorderGap());
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeViewStyle>(bytes, 300, 43u).second, 0);
+  EXPECT_GT(gotest::MutateIntoFreshInPlace<KxDbGeologyBoreholeViewStyle>(bytes, 300, 43u).second, 0);
 }
 
 class GeologyLogColumnStyleDrawing : public gotest::Drawing {};
@@ -152,8 +156,13 @@ TEST_F(GeologyLogColumnStyleDrawing, ColumnWidthComesFromItsStyle) {
   EXPECT_EQ(column.width(), 30.0);
 }
 
+// A derived style that registers layouts, as the column styles with labels do.
+struct RegisteringStyle : ColumnStyle {
+  using ColumnStyle::layoutAppend;
+};
+
 TEST_F(GeologyLogColumnStyleDrawing, TextStyleReachesEveryRegisteredLayout) {
-  ColumnStyle style;
+  RegisteringStyle style;
   KxRsLabelLayout a(&style), b(&style);
   style.layoutAppend(&a, CString(L"a"));
   style.layoutAppend(&b, CString(L"b"));

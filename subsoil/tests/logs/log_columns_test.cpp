@@ -1,6 +1,7 @@
 // The contents of the log's columns: element intervals, probes,
 // consistency runs, groundwater observations and sounding graphs, drawn
 // through a recording draw; their label values and their filing.
+#include "GeologyLogTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyAquifer.h"
@@ -899,16 +900,16 @@ TEST_F(GeologyLogColumns, EveryMarkerOfEveryColumnHasItsSegment) {
   // Frames and headers 8 a column; intervals 8; runs 8; samples 2; level
   // 1; graph 4 + 4 segments and the grid.
   const int markers = 5 * 8 + 8 + 8 + 2 + 1 + 9;
-  ASSERT_EQ(log->segmentStarts().length(), markers);
-  ASSERT_EQ(log->segmentEnds().length(), markers);
+  ASSERT_EQ(KxGoLogTesting::starts(*log).length(), markers);
+  ASSERT_EQ(KxGoLogTesting::ends(*log).length(), markers);
   // Each marker's entry is the first line drawn under it.
   std::vector<bool> seen(static_cast<std::size_t>(markers) + 1, false);
   for (const auto* line : rec.callsOf(kxp::GiCall::Polyline)) {
     const Adesk::LongPtr m = line->traits.selectionMarker;
     if (line->depth != 0 || m < 1 || m > markers || seen[static_cast<std::size_t>(m)]) continue;
     const ZcGePoint2d a(line->points[0].x, line->points[0].y), b(line->points[1].x, line->points[1].y);
-    if (!a.isEqualTo(log->segmentStarts()[static_cast<int>(m) - 1]) ||
-        !b.isEqualTo(log->segmentEnds()[static_cast<int>(m) - 1]))
+    if (!a.isEqualTo(KxGoLogTesting::starts(*log)[static_cast<int>(m) - 1]) ||
+        !b.isEqualTo(KxGoLogTesting::ends(*log)[static_cast<int>(m) - 1]))
       continue;
     seen[static_cast<std::size_t>(m)] = true;
   }
@@ -922,7 +923,7 @@ TEST_F(GeologyLogColumns, EveryMarkerOfEveryColumnHasItsSegment) {
             Zcad::eOk);
   ASSERT_EQ(points.length(), 2);
   ZcGePoint2d lower, upper;
-  log->columnBound(4).getMinMaxPoints(lower, upper);
+  log->columnSet().at(4)->acadBound().getMinMaxPoints(lower, upper);
   EXPECT_DOUBLE_EQ(points[1].y, 50.0 - 4 * 5.0);
   EXPECT_GT(points[1].x, lower.x);
   EXPECT_LT(points[1].x, upper.x);
@@ -1005,6 +1006,27 @@ TEST(GeologyAquiferLabel, ValuesWithoutAnObservationLeaveTheVariant) {
     EXPECT_EQ(v.vt, VT_R8);
     EXPECT_EQ(v.dblVal, 2.5);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A column style copies only from a style of its own kind: another kind is
+// refused and nothing changes, as its fields are not those of the target.
+TEST(GeologyLogColumnStyleCopies, OnlyFromTheirOwnKind) {
+  KxDbGeologyBoreholeViewColumnStyleElement element, elementSource;
+  KxDbGeologyBoreholeViewColumnStyleProbe probe, probeSource;
+  elementSource.setWidth(42.0);
+  probeSource.setSignWaterSize(3.0);
+  EXPECT_EQ(element.copyFrom(&probe), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(element.width(), 60.0);
+  EXPECT_EQ(probe.copyFrom(&element), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(probe.width(), 15.0);
+  EXPECT_EQ(element.copyFrom(&elementSource), Zcad::eOk);
+  EXPECT_EQ(element.width(), 42.0);
+  EXPECT_EQ(probe.copyFrom(&probeSource), Zcad::eOk);
+  EXPECT_EQ(probe.signWaterSize(), 3.0);
 }
 
 }  // namespace

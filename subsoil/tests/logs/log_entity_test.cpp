@@ -1,5 +1,6 @@
 // The borehole log: elevation mapping, column layout, anchors, the drawn
 // segments and their snaps, references, erasing and filing.
+#include "GeologyLogTesting.h"
 #include "GeologyTestSupport.h"
 
 #include "KxGoRecordClasses.h"
@@ -59,16 +60,16 @@ TEST_F(GeologyLog, ColumnsAreLaidOutFromThePreviousLeftEdge) {
   for (const Case c : {Case{5, 125, 160}, Case{0, 120, 155}}) {
     auto log = Log({{20, 5}, {30, c.gap2}});
     ZcGePoint2d lo, hi;
-    log->columnBound(0).getMinMaxPoints(lo, hi);
+    log->columnSet().at(0)->acadBound().getMinMaxPoints(lo, hi);
     EXPECT_DOUBLE_EQ(lo.x, 100);
     EXPECT_DOUBLE_EQ(hi.x, 125);
     EXPECT_DOUBLE_EQ(hi.y, 50);
     EXPECT_DOUBLE_EQ(lo.y, 50 - 6.5 * 5);
-    log->columnBound(1).getMinMaxPoints(lo, hi);
+    log->columnSet().at(1)->acadBound().getMinMaxPoints(lo, hi);
     EXPECT_DOUBLE_EQ(lo.x, c.left2);
     EXPECT_DOUBLE_EQ(hi.x, c.right2);
     // With the header of the default height on top.
-    log->columnBound(1, true).getMinMaxPoints(lo, hi);
+    log->columnSet().at(1)->acadBoundFull().getMinMaxPoints(lo, hi);
     EXPECT_DOUBLE_EQ(hi.y, 80);
     // The column answers the same box.
     const KxRsGeologyBoreholeViewColumn* second = log->columnSet().at(1);
@@ -91,7 +92,7 @@ TEST_F(GeologyLog, ColumnsAreLaidOutFromThePreviousLeftEdge) {
     };
     ZcGePoint2d lo, hi;
     for (const Box b : {Box{0, 0, 25}, Box{1, 25, 60}}) {
-      log->columnBound(b.index).getMinMaxPoints(lo, hi);
+      log->columnSet().at(b.index)->acadBound().getMinMaxPoints(lo, hi);
       EXPECT_DOUBLE_EQ(lo.x, b.left) << b.index;
       EXPECT_DOUBLE_EQ(hi.x, b.right) << b.index;
       EXPECT_DOUBLE_EQ(lo.y, 0.0) << b.index;
@@ -99,7 +100,7 @@ TEST_F(GeologyLog, ColumnsAreLaidOutFromThePreviousLeftEdge) {
     }
     log->setBoreholeId(ZcDbObjectId::kNull);
     for (const Box b : {Box{0, 0, 0}, Box{1, 25, 35}}) {
-      log->columnBound(b.index).getMinMaxPoints(lo, hi);
+      log->columnSet().at(b.index)->acadBound().getMinMaxPoints(lo, hi);
       EXPECT_DOUBLE_EQ(lo.x, b.left) << b.index;
       EXPECT_DOUBLE_EQ(hi.x, b.right) << b.index;
       EXPECT_DOUBLE_EQ(hi.y, 0.0) << b.index;
@@ -119,7 +120,7 @@ TEST_F(GeologyLog, ColumnsAreLaidOutFromThePreviousLeftEdge) {
 
 TEST_F(GeologyLog, ElevationMappingAndScale) {
   auto log = Log({});
-  const double none = KxDbGeologyBoreholeView::kNoValue;
+  const double none = KxSt::kNoValue;
   EXPECT_DOUBLE_EQ(log->transElevationToAcad(150.0), 50.0);
   EXPECT_DOUBLE_EQ(log->transElevationToAcad(143.5), 50.0 - 6.5 * 5);
   for (double z : {150.0, 148.0, 144.5, 143.5, 146.25})
@@ -164,8 +165,6 @@ TEST_F(GeologyLog, AnchorsOfTheExtents) {
 TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
   auto log = Log({{20, 5}, {30, 5}});
   log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
-  // A column whose style is gone is skipped.
-  log->columnSet().append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kProbe));
   kxp::RecordingDraw rec;
   ASSERT_TRUE(log->worldDraw(&rec));
   auto lines = rec.callsOf(kxp::GiCall::Polyline);
@@ -173,11 +172,11 @@ TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
   ASSERT_EQ(lines.size(), 20u);
   for (int i = 0; i < 4; ++i) EXPECT_LE(lines[i]->traits.selectionMarker, 0);
   lines.erase(lines.begin(), lines.begin() + 4);
-  ASSERT_EQ(log->segmentStarts().length(), 16);
-  ASSERT_EQ(log->segmentEnds().length(), 16);
+  ASSERT_EQ(KxGoLogTesting::starts(*log).length(), 16);
+  ASSERT_EQ(KxGoLogTesting::ends(*log).length(), 16);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(lines[i]->traits.selectionMarker, i + 1);
-    EXPECT_TRUE(log->segmentStarts()[i].isEqualTo(ZcGePoint2d(lines[i]->points[0].x, lines[i]->points[0].y)));
+    EXPECT_TRUE(KxGoLogTesting::starts(*log)[i].isEqualTo(ZcGePoint2d(lines[i]->points[0].x, lines[i]->points[0].y)));
   }
 
   // Marker 1 is the first column's left edge.
@@ -256,12 +255,10 @@ TEST_F(GeologyLog, TitleValuesOfTheLogAndItsBorehole) {
   kxp::RecordingDraw rec;
   ASSERT_TRUE(log->worldDraw(&rec));
   EXPECT_GT(rec.calls().size(), 12u);
-  // A log whose borehole is gone still draws its title, and frames of
-  // zero height.
+  // The title of a log whose borehole does not open stops the host.
   log->setBoreholeId(ZcDbObjectId::kNull);
   kxp::RecordingDraw orphan;
-  EXPECT_TRUE(log->worldDraw(&orphan));
-  EXPECT_EQ(log->segmentStarts().length(), 8);
+  EXPECT_DEATH(log->worldDraw(&orphan), "KxDbGeologyBoreholeViewStyle@275");
 }
 
 TEST_F(GeologyLog, ReferencesGripsAndErase) {
@@ -316,7 +313,7 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   ASSERT_EQ(back.columnSet().count(), 2);
   EXPECT_EQ(back.columnSet().at(1)->ownerBoreholeView(), &back);
   EXPECT_EQ(back.columnSet().at(1)->ownerColumnSet(), &back.columnSet());
-  EXPECT_EQ(back.segmentStarts().length(), 16);
+  EXPECT_EQ(KxGoLogTesting::starts(back).length(), 16);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, db), bytes);
   // A drawing file keeps the segments too: a reopened log snaps before it
   // is drawn again.
@@ -324,23 +321,22 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   ASSERT_EQ(kxp::testing::readBytesInto(reopened, kxp::testing::filedBytes(*log, ZcDb::kFileFiler, db),
                                         ZcDb::kFileFiler, db),
             Zcad::eOk);
-  ASSERT_EQ(reopened.segmentEnds().length(), 16);
+  ASSERT_EQ(KxGoLogTesting::ends(reopened).length(), 16);
   for (int i = 0; i < 16; ++i) {
-    EXPECT_TRUE(reopened.segmentStarts()[i].isEqualTo(log->segmentStarts()[i]));
-    EXPECT_TRUE(reopened.segmentEnds()[i].isEqualTo(log->segmentEnds()[i]));
+    EXPECT_TRUE(KxGoLogTesting::starts(reopened)[i].isEqualTo(KxGoLogTesting::starts(*log)[i]));
+    EXPECT_TRUE(KxGoLogTesting::ends(reopened)[i].isEqualTo(KxGoLogTesting::ends(*log)[i]));
   }
   EXPECT_EQ(reopened.columnSet().count(), 2);
 
-  // The own version follows the styled-entity record; 2 is refused, changing
-  // nothing; a stored scale of 0 is read as it stands.
+  // The own version follows the styled-entity record; 2 is refused; a stored scale of 0 is read as it stands.
   kxp::MemoryDwgFiler own(ZcDb::kCopyFiler, db);
   own.writeUInt32(1);
   own.writePoint3d(ZcGePoint3d(100, 50, 0));
   own.writeHardPointerId(ZcDbHardPointerId(borehole));
   own.writeDouble(2.5);
   log->columnSet().dwgOutFields(&own);
-  ZcGeDwgIO::outFields(&own, log->segmentStarts());
-  ZcGeDwgIO::outFields(&own, log->segmentEnds());
+  ZcGeDwgIO::outFields(&own, KxGoLogTesting::starts(*log));
+  ZcGeDwgIO::outFields(&own, KxGoLogTesting::ends(*log));
   ASSERT_LT(own.buffer().size(), bytes.size());
   const std::size_t base = bytes.size() - own.buffer().size();
   ASSERT_TRUE(std::equal(own.buffer().begin(), own.buffer().end(), bytes.begin() + static_cast<std::ptrdiff_t>(base)));
@@ -355,16 +351,28 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   std::vector<std::uint8_t> flat = bytes;
   for (int i = 0; i < 8; ++i) flat[scaleAt + i] = 0;
   {
+    // The base fields read before the refused version stay as read; the own
+    // fields keep their defaults.
     KxDbGeologyBoreholeView plain;
-    const auto clean = kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, db);
     EXPECT_EQ(kxp::testing::readBytesInto(plain, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
-    EXPECT_EQ(kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, db), clean);
+    EXPECT_EQ(plain.styleId(), log->styleId());
+    EXPECT_EQ(plain.scaleVertical(), 5.0);
+    EXPECT_EQ(plain.columnSet().count(), 0);
   }
   KxDbGeologyBoreholeView zeroScale;
   EXPECT_EQ(kxp::testing::readBytesInto(zeroScale, flat, ZcDb::kCopyFiler, db), Zcad::eOk);
   EXPECT_EQ(zeroScale.scaleVertical(), 0.0);
 
-  EXPECT_GT(kxp::testing::mutateIntoFresh<KxDbGeologyBoreholeView>(bytes, 300, 44u).second, 0);
+  EXPECT_GT(kxp::testing::mutateRecord(bytes, 300, 44u,
+                                       [this](const std::vector<std::uint8_t>& bad) {
+                                         KxDbGeologyBoreholeView target;
+                                         const Zcad::ErrorStatus es =
+                                             kxp::testing::readBytesInto(target, bad, ZcDb::kCopyFiler, db);
+                                         kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db);
+                                         return es;
+                                       })
+                .second,
+            0);
 }
 
 TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
@@ -374,7 +382,7 @@ TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
   log->setScaleVertical(2.5);
   kxp::RecordingDraw drawn;
   ASSERT_TRUE(log->worldDraw(&drawn));
-  ASSERT_EQ(log->segmentStarts().length(), 16);
+  ASSERT_EQ(KxGoLogTesting::starts(*log).length(), 16);
 
   // Dragged: the rectangle of the extents only (x 100..160, y 33.75..80),
   // left edge up, top, right edge down, bottom left to right; no marker,
@@ -392,7 +400,7 @@ TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
     EXPECT_TRUE(lines[static_cast<std::size_t>(i)]->points[1].isEqualTo(edges[i].second)) << i;
     EXPECT_LE(lines[static_cast<std::size_t>(i)]->traits.selectionMarker, 0);
   }
-  EXPECT_EQ(log->segmentStarts().length(), 16);
+  EXPECT_EQ(KxGoLogTesting::starts(*log).length(), 16);
 
   // Copies: fields and columns, the columns owned by the copy's set; the
   // drawn segments stay with the original.
@@ -408,7 +416,7 @@ TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
       EXPECT_EQ(copy.columnSet().at(i)->style(), log->columnSet().at(i)->style());
     }
     EXPECT_EQ(copy.columnSet().at(1)->prevColumn(), copy.columnSet().at(0));
-    EXPECT_EQ(copy.segmentStarts().length(), 0);
+    EXPECT_EQ(KxGoLogTesting::starts(copy).length(), 0);
   };
   const KxDbGeologyBoreholeView constructed(*log);
   check(constructed);
@@ -421,8 +429,8 @@ TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
   check(*KxDbGeologyBoreholeView::cast(cloned.get()));
   // The copy lays out the same boxes.
   ZcGePoint2d lo, hi, lo2, hi2;
-  log->columnBound(1, true).getMinMaxPoints(lo, hi);
-  assigned.columnBound(1, true).getMinMaxPoints(lo2, hi2);
+  log->columnSet().at(1)->acadBoundFull().getMinMaxPoints(lo, hi);
+  assigned.columnSet().at(1)->acadBoundFull().getMinMaxPoints(lo2, hi2);
   EXPECT_TRUE(lo.isEqualTo(lo2));
   EXPECT_TRUE(hi.isEqualTo(hi2));
 
@@ -431,6 +439,19 @@ TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
   const GUID expected{0xF79F5FC1, 0xB517, 0x4443, {0xBB, 0x26, 0x96, 0x09, 0xB2, 0x43, 0x5C, 0x6D}};
   EXPECT_EQ(std::memcmp(&id, &expected, sizeof id), 0);
   EXPECT_EQ(log->getClassID(nullptr), Zcad::eInvalidInput);
+}
+
+}  // namespace
+
+namespace {
+
+// A column whose style does not open stops the host while the log draws.
+TEST_F(GeologyLog, AColumnWithoutItsStyleStopsTheHost) {
+  auto log = Log({{20, 5}});
+  log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
+  log->columnSet().append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kProbe));
+  kxp::RecordingDraw rec;
+  EXPECT_DEATH(log->worldDraw(&rec), "KxRsGeologyBoreholeViewColumn@161");
 }
 
 }  // namespace

@@ -229,10 +229,31 @@ TEST_F(GeologyElements, AnAquiferErasedOnItsOwnTakesItsObservations) {
   opened->close();
 }
 
-TEST_F(GeologyElements, AnAquiferWithoutASiteStillErases) {
-  const ZcDbObjectId aquifer = MakeAquifer(ZcDbObjectId::kNull, L"W");
-  Erase<KxDbGeologyAquifer>(aquifer);
-  EXPECT_TRUE(aquifer.isErased());
+// An aquifer erased on its own whose site does not open (no site, or an id
+// that names no site) stops the host.
+TEST_F(GeologyElements, AnAquiferErasedAloneWithoutItsSiteStopsTheHost) {
+  const ZcDbObjectId notASite = MakeElement(MakeSite(), L"1");
+  for (const ZcDbObjectId& siteId : {ZcDbObjectId::kNull, notASite}) {
+    const ZcDbObjectId aquifer = MakeAquifer(siteId, L"W");
+    KxDbGeologyAquifer* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, aquifer, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_DEATH(open->erase(), "KxDbGeologyAquifer@93");
+    open->close();
+  }
+}
+
+// Unerased on its own, the aquifer is listed by its site again.
+TEST_F(GeologyElements, AnUnerasedAquiferReturnsToItsSite) {
+  const ZcDbObjectId water = MakeAquifer(site, L"W");
+  Erase<KxDbGeologyAquifer>(water);
+  KxDbGeologySite* opened = nullptr;
+  ASSERT_EQ(zcdbOpenObject(opened, site, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(opened->aquiferCount(), 0);
+  opened->close();
+  Erase<KxDbGeologyAquifer>(water, false);
+  ASSERT_EQ(zcdbOpenObject(opened, site, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(opened->aquiferCount(), 1);
+  opened->close();
 }
 
 // An element erased on its own whose site does not open (no site, or an id
