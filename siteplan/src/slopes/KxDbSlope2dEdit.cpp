@@ -28,6 +28,7 @@
 #include <primitives/KxObServices.h>
 #include <primitives/KxObWipeout.h>
 #include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 #include <toolkit/KxUtDatabase.h>

@@ -58,15 +58,16 @@ TEST_F(SlopeDrawingTest, BorderPiecesAndStrokesCarryTheirMarkers) {
     KxDbSlope2d s;
     s.setBackgroundFill(0);
     const std::vector<ZcGePoint2d> toe =
-        k.crossing ? std::vector<ZcGePoint2d>{{0, -8}, {15, -8}, {30, 6}}
-                   : std::vector<ZcGePoint2d>{{0, -8}, {15, -8}, {30, -8}};
-    SetBorders(s, {{{0, 0}, 0.0}, {{10, 0}, 0.0}, {{20, 0}, 0.0}, {{30, 0}, 0.0}}, toe);
+        k.crossing ? std::vector<ZcGePoint2d>{{0, -8}, {15, -8}, {30, 9}}
+                   : std::vector<ZcGePoint2d>{{0, -8}, {15, -8}, {30, -6}};
+    // Turns at every inner crest vertex, so that weeding keeps them all.
+    SetBorders(s, {{{0, 0}, 0.0}, {{10, 0}, 0.0}, {{20, 4}, 0.0}, {{30, 4}, 0.0}}, toe);
     KxTcSlope2dTesting::calculate(s);
     ASSERT_EQ(s.modelShade().crossingError, k.crossing ? 1 : 0) << k.what;
     kxp::RecordingDraw rec;
     s.worldDraw(&rec);
     const int c = 4, t = 3;
-    const ZcGePoint3d crest[4] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}};
+    const ZcGePoint3d crest[4] = {{0, 0, 0}, {10, 0, 0}, {20, 4, 0}, {30, 4, 0}};
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(MarkersOf(rec, crest[i], crest[i + 1]), std::vector<Adesk::LongPtr>{i + 1}) << k.what << " crest " << i;
     const ZcGePoint3d bottom[3] = {{toe[0].x, toe[0].y, 0}, {toe[1].x, toe[1].y, 0}, {toe[2].x, toe[2].y, 0}};
