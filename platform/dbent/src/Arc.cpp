@@ -132,7 +132,7 @@ void ZcDbArc::pointAt(double angle, ZcGePoint3d& p) const { p = CircleFrame(mCen
 bool ZcDbArc::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return true;
-  mode->subEntityTraits().setSelectionMarker(kEdgeMarker);
+  SetPieceMarker(mode);
   const CircleFrame f(mCenter, mNormal, mRadius);
   const double sweep = sweepOf(mStartAngle, mEndAngle);
   const ZcGeVector3d startVec = f.x * std::cos(mStartAngle) + f.y * std::sin(mStartAngle);

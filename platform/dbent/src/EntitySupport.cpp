@@ -332,6 +332,8 @@ Zcad::ErrorStatus ClassId(GUID* pClsid, unsigned code) {
 }  // namespace kxp::ent
 
 #include <db/Extents.h>
+#include <gi/DrawState.h>
+#include <gi/WorldDraw.h>
 
 namespace kxp::ent {
 
@@ -395,6 +397,19 @@ ZcGePoint3d OcsPointToWrite(const ZcGePoint3d& world, const ZcGeVector3d& normal
                             const ZcGePoint3d& kept) {
   if (KeptOcsPointHolds(world, normal, haveKept, kept)) return kept;
   return ComputedOcsPoint(world, normal);
+}
+
+}  // namespace kxp::ent
+
+namespace kxp::ent {
+
+void SetPieceMarker(ZcGiWorldDraw* mode) {
+  // A drawing starts every entity with no marker (0); a marker already there
+  // was set by the entity that draws this one.
+  if (const auto* traits = dynamic_cast<const kxp::GiTraits*>(&mode->subEntityTraits());
+      traits != nullptr && traits->selectionMarker() != 0)
+    return;
+  mode->subEntityTraits().setSelectionMarker(kEdgeMarker);
 }
 
 }  // namespace kxp::ent

@@ -19,6 +19,8 @@
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 
+class ZcGiWorldDraw;
+
 class ZcDbDatabase;
 class ZcDbExtents;
 
@@ -156,6 +158,10 @@ namespace kxp::ent {
 // The one sub-entity of a simple entity: the edge with marker 1 (the
 // entity draws all its geometry under that selection marker).
 constexpr Adesk::GsMarker kEdgeMarker = 1;
+// Sets kEdgeMarker for a line or arc drawn on its own. One drawn inside
+// another entity's picture (a piece of an exploded outline) keeps the marker
+// its caller set for it, so that the caller's numbering of its pieces holds.
+void SetPieceMarker(ZcGiWorldDraw* mode);
 Zcad::ErrorStatus SimpleSubentPaths(const ZcDbEntity* entity, ZcDb::SubentType type, Adesk::GsMarker gsMark,
                                     int& numPaths, ZcDbFullSubentPath*& subentPaths);
 Zcad::ErrorStatus SimpleGsMarkers(const ZcDbFullSubentPath& subPath, ZcArray<Adesk::GsMarker>& gsMarkers);

@@ -79,7 +79,7 @@ double ZcDbLine::length() const {
 bool ZcDbLine::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return true;
-  mode->subEntityTraits().setSelectionMarker(kEdgeMarker);
+  SetPieceMarker(mode);
   if (mThickness == 0.0) {
     const ZcGePoint3d pts[2] = {mStart, mEnd};
     mode->geometry().polyline(2, pts);

@@ -113,7 +113,7 @@ public:
   // eOk also when nothing changes or the point has no station on the curve
   // (the placement stays); the open status, or eNotThatKindOfClass, when the
   // labelled object cannot be opened as a curve (the placement stays).
-  Zcad::ErrorStatus setFixCoordinateXY(int fix);
+  void setFixCoordinateXY(int fix);
 
   ZcGePoint3d markerPosition() const override;
   void initLabelDraw(KxDbLabelStyle* style, ZcDbEntity* entity) override;

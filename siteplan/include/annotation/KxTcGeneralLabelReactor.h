@@ -2,7 +2,7 @@
 // every object that carries entity labels, so that the labels follow their
 // object: erased with it (not brought back when it is unerased), and asked
 // to choose their label style again when it changes. The module-wide switch
-// silences it (1 at load). It remembers the objects it is attached to, so
+// (set by the object manager) silences it (1 at load). It remembers the objects it is attached to, so
 // that it can leave them all before the module lets it go: an object still
 // holding it would call into a reactor freed with the module.
 #pragma once
@@ -19,9 +19,6 @@ public:
   KxTcGeneralLabelReactor() = default;
   ~KxTcGeneralLabelReactor() override = default;
 
-  static int isActive();
-  static void setActive(int active);
-
   void copied(const ZcDbObject* object, const ZcDbObject* newObject) override;
   void erased(const ZcDbObject* object, bool erasing) override;
   void modified(const ZcDbObject* object) override;
@@ -31,7 +28,6 @@ public:
   void noteAttached(const ZcDbObjectId& id, ZcDbDatabase* db);
   // Leaves every noted object of the drawing (all drawings for null).
   void detachAll(ZcDbDatabase* db);
-  int attachedCount() const { return static_cast<int>(m_attached.size()); }
 
 private:
   struct Attached {

@@ -38,7 +38,7 @@ public:
   Zcad::ErrorStatus setLinetypeUp(const wchar_t* name);
   Zcad::ErrorStatus setLinetypeDown(const wchar_t* name);
 
-  // The plan components; null when the style lacks one.
+  // Plan components 0 to 3.
   KxRsDisplayStyle* display2dUpperBorder() const;
   KxRsDisplayStyle* display2dBottomBorder() const;
   KxRsDisplayStyle* display2dShortTouches() const;

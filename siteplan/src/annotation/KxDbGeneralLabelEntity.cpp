@@ -10,6 +10,7 @@
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStCurveQueries.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStPlaneGeometry.h>
 #include <appearance/KxStTemplateFill.h>
@@ -223,10 +224,7 @@ KxDbGeneralLabelEntity& KxDbGeneralLabelEntity::operator=(const KxDbGeneralLabel
   return *this;
 }
 
-KxDbGeneralLabelEntity::~KxDbGeneralLabelEntity() {
-  // A label deleted while it draws leaves no dangling pointer in the record.
-  if (layout_data.label == this) layout_data.reset();
-}
+KxDbGeneralLabelEntity::~KxDbGeneralLabelEntity() = default;
 
 // --- fields ---
 
@@ -319,31 +317,27 @@ int KxDbGeneralLabelEntity::fixCoordinateXY() const {
   return placement().placementType() == kEntityLabelCoordinatePlacement ? 1 : 0;
 }
 
-Zcad::ErrorStatus KxDbGeneralLabelEntity::setFixCoordinateXY(int fix) {
+void KxDbGeneralLabelEntity::setFixCoordinateXY(int fix) {
   assertWriteEnabled();
-  if (fix == fixCoordinateXY()) return Zcad::eOk;
+  if (fix == fixCoordinateXY()) return;
   ZcGePoint2d point = placement().coordinate();
   if (fix != 0) {
     placement().initCoordinate(point);
-    return Zcad::eOk;
+    return;
   }
-  // A labelled object that is missing or no curve (a damaged drawing) gives
-  // its status to the caller, the placement unchanged, rather than stopping
-  // the host.
   ZcDbObject* obj = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(obj, labeledObject(), ZcDb::kForRead);
-  if (es != Zcad::eOk) return es;
-  ZcDbCurve* curve = ZcDbCurve::cast(obj);
-  if (curve == nullptr) {
+  Zcad::ErrorStatus es = zcdbOpenObject(obj, labeledObject(), ZcDb::kForRead);
+  ZcDbCurve* curve = es == Zcad::eOk ? ZcDbCurve::cast(obj) : nullptr;
+  if (es == Zcad::eOk && curve == nullptr) {
     obj->close();
-    return Zcad::eNotThatKindOfClass;
+    es = Zcad::eNotThatKindOfClass;
   }
+  if (es != Zcad::eOk) kxst::failStatus(L"KxDbGeneralLabelEntity", 169, es);
   double station = 0.0;
   double offset = 0.0;
   if (kxgeConvertCurveStationOffset(curve, station, offset, point, 0) != 0)
     placement().initCurveSO(station, offset, point);
   curve->close();
-  return Zcad::eOk;
 }
 
 // --- label protocol ---
@@ -351,10 +345,7 @@ Zcad::ErrorStatus KxDbGeneralLabelEntity::setFixCoordinateXY(int fix) {
 ZcGePoint3d KxDbGeneralLabelEntity::markerPosition() const {
   assertReadEnabled();
   if (m_type != kStationOffset && m_type != kPointOn) return KxDbLabeling::markerPosition();
-  // Only this label's own draw counts: the record keeps the point of the
-  // last point-on table row or of another label, which would put this
-  // label's marker at a wrong place.
-  if (layout_data.label == this && !EntityLabelIsNullPoint(layout_data.point))
+  if (!EntityLabelIsNullPoint(layout_data.point))
     return ZcGePoint3d(layout_data.point.x, layout_data.point.y, 0.0);
   const ZcGePoint2d p = placement().locationFromPlacement(labeledObject());
   return ZcGePoint3d(p.x, p.y, 0.0);
@@ -400,8 +391,6 @@ CString KxDbGeneralLabelEntity::labelTypeString() const {
 CString KxDbGeneralLabelEntity::labeledObjectString() const { return CString(L"Объект"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelEntity::getClassID(GUID* pClsid) const {
-  // A null pointer is refused rather than written through.
-  if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0xDAC1D2FF, 0x2AD2, 0x4F2C, {0xB5, 0xFA, 0x56, 0x30, 0x5C, 0xBA, 0x83, 0xC3}};
   return Zcad::eOk;
 }
@@ -512,9 +501,6 @@ void KxDbGeneralLabelEntity::initLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity
 
 void KxDbGeneralLabelEntity::endLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity* /*entity*/) {
   layout_data.reset();
-  // The curve is closed after the draw: the adapter lets it go (and drops
-  // its plan copy) rather than keep a dangling pointer to it.
-  layout_data.decorator = static_cast<ZcDbCurve*>(nullptr);
 }
 
 int KxDbGeneralLabelEntity::layout_MakeFeatureDataPointOn(ZcDbCurve* curve, double param,
@@ -681,11 +667,7 @@ int KxDbGeneralLabelEntity::layout_FeatureGetValueCurve(const CString& name, COl
   if (name == L"Домер") return EntityLabelSetAny(value, curve.middleOrdinate());
   if (name == L"Биссектриса") return EntityLabelSetAny(value, curve.bisectrix());
   if (name == L"ВУ кривой - X" || name == L"ВУ кривой - Y") {
-    const ZcGePoint2d pi = curve.intersection();
-    // A half circle has no PI: its end tangents never meet, and the null
-    // point translated would show a huge false coordinate.
-    if (EntityLabelIsNullPoint(pi)) return 0;
-    const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(pi);
+    const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(curve.intersection());
     value = name == L"ВУ кривой - X" ? p.x : p.y;
     return 1;
   }
@@ -715,9 +697,6 @@ int EntityLabelPointValue(const CString& name, COleVariant& value, bool stationO
     return 1;
   }
   if (name == L"Координата - X" || name == L"Координата - Y") {
-    // A point that was not found (the curve gave none) shows as missing: the
-    // null point translated would show a huge false coordinate.
-    if (EntityLabelIsNullPoint(d.point)) return 0;
     const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(d.point);
     value = name == L"Координата - X" ? p.x : p.y;
     return 1;

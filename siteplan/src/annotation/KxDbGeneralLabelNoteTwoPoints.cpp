@@ -59,10 +59,7 @@ KxDbGeneralLabelNote& KxDbGeneralLabelNote::operator=(const KxDbGeneralLabelNote
   return *this;
 }
 
-KxDbGeneralLabelNote::~KxDbGeneralLabelNote() {
-  // A label deleted while it draws leaves no dangling pointer in the record.
-  if (layout_data.label == this) layout_data.label = nullptr;
-}
+KxDbGeneralLabelNote::~KxDbGeneralLabelNote() = default;
 
 ZcGePoint3d KxDbGeneralLabelNote::position() const {
   assertReadEnabled();
@@ -168,8 +165,6 @@ CString KxDbGeneralLabelNote::labelTypeString() const { return CString(L"Под�
 CString KxDbGeneralLabelNote::labeledObjectString() const { return CString(L"Заметка"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelNote::getClassID(GUID* pClsid) const {
-  // A null pointer is refused rather than written through.
-  if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0xE7A6DBC5, 0x0977, 0x4DD4, {0x91, 0x14, 0x6B, 0x18, 0xD7, 0x5F, 0x09, 0xCD}};
   return Zcad::eOk;
 }
@@ -301,10 +296,7 @@ KxDbGeneralLabelTwoPoints& KxDbGeneralLabelTwoPoints::operator=(const KxDbGenera
   return *this;
 }
 
-KxDbGeneralLabelTwoPoints::~KxDbGeneralLabelTwoPoints() {
-  // A label deleted while it draws leaves no dangling pointer in the record.
-  if (layout_data.label == this) layout_data.label = nullptr;
-}
+KxDbGeneralLabelTwoPoints::~KxDbGeneralLabelTwoPoints() = default;
 
 ZcGePoint3d KxDbGeneralLabelTwoPoints::startPoint() const {
   assertReadEnabled();
@@ -349,8 +341,6 @@ CString KxDbGeneralLabelTwoPoints::labelTypeString() const { return CString(L"П
 CString KxDbGeneralLabelTwoPoints::labeledObjectString() const { return CString(L"Две точки"); }
 
 Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::getClassID(GUID* pClsid) const {
-  // A null pointer is refused rather than written through.
-  if (pClsid == nullptr) return Zcad::eNullObjectPointer;
   *pClsid = GUID{0x8F68910A, 0x7923, 0x49D0, {0x97, 0xED, 0xED, 0xD0, 0x90, 0x5E, 0x99, 0x16}};
   return Zcad::eOk;
 }

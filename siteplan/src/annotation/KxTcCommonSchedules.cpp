@@ -87,7 +87,6 @@ struct SchedColumn {
 };
 
 void SchedFillStyle(KxDbTableStyle* style, std::initializer_list<SchedColumn> columns) {
-  if (style == nullptr) return;
   style->makeDefault();
   style->setCanBeSorted(1);
   style->setCanBeShifted(0);
@@ -239,7 +238,7 @@ struct KxTcScheduleAccess {
   }                                                                                                     \
   int Cls::itemCount() const { return feature_table_data.length(); }                                   \
   void Cls::connectToTableStyle(KxDbTableStyle* style) {                                                \
-    if (style != nullptr) connectToTableStyleData(style->featureData(), 0);                             \
+    connectToTableStyleData(style->featureData(), 0);                                                   \
   }                                                                                                     \
   void Cls::finishCreateTable(KxDbTableStyle*) { feature_table_data.setLogicalLength(0); }             \
   Zcad::ErrorStatus Cls::dwgOutFields(ZcDbDwgFiler* filer) const {                                      \
@@ -257,9 +256,7 @@ struct KxTcScheduleAccess {
   }                                                                                                     \
   int Cls::startCreateTable(KxDbTableStyle*) { return KxTcScheduleAccess::objectRows(*this); }                        \
   int Cls::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {    \
-    const int i = currentItem();                                                                        \
-    if (i < 0 || i >= feature_table_data.length()) return 0;                                           \
-    return layout_FeatureGetValueByItem(feature_table_data[i], name, value, format);                    \
+    return layout_FeatureGetValueByItem(feature_table_data[currentItem()], name, value, format);         \
   }                                                                                                     \
   int Cls::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {                                          \
     id = SchedCurrentObject();                                                                          \
@@ -283,7 +280,6 @@ void SchedPoint::connectToTableStyleData(KxStFeatureData& data, int flag) {
 
 int SchedPoint::layout_FeatureGetValueMakeItem(int index, TableItem& item) {
   const ZcDbObjectIdArray& ids = featureEntityIdArray();
-  if (index < 0 || index >= ids.length()) return 1;
   const KxDbEntityDecorator d(ids[index]);
   SchedHead(item, index, d);
   const ZcGePoint3d p = d.position();
@@ -321,7 +317,6 @@ void SchedLine::connectToTableStyleData(KxStFeatureData& data, int flag) {
 
 int SchedLine::layout_FeatureGetValueMakeItem(int index, TableItem& item) {
   const ZcDbObjectIdArray& ids = featureEntityIdArray();
-  if (index < 0 || index >= ids.length()) return 1;
   const KxDbEntityDecorator d(ids[index]);
   SchedHead(item, index, d);
   item.length = d.length();
@@ -394,7 +389,6 @@ void SchedArea::connectToTableStyleData(KxStFeatureData& data, int flag) {
 
 int SchedArea::layout_FeatureGetValueMakeItem(int index, TableItem& item) {
   const ZcDbObjectIdArray& ids = featureEntityIdArray();
-  if (index < 0 || index >= ids.length()) return 1;
   const KxDbEntityDecorator d(ids[index]);
   SchedHead(item, index, d);
   item.perimeter = d.perimeter();

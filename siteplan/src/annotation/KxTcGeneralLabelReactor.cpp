@@ -16,9 +16,16 @@
 
 #include <algorithm>
 
+namespace kxtc {
+
+// The module-wide switch of the reactor; the object manager sets it.
+int g_generalLabelReactorActive = 1;
+
+}  // namespace kxtc
+
 namespace {
 
-int g_labelReactorActive = 1;
+using kxtc::g_generalLabelReactorActive;
 
 const wchar_t* const kReactorApplication = L"GENERAL_LABEL";
 
@@ -43,14 +50,11 @@ ZcDbObjectIdArray ReactorConnectedLabels(const ZcDbObject* object) {
 
 }  // namespace
 
-int KxTcGeneralLabelReactor::isActive() { return g_labelReactorActive; }
-void KxTcGeneralLabelReactor::setActive(int active) { g_labelReactorActive = active; }
-
 void KxTcGeneralLabelReactor::copied(const ZcDbObject* /*object*/, const ZcDbObject* /*newObject*/) {}
 
 void KxTcGeneralLabelReactor::erased(const ZcDbObject* object, bool erasing) {
   // Unerasing the object does not bring its labels back.
-  if (g_labelReactorActive == 0 || !erasing || object == nullptr) return;
+  if (g_generalLabelReactorActive == 0 || !erasing || object == nullptr) return;
   const ZcDbObjectIdArray ids = ReactorConnectedLabels(object);
   // The labels go with their object; their connections stay in the object's
   // data, which is erased with them.
@@ -65,7 +69,7 @@ void KxTcGeneralLabelReactor::erased(const ZcDbObject* object, bool erasing) {
 }
 
 void KxTcGeneralLabelReactor::modified(const ZcDbObject* object) {
-  if (g_labelReactorActive == 0 || object == nullptr || object->isUndoing() || object->isErased()) return;
+  if (g_generalLabelReactorActive == 0 || object == nullptr || object->isUndoing() || object->isErased()) return;
   const ZcDbObjectIdArray ids = ReactorConnectedLabels(object);
   for (const ZcDbObjectId& id : ids) {
     KxDbLabel* label = nullptr;

@@ -179,7 +179,11 @@ void KxTcObjectManager::createLabelConnection() {
 
 ZcDbObjectReactor* KxTcObjectManager::generalLabelReactor() const { return m_pGeneralLabelReactor; }
 
-void KxTcObjectManager::setGeneralLabelReactorActive(int active) { KxTcGeneralLabelReactor::setActive(active); }
+namespace kxtc {
+extern int g_generalLabelReactorActive;  // defined beside the general label reactor
+}
+
+void KxTcObjectManager::setGeneralLabelReactorActive(int active) { kxtc::g_generalLabelReactorActive = active; }
 
 void KxTcObjectManager::createStyleReferences() {
   // Drawings from version 37 on keep the lists (an absent version, -1,

@@ -38,12 +38,14 @@ int Slope2dLwDefault() {
     if (rb.restype == RTSHORT) return rb.resval.rint;
     if (rb.restype == RTLONG) return static_cast<int>(rb.resval.rlong);
   }
-  return 25;
+  return 25;  // the variable's own default, for a session that cannot answer it
 }
 
 int Slope2dNearestWeight(int weight) {
   static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
                                  53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  // The negative codes are -1 (by layer), -2 (by block) and -3 (default);
+  // below them lies no weight at all, and by layer is the nearest meaning.
   if (weight < 0) return weight >= -3 ? weight : ZcDb::kLnWtByLayer;
   int best = kWeights[0];
   for (int w : kWeights)
@@ -411,6 +413,7 @@ ZcDb::LineWeight KxDbSlope2d::getLineWeightValue(int lineWeight) const {
     layer->close();
   } else if (result == ZcDb::kLnWtByBlock) {
     ZcDbDatabase* db = database() != nullptr ? database() : Slope2dComputeWorkingDb();
+    // With no drawing at all there is no current weight to take: by layer.
     result = db != nullptr ? db->celweight() : ZcDb::kLnWtByLayer;
   }
   if (result == ZcDb::kLnWtByLwDefault) result = Slope2dLwDefault();
@@ -712,7 +715,7 @@ void Slope2dShortStrokesOf(KxDbSlope2d::ModelShade& ms, KxDbSlope2d::SlopeType t
 void KxDbSlope2d::calculateModelShade() {
   assertWriteEnabled();
   ZcDbDatabase* db = Slope2dComputeWorkingDb();
-  const double k = linetypeScale() * (db != nullptr ? kxobGetOutputScale(db) : 1.0);
+  const double k = linetypeScale() * kxobGetOutputScale(db);
   const double g = 2.0 * static_cast<int>(getLineWeightValue(m_lineWeightShort)) / 100.0;
   ModelShade& ms = m_modelShade;
   ms.calculated = 1;

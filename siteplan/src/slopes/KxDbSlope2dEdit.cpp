@@ -27,6 +27,9 @@
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
 #include <primitives/KxObWipeout.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 #include <toolkit/KxUtDatabase.h>
 
@@ -101,7 +104,7 @@ void kxtcSetSlope2dViewQuery(KxTcSlope2dViewQuery query) { g_slope2dViewQuery = 
 KxDbSlope2dStyle* KxDbSlope2d::style() const {
   if (m_styleId.isNull()) return nullptr;
   static ZcRxClass* styleClass = nullptr;
-  if (styleClass == nullptr) styleClass = KxDbSlope2dStyle::desc();
+  if (styleClass == nullptr) styleClass = ZcRxClass::cast(zcrxClassDictionary->at(L"KxDbSlope2dStyle"));
   ZcDbObject* obj = nullptr;
   if (zcdbOpenObject(obj, m_styleId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   if (!obj->isKindOf(styleClass)) {
@@ -222,6 +225,9 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
     mode->geometry().pline(*m_bottomBorder.polyline());
   } else {
     traits.setTrueColor(entityColor());
+    // The error box spans the extents of the borders that have vertices: an
+    // empty border has no extents, and a box at the empty extents would be
+    // drawn at false far corners.
     if (m_modelShade.calculated == 0 && (c > 0 || t > 0)) {
       ZcDbExtents ext;
       bool have = false;
@@ -321,7 +327,7 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
       }
       restore();
       ZcDbDatabase* db = Slope2dEditWorkingDb();
-      const double scale = (db != nullptr ? kxobGetOutputScale(db) : 1.0) * linetypeScale();
+      const double scale = kxobGetOutputScale(db) * linetypeScale();
       bool draw = true;
       if (s != nullptr) {
         draw = apply(s->displayUpperBorder(mode), m_lineWeightUp);

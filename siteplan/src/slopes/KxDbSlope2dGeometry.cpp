@@ -519,8 +519,9 @@ struct Slope2dRayBuild {
     for (size_t q = 0; q < linkVertex.size(); ++q)
       linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
     double o = 0.0;
-    // A step that is not above 0 (a negative one read from a file) places no
-    // stroke: stepping by it would never pass the end of an element.
+    // A step that is not above 0 (a damaged style's, read unchecked) places
+    // no stroke: stepping by it would never pass the end of an element, and
+    // the computation would never end.
     for (size_t e = 0; e < crestEl.size() && midline != nullptr && h > 0; ++e) {
       const Slope2dGeoElement& el = crestEl[e];
       if (el.kind < 0) continue;

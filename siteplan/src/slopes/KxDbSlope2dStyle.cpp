@@ -2,6 +2,8 @@
 // the update of the slopes that use it.
 #include "KxDbSlope2dStyle.h"
 #include "KxTcSlope2dPropertyFiling.h"
+#include <appearance/KxStFail.h>
+#include <rx/Abort.h>
 #include <appearance/KxStFiling.h>
 #include <primitives/KxDbFiling.h>
 
@@ -62,8 +64,7 @@ ZcRxObject* KxDbSlope2dStyle::clone() const {
 Zcad::ErrorStatus KxDbSlope2dStyle::copyFrom(const ZcRxObject* other) {
   assertWriteEnabled();
   const KxDbSlope2dStyle* style = KxDbSlope2dStyle::cast(other);
-  // Another class's object would be read as a slope style.
-  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  if (style == nullptr) zcrx_abort(L"Class mismatch");
   *this = *style;
   return Zcad::eOk;
 }
@@ -86,23 +87,16 @@ Zcad::ErrorStatus KxDbSlope2dStyle::setLinetypeDown(const wchar_t* name) {
   return es;
 }
 
-KxRsDisplayStyle* KxDbSlope2dStyle::display2dUpperBorder() const {
-  return displayStyle2dCount() > 0 ? displayStyle2dAt(0) : nullptr;
-}
-KxRsDisplayStyle* KxDbSlope2dStyle::display2dBottomBorder() const {
-  return displayStyle2dCount() > 1 ? displayStyle2dAt(1) : nullptr;
-}
-KxRsDisplayStyle* KxDbSlope2dStyle::display2dShortTouches() const {
-  return displayStyle2dCount() > 2 ? displayStyle2dAt(2) : nullptr;
-}
-KxRsDisplayStyle* KxDbSlope2dStyle::display2dLongTouches() const {
-  return displayStyle2dCount() > 3 ? displayStyle2dAt(3) : nullptr;
-}
+KxRsDisplayStyle* KxDbSlope2dStyle::display2dUpperBorder() const { return displayStyle2dAt(0); }
+KxRsDisplayStyle* KxDbSlope2dStyle::display2dBottomBorder() const { return displayStyle2dAt(1); }
+KxRsDisplayStyle* KxDbSlope2dStyle::display2dShortTouches() const { return displayStyle2dAt(2); }
+KxRsDisplayStyle* KxDbSlope2dStyle::display2dLongTouches() const { return displayStyle2dAt(3); }
 
+// Outside plan view the model list answers; a model list without the
+// component (a new style has none) leaves the plan component to answer.
 KxRsDisplayStyle* KxDbSlope2dStyle::component(ZcGiWorldDraw* draw, int index) const {
-  const bool plan = draw == nullptr || isView2D(draw) != 0;
-  if (!plan && displayStyle3dCount() > index) return displayStyle3dAt(index);
-  return displayStyle2dCount() > index ? displayStyle2dAt(index) : nullptr;
+  if (isView2D(draw) == 0 && displayStyle3dCount() > index) return displayStyle3dAt(index);
+  return displayStyle2dAt(index);
 }
 KxRsDisplayStyle* KxDbSlope2dStyle::displayUpperBorder(ZcGiWorldDraw* draw) const { return component(draw, 0); }
 KxRsDisplayStyle* KxDbSlope2dStyle::displayBottomBorder(ZcGiWorldDraw* draw) const { return component(draw, 1); }
@@ -140,10 +134,10 @@ void KxDbSlope2dStyle::referenceUpdate() {
       slope->recordGraphicsModified(true);
       slope->close();
     }
-    // The user list is filed with the style, so an entry a damaged drawing
-    // left without an entity is skipped rather than stopping the host.
     ads_name name;
-    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
+    if (const Zcad::ErrorStatus es = zcdbGetZdsName(name, ids[i]); es != Zcad::eOk)
+      kxst::failStatus(L"KxDbSlope2dStyle", 592, es);
+    zcdbEntUpd(name);
   }
   zcedUpdateDisplay();
 }

@@ -1,5 +1,6 @@
 // The conversion of legacy 2D parametric polylines at drawing load, and the
 // general label's switch between a fixed point and a station and offset.
+#include <rx/testing/AbortCapture.h>
 #include "KxDb3dPolylineParam.h"
 #include "KxDbGeneralLabelEntity.h"
 #include "KxDbPolylineParam.h"
@@ -163,25 +164,23 @@ TEST_F(GeneralLabelFix, SwitchesBetweenPointAndStationOffsetAndAnswersANonCurve)
   ASSERT_EQ(zcdbOpenObject(obj, labelId, ZcDb::kForWrite), Zcad::eOk);
   label = KxDbGeneralLabelEntity::cast(obj);
   EXPECT_EQ(label->fixCoordinateXY(), 1);
-  EXPECT_EQ(label->setFixCoordinateXY(1), Zcad::eOk);  // already fixed: unchanged
+  label->setFixCoordinateXY(1);  // already fixed: unchanged
   EXPECT_EQ(label->placement().placementType(), 4);
   // Unfixed: the point's station and offset on the line (offset to the left).
-  EXPECT_EQ(label->setFixCoordinateXY(0), Zcad::eOk);
+  label->setFixCoordinateXY(0);
   EXPECT_EQ(label->fixCoordinateXY(), 0);
   EXPECT_EQ(label->placement().placementType(), 14);
   EXPECT_NEAR(label->placement().station(), 30.0, 1e-9);
   EXPECT_NEAR(std::abs(label->placement().offset()), 4.0, 1e-9);
-  EXPECT_EQ(label->setFixCoordinateXY(1), Zcad::eOk);
+  label->setFixCoordinateXY(1);
   EXPECT_EQ(label->placement().placementType(), 4);
 
-  // A labelled object that is no curve: a status, the placement stays.
+  // A labelled object that cannot be opened as a curve stops the host with
+  // the class's source name, line 169 and the status text.
   label->setLabeledObject(noCurve);
-  EXPECT_EQ(label->setFixCoordinateXY(0), Zcad::eNotThatKindOfClass);
-  EXPECT_EQ(label->fixCoordinateXY(), 1);
-  // One that is gone: the open status.
+  EXPECT_ZCRX_ABORT(label->setFixCoordinateXY(0), L"KxDbGeneralLabelEntity@169");
   label->setLabeledObject(ZcDbObjectId::kNull);
-  EXPECT_NE(label->setFixCoordinateXY(0), Zcad::eOk);
-  EXPECT_EQ(label->fixCoordinateXY(), 1);
+  EXPECT_ZCRX_ABORT(label->setFixCoordinateXY(0), L"KxDbGeneralLabelEntity@169");
   obj->close();
 }
 

@@ -322,10 +322,10 @@ TEST_F(GeneralLabels, StationOffsetLabelPoints) {
   // Fixed at the point, then back on the curve at the same place.
   ZcDbObjectId id = kxp::testing::AppendToModelSpace(db, new KxDbGeneralLabelEntity(label));
   KxDbGeneralLabelEntity* opened = GlOpen<KxDbGeneralLabelEntity>(id, ZcDb::kForWrite);
-  EXPECT_EQ(opened->setFixCoordinateXY(1), Zcad::eOk);
+  opened->setFixCoordinateXY(1);
   EXPECT_EQ(opened->fixCoordinateXY(), 1);
   opened->placement().initCoordinate(ZcGePoint2d(70, 3));
-  EXPECT_EQ(opened->setFixCoordinateXY(0), Zcad::eOk);
+  opened->setFixCoordinateXY(0);
   EXPECT_NEAR(opened->placement().station(), 70.0, 1e-9);
   EXPECT_NEAR(std::abs(opened->placement().offset()), 3.0, 1e-9);
   opened->close();
