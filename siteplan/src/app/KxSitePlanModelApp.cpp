@@ -235,10 +235,6 @@ AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
 
 AppRetCode KxSitePlanModelApp::OnkUnloadDwgMsg() {
   ZcDbDatabase* working = kxtc::workingDatabase();
-  // The label reactor forgets the objects of the drawing that goes: its list
-  // would otherwise keep ids of a freed drawing, which the detaching at the
-  // module's unload would then open (a use of freed memory).
-  static_cast<KxTcGeneralLabelReactor*>(m_objectManager.generalLabelReactor())->detachAll(working);
   m_pDataCache->UnLoadData(working);
   m_pLineTypeEventManager->detachDatabase(working);
   return kRetOK;

@@ -44,6 +44,8 @@ bool convertIsSpaceBlock(const ZcDbBlockTableRecord& block) {
 
 int KxTcObConvertObjects::convert() {
   ZcDbDatabase* db = kxtc::workingDatabase();
+  // With no working drawing (no document open) there is no block table to
+  // step through: reading it would dereference a null drawing.
   if (db == nullptr) return Zcad::eNoDatabase;
   ZcDbBlockTable* table = nullptr;
   const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);

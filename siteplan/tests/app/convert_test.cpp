@@ -147,6 +147,16 @@ TEST_F(ConvertLegacy, DrawingLoadConvertsItsLegacyPolylines) {
   obj->close();
 }
 
+// With no working drawing the conversion has nothing to step through and
+// says so, instead of reading the block table of a null drawing.
+TEST_F(ConvertLegacy, WithoutAWorkingDrawingNothingIsConverted) {
+  ZcDbDatabase* working = zcdbHostApplicationServices()->workingDatabase();
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  const int status = KxTcObConvertObjects().convert();
+  zcdbHostApplicationServices()->setWorkingDatabase(working);
+  EXPECT_EQ(status, Zcad::eNoDatabase);
+}
+
 using GeneralLabelFix = tctest::ModuleFixture;
 
 TEST_F(GeneralLabelFix, SwitchesBetweenPointAndStationOffsetAndAnswersANonCurve) {

@@ -208,10 +208,9 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::numberTexts() = kxgo::NumberTexts();
   kxgo::logServices() = kxgo::LogServices();
   kxgo::viewLabelServices() = kxgo::ViewLabelServices();
-  // The host prints a failed unload when asked with the flag set; only a
-  // loaded helper is asked, so a helper that is not loaded reports nothing.
-  for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
-    if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
+  // The helpers are asked to unload whether loaded or not; the answers are
+  // ignored (a helper that is not loaded is no error).
+  for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"}) zcrxUnloadModule(helper, true);
   return kRetOK;
 }
 
