@@ -31,7 +31,25 @@
 #include <string>
 #include <vector>
 
+// Reaches the private drawing helpers of the topographic polyline.
+class KxDb3dPolylineParamTesting {
+public:
+  static void GetData(const KxDb3dPolylineParam& pl, ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) {
+    pl.GetData(points, bulges);
+  }
+  static Zcad::ErrorStatus GetData(const KxDb3dPolylineParam& pl, ZcGeCompositeCurve3d& chain) {
+    return pl.GetData(chain);
+  }
+  static Zcad::ErrorStatus GetDataOnPlane(const KxDb3dPolylineParam& pl, ZcGeCompositeCurve3d& chain,
+                                          ZcGePlane& plane) {
+    return pl.GetDataOnPlane(chain, plane);
+  }
+  static int DrawAuto(const KxDb3dPolylineParam& pl, ZcGiWorldDraw* mode) { return pl.DrawAuto(mode); }
+};
+
 namespace {
+
+using Tp = KxDb3dPolylineParamTesting;
 
 using RuleDrawing = tctest::ModuleFixture;
 
@@ -253,6 +271,35 @@ TEST_F(RuleDrawing, SignsStandBetweenTheVerticesClearOfTheBorder) {
   EXPECT_EQ(kxtcLayOutRule(RdInput(db, lost, pts), lines, dashes), 0);
 }
 
+// The chain lies in the polyline plane's own coordinates, where the signs
+// are drawn with the Z axis as their normal: a sign stands along its line
+// when its direction angle is the line's direction in those coordinates,
+// whatever the polyline's normal (an angle taken about the world normal
+// would turn it off the line).
+TEST_F(RuleDrawing, SignsStandAlongTheLineOnATiltedPolyline) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  CTpDataTrait sign;
+  sign.SetName(L"SG");
+  const ZcDbObjectId signId = RdAddSign(db, sign);
+  const ZcDbObjectId rule = RdAddRule(db, L"T", RdRule({0.0}, {1.0, 0.0}, signId));
+  for (const ZcGeVector3d& normal :
+       {ZcGeVector3d(0, 0, 1), ZcGeVector3d(0, 0, -1), ZcGeVector3d(0, 1, 1).normal(), ZcGeVector3d(1, 0, 1).normal()}) {
+    for (const ZcGePoint3d& end : {ZcGePoint3d(0, 10, 0), ZcGePoint3d(10, 0, 0), ZcGePoint3d(6, 8, 0)}) {
+      KxTcRuleDrawInput in = RdInput(db, rule, {{0, 0, 0}, end});
+      in.normal = normal;
+      std::vector<KxTcRuleLineLayout> lines;
+      int dashes = 0;
+      ASSERT_EQ(kxtcLayOutRule(in, lines, dashes), 1);
+      ASSERT_FALSE(lines[0].signs.empty());
+      const double along = std::atan2(end.y, end.x);
+      for (const KxTcPlacedSign& placed : lines[0].signs) {
+        EXPECT_NEAR(std::remainder(placed.directionAngle - along, 2.0 * M_PI), 0.0, 1e-9)
+            << normal.x << "," << normal.y << "," << normal.z << " to " << end.x << "," << end.y;
+      }
+    }
+  }
+}
+
 TEST_F(RuleDrawing, JustificationAndUserWidthMoveTheLines) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId rule = RdAddRule(db, L"J", RdRule({1.0, -3.0}, {}));
@@ -318,7 +365,7 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   cache->getOptionsPolylineParam(options);
   options.nCountSubObj = 3;
   cache->setOptionsPolylineParam(options);
-  EXPECT_EQ(open->DrawAuto(&rec), 0);
+  EXPECT_EQ(Tp::DrawAuto(*open, &rec), 0);
   options.nCountSubObj = 10000;
   cache->setOptionsPolylineParam(options);
 
@@ -408,12 +455,36 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   EXPECT_EQ(legacy.explode(pieces), Zcad::eOk);
   EXPECT_EQ(pieces.length(), 2);
   for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
-  // With its rule: the dashes it draws.
-  legacy.setRuleId(rule);
-  pieces.removeAll();
-  EXPECT_EQ(legacy.explode(pieces), Zcad::eOk);
-  EXPECT_GT(pieces.length(), 0);
-  for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
+  // In a drawing, with its rule: the dashes its drawing shows. A pattern of
+  // 1 drawn and 1 blank over 8 units gives the dashes [0,1], [2,3], [4,5]
+  // and [6,7], in the polyline's colour.
+  {
+    const ZcDbObjectId dashed = RdAddRule(db, L"E", RdRule({0.0}, {1.0, -1.0}));
+    auto* resident = new KxDbPolylineParam();
+    resident->addVertexAt(0, ZcGePoint2d(0, 0));
+    resident->addVertexAt(1, ZcGePoint2d(8, 0));
+    resident->setColorIndex(3);
+    resident->setRuleId(dashed);
+    const ZcDbObjectId residentId = kxp::testing::AppendToModelSpace(db, resident);
+    KxDbPolylineParam* openLegacy = nullptr;
+    ASSERT_EQ(zcdbOpenObject(openLegacy, residentId, ZcDb::kForRead), Zcad::eOk);
+    pieces.removeAll();
+    EXPECT_EQ(openLegacy->explode(pieces), Zcad::eOk);
+    openLegacy->close();
+    ASSERT_EQ(pieces.length(), 4);
+    for (int i = 0; i < pieces.length(); ++i) {
+      auto* piece = static_cast<ZcDbEntity*>(pieces[i]);
+      auto* curve = ZcDbCurve::cast(piece);
+      ASSERT_NE(curve, nullptr) << i;
+      ZcGePoint3d start, end;
+      ASSERT_EQ(curve->getStartPoint(start), Zcad::eOk);
+      ASSERT_EQ(curve->getEndPoint(end), Zcad::eOk);
+      EXPECT_NEAR(start.x, 2.0 * i, 1e-9) << i;
+      EXPECT_NEAR(end.x, 2.0 * i + 1.0, 1e-9) << i;
+      EXPECT_EQ(piece->colorIndex(), 3) << i;
+    }
+    for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
+  }
 }
 
 }  // namespace
@@ -615,13 +686,13 @@ TEST_F(TopographicPolylineCurves, SourceDataOfOpenAndClosedPolylines) {
     pl.setClosed(c.closed);
     ZcGePoint3dArray points;
     ZcGeDoubleArray bulges;
-    pl.GetData(points, bulges);
+    Tp::GetData(pl, points, bulges);
     ASSERT_EQ(points.length(), c.points) << c.closed;
     ASSERT_EQ(bulges.length(), c.bulges) << c.closed;
     EXPECT_TRUE(points[c.points - 1].isEqualTo(c.closed ? ZcGePoint3d(0, 0, 0) : ZcGePoint3d(20, 0, 0)));
     EXPECT_DOUBLE_EQ(bulges[2], 1.0);
     ZcGeCompositeCurve3d chain;
-    ASSERT_EQ(pl.GetData(chain), Zcad::eOk);
+    ASSERT_EQ(Tp::GetData(pl, chain), Zcad::eOk);
     ZcGeVoidPointerArray curves;
     chain.getCurveList(curves);
     EXPECT_EQ(curves.length(), c.curves) << c.closed;
@@ -636,13 +707,13 @@ TEST_F(TopographicPolylineCurves, SourceDataOfOpenAndClosedPolylines) {
   climbing.addVertexAt(0, ZcGePoint3d(0, 0, 0));
   climbing.addVertexAt(1, ZcGePoint3d(3, 0, 4));
   ZcGeCompositeCurve3d chain;
-  ASSERT_EQ(climbing.GetData(chain), Zcad::eOk);
+  ASSERT_EQ(Tp::GetData(climbing, chain), Zcad::eOk);
   EXPECT_NEAR(chain.length(), 5.0, 1e-12);
   KxDb3dPolylineParam single;
   single.addVertexAt(0, ZcGePoint3d(1, 1, 1));
-  EXPECT_EQ(single.GetData(chain), Zcad::eInvalidInput);
+  EXPECT_EQ(Tp::GetData(single, chain), Zcad::eInvalidInput);
   ZcGePlane plane;
-  EXPECT_EQ(single.GetDataOnPlane(chain, plane), Zcad::eInvalidInput);
+  EXPECT_EQ(Tp::GetDataOnPlane(single, chain, plane), Zcad::eInvalidInput);
 }
 
 TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
@@ -659,7 +730,7 @@ TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
   ASSERT_EQ(pl.segType(2), KxDb3dPolyline::kCoincident);
   ZcGeCompositeCurve3d chain;
   ZcGePlane plane;
-  ASSERT_EQ(pl.GetDataOnPlane(chain, plane), Zcad::eOk);
+  ASSERT_EQ(Tp::GetDataOnPlane(pl, chain, plane), Zcad::eOk);
   ZcGeVoidPointerArray curves;
   chain.getCurveList(curves);
   ASSERT_EQ(curves.length(), 4);
@@ -676,7 +747,7 @@ TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
   }
   // Closed, the way back is a piece too.
   pl.setClosed(true);
-  ASSERT_EQ(pl.GetDataOnPlane(chain, plane), Zcad::eOk);
+  ASSERT_EQ(Tp::GetDataOnPlane(pl, chain, plane), Zcad::eOk);
   chain.getCurveList(curves);
   EXPECT_EQ(curves.length(), 5);
 }

@@ -290,6 +290,24 @@ TEST_F(Cache, CopiesStayUntilAddedAgain) {
   cache.UnLoadData(&other);
 }
 
+// Loading links only a rule whose line type is a valid id; adding a copy
+// links the rule to whatever line type it names, the null id too.
+TEST_F(Cache, AddingACopyLinksTheRuleToWhateverLineTypeItNames) {
+  const ZcDbObjectId loaded = AddRule(db, L"1", NamedRule(L"Без типа", 0));
+  cache.LoadData(&db);
+  ZcDbObjectId found = loaded;
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, loaded, &db), 0);
+  EXPECT_EQ(found, loaded);  // not touched
+  KxDbRule* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, loaded, ZcDb::kForRead), Zcad::eOk);
+  cache.AddData(open);
+  open->close();
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, loaded, &db), 1);
+  EXPECT_TRUE(found.isNull());
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, ZcDbObjectId::kNull, &db), 1);
+  EXPECT_EQ(found, loaded);
+}
+
 class Listener : public KxTcEventLineType {};
 
 TEST(LineTypeListeners, AddedInOrderRemovedOneRegistrationAtATime) {

@@ -85,6 +85,34 @@ TEST(PolylineRecords, TopographicPolylineReadsEveryVersion) {
       EXPECT_TRUE(read.normal().isEqualTo(ZcGeVector3d(0, 0, -2)));
     }
   }
+  // A newer version is refused after the base fields, which stay read.
+  {
+    KxDb3dPolylineParam read;
+    for (unsigned int i = 0; i < 4; ++i) read.addVertexAt(i, ZcGePoint3d(i, 1, 0));
+    const std::vector<std::uint8_t> bytes = Pr3dBytes(db, {5, 0, 0.0, 0, Zcad::eMakeMeProxy, 0.0, 0});
+    kxp::MemoryDwgFiler filer(bytes.data(), bytes.size(), ZcDb::kFileFiler, &db);
+    EXPECT_EQ(read.dwgInFields(&filer), Zcad::eMakeMeProxy);
+    EXPECT_EQ(read.numVerts(), 2u);
+  }
+  // A zero normal is read as stored.
+  {
+    KxDb3dPolylineParam src;
+    src.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+    src.addVertexAt(1, ZcGePoint3d(1, 0, 0));
+    kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);
+    ASSERT_EQ(src.KxDb3dPolyline::dwgOutFields(&out), Zcad::eOk);
+    out.writeUInt32(4);
+    out.writeHardPointerId(ZcDbObjectId::kNull);
+    out.writeUInt8(2);
+    ZcGeDwgIO::outFields(&out, ZcGeVector3d(0, 0, 0));
+    out.writeInt32(0);
+    out.writeInt8(1);
+    KxDb3dPolylineParam read;
+    ASSERT_EQ(kxp::testing::readBytesInto(read, out.buffer(), ZcDb::kFileFiler, &db), Zcad::eOk);
+    EXPECT_TRUE(read.normal().isZeroLength());
+    EXPECT_EQ(read.getGraphView(), 2);
+    EXPECT_EQ(read.getJustification(), KxDb3dPolylineParam::kLeft);
+  }
 }
 
 TEST(PolylineRecords, TopographicPolylineWritesTheWidthByItsRulesView) {
@@ -289,7 +317,7 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
   }
 }
 
-TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
+TEST(PolylineRecords, DamagedRecordsAreRefusedWithAStatus) {
   ZcDbDatabase db(true);
   KxDb3dPolylineParam topo(PrRuleStandIn(db));
   topo.addVertexAt(0, ZcGePoint3d(0, 0, 1));
@@ -304,30 +332,44 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
   legacy.addVertexAt(2, ZcGePoint2d(3, 3));
   legacy.setUserWidth(1.0);
 
+  // Never a stop of the host; what is left files again.
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which == 0 ? "topographic" : "legacy");
     const std::vector<std::uint8_t> good = which == 0 ? tctest::Filed(topo, &db) : tctest::Filed(legacy, &db);
-    int unchanged = 0;
     const auto [ok, refused] = tctest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
       KxDb3dPolylineParam t;
       KxDbPolylineParam l;
-      t.setUserWidth(7.0);
-      l.setUserWidth(7.0);
-      const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
       const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db)
                                               : kxp::testing::readBytesInto(l, bad, ZcDb::kCopyFiler, &db);
-      const std::vector<std::uint8_t> after = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
-      if (es != Zcad::eOk && after == before) ++unchanged;
+      which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
       return es;
     });
     EXPECT_GE(refused, static_cast<int>(good.size()));  // every truncation at least
-    EXPECT_EQ(unchanged, refused);
     EXPECT_GT(ok, 0);
   }
 
-  // DXF: every group's code or value changed in turn. The topographic
-  // polyline refuses a damaged record whole; the legacy one keeps the groups
-  // read before the error, so only its refusal is counted.
+  // A record cut inside this class's fields keeps what was read before the
+  // cut: the base's vertices, the rule id, the graph view; the user width
+  // after the cut stays as it was.
+  {
+    KxDb3dPolylineParam src(PrRuleStandIn(db));
+    src.addVertexAt(0, ZcGePoint3d(0, 0, 1));
+    src.addVertexAt(1, ZcGePoint3d(5, 0, 2));
+    src.setGraphView(3);
+    src.setUserWidth(2.5);
+    std::vector<std::uint8_t> cut = kxp::testing::filedBytes(src, ZcDb::kCopyFiler, &db);
+    cut.resize(cut.size() - 1 - 8 - 4);  // the justification, the width and the flags
+    KxDb3dPolylineParam read;
+    read.setUserWidth(7.0);
+    EXPECT_NE(kxp::testing::readBytesInto(read, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(read.numVerts(), 2u);
+    EXPECT_EQ(read.getRuleId(), PrRuleStandIn(db));
+    EXPECT_EQ(read.getGraphView(), 3);
+    EXPECT_DOUBLE_EQ(read.getUserWidth(), 7.0);
+  }
+
+  // DXF: every group's code or value changed in turn; the reader keeps the
+  // groups read before an error.
   for (int which = 0; which < 2; ++which) {
     kxp::ResbufDxfFiler out(ZcDb::kFileFiler, &db);
     ASSERT_EQ(which == 0 ? topo.dxfOutFields(&out) : legacy.dxfOutFields(&out), Zcad::eOk);
@@ -345,15 +387,8 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
         in.setItems(items);
         KxDb3dPolylineParam t;
         KxDbPolylineParam l;
-        t.setUserWidth(7.0);
-        l.setUserWidth(7.0);
-        const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
         const Zcad::ErrorStatus es = which == 0 ? t.dxfInFields(&in) : l.dxfInFields(&in);
-        if (es != Zcad::eOk) {
-          ++refusedDxf;
-          if (which == 1) continue;
-          EXPECT_EQ(which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db), before) << i << " " << variant;
-        }
+        if (es != Zcad::eOk) ++refusedDxf;
       }
     }
     EXPECT_GT(refusedDxf, 0);

@@ -314,6 +314,19 @@ TEST(OffsetCurve, ArcsTakeRadiusMinusOrPlusTheDistanceAndVanishPastTheCentre) {
     ASSERT_EQ(arc.kind, KxGeImpCurve::kArc);
     EXPECT_NEAR(arc.radius, 2.0 - d, 1e-12) << d;
   }
+  // The arc runs from angle pi to 2 pi, where the following line starts: its
+  // end, moved to that corner, stays past its start, so the points of the
+  // source arc map onto the offset arc (centre (2, 0), radius 2 - d).
+  for (double d : {0.5, -0.5}) {
+    KxGeOffsetCurve3d offset(chain, d);
+    for (double angle : {1.25 * M_PI, 1.5 * M_PI, 1.75 * M_PI}) {
+      const ZcGePoint3d on(2.0 + 2.0 * std::cos(angle), 2.0 * std::sin(angle), 0.0);
+      ZcGePoint3d moved;
+      ASSERT_EQ(offset.shift_translate(on, moved), 1) << d << " " << angle;
+      EXPECT_TRUE(moved.isEqualTo(ZcGePoint3d(2.0 + (2.0 - d) * std::cos(angle), (2.0 - d) * std::sin(angle), 0.0)))
+          << d << " " << angle;
+    }
+  }
   KxGeOffsetCurve3d past(chain, 2.5);
   EXPECT_FALSE(past.piece(1).hasGeometry());
   EXPECT_TRUE(past.piece(0).hasGeometry());
