@@ -64,7 +64,7 @@ public:
 private:
   // The drawing by the rule (1), or 0 when the plain polyline is drawn.
   int DrawAuto(ZcGiWorldDraw* mode) const;
-  int drawByRule(ZcGiWorldDraw* mode, const ZcDbDatabase* db) const;
+  int drawByRule(ZcGiWorldDraw* mode, ZcDbDatabase* db) const;
   bool viewAsksWidth() const;
   ZcDbObjectId m_ruleId;
   std::uint8_t m_graphView = 1;

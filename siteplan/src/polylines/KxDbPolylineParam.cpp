@@ -148,35 +148,34 @@ Zcad::ErrorStatus KxDbPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
     return es;
   resbuf item{};
   if (version >= 4) {
-    if (filer->readItem(&item) == Zcad::eOk) {
-      if (item.restype == 330) {
-        ZcDbObjectId rule;
-        zcdbGetObjectId(rule, item.resval.rlname);
-        m_ruleId = rule;
-        filer->readItem(&item);  // the rule's name: not used
-        if (kxtc::dxfExpect(filer, 170, item) != Zcad::eOk) return filer->filerStatus();
-        m_graphView = static_cast<std::uint8_t>(item.resval.rint);
-        m_userWidth = 0.0;
-        if (filer->readItem(&item) == Zcad::eOk) {
-          if (item.restype == 140)
-            m_userWidth = item.resval.rreal;
-          else
-            filer->pushBackItem();
-        }
-        if (filer->readItem(&item) == Zcad::eOk) {
-          if (item.restype == 280)
-            m_justification = static_cast<std::uint8_t>(item.resval.rint);
-          else
-            filer->pushBackItem();
-        }
-      } else {
-        // The writer files no 330 for a rule the cache does not know:
-        // requiring it here would make every such record (a polyline saved
-        // without its rule) unreadable. It is read as a polyline without a
-        // rule.
-        filer->pushBackItem();
-        m_ruleId = ZcDbObjectId::kNull;
+    const bool read = filer->readItem(&item) == Zcad::eOk;
+    if (read && item.restype == 330) {
+      ZcDbObjectId rule;
+      zcdbGetObjectId(rule, item.resval.rlname);
+      m_ruleId = rule;
+      filer->readItem(&item);  // the rule's name: not used
+      if (kxtc::dxfExpect(filer, 170, item) != Zcad::eOk) return filer->filerStatus();
+      m_graphView = static_cast<std::uint8_t>(item.resval.rint);
+      m_userWidth = 0.0;
+      if (filer->readItem(&item) == Zcad::eOk) {
+        if (item.restype == 140)
+          m_userWidth = item.resval.rreal;
+        else
+          filer->pushBackItem();
       }
+      if (filer->readItem(&item) == Zcad::eOk) {
+        if (item.restype == 280)
+          m_justification = static_cast<std::uint8_t>(item.resval.rint);
+        else
+          filer->pushBackItem();
+      }
+    } else {
+      // The writer files no 330 for a rule the cache does not know:
+      // requiring it here would make every such record (a polyline saved
+      // without its rule) unreadable. It is read as a polyline without a
+      // rule.
+      if (read) filer->pushBackItem();
+      m_ruleId = ZcDbObjectId::kNull;
     }
   }
   // Vertices given after the rule's groups are appended to the polyline.
@@ -245,7 +244,7 @@ Zcad::ErrorStatus KxDbPolylineParam::GetData(ZcGeCompositeCurve3d& chain) const 
 int KxDbPolylineParam::DrawAuto(ZcGiWorldDraw* mode) const { return drawByRule(mode, database()); }
 
 // The rule-driven drawing with the rule looked up in the cache of `db`.
-int KxDbPolylineParam::drawByRule(ZcGiWorldDraw* mode, const ZcDbDatabase* db) const {
+int KxDbPolylineParam::drawByRule(ZcGiWorldDraw* mode, ZcDbDatabase* db) const {
   if (m_ruleId.isNull()) return 0;
   KxTcRuleDrawInput in;
   in.entity = this;

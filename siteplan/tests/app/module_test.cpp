@@ -809,15 +809,7 @@ TEST_F(SitePlanModule, RulesSignsTreesAndSettingsSurviveSaveAndDxf) {
     auto read = std::make_unique<ZcDbDatabase>(false, true);
     ASSERT_EQ(file == dxf ? read->dxfIn(file.c_str()) : read->readDwgFile(file.c_str()), Zcad::eOk);
     ZcDbDatabase* back = tctest::OpenDrawing(std::move(read))->database();  // loaded like the host loads it
-    // DXF carries no rule and no sign: their objects come back with the
-    // default rule and sign, so no rule is named or linked.
-    Snapshot expected = made;
-    if (file == dxf) {
-      expected.rules.clear();
-      expected.signs.assign(made.signs.size(), L"/0");
-      expected.linked = false;
-    }
-    EXPECT_TRUE(Take(back) == expected) << std::string(file.begin(), file.end());
+    EXPECT_TRUE(Take(back) == made) << std::string(file.begin(), file.end());
     // The general settings object came back as itself, not as the styles
     // module's settings.
     ZcDbObject* obj = nullptr;

@@ -18,6 +18,7 @@
 #include <db/Dictionary.h>
 #include <db/IdMapping.h>
 #include <db/Resbuf.h>
+#include <db/ResbufDxfFiler.h>
 #include <dbent/Line.h>
 #include <ed/CommandLine.h>
 #include <ge/CompositeCurve3d.h>
@@ -485,6 +486,39 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
     }
     for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
   }
+  // Filed with a rule the cache knows whose view asks for a width: the
+  // width and the justification are written (DWG flags 1, DXF 140 and 280)
+  // and read back.
+  {
+    const ZcDbObjectId widthRule = RdAddRule(db, L"W", RdRule({0.5, -0.5}, {1.0}, ZcDbObjectId::kNull, 1));
+    auto* wide = new KxDbPolylineParam();
+    wide->addVertexAt(0, ZcGePoint2d(0, 0));
+    wide->addVertexAt(1, ZcGePoint2d(8, 0));
+    wide->setRuleId(widthRule);
+    wide->setUserWidth(2.5);
+    ASSERT_EQ(wide->setJustification(KxDbPolylineParam::kCentre), Zcad::eOk);
+    const ZcDbObjectId wideId = kxp::testing::AppendToModelSpace(db, wide);
+    KxDbPolylineParam* openWide = nullptr;
+    ASSERT_EQ(zcdbOpenObject(openWide, wideId, ZcDb::kForRead), Zcad::eOk);
+    const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(*openWide, ZcDb::kFileFiler, db);
+    kxp::ResbufDxfFiler dxf(ZcDb::kFileFiler, db);
+    ASSERT_EQ(openWide->dxfOutFields(&dxf), Zcad::eOk);
+    openWide->close();
+    KxDbPolylineParam back;
+    ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kFileFiler, db), Zcad::eOk);
+    EXPECT_DOUBLE_EQ(back.getUserWidth(), 2.5);
+    EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kCentre);
+    std::vector<int> codes;
+    for (const kxp::DxfItem& item : dxf.items()) codes.push_back(item.code);
+    ASSERT_GE(codes.size(), 6u);
+    EXPECT_EQ(std::vector<int>(codes.end() - 6, codes.end()), (std::vector<int>{70, 330, 2, 170, 140, 280}));
+    dxf.rewind();
+    KxDbPolylineParam fromDxf;
+    ASSERT_EQ(fromDxf.dxfInFields(&dxf), Zcad::eOk);
+    EXPECT_EQ(fromDxf.getRuleId(), widthRule);
+    EXPECT_DOUBLE_EQ(fromDxf.getUserWidth(), 2.5);
+    EXPECT_EQ(fromDxf.getJustification(), KxDbPolylineParam::kCentre);
+  }
 }
 
 }  // namespace
@@ -750,6 +784,33 @@ TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
   ASSERT_EQ(Tp::GetDataOnPlane(pl, chain, plane), Zcad::eOk);
   chain.getCurveList(curves);
   EXPECT_EQ(curves.length(), 5);
+}
+
+// An arc whose chord runs along the polyline's normal projects to a point
+// of the plane: it has no arc there. Built from that point and the bulge
+// it would have no radius, and the arc made in its place would be a whole
+// circle about the plane's origin that the polyline does not have. The
+// chain keeps only the line, from (10, 0, 0) to (10, 5, 0) seen along X.
+TEST_F(TopographicPolylineCurves, AnArcSeenEdgeOnLeavesNoPieceOnThePlane) {
+  KxDb3dPolylineParam pl;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl.addVertexAt(1, ZcGePoint3d(10, 0, 0));
+  pl.addVertexAt(2, ZcGePoint3d(10, 5, 0));
+  pl.setBulgeAt(0, 1.0);
+  ASSERT_EQ(pl.segType(0), KxDb3dPolyline::kArc);
+  ASSERT_EQ(pl.setNormal(ZcGeVector3d(1, 0, 0)), Zcad::eOk);
+  ZcGeCompositeCurve3d chain;
+  ZcGePlane plane;
+  ASSERT_EQ(Tp::GetDataOnPlane(pl, chain, plane), Zcad::eOk);
+  ZcGeVoidPointerArray curves;
+  chain.getCurveList(curves);
+  ASSERT_EQ(curves.length(), 1);
+  const auto* line = static_cast<const ZcGeCurve3d*>(curves[0]);
+  EXPECT_EQ(line->type(), ZcGe::kLineSeg3d);
+  ZcGeInterval range;
+  ZcGePoint3d start, end;
+  line->getInterval(range, start, end);
+  EXPECT_NEAR(start.distanceTo(end), 5.0, 1e-9);
 }
 
 }  // namespace

@@ -203,18 +203,21 @@ TEST(PolylineRecords, LegacyPolylineReadsEveryVersion) {
     EXPECT_DOUBLE_EQ(read.getUserWidth(), f.expectWidth);
     EXPECT_EQ(read.getJustification(), f.expectJustification);
   }
-  // The writer keeps width and justification whether or not the rule is
-  // cached.
+  // A rule the cache does not know asks for no width: the writer files
+  // flags 0 and neither width nor justification, which read back as 0.
   KxDbPolylineParam src;
+  src.addVertexAt(0, ZcGePoint2d(0, 0));
+  src.addVertexAt(1, ZcGePoint2d(3, 4), 0.5);
   src.setRuleId(PrRuleStandIn(db));
+  src.setGraphView(2);
   src.setUserWidth(2.0);
   src.setJustification(KxDbPolylineParam::kCentre);
+  const std::vector<std::uint8_t> written = kxp::testing::filedBytes(src, ZcDb::kFileFiler, &db);
+  EXPECT_EQ(written, PrLegacyBytes(db, {5, 0, Zcad::eOk, 0.0, 0}));
   KxDbPolylineParam back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(src, ZcDb::kFileFiler, &db),
-                                        ZcDb::kFileFiler, &db),
-            Zcad::eOk);
-  EXPECT_DOUBLE_EQ(back.getUserWidth(), 2.0);
-  EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kCentre);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, written, ZcDb::kFileFiler, &db), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(back.getUserWidth(), 0.0);
+  EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kDefault);
 }
 
 std::size_t PrFind(const kxp::ResbufDxfFiler& f, const wchar_t* subclass) {
@@ -249,7 +252,10 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
     EXPECT_EQ(CString(noVersion.errorMessage()), CString(L"\nError: expected group code 70 (version #)"));
   }
 
-  // Legacy polyline: 330, 2, 170, 140, 280 when the rule is known.
+  // Legacy polyline: a rule the cache does not know files only the version
+  // (the rule's groups follow only for a rule the cache knows). Read back,
+  // the record is a polyline without a rule: were 330 required after
+  // version 5, no such record written by the polyline could be read again.
   KxDbPolylineParam legacy;
   legacy.addVertexAt(0, ZcGePoint2d(0, 0));
   legacy.addVertexAt(1, ZcGePoint2d(7, 1));
@@ -262,15 +268,41 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
   const std::size_t sub = PrFind(lout, L"KxDbPolylineParam");
   std::vector<int> codes;
   for (std::size_t i = sub + 1; i < lout.items().size(); ++i) codes.push_back(lout.items()[i].code);
-  EXPECT_EQ(codes, (std::vector<int>{70, 330, 2, 170, 140, 280}));
+  EXPECT_EQ(codes, (std::vector<int>{70}));
   lout.rewind();
   KxDbPolylineParam back;
+  back.setRuleId(PrRuleStandIn(db));
   ASSERT_EQ(back.dxfInFields(&lout), Zcad::eOk);
-  EXPECT_EQ(back.getRuleId(), PrRuleStandIn(db));
-  EXPECT_EQ(back.getGraphView(), 2);
-  EXPECT_DOUBLE_EQ(back.getUserWidth(), 0.5);
-  EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kLeft);
+  EXPECT_TRUE(back.getRuleId().isNull());
   EXPECT_EQ(back.numVerts(), 2u);
+  {
+    // The groups of a known rule, read: 330 rule, 2 name (not used), 170
+    // view, 140 width, 280 justification.
+    std::vector<kxp::DxfItem> items = lout.items();
+    auto add = [&](int code, std::int64_t i, double d, const ZcDbObjectId& id = ZcDbObjectId::kNull) {
+      kxp::DxfItem it;
+      it.code = code;
+      it.i = i;
+      it.d[0] = d;
+      it.id = id;
+      if (code == 2) it.s = L"Забор";
+      items.push_back(it);
+    };
+    add(330, 0, 0.0, PrRuleStandIn(db));
+    add(2, 0, 0.0);
+    add(170, 2, 0.0);
+    add(140, 0, 0.5);
+    add(280, 1, 0.0);
+    kxp::ResbufDxfFiler in(ZcDb::kFileFiler, &db);
+    in.setItems(items);
+    KxDbPolylineParam known;
+    ASSERT_EQ(known.dxfInFields(&in), Zcad::eOk);
+    EXPECT_EQ(known.getRuleId(), PrRuleStandIn(db));
+    EXPECT_EQ(known.getGraphView(), 2);
+    EXPECT_DOUBLE_EQ(known.getUserWidth(), 0.5);
+    EXPECT_EQ(known.getJustification(), KxDbPolylineParam::kLeft);
+    EXPECT_EQ(known.numVerts(), 2u);
+  }
 
   struct Edit {
     const char* what;
