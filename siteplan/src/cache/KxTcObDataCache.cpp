@@ -122,7 +122,6 @@ void KxTcObDataCache::putSign(tagDocData& data, const ZcDbObjectId& id, const CT
   slot = copy;
 }
 
-bool KxTcObDataCache::hasEntry(const ZcDbDatabase* db) const { return entry(db) != nullptr; }
 
 // --- load and unload ---
 

@@ -450,7 +450,7 @@ TEST_F(SitePlanModule, RefusedDrawingGetsNoTreesAndStopsNothing) {
   EXPECT_EQ(Objects().objectLayer(KxTc::kObjectTableEntityLine, db), CString(L"0"));
   Objects().setObjectLayer(KxTc::kObjectTableEntityLine, CString(L"X"), db);
   // The rule cache serves every drawing.
-  EXPECT_TRUE(kxtcGetObjectApp()->dataCache()->hasEntry(db));
+  EXPECT_TRUE(kxtcGetObjectApp()->dataCache()->getMaxElements(db) != 0);
   EXPECT_EQ(kxtcGetObjectApp()->getGraphView(), 1);
 }
 

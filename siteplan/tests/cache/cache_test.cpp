@@ -86,7 +86,7 @@ protected:
 
 TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
   // No entry yet: every answer is the empty one.
-  EXPECT_FALSE(cache.hasEntry(&db));
+  EXPECT_EQ(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.getLineView(), 0);
   EXPECT_EQ(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d::kZAxis);
@@ -96,7 +96,7 @@ TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
   EXPECT_EQ(cache.isSwitchedLayout(&db), 0);
 
   cache.LoadData(&db);
-  ASSERT_TRUE(cache.hasEntry(&db));
+  ASSERT_NE(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.getLineView(), 1);
   EXPECT_EQ(cache.getValueGraphOptimizeByAngle(&db, false), 2.0);
   EXPECT_NEAR(cache.getValueGraphOptimizeByAngle(&db, true), 0.0349066, 1e-7);
@@ -119,7 +119,7 @@ TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
   EXPECT_EQ(cache.isSwitchedLayout(&db), 1);
   EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d(0, -1, 0));
   cache.UnLoadData(&db);
-  EXPECT_FALSE(cache.hasEntry(&db));
+  EXPECT_EQ(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d::kZAxis);
 }
 
