@@ -173,7 +173,7 @@ void BM_OffsetCurve(benchmark::State& state) {
   double d = 0.5;
   for (auto _ : state) {
     KxGeOffsetCurve3d offset(in.chain, d);
-    benchmark::DoNotOptimize(offset.pieceCount());
+    benchmark::DoNotOptimize(&offset);
     d = -d;
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -24,15 +24,16 @@ public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   static constexpr int kCurrentSettingsVersion = 4;
 
-  // Settings for a database (the working drawing when null): empty texts,
-  // null ids and zeros until createDefault fills them.
-  explicit KxDbSettingsGeneral(ZcDbDatabase* db = nullptr);
+  // Settings for a database: empty texts, null ids and zeros until
+  // createDefault fills them.
+  explicit KxDbSettingsGeneral(ZcDbDatabase* db);
   KxDbSettingsGeneral(const KxDbSettingsGeneral& other);
   KxDbSettingsGeneral& operator=(const KxDbSettingsGeneral& other);
   ~KxDbSettingsGeneral() override;
 
   // Every default; the styles are the "Стандартный" styles of the nodes of
-  // the drawing's general tree (null where a node has none).
+  // the working drawing's general tree (null where a node has none). A node
+  // that cannot be opened stops the host when there is no working drawing.
   void createDefault(ZcDbDatabase* db) override;
   // Brings settings of an older defaults version to the current one; the
   // label layers and label styles are never touched.
@@ -54,7 +55,6 @@ public:
   void setGeneralMarkerStyleEntitySOFixed(ZcDbObjectId id);
   ZcDbObjectId generalMarkerStyleEntityPointOn() const;
   void setGeneralMarkerStyleEntityPointOn(ZcDbObjectId id);
-  int savedSettingsVersion() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -64,7 +64,8 @@ private:
   void copyValues(const KxDbSettingsGeneral& other);
   CString* layerSlot(KxTc::ObjectType type);
   ZcDbObjectId* styleSlot(KxTc::StyleType type);
-  void setTableDefaults(std::initializer_list<int> objectTypes, std::initializer_list<int> styleTypes);
+  void setTableDefaults(std::initializer_list<int> objectTypes, std::initializer_list<int> styleTypes,
+                        bool stop = false);
 
   CString m_labelLayers[3];      // object types 11..13
   ZcDbObjectId m_markerStyle;    // 21

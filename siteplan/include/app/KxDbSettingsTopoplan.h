@@ -21,7 +21,7 @@ public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   static constexpr int kCurrentSettingsVersion = 1;
 
-  explicit KxDbSettingsTopoplan(ZcDbDatabase* db = nullptr);
+  explicit KxDbSettingsTopoplan(ZcDbDatabase* db);
   KxDbSettingsTopoplan(const KxDbSettingsTopoplan& other);
   KxDbSettingsTopoplan& operator=(const KxDbSettingsTopoplan& other);
   ~KxDbSettingsTopoplan() override;
@@ -38,7 +38,6 @@ public:
   // Style type 120; null (and no change) otherwise.
   ZcDbObjectId styleId(KxTc::StyleType type) const;
   void setStyleId(KxTc::StyleType type, const ZcDbObjectId& id);
-  int savedSettingsVersion() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

@@ -33,9 +33,6 @@ class ZcDbObject;
 
 class KxTcObDataCache {
 public:
-  // Status of setLinkRuleAndLinetype for a drawing without an entry (124).
-  static constexpr Zcad::ErrorStatus kNoEntry = static_cast<Zcad::ErrorStatus>(124);
-
   struct tagPolylineParamOptions {
     int bUseAngleMin = 0;
     double dAngleMin = 2.0;  // degrees
@@ -85,7 +82,6 @@ public:
   // a second load refreshes what it finds and keeps the rest.
   void LoadData(ZcDbDatabase* db);
   void UnLoadData(ZcDbDatabase* db);
-  bool hasEntry(const ZcDbDatabase* db) const;
 
   // A copy of the object's rule or sign in the entry of its drawing
   // (replacing an earlier one); a rule is also linked to its line type.
@@ -100,7 +96,7 @@ public:
   // 1 and the linked id; 0 (the output untouched) when not linked.
   int getRuleIdByLinetypeId(ZcDbObjectId& ruleId, const ZcDbObjectId& linetypeId, const ZcDbDatabase* db) const;
   int getLineTypeIdByRuleId(ZcDbObjectId& linetypeId, const ZcDbObjectId& ruleId, const ZcDbDatabase* db) const;
-  // Links a rule and a line type both ways: kNoEntry without an entry,
+  // Links a rule and a line type both ways: 124 without an entry,
   // eDuplicateKey when both are linked already, otherwise eOk; a former
   // partner of either keeps its own (stale) entry in the opposite map.
   Zcad::ErrorStatus setLinkRuleAndLinetype(const ZcDbObjectId& ruleId, const ZcDbObjectId& linetypeId,
@@ -139,6 +135,9 @@ public:
   int getRuleID(const wchar_t* name, ZcDbObjectId& ruleId, const ZcDbDatabase* db) const;
 
 private:
+  // Status of setLinkRuleAndLinetype for a drawing without an entry (124).
+  static constexpr Zcad::ErrorStatus kNoEntry = static_cast<Zcad::ErrorStatus>(124);
+
   tagDocData* entry(const ZcDbDatabase* db) const;
   // AddData, also for the lazy lookups.
   void addCopy(const KxDbRule* rule) const;

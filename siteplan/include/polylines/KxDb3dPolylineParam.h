@@ -52,21 +52,6 @@ public:
   // options; 0 and null when `source` is no 3D polyline.
   int convertEntity(const ZcDbObject* source, KxDb3dPolylineParam*& result) const;
 
-  // Every vertex (with its elevation) and its bulge; a closed polyline
-  // repeats its first point, an open one drops its last bulge.
-  void GetData(ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) const;
-  // The chain of the segments in 3D (lines and arcs; points and empty
-  // segments left out, the closing segment of a closed polyline included);
-  // eInvalidInput with fewer than 2 vertices.
-  Zcad::ErrorStatus GetData(ZcGeCompositeCurve3d& chain) const;
-  // The segments projected into the 2D system of the polyline's plane
-  // (z 0); eInvalidInput with fewer than 2 vertices.
-  Zcad::ErrorStatus GetDataOnPlane(ZcGeCompositeCurve3d& chain, ZcGePlane& plane) const;
-  // Whether the current view looks straight down on the polyline's plane.
-  bool isViewPlan() const;
-  // The drawing by the rule (1), or 0 when the plain polyline is drawn.
-  int DrawAuto(ZcGiWorldDraw* mode) const;
-
   CString typeString() const override;
   KxSt::EntityType entityType() const override;
   // The plain 2D and 3D forms, with the entity's properties and extended
@@ -112,10 +97,24 @@ public:
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const override;
 
 private:
-  // The record after the state is kept (a refused read restores it).
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-  Zcad::ErrorStatus readDxfRecord(ZcDbDxfFiler* filer);
-  bool m_reading = false;  // not filed: set while a read runs
+  friend class KxDb3dPolylineParamTesting;
+
+  // The helpers of the drawing.
+  // Every vertex (with its elevation) and its bulge; a closed polyline
+  // repeats its first point, an open one drops its last bulge.
+  void GetData(ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) const;
+  // The chain of the segments in 3D (lines and arcs; points and empty
+  // segments left out, the closing segment of a closed polyline included);
+  // eInvalidInput with fewer than 2 vertices.
+  Zcad::ErrorStatus GetData(ZcGeCompositeCurve3d& chain) const;
+  // The segments projected into the 2D system of the polyline's plane
+  // (z 0); eInvalidInput with fewer than 2 vertices.
+  Zcad::ErrorStatus GetDataOnPlane(ZcGeCompositeCurve3d& chain, ZcGePlane& plane) const;
+  // Whether the current view looks straight down on the polyline's plane.
+  bool isViewPlan() const;
+  // The drawing by the rule (1), or 0 when the plain polyline is drawn.
+  int DrawAuto(ZcGiWorldDraw* mode) const;
+
   // The rule: the stored one, or the one the cache links to the line type.
   ZcDbObjectId drawingRule() const;
   // Whether the cached rule has a view under the graph view that asks for

@@ -5,14 +5,15 @@
 // as a drawing holds it.
 //
 // DWG, after the host polyline's fields: UInt16 version (5), hard pointer
-// rule id, UInt8 graph view, Int32 flags, then (bit 0) Double user width
-// and Int8 justification. Versions 1 to 3 hold rule and view only; 0
-// nothing; above 5: 301. The writer always sets bit 0, so that the width
-// and justification survive while the rule is not cached.
+// rule id, UInt8 graph view, Int32 flags (1 when the cached rule's view
+// asks for a width), then (bit 0) Double user width and Int8
+// justification. Versions 1 to 3 hold rule and view only; 0 nothing;
+// above 5: 301.
 // DXF, after the host polyline's groups: 100 "KxDbPolylineParam", 70
-// version; when the rule is known 330 rule, 2 rule name, 170 view, 140
-// width, 280 justification. The reader takes a missing 330 as no rule,
-// and appends vertices 10 (with bulges 42) to the polyline's.
+// version; when the cache knows the rule 330 rule, 2 rule name, 170 view,
+// and when its view asks for a width 140 width, 280 justification. The
+// reader takes a missing 330 as no rule, and appends vertices 10 (with
+// bulges 42) to the polyline's.
 #pragma once
 
 #include <dbent/Polyline.h>
@@ -50,7 +51,6 @@ public:
   // The polyline's segments in world coordinates; eInvalidInput with fewer
   // than 2 vertices.
   Zcad::ErrorStatus GetData(ZcGeCompositeCurve3d& chain) const;
-  int DrawAuto(ZcGiWorldDraw* mode) const;
 
   ZcRxObject* clone() const override;
   bool worldDraw(ZcGiWorldDraw* mode) override;
@@ -62,9 +62,10 @@ public:
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
 
 private:
-  // The record after the state is kept (a refused read restores it).
-  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
-  bool m_reading = false;  // not filed: set while a read runs
+  // The drawing by the rule (1), or 0 when the plain polyline is drawn.
+  int DrawAuto(ZcGiWorldDraw* mode) const;
+  int drawByRule(ZcGiWorldDraw* mode, ZcDbDatabase* db) const;
+  bool viewAsksWidth() const;
   ZcDbObjectId m_ruleId;
   std::uint8_t m_graphView = 1;
   double m_userWidth = 0.0;

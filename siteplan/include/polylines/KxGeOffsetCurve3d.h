@@ -61,6 +61,10 @@ public:
   KxGeImpSegment3d& operator=(const KxGeImpSegment3d& other);
   virtual ~KxGeImpSegment3d();
 
+private:
+  friend class KxGeOffsetCurve3d;
+  friend class KxGeOffsetCurve3dTesting;
+
   bool hasGeometry() const;
   // Empties the piece.
   void clear();
@@ -79,7 +83,6 @@ public:
   KxGeOffsetCurve3d& SetCurve(const ZcGeCompositeCurve3d& source);
   // Evaluates again only when the signed distance changed.
   KxGeOffsetCurve3d& SetOffsetDistance(double distance);
-  double offsetDistance() const { return m_sign * m_distance; }
 
   // 1 and a new curve (the caller owns it): the part of an offset piece that
   // matches a part of the source lying on one source piece; 0 and null when
@@ -90,16 +93,21 @@ public:
   // interval; 0 otherwise.
   int shift_translate(const ZcGePoint3d& point, ZcGePoint3d& result) const;
 
-  // The same over (piece, local parameters), for callers that know them.
+private:
+  // The rule drawing walks the chain piece by piece and carries its dashes
+  // and signs over by piece and local parameter.
+  friend struct KxTcOffsetAccess;
+  friend class KxGeOffsetCurve3dTesting;
+
+  double offsetDistance() const { return m_sign * m_distance; }
+  // The same as shift_translate over (piece, local parameters).
   bool translatePart(int piece, double from, double to, KxGeImpCurve& result) const;
   bool translatePoint(int piece, double param, ZcGePoint3d& result) const;
-
   int pieceCount() const { return m_pieces.length(); }
   // Source piece i of the chain as a view.
   KxGeImpCurve sourcePiece(int i) const { return KxGeImpCurve::fromCurve(m_source.curveAt(i)); }
   const KxGeImpSegment3d& piece(int i) const { return *m_pieces[i]; }
 
-private:
   void evaluate();
   void deletePieces();
   // Corner of two consecutive offset pieces; false when there is none.

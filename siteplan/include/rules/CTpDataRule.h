@@ -15,10 +15,6 @@
 
 class CTpDataRule : public CTpDataBase {
 public:
-  // View numbers a rule keeps.
-  static constexpr int kFirstView = 1;
-  static constexpr int kLastView = 8;
-
   CTpDataRule() = default;
   CTpDataRule(const CTpDataRule& other);
   CTpDataRule& operator=(const CTpDataRule& other);
@@ -43,9 +39,11 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
-  bool operator==(const CTpDataRule& other) const;
-
 private:
+  // View numbers a rule keeps.
+  static constexpr int kFirstView = 1;
+  static constexpr int kLastView = 8;
+
   void deleteViews();
   void keepReadView(CTpDataRuleView* view);
 

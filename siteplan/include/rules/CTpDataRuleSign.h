@@ -42,8 +42,6 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
-  bool operator==(const CTpDataRuleSign& other) const;
-
 protected:
   friend class CTpDataRuleLine;
   CTpDataRuleSign() = default;

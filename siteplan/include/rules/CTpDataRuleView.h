@@ -49,8 +49,6 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
-  bool operator==(const CTpDataRuleView& other) const;
-
 private:
   void copyLines(const CTpDataRuleView& other);
   void deleteLines();

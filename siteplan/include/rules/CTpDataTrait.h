@@ -34,7 +34,6 @@ public:
   ZcGePoint2d GetOrigin() const { return m_origin; }
   // The rectangle corners, whatever the border type.
   void GetBorder(ZcGePoint2d& first, ZcGePoint2d& second) const;
-  void GetCircle(ZcGePoint2d& centre, double& radius) const;
   int GetBorderType() const { return m_borderType; }
   // Rectangle: its corners; circle: (cx - r, cy + r) and (cx + r, cy - r);
   // otherwise the origin of the plane.
@@ -42,8 +41,6 @@ public:
   ZcGePoint2d getBoundRightTop() const;
 
   int GetCountCommand() const { return static_cast<int>(m_commands.GetSize()); }
-  // Null outside 0..count-1.
-  const CTpDataTraitCmd* GetCommand(const int& index) const;
 
   // A command from numbers: 1 when taken, 0 (the sign unchanged) when the
   // count does not suit the code or a flag, colour or width is out of range.
@@ -59,9 +56,13 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
-  bool operator==(const CTpDataTrait& other) const;
-
 private:
+  // The sign drawing executes the commands.
+  friend class KxTpGiTrait;
+  friend class CTpDataTraitTesting;
+
+  // Null outside 0..count-1.
+  const CTpDataTraitCmd* GetCommand(const int& index) const;
   int IsValidCommandParameter(const int& code, const int& count) const;
   void deleteCommands();
   void EvalBoundExtend(ZcGePoint3d& point, ZcGePoint3d) const { point = ZcGePoint3d::kOrigin; }

@@ -1,9 +1,12 @@
 // CTpDataTraitCmd: one drawing command of a conventional sign: a command
-// code and a typed value the command owns.
+// code and a typed value, made of a value type and a payload the command
+// owns. The sign drawing reads the code and the typed value directly.
 //
-// Value types: 2 a flag byte, 3 a byte, 4 Int16, 5 UInt16, 6 Int32,
-// 7 UInt32, 8 a double, 9 an array of doubles, 10 a text, 11 a text at a
-// point with an alignment, 12 a text style; -1 none.
+// Value types and their payloads: 2 a flag byte and 3 a byte (`byte`),
+// 4 Int16, 5 UInt16, 6 Int32, 7 UInt32, 8 a double (`real`), 9 an owned
+// array of doubles (`doubles`), 10 an owned text (`text`), 11 an owned
+// text placement record (`textAt`), 12 an owned text style record
+// (`textStyle`); -1 none. Destroying a command frees its payload by type.
 #pragma once
 
 #include "CTpDataBase.h"
@@ -12,7 +15,6 @@
 #include <rx/ZcArray.h>
 
 #include <cstdint>
-#include <variant>
 
 // The value of command 20: a text at a point of the sign with an alignment.
 struct CTpDataTraitText {
@@ -20,9 +22,6 @@ struct CTpDataTraitText {
   double y = 0.0;
   CString text;
   int alignment = 0;  // filed as one byte
-  bool operator==(const CTpDataTraitText& o) const {
-    return x == o.x && y == o.y && text == o.text && alignment == o.alignment;
-  }
 };
 
 // The value of command 22: the text style of the texts that follow.
@@ -31,10 +30,6 @@ struct CTpDataTraitTextStyle {
   double height = 0.0;
   double widthFactor = 0.0;
   double obliquingAngle = 0.0;
-  bool operator==(const CTpDataTraitTextStyle& o) const {
-    return fontFileName == o.fontFileName && height == o.height && widthFactor == o.widthFactor &&
-           obliquingAngle == o.obliquingAngle;
-  }
 };
 
 class CTpDataTraitCmd : public CTpDataBase {
@@ -53,37 +48,13 @@ public:
     kValueTextAt = 11,
     kValueTextStyle = 12
   };
-  // Command codes run from 1 to 23.
-  static constexpr int kFirstCode = 1;
-  static constexpr int kLastCode = 23;
 
-  CTpDataTraitCmd() = default;
-  CTpDataTraitCmd(const CTpDataTraitCmd& other) = default;
-  CTpDataTraitCmd& operator=(const CTpDataTraitCmd& other) = default;
+  // Code -1 and value type -1, no payload.
+  CTpDataTraitCmd();
+  // A deep copy: code, value type and a copy of the payload.
+  CTpDataTraitCmd(const CTpDataTraitCmd& other);
+  CTpDataTraitCmd& operator=(const CTpDataTraitCmd& other) = delete;
   ~CTpDataTraitCmd() override;
-
-  int GetCode() const { return m_code; }
-  int GetValueType() const { return m_valueType; }
-
-  // The value of each kind; the default when the command holds another.
-  std::uint8_t GetByte() const;           // value types 2 and 3
-  std::int64_t GetInteger() const;        // value types 4 to 7
-  double GetDouble() const;               // value type 8
-  const ZcArray<double>* GetDoubles() const;             // value type 9
-  const CString* GetText() const;                        // value type 10
-  const CTpDataTraitText* GetTextAt() const;             // value type 11
-  const CTpDataTraitTextStyle* GetTextStyle() const;     // value type 12
-
-  // A command of the code and value; used by the sign's add operations and
-  // by the readers.
-  void set(int code, int valueType);
-  void setByte(int code, int valueType, std::uint8_t value);
-  void setInteger(int code, int valueType, std::int64_t value);
-  void setDouble(int code, double value);
-  void setDoubles(int code, const ZcArray<double>& values);
-  void setText(int code, const CString& text);
-  void setTextAt(int code, const CTpDataTraitText& text);
-  void setTextStyle(int code, const CTpDataTraitTextStyle& style);
 
   void Dump() const override {}
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
@@ -91,13 +62,21 @@ public:
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
-  bool operator==(const CTpDataTraitCmd& other) const;
-
-private:
-  using Payload = std::variant<std::monostate, std::int64_t, double, ZcArray<double>, CString, CTpDataTraitText,
-                               CTpDataTraitTextStyle>;
+  // The payload; the member that holds it is the one of the value type.
+  union Payload {
+    std::uint8_t byte;
+    std::int16_t int16;
+    std::uint16_t uint16;
+    std::int32_t int32;
+    std::uint32_t uint32;
+    double real;
+    ZcArray<double>* doubles;
+    CString* text;
+    CTpDataTraitText* textAt;
+    CTpDataTraitTextStyle* textStyle;
+  };
 
   int m_code = -1;
   int m_valueType = kValueNone;
-  Payload m_value;
+  Payload m_value{};
 };

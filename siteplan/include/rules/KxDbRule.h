@@ -7,9 +7,8 @@
 // type (hard pointer, versions 4 and 5). Versions 1 to 4 have lines without
 // colour; version 0 and versions above 5 are refused with eMakeMeProxy. A
 // record that fails part way keeps the views read before the failure.
-// DXF: subclass "KxDbRule", 70 version, the rule's groups, 340 line type; a
-// record without the subclass leaves the rule as it was, and one that
-// cannot be read leaves the object as it was.
+// DXF: the object's own fields only; the rule and its line type are not
+// carried by DXF.
 #pragma once
 
 #include "CTpDataRule.h"

@@ -4,10 +4,8 @@
 // DWG: the object's fields, UInt16 version (4), the sign. Versions 2 to 4
 // carry the sign (a record that fails part way keeps the commands read
 // before the failure); versions 0 and 1 carry nothing more (the default
-// sign); versions above 4 are refused with eMakeMeProxy. DXF: subclass
-// "KxDbTrait", 70 version, the sign's groups; a record without the subclass
-// leaves the sign as it was, and one that cannot be read leaves the object
-// as it was.
+// sign); versions above 4 are refused with eMakeMeProxy. DXF: the object's
+// own fields only; the sign is not carried by DXF.
 #pragma once
 
 #include "CTpDataTrait.h"

@@ -3,11 +3,20 @@
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
 
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxObAccessors.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
+
+// The host's class factory builds the settings for its working database.
+template <>
+ZcRxObject* kxp::rxCreate<KxDbSettingsGeneral>() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return new KxDbSettingsGeneral(services != nullptr ? services->workingDatabase() : nullptr);
+}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsGeneral, L"KxDbSettings", 33, 4, 0, L"KxDbSettingsGeneral",
                         kxtcClassAppText(L"Установки общих объектов ", KxTcClassGroup::kObject))
@@ -39,14 +48,26 @@ const wchar_t* const kTableStyleKeys[8] = {
     L"GeneralTableStyleCommonLayerSummary", L"GeneralTableStyleCurveEntitySegment",
     L"GeneralTableStyleCurveEntityPointOn", L"GeneralTableStyleCurveEntityIntersection"};
 
-// The "Стандартный" style of the node of a style type in the working
-// database (the drawing being set up whenever the module fills settings).
-// A node that is missing or cannot be opened (a damaged drawing's tree)
-// gives no style instead of stopping the host on data read from a file.
-ZcDbObjectId Standard(int styleType) {
+// The "Стандартный" entry of the style-tree node of a style type in the
+// working database (the drawing being set up whenever the module fills
+// settings), null when the node has none. The node is opened for read and
+// closed again. With `stop`, a node that cannot be opened stops the host
+// when there is no working drawing to look in; a working drawing whose tree
+// lost the node answers null: it is a drawing read from a file (the module
+// builds every node before it fills settings), and stopping there would
+// end the session while that drawing loads.
+ZcDbObjectId Standard(int styleType, bool stop = false) {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* working = services != nullptr ? services->workingDatabase() : nullptr;
-  return KxTcStyleManager().styleStandard(static_cast<KxTc::StyleType>(styleType), working);
+  const ZcDbObjectId nodeId = KxTcStyleManager().styleRoot(static_cast<KxTc::StyleType>(styleType), working);
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) {
+    if (stop && working == nullptr) kxst::failStatus(L"KxDbSettingsGeneral", __LINE__, es);
+    return ZcDbObjectId::kNull;
+  }
+  const ZcDbObjectId standard = node->at(CString(L"Стандартный"));
+  node->close();
+  return standard;
 }
 
 }  // namespace
@@ -55,7 +76,7 @@ KxDbSettingsGeneral::KxDbSettingsGeneral(ZcDbDatabase*) : m_useStationFormatForD
   registerAll();
 }
 
-KxDbSettingsGeneral::KxDbSettingsGeneral(const KxDbSettingsGeneral& other) : KxDbSettingsGeneral() {
+KxDbSettingsGeneral::KxDbSettingsGeneral(const KxDbSettingsGeneral& other) : KxDbSettingsGeneral(nullptr) {
   copyValues(other);
 }
 
@@ -119,22 +140,22 @@ ZcDbObjectId* KxDbSettingsGeneral::styleSlot(KxTc::StyleType type) {
 }
 
 void KxDbSettingsGeneral::setTableDefaults(std::initializer_list<int> objectTypes,
-                                           std::initializer_list<int> styleTypes) {
+                                           std::initializer_list<int> styleTypes, bool stop) {
   for (int type : objectTypes)
     *layerSlot(static_cast<KxTc::ObjectType>(type)) = CString(kTableLayerDefaults[type - KxTc::kObjectTableEntityPoint]);
-  for (int type : styleTypes) *styleSlot(static_cast<KxTc::StyleType>(type)) = Standard(type);
+  for (int type : styleTypes) *styleSlot(static_cast<KxTc::StyleType>(type)) = Standard(type, stop);
 }
 
 void KxDbSettingsGeneral::createDefault(ZcDbDatabase*) {
   assertWriteEnabled();
   for (int i = 0; i < 3; ++i) m_labelLayers[i] = CString(kLabelLayerDefaults[i]);
-  m_markerStyle = Standard(KxTc::kStyleGeneralObjectMarker);
-  for (int i = 0; i < 6; ++i) m_labelStyles[i] = Standard(KxTc::kStyleGeneralLabelNote + i);
-  m_labelStyleSOFixed = Standard(KxTc::kStyleGeneralLabelSO);
+  m_markerStyle = Standard(KxTc::kStyleGeneralObjectMarker, true);
+  for (int i = 0; i < 6; ++i) m_labelStyles[i] = Standard(KxTc::kStyleGeneralLabelNote + i, true);
+  m_labelStyleSOFixed = Standard(KxTc::kStyleGeneralLabelSO, true);
   m_markerStyleSO = ZcDbObjectId::kNull;
   m_markerStyleSOFixed = ZcDbObjectId::kNull;
   m_useStationFormatForDistance = 0;
-  setTableDefaults({20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, {41, 42, 43, 44, 45, 46, 47, 73, 74});
+  setTableDefaults({20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, {41, 42, 43, 44, 45, 46, 47, 73, 74}, true);
   m_savedSettingsVersion = kCurrentSettingsVersion;
 }
 
@@ -186,11 +207,6 @@ KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalLabelStyleEntitySOFixed
 KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySO, setGeneralMarkerStyleEntitySO, m_markerStyleSO)
 KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntitySOFixed, setGeneralMarkerStyleEntitySOFixed, m_markerStyleSOFixed)
 KXOB_ACCESSORS(KxDbSettingsGeneral, ZcDbObjectId, generalMarkerStyleEntityPointOn, setGeneralMarkerStyleEntityPointOn, m_markerStylePointOn)
-
-int KxDbSettingsGeneral::savedSettingsVersion() const {
-  assertReadEnabled();
-  return m_savedSettingsVersion;
-}
 
 Zcad::ErrorStatus KxDbSettingsGeneral::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

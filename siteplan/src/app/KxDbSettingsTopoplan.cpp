@@ -3,17 +3,26 @@
 #include "KxTcClassText.h"
 #include "KxTcStyleManager.h"
 
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
+
+// The host's class factory builds the settings for its working database.
+template <>
+ZcRxObject* kxp::rxCreate<KxDbSettingsTopoplan>() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return new KxDbSettingsTopoplan(services != nullptr ? services->workingDatabase() : nullptr);
+}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsTopoplan, L"KxDbSettings", 33, 4, 0, L"KxDbSettingsTopoplan",
                         kxtcClassAppText(L"Установки топоплана ", KxTcClassGroup::kObject))
 
 KxDbSettingsTopoplan::KxDbSettingsTopoplan(ZcDbDatabase*) : m_savedSettingsVersion(0) { registerAll(); }
 
-KxDbSettingsTopoplan::KxDbSettingsTopoplan(const KxDbSettingsTopoplan& other) : KxDbSettingsTopoplan() {
+KxDbSettingsTopoplan::KxDbSettingsTopoplan(const KxDbSettingsTopoplan& other) : KxDbSettingsTopoplan(nullptr) {
   m_slopeLayer = other.m_slopeLayer;
   m_slopeStyle = other.m_slopeStyle;
   m_savedSettingsVersion = other.m_savedSettingsVersion;
@@ -40,11 +49,22 @@ void KxDbSettingsTopoplan::createDefault(ZcDbDatabase*) {
   assertWriteEnabled();
   m_slopeLayer = CString(L"А_2D_ОТКОС");  // the first letter is the Cyrillic А
   // The node is looked up in the working database, the drawing being set up
-  // whenever the module fills settings; a missing node (a damaged drawing's
-  // tree) gives no style instead of stopping the host on data from a file.
+  // whenever the module fills settings, opened for read and closed again. It
+  // stops the host when there is no working drawing to look in; a working
+  // drawing whose tree lost the node answers no style: it is a drawing read
+  // from a file (the module builds the node before it fills settings), and
+  // stopping there would end the session while that drawing loads.
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   ZcDbDatabase* working = services != nullptr ? services->workingDatabase() : nullptr;
-  m_slopeStyle = KxTcStyleManager().styleStandard(KxTc::kStyleSlope2dStyles, working);
+  const ZcDbObjectId nodeId = KxTcStyleManager().styleRoot(KxTc::kStyleSlope2dStyles, working);
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) {
+    if (working == nullptr) kxst::failStatus(L"KxDbSettingsTopoplan", __LINE__, es);
+    m_slopeStyle = ZcDbObjectId::kNull;
+  } else {
+    m_slopeStyle = node->at(CString(L"Стандартный"));
+    node->close();
+  }
   m_savedSettingsVersion = kCurrentSettingsVersion;
 }
 
@@ -71,11 +91,6 @@ ZcDbObjectId KxDbSettingsTopoplan::styleId(KxTc::StyleType type) const {
 void KxDbSettingsTopoplan::setStyleId(KxTc::StyleType type, const ZcDbObjectId& id) {
   assertWriteEnabled();
   if (type == KxTc::kStyleSlope2dStyles) m_slopeStyle = id;
-}
-
-int KxDbSettingsTopoplan::savedSettingsVersion() const {
-  assertReadEnabled();
-  return m_savedSettingsVersion;
 }
 
 Zcad::ErrorStatus KxDbSettingsTopoplan::dwgOutFields(ZcDbDwgFiler* filer) const {

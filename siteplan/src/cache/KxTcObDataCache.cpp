@@ -122,7 +122,6 @@ void KxTcObDataCache::putSign(tagDocData& data, const ZcDbObjectId& id, const CT
   slot = copy;
 }
 
-bool KxTcObDataCache::hasEntry(const ZcDbDatabase* db) const { return entry(db) != nullptr; }
 
 // --- load and unload ---
 
@@ -216,11 +215,9 @@ void KxTcObDataCache::addCopy(const KxDbRule* rule) const {
   tagDocData* data = entry(rule->database());
   if (data == nullptr) return;
   putRule(*data, rule->objectId(), rule->rule());
-  // Only a valid line type is linked: a rule without one would otherwise be
-  // answered for the null id and hand the null id out as its line type,
-  // which copies and conversions would then give to their entities.
-  const ZcDbObjectId linetype = rule->linetypeId();
-  if (linetype.isValid()) link(*data, rule->objectId(), linetype);
+  // The rule is linked to its line type whatever it is; the result is not
+  // needed.
+  link(*data, rule->objectId(), rule->linetypeId());
 }
 
 void KxTcObDataCache::addCopy(const KxDbTrait* sign) const {

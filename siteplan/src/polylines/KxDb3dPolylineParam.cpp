@@ -10,7 +10,6 @@
 #include "KxTcRuleDrawing.h"
 #include "KxTpGiTrait.h"
 
-#include <appearance/KxStFiling.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
@@ -54,11 +53,9 @@ int tcCurrentLineView() {
   return cache != nullptr ? cache->getLineView() : 1;
 }
 
-// LUPREC held to what a format can take.
-int tcPrecision(const ZcDbDatabase* db) {
-  const int prec = db != nullptr ? db->luprec() : 4;
-  return std::clamp(prec, 0, 8);
-}
+// The drawing's LUPREC; a polyline outside any drawing takes the host's
+// default precision.
+int tcPrecision(const ZcDbDatabase* db) { return db != nullptr ? db->luprec() : 4; }
 
 }  // namespace
 
@@ -212,7 +209,6 @@ ZcRxObject* KxDb3dPolylineParam::clone() const {
 Zcad::ErrorStatus KxDb3dPolylineParam::copyFrom(const ZcRxObject* other) {
   const KxDb3dPolylineParam* src = KxDb3dPolylineParam::cast(other);
   if (src == nullptr) zcrx_abort(L"Class mismatch");
-  if (src == this) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::copyFrom(other); es != Zcad::eOk) return es;
   m_ruleId = src->m_ruleId;
   m_graphView = src->m_graphView;
@@ -288,46 +284,30 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+// Read field by field into the object: a read that fails keeps what was
+// read before the failure.
 Zcad::ErrorStatus KxDb3dPolylineParam::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (m_reading) return readRecord(filer);
-  m_reading = true;
-  const Zcad::ErrorStatus es =
-      kxst::readOrRestore(*this, [&]() { return readRecord(filer); });
-  m_reading = false;
-  return es;
-}
-
-Zcad::ErrorStatus KxDb3dPolylineParam::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersion(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId rule;
-  std::uint8_t view = 0;
-  ZcGeVector3d normal;
-  std::int32_t flags = 0;
-  double width = m_userWidth;
-  std::int8_t justification = static_cast<std::int8_t>(m_justification);
   filer->readHardPointerId(&rule);
-  filer->readUInt8(&view);
-  ZcGeDwgIO::inFields(filer, normal);
+  m_ruleId = rule;
+  filer->readUInt8(&m_graphView);
+  ZcGeDwgIO::inFields(filer, m_normal);
+  std::int32_t flags = 0;
   filer->readInt32(&flags);
   const bool hasWidth = (flags & 1) != 0;
-  if (hasWidth) filer->readDouble(&width);
-  if (hasWidth || version >= 3) filer->readInt8(&justification);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A zero or non-finite normal is refused: no plane can be drawn on with
-  // it, and drawing the polyline would fail on every regeneration.
-  if (normal.isZeroLength() || !std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
-    return kxtc::dwgRefuse(filer);
-  m_ruleId = rule;
-  m_graphView = view;
-  m_normal = normal;
-  m_userWidth = width;
-  m_justification = static_cast<std::uint8_t>(justification);
-  return Zcad::eOk;
+  if (hasWidth) filer->readDouble(&m_userWidth);
+  if (hasWidth || version >= 3) {
+    std::int8_t justification = 0;
+    filer->readInt8(&justification);
+    m_justification = static_cast<std::uint8_t>(justification);
+  }
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDb3dPolylineParam::dxfOutFields(ZcDbDxfFiler* filer) const {
@@ -338,14 +318,6 @@ Zcad::ErrorStatus KxDb3dPolylineParam::dxfOutFields(ZcDbDxfFiler* filer) const {
 
 Zcad::ErrorStatus KxDb3dPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
-  m_reading = true;
-  const Zcad::ErrorStatus es =
-      kxst::readOrRestore(*this, [&]() { return readDxfRecord(filer); });
-  m_reading = false;
-  return es;
-}
-
-Zcad::ErrorStatus KxDb3dPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDb3dPolylineParam")) return filer->filerStatus();
   std::int16_t version = 0;
@@ -479,7 +451,6 @@ int KxDb3dPolylineParam::DrawAuto(ZcGiWorldDraw* mode) const {
 
 bool KxDb3dPolylineParam::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
-  if (mode == nullptr) return false;
   // A polyline drawn with a rule's line type but no rule takes that rule
   // (also while opened for read).
   if (m_ruleId.isNull()) m_ruleId = drawingRule();

@@ -9,7 +9,6 @@
 #include "KxTcObDataCache.h"
 #include "KxTcRuleDrawing.h"
 
-#include <appearance/KxStFiling.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -72,71 +71,66 @@ ZcRxObject* KxDbPolylineParam::clone() const {
 
 // --- filing ---
 
+// Whether the cache knows the rule and the rule's view under the graph
+// view number asks for a width.
+bool KxDbPolylineParam::viewAsksWidth() const {
+  const CTpDataRule* rule = legacyCachedRule(m_ruleId, database());
+  const CTpDataRuleView* view = rule != nullptr ? rule->GetView(m_graphView) : nullptr;
+  return view != nullptr && view->GetOffsetRequest() != 0;
+}
+
 Zcad::ErrorStatus KxDbPolylineParam::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt16(kCurrentVersionNumber);
   filer->writeHardPointerId(m_ruleId);
   filer->writeUInt8(m_graphView);
-  // Width and justification are always kept (flag 1): writing them only
-  // while the rule's view asks for a width would lose the justification,
-  // and the width whenever the rule is missing, at every save.
-  filer->writeInt32(1);
-  filer->writeDouble(m_userWidth);
-  filer->writeInt8(static_cast<std::int8_t>(m_justification));
+  const std::int32_t flags = viewAsksWidth() ? 1 : 0;
+  filer->writeInt32(flags);
+  if ((flags & 1) != 0) {
+    filer->writeDouble(m_userWidth);
+    filer->writeInt8(static_cast<std::int8_t>(m_justification));
+  }
   return filer->filerStatus();
 }
 
+// Read field by field into the object: a read that fails keeps what was
+// read before the failure.
 Zcad::ErrorStatus KxDbPolylineParam::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (m_reading) return readRecord(filer);
-  m_reading = true;
-  const Zcad::ErrorStatus es =
-      kxst::readOrRestore(*this, [&]() { return readRecord(filer); });
-  m_reading = false;
-  return es;
-}
-
-Zcad::ErrorStatus KxDbPolylineParam::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint16_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersionNumber, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
   ZcDbHardPointerId rule;
-  std::uint8_t view = 0;
-  std::int32_t flags = 0;
-  double width = 0.0;
-  std::int8_t justification = 0;
   filer->readHardPointerId(&rule);
-  filer->readUInt8(&view);
+  m_ruleId = rule;
+  filer->readUInt8(&m_graphView);
   if (version >= 4) {
+    std::int32_t flags = 0;
     filer->readInt32(&flags);
     if ((flags & 1) != 0) {
-      filer->readDouble(&width);
+      filer->readDouble(&m_userWidth);
+      std::int8_t justification = 0;
       filer->readInt8(&justification);
+      m_justification = static_cast<std::uint8_t>(justification);
     }
   }
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_ruleId = rule;
-  m_graphView = view;
-  m_userWidth = width;
-  m_justification = static_cast<std::uint8_t>(justification);
-  return Zcad::eOk;
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbPolylineParam::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = ZcDbPolyline::dxfOutFields(filer); es != Zcad::eOk) return es;
   kxob::dxfOutVersion(filer, L"KxDbPolylineParam", static_cast<std::int16_t>(kCurrentVersionNumber));
-  // The rule groups are written whenever there is a rule (with an empty name
-  // when the cache does not know it), width and justification always: the
-  // reader then finds what it expects, and nothing is lost on a round trip.
-  if (!m_ruleId.isNull()) {
-    const CTpDataRule* rule = legacyCachedRule(m_ruleId, database());
-    filer->writeObjectId(static_cast<ZcDb::DxfCode>(330), m_ruleId);
-    filer->writeString(static_cast<ZcDb::DxfCode>(2), rule != nullptr ? rule->GetName() : CString());
-    filer->writeInt16(static_cast<ZcDb::DxfCode>(170), static_cast<std::int16_t>(m_graphView));
+  const CTpDataRule* rule = legacyCachedRule(m_ruleId, database());
+  if (rule == nullptr) return filer->filerStatus();
+  filer->writeObjectId(static_cast<ZcDb::DxfCode>(330), m_ruleId);
+  filer->writeString(static_cast<ZcDb::DxfCode>(2), rule->GetName());
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(170), static_cast<std::int16_t>(m_graphView));
+  const CTpDataRuleView* view = rule->GetView(m_graphView);
+  if (view != nullptr && view->GetOffsetRequest() != 0) {
     filer->writeDouble(static_cast<ZcDb::DxfCode>(140), m_userWidth);
     filer->writeInt8(static_cast<ZcDb::DxfCode>(280), static_cast<std::int8_t>(m_justification));
   }
@@ -154,33 +148,34 @@ Zcad::ErrorStatus KxDbPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
     return es;
   resbuf item{};
   if (version >= 4) {
-    if (filer->readItem(&item) == Zcad::eOk) {
-      if (item.restype == 330) {
-        ZcDbObjectId rule;
-        zcdbGetObjectId(rule, item.resval.rlname);
-        m_ruleId = rule;
-        filer->readItem(&item);  // the rule's name: not used
-        if (kxtc::dxfExpect(filer, 170, item) != Zcad::eOk) return filer->filerStatus();
-        m_graphView = static_cast<std::uint8_t>(item.resval.rint);
-        m_userWidth = 0.0;
-        if (filer->readItem(&item) == Zcad::eOk) {
-          if (item.restype == 140)
-            m_userWidth = item.resval.rreal;
-          else
-            filer->pushBackItem();
-        }
-        if (filer->readItem(&item) == Zcad::eOk) {
-          if (item.restype == 280)
-            m_justification = static_cast<std::uint8_t>(item.resval.rint);
-          else
-            filer->pushBackItem();
-        }
-      } else {
-        // No rule: what the writer gives for a polyline without one (refusing
-        // it would make such a record unreadable).
-        filer->pushBackItem();
-        m_ruleId = ZcDbObjectId::kNull;
+    const bool read = filer->readItem(&item) == Zcad::eOk;
+    if (read && item.restype == 330) {
+      ZcDbObjectId rule;
+      zcdbGetObjectId(rule, item.resval.rlname);
+      m_ruleId = rule;
+      filer->readItem(&item);  // the rule's name: not used
+      if (kxtc::dxfExpect(filer, 170, item) != Zcad::eOk) return filer->filerStatus();
+      m_graphView = static_cast<std::uint8_t>(item.resval.rint);
+      m_userWidth = 0.0;
+      if (filer->readItem(&item) == Zcad::eOk) {
+        if (item.restype == 140)
+          m_userWidth = item.resval.rreal;
+        else
+          filer->pushBackItem();
       }
+      if (filer->readItem(&item) == Zcad::eOk) {
+        if (item.restype == 280)
+          m_justification = static_cast<std::uint8_t>(item.resval.rint);
+        else
+          filer->pushBackItem();
+      }
+    } else {
+      // The writer files no 330 for a rule the cache does not know:
+      // requiring it here would make every such record (a polyline saved
+      // without its rule) unreadable. It is read as a polyline without a
+      // rule.
+      if (read) filer->pushBackItem();
+      m_ruleId = ZcDbObjectId::kNull;
     }
   }
   // Vertices given after the rule's groups are appended to the polyline.
@@ -188,9 +183,9 @@ Zcad::ErrorStatus KxDbPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
     if (filer->readItem(&item) != Zcad::eOk) break;
     if (item.restype == 10) {
       addVertexAt(numVerts(), ZcGePoint2d(item.resval.rpoint[0], item.resval.rpoint[1]));
-    } else if (item.restype == 42 && numVerts() > 0) {
-      // A bulge before any vertex has no vertex to go to (the last index
-      // would be out of range): it ends the read as an unexpected group.
+    } else if (item.restype == 42) {
+      // Before any vertex there is no last vertex: the polyline refuses
+      // the index.
       setBulgeAt(numVerts() - 1, item.resval.rreal);
     } else {
       filer->pushBackItem();
@@ -246,11 +241,14 @@ Zcad::ErrorStatus KxDbPolylineParam::GetData(ZcGeCompositeCurve3d& chain) const 
   return Zcad::eOk;
 }
 
-int KxDbPolylineParam::DrawAuto(ZcGiWorldDraw* mode) const {
+int KxDbPolylineParam::DrawAuto(ZcGiWorldDraw* mode) const { return drawByRule(mode, database()); }
+
+// The rule-driven drawing with the rule looked up in the cache of `db`.
+int KxDbPolylineParam::drawByRule(ZcGiWorldDraw* mode, ZcDbDatabase* db) const {
   if (m_ruleId.isNull()) return 0;
   KxTcRuleDrawInput in;
   in.entity = this;
-  in.db = database();
+  in.db = db;
   in.ruleId = m_ruleId;
   in.graphView = m_graphView;
   in.userWidth = m_userWidth;
@@ -265,7 +263,7 @@ int KxDbPolylineParam::DrawAuto(ZcGiWorldDraw* mode) const {
 
 bool KxDbPolylineParam::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
-  if (mode != nullptr && DrawAuto(mode) == 1) return true;
+  if (DrawAuto(mode) == 1) return true;
   return ZcDbPolyline::worldDraw(mode);
 }
 
@@ -277,7 +275,8 @@ void KxDbPolylineParam::list() const {
     zcutPrintf(L"\n\tRule name:\t%s", rule->GetName().GetString());
     const CTpDataRuleView* view = rule->GetView(m_graphView);
     if (view != nullptr && view->GetOffsetRequest() != 0) {
-      const int prec = std::clamp(database() != nullptr ? static_cast<int>(database()->luprec()) : 4, 0, 8);
+      // A polyline outside any drawing takes the host's default precision.
+      const int prec = database() != nullptr ? static_cast<int>(database()->luprec()) : 4;
       CString format;
       format.Format(L"\n\tWidth: \t\t%%.%uf", static_cast<unsigned>(prec));
       zcutPrintf(format.GetString(), m_userWidth);
@@ -296,7 +295,8 @@ Zcad::ErrorStatus KxDbPolylineParam::explode(ZcDbVoidPtrArray& entitySet) const 
   {
     KxGiWorldDraw draw(const_cast<KxDbPolylineParam*>(this));
     draw.setRegenType(kZcGiStandardDisplay);
-    drawn = copy->DrawAuto(&draw);
+    // The clone is in no drawing: its rule is looked up in this one's.
+    drawn = copy->drawByRule(&draw, database());
     if (drawn == 1) draw.entityArray(entitySet);
   }
   delete copy;

@@ -18,7 +18,22 @@
 #include <cmath>
 #include <memory>
 
+// The offset curve's pieces, for the walk of a line piece by piece.
+struct KxTcOffsetAccess {
+  static int pieceCount(const KxGeOffsetCurve3d& o) { return o.pieceCount(); }
+  static KxGeImpCurve sourcePiece(const KxGeOffsetCurve3d& o, int i) { return o.sourcePiece(i); }
+  static double offsetDistance(const KxGeOffsetCurve3d& o) { return o.offsetDistance(); }
+  static bool translatePart(const KxGeOffsetCurve3d& o, int piece, double from, double to, KxGeImpCurve& result) {
+    return o.translatePart(piece, from, to, result);
+  }
+  static bool translatePoint(const KxGeOffsetCurve3d& o, int piece, double param, ZcGePoint3d& result) {
+    return o.translatePoint(piece, param, result);
+  }
+};
+
 namespace {
+
+using Off = KxTcOffsetAccess;
 
 // One run of a piece's pattern: drawn when positive, blank otherwise.
 struct RuleRun {
@@ -115,21 +130,10 @@ bool RuleWalkPiece(const KxTcRuleDrawInput& in, KxTcObDataCache* cache, CTpDataR
       } else if (type == CTpDataRuleSign::kSign) {
         CTpDataTrait* sign = nullptr;
         if (cache->GetDataTrait(sign, el->GetID(), in.db) == 0 || sign == nullptr) return false;
-        double a = 0.0, c = 0.0;
-        if (sign->GetBorderType() == CTpDataTrait::kBorderRectangle) {
-          ZcGePoint2d first, second;
-          sign->GetBorder(first, second);
-          a = first.x;
-          c = second.x;
-        } else if (sign->GetBorderType() == CTpDataTrait::kBorderCircle) {
-          ZcGePoint2d centre;
-          double r = 0.0;
-          sign->GetCircle(centre, r);
-          a = centre.x - r;
-          c = centre.x + r;
-        }
-        a *= el->GetScale() * k;
-        c *= el->GetScale() * k;
+        // The extents along the line: the x of the sign's bound corners (the
+        // rectangle's corners, cx - r and cx + r of a circle, else 0).
+        const double a = sign->getBoundLeftBottom().x * el->GetScale() * k;
+        const double c = sign->getBoundRightTop().x * el->GetScale() * k;
         const double g = p <= border ? border - p : 0.0;
         if (std::max(p, g) + std::abs(a) + std::abs(c) + border <= lambda) {
           if (g != 0.0) {
@@ -229,17 +233,17 @@ void RuleTranslate(const KxTcRuleDrawInput& in, KxGeOffsetCurve3d& offset,
   layout.dashes.reserve(sourceDashes.size());
   layout.signs.reserve(lineSigns.size());
   for (const auto& dash : sourceDashes) {
-    const KxGeImpCurve& piece = offset.sourcePiece(dash.first);
+    const KxGeImpCurve piece = Off::sourcePiece(offset, dash.first);
     const double from = std::min(dash.second.first, piece.length());
     const double to = std::min(dash.second.second, piece.length());
     if (to <= from) continue;
     KxGeImpCurve part;
-    if (offset.translatePart(dash.first, ruleParamAt(piece, from), ruleParamAt(piece, to), part))
+    if (Off::translatePart(offset, dash.first, ruleParamAt(piece, from), ruleParamAt(piece, to), part))
       layout.dashes.push_back(part);
   }
   for (RuleSignAt& s : lineSigns) {
     ZcGePoint3d moved;
-    if (!offset.translatePoint(s.piece, s.param, moved)) continue;
+    if (!Off::translatePoint(offset, s.piece, s.param, moved)) continue;
     s.trait.position = in.legacy ? moved : ZcGePoint3d(moved.x, moved.y, 0.0);
     layout.signs.push_back(s.trait);
   }
@@ -327,7 +331,7 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
   }
 
   KxGeOffsetCurve3d offset(chain, 0.0);
-  const int pieceCount = offset.pieceCount();
+  const int pieceCount = Off::pieceCount(offset);
 
   for (int li = 0; li < view->GetCountLine(); ++li) {
     CTpDataRuleLine* line = view->GetLine(li);
@@ -339,7 +343,7 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
       auto* solid = new CTpDataRuleSign(1.0, CTpDataRuleSign::kSegment);
       if (line->AddSubObject(solid) == 0) delete solid;
     }
-    if (d != offset.offsetDistance()) offset.SetOffsetDistance(d);
+    if (d != Off::offsetDistance(offset)) offset.SetOffsetDistance(d);
 
     KxTcRuleLineLayout layout;
     layout.width = line->GetWidth() * k;
@@ -353,7 +357,7 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
     walk.state = indent >= 0.0 ? 1 : -1;
 
     for (int pi = 0; pi < pieceCount; ++pi) {
-      const KxGeImpCurve& piece = offset.sourcePiece(pi);
+      const KxGeImpCurve piece = Off::sourcePiece(offset, pi);
       const double lambda = piece.kind == KxGeImpCurve::kEmpty ? 0.0 : piece.length();
       RulePiece walked;
       if (!RuleWalkPiece(in, cache, line, count, k, border, piece, pi, lambda, walk, walked)) return 0;

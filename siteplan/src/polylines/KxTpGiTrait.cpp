@@ -25,10 +25,41 @@ namespace {
 
 constexpr double kTraitPi = std::numbers::pi;
 
+// The typed value of a command, read only through the member of its value
+// type (a damaged drawing may pair a code with another type): the numbers
+// (null for another type), a byte, an integer, a double, the text records.
+const ZcArray<double>* traitDoubles(const CTpDataTraitCmd& cmd) {
+  return cmd.m_valueType == CTpDataTraitCmd::kValueDoubles ? cmd.m_value.doubles : nullptr;
+}
+int traitByte(const CTpDataTraitCmd& cmd) {
+  const bool byte = cmd.m_valueType == CTpDataTraitCmd::kValueFlag || cmd.m_valueType == CTpDataTraitCmd::kValueByte;
+  return byte ? cmd.m_value.byte : 0;
+}
+long long traitInteger(const CTpDataTraitCmd& cmd) {
+  switch (cmd.m_valueType) {
+    case CTpDataTraitCmd::kValueFlag:
+    case CTpDataTraitCmd::kValueByte: return cmd.m_value.byte;
+    case CTpDataTraitCmd::kValueInt16: return cmd.m_value.int16;
+    case CTpDataTraitCmd::kValueUInt16: return cmd.m_value.uint16;
+    case CTpDataTraitCmd::kValueInt32: return cmd.m_value.int32;
+    case CTpDataTraitCmd::kValueUInt32: return cmd.m_value.uint32;
+    default: return 0;
+  }
+}
+double traitReal(const CTpDataTraitCmd& cmd) {
+  return cmd.m_valueType == CTpDataTraitCmd::kValueDouble ? cmd.m_value.real : 0.0;
+}
+const CTpDataTraitText* traitTextAt(const CTpDataTraitCmd& cmd) {
+  return cmd.m_valueType == CTpDataTraitCmd::kValueTextAt ? cmd.m_value.textAt : nullptr;
+}
+const CTpDataTraitTextStyle* traitTextStyle(const CTpDataTraitCmd& cmd) {
+  return cmd.m_valueType == CTpDataTraitCmd::kValueTextStyle ? cmd.m_value.textStyle : nullptr;
+}
+
 // The numbers of a command as points (pairs); an odd last number is left out.
 std::vector<ZcGePoint3d> traitPoints(const CTpDataTraitCmd& cmd) {
   std::vector<ZcGePoint3d> points;
-  const ZcArray<double>* values = cmd.GetDoubles();
+  const ZcArray<double>* values = traitDoubles(cmd);
   if (values == nullptr) return points;
   for (int i = 0; i + 1 < values->length(); i += 2) points.emplace_back((*values)[i], (*values)[i + 1], 0.0);
   return points;
@@ -141,18 +172,18 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
     if (cmd == nullptr) continue;
     traitResetWork(work, width);
     const bool solid = width == 0.0 || fill == kZcGiFillAlways;
-    switch (cmd->GetCode()) {
+    switch (cmd->m_code) {
       case 6:
-        fill = cmd->GetByte() == 1 ? kZcGiFillAlways : kZcGiFillNever;
+        fill = traitByte(*cmd) == 1 ? kZcGiFillAlways : kZcGiFillNever;
         traits.setFillType(fill);
         break;
       case 7:
-        width = cmd->GetDouble() / scale * widthFactor;
+        width = traitReal(*cmd) / scale * widthFactor;
         work.setConstantWidth(width);
         break;
       case 8: {
         ZcCmEntityColor color;
-        color.setColorIndex(static_cast<std::int16_t>(cmd->GetInteger()));
+        color.setColorIndex(static_cast<std::int16_t>(traitInteger(*cmd)));
         traits.setTrueColor(color);
         break;
       }
@@ -166,9 +197,9 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         // One line: 10 from its first point to its second, 11 from the
         // current point to its first; further points are not used.
         const std::vector<ZcGePoint3d> p = traitPoints(*cmd);
-        const std::size_t used = cmd->GetCode() == 11 ? 1 : 2;
+        const std::size_t used = cmd->m_code == 11 ? 1 : 2;
         if (p.size() < used) break;
-        if (cmd->GetCode() == 11) traitAdd(work, current);
+        if (cmd->m_code == 11) traitAdd(work, current);
         for (std::size_t k = 0; k < used; ++k) traitAdd(work, p[k]);
         geometry.draw(&work);
         break;
@@ -176,7 +207,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
       case 12:
       case 13: {
         std::vector<ZcGePoint3d> p = traitPoints(*cmd);
-        if (cmd->GetCode() == 13) p.insert(p.begin(), current);
+        if (cmd->m_code == 13) p.insert(p.begin(), current);
         if (p.size() < 2) break;
         if (solid) {
           traits.setFillType(fill);
@@ -194,7 +225,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         break;
       }
       case 14: {
-        const ZcArray<double>* v = cmd->GetDoubles();
+        const ZcArray<double>* v = traitDoubles(*cmd);
         if (v == nullptr || v->length() < 3) break;
         const double x = (*v)[0], y = (*v)[1], r = (*v)[2];
         if (solid) {
@@ -208,7 +239,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         break;
       }
       case 16: {
-        const ZcArray<double>* v = cmd->GetDoubles();
+        const ZcArray<double>* v = traitDoubles(*cmd);
         if (v == nullptr || v->length() < 5) break;
         const ZcGeCircArc3d arc(ZcGePoint3d((*v)[0], (*v)[1], 0.0), z, ZcGeVector3d::kXAxis, (*v)[2], (*v)[3],
                                 (*v)[4]);
@@ -220,7 +251,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         break;
       }
       case 20: {
-        const CTpDataTraitText* text = cmd->GetTextAt();
+        const CTpDataTraitText* text = traitTextAt(*cmd);
         if (text == nullptr) break;
         readTextStyle();
         const ZcGePoint2d ext = textStyle.extents(text->text.GetString(), false, -1, false);
@@ -252,7 +283,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         break;
       }
       case 22: {
-        const CTpDataTraitTextStyle* style = cmd->GetTextStyle();
+        const CTpDataTraitTextStyle* style = traitTextStyle(*cmd);
         if (style == nullptr) break;
         readTextStyle();
         textStyle.setTextSize(style->height);
@@ -262,7 +293,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
         break;
       }
       case 23:
-        upright = cmd->GetByte() == 1;
+        upright = traitByte(*cmd) == 1;
         break;
       default:
         break;

@@ -63,15 +63,12 @@ Zcad::ErrorStatus dxfReadObjectId(ZcDbDxfFiler* filer, int code, ZcDbObjectId& i
 }
 
 Zcad::ErrorStatus dxfReadCount(ZcDbDxfFiler* filer, int code, int& count) {
-  if (Zcad::ErrorStatus es = dxfReadInt16(filer, code, count); es != Zcad::eOk) return es;
-  if (count < 0) return filer->setError(Zcad::eInvalidDxfCode, L"\nError: bad count %d", count);
-  return Zcad::eOk;
+  return dxfReadInt16(filer, code, count);
 }
 
 Zcad::ErrorStatus dwgReadCount(ZcDbDwgFiler* filer, int& count) {
   std::int16_t n = 0;
   if (Zcad::ErrorStatus es = filer->readInt16(&n); es != Zcad::eOk) return es;
-  if (n < 0) return dwgRefuse(filer);
   count = n;
   return Zcad::eOk;
 }

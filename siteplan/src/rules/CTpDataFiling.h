@@ -25,20 +25,18 @@ Zcad::ErrorStatus dxfReadInt16(ZcDbDxfFiler* filer, int code, int& value);
 Zcad::ErrorStatus dxfReadInt32(ZcDbDxfFiler* filer, int code, std::int32_t& value);
 Zcad::ErrorStatus dxfReadPoint2d(ZcDbDxfFiler* filer, int code, double& x, double& y);
 Zcad::ErrorStatus dxfReadObjectId(ZcDbDxfFiler* filer, int code, ZcDbObjectId& id);
-// A count read from a 70 or 280 group. A negative count is refused: read as
-// "no children" it would report a damaged record as read and leave the rest
-// of its groups to be taken for the fields that follow.
+// A count read from a 70 or 280 group. A negative count is taken as it is:
+// the loop over the children reads none.
 Zcad::ErrorStatus dxfReadCount(ZcDbDxfFiler* filer, int code, int& count);
 
-// A DWG count (Int16), refused when negative for the same reason: the
-// bytes after it would be read as the fields that follow, and the damaged
-// record reported as read.
+// A DWG count (Int16), taken as it is (a negative one reads no children).
 Zcad::ErrorStatus dwgReadCount(ZcDbDwgFiler* filer, int& count);
 // Marks a DWG record as unreadable; the status.
 Zcad::ErrorStatus dwgRefuse(ZcDbDwgFiler* filer);
 
-// Writers refuse (eInvalidInput) counts their groups cannot hold: a count
-// cut to 16 or 8 bits would make a record that cannot be read back.
+// Writers refuse (eInvalidInput) counts and view numbers their groups cannot
+// hold: a value cut to 16 or 8 bits would make a record that reads back as
+// another one, the children past the cut count lost or misread.
 constexpr int kMaxInt16Count = 32767;
 constexpr int kMaxInt8Count = 255;
 

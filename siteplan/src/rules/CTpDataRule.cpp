@@ -28,12 +28,6 @@ int CTpDataRuleSign::IsValidData() const {
   return 1;
 }
 
-bool CTpDataRuleSign::operator==(const CTpDataRuleSign& o) const {
-  return m_type == o.m_type && m_name == o.m_name && m_length == o.m_length && m_scale == o.m_scale &&
-         m_angle == o.m_angle && m_shiftX == o.m_shiftX && m_shiftY == o.m_shiftY && m_grip == o.m_grip &&
-         m_id == o.m_id;
-}
-
 Zcad::ErrorStatus CTpDataRuleSign::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt16(static_cast<std::int16_t>(m_type));
   if (m_type == kSegment || m_type == kFiller) {
@@ -148,15 +142,6 @@ CTpDataRuleSign* CTpDataRuleLine::GetSubObject(const int& index) const {
 
 void CTpDataRuleLine::Dump() const {
   for (INT_PTR i = 0; i < m_elements.GetSize(); ++i) m_elements[i]->Dump();
-}
-
-bool CTpDataRuleLine::operator==(const CTpDataRuleLine& o) const {
-  if (m_offset != o.m_offset || m_width != o.m_width || m_indent != o.m_indent || m_color != o.m_color ||
-      m_elements.GetSize() != o.m_elements.GetSize())
-    return false;
-  for (INT_PTR i = 0; i < m_elements.GetSize(); ++i)
-    if (!(*m_elements[i] == *o.m_elements[i])) return false;
-  return true;
 }
 
 Zcad::ErrorStatus CTpDataRuleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -317,15 +302,6 @@ void CTpDataRuleView::Dump() const {
   for (INT_PTR i = 0; i < m_lines.GetSize(); ++i) m_lines[i]->Dump();
 }
 
-bool CTpDataRuleView::operator==(const CTpDataRuleView& o) const {
-  if (m_view != o.m_view || m_plinegen != o.m_plinegen || m_offsetRequest != o.m_offsetRequest ||
-      m_vertexBorder != o.m_vertexBorder || m_lines.GetSize() != o.m_lines.GetSize())
-    return false;
-  for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
-    if (!(*m_lines[i] == *o.m_lines[i])) return false;
-  return true;
-}
-
 Zcad::ErrorStatus CTpDataRuleView::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (m_lines.GetSize() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeInt16(static_cast<std::int16_t>(m_view));
@@ -466,20 +442,7 @@ void CTpDataRule::Dump() const {
   for (int i = 0; i < GetCountView(); ++i) GetViewByIndex(i)->Dump();
 }
 
-bool CTpDataRule::operator==(const CTpDataRule& o) const {
-  if (m_name != o.m_name || GetCountView() != o.GetCountView()) return false;
-  for (POSITION pos = m_views.GetStartPosition(); pos != nullptr;) {
-    WORD number = 0;
-    CTpDataRuleView* view = nullptr;
-    m_views.GetNextAssoc(pos, number, view);
-    const CTpDataRuleView* same = o.GetView(number);
-    if (same == nullptr || !(*view == *same)) return false;
-  }
-  return true;
-}
-
 Zcad::ErrorStatus CTpDataRule::dwgOutFields(ZcDbDwgFiler* filer) const {
-  if (GetCountView() > kxtc::kMaxInt16Count) return Zcad::eInvalidInput;
   filer->writeString(m_name);
   filer->writeInt16(static_cast<std::int16_t>(GetCountView()));
   for (POSITION pos = m_views.GetStartPosition(); pos != nullptr;) {

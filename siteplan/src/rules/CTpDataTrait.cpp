@@ -14,95 +14,83 @@
 
 // --- command ---
 
-CTpDataTraitCmd::~CTpDataTraitCmd() = default;
+namespace {
 
-std::uint8_t CTpDataTraitCmd::GetByte() const {
-  const auto* v = std::get_if<std::int64_t>(&m_value);
-  return v != nullptr && (m_valueType == kValueFlag || m_valueType == kValueByte) ? static_cast<std::uint8_t>(*v) : 0;
+// Frees the payload of a command by its value type and leaves it without
+// one.
+void TraitFreePayload(CTpDataTraitCmd& cmd) {
+  switch (cmd.m_valueType) {
+    case CTpDataTraitCmd::kValueDoubles: delete cmd.m_value.doubles; break;
+    case CTpDataTraitCmd::kValueText: delete cmd.m_value.text; break;
+    case CTpDataTraitCmd::kValueTextAt: delete cmd.m_value.textAt; break;
+    case CTpDataTraitCmd::kValueTextStyle: delete cmd.m_value.textStyle; break;
+    default: break;
+  }
+  cmd.m_value = CTpDataTraitCmd::Payload{};
 }
 
-std::int64_t CTpDataTraitCmd::GetInteger() const {
-  const auto* v = std::get_if<std::int64_t>(&m_value);
-  return v != nullptr ? *v : 0;
+// The code and value type read; the payload of the value type freshly made
+// (an empty array, text or record), or none.
+void TraitStart(CTpDataTraitCmd& cmd, int code, int valueType) {
+  TraitFreePayload(cmd);
+  cmd.m_code = code;
+  cmd.m_valueType = valueType;
+  switch (valueType) {
+    case CTpDataTraitCmd::kValueDoubles: cmd.m_value.doubles = new ZcArray<double>(0, 8); break;
+    case CTpDataTraitCmd::kValueText: cmd.m_value.text = new CString(); break;
+    case CTpDataTraitCmd::kValueTextAt: cmd.m_value.textAt = new CTpDataTraitText(); break;
+    case CTpDataTraitCmd::kValueTextStyle: cmd.m_value.textStyle = new CTpDataTraitTextStyle(); break;
+    default: break;
+  }
 }
 
-double CTpDataTraitCmd::GetDouble() const {
-  const auto* v = std::get_if<double>(&m_value);
-  return v != nullptr ? *v : 0.0;
+}  // namespace
+
+CTpDataTraitCmd::CTpDataTraitCmd() = default;
+
+CTpDataTraitCmd::CTpDataTraitCmd(const CTpDataTraitCmd& other)
+    : CTpDataBase(other), m_code(other.m_code), m_valueType(other.m_valueType) {
+  switch (m_valueType) {
+    case kValueDoubles:
+      m_value.doubles = new ZcArray<double>(other.m_value.doubles != nullptr ? *other.m_value.doubles
+                                                                              : ZcArray<double>(0, 8));
+      break;
+    case kValueText:
+      m_value.text = new CString(other.m_value.text != nullptr ? *other.m_value.text : CString());
+      break;
+    case kValueTextAt:
+      m_value.textAt =
+          new CTpDataTraitText(other.m_value.textAt != nullptr ? *other.m_value.textAt : CTpDataTraitText());
+      break;
+    case kValueTextStyle:
+      m_value.textStyle = new CTpDataTraitTextStyle(
+          other.m_value.textStyle != nullptr ? *other.m_value.textStyle : CTpDataTraitTextStyle());
+      break;
+    default: m_value = other.m_value; break;
+  }
 }
 
-const ZcArray<double>* CTpDataTraitCmd::GetDoubles() const { return std::get_if<ZcArray<double>>(&m_value); }
-const CString* CTpDataTraitCmd::GetText() const { return std::get_if<CString>(&m_value); }
-const CTpDataTraitText* CTpDataTraitCmd::GetTextAt() const { return std::get_if<CTpDataTraitText>(&m_value); }
-const CTpDataTraitTextStyle* CTpDataTraitCmd::GetTextStyle() const {
-  return std::get_if<CTpDataTraitTextStyle>(&m_value);
-}
-
-void CTpDataTraitCmd::set(int code, int valueType) {
-  m_code = code;
-  m_valueType = valueType;
-  m_value = std::monostate();
-}
-
-void CTpDataTraitCmd::setByte(int code, int valueType, std::uint8_t value) {
-  set(code, valueType);
-  m_value = static_cast<std::int64_t>(value);
-}
-
-void CTpDataTraitCmd::setInteger(int code, int valueType, std::int64_t value) {
-  set(code, valueType);
-  m_value = value;
-}
-
-void CTpDataTraitCmd::setDouble(int code, double value) {
-  set(code, kValueDouble);
-  m_value = value;
-}
-
-void CTpDataTraitCmd::setDoubles(int code, const ZcArray<double>& values) {
-  set(code, kValueDoubles);
-  m_value = values;
-}
-
-void CTpDataTraitCmd::setText(int code, const CString& text) {
-  set(code, kValueText);
-  m_value = text;
-}
-
-void CTpDataTraitCmd::setTextAt(int code, const CTpDataTraitText& text) {
-  set(code, kValueTextAt);
-  m_value = text;
-}
-
-void CTpDataTraitCmd::setTextStyle(int code, const CTpDataTraitTextStyle& style) {
-  set(code, kValueTextStyle);
-  m_value = style;
-}
-
-bool CTpDataTraitCmd::operator==(const CTpDataTraitCmd& o) const {
-  return m_code == o.m_code && m_valueType == o.m_valueType && m_value == o.m_value;
-}
+CTpDataTraitCmd::~CTpDataTraitCmd() { TraitFreePayload(*this); }
 
 Zcad::ErrorStatus CTpDataTraitCmd::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeUInt8(static_cast<std::uint8_t>(m_code));
   filer->writeUInt8(static_cast<std::uint8_t>(m_valueType));
   switch (m_valueType) {
     case kValueFlag:
-    case kValueByte: filer->writeUInt8(static_cast<std::uint8_t>(GetInteger())); break;
-    case kValueInt16: filer->writeInt16(static_cast<std::int16_t>(GetInteger())); break;
-    case kValueUInt16: filer->writeUInt16(static_cast<std::uint16_t>(GetInteger())); break;
-    case kValueInt32: filer->writeInt32(static_cast<std::int32_t>(GetInteger())); break;
-    case kValueUInt32: filer->writeUInt32(static_cast<std::uint32_t>(GetInteger())); break;
-    case kValueDouble: filer->writeDouble(GetDouble()); break;
+    case kValueByte: filer->writeUInt8(m_value.byte); break;
+    case kValueInt16: filer->writeInt16(m_value.int16); break;
+    case kValueUInt16: filer->writeUInt16(m_value.uint16); break;
+    case kValueInt32: filer->writeInt32(m_value.int32); break;
+    case kValueUInt32: filer->writeUInt32(m_value.uint32); break;
+    case kValueDouble: filer->writeDouble(m_value.real); break;
     case kValueDoubles: {
       static const ZcArray<double> kNone;
-      const ZcArray<double>* values = GetDoubles();
-      ZcGeDwgIO::outFields(filer, values != nullptr ? *values : kNone);
+      ZcGeDwgIO::outFields(filer, m_value.doubles != nullptr ? *m_value.doubles : kNone);
       break;
     }
-    case kValueText: filer->writeString(GetText() != nullptr ? *GetText() : CString()); break;
+    case kValueText: filer->writeString(m_value.text != nullptr ? *m_value.text : CString()); break;
     case kValueTextAt: {
-      const CTpDataTraitText text = GetTextAt() != nullptr ? *GetTextAt() : CTpDataTraitText();
+      const CTpDataTraitText text = m_value.textAt != nullptr ? *m_value.textAt : CTpDataTraitText();
       filer->writeDouble(text.x);
       filer->writeDouble(text.y);
       filer->writeString(text.text);
@@ -110,7 +98,8 @@ Zcad::ErrorStatus CTpDataTraitCmd::dwgOutFields(ZcDbDwgFiler* filer) const {
       break;
     }
     case kValueTextStyle: {
-      const CTpDataTraitTextStyle style = GetTextStyle() != nullptr ? *GetTextStyle() : CTpDataTraitTextStyle();
+      const CTpDataTraitTextStyle style =
+          m_value.textStyle != nullptr ? *m_value.textStyle : CTpDataTraitTextStyle();
       filer->writeDouble(style.height);
       filer->writeDouble(style.widthFactor);
       filer->writeDouble(style.obliquingAngle);
@@ -128,78 +117,36 @@ Zcad::ErrorStatus CTpDataTraitCmd::dwgInFields(ZcDbDwgFiler* filer) {
   if (Zcad::ErrorStatus es = filer->readUInt8(&type); es != Zcad::eOk) return es;
   // Code and value type are kept as the bytes read; a code the sign drawing
   // does not know draws nothing.
-  const int valueType = type;
-  switch (valueType) {
+  TraitStart(*this, code, type);
+  switch (m_valueType) {
     case kValueFlag:
-    case kValueByte: {
-      std::uint8_t v = 0;
-      filer->readUInt8(&v);
-      setByte(code, valueType, v);
-      break;
-    }
-    case kValueInt16: {
-      std::int16_t v = 0;
-      filer->readInt16(&v);
-      setInteger(code, valueType, v);
-      break;
-    }
-    case kValueUInt16: {
-      std::uint16_t v = 0;
-      filer->readUInt16(&v);
-      setInteger(code, valueType, v);
-      break;
-    }
-    case kValueInt32: {
-      std::int32_t v = 0;
-      filer->readInt32(&v);
-      setInteger(code, valueType, v);
-      break;
-    }
-    case kValueUInt32: {
-      std::uint32_t v = 0;
-      filer->readUInt32(&v);
-      setInteger(code, valueType, v);
-      break;
-    }
-    case kValueDouble: {
-      double v = 0.0;
-      filer->readDouble(&v);
-      setDouble(code, v);
-      break;
-    }
-    case kValueDoubles: {
-      ZcArray<double> values;
-      ZcGeDwgIO::inFields(filer, values);
-      setDoubles(code, values);
-      break;
-    }
-    case kValueText: {
-      CString text;
-      filer->readString(text);
-      setText(code, text);
-      break;
-    }
+    case kValueByte: filer->readUInt8(&m_value.byte); break;
+    case kValueInt16: filer->readInt16(&m_value.int16); break;
+    case kValueUInt16: filer->readUInt16(&m_value.uint16); break;
+    case kValueInt32: filer->readInt32(&m_value.int32); break;
+    case kValueUInt32: filer->readUInt32(&m_value.uint32); break;
+    case kValueDouble: filer->readDouble(&m_value.real); break;
+    case kValueDoubles: ZcGeDwgIO::inFields(filer, *m_value.doubles); break;
+    case kValueText: filer->readString(*m_value.text); break;
     case kValueTextAt: {
-      CTpDataTraitText text;
+      CTpDataTraitText& text = *m_value.textAt;
       std::uint8_t alignment = 0;
       filer->readDouble(&text.x);
       filer->readDouble(&text.y);
       filer->readString(text.text);
       filer->readUInt8(&alignment);
       text.alignment = alignment;
-      setTextAt(code, text);
       break;
     }
     case kValueTextStyle: {
-      CTpDataTraitTextStyle style;
+      CTpDataTraitTextStyle& style = *m_value.textStyle;
       filer->readDouble(&style.height);
       filer->readDouble(&style.widthFactor);
       filer->readDouble(&style.obliquingAngle);
       filer->readString(style.fontFileName);
-      setTextStyle(code, style);
       break;
     }
-    default: set(code, valueType); break;
+    default: break;
   }
   return filer->filerStatus();
 }
@@ -209,28 +156,28 @@ Zcad::ErrorStatus CTpDataTraitCmd::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(m_valueType));
   switch (m_valueType) {
     case kValueFlag:
-    case kValueByte: filer->writeUInt8(ZcDb::kDxfInt8, static_cast<std::uint8_t>(GetInteger())); break;
-    case kValueInt16: filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(GetInteger())); break;
-    case kValueUInt16: filer->writeUInt16(ZcDb::kDxfInt16, static_cast<std::uint16_t>(GetInteger())); break;
-    case kValueInt32:
-    case kValueUInt32: filer->writeInt32(ZcDb::kDxfInt32, static_cast<std::int32_t>(GetInteger())); break;
-    case kValueDouble: filer->writeDouble(ZcDb::kDxfReal, GetDouble()); break;
+    case kValueByte: filer->writeUInt8(ZcDb::kDxfInt8, m_value.byte); break;
+    case kValueInt16: filer->writeInt16(ZcDb::kDxfInt16, m_value.int16); break;
+    case kValueUInt16: filer->writeUInt16(ZcDb::kDxfInt16, m_value.uint16); break;
+    case kValueInt32: filer->writeInt32(ZcDb::kDxfInt32, m_value.int32); break;
+    case kValueUInt32: filer->writeInt32(ZcDb::kDxfInt32, static_cast<std::int32_t>(m_value.uint32)); break;
+    case kValueDouble: filer->writeDouble(ZcDb::kDxfReal, m_value.real); break;
     case kValueDoubles: {
       static const ZcArray<double> kNone;
-      const ZcArray<double>* values = GetDoubles();
-      ZcGeDxfIO::outFields(filer, values != nullptr ? *values : kNone);
+      ZcGeDxfIO::outFields(filer, m_value.doubles != nullptr ? *m_value.doubles : kNone);
       break;
     }
-    case kValueText: filer->writeString(ZcDb::kDxfText, GetText() != nullptr ? *GetText() : CString()); break;
+    case kValueText: filer->writeString(ZcDb::kDxfText, m_value.text != nullptr ? *m_value.text : CString()); break;
     case kValueTextAt: {
-      const CTpDataTraitText text = GetTextAt() != nullptr ? *GetTextAt() : CTpDataTraitText();
+      const CTpDataTraitText text = m_value.textAt != nullptr ? *m_value.textAt : CTpDataTraitText();
       filer->writePoint2d(ZcDb::kDxfXCoord, ZcGePoint2d(text.x, text.y));
       filer->writeString(ZcDb::kDxfText, text.text);
       filer->writeUInt8(ZcDb::kDxfInt8, static_cast<std::uint8_t>(text.alignment));
       break;
     }
     case kValueTextStyle: {
-      const CTpDataTraitTextStyle style = GetTextStyle() != nullptr ? *GetTextStyle() : CTpDataTraitTextStyle();
+      const CTpDataTraitTextStyle style =
+          m_value.textStyle != nullptr ? *m_value.textStyle : CTpDataTraitTextStyle();
       filer->writeDouble(ZcDb::kDxfReal, style.height);
       filer->writeDouble(ZcDb::kDxfReal, style.widthFactor);
       filer->writeDouble(ZcDb::kDxfReal, style.obliquingAngle);
@@ -249,70 +196,60 @@ Zcad::ErrorStatus CTpDataTraitCmd::dxfInFields(ZcDbDxfFiler* filer) {
   if ((es = dxfReadInt16(filer, ZcDb::kDxfInt16, code)) != Zcad::eOk ||
       (es = dxfReadInt16(filer, ZcDb::kDxfInt16, valueType)) != Zcad::eOk)
     return es;
+  TraitStart(*this, code, valueType);
   switch (valueType) {
     case kValueFlag:
     case kValueByte: {
       int v = 0;
       if ((es = dxfReadInt16(filer, ZcDb::kDxfInt8, v)) != Zcad::eOk) return es;
-      setByte(code, valueType, static_cast<std::uint8_t>(v));
+      m_value.byte = static_cast<std::uint8_t>(v);
       break;
     }
     case kValueInt16:
     case kValueUInt16: {
       int v = 0;
       if ((es = dxfReadInt16(filer, ZcDb::kDxfInt16, v)) != Zcad::eOk) return es;
-      if (valueType == kValueInt16) setInteger(code, valueType, static_cast<std::int16_t>(v));
-      else setInteger(code, valueType, static_cast<std::uint16_t>(v));
+      if (valueType == kValueInt16) m_value.int16 = static_cast<std::int16_t>(v);
+      else m_value.uint16 = static_cast<std::uint16_t>(v);
       break;
     }
     case kValueInt32:
     case kValueUInt32: {
       std::int32_t v = 0;
       if ((es = dxfReadInt32(filer, ZcDb::kDxfInt32, v)) != Zcad::eOk) return es;
-      if (valueType == kValueInt32) setInteger(code, valueType, v);
-      else setInteger(code, valueType, static_cast<std::uint32_t>(v));
+      if (valueType == kValueInt32) m_value.int32 = v;
+      else m_value.uint32 = static_cast<std::uint32_t>(v);
       break;
     }
-    case kValueDouble: {
-      double v = 0.0;
-      if ((es = dxfReadDouble(filer, ZcDb::kDxfReal, v)) != Zcad::eOk) return es;
-      setDouble(code, v);
+    case kValueDouble:
+      if ((es = dxfReadDouble(filer, ZcDb::kDxfReal, m_value.real)) != Zcad::eOk) return es;
       break;
-    }
-    case kValueDoubles: {
-      ZcArray<double> values;
-      if ((es = ZcGeDxfIO::inFields(filer, values)) != Zcad::eOk) return es;
-      setDoubles(code, values);
+    case kValueDoubles:
+      if ((es = ZcGeDxfIO::inFields(filer, *m_value.doubles)) != Zcad::eOk) return es;
       break;
-    }
-    case kValueText: {
-      CString text;
-      if ((es = dxfReadString(filer, ZcDb::kDxfText, text)) != Zcad::eOk) return es;
-      setText(code, text);
+    case kValueText:
+      if ((es = dxfReadString(filer, ZcDb::kDxfText, *m_value.text)) != Zcad::eOk) return es;
       break;
-    }
     case kValueTextAt: {
-      CTpDataTraitText text;
+      CTpDataTraitText& text = *m_value.textAt;
       int alignment = 0;
       if ((es = dxfReadPoint2d(filer, ZcDb::kDxfXCoord, text.x, text.y)) != Zcad::eOk ||
           (es = dxfReadString(filer, ZcDb::kDxfText, text.text)) != Zcad::eOk ||
           (es = dxfReadInt16(filer, ZcDb::kDxfInt8, alignment)) != Zcad::eOk)
         return es;
       text.alignment = alignment & 0xFF;
-      setTextAt(code, text);
       break;
     }
     case kValueTextStyle: {
-      CTpDataTraitTextStyle style;
+      CTpDataTraitTextStyle& style = *m_value.textStyle;
       if ((es = dxfReadDouble(filer, ZcDb::kDxfReal, style.height)) != Zcad::eOk ||
           (es = dxfReadDouble(filer, ZcDb::kDxfReal, style.widthFactor)) != Zcad::eOk ||
           (es = dxfReadDouble(filer, ZcDb::kDxfReal, style.obliquingAngle)) != Zcad::eOk ||
           (es = dxfReadString(filer, ZcDb::kDxfText, style.fontFileName)) != Zcad::eOk)
         return es;
-      setTextStyle(code, style);
       break;
     }
-    default: set(code, valueType); break;
+    default: break;
   }
   return filer->filerStatus();
 }
@@ -351,11 +288,6 @@ int CTpDataTrait::SetName(const CString& name) {
 void CTpDataTrait::GetBorder(ZcGePoint2d& first, ZcGePoint2d& second) const {
   first = m_first;
   second = m_second;
-}
-
-void CTpDataTrait::GetCircle(ZcGePoint2d& centre, double& radius) const {
-  centre = m_circleCentre;
-  radius = m_circleRadius;
 }
 
 ZcGePoint2d CTpDataTrait::getBoundLeftBottom() const {
@@ -433,7 +365,8 @@ int CTpDataTrait::AddCommand(const int& code, const ZcArray<double>& numbers) {
         if (truncated != 0.0 && truncated != 1.0) return 0;
         flag = static_cast<int>(truncated);
       }
-      command->setByte(code, CTpDataTraitCmd::kValueFlag, static_cast<std::uint8_t>(flag));
+      TraitStart(*command, code, CTpDataTraitCmd::kValueFlag);
+      command->m_value.byte = static_cast<std::uint8_t>(flag);
       break;
     }
     case 8: {
@@ -444,7 +377,8 @@ int CTpDataTrait::AddCommand(const int& code, const ZcArray<double>& numbers) {
         if (truncated < 0.0 || truncated > 256.0) return 0;
         color = static_cast<int>(truncated);
       }
-      command->setInteger(code, CTpDataTraitCmd::kValueUInt16, color);
+      TraitStart(*command, code, CTpDataTraitCmd::kValueUInt16);
+      command->m_value.uint16 = static_cast<std::uint16_t>(color);
       break;
     }
     case 7: {
@@ -453,12 +387,14 @@ int CTpDataTrait::AddCommand(const int& code, const ZcArray<double>& numbers) {
         if (!(numbers[0] >= 0.0)) return 0;  // NaN included
         width = numbers[0];
       }
-      command->setDouble(code, width);
+      TraitStart(*command, code, CTpDataTraitCmd::kValueDouble);
+      command->m_value.real = width;
       break;
     }
     default:
       if (code == 1) m_origin.set(numbers[0], numbers[1]);
-      command->setDoubles(code, numbers);
+      TraitStart(*command, code, CTpDataTraitCmd::kValueDoubles);
+      for (int i = 0; i < count; ++i) command->m_value.doubles->append(numbers[i]);
       break;
   }
   m_commands.Add(command.release());
@@ -470,12 +406,19 @@ int CTpDataTrait::AddCommand(const int& code, void* record) {
   if (record == nullptr) return 0;
   auto command = std::make_unique<CTpDataTraitCmd>();
   switch (code) {
-    case 20: command->setTextAt(code, *static_cast<const CTpDataTraitText*>(record)); break;
-    case 22: command->setTextStyle(code, *static_cast<const CTpDataTraitTextStyle*>(record)); break;
+    case 20:
+      TraitStart(*command, code, CTpDataTraitCmd::kValueTextAt);
+      *command->m_value.textAt = *static_cast<const CTpDataTraitText*>(record);
+      break;
+    case 22:
+      TraitStart(*command, code, CTpDataTraitCmd::kValueTextStyle);
+      *command->m_value.textStyle = *static_cast<const CTpDataTraitTextStyle*>(record);
+      break;
     case 23: {
       const int flag = *static_cast<const int*>(record);
       if (flag != 0 && flag != 1) return 0;
-      command->setByte(code, CTpDataTraitCmd::kValueFlag, static_cast<std::uint8_t>(flag));
+      TraitStart(*command, code, CTpDataTraitCmd::kValueFlag);
+      command->m_value.byte = static_cast<std::uint8_t>(flag);
       break;
     }
     default: return 0;
@@ -487,16 +430,6 @@ int CTpDataTrait::AddCommand(const int& code, void* record) {
 void CTpDataTrait::Dump() const {
   if (m_borderType != kBorderRectangle && m_borderType != kBorderCircle) return;
   for (INT_PTR i = 0; i < m_commands.GetSize(); ++i) m_commands[i]->Dump();
-}
-
-bool CTpDataTrait::operator==(const CTpDataTrait& o) const {
-  if (m_name != o.m_name || m_origin != o.m_origin || m_borderType != o.m_borderType ||
-      m_circleCentre != o.m_circleCentre || m_circleRadius != o.m_circleRadius || m_first != o.m_first ||
-      m_second != o.m_second || m_commands.GetSize() != o.m_commands.GetSize())
-    return false;
-  for (INT_PTR i = 0; i < m_commands.GetSize(); ++i)
-    if (!(*m_commands[i] == *o.m_commands[i])) return false;
-  return true;
 }
 
 Zcad::ErrorStatus CTpDataTrait::dwgOutFields(ZcDbDwgFiler* filer) const {

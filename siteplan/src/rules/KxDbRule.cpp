@@ -91,35 +91,13 @@ Zcad::ErrorStatus KxDbRule::dwgInFields(ZcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
-// DXF carries the rule and its line type too: a drawing saved as DXF and opened again
-// would otherwise lose every rule and sign its polylines draw with.
+// DXF files only the object's own fields: the rule is not carried by DXF.
 Zcad::ErrorStatus KxDbRule::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
-  if (Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer); es != Zcad::eOk) return es;
-  kxob::dxfOutVersion(filer, L"KxDbRule", static_cast<std::int16_t>(kCurrentVersionNumber));
-  if (Zcad::ErrorStatus es = m_rule.dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeObjectId(ZcDb::kDxfHardPointerId, m_linetypeId);
-  return filer->filerStatus();
+  return ZcDbObject::dxfOutFields(filer);
 }
 
 Zcad::ErrorStatus KxDbRule::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
-  if (Zcad::ErrorStatus es = ZcDbObject::dxfInFields(filer); es != Zcad::eOk) return es;
-  // A record with the object's own groups only (as other writers file it)
-  // carries no rule: the object keeps its own.
-  if (!filer->atSubclassData(L"KxDbRule")) return filer->filerStatus();
-  std::int16_t version = 0;
-  if (Zcad::ErrorStatus es =
-          kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
-                             {.missing = kxob::DxfMissingVersion::kVersionNumber, .oldest = 1});
-      es != Zcad::eOk)
-    return es;
-  CTpDataRule rule;
-  ZcDbObjectId linetype;
-  if (Zcad::ErrorStatus es = rule.dxfInFields(filer); es != Zcad::eOk) return es;
-  if (Zcad::ErrorStatus es = kxtc::dxfReadObjectId(filer, ZcDb::kDxfHardPointerId, linetype); es != Zcad::eOk)
-    return es;
-  m_rule = std::move(rule);
-  m_linetypeId = linetype;
-  return Zcad::eOk;
+  return ZcDbObject::dxfInFields(filer);
 }

@@ -52,30 +52,13 @@ Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
-// DXF carries the sign too: a drawing saved as DXF and opened again
-// would otherwise lose every rule and sign its polylines draw with.
+// DXF files only the object's own fields: the sign is not carried by DXF.
 Zcad::ErrorStatus KxDbTrait::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
-  if (Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer); es != Zcad::eOk) return es;
-  kxob::dxfOutVersion(filer, L"KxDbTrait", static_cast<std::int16_t>(kCurrentVersionNumber));
-  if (Zcad::ErrorStatus es = m_sign.dxfOutFields(filer); es != Zcad::eOk) return es;
-  return filer->filerStatus();
+  return ZcDbObject::dxfOutFields(filer);
 }
 
 Zcad::ErrorStatus KxDbTrait::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
-  if (Zcad::ErrorStatus es = ZcDbObject::dxfInFields(filer); es != Zcad::eOk) return es;
-  // A record with the object's own groups only (as other writers file it)
-  // carries no sign: the object keeps its own.
-  if (!filer->atSubclassData(L"KxDbTrait")) return filer->filerStatus();
-  std::int16_t version = 0;
-  if (Zcad::ErrorStatus es =
-          kxob::dxfInVersion(filer, static_cast<std::int16_t>(kCurrentVersionNumber), version,
-                             {.missing = kxob::DxfMissingVersion::kVersionNumber, .oldest = 0});
-      es != Zcad::eOk)
-    return es;
-  CTpDataTrait sign;
-  if (Zcad::ErrorStatus es = sign.dxfInFields(filer); es != Zcad::eOk) return es;
-  m_sign = std::move(sign);
-  return Zcad::eOk;
+  return ZcDbObject::dxfInFields(filer);
 }

@@ -65,7 +65,7 @@ using ConvertLegacy = tctest::ModuleFixture;
 TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   KxTcObDataCache* cache = kxtcGetObjectApp()->dataCache();
-  ASSERT_TRUE(cache->hasEntry(db));
+  ASSERT_TRUE(cache->getMaxElements(db) != 0);
 
   ZcDbLinetypeTable* linetypes = nullptr;
   ASSERT_EQ(db->getLinetypeTable(linetypes, ZcDb::kForWrite), Zcad::eOk);

@@ -297,6 +297,17 @@ struct OldDrawing {
   ZcDbObjectId ownDesignSlope;
 };
 
+// The drawing being repaired is the working one while it lives, as it is
+// whenever the module repairs a drawing: new settings look their default
+// styles up there.
+struct WorkingDrawing {
+  explicit WorkingDrawing(ZcDbDatabase* db) : previous(zcdbHostApplicationServices()->workingDatabase()) {
+    zcdbHostApplicationServices()->setWorkingDatabase(db);
+  }
+  ~WorkingDrawing() { zcdbHostApplicationServices()->setWorkingDatabase(previous); }
+  ZcDbDatabase* previous;
+};
+
 OldDrawing MakeOldDrawing(long version, bool ownPointStyle) {
   OldDrawing d;
   ZcDbDatabase* db = d.db.get();
@@ -405,6 +416,7 @@ TEST_F(DefaultStyles, EachOlderVersionGainsWhatItLacked) {
   for (const auto& c : cases) {
     OldDrawing old = MakeOldDrawing(c.version, false);
     ZcDbDatabase* db = old.db.get();
+    const WorkingDrawing working(db);
     DsManager m;
     EXPECT_EQ(m.fixDatabaseOldStylesGeneral(db, m.rootGeneral(db)), 1) << c.version;
     EXPECT_EQ(DsKeys(m.styleRoot(KxTc::kStyleGeneralTableStyles, db)), tables) << c.version;
@@ -426,6 +438,7 @@ TEST_F(DefaultStyles, EachOlderVersionGainsWhatItLacked) {
 TEST_F(DefaultStyles, ARepairStoppedAtANodeThatCannotOpenIsFinishedByTheNextRun) {
   OldDrawing old = MakeOldDrawing(0, true);
   ZcDbDatabase* db = old.db.get();
+  const WorkingDrawing working(db);
   DsManager m;
   const ZcDbObjectId tablesId = m.styleRoot(KxTc::kStyleGeneralTableStyles, db);
   KxDbTreeNode* held = nullptr;

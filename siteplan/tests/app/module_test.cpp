@@ -328,7 +328,7 @@ TEST_F(SitePlanModule, NewDrawingGetsBothTreesAndTheirSettings) {
   EXPECT_EQ(settings->generalLabelStyleEntitySOFixed(), settings->styleId(KxTc::kStyleGeneralLabelSO));
   EXPECT_TRUE(settings->styleId(KxTc::kStyleGeneralTableIntersection).isNull());
   EXPECT_TRUE(settings->generalMarkerStyleEntityPointOn().isNull());
-  EXPECT_EQ(settings->savedSettingsVersion(), 4);
+  EXPECT_EQ(tctest::SavedSettingsVersion(*settings), 4);
   settings->close();
   EXPECT_EQ(Styles().styleDefault(KxTc::kStyleSlope2dStyles, db), Styles().styleStandard(KxTc::kStyleSlope2dStyles, db));
   EXPECT_FALSE(Styles().styleDefault(KxTc::kStyleSlope2dStyles, db).isNull());
@@ -452,7 +452,7 @@ TEST_F(SitePlanModule, RefusedDrawingGetsNoTreesAndStopsNothing) {
   EXPECT_EQ(Objects().objectLayer(KxTc::kObjectTableEntityLine, db), CString(L"0"));
   Objects().setObjectLayer(KxTc::kObjectTableEntityLine, CString(L"X"), db);
   // The rule cache serves every drawing.
-  EXPECT_TRUE(kxtcGetObjectApp()->dataCache()->hasEntry(db));
+  EXPECT_TRUE(kxtcGetObjectApp()->dataCache()->getMaxElements(db) != 0);
   EXPECT_EQ(kxtcGetObjectApp()->getGraphView(), 1);
 }
 

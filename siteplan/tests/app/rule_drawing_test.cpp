@@ -18,6 +18,7 @@
 #include <db/Dictionary.h>
 #include <db/IdMapping.h>
 #include <db/Resbuf.h>
+#include <db/ResbufDxfFiler.h>
 #include <dbent/Line.h>
 #include <ed/CommandLine.h>
 #include <ge/CompositeCurve3d.h>
@@ -31,7 +32,25 @@
 #include <string>
 #include <vector>
 
+// Reaches the private drawing helpers of the topographic polyline.
+class KxDb3dPolylineParamTesting {
+public:
+  static void GetData(const KxDb3dPolylineParam& pl, ZcGePoint3dArray& points, ZcGeDoubleArray& bulges) {
+    pl.GetData(points, bulges);
+  }
+  static Zcad::ErrorStatus GetData(const KxDb3dPolylineParam& pl, ZcGeCompositeCurve3d& chain) {
+    return pl.GetData(chain);
+  }
+  static Zcad::ErrorStatus GetDataOnPlane(const KxDb3dPolylineParam& pl, ZcGeCompositeCurve3d& chain,
+                                          ZcGePlane& plane) {
+    return pl.GetDataOnPlane(chain, plane);
+  }
+  static int DrawAuto(const KxDb3dPolylineParam& pl, ZcGiWorldDraw* mode) { return pl.DrawAuto(mode); }
+};
+
 namespace {
+
+using Tp = KxDb3dPolylineParamTesting;
 
 using RuleDrawing = tctest::ModuleFixture;
 
@@ -253,6 +272,35 @@ TEST_F(RuleDrawing, SignsStandBetweenTheVerticesClearOfTheBorder) {
   EXPECT_EQ(kxtcLayOutRule(RdInput(db, lost, pts), lines, dashes), 0);
 }
 
+// The chain lies in the polyline plane's own coordinates, where the signs
+// are drawn with the Z axis as their normal: a sign stands along its line
+// when its direction angle is the line's direction in those coordinates,
+// whatever the polyline's normal (an angle taken about the world normal
+// would turn it off the line).
+TEST_F(RuleDrawing, SignsStandAlongTheLineOnATiltedPolyline) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  CTpDataTrait sign;
+  sign.SetName(L"SG");
+  const ZcDbObjectId signId = RdAddSign(db, sign);
+  const ZcDbObjectId rule = RdAddRule(db, L"T", RdRule({0.0}, {1.0, 0.0}, signId));
+  for (const ZcGeVector3d& normal :
+       {ZcGeVector3d(0, 0, 1), ZcGeVector3d(0, 0, -1), ZcGeVector3d(0, 1, 1).normal(), ZcGeVector3d(1, 0, 1).normal()}) {
+    for (const ZcGePoint3d& end : {ZcGePoint3d(0, 10, 0), ZcGePoint3d(10, 0, 0), ZcGePoint3d(6, 8, 0)}) {
+      KxTcRuleDrawInput in = RdInput(db, rule, {{0, 0, 0}, end});
+      in.normal = normal;
+      std::vector<KxTcRuleLineLayout> lines;
+      int dashes = 0;
+      ASSERT_EQ(kxtcLayOutRule(in, lines, dashes), 1);
+      ASSERT_FALSE(lines[0].signs.empty());
+      const double along = std::atan2(end.y, end.x);
+      for (const KxTcPlacedSign& placed : lines[0].signs) {
+        EXPECT_NEAR(std::remainder(placed.directionAngle - along, 2.0 * M_PI), 0.0, 1e-9)
+            << normal.x << "," << normal.y << "," << normal.z << " to " << end.x << "," << end.y;
+      }
+    }
+  }
+}
+
 TEST_F(RuleDrawing, JustificationAndUserWidthMoveTheLines) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId rule = RdAddRule(db, L"J", RdRule({1.0, -3.0}, {}));
@@ -318,7 +366,7 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   cache->getOptionsPolylineParam(options);
   options.nCountSubObj = 3;
   cache->setOptionsPolylineParam(options);
-  EXPECT_EQ(open->DrawAuto(&rec), 0);
+  EXPECT_EQ(Tp::DrawAuto(*open, &rec), 0);
   options.nCountSubObj = 10000;
   cache->setOptionsPolylineParam(options);
 
@@ -408,12 +456,69 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   EXPECT_EQ(legacy.explode(pieces), Zcad::eOk);
   EXPECT_EQ(pieces.length(), 2);
   for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
-  // With its rule: the dashes it draws.
-  legacy.setRuleId(rule);
-  pieces.removeAll();
-  EXPECT_EQ(legacy.explode(pieces), Zcad::eOk);
-  EXPECT_GT(pieces.length(), 0);
-  for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
+  // In a drawing, with its rule: the dashes its drawing shows. A pattern of
+  // 1 drawn and 1 blank over 8 units gives the dashes [0,1], [2,3], [4,5]
+  // and [6,7], in the polyline's colour.
+  {
+    const ZcDbObjectId dashed = RdAddRule(db, L"E", RdRule({0.0}, {1.0, -1.0}));
+    auto* resident = new KxDbPolylineParam();
+    resident->addVertexAt(0, ZcGePoint2d(0, 0));
+    resident->addVertexAt(1, ZcGePoint2d(8, 0));
+    resident->setColorIndex(3);
+    resident->setRuleId(dashed);
+    const ZcDbObjectId residentId = kxp::testing::AppendToModelSpace(db, resident);
+    KxDbPolylineParam* openLegacy = nullptr;
+    ASSERT_EQ(zcdbOpenObject(openLegacy, residentId, ZcDb::kForRead), Zcad::eOk);
+    pieces.removeAll();
+    EXPECT_EQ(openLegacy->explode(pieces), Zcad::eOk);
+    openLegacy->close();
+    ASSERT_EQ(pieces.length(), 4);
+    for (int i = 0; i < pieces.length(); ++i) {
+      auto* piece = static_cast<ZcDbEntity*>(pieces[i]);
+      auto* curve = ZcDbCurve::cast(piece);
+      ASSERT_NE(curve, nullptr) << i;
+      ZcGePoint3d start, end;
+      ASSERT_EQ(curve->getStartPoint(start), Zcad::eOk);
+      ASSERT_EQ(curve->getEndPoint(end), Zcad::eOk);
+      EXPECT_NEAR(start.x, 2.0 * i, 1e-9) << i;
+      EXPECT_NEAR(end.x, 2.0 * i + 1.0, 1e-9) << i;
+      EXPECT_EQ(piece->colorIndex(), 3) << i;
+    }
+    for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
+  }
+  // Filed with a rule the cache knows whose view asks for a width: the
+  // width and the justification are written (DWG flags 1, DXF 140 and 280)
+  // and read back.
+  {
+    const ZcDbObjectId widthRule = RdAddRule(db, L"W", RdRule({0.5, -0.5}, {1.0}, ZcDbObjectId::kNull, 1));
+    auto* wide = new KxDbPolylineParam();
+    wide->addVertexAt(0, ZcGePoint2d(0, 0));
+    wide->addVertexAt(1, ZcGePoint2d(8, 0));
+    wide->setRuleId(widthRule);
+    wide->setUserWidth(2.5);
+    ASSERT_EQ(wide->setJustification(KxDbPolylineParam::kCentre), Zcad::eOk);
+    const ZcDbObjectId wideId = kxp::testing::AppendToModelSpace(db, wide);
+    KxDbPolylineParam* openWide = nullptr;
+    ASSERT_EQ(zcdbOpenObject(openWide, wideId, ZcDb::kForRead), Zcad::eOk);
+    const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(*openWide, ZcDb::kFileFiler, db);
+    kxp::ResbufDxfFiler dxf(ZcDb::kFileFiler, db);
+    ASSERT_EQ(openWide->dxfOutFields(&dxf), Zcad::eOk);
+    openWide->close();
+    KxDbPolylineParam back;
+    ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kFileFiler, db), Zcad::eOk);
+    EXPECT_DOUBLE_EQ(back.getUserWidth(), 2.5);
+    EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kCentre);
+    std::vector<int> codes;
+    for (const kxp::DxfItem& item : dxf.items()) codes.push_back(item.code);
+    ASSERT_GE(codes.size(), 6u);
+    EXPECT_EQ(std::vector<int>(codes.end() - 6, codes.end()), (std::vector<int>{70, 330, 2, 170, 140, 280}));
+    dxf.rewind();
+    KxDbPolylineParam fromDxf;
+    ASSERT_EQ(fromDxf.dxfInFields(&dxf), Zcad::eOk);
+    EXPECT_EQ(fromDxf.getRuleId(), widthRule);
+    EXPECT_DOUBLE_EQ(fromDxf.getUserWidth(), 2.5);
+    EXPECT_EQ(fromDxf.getJustification(), KxDbPolylineParam::kCentre);
+  }
 }
 
 }  // namespace
@@ -615,13 +720,13 @@ TEST_F(TopographicPolylineCurves, SourceDataOfOpenAndClosedPolylines) {
     pl.setClosed(c.closed);
     ZcGePoint3dArray points;
     ZcGeDoubleArray bulges;
-    pl.GetData(points, bulges);
+    Tp::GetData(pl, points, bulges);
     ASSERT_EQ(points.length(), c.points) << c.closed;
     ASSERT_EQ(bulges.length(), c.bulges) << c.closed;
     EXPECT_TRUE(points[c.points - 1].isEqualTo(c.closed ? ZcGePoint3d(0, 0, 0) : ZcGePoint3d(20, 0, 0)));
     EXPECT_DOUBLE_EQ(bulges[2], 1.0);
     ZcGeCompositeCurve3d chain;
-    ASSERT_EQ(pl.GetData(chain), Zcad::eOk);
+    ASSERT_EQ(Tp::GetData(pl, chain), Zcad::eOk);
     ZcGeVoidPointerArray curves;
     chain.getCurveList(curves);
     EXPECT_EQ(curves.length(), c.curves) << c.closed;
@@ -636,13 +741,13 @@ TEST_F(TopographicPolylineCurves, SourceDataOfOpenAndClosedPolylines) {
   climbing.addVertexAt(0, ZcGePoint3d(0, 0, 0));
   climbing.addVertexAt(1, ZcGePoint3d(3, 0, 4));
   ZcGeCompositeCurve3d chain;
-  ASSERT_EQ(climbing.GetData(chain), Zcad::eOk);
+  ASSERT_EQ(Tp::GetData(climbing, chain), Zcad::eOk);
   EXPECT_NEAR(chain.length(), 5.0, 1e-12);
   KxDb3dPolylineParam single;
   single.addVertexAt(0, ZcGePoint3d(1, 1, 1));
-  EXPECT_EQ(single.GetData(chain), Zcad::eInvalidInput);
+  EXPECT_EQ(Tp::GetData(single, chain), Zcad::eInvalidInput);
   ZcGePlane plane;
-  EXPECT_EQ(single.GetDataOnPlane(chain, plane), Zcad::eInvalidInput);
+  EXPECT_EQ(Tp::GetDataOnPlane(single, chain, plane), Zcad::eInvalidInput);
 }
 
 TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
@@ -659,7 +764,7 @@ TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
   ASSERT_EQ(pl.segType(2), KxDb3dPolyline::kCoincident);
   ZcGeCompositeCurve3d chain;
   ZcGePlane plane;
-  ASSERT_EQ(pl.GetDataOnPlane(chain, plane), Zcad::eOk);
+  ASSERT_EQ(Tp::GetDataOnPlane(pl, chain, plane), Zcad::eOk);
   ZcGeVoidPointerArray curves;
   chain.getCurveList(curves);
   ASSERT_EQ(curves.length(), 4);
@@ -676,9 +781,36 @@ TEST_F(TopographicPolylineCurves, ChainOnThePlaneKeepsEverySegmentByItsKind) {
   }
   // Closed, the way back is a piece too.
   pl.setClosed(true);
-  ASSERT_EQ(pl.GetDataOnPlane(chain, plane), Zcad::eOk);
+  ASSERT_EQ(Tp::GetDataOnPlane(pl, chain, plane), Zcad::eOk);
   chain.getCurveList(curves);
   EXPECT_EQ(curves.length(), 5);
+}
+
+// An arc whose chord runs along the polyline's normal projects to a point
+// of the plane: it has no arc there. Built from that point and the bulge
+// it would have no radius, and the arc made in its place would be a whole
+// circle about the plane's origin that the polyline does not have. The
+// chain keeps only the line, from (10, 0, 0) to (10, 5, 0) seen along X.
+TEST_F(TopographicPolylineCurves, AnArcSeenEdgeOnLeavesNoPieceOnThePlane) {
+  KxDb3dPolylineParam pl;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl.addVertexAt(1, ZcGePoint3d(10, 0, 0));
+  pl.addVertexAt(2, ZcGePoint3d(10, 5, 0));
+  pl.setBulgeAt(0, 1.0);
+  ASSERT_EQ(pl.segType(0), KxDb3dPolyline::kArc);
+  ASSERT_EQ(pl.setNormal(ZcGeVector3d(1, 0, 0)), Zcad::eOk);
+  ZcGeCompositeCurve3d chain;
+  ZcGePlane plane;
+  ASSERT_EQ(Tp::GetDataOnPlane(pl, chain, plane), Zcad::eOk);
+  ZcGeVoidPointerArray curves;
+  chain.getCurveList(curves);
+  ASSERT_EQ(curves.length(), 1);
+  const auto* line = static_cast<const ZcGeCurve3d*>(curves[0]);
+  EXPECT_EQ(line->type(), ZcGe::kLineSeg3d);
+  ZcGeInterval range;
+  ZcGePoint3d start, end;
+  line->getInterval(range, start, end);
+  EXPECT_NEAR(start.distanceTo(end), 5.0, 1e-9);
 }
 
 }  // namespace

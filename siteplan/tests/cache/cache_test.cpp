@@ -86,7 +86,7 @@ protected:
 
 TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
   // No entry yet: every answer is the empty one.
-  EXPECT_FALSE(cache.hasEntry(&db));
+  EXPECT_EQ(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.getLineView(), 0);
   EXPECT_EQ(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d::kZAxis);
@@ -96,7 +96,7 @@ TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
   EXPECT_EQ(cache.isSwitchedLayout(&db), 0);
 
   cache.LoadData(&db);
-  ASSERT_TRUE(cache.hasEntry(&db));
+  ASSERT_NE(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.getLineView(), 1);
   EXPECT_EQ(cache.getValueGraphOptimizeByAngle(&db, false), 2.0);
   EXPECT_NEAR(cache.getValueGraphOptimizeByAngle(&db, true), 0.0349066, 1e-7);
@@ -119,7 +119,7 @@ TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
   EXPECT_EQ(cache.isSwitchedLayout(&db), 1);
   EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d(0, -1, 0));
   cache.UnLoadData(&db);
-  EXPECT_FALSE(cache.hasEntry(&db));
+  EXPECT_EQ(cache.getMaxElements(&db), 0);
   EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d::kZAxis);
 }
 
@@ -288,6 +288,24 @@ TEST_F(Cache, CopiesStayUntilAddedAgain) {
   EXPECT_EQ(cache.GetDataRule(rule, foreign, &other), 1);
   EXPECT_EQ(cache.GetDataRule(rule, ZcDbObjectId::kNull, &db), 0);
   cache.UnLoadData(&other);
+}
+
+// Loading links only a rule whose line type is a valid id; adding a copy
+// links the rule to whatever line type it names, the null id too.
+TEST_F(Cache, AddingACopyLinksTheRuleToWhateverLineTypeItNames) {
+  const ZcDbObjectId loaded = AddRule(db, L"1", NamedRule(L"Без типа", 0));
+  cache.LoadData(&db);
+  ZcDbObjectId found = loaded;
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, loaded, &db), 0);
+  EXPECT_EQ(found, loaded);  // not touched
+  KxDbRule* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, loaded, ZcDb::kForRead), Zcad::eOk);
+  cache.AddData(open);
+  open->close();
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, loaded, &db), 1);
+  EXPECT_TRUE(found.isNull());
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, ZcDbObjectId::kNull, &db), 1);
+  EXPECT_EQ(found, loaded);
 }
 
 class Listener : public KxTcEventLineType {};

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,5 +69,22 @@ inline ZcDbObjectId AddEntry(const ZcDbObjectId& dictId, const wchar_t* key, ZcD
 // The mutation lane of the record tests: every truncation, then `rounds`
 // variants with 1 to 4 bytes changed; (accepted, refused) counts.
 inline constexpr kxp::testing::MutationLane Mutate{20240601u};
+
+// The "SavedSettingsVersion" value a settings object files: found in its
+// record by its key (UTF-16 text), then kind and value as Int32; -1 when
+// the record does not hold it.
+inline int SavedSettingsVersion(const ZcDbObject& settings) {
+  const std::vector<std::uint8_t> bytes = kxp::testing::filedBytes(settings);
+  std::vector<std::uint8_t> key;
+  for (const char c : std::string("SavedSettingsVersion")) {
+    key.push_back(static_cast<std::uint8_t>(c));
+    key.push_back(0);
+  }
+  const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+  if (at == bytes.end() || bytes.end() - at < static_cast<std::ptrdiff_t>(key.size() + 8)) return -1;
+  std::int32_t value = 0;
+  std::memcpy(&value, &*(at + static_cast<std::ptrdiff_t>(key.size() + 4)), sizeof(value));
+  return value;
+}
 
 }  // namespace tctest

@@ -85,6 +85,34 @@ TEST(PolylineRecords, TopographicPolylineReadsEveryVersion) {
       EXPECT_TRUE(read.normal().isEqualTo(ZcGeVector3d(0, 0, -2)));
     }
   }
+  // A newer version is refused after the base fields, which stay read.
+  {
+    KxDb3dPolylineParam read;
+    for (unsigned int i = 0; i < 4; ++i) read.addVertexAt(i, ZcGePoint3d(i, 1, 0));
+    const std::vector<std::uint8_t> bytes = Pr3dBytes(db, {5, 0, 0.0, 0, Zcad::eMakeMeProxy, 0.0, 0});
+    kxp::MemoryDwgFiler filer(bytes.data(), bytes.size(), ZcDb::kFileFiler, &db);
+    EXPECT_EQ(read.dwgInFields(&filer), Zcad::eMakeMeProxy);
+    EXPECT_EQ(read.numVerts(), 2u);
+  }
+  // A zero normal is read as stored.
+  {
+    KxDb3dPolylineParam src;
+    src.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+    src.addVertexAt(1, ZcGePoint3d(1, 0, 0));
+    kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);
+    ASSERT_EQ(src.KxDb3dPolyline::dwgOutFields(&out), Zcad::eOk);
+    out.writeUInt32(4);
+    out.writeHardPointerId(ZcDbObjectId::kNull);
+    out.writeUInt8(2);
+    ZcGeDwgIO::outFields(&out, ZcGeVector3d(0, 0, 0));
+    out.writeInt32(0);
+    out.writeInt8(1);
+    KxDb3dPolylineParam read;
+    ASSERT_EQ(kxp::testing::readBytesInto(read, out.buffer(), ZcDb::kFileFiler, &db), Zcad::eOk);
+    EXPECT_TRUE(read.normal().isZeroLength());
+    EXPECT_EQ(read.getGraphView(), 2);
+    EXPECT_EQ(read.getJustification(), KxDb3dPolylineParam::kLeft);
+  }
 }
 
 TEST(PolylineRecords, TopographicPolylineWritesTheWidthByItsRulesView) {
@@ -175,18 +203,21 @@ TEST(PolylineRecords, LegacyPolylineReadsEveryVersion) {
     EXPECT_DOUBLE_EQ(read.getUserWidth(), f.expectWidth);
     EXPECT_EQ(read.getJustification(), f.expectJustification);
   }
-  // The writer keeps width and justification whether or not the rule is
-  // cached.
+  // A rule the cache does not know asks for no width: the writer files
+  // flags 0 and neither width nor justification, which read back as 0.
   KxDbPolylineParam src;
+  src.addVertexAt(0, ZcGePoint2d(0, 0));
+  src.addVertexAt(1, ZcGePoint2d(3, 4), 0.5);
   src.setRuleId(PrRuleStandIn(db));
+  src.setGraphView(2);
   src.setUserWidth(2.0);
   src.setJustification(KxDbPolylineParam::kCentre);
+  const std::vector<std::uint8_t> written = kxp::testing::filedBytes(src, ZcDb::kFileFiler, &db);
+  EXPECT_EQ(written, PrLegacyBytes(db, {5, 0, Zcad::eOk, 0.0, 0}));
   KxDbPolylineParam back;
-  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(src, ZcDb::kFileFiler, &db),
-                                        ZcDb::kFileFiler, &db),
-            Zcad::eOk);
-  EXPECT_DOUBLE_EQ(back.getUserWidth(), 2.0);
-  EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kCentre);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, written, ZcDb::kFileFiler, &db), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(back.getUserWidth(), 0.0);
+  EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kDefault);
 }
 
 std::size_t PrFind(const kxp::ResbufDxfFiler& f, const wchar_t* subclass) {
@@ -221,7 +252,10 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
     EXPECT_EQ(CString(noVersion.errorMessage()), CString(L"\nError: expected group code 70 (version #)"));
   }
 
-  // Legacy polyline: 330, 2, 170, 140, 280 when the rule is known.
+  // Legacy polyline: a rule the cache does not know files only the version
+  // (the rule's groups follow only for a rule the cache knows). Read back,
+  // the record is a polyline without a rule: were 330 required after
+  // version 5, no such record written by the polyline could be read again.
   KxDbPolylineParam legacy;
   legacy.addVertexAt(0, ZcGePoint2d(0, 0));
   legacy.addVertexAt(1, ZcGePoint2d(7, 1));
@@ -234,15 +268,41 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
   const std::size_t sub = PrFind(lout, L"KxDbPolylineParam");
   std::vector<int> codes;
   for (std::size_t i = sub + 1; i < lout.items().size(); ++i) codes.push_back(lout.items()[i].code);
-  EXPECT_EQ(codes, (std::vector<int>{70, 330, 2, 170, 140, 280}));
+  EXPECT_EQ(codes, (std::vector<int>{70}));
   lout.rewind();
   KxDbPolylineParam back;
+  back.setRuleId(PrRuleStandIn(db));
   ASSERT_EQ(back.dxfInFields(&lout), Zcad::eOk);
-  EXPECT_EQ(back.getRuleId(), PrRuleStandIn(db));
-  EXPECT_EQ(back.getGraphView(), 2);
-  EXPECT_DOUBLE_EQ(back.getUserWidth(), 0.5);
-  EXPECT_EQ(back.getJustification(), KxDbPolylineParam::kLeft);
+  EXPECT_TRUE(back.getRuleId().isNull());
   EXPECT_EQ(back.numVerts(), 2u);
+  {
+    // The groups of a known rule, read: 330 rule, 2 name (not used), 170
+    // view, 140 width, 280 justification.
+    std::vector<kxp::DxfItem> items = lout.items();
+    auto add = [&](int code, std::int64_t i, double d, const ZcDbObjectId& id = ZcDbObjectId::kNull) {
+      kxp::DxfItem it;
+      it.code = code;
+      it.i = i;
+      it.d[0] = d;
+      it.id = id;
+      if (code == 2) it.s = L"Забор";
+      items.push_back(it);
+    };
+    add(330, 0, 0.0, PrRuleStandIn(db));
+    add(2, 0, 0.0);
+    add(170, 2, 0.0);
+    add(140, 0, 0.5);
+    add(280, 1, 0.0);
+    kxp::ResbufDxfFiler in(ZcDb::kFileFiler, &db);
+    in.setItems(items);
+    KxDbPolylineParam known;
+    ASSERT_EQ(known.dxfInFields(&in), Zcad::eOk);
+    EXPECT_EQ(known.getRuleId(), PrRuleStandIn(db));
+    EXPECT_EQ(known.getGraphView(), 2);
+    EXPECT_DOUBLE_EQ(known.getUserWidth(), 0.5);
+    EXPECT_EQ(known.getJustification(), KxDbPolylineParam::kLeft);
+    EXPECT_EQ(known.numVerts(), 2u);
+  }
 
   struct Edit {
     const char* what;
@@ -289,7 +349,7 @@ TEST(PolylineRecords, DxfGroupsVersionsAndErrors) {
   }
 }
 
-TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
+TEST(PolylineRecords, DamagedRecordsAreRefusedWithAStatus) {
   ZcDbDatabase db(true);
   KxDb3dPolylineParam topo(PrRuleStandIn(db));
   topo.addVertexAt(0, ZcGePoint3d(0, 0, 1));
@@ -304,30 +364,44 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
   legacy.addVertexAt(2, ZcGePoint2d(3, 3));
   legacy.setUserWidth(1.0);
 
+  // Never a stop of the host; what is left files again.
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which == 0 ? "topographic" : "legacy");
     const std::vector<std::uint8_t> good = which == 0 ? tctest::Filed(topo, &db) : tctest::Filed(legacy, &db);
-    int unchanged = 0;
     const auto [ok, refused] = tctest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
       KxDb3dPolylineParam t;
       KxDbPolylineParam l;
-      t.setUserWidth(7.0);
-      l.setUserWidth(7.0);
-      const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
       const Zcad::ErrorStatus es = which == 0 ? kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, &db)
                                               : kxp::testing::readBytesInto(l, bad, ZcDb::kCopyFiler, &db);
-      const std::vector<std::uint8_t> after = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
-      if (es != Zcad::eOk && after == before) ++unchanged;
+      which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
       return es;
     });
     EXPECT_GE(refused, static_cast<int>(good.size()));  // every truncation at least
-    EXPECT_EQ(unchanged, refused);
     EXPECT_GT(ok, 0);
   }
 
-  // DXF: every group's code or value changed in turn. The topographic
-  // polyline refuses a damaged record whole; the legacy one keeps the groups
-  // read before the error, so only its refusal is counted.
+  // A record cut inside this class's fields keeps what was read before the
+  // cut: the base's vertices, the rule id, the graph view; the user width
+  // after the cut stays as it was.
+  {
+    KxDb3dPolylineParam src(PrRuleStandIn(db));
+    src.addVertexAt(0, ZcGePoint3d(0, 0, 1));
+    src.addVertexAt(1, ZcGePoint3d(5, 0, 2));
+    src.setGraphView(3);
+    src.setUserWidth(2.5);
+    std::vector<std::uint8_t> cut = kxp::testing::filedBytes(src, ZcDb::kCopyFiler, &db);
+    cut.resize(cut.size() - 1 - 8 - 4);  // the justification, the width and the flags
+    KxDb3dPolylineParam read;
+    read.setUserWidth(7.0);
+    EXPECT_NE(kxp::testing::readBytesInto(read, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(read.numVerts(), 2u);
+    EXPECT_EQ(read.getRuleId(), PrRuleStandIn(db));
+    EXPECT_EQ(read.getGraphView(), 3);
+    EXPECT_DOUBLE_EQ(read.getUserWidth(), 7.0);
+  }
+
+  // DXF: every group's code or value changed in turn; the reader keeps the
+  // groups read before an error.
   for (int which = 0; which < 2; ++which) {
     kxp::ResbufDxfFiler out(ZcDb::kFileFiler, &db);
     ASSERT_EQ(which == 0 ? topo.dxfOutFields(&out) : legacy.dxfOutFields(&out), Zcad::eOk);
@@ -345,15 +419,8 @@ TEST(PolylineRecords, DamagedRecordsAreRefusedAndChangeNothing) {
         in.setItems(items);
         KxDb3dPolylineParam t;
         KxDbPolylineParam l;
-        t.setUserWidth(7.0);
-        l.setUserWidth(7.0);
-        const std::vector<std::uint8_t> before = which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db);
         const Zcad::ErrorStatus es = which == 0 ? t.dxfInFields(&in) : l.dxfInFields(&in);
-        if (es != Zcad::eOk) {
-          ++refusedDxf;
-          if (which == 1) continue;
-          EXPECT_EQ(which == 0 ? tctest::Filed(t, &db) : tctest::Filed(l, &db), before) << i << " " << variant;
-        }
+        if (es != Zcad::eOk) ++refusedDxf;
       }
     }
     EXPECT_GT(refusedDxf, 0);

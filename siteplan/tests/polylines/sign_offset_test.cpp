@@ -19,7 +19,23 @@
 #include <numbers>
 #include <vector>
 
+// Reaches the pieces of an offset curve.
+class KxGeOffsetCurve3dTesting {
+public:
+  static int pieceCount(const KxGeOffsetCurve3d& o) { return o.pieceCount(); }
+  static const ZcGeCurve3d* curve(const KxGeOffsetCurve3d& o, int i) { return o.piece(i).curve; }
+  static const ZcGeCurve3d* untrimmed(const KxGeOffsetCurve3d& o, int i) { return o.piece(i).untrimmed; }
+  static bool hasGeometry(const KxGeOffsetCurve3d& o, int i) { return o.piece(i).hasGeometry(); }
+  static bool translatePart(const KxGeOffsetCurve3d& o, int i, double from, double to, KxGeImpCurve& result) {
+    return o.translatePart(i, from, to, result);
+  }
+  static KxGeImpSegment3d copyOf(const KxGeOffsetCurve3d& o, int i) { return o.piece(i); }
+  static ZcGeCurve3d* curve(KxGeImpSegment3d& piece) { return piece.curve; }
+};
+
 namespace {
+
+using OffT = KxGeOffsetCurve3dTesting;
 
 constexpr double kSgPi = std::numbers::pi;
 
@@ -260,9 +276,9 @@ TEST(OffsetCurve, DistanceZeroIsTheIdentity) {
   const std::vector<ZcGePoint3d> pts = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {3, 8, 0}};
   const ZcGeCompositeCurve3d chain = SgPolyline(pts);
   KxGeOffsetCurve3d offset(chain, 0.0);
-  ASSERT_EQ(offset.pieceCount(), 3);
+  ASSERT_EQ(OffT::pieceCount(offset), 3);
   for (int i = 0; i < 3; ++i) {
-    const KxGeImpCurve c = KxGeImpCurve::fromCurve(offset.piece(i).curve);
+    const KxGeImpCurve c = KxGeImpCurve::fromCurve(OffT::curve(offset, i));
     EXPECT_TRUE(c.pointAt(c.lo).isEqualTo(pts[i])) << i;
     EXPECT_TRUE(c.pointAt(c.hi).isEqualTo(pts[i + 1])) << i;
   }
@@ -274,7 +290,7 @@ TEST(OffsetCurve, ParallelLinesMeetAtCornersAtTheDistanceFromBothSources) {
   for (double d : {1.0, -1.0, 0.5, -2.0}) {
     KxGeOffsetCurve3d offset(chain, d);
     for (int i = 0; i < 3; ++i) {
-      const KxGeImpCurve c = KxGeImpCurve::fromCurve(offset.piece(i).curve);
+      const KxGeImpCurve c = KxGeImpCurve::fromCurve(OffT::curve(offset, i));
       ASSERT_FALSE(c.isEmpty());
       for (double t : {c.lo, (c.lo + c.hi) / 2, c.hi})
         EXPECT_NEAR(SgDistanceToLine(c.pointAt(t), pts[i], pts[i + 1]), std::abs(d), 1e-9) << d << " " << i;
@@ -286,8 +302,8 @@ TEST(OffsetCurve, ParallelLinesMeetAtCornersAtTheDistanceFromBothSources) {
     // Corners: the end of one piece is the start of the next, at |d| from
     // both source lines.
     for (int i = 0; i + 1 < 3; ++i) {
-      const KxGeImpCurve a = KxGeImpCurve::fromCurve(offset.piece(i).curve);
-      const KxGeImpCurve b = KxGeImpCurve::fromCurve(offset.piece(i + 1).curve);
+      const KxGeImpCurve a = KxGeImpCurve::fromCurve(OffT::curve(offset, i));
+      const KxGeImpCurve b = KxGeImpCurve::fromCurve(OffT::curve(offset, i + 1));
       const ZcGePoint3d corner = a.pointAt(a.hi);
       EXPECT_TRUE(corner.isEqualTo(b.pointAt(b.lo))) << d << " " << i;
       EXPECT_NEAR(SgDistanceToLine(corner, pts[i], pts[i + 1]), std::abs(d), 1e-9);
@@ -295,7 +311,7 @@ TEST(OffsetCurve, ParallelLinesMeetAtCornersAtTheDistanceFromBothSources) {
     }
     // Changing the distance evaluates again; the same distance changes nothing.
     offset.SetOffsetDistance(0.0);
-    EXPECT_TRUE(KxGeImpCurve::fromCurve(offset.piece(0).curve).pointAt(0.0).isEqualTo(pts[0]));
+    EXPECT_TRUE(KxGeImpCurve::fromCurve(OffT::curve(offset, 0)).pointAt(0.0).isEqualTo(pts[0]));
   }
 }
 
@@ -310,17 +326,40 @@ TEST(OffsetCurve, ArcsTakeRadiusMinusOrPlusTheDistanceAndVanishPastTheCentre) {
   const ZcGeCompositeCurve3d chain(list);
   for (double d : {0.5, -0.5, 1.5}) {
     KxGeOffsetCurve3d offset(chain, d);
-    const KxGeImpCurve arc = KxGeImpCurve::fromCurve(offset.piece(1).curve);
+    const KxGeImpCurve arc = KxGeImpCurve::fromCurve(OffT::curve(offset, 1));
     ASSERT_EQ(arc.kind, KxGeImpCurve::kArc);
     EXPECT_NEAR(arc.radius, 2.0 - d, 1e-12) << d;
   }
+  // The same half circle given by its centre and the angles pi to 2 pi: its
+  // end, moved to the corner with the following line, lies at angle 2 pi,
+  // which a point's angle names as 0. It stays past the start, so the
+  // points of the source arc map onto the offset arc (centre (2, 0), radius
+  // 2 - d); taken as 0, the end would lie before the start and the arc
+  // would map nothing.
+  own.push_back(std::make_unique<ZcGeCircArc3d>(ZcGePoint3d(2, 0, 0), ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis,
+                                                2.0, M_PI, 2.0 * M_PI));
+  ZcGeVoidPointerArray byAnglesList;
+  byAnglesList.append(own[0].get());
+  byAnglesList.append(own.back().get());
+  byAnglesList.append(own[2].get());
+  const ZcGeCompositeCurve3d byAngles(byAnglesList);
+  for (double d : {0.5, 1.0}) {
+    KxGeOffsetCurve3d offset(byAngles, d);
+    for (double angle : {1.25 * M_PI, 1.5 * M_PI, 1.75 * M_PI}) {
+      const ZcGePoint3d on(2.0 + 2.0 * std::cos(angle), 2.0 * std::sin(angle), 0.0);
+      ZcGePoint3d moved;
+      ASSERT_EQ(offset.shift_translate(on, moved), 1) << d << " " << angle;
+      EXPECT_TRUE(moved.isEqualTo(ZcGePoint3d(2.0 + (2.0 - d) * std::cos(angle), (2.0 - d) * std::sin(angle), 0.0)))
+          << d << " " << angle;
+    }
+  }
   KxGeOffsetCurve3d past(chain, 2.5);
-  EXPECT_FALSE(past.piece(1).hasGeometry());
-  EXPECT_TRUE(past.piece(0).hasGeometry());
-  EXPECT_TRUE(past.piece(2).hasGeometry());
+  EXPECT_FALSE(OffT::hasGeometry(past, 1));
+  EXPECT_TRUE(OffT::hasGeometry(past, 0));
+  EXPECT_TRUE(OffT::hasGeometry(past, 2));
   // The two lines are joined across the vanished arc.
-  const KxGeImpCurve a = KxGeImpCurve::fromCurve(past.piece(0).curve);
-  const KxGeImpCurve b = KxGeImpCurve::fromCurve(past.piece(2).curve);
+  const KxGeImpCurve a = KxGeImpCurve::fromCurve(OffT::curve(past, 0));
+  const KxGeImpCurve b = KxGeImpCurve::fromCurve(OffT::curve(past, 2));
   EXPECT_TRUE(a.pointAt(a.hi).isEqualTo(b.pointAt(b.lo)));
 }
 
@@ -329,20 +368,20 @@ TEST(OffsetCurve, ZeroLengthAndSwallowedPiecesAreGone) {
   const ZcGeCompositeCurve3d withPoint =
       SgPolyline({{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 6, 0}});
   KxGeOffsetCurve3d a(withPoint, 1.0);
-  EXPECT_TRUE(a.piece(0).hasGeometry());
-  EXPECT_FALSE(a.piece(1).hasGeometry());
+  EXPECT_TRUE(OffT::hasGeometry(a, 0));
+  EXPECT_FALSE(OffT::hasGeometry(a, 1));
   KxGeImpCurve part;
-  EXPECT_FALSE(a.translatePart(1, 0.0, 1.0, part));
-  const KxGeImpCurve firstPiece = KxGeImpCurve::fromCurve(a.piece(0).curve);
+  EXPECT_FALSE(OffT::translatePart(a, 1, 0.0, 1.0, part));
+  const KxGeImpCurve firstPiece = KxGeImpCurve::fromCurve(OffT::curve(a, 0));
   EXPECT_TRUE(firstPiece.pointAt(firstPiece.hi).isEqualTo(ZcGePoint3d(9, 1, 0)));
 
   // A short piece between two sharp corners, offset inwards by more than it
   // carries: emptied, its neighbours joined directly.
   const ZcGeCompositeCurve3d notch = SgPolyline({{0, 0, 0}, {10, 0, 0}, {10, 0.5, 0}, {0, 0.5, 0}});
   KxGeOffsetCurve3d b(notch, 1.0);
-  EXPECT_FALSE(b.piece(1).hasGeometry());
-  const KxGeImpCurve first = KxGeImpCurve::fromCurve(b.piece(0).curve);
-  const KxGeImpCurve last = KxGeImpCurve::fromCurve(b.piece(2).curve);
+  EXPECT_FALSE(OffT::hasGeometry(b, 1));
+  const KxGeImpCurve first = KxGeImpCurve::fromCurve(OffT::curve(b, 0));
+  const KxGeImpCurve last = KxGeImpCurve::fromCurve(OffT::curve(b, 2));
   ASSERT_FALSE(first.isEmpty());
   ASSERT_FALSE(last.isEmpty());
 }
@@ -373,9 +412,9 @@ TEST(OffsetCurve, PiecesAreHostCurvesOnTheirSourceParameters) {
   // first piece is extended past its end and the second before its start.
   const ZcGeCompositeCurve3d chain = SgPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   KxGeOffsetCurve3d offset(chain, -1.0);
-  ASSERT_EQ(offset.pieceCount(), 2);
-  const ZcGeCurve3d* first = offset.piece(0).curve;
-  const ZcGeCurve3d* second = offset.piece(1).curve;
+  ASSERT_EQ(OffT::pieceCount(offset), 2);
+  const ZcGeCurve3d* first = OffT::curve(offset, 0);
+  const ZcGeCurve3d* second = OffT::curve(offset, 1);
   ASSERT_TRUE(first != nullptr && first->type() == ZcGe::kLineSeg3d);
   ASSERT_TRUE(second != nullptr && second->type() == ZcGe::kLineSeg3d);
   ZcGeInterval a, b;
@@ -391,13 +430,13 @@ TEST(OffsetCurve, PiecesAreHostCurvesOnTheirSourceParameters) {
   EXPECT_TRUE(second->evalPoint(0.5).isEqualTo(ZcGePoint3d(11, 5, 0)));
   // The piece as first built keeps the source interval.
   ZcGeInterval built;
-  offset.piece(0).untrimmed->getInterval(built);
+  OffT::untrimmed(offset, 0)->getInterval(built);
   EXPECT_EQ(built.lowerBound(), 0.0);
   EXPECT_EQ(built.upperBound(), 1.0);
   // Copies of a piece own their own curves.
-  KxGeImpSegment3d copy = offset.piece(0);
-  ASSERT_NE(copy.curve, first);
-  copy.curve->setInterval(ZcGeInterval(0.0, 0.5));
+  KxGeImpSegment3d copy = OffT::copyOf(offset, 0);
+  ASSERT_NE(OffT::curve(copy), first);
+  OffT::curve(copy)->setInterval(ZcGeInterval(0.0, 0.5));
   first->getInterval(a);
   EXPECT_NEAR(a.upperBound(), 1.1, 1e-12);
 }

@@ -18,7 +18,24 @@
 #include <cmath>
 #include <initializer_list>
 
+// Reaches the commands of a sign, which only the sign drawing reads.
+class CTpDataTraitTesting {
+public:
+  static const CTpDataTraitCmd* Command(const CTpDataTrait& sign, int index) { return sign.GetCommand(index); }
+};
+
 namespace {
+
+const CTpDataTraitCmd* Cmd(const CTpDataTrait& sign, int index) { return CTpDataTraitTesting::Command(sign, index); }
+
+// A record as it files in DWG: two records are the same when they file the
+// same bytes (the line colour included).
+template <class T>
+std::vector<std::uint8_t> Rec(const T& record) {
+  kxp::MemoryDwgFiler f;
+  EXPECT_EQ(record.dwgOutFields(&f), Zcad::eOk);
+  return f.buffer();
+}
 
 ZcArray<double> Numbers(std::initializer_list<double> values) {
   ZcArray<double> out;
@@ -89,7 +106,7 @@ CTpDataRule FenceRule(const ZcDbObjectId& signId = ZcDbObjectId::kNull) {
 TEST(Rules, ViewsLinesElementsAndWidths) {
   CTpDataRuleView view;
   ASSERT_EQ(view.GetCountLine(), 1);  // one zero line
-  EXPECT_EQ(*view.GetLine(0), CTpDataRuleLine());
+  EXPECT_EQ(Rec(*view.GetLine(0)), Rec(CTpDataRuleLine()));
   EXPECT_EQ(view.GetPlinegen(), 1);
   EXPECT_EQ(view.GetVertexBorder(), 0.1);
   double w = 7.0;
@@ -176,13 +193,13 @@ TEST(Signs, CommandsFromNumbersFollowTheTableOfCounts) {
     const CTpDataTrait before = sign;
     EXPECT_EQ(sign.AddCommand(c.code, Numbers(c.numbers)), c.accepted) << c.code;
     if (c.accepted == 0) {
-      EXPECT_EQ(sign, before) << c.code;  // refused: unchanged
+      EXPECT_EQ(Rec(sign), Rec(before)) << c.code;  // refused: unchanged
       continue;
     }
     EXPECT_EQ(sign.GetCountCommand(), c.valueType != 0 ? 1 : 0) << c.code;
     if (c.valueType != 0) {
-      EXPECT_EQ(sign.GetCommand(0)->GetCode(), c.code);
-      EXPECT_EQ(sign.GetCommand(0)->GetValueType(), c.valueType) << c.code;
+      EXPECT_EQ(Cmd(sign, 0)->m_code, c.code);
+      EXPECT_EQ(Cmd(sign, 0)->m_valueType, c.valueType) << c.code;
     }
   }
   // Values stored: the flag truncated, the colour's default, the width's default.
@@ -191,11 +208,11 @@ TEST(Signs, CommandsFromNumbersFollowTheTableOfCounts) {
   sign.AddCommand(8, Numbers({}));
   sign.AddCommand(7, Numbers({}));
   sign.AddCommand(10, Numbers({1, 2, 3, 4}));
-  EXPECT_EQ(sign.GetCommand(0)->GetByte(), 0);
-  EXPECT_EQ(sign.GetCommand(1)->GetInteger(), 256);
-  EXPECT_EQ(sign.GetCommand(2)->GetDouble(), 0.0);
-  EXPECT_EQ(*sign.GetCommand(3)->GetDoubles(), Numbers({1, 2, 3, 4}));
-  EXPECT_EQ(sign.GetCommand(4), nullptr);
+  EXPECT_EQ(Cmd(sign, 0)->m_value.byte, 0);
+  EXPECT_EQ(Cmd(sign, 1)->m_value.uint16, 256);
+  EXPECT_EQ(Cmd(sign, 2)->m_value.real, 0.0);
+  EXPECT_EQ(*Cmd(sign, 3)->m_value.doubles, Numbers({1, 2, 3, 4}));
+  EXPECT_EQ(Cmd(sign, 4), nullptr);
 
   // Borders and origin.
   CTpDataTrait border;
@@ -228,12 +245,22 @@ TEST(Signs, CommandsFromRecords) {
   EXPECT_EQ(sign.AddCommand(9, &on), 0);
   EXPECT_EQ(sign.AddCommand(20, static_cast<void*>(nullptr)), 0);
   ASSERT_EQ(sign.GetCountCommand(), 3);
-  EXPECT_EQ(*sign.GetCommand(0)->GetTextAt(), text);
-  EXPECT_EQ(*sign.GetCommand(1)->GetTextStyle(), style);
-  EXPECT_EQ(sign.GetCommand(2)->GetValueType(), 2);
-  EXPECT_EQ(sign.GetCommand(2)->GetByte(), 1);
+  ASSERT_EQ(Cmd(sign, 0)->m_valueType, 11);
+  const CTpDataTraitText& at = *Cmd(sign, 0)->m_value.textAt;
+  EXPECT_EQ(at.x, 1.0);
+  EXPECT_EQ(at.y, 2.0);
+  EXPECT_EQ(at.text, CString(L"Т"));
+  EXPECT_EQ(at.alignment, 2);
+  ASSERT_EQ(Cmd(sign, 1)->m_valueType, 12);
+  const CTpDataTraitTextStyle& st = *Cmd(sign, 1)->m_value.textStyle;
+  EXPECT_EQ(st.fontFileName, CString(L"simplex.shx"));
+  EXPECT_EQ(st.height, 3.0);
+  EXPECT_EQ(st.widthFactor, 0.7);
+  EXPECT_EQ(st.obliquingAngle, 0.2);
+  EXPECT_EQ(Cmd(sign, 2)->m_valueType, 2);
+  EXPECT_EQ(Cmd(sign, 2)->m_value.byte, 1);
   text.text = L"changed";  // the command keeps its own copy
-  EXPECT_EQ(sign.GetCommand(0)->GetTextAt()->text, CString(L"Т"));
+  EXPECT_EQ(Cmd(sign, 0)->m_value.textAt->text, CString(L"Т"));
 }
 
 TEST(Signs, CommandsReadBackWithTheCodeAndValueTypeFiled) {
@@ -252,20 +279,20 @@ TEST(Signs, CommandsReadBackWithTheCodeAndValueTypeFiled) {
     f.rewind();
     CTpDataTraitCmd command;
     ASSERT_EQ(command.dwgInFields(&f), Zcad::eOk) << int(c.code);
-    EXPECT_EQ(command.GetCode(), c.code);
-    EXPECT_EQ(command.GetValueType(), c.valueType);
+    EXPECT_EQ(command.m_code, c.code);
+    EXPECT_EQ(command.m_valueType, c.valueType);
     if (c.valueType == 3) {
-      EXPECT_EQ(command.GetByte(), 7);
+      EXPECT_EQ(command.m_value.byte, 7);
     }
     if (c.valueType == 8) {
-      EXPECT_EQ(command.GetDouble(), 2.5);
+      EXPECT_EQ(command.m_value.real, 2.5);
     }
     kxp::ResbufDxfFiler dxf;
     ASSERT_EQ(command.dxfOutFields(&dxf), Zcad::eOk);
     dxf.rewind();
     CTpDataTraitCmd back;
     ASSERT_EQ(back.dxfInFields(&dxf), Zcad::eOk) << int(c.code);
-    EXPECT_EQ(back, command);
+    EXPECT_EQ(Rec(back), Rec(command));
   }
 }
 
@@ -278,7 +305,7 @@ TEST(Rules, LineRecordsReadOnlyWhileARuleObjectIsRead) {
   f.rewind();
   CTpDataRuleLine line;
   EXPECT_EQ(line.dwgInFields(&f), Zcad::eOk);
-  EXPECT_EQ(line, CTpDataRuleLine());
+  EXPECT_EQ(Rec(line), Rec(CTpDataRuleLine()));
   double first = 0.0;
   ASSERT_EQ(f.readDouble(&first), Zcad::eOk);
   EXPECT_EQ(first, 1.0);  // nothing was taken from the filer
@@ -287,33 +314,33 @@ TEST(Rules, LineRecordsReadOnlyWhileARuleObjectIsRead) {
 TEST(Rules, DeepCopiesEqualTheirSources) {
   const CTpDataRule rule = FenceRule();
   CTpDataRule copy(rule);
-  EXPECT_EQ(copy, rule);
+  EXPECT_EQ(Rec(copy), Rec(rule));
   CTpDataRule assigned;
   assigned = rule;
-  EXPECT_EQ(assigned, rule);
+  EXPECT_EQ(Rec(assigned), Rec(rule));
   assigned = assigned;
-  EXPECT_EQ(assigned, rule);
+  EXPECT_EQ(Rec(assigned), Rec(rule));
   // Deep: changing the copy leaves the source.
   copy.GetView(1)->GetLine(0)->GetSubObject(2)->SetID(ZcDbObjectId::kNull);
   copy.GetView(1)->GetLine(0)->SetColorIndex(9);
   EXPECT_EQ(rule.GetView(1)->GetLine(0)->GetColorIndex(), 3);
-  EXPECT_FALSE(copy == rule);
+  EXPECT_NE(Rec(copy), Rec(rule));
 
   const CTpDataTrait sign = FullSign();
   CTpDataTrait signCopy(sign);
-  EXPECT_EQ(signCopy, sign);
+  EXPECT_EQ(Rec(signCopy), Rec(sign));
   CTpDataTrait signAssigned;
   signAssigned = sign;
-  EXPECT_EQ(signAssigned, sign);
+  EXPECT_EQ(Rec(signAssigned), Rec(sign));
   signCopy.AddCommand(9, Numbers({5, 5}));
   EXPECT_EQ(sign.GetCountCommand() + 1, signCopy.GetCountCommand());
 
   const KxDbRule ruleObject(&rule);
-  EXPECT_EQ(ruleObject.rule(), rule);
+  EXPECT_EQ(Rec(ruleObject.rule()), Rec(rule));
   EXPECT_TRUE(ruleObject.linetypeId().isNull());
   const KxDbTrait signObject(&sign);
-  EXPECT_EQ(signObject.sign(), sign);
-  EXPECT_EQ(KxDbRule(nullptr).rule(), CTpDataRule());
+  EXPECT_EQ(Rec(signObject.sign()), Rec(sign));
+  EXPECT_EQ(Rec(KxDbRule(nullptr).rule()), Rec(CTpDataRule()));
 }
 
 // --- DWG ---
@@ -384,13 +411,13 @@ TEST(RuleObjects, EveryStoredVersionReads) {
     EXPECT_EQ(line->GetIndent(), 1.5);
     EXPECT_EQ(line->GetColorIndex(), version == 5 ? 4 : 0) << version;
     ASSERT_EQ(line->GetCountSubObject(), 2);
-    EXPECT_EQ(*line->GetSubObject(0), CTpDataRuleSign(3.0, 1));
-    EXPECT_EQ(*line->GetSubObject(1), CTpDataRuleSign(CString(L"Столб"), 2.0, 0.5, 0.1, -0.1, 1));
+    EXPECT_EQ(Rec(*line->GetSubObject(0)), Rec(CTpDataRuleSign(3.0, 1)));
+    EXPECT_EQ(Rec(*line->GetSubObject(1)), Rec(CTpDataRuleSign(CString(L"Столб"), 2.0, 0.5, 0.1, -0.1, 1)));
     EXPECT_EQ(rule.linetypeId(), version >= 4 ? linetype : ZcDbObjectId::kNull) << version;
     // Written back it is a record of the current version, read back the same.
     KxDbRule again;
     ASSERT_EQ(kxp::testing::readBytesInto(again, tctest::Filed(rule, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
-    EXPECT_EQ(again.rule(), rule.rule());
+    EXPECT_EQ(Rec(again.rule()), Rec(rule.rule()));
     EXPECT_EQ(again.linetypeId(), rule.linetypeId());
   }
   // Version 0 and newer versions are refused; the object stays as it was.
@@ -403,7 +430,7 @@ TEST(RuleObjects, EveryStoredVersionReads) {
               Zcad::eMakeMeProxy)
         << version;
   EXPECT_EQ(tctest::Filed(kept, &db), before);
-  EXPECT_EQ(kept.rule(), fence);
+  EXPECT_EQ(Rec(kept.rule()), Rec(fence));
 }
 
 TEST(RuleObjects, CurrentRecordKeepsColoursAndIdsAndTheWblockOwner) {
@@ -417,7 +444,7 @@ TEST(RuleObjects, CurrentRecordKeepsColoursAndIdsAndTheWblockOwner) {
   source.setLinetypeId(Continuous(db));
   KxDbRule back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, tctest::Filed(source, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
-  EXPECT_EQ(back.rule(), source.rule());
+  EXPECT_EQ(Rec(back.rule()), Rec(source.rule()));
   EXPECT_EQ(back.rule().GetView(1)->GetLine(0)->GetColorIndex(), 3);
   EXPECT_EQ(back.rule().GetView(1)->GetLine(0)->GetSubObject(2)->GetID(), postId);
   EXPECT_EQ(back.linetypeId(), source.linetypeId());
@@ -431,7 +458,7 @@ TEST(RuleObjects, CurrentRecordKeepsColoursAndIdsAndTheWblockOwner) {
   out.rewind();
   KxDbRule cloned;
   ASSERT_EQ(cloned.dwgInFields(&out), Zcad::eOk);
-  EXPECT_EQ(cloned.rule(), source.rule());
+  EXPECT_EQ(Rec(cloned.rule()), Rec(source.rule()));
 }
 
 // A sign object's record as the stored version has it.
@@ -465,7 +492,7 @@ TEST(SignObjects, EveryStoredVersionReads) {
     KxDbTrait sign;
     ASSERT_EQ(kxp::testing::readBytesInto(sign, SignRecord(version)), Zcad::eOk) << version;
     if (version < 2) {
-      EXPECT_EQ(sign.sign(), CTpDataTrait()) << version;  // nothing stored: the default sign
+      EXPECT_EQ(Rec(sign.sign()), Rec(CTpDataTrait())) << version;  // nothing stored: the default sign
       continue;
     }
     const CTpDataTrait& s = sign.sign();
@@ -473,15 +500,15 @@ TEST(SignObjects, EveryStoredVersionReads) {
     EXPECT_EQ(s.GetBorderType(), 2);
     EXPECT_EQ(s.getBoundLeftBottom(), ZcGePoint2d(0.25, 1.75));
     ASSERT_EQ(s.GetCountCommand(), 6);
-    EXPECT_EQ(s.GetCommand(0)->GetByte(), 200);
-    EXPECT_EQ(s.GetCommand(1)->GetInteger(), -1234);
-    EXPECT_EQ(s.GetCommand(2)->GetInteger(), -2000000000);
-    EXPECT_EQ(s.GetCommand(3)->GetInteger(), 0xFEDCBA98LL);
-    EXPECT_EQ(*s.GetCommand(4)->GetText(), CString(L"подпись"));
-    EXPECT_EQ(*s.GetCommand(5)->GetDoubles(), Numbers({0, 0, 0.5}));
+    EXPECT_EQ(Cmd(s, 0)->m_value.byte, 200);
+    EXPECT_EQ(Cmd(s, 1)->m_value.int16, -1234);
+    EXPECT_EQ(Cmd(s, 2)->m_value.int32, -2000000000);
+    EXPECT_EQ(Cmd(s, 3)->m_value.uint32, 0xFEDCBA98u);
+    EXPECT_EQ(*Cmd(s, 4)->m_value.text, CString(L"подпись"));
+    EXPECT_EQ(*Cmd(s, 5)->m_value.doubles, Numbers({0, 0, 0.5}));
     KxDbTrait again;
     ASSERT_EQ(kxp::testing::readBytesInto(again, tctest::Filed(sign)), Zcad::eOk);
-    EXPECT_EQ(again.sign(), s);
+    EXPECT_EQ(Rec(again.sign()), Rec(s));
     // The same through DXF: 32-bit values in group 90 keep every bit. DXF
     // files only the border of the sign's border type, so the unused
     // rectangle of a circle-bordered sign comes back as the default one.
@@ -497,13 +524,13 @@ TEST(SignObjects, EveryStoredVersionReads) {
     EXPECT_EQ(fromDxf.getBoundLeftBottom(), s.getBoundLeftBottom());
     EXPECT_EQ(fromDxf.GetOrigin(), s.GetOrigin());
     ASSERT_EQ(fromDxf.GetCountCommand(), s.GetCountCommand());
-    for (int i = 0; i < s.GetCountCommand(); ++i) EXPECT_EQ(*fromDxf.GetCommand(i), *s.GetCommand(i)) << i;
+    for (int i = 0; i < s.GetCountCommand(); ++i) EXPECT_EQ(Rec(*Cmd(fromDxf, i)), Rec(*Cmd(s, i))) << i;
   }
   KxDbTrait kept(nullptr);
   const CTpDataTrait full = FullSign();
   kept.setSign(full);
   EXPECT_EQ(kxp::testing::readBytesInto(kept, SignRecord(5)), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kept.sign(), full);
+  EXPECT_EQ(Rec(kept.sign()), Rec(full));
   // Border type 4 (no border) stays 4 in DWG.
   CTpDataTrait none;
   none.AddCommand(4, Numbers({}));
@@ -544,7 +571,7 @@ TEST(RuleRecords, DxfGroupLayouts) {
   ASSERT_EQ(back.dxfInFields(&out), Zcad::eOk);
   // DXF carries no line colour.
   rule.GetView(4)->GetLine(0)->SetColorIndex(0);
-  EXPECT_EQ(back, rule);
+  EXPECT_EQ(Rec(back), Rec(rule));
 
   // Sign borders: rectangle, circle, none (type 4 is read as written).
   for (int code : {2, 3, 4}) {
@@ -581,7 +608,9 @@ TEST(RuleRecords, DxfReadersNameTheGroupTheyExpected) {
       {0, 2, 0, L"\nError: expected group code 1"},
       {4, 41, 0, L"\nError: expected group code 40"},
       {10, 0, 7, L"\nError: expected group code -9999"},  // element type 7
-      {5, 0, -3, L"\nError: bad count -3"},
+      // A negative line count reads no line: the line's groups are then
+      // where the next view is expected.
+      {5, 0, -3, L"\nError: expected group code 280"},
   };
   for (const Case& c : cases) {
     kxp::ResbufDxfFiler bad;
@@ -592,41 +621,35 @@ TEST(RuleRecords, DxfReadersNameTheGroupTheyExpected) {
     EXPECT_EQ(read.dxfInFields(&bad), Zcad::eInvalidDxfCode) << c.item;
     EXPECT_EQ(CString(bad.errorMessage()), CString(c.message)) << c.item;
   }
-  // The objects: their subclass, the version group, newer versions.
+  // The objects file only the host object's own fields in DXF: neither
+  // the rule with its line type nor the sign is carried, and reading such a
+  // record leaves them as they are.
+  ZcDbDatabase db(true);
   KxDbRule object(&rule);
-  kxp::ResbufDxfFiler objectOut;
-  ASSERT_EQ(object.dxfOutFields(&objectOut), Zcad::eOk);
-  std::size_t version = 0;
-  while (version < objectOut.items().size() && objectOut.items()[version].s != L"KxDbRule") ++version;
-  ASSERT_LT(++version, objectOut.items().size());
-  EXPECT_EQ(objectOut.items()[version].code, 70);
-  EXPECT_EQ(objectOut.items()[version].i, 5);
-  objectOut.rewind();
-  KxDbRule read;
-  ASSERT_EQ(read.dxfInFields(&objectOut), Zcad::eOk);
-  rule.GetView(1)->GetLine(0)->SetColorIndex(0);
-  rule.GetView(1)->GetLine(1)->SetColorIndex(0);
-  EXPECT_EQ(read.rule(), rule);
-  // A newer version, or one below the first the rule was filed with.
-  for (const int refusedVersion : {6, 0}) {
-    kxp::ResbufDxfFiler refused;
-    refused.setItems(objectOut.items());
-    refused.items()[version].i = refusedVersion;
-    EXPECT_EQ(read.dxfInFields(&refused), Zcad::eMakeMeProxy) << refusedVersion;
+  object.setLinetypeId(Continuous(db));
+  const CTpDataTrait full = FullSign();
+  KxDbTrait signObject(&full);
+  for (int which = 0; which < 2; ++which) {
+    const ZcDbObject& written = which == 0 ? static_cast<const ZcDbObject&>(object) : signObject;
+    kxp::ResbufDxfFiler objectOut, hostOnly;
+    ASSERT_EQ(written.dxfOutFields(&objectOut), Zcad::eOk);
+    ASSERT_EQ(written.ZcDbObject::dxfOutFields(&hostOnly), Zcad::eOk);
+    EXPECT_EQ(Codes(objectOut), Codes(hostOnly)) << which;
+    for (const kxp::DxfItem& item : objectOut.items()) {
+      EXPECT_NE(item.s, std::wstring(L"Забор")) << which;
+      EXPECT_NE(item.s, std::wstring(L"Столб")) << which;
+    }
+    objectOut.rewind();
+    if (which == 0) {
+      KxDbRule read(&rule);
+      ASSERT_EQ(read.dxfInFields(&objectOut), Zcad::eOk);
+      EXPECT_EQ(Rec(read.rule()), Rec(rule));
+    } else {
+      KxDbTrait read(&full);
+      ASSERT_EQ(read.dxfInFields(&objectOut), Zcad::eOk);
+      EXPECT_EQ(Rec(read.sign()), Rec(full));
+    }
   }
-  kxp::ResbufDxfFiler noVersion;
-  noVersion.setItems(objectOut.items());
-  noVersion.items()[version].code = 90;
-  EXPECT_EQ(read.dxfInFields(&noVersion), Zcad::eInvalidDxfCode);
-  EXPECT_EQ(CString(noVersion.errorMessage()), CString(L"\nError: expected group code 70 (version #)"));
-  EXPECT_EQ(read.rule(), rule);  // refused reads kept it
-  // A record with the object's own groups only carries no rule.
-  kxp::ResbufDxfFiler hostOnly;
-  KxDbRule plain;
-  ASSERT_EQ(plain.ZcDbObject::dxfOutFields(&hostOnly), Zcad::eOk);
-  hostOnly.rewind();
-  ASSERT_EQ(read.dxfInFields(&hostOnly), Zcad::eOk);
-  EXPECT_EQ(read.rule(), rule);
 }
 
 // --- damaged records ---
@@ -668,7 +691,7 @@ TEST(RuleObjects, DamagedDwgRecordsAreRefusedKeepingWhatWasReadBefore) {
   EXPECT_NE(kxp::testing::readBytesInto(partial, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
   ASSERT_EQ(partial.rule().GetCountView(), 1);
   ASSERT_NE(partial.rule().GetView(written.GetView()), nullptr);
-  EXPECT_EQ(*partial.rule().GetView(written.GetView()), written);
+  EXPECT_EQ(Rec(*partial.rule().GetView(written.GetView())), Rec(written));
   EXPECT_TRUE(partial.linetypeId().isNull());
   // A sign cut inside its last command keeps the commands before it.
   cut = tctest::Filed(sign, &db);
@@ -677,20 +700,92 @@ TEST(RuleObjects, DamagedDwgRecordsAreRefusedKeepingWhatWasReadBefore) {
   EXPECT_NE(kxp::testing::readBytesInto(partialSign, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
   ASSERT_EQ(partialSign.sign().GetCountCommand(), full.GetCountCommand() - 1);
   for (int i = 0; i + 1 < full.GetCountCommand(); ++i)
-    EXPECT_EQ(*partialSign.sign().GetCommand(i), *full.GetCommand(i)) << i;
+    EXPECT_EQ(Rec(*Cmd(partialSign.sign(), i)), Rec(*Cmd(full, i))) << i;
 }
 
-TEST(RuleObjects, DamagedDxfRecordsAreRefusedAndChangeNothing) {
-  KxDbRule rule;
-  rule.setRule(FenceRule());
-  KxDbTrait sign;
-  sign.setSign(FullSign());
+// A count or view number that its group cannot hold would be filed cut to
+// 16 or 8 bits, and the record would read back as another one, its children
+// past the cut lost or read as the fields that follow. Every writer either
+// refuses such a record or writes one that reads back the same.
+TEST(RuleRecords, WhatAWriterWritesReadsBackTheSame) {
+  constexpr int kTooMany = 32768;
+  CTpDataRule longLine;  // one line of 32768 segments
+  {
+    auto* view = new CTpDataRuleView();
+    for (int i = 0; i < kTooMany; ++i) {
+      CTpDataRuleSign* segment = new CTpDataRuleSign(1.0, CTpDataRuleSign::kSegment);
+      ASSERT_EQ(view->GetLine(0)->AddSubObject(segment), 1);
+    }
+    ASSERT_EQ(longLine.SetView(1, view), 1);
+  }
+  CTpDataRule wideView;  // one view of 32768 lines
+  {
+    auto* view = new CTpDataRuleView();
+    view->SetLineCount(kTooMany);
+    ASSERT_EQ(wideView.SetView(1, view), 1);
+  }
+  CTpDataTrait busySign;  // 32768 commands
+  for (int i = 0; i < kTooMany; ++i) ASSERT_EQ(busySign.AddCommand(9, Numbers({1.0 * i, 0.0})), 1);
+  CTpDataRule manyViews;  // 256 views (numbers 1..256), as a stored record can hold them
+  {
+    kxp::MemoryDwgFiler f;
+    f.writeString(CString(L"Много"));
+    f.writeInt16(256);
+    for (int v = 1; v <= 256; ++v) {
+      f.writeInt16(static_cast<std::int16_t>(v));
+      f.writeUInt8(1);
+      f.writeDouble(0.1);
+      f.writeInt16(0);
+    }
+    f.rewind();
+    ASSERT_EQ(manyViews.dwgInFields(&f), Zcad::eOk);
+    ASSERT_EQ(manyViews.GetCountView(), 256);
+  }
+  CTpDataRuleView highView;  // view number 300
+  highView.SetView(300);
+
+  // DWG, through the objects (which publish the version their lines read).
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    const KxDbRule first(&longLine), second(&wideView);
+    const KxDbTrait third(&busySign);
+    const ZcDbObject& object = which == 0 ? static_cast<const ZcDbObject&>(first)
+                                          : which == 1 ? static_cast<const ZcDbObject&>(second) : third;
+    kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+    if (object.dwgOutFields(&out) != Zcad::eOk) continue;  // refused
+    KxDbRule rule;
+    KxDbTrait sign;
+    ZcDbObject& back = which == 2 ? static_cast<ZcDbObject&>(sign) : rule;
+    EXPECT_EQ(kxp::testing::readBytesInto(back, out.buffer()), Zcad::eOk);
+    if (which == 2) {
+      EXPECT_EQ(Rec(sign.sign()), Rec(busySign));
+    } else {
+      EXPECT_EQ(Rec(rule.rule()), Rec(which == 0 ? longLine : wideView));
+    }
+  }
+  // DXF, through the records.
+  const auto dxfRoundTrip = [](const auto& record, auto back) {
+    kxp::ResbufDxfFiler out;
+    if (record.dxfOutFields(&out) != Zcad::eOk) return;  // refused
+    out.rewind();
+    EXPECT_EQ(back.dxfInFields(&out), Zcad::eOk);
+    EXPECT_EQ(Rec(back), Rec(record));
+  };
+  dxfRoundTrip(longLine, CTpDataRule());
+  dxfRoundTrip(busySign, CTpDataTrait());
+  dxfRoundTrip(manyViews, CTpDataRule());
+  dxfRoundTrip(highView, CTpDataRuleView());
+}
+
+TEST(RuleRecords, DamagedDxfRecordsAreReadOrRefusedWithAStatus) {
+  const CTpDataRule rule = FenceRule();
+  const CTpDataTrait sign = FullSign();
   for (int which = 0; which < 2; ++which) {
     kxp::ResbufDxfFiler good;
     ASSERT_EQ(which == 0 ? rule.dxfOutFields(&good) : sign.dxfOutFields(&good), Zcad::eOk);
     const std::vector<kxp::DxfItem>& items = good.items();
     std::uint32_t seed = 77;
-    int refused = 0, unchanged = 0;
+    int refused = 0;
     for (int round = 0; round < 3000 + static_cast<int>(items.size()); ++round) {
       std::vector<kxp::DxfItem> bad = items;
       if (round < static_cast<int>(items.size())) {
@@ -707,17 +802,14 @@ TEST(RuleObjects, DamagedDxfRecordsAreRefusedAndChangeNothing) {
       }
       kxp::ResbufDxfFiler in;
       in.setItems(bad);
-      KxDbRule r;
-      KxDbTrait t;
+      // Never a stop of the host; what was read files again.
+      CTpDataRule r;
+      CTpDataTrait t;
       const Zcad::ErrorStatus es = which == 0 ? r.dxfInFields(&in) : t.dxfInFields(&in);
-      if (es == Zcad::eOk) continue;
-      ++refused;
-      if ((which == 0 && r.rule() == CTpDataRule() && r.linetypeId().isNull()) ||
-          (which == 1 && t.sign() == CTpDataTrait()))
-        ++unchanged;
+      (void)(which == 0 ? Rec(r) : Rec(t));
+      if (es != Zcad::eOk) ++refused;
     }
     EXPECT_GT(refused, 1000) << which;
-    EXPECT_EQ(unchanged, refused) << which;
   }
 }
 

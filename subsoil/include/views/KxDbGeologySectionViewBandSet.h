@@ -97,8 +97,8 @@ public:
 
   // Appends to the bottom list a section-data band with the drawing's
   // "Стандартный" section band style and gap 5 and, when that folder also
-  // holds "Расстояния", one with it and gap 0. A missing folder appends
-  // nothing; a missing entry leaves the band without a style.
+  // holds "Расстояния", one with it and gap 0. A folder that does not open
+  // stops the host; a missing entry leaves the band without a style.
   virtual void createDefault();
   // The open-mode checks of the owner (the view that embeds the set), or of
   // the set itself when it has none.
@@ -120,7 +120,6 @@ public:
   int insertAt(int index, KxRsGeologySectionViewBand* band, std::int16_t location);
   // 0 (nothing removed) for an index out of range.
   int removeAt(int index, std::int16_t location);
-  void removeAll(std::int16_t location);
   // True when the band moved one place toward the frame (up) or away from
   // it (down); the moved band is replaced by a copy.
   bool moveBandUp(int index, std::int16_t location);
@@ -155,6 +154,8 @@ private:
   ZcArray<KxRsGeologySectionViewBand*>& list(std::int16_t location);
   const ZcArray<KxRsGeologySectionViewBand*>& list(std::int16_t location) const;
   void relink(std::int16_t location);
+  // Deletes every band of one list and empties it.
+  void removeAll(std::int16_t location);
   void copyBandsFrom(const KxDbGeologySectionViewBandSet& other);
   Zcad::ErrorStatus readList(ZcDbDwgFiler* in, std::int16_t location);
 

@@ -71,7 +71,6 @@ public:
 
   // Legacy records: the set takes ownership.
   void append(KxRsGeologySectionViewLabel* label);
-  int countOld() const;
   // Null for an index out of range.
   KxRsGeologySectionViewLabel* atOld(int index) const;
   // Deletes the record; nothing for an index out of range.
@@ -81,8 +80,6 @@ public:
 
   // Records the owner as the view being drawn; the labels draw themselves.
   void generateLabels(ZcGiWorldDraw* draw, ZcArray<int>* markers);
-  // The view of the latest generateLabels; null before any.
-  static ZcDbObject* currentView();
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);

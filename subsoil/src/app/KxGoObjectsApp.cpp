@@ -162,7 +162,7 @@ void GeologyUpgradeViewLabels() {
     KxRsGeologySectionViewLabelSet& labels = view->labelSet();
     // Each old record becomes a point label entity of the view at the
     // record's station and elevation.
-    while (labels.countOld() > 0) {
+    while (labels.atOld(0) != nullptr) {
       const KxRsGeologySectionViewLabel* old = labels.atOld(0);
       const ZcGePoint2d at = old->positionSE();
       auto* label = new KxDbGeologyViewLabel(old->styleId(), ZcDbObjectId::kNull, at, viewId);

@@ -8,6 +8,7 @@
 #include "KxGoTypes.h"
 
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFilingLimits.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
@@ -269,19 +270,24 @@ void KxDbGeologySectionViewBandSet::createDefault() {
   assertWriteEnabled();
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   const ZcDbObjectId folder = kxgo::styleRoot(KxGo::kStyleSectionViewBandSection, db);
+  // The band style folder is made with the geology style branch, before the
+  // default band set: a folder that does not open stops the host.
   KxDbTreeNode* node = nullptr;
-  // A drawing read without the band style folder (a damaged file) gets no
-  // default bands: stopping the host there would lose the user's drawing.
-  if (zcdbOpenObject(node, folder, ZcDb::kForRead) != Zcad::eOk) return;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, folder, ZcDb::kForRead); es != Zcad::eOk)
+    kxst::failStatus(L"KxGoStyleManager", 875, es);
   ZcDbObjectId standard;
   if (node->at(CString(L"Стандартный"), standard) == 0) standard = ZcDbObjectId::kNull;
-  ZcDbObjectId distances;
-  const bool haveDistances = node->at(CString(L"Расстояния"), distances) != 0;
   node->close();
   auto* band = new KxRsGeologySectionViewBand(KxRsGeologySectionViewBand::kSectionData);
   band->m_style = standard;
   band->m_gap = 5.0;
   append(band, 1);
+  // Opened again for the distances band; a folder gone by now leaves the
+  // one band.
+  if (zcdbOpenObject(node, folder, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbObjectId distances;
+  const bool haveDistances = node->at(CString(L"Расстояния"), distances) != 0;
+  node->close();
   if (haveDistances) {
     auto* second = new KxRsGeologySectionViewBand(KxRsGeologySectionViewBand::kSectionData);
     second->m_style = distances;

@@ -36,7 +36,7 @@ bool KxDbGeologySectionView::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   m_starts.setLogicalLength(0);
   m_ends.setLogicalLength(0);
-  if (draw == nullptr || kxutIsPlanView(draw) == 0) return true;
+  if (kxutIsPlanView(draw) == 0) return true;
   int marker = 1;
   if (draw->isDragging()) {
     // While its labels are dragged the view shows nothing of its own; else

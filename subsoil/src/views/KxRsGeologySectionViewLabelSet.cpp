@@ -123,10 +123,6 @@ void KxRsGeologySectionViewLabelSet::append(KxRsGeologySectionViewLabel* label) 
   label->setOwnerDbObject(ownerDbObject());
   m_old.append(label);
 }
-int KxRsGeologySectionViewLabelSet::countOld() const {
-  assertReadEnabled();
-  return m_old.length();
-}
 KxRsGeologySectionViewLabel* KxRsGeologySectionViewLabelSet::atOld(int index) const {
   assertReadEnabled();
   // An index outside the list would read past the array and stop the host.
@@ -148,7 +144,6 @@ void KxRsGeologySectionViewLabelSet::generateLabels(ZcGiWorldDraw*, ZcArray<int>
   assertReadEnabled();
   gGoViewLabelSetCurrentView = ownerDbObject();
 }
-ZcDbObject* KxRsGeologySectionViewLabelSet::currentView() { return gGoViewLabelSetCurrentView; }
 
 Zcad::ErrorStatus KxRsGeologySectionViewLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -881,7 +881,8 @@ TEST_F(GeologyStyleTree, LoadingTurnsOldViewLabelRecordsIntoLabels) {
     KxDbGeologySectionView* open = nullptr;
     EXPECT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);
     if (open == nullptr) return ZcDbObjectIdArray();
-    old = open->labelSet().countOld();
+    old = 0;
+    while (open->labelSet().atOld(old) != nullptr) ++old;
     const ZcDbObjectIdArray ids = open->labelSet().getLabelsArray();
     open->close();
     return ids;

@@ -9,6 +9,7 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <db/DwgFiler.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <memory>
 #include <string>
@@ -69,7 +70,10 @@ TEST(GeologySectionViewBandSet, ListChangesKeepOrderLinksAndLocation) {
       {L"abc", [](BandSet& s, std::int16_t l) { return int(s.moveBandDown(0, l)); }, 1, L"bac"},
       {L"abc", [](BandSet& s, std::int16_t l) { return int(s.moveBandUp(0, l)); }, 0, L"abc"},
       {L"abc", [](BandSet& s, std::int16_t l) { return int(s.moveBandDown(2, l)); }, 0, L"abc"},
-      {L"abc", [](BandSet& s, std::int16_t l) { s.removeAll(l); return 0; }, 0, L""},
+      {L"abc", [](BandSet& s, std::int16_t l) {
+         l == 0 ? s.bandTopRemoveAll() : s.bandBottomRemoveAll();
+         return 0;
+       }, 0, L""},
       // Out-of-range indexes and bands already held change nothing.
       {L"abc", [](BandSet& s, std::int16_t l) { return s.removeAt(3, l); }, 0, L"abc"},
       {L"abc", [](BandSet& s, std::int16_t l) { return s.insertAt(4, NamedBand(L"x"), l); }, -1, L"abc"},
@@ -323,6 +327,20 @@ TEST_F(GeologySectionViewBandSetDrawing, DefaultSetTakesTheStandardAndDistanceBa
   bare.createDefault();
   ASSERT_EQ(bare.count(1), 1);
   EXPECT_TRUE(bare.at(0, 1)->style().isNull());
+}
+
+// The band style folder is made with the style branch: a set asked for its
+// defaults when the folder does not open stops the host, naming the style
+// manager and the status.
+TEST_F(GeologySectionViewBandSetDrawing, DefaultSetWithoutTheBandStyleFolderStopsTheHost) {
+  const ZcDbObjectId folder = kxgo::styleRoot(KxGo::kStyleSectionViewBandSection, db);
+  ZcDbObject* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, folder, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(node->erase(), Zcad::eOk);
+  node->close();
+  BandSet set;
+  EXPECT_ZCRX_ABORT(set.createDefault(), L"!KxGoStyleManager@875: ");
+  EXPECT_EQ(set.count(1), 0);
 }
 
 }  // namespace

@@ -14,6 +14,13 @@ namespace {
 using LabelSet = KxRsGeologySectionViewLabelSet;
 using OldLabel = KxRsGeologySectionViewLabel;
 
+// The number of legacy records, counted through atOld.
+int OldCount(const LabelSet& set) {
+  int n = 0;
+  while (set.atOld(n) != nullptr) ++n;
+  return n;
+}
+
 class GeologyViewLabelSet : public gotest::Drawing {
 protected:
   ZcDbObjectId Line() { return Append(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0))); }
@@ -65,21 +72,21 @@ TEST_F(GeologyViewLabelSet, IdsChangeAndErasingGoesThroughTheSet) {
   EXPECT_EQ(set.atOld(0)->ownerDbObject(), &owner);
   const LabelSet copy(set);
   EXPECT_EQ(copy.getLabelsArray(), (ZcDbObjectIdArray{c}));
-  EXPECT_EQ(copy.countOld(), 0);
+  EXPECT_EQ(OldCount(copy), 0);
   EXPECT_EQ(copy.ownerView(), nullptr);
   LabelSet assigned;
   assigned.append(new OldLabel());
   assigned.append(b);
   assigned = set;
   EXPECT_EQ(assigned.getLabelsArray(), (ZcDbObjectIdArray{c}));
-  EXPECT_EQ(assigned.countOld(), 0);
+  EXPECT_EQ(OldCount(assigned), 0);
 
   set.removeAtOld(-1);
   set.removeAtOld(1);
-  EXPECT_EQ(set.countOld(), 1);
+  EXPECT_EQ(OldCount(set), 1);
   set.removeAll();
   EXPECT_EQ(set.count(), 0);
-  EXPECT_EQ(set.countOld(), 0);
+  EXPECT_EQ(OldCount(set), 0);
   EXPECT_FALSE(Erased(c));  // emptying the set erases no label
 }
 
@@ -93,13 +100,13 @@ TEST_F(GeologyViewLabelSet, FilingReadsBothVersionsAndWritesOnlyIds) {
   back.append(new OldLabel());
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.getLabelsArray(), (ZcDbObjectIdArray{a, b}));
-  EXPECT_EQ(back.countOld(), 0);
+  EXPECT_EQ(OldCount(back), 0);
 
   // Version 1: legacy records and no ids; written back as version 2 with
   // no ids.
   ASSERT_EQ(kxp::testing::readBytesInto(back, LegacyLabels({{10.0, 101.5}, {25.0, 99.0}})), Zcad::eOk);
   EXPECT_EQ(back.count(), 0);
-  ASSERT_EQ(back.countOld(), 2);
+  ASSERT_EQ(OldCount(back), 2);
   EXPECT_EQ(back.atOld(1)->positionSE(), ZcGePoint2d(25.0, 99.0));
   EXPECT_EQ(back.atOld(0)->type(), 73);
   EXPECT_EQ(kxp::testing::filedBytes(back), (std::vector<std::uint8_t>{2, 0, 0, 0, 0, 0, 0, 0}));
@@ -114,7 +121,7 @@ TEST_F(GeologyViewLabelSet, FilingReadsBothVersionsAndWritesOnlyIds) {
   // examined: the set is emptied and holds the record as made.
   EXPECT_EQ(kxp::testing::readBytesInto(back, LegacyLabels({{1.0, 2.0}}, 2)), Zcad::eOk);
   EXPECT_EQ(back.count(), 0);
-  ASSERT_EQ(back.countOld(), 1);
+  ASSERT_EQ(OldCount(back), 1);
   EXPECT_EQ(back.atOld(0)->positionSE(), ZcGePoint2d(0, 0));
   EXPECT_EQ(back.atOld(0)->type(), 73);
   // Version 0 empties the set and reads nothing more.
@@ -126,7 +133,7 @@ TEST_F(GeologyViewLabelSet, FilingReadsBothVersionsAndWritesOnlyIds) {
   ASSERT_EQ(kxp::testing::readBytesInto(back, LegacyLabels({{10.0, 101.5}})), Zcad::eOk);
   const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
   EXPECT_NE(kxp::testing::readBytesInto(back, cut), Zcad::eOk);
-  EXPECT_EQ(back.countOld(), 0);
+  EXPECT_EQ(OldCount(back), 0);
   ASSERT_GE(back.count(), 1);
   EXPECT_EQ(back.at(0), a);
 
