@@ -126,6 +126,8 @@ void KxTcObDataCache::putSign(tagDocData& data, const ZcDbObjectId& id, const CT
 // --- load and unload ---
 
 void KxTcObDataCache::LoadData(ZcDbDatabase* db) {
+  // No drawing (no document open): there are no tables to read the rules
+  // from, and the cache would key its entry by a null drawing.
   if (db == nullptr) return;
   tagDocData*& slot = m_docs[db];
   if (slot == nullptr) slot = new tagDocData();

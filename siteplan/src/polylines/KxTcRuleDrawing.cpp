@@ -236,6 +236,7 @@ void RuleTranslate(const KxTcRuleDrawInput& in, KxGeOffsetCurve3d& offset,
     const KxGeImpCurve piece = Off::sourcePiece(offset, dash.first);
     const double from = std::min(dash.second.first, piece.length());
     const double to = std::min(dash.second.second, piece.length());
+    // A dash the piece's end cuts away wholly has no length left to draw.
     if (to <= from) continue;
     KxGeImpCurve part;
     if (Off::translatePart(offset, dash.first, ruleParamAt(piece, from), ruleParamAt(piece, to), part))
@@ -293,6 +294,8 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
   lines.clear();
   dashCount = 0;
   KxTcObDataCache* cache = kxtc::ruleCache();
+  // Without a rule (or the module's rule cache) no line is laid out: the
+  // caller then draws the plain polyline.
   if (in.ruleId.isNull() || cache == nullptr) return 0;
   CTpDataRule* rule = nullptr;
   if (cache->GetDataRule(rule, in.ruleId, in.db) == 0 || rule == nullptr) return 0;
@@ -335,6 +338,7 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
 
   for (int li = 0; li < view->GetCountLine(); ++li) {
     CTpDataRuleLine* line = view->GetLine(li);
+    // A view's line list may hold an empty slot; it lays out nothing.
     if (line == nullptr) continue;
     const double d = (line->GetOffset() + shift) * k * factor;
     const double indent = line->GetIndent() * k;
@@ -408,6 +412,7 @@ void ruleDrawDashes(const std::vector<KxGeImpCurve>& dashes, double w, ZcDbPolyl
 }  // namespace
 
 int kxtcDrawByRule(const KxTcRuleDrawInput& in, ZcGiWorldDraw* mode) {
+  // Nothing to draw into, or nothing to draw: no piece is drawn.
   if (mode == nullptr || in.entity == nullptr) return 0;
   std::vector<KxTcRuleLineLayout> lines;
   int total = 0;

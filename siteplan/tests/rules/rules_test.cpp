@@ -813,4 +813,26 @@ TEST(RuleRecords, DamagedDxfRecordsAreReadOrRefusedWithAStatus) {
   }
 }
 
+// The command's fields are public: a value type set by hand leaves no
+// payload behind it. Copying and writing such a command give the type's
+// empty value instead of reading through the missing payload.
+TEST(Rules, ACommandWhoseTypeWasSetWithoutAPayloadCopiesAndWrites) {
+  for (const int type : {int(CTpDataTraitCmd::kValueDoubles), int(CTpDataTraitCmd::kValueText),
+                         int(CTpDataTraitCmd::kValueTextAt), int(CTpDataTraitCmd::kValueTextStyle)}) {
+    CTpDataTraitCmd command;
+    command.m_code = 5;
+    command.m_valueType = type;
+    const CTpDataTraitCmd copy(command);
+    EXPECT_EQ(copy.m_valueType, type);
+    kxp::MemoryDwgFiler dwg;
+    EXPECT_EQ(copy.dwgOutFields(&dwg), Zcad::eOk) << type;
+    dwg.rewind();
+    CTpDataTraitCmd back;
+    EXPECT_EQ(back.dwgInFields(&dwg), Zcad::eOk) << type;
+    EXPECT_EQ(back.m_valueType, type);
+    kxp::ResbufDxfFiler dxf;
+    EXPECT_EQ(command.dxfOutFields(&dxf), Zcad::eOk) << type;
+  }
+}
+
 }  // namespace
