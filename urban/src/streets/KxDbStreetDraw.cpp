@@ -37,15 +37,9 @@ ZcDbDatabase* StreetDrawDb(const ZcDbObject* o) {
   return db != nullptr ? db : zcdbCurDwg();
 }
 
-// A line weight (hundredths of a millimetre) as a polyline width in
-// drawing units at the drawing's output scale. The weight is converted to
-// millimetres first and the special weights (by layer, by block, default:
-// negative) give no width: taken as it is, the value would make the lines a
-// hundred times too wide, or of a negative width.
-double StreetPolyWidth(int weight) {
-  if (weight <= 0) return 0.0;
-  return kxutCalculateTxtHeightToDrw(weight * 0.01, zcdbCurDwg());
-}
+// A polyline vertex width from a line weight: the weight value itself
+// scaled by the drawing's output scale.
+double StreetPolyWidth(int weight) { return kxutCalculateTxtHeightToDrw(weight, zcdbCurDwg()); }
 
 void StreetAddVertex(ZcDbPolyline* poly, const ZcGePoint2d& p, double bulge, int weight) {
   const unsigned int at = poly->numVerts();
@@ -188,41 +182,6 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   return 1;
 }
 
-// Where offset line k on SIDE of this street meets the street that runs on
-// from its start (atStart) or end, whose piece A-B there leads to it. That
-// street recorded for its matching line where its own line (with its
-// rounding of the joint) starts: this street's line runs to that point, as
-// it is drawn, so that the two streets' lines and closing lines meet in one
-// point, also where a sharp joint puts it beyond the piece's own end or
-// the two streets' widths differ there. Without such a record, the point
-// of the piece nearest the continuation point. The nearest point alone
-// would, at a sharp joint, end the polyline a strip width short of (or
-// beyond) the line as drawn and the other street's polyline: the area and
-// the intersections taken from it come out wrong (half the area of a
-// straight street continued round a sharp corner).
-static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
-                                           bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
-  const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
-  const ZcGePoint2d nearest = closestOnSegment(a, b, plan(atStart ? f.startContinuationPoint : f.endContinuationPoint));
-  const ZcDbObjectId me = f.intersectionStreetId.isNull() ? self->objectId() : f.intersectionStreetId;
-  if (cont.isNull() || cont == me || cont == self->objectId()) return nearest;
-  KxDbStreet* other = nullptr;
-  if (zcdbOpenObject(other, cont, ZcDb::kForRead) != Zcad::eOk || other == nullptr) return nearest;
-  const bool theirStart = other->getStartExtended() && other->getStartId() == me;
-  const bool theirEnd = !theirStart && other->getEndExtended() && other->getEndId() == me;
-  ZcGePoint2d at = nearest;
-  if (theirStart || theirEnd) {
-    const int m = other->getIndexOffsetByName(self->getNameOffset(k));
-    // Running the same way (their start on our end, or their end on our
-    // start) keeps the side; running the other way swaps it.
-    const bool left = (theirStart != atStart) == (side == 1);
-    if (theirStart) at = left ? other->getLeftStart(m) : other->getRightStart(m);
-    else at = left ? other->getLeftEnd(m) : other->getRightEnd(m);
-  }
-  other->close();
-  return at;
-}
-
 int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const {
   assertReadEnabled();
   polyline = nullptr;
@@ -234,13 +193,12 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   ZcGeCircArc2d startArc;
   ZcGeLineSeg2d startSeg;
   int vi = 0, sd = sd0;
-  // An offset line that cannot be computed at a vertex gives no polyline:
-  // built from what the failed computation left, it would run through
-  // points that are not on the street (a plainly wrong line).
-  if (localCalcStreet(vi, pn, -k, sd, nullptr, &startSeg, &startArc) != 1) return 0;
+  // The results of the offset computation are not checked: the polyline is
+  // built from whatever the computation left in its outputs.
+  localCalcStreet(vi, pn, -k, sd, nullptr, &startSeg, &startArc);
   vi = 0;
   sd = sd0;
-  if (localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr) != 1) return 0;
+  localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr);
   auto poly = std::make_unique<ZcDbPolyline>();
   if (!layerId().isNull()) poly->setLayer(layerId());
   const KxRsStreetVertex& v0 = *m_f.vertices[0];
@@ -261,14 +219,14 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
     ZcGeCircArc2d arc;
     vi = i;
     sd = sd0;
-    if (localCalcStreet(vi, running, k, sd, nullptr, &seg, &arc) != 1) return 0;
+    localCalcStreet(vi, running, k, sd, nullptr, &seg, &arc);
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     ZcGePoint2d P = plan(running);
     if (i == 1 && !m_f.startContinuationId.isNull())
-      StreetAddVertex(poly.get(), StreetContinuationJoint(this, m_f, k, sd0, true, seg.startPoint(), seg.endPoint()),
+      StreetAddVertex(poly.get(), closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.startContinuationPoint)),
                       0.0, v.getThickness(k));
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
-    if (endHere) P = StreetContinuationJoint(this, m_f, k, sd0, false, seg.startPoint(), seg.endPoint());
+    if (endHere) P = closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.endContinuationPoint));
     if (arc.startPoint().distanceTo(arc.endPoint()) < 1e-10 || arcIsPoint(arc) || (endHere && i == count - 1)) {
       StreetAddVertex(poly.get(), P, 0.0, v.getThickness(k));
     } else {
@@ -806,7 +764,7 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
   KxStreetOpening& o = openings[chosen];
   const double first = o.firstSet ? StreetDistAlong(*poly, o.x1, o.y1) : 0.0;
   std::unique_ptr<ZcDbPolyline> before, after;
-  if (first > tol()) {
+  if (first > 0.0) {
     o.firstSet = 0;
     StreetSplitAt(*poly, first, &before, after);
     if (before) localDrawPline(before.get(), draw, static_cast<ZcDb::LineWeight>(weight), ZcDbObjectId(), 1.0);
