@@ -182,6 +182,42 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   return 1;
 }
 
+// Where offset line k on SIDE of this street meets the street that runs on
+// from its start (atStart) or end, whose piece A-B there leads to it. That
+// street recorded for its matching line where its own line (with its
+// rounding of the joint) starts: this street's line runs to that point, as
+// it is drawn, so that the two streets' lines and closing lines meet in one
+// point, also where a sharp joint puts it beyond the piece's own end or
+// the two streets' widths differ there. Without such a record, the point
+// of the piece nearest the continuation point. The nearest point alone
+// would, at a sharp joint, end the polyline a strip width short of (or
+// beyond) the line as drawn and the other street's polyline: the area and
+// the intersections taken from it come out wrong (half the area of a
+// straight street continued round a sharp corner, outlines of streets of
+// different widths that no longer meet).
+static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
+                                           bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+  const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
+  const ZcGePoint2d nearest = closestOnSegment(a, b, plan(atStart ? f.startContinuationPoint : f.endContinuationPoint));
+  const ZcDbObjectId me = f.intersectionStreetId.isNull() ? self->objectId() : f.intersectionStreetId;
+  if (cont.isNull() || cont == me || cont == self->objectId()) return nearest;
+  KxDbStreet* other = nullptr;
+  if (zcdbOpenObject(other, cont, ZcDb::kForRead) != Zcad::eOk || other == nullptr) return nearest;
+  const bool theirStart = other->getStartExtended() && other->getStartId() == me;
+  const bool theirEnd = !theirStart && other->getEndExtended() && other->getEndId() == me;
+  ZcGePoint2d at = nearest;
+  if (theirStart || theirEnd) {
+    const int m = other->getIndexOffsetByName(self->getNameOffset(k));
+    // Running the same way (their start on our end, or their end on our
+    // start) keeps the side; running the other way swaps it.
+    const bool left = (theirStart != atStart) == (side == 1);
+    if (theirStart) at = left ? other->getLeftStart(m) : other->getRightStart(m);
+    else at = left ? other->getLeftEnd(m) : other->getRightEnd(m);
+  }
+  other->close();
+  return at;
+}
+
 int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const {
   assertReadEnabled();
   polyline = nullptr;
@@ -223,10 +259,10 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     ZcGePoint2d P = plan(running);
     if (i == 1 && !m_f.startContinuationId.isNull())
-      StreetAddVertex(poly.get(), closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.startContinuationPoint)),
+      StreetAddVertex(poly.get(), StreetContinuationJoint(this, m_f, k, sd0, true, seg.startPoint(), seg.endPoint()),
                       0.0, v.getThickness(k));
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
-    if (endHere) P = closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.endContinuationPoint));
+    if (endHere) P = StreetContinuationJoint(this, m_f, k, sd0, false, seg.startPoint(), seg.endPoint());
     if (arc.startPoint().distanceTo(arc.endPoint()) < 1e-10 || arcIsPoint(arc) || (endHere && i == count - 1)) {
       StreetAddVertex(poly.get(), P, 0.0, v.getThickness(k));
     } else {

@@ -202,7 +202,11 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
       if (arc != nullptr) pointArc(*arc, P0);
       vertexIndex = dl <= dr ? pl : pr;
       // A continuation meets neither side of the partner: both of the
-      // partner's lines run on from here (side 0 lets both take part).
+      // partner's lines run on from here (side 0 lets both take part). The
+      // partner side of a junction is square to the borrowed segment here,
+      // so it would fall to either side by rounding alone, and the partner
+      // would then cut one of its own lines short where this street runs on
+      // into it: the two streets' outlines would no longer meet.
       side = 0;
       return 1;
     }
@@ -250,9 +254,12 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
     return 1;
   }
   ZcGeCircArc2d fillet;
-  if (step) {
-    // A step: the rounding collapses to the corner point X. Any other
-    // rounding, one of radius 0 included, is the fillet routine's to find.
+  if (step || r <= 1e-10) {
+    // A step, or a rounding of no radius: the corner is the point X. The
+    // inner side is rounded whatever the join type, so its innermost line
+    // at a sharp vertex (radius 0) has a rounding of radius 0, for which the
+    // fillet routine finds no arc: left to it, every street bending at a
+    // sharp vertex would fail there, and could be neither drawn nor edited.
     pointArc(fillet, X);
   } else if (KxGeFillet::math_fillet_TT_arc_radius(P0, X, Q3, r, fillet) != 1) {
     return 0;
@@ -296,12 +303,7 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
   const double R = (s == -1 ? m_f.rightEndRadius : m_f.leftEndRadius) + outerWidth(count - 1, s) - vl.getWidth(a, s);
   const ZcGePoint2d Vn = plan(vl.getVertex());
   const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(count - 2)]->getVertex());
-  // On its own axis the search passes the first segment: the last vertex of
-  // a closed ring (the borrowed copy of vertex 1) ends that segment too,
-  // where the normal is square to this street's last direction and gives
-  // no side: rounding alone would pick it and the ring could close on the
-  // wrong side.
-  int seg = self ? 1 : 0;
+  int seg = 0;
   if (partner->distanceTo(Vn, seg) < 0.0) return 0;
   const int pc = static_cast<int>(partner->m_f.vertices.size());
   const int first = seg + (partner->m_f.startExtended ? 1 : 0);

@@ -386,18 +386,18 @@ TEST(StreetSection, ASaveThatFailsHalfWayKeepsTheOldFile) {
     big.appendSection(s);
   }
   big.setFilePath(old.filePath());
-  EXPECT_EXIT(
-      {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const int saved = big.Save();
-        KxRsStreetSection back;
-        back.setFilePath(old.filePath());
-        const bool intact = back.Load() == 1 && back.numSections() == 1 &&
-                            back.getSectionAt(0).name == CString(L"Old") && ReadFile(old.filePath()) == before;
-        std::exit(saved == 0 && intact ? 0 : 1);
-      },
+  const auto saveWithinALimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int saved = big.Save();
+    KxRsStreetSection back;
+    back.setFilePath(old.filePath());
+    const bool intact = back.Load() == 1 && back.numSections() == 1 && back.getSectionAt(0).name == CString(L"Old") &&
+                        ReadFile(old.filePath()) == before;
+    std::exit(saved == 0 && intact ? 0 : 1);
+  };
+  EXPECT_EXIT(saveWithinALimit(),
       ::testing::ExitedWithCode(0), "");
 }
 

@@ -8,8 +8,9 @@
 #include <db/HostApplicationServices.h>
 #include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
-#include <ge/LineSeg2d.h>
+#include <ge/LinearEnt2d.h>
 #include <numerics/KxGeFillet.h>
+#include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtTextHeight.h>
 
 #include <gtest/gtest.h>
@@ -38,27 +39,32 @@ int CornerPiece(const KxDbStreet& s, int a, int side, ZcGePoint3d& run, ZcGeLine
 
 }  // namespace
 
-// A rounded vertex of radius 0 leaves its innermost line (the outermost
-// line on the inner side of the turn) a rounding of radius 0: the fillet
-// routine decides, and where it finds no arc the piece fails. The inner
-// line beside it keeps a rounding of the strip width between them, about
-// the same centre.
-TEST(StreetOffsetRules, ARoundingOfNoRadiusIsTheFilletRoutinesToFind) {
-  KxDbStreet s;
-  LeftTurn(s, 0.0, KxRsStreetVertex::kJoinRound);
-  ZcGePoint3d run;
-  ZcGeLineSeg2d seg;
-  ZcGeCircArc2d arc;
-  // Innermost line: from (0, 7) to the corner (43, 7) and up to (43, 60).
+// The inner side of a turn is rounded whatever the join type, so at a
+// vertex of radius 0 its innermost line (the outermost line on the inner
+// side) has a rounding of radius 0, for which the fillet routine finds no
+// arc. The piece still stands: its corner is the point X where the two
+// offset lines cross. The inner line beside it keeps a rounding of the
+// strip width between them, about the same centre.
+TEST(StreetOffsetRules, ARoundingOfNoRadiusIsTheCornerPoint) {
   ZcGeCircArc2d none;
-  const int found = KxGeFillet::math_fillet_TT_arc_radius(ZcGePoint2d(0, 7), ZcGePoint2d(43, 7), ZcGePoint2d(43, 60),
-                                                          0.0, none);
-  EXPECT_EQ(CornerPiece(s, 2, 1, run, seg, arc), found == 1 ? 1 : 0);
-  // Offset line 1 on the inner side: radius 7 - 3 = 4 about (43, 7).
-  ASSERT_EQ(CornerPiece(s, 1, 1, run, seg, arc), 1);
-  EXPECT_NEAR(arc.radius(), 4.0, 1e-9);
-  EXPECT_NEAR(arc.center().distanceTo(ZcGePoint2d(43, 7)), 0.0, 1e-9);
-  EXPECT_NEAR(run.distanceTo(ZcGePoint3d(47, 7, 0)), 0.0, 1e-9);
+  EXPECT_NE(KxGeFillet::math_fillet_TT_arc_radius(ZcGePoint2d(0, 7), ZcGePoint2d(43, 7), ZcGePoint2d(43, 60), 0.0,
+                                                  none),
+            1);
+  for (KxRsStreetVertex::KxJoinType join : {KxRsStreetVertex::kJoinRound, KxRsStreetVertex::kJoinSharp}) {
+    KxDbStreet s;
+    LeftTurn(s, 0.0, join);
+    ZcGePoint3d run;
+    ZcGeLineSeg2d seg;
+    ZcGeCircArc2d arc;
+    ASSERT_EQ(CornerPiece(s, 2, 1, run, seg, arc), 1) << join;
+    EXPECT_NEAR(run.distanceTo(ZcGePoint3d(43, 7, 0)), 0.0, 1e-9) << join;
+    EXPECT_NEAR(seg.endPoint().distanceTo(ZcGePoint2d(43, 7)), 0.0, 1e-9) << join;
+    // Offset line 1 on the inner side: radius 7 - 3 = 4 about (43, 7).
+    ASSERT_EQ(CornerPiece(s, 1, 1, run, seg, arc), 1) << join;
+    EXPECT_NEAR(arc.radius(), 4.0, 1e-9) << join;
+    EXPECT_NEAR(arc.center().distanceTo(ZcGePoint2d(43, 7)), 0.0, 1e-9) << join;
+    EXPECT_NEAR(run.distanceTo(ZcGePoint3d(47, 7, 0)), 0.0, 1e-9) << join;
+  }
 }
 
 // A sharp outer corner produces no arc: the caller's arc is left as it was;
@@ -120,14 +126,16 @@ TEST_F(StreetPolylineRules, VertexWidthsAreTheLineWeightsScaled) {
   EXPECT_GT(a0, 1.0);  // the weight value, not the weight in millimetres
 }
 
-// A piece that cannot be built (the axis turns back on itself) does not stop
-// the offset polyline: it is built from what the computation left, through
-// the start of the line and the pieces before the turn.
+// A piece that cannot be built (the street the end is joined to cannot be
+// opened) does not stop the offset polyline: it is built from what the
+// computation left, here the free end's point.
 TEST_F(StreetPolylineRules, AnOffsetPolylineIsBuiltPastAPieceThatFails) {
   KxDbStreet s;
   s.appendVertex(StreetVertex(0, 0, {0.0, 3.0}));
   s.appendVertex(StreetVertex(50, 0, {0.0, 3.0}));
-  s.appendVertex(StreetVertex(20, 0, {0.0, 3.0}));
+  ZcDbSoftPointerId nowhere;
+  s.setEndId(nowhere);
+  s.setEndJoin(KxDbStreet::kJoinStreet);
   ZcGePoint3d run;
   int vi = 0, sd = 1;
   ASSERT_EQ(s.localCalcStreet(vi, run, 1, sd, nullptr), 1);
@@ -137,12 +145,32 @@ TEST_F(StreetPolylineRules, AnOffsetPolylineIsBuiltPastAPieceThatFails) {
   ZcDbPolyline* line = nullptr;
   ASSERT_EQ(s.CreateOffsetPoly(line, 1, 1), 1);
   std::unique_ptr<ZcDbPolyline> own(line);
-  ASSERT_GE(line->numVerts(), 2u);
-  ZcGePoint2d first;
+  ASSERT_EQ(line->numVerts(), 2u);
+  ZcGePoint2d first, last;
   line->getPointAt(0, first);
+  line->getPointAt(1, last);
   EXPECT_NEAR(first.distanceTo(ZcGePoint2d(0, 3)), 0.0, 1e-9);
+  EXPECT_NEAR(last.distanceTo(ZcGePoint2d(50, 3)), 0.0, 1e-9);
   // Fewer than two vertices: no polyline.
   KxDbStreet lone;
   lone.appendVertex(StreetVertex(0, 0, {0.0, 3.0}));
   EXPECT_EQ(lone.CreateOffsetPoly(line, 1, 1), 0);
+}
+
+// A street built without offset colours (fewer colours than lines) draws
+// every line in the current colour rather than reading past its colour
+// list.
+TEST_F(StreetPolylineRules, AStreetWithFewerColoursThanLinesStillDraws) {
+  KxDbStreet s;
+  s.appendVertex(StreetVertex(0, 0, {0.0, 3.0, 4.0}));
+  s.appendVertex(StreetVertex(50, 0, {0.0, 3.0, 4.0}));
+  ZcCmColor red;
+  red.setColorIndex(1);
+  s.addBorderColor(red);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(s.worldDraw(&capture));
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  EXPECT_GE(drawn.length(), 5);  // the axis and two lines on each side
+  cvtest::FreeCaptured(capture);
 }
