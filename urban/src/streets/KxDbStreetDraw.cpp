@@ -252,7 +252,9 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   const int last = numVerts() - 1;
   for (int i = 1; i <= last; ++i) {
     ZcGeLineSeg2d seg;
+    // A piece without a rounding sets no arc: it keeps this point arc.
     ZcGeCircArc2d arc;
+    pointArc(arc, plan(running));
     vi = i;
     sd = sd0;
     localCalcStreet(vi, running, k, sd, nullptr, &seg, &arc);
@@ -979,7 +981,9 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
   if (!openings.empty()) {
     ZcGePoint3d running = F;
     ZcGeLineSeg2d straight;
+    // A piece without a rounding sets no arc: it keeps this point arc.
     ZcGeCircArc2d arc;
+    pointArc(arc, plan(F));
     int vi = O, sd = s;
     if (calcPiece(vi, running, a, sd, nullptr, &straight, &arc, 0) != 1) return 0;
     ZcDbPolyline poly;

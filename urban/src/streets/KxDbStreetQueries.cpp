@@ -91,7 +91,10 @@ double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offs
     return 1e20;
   for (int i = 1; i < count; ++i) {
     ZcGeLineSeg2d straight;
+    // A piece without a rounding sets no arc: the point at its start, on
+    // its straight part, stands for it.
     ZcGeCircArc2d arc;
+    pointArc(arc, plan(running));
     vi = i;
     sd = side;
     if (calcPiece(vi, running, QueryAbs(offsetIndex), sd, nullptr, &straight, &arc, kCalcNoStartJoin) != 1)
@@ -223,7 +226,9 @@ int KxDbStreet::closestArcOffsetToImpl(const ZcGeLineSeg2d& axisSegment, const Z
   if (calcPiece(vi, running, offsetIndex, sd, nullptr, nullptr, nullptr, flags | kCalcNoStartJoin) != 1) return 0;
   for (int i = 1; i < count && i < vc; ++i) {
     ZcGeLineSeg2d straight;
+    // A piece without a rounding sets no arc: it keeps this point arc.
     ZcGeCircArc2d corner;
+    pointArc(corner, plan(running));
     vi = i;
     sd = side;
     int f = flags;
