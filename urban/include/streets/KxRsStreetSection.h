@@ -39,10 +39,6 @@ public:
     CString label;
     CString note;
     ZcCmColor color;
-    bool operator==(const KxBand& o) const {
-      return code == o.code && width == o.width && slope == o.slope && label == o.label && note == o.note &&
-             color == o.color;
-    }
   };
 
   struct COneSection {
@@ -50,12 +46,7 @@ public:
     CArray<KxBand> rightBands;
     CString name;
     CString description;
-    bool operator==(const COneSection& o) const;
   };
-
-  static constexpr const wchar_t* kFileHeader = L"Ardenta Street sections File.";
-  // The template file of a set built by the constructor.
-  static constexpr const wchar_t* kDefaultFilePath = L"c:\\StreetTemp.log";
 
   explicit KxRsStreetSection(ZcDbObject* owner = nullptr);
   // A copy has the source's owner and cross-sections and an empty path.

@@ -53,14 +53,11 @@ public:
 
   // The vertex keeps its owner in its own link; the base's link stays
   // empty. The checks go to the owner's host checks (nothing without an
-  // owner); a vertex of a plan street has the street file an undo record of
-  // this vertex alone before it changes (KxDbStreet::vertexChanging).
+  // owner).
   void assertReadEnabled() const override;
   void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
   void setOwnerDbObject(ZcDbObject* owner) override;
   ZcDbObject* ownerDbObject() const { return m_owner; }
-  // The owning 3D street (exactly of that class), else null.
-  KxDbStreet3D* street3d() const { return m_street3d; }
 
   ZcGePoint3d getVertex() const;
   void setVertex(const ZcGePoint3d& point);
@@ -94,8 +91,9 @@ public:
   // The distance of offset line |i| from the axis on a side (side > 0
   // left): the sum of the own strip widths 1..|i|, -1.0 beyond the list; for
   // a vertex of a 3D street the width of band |i|-1 of its cross-section
-  // (the last band beyond the list, 0.0 without bands, -1.0 when the
-  // section index names no cross-section).
+  // (the last band beyond the list, 0.0 without bands). A section index
+  // other than -1 that names no cross-section raises the invalid-argument
+  // exception.
   double getWidth(int i, int side) const;
   // The own strip width |i| of a side; -1.0 beyond the list.
   double getWidthRelative(int i, int side) const;
@@ -110,9 +108,9 @@ public:
 
   int getSectionIndex() const;
   void setSectionIndex(int index);
-  // Cross-section queries of a vertex of a 3D street; without a 3D link, or
-  // with a section index that names no cross-section, 0.0 and the default
-  // colour.
+  // Cross-section queries of a vertex of a 3D street; without a 3D link 0.0
+  // and the default colour. With the link, a section index that names no
+  // cross-section (-1 included) raises the invalid-argument exception.
   double getSlope(int i, int side) const;
   ZcCmColor getBandColor(int i, int side) const;
 
@@ -126,9 +124,10 @@ public:
   virtual Zcad::ErrorStatus dwgInFieldsVer1(ZcDbDwgFiler* filer);
 
 private:
-  // Whether the vertex uses a cross-section of its 3D street; 1 and the
-  // cross-section when the index names one, 0 without a 3D link or with
-  // index -1, -1 when the index names no cross-section.
+  friend struct KxRsStreetVertexTestAccess;
+  // Whether the vertex uses a cross-section of its 3D street: 1 and the
+  // cross-section, 0 without a 3D link or with index -1; an index that
+  // names no cross-section raises the invalid-argument exception.
   int crossSection(KxRsStreetSection::COneSection& section) const;
   void copyFields(const KxRsStreetVertex& other);
   static KxDbStreet3D* street3dOf(ZcDbObject* owner);

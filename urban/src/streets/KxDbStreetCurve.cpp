@@ -33,7 +33,7 @@ std::unique_ptr<ZcDbPolyline> StreetLineOfMarker(const KxDbStreet& s, Adesk::GsM
   if (marker == 1) return StreetAxisOf(s);
   if (marker >= 2 && marker <= n) {
     if (s.CreateOffsetPoly(p, static_cast<int>(marker - 1), 1) != 1) return nullptr;
-  } else if (marker > n && marker < 2 * n) {
+  } else if (marker > n) {
     if (s.CreateOffsetPoly(p, static_cast<int>(marker - n), -1) != 1) return nullptr;
   } else {
     return nullptr;

@@ -127,27 +127,28 @@ Zcad::ErrorStatus KxDbStreet::extend(double param) {
   return Zcad::eOk;
 }
 
-// An extension that cannot be made (street not open for write, too short,
-// a point on the axis or off the end segment's line) answers an error
-// status rather than eOk, so that a caller is not told that something moved
-// when nothing did.
+// Moves the start or end vertex onto TOPOINT when it lies on the straight
+// prolongation of that end's segment. Anything else (a street not open for
+// write, a point on the axis or beside the prolongation) changes nothing and
+// still answers eOk.
 Zcad::ErrorStatus KxDbStreet::extend(bool extendStart, const ZcGePoint3d& toPoint) {
-  if (!isWriteEnabled()) return Zcad::eNotOpenForWrite;
+  if (!isWriteEnabled()) return Zcad::eOk;
   assertWriteEnabled();
   const int count = static_cast<int>(m_f.vertices.size());
-  if (count < 2) return Zcad::eDegenerateGeometry;
+  // A street without a segment has no prolongation to move along.
+  if (count < 2) return Zcad::eOk;
   double t = 0.0;
   // Only a point off the axis extends it.
-  if (getParamAtPoint(toPoint, t) != Zcad::eInvalidInput) return Zcad::eInvalidInput;
+  if (getParamAtPoint(toPoint, t) != Zcad::eInvalidInput) return Zcad::eOk;
   const ZcGePoint2d P = plan(toPoint);
   const int e = count - (m_f.endExtended ? 1 : 0);
   const int moved = extendStart ? 0 : e - 1;
   const int next = extendStart ? 1 : e - 2;
-  if (next < 0 || next >= count) return Zcad::eInvalidInput;
+  if (next < 0 || next >= count) return Zcad::eOk;
   const ZcGePoint2d P0 = plan(m_f.vertices[static_cast<std::size_t>(moved)]->getVertex());
   const ZcGePoint2d P1 = plan(m_f.vertices[static_cast<std::size_t>(next)]->getVertex());
   // The point lies on the prolongation of the end segment beyond P0.
-  if (std::fabs(P0.distanceTo(P1) + P.distanceTo(P0) - P.distanceTo(P1)) >= tol()) return Zcad::eInvalidInput;
+  if (std::fabs(P0.distanceTo(P1) + P.distanceTo(P0) - P.distanceTo(P1)) >= tol()) return Zcad::eOk;
   m_f.vertices[static_cast<std::size_t>(moved)]->setVertex(lift(P));
   if (!objectId().isNull()) {
     searchJunctionsAgain();

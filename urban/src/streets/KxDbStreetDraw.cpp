@@ -37,15 +37,9 @@ ZcDbDatabase* StreetDrawDb(const ZcDbObject* o) {
   return db != nullptr ? db : zcdbCurDwg();
 }
 
-// A line weight (hundredths of a millimetre) as a polyline width in
-// drawing units at the drawing's output scale. The weight is converted to
-// millimetres first and the special weights (by layer, by block, default:
-// negative) give no width: taken as it is, the value would make the lines a
-// hundred times too wide, or of a negative width.
-double StreetPolyWidth(int weight) {
-  if (weight <= 0) return 0.0;
-  return kxutCalculateTxtHeightToDrw(weight * 0.01, zcdbCurDwg());
-}
+// A polyline vertex width from a line weight: the weight value itself
+// scaled by the drawing's output scale.
+double StreetPolyWidth(int weight) { return kxutCalculateTxtHeightToDrw(weight, zcdbCurDwg()); }
 
 void StreetAddVertex(ZcDbPolyline* poly, const ZcGePoint2d& p, double bulge, int weight) {
   const unsigned int at = poly->numVerts();
@@ -199,7 +193,8 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
 // would, at a sharp joint, end the polyline a strip width short of (or
 // beyond) the line as drawn and the other street's polyline: the area and
 // the intersections taken from it come out wrong (half the area of a
-// straight street continued round a sharp corner).
+// straight street continued round a sharp corner, outlines of streets of
+// different widths that no longer meet).
 static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
                                            bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
@@ -234,13 +229,12 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   ZcGeCircArc2d startArc;
   ZcGeLineSeg2d startSeg;
   int vi = 0, sd = sd0;
-  // An offset line that cannot be computed at a vertex gives no polyline:
-  // built from what the failed computation left, it would run through
-  // points that are not on the street (a plainly wrong line).
-  if (localCalcStreet(vi, pn, -k, sd, nullptr, &startSeg, &startArc) != 1) return 0;
+  // The results of the offset computation are not checked: the polyline is
+  // built from whatever the computation left in its outputs.
+  localCalcStreet(vi, pn, -k, sd, nullptr, &startSeg, &startArc);
   vi = 0;
   sd = sd0;
-  if (localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr) != 1) return 0;
+  localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr);
   auto poly = std::make_unique<ZcDbPolyline>();
   if (!layerId().isNull()) poly->setLayer(layerId());
   const KxRsStreetVertex& v0 = *m_f.vertices[0];
@@ -258,10 +252,12 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   const int last = numVerts() - 1;
   for (int i = 1; i <= last; ++i) {
     ZcGeLineSeg2d seg;
+    // A piece without a rounding sets no arc: it keeps this point arc.
     ZcGeCircArc2d arc;
+    pointArc(arc, plan(running));
     vi = i;
     sd = sd0;
-    if (localCalcStreet(vi, running, k, sd, nullptr, &seg, &arc) != 1) return 0;
+    localCalcStreet(vi, running, k, sd, nullptr, &seg, &arc);
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     ZcGePoint2d P = plan(running);
     if (i == 1 && !m_f.startContinuationId.isNull())
@@ -841,7 +837,7 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
   KxStreetOpening& o = openings[chosen];
   const double first = o.firstSet ? StreetDistAlong(*poly, o.x1, o.y1) : 0.0;
   std::unique_ptr<ZcDbPolyline> before, after;
-  if (first > tol()) {
+  if (first > 0.0) {
     o.firstSet = 0;
     StreetSplitAt(*poly, first, &before, after);
     if (before) localDrawPline(before.get(), draw, static_cast<ZcDb::LineWeight>(weight), ZcDbObjectId(), 1.0);
@@ -1020,7 +1016,9 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
   if (!openings.empty()) {
     ZcGePoint3d running = F;
     ZcGeLineSeg2d straight;
+    // A piece without a rounding sets no arc: it keeps this point arc.
     ZcGeCircArc2d arc;
+    pointArc(arc, plan(F));
     int vi = O, sd = s;
     if (calcPiece(vi, running, a, sd, nullptr, &straight, &arc, 0) != 1) return 0;
     ZcDbPolyline poly;

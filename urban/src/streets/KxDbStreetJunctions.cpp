@@ -635,9 +635,11 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
 int KxDbStreet::runStartJunction(int index, ZcGePoint2d& lp, ZcGePoint2d& rp, int& pl, int& pr, int& sr) {
   // The start pieces with the junction in place: points, pieces, side;
   // after a borrowed first vertex the joint at vertex 1 as well. The start
-  // piece is asked for the point before its rounding, which at a start lies
-  // on the partner's line: the points kept are where this street's lines
-  // arrive on the partner, which the partner cuts its openings between.
+  // piece is asked for the end of its rounding on the partner's line: the
+  // points kept are where this street's lines arrive on the partner, which
+  // the partner cuts its openings between. The start of the rounding lies
+  // on this street's own line, off the partner's: the partner would find no
+  // arrival point on its line and draw it whole across this street's mouth.
   ZcGePoint3d a, b;
   int vl = 0, sl = 1, vr = 0, s2 = -1;
   if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
@@ -701,14 +703,14 @@ int KxDbStreet::settleStartJunction(const ZcDbObjectId& rid, const ZcDbObjectId&
   KxDbStreet* cand = nullptr;
   if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) return -1;
   recordJunctionEnd(false, index, lp, rp, pl, pr, sr);
-  if (m_f.startJoin != kJoinNone) {
-    if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, JunctionAbs(index), tol())) {
-      m_f.startJoin = kJoinNone;
-      cand->close();
-      return -1;
-    }
-    reportMissingCouplings(cand);
+  // The side test follows in either order: only one side landing on the
+  // candidate's line sends the search on to the next candidate.
+  if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, JunctionAbs(index), tol())) {
+    m_f.startJoin = kJoinNone;
+    cand->close();
+    return -1;
   }
+  if (m_f.startJoin != kJoinNone) reportMissingCouplings(cand);
   if (cand->findSoftPtrIdStreets(id) < 0) cand->m_f.adjoiningStreets.append(id);
   cand->close();
   return 1;

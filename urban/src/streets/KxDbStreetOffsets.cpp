@@ -124,6 +124,9 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   const int s = side < 1 ? -1 : 1;
   side = s;
   const bool dragging = draw != nullptr && draw->isDragging();
+  // A street may carry fewer colours than offset lines (none when it was
+  // built without them): reading past the colour list would stop the host
+  // on its range check, so such a line keeps the current colour.
   if (draw != nullptr && a < m_f.offsetColors.length())
     draw->subEntityTraits().setTrueColor(m_f.offsetColors[a].entityColor());
   if (vertexIndex == 0) {
@@ -134,8 +137,6 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
     const ZcGePoint2d s0 = StreetOffsetPoint(v0, n, a, s);
     const ZcGePoint2d s1 = StreetOffsetPoint(v1, n, a, s);
     point = lift(s0);
-    if (segment != nullptr) segment->set(s0, s0);
-    if (arc != nullptr) pointArc(*arc, s0);
     if (m_f.startJoin == kJoinNone || m_f.startExtended || dragging || (flags & kCalcNoStartJoin) != 0) {
       vertexIndex = -1;
       side = 0;
@@ -151,11 +152,10 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   const ZcDbObjectId lineType = a < vp.LineTypeCount() ? vp.getLineType(a) : ZcDbObjectId();
   const double scale = a < vp.ScaleCount() ? vp.getScale(a) : 1.0;
   const ZcGePoint2d V = plan(vp.getVertex());
-  // The piece ends straight at END: the segment and the arc (a point) are
-  // set, and the line is drawn unless an opening takes it over.
+  // The piece ends straight at END: the segment is set (no arc is
+  // produced), and the line is drawn unless an opening takes it over.
   const auto straightTo = [&](const ZcGePoint2d& end) {
     if (segment != nullptr) segment->set(P0, end);
-    if (arc != nullptr) pointArc(*arc, end);
     if (draw != nullptr) {
       int drawStraight = 1, drawArc = 1;
       ZcGePoint3d from = lift(P0), to = lift(end);
@@ -173,7 +173,6 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
       StreetReadHold partner(this, m_f.endId, false);
       if (partner.street == nullptr) {
         if (segment != nullptr) segment->set(P0, E);
-        if (arc != nullptr) pointArc(*arc, E);
         vertexIndex = -1;
         side = 0;
         return 0;
@@ -203,7 +202,11 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
       if (arc != nullptr) pointArc(*arc, P0);
       vertexIndex = dl <= dr ? pl : pr;
       // A continuation meets neither side of the partner: both of the
-      // partner's lines run on from here (side 0 lets both take part).
+      // partner's lines run on from here (side 0 lets both take part). The
+      // partner side of a junction is square to the borrowed segment here,
+      // so it would fall to either side by rounding alone, and the partner
+      // would then cut one of its own lines short where this street runs on
+      // into it: the two streets' outlines would no longer meet.
       side = 0;
       return 1;
     }
@@ -253,8 +256,10 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   ZcGeCircArc2d fillet;
   if (step || r <= 1e-10) {
     // A step, or a rounding of no radius: the corner is the point X. The
-    // fillet routine finds no arc of radius 0, so a plain corner of the
-    // innermost line would make every street with such a vertex fail.
+    // inner side is rounded whatever the join type, so its innermost line
+    // at a sharp vertex (radius 0) has a rounding of radius 0, for which the
+    // fillet routine finds no arc: left to it, every street bending at a
+    // sharp vertex would fail there, and could be neither drawn nor edited.
     pointArc(fillet, X);
   } else if (KxGeFillet::math_fillet_TT_arc_radius(P0, X, Q3, r, fillet) != 1) {
     return 0;
@@ -298,12 +303,7 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
   const double R = (s == -1 ? m_f.rightEndRadius : m_f.leftEndRadius) + outerWidth(count - 1, s) - vl.getWidth(a, s);
   const ZcGePoint2d Vn = plan(vl.getVertex());
   const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(count - 2)]->getVertex());
-  // On its own axis the search passes the first segment: the last vertex of
-  // a closed ring (the borrowed copy of vertex 1) ends that segment too,
-  // where the normal is square to this street's last direction and gives
-  // no side: rounding alone would pick it and the ring could close on the
-  // wrong side.
-  int seg = self ? 1 : 0;
+  int seg = 0;
   if (partner->distanceTo(Vn, seg) < 0.0) return 0;
   const int pc = static_cast<int>(partner->m_f.vertices.size());
   const int first = seg + (partner->m_f.startExtended ? 1 : 0);
@@ -328,8 +328,7 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
     pointArc(fillet, X);
   } else {
     const int cnt = self ? count - (m_f.endExtended ? 3 : 2) : pc - (partner->m_f.endExtended ? 1 : 0);
-    partner->closestArcOffsetToImpl(axisSegment, Vn, line, s, R, k, piece, straight, fillet, partnerSide, cnt,
-                                    self ? kCalcNoEndJoin : kCalcNoStartJoin);
+    partner->closestArcOffsetToImpl(axisSegment, Vn, line, s, R, k, piece, straight, fillet, partnerSide, cnt, 0);
     if (piece < 0 && !self)
       partner->closestArcOffsetToImpl(axisSegment, Vn, line, s, R, k, piece, straight, fillet, partnerSide, cnt,
                                       kCalcNoStartJoin | kCalcNoEndJoin);
@@ -416,7 +415,7 @@ int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIn
   int piece = self ? 1 : -1;
   const int cnt = pc - (partner->m_f.endExtended ? 1 : 0);
   int found = partner->closestArcOffsetToImpl(axisSegment, V0, line, -s, R, k, piece, straight, fillet,
-                                              partnerSide, cnt, self ? kCalcNoStartJoin : kCalcNoEndJoin);
+                                              partnerSide, cnt, 0);
   if ((found != 1 || piece < 0) && !self) {
     piece = -1;
     found = partner->closestArcOffsetToImpl(axisSegment, V0, line, -s, R, k, piece, straight, fillet, partnerSide,

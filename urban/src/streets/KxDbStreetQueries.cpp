@@ -91,7 +91,10 @@ double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offs
     return 1e20;
   for (int i = 1; i < count; ++i) {
     ZcGeLineSeg2d straight;
+    // A piece without a rounding sets no arc: the point at its start, on
+    // its straight part, stands for it.
     ZcGeCircArc2d arc;
+    pointArc(arc, plan(running));
     vi = i;
     sd = side;
     if (calcPiece(vi, running, QueryAbs(offsetIndex), sd, nullptr, &straight, &arc, kCalcNoStartJoin) != 1)
@@ -163,14 +166,15 @@ int KxDbStreet::closestOffsetTo(const ZcGePoint2d& point, const ZcGeLineSeg2d& l
   int best = 2 * vc;
   ZcGePoint3d running;
   int vi = 0, sd = side;
-  if (calcPiece(vi, running, offsetIndex, sd, nullptr, nullptr, nullptr, kCalcNoStartJoin | kCalcNoEndJoin) != 1)
-    return 0;
+  // The pieces run from the offset point of vertex 0 (no start junction);
+  // the end junction is left out of the last piece asked for.
+  if (calcPiece(vi, running, offsetIndex, sd, nullptr, nullptr, nullptr, kCalcNoStartJoin) != 1) return 0;
   const ZcGePoint2d v0 = plan(m_f.vertices[0]->getVertex());
   for (int i = 1; i < count && i < vc; ++i) {
     ZcGeLineSeg2d straight;
     vi = i;
     sd = side;
-    if (calcPiece(vi, running, offsetIndex, sd, nullptr, &straight, nullptr, kCalcNoStartJoin | kCalcNoEndJoin) != 1)
+    if (calcPiece(vi, running, offsetIndex, sd, nullptr, &straight, nullptr, i == count - 1 ? kCalcNoEndJoin : 0) != 1)
       return 0;
     ZcGePoint2d X;
     if (!lineCross(line.startPoint(), line.endPoint() - line.startPoint(), straight.startPoint(),
@@ -194,7 +198,7 @@ int KxDbStreet::closestArcOffsetTo(const ZcGeLineSeg2d& axisSegment, const ZcGeP
                                    int& piece, ZcGeLineSeg2d& segment, ZcGeCircArc2d& arc, int side, int count) const {
   assertReadEnabled();
   return closestArcOffsetToImpl(axisSegment, point, line, callerSide, radius, offsetIndex, piece, segment, arc, side,
-                                count, kCalcNoStartJoin | kCalcNoEndJoin);
+                                count, 0);
 }
 
 int KxDbStreet::closestArcOffsetToImpl(const ZcGeLineSeg2d& axisSegment, const ZcGePoint2d& point,
@@ -216,13 +220,18 @@ int KxDbStreet::closestArcOffsetToImpl(const ZcGeLineSeg2d& axisSegment, const Z
   int best = 2 * vc;
   ZcGePoint3d running;
   int vi = 0, sd = side;
+  // The pieces run from the offset point of vertex 0, as in
+  // distanceToOffset: with its start junction, a street searching its own
+  // axis from its own start would call this search again without end.
   if (calcPiece(vi, running, offsetIndex, sd, nullptr, nullptr, nullptr, flags | kCalcNoStartJoin) != 1) return 0;
   for (int i = 1; i < count && i < vc; ++i) {
     ZcGeLineSeg2d straight;
+    // A piece without a rounding sets no arc: it keeps this point arc.
     ZcGeCircArc2d corner;
+    pointArc(corner, plan(running));
     vi = i;
     sd = side;
-    int f = flags | kCalcNoStartJoin;
+    int f = flags;
     if (i == count - 1) f |= kCalcNoEndJoin;
     if (calcPiece(vi, running, QueryAbs(offsetIndex), sd, nullptr, &straight, &corner, f) != 1) return 0;
     ZcGeCircArc2d fil;

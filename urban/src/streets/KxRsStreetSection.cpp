@@ -81,23 +81,16 @@ bool AtEnd(CArchive& ar) {
   return ar.IsBufferEmpty() && (file == nullptr || file->GetPosition() >= file->GetLength());
 }
 
+// The first text of a template file.
+constexpr const wchar_t* kFileHeader = L"Ardenta Street sections File.";
+// The template file of a set built by the constructor.
+constexpr const wchar_t* kDefaultFilePath = L"c:\\StreetTemp.log";
+
 std::wstring Wide(const CString& text) {
   return std::wstring(text.GetString(), static_cast<std::size_t>(text.GetLength()));
 }
 
-bool SameStreetBands(const CArray<KxRsStreetSection::KxBand>& a, const CArray<KxRsStreetSection::KxBand>& b) {
-  if (a.GetSize() != b.GetSize()) return false;
-  for (INT_PTR k = 0; k < a.GetSize(); ++k)
-    if (!(a[k] == b[k])) return false;
-  return true;
-}
-
 }  // namespace
-
-bool KxRsStreetSection::COneSection::operator==(const COneSection& o) const {
-  return SameStreetBands(leftBands, o.leftBands) && SameStreetBands(rightBands, o.rightBands) && name == o.name &&
-         description == o.description;
-}
 
 KxRsStreetSection::KxRsStreetSection(ZcDbObject* owner) : KxRsObject(owner), m_filePath(kDefaultFilePath) {}
 

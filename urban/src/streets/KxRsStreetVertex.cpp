@@ -1,6 +1,5 @@
 #include "KxRsStreetVertex.h"
 
-#include "KxDbStreet.h"
 #include "KxDbStreet3D.h"
 
 #include <appearance/KxStFilingLimits.h>
@@ -30,15 +29,7 @@ void KxRsStreetVertex::assertReadEnabled() const {
 }
 
 void KxRsStreetVertex::assertWriteEnabled(int autoUndo, int recordModified) {
-  if (m_owner == nullptr) return;
-  if (autoUndo != 0) {
-    ZcRxClass* street = KxDbStreet::desc();
-    if (street != nullptr && m_owner->isA() == street) {
-      static_cast<KxDbStreet*>(m_owner)->vertexChanging(this, recordModified != 0);
-      return;
-    }
-  }
-  m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
+  if (m_owner != nullptr) m_owner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
 }
 
 KxRsStreetVertex::KxRsStreetVertex(ZcDbObject* owner) : KxRsObject(nullptr), m_owner(owner) {
@@ -232,11 +223,9 @@ int KxRsStreetVertex::ScaleCount() const {
 
 int KxRsStreetVertex::crossSection(KxRsStreetSection::COneSection& section) const {
   if (m_street3d == nullptr || m_sectionIndex == -1) return 0;
-  const KxRsStreetSection sections = m_street3d->getSection();
-  // An index that names no cross-section (from a damaged drawing) gives no
-  // value: the set's exception would stop the host while drawing.
-  if (m_sectionIndex < 0 || m_sectionIndex >= sections.numSections()) return -1;
-  section = sections.getSectionAt(m_sectionIndex);
+  // An index that names no cross-section raises the set's invalid-argument
+  // exception.
+  section = m_street3d->getSection().getSectionAt(m_sectionIndex);
   return 1;
 }
 
@@ -244,9 +233,7 @@ double KxRsStreetVertex::getWidth(int i, int side) const {
   assertReadEnabled();
   i = AbsIndex(i);
   KxRsStreetSection::COneSection section;
-  const int uses = crossSection(section);
-  if (uses < 0) return -1.0;
-  if (uses > 0) {
+  if (crossSection(section) > 0) {
     const CArray<KxRsStreetSection::KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
     const int n = static_cast<int>(bands.GetSize());
     if (n == 0) return 0.0;
@@ -321,14 +308,13 @@ void KxRsStreetVertex::setSectionIndex(int index) {
 }
 
 double KxRsStreetVertex::getSlope(int i, int side) const {
-  KxRsStreetSection::COneSection section;
   if (m_street3d == nullptr) return 0.0;
-  const KxRsStreetSection sections = m_street3d->getSection();
-  // As in crossSection: no exception that would stop the host while drawing.
-  if (m_sectionIndex < 0 || m_sectionIndex >= sections.numSections()) return 0.0;
-  section = sections.getSectionAt(m_sectionIndex);
+  // The index is not tested for -1: any index that names no cross-section
+  // raises the set's invalid-argument exception.
+  const KxRsStreetSection::COneSection section = m_street3d->getSection().getSectionAt(m_sectionIndex);
   const CArray<KxRsStreetSection::KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
   const int n = static_cast<int>(bands.GetSize());
+  // A side without bands has no last band to answer with.
   if (n == 0) return 0.0;
   i = AbsIndex(i);
   return bands[i >= 1 && i <= n ? i - 1 : n - 1].slope;
@@ -336,15 +322,7 @@ double KxRsStreetVertex::getSlope(int i, int side) const {
 
 ZcCmColor KxRsStreetVertex::getBandColor(int i, int side) const {
   if (m_street3d == nullptr) return ZcCmColor();
-  const KxRsStreetSection sections = m_street3d->getSection();
-  // The set takes an index beyond its end as its last cross-section; a
-  // negative index, an empty set or a side without bands would raise its
-  // exception, which would stop the host while drawing a damaged drawing.
-  if (m_sectionIndex < 0 || sections.numSections() == 0) return ZcCmColor();
-  const int at = std::min(m_sectionIndex, sections.numSections() - 1);
-  const KxRsStreetSection::COneSection section = sections.getSectionAt(at);
-  if ((side > 0 ? section.leftBands : section.rightBands).IsEmpty()) return ZcCmColor();
-  return sections.getBandColor(m_sectionIndex, i - 1, side);
+  return m_street3d->getSection().getBandColor(m_sectionIndex, i - 1, side);
 }
 
 ZcGePoint3d KxRsStreetVertex::getVertexOffset(ZcGeVector3d direction, double d) const {

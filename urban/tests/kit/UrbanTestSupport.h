@@ -22,6 +22,11 @@
 #include <utility>
 #include <vector>
 
+// The 3D link of a vertex (the owner when it is exactly a 3D street).
+struct KxRsStreetVertexTestAccess {
+  static KxDbStreet3D* street3d(const KxRsStreetVertex& v) { return v.m_street3d; }
+};
+
 namespace cvtest {
 
 // Drawings from the test kit.

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <cstring>
 #include <filesystem>
@@ -22,6 +26,23 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+// Field-by-field equality of bands and cross-sections, for the assertions.
+static bool operator==(const KxRsStreetSection::KxBand& a, const KxRsStreetSection::KxBand& b) {
+  return a.code == b.code && a.width == b.width && a.slope == b.slope && a.label == b.label && a.note == b.note &&
+         a.color == b.color;
+}
+
+static bool operator==(const KxRsStreetSection::COneSection& a, const KxRsStreetSection::COneSection& b) {
+  const auto same = [](const CArray<KxRsStreetSection::KxBand>& x, const CArray<KxRsStreetSection::KxBand>& y) {
+    if (x.GetSize() != y.GetSize()) return false;
+    for (INT_PTR k = 0; k < x.GetSize(); ++k)
+      if (!(x[k] == y[k])) return false;
+    return true;
+  };
+  return same(a.leftBands, b.leftBands) && same(a.rightBands, b.rightBands) && a.name == b.name &&
+         a.description == b.description;
+}
 
 namespace {
 
@@ -343,6 +364,41 @@ TEST(StreetSection, ASetBuiltByTheConstructorUsesTheFixedTemplatePath) {
   EXPECT_EQ(KxRsStreetSection(owned).ownerDbObject(), &street);
   assigned = owned;
   EXPECT_EQ(assigned.ownerDbObject(), &street);
+}
+
+// A save that runs out of room half-way (here the file-size limit of the
+// process, as on a full disk) must not destroy the template it replaces:
+// writing straight into the old file would leave it cut short. Run in a
+// child process so that the limit does not reach the rest of the tests.
+TEST(StreetSection, ASaveThatFailsHalfWayKeepsTheOldFile) {
+  TempFolder folder;
+  KxRsStreetSection old;
+  old.appendSection(Section(L"Old"));
+  old.setFilePath(folder.file("t.log"));
+  ASSERT_EQ(old.Save(), 1);
+  const Bytes before = ReadFile(old.filePath());
+  KxRsStreetSection big;
+  for (int i = 0; i < 200; ++i) {
+    CString name;
+    name.Format(L"Section %d", i);
+    KxRsStreetSection::COneSection s = Section(name);
+    s.leftBands.Add(ColourBand(1 + i % 200));
+    big.appendSection(s);
+  }
+  big.setFilePath(old.filePath());
+  const auto saveWithinALimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int saved = big.Save();
+    KxRsStreetSection back;
+    back.setFilePath(old.filePath());
+    const bool intact = back.Load() == 1 && back.numSections() == 1 && back.getSectionAt(0).name == CString(L"Old") &&
+                        ReadFile(old.filePath()) == before;
+    std::exit(saved == 0 && intact ? 0 : 1);
+  };
+  EXPECT_EXIT(saveWithinALimit(),
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

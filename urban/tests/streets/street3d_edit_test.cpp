@@ -107,7 +107,7 @@ TEST(Street3DEdit, SplitPiecesChainAndCarryTheirCrossSections) {
       const int index = owned[i]->getVertexAt(v)->getSectionIndex();
       ASSERT_LT(index, own.numSections());
       EXPECT_NE(own.getSectionAt(index).name, CString(L"Unused"));
-      EXPECT_EQ(owned[i]->getVertexAt(v)->street3d(), owned[i].get());
+      EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*owned[i]->getVertexAt(v)), owned[i].get());
     }
   }
   EXPECT_NEAR(sum, E3Length(*street), 1e-9);

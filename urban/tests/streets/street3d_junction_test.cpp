@@ -524,7 +524,7 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetGiveAClearStatus) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbStreet3D target;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, m_db);
-    for (int i = 0; i < target.vertexCount(); ++i) EXPECT_EQ(target.getVertexAt(i)->street3d(), &target);
+    for (int i = 0; i < target.vertexCount(); ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*target.getVertexAt(i)), &target);
     return es;
   });
   EXPECT_GT(refused, 0);

@@ -217,7 +217,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   ASSERT_EQ(back.vertexCount(), 3);
   EXPECT_EQ(back.getVertexAt(-2), back.getVertexAt(2));
   EXPECT_EQ(back.getVertexAt(3), nullptr);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(back.getVertexAt(i)->street3d(), &back);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*back.getVertexAt(i)), &back);
   EXPECT_EQ(back.getVertexAt(1)->getWidth(2, 1), 6.0);  // through the street's cross-sections
   EXPECT_EQ(back.offsetColorCount(), 4);
   EXPECT_EQ(back.getOffsetColorAt(3).colorIndex(), 4);
@@ -243,7 +243,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 84u, [&](const std::vector<std::uint8_t>& bytes) {
     auto target = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(200, 0), ZcGePoint2d(300, 0)});
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*target, bytes);
-    for (int i = 0; i < target->vertexCount(); ++i) EXPECT_EQ(target->getVertexAt(i)->street3d(), target.get());
+    for (int i = 0; i < target->vertexCount(); ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*target->getVertexAt(i)), target.get());
     return es;
   });
   // A record that breaks off in its cross-sections keeps what came before:
@@ -538,7 +538,7 @@ TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_NE(copy->getVertexAt(i), street->getVertexAt(i));
     EXPECT_EQ(copy->getVertexAt(i)->getVertex(), street->getVertexAt(i)->getVertex());
-    EXPECT_EQ(copy->getVertexAt(i)->street3d(), copy.get());
+    EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*copy->getVertexAt(i)), copy.get());
   }
   EXPECT_EQ(copy->getStartJoin(), KxDbStreet3D::kJoinNone);  // the ends are free
   EXPECT_EQ(copy->junctionRecordCount(), street->junctionRecordCount());

@@ -340,11 +340,19 @@ TEST_F(StreetEdit, ExtendMovesAnEndAlongItsSegmentOnly) {
   KxDbStreet* s = nullptr;
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
   const auto before = cvtest::Filed(*s);
-  // Beside the prolongation, on the axis, or at the wrong end: refused.
-  EXPECT_EQ(s->extend(true, ZcGePoint3d(-10, 1, 0)), Zcad::eInvalidInput);
-  EXPECT_EQ(s->extend(true, ZcGePoint3d(10, 0, 0)), Zcad::eInvalidInput);
-  EXPECT_EQ(s->extend(false, ZcGePoint3d(-10, 0, 0)), Zcad::eInvalidInput);
+  // Beside the prolongation, on the axis, or at the wrong end: nothing
+  // moves, and the answer is still eOk.
+  EXPECT_EQ(s->extend(true, ZcGePoint3d(-10, 1, 0)), Zcad::eOk);
+  EXPECT_EQ(s->extend(true, ZcGePoint3d(10, 0, 0)), Zcad::eOk);
+  EXPECT_EQ(s->extend(false, ZcGePoint3d(-10, 0, 0)), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(*s), before);
+  // Open for read only: nothing moves, eOk.
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->extend(true, ZcGePoint3d(-10, 0, 0)), Zcad::eOk);
+  EXPECT_TRUE(s->vertexAt(0)->getVertex().isEqualTo(ZcGePoint3d(0, 0, 0)));
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(s->extend(true, ZcGePoint3d(-10, 0, 0)), Zcad::eOk);
   EXPECT_TRUE(s->vertexAt(0)->getVertex().isEqualTo(ZcGePoint3d(-10, 0, 0)));
   // By parameter: 5 beyond the end parameter along the last segment.
@@ -472,7 +480,8 @@ TEST_F(StreetEdit, DerivedCurvesComeFromTheAxisAndNeedIt) {
   ZcGePoint3dArray points;
   ZcDbLine line(ZcGePoint3d(-5, -5, 0), ZcGePoint3d(5, 5, 0));
   EXPECT_NE(lone.intersectWith(&line, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, points), Zcad::eOk);
-  EXPECT_EQ(lone.extend(true, ZcGePoint3d(-5, 0, 0)), Zcad::eDegenerateGeometry);
+  EXPECT_EQ(lone.extend(true, ZcGePoint3d(-5, 0, 0)), Zcad::eOk);
+  EXPECT_TRUE(lone.vertexAt(0)->getVertex().isEqualTo(ZcGePoint3d(0, 0, 0)));
 }
 
 TEST_F(StreetEdit, DrawingAStreetLoadsTheAxisLineType) {

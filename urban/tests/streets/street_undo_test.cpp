@@ -143,11 +143,6 @@ TEST_F(StreetUndo, EachVertexEditIsUndoneAndCancelledToTheBytesOfBefore) {
       db->disableUndoRecording(!recording);
       s = openForWrite();
       edit.apply(s);
-      // A vertex edit leaves the open without a whole state: what it
-      // cancels is in the records of its vertices.
-      if (edit.partialOnly && !recording) {
-        EXPECT_NE(s->undoFiler(), nullptr) << edit.name;
-      }
       ASSERT_EQ(s->cancel(), Zcad::eOk);
       EXPECT_EQ(bytes(), before) << "cancel of " << edit.name << (recording ? "" : " without undo recording");
     }

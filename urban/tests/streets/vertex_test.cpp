@@ -7,6 +7,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <mfc/Exceptions.h>
 #include <rx/ZcRxClass.h>
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(StreetVertex, ThreeDStreetTakesWidthsSlopesAndColoursFromItsCrossSection) {
   street.setSection(sections);
 
   KxRsStreetVertex v(&street);
-  ASSERT_EQ(v.street3d(), &street);
+  ASSERT_EQ(KxRsStreetVertexTestAccess::street3d(v), &street);
   v.appendWidth(0.0, 0.0);  // own widths are not used under a cross-section
   v.setSectionIndex(0);
   EXPECT_EQ(v.getWidth(1, 1), 3.5);
@@ -128,27 +129,45 @@ TEST(StreetVertex, ThreeDStreetTakesWidthsSlopesAndColoursFromItsCrossSection) {
   EXPECT_EQ(v.getBandColor(0, 1).colorIndex(), 1);  // the axis takes the first band's colour
   EXPECT_EQ(v.getBandColor(9, 1).colorIndex(), 3);
 
-  // An index that names no cross-section gives no value, never an exception.
-  v.setSectionIndex(4);
-  EXPECT_EQ(v.getWidth(1, 1), -1.0);
-  EXPECT_EQ(v.getSlope(1, 1), 0.0);
-  EXPECT_EQ(v.WidthNum(), 1);
-  // The colour: the set takes an index beyond its end as its last
-  // cross-section; a negative one gives the default colour.
-  EXPECT_EQ(v.getBandColor(2, 1).colorIndex(), 3);
+  // An index that names no cross-section raises the invalid-argument
+  // exception; -1 (none) falls back to the own widths for getWidth, while
+  // getSlope and getBandColor do not test for it.
+  const auto raises = [](auto&& query) {
+    try {
+      query();
+    } catch (CInvalidArgException* e) {
+      e->Delete();
+      return true;
+    }
+    return false;
+  };
+  for (int bad : {4, 1, -5}) {
+    v.setSectionIndex(bad);
+    EXPECT_TRUE(raises([&] { v.getWidth(1, 1); })) << bad;
+    EXPECT_TRUE(raises([&] { v.getSlope(1, 1); })) << bad;
+  }
   v.setSectionIndex(-5);
-  EXPECT_EQ(v.getBandColor(1, 1), ZcCmColor());
+  EXPECT_TRUE(raises([&] { v.getBandColor(1, 1); }));
+  // The colour: the set takes an index beyond its end as its last
+  // cross-section.
+  v.setSectionIndex(4);
+  EXPECT_EQ(v.getBandColor(2, 1).colorIndex(), 3);
+  v.setSectionIndex(-1);
+  EXPECT_EQ(v.getWidth(1, 1), -1.0);  // own widths: only the axis entry
+  EXPECT_EQ(v.WidthNum(), 1);
+  EXPECT_TRUE(raises([&] { v.getSlope(1, 1); }));
+  EXPECT_TRUE(raises([&] { v.getBandColor(1, 1); }));
 
   // A clone has no owner and no 3D link until a street adopts it.
   v.setSectionIndex(0);
   std::unique_ptr<KxRsStreetVertex> copy(v.clone());
   EXPECT_EQ(copy->ownerDbObject(), nullptr);
-  EXPECT_EQ(copy->street3d(), nullptr);
+  EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*copy), nullptr);
   EXPECT_EQ(copy->WidthNum(), 1);
   copy->setOwnerDbObject(&street);
   EXPECT_EQ(copy->WidthNum(), 3);
   copy->setOwnerDbObject(nullptr);
-  EXPECT_EQ(copy->street3d(), nullptr);
+  EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*copy), nullptr);
 }
 
 TEST(StreetVertex, OffsetPointLiesAlongThePlanDirection) {
