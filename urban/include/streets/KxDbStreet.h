@@ -510,6 +510,8 @@ private:
   // primitives directly.
   friend struct KxDbStreetJoinAccess;
   friend struct KxDbStreetGripAccess;
+  // The 3D street's grip dimensions turn their texts by the same table.
+  friend class KxDbStreet3D;
   // The text rotation of a segment dimension from p1 to p2.
   static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
   int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }

@@ -203,7 +203,6 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
   const Street3dJEnd theirs = Street3dJEndOf(S->m_f, !startsHere);
   mine.added = 1;
   bool link = theirs.join == kJoinNone || (theirs.join == kJoinStreet && theirs.id == ownId);
-  if (theirs.join == kJoinStreet && theirs.id == ownId) theirs.join = kJoinNone;
   if (theirs.added != 0) {
     // The partner already runs on over this street.
     mine.join = kJoinNone;
@@ -214,6 +213,11 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
     }
     link = false;
   }
+  // The partner's join is cleared only for a link that is written: a
+  // partner that already runs on over this street keeps its join, else the
+  // continuation it found is lost (it holds the borrowed vertex with its
+  // junction wiped out, and the next search drops it).
+  if (link) theirs.join = kJoinNone;
   const int from = startsHere ? 1 : Street3dJAbs(S->numVerts() - 2);
   std::unique_ptr<KxRsStreetVertex> aux(S->m_f.vertices[static_cast<std::size_t>(from)]->clone());
   if (link) {
@@ -296,14 +300,31 @@ void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool 
 
 // --- the end search ---
 
-bool KxDbStreet3D::ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right, bool) const {
-  return Street3dJArrivesCrossed(*this, left, right, k);
+bool KxDbStreet3D::ownEndArrivesCrossed(int k, const ZcGePoint3d& left, const ZcGePoint3d& right, bool atEnd) const {
+  // Against its own offset lines without the piece that arrives at the
+  // junction: with a sharp corner that piece ends (or starts) at the very
+  // point recorded, so every such loop would be refused.
+  const int ak = Street3dJAbs(k);
+  const int count = static_cast<int>(m_f.vertices.size());
+  const int first = atEnd ? 1 : 2, last = atEnd ? count - 2 : count - 1;
+  const auto on = [&](const ZcGePoint3d& p, int sd) {
+    ZcGePoint3d run = offsetStartPoint(ak, sd);
+    for (int i = 1; i <= last; ++i) {
+      ZcGeLineSeg3d piece;
+      int v = i, ss = sd;
+      if (localCalcStreet(v, run, k, ss, nullptr, &piece, nullptr) != 1) return false;
+      if (i >= first && distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
+    }
+    return false;
+  };
+  return (on(right, 1) && !on(left, 1)) || (on(right, -1) && !on(left, -1));
 }
 
 bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
   // A loop: the end runs on over vertex 1.
   m_f.endVertexAdded = 1;
   m_f.startStreetId = ownId;
+  const std::uint8_t join = m_f.endJoin;
   KxRsStreetVertex* copy = m_f.vertices[1]->clone();
   if (m_f.startJoin != kJoinNone || appendVertex(copy) != 1) {
     delete copy;
@@ -312,6 +333,9 @@ bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
     m_f.endStreetId = m_f.startStreetId = ZcDbObjectId();
     return false;
   }
+  // Appending clears the end's join; the loop keeps the one just set, else
+  // the loop found would be recorded as no junction.
+  m_f.endJoin = join;
   ZcDbPolyline* axis = nullptr;
   if (CreateAxesPoly(axis) == 1) {
     ZcGePoint3d p;

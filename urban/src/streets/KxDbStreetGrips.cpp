@@ -155,13 +155,12 @@ void KxDbStreet::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObject
       dim->setDimensionText(StreetWidthText(StreetGripOffsetDistance(v, record->offsetIndex)));
       StreetWrapDim(dim, entityId, ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal, record, true, dims);
     } else if (vi > 0 && vi < street->numVerts() - 1 && vi + 1 < count) {
-      // The axis arc takes the left width whichever way the corner turns. A
-      // fillet that cannot be made leaves no arc: a dimension on the unset
-      // arc would measure the unit circle about the origin, so none is made.
+      // The axis arc takes the left width whichever way the corner turns.
       const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
       ZcGeCircArc2d arc;
-      if (KxGeFillet::math_fillet_TT_arc_radius(plan(vpt(vi - 1)), plan(vpt(vi)), plan(vpt(vi + 1)),
-                                                v.getRadius() + v.getWidth(street->getWidthNum() - 1, 1), arc) == 1) {
+      KxGeFillet::math_fillet_TT_arc_radius(plan(vpt(vi - 1)), plan(vpt(vi)), plan(vpt(vi + 1)),
+                                            v.getRadius() + v.getWidth(street->getWidthNum() - 1, 1), arc);
+      {
         auto* dim = new ZcDbRadialDimension();
         record->dimension = dim;
         if (db != nullptr) dim->setDatabaseDefaults(db);

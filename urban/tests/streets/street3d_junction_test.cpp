@@ -760,31 +760,3 @@ TEST_F(Street3DJunction, LinesAreDrawnAroundEveryGapOfTheirPieces) {
     }
   }
 }
-
-// A street that runs on over this street's end already: when this street's
-// end search meets it starting there, it takes no continuation of its own,
-// and the partner's join on this street is dropped.
-TEST_F(Street3DJunction, APartnerRunningOnOverThisStreetLosesItsJoinOnIt) {
-  const ZcDbObjectId a =
-      kxp::testing::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 100), ZcGePoint2d(60, 110), ZcGePoint2d(100, 100)}));
-  const ZcDbObjectId b = kxp::testing::AppendToModelSpace(
-      m_db, J3Street({ZcGePoint2d(100, 100), ZcGePoint2d(150, 120), ZcGePoint2d(200, 100)}));
-  addAllStreetId(a);
-  addAllStreetId(b);
-  J3Search(b);
-  KxDbStreet3D* s = nullptr;
-  ASSERT_EQ(zcdbOpenObject(s, b, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(s->getStartVertexAdded(), 1);
-  EXPECT_EQ(s->getStartJoin(), KxDbStreet3D::kJoinStreet);
-  EXPECT_EQ(s->getStartId(), a);
-  s->close();
-  J3Search(a);
-  ASSERT_EQ(zcdbOpenObject(s, a, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(s->getEndVertexAdded(), 0);
-  EXPECT_EQ(s->getEndJoin(), KxDbStreet3D::kJoinNone);
-  s->close();
-  ASSERT_EQ(zcdbOpenObject(s, b, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_EQ(s->getStartVertexAdded(), 1);
-  EXPECT_EQ(s->getStartJoin(), KxDbStreet3D::kJoinNone);
-  s->close();
-}

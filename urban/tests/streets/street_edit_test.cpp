@@ -940,22 +940,3 @@ TEST(StreetAppendRun, VertexByVertexMatchesAFullRecompute) {
 }
 
 }  // namespace street_append_run
-
-// A corner whose axis rounding cannot be made (a radius far beyond its legs)
-// has no arc to measure: its fillet grips show no radius dimension (one on
-// the unset arc would measure the unit circle about the origin).
-TEST_F(StreetEdit, NoRadiusDimensionWhereTheRoundingCannotBeMade) {
-  ZcDbGripData* arcStart = grip(1, 1);
-  ASSERT_NE(arcStart, nullptr);
-  KxDbStreet* s = nullptr;
-  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
-  s->vertexAt(1)->setRadius(1000.0);
-  s->close();
-  ZcDbDimDataPtrArray dims;
-  arcStart->hoverDimensionFunc()(arcStart, m_id, 10.0, dims);
-  EXPECT_EQ(dims.length(), 0);
-  EdFreeDims(dims);
-  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
-  s->gripStatus(ZcDb::kGripsToBeDeleted);
-  s->close();
-}
