@@ -336,6 +336,8 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
   std::vector<StreetGripUndo> undo;
   for (int r = 0; r < records.length(); ++r) {
     auto* rec = static_cast<KxGpData*>(records[r]);
+    // A record naming no vertex of the street is passed over: its vertex
+    // would be read outside the list.
     if (rec == nullptr || rec->vertexIndex < 0 || rec->vertexIndex >= count) continue;
     const int vi = rec->vertexIndex;
     StreetGripUndo u;
@@ -348,6 +350,8 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
       case 0:
       case 1:
       case 2: {
+        // A fillet record at an end vertex has no neighbour on one side to
+        // read: it changes nothing.
         if (vi < 1 || vi > count - 2) break;
         const ZcGePoint2d P1 = vpt(vi - 1), PI = vpt(vi), P2 = vpt(vi + 1);
         // The arc of the stored radius alone; when it cannot be built the
@@ -379,6 +383,7 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         break;
       }
       case 4: {
+        // A segment record at vertex 0 has no segment before it to read.
         if (vi < 1) break;
         const ZcGeVector2d d = vpt(vi) - vpt(vi - 1);
         if (d.length() <= 0.0) break;

@@ -768,3 +768,25 @@ TEST(StreetGripUndo, TwoRecordsOnOneVertexAreTakenBackLatestFirst) {
   inRecordOrder->vertexAt(1)->setVertex(ZcGePoint3d(130, 0, 0));
   EXPECT_FALSE(AllOffsetLinesBuild(*inRecordOrder));
 }
+
+// Records that name a vertex without the neighbours their kind reads (a
+// fillet at an end vertex, a segment at vertex 0, a vertex beyond the list)
+// change nothing and read nothing outside the street.
+TEST(StreetGripUndo, RecordsWithoutTheirNeighboursChangeNothing) {
+  const struct {
+    int kind, vertex;
+  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 0}, {3, 3}, {5, 7}};
+  for (const auto& c : cases) {
+    std::unique_ptr<KxDbStreet> s(GripUndoStreet());
+    const auto before = cvtest::Filed(*s);
+    KxGpData record;
+    record.kind = c.kind;
+    record.vertexIndex = c.vertex;
+    record.offsetIndex = 1;
+    record.point = ZcGePoint3d(50, 0, 0);
+    ZcDbVoidPtrArray records;
+    records.append(&record);
+    ASSERT_EQ(s->moveGripPointsAt(records, ZcGeVector3d(3, 4, 0), 0), Zcad::eOk);
+    EXPECT_EQ(cvtest::Filed(*s), before) << c.kind << " at " << c.vertex;
+  }
+}
