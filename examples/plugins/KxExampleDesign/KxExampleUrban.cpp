@@ -41,6 +41,11 @@
 
 namespace {
 
+// The pavement schedule's rows, built through the schedule's own member.
+struct PavementRows : KxDbTableDataCivilCommonPavement {
+  void build() const { makeFeatureDataArray(); }
+};
+
 using kxexample::Fixed;
 using kxexample::Say;
 
@@ -216,7 +221,7 @@ void UrbanCheckCommand() {
     }
   }
   double area = 0.0;
-  KxDbTableDataCivilCommonPavement::makeFeatureDataArray();
+  PavementRows().build();
   for (const auto& row : KxDbTableDataCivilCommonPavement::feature_table_data) area += row.area;
   KxDbTableDataCivilCommonPavement::feature_table_data.clear();
 

@@ -25,17 +25,16 @@ public:                                                                         
   KxSt::DocumentType documentType() const override;                                                  \
   int approximateItemCount() const override;                                                         \
   static void makeDefaultTableStyle(KxDbTableStyle* style);                                          \
-  /* Prepares the feature data; eOk, or the status of a missing style node */                        \
-  /* (the user expressions are then not attached). */                                                \
-  static Zcad::ErrorStatus connectToTableStyleData(KxStFeatureData& data);                           \
-  /* The rows of the working drawing, sorted and numbered. */                                        \
-  static void makeFeatureDataArray();                                                                \
+  /* Prepares the feature data; a style node that does not open stops the host. */                   \
+  static void connectToTableStyleData(KxStFeatureData& data);                                        \
                                                                                                      \
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;                                \
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;                                       \
                                                                                                      \
 protected:                                                                                           \
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition); \
+  /* The rows of the working drawing, sorted and numbered. */                                        \
+  void makeFeatureDataArray() const;                                                                 \
   void connectToTableStyle(KxDbTableStyle* style) override;                                          \
   int startCreateTable(KxDbTableStyle* style) override;                                              \
   int itemCount() const override;                                                                    \

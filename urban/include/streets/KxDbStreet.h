@@ -420,7 +420,7 @@ public:
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
   // A host grip at the point with the record and a glyph callback below.
-  ZcDbGripData* grip_create(const ZcGePoint3d& point, KxGpData* record, GripWorldDrawPtr glyph) const;
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record, GripWorldDrawPtr glyph) const;
   // The grip glyphs: square, circle, diamond and triangle.
   static bool grip_worldDrawSquare(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                                    ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size);
@@ -430,7 +430,6 @@ public:
                                     ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size);
   static bool grip_worldDrawTriangle(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                                      ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size);
-  int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
   // Dynamic dimensions of a grip: segment lengths at a vertex or segment
   // grip, the corner radius at a fillet grip, the offset distance at a
   // width grip (the last two take a typed value). The hot form also
@@ -446,8 +445,6 @@ public:
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
                                           const ZcGeVector3d& offset);
   static void dim_changeText(const KxDbStreet* street, KxGpData* record);
-  // The text rotation of a segment dimension from p1 to p2.
-  static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
 
   // --- host protocol ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
@@ -512,6 +509,12 @@ private:
   // The street tests reach the joining of polylines and the drawing
   // primitives directly.
   friend struct KxDbStreetJoinAccess;
+  friend struct KxDbStreetGripAccess;
+  // The 3D street's grip dimensions turn their texts by the same table.
+  friend class KxDbStreet3D;
+  // The text rotation of a segment dimension from p1 to p2.
+  static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
+  int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
   friend struct KxDbStreetDrawAccess;
   // The drawing primitives: one line, one arc through three points, a
   // polyline segment by segment (without the closing segment; a bulge of

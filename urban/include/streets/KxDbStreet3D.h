@@ -16,9 +16,9 @@
 // showVertex, endVertexAdded, startVertexAdded; SoftPointerId and Point3d
 // of the start and of the end meeting street; Int32 addedWidthCount; the
 // typical cross-sections. A newer version is refused with eMakeMeProxy
-// (301); a record that cannot be read leaves the street as it was. In DXF
-// the same record (from the version on) follows the subclass marker
-// "KxDbStreet3D" as binary chunks (310).
+// (301) before anything changes; otherwise the old contents go first and a
+// record that breaks off keeps what was read up to there. DXF carries only
+// the host entity's part.
 #pragma once
 
 #include "KxRsStreetSection.h"
@@ -74,7 +74,6 @@ public:
   int numVerts() const;
   // The vertex at |i|; null beyond the list.
   KxRsStreetVertex* getVertexAt(int i) const;
-  int vertexCount() const { return static_cast<int>(m_f.vertices.size()); }
   // 1 + the largest band count of any cross-section + the added widths; 0
   // without vertices.
   int getWidthNum() const;
@@ -93,7 +92,6 @@ public:
   ZcCmColor getOffsetColorAt(int i) const;
   void setOffsetColorAt(int i, const ZcCmColor& color);
   void addBorderColor(const ZcCmColor& color);
-  int offsetColorCount() const;
   // Junction records per offset index; the caller keeps i within the point
   // lists, and the partner segments answer their last entry beyond theirs.
   ZcGePoint3d getLeftEnd(int i) const;
@@ -306,8 +304,6 @@ public:
   void dragStatus(ZcDb::DragStat status) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-  Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
-  Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
   // The filed fields, in their declaration order.
   struct Fields {
@@ -389,7 +385,6 @@ private:
   bool runOnOverPartner(KxDbStreet3D* partner, const ZcDbObjectId& id, const ZcDbObjectId& ownId, bool atEnd,
                         bool startsHere);
   void bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVertex& aux, bool atEnd);
-  void giveBackBroughtSection(const KxRsStreetVertex& aux);
   void recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere);
   // The consistency test of a junction of the street with itself, at the
   // end or at the start.
@@ -418,6 +413,10 @@ private:
   // 0 when the vertical through the point misses it.
   static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
   friend struct KxDbStreet3DTesting;
+  friend struct KxDbStreet3DCounts;
+  // Every vertex, the auxiliary ones included, and the offset colours.
+  int vertexCount() const { return static_cast<int>(m_f.vertices.size()); }
+  int offsetColorCount() const;
   // Plan projections (x, y) of a point and of a segment's end points.
   ZcGePoint2d asPoint2d(ZcGePoint3d point) const;
   ZcGeLineSeg2d asLine2d(ZcGeLineSeg3d segment) const;

@@ -11,6 +11,7 @@
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxRsTableStyleColumn.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStTemplateFill.h>
 #include <primitives/KxDbFiling.h>
@@ -27,6 +28,8 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <utility>
 
@@ -95,26 +98,28 @@ void FillScheduleStyle(KxDbTableStyle* style, double headerHeight, std::initiali
 }
 
 // Clears the feature data, sets the callback and the six values, then
-// attaches the expressions of the kind's node.
-Zcad::ErrorStatus ConnectSchedule(KxStFeatureData& data, KxStFeatureData::GetValueFunc func,
-                                  std::initializer_list<std::pair<KxSt::ValueType, const wchar_t*>> values,
-                                  const wchar_t* kindKey) {
+// attaches the expressions of the kind's node. A table-styles node or a
+// kind's node that does not open stops the host, with the line given for
+// the first and 269 for the second.
+void ConnectSchedule(KxStFeatureData& data, KxStFeatureData::GetValueFunc func,
+                     std::initializer_list<std::pair<KxSt::ValueType, const wchar_t*>> values,
+                     const wchar_t* kindKey, int tablesLine) {
   data.clearData();
   data.setFeatureGetValueFunc(func);
   for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
-  // A drawing without the module's branch (one the module did not prepare)
-  // does not stop the host, as a failed open would: it has no user
-  // expressions, the status says so and the table still builds.
-  const ZcDbObjectId tables =
+  const ZcDbObjectId tablesId =
       kxcv::stylesPath(ScheduleDatabase(), {kxcv::kKeyCivilRoot, kxcv::kKeyCommonRoot, kxcv::kKeyCommonTableStyles});
-  if (tables.isNull()) return Zcad::eKeyNotFound;
-  const ZcDbObjectId kind = kxcv::treeEntry(tables, kindKey);
+  KxDbTreeNode* tables = nullptr;
+  Zcad::ErrorStatus es = zcdbOpenObject(tables, tablesId, ZcDb::kForRead);
+  if (es != Zcad::eOk || tables == nullptr) kxst::failStatus(L"KxCvStyleManager", tablesLine, es);
+  tables->close();
+  const ZcDbObjectId kindId = kxcv::treeEntry(tablesId, kindKey);
   KxDbTreeNode* node = nullptr;
-  if (kind.isNull() || zcdbOpenObject(node, kind, ZcDb::kForRead) != Zcad::eOk) return Zcad::eKeyNotFound;
+  es = zcdbOpenObject(node, kindId, ZcDb::kForRead);
+  if (es != Zcad::eOk || node == nullptr) kxst::failStatus(L"KxCvStyleManager", 269, es);
   const ZcDbObjectId storage = node->expressionStorageId();
   node->close();
   data.expressionStorageAttach(storage);
-  return Zcad::eOk;
 }
 
 // Exchange sort by ascending position (equal positions keep their order),
@@ -190,15 +195,15 @@ void Arch::makeDefaultTableStyle(KxDbTableStyle* style) {
                      {L"Примечание", KxSt::kValueString, kFeatureNote, 45.0, true, false}});
 }
 
-Zcad::ErrorStatus Arch::connectToTableStyleData(KxStFeatureData& data) {
-  return ConnectSchedule(data, &Arch::layout_FeatureGetValue,
-                         {{KxSt::kValueInteger, kFeatureRow},
-                          {KxSt::kValueInteger, kFeaturePosition},
-                          {KxSt::kValueString, kFeatureDesignation},
-                          {KxSt::kValueString, kFeatureName},
-                          {KxSt::kValueInteger, kFeatureQuantity},
-                          {KxSt::kValueString, kFeatureNote}},
-                         kxcv::kKeyCommonTableArchitectural);
+void Arch::connectToTableStyleData(KxStFeatureData& data) {
+  ConnectSchedule(data, &Arch::layout_FeatureGetValue,
+                  {{KxSt::kValueInteger, kFeatureRow},
+                   {KxSt::kValueInteger, kFeaturePosition},
+                   {KxSt::kValueString, kFeatureDesignation},
+                   {KxSt::kValueString, kFeatureName},
+                   {KxSt::kValueInteger, kFeatureQuantity},
+                   {KxSt::kValueString, kFeatureNote}},
+                  kxcv::kKeyCommonTableArchitectural, 225);
 }
 
 int Arch::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
@@ -214,7 +219,7 @@ int Arch::layout_FeatureGetValue(const CString& name, COleVariant& value, const 
   return 1;
 }
 
-void Arch::makeFeatureDataArray() {
+void Arch::makeFeatureDataArray() const {
   feature_table_data.clear();
   KxBsSettingsDictionary settings(ScheduleDatabase());
   if (settings.setSection(SettingsSection(L"Vedom_MAF").GetString(), false) != Zcad::eOk) return;
@@ -274,15 +279,15 @@ void Land::makeDefaultTableStyle(KxDbTableStyle* style) {
                      {L"Примечание", KxSt::kValueString, kFeatureNote, 60.0, true, false}});
 }
 
-Zcad::ErrorStatus Land::connectToTableStyleData(KxStFeatureData& data) {
-  return ConnectSchedule(data, &Land::layout_FeatureGetValue,
-                         {{KxSt::kValueInteger, kFeatureRow},
-                          {KxSt::kValueInteger, kFeaturePosition},
-                          {KxSt::kValueString, kFeatureName},
-                          {KxSt::kValueInteger, kFeatureAge},
-                          {KxSt::kValueInteger, kFeatureQuantity},
-                          {KxSt::kValueString, kFeatureNote}},
-                         kxcv::kKeyCommonTableLandscape);
+void Land::connectToTableStyleData(KxStFeatureData& data) {
+  ConnectSchedule(data, &Land::layout_FeatureGetValue,
+                  {{KxSt::kValueInteger, kFeatureRow},
+                   {KxSt::kValueInteger, kFeaturePosition},
+                   {KxSt::kValueString, kFeatureName},
+                   {KxSt::kValueInteger, kFeatureAge},
+                   {KxSt::kValueInteger, kFeatureQuantity},
+                   {KxSt::kValueString, kFeatureNote}},
+                  kxcv::kKeyCommonTableLandscape, 230);
 }
 
 int Land::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
@@ -307,7 +312,7 @@ int Land::layout_FeatureGetValue(const CString& name, COleVariant& value, const 
   return 1;
 }
 
-void Land::makeFeatureDataArray() {
+void Land::makeFeatureDataArray() const {
   feature_table_data.clear();
   KxBsSettingsDictionary settings(ScheduleDatabase());
   if (settings.setSection(SettingsSection(L"Vedom_Ozel").GetString(), false) != Zcad::eOk) return;
@@ -387,15 +392,15 @@ void Pave::makeDefaultTableStyle(KxDbTableStyle* style) {
                      {L"Примечание", KxSt::kValueString, kFeatureNote, 30.0, true, false}});
 }
 
-Zcad::ErrorStatus Pave::connectToTableStyleData(KxStFeatureData& data) {
-  return ConnectSchedule(data, &Pave::layout_FeatureGetValue,
-                         {{KxSt::kValueInteger, kFeatureRow},
-                          {KxSt::kValueInteger, kFeaturePosition},
-                          {KxSt::kValueString, kFeatureName},
-                          {KxSt::kValueString, kFeatureType},
-                          {KxSt::kValueArea, kFeatureArea},
-                          {KxSt::kValueString, kFeatureNote}},
-                         kxcv::kKeyCommonTablePavement);
+void Pave::connectToTableStyleData(KxStFeatureData& data) {
+  ConnectSchedule(data, &Pave::layout_FeatureGetValue,
+                  {{KxSt::kValueInteger, kFeatureRow},
+                   {KxSt::kValueInteger, kFeaturePosition},
+                   {KxSt::kValueString, kFeatureName},
+                   {KxSt::kValueString, kFeatureType},
+                   {KxSt::kValueArea, kFeatureArea},
+                   {KxSt::kValueString, kFeatureNote}},
+                  kxcv::kKeyCommonTablePavement, 220);
 }
 
 int Pave::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
@@ -413,30 +418,49 @@ int Pave::layout_FeatureGetValue(const CString& name, COleVariant& value, const 
 
 namespace {
 
-bool IsPavementText(const resbuf* rb) { return rb != nullptr && rb->restype == 1000; }
-bool IsPavementInteger(const resbuf* rb) { return rb != nullptr && (rb->restype == 1070 || rb->restype == 1071); }
+// A text item of the data, by position. An item that holds no text gives an
+// empty text: read as a text its value would be taken for the address of
+// one, and reading there reads memory that holds no text.
+CString PavementText(const resbuf* rb) {
+  if (kxp::resbufKind(rb->restype) != kxp::ResbufKind::kString || rb->resval.rstring == nullptr) return CString();
+  return CString(rb->resval.rstring);
+}
+
+// The position item taken as a 32-bit value, whatever its group code: an
+// integer item by its own width, any other item by the first four bytes of
+// its value.
+int PavementPosition(const resbuf* rb) {
+  switch (kxp::resbufKind(rb->restype)) {
+    case kxp::ResbufKind::kInt16: return rb->resval.rint;
+    case kxp::ResbufKind::kInt32: return static_cast<int>(rb->resval.rlong);
+    case kxp::ResbufKind::kInt64: return static_cast<int>(rb->resval.rlong64);
+    default: break;
+  }
+  std::int32_t value = 0;
+  std::memcpy(&value, &rb->resval, sizeof value);
+  return value;
+}
 
 // The row of a hatch's data: type, name, position, note after the
-// application name; false when the data have another form (reading an item
-// of another type as a text would read memory that holds no text).
+// application name, read by position without checking their group codes;
+// false when there are fewer than four items.
 bool PavementRow(const resbuf* data, Pave::TableItem& row) {
   const resbuf* rb = data != nullptr ? data->rbnext : nullptr;  // past (1001 app)
   const resbuf* type = rb;
   const resbuf* name = type != nullptr ? type->rbnext : nullptr;
   const resbuf* position = name != nullptr ? name->rbnext : nullptr;
   const resbuf* note = position != nullptr ? position->rbnext : nullptr;
-  if (!IsPavementText(type) || !IsPavementText(name) || !IsPavementInteger(position) || !IsPavementText(note))
-    return false;
-  row.pavementType = type->resval.rstring != nullptr ? type->resval.rstring : L"";
-  row.name = name->resval.rstring != nullptr ? name->resval.rstring : L"";
-  row.position = position->restype == 1071 ? static_cast<int>(position->resval.rlong) : position->resval.rint;
-  row.note = note->resval.rstring != nullptr ? note->resval.rstring : L"";
+  if (note == nullptr) return false;
+  row.pavementType = PavementText(type);
+  row.name = PavementText(name);
+  row.position = PavementPosition(position);
+  row.note = PavementText(note);
   return true;
 }
 
 }  // namespace
 
-void Pave::makeFeatureDataArray() {
+void Pave::makeFeatureDataArray() const {
   feature_table_data.clear();
   resbuf* filter = zcutBuildList(RTDXF0, L"HATCH", -3, 1001, kPavementApp, 0);
   if (filter == nullptr) return;

@@ -22,7 +22,6 @@ const std::uint32_t KxDbStreet3D::kCurrentVersionNumber = 1;
 namespace {
 
 constexpr std::size_t kStreet3dColorBlock = 40;
-constexpr int kStreet3dChunk = 127;
 
 bool Street3dFlag(ZcDbDwgFiler* filer, int& flag) {
   int value = 0;
@@ -48,7 +47,6 @@ KxDbStreet3D::KxDbStreet3D() = default;
 
 KxDbStreet3D::~KxDbStreet3D() {
   ClearMemory();
-  freeGripData();
 }
 
 void KxDbStreet3D::ClearMemory() {
@@ -269,9 +267,6 @@ Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
   std::int32_t added = 0;
   filer->readInt32(&added);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // A damaged count would make every walk over the offset lines run
-  // through billions of lines (or none): the record is refused instead.
-  if (added < 0 || added > f.leftEnd.length() + 1024) return kxstreet::refuseRecord(filer);
   f.addedWidthCount = added;
   return filer->filerStatus();
 }
@@ -281,22 +276,6 @@ Zcad::ErrorStatus KxDbStreet3D::dwgOutFields(ZcDbDwgFiler* filer) const {
   if (const Zcad::ErrorStatus es = KxDbCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
   return writeRecord(filer);
 }
-
-namespace {
-
-// Reads the street's own record (from the version on) into a fresh set and
-// takes it over only when the whole record was read.
-Zcad::ErrorStatus Street3dReadAll(KxDbStreet3D* street, ZcDbDwgFiler* filer,
-                                  Zcad::ErrorStatus (*readBody)(KxDbStreet3D*, ZcDbDwgFiler*)) {
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es =
-          kxob::dwgInVersion(filer, KxDbStreet3D::kCurrentVersionNumber, version);
-      es != Zcad::eOk)
-    return es;
-  return readBody(street, filer);
-}
-
-}  // namespace
 
 Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
@@ -311,58 +290,6 @@ Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = readRecord(filer, m_f); es != Zcad::eOk) return es;
   m_f.section.dwgInFields(filer);
   return filer->filerStatus();
-}
-
-// DXF carries the same record as DWG, in binary chunks: with the host
-// entity's part alone a street saved as DXF would come back empty.
-Zcad::ErrorStatus KxDbStreet3D::dxfOutFields(ZcDbDxfFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbStreet3D");
-  kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
-  if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
-  const std::vector<std::uint8_t>& bytes = record.buffer();
-  for (std::size_t at = 0; at < bytes.size(); at += kStreet3dChunk) {
-    const std::size_t len = std::min<std::size_t>(kStreet3dChunk, bytes.size() - at);
-    std::vector<char> part(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(at + len));
-    ads_binary chunk{static_cast<short>(len), part.data()};
-    filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
-  }
-  return filer->filerStatus();
-}
-
-Zcad::ErrorStatus KxDbStreet3D::dxfInFields(ZcDbDxfFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
-  if (!filer->atSubclassData(L"KxDbStreet3D")) return Zcad::eBadDxfSequence;
-  std::vector<std::uint8_t> bytes;
-  for (;;) {
-    resbuf item{};
-    if (filer->readItem(&item) != Zcad::eOk) break;
-    if (item.restype != ZcDb::kDxfBinaryChunk) {
-      filer->pushBackItem();
-      break;
-    }
-    const ads_binary& chunk = item.resval.rbinary;
-    if (chunk.clen > 0 && chunk.buf != nullptr) bytes.insert(bytes.end(), chunk.buf, chunk.buf + chunk.clen);
-  }
-  if (bytes.empty()) return Zcad::eInvalidDxfCode;
-  kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
-  const Zcad::ErrorStatus es = Street3dReadAll(this, &record, [](KxDbStreet3D* self, ZcDbDwgFiler* in) {
-    Fields f;
-    Zcad::ErrorStatus st = self->readRecord(in, f);
-    if (st == Zcad::eOk) st = f.section.dwgInFields(in);
-    if (st == Zcad::eOk) st = in->filerStatus();
-    // The chunks hold exactly one record.
-    if (st == Zcad::eOk && kxst::remainingBytes(in) != 0) st = Zcad::eDwgObjectImproperlyRead;
-    if (st != Zcad::eOk) return st;
-    self->ClearMemory();
-    self->m_f = std::move(f);
-    self->m_appendRun.valid = false;
-    return Zcad::eOk;
-  });
-  return es;
 }
 
 ZcRxObject* KxDbStreet3D::clone() const {

@@ -138,10 +138,6 @@ bool Street3dJArrivesCrossed(const KxDbStreet3D& partner, const ZcGePoint3d& lef
 void KxDbStreet3D::dropBorrowedVertex(bool atEnd) {
   if (atEnd) {
     if (m_f.endVertexAdded == 0) return;
-    // Whenever the auxiliary end vertex goes, the cross-section its
-    // continuation brought over goes back: else the last real vertex would
-    // keep the partner's cross-section.
-    handBackEndSection();
     m_f.vertices.pop_back();
     m_f.endVertexAdded = 0;
   } else {
@@ -165,9 +161,7 @@ KxDbStreet3D* KxDbStreet3D::openJunctionPartner(const ZcDbObjectId& id, bool atE
   }
   int seg = 0;
   const double d = S->distanceTo(at, seg);
-  // A distance of -1 means the partner has no axis piece to lie on; taking
-  // it as 0 would join a street the end does not meet.
-  const bool taken = (d >= 0.0 && d < tol()) || (mine.added != 0 && Street3dJAbs(k) >= keptFrom && mine.id == id);
+  const bool taken = d < tol() || (mine.added != 0 && Street3dJAbs(k) >= keptFrom && mine.id == id);
   if (!taken) {
     S->close();
     return nullptr;
@@ -220,8 +214,9 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
     link = false;
   }
   // The partner's join is cleared only for a link that is written: a
-  // partner that already runs on over this street keeps its join, else it
-  // would hold the borrowed vertex with its junction wiped out.
+  // partner that already runs on over this street keeps its join, else the
+  // continuation it found is lost (it holds the borrowed vertex with its
+  // junction wiped out, and the next search drops it).
   if (link) theirs.join = kJoinNone;
   const int from = startsHere ? 1 : Street3dJAbs(S->numVerts() - 2);
   std::unique_ptr<KxRsStreetVertex> aux(S->m_f.vertices[static_cast<std::size_t>(from)]->clone());
@@ -247,7 +242,6 @@ bool KxDbStreet3D::runOnOverPartner(KxDbStreet3D* S, const ZcDbObjectId& id, con
     recordBorrowedJoint(id, atEnd, startsHere);
     return true;
   }
-  if (link && atEnd) giveBackBroughtSection(*aux);
   mine.join = kJoinStreet;
   mine.added = 0;
   aux.reset();
@@ -277,19 +271,6 @@ void KxDbStreet3D::bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVe
   if (known) theirs = partner.m_f.section.getSectionAt(theirIndex);
   aux.setSectionIndex(lastReal.getSectionIndex());
   if (known) lastReal.setSectionIndex(m_f.section.appendSection(theirs));
-}
-
-void KxDbStreet3D::giveBackBroughtSection(const KxRsStreetVertex& aux) {
-  // The brought-over cross-section goes back when the continuation fails:
-  // left in place, the last real vertex would keep the partner's
-  // cross-section for good (no later search hands it back).
-  KxRsStreetVertex& lastReal = *m_f.vertices.back();
-  const int brought = lastReal.getSectionIndex();
-  lastReal.setSectionIndex(aux.getSectionIndex());
-  bool used = false;
-  for (const auto& v : m_f.vertices) used = used || v->getSectionIndex() == brought;
-  if (!used && brought == m_f.section.numSections() - 1 && brought != aux.getSectionIndex())
-    m_f.section.removeSectionAt(brought);
 }
 
 void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere) {
@@ -345,10 +326,6 @@ bool KxDbStreet3D::runLoopOnOverSecondVertex(const ZcDbObjectId& ownId) {
   m_f.startStreetId = ownId;
   const std::uint8_t join = m_f.endJoin;
   KxRsStreetVertex* copy = m_f.vertices[1]->clone();
-  // It keeps the last vertex's cross-section: with vertex 1's, handing it
-  // back when it goes would give the last vertex vertex 1's cross-section
-  // (or drop the last cross-section of the street).
-  copy->setSectionIndex(m_f.vertices.back()->getSectionIndex());
   if (m_f.startJoin != kJoinNone || appendVertex(copy) != 1) {
     delete copy;
     m_f.endJoin = kJoinNone;
@@ -376,7 +353,7 @@ int KxDbStreet3D::joinOwnAxisAtEnd(const ZcDbObjectId& ownId, int k, bool mayJoi
   const int ak = Street3dJAbs(k);
   int seg = 0;
   const double d = distanceTo(end, seg);
-  const bool taken = (d >= 0.0 && d < tol()) || (m_f.endVertexAdded != 0 && ak > 1 && m_f.endId == ownId);
+  const bool taken = d < tol() || (m_f.endVertexAdded != 0 && ak > 1 && m_f.endId == ownId);
   if (!taken || seg >= static_cast<int>(m_f.vertices.size()) - 1) return -1;
   if (mayJoin) m_f.endJoin = kJoinSelf;
   if (!((m_f.endVertexAdded == 0 && k < 2) || m_f.endId == ownId)) {
@@ -494,6 +471,9 @@ void KxDbStreet3D::handBackEndSection() {
 bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {
   ClearAddedWidth();
   dropBorrowedVertex(false);
+  // The end's auxiliary vertex hands back the cross-section it kept before
+  // it goes.
+  handBackEndSection();
   dropBorrowedVertex(true);
   for (const ZcDbObjectId& partnerId : {m_f.startId, m_f.endId}) {
     if (partnerId.isNull() || partnerId == ownId) continue;
@@ -537,7 +517,7 @@ int KxDbStreet3D::joinOwnAxisAtStart(const ZcDbObjectId& ownId, int k, bool mayJ
   int seg = 1;
   const double d = distanceTo(start, seg);
   const bool taken =
-      (d >= 0.0 && d < tol()) || (m_f.startVertexAdded != 0 && Street3dJAbs(k) > 0 && m_f.startId == ownId);
+      d < tol() || (m_f.startVertexAdded != 0 && Street3dJAbs(k) > 0 && m_f.startId == ownId);
   if (!taken || seg < 2) return -1;
   ZcGePoint3d s, t;
   getStartPoint(s);

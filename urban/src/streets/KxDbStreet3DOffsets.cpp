@@ -48,15 +48,13 @@ double Street3dElevAlong(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGeP
 
 ZcGePoint3d Street3dAt(const ZcGePoint2d& p, double z) { return ZcGePoint3d(p.x, p.y, z); }
 
+// The id of the named line type, as a temporary 3D polyline given that line
+// type takes it (a name not in the drawing leaves the polyline's own).
 ZcDbObjectId Street3dLinetype(const wchar_t* name) {
-  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  if (db == nullptr) return ZcDbObjectId();
-  ZcDbLinetypeTable* table = nullptr;
-  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) return ZcDbObjectId();
-  ZcDbObjectId id;
-  if (table->getAt(name, id) != Zcad::eOk) id = db->continuousLinetype();
-  table->close();
-  return id;
+  KxDb3dPolyline temp(1.0, 0.0);
+  temp.setLinetype(name);
+  temp.setLinetypeScale(kxutCalculateTxtHeightToDrw(0.1, zcdbHostApplicationServices()->workingDatabase()));
+  return temp.linetypeId();
 }
 
 // Appends a vertex whose start and end widths are the line weight of the
@@ -127,9 +125,11 @@ void KxDbStreet3D::localDrawArc(ZcGePoint3d start, ZcGePoint3d middle, ZcGePoint
                                 const wchar_t* lineType) const {
   if (draw == nullptr) return;
   draw->subEntityTraits().setLineType(Street3dLinetype(lineType));
+  // The host's arc through three points that are one point, or lie on one
+  // line, is the unit circle about the origin: drawn as given, such an arc
+  // would show a stray circle at the origin. A point arc draws nothing, a
+  // flat one its chord.
   if (start.distanceTo(end) <= tol() && start.distanceTo(middle) <= tol()) return;
-  // The host draws no arc through three points on one line: a flat corner
-  // arc is drawn as its chord, so that the line shows no gap there.
   if (Street3dParallel(plan(middle) - plan(start), plan(end) - plan(start))) {
     ZcGePoint3d pts[2] = {start, end};
     draw->geometry().polyline(2, pts, nullptr, -1);
@@ -156,6 +156,7 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
   const int i = vertex;
   const int k = a < 0 ? -a : a;
   const int s = side > 0 ? 1 : -1;
+  if (i == 0 && n <= 1) return 1;
   // A vertex index outside the street cannot be built (reading it would
   // fault).
   if (i < 0 || i >= n) return 0;
@@ -242,15 +243,12 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
   const ZcGePoint3d B0 = Street3dAt(off(i, d2, w(i)), 0.0 - std::tan(slope(i)) * w(i));
   const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i + 1)) * w(i));
   const ZcGePoint2d inP = plan(in), A1p = plan(A1), B0p = plan(B0), B1p = plan(B1);
-  ZcGeVector2d l1 = A1p - inP;
-  // A piece of no length has no direction of its own; the axis direction
-  // stands in for it, else a street that can be built would be refused.
-  if (l1.length() <= tol()) l1 = d1;
+  const ZcGeVector2d l1 = A1p - inP;
   const ZcGeVector2d l2 = B1p - B0p;
   ZcGePoint2d K;
   bool straight = false;
-  if (!lineCross(inP, l1, B0p, l2.length() > 0.0 ? l2 : d2, K)) {
-    if (!Street3dParallel(l1, l2.length() > 0.0 ? l2 : d2)) return 0;
+  if (!lineCross(inP, l1, B0p, l2, K)) {
+    if (!Street3dParallel(l1, l2)) return 0;
     K = B0p;
     straight = true;
   }
@@ -289,7 +287,7 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
     T1 = Street3dAt(s0, Street3dElevAlong(in, A1, s0));
     T2 = Street3dAt(s2, Street3dElevAlong(B0, B1, s2));
     M = Street3dAt(s1, 0.5 * (T1.z + T2.z));
-    if (arc != nullptr && !arcIsPoint(fillet)) arc->set(T1, M, T2);
+    if (arc != nullptr) arc->set(T1, M, T2);
   }
   if (draw != nullptr) {
     if (drawPieceTrimmed(i, s, k, in, T1, draw) && rounded) localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
@@ -394,7 +392,7 @@ int KxDbStreet3D::junctionCorner(bool atEnd, const KxDbStreet3D& S, int a, int s
   const ZcGePoint3d T1 = Street3dAt(s0, Street3dElevAlong(q.startPoint(), q.endPoint(), s0));
   const ZcGePoint3d T2 = Street3dAt(s2, Street3dElevAlong(G.startPoint(), G.endPoint(), s2));
   const ZcGePoint3d M = Street3dAt(s1, 0.5 * (T1.z + T2.z));
-  if (arc != nullptr && !arcIsPoint(fillet)) arc->set(T1, M, T2);
+  if (arc != nullptr) arc->set(T1, M, T2);
   if (draw != nullptr) {
     const bool arcToo = atEnd ? drawPieceTrimmed(count - 1, sigma, k, in, T1, draw) : true;
     if (arcToo && !arcIsPoint(fillet)) localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");

@@ -89,7 +89,7 @@ namespace {
 // the answer (the 3D forms add the point's height above the axis at z 0).
 template <class Lift>
 double Street3dAxisWalk(const KxDbStreet3D& s, const ZcGePoint2d& p, int& hint, Lift lift) {
-  const int count = s.vertexCount();
+  const int count = s.numVerts() + s.getEndVertexAdded();
   if (count == 0) return -1.0;
   if (hint >= count) hint = count - 1;
   const auto P = [&](int i) { return plan(s.getVertexAt(i)->getVertex()); };

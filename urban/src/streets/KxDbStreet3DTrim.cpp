@@ -212,9 +212,7 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
       }
       if (localIntersectCheck(seg, side, k, i, endPass ? 1 : 0) == 0) continue;
       const double d = distanceTo(plan(endPass ? f.lastRealVertex : f.firstVertex));
-      // distanceTo answers -1 when this street has no axis piece; taken
-      // literally as "below tol" that would open a gap the street does not meet.
-      if (!(d >= 0.0 && d < tol())) continue;
+      if (!(d < tol())) continue;
       if (!makeGap(endPass, Street3dEntry(theirL, k), Street3dEntry(theirR, k))) {
         drawStart = drawEnd = 0;
         Street3dFreeGaps(gaps);
@@ -242,19 +240,10 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
   const auto along = [&line](const ZcGePoint3d& p) {
     double d = 0.0;
     if (line.getDistAtPoint(p, d) == Zcad::eOk) return d;
-    // A gap point recorded by the joining street can lie off the piece in
-    // height (that street's own cross fall): the host gives no distance for
-    // a point off the line, and the gap would be lost and drawn over. Its
-    // distance is that of the piece's point nearest to it.
-    ZcGePoint3d c;
-    if (line.getClosestPointTo(p, c, false) == Zcad::eOk && line.getDistAtPoint(c, d) == Zcad::eOk) return d;
     return 0.0;
   };
-  // A record's point whose flag is clear is not on the piece: the gap runs
-  // on over that end of the piece, so the point stands for the piece's
-  // start (a clear gap start) or end (a clear gap end) as they now are.
-  const auto startOf = [&](const OffsetGap* g) { return g->hasGapStart != 0 ? g->gapStart : from; };
-  const auto endOf = [&](const OffsetGap* g) { return g->hasGapEnd != 0 ? g->gapEnd : to; };
+  const auto startOf = [&](const OffsetGap* g) { return g->gapStart; };
+  const auto endOf = [&](const OffsetGap* g) { return g->gapEnd; };
   const auto drawPart = [&](const ZcGePoint3d& a, const ZcGePoint3d& b) {
     localDrawLine(a, b, draw, value, L"Continuous");
   };

@@ -52,8 +52,6 @@ struct StreetGripUndo {
   int kind = 0;
   ZcGePoint3d point, prevPoint;
   double radius = 0.0;
-  int offset = 0;
-  double width = 0.0;
 };
 
 CString StreetRadiusText(double radius) {
@@ -160,8 +158,9 @@ void KxDbStreet::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObject
       // The axis arc takes the left width whichever way the corner turns.
       const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
       ZcGeCircArc2d arc;
-      if (KxGeFillet::math_fillet_TT_arc_radius(plan(vpt(vi - 1)), plan(vpt(vi)), plan(vpt(vi + 1)),
-                                                v.getRadius() + v.getWidth(street->getWidthNum() - 1, 1), arc) == 1) {
+      KxGeFillet::math_fillet_TT_arc_radius(plan(vpt(vi - 1)), plan(vpt(vi)), plan(vpt(vi + 1)),
+                                            v.getRadius() + v.getWidth(street->getWidthNum() - 1, 1), arc);
+      {
         auto* dim = new ZcDbRadialDimension();
         record->dimension = dim;
         if (db != nullptr) dim->setDatabaseDefaults(db);
@@ -233,7 +232,7 @@ bool KxDbStreet::grip_worldDrawTriangle(ZcDbGripData* grip, ZcGiWorldDraw* draw,
   return StreetGripDraw<3>(grip, draw, entityId, type, image, size);
 }
 
-ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, KxGpData* record, GripWorldDrawPtr glyph) const {
+ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, void* record, GripWorldDrawPtr glyph) const {
   assertReadEnabled();
   auto* grip = new ZcDbGripData();
   grip->setGripPoint(point);
@@ -241,7 +240,7 @@ ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, KxGpData* record
   grip->setWorldDraw(glyph);
   grip->setHoverDimensionFunc(&KxDbStreet::hoverDimensionCbackFunc);
   grip->setHotGripDimensionFunc(&KxDbStreet::hotGripDimensionCbackFunc);
-  m_gripData.emplace_back(record);
+  m_gripData.emplace_back(static_cast<KxGpData*>(record));
   return grip;
 }
 
@@ -337,6 +336,8 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
   std::vector<StreetGripUndo> undo;
   for (int r = 0; r < records.length(); ++r) {
     auto* rec = static_cast<KxGpData*>(records[r]);
+    // A record naming no vertex of the street is passed over: its vertex
+    // would be read outside the list.
     if (rec == nullptr || rec->vertexIndex < 0 || rec->vertexIndex >= count) continue;
     const int vi = rec->vertexIndex;
     StreetGripUndo u;
@@ -349,6 +350,8 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
       case 0:
       case 1:
       case 2: {
+        // A fillet record at an end vertex has no neighbour on one side to
+        // read: it changes nothing.
         if (vi < 1 || vi > count - 2) break;
         const ZcGePoint2d P1 = vpt(vi - 1), PI = vpt(vi), P2 = vpt(vi + 1);
         // The arc of the stored radius alone; when it cannot be built the
@@ -380,6 +383,7 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         break;
       }
       case 4: {
+        // A segment record at vertex 0 has no segment before it to read.
         if (vi < 1) break;
         const ZcGeVector2d d = vpt(vi) - vpt(vi - 1);
         if (d.length() <= 0.0) break;
@@ -401,8 +405,6 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         double d = 0.0;
         if (vi == 0) d = distanceTo(Q);
         else d = distToLine(vpt(vi - 1), vpt(vi) - vpt(vi - 1), Q);
-        u.offset = rec->offsetIndex;
-        u.width = vertex(vi).getWidthRelative(j, side);
         vertex(vi).setWidthSingleAt(j, -side, std::max(0.0, d - vertex(vi).getWidth(j - 1, side)));
         dim_changeText(this, rec);
         break;
@@ -417,21 +419,23 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
   m_f.endJoin = kJoinNone;
   bool ok = true;
   const int n = getWidthNum();
-  // Each offset line carries its own running point from vertex 0 on: a
-  // single point shared by every line and side would start each piece at
-  // another line's point and accept or refuse the drag wrongly.
-  for (int j = 1; j < n && ok; ++j) {
-    for (int side : {1, -1}) {
-      ZcGePoint3d running;
-      for (int k = 0; k < count && ok; ++k) ok = calcStreet(k, running, j, side, nullptr) == 1;
+  ZcGePoint3d point;
+  for (int k = 1; k < count && ok; ++k) {
+    for (int j = 1; j < n && ok; ++j) {
+      for (const int sd : {1, -1}) {
+        int kk = k, side = sd;
+        if (localCalcStreet(kk, point, j, side, nullptr) != 1) {
+          ok = false;
+          break;
+        }
+      }
     }
   }
   if (!ok) {
     // Taken back latest first: in the order of the records a vertex that two
-    // records moved would get the value noted between them and the drag
-    // would be only half undone. Widths are taken back too, since a width
-    // that breaks an offset line would otherwise leave a street that can no
-    // longer be built. The junction state stays cleared until the next
+    // records moved would get the value noted between them, and the drag
+    // would leave a street whose offset lines cannot be built. Widths are
+    // not taken back. The junction state stays cleared until the next
     // successful edit searches again.
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
       KxRsStreetVertex& v = vertex(it->vertex);
@@ -444,11 +448,6 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
           v.setVertex(it->point);
           if (it->vertex > 0) vertex(it->vertex - 1).setVertex(it->prevPoint);
           break;
-        case 5: {
-          const int j = it->offset < 0 ? -it->offset : it->offset;
-          if (j > 0) v.setWidthSingleAt(j, it->offset >= 0 ? -1 : 1, it->width);
-          break;
-        }
         default: break;
       }
     }

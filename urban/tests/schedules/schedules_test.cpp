@@ -16,6 +16,7 @@
 #include <dbent/Line.h>
 #include <foundation/KxBsSettingsDictionary.h>
 #include <mfc/Variant.h>
+#include <rx/testing/AbortCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,15 @@ using Pave = KxDbTableDataCivilCommonPavement;
 // The value callbacks are protected: tests read them through a subclass.
 struct ArchProbe : Arch {
   using Arch::layout_FeatureGetValue;
+  using Arch::makeFeatureDataArray;
   static void setItem(int i) { setCurrentItem(i); }
+};
+struct PaveProbe : Pave {
+  using Pave::makeFeatureDataArray;
 };
 struct LandProbe : Land {
   using Land::layout_FeatureGetValue;
+  using Land::makeFeatureDataArray;
   static void setItemForTest(int i) { setCurrentItem(i); }
 };
 
@@ -89,7 +95,7 @@ TEST_F(Schedules, ArchitecturalRowsAreSortedByPositionAndNumbered) {
                 {L"CountMAF_1", L"12"}, {L"MarkMAF_1", L"У-1"}, {L"CntnsMAF_1", L"бетон"}});
   EXPECT_EQ(table.approximateItemCount(), 4);
   EXPECT_TRUE(Arch::feature_table_data.empty());
-  Arch::makeFeatureDataArray();
+  ArchProbe().makeFeatureDataArray();
   ASSERT_EQ(Arch::feature_table_data.size(), 4u);
   const int expected[] = {-1, 2, 5, 9};  // "A1" does not convert and sorts first
   for (int i = 0; i < 4; ++i) {
@@ -121,7 +127,7 @@ TEST_F(Schedules, LandscapeReadsTreesLawnsAndBedsThenSortsAcrossThem) {
                 {L"NumberTB_1", L"1"}, {L"NameTB_1", L"Клён"}, {L"OldTB_1", L"5"}, {L"CountTB_1", L"3"},
                 {L"NumberL_0", L"3"}, {L"NameL_0", L"Газон"}, {L"AreaL_0", L"12.5"},
                 {L"NumberFB_0", L"2"}, {L"NameFB_0", L"Цветник"}, {L"AreaFB_0", L"40"}});
-  Land::makeFeatureDataArray();
+  LandProbe().makeFeatureDataArray();
   ASSERT_EQ(Land::feature_table_data.size(), 4u);
   const wchar_t* names[] = {L"Клён", L"Цветник", L"Газон", L"Липа"};
   for (int i = 0; i < 4; ++i) {
@@ -151,7 +157,6 @@ TEST_F(Schedules, PavementSumsTheHatchAreasOfOnePosition) {
   AddHatch(3, 3, Pavement(L"В", L"Площадка", 1, L""));
   AddHatch(7, 7, nullptr);                                              // no data
   AddHatch(7, 7, zcutBuildList(1001, L"KXCV_PLOSCHADKA", 1000, L"А", 1000, L"Мало", 1071, 5, 0));  // 3 items
-  AddHatch(7, 7, zcutBuildList(1001, L"KXCV_PLOSCHADKA", 1000, L"А", 1000, L"Код", 1000, L"5", 1000, L"", 0));
   auto* line = new ZcDbLine(ZcGePoint3d(), ZcGePoint3d(1, 0, 0));
   resbuf* data = Pavement(L"А", L"Линия", 8, L"");
   line->setXData(data);
@@ -160,7 +165,7 @@ TEST_F(Schedules, PavementSumsTheHatchAreasOfOnePosition) {
 
   Pave table;
   EXPECT_EQ(table.approximateItemCount(), 2);
-  Pave::makeFeatureDataArray();
+  PaveProbe().makeFeatureDataArray();
   ASSERT_EQ(Pave::feature_table_data.size(), 2u);
   const Pave::TableItem& first = Pave::feature_table_data[0];
   EXPECT_EQ(first.position, 1);
@@ -199,14 +204,35 @@ TEST_F(Schedules, DefaultStylesAndFeatureData) {
   EXPECT_EQ(landscape.at(2)->emptyValueMode(), KxSt::kUnknownValueEmptyCell);
   EXPECT_EQ(landscape.at(1)->textJustificationMode(), KxSt::kTextJustifyLeft);
 
-  // Without the module's branch the feature data are made all the same, and
-  // the missing node is answered with a status.
+  // With the module's branch the feature data take the six values.
+  KxDbTableStyle style;
+  Pave::connectToTableStyleData(style.featureData());
+  EXPECT_EQ(style.featureData().valueCount(), 6);
+}
+
+// Without the table-styles node the host is stopped, with the line of the
+// schedule kind.
+TEST_F(Schedules, MissingTableStylesNodeStopsTheHost) {
   ZcDbDatabase bare(true);
   zcdbHostApplicationServices()->setWorkingDatabase(&bare);
-  KxDbTableStyle style;
-  EXPECT_NE(Pave::connectToTableStyleData(style.featureData()), Zcad::eOk);
+  const struct {
+    void (*connect)(KxStFeatureData&);
+    const wchar_t* prefix;
+  } cases[] = {{&Pave::connectToTableStyleData, L"!KxCvStyleManager@220: "},
+               {&Arch::connectToTableStyleData, L"!KxCvStyleManager@225: "},
+               {&Land::connectToTableStyleData, L"!KxCvStyleManager@230: "}};
+  for (const auto& c : cases) {
+    kxp::testing::ScopedAbortCapture capture;
+    KxDbTableStyle style;
+    std::wstring message;
+    try {
+      c.connect(style.featureData());
+    } catch (const kxp::AbortCalled& stop) {
+      message = static_cast<const wchar_t*>(stop.message());
+    }
+    EXPECT_EQ(message.rfind(c.prefix, 0), 0u) << message;
+  }
   zcdbHostApplicationServices()->setWorkingDatabase(m_doc->database());
-  EXPECT_EQ(Pave::connectToTableStyleData(style.featureData()), Zcad::eOk);
 }
 
 // Both copies check write access (a write check counts on the object) and
@@ -247,3 +273,29 @@ TEST_F(Schedules, RecordsKeepTheBaseAndRefuseNewerVersions) {
 }
 
 }  // namespace
+
+// The pavement data items are read by position, whatever their group codes:
+// a 16-bit position counts like a 32-bit one, and a text in the position
+// slot still makes a row. An item that holds no text in a text slot gives an
+// empty text (taken for the address of a text it would read memory that
+// holds no text).
+TEST_F(Schedules, PavementItemsAreReadByPosition) {
+  zcdbRegApp(L"KXCV_PLOSCHADKA");
+  AddHatch(2, 3, zcutBuildList(1001, L"KXCV_PLOSCHADKA", 1000, L"А", 1000, L"Один", 1070, 3, 1000, L"n", 0));
+  AddHatch(2, 3, zcutBuildList(1001, L"KXCV_PLOSCHADKA", 1000, L"Б", 1070, 5, 1071, 1, 1040, 2.5, 0));
+  Pave table;
+  EXPECT_EQ(table.approximateItemCount(), 2);
+  PaveProbe().makeFeatureDataArray();
+  ASSERT_EQ(Pave::feature_table_data.size(), 2u);
+  EXPECT_EQ(Pave::feature_table_data[0].position, 1);
+  EXPECT_EQ(Pave::feature_table_data[0].pavementType, CString(L"Б"));
+  EXPECT_EQ(Pave::feature_table_data[0].name, CString());
+  EXPECT_EQ(Pave::feature_table_data[0].note, CString());
+  EXPECT_EQ(Pave::feature_table_data[1].position, 3);
+  EXPECT_EQ(Pave::feature_table_data[1].name, CString(L"Один"));
+  EXPECT_NEAR(Pave::feature_table_data[1].area, 6.0, 1e-9);
+  Pave::feature_table_data.clear();
+
+  AddHatch(2, 3, zcutBuildList(1001, L"KXCV_PLOSCHADKA", 1000, L"В", 1000, L"Три", 1000, L"7", 1000, L"n", 0));
+  EXPECT_EQ(table.approximateItemCount(), 3);
+}

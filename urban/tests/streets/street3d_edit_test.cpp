@@ -8,6 +8,7 @@
 #include "KxRsStreetSection.h"
 #include "KxRsStreetVertex.h"
 
+#include "Street3dCounts.h"
 #include "UrbanTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
@@ -103,7 +104,7 @@ TEST(Street3DEdit, SplitPiecesChainAndCarryTheirCrossSections) {
     // Each piece holds only the cross-sections its vertices use, each once.
     const KxRsStreetSection own = owned[i]->getSection();
     EXPECT_LE(own.numSections(), 2);
-    for (int v = 0; v < owned[i]->vertexCount(); ++v) {
+    for (int v = 0; v < KxDbStreet3DCounts::vertices(*owned[i]); ++v) {
       const int index = owned[i]->getVertexAt(v)->getSectionIndex();
       ASSERT_LT(index, own.numSections());
       EXPECT_NE(own.getSectionAt(index).name, CString(L"Unused"));

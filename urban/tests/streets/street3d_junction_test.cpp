@@ -7,6 +7,7 @@
 #include "KxRsStreetSection.h"
 #include "KxRsStreetVertex.h"
 
+#include "Street3dCounts.h"
 #include "UrbanTestSupport.h"
 
 #include <dbent/Polyline.h>
@@ -291,7 +292,7 @@ TEST_F(Street3DJunction, RemovingTheEndVertexSearchesAgain) {
   side->searchJunctions();
   EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinStreet);
   side->removeLastVertex();  // now ending at (50,30), off the main street
-  EXPECT_EQ(side->vertexCount(), 2);
+  EXPECT_EQ(KxDbStreet3DCounts::vertices(*side), 2);
   EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinNone);
   side->close();
 }
@@ -354,7 +355,7 @@ TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
   EXPECT_EQ(main->getEndVertexAdded(), 1);
   EXPECT_EQ(main->getEndJoin(), KxDbStreet3D::kJoinStreet);
   EXPECT_EQ(main->getEndId(), next);
-  ASSERT_EQ(main->vertexCount(), 3);
+  ASSERT_EQ(KxDbStreet3DCounts::vertices(*main), 3);
   EXPECT_EQ(main->numVerts(), 2);
   EXPECT_EQ(main->getVertexAt(2)->getVertex(), ZcGePoint3d(180, 0, 0));
   // The last real vertex carries the wide cross-section, brought over.
@@ -376,7 +377,7 @@ TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(main->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, -20, 0))), Zcad::eOk);
   EXPECT_EQ(main->getEndVertexAdded(), 0);
-  EXPECT_EQ(main->vertexCount(), 2);
+  EXPECT_EQ(KxDbStreet3DCounts::vertices(*main), 2);
   EXPECT_EQ(main->getSection().numSections(), 1);
   EXPECT_EQ(main->getVertexAt(1)->getSectionIndex(), 0);
   main->close();
@@ -524,7 +525,7 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetGiveAClearStatus) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbStreet3D target;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, m_db);
-    for (int i = 0; i < target.vertexCount(); ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*target.getVertexAt(i)), &target);
+    for (int i = 0; i < KxDbStreet3DCounts::vertices(target); ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*target.getVertexAt(i)), &target);
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -543,7 +544,7 @@ TEST_F(Street3DJunction, AClosedLoopRunsOnOverItsSecondVertex) {
   EXPECT_EQ(s->getEndJoin(), KxDbStreet3D::kJoinSelf);
   EXPECT_EQ(s->getStartJoin(), KxDbStreet3D::kJoinNone);
   EXPECT_EQ(s->getEndVertexAdded(), 1);
-  EXPECT_EQ(s->vertexCount(), 6);
+  EXPECT_EQ(KxDbStreet3DCounts::vertices(*s), 6);
   EXPECT_TRUE(s->isClosed());
   EXPECT_EQ(s->getStartStreetId(), loop);
   KxGiWorldDraw capture;
@@ -666,13 +667,13 @@ TEST_F(Street3DJunction, EachEndJoinsByWhatItMeets) {
       EXPECT_EQ(end.join, c.ends[i].join) << i;
       EXPECT_EQ(end.partner, c.ends[i].partner) << i;
       EXPECT_EQ(end.added, c.ends[i].added) << i;
-      EXPECT_EQ(s->vertexCount(), c.vertexCounts[i]) << i;
+      EXPECT_EQ(KxDbStreet3DCounts::vertices(*s), c.vertexCounts[i]) << i;
       s->close();
     }
     for (const J3Borrow& b : c.borrows) {
       KxDbStreet3D* s = nullptr;
       ASSERT_EQ(zcdbOpenObject(s, ids[static_cast<std::size_t>(b.street)], ZcDb::kForRead), Zcad::eOk);
-      const ZcGePoint3d v = s->getVertexAt(b.atEnd ? s->vertexCount() - 1 : 0)->getVertex();
+      const ZcGePoint3d v = s->getVertexAt(b.atEnd ? KxDbStreet3DCounts::vertices(*s) - 1 : 0)->getVertex();
       s->close();
       EXPECT_NEAR(v.x, b.vertex.x, 1e-9);
       EXPECT_NEAR(v.y, b.vertex.y + y, 1e-9);

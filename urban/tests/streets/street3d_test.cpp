@@ -4,6 +4,7 @@
 #include "KxRsStreetSection.h"
 #include "KxRsStreetVertex.h"
 
+#include "Street3dCounts.h"
 #include "UrbanTestSupport.h"
 
 #include <db/Extents.h>
@@ -214,12 +215,12 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   KxDbStreet3D back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), good);
-  ASSERT_EQ(back.vertexCount(), 3);
+  ASSERT_EQ(KxDbStreet3DCounts::vertices(back), 3);
   EXPECT_EQ(back.getVertexAt(-2), back.getVertexAt(2));
   EXPECT_EQ(back.getVertexAt(3), nullptr);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*back.getVertexAt(i)), &back);
   EXPECT_EQ(back.getVertexAt(1)->getWidth(2, 1), 6.0);  // through the street's cross-sections
-  EXPECT_EQ(back.offsetColorCount(), 4);
+  EXPECT_EQ(KxDbStreet3DCounts::colours(back), 4);
   EXPECT_EQ(back.getOffsetColorAt(3).colorIndex(), 4);
   EXPECT_EQ(back.getStartJoin(), KxDbStreet3D::kJoinStreet);
 
@@ -243,7 +244,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 84u, [&](const std::vector<std::uint8_t>& bytes) {
     auto target = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(200, 0), ZcGePoint2d(300, 0)});
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(*target, bytes);
-    for (int i = 0; i < target->vertexCount(); ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*target->getVertexAt(i)), target.get());
+    for (int i = 0; i < KxDbStreet3DCounts::vertices(*target); ++i) EXPECT_EQ(KxRsStreetVertexTestAccess::street3d(*target->getVertexAt(i)), target.get());
     return es;
   });
   // A record that breaks off in its cross-sections keeps what came before:
@@ -251,7 +252,7 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
   auto cut = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(200, 0), ZcGePoint2d(300, 0)});
   const std::vector<std::uint8_t> shortRecord(good.begin(), good.end() - 6);
   EXPECT_NE(kxp::testing::readBytesInto(*cut, shortRecord), Zcad::eOk);
-  EXPECT_EQ(cut->vertexCount(), 3);
+  EXPECT_EQ(KxDbStreet3DCounts::vertices(*cut), 3);
   EXPECT_EQ(cut->getStartJoin(), KxDbStreet3D::kJoinStreet);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
@@ -272,33 +273,22 @@ TEST(Street3D, ColoursAreFiledAsFortyByteBlocks) {
   EXPECT_EQ(back.getOffsetColorAt(4), rgb);
 }
 
-TEST(Street3D, DxfCarriesTheRecordAsBinaryChunks) {
+TEST(Street3D, DxfCarriesOnlyTheHostEntityPart) {
   auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
+  kxp::ResbufDxfFiler host;
+  ASSERT_EQ(street->KxDbCurve::dxfOutFields(&host), Zcad::eOk);
   kxp::ResbufDxfFiler out;
   ASSERT_EQ(street->dxfOutFields(&out), Zcad::eOk);
-  std::vector<kxp::DxfItem> items = out.items();
-  int chunks = 0;
-  for (const kxp::DxfItem& item : items) chunks += item.code == 310 ? 1 : 0;
-  EXPECT_GT(chunks, 1);
-  auto readBack = [](std::vector<kxp::DxfItem> groups, KxDbStreet3D& into) {
-    kxp::ResbufDxfFiler in;
-    in.setItems(std::move(groups));
-    return into.dxfInFields(&in);
-  };
-  KxDbStreet3D back;
-  ASSERT_EQ(readBack(items, back), Zcad::eOk);
-  EXPECT_EQ(cvtest::Filed(back), cvtest::Filed(*street));
+  const std::vector<kxp::DxfItem> items = out.items();
+  ASSERT_EQ(items.size(), host.items().size());
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].code, host.items()[i].code) << i;
 
-  // A cut or damaged chunk: a failure status and the street unchanged.
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].code != 310) continue;
-    std::vector<kxp::DxfItem> bad = items;
-    bad[i].bytes.resize(bad[i].bytes.size() / 2);
-    KxDbStreet3D target;
-    const std::vector<std::uint8_t> before = cvtest::Filed(target);
-    EXPECT_NE(readBack(bad, target), Zcad::eOk) << i << " of " << items.size() << " size " << items[i].bytes.size();
-    EXPECT_EQ(cvtest::Filed(target), before);
-  }
+  // Such a record reads back; the street's own contents are not in it.
+  kxp::ResbufDxfFiler in;
+  in.setItems(items);
+  KxDbStreet3D back;
+  EXPECT_EQ(back.dxfInFields(&in), Zcad::eOk);
+  EXPECT_EQ(back.numVerts(), 0);
 }
 
 TEST(Street3D, EditsThatBreakAnOffsetLineAreRefused) {
@@ -306,7 +296,7 @@ TEST(Street3D, EditsThatBreakAnOffsetLineAreRefused) {
   // A third vertex on the second: the outgoing direction has no length.
   std::unique_ptr<KxRsStreetVertex> twin(cvtest::Street3dVertex(40, 0));
   EXPECT_EQ(street->appendVertex(twin.get()), 0);
-  EXPECT_EQ(street->vertexCount(), 2);
+  EXPECT_EQ(KxDbStreet3DCounts::vertices(*street), 2);
   ASSERT_EQ(street->appendVertex(cvtest::Street3dVertex(80, 30)), 1);
   // Replacing vertex 2 by a copy of vertex 1: refused, yet the new vertex
   // stays in place and the replaced one is the caller's.
@@ -319,7 +309,7 @@ TEST(Street3D, EditsThatBreakAnOffsetLineAreRefused) {
   delete refused;  // replaced in its turn: the caller's again
   EXPECT_EQ(street->getVertexAt(2)->getVertex().y, 40.0);
   street->removeVertexAt(1);
-  EXPECT_EQ(street->vertexCount(), 2);
+  EXPECT_EQ(KxDbStreet3DCounts::vertices(*street), 2);
   // The end record follows the last offset point.
   const ZcGePoint3d end = ZcGePoint3d(80, 40, 0) + ZcGeVector3d(-40, 80, 0).normal() * 3.5;
   EXPECT_NEAR(street->getLeftEnd(1).x, end.x, 1e-9);
@@ -436,13 +426,13 @@ TEST(Street3D, ReadsTheFiledFixtureOfVersionOne) {
   std::vector<std::uint8_t> record = hostPart.buffer();
   record.insert(record.end(), own.begin(), own.end());
   ASSERT_EQ(kxp::testing::readBytesInto(street, record), Zcad::eOk);
-  ASSERT_EQ(street.vertexCount(), 3);
+  ASSERT_EQ(KxDbStreet3DCounts::vertices(street), 3);
   EXPECT_EQ(street.getVertexAt(1)->getVertex(), ZcGePoint3d(40, 10, 0));
   EXPECT_EQ(street.getVertexAt(1)->getJoinType(), KxRsStreetVertex::kJoinRound);
   EXPECT_EQ(street.getVertexAt(1)->getRadius(), 5.0);
   EXPECT_EQ(street.getStartJoin(), KxDbStreet3D::kJoinSelf);
   EXPECT_EQ(street.getShowVertex(), 0);
-  EXPECT_EQ(street.offsetColorCount(), 4);
+  EXPECT_EQ(KxDbStreet3DCounts::colours(street), 4);
   EXPECT_EQ(street.getOffsetColorAt(2).colorIndex(), 3);
   EXPECT_EQ(street.getSection().getSectionAt(0).name, CString(L"Main"));
   EXPECT_EQ(street.getWidthNum(), 4);
@@ -534,7 +524,7 @@ TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
   street->setStartJoin(KxDbStreet3D::kJoinStreet);
   street->setShowVertex(0);
   std::unique_ptr<KxDbStreet3D> copy(static_cast<KxDbStreet3D*>(street->clone()));
-  ASSERT_EQ(copy->vertexCount(), 3);
+  ASSERT_EQ(KxDbStreet3DCounts::vertices(*copy), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_NE(copy->getVertexAt(i), street->getVertexAt(i));
     EXPECT_EQ(copy->getVertexAt(i)->getVertex(), street->getVertexAt(i)->getVertex());
@@ -546,7 +536,7 @@ TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
     EXPECT_EQ(copy->getLeftEnd(k).x, street->getLeftEnd(k).x);
     EXPECT_EQ(copy->getRightEnd(k).y, street->getRightEnd(k).y);
   }
-  EXPECT_EQ(copy->offsetColorCount(), 0);  // colours are not copied
+  EXPECT_EQ(KxDbStreet3DCounts::colours(*copy), 0);  // colours are not copied
   EXPECT_EQ(copy->getShowVertex(), 1);
   // The copy's offset lines stand without the original (whose start,
   // joined to no street, could not be built).
@@ -612,4 +602,63 @@ TEST(Street3D, APieceFallsFromOneVertexCrossSectionToTheNext) {
   EXPECT_NEAR(first.endPoint().z, 0.0, 1e-12);
   EXPECT_NEAR(second.startPoint().distanceTo(first.endPoint()), 0.0, 1e-9);
   EXPECT_NEAR(second.endPoint().z, 0.0, 1e-12);
+}
+
+// The added width count is read as filed, whatever its size.
+TEST(Street3D, AddedWidthCountIsReadAsFiled) {
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(10, 5)});
+  const std::vector<std::uint8_t> bytes = cvtest::Filed(*street);
+  // The count lies just before the typical cross-sections, the last item.
+  kxp::MemoryDwgFiler sections(ZcDb::kCopyFiler);
+  ASSERT_EQ(street->getSection().dwgOutFields(&sections), Zcad::eOk);
+  const std::size_t at = bytes.size() - sections.buffer().size() - 4;
+  for (const std::uint32_t count : {3u, 2000u}) {
+    std::vector<std::uint8_t> patched = bytes;
+    for (int b = 0; b < 4; ++b) patched[at + b] = static_cast<std::uint8_t>(count >> (8 * b));
+    KxDbStreet3D back;
+    ASSERT_EQ(kxp::testing::readBytesInto(back, patched), Zcad::eOk) << count;
+    EXPECT_EQ(back.getAddedWidthCount(), static_cast<int>(count));
+  }
+}
+
+// The offset calculation at vertex 0 of a street of at most one vertex
+// answers 1 and leaves the point as it was.
+TEST(Street3D, NoVertexOrOneVertexAnswersOneAtVertexZero) {
+  for (const int n : {0, 1}) {
+    std::vector<ZcGePoint2d> points(static_cast<std::size_t>(n), ZcGePoint2d(0, 0));
+    auto street = S3Street(points);
+    ZcGePoint3d p(7, 8, 9);
+    EXPECT_EQ(street->calcStreet(0, p, 1, 1, nullptr, nullptr, nullptr), 1) << n;
+    EXPECT_EQ(p, ZcGePoint3d(7, 8, 9)) << n;
+  }
+}
+
+// The host makes an arc through three points that are one point (or lie on
+// one line) as the unit circle about the origin. A rounded vertex between
+// two collinear segments has a point arc on every offset line: drawn as
+// given, each would show such a circle at the origin, far from the street.
+TEST(Street3D, APointCornerArcDrawsNoStrayCircle) {
+  const ZcGeCircArc3d host(ZcGePoint3d(50, 0, 0), ZcGePoint3d(50, 0, 0), ZcGePoint3d(50, 0, 0));
+  ASSERT_EQ(host.center(), ZcGePoint3d(0, 0, 0));
+  ASSERT_EQ(host.radius(), 1.0);
+
+  ZcApDocument* doc = cvtest::OpenDrawing();
+  auto street = S3Street({ZcGePoint2d(100, 100), ZcGePoint2d(150, 100), ZcGePoint2d(200, 100)}, 1, 5.0);
+  street->setShowVertex(0);
+  const ZcDbObjectId id = kxp::testing::AppendToModelSpace(doc->database(), street.release());
+  KxDbStreet3D* inDb = nullptr;
+  ASSERT_EQ(zcdbOpenObject(inDb, id, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw capture;
+  EXPECT_TRUE(inDb->worldDraw(&capture));
+  inDb->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  ASSERT_GT(ents.length(), 0);
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    ZcDbExtents ext;
+    ASSERT_EQ(e->getGeomExtents(ext), Zcad::eOk);
+    EXPECT_GT(ext.minPoint().x, 90.0) << i;
+    EXPECT_GT(ext.minPoint().y, 90.0) << i;
+  }
 }

@@ -5,6 +5,7 @@
 #include "KxDbStreet.h"
 #include "KxRsStreetDocData.h"
 
+#include "StreetGripAccess.h"
 #include "UrbanTestSupport.h"
 
 #include <db/LinetypeTable.h>
@@ -129,7 +130,7 @@ TEST(StreetGripDimensions, TextRotationFollowsTheQuadrantTable) {
   for (const auto& c : cases) {
     const ZcGePoint3d p1(10, 20, 0);
     const ZcGePoint3d p2(10 + c.dx, 20 + c.dy, 0);
-    EXPECT_NEAR(KxDbStreet::segmentDimTextRotation(p1, p2), c.rotation, 1e-12) << c.dx << "," << c.dy;
+    EXPECT_NEAR(KxDbStreetGripAccess::textRotation(p1, p2), c.rotation, 1e-12) << c.dx << "," << c.dy;
   }
 }
 
@@ -290,7 +291,7 @@ TEST_F(StreetEdit, RadiusAndWidthDimensionsTakeTypedValues) {
   KxDbStreet::dim_changeText(s, static_cast<KxGpData*>(width->appData()));
   EXPECT_EQ(CString(widthDims[0]->dimension()->dimensionTextConst()), CString(L"Ширина смещения: 7.00м."));
   s->gripStatus(ZcDb::kGripsToBeDeleted);
-  EXPECT_EQ(s->gripRecordCount(), 0);
+  EXPECT_EQ(KxDbStreetGripAccess::recordCount(*s), 0);
   s->close();
   EdFreeDims(dims);
   EdFreeDims(widthDims);

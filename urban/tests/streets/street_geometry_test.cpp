@@ -4,6 +4,7 @@
 // shoelace formula.
 #include "KxDbStreet.h"
 
+#include "StreetGripAccess.h"
 #include "UrbanTestSupport.h"
 
 #include <db/Extents.h>
@@ -525,12 +526,12 @@ TEST(StreetGrips, MiddleGripDragAddsToTheRadiusByTheCornerAngle) {
     const double theta = M_PI / 2;
     EXPECT_NEAR(s.vertexAt(1)->getRadius(), 10.0 + t / (1.0 / std::sin(theta / 2) - 1.0), 1e-7);
     s.gripStatus(ZcDb::kGripsToBeDeleted);
-    EXPECT_EQ(s.gripRecordCount(), 0);
+    EXPECT_EQ(KxDbStreetGripAccess::recordCount(s), 0);
     FreeGrips(grips);
   }
 }
 
-TEST(StreetGrips, GripKindsAndAFailedDragTakesEverythingBack) {
+TEST(StreetGrips, GripKindsAndAFailedDragTakesBackItsPoints) {
   KxDbStreet s;
   s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
   s.appendVertex(GeoVertex(50, 0, {3.0, 2.0}));
@@ -550,13 +551,15 @@ TEST(StreetGrips, GripKindsAndAFailedDragTakesEverythingBack) {
   one.append(width);
   s.moveGripPointsAt(one, ZcGeVector3d(0, -4, 0), 0);
   EXPECT_EQ(s.vertexAt(1)->getWidthRelative(2, 1), 0.0);
-  // A width change and a vertex dragged back over the axis: refused whole.
-  const auto before = cvtest::Filed(s);
+  // A width change and a vertex dragged back over the axis: the vertex goes
+  // back, the width stays (Q = (-30, 5) lies 5 from the first segment's
+  // line, band 2 = 5 - 3).
   ZcDbVoidPtrArray both;
   both.append(width);
   both.append(last);
   s.moveGripPointsAt(both, ZcGeVector3d(-80, 0, 0), 0);
-  EXPECT_EQ(cvtest::Filed(s), before);
+  EXPECT_EQ(s.vertexAt(2)->getVertex(), ZcGePoint3d(100, 0, 0));
+  EXPECT_EQ(s.vertexAt(1)->getWidthRelative(2, 1), 2.0);
   s.gripStatus(ZcDb::kGripsToBeDeleted);
   FreeGrips(grips);
 }
@@ -694,5 +697,96 @@ TEST(StreetDrawing, OpeningsAreLeftOutOfAPiece) {
       EXPECT_NEAR(joined[i].first, c.runs[i].first, 1e-9);
       EXPECT_NEAR(joined[i].second, c.runs[i].second, 1e-9);
     }
+  }
+}
+
+namespace {
+
+KxDbStreet* GripUndoStreet() {
+  auto* s = new KxDbStreet();
+  for (double x : {0.0, 50.0, 100.0}) EXPECT_EQ(s->appendVertex(cvtest::StreetVertex(x, 0, {0.0, 3, 2})), 1);
+  GeoNames(*s, 3);
+  return s;
+}
+
+bool AllOffsetLinesBuild(const KxDbStreet& s) {
+  for (int j = 1; j < s.getWidthNum(); ++j)
+    for (int side : {1, -1}) {
+      ZcGePoint3d run;
+      for (int k = 0; k < s.vertexCount(); ++k)
+        if (s.calcStreet(k, run, j, side, nullptr) != 1) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+// A refused drag: the points go back, latest record first, and widths stay.
+TEST(StreetGripUndo, FailedDragTakesBackPointsButNotWidths) {
+  std::unique_ptr<KxDbStreet> s(GripUndoStreet());
+  KxGpData width;
+  width.kind = 5;
+  width.vertexIndex = 1;
+  width.offsetIndex = 2;
+  width.point = ZcGePoint3d(50, 9, 0);
+  KxGpData last;
+  last.kind = 3;
+  last.vertexIndex = 2;
+  last.point = ZcGePoint3d(100, 0, 0);
+  ZcDbVoidPtrArray records;
+  records.append(&width);
+  records.append(&last);
+  ASSERT_EQ(s->moveGripPointsAt(records, ZcGeVector3d(-80, 0, 0), 0), Zcad::eOk);
+  EXPECT_EQ(s->vertexAt(2)->getVertex(), ZcGePoint3d(100, 0, 0));
+  // Q = (-30, 9) lies 9 from the first segment's line: band 2 = 9 - 3.
+  EXPECT_NEAR(s->vertexAt(1)->getWidthRelative(2, 1), 6.0, 1e-9);
+}
+
+// A vertex grip and a segment grip on the same vertex, dragged over the
+// next vertex: taken back in the order of the records, vertex 1 would get
+// the point the vertex grip had left, (130, 0), a street that turns back on
+// itself; taken back latest first it is where it was.
+TEST(StreetGripUndo, TwoRecordsOnOneVertexAreTakenBackLatestFirst) {
+  std::unique_ptr<KxDbStreet> s(GripUndoStreet());
+  KxGpData vertexGrip;
+  vertexGrip.kind = 3;
+  vertexGrip.vertexIndex = 1;
+  vertexGrip.point = ZcGePoint3d(50, 0, 0);
+  KxGpData segmentGrip;
+  segmentGrip.kind = 4;
+  segmentGrip.vertexIndex = 1;
+  segmentGrip.point = ZcGePoint3d(25, 0, 0);
+  ZcDbVoidPtrArray records;
+  records.append(&vertexGrip);
+  records.append(&segmentGrip);
+  ASSERT_EQ(s->moveGripPointsAt(records, ZcGeVector3d(80, 0, 0), 0), Zcad::eOk);
+  EXPECT_EQ(s->vertexAt(0)->getVertex(), ZcGePoint3d(0, 0, 0));
+  EXPECT_EQ(s->vertexAt(1)->getVertex(), ZcGePoint3d(50, 0, 0));
+  EXPECT_TRUE(AllOffsetLinesBuild(*s));
+
+  std::unique_ptr<KxDbStreet> inRecordOrder(GripUndoStreet());
+  inRecordOrder->vertexAt(1)->setVertex(ZcGePoint3d(130, 0, 0));
+  EXPECT_FALSE(AllOffsetLinesBuild(*inRecordOrder));
+}
+
+// Records that name a vertex without the neighbours their kind reads (a
+// fillet at an end vertex, a segment at vertex 0, a vertex beyond the list)
+// change nothing and read nothing outside the street.
+TEST(StreetGripUndo, RecordsWithoutTheirNeighboursChangeNothing) {
+  const struct {
+    int kind, vertex;
+  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 0}, {3, 3}, {5, 7}};
+  for (const auto& c : cases) {
+    std::unique_ptr<KxDbStreet> s(GripUndoStreet());
+    const auto before = cvtest::Filed(*s);
+    KxGpData record;
+    record.kind = c.kind;
+    record.vertexIndex = c.vertex;
+    record.offsetIndex = 1;
+    record.point = ZcGePoint3d(50, 0, 0);
+    ZcDbVoidPtrArray records;
+    records.append(&record);
+    ASSERT_EQ(s->moveGripPointsAt(records, ZcGeVector3d(3, 4, 0), 0), Zcad::eOk);
+    EXPECT_EQ(cvtest::Filed(*s), before) << c.kind << " at " << c.vertex;
   }
 }
