@@ -314,20 +314,23 @@ Zcad::ErrorStatus KxDbStreet3D::moveGripPointsAt(const ZcDbVoidPtrArray& records
     }
     undo.push_back(u);
   }
-  // Every offset line on both sides must be buildable at every vertex after
-  // the first; one running point goes through the calls in this order.
   bool ok = true;
   const int n = getWidthNum();
-  ZcGePoint3d point;
+  // Each offset line carries its own running point from vertex to vertex,
+  // as every walk over an offset line does: one point shared by every line
+  // and side (the validation taken word for word) starts each piece at
+  // another line's point and refuses plain drags, such as a segment drag of
+  // the first segment or a fillet grip drag (Street3DEdit test
+  // DragsMoveTheAxisOrAreTakenBack fails with the shared point).
+  std::vector<ZcGePoint3d> left(static_cast<std::size_t>(n > 0 ? n : 1)), right(left.size());
+  for (int j = 1; j < n; ++j) {
+    left[static_cast<std::size_t>(j)] = offsetStartPoint(j, 1);
+    right[static_cast<std::size_t>(j)] = offsetStartPoint(j, -1);
+  }
   for (int k = 1; k < count && ok; ++k) {
     for (int j = 1; j < n && ok; ++j) {
-      for (const int side : {1, -1}) {
-        int vertexCopy = k, sideCopy = side;
-        if (localCalcStreet(vertexCopy, point, j, sideCopy, nullptr, nullptr, nullptr) != 1) {
-          ok = false;
-          break;
-        }
-      }
+      ok = calcStreet(k, left[static_cast<std::size_t>(j)], j, 1, nullptr, nullptr, nullptr) == 1 &&
+           calcStreet(k, right[static_cast<std::size_t>(j)], j, -1, nullptr, nullptr, nullptr) == 1;
     }
   }
   if (!ok) {

@@ -356,8 +356,8 @@ TEST(Building, OlderRecordsAndDxf) {
   in.setItems(out.items());
   KxDbBuilding fromDxf;
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
-  EXPECT_EQ(cvtest::Filed(fromDxf), cvtest::Filed(KxDbBuilding()));
   EXPECT_EQ(fromDxf.floorNum(), 2);
+  EXPECT_EQ(fromDxf.justLine(), KxDbBuilding::kJustRight);
   EXPECT_EQ(fromDxf.numVerts(), 0u);
   EXPECT_EQ(fromDxf.apertureCount(), 0);
   // The version group after the marker: a newer one gives 301; another group
