@@ -57,7 +57,6 @@ public:
   double gateWidthByIndex(int i) const;
   void setGateByIndex(int i, double width);
   ZcGePoint3d coordinate(int i) const;
-  double gateParamByIndex(int i) const;
   // The plan points of the gates on one segment, by parameter, with their
   // widths appended to `widths`.
   ZcArray<ZcGePoint3d> GetGateForSeg(int segment, ZcArray<double>& widths) const;

@@ -12,8 +12,8 @@
 // roofColor; Boolean drawRoof; two counted colour lists (risk, porch);
 // HardPointerId of the outline linetype; fifteen per-aperture arrays.
 // Versions 5-6 and 1-4 are read too; a newer one gives eMakeMeProxy. A
-// read that fails keeps what it read before the failure. In DXF the record
-// rides as binary chunks after the subclass marker and group 70.
+// read that fails keeps what it read before the failure. DXF carries the
+// subclass marker and group 70 only.
 #pragma once
 
 #include <db/CmColor.h>
@@ -37,7 +37,6 @@ class KxDbBuilding : public KxDbCurve {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbBuilding);
 
-  static constexpr int kCurrentVersion = 7;
   enum JustLine { kJustLeft = 0, kJustCenter = 1, kJustRight = 2 };
   enum JustAperture { kApStart = 0, kApMiddle = 1, kApEnd = 2 };
   enum TypeBuilding { kTypeContinuous = 0, kTypeBuildingLine = 1 };
@@ -109,11 +108,8 @@ public:
   void setDrawRoof(int draw);
   ZcCmColor roofColor() const;
   void setRoofColor(const ZcCmColor& color);
-  ZcDbObjectId getBuildingLineTypeId() const { return m_f.buildingLineTypeId; }
-  void setBuildingLineTypeId(const ZcDbObjectId& id) { m_f.buildingLineTypeId = id; }
-  const ZcDbPolyline& otmostkaPolyline() const { return m_f.otmostkaPolyline; }
-  const CStringArray& riskColorTexts() const { return m_f.riskColorTexts; }
-  const CStringArray& porchColorTexts() const { return m_f.porchColorTexts; }
+  ZcDbObjectId getBuildingLineTypeId() const { return m_buildingLineTypeId; }
+  void setBuildingLineTypeId(const ZcDbObjectId& id) { m_buildingLineTypeId = id; }
   // A new middle line of the wall band; the caller deletes it.
   ZcDbPolyline* GetWorkPoly() const;
 
@@ -129,7 +125,6 @@ public:
   // --- apertures (an index out of range: setters change nothing, getters
   // answer -1 / -1.0, just 1, a default colour, the origin) ---
   int apertureCount() const;
-  const Aperture* apertureAt(int i) const;
   double apertureWidth(int i) const;
   void setApertureWidth(int i, double v);
   int justAperture(int i) const;
@@ -168,9 +163,6 @@ public:
                   const double& riskHeight, const ZcCmColor& riskColor, const ZcCmColor& porchColor,
                   const double& porchLen, const double& porchWidth, const double& porchLineWidth,
                   const double& porchHeight, const int& riskShow, const int& porchShow, const int& line);
-  // Appends a record as it is, with its colour texts (copies between
-  // buildings).
-  void appendApertureRecord(const Aperture& ap, const CString& riskText, const CString& porchText);
   // Slides aperture |index| by the offset; a move that leaves an aperture
   // where it may not stand is not made.
   void MoveAperture(const int& index, const ZcGeVector3d& offset);
@@ -212,10 +204,6 @@ public:
 
   // --- drawing ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
-  // What the last drawing drew, in drawing order.
-  int drawnEntityCount() const { return m_drawnEntities.length(); }
-  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawnEntities[i]; }
-  int porchOutlineCount() const { return m_porchOutlines.length(); }
 
   // --- curve protocol on the work polyline ---
   Zcad::ErrorStatus getStartParam(double& param) const override;
@@ -268,35 +256,22 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
 
-  struct Filed {
-    CArray<Aperture> apertures;
-    CStringArray riskColorTexts;
-    CStringArray porchColorTexts;
-    ZcDbPolyline polyline;
-    int justLine = kJustRight;
-    int typeBuilding = kTypeContinuous;
-    double houseWidth = 0.7;
-    double houseElevation = 0.0;
-    ZcCmColor houseColor;
-    int reservedInt = 0;
-    ZcDbPolyline otmostkaPolyline;
-    int showOtmostka = 0;
-    ZcCmColor otmostkaColor;
-    double otmostkaWidth = 1.0;
-    int otmostkaType = kOtmostkaMinus;
-    int vis3d = 1;
-    double floorHeight = 3.0;
-    int floorNum = 2;
-    int drawRoof = 1;
-    ZcCmColor roofColor;
-    ZcDbObjectId buildingLineTypeId;
-    Filed();
-    Filed(const Filed& other);
-    Filed& operator=(const Filed& other);
-  };
-
 private:
   friend struct KxDbBuildingInternals;  // the building's own tests
+
+  static constexpr int kCurrentVersion = 7;
+  const ZcDbPolyline& otmostkaPolyline() const { return m_otmostkaPolyline; }
+  const CStringArray& riskColorTexts() const { return m_riskColorTexts; }
+  const CStringArray& porchColorTexts() const { return m_porchColorTexts; }
+  const Aperture* apertureAt(int i) const;
+  // Appends a record as it is, with its colour texts (copies between
+  // buildings).
+  void appendApertureRecord(const Aperture& ap, const CString& riskText, const CString& porchText);
+  // Copies of this building's apertures whose parameter lies strictly
+  // between s and e on its work polyline (or, for a piece over the closing
+  // vertex of a closed wall, above s or below e), into target.
+  void carryAperturesInto(KxDbBuilding& target, const ZcDbPolyline& work, double s, double e) const;
+  void copyAperturesInto(KxDbBuilding& target) const;
   // The range (start, end parameters on the work polyline) the aperture
   // occupies, widened to a wider porch; a range over the closing vertex of a
   // closed wall has start > end. 1 when both were found.
@@ -311,7 +286,7 @@ private:
   int GetOffsetHousePolyline(ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) const;
   Aperture* apertureRef(int i);
   const Aperture* apertureRef(int i) const;
-  void rebuildColorTexts(Filed& f) const;
+  void rebuildColorTexts();
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readAfterVersion(ZcDbDwgFiler* filer, int version);
   int chekAppertureInsert(Aperture aperture) const;
@@ -345,11 +320,32 @@ private:
   Zcad::ErrorStatus splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrArray& curves) const;
   void dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset);
 
-  Filed m_f;
-  // Owned: deleted when the lists are refilled and with the building.
+  CArray<Aperture> m_apertures;
+  CStringArray m_riskColorTexts;
+  CStringArray m_porchColorTexts;
+  ZcDbPolyline m_polyline;
+  int m_justLine = kJustRight;
+  int m_typeBuilding = kTypeContinuous;
+  double m_houseWidth = 0.7;
+  double m_houseElevation = 0.0;
+  ZcCmColor m_houseColor;
+  int m_reservedInt = 0;
+  // Owned: deleted when the list is refilled and with the building.
   ZcArray<ZcDbPolyline*> m_porchOutlines;
-  mutable ZcArray<ZcDbEntity*> m_drawnEntities;
+  ZcDbPolyline m_otmostkaPolyline;
+  int m_showOtmostka = 0;
+  ZcCmColor m_otmostkaColor;
+  double m_otmostkaWidth = 1.0;
+  int m_otmostkaType = kOtmostkaMinus;
+  int m_vis3d = 1;
+  double m_floorHeight = 3.0;
+  int m_floorNum = 2;
+  int m_drawRoof = 1;
+  ZcCmColor m_roofColor;
   int m_markerCounter = 0;
+  ZcDbObjectId m_buildingLineTypeId;
+  // Owned: deleted when the list is refilled and with the building.
+  mutable ZcArray<ZcDbEntity*> m_drawnEntities;
   mutable int m_explodeLastOnly = 0;
   mutable ZcArray<KxBuildingGripData*> m_gripData;
 };

@@ -8,7 +8,7 @@
 // down; String description; the steps (int array) and middle landings
 // (double array) in the host's array form; Boolean draw substrate. Version
 // 1 has no substrate flag (it reads as on); a newer one gives eMakeMeProxy.
-// In DXF the record rides as binary chunks after the subclass marker.
+// DXF carries the host entity's fields alone.
 // Stairs are no curve, and like every entity of the system they stay out of
 // block write-out.
 #pragma once
@@ -97,8 +97,6 @@ public:
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-  Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
-  Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
 
 protected:
   // The end point of the last flight (the end landing left out).

@@ -2,7 +2,6 @@
 // splits and offsets, record, and drawing (plan sign and 3D panels).
 #include "KxDb3dFence.h"
 
-#include "UrbanRecordChunks.h"
 
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
@@ -87,10 +86,6 @@ double KxDb3dFence::gateWidthByIndex(int i) const {
 void KxDb3dFence::setGateByIndex(int i, double width) {
   assertWriteEnabled();
   if (i >= 0 && i < m_gateWidths.length()) m_gateWidths[i] = width;
-}
-double KxDb3dFence::gateParamByIndex(int i) const {
-  assertReadEnabled();
-  return i >= 0 && i < m_gateParams.length() ? m_gateParams[i] : 0.0;
 }
 ZcGePoint3d KxDb3dFence::coordinate(int i) const {
   assertReadEnabled();
@@ -525,35 +520,29 @@ Zcad::ErrorStatus KxDb3dFence::writeRecord(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+// Reads field by field into the fence: a read that fails keeps the fields
+// read before the failure.
 Zcad::ErrorStatus KxDb3dFence::readRecord(ZcDbDwgFiler* filer) {
   std::uint16_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersion, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
-  double height = 0.0;
-  ZcArray<double> params, widths;
-  filer->readDouble(&height);
-  ZcGeDwgIO::inFields(filer, params);
-  ZcGeDwgIO::inFields(filer, widths);
-  double v[8] = {m_tickLength, m_tickSpacing, m_spareValue1, m_leafLength, m_postSide, m_spareValue2, height,
-                 m_lineWidth};
+  filer->readDouble(&m_height);
+  ZcGeDwgIO::inFields(filer, m_gateParams);
+  ZcGeDwgIO::inFields(filer, m_gateWidths);
+  // One width per gate parameter, or the record is refused and the gates
+  // dropped: a gate without its width would send every gate operation past
+  // the end of an array.
+  if (m_gateParams.length() != m_gateWidths.length()) {
+    m_gateParams.setLogicalLength(0);
+    m_gateWidths.setLogicalLength(0);
+    return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  }
   if (version >= 2)
-    for (double& x : v) filer->readDouble(&x);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // One width per gate parameter, or the record is refused: a gate without
-  // its width would send every gate operation past the end of an array.
-  if (params.length() != widths.length()) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  m_gateParams = params;
-  m_gateWidths = widths;
-  m_tickLength = v[0];
-  m_tickSpacing = v[1];
-  m_spareValue1 = v[2];
-  m_leafLength = v[3];
-  m_postSide = v[4];
-  m_spareValue2 = v[5];
-  m_height = v[6];
-  m_lineWidth = v[7];
-  return Zcad::eOk;
+    for (double* x : {&m_tickLength, &m_tickSpacing, &m_spareValue1, &m_leafLength, &m_postSide, &m_spareValue2,
+                      &m_height, &m_lineWidth})
+      filer->readDouble(x);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDb3dFence::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -564,25 +553,17 @@ Zcad::ErrorStatus KxDb3dFence::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDb3dFence::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that cannot be read leaves the fence as it was.
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDb3dPolyline::dwgInFields(from); es != Zcad::eOk) return es;
-    return readRecord(from);
-  });
+  if (const Zcad::ErrorStatus es = KxDb3dPolyline::dwgInFields(filer); es != Zcad::eOk) return es;
+  return readRecord(filer);
 }
 
+// DXF carries the base, the version and the height; the gates and the plan
+// parameters stay out of it.
 Zcad::ErrorStatus KxDb3dFence::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDb3dPolyline::dxfOutFields(filer); es != Zcad::eOk) return es;
   kxob::dxfOutVersion(filer, L"KxDb3dFence", static_cast<std::int16_t>(kCurrentVersion));
   filer->writeDouble(static_cast<ZcDb::DxfCode>(40), m_height);
-  // The polyline's geometry and the gates ride as the DWG record: with the
-  // version and height alone a DXF round trip would drop every gate and
-  // plan setting of the fence.
-  kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
-  KxDb3dPolyline::dwgOutFields(&record);
-  writeRecord(&record);
-  kxurban::writeRecordChunks(filer, record.buffer());
   return filer->filerStatus();
 }
 
@@ -597,16 +578,8 @@ Zcad::ErrorStatus KxDb3dFence::dxfInFields(ZcDbDxfFiler* filer) {
       es != Zcad::eOk)
     return es;
   resbuf item{};
-  if (filer->readItem(&item) == Zcad::eOk) {
-    if (item.restype == 40)
-      m_height = item.resval.rreal;
-    else
-      filer->pushBackItem();
-  }
-  const std::vector<std::uint8_t> bytes = kxurban::readRecordChunks(filer);
-  if (bytes.empty()) return filer->filerStatus();
-  kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
-  return dwgInFields(&record);
+  if (filer->readItem(&item) == Zcad::eOk && item.restype == 40) m_height = item.resval.rreal;
+  return filer->filerStatus();
 }
 
 // --- drawing ---
@@ -677,12 +650,12 @@ void KxDb3dFence::DrawSegmetsInPlan(ZcGiWorldDraw* draw) const {
     copy.setBulgeAt(copy.numVerts() - 2, bulge);
   }
   if (m_gateParams.length() == 0) {
-    // The whole line is drawn from a copy that takes the width and the
-    // fence's properties: set on the fence's own plan polyline they would
-    // change the filed fence while it is open only for drawing, outside undo.
-    copy.setConstantWidth(width);
-    copy.setPropertiesFrom(this);
-    draw->geometry().draw(&copy);
+    // The fence's own plan polyline takes the width and the fence's
+    // properties, which stay on it, and is drawn whole.
+    ZcDbPolyline* own = const_cast<KxDb3dFence*>(this)->polyline();
+    own->setConstantWidth(width);
+    own->setPropertiesFrom(this);
+    draw->geometry().draw(own);
     return;
   }
   double total = 0.0, endParam = 0.0;

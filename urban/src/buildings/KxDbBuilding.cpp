@@ -1,8 +1,6 @@
 // The building's data, accessors, work polyline and record (DWG versions 1
-// to 7, and DXF with the record as binary chunks).
+// to 7, and DXF with the subclass marker and the version).
 #include "KxDbBuilding.h"
-
-#include "UrbanRecordChunks.h"
 
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
@@ -17,6 +15,7 @@
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtColor.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -81,14 +80,14 @@ bool BuildingReadColorTexts(ZcDbDwgFiler* filer, CStringArray& texts) {
   return filer->filerStatus() == Zcad::eOk;
 }
 
-ZcDbPolyline* BuildingWorkPolyOf(const KxDbBuilding::Filed& f) {
+ZcDbPolyline* BuildingWorkPolyOf(const ZcDbPolyline& outline, int justLine, double houseWidth) {
   auto* work = new ZcDbPolyline();
-  work->copyFrom(&f.polyline);
-  if (f.justLine == KxDbBuilding::kJustCenter || f.houseWidth == 0.0) return work;
-  double d = kxobGetOutputScale(BuildingWorkingDb()) * f.houseWidth * 0.5;
-  if (f.justLine == KxDbBuilding::kJustLeft) d = -d;
+  work->copyFrom(&outline);
+  if (justLine == KxDbBuilding::kJustCenter || houseWidth == 0.0) return work;
+  double d = kxobGetOutputScale(BuildingWorkingDb()) * houseWidth * 0.5;
+  if (justLine == KxDbBuilding::kJustLeft) d = -d;
   ZcDbVoidPtrArray curves;
-  if (f.polyline.getOffsetCurves(d, curves) == Zcad::eOk && curves.length() > 0) {
+  if (outline.getOffsetCurves(d, curves) == Zcad::eOk && curves.length() > 0) {
     auto* first = static_cast<ZcDbEntity*>(curves[0]);
     if (first->isKindOf(ZcDbPolyline::desc())) work->copyFrom(first);
   }
@@ -96,66 +95,12 @@ ZcDbPolyline* BuildingWorkPolyOf(const KxDbBuilding::Filed& f) {
   return work;
 }
 
-// The blind-area line drawing makes: the outline offset by plus (type 0) or
-// minus half the plan band plus the blind-area width, at the building's
-// elevation, width 0. False when the host makes no offset.
-bool BuildingBlindAreaLine(const KxDbBuilding::Filed& f, ZcDbPolyline& line) {
-  const double half = kxobGetOutputScale(BuildingWorkingDb()) * f.houseWidth * 0.5;
-  const double d = f.otmostkaType == KxDbBuilding::kOtmostkaPlus ? half + f.otmostkaWidth : -(f.otmostkaWidth + half);
-  ZcDbPolyline outline;
-  outline.copyFrom(&f.polyline);
-  ZcDbVoidPtrArray curves;
-  bool made = false;
-  if (outline.getOffsetCurves(d, curves) == Zcad::eOk && curves.length() > 0) {
-    auto* first = static_cast<ZcDbEntity*>(curves[0]);
-    if (first->isKindOf(ZcDbPolyline::desc())) {
-      line.copyFrom(first);
-      line.setClosed(static_cast<ZcDbPolyline*>(first)->isClosed());
-      line.setElevation(f.houseElevation);
-      line.setConstantWidth(0.0);
-      made = true;
-    }
-  }
-  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
-  return made;
-}
-
 }  // namespace
 
-KxDbBuilding::Filed::Filed() {
-  otmostkaColor.setColorIndex(256);
-  roofColor.setColorIndex(256);
+KxDbBuilding::KxDbBuilding() {
+  m_otmostkaColor.setColorIndex(256);
+  m_roofColor.setColorIndex(256);
 }
-
-KxDbBuilding::Filed::Filed(const Filed& other) { *this = other; }
-
-KxDbBuilding::Filed& KxDbBuilding::Filed::operator=(const Filed& other) {
-  if (this == &other) return *this;
-  apertures = other.apertures;
-  riskColorTexts = other.riskColorTexts;
-  porchColorTexts = other.porchColorTexts;
-  polyline.copyFrom(&other.polyline);
-  justLine = other.justLine;
-  typeBuilding = other.typeBuilding;
-  houseWidth = other.houseWidth;
-  houseElevation = other.houseElevation;
-  houseColor = other.houseColor;
-  reservedInt = other.reservedInt;
-  otmostkaPolyline.copyFrom(&other.otmostkaPolyline);
-  showOtmostka = other.showOtmostka;
-  otmostkaColor = other.otmostkaColor;
-  otmostkaWidth = other.otmostkaWidth;
-  otmostkaType = other.otmostkaType;
-  vis3d = other.vis3d;
-  floorHeight = other.floorHeight;
-  floorNum = other.floorNum;
-  drawRoof = other.drawRoof;
-  roofColor = other.roofColor;
-  buildingLineTypeId = other.buildingLineTypeId;
-  return *this;
-}
-
-KxDbBuilding::KxDbBuilding() = default;
 KxDbBuilding::~KxDbBuilding() {
   deleteAll(m_drawnEntities);
   deleteAll(m_porchOutlines);
@@ -166,7 +111,6 @@ CString KxDbBuilding::typeString() const { return CString(L"Здание"); }
 KxSt::EntityType KxDbBuilding::entityType() const { return KxSt::kEntityBuilding; }
 
 Zcad::ErrorStatus KxDbBuilding::getClassID(GUID* pClsid) const {
-  if (pClsid == nullptr) return Zcad::eInvalidInput;
   *pClsid = {0x5B1E7A42, 0x0C3D, 0x4E8F, {0x9A, 0x61, 0x3C, 0x2B, 0x7D, 0x18, 0xE4, 0x05}};
   return Zcad::eOk;
 }
@@ -175,36 +119,35 @@ Zcad::ErrorStatus KxDbBuilding::getClassID(GUID* pClsid) const {
 
 const ZcDbPolyline* KxDbBuilding::polyline() const {
   assertReadEnabled();
-  return &m_f.polyline;
+  return &m_polyline;
 }
 void KxDbBuilding::setPolyline(ZcDbPolyline* outline) {
   assertWriteEnabled();
-  // A null polyline changes nothing: copying from it would crash.
-  if (outline != nullptr) m_f.polyline.copyFrom(outline);
+  m_polyline.copyFrom(outline);
 }
 unsigned int KxDbBuilding::numVerts() const {
   assertReadEnabled();
-  return m_f.polyline.numVerts();
+  return m_polyline.numVerts();
 }
 bool KxDbBuilding::isClosed() const {
   assertReadEnabled();
-  return m_f.polyline.isClosed();
+  return m_polyline.isClosed();
 }
 void KxDbBuilding::setClosed(int closed) {
   assertWriteEnabled();
-  m_f.polyline.setClosed(closed != 0);
+  m_polyline.setClosed(closed != 0);
 }
 int KxDbBuilding::justLine() const {
   assertReadEnabled();
-  return m_f.justLine;
+  return m_justLine;
 }
 void KxDbBuilding::setJustLine(JustLine just) {
   assertWriteEnabled();
-  m_f.justLine = just;
+  m_justLine = just;
 }
 int KxDbBuilding::typeBuilding() const {
   assertReadEnabled();
-  return m_f.typeBuilding;
+  return m_typeBuilding;
 }
 void KxDbBuilding::setHouseType(TypeBuilding type) {
   assertWriteEnabled();
@@ -212,164 +155,167 @@ void KxDbBuilding::setHouseType(TypeBuilding type) {
     if (BuildingHasLinetype(L"G_BUILDING_LINE")) {
       ZcDbObjectId id = BuildingLinetypeId(L"G_BUILDING_LINE");
       if (id.isNull()) id = BuildingLinetypeId(L"CONTINUOUS");
-      m_f.buildingLineTypeId = id;
+      m_buildingLineTypeId = id;
     }
   } else {
-    m_f.buildingLineTypeId = BuildingLinetypeId(L"CONTINUOUS");
+    m_buildingLineTypeId = BuildingLinetypeId(L"CONTINUOUS");
   }
-  m_f.typeBuilding = type;
+  m_typeBuilding = type;
 }
 double KxDbBuilding::houseWidth() const {
   assertReadEnabled();
-  return m_f.houseWidth;
+  return m_houseWidth;
 }
 void KxDbBuilding::setHouseWidth(double width) {
   assertWriteEnabled();
-  m_f.houseWidth = width;
+  m_houseWidth = width;
 }
 double KxDbBuilding::houseElevation() const {
   assertReadEnabled();
-  return m_f.houseElevation;
+  return m_houseElevation;
 }
 void KxDbBuilding::setHouseElevation(double elevation) {
   assertWriteEnabled();
-  m_f.houseElevation = elevation;
+  m_houseElevation = elevation;
 }
 ZcCmColor KxDbBuilding::houseColor() const {
   assertReadEnabled();
-  return m_f.houseColor;
+  return m_houseColor;
 }
 void KxDbBuilding::setHouseColor(const ZcCmColor& color) {
   assertWriteEnabled();
-  m_f.houseColor = color;
+  m_houseColor = color;
   KxDbCurve::setColor(color, true);
 }
 Zcad::ErrorStatus KxDbBuilding::setColor(const ZcCmColor& color, bool doSubents) {
   assertWriteEnabled();
-  m_f.houseColor = color;
+  m_houseColor = color;
   return KxDbCurve::setColor(color, doSubents);
 }
 int KxDbBuilding::isShowOtmostka() const {
   assertReadEnabled();
-  return m_f.showOtmostka;
+  return m_showOtmostka;
 }
 void KxDbBuilding::setShowOtmostka(int show) {
   assertWriteEnabled();
-  m_f.showOtmostka = show;
+  m_showOtmostka = show;
 }
 int KxDbBuilding::getOtmostkaType() const {
   assertReadEnabled();
-  return m_f.otmostkaType;
+  return m_otmostkaType;
 }
 void KxDbBuilding::setOtmostkaType(TypeOtmostka type) {
   assertWriteEnabled();
-  m_f.otmostkaType = type;
+  m_otmostkaType = type;
 }
 ZcCmColor KxDbBuilding::otmostkaColor() const {
   assertReadEnabled();
-  return m_f.otmostkaColor;
+  return m_otmostkaColor;
 }
 void KxDbBuilding::setOtmostkaColor(const ZcCmColor& color) {
   assertWriteEnabled();
-  m_f.otmostkaColor = color;
+  m_otmostkaColor = color;
 }
 double KxDbBuilding::otmotstkaWidth() const {
   assertReadEnabled();
-  return m_f.otmostkaWidth;
+  return m_otmostkaWidth;
 }
 void KxDbBuilding::setOtmostkaWidth(double width) {
   assertWriteEnabled();
-  m_f.otmostkaWidth = width;
+  m_otmostkaWidth = width;
 }
 int KxDbBuilding::is3dVis() const {
   assertReadEnabled();
-  return m_f.vis3d;
+  return m_vis3d;
 }
 void KxDbBuilding::set3dVis(int vis) {
   assertWriteEnabled();
-  m_f.vis3d = vis;
+  m_vis3d = vis;
 }
 double KxDbBuilding::floorHeight() const {
   assertReadEnabled();
-  return m_f.floorHeight;
+  return m_floorHeight;
 }
 void KxDbBuilding::setFloorHeight(double height) {
   assertWriteEnabled();
-  m_f.floorHeight = height;
+  m_floorHeight = height;
 }
 int KxDbBuilding::floorNum() const {
   assertReadEnabled();
-  return m_f.floorNum;
+  return m_floorNum;
 }
 void KxDbBuilding::setFloorNum(int n) {
   assertWriteEnabled();
-  m_f.floorNum = n;
+  m_floorNum = n;
 }
 int KxDbBuilding::isDrawRoof() const {
   assertReadEnabled();
-  return m_f.drawRoof;
+  return m_drawRoof;
 }
 void KxDbBuilding::setDrawRoof(int draw) {
   assertWriteEnabled();
-  m_f.drawRoof = draw;
+  m_drawRoof = draw;
 }
 ZcCmColor KxDbBuilding::roofColor() const {
   assertReadEnabled();
-  return m_f.roofColor;
+  return m_roofColor;
 }
 void KxDbBuilding::setRoofColor(const ZcCmColor& color) {
   assertWriteEnabled();
-  m_f.roofColor = color;
+  m_roofColor = color;
 }
 
-ZcDbPolyline* KxDbBuilding::GetWorkPoly() const { return BuildingWorkPolyOf(m_f); }
+ZcDbPolyline* KxDbBuilding::GetWorkPoly() const {
+  assertReadEnabled();
+  return BuildingWorkPolyOf(m_polyline, m_justLine, m_houseWidth);
+}
 
 // --- vertex access on the outline ---
 
 Zcad::ErrorStatus KxDbBuilding::getPointAt(int index, ZcGePoint3d& point) const {
   assertReadEnabled();
   if (index < 0) return Zcad::eInvalidIndex;
-  return m_f.polyline.getPointAt(static_cast<unsigned>(index), point);
+  return m_polyline.getPointAt(static_cast<unsigned>(index), point);
 }
 Zcad::ErrorStatus KxDbBuilding::getBulgeAt(int index, double& bulge) const {
   assertReadEnabled();
   if (index < 0) return Zcad::eInvalidIndex;
-  return m_f.polyline.getBulgeAt(static_cast<unsigned>(index), bulge);
+  return m_polyline.getBulgeAt(static_cast<unsigned>(index), bulge);
 }
 Zcad::ErrorStatus KxDbBuilding::setBulgeAt(int index, double bulge) {
   assertWriteEnabled();
   if (index < 0) return Zcad::eInvalidIndex;
-  return m_f.polyline.setBulgeAt(static_cast<unsigned>(index), bulge);
+  return m_polyline.setBulgeAt(static_cast<unsigned>(index), bulge);
 }
 Zcad::ErrorStatus KxDbBuilding::removeVertexAt(int index) {
   assertWriteEnabled();
   if (index < 0) return Zcad::eInvalidIndex;
-  return m_f.polyline.removeVertexAt(static_cast<unsigned>(index));
+  return m_polyline.removeVertexAt(static_cast<unsigned>(index));
 }
 Zcad::ErrorStatus KxDbBuilding::setPointAt(int index, const ZcGePoint2d& point) {
   assertWriteEnabled();
   if (index < 0) return Zcad::eInvalidIndex;
-  return m_f.polyline.setPointAt(static_cast<unsigned>(index), point);
+  return m_polyline.setPointAt(static_cast<unsigned>(index), point);
 }
 Zcad::ErrorStatus KxDbBuilding::addVertexAt(int index, ZcGePoint2d point, double bulge) {
   assertWriteEnabled();
   if (index < 0) return Zcad::eInvalidIndex;
-  return m_f.polyline.addVertexAt(static_cast<unsigned>(index), point, bulge, -1.0, -1.0);
+  return m_polyline.addVertexAt(static_cast<unsigned>(index), point, bulge, -1.0, -1.0);
 }
 
 // --- aperture accessors ---
 
 int KxDbBuilding::apertureCount() const {
   assertReadEnabled();
-  return static_cast<int>(m_f.apertures.GetSize());
+  return static_cast<int>(m_apertures.GetSize());
 }
 KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) {
-  if (i < 0 || i >= static_cast<int>(m_f.apertures.GetSize())) return nullptr;
-  return &m_f.apertures[i];
+  if (i < 0 || i >= static_cast<int>(m_apertures.GetSize())) return nullptr;
+  return &m_apertures[i];
 }
 const KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) const {
-  if (i < 0 || i >= static_cast<int>(m_f.apertures.GetSize())) return nullptr;
-  return &m_f.apertures[i];
+  if (i < 0 || i >= static_cast<int>(m_apertures.GetSize())) return nullptr;
+  return &m_apertures[i];
 }
 const KxDbBuilding::Aperture* KxDbBuilding::apertureAt(int i) const {
   assertReadEnabled();
@@ -430,8 +376,8 @@ void KxDbBuilding::setAperturePorchColor(int i, const ZcCmColor& color) {
   Aperture* a = apertureRef(i);
   if (a == nullptr) return;
   a->porchColor = color;
-  if (i < m_f.porchColorTexts.GetSize())
-    m_f.porchColorTexts[i] = kxedColorToString(color);
+  if (i < m_porchColorTexts.GetSize())
+    m_porchColorTexts[i] = kxedColorToString(color);
 }
 ZcCmEntityColor KxDbBuilding::apertureRiskColor(int i) const {
   assertReadEnabled();
@@ -443,8 +389,8 @@ void KxDbBuilding::setApertureRiskColor(int i, const ZcCmColor& color) {
   Aperture* a = apertureRef(i);
   if (a == nullptr) return;
   a->riskColor = color;
-  if (i < m_f.riskColorTexts.GetSize())
-    m_f.riskColorTexts[i] = kxedColorToString(color);
+  if (i < m_riskColorTexts.GetSize())
+    m_riskColorTexts[i] = kxedColorToString(color);
 }
 ZcGePoint3d KxDbBuilding::apertureInsertPoint(int i) const {
   assertReadEnabled();
@@ -456,12 +402,12 @@ ZcGePoint3d KxDbBuilding::apertureInsertPoint(int i) const {
   return p;
 }
 
-void KxDbBuilding::rebuildColorTexts(Filed& f) const {
-  f.riskColorTexts.RemoveAll();
-  f.porchColorTexts.RemoveAll();
-  for (const Aperture& a : f.apertures) {
-    f.riskColorTexts.Add(kxedColorToString(a.riskColor));
-    f.porchColorTexts.Add(kxedColorToString(a.porchColor));
+void KxDbBuilding::rebuildColorTexts() {
+  m_riskColorTexts.RemoveAll();
+  m_porchColorTexts.RemoveAll();
+  for (const Aperture& a : m_apertures) {
+    m_riskColorTexts.Add(kxedColorToString(a.riskColor));
+    m_porchColorTexts.Add(kxedColorToString(a.porchColor));
   }
 }
 
@@ -469,42 +415,33 @@ void KxDbBuilding::rebuildColorTexts(Filed& f) const {
 
 Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeUInt16(kCurrentVersion);
-  m_f.polyline.dwgOutFields(filer);
-  filer->writeInt32(m_f.justLine);
-  filer->writeInt32(m_f.typeBuilding);
-  filer->writeInt32(m_f.otmostkaType);
-  filer->writeInt32(m_f.reservedInt);
-  filer->writeDouble(m_f.houseWidth);
-  filer->writeDouble(m_f.houseElevation);
-  m_f.houseColor.dwgOut(filer);
-  filer->writeBoolean(m_f.showOtmostka != 0);
-  m_f.otmostkaColor.dwgOut(filer);
-  filer->writeDouble(m_f.otmostkaWidth);
-  // The blind-area line is filed as drawing makes it from the filed outline
-  // and settings, not as the last drawing left it. Filing the last drawing's
-  // line would store a line that contradicts the record's own settings when
-  // they changed since that drawing (read back, snaps and extents answer on
-  // the stale line), and would make a save depend on whether the building
-  // was drawn first. Once drawn, both are the same line.
-  if (m_f.showOtmostka != 0) {
-    ZcDbPolyline line;
-    if (!BuildingBlindAreaLine(m_f, line)) line.copyFrom(&m_f.otmostkaPolyline);
-    line.dwgOutFields(filer);
-  }
-  filer->writeBoolean(m_f.vis3d != 0);
-  filer->writeDouble(m_f.floorHeight);
-  filer->writeInt32(m_f.floorNum);
-  m_f.roofColor.dwgOut(filer);
-  filer->writeBoolean(m_f.drawRoof != 0);
-  for (const CStringArray* texts : {&m_f.riskColorTexts, &m_f.porchColorTexts}) {
+  m_polyline.dwgOutFields(filer);
+  filer->writeInt32(m_justLine);
+  filer->writeInt32(m_typeBuilding);
+  filer->writeInt32(m_otmostkaType);
+  filer->writeInt32(m_reservedInt);
+  filer->writeDouble(m_houseWidth);
+  filer->writeDouble(m_houseElevation);
+  m_houseColor.dwgOut(filer);
+  filer->writeBoolean(m_showOtmostka != 0);
+  m_otmostkaColor.dwgOut(filer);
+  filer->writeDouble(m_otmostkaWidth);
+  // The blind-area line is filed as the last drawing left it.
+  if (m_showOtmostka != 0) m_otmostkaPolyline.dwgOutFields(filer);
+  filer->writeBoolean(m_vis3d != 0);
+  filer->writeDouble(m_floorHeight);
+  filer->writeInt32(m_floorNum);
+  m_roofColor.dwgOut(filer);
+  filer->writeBoolean(m_drawRoof != 0);
+  for (const CStringArray* texts : {&m_riskColorTexts, &m_porchColorTexts}) {
     filer->writeInt32(static_cast<std::int32_t>(texts->GetSize()));
     for (const CString& t : *texts) kxedStringToColor(t).dwgOut(filer);
   }
-  filer->writeHardPointerId(ZcDbHardPointerId(m_f.buildingLineTypeId));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_buildingLineTypeId));
   ZcArray<ZcGePoint3d> points;
   ZcArray<int> side, just, riskShow, porchShow, line;
   ZcArray<double> param, width, riskLen, riskWidth, riskHeight, porchLen, porchWidth, porchLineWidth, porchHeight;
-  for (const Aperture& a : m_f.apertures) {
+  for (const Aperture& a : m_apertures) {
     points.append(a.insertPoint);
     side.append(a.side);
     param.append(a.param);
@@ -551,35 +488,34 @@ struct BuildingArrays {
 // Reads straight into the building: what a failed read reached stays read,
 // what it did not reach keeps its value.
 Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int version) {
-  Filed& f = m_f;
   auto bad = [&]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
-  if (f.polyline.dwgInFields(filer) != Zcad::eOk) return bad();
+  if (m_polyline.dwgInFields(filer) != Zcad::eOk) return bad();
   BuildingArrays a;
   if (version >= 5) {
-    f.justLine = BuildingInt(filer);
-    f.typeBuilding = BuildingInt(filer);
-    f.otmostkaType = BuildingInt(filer);
-    f.reservedInt = BuildingInt(filer);
-    f.houseWidth = BuildingDouble(filer);
-    f.houseElevation = BuildingDouble(filer);
-    f.houseColor.dwgIn(filer);
-    f.showOtmostka = BuildingFlag(filer);
-    f.otmostkaColor.dwgIn(filer);
-    f.otmostkaWidth = BuildingDouble(filer);
+    m_justLine = BuildingInt(filer);
+    m_typeBuilding = BuildingInt(filer);
+    m_otmostkaType = BuildingInt(filer);
+    m_reservedInt = BuildingInt(filer);
+    m_houseWidth = BuildingDouble(filer);
+    m_houseElevation = BuildingDouble(filer);
+    m_houseColor.dwgIn(filer);
+    m_showOtmostka = BuildingFlag(filer);
+    m_otmostkaColor.dwgIn(filer);
+    m_otmostkaWidth = BuildingDouble(filer);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (f.showOtmostka != 0 && f.otmostkaPolyline.dwgInFields(filer) != Zcad::eOk) return bad();
-    f.vis3d = BuildingFlag(filer);
-    f.floorHeight = BuildingDouble(filer);
-    f.floorNum = BuildingInt(filer);
-    f.roofColor.dwgIn(filer);
-    f.drawRoof = BuildingFlag(filer);
+    if (m_showOtmostka != 0 && m_otmostkaPolyline.dwgInFields(filer) != Zcad::eOk) return bad();
+    m_vis3d = BuildingFlag(filer);
+    m_floorHeight = BuildingDouble(filer);
+    m_floorNum = BuildingInt(filer);
+    m_roofColor.dwgIn(filer);
+    m_drawRoof = BuildingFlag(filer);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (!BuildingReadColorTexts(filer, f.riskColorTexts) || !BuildingReadColorTexts(filer, f.porchColorTexts))
+    if (!BuildingReadColorTexts(filer, m_riskColorTexts) || !BuildingReadColorTexts(filer, m_porchColorTexts))
       return bad();
     if (version == 7) {
       ZcDbHardPointerId id;
       filer->readHardPointerId(&id);
-      f.buildingLineTypeId = id;
+      m_buildingLineTypeId = id;
     }
     ZcGeDwgIO::inFields(filer, a.points);
     if (version == 5)
@@ -602,11 +538,11 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
                     a.porchHeight.length(), a.riskShow.length(), a.porchShow.length(), a.line.length(),
                     version == 5 ? a.sidePoints.length() : a.side.length()})
       if (len != n) return bad();
-    std::unique_ptr<ZcDbPolyline> work(version == 5 ? BuildingWorkPolyOf(f) : nullptr);
-    f.apertures.RemoveAll();
-    f.apertures.SetSize(n);
+    std::unique_ptr<ZcDbPolyline> work(version == 5 ? BuildingWorkPolyOf(m_polyline, m_justLine, m_houseWidth) : nullptr);
+    m_apertures.RemoveAll();
+    m_apertures.SetSize(n);
     for (int i = 0; i < n; ++i) {
-      Aperture& ap = f.apertures[i];
+      Aperture& ap = m_apertures[i];
       ap.insertPoint = a.points[i];
       ap.side = version == 5 ? BuildingSideOn(*work, a.param[i], a.sidePoints[i]) : a.side[i];
       ap.param = a.param[i];
@@ -623,29 +559,29 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
       ap.porchShow = a.porchShow[i];
       ap.line = a.line[i];
     }
-    if (f.riskColorTexts.GetSize() == n && f.porchColorTexts.GetSize() == n) {
+    if (m_riskColorTexts.GetSize() == n && m_porchColorTexts.GetSize() == n) {
       for (int i = 0; i < n; ++i) {
-        f.apertures[i].riskColor = kxedStringToColor(f.riskColorTexts[i]);
-        f.apertures[i].porchColor = kxedStringToColor(f.porchColorTexts[i]);
+        m_apertures[i].riskColor = kxedStringToColor(m_riskColorTexts[i]);
+        m_apertures[i].porchColor = kxedStringToColor(m_porchColorTexts[i]);
       }
     } else {
-      rebuildColorTexts(f);
+      rebuildColorTexts();
     }
   } else {
-    f.justLine = BuildingInt(filer);
-    f.typeBuilding = BuildingInt(filer);
-    f.drawRoof = BuildingFlag(filer);
-    f.vis3d = BuildingFlag(filer);
-    f.houseElevation = BuildingDouble(filer);
-    f.houseWidth = BuildingDouble(filer);
-    f.floorNum = BuildingInt(filer);
+    m_justLine = BuildingInt(filer);
+    m_typeBuilding = BuildingInt(filer);
+    m_drawRoof = BuildingFlag(filer);
+    m_vis3d = BuildingFlag(filer);
+    m_houseElevation = BuildingDouble(filer);
+    m_houseWidth = BuildingDouble(filer);
+    m_floorNum = BuildingInt(filer);
     BuildingDouble(filer);  // a value no longer kept
-    f.floorHeight = BuildingDouble(filer);
+    m_floorHeight = BuildingDouble(filer);
     if (version <= 3) {
       const std::uint32_t raw = static_cast<std::uint32_t>(BuildingInt(filer));
-      f.roofColor.setColor(raw);
+      m_roofColor.setColor(raw);
     } else {
-      f.roofColor.dwgIn(filer);
+      m_roofColor.dwgIn(filer);
     }
     BuildingFlag(filer);  // a flag no longer kept
     double commonRiskWidth = 0.0, commonPorchLineWidth = 0.0;
@@ -689,11 +625,11 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
                     a.just.length(), a.sidePoints.length(), static_cast<int>(riskColors.size()),
                     static_cast<int>(porchColors.size())})
       if (len != n) return bad();
-    std::unique_ptr<ZcDbPolyline> work(BuildingWorkPolyOf(f));
-    f.apertures.RemoveAll();
-    f.apertures.SetSize(n);
+    std::unique_ptr<ZcDbPolyline> work(BuildingWorkPolyOf(m_polyline, m_justLine, m_houseWidth));
+    m_apertures.RemoveAll();
+    m_apertures.SetSize(n);
     for (int i = 0; i < n; ++i) {
-      Aperture& ap = f.apertures[i];
+      Aperture& ap = m_apertures[i];
       ap.param = a.param[i];
       work->getPointAtParam(ap.param, ap.insertPoint);
       ap.width = a.width[i];
@@ -712,7 +648,7 @@ Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int versio
       ap.riskColor = riskColors[static_cast<std::size_t>(i)];
       ap.porchColor = porchColors[static_cast<std::size_t>(i)];
     }
-    rebuildColorTexts(f);
+    rebuildColorTexts();
   }
   return filer->filerStatus();
 }
@@ -734,17 +670,12 @@ Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) {
   return es == Zcad::eOk ? filer->filerStatus() : es;
 }
 
+// DXF carries the host entity's fields, the subclass marker and the
+// version; no outline, aperture or setting of the building.
 Zcad::ErrorStatus KxDbBuilding::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
   kxob::dxfOutVersion(filer, L"KxDbBuilding", static_cast<std::int16_t>(kCurrentVersion));
-  // The building's own record follows the version as binary chunks: with the
-  // version alone a DXF round trip would lose the outline, the apertures and
-  // every setting. A file with the version only still reads (the building
-  // keeps what it had).
-  kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
-  if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
-  kxurban::writeRecordChunks(filer, record.buffer());
   return filer->filerStatus();
 }
 
@@ -758,17 +689,6 @@ Zcad::ErrorStatus KxDbBuilding::dxfInFields(ZcDbDxfFiler* filer) {
           {.missing = kxob::DxfMissingVersion::kObjectVersionNoBreak});
       es != Zcad::eOk)
     return es;
-  const std::vector<std::uint8_t> bytes = kxurban::readRecordChunks(filer);
-  if (bytes.empty()) return filer->filerStatus();
-  kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
-  std::uint16_t version = 0;
-  const Zcad::ErrorStatus versionRead = kxob::dwgInVersionUInt16(&record, kCurrentVersion, version);
-  // A record too short to hold its version is a damaged one.
-  if (record.filerStatus() != Zcad::eOk) return Zcad::eDwgObjectImproperlyRead;
-  if (versionRead != Zcad::eOk) return versionRead;
-  if (version == 0) return filer->filerStatus();
-  const Zcad::ErrorStatus es = readAfterVersion(&record, version);
-  if (es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
@@ -789,13 +709,11 @@ int BuildingSideOn(const ZcDbPolyline& work, double param, const ZcGePoint3d& po
     if (work.getPointAtParam(static_cast<double>(k + 1), next) != Zcad::eOk) return 1;
     v = p - next;
   }
-  v.z = 0.0;
-  const ZcGeVector3d u(p.x - point.x, p.y - point.y, 0.0);
+  const ZcGeVector3d u(p.x - point.x, p.y - point.y, p.z);
   if (v.isZeroLength() || u.isZeroLength()) return 1;
   // v points against the wall's direction and u from the point to the wall:
-  // a point on the left makes a left turn from v to u.
-  const double cross = v.x * u.y - v.y * u.x;
-  return cross >= 0.0 ? 1 : 0;
+  // a point on the left turns from v to u by at most a half turn about +Z.
+  return v.angleTo(u, ZcGeVector3d::kZAxis) <= M_PI ? 1 : 0;
 }
 
 }  // namespace

@@ -100,7 +100,9 @@ int ApCornerFree(const ZcDbPolyline& work, double c, double startParam, double e
     s2 = e + 1.0;
   }
   // An end vertex of an open wall has no segment on one side: there is no
-  // corner to test (the neighbouring point would not exist).
+  // corner to test. Taking the direction from a neighbouring point that
+  // does not exist (left at the origin) would make the answer depend on
+  // where the wall lies relative to the origin.
   if (s1 < sp || s2 > ep) return 1;
   // The incoming segment's direction where it arrives at the vertex: an arc
   // taken at its own start would refuse an opening across a smooth
@@ -129,7 +131,7 @@ int KxDbBuilding::chekAppertureInsert(Aperture aperture) const {
   if (ApRange(*work, aperture, s, e) == 0) return 0;
   if (ApCornerFree(*work, aperture.param, s, e) == 0) return 0;
   const double eps = kApertureEps;
-  for (const Aperture& other : m_f.apertures) {
+  for (const Aperture& other : m_apertures) {
     double c = 0.0, d = 0.0;
     if (ApRange(*work, other, c, d) == 0) return 0;
     if (std::fabs(s - c) < eps || std::fabs(s - d) < eps || std::fabs(e - c) < eps || std::fabs(e - d) < eps) return 0;
@@ -146,8 +148,8 @@ int KxDbBuilding::chekAppertureInsert(Aperture aperture) const {
 int KxDbBuilding::TestAppertureAfterMove() {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   const double eps = kApertureEps;
-  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
-    Aperture& ap = m_f.apertures[i];
+  for (INT_PTR i = 0; i < m_apertures.GetSize(); ++i) {
+    Aperture& ap = m_apertures[i];
     ZcGePoint3d at, q;
     work->getPointAtParam(ap.param, at);
     work->getClosestPointTo(at, q, false);
@@ -158,10 +160,10 @@ int KxDbBuilding::TestAppertureAfterMove() {
       ap.param = oldParam;
       return 0;
     }
-    for (INT_PTR k = 0; k < m_f.apertures.GetSize(); ++k) {
+    for (INT_PTR k = 0; k < m_apertures.GetSize(); ++k) {
       if (k == i) continue;
       double c = 0.0, d = 0.0;
-      const bool refused = ApRange(*work, m_f.apertures[k], c, d) == 0 || std::fabs(s - c) < eps ||
+      const bool refused = ApRange(*work, m_apertures[k], c, d) == 0 || std::fabs(s - c) < eps ||
                            std::fabs(s - d) < eps || std::fabs(e - c) < eps || std::fabs(e - d) < eps ||
                            (c < s && s < d) || (c < e && e < d);
       if (refused) {
@@ -202,32 +204,32 @@ int KxDbBuilding::addAperture(const ZcGePoint3d& point, const ZcGePoint3d& sideP
   ap.porchShow = porchShow;
   ap.line = line;
   if (chekAppertureInsert(ap) == 0) return 0;
-  m_f.apertures.Add(ap);
-  m_f.riskColorTexts.Add(kxedColorToString(riskColor));
-  m_f.porchColorTexts.Add(kxedColorToString(porchColor));
+  m_apertures.Add(ap);
+  m_riskColorTexts.Add(kxedColorToString(riskColor));
+  m_porchColorTexts.Add(kxedColorToString(porchColor));
   return 1;
 }
 
 void KxDbBuilding::MoveAperture(const int& index, const ZcGeVector3d& offset) {
   assertWriteEnabled();
-  // An index outside the list is ignored: the host hands grip numbers over
-  // as they come, and an error thrown out of a grip drag would stop it.
-  if (apertureRef(index) == nullptr) return;
-  const ZcGePoint3d p = apertureRef(index)->insertPoint + offset;
+  // The index must be that of an existing aperture: the list raises its
+  // invalid-argument error for any other.
+  Aperture& moved = m_apertures[index];
+  const ZcGePoint3d p = moved.insertPoint + offset;
   double t = 0.0;
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   ZcGePoint3d q;
   work->getClosestPointTo(p, q, false);
   work->getParamAtPoint(q, t);
-  apertureRef(index)->param = t;
+  moved.param = t;
   if (TestAppertureAfterMove() == 0) {
-    Aperture* ap = apertureRef(index);
-    work->getParamAtPoint(ap->insertPoint, ap->param);
+    Aperture& ap = m_apertures[index];
+    work->getParamAtPoint(ap.insertPoint, ap.param);
     return;
   }
-  Aperture* ap = apertureRef(index);
-  work->getPointAtParam(ap->param, ap->insertPoint);
-  ap->side = checkPointPosition(t, p);
+  Aperture& ap = m_apertures[index];
+  work->getPointAtParam(ap.param, ap.insertPoint);
+  ap.side = checkPointPosition(t, p);
 }
 
 int KxDbBuilding::RemoveAperture(ZcGePoint3d point) {
@@ -235,14 +237,14 @@ int KxDbBuilding::RemoveAperture(ZcGePoint3d point) {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   double a = 0.0;
   if (work->getParamAtPoint(point, a) != Zcad::eOk) a = 0.0;
-  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
+  for (INT_PTR i = 0; i < m_apertures.GetSize(); ++i) {
     double p1 = 0.0, p2 = 0.0;
-    if (ApRange(*work, m_f.apertures[i], p1, p2) == 0) continue;
+    if (ApRange(*work, m_apertures[i], p1, p2) == 0) continue;
     const bool inside = p1 <= p2 ? (p1 < a && a < p2) : (a > p1 || a < p2);
     if (!inside) continue;
-    m_f.apertures.RemoveAt(i);
-    if (i < m_f.riskColorTexts.GetSize()) m_f.riskColorTexts.RemoveAt(i);
-    if (i < m_f.porchColorTexts.GetSize()) m_f.porchColorTexts.RemoveAt(i);
+    m_apertures.RemoveAt(i);
+    if (i < m_riskColorTexts.GetSize()) m_riskColorTexts.RemoveAt(i);
+    if (i < m_porchColorTexts.GetSize()) m_porchColorTexts.RemoveAt(i);
   }
   return 1;
 }

@@ -13,61 +13,59 @@
 #include <cwchar>
 #include <memory>
 
-namespace {
-
-// The apertures of the source whose parameter lies strictly between s and
-// e, re-parameterised on the new building's own work polyline.
-void BdCarryApertures(const KxDbBuilding& source, KxDbBuilding& target, const ZcDbPolyline& sourceWork,
-                      double s, double e) {
+// The apertures whose parameter lies strictly between s and e,
+// re-parameterised on the target's own work polyline. A piece of a closed
+// wall that runs over the closing vertex (e not above s) holds the
+// parameters above s and those below e.
+void KxDbBuilding::carryAperturesInto(KxDbBuilding& target, const ZcDbPolyline& sourceWork, double s,
+                                      double e) const {
   std::unique_ptr<ZcDbPolyline> work(target.GetWorkPoly());
-  for (int i = 0; i < source.apertureCount(); ++i) {
-    KxDbBuilding::Aperture ap = *source.apertureAt(i);
-    if (!(ap.param > s && ap.param < e)) continue;
+  const bool wraps = e <= s;
+  for (INT_PTR i = 0; i < m_apertures.GetSize(); ++i) {
+    Aperture ap = m_apertures[i];
+    const bool inside = wraps ? (ap.param > s || ap.param < e) : (ap.param > s && ap.param < e);
+    if (!inside) continue;
     ZcGePoint3d at, q;
     if (sourceWork.getPointAtParam(ap.param, at) == Zcad::eOk && work->getClosestPointTo(at, q, false) == Zcad::eOk &&
         work->getParamAtPoint(q, ap.param) == Zcad::eOk)
       ap.insertPoint = q;
-    target.appendApertureRecord(ap, source.riskColorTexts()[i],
-                                source.porchColorTexts()[i]);
+    target.appendApertureRecord(ap, m_riskColorTexts[i], m_porchColorTexts[i]);
   }
 }
 
-// Every aperture of the source, unchanged.
-void BdCopyApertures(const KxDbBuilding& source, KxDbBuilding& target) {
-  for (int i = 0; i < source.apertureCount(); ++i)
-    target.appendApertureRecord(*source.apertureAt(i), source.riskColorTexts()[i],
-                                source.porchColorTexts()[i]);
+// Every aperture, unchanged.
+void KxDbBuilding::copyAperturesInto(KxDbBuilding& target) const {
+  for (INT_PTR i = 0; i < m_apertures.GetSize(); ++i)
+    target.appendApertureRecord(m_apertures[i], m_riskColorTexts[i], m_porchColorTexts[i]);
 }
-
-}  // namespace
 
 void KxDbBuilding::appendApertureRecord(const Aperture& ap, const CString& riskText, const CString& porchText) {
   assertWriteEnabled();
-  m_f.apertures.Add(ap);
-  m_f.riskColorTexts.Add(riskText);
-  m_f.porchColorTexts.Add(porchText);
+  m_apertures.Add(ap);
+  m_riskColorTexts.Add(riskText);
+  m_porchColorTexts.Add(porchText);
 }
 
 KxDbBuilding* KxDbBuilding::newLike(const ZcDbCurve& outline) const {
   auto* b = new KxDbBuilding();
   b->setLinetypeScale(linetypeScale(), true);
-  b->m_f.polyline.copyFrom(&outline);
-  b->m_f.houseWidth = m_f.houseWidth;
-  b->setHouseColor(m_f.houseColor);
-  b->setHouseType(static_cast<TypeBuilding>(m_f.typeBuilding));
-  b->m_f.houseElevation = m_f.houseElevation;
-  b->m_f.justLine = m_f.justLine;
-  b->m_f.otmostkaColor = m_f.otmostkaColor;
-  b->m_f.otmostkaType = m_f.otmostkaType;
-  b->m_f.showOtmostka = m_f.showOtmostka;
-  b->m_f.otmostkaWidth = m_f.otmostkaWidth;
+  b->m_polyline.copyFrom(&outline);
+  b->m_houseWidth = m_houseWidth;
+  b->setHouseColor(m_houseColor);
+  b->setHouseType(static_cast<TypeBuilding>(m_typeBuilding));
+  b->m_houseElevation = m_houseElevation;
+  b->m_justLine = m_justLine;
+  b->m_otmostkaColor = m_otmostkaColor;
+  b->m_otmostkaType = m_otmostkaType;
+  b->m_showOtmostka = m_showOtmostka;
+  b->m_otmostkaWidth = m_otmostkaWidth;
   for (int i = 0; i < m_porchOutlines.length(); ++i)
     b->m_porchOutlines.append(static_cast<ZcDbPolyline*>(m_porchOutlines[i]->clone()));
-  b->m_f.vis3d = m_f.vis3d;
-  b->m_f.floorHeight = m_f.floorHeight;
-  b->m_f.floorNum = m_f.floorNum;
-  b->m_f.drawRoof = m_f.drawRoof;
-  b->m_f.roofColor = m_f.roofColor;
+  b->m_vis3d = m_vis3d;
+  b->m_floorHeight = m_floorHeight;
+  b->m_floorNum = m_floorNum;
+  b->m_drawRoof = m_drawRoof;
+  b->m_roofColor = m_roofColor;
   return b;
 }
 
@@ -83,7 +81,7 @@ Zcad::ErrorStatus KxDbBuilding::getOffsetCurves(double distance, ZcDbVoidPtrArra
   }
   std::unique_ptr<ZcDbCurve> curve(static_cast<ZcDbCurve*>(made[0]));
   KxDbBuilding* b = newLike(*curve);
-  BdCopyApertures(*this, *b);
+  copyAperturesInto(*b);
   curves.append(b);
   return Zcad::eOk;
 }
@@ -98,7 +96,7 @@ Zcad::ErrorStatus KxDbBuilding::getOffsetCurvesGivenPlaneNormal(const ZcGeVector
   KxDbBuilding* b = nullptr;
   if (es == Zcad::eOk && made.length() >= 1) {
     b = newLike(*static_cast<ZcDbCurve*>(made[0]));
-    BdCopyApertures(*this, *b);
+    copyAperturesInto(*b);
   }
   for (int i = 0; i < made.length(); ++i) delete static_cast<ZcDbEntity*>(made[i]);
   if (b == nullptr) return Zcad::eNotImplementedYet;
@@ -118,10 +116,11 @@ Zcad::ErrorStatus KxDbBuilding::splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrA
     piece->getEndPoint(ep);
     work->getParamAtPoint(sp, s);
     work->getParamAtPoint(ep, e);
-    // The last piece of a closed wall ends at its start point, parameter 0:
-    // taken as such it would hold no aperture and lose those it carries.
-    if (e <= s) work->getEndParam(e);
-    BdCarryApertures(*this, *b, *work, s, e);
+    // A piece of a closed wall that runs over the closing vertex ends at a
+    // parameter not above its start: "strictly between s and e" would give
+    // it no aperture and lose every aperture it carries, so the wrapped
+    // span (above s, or below e) is taken.
+    carryAperturesInto(*b, *work, s, e);
     curves.append(b);
   }
   return Zcad::eOk;
@@ -208,9 +207,9 @@ Zcad::ErrorStatus KxDbBuilding::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk:
   work->getClosestPointTo(pickPoint, q, false);
   work->getParamAtPoint(q, t);
   const Adesk::GsMarker marker = static_cast<Adesk::GsMarker>(static_cast<int>(t) + 1);
-  m_f.polyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+  m_polyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
   const Zcad::ErrorStatus es =
-      m_f.otmostkaPolyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+      m_otmostkaPolyline.getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
   for (int i = 0; i < m_porchOutlines.length(); ++i) {
     const ZcDbPolyline* porch = m_porchOutlines[i];
     ZcGePoint3d pq;
@@ -227,17 +226,33 @@ ZcRxObject* KxDbBuilding::clone() const {
   assertReadEnabled();
   auto* copy = new KxDbBuilding();
   copy->setPropertiesFrom(this);
-  copy->m_f = m_f;
+  // The filed state: the colour-text lists and, when shown, the blind-area
+  // line with the rest of the record.
+  copy->m_riskColorTexts = m_riskColorTexts;
+  copy->m_porchColorTexts = m_porchColorTexts;
+  copy->m_reservedInt = m_reservedInt;
+  if (m_showOtmostka != 0) copy->m_otmostkaPolyline.copyFrom(&m_otmostkaPolyline);
+  copy->m_apertures = m_apertures;
   for (int i = 0; i < m_drawnEntities.length(); ++i)
     copy->m_drawnEntities.append(static_cast<ZcDbEntity*>(m_drawnEntities[i]->clone()));
+  copy->m_houseWidth = m_houseWidth;
+  copy->m_houseElevation = m_houseElevation;
+  copy->setHouseColor(m_houseColor);
+  copy->setHouseType(static_cast<TypeBuilding>(m_typeBuilding));
+  copy->m_justLine = m_justLine;
+  copy->m_buildingLineTypeId = m_buildingLineTypeId;
+  copy->m_otmostkaColor = m_otmostkaColor;
+  copy->m_otmostkaType = m_otmostkaType;
+  copy->m_showOtmostka = m_showOtmostka;
+  copy->m_otmostkaWidth = m_otmostkaWidth;
   for (int i = 0; i < m_porchOutlines.length(); ++i)
     copy->m_porchOutlines.append(static_cast<ZcDbPolyline*>(m_porchOutlines[i]->clone()));
-  // The blind-area line travels with the filed state, which holds it only
-  // while it is shown.
-  if (m_f.showOtmostka == 0) {
-    const ZcDbPolyline none;
-    copy->m_f.otmostkaPolyline.copyFrom(&none);
-  }
+  copy->m_vis3d = m_vis3d;
+  copy->m_floorHeight = m_floorHeight;
+  copy->m_floorNum = m_floorNum;
+  copy->m_drawRoof = m_drawRoof;
+  copy->m_roofColor = m_roofColor;
+  copy->m_polyline.copyFrom(&m_polyline);
   return copy;
 }
 
@@ -248,7 +263,7 @@ Zcad::ErrorStatus KxDbBuilding::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject
 }
 
 wchar_t* KxDbBuilding::getLineTypeName() const {
-  const ZcDbObjectId id = m_f.typeBuilding == kTypeBuildingLine ? m_f.buildingLineTypeId : linetypeId();
+  const ZcDbObjectId id = m_typeBuilding == kTypeBuildingLine ? m_buildingLineTypeId : linetypeId();
   CString name(L"CONTINUOUS");
   ZcDbLinetypeTableRecord* rec = nullptr;
   if (!id.isNull() && zcdbOpenObject(rec, id, ZcDb::kForRead) == Zcad::eOk) {
@@ -264,7 +279,7 @@ wchar_t* KxDbBuilding::getLineTypeName() const {
 
 void KxDbBuilding::setLineTypeFromName(const wchar_t* name) {
   // A null name changes nothing: looking it up would crash.
-  if (m_f.typeBuilding != kTypeBuildingLine || name == nullptr) return;
+  if (m_typeBuilding != kTypeBuildingLine || name == nullptr) return;
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr) return;
   ZcDbLinetypeTable* table = nullptr;
@@ -272,7 +287,7 @@ void KxDbBuilding::setLineTypeFromName(const wchar_t* name) {
   if (table->has(name)) {
     ZcDbObjectId id;
     if (table->getAt(name, id) != Zcad::eOk) table->getAt(L"CONTINUOUS", id);
-    m_f.buildingLineTypeId = id;
+    m_buildingLineTypeId = id;
   }
   table->close();
 }

@@ -94,14 +94,14 @@ bool KxDbBuilding::worldDraw(ZcGiWorldDraw* draw) {
     case kZcGiStandardDisplay:
     case kZcGiForExplode:
     case kZcGiSaveWorldDrawForProxy:
-      if (m_f.vis3d != 0 && kxobIsPlanView() == 0)
+      if (m_vis3d != 0 && kxobIsPlanView() == 0)
         Draw3d(draw);
       else
         Draw2d(draw);
       break;
     case kZcGiHideOrShadeCommand:
     case kZcGiRenderCommand:
-      if (m_f.vis3d != 0)
+      if (m_vis3d != 0)
         Draw3d(draw);
       else
         Draw2d(draw);
@@ -118,13 +118,13 @@ void KxDbBuilding::Draw2d(ZcGiWorldDraw* draw) {
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setSelectionMarker(m_markerCounter++);
   traits.setLineTypeScale(scale);
-  traits.setLineType(m_f.buildingLineTypeId);
-  traits.setTrueColor(m_f.houseColor.entityColor());
-  work->setConstantWidth(scale * m_f.houseWidth);
-  work->setElevation(m_f.houseElevation);
+  traits.setLineType(m_buildingLineTypeId);
+  traits.setTrueColor(m_houseColor.entityColor());
+  work->setConstantWidth(scale * m_houseWidth);
+  work->setElevation(m_houseElevation);
   draw->geometry().pline(*work);
-  if (m_f.showOtmostka != 0)
-    DrawOtmostka(draw, static_cast<TypeOtmostka>(m_f.otmostkaType), m_f.otmostkaColor, m_f.otmostkaWidth);
+  if (m_showOtmostka != 0)
+    DrawOtmostka(draw, static_cast<TypeOtmostka>(m_otmostkaType), m_otmostkaColor, m_otmostkaWidth);
   DrawApperture(draw, BdBackground(), 0);
   keepDrawn(*work);
 }
@@ -134,38 +134,38 @@ void KxDbBuilding::Draw3d(ZcGiWorldDraw* draw) {
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   traits.setSelectionMarker(m_markerCounter++);
-  traits.setTrueColor(m_f.houseColor.entityColor());
-  work->setConstantWidth(draw->isDragging() ? 0.0 : m_f.houseWidth);
-  work->setThickness(m_f.floorNum * m_f.floorHeight);
-  work->setElevation(m_f.houseElevation);
+  traits.setTrueColor(m_houseColor.entityColor());
+  work->setConstantWidth(draw->isDragging() ? 0.0 : m_houseWidth);
+  work->setThickness(m_floorNum * m_floorHeight);
+  work->setElevation(m_houseElevation);
   work->worldDraw(draw);
   keepDrawn(*work);
-  if (m_f.showOtmostka != 0)
-    DrawOtmostka(draw, static_cast<TypeOtmostka>(m_f.otmostkaType), m_f.otmostkaColor, m_f.otmostkaWidth);
+  if (m_showOtmostka != 0)
+    DrawOtmostka(draw, static_cast<TypeOtmostka>(m_otmostkaType), m_otmostkaColor, m_otmostkaWidth);
   DrawApperture(draw, BdBackground(), 1);
-  if (m_f.drawRoof != 0) DrawRoof(draw);
+  if (m_drawRoof != 0) DrawRoof(draw);
 }
 
 void KxDbBuilding::DrawOtmostka(ZcGiWorldDraw* draw, TypeOtmostka type, ZcCmColor, double width) {
-  const double half = BuildingOutputScale() * m_f.houseWidth * 0.5;
+  const double half = BuildingOutputScale() * m_houseWidth * 0.5;
   const double d = type == kOtmostkaPlus ? half + width : -(width + half);
   ZcDbPolyline outline;
-  outline.copyFrom(&m_f.polyline);
+  outline.copyFrom(&m_polyline);
   std::unique_ptr<ZcDbPolyline> first = BdFirstOffset(outline, d);
   if (!first) return;
-  m_f.otmostkaPolyline.copyFrom(first.get());
-  m_f.otmostkaPolyline.setClosed(first->isClosed());
-  m_f.otmostkaPolyline.setElevation(m_f.houseElevation);
-  m_f.otmostkaPolyline.setConstantWidth(0.0);
-  draw->subEntityTraits().setTrueColor(m_f.otmostkaColor.entityColor());
+  m_otmostkaPolyline.copyFrom(first.get());
+  m_otmostkaPolyline.setClosed(first->isClosed());
+  m_otmostkaPolyline.setElevation(m_houseElevation);
+  m_otmostkaPolyline.setConstantWidth(0.0);
+  draw->subEntityTraits().setTrueColor(m_otmostkaColor.entityColor());
   draw->subEntityTraits().setLineType(linetypeId());
-  m_f.otmostkaPolyline.worldDraw(draw);
-  keepDrawn(m_f.otmostkaPolyline);
+  m_otmostkaPolyline.worldDraw(draw);
+  keepDrawn(m_otmostkaPolyline);
 }
 
 void KxDbBuilding::calcShellPoints(Aperture aperture, ZcGePoint3dArray& points) {
   points.setLogicalLength(0);
-  const double hw = m_f.houseWidth, w = aperture.width, e = m_f.houseElevation;
+  const double hw = m_houseWidth, w = aperture.width, e = m_houseElevation;
   const double x = aperture.insertPoint.x, y = aperture.insertPoint.y;
   // `just` values other than 0 and 2 are taken as the middle.
   double x0 = x - w / 2.0, x1 = x + w / 2.0;
@@ -187,7 +187,7 @@ void KxDbBuilding::calcShellPoints(Aperture aperture, ZcGePoint3dArray& points, 
     calcShellPoints(aperture, points);
     return;
   }
-  const double hw = m_f.houseWidth, w = aperture.width;
+  const double hw = m_houseWidth, w = aperture.width;
   double dist = 0.0;
   getDistAtPoint(aperture.insertPoint, dist);
   ZcGePoint3d start = aperture.insertPoint, mid = aperture.insertPoint, end = aperture.insertPoint;
@@ -218,10 +218,10 @@ void KxDbBuilding::calcShellPoints(Aperture aperture, ZcGePoint3dArray& points, 
 }
 
 int KxDbBuilding::checkOtmostkaPorch(Aperture aperture, ZcDbPolyline* porch, ZcGePoint3dArray& points) {
-  if (m_f.houseWidth >= m_f.otmostkaWidth) return 0;
-  if (porch == nullptr || porch->numVerts() < 2 || m_f.otmostkaPolyline.numVerts() < 2) return 0;
+  if (m_houseWidth >= m_otmostkaWidth) return 0;
+  if (porch == nullptr || porch->numVerts() < 2 || m_otmostkaPolyline.numVerts() < 2) return 0;
   ZcGePoint3dArray hits;
-  if (porch->intersectWith(&m_f.otmostkaPolyline, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() != 2) return 0;
+  if (porch->intersectWith(&m_otmostkaPolyline, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() != 2) return 0;
   ZcDbLine line(hits[0], hits[1]);
   int made = 0;
   for (const double d : {-aperture.porchLen / 10.0, aperture.porchLen / 10.0}) {
@@ -260,10 +260,10 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int 
   ZcGePoint3dArray points;
   deleteAll(m_porchOutlines);
   const double scale = BuildingOutputScale();
-  const double hw = m_f.houseWidth;
+  const double hw = m_houseWidth;
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  for (INT_PTR i = 0; i < m_f.apertures.GetSize(); ++i) {
-    Aperture& ap = m_f.apertures[i];
+  for (INT_PTR i = 0; i < m_apertures.GetSize(); ++i) {
+    Aperture& ap = m_apertures[i];
     work->getPointAtParam(ap.param, ap.insertPoint);
     double bulge = 0.0;
     calcShellPoints(ap, points, bulge);
@@ -329,10 +329,10 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int 
       std::unique_ptr<ZcDbPolyline> line(BdTwoPoints(m + dir * (w / 2.0) + n * (hw * 0.5 * scale),
                                                      m - dir * (w / 2.0) + n * (hw * 0.5 * scale)));
       line->setConstantWidth(0.0);
-      line->setColor(m_f.houseColor);
+      line->setColor(m_houseColor);
       traits.setSelectionMarker(m_markerCounter++);
-      traits.setTrueColor(m_f.houseColor.entityColor());
-      line->setElevation(m_f.houseElevation);
+      traits.setTrueColor(m_houseColor.entityColor());
+      line->setElevation(m_houseElevation);
       line->worldDraw(draw);
       keepDrawn(*line);
     }
@@ -346,9 +346,9 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int 
       outline->copyFrom(porch.get());
       m_porchOutlines.append(outline);
       porch->setConstantWidth(ap.porchLineWidth);
-      porch->setElevation(m_f.houseElevation);
+      porch->setElevation(m_houseElevation);
       if (in3d != 0) porch->setThickness(ap.porchHeight);
-      if (m_f.showOtmostka != 0) {
+      if (m_showOtmostka != 0) {
         ZcDbPolyline copy;
         copy.copyFrom(porch.get());
         ZcGePoint3dArray gap;
@@ -375,7 +375,7 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, ZcCmColor background, int 
       traits.setLineType(linetypeId());
       for (ZcDbPolyline* mark : {markB.get(), markA.get()}) {
         if (in3d != 0) mark->setThickness(ap.riskHeight);
-        mark->setElevation(m_f.houseElevation);
+        mark->setElevation(m_houseElevation);
       }
       for (ZcDbPolyline* mark : {markB.get(), markA.get()}) draw->geometry().pline(*mark);
       for (ZcDbPolyline* mark : {markB.get(), markA.get()}) keepDrawn(*mark);
@@ -407,9 +407,9 @@ void KxDbBuilding::DrawRoof(ZcGiWorldDraw* draw) {
       }
     }
   }
-  const double z = m_f.floorNum * m_f.floorHeight + m_f.houseElevation;
+  const double z = m_floorNum * m_floorHeight + m_houseElevation;
   for (int j = 0; j < pts.length(); ++j) pts[j].z = z;
-  draw->subEntityTraits().setTrueColor(m_f.roofColor.entityColor());
+  draw->subEntityTraits().setTrueColor(m_roofColor.entityColor());
   draw->geometry().polygon(static_cast<Adesk::UInt32>(pts.length()), pts.asArrayPtr());
 }
 
@@ -451,16 +451,16 @@ Zcad::ErrorStatus KxDbBuilding::getArea(double& area) const { KX_BUILDING_ON_WOR
 
 Zcad::ErrorStatus KxDbBuilding::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = m_f.polyline.getGeomExtents(extents); es != Zcad::eOk) return es;
-  if (m_f.showOtmostka == 0) return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = m_polyline.getGeomExtents(extents); es != Zcad::eOk) return es;
+  if (m_showOtmostka == 0) return Zcad::eOk;
   ZcDbExtents blind;
-  if (const Zcad::ErrorStatus es = m_f.otmostkaPolyline.getGeomExtents(blind); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_otmostkaPolyline.getGeomExtents(blind); es != Zcad::eOk) return es;
   if (extents.minPoint().x > blind.minPoint().x && extents.minPoint().y > blind.minPoint().y) extents = blind;
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbBuilding::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
-  for (Aperture& ap : m_f.apertures) ap.insertPoint.transformBy(xform);
-  return m_f.polyline.transformBy(xform);
+  for (Aperture& ap : m_apertures) ap.insertPoint.transformBy(xform);
+  return m_polyline.transformBy(xform);
 }

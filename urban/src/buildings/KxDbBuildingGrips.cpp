@@ -37,14 +37,14 @@ const wchar_t* KxDbBuilding::grip_toolTipFunc(ZcDbGripData* grip) {
 Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
                                               ZcDbIntArray& geometryIds) const {
   assertReadEnabled();
-  m_f.polyline.getGripPoints(points, osnapModes, geometryIds);
+  m_polyline.getGripPoints(points, osnapModes, geometryIds);
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
-  for (const Aperture& ap : m_f.apertures) {
+  for (const Aperture& ap : m_apertures) {
     ZcGePoint3d q;
     work->getClosestPointTo(ap.insertPoint, q, false);
     points.append(q);
   }
-  for (int i = 0; i < points.length(); ++i) points[i].z = m_f.houseElevation;
+  for (int i = 0; i < points.length(); ++i) points[i].z = m_houseElevation;
   return Zcad::eOk;
 }
 
@@ -61,13 +61,13 @@ Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
     rec->direction = dir;
     rec->toolTip = tip;
     ZcGePoint3d p = at;
-    p.z = m_f.houseElevation;
+    p.z = m_houseElevation;
     auto* grip = new ZcDbGripData();
     grip->setAllData(p, rec.get(), nullptr, nullptr, nullptr, &grip_worldDraw, nullptr, nullptr, &grip_toolTipFunc);
     grips.append(grip);
     m_gripData.append(rec.release());
   };
-  const ZcDbPolyline& pl = m_f.polyline;
+  const ZcDbPolyline& pl = m_polyline;
   const unsigned n = pl.numVerts();
   for (unsigned i = 0; i < n; ++i) {
     ZcGePoint3d v, mid;
@@ -83,7 +83,7 @@ Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
       add(3, mid, ZcGeVector2d(next.x - v.x, next.y - v.y), L"Середина сегмента");
     }
   }
-  for (const Aperture& ap : m_f.apertures) {
+  for (const Aperture& ap : m_apertures) {
     ZcGePoint3d b, p1, p2;
     work->getClosestPointTo(ap.insertPoint, b, false);
     double d = 0.0;
@@ -92,7 +92,7 @@ Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
     work->getPointAtDist(d + ap.width / 2.0, p2);
     ZcGeVector3d w = (p2 - p1).perpVector();
     double bulge = 0.0;
-    m_f.polyline.getBulgeAt(static_cast<unsigned>(ap.param), bulge);
+    m_polyline.getBulgeAt(static_cast<unsigned>(ap.param), bulge);
     if (bulge > 0.0) w = -w;
     if (!w.isZeroLength()) w.normalize();
     add(2, b + w, ZcGeVector2d::kXAxis, L"Проем");
@@ -103,7 +103,7 @@ Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, doubl
 void KxDbBuilding::dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset) {
   ZcGePoint3dArray own;
   ZcDbIntArray modes, ids;
-  m_f.polyline.getGripPoints(own, modes, ids);
+  m_polyline.getGripPoints(own, modes, ids);
   const int n = own.length();
   ZcDbIntArray outline;
   std::vector<int> apertures;
@@ -115,8 +115,8 @@ void KxDbBuilding::dragGrips(const std::vector<int>& numbers, const ZcGeVector3d
   }
   // An outline move that leaves an aperture where it may not stand is moved
   // back; the apertures of the same drag still move, each under its own test.
-  m_f.polyline.moveGripPointsAt(outline, offset);
-  if (TestAppertureAfterMove() == 0) m_f.polyline.moveGripPointsAt(outline, -offset);
+  m_polyline.moveGripPointsAt(outline, offset);
+  if (TestAppertureAfterMove() == 0) m_polyline.moveGripPointsAt(outline, -offset);
   for (int k : apertures) MoveAperture(k, offset);
 }
 

@@ -2,7 +2,6 @@
 // end point), redistribution over a new length, drawing, grips and record.
 #include "KxDbStairs.h"
 
-#include "UrbanRecordChunks.h"
 
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
@@ -365,40 +364,30 @@ Zcad::ErrorStatus KxDbStairs::writeRecord(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+// Reads field by field into the object: a read that fails keeps the fields
+// read before the failure.
 Zcad::ErrorStatus KxDbStairs::readRecord(ZcDbDwgFiler* filer) {
   std::uint16_t version = 0;
   if (const Zcad::ErrorStatus es = kxob::dwgInVersionUInt16(filer, kCurrentVersion, version); es != Zcad::eOk)
     return es;
   if (version == 0) return filer->filerStatus();
-  ZcGePoint3d position;
-  ZcGeVector3d direction;
-  double v[5] = {0, 0, 0, 0, 0};
-  int down = 0, substrate = 1;
-  CString text;
-  ZcArray<int> steps;
-  ZcArray<double> middle;
-  filer->readPoint3d(&position);
-  filer->readVector3d(&direction);
-  for (double& x : v) filer->readDouble(&x);
+  filer->readPoint3d(&m_position);
+  filer->readVector3d(&m_direction);
+  for (double* x : {&m_width, &m_stepLength, &m_stepHeight, &m_first, &m_last}) filer->readDouble(x);
+  int down = m_down;
   filer->readBoolean(&down);
-  filer->readString(text);
-  ZcGeDwgIO::inFields(filer, steps);
-  ZcGeDwgIO::inFields(filer, middle);
-  if (version >= 2) filer->readBoolean(&substrate);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  m_position = position;
-  m_direction = direction;
-  m_width = v[0];
-  m_stepLength = v[1];
-  m_stepHeight = v[2];
-  m_first = v[3];
-  m_last = v[4];
   m_down = down != 0 ? 1 : 0;
-  m_description = text;
-  m_steps = steps;
-  m_middle = middle;
-  m_substrate = substrate != 0 ? 1 : 0;
-  return Zcad::eOk;
+  filer->readString(m_description);
+  ZcGeDwgIO::inFields(filer, m_steps);
+  ZcGeDwgIO::inFields(filer, m_middle);
+  if (version >= 2) {
+    int substrate = m_substrate;
+    filer->readBoolean(&substrate);
+    m_substrate = substrate != 0 ? 1 : 0;
+  } else {
+    m_substrate = 1;
+  }
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbStairs::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -409,33 +398,8 @@ Zcad::ErrorStatus KxDbStairs::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbStairs::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readOrRestore(*this, filer, [&](ZcDbDwgFiler* from) -> Zcad::ErrorStatus {
-    if (const Zcad::ErrorStatus es = KxDbEntity::dwgInFields(from); es != Zcad::eOk) return es;
-    return readRecord(from);
-  });
-}
-
-// The stairs' own record rides in DXF as binary chunks after the subclass
-// marker: with the host entity's fields alone a DXF round trip would lose
-// every flight, landing and setting.
-Zcad::ErrorStatus KxDbStairs::dxfOutFields(ZcDbDxfFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbEntity::dxfOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbStairs");
-  kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
-  if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
-  kxurban::writeRecordChunks(filer, record.buffer());
-  return filer->filerStatus();
-}
-
-Zcad::ErrorStatus KxDbStairs::dxfInFields(ZcDbDxfFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbEntity::dxfInFields(filer); es != Zcad::eOk) return es;
-  if (!filer->atSubclassData(L"KxDbStairs")) return filer->filerStatus();
-  const std::vector<std::uint8_t> bytes = kxurban::readRecordChunks(filer);
-  if (bytes.empty()) return filer->filerStatus();
-  kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
-  return readRecord(&record);
+  if (const Zcad::ErrorStatus es = KxDbEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  return readRecord(filer);
 }
 
 Zcad::ErrorStatus KxDbStairs::getBreaklinesForDrawing(ZcDbVoidPtrArray& entities) const {

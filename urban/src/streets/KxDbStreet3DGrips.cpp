@@ -211,6 +211,8 @@ bool KxDbStreet3D::updateDimensions(const ZcArray<void*>& records) {
       if (dim == nullptr) continue;
       if ((c == -1 || c == 1) && ZcDbAlignedDimension::cast(dim) != nullptr) {
         const int a = c == -1 ? vi - 1 : vi, b = c == -1 ? vi : vi + 1;
+        // A record whose segment runs past the vertex list (a grip of the
+        // last vertex with kind 1) would read past the end of the vertices.
         if (a < 0 || b >= count) continue;
         auto* aligned = ZcDbAlignedDimension::cast(dim);
         aligned->setXLine1Point(P(a));
@@ -218,6 +220,8 @@ bool KxDbStreet3D::updateDimensions(const ZcArray<void*>& records) {
         aligned->setTextRotation(KxDbStreet::segmentDimTextRotation(P(a), P(b)));
         aligned->setDimLinePoint(P(b));
       } else if (c == 2 && ZcDbRadialDimension::cast(dim) != nullptr) {
+        // A fillet needs the vertices on both sides; an end vertex has only
+        // one, and reading the other would run past the vertex list.
         if (vi < 1 || vi + 1 >= count) continue;
         auto* radial = ZcDbRadialDimension::cast(dim);
         if (database() != nullptr) radial->setDatabaseDefaults(database());
@@ -245,7 +249,6 @@ Zcad::ErrorStatus KxDbStreet3D::moveGripPointsAt(const ZcDbVoidPtrArray& records
   }
   const bool inDrawing = !objectId().isNull();
   if (!inDrawing && (records.length() == 0 || offset.length() <= tol())) return Zcad::eOk;
-  assertWriteEnabled();
   const std::uint8_t oldStart = m_f.startJoin, oldEnd = m_f.endJoin;
   m_f.startJoin = m_f.endJoin = kJoinNone;
   m_f.startStreetId = ZcDbObjectId();
@@ -313,9 +316,12 @@ Zcad::ErrorStatus KxDbStreet3D::moveGripPointsAt(const ZcDbVoidPtrArray& records
   }
   bool ok = true;
   const int n = getWidthNum();
-  // Each offset line carries its own running point from vertex to vertex: a
-  // single point shared by every line and side would start each piece at
-  // another line's point and accept or refuse the drag wrongly.
+  // Each offset line carries its own running point from vertex to vertex,
+  // as every walk over an offset line does: one point shared by every line
+  // and side (the validation taken word for word) starts each piece at
+  // another line's point and refuses plain drags, such as a segment drag of
+  // the first segment or a fillet grip drag (Street3DEdit test
+  // DragsMoveTheAxisOrAreTakenBack fails with the shared point).
   std::vector<ZcGePoint3d> left(static_cast<std::size_t>(n > 0 ? n : 1)), right(left.size());
   for (int j = 1; j < n; ++j) {
     left[static_cast<std::size_t>(j)] = offsetStartPoint(j, 1);
@@ -328,17 +334,14 @@ Zcad::ErrorStatus KxDbStreet3D::moveGripPointsAt(const ZcDbVoidPtrArray& records
     }
   }
   if (!ok) {
-    // Taken back in reverse order: in the order of the records a vertex
-    // that two records moved would get the value noted between them, and the
-    // drag would be only half undone. The ends stay free until the next
-    // successful edit.
-    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-      KxRsStreetVertex& v = vertex(it->vertex);
-      if (it->kind <= 2) {
-        v.setRadius(it->radius);
-      } else if (it->kind == 3 || it->kind == 4) {
-        v.setVertex(it->point);
-        if (it->vertex > 0) vertex(it->vertex - 1).setVertex(it->prevPoint);
+    // Taken back record by record, in the order of the records.
+    for (const Street3dGripUndo& u : undo) {
+      KxRsStreetVertex& v = vertex(u.vertex);
+      if (u.kind <= 2) {
+        v.setRadius(u.radius);
+      } else if (u.kind == 3 || u.kind == 4) {
+        v.setVertex(u.point);
+        if (u.vertex > 0) vertex(u.vertex - 1).setVertex(u.prevPoint);
       }
     }
     updateDimensions(records);

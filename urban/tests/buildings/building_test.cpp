@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 // The building's own operations that only its members call.
@@ -36,6 +38,12 @@ struct KxDbBuildingInternals {
   static int offsetHouse(const KxDbBuilding& b, ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) {
     return b.GetOffsetHousePolyline(source, distance, result);
   }
+  static constexpr int kVersion = KxDbBuilding::kCurrentVersion;
+  static const KxDbBuilding::Aperture* apertureAt(const KxDbBuilding& b, int i) { return b.apertureAt(i); }
+  static const ZcDbPolyline& otmostkaPolyline(const KxDbBuilding& b) { return b.m_otmostkaPolyline; }
+  static const CStringArray& riskColorTexts(const KxDbBuilding& b) { return b.m_riskColorTexts; }
+  static int drawnEntityCount(const KxDbBuilding& b) { return b.m_drawnEntities.length(); }
+  static int porchOutlineCount(const KxDbBuilding& b) { return b.m_porchOutlines.length(); }
 };
 
 namespace {
@@ -147,31 +155,33 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   EXPECT_EQ(back.aperturePorchColor(1), porch.entityColor());
   EXPECT_EQ(back.apertureRiskColor(1).colorIndex(), 1);  // the risk colour stays the risk colour
   EXPECT_EQ(back.aperturePorchWidht(0), 1.4);
-  EXPECT_EQ(back.otmostkaPolyline().numVerts(), b->otmostkaPolyline().numVerts());
-  EXPECT_GT(back.otmostkaPolyline().numVerts(), 0u);
+  EXPECT_EQ(KxDbBuildingInternals::otmostkaPolyline(back).numVerts(), KxDbBuildingInternals::otmostkaPolyline(*b).numVerts());
+  EXPECT_GT(KxDbBuildingInternals::otmostkaPolyline(back).numVerts(), 0u);
   EXPECT_EQ(back.roofColor(), c);
 
   // A drawing file keeps the blind-area line of the last drawing as well.
   KxDbBuilding fromFile;
   ASSERT_EQ(kxp::testing::readBytesInto(fromFile, kxp::testing::filedBytes(*b, ZcDb::kFileFiler), ZcDb::kFileFiler),
             Zcad::eOk);
-  ASSERT_EQ(fromFile.otmostkaPolyline().numVerts(), b->otmostkaPolyline().numVerts());
+  ASSERT_EQ(KxDbBuildingInternals::otmostkaPolyline(fromFile).numVerts(), KxDbBuildingInternals::otmostkaPolyline(*b).numVerts());
   ZcGePoint3d drawnCorner, readCorner;
-  b->otmostkaPolyline().getPointAt(0, drawnCorner);
-  fromFile.otmostkaPolyline().getPointAt(0, readCorner);
+  KxDbBuildingInternals::otmostkaPolyline(*b).getPointAt(0, drawnCorner);
+  KxDbBuildingInternals::otmostkaPolyline(fromFile).getPointAt(0, readCorner);
   EXPECT_EQ(readCorner, drawnCorner);
-  // The line filed is the one drawing makes from the filed settings, so a
-  // building filed before it was ever drawn files the same bytes as after
-  // its drawing.
+  // The line filed is the one the last drawing left: a building never drawn
+  // files an empty line and reads back with none until it is drawn.
   auto fresh = BdRing();
   fresh->setShowOtmostka(1);
   fresh->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
-  const std::vector<std::uint8_t> undrawn = kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler);
+  KxDbBuilding undrawn;
+  ASSERT_EQ(kxp::testing::readBytesInto(undrawn, kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler),
+                                        ZcDb::kFileFiler),
+            Zcad::eOk);
+  EXPECT_EQ(KxDbBuildingInternals::otmostkaPolyline(undrawn).numVerts(), 0u);
   KxGiWorldDraw freshDraw;
   fresh->worldDraw(&freshDraw);
   cvtest::FreeCaptured(freshDraw);
-  EXPECT_GT(fresh->otmostkaPolyline().numVerts(), 0u);
-  EXPECT_EQ(kxp::testing::filedBytes(*fresh, ZcDb::kFileFiler), undrawn);
+  EXPECT_GT(KxDbBuildingInternals::otmostkaPolyline(*fresh).numVerts(), 0u);
 
   // Without the blind area shown its line is not filed.
   b->setShowOtmostka(0);
@@ -243,7 +253,7 @@ TEST(Building, OlderRecordsAndDxf) {
   ZcDbObjectId keep = back.getBuildingLineTypeId();
   ASSERT_EQ(kxp::testing::readBytesInto(back, v5(1)), Zcad::eOk);
   EXPECT_EQ(back.apertureCount(), 1);
-  EXPECT_EQ(back.apertureAt(0)->side, 1);
+  EXPECT_EQ(KxDbBuildingInternals::apertureAt(back, 0)->side, 1);
   EXPECT_EQ(back.houseColor().colorIndex(), 5);
   EXPECT_EQ(back.apertureRiskColor(0).colorIndex(), 1);
   EXPECT_EQ(back.getBuildingLineTypeId(), keep);
@@ -322,38 +332,47 @@ TEST(Building, OlderRecordsAndDxf) {
     EXPECT_EQ(v.aperturePorchColor(0).colorIndex(), 3) << version;
     EXPECT_EQ(v.apertureRiskWidht(0), version == 1 ? 0.0 : 0.07);
     EXPECT_EQ(v.isApertureLine(0), 0);
-    EXPECT_EQ(v.apertureAt(0)->side, 1);
-    EXPECT_NEAR(v.apertureAt(0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
+    EXPECT_EQ(KxDbBuildingInternals::apertureAt(v, 0)->side, 1);
+    EXPECT_NEAR(KxDbBuildingInternals::apertureAt(v, 0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
     EXPECT_EQ(v.houseColor(), KxDbBuilding().houseColor());
-    EXPECT_EQ(v.riskColorTexts().GetSize(), 1);
+    EXPECT_EQ(KxDbBuildingInternals::riskColorTexts(v).GetSize(), 1);
     const auto [ok, refused] = BdMutate(bytes, 150, 85u + version);
     EXPECT_GT(refused, 0);
     (void)ok;
   }
 
-  // DXF: group 70 with the version, then the record as chunks, so that a
-  // DXF round trip keeps the whole building.
+  // DXF: the subclass marker and group 70 with the version, nothing else of
+  // the building; reading it changes only the host entity's data.
   ASSERT_EQ(BdAdd(*b, 5.0, 1.0, 1), 1);
+  b->setFloorNum(9);
   kxp::ResbufDxfFiler out;
   ASSERT_EQ(b->dxfOutFields(&out), Zcad::eOk);
+  const auto marker = std::find_if(out.items().begin(), out.items().end(),
+                                   [](const auto& item) { return item.s == L"KxDbBuilding"; });
+  ASSERT_NE(marker, out.items().end());
+  ASSERT_EQ(out.items().end() - marker, 2);
+  EXPECT_EQ(marker[1].code, 70);
   kxp::ResbufDxfFiler in;
   in.setItems(out.items());
   KxDbBuilding fromDxf;
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
-  EXPECT_EQ(cvtest::Filed(fromDxf), cvtest::Filed(*b));
+  EXPECT_EQ(fromDxf.floorNum(), 2);
+  EXPECT_EQ(fromDxf.justLine(), KxDbBuilding::kJustRight);
+  EXPECT_EQ(fromDxf.numVerts(), 0u);
+  EXPECT_EQ(fromDxf.apertureCount(), 0);
   // The version group after the marker: a newer one gives 301; another group
   // in its place gives 50 with the building's text.
-  cvtest::CheckDxfVersionGroup<KxDbBuilding>(out.items(), L"KxDbBuilding", KxDbBuilding::kCurrentVersion);
+  cvtest::CheckDxfVersionGroup<KxDbBuilding>(out.items(), L"KxDbBuilding", KxDbBuildingInternals::kVersion);
 }
 
 TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
   auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1), 1);
   double s = 0.0, e = 0.0;
-  ASSERT_EQ(KxDbBuildingInternals::range(*b, *b->apertureAt(0), s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*b, *KxDbBuildingInternals::apertureAt(*b, 0), s, e), 1);
   EXPECT_NEAR(BdDistOfParam(*b, s), 4.4, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*b, e), 5.6, 1e-9);
-  KxDbBuilding::Aperture porch = *b->apertureAt(0);
+  KxDbBuilding::Aperture porch = *KxDbBuildingInternals::apertureAt(*b, 0);
   porch.porchShow = 1;
   porch.porchWidth = 2.0;
   porch.porchLineWidth = 0.1;
@@ -366,14 +385,14 @@ TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
 
   auto ring = BdRing();
   ASSERT_EQ(BdAdd(*ring, 9.5, 1.0, 0), 1);
-  ASSERT_EQ(KxDbBuildingInternals::range(*ring, *ring->apertureAt(0), s, e), 1);
+  ASSERT_EQ(KxDbBuildingInternals::range(*ring, *KxDbBuildingInternals::apertureAt(*ring, 0), s, e), 1);
   EXPECT_GT(s, e);
   EXPECT_NEAR(BdDistOfParam(*ring, s), 9.5, 1e-9);
   EXPECT_NEAR(BdDistOfParam(*ring, e), 0.5, 1e-9);
   EXPECT_EQ(BdAdd(*ring, 0.2, 0.2, 1), 0);  // inside the wrapped range
   EXPECT_EQ(ring->RemoveAperture(BdAtDist(*ring, 0.2)), 1);
   EXPECT_EQ(ring->apertureCount(), 0);
-  EXPECT_TRUE(ring->riskColorTexts().IsEmpty());
+  EXPECT_TRUE(KxDbBuildingInternals::riskColorTexts(*ring).IsEmpty());
 }
 
 TEST(Building, OverlapRuleMatchesAnIntervalCheckOnTheCircle) {
@@ -496,8 +515,8 @@ TEST(Building, DrawsBandAperturesAndRoof) {
   EXPECT_TRUE(b->worldDraw(&plan));
   cvtest::FreeCaptured(plan);
   // Opening line, porch, two risk marks, then the band.
-  EXPECT_EQ(b->drawnEntityCount(), 5);
-  EXPECT_EQ(b->porchOutlineCount(), 1);
+  EXPECT_EQ(KxDbBuildingInternals::drawnEntityCount(*b), 5);
+  EXPECT_EQ(KxDbBuildingInternals::porchOutlineCount(*b), 1);
   auto countShaded = [&](int roof, double& top) {
     b->setDrawRoof(roof);
     KxGiWorldDraw shade;
@@ -585,7 +604,7 @@ TEST(Building, GripsNumberTheOutlineThenTheApertures) {
   ap.append(8);
   b->moveGripPointsAt(ap, ZcGeVector3d(2, -3, 0));
   EXPECT_NEAR(b->apertureInsertPoint(0).x, 7.0, 1e-9);
-  EXPECT_EQ(b->apertureAt(0)->side, 0);  // dragged to the right of the wall
+  EXPECT_EQ(KxDbBuildingInternals::apertureAt(*b, 0)->side, 0);  // dragged to the right of the wall
   ZcGePoint3d v;
   b->polyline()->getPointAt(1, v);
   EXPECT_EQ(v, ZcGePoint3d(10, 0, 0));
@@ -633,7 +652,7 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   ASSERT_EQ(second->apertureCount(), 1);
   EXPECT_NEAR(first->apertureInsertPoint(0).x, 10.0, 1e-9);
   EXPECT_NEAR(second->apertureInsertPoint(0).x, 30.0, 1e-9);  // re-parameterised on its piece
-  EXPECT_EQ(second->riskColorTexts().GetSize(), 1);
+  EXPECT_EQ(KxDbBuildingInternals::riskColorTexts(*second).GetSize(), 1);
 
   ZcDbVoidPtrArray none;
   EXPECT_EQ(b->getOffsetCurves(0.0, none), Zcad::eNotImplementedYet);
@@ -644,8 +663,8 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   ASSERT_EQ(moved->apertureCount(), 3);
   // The offset building takes the apertures unchanged.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(moved->apertureAt(i)->param, b->apertureAt(i)->param) << i;
-    EXPECT_EQ(moved->apertureAt(i)->insertPoint, b->apertureAt(i)->insertPoint) << i;
+    EXPECT_EQ(KxDbBuildingInternals::apertureAt(*moved, i)->param, KxDbBuildingInternals::apertureAt(*b, i)->param) << i;
+    EXPECT_EQ(KxDbBuildingInternals::apertureAt(*moved, i)->insertPoint, KxDbBuildingInternals::apertureAt(*b, i)->insertPoint) << i;
   }
   EXPECT_NEAR(std::fabs(moved->apertureInsertPoint(1).y), 2.0, 1e-9);
   EXPECT_NEAR(moved->apertureInsertPoint(1).x, 25.0, 1e-9);
@@ -653,14 +672,14 @@ TEST(Building, SplitOffsetExplodeAndMitredOutline) {
   // Explode hands over the last drawing once; after getPlane the band alone.
   KxGiWorldDraw draw;
   b->worldDraw(&draw);
-  const int drawn = b->drawnEntityCount();
+  const int drawn = KxDbBuildingInternals::drawnEntityCount(*b);
   ZcDbVoidPtrArray ents;
   ZcGePlane plane;
   ZcDb::Planarity planarity;
   b->getPlane(plane, planarity);
   b->explode(ents);
   EXPECT_EQ(ents.length(), 1);
-  EXPECT_EQ(b->drawnEntityCount(), drawn);
+  EXPECT_EQ(KxDbBuildingInternals::drawnEntityCount(*b), drawn);
   b->explode(ents);
   EXPECT_EQ(ents.length(), 1 + drawn);
   b->explode(ents);
@@ -704,7 +723,7 @@ TEST(Building, ExtentsTakeTheBlindAreaOnlyWhenItReachesFurtherInBoth) {
   drawn(*square);
   ZcDbExtents outline, blind, all;
   square->polyline()->getGeomExtents(outline);
-  square->otmostkaPolyline().getGeomExtents(blind);
+  KxDbBuildingInternals::otmostkaPolyline(*square).getGeomExtents(blind);
   ASSERT_EQ(square->getGeomExtents(all), Zcad::eOk);
   const bool outside = blind.minPoint().x < outline.minPoint().x;
   EXPECT_EQ(all.minPoint(), outside ? blind.minPoint() : outline.minPoint());
@@ -882,4 +901,65 @@ TEST(Building, SideOfAPointFollowsTheWallDirection) {
   auto arc = BdBuilding({{0, 0}, {10, 0}}, false, {1.0});
   EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, 0, 0)), 1);
   EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, -9, 0)), 0);
+}
+
+// The corner test of an opening: the answer does not depend on where the
+// wall lies (an opening at the start of an open wall has no corner to
+// test), and an arc arriving at a vertex is taken in its direction there,
+// so a smooth arc-to-line join is allowed and a real corner refused.
+TEST(Building, CornerTestFollowsTheWallAtTheVertex) {
+  for (const double y : {0.0, 5.0}) {
+    auto open = BdBuilding({{5, y}, {15, y}}, false);
+    EXPECT_EQ(BdAdd(*open, 0.0, 1.0, 0), 1) << y;
+  }
+  // A quarter arc from (0,0) to (10,0) bulging below its chord leaves
+  // (10,0) heading along (1,1).
+  const double b = std::tan(M_PI / 8.0);
+  const double arcLength = 10.0 / (2.0 * std::sin(M_PI / 4.0)) * M_PI / 2.0;
+  struct Case {
+    ZcGePoint2d next;
+    int allowed;
+  };
+  for (const Case& c : {Case{{20, 10}, 1}, Case{{20, -10}, 0}}) {
+    auto wall = BdBuilding({{0, 0}, {10, 0}, c.next}, false, {b, 0.0});
+    EXPECT_EQ(BdAdd(*wall, arcLength, 1.0, 1), c.allowed) << c.next.y;
+  }
+}
+
+// Moving an aperture that does not exist is the caller's error: the list
+// raises it and nothing moves.
+TEST(Building, MovingAMissingApertureRaises) {
+  auto b = BdBuilding({{0, 0}, {10, 0}}, false);
+  ASSERT_EQ(BdAdd(*b, 5.0, 1.0, 1), 1);
+  const ZcGePoint3d before = KxDbBuildingInternals::apertureAt(*b, 0)->insertPoint;
+  EXPECT_THROW(b->MoveAperture(1, ZcGeVector3d(1, 0, 0)), std::out_of_range);
+  EXPECT_THROW(b->MoveAperture(-1, ZcGeVector3d(1, 0, 0)), std::out_of_range);
+  EXPECT_EQ(KxDbBuildingInternals::apertureAt(*b, 0)->insertPoint, before);
+  b->MoveAperture(0, ZcGeVector3d(1, 0, 0));
+  EXPECT_NEAR(KxDbBuildingInternals::apertureAt(*b, 0)->insertPoint.x, 6.0, 1e-9);
+}
+
+// Splitting a closed wall keeps every aperture that lies inside a piece:
+// the piece that runs over the closing vertex carries those on both sides
+// of it. Square 10, openings at parameters 0.5, 2.5 and 3.5, cut at 1 and 3.
+TEST(Building, SplitOfAClosedWallKeepsTheApertures) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  for (double d : {5.0, 25.0, 35.0}) ASSERT_EQ(BdAdd(*b, d, 1.0, 1), 1) << d;
+  ZcGeDoubleArray at;
+  at.append(1.0);
+  at.append(3.0);
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(b->getSplitCurves(at, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  std::vector<std::unique_ptr<KxDbBuilding>> owned;
+  for (int i = 0; i < pieces.length(); ++i) owned.emplace_back(static_cast<KxDbBuilding*>(pieces[i]));
+  std::vector<ZcGePoint3d> carried;
+  for (const auto& piece : owned)
+    for (int i = 0; i < piece->apertureCount(); ++i) carried.push_back(KxDbBuildingInternals::apertureAt(*piece, i)->insertPoint);
+  ASSERT_EQ(carried.size(), 3u);
+  for (const ZcGePoint3d& expected : {ZcGePoint3d(5, 0, 0), ZcGePoint3d(5, 10, 0), ZcGePoint3d(0, 5, 0)})
+    EXPECT_EQ(std::count_if(carried.begin(), carried.end(),
+                            [&](const ZcGePoint3d& p) { return p.distanceTo(expected) < 1e-9; }),
+              1)
+        << expected.x << "," << expected.y;
 }

@@ -86,7 +86,7 @@ TEST(Fence, GateClearanceAndCapacity) {
   EXPECT_EQ(f->addGate(ZcGePoint3d(18.99, 0, 0), 1.0, ok), 1);
   // A point off the fence stores its projection.
   EXPECT_EQ(f->addGate(ZcGePoint3d(5.0, 3.0, 0), 1.0, ok), 1);
-  EXPECT_NEAR(f->gateParamByIndex(3), 0.25, 1e-12);
+  EXPECT_NEAR(f->coordinate(3).distanceTo(ZcGePoint3d(5.0, 0.0, f->coordinate(3).z)), 0.0, 1e-9);
   EXPECT_EQ(f->getWidthGate(ZcGePoint3d(5.5, 0, 0)), 1.0);
   EXPECT_EQ(f->editGate(ZcGePoint3d(2.0, 0, 0), 1.0, ok), 0);
   EXPECT_EQ(ok, 1);  // no gate there
@@ -389,29 +389,60 @@ TEST(Fence, RecordVersionsDxfAndDamage) {
   EXPECT_EQ(old.gateWidthByIndex(0), 1.5);
   EXPECT_EQ(old.distBetWeenLines(), 3.0);
 
-  // Widths that do not match the parameters are refused.
+  // Widths that do not match the parameters (a damaged drawing) are refused
+  // and the gates dropped, so no gate operation runs past the widths; the
+  // base read before them stays.
   kxp::MemoryDwgFiler bad;
   f->KxDb3dPolyline::dwgOutFields(&bad);
   bad.writeUInt16(1);
   bad.writeDouble(3.0);
   ZcGeDwgIO::outFields(&bad, params);
   ZcGeDwgIO::outFields(&bad, ZcArray<double>());
-  const std::vector<std::uint8_t> before = cvtest::Filed(old);
-  EXPECT_NE(kxp::testing::readBytesInto(old, bad.buffer()), Zcad::eOk);
-  EXPECT_EQ(cvtest::Filed(old), before);
+  KxDb3dFence damaged;
+  EXPECT_NE(kxp::testing::readBytesInto(damaged, bad.buffer()), Zcad::eOk);
+  EXPECT_EQ(damaged.countGates(), 0);
+  EXPECT_EQ(damaged.getWidthGate(ZcGePoint3d(10, 0, 0)), -1.0);
+  EXPECT_EQ(damaged.numVerts(), 2);
 
+  // A newer version is refused after the base was read: the base's
+  // vertices stay, the fence's own fields keep their values.
+  std::vector<std::uint8_t> v3 = good;
+  kxp::MemoryDwgFiler basePart;
+  f->KxDb3dPolyline::dwgOutFields(&basePart);
+  const std::size_t at = basePart.buffer().size();
+  ASSERT_EQ(v3[at], 2);
+  v3[at] = 3;
+  KxDb3dFence newer;
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, v3), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.numVerts(), 2);
+  EXPECT_EQ(newer.countGates(), 0);
+
+  // DXF keeps what the base carries and the height, and loses the gates and
+  // the plan parameters.
   kxp::ResbufDxfFiler out;
   ASSERT_EQ(f->dxfOutFields(&out), Zcad::eOk);
   kxp::ResbufDxfFiler in;
   in.setItems(out.items());
   KxDb3dFence fromDxf;
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
-  EXPECT_EQ(cvtest::Filed(fromDxf), good);
+  EXPECT_EQ(fromDxf.heightFence(), 2.5);
+  EXPECT_EQ(fromDxf.countGates(), 0);
+  EXPECT_EQ(fromDxf.distBetWeenLines(), 3.0);
+  const auto marker = std::find_if(out.items().begin(), out.items().end(),
+                                   [](const auto& item) { return item.s == L"KxDb3dFence"; });
+  ASSERT_NE(marker, out.items().end());
+  ASSERT_EQ(out.items().end() - marker, 3);  // marker, version 70, height 40
+  EXPECT_EQ(marker[1].code, 70);
+  EXPECT_EQ(marker[2].code, 40);
   // The version group after the marker: a newer one gives 301; another group
   // in its place gives 50 with the fence's text.
   cvtest::CheckDxfVersionGroup<KxDb3dFence>(out.items(), L"KxDb3dFence", KxDb3dFence::kCurrentVersion);
 
-  const auto [okCount, refused] = kxp::testing::mutateIntoFresh<KxDb3dFence>(good, 300, 59u);
+  // Damaged records read into fresh fences: read or refused without harm.
+  const auto [okCount, refused] = kxp::testing::mutateRecord(good, 300, 59u, [](const std::vector<std::uint8_t>& b) {
+    KxDb3dFence target;
+    return kxp::testing::readBytesInto(target, b);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(okCount + refused, 300);
 }
@@ -483,4 +514,25 @@ TEST_F(FenceInModule, SplitPiecesKeepTheirGatesAndOffsetsNone) {
     EXPECT_EQ(offset->countGates(), 0);
     EXPECT_EQ(offset->heightFence(), 3.0);
   }
+}
+
+// Without gates the plan line is the fence's own plan polyline: it keeps
+// the line width after the drawing, and a closed fence is drawn closed with
+// its own vertices (not an opened copy with the first vertex repeated).
+TEST(Fence, NoGatesDrawsTheOwnPlanPolylineWithItsWidth) {
+  auto f = FcFence({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  f->setClosed(true);
+  f->setWidthLines(0.25);
+  const double s = f->linetypeScale();
+  int closedLines = 0;
+  for (const auto& e : FcDraw(*f, kZcGiStandardDisplay))
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() > 2) {
+      EXPECT_TRUE(pl->isClosed());
+      EXPECT_EQ(pl->numVerts(), 4u);
+      ++closedLines;
+    }
+  EXPECT_EQ(closedLines, 1);
+  double w = -1.0;
+  ASSERT_EQ(f->polyline()->getConstantWidth(w), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(w, s * 0.25);
 }

@@ -318,19 +318,45 @@ TEST(Stairs, RecordVersionsDxfAndDamage) {
   v1[at] = 1;
   ASSERT_EQ(kxp::testing::readBytesInto(back, v1), Zcad::eOk);
   EXPECT_EQ(back.isDrawSubstrate(), 1);
+  // A newer version is refused after the host entity's fields were read:
+  // those stay read, the stairs' own fields are untouched.
   std::vector<std::uint8_t> v3 = good;
   v3[at] = 3;
+  KxDbStairs newer;
+  ZcCmColor red;
+  red.setColorIndex(1);
+  newer.setColor(red);
+  ZcCmColor blue;
+  blue.setColorIndex(5);
+  KxDbStairs blueSource;
+  blueSource.setColor(blue);
+  blueSource.setStairsWidth(3.0);
+  std::vector<std::uint8_t> blueV3 = cvtest::Filed(blueSource);
+  blueV3[at] = 3;
   EXPECT_EQ(kxp::testing::readBytesInto(back, v3), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::readBytesInto(newer, blueV3), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.colorIndex(), 5);
+  EXPECT_DOUBLE_EQ(newer.stairsWidth(), 1.5);
 
+  // DXF carries the host entity's fields alone: no subclass marker of the
+  // stairs, and a stairs read from DXF keeps its own defaults.
   kxp::ResbufDxfFiler out;
-  ASSERT_EQ(s.dxfOutFields(&out), Zcad::eOk);
+  ASSERT_EQ(blueSource.dxfOutFields(&out), Zcad::eOk);
+  for (const auto& item : out.items()) EXPECT_NE(item.s, L"KxDbStairs");
   kxp::ResbufDxfFiler in;
   in.setItems(out.items());
   KxDbStairs fromDxf;
   ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
-  EXPECT_EQ(cvtest::Filed(fromDxf), good);
+  EXPECT_EQ(fromDxf.colorIndex(), 5);
+  EXPECT_DOUBLE_EQ(fromDxf.stairsWidth(), 1.5);
+  EXPECT_EQ(fromDxf.flightNumber(), 3);
 
-  const auto [ok, refused] = kxp::testing::mutateIntoFresh<KxDbStairs>(good, 300, 53u);
+  // Damaged records read into fresh stairs: read or refused without harm
+  // (a refused read keeps what it read before the fault).
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 53u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbStairs target;
+    return kxp::testing::readBytesInto(target, bytes);
+  });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
 }
