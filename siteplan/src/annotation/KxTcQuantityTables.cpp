@@ -60,9 +60,11 @@ void QtSelect(const wchar_t* source, int line, const ZcDbObjectIdArray& objects,
               const std::function<void(const KxRsQuantityDefinition&)>& definitionDone = nullptr) {
   KxStQuantityDataManager* manager = KxStQuantityDataManager::instance();
   ZcDbDatabase* db = QtWorking();
-  if (manager == nullptr || db == nullptr) return;
+  // Without a working drawing there is no registry to open: that stops the
+  // host like a registry that does not open.
+  const ZcDbObjectId registryId = db != nullptr ? manager->quantityDataRegistry(db) : ZcDbObjectId::kNull;
   KxDbQuantityDataRegistry* registry = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(registry, manager->quantityDataRegistry(db), ZcDb::kForRead);
+  const Zcad::ErrorStatus es = zcdbOpenObject(registry, registryId, ZcDb::kForRead);
   if (es != Zcad::eOk) kxst::failStatus(source, line, es);
   for (int d = 0; d < registry->count(); ++d) {
     const KxRsQuantityDefinition* definition = registry->at(d);

@@ -13,6 +13,7 @@
 #include <appearance/KxStQuantityDataManager.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/HostApplicationServices.h>
 #include <dbent/Line.h>
 #include <rx/testing/AbortCapture.h>
 #include <mfc/Variant.h>
@@ -236,6 +237,15 @@ TEST_F(QuantityTables, RegistryThatDoesNotOpenStopsTheHost) {
   EXPECT_ZCRX_ABORT(summary.startCreateTable(&style), L"!KxDbTableDataQuantitySummary@423: ");
   EXPECT_ZCRX_ABORT(summary.itemCount(), L"!KxDbTableDataQuantitySummary@275: ");
   registry->close();
+  EXPECT_EQ(detailed.itemCount(), 6);
+
+  // Without a working drawing there is no registry either.
+  ZcDbHostApplicationServices* host = zcdbHostApplicationServices();
+  ZcDbDatabase* working = host->workingDatabase();
+  host->setWorkingDatabase(nullptr);
+  EXPECT_ZCRX_ABORT(detailed.itemCount(), L"!KxDbTableDataQuantityDetailed@251: ");
+  EXPECT_ZCRX_ABORT(summary.startCreateTable(&style), L"!KxDbTableDataQuantitySummary@423: ");
+  host->setWorkingDatabase(working);
   EXPECT_EQ(detailed.itemCount(), 6);
 }
 

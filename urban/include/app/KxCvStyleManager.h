@@ -83,5 +83,4 @@ protected:
 
 private:
   int createSettings(ZcDbDatabase* db, const ZcDbObjectId& civilRootId);
-  KxCv::StyleType styleTypeOf(const ZcDbObjectId& id, int depth) const;
 };

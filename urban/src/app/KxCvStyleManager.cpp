@@ -76,6 +76,42 @@ KxDbTreeNode* OpenCivilNodeOrStop(const ZcDbObjectId& id, ZcDb::OpenMode mode, i
   return node;
 }
 
+// The style type of an object: a style or expression storage takes it from
+// its owner (the key of the owning tree node, or the type of the owning
+// object); a tree node from its own key. An owner that does not open stops
+// the host.
+StyleType StyleTypeOf(const ZcDbObjectId& id, int depth) {
+  // A cycle of owners in a damaged drawing (an object owning itself, or two
+  // objects owning each other) would recurse without end and overflow the
+  // stack: a chain this deep ends here with no type.
+  if (depth > 64) return kStyleUnknown;
+  ZcDbObject* obj = OpenCivil<ZcDbObject>(id, ZcDb::kForRead);
+  if (obj == nullptr) return kStyleUnknown;
+  StyleType type = kStyleUnknown;
+  if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
+      obj->isKindOf(KxDbExpressionStorage::desc())) {
+    const ZcDbObjectId ownerId = obj->ownerId();
+    obj->close();
+    if (ownerId.isNull()) return kStyleUnknown;
+    ZcDbObject* owner = nullptr;
+    const Zcad::ErrorStatus es = zcdbOpenObject(owner, ownerId, ZcDb::kForRead);
+    if (es != Zcad::eOk || owner == nullptr) kxst::failStatus(L"KxCvStyleManager", 311, es);
+    if (owner->isA() != KxDbTreeNode::desc()) {
+      owner->close();
+      return StyleTypeOf(ownerId, depth + 1);
+    }
+    type = static_cast<StyleType>(kCivilKinds.kindOfKey(static_cast<KxDbTreeNode*>(owner)->key(),
+                                                        {kStyleTablePavement, kStyleTableArchitectural,
+                                                         kStyleTableLandscape}));
+    owner->close();
+    return type;
+  }
+  if (obj->isA() == KxDbTreeNode::desc())
+    type = static_cast<StyleType>(kCivilKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key()));
+  obj->close();
+  return type;
+}
+
 // The child node of the type made under an open parent (an existing child of
 // the same key is kept).
 ZcDbObjectId CreateCivilChild(KxDbTreeNode* parent, StyleType type) {
@@ -169,30 +205,7 @@ ZcDbObjectId KxCvStyleManager::styleDefault(KxCv::StyleType type, ZcDbDatabase* 
   return id;
 }
 
-KxCv::StyleType KxCvStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
-
-KxCv::StyleType KxCvStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth) const {
-  // A cycle of owners in a damaged drawing would recurse without end: a
-  // chain this deep ends here.
-  if (depth > 64) return kStyleUnknown;
-  ZcDbObject* obj = OpenCivil<ZcDbObject>(id, ZcDb::kForRead);
-  if (obj == nullptr) return kStyleUnknown;
-  if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
-      obj->isKindOf(KxDbExpressionStorage::desc())) {
-    const ZcDbObjectId ownerId = obj->ownerId();
-    obj->close();
-    const KxStStyleOwner where = kxst::styleOwner(ownerId, id);
-    if (!where.nestedIn.isNull()) return styleTypeOf(where.nestedIn, depth + 1);
-    if (!where.inFolder) return kStyleUnknown;
-    return static_cast<StyleType>(
-        kCivilKinds.kindOfKey(where.folderKey, {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape}));
-  }
-  StyleType type = kStyleUnknown;
-  if (obj->isA() == KxDbTreeNode::desc())
-    type = static_cast<StyleType>(kCivilKinds.kindOfKey(static_cast<KxDbTreeNode*>(obj)->key()));
-  obj->close();
-  return type;
-}
+KxCv::StyleType KxCvStyleManager::styleType(const ZcDbObjectId& id) const { return StyleTypeOf(id, 0); }
 
 CString KxCvStyleManager::styleTypeString(KxCv::StyleType type) {
   if (!IsCivilTableType(type)) return CString(L"Неизвестный стиль");

@@ -41,7 +41,7 @@ KxDbStreet::KxDbStreet(const KxDbStreet& other) : KxDbStreet() { *this = other; 
 KxDbStreet& KxDbStreet::operator=(const KxDbStreet& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
-  if (!other.layerId().isNull()) setLayer(other.layerId(), true, false);
+  setLayer(other.layerId(), true, false);
   m_f.offsetNames = other.m_f.offsetNames;
   m_f.offsetCouplingNames = other.m_f.offsetCouplingNames;
   m_f.vertices.clear();

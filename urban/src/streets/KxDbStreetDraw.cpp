@@ -385,27 +385,26 @@ static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f
     if (ok != 1 || off == nullptr) return 0;
     std::unique_ptr<ZcDbPolyline> hold(off);
     double t1 = 0.0, t2 = 0.0;
-    ZcGePoint3d c1, c2;
-    off->getClosestPointTo(lift(StreetClampEntry(lefts, a, none)), c1, false);
-    off->getClosestPointTo(lift(StreetClampEntry(rights, a, none)), c2, false);
-    off->getParamAtPoint(c1, t1);
-    off->getParamAtPoint(c2, t2);
+    off->getParamAtPoint(lift(StreetClampEntry(lefts, a, none)), t1);
+    off->getParamAtPoint(lift(StreetClampEntry(rights, a, none)), t2);
     if (t1 > t2) std::swap(t1, t2);
     ZcGeDoubleArray params;
     params.append(t1);
     params.append(t2);
-    // The piece between the two parameters is cut by the polyline's own
-    // split, which trims a cut arc along its circle. The vertex walk (keep
-    // the whole segments around the piece, move their end vertices to the
-    // cut points, bulges kept) would bend an arc cut part-way off the met
-    // street's line; it serves only where the split gives no such piece.
+    // A cut strictly inside an arc segment: the vertex walk (keep the whole
+    // segments around the piece, move their end vertices to the cut points,
+    // bulges kept) would bend that arc off the met street's line. There the
+    // piece is cut by the polyline's own split, which trims a cut arc along
+    // its circle; every other piece is the walk's.
+    auto cutsArc = [&off](double t) {
+      const double whole = std::floor(t);
+      if (t - whole <= 1e-12 || whole < 0.0 || whole >= static_cast<double>(off->numVerts())) return false;
+      double bulge = 0.0;
+      off->getBulgeAt(static_cast<unsigned int>(whole), bulge);
+      return bulge != 0.0;
+    };
     ZcDbVoidPtrArray pieces;
-    if (t2 - t1 <= 1e-12) {
-      ZcGePoint3d p;
-      off->getPointAtParam(t1, p);
-      line->addVertexAt(0, plan(p), 0.0, -1.0, -1.0);
-      line->addVertexAt(1, plan(p), 0.0, -1.0, -1.0);
-    } else if (off->getSplitCurves(params, pieces) == Zcad::eOk) {
+    if (t2 - t1 > 1e-12 && (cutsArc(t1) || cutsArc(t2)) && off->getSplitCurves(params, pieces) == Zcad::eOk) {
       // The piece between the two parameters.
       ZcGePoint3d p1, p2;
       off->getPointAtParam(t1, p1);

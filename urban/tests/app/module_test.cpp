@@ -486,6 +486,49 @@ TEST_F(UrbanModule, MissingNodesAndSettingsStopTheHost) {
   EXPECT_ZCRX_ABORT(Styles().styleRoot(KxCv::kStyleGradingRoot, db), L"!KxCvStyleManager@236: ");
 }
 
+// The type of a style comes from its owner: through an owning object that is
+// no tree node to the node above it; an owner that does not open stops the
+// host; an owner chain that loops (a damaged drawing) answers 0 where
+// following it would never end.
+TEST_F(UrbanModule, StyleTypeFollowsTheOwnerChain) {
+  ZcDbDatabase* db = OpenDrawing()->database();
+  const ZcDbObjectId pavementNode = Styles().styleRoot(KxCv::kStyleTablePavement, db);
+  const ZcDbObjectId standard = Styles().styleStandard(KxCv::kStyleTablePavement, db);
+
+  // A storage owned by the standard pavement style is of the pavement type.
+  ZcDbObjectId nested;
+  auto* inner = new KxDbExpressionStorage();
+  ASSERT_EQ(db->addZcDbObject(nested, inner), Zcad::eOk);
+  inner->setOwnerId(standard);
+  inner->close();
+  EXPECT_EQ(Styles().styleType(nested), KxCv::kStyleTablePavement);
+
+  // The pavement node held open for write cannot be opened for read.
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, pavementNode, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_ZCRX_ABORT(Styles().styleType(standard), L"!KxCvStyleManager@311: ");
+  EXPECT_ZCRX_ABORT(Styles().styleType(nested), L"!KxCvStyleManager@311: ");
+  node->close();
+
+  // A style and a storage owning each other, and a style owning itself.
+  ZcDbObjectId a, b, self;
+  auto* style = new KxDbTableStyle();
+  auto* storage = new KxDbExpressionStorage();
+  auto* alone = new KxDbTableStyle();
+  ASSERT_EQ(db->addZcDbObject(a, style), Zcad::eOk);
+  ASSERT_EQ(db->addZcDbObject(b, storage), Zcad::eOk);
+  ASSERT_EQ(db->addZcDbObject(self, alone), Zcad::eOk);
+  style->setOwnerId(b);
+  storage->setOwnerId(a);
+  alone->setOwnerId(self);
+  style->close();
+  storage->close();
+  alone->close();
+  EXPECT_EQ(Styles().styleType(a), KxCv::kStyleUnknown);
+  EXPECT_EQ(Styles().styleType(b), KxCv::kStyleUnknown);
+  EXPECT_EQ(Styles().styleType(self), KxCv::kStyleUnknown);
+}
+
 // Settings made for a drawing that is not the working one name that
 // drawing's standard styles. Taken from the working drawing, they would
 // refer to another drawing's objects.

@@ -616,3 +616,69 @@ TEST(StreetClosingLine, ClosingLineOnARoundedCornerFollowsTheCornersArc) {
   cvtest::CloseDrawings();
   modules.unload();
 }
+
+// The closing line of a street ending on another is cut from the met
+// street's lane line by walking its vertices: a lane vertex before the
+// first cut and the first one past the last cut are kept and moved onto the
+// cut points. Both end points on a middle vertex of a straight lane line
+// keep the three vertices around it, all moved onto that vertex; between two
+// vertices the line runs from the one end point to the other.
+TEST(StreetClosingLine, ClosingLineWalksTheMetLanesVertices) {
+  kxp::testing::ModuleStack modules({L"KxAppearance20.zrx", L"KxUrbanModel20.zrx"});
+  ASSERT_TRUE(modules.load());
+  {
+    ZcDbDatabase* db = cvtest::OpenDrawing()->database();
+    const ZcDbObjectId main = kxp::testing::AppendToModelSpace(
+        db, JStreet({cvtest::StreetVertex(0, 0, {0.0, 4, 3}), cvtest::StreetVertex(40, 0, {0.0, 4, 3}),
+                     cvtest::StreetVertex(100, 0, {0.0, 4, 3})}));
+    const ZcDbObjectId side = kxp::testing::AppendToModelSpace(
+        db, JStreet({cvtest::StreetVertex(70, 60, {0.0, 3, 2}), cvtest::StreetVertex(70, 0, {0.0, 3, 2})}, 6.0));
+    addAllStreetId(main);
+    addAllStreetId(side);
+    JSearch(main);
+    JSearch(side);
+    KxDbStreet* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, side, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(s->getEndJoin(), KxDbStreet::kJoinStreet);
+    ASSERT_EQ(s->getEndId(), main);
+    // The lane line the closing line is cut from, and its middle vertex.
+    KxDbStreet* m = nullptr;
+    ASSERT_EQ(zcdbOpenObject(m, main, ZcDb::kForRead), Zcad::eOk);
+    ZcDbPolyline* lane = nullptr;
+    ASSERT_EQ(m->CreateOffsetPoly(lane, 1, s->getEndDirection()), 1);
+    m->close();
+    std::unique_ptr<ZcDbPolyline> holdLane(lane);
+    ASSERT_EQ(lane->numVerts(), 3u);
+    ZcGePoint2d middle;
+    lane->getPointAt(1, middle);
+    EXPECT_NEAR(middle.x, 40.0, 1e-9);
+
+    const struct {
+      ZcGePoint2d left, right;
+      unsigned int vertices;
+    } cases[] = {{ZcGePoint2d(67, middle.y), ZcGePoint2d(73, middle.y), 2},
+                 {middle, middle, 3},
+                 {ZcGePoint2d(20, middle.y), middle, 3}};
+    for (const auto& c : cases) {
+      s->setLeftEnd(1, c.left);
+      s->setRightEnd(1, c.right);
+      ZcDbPolyline* closing = nullptr;
+      ASSERT_EQ(s->CreateOffsetPolyEnd(closing, 1), 1);
+      std::unique_ptr<ZcDbPolyline> hold(closing);
+      ASSERT_EQ(closing->numVerts(), c.vertices) << c.left.x << ' ' << c.right.x;
+      ZcGePoint2d first, last;
+      closing->getPointAt(0, first);
+      closing->getPointAt(closing->numVerts() - 1, last);
+      EXPECT_LE(std::min(first.distanceTo(c.left), first.distanceTo(c.right)), 1e-9);
+      EXPECT_LE(std::min(last.distanceTo(c.left), last.distanceTo(c.right)), 1e-9);
+      for (unsigned int v = 0; v < closing->numVerts(); ++v) {
+        ZcGePoint2d p;
+        closing->getPointAt(v, p);
+        EXPECT_NEAR(p.y, middle.y, 1e-9) << v;
+      }
+    }
+    s->close();
+  }
+  cvtest::CloseDrawings();
+  modules.unload();
+}
